@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs, through apt, the Debian packages the build and the tests need.
+# Idempotent: does nothing when every package is already installed.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  g++ cmake make ninja-build ccache pkg-config clang libclang-rt-14-dev
+  # graphics (EGL + GLES2 through Mesa), windowed mode
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libx11-dev xvfb xauth
+  # sound
+  libopenal-dev libalut-dev
+  # physics
+  libode-dev
+  # compression, codecs, fonts
+  libucl-dev zlib1g-dev libjpeg62-turbo-dev libfreetype-dev libogg-dev libvorbis-dev libtheora-dev
+  fonts-dejavu-core
+  # tests and benchmarks (with the peers the benchmarks compare against)
+  googletest libgtest-dev libgmock-dev libbenchmark-dev sox
+  libpugixml-dev libssl-dev libdeflate-dev libglm-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -q </dev/null
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
