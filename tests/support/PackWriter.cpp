@@ -74,7 +74,9 @@ std::vector<u8> PackWriter::Build() {
     // Stored bytes, unscrambled.
     std::vector<std::vector<u8>> stored;
     for (const EntrySpec& spec : entries_) {
-        if (spec.storage == Storage::kRaw) {
+        if (spec.stored) {
+            stored.push_back(*spec.stored);
+        } else if (spec.storage == Storage::kRaw) {
             stored.push_back(spec.data);
         } else if (UsesUCL(version_)) {
             stored.push_back(CompressUCL(spec.data));
@@ -181,6 +183,6 @@ bool WriteBytesToFile(const std::string& path, const std::vector<u8>& bytes) {
     if (file == nullptr) {
         return false;
     }
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && ok;
 }

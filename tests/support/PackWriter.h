@@ -30,6 +30,9 @@ public:
         u16 flags = PakFormat::kFlagPrimary;
         std::optional<u32> crc;           // written in place of the real CRC-32
         std::optional<u32> unpackedSize;  // written in place of the real size
+        // Stored bytes written in place of the compressed data (scrambled as
+        // a compressed entry).
+        std::optional<std::vector<u8>> stored;
         // Record fields written in place of the real ones (the data stays).
         std::optional<u32> nameLength;
         std::optional<u32> offset;

@@ -11,6 +11,8 @@
 // u32 unpacked size, u32 CRC-32 of the unscrambled stored bytes, u16 flags.
 // Scrambling XORs byte p of a stretch with key[p mod 4].
 
+#include <cstring>
+
 #include "EngineCore/LowLevel/Core/Types.h"
 
 namespace PakFormat {
@@ -67,8 +69,21 @@ inline u32 EntryPhase(u8 version, u32 dataOffset, u32 entryOffset) {
 
 // XORs count bytes with the key, byte i with key[(phase + i) mod 4].
 inline void Scramble(u8* bytes, u32 count, const u8* key, u32 phase) {
-    for (u32 i = 0; i < count; ++i) {
-        bytes[i] ^= key[(phase + i) & 3u];
+    u8 pattern[8];
+    for (u32 i = 0; i < 8; ++i) {
+        pattern[i] = key[(phase + i) & 3u];
+    }
+    u64 word;
+    std::memcpy(&word, pattern, sizeof(word));
+    u32 i = 0;
+    for (; i + 8 <= count; i += 8) {
+        u64 value;
+        std::memcpy(&value, bytes + i, sizeof(value));
+        value ^= word;
+        std::memcpy(bytes + i, &value, sizeof(value));
+    }
+    for (; i < count; ++i) {
+        bytes[i] ^= pattern[i & 7u];
     }
 }
 
