@@ -29,11 +29,19 @@ constexpr Int SaturateCast(Float value) {
     return static_cast<Int>(value);
 }
 
-inline i32 FloatToI32(float value) { return SaturateCast<i32>(value); }
-inline u32 FloatToU32(float value) { return SaturateCast<u32>(value); }
-inline u8 FloatToU8(float value) { return SaturateCast<u8>(value); }
+inline i32 FloatToI32(float value) {
+    return SaturateCast<i32>(value);
+}
+inline u32 FloatToU32(float value) {
+    return SaturateCast<u32>(value);
+}
+inline u8 FloatToU8(float value) {
+    return SaturateCast<u8>(value);
+}
 
-inline u16 ReadU16LE(const u8* bytes) { return static_cast<u16>(bytes[0] | (bytes[1] << 8)); }
+inline u16 ReadU16LE(const u8* bytes) {
+    return static_cast<u16>(bytes[0] | (bytes[1] << 8));
+}
 
 inline u32 ReadU32LE(const u8* bytes) {
     return static_cast<u32>(bytes[0]) | (static_cast<u32>(bytes[1]) << 8) | (static_cast<u32>(bytes[2]) << 16) |

@@ -1,0 +1,751 @@
+#include "EngineCore/LowLevel/Core/PakFile.h"
+
+// Sections: byte helpers, Source, open, look-up and reading, pack check,
+// switches.
+
+#include <ucl/ucl.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "EngineCore/LowLevel/Core/Convert.h"
+#include "EngineCore/LowLevel/Core/Log.h"
+#include "EngineCore/LowLevel/Core/Memory.h"
+
+namespace {
+
+constexpr u32 kChunkSize = 512u * 1024u;
+// UCL's safe decoder may read one byte past its input on bad data.
+constexpr u32 kInputSlack = 8;
+
+bool gExtractPlugins = true;
+bool gPluginsPreinstalled = false;
+
+u32 Crc(const u8* bytes, u32 count, u32 previous) {
+    return static_cast<u32>(crc32(previous, bytes, count));
+}
+
+u32 CrcText(const char* text, u32 length) {
+    return Crc(reinterpret_cast<const u8*>(text), length, 0);
+}
+
+bool Inflate(const u8* source, u32 sourceLength, u8* destination, u32* destinationLength) {
+    uLongf length = *destinationLength;
+    const int result = uncompress(destination, &length, source, sourceLength);
+    *destinationLength = static_cast<u32>(length);
+    return result == Z_OK;
+}
+
+bool InflateUCL(const u8* source, u32 sourceLength, u8* destination, u32* destinationLength) {
+    ucl_uint length = *destinationLength;
+    const int result = ucl_nrv2b_decompress_safe_8(source, sourceLength, destination, &length, nullptr);
+    *destinationLength = static_cast<u32>(length);
+    return result == UCL_E_OK;
+}
+
+const char* RootFolder() {
+    return "";
+}
+
+void NotifyCorruptedData() {}
+
+// Path made relative to the root folder when it starts with it.
+const char* KeyPath(const char* path) {
+    const char* root = RootFolder();
+    const size_t rootLength = std::strlen(root);
+    if (rootLength > 0 && std::strncmp(path, root, rootLength) == 0) {
+        return path + rootLength;
+    }
+    return path;
+}
+
+u32 PathKey(const char* path) {
+    const char* relative = KeyPath(path);
+    return CrcText(relative, static_cast<u32>(std::strlen(relative)));
+}
+
+bool EndsWith(const u8* text, u32 length, const char* suffix) {
+    const size_t suffixLength = std::strlen(suffix);
+    return length >= suffixLength && std::memcmp(text + length - suffixLength, suffix, suffixLength) == 0;
+}
+
+bool ReadAt(FILE* stream, u64 offset, u8* out, u32 count) {
+    if (fseeko(stream, static_cast<off_t>(offset), SEEK_SET) != 0) {
+        return false;
+    }
+    return std::fread(out, 1, count, stream) == count;
+}
+
+u64 StreamLength(FILE* stream) {
+    const off_t here = ftello(stream);
+    if (fseeko(stream, 0, SEEK_END) != 0) {
+        return 0;
+    }
+    const off_t end = ftello(stream);
+    fseeko(stream, here, SEEK_SET);
+    return end < 0 ? 0 : static_cast<u64>(end);
+}
+
+u32 NextPowerOfTwo(u32 value) {
+    u32 result = 16;
+    while (result < value) {
+        result <<= 1;
+    }
+    return result;
+}
+
+// Open-addressing sets used while records are added: path keys already in
+// the table, and for each content CRC the first offset seen and whether
+// other offsets followed.
+struct Slot {
+    u32 key;
+    u32 offset;
+    u8 used;
+    u8 mixed;
+};
+
+Slot* FindSlot(Slot* slots, u32 mask, u32 key) {
+    u32 i = (key * 2654435761u) & mask;
+    while (slots[i].used != 0 && slots[i].key != key) {
+        i = (i + 1) & mask;
+    }
+    return &slots[i];
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Bytes
+
+PakFile::Bytes::~Bytes() {
+    Free();
+}
+
+bool PakFile::Bytes::Reserve(u32 bytes) {
+    if (bytes <= capacity) {
+        return true;
+    }
+    u8* grown = static_cast<u8*>(MEM_ALLOC(bytes, kMemoryTagBuffers));
+    if (grown == nullptr) {
+        return false;
+    }
+    if (size > 0) {
+        Memory::Copy(grown, data, size);
+    }
+    if (data != nullptr) {
+        Memory::Free(data, capacity);
+    }
+    data = grown;
+    capacity = bytes;
+    return true;
+}
+
+void PakFile::Bytes::Free() {
+    if (data != nullptr) {
+        Memory::Free(data, capacity);
+    }
+    data = nullptr;
+    size = 0;
+    capacity = 0;
+}
+
+// ---------------------------------------------------------------- Source
+
+// Where Open takes the header and directory from: a stream or a block.
+struct PakFile::Source {
+    FILE* stream;
+    const u8* memory;
+    u64 size;  // bytes of the file or block
+    u64 base;
+
+    bool Read(u64 offset, u8* out, u32 count) const {
+        if (offset + count > size) {
+            return false;
+        }
+        if (stream != nullptr) {
+            return ReadAt(stream, offset, out, count);
+        }
+        std::memcpy(out, memory + offset, count);
+        return true;
+    }
+};
+
+// ---------------------------------------------------------------- open
+
+PakFile::PakFile() = default;
+
+PakFile::~PakFile() {
+    Close();
+    memory_.Free();
+    if (path_ != nullptr) {
+        Memory::Free(path_, pathSize_);
+    }
+}
+
+bool PakFile::Open(const char* path, bool alternateCheckBase, GameLookup* game, u32 baseOffset, bool loadIntoMemory) {
+    if (path == nullptr || path[0] == '\0') {
+        return false;
+    }
+    if (path_ != nullptr) {
+        Memory::Free(path_, pathSize_);
+    }
+    pathSize_ = static_cast<u32>(std::strlen(path)) + 1;
+    path_ = static_cast<char*>(MEM_ALLOC(pathSize_, kMemoryTagMisc));
+    if (path_ == nullptr) {
+        return false;
+    }
+    std::memcpy(path_, path, pathSize_);
+
+    stream_ = std::fopen(path, "rb");
+    if (stream_ == nullptr) {
+        return false;
+    }
+    baseOffset_ = baseOffset;
+    fileSize_ = StreamLength(stream_);
+    Source source{stream_, nullptr, fileSize_, baseOffset};
+    if (!OpenFrom(source, alternateCheckBase, game, loadIntoMemory)) {
+        return false;
+    }
+    if (loadIntoMemory) {
+        const u64 dataArea = fileSize_ - dataStart_;
+        if (dataArea > 0xFFFFFFFFu || !memory_.Reserve(static_cast<u32>(dataArea)) ||
+            (dataArea > 0 && !ReadAt(stream_, dataStart_, memory_.data, static_cast<u32>(dataArea)))) {
+            return false;
+        }
+        memory_.size = static_cast<u32>(dataArea);
+        std::fclose(stream_);
+        stream_ = nullptr;
+    }
+    return true;
+}
+
+bool PakFile::OpenFromMemory(const u8* block, u32 blockSize, bool alternateCheckBase, GameLookup* game,
+                             u32 baseOffset) {
+    if (block == nullptr || blockSize == 0 || baseOffset >= blockSize) {
+        return false;
+    }
+    baseOffset_ = baseOffset;
+    fileSize_ = blockSize - baseOffset;
+    Source source{nullptr, block + baseOffset, fileSize_, 0};
+    if (!OpenFrom(source, alternateCheckBase, game, true)) {
+        return false;
+    }
+    // Offsets stay relative to the data area, which the memory copy holds.
+    const u32 dataArea = static_cast<u32>(fileSize_ - dataOffset_);
+    dataStart_ = dataOffset_;
+    if (!memory_.Reserve(dataArea)) {
+        return false;
+    }
+    if (dataArea > 0) {
+        std::memcpy(memory_.data, block + baseOffset + dataOffset_, dataArea);
+    }
+    memory_.size = dataArea;
+    return true;
+}
+
+bool PakFile::OpenFrom(Source& source, bool alternateCheckBase, GameLookup* game, bool inMemory) {
+    u8 headerBytes[PakFormat::kHeaderSize];
+    if (source.size < source.base + PakFormat::kHeaderSize ||
+        !source.Read(source.base, headerBytes, sizeof(headerBytes))) {
+        return false;
+    }
+    PakFormat::Header header;
+    if (!PakFormat::DecodeHeader(headerBytes, &header)) {
+        return false;
+    }
+    version_ = header.version;
+    std::memcpy(key_, header.key, sizeof(key_));
+    dataOffset_ = header.dataOffset;
+    dataStart_ = source.base + header.dataOffset;
+    if (dataStart_ > source.size) {
+        return false;
+    }
+    const u32 directorySize = header.dataOffset - PakFormat::kHeaderSize;
+    if (static_cast<u64>(header.entryCount) * PakFormat::kRecordOverhead > directorySize) {
+        return false;
+    }
+
+    u8* directory = nullptr;
+    if (directorySize > 0) {
+        directory = static_cast<u8*>(MEM_ALLOC(directorySize, kMemoryTagMisc));
+        if (directory == nullptr) {
+            return false;
+        }
+        if (!source.Read(source.base + PakFormat::kHeaderSize, directory, directorySize)) {
+            Memory::Free(directory, directorySize);
+            return false;
+        }
+        PakFormat::Scramble(directory, directorySize, key_, 0);
+    }
+    bool ok = true;
+    if (PakFormat::HasDirectoryCheck(version_)) {
+        const u32 crc = directorySize > 0 ? Crc(directory, directorySize, 0) : 0;
+        ok = PakFormat::KeyMatchesDirectory(header.keyValue, crc, alternateCheckBase);
+    }
+    if (ok && header.entryCount > 0) {
+        ok = directorySize > 3 &&
+             AddRecords(directory, directorySize, header.entryCount, source.size - dataStart_, game, inMemory);
+    }
+    if (directory != nullptr) {
+        Memory::Free(directory, directorySize);
+    }
+    return ok;
+}
+
+bool PakFile::AddRecords(const u8* directory, u32 directorySize, u32 entryCount, u64 dataAreaSize, GameLookup* game,
+                         bool inMemory) {
+    FreeTable();
+    const u32 slotCount = NextPowerOfTwo(entryCount * 2);
+    const u32 slotBytes = slotCount * static_cast<u32>(sizeof(Slot));
+    Slot* pathSlots = static_cast<Slot*>(MEM_ALLOC(slotBytes, kMemoryTagMisc));
+    Slot* crcSlots = static_cast<Slot*>(MEM_ALLOC(slotBytes, kMemoryTagMisc));
+    entries_ = static_cast<PakEntry*>(MEM_ALLOC(entryCount * static_cast<u32>(sizeof(PakEntry)), kMemoryTagMisc));
+    keys_ = static_cast<u32*>(MEM_ALLOC(entryCount * 4, kMemoryTagMisc));
+    manifests_ = static_cast<u32*>(MEM_ALLOC(entryCount * 4, kMemoryTagMisc));
+    capacity_ = entryCount;
+    manifestCapacity_ = entryCount;
+    bool ok =
+        pathSlots != nullptr && crcSlots != nullptr && entries_ != nullptr && keys_ != nullptr && manifests_ != nullptr;
+    if (ok) {
+        std::memset(pathSlots, 0, slotBytes);
+        std::memset(crcSlots, 0, slotBytes);
+    }
+    const u32 mask = slotCount - 1;
+    const u32 suffixLength = game != nullptr ? static_cast<u32>(std::strlen(game->suffix)) : 0;
+
+    u32 position = 0;
+    for (u32 i = 0; ok && i < entryCount; ++i) {
+        PakFormat::Record record;
+        if (!PakFormat::DecodeRecord(directory, directorySize, &position, &record) ||
+            !PakFormat::RecordInDataArea(record, dataAreaSize) || record.unpackedSize > PakFormat::kMaxUnpackedSize) {
+            ok = false;
+            break;
+        }
+        u16 flags = record.flags;
+        if (!PakFormat::KeepsStoredFlags(version_)) {
+            flags |= PakFormat::kFlagPrimary;
+            Slot* slot = FindSlot(crcSlots, mask, record.crc);
+            if (slot->used != 0 && (slot->mixed != 0 || slot->offset != record.offset)) {
+                flags &= static_cast<u16>(~PakFormat::kFlagPrimary);
+            }
+        }
+        if (inMemory) {
+            flags |= PakFormat::kFlagInMemory;
+        }
+
+        const u32 key = CrcText(reinterpret_cast<const char*>(record.name), record.nameLength);
+        Slot* pathSlot = FindSlot(pathSlots, mask, key);
+        if (pathSlot->used == 0) {
+            char* path = static_cast<char*>(MEM_ALLOC(record.nameLength + 1, kMemoryTagMisc));
+            if (path == nullptr) {
+                ok = false;
+                break;
+            }
+            std::memcpy(path, record.name, record.nameLength);
+            path[record.nameLength] = '\0';
+            pathSlot->used = 1;
+            pathSlot->key = key;
+            entries_[count_] = {
+                path, record.nameLength, record.offset, record.storedSize, record.unpackedSize, record.crc, flags};
+            keys_[count_] = key;
+            ++count_;
+            // The table now holds this content at this offset.
+            Slot* crcSlot = FindSlot(crcSlots, mask, record.crc);
+            if (crcSlot->used == 0) {
+                crcSlot->used = 1;
+                crcSlot->key = record.crc;
+                crcSlot->offset = record.offset;
+            } else if (crcSlot->offset != record.offset) {
+                crcSlot->mixed = 1;
+            }
+        }
+
+        if (record.nameLength >= 7 && std::memcmp(record.name, "Plugins", 7) == 0 &&
+            EndsWith(record.name, record.nameLength, "Manifest.xml")) {
+            manifests_[manifestCount_++] = key;
+        }
+        if (game != nullptr && !game->found && suffixLength > 0 &&
+            EndsWith(record.name, record.nameLength, game->suffix) &&
+            static_cast<u64>(record.nameLength) >= static_cast<u64>(game->prefixLength) + suffixLength + 1) {
+            const u32 nameLength = record.nameLength - game->prefixLength - suffixLength - 1;
+            if (nameLength < sizeof(game->name)) {
+                std::memcpy(game->name, record.name + game->prefixLength, nameLength);
+                game->name[nameLength] = '\0';
+                game->found = true;
+                Log::MessageF(1, "Found entry for : %s", game->name);
+            }
+        }
+    }
+    if (pathSlots != nullptr) {
+        Memory::Free(pathSlots, slotBytes);
+    }
+    if (crcSlots != nullptr) {
+        Memory::Free(crcSlots, slotBytes);
+    }
+    if (!ok) {
+        return false;
+    }
+
+    // Sort by key; keys are unique, so the order is total.
+    u64* order = static_cast<u64*>(MEM_ALLOC(count_ * 8 + 8, kMemoryTagMisc));
+    PakEntry* sorted =
+        static_cast<PakEntry*>(MEM_ALLOC(capacity_ * static_cast<u32>(sizeof(PakEntry)), kMemoryTagMisc));
+    if (order == nullptr || sorted == nullptr) {
+        if (order != nullptr) {
+            Memory::Free(order, count_ * 8 + 8);
+        }
+        if (sorted != nullptr) {
+            Memory::Free(sorted, capacity_ * static_cast<u32>(sizeof(PakEntry)));
+        }
+        return false;
+    }
+    for (u32 i = 0; i < count_; ++i) {
+        order[i] = (static_cast<u64>(keys_[i]) << 32) | i;
+    }
+    std::sort(order, order + count_);
+    for (u32 i = 0; i < count_; ++i) {
+        sorted[i] = entries_[static_cast<u32>(order[i])];
+        keys_[i] = static_cast<u32>(order[i] >> 32);
+    }
+    Memory::Free(entries_, capacity_ * static_cast<u32>(sizeof(PakEntry)));
+    entries_ = sorted;
+    Memory::Free(order, count_ * 8 + 8);
+    return true;
+}
+
+void PakFile::FreeTable() {
+    for (u32 i = 0; i < count_; ++i) {
+        Memory::Free(entries_[i].path, entries_[i].pathLength + 1);
+    }
+    if (entries_ != nullptr) {
+        Memory::Free(entries_, capacity_ * static_cast<u32>(sizeof(PakEntry)));
+    }
+    if (keys_ != nullptr) {
+        Memory::Free(keys_, capacity_ * 4);
+    }
+    if (manifests_ != nullptr) {
+        Memory::Free(manifests_, manifestCapacity_ * 4);
+    }
+    entries_ = nullptr;
+    keys_ = nullptr;
+    manifests_ = nullptr;
+    count_ = 0;
+    capacity_ = 0;
+    manifestCount_ = 0;
+    manifestCapacity_ = 0;
+}
+
+void PakFile::Close() {
+    FreeTable();
+    if (stream_ != nullptr) {
+        std::fclose(stream_);
+        stream_ = nullptr;
+        Log::MessageF(0, "Closed PAK '%s'", GetPath());
+    }
+}
+
+// ---------------------------------------------------------------- look-up and reading
+
+const PakEntry* PakFile::FindEntry(u32 key) const {
+    const u32* end = keys_ + count_;
+    const u32* found = std::lower_bound(static_cast<const u32*>(keys_), end, key);
+    if (found == end || *found != key) {
+        return nullptr;
+    }
+    return &entries_[found - keys_];
+}
+
+const PakEntry* PakFile::Lookup(const char* path) const {
+    if (!enabled_ || path == nullptr || count_ == 0) {
+        return nullptr;
+    }
+    return FindEntry(PathKey(path));
+}
+
+u32 PakFile::HasFile(const char* path) const {
+    const PakEntry* entry = Lookup(path);
+    return entry != nullptr && (entry->flags & PakFormat::kFlagPrimary) != 0 ? entry->crc : 0;
+}
+
+bool PakFile::GetEntrySizes(const char* path, u32* storedSize, u32* unpackedSize) const {
+    const PakEntry* entry = Lookup(path);
+    if (entry == nullptr) {
+        return false;
+    }
+    *storedSize = entry->storedSize;
+    *unpackedSize = entry->unpackedSize;
+    return true;
+}
+
+bool PakFile::ReadStored(const PakEntry& entry, u32 start, u32 count, u8* out) {
+    std::lock_guard<std::mutex> guard(readLock_);
+    const u64 offset = static_cast<u64>(entry.offset) + start;
+    if ((entry.flags & PakFormat::kFlagInMemory) != 0) {
+        if (offset + count > memory_.size) {
+            return false;
+        }
+        if (count > 0) {
+            std::memcpy(out, memory_.data + offset, count);
+        }
+        return true;
+    }
+    return stream_ != nullptr && ReadAt(stream_, dataStart_ + offset, out, count);
+}
+
+bool PakFile::OpenFile(const char* path, Bytes* destination, u32* sizeOut, u32 start, u32 length) {
+    if (destination == nullptr) {
+        return false;
+    }
+    const PakEntry* entry = Lookup(path);
+    if (entry == nullptr) {
+        return false;
+    }
+
+    if ((start != 0 || length != 0) && PakFormat::ServesPieces(version_)) {
+        if (start == 0) {
+            if (entry->storedSize == 0) {
+                return false;
+            }
+            const u32 n = std::min(length, entry->storedSize);
+            destination->size = 0;
+            if (!destination->Reserve(n) || !ReadStored(*entry, 0, n, destination->data)) {
+                return false;
+            }
+            PakFormat::Scramble(destination->data, std::min(n, PakFormat::kRawScrambleLength), key_, 0);
+            destination->size = n;
+        } else {
+            if (start >= entry->storedSize || length == 0) {
+                return false;
+            }
+            const u32 n = std::min(entry->storedSize - start, length);
+            const u64 total = static_cast<u64>(destination->size) + n;
+            if (total > 0xFFFFFFFFu || !destination->Reserve(static_cast<u32>(total)) ||
+                !ReadStored(*entry, start, n, destination->data + destination->size)) {
+                return false;
+            }
+            destination->size = static_cast<u32>(total);
+        }
+        if (sizeOut != nullptr) {
+            *sizeOut = entry->unpackedSize;
+        }
+        return true;
+    }
+
+    const u32 stored = entry->storedSize;
+    const u32 workBytes = stored + kInputSlack;
+    u8* work = static_cast<u8*>(MEM_ALLOC(workBytes, kMemoryTagBuffers));
+    if (work == nullptr) {
+        return false;
+    }
+    std::memset(work + stored, 0, kInputSlack);
+    bool ok = ReadStored(*entry, 0, stored, work);
+    if (ok) {
+        const u32 phase = PakFormat::EntryPhase(version_, dataOffset_, entry->offset);
+        PakFormat::Scramble(work, stored, key_, phase);
+        if (Crc(work, stored, 0) == entry->crc) {
+            u32 produced = entry->unpackedSize + 1;
+            destination->size = 0;
+            ok = destination->Reserve(produced);
+            if (ok) {
+                ok = PakFormat::UsesUCL(version_) ? InflateUCL(work, stored, destination->data, &produced)
+                                                  : Inflate(work, stored, destination->data, &produced);
+            }
+            if (ok) {
+                destination->size = produced;
+                if (sizeOut != nullptr) {
+                    *sizeOut = entry->unpackedSize;
+                }
+            } else {
+                destination->size = 0;
+                Log::Warning(0, "PakFile::OpenFile : decompression failed, file has been corrupted");
+                NotifyCorruptedData();
+            }
+        } else {
+            bool raw = false;
+            if (PakFormat::AllowsRawEntries(version_)) {
+                PakFormat::Scramble(work, stored, key_, phase);
+                PakFormat::Scramble(work, std::min(stored, PakFormat::kRawScrambleLength), key_, 0);
+                raw = Crc(work, stored, 0) == entry->crc;
+            }
+            if (raw) {
+                destination->size = 0;
+                ok = destination->Reserve(stored);
+                if (ok) {
+                    std::memcpy(destination->data, work, stored);
+                    destination->size = stored;
+                    if (sizeOut != nullptr) {
+                        *sizeOut = stored;
+                    }
+                }
+            } else {
+                ok = false;
+                Log::Warning(0, "PakFile::OpenFile : Open file CRC Check failed");
+                NotifyCorruptedData();
+            }
+        }
+    }
+    Memory::Free(work, workBytes);
+    return ok;
+}
+
+// ---------------------------------------------------------------- pack check
+
+namespace {
+
+// CRC-32 of an entry's stored bytes read in chunks, the first rawLimit
+// bytes unscrambled from phase 0 or, when rawLimit is 0, all of them from
+// the given phase.
+bool EntryCrc(FILE* stream, u64 offset, u32 size, const u8* key, u32 phase, u32 rawLimit, u8* chunk, u32* crc) {
+    u32 value = 0;
+    for (u32 done = 0; done < size;) {
+        const u32 n = std::min(size - done, kChunkSize);
+        if (!ReadAt(stream, offset + done, chunk, n)) {
+            return false;
+        }
+        if (rawLimit == 0) {
+            PakFormat::Scramble(chunk, n, key, phase + done);
+        } else if (done < rawLimit) {
+            PakFormat::Scramble(chunk, std::min(n, rawLimit - done), key, done);
+        }
+        value = Crc(chunk, n, value);
+        done += n;
+    }
+    *crc = value;
+    return true;
+}
+
+bool CheckPackStream(FILE* stream, bool alternateCheckBase, u32 baseOffset, bool checkEntries, u8* directoryChunk,
+                     u8* entryChunk) {
+    const u64 fileSize = StreamLength(stream);
+    u8 headerBytes[PakFormat::kHeaderSize];
+    PakFormat::Header header;
+    if (fileSize < static_cast<u64>(baseOffset) + PakFormat::kHeaderSize ||
+        !ReadAt(stream, baseOffset, headerBytes, sizeof(headerBytes)) ||
+        !PakFormat::DecodeHeader(headerBytes, &header)) {
+        return false;
+    }
+    const u64 dataStart = static_cast<u64>(baseOffset) + header.dataOffset;
+    if (dataStart > fileSize) {
+        return false;
+    }
+    const u64 dataArea = fileSize - dataStart;
+    const u32 directorySize = header.dataOffset - PakFormat::kHeaderSize;
+    if (static_cast<u64>(header.entryCount) * PakFormat::kRecordOverhead > directorySize) {
+        return false;
+    }
+    const u64 directoryStart = static_cast<u64>(baseOffset) + PakFormat::kHeaderSize;
+
+    u32 crc = 0;
+    u32 counted = 0;  // directory bytes already in the CRC
+    u32 chunkStart = 0;
+    u32 parsed = 0;
+    while (parsed < header.entryCount) {
+        if (chunkStart >= directorySize) {
+            return false;
+        }
+        const u32 n = std::min(directorySize - chunkStart, kChunkSize);
+        if (!ReadAt(stream, directoryStart + chunkStart, directoryChunk, n)) {
+            return false;
+        }
+        PakFormat::Scramble(directoryChunk, n, header.key, chunkStart);
+        if (chunkStart + n > counted) {
+            crc = Crc(directoryChunk + (counted - chunkStart), chunkStart + n - counted, crc);
+            counted = chunkStart + n;
+        }
+        u32 position = 0;
+        u32 parsedHere = 0;
+        PakFormat::Record record;
+        while (parsed < header.entryCount && PakFormat::DecodeRecord(directoryChunk, n, &position, &record)) {
+            if (!PakFormat::RecordInDataArea(record, dataArea)) {
+                return false;
+            }
+            if (checkEntries) {
+                const u64 offset = dataStart + record.offset;
+                const u32 phase = PakFormat::EntryPhase(header.version, header.dataOffset, record.offset);
+                u32 entryCrc = 0;
+                if (!EntryCrc(stream, offset, record.storedSize, header.key, phase, 0, entryChunk, &entryCrc)) {
+                    return false;
+                }
+                if (entryCrc != record.crc) {
+                    if (!PakFormat::AllowsRawEntries(header.version) ||
+                        !EntryCrc(stream, offset, record.storedSize, header.key, 0, PakFormat::kRawScrambleLength,
+                                  entryChunk, &entryCrc) ||
+                        entryCrc != record.crc) {
+                        return false;
+                    }
+                }
+            }
+            ++parsed;
+            ++parsedHere;
+        }
+        if (parsedHere == 0) {
+            return false;
+        }
+        chunkStart += position;
+    }
+    while (counted < directorySize) {
+        const u32 n = std::min(directorySize - counted, kChunkSize);
+        if (!ReadAt(stream, directoryStart + counted, directoryChunk, n)) {
+            return false;
+        }
+        PakFormat::Scramble(directoryChunk, n, header.key, counted);
+        crc = Crc(directoryChunk, n, crc);
+        counted += n;
+    }
+    if (!PakFormat::HasDirectoryCheck(header.version)) {
+        return true;
+    }
+    return PakFormat::KeyMatchesDirectory(header.keyValue, crc, alternateCheckBase);
+}
+
+}  // namespace
+
+bool PakFile::CheckPackFile(const char* path, bool alternateCheckBase, u32 baseOffset, bool checkEntries) {
+    if (path == nullptr || path[0] == '\0') {
+        return false;
+    }
+    FILE* stream = std::fopen(path, "rb");
+    const char* root = RootFolder();
+    const size_t rootLength = std::strlen(root);
+    if (stream == nullptr && rootLength > 0 && std::strncmp(path, root, rootLength) != 0) {
+        const size_t pathLength = std::strlen(path);
+        const u32 size = static_cast<u32>(rootLength + pathLength + 1);
+        char* full = static_cast<char*>(MEM_ALLOC(size, kMemoryTagMisc));
+        if (full != nullptr) {
+            std::memcpy(full, root, rootLength);
+            std::memcpy(full + rootLength, path, pathLength + 1);
+            stream = std::fopen(full, "rb");
+            Memory::Free(full, size);
+        }
+    }
+    if (stream == nullptr) {
+        return false;
+    }
+    u8* directoryChunk = static_cast<u8*>(MEM_ALLOC(kChunkSize, kMemoryTagBuffers));
+    u8* entryChunk = static_cast<u8*>(MEM_ALLOC(kChunkSize, kMemoryTagBuffers));
+    const bool ok = directoryChunk != nullptr && entryChunk != nullptr &&
+                    CheckPackStream(stream, alternateCheckBase, baseOffset, checkEntries, directoryChunk, entryChunk);
+    if (directoryChunk != nullptr) {
+        Memory::Free(directoryChunk, kChunkSize);
+    }
+    if (entryChunk != nullptr) {
+        Memory::Free(entryChunk, kChunkSize);
+    }
+    std::fclose(stream);
+    return ok;
+}
+
+// ---------------------------------------------------------------- switches
+
+void PakFile::SetExtractPlugins(bool on) {
+    gExtractPlugins = on;
+}
+bool PakFile::GetExtractPlugins() {
+    return gExtractPlugins;
+}
+void PakFile::SetPluginsPreinstalled(bool on) {
+    gPluginsPreinstalled = on;
+}
+bool PakFile::ArePluginsPreinstalled() {
+    return gPluginsPreinstalled;
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+// PakFile: one opened pack archive. Open checks the header and directory
+// and builds a table from the CRC-32 of each stored path to its entry;
+// OpenFile serves an entry whole (unscrambled, checked, decompressed) or,
+// from version 5, in raw pieces.
+
+#include <cstdio>
+#include <mutex>
+
+#include "EngineCore/LowLevel/Core/PakFormat.h"
+#include "EngineCore/LowLevel/Core/ProgressTracker.h"
+#include "EngineCore/LowLevel/Core/Types.h"
+
+struct PakEntry {
+    char* path;  // owned, NUL-terminated
+    u32 pathLength;
+    u32 offset;  // from the start of the data area
+    u32 storedSize;
+    u32 unpackedSize;
+    u32 crc;
+    u16 flags;
+};
+
+class PakFile : public ProgressTracker {
+public:
+    // Growable byte block an entry is read into.
+    struct Bytes {
+        u8* data = nullptr;
+        u32 size = 0;
+        u32 capacity = 0;
+
+        ~Bytes();
+        bool Reserve(u32 bytes);
+        void Free();
+    };
+
+    // Game look-up during Open: a path ending in the suffix names the game;
+    // the name is the part after prefixLength characters and before the
+    // dot and suffix.
+    struct GameLookup {
+        u32 prefixLength = 0;
+        const char* suffix = "";
+        bool found = false;
+        char name[256] = {};
+    };
+
+    PakFile();
+    ~PakFile() override;
+
+    bool Open(const char* path, bool alternateCheckBase, GameLookup* game, u32 baseOffset, bool loadIntoMemory);
+    bool OpenFromMemory(const u8* block, u32 blockSize, bool alternateCheckBase, GameLookup* game, u32 baseOffset);
+    void Close();
+
+    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    bool IsEnabled() const { return enabled_; }
+
+    const PakEntry* FindEntry(u32 key) const;
+    u32 GetEntryCount() const { return count_; }
+    // The entry's CRC-32 when it is a primary copy, else 0.
+    u32 HasFile(const char* path) const;
+    bool GetEntrySizes(const char* path, u32* storedSize, u32* unpackedSize) const;
+    // Whole entry when start and length are 0 (or the version serves no
+    // pieces); else a raw piece.
+    bool OpenFile(const char* path, Bytes* destination, u32* sizeOut, u32 start, u32 length);
+
+    static bool CheckPackFile(const char* path, bool alternateCheckBase, u32 baseOffset, bool checkEntries);
+
+    u8 GetVersion() const { return version_; }
+    const char* GetPath() const { return path_ != nullptr ? path_ : ""; }
+    // Manifest keys of native plug-ins found by Open, in directory order.
+    u32 GetManifestCount() const { return manifestCount_; }
+    u32 GetManifestKey(u32 index) const { return manifests_[index]; }
+
+    static void SetExtractPlugins(bool on);
+    static bool GetExtractPlugins();
+    static void SetPluginsPreinstalled(bool on);
+    static bool ArePluginsPreinstalled();
+
+private:
+    struct Source;
+
+    bool OpenFrom(Source& source, bool alternateCheckBase, GameLookup* game, bool inMemory);
+    bool AddRecords(const u8* directory, u32 directorySize, u32 entryCount, u64 dataAreaSize, GameLookup* game,
+                    bool inMemory);
+    const PakEntry* Lookup(const char* path) const;
+    bool ReadStored(const PakEntry& entry, u32 start, u32 count, u8* out);
+    void FreeTable();
+
+    FILE* stream_ = nullptr;
+    u8 version_ = 6;
+    u8 key_[PakFormat::kKeySize] = {};
+    u32 baseOffset_ = 0;
+    u64 dataStart_ = 0;
+    u64 fileSize_ = 0;
+    u32 dataOffset_ = 0;
+    bool enabled_ = false;
+    u32* keys_ = nullptr;
+    PakEntry* entries_ = nullptr;
+    u32 count_ = 0;
+    u32 capacity_ = 0;
+    u32* manifests_ = nullptr;
+    u32 manifestCount_ = 0;
+    u32 manifestCapacity_ = 0;
+    char* path_ = nullptr;
+    u32 pathSize_ = 0;
+    Bytes memory_;
+    std::mutex readLock_;
+};

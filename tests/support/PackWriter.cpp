@@ -1,0 +1,188 @@
+#include "support/PackWriter.h"
+
+#include <ucl/ucl.h>
+#include <zlib.h>
+
+#include <cstdio>
+
+#include "EngineCore/LowLevel/Core/Convert.h"
+
+namespace {
+
+void PutU32(std::vector<u8>& out, u32 value) {
+    u8 bytes[4];
+    WriteU32LE(bytes, value);
+    out.insert(out.end(), bytes, bytes + 4);
+}
+
+void PutU16(std::vector<u8>& out, u16 value) {
+    u8 bytes[2];
+    WriteU16LE(bytes, value);
+    out.insert(out.end(), bytes, bytes + 2);
+}
+
+u32 Crc(const std::vector<u8>& bytes) {
+    return static_cast<u32>(crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())));
+}
+
+}  // namespace
+
+PackWriter::PackWriter(u8 version) : version_(version) {}
+
+size_t PackWriter::AddFile(const std::string& path, const std::vector<u8>& data, Storage storage, u16 flags) {
+    EntrySpec spec;
+    spec.path = path;
+    spec.data = data;
+    spec.storage = storage;
+    spec.flags = flags;
+    return AddEntry(spec);
+}
+
+size_t PackWriter::AddEntry(const EntrySpec& spec) {
+    entries_.push_back(spec);
+    return entries_.size() - 1;
+}
+
+std::vector<u8> PackWriter::CompressZlib(const std::vector<u8>& data) {
+    uLongf length = compressBound(static_cast<uLong>(data.size()));
+    std::vector<u8> out(length);
+    if (compress2(out.data(), &length, data.data(), static_cast<uLong>(data.size()), 9) != Z_OK) {
+        return {};
+    }
+    out.resize(length);
+    return out;
+}
+
+std::vector<u8> PackWriter::CompressUCL(const std::vector<u8>& data) {
+    static const bool initialised = ucl_init() == UCL_E_OK;
+    if (!initialised) {
+        return {};
+    }
+    ucl_uint length = static_cast<ucl_uint>(data.size() + data.size() / 8 + 256);
+    std::vector<u8> out(length);
+    if (ucl_nrv2b_99_compress(data.data(), static_cast<ucl_uint>(data.size()), out.data(), &length, nullptr, 10,
+                              nullptr, nullptr) != UCL_E_OK) {
+        return {};
+    }
+    out.resize(length);
+    return out;
+}
+
+std::vector<u8> PackWriter::Build() {
+    using namespace PakFormat;
+
+    // Stored bytes, unscrambled.
+    std::vector<std::vector<u8>> stored;
+    for (const EntrySpec& spec : entries_) {
+        if (spec.stored) {
+            stored.push_back(*spec.stored);
+        } else if (spec.storage == Storage::kRaw) {
+            stored.push_back(spec.data);
+        } else if (UsesUCL(version_)) {
+            stored.push_back(CompressUCL(spec.data));
+        } else {
+            stored.push_back(CompressZlib(spec.data));
+        }
+    }
+
+    std::vector<u8> directory;
+    std::vector<u32> recordOffsets;
+    u32 dataOffset = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const EntrySpec& spec = entries_[i];
+        recordOffsets.push_back(static_cast<u32>(directory.size()));
+        PutU32(directory, spec.nameLength.value_or(static_cast<u32>(spec.path.size())));
+        directory.insert(directory.end(), spec.path.begin(), spec.path.end());
+        PutU32(directory, spec.offset.value_or(dataOffset));
+        PutU32(directory, spec.storedSize.value_or(static_cast<u32>(stored[i].size())));
+        PutU32(directory, spec.unpackedSize.value_or(static_cast<u32>(spec.data.size())));
+        PutU32(directory, spec.crc.value_or(Crc(stored[i])));
+        PutU16(directory, spec.flags);
+        dataOffset += static_cast<u32>(stored[i].size());
+    }
+    directorySize_ = static_cast<u32>(directory.size());
+
+    if (fixedKey_) {
+        key_ = *fixedKey_;
+    } else if (HasDirectoryCheck(version_)) {
+        key_ = DirectoryCheckValue(Crc(directory), alternateBase_) + (secondAddend_ ? kSecondCheckAddend : 0);
+    } else {
+        key_ = 0xA5C3E1F7u;
+    }
+    u8 key[kKeySize];
+    WriteU32LE(key, key_);
+
+    const u32 packDataOffset = kHeaderSize + directorySize_ + dataPadding_;
+    std::vector<u8> out(baseOffset_, 0xEE);
+    out.push_back(version_);
+    PutU32(out, kFormatWord);
+    for (int i = 0; i < 8; ++i) {
+        out.push_back(static_cast<u8>(reserved_ >> (8 * i)));
+    }
+    out.insert(out.end(), key, key + kKeySize);
+    PutU32(out, static_cast<u32>(entries_.size()));
+    PutU32(out, packDataOffset);
+
+    Scramble(directory.data(), directorySize_, key, 0);
+    out.insert(out.end(), directory.begin(), directory.end());
+    out.insert(out.end(), dataPadding_, 0);
+
+    layout_.clear();
+    u32 entryOffset = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        std::vector<u8> bytes = stored[i];
+        const u32 size = static_cast<u32>(bytes.size());
+        if (entries_[i].storage == Storage::kRaw) {
+            Scramble(bytes.data(), size < kRawScrambleLength ? size : kRawScrambleLength, key, 0);
+        } else {
+            Scramble(bytes.data(), size, key, EntryPhase(version_, packDataOffset, entryOffset));
+        }
+        layout_.push_back(
+            {baseOffset_ + kHeaderSize + recordOffsets[i], static_cast<u32>(out.size()), size, Crc(stored[i])});
+        out.insert(out.end(), bytes.begin(), bytes.end());
+        entryOffset += size;
+    }
+    return out;
+}
+
+bool PackWriter::WriteTo(const std::string& path) {
+    return WriteBytesToFile(path, Build());
+}
+
+std::string PackWriter::PartFileName(const std::string& mainPath, u32 part) {
+    if (mainPath.size() < 3) {
+        return {};
+    }
+    char suffix[16];
+    std::snprintf(suffix, sizeof(suffix), part < 10 ? "s0%u" : "s%u", part);
+    return mainPath.substr(0, mainPath.size() - 3) + suffix;
+}
+
+void PackWriter::Truncate(std::vector<u8>& bytes, size_t size) {
+    if (size < bytes.size()) {
+        bytes.resize(size);
+    }
+}
+
+void PackWriter::PatchU32(std::vector<u8>& bytes, size_t offset, u32 value) {
+    WriteU32LE(bytes.data() + offset, value);
+}
+
+void PackWriter::PatchU16(std::vector<u8>& bytes, size_t offset, u16 value) {
+    WriteU16LE(bytes.data() + offset, value);
+}
+
+void PackWriter::FlipBytes(std::vector<u8>& bytes, size_t offset, size_t count, u8 mask) {
+    for (size_t i = offset; i < offset + count && i < bytes.size(); ++i) {
+        bytes[i] ^= mask;
+    }
+}
+
+bool WriteBytesToFile(const std::string& path, const std::vector<u8>& bytes) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && ok;
+}
