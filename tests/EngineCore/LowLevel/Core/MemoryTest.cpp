@@ -7,22 +7,14 @@
 #include <thread>
 #include <vector>
 
+#include "support/RefusingAllocator.h"
+
 namespace {
 
 struct Counters {
     i32 count;
     u32 bytes;
     static Counters Read() { return {Memory::GetAllocationCount(), Memory::GetAllocatedBytes()}; }
-};
-
-bool RefuseAll(u32, u32) {
-    return false;
-}
-
-class RefusingAllocator {
-public:
-    RefusingAllocator() { Memory::SetAllocHook(RefuseAll); }
-    ~RefusingAllocator() { Memory::SetAllocHook(nullptr); }
 };
 
 TEST(Memory, FailedAllocationLeavesCountersUnchanged) {

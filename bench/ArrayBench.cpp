@@ -1,0 +1,34 @@
+// Array::Add against std::vector::push_back, 1M u32 into an empty container.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "EngineCore/LowLevel/Core/Array.h"
+
+static constexpr u32 kItemCount = 1000000;
+
+static void Ours_Add(benchmark::State& state) {
+    for (auto _ : state) {
+        Array<u32> array;
+        for (u32 i = 0; i < kItemCount; ++i) {
+            array.Add(i);
+        }
+        benchmark::DoNotOptimize(array.GetItems());
+    }
+    state.SetItemsProcessed(state.iterations() * kItemCount);
+}
+BENCHMARK(Ours_Add);
+
+static void Peer_Add(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<uint32_t> vector;
+        for (uint32_t i = 0; i < kItemCount; ++i) {
+            vector.push_back(i);
+        }
+        benchmark::DoNotOptimize(vector.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kItemCount);
+}
+BENCHMARK(Peer_Add);

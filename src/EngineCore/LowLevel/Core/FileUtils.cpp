@@ -1,0 +1,275 @@
+#include "EngineCore/LowLevel/Core/FileUtils.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "EngineCore/LowLevel/Core/Buffer.h"
+#include "EngineCore/LowLevel/Core/Log.h"
+
+// Sections: files; folders; time records; platform queries.
+
+namespace {
+
+bool IsEmpty(const char* path) {
+    return path == nullptr || path[0] == '\0';
+}
+
+// Process-wide platform state; nothing here sets the flags or the result.
+struct PlatformState {
+    u32 storageValueA = 0;
+    u32 storageValueB = 0;
+    bool gameSuspended = false;
+    bool requestPending = false;
+    void* requestResult = nullptr;
+    u32 storageWord = 0;
+};
+PlatformState sPlatform;
+
+}  // namespace
+
+// ---- files ----
+
+bool FileUtils::FileExists(const char* path) {
+    if (IsEmpty(path)) {
+        return false;
+    }
+    FILE* file = std::fopen(path, "r");
+    if (file == nullptr) {
+        return false;
+    }
+    std::fclose(file);
+    return true;
+}
+
+bool FileUtils::CanCreateFile(i32 location, const char* path) {
+    if (location >= 3 || IsEmpty(path)) {
+        return false;
+    }
+    const int descriptor = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        return false;
+    }
+    ::close(descriptor);
+    return true;
+}
+
+bool FileUtils::LoadFile(i32 location, const char* path, Buffer* destination) {
+    (void)location;
+    return destination != nullptr && destination->LoadFile(path, 0, 0);
+}
+
+bool FileUtils::WriteFile(i32 location, const char* path, const Buffer& source) {
+    (void)location;
+    return source.SaveToFile(path);
+}
+
+bool FileUtils::GetFileSize(const char* path, u32* size) {
+    struct stat status;
+    if (IsEmpty(path) || size == nullptr || ::stat(path, &status) != 0) {
+        return false;
+    }
+    if (status.st_size < 0 || static_cast<u64>(status.st_size) > UINT32_MAX) {
+        return false;
+    }
+    *size = static_cast<u32>(status.st_size);
+    return true;
+}
+
+bool FileUtils::RemoveFile(const char* path) {
+    return !IsEmpty(path) && std::remove(path) == 0;
+}
+
+bool FileUtils::RemoveFileAt(i32 location, const char* path) {
+    (void)location;
+    return RemoveFile(path);
+}
+
+bool FileUtils::CopyFile(const char* source, const char* destination, bool flag) {
+    (void)source;
+    (void)destination;
+    (void)flag;
+    return false;
+}
+
+// ---- folders ----
+
+bool FileUtils::DirectoryExists(const char* path) {
+    if (IsEmpty(path)) {
+        return false;
+    }
+    DIR* folder = ::opendir(path);
+    if (folder == nullptr) {
+        return false;
+    }
+    ::closedir(folder);
+    return true;
+}
+
+bool FileUtils::CreateDirectory(i32 location, const char* path) {
+    (void)location;
+    if (IsEmpty(path)) {
+        return false;
+    }
+    if (DirectoryExists(path)) {
+        return true;
+    }
+    const size_t length = std::strlen(path);
+    if (length > kMaxDirectoryPath) {
+        return false;
+    }
+    char level[kMaxDirectoryPath + 1];
+    size_t position = 0;
+    if (length >= 2 && path[1] == ':') {
+        position = 3;  // drive prefix such as C:/
+    } else if (path[0] == '/' || path[0] == '\\') {
+        position = 1;
+    }
+    bool result = true;
+    bool attempted = false;
+    for (; position <= length; ++position) {
+        if (position < length && path[position] != '/' && path[position] != '\\') {
+            continue;
+        }
+        if (position == 0) {
+            continue;
+        }
+        std::memcpy(level, path, position);
+        level[position] = '\0';
+        attempted = true;
+        if (::mkdir(level, 0755) != 0 && errno != EEXIST) {
+            Log::WarningF(1, "Could not create directory: '%s' (errno: %d)", level, errno);
+            result = false;
+        }
+    }
+    return attempted ? result : DirectoryExists(path);
+}
+
+// ---- time records ----
+
+namespace {
+
+enum class Stamp { kModification, kAccess, kStatusChange };
+
+bool ReadTime(const char* path, Stamp which, FileTime* out) {
+    struct stat status;
+    if (IsEmpty(path) || out == nullptr || ::stat(path, &status) != 0) {
+        return false;
+    }
+    time_t stamp = status.st_mtime;
+    if (which == Stamp::kAccess) {
+        stamp = status.st_atime;
+    } else if (which == Stamp::kStatusChange) {
+        stamp = status.st_ctime;
+    }
+    struct tm local;
+    if (::localtime_r(&stamp, &local) == nullptr) {
+        return false;
+    }
+    out->year = static_cast<u16>(local.tm_year + 1900);
+    out->month = static_cast<u16>(local.tm_mon);
+    out->dayOfWeek = static_cast<u16>(local.tm_wday);
+    out->day = static_cast<u16>(local.tm_mday);
+    out->hour = static_cast<u16>(local.tm_hour);
+    out->minute = static_cast<u16>(local.tm_min);
+    out->second = static_cast<u16>(local.tm_sec);
+    out->reserved = 0;
+    return true;
+}
+
+}  // namespace
+
+bool FileUtils::GetFileModificationTime(const char* path, FileTime* time) {
+    return ReadTime(path, Stamp::kModification, time);
+}
+
+bool FileUtils::GetFileAccessTime(const char* path, FileTime* time) {
+    return ReadTime(path, Stamp::kAccess, time);
+}
+
+bool FileUtils::GetFileStatusChangeTime(const char* path, FileTime* time) {
+    return ReadTime(path, Stamp::kStatusChange, time);
+}
+
+// ---- platform queries ----
+
+bool Platform::OpenPersistentStorageManager(u32 valueA, u32 valueB) {
+    sPlatform.storageValueA = valueA;
+    sPlatform.storageValueB = valueB;
+    return false;
+}
+
+bool Platform::IsPersistentStorageManagerAvailable() {
+    return false;
+}
+
+bool Platform::IsPersistentStorageAvailable() {
+    return true;
+}
+
+void Platform::OpenPersistentStorage() {
+    sPlatform.storageWord = 0;
+}
+
+bool Platform::GetStateA() {
+    return true;
+}
+
+bool Platform::GetStateB() {
+    return true;
+}
+
+bool Platform::GetStateC() {
+    return true;
+}
+
+bool Platform::GetStateD() {
+    return true;
+}
+
+bool Platform::GetFileSize(const char* path, u32* size) {
+    (void)path;
+    (void)size;
+    return false;
+}
+
+bool Platform::RemoveFolder(i32 location, const char* path, bool flag) {
+    (void)location;
+    (void)path;
+    (void)flag;
+    return false;
+}
+
+bool Platform::IsGameSuspended() {
+    return sPlatform.gameSuspended;
+}
+
+void* Platform::UpdateSuspendedGame(void* game) {
+    return game;
+}
+
+bool NativeDialog::IsPending() {
+    return sPlatform.requestPending;
+}
+
+bool NativeDialog::ResetResult() {
+    if (sPlatform.requestPending) {
+        return false;
+    }
+    sPlatform.requestResult = nullptr;
+    return true;
+}
+
+void* NativeDialog::GetResult() {
+    return sPlatform.requestResult;
+}
+
+void* NativeDialog::WaitResult(void* request) {
+    return request;
+}

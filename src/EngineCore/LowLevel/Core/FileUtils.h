@@ -1,0 +1,79 @@
+#pragma once
+
+// FileUtils: files and folders on disk (POSIX), and the platform queries
+// that have fixed answers on this platform.
+//
+// Paths go to the operating system unchanged: no separator conversion, no
+// case folding. Location codes are ignored unless stated.
+
+#include "EngineCore/LowLevel/Core/Types.h"
+
+class Buffer;
+
+// Local time of one of a file's time stamps.
+struct FileTime {
+    u16 year;       // full year, e.g. 2012
+    u16 month;      // 0-11
+    u16 dayOfWeek;  // 0 = Sunday
+    u16 day;        // 1-31
+    u16 hour;
+    u16 minute;
+    u16 second;
+    u16 reserved;  // always 0
+};
+
+class FileUtils {
+public:
+    // Longest path CreateDirectory accepts.
+    static constexpr u32 kMaxDirectoryPath = 1023;
+
+    static bool DirectoryExists(const char* path);
+    static bool FileExists(const char* path);
+    // Creates a missing file empty; an existing file is left as it is.
+    // Location codes 3 and above: false.
+    static bool CanCreateFile(i32 location, const char* path);
+    static bool LoadFile(i32 location, const char* path, Buffer* destination);
+    // Replaces the file atomically (see Buffer::SaveToFile).
+    static bool WriteFile(i32 location, const char* path, const Buffer& source);
+    // False at 4 GiB or more.
+    static bool GetFileSize(const char* path, u32* size);
+    // True when the file was removed.
+    static bool RemoveFile(const char* path);
+    static bool RemoveFileAt(i32 location, const char* path);
+    // Creates the folder and every missing parent; false when a level
+    // could not be created.
+    static bool CreateDirectory(i32 location, const char* path);
+    // There is no file copy on this platform: always false.
+    static bool CopyFile(const char* source, const char* destination, bool flag);
+
+    static bool GetFileModificationTime(const char* path, FileTime* time);
+    static bool GetFileAccessTime(const char* path, FileTime* time);
+    static bool GetFileStatusChangeTime(const char* path, FileTime* time);
+};
+
+// Platform queries with fixed answers here.
+namespace Platform {
+
+bool OpenPersistentStorageManager(u32 valueA, u32 valueB);
+bool IsPersistentStorageManagerAvailable();
+bool IsPersistentStorageAvailable();
+void OpenPersistentStorage();
+bool GetStateA();
+bool GetStateB();
+bool GetStateC();
+bool GetStateD();
+bool GetFileSize(const char* path, u32* size);
+bool RemoveFolder(i32 location, const char* path, bool flag);
+bool IsGameSuspended();
+void* UpdateSuspendedGame(void* game);
+
+}  // namespace Platform
+
+// Host dialog requests: nothing here ever leaves one pending.
+class NativeDialog {
+public:
+    static bool IsPending();
+    static bool ResetResult();
+    static void* GetResult();
+    static void* WaitResult(void* request);
+};

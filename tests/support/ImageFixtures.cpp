@@ -1,0 +1,222 @@
+#include "support/ImageFixtures.h"
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include <jpeglib.h>
+
+#include "EngineCore/LowLevel/Core/Log.h"
+
+namespace ImageFixtures {
+
+namespace {
+
+void PutU16(Bytes& out, uint32_t v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void PutU32(Bytes& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    }
+}
+
+std::mutex gLogLock;
+std::vector<std::string> gLogLines;
+
+void Record(uint32_t, const char* text) {
+    std::lock_guard<std::mutex> guard(gLogLock);
+    gLogLines.emplace_back(text);
+}
+
+}  // namespace
+
+Bytes MakePicture(uint32_t width, uint32_t height, uint32_t bytesPerPixel) {
+    Bytes pixels;
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint8_t channels[4] = {
+                static_cast<uint8_t>(x * 37 + y * 11), static_cast<uint8_t>(x * 13 + y * 59 + 7),
+                static_cast<uint8_t>((x * 91) ^ (y * 3)), static_cast<uint8_t>(x + y * 5 + 100)};
+            pixels.insert(pixels.end(), channels, channels + bytesPerPixel);
+        }
+    }
+    return pixels;
+}
+
+Bytes MakeTGA(uint32_t width, uint32_t height, uint32_t bytesPerPixel, const Bytes& bottomUpPixels, bool rle,
+              bool topLeftOrigin, uint32_t idLength) {
+    Bytes out;
+    out.push_back(static_cast<uint8_t>(idLength));
+    out.push_back(0);
+    out.push_back(rle ? 10 : 2);
+    out.insert(out.end(), 9, 0);
+    PutU16(out, width);
+    PutU16(out, height);
+    out.push_back(static_cast<uint8_t>(bytesPerPixel * 8));
+    out.push_back(topLeftOrigin ? 0x20 : 0);
+    for (uint32_t i = 0; i < idLength; ++i) {
+        out.push_back(static_cast<uint8_t>('a' + i % 26));
+    }
+    // File pixel stream: B, G, R (, A), rows in file order.
+    std::vector<Bytes> stream;
+    for (uint32_t r = 0; r < height; ++r) {
+        const uint32_t row = topLeftOrigin ? height - 1 - r : r;
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint8_t* p = &bottomUpPixels[(static_cast<size_t>(row) * width + x) * bytesPerPixel];
+            Bytes px = {p[2], p[1], p[0]};
+            if (bytesPerPixel == 4) {
+                px.push_back(p[3]);
+            }
+            stream.push_back(px);
+        }
+    }
+    if (!rle) {
+        for (const Bytes& px : stream) {
+            out.insert(out.end(), px.begin(), px.end());
+        }
+        return out;
+    }
+    for (size_t i = 0; i < stream.size();) {
+        size_t run = 1;
+        while (i + run < stream.size() && run < 128 && stream[i + run] == stream[i]) {
+            ++run;
+        }
+        if (run > 1) {
+            out.push_back(static_cast<uint8_t>(0x80 | (run - 1)));
+            out.insert(out.end(), stream[i].begin(), stream[i].end());
+            i += run;
+            continue;
+        }
+        size_t count = 1;
+        while (i + count < stream.size() && count < 128 &&
+               !(i + count + 1 < stream.size() && stream[i + count + 1] == stream[i + count])) {
+            ++count;
+        }
+        out.push_back(static_cast<uint8_t>(count - 1));
+        for (size_t k = 0; k < count; ++k) {
+            out.insert(out.end(), stream[i + k].begin(), stream[i + k].end());
+        }
+        i += count;
+    }
+    return out;
+}
+
+Bytes MakeDDS(uint32_t width, uint32_t height, uint32_t pixelFlags, const char* fourCC, uint32_t bitCount,
+              uint32_t mipCount, const Bytes& payload) {
+    Bytes out = {'D', 'D', 'S', ' '};
+    PutU32(out, 124);
+    PutU32(out, 0x1007);
+    PutU32(out, height);
+    PutU32(out, width);
+    PutU32(out, static_cast<uint32_t>(payload.size()));
+    PutU32(out, 0);
+    PutU32(out, mipCount);
+    out.resize(76, 0);
+    PutU32(out, 32);
+    PutU32(out, pixelFlags);
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(fourCC != nullptr ? static_cast<uint8_t>(fourCC[i]) : 0);
+    }
+    PutU32(out, bitCount);
+    out.resize(128, 0);
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+}
+
+Bytes MakeColourBlock(uint16_t c0, uint16_t c1, const uint8_t indices[16]) {
+    Bytes out;
+    PutU16(out, c0);
+    PutU16(out, c1);
+    uint32_t bits = 0;
+    for (int i = 0; i < 16; ++i) {
+        bits |= static_cast<uint32_t>(indices[i] & 3) << (2 * i);
+    }
+    PutU32(out, bits);
+    return out;
+}
+
+Bytes MakePVR(uint32_t width, uint32_t height, uint32_t pixelType, uint32_t alphaMask, uint32_t mipCount,
+              const Bytes& payload) {
+    Bytes out;
+    PutU32(out, 52);
+    PutU32(out, height);
+    PutU32(out, width);
+    PutU32(out, mipCount);
+    PutU32(out, 0x8000 | pixelType);
+    PutU32(out, static_cast<uint32_t>(payload.size()));
+    PutU32(out, pixelType == 12 || pixelType == 24 ? 2 : 4);
+    PutU32(out, 0);
+    PutU32(out, 0);
+    PutU32(out, 0);
+    PutU32(out, alphaMask);
+    out.insert(out.end(), {'P', 'V', 'R', '!'});
+    PutU32(out, 1);
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+}
+
+Bytes MakeJPEG(uint32_t width, uint32_t height, const Bytes& bottomUpRGB, int quality, int components) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = width;
+    cinfo.image_height = height;
+    cinfo.input_components = components;
+    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    Bytes row(static_cast<size_t>(width) * components);
+    while (cinfo.next_scanline < height) {
+        const uint8_t* src = &bottomUpRGB[static_cast<size_t>(height - 1 - cinfo.next_scanline) * width * 3];
+        for (uint32_t x = 0; x < width; ++x) {
+            for (int c = 0; c < components; ++c) {
+                row[x * components + c] = src[x * 3 + c];
+            }
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    Bytes out(buffer, buffer + size);
+    free(buffer);
+    return out;
+}
+
+LogCapture::LogCapture() {
+    {
+        std::lock_guard<std::mutex> guard(gLogLock);
+        gLogLines.clear();
+    }
+    Log::SetWarningHook(Record);
+    Log::SetErrorHook(Record);
+}
+
+LogCapture::~LogCapture() {
+    Log::SetWarningHook(nullptr);
+    Log::SetErrorHook(nullptr);
+}
+
+bool LogCapture::Contains(const std::string& text) const {
+    std::lock_guard<std::mutex> guard(gLogLock);
+    for (const std::string& line : gLogLines) {
+        if (line.find(text) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+const std::vector<std::string>& LogCapture::Lines() const {
+    return gLogLines;
+}
+
+}  // namespace ImageFixtures

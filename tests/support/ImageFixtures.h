@@ -1,0 +1,47 @@
+#pragma once
+
+// Builders of small image files and blocks for tests and fuzz seeds, and a
+// capture of the engine log's warnings and errors.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ImageFixtures {
+
+using Bytes = std::vector<uint8_t>;
+
+// Bottom-up RGB or RGBA test picture whose pixels all differ.
+Bytes MakePicture(uint32_t width, uint32_t height, uint32_t bytesPerPixel);
+
+// TGA of a bottom-up RGB(A) picture, written independently of the engine:
+// raw or RLE (runs only where pixels repeat; literals may cross row ends),
+// bottom-left or top-left origin, optional identification field.
+Bytes MakeTGA(uint32_t width, uint32_t height, uint32_t bytesPerPixel, const Bytes& bottomUpPixels, bool rle,
+              bool topLeftOrigin, uint32_t idLength = 0);
+
+// DDS header (128 bytes) followed by the payload.
+Bytes MakeDDS(uint32_t width, uint32_t height, uint32_t pixelFlags, const char* fourCC, uint32_t bitCount,
+              uint32_t mipCount, const Bytes& payload);
+
+// 8-byte colour block: end points and one 2-bit index per pixel (row by row).
+Bytes MakeColourBlock(uint16_t c0, uint16_t c1, const uint8_t indices[16]);
+
+// Legacy 52-byte PVR header followed by the payload.
+Bytes MakePVR(uint32_t width, uint32_t height, uint32_t pixelType, uint32_t alphaMask, uint32_t mipCount,
+              const Bytes& payload);
+
+// JPEG written with libjpeg from a bottom-up RGB picture (top row first in
+// the file); components 1 writes the grey-scale of the red channel.
+Bytes MakeJPEG(uint32_t width, uint32_t height, const Bytes& bottomUpRGB, int quality, int components = 3);
+
+// Collects warnings and errors while alive.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    bool Contains(const std::string& text) const;
+    const std::vector<std::string>& Lines() const;
+};
+
+}  // namespace ImageFixtures
