@@ -186,3 +186,13 @@ bool WriteBytesToFile(const std::string& path, const std::vector<u8>& bytes) {
     const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && ok;
 }
+
+std::vector<u8> PatternBytes(size_t size, u32 seed) {
+    std::vector<u8> out(size);
+    u32 x = seed;
+    for (size_t i = 0; i < size; ++i) {
+        x = x * 1664525u + 1013904223u;
+        out[i] = static_cast<u8>((x >> 24) % 11);
+    }
+    return out;
+}

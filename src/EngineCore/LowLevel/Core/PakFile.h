@@ -57,6 +57,8 @@ public:
 
     const PakEntry* FindEntry(u32 key) const;
     u32 GetEntryCount() const { return count_; }
+    // Entries in key order.
+    const PakEntry* GetEntry(u32 index) const { return index < count_ ? &entries_[index] : nullptr; }
     // The entry's CRC-32 when it is a primary copy, else 0.
     u32 HasFile(const char* path) const;
     bool GetEntrySizes(const char* path, u32* storedSize, u32* unpackedSize) const;

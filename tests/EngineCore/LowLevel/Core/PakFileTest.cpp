@@ -19,16 +19,6 @@ std::vector<u8> Bytes(const std::string& text) {
     return std::vector<u8>(text.begin(), text.end());
 }
 
-std::vector<u8> Pattern(size_t size, u32 seed) {
-    std::vector<u8> out(size);
-    u32 x = seed;
-    for (size_t i = 0; i < size; ++i) {
-        x = x * 1664525u + 1013904223u;
-        out[i] = static_cast<u8>((x >> 24) % 11);
-    }
-    return out;
-}
-
 std::vector<std::string>* gLines = nullptr;
 
 void Capture(u32 category, const char* text) {
@@ -87,8 +77,8 @@ protected:
 
 TEST_F(PakFileTest, EveryVersionServesEveryEntryInEachMode) {
     const std::vector<u8> text = Bytes("the main game file");
-    const std::vector<u8> large = Pattern(200000, 1);
-    const std::vector<u8> raw = Pattern(10000, 2);
+    const std::vector<u8> large = PatternBytes(200000, 1);
+    const std::vector<u8> raw = PatternBytes(10000, 2);
     for (u8 version = 0; version <= 6; ++version) {
         for (u32 base : {0u, 13u}) {
             PackWriter writer(version);
@@ -140,7 +130,7 @@ TEST_F(PakFileTest, EveryVersionServesEveryEntryInEachMode) {
 }
 
 TEST_F(PakFileTest, PiecesFromVersionFive) {
-    const std::vector<u8> raw = Pattern(10000, 3);
+    const std::vector<u8> raw = PatternBytes(10000, 3);
     PackWriter writer(5);
     writer.AddFile("movie.mp4", raw, PackWriter::Storage::kRaw);
     PakFile pak;
@@ -167,7 +157,7 @@ TEST_F(PakFileTest, PiecesFromVersionFive) {
 }
 
 TEST_F(PakFileTest, PieceRequestToVersionFourReadsWholeEntry) {
-    const std::vector<u8> data = Pattern(5000, 4);
+    const std::vector<u8> data = PatternBytes(5000, 4);
     PackWriter writer(4);
     writer.AddFile("a.bin", data);
     PakFile pak;
@@ -233,7 +223,7 @@ TEST_F(PakFileTest, PrimaryFlagsAndChecksums) {
 }
 
 TEST_F(PakFileTest, RawEntryNeedsVersionFour) {
-    const std::vector<u8> raw = Pattern(9000, 5);
+    const std::vector<u8> raw = PatternBytes(9000, 5);
     for (u8 version : {3, 4}) {
         PackWriter writer(version);
         writer.AddFile("raw.bin", raw, PackWriter::Storage::kRaw);
@@ -260,8 +250,8 @@ TEST_F(PakFileTest, CorruptCompressedDataFailsToDecompress) {
         PackWriter writer(version);
         PackWriter::EntrySpec spec;
         spec.path = "bad";
-        spec.data = Pattern(3000, 6);
-        spec.stored = Pattern(200, 7);  // checksummed, but no valid stream
+        spec.data = PatternBytes(3000, 6);
+        spec.stored = PatternBytes(200, 7);  // checksummed, but no valid stream
         writer.AddEntry(spec);
         PakFile pak;
         ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, 0, false));
@@ -348,7 +338,7 @@ TEST_F(PakFileTest, CheckPackFileStreamsLargeDirectories) {
     for (int i = 0; i < 240; ++i) {
         writer.AddFile(longName + std::to_string(i), Bytes("entry " + std::to_string(i)));
     }
-    writer.AddFile("raw.bin", Pattern(9000, 8), PackWriter::Storage::kRaw);
+    writer.AddFile("raw.bin", PatternBytes(9000, 8), PackWriter::Storage::kRaw);
     std::vector<u8> pack = writer.Build();
     ASSERT_GT(writer.DirectorySize(), 512u * 1024u);
     const std::string path = Write(pack);
