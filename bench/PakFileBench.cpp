@@ -54,7 +54,7 @@ void Ours_OpenFileZlib4MiB(benchmark::State& state) {
     PakFile pak;
     pak.Open(Zlib().path.c_str(), false, nullptr, 0, false);
     pak.SetEnabled(true);
-    PakFile::Bytes bytes;
+    Buffer bytes;
     for (auto _ : state) {
         u32 size = 0;
         benchmark::DoNotOptimize(pak.OpenFile("big.bin", &bytes, &size, 0, 0));

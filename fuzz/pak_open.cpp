@@ -15,7 +15,7 @@ void ReadAll(PakFile& pak) {
     pak.SetEnabled(true);
     for (u32 i = 0; i < pak.GetEntryCount(); ++i) {
         const PakEntry* entry = pak.GetEntry(i);
-        PakFile::Bytes bytes;
+        Buffer bytes;
         u32 size = 0;
         pak.OpenFile(entry->path, &bytes, &size, 0, 0);
         pak.HasFile(entry->path);
