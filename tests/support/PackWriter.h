@@ -112,5 +112,8 @@ private:
     u32 directorySize_ = 0;
 };
 
+// Compressible bytes from a seed, for entry contents.
+std::vector<u8> PatternBytes(size_t size, u32 seed);
+
 // Writes bytes to a file; false on failure.
 bool WriteBytesToFile(const std::string& path, const std::vector<u8>& bytes);

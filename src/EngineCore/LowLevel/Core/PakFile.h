@@ -6,8 +6,9 @@
 // from version 5, in raw pieces.
 
 #include <cstdio>
-#include <mutex>
 
+#include "EngineCore/LowLevel/Core/Buffer.h"
+#include "EngineCore/LowLevel/Core/Mutex.h"
 #include "EngineCore/LowLevel/Core/PakFormat.h"
 #include "EngineCore/LowLevel/Core/ProgressTracker.h"
 #include "EngineCore/LowLevel/Core/Types.h"
@@ -24,17 +25,6 @@ struct PakEntry {
 
 class PakFile : public ProgressTracker {
 public:
-    // Growable byte block an entry is read into.
-    struct Bytes {
-        u8* data = nullptr;
-        u32 size = 0;
-        u32 capacity = 0;
-
-        ~Bytes();
-        bool Reserve(u32 bytes);
-        void Free();
-    };
-
     // Game look-up during Open: a path ending in the suffix names the game;
     // the name is the part after prefixLength characters and before the
     // dot and suffix.
@@ -57,12 +47,14 @@ public:
 
     const PakEntry* FindEntry(u32 key) const;
     u32 GetEntryCount() const { return count_; }
+    // Entries in key order.
+    const PakEntry* GetEntry(u32 index) const { return index < count_ ? &entries_[index] : nullptr; }
     // The entry's CRC-32 when it is a primary copy, else 0.
     u32 HasFile(const char* path) const;
     bool GetEntrySizes(const char* path, u32* storedSize, u32* unpackedSize) const;
     // Whole entry when start and length are 0 (or the version serves no
     // pieces); else a raw piece.
-    bool OpenFile(const char* path, Bytes* destination, u32* sizeOut, u32 start, u32 length);
+    bool OpenFile(const char* path, Buffer* destination, u32* sizeOut, u32 start, u32 length);
 
     static bool CheckPackFile(const char* path, bool alternateCheckBase, u32 baseOffset, bool checkEntries);
 
@@ -104,6 +96,6 @@ private:
     u32 manifestCapacity_ = 0;
     char* path_ = nullptr;
     u32 pathSize_ = 0;
-    Bytes memory_;
-    std::mutex readLock_;
+    Buffer memory_;
+    Mutex readLock_;
 };

@@ -4,40 +4,26 @@
 
 namespace {
 
-constexpr i32 kModulus = 2147483647;
-constexpr i32 kMultiplier = 16807;
-constexpr i32 kQuotient = 127773;  // kModulus / kMultiplier
-constexpr i32 kRemainder = 2836;   // kModulus % kMultiplier
-
-i32 gState = 1;
 u32 gSpreadState = 61829450u;
 
 }  // namespace
 
 void Random::SetSeed(i32 seed) {
-    gState = seed != 0 ? seed : 1;
+    state_ = seed != 0 ? seed : 1;
 }
 
 i32 Random::GetSeed() {
-    return gState;
+    return state_;
 }
 
-i32 Random::Next() {
-    i32 s = gState;
+i32 Random::NextOutOfRange(i32 s) {
     if (s <= kQuotient) {
-        // The product fits in 32 bits.
-        s = static_cast<i32>((static_cast<u32>(s) * static_cast<u32>(kMultiplier)) % static_cast<u32>(kModulus));
-    } else {
-        // Schrage's method.
-        const i32 hi = s / kQuotient;
-        const i32 lo = s % kQuotient;
-        s = kMultiplier * lo - kRemainder * hi;
-        if (s <= 0) {
-            s += kModulus;
-        }
+        // The 32-bit product wraps as it did on the device.
+        return static_cast<i32>(static_cast<u32>(s) * static_cast<u32>(kMultiplier)) % kModulus;
     }
-    gState = s;
-    return s;
+    // Schrage's method.
+    s = kMultiplier * (s % kQuotient) - kRemainder * (s / kQuotient);
+    return s <= 0 ? s + kModulus : s;
 }
 
 float Random::GetFloat() {

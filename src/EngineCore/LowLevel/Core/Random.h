@@ -10,7 +10,22 @@ class Random {
 public:
     static void SetSeed(i32 seed);
     static i32 GetSeed();
-    static i32 Next();
+    static i32 Next() {
+        const i32 s = state_;
+        if (s > 0 && s < kModulus) {
+            // (s x 16,807) mod (2^31 - 1), exact: the same value as the
+            // direct product for small states and Schrage's method above.
+            const u64 product = static_cast<u64>(s) * kMultiplier;
+            u32 r = static_cast<u32>(product & kModulus) + static_cast<u32>(product >> 31);
+            if (r >= static_cast<u32>(kModulus)) {
+                r -= kModulus;
+            }
+            state_ = static_cast<i32>(r);
+        } else {
+            state_ = NextOutOfRange(s);
+        }
+        return state_;
+    }
     // Next scaled by 2^-31: above 0 and at most 1.
     static float GetFloat();
 
@@ -21,4 +36,15 @@ public:
 
     // Calendar time in seconds with the top bit cleared.
     static i32 GetTimeSeed();
+
+private:
+    // States a script may set outside 1..2^31-2.
+    static i32 NextOutOfRange(i32 s);
+
+    static constexpr i32 kModulus = 2147483647;
+    static constexpr i32 kMultiplier = 16807;
+    static constexpr i32 kQuotient = 127773;  // kModulus / kMultiplier
+    static constexpr i32 kRemainder = 2836;   // kModulus % kMultiplier
+
+    static inline i32 state_ = 1;
 };

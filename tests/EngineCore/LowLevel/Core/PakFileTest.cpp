@@ -1,94 +1,51 @@
 #include "EngineCore/LowLevel/Core/PakFile.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <zlib.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "EngineCore/LowLevel/Core/Log.h"
+#include "support/LogRecorder.h"
 #include "support/PackWriter.h"
+#include "support/TempDir.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 std::vector<u8> Bytes(const std::string& text) {
     return std::vector<u8>(text.begin(), text.end());
 }
 
-std::vector<u8> Pattern(size_t size, u32 seed) {
-    std::vector<u8> out(size);
-    u32 x = seed;
-    for (size_t i = 0; i < size; ++i) {
-        x = x * 1664525u + 1013904223u;
-        out[i] = static_cast<u8>((x >> 24) % 11);
-    }
-    return out;
-}
-
-std::vector<std::string>* gLines = nullptr;
-
-void Capture(u32 category, const char* text) {
-    if (gLines != nullptr) {
-        gLines->push_back(std::to_string(category) + ":" + text);
-    }
-}
-
 class PakFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("pak_" + std::to_string(getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-        gLines = &lines_;
-        Log::SetMessageHook(Capture);
-        Log::SetWarningHook(Capture);
-    }
-    void TearDown() override {
-        Log::SetMessageHook(nullptr);
-        Log::SetWarningHook(nullptr);
-        gLines = nullptr;
-        std::error_code error;
-        fs::remove_all(dir_, error);
-    }
-
     std::string Write(const std::vector<u8>& bytes, const std::string& name = "pack.vdk") {
-        const std::string path = (dir_ / name).string();
+        const std::string path = dir_.File(name);
         EXPECT_TRUE(WriteBytesToFile(path, bytes));
         return path;
     }
 
-    bool Contains(const std::string& line) const {
-        for (const std::string& l : lines_) {
-            if (l == line) {
-                return true;
-            }
-        }
-        return false;
-    }
+    bool Contains(const std::string& line) const { return log_.Contains(line); }
 
     static std::vector<u8> Read(PakFile& pak, const char* path, bool* ok, u32* sizeOut = nullptr, u32 start = 0,
                                 u32 length = 0) {
-        PakFile::Bytes bytes;
+        Buffer bytes;
         u32 size = 0;
         *ok = pak.OpenFile(path, &bytes, &size, start, length);
         if (sizeOut != nullptr) {
             *sizeOut = size;
         }
-        return std::vector<u8>(bytes.data, bytes.data + bytes.size);
+        return std::vector<u8>(bytes.GetData(), bytes.GetData() + bytes.GetSize());
     }
 
-    fs::path dir_;
-    std::vector<std::string> lines_;
+    TempDir dir_;
+    LogRecorder log_;
 };
 
 TEST_F(PakFileTest, EveryVersionServesEveryEntryInEachMode) {
     const std::vector<u8> text = Bytes("the main game file");
-    const std::vector<u8> large = Pattern(200000, 1);
-    const std::vector<u8> raw = Pattern(10000, 2);
+    const std::vector<u8> large = PatternBytes(200000, 1);
+    const std::vector<u8> raw = PatternBytes(10000, 2);
     for (u8 version = 0; version <= 6; ++version) {
         for (u32 base : {0u, 13u}) {
             PackWriter writer(version);
@@ -136,11 +93,11 @@ TEST_F(PakFileTest, EveryVersionServesEveryEntryInEachMode) {
             }
         }
     }
-    EXPECT_TRUE(lines_.empty() || !Contains("0:PakFile::OpenFile : Open file CRC Check failed"));
+    EXPECT_EQ(log_.CountPrefix("PakFile::OpenFile"), 0);
 }
 
 TEST_F(PakFileTest, PiecesFromVersionFive) {
-    const std::vector<u8> raw = Pattern(10000, 3);
+    const std::vector<u8> raw = PatternBytes(10000, 3);
     PackWriter writer(5);
     writer.AddFile("movie.mp4", raw, PackWriter::Storage::kRaw);
     PakFile pak;
@@ -149,17 +106,18 @@ TEST_F(PakFileTest, PiecesFromVersionFive) {
 
     // The first piece is unscrambled (only its first 4,096 bytes ever were
     // scrambled); a later piece is appended as stored.
-    PakFile::Bytes bytes;
+    Buffer bytes;
     u32 size = 0;
     ASSERT_TRUE(pak.OpenFile("movie.mp4", &bytes, &size, 0, 6000));
     EXPECT_EQ(size, raw.size());
-    ASSERT_EQ(bytes.size, 6000u);
+    ASSERT_EQ(bytes.GetSize(), 6000u);
     ASSERT_TRUE(pak.OpenFile("movie.mp4", &bytes, &size, 6000, 100000));
-    EXPECT_EQ(std::vector<u8>(bytes.data, bytes.data + bytes.size), raw);
+    EXPECT_EQ(std::vector<u8>(bytes.GetData(), bytes.GetData() + bytes.GetSize()), raw);
 
     // A first piece restarts the destination.
     ASSERT_TRUE(pak.OpenFile("movie.mp4", &bytes, &size, 0, 100));
-    EXPECT_EQ(std::vector<u8>(bytes.data, bytes.data + bytes.size), std::vector<u8>(raw.begin(), raw.begin() + 100));
+    EXPECT_EQ(std::vector<u8>(bytes.GetData(), bytes.GetData() + bytes.GetSize()),
+              std::vector<u8>(raw.begin(), raw.begin() + 100));
 
     EXPECT_FALSE(pak.OpenFile("movie.mp4", &bytes, &size, 10000, 10));  // start at the end
     EXPECT_FALSE(pak.OpenFile("movie.mp4", &bytes, &size, 5, 0));       // empty later piece
@@ -167,7 +125,7 @@ TEST_F(PakFileTest, PiecesFromVersionFive) {
 }
 
 TEST_F(PakFileTest, PieceRequestToVersionFourReadsWholeEntry) {
-    const std::vector<u8> data = Pattern(5000, 4);
+    const std::vector<u8> data = PatternBytes(5000, 4);
     PackWriter writer(4);
     writer.AddFile("a.bin", data);
     PakFile pak;
@@ -233,14 +191,14 @@ TEST_F(PakFileTest, PrimaryFlagsAndChecksums) {
 }
 
 TEST_F(PakFileTest, RawEntryNeedsVersionFour) {
-    const std::vector<u8> raw = Pattern(9000, 5);
+    const std::vector<u8> raw = PatternBytes(9000, 5);
     for (u8 version : {3, 4}) {
         PackWriter writer(version);
         writer.AddFile("raw.bin", raw, PackWriter::Storage::kRaw);
         PakFile pak;
         ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, 0, false));
         pak.SetEnabled(true);
-        lines_.clear();
+        log_.Clear();
         bool ok = false;
         u32 size = 0;
         const std::vector<u8> got = Read(pak, "raw.bin", &ok, &size);
@@ -250,7 +208,7 @@ TEST_F(PakFileTest, RawEntryNeedsVersionFour) {
             EXPECT_EQ(size, raw.size());
         } else {
             EXPECT_FALSE(ok);
-            EXPECT_TRUE(Contains("0:PakFile::OpenFile : Open file CRC Check failed"));
+            EXPECT_TRUE(Contains("PakFile::OpenFile : Open file CRC Check failed"));
         }
     }
 }
@@ -260,17 +218,17 @@ TEST_F(PakFileTest, CorruptCompressedDataFailsToDecompress) {
         PackWriter writer(version);
         PackWriter::EntrySpec spec;
         spec.path = "bad";
-        spec.data = Pattern(3000, 6);
-        spec.stored = Pattern(200, 7);  // checksummed, but no valid stream
+        spec.data = PatternBytes(3000, 6);
+        spec.stored = PatternBytes(200, 7);  // checksummed, but no valid stream
         writer.AddEntry(spec);
         PakFile pak;
         ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, 0, false));
         pak.SetEnabled(true);
-        lines_.clear();
+        log_.Clear();
         bool ok = true;
         Read(pak, "bad", &ok);
         EXPECT_FALSE(ok);
-        EXPECT_TRUE(Contains("0:PakFile::OpenFile : decompression failed, file has been corrupted")) << int(version);
+        EXPECT_TRUE(Contains("PakFile::OpenFile : decompression failed, file has been corrupted")) << int(version);
     }
 }
 
@@ -288,21 +246,23 @@ TEST_F(PakFileTest, GameNameLogAndClose) {
     ASSERT_TRUE(pak.Open(path.c_str(), false, &game, 0, false));
     EXPECT_TRUE(game.found);
     EXPECT_STREQ(game.name, "Main");
-    EXPECT_TRUE(Contains("1:Found entry for : Main"));
+    EXPECT_TRUE(Contains("Found entry for : Main"));
     EXPECT_EQ(pak.GetManifestCount(), 1u);
 
-    lines_.clear();
+    log_.Clear();
     pak.Close();
-    EXPECT_EQ(lines_, std::vector<std::string>{"0:Closed PAK '" + path + "'"});
+    ASSERT_EQ(log_.Lines().size(), 1u);
+    EXPECT_EQ(log_.Lines()[0].text, "Closed PAK '" + path + "'");
+    EXPECT_EQ(log_.Lines()[0].category, 0u);
     pak.SetEnabled(true);
     EXPECT_EQ(pak.HasFile("Games/Main.gam"), 0u);
 
     // A pack in memory has no stream: Close logs nothing.
     PakFile memory;
     ASSERT_TRUE(memory.Open(path.c_str(), false, nullptr, 0, true));
-    lines_.clear();
+    log_.Clear();
     memory.Close();
-    EXPECT_TRUE(lines_.empty());
+    EXPECT_TRUE(log_.Lines().empty());
 }
 
 TEST_F(PakFileTest, DirectoryCheckByVersion) {
@@ -348,7 +308,7 @@ TEST_F(PakFileTest, CheckPackFileStreamsLargeDirectories) {
     for (int i = 0; i < 240; ++i) {
         writer.AddFile(longName + std::to_string(i), Bytes("entry " + std::to_string(i)));
     }
-    writer.AddFile("raw.bin", Pattern(9000, 8), PackWriter::Storage::kRaw);
+    writer.AddFile("raw.bin", PatternBytes(9000, 8), PackWriter::Storage::kRaw);
     std::vector<u8> pack = writer.Build();
     ASSERT_GT(writer.DirectorySize(), 512u * 1024u);
     const std::string path = Write(pack);
@@ -373,7 +333,7 @@ TEST_F(PakFileTest, CheckPackFileStreamsLargeDirectories) {
     const std::string basedPath = Write(based.Build(), "based.vdk");
     EXPECT_TRUE(PakFile::CheckPackFile(basedPath.c_str(), false, 100, true));
     EXPECT_FALSE(PakFile::CheckPackFile(basedPath.c_str(), false, 0, true));
-    EXPECT_FALSE(PakFile::CheckPackFile((dir_ / "missing.vdk").c_str(), false, 0, true));
+    EXPECT_FALSE(PakFile::CheckPackFile(dir_.File("missing.vdk").c_str(), false, 0, true));
     EXPECT_FALSE(PakFile::CheckPackFile("", false, 0, true));
 }
 
@@ -453,7 +413,7 @@ TEST_F(PakFileTest, MalformedPacksAreRefused) {
     }
     PakFile pak;
     EXPECT_FALSE(pak.Open("", false, nullptr, 0, false));
-    EXPECT_FALSE(pak.Open((dir_ / "missing").c_str(), false, nullptr, 0, false));
+    EXPECT_FALSE(pak.Open(dir_.File("missing").c_str(), false, nullptr, 0, false));
     EXPECT_FALSE(
         pak.OpenFromMemory(base.data(), static_cast<u32>(base.size()), false, nullptr, static_cast<u32>(base.size())));
 }

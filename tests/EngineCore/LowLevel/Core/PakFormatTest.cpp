@@ -16,16 +16,6 @@ std::vector<u8> Bytes(const std::string& text) {
     return std::vector<u8>(text.begin(), text.end());
 }
 
-std::vector<u8> Pattern(size_t size, u32 seed) {
-    std::vector<u8> out(size);
-    u32 x = seed;
-    for (size_t i = 0; i < size; ++i) {
-        x = x * 1664525u + 1013904223u;
-        out[i] = static_cast<u8>((x >> 24) % 7);  // compressible
-    }
-    return out;
-}
-
 u32 Crc(const u8* bytes, size_t size) {
     return static_cast<u32>(crc32(0L, bytes, static_cast<uInt>(size)));
 }
@@ -89,8 +79,8 @@ bool Decode(const std::vector<u8>& pack, u32 base, Decoded* out) {
 
 TEST(PakFormatTest, WrittenPacksDecodeForEveryVersion) {
     const std::vector<u8> small = Bytes("hello pack");
-    const std::vector<u8> large = Pattern(70000, 3);
-    const std::vector<u8> raw = Pattern(9000, 5);
+    const std::vector<u8> large = PatternBytes(70000, 3);
+    const std::vector<u8> raw = PatternBytes(9000, 5);
     for (u8 version = 0; version <= 6; ++version) {
         SCOPED_TRACE(static_cast<int>(version));
         for (u32 base : {0u, 37u}) {

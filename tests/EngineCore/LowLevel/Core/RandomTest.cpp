@@ -35,7 +35,10 @@ TEST(RandomTest, BranchBoundary) {
         i32 state;
         i32 next;
     };
-    for (const Case& c : {Case{127773, 2147480811}, Case{127774, 13971}}) {
+    // Out of the documented range: the modulus is a fixed point, and a
+    // negative state keeps the device's signed 32-bit arithmetic.
+    for (const Case& c : {Case{127773, 2147480811}, Case{127774, 13971}, Case{2147483646, 2147466840},
+                          Case{2147483647, 2147483647}, Case{-1, -16807}}) {
         Random::SetSeed(c.state);
         EXPECT_EQ(Random::Next(), c.next) << c.state;
     }

@@ -1,0 +1,62 @@
+// Bytes as a pack, on disk and in memory: open, read every entry whole and
+// in pieces, check the file.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "EngineCore/LowLevel/Core/PakFile.h"
+
+namespace {
+
+void ReadAll(PakFile& pak) {
+    pak.SetEnabled(true);
+    for (u32 i = 0; i < pak.GetEntryCount(); ++i) {
+        const PakEntry* entry = pak.GetEntry(i);
+        Buffer bytes;
+        u32 size = 0;
+        pak.OpenFile(entry->path, &bytes, &size, 0, 0);
+        pak.HasFile(entry->path);
+        if (pak.OpenFile(entry->path, &bytes, &size, 0, 5000)) {
+            pak.OpenFile(entry->path, &bytes, &size, 5000, 100000);
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 24)) {
+        return 0;
+    }
+    const std::string path = "/tmp/fuzz_pak_open_" + std::to_string(getpid()) + ".vdk";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return 0;
+    }
+    if (size > 0) {
+        std::fwrite(data, 1, size, file);
+    }
+    std::fclose(file);
+
+    for (bool inMemory : {false, true}) {
+        PakFile pak;
+        PakFile::GameLookup game;
+        game.prefixLength = 6;
+        game.suffix = "gam";
+        if (pak.Open(path.c_str(), false, &game, 0, inMemory)) {
+            ReadAll(pak);
+        }
+    }
+    {
+        PakFile pak;
+        if (pak.OpenFromMemory(data, static_cast<u32>(size), true, nullptr, 0)) {
+            ReadAll(pak);
+        }
+    }
+    PakFile::CheckPackFile(path.c_str(), false, 0, true);
+    std::remove(path.c_str());
+    return 0;
+}

@@ -1,0 +1,5 @@
+#include "EngineCore/External/LibraryGlue.h"
+
+void LibraryGlue::Init() {}
+
+void LibraryGlue::Shutdown() {}

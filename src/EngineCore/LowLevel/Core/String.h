@@ -1,0 +1,95 @@
+#pragma once
+
+// String: the engine's byte text with value semantics.
+//
+// length counts the buffer's bytes including the terminating NUL; 0 means
+// empty with no buffer, and 1 (left by Remove) is treated as empty too. The
+// buffer holds exactly length bytes from StringManager. Positions are byte
+// indexes; ranges take a start and an end with -1 meaning the end of the
+// text. Case folding knows ASCII only.
+//
+// Sections: construction and assignment, editing, comparison and search,
+// conversion, paths.
+
+#include "EngineCore/LowLevel/Core/Types.h"
+
+class String {
+public:
+    // Construction and assignment.
+    String() = default;
+    String(const char* text);  // NOLINT: implicit from text, as literals are used everywhere
+    String(const String& other);
+    String(String&& other) noexcept;
+    ~String() { Clear(); }
+    String& operator=(const String& other);
+    String& operator=(String&& other) noexcept;
+
+    void Clear();
+    void Set(const String& other);
+    void SetText(const char* text);
+    // Formats into a per-thread working buffer (truncated to 2,047 bytes),
+    // so the arguments may include this String's own text.
+    void Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    static String FromInt(i32 value);
+    static String FromUInt(u32 value, u32 base);
+    static String FromFloat(float value);
+    void InitConcat(const String& a, const String& b);
+    void InitConcatCString(const String& a, const char* text);
+    void InitSubstring(const String& source, u32 offset, u32 count);
+    void InitLeft(const String& source, u32 count);
+    bool EqualsCString(const char* text) const;
+
+    u32 GetLength() const { return mLength; }
+    // Bytes of text, without the NUL (0 for lengths 0 and 1).
+    u32 GetTextLength() const { return mLength > 1 ? mLength - 1 : 0; }
+    bool IsEmpty() const { return mLength <= 1; }
+    // The buffer, null when the length is 0.
+    const char* GetBuffer() const { return mBuffer; }
+    // The text, "" when empty.
+    const char* GetText() const { return mBuffer != nullptr ? mBuffer : ""; }
+
+    // Editing.
+    void Append(const String& other);
+    void AppendText(const char* text);
+    void AppendTextIfNotEmpty(const char* text);
+    void AppendChar(char c);
+    void AppendBytes(u32 count, const void* bytes);
+    void Insert(const String& other, u32 position);
+    void Remove(u32 position, u32 count);
+    void ReplaceChar(char from, char to);
+    void ReplaceAll(const String& find, const String& replacement, bool useSeparators, const String& separators);
+    void TrimLeft(const char* set);
+    void TrimRight(const char* set);
+    void Reverse();
+
+    // Comparison and search.
+    i32 Compare(const String& other, bool caseSensitive) const;
+    bool StartsWith(const String& other) const;
+    bool EndsWith(const String& other) const;
+    i32 Find(const char* text, u32 start, i32 end, bool caseSensitive, bool wholeWord) const;
+    i32 FindLast(const char* text, u32 start, i32 end, bool caseSensitive, bool wholeWord) const;
+    i32 FindFirstOf(const char* set, u32 start, i32 end, bool caseSensitive) const;
+    i32 FindLastOf(const char* set, u32 start, i32 end, bool caseSensitive) const;
+
+    // Conversion.
+    static bool ParseFloat(const char* text, u32 length, bool strict, float* out);
+    bool ToFloat(float* out) const;
+    bool ToUInt(u32* out) const;
+    bool ToBool(bool* out) const;
+
+    // Paths.
+    static String ExtractDirectory(const String& path, bool withoutSlash, bool emptyWhenNoSlash);
+    bool SplitPath(String& directory, String& fileName, bool withoutSlash) const;
+
+private:
+    // Replaces the contents by the concatenation of up to three byte ranges.
+    void Assign(const char* a, u32 aCount, const char* b = nullptr, u32 bCount = 0, const char* c = nullptr,
+                u32 cCount = 0);
+    // Takes a buffer of length bytes (NUL-terminated by the caller); false
+    // and empty when no storage can be had.
+    static char* AllocBuffer(u32 length);
+    void Adopt(char* buffer, u32 length);
+
+    u32 mLength = 0;
+    char* mBuffer = nullptr;
+};

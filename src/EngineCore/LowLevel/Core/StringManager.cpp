@@ -1,0 +1,172 @@
+#include "EngineCore/LowLevel/Core/StringManager.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "EngineCore/LowLevel/Core/Log.h"
+
+namespace {
+
+constexpr u32 kLogCategory = 0;
+
+// General storage header (16 bytes in front of the buffer):
+//   [0, 8) unused, [8, 12) marker, [12, 16) requested size.
+// The marker sits where a pool slot keeps the low half of its 16-byte aligned
+// previous link, so an odd value never matches a pooled buffer.
+constexpr u32 kGeneralHeaderSize = 16;
+constexpr u32 kGeneralMarker = 0x53474E4Bu;
+constexpr u32 kFreedMarker = 0x44454552u;
+
+// Set once the instance is destroyed at exit; the pools are gone by then.
+std::atomic<bool> sShutDown{false};
+
+// Constructs the instance before main, on the main thread.
+const bool sConstructed = (StringManager::GetInstance(), true);
+
+}  // namespace
+
+StringManager& StringManager::GetInstance() {
+    static StringManager instance;
+    return instance;
+}
+
+StringManager::StringManager() : mOwner(pthread_self()) {
+    static const u32 kPayloadSizes[kClassCount] = {16, 32, 64, 128, 256};
+    static const u32 kSlotsPerPool[kClassCount] = {8192, 8192, 4096, 2048, 1024};
+    for (u32 i = 0; i < kClassCount; ++i) {
+        mClasses[i].payloadSize = kPayloadSizes[i];
+        mClasses[i].slotsPerPool = kSlotsPerPool[i];
+    }
+}
+
+StringManager::~StringManager() {
+    for (SizeClass& sizeClass : mClasses) {
+        for (u32 i = 0; i < sizeClass.pools.GetCount(); ++i) {
+            sizeClass.pools[i].Destroy();
+        }
+        sizeClass.pools.Free();
+    }
+    sShutDown.store(true, std::memory_order_relaxed);
+}
+
+bool StringManager::IsOwnerThread() const {
+    // Asked once per thread: 0 not yet known, 1 owner, 2 another thread.
+    thread_local u8 tOwnerState = 0;
+    if (tOwnerState == 0) {
+        tOwnerState = pthread_equal(pthread_self(), mOwner) != 0 ? 1 : 2;
+    }
+    return tOwnerState == 1;
+}
+
+void* StringManager::Alloc(u32 size) {
+    if (size > kLargestPooledSize || !IsOwnerThread()) {
+        return AllocGeneral(size);
+    }
+    void* buffer = TakeFrom(mClasses[GetSizeClass(size) - 1]);
+    return buffer != nullptr ? buffer : AllocGeneral(size);
+}
+
+void StringManager::Free(u32 size, void** buffer) {
+    if (size == 0 || buffer == nullptr || *buffer == nullptr) {
+        return;
+    }
+    if (size <= kLargestPooledSize && IsOwnerThread()) {
+        // After exit the pools and their buffers are already released.
+        if (GiveTo(mClasses[GetSizeClass(size) - 1], *buffer) || sShutDown.load(std::memory_order_relaxed)) {
+            *buffer = nullptr;
+            return;
+        }
+    }
+    FreeGeneral(*buffer);
+    *buffer = nullptr;
+}
+
+void StringManager::DumpStatistics() {}
+
+void* StringManager::TakeFrom(SizeClass& sizeClass) {
+    Array<Pool, kMemoryTagStrings>& pools = sizeClass.pools;
+    for (u32 i = 0; i < pools.GetCount(); ++i) {
+        if (pools[i].HasFreeSlot()) {
+            return pools[i].Take();
+        }
+    }
+    return OpenPool(sizeClass);
+}
+
+void* StringManager::OpenPool(SizeClass& sizeClass) {
+    if (sShutDown.load(std::memory_order_relaxed)) {
+        return nullptr;
+    }
+    Array<Pool, kMemoryTagStrings>& pools = sizeClass.pools;
+    Pool pool;
+    const bool created = pool.Create(sizeClass.slotsPerPool, sizeClass.payloadSize, kMemoryTagStrings);
+    if (pools.Add(pool) < 0) {
+        pool.Destroy();
+        return nullptr;
+    }
+    // A record whose block failed stays with no slots and never matches.
+    return created ? pools[pools.GetCount() - 1].Take() : nullptr;
+}
+
+bool StringManager::GiveTo(SizeClass& sizeClass, void* buffer) {
+    Array<Pool, kMemoryTagStrings>& pools = sizeClass.pools;
+    for (u32 i = 0; i < pools.GetCount(); ++i) {
+        Pool& pool = pools[i];
+        if (pool.GetUsedCount() != 0 && pool.Contains(buffer)) {
+            pool.Give(buffer);
+            return true;
+        }
+    }
+    return false;
+}
+
+void* StringManager::AllocGeneral(u32 size) {
+    if (size == 0 || size > UINT32_MAX - kGeneralHeaderSize) {
+        return nullptr;
+    }
+    u8* block = static_cast<u8*>(MEM_ALLOC(size + kGeneralHeaderSize, kMemoryTagStrings));
+    if (block == nullptr) {
+        return nullptr;
+    }
+    std::memset(block, 0, 8);
+    std::memcpy(block + 8, &kGeneralMarker, sizeof(u32));
+    std::memcpy(block + 12, &size, sizeof(u32));
+    return block + kGeneralHeaderSize;
+}
+
+void StringManager::FreeGeneral(void* buffer) {
+    u8* block = static_cast<u8*>(buffer) - kGeneralHeaderSize;
+    u32 marker = 0;
+    std::memcpy(&marker, block + 8, sizeof(u32));
+    if (marker != kGeneralMarker) {
+        // A pooled buffer released off the owner thread (or a foreign one):
+        // the heap must never see it.
+        Log::Error(kLogCategory, "StringManager: released buffer is not general string storage; left alone");
+        return;
+    }
+    u32 size = 0;
+    std::memcpy(&size, block + 12, sizeof(u32));
+    std::memcpy(block + 8, &kFreedMarker, sizeof(u32));
+    Memory::Free(block, size + kGeneralHeaderSize);
+}
+
+u32 StringManager::GetPoolCount(u32 sizeClass) const {
+    if (sizeClass == 0 || sizeClass > kClassCount) {
+        return 0;
+    }
+    return mClasses[sizeClass - 1].pools.GetCount();
+}
+
+u32 StringManager::GetPoolUsedCount(u32 sizeClass, u32 pool) const {
+    if (pool >= GetPoolCount(sizeClass)) {
+        return 0;
+    }
+    return mClasses[sizeClass - 1].pools[pool].GetUsedCount();
+}
+
+bool StringManager::IsInPool(u32 sizeClass, u32 pool, const void* buffer) const {
+    if (pool >= GetPoolCount(sizeClass)) {
+        return false;
+    }
+    return mClasses[sizeClass - 1].pools[pool].Contains(buffer);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+// StringManager: the storage of every String buffer.
+//
+// On the owner thread (the one that constructed the single instance, before
+// main), requests of up to 256 bytes take a slot of one of five size classes
+// of fixed-slot pools; pools are created on demand and kept until exit.
+// Larger requests and every request from another thread use general
+// storage: a heap block with the size in a 16-byte header in front of the
+// buffer. There is no lock: only the owner thread touches the pools.
+
+#include <pthread.h>
+
+#include "EngineCore/LowLevel/Core/Array.h"
+#include "EngineCore/LowLevel/Core/Pool.h"
+
+class StringManager {
+public:
+    static constexpr u32 kClassCount = 5;
+    static constexpr u32 kLargestPooledSize = 256;
+
+    static StringManager& GetInstance();
+
+    // A buffer of at least size bytes; null only when no memory can be had
+    // (and for a request of 0 bytes off the owner thread).
+    void* Alloc(u32 size);
+    // Gives *buffer back (size selects the size class) and nulls *buffer.
+    void Free(u32 size, void** buffer);
+    template <typename T>
+    void Free(u32 size, T** buffer) {
+        void* raw = *buffer;
+        Free(size, &raw);
+        *buffer = static_cast<T*>(raw);
+    }
+
+    void DumpStatistics();
+
+    // Size class (1-5) of a pooled request, 0 for general storage.
+    static u32 GetSizeClass(u32 size) { return size <= kLargestPooledSize ? kClassOfSize[(size + 15) >> 4] : 0; }
+    // Number of pool records of a size class (1-5), for diagnostics.
+    u32 GetPoolCount(u32 sizeClass) const;
+    // Used slots of one pool, or 0 when there is no such pool.
+    u32 GetPoolUsedCount(u32 sizeClass, u32 pool) const;
+    // True when buffer is a slot of the given pool.
+    bool IsInPool(u32 sizeClass, u32 pool, const void* buffer) const;
+    bool IsOwnerThread() const;
+
+    StringManager(const StringManager&) = delete;
+    StringManager& operator=(const StringManager&) = delete;
+
+private:
+    StringManager();
+    ~StringManager();
+
+    struct SizeClass {
+        Array<Pool, kMemoryTagStrings> pools;
+        u32 payloadSize;
+        u32 slotsPerPool;
+    };
+
+    static void* TakeFrom(SizeClass& sizeClass);
+    // Adds a pool to a class whose pools are all full and takes its first slot.
+    __attribute__((noinline, cold)) static void* OpenPool(SizeClass& sizeClass);
+    static bool GiveTo(SizeClass& sizeClass, void* buffer);
+    static void* AllocGeneral(u32 size);
+    static void FreeGeneral(void* buffer);
+
+    // Size class by (size + 15) / 16 for sizes 0-256.
+    static constexpr u8 kClassOfSize[17] = {1, 1, 2, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5, 5};
+
+    SizeClass mClasses[kClassCount];
+    pthread_t mOwner;
+};

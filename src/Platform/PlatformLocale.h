@@ -1,0 +1,14 @@
+#pragma once
+
+// The host's locale text, in place of the device's locale service: the
+// first non-empty of LC_ALL, LC_MESSAGES and LANG (e.g. "pt_BR.UTF-8").
+
+#include "EngineCore/LowLevel/Core/Types.h"
+
+namespace Platform {
+
+// Copies the text (cut to capacity - 1 bytes) and a NUL; false and an
+// empty text when none of the variables is set.
+bool GetLocaleText(char* output, u32 capacity);
+
+}  // namespace Platform

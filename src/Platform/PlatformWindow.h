@@ -1,0 +1,23 @@
+#pragma once
+
+// The windowed host: one X11 window whose input becomes platform events.
+// Button 1 press, motion and release become touches (100/101/102, id 0);
+// map and unmap become the navigator's full-screen and invisible window
+// states; the close button becomes the navigator's exit request.
+
+#include "Platform/PlatformEvents.h"
+
+namespace Platform {
+
+// Opens the X display and the window, registers it with the screen and
+// the event queue. False (and nothing open) when no X server answers.
+bool OpenX11Window(i32 width, i32 height, const char* title);
+void CloseX11Window();
+
+// The window's screen handle, 0 when none is open.
+WindowHandle GetX11Window();
+// Native handles for the graphics device (Display* and Window).
+void* GetX11NativeDisplay();
+u64 GetX11NativeWindow();
+
+}  // namespace Platform

@@ -1,0 +1,113 @@
+#include "Platform/PlatformDeviceProperties.h"
+#include "Platform/PlatformLocale.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+namespace {
+
+class DevicePropertiesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/deviceprops.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        ASSERT_TRUE(Platform::SetDevicePropertiesFolder(folder_.c_str()));
+    }
+    void TearDown() override {
+        Platform::SetDevicePropertiesFolder(nullptr);
+        std::filesystem::remove_all(folder_);
+    }
+    std::string PathOf(const char* name) const { return folder_ + "/" + name; }
+
+    std::string folder_;
+};
+
+TEST_F(DevicePropertiesTest, FirstReadCreatesAStablePin) {
+    char first[Platform::kDevicePropertiesMaxSize + 1];
+    ASSERT_GT(Platform::ReadDeviceProperties(first, sizeof(first)), 0u);
+    EXPECT_TRUE(std::regex_match(first, std::regex("devicepin::[0-9a-f]{8}\n"))) << first;
+
+    char again[64];
+    ASSERT_GT(Platform::ReadDeviceProperties(again, sizeof(again)), 0u);
+    EXPECT_STREQ(first, again);
+    // Only the file itself remains: the temporary was renamed over it.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+        EXPECT_EQ(entry.path().filename(), Platform::kDevicePropertiesFileName);
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(DevicePropertiesTest, ReadIsBoundedAndExistingTextKept) {
+    {
+        std::ofstream out(PathOf(Platform::kDevicePropertiesFileName));
+        out << std::string(10000, 'x');
+    }
+    static char big[20000];
+    EXPECT_EQ(Platform::ReadDeviceProperties(big, sizeof(big)), Platform::kDevicePropertiesMaxSize);
+    EXPECT_EQ(big[Platform::kDevicePropertiesMaxSize], '\0');
+    char small[8];
+    EXPECT_EQ(Platform::ReadDeviceProperties(small, sizeof(small)), 7u);
+    EXPECT_STREQ(small, "xxxxxxx");
+    EXPECT_EQ(Platform::ReadDeviceProperties(small, 0), 0u);
+}
+
+TEST_F(DevicePropertiesTest, MissingFolderGivesNothing) {
+    ASSERT_TRUE(Platform::SetDevicePropertiesFolder((folder_ + "/absent").c_str()));
+    char text[64] = "junk";
+    EXPECT_EQ(Platform::ReadDeviceProperties(text, sizeof(text)), 0u);
+    EXPECT_STREQ(text, "");
+    EXPECT_FALSE(Platform::SetDevicePropertiesFolder(std::string(600, 'a').c_str()));
+}
+
+class LocaleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int i = 0; i < 3; ++i) {
+            const char* value = getenv(kNames[i]);
+            saved_[i] = value != nullptr ? value : "";
+            had_[i] = value != nullptr;
+            unsetenv(kNames[i]);
+        }
+    }
+    void TearDown() override {
+        for (int i = 0; i < 3; ++i) {
+            if (had_[i]) {
+                setenv(kNames[i], saved_[i].c_str(), 1);
+            } else {
+                unsetenv(kNames[i]);
+            }
+        }
+    }
+    static constexpr const char* kNames[3] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::string saved_[3];
+    bool had_[3] = {};
+};
+
+TEST_F(LocaleTest, FirstSetVariableWins) {
+    char text[16];
+    EXPECT_FALSE(Platform::GetLocaleText(text, sizeof(text)));
+    EXPECT_STREQ(text, "");
+
+    setenv("LANG", "de_DE.UTF-8", 1);
+    setenv("LC_MESSAGES", "", 1);  // empty counts as unset
+    ASSERT_TRUE(Platform::GetLocaleText(text, sizeof(text)));
+    EXPECT_STREQ(text, "de_DE.UTF-8");
+    setenv("LC_MESSAGES", "fr_FR", 1);
+    ASSERT_TRUE(Platform::GetLocaleText(text, sizeof(text)));
+    EXPECT_STREQ(text, "fr_FR");
+    setenv("LC_ALL", "pt_BR.UTF-8@a-very-long-modifier", 1);
+    ASSERT_TRUE(Platform::GetLocaleText(text, sizeof(text)));
+    EXPECT_STREQ(text, "pt_BR.UTF-8@a-v");
+}
+
+}  // namespace

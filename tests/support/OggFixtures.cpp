@@ -1,0 +1,93 @@
+#include "support/OggFixtures.h"
+
+#include <vorbis/vorbisenc.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace OggFixtures {
+
+namespace {
+
+void Append(std::vector<uint8_t>& out, const ogg_page& page) {
+    out.insert(out.end(), page.header, page.header + page.header_len);
+    out.insert(out.end(), page.body, page.body + page.body_len);
+}
+
+}  // namespace
+
+std::vector<uint8_t> MakeOggVorbis(uint32_t rate, uint32_t channels, uint32_t frames) {
+    std::vector<uint8_t> out;
+    vorbis_info info;
+    vorbis_info_init(&info);
+    if (vorbis_encode_init_vbr(&info, static_cast<long>(channels), static_cast<long>(rate), 0.3f) != 0) {
+        vorbis_info_clear(&info);
+        return out;
+    }
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_block block;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 1234);
+
+    ogg_packet header, headerComment, headerCode;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &headerComment);
+    ogg_stream_packetin(&stream, &headerCode);
+    ogg_page page;
+    while (ogg_stream_flush(&stream, &page) != 0) {
+        Append(out, page);
+    }
+
+    const uint32_t chunk = 1024;
+    uint32_t written = 0;
+    bool done = false;
+    while (!done) {
+        const uint32_t n = frames - written < chunk ? frames - written : chunk;
+        if (n == 0) {
+            vorbis_analysis_wrote(&dsp, 0);
+        } else {
+            float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
+            for (uint32_t i = 0; i < n; ++i) {
+                const float v = 0.4f * std::sin(2.0f * 3.14159265f * 440.0f * float(written + i) / float(rate));
+                for (uint32_t c = 0; c < channels; ++c) {
+                    buffer[c][i] = v;
+                }
+            }
+            vorbis_analysis_wrote(&dsp, static_cast<int>(n));
+            written += n;
+        }
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0) {
+                ogg_stream_packetin(&stream, &packet);
+                while (ogg_stream_pageout(&stream, &page) != 0) {
+                    Append(out, page);
+                    if (ogg_page_eos(&page) != 0) {
+                        done = true;
+                    }
+                }
+            }
+        }
+        if (n == 0) {
+            while (ogg_stream_flush(&stream, &page) != 0) {
+                Append(out, page);
+            }
+            done = true;
+        }
+    }
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return out;
+}
+
+}  // namespace OggFixtures
