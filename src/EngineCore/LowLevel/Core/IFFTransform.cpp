@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "EngineCore/LowLevel/Core/Memory.h"
 
@@ -48,6 +49,13 @@ bool IFFTransform::SetSize(i32 n) {
     m_bufferBytes = static_cast<u32>(bytes);
     m_real = static_cast<float*>(MEM_ALLOC(m_bufferBytes, kMemoryTagNone));
     m_imaginary = static_cast<float*>(MEM_ALLOC(m_bufferBytes, kMemoryTagNone));
+    // Start from zeros so a grid is never read uninitialised.
+    if (m_real != nullptr) {
+        std::memset(m_real, 0, m_bufferBytes);
+    }
+    if (m_imaginary != nullptr) {
+        std::memset(m_imaginary, 0, m_bufferBytes);
+    }
     return m_real != nullptr && m_imaginary != nullptr;
 }
 

@@ -74,6 +74,7 @@ TriangleTree::TriangleTree() : m_depth(0), m_lastHit(-1) {}
 void TriangleTree::Clear() {
     m_nodes.Clear(true);
     m_triangles.Clear(true);
+    m_packed.Clear(true);
     m_depth = 0;
     m_lastHit = -1;
 }
@@ -103,6 +104,7 @@ void TriangleTree::Build(const Array<Vector3>& vertices, i32 maxDepth) {
     root.split = 0.0f;
     root.axis = 0;
     root.upper = root.lower = root.parent = -1;
+    root.firstPacked = 0;
     Box::SetFromPoints(root.bounds, vertices);
     if (m_nodes.Add(root) < 0) {
         m_triangles.Clear(true);
@@ -111,6 +113,24 @@ void TriangleTree::Build(const Array<Vector3>& vertices, i32 maxDepth) {
     m_depth = maxDepth;
     BuildNode(0, maxDepth, all.GetItems(), all.GetCount());
     m_depth = maxDepth - m_depth + 1;
+    PackTriangles();
+}
+
+void TriangleTree::PackTriangles() {
+    u32 total = 0;
+    for (u32 n = 0; n < m_nodes.GetCount(); ++n) {
+        total += m_nodes[n].triangles.GetCount();
+    }
+    if (total == 0 || !m_packed.Reserve(total)) {
+        return;
+    }
+    for (u32 n = 0; n < m_nodes.GetCount(); ++n) {
+        Node& node = m_nodes[n];
+        node.firstPacked = m_packed.GetCount();
+        for (u32 i = 0; i < node.triangles.GetCount(); ++i) {
+            m_packed.Add(m_triangles[static_cast<u32>(node.triangles[i])]);
+        }
+    }
 }
 
 i32 TriangleTree::ChooseSplitAxis(i32 node) const {
@@ -187,6 +207,7 @@ void TriangleTree::BuildNode(i32 node, i32 remainingDepth, const i32* list, u32 
         child.split = 0.0f;
         child.axis = 0;
         child.upper = child.lower = -1;
+        child.firstPacked = 0;
         child.parent = node;
         child.bounds = region;
         const i32 index = m_nodes.Add(child);
@@ -211,21 +232,23 @@ void TriangleTree::ChildrenToVisit(const Node& node, const Segment& segment, boo
     lower = node.lower >= 0 && (s <= node.split || e <= node.split);
 }
 
-bool TriangleTree::HitsTriangle(i32 index, const Segment& segment, bool backFaceCull, float& distanceSquared) const {
+bool TriangleTree::HitsTriangle(i32 index, const SegmentTriangleTest& test, bool backFaceCull,
+                                float& distanceSquared) const {
     const Triangle& t = m_triangles[static_cast<u32>(index)];
-    return segment.IntersectTriangle(t.v0, t.v1, t.v2, t.normal, distanceSquared, backFaceCull);
+    return test.Intersect(t.v0, t.v1, t.v2, t.normal, distanceSquared, backFaceCull);
 }
 
-bool TriangleTree::IntersectsNode(i32 index, const Segment& segment, bool backFaceCull, Counters& counters) {
+bool TriangleTree::IntersectsNode(i32 index, const Segment& segment, const SegmentTriangleTest& test, bool backFaceCull,
+                                  Counters& counters) {
     const Node& node = m_nodes[static_cast<u32>(index)];
     ++counters.nodes;
     const u32 count = node.triangles.GetCount();
-    const i32* triangles = node.triangles.GetItems();
     for (u32 i = 0; i < count; ++i) {
         ++counters.triangles;
+        const Triangle& t = NodeTriangle(node, i);
         float distanceSquared;
-        if (HitsTriangle(triangles[i], segment, backFaceCull, distanceSquared)) {
-            m_lastHit = triangles[i];
+        if (test.Intersect(t.v0, t.v1, t.v2, t.normal, distanceSquared, backFaceCull)) {
+            m_lastHit = node.triangles[i];
             return true;
         }
     }
@@ -237,9 +260,9 @@ bool TriangleTree::IntersectsNode(i32 index, const Segment& segment, bool backFa
     // Skipping a subtree the segment cannot reach leaves the first hit unchanged.
     float entry;
     return (upper && MayHitBox(segment, m_nodes[static_cast<u32>(node.upper)].bounds, entry) &&
-            IntersectsNode(node.upper, segment, backFaceCull, counters)) ||
+            IntersectsNode(node.upper, segment, test, backFaceCull, counters)) ||
            (lower && MayHitBox(segment, m_nodes[static_cast<u32>(node.lower)].bounds, entry) &&
-            IntersectsNode(node.lower, segment, backFaceCull, counters));
+            IntersectsNode(node.lower, segment, test, backFaceCull, counters));
 }
 
 bool TriangleTree::Intersects(const Segment& segment, bool backFaceCull) {
@@ -249,21 +272,23 @@ bool TriangleTree::Intersects(const Segment& segment, bool backFaceCull) {
         return false;
     }
     float distanceSquared;
+    const SegmentTriangleTest test(segment);
     if (!segment.IntersectBox(m_nodes[0].bounds, distanceSquared)) {
         m_lastHit = -1;
         return false;
     }
-    if (m_lastHit >= 0 && HitsTriangle(m_lastHit, segment, backFaceCull, distanceSquared)) {
+    if (m_lastHit >= 0 && HitsTriangle(m_lastHit, test, backFaceCull, distanceSquared)) {
         return true;
     }
     Counters counters = {0, 0};
-    const bool hit = IntersectsNode(0, segment, backFaceCull, counters);
+    const bool hit = IntersectsNode(0, segment, test, backFaceCull, counters);
     s_nodesVisited.store(counters.nodes, std::memory_order_relaxed);
     s_trianglesTested.store(counters.triangles, std::memory_order_relaxed);
     return hit;
 }
 
-void TriangleTree::FindNearestInNode(i32 index, const Segment& segment, bool backFaceCull, Nearest& nearest) const {
+void TriangleTree::FindNearestInNode(i32 index, const Segment& segment, const SegmentTriangleTest& test,
+                                     bool backFaceCull, Nearest& nearest) const {
     const Node& node = m_nodes[static_cast<u32>(index)];
     if (node.axis != 0) {
         bool upper, lower;
@@ -279,28 +304,29 @@ void TriangleTree::FindNearestInNode(i32 index, const Segment& segment, bool bac
             return !(entry > 0.0f && entry * entry * lengthSquared > nearest.distanceSquared * 1.0001f);
         };
         if (upper && worthVisiting(node.upper)) {
-            FindNearestInNode(node.upper, segment, backFaceCull, nearest);
+            FindNearestInNode(node.upper, segment, test, backFaceCull, nearest);
         }
         if (lower && worthVisiting(node.lower)) {
-            FindNearestInNode(node.lower, segment, backFaceCull, nearest);
+            FindNearestInNode(node.lower, segment, test, backFaceCull, nearest);
         }
     }
     const u32 count = node.triangles.GetCount();
-    const i32* triangles = node.triangles.GetItems();
     for (u32 i = 0; i < count; ++i) {
+        const Triangle& t = NodeTriangle(node, i);
         float distanceSquared;
-        if (HitsTriangle(triangles[i], segment, backFaceCull, distanceSquared) &&
+        if (test.Intersect(t.v0, t.v1, t.v2, t.normal, distanceSquared, backFaceCull) &&
             distanceSquared < nearest.distanceSquared) {
             nearest.distanceSquared = distanceSquared;
-            nearest.triangle = triangles[i];
+            nearest.triangle = node.triangles[i];
         }
     }
 }
 
 bool TriangleTree::FindNearest(const Segment& segment, bool backFaceCull, float& distanceSquared) const {
     Nearest nearest = {FLT_MAX, -1};
+    const SegmentTriangleTest test(segment);
     if (m_nodes.GetCount() > 0) {
-        FindNearestInNode(0, segment, backFaceCull, nearest);
+        FindNearestInNode(0, segment, test, backFaceCull, nearest);
     }
     distanceSquared = nearest.distanceSquared;
     return nearest.triangle >= 0;
@@ -309,8 +335,9 @@ bool TriangleTree::FindNearest(const Segment& segment, bool backFaceCull, float&
 bool TriangleTree::FindNearestWithNormal(const Segment& segment, bool backFaceCull, float& distanceSquared,
                                          Vector3& normal) const {
     Nearest nearest = {FLT_MAX, -1};
+    const SegmentTriangleTest test(segment);
     if (m_nodes.GetCount() > 0) {
-        FindNearestInNode(0, segment, backFaceCull, nearest);
+        FindNearestInNode(0, segment, test, backFaceCull, nearest);
     }
     distanceSquared = nearest.distanceSquared;
     if (nearest.triangle < 0) {
@@ -320,25 +347,26 @@ bool TriangleTree::FindNearestWithNormal(const Segment& segment, bool backFaceCu
     return true;
 }
 
-void TriangleTree::CollectInNode(i32 index, const Segment& segment, bool backFaceCull, Array<i32>& hits,
-                                 bool& any) const {
+void TriangleTree::CollectInNode(i32 index, const Segment& segment, const SegmentTriangleTest& test, bool backFaceCull,
+                                 Array<i32>& hits, bool& any) const {
     const Node& node = m_nodes[static_cast<u32>(index)];
     if (node.axis != 0) {
         bool upper, lower;
         ChildrenToVisit(node, segment, upper, lower);
         float entry;
         if (upper && MayHitBox(segment, m_nodes[static_cast<u32>(node.upper)].bounds, entry)) {
-            CollectInNode(node.upper, segment, backFaceCull, hits, any);
+            CollectInNode(node.upper, segment, test, backFaceCull, hits, any);
         }
         if (lower && MayHitBox(segment, m_nodes[static_cast<u32>(node.lower)].bounds, entry)) {
-            CollectInNode(node.lower, segment, backFaceCull, hits, any);
+            CollectInNode(node.lower, segment, test, backFaceCull, hits, any);
         }
     }
     const u32 count = node.triangles.GetCount();
-    const i32* triangles = node.triangles.GetItems();
     for (u32 i = 0; i < count; ++i) {
+        const Triangle& t = NodeTriangle(node, i);
         float distanceSquared;
-        if (HitsTriangle(triangles[i], segment, backFaceCull, distanceSquared) && hits.Add(triangles[i]) >= 0) {
+        if (test.Intersect(t.v0, t.v1, t.v2, t.normal, distanceSquared, backFaceCull) &&
+            hits.Add(node.triangles[i]) >= 0) {
             any = true;
         }
     }
@@ -346,8 +374,9 @@ void TriangleTree::CollectInNode(i32 index, const Segment& segment, bool backFac
 
 bool TriangleTree::Collect(const Segment& segment, bool backFaceCull, Array<i32>& hits) const {
     bool any = false;
+    const SegmentTriangleTest test(segment);
     if (m_nodes.GetCount() > 0) {
-        CollectInNode(0, segment, backFaceCull, hits, any);
+        CollectInNode(0, segment, test, backFaceCull, hits, any);
     }
     return any;
 }

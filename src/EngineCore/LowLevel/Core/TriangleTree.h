@@ -22,6 +22,7 @@ public:
         i32 parent;
         Array<i32> triangles;  // straddling triangles, or all of a leaf
         Box bounds;
+        u32 firstPacked;  // this node's triangles in the packed copy
     };
 
     struct Triangle {
@@ -74,15 +75,27 @@ private:
     };
 
     void BuildNode(i32 node, i32 remainingDepth, const i32* list, u32 count);
-    bool IntersectsNode(i32 node, const Segment& segment, bool backFaceCull, Counters& counters);
-    void FindNearestInNode(i32 node, const Segment& segment, bool backFaceCull, Nearest& nearest) const;
-    void CollectInNode(i32 node, const Segment& segment, bool backFaceCull, Array<i32>& hits, bool& any) const;
-    bool HitsTriangle(i32 index, const Segment& segment, bool backFaceCull, float& distanceSquared) const;
+    bool IntersectsNode(i32 node, const Segment& segment, const SegmentTriangleTest& test, bool backFaceCull,
+                        Counters& counters);
+    void FindNearestInNode(i32 node, const Segment& segment, const SegmentTriangleTest& test, bool backFaceCull,
+                           Nearest& nearest) const;
+    void CollectInNode(i32 node, const Segment& segment, const SegmentTriangleTest& test, bool backFaceCull,
+                       Array<i32>& hits, bool& any) const;
+    bool HitsTriangle(i32 index, const SegmentTriangleTest& test, bool backFaceCull, float& distanceSquared) const;
+    // Triangle i of a node's list: from the packed copy when it exists.
+    const Triangle& NodeTriangle(const Node& node, u32 i) const {
+        return m_packed.GetCount() != 0 ? m_packed[node.firstPacked + i]
+                                        : m_triangles[static_cast<u32>(node.triangles[i])];
+    }
+    // Copies each node's triangles next to each other, in node order, so a
+    // query reads them without chasing indices; skipped when memory is short.
+    void PackTriangles();
     // Which children a segment visits under the traversal rule.
     static void ChildrenToVisit(const Node& node, const Segment& segment, bool& upper, bool& lower);
 
     Array<Node> m_nodes;
     Array<Triangle> m_triangles;
+    Array<Triangle> m_packed;
     i32 m_depth;
     i32 m_lastHit;
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "support/MathExpect.h"
+#include "support/RefusingAllocator.h"
 
 namespace {
 
@@ -155,21 +156,19 @@ TEST(Curve, PointEditing) {
     EXPECT_EQ(curve.GetLength(), 0.0f);
 }
 
-bool FailEveryAllocation(u32, u32) {
-    return false;
-}
-
 TEST(Curve, AllocationFailures) {
     Curve curve;
     curve.SetType(Curve::kBSpline);
     AddPoints(curve, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {3, 1, 0}});
-    Memory::SetAllocHook(FailEveryAllocation);
-    EXPECT_FALSE(curve.AddPoint({9, 9, 9}));
-    EXPECT_EQ(curve.GetPointCount(), 4u);
-    const float length = curve.GetLength();
+    float length = 0.0f;
     Vector3 p;
-    curve.Evaluate(p, 0.5f, true);
-    Memory::SetAllocHook(nullptr);
+    {
+        RefusingAllocator refuse;
+        EXPECT_FALSE(curve.AddPoint({9, 9, 9}));
+        EXPECT_EQ(curve.GetPointCount(), 4u);
+        length = curve.GetLength();
+        curve.Evaluate(p, 0.5f, true);
+    }
     EXPECT_GT(length, 0.0f) << "lengths are still computed without samples";
     EXPECT_EQ(curve.GetPoint(0).samples.GetCount(), 0u);
     EXPECT_TRUE(std::isfinite(p.x));

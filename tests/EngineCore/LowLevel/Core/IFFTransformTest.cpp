@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "EngineCore/LowLevel/Core/Memory.h"
+#include "support/RefusingAllocator.h"
 
 namespace {
 
@@ -121,19 +121,22 @@ TEST(IFFTransform, Normalize) {
     EXPECT_NEAR(fft.GetValue(0, 1), 0.625f, 1e-6f);
 }
 
-bool FailEveryAllocation(u32, u32) {
-    return false;
-}
-
 TEST(IFFTransform, AllocationFailureIsReported) {
     IFFTransform fft;
-    Memory::SetAllocHook(FailEveryAllocation);
-    EXPECT_FALSE(fft.SetSize(16));
-    Memory::SetAllocHook(nullptr);
     float input[2 * 16 * 16] = {};
     fft.SetInput(input);
+    {
+        RefusingAllocator refuse;
+        EXPECT_FALSE(fft.SetSize(16));
+    }
     EXPECT_FALSE(fft.Transform());
     EXPECT_FALSE(fft.Normalize(0));
+    {
+        RefusingAllocator refuseSecond(1);
+        EXPECT_FALSE(fft.SetSize(8)) << "second grid refused";
+    }
+    EXPECT_FALSE(fft.Transform());
+    EXPECT_TRUE(fft.Normalize(0)) << "the real grid exists";
     // N * N floats beyond 4 GiB cannot be allocated.
     EXPECT_FALSE(fft.SetSize(1 << 15));
     EXPECT_TRUE(fft.SetSize(16));
