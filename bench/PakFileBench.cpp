@@ -52,9 +52,9 @@ ZlibFixture& Zlib() {
 
 void Ours_OpenFileZlib4MiB(benchmark::State& state) {
     PakFile pak;
-    pak.Open(Zlib().path.c_str(), false, nullptr, 0, false);
+    pak.Open(Zlib().path.c_str(), false, nullptr, "", 0, nullptr, false);
     pak.SetEnabled(true);
-    PakFile::Bytes bytes;
+    Buffer bytes;
     for (auto _ : state) {
         u32 size = 0;
         benchmark::DoNotOptimize(pak.OpenFile("big.bin", &bytes, &size, 0, 0));
@@ -148,7 +148,7 @@ void Ours_Open20000Entries(benchmark::State& state) {
     Directory();
     for (auto _ : state) {
         PakFile pak;
-        benchmark::DoNotOptimize(pak.Open(Directory().path.c_str(), false, nullptr, 0, false));
+        benchmark::DoNotOptimize(pak.Open(Directory().path.c_str(), false, nullptr, "", 0, nullptr, false));
     }
 }
 BENCHMARK(Ours_Open20000Entries)->Unit(benchmark::kMillisecond);

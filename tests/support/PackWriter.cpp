@@ -1,11 +1,11 @@
 #include "support/PackWriter.h"
 
-#include <ucl/ucl.h>
 #include <zlib.h>
 
 #include <cstdio>
 
 #include "EngineCore/LowLevel/Core/Convert.h"
+#include "support/UCLFixture.h"
 
 namespace {
 
@@ -54,18 +54,7 @@ std::vector<u8> PackWriter::CompressZlib(const std::vector<u8>& data) {
 }
 
 std::vector<u8> PackWriter::CompressUCL(const std::vector<u8>& data) {
-    static const bool initialised = ucl_init() == UCL_E_OK;
-    if (!initialised) {
-        return {};
-    }
-    ucl_uint length = static_cast<ucl_uint>(data.size() + data.size() / 8 + 256);
-    std::vector<u8> out(length);
-    if (ucl_nrv2b_99_compress(data.data(), static_cast<ucl_uint>(data.size()), out.data(), &length, nullptr, 10,
-                              nullptr, nullptr) != UCL_E_OK) {
-        return {};
-    }
-    out.resize(length);
-    return out;
+    return CompressNRV2B(data);
 }
 
 std::vector<u8> PackWriter::Build() {

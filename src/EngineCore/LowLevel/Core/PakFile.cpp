@@ -3,12 +3,11 @@
 // Sections: byte helpers, Source, open, look-up and reading, pack check,
 // switches.
 
-#include <ucl/ucl.h>
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
 
+#include "EngineCore/LowLevel/Core/CRC32.h"
+#include "EngineCore/LowLevel/Core/Compression.h"
 #include "EngineCore/LowLevel/Core/Convert.h"
 #include "EngineCore/LowLevel/Core/Log.h"
 #include "EngineCore/LowLevel/Core/Memory.h"
@@ -16,32 +15,12 @@
 namespace {
 
 constexpr u32 kChunkSize = 512u * 1024u;
-// UCL's safe decoder may read one byte past its input on bad data.
-constexpr u32 kInputSlack = 8;
 
 bool gExtractPlugins = true;
 bool gPluginsPreinstalled = false;
 
-u32 Crc(const u8* bytes, u32 count, u32 previous) {
-    return static_cast<u32>(crc32(previous, bytes, count));
-}
-
 u32 CrcText(const char* text, u32 length) {
-    return Crc(reinterpret_cast<const u8*>(text), length, 0);
-}
-
-bool Inflate(const u8* source, u32 sourceLength, u8* destination, u32* destinationLength) {
-    uLongf length = *destinationLength;
-    const int result = uncompress(destination, &length, source, sourceLength);
-    *destinationLength = static_cast<u32>(length);
-    return result == Z_OK;
-}
-
-bool InflateUCL(const u8* source, u32 sourceLength, u8* destination, u32* destinationLength) {
-    ucl_uint length = *destinationLength;
-    const int result = ucl_nrv2b_decompress_safe_8(source, sourceLength, destination, &length, nullptr);
-    *destinationLength = static_cast<u32>(length);
-    return result == UCL_E_OK;
+    return CRC32::Compute(length, text, 0);
 }
 
 const char* RootFolder() {
@@ -71,20 +50,7 @@ bool EndsWith(const u8* text, u32 length, const char* suffix) {
 }
 
 bool ReadAt(FILE* stream, u64 offset, u8* out, u32 count) {
-    if (fseeko(stream, static_cast<off_t>(offset), SEEK_SET) != 0) {
-        return false;
-    }
-    return std::fread(out, 1, count, stream) == count;
-}
-
-u64 StreamLength(FILE* stream) {
-    const off_t here = ftello(stream);
-    if (fseeko(stream, 0, SEEK_END) != 0) {
-        return 0;
-    }
-    const off_t end = ftello(stream);
-    fseeko(stream, here, SEEK_SET);
-    return end < 0 ? 0 : static_cast<u64>(end);
+    return count == 0 || ReadFileAt(out, 1, count, stream, offset) == count;
 }
 
 u32 NextPowerOfTwo(u32 value) {
@@ -115,41 +81,16 @@ Slot* FindSlot(Slot* slots, u32 mask, u32 key) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- Bytes
-
-PakFile::Bytes::~Bytes() {
-    Free();
-}
-
-bool PakFile::Bytes::Reserve(u32 bytes) {
-    if (bytes <= capacity) {
-        return true;
-    }
-    u8* grown = static_cast<u8*>(MEM_ALLOC(bytes, kMemoryTagBuffers));
-    if (grown == nullptr) {
-        return false;
-    }
-    if (size > 0) {
-        Memory::Copy(grown, data, size);
-    }
-    if (data != nullptr) {
-        Memory::Free(data, capacity);
-    }
-    data = grown;
-    capacity = bytes;
-    return true;
-}
-
-void PakFile::Bytes::Free() {
-    if (data != nullptr) {
-        Memory::Free(data, capacity);
-    }
-    data = nullptr;
-    size = 0;
-    capacity = 0;
-}
-
 // ---------------------------------------------------------------- Source
+
+// Game look-up: a path ending in the suffix names the game; the name is the
+// part after prefixLength characters and before the dot and suffix.
+struct PakFile::GameLookup {
+    String* name;
+    u32 prefixLength;
+    const char* suffix;
+    bool found;
+};
 
 // Where Open takes the header and directory from: a stream or a block.
 struct PakFile::Source {
@@ -172,78 +113,69 @@ struct PakFile::Source {
 
 // ---------------------------------------------------------------- open
 
-PakFile::PakFile() = default;
+PakFile::PakFile() {
+    readLock_.Init();
+}
 
 PakFile::~PakFile() {
     Close();
-    memory_.Free();
-    if (path_ != nullptr) {
-        Memory::Free(path_, pathSize_);
-    }
+    memory_.Reset(true);
+    readLock_.Destroy();
 }
 
-bool PakFile::Open(const char* path, bool alternateCheckBase, GameLookup* game, u32 baseOffset, bool loadIntoMemory) {
-    if (path == nullptr || path[0] == '\0') {
+bool PakFile::Open(const String& path, bool alternateCheckBase, String* gameName, const String& gameSuffix,
+                   u32 baseOffset, String* pluginFolder, bool loadIntoMemory) {
+    if (path.IsEmpty()) {
         return false;
     }
-    if (path_ != nullptr) {
-        Memory::Free(path_, pathSize_);
-    }
-    pathSize_ = static_cast<u32>(std::strlen(path)) + 1;
-    path_ = static_cast<char*>(MEM_ALLOC(pathSize_, kMemoryTagMisc));
-    if (path_ == nullptr) {
-        return false;
-    }
-    std::memcpy(path_, path, pathSize_);
-
-    stream_ = std::fopen(path, "rb");
+    path_ = path;
+    stream_ = std::fopen(path.GetText(), "rb");
     if (stream_ == nullptr) {
         return false;
     }
     baseOffset_ = baseOffset;
-    fileSize_ = StreamLength(stream_);
+    fileSize_ = GetFileLength(stream_);
     Source source{stream_, nullptr, fileSize_, baseOffset};
-    if (!OpenFrom(source, alternateCheckBase, game, loadIntoMemory)) {
+    GameLookup game{gameName, gameName != nullptr ? gameName->GetTextLength() : 0, gameSuffix.GetText(), false};
+    if (!OpenFrom(source, alternateCheckBase, gameName != nullptr ? &game : nullptr, pluginFolder, loadIntoMemory)) {
         return false;
     }
     if (loadIntoMemory) {
         const u64 dataArea = fileSize_ - dataStart_;
+        memory_.Reset(false);
         if (dataArea > 0xFFFFFFFFu || !memory_.Reserve(static_cast<u32>(dataArea)) ||
-            (dataArea > 0 && !ReadAt(stream_, dataStart_, memory_.data, static_cast<u32>(dataArea)))) {
+            !ReadAt(stream_, dataStart_, memory_.GetData(), static_cast<u32>(dataArea))) {
             return false;
         }
-        memory_.size = static_cast<u32>(dataArea);
+        memory_.SetSize(static_cast<u32>(dataArea));
         std::fclose(stream_);
         stream_ = nullptr;
     }
     return true;
 }
 
-bool PakFile::OpenFromMemory(const u8* block, u32 blockSize, bool alternateCheckBase, GameLookup* game,
-                             u32 baseOffset) {
-    if (block == nullptr || blockSize == 0 || baseOffset >= blockSize) {
+bool PakFile::OpenFromMemory(const Buffer& source, bool alternateCheckBase, String* gameName, const String& gameSuffix,
+                             u32 baseOffset, String* pluginFolder) {
+    const u32 blockSize = source.GetSize();
+    const u8* block = source.GetData();
+    if (blockSize == 0 || baseOffset >= blockSize) {
         return false;
     }
     baseOffset_ = baseOffset;
     fileSize_ = blockSize - baseOffset;
-    Source source{nullptr, block + baseOffset, fileSize_, 0};
-    if (!OpenFrom(source, alternateCheckBase, game, true)) {
+    Source from{nullptr, block + baseOffset, fileSize_, 0};
+    GameLookup game{gameName, gameName != nullptr ? gameName->GetTextLength() : 0, gameSuffix.GetText(), false};
+    if (!OpenFrom(from, alternateCheckBase, gameName != nullptr ? &game : nullptr, pluginFolder, true)) {
         return false;
     }
     // Offsets stay relative to the data area, which the memory copy holds.
     const u32 dataArea = static_cast<u32>(fileSize_ - dataOffset_);
     dataStart_ = dataOffset_;
-    if (!memory_.Reserve(dataArea)) {
-        return false;
-    }
-    if (dataArea > 0) {
-        std::memcpy(memory_.data, block + baseOffset + dataOffset_, dataArea);
-    }
-    memory_.size = dataArea;
-    return true;
+    memory_.Reset(false);
+    return memory_.Append(dataArea, block + baseOffset + dataOffset_);
 }
 
-bool PakFile::OpenFrom(Source& source, bool alternateCheckBase, GameLookup* game, bool inMemory) {
+bool PakFile::OpenFrom(Source& source, bool alternateCheckBase, GameLookup* game, String* pluginFolder, bool inMemory) {
     u8 headerBytes[PakFormat::kHeaderSize];
     if (source.size < source.base + PakFormat::kHeaderSize ||
         !source.Read(source.base, headerBytes, sizeof(headerBytes))) {
@@ -279,7 +211,7 @@ bool PakFile::OpenFrom(Source& source, bool alternateCheckBase, GameLookup* game
     }
     bool ok = true;
     if (PakFormat::HasDirectoryCheck(version_)) {
-        const u32 crc = directorySize > 0 ? Crc(directory, directorySize, 0) : 0;
+        const u32 crc = CRC32::Compute(directorySize, directory, 0);
         ok = PakFormat::KeyMatchesDirectory(header.keyValue, crc, alternateCheckBase);
     }
     if (ok && header.entryCount > 0) {
@@ -288,6 +220,10 @@ bool PakFile::OpenFrom(Source& source, bool alternateCheckBase, GameLookup* game
     }
     if (directory != nullptr) {
         Memory::Free(directory, directorySize);
+    }
+    // Plug-ins are installed elsewhere; the manifests stay remembered.
+    if (ok && pluginFolder != nullptr && manifestCount_ == 0) {
+        pluginFolder->Clear();
     }
     return ok;
 }
@@ -368,12 +304,10 @@ bool PakFile::AddRecords(const u8* directory, u32 directorySize, u32 entryCount,
             EndsWith(record.name, record.nameLength, game->suffix) &&
             static_cast<u64>(record.nameLength) >= static_cast<u64>(game->prefixLength) + suffixLength + 1) {
             const u32 nameLength = record.nameLength - game->prefixLength - suffixLength - 1;
-            if (nameLength < sizeof(game->name)) {
-                std::memcpy(game->name, record.name + game->prefixLength, nameLength);
-                game->name[nameLength] = '\0';
-                game->found = true;
-                Log::MessageF(1, "Found entry for : %s", game->name);
-            }
+            game->name->Clear();
+            game->name->AppendBytes(nameLength, record.name + game->prefixLength);
+            game->found = true;
+            Log::MessageF(1, "Found entry for : %s", game->name->GetText());
         }
     }
     if (pathSlots != nullptr) {
@@ -440,7 +374,7 @@ void PakFile::Close() {
     if (stream_ != nullptr) {
         std::fclose(stream_);
         stream_ = nullptr;
-        Log::MessageF(0, "Closed PAK '%s'", GetPath());
+        Log::MessageF(0, "Closed PAK '%s'", path_.GetText());
     }
 }
 
@@ -462,13 +396,13 @@ const PakEntry* PakFile::Lookup(const char* path) const {
     return FindEntry(PathKey(path));
 }
 
-u32 PakFile::HasFile(const char* path) const {
-    const PakEntry* entry = Lookup(path);
+u32 PakFile::HasFile(const String& path) const {
+    const PakEntry* entry = Lookup(path.GetText());
     return entry != nullptr && (entry->flags & PakFormat::kFlagPrimary) != 0 ? entry->crc : 0;
 }
 
-bool PakFile::GetEntrySizes(const char* path, u32* storedSize, u32* unpackedSize) const {
-    const PakEntry* entry = Lookup(path);
+bool PakFile::GetEntrySizes(const String& path, u32* storedSize, u32* unpackedSize) const {
+    const PakEntry* entry = Lookup(path.GetText());
     if (entry == nullptr) {
         return false;
     }
@@ -478,25 +412,26 @@ bool PakFile::GetEntrySizes(const char* path, u32* storedSize, u32* unpackedSize
 }
 
 bool PakFile::ReadStored(const PakEntry& entry, u32 start, u32 count, u8* out) {
-    std::lock_guard<std::mutex> guard(readLock_);
     const u64 offset = static_cast<u64>(entry.offset) + start;
+    readLock_.Lock();
+    bool ok = false;
     if ((entry.flags & PakFormat::kFlagInMemory) != 0) {
-        if (offset + count > memory_.size) {
-            return false;
+        ok = offset + count <= memory_.GetSize();
+        if (ok && count > 0) {
+            std::memcpy(out, memory_.GetData() + offset, count);
         }
-        if (count > 0) {
-            std::memcpy(out, memory_.data + offset, count);
-        }
-        return true;
+    } else {
+        ok = stream_ != nullptr && ReadAt(stream_, dataStart_ + offset, out, count);
     }
-    return stream_ != nullptr && ReadAt(stream_, dataStart_ + offset, out, count);
+    readLock_.Unlock();
+    return ok;
 }
 
-bool PakFile::OpenFile(const char* path, Bytes* destination, u32* sizeOut, u32 start, u32 length) {
+bool PakFile::OpenFile(const String& path, Buffer* destination, u32* sizeOut, u32 start, u32 length) {
     if (destination == nullptr) {
         return false;
     }
-    const PakEntry* entry = Lookup(path);
+    const PakEntry* entry = Lookup(path.GetText());
     if (entry == nullptr) {
         return false;
     }
@@ -507,23 +442,23 @@ bool PakFile::OpenFile(const char* path, Bytes* destination, u32* sizeOut, u32 s
                 return false;
             }
             const u32 n = std::min(length, entry->storedSize);
-            destination->size = 0;
-            if (!destination->Reserve(n) || !ReadStored(*entry, 0, n, destination->data)) {
+            destination->Reset(false);
+            if (!destination->Reserve(n) || !ReadStored(*entry, 0, n, destination->GetData())) {
                 return false;
             }
-            PakFormat::Scramble(destination->data, std::min(n, PakFormat::kRawScrambleLength), key_, 0);
-            destination->size = n;
+            PakFormat::Scramble(destination->GetData(), std::min(n, PakFormat::kRawScrambleLength), key_, 0);
+            destination->SetSize(n);
         } else {
             if (start >= entry->storedSize || length == 0) {
                 return false;
             }
             const u32 n = std::min(entry->storedSize - start, length);
-            const u64 total = static_cast<u64>(destination->size) + n;
-            if (total > 0xFFFFFFFFu || !destination->Reserve(static_cast<u32>(total)) ||
-                !ReadStored(*entry, start, n, destination->data + destination->size)) {
+            const u32 held = destination->GetSize();
+            if (static_cast<u64>(held) + n > 0xFFFFFFFFu || !destination->Reserve(held + n) ||
+                !ReadStored(*entry, start, n, destination->GetData() + held)) {
                 return false;
             }
-            destination->size = static_cast<u32>(total);
+            destination->SetSize(held + n);
         }
         if (sizeOut != nullptr) {
             *sizeOut = entry->unpackedSize;
@@ -532,60 +467,50 @@ bool PakFile::OpenFile(const char* path, Bytes* destination, u32* sizeOut, u32 s
     }
 
     const u32 stored = entry->storedSize;
-    const u32 workBytes = stored + kInputSlack;
-    u8* work = static_cast<u8*>(MEM_ALLOC(workBytes, kMemoryTagBuffers));
-    if (work == nullptr) {
+    Buffer work;
+    if (!work.Reserve(stored) || !ReadStored(*entry, 0, stored, work.GetData())) {
         return false;
     }
-    std::memset(work + stored, 0, kInputSlack);
-    bool ok = ReadStored(*entry, 0, stored, work);
-    if (ok) {
-        const u32 phase = PakFormat::EntryPhase(version_, dataOffset_, entry->offset);
-        PakFormat::Scramble(work, stored, key_, phase);
-        if (Crc(work, stored, 0) == entry->crc) {
-            u32 produced = entry->unpackedSize + 1;
-            destination->size = 0;
-            ok = destination->Reserve(produced);
-            if (ok) {
-                ok = PakFormat::UsesUCL(version_) ? InflateUCL(work, stored, destination->data, &produced)
-                                                  : Inflate(work, stored, destination->data, &produced);
+    u8* bytes = work.GetData();
+    const u32 phase = PakFormat::EntryPhase(version_, dataOffset_, entry->offset);
+    PakFormat::Scramble(bytes, stored, key_, phase);
+    if (CRC32::Compute(stored, bytes, 0) == entry->crc) {
+        u32 produced = entry->unpackedSize + 1;
+        destination->Reset(false);
+        bool ok = destination->Reserve(produced);
+        if (ok) {
+            ok = PakFormat::UsesUCL(version_)
+                     ? Compression::UncompressUCL(bytes, stored, destination->GetData(), &produced)
+                     : Compression::Uncompress(bytes, stored, destination->GetData(), &produced);
+        }
+        if (!ok) {
+            Log::Warning(0, "PakFile::OpenFile : decompression failed, file has been corrupted");
+            NotifyCorruptedData();
+            return false;
+        }
+        destination->SetSize(produced);
+        if (sizeOut != nullptr) {
+            *sizeOut = entry->unpackedSize;
+        }
+        return true;
+    }
+    if (PakFormat::AllowsRawEntries(version_)) {
+        PakFormat::Scramble(bytes, stored, key_, phase);
+        PakFormat::Scramble(bytes, std::min(stored, PakFormat::kRawScrambleLength), key_, 0);
+        if (CRC32::Compute(stored, bytes, 0) == entry->crc) {
+            destination->Reset(false);
+            if (!destination->Append(stored, bytes)) {
+                return false;
             }
-            if (ok) {
-                destination->size = produced;
-                if (sizeOut != nullptr) {
-                    *sizeOut = entry->unpackedSize;
-                }
-            } else {
-                destination->size = 0;
-                Log::Warning(0, "PakFile::OpenFile : decompression failed, file has been corrupted");
-                NotifyCorruptedData();
+            if (sizeOut != nullptr) {
+                *sizeOut = stored;
             }
-        } else {
-            bool raw = false;
-            if (PakFormat::AllowsRawEntries(version_)) {
-                PakFormat::Scramble(work, stored, key_, phase);
-                PakFormat::Scramble(work, std::min(stored, PakFormat::kRawScrambleLength), key_, 0);
-                raw = Crc(work, stored, 0) == entry->crc;
-            }
-            if (raw) {
-                destination->size = 0;
-                ok = destination->Reserve(stored);
-                if (ok) {
-                    std::memcpy(destination->data, work, stored);
-                    destination->size = stored;
-                    if (sizeOut != nullptr) {
-                        *sizeOut = stored;
-                    }
-                }
-            } else {
-                ok = false;
-                Log::Warning(0, "PakFile::OpenFile : Open file CRC Check failed");
-                NotifyCorruptedData();
-            }
+            return true;
         }
     }
-    Memory::Free(work, workBytes);
-    return ok;
+    Log::Warning(0, "PakFile::OpenFile : Open file CRC Check failed");
+    NotifyCorruptedData();
+    return false;
 }
 
 // ---------------------------------------------------------------- pack check
@@ -607,7 +532,7 @@ bool EntryCrc(FILE* stream, u64 offset, u32 size, const u8* key, u32 phase, u32 
         } else if (done < rawLimit) {
             PakFormat::Scramble(chunk, std::min(n, rawLimit - done), key, done);
         }
-        value = Crc(chunk, n, value);
+        value = CRC32::Compute(n, chunk, value);
         done += n;
     }
     *crc = value;
@@ -616,7 +541,7 @@ bool EntryCrc(FILE* stream, u64 offset, u32 size, const u8* key, u32 phase, u32 
 
 bool CheckPackStream(FILE* stream, bool alternateCheckBase, u32 baseOffset, bool checkEntries, u8* directoryChunk,
                      u8* entryChunk) {
-    const u64 fileSize = StreamLength(stream);
+    const u64 fileSize = GetFileLength(stream);
     u8 headerBytes[PakFormat::kHeaderSize];
     PakFormat::Header header;
     if (fileSize < static_cast<u64>(baseOffset) + PakFormat::kHeaderSize ||
@@ -649,7 +574,7 @@ bool CheckPackStream(FILE* stream, bool alternateCheckBase, u32 baseOffset, bool
         }
         PakFormat::Scramble(directoryChunk, n, header.key, chunkStart);
         if (chunkStart + n > counted) {
-            crc = Crc(directoryChunk + (counted - chunkStart), chunkStart + n - counted, crc);
+            crc = CRC32::Compute(chunkStart + n - counted, directoryChunk + (counted - chunkStart), crc);
             counted = chunkStart + n;
         }
         u32 position = 0;
@@ -689,7 +614,7 @@ bool CheckPackStream(FILE* stream, bool alternateCheckBase, u32 baseOffset, bool
             return false;
         }
         PakFormat::Scramble(directoryChunk, n, header.key, counted);
-        crc = Crc(directoryChunk, n, crc);
+        crc = CRC32::Compute(n, directoryChunk, crc);
         counted += n;
     }
     if (!PakFormat::HasDirectoryCheck(header.version)) {
@@ -700,10 +625,11 @@ bool CheckPackStream(FILE* stream, bool alternateCheckBase, u32 baseOffset, bool
 
 }  // namespace
 
-bool PakFile::CheckPackFile(const char* path, bool alternateCheckBase, u32 baseOffset, bool checkEntries) {
-    if (path == nullptr || path[0] == '\0') {
+bool PakFile::CheckPackFile(const String& pathText, bool alternateCheckBase, u32 baseOffset, bool checkEntries) {
+    if (pathText.IsEmpty()) {
         return false;
     }
+    const char* path = pathText.GetText();
     FILE* stream = std::fopen(path, "rb");
     const char* root = RootFolder();
     const size_t rootLength = std::strlen(root);

@@ -2,27 +2,17 @@
 
 #include <thread>
 
-#include "EngineCore/LowLevel/Core/Memory.h"
-
-namespace {
-
-u32 NextCapacity(u32 capacity) {
-    if (capacity == 0) {
-        return 4;
-    }
-    return capacity < 1024 ? capacity * 2 : capacity + 1024;
-}
-
-}  // namespace
-
 ProgressTracker::ProgressTracker() {
+    nestedLock_.Init();
     Reset();
 }
 
 ProgressTracker::~ProgressTracker() {
     Cancel();
-    std::lock_guard<std::mutex> guard(nestedLock_);
-    FreeNested();
+    nestedLock_.Lock();
+    nested_.Free();
+    nestedLock_.Unlock();
+    nestedLock_.Destroy();
 }
 
 void ProgressTracker::WaitWhileBusy() const {
@@ -36,15 +26,18 @@ void ProgressTracker::Reset() {
     cancelRequested_.store(0, std::memory_order_relaxed);
     current_ = 0;
     total_ = 0;
-    std::lock_guard<std::mutex> guard(nestedLock_);
-    FreeNested();
+    nestedLock_.Lock();
+    nested_.Free();
+    nestedLock_.Unlock();
 }
 
 void ProgressTracker::Cancel() {
     WaitWhileBusy();
-    std::lock_guard<std::mutex> guard(nestedLock_);
-    ProgressTracker* target = nestedCount_ > 0 ? nested_[nestedCount_ - 1] : this;
+    nestedLock_.Lock();
+    const u32 count = nested_.GetCount();
+    ProgressTracker* target = count > 0 ? nested_[count - 1] : this;
     target->cancelRequested_.store(1, std::memory_order_relaxed);
+    nestedLock_.Unlock();
 }
 
 void ProgressTracker::PushNested(ProgressTracker* nested) {
@@ -52,32 +45,31 @@ void ProgressTracker::PushNested(ProgressTracker* nested) {
         return;
     }
     busy_.store(1, std::memory_order_relaxed);
-    {
-        std::lock_guard<std::mutex> guard(nestedLock_);
-        nested->parent_ = this;
-        if (nestedCount_ < nestedCapacity_ || GrowNested()) {
-            nested_[nestedCount_++] = nested;
-        }
-    }
+    nestedLock_.Lock();
+    nested->parent_ = this;
+    nested_.Add(nested);
+    nestedLock_.Unlock();
     busy_.store(0, std::memory_order_release);
 }
 
 void ProgressTracker::PopNested() {
     busy_.store(1, std::memory_order_relaxed);
-    {
-        std::lock_guard<std::mutex> guard(nestedLock_);
-        if (nestedCount_ > 0) {
-            ProgressTracker* last = nested_[nestedCount_ - 1];
-            cancelRequested_.store(last->cancelRequested_.load(std::memory_order_relaxed), std::memory_order_relaxed);
-            --nestedCount_;
-        }
+    nestedLock_.Lock();
+    const u32 count = nested_.GetCount();
+    if (count > 0) {
+        ProgressTracker* last = nested_[count - 1];
+        cancelRequested_.store(last->cancelRequested_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        nested_.RemoveAt(count - 1);
     }
+    nestedLock_.Unlock();
     busy_.store(0, std::memory_order_release);
 }
 
 u32 ProgressTracker::GetNestedCount() const {
-    std::lock_guard<std::mutex> guard(nestedLock_);
-    return nestedCount_;
+    nestedLock_.Lock();
+    const u32 count = nested_.GetCount();
+    nestedLock_.Unlock();
+    return count;
 }
 
 void ProgressTracker::SetCallbacks(ProgressCallback progress, UserCallback user, void* userData) {
@@ -93,30 +85,4 @@ void ProgressTracker::NotifyProgress() {
     if (userCallback_ != nullptr) {
         userCallback_(userData_);
     }
-}
-
-bool ProgressTracker::GrowNested() {
-    const u32 capacity = NextCapacity(nestedCapacity_);
-    auto** grown = static_cast<ProgressTracker**>(MEM_ALLOC(capacity * sizeof(ProgressTracker*), kMemoryTagMisc));
-    if (grown == nullptr) {
-        return false;
-    }
-    if (nestedCount_ > 0) {
-        Memory::Copy(grown, nested_, nestedCount_ * sizeof(ProgressTracker*));
-    }
-    if (nested_ != nullptr) {
-        Memory::Free(nested_, nestedCapacity_ * sizeof(ProgressTracker*));
-    }
-    nested_ = grown;
-    nestedCapacity_ = capacity;
-    return true;
-}
-
-void ProgressTracker::FreeNested() {
-    if (nested_ != nullptr) {
-        Memory::Free(nested_, nestedCapacity_ * sizeof(ProgressTracker*));
-    }
-    nested_ = nullptr;
-    nestedCount_ = 0;
-    nestedCapacity_ = 0;
 }

@@ -5,8 +5,9 @@
 // the innermost nested step and is carried up as steps are popped.
 
 #include <atomic>
-#include <mutex>
 
+#include "EngineCore/LowLevel/Core/Array.h"
+#include "EngineCore/LowLevel/Core/Mutex.h"
 #include "EngineCore/LowLevel/Core/Types.h"
 
 class ProgressTracker {
@@ -48,12 +49,8 @@ protected:
 
 private:
     void WaitWhileBusy() const;
-    bool GrowNested();
-    void FreeNested();
 
-    ProgressTracker** nested_ = nullptr;
-    u32 nestedCount_ = 0;
-    u32 nestedCapacity_ = 0;
+    Array<ProgressTracker*, kMemoryTagMisc> nested_;
     ProgressTracker* parent_ = nullptr;
     std::atomic<u8> busy_{0};
     std::atomic<u8> cancelRequested_{0};
@@ -61,5 +58,5 @@ private:
     UserCallback userCallback_ = nullptr;
     void* userData_ = nullptr;
     // Guards the nested list between the working thread and a canceller.
-    mutable std::mutex nestedLock_;
+    mutable Mutex nestedLock_;
 };

@@ -1,78 +1,51 @@
 #include "EngineCore/LowLevel/Core/PakFile.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <zlib.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "EngineCore/LowLevel/Core/Log.h"
+#include "support/LogRecorder.h"
 #include "support/PackWriter.h"
+#include "support/TempDir.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 std::vector<u8> Bytes(const std::string& text) {
     return std::vector<u8>(text.begin(), text.end());
 }
 
-std::vector<std::string>* gLines = nullptr;
-
-void Capture(u32 category, const char* text) {
-    if (gLines != nullptr) {
-        gLines->push_back(std::to_string(category) + ":" + text);
-    }
-}
-
 class PakFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("pak_" + std::to_string(getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-        gLines = &lines_;
-        Log::SetMessageHook(Capture);
-        Log::SetWarningHook(Capture);
-    }
-    void TearDown() override {
-        Log::SetMessageHook(nullptr);
-        Log::SetWarningHook(nullptr);
-        gLines = nullptr;
-        std::error_code error;
-        fs::remove_all(dir_, error);
-    }
-
     std::string Write(const std::vector<u8>& bytes, const std::string& name = "pack.vdk") {
-        const std::string path = (dir_ / name).string();
+        const std::string path = dir_.File(name);
         EXPECT_TRUE(WriteBytesToFile(path, bytes));
         return path;
     }
 
-    bool Contains(const std::string& line) const {
-        for (const std::string& l : lines_) {
-            if (l == line) {
-                return true;
-            }
-        }
-        return false;
+    bool Contains(const std::string& line) const { return log_.Contains(line); }
+
+    static bool OpenMemory(PakFile& pak, const std::vector<u8>& bytes, u32 base) {
+        Buffer block;
+        block.Append(static_cast<u32>(bytes.size()), bytes.data());
+        return pak.OpenFromMemory(block, false, nullptr, "", base, nullptr);
     }
 
     static std::vector<u8> Read(PakFile& pak, const char* path, bool* ok, u32* sizeOut = nullptr, u32 start = 0,
                                 u32 length = 0) {
-        PakFile::Bytes bytes;
+        Buffer bytes;
         u32 size = 0;
         *ok = pak.OpenFile(path, &bytes, &size, start, length);
         if (sizeOut != nullptr) {
             *sizeOut = size;
         }
-        return std::vector<u8>(bytes.data, bytes.data + bytes.size);
+        return std::vector<u8>(bytes.GetData(), bytes.GetData() + bytes.GetSize());
     }
 
-    fs::path dir_;
-    std::vector<std::string> lines_;
+    TempDir dir_;
+    LogRecorder log_;
 };
 
 TEST_F(PakFileTest, EveryVersionServesEveryEntryInEachMode) {
@@ -97,9 +70,9 @@ TEST_F(PakFileTest, EveryVersionServesEveryEntryInEachMode) {
                 PakFile pak;
                 bool opened = false;
                 if (mode == 2) {
-                    opened = pak.OpenFromMemory(bytes.data(), static_cast<u32>(bytes.size()), false, nullptr, base);
+                    opened = OpenMemory(pak, bytes, base);
                 } else {
-                    opened = pak.Open(path.c_str(), false, nullptr, base, mode == 1);
+                    opened = pak.Open(path.c_str(), false, nullptr, "", base, nullptr, mode == 1);
                 }
                 ASSERT_TRUE(opened);
                 pak.SetEnabled(true);
@@ -126,7 +99,7 @@ TEST_F(PakFileTest, EveryVersionServesEveryEntryInEachMode) {
             }
         }
     }
-    EXPECT_TRUE(lines_.empty() || !Contains("0:PakFile::OpenFile : Open file CRC Check failed"));
+    EXPECT_EQ(log_.CountPrefix("PakFile::OpenFile"), 0);
 }
 
 TEST_F(PakFileTest, PiecesFromVersionFive) {
@@ -134,22 +107,23 @@ TEST_F(PakFileTest, PiecesFromVersionFive) {
     PackWriter writer(5);
     writer.AddFile("movie.mp4", raw, PackWriter::Storage::kRaw);
     PakFile pak;
-    ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, 0, false));
+    ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, "", 0, nullptr, false));
     pak.SetEnabled(true);
 
     // The first piece is unscrambled (only its first 4,096 bytes ever were
     // scrambled); a later piece is appended as stored.
-    PakFile::Bytes bytes;
+    Buffer bytes;
     u32 size = 0;
     ASSERT_TRUE(pak.OpenFile("movie.mp4", &bytes, &size, 0, 6000));
     EXPECT_EQ(size, raw.size());
-    ASSERT_EQ(bytes.size, 6000u);
+    ASSERT_EQ(bytes.GetSize(), 6000u);
     ASSERT_TRUE(pak.OpenFile("movie.mp4", &bytes, &size, 6000, 100000));
-    EXPECT_EQ(std::vector<u8>(bytes.data, bytes.data + bytes.size), raw);
+    EXPECT_EQ(std::vector<u8>(bytes.GetData(), bytes.GetData() + bytes.GetSize()), raw);
 
     // A first piece restarts the destination.
     ASSERT_TRUE(pak.OpenFile("movie.mp4", &bytes, &size, 0, 100));
-    EXPECT_EQ(std::vector<u8>(bytes.data, bytes.data + bytes.size), std::vector<u8>(raw.begin(), raw.begin() + 100));
+    EXPECT_EQ(std::vector<u8>(bytes.GetData(), bytes.GetData() + bytes.GetSize()),
+              std::vector<u8>(raw.begin(), raw.begin() + 100));
 
     EXPECT_FALSE(pak.OpenFile("movie.mp4", &bytes, &size, 10000, 10));  // start at the end
     EXPECT_FALSE(pak.OpenFile("movie.mp4", &bytes, &size, 5, 0));       // empty later piece
@@ -161,7 +135,7 @@ TEST_F(PakFileTest, PieceRequestToVersionFourReadsWholeEntry) {
     PackWriter writer(4);
     writer.AddFile("a.bin", data);
     PakFile pak;
-    ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, 0, false));
+    ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, "", 0, nullptr, false));
     pak.SetEnabled(true);
     bool ok = false;
     u32 size = 0;
@@ -175,7 +149,7 @@ TEST_F(PakFileTest, PathsMatchExactlyAndOnlyWhileEnabled) {
     writer.AddFile("Games/Main.gam", Bytes("first"));
     writer.AddFile("Games/Main.gam", Bytes("second copy"));
     PakFile pak;
-    ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, 0, false));
+    ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, "", 0, nullptr, false));
     EXPECT_EQ(pak.GetEntryCount(), 1u);
     EXPECT_EQ(pak.HasFile("Games/Main.gam"), 0u);  // disabled
     pak.SetEnabled(true);
@@ -201,7 +175,7 @@ TEST_F(PakFileTest, PrimaryFlagsAndChecksums) {
         zero.crc = 0;
         writer.AddEntry(zero);
         PakFile pak;
-        ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, 0, false));
+        ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, "", 0, nullptr, false));
         pak.SetEnabled(true);
         EXPECT_NE(pak.HasFile("one"), 0u);
         EXPECT_EQ(pak.HasFile("zero"), 0u);
@@ -217,7 +191,7 @@ TEST_F(PakFileTest, PrimaryFlagsAndChecksums) {
     writer.AddFile("one", same);
     writer.AddFile("two", same);
     PakFile pak;
-    ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, 0, false));
+    ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, "", 0, nullptr, false));
     pak.SetEnabled(true);
     EXPECT_NE(pak.HasFile("two"), 0u);
 }
@@ -228,9 +202,9 @@ TEST_F(PakFileTest, RawEntryNeedsVersionFour) {
         PackWriter writer(version);
         writer.AddFile("raw.bin", raw, PackWriter::Storage::kRaw);
         PakFile pak;
-        ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, 0, false));
+        ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, "", 0, nullptr, false));
         pak.SetEnabled(true);
-        lines_.clear();
+        log_.Clear();
         bool ok = false;
         u32 size = 0;
         const std::vector<u8> got = Read(pak, "raw.bin", &ok, &size);
@@ -240,7 +214,7 @@ TEST_F(PakFileTest, RawEntryNeedsVersionFour) {
             EXPECT_EQ(size, raw.size());
         } else {
             EXPECT_FALSE(ok);
-            EXPECT_TRUE(Contains("0:PakFile::OpenFile : Open file CRC Check failed"));
+            EXPECT_TRUE(Contains("PakFile::OpenFile : Open file CRC Check failed"));
         }
     }
 }
@@ -254,13 +228,13 @@ TEST_F(PakFileTest, CorruptCompressedDataFailsToDecompress) {
         spec.stored = PatternBytes(200, 7);  // checksummed, but no valid stream
         writer.AddEntry(spec);
         PakFile pak;
-        ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, 0, false));
+        ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, "", 0, nullptr, false));
         pak.SetEnabled(true);
-        lines_.clear();
+        log_.Clear();
         bool ok = true;
         Read(pak, "bad", &ok);
         EXPECT_FALSE(ok);
-        EXPECT_TRUE(Contains("0:PakFile::OpenFile : decompression failed, file has been corrupted")) << int(version);
+        EXPECT_TRUE(Contains("PakFile::OpenFile : decompression failed, file has been corrupted")) << int(version);
     }
 }
 
@@ -272,27 +246,28 @@ TEST_F(PakFileTest, GameNameLogAndClose) {
     writer.AddFile("Games/Other.gam", Bytes("later"));
     const std::string path = Write(writer.Build());
     PakFile pak;
-    PakFile::GameLookup game;
-    game.prefixLength = 6;  // "Games/"
-    game.suffix = "gam";
-    ASSERT_TRUE(pak.Open(path.c_str(), false, &game, 0, false));
-    EXPECT_TRUE(game.found);
-    EXPECT_STREQ(game.name, "Main");
-    EXPECT_TRUE(Contains("1:Found entry for : Main"));
+    String game("Games/");
+    String plugins("plugins/");
+    ASSERT_TRUE(pak.Open(path.c_str(), false, &game, "gam", 0, &plugins, false));
+    EXPECT_STREQ(game.GetText(), "Main");
+    EXPECT_STREQ(plugins.GetText(), "plugins/");
+    EXPECT_TRUE(Contains("Found entry for : Main"));
     EXPECT_EQ(pak.GetManifestCount(), 1u);
 
-    lines_.clear();
+    log_.Clear();
     pak.Close();
-    EXPECT_EQ(lines_, std::vector<std::string>{"0:Closed PAK '" + path + "'"});
+    ASSERT_EQ(log_.Lines().size(), 1u);
+    EXPECT_EQ(log_.Lines()[0].text, "Closed PAK '" + path + "'");
+    EXPECT_EQ(log_.Lines()[0].category, 0u);
     pak.SetEnabled(true);
     EXPECT_EQ(pak.HasFile("Games/Main.gam"), 0u);
 
     // A pack in memory has no stream: Close logs nothing.
     PakFile memory;
-    ASSERT_TRUE(memory.Open(path.c_str(), false, nullptr, 0, true));
-    lines_.clear();
+    ASSERT_TRUE(memory.Open(path.c_str(), false, nullptr, "", 0, nullptr, true));
+    log_.Clear();
     memory.Close();
-    EXPECT_TRUE(lines_.empty());
+    EXPECT_TRUE(log_.Lines().empty());
 }
 
 TEST_F(PakFileTest, DirectoryCheckByVersion) {
@@ -317,7 +292,7 @@ TEST_F(PakFileTest, DirectoryCheckByVersion) {
         }
         const std::string path = Write(writer.Build());
         PakFile pak;
-        EXPECT_EQ(pak.Open(path.c_str(), c.readerAlternate, nullptr, 0, false), c.opens) << int(c.version);
+        EXPECT_EQ(pak.Open(path.c_str(), c.readerAlternate, nullptr, "", 0, nullptr, false), c.opens) << int(c.version);
         EXPECT_EQ(PakFile::CheckPackFile(path.c_str(), c.readerAlternate, 0, true), c.opens) << int(c.version);
     }
 }
@@ -325,10 +300,14 @@ TEST_F(PakFileTest, DirectoryCheckByVersion) {
 TEST_F(PakFileTest, EmptyPackOpens) {
     PackWriter writer(6);
     PakFile pak;
-    ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, 0, false));
+    String plugins("plugins/");
+    String game("Games/");
+    ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, &game, "gam", 0, &plugins, false));
     pak.SetEnabled(true);
     EXPECT_EQ(pak.GetEntryCount(), 0u);
     EXPECT_EQ(pak.HasFile("a"), 0u);
+    EXPECT_TRUE(plugins.IsEmpty());  // no plug-in in the pack
+    EXPECT_STREQ(game.GetText(), "Games/");
 }
 
 TEST_F(PakFileTest, CheckPackFileStreamsLargeDirectories) {
@@ -344,7 +323,7 @@ TEST_F(PakFileTest, CheckPackFileStreamsLargeDirectories) {
     const std::string path = Write(pack);
     EXPECT_TRUE(PakFile::CheckPackFile(path.c_str(), false, 0, true));
     PakFile pak;
-    EXPECT_TRUE(pak.Open(path.c_str(), false, nullptr, 0, false));
+    EXPECT_TRUE(pak.Open(path.c_str(), false, nullptr, "", 0, nullptr, false));
 
     std::vector<u8> flipped = pack;
     PackWriter::FlipBytes(flipped, writer.Layout()[100].dataOffset, 1, 0x01);
@@ -363,7 +342,7 @@ TEST_F(PakFileTest, CheckPackFileStreamsLargeDirectories) {
     const std::string basedPath = Write(based.Build(), "based.vdk");
     EXPECT_TRUE(PakFile::CheckPackFile(basedPath.c_str(), false, 100, true));
     EXPECT_FALSE(PakFile::CheckPackFile(basedPath.c_str(), false, 0, true));
-    EXPECT_FALSE(PakFile::CheckPackFile((dir_ / "missing.vdk").c_str(), false, 0, true));
+    EXPECT_FALSE(PakFile::CheckPackFile(dir_.File("missing.vdk").c_str(), false, 0, true));
     EXPECT_FALSE(PakFile::CheckPackFile("", false, 0, true));
 }
 
@@ -434,18 +413,17 @@ TEST_F(PakFileTest, MalformedPacksAreRefused) {
         SCOPED_TRACE(c.name);
         const std::string path = Write(c.bytes);
         PakFile pak;
-        EXPECT_FALSE(pak.Open(path.c_str(), false, nullptr, 0, false));
+        EXPECT_FALSE(pak.Open(path.c_str(), false, nullptr, "", 0, nullptr, false));
         PakFile memory;
-        EXPECT_FALSE(memory.OpenFromMemory(c.bytes.data(), static_cast<u32>(c.bytes.size()), false, nullptr, 0));
+        EXPECT_FALSE(OpenMemory(memory, c.bytes, 0));
         if (std::string(c.name) != "truncated data" && std::string(c.name) != "unpacked cap") {
             EXPECT_FALSE(PakFile::CheckPackFile(path.c_str(), false, 0, false));
         }
     }
     PakFile pak;
-    EXPECT_FALSE(pak.Open("", false, nullptr, 0, false));
-    EXPECT_FALSE(pak.Open((dir_ / "missing").c_str(), false, nullptr, 0, false));
-    EXPECT_FALSE(
-        pak.OpenFromMemory(base.data(), static_cast<u32>(base.size()), false, nullptr, static_cast<u32>(base.size())));
+    EXPECT_FALSE(pak.Open("", false, nullptr, "", 0, nullptr, false));
+    EXPECT_FALSE(pak.Open(dir_.File("missing").c_str(), false, nullptr, "", 0, nullptr, false));
+    EXPECT_FALSE(OpenMemory(pak, base, static_cast<u32>(base.size())));
 }
 
 }  // namespace
