@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EngineCore/LowLevel/Core/HashTable.h"
@@ -40,7 +41,7 @@ static void Ours_Find(benchmark::State& state) {
         u32 index = 0;
         const bool found = table.Find(probes[i], &index);
         benchmark::DoNotOptimize(found);
-        benchmark::DoNotOptimize(index);
+        benchmark::DoNotOptimize(std::as_const(index));
         i = i + 1 == kKeyCount ? 0 : i + 1;
     }
 }

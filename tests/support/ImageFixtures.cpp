@@ -1,12 +1,10 @@
 #include "support/ImageFixtures.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 #include <jpeglib.h>
-
-#include "EngineCore/LowLevel/Core/Log.h"
 
 namespace ImageFixtures {
 
@@ -21,14 +19,6 @@ void PutU32(Bytes& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) {
         out.push_back(static_cast<uint8_t>(v >> (8 * i)));
     }
-}
-
-std::mutex gLogLock;
-std::vector<std::string> gLogLines;
-
-void Record(uint32_t, const char* text) {
-    std::lock_guard<std::mutex> guard(gLogLock);
-    gLogLines.emplace_back(text);
 }
 
 }  // namespace
@@ -189,34 +179,6 @@ Bytes MakeJPEG(uint32_t width, uint32_t height, const Bytes& bottomUpRGB, int qu
     Bytes out(buffer, buffer + size);
     free(buffer);
     return out;
-}
-
-LogCapture::LogCapture() {
-    {
-        std::lock_guard<std::mutex> guard(gLogLock);
-        gLogLines.clear();
-    }
-    Log::SetWarningHook(Record);
-    Log::SetErrorHook(Record);
-}
-
-LogCapture::~LogCapture() {
-    Log::SetWarningHook(nullptr);
-    Log::SetErrorHook(nullptr);
-}
-
-bool LogCapture::Contains(const std::string& text) const {
-    std::lock_guard<std::mutex> guard(gLogLock);
-    for (const std::string& line : gLogLines) {
-        if (line.find(text) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
-const std::vector<std::string>& LogCapture::Lines() const {
-    return gLogLines;
 }
 
 }  // namespace ImageFixtures

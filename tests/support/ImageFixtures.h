@@ -1,10 +1,8 @@
 #pragma once
 
-// Builders of small image files and blocks for tests and fuzz seeds, and a
-// capture of the engine log's warnings and errors.
+// Builders of small image files and blocks for tests and fuzz seeds.
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace ImageFixtures {
@@ -34,14 +32,5 @@ Bytes MakePVR(uint32_t width, uint32_t height, uint32_t pixelType, uint32_t alph
 // JPEG written with libjpeg from a bottom-up RGB picture (top row first in
 // the file); components 1 writes the grey-scale of the red channel.
 Bytes MakeJPEG(uint32_t width, uint32_t height, const Bytes& bottomUpRGB, int quality, int components = 3);
-
-// Collects warnings and errors while alive.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    bool Contains(const std::string& text) const;
-    const std::vector<std::string>& Lines() const;
-};
 
 }  // namespace ImageFixtures

@@ -5,16 +5,12 @@
 #include "EngineCore/External/JPGMemoryWrapper.h"
 #include "EngineCore/External/OGGMemoryWrapper.h"
 #include "EngineCore/LowLevel/Core/Memory.h"
+#include "support/RefusingAllocator.h"
 
 // The system's libjpeg and libvorbis keep their own allocators, so these
 // hooks are exercised on their own.
 
 namespace {
-
-bool gRefuse = false;
-bool MaybeRefuse(u32, u32) {
-    return !gRefuse;
-}
 
 TEST(MemoryWrapper, ReallocKeepsThePrefixAndZeroFrees) {
     const i32 blocks = Memory::GetAllocationCount();
@@ -34,11 +30,10 @@ TEST(MemoryWrapper, ReallocKeepsThePrefixAndZeroFrees) {
     EXPECT_EQ(larger[7], 7);
 
     // A refused reallocation leaves the old block valid.
-    Memory::SetAllocHook(MaybeRefuse);
-    gRefuse = true;
-    EXPECT_EQ(OGGMemoryWrapper::Realloc(larger, 64), nullptr);
-    gRefuse = false;
-    Memory::SetAllocHook(nullptr);
+    {
+        RefusingAllocator refuse;
+        EXPECT_EQ(OGGMemoryWrapper::Realloc(larger, 64), nullptr);
+    }
     EXPECT_EQ(larger[7], 7);
 
     EXPECT_EQ(OGGMemoryWrapper::Realloc(larger, 0), nullptr);

@@ -3,6 +3,7 @@
 // Bounding volumes: axis-aligned box, sphere and cylinder (a segment with a
 // radius). Plain values; min <= max is assumed for boxes, not enforced.
 
+#include "EngineCore/LowLevel/Core/Array.h"
 #include "EngineCore/LowLevel/Core/Vector.h"
 
 struct Box {
@@ -10,6 +11,19 @@ struct Box {
     Vector3 max;
 
     Vector3 Center() const { return (min + max) * 0.5f; }
+    // Box of the first point grown by every other one; an empty array
+    // leaves the box unchanged.
+    template <u32 Tag>
+    static void SetFromPoints(Box& out, const Array<Vector3, Tag>& points) {
+        const u32 count = points.GetCount();
+        if (count == 0) {
+            return;
+        }
+        out.min = out.max = points[0];
+        for (u32 i = 1; i < count; ++i) {
+            out.AddPoint(points[i]);
+        }
+    }
     // Grows the box to hold p.
     void AddPoint(const Vector3& p) {
         min = {p.x < min.x ? p.x : min.x, p.y < min.y ? p.y : min.y, p.z < min.z ? p.z : min.z};

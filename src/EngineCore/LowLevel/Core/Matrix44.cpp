@@ -84,24 +84,9 @@ void Matrix44::TransformCoordArray(const Matrix44& matrix, u32 count, const void
 
 namespace {
 
-typedef float Float4 __attribute__((vector_size(16)));
-
-inline Float4 Load4(const float* p) {
-    Float4 v;
-    std::memcpy(&v, p, sizeof(v));
-    return v;
-}
+using Float4 = MathFloat4;
 
 }  // namespace
-
-void Matrix44::Multiply(Matrix44& out, const Matrix44& a, const Matrix44& b) {
-    const Float4 a0 = Load4(a.m), a1 = Load4(a.m + 4), a2 = Load4(a.m + 8), a3 = Load4(a.m + 12);
-    for (u32 i = 0; i < 4; ++i) {
-        const float* row = b.m + 4 * i;
-        const Float4 r = a0 * row[0] + a1 * row[1] + a2 * row[2] + a3 * row[3];
-        std::memcpy(out.m + 4 * i, &r, sizeof(r));
-    }
-}
 
 void Matrix44::MultiplySafe(Matrix44& out, const Matrix44& a, const Matrix44& b) {
     Matrix44 product;
@@ -109,54 +94,63 @@ void Matrix44::MultiplySafe(Matrix44& out, const Matrix44& a, const Matrix44& b)
     out = product;
 }
 
+namespace {
+
+inline void SwapRows(Float4& a, Float4& b) {
+    const Float4 t = a;
+    a = b;
+    b = t;
+}
+
+// One column of the forward elimination. Working row i is column i of the
+// matrix (left) and the i-th unit row (right). False when the pivot is
+// exactly 0; otherwise inverse is 1 / pivot.
+template <int K>
+inline bool EliminateColumn(Float4 (&left)[4], Float4 (&right)[4], float& inverse) {
+    // Bubble the largest |value| up from the bottom; ties keep the upper row.
+#pragma GCC unroll 4
+    for (int i = 3; i > K; --i) {
+        if (std::fabs(left[i][K]) > std::fabs(left[i - 1][K])) {
+            SwapRows(left[i], left[i - 1]);
+            SwapRows(right[i], right[i - 1]);
+        }
+    }
+    const float pivot = left[K][K];
+    if (pivot == 0.0f) {
+        return false;
+    }
+    inverse = 1.0f / pivot;
+#pragma GCC unroll 4
+    for (int i = K + 1; i < 4; ++i) {
+        const float f = left[i][K] * inverse;
+        left[i] -= f * left[K];
+        right[i] -= f * right[K];
+    }
+    return true;
+}
+
+}  // namespace
+
 bool Matrix44::Invert() {
-    // Gauss-Jordan with partial pivoting on the transpose: working row i is
-    // column i of the matrix followed by the i-th unit row.
-    float rows[4][8];
-    for (u32 i = 0; i < 4; ++i) {
-        for (u32 j = 0; j < 4; ++j) {
-            rows[i][j] = m[4 * j + i];
-            rows[i][4 + j] = i == j ? 1.0f : 0.0f;
-        }
+    // Gauss-Jordan with partial pivoting on the transpose; inverting the
+    // transpose and writing it back transposed gives the inverse.
+    Float4 left[4] = {
+        {m[0], m[4], m[8], m[12]}, {m[1], m[5], m[9], m[13]}, {m[2], m[6], m[10], m[14]}, {m[3], m[7], m[11], m[15]}};
+    Float4 right[4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    float i0, i1, i2, i3;
+    if (!EliminateColumn<0>(left, right, i0) || !EliminateColumn<1>(left, right, i1) ||
+        !EliminateColumn<2>(left, right, i2) || !EliminateColumn<3>(left, right, i3)) {
+        return false;
     }
-    float* r[4] = {rows[0], rows[1], rows[2], rows[3]};
-    for (u32 k = 0; k < 4; ++k) {
-        // Bubble the largest |value| up from the bottom; ties keep the upper row.
-        for (u32 i = 3; i > k; --i) {
-            if (std::fabs(r[i][k]) > std::fabs(r[i - 1][k])) {
-                float* t = r[i];
-                r[i] = r[i - 1];
-                r[i - 1] = t;
-            }
-        }
-        const float pivot = r[k][k];
-        if (pivot == 0.0f) {
-            return false;
-        }
-        for (u32 i = k + 1; i < 4; ++i) {
-            const float f = r[i][k] / pivot;
-            for (u32 j = k + 1; j < 8; ++j) {
-                r[i][j] -= f * r[k][j];
-            }
-            r[i][k] = 0.0f;
-        }
-    }
-    for (i32 i = 3; i >= 0; --i) {
-        float* row = r[i];
-        for (u32 below = static_cast<u32>(i) + 1; below < 4; ++below) {
-            const float f = row[below];
-            for (u32 j = 4; j < 8; ++j) {
-                row[j] -= f * r[below][j];
-            }
-        }
-        const float k = 1.0f / row[i];
-        for (u32 j = 4; j < 8; ++j) {
-            row[j] *= k;
-        }
-    }
+    // Back-substitution, last row first.
+    right[3] *= i3;
+    right[2] = (right[2] - left[2][3] * right[3]) * i2;
+    right[1] = (right[1] - left[1][2] * right[2] - left[1][3] * right[3]) * i1;
+    right[0] = (right[0] - left[0][1] * right[1] - left[0][2] * right[2] - left[0][3] * right[3]) * i0;
+    // Column c of working row i goes to m[4c + i].
     for (u32 i = 0; i < 4; ++i) {
         for (u32 c = 0; c < 4; ++c) {
-            m[4 * c + i] = r[i][4 + c];
+            m[4 * c + i] = right[i][c];
         }
     }
     return true;
@@ -183,26 +177,6 @@ float Matrix44::GetDeterminant() const {
 }
 
 // [SECTION] Rotation and decomposition
-
-void Matrix44::SetTranslationRotation(Matrix44& out, const Vector3& translation, const Quaternion& rotation) {
-    float* m = out.m;
-    if (rotation.IsIdentity()) {
-        m[0] = 1.0f, m[1] = 0.0f, m[2] = 0.0f;
-        m[4] = 0.0f, m[5] = 1.0f, m[6] = 0.0f;
-        m[8] = 0.0f, m[9] = 0.0f, m[10] = 1.0f;
-    } else {
-        Vector3 r0, r1, r2;
-        rotation.GetAxes(r0, r1, r2);
-        out.SetRow(0, r0);
-        out.SetRow(1, r1);
-        out.SetRow(2, r2);
-    }
-    m[3] = m[7] = m[11] = 0.0f;
-    m[12] = translation.x;
-    m[13] = translation.y;
-    m[14] = translation.z;
-    m[15] = 1.0f;
-}
 
 void Matrix44::Rotate(const Quaternion& rotation) {
     if (rotation.IsIdentity()) {

@@ -5,8 +5,13 @@
 // m12..m14 and rows 0..2 are the images of the local X, Y and Z axes.
 // Multiply(out, a, b) stores b * a: b is applied first, then a.
 
+#include <cstring>
+
 #include "EngineCore/LowLevel/Core/Quaternion.h"
 #include "EngineCore/LowLevel/Core/Vector.h"
+
+// Four floats in one vector register (GCC vector extension).
+typedef float MathFloat4 __attribute__((vector_size(16)));
 
 struct Matrix44 {
     float m[16];
@@ -36,7 +41,18 @@ struct Matrix44 {
                                     void* destination, u32 destinationStride);
 
     // out = b * a; out must not alias a or b.
-    static void Multiply(Matrix44& out, const Matrix44& a, const Matrix44& b);
+    static void Multiply(Matrix44& out, const Matrix44& a, const Matrix44& b) {
+        MathFloat4 a0, a1, a2, a3;
+        std::memcpy(&a0, a.m, sizeof(a0));
+        std::memcpy(&a1, a.m + 4, sizeof(a1));
+        std::memcpy(&a2, a.m + 8, sizeof(a2));
+        std::memcpy(&a3, a.m + 12, sizeof(a3));
+        for (u32 i = 0; i < 4; ++i) {
+            const float* row = b.m + 4 * i;
+            const MathFloat4 r = a0 * row[0] + a1 * row[1] + a2 * row[2] + a3 * row[3];
+            std::memcpy(out.m + 4 * i, &r, sizeof(r));
+        }
+    }
     // The same product through a temporary: out may alias a or b.
     static void MultiplySafe(Matrix44& out, const Matrix44& a, const Matrix44& b);
 
@@ -45,7 +61,16 @@ struct Matrix44 {
     static bool InvertFrom(Matrix44& destination, const Matrix44& source);
     float GetDeterminant() const;
 
-    static void SetTranslationRotation(Matrix44& out, const Vector3& translation, const Quaternion& rotation);
+    static void SetTranslationRotation(Matrix44& out, const Vector3& translation, const Quaternion& rotation) {
+        // An identity rotation yields exactly the identity rows: no branch needed.
+        Vector3 r0, r1, r2;
+        rotation.GetAxes(r0, r1, r2);
+        float* m = out.m;
+        m[0] = r0.x, m[1] = r0.y, m[2] = r0.z, m[3] = 0.0f;
+        m[4] = r1.x, m[5] = r1.y, m[6] = r1.z, m[7] = 0.0f;
+        m[8] = r2.x, m[9] = r2.y, m[10] = r2.z, m[11] = 0.0f;
+        m[12] = translation.x, m[13] = translation.y, m[14] = translation.z, m[15] = 1.0f;
+    }
     // 3x3 part becomes R(q) * (3x3 part): q turns before what the matrix does.
     void Rotate(const Quaternion& rotation);
     // False, outputs untouched, when |m15| < 1e-6.

@@ -19,3 +19,39 @@ float Polygon::ComputeArea(const float* points, u32 pointCount) {
     }
     return std::sqrt(nx * nx + ny * ny + nz * nz);
 }
+
+bool Polygon::ClipByPlane(const Plane& plane, const Array<Vector3>& input, Array<Vector3>& output) {
+    output.Clear(false);
+    const u32 count = input.GetCount();
+    if (count == 0) {
+        return false;
+    }
+    const Vector3 normal = plane.Normal();
+    bool emitted = false;
+    auto emit = [&](const Vector3& p) {
+        if (output.Add(p) >= 0) {
+            emitted = true;
+        }
+    };
+    Vector3 q = input[count - 1];
+    float qDistance = plane.Distance(q);
+    for (u32 i = 0; i < count; ++i) {
+        const Vector3 p = input[i];
+        const float pDistance = plane.Distance(p);
+        const bool pInside = pDistance > 0.0f;
+        const bool qInside = qDistance > 0.0f;
+        if (pInside && qInside) {
+            emit(p);
+        } else if (pInside) {
+            const Vector3 edge = p - q;
+            emit(p - edge * (pDistance / Vector3::Dot(normal, edge)));
+            emit(p);
+        } else if (qInside) {
+            const Vector3 edge = q - p;
+            emit(q - edge * (qDistance / Vector3::Dot(normal, edge)));
+        }
+        q = p;
+        qDistance = pDistance;
+    }
+    return emitted;
+}

@@ -6,31 +6,33 @@
 // head, so the free list is last in, first out.
 //
 // The record is plain data (it is kept in Arrays and relocated as bytes);
-// Create allocates the block and Destroy releases it.
+// Create allocates the block and Destroy releases it. Slots are 16-byte
+// aligned whatever the payload size.
 
 #include "EngineCore/LowLevel/Core/Memory.h"
 
-template <u32 PayloadSize>
 class Pool {
 public:
-    // Creates the block of slotCount slots, all free in ascending address
-    // order; false (and no block) when it cannot be had.
-    bool Create(u32 slotCount, u32 tag) {
+    // Creates the block of slotCount slots of payloadSize bytes, all free in
+    // ascending address order; false (and no block) when it cannot be had.
+    bool Create(u32 slotCount, u32 payloadSize, u32 tag) {
         mBlock = nullptr;
         mUsedHead = nullptr;
         mFreeHead = nullptr;
         mSlotCount = 0;
         mUsedCount = 0;
-        if (slotCount == 0 || static_cast<u64>(slotCount) * kStride > UINT32_MAX - Memory::kHeaderSize) {
+        const u64 stride = (static_cast<u64>(kHeaderBytes) + payloadSize + 15u) & ~static_cast<u64>(15u);
+        if (slotCount == 0 || static_cast<u64>(slotCount) * stride > UINT32_MAX - Memory::kHeaderSize) {
             return false;
         }
-        u8* block = static_cast<u8*>(MEM_ALLOC_WITH_HEADER(slotCount * kStride, slotCount, tag));
+        const u32 blockSize = slotCount * static_cast<u32>(stride);
+        u8* block = static_cast<u8*>(MEM_ALLOC_WITH_HEADER(blockSize, slotCount, tag));
         if (block == nullptr) {
             return false;
         }
         Slot* previous = nullptr;
         for (u32 i = 0; i < slotCount; ++i) {
-            Slot* slot = reinterpret_cast<Slot*>(block + static_cast<u64>(i) * kStride);
+            Slot* slot = reinterpret_cast<Slot*>(block + static_cast<u64>(i) * stride);
             slot->previous = previous;
             slot->next = nullptr;
             if (previous != nullptr) {
@@ -39,6 +41,7 @@ public:
             previous = slot;
         }
         mBlock = block;
+        mEnd = block + blockSize;
         mFreeHead = reinterpret_cast<Slot*>(block);
         mSlotCount = slotCount;
         return true;
@@ -46,9 +49,10 @@ public:
 
     void Destroy() {
         if (mBlock != nullptr) {
-            Memory::FreeWithHeader(mBlock, mSlotCount * kStride);
+            Memory::FreeWithHeader(mBlock, static_cast<u32>(mEnd - mBlock));
         }
         mBlock = nullptr;
+        mEnd = nullptr;
         mUsedHead = nullptr;
         mFreeHead = nullptr;
         mSlotCount = 0;
@@ -80,16 +84,10 @@ public:
         return reinterpret_cast<u8*>(slot) + kHeaderBytes;
     }
 
-    // True when payload is the payload of one of this pool's slots.
+    // True when payload lies in this pool's block (never for a pool without one).
     bool Contains(const void* payload) const {
-        if (mBlock == nullptr) {
-            return false;
-        }
         const u8* bytes = static_cast<const u8*>(payload);
-        if (bytes < mBlock + kHeaderBytes || bytes >= mBlock + static_cast<u64>(mSlotCount) * kStride) {
-            return false;
-        }
-        return (static_cast<u64>(bytes - mBlock) - kHeaderBytes) % kStride == 0;
+        return mBlock != nullptr && bytes >= mBlock + kHeaderBytes && bytes < mEnd;
     }
 
     // Moves the slot of a used payload (one Contains accepted) to the free list.
@@ -118,10 +116,9 @@ private:
         Slot* previous;
     };
     static constexpr u32 kHeaderBytes = static_cast<u32>(sizeof(Slot));
-    // Slots stay 16-byte aligned for any payload size.
-    static constexpr u32 kStride = (kHeaderBytes + PayloadSize + 15u) & ~15u;
 
     u8* mBlock = nullptr;  // slot 0
+    u8* mEnd = nullptr;    // end of the last slot
     Slot* mUsedHead = nullptr;
     Slot* mFreeHead = nullptr;
     u32 mSlotCount = 0;

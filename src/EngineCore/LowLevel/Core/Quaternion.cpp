@@ -8,45 +8,7 @@ namespace {
 
 constexpr float kDegreesPerRadian = 180.0f / kPi;
 
-// Scale 2 / |q|^2 of the rotation matrix; 0 for a zero (or denormal)
-// quaternion, which then gives the identity.
-float RotationScale(const Quaternion& q) {
-    const float n = q.LengthSquared();
-    return n >= 1.17549435e-38f ? 2.0f / n : 0.0f;
-}
-
 }  // namespace
-
-void Quaternion::Normalize() {
-    const float n = LengthSquared();
-    if (n > kMathEpsilon) {
-        const float k = 1.0f / std::sqrt(n);
-        x *= k;
-        y *= k;
-        z *= k;
-        w *= k;
-    }
-}
-
-void Quaternion::Multiply(Quaternion& out, const Quaternion& a, const Quaternion& b) {
-    const Quaternion r = {
-        a.w * b.x + b.w * a.x + (a.y * b.z - a.z * b.y),
-        a.w * b.y + b.w * a.y + (a.z * b.x - a.x * b.z),
-        a.w * b.z + b.w * a.z + (a.x * b.y - a.y * b.x),
-        a.w * b.w - (a.x * b.x + a.y * b.y + a.z * b.z),
-    };
-    out = r;
-}
-
-void Quaternion::GetAxes(Vector3& xAxis, Vector3& yAxis, Vector3& zAxis) const {
-    const float s = RotationScale(*this);
-    const float xx = x * x, yy = y * y, zz = z * z;
-    const float xy = x * y, xz = x * z, yz = y * z;
-    const float wx = w * x, wy = w * y, wz = w * z;
-    xAxis = {1.0f - s * (yy + zz), s * (xy - wz), s * (xz + wy)};
-    yAxis = {s * (xy + wz), 1.0f - s * (xx + zz), s * (yz - wx)};
-    zAxis = {s * (xz - wy), s * (yz + wx), 1.0f - s * (xx + yy)};
-}
 
 void Quaternion::RotateVector(Vector3& out, const Vector3& p) const {
     Vector3 r0, r1, r2;

@@ -21,13 +21,40 @@ struct Quaternion {
     static float Dot(const Quaternion& a, const Quaternion& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 
     // Normalises in place when the squared length exceeds 1e-6.
-    void Normalize();
+    void Normalize() {
+        const float n = LengthSquared();
+        if (n > kMathEpsilon) {
+            const float k = 1.0f / std::sqrt(n);
+            x *= k;
+            y *= k;
+            z *= k;
+            w *= k;
+        }
+    }
 
     // out = a (x) b; out may alias a or b.
-    static void Multiply(Quaternion& out, const Quaternion& a, const Quaternion& b);
+    static void Multiply(Quaternion& out, const Quaternion& a, const Quaternion& b) {
+        const Quaternion r = {
+            a.w * b.x + b.w * a.x + (a.y * b.z - a.z * b.y),
+            a.w * b.y + b.w * a.y + (a.z * b.x - a.x * b.z),
+            a.w * b.z + b.w * a.z + (a.x * b.y - a.y * b.x),
+            a.w * b.w - (a.x * b.x + a.y * b.y + a.z * b.z),
+        };
+        out = r;
+    }
 
-    // Rows 0, 1, 2 of R(q).
-    void GetAxes(Vector3& xAxis, Vector3& yAxis, Vector3& zAxis) const;
+    // Rows 0, 1, 2 of R(q), scaled by 2 / |q|^2 (0 for a zero or denormal q).
+    void GetAxes(Vector3& xAxis, Vector3& yAxis, Vector3& zAxis) const {
+        const float n = LengthSquared();
+        const float s = n >= 1.17549435e-38f ? 2.0f / n : 0.0f;
+        // Products first, the scale last: the division overlaps them.
+        const float xx = x * x, yy = y * y, zz = z * z;
+        const float xy = x * y, xz = x * z, yz = y * z;
+        const float wx = w * x, wy = w * y, wz = w * z;
+        xAxis = {1.0f - s * (yy + zz), s * (xy - wz), s * (xz + wy)};
+        yAxis = {s * (xy + wz), 1.0f - s * (xx + zz), s * (yz - wx)};
+        zAxis = {s * (xz - wy), s * (yz + wx), 1.0f - s * (xx + yy)};
+    }
     // out = p * R(q).
     void RotateVector(Vector3& out, const Vector3& p) const;
 

@@ -31,65 +31,46 @@ StringManager& StringManager::GetInstance() {
 }
 
 StringManager::StringManager() : mOwner(pthread_self()) {
-    mClass1.slotsPerPool = 8192;
-    mClass2.slotsPerPool = 8192;
-    mClass3.slotsPerPool = 4096;
-    mClass4.slotsPerPool = 2048;
-    mClass5.slotsPerPool = 1024;
+    static const u32 kPayloadSizes[kClassCount] = {16, 32, 64, 128, 256};
+    static const u32 kSlotsPerPool[kClassCount] = {8192, 8192, 4096, 2048, 1024};
+    for (u32 i = 0; i < kClassCount; ++i) {
+        mClasses[i].payloadSize = kPayloadSizes[i];
+        mClasses[i].slotsPerPool = kSlotsPerPool[i];
+    }
 }
 
 StringManager::~StringManager() {
-    DestroyPools(mClass1);
-    DestroyPools(mClass2);
-    DestroyPools(mClass3);
-    DestroyPools(mClass4);
-    DestroyPools(mClass5);
+    for (SizeClass& sizeClass : mClasses) {
+        for (u32 i = 0; i < sizeClass.pools.GetCount(); ++i) {
+            sizeClass.pools[i].Destroy();
+        }
+        sizeClass.pools.Free();
+    }
     sShutDown.store(true, std::memory_order_relaxed);
 }
 
 bool StringManager::IsOwnerThread() const {
-    return pthread_equal(pthread_self(), mOwner) != 0;
+    if (tOwnerState == kUnknown) {
+        tOwnerState = pthread_equal(pthread_self(), mOwner) != 0 ? kOwner : kOtherThread;
+    }
+    return tOwnerState == kOwner;
 }
 
-u32 StringManager::GetSizeClass(u32 size) {
-    if (size <= 16) {
-        return 1;
-    }
-    if (size <= 32) {
-        return 2;
-    }
-    if (size <= 64) {
-        return 3;
-    }
-    if (size <= 128) {
-        return 4;
-    }
-    if (size <= kLargestPooledSize) {
-        return 5;
-    }
-    return 0;
-}
-
-void* StringManager::Alloc(u32 size) {
-    if (size > kLargestPooledSize || sShutDown.load(std::memory_order_relaxed) || !IsOwnerThread()) {
+void* StringManager::AllocSlow(u32 size) {
+    if (size > kLargestPooledSize || !IsOwnerThread()) {
         return AllocGeneral(size);
     }
-    void* buffer = VisitClass(*this, GetSizeClass(size), [](auto& sizeClass) { return TakeFrom(sizeClass); });
+    void* buffer = TakeFrom(mClasses[GetSizeClass(size) - 1]);
     return buffer != nullptr ? buffer : AllocGeneral(size);
 }
 
-void StringManager::Free(u32 size, void** buffer) {
+void StringManager::FreeSlow(u32 size, void** buffer) {
     if (size == 0 || buffer == nullptr || *buffer == nullptr) {
         return;
     }
     if (size <= kLargestPooledSize && IsOwnerThread()) {
-        if (sShutDown.load(std::memory_order_relaxed)) {
-            // Pools and their buffers were released at exit.
-            *buffer = nullptr;
-            return;
-        }
-        void* payload = *buffer;
-        if (VisitClass(*this, GetSizeClass(size), [payload](auto& sizeClass) { return GiveTo(sizeClass, payload); })) {
+        // After exit the pools and their buffers are already released.
+        if (GiveTo(mClasses[GetSizeClass(size) - 1], *buffer) || sShutDown.load(std::memory_order_relaxed)) {
             *buffer = nullptr;
             return;
         }
@@ -100,16 +81,23 @@ void StringManager::Free(u32 size, void** buffer) {
 
 void StringManager::DumpStatistics() {}
 
-template <u32 PayloadSize>
-void* StringManager::TakeFrom(SizeClass<PayloadSize>& sizeClass) {
-    Array<Pool<PayloadSize>, kMemoryTagStrings>& pools = sizeClass.pools;
+void* StringManager::TakeFrom(SizeClass& sizeClass) {
+    Array<Pool, kMemoryTagStrings>& pools = sizeClass.pools;
     for (u32 i = 0; i < pools.GetCount(); ++i) {
         if (pools[i].HasFreeSlot()) {
             return pools[i].Take();
         }
     }
-    Pool<PayloadSize> pool;
-    const bool created = pool.Create(sizeClass.slotsPerPool, kMemoryTagStrings);
+    return OpenPool(sizeClass);
+}
+
+void* StringManager::OpenPool(SizeClass& sizeClass) {
+    if (sShutDown.load(std::memory_order_relaxed)) {
+        return nullptr;
+    }
+    Array<Pool, kMemoryTagStrings>& pools = sizeClass.pools;
+    Pool pool;
+    const bool created = pool.Create(sizeClass.slotsPerPool, sizeClass.payloadSize, kMemoryTagStrings);
     if (pools.Add(pool) < 0) {
         pool.Destroy();
         return nullptr;
@@ -118,25 +106,16 @@ void* StringManager::TakeFrom(SizeClass<PayloadSize>& sizeClass) {
     return created ? pools[pools.GetCount() - 1].Take() : nullptr;
 }
 
-template <u32 PayloadSize>
-bool StringManager::GiveTo(SizeClass<PayloadSize>& sizeClass, void* buffer) {
-    Array<Pool<PayloadSize>, kMemoryTagStrings>& pools = sizeClass.pools;
+bool StringManager::GiveTo(SizeClass& sizeClass, void* buffer) {
+    Array<Pool, kMemoryTagStrings>& pools = sizeClass.pools;
     for (u32 i = 0; i < pools.GetCount(); ++i) {
-        Pool<PayloadSize>& pool = pools[i];
+        Pool& pool = pools[i];
         if (pool.GetUsedCount() != 0 && pool.Contains(buffer)) {
             pool.Give(buffer);
             return true;
         }
     }
     return false;
-}
-
-template <u32 PayloadSize>
-void StringManager::DestroyPools(SizeClass<PayloadSize>& sizeClass) {
-    for (u32 i = 0; i < sizeClass.pools.GetCount(); ++i) {
-        sizeClass.pools[i].Destroy();
-    }
-    sizeClass.pools.Free();
 }
 
 void* StringManager::AllocGeneral(u32 size) {
@@ -173,19 +152,19 @@ u32 StringManager::GetPoolCount(u32 sizeClass) const {
     if (sizeClass == 0 || sizeClass > kClassCount) {
         return 0;
     }
-    return VisitClass(*this, sizeClass, [](const auto& c) { return c.pools.GetCount(); });
+    return mClasses[sizeClass - 1].pools.GetCount();
 }
 
 u32 StringManager::GetPoolUsedCount(u32 sizeClass, u32 pool) const {
     if (pool >= GetPoolCount(sizeClass)) {
         return 0;
     }
-    return VisitClass(*this, sizeClass, [pool](const auto& c) { return c.pools[pool].GetUsedCount(); });
+    return mClasses[sizeClass - 1].pools[pool].GetUsedCount();
 }
 
 bool StringManager::IsInPool(u32 sizeClass, u32 pool, const void* buffer) const {
     if (pool >= GetPoolCount(sizeClass)) {
         return false;
     }
-    return VisitClass(*this, sizeClass, [pool, buffer](const auto& c) { return c.pools[pool].Contains(buffer); });
+    return mClasses[sizeClass - 1].pools[pool].Contains(buffer);
 }

@@ -23,9 +23,31 @@ public:
 
     // A buffer of at least size bytes; null only when no memory can be had
     // (and for a request of 0 bytes off the owner thread).
-    void* Alloc(u32 size);
+    void* Alloc(u32 size) {
+        // Fast path: the first pool of the class has a free slot.
+        if (size <= kLargestPooledSize && tOwnerState == kOwner) {
+            Array<Pool, kMemoryTagStrings>& pools = mClasses[kClassOfSize[(size + 15) >> 4] - 1].pools;
+            if (pools.GetCount() != 0 && pools[0].HasFreeSlot()) {
+                return pools[0].Take();
+            }
+        }
+        return AllocSlow(size);
+    }
+
     // Gives *buffer back (size selects the size class) and nulls *buffer.
-    void Free(u32 size, void** buffer);
+    void Free(u32 size, void** buffer) {
+        // Fast path: the buffer is a slot of the first pool of its class.
+        if (size - 1 < kLargestPooledSize && tOwnerState == kOwner && buffer != nullptr) {
+            Array<Pool, kMemoryTagStrings>& pools = mClasses[kClassOfSize[(size + 15) >> 4] - 1].pools;
+            if (pools.GetCount() != 0 && pools[0].GetUsedCount() != 0 && pools[0].Contains(*buffer)) {
+                pools[0].Give(*buffer);
+                *buffer = nullptr;
+                return;
+            }
+        }
+        FreeSlow(size, buffer);
+    }
+
     template <typename T>
     void Free(u32 size, T** buffer) {
         void* raw = *buffer;
@@ -36,7 +58,7 @@ public:
     void DumpStatistics();
 
     // Size class (1-5) of a pooled request, 0 for general storage.
-    static u32 GetSizeClass(u32 size);
+    static u32 GetSizeClass(u32 size) { return size <= kLargestPooledSize ? kClassOfSize[(size + 15) >> 4] : 0; }
     // Number of pool records of a size class (1-5), for diagnostics.
     u32 GetPoolCount(u32 sizeClass) const;
     // Used slots of one pool, or 0 when there is no such pool.
@@ -52,43 +74,30 @@ private:
     StringManager();
     ~StringManager();
 
-    template <u32 PayloadSize>
     struct SizeClass {
-        Array<Pool<PayloadSize>, kMemoryTagStrings> pools;
+        Array<Pool, kMemoryTagStrings> pools;
+        u32 payloadSize;
         u32 slotsPerPool;
     };
 
-    template <u32 PayloadSize>
-    static void* TakeFrom(SizeClass<PayloadSize>& sizeClass);
-    template <u32 PayloadSize>
-    static bool GiveTo(SizeClass<PayloadSize>& sizeClass, void* buffer);
-    template <u32 PayloadSize>
-    static void DestroyPools(SizeClass<PayloadSize>& sizeClass);
+    // Whether the calling thread owns the pools, asked once per thread.
+    static constexpr u8 kUnknown = 0;
+    static constexpr u8 kOwner = 1;
+    static constexpr u8 kOtherThread = 2;
+    static inline constinit thread_local u8 tOwnerState = kUnknown;
 
-    // Calls f with the size class numbered sizeClass (1-5; others give 5).
-    template <typename Self, typename F>
-    static auto VisitClass(Self& self, u32 sizeClass, F&& f) {
-        switch (sizeClass) {
-            case 1:
-                return f(self.mClass1);
-            case 2:
-                return f(self.mClass2);
-            case 3:
-                return f(self.mClass3);
-            case 4:
-                return f(self.mClass4);
-            default:
-                return f(self.mClass5);
-        }
-    }
-
+    void* AllocSlow(u32 size);
+    void FreeSlow(u32 size, void** buffer);
+    static void* TakeFrom(SizeClass& sizeClass);
+    // Adds a pool to a class whose pools are all full and takes its first slot.
+    __attribute__((noinline, cold)) static void* OpenPool(SizeClass& sizeClass);
+    static bool GiveTo(SizeClass& sizeClass, void* buffer);
     static void* AllocGeneral(u32 size);
     static void FreeGeneral(void* buffer);
 
-    SizeClass<16> mClass1;
-    SizeClass<32> mClass2;
-    SizeClass<64> mClass3;
-    SizeClass<128> mClass4;
-    SizeClass<256> mClass5;
+    // Size class by (size + 15) / 16 for sizes 0-256.
+    static constexpr u8 kClassOfSize[17] = {1, 1, 2, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5, 5};
+
+    SizeClass mClasses[kClassCount];
     pthread_t mOwner;
 };

@@ -2,11 +2,14 @@
 
 #include <cfloat>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 #include "EngineCore/LowLevel/Core/Frustum.h"
+#include "EngineCore/LowLevel/Core/Polygon.h"
 #include "EngineCore/LowLevel/Core/Segment.h"
 #include "support/MathExpect.h"
+#include "support/RefusingAllocator.h"
 
 namespace {
 
@@ -233,6 +236,66 @@ TEST(Segment, NonFiniteInputsNeverFault) {
         frustum.ClassifySphere({{v, v, v}, v});
         frustum.ClassifyBox({{v, v, v}, {v, v, v}});
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Box, SetFromPoints) {
+    Array<Vector3> points;
+    points.Add({1, 5, -2});
+    Box box = {{9, 9, 9}, {9, 9, 9}};
+    Box::SetFromPoints(box, points);
+    EXPECT_TRUE(Vector3Near(box.min, {1, 5, -2}, 0.0f));
+    EXPECT_TRUE(Vector3Near(box.max, {1, 5, -2}, 0.0f));
+    points.Add({-3, 7, 0});
+    points.Add({2, 6, -4});
+    Box::SetFromPoints(box, points);
+    EXPECT_TRUE(Vector3Near(box.min, {-3, 5, -4}, 0.0f));
+    EXPECT_TRUE(Vector3Near(box.max, {2, 7, 0}, 0.0f));
+}
+
+Array<Vector3> MakePolygon(std::initializer_list<Vector3> vertices) {
+    Array<Vector3> polygon;
+    for (const Vector3& v : vertices) {
+        polygon.Add(v);
+    }
+    return polygon;
+}
+
+TEST(Polygon, ClipByPlane) {
+    const Array<Vector3> square = MakePolygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    Array<Vector3> out = MakePolygon({{7, 7, 7}});
+    EXPECT_TRUE(Polygon::ClipByPlane({1, 0, 0, -0.5f}, square, out));
+    const Vector3 expected[] = {{0.5f, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0.5f, 1, 0}};
+    ASSERT_EQ(out.GetCount(), 4u);
+    for (u32 i = 0; i < 4; ++i) {
+        EXPECT_TRUE(Vector3Near(out[i], expected[i], 1e-6f)) << i;
+    }
+
+    // A triangle lying in the plane clips to nothing; storage stays.
+    const Array<Vector3> flat = MakePolygon({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    const u32 capacity = out.GetCapacity();
+    EXPECT_FALSE(Polygon::ClipByPlane({0, 0, 1, 0}, flat, out));
+    EXPECT_EQ(out.GetCount(), 0u);
+    EXPECT_EQ(out.GetCapacity(), capacity);
+
+    EXPECT_FALSE(Polygon::ClipByPlane({0, 0, 1, 0}, Array<Vector3>(), out));
+    EXPECT_TRUE(Polygon::ClipByPlane({0, 0, 1, 1}, flat, out)) << "wholly inside";
+    EXPECT_EQ(out.GetCount(), 3u);
+}
+
+TEST(Polygon, ClipDropsVerticesThatCannotBeStored) {
+    const Array<Vector3> square = MakePolygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    Array<Vector3> out;
+    bool clipped = true;
+    {
+        RefusingAllocator refuse;
+        clipped = Polygon::ClipByPlane({1, 0, 0, -0.5f}, square, out);
+    }
+    EXPECT_FALSE(clipped);
+    EXPECT_EQ(out.GetCount(), 0u);
 }
 
 }  // namespace

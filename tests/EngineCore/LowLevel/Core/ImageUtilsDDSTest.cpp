@@ -5,6 +5,7 @@
 
 #include "EngineCore/LowLevel/Core/ImageUtils.h"
 #include "support/ImageFixtures.h"
+#include "support/LogRecorder.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ TEST(ImageUtilsDXT, EdgeBlocksAreCutToTheImage) {
     EXPECT_EQ(out[6 * 6 * 3], 0xEE);
 
     // Too few block bytes for the size.
-    ImageFixtures::LogCapture log;
+    LogRecorder log;
     EXPECT_FALSE(ImageUtils::DecodeDXT5(6, 6, blocks.data(), 63, out.data(), 1));
     EXPECT_FALSE(ImageUtils::DecodeDXT1(5, 4, blocks.data(), 15, out.data(), 1));
     EXPECT_FALSE(ImageUtils::DecodeDXT1(20000, 4, blocks.data(), 64, out.data(), 1));
@@ -194,7 +195,7 @@ TEST(ImageUtilsDDS, ShortFilesAreRefused) {
     const Bytes bgr(12, 7);
     const Bytes file = ImageFixtures::MakeDDS(2, 2, 0x40, nullptr, 24, 1, bgr);
     Bytes out(12, 0);
-    ImageFixtures::LogCapture log;
+    LogRecorder log;
     for (u32 size : {0u, 125u, 127u, 128u, 139u}) {
         EXPECT_FALSE(ImageUtils::DecodeDDS(file.data(), size, out.data())) << size;
     }
@@ -202,7 +203,7 @@ TEST(ImageUtilsDDS, ShortFilesAreRefused) {
     EXPECT_FALSE(ImageUtils::DecodeDDS(dxt5.data(), static_cast<u32>(dxt5.size()), out.data()));
     const Bytes huge = ImageFixtures::MakeDDS(70000, 4, 0x4, "DXT5", 0, 1, {});
     EXPECT_FALSE(ImageUtils::GetDDSInfo(huge.data(), 128, nullptr, nullptr, nullptr, nullptr, nullptr));
-    EXPECT_TRUE(log.Contains("too large"));
+    EXPECT_EQ(log.Count("DDS: image of 70000x4 is too large"), 1);
 }
 
 }  // namespace

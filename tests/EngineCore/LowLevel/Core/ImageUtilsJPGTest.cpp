@@ -5,6 +5,7 @@
 
 #include "EngineCore/LowLevel/Core/ImageUtils.h"
 #include "support/ImageFixtures.h"
+#include "support/LogRecorder.h"
 
 namespace {
 
@@ -85,16 +86,16 @@ TEST(ImageUtilsJPG, WriterRoundTripAndRefusals) {
     EXPECT_LT(MeanError(back, picture), 2.0);
 
     // Too small an output buffer fails.
-    ImageFixtures::LogCapture log;
+    LogRecorder log;
     u32 small = 100;
     EXPECT_FALSE(ImageUtils::WriteJPG(64, 48, 3, picture.data(), output.data(), &small, 92));
-    EXPECT_TRUE(log.Contains("too small"));
+    EXPECT_EQ(log.Count("JPEG: output buffer of 100 bytes is too small"), 1);
 }
 
 TEST(ImageUtilsJPG, DamagedDataFailsOrStopsInsideTheBuffer) {
     const Bytes picture = SmoothPicture(64, 32);
     const Bytes file = ImageFixtures::MakeJPEG(64, 32, picture, 80);
-    ImageFixtures::LogCapture log;
+    LogRecorder log;
     // Each cut is its own right-sized copy, so a read past it is caught.
     for (size_t cut = 0; cut < file.size(); cut += 7) {
         const Bytes part(file.begin(), file.begin() + static_cast<long>(cut));
@@ -108,7 +109,7 @@ TEST(ImageUtilsJPG, DamagedDataFailsOrStopsInsideTheBuffer) {
     Bytes out(64 * 32 * 3, 0);
     EXPECT_FALSE(ImageUtils::ReadJPG(noise.data(), static_cast<u32>(noise.size()), 64, 32, out.data()));
     EXPECT_FALSE(ImageUtils::GetJPGInfo(noise.data(), static_cast<u32>(noise.size()), &w, &h));
-    EXPECT_TRUE(log.Contains("JPEG"));
+    EXPECT_GT(log.CountPrefix("JPEG: "), 0);
 }
 
 }  // namespace

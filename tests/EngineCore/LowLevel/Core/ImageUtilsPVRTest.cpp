@@ -3,8 +3,9 @@
 #include <vector>
 
 #include "EngineCore/LowLevel/Core/ImageUtils.h"
-#include "EngineCore/LowLevel/Core/Memory.h"
 #include "support/ImageFixtures.h"
+#include "support/LogRecorder.h"
+#include "support/RefusingAllocator.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ TEST(ImageUtilsPVR, SmallAndShortData) {
         PutBlock(blocks, 0, kOpaqueWhiteA, 0);
     }
     Bytes out(2 * 2 * 4, 0);
-    ImageFixtures::LogCapture log;
+    LogRecorder log;
     EXPECT_FALSE(ImageUtils::DecodePVRTC(blocks.data(), 31, false, 2, 2, out.data()));
     ASSERT_TRUE(ImageUtils::DecodePVRTC(blocks.data(), 32, false, 2, 2, out.data()));
     EXPECT_EQ(out, Bytes(16, 255));
@@ -138,10 +139,10 @@ TEST(ImageUtilsPVR, SmallAndShortData) {
     ASSERT_TRUE(ImageUtils::DecodePVR(file.data(), size, 8, 8, rgb.data()));
     EXPECT_EQ(rgb, Bytes(8 * 8 * 3, 255));
 
-    Memory::SetAllocHook([](u32, u32) { return false; });
-    const bool decoded = ImageUtils::DecodePVR(file.data(), size, 8, 8, rgb.data());
-    Memory::SetAllocHook(nullptr);
-    EXPECT_FALSE(decoded);
+    {
+        RefusingAllocator refuse;
+        EXPECT_FALSE(ImageUtils::DecodePVR(file.data(), size, 8, 8, rgb.data()));
+    }
 
     // With alpha the decode is RGBA straight into the destination.
     const Bytes withAlpha = ImageFixtures::MakePVR(8, 8, 25, 0xFF, 1, blocks);
@@ -224,7 +225,7 @@ TEST(ImageUtilsETC1, ImageSizesAndShortInput) {
         four.insert(four.end(), block.begin(), block.end());
     }
     Bytes out(6 * 5 * 4, 0);
-    ImageFixtures::LogCapture log;
+    LogRecorder log;
     EXPECT_EQ(ImageUtils::DecodeETC1(four.data(), 31, 6, 5, out.data()), 0u);
     EXPECT_EQ(ImageUtils::DecodeETC1(four.data(), 32, 6, 5, out.data()), 32u);
     // Row 4 starts the second block row.

@@ -3,8 +3,9 @@
 #include <vector>
 
 #include "EngineCore/LowLevel/Core/ImageUtils.h"
-#include "EngineCore/LowLevel/Core/Memory.h"
 #include "support/ImageFixtures.h"
+#include "support/LogRecorder.h"
+#include "support/RefusingAllocator.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST(ImageUtilsTGA, BadInputFailsWithinItsBytes) {
     Bytes file = ImageFixtures::MakeTGA(5, 4, 3, picture, false, false);
     Bytes out(picture.size(), 0);
     const u32 size = static_cast<u32>(file.size());
-    ImageFixtures::LogCapture log;
+    LogRecorder log;
     EXPECT_FALSE(ImageUtils::ReadTGA(file.data(), size, 4, 4, out.data()));
     EXPECT_FALSE(ImageUtils::ReadTGA(file.data(), size, 5, 5, out.data()));
     EXPECT_FALSE(ImageUtils::ReadTGA(file.data(), size, 5, 4, nullptr));
@@ -149,10 +150,10 @@ TEST(ImageUtilsTGA, WriterFailsWhenThePlanCannotBeAllocated) {
     const Bytes picture(12, 5);
     Bytes file(128, 0);
     u32 size = 77;
-    Memory::SetAllocHook([](u32, u32) { return false; });
-    const bool written = ImageUtils::WriteTGA(2, 2, 3, picture.data(), file.data(), &size, true, false);
-    Memory::SetAllocHook(nullptr);
-    EXPECT_FALSE(written);
+    {
+        RefusingAllocator refuse;
+        EXPECT_FALSE(ImageUtils::WriteTGA(2, 2, 3, picture.data(), file.data(), &size, true, false));
+    }
     EXPECT_EQ(size, 77u);
 }
 

@@ -1,0 +1,12 @@
+#pragma once
+
+// The calling shape shared by script API functions and plug-in functions.
+
+#include "EngineCore/LowLevel/Core/Types.h"
+
+namespace OVXX {
+struct AIVariable;
+}
+
+// (argument count, arguments or null, results or null) -> results written.
+using ScriptAPIFunction = i32 (*)(i32 argumentCount, const OVXX::AIVariable* arguments, OVXX::AIVariable* results);

@@ -1,0 +1,37 @@
+#include "EngineCore/HighLevel/AI/ScriptAPITable.h"
+
+#include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
+#include "EngineCore/HighLevel/AI/ScriptAPIKeys.h"
+#include "EngineCore/LowLevel/Core/Log.h"
+
+namespace {
+
+constexpr u32 kLogCategoryRegistration = 1;
+
+}  // namespace
+
+void ScriptAPITable::RegisterFunction(u32 key, ScriptAPIFunction function) {
+    const u32 slot = ScriptAPI::FindSlot(key);
+    if (slot != 0) {
+        slots_[slot] = function;
+    }
+}
+
+bool ScriptAPIRegistry::RegisterEngineFunctions(ScriptAPIRegistry& registry) {
+    using ScriptAPI::KeyOf;
+    using ScriptAPI::Slot;
+#define KORVA_API_FN(family, name) registry.RegisterFunction(KeyOf(Slot::family##_##name), &AIAPI::family::name);
+#define KORVA_API_SHARED(family, name, impl) \
+    registry.RegisterFunction(KeyOf(Slot::family##_##name), &AIAPI::family::impl);
+#define KORVA_API_RESERVED(family, slot, key)
+#include "EngineCore/HighLevel/AI/ScriptAPISlotList.inl"
+#undef KORVA_API_FN
+#undef KORVA_API_SHARED
+#undef KORVA_API_RESERVED
+    // Registered a second time, as the shipped table does.
+    registry.RegisterFunction(KeyOf(Slot::system_getPackInstallationStatus), &AIAPI::system::getPackInstallationStatus);
+
+    Log::MessageF(kLogCategoryRegistration, "Registered %d native API functions",
+                  static_cast<i32>(ScriptAPI::kRegistrationCallCount));
+    return true;
+}

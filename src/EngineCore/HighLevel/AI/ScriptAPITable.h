@@ -1,0 +1,43 @@
+#pragma once
+
+// ScriptAPIRegistry: receiver of (key, function) pairs.
+// ScriptAPITable: the engine's table of script API slots, filled by key and
+// read by slot; one table is published to the compiled scripts.
+
+#include <array>
+
+#include "EngineCore/HighLevel/AI/ScriptAPIFunction.h"
+#include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
+
+class ScriptAPIRegistry {
+public:
+    virtual ~ScriptAPIRegistry() = default;
+    virtual void RegisterFunction(u32 key, ScriptAPIFunction function) = 0;
+
+    // Registers every engine script API function into the registry under
+    // its key, logs the count and returns true.
+    static bool RegisterEngineFunctions(ScriptAPIRegistry& registry);
+};
+
+class ScriptAPITable : public ScriptAPIRegistry {
+public:
+    using Slots = std::array<ScriptAPIFunction, ScriptAPI::kTableSize>;
+
+    ScriptAPITable() = default;
+
+    // Stores the function in the slot of the key; unknown keys are ignored.
+    void RegisterFunction(u32 key, ScriptAPIFunction function) override;
+
+    ScriptAPIFunction GetFunction(ScriptAPI::Slot slot) const { return slots_[ScriptAPI::SlotIndex(slot)]; }
+    ScriptAPIFunction GetFunctionAt(u32 slot) const { return slot < ScriptAPI::kTableSize ? slots_[slot] : nullptr; }
+    const Slots& GetSlots() const { return slots_; }
+
+    // The table the compiled scripts call through; null until published.
+    static void Publish(ScriptAPITable* table) { sPublished = table; }
+    static ScriptAPITable* GetPublished() { return sPublished; }
+
+private:
+    Slots slots_{};
+
+    static inline ScriptAPITable* sPublished = nullptr;
+};
