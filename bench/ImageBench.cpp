@@ -13,10 +13,11 @@
 #include <jpeglib.h>
 
 #include "EngineCore/LowLevel/Core/ImageUtils.h"
+#include "support/BenchSize.h"
 
 namespace {
 
-constexpr u32 kSide = 2048;
+const u32 kSide = static_cast<u32>(BenchSize(2048, 64));
 
 std::vector<u8> Picture(u32 bpp) {
     std::vector<u8> pixels(static_cast<size_t>(kSide) * kSide * bpp);
@@ -151,11 +152,12 @@ void Peer_ConvertPixels(benchmark::State& state) {
 BENCHMARK(Peer_ConvertPixels)->Unit(benchmark::kMillisecond);
 
 void Ours_DecodeDXT1(benchmark::State& state) {
-    // 2048 x 2048 pixels need 512 x 512 blocks of 8 bytes.
+    // kSide^2 pixels need (kSide / 4)^2 blocks of 8 bytes.
     const std::vector<u8> blocks = Picture(1);
     std::vector<u8> pixels(static_cast<size_t>(kSide) * kSide * 4);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ImageUtils::DecodeDXT1(kSide, kSide, blocks.data(), 512 * 512 * 8, pixels.data(), 3));
+        benchmark::DoNotOptimize(
+            ImageUtils::DecodeDXT1(kSide, kSide, blocks.data(), kSide * kSide / 2, pixels.data(), 3));
     }
 }
 BENCHMARK(Ours_DecodeDXT1)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "EngineCore/LowLevel/Core/Hex.h"
+#include "EngineCore/LowLevel/Core/String.h"
 
 namespace {
 
@@ -267,4 +268,20 @@ bool SHA1::ComputeHMACHexText(const void* message, u32 messageLength, const void
     }
     WordsToDigest(words, outer + kBlockSize);
     return ComputeHexText(outer, sizeof(outer), output);
+}
+
+String SHA1::ComputeHex(u32 length, const void* bytes) {
+    char hex[kHexSize];
+    return ComputeHexText(bytes, length, hex) ? String(hex) : String();
+}
+
+String SHA1::ComputeHex(const String& text) {
+    return ComputeHex(text.GetTextLength(), text.GetText());
+}
+
+String SHA1::ComputeHMACHex(const String& message, const String& key) {
+    char hex[kHexSize];
+    return ComputeHMACHexText(message.GetText(), message.GetTextLength(), key.GetText(), key.GetTextLength(), hex)
+               ? String(hex)
+               : String();
 }
