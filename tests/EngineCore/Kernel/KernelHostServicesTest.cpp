@@ -6,6 +6,7 @@
 
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/NetworkInfo.h"
+#include "EngineCore/LowLevel/Core/ImageUtils.h"
 #include "support/KernelDoubles.h"
 #include "support/LogRecorder.h"
 #include "support/TempDir.h"
@@ -208,6 +209,13 @@ TEST_F(KernelHostTest, ImageSizesFromTextureHeaders) {
     dir.Write("Resources/Textures/map.ddz", ddz);
     dir.Write("Resources/Textures/bad.ddz", dds);
     dir.Write("Resources/Textures/short.tga", "abc");
+    std::vector<u8> pixels(40 * 24 * 3, 0x80);
+    std::string jpg(8192, '\0');
+    u32 jpgSize = static_cast<u32>(jpg.size());
+    ASSERT_TRUE(ImageUtils::WriteJPG(40, 24, 3, pixels.data(), reinterpret_cast<u8*>(jpg.data()), &jpgSize, 90));
+    jpg.resize(jpgSize);
+    dir.Write("Resources/Textures/photo.JPG", jpg);
+    dir.Write("Resources/Textures/broken.jpg", jpg.substr(0, 20));
     kernel_->SetRootFolder(dir.Path().c_str());
 
     struct Case {
