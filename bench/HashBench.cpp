@@ -56,7 +56,9 @@ static void Ours_MD5(benchmark::State& state) {
 }
 BENCHMARK(Ours_MD5);
 
-static void Peer_MD5(benchmark::State& state) { PeerDigest(state, EVP_md5()); }
+static void Peer_MD5(benchmark::State& state) {
+    PeerDigest(state, EVP_md5());
+}
 BENCHMARK(Peer_MD5);
 
 static void Ours_SHA1(benchmark::State& state) {
@@ -70,7 +72,9 @@ static void Ours_SHA1(benchmark::State& state) {
 }
 BENCHMARK(Ours_SHA1);
 
-static void Peer_SHA1(benchmark::State& state) { PeerDigest(state, EVP_sha1()); }
+static void Peer_SHA1(benchmark::State& state) {
+    PeerDigest(state, EVP_sha1());
+}
 BENCHMARK(Peer_SHA1);
 
 static void Ours_HMACSHA1(benchmark::State& state) {

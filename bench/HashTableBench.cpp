@@ -7,13 +7,15 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EngineCore/LowLevel/Core/HashTable.h"
+#include "support/BenchSize.h"
 
 namespace {
 
-constexpr u32 kKeyCount = 10000;
+const u32 kKeyCount = static_cast<u32>(BenchSize(10000, 1000));
 
 std::vector<std::string> MakeKeys() {
     std::vector<std::string> keys;
@@ -40,7 +42,7 @@ static void Ours_Find(benchmark::State& state) {
         u32 index = 0;
         const bool found = table.Find(probes[i], &index);
         benchmark::DoNotOptimize(found);
-        benchmark::DoNotOptimize(index);
+        benchmark::DoNotOptimize(std::as_const(index));
         i = i + 1 == kKeyCount ? 0 : i + 1;
     }
 }

@@ -52,7 +52,7 @@ ZlibFixture& Zlib() {
 
 void Ours_OpenFileZlib4MiB(benchmark::State& state) {
     PakFile pak;
-    pak.Open(Zlib().path.c_str(), false, nullptr, 0, false);
+    pak.Open(Zlib().path.c_str(), false, nullptr, "", 0, nullptr, false);
     pak.SetEnabled(true);
     Buffer bytes;
     for (auto _ : state) {
@@ -148,7 +148,7 @@ void Ours_Open20000Entries(benchmark::State& state) {
     Directory();
     for (auto _ : state) {
         PakFile pak;
-        benchmark::DoNotOptimize(pak.Open(Directory().path.c_str(), false, nullptr, 0, false));
+        benchmark::DoNotOptimize(pak.Open(Directory().path.c_str(), false, nullptr, "", 0, nullptr, false));
     }
 }
 BENCHMARK(Ours_Open20000Entries)->Unit(benchmark::kMillisecond);

@@ -4,8 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "EngineCore/LowLevel/Core/StringManager.h"
+
+// DoNotOptimize takes its values as const: GCC 12 can drop the write-back
+// of the read-write form when the address is used afterwards.
 
 // A spread of request sizes from 16 to 256 bytes.
 static constexpr u32 kSizes[] = {16, 24, 32, 48, 64, 100, 128, 200, 256, 17};
@@ -18,7 +22,7 @@ static void Ours_AllocFree(benchmark::State& state) {
         const u32 size = kSizes[i];
         i = i + 1 == kSizeCount ? 0 : i + 1;
         void* buffer = manager.Alloc(size);
-        benchmark::DoNotOptimize(buffer);
+        benchmark::DoNotOptimize(std::as_const(buffer));
         manager.Free(size, &buffer);
     }
 }
@@ -30,7 +34,7 @@ static void Peer_AllocFree(benchmark::State& state) {
         const u32 size = kSizes[i];
         i = i + 1 == kSizeCount ? 0 : i + 1;
         void* buffer = std::malloc(size);
-        benchmark::DoNotOptimize(buffer);
+        benchmark::DoNotOptimize(std::as_const(buffer));
         std::free(buffer);
     }
 }
@@ -46,7 +50,7 @@ static void Ours_AllocFreeBatch(benchmark::State& state) {
         for (u32 i = 0; i < kBatch; ++i) {
             buffers[i] = manager.Alloc(kSizes[i % kSizeCount]);
         }
-        benchmark::DoNotOptimize(buffers);
+        benchmark::DoNotOptimize(std::as_const(buffers));
         for (u32 i = 0; i < kBatch; ++i) {
             manager.Free(kSizes[i % kSizeCount], &buffers[i]);
         }
@@ -61,7 +65,7 @@ static void Peer_AllocFreeBatch(benchmark::State& state) {
         for (u32 i = 0; i < kBatch; ++i) {
             buffers[i] = std::malloc(kSizes[i % kSizeCount]);
         }
-        benchmark::DoNotOptimize(buffers);
+        benchmark::DoNotOptimize(std::as_const(buffers));
         for (u32 i = 0; i < kBatch; ++i) {
             std::free(buffers[i]);
         }

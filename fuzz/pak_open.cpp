@@ -43,16 +43,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     for (bool inMemory : {false, true}) {
         PakFile pak;
-        PakFile::GameLookup game;
-        game.prefixLength = 6;
-        game.suffix = "gam";
-        if (pak.Open(path.c_str(), false, &game, 0, inMemory)) {
+        String game("Games/");
+        String plugins("Plugins/");
+        if (pak.Open(path.c_str(), false, &game, "gam", 0, &plugins, inMemory)) {
             ReadAll(pak);
         }
     }
     {
         PakFile pak;
-        if (pak.OpenFromMemory(data, static_cast<u32>(size), true, nullptr, 0)) {
+        Buffer block;
+        block.Append(static_cast<u32>(size), data);
+        if (pak.OpenFromMemory(block, true, nullptr, "", 0, nullptr)) {
             ReadAll(pak);
         }
     }

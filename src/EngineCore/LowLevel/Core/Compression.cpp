@@ -113,3 +113,8 @@ bool ValidateCertificate(const char* certificate, bool flagA, bool flagB) {
     Log::Warning(1, "Certificate validation not supported in this version of the engine.");
     return false;
 }
+
+String GetCertificateInformation() {
+    Log::Warning(1, "Certificate information not supported in this version of the engine.");
+    return String::FromInt(0);
+}

@@ -4,6 +4,7 @@
 // of the older UCL/NRV2B streams. The destination length is in/out:
 // capacity on entry, bytes produced on return.
 
+#include "EngineCore/LowLevel/Core/String.h"
 #include "EngineCore/LowLevel/Core/Types.h"
 
 class Compression {
@@ -22,3 +23,5 @@ public:
 class Buffer;
 bool ValidateSignature(const char* certificate, const Buffer* signedData, const Buffer* signature);
 bool ValidateCertificate(const char* certificate, bool flagA, bool flagB);
+// Answers the text "0".
+String GetCertificateInformation();

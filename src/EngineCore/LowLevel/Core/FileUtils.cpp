@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -149,6 +150,109 @@ bool FileUtils::CreateDirectory(i32 location, const char* path) {
         }
     }
     return attempted ? result : DirectoryExists(path);
+}
+
+void FileUtils::NormalizeURLPath(String& path) {
+    if (path.IsEmpty()) {
+        return;
+    }
+    static const char kScheme[] = "file://";
+    if (path.StartsWith(String(kScheme))) {
+        path.Remove(0, sizeof(kScheme) - 1);
+    }
+    const u32 length = path.GetTextLength();
+    if (length >= 2 && path.GetText()[length - 1] == '/' && !path.EqualsCString("file:///")) {
+        path.Remove(length - 1, 1);
+    }
+}
+
+namespace {
+
+int CompareBytes(const struct dirent** a, const struct dirent** b) {
+    return std::strcmp((*a)->d_name, (*b)->d_name);
+}
+
+// Sorted entries of a folder (byte order); null when it cannot be listed.
+struct Listing {
+    struct dirent** entries = nullptr;
+    int count = -1;
+    explicit Listing(const char* folder) { count = ::scandir(folder, &entries, nullptr, CompareBytes); }
+    ~Listing() {
+        for (int i = 0; i < count; ++i) {
+            std::free(entries[i]);
+        }
+        std::free(entries);
+    }
+    Listing(const Listing&) = delete;
+    Listing& operator=(const Listing&) = delete;
+};
+
+bool IsDotEntry(const char* name) {
+    return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
+}
+
+}  // namespace
+
+bool FileUtils::ListDirectory(const String& pattern, Array<String>* names) {
+    if (pattern.IsEmpty() || names == nullptr) {
+        return false;
+    }
+    const i32 slash = pattern.FindLastOf("/", 0, -1, true);
+    if (slash < 0) {
+        return false;
+    }
+    String folder;
+    folder.InitLeft(pattern, static_cast<u32>(slash));
+    const char* text = pattern.GetText();
+    const u32 length = pattern.GetTextLength();
+    const bool hasFilter = text[length - 1] != '*';
+    char filter[4] = {0, 0, 0, 0};
+    const u32 filterLength = length < 3 ? length : 3;
+    std::memcpy(filter, text + length - filterLength, filterLength);
+    Listing listing(folder.IsEmpty() ? "/" : folder.GetText());
+    if (listing.count < 0) {
+        return false;
+    }
+    const u32 before = names->GetCount();
+    for (int i = listing.count - 1; i >= 0; --i) {
+        const char* name = listing.entries[i]->d_name;
+        if (IsDotEntry(name)) {
+            continue;
+        }
+        const size_t nameLength = std::strlen(name);
+        bool take = !hasFilter && name[0] != '.';
+        if (!take && nameLength > 3 && name[nameLength - 4] == '.') {
+            take = !hasFilter || std::memcmp(name + nameLength - 3, filter, 3) == 0;
+        }
+        if (take) {
+            names->Add(String(name));
+        }
+    }
+    return names->GetCount() > before;
+}
+
+bool FileUtils::ListSubdirectories(const String& folder, Array<String>* names) {
+    if (folder.IsEmpty() || names == nullptr || !DirectoryExists(folder.GetText())) {
+        return false;
+    }
+    Listing listing(folder.GetText());
+    if (listing.count < 0) {
+        return false;
+    }
+    const u32 before = names->GetCount();
+    for (int i = listing.count - 1; i >= 0; --i) {
+        const char* name = listing.entries[i]->d_name;
+        if (IsDotEntry(name)) {
+            continue;
+        }
+        String path;
+        path.InitConcatCString(folder, "/");
+        path.AppendText(name);
+        if (DirectoryExists(path.GetText())) {
+            names->Add(String(name));
+        }
+    }
+    return names->GetCount() > before;
 }
 
 // ---- time records ----

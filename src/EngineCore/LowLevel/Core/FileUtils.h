@@ -6,6 +6,8 @@
 // Paths go to the operating system unchanged: no separator conversion, no
 // case folding. Location codes are ignored unless stated.
 
+#include "EngineCore/LowLevel/Core/Array.h"
+#include "EngineCore/LowLevel/Core/String.h"
 #include "EngineCore/LowLevel/Core/Types.h"
 
 class Buffer;
@@ -43,6 +45,14 @@ public:
     // Creates the folder and every missing parent; false when a level
     // could not be created.
     static bool CreateDirectory(i32 location, const char* path);
+    // Drops a leading "file://" and one trailing "/" (but "file:///" and a
+    // single "/" stay).
+    static void NormalizeURLPath(String& path);
+    // Appends, last name first, the entries of "folder/mask" that match the
+    // mask ("*", or "*.ext" matched case-sensitively); true when any was.
+    static bool ListDirectory(const String& pattern, Array<String>* names);
+    // Appends the names of the folder's sub-folders; true when any was.
+    static bool ListSubdirectories(const String& folder, Array<String>* names);
     // There is no file copy on this platform: always false.
     static bool CopyFile(const char* source, const char* destination, bool flag);
 

@@ -3,6 +3,9 @@
 // Byte layouts of the uncompressed pixel formats 1-10, shared by the image
 // codecs.
 
+#include <bit>
+#include <cstring>
+
 #include "EngineCore/LowLevel/Core/Types.h"
 
 namespace ImagePixelLayout {
@@ -25,3 +28,22 @@ inline int Of(u32 format) {
 }
 
 }  // namespace ImagePixelLayout
+
+// A four-byte pixel as a word whose byte k (value >> 8k) is pixel byte k,
+// whatever the host's byte order. Plain loads on little-endian hosts keep
+// the pixel loops vectorisable.
+inline u32 LoadPixel32(const u8* bytes) {
+    u32 v;
+    std::memcpy(&v, bytes, sizeof(v));
+    if constexpr (std::endian::native == std::endian::big) {
+        v = __builtin_bswap32(v);
+    }
+    return v;
+}
+
+inline void StorePixel32(u8* bytes, u32 v) {
+    if constexpr (std::endian::native == std::endian::big) {
+        v = __builtin_bswap32(v);
+    }
+    std::memcpy(bytes, &v, sizeof(v));
+}

@@ -28,11 +28,19 @@ void ConvertRun(const u8* source, u8* destination, size_t count) {
     constexpr LayoutInfo d = kLayouts[D];
     if constexpr (s.bytes == 4 && d.bytes == 4) {
         // Whole pixels as words: each byte moves to its new position.
+        auto move = [&](u32 v) {
+            return (((v >> (8 * s.r)) & 0xFF) << (8 * d.r)) | (((v >> (8 * s.g)) & 0xFF) << (8 * d.g)) |
+                   (((v >> (8 * s.b)) & 0xFF) << (8 * d.b)) | (((v >> (8 * s.a)) & 0xFF) << (8 * d.a));
+        };
+        if (source == destination) {
+            // One pointer, so the compiler sees no overlap to guard against.
+            for (size_t i = 0; i < count; ++i) {
+                StorePixel32(destination + i * 4, move(LoadPixel32(destination + i * 4)));
+            }
+            return;
+        }
         for (size_t i = 0; i < count; ++i) {
-            const u32 v = ReadU32LE(source + i * 4);
-            const u32 out = (((v >> (8 * s.r)) & 0xFF) << (8 * d.r)) | (((v >> (8 * s.g)) & 0xFF) << (8 * d.g)) |
-                            (((v >> (8 * s.b)) & 0xFF) << (8 * d.b)) | (((v >> (8 * s.a)) & 0xFF) << (8 * d.a));
-            WriteU32LE(destination + i * 4, out);
+            StorePixel32(destination + i * 4, move(LoadPixel32(source + i * 4)));
         }
     } else if constexpr (s.bytes < d.bytes) {
         // Growing pixels: run backwards so an in-place conversion never

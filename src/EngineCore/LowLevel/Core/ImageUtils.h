@@ -8,6 +8,7 @@
 //  [SECTION] JPEG                                           ImageUtilsJPG.cpp
 //  [SECTION] DDS, DDZ and DXT                               ImageUtilsDDS.cpp
 //  [SECTION] PVR, PVRTC and ETC1                            ImageUtilsPVR.cpp
+//  [SECTION] Image files: header queries, writers, TGA tags  ImageUtilsFile.cpp
 //
 // Images are tightly packed rows of width x bytes-per-pixel bytes. The TGA
 // and JPEG codecs keep rows bottom-up (the first row in memory is the
@@ -123,6 +124,25 @@ public:
     // Decodes into width x height RGBA; returns the bytes of blocks used,
     // 0 on failure.
     static u32 DecodeETC1(const u8* blocks, u32 blockBytes, u32 width, u32 height, u8* destination);
+
+    // --- Image files ------------------------------------------------------
+    // Header queries log "Null size image file : '%s'" for an empty file.
+
+    static bool GetTGAInfoFromFile(const char* path, u32* width, u32* height, u32* bytesPerPixel);
+    static bool GetJPGInfoFromFile(const char* path, u32* width, u32* height);
+    static bool GetDDSInfoFromFile(const char* path, u32* width, u32* height, u32* bytesPerPixel);
+    static bool GetDDZInfoFromFile(const char* path, u32* width, u32* height);
+    static bool GetPVRInfoFromFile(const char* path, u32* width, u32* height, u32* bytesPerPixel);
+
+    // 1 (grey-scale), 3 or 4 bytes per pixel; the file is replaced whole.
+    static bool WriteTGAFile(const char* path, u32 width, u32 height, u32 bytesPerPixel, const u8* pixels, bool rle,
+                             bool sourceIsBGR);
+    static bool WriteJPGFile(const char* path, u32 width, u32 height, u32 components, const u8* pixels, u32 quality,
+                             bool sourceIsBGR);
+    // Re-encodes a TGA file with RLE; a value above 1 is stored in an
+    // "OVXX" tag block before the TGA 2.0 footer.
+    static bool RetagTGAFile(const char* path, u32 value);
+    static bool ReadTGATag(const char* path, u32* value);
 
 private:
     static bool CheckImageSize(u32 width, u32 height, const char* what);

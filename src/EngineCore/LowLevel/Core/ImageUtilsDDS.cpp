@@ -23,43 +23,41 @@ constexpr u32 kKindBGRA = 7;
 
 enum BlockKind { kDXT1, kDXT3, kDXT5 };
 
-struct Rgba {
-    u8 c[4];  // R, G, B, A
-};
-
-// Colour half of every block: two 5:6:5 end points and 2-bit indices.
-// Expansion shifts without replicating the high bits.
-void DecodeColours(const u8* block, bool dxt1, Rgba out[16]) {
-    const u32 c0 = ReadU16LE(block);
-    const u32 c1 = ReadU16LE(block + 2);
-    Rgba palette[4];
-    palette[0] = {{static_cast<u8>((c0 >> 11) << 3), static_cast<u8>(((c0 >> 5) & 63) << 2),
-                   static_cast<u8>((c0 & 31) << 3), 255}};
-    palette[1] = {{static_cast<u8>((c1 >> 11) << 3), static_cast<u8>(((c1 >> 5) & 63) << 2),
-                   static_cast<u8>((c1 & 31) << 3), 255}};
+// Colour half of every block: two 5:6:5 end points, expanded by shifting
+// (high bits not replicated). The palette is built with the three
+// channels in 21-bit lanes of one word: lane sums stay below 767, and
+// x * 683 >> 11 equals x / 3 over that range without crossing lanes.
+template <int L>
+inline void DecodePaletteWords(const u8* block, bool dxt1, u32 words[4]) {
+    constexpr ImagePixelLayout::Info layout = ImagePixelLayout::kInfo[L];
+    const u64 c0 = ReadU16LE(block);
+    const u64 c1 = ReadU16LE(block + 2);
+    const u64 a = ((c0 >> 11) << 3) | ((((c0 >> 5) & 63) << 2) << 21) | (((c0 & 31) << 3) << 42);
+    const u64 b = ((c1 >> 11) << 3) | ((((c1 >> 5) & 63) << 2) << 21) | (((c1 & 31) << 3) << 42);
+    constexpr u64 kOnes = 1 | (1ull << 21) | (1ull << 42);
     const bool fourColours = !dxt1 || c0 > c1;
-    for (int k = 0; k < 3; ++k) {
-        const u32 a = palette[0].c[k];
-        const u32 b = palette[1].c[k];
-        palette[2].c[k] = static_cast<u8>(fourColours ? (2 * a + b + 1) / 3 : (a + b) / 2);
-        palette[3].c[k] = static_cast<u8>((a + 2 * b + 1) / 3);
-    }
-    palette[2].c[3] = 255;
-    palette[3].c[3] = 255;
-    const u32 indices = ReadU32LE(block + 4);
-    for (int i = 0; i < 16; ++i) {
-        out[i] = palette[(indices >> (2 * i)) & 3];
+    const u64 lanes[4] = {a, b, fourColours ? ((2 * a + b + kOnes) * 683) >> 11 : (a + b) >> 1,
+                          ((a + 2 * b + kOnes) * 683) >> 11};
+    for (int i = 0; i < 4; ++i) {
+        const u64 v = lanes[i];
+        u32 word = (static_cast<u32>(v & 0xFF) << (8 * layout.r)) |
+                   (static_cast<u32>((v >> 21) & 0xFF) << (8 * layout.g)) |
+                   (static_cast<u32>((v >> 42) & 0xFF) << (8 * layout.b));
+        if constexpr (layout.bytes == 4) {
+            word |= 0xFFu << (8 * layout.a);
+        }
+        words[i] = word;
     }
 }
 
-void DecodeExplicitAlpha(const u8* block, Rgba out[16]) {
+void DecodeExplicitAlpha(const u8* block, u8 alpha[16]) {
     for (int i = 0; i < 16; ++i) {
         const u32 a = (block[i / 2] >> (4 * (i & 1))) & 0xF;
-        out[i].c[3] = static_cast<u8>(a * 17);
+        alpha[i] = static_cast<u8>(a * 17);
     }
 }
 
-void DecodeInterpolatedAlpha(const u8* block, Rgba out[16]) {
+void DecodeInterpolatedAlpha(const u8* block, u8 alpha[16]) {
     const u32 a0 = block[0];
     const u32 a1 = block[1];
     u8 palette[8];
@@ -78,46 +76,61 @@ void DecodeInterpolatedAlpha(const u8* block, Rgba out[16]) {
     }
     const u64 indices = static_cast<u64>(ReadU16LE(block + 2)) | (static_cast<u64>(ReadU32LE(block + 4)) << 16);
     for (int i = 0; i < 16; ++i) {
-        out[i].c[3] = palette[(indices >> (3 * i)) & 7];
+        alpha[i] = palette[(indices >> (3 * i)) & 7];
     }
 }
 
 template <int Kind, int L>
 void DecodeBlocks(u32 width, u32 height, const u8* blocks, u8* destination) {
     constexpr ImagePixelLayout::Info layout = ImagePixelLayout::kInfo[L];
+    constexpr u32 bpp = layout.bytes;
     constexpr u32 blockSize = Kind == kDXT1 ? 8 : 16;
+    constexpr u32 alphaShift = 8 * layout.a;
     const u32 blocksWide = (width + 3) / 4;
     const u32 blocksHigh = (height + 3) / 4;
-    const size_t stride = static_cast<size_t>(width) * layout.bytes;
-    Rgba pixels[16];
+    const size_t stride = static_cast<size_t>(width) * bpp;
+    u32 words[4];
+    u8 alpha[16];
     for (u32 by = 0; by < blocksHigh; ++by) {
         const u32 rows = height - by * 4 < 4 ? height - by * 4 : 4;
         for (u32 bx = 0; bx < blocksWide; ++bx) {
             const u32 columns = width - bx * 4 < 4 ? width - bx * 4 : 4;
-            if constexpr (Kind == kDXT1) {
-                DecodeColours(blocks, true, pixels);
-            } else {
-                DecodeColours(blocks + 8, false, pixels);
-                if constexpr (Kind == kDXT3) {
-                    DecodeExplicitAlpha(blocks, pixels);
-                } else {
-                    DecodeInterpolatedAlpha(blocks, pixels);
-                }
+            const u8* colour = Kind == kDXT1 ? blocks : blocks + 8;
+            DecodePaletteWords<L>(colour, Kind == kDXT1, words);
+            if constexpr (Kind == kDXT3) {
+                DecodeExplicitAlpha(blocks, alpha);
+            } else if constexpr (Kind == kDXT5) {
+                DecodeInterpolatedAlpha(blocks, alpha);
             }
+            const u32 indices = ReadU32LE(colour + 4);
             blocks += blockSize;
-            u8* origin =
-                destination + static_cast<size_t>(by) * 4 * stride + static_cast<size_t>(bx) * 4 * layout.bytes;
+            u8* origin = destination + static_cast<size_t>(by) * 4 * stride + static_cast<size_t>(bx) * 4 * bpp;
+            auto pixel = [&](u32 i) {
+                u32 v = words[(indices >> (2 * i)) & 3];
+                if constexpr (Kind != kDXT1 && bpp == 4) {
+                    v = (v & ~(0xFFu << alphaShift)) | (static_cast<u32>(alpha[i]) << alphaShift);
+                }
+                return v;
+            };
+            if (bpp == 4 && rows == 4 && columns == 4) {
+                // Whole block: each row in one 16-byte store.
+                for (u32 y = 0; y < 4; ++y) {
+                    u8 row[16];
+                    for (u32 x = 0; x < 4; ++x) {
+                        StorePixel32(row + x * 4, pixel(y * 4 + x));
+                    }
+                    std::memcpy(origin + y * stride, row, sizeof(row));
+                }
+                continue;
+            }
             for (u32 y = 0; y < rows; ++y) {
                 u8* out = origin + y * stride;
                 for (u32 x = 0; x < columns; ++x) {
-                    const Rgba& p = pixels[y * 4 + x];
-                    out[layout.r] = p.c[0];
-                    out[layout.g] = p.c[1];
-                    out[layout.b] = p.c[2];
-                    if constexpr (layout.bytes == 4) {
-                        out[layout.a] = p.c[3];
+                    const u32 v = pixel(y * 4 + x);
+                    for (u32 k = 0; k < bpp; ++k) {
+                        out[k] = static_cast<u8>(v >> (8 * k));
                     }
-                    out += layout.bytes;
+                    out += bpp;
                 }
             }
         }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "EngineCore/LowLevel/Core/Convert.h"
+#include "EngineCore/LowLevel/Core/ImagePixelLayout.h"
 #include "EngineCore/LowLevel/Core/ImageUtils.h"
 #include "EngineCore/LowLevel/Core/Log.h"
 #include "EngineCore/LowLevel/Core/Memory.h"
@@ -17,15 +18,15 @@ constexpr u32 kHeaderSize = 18;
 constexpr u8 kTopDown = 0x20;
 
 // B, G, R (, A) to R, G, B (, A).
-void SwapRedBlue(const u8* in, u8* out, u32 count, u32 bpp) {
+void SwapRedBlue(const u8* in, u8* out, size_t count, u32 bpp) {
     if (bpp == 4) {
-        for (u32 i = 0; i < count; ++i) {
-            const u32 v = ReadU32LE(in + i * 4);
-            WriteU32LE(out + i * 4, (v & 0xFF00FF00u) | ((v & 0xFFu) << 16) | ((v >> 16) & 0xFFu));
+        for (size_t i = 0; i < count; ++i) {
+            const u32 v = LoadPixel32(in + i * 4);
+            StorePixel32(out + i * 4, (v & 0xFF00FF00u) | ((v & 0xFFu) << 16) | ((v >> 16) & 0xFFu));
         }
         return;
     }
-    for (u32 i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i) {
         const u8 b = in[i * 3];
         const u8 g = in[i * 3 + 1];
         const u8 r = in[i * 3 + 2];

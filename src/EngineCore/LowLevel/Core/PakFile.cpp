@@ -83,6 +83,15 @@ Slot* FindSlot(Slot* slots, u32 mask, u32 key) {
 
 // ---------------------------------------------------------------- Source
 
+// Game look-up: a path ending in the suffix names the game; the name is the
+// part after prefixLength characters and before the dot and suffix.
+struct PakFile::GameLookup {
+    String* name;
+    u32 prefixLength;
+    const char* suffix;
+    bool found;
+};
+
 // Where Open takes the header and directory from: a stream or a block.
 struct PakFile::Source {
     FILE* stream;
@@ -112,33 +121,23 @@ PakFile::~PakFile() {
     Close();
     memory_.Reset(true);
     readLock_.Destroy();
-    if (path_ != nullptr) {
-        Memory::Free(path_, pathSize_);
-    }
 }
 
-bool PakFile::Open(const char* path, bool alternateCheckBase, GameLookup* game, u32 baseOffset, bool loadIntoMemory) {
-    if (path == nullptr || path[0] == '\0') {
+bool PakFile::Open(const String& path, bool alternateCheckBase, String* gameName, const String& gameSuffix,
+                   u32 baseOffset, String* pluginFolder, bool loadIntoMemory) {
+    if (path.IsEmpty()) {
         return false;
     }
-    if (path_ != nullptr) {
-        Memory::Free(path_, pathSize_);
-    }
-    pathSize_ = static_cast<u32>(std::strlen(path)) + 1;
-    path_ = static_cast<char*>(MEM_ALLOC(pathSize_, kMemoryTagMisc));
-    if (path_ == nullptr) {
-        return false;
-    }
-    std::memcpy(path_, path, pathSize_);
-
-    stream_ = std::fopen(path, "rb");
+    path_ = path;
+    stream_ = std::fopen(path.GetText(), "rb");
     if (stream_ == nullptr) {
         return false;
     }
     baseOffset_ = baseOffset;
     fileSize_ = GetFileLength(stream_);
     Source source{stream_, nullptr, fileSize_, baseOffset};
-    if (!OpenFrom(source, alternateCheckBase, game, loadIntoMemory)) {
+    GameLookup game{gameName, gameName != nullptr ? gameName->GetTextLength() : 0, gameSuffix.GetText(), false};
+    if (!OpenFrom(source, alternateCheckBase, gameName != nullptr ? &game : nullptr, pluginFolder, loadIntoMemory)) {
         return false;
     }
     if (loadIntoMemory) {
@@ -155,15 +154,18 @@ bool PakFile::Open(const char* path, bool alternateCheckBase, GameLookup* game, 
     return true;
 }
 
-bool PakFile::OpenFromMemory(const u8* block, u32 blockSize, bool alternateCheckBase, GameLookup* game,
-                             u32 baseOffset) {
-    if (block == nullptr || blockSize == 0 || baseOffset >= blockSize) {
+bool PakFile::OpenFromMemory(const Buffer& source, bool alternateCheckBase, String* gameName, const String& gameSuffix,
+                             u32 baseOffset, String* pluginFolder) {
+    const u32 blockSize = source.GetSize();
+    const u8* block = source.GetData();
+    if (blockSize == 0 || baseOffset >= blockSize) {
         return false;
     }
     baseOffset_ = baseOffset;
     fileSize_ = blockSize - baseOffset;
-    Source source{nullptr, block + baseOffset, fileSize_, 0};
-    if (!OpenFrom(source, alternateCheckBase, game, true)) {
+    Source from{nullptr, block + baseOffset, fileSize_, 0};
+    GameLookup game{gameName, gameName != nullptr ? gameName->GetTextLength() : 0, gameSuffix.GetText(), false};
+    if (!OpenFrom(from, alternateCheckBase, gameName != nullptr ? &game : nullptr, pluginFolder, true)) {
         return false;
     }
     // Offsets stay relative to the data area, which the memory copy holds.
@@ -173,7 +175,7 @@ bool PakFile::OpenFromMemory(const u8* block, u32 blockSize, bool alternateCheck
     return memory_.Append(dataArea, block + baseOffset + dataOffset_);
 }
 
-bool PakFile::OpenFrom(Source& source, bool alternateCheckBase, GameLookup* game, bool inMemory) {
+bool PakFile::OpenFrom(Source& source, bool alternateCheckBase, GameLookup* game, String* pluginFolder, bool inMemory) {
     u8 headerBytes[PakFormat::kHeaderSize];
     if (source.size < source.base + PakFormat::kHeaderSize ||
         !source.Read(source.base, headerBytes, sizeof(headerBytes))) {
@@ -218,6 +220,10 @@ bool PakFile::OpenFrom(Source& source, bool alternateCheckBase, GameLookup* game
     }
     if (directory != nullptr) {
         Memory::Free(directory, directorySize);
+    }
+    // Plug-ins are installed elsewhere; the manifests stay remembered.
+    if (ok && pluginFolder != nullptr && manifestCount_ == 0) {
+        pluginFolder->Clear();
     }
     return ok;
 }
@@ -298,12 +304,10 @@ bool PakFile::AddRecords(const u8* directory, u32 directorySize, u32 entryCount,
             EndsWith(record.name, record.nameLength, game->suffix) &&
             static_cast<u64>(record.nameLength) >= static_cast<u64>(game->prefixLength) + suffixLength + 1) {
             const u32 nameLength = record.nameLength - game->prefixLength - suffixLength - 1;
-            if (nameLength < sizeof(game->name)) {
-                std::memcpy(game->name, record.name + game->prefixLength, nameLength);
-                game->name[nameLength] = '\0';
-                game->found = true;
-                Log::MessageF(1, "Found entry for : %s", game->name);
-            }
+            game->name->Clear();
+            game->name->AppendBytes(nameLength, record.name + game->prefixLength);
+            game->found = true;
+            Log::MessageF(1, "Found entry for : %s", game->name->GetText());
         }
     }
     if (pathSlots != nullptr) {
@@ -370,7 +374,7 @@ void PakFile::Close() {
     if (stream_ != nullptr) {
         std::fclose(stream_);
         stream_ = nullptr;
-        Log::MessageF(0, "Closed PAK '%s'", GetPath());
+        Log::MessageF(0, "Closed PAK '%s'", path_.GetText());
     }
 }
 
@@ -392,13 +396,13 @@ const PakEntry* PakFile::Lookup(const char* path) const {
     return FindEntry(PathKey(path));
 }
 
-u32 PakFile::HasFile(const char* path) const {
-    const PakEntry* entry = Lookup(path);
+u32 PakFile::HasFile(const String& path) const {
+    const PakEntry* entry = Lookup(path.GetText());
     return entry != nullptr && (entry->flags & PakFormat::kFlagPrimary) != 0 ? entry->crc : 0;
 }
 
-bool PakFile::GetEntrySizes(const char* path, u32* storedSize, u32* unpackedSize) const {
-    const PakEntry* entry = Lookup(path);
+bool PakFile::GetEntrySizes(const String& path, u32* storedSize, u32* unpackedSize) const {
+    const PakEntry* entry = Lookup(path.GetText());
     if (entry == nullptr) {
         return false;
     }
@@ -423,11 +427,11 @@ bool PakFile::ReadStored(const PakEntry& entry, u32 start, u32 count, u8* out) {
     return ok;
 }
 
-bool PakFile::OpenFile(const char* path, Buffer* destination, u32* sizeOut, u32 start, u32 length) {
+bool PakFile::OpenFile(const String& path, Buffer* destination, u32* sizeOut, u32 start, u32 length) {
     if (destination == nullptr) {
         return false;
     }
-    const PakEntry* entry = Lookup(path);
+    const PakEntry* entry = Lookup(path.GetText());
     if (entry == nullptr) {
         return false;
     }
@@ -621,10 +625,11 @@ bool CheckPackStream(FILE* stream, bool alternateCheckBase, u32 baseOffset, bool
 
 }  // namespace
 
-bool PakFile::CheckPackFile(const char* path, bool alternateCheckBase, u32 baseOffset, bool checkEntries) {
-    if (path == nullptr || path[0] == '\0') {
+bool PakFile::CheckPackFile(const String& pathText, bool alternateCheckBase, u32 baseOffset, bool checkEntries) {
+    if (pathText.IsEmpty()) {
         return false;
     }
+    const char* path = pathText.GetText();
     FILE* stream = std::fopen(path, "rb");
     const char* root = RootFolder();
     const size_t rootLength = std::strlen(root);

@@ -11,6 +11,7 @@
 #include "EngineCore/LowLevel/Core/Mutex.h"
 #include "EngineCore/LowLevel/Core/PakFormat.h"
 #include "EngineCore/LowLevel/Core/ProgressTracker.h"
+#include "EngineCore/LowLevel/Core/String.h"
 #include "EngineCore/LowLevel/Core/Types.h"
 
 struct PakEntry {
@@ -25,21 +26,16 @@ struct PakEntry {
 
 class PakFile : public ProgressTracker {
 public:
-    // Game look-up during Open: a path ending in the suffix names the game;
-    // the name is the part after prefixLength characters and before the
-    // dot and suffix.
-    struct GameLookup {
-        u32 prefixLength = 0;
-        const char* suffix = "";
-        bool found = false;
-        char name[256] = {};
-    };
-
     PakFile();
     ~PakFile() override;
 
-    bool Open(const char* path, bool alternateCheckBase, GameLookup* game, u32 baseOffset, bool loadIntoMemory);
-    bool OpenFromMemory(const u8* block, u32 blockSize, bool alternateCheckBase, GameLookup* game, u32 baseOffset);
+    // gameName: in, the folder prefix whose length is skipped; out, the
+    // name of the first path ending in the suffix (may be null).
+    // pluginFolder: emptied when the pack holds no plug-in (may be null).
+    bool Open(const String& path, bool alternateCheckBase, String* gameName, const String& gameSuffix, u32 baseOffset,
+              String* pluginFolder, bool loadIntoMemory);
+    bool OpenFromMemory(const Buffer& source, bool alternateCheckBase, String* gameName, const String& gameSuffix,
+                        u32 baseOffset, String* pluginFolder);
     void Close();
 
     void SetEnabled(bool enabled) { enabled_ = enabled; }
@@ -50,16 +46,18 @@ public:
     // Entries in key order.
     const PakEntry* GetEntry(u32 index) const { return index < count_ ? &entries_[index] : nullptr; }
     // The entry's CRC-32 when it is a primary copy, else 0.
-    u32 HasFile(const char* path) const;
-    bool GetEntrySizes(const char* path, u32* storedSize, u32* unpackedSize) const;
+    u32 HasFile(const String& path) const;
+    bool GetEntrySizes(const String& path, u32* storedSize, u32* unpackedSize) const;
     // Whole entry when start and length are 0 (or the version serves no
     // pieces); else a raw piece.
-    bool OpenFile(const char* path, Buffer* destination, u32* sizeOut, u32 start, u32 length);
+    bool OpenFile(const String& path, Buffer* destination, u32* sizeOut, u32 start, u32 length);
 
-    static bool CheckPackFile(const char* path, bool alternateCheckBase, u32 baseOffset, bool checkEntries);
+    static bool CheckPackFile(const String& path, bool alternateCheckBase, u32 baseOffset, bool checkEntries);
 
     u8 GetVersion() const { return version_; }
-    const char* GetPath() const { return path_ != nullptr ? path_ : ""; }
+    const String& GetPath() const { return path_; }
+    const String& GetMountName() const { return mountName_; }
+    void SetMountName(const String& name) { mountName_ = name; }
     // Manifest keys of native plug-ins found by Open, in directory order.
     u32 GetManifestCount() const { return manifestCount_; }
     u32 GetManifestKey(u32 index) const { return manifests_[index]; }
@@ -72,7 +70,9 @@ public:
 private:
     struct Source;
 
-    bool OpenFrom(Source& source, bool alternateCheckBase, GameLookup* game, bool inMemory);
+    struct GameLookup;
+
+    bool OpenFrom(Source& source, bool alternateCheckBase, GameLookup* game, String* pluginFolder, bool inMemory);
     bool AddRecords(const u8* directory, u32 directorySize, u32 entryCount, u64 dataAreaSize, GameLookup* game,
                     bool inMemory);
     const PakEntry* Lookup(const char* path) const;
@@ -94,8 +94,8 @@ private:
     u32* manifests_ = nullptr;
     u32 manifestCount_ = 0;
     u32 manifestCapacity_ = 0;
-    char* path_ = nullptr;
-    u32 pathSize_ = 0;
+    String path_;
+    String mountName_;
     Buffer memory_;
     Mutex readLock_;
 };

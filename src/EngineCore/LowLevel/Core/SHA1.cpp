@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "EngineCore/LowLevel/Core/Hex.h"
+#include "EngineCore/LowLevel/Core/String.h"
 
 namespace {
 
@@ -80,15 +81,16 @@ void SHA1::ProcessBlock(const u8 data[kBlockSize]) {
     u32 e = hash[4];
 
     SHA1_R0(a, b, c, d, e, 0)
-    SHA1_R0(e, a, b, c, d, 1) SHA1_R0(d, e, a, b, c, 2) SHA1_R0(c, d, e, a, b, 3) SHA1_R0(b, c, d, e, a, 4)
-        SHA1_R0(a, b, c, d, e, 5) SHA1_R0(e, a, b, c, d, 6) SHA1_R0(d, e, a, b, c, 7) SHA1_R0(c, d, e, a, b, 8) SHA1_R0(
-            b, c, d, e, a, 9) SHA1_R0(a, b, c, d, e, 10) SHA1_R0(e, a, b, c, d, 11) SHA1_R0(d, e, a, b, c, 12)
-            SHA1_R0(c, d, e, a, b, 13) SHA1_R0(b, c, d, e, a, 14) SHA1_R0(a, b, c, d, e, 15) SHA1_R1(e, a, b, c, d, 16)
-                SHA1_R1(d, e, a, b, c, 17) SHA1_R1(c, d, e, a, b, 18) SHA1_R1(b, c, d, e, a, 19)
+    SHA1_R0(e, a, b, c, d, 1)
+    SHA1_R0(d, e, a, b, c, 2) SHA1_R0(c, d, e, a, b, 3) SHA1_R0(b, c, d, e, a, 4) SHA1_R0(a, b, c, d, e, 5) SHA1_R0(
+        e, a, b, c, d, 6) SHA1_R0(d, e, a, b, c, 7) SHA1_R0(c, d, e, a, b, 8) SHA1_R0(b, c, d, e, a, 9)
+        SHA1_R0(a, b, c, d, e, 10) SHA1_R0(e, a, b, c, d, 11) SHA1_R0(d, e, a, b, c, 12) SHA1_R0(
+            c, d, e, a, b, 13) SHA1_R0(b, c, d, e, a, 14) SHA1_R0(a, b, c, d, e, 15) SHA1_R1(e, a, b, c, d, 16)
+            SHA1_R1(d, e, a, b, c, 17) SHA1_R1(c, d, e, a, b, 18) SHA1_R1(b, c, d, e, a, 19)
 
-                    SHA1_R2(a, b, c, d, e, 20) SHA1_R2(e, a, b, c, d, 21) SHA1_R2(d, e, a, b, c, 22) SHA1_R2(
-                        c, d, e, a, b, 23) SHA1_R2(b, c, d, e, a, 24) SHA1_R2(a, b, c, d, e, 25) SHA1_R2(e, a, b, c, d,
-                                                                                                         26)
+                SHA1_R2(a, b, c, d, e, 20) SHA1_R2(e, a, b, c, d, 21) SHA1_R2(d, e, a, b, c, 22) SHA1_R2(c, d, e, a, b,
+                                                                                                         23)
+                    SHA1_R2(b, c, d, e, a, 24) SHA1_R2(a, b, c, d, e, 25) SHA1_R2(e, a, b, c, d, 26)
                         SHA1_R2(d, e, a, b, c, 27) SHA1_R2(c, d, e, a, b, 28) SHA1_R2(b, c, d, e, a, 29) SHA1_R2(
                             a, b, c, d,
                             e, 30) SHA1_R2(e, a, b, c, d, 31)
@@ -266,4 +268,20 @@ bool SHA1::ComputeHMACHexText(const void* message, u32 messageLength, const void
     }
     WordsToDigest(words, outer + kBlockSize);
     return ComputeHexText(outer, sizeof(outer), output);
+}
+
+String SHA1::ComputeHex(u32 length, const void* bytes) {
+    char hex[kHexSize];
+    return ComputeHexText(bytes, length, hex) ? String(hex) : String();
+}
+
+String SHA1::ComputeHex(const String& text) {
+    return ComputeHex(text.GetTextLength(), text.GetText());
+}
+
+String SHA1::ComputeHMACHex(const String& message, const String& key) {
+    char hex[kHexSize];
+    return ComputeHMACHexText(message.GetText(), message.GetTextLength(), key.GetText(), key.GetTextLength(), hex)
+               ? String(hex)
+               : String();
 }

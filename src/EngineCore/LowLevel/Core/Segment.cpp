@@ -64,41 +64,9 @@ Vector3 Segment::TriangleNormal(const Vector3& v0, const Vector3& v1, const Vect
     return Vector3::Normalize(Vector3::Cross(Vector3::Normalize(v1 - v0), Vector3::Normalize(v2 - v1)));
 }
 
-namespace {
-
-bool RangesOverlap(float s, float e, float a, float b, float c) {
-    const float segmentMin = s < e ? s : e;
-    const float segmentMax = s < e ? e : s;
-    const float triangleMin = a < b ? (a < c ? a : c) : (b < c ? b : c);
-    const float triangleMax = a > b ? (a > c ? a : c) : (b > c ? b : c);
-    return segmentMax >= triangleMin && segmentMin <= triangleMax;
-}
-
-}  // namespace
-
 bool Segment::IntersectTriangle(const Vector3& v0, const Vector3& v1, const Vector3& v2, const Vector3& normal,
                                 float& distanceSquared, bool backFaceCull) const {
-    if (!RangesOverlap(start.x, end.x, v0.x, v1.x, v2.x) || !RangesOverlap(start.y, end.y, v0.y, v1.y, v2.y) ||
-        !RangesOverlap(start.z, end.z, v0.z, v1.z, v2.z)) {
-        return false;
-    }
-    const Vector3 d = end - start;
-    const float c = Vector3::Dot(d, normal);
-    if (!(std::fabs(c) >= kZeroLengthSquared) || (backFaceCull && c > kZeroLengthSquared)) {
-        return false;
-    }
-    const float t = (Vector3::Dot(normal, v0) - Vector3::Dot(normal, start)) / c;
-    if (!(t > -kZeroLengthSquared)) {
-        return false;
-    }
-    const Vector3 hit = start + d * t;
-    distanceSquared = (hit - start).LengthSquared();
-    if (!(distanceSquared <= d.LengthSquared())) {
-        return false;
-    }
-    return Vector3::Dot(normal, Vector3::Cross(v0 - v1, v0 - hit)) >= -kZeroLengthSquared &&
-           Vector3::Dot(normal, Vector3::Cross(v1 - v2, v1 - hit)) >= -kZeroLengthSquared &&
-           Vector3::Dot(normal, Vector3::Cross(v2 - v0, v2 - hit)) >= -kZeroLengthSquared;
+    return SegmentTriangleTest(*this).Intersect(v0, v1, v2, normal, distanceSquared, backFaceCull);
 }
 
 bool Segment::IntersectsTriangle(const Vector3& v0, const Vector3& v1, const Vector3& v2, const Vector3& normal,

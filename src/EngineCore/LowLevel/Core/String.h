@@ -81,6 +81,19 @@ public:
     static String ExtractDirectory(const String& path, bool withoutSlash, bool emptyWhenNoSlash);
     bool SplitPath(String& directory, String& fileName, bool withoutSlash) const;
 
+    // Patterns and text codings (StringPattern.cpp, StringCoding.cpp).
+    // "*" stands for any run of bytes; the text from position on must match
+    // the whole pattern. False for an empty String or pattern.
+    bool MatchWildcard(const char* pattern, u32 position, bool caseSensitive) const;
+    // First match of a pattern (classes, sets, quantifiers, captures, %b,
+    // %f) in [start, end]; its start and end (exclusive).
+    bool FindPattern(const char* pattern, u32* matchStart, u32* matchEnd, u32 start, i32 end) const;
+    // In place: HTML character references, and form-URL coding.
+    void DecodeHTML();
+    void EncodeHTML();
+    void DecodeURL();
+    void EncodeURL();
+
 private:
     // Replaces the contents by the concatenation of up to three byte ranges.
     void Assign(const char* a, u32 aCount, const char* b = nullptr, u32 bCount = 0, const char* c = nullptr,

@@ -50,15 +50,13 @@ StringManager::~StringManager() {
 }
 
 bool StringManager::IsOwnerThread() const {
-    // Asked once per thread: 0 not yet known, 1 owner, 2 another thread.
-    thread_local u8 tOwnerState = 0;
-    if (tOwnerState == 0) {
-        tOwnerState = pthread_equal(pthread_self(), mOwner) != 0 ? 1 : 2;
+    if (tOwnerState == kUnknown) {
+        tOwnerState = pthread_equal(pthread_self(), mOwner) != 0 ? kOwner : kOtherThread;
     }
-    return tOwnerState == 1;
+    return tOwnerState == kOwner;
 }
 
-void* StringManager::Alloc(u32 size) {
+void* StringManager::AllocSlow(u32 size) {
     if (size > kLargestPooledSize || !IsOwnerThread()) {
         return AllocGeneral(size);
     }
@@ -66,7 +64,7 @@ void* StringManager::Alloc(u32 size) {
     return buffer != nullptr ? buffer : AllocGeneral(size);
 }
 
-void StringManager::Free(u32 size, void** buffer) {
+void StringManager::FreeSlow(u32 size, void** buffer) {
     if (size == 0 || buffer == nullptr || *buffer == nullptr) {
         return;
     }

@@ -23,9 +23,31 @@ public:
 
     // A buffer of at least size bytes; null only when no memory can be had
     // (and for a request of 0 bytes off the owner thread).
-    void* Alloc(u32 size);
+    void* Alloc(u32 size) {
+        // Fast path: the first pool of the class has a free slot.
+        if (size <= kLargestPooledSize && tOwnerState == kOwner) {
+            Array<Pool, kMemoryTagStrings>& pools = mClasses[kClassOfSize[(size + 15) >> 4] - 1].pools;
+            if (pools.GetCount() != 0 && pools[0].HasFreeSlot()) {
+                return pools[0].Take();
+            }
+        }
+        return AllocSlow(size);
+    }
+
     // Gives *buffer back (size selects the size class) and nulls *buffer.
-    void Free(u32 size, void** buffer);
+    void Free(u32 size, void** buffer) {
+        // Fast path: the buffer is a slot of the first pool of its class.
+        if (size - 1 < kLargestPooledSize && tOwnerState == kOwner && buffer != nullptr) {
+            Array<Pool, kMemoryTagStrings>& pools = mClasses[kClassOfSize[(size + 15) >> 4] - 1].pools;
+            if (pools.GetCount() != 0 && pools[0].GetUsedCount() != 0 && pools[0].Contains(*buffer)) {
+                pools[0].Give(*buffer);
+                *buffer = nullptr;
+                return;
+            }
+        }
+        FreeSlow(size, buffer);
+    }
+
     template <typename T>
     void Free(u32 size, T** buffer) {
         void* raw = *buffer;
@@ -58,6 +80,14 @@ private:
         u32 slotsPerPool;
     };
 
+    // Whether the calling thread owns the pools, asked once per thread.
+    static constexpr u8 kUnknown = 0;
+    static constexpr u8 kOwner = 1;
+    static constexpr u8 kOtherThread = 2;
+    static inline constinit thread_local u8 tOwnerState = kUnknown;
+
+    void* AllocSlow(u32 size);
+    void FreeSlow(u32 size, void** buffer);
     static void* TakeFrom(SizeClass& sizeClass);
     // Adds a pool to a class whose pools are all full and takes its first slot.
     __attribute__((noinline, cold)) static void* OpenPool(SizeClass& sizeClass);

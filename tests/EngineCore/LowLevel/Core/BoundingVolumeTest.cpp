@@ -9,6 +9,7 @@
 #include "EngineCore/LowLevel/Core/Polygon.h"
 #include "EngineCore/LowLevel/Core/Segment.h"
 #include "support/MathExpect.h"
+#include "support/RefusingAllocator.h"
 
 namespace {
 
@@ -285,16 +286,14 @@ TEST(Polygon, ClipByPlane) {
     EXPECT_EQ(out.GetCount(), 3u);
 }
 
-bool FailEveryAllocation(u32, u32) {
-    return false;
-}
-
 TEST(Polygon, ClipDropsVerticesThatCannotBeStored) {
     const Array<Vector3> square = MakePolygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
     Array<Vector3> out;
-    Memory::SetAllocHook(FailEveryAllocation);
-    const bool clipped = Polygon::ClipByPlane({1, 0, 0, -0.5f}, square, out);
-    Memory::SetAllocHook(nullptr);
+    bool clipped = true;
+    {
+        RefusingAllocator refuse;
+        clipped = Polygon::ClipByPlane({1, 0, 0, -0.5f}, square, out);
+    }
     EXPECT_FALSE(clipped);
     EXPECT_EQ(out.GetCount(), 0u);
 }

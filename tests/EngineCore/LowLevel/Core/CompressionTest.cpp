@@ -137,12 +137,14 @@ TEST(Compression, UnsupportedEntryPointsLogAndFail) {
     EXPECT_FALSE(Compression::CompressUCL());
     EXPECT_FALSE(ValidateSignature("cert", nullptr, nullptr));
     EXPECT_FALSE(ValidateCertificate("cert", true, false));
-    ASSERT_EQ(log.Lines().size(), 3u);
+    EXPECT_STREQ(GetCertificateInformation().GetText(), "0");
+    ASSERT_EQ(log.Lines().size(), 4u);
     EXPECT_EQ(log.Lines()[0].text, "UCL compression not supported anymore, use ZLIB instead...");
     EXPECT_EQ(log.Lines()[0].category, 0u);
     EXPECT_EQ(log.Lines()[1].text, "Signature validation not supported in this version of the engine.");
     EXPECT_EQ(log.Lines()[1].category, 1u);
     EXPECT_EQ(log.Lines()[2].text, "Certificate validation not supported in this version of the engine.");
+    EXPECT_EQ(log.Lines()[3].text, "Certificate information not supported in this version of the engine.");
     for (const auto& line : log.Lines()) {
         EXPECT_EQ(line.level, LogRecorder::kWarning);
     }

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "EngineCore/LowLevel/Core/Buffer.h"
 #include "support/LogRecorder.h"
@@ -108,6 +109,78 @@ TEST(FileUtils, FilesExistCreateSizeAndRemove) {
     const std::string source = dir.Write("s", "abc");
     EXPECT_FALSE(FileUtils::CopyFile(source.c_str(), dir.File("d").c_str(), true));
     EXPECT_FALSE(fs::exists(dir.File("d")));
+}
+
+TEST(FileUtils, NormalizeURLPath) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"file://data", "data"},
+        {"data/", "data"},
+        {"file:///app/data/", "/app/data"},
+        {"file:///", "/"},
+        {"/", "/"},
+        {"a", "a"},
+        {"file://file:///", "file:///"},
+        {"a//", "a/"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        String path(c.in);
+        FileUtils::NormalizeURLPath(path);
+        EXPECT_STREQ(path.GetText(), c.out) << c.in;
+    }
+}
+
+std::vector<std::string> Names(const Array<String>& names) {
+    std::vector<std::string> out;
+    for (u32 i = 0; i < names.GetCount(); ++i) {
+        out.push_back(names[i].GetText());
+    }
+    return out;
+}
+
+TEST(FileUtils, ListDirectoryMasks) {
+    TempDir dir;
+    for (const char* name : {"a", "c", "b", "a.xml", "a.XML", "b.xmls", "xml", ".abc", ".hidden"}) {
+        dir.Write(name, "");
+    }
+    fs::create_directory(dir.File("sub"));
+    fs::create_directory(dir.File("d.xml"));
+
+    struct Case {
+        const char* mask;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"*", {"xml", "sub", "d.xml", "c", "b.xmls", "b", "a.xml", "a.XML", "a", ".abc"}},
+        {"*.xml", {"d.xml", "a.xml"}},
+        {"*.abc", {".abc"}},
+        {"*.png", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        Array<String> names;
+        names.Add(String("kept"));
+        const String pattern((dir.Path().string() + "/" + c.mask).c_str());
+        EXPECT_EQ(FileUtils::ListDirectory(pattern, &names), !c.names.empty());
+        std::vector<std::string> expected = {"kept"};
+        expected.insert(expected.end(), c.names.begin(), c.names.end());
+        EXPECT_EQ(Names(names), expected);
+    }
+
+    Array<String> names;
+    EXPECT_FALSE(FileUtils::ListDirectory(String(""), &names));
+    EXPECT_FALSE(FileUtils::ListDirectory(String("nofolder"), &names));
+    EXPECT_FALSE(FileUtils::ListDirectory(String(dir.File("missing/*").c_str()), &names));
+    EXPECT_FALSE(FileUtils::ListDirectory(String("/"), &names));
+
+    EXPECT_TRUE(FileUtils::ListSubdirectories(String(dir.Path().c_str()), &names));
+    EXPECT_EQ(Names(names), (std::vector<std::string>{"sub", "d.xml"}));
+    EXPECT_FALSE(FileUtils::ListSubdirectories(String(dir.File("sub").c_str()), &names));
+    EXPECT_FALSE(FileUtils::ListSubdirectories(String(""), &names));
 }
 
 TEST(FileUtils, TimeRecordsFollowTheLocalTime) {

@@ -27,6 +27,12 @@ protected:
 
     bool Contains(const std::string& line) const { return log_.Contains(line); }
 
+    static bool OpenMemory(PakFile& pak, const std::vector<u8>& bytes, u32 base) {
+        Buffer block;
+        block.Append(static_cast<u32>(bytes.size()), bytes.data());
+        return pak.OpenFromMemory(block, false, nullptr, "", base, nullptr);
+    }
+
     static std::vector<u8> Read(PakFile& pak, const char* path, bool* ok, u32* sizeOut = nullptr, u32 start = 0,
                                 u32 length = 0) {
         Buffer bytes;
@@ -64,9 +70,9 @@ TEST_F(PakFileTest, EveryVersionServesEveryEntryInEachMode) {
                 PakFile pak;
                 bool opened = false;
                 if (mode == 2) {
-                    opened = pak.OpenFromMemory(bytes.data(), static_cast<u32>(bytes.size()), false, nullptr, base);
+                    opened = OpenMemory(pak, bytes, base);
                 } else {
-                    opened = pak.Open(path.c_str(), false, nullptr, base, mode == 1);
+                    opened = pak.Open(path.c_str(), false, nullptr, "", base, nullptr, mode == 1);
                 }
                 ASSERT_TRUE(opened);
                 pak.SetEnabled(true);
@@ -101,7 +107,7 @@ TEST_F(PakFileTest, PiecesFromVersionFive) {
     PackWriter writer(5);
     writer.AddFile("movie.mp4", raw, PackWriter::Storage::kRaw);
     PakFile pak;
-    ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, 0, false));
+    ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, "", 0, nullptr, false));
     pak.SetEnabled(true);
 
     // The first piece is unscrambled (only its first 4,096 bytes ever were
@@ -129,7 +135,7 @@ TEST_F(PakFileTest, PieceRequestToVersionFourReadsWholeEntry) {
     PackWriter writer(4);
     writer.AddFile("a.bin", data);
     PakFile pak;
-    ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, 0, false));
+    ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, "", 0, nullptr, false));
     pak.SetEnabled(true);
     bool ok = false;
     u32 size = 0;
@@ -143,7 +149,7 @@ TEST_F(PakFileTest, PathsMatchExactlyAndOnlyWhileEnabled) {
     writer.AddFile("Games/Main.gam", Bytes("first"));
     writer.AddFile("Games/Main.gam", Bytes("second copy"));
     PakFile pak;
-    ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, 0, false));
+    ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, "", 0, nullptr, false));
     EXPECT_EQ(pak.GetEntryCount(), 1u);
     EXPECT_EQ(pak.HasFile("Games/Main.gam"), 0u);  // disabled
     pak.SetEnabled(true);
@@ -169,7 +175,7 @@ TEST_F(PakFileTest, PrimaryFlagsAndChecksums) {
         zero.crc = 0;
         writer.AddEntry(zero);
         PakFile pak;
-        ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, 0, false));
+        ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, "", 0, nullptr, false));
         pak.SetEnabled(true);
         EXPECT_NE(pak.HasFile("one"), 0u);
         EXPECT_EQ(pak.HasFile("zero"), 0u);
@@ -185,7 +191,7 @@ TEST_F(PakFileTest, PrimaryFlagsAndChecksums) {
     writer.AddFile("one", same);
     writer.AddFile("two", same);
     PakFile pak;
-    ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, 0, false));
+    ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, "", 0, nullptr, false));
     pak.SetEnabled(true);
     EXPECT_NE(pak.HasFile("two"), 0u);
 }
@@ -196,7 +202,7 @@ TEST_F(PakFileTest, RawEntryNeedsVersionFour) {
         PackWriter writer(version);
         writer.AddFile("raw.bin", raw, PackWriter::Storage::kRaw);
         PakFile pak;
-        ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, 0, false));
+        ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, "", 0, nullptr, false));
         pak.SetEnabled(true);
         log_.Clear();
         bool ok = false;
@@ -222,7 +228,7 @@ TEST_F(PakFileTest, CorruptCompressedDataFailsToDecompress) {
         spec.stored = PatternBytes(200, 7);  // checksummed, but no valid stream
         writer.AddEntry(spec);
         PakFile pak;
-        ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, 0, false));
+        ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, "", 0, nullptr, false));
         pak.SetEnabled(true);
         log_.Clear();
         bool ok = true;
@@ -240,12 +246,11 @@ TEST_F(PakFileTest, GameNameLogAndClose) {
     writer.AddFile("Games/Other.gam", Bytes("later"));
     const std::string path = Write(writer.Build());
     PakFile pak;
-    PakFile::GameLookup game;
-    game.prefixLength = 6;  // "Games/"
-    game.suffix = "gam";
-    ASSERT_TRUE(pak.Open(path.c_str(), false, &game, 0, false));
-    EXPECT_TRUE(game.found);
-    EXPECT_STREQ(game.name, "Main");
+    String game("Games/");
+    String plugins("plugins/");
+    ASSERT_TRUE(pak.Open(path.c_str(), false, &game, "gam", 0, &plugins, false));
+    EXPECT_STREQ(game.GetText(), "Main");
+    EXPECT_STREQ(plugins.GetText(), "plugins/");
     EXPECT_TRUE(Contains("Found entry for : Main"));
     EXPECT_EQ(pak.GetManifestCount(), 1u);
 
@@ -259,7 +264,7 @@ TEST_F(PakFileTest, GameNameLogAndClose) {
 
     // A pack in memory has no stream: Close logs nothing.
     PakFile memory;
-    ASSERT_TRUE(memory.Open(path.c_str(), false, nullptr, 0, true));
+    ASSERT_TRUE(memory.Open(path.c_str(), false, nullptr, "", 0, nullptr, true));
     log_.Clear();
     memory.Close();
     EXPECT_TRUE(log_.Lines().empty());
@@ -287,7 +292,7 @@ TEST_F(PakFileTest, DirectoryCheckByVersion) {
         }
         const std::string path = Write(writer.Build());
         PakFile pak;
-        EXPECT_EQ(pak.Open(path.c_str(), c.readerAlternate, nullptr, 0, false), c.opens) << int(c.version);
+        EXPECT_EQ(pak.Open(path.c_str(), c.readerAlternate, nullptr, "", 0, nullptr, false), c.opens) << int(c.version);
         EXPECT_EQ(PakFile::CheckPackFile(path.c_str(), c.readerAlternate, 0, true), c.opens) << int(c.version);
     }
 }
@@ -295,10 +300,14 @@ TEST_F(PakFileTest, DirectoryCheckByVersion) {
 TEST_F(PakFileTest, EmptyPackOpens) {
     PackWriter writer(6);
     PakFile pak;
-    ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, 0, false));
+    String plugins("plugins/");
+    String game("Games/");
+    ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, &game, "gam", 0, &plugins, false));
     pak.SetEnabled(true);
     EXPECT_EQ(pak.GetEntryCount(), 0u);
     EXPECT_EQ(pak.HasFile("a"), 0u);
+    EXPECT_TRUE(plugins.IsEmpty());  // no plug-in in the pack
+    EXPECT_STREQ(game.GetText(), "Games/");
 }
 
 TEST_F(PakFileTest, CheckPackFileStreamsLargeDirectories) {
@@ -314,7 +323,7 @@ TEST_F(PakFileTest, CheckPackFileStreamsLargeDirectories) {
     const std::string path = Write(pack);
     EXPECT_TRUE(PakFile::CheckPackFile(path.c_str(), false, 0, true));
     PakFile pak;
-    EXPECT_TRUE(pak.Open(path.c_str(), false, nullptr, 0, false));
+    EXPECT_TRUE(pak.Open(path.c_str(), false, nullptr, "", 0, nullptr, false));
 
     std::vector<u8> flipped = pack;
     PackWriter::FlipBytes(flipped, writer.Layout()[100].dataOffset, 1, 0x01);
@@ -404,18 +413,17 @@ TEST_F(PakFileTest, MalformedPacksAreRefused) {
         SCOPED_TRACE(c.name);
         const std::string path = Write(c.bytes);
         PakFile pak;
-        EXPECT_FALSE(pak.Open(path.c_str(), false, nullptr, 0, false));
+        EXPECT_FALSE(pak.Open(path.c_str(), false, nullptr, "", 0, nullptr, false));
         PakFile memory;
-        EXPECT_FALSE(memory.OpenFromMemory(c.bytes.data(), static_cast<u32>(c.bytes.size()), false, nullptr, 0));
+        EXPECT_FALSE(OpenMemory(memory, c.bytes, 0));
         if (std::string(c.name) != "truncated data" && std::string(c.name) != "unpacked cap") {
             EXPECT_FALSE(PakFile::CheckPackFile(path.c_str(), false, 0, false));
         }
     }
     PakFile pak;
-    EXPECT_FALSE(pak.Open("", false, nullptr, 0, false));
-    EXPECT_FALSE(pak.Open(dir_.File("missing").c_str(), false, nullptr, 0, false));
-    EXPECT_FALSE(
-        pak.OpenFromMemory(base.data(), static_cast<u32>(base.size()), false, nullptr, static_cast<u32>(base.size())));
+    EXPECT_FALSE(pak.Open("", false, nullptr, "", 0, nullptr, false));
+    EXPECT_FALSE(pak.Open(dir_.File("missing").c_str(), false, nullptr, "", 0, nullptr, false));
+    EXPECT_FALSE(OpenMemory(pak, base, static_cast<u32>(base.size())));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "EngineCore/LowLevel/Core/DynamicLibrary.h"
 #include "EngineCore/LowLevel/Core/Mutex.h"
 #include "EngineCore/LowLevel/Core/Thread.h"
 #include "EngineCore/LowLevel/Core/Timer.h"
@@ -237,6 +238,21 @@ TEST(TimerTest, SystemClockIsMonotonic) {
     timer.Update();
     EXPECT_GE(timer.GetElapsed(), 0.002f);
     EXPECT_LT(timer.GetElapsed(), 5.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DynamicLibraryTest, NothingLoadsOnThisPlatform) {
+    NamedReference reference{};
+    NamedReference::Construct(&reference);
+    EXPECT_FALSE(DynamicLibrary::Open(&reference, String("libplugin.so")));
+    EXPECT_EQ(DynamicLibrary::FindSymbol(&reference, "GetPlugin"), nullptr);
+    DynamicLibrary::Close(&reference);
+    NamedReference::Destruct(&reference);
+    EXPECT_EQ(reference.libraryHandle, 0u);
+    EXPECT_EQ(reference.plugin, nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+#pragma once
+
+// A user of a game, as the kernel's render reads it.
+
+#include "EngineCore/LowLevel/Core/Types.h"
+
+class HUDTree;
+class Object;
+class Scene;
+
+class GamePlayer {
+public:
+    static constexpr u32 kFlagRemote = 0x2;
+    static constexpr u32 kFlagShown = 0x8;
+
+    u32 flags = kFlagShown;
+    Object* camera = nullptr;
+    Object* activeCamera = nullptr;  // overrides camera when set
+    HUDTree* hudTree = nullptr;
+    Scene* scene = nullptr;
+    float viewport[4] = {0.0f, 0.0f, 1.0f, 1.0f};  // x, y, width, height as fractions
+    u8 bufferClearMode = 0;                        // 0 clears the target first
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+// KernelServiceMaker: how Kernel::Init builds its services and how start-up
+// and shutdown reach subsystems that keep engine-wide state.
+//
+// The base class is the product's maker: it builds the services that exist
+// and answers null for the others, which the kernel treats as a failed
+// creation. Tests derive from it to hand the kernel doubles.
+
+class FileManager;
+class GameFactory;
+class GFXDevice;
+class GFXParticleSystemUpdaterThread;
+class INPDevice;
+class LocalizationTable;
+class MOVPlayer;
+class ObjectFactory;
+class ObjectModelFactory;
+class Renderer;
+class ResourceFactory;
+class SceneFactory;
+class SceneOceanUpdaterThread;
+class ScriptAPITable;
+class ScriptIdentifierList;
+class SNDDevice;
+class TerrainService;
+class VIDDevice;
+
+class KernelServiceMaker {
+public:
+    virtual ~KernelServiceMaker() = default;
+
+    virtual ObjectFactory* MakeObjectFactory() { return nullptr; }
+    virtual ObjectModelFactory* MakeObjectModelFactory() { return nullptr; }
+    virtual ResourceFactory* MakeResourceFactory() { return nullptr; }
+    virtual SceneFactory* MakeSceneFactory() { return nullptr; }
+    virtual GameFactory* MakeGameFactory() { return nullptr; }
+    virtual GFXDevice* MakeGraphicsDevice() { return nullptr; }
+    virtual INPDevice* MakeInputDevice() { return nullptr; }
+    virtual SNDDevice* MakeSoundDevice() { return nullptr; }
+    virtual MOVPlayer* MakeMoviePlayer() { return nullptr; }
+    virtual VIDDevice* MakeVideoDevice() { return nullptr; }
+    virtual GFXParticleSystemUpdaterThread* MakeParticleUpdater() { return nullptr; }
+    virtual SceneOceanUpdaterThread* MakeOceanUpdater() { return nullptr; }
+    virtual ScriptIdentifierList* MakeScriptIdentifierList() { return nullptr; }
+    virtual ScriptAPITable* MakeScriptAPITable() { return nullptr; }
+    virtual FileManager* MakeFileManager() { return nullptr; }
+    virtual TerrainService* MakeTerrainService() { return nullptr; }
+    virtual LocalizationTable* MakeLocalizationTable() { return nullptr; }
+    // Asked when the graphics device is ready and no renderer exists yet.
+    virtual Renderer* MakeRenderer() { return nullptr; }
+
+    // Empties the script runtime's stack of running instances.
+    virtual void ClearScriptRunningStack() {}
+    // Closes the font library's global handle.
+    virtual void ReleaseFontLibrary() {}
+};

@@ -1,0 +1,406 @@
+#include "EngineCore/Kernel/Kernel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "EngineCore/HighLevel/Dynamics/SceneDynamicsManager.h"
+#include "EngineCore/LowLevel/Core/Log.h"
+#include "support/KernelDoubles.h"
+#include "support/LogRecorder.h"
+
+namespace kd = kernel_doubles;
+
+namespace {
+
+std::vector<std::string> Since(size_t start) {
+    const auto& journal = kd::Journal();
+    return std::vector<std::string>(journal.begin() + static_cast<long>(start), journal.end());
+}
+
+class KernelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kd::Journal().clear();
+        Kernel::SetServiceMakerForTests(&maker_);
+        kernel_ = Kernel::GetInstance();
+    }
+
+    void TearDown() override {
+        kernel_->Shutdown();
+        Kernel::SetServiceMakerForTests(nullptr);
+        kd::RecordingRenderer::watched = nullptr;
+        kd::RecordingRenderer::last = nullptr;
+    }
+
+    // Initialises with doubles and a main render target, ready to draw.
+    void StartWithTarget() {
+        ASSERT_TRUE(kernel_->Init(1));
+        kernel_->SetMainRenderTarget(&target_);
+        kd::RecordingRenderer::watched = &target_;
+        kd::Journal().clear();
+    }
+
+    kd::Games* GamesOf() { return static_cast<kd::Games*>(kernel_->GetGameFactory()); }
+    kd::Input* InputOf() { return static_cast<kd::Input*>(kernel_->GetInputDevice()); }
+
+    kd::Maker maker_;
+    kd::RenderTarget target_;
+    Kernel* kernel_ = nullptr;
+};
+
+TEST_F(KernelTest, InitCreatesServicesInOrderOnce) {
+    LogRecorder log;
+    ASSERT_TRUE(kernel_->Init(1));
+    const std::vector<std::string> expected = {
+        "make ObjectFactory",
+        "make ObjectModelFactory",
+        "make ResourceFactory",
+        "make SceneFactory",
+        "make GameFactory",
+        "make GFXDevice",
+        "make INPDevice",
+        "make SNDDevice",
+        "make MOVPlayer",
+        "make VIDDevice",
+        "make GFXParticleSystemUpdaterThread",
+        "make SceneOceanUpdaterThread",
+        "make ScriptIdentifierList",
+        "make ScriptAPITable",
+        "make FileManager",
+        "make TerrainService",
+        "make LocalizationTable",
+    };
+    EXPECT_EQ(kd::Journal(), expected);
+    EXPECT_TRUE(kernel_->IsInitialized());
+    EXPECT_EQ(kernel_->GetStartMode(), 1);
+    EXPECT_NE(kernel_->GetTimer(), nullptr);
+    EXPECT_NE(kernel_->GetNetworkInfo(), nullptr);
+    EXPECT_TRUE(SceneDynamicsManager::IsPhysicsLibraryOpen());
+    EXPECT_STREQ(Log::GetCategoryName(2), "Rendering");
+    EXPECT_STREQ(Log::GetCategoryName(116), "Network");
+    EXPECT_EQ(log.CountPrefix("OVXKernel initialized (memory used: "), 1);
+    EXPECT_EQ(log.Lines().back().category, 1u);
+    EXPECT_NE(log.Lines().back().text.find("main thread ID: "), std::string::npos);
+
+    // A second Init creates and logs nothing.
+    log.Clear();
+    ASSERT_TRUE(kernel_->Init(0));
+    EXPECT_EQ(kd::Journal().size(), expected.size());
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_EQ(kernel_->GetStartMode(), 1);
+}
+
+TEST_F(KernelTest, ShutdownWaitsForPendingLoadsThenDestroysInOrder) {
+    StartWithTarget();
+    kd::DoubleGame game("g");
+    kernel_->SetCurrentGame(&game);
+    static_cast<kd::Device*>(kernel_->GetGraphicsDevice())->initialized = true;
+    ASSERT_NE(kernel_->GetRenderer(), nullptr);
+    static_cast<kd::Resources*>(kernel_->GetResourceFactory())->pending = 2;
+    kd::Journal().clear();
+
+    const auto start = std::chrono::steady_clock::now();
+    kernel_->Shutdown();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(200));
+
+    const std::vector<std::string> expected = {
+        "process pending",
+        "process pending",
+        "process pending",
+        "~Renderer",
+        "g release",
+        "release target",
+        "clear running stack",
+        "sound shutdown",
+        "video stop",
+        "device shutdown",
+        "destroy games",
+        "~GameFactory",
+        "dump ObjectFactory",
+        "dump ObjectModelFactory",
+        "dump ResourceFactory",
+        "dump SceneFactory",
+        "~ObjectFactory",
+        "~ObjectModelFactory",
+        "~ResourceFactory",
+        "~SceneFactory",
+        "~ScriptIdentifierList",
+        "~ScriptAPITable",
+        "~LocalizationTable",
+        "~FileManager",
+        "terrain destroy",
+        "~TerrainService",
+        "~SceneOceanUpdaterThread",
+        "~GFXParticleSystemUpdaterThread",
+        "~VIDDevice",
+        "~MOVPlayer",
+        "~INPDevice",
+        "~SNDDevice",
+        "~GFXDevice",
+        "release font library",
+    };
+    EXPECT_EQ(kd::Journal(), expected);
+    EXPECT_FALSE(kernel_->IsInitialized());
+    EXPECT_EQ(kernel_->GetCurrentGame(), nullptr);
+    EXPECT_EQ(kernel_->GetMainRenderTarget(), nullptr);
+    EXPECT_EQ(game.references, 1);
+    EXPECT_EQ(target_.references, 1);
+    EXPECT_FALSE(SceneDynamicsManager::IsPhysicsLibraryOpen());
+    EXPECT_FALSE(Log::IsCategoryRegistered(2));
+
+    // A shut-down kernel starts again.
+    ASSERT_TRUE(kernel_->Init(1));
+    EXPECT_TRUE(kernel_->IsInitialized());
+}
+
+TEST_F(KernelTest, UpdatePausesOnFocusLossAndDrawsThePausedGameOnce) {
+    StartWithTarget();
+    kd::DoubleGame game("g");
+    game.options[Game::kOptionRenderingEnabled] = 1;
+    GamesOf()->games = {nullptr, &game};
+    kd::Input* input = InputOf();
+
+    ASSERT_TRUE(kernel_->Update());
+    const std::vector<std::string> running = {
+        "file manager update", "terrain update",    "input update",   "g update",     "make Renderer",
+        "process pending",     "deferred releases", "g render begin", "render scene", "g render end",
+        "end frame",           "g frame time",      "g release"};
+    EXPECT_EQ(kd::Journal(), running);
+
+    input->active = false;
+    size_t mark = kd::Journal().size();
+    ASSERT_TRUE(kernel_->Update());
+    std::vector<std::string> frame = Since(mark);
+    EXPECT_EQ(frame.front(), "file manager update");
+    EXPECT_EQ(frame[3], "g pause");
+    EXPECT_EQ(std::count(frame.begin(), frame.end(), "render scene"), 1);
+    EXPECT_EQ(std::count(frame.begin(), frame.end(), "g update"), 0);
+    EXPECT_TRUE(game.IsPaused());
+
+    // Paused in an earlier frame: not drawn.
+    mark = kd::Journal().size();
+    ASSERT_TRUE(kernel_->Update());
+    frame = Since(mark);
+    EXPECT_EQ(std::count(frame.begin(), frame.end(), "render scene"), 0);
+
+    input->active = true;
+    mark = kd::Journal().size();
+    ASSERT_TRUE(kernel_->Update());
+    frame = Since(mark);
+    EXPECT_EQ(frame[3], "g resume");
+    EXPECT_EQ(frame[4], "g update");
+    EXPECT_EQ(std::count(frame.begin(), frame.end(), "render scene"), 1);
+    EXPECT_EQ(kernel_->GetCurrentGame(), nullptr);
+    EXPECT_EQ(game.references, 1);
+}
+
+TEST_F(KernelTest, UpdateStopsOnExitAndReportsFailedGames) {
+    StartWithTarget();
+    kd::DoubleGame first("a");
+    kd::DoubleGame second("b");
+    second.updateResult = false;
+    GamesOf()->games = {&first, &second};
+    EXPECT_FALSE(kernel_->Update());  // b failed; a still ran
+    EXPECT_EQ(std::count(kd::Journal().begin(), kd::Journal().end(), "a update"), 1);
+
+    InputOf()->exitRequested = true;
+    kd::Journal().clear();
+    EXPECT_TRUE(kernel_->Update());
+    const auto& journal = kd::Journal();
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "a stop"), journal.end());
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "b stop"), journal.end());
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "a update"), 0);
+    EXPECT_FALSE(first.IsRunning());
+}
+
+TEST_F(KernelTest, StopRequestReleasesGamesAndRefusesWork) {
+    StartWithTarget();
+    kd::DoubleGame game("g");
+    GamesOf()->games = {&game};
+    kernel_->SetCurrentGame(&game);
+    kernel_->RequestStop();
+    kd::Journal().clear();
+    EXPECT_FALSE(kernel_->Update());
+    EXPECT_EQ(kd::Journal(), (std::vector<std::string>{"g release", "destroy games"}));
+    EXPECT_EQ(kernel_->GetCurrentGame(), nullptr);
+    EXPECT_EQ(GamesOf()->GetGameCount(), 0u);
+    EXPECT_EQ(kernel_->Render(true), 0);
+    EXPECT_FALSE(kernel_->Update());
+}
+
+TEST_F(KernelTest, RenderOrientsEachUserViewport) {
+    StartWithTarget();
+    struct Case {
+        u32 orientation;
+        float user[4];
+        float expected[4];
+    };
+    const Case cases[] = {
+        {0, {0.0f, 0.0f, 0.5f, 1.0f}, {0.0f, 0.0f, 0.5f, 1.0f}},
+        {1, {0.0f, 0.0f, 0.5f, 1.0f}, {0.0f, 0.0f, 1.0f, 0.5f}},
+        {2, {0.0f, 0.0f, 0.5f, 1.0f}, {0.5f, 0.0f, 0.5f, 1.0f}},
+        {3, {0.0f, 0.0f, 0.5f, 1.0f}, {0.0f, 0.5f, 1.0f, 0.5f}},
+        {1, {0.25f, 0.125f, 0.5f, 0.25f}, {0.625f, 0.25f, 0.25f, 0.5f}},
+        {3, {0.25f, 0.125f, 0.5f, 0.25f}, {0.125f, 0.25f, 0.25f, 0.5f}},
+        {7, {0.25f, 0.125f, 0.5f, 0.25f}, {0.1f, 0.2f, 0.3f, 0.4f}},  // unknown: left as it was
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        const float saved[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+        target_.SetViewport(saved);
+        kd::DoubleGame game("g");
+        game.options[Game::kOptionRenderingEnabled] = 1;
+        game.options[Game::kOptionScreenOrientation] = c.orientation;
+        GamePlayer user;
+        for (int i = 0; i < 4; ++i) {
+            user.viewport[i] = c.user[i];
+        }
+        game.users = {&user};
+        kernel_->SetCurrentGame(&game);
+        ASSERT_EQ(kernel_->Render(false), 1);
+        kernel_->SetCurrentGame(nullptr);
+        const auto& draws = kd::RecordingRenderer::last->draws;
+        ASSERT_FALSE(draws.empty());
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FLOAT_EQ(draws.back().viewport[i], c.expected[i]) << i;
+            EXPECT_FLOAT_EQ(target_.viewport[i], saved[i]);  // restored
+        }
+        EXPECT_TRUE(draws.back().clear);
+    }
+}
+
+TEST_F(KernelTest, RenderSkipsHiddenUsersAndHonoursStereoAndClearMode) {
+    StartWithTarget();
+    kd::DoubleGame game("g");
+    game.options[Game::kOptionRenderingEnabled] = 1;
+    GamePlayer hidden;
+    hidden.flags = 0;
+    GamePlayer flat;
+    flat.viewport[2] = 0.0f;
+    GamePlayer keeper;
+    keeper.bufferClearMode = 1;
+    game.users = {&hidden, &flat, &keeper};
+    kernel_->SetCurrentGame(&game);
+    ASSERT_EQ(kernel_->Render(true), 1);
+    auto& draws = kd::RecordingRenderer::last->draws;
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_FALSE(draws[0].clear);
+    EXPECT_FALSE(draws[0].stereo);
+
+    // Nobody to draw: one cleared draw without a scene; stereo when asked.
+    keeper.flags = 0;
+    game.options[Game::kOptionStereoMode] = 0x101;
+    draws.clear();
+    kd::Journal().clear();
+    ASSERT_EQ(kernel_->Render(true), 1);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_TRUE(draws[0].stereo);
+    EXPECT_TRUE(draws[0].clear);
+    EXPECT_EQ(draws[0].scene, nullptr);
+    // Present first: the frame is shown before drawing.
+    EXPECT_EQ(kd::Journal()[2], "end frame");
+    kernel_->SetCurrentGame(nullptr);
+}
+
+TEST_F(KernelTest, RenderWarnsWithoutTargetOrRenderer) {
+    ASSERT_TRUE(kernel_->Init(1));
+    LogRecorder log;
+    EXPECT_EQ(kernel_->Render(false), 0);
+    EXPECT_EQ(log.Count("Kernel::Render ( ) failed : main render target not set"), 1);
+    kernel_->SetMainRenderTarget(&target_);
+    static_cast<kd::Device*>(kernel_->GetGraphicsDevice())->initialized = false;
+    EXPECT_EQ(kernel_->Render(false), 0);
+    EXPECT_EQ(log.Count("Kernel::Render ( ) failed : main renderer not set"), 1);
+    EXPECT_EQ(log.Lines().back().category, 2u);
+    EXPECT_EQ(log.Lines().back().level, LogRecorder::kWarning);
+}
+
+TEST_F(KernelTest, NullServicesAreSkipped) {
+    maker_.makeNothing = true;
+    LogRecorder log;
+    ASSERT_TRUE(kernel_->Init(1));
+    EXPECT_EQ(kernel_->GetGameFactory(), nullptr);
+    EXPECT_TRUE(kernel_->Update());
+    kernel_->SetMainRenderTarget(&target_);
+    EXPECT_EQ(kernel_->Render(true), 0);
+    EXPECT_EQ(kernel_->HandleGraphicContextLoss(), 1);
+    kernel_->SetClientOption("a", "b");
+    EXPECT_EQ(kernel_->MakeCacheName("hero.tga").GetText(), std::string("hero.tga"));
+    EXPECT_EQ(kernel_->MakeCacheName("level1.scn").GetText(), std::string("Scenes/level1.scn"));
+    kernel_->Shutdown();
+    EXPECT_FALSE(kernel_->IsInitialized());
+    EXPECT_EQ(kd::Journal(),
+              (std::vector<std::string>{"release target", "clear running stack", "release font library"}));
+}
+
+TEST_F(KernelTest, ContextLossRebuildsThroughTheDevice) {
+    StartWithTarget();
+    LogRecorder log;
+    EXPECT_EQ(kernel_->HandleGraphicContextLoss(), 1);
+    EXPECT_TRUE(kd::Journal().empty());
+    static_cast<kd::Device*>(kernel_->GetGraphicsDevice())->contextLost = true;
+    EXPECT_EQ(kernel_->HandleGraphicContextLoss(), 1);
+    EXPECT_EQ(kd::Journal(), std::vector<std::string>{"rebuild resources"});
+    EXPECT_EQ(log.Count("Handling graphic context loss..."), 1);
+}
+
+TEST_F(KernelTest, FoldersAndLiveLists) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case roots[] = {{"a\\", "a\\"}, {"a", "a/"}, {"a/", "a/"}, {"", ""}};
+    for (const Case& c : roots) {
+        kernel_->SetRootFolder(c.in);
+        EXPECT_STREQ(kernel_->GetRootFolder().GetText(), c.out);
+    }
+
+    kernel_->PopResourceFolder();  // empty: nothing
+    EXPECT_TRUE(kernel_->GetCurrentResourceFolder().IsEmpty());
+    kernel_->PushResourceFolder("Models/");
+    kernel_->PushResourceFolder("Scenes/");
+    EXPECT_STREQ(kernel_->GetCurrentResourceFolder().GetText(), "Scenes/");
+    kernel_->PopResourceFolder();
+    EXPECT_STREQ(kernel_->GetCurrentResourceFolder().GetText(), "Models/");
+    kernel_->PopResourceFolder();
+    kernel_->PopResourceFolder();
+    EXPECT_TRUE(kernel_->GetCurrentResourceFolder().IsEmpty());
+
+    int t[4];
+    auto* a = reinterpret_cast<GFXTexture*>(&t[0]);
+    auto* b = reinterpret_cast<GFXTexture*>(&t[1]);
+    auto* c = reinterpret_cast<GFXTexture*>(&t[2]);
+    kernel_->AddTexture(a);
+    kernel_->AddTexture(b);
+    kernel_->AddTexture(c);
+    kernel_->AddTexture(b);
+    kernel_->RemoveTexture(reinterpret_cast<GFXTexture*>(&t[3]));  // absent
+    EXPECT_EQ(kernel_->GetLiveTextures().GetCount(), 4u);
+    kernel_->RemoveTexture(b);  // the first equal entry
+    const auto& live = kernel_->GetLiveTextures();
+    ASSERT_EQ(live.GetCount(), 3u);
+    EXPECT_EQ(live[0], a);
+    EXPECT_EQ(live[1], c);
+    EXPECT_EQ(live[2], b);
+    kernel_->RemoveTexture(a);
+    kernel_->RemoveTexture(b);
+    kernel_->RemoveTexture(c);
+
+    auto* vb = reinterpret_cast<GFXVertexBuffer*>(&t[0]);
+    auto* ib = reinterpret_cast<GFXIndexBuffer*>(&t[0]);
+    kernel_->AddVertexBuffer(vb);
+    kernel_->AddIndexBuffer(ib);
+    EXPECT_EQ(kernel_->GetLiveVertexBuffers().GetCount(), 1u);
+    EXPECT_EQ(kernel_->GetLiveIndexBuffers().GetCount(), 1u);
+    kernel_->RemoveVertexBuffer(vb);
+    kernel_->RemoveIndexBuffer(ib);
+    EXPECT_EQ(kernel_->GetLiveVertexBuffers().GetCount(), 0u);
+    kernel_->SetRootFolder("");
+}
+
+}  // namespace

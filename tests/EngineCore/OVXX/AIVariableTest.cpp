@@ -1,0 +1,347 @@
+#include "EngineCore/OVXX/AIVariable.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/OVXX/FamilyConstants.h"
+#include "support/LogRecorder.h"
+#include "support/RefusingAllocator.h"
+
+namespace {
+
+using OVXX::AIVariable;
+
+// Drops the pool block (a refused reset empties it), then sets a fresh one.
+void SetPoolSize(u32 size) {
+    {
+        RefusingAllocator refuse;
+        AIVariable::ResetStringPool(UINT32_MAX);
+    }
+    ASSERT_TRUE(AIVariable::ResetStringPool(size));
+}
+
+class OVXXAIVariable : public ::testing::Test {
+protected:
+    void SetUp() override { SetPoolSize(4096); }
+};
+
+AIVariable Num(float f) {
+    return AIVariable::MakeNumber(f);
+}
+AIVariable Str(const char* t) {
+    return AIVariable::MakeString(t);
+}
+
+TEST_F(OVXXAIVariable, ToNumberParsesWholeTextsOnly) {
+    struct Case {
+        AIVariable value;
+        float expected;
+    };
+    const Case cases[] = {
+        {Str("7"), 7.0f},
+        {Str(" 7"), 7.0f},
+        {Str("1e2"), 100.0f},
+        {Str("7\t\n"), 7.0f},
+        {Str("-2.5 \r\v\f"), -2.5f},
+        {Str("7x"), 0.0f},
+        {Str("7 x"), 0.0f},
+        {Str(""), 0.0f},
+        {Str("   "), 0.0f},
+        {Str(nullptr), 0.0f},
+        {Num(3.5f), 3.5f},
+        {AIVariable::MakeBoolean(true), 0.0f},
+        {AIVariable::MakeNil(), 0.0f},
+        {AIVariable::MakeHandle(4), 0.0f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.value.ToNumber(), c.expected)
+            << "type " << int(c.value.type) << " text " << (c.value.text ? c.value.text : "(null)");
+    }
+}
+
+TEST_F(OVXXAIVariable, ArithmeticAndOrderingGoThroughNumbers) {
+    EXPECT_EQ((Str("5") + 1.0f).GetNumber(), 6.0f);
+    EXPECT_EQ((Str("5") + Num(1)).type, AIVariable::kTypeNumber);
+    EXPECT_EQ((Str("8") - Str("3")).GetNumber(), 5.0f);
+    EXPECT_EQ((Str("abc") * 4.0f).GetNumber(), 0.0f);
+    EXPECT_EQ((2.0f + Str("3")).GetNumber(), 5.0f);
+    EXPECT_TRUE(std::isinf((Num(1) / 0.0f).GetNumber()));
+    EXPECT_TRUE(Str("5") <= Num(5));
+    EXPECT_TRUE(Str("5") >= Num(5));
+    EXPECT_FALSE(Str("5") < Num(5));
+    EXPECT_TRUE(AIVariable::MakeNil() < Num(1));
+    const AIVariable nan = Num(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FALSE(nan < Num(1));
+    EXPECT_FALSE(nan >= Num(1));
+    EXPECT_FALSE(nan <= nan);
+}
+
+TEST_F(OVXXAIVariable, Equality) {
+    const float nanValue = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        bool actual;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"'5' == 5", Str("5") == Num(5), false},
+        {"'3' == 3.f", Str("3") == 3.0f, false},
+        {"'3' != 3.f", Str("3") != 3.0f, true},
+        {"0 == -0", Num(0.0f) == Num(-0.0f), false},
+        {"-0 == 0.f", Num(-0.0f) == 0.0f, true},
+        {"NaN == NaN", Num(nanValue) == Num(nanValue), true},
+        {"NaN == NaN.f", Num(nanValue) == nanValue, false},
+        {"NaN != NaN.f", Num(nanValue) != nanValue, true},
+        {"null text == ''", Str(nullptr) == Str(""), true},
+        {"'ab' == 'ab'", Str("ab") == Str(std::string("ab").c_str()), true},
+        {"'ab' == 'abc'", Str("ab") == Str("abc"), false},
+        {"true == true", AIVariable::MakeBoolean(true) == AIVariable::MakeBoolean(true), true},
+        {"handle 2 == handle 3", AIVariable::MakeHandle(2) == AIVariable::MakeHandle(3), false},
+        {"nil == nil", AIVariable::MakeNil() == AIVariable::MakeNil(), true},
+        {"nil != false", AIVariable::MakeNil() != AIVariable::MakeBoolean(false), true},
+        {"2 == \"2\"", Num(2) == "2", true},
+        {"0.1 == \"0.1\"", Num(0.1f) == "0.1", true},
+        {"0.5 == \"0.50\"", Num(0.5f) == "0.50", false},
+        {"true == \"true\"", AIVariable::MakeBoolean(true) == "true", false},
+        {"true != \"true\"", AIVariable::MakeBoolean(true) != "true", true},
+        {"nil != \"\"", AIVariable::MakeNil() != "", true},
+        {"null text == \"\"", Str(nullptr) == "", true},
+        {"'x' != \"y\"", Str("x") != "y", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.actual, c.expected) << c.what;
+    }
+}
+
+TEST_F(OVXXAIVariable, IncrementAndTruth) {
+    AIVariable v = Str("4");
+    ++v;
+    EXPECT_EQ(v.type, AIVariable::kTypeNumber);
+    EXPECT_EQ(v.GetNumber(), 5.0f);
+    AIVariable n;
+    EXPECT_EQ((++n).GetNumber(), 1.0f);
+
+    EXPECT_FALSE(AIVariable::MakeNil().IsTrue());
+    EXPECT_FALSE(AIVariable::MakeBoolean(false).IsTrue());
+    AIVariable highBits = AIVariable::MakeBoolean(false);
+    highBits.word = 0x100;  // only the low byte counts
+    EXPECT_FALSE(highBits.IsTrue());
+    EXPECT_TRUE(Num(0).IsTrue());
+    EXPECT_TRUE(Str("").IsTrue());
+    EXPECT_TRUE(AIVariable::MakeHandle(0).IsTrue());
+}
+
+TEST_F(OVXXAIVariable, ToStringPrintsNumbersLikePercentG) {
+    EXPECT_STREQ(Num(0.5f).ToString(), "0.5");
+    EXPECT_STREQ(Num(100000).ToString(), "100000");
+    EXPECT_STREQ(Num(1234567).ToString(), "1.23457e+06");
+    EXPECT_STREQ(Num(std::numeric_limits<float>::quiet_NaN()).ToString(), "nan");
+    EXPECT_STREQ(Num(-std::numeric_limits<float>::quiet_NaN()).ToString(), "nan");
+    EXPECT_STREQ(Str(nullptr).ToString(), "");
+    EXPECT_EQ(AIVariable::MakeNil().ToString(), nullptr);
+    EXPECT_EQ(AIVariable::MakeBoolean(true).ToString(), nullptr);
+    EXPECT_EQ(AIVariable::MakeHandle(1).ToString(), nullptr);
+    const char* own = "own";
+    EXPECT_EQ(Str(own).ToString(), own);
+}
+
+// The fast printer must agree with "%g" on every value it handles.
+TEST(OVXXAIVariablePrint, MatchesSnprintfOnAGrid) {
+    auto check = [](float f) {
+        char expected[64];
+        std::snprintf(expected, sizeof(expected), "%g", static_cast<double>(f));
+        char actual[AIVariable::kNumberTextSize];
+        const u32 length = AIVariable::PrintNumber(f, actual);
+        ASSERT_STREQ(actual, expected) << "bits " << std::hex << std::bit_cast<u32>(f);
+        ASSERT_EQ(length, std::strlen(expected));
+    };
+    // Every 4,099th bit pattern covers all exponents; NaNs print apart.
+    for (u64 bits = 0; bits <= 0xFFFFFFFFull; bits += 4099) {
+        const float f = std::bit_cast<float>(static_cast<u32>(bits));
+        if (!std::isnan(f)) {
+            check(f);
+        }
+    }
+    // Dense around rounding boundaries and decade edges.
+    const float anchors[] = {1e-7f, 1e-5f,      1e-4f,      0.1f, 1.0f,  9.99999f, 99999.95f, 999999.5f,
+                             1e6f,  1234565.0f, 8388609.0f, 1e7f, 1e12f, 1e17f,    1e18f,     FLT_MAX};
+    for (float anchor : anchors) {
+        float f = anchor;
+        for (int i = 0; i < 2000; ++i) {
+            check(f);
+            check(-f);
+            f = std::nextafter(f, 0.0f);
+        }
+        f = anchor;
+        for (int i = 0; i < 2000 && std::isfinite(f); ++i) {
+            check(f);
+            f = std::nextafter(f, std::numeric_limits<float>::infinity());
+        }
+    }
+    for (int i = 0; i <= 100000; ++i) {
+        check(static_cast<float>(i) / 16.0f);
+        check(static_cast<float>(i) * 0.001f);
+    }
+    check(std::numeric_limits<float>::infinity());
+    check(-std::numeric_limits<float>::infinity());
+    check(std::numeric_limits<float>::denorm_min());
+}
+
+TEST_F(OVXXAIVariable, Concat) {
+    const AIVariable ab = AIVariable::Concat(Str("a"), Str("b"));
+    EXPECT_STREQ(ab.text, "ab");
+    const u32 used = AIVariable::GetStringPoolUsed();
+    EXPECT_EQ(used, 3u);
+
+    const char* a = "a";
+    EXPECT_EQ(AIVariable::Concat(Str(a), AIVariable::MakeNil()).text, a);
+    EXPECT_EQ(AIVariable::Concat(AIVariable::MakeBoolean(true), Str(a)).text, a);
+    const AIVariable none = AIVariable::Concat(AIVariable::MakeNil(), AIVariable::MakeNil());
+    EXPECT_EQ(none.type, AIVariable::kTypeString);
+    EXPECT_EQ(none.text, Str(nullptr).ToString());  // the static ""
+    EXPECT_EQ(AIVariable::GetStringPoolUsed(), used);
+
+    EXPECT_STREQ(AIVariable::Concat(Num(1), Num(2)).text, "12");
+    const AIVariable withEmpty = AIVariable::Concat(Num(1.5f), Str(""));
+    EXPECT_STREQ(withEmpty.text, "1.5");
+    EXPECT_EQ(AIVariable::Concat(Str("score: "), AIVariable::MakeBoolean(true)).text, std::string("score: "));
+    EXPECT_STREQ(AIVariable::Concat(AIVariable::MakeNil(), Num(5)).text, "5");
+    EXPECT_STREQ(AIVariable::Concat(Str(nullptr), Str("x")).text, "x");
+}
+
+TEST_F(OVXXAIVariable, PoolOverflowFallsBackToEmptyText) {
+    SetPoolSize(64);
+    LogRecorder log;
+    EXPECT_STREQ(Num(1).ToString(), "1");
+    EXPECT_STREQ(Num(2).ToString(), "2");
+    EXPECT_STREQ(Num(3).ToString(), "");
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogRecorder::kError);
+    EXPECT_EQ(log.Lines()[0].category, 1u);
+    EXPECT_EQ(log.Lines()[0].text, "OVXX::AIVariable::StringPool overflow: 32 bytes requested, only 0 on 64 available");
+    // A full pool: the join and the text comparison fall back to "".
+    EXPECT_STREQ(AIVariable::Concat(Str("a"), Str("b")).text, "");
+    EXPECT_TRUE(Num(3) != "3");
+    EXPECT_EQ(AIVariable::StringPool(0), AIVariable::StringPool(0));
+}
+
+TEST_F(OVXXAIVariable, PoolRequestsAndCopies) {
+    char* first = AIVariable::StringPool(5);
+    char* second = AIVariable::StringPool(3);
+    EXPECT_EQ(second, first + 5);  // back to back, no alignment
+    EXPECT_EQ(AIVariable::GetStringPoolUsed(), 8u);
+
+    EXPECT_STREQ(AIVariable::StringPoolCopyN(5, "abcdef"), "abcd");
+    EXPECT_STREQ(AIVariable::StringPoolCopyN(4, "ab"), "ab");  // shorter source: not read past its NUL
+    EXPECT_STREQ(AIVariable::StringPoolCopy("hello"), "hello");
+    const u32 used = AIVariable::GetStringPoolUsed();
+    EXPECT_EQ(used, 8u + 5u + 4u + 6u);
+    EXPECT_EQ(AIVariable::StringPoolCopyN(0, "abc"), nullptr);
+    EXPECT_EQ(AIVariable::StringPoolCopyN(3, nullptr), nullptr);
+    EXPECT_EQ(AIVariable::StringPoolCopy(nullptr), nullptr);
+    EXPECT_EQ(AIVariable::GetStringPoolUsed(), used);
+}
+
+TEST_F(OVXXAIVariable, ResetKeepsTheLargestBlock) {
+    SetPoolSize(1048576);
+    char* block = AIVariable::StringPool(10);
+    ASSERT_TRUE(AIVariable::ResetStringPool(100));
+    EXPECT_EQ(AIVariable::GetStringPoolCapacity(), 1048576u);
+    EXPECT_EQ(AIVariable::GetStringPoolUsed(), 0u);
+    EXPECT_EQ(AIVariable::StringPool(10), block);
+
+    const u32 bytes = Memory::GetAllocatedBytes();
+    ASSERT_TRUE(AIVariable::ResetStringPool(2000000));
+    EXPECT_EQ(AIVariable::GetStringPoolCapacity(), 2000000u);
+    EXPECT_EQ(AIVariable::GetStringPoolUsed(), 0u);
+    EXPECT_EQ(Memory::GetAllocatedBytes(), bytes - 1048576u + 2000000u);
+}
+
+TEST_F(OVXXAIVariable, FailedResetLeavesAnUnusablePool) {
+    AIVariable::StringPool(100);
+    {
+        RefusingAllocator refuse;
+        EXPECT_FALSE(AIVariable::ResetStringPool(1 << 20));
+    }
+    EXPECT_EQ(AIVariable::GetStringPoolCapacity(), 0u);
+    EXPECT_EQ(AIVariable::GetStringPoolUsed(), 0u);
+    LogRecorder log;
+    EXPECT_EQ(AIVariable::StringPool(1), nullptr);
+    EXPECT_EQ(AIVariable::StringPool(1), nullptr);
+    EXPECT_EQ(log.CountPrefix("OVXX::AIVariable::StringPool overflow: 1 bytes requested, only 0 on 0"), 2);
+    EXPECT_TRUE(AIVariable::ResetStringPool(64));
+    EXPECT_NE(AIVariable::StringPool(1), nullptr);
+}
+
+TEST(OVXXFamilyConstants, BlockLayout) {
+    using OVXX::kFamilyConstantByPosition;
+    ASSERT_EQ(OVXX::kFamilyConstantCount, 579u);
+    EXPECT_EQ(&OVXX::kNil, kFamilyConstantByPosition[0]);
+    // Consecutive variables, in position order.
+    for (u32 i = 1; i < OVXX::kFamilyConstantCount; ++i) {
+        ASSERT_EQ(kFamilyConstantByPosition[i], kFamilyConstantByPosition[i - 1] + 1) << i;
+        if (i != 254) {
+            EXPECT_EQ(kFamilyConstantByPosition[i]->type, AIVariable::kTypeNumber) << i;
+        }
+    }
+    EXPECT_EQ(kFamilyConstantByPosition[0]->type, AIVariable::kTypeNil);
+    EXPECT_EQ(kFamilyConstantByPosition[254]->type, AIVariable::kTypeNil);
+
+    struct Span {
+        const void* family;
+        u32 first;
+        u32 count;
+    };
+    const Span spans[] = {
+        {&OVXX::animation, 1, 7}, {&OVXX::application, 8, 85}, {&OVXX::dynamics, 93, 6}, {&OVXX::hud, 99, 161},
+        {&OVXX::input, 260, 136}, {&OVXX::math, 396, 13},      {&OVXX::object, 409, 37}, {&OVXX::scene, 446, 19},
+        {&OVXX::shape, 465, 17},  {&OVXX::system, 482, 79},    {&OVXX::user, 561, 18},
+    };
+    u32 next = 1;
+    for (const Span& span : spans) {
+        EXPECT_EQ(span.first, next);
+        EXPECT_EQ(span.family, kFamilyConstantByPosition[span.first]) << span.first;
+        next = span.first + span.count;
+    }
+    EXPECT_EQ(next, 579u);
+}
+
+TEST(OVXXFamilyConstants, TellingValues) {
+    EXPECT_TRUE(OVXX::application.kOptionRenderingEnabled == 25.0f);
+    const AIVariable* options[] = {
+        &OVXX::application.kOptionDynamicShadowsBufferCount,
+        &OVXX::application.kOptionDynamicShadowsBufferSize,
+        &OVXX::application.kOptionDynamicShadowsScreenSpaceBlur,
+        &OVXX::application.kOptionDynamicShadowsScreenSpaceBlurPassCount,
+        &OVXX::application.kOptionDynamicShadowsScreenSpaceBlurBufferDownScaleU,
+        &OVXX::application.kOptionDynamicShadowsScreenSpaceBlurBufferDownScaleV,
+    };
+    const float ids[] = {16, 17, 18, 37, 38, 39};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_TRUE(*options[i] == ids[i]) << i;
+    }
+    auto valuesAt = [](u32 first, u32 count) {
+        std::vector<float> values;
+        for (u32 i = 0; i < count; ++i) {
+            values.push_back(OVXX::kFamilyConstantByPosition[first + i]->GetNumber());
+        }
+        return values;
+    };
+    EXPECT_EQ(valuesAt(1, 7), (std::vector<float>{0, 1, 2, 3, 4, 0, 1}));
+    EXPECT_EQ(valuesAt(93, 6), (std::vector<float>{1, 2, 3, 0, 1, 2}));
+    EXPECT_EQ(valuesAt(396, 13), (std::vector<float>{FLT_MAX, 1e-6f, 3.14159274f, 1, 2, 3, 3, 2, 1, 0, 3, 5354, 0}));
+    EXPECT_EQ(valuesAt(409, 14), (std::vector<float>{0, 1, 2, 0, 1, 2, 4, 8, 16, 32, 128, 256, 512, 2147483648.0f}));
+    EXPECT_EQ(valuesAt(561, 18), (std::vector<float>{3, 2, 0, 1, 0, 1, -1, 0, 1, -2, -3, -4, -5, -6, -7, 2, -8, -9}));
+    EXPECT_TRUE(OVXX::user.kResultErrorNotFound == -7.0f);
+}
+
+}  // namespace

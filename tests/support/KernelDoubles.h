@@ -1,0 +1,262 @@
+#pragma once
+
+// Recording doubles of the kernel's services. Every double writes what is
+// done to it into one shared journal, so tests can check the order of
+// calls across services.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/Game/GameFactory.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/Game/LocalizationTable.h"
+#include "EngineCore/HighLevel/HUD/HUDTree.h"
+#include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
+#include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/HighLevel/Rendering/Renderer.h"
+#include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/HighLevel/Scene/SceneFactory.h"
+#include "EngineCore/HighLevel/Scene/SceneOceanUpdaterThread.h"
+#include "EngineCore/HighLevel/Terrain/TerrainService.h"
+#include "EngineCore/Kernel/INPDevice.h"
+#include "EngineCore/Kernel/KernelServiceMaker.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/LowLevel/Core/FileManager.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXRenderTarget.h"
+#include "EngineCore/LowLevel/Graphics/GFXParticleSystemUpdaterThread.h"
+#include "EngineCore/LowLevel/Movie/MOVPlayer.h"
+#include "EngineCore/LowLevel/Sound/SNDDevice.h"
+#include "EngineCore/LowLevel/Video/VIDDevice.h"
+#include "EngineCore/OVXX/ScriptAPITable.h"
+
+namespace kernel_doubles {
+
+// The shared journal of calls.
+std::vector<std::string>& Journal();
+void Note(const std::string& entry);
+
+class RenderTarget : public GFXRenderTarget {
+public:
+    void AddReference() override { ++references; }
+    void Release() override {
+        --references;
+        Note("release target");
+    }
+    void GetViewport(float* out) const override {
+        for (int i = 0; i < 4; ++i) {
+            out[i] = viewport[i];
+        }
+    }
+    void SetViewport(const float* in) override {
+        for (int i = 0; i < 4; ++i) {
+            viewport[i] = in[i];
+        }
+    }
+    int references = 1;
+    float viewport[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+};
+
+class Device : public GFXDevice {
+public:
+    ~Device() override { Note("~GFXDevice"); }
+    bool IsInitialized() const override { return initialized; }
+    bool IsContextLost() const override { return contextLost; }
+    void EndFrame() override { Note("end frame"); }
+    GFXRenderTarget* SetRenderTarget(GFXRenderTarget* target) override {
+        GFXRenderTarget* previous = current;
+        current = target;
+        return previous;
+    }
+    GFXRenderTarget* GetRenderTarget() const override { return current; }
+    void RebuildResources() override { Note("rebuild resources"); }
+    void Shutdown() override { Note("device shutdown"); }
+    bool initialized = true;
+    bool contextLost = false;
+    GFXRenderTarget* current = nullptr;
+};
+
+// Records each draw with the main target's viewport at that moment.
+class RecordingRenderer : public Renderer {
+public:
+    struct Draw {
+        Scene* scene;
+        bool clear;
+        bool stereo;
+        float viewport[4];
+    };
+    ~RecordingRenderer() override { Note("~Renderer"); }
+    void RenderScene(Scene* scene, bool clear) override { Record(scene, clear, false); }
+    void RenderSceneStereo(Scene* scene, u32, u32, u32, bool clear) override { Record(scene, clear, true); }
+    void DrawMovieFrame(void*) override { Note("draw movie"); }
+    void DrawOverlayMovieFrame(void*) override { Note("draw overlay movie"); }
+    void DrawScreenOverlays(void*, void*, bool) override { Note("draw overlays"); }
+    void AddHUDTree(HUDTree*) override { Note("add hud tree"); }
+    void Record(Scene* scene, bool clear, bool stereo);
+
+    static RecordingRenderer* last;
+    static RenderTarget* watched;
+    std::vector<Draw> draws;
+};
+
+class DoubleGame : public Game {
+public:
+    explicit DoubleGame(std::string name) : name_(std::move(name)) {}
+    void AddReference() override { ++references; }
+    void Release() override {
+        --references;
+        Note(name_ + " release");
+    }
+    bool IsRunning() const override { return running; }
+    bool IsPaused() const override { return paused; }
+    bool Update() override {
+        Note(name_ + " update");
+        return updateResult;
+    }
+    void Stop() override {
+        Note(name_ + " stop");
+        running = false;
+        paused = false;
+    }
+    void Pause() override {
+        Note(name_ + " pause");
+        if (running && !paused) {
+            running = false;
+            paused = true;
+        }
+    }
+    void Resume() override {
+        Note(name_ + " resume");
+        running = true;
+        paused = false;
+    }
+    u32 GetOption(u32 option) const override { return option < 64 ? options[option] : 0; }
+    u32 GetUserCount() const override { return static_cast<u32>(users.size()); }
+    GamePlayer* GetUserAt(u32 index) override { return index < users.size() ? users[index] : nullptr; }
+    void StepFrameTime() override { Note(name_ + " frame time"); }
+    void BroadcastEngineEvent(u32 event) override {
+        Note(name_ + (event == kEventRenderBegin ? " render begin" : " render end"));
+    }
+
+    int references = 1;
+    bool running = true;
+    bool paused = false;
+    bool updateResult = true;
+    u32 options[64] = {};
+    std::vector<GamePlayer*> users;
+
+private:
+    std::string name_;
+};
+
+class Games : public GameFactory {
+public:
+    ~Games() override { Note("~GameFactory"); }
+    u32 GetGameCount() const override { return static_cast<u32>(games.size()); }
+    Game* GetGameAt(u32 index) override { return index < games.size() ? games[index] : nullptr; }
+    void DestroyGames() override {
+        Note("destroy games");
+        games.clear();
+    }
+    std::vector<Game*> games;
+};
+
+class Resources : public ResourceFactory {
+public:
+    ~Resources() override { Note("~ResourceFactory"); }
+    bool ProcessPendingResources() override {
+        Note("process pending");
+        if (pending > 0) {
+            --pending;
+            return true;
+        }
+        return false;
+    }
+    void ProcessDeferredReleases() override { Note("deferred releases"); }
+    i32 GetTypeFromExtension(const char* extension) const override {
+        auto found = types.find(extension);
+        return found == types.end() ? 0 : found->second;
+    }
+    const char* GetTypeFolder(i32 type) const override {
+        auto found = folders.find(type);
+        return found == folders.end() ? "Unknown/" : found->second.c_str();
+    }
+    void Dump() override { Note("dump ResourceFactory"); }
+    int pending = 0;
+    std::map<std::string, i32> types = {{"tga", 1}, {"jpg", 1}, {"dds", 1}, {"ogg", 16}, {"msh", 2}};
+    std::map<i32, std::string> folders = {{1, "Textures/"}, {2, "Meshes/"}, {16, "Movies/"}};
+};
+
+class Input : public INPDevice {
+public:
+    ~Input() override { Note("~INPDevice"); }
+    void Update() override { Note("input update"); }
+    bool IsActive() const override { return active; }
+    bool IsExitRequested() const override { return exitRequested; }
+    bool active = true;
+    bool exitRequested = false;
+};
+
+// Doubles that only record their destruction (and their one call).
+#define KERNEL_DOUBLE(Name, Base, ...)        \
+    class Name : public Base {                \
+    public:                                   \
+        ~Name() override { Note("~" #Base); } \
+        __VA_ARGS__                           \
+    };
+
+KERNEL_DOUBLE(
+    Objects, ObjectFactory, void Dump() override { Note("dump ObjectFactory"); })
+KERNEL_DOUBLE(
+    Models, ObjectModelFactory, void Dump() override { Note("dump ObjectModelFactory"); })
+KERNEL_DOUBLE(
+    Scenes, SceneFactory, void Dump() override { Note("dump SceneFactory"); })
+KERNEL_DOUBLE(
+    Sound, SNDDevice, void Shutdown() override { Note("sound shutdown"); })
+KERNEL_DOUBLE(Movies, MOVPlayer, )
+KERNEL_DOUBLE(
+    Video, VIDDevice, void Stop() override { Note("video stop"); })
+KERNEL_DOUBLE(Particles, GFXParticleSystemUpdaterThread, )
+KERNEL_DOUBLE(Ocean, SceneOceanUpdaterThread, )
+KERNEL_DOUBLE(Identifiers, ScriptIdentifierList, )
+KERNEL_DOUBLE(APITable, ScriptAPITable, )
+KERNEL_DOUBLE(
+    Files, FileManager, void Update() override { Note("file manager update"); })
+KERNEL_DOUBLE(
+    Terrain, TerrainService,
+    void Update() override { Note("terrain update"); } void Destroy() override { Note("terrain destroy"); })
+KERNEL_DOUBLE(Localization, LocalizationTable, )
+
+#undef KERNEL_DOUBLE
+
+// Makes one double of every service (or null for the names in `missing`)
+// and notes each creation as "make <Base>".
+class Maker : public KernelServiceMaker {
+public:
+    ObjectFactory* MakeObjectFactory() override;
+    ObjectModelFactory* MakeObjectModelFactory() override;
+    ResourceFactory* MakeResourceFactory() override;
+    SceneFactory* MakeSceneFactory() override;
+    GameFactory* MakeGameFactory() override;
+    GFXDevice* MakeGraphicsDevice() override;
+    INPDevice* MakeInputDevice() override;
+    SNDDevice* MakeSoundDevice() override;
+    MOVPlayer* MakeMoviePlayer() override;
+    VIDDevice* MakeVideoDevice() override;
+    GFXParticleSystemUpdaterThread* MakeParticleUpdater() override;
+    SceneOceanUpdaterThread* MakeOceanUpdater() override;
+    ScriptIdentifierList* MakeScriptIdentifierList() override;
+    ScriptAPITable* MakeScriptAPITable() override;
+    FileManager* MakeFileManager() override;
+    TerrainService* MakeTerrainService() override;
+    LocalizationTable* MakeLocalizationTable() override;
+    Renderer* MakeRenderer() override;
+    void ClearScriptRunningStack() override { Note("clear running stack"); }
+    void ReleaseFontLibrary() override { Note("release font library"); }
+
+    bool makeNothing = false;
+};
+
+}  // namespace kernel_doubles
