@@ -20,6 +20,7 @@
 #include "EngineCore/Kernel/NetworkInfo.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/CRC32.h"
+#include "EngineCore/LowLevel/Core/File.h"
 #include "EngineCore/LowLevel/Core/FileManager.h"
 #include "EngineCore/LowLevel/Core/FileUtils.h"
 #include "EngineCore/LowLevel/Core/Log.h"
@@ -474,6 +475,8 @@ void Kernel::SetRootFolder(const String& folder) {
         }
     }
 }
+
+const String& GetFileRootFolder() { return Kernel::GetInstance()->GetRootFolder(); }
 
 void Kernel::PushResourceFolder(const String& folder) {
     mResourceFolders.Add(folder);

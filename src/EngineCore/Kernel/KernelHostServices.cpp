@@ -9,6 +9,7 @@
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Buffer.h"
 #include "EngineCore/LowLevel/Core/Convert.h"
+#include "EngineCore/LowLevel/Core/File.h"
 #include "EngineCore/LowLevel/Core/ImageUtils.h"
 #include "EngineCore/LowLevel/Core/Log.h"
 
@@ -361,8 +362,19 @@ bool Kernel::GetCacheFileProperty(const String& name, i32 property, float* value
         WarnInvalidCacheName(name);
         return false;
     }
+    if (property == 6) {
+        const String cacheName = MakeCacheName(name);
+        File file;
+        if (cacheName.GetTextLength() == 0 || !file.OpenForRead(cacheName.GetText(), 1, " ", 1, 0, 0)) {
+            return false;
+        }
+        if (value != nullptr) {
+            *value = static_cast<float>(file.GetBuffer().GetSize());
+        }
+        return true;
+    }
     if (property != 1 && property != 2) {
-        // The file size needs the file layer; 3-5 are never answered.
+        // 3-5 are never answered.
         return false;
     }
     if (!IsSafeRelativeName(name)) {

@@ -228,6 +228,7 @@ TEST_F(KernelHostTest, ImageSizesFromTextureHeaders) {
         {"hero.tga", 1, true, 64}, {"hero.tga", 2, true, 32}, {"sky.DDS", 1, true, 256}, {"sky.DDS", 2, true, 16},
         {"map.ddz", 1, true, 4},   {"map.ddz", 2, true, 8},   {"bad.ddz", 1, false, 0},  {"short.tga", 1, false, 0},
         {"none.tga", 1, false, 0}, {"hero.png", 1, false, 0}, {"../x.tga", 1, false, 0}, {"hero.tga", 3, false, 0},
+        {"hero.tga", 6, true, 18}, {"short.tga", 6, true, 3}, {"none.tga", 6, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.property));

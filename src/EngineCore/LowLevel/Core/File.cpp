@@ -22,7 +22,7 @@ File::CloseHook gCloseHook = nullptr;
 void* gCloseHookUser = nullptr;
 
 const char* RootFolder() {
-    return "";
+    return GetFileRootFolder().GetText();
 }
 
 bool IsSpace(u8 c) {

@@ -9,6 +9,7 @@
 #include "EngineCore/LowLevel/Core/CRC32.h"
 #include "EngineCore/LowLevel/Core/Compression.h"
 #include "EngineCore/LowLevel/Core/Convert.h"
+#include "EngineCore/LowLevel/Core/File.h"
 #include "EngineCore/LowLevel/Core/Log.h"
 #include "EngineCore/LowLevel/Core/Memory.h"
 
@@ -24,7 +25,7 @@ u32 CrcText(const char* text, u32 length) {
 }
 
 const char* RootFolder() {
-    return "";
+    return GetFileRootFolder().GetText();
 }
 
 void NotifyCorruptedData() {}

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/FileUtils.h"
 #include "support/LogRecorder.h"
 #include "support/TempDir.h"
@@ -320,6 +321,39 @@ TEST_F(FileTest, SearchOrder) {
     file.Close();
     EXPECT_TRUE(file.OpenForRead(path.c_str(), 0, "", 1, 0, 0));
     EXPECT_EQ(Contents(file), "plain");
+}
+
+TEST_F(FileTest, RootFolderSearch) {
+    std::filesystem::create_directories(dir_.Path() / "Games" / "Main");
+    dir_.Write("Games/Main/level.scn", "level");
+    dir_.Write("top.bin", "top");
+    const std::string root = dir_.Path().string() + "/";
+    Kernel::GetInstance()->SetRootFolder(dir_.Path().c_str());
+
+    struct Case {
+        std::string path;
+        const char* contents;  // null: not found
+        std::string workingPath;
+    };
+    const Case cases[] = {
+        {"Games/Main/level.scn", "level", root + "Games/Main/level.scn"},  // root + path
+        {root + "Games/Main/level.scn", "level", root + "Games/Main/level.scn"},
+        {root + "Resources/Textures/top.bin", "top", root + "top.bin"},  // two folders dropped
+        {root + "a/b/c/top.bin", "top", root + "top.bin"},
+        {"Resources/top.bin", nullptr, ""},  // no root in the path: no shortening
+        {root + "a/missing.bin", nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        File file;
+        EXPECT_EQ(file.OpenForRead(c.path.c_str(), 1, " ", 1, 0, 0), c.contents != nullptr);
+        if (c.contents != nullptr) {
+            EXPECT_EQ(Contents(file), c.contents);
+            EXPECT_EQ(file.GetWorkingPath().GetText(), c.workingPath);
+            EXPECT_EQ(file.GetRequestedPath().GetText(), c.path);
+        }
+    }
+    Kernel::GetInstance()->SetRootFolder("");
 }
 
 struct HookState {

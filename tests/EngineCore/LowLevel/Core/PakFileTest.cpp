@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Log.h"
 #include "support/LogRecorder.h"
 #include "support/PackWriter.h"
@@ -161,6 +162,26 @@ TEST_F(PakFileTest, PathsMatchExactlyAndOnlyWhileEnabled) {
         Read(pak, miss, &ok);
         EXPECT_FALSE(ok) << miss;
     }
+}
+
+TEST_F(PakFileTest, RootPrefixedPathsFindTheSameEntry) {
+    PackWriter writer(6);
+    writer.AddFile("Games/Main.gam", Bytes("game"));
+    const std::string path = Write(writer.Build());
+    Kernel::GetInstance()->SetRootFolder(dir_.Path().c_str());
+    PakFile pak;
+    ASSERT_TRUE(pak.Open(path.c_str(), false, nullptr, "", 0, nullptr, false));
+    pak.SetEnabled(true);
+    const std::string rooted = dir_.Path().string() + "/Games/Main.gam";
+    EXPECT_NE(pak.HasFile("Games/Main.gam"), 0u);
+    EXPECT_EQ(pak.HasFile(rooted.c_str()), pak.HasFile("Games/Main.gam"));
+    bool ok = false;
+    EXPECT_EQ(Read(pak, rooted.c_str(), &ok), Bytes("game"));
+    EXPECT_TRUE(ok);
+    // CheckPackFile retries a relative path under the root folder.
+    EXPECT_TRUE(PakFile::CheckPackFile("pack.vdk", false, 0, true));
+    Kernel::GetInstance()->SetRootFolder("");
+    EXPECT_FALSE(PakFile::CheckPackFile("pack.vdk", false, 0, true));
 }
 
 TEST_F(PakFileTest, PrimaryFlagsAndChecksums) {
