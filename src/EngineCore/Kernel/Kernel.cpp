@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "EngineCore/External/LibraryGlue.h"
 #include "EngineCore/HighLevel/Dynamics/SceneDynamicsManager.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GameFactory.h"
@@ -155,6 +156,7 @@ bool Kernel::Init(i32 startMode) {
         Memory::RegisterTagName(tag.number, tag.name);
     }
     SceneDynamicsManager::InitPhysicsLibrary();
+    LibraryGlue::Init();
 
     KernelServiceMaker& maker = Maker();
     mTimer = MEM_NEW(kMemoryTagNone, Timer);
@@ -413,6 +415,7 @@ void Kernel::Shutdown() {
     DeleteService(mTimer);
     DestroyServices();
 
+    LibraryGlue::Shutdown();
     SceneDynamicsManager::ClosePhysicsLibrary();
     Maker().ReleaseFontLibrary();
 

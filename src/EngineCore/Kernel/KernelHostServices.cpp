@@ -76,10 +76,12 @@ bool ReadImageSize(const String& root, const String& name, u32* width, u32* heig
     String path;
     path.InitConcatCString(root, "Resources/Textures/");
     path.Append(name);
-    Buffer header;
+    const char* text = path.GetText();
     if (std::strcmp(extension, "tga") == 0) {
-        return header.LoadFile(path.GetText(), 0, 18) &&
-               ImageUtils::GetTGAInfo(header.GetData(), header.GetSize(), width, height, nullptr);
+        return ImageUtils::GetTGAInfoFromFile(text, width, height, nullptr);
+    }
+    if (std::strcmp(extension, "jpg") == 0) {
+        return ImageUtils::GetJPGInfoFromFile(text, width, height);
     }
     if (std::strcmp(extension, "jpg") == 0) {
         // The frame header follows any application segments.
@@ -87,19 +89,10 @@ bool ReadImageSize(const String& root, const String& name, u32* width, u32* heig
                ImageUtils::GetJPGInfo(header.GetData(), header.GetSize(), width, height);
     }
     if (std::strcmp(extension, "dds") == 0) {
-        return header.LoadFile(path.GetText(), 0, 128) &&
-               ImageUtils::GetDDSInfo(header.GetData(), header.GetSize(), width, height, nullptr, nullptr, nullptr);
+        return ImageUtils::GetDDSInfoFromFile(text, width, height, nullptr);
     }
     if (std::strcmp(extension, "ddz") == 0) {
-        // "DDZ ", then the DDS header from its size field: size, flags,
-        // height, width.
-        if (!header.LoadFile(path.GetText(), 0, 20) || header.GetSize() < 20 ||
-            std::memcmp(header.GetData(), "DDZ ", 4) != 0) {
-            return false;
-        }
-        *height = ReadU32LE(header.GetData() + 12);
-        *width = ReadU32LE(header.GetData() + 16);
-        return true;
+        return ImageUtils::GetDDZInfoFromFile(text, width, height);
     }
     return false;
 }
