@@ -66,8 +66,6 @@ void WarnInvalidCacheName(const String& name) {
                   name.GetTextLength() > 0 ? name.GetText() : "");
 }
 
-constexpr u32 kJPGHeaderSearch = 256 * 1024;
-
 // Width and height from the header of a texture file under the root
 // folder's texture folder.
 bool ReadImageSize(const String& root, const String& name, u32* width, u32* height) {
@@ -82,11 +80,6 @@ bool ReadImageSize(const String& root, const String& name, u32* width, u32* heig
     }
     if (std::strcmp(extension, "jpg") == 0) {
         return ImageUtils::GetJPGInfoFromFile(text, width, height);
-    }
-    if (std::strcmp(extension, "jpg") == 0) {
-        // The frame header follows any application segments.
-        return header.LoadFile(path.GetText(), 0, kJPGHeaderSearch) &&
-               ImageUtils::GetJPGInfo(header.GetData(), header.GetSize(), width, height);
     }
     if (std::strcmp(extension, "dds") == 0) {
         return ImageUtils::GetDDSInfoFromFile(text, width, height, nullptr);
