@@ -16,6 +16,7 @@ namespace {
 
 constexpr u32 kOuter = 100;
 constexpr u32 kInner = 10;
+constexpr u32 kReservedBytes = 64 * 1024;
 
 bool EmptyFile(String*, Buffer*, float*, u32*, u32* totalSize, void*) {
     *totalSize = 0;
@@ -151,6 +152,9 @@ static void Ours_SaveLoadTable(benchmark::State& state) {
     for (auto _ : state) {
         File file;
         file.OpenForRead("memory", 1, nullptr, 0, 0, 0);
+        // As OpenForWrite's initial capacity does: the buffer grows by exact
+        // reallocation, which would dominate the measurement.
+        file.GetBuffer().Reserve(kReservedBytes);
         root.Save(file);
         file.SetPosition(0);
         loaded.Load(file);

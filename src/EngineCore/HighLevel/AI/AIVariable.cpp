@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "EngineCore/HighLevel/AI/AILinks.h"
+#include "EngineCore/LowLevel/Core/Convert.h"
 #include "EngineCore/LowLevel/Core/File.h"
 #include "EngineCore/LowLevel/Core/Log.h"
 #include "EngineCore/LowLevel/Core/StringManager.h"
@@ -329,18 +330,27 @@ bool IsSafeTemplateName(const char* name, u32 count) {
 
 }  // namespace
 
+// Leaves go out in one write each: a File write costs far more than a few
+// bytes of copying.
 bool AIVariable::Save(File& file) const {
-    bool ok = file.WriteUInt8(type);
+    u8 head[5] = {type, 0, 0, 0, 0};
+    bool ok = true;
     switch (type) {
         case kTypeNumber:
-            return ok && file.WriteFloat(GetNumber());
-        case kTypeString:
-            return ok && WriteText(file, GetString(), a != 0 ? a - 1 : 0);
+            WriteU32LE(head + 1, a);
+            return file.WriteData(head, 1, 5);
+        case kTypeString: {
+            const u32 length = a != 0 ? a - 1 : 0;
+            WriteU32LE(head + 1, length);
+            return file.WriteData(head, 1, 5) && file.WriteData(GetString(), 1, length);
+        }
         case kTypeBoolean:
-            return ok && file.WriteUInt8(GetBoolean() ? 1 : 0);
+            head[1] = GetBoolean() ? 1 : 0;
+            return file.WriteData(head, 1, 2);
         case kTypeTable: {
             const u32 count = table != nullptr ? table->GetCount() : 0;
-            ok = ok && file.WriteUInt32(count);
+            WriteU32LE(head + 1, count);
+            ok = file.WriteData(head, 1, 5);
             for (u32 i = 0; ok && i < count; ++i) {
                 ok = file.BeginWriteChunk() && (*table)[i].Save(file) && file.EndWriteChunk();
             }
@@ -352,10 +362,10 @@ bool AIVariable::Save(File& file) const {
             if (xml != nullptr && link != nullptr && !link->GetTemplateName(xml, &text) && !link->ToText(xml, &text)) {
                 text.Clear();
             }
-            return ok && WriteText(file, text.GetText(), text.GetTextLength());
+            return file.WriteUInt8(type) && WriteText(file, text.GetText(), text.GetTextLength());
         }
         default:
-            return ok;
+            return file.WriteUInt8(type);
     }
 }
 
