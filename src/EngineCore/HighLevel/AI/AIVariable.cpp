@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "EngineCore/HighLevel/AI/AILinks.h"
+#include "EngineCore/LowLevel/Core/Convert.h"
+#include "EngineCore/LowLevel/Core/File.h"
+#include "EngineCore/LowLevel/Core/Log.h"
 #include "EngineCore/LowLevel/Core/StringManager.h"
 
 // [SECTION] Content
@@ -271,4 +274,212 @@ void AIVariable::SetXML(const XMLObject* source) {
     if (xml != nullptr && source != nullptr && source != xml && link != nullptr) {
         link->CopyDocument(xml, source);
     }
+}
+
+// [SECTION] Saved form
+
+namespace {
+
+constexpr u32 kLogCategory = 5;
+// A table item takes at least its chunk size and its type byte.
+constexpr u32 kMinItemSize = 5;
+
+bool WriteText(File& file, const char* text, u32 length) {
+    return file.WriteUInt32(length) && file.WriteData(text, 1, length);
+}
+
+// Reads a u32 count of bytes and the bytes, all before end; the text gets a
+// NUL. False (nothing allocated) on truncation or no memory.
+bool ReadText(File& file, u32 end, char** text, u32* length) {
+    *text = nullptr;
+    *length = 0;
+    const u32 position = file.GetPosition();
+    if (end < position || end - position < 4) {
+        return false;
+    }
+    const u32 count = file.ReadUInt32();
+    if (count > end - file.GetPosition()) {
+        return false;
+    }
+    if (count == 0) {
+        return true;
+    }
+    char* storage = static_cast<char*>(StringManager::GetInstance().Alloc(count + 1));
+    if (storage == nullptr) {
+        return false;
+    }
+    file.ReadData(storage, 1, count);
+    storage[count] = '\0';
+    *text = storage;
+    *length = count + 1;
+    return true;
+}
+
+// Absolute names, "..", NUL and backslashes could leave the resource folders.
+bool IsSafeTemplateName(const char* name, u32 count) {
+    if (count == 0 || name[0] == '/' || (count >= 2 && name[1] == ':')) {
+        return false;
+    }
+    for (u32 i = 0; i < count; ++i) {
+        if (name[i] == '\0' || name[i] == '\\' || (name[i] == '.' && i + 1 < count && name[i + 1] == '.')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+// Leaves go out in one write each: a File write costs far more than a few
+// bytes of copying.
+bool AIVariable::Save(File& file) const {
+    u8 head[5] = {type, 0, 0, 0, 0};
+    bool ok = true;
+    switch (type) {
+        case kTypeNumber:
+            WriteU32LE(head + 1, a);
+            return file.WriteData(head, 1, 5);
+        case kTypeString: {
+            const u32 length = a != 0 ? a - 1 : 0;
+            WriteU32LE(head + 1, length);
+            return file.WriteData(head, 1, 5) && file.WriteData(GetString(), 1, length);
+        }
+        case kTypeBoolean:
+            head[1] = GetBoolean() ? 1 : 0;
+            return file.WriteData(head, 1, 2);
+        case kTypeTable: {
+            const u32 count = table != nullptr ? table->GetCount() : 0;
+            WriteU32LE(head + 1, count);
+            ok = file.WriteData(head, 1, 5);
+            for (u32 i = 0; ok && i < count; ++i) {
+                ok = file.BeginWriteChunk() && (*table)[i].Save(file) && file.EndWriteChunk();
+            }
+            return ok;
+        }
+        case kTypeXML: {
+            String text;
+            AIXMLLink* link = AIXMLLink::Get();
+            if (xml != nullptr && link != nullptr && !link->GetTemplateName(xml, &text) && !link->ToText(xml, &text)) {
+                text.Clear();
+            }
+            return file.WriteUInt8(type) && WriteText(file, text.GetText(), text.GetTextLength());
+        }
+        default:
+            return file.WriteUInt8(type);
+    }
+}
+
+bool AIVariable::Load(File& file) {
+    return LoadWithin(file, file.GetBuffer().GetSize(), 0);
+}
+
+bool AIVariable::LoadWithin(File& file, u32 end, u32 depth) {
+    SetType(kTypeNil);
+    const u32 position = file.GetPosition();
+    if (position >= end) {
+        Log::ErrorF(kLogCategory, "AIVariable: truncated value at byte %u", position);
+        return false;
+    }
+    const u8 savedType = file.ReadUInt8();
+    if (savedType == kTypeTable && depth >= kMaxLoadDepth) {
+        Log::ErrorF(kLogCategory, "AIVariable: tables nested deeper than %u at byte %u", kMaxLoadDepth, position);
+        return false;
+    }
+    SetType(savedType);
+    bool ok = true;
+    switch (savedType) {
+        case kTypeNumber:
+        case kTypeBoolean: {
+            const u32 size = savedType == kTypeNumber ? 4 : 1;
+            ok = end - file.GetPosition() >= size;
+            if (ok && savedType == kTypeNumber) {
+                SetNumber(file.ReadFloat());
+            } else if (ok) {
+                SetBoolean(file.ReadUInt8() != 0);
+            }
+            break;
+        }
+        case kTypeString:
+            ok = ReadText(file, end, &string, &a);
+            break;
+        case kTypeTable:
+            return LoadTable(file, end, depth);
+        case kTypeXML:
+            return LoadXML(file, end);
+        default:
+            break;
+    }
+    if (!ok) {
+        Log::ErrorF(kLogCategory, "AIVariable: truncated value of type %u at byte %u", savedType, position);
+    }
+    return ok;
+}
+
+bool AIVariable::LoadTable(File& file, u32 end, u32 depth) {
+    const u32 position = file.GetPosition();
+    if (end - position < 4) {
+        Log::ErrorF(kLogCategory, "AIVariable: truncated table at byte %u", position);
+        return false;
+    }
+    const u32 count = file.ReadUInt32();
+    if (count > (end - file.GetPosition()) / kMinItemSize) {
+        Log::ErrorF(kLogCategory, "AIVariable: table of %u items in %u bytes at byte %u", count,
+                    end - file.GetPosition(), position);
+        return false;
+    }
+    if (table == nullptr || !table->Reserve(count)) {
+        Log::ErrorF(kLogCategory, "AIVariable: not enough memory for a table of %u items", count);
+        return false;
+    }
+    for (u32 i = 0; i < count; ++i) {
+        if (end - file.GetPosition() < kMinItemSize) {
+            Log::ErrorF(kLogCategory, "AIVariable: truncated table item %u at byte %u", i, file.GetPosition());
+            return false;
+        }
+        file.BeginReadChunk();
+        const u32 size = file.GetChunkSize();
+        if (size > end - file.GetPosition()) {
+            file.EndReadChunk();
+            Log::ErrorF(kLogCategory, "AIVariable: table item %u of %u bytes overruns its table at byte %u", i, size,
+                        file.GetPosition());
+            return false;
+        }
+        // An item reads within its own chunk; what it leaves is skipped.
+        const i32 index = table->Add(AIVariable());
+        const bool loaded = (*table)[static_cast<u32>(index)].LoadWithin(file, file.GetPosition() + size, depth + 1);
+        file.EndReadChunk();
+        if (!loaded) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AIVariable::LoadXML(File& file, u32 end) {
+    char* text = nullptr;
+    u32 length = 0;
+    const u32 position = file.GetPosition();
+    if (!ReadText(file, end, &text, &length)) {
+        Log::ErrorF(kLogCategory, "AIVariable: truncated xml value at byte %u", position);
+        return false;
+    }
+    bool ok = true;
+    AIXMLLink* link = AIXMLLink::Get();
+    if (length > 1 && xml != nullptr && link != nullptr) {
+        const u32 count = length - 1;
+        if (std::memchr(text, '<', count) != nullptr) {
+            link->Parse(xml, text);
+        } else if (!IsSafeTemplateName(text, count)) {
+            Log::ErrorF(kLogCategory, "AIVariable: refused xml template name '%s'", text);
+            ok = false;
+        } else {
+            String name;
+            name.SetText(text);
+            link->CreateFromTemplate(xml, name);
+        }
+    }
+    if (text != nullptr) {
+        StringManager::GetInstance().Free(length, &text);
+    }
+    return ok;
 }

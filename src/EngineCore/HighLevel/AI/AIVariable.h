@@ -28,6 +28,7 @@
 #include "EngineCore/LowLevel/Core/HashTable.h"
 #include "EngineCore/LowLevel/Core/String.h"
 
+class File;
 class Object;
 class XMLObject;
 class AIVariable;
@@ -83,4 +84,20 @@ public:
     void SetTableCopy(const AIVariableArray& items);
     void SetHashTable(const AIVariableHashTable& source);
     void SetXML(const XMLObject* source);
+
+    // Writes the saved form; false when the file cannot take it.
+    bool Save(File& file) const;
+    // Reads a saved value into this variable, emptied first. The bytes are
+    // outside input: counts and lengths are checked against the bytes left
+    // (of the enclosing item), tables nest at most kMaxLoadDepth deep, and
+    // xml template names that could leave the resource folders are refused.
+    // On any fault: an error line, false, and a valid (partial) variable.
+    bool Load(File& file);
+
+    static constexpr u32 kMaxLoadDepth = 32;
+
+private:
+    bool LoadWithin(File& file, u32 end, u32 depth);
+    bool LoadTable(File& file, u32 end, u32 depth);
+    bool LoadXML(File& file, u32 end);
 };

@@ -9,6 +9,8 @@
 #include "EngineCore/HighLevel/AI/AILinks.h"
 #include "EngineCore/LowLevel/Core/Memory.h"
 #include "support/AIFakeLinks.h"
+#include "support/LogRecorder.h"
+#include "support/MemoryFile.h"
 
 namespace {
 
@@ -238,6 +240,279 @@ TEST_F(EngineAIVariable, XMLValues) {
     AIXMLLink::Set(&xml_);
     copy.SetType(AIVariable::kTypeNil);
     fromTemplate.SetType(AIVariable::kTypeNil);
+}
+
+std::string SaveBytes(const AIVariable& v) {
+    File file;
+    EXPECT_TRUE(OpenMemoryFile(file, ""));
+    EXPECT_TRUE(v.Save(file));
+    return MemoryFileBytes(file);
+}
+
+bool LoadBytes(AIVariable& v, const std::string& bytes) {
+    File file;
+    EXPECT_TRUE(OpenMemoryFile(file, bytes));
+    return v.Load(file);
+}
+
+std::string Hex(const std::string& bytes) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += kDigits[c >> 4];
+        out += kDigits[c & 15];
+    }
+    return out;
+}
+
+std::string Unhex(const std::string& hex) {
+    std::string out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+        out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    }
+    return out;
+}
+
+TEST_F(EngineAIVariable, SavedTableBytes) {
+    AIVariable table;
+    table.SetType(AIVariable::kTypeTable);
+    AIVariable number;
+    number.SetNumber(1.5f);
+    table.table->Add(number);
+    AIVariable text = Text("ab");
+    table.table->Add(text);
+
+    const std::string bytes = SaveBytes(table);
+    EXPECT_EQ(Hex(bytes),
+              "04"
+              "02000000"
+              "05000000"
+              "01"
+              "0000C03F"
+              "07000000"
+              "02"
+              "02000000"
+              "6162");
+
+    AIVariable loaded;
+    ASSERT_TRUE(LoadBytes(loaded, bytes));
+    ASSERT_EQ(loaded.type, AIVariable::kTypeTable);
+    ASSERT_EQ(loaded.table->GetCount(), 2u);
+    EXPECT_EQ((*loaded.table)[0].GetNumber(), 1.5f);
+    EXPECT_STREQ((*loaded.table)[1].GetString(), "ab");
+    EXPECT_EQ((*loaded.table)[1].a, 3u);
+
+    // Loading empties the variable first: no items are appended.
+    ASSERT_TRUE(LoadBytes(loaded, bytes));
+    EXPECT_EQ(loaded.table->GetCount(), 2u);
+    for (AIVariable* v : {&table, &loaded}) {
+        v->SetType(AIVariable::kTypeNil);
+    }
+}
+
+TEST_F(EngineAIVariable, NestedValuesRoundTrip) {
+    Object* object = game_.AddObject(5, 1);
+    AIVariable root;
+    root.SetType(AIVariable::kTypeTable);
+    AIVariable inner;
+    inner.SetType(AIVariable::kTypeTable);
+    AIVariable words[2] = {Text("one"), Text("")};
+    inner.table->Add(words[0]);
+    inner.table->Add(words[1]);
+    root.table->Add(inner);
+    AIVariable flag;
+    flag.SetBoolean(true);
+    root.table->Add(flag);
+    root.table->Add(AIVariable());
+    AIVariable ref;
+    ref.SetObject(object);
+    root.table->Add(ref);
+    AIVariable hash;
+    hash.SetType(AIVariable::kTypeHashTable);
+    AIVariable value = Text("dropped");
+    hash.hashTable->Add(String("k"), value);
+    root.table->Add(hash);
+    AIVariable odd;
+    odd.SetType(9);
+    root.table->Add(odd);
+
+    AIVariable loaded;
+    ASSERT_TRUE(LoadBytes(loaded, SaveBytes(root)));
+    ASSERT_EQ(loaded.table->GetCount(), 6u);
+    const AIVariableArray& items = *loaded.table;
+    ASSERT_EQ(items[0].type, AIVariable::kTypeTable);
+    ASSERT_EQ(items[0].table->GetCount(), 2u);
+    EXPECT_STREQ((*items[0].table)[0].GetString(), "one");
+    EXPECT_EQ((*items[0].table)[1].a, 0u);
+    EXPECT_EQ((*items[0].table)[1].string, nullptr);
+    EXPECT_TRUE(items[1].GetBoolean());
+    EXPECT_EQ(items[2].type, AIVariable::kTypeNil);
+    EXPECT_EQ(items[3].type, AIVariable::kTypeObject);  // references are not saved
+    EXPECT_EQ(items[3].b, 0u);
+    EXPECT_EQ(items[4].type, AIVariable::kTypeHashTable);
+    EXPECT_EQ(items[4].hashTable->GetCount(), 0u);
+    EXPECT_EQ(items[5].type, 9);
+    EXPECT_EQ(SaveBytes(loaded), SaveBytes(root));
+    EXPECT_EQ(Hex(SaveBytes(ref)), "05");
+    EXPECT_EQ(Hex(SaveBytes(hash)), "06");
+    for (AIVariable* v : {&root, &loaded}) {
+        v->SetType(AIVariable::kTypeNil);
+    }
+}
+
+TEST_F(EngineAIVariable, ItemChunksBoundTheirItems) {
+    // Item 0 is a boolean in a 4-byte chunk: the 3 bytes it leaves are
+    // skipped. Item 1 claims more than its chunk holds: refused.
+    const std::string skipped = Unhex(
+        "04"
+        "02000000"
+        "04000000"
+        "0301"
+        "AAAA"
+        "05000000"
+        "01"
+        "0000803F");
+    AIVariable v;
+    ASSERT_TRUE(LoadBytes(v, skipped));
+    ASSERT_EQ(v.table->GetCount(), 2u);
+    EXPECT_EQ(v.table->GetItems()[1].GetNumber(), 1.0f);
+
+    LogRecorder log;
+    const std::string overreach = Unhex(
+        "04"
+        "02000000"
+        "02000000"
+        "0203"
+        "00000000"
+        "05000000"
+        "01"
+        "0000803F");
+    EXPECT_FALSE(LoadBytes(v, overreach));
+    EXPECT_EQ(v.type, AIVariable::kTypeTable);
+    EXPECT_EQ(v.table->GetCount(), 1u);  // valid up to the bad item
+    EXPECT_EQ(log.Lines().size(), 1u);
+    v.SetType(AIVariable::kTypeNil);
+}
+
+TEST_F(EngineAIVariable, HostileInputFailsCleanly) {
+    AIVariable table;
+    table.SetType(AIVariable::kTypeTable);
+    AIVariable item = Text("text");
+    table.table->Add(item);
+    AIVariable number;
+    number.SetNumber(2);
+    table.table->Add(number);
+    const std::string good = SaveBytes(table);
+    table.SetType(AIVariable::kTypeNil);
+
+    LogRecorder log;
+    AIVariable v;
+    for (size_t cut = 0; cut < good.size(); ++cut) {
+        EXPECT_FALSE(LoadBytes(v, good.substr(0, cut))) << cut;
+    }
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"count beyond the bytes", Unhex("04"
+                                         "FFFFFFFF"
+                                         "05000000"
+                                         "0300000000")},
+        {"string longer than the data", Unhex("02"
+                                              "10000000"
+                                              "6162")},
+        {"string length near 4 GiB", Unhex("02"
+                                           "FFFFFFFF"
+                                           "6162")},
+        {"chunk larger than the data", Unhex("04"
+                                             "01000000"
+                                             "FFFFFF7F"
+                                             "01")},
+        {"xml text cut short", Unhex("07"
+                                     "09000000"
+                                     "3C61")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(LoadBytes(v, c.bytes)) << c.what;
+        v.SetType(AIVariable::kTypeNil);
+    }
+    EXPECT_GE(log.Lines().size(), good.size() + 5);
+    for (const auto& line : log.Lines()) {
+        EXPECT_EQ(line.level, LogRecorder::kError);
+    }
+}
+
+TEST_F(EngineAIVariable, NestingStopsAtTheDepthLimit) {
+    auto nested = [](u32 depth) {
+        // Built from the innermost level out, each wrapped in its chunk.
+        std::string out = Unhex("00");
+        for (u32 i = 0; i < depth; ++i) {
+            std::string size(4, '\0');
+            const u32 length = static_cast<u32>(out.size());
+            for (int b = 0; b < 4; ++b) {
+                size[b] = static_cast<char>(length >> (8 * b));
+            }
+            out = Unhex(
+                      "04"
+                      "01000000") +
+                  size + out;
+        }
+        return out;
+    };
+    AIVariable v;
+    EXPECT_TRUE(LoadBytes(v, nested(AIVariable::kMaxLoadDepth)));
+    v.SetType(AIVariable::kTypeNil);
+    LogRecorder log;
+    EXPECT_FALSE(LoadBytes(v, nested(AIVariable::kMaxLoadDepth + 1)));
+    EXPECT_EQ(log.CountPrefix("AIVariable: tables nested deeper than 32"), 1);
+    v.SetType(AIVariable::kTypeNil);
+}
+
+TEST_F(EngineAIVariable, XMLSavedFormAndTemplateNames) {
+    AIVariable fromTemplate;
+    fromTemplate.SetType(AIVariable::kTypeXML);
+    xml_.CreateFromTemplate(fromTemplate.xml, String("ui/Menu"));
+    EXPECT_EQ(SaveBytes(fromTemplate), Unhex("07"
+                                             "07000000") +
+                                           "ui/Menu");
+    AIVariable fromText;
+    fromText.SetType(AIVariable::kTypeXML);
+    xml_.Parse(fromText.xml, "<a/>");
+    EXPECT_EQ(SaveBytes(fromText), Unhex("07"
+                                         "04000000") +
+                                       "<a/>");
+    AIVariable empty;
+    empty.SetType(AIVariable::kTypeXML);
+    EXPECT_EQ(Hex(SaveBytes(empty)), "0700000000");
+
+    AIVariable loaded;
+    ASSERT_TRUE(LoadBytes(loaded, SaveBytes(fromTemplate)));
+    String name;
+    EXPECT_TRUE(xml_.GetTemplateName(loaded.xml, &name));
+    EXPECT_STREQ(name.GetText(), "ui/Menu");
+    ASSERT_TRUE(LoadBytes(loaded, SaveBytes(fromText)));
+    EXPECT_EQ(FakeAIXMLLink::TextOf(loaded.xml), "<a/>");
+    ASSERT_TRUE(LoadBytes(loaded, SaveBytes(empty)));
+    EXPECT_EQ(FakeAIXMLLink::TextOf(loaded.xml), "");
+    ASSERT_TRUE(LoadBytes(loaded, Unhex("07"
+                                        "0B000000") +
+                                      "missing/Doc"));  // no such template: empty
+    EXPECT_EQ(FakeAIXMLLink::TextOf(loaded.xml), "");
+
+    LogRecorder log;
+    const std::string refused[] = {"/etc/passwd", "a/../b", "..", "a\\b", "C:x", std::string("a\0b", 3)};
+    for (const std::string& bad : refused) {
+        std::string bytes = Unhex("07") + std::string(4, '\0') + bad;
+        bytes[1] = static_cast<char>(bad.size());
+        EXPECT_FALSE(LoadBytes(loaded, bytes)) << bad;
+        EXPECT_EQ(loaded.type, AIVariable::kTypeXML);
+        EXPECT_EQ(FakeAIXMLLink::TextOf(loaded.xml), "") << bad;
+    }
+    EXPECT_EQ(log.CountPrefix("AIVariable: refused xml template name"), 6);
+    for (AIVariable* v : {&fromTemplate, &fromText, &empty, &loaded}) {
+        v->SetType(AIVariable::kTypeNil);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+#include "support/MemoryFile.h"
+
+namespace {
+
+bool FillFromMemory(String*, Buffer* contents, float*, u32*, u32* totalSize, void* user) {
+    const std::string& bytes = *static_cast<const std::string*>(user);
+    if (!bytes.empty() && !contents->Append(static_cast<u32>(bytes.size()), bytes.data())) {
+        return false;
+    }
+    *totalSize = static_cast<u32>(bytes.size());
+    return true;
+}
+
+}  // namespace
+
+bool OpenMemoryFile(File& file, const std::string& bytes) {
+    File::SetOpenHook(FillFromMemory, const_cast<std::string*>(&bytes));
+    const bool opened = file.OpenForRead("memory", 1, nullptr, 0, 0, 0);
+    File::SetOpenHook(nullptr, nullptr);
+    return opened;
+}
+
+std::string MemoryFileBytes(const File& file) {
+    const Buffer& buffer = file.GetBuffer();
+    return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetSize());
+}

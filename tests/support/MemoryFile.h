@@ -1,0 +1,15 @@
+#pragma once
+
+// Binary Files over bytes in memory: reads and writes stay in the File's
+// buffer, nothing reaches the disk.
+
+#include <string>
+
+#include "EngineCore/LowLevel/Core/File.h"
+
+// Opens file for binary reading over a copy of bytes (may be empty: writes
+// then build the contents); false when the File refuses.
+bool OpenMemoryFile(File& file, const std::string& bytes);
+
+// The File's whole contents.
+std::string MemoryFileBytes(const File& file);
