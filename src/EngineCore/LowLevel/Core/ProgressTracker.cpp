@@ -26,6 +26,11 @@ void ProgressTracker::Reset() {
     cancelRequested_.store(0, std::memory_order_relaxed);
     current_ = 0;
     total_ = 0;
+    texts_.Free();
+    firstText_.Clear();
+    number_ = 0;
+    secondText_.Clear();
+    thirdText_.Clear();
     nestedLock_.Lock();
     nested_.Free();
     nestedLock_.Unlock();

@@ -8,6 +8,7 @@
 
 #include "EngineCore/LowLevel/Core/Array.h"
 #include "EngineCore/LowLevel/Core/Mutex.h"
+#include "EngineCore/LowLevel/Core/String.h"
 #include "EngineCore/LowLevel/Core/Types.h"
 
 class ProgressTracker {
@@ -46,6 +47,12 @@ protected:
 
     i32 current_ = 0;
     i32 total_ = 0;
+    // Descriptions a derived class may fill; Reset empties them.
+    Array<String, kMemoryTagMisc> texts_;
+    String firstText_;
+    i32 number_ = 0;
+    String secondText_;
+    String thirdText_;
 
 private:
     void WaitWhileBusy() const;

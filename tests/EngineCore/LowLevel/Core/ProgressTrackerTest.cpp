@@ -13,6 +13,16 @@ namespace {
 
 class CountingTracker : public ProgressTracker {
 public:
+    void Describe() {
+        texts_.Add("step");
+        firstText_ = "loading";
+        number_ = 3;
+        thirdText_ = "x";
+    }
+    bool IsDescribed() const {
+        return texts_.GetCount() > 0 || !firstText_.IsEmpty() || number_ != 0 || !thirdText_.IsEmpty();
+    }
+
     void Step(i32 current, i32 total) {
         current_ = current;
         total_ = total;
@@ -106,7 +116,9 @@ TEST(ProgressTrackerTest, CallbacksFireInOrder) {
     tracker.Step(5, 3);  // current may exceed total
     EXPECT_EQ(calls, (std::vector<int>{1, 7}));
     EXPECT_EQ(tracker.GetCurrent(), 5);
+    tracker.Describe();
     tracker.Reset();
+    EXPECT_FALSE(tracker.IsDescribed());
     tracker.Step(1, 1);
     EXPECT_EQ(calls.size(), 4u);  // Reset keeps the callbacks
     order = nullptr;
