@@ -2,10 +2,7 @@
 
 // The script API table and the script identifier list the kernel owns.
 
-class ScriptAPITable {
-public:
-    virtual ~ScriptAPITable() = default;
-};
+#include "EngineCore/HighLevel/AI/ScriptAPITable.h"
 
 class ScriptIdentifierList {
 public:

@@ -1,0 +1,209 @@
+#pragma once
+
+// Plug-in call stubs: package::function(arguments). An unbound function
+// is not called and every result reads nil.
+
+#include "SDK/OVXXPluginCall.h"
+
+namespace peltoSystem {
+
+inline void setIOSRotation(const OVXX::AIVariable& nNewRotation) {
+    OVXX::InvokePlugin<0>(setIOSRotationFn, nNewRotation);
+}
+}  // namespace peltoSystem
+
+namespace peltoResource {
+
+inline OVXX::AIVariable createObjectWithAlias(const OVXX::AIVariable& hScene, const OVXX::AIVariable& sModelAlias) {
+    return OVXX::InvokePlugin<1>(createObjectWithAliasFn, hScene, sModelAlias);
+}
+inline OVXX::AIVariable getResourceName(const OVXX::AIVariable& sResourceAlias) {
+    return OVXX::InvokePlugin<1>(getResourceNameFn, sResourceAlias);
+}
+}  // namespace peltoResource
+
+namespace peltoEventManager {
+
+inline void sendEventToEventManager(const OVXX::AIVariable& sEventName, const OVXX::AIVariable& nPlayerID) {
+    OVXX::InvokePlugin<0>(sendEventToEventManagerFn, sEventName, nPlayerID);
+}
+inline void sendEventToEventManager(const OVXX::AIVariable& sEventName, const OVXX::AIVariable& nPlayerID,
+                                    const OVXX::AIVariable& oEventParameter1) {
+    OVXX::InvokePlugin<0>(sendEventToEventManagerFn, sEventName, nPlayerID, oEventParameter1);
+}
+}  // namespace peltoEventManager
+
+namespace korvaGame {
+
+inline OVXX::AIVariable getOSType() {
+    return OVXX::InvokePlugin<1>(getOSTypeFn);
+}
+inline OVXX::AIResults<2> getPlayerInput(const OVXX::AIVariable& nPlayerId) {
+    return OVXX::InvokePlugin<2>(getPlayerInputFn, nPlayerId);
+}
+inline OVXX::AIVariable isInGame() {
+    return OVXX::InvokePlugin<1>(isInGameFn);
+}
+inline OVXX::AIVariable getElapsedInGameTime(const OVXX::AIVariable& bConsiderMiniGame,
+                                             const OVXX::AIVariable& bConsiderCutscene) {
+    return OVXX::InvokePlugin<1>(getElapsedInGameTimeFn, bConsiderMiniGame, bConsiderCutscene);
+}
+inline void setGamePhase(const OVXX::AIVariable& nGamePhase) {
+    OVXX::InvokePlugin<0>(setGamePhaseFn, nGamePhase);
+}
+}  // namespace korvaGame
+
+namespace peltoTools {
+
+inline OVXX::AIResults<3> getCurrentDate() {
+    return OVXX::InvokePlugin<3>(getCurrentDateFn);
+}
+inline OVXX::AIVariable getLocalizedText(const OVXX::AIVariable& id) {
+    return OVXX::InvokePlugin<1>(getLocalizedTextFn, id);
+}
+inline OVXX::AIVariable getLanguageAt(const OVXX::AIVariable& id) {
+    return OVXX::InvokePlugin<1>(getLanguageAtFn, id);
+}
+}  // namespace peltoTools
+
+namespace peltoInput {
+
+inline OVXX::AIResults<2> getInput(const OVXX::AIVariable& nPlayerIndex) {
+    return OVXX::InvokePlugin<2>(getInputFn, nPlayerIndex);
+}
+inline void setInput(const OVXX::AIVariable& nPlayerIndex, const OVXX::AIVariable& nInputId,
+                     const OVXX::AIVariable& nInputType) {
+    OVXX::InvokePlugin<0>(setInputFn, nPlayerIndex, nInputId, nInputType);
+}
+inline void setPSMoveParameters(const OVXX::AIVariable& nPSMoveSensibility, const OVXX::AIVariable& bPSMoveBottom) {
+    OVXX::InvokePlugin<0>(setPSMoveParametersFn, nPSMoveSensibility, bPSMoveBottom);
+}
+}  // namespace peltoInput
+
+namespace peltoUser {
+
+inline void showSignInUI() {
+    OVXX::InvokePlugin<0>(showSignInUIFn);
+}
+}  // namespace peltoUser
+
+namespace peltoSocial {
+
+inline OVXX::AIVariable setUserContext(const OVXX::AIVariable& nPlayer, const OVXX::AIVariable& nContextId,
+                                       const OVXX::AIVariable& nContextValue) {
+    return OVXX::InvokePlugin<1>(setUserContextFn, nPlayer, nContextId, nContextValue);
+}
+inline OVXX::AIVariable unlockAchievementDirect(const OVXX::AIVariable& nPlayer,
+                                                const OVXX::AIVariable& nAchievementId) {
+    return OVXX::InvokePlugin<1>(unlockAchievementDirectFn, nPlayer, nAchievementId);
+}
+inline OVXX::AIVariable setActionLumraCompleted(const OVXX::AIVariable& sActionKey) {
+    return OVXX::InvokePlugin<1>(setActionLumraCompletedFn, sActionKey);
+}
+inline void showLeaderboardUI(const OVXX::AIVariable& nLeaderboardId, const OVXX::AIVariable& nPlayer) {
+    OVXX::InvokePlugin<0>(showLeaderboardUIFn, nLeaderboardId, nPlayer);
+}
+inline OVXX::AIVariable readHighScore(const OVXX::AIVariable& nLeaderboardId, const OVXX::AIVariable& nUserTypeFilter,
+                                      const OVXX::AIVariable& nNumRows, const OVXX::AIVariable& nRankStart) {
+    return OVXX::InvokePlugin<1>(readHighScoreFn, nLeaderboardId, nUserTypeFilter, nNumRows, nRankStart);
+}
+inline OVXX::AIResults<5> getHighScoreAt(const OVXX::AIVariable& nRow) {
+    return OVXX::InvokePlugin<5>(getHighScoreAtFn, nRow);
+}
+inline OVXX::AIVariable writeHighScore(const OVXX::AIVariable& nLeaderboardId, const OVXX::AIVariable& nPlayer,
+                                       const OVXX::AIVariable& nScore, const OVXX::AIVariable& nTime) {
+    return OVXX::InvokePlugin<1>(writeHighScoreFn, nLeaderboardId, nPlayer, nScore, nTime);
+}
+}  // namespace peltoSocial
+
+namespace peltoBusiness {
+
+inline void logEventForStat(const OVXX::AIVariable& a0, const OVXX::AIVariable& a1, const OVXX::AIVariable& a2,
+                            const OVXX::AIVariable& a3) {
+    OVXX::InvokePlugin<0>(logEventForStatFn, a0, a1, a2, a3);
+}
+inline void logEventForStat(const OVXX::AIVariable& a0, const OVXX::AIVariable& a1, const OVXX::AIVariable& a2,
+                            const OVXX::AIVariable& a3, const OVXX::AIVariable& a4, const OVXX::AIVariable& a5,
+                            const OVXX::AIVariable& a6, const OVXX::AIVariable& a7) {
+    OVXX::InvokePlugin<0>(logEventForStatFn, a0, a1, a2, a3, a4, a5, a6, a7);
+}
+inline void logEventForStat(const OVXX::AIVariable& a0, const OVXX::AIVariable& a1, const OVXX::AIVariable& a2,
+                            const OVXX::AIVariable& a3, const OVXX::AIVariable& a4, const OVXX::AIVariable& a5,
+                            const OVXX::AIVariable& a6, const OVXX::AIVariable& a7, const OVXX::AIVariable& a8,
+                            const OVXX::AIVariable& a9) {
+    OVXX::InvokePlugin<0>(logEventForStatFn, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9);
+}
+}  // namespace peltoBusiness
+
+namespace peltoSave {
+
+inline OVXX::AIVariable setStoredString(const OVXX::AIVariable& nDictionaryIndex, const OVXX::AIVariable& sEntryName,
+                                        const OVXX::AIVariable& sValue) {
+    return OVXX::InvokePlugin<1>(setStoredStringFn, nDictionaryIndex, sEntryName, sValue);
+}
+inline OVXX::AIVariable setSessionString(const OVXX::AIVariable& nDictionaryIndex, const OVXX::AIVariable& sEntryName,
+                                         const OVXX::AIVariable& sValue) {
+    return OVXX::InvokePlugin<1>(setSessionStringFn, nDictionaryIndex, sEntryName, sValue);
+}
+inline OVXX::AIVariable setStoredBool(const OVXX::AIVariable& nDictionaryIndex, const OVXX::AIVariable& sEntryName,
+                                      const OVXX::AIVariable& bValue) {
+    return OVXX::InvokePlugin<1>(setStoredBoolFn, nDictionaryIndex, sEntryName, bValue);
+}
+inline OVXX::AIVariable setSessionBool(const OVXX::AIVariable& nDictionaryIndex, const OVXX::AIVariable& sEntryName,
+                                       const OVXX::AIVariable& bValue) {
+    return OVXX::InvokePlugin<1>(setSessionBoolFn, nDictionaryIndex, sEntryName, bValue);
+}
+inline OVXX::AIVariable setStoredNumber(const OVXX::AIVariable& nDictionaryIndex, const OVXX::AIVariable& sEntryName,
+                                        const OVXX::AIVariable& nValue) {
+    return OVXX::InvokePlugin<1>(setStoredNumberFn, nDictionaryIndex, sEntryName, nValue);
+}
+inline OVXX::AIVariable setSessionNumber(const OVXX::AIVariable& nDictionaryIndex, const OVXX::AIVariable& sEntryName,
+                                         const OVXX::AIVariable& nValue) {
+    return OVXX::InvokePlugin<1>(setSessionNumberFn, nDictionaryIndex, sEntryName, nValue);
+}
+inline OVXX::AIVariable getStoredDictionary(const OVXX::AIVariable& sDictionaryName) {
+    return OVXX::InvokePlugin<1>(getStoredDictionaryFn, sDictionaryName);
+}
+inline OVXX::AIVariable getStoredDictionary(const OVXX::AIVariable& sDictionaryName,
+                                            const OVXX::AIVariable& nParentDictionaryIndex) {
+    return OVXX::InvokePlugin<1>(getStoredDictionaryFn, sDictionaryName, nParentDictionaryIndex);
+}
+inline OVXX::AIVariable getSessionDictionary(const OVXX::AIVariable& sDictionaryName) {
+    return OVXX::InvokePlugin<1>(getSessionDictionaryFn, sDictionaryName);
+}
+inline OVXX::AIVariable getSessionDictionary(const OVXX::AIVariable& sDictionaryName,
+                                             const OVXX::AIVariable& nParentDictionaryIndex) {
+    return OVXX::InvokePlugin<1>(getSessionDictionaryFn, sDictionaryName, nParentDictionaryIndex);
+}
+inline OVXX::AIVariable getSessionString(const OVXX::AIVariable& nDictionaryIndex, const OVXX::AIVariable& sEntryName) {
+    return OVXX::InvokePlugin<1>(getSessionStringFn, nDictionaryIndex, sEntryName);
+}
+inline OVXX::AIVariable getSessionBool(const OVXX::AIVariable& nDictionaryIndex, const OVXX::AIVariable& sEntryName) {
+    return OVXX::InvokePlugin<1>(getSessionBoolFn, nDictionaryIndex, sEntryName);
+}
+inline OVXX::AIVariable getStoredBool(const OVXX::AIVariable& nDictionaryIndex, const OVXX::AIVariable& sEntryName) {
+    return OVXX::InvokePlugin<1>(getStoredBoolFn, nDictionaryIndex, sEntryName);
+}
+inline OVXX::AIVariable getStoredNumber(const OVXX::AIVariable& nDictionaryIndex, const OVXX::AIVariable& sEntryName) {
+    return OVXX::InvokePlugin<1>(getStoredNumberFn, nDictionaryIndex, sEntryName);
+}
+inline OVXX::AIVariable getSessionNumber(const OVXX::AIVariable& nDictionaryIndex, const OVXX::AIVariable& sEntryName) {
+    return OVXX::InvokePlugin<1>(getSessionNumberFn, nDictionaryIndex, sEntryName);
+}
+}  // namespace peltoSave
+
+namespace PeltoShop {
+
+inline OVXX::AIVariable getAllPackOfItem(const OVXX::AIVariable& sItemName, const OVXX::AIVariable& tPacks) {
+    return OVXX::InvokePlugin<1>(getAllPackOfItemFn, sItemName, tPacks);
+}
+inline OVXX::AIVariable getItemNameOfPack(const OVXX::AIVariable& sPackName) {
+    return OVXX::InvokePlugin<1>(getItemNameOfPackFn, sPackName);
+}
+inline OVXX::AIVariable getRemainingMoney(const OVXX::AIVariable& sMoneyName) {
+    return OVXX::InvokePlugin<1>(getRemainingMoneyFn, sMoneyName);
+}
+inline OVXX::AIResults<2> getPackPrice(const OVXX::AIVariable& sPackName) {
+    return OVXX::InvokePlugin<2>(getPackPriceFn, sPackName);
+}
+}  // namespace PeltoShop

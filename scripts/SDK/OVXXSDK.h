@@ -1,0 +1,17 @@
+#pragma once
+
+// The script SDK: everything a compiled AI model includes.
+//
+//   values      OVXX::AIVariable, S("txt"), N(1.f), B(true), AIResults<N>
+//   families    constants (OVXX::hud.k...) and call stubs (OVXX::API::hud.getComponent)
+//   plug-in     binding slots, constants and stubs (korvaGame::getPlayerInput)
+//   models      OVXX::AIModel, descriptor tables, thunks and the registries
+
+#include "EngineCore/OVXX/AIModel.h"
+#include "EngineCore/OVXX/AIVariable.h"
+#include "EngineCore/OVXX/FamilyConstants.h"
+#include "EngineCore/OVXX/OVXXRegistry.h"
+#include "SDK/OVXXPluginBinder.h"
+#include "SDK/OVXXPluginStubs.h"
+#include "SDK/OVXXScriptAPIStubs.h"
+#include "SDK/OVXXValues.h"

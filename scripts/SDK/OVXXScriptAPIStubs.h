@@ -1,0 +1,433 @@
+#pragma once
+
+// Script API call stubs: one family object per family under OVXX::API,
+// each stub named after its function (OVXX::API::table.getAt(t, i)).
+// Every stub runs InvokeScriptAPI, the sequence handlers also run in place.
+
+#include <type_traits>
+
+#include "SDK/OVXXScriptAPICall.h"
+
+namespace OVXX {
+
+template <class... Arguments>
+constexpr bool AllValues() {
+    return (std::is_same_v<Arguments, AIVariable> && ...);
+}
+
+// Largest record a stub hands back: table.getRangeAt asks for at most this.
+constexpr int kMaxRangeResults = 32;
+
+struct AnimationStubs {
+    AIVariable getClipKeyFrameRangeMax(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::animation_getClipKeyFrameRangeMax, a0, a1);
+    }
+};
+
+struct ApplicationStubs {
+    AIVariable getUserAt(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::application_getUserAt, a0); }
+    AIVariable getTotalFrameTime() const { return InvokeScriptAPI<1>(Slot::application_getTotalFrameTime); }
+    void setOption(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::application_setOption, a0, a1);
+    }
+    AIVariable getOption(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::application_getOption, a0); }
+};
+
+struct HashtableStubs {
+    AIVariable getSize(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::hashtable_getSize, a0); }
+    AIVariable get(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::hashtable_get, a0, a1);
+    }
+    void set(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::hashtable_set, a0, a1, a2);
+    }
+    void empty(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::hashtable_empty, a0); }
+    void add(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::hashtable_add, a0, a1, a2);
+    }
+    void remove(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hashtable_remove, a0, a1);
+    }
+    AIVariable contains(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::hashtable_contains, a0, a1);
+    }
+    AIVariable create() const { return InvokeScriptAPI<1>(Slot::hashtable_create); }
+};
+
+struct HudStubs {
+    AIVariable newComponent(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        return InvokeScriptAPI<1>(Slot::hud_newComponent, a0, a1, a2);
+    }
+    AIVariable getComponent(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::hud_getComponent, a0, a1);
+    }
+    void setComponentZOrder(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setComponentZOrder, a0, a1);
+    }
+    AIVariable getComponentZOrder(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::hud_getComponentZOrder, a0);
+    }
+    AIVariable setComponentContainer(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::hud_setComponentContainer, a0, a1);
+    }
+    void setComponentOrigin(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setComponentOrigin, a0, a1);
+    }
+    AIVariable getComponentOrigin(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::hud_getComponentOrigin, a0);
+    }
+    void setComponentPosition(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::hud_setComponentPosition, a0, a1, a2);
+    }
+    AIResults<2> getComponentPosition(const AIVariable& a0) const {
+        return InvokeScriptAPI<2>(Slot::hud_getComponentPosition, a0);
+    }
+    void setComponentSize(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::hud_setComponentSize, a0, a1, a2);
+    }
+    AIResults<2> getComponentSize(const AIVariable& a0) const {
+        return InvokeScriptAPI<2>(Slot::hud_getComponentSize, a0);
+    }
+    void setComponentOpacity(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setComponentOpacity, a0, a1);
+    }
+    AIVariable getComponentOpacity(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::hud_getComponentOpacity, a0);
+    }
+    void setComponentVisible(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setComponentVisible, a0, a1);
+    }
+    AIVariable setComponentBackgroundImage(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::hud_setComponentBackgroundImage, a0, a1);
+    }
+    AIVariable getComponentBackgroundImageName(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::hud_getComponentBackgroundImageName, a0);
+    }
+    void setComponentBackgroundColor(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
+                                     const AIVariable& a3, const AIVariable& a4) const {
+        InvokeScriptAPI<0>(Slot::hud_setComponentBackgroundColor, a0, a1, a2, a3, a4);
+    }
+    AIResults<4> getComponentBackgroundColor(const AIVariable& a0) const {
+        return InvokeScriptAPI<4>(Slot::hud_getComponentBackgroundColor, a0);
+    }
+    void setComponentForegroundColor(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
+                                     const AIVariable& a3, const AIVariable& a4) const {
+        InvokeScriptAPI<0>(Slot::hud_setComponentForegroundColor, a0, a1, a2, a3, a4);
+    }
+    AIResults<4> getComponentForegroundColor(const AIVariable& a0) const {
+        return InvokeScriptAPI<4>(Slot::hud_getComponentForegroundColor, a0);
+    }
+    AIResults<4> getComponentBorderColor(const AIVariable& a0) const {
+        return InvokeScriptAPI<4>(Slot::hud_getComponentBorderColor, a0);
+    }
+    void setComponentIgnoredByPointer(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setComponentIgnoredByPointer, a0, a1);
+    }
+    void setComponentBackgroundImageUVOffset(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::hud_setComponentBackgroundImageUVOffset, a0, a1, a2);
+    }
+    AIResults<2> getComponentBackgroundImageUVOffset(const AIVariable& a0) const {
+        return InvokeScriptAPI<2>(Slot::hud_getComponentBackgroundImageUVOffset, a0);
+    }
+    void setComponentBackgroundImageUVScale(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::hud_setComponentBackgroundImageUVScale, a0, a1, a2);
+    }
+    AIResults<2> getComponentBackgroundImageUVScale(const AIVariable& a0) const {
+        return InvokeScriptAPI<2>(Slot::hud_getComponentBackgroundImageUVScale, a0);
+    }
+    void setLabelText(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setLabelText, a0, a1);
+    }
+    AIVariable setLabelFont(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::hud_setLabelFont, a0, a1);
+    }
+    void setButtonText(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setButtonText, a0, a1);
+    }
+    void setButtonTextEncoding(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setButtonTextEncoding, a0, a1);
+    }
+    AIVariable setButtonFont(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::hud_setButtonFont, a0, a1);
+    }
+    void setProgressValue(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setProgressValue, a0, a1);
+    }
+    AIVariable getProgressValue(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::hud_getProgressValue, a0);
+    }
+    template <class... A>
+    AIVariable callAction(const A&... a) const {
+        static_assert(AllValues<A...>() && VariadicCountFits<2, A...>(), "hud.callAction takes 2 to 16 values");
+        return InvokeScriptAPI<1>(Slot::hud_callAction, a...);
+    }
+};
+
+struct InputStubs {
+    AIVariable enableMultiTouch(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::input_enableMultiTouch, a0, a1);
+    }
+};
+
+struct LogStubs {
+    template <class... A>
+    void message(const A&... a) const {
+        static_assert(AllValues<A...>() && VariadicCountFits<1, A...>(), "log.message takes 1 to 16 values");
+        InvokeScriptAPI<0>(Slot::log_message, a...);
+    }
+    template <class... A>
+    void warning(const A&... a) const {
+        static_assert(AllValues<A...>() && VariadicCountFits<1, A...>(), "log.warning takes 1 to 16 values");
+        InvokeScriptAPI<0>(Slot::log_warning, a...);
+    }
+    template <class... A>
+    void error(const A&... a) const {
+        static_assert(AllValues<A...>() && VariadicCountFits<1, A...>(), "log.error takes 1 to 16 values");
+        InvokeScriptAPI<0>(Slot::log_error, a...);
+    }
+};
+
+struct MathStubs {
+    AIVariable clamp(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        return InvokeScriptAPI<1>(Slot::math_clamp, a0, a1, a2);
+    }
+    AIVariable interpolate(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        return InvokeScriptAPI<1>(Slot::math_interpolate, a0, a1, a2);
+    }
+    AIVariable min(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::math_min, a0, a1);
+    }
+    AIVariable max(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::math_max, a0, a1);
+    }
+    AIVariable random(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::math_random, a0, a1);
+    }
+    AIVariable floor(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::math_floor, a0); }
+    AIVariable trunc(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::math_trunc, a0, a1);
+    }
+    AIVariable abs(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::math_abs, a0); }
+    AIVariable mod(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::math_mod, a0, a1);
+    }
+    AIResults<3> vectorNormalize(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        return InvokeScriptAPI<3>(Slot::math_vectorNormalize, a0, a1, a2);
+    }
+    AIVariable vectorLength(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        return InvokeScriptAPI<1>(Slot::math_vectorLength, a0, a1, a2);
+    }
+};
+
+struct ObjectStubs {
+    AIVariable getIDString(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::object_getIDString, a0); }
+    AIVariable hasController(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::object_hasController, a0, a1);
+    }
+    AIVariable getScene(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::object_getScene, a0); }
+    void setParent(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::object_setParent, a0, a1, a2);
+    }
+    template <class... A>
+    void sendEvent(const A&... a) const {
+        static_assert(AllValues<A...>() && VariadicCountFits<3, A...>(), "object.sendEvent takes 3 to 16 values");
+        InvokeScriptAPI<0>(Slot::object_sendEvent, a...);
+    }
+    AIResults<3> getTranslation(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<3>(Slot::object_getTranslation, a0, a1);
+    }
+    // The space (0 global, 1 parent, 2 local) travels as a number.
+    void setTranslation(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
+                        u8 space) const {
+        InvokeScriptAPI<0>(Slot::object_setTranslation, a0, a1, a2, a3,
+                           AIVariable::MakeNumber(static_cast<float>(space)));
+    }
+    void setVisible(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::object_setVisible, a0, a1);
+    }
+    AIVariable getAIModelNameAt(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::object_getAIModelNameAt, a0, a1);
+    }
+    AIVariable getAIVariable(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        return InvokeScriptAPI<1>(Slot::object_getAIVariable, a0, a1, a2);
+    }
+    AIVariable setAIVariable(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
+                             const AIVariable& a3) const {
+        return InvokeScriptAPI<1>(Slot::object_setAIVariable, a0, a1, a2, a3);
+    }
+    AIVariable getAIState(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::object_getAIState, a0, a1);
+    }
+    template <class... A>
+    void sendEventImmediate(const A&... a) const {
+        static_assert(AllValues<A...>() && VariadicCountFits<3, A...>(),
+                      "object.sendEventImmediate takes 3 to 16 values");
+        InvokeScriptAPI<0>(Slot::object_sendEventImmediate, a...);
+    }
+};
+
+struct SceneStubs {
+    AIVariable getTaggedObject(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::scene_getTaggedObject, a0, a1);
+    }
+    AIVariable createRuntimeObject(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::scene_createRuntimeObject, a0, a1);
+    }
+    void destroyRuntimeObject(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::scene_destroyRuntimeObject, a0, a1);
+    }
+    void setPostEffect4Parameters(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
+                                  const AIVariable& a3, const AIVariable& a4) const {
+        InvokeScriptAPI<0>(Slot::scene_setPostEffect4Parameters, a0, a1, a2, a3, a4);
+    }
+};
+
+struct ShapeStubs {
+    void setMeshOpacity(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::shape_setMeshOpacity, a0, a1);
+    }
+};
+
+struct StringStubs {
+    AIVariable getLength(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::string_getLength, a0); }
+    template <class... A>
+    AIVariable format(const A&... a) const {
+        static_assert(AllValues<A...>() && VariadicCountFits<2, A...>(), "string.format takes 2 to 16 values");
+        return InvokeScriptAPI<1>(Slot::string_format, a...);
+    }
+    AIVariable replace(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        return InvokeScriptAPI<1>(Slot::string_replace, a0, a1, a2);
+    }
+    AIVariable contains(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::string_contains, a0, a1);
+    }
+    AIVariable findFirst(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        return InvokeScriptAPI<1>(Slot::string_findFirst, a0, a1, a2);
+    }
+    AIVariable explode(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        return InvokeScriptAPI<1>(Slot::string_explode, a0, a1, a2);
+    }
+    AIVariable lower(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::string_lower, a0); }
+    AIVariable toNumber(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::string_toNumber, a0); }
+    AIVariable getSubString(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        return InvokeScriptAPI<1>(Slot::string_getSubString, a0, a1, a2);
+    }
+    AIVariable compare(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::string_compare, a0, a1);
+    }
+};
+
+struct SystemStubs {
+    AIVariable getOSType() const { return InvokeScriptAPI<1>(Slot::system_getOSType); }
+};
+
+struct TableStubs {
+    AIVariable isEmpty(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::table_isEmpty, a0); }
+    AIVariable getSize(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::table_getSize, a0); }
+    AIVariable getAt(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::table_getAt, a0, a1);
+    }
+    AIVariable getFirst(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::table_getFirst, a0); }
+    void setAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::table_setAt, a0, a1, a2);
+    }
+    void empty(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::table_empty, a0); }
+    void add(const AIVariable& a0, const AIVariable& a1) const { InvokeScriptAPI<0>(Slot::table_add, a0, a1); }
+    void removeFirst(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::table_removeFirst, a0); }
+    void insertAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::table_insertAt, a0, a1, a2);
+    }
+    AIVariable contains(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::table_contains, a0, a1);
+    }
+    // The count is clamped so that the values written stay inside the record.
+    AIResults<kMaxRangeResults> getRangeAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        const AIVariable count =
+            a2.ToNumber() > kMaxRangeResults ? AIVariable::MakeNumber(static_cast<float>(kMaxRangeResults)) : a2;
+        return InvokeScriptAPI<kMaxRangeResults>(Slot::table_getRangeAt, a0, a1, count);
+    }
+    template <class... A>
+    void setRangeAt(const A&... a) const {
+        static_assert(AllValues<A...>() && VariadicCountFits<4, A...>(), "table.setRangeAt takes 4 to 16 values");
+        InvokeScriptAPI<0>(Slot::table_setRangeAt, a...);
+    }
+    AIVariable create() const { return InvokeScriptAPI<1>(Slot::table_create); }
+};
+
+struct UserStubs {
+    template <class... A>
+    void sendEvent(const A&... a) const {
+        static_assert(AllValues<A...>() && VariadicCountFits<3, A...>(), "user.sendEvent takes 3 to 16 values");
+        InvokeScriptAPI<0>(Slot::user_sendEvent, a...);
+    }
+    template <class... A>
+    void postEvent(const A&... a) const {
+        static_assert(AllValues<A...>() && VariadicCountFits<4, A...>(), "user.postEvent takes 4 to 16 values");
+        InvokeScriptAPI<0>(Slot::user_postEvent, a...);
+    }
+    AIVariable getActiveCamera(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::user_getActiveCamera, a0);
+    }
+    AIVariable getAIVariable(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        return InvokeScriptAPI<1>(Slot::user_getAIVariable, a0, a1, a2);
+    }
+    AIVariable setAIVariable(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
+                             const AIVariable& a3) const {
+        return InvokeScriptAPI<1>(Slot::user_setAIVariable, a0, a1, a2, a3);
+    }
+    AIVariable getAIState(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::user_getAIState, a0, a1);
+    }
+    template <class... A>
+    void sendEventImmediate(const A&... a) const {
+        static_assert(AllValues<A...>() && VariadicCountFits<4, A...>(),
+                      "user.sendEventImmediate takes 4 to 16 values");
+        InvokeScriptAPI<0>(Slot::user_sendEventImmediate, a...);
+    }
+};
+
+struct XmlStubs {
+    AIVariable getRootElement(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::xml_getRootElement, a0); }
+    AIVariable getElementChildCount(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::xml_getElementChildCount, a0);
+    }
+    AIVariable getElementChildAt(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::xml_getElementChildAt, a0, a1);
+    }
+    AIVariable getElementAttributeWithName(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::xml_getElementAttributeWithName, a0, a1);
+    }
+    AIVariable getElementFirstChildWithName(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::xml_getElementFirstChildWithName, a0, a1);
+    }
+    AIVariable getElementNextSiblingWithName(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::xml_getElementNextSiblingWithName, a0, a1);
+    }
+    AIVariable getAttributeValue(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::xml_getAttributeValue, a0);
+    }
+    AIVariable createFromResource(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::xml_createFromResource, a0, a1);
+    }
+};
+
+namespace API {
+
+inline constexpr AnimationStubs animation{};
+inline constexpr ApplicationStubs application{};
+inline constexpr HashtableStubs hashtable{};
+inline constexpr HudStubs hud{};
+inline constexpr InputStubs input{};
+inline constexpr LogStubs log{};
+inline constexpr MathStubs math{};
+inline constexpr ObjectStubs object{};
+inline constexpr SceneStubs scene{};
+inline constexpr ShapeStubs shape{};
+inline constexpr StringStubs string{};
+inline constexpr SystemStubs system{};
+inline constexpr TableStubs table{};
+inline constexpr UserStubs user{};
+inline constexpr XmlStubs xml{};
+
+}  // namespace API
+}  // namespace OVXX
