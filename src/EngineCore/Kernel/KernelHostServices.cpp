@@ -9,6 +9,7 @@
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Buffer.h"
 #include "EngineCore/LowLevel/Core/Convert.h"
+#include "EngineCore/LowLevel/Core/File.h"
 #include "EngineCore/LowLevel/Core/ImageUtils.h"
 #include "EngineCore/LowLevel/Core/Log.h"
 
@@ -65,6 +66,9 @@ void WarnInvalidCacheName(const String& name) {
                   name.GetTextLength() > 0 ? name.GetText() : "");
 }
 
+constexpr i32 kCachePropertyWidth = 1;
+constexpr i32 kCachePropertyHeight = 2;
+constexpr i32 kCachePropertySize = 6;
 constexpr u32 kJPGHeaderSearch = 256 * 1024;
 
 // Width and height from the header of a texture file under the root
@@ -361,9 +365,23 @@ bool Kernel::GetCacheFileProperty(const String& name, i32 property, float* value
         WarnInvalidCacheName(name);
         return false;
     }
-    if (property != 1 && property != 2) {
-        // The file size needs the file layer; 3-5 are never answered.
-        return false;
+    if (property == kCachePropertySize) {
+        const String cacheName = MakeCacheName(name);
+        if (cacheName.IsEmpty()) {
+            return false;
+        }
+        File file;
+        if (!file.OpenForRead(cacheName.GetText(), 1, nullptr, 0, 0, 0)) {
+            return false;
+        }
+        if (value != nullptr) {
+            *value = static_cast<float>(file.GetSize());
+        }
+        file.Close();
+        return true;
+    }
+    if (property != kCachePropertyWidth && property != kCachePropertyHeight) {
+        return false;  // 3-5 are never answered
     }
     if (!IsSafeRelativeName(name)) {
         WarnInvalidCacheName(name);
@@ -375,7 +393,7 @@ bool Kernel::GetCacheFileProperty(const String& name, i32 property, float* value
         return false;
     }
     if (value != nullptr) {
-        *value = static_cast<float>(property == 1 ? width : height);
+        *value = static_cast<float>(property == kCachePropertyWidth ? width : height);
     }
     return true;
 }
