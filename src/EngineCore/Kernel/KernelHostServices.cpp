@@ -66,6 +66,11 @@ void WarnInvalidCacheName(const String& name) {
                   name.GetTextLength() > 0 ? name.GetText() : "");
 }
 
+constexpr i32 kCachePropertyWidth = 1;
+constexpr i32 kCachePropertyHeight = 2;
+constexpr i32 kCachePropertySize = 6;
+constexpr u32 kJPGHeaderSearch = 256 * 1024;
+
 // Width and height from the header of a texture file under the root
 // folder's texture folder.
 bool ReadImageSize(const String& root, const String& name, u32* width, u32* height) {
@@ -74,18 +79,30 @@ bool ReadImageSize(const String& root, const String& name, u32* width, u32* heig
     String path;
     path.InitConcatCString(root, "Resources/Textures/");
     path.Append(name);
-    const char* text = path.GetText();
+    Buffer header;
     if (std::strcmp(extension, "tga") == 0) {
-        return ImageUtils::GetTGAInfoFromFile(text, width, height, nullptr);
+        return header.LoadFile(path.GetText(), 0, 18) &&
+               ImageUtils::GetTGAInfo(header.GetData(), header.GetSize(), width, height, nullptr);
     }
     if (std::strcmp(extension, "jpg") == 0) {
-        return ImageUtils::GetJPGInfoFromFile(text, width, height);
+        // The frame header follows any application segments.
+        return header.LoadFile(path.GetText(), 0, kJPGHeaderSearch) &&
+               ImageUtils::GetJPGInfo(header.GetData(), header.GetSize(), width, height);
     }
     if (std::strcmp(extension, "dds") == 0) {
-        return ImageUtils::GetDDSInfoFromFile(text, width, height, nullptr);
+        return header.LoadFile(path.GetText(), 0, 128) &&
+               ImageUtils::GetDDSInfo(header.GetData(), header.GetSize(), width, height, nullptr, nullptr, nullptr);
     }
     if (std::strcmp(extension, "ddz") == 0) {
-        return ImageUtils::GetDDZInfoFromFile(text, width, height);
+        // "DDZ ", then the DDS header from its size field: size, flags,
+        // height, width.
+        if (!header.LoadFile(path.GetText(), 0, 20) || header.GetSize() < 20 ||
+            std::memcmp(header.GetData(), "DDZ ", 4) != 0) {
+            return false;
+        }
+        *height = ReadU32LE(header.GetData() + 12);
+        *width = ReadU32LE(header.GetData() + 16);
+        return true;
     }
     return false;
 }
@@ -348,20 +365,23 @@ bool Kernel::GetCacheFileProperty(const String& name, i32 property, float* value
         WarnInvalidCacheName(name);
         return false;
     }
-    if (property == 6) {
+    if (property == kCachePropertySize) {
         const String cacheName = MakeCacheName(name);
+        if (cacheName.IsEmpty()) {
+            return false;
+        }
         File file;
-        if (cacheName.GetTextLength() == 0 || !file.OpenForRead(cacheName.GetText(), 1, " ", 1, 0, 0)) {
+        if (!file.OpenForRead(cacheName.GetText(), 1, nullptr, 0, 0, 0)) {
             return false;
         }
         if (value != nullptr) {
-            *value = static_cast<float>(file.GetBuffer().GetSize());
+            *value = static_cast<float>(file.GetSize());
         }
+        file.Close();
         return true;
     }
-    if (property != 1 && property != 2) {
-        // 3-5 are never answered.
-        return false;
+    if (property != kCachePropertyWidth && property != kCachePropertyHeight) {
+        return false;  // 3-5 are never answered
     }
     if (!IsSafeRelativeName(name)) {
         WarnInvalidCacheName(name);
@@ -373,7 +393,7 @@ bool Kernel::GetCacheFileProperty(const String& name, i32 property, float* value
         return false;
     }
     if (value != nullptr) {
-        *value = static_cast<float>(property == 1 ? width : height);
+        *value = static_cast<float>(property == kCachePropertyWidth ? width : height);
     }
     return true;
 }

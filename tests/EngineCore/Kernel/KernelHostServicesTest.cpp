@@ -171,7 +171,7 @@ TEST_F(KernelHostTest, CacheCallbacksGetTheCacheName) {
     EXPECT_EQ(gCalls.streaming[2], false);
 }
 
-TEST_F(KernelHostTest, CacheFilePropertiesWithoutReadersAnswerFalse) {
+TEST_F(KernelHostTest, CacheFilePropertiesOfMissingFilesAnswerFalse) {
     LogRecorder log;
     float value = 7.0f;
     for (i32 property = -1; property <= 8; ++property) {
