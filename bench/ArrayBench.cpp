@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "EngineCore/LowLevel/Core/Array.h"
+#include "support/BenchSize.h"
 
-static constexpr u32 kItemCount = 1000000;
+// 1M items; fewer in the smoke run, as growth past 1,024 is linear.
+static const u32 kItemCount = static_cast<u32>(BenchSize(1000000, 20000));
 
 static void Ours_Add(benchmark::State& state) {
     for (auto _ : state) {

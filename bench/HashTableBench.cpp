@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "EngineCore/LowLevel/Core/HashTable.h"
+#include "support/BenchSize.h"
 
 namespace {
 
-constexpr u32 kKeyCount = 10000;
+const u32 kKeyCount = static_cast<u32>(BenchSize(10000, 1000));
 
 std::vector<std::string> MakeKeys() {
     std::vector<std::string> keys;

@@ -16,7 +16,8 @@ using OVXX::AIVariable;
 
 namespace {
 
-constexpr u32 kPoolSize = 1 << 20;
+// A script call uses a few kilobytes of pool before the next reset.
+constexpr u32 kPoolSize = 16 << 10;
 
 void EnsurePool() {
     if (AIVariable::GetStringPoolCapacity() - AIVariable::GetStringPoolUsed() < 256) {

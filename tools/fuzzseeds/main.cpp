@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineCore/LowLevel/Core/File.h"
 #include "support/PackWriter.h"
 
 namespace {
@@ -38,6 +39,31 @@ bool WritePackSeeds(const std::filesystem::path& folder) {
     return ok;
 }
 
+// Files written through File itself, in both modes.
+bool WriteFileSeeds(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    bool ok = true;
+    const std::vector<u8> block = PatternBytes(300, 4);
+    for (u8 binary : {1, 0}) {
+        const std::string path = (folder / (binary != 0 ? "typed.bin" : "typed.txt")).string();
+        File file;
+        ok = file.OpenForWrite(path.c_str(), binary, 0) && ok;
+        file.BeginWriteChunk();
+        file.WriteUInt32(3);
+        file.WriteString("name");
+        file.WriteVector3({1.0f, 2.0f, 3.0f});
+        file.BeginWriteChunk();
+        file.WriteCompressed(block.data(), 1, static_cast<u32>(block.size()));
+        file.EndWriteChunk();
+        const u16 shorts[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        file.WriteUInt16Array8(shorts);
+        file.EndWriteChunk();
+        file.Close();
+    }
+    ok = WriteBytesToFile((folder / "words.txt").string(), Text("  abc def,12 -7 2.5;x")) && ok;
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,5 +72,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path root(argv[1]);
-    return WritePackSeeds(root / "pak_open") ? 0 : 1;
+    const bool packs = WritePackSeeds(root / "pak_open");
+    const bool files = WriteFileSeeds(root / "file_read");
+    return packs && files ? 0 : 1;
 }

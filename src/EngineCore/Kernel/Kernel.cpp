@@ -28,6 +28,7 @@
 #include "EngineCore/LowLevel/Core/Memory.h"
 #include "EngineCore/LowLevel/Core/Noise.h"
 #include "EngineCore/LowLevel/Core/StringManager.h"
+#include "EngineCore/LowLevel/Core/SystemInfo.h"
 #include "EngineCore/LowLevel/Core/Timer.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXRenderTarget.h"
@@ -146,6 +147,7 @@ bool Kernel::Init(i32 startMode) {
     Math::Init();
     Noise::Init();
     Log::Init();
+    SystemInfo::Init();
     for (const NamedSlot& category : kLogCategories) {
         Log::RegisterCategory(category.number, category.name);
     }
@@ -422,6 +424,7 @@ void Kernel::Shutdown() {
     mClientOptions.Clear(true);
 
     StringManager::GetInstance().DumpStatistics();
+    SystemInfo::Shutdown();
     Log::ClearCategories();
     mStopRequested = false;
     mInitialized = false;

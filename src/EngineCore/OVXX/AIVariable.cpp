@@ -14,13 +14,6 @@ namespace {
 
 const char kEmptyText[] = "";
 
-struct StringPoolState {
-    u32 used;
-    u32 capacity;
-    char* block;
-};
-StringPoolState gPool = {0, 0, nullptr};
-
 bool IsBlank(u8 c) {
     return c == ' ' || (c >= 9 && c <= 13);
 }
@@ -48,6 +41,23 @@ const char* JoinText(const AIVariable& v) {
         return PoolNumberText(v.GetNumber());
     }
     return nullptr;
+}
+
+const char* JoinTexts(const char* left, const char* right) {
+    if (left == nullptr || right == nullptr) {
+        const char* only = left != nullptr ? left : right;
+        return only != nullptr ? only : kEmptyText;
+    }
+    const size_t leftLength = std::strlen(left);
+    const size_t rightLength = std::strlen(right);
+    const size_t total = leftLength + rightLength + 1;
+    char* joined = total <= UINT32_MAX ? AIVariable::StringPool(static_cast<u32>(total)) : nullptr;
+    if (joined == nullptr) {
+        return kEmptyText;
+    }
+    std::memcpy(joined, left, leftLength);
+    std::memcpy(joined + leftLength, right, rightLength + 1);
+    return joined;
 }
 
 constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
@@ -229,37 +239,18 @@ bool AIVariable::operator==(const char* t) const {
     return false;
 }
 
+// One construction of the result: merged return paths copy it through
+// memory and stall on store forwarding.
 AIVariable AIVariable::Concat(const AIVariable& a, const AIVariable& b) {
-    const char* left = JoinText(a);
-    const char* right = JoinText(b);
-    if (left == nullptr || right == nullptr) {
-        const char* only = left != nullptr ? left : right;
-        return MakeString(only != nullptr ? only : kEmptyText);
-    }
-    const size_t leftLength = std::strlen(left);
-    const size_t rightLength = std::strlen(right);
-    const size_t total = leftLength + rightLength + 1;
-    char* joined = total <= UINT32_MAX ? StringPool(static_cast<u32>(total)) : nullptr;
-    if (joined == nullptr) {
-        return MakeString(kEmptyText);
-    }
-    std::memcpy(joined, left, leftLength);
-    std::memcpy(joined + leftLength, right, rightLength + 1);
-    return MakeString(joined);
+    return MakeString(JoinTexts(JoinText(a), JoinText(b)));
 }
 
 // [SECTION] String pool
 
-char* AIVariable::StringPool(u32 n) {
-    const u32 available = gPool.capacity - gPool.used;
-    if (n > available) {
-        Log::ErrorF(1, "OVXX::AIVariable::StringPool overflow: %u bytes requested, only %u on %u available", n,
-                    available, gPool.capacity);
-        return nullptr;
-    }
-    char* bytes = gPool.block + gPool.used;
-    gPool.used += n;
-    return bytes;
+char* AIVariable::StringPoolOverflow(u32 n) {
+    Log::ErrorF(1, "OVXX::AIVariable::StringPool overflow: %u bytes requested, only %u on %u available", n,
+                sStringPool.capacity - sStringPool.used, sStringPool.capacity);
+    return nullptr;
 }
 
 char* AIVariable::StringPoolCopy(const char* source) {
@@ -289,28 +280,20 @@ char* AIVariable::StringPoolCopyN(u32 n, const char* source) {
 }
 
 bool AIVariable::ResetStringPool(u32 size) {
-    if (size > gPool.capacity) {
-        if (gPool.block != nullptr) {
-            Memory::FreeWithHeader(gPool.block, gPool.capacity);
+    if (size > sStringPool.capacity) {
+        if (sStringPool.block != nullptr) {
+            Memory::FreeWithHeader(sStringPool.block, sStringPool.capacity);
         }
-        gPool.block = static_cast<char*>(MEM_ALLOC_WITH_HEADER(size, size, kMemoryTagStrings));
-        if (gPool.block == nullptr) {
-            gPool.capacity = 0;
-            gPool.used = 0;
+        sStringPool.block = static_cast<char*>(MEM_ALLOC_WITH_HEADER(size, size, kMemoryTagStrings));
+        if (sStringPool.block == nullptr) {
+            sStringPool.capacity = 0;
+            sStringPool.used = 0;
             return false;
         }
-        gPool.capacity = size;
+        sStringPool.capacity = size;
     }
-    gPool.used = 0;
+    sStringPool.used = 0;
     return true;
-}
-
-u32 AIVariable::GetStringPoolUsed() {
-    return gPool.used;
-}
-
-u32 AIVariable::GetStringPoolCapacity() {
-    return gPool.capacity;
 }
 
 }  // namespace OVXX

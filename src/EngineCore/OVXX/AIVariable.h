@@ -33,31 +33,29 @@ public:
     u32 word = 0;
     const char* text = nullptr;
 
+    static constexpr AIVariable Make(u8 valueType, u32 valueWord, const char* valueText) {
+        if (std::is_constant_evaluated()) {
+            AIVariable v;
+            v.type = valueType;
+            v.word = valueWord;
+            v.text = valueText;
+            return v;
+        }
+        // Built whole in registers: piecewise stores make the returned
+        // value stall on store forwarding.
+        struct Raw {
+            u64 head;
+            const char* text;
+        };
+        return std::bit_cast<AIVariable>(Raw{valueType | (static_cast<u64>(valueWord) << 32), valueText});
+    }
     static constexpr AIVariable MakeNil() { return AIVariable{}; }
     static constexpr AIVariable MakeNumber(float value) {
-        AIVariable v;
-        v.type = kTypeNumber;
-        v.word = std::bit_cast<u32>(value);
-        return v;
+        return Make(kTypeNumber, std::bit_cast<u32>(value), nullptr);
     }
-    static constexpr AIVariable MakeString(const char* value) {
-        AIVariable v;
-        v.type = kTypeString;
-        v.text = value;
-        return v;
-    }
-    static constexpr AIVariable MakeBoolean(bool value) {
-        AIVariable v;
-        v.type = kTypeBoolean;
-        v.word = value ? 1u : 0u;
-        return v;
-    }
-    static constexpr AIVariable MakeHandle(u32 handle) {
-        AIVariable v;
-        v.type = kTypeHandle;
-        v.word = handle;
-        return v;
-    }
+    static constexpr AIVariable MakeString(const char* value) { return Make(kTypeString, 0, value); }
+    static constexpr AIVariable MakeBoolean(bool value) { return Make(kTypeBoolean, value ? 1u : 0u, nullptr); }
+    static constexpr AIVariable MakeHandle(u32 handle) { return Make(kTypeHandle, handle, nullptr); }
 
     constexpr float GetNumber() const { return std::bit_cast<float>(word); }
     constexpr bool GetBoolean() const { return (word & 0xFFu) != 0; }
@@ -102,7 +100,14 @@ public:
     static AIVariable Concat(const AIVariable& a, const AIVariable& b);
 
     // n fresh pool bytes, or null (and an error line) when fewer remain.
-    static char* StringPool(u32 n);
+    static char* StringPool(u32 n) {
+        if (n > sStringPool.capacity - sStringPool.used) {
+            return StringPoolOverflow(n);
+        }
+        char* bytes = sStringPool.block + sStringPool.used;
+        sStringPool.used += n;
+        return bytes;
+    }
     // Pool copy of the text with its NUL; null for a null text or a full pool.
     static char* StringPoolCopy(const char* source);
     // n pool bytes holding the first n - 1 bytes of source and a NUL; null for
@@ -112,15 +117,26 @@ public:
     // False when the allocation fails, leaving an empty pool of capacity 0.
     static bool ResetStringPool(u32 size);
 
-    static u32 GetStringPoolUsed();
-    static u32 GetStringPoolCapacity();
+    static u32 GetStringPoolUsed() { return sStringPool.used; }
+    static u32 GetStringPoolCapacity() { return sStringPool.capacity; }
 
     // Writes value as printf's "%g" would (NaN as "nan") into out, which holds
     // at least kNumberTextSize bytes; returns the text length.
     static u32 PrintNumber(float value, char* out);
+
+private:
+    struct StringPoolState {
+        u32 used;
+        u32 capacity;  // 0 before the first reset
+        char* block;   // null before the first reset
+    };
+    static inline StringPoolState sStringPool = {0, 0, nullptr};
+
+    static char* StringPoolOverflow(u32 n);
 };
 
 static_assert(sizeof(AIVariable) == 16);
+static_assert(std::endian::native == std::endian::little);
 static_assert(std::is_trivially_copyable_v<AIVariable>);
 
 inline AIVariable operator+(float f, const AIVariable& a) {

@@ -9,6 +9,7 @@
 
 #include "EngineCore/HighLevel/Dynamics/SceneDynamicsManager.h"
 #include "EngineCore/LowLevel/Core/Log.h"
+#include "EngineCore/LowLevel/Core/SystemInfo.h"
 #include "support/KernelDoubles.h"
 #include "support/LogRecorder.h"
 
@@ -80,6 +81,7 @@ TEST_F(KernelTest, InitCreatesServicesInOrderOnce) {
     EXPECT_NE(kernel_->GetTimer(), nullptr);
     EXPECT_NE(kernel_->GetNetworkInfo(), nullptr);
     EXPECT_TRUE(SceneDynamicsManager::IsPhysicsLibraryOpen());
+    EXPECT_TRUE(SystemInfo::IsInitialized());
     EXPECT_STREQ(Log::GetCategoryName(2), "Rendering");
     EXPECT_STREQ(Log::GetCategoryName(116), "Network");
     EXPECT_EQ(log.CountPrefix("OVXKernel initialized (memory used: "), 1);
@@ -151,6 +153,7 @@ TEST_F(KernelTest, ShutdownWaitsForPendingLoadsThenDestroysInOrder) {
     EXPECT_EQ(game.references, 1);
     EXPECT_EQ(target_.references, 1);
     EXPECT_FALSE(SceneDynamicsManager::IsPhysicsLibraryOpen());
+    EXPECT_FALSE(SystemInfo::IsInitialized());
     EXPECT_FALSE(Log::IsCategoryRegistered(2));
 
     // A shut-down kernel starts again.

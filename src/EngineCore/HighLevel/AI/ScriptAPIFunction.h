@@ -5,7 +5,7 @@
 #include "EngineCore/LowLevel/Core/Types.h"
 
 namespace OVXX {
-struct AIVariable;
+class AIVariable;
 }
 
 // (argument count, arguments or null, results or null) -> results written.

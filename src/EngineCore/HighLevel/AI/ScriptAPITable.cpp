@@ -7,6 +7,9 @@
 namespace {
 
 constexpr u32 kLogCategoryRegistration = 1;
+constexpr u32 kLogCategoryScripting = 5;
+
+bool gMissingReported[ScriptAPI::kTableSize] = {};
 
 }  // namespace
 
@@ -34,4 +37,18 @@ bool ScriptAPIRegistry::RegisterEngineFunctions(ScriptAPIRegistry& registry) {
     Log::MessageF(kLogCategoryRegistration, "Registered %d native API functions",
                   static_cast<i32>(ScriptAPI::kRegistrationCallCount));
     return true;
+}
+
+void ScriptAPITable::ReportMissingFunction(ScriptAPI::Slot slot) {
+    const u32 index = ScriptAPI::SlotIndex(slot);
+    if (index >= ScriptAPI::kTableSize || gMissingReported[index]) {
+        return;
+    }
+    gMissingReported[index] = true;
+    const char* name = ScriptAPI::kNames[index] != nullptr ? ScriptAPI::kNames[index] : "(reserved)";
+    if (sPublished == nullptr) {
+        Log::ErrorF(kLogCategoryScripting, "Script API call to %s before the table was published", name);
+    } else {
+        Log::ErrorF(kLogCategoryScripting, "Script API call to %s: slot %u is empty", name, index);
+    }
 }

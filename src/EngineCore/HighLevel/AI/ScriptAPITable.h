@@ -36,6 +36,9 @@ public:
     static void Publish(ScriptAPITable* table) { sPublished = table; }
     static ScriptAPITable* GetPublished() { return sPublished; }
 
+    // Logs, once per slot, that a call found no table or an empty slot.
+    static void ReportMissingFunction(ScriptAPI::Slot slot);
+
 private:
     Slots slots_{};
 

@@ -199,6 +199,19 @@ private:
             return false;
         }
         const u32 capacity = static_cast<u32>(newCapacity);
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            // Resizing in place spares the copy (large blocks are remapped).
+            if (mItems != nullptr) {
+                T* items = static_cast<T*>(
+                    MEM_REALLOC_WITH_HEADER(mItems, BlockSize(mCapacity), BlockSize(capacity), capacity, Tag));
+                if (items == nullptr) {
+                    return false;
+                }
+                mItems = items;
+                mCapacity = capacity;
+                return true;
+            }
+        }
         T* items = static_cast<T*>(MEM_ALLOC_WITH_HEADER(BlockSize(capacity), capacity, Tag));
         if (items == nullptr) {
             return false;

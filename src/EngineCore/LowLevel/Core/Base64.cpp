@@ -1,5 +1,8 @@
 #include "EngineCore/LowLevel/Core/Base64.h"
 
+#include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Core/String.h"
+
 namespace {
 
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -38,4 +41,20 @@ u32 Base64::EncodeText(const void* bytes, u32 count, char* output) {
     }
     *out = '\0';
     return static_cast<u32>(out - output);
+}
+
+String Base64::Encode(u32 count, const void* bytes) {
+    String text;
+    const u32 length = GetEncodedLength(count);
+    if (length == 0 || bytes == nullptr) {
+        return text;
+    }
+    char* buffer = static_cast<char*>(MEM_ALLOC(length + 1, kMemoryTagStrings));
+    if (buffer == nullptr) {
+        return text;
+    }
+    EncodeText(bytes, count, buffer);
+    text.SetText(buffer);
+    Memory::Free(buffer, length + 1);
+    return text;
 }

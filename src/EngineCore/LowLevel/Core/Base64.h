@@ -14,4 +14,6 @@ public:
     // Writes the text and a NUL (GetEncodedLength + 1 bytes); returns the
     // number of characters.
     static u32 EncodeText(const void* bytes, u32 count, char* output);
+    // A new String of the text; empty for no bytes (or no storage).
+    static String Encode(u32 count, const void* bytes);
 };

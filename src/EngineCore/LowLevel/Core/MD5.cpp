@@ -4,6 +4,7 @@
 
 #include "EngineCore/LowLevel/Core/Convert.h"
 #include "EngineCore/LowLevel/Core/Hex.h"
+#include "EngineCore/LowLevel/Core/String.h"
 
 namespace {
 
@@ -165,6 +166,12 @@ void MD5::ComputeHexText(const void* bytes, u32 length, char output[kHexSize]) {
     u8 digest[kDigestSize];
     context.Final(digest);
     Hex::Encode(output, digest, kDigestSize);
+}
+
+String MD5::ComputeHex(const String& text) {
+    char hex[kHexSize];
+    ComputeHexText(text.GetText(), text.GetTextLength(), hex);
+    return String(hex);
 }
 
 const char* MD5::Crypt(const char* password, const char* salt) {

@@ -19,6 +19,8 @@ public:
 
     // 32 lower-case digits and a NUL into output.
     static void ComputeHexText(const void* bytes, u32 length, char output[kHexSize]);
+    // The digits of the text's bytes (none for an empty String).
+    static String ComputeHex(const String& text);
 
     // "$1$" + salt (at most 8 characters) + "$" + 22 characters, in one
     // static buffer that the next call overwrites. Main thread only.

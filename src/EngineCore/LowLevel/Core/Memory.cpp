@@ -61,6 +61,22 @@ void Memory::Free(void* block, u32 size) {
     std::free(block);
 }
 
+void* Memory::Realloc(void* block, u32 oldSize, u32 newSize, u32 tag, const char* file, u32 line) {
+    if (block == nullptr) {
+        return Alloc(newSize, tag, file, line);
+    }
+    const AllocHook hook = sAllocHook.load(std::memory_order_acquire);
+    if (hook != nullptr && !hook(newSize, tag)) {
+        return nullptr;
+    }
+    void* resized = std::realloc(block, newSize == 0 ? 1 : newSize);
+    if (resized == nullptr) {
+        return nullptr;
+    }
+    sAllocatedBytes.fetch_add(static_cast<i64>(newSize) - static_cast<i64>(oldSize), std::memory_order_relaxed);
+    return resized;
+}
+
 void Memory::Copy(void* destination, const void* source, u32 byteCount) {
     if (byteCount != 0) {
         std::memcpy(destination, source, byteCount);
@@ -90,6 +106,23 @@ void Memory::FreeWithHeader(void* payload, u32 payloadSize) {
         return;
     }
     Free(static_cast<u8*>(payload) - kHeaderSize, payloadSize + kHeaderSize);
+}
+
+void* Memory::ReallocWithHeader(void* payload, u32 oldPayloadSize, u32 newPayloadSize, u32 word, u32 tag,
+                                const char* file, u32 line) {
+    if (payload == nullptr) {
+        return AllocWithHeader(newPayloadSize, word, tag, file, line);
+    }
+    if (newPayloadSize > UINT32_MAX - kHeaderSize) {
+        return nullptr;
+    }
+    u8* block = static_cast<u8*>(Realloc(static_cast<u8*>(payload) - kHeaderSize, oldPayloadSize + kHeaderSize,
+                                         newPayloadSize + kHeaderSize, tag, file, line));
+    if (block == nullptr) {
+        return nullptr;
+    }
+    std::memcpy(block + kHeaderSize - sizeof(u32), &word, sizeof(u32));
+    return block + kHeaderSize;
 }
 
 u32 Memory::GetHeaderWord(const void* payload) {

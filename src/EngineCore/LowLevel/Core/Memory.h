@@ -51,6 +51,10 @@ public:
 
     static void* Alloc(u32 size, u32 tag, const char* file, u32 line);
     static void Free(void* block, u32 size);
+    // Resizes a block (contents kept up to the smaller size). On failure
+    // answers null and the old block stays valid and counted. The count is
+    // unchanged; the bytes follow the new size.
+    static void* Realloc(void* block, u32 oldSize, u32 newSize, u32 tag, const char* file, u32 line);
     static void Copy(void* destination, const void* source, u32 byteCount);
     static void Move(void* destination, const void* source, u32 byteCount);
 
@@ -59,6 +63,8 @@ public:
     // to FreeWithHeader, as with Free.
     static void* AllocWithHeader(u32 payloadSize, u32 word, u32 tag, const char* file, u32 line);
     static void FreeWithHeader(void* payload, u32 payloadSize);
+    static void* ReallocWithHeader(void* payload, u32 oldPayloadSize, u32 newPayloadSize, u32 word, u32 tag,
+                                   const char* file, u32 line);
     static u32 GetHeaderWord(const void* payload);
     static void SetHeaderWord(void* payload, u32 word);
 
@@ -110,5 +116,7 @@ public:
 
 #define MEM_ALLOC(size, tag) Memory::Alloc((size), (tag), __FILE__, __LINE__)
 #define MEM_ALLOC_WITH_HEADER(size, word, tag) Memory::AllocWithHeader((size), (word), (tag), __FILE__, __LINE__)
+#define MEM_REALLOC_WITH_HEADER(payload, oldSize, newSize, word, tag) \
+    Memory::ReallocWithHeader((payload), (oldSize), (newSize), (word), (tag), __FILE__, __LINE__)
 #define MEM_NEW(tag, Type, ...) Memory::New<Type>((tag), __FILE__, __LINE__ __VA_OPT__(, ) __VA_ARGS__)
 #define MEM_DELETE(object) Memory::Delete(object)

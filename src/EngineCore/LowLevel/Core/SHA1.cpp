@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "EngineCore/LowLevel/Core/Hex.h"
+#include "EngineCore/LowLevel/Core/String.h"
 
 namespace {
 
@@ -54,19 +55,19 @@ void SHA1::Reset() {
 #define SHA1_W(t) (w[(t)&15] = RotateLeft(w[((t) + 13) & 15] ^ w[((t) + 8) & 15] ^ w[((t) + 2) & 15] ^ w[(t)&15], 1))
 #define SHA1_R0(v, x, y, z, u, t)                                     \
     u += ((x & (y ^ z)) ^ z) + w[t] + 0x5A827999u + RotateLeft(v, 5); \
-    x = RotateLeft(x, 30);
+    x = RotateLeft(x, 30)
 #define SHA1_R1(v, x, y, z, u, t)                                          \
     u += ((x & (y ^ z)) ^ z) + SHA1_W(t) + 0x5A827999u + RotateLeft(v, 5); \
-    x = RotateLeft(x, 30);
+    x = RotateLeft(x, 30)
 #define SHA1_R2(v, x, y, z, u, t)                                  \
     u += (x ^ y ^ z) + SHA1_W(t) + 0x6ED9EBA1u + RotateLeft(v, 5); \
-    x = RotateLeft(x, 30);
+    x = RotateLeft(x, 30)
 #define SHA1_R3(v, x, y, z, u, t)                                                \
     u += (((x | y) & z) | (x & y)) + SHA1_W(t) + 0x8F1BBCDCu + RotateLeft(v, 5); \
-    x = RotateLeft(x, 30);
+    x = RotateLeft(x, 30)
 #define SHA1_R4(v, x, y, z, u, t)                                  \
     u += (x ^ y ^ z) + SHA1_W(t) + 0xCA62C1D6u + RotateLeft(v, 5); \
-    x = RotateLeft(x, 30);
+    x = RotateLeft(x, 30)
 
 void SHA1::ProcessBlock(const u8 data[kBlockSize]) {
     u32 w[16];
@@ -79,59 +80,33 @@ void SHA1::ProcessBlock(const u8 data[kBlockSize]) {
     u32 d = hash[3];
     u32 e = hash[4];
 
-    SHA1_R0(a, b, c, d, e, 0)
-    SHA1_R0(e, a, b, c, d, 1)
-    SHA1_R0(d, e, a, b, c, 2) SHA1_R0(c, d, e, a, b, 3) SHA1_R0(b, c, d, e, a, 4) SHA1_R0(a, b, c, d, e, 5) SHA1_R0(
-        e, a, b, c, d, 6) SHA1_R0(d, e, a, b, c, 7) SHA1_R0(c, d, e, a, b, 8) SHA1_R0(b, c, d, e, a, 9)
-        SHA1_R0(a, b, c, d, e, 10) SHA1_R0(e, a, b, c, d, 11) SHA1_R0(d, e, a, b, c, 12) SHA1_R0(
-            c, d, e, a, b, 13) SHA1_R0(b, c, d, e, a, 14) SHA1_R0(a, b, c, d, e, 15) SHA1_R1(e, a, b, c, d, 16)
-            SHA1_R1(d, e, a, b, c, 17) SHA1_R1(c, d, e, a, b, 18) SHA1_R1(b, c, d, e, a, 19)
+    // clang-format off
+    SHA1_R0(a, b, c, d, e, 0); SHA1_R0(e, a, b, c, d, 1); SHA1_R0(d, e, a, b, c, 2); SHA1_R0(c, d, e, a, b, 3);
+    SHA1_R0(b, c, d, e, a, 4); SHA1_R0(a, b, c, d, e, 5); SHA1_R0(e, a, b, c, d, 6); SHA1_R0(d, e, a, b, c, 7);
+    SHA1_R0(c, d, e, a, b, 8); SHA1_R0(b, c, d, e, a, 9); SHA1_R0(a, b, c, d, e, 10); SHA1_R0(e, a, b, c, d, 11);
+    SHA1_R0(d, e, a, b, c, 12); SHA1_R0(c, d, e, a, b, 13); SHA1_R0(b, c, d, e, a, 14); SHA1_R0(a, b, c, d, e, 15);
+    SHA1_R1(e, a, b, c, d, 16); SHA1_R1(d, e, a, b, c, 17); SHA1_R1(c, d, e, a, b, 18); SHA1_R1(b, c, d, e, a, 19);
 
-                SHA1_R2(a, b, c, d, e, 20) SHA1_R2(e, a, b, c, d, 21) SHA1_R2(d, e, a, b, c, 22) SHA1_R2(c, d, e, a, b,
-                                                                                                         23)
-                    SHA1_R2(b, c, d, e, a, 24) SHA1_R2(a, b, c, d, e, 25) SHA1_R2(e, a, b, c, d, 26)
-                        SHA1_R2(d, e, a, b, c, 27) SHA1_R2(c, d, e, a, b, 28) SHA1_R2(b, c, d, e, a, 29) SHA1_R2(
-                            a, b, c, d,
-                            e, 30) SHA1_R2(e, a, b, c, d, 31)
-                            SHA1_R2(d, e, a, b, c, 32) SHA1_R2(c, d, e, a, b, 33) SHA1_R2(b, c, d, e, a, 34) SHA1_R2(
-                                a, b, c, d,
-                                e, 35) SHA1_R2(e, a, b, c, d, 36)
-                                SHA1_R2(d, e, a, b, c, 37) SHA1_R2(c, d, e, a, b, 38) SHA1_R2(b, c, d, e, a, 39)
+    SHA1_R2(a, b, c, d, e, 20); SHA1_R2(e, a, b, c, d, 21); SHA1_R2(d, e, a, b, c, 22); SHA1_R2(c, d, e, a, b, 23);
+    SHA1_R2(b, c, d, e, a, 24); SHA1_R2(a, b, c, d, e, 25); SHA1_R2(e, a, b, c, d, 26); SHA1_R2(d, e, a, b, c, 27);
+    SHA1_R2(c, d, e, a, b, 28); SHA1_R2(b, c, d, e, a, 29); SHA1_R2(a, b, c, d, e, 30); SHA1_R2(e, a, b, c, d, 31);
+    SHA1_R2(d, e, a, b, c, 32); SHA1_R2(c, d, e, a, b, 33); SHA1_R2(b, c, d, e, a, 34); SHA1_R2(a, b, c, d, e, 35);
+    SHA1_R2(e, a, b, c, d, 36); SHA1_R2(d, e, a, b, c, 37); SHA1_R2(c, d, e, a, b, 38); SHA1_R2(b, c, d, e, a, 39);
 
-                                    SHA1_R3(a, b, c, d, e, 40) SHA1_R3(e, a, b, c, d, 41) SHA1_R3(d, e, a, b, c, 42)
-                                        SHA1_R3(c, d, e, a, b, 43) SHA1_R3(b, c, d, e, a, 44) SHA1_R3(a, b, c, d, e, 45)
-                                            SHA1_R3(e, a, b, c, d, 46) SHA1_R3(d, e, a, b, c, 47)
-                                                SHA1_R3(c, d, e, a, b, 48) SHA1_R3(b, c, d, e, a, 49) SHA1_R3(
-                                                    a, b, c, d,
-                                                    e, 50) SHA1_R3(e, a, b, c, d, 51)
-                                                    SHA1_R3(d, e, a, b, c, 52) SHA1_R3(c, d, e, a, b, 53) SHA1_R3(
-                                                        b, c, d, e,
-                                                        a, 54) SHA1_R3(a, b, c, d, e, 55)
-                                                        SHA1_R3(e, a, b, c, d, 56) SHA1_R3(d, e, a, b, c, 57) SHA1_R3(
-                                                            c, d, e, a,
-                                                            b, 58) SHA1_R3(b, c, d, e, a, 59)
+    SHA1_R3(a, b, c, d, e, 40); SHA1_R3(e, a, b, c, d, 41); SHA1_R3(d, e, a, b, c, 42); SHA1_R3(c, d, e, a, b, 43);
+    SHA1_R3(b, c, d, e, a, 44); SHA1_R3(a, b, c, d, e, 45); SHA1_R3(e, a, b, c, d, 46); SHA1_R3(d, e, a, b, c, 47);
+    SHA1_R3(c, d, e, a, b, 48); SHA1_R3(b, c, d, e, a, 49); SHA1_R3(a, b, c, d, e, 50); SHA1_R3(e, a, b, c, d, 51);
+    SHA1_R3(d, e, a, b, c, 52); SHA1_R3(c, d, e, a, b, 53); SHA1_R3(b, c, d, e, a, 54); SHA1_R3(a, b, c, d, e, 55);
+    SHA1_R3(e, a, b, c, d, 56); SHA1_R3(d, e, a, b, c, 57); SHA1_R3(c, d, e, a, b, 58); SHA1_R3(b, c, d, e, a, 59);
 
-                                                            SHA1_R4(a, b, c, d, e, 60) SHA1_R4(e, a, b, c, d, 61)
-                                                                SHA1_R4(d, e, a, b, c, 62) SHA1_R4(c, d, e, a, b, 63)
-                                                                    SHA1_R4(b, c, d, e, a, 64) SHA1_R4(
-                                                                        a, b, c, d,
-                                                                        e, 65) SHA1_R4(e, a, b, c, d, 66)
-                                                                        SHA1_R4(d, e, a, b, c, 67) SHA1_R4(
-                                                                            c, d, e, a,
-                                                                            b, 68) SHA1_R4(b, c, d, e, a, 69)
-                                                                            SHA1_R4(a, b, c, d, e, 70) SHA1_R4(
-                                                                                e, a, b, c,
-                                                                                d, 71) SHA1_R4(d, e, a, b, c, 72)
-                                                                                SHA1_R4(c, d, e, a, b, 73) SHA1_R4(
-                                                                                    b, c, d, e,
-                                                                                    a, 74) SHA1_R4(a, b, c, d, e, 75)
-                                                                                    SHA1_R4(e, a, b, c, d, 76)
-                                                                                        SHA1_R4(d, e, a, b, c, 77)
-                                                                                            SHA1_R4(c, d, e, a, b, 78)
-                                                                                                SHA1_R4(b, c, d, e, a,
-                                                                                                        79)
+    SHA1_R4(a, b, c, d, e, 60); SHA1_R4(e, a, b, c, d, 61); SHA1_R4(d, e, a, b, c, 62); SHA1_R4(c, d, e, a, b, 63);
+    SHA1_R4(b, c, d, e, a, 64); SHA1_R4(a, b, c, d, e, 65); SHA1_R4(e, a, b, c, d, 66); SHA1_R4(d, e, a, b, c, 67);
+    SHA1_R4(c, d, e, a, b, 68); SHA1_R4(b, c, d, e, a, 69); SHA1_R4(a, b, c, d, e, 70); SHA1_R4(e, a, b, c, d, 71);
+    SHA1_R4(d, e, a, b, c, 72); SHA1_R4(c, d, e, a, b, 73); SHA1_R4(b, c, d, e, a, 74); SHA1_R4(a, b, c, d, e, 75);
+    SHA1_R4(e, a, b, c, d, 76); SHA1_R4(d, e, a, b, c, 77); SHA1_R4(c, d, e, a, b, 78); SHA1_R4(b, c, d, e, a, 79);
+    // clang-format on
 
-                                                                                                    hash[0] += a;
+    hash[0] += a;
     hash[1] += b;
     hash[2] += c;
     hash[3] += d;
@@ -267,4 +242,20 @@ bool SHA1::ComputeHMACHexText(const void* message, u32 messageLength, const void
     }
     WordsToDigest(words, outer + kBlockSize);
     return ComputeHexText(outer, sizeof(outer), output);
+}
+
+String SHA1::ComputeHex(u32 length, const void* bytes) {
+    char hex[kHexSize];
+    return ComputeHexText(bytes, length, hex) ? String(hex) : String();
+}
+
+String SHA1::ComputeHex(const String& text) {
+    return ComputeHex(text.GetTextLength(), text.GetText());
+}
+
+String SHA1::ComputeHMACHex(const String& message, const String& key) {
+    char hex[kHexSize];
+    return ComputeHMACHexText(message.GetText(), message.GetTextLength(), key.GetText(), key.GetTextLength(), hex)
+               ? String(hex)
+               : String();
 }

@@ -27,6 +27,11 @@ public:
     // HMAC-SHA1 of a message of any length under a key of any length.
     static bool ComputeHMACHexText(const void* message, u32 messageLength, const void* key, u32 keyLength,
                                    char output[kHexSize]);
+    // The same as new Strings; empty when a step fails. A String's bytes
+    // exclude its NUL (none for an empty String).
+    static String ComputeHex(u32 length, const void* bytes);
+    static String ComputeHex(const String& text);
+    static String ComputeHMACHex(const String& message, const String& key);
     // The 20 digest bytes, most significant byte of each word first.
     static bool ComputeDigest(const void* bytes, u32 length, u8 digest[kDigestSize]);
 

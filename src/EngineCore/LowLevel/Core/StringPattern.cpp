@@ -21,7 +21,7 @@ constexpr i32 kCapturePosition = -2;
 // Nested matcher calls before a pattern counts as too complex.
 constexpr u32 kMaxDepth = 200;
 // Matcher steps per search; a search beyond it is too complex as well.
-constexpr u64 kStepBudget = u64{1} << 25;
+constexpr u64 kStepBudget = u64{1} << 24;
 
 constexpr char kEscape = '%';
 

@@ -149,19 +149,26 @@ bool InvertAffine(Matrix44& destination, const Matrix44& source) {
 }  // namespace
 
 void Transform::ApplyShearAndScale(Matrix44& matrix) const {
-    Vector3 r0 = matrix.GetRow(0), r1 = matrix.GetRow(1), r2 = matrix.GetRow(2);
+    // Rows as four-float vectors; the factors leave the fourth lane alone.
+    MathFloat4 r0, r1, r2;
+    std::memcpy(&r0, matrix.m, sizeof(r0));
+    std::memcpy(&r1, matrix.m + 4, sizeof(r1));
+    std::memcpy(&r2, matrix.m + 8, sizeof(r2));
     if (std::fabs(m_shear.x) >= kMathEpsilon) {
-        r1 += r0 * m_shear.x;
+        r1 += r0 * MathFloat4{m_shear.x, m_shear.x, m_shear.x, 0.0f};
     }
     if (std::fabs(m_shear.y) >= kMathEpsilon) {
-        r2 += r0 * m_shear.y;
+        r2 += r0 * MathFloat4{m_shear.y, m_shear.y, m_shear.y, 0.0f};
     }
     if (std::fabs(m_shear.z) >= kMathEpsilon) {
-        r2 += r1 * m_shear.z;
+        r2 += r1 * MathFloat4{m_shear.z, m_shear.z, m_shear.z, 0.0f};
     }
-    matrix.SetRow(0, r0 * m_scale.x);
-    matrix.SetRow(1, r1 * m_scale.y);
-    matrix.SetRow(2, r2 * m_scale.z);
+    r0 *= MathFloat4{m_scale.x, m_scale.x, m_scale.x, 1.0f};
+    r1 *= MathFloat4{m_scale.y, m_scale.y, m_scale.y, 1.0f};
+    r2 *= MathFloat4{m_scale.z, m_scale.z, m_scale.z, 1.0f};
+    std::memcpy(matrix.m, &r0, sizeof(r0));
+    std::memcpy(matrix.m + 4, &r1, sizeof(r1));
+    std::memcpy(matrix.m + 8, &r2, sizeof(r2));
 }
 
 void Transform::Update() {
@@ -633,9 +640,9 @@ void Transform::LookAt(const Vector3& target, const Vector3& up, float factor, i
 // [SECTION] Published values for other threads
 
 void Transform::Publish() {
-    u32 words[kPublishedWords];
+    u64 words[kPublishedWords];
     std::memcpy(words, m_globalMatrix.m, sizeof(m_globalMatrix.m));
-    std::memcpy(words + 16, &m_globalRotation, sizeof(m_globalRotation));
+    std::memcpy(words + 8, &m_globalRotation, sizeof(m_globalRotation));
     const u32 sequence = m_publishSequence.load(std::memory_order_relaxed);
     m_publishSequence.store(sequence + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
@@ -646,7 +653,7 @@ void Transform::Publish() {
 }
 
 void Transform::ReadPublished(Matrix44& matrix, Quaternion& rotation) const {
-    u32 words[kPublishedWords];
+    u64 words[kPublishedWords];
     for (;;) {
         const u32 before = m_publishSequence.load(std::memory_order_acquire);
         if (before & 1u) {
@@ -661,7 +668,7 @@ void Transform::ReadPublished(Matrix44& matrix, Quaternion& rotation) const {
         }
     }
     std::memcpy(matrix.m, words, sizeof(matrix.m));
-    std::memcpy(&rotation, words + 16, sizeof(rotation));
+    std::memcpy(&rotation, words + 8, sizeof(rotation));
 }
 
 void Transform::PublishedLocalToGlobal(Vector3& p, bool translate) const {

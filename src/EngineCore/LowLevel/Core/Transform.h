@@ -123,8 +123,9 @@ private:
     Vector3 m_globalAxes[3];
 
     // Sequence lock: odd while Update writes the payload. The payload words
-    // are the float bits of the global matrix then the global rotation.
-    static constexpr u32 kPublishedWords = 20;
+    // hold the float bits of the global matrix then the global rotation,
+    // two floats per word.
+    static constexpr u32 kPublishedWords = 10;
     std::atomic<u32> m_publishSequence;
-    std::atomic<u32> m_published[kPublishedWords];
+    std::atomic<u64> m_published[kPublishedWords];
 };

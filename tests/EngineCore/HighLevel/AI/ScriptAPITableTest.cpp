@@ -187,3 +187,18 @@ TEST(ScriptAPILayout, PluginTableTakesEngineSlotsShiftedAndIgnoresTheSixAbsentKe
     // 1,487 slots less the three reserved ones.
     EXPECT_EQ(filled, 1484u);
 }
+
+TEST(ScriptAPITable, MissingFunctionIsReportedOncePerSlot) {
+    LogRecorder log;
+    ScriptAPITable::Publish(nullptr);
+    ScriptAPITable::ReportMissingFunction(Slot::camera_projectPoint);
+    ScriptAPITable::ReportMissingFunction(Slot::camera_projectPoint);
+    ScriptAPITable empty;
+    ScriptAPITable::Publish(&empty);
+    ScriptAPITable::ReportMissingFunction(Slot::camera_unprojectPoint);
+    ScriptAPITable::Publish(nullptr);
+    ASSERT_EQ(log.Lines().size(), 2u);
+    EXPECT_EQ(log.Lines()[0].level, LogRecorder::kError);
+    EXPECT_NE(log.Lines()[0].text.find("camera.projectPoint"), std::string::npos);
+    EXPECT_NE(log.Lines()[1].text.find("camera.unprojectPoint"), std::string::npos);
+}

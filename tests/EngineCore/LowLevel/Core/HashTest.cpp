@@ -8,6 +8,7 @@
 #include "EngineCore/LowLevel/Core/Hex.h"
 #include "EngineCore/LowLevel/Core/MD5.h"
 #include "EngineCore/LowLevel/Core/SHA1.h"
+#include "EngineCore/LowLevel/Core/String.h"
 #include "EngineCore/LowLevel/Core/UTF8.h"
 
 namespace {
@@ -245,6 +246,24 @@ TEST(UTF8Test, GetLengthCountsNonContinuationBytes) {
     EXPECT_EQ(UTF8::GetLength(""), 0u);
     EXPECT_EQ(UTF8::GetLength("a\xC3\xA9\xE2\x82\xAC"), 3u);
     EXPECT_EQ(UTF8::GetLength("\x80\x80x"), 1u);  // not validated
+}
+
+TEST(HashStringTest, StringEntryPointsHashTheTextWithoutItsNul) {
+    const String empty;
+    String emptied("x");
+    emptied.Remove(0, 1);  // length 1: empty too
+    for (const String* text : {&empty, static_cast<const String*>(&emptied)}) {
+        EXPECT_TRUE(MD5::ComputeHex(*text).EqualsCString("d41d8cd98f00b204e9800998ecf8427e"));
+        EXPECT_TRUE(SHA1::ComputeHex(*text).EqualsCString("da39a3ee5e6b4b0d3255bfef95601890afd80709"));
+    }
+    EXPECT_TRUE(MD5::ComputeHex(String("abc")).EqualsCString("900150983cd24fb0d6963f7d28e17f72"));
+    EXPECT_TRUE(SHA1::ComputeHex(String("abc")).EqualsCString("a9993e364706816aba3e25717850c26c9cd0d89d"));
+    EXPECT_TRUE(SHA1::ComputeHex(3, "abc").EqualsCString("a9993e364706816aba3e25717850c26c9cd0d89d"));
+    EXPECT_TRUE(SHA1::ComputeHMACHex(String("what do ya want for nothing?"), String("Jefe"))
+                    .EqualsCString("effcdf6ae5eb2fa2d27416d5f184df9c259a7c79"));
+    EXPECT_TRUE(Base64::Encode(3, "abc").EqualsCString("YWJj"));
+    EXPECT_TRUE(Base64::Encode(1, "a").EqualsCString("YQ=="));
+    EXPECT_TRUE(Base64::Encode(0, "a").IsEmpty());
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -173,7 +172,17 @@ TEST_F(LogTest, Categories) {
 TEST_F(LogTest, LocalClockStampHasTwoDigitFields) {
     Log::SetClock(nullptr);
     Log::Error(0, "now");
-    EXPECT_TRUE(std::regex_match(Contents(), std::regex(R"(\[\d\d/\d\d \d\d:\d\d:\d\d\] XXX now\n)"))) << Contents();
+    const std::string line = Contents();
+    // "[MM/DD hh:mm:ss] XXX now\n"
+    ASSERT_EQ(line.size(), 25u) << line;
+    const std::string shape = "[dd/dd dd:dd:dd] XXX now\n";
+    for (size_t i = 0; i < shape.size(); ++i) {
+        if (shape[i] == 'd') {
+            EXPECT_TRUE(line[i] >= '0' && line[i] <= '9') << line;
+        } else {
+            EXPECT_EQ(line[i], shape[i]) << line;
+        }
+    }
 }
 
 TEST_F(LogTest, LinesOfConcurrentThreadsNeverInterleave) {
@@ -196,15 +205,20 @@ TEST_F(LogTest, LinesOfConcurrentThreadsNeverInterleave) {
         thread.join();
     }
     std::istringstream lines(Contents());
-    const std::regex shape(R"(\[03/07 09:05:01\] (\.\.\.|XXX) t(\d) line (\d+) ([a-h]+))");
+    const std::string stamp = "[03/07 09:05:01] ";
     std::vector<int> perThread(kThreads, 0);
     std::string line;
     int total = 0;
     while (std::getline(lines, line)) {
-        std::smatch match;
-        ASSERT_TRUE(std::regex_match(line, match, shape)) << line;
-        const int t = std::stoi(match[2]);
-        EXPECT_EQ(match[4].str(), std::string(50 + t * 13, static_cast<char>('a' + t)));
+        ASSERT_EQ(line.compare(0, stamp.size(), stamp), 0) << line;
+        const std::string level = line.substr(stamp.size(), 4);
+        ASSERT_TRUE(level == "... " || level == "XXX ") << line;
+        int t = -1;
+        int i = -1;
+        int consumed = 0;
+        ASSERT_EQ(sscanf(line.c_str() + stamp.size() + 4, "t%d line %d %n", &t, &i, &consumed), 2) << line;
+        ASSERT_TRUE(t >= 0 && t < kThreads) << line;
+        EXPECT_EQ(line.substr(stamp.size() + 4 + consumed), std::string(50 + t * 13, static_cast<char>('a' + t)));
         ++perThread[t];
         ++total;
     }

@@ -51,6 +51,31 @@ TEST(Memory, FreeWithTheAllocatedSizeRestoresCounters) {
     EXPECT_EQ(Counters::Read().bytes, before.bytes);
 }
 
+TEST(Memory, ReallocKeepsContentsAndCountsTheNewSize) {
+    const Counters before = Counters::Read();
+    u8* payload = static_cast<u8*>(MEM_ALLOC_WITH_HEADER(8, 2, kMemoryTagMisc));
+    ASSERT_NE(payload, nullptr);
+    for (u8 i = 0; i < 8; ++i) {
+        payload[i] = i;
+    }
+    u8* grown = static_cast<u8*>(MEM_REALLOC_WITH_HEADER(payload, 8, 1 << 20, 5, kMemoryTagMisc));
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(Memory::GetHeaderWord(grown), 5u);
+    EXPECT_EQ(grown[7], 7);
+    EXPECT_EQ(Counters::Read().count, before.count + 1);
+    EXPECT_EQ(Counters::Read().bytes, before.bytes + (1u << 20) + Memory::kHeaderSize);
+    {
+        // A refused resize leaves the block valid and counted as it was.
+        RefusingAllocator refuse;
+        EXPECT_EQ(MEM_REALLOC_WITH_HEADER(grown, 1 << 20, 1 << 21, 9, kMemoryTagMisc), nullptr);
+    }
+    EXPECT_EQ(Memory::GetHeaderWord(grown), 5u);
+    EXPECT_EQ(grown[3], 3);
+    Memory::FreeWithHeader(grown, 1 << 20);
+    EXPECT_EQ(Counters::Read().count, before.count);
+    EXPECT_EQ(Counters::Read().bytes, before.bytes);
+}
+
 TEST(Memory, FreeOfNullChangesNothing) {
     const Counters before = Counters::Read();
     Memory::Free(nullptr, 128);

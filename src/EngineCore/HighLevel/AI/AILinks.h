@@ -1,0 +1,57 @@
+#pragma once
+
+// Links from the script runtime to the world and the XML documents, which
+// live in layers that include the runtime and not the other way round. The
+// game and the XML subsystem install their implementations; with none
+// installed, objects never resolve and xml values stay without a document.
+
+#include "EngineCore/LowLevel/Core/String.h"
+
+class Object;
+class XMLObject;
+
+// The kernel's current game and the object fields the runtime reads.
+class AIGameLink {
+public:
+    virtual ~AIGameLink() = default;
+
+    // The current game's object: sceneId 0 searches the objects in no
+    // scene, any other id the loaded scene with that id. Null without a
+    // current game or when nothing matches.
+    virtual Object* FindObject(u32 objectId, u32 sceneId) = 0;
+    virtual u32 GetObjectID(const Object* object) = 0;
+    // 0 when the object is in no scene.
+    virtual u32 GetObjectSceneID(const Object* object) = 0;
+    // The third flags word's "being destroyed" bit.
+    virtual bool IsObjectBeingDestroyed(const Object* object) = 0;
+
+    static void Set(AIGameLink* link);
+    static AIGameLink* Get();
+};
+
+// XML documents and templates (resource type 6).
+class AIXMLLink {
+public:
+    virtual ~AIXMLLink() = default;
+
+    // An empty document without template, or null.
+    virtual XMLObject* NewDocument() = 0;
+    virtual void DeleteDocument(XMLObject* document) = 0;
+    // Made from the template of from when it has one, else a deep copy of
+    // its tree.
+    virtual void CopyDocument(XMLObject* to, const XMLObject* from) = 0;
+    // The resource name of the template the document was made from; false
+    // when it has none.
+    virtual bool GetTemplateName(const XMLObject* document, String* name) = 0;
+    // The document as XML text; false when it cannot be written.
+    virtual bool ToText(const XMLObject* document, String* text) = 0;
+    // Clears and parses; a parse error leaves the document empty.
+    virtual bool Parse(XMLObject* document, const char* text) = 0;
+    // Loads the named template and builds the document from it; the
+    // document keeps its own reference. False (document empty) when the
+    // template cannot be loaded.
+    virtual bool CreateFromTemplate(XMLObject* document, const String& name) = 0;
+
+    static void Set(AIXMLLink* link);
+    static AIXMLLink* Get();
+};

@@ -1,0 +1,86 @@
+#pragma once
+
+// AIVariable: the engine's owning script variable (instance variables,
+// model defaults, environment variables, message arguments, table and
+// hashtable items).
+//
+//   type             a             union
+//   0 nil            0             0
+//   1 number         float bits    0
+//   2 string         length + NUL  string: exactly `a` bytes from StringManager
+//                    (0 for "")    (null for "")
+//   3 boolean        low byte 0/1  0
+//   4 table          0             table: owned Array of AIVariable
+//   5 object         scene id      b: object id (0: no object), not owned
+//   6 hashtable      0             hashTable: owned SortedHashTable
+//   7 xml            0             xml: owned XMLObject
+//
+// The struct is plain data: whoever owns a variable sets it to nil before
+// dropping it, which frees its content recursively. Containers whose
+// allocation failed are null. Objects are resolved again at each use.
+//
+// Saved form (little-endian): type byte, then by type an f32, a string
+// (u32 count + bytes), a byte, a table (u32 count, then each item in a
+// chunk: u32 size + the item), or nothing; xml saves its template name or
+// its XML text as a string.
+
+#include "EngineCore/LowLevel/Core/Array.h"
+#include "EngineCore/LowLevel/Core/HashTable.h"
+#include "EngineCore/LowLevel/Core/String.h"
+
+class Object;
+class XMLObject;
+class AIVariable;
+
+using AIVariableArray = Array<AIVariable, kMemoryTagAI>;
+using AIVariableHashTable = SortedHashTable<String, AIVariable, kMemoryTagAI>;
+
+class AIVariable {
+public:
+    static constexpr u8 kTypeNil = 0;
+    static constexpr u8 kTypeNumber = 1;
+    static constexpr u8 kTypeString = 2;
+    static constexpr u8 kTypeBoolean = 3;
+    static constexpr u8 kTypeTable = 4;
+    static constexpr u8 kTypeObject = 5;
+    static constexpr u8 kTypeHashTable = 6;
+    static constexpr u8 kTypeXML = 7;
+
+    // Object ids with this bit belong to objects kept outside scenes.
+    static constexpr u32 kOutsideSceneIDBit = 0x80000000u;
+
+    u8 type = kTypeNil;
+    u32 a = 0;
+    union {
+        u32 b;
+        char* string = nullptr;
+        AIVariableArray* table;
+        AIVariableHashTable* hashTable;
+        XMLObject* xml;
+    };
+
+    // Frees the old content and prepares the new type; nothing at all when
+    // the type does not change.
+    void SetType(u8 newType);
+
+    float GetNumber() const;
+    void SetNumber(float value);
+    bool GetBoolean() const { return (a & 0xFFu) != 0; }
+    void SetBoolean(bool value);
+    // The text of a string variable, "" for the empty string.
+    const char* GetString() const { return string != nullptr ? string : ""; }
+    void SetString(const String& text);
+
+    void SetObject(const Object* object);
+    // Null for no object, a missing one or one being destroyed.
+    Object* GetObject() const;
+    // Turns references to object, here and in nested tables and
+    // hashtables, into null references (type stays object).
+    void ClearObjectReference(const Object* object);
+
+    // Deep copy; objects are resolved, so a stale reference copies as null.
+    AIVariable& CopyFrom(const AIVariable& source);
+    void SetTableCopy(const AIVariableArray& items);
+    void SetHashTable(const AIVariableHashTable& source);
+    void SetXML(const XMLObject* source);
+};

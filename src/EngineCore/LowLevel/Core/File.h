@@ -1,0 +1,170 @@
+#pragma once
+
+// File: an in-memory file. OpenForRead loads the whole file (or, partial, a
+// first piece) from the open hook or the disk under the root folders;
+// typed readers and writers work at the position; a file opened for
+// writing reaches the disk when it is closed.
+//
+// Binary mode stores values little-endian; text mode writes numbers as
+// decimal text and reads them back as scanf's "%d" and "%f" would. Binary
+// reads past the end of the data yield 0 and set a sticky overrun flag,
+// cleared by the next open.
+//
+// Sections: open and close, typed reads, typed writes, chunks.
+
+#include "EngineCore/LowLevel/Core/Array.h"
+#include "EngineCore/LowLevel/Core/Buffer.h"
+#include "EngineCore/LowLevel/Core/Mutex.h"
+#include "EngineCore/LowLevel/Core/String.h"
+#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Vector.h"
+
+struct FileTime;
+
+// A material layer as files store it: 20 bytes.
+struct MaterialLayerInfo {
+    u8 first;
+    u8 second;
+    u16 flags;
+    float values[4];
+};
+
+class File {
+public:
+    // Host open hook: the path may be rewritten to a local copy whose data
+    // starts at dataOffset; progress is in/out (1 whole file wanted, 0 a
+    // first part; on return how much the host has).
+    using OpenHook = bool (*)(String* path, Buffer* contents, float* progress, u32* dataOffset, u32* totalSize,
+                              void* user);
+    using CloseHook = void (*)(const String& path, void* user);
+
+    enum StreamFlag : u8 {
+        kStreamMoreToCome = 0x1,
+        kStreamFromPack = 0x2,
+        kStreamFromDisk = 0x4,
+        kStreamFromHook = 0x8,
+    };
+
+    // Piece loaded by a partial open.
+    static constexpr u32 kPartialPieceSize = 512u * 1024u;
+
+    File();
+    ~File();
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    // ---- open and close
+    bool OpenForRead(const char* path, u8 binary, const char* delimiters, u8 skipDelimiters, i32 reserved, u8 partial);
+    bool OpenForWrite(const char* path, u8 binary, u32 initialCapacity);
+    void Close();
+    bool Lock(bool lock);
+
+    static void SetOpenHook(OpenHook hook, void* user);
+    static void SetCloseHook(CloseHook hook, void* user);
+
+    Buffer& GetBuffer() { return contents_; }
+    const Buffer& GetBuffer() const { return contents_; }
+    bool IsOpen() const { return open_ != 0; }
+    bool IsBinary() const { return binary_ != 0; }
+    u32 GetPosition() const { return position_; }
+    void SetPosition(u32 position) { position_ = position; }
+    u32 GetOffset() const { return offset_; }
+    u32 GetSize() const { return size_; }
+    u8 GetStreamFlags() const { return streamFlags_; }
+    u8 GetLastByte() const { return lastByte_; }
+    bool HasOverrun() const { return overrun_; }
+    const String& GetWorkingPath() const { return workingPath_; }
+    const String& GetRequestedPath() const { return requestedPath_; }
+
+    // ---- typed reads
+    u8 ReadUInt8();
+    u8 ReadChar();
+    i16 ReadInt16();
+    u16 ReadUInt16();
+    i32 ReadInt32();
+    u32 ReadUInt32();
+    float ReadFloat();
+    Vector2 ReadVector2();
+    Vector3 ReadVector3();
+    Vector4 ReadVector4();
+    void ReadColor(u8* color);
+    void ReadUInt16Array8(u16* values);
+    void ReadMaterialLayerInfo(MaterialLayerInfo* info);
+    // maximum: longest accepted binary count.
+    void ReadString(String& out, u32 maximum = 0xFFFFFFFFu);
+    // Bytes copied (at most the bytes left).
+    u32 ReadData(void* destination, u32 elementSize, u32 count);
+    bool ReadCompressed(void* destination, u32 elementSize, u32 count);
+
+    // ---- typed writes
+    bool WriteUInt8(u8 value);
+    bool WriteInt8(i8 value);
+    bool WriteUInt16(u16 value);
+    bool WriteInt16(i16 value);
+    bool WriteUInt32(u32 value);
+    bool WriteInt32(i32 value);
+    bool WriteFloat(float value);
+    bool WriteVector2(const Vector2& value);
+    bool WriteVector3(const Vector3& value);
+    bool WriteVector4(const Vector4& value);
+    bool WriteColor(const u8* color);
+    bool WriteUInt16Array8(const u16* values);
+    bool WriteMaterialLayerInfo(const MaterialLayerInfo& info);
+    bool WriteString(const String& text);
+    bool WriteData(const void* source, u32 elementSize, u32 count);
+    bool WriteCompressed(const void* source, u32 elementSize, u32 count);
+
+    // ---- chunks: a u32 size in front of each section, nestable
+    bool BeginWriteChunk();
+    bool EndWriteChunk();
+    bool BeginReadChunk();
+    bool EndReadChunk();
+    u32 GetChunkSize() const;
+
+private:
+    struct Chunk {
+        u32 start;
+        u32 size;
+    };
+
+    void Restart(const char* path, u8 binary, u8 reading);
+    bool LoadFromDisk(const char* path, u8 partial);
+    bool OpenThroughHook(u8 partial);
+    bool ReadBytes(void* out, u32 count);
+    bool WriteBytes(const void* source, u32 count);
+    bool WriteInteger(u32 bits, u32 width, bool isSigned);
+    bool WriteFloats(const float* values, u32 count);
+    bool WriteText(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    u32 ReadInteger(u32 width);
+    i64 ParseInteger();
+    float ParseFloat();
+    bool IsDelimiter(u8 c) const;
+
+    Buffer contents_;
+    String workingPath_;
+    String requestedPath_;
+    u32 position_ = 0;
+    u32 offset_ = 0;
+    u32 size_ = 0;
+    u8 binary_ = 0;
+    u8 open_ = 0;
+    u8 throughHook_ = 0;
+    u8 reading_ = 0;
+    u8 skipDelimiters_ = 1;
+    u8 lastByte_ = 0;
+    u8 streamFlags_ = 0;
+    bool overrun_ = false;
+    String delimiters_;
+    Array<Chunk, kMemoryTagMisc> chunks_;
+    Mutex lock_;
+};
+
+// File time comparisons: -1, 0 or 1 for earlier, equal or later (the day
+// of the week is ignored); with a tolerance, fields that differ by no more
+// than the tolerance's field count as equal.
+i32 CompareFileTimes(const FileTime& a, const FileTime& b);
+i32 CompareFileTimesWithTolerance(const FileTime& a, const FileTime& b, const FileTime& tolerance);
+// Seconds from a to b (positive when b is later), by the calendar.
+i64 FileTimeDifferenceInSeconds(const FileTime& a, const FileTime& b);
+// Letters A-Z and a-z, digits and "_" only (true when empty).
+bool IsIdentifierText(const String& text);
