@@ -9,6 +9,7 @@
 
 #include "EngineCore/LowLevel/Core/Buffer.h"
 #include "EngineCore/LowLevel/Core/Convert.h"
+#include "EngineCore/LowLevel/Core/File.h"
 #include "EngineCore/LowLevel/Core/FileUtils.h"
 #include "EngineCore/LowLevel/Core/ImageUtils.h"
 #include "EngineCore/LowLevel/Core/Log.h"
@@ -20,27 +21,30 @@ constexpr u32 kTagBlockSize = 7;
 constexpr u32 kFooterSize = 26;
 const char kFooterSignature[18] = "TRUEVISION-XFILE.";
 
-// Whole file into the buffer; an empty file is logged and refused.
-bool LoadImageFile(const char* path, Buffer* bytes) {
+// Whole file, from the open hook, a pack or the disk; an empty file is
+// logged and refused.
+bool LoadImageFile(const char* path, File* file) {
     if (path == nullptr) {
         return false;
     }
     u32 size = 0;
-    if (FileUtils::GetFileSize(path, &size) && size == 0) {
+    const bool empty = (FileUtils::GetFileSize(path, &size) && size == 0) ||
+                       (file->OpenForRead(path, 1, nullptr, 0, 0, 0) && file->GetBuffer().GetSize() == 0);
+    if (empty) {
         Log::WarningF(ImageUtils::kLogCategory, "Null size image file : '%s'", path);
         return false;
     }
-    return bytes->LoadFile(path, 0, 0) && bytes->GetSize() != 0;
+    return file->IsOpen();
 }
 
 }  // namespace
 
 bool ImageUtils::GetTGAInfoFromFile(const char* path, u32* width, u32* height, u32* bytesPerPixel) {
-    Buffer bytes;
-    if (!LoadImageFile(path, &bytes) || bytes.GetSize() < 17) {
+    File file;
+    if (!LoadImageFile(path, &file) || file.GetBuffer().GetSize() < 17) {
         return false;
     }
-    const u8* data = bytes.GetData();
+    const u8* data = file.GetBuffer().GetData();
     if (width != nullptr) {
         *width = ReadU16LE(data + 12);
     }
@@ -54,28 +58,29 @@ bool ImageUtils::GetTGAInfoFromFile(const char* path, u32* width, u32* height, u
 }
 
 bool ImageUtils::GetJPGInfoFromFile(const char* path, u32* width, u32* height) {
-    Buffer bytes;
-    return LoadImageFile(path, &bytes) && GetJPGInfo(bytes.GetData(), bytes.GetSize(), width, height);
+    File file;
+    return LoadImageFile(path, &file) &&
+           GetJPGInfo(file.GetBuffer().GetData(), file.GetBuffer().GetSize(), width, height);
 }
 
 bool ImageUtils::GetDDSInfoFromFile(const char* path, u32* width, u32* height, u32* bytesPerPixel) {
-    Buffer bytes;
-    return LoadImageFile(path, &bytes) &&
-           GetDDSInfo(bytes.GetData(), bytes.GetSize(), width, height, bytesPerPixel, nullptr, nullptr);
+    File file;
+    return LoadImageFile(path, &file) && GetDDSInfo(file.GetBuffer().GetData(), file.GetBuffer().GetSize(), width,
+                                                    height, bytesPerPixel, nullptr, nullptr);
 }
 
 bool ImageUtils::GetDDZInfoFromFile(const char* path, u32* width, u32* height) {
-    Buffer bytes;
-    if (!LoadImageFile(path, &bytes)) {
+    File file;
+    if (!LoadImageFile(path, &file)) {
         return false;
     }
-    const u8* data = bytes.GetData();
-    if (bytes.GetSize() < 4 || std::memcmp(data, "DDZ ", 4) != 0) {
+    const u8* data = file.GetBuffer().GetData();
+    if (file.GetBuffer().GetSize() < 4 || std::memcmp(data, "DDZ ", 4) != 0) {
         Log::WarningF(kLogCategory, "The file \"%s\" doesn't appear to be a valid .ddz file !", path);
         return false;
     }
     // Header size, flags, height, width.
-    if (bytes.GetSize() < 20) {
+    if (file.GetBuffer().GetSize() < 20) {
         return false;
     }
     if (height != nullptr) {
@@ -88,9 +93,9 @@ bool ImageUtils::GetDDZInfoFromFile(const char* path, u32* width, u32* height) {
 }
 
 bool ImageUtils::GetPVRInfoFromFile(const char* path, u32* width, u32* height, u32* bytesPerPixel) {
-    Buffer bytes;
-    return LoadImageFile(path, &bytes) &&
-           GetPVRInfo(bytes.GetData(), bytes.GetSize(), width, height, bytesPerPixel, nullptr, nullptr);
+    File file;
+    return LoadImageFile(path, &file) && GetPVRInfo(file.GetBuffer().GetData(), file.GetBuffer().GetSize(), width,
+                                                    height, bytesPerPixel, nullptr, nullptr);
 }
 
 bool ImageUtils::WriteTGAFile(const char* path, u32 width, u32 height, u32 bytesPerPixel, const u8* pixels, bool rle,
@@ -140,11 +145,11 @@ bool ImageUtils::WriteJPGFile(const char* path, u32 width, u32 height, u32 compo
 }
 
 bool ImageUtils::ReadTGATag(const char* path, u32* value) {
-    Buffer bytes;
-    if (!LoadImageFile(path, &bytes) || bytes.GetSize() < kTagBlockSize + kFooterSize) {
+    File file;
+    if (!LoadImageFile(path, &file) || file.GetBuffer().GetSize() < kTagBlockSize + kFooterSize) {
         return false;
     }
-    const u8* tag = bytes.GetData() + bytes.GetSize() - (kTagBlockSize + kFooterSize);
+    const u8* tag = file.GetBuffer().GetData() + file.GetBuffer().GetSize() - (kTagBlockSize + kFooterSize);
     if (std::memcmp(tag, "OVXX", 4) != 0) {
         return false;
     }
@@ -155,11 +160,12 @@ bool ImageUtils::ReadTGATag(const char* path, u32* value) {
 }
 
 bool ImageUtils::RetagTGAFile(const char* path, u32 value) {
-    Buffer bytes;
+    File source;
     u32 width = 0;
     u32 height = 0;
     u32 bpp = 0;
-    if (!LoadImageFile(path, &bytes) || !GetTGAInfo(bytes.GetData(), bytes.GetSize(), &width, &height, &bpp)) {
+    if (!LoadImageFile(path, &source) ||
+        !GetTGAInfo(source.GetBuffer().GetData(), source.GetBuffer().GetSize(), &width, &height, &bpp)) {
         return false;
     }
     bpp = bpp == 4 ? 4 : 3;
@@ -170,7 +176,7 @@ bool ImageUtils::RetagTGAFile(const char* path, u32 value) {
     }
     Buffer file;
     u32 size = 0;
-    bool ok = ReadTGA(bytes.GetData(), bytes.GetSize(), width, height, pixels) &&
+    bool ok = ReadTGA(source.GetBuffer().GetData(), source.GetBuffer().GetSize(), width, height, pixels) &&
               file.SetCapacity(width * height * (bpp + 1) + 18 + kTagBlockSize + kFooterSize) &&
               EncodeTGA(width, height, bpp, pixels, file.GetData(), &size, true, false);
     Memory::Free(pixels, pixelBytes);
