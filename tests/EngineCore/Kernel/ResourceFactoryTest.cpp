@@ -39,9 +39,6 @@ TEST_F(ResourceFactoryTest, RefusalsAndTheirMessages) {
     EXPECT_TRUE(log.Contains("Bad resource file name"));
     EXPECT_EQ(TestResource::loads, 0);
 
-    struct Case {
-        i32 type;
-    };
     for (i32 type : {7, 0, 25, -1, 2}) {  // reserved, outside 1-24, or no class registered
         log.Clear();
         EXPECT_EQ(factory_.AllocateResource(type), nullptr) << type;
@@ -92,7 +89,6 @@ TEST_F(ResourceFactoryTest, PendingResourcesFinishOnePerCall) {
     Resource* a = factory_.NewResource(TestResource::kType, "A");
     Resource* b = factory_.NewResource(TestResource::kType, "B");
     auto* ta = static_cast<TestResource*>(a);
-    auto* tb = static_cast<TestResource*>(b);
     ta->decoding = true;
     factory_.AddPendingResource(a);
     factory_.AddPendingResource(b);
@@ -109,7 +105,6 @@ TEST_F(ResourceFactoryTest, PendingResourcesFinishOnePerCall) {
     ta->decoding = false;
     EXPECT_FALSE(factory_.ProcessPendingResources());
     EXPECT_EQ(factory_.GetPendingCount(), 0u);
-    (void)tb;
 }
 
 TEST_F(ResourceFactoryTest, DeferredReleasesWaitForPermission) {
