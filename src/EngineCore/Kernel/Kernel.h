@@ -79,6 +79,7 @@ public:
     i32 Render(bool presentFirst);
     void Shutdown();
     void RequestStop() { mStopRequested = true; }
+    void CancelStopRequest() { mStopRequested = false; }
     bool IsInitialized() const { return mInitialized; }
     bool IsStopRequested() const { return mStopRequested; }
     i32 GetStartMode() const { return mStartMode; }
@@ -92,6 +93,7 @@ public:
     void SetRootFolder(const String& folder);
     const String& GetRootFolder() const { return mRootFolder; }
     const String& GetSecondRootFolder() const { return mSecondRootFolder; }
+    void SetSecondRootFolder(const String& folder) { mSecondRootFolder.Set(folder); }
     void PushResourceFolder(const String& folder);
     void PopResourceFolder();
     const String& GetCurrentResourceFolder() const;

@@ -32,7 +32,7 @@ public:
 
     virtual ObjectFactory* MakeObjectFactory() { return nullptr; }
     virtual ObjectModelFactory* MakeObjectModelFactory() { return nullptr; }
-    virtual ResourceFactory* MakeResourceFactory() { return nullptr; }
+    virtual ResourceFactory* MakeResourceFactory();
     virtual SceneFactory* MakeSceneFactory() { return nullptr; }
     virtual GameFactory* MakeGameFactory() { return nullptr; }
     virtual GFXDevice* MakeGraphicsDevice() { return nullptr; }

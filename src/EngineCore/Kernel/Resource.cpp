@@ -1,0 +1,219 @@
+#include "EngineCore/Kernel/Resource.h"
+
+#include <cstring>
+
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/LowLevel/Core/File.h"
+#include "EngineCore/LowLevel/Core/FileUtils.h"
+#include "EngineCore/LowLevel/Core/Log.h"
+#include "EngineCore/LowLevel/Core/Memory.h"
+
+namespace {
+
+constexpr u32 kLogLoadSave = 3;
+constexpr u32 kSaveCapacity = 0x100000;
+
+const char* TagOfFormat(u8 format) {
+    switch (format) {
+        case 1:
+            return "NcP";
+        case 2:
+            return "NcI";
+        default:
+            return "NcX";
+    }
+}
+
+// Index of the last '/' in the name's text, or -1.
+i32 LastSlash(const String& name) {
+    const char* text = name.GetText();
+    for (i32 i = static_cast<i32>(name.GetTextLength()) - 1; i >= 0; --i) {
+        if (text[i] == '/') {
+            return i;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+Resource::Resource(i32 type)
+    : mType(type), mFileFormat(static_cast<u8>(Kernel::GetInstance()->GetDefaultResourceFileFormat())) {}
+
+Resource::~Resource() {
+    ResourceFactory* factory = ResourceFactory::GetInstance();
+    if (factory != nullptr) {
+        if (HasFlag(kFlagPersistent)) {
+            factory->UnregisterResource(this);
+        } else {
+            factory->RemoveTemporaryResource(this);
+        }
+    }
+}
+
+void Resource::DropReference() {
+    if (--mRefCount == 0) {
+        Resource* self = this;
+        MEM_DELETE(self);
+    }
+}
+
+bool Resource::CollectDependencies(i32 typeFilter, ResourceReferenceList& list, bool selectedOnly, u8 passThrough) {
+    (void)typeFilter;
+    (void)list;
+    (void)selectedOnly;
+    (void)passThrough;
+    return false;
+}
+
+bool Resource::CopyTo(const String& newName) {
+    (void)newName;
+    return false;
+}
+
+bool Resource::IsSafeName(const String& name) {
+    const u32 length = name.GetTextLength();
+    if (length == 0) {
+        return false;
+    }
+    const char* text = name.GetText();
+    if (std::memchr(text, 0, length) != nullptr || std::memchr(text, '\\', length) != nullptr) {
+        return false;
+    }
+    if (text[0] == '/' || (length >= 2 && text[1] == ':')) {
+        return false;
+    }
+    u32 start = 0;
+    for (u32 i = 0; i <= length; ++i) {
+        if (i == length || text[i] == '/') {
+            if (i - start == 2 && text[start] == '.' && text[start + 1] == '.') {
+                return false;
+            }
+            start = i + 1;
+        }
+    }
+    return true;
+}
+
+bool Resource::BeginLoad(File& file, u8* version, u8 currentVersion) {
+    if (!OpenFile(file, true, nullptr, false)) {
+        return false;
+    }
+    return ReadHeader(file, version, currentVersion);
+}
+
+bool Resource::OpenFile(File& file, bool binary, const char* extension, bool skipSecondRoot) {
+    if (mName.IsEmpty()) {
+        Log::Warning(kLogLoadSave, "Trying to load a resource file with an empty name");
+        return false;
+    }
+    if (!IsSafeName(mName)) {
+        Log::Warning(kLogLoadSave, "Bad resource file name");
+        return false;
+    }
+    String folder;
+    String fileName;
+    const i32 slash = LastSlash(mName);
+    if (slash >= 0) {
+        folder.InitLeft(mName, static_cast<u32>(slash) + 1);
+        fileName.InitSubstring(mName, static_cast<u32>(slash) + 1, mName.GetTextLength() - slash - 1);
+    }
+    if (fileName.IsEmpty()) {
+        fileName.Set(mName);
+    }
+    const char* typeFolder = ResourceFactory::GetTypeFolderOf(mType);
+    const char* ext = extension != nullptr ? extension : ResourceFactory::GetDefaultExtensionOf(mType);
+
+    Kernel* kernel = Kernel::GetInstance();
+    String tail;
+    tail.Set(folder);
+    tail.AppendText("Resources/");
+    tail.AppendText(typeFolder);
+    tail.Append(fileName);
+    tail.AppendChar('.');
+    tail.AppendText(ext);
+
+    String path;
+    if (!skipSecondRoot && !kernel->GetSecondRootFolder().IsEmpty()) {
+        path.InitConcat(kernel->GetSecondRootFolder(), tail);
+        if (!FileUtils::FileExists(path.GetText())) {
+            path.Clear();
+        }
+    }
+    if (path.IsEmpty()) {
+        path.InitConcat(kernel->GetRootFolder(), tail);
+    }
+    const u8 partial = ResourceFactory::IsStreamedType(mType) ? 1 : 0;
+    if (!file.OpenForRead(path.GetText(), binary ? 1 : 0, nullptr, 1, 0, partial)) {
+        Log::WarningF(kLogLoadSave, "Cannot open resource file '%s' for load", path.GetText());
+        return false;
+    }
+    if (file.GetSize() == 0) {
+        file.Close();
+        return false;
+    }
+    return true;
+}
+
+bool Resource::ReadHeader(File& file, u8* version, u8 currentVersion) {
+    static const struct {
+        const char* tag;
+        u8 format;
+    } kTags[] = {{"NcX", 3}, {"NcI", 2}, {"NcP", 1}};
+
+    String tag;
+    file.ReadString(tag, 3);
+    u8 format = 0;
+    if (tag.GetTextLength() == 3) {
+        for (const auto& entry : kTags) {
+            if (std::memcmp(tag.GetText(), entry.tag, 3) == 0) {
+                format = entry.format;
+                break;
+            }
+        }
+    }
+    const u8 read = file.ReadUInt8();
+    // A file cut before its version byte is as corrupted as a bad tag.
+    if (format == 0 || file.HasOverrun()) {
+        Log::WarningF(kLogLoadSave, "Trying to load corrupted resource file '%s'", mName.GetText());
+        return false;
+    }
+    mFileFormat = format;
+    *version = read;
+    if (read > currentVersion) {
+        Log::WarningF(kLogLoadSave, "Trying to load resource file '%s' which has been saved in a more recent format",
+                      mName.GetText());
+    }
+    return true;
+}
+
+bool Resource::BeginSave(File& file, u8 version) {
+    if (!SaveHeader(file, true)) {
+        return false;
+    }
+    return file.WriteString(String(TagOfFormat(mFileFormat))) && file.WriteUInt8(version);
+}
+
+bool Resource::SaveHeader(File& file, bool binary) {
+    if (mName.IsEmpty()) {
+        Log::Warning(kLogLoadSave, "Trying to save a resource with no file name");
+        return false;
+    }
+    if (!HasFlag(kFlagSavable)) {
+        Log::Warning(kLogLoadSave, "Trying to save a resource that cannot be saved");
+        return false;
+    }
+    if (!IsSafeName(mName)) {
+        Log::Warning(kLogLoadSave, "Bad resource file name");
+        return false;
+    }
+    String path;
+    path.Set(Kernel::GetInstance()->GetRootFolder());
+    path.AppendText("Resources/");
+    path.AppendText(ResourceFactory::GetTypeFolderOf(mType));
+    path.Append(mName);
+    path.AppendChar('.');
+    path.AppendText(ResourceFactory::GetDefaultExtensionOf(mType));
+    return file.OpenForWrite(path.GetText(), binary ? 1 : 0, kSaveCapacity);
+}

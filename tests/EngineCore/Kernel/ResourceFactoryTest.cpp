@@ -1,0 +1,218 @@
+#include "EngineCore/Kernel/ResourceFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineCore/Kernel/Kernel.h"
+#include "support/LogRecorder.h"
+#include "support/TestResources.h"
+
+namespace {
+
+using test_resources::HeaderBytes;
+using test_resources::TestResource;
+
+class ResourceFactoryTest : public test_resources::ResourceFixture {
+protected:
+    void WriteHero() { WriteResource("Textures/Hero.tga", HeaderBytes("NcX", 1) + std::string("\x05\0\0\0", 4)); }
+};
+
+TEST_F(ResourceFactoryTest, GetResourceTwiceLoadsOnce) {
+    WriteHero();
+    Resource* a = factory_.GetResource(TestResource::kType, "Hero");
+    Resource* b = factory_.GetResource(TestResource::kType, "Hero");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a->GetRefCount(), 2);
+    EXPECT_EQ(TestResource::loads, 1);
+    EXPECT_TRUE(a->HasFlag(Resource::kFlagLoaded | Resource::kFlagPersistent));
+    a->Release();
+    b->Release();
+    EXPECT_EQ(factory_.CountPersistentResources(), 0u);
+}
+
+TEST_F(ResourceFactoryTest, RefusalsAndTheirMessages) {
+    LogRecorder log;
+    EXPECT_EQ(factory_.GetResource(TestResource::kType, ""), nullptr);
+    EXPECT_TRUE(log.Contains("Bad resource file name"));
+    EXPECT_EQ(TestResource::loads, 0);
+
+    for (i32 type : {7, 0, 25, -1, 2}) {  // reserved, outside 1-24, or no class registered
+        log.Clear();
+        EXPECT_EQ(factory_.AllocateResource(type), nullptr) << type;
+        EXPECT_EQ(log.Count("Cannot allocate memory for a resource"), 1) << type;
+    }
+    log.Clear();
+    EXPECT_EQ(factory_.LoadResource(0, "Hero"), nullptr);
+    EXPECT_TRUE(log.Contains("Could not load resource : unknown file extension"));
+}
+
+TEST_F(ResourceFactoryTest, StopRequestCancelsLoads) {
+    WriteHero();
+    Kernel::GetInstance()->RequestStop();
+    LogRecorder log;
+    EXPECT_EQ(factory_.GetResource(TestResource::kType, "Hero"), nullptr);
+    EXPECT_TRUE(log.Contains("Cancelled resource loading because engine will shutdown"));
+    EXPECT_EQ(TestResource::loads, 0);
+}
+
+TEST_F(ResourceFactoryTest, NewResourceWithTakenNameKeepsTheFirst) {
+    Resource* first = factory_.NewResource(TestResource::kType, "Twin");
+    Resource* second = factory_.NewResource(TestResource::kType, "Twin");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(factory_.FindResource(TestResource::kType, "Twin"), first);
+    second->Release();
+    EXPECT_EQ(factory_.FindResource(TestResource::kType, "Twin"), nullptr);
+    first->Release();
+}
+
+TEST_F(ResourceFactoryTest, RenamedTemporaryIsFoundUnderAnyType) {
+    Resource* temp = factory_.CreateTemporaryResource(TestResource::kType);
+    ASSERT_NE(temp, nullptr);
+    EXPECT_EQ(temp->GetName().GetText(), std::string("Temporary resource"));
+    EXPECT_EQ(factory_.CountTemporaryResources(), 1u);
+    temp->SetName("Renamed");
+    for (i32 type : {1, 2, 12, 24}) {
+        EXPECT_EQ(factory_.FindResource(type, "Renamed"), temp) << type;
+    }
+    // A persistent resource of the asked type comes first.
+    Resource* named = factory_.NewResource(TestResource::kType, "Renamed");
+    EXPECT_EQ(factory_.FindResource(TestResource::kType, "Renamed"), named);
+    named->Release();
+    temp->Release();
+    EXPECT_EQ(factory_.CountTemporaryResources(), 0u);
+}
+
+TEST_F(ResourceFactoryTest, PendingResourcesFinishOnePerCall) {
+    Resource* a = factory_.NewResource(TestResource::kType, "A");
+    Resource* b = factory_.NewResource(TestResource::kType, "B");
+    auto* ta = static_cast<TestResource*>(a);
+    ta->decoding = true;
+    factory_.AddPendingResource(a);
+    factory_.AddPendingResource(b);
+    factory_.AddPendingResource(b);
+    EXPECT_EQ(b->GetRefCount(), 2);
+    a->Release();
+    b->Release();
+
+    EXPECT_TRUE(factory_.ProcessPendingResources());  // b finishes, a still decoding
+    EXPECT_EQ(factory_.GetPendingCount(), 1u);
+    EXPECT_EQ(factory_.FindResource(TestResource::kType, "B"), nullptr);
+    EXPECT_TRUE(factory_.ProcessPendingResources());
+    EXPECT_EQ(factory_.GetPendingCount(), 1u);
+    ta->decoding = false;
+    EXPECT_FALSE(factory_.ProcessPendingResources());
+    EXPECT_EQ(factory_.GetPendingCount(), 0u);
+}
+
+TEST_F(ResourceFactoryTest, DeferredReleasesWaitForPermission) {
+    Resource* a = factory_.NewResource(TestResource::kType, "A");
+    Resource* b = factory_.NewResource(TestResource::kType, "B");
+    static_cast<TestResource*>(a)->releasable = false;
+    factory_.AddDeferredRelease(a);
+    factory_.AddDeferredRelease(b);
+    a->Release();
+    b->Release();
+    factory_.ProcessDeferredReleases();
+    EXPECT_NE(factory_.FindResource(TestResource::kType, "A"), nullptr);
+    EXPECT_EQ(factory_.FindResource(TestResource::kType, "B"), nullptr);
+    static_cast<TestResource*>(a)->releasable = true;
+    factory_.ProcessDeferredReleases();
+    EXPECT_EQ(factory_.FindResource(TestResource::kType, "A"), nullptr);
+}
+
+TEST_F(ResourceFactoryTest, TypeFromExtension) {
+    struct Case {
+        const char* extension;
+        i32 type;
+        bool warns;
+    };
+    const Case cases[] = {
+        {"etc", 1, false}, {"lub", 5, false}, {"ske", 11, false}, {"xml", 6, false}, {"pmp", 24, false},
+        {"TGA", 0, false}, {"zzz", 0, false}, {"jpeg", 0, true},  {"", 0, true},     {"ms", 0, true},
+    };
+    for (const Case& c : cases) {
+        LogRecorder log;
+        EXPECT_EQ(factory_.GetTypeFromExtension(c.extension), c.type) << c.extension;
+        EXPECT_EQ(log.Count("Invalid file extension ( '" + std::string(c.extension) + "' )"), c.warns ? 1 : 0);
+        EXPECT_EQ(log.Lines().size(), c.warns ? 1u : 0u) << c.extension;
+    }
+}
+
+TEST_F(ResourceFactoryTest, TypeFromFileName) {
+    struct Case {
+        const char* name;
+        i32 type;
+    };
+    const Case cases[] = {{".TGA", 0}, {"a.TGA", 1}, {"hero.Lub", 5}, {"abc", 0}, {"hero_tga", 0}, {"x.jpeg", 0}};
+    for (const Case& c : cases) {
+        LogRecorder log;
+        EXPECT_EQ(factory_.GetTypeFromFileName(c.name), c.type) << c.name;
+    }
+    LogRecorder log;
+    factory_.GetTypeFromFileName("abc");
+    EXPECT_TRUE(log.Contains("Invalid file name ( 'abc' ) : format must be 'filename.ext'"));
+}
+
+TEST_F(ResourceFactoryTest, TypeTableColumns) {
+    EXPECT_STREQ(ResourceFactory::GetTypeFolderOf(19), "HUD/");
+    EXPECT_STREQ(ResourceFactory::GetDefaultExtensionOf(1), "tga");
+    EXPECT_STREQ(ResourceFactory::GetDefaultExtensionOf(7), "xxx");
+    LogRecorder log;
+    EXPECT_STREQ(ResourceFactory::GetTypeFolderOf(30), "Unknown/");
+    EXPECT_TRUE(log.Contains("Unknown resource type"));
+    EXPECT_FALSE(ResourceFactory::TypeHasDependencies(0));
+    EXPECT_TRUE(ResourceFactory::TypeHasDependencies(7));
+    EXPECT_TRUE(ResourceFactory::TypeHasDependencies(99));
+    EXPECT_FALSE(ResourceFactory::TypeHasDependencies(1));
+    EXPECT_EQ(ResourceFactory::GetTypeOrder(19), 0u);
+    EXPECT_EQ(ResourceFactory::GetTypeOrder(1), 22u);
+    EXPECT_EQ(ResourceFactory::GetTypeOrder(0), 255u);
+    EXPECT_TRUE(ResourceFactory::IsStreamedType(16));
+    EXPECT_FALSE(ResourceFactory::IsStreamedType(1));
+}
+
+TEST_F(ResourceFactoryTest, DumpLayout) {
+    Resource* temp = factory_.CreateTemporaryResource(TestResource::kType);
+    Resource* b = factory_.NewResource(TestResource::kType, "Bravo");
+    Resource* a = factory_.NewResource(TestResource::kType, "Al");
+    a->AddRef();
+    LogRecorder log;
+    factory_.Dump();
+    const std::string rule(56, '=');
+    std::vector<std::string> lines;
+    for (const auto& line : log.Lines()) {
+        lines.push_back(line.text);
+    }
+    const std::vector<std::string> expected = {
+        rule,
+        "Dumping Resource Factory :",
+        rule,
+        "    [000] Textures:       'Temporary resource' (ref:1)",
+        "    [001] Textures:       'Al' (ref:2)",
+        "    [002] Textures:       'Bravo' (ref:1)",
+        rule,
+        "Total Textures:       3",
+        rule,
+    };
+    EXPECT_EQ(lines, expected);
+    a->Release();
+    a->Release();
+    b->Release();
+    temp->Release();
+}
+
+TEST_F(ResourceFactoryTest, FailedLoadLeavesNothingBehind) {
+    WriteResource("Textures/Short.tga", HeaderBytes("NcX", 1) + "\x01");
+    int unregistered = 0;
+    factory_.SetUnregisterHook([](i32, const String&, void* user) { ++*static_cast<int*>(user); }, &unregistered);
+    EXPECT_EQ(factory_.GetResource(TestResource::kType, "Short"), nullptr);
+    EXPECT_EQ(factory_.CountPersistentResources(), 0u);
+    EXPECT_EQ(factory_.CountTemporaryResources(), 0u);
+    EXPECT_EQ(unregistered, 1);
+    EXPECT_EQ(Kernel::GetInstance()->GetCurrentResourceFolder().GetTextLength(), 0u);
+}
+
+}  // namespace
