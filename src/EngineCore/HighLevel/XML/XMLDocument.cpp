@@ -1,0 +1,512 @@
+#include "EngineCore/HighLevel/XML/XMLDocument.h"
+
+// Sections: [document] [parser: helpers, items, attributes, elements] [writing]
+
+#include <cstring>
+
+#include "EngineCore/LowLevel/Core/Buffer.h"
+#include "EngineCore/LowLevel/Core/File.h"
+#include "EngineCore/LowLevel/Core/Log.h"
+#include "EngineCore/LowLevel/Core/Memory.h"
+
+// [document]
+
+XMLDocument::XMLDocument() : mRoot("", nullptr) {
+    mRoot.SetKind(kXMLNodeDocument);
+    ResetError();
+}
+
+XMLDocument::~XMLDocument() {
+    mRoot.RemoveAll();
+}
+
+void XMLDocument::ResetError() {
+    mErrorFlag = 0;
+    mErrorPosition = nullptr;
+    mErrorKind = kXMLErrorNone;
+    mErrorOffset = 0;
+    mErrorText.SetText("no error occurs");
+}
+
+XMLNode* XMLDocument::GetDocumentElement() const {
+    for (u32 i = 0; i < mRoot.GetChildCount(); ++i) {
+        XMLNode* child = mRoot.GetChild(i);
+        if (child != nullptr && child->GetKind() == kXMLNodeElement) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+void XMLDocument::Clear() {
+    mRoot.RemoveAll();
+}
+
+// [parser: helpers]
+
+class XMLParser {
+public:
+    XMLParser(XMLDocument* document, const XMLParseSettings* settings, const char* text)
+        : mDocument(document), mSettings(settings), mStart(text), mEnd(text + strlen(text)) {}
+
+    const char* ParseElement(XMLNode* node, XMLNode* parent, const char* p, u32 level);
+    const char* ItemStep(XMLNode* parent, const char* p, bool* readAny);
+
+private:
+    static bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+    const char* SkipSpaces(const char* p) const {
+        while (p < mEnd && IsSpace(*p)) {
+            ++p;
+        }
+        return p;
+    }
+    // First c at or after p (skipping escaped ones when asked), or the end.
+    const char* FindChar(const char* p, char c, bool escaped) const {
+        const char escape = static_cast<char>(mSettings->escape);
+        for (; p < mEnd; ++p) {
+            if (*p == c && !(escaped && escape != 0 && p > mStart && p[-1] == escape)) {
+                return p;
+            }
+        }
+        return mEnd;
+    }
+    const char* FindSet(const char* p, const char* set, const char* limit) const {
+        for (; p < limit; ++p) {
+            if (strchr(set, *p) != nullptr && *p != '\0') {
+                return p;
+            }
+        }
+        return limit;
+    }
+    bool StartsWithNoCase(const char* p, const char* literal) const {
+        for (; *literal != '\0'; ++p, ++literal) {
+            if (p >= mEnd) {
+                return false;
+            }
+            char c = *p;
+            if (c >= 'a' && c <= 'z') {
+                c = static_cast<char>(c - 'a' + 'A');
+            }
+            if (c != *literal) {
+                return false;
+            }
+        }
+        return true;
+    }
+    const char* FindNoCase(const char* p, const char* literal) const {
+        for (; p < mEnd; ++p) {
+            if (StartsWithNoCase(p, literal)) {
+                return p;
+            }
+        }
+        return mEnd;
+    }
+    // Tab, CR and LF trimmed from both ends; spaces only -> empty; spaces
+    // trimmed too when asked.
+    static void Substring(const char* a, const char* b, bool trimSpaces, String& out) {
+        out.Clear();
+        if (b <= a) {
+            return;
+        }
+        while (a < b && (*a == '\t' || *a == '\r' || *a == '\n')) {
+            ++a;
+        }
+        while (b > a && (b[-1] == '\t' || b[-1] == '\r' || b[-1] == '\n')) {
+            --b;
+        }
+        const char* s = a;
+        while (s < b && *s == ' ') {
+            ++s;
+        }
+        if (s == b) {
+            return;
+        }
+        if (trimSpaces) {
+            a = s;
+            while (b > a && b[-1] == ' ') {
+                --b;
+            }
+        }
+        out.AppendBytes(static_cast<u32>(b - a), a);
+    }
+    void Decode(String& text) const {
+        if (mSettings->decodeEntities != 0 && !text.IsEmpty()) {
+            String decoded;
+            XMLDecodeEntities(mSettings->entities, text.GetText(), text.GetTextLength(), decoded);
+            text = static_cast<String&&>(decoded);
+        }
+    }
+    void SetValueFrom(XMLNode* node, const char* a, const char* b) {
+        if (b <= a) {
+            return;
+        }
+        Substring(a, b, mSettings->trimSpaces != 0, mScratch);
+        node->SetValue(mScratch);
+        if (!node->GetValue().IsEmpty() && mSettings->decodeEntities != 0) {
+            Decode(mScratch);
+            node->SetValue(mScratch);
+        }
+    }
+    bool IsElementParent(const XMLNode* parent) const { return parent != nullptr && parent != &mDocument->mRoot; }
+    void Fail(const char* position, u32 kind, const char* format, const char* argument);
+    XMLNode* NewNode(u32 kind, const char* name) {
+        XMLNode* node = MEM_NEW(kMemoryTagXML, XMLNode, name, nullptr);
+        if (node == nullptr) {
+            Log::Error(0, "XML: out of memory while parsing");
+            return nullptr;
+        }
+        node->SetKind(kind);
+        return node;
+    }
+    bool Attach(XMLNode* parent, XMLNode* node) {
+        if (!parent->AttachChild(node)) {
+            MEM_DELETE(node);
+            return false;
+        }
+        return true;
+    }
+
+    const char* ParseAttributes(XMLNode* node, const char* p, const char* limit, bool instruction);
+    const char* ReadInstruction(const char* p);
+    const char* ReadBlock(XMLNode* parent, const char* p, u32 openLength, const char* close, u32 kind,
+                          const char* name);
+
+    XMLDocument* mDocument;
+    const XMLParseSettings* mSettings;
+    const char* mStart;
+    const char* mEnd;
+    String mScratch;
+};
+
+void XMLParser::Fail(const char* position, u32 kind, const char* format, const char* argument) {
+    if (mDocument->mErrorFlag != 0) {
+        return;
+    }
+    mDocument->mErrorFlag = 1;
+    mDocument->mErrorPosition = position;
+    mDocument->mErrorKind = kind;
+    mDocument->mErrorText.Format(format, argument != nullptr ? argument : "");
+}
+
+// [parser: items]
+
+// Comment, CDATA section or document type: the value runs to the closing text.
+const char* XMLParser::ReadBlock(XMLNode* parent, const char* p, u32 openLength, const char* close, u32 kind,
+                                 const char* name) {
+    const char* begin = p + openLength;
+    const char* stop = FindNoCase(begin, close);
+    if (stop == mEnd) {
+        Fail(p, kXMLErrorMissingToken, "%s expected.", close);
+        return nullptr;
+    }
+    XMLNode* node = NewNode(kind, name);
+    if (node == nullptr) {
+        return nullptr;
+    }
+    Substring(begin, stop, mSettings->trimSpaces != 0, mScratch);
+    node->SetValue(mScratch);
+    if (!Attach(parent, node)) {
+        return nullptr;
+    }
+    return stop + strlen(close);
+}
+
+const char* XMLParser::ReadInstruction(const char* p) {
+    const char* close = FindNoCase(p + 2, "?>");
+    if (close == mEnd) {
+        Fail(p, kXMLErrorMissingToken, "%s expected.", "?>");
+        return nullptr;
+    }
+    const char* nameEnd = FindSet(p + 2, " ?>", mEnd);
+    Substring(p + 2, nameEnd, false, mScratch);
+    XMLNode* node = NewNode(kXMLNodeInstruction, mScratch.GetText());
+    if (node == nullptr || !Attach(&mDocument->mRoot, node)) {
+        return nullptr;
+    }
+    // Errors here are recorded; the parse goes on.
+    ParseAttributes(node, nameEnd, close, true);
+    return close + 2;
+}
+
+const char* XMLParser::ItemStep(XMLNode* parent, const char* p, bool* readAny) {
+    XMLNode* target = parent != nullptr ? parent : &mDocument->mRoot;
+    *readAny = false;
+    for (;;) {
+        p = SkipSpaces(p);
+        if (StartsWithNoCase(p, "<?")) {
+            p = ReadInstruction(p);
+        } else if (StartsWithNoCase(p, "<!--")) {
+            p = ReadBlock(target, p, 4, "-->", kXMLNodeComment, "#COMMENT");
+        } else if (StartsWithNoCase(p, "<![CDATA[")) {
+            p = ReadBlock(target, p, 9, "]]>", kXMLNodeCData, "#CDATA");
+        } else if (StartsWithNoCase(p, "<!DOCTYPE")) {
+            p = ReadBlock(target, p, 9, ">", kXMLNodeDocType, "#DOCTYPE");
+        } else {
+            return p;
+        }
+        if (p == nullptr) {
+            return nullptr;
+        }
+        *readAny = true;
+        if (IsElementParent(parent)) {
+            return p;
+        }
+    }
+}
+
+// [parser: attributes]
+
+// Elements: limit is the end of the text and the list ends at ">" or "/".
+// Instructions: the list ends at the limit and its failures stop only the list.
+const char* XMLParser::ParseAttributes(XMLNode* node, const char* p, const char* limit, bool instruction) {
+    for (;;) {
+        p = SkipSpaces(p);
+        if (p >= limit) {
+            return instruction ? limit : nullptr;
+        }
+        if (!instruction && (*p == '>' || *p == '/')) {
+            return p;
+        }
+        const char* nameEnd = FindSet(p, " =", limit);
+        if (nameEnd >= limit) {
+            Fail(nameEnd, kXMLErrorAttribute, "%s has an attribute without value.", node->GetName().GetText());
+            return instruction ? limit : nullptr;
+        }
+        Substring(p, nameEnd, false, mScratch);
+        XMLAttribute* attribute = node->AppendAttribute(mScratch.GetText(), nullptr);
+        if (attribute == nullptr) {
+            return nullptr;
+        }
+        p = SkipSpaces(nameEnd);
+        if (p >= limit) {
+            return instruction ? limit : nullptr;
+        }
+        if (*p != '=') {
+            continue;
+        }
+        p = SkipSpaces(p + 1);
+        if (p >= limit) {
+            return instruction ? limit : nullptr;
+        }
+        const char* valueStart = p;
+        const char* valueEnd;
+        const char* next;
+        if (*p == '"' || *p == '\'') {
+            valueStart = p + 1;
+            valueEnd = FindChar(valueStart, *p, true);
+            if (valueEnd >= limit) {
+                if (instruction) {
+                    return limit;
+                }
+                Fail(p, kXMLErrorAttribute, "End of \"%s\" value not found.", attribute->name.GetText());
+                return nullptr;
+            }
+            next = valueEnd + 1;
+        } else {
+            valueEnd = FindSet(p, " >", limit);
+            if (valueEnd >= limit && !instruction) {
+                Fail(p, kXMLErrorAttribute, "End of \"%s\" value not found.", attribute->name.GetText());
+                return nullptr;
+            }
+            next = valueEnd;
+        }
+        Substring(valueStart, valueEnd, mSettings->trimSpaces != 0, attribute->value);
+        Decode(attribute->value);
+        p = next;
+    }
+}
+
+// [parser: elements]
+
+// Null on failure. A returned node without a name stands for a closing tag
+// or an item read inside an element; the caller discards it.
+const char* XMLParser::ParseElement(XMLNode* node, XMLNode* parent, const char* p, u32 level) {
+    node->RemoveAll();
+    const u64 progress = static_cast<u64>(p - mStart);
+    mDocument->current_ = progress > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<i32>(progress);
+    mDocument->NotifyProgress();
+
+    for (;;) {
+        p = FindChar(p, '<', false);
+        if (p == mEnd) {
+            Fail(p, kXMLErrorMissingToken, "'%s' not found.", "<");
+            return nullptr;
+        }
+        if (p + 1 < mEnd && p[1] == '/') {
+            return p;
+        }
+        bool readAny = false;
+        p = ItemStep(parent, p, &readAny);
+        if (p == nullptr) {
+            return nullptr;
+        }
+        if (readAny && IsElementParent(parent)) {
+            return p;
+        }
+        if (p == mEnd) {
+            return nullptr;
+        }
+        if (*p == '<') {
+            break;
+        }
+    }
+    if (level > kXMLMaxDepth) {
+        Fail(p, kXMLErrorMissingToken, "%s is nested too deeply.", parent->GetName().GetText());
+        return nullptr;
+    }
+
+    ++p;
+    const char* nameEnd = FindSet(p, " />\t\r\n", mEnd);
+    if (nameEnd == mEnd) {
+        Fail(nameEnd, kXMLErrorMissingToken, "'%s' not found.", ">");
+        return nullptr;
+    }
+    Substring(p, nameEnd, false, mScratch);
+    node->SetName(mScratch.GetText());
+
+    p = ParseAttributes(node, nameEnd, mEnd, false);
+    if (p == nullptr || p == mEnd) {
+        return nullptr;
+    }
+    if (*p == '/') {
+        if (p + 1 < mEnd && p[1] == '>') {
+            return p + 2;
+        }
+        Fail(p, kXMLErrorNotClosed, "%s is not closed.", node->GetName().GetText());
+        return nullptr;
+    }
+
+    ++p;
+    const char* text = p;
+    p = FindChar(p, '<', true);
+    if (p == mEnd) {
+        Fail(text, kXMLErrorNotClosed, "%s is not closed.", node->GetName().GetText());
+        return nullptr;
+    }
+    SetValueFrom(node, text, p);
+
+    for (;;) {
+        XMLNode* child = NewNode(node->GetKind(), "");
+        if (child == nullptr) {
+            return nullptr;
+        }
+        const char* after = ParseElement(child, node, p, level + 1);
+        if (after == nullptr || after == mEnd) {
+            MEM_DELETE(child);
+            return nullptr;
+        }
+        if (child->GetName().IsEmpty()) {
+            MEM_DELETE(child);
+        } else if (!Attach(node, child)) {
+            return nullptr;
+        }
+        p = after;
+
+        if (p + 1 < mEnd && p[0] == '<' && p[1] == '/') {
+            const char* closing = SkipSpaces(p + 2);
+            if (closing == mEnd) {
+                return nullptr;
+            }
+            const char* closeEnd = FindSet(closing, " >", mEnd);
+            if (closeEnd == mEnd) {
+                Fail(closing, kXMLErrorNotClosed, "%s is not closed.", node->GetName().GetText());
+                return nullptr;
+            }
+            const char* gt = FindChar(closeEnd, '>', false);
+            if (gt == mEnd) {
+                Fail(closeEnd, kXMLErrorNotClosed, "%s is not closed.", node->GetName().GetText());
+                return nullptr;
+            }
+            const u32 length = static_cast<u32>(closeEnd - closing);
+            if (length == node->GetName().GetTextLength() && memcmp(closing, node->GetName().GetText(), length) == 0) {
+                return gt + 1;
+            }
+            if (mSettings->lenientClosing != 0) {
+                p = gt + 1;
+                continue;
+            }
+            Fail(p, kXMLErrorMissingToken, "%s is not closed.", node->GetName().GetText());
+            return nullptr;
+        }
+        if (!node->GetValue().IsEmpty()) {
+            if (p == mEnd) {
+                return p;
+            }
+            continue;
+        }
+        if (*p == '<') {
+            continue;
+        }
+        const char* lt = FindChar(p, '<', true);
+        if (lt == mEnd) {
+            Fail(p, kXMLErrorNotClosed, "%s is not closed.", node->GetName().GetText());
+            return nullptr;
+        }
+        SetValueFrom(node, p, lt);
+        p = lt;
+    }
+}
+
+const char* XMLDocument::Parse(const char* text, const XMLParseSettings* settings) {
+    ResetError();
+    if (text == nullptr) {
+        return nullptr;
+    }
+    mSource = text;
+    XMLParser parser(this, settings != nullptr ? settings : &mSettings, text);
+    const char* result = nullptr;
+    XMLNode* node = MEM_NEW(kMemoryTagXML, XMLNode, "", nullptr);
+    if (node != nullptr) {
+        const char* p = parser.ParseElement(node, &mRoot, text, 1);
+        if (p == nullptr) {
+            MEM_DELETE(node);
+        } else if (!mRoot.AttachChild(node)) {
+            MEM_DELETE(node);
+        } else {
+            bool readAny = false;
+            result = parser.ItemStep(&mRoot, p, &readAny);
+        }
+    }
+    if (result == nullptr && mErrorPosition != nullptr) {
+        const u64 offset = static_cast<u64>(mErrorPosition - text);
+        mErrorOffset = offset > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(offset);
+    }
+    if (result != nullptr) {
+        current_ = total_;
+        NotifyProgress();
+    }
+    mSource = nullptr;
+    return result;
+}
+
+// [writing]
+
+bool XMLDocument::ToString(String& out) const {
+    if (mErrorFlag != 0) {
+        return false;
+    }
+    XMLWriteNode(&mRoot, &XMLWriterSettings::Shared(), out);
+    return true;
+}
+
+bool XMLDocument::WriteToBuffer(Buffer& buffer) const {
+    String text;
+    if (!ToString(text)) {
+        return false;
+    }
+    return text.IsEmpty() || buffer.Append(text.GetTextLength(), text.GetText());
+}
+
+bool XMLDocument::WriteToFile(File& file) const {
+    return WriteToBuffer(file.GetBuffer());
+}
+
+bool XMLDocument::WriteToPath(const char* path) const {
+    File file;
+    if (!file.OpenForWrite(path, 0, 1024 * 1024)) {
+        return false;
+    }
+    const bool written = WriteToFile(file);
+    file.Close();
+    return written;
+}

@@ -1,0 +1,511 @@
+#include "EngineCore/HighLevel/XML/XMLNode.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "EngineCore/HighLevel/XML/XMLWalk.h"
+#include "EngineCore/HighLevel/XML/XMLWriter.h"
+
+XMLNode::XMLNode(const char* name, const char* value) : mName(name) {
+    if (value != nullptr) {
+        mValue.SetText(value);
+    }
+}
+
+XMLNode::~XMLNode() {
+    RemoveAll();
+    mValue.Clear();
+    mAttributes.Free();
+    mChildren.Free();
+    mName.Clear();
+}
+
+bool XMLNode::NameMatches(const String& nodeName, const char* name) {
+    if (name == nullptr || name[0] == '\0') {
+        return nodeName.IsEmpty();
+    }
+    const u32 length = static_cast<u32>(strlen(name));
+    return nodeName.GetTextLength() == length && memcmp(nodeName.GetText(), name, length) == 0;
+}
+
+bool XMLNode::IsBlank(const char* text, u32 length) {
+    for (u32 i = 0; i < length; ++i) {
+        const char c = text[i];
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Navigation.
+
+XMLNode* XMLNode::GetChild(u32 index) const {
+    return index < mChildren.GetCount() ? mChildren[index] : nullptr;
+}
+
+XMLNode* XMLNode::GetFirstChild(const char* name) const {
+    for (u32 i = 0; i < mChildren.GetCount(); ++i) {
+        XMLNode* child = mChildren[i];
+        if (child != nullptr && (name == nullptr || NameMatches(child->mName, name))) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+XMLNode* XMLNode::GetNextSibling(const char* name) const {
+    if (mParent == nullptr) {
+        return nullptr;
+    }
+    const i32 index = mParent->IndexOfChild(this);
+    if (index < 0) {
+        return nullptr;
+    }
+    for (u32 i = static_cast<u32>(index) + 1; i < mParent->mChildren.GetCount(); ++i) {
+        XMLNode* sibling = mParent->mChildren[i];
+        if (sibling != nullptr && (name == nullptr || NameMatches(sibling->mName, name))) {
+            return sibling;
+        }
+    }
+    return nullptr;
+}
+
+i32 XMLNode::IndexOfChild(const XMLNode* node) const {
+    for (u32 i = 0; i < mChildren.GetCount(); ++i) {
+        if (mChildren[i] == node) {
+            return static_cast<i32>(i);
+        }
+    }
+    return -1;
+}
+
+// Attributes and values.
+
+XMLAttribute* XMLNode::GetAttributeAt(u32 index) const {
+    return index < mAttributes.GetCount() ? mAttributes[index] : nullptr;
+}
+
+XMLAttribute* XMLNode::FindAttribute(const char* name) const {
+    for (u32 i = 0; i < mAttributes.GetCount(); ++i) {
+        XMLAttribute* attribute = mAttributes[i];
+        if (attribute != nullptr && NameMatches(attribute->name, name)) {
+            return attribute;
+        }
+    }
+    return nullptr;
+}
+
+const char* XMLNode::GetAttributeValue(const char* name) const {
+    if (name == nullptr) {
+        return mValue.GetText();
+    }
+    const XMLAttribute* attribute = FindAttribute(name);
+    return attribute != nullptr ? attribute->value.GetText() : nullptr;
+}
+
+const char* XMLNode::GetAttributeFloat(const char* name, float* out) const {
+    const char* text = GetAttributeValue(name);
+    float value = 0.0f;
+    if (text != nullptr) {
+        const u32 length = static_cast<u32>(strnlen(text, 16));
+        String::ParseFloat(text, length, false, &value);
+    }
+    if (out != nullptr) {
+        *out = value;
+    }
+    return text;
+}
+
+const char* XMLNode::GetAttributeInt(const char* name, i32* out) const {
+    const char* text = GetAttributeValue(name);
+    i32 value = 0;
+    if (text != nullptr) {
+        // atoi rules, clamped to 32 bits.
+        const u8* p = reinterpret_cast<const u8*>(text);
+        while (*p == ' ' || (*p >= '\t' && *p <= '\r')) {
+            ++p;
+        }
+        bool negative = false;
+        if (*p == '+' || *p == '-') {
+            negative = *p == '-';
+            ++p;
+        }
+        i64 magnitude = 0;
+        while (*p >= '0' && *p <= '9') {
+            if (magnitude <= 0x80000000LL) {
+                magnitude = magnitude * 10 + (*p - '0');
+            }
+            ++p;
+        }
+        const i64 signedValue = negative ? -magnitude : magnitude;
+        value = signedValue > 0x7FFFFFFFLL    ? 0x7FFFFFFF
+                : signedValue < -0x80000000LL ? static_cast<i32>(-0x7FFFFFFF - 1)
+                                              : static_cast<i32>(signedValue);
+    }
+    if (out != nullptr) {
+        *out = value;
+    }
+    return text;
+}
+
+const char* XMLNode::GetChildValue(const char* childName) const {
+    const XMLNode* child = GetFirstChild(childName);
+    return child != nullptr ? child->mValue.GetText() : nullptr;
+}
+
+String XMLNode::GetChildText(const char* childName) const {
+    String text;
+    const XMLNode* child = GetFirstChild(childName);
+    if (child != nullptr) {
+        XMLWriteInnerText(child, &XMLWriterSettings::Shared(), text);
+    }
+    return text;
+}
+
+const char* XMLNode::GetChildAttributeValue(const char* childName, const char* attributeName) const {
+    const XMLNode* child = GetFirstChild(childName);
+    if (child == nullptr || attributeName == nullptr) {
+        return nullptr;
+    }
+    return child->GetAttributeValue(attributeName);
+}
+
+// Counting and searching.
+
+u32 XMLNode::CountChildren(const char* name) const {
+    u32 count = 0;
+    for (u32 i = 0; i < mChildren.GetCount(); ++i) {
+        if (mChildren[i] != nullptr && NameMatches(mChildren[i]->mName, name)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+XMLNode* XMLNode::FindDescendant(const char* name) const {
+    const XMLNode* found = nullptr;
+    XMLWalk(
+        this,
+        [&](const XMLNode* node, u32 depth) {
+            if (depth > 0 && NameMatches(node->mName, name)) {
+                found = node;
+                return kXMLWalkStop;
+            }
+            return kXMLWalkDescend;
+        },
+        [](const XMLNode*, u32) {});
+    return const_cast<XMLNode*>(found);
+}
+
+u32 XMLNode::CountDescendants() const {
+    u32 count = 0;
+    XMLWalk(
+        this,
+        [&](const XMLNode*, u32 depth) {
+            if (depth > 0) {
+                ++count;
+            }
+            return kXMLWalkDescend;
+        },
+        [](const XMLNode*, u32) {});
+    return count;
+}
+
+// Editing.
+
+bool XMLNode::InsertAt(u32 index, XMLNode* node) {
+    if (!mChildren.InsertAt(index, node)) {
+        Log::Error(0, "XML: out of memory while adding a node");
+        return false;
+    }
+    node->mParent = this;
+    node->mKindPosition = (node->mKindPosition & 0xFF000000u) | (index & 0xFFFFFFu);
+    return true;
+}
+
+bool XMLNode::AttachChild(XMLNode* node) {
+    return node != nullptr && InsertAt(mChildren.GetCount(), node);
+}
+
+XMLNode* XMLNode::AddChild(const char* name, const char* value) {
+    if (!mValue.IsEmpty()) {
+        return nullptr;
+    }
+    XMLNode* node = MEM_NEW(kMemoryTagXML, XMLNode, name, value);
+    if (node == nullptr) {
+        return nullptr;
+    }
+    if (!AttachChild(node)) {
+        MEM_DELETE(node);
+        return nullptr;
+    }
+    return node;
+}
+
+XMLNode* XMLNode::AppendChild(XMLNode* node) {
+    if (node == nullptr || !mValue.IsEmpty()) {
+        return nullptr;
+    }
+    return AttachChild(node) ? node : nullptr;
+}
+
+XMLNode* XMLNode::InsertChildBefore(XMLNode* reference, XMLNode* node) {
+    if (!mValue.IsEmpty() || node == nullptr) {
+        return nullptr;
+    }
+    const i32 index = reference != nullptr ? IndexOfChild(reference) : -1;
+    if (index < 0) {
+        return AppendChild(node);
+    }
+    return InsertAt(static_cast<u32>(index), node) ? node : nullptr;
+}
+
+XMLNode* XMLNode::InsertChildAfter(XMLNode* reference, XMLNode* node) {
+    if (!mValue.IsEmpty() || node == nullptr) {
+        return nullptr;
+    }
+    const i32 index = reference != nullptr ? IndexOfChild(reference) : -1;
+    if (index < 0) {
+        return AppendChild(node);
+    }
+    return InsertAt(static_cast<u32>(index) + 1, node) ? node : nullptr;
+}
+
+// Builds a detached deep copy of the source, or null.
+static XMLNode* MakeCopy(const XMLNode* source) {
+    if (source == nullptr) {
+        return nullptr;
+    }
+    XMLNode* copy = MEM_NEW(kMemoryTagXML, XMLNode, "", nullptr);
+    if (copy != nullptr && !copy->CopyFrom(source)) {
+        MEM_DELETE(copy);
+        copy = nullptr;
+    }
+    return copy;
+}
+
+XMLNode* XMLNode::AppendChildCopy(const XMLNode* source) {
+    if (!mValue.IsEmpty()) {
+        return nullptr;
+    }
+    XMLNode* copy = MakeCopy(source);
+    if (copy != nullptr && AppendChild(copy) == nullptr) {
+        MEM_DELETE(copy);
+        copy = nullptr;
+    }
+    return copy;
+}
+
+XMLNode* XMLNode::InsertChildCopyBefore(XMLNode* reference, const XMLNode* source) {
+    if (!mValue.IsEmpty()) {
+        return nullptr;
+    }
+    XMLNode* copy = MakeCopy(source);
+    if (copy != nullptr && InsertChildBefore(reference, copy) == nullptr) {
+        MEM_DELETE(copy);
+        copy = nullptr;
+    }
+    return copy;
+}
+
+XMLNode* XMLNode::InsertChildCopyAfter(XMLNode* reference, const XMLNode* source) {
+    if (!mValue.IsEmpty()) {
+        return nullptr;
+    }
+    XMLNode* copy = MakeCopy(source);
+    if (copy != nullptr && InsertChildAfter(reference, copy) == nullptr) {
+        MEM_DELETE(copy);
+        copy = nullptr;
+    }
+    return copy;
+}
+
+bool XMLNode::RemoveChild(XMLNode* node) {
+    const i32 index = node != nullptr ? IndexOfChild(node) : -1;
+    if (index < 0) {
+        return false;
+    }
+    return RemoveChildAt(static_cast<u32>(index));
+}
+
+bool XMLNode::RemoveChildAt(u32 index) {
+    if (index < mChildren.GetCount()) {
+        XMLNode* node = mChildren[index];
+        mChildren.RemoveAt(index);
+        if (node != nullptr) {
+            node->mParent = nullptr;
+            MEM_DELETE(node);
+        }
+    }
+    return true;
+}
+
+// Frees the subtree leaf first, walking down the last children and back up
+// through the parent pointers, so no depth reaches the machine stack.
+void XMLNode::DestroyChildren() {
+    XMLNode* current = this;
+    for (;;) {
+        const u32 count = current->mChildren.GetCount();
+        if (count > 0) {
+            XMLNode* last = current->mChildren[count - 1];
+            if (last == nullptr) {
+                current->mChildren.RemoveAt(count - 1);
+                continue;
+            }
+            last->mParent = current;
+            current = last;
+            continue;
+        }
+        if (current == this) {
+            break;
+        }
+        XMLNode* parent = current->mParent;
+        parent->mChildren.RemoveAt(parent->mChildren.GetCount() - 1);
+        MEM_DELETE(current);
+        current = parent;
+    }
+}
+
+void XMLNode::RemoveAll() {
+    for (u32 i = 0; i < mAttributes.GetCount(); ++i) {
+        if (mAttributes[i] != nullptr) {
+            MEM_DELETE(mAttributes[i]);
+        }
+    }
+    mAttributes.Clear(false);
+    DestroyChildren();
+}
+
+XMLAttribute* XMLNode::AppendAttribute(const char* name, const char* value) {
+    XMLAttribute* attribute = MEM_NEW(kMemoryTagXML, XMLAttribute, name, value);
+    if (attribute == nullptr) {
+        return nullptr;
+    }
+    if (mAttributes.Add(attribute) < 0) {
+        Log::Error(0, "XML: out of memory while adding an attribute");
+        MEM_DELETE(attribute);
+        return nullptr;
+    }
+    return attribute;
+}
+
+void XMLNode::SetAttribute(const char* name, const char* value) {
+    XMLAttribute* attribute = FindAttribute(name);
+    if (attribute != nullptr) {
+        attribute->value.SetText(value);
+        return;
+    }
+    AppendAttribute(name, value);
+}
+
+void XMLNode::SetAttributeInt(const char* name, i32 value) {
+    String text;
+    text.Format("%d", value);
+    SetAttribute(name, text.GetText());
+}
+
+void XMLNode::SetAttributeFloat(const char* name, float value) {
+    String text;
+    text.Format("%f", static_cast<double>(value));
+    SetAttribute(name, text.GetText());
+}
+
+bool XMLNode::RemoveAttribute(XMLAttribute* attribute) {
+    for (u32 i = 0; attribute != nullptr && i < mAttributes.GetCount(); ++i) {
+        if (mAttributes[i] == attribute) {
+            return RemoveAttributeAt(i);
+        }
+    }
+    return false;
+}
+
+bool XMLNode::RemoveAttributeAt(u32 index) {
+    if (index >= mAttributes.GetCount()) {
+        return false;
+    }
+    XMLAttribute* attribute = mAttributes[index];
+    mAttributes.RemoveAt(index);
+    if (attribute != nullptr) {
+        MEM_DELETE(attribute);
+    }
+    return true;
+}
+
+void XMLNode::SetValue(const String& text) {
+    if (IsBlank(text.GetText(), text.GetTextLength())) {
+        mValue.Clear();
+    } else {
+        mValue.Set(text);
+    }
+}
+
+// Name, kind bits, non-blank value and attributes; not the children.
+static bool CopyShallow(XMLNode* target, const XMLNode* source) {
+    target->SetName(source->GetName().GetText());
+    target->SetKind(source->GetKind());
+    target->SetValue(source->GetValue());
+    for (u32 i = 0; i < source->GetAttributeCount(); ++i) {
+        const XMLAttribute* attribute = source->GetAttributeAt(i);
+        if (attribute != nullptr &&
+            target->AppendAttribute(attribute->name.GetText(), attribute->value.GetText()) == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool XMLNode::CopyFrom(const XMLNode* source) {
+    if (source == nullptr || source == this) {
+        return source != nullptr;
+    }
+    // Built beside this node first: the source may lie inside this subtree.
+    XMLNode copy("", nullptr);
+    copy.SetKind(GetKind());
+    bool ok = CopyShallow(&copy, source);
+    // Pairs of (source, copy) whose children are still to be copied.
+    struct Pending {
+        const XMLNode* source;
+        XMLNode* target;
+    };
+    Array<Pending, kMemoryTagXML> stack;
+    if (ok && stack.Add(Pending{source, &copy}) < 0) {
+        ok = false;
+    }
+    while (ok && stack.GetCount() > 0) {
+        const Pending item = stack[stack.GetCount() - 1];
+        stack.RemoveAt(stack.GetCount() - 1);
+        for (u32 i = 0; ok && i < item.source->GetChildCount(); ++i) {
+            const XMLNode* child = item.source->GetChild(i);
+            if (child == nullptr) {
+                continue;
+            }
+            XMLNode* node = MEM_NEW(kMemoryTagXML, XMLNode, "", nullptr);
+            if (node == nullptr) {
+                ok = false;
+                break;
+            }
+            // Children are kept even under a node with a value, as parsed trees have them.
+            if (!item.target->AttachChild(node)) {
+                MEM_DELETE(node);
+                ok = false;
+                break;
+            }
+            ok = CopyShallow(node, child) && stack.Add(Pending{child, node}) >= 0;
+        }
+    }
+    if (!ok) {
+        Log::Error(0, "XML: out of memory while copying a tree");
+        return false;
+    }
+    RemoveAll();
+    mName = static_cast<String&&>(copy.mName);
+    SetKind(copy.GetKind());
+    mValue = static_cast<String&&>(copy.mValue);
+    mAttributes = static_cast<Array<XMLAttribute*, kMemoryTagXML>&&>(copy.mAttributes);
+    mChildren = static_cast<Array<XMLNode*, kMemoryTagXML>&&>(copy.mChildren);
+    for (u32 i = 0; i < mChildren.GetCount(); ++i) {
+        mChildren[i]->mParent = this;
+    }
+    return true;
+}

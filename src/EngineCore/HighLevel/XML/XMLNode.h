@@ -1,0 +1,109 @@
+#pragma once
+
+// XMLAttribute and XMLNode: the in-memory XML tree. A node owns its
+// attributes and children; destroying a node destroys its subtree. Every walk
+// over a subtree uses an explicit stack, so any depth is safe.
+
+#include "EngineCore/LowLevel/Core/Array.h"
+#include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Core/String.h"
+#include "EngineCore/LowLevel/Core/Types.h"
+
+enum XMLNodeKind : u32 {
+    kXMLNodeElement = 1,
+    kXMLNodeInstruction = 2,
+    kXMLNodeComment = 3,
+    kXMLNodeCData = 4,
+    kXMLNodeDocType = 5,
+    kXMLNodeDocument = 6,
+};
+
+class XMLAttribute {
+public:
+    XMLAttribute(const char* name, const char* value) : name(name), value(value) {}
+
+    bool IsEmpty() const { return name.IsEmpty() && value.IsEmpty(); }
+
+    String name;
+    String value;
+};
+
+class XMLNode {
+public:
+    // A null value leaves the value empty.
+    XMLNode(const char* name, const char* value);
+    ~XMLNode();
+
+    XMLNode(const XMLNode&) = delete;
+    XMLNode& operator=(const XMLNode&) = delete;
+
+    const String& GetName() const { return mName; }
+    void SetName(const char* name) { mName.SetText(name); }
+    const String& GetValue() const { return mValue; }
+    u32 GetKind() const { return (mKindPosition >> 24) & 0x7Fu; }
+    void SetKind(u32 kind) { mKindPosition = (mKindPosition & 0x80FFFFFFu) | ((kind & 0x7Fu) << 24); }
+    u32 GetPosition() const { return mKindPosition & 0xFFFFFFu; }
+
+    // Navigation.
+    u32 GetChildCount() const { return mChildren.GetCount(); }
+    XMLNode* GetChild(u32 index) const;
+    XMLNode* GetFirstChild(const char* name) const;
+    XMLNode* GetNextSibling(const char* name) const;
+    XMLNode* GetParent() const { return mParent; }
+
+    // Attributes and values.
+    u32 GetAttributeCount() const { return mAttributes.GetCount(); }
+    XMLAttribute* GetAttributeAt(u32 index) const;
+    XMLAttribute* FindAttribute(const char* name) const;
+    const char* GetAttributeValue(const char* name) const;
+    const char* GetAttributeFloat(const char* name, float* out) const;
+    const char* GetAttributeInt(const char* name, i32* out) const;
+    const char* GetChildValue(const char* childName) const;
+    String GetChildText(const char* childName) const;
+    const char* GetChildAttributeValue(const char* childName, const char* attributeName) const;
+
+    // Counting and searching.
+    u32 CountChildren(const char* name) const;
+    XMLNode* FindDescendant(const char* name) const;
+    u32 CountDescendants() const;
+
+    // Editing. Every add and insert is refused (null) while the node has a value.
+    XMLNode* AddChild(const char* name, const char* value);
+    XMLNode* AppendChild(XMLNode* node);
+    XMLNode* InsertChildBefore(XMLNode* reference, XMLNode* node);
+    XMLNode* InsertChildAfter(XMLNode* reference, XMLNode* node);
+    XMLNode* AppendChildCopy(const XMLNode* source);
+    XMLNode* InsertChildCopyBefore(XMLNode* reference, const XMLNode* source);
+    XMLNode* InsertChildCopyAfter(XMLNode* reference, const XMLNode* source);
+    bool RemoveChild(XMLNode* node);
+    bool RemoveChildAt(u32 index);
+    void RemoveAll();
+    XMLAttribute* AppendAttribute(const char* name, const char* value);
+    void SetAttribute(const char* name, const char* value);
+    void SetAttributeInt(const char* name, i32 value);
+    void SetAttributeFloat(const char* name, float value);
+    bool RemoveAttribute(XMLAttribute* attribute);
+    bool RemoveAttributeAt(u32 index);
+    // Keeps the text only when it holds something besides space, tab, CR, LF.
+    void SetValue(const String& text);
+    bool CopyFrom(const XMLNode* source);
+
+    // Used by the parser: appends without the value check.
+    bool AttachChild(XMLNode* node);
+
+    // Whether the names are equal; an empty name matches only null or "".
+    static bool NameMatches(const String& nodeName, const char* name);
+    static bool IsBlank(const char* text, u32 length);
+
+private:
+    i32 IndexOfChild(const XMLNode* node) const;
+    void DestroyChildren();
+    bool InsertAt(u32 index, XMLNode* node);
+
+    String mName;
+    u32 mKindPosition = static_cast<u32>(kXMLNodeElement) << 24;
+    XMLNode* mParent = nullptr;
+    Array<XMLAttribute*, kMemoryTagXML> mAttributes;
+    Array<XMLNode*, kMemoryTagXML> mChildren;
+    String mValue;
+};

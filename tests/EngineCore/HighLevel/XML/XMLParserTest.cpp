@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "EngineCore/HighLevel/XML/XMLDocument.h"
+#include "EngineCore/LowLevel/Core/Buffer.h"
+
+namespace {
+
+// Writes the tree flat, one node per bracketed token: kind, name, value,
+// attributes as name=value, then the children.
+void Describe(const XMLNode* node, std::string& out) {
+    out += "[" + std::to_string(node->GetKind()) + ":" + node->GetName().GetText();
+    if (!node->GetValue().IsEmpty()) {
+        out += std::string("|") + node->GetValue().GetText();
+    }
+    for (u32 i = 0; i < node->GetAttributeCount(); ++i) {
+        out +=
+            std::string(" ") + node->GetAttributeAt(i)->name.GetText() + "=" + node->GetAttributeAt(i)->value.GetText();
+    }
+    for (u32 i = 0; i < node->GetChildCount(); ++i) {
+        Describe(node->GetChild(i), out);
+    }
+    out += "]";
+}
+
+struct ParseCase {
+    const char* text;
+    bool ok;
+    const char* tree;  // document node's children
+    u32 kind;
+    const char* message;
+    u32 offset;
+};
+
+const ParseCase kCases[] = {
+    {"<a/>", true, "[1:a]", 0, "no error occurs", 0},
+    {"<a></a>", true, "[1:a]", 0, "no error occurs", 0},
+    {"  text only", false, "", 3, "'<' not found.", 11},
+    {"<abc", false, "", 3, "'>' not found.", 4},
+    {"<a / >", false, "", 2, "a is not closed.", 3},
+    {"<a>text", false, "", 2, "a is not closed.", 3},
+    {"<a><b></c></a>", false, "", 3, "b is not closed.", 6},
+    {"<?xml version=\"1.0\"<a/>", false, "", 3, "?> expected.", 0},
+    {"<a><!-- open", false, "", 3, "--> expected.", 3},
+    {"<a><![CDATA[ open", false, "", 3, "]]> expected.", 3},
+    {"<!DOCTYPE open", false, "", 3, "> expected.", 0},
+    {"<a b", false, "", 4, "a has an attribute without value.", 4},
+    {"<a b c=\"1\"/>", true, "[1:a b= c=1]", 0, "no error occurs", 0},
+    {"<a b=\"1/>", false, "", 4, "End of \"b\" value not found.", 5},
+    {"<a b=1", false, "", 4, "End of \"b\" value not found.", 5},
+    {"<a b=1 c='2'>t</a>", true, "[1:a|t b=1 c=2]", 0, "no error occurs", 0},
+    {"<a b=\"x", false, "", 4, "End of \"b\" value not found.", 5},
+    {"<!-- only -->", false, "[3:#COMMENT| only ]", 0, "no error occurs", 0},
+    {"<?xml version=\"1.0\"?><a/><!--c--><b/>", true, "[2:xml version=1.0][1:a][3:#COMMENT|c]", 0, "no error occurs",
+     0},
+    {"<a><?pi x=\"1\"?><b/></a>", true, "[2:pi x=1][1:a[1:b]]", 0, "no error occurs", 0},
+    {"<a>x<b/>y</a>", true, "[1:a|x[1:b]]", 0, "no error occurs", 0},
+    {"<a><b/>y</a>", true, "[1:a|y[1:b]]", 0, "no error occurs", 0},
+    {"<a>1 \\< 2</a>", true, "[1:a|1 \\< 2]", 0, "no error occurs", 0},
+    {"<!doctype html><a/>", true, "[5:#DOCTYPE| html][1:a]", 0, "no error occurs", 0},
+    {"<a v=\"&amp;.&quot;.&apos;.&lt;.&gt;.&#38;\"/>", true, "[1:a v=&.\".'.<.>.&#38;]", 0, "no error occurs", 0},
+    {"<a>&lt;&amp;amp;</a>", true, "[1:a|<&amp;]", 0, "no error occurs", 0},
+    {"<a><![CDATA[&amp;<x>]]></a>", true, "[1:a[4:#CDATA|&amp;<x>]]", 0, "no error occurs", 0},
+    {"<a b=\"   \"/>", true, "[1:a b=]", 0, "no error occurs", 0},
+    {"<a>\n\t<b>\t t \n</b>\n</a>", true, "[1:a[1:b| t ]]", 0, "no error occurs", 0},
+    {"<a></a >", true, "[1:a]", 0, "no error occurs", 0},
+    {"<a><b>", false, "", 2, "b is not closed.", 6},
+    {"<?pi x=\"open?><a/>", true, "[2:pi x=][1:a]", 0, "no error occurs", 0},
+    {"<?pi novalue?><a/>", false, "[2:pi][1:a]", 4, "pi has an attribute without value.", 0},
+};
+
+TEST(XMLParserTest, Table) {
+    for (const ParseCase& c : kCases) {
+        XMLDocument document;
+        const char* end = document.Parse(c.text, nullptr);
+        std::string tree;
+        for (u32 i = 0; i < document.GetDocumentNode()->GetChildCount(); ++i) {
+            Describe(document.GetDocumentNode()->GetChild(i), tree);
+        }
+        const bool parsed = end != nullptr;
+        EXPECT_EQ(parsed && !document.HasError(), c.ok) << c.text;
+        EXPECT_EQ(document.GetErrorText().GetText(), std::string(c.message)) << c.text;
+        EXPECT_EQ(document.GetErrorKind(), c.kind) << c.text;
+        if (parsed) {
+            EXPECT_EQ(tree, c.tree) << c.text;
+        } else {
+            EXPECT_EQ(document.GetErrorOffset(), c.offset) << c.text;
+            EXPECT_EQ(tree, c.tree) << c.text;
+        }
+    }
+}
+
+TEST(XMLParserTest, LenientClosingSkipsWrongEndTag) {
+    XMLDocument document;
+    XMLParseSettings settings;
+    settings.lenientClosing = 1;
+    ASSERT_NE(document.Parse("<a><b></c></b></a>", &settings), nullptr);
+    std::string tree;
+    Describe(document.GetDocumentElement(), tree);
+    EXPECT_EQ(tree, "[1:a[1:b]]");
+}
+
+TEST(XMLParserTest, NestingIsCapped) {
+    auto nested = [](u32 depth) {
+        std::string text;
+        for (u32 i = 0; i < depth; ++i) {
+            text += "<e" + std::to_string(i + 1) + ">";
+        }
+        for (u32 i = depth; i > 0; --i) {
+            text += "</e" + std::to_string(i) + ">";
+        }
+        return text;
+    };
+    XMLDocument document;
+    EXPECT_NE(document.Parse(nested(kXMLMaxDepth).c_str(), nullptr), nullptr);
+    EXPECT_EQ(document.GetDocumentElement()->CountDescendants(), kXMLMaxDepth - 1);
+
+    XMLDocument deep;
+    EXPECT_EQ(deep.Parse(nested(100000).c_str(), nullptr), nullptr);
+    EXPECT_EQ(deep.GetErrorKind(), 3u);
+    EXPECT_STREQ(deep.GetErrorText().GetText(), "e256 is nested too deeply.");
+}
+
+TEST(XMLParserTest, ProgressReachesTotal) {
+    XMLDocument document;
+    ASSERT_NE(document.Parse("<a><b/><c/></a>", nullptr), nullptr);
+    EXPECT_EQ(document.GetCurrent(), document.GetTotal());
+}
+
+TEST(XMLWriterTest, GoldenExample) {
+    XMLDocument document;
+    ASSERT_NE(document.Parse("<?xml version=\"1.0\"?>\n<r>\n  <a k=\"v\"/>\n  <b>text &amp; more</b>\n</r>", nullptr),
+              nullptr);
+    static const char kGolden[] = "<?xml version=\"1.0\" ?><r>\t<a k=\"v\" />\t<b>text &amp; more</b>\r\n</r>";
+    String text;
+    ASSERT_TRUE(document.ToString(text));
+    EXPECT_EQ(std::string(text.GetText()), kGolden);
+
+    Buffer buffer;
+    ASSERT_TRUE(buffer.Append(2, "<<"));
+    ASSERT_TRUE(document.WriteToBuffer(buffer));
+    EXPECT_EQ(buffer.GetSize(), 2 + sizeof(kGolden) - 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.GetData()) + 2, buffer.GetSize() - 2), kGolden);
+
+    // Written text parses back to the same text.
+    XMLDocument again;
+    ASSERT_NE(again.Parse(text.GetText(), nullptr), nullptr);
+    String second;
+    ASSERT_TRUE(again.ToString(second));
+    EXPECT_EQ(std::string(second.GetText()), kGolden);
+}
+
+TEST(XMLWriterTest, KindsAttributesAndEncoding) {
+    XMLDocument document;
+    ASSERT_NE(document.Parse("<!DOCTYPE d><a e=\"  \" q=\"&lt;&amp;\">x<b><c>&amp;</c></b>y<![CDATA[&]]><!--&--></a>",
+                             nullptr),
+              nullptr);
+    String text;
+    ASSERT_TRUE(document.ToString(text));
+    EXPECT_EQ(
+        std::string(text.GetText()),
+        "<!DOCTYPE d><a e=\"\" q=\"&lt;&amp;\" >\t<b>\t\t<c>&amp;</c>\r\n\t</b>\t<![CDATA[&]]>\t<!--&-->x\r\n</a>");
+
+    String inner;
+    XMLWriteInnerText(document.GetDocumentNode(), &XMLWriterSettings::Shared(), inner);
+    EXPECT_STREQ(inner.GetText(), "&amp;&");
+
+    XMLNode plain("p", "a&b");
+    String unsettled;
+    XMLWriteNode(&plain, nullptr, unsettled);
+    EXPECT_STREQ(unsettled.GetText(), "<p>a&b</p>");
+
+    String encoded;
+    XMLEncodeEntities(&XMLEntityTable::Standard(), "&amp;\"'<>", 9, encoded);
+    EXPECT_STREQ(encoded.GetText(), "&amp;amp;&quot;&apos;&lt;&gt;");
+    XMLAttribute empty("", "");
+    String attribute;
+    XMLWriteAttribute(&empty, &XMLWriterSettings::Shared(), attribute);
+    EXPECT_TRUE(attribute.IsEmpty());
+}
+
+TEST(XMLWriterTest, NothingWrittenAfterError) {
+    XMLDocument document;
+    EXPECT_EQ(document.Parse("<a>", nullptr), nullptr);
+    document.GetDocumentNode()->AddChild("kept", nullptr);
+    String text("old");
+    Buffer buffer;
+    EXPECT_EQ(document.Parse("<a b", nullptr), nullptr);
+    EXPECT_FALSE(document.ToString(text));
+    EXPECT_FALSE(document.WriteToBuffer(buffer));
+    EXPECT_EQ(buffer.GetSize(), 0u);
+}
+
+}  // namespace
