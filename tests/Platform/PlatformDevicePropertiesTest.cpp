@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 
 namespace {
@@ -33,7 +32,11 @@ protected:
 TEST_F(DevicePropertiesTest, FirstReadCreatesAStablePin) {
     char first[Platform::kDevicePropertiesMaxSize + 1];
     ASSERT_GT(Platform::ReadDeviceProperties(first, sizeof(first)), 0u);
-    EXPECT_TRUE(std::regex_match(first, std::regex("devicepin::[0-9a-f]{8}\n"))) << first;
+    const std::string text(first);
+    ASSERT_EQ(text.size(), 20u) << text;
+    EXPECT_EQ(text.compare(0, 11, "devicepin::"), 0) << text;
+    EXPECT_EQ(text.find_first_not_of("0123456789abcdef", 11), 19u) << text;
+    EXPECT_EQ(text.back(), '\n');
 
     char again[64];
     ASSERT_GT(Platform::ReadDeviceProperties(again, sizeof(again)), 0u);
