@@ -2,6 +2,7 @@
 // compressed blocks, driven by the bytes themselves.
 
 #include <unistd.h>
+#include "support/FuzzInput.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -71,15 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) {
         return 0;
     }
-    const std::string path = "/tmp/fuzz_file_read_" + std::to_string(getpid()) + ".bin";
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) {
+    const std::string path = WriteFuzzInputFile("file_read", ".bin", data, size);
+    if (path.empty()) {
         return 0;
     }
-    if (size > 0) {
-        std::fwrite(data, 1, size, out);
-    }
-    std::fclose(out);
     for (u8 binary : {1, 0}) {
         File file;
         if (file.OpenForRead(path.c_str(), binary, binary != 0 ? " " : " ,;", 1, 0, 0)) {

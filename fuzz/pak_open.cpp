@@ -2,6 +2,7 @@
 // in pieces, check the file.
 
 #include <unistd.h>
+#include "support/FuzzInput.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -31,15 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 24)) {
         return 0;
     }
-    const std::string path = "/tmp/fuzz_pak_open_" + std::to_string(getpid()) + ".vdk";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
+    const std::string path = WriteFuzzInputFile("pak_open", ".vdk", data, size);
+    if (path.empty()) {
         return 0;
     }
-    if (size > 0) {
-        std::fwrite(data, 1, size, file);
-    }
-    std::fclose(file);
 
     for (bool inMemory : {false, true}) {
         PakFile pak;

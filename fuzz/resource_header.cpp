@@ -1,6 +1,7 @@
 // Bytes as a resource file: the header reader, then the tag it kept.
 
 #include <unistd.h>
+#include "support/FuzzInput.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -26,15 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 16)) {
         return 0;
     }
-    const std::string path = "/tmp/fuzz_resource_header_" + std::to_string(getpid()) + ".bin";
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) {
+    const std::string path = WriteFuzzInputFile("resource_header", ".bin", data, size);
+    if (path.empty()) {
         return 0;
     }
-    if (size > 0) {
-        std::fwrite(data, 1, size, out);
-    }
-    std::fclose(out);
     File file;
     if (file.OpenForRead(path.c_str(), 1, nullptr, 1, 0, 0)) {
         FuzzResource resource;
