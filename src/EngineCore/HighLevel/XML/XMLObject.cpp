@@ -1,0 +1,90 @@
+#include "EngineCore/HighLevel/XML/XMLObject.h"
+
+#include <cstring>
+
+#include "EngineCore/HighLevel/XML/XMLTemplate.h"
+#include "EngineCore/LowLevel/Core/File.h"
+
+XMLObject::XMLObject() = default;
+
+XMLObject::~XMLObject() {
+    Clear();
+    if (mTemplate != nullptr) {
+        mTemplate->Release();
+        mTemplate = nullptr;
+    }
+}
+
+void XMLObject::Clear() {
+    XMLDocument::Clear();
+}
+
+bool XMLObject::Parse(const char* text) {
+    if (text == nullptr || text[0] == 0) {
+        return false;
+    }
+    Clear();
+    const u64 length = std::strlen(text);
+    total_ = length > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<i32>(length);
+    NotifyProgress();
+    if (XMLDocument::Parse(text, nullptr) == nullptr) {
+        Clear();
+        return false;
+    }
+    return true;
+}
+
+bool XMLObject::ParseFile(File& file) {
+    const Buffer& buffer = file.GetBuffer();
+    if (buffer.GetSize() == 0) {
+        Clear();
+        return true;
+    }
+    String text;
+    text.AppendBytes(buffer.GetSize(), buffer.GetData());
+    return Parse(text.GetText());
+}
+
+bool XMLObject::Load(const char* path) {
+    if (path == nullptr) {
+        return false;
+    }
+    Clear();
+    File file;
+    if (!file.OpenForRead(path, 0, nullptr, 1, 0, 0)) {
+        return false;
+    }
+    if (file.GetSize() == 0) {
+        file.Close();
+        return false;
+    }
+    const u32 size = file.GetSize();
+    total_ = size > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<i32>(size);
+    NotifyProgress();
+    String text;
+    text.AppendBytes(file.GetBuffer().GetSize(), file.GetBuffer().GetData());
+    file.Close();
+    return Parse(text.GetText());
+}
+
+bool XMLObject::CreateFromTemplate(Resource* resource) {
+    Clear();
+    if (resource == nullptr || resource->GetType() != XMLTemplate::kType) {
+        return false;
+    }
+    XMLTemplate* source = static_cast<XMLTemplate*>(resource);
+    // Reference the new one before dropping the old: they may be the same.
+    source->AddRef();
+    if (mTemplate != nullptr) {
+        mTemplate->Release();
+    }
+    mTemplate = source;
+    return Parse(source->GetText().GetText());
+}
+
+bool XMLObject::CopyFrom(const XMLObject& other) {
+    if (&other == this) {
+        return true;
+    }
+    return mRoot.CopyFrom(&other.mRoot);
+}

@@ -1,0 +1,91 @@
+#include "EngineCore/HighLevel/XML/XMLTemplate.h"
+
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/LowLevel/Core/File.h"
+#include "EngineCore/LowLevel/Core/Log.h"
+#include "EngineCore/LowLevel/Core/Memory.h"
+
+namespace {
+
+constexpr u32 kLogGeneral = 0;
+constexpr u32 kLogLoadSave = 3;
+
+}  // namespace
+
+XMLTemplate::XMLTemplate() : Resource(kType) {
+    SetFlag(kFlagSavable);
+}
+
+XMLTemplate::~XMLTemplate() = default;
+
+Resource* XMLTemplate::Create() {
+    XMLTemplate* created = MEM_NEW(kMemoryTagAI, XMLTemplate);
+    if (created == nullptr) {
+        Log::Error(kLogGeneral, "Not enough memory to allocate XMLTemplate");
+    }
+    return created;
+}
+
+void XMLTemplate::SetText(const String& text) {
+    mText.Set(text);
+    SetModified(true);
+}
+
+bool XMLTemplate::Load() {
+    SetLoading(true);
+    const String& name = GetName();
+    if (!IsSafeName(name)) {
+        Log::Warning(kLogLoadSave, "Bad resource file name");
+        SetLoading(false);
+        return false;
+    }
+    const i32 slash = name.FindLastOf("/", 0, -1, true);
+    String path;
+    path.Set(Kernel::GetInstance()->GetRootFolder());
+    String fileName;
+    if (slash >= 0) {
+        String folder;
+        folder.InitLeft(name, static_cast<u32>(slash) + 1);
+        path.Append(folder);
+        fileName.InitSubstring(name, static_cast<u32>(slash) + 1, name.GetTextLength() - static_cast<u32>(slash) - 1);
+    } else {
+        fileName.Set(name);
+    }
+    path.AppendText("Resources/");
+    path.AppendText(ResourceFactory::GetTypeFolderOf(kType));
+    path.Append(fileName);
+    path.AppendChar('.');
+    path.AppendText(ResourceFactory::GetDefaultExtensionOf(kType));
+
+    File file;
+    if (file.OpenForRead(path.GetText(), 0, nullptr, 1, 0, 0)) {
+        file.ReadString(mText);
+        file.Close();
+    }
+    SetFlag(kFlagLoaded);
+    SetModified(false);
+    SetLoading(false);
+    return true;
+}
+
+bool XMLTemplate::Reload() {
+    mText.Clear();
+    return Load();
+}
+
+bool XMLTemplate::Save() {
+    File file;
+    if (!SaveHeader(file, false)) {
+        Log::WarningF(kLogLoadSave, "Could not save XMLTemplate '%s'", GetName().GetText());
+        return false;
+    }
+    const bool written = mText.IsEmpty() || file.WriteString(mText);
+    file.Close();
+    if (!written) {
+        Log::WarningF(kLogLoadSave, "Could not save XMLTemplate '%s'", GetName().GetText());
+        return false;
+    }
+    SetModified(false);
+    return true;
+}
