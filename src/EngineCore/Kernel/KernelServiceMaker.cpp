@@ -1,6 +1,7 @@
 #include "EngineCore/Kernel/KernelServiceMaker.h"
 
 #include "EngineCore/HighLevel/XML/XMLTemplate.h"
+#include "EngineCore/Kernel/INPDevice.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Memory.h"
 
@@ -8,4 +9,8 @@ ResourceFactory* KernelServiceMaker::MakeResourceFactory() {
     // The resource classes built so far.
     ResourceFactory::RegisterClass(6, &XMLTemplate::Create);
     return MEM_NEW(kMemoryTagResources, ResourceFactory);
+}
+
+INPDevice* KernelServiceMaker::MakeInputDevice() {
+    return MEM_NEW(kMemoryTagNone, INPDevice);
 }

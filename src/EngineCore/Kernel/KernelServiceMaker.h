@@ -36,7 +36,7 @@ public:
     virtual SceneFactory* MakeSceneFactory() { return nullptr; }
     virtual GameFactory* MakeGameFactory() { return nullptr; }
     virtual GFXDevice* MakeGraphicsDevice() { return nullptr; }
-    virtual INPDevice* MakeInputDevice() { return nullptr; }
+    virtual INPDevice* MakeInputDevice();
     virtual SNDDevice* MakeSoundDevice() { return nullptr; }
     virtual MOVPlayer* MakeMoviePlayer() { return nullptr; }
     virtual VIDDevice* MakeVideoDevice() { return nullptr; }
