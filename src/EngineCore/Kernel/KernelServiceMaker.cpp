@@ -1,5 +1,6 @@
 #include "EngineCore/Kernel/KernelServiceMaker.h"
 
+#include "EngineCore/HighLevel/Game/GameFactory.h"
 #include "EngineCore/HighLevel/XML/XMLTemplate.h"
 #include "EngineCore/Kernel/INPDevice.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
@@ -13,4 +14,8 @@ ResourceFactory* KernelServiceMaker::MakeResourceFactory() {
 
 INPDevice* KernelServiceMaker::MakeInputDevice() {
     return MEM_NEW(kMemoryTagNone, INPDevice);
+}
+
+GameFactory* KernelServiceMaker::MakeGameFactory() {
+    return MEM_NEW(kMemoryTagObjects, GameFactory);
 }

@@ -34,7 +34,7 @@ public:
     virtual ObjectModelFactory* MakeObjectModelFactory() { return nullptr; }
     virtual ResourceFactory* MakeResourceFactory();
     virtual SceneFactory* MakeSceneFactory() { return nullptr; }
-    virtual GameFactory* MakeGameFactory() { return nullptr; }
+    virtual GameFactory* MakeGameFactory();
     virtual GFXDevice* MakeGraphicsDevice() { return nullptr; }
     virtual INPDevice* MakeInputDevice();
     virtual SNDDevice* MakeSoundDevice() { return nullptr; }

@@ -189,6 +189,7 @@ TEST_F(INPDeviceTest, WindowStateSwitchesActiveAndInactivePumpWaits) {
     EXPECT_FALSE(device_.IsActive());
 
     // The next pump blocks until an event arrives.
+    const auto start = std::chrono::steady_clock::now();
     std::thread poster([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         Platform::Event event;
@@ -197,11 +198,10 @@ TEST_F(INPDeviceTest, WindowStateSwitchesActiveAndInactivePumpWaits) {
         event.value = Platform::kWindowFullScreen;
         Platform::PostEvent(event);
     });
-    const auto start = std::chrono::steady_clock::now();
     device_.Update();
     const auto waited = std::chrono::steady_clock::now() - start;
     poster.join();
-    EXPECT_GE(waited, std::chrono::milliseconds(40));
+    EXPECT_GE(waited, std::chrono::milliseconds(50));
     EXPECT_TRUE(device_.IsActive());
 
     Post(Platform::kDomainNavigator, Platform::kNavigatorWindowState, Platform::kWindowInvisible);
