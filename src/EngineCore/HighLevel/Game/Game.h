@@ -77,7 +77,7 @@ public:
     virtual u32 GetOption(u32 option) const { return option < kOptionCount ? mOptions[option] : 0; }
     // With notify, the host's option hook sees the value and the input
     // device takes the options it keeps.
-    void SetOption(u32 option, u32 value, bool notify);
+    virtual void SetOption(u32 option, u32 value, bool notify);
 
     // [SECTION] users
     virtual u32 GetUserCount() const { return mPlayers.GetCount(); }
