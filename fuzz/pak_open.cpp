@@ -32,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 24)) {
         return 0;
     }
+    // Plug-ins found in the input are only listed, never written.
+    PakFile::SetExtractPlugins(false);
     const std::string path = WriteFuzzInputFile("pak_open", ".vdk", data, size);
     if (path.empty()) {
         return 0;

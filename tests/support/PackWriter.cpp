@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "EngineCore/LowLevel/Core/Convert.h"
+#include "EngineCore/LowLevel/Core/SHA1.h"
 #include "support/UCLFixture.h"
 
 namespace {
@@ -182,6 +183,52 @@ std::vector<u8> PatternBytes(size_t size, u32 seed) {
     for (size_t i = 0; i < size; ++i) {
         x = x * 1664525u + 1013904223u;
         out[i] = static_cast<u8>((x >> 24) % 11);
+    }
+    return out;
+}
+
+u32 PackPathKey(const std::string& path) {
+    return static_cast<u32>(crc32(0L, reinterpret_cast<const Bytef*>(path.data()), static_cast<uInt>(path.size())));
+}
+
+std::vector<u8> ScrambleSignature(const std::string& manifestText, std::vector<u8> signature) {
+    char sha1[SHA1::kHexSize];
+    SHA1::ComputeHexText(manifestText.data(), static_cast<u32>(manifestText.size()), sha1);
+    u8 key[4];
+    PluginFormat::SignatureKey(sha1, key);
+    for (size_t i = PluginFormat::kSignatureScrambleStart; i < signature.size(); ++i) {
+        signature[i] ^= key[(i - PluginFormat::kSignatureScrambleStart) & 3u];
+    }
+    return signature;
+}
+
+std::vector<u8> BuildPluginManifest(const PluginManifestSpec& spec) {
+    std::vector<u8> out(spec.text.begin(), spec.text.end());
+    if (!spec.signatureBlock) {
+        return out;
+    }
+    PutU32(out, spec.recordCount.value_or(static_cast<u32>(spec.records.size())));
+    for (size_t r = 0; r < spec.records.size(); ++r) {
+        const SignatureRecordSpec& record = spec.records[r];
+        PutU32(out, record.kind);
+        PutU32(out, record.keyCount.value_or(static_cast<u32>(record.keys.size())));
+        for (u32 key : record.keys) {
+            PutU32(out, key);
+        }
+        if (record.keys.empty() && !record.keyCount) {
+            continue;
+        }
+        std::vector<u8> signature = record.signature;
+        if (!spec.attributeForm && r + 1 < spec.records.size()) {
+            signature.resize(PluginFormat::kPlainSignatureSize);
+        }
+        if (!spec.alternateCheckBase) {
+            signature = ScrambleSignature(spec.text, signature);
+        }
+        if (spec.attributeForm) {
+            PutU32(out, static_cast<u32>(signature.size()));
+        }
+        out.insert(out.end(), signature.begin(), signature.end());
     }
     return out;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "EngineCore/LowLevel/Core/PakFormat.h"
+#include "EngineCore/LowLevel/Core/PluginFormat.h"
 #include "EngineCore/LowLevel/Core/Types.h"
 
 class PackWriter {
@@ -117,3 +118,34 @@ std::vector<u8> PatternBytes(size_t size, u32 seed);
 
 // Writes bytes to a file; false on failure.
 bool WriteBytesToFile(const std::string& path, const std::vector<u8>& bytes);
+
+// Native plug-in manifest files, as a pack carries them (PluginFormat.h).
+//
+//   PluginManifestSpec spec;
+//   spec.text = "<manifest><certificate>AB CD</certificate></manifest>\n";
+//   spec.signatureBlock = true;
+//   spec.records.push_back({23, {PackPathKey("Plugins/P/a.so")}, signature});
+//   pack.AddFile("Plugins/P/Manifest.xml", BuildPluginManifest(spec));
+struct SignatureRecordSpec {
+    u32 kind = PluginFormat::kRecordKindThisPlatform;
+    std::vector<u32> keys;
+    // Unscrambled. In the plain form every record but the last is padded
+    // or cut to 128 bytes.
+    std::vector<u8> signature;
+    std::optional<u32> keyCount;  // written in place of the number of keys
+};
+
+struct PluginManifestSpec {
+    std::string text;  // up to and including the byte after "</manifest>"
+    bool signatureBlock = false;
+    bool attributeForm = false;  // a u32 length in front of each signature
+    std::vector<SignatureRecordSpec> records;
+    std::optional<u32> recordCount;   // written in place of the number of records
+    bool alternateCheckBase = false;  // signatures stay unscrambled
+};
+
+std::vector<u8> BuildPluginManifest(const PluginManifestSpec& spec);
+// The table key of a pack path: the CRC-32 of its text.
+u32 PackPathKey(const std::string& path);
+// Signature bytes as the manifest stores them for the given manifest text.
+std::vector<u8> ScrambleSignature(const std::string& manifestText, std::vector<u8> signature);

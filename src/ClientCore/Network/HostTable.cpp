@@ -5,8 +5,9 @@
 
 namespace {
 
+// The CRC-32 of the name's text.
 u32 NameKey(const String& name) {
-    return CRC32::ComputeText(name.GetText(), 0);
+    return CRC32::Compute(name.GetTextLength(), name.GetText(), 0);
 }
 
 }  // namespace

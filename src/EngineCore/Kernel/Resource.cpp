@@ -8,6 +8,7 @@
 #include "EngineCore/LowLevel/Core/FileUtils.h"
 #include "EngineCore/LowLevel/Core/Log.h"
 #include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Core/SafePath.h"
 
 namespace {
 
@@ -88,27 +89,7 @@ bool Resource::CopyTo(const String& newName) {
 }
 
 bool Resource::IsSafeName(const String& name) {
-    const u32 length = name.GetTextLength();
-    if (length == 0) {
-        return false;
-    }
-    const char* text = name.GetText();
-    if (std::memchr(text, 0, length) != nullptr || std::memchr(text, '\\', length) != nullptr) {
-        return false;
-    }
-    if (text[0] == '/' || (length >= 2 && text[1] == ':')) {
-        return false;
-    }
-    u32 start = 0;
-    for (u32 i = 0; i <= length; ++i) {
-        if (i == length || text[i] == '/') {
-            if (i - start == 2 && text[start] == '.' && text[start + 1] == '.') {
-                return false;
-            }
-            start = i + 1;
-        }
-    }
-    return true;
+    return IsSafeRelativePath(name.GetText(), name.GetTextLength());
 }
 
 bool Resource::BeginLoad(File& file, u8* version, u8 currentVersion) {

@@ -27,30 +27,41 @@ constexpr u32 MakeEntry(u32 index) {
     return Reflect(value, 32);
 }
 
+// Slicing by eight: entries[k][i] is the CRC of byte i followed by k zero
+// bytes, so eight bytes take one independent look-up each. entries[0] is
+// the standard table.
 struct Table {
-    u32 entries[256];
+    u32 entries[8][256];
 };
+
+constexpr void FillTable(Table& table) {
+    for (u32 i = 0; i < 256; ++i) {
+        table.entries[0][i] = MakeEntry(i);
+    }
+    for (u32 i = 0; i < 256; ++i) {
+        for (u32 k = 1; k < 8; ++k) {
+            const u32 previous = table.entries[k - 1][i];
+            table.entries[k][i] = (previous >> 8) ^ table.entries[0][previous & 0xFF];
+        }
+    }
+}
 
 constexpr Table MakeTable() {
     Table table{};
-    for (u32 i = 0; i < 256; ++i) {
-        table.entries[i] = MakeEntry(i);
-    }
+    FillTable(table);
     return table;
 }
 
 constinit Table sTable = MakeTable();
 
 // Longer inputs go to zlib's folded implementation (same values, several
-// bytes per step); names and keys stay on the table.
+// bytes per step); names and keys stay on the tables.
 constexpr u32 kTableLimit = 64;
 
 }  // namespace
 
 void CRC32::Initialize() {
-    for (u32 i = 0; i < 256; ++i) {
-        sTable.entries[i] = MakeEntry(i);
-    }
+    FillTable(sTable);
 }
 
 u32 CRC32::Compute(u32 length, const void* bytes, u32 previous) {
@@ -61,9 +72,23 @@ u32 CRC32::Compute(u32 length, const void* bytes, u32 previous) {
     if (length > kTableLimit) {
         return static_cast<u32>(crc32(previous, p, length));
     }
+    const auto& t = sTable.entries;
     u32 crc = ~previous;
+    for (; length >= 8; length -= 8, p += 8) {
+        const u32 low = crc ^ (static_cast<u32>(p[0]) | (static_cast<u32>(p[1]) << 8) | (static_cast<u32>(p[2]) << 16) |
+                               (static_cast<u32>(p[3]) << 24));
+        crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^ t[3][p[4]] ^
+              t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+    }
+    if (length >= 4) {
+        const u32 low = crc ^ (static_cast<u32>(p[0]) | (static_cast<u32>(p[1]) << 8) | (static_cast<u32>(p[2]) << 16) |
+                               (static_cast<u32>(p[3]) << 24));
+        crc = t[3][low & 0xFF] ^ t[2][(low >> 8) & 0xFF] ^ t[1][(low >> 16) & 0xFF] ^ t[0][low >> 24];
+        length -= 4;
+        p += 4;
+    }
     while (length-- > 0) {
-        crc = (crc >> 8) ^ sTable.entries[(crc ^ *p++) & 0xFF];
+        crc = (crc >> 8) ^ t[0][(crc ^ *p++) & 0xFF];
     }
     return ~crc;
 }
@@ -76,5 +101,5 @@ u32 CRC32::ComputeText(const char* text, u32 previous) {
 }
 
 u32 CRC32::GetTableEntry(u32 index) {
-    return index < 256 ? sTable.entries[index] : 0;
+    return index < 256 ? sTable.entries[0][index] : 0;
 }

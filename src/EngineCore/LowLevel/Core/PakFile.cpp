@@ -138,7 +138,7 @@ bool PakFile::Open(const String& path, bool alternateCheckBase, String* gameName
     fileSize_ = GetFileLength(stream_);
     Source source{stream_, nullptr, fileSize_, baseOffset};
     GameLookup game{gameName, gameName != nullptr ? gameName->GetTextLength() : 0, gameSuffix.GetText(), false};
-    if (!OpenFrom(source, alternateCheckBase, gameName != nullptr ? &game : nullptr, pluginFolder, loadIntoMemory)) {
+    if (!OpenFrom(source, alternateCheckBase, gameName != nullptr ? &game : nullptr, loadIntoMemory)) {
         return false;
     }
     if (loadIntoMemory) {
@@ -152,6 +152,8 @@ bool PakFile::Open(const String& path, bool alternateCheckBase, String* gameName
         std::fclose(stream_);
         stream_ = nullptr;
     }
+    // Once the entries can be read, from the stream or the memory copy.
+    InstallPlugins(pluginFolder, game.found ? *gameName : String(), alternateCheckBase);
     return true;
 }
 
@@ -166,17 +168,21 @@ bool PakFile::OpenFromMemory(const Buffer& source, bool alternateCheckBase, Stri
     fileSize_ = blockSize - baseOffset;
     Source from{nullptr, block + baseOffset, fileSize_, 0};
     GameLookup game{gameName, gameName != nullptr ? gameName->GetTextLength() : 0, gameSuffix.GetText(), false};
-    if (!OpenFrom(from, alternateCheckBase, gameName != nullptr ? &game : nullptr, pluginFolder, true)) {
+    if (!OpenFrom(from, alternateCheckBase, gameName != nullptr ? &game : nullptr, true)) {
         return false;
     }
     // Offsets stay relative to the data area, which the memory copy holds.
     const u32 dataArea = static_cast<u32>(fileSize_ - dataOffset_);
     dataStart_ = dataOffset_;
     memory_.Reset(false);
-    return memory_.Append(dataArea, block + baseOffset + dataOffset_);
+    if (!memory_.Append(dataArea, block + baseOffset + dataOffset_)) {
+        return false;
+    }
+    InstallPlugins(pluginFolder, game.found ? *gameName : String(), alternateCheckBase);
+    return true;
 }
 
-bool PakFile::OpenFrom(Source& source, bool alternateCheckBase, GameLookup* game, String* pluginFolder, bool inMemory) {
+bool PakFile::OpenFrom(Source& source, bool alternateCheckBase, GameLookup* game, bool inMemory) {
     u8 headerBytes[PakFormat::kHeaderSize];
     if (source.size < source.base + PakFormat::kHeaderSize ||
         !source.Read(source.base, headerBytes, sizeof(headerBytes))) {
@@ -221,10 +227,6 @@ bool PakFile::OpenFrom(Source& source, bool alternateCheckBase, GameLookup* game
     }
     if (directory != nullptr) {
         Memory::Free(directory, directorySize);
-    }
-    // Plug-ins are installed elsewhere; the manifests stay remembered.
-    if (ok && pluginFolder != nullptr && manifestCount_ == 0) {
-        pluginFolder->Clear();
     }
     return ok;
 }
@@ -368,6 +370,17 @@ void PakFile::FreeTable() {
     capacity_ = 0;
     manifestCount_ = 0;
     manifestCapacity_ = 0;
+}
+
+void PakFile::RemoveEntryAt(u32 index) {
+    if (index >= count_) {
+        return;
+    }
+    Memory::Free(entries_[index].path, entries_[index].pathLength + 1);
+    const u32 tail = count_ - index - 1;
+    std::memmove(entries_ + index, entries_ + index + 1, tail * sizeof(PakEntry));
+    std::memmove(keys_ + index, keys_ + index + 1, tail * sizeof(u32));
+    --count_;
 }
 
 void PakFile::Close() {

@@ -24,6 +24,10 @@ struct PakEntry {
     u16 flags;
 };
 
+// The kernel's second client-type word (its client kind). Defined by the
+// kernel, which the file layer cannot include.
+i32 GetPluginClientKind();
+
 class PakFile : public ProgressTracker {
 public:
     PakFile();
@@ -31,7 +35,9 @@ public:
 
     // gameName: in, the folder prefix whose length is skipped; out, the
     // name of the first path ending in the suffix (may be null).
-    // pluginFolder: emptied when the pack holds no plug-in (may be null).
+    // pluginFolder (may be null): emptied when the pack holds no plug-in;
+    // else the native plug-ins are written below it and it becomes the
+    // folder that holds them.
     bool Open(const String& path, bool alternateCheckBase, String* gameName, const String& gameSuffix, u32 baseOffset,
               String* pluginFolder, bool loadIntoMemory);
     bool OpenFromMemory(const Buffer& source, bool alternateCheckBase, String* gameName, const String& gameSuffix,
@@ -72,7 +78,12 @@ private:
 
     struct GameLookup;
 
-    bool OpenFrom(Source& source, bool alternateCheckBase, GameLookup* game, String* pluginFolder, bool inMemory);
+    bool OpenFrom(Source& source, bool alternateCheckBase, GameLookup* game, bool inMemory);
+    // Writes the native plug-ins of the remembered manifests into the
+    // plug-in folder and removes their files from the table
+    // (PakPlugins.cpp).
+    void InstallPlugins(String* pluginFolder, const String& gameName, bool alternateCheckBase);
+    void RemoveEntryAt(u32 index);
     bool AddRecords(const u8* directory, u32 directorySize, u32 entryCount, u64 dataAreaSize, GameLookup* game,
                     bool inMemory);
     const PakEntry* Lookup(const char* path) const;

@@ -271,7 +271,7 @@ TEST_F(PakFileTest, GameNameLogAndClose) {
     String plugins("plugins/");
     ASSERT_TRUE(pak.Open(path.c_str(), false, &game, "gam", 0, &plugins, false));
     EXPECT_STREQ(game.GetText(), "Main");
-    EXPECT_STREQ(plugins.GetText(), "plugins/");
+    EXPECT_STREQ(plugins.GetText(), "plugins/Plugins/");  // the manifest is invalid
     EXPECT_TRUE(Contains("Found entry for : Main"));
     EXPECT_EQ(pak.GetManifestCount(), 1u);
 
