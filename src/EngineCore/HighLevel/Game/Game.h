@@ -8,7 +8,8 @@ class GamePlayer;
 
 class Game {
 public:
-    // Engine options read by the kernel.
+    // Engine options read by the kernel and the client.
+    static constexpr u32 kOptionFullScreen = 0;
     static constexpr u32 kOptionScreenOrientation = 12;
     static constexpr u32 kOptionRenderingEnabled = 25;
     static constexpr u32 kOptionStereoMode = 30;
@@ -35,6 +36,12 @@ public:
     virtual u32 GetOption(u32 option) const {
         (void)option;
         return 0;
+    }
+    // With notify, the value is also applied to the engine's services.
+    virtual void SetOption(u32 option, u32 value, bool notify) {
+        (void)option;
+        (void)value;
+        (void)notify;
     }
 
     virtual u32 GetUserCount() const { return 0; }
