@@ -183,6 +183,14 @@ void String::SetText(const char* text) {
     Assign(text, count);
 }
 
+void String::SetBytes(u32 count, const void* bytes) {
+    if (count == 0 || bytes == nullptr || *static_cast<const u8*>(bytes) == 0) {
+        Clear();
+        return;
+    }
+    Assign(static_cast<const char*>(bytes), count);
+}
+
 void String::Format(const char* format, ...) {
     if (format == nullptr) {
         Clear();

@@ -27,6 +27,12 @@ public:
     void Clear();
     void Set(const String& other);
     void SetText(const char* text);
+    // Replaces the contents by count bytes (which may lie in this String);
+    // a leading NUL leaves it empty, as AppendBytes appends nothing then.
+    void SetBytes(u32 count, const void* bytes);
+    // Takes ownership of a buffer of length (at least 1) bytes from
+    // StringManager, its last byte the NUL; a null buffer empties the String.
+    void TakeBuffer(char* buffer, u32 length) { Adopt(length != 0 ? buffer : nullptr, length); }
     // Formats into a per-thread working buffer (truncated to 2,047 bytes),
     // so the arguments may include this String's own text.
     void Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
