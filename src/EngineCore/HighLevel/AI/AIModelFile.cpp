@@ -269,7 +269,10 @@ void AIModel::SaveTo(File& file) const {
 
 // [SECTION] Readers of versions 5 and later
 
+// Also reads the old layout's variable lists (versions 0 to 4): one more
+// byte after infoText, and no value but for numbers, strings and booleans.
 void AIModel::ReadVariables(AIModelFileReader& in) {
+    const bool oldLayout = in.version < 5;
     const u32 count = in.Count(kChunkHeaderSize);
     ReadChunks(in, count, [&] {
         String name;
@@ -281,6 +284,9 @@ void AIModel::ReadVariables(AIModelFileReader& in) {
         record.Init();
         const u8 type = static_cast<u8>(in.U32() & 0xFFu);
         in.Text(record.infoText);
+        if (oldLayout) {
+            in.U8();
+        }
         record.defaultValue.SetType(type);
         AIVariable& value = record.defaultValue;
         bool trailing = in.version >= 7;
@@ -305,7 +311,9 @@ void AIModel::ReadVariables(AIModelFileReader& in) {
                 }
                 break;
             case AIVariable::kTypeHashTable:
-                in.U32();
+                if (!oldLayout) {
+                    in.U32();
+                }
                 break;
             case AIVariable::kTypeXML:
                 if (in.version >= 8) {
@@ -375,30 +383,7 @@ void AIModel::ReadHandlers(AIModelFileReader& in) {
 // Base and meta lists both fill the variables; a name already read is
 // skipped.
 void AIModel::ReadOldVariables(AIModelFileReader& in) {
-    const u32 count = in.Count(kChunkHeaderSize);
-    ReadChunks(in, count, [&] {
-        String name;
-        in.Text(name);
-        if (!in.Ok() || FindVariable(name) >= 0) {
-            return;
-        }
-        AIModelVariable record;
-        record.Init();
-        const u8 type = static_cast<u8>(in.U32() & 0xFFu);
-        in.Text(record.infoText);
-        in.U8();
-        record.defaultValue.SetType(type);
-        if (type == AIVariable::kTypeNumber) {
-            record.defaultValue.SetNumber(in.F32());
-        } else if (type == AIVariable::kTypeString) {
-            String text;
-            in.Text(text);
-            record.defaultValue.SetString(text);
-        } else if (type == AIVariable::kTypeBoolean) {
-            record.defaultValue.SetBoolean(in.U8() != 0);
-        }
-        AddVariableRecord(name, record, in.Ok());
-    });
+    ReadVariables(in);
 }
 
 void AIModel::ReadOldFunctions(AIModelFileReader& in, ScriptGroup group) {
