@@ -71,19 +71,6 @@ constexpr const char* kEngineHandlers[] = {
     "onApplicationHasResumed",
 };
 
-AIScript** StateSlot(AIModelState& state, AIModel::ScriptKind callback) {
-    switch (callback) {
-        case AIModel::ScriptKind::kStateEnter:
-            return &state.onEnterScript;
-        case AIModel::ScriptKind::kStateLoop:
-            return &state.onLoopScript;
-        case AIModel::ScriptKind::kStateLeave:
-            return &state.onLeaveScript;
-        default:
-            return nullptr;
-    }
-}
-
 // Sets or clears bit in flags to match wanted; true when it changed.
 bool MatchBit(u8& flags, u8 bit, bool wanted) {
     if (((flags & bit) != 0) == wanted) {
@@ -252,6 +239,19 @@ AIScript* AIModel::GetFunctionScriptAt(u32 index) const {
     return index < m_functions.GetCount() ? m_functions.GetValueAt(index) : nullptr;
 }
 
+AIScript** AIModel::StateScriptSlot(AIModelState& state, ScriptKind callback) {
+    switch (callback) {
+        case ScriptKind::kStateEnter:
+            return &state.onEnterScript;
+        case ScriptKind::kStateLoop:
+            return &state.onLoopScript;
+        case ScriptKind::kStateLeave:
+            return &state.onLeaveScript;
+        default:
+            return nullptr;
+    }
+}
+
 void AIModel::StoreScript(AIScript*& slot, AIScript* script) {
     if (script != nullptr) {
         script->AddRef();
@@ -280,7 +280,7 @@ bool AIModel::SetStateScriptAt(u32 index, ScriptKind callback, AIScript* script)
     if (!CheckIndex(index, m_states.GetCount(), "SetStateScriptAt")) {
         return false;
     }
-    AIScript** slot = StateSlot(m_states.GetValueAt(index), callback);
+    AIScript** slot = StateScriptSlot(m_states.GetValueAt(index), callback);
     if (slot == nullptr) {
         return false;
     }
@@ -479,7 +479,7 @@ void AIModel::RefreshEmptyFlags() {
     for (u32 i = 0; i < m_states.GetCount(); ++i) {
         AIModelState& state = m_states.GetValueAt(i);
         for (const auto& entry : kCallbacks) {
-            if (MatchBit(state.emptyFlags, entry.bit, WantsEmptyBit(*StateSlot(state, entry.callback)))) {
+            if (MatchBit(state.emptyFlags, entry.bit, WantsEmptyBit(*StateScriptSlot(state, entry.callback)))) {
                 SetModified(true);
             }
         }

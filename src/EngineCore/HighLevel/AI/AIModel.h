@@ -11,7 +11,8 @@
 // variable array. Each non-null script in a table holds one reference.
 //
 // Sections: records; creation and resource operations; names; tables;
-// editing; name lists; binding (AIModelBinding.cpp); helpers.
+// editing; name lists; binding (AIModelBinding.cpp); templates
+// (AIModelTemplates.cpp); helpers. The file format is in AIModelFile.cpp.
 
 #include "EngineCore/HighLevel/AI/AIScript.h"
 #include "EngineCore/HighLevel/AI/AIVariable.h"
@@ -21,7 +22,9 @@
 #include "EngineCore/LowLevel/Core/String.h"
 #include "EngineCore/OVXX/AIModel.h"
 
+class File;
 class ScriptPackage;
+struct AIModelFileReader;
 struct ScriptPackageConstant;
 struct ScriptPackageFunction;
 class XMLObject;
@@ -106,10 +109,21 @@ public:
     // Offers the scripts (type 5) and xml templates (type 6) of the model to
     // the list; true when this call added anything.
     bool CollectDependencies(i32 typeFilter, ResourceReferenceList& list, bool selectedOnly, u8 passThrough) override;
+    // Reads the model's file (versions 0 to 10) and binds the compiled
+    // model; false when the file cannot be opened or is corrupted.
     bool Load() override;
     bool Reload() override;
+    // Writes the model's file in version 10.
     bool Save() override;
     void SetName(const String& name) override;
+    // Copies the model's file and scripts under a new name; false when the
+    // platform's file copy fails (it always does on this platform).
+    bool CopyTo(const String& newName) override;
+
+    // The content after the resource header, as Load and Save handle it;
+    // false when the content is corrupted.
+    bool LoadFrom(File& file, u8 version);
+    void SaveTo(File& file) const;
 
     // [SECTION] Names
 
@@ -226,6 +240,16 @@ public:
     // null when missing or refused. The caller owns one reference.
     AIScript* FetchMemberScript(ScriptKind kind, ScriptGroup group, const String& member, u8 fileVersion) const;
 
+    // [SECTION] Source templates (AIModelTemplates.cpp): a new member with
+    // its script, whose text comes from a fixed template and is saved. False
+    // for an empty or present name or when a script cannot be created.
+
+    bool CreateFunction(const String& name, const String& author, const String& body);
+    bool CreateHandler(const String& name, const String& parameters, bool userHandler, const String& author,
+                       const String& body);
+    bool CreateState(const String& name, const String& author, const String& onEnterBody, const String& onLoopBody,
+                     const String& onLeaveBody);
+
     // [SECTION] Helpers
 
     // A name without "/" is looked for under the model's package folders.
@@ -239,6 +263,33 @@ private:
     // Stores a reference in a slot, releasing the previous one.
     static void StoreScript(AIScript*& slot, AIScript* script);
     static void ReleaseScript(AIScript*& slot);
+    // Stores a fetched script and drops the fetch's reference.
+    static void AdoptScript(AIScript*& slot, AIScript* fetched);
+    static AIScript** StateScriptSlot(AIModelState& state, ScriptKind callback);
+
+    // File readers and writers (AIModelFile.cpp).
+    void ReadVariables(AIModelFileReader& in);
+    void ReadFunctions(AIModelFileReader& in);
+    void ReadStates(AIModelFileReader& in);
+    void ReadHandlers(AIModelFileReader& in);
+    void ReadOldVariables(AIModelFileReader& in);
+    void ReadOldFunctions(AIModelFileReader& in, ScriptGroup group);
+    void ReadOldStates(AIModelFileReader& in);
+    void ReadOldHandlers(AIModelFileReader& in);
+    void ReadInitialState(AIModelFileReader& in);
+    // Adds a complete record (its content moves into the table) or frees it.
+    void AddVariableRecord(const String& name, AIModelVariable& record, bool complete);
+    void AddStateRecord(const String& name, u8 emptyFlags, ScriptGroup group, u8 version);
+    void AddHandlerRecord(const String& name, u8 flags, u8 version);
+    void WriteVariables(File& file) const;
+    void WriteFunctions(File& file) const;
+    void WriteStates(File& file) const;
+    void WriteHandlers(File& file) const;
+
+    // Templates and copy (AIModelTemplates.cpp).
+    AIScript* NewMemberScript(ScriptKind kind, const String& member) const;
+    static void FinishTemplateScript(AIScript* script, const String& text);
+    void HookCopiedScript(const AIModel& original, AIScript* script);
 
     u32 m_modelFlags = 0;
     u32 m_runtimeFlags = 0;

@@ -92,11 +92,18 @@ bool FileUtils::RemoveFileAt(i32 location, const char* path) {
     return RemoveFile(path);
 }
 
+namespace {
+FileUtils::CopyFileFunction gCopyFileForTests = nullptr;
+}  // namespace
+
 bool FileUtils::CopyFile(const char* source, const char* destination, bool flag) {
-    (void)source;
-    (void)destination;
     (void)flag;
-    return false;
+    return gCopyFileForTests != nullptr && source != nullptr && destination != nullptr &&
+           gCopyFileForTests(source, destination);
+}
+
+void FileUtils::SetCopyFileFunctionForTests(CopyFileFunction function) {
+    gCopyFileForTests = function;
 }
 
 // ---- folders ----

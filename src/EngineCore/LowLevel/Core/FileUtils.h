@@ -54,7 +54,10 @@ public:
     // Appends the names of the folder's sub-folders; true when any was.
     static bool ListSubdirectories(const String& folder, Array<String>* names);
     // There is no file copy on this platform: always false.
+    // The platform offers no file copy: false, unless a test installed one.
     static bool CopyFile(const char* source, const char* destination, bool flag);
+    using CopyFileFunction = bool (*)(const char* source, const char* destination);
+    static void SetCopyFileFunctionForTests(CopyFileFunction function);
 
     static bool GetFileModificationTime(const char* path, FileTime* time);
     static bool GetFileAccessTime(const char* path, FileTime* time);
