@@ -6,6 +6,10 @@
 //   families    constants (OVXX::hud.k...) and call stubs (OVXX::API::hud.getComponent)
 //   plug-in     binding slots, constants and stubs (korvaGame::getPlayerInput)
 //   models      OVXX::AIModel, descriptor tables, thunks and the registries
+//   "this"      OVXX::AIModel members on the running instance: GetLinkedObject,
+//               GetLinkedUser, SendEvent, PostEvent, SendStateChange,
+//               PostStateChange, GetVariable, SetVariable and the array
+//               forms (...Args, CallNativePluginFunctionArgs)
 
 #include "EngineCore/OVXX/AIModel.h"
 #include "EngineCore/OVXX/AIVariable.h"

@@ -29,6 +29,55 @@ public:
     // Null when the allocation fails; the new-expression then yields null.
     static void* operator new(std::size_t size) noexcept;
     static void operator delete(void* block, std::size_t size) noexcept;
+
+    // ---- "this": operations on the running instance ----
+    // They act on the innermost running instance and the current game, never
+    // on the object they are called on. Messages go to the instance's own
+    // model on its own object (or user); state changes happen on delivery.
+
+    // Handles of the instance's object or user; nil when it has none.
+    AIVariable GetLinkedObject();
+    AIVariable GetLinkedUser();
+
+    // sendEvent(handler, a1 ... ak) and postEvent(delay, handler, a1 ... ak),
+    // k <= 16.
+    template <class... Arguments>
+    void SendEvent(const AIVariable& handler, const Arguments&... arguments) {
+        static_assert(sizeof...(Arguments) <= kMaxEventArguments, "at most 16 event arguments");
+        const AIVariable packed[] = {handler, arguments...};
+        SendEventArgs(static_cast<int>(sizeof...(Arguments)) + 1, packed, nullptr);
+    }
+    template <class... Arguments>
+    void PostEvent(const AIVariable& delay, const AIVariable& handler, const Arguments&... arguments) {
+        static_assert(sizeof...(Arguments) <= kMaxEventArguments, "at most 16 event arguments");
+        const AIVariable packed[] = {delay, handler, arguments...};
+        PostEventArgs(static_cast<int>(sizeof...(Arguments)) + 2, packed, nullptr);
+    }
+    void SendStateChange(const AIVariable& state);
+    void PostStateChange(const AIVariable& delay, const AIVariable& state);
+
+    // The instance's variable by declared name (exact case); nil when absent.
+    AIVariable GetVariable(const AIVariable& name);
+    // Writes when the value suits the declared type (a write never changes
+    // it) and returns the variable as read afterwards.
+    AIVariable SetVariable(const AIVariable& name, const AIVariable& value);
+
+    // Array forms, in the script API function shape.
+    static int GetLinkedObjectArgs(int count, const AIVariable* arguments, AIVariable* results);
+    static int GetLinkedUserArgs(int count, const AIVariable* arguments, AIVariable* results);
+    static int SendEventArgs(int count, const AIVariable* arguments, AIVariable* results);
+    static int PostEventArgs(int count, const AIVariable* arguments, AIVariable* results);
+    static int SendStateChangeArgs(int count, const AIVariable* arguments, AIVariable* results);
+    static int PostStateChangeArgs(int count, const AIVariable* arguments, AIVariable* results);
+    // arguments[0] is the function's index in the game's native function
+    // table; at most 32 arguments and results pass.
+    static int CallNativePluginFunctionArgs(int count, const AIVariable* arguments, AIVariable* results);
+    // Mode 2 writes arguments[1] into the variable named arguments[0]; any
+    // other mode reads. Always writes one result.
+    static int AccessVariableArgs(int mode, const AIVariable* arguments, AIVariable* result);
+
+    static constexpr int kMaxEventArguments = 16;
+    static constexpr int kMaxNativeArguments = 32;
 };
 
 using ModelFactory = AIModel* (*)();

@@ -48,11 +48,16 @@ void DecodeArgument(const u8* message, u32 at, AIVariable* out) {
         case kAIArgString: {
             const u32 length = ReadU32LE(payload);
             const char* text = reinterpret_cast<const char*>(payload + 4);
-            String value;
-            if (length != 0) {
-                value.AppendBytes(static_cast<u32>(strnlen(text, length)), text);
+            const u32 textLength = length != 0 ? static_cast<u32>(strnlen(text, length)) : 0;
+            if (textLength < length) {
+                WrappedString value(text);
+                out->SetString(value.Get());
+            } else {
+                // No NUL inside: copy the bytes.
+                String value;
+                value.AppendBytes(textLength, text);
+                out->SetString(value);
             }
-            out->SetString(value);
             break;
         }
         case kAIArgObject:
@@ -64,6 +69,25 @@ void DecodeArgument(const u8* message, u32 at, AIVariable* out) {
     }
 }
 
+// The instance side of delivery.
+void CallInstanceHandler(AIModelInstance* instance, const char* name, u32 count, const AIVariable* arguments) {
+    (void)instance;
+    (void)name;
+    (void)count;
+    (void)arguments;
+}
+
+void ChangeInstanceState(AIModelInstance* instance, const char* name) {
+    (void)instance;
+    (void)name;
+}
+
+AIVariable* FindInstanceVariable(AIModelInstance* instance, const char* name) {
+    (void)instance;
+    (void)name;
+    return nullptr;
+}
+
 }  // namespace
 
 void AIMessageQueue::DeliverAt(u32 position, u32 size) {
@@ -73,11 +97,68 @@ void AIMessageQueue::DeliverAt(u32 position, u32 size) {
         return;
     }
     const bool objectKind = AIMessageFormat::IsObjectKind(header.kind);
-    if (!objectKind && !AIMessageFormat::IsUserKind(header.kind)) {
+    const u8 base = header.kind & static_cast<u8>(~0x10);
+    if ((!objectKind && !AIMessageFormat::IsUserKind(header.kind)) ||
+        (base != kAIMessageObjectEvent && base != kAIMessageObjectState && base != kAIMessageObjectVariable) ||
+        header.argumentCount < 1 || header.firstArgument >= header.total ||
+        message[header.firstArgument] != kAIArgString) {
         return;
     }
-    (void)kLogScripting;
-    (void)DecodeArgument;
+    // The model's short name, up to its NUL.
+    const char* modelText = reinterpret_cast<const char*>(message + header.nameOffset);
+    if (header.nameLength != 0 && strnlen(modelText, header.nameLength) == header.nameLength) {
+        return;  // no NUL inside: names no model
+    }
+    WrappedString model(header.nameLength != 0 ? modelText : nullptr);
+    Game* game = Kernel::GetInstance()->GetCurrentGame();
+    AIModelInstance* instance = objectKind ? FindObjectInstance(game, header.id1, header.id2, model.Get())
+                                           : FindUserInstance(game, header.id1, model.Get());
+    if (instance == nullptr) {
+        return;
+    }
+
+    // The handler, state or variable name: the first (string) argument.
+    u32 at = header.firstArgument;
+    const u32 next = AIMessageFormat::SkipArgument(message, at, header.total);
+    if (next == 0) {
+        return;
+    }
+    const u32 nameLength = ReadU32LE(message + at + 1);
+    const char* nameText = reinterpret_cast<const char*>(message + at + 5);
+    const u32 textLength = nameLength != 0 ? static_cast<u32>(strnlen(nameText, nameLength)) : 0;
+    if (textLength >= kNameBufferSize) {
+        Log::WarningF(kLogScripting, "AI message name too long (%u characters, max %u), not delivered", textLength,
+                      kNameBufferSize - 1);
+        return;
+    }
+    const u32 level = static_cast<u32>(mFlushDepth);
+    char* name = mNameBuffers[level];
+    std::memcpy(name, nameText, textLength);
+    name[textLength] = '\0';
+    at = next;
+
+    if (base == kAIMessageObjectEvent) {
+        AIVariable* slots = mArgumentSlots[level];
+        u32 count = 0;
+        for (u32 i = 1; i < header.argumentCount; ++i) {
+            const u32 after = AIMessageFormat::SkipArgument(message, at, header.total);
+            if (after == 0) {
+                break;
+            }
+            DecodeArgument(message, at, &slots[count++]);
+            at = after;
+        }
+        CallInstanceHandler(instance, name, count, slots);
+    } else if (base == kAIMessageObjectState) {
+        ChangeInstanceState(instance, name);
+    } else if (header.argumentCount >= 2 && AIMessageFormat::SkipArgument(message, at, header.total) != 0) {
+        AIVariable* variable = FindInstanceVariable(instance, name);
+        const u8 tag = message[at];
+        // Peers set the value by its tag; nil leaves the variable.
+        if (variable != nullptr && tag != kAIArgNil && tag <= AIMessageFormat::kMaxTag) {
+            DecodeArgument(message, at, variable);
+        }
+    }
 }
 
 AIModelInstance* AIMessageQueue::FindObjectInstance(Game* game, u32 sceneId, u32 objectId, const String& name) {
