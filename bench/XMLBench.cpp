@@ -1,6 +1,8 @@
-// Parsing and writing a generated XML document against pugixml.
+// Parsing and writing a generated XML document against pugixml and tinyxml2
+// (Peer_<X> is pugixml, Peer_<X>Tiny... pairs with Ours_<X>Tiny...).
 
 #include <benchmark/benchmark.h>
+#include <tinyxml2.h>
 #include <pugixml.hpp>
 
 #include <sstream>
@@ -55,6 +57,23 @@ void Peer_Parse(benchmark::State& state) {
 }
 BENCHMARK(Peer_Parse);
 
+// The same parse, paired with tinyxml2.
+void Ours_ParseVsTinyXML2(benchmark::State& state) {
+    Ours_Parse(state);
+}
+BENCHMARK(Ours_ParseVsTinyXML2);
+
+void Peer_ParseVsTinyXML2(benchmark::State& state) {
+    const std::string& text = Document();
+    for (auto _ : state) {
+        tinyxml2::XMLDocument document;
+        const tinyxml2::XMLError result = document.Parse(text.data(), text.size());
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(Peer_ParseVsTinyXML2);
+
 void Ours_Write(benchmark::State& state) {
     XMLDocument document;
     document.Parse(Document().c_str(), nullptr);
@@ -76,5 +95,21 @@ void Peer_Write(benchmark::State& state) {
     }
 }
 BENCHMARK(Peer_Write);
+
+void Ours_WriteVsTinyXML2(benchmark::State& state) {
+    Ours_Write(state);
+}
+BENCHMARK(Ours_WriteVsTinyXML2);
+
+void Peer_WriteVsTinyXML2(benchmark::State& state) {
+    tinyxml2::XMLDocument document;
+    document.Parse(Document().data(), Document().size());
+    for (auto _ : state) {
+        tinyxml2::XMLPrinter printer;
+        document.Print(&printer);
+        benchmark::DoNotOptimize(printer.CStrSize());
+    }
+}
+BENCHMARK(Peer_WriteVsTinyXML2);
 
 }  // namespace

@@ -17,7 +17,7 @@ packages=(
   fonts-dejavu-core
   # tests and benchmarks (with the peers the benchmarks compare against)
   googletest libgtest-dev libgmock-dev libbenchmark-dev sox
-  libpugixml-dev libssl-dev libdeflate-dev libglm-dev
+  libpugixml-dev libtinyxml2-dev libssl-dev libdeflate-dev libglm-dev
 )
 
 missing=()

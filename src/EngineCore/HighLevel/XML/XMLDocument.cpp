@@ -48,6 +48,13 @@ class XMLParser {
 public:
     XMLParser(XMLDocument* document, const XMLParseSettings* settings, const char* text)
         : mDocument(document), mSettings(settings), mStart(text), mEnd(text + strlen(text)) {}
+    ~XMLParser() {
+        if (mSpare != nullptr) {
+            MEM_DELETE(mSpare);
+        }
+    }
+    XMLParser(const XMLParser&) = delete;
+    XMLParser& operator=(const XMLParser&) = delete;
 
     const char* ParseElement(XMLNode* node, XMLNode* parent, const char* p, u32 level);
     const char* ItemStep(XMLNode* parent, const char* p, bool* readAny);
@@ -63,20 +70,28 @@ private:
     // First c at or after p (skipping escaped ones when asked), or the end.
     const char* FindChar(const char* p, char c, bool escaped) const {
         const char escape = static_cast<char>(mSettings->escape);
-        for (; p < mEnd; ++p) {
-            if (*p == c && !(escaped && escape != 0 && p > mStart && p[-1] == escape)) {
-                return p;
+        while (p < mEnd) {
+            const char* found = static_cast<const char*>(memchr(p, c, static_cast<size_t>(mEnd - p)));
+            if (found == nullptr) {
+                return mEnd;
             }
+            if (!(escaped && escape != 0 && found > mStart && found[-1] == escape)) {
+                return found;
+            }
+            p = found + 1;
         }
         return mEnd;
     }
-    const char* FindSet(const char* p, const char* set, const char* limit) const {
-        for (; p < limit; ++p) {
-            if (strchr(set, *p) != nullptr && *p != '\0') {
-                return p;
-            }
+    // First byte of the set at or after p, or limit.
+    template <typename InSet>
+    static const char* FindSet(const char* p, const char* limit, InSet inSet) {
+        while (p < limit && !inSet(*p)) {
+            ++p;
         }
-        return limit;
+        return p;
+    }
+    static const char* FindSpaceOr(const char* p, char other, const char* limit) {
+        return FindSet(p, limit, [other](char c) { return c == ' ' || c == other; });
     }
     bool StartsWithNoCase(const char* p, const char* literal) const {
         for (; *literal != '\0'; ++p, ++literal) {
@@ -101,11 +116,11 @@ private:
         }
         return mEnd;
     }
-    // Tab, CR and LF trimmed from both ends; spaces only -> empty; spaces
-    // trimmed too when asked.
-    static void Substring(const char* a, const char* b, bool trimSpaces, String& out) {
-        out.Clear();
+    // The substring rule: tab, CR and LF trimmed from both ends; spaces
+    // only -> empty (a == b); spaces trimmed too when asked.
+    static void Trim(const char*& a, const char*& b, bool trimSpaces) {
         if (b <= a) {
+            b = a;
             return;
         }
         while (a < b && (*a == '\t' || *a == '\r' || *a == '\n')) {
@@ -119,6 +134,7 @@ private:
             ++s;
         }
         if (s == b) {
+            b = a;
             return;
         }
         if (trimSpaces) {
@@ -127,36 +143,59 @@ private:
                 --b;
             }
         }
-        out.AppendBytes(static_cast<u32>(b - a), a);
     }
-    void Decode(String& text) const {
-        if (mSettings->decodeEntities != 0 && !text.IsEmpty()) {
-            String decoded;
-            XMLDecodeEntities(mSettings->entities, text.GetText(), text.GetTextLength(), decoded);
-            text = static_cast<String&&>(decoded);
+    // Out = the text between a and b by the substring rule, entity-decoded
+    // when asked and decoding is on.
+    void Store(String& out, const char* a, const char* b, bool trimSpaces, bool decode) const {
+        Trim(a, b, trimSpaces);
+        StoreTrimmed(out, a, b, decode);
+    }
+    void StoreTrimmed(String& out, const char* a, const char* b, bool decode) const {
+        const u32 length = static_cast<u32>(b - a);
+        if (decode && mSettings->decodeEntities != 0 && length != 0 && memchr(a, '&', length) != nullptr) {
+            XMLDecodeEntities(mSettings->entities, a, length, out);
+            return;
         }
+        out.SetBytes(length, a);
     }
     void SetValueFrom(XMLNode* node, const char* a, const char* b) {
         if (b <= a) {
             return;
         }
-        Substring(a, b, mSettings->trimSpaces != 0, mScratch);
-        node->SetValue(mScratch);
-        if (!node->GetValue().IsEmpty() && mSettings->decodeEntities != 0) {
-            Decode(mScratch);
-            node->SetValue(mScratch);
+        Trim(a, b, mSettings->trimSpaces != 0);
+        if (XMLNode::IsBlank(a, static_cast<u32>(b - a))) {
+            node->mValue.Clear();
+            return;
         }
+        StoreTrimmed(node->mValue, a, b, true);
     }
     bool IsElementParent(const XMLNode* parent) const { return parent != nullptr && parent != &mDocument->mRoot; }
     void Fail(const char* position, u32 kind, const char* format, const char* argument);
     XMLNode* NewNode(u32 kind, const char* name) {
-        XMLNode* node = MEM_NEW(kMemoryTagXML, XMLNode, name, nullptr);
+        XMLNode* node = mSpare;
+        mSpare = nullptr;
         if (node == nullptr) {
-            Log::Error(0, "XML: out of memory while parsing");
-            return nullptr;
+            node = MEM_NEW(kMemoryTagXML, XMLNode, name, nullptr);
+            if (node == nullptr) {
+                Log::Error(0, "XML: out of memory while parsing");
+                return nullptr;
+            }
+        } else {
+            node->SetName(name);
         }
         node->SetKind(kind);
         return node;
+    }
+    // Keeps an unused node for the next NewNode.
+    void Discard(XMLNode* node) {
+        if (mSpare != nullptr) {
+            MEM_DELETE(node);
+            return;
+        }
+        node->RemoveAll();
+        node->mValue.Clear();
+        node->mName.Clear();
+        mSpare = node;
     }
     bool Attach(XMLNode* parent, XMLNode* node) {
         if (!parent->AttachChild(node)) {
@@ -175,7 +214,7 @@ private:
     const XMLParseSettings* mSettings;
     const char* mStart;
     const char* mEnd;
-    String mScratch;
+    XMLNode* mSpare = nullptr;
 };
 
 void XMLParser::Fail(const char* position, u32 kind, const char* format, const char* argument) {
@@ -203,8 +242,12 @@ const char* XMLParser::ReadBlock(XMLNode* parent, const char* p, u32 openLength,
     if (node == nullptr) {
         return nullptr;
     }
-    Substring(begin, stop, mSettings->trimSpaces != 0, mScratch);
-    node->SetValue(mScratch);
+    const char* a = begin;
+    const char* b = stop;
+    Trim(a, b, mSettings->trimSpaces != 0);
+    if (!XMLNode::IsBlank(a, static_cast<u32>(b - a))) {
+        node->mValue.SetBytes(static_cast<u32>(b - a), a);
+    }
     if (!Attach(parent, node)) {
         return nullptr;
     }
@@ -217,10 +260,13 @@ const char* XMLParser::ReadInstruction(const char* p) {
         Fail(p, kXMLErrorMissingToken, "%s expected.", "?>");
         return nullptr;
     }
-    const char* nameEnd = FindSet(p + 2, " ?>", mEnd);
-    Substring(p + 2, nameEnd, false, mScratch);
-    XMLNode* node = NewNode(kXMLNodeInstruction, mScratch.GetText());
-    if (node == nullptr || !Attach(&mDocument->mRoot, node)) {
+    const char* nameEnd = FindSet(p + 2, mEnd, [](char c) { return c == ' ' || c == '?' || c == '>'; });
+    XMLNode* node = NewNode(kXMLNodeInstruction, "");
+    if (node == nullptr) {
+        return nullptr;
+    }
+    Store(node->mName, p + 2, nameEnd, false, false);
+    if (!Attach(&mDocument->mRoot, node)) {
         return nullptr;
     }
     // Errors here are recorded; the parse goes on.
@@ -233,6 +279,10 @@ const char* XMLParser::ItemStep(XMLNode* parent, const char* p, bool* readAny) {
     *readAny = false;
     for (;;) {
         p = SkipSpaces(p);
+        // Every item opens with "<?" or "<!".
+        if (p + 1 >= mEnd || p[0] != '<' || (p[1] != '?' && p[1] != '!')) {
+            return p;
+        }
         if (StartsWithNoCase(p, "<?")) {
             p = ReadInstruction(p);
         } else if (StartsWithNoCase(p, "<!--")) {
@@ -267,16 +317,16 @@ const char* XMLParser::ParseAttributes(XMLNode* node, const char* p, const char*
         if (!instruction && (*p == '>' || *p == '/')) {
             return p;
         }
-        const char* nameEnd = FindSet(p, " =", limit);
+        const char* nameEnd = FindSpaceOr(p, '=', limit);
         if (nameEnd >= limit) {
             Fail(nameEnd, kXMLErrorAttribute, "%s has an attribute without value.", node->GetName().GetText());
             return instruction ? limit : nullptr;
         }
-        Substring(p, nameEnd, false, mScratch);
-        XMLAttribute* attribute = node->AppendAttribute(mScratch.GetText(), nullptr);
+        XMLAttribute* attribute = node->AppendAttribute(nullptr, nullptr);
         if (attribute == nullptr) {
             return nullptr;
         }
+        Store(attribute->name, p, nameEnd, false, false);
         p = SkipSpaces(nameEnd);
         if (p >= limit) {
             return instruction ? limit : nullptr;
@@ -303,15 +353,14 @@ const char* XMLParser::ParseAttributes(XMLNode* node, const char* p, const char*
             }
             next = valueEnd + 1;
         } else {
-            valueEnd = FindSet(p, " >", limit);
+            valueEnd = FindSpaceOr(p, '>', limit);
             if (valueEnd >= limit && !instruction) {
                 Fail(p, kXMLErrorAttribute, "End of \"%s\" value not found.", attribute->name.GetText());
                 return nullptr;
             }
             next = valueEnd;
         }
-        Substring(valueStart, valueEnd, mSettings->trimSpaces != 0, attribute->value);
-        Decode(attribute->value);
+        Store(attribute->value, valueStart, valueEnd, mSettings->trimSpaces != 0, true);
         p = next;
     }
 }
@@ -356,13 +405,13 @@ const char* XMLParser::ParseElement(XMLNode* node, XMLNode* parent, const char* 
     }
 
     ++p;
-    const char* nameEnd = FindSet(p, " />\t\r\n", mEnd);
+    const char* nameEnd = FindSet(
+        p, mEnd, [](char c) { return c == ' ' || c == '/' || c == '>' || c == '\t' || c == '\r' || c == '\n'; });
     if (nameEnd == mEnd) {
         Fail(nameEnd, kXMLErrorMissingToken, "'%s' not found.", ">");
         return nullptr;
     }
-    Substring(p, nameEnd, false, mScratch);
-    node->SetName(mScratch.GetText());
+    Store(node->mName, p, nameEnd, false, false);
 
     p = ParseAttributes(node, nameEnd, mEnd, false);
     if (p == nullptr || p == mEnd) {
@@ -396,7 +445,7 @@ const char* XMLParser::ParseElement(XMLNode* node, XMLNode* parent, const char* 
             return nullptr;
         }
         if (child->GetName().IsEmpty()) {
-            MEM_DELETE(child);
+            Discard(child);
         } else if (!Attach(node, child)) {
             return nullptr;
         }
@@ -407,7 +456,7 @@ const char* XMLParser::ParseElement(XMLNode* node, XMLNode* parent, const char* 
             if (closing == mEnd) {
                 return nullptr;
             }
-            const char* closeEnd = FindSet(closing, " >", mEnd);
+            const char* closeEnd = FindSpaceOr(closing, '>', mEnd);
             if (closeEnd == mEnd) {
                 Fail(closing, kXMLErrorNotClosed, "%s is not closed.", node->GetName().GetText());
                 return nullptr;

@@ -96,6 +96,9 @@ public:
     static bool IsBlank(const char* text, u32 length);
 
 private:
+    // The parser fills names and values in place.
+    friend class XMLParser;
+
     i32 IndexOfChild(const XMLNode* node) const;
     void DestroyChildren();
     bool InsertAt(u32 index, XMLNode* node);

@@ -5,6 +5,7 @@
 #include "EngineCore/HighLevel/XML/XMLWalk.h"
 #include "EngineCore/LowLevel/Core/Log.h"
 #include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Core/StringManager.h"
 
 namespace {
 
@@ -13,12 +14,16 @@ const XMLEntity kEntities[5] = {
 };
 const XMLEntityTable kStandardTable = {kEntities, 5};
 
-// Growing byte buffer; the text is handed to a String once at the end.
+// Growing text in a chain of blocks (the first one inline); the whole text
+// is copied once, into the String's own buffer, at the end.
 class TextBuilder {
 public:
-    TextBuilder() = default;
+    TextBuilder() : mData(mInline), mCapacity(sizeof(mInline)) {}
     ~TextBuilder() {
-        if (mData != nullptr) {
+        for (u32 i = 1; i < mBlockCount; ++i) {
+            Memory::Free(mBlocks[i].data, mBlocks[i].capacity);
+        }
+        if (mData != mInline) {
             Memory::Free(mData, mCapacity);
         }
     }
@@ -26,16 +31,30 @@ public:
     TextBuilder& operator=(const TextBuilder&) = delete;
 
     void Append(const char* bytes, u32 count) {
-        if (count == 0 || mFailed) {
+        if (count <= mCapacity - mSize) {
+            CopySmall(mData + mSize, bytes, count);
+            mSize += count;
             return;
         }
-        if (static_cast<u64>(mSize) + count > mCapacity && !Grow(count)) {
-            return;
+        while (count > 0 && !mFailed) {
+            if (mSize == mCapacity && !NextBlock(count)) {
+                return;
+            }
+            const u32 room = mCapacity - mSize;
+            const u32 part = count < room ? count : room;
+            memcpy(mData + mSize, bytes, part);
+            mSize += part;
+            bytes += part;
+            count -= part;
         }
-        memcpy(mData + mSize, bytes, count);
-        mSize += count;
     }
-    void AppendChar(char c) { Append(&c, 1); }
+    void AppendChar(char c) {
+        if (mSize < mCapacity) {
+            mData[mSize++] = c;
+            return;
+        }
+        Append(&c, 1);
+    }
     void AppendString(const String& text) { Append(text.GetText(), text.GetTextLength()); }
     void AppendTabs(u32 count) {
         static const char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
@@ -50,8 +69,18 @@ public:
             Append(text, length);
             return;
         }
+        // Which bytes the table replaces.
+        u64 special[4] = {0, 0, 0, 0};
+        for (u32 e = 0; e < table->count; ++e) {
+            const u8 c = static_cast<u8>(table->entries[e].character);
+            special[c >> 6] |= 1ull << (c & 63);
+        }
         u32 runStart = 0;
         for (u32 i = 0; i < length; ++i) {
+            const u8 c = static_cast<u8>(text[i]);
+            if ((special[c >> 6] & (1ull << (c & 63))) == 0) {
+                continue;
+            }
             for (u32 e = 0; e < table->count; ++e) {
                 if (text[i] == table->entries[e].character) {
                     Append(text + runStart, i - runStart);
@@ -65,42 +94,104 @@ public:
     }
     // Replaces out; a failed builder leaves out empty.
     void MoveTo(String& out) {
-        out.Clear();
-        if (mFailed) {
+        u64 total = mSize;
+        for (u32 i = 0; i < mBlockCount; ++i) {
+            total += mBlocks[i].size;
+        }
+        if (mFailed || total >= UINT32_MAX) {
+            out.Clear();
             Log::Error(0, "XML: out of memory while writing text");
             return;
         }
-        out.AppendBytes(mSize, mData);
+        if (total == 0) {
+            out.Clear();
+            return;
+        }
+        const u32 length = static_cast<u32>(total) + 1;
+        char* buffer = static_cast<char*>(StringManager::GetInstance().Alloc(length));
+        if (buffer == nullptr) {
+            out.Clear();
+            Log::Error(0, "XML: out of memory while writing text");
+            return;
+        }
+        u32 at = 0;
+        for (u32 i = 0; i < mBlockCount; ++i) {
+            memcpy(buffer + at, mBlocks[i].data, mBlocks[i].size);
+            at += mBlocks[i].size;
+        }
+        memcpy(buffer + at, mData, mSize);
+        buffer[length - 1] = 0;
+        out.TakeBuffer(buffer, length);
     }
 
 private:
-    bool Grow(u32 extra) {
-        u64 capacity = mCapacity < 256 ? 256 : static_cast<u64>(mCapacity) * 2;
-        while (capacity < static_cast<u64>(mSize) + extra) {
-            capacity *= 2;
+    struct Block {
+        char* data;
+        u32 size;
+        u32 capacity;
+    };
+    // Block sizes double, so this many blocks hold more than 4 GiB.
+    static constexpr u32 kMaxBlocks = 32;
+
+    // Most pieces are a few bytes long: copy them without a library call,
+    // reading nothing outside [source, source + count).
+    static void CopySmall(char* destination, const char* source, u32 count) {
+        if (count >= 8 && count <= 16) {
+            u64 head = 0;
+            u64 tail = 0;
+            memcpy(&head, source, 8);
+            memcpy(&tail, source + count - 8, 8);
+            memcpy(destination, &head, 8);
+            memcpy(destination + count - 8, &tail, 8);
+        } else if (count >= 4 && count < 8) {
+            u32 head = 0;
+            u32 tail = 0;
+            memcpy(&head, source, 4);
+            memcpy(&tail, source + count - 4, 4);
+            memcpy(destination, &head, 4);
+            memcpy(destination + count - 4, &tail, 4);
+        } else if (count < 4) {
+            for (u32 i = 0; i < count; ++i) {
+                destination[i] = source[i];
+            }
+        } else {
+            memcpy(destination, source, count);
         }
-        if (capacity > 0xFFFFFFF0ull) {
-            mFailed = true;
-            return false;
+    }
+
+    // Closes the full block and opens a larger one.
+    bool NextBlock(u32 wanted) {
+        u64 capacity = static_cast<u64>(mCapacity) * 2;
+        if (capacity < 4096) {
+            capacity = 4096;
         }
-        char* data = static_cast<char*>(MEM_ALLOC(static_cast<u32>(capacity), kMemoryTagXML));
+        if (capacity < wanted) {
+            capacity = wanted;
+        }
+        if (capacity > 0x80000000ull) {
+            capacity = 0x80000000ull;
+        }
+        char* data = mBlockCount + 1 < kMaxBlocks
+                         ? static_cast<char*>(MEM_ALLOC(static_cast<u32>(capacity), kMemoryTagXML))
+                         : nullptr;
         if (data == nullptr) {
             mFailed = true;
             return false;
         }
-        if (mData != nullptr) {
-            memcpy(data, mData, mSize);
-            Memory::Free(mData, mCapacity);
-        }
+        mBlocks[mBlockCount++] = Block{mData, mSize, mCapacity};
         mData = data;
+        mSize = 0;
         mCapacity = static_cast<u32>(capacity);
         return true;
     }
 
-    char* mData = nullptr;
+    char* mData;
     u32 mSize = 0;
-    u32 mCapacity = 0;
+    u32 mCapacity;
     bool mFailed = false;
+    u32 mBlockCount = 0;
+    Block mBlocks[kMaxBlocks];
+    char mInline[256];
 };
 
 const XMLEntityTable* EncodingTable(const XMLWriterSettings* settings) {
@@ -270,33 +361,48 @@ void XMLEncodeEntities(const XMLEntityTable* table, const char* text, u32 length
 }
 
 void XMLDecodeEntities(const XMLEntityTable* table, const char* text, u32 length, String& out) {
-    TextBuilder builder;
-    if (table == nullptr || memchr(text, '&', length) == nullptr) {
-        builder.Append(text, length);
-        builder.MoveTo(out);
+    if (table == nullptr || length == 0 || memchr(text, '&', length) == nullptr) {
+        out.SetBytes(length, text);
         return;
     }
-    u32 runStart = 0;
-    u32 i = 0;
-    while (i < length) {
-        bool matched = false;
-        if (text[i] == '&') {
-            for (u32 e = 0; e < table->count; ++e) {
-                const XMLEntity& entity = table->entries[e];
-                if (length - i >= entity.length && memcmp(text + i, entity.text, entity.length) == 0) {
-                    builder.Append(text + runStart, i - runStart);
-                    builder.AppendChar(entity.character);
-                    i += entity.length;
-                    runStart = i;
-                    matched = true;
-                    break;
-                }
-            }
-        }
-        if (!matched) {
-            ++i;
+    // The decoded text is never longer than the text.
+    char local[512];
+    char* decoded = local;
+    if (length > sizeof(local)) {
+        decoded = static_cast<char*>(MEM_ALLOC(length, kMemoryTagXML));
+        if (decoded == nullptr) {
+            Log::Error(0, "XML: out of memory while decoding text");
+            out.Clear();
+            return;
         }
     }
-    builder.Append(text + runStart, length - runStart);
-    builder.MoveTo(out);
+    u32 size = 0;
+    u32 i = 0;
+    while (i < length) {
+        const char* amp = static_cast<const char*>(memchr(text + i, '&', length - i));
+        const u32 stop = amp != nullptr ? static_cast<u32>(amp - text) : length;
+        memcpy(decoded + size, text + i, stop - i);
+        size += stop - i;
+        i = stop;
+        if (i == length) {
+            break;
+        }
+        char character = '&';
+        u32 consumed = 1;
+        for (u32 e = 0; e < table->count; ++e) {
+            const XMLEntity& entity = table->entries[e];
+            if (entity.length != 0 && length - i >= entity.length &&
+                memcmp(text + i, entity.text, entity.length) == 0) {
+                character = entity.character;
+                consumed = entity.length;
+                break;
+            }
+        }
+        decoded[size++] = character;
+        i += consumed;
+    }
+    out.SetBytes(size, decoded);
+    if (decoded != local) {
+        Memory::Free(decoded, length);
+    }
 }

@@ -183,6 +183,14 @@ void String::SetText(const char* text) {
     Assign(text, count);
 }
 
+void String::SetBytes(u32 count, const void* bytes) {
+    if (count == 0 || bytes == nullptr || *static_cast<const u8*>(bytes) == 0) {
+        Clear();
+        return;
+    }
+    Assign(static_cast<const char*>(bytes), count);
+}
+
 void String::Format(const char* format, ...) {
     if (format == nullptr) {
         Clear();
@@ -260,6 +268,19 @@ void String::InitSubstring(const String& source, u32 offset, u32 count) {
 
 void String::InitLeft(const String& source, u32 count) {
     InitSubstring(source, 0, count);
+}
+
+String& String::Wrap(String& target, const char* text) {
+    target.Clear();
+    if (text != nullptr) {
+        const size_t count = std::strlen(text);
+        // Longer texts than a length field can hold stay unwrapped.
+        if (count < UINT32_MAX) {
+            target.mLength = static_cast<u32>(count) + 1;
+            target.mBuffer = const_cast<char*>(text);
+        }
+    }
+    return target;
 }
 
 bool String::EqualsCString(const char* text) const {

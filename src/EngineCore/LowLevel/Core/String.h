@@ -27,6 +27,12 @@ public:
     void Clear();
     void Set(const String& other);
     void SetText(const char* text);
+    // Replaces the contents by count bytes (which may lie in this String);
+    // a leading NUL leaves it empty, as AppendBytes appends nothing then.
+    void SetBytes(u32 count, const void* bytes);
+    // Takes ownership of a buffer of length (at least 1) bytes from
+    // StringManager, its last byte the NUL; a null buffer empties the String.
+    void TakeBuffer(char* buffer, u32 length) { Adopt(length != 0 ? buffer : nullptr, length); }
     // Formats into a per-thread working buffer (truncated to 2,047 bytes),
     // so the arguments may include this String's own text.
     void Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -37,6 +43,15 @@ public:
     void InitConcatCString(const String& a, const char* text);
     void InitSubstring(const String& source, u32 offset, u32 count);
     void InitLeft(const String& source, u32 count);
+    // Makes target a view of a caller's NUL-terminated text ({0, null} for
+    // null) without allocating, for lookups that take a String. The view must
+    // not be edited, and Unwrap must run before it is destroyed; WrappedString
+    // does both.
+    static String& Wrap(String& target, const char* text);
+    void Unwrap() {
+        mLength = 0;
+        mBuffer = nullptr;
+    }
     bool EqualsCString(const char* text) const;
 
     u32 GetLength() const { return mLength; }
@@ -105,4 +120,18 @@ private:
 
     u32 mLength = 0;
     char* mBuffer = nullptr;
+};
+
+// A String view of a caller's text for as long as this object lives.
+class WrappedString {
+public:
+    explicit WrappedString(const char* text) { String::Wrap(mString, text); }
+    ~WrappedString() { mString.Unwrap(); }
+    WrappedString(const WrappedString&) = delete;
+    WrappedString& operator=(const WrappedString&) = delete;
+
+    const String& Get() const { return mString; }
+
+private:
+    String mString;
 };

@@ -36,6 +36,8 @@ StringManager::StringManager() : mOwner(pthread_self()) {
     for (u32 i = 0; i < kClassCount; ++i) {
         mClasses[i].payloadSize = kPayloadSizes[i];
         mClasses[i].slotsPerPool = kSlotsPerPool[i];
+        mClasses[i].firstFree = 0;
+        mClasses[i].lastGiven = 0;
     }
 }
 
@@ -45,6 +47,7 @@ StringManager::~StringManager() {
             sizeClass.pools[i].Destroy();
         }
         sizeClass.pools.Free();
+        sizeClass.ranges.Free();
     }
     sShutDown.store(true, std::memory_order_relaxed);
 }
@@ -83,11 +86,13 @@ void StringManager::DumpStatistics() {}
 
 void* StringManager::TakeFrom(SizeClass& sizeClass) {
     Array<Pool, kMemoryTagStrings>& pools = sizeClass.pools;
-    for (u32 i = 0; i < pools.GetCount(); ++i) {
+    for (u32 i = sizeClass.firstFree; i < pools.GetCount(); ++i) {
         if (pools[i].HasFreeSlot()) {
+            sizeClass.firstFree = i;
             return pools[i].Take();
         }
     }
+    sizeClass.firstFree = pools.GetCount();
     return OpenPool(sizeClass);
 }
 
@@ -96,6 +101,11 @@ void* StringManager::OpenPool(SizeClass& sizeClass) {
         return nullptr;
     }
     Array<Pool, kMemoryTagStrings>& pools = sizeClass.pools;
+    Array<PoolRange, kMemoryTagStrings>& ranges = sizeClass.ranges;
+    // Room for the range first, so a pool with a block is always searchable.
+    if (ranges.GetCount() == ranges.GetCapacity() && !ranges.Grow(0)) {
+        return nullptr;
+    }
     Pool pool;
     const bool created = pool.Create(sizeClass.slotsPerPool, sizeClass.payloadSize, kMemoryTagStrings);
     if (pools.Add(pool) < 0) {
@@ -103,19 +113,56 @@ void* StringManager::OpenPool(SizeClass& sizeClass) {
         return nullptr;
     }
     // A record whose block failed stays with no slots and never matches.
-    return created ? pools[pools.GetCount() - 1].Take() : nullptr;
+    if (!created) {
+        return nullptr;
+    }
+    const u32 index = pools.GetCount() - 1;
+    const u8* begin = static_cast<const u8*>(pools[index].GetBlock());
+    u32 at = ranges.GetCount();
+    while (at > 0 && ranges[at - 1].begin > begin) {
+        --at;
+    }
+    ranges.InsertAt(at, PoolRange{begin, index});
+    return pools[index].Take();
+}
+
+i32 StringManager::FindPool(const SizeClass& sizeClass, const void* buffer) {
+    // The last range that begins at or before the buffer.
+    const Array<PoolRange, kMemoryTagStrings>& ranges = sizeClass.ranges;
+    const u8* bytes = static_cast<const u8*>(buffer);
+    u32 low = 0;
+    u32 high = ranges.GetCount();
+    while (low < high) {
+        const u32 middle = low + (high - low) / 2;
+        if (ranges[middle].begin <= bytes) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    if (low == 0) {
+        return -1;
+    }
+    const u32 pool = ranges[low - 1].pool;
+    return sizeClass.pools[pool].Contains(buffer) ? static_cast<i32>(pool) : -1;
 }
 
 bool StringManager::GiveTo(SizeClass& sizeClass, void* buffer) {
-    Array<Pool, kMemoryTagStrings>& pools = sizeClass.pools;
-    for (u32 i = 0; i < pools.GetCount(); ++i) {
-        Pool& pool = pools[i];
-        if (pool.GetUsedCount() != 0 && pool.Contains(buffer)) {
-            pool.Give(buffer);
-            return true;
-        }
+    const i32 found = FindPool(sizeClass, buffer);
+    if (found < 0) {
+        return false;
     }
-    return false;
+    const u32 index = static_cast<u32>(found);
+    Pool& pool = sizeClass.pools[index];
+    if (pool.GetUsedCount() == 0) {
+        return false;
+    }
+    pool.Give(buffer);
+    sizeClass.lastGiven = index;
+    if (index < sizeClass.firstFree) {
+        sizeClass.firstFree = index;
+    }
+    return true;
 }
 
 void* StringManager::AllocGeneral(u32 size) {

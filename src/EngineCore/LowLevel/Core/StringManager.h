@@ -8,6 +8,10 @@
 // Larger requests and every request from another thread use general
 // storage: a heap block with the size in a 16-byte header in front of the
 // buffer. There is no lock: only the owner thread touches the pools.
+//
+// Each class remembers the first pool that may have a free slot (every pool
+// before it is full) and keeps its pool blocks sorted by address, so taking
+// and giving back stay cheap however many pools a class has opened.
 
 #include <pthread.h>
 
@@ -24,11 +28,12 @@ public:
     // A buffer of at least size bytes; null only when no memory can be had
     // (and for a request of 0 bytes off the owner thread).
     void* Alloc(u32 size) {
-        // Fast path: the first pool of the class has a free slot.
+        // Fast path: the first pool that may have a free slot has one.
         if (size <= kLargestPooledSize && tOwnerState == kOwner) {
-            Array<Pool, kMemoryTagStrings>& pools = mClasses[kClassOfSize[(size + 15) >> 4] - 1].pools;
-            if (pools.GetCount() != 0 && pools[0].HasFreeSlot()) {
-                return pools[0].Take();
+            SizeClass& sizeClass = mClasses[kClassOfSize[(size + 15) >> 4] - 1];
+            if (sizeClass.firstFree < sizeClass.pools.GetCount() &&
+                sizeClass.pools[sizeClass.firstFree].HasFreeSlot()) {
+                return sizeClass.pools[sizeClass.firstFree].Take();
             }
         }
         return AllocSlow(size);
@@ -36,13 +41,19 @@ public:
 
     // Gives *buffer back (size selects the size class) and nulls *buffer.
     void Free(u32 size, void** buffer) {
-        // Fast path: the buffer is a slot of the first pool of its class.
+        // Fast path: the buffer is a slot of the pool that took the last one back.
         if (size - 1 < kLargestPooledSize && tOwnerState == kOwner && buffer != nullptr) {
-            Array<Pool, kMemoryTagStrings>& pools = mClasses[kClassOfSize[(size + 15) >> 4] - 1].pools;
-            if (pools.GetCount() != 0 && pools[0].GetUsedCount() != 0 && pools[0].Contains(*buffer)) {
-                pools[0].Give(*buffer);
-                *buffer = nullptr;
-                return;
+            SizeClass& sizeClass = mClasses[kClassOfSize[(size + 15) >> 4] - 1];
+            if (sizeClass.lastGiven < sizeClass.pools.GetCount()) {
+                Pool& pool = sizeClass.pools[sizeClass.lastGiven];
+                if (pool.GetUsedCount() != 0 && pool.Contains(*buffer)) {
+                    pool.Give(*buffer);
+                    if (sizeClass.lastGiven < sizeClass.firstFree) {
+                        sizeClass.firstFree = sizeClass.lastGiven;
+                    }
+                    *buffer = nullptr;
+                    return;
+                }
             }
         }
         FreeSlow(size, buffer);
@@ -74,10 +85,22 @@ private:
     StringManager();
     ~StringManager();
 
+    // A pool block's address range, for the search by address.
+    struct PoolRange {
+        const u8* begin;
+        u32 pool;
+    };
+
     struct SizeClass {
         Array<Pool, kMemoryTagStrings> pools;
+        // Pools that have a block, by ascending block address.
+        Array<PoolRange, kMemoryTagStrings> ranges;
         u32 payloadSize;
         u32 slotsPerPool;
+        // Every pool below firstFree is full.
+        u32 firstFree;
+        // The pool of the last buffer given back.
+        u32 lastGiven;
     };
 
     // Whether the calling thread owns the pools, asked once per thread.
@@ -92,6 +115,8 @@ private:
     // Adds a pool to a class whose pools are all full and takes its first slot.
     __attribute__((noinline, cold)) static void* OpenPool(SizeClass& sizeClass);
     static bool GiveTo(SizeClass& sizeClass, void* buffer);
+    // Index of the pool whose block holds buffer, or -1.
+    static i32 FindPool(const SizeClass& sizeClass, const void* buffer);
     static void* AllocGeneral(u32 size);
     static void FreeGeneral(void* buffer);
 

@@ -75,6 +75,10 @@ TEST(String, Editing) {
     bytes.AppendBytes(3, withZero);
     EXPECT_EQ(bytes.GetLength(), 5u);
     EXPECT_EQ(std::memcmp(bytes.GetBuffer(), "ab\0c", 5), 0);
+    bytes.SetBytes(2, "xyz");
+    EXPECT_EQ(Text(bytes), "xy");
+    bytes.SetBytes(3, zeroFirst);
+    EXPECT_TRUE(bytes.IsEmpty());
 
     // Self-referencing edits.
     String self("ab");
@@ -87,6 +91,8 @@ TEST(String, Editing) {
     EXPECT_EQ(Text(self), "aab");
     self.InitSubstring(self, 1, 100);
     EXPECT_EQ(Text(self), "ab");
+    self.SetBytes(1, self.GetText() + 1);
+    EXPECT_EQ(Text(self), "b");
     self.InitSubstring(self, 5, 1);
     EXPECT_TRUE(self.IsEmpty());
     String joined;

@@ -2,7 +2,15 @@
 
 // GFXDevice: the graphics device operations the kernel uses.
 
+#include "EngineCore/LowLevel/Core/Array.h"
+#include "EngineCore/LowLevel/Core/Types.h"
+
 class GFXRenderTarget;
+
+struct GFXDisplayMode {
+    u16 width;
+    u16 height;
+};
 
 class GFXDevice {
 public:
@@ -21,4 +29,11 @@ public:
     // Rebuilds every live vertex buffer, index buffer and texture.
     virtual void RebuildResources() {}
     virtual void Shutdown() {}
+    // Appends the display modes (here one: the current window size).
+    virtual void GetDisplayModes(Array<GFXDisplayMode>* modes) const { (void)modes; }
+    // The window surface's size; 0 and 0 without a window.
+    virtual void GetScreenSize(u16* width, u16* height) const {
+        *width = 0;
+        *height = 0;
+    }
 };

@@ -1,0 +1,134 @@
+#include "ClientCore/Engine/ClientPlatform.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/LowLevel/Core/CRC32.h"
+#include "EngineCore/LowLevel/Core/File.h"
+#include "EngineCore/LowLevel/Core/FileUtils.h"
+#include "EngineCore/LowLevel/Core/Memory.h"
+
+namespace {
+
+// The application folder name, freed at exit.
+struct FolderName {
+    ~FolderName() { Release(); }
+    void Release() {
+        if (text != nullptr) {
+            Memory::Free(text, size);
+            text = nullptr;
+            size = 0;
+        }
+    }
+    char* text = nullptr;
+    u32 size = 0;
+};
+
+FolderName& ApplicationFolder() {
+    static FolderName name;
+    return name;
+}
+
+String WorkingDataFolder() {
+    String folder;
+    char* cwd = getcwd(nullptr, 0);
+    if (cwd != nullptr) {
+        folder.SetText(cwd);
+        free(cwd);  // allocated by the C library
+    }
+    if (!folder.EndsWith(String("/"))) {
+        folder.AppendChar('/');
+    }
+    folder.AppendText("data/");
+    return folder;
+}
+
+}  // namespace
+
+String ClientPlatform::GetProcessorType(u32 processor) {
+    (void)processor;
+    return String(kNotAvailable);
+}
+
+String ClientPlatform::GetProcessorSpeed(u32 processor) {
+    (void)processor;
+    return String(kNotAvailable);
+}
+
+String ClientPlatform::GetDisplaySettings() {
+    return String(kNotAvailable);
+}
+
+String ClientPlatform::GetOSVersion() {
+    return String(kNotAvailable);
+}
+
+String ClientPlatform::GetMemoryInfo() {
+    return String(kNotAvailable);
+}
+
+bool ClientPlatform::GetSystemProxy(String* host, u16* port) {
+    (void)host;
+    (void)port;
+    return false;
+}
+
+void ClientPlatform::SetApplicationFolderName(const String& name) {
+    FolderName& folder = ApplicationFolder();
+    folder.Release();
+    if (name.IsEmpty()) {
+        return;
+    }
+    const u32 size = name.GetTextLength() + 1;
+    char* copy = static_cast<char*>(MEM_ALLOC(size, kMemoryTagMisc));
+    if (copy == nullptr) {
+        return;
+    }
+    Memory::Copy(copy, name.GetText(), size);
+    folder.text = copy;
+    folder.size = size;
+}
+
+const char* ClientPlatform::GetApplicationFolderName() {
+    const FolderName& folder = ApplicationFolder();
+    return folder.text != nullptr ? folder.text : "";
+}
+
+String ClientPlatform::GetKernelRootFolder() {
+    return String(Kernel::GetInstance()->GetRootFolder());
+}
+
+String ClientPlatform::GetConfigFolder() {
+    const String& root = GetFileRootFolder();
+    String options;
+    options.InitConcatCString(root, kOptionsFileName);
+    if (FileUtils::FileExists(options.GetText())) {
+        return String(root);
+    }
+    const char* home = getenv("HOME");
+    if (home == nullptr || home[0] == '\0') {
+        return WorkingDataFolder();
+    }
+    String folder(home);
+    folder.AppendChar('/');
+    return folder;
+}
+
+String ClientPlatform::MakeFileIdentifier(const String& text) {
+    const u32 n = text.GetTextLength();
+    u32 first = 0;
+    u32 second = 0;
+    if (n == 1) {
+        first = CRC32::ComputeText(text.GetText(), 0);
+    } else if (n > 1) {
+        const u32 half = n / 2;
+        first = CRC32::Compute(half, text.GetText(), 0);
+        second = CRC32::Compute(n - half, text.GetText() + half, 0);
+    }
+    String identifier;
+    identifier.Format("%.8x%.8x1", first, second);
+    return identifier;
+}

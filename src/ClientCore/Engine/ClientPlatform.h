@@ -1,0 +1,36 @@
+#pragma once
+
+// ClientPlatform: what the client engine asks about the machine and its
+// folders. Most descriptions have nothing to report here ("N/A").
+
+#include "EngineCore/LowLevel/Core/String.h"
+#include "EngineCore/LowLevel/Core/Types.h"
+
+class ClientPlatform {
+public:
+    static constexpr const char* kNotAvailable = "N/A";
+    static constexpr const char* kOptionsFileName = "OVXClient.cfg";
+
+    static u32 GetProcessorCount() { return 1; }
+    static String GetProcessorType(u32 processor);
+    static String GetProcessorSpeed(u32 processor);
+    static String GetDisplaySettings();
+    static String GetOSVersion();
+    static String GetMemoryInfo();
+    static String GetUserFolderSuffix() { return String(); }
+    // No system proxy on this platform: false, outputs untouched.
+    static bool GetSystemProxy(String* host, u16* port);
+
+    // Keeps a heap copy of the name (none for an empty name).
+    static void SetApplicationFolderName(const String& name);
+    // The kept copy, "" when none.
+    static const char* GetApplicationFolderName();
+
+    static String GetKernelRootFolder();
+    // The kernel's root folder when it holds the options file; else $HOME
+    // + "/"; without HOME, "data/" under the working folder (absolute).
+    static String GetConfigFolder();
+
+    // Two CRC-32 halves of the text as "%.8x%.8x1" (17 characters).
+    static String MakeFileIdentifier(const String& text);
+};
