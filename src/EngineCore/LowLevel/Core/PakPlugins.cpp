@@ -124,6 +124,8 @@ void PakFile::InstallPlugins(String* pluginFolder, const String& gameName, bool 
     enabled_ = true;
     const bool extract = GetExtractPlugins() && !ArePluginsPreinstalled();
     const i32 clientKind = GetPluginClientKind();
+    // Links are looked for below the folder the caller gave.
+    const String callerFolder(*pluginFolder);
 
     if (extract && !alternateCheckBase && !gameName.IsEmpty()) {
         String gamePath(kGameFolder);
@@ -174,17 +176,18 @@ void PakFile::InstallPlugins(String* pluginFolder, const String& gameName, bool 
                 continue;
             }
             const String path(entry.path);
-            const u32 pathLength = entry.pathLength;
-            const bool contained = IsSafeRelativePath(entry.path, pathLength);
+            const bool contained = IsSafeRelativePath(entry.path, entry.pathLength);
             Buffer content;
             if (OpenFile(path, &content, &size, 0, 0)) {
                 String destination(*pluginFolder);
                 destination.Append(path);
-                if (!contained || EndsWith(path.GetText(), pathLength, ".a") || IsOtherPlatformFile(path.GetText())) {
+                if (!contained || EndsWith(path.GetText(), path.GetTextLength(), ".a") ||
+                    IsOtherPlatformFile(path.GetText())) {
                     // Not for this platform, or it would land outside the folder.
                 } else if (!extract) {
                     Log::MessageF(0, "Expecting native plug-in file: %s", destination.GetText());
-                } else if (CrossesLink(*pluginFolder, path.GetText(), pathLength)) {
+                } else if (CrossesLink(callerFolder, destination.GetText() + callerFolder.GetTextLength(),
+                                       destination.GetTextLength() - callerFolder.GetTextLength())) {
                     Log::WarningF(0, "Failed to extract native plug-in file: %s", destination.GetText());
                 } else {
                     const String directory = String::ExtractDirectory(destination, true, true);

@@ -275,6 +275,18 @@ TEST_F(PakPluginsTest, RefusesSymbolicLinks) {
     EXPECT_TRUE(log_.Contains("Failed to extract native plug-in file: " + folder_ + "Plugins/P/data/level.bin"));
     EXPECT_TRUE(log_.Contains("Failed to extract native plug-in file: " + folder_ + "Plugins/P/file.bin"));
     EXPECT_TRUE(Written("Plugins/P/Manifest.xml"));
+
+    // The game's folder below the caller's is checked too.
+    fs::remove_all(dir_.File("out"));
+    fs::create_directories(folder_);
+    fs::create_directory_symlink(target, folder_ + "1a2b");
+    PackWriter game(6);
+    game.AddFile("Games/Main.gam", GameFile("NcX", 16, 6699));
+    game.AddFile("Plugins/P/Manifest.xml", Bytes(kManifest));
+    PakFile second;
+    EXPECT_EQ(Open(game, second), folder_ + "1a2b/Plugins/");
+    EXPECT_TRUE(fs::is_empty(target));
+    EXPECT_TRUE(log_.Contains("Failed to extract native plug-in file: " + folder_ + "1a2b/Plugins/P/Manifest.xml"));
 }
 
 TEST_F(PakPluginsTest, PacksInMemoryInstallToo) {
