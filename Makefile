@@ -1,7 +1,7 @@
 # Thin front for the CMake presets; see README.md.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps test bench tsan format clean
+.PHONY: deps test run bench tsan format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -10,6 +10,20 @@ test: deps
 	cmake --preset ci
 	cmake --build --preset ci -j $(JOBS)
 	ctest --preset ci -j $(JOBS)
+
+# Builds the game, writes a sample pack into a run folder, runs the game
+# headless there for a bounded number of frames and prints its log.
+RUN_DIR ?= build/run
+RUN_FRAMES ?= 60
+
+run: deps
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS) --target korvagame packbuilder
+	rm -rf $(RUN_DIR)
+	mkdir -p $(RUN_DIR)
+	build/dev/tools/packbuilder/packbuilder $(RUN_DIR)
+	cd $(RUN_DIR) && $(CURDIR)/build/dev/src/korvagame --data "$$(pwd)" --frames $(RUN_FRAMES)
+	cat $(RUN_DIR)/OVXClient.log
 
 tsan: deps
 	cmake --preset tsan

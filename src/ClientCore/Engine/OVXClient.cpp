@@ -1,0 +1,483 @@
+#include "ClientCore/Engine/OVXClient.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "ClientCore/Engine/ClientEngine.h"
+#include "ClientCore/Engine/ClientOptions.h"
+#include "ClientCore/Network/GameManager.h"
+#include "ClientCore/Network/HTTPConnectionManager.h"
+#include "ClientCore/Network/NetworkManager.h"
+#include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/Game/GameFactory.h"
+#include "EngineCore/Kernel/INPDevice.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/LowLevel/Core/Convert.h"
+#include "EngineCore/LowLevel/Core/Log.h"
+#include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Core/SystemInfo.h"
+
+// Sections: engine and kernel access; life cycle and start; display and
+// options; hooks; input; client functions and remote calls; state.
+
+namespace {
+
+ClientEngine* sEngine = nullptr;
+
+// The kernel when the engine has one and it is initialised.
+Kernel* ReadyKernel() {
+    if (sEngine == nullptr) {
+        return nullptr;
+    }
+    Kernel* kernel = sEngine->GetKernel();
+    return kernel != nullptr && kernel->IsInitialized() ? kernel : nullptr;
+}
+
+INPDevice* ReadyInput() {
+    Kernel* kernel = ReadyKernel();
+    return kernel != nullptr ? kernel->GetInputDevice() : nullptr;
+}
+
+Game* FirstGame() {
+    Kernel* kernel = ReadyKernel();
+    GameFactory* factory = kernel != nullptr ? kernel->GetGameFactory() : nullptr;
+    return factory != nullptr ? factory->GetGameAt(0) : nullptr;
+}
+
+ClientOptions* Options() {
+    return sEngine != nullptr ? sEngine->GetOptions() : nullptr;
+}
+
+bool IsEmptyText(const char* text) {
+    return text == nullptr || text[0] == '\0';
+}
+
+// Appends to a bounded text; false when it does not fit.
+class BoundedText {
+public:
+    BoundedText(char* buffer, u32 capacity) : buffer_(buffer), capacity_(capacity) { buffer_[0] = '\0'; }
+    bool Append(const char* text) {
+        const size_t length = std::strlen(text);
+        if (length >= capacity_ - used_) {
+            fits_ = false;
+            return false;
+        }
+        std::memcpy(buffer_ + used_, text, length + 1);
+        used_ += static_cast<u32>(length);
+        return true;
+    }
+    // Escapes the five XML special characters.
+    bool AppendEscaped(const char* text) {
+        for (const char* c = text; *c != '\0'; ++c) {
+            const char one[2] = {*c, '\0'};
+            const char* piece = one;
+            switch (*c) {
+                case '&':
+                    piece = "&amp;";
+                    break;
+                case '<':
+                    piece = "&lt;";
+                    break;
+                case '>':
+                    piece = "&gt;";
+                    break;
+                case '"':
+                    piece = "&quot;";
+                    break;
+                case '\'':
+                    piece = "&apos;";
+                    break;
+                default:
+                    break;
+            }
+            if (!Append(piece)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    bool Fits() const { return fits_; }
+    const char* Text() const { return buffer_; }
+
+private:
+    char* buffer_;
+    u32 capacity_;
+    u32 used_ = 0;
+    bool fits_ = true;
+};
+
+// "file://" in front of a URI without a scheme.
+bool AppendURI(BoundedText& out, const char* uri, bool escaped) {
+    if (std::strstr(uri, "://") == nullptr && !out.Append("file://")) {
+        return false;
+    }
+    return escaped ? out.AppendEscaped(uri) : out.Append(uri);
+}
+
+void ReportTooLong(const char* what) {
+    std::fprintf(stderr, "OVXClient_Start: %s too long\n", what);
+    Log::ErrorF(113, "OVXClient_Start: %s too long", what);
+}
+
+}  // namespace
+
+// ---- life cycle and start ----
+
+ClientEngine* OVXClient_GetEngine() {
+    return sEngine;
+}
+
+i32 OVXClient_Init(const char* workingFolder) {
+    sEngine = MEM_NEW(kMemoryTagMisc, ClientEngine);
+    if (sEngine == nullptr) {
+        return 0;
+    }
+    if (!IsEmptyText(workingFolder)) {
+        sEngine->SetWorkingFolder(workingFolder);
+    }
+    return sEngine->Init() ? 1 : 0;
+}
+
+void OVXClient_Start(const char* startUpURL, const char* packURI, const char* configURI) {
+    if (sEngine == nullptr) {
+        return;
+    }
+    if (sEngine->GetClientMode() == 1 && IsEmptyText(startUpURL)) {
+        if (packURI == nullptr) {
+            return;
+        }
+        char url[kOVXURLCapacity];
+        BoundedText packURL(url, sizeof(url));
+        if (packURI[0] != '\0') {
+            if (!AppendURI(packURL, packURI, false)) {
+                ReportTooLong("pack URI");
+                return;
+            }
+            if (ClientOptions* options = Options()) {
+                const char* path = std::strncmp(packURI, "file://", 7) == 0 ? packURI + 7 : packURI;
+                const char* slash = std::strrchr(path, '/');
+                const char* backslash = std::strrchr(path, '\\');
+                const char* cut = slash > backslash ? slash : backslash;
+                String config;
+                if (cut == nullptr) {
+                    config.SetText("./");
+                } else {
+                    config.AppendBytes(static_cast<u32>(cut - path + 1), path);
+                }
+                config.AppendText("OVXClient.cfg");
+                options->SetConfigPath(config);
+            }
+        }
+        char configText[kOVXURLCapacity];
+        BoundedText config(configText, sizeof(configText));
+        if (configURI == nullptr) {
+            config.Append("none");
+        } else if (!AppendURI(config, configURI, false)) {
+            ReportTooLong("configuration URI");
+            return;
+        }
+        sEngine->SetStartUpPackURL(String(""));
+        ClientEngine::InstallPack(String(packURL.Text()), String(config.Text()), sEngine, sEngine->GetKernel());
+        return;
+    }
+    if (IsEmptyText(startUpURL)) {
+        return;
+    }
+    if (std::strlen(startUpURL) >= kOVXURLCapacity) {
+        ReportTooLong("start-up URL");
+        return;
+    }
+    sEngine->SetStartUpPackURL(String(startUpURL));
+    if (IsEmptyText(packURI)) {
+        return;
+    }
+    char xml[kOVXStartUpCapacity];
+    BoundedText text(xml, sizeof(xml));
+    text.Append("<OVXStartUp><VE i=\"0\" n=\"Startup\"><V t=\"2\" n=\"OVXStartUpOptions.PackURI\">");
+    AppendURI(text, packURI, true);
+    text.Append("</V><V t=\"2\" n=\"OVXStartUpOptions.ConfigURI\">");
+    if (configURI == nullptr) {
+        text.Append("none");
+    } else {
+        AppendURI(text, configURI, true);
+    }
+    text.Append("</V></VE></OVXStartUp>");
+    if (!text.Fits()) {
+        ReportTooLong("start-up description");
+        return;
+    }
+    sEngine->SetStartUpDescription(String(text.Text()));
+}
+
+i32 OVXClient_RunOneFrame() {
+    if (sEngine == nullptr) {
+        return 0;
+    }
+    return sEngine->RunOneFrame() ? 1 : 0;
+}
+
+void OVXClient_Stop() {
+    if (sEngine != nullptr) {
+        sEngine->Stop();
+    }
+}
+
+void OVXClient_Shutdown() {
+    ClientEngine* engine = sEngine;
+    sEngine = nullptr;
+    if (engine == nullptr) {
+        return;
+    }
+    engine->Stop();
+    MEM_DELETE(engine);
+}
+
+// ---- display and options ----
+
+void OVXClient_SetViewport(void* window, i32 left, i32 top, i32 right, i32 bottom) {
+    if (sEngine != nullptr) {
+        sEngine->SetViewport(window, left, top, right, bottom);
+    }
+}
+
+i32 OVXClient_SetInputViewport(void* window, i32 left, i32 top, i32 right, i32 bottom) {
+    if (sEngine == nullptr) {
+        return 0;
+    }
+    return sEngine->SetInputViewport(window, left, top, right, bottom);
+}
+
+void OVXClient_SetDisplayFlag(i32 flag) {
+    if (sEngine != nullptr) {
+        sEngine->SetFullScreen(flag != 0);
+    }
+}
+
+bool OVXClient_IsFullScreen() {
+    ClientOptions* options = Options();
+    return options != nullptr && options->IsFullScreen();
+}
+
+void OVXClient_SetClientMode(i32 mode) {
+    if (sEngine != nullptr) {
+        sEngine->SetClientMode(mode);
+    }
+}
+
+void OVXClient_SetAboutURL(const char* url) {
+    if (sEngine != nullptr) {
+        sEngine->SetClientMode(3);
+        sEngine->SetStartUpPackURL(String(url != nullptr ? url : ""));
+    }
+}
+
+void OVXClient_SetOptionsURL(const char* url) {
+    if (sEngine != nullptr) {
+        sEngine->SetClientMode(2);
+        sEngine->SetStartUpPackURL(String(url != nullptr ? url : ""));
+    }
+}
+
+void OVXClient_SetScreenOrientation(i32 code) {
+    if (sEngine != nullptr) {
+        sEngine->SetScreenOrientation(code);
+    }
+}
+
+i32 OVXClient_GetScreenOrientation() {
+    ClientOptions* options = Options();
+    return options != nullptr ? options->GetScreenOrientation() : 0;
+}
+
+void OVXClient_SetOption(u32 option, float value) {
+    ClientOptions* options = Options();
+    if (options == nullptr) {
+        return;
+    }
+    u32 bits = 0;
+    if (option == 24 || option == 31 || option == 32) {
+        std::memcpy(&bits, &value, sizeof(bits));
+    } else if (option == 10) {
+        bits = static_cast<u32>(SaturateCast<i32>(value));
+    } else {
+        bits = SaturateCast<u32>(value);
+    }
+    options->SetOption(option, bits);
+}
+
+void OVXClient_SetOptionByFlag(u32 selector, i32 value) {
+    ClientOptions* options = Options();
+    if (options == nullptr) {
+        return;
+    }
+    options->SetOptionByFlag(selector, value);
+}
+
+// ---- hooks ----
+
+void OVXClient_SetOpenURLCallback(OVXOpenURLFunction function, void* user) {
+    if (sEngine == nullptr || sEngine->GetNetworkManager() == nullptr) {
+        return;
+    }
+    if (HTTPConnectionManager* http = sEngine->GetNetworkManager()->GetHTTPConnectionManager()) {
+        http->SetOpenURLCallback(function, user);
+    }
+}
+
+void OVXClient_SetPlayMovieCallback(OVXPlayMovieFunction function, void* user) {
+    if (sEngine != nullptr) {
+        sEngine->SetPlayMovieCallback(function, user);
+    }
+}
+
+void OVXClient_SetStopMovieCallback(OVXStopMovieFunction function, void* user) {
+    if (sEngine != nullptr) {
+        sEngine->SetStopMovieCallback(function, user);
+    }
+}
+
+void OVXClient_StopMovie() {
+    if (Game* game = FirstGame()) {
+        game->StopMovie();
+    }
+}
+
+void OVXClient_SetLogHooks(OVXLogHook message, OVXLogHook warning, OVXLogHook error) {
+    if (sEngine == nullptr) {
+        return;
+    }
+    Log::SetMessageHook(message);
+    Log::SetWarningHook(warning);
+    Log::SetErrorHook(error);
+}
+
+void* OVXClient_SetConnectionCallback(OVXConnectionFunction function, void* user) {
+    if (sEngine == nullptr || sEngine->GetNetworkManager() == nullptr) {
+        return nullptr;
+    }
+    sEngine->GetNetworkManager()->SetConnectionCallback(function, user);
+    return sEngine->GetNetworkManager();
+}
+
+// ---- input ----
+
+void OVXClient_OnTouchesChange(const OVXTouch touches[5]) {
+    INPDevice* input = ReadyInput();
+    if (input == nullptr || touches == nullptr) {
+        return;
+    }
+    for (u32 i = 0; i < 5; ++i) {
+        input->SetTouch(i, touches[i].tapCount, touches[i].pressed, touches[i].x, touches[i].y);
+    }
+}
+
+void OVXClient_OnMouseMove(float x, float y) {
+    if (INPDevice* input = ReadyInput()) {
+        input->PushMouseMove(x, y);
+    }
+}
+
+void OVXClient_OnMouseButtonDown() {
+    if (INPDevice* input = ReadyInput()) {
+        input->PushMouseButton(0, true);
+    }
+}
+
+void OVXClient_OnMouseButtonUp() {
+    if (INPDevice* input = ReadyInput()) {
+        input->PushMouseButton(0, false);
+    }
+}
+
+void OVXClient_PostInputData(void* data) {
+    if (INPDevice* input = ReadyInput()) {
+        input->HandleHostEvent(data, 0, 0);
+    }
+}
+
+bool OVXClient_IsMultiTouchEnabled() {
+    INPDevice* input = ReadyInput();
+    return input != nullptr && input->IsMultiTouchEnabled();
+}
+
+// ---- client functions and remote calls ----
+
+i32 OVXClient_RegisterClientFunction(const char* name, void* function) {
+    Kernel* kernel = ReadyKernel();
+    if (kernel == nullptr || IsEmptyText(name) || function == nullptr) {
+        return 0;
+    }
+    return kernel->RegisterClientFunction(String(name), function) ? 1 : 0;
+}
+
+void OVXClient_UnregisterClientFunction(const char* name) {
+    if (Kernel* kernel = ReadyKernel()) {
+        kernel->UnregisterClientFunction(String(name != nullptr ? name : ""));
+    }
+}
+
+i32 OVXClient_RegisterRemoteHandler(const char* name, const char* second, void* first, void* secondValue) {
+    if (sEngine == nullptr || sEngine->GetGameManager() == nullptr) {
+        return 0;
+    }
+    return sEngine->GetGameManager()->RegisterRemoteHandler(String(name != nullptr ? name : ""),
+                                                            String(second != nullptr ? second : ""), first, secondValue)
+               ? 1
+               : 0;
+}
+
+void OVXClient_UnregisterRemoteHandler(const char* name, const char* second) {
+    if (sEngine != nullptr && sEngine->GetGameManager() != nullptr) {
+        sEngine->GetGameManager()->UnregisterRemoteHandler(String(name != nullptr ? name : ""),
+                                                           String(second != nullptr ? second : ""));
+    }
+}
+
+i32 OVXClient_QueueRemoteCall(const char* name, u32 count, const char* const* texts) {
+    if (sEngine == nullptr || sEngine->GetGameManager() == nullptr || IsEmptyText(name)) {
+        return 0;
+    }
+    return sEngine->GetGameManager()->QueueRemoteCall(String(name), count, texts) ? 1 : 0;
+}
+
+// ---- folders, device and state ----
+
+void OVXClient_SetSavesFolder(const char* folder) {
+    if (sEngine != nullptr && sEngine->GetGameManager() != nullptr) {
+        sEngine->GetGameManager()->SetSavesFolder(String(folder != nullptr ? folder : ""));
+    }
+}
+
+i32 OVXClient_HandleGraphicContextLoss() {
+    if (sEngine == nullptr || sEngine->GetKernel() == nullptr) {
+        return 0;
+    }
+    return sEngine->GetKernel()->HandleGraphicContextLoss();
+}
+
+void OVXClient_SetPaused(bool paused) {
+    Game* game = FirstGame();
+    if (game == nullptr) {
+        return;
+    }
+    if (paused) {
+        game->Pause();
+    } else {
+        game->Resume();
+    }
+}
+
+bool OVXClient_HasEnded() {
+    if (sEngine == nullptr) {
+        return false;
+    }
+    if (sEngine->IsStoppedOrQuit()) {
+        return true;
+    }
+    Game* game = FirstGame();
+    return game != nullptr && !game->IsRunning() && !game->IsPaused();
+}
+
+bool OVXClient_IsKeepScreenOn() {
+    return sEngine != nullptr && SystemInfo::IsKeepScreenOn();
+}

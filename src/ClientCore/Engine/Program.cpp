@@ -1,0 +1,242 @@
+#include "ClientCore/Engine/Program.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "ClientCore/Engine/OVXClient.h"
+#include "EngineCore/LowLevel/Core/Log.h"
+#include "Platform/PlatformEvents.h"
+#include "Platform/PlatformScreen.h"
+#include "Platform/PlatformWindow.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr u32 kURLCapacity = 1024;
+constexpr const char* kPackSuffix = "/app/native/KVRX_Low.vdk";
+constexpr i32 kMaxDisplaySide = 16384;
+
+bool sWindowed = false;
+
+bool ParseInteger(const char* text, i64 minimum, i64 maximum, i64* out) {
+    if (text == nullptr || text[0] == '\0') {
+        return false;
+    }
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    if (*end != '\0' || value < minimum || value > maximum) {
+        return false;
+    }
+    *out = value;
+    return true;
+}
+
+bool ParseSize(const char* text, i32* width, i32* height) {
+    if (text == nullptr) {
+        return false;
+    }
+    const char* x = std::strchr(text, 'x');
+    if (x == nullptr || x == text) {
+        return false;
+    }
+    char first[16];
+    const size_t length = static_cast<size_t>(x - text);
+    if (length >= sizeof(first)) {
+        return false;
+    }
+    std::memcpy(first, text, length);
+    first[length] = '\0';
+    i64 w = 0;
+    i64 h = 0;
+    if (!ParseInteger(first, 1, kMaxDisplaySide, &w) || !ParseInteger(x + 1, 1, kMaxDisplaySide, &h)) {
+        return false;
+    }
+    *width = static_cast<i32>(w);
+    *height = static_cast<i32>(h);
+    return true;
+}
+
+bool IsTrueText(const char* text) {
+    return text != nullptr && text[0] != '\0' && std::strcmp(text, "0") != 0;
+}
+
+bool SetData(ProgramSettings* settings, const char* text) {
+    if (text == nullptr || std::strlen(text) >= sizeof(settings->data)) {
+        return false;
+    }
+    std::strcpy(settings->data, text);
+    return true;
+}
+
+void OpenURL(const String& url, const String&, void*) {
+    ProgramOpenURL(url.GetText(), sWindowed);
+}
+
+void ReapChildren() {
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+}
+
+void PostExit() {
+    Platform::Event exit;
+    exit.domain = Platform::kDomainNavigator;
+    exit.code = Platform::kNavigatorExit;
+    Platform::PostEvent(exit);
+}
+
+}  // namespace
+
+bool ProgramOpenURL(const char* url, bool windowed) {
+    if (url == nullptr || url[0] == '\0') {
+        return false;
+    }
+    if (!windowed) {
+        Log::MessageF(113, "Open URL : %s", url);
+        return true;
+    }
+    if (url[0] == '-') {
+        Log::WarningF(113, "Refused to open URL : %s", url);
+        return false;
+    }
+    char program[] = "xdg-open";
+    char* arguments[] = {program, const_cast<char*>(url), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, program, nullptr, nullptr, arguments, environ) != 0) {
+        Log::WarningF(113, "Cannot open URL : %s", url);
+        return false;
+    }
+    return true;
+}
+
+bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
+    *settings = ProgramSettings();
+    if (const char* data = std::getenv("KORVA_DATA")) {
+        if (!SetData(settings, data)) {
+            std::fprintf(stderr, "korvagame: KORVA_DATA too long\n");
+            return false;
+        }
+    }
+    settings->windowed = IsTrueText(std::getenv("KORVA_WINDOWED"));
+    if (const char* size = std::getenv("KORVA_SIZE")) {
+        if (!ParseSize(size, &settings->width, &settings->height)) {
+            std::fprintf(stderr, "korvagame: bad KORVA_SIZE '%s' (WxH)\n", size);
+            return false;
+        }
+    }
+    if (const char* frames = std::getenv("KORVA_FRAMES")) {
+        if (!ParseInteger(frames, 0, INT64_MAX, &settings->frames)) {
+            std::fprintf(stderr, "korvagame: bad KORVA_FRAMES '%s'\n", frames);
+            return false;
+        }
+    }
+    for (int i = 1; i < argc; ++i) {
+        const char* option = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (std::strcmp(option, "--windowed") == 0) {
+            settings->windowed = true;
+        } else if (std::strcmp(option, "--data") == 0) {
+            if (!SetData(settings, value)) {
+                std::fprintf(stderr, "korvagame: --data needs a folder\n");
+                return false;
+            }
+            ++i;
+        } else if (std::strcmp(option, "--size") == 0) {
+            if (!ParseSize(value, &settings->width, &settings->height)) {
+                std::fprintf(stderr, "korvagame: --size needs WxH\n");
+                return false;
+            }
+            ++i;
+        } else if (std::strcmp(option, "--frames") == 0) {
+            if (!ParseInteger(value, 0, INT64_MAX, &settings->frames)) {
+                std::fprintf(stderr, "korvagame: --frames needs a count\n");
+                return false;
+            }
+            ++i;
+        } else {
+            std::fprintf(stderr, "korvagame: unknown option '%s'\n", option);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool BuildPackURL(const char* folder, char* out, u32 capacity) {
+    const int written = std::snprintf(out, capacity, "file://%s%s", folder, kPackSuffix);
+    return written >= 0 && static_cast<u32>(written) < capacity;
+}
+
+int RunProgram(int argc, char** argv) {
+    ProgramSettings settings;
+    if (!ParseProgramSettings(argc, argv, &settings)) {
+        std::fprintf(stderr, "usage: korvagame [--data DIR] [--windowed] [--size WxH] [--frames N]\n");
+        return 2;
+    }
+    sWindowed = settings.windowed;
+
+    Platform::Init();
+    Platform::InstallExitSignalHandlers();
+    Platform::WindowHandle window = 0;
+    bool started = false;
+    if (settings.windowed) {
+        if (Platform::OpenX11Window(settings.width, settings.height, "korvagame")) {
+            window = Platform::GetX11Window();
+        } else {
+            std::fprintf(stderr, "korvagame: cannot open an X11 window\n");
+        }
+    } else {
+        window = Platform::CreateVirtualWindow(settings.width, settings.height);
+    }
+
+    char folder[kURLCapacity];
+    char url[kURLCapacity];
+    if (window == 0) {
+        // Reported above, or no window record left.
+    } else if (getcwd(folder, sizeof(folder)) == nullptr) {
+        std::fprintf(stderr, "korvagame: cannot read the working directory\n");
+    } else if (!BuildPackURL(folder, url, sizeof(url))) {
+        std::fprintf(stderr, "korvagame: the pack URL is longer than %u characters\n", kURLCapacity - 1);
+    } else if (OVXClient_Init(settings.data) == 0) {
+        std::fprintf(stderr, "korvagame: the engine did not start\n");
+    } else {
+        OVXClient_SetViewport(nullptr, 0, 0, 0, 0);
+        OVXClient_SetDisplayFlag(1);
+        OVXClient_SetClientMode(1);
+        OVXClient_SetOpenURLCallback(&OpenURL, nullptr);
+        // Our launcher hands its window to the input device.
+        OVXClient_SetInputViewport(reinterpret_cast<void*>(window), 0, 0, settings.width, settings.height);
+        OVXClient_Start(nullptr, url, nullptr);
+        OVXClient_RunOneFrame();
+        started = true;
+    }
+
+    if (started) {
+        i64 frames = 0;
+        if (settings.frames == 0) {
+            PostExit();
+        }
+        while (OVXClient_RunOneFrame() != 0) {
+            ReapChildren();
+            if (++frames == settings.frames) {
+                PostExit();
+            }
+        }
+    }
+    OVXClient_Stop();
+    OVXClient_Shutdown();
+
+    if (settings.windowed) {
+        Platform::CloseX11Window();
+    } else if (window != 0) {
+        Platform::DestroyWindow(window);
+    }
+    Platform::RemoveExitSignalHandlers();
+    Platform::Shutdown();
+    ReapChildren();
+    return started ? 0 : 1;
+}

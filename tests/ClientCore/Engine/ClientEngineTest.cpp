@@ -1,0 +1,239 @@
+#include "ClientCore/Engine/ClientEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "ClientCore/Engine/ClientOptions.h"
+#include "ClientCore/Engine/OVXClient.h"
+#include "ClientCore/Network/HTTPConnectionManager.h"
+#include "ClientCore/Network/NetworkManager.h"
+#include "EngineCore/HighLevel/AI/AIVariable.h"
+#include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/Game/GameFactory.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "Platform/PlatformEvents.h"
+#include "support/GameFixtures.h"
+#include "support/LogRecorder.h"
+#include "support/PackWriter.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// An HTTP connection manager that takes no requests.
+class IdleHTTP : public HTTPConnectionManager {
+public:
+    bool CreateGet(const Request&) override { return false; }
+    bool CreatePost(const Request&) override { return false; }
+    bool CreateFilePost(const Request&, const Buffer&, const String&) override { return false; }
+    void AddPostField(const char*, const u8*, u32) override {}
+    void AppendPostData(const String&) override {}
+    void ClearPostData() override {}
+    void CancelRequestsOf(uintptr_t) override {}
+    void Stop(bool) override {}
+};
+
+// The engine started through the client interface on a data folder that
+// holds the application pack, and the game file on disk so that the game
+// is found whether or not the file manager serves packs.
+class ClientEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Platform::Init());
+        folder_ = std::filesystem::canonical(dir_.Path()).string();
+        pack_ = game_fixtures::WriteApplicationPack(folder_);
+        ASSERT_FALSE(pack_.empty());
+        std::filesystem::create_directories(folder_ + "/Games");
+        ASSERT_TRUE(WriteBytesToFile(folder_ + "/Games/Main.gam", game_fixtures::GameFileBytes(6699)));
+        url_ = "file://" + pack_;
+        ASSERT_EQ(OVXClient_Init(folder_.c_str()), 1);
+        engine_ = OVXClient_GetEngine();
+    }
+    void TearDown() override {
+        OVXClient_Stop();
+        OVXClient_Shutdown();
+        Platform::RemoveExitSignalHandlers();
+        Platform::Shutdown();
+    }
+
+    // Runs frames until one answers false or the limit is reached; the
+    // number of frames that answered true.
+    static int RunFrames(int limit) {
+        int frames = 0;
+        while (frames < limit && OVXClient_RunOneFrame() != 0) {
+            ++frames;
+        }
+        return frames;
+    }
+
+    void StartFromPack() {
+        OVXClient_Start(nullptr, url_.c_str(), nullptr);
+        EXPECT_EQ(OVXClient_RunOneFrame(), 0);
+        EXPECT_EQ(OVXClient_RunOneFrame(), 1);
+        ASSERT_EQ(engine_->GetState(), ClientEngine::kStateRunning);
+        ASSERT_NE(engine_->GetGame(), nullptr);
+    }
+
+    TempDir dir_;
+    std::string folder_;
+    std::string pack_;
+    std::string url_;
+    ClientEngine* engine_ = nullptr;
+};
+
+TEST_F(ClientEngineTest, SecondFrameRunsTheApplication) {
+    LogRecorder log;
+    StartFromPack();
+    Game* game = engine_->GetGame();
+    EXPECT_TRUE(game->IsRunning());
+    EXPECT_EQ(game->GetIdentifier(), 6699u);
+    EXPECT_STREQ(game->GetPackFolder().GetText(), (folder_ + "/app/native/").c_str());
+    std::vector<std::string> texts;
+    for (const LogRecorder::Line& line : log.Lines()) {
+        texts.push_back(line.text);
+    }
+    const std::vector<std::string> expected = {
+        "No Loading Pack", "Loading " + url_, url_ + " loaded",
+        "Application Pack Path : " + folder_ + "/app/native/ (from " + url_ + ")"};
+    size_t at = 0;
+    for (const std::string& text : expected) {
+        while (at < texts.size() && texts[at] != text) {
+            ++at;
+        }
+        EXPECT_LT(at, texts.size()) << text;
+    }
+    EXPECT_EQ(RunFrames(3), 3);
+}
+
+TEST_F(ClientEngineTest, MissingPackStopsTheEngine) {
+    LogRecorder log;
+    std::filesystem::remove(pack_);
+    OVXClient_Start(nullptr, url_.c_str(), nullptr);
+    EXPECT_EQ(OVXClient_RunOneFrame(), 0);
+    EXPECT_EQ(OVXClient_RunOneFrame(), 0);
+    EXPECT_EQ(OVXClient_RunOneFrame(), 0);
+    EXPECT_TRUE(log.Contains(url_ + " failed to load"));
+    EXPECT_TRUE(OVXClient_HasEnded());
+}
+
+TEST_F(ClientEngineTest, ConnectionOptionSetsRequestLimitAndServerCheck) {
+    IdleHTTP http;
+    engine_->GetNetworkManager()->SetHTTPConnectionManager(&http);
+    StartFromPack();
+    struct Case {
+        i32 value;
+        u16 requests;
+    };
+    const Case cases[] = {{-3, 3}, {0, 1}, {20, 8}, {5, 5}};
+    for (const Case& c : cases) {
+        engine_->GetGame()->SetOption(Game::kOptionConnectionCount, static_cast<u32>(c.value), true);
+        EXPECT_EQ(http.GetMaxRequests(), c.requests) << c.value;
+    }
+    engine_->GetGame()->SetOption(14, 800, true);
+    EXPECT_EQ(engine_->GetOptions()->GetFullScreenWidth(), 800);
+    OVXClient_Shutdown();
+    engine_ = nullptr;
+}
+
+TEST_F(ClientEngineTest, LocalOrNoEnvironmentRunsInTheLoadingFrame) {
+    for (const char* environment : {"none", "LOCAL"}) {
+        EXPECT_EQ(Kernel::GetInstance()->InstallPack(String(url_.c_str()), String(environment)), 1);
+        OVXClient_RunOneFrame();  // restart (first time) or unload
+        OVXClient_RunOneFrame();
+        if (engine_->GetState() != ClientEngine::kStateRunning) {
+            EXPECT_EQ(Kernel::GetInstance()->InstallPack(String(url_.c_str()), String(environment)), 1);
+            EXPECT_EQ(OVXClient_RunOneFrame(), 1);
+        }
+        EXPECT_EQ(engine_->GetState(), ClientEngine::kStateRunning) << environment;
+        EXPECT_TRUE(engine_->GetEnvironmentReference().IsEmpty());
+    }
+}
+
+TEST_F(ClientEngineTest, OptionsScreenPublishesAndReadsBackVariables) {
+    // The game exists before the start-up pack loads, with its current user.
+    Game* game = Kernel::GetInstance()->GetGameFactory()->GetGame(String("Main"));
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(game->CreatePlayer(0), nullptr);
+    OVXClient_SetOptionsURL(url_.c_str());
+    EXPECT_EQ(OVXClient_RunOneFrame(), 0);  // restart: waits for the start-up pack
+    EXPECT_EQ(engine_->GetState(), ClientEngine::kStateWaitingStartUpPack);
+    EXPECT_EQ(OVXClient_RunOneFrame(), 1);
+    ASSERT_EQ(engine_->GetState(), ClientEngine::kStateRunningStartUp);
+    ASSERT_EQ(engine_->GetGame(), game);
+
+    GamePlayer* user = Game::GetCurrentPlayer(game);
+    ASSERT_NE(user, nullptr);
+    struct Expect {
+        const char* name;
+        u8 type;
+    };
+    const Expect published[] = {
+        {"OVXOption.OS", AIVariable::kTypeString},
+        {"OVXOption.Language", AIVariable::kTypeString},
+        {"OVXOption.Mode", AIVariable::kTypeString},
+        {"OVXOption.Engine", AIVariable::kTypeString},
+        {"OVXOption.FailSafeForced", AIVariable::kTypeBoolean},
+        {"OVXOption.AALevel", AIVariable::kTypeNumber},
+        {"OVXOption.SoundLevel", AIVariable::kTypeNumber},
+        {"OVXOption.Message_QuitOnOK", AIVariable::kTypeBoolean},
+        {"OVXOption.Message_ClearCacheNow", AIVariable::kTypeBoolean},
+    };
+    for (const Expect& e : published) {
+        AIVariable* variable = user->FindEnvironmentVariable(String(e.name));
+        ASSERT_NE(variable, nullptr) << e.name;
+        EXPECT_EQ(variable->type, e.type) << e.name;
+    }
+    EXPECT_STREQ(user->FindEnvironmentVariable(String("OVXOption.Mode"))->GetString(), "options");
+    EXPECT_STREQ(user->FindEnvironmentVariable(String("OVXOption.Engine"))->GetString(), "2.2.0.0");
+
+    user->FindEnvironmentVariable(String("OVXOption.SoundLevel"))->SetNumber(40.0f);
+    EXPECT_EQ(OVXClient_RunOneFrame(), 1);
+    EXPECT_NE(engine_->GetOptions()->GetSoundLevel(), 40);  // not asked yet
+    user->FindEnvironmentVariable(String("OVXOption.Message_QuitOnOK"))->SetBoolean(true);
+    EXPECT_EQ(OVXClient_RunOneFrame(), 1);
+    EXPECT_EQ(engine_->GetOptions()->GetSoundLevel(), 40);
+    EXPECT_FALSE(user->FindEnvironmentVariable(String("OVXOption.Message_QuitOnOK"))->GetBoolean());
+    game->Release();
+}
+
+TEST_F(ClientEngineTest, ExitBeforeTheFirstFrameEndsTheLoop) {
+    Platform::Event exit;
+    exit.domain = Platform::kDomainNavigator;
+    exit.code = Platform::kNavigatorExit;
+    ASSERT_TRUE(Platform::PostEvent(exit));
+    OVXClient_Start(nullptr, url_.c_str(), nullptr);
+    EXPECT_EQ(OVXClient_RunOneFrame(), 0);
+    EXPECT_EQ(RunFrames(10), 0);
+    EXPECT_TRUE(OVXClient_HasEnded());
+}
+
+TEST_F(ClientEngineTest, SignalEndsTheLoopWhileInactive) {
+    ASSERT_TRUE(Platform::InstallExitSignalHandlers());
+    StartFromPack();
+    Platform::Event state;
+    state.domain = Platform::kDomainNavigator;
+    state.code = Platform::kNavigatorWindowState;
+    state.value = Platform::kWindowThumbnail;
+    ASSERT_TRUE(Platform::PostEvent(state));
+    EXPECT_EQ(OVXClient_RunOneFrame(), 1);
+    EXPECT_TRUE(engine_->GetGame()->IsPaused());
+    // The next frame's pump blocks until the signal arrives.
+    std::thread raiser([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        kill(getpid(), SIGTERM);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const int frames = RunFrames(10);
+    raiser.join();
+    EXPECT_LT(frames, 10);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_TRUE(OVXClient_HasEnded());
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+// The korvagame program, run as a child process in a temp folder.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "EngineCore/Kernel/KernelServiceMaker.h"
+#include "EngineCore/LowLevel/Core/FileManager.h"
+#include "EngineCore/LowLevel/Core/Memory.h"
+#include "support/GameFixtures.h"
+#include "support/TempDir.h"
+
+namespace {
+
+struct Outcome {
+    bool exited = false;  // false: killed after the time limit or by a signal
+    int status = -1;
+    std::string errors;
+    double seconds = 0.0;
+};
+
+class Child {
+public:
+    // Runs `korvagame args` in folder, with standard error to a file.
+    Child(const std::string& folder, const std::vector<std::string>& args, const std::string& shellPrefix = "") {
+        errorPath_ = folder + "/.stderr";
+        start_ = std::chrono::steady_clock::now();
+        pid_ = fork();
+        if (pid_ == 0) {
+            const int errors = open(errorPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (errors >= 0) {
+                dup2(errors, 2);
+            }
+            if (chdir(folder.c_str()) != 0) {
+                _exit(126);
+            }
+            if (!shellPrefix.empty()) {
+                std::string command = shellPrefix + " exec '" KORVAGAME_PATH "'";
+                for (const std::string& arg : args) {
+                    command += " '" + arg + "'";
+                }
+                execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(KORVAGAME_PATH));
+            for (const std::string& arg : args) {
+                argv.push_back(const_cast<char*>(arg.c_str()));
+            }
+            argv.push_back(nullptr);
+            execv(KORVAGAME_PATH, argv.data());
+            _exit(127);
+        }
+    }
+
+    void Signal(int number) const { kill(pid_, number); }
+
+    // Waits at most the limit, then kills the child.
+    Outcome Wait(double limitSeconds = 60.0) {
+        Outcome outcome;
+        int status = 0;
+        while (true) {
+            const pid_t done = waitpid(pid_, &status, WNOHANG);
+            const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+            if (done == pid_) {
+                outcome.exited = WIFEXITED(status);
+                outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                outcome.seconds = elapsed;
+                break;
+            }
+            if (elapsed > limitSeconds) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+                outcome.seconds = elapsed;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        outcome.errors = TempDir::Read(errorPath_);
+        return outcome;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::string errorPath_;
+    std::chrono::steady_clock::time_point start_;
+};
+
+// True when the texts appear in the log in this order.
+bool InOrder(const std::string& log, const std::vector<std::string>& texts, std::string* missing) {
+    size_t at = 0;
+    for (const std::string& text : texts) {
+        const size_t found = log.find(text, at);
+        if (found == std::string::npos) {
+            *missing = text;
+            return false;
+        }
+        at = found + text.size();
+    }
+    return true;
+}
+
+int CountOf(const std::string& log, const std::string& text) {
+    int count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The game file is read from the pack only through the file manager.
+bool PacksAreServed() {
+    KernelServiceMaker maker;
+    FileManager* files = maker.MakeFileManager();
+    const bool served = files != nullptr;
+    MEM_DELETE(files);
+    return served;
+}
+
+class KorvagameTest : public ::testing::Test {
+protected:
+    std::string Dir() const { return std::filesystem::canonical(dir_.Path()).string(); }
+    std::string Log() const { return TempDir::Read(Dir() + "/OVXClient.log"); }
+
+    TempDir dir_;
+};
+
+TEST_F(KorvagameTest, StartsFromThePackAndEndsAfterTheFrames) {
+    if (!PacksAreServed()) {
+        GTEST_SKIP() << "no file manager serves packs yet";
+    }
+    ASSERT_FALSE(game_fixtures::WriteApplicationPack(Dir()).empty());
+    Child child(Dir(), {"--data", Dir(), "--frames", "3"});
+    const Outcome outcome = child.Wait();
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const std::string url = "file://" + Dir() + "/app/native/KVRX_Low.vdk";
+    std::string missing;
+    EXPECT_TRUE(InOrder(Log(),
+                        {"No Loading Pack", "Loading " + url, url + " loaded",
+                         "Application Pack Path : " + Dir() + "/app/native/ (from " + url + ")"},
+                        &missing))
+        << missing << "\n"
+        << Log();
+}
+
+TEST_F(KorvagameTest, PartFilesBesideThePackRegisterWhilePresent) {
+    struct Case {
+        u32 parts;
+        bool dropFirst;
+        int loaded;
+    };
+    const Case cases[] = {{2, false, 3}, {2, true, 1}, {0, false, 1}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string folder = std::filesystem::canonical(dir.Path()).string();
+        const std::string pack = game_fixtures::WriteApplicationPack(folder, 6699, c.parts);
+        ASSERT_FALSE(pack.empty());
+        if (c.dropFirst) {
+            std::filesystem::remove(folder + "/app/native/KVRX_Low.s01");
+        }
+        Child child(folder, {"--data", folder, "--frames", "1"});
+        const Outcome outcome = child.Wait();
+        EXPECT_EQ(outcome.status, 0) << outcome.errors;
+        const std::string log = TempDir::Read(folder + "/OVXClient.log");
+        EXPECT_EQ(CountOf(log, " loaded"), c.loaded) << log;
+    }
+}
+
+TEST_F(KorvagameTest, MissingPackEndsTheProgram) {
+    Child child(Dir(), {"--data", Dir()});
+    const Outcome outcome = child.Wait(30.0);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_NE(Log().find("/app/native/KVRX_Low.vdk failed to load"), std::string::npos) << Log();
+}
+
+TEST_F(KorvagameTest, ExitSignalsEndTheProgramCleanly) {
+    ASSERT_FALSE(game_fixtures::WriteApplicationPack(Dir()).empty());
+    for (int number : {SIGTERM, SIGINT}) {
+        std::filesystem::remove(Dir() + "/OVXClient.log");
+        Child child(Dir(), {"--data", Dir()});
+        // Wait until the game runs, then ask it to exit.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (Log().find("Application Pack Path") == std::string::npos && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        child.Signal(number);
+        const Outcome outcome = child.Wait(20.0);
+        ASSERT_TRUE(outcome.exited) << "signal " << number;
+        EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    }
+}
+
+TEST_F(KorvagameTest, FailedStartsReturnNonZero) {
+    // A working directory that no longer exists.
+    const std::string gone = Dir() + "/gone";
+    std::filesystem::create_directories(gone);
+    Child unreadable(Dir(), {"--frames", "1"}, "cd gone && rmdir ../gone &&");
+    Outcome outcome = unreadable.Wait(30.0);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_NE(outcome.status, 0);
+    EXPECT_NE(outcome.errors.find("working directory"), std::string::npos) << outcome.errors;
+
+    // A working directory that fits its buffer, but not the pack URL.
+    std::string deep = Dir();
+    while (deep.size() + 101 < 1000) {
+        deep += "/" + std::string(100, 'd');
+    }
+    deep += "/" + std::string(1000 - deep.size() - 1, 'e');
+    ASSERT_EQ(deep.size(), 1000u);
+    std::filesystem::create_directories(deep);
+    Child tooLong(deep, {"--data", Dir(), "--frames", "1"});
+    outcome = tooLong.Wait(30.0);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_NE(outcome.status, 0);
+    EXPECT_NE(outcome.errors.find("longer than 1023"), std::string::npos) << outcome.errors;
+
+    // Bad settings.
+    Child bad(Dir(), {"--size", "wide"});
+    outcome = bad.Wait(30.0);
+    EXPECT_EQ(outcome.status, 2);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include "ClientCore/Engine/Program.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "EngineCore/Kernel/Kernel.h"
+#include "support/LogRecorder.h"
+
+namespace {
+
+// Runs the parser on arguments with the KORVA_* variables cleared.
+bool Parse(std::vector<std::string> args, ProgramSettings* settings) {
+    for (const char* name : {"KORVA_DATA", "KORVA_WINDOWED", "KORVA_SIZE", "KORVA_FRAMES"}) {
+        unsetenv(name);
+    }
+    args.insert(args.begin(), "korvagame");
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    return ParseProgramSettings(static_cast<int>(argv.size()), argv.data(), settings);
+}
+
+TEST(ProgramTest, SettingsFromOptions) {
+    ProgramSettings settings;
+    ASSERT_TRUE(Parse({}, &settings));
+    EXPECT_STREQ(settings.data, "");
+    EXPECT_FALSE(settings.windowed);
+    EXPECT_EQ(settings.width, 1024);
+    EXPECT_EQ(settings.height, 600);
+    EXPECT_EQ(settings.frames, -1);
+
+    ASSERT_TRUE(Parse({"--data", "/d", "--windowed", "--size", "800x480", "--frames", "7"}, &settings));
+    EXPECT_STREQ(settings.data, "/d");
+    EXPECT_TRUE(settings.windowed);
+    EXPECT_EQ(settings.width, 800);
+    EXPECT_EQ(settings.height, 480);
+    EXPECT_EQ(settings.frames, 7);
+
+    ::testing::internal::CaptureStderr();
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{{"--size", "800"},
+                                                                                     {"--size", "0x10"},
+                                                                                     {"--size", "x10"},
+                                                                                     {"--size", "10x99999"},
+                                                                                     {"--frames", "-1"},
+                                                                                     {"--frames", "3a"},
+                                                                                     {"--frames"},
+                                                                                     {"--data"},
+                                                                                     {"--data", std::string(2000, 'd')},
+                                                                                     {"--fast"}}) {
+        EXPECT_FALSE(Parse(bad, &settings)) << bad[0];
+    }
+    ::testing::internal::GetCapturedStderr();
+}
+
+TEST(ProgramTest, EnvironmentGivesDefaultsThatOptionsOverride) {
+    ProgramSettings settings;
+    Parse({}, &settings);
+    setenv("KORVA_DATA", "/env", 1);
+    setenv("KORVA_WINDOWED", "1", 1);
+    setenv("KORVA_SIZE", "640x360", 1);
+    setenv("KORVA_FRAMES", "12", 1);
+    std::vector<std::string> args = {"korvagame", "--frames", "3"};
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    ASSERT_TRUE(ParseProgramSettings(static_cast<int>(argv.size()), argv.data(), &settings));
+    EXPECT_STREQ(settings.data, "/env");
+    EXPECT_TRUE(settings.windowed);
+    EXPECT_EQ(settings.width, 640);
+    EXPECT_EQ(settings.frames, 3);
+    setenv("KORVA_WINDOWED", "0", 1);
+    setenv("KORVA_SIZE", "big", 1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(ParseProgramSettings(1, argv.data(), &settings));
+    ::testing::internal::GetCapturedStderr();
+    Parse({}, &settings);  // clears the variables
+}
+
+TEST(ProgramTest, PackURLIsBounded) {
+    char url[1024];
+    ASSERT_TRUE(BuildPackURL("/x", url, sizeof(url)));
+    EXPECT_STREQ(url, "file:///x/app/native/KVRX_Low.vdk");
+    const std::string suffix = "/app/native/KVRX_Low.vdk";
+    const std::string fits(1023 - 7 - suffix.size(), 'a');
+    EXPECT_TRUE(BuildPackURL(fits.c_str(), url, sizeof(url)));
+    EXPECT_EQ(std::string(url).size(), 1023u);
+    EXPECT_FALSE(BuildPackURL((fits + "a").c_str(), url, sizeof(url)));
+}
+
+TEST(ProgramTest, OpenURLLogsHeadlessAndRefusesOptionLikeURLs) {
+    LogRecorder log;
+    EXPECT_TRUE(ProgramOpenURL("http://example.com/", false));
+    EXPECT_TRUE(log.Contains("Open URL : http://example.com/"));
+    EXPECT_FALSE(ProgramOpenURL("--help", true));
+    EXPECT_TRUE(log.Contains("Refused to open URL : --help"));
+    EXPECT_FALSE(ProgramOpenURL("", true));
+}
+
+TEST(ProgramTest, FailedEngineStartReturnsNonZero) {
+    // The kernel already runs, so the client engine cannot start.
+    ASSERT_TRUE(Kernel::GetInstance()->Init(1));
+    std::vector<std::string> args = {"korvagame", "--frames", "1"};
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_NE(RunProgram(static_cast<int>(argv.size()), argv.data()), 0);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("the engine did not start"), std::string::npos) << errors;
+    Kernel::GetInstance()->Shutdown();
+}
+
+}  // namespace
