@@ -13,6 +13,7 @@ public:
     static constexpr u32 kFlagRemote = 0x2;
     static constexpr u32 kFlagShown = 0x8;
 
+    u32 id = 0;
     u32 flags = kFlagShown;
     Object* camera = nullptr;
     Object* activeCamera = nullptr;  // overrides camera when set
