@@ -13,11 +13,17 @@ bool FillFromMemory(String*, Buffer* contents, float*, u32*, u32* totalSize, voi
 
 }  // namespace
 
-bool OpenMemoryFile(File& file, const std::string& bytes) {
+MemoryOpenScope::MemoryOpenScope(const std::string& bytes) {
     File::SetOpenHook(FillFromMemory, const_cast<std::string*>(&bytes));
-    const bool opened = file.OpenForRead("memory", 1, nullptr, 0, 0, 0);
+}
+
+MemoryOpenScope::~MemoryOpenScope() {
     File::SetOpenHook(nullptr, nullptr);
-    return opened;
+}
+
+bool OpenMemoryFile(File& file, const std::string& bytes) {
+    MemoryOpenScope scope(bytes);
+    return file.OpenForRead("memory", 1, nullptr, 0, 0, 0);
 }
 
 std::string MemoryFileBytes(const File& file) {

@@ -11,5 +11,15 @@
 // then build the contents); false when the File refuses.
 bool OpenMemoryFile(File& file, const std::string& bytes);
 
+// While alive, every File opened for reading gets a copy of bytes,
+// whatever its path.
+class MemoryOpenScope {
+public:
+    explicit MemoryOpenScope(const std::string& bytes);
+    ~MemoryOpenScope();
+    MemoryOpenScope(const MemoryOpenScope&) = delete;
+    MemoryOpenScope& operator=(const MemoryOpenScope&) = delete;
+};
+
 // The File's whole contents.
 std::string MemoryFileBytes(const File& file);

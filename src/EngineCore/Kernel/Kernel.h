@@ -86,6 +86,10 @@ public:
     i32 GetClientKind() const { return mClientKind; }
     void SetClientKind(i32 kind) { mClientKind = kind; }
     i32 GetDefaultResourceFileFormat() const { return mDefaultResourceFileFormat; }
+    // Set to 1 at construction: AI model files of versions 0-4 then keep
+    // their old script names. Tests may clear it.
+    u32 GetRuntimeFlag() const { return mRuntimeFlag; }
+    void SetRuntimeFlag(u32 flag) { mRuntimeFlag = flag; }
     pthread_t GetMainThreadId() const { return mMainThreadId; }
 
     // ---- folders ----
@@ -219,6 +223,7 @@ private:
     i32 mStartMode = 1;
     i32 mClientKind = 0;
     i32 mDefaultResourceFileFormat = 3;
+    u32 mRuntimeFlag = 1;
     pthread_t mMainThreadId;
 
     Timer* mTimer = nullptr;

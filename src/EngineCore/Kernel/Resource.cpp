@@ -67,6 +67,21 @@ bool Resource::CollectDependencies(i32 typeFilter, ResourceReferenceList& list, 
     return false;
 }
 
+bool AddResourceReference(ResourceReferenceList& list, i32 type, const String& name) {
+    for (u32 i = 0; i < list.GetCount(); ++i) {
+        const ResourceReference& entry = list[i];
+        if (entry.type == type && entry.name.GetLength() == name.GetLength() &&
+            (name.GetLength() < 2 ||
+             std::memcmp(entry.name.GetBuffer(), name.GetBuffer(), name.GetLength() - 1) == 0)) {
+            return false;
+        }
+    }
+    ResourceReference added;
+    added.type = type;
+    added.name.Set(name);
+    return list.Add(added) >= 0;
+}
+
 bool Resource::CopyTo(const String& newName) {
     (void)newName;
     return false;

@@ -34,6 +34,10 @@ struct ResourceReference {
 
 using ResourceReferenceList = Array<ResourceReference, kMemoryTagResources>;
 
+// Appends {type, name} unless the list holds the same pair already; true
+// when it was appended.
+bool AddResourceReference(ResourceReferenceList& list, i32 type, const String& name);
+
 class Resource : public RefCounted {
 public:
     enum Flag : u32 {
@@ -80,8 +84,9 @@ public:
     bool BeginSave(File& file, u8 version);
     bool SaveHeader(File& file, bool binary);
 
-    // Notifications for the resource classes; they do nothing.
-    void SetModified(bool modified) { (void)modified; }
+    // Notifications for the resource classes; only the modified mark is kept.
+    void SetModified(bool modified) { mModified = modified; }
+    bool IsModified() const { return mModified; }
     void SetLoading(bool loading) { (void)loading; }
     bool OnLoaded() { return false; }
     bool OnSaved() { return false; }
@@ -99,4 +104,5 @@ private:
     String mName;
     u32 mFlags = 0;
     u8 mFileFormat;
+    bool mModified = false;
 };

@@ -72,6 +72,23 @@ char* WriteDigits(char* p, const char* digits, u32 count) {
 
 // [SECTION] Conversions
 
+namespace {
+
+// strtof over the whole text but trailing blanks; false when it stops early.
+bool ParseWholeNumber(const char* text, float* value) {
+    char* end = nullptr;
+    *value = std::strtof(text, &end);
+    if (end == text) {
+        return false;
+    }
+    while (IsBlank(static_cast<u8>(*end))) {
+        ++end;
+    }
+    return *end == '\0';
+}
+
+}  // namespace
+
 float AIVariable::ToNumber() const {
     if (type == kTypeNumber) {
         return GetNumber();
@@ -79,15 +96,16 @@ float AIVariable::ToNumber() const {
     if (type != kTypeString || text == nullptr) {
         return 0.0f;
     }
-    char* end = nullptr;
-    const float value = std::strtof(text, &end);
-    if (end == text) {
-        return 0.0f;
+    float value = 0.0f;
+    return ParseWholeNumber(text, &value) ? value : 0.0f;
+}
+
+bool AIVariable::IsNumeric() const {
+    if (type == kTypeNumber) {
+        return true;
     }
-    while (IsBlank(static_cast<u8>(*end))) {
-        ++end;
-    }
-    return *end == '\0' ? value : 0.0f;
+    float value = 0.0f;
+    return type == kTypeString && text != nullptr && ParseWholeNumber(text, &value);
 }
 
 const char* AIVariable::ToString() const {

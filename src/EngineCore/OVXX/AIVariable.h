@@ -62,6 +62,8 @@ public:
 
     // Number value: numbers as stored, texts fully parsed as numbers, else 0.
     float ToNumber() const;
+    // Numbers, and texts that strtof reads in full (trailing blanks allowed).
+    bool IsNumeric() const;
     // Text value: strings ("" for null), numbers printed with "%g" into the
     // pool; null for nil, booleans and handles.
     const char* ToString() const;

@@ -262,6 +262,19 @@ void String::InitLeft(const String& source, u32 count) {
     InitSubstring(source, 0, count);
 }
 
+String& String::Wrap(String& target, const char* text) {
+    target.Clear();
+    if (text != nullptr) {
+        const size_t count = std::strlen(text);
+        // Longer texts than a length field can hold stay unwrapped.
+        if (count < UINT32_MAX) {
+            target.mLength = static_cast<u32>(count) + 1;
+            target.mBuffer = const_cast<char*>(text);
+        }
+    }
+    return target;
+}
+
 bool String::EqualsCString(const char* text) const {
     const u32 count = TextLength(text);
     return count == GetTextLength() && std::memcmp(GetText(), text != nullptr ? text : "", count) == 0;

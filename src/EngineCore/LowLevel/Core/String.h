@@ -37,6 +37,15 @@ public:
     void InitConcatCString(const String& a, const char* text);
     void InitSubstring(const String& source, u32 offset, u32 count);
     void InitLeft(const String& source, u32 count);
+    // Makes target a view of a caller's NUL-terminated text ({0, null} for
+    // null) without allocating, for lookups that take a String. The view must
+    // not be edited, and Unwrap must run before it is destroyed; WrappedString
+    // does both.
+    static String& Wrap(String& target, const char* text);
+    void Unwrap() {
+        mLength = 0;
+        mBuffer = nullptr;
+    }
     bool EqualsCString(const char* text) const;
 
     u32 GetLength() const { return mLength; }
@@ -105,4 +114,18 @@ private:
 
     u32 mLength = 0;
     char* mBuffer = nullptr;
+};
+
+// A String view of a caller's text for as long as this object lives.
+class WrappedString {
+public:
+    explicit WrappedString(const char* text) { String::Wrap(mString, text); }
+    ~WrappedString() { mString.Unwrap(); }
+    WrappedString(const WrappedString&) = delete;
+    WrappedString& operator=(const WrappedString&) = delete;
+
+    const String& Get() const { return mString; }
+
+private:
+    String mString;
 };

@@ -324,6 +324,34 @@ void Transform::ComposeParentRotations(Quaternion& q) const {
     }
 }
 
+void Transform::ParentToLocalRotation(Quaternion& q) const {
+    if (m_flags & kHasRotation) {
+        Quaternion::Multiply(q, q, m_rotation);
+    }
+}
+
+void Transform::ApplyInverseRotation(Quaternion& q) const {
+    if (m_flags & kHasRotation) {
+        const Quaternion inverse = {m_rotation.x, m_rotation.y, m_rotation.z, -m_rotation.w};
+        Quaternion::Multiply(q, q, inverse);
+    }
+}
+
+void Transform::GlobalToLocalRotation(Quaternion& q) const {
+    const Transform* node = this;
+    while (node->IsDirty()) {
+        if (node->m_flags & kHasRotation) {
+            Quaternion::Multiply(q, q, node->m_rotation);
+        }
+        const bool inherits = (node->m_flags & kHasParent) && (node->m_flags & kFollowOrientation);
+        if (!inherits || node->m_parent == nullptr) {
+            return;
+        }
+        node = node->m_parent;
+    }
+    Quaternion::Multiply(q, q, node->m_globalRotation);
+}
+
 // [SECTION] Conversions
 
 void Transform::LocalToParent(Vector3& p, bool translate, bool rotate, bool scale, bool shear) const {
@@ -498,6 +526,34 @@ void Transform::GetXAxis(Vector3& out, i32 space) const {
         }
     } else {
         out = {1.0f, 0.0f, 0.0f};
+    }
+}
+
+void Transform::GetYAxis(Vector3& out, i32 space) const {
+    if (space == kSpaceGlobal && !IsDirty()) {
+        out = m_globalAxes[1];
+    } else if (space == kSpaceGlobal && (m_flags & kHasParent) && m_parent != nullptr) {
+        GetGlobalYAxis(out);
+    } else if ((space == kSpaceGlobal || space == kSpaceParent) && (m_flags & kHasRotation)) {
+        const Quaternion& r = m_rotation;
+        out = {2.0f * (r.x * r.y + r.w * r.z), r.w * r.w - r.x * r.x + r.y * r.y - r.z * r.z,
+               2.0f * (r.y * r.z - r.w * r.x)};
+    } else {
+        out = {0.0f, 1.0f, 0.0f};
+    }
+}
+
+void Transform::GetZAxis(Vector3& out, i32 space) const {
+    if (space == kSpaceGlobal && !IsDirty()) {
+        out = m_globalAxes[2];
+    } else if (space == kSpaceGlobal && (m_flags & kHasParent) && m_parent != nullptr) {
+        GetGlobalZAxis(out);
+    } else if ((space == kSpaceGlobal || space == kSpaceParent) && (m_flags & kHasRotation)) {
+        const Quaternion& r = m_rotation;
+        out = {2.0f * (r.x * r.z - r.w * r.y), 2.0f * (r.y * r.z + r.w * r.x),
+               r.w * r.w - r.x * r.x - r.y * r.y + r.z * r.z};
+    } else {
+        out = {0.0f, 0.0f, 1.0f};
     }
 }
 

@@ -80,6 +80,9 @@ public:
     void GetGlobalZAxis(Vector3& out) const;
     // X axis in space 0 (cached when clean), 1 (local rotation), else (1, 0, 0).
     void GetXAxis(Vector3& out, i32 space) const;
+    // The same for Y and Z; space 1 uses the rotation as stored, unnormalised.
+    void GetYAxis(Vector3& out, i32 space) const;
+    void GetZAxis(Vector3& out, i32 space) const;
     float GetGlobalMeanScale() const;
 
     void LocalToParentSphere(Sphere& sphere) const;
@@ -94,6 +97,13 @@ public:
     // Applies the inverse rotations of this node's inheriting chain to q,
     // outermost ancestor first: a global rotation becomes one below this node.
     void ComposeParentRotations(Quaternion& q) const;
+    // q (x) the node's rotation, when it has one.
+    void ParentToLocalRotation(Quaternion& q) const;
+    // q (x) the inverse of the node's rotation, when it has one.
+    void ApplyInverseRotation(Quaternion& q) const;
+    // Multiplies q by the rotations of the dirty inheriting nodes from this
+    // one up, then by the cached global rotation of the first clean node.
+    void GlobalToLocalRotation(Quaternion& q) const;
 
     // Any thread: the global matrix and rotation of the last Update.
     void ReadPublished(Matrix44& matrix, Quaternion& rotation) const;

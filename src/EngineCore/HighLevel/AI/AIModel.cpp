@@ -1,0 +1,594 @@
+#include "EngineCore/HighLevel/AI/AIModel.h"
+
+#include <cstring>
+
+#include "EngineCore/HighLevel/AI/AILinks.h"
+#include "EngineCore/LowLevel/Core/Log.h"
+#include "EngineCore/LowLevel/Core/Memory.h"
+
+// Sections: records; creation and resource operations; names; tables;
+// editing; empty flags and buffers; name lists; dependencies; helpers.
+
+namespace {
+
+constexpr u32 kLogGeneral = 0;
+constexpr u32 kLogScripting = 5;
+
+// Exact match of a String against a text; the empty String matches nothing.
+bool NameIs(const String& name, const char* text) {
+    if (name.GetLength() < 2) {
+        return false;
+    }
+    const size_t length = std::strlen(text);
+    return name.GetLength() - 1 == length && std::memcmp(name.GetBuffer(), text, length) == 0;
+}
+
+bool NameInList(const String& name, const char* const* list, u32 count) {
+    for (u32 i = 0; i < count; ++i) {
+        if (NameIs(name, list[i])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+constexpr const char* kBuiltInFunctions[] = {
+    "setBaseVariable", "getLinkedObject", "getLinkedUser",
+    "changeState",     "sendStateChange", "postStateChange",
+    "sendEvent",       "postEvent",       "callNativePluginFunction",
+};
+
+constexpr const char* kEngineHandlers[] = {
+    "onInit",
+    "onEnterFrame",
+    "onMouseMove",
+    "onMouseWheel",
+    "onMouseButtonDown",
+    "onMouseButtonUp",
+    "onKeyboardKeyDown",
+    "onKeyboardKeyUp",
+    "onJoypadStickMove",
+    "onJoypadButtonDown",
+    "onJoypadButtonPressureChange",
+    "onJoypadButtonUp",
+    "onJoypadMove",
+    "onJoypadIRMove",
+    "onJoypadIRPointerMove",
+    "onSensorCollision",
+    "onSensorCollisionBegin",
+    "onSensorCollisionEnd",
+    "onActivate",
+    "onDeactivate",
+    "onUserEnterSession",
+    "onUserLeaveSession",
+    "onUserEnterScene",
+    "onUserLeaveScene",
+    "onTouchSequenceBegin",
+    "onTouchSequenceChange",
+    "onTouchSequenceEnd",
+    "onApplicationWillQuit",
+    "onApplicationWillPause",
+    "onApplicationHasResumed",
+};
+
+AIScript** StateSlot(AIModelState& state, AIModel::ScriptKind callback) {
+    switch (callback) {
+        case AIModel::ScriptKind::kStateEnter:
+            return &state.onEnterScript;
+        case AIModel::ScriptKind::kStateLoop:
+            return &state.onLoopScript;
+        case AIModel::ScriptKind::kStateLeave:
+            return &state.onLeaveScript;
+        default:
+            return nullptr;
+    }
+}
+
+// Sets or clears bit in flags to match wanted; true when it changed.
+bool MatchBit(u8& flags, u8 bit, bool wanted) {
+    if (((flags & bit) != 0) == wanted) {
+        return false;
+    }
+    flags = wanted ? static_cast<u8>(flags | bit) : static_cast<u8>(flags & ~bit);
+    return true;
+}
+
+// The empty-body bit a script calls for: set without a script, the
+// script's answer when it can tell, clear when it cannot.
+bool WantsEmptyBit(const AIScript* script) {
+    if (script == nullptr) {
+        return true;
+    }
+    bool empty = false;
+    return script->IsBodyEmpty(empty) && empty;
+}
+
+}  // namespace
+
+// [SECTION] Records
+
+void AIModelVariable::Init() {
+    defaultValue.SetNumber(0.0f);
+    infoText.Clear();
+    infoText2.Clear();
+    infoByte = 0;
+    infoFlags = 0;
+}
+
+void AIModelVariable::CopyFrom(const AIModelVariable& other) {
+    if (this == &other) {
+        return;
+    }
+    defaultValue.CopyFrom(other.defaultValue);
+    infoText.Set(other.infoText);
+    infoText2.Set(other.infoText2);
+    infoByte = other.infoByte;
+    infoFlags = other.infoFlags;
+}
+
+void AIModelVariable::Destroy() {
+    defaultValue.SetType(AIVariable::kTypeNil);
+    infoText.Clear();
+    infoText2.Clear();
+}
+
+// [SECTION] Creation and resource operations
+
+AIModel::AIModel() : Resource(kType) {
+    SetFlag(kFlagSavable);
+}
+
+AIModel::~AIModel() {
+    ClearMembers();
+}
+
+void AIModel::ClearMembers() {
+    SetLoading(true);
+    ClearVariables();
+    ClearFunctions();
+    ClearStates();
+    ClearHandlers();
+    SetLoading(false);
+}
+
+Resource* AIModel::Create() {
+    AIModel* created = MEM_NEW(kMemoryTagAI, AIModel);
+    if (created == nullptr) {
+        Log::Error(kLogGeneral, "Not enough memory to allocate AIModel");
+    }
+    return created;
+}
+
+void AIModel::SetName(const String& name) {
+    Resource::SetName(name);
+    UpdateNameParts();
+}
+
+// [SECTION] Names
+
+void AIModel::UpdateNameParts() {
+    m_packageFolders.Clear(false);
+    const String& name = GetName();
+    const i32 slash = name.FindLastOf("/", 0, -1, true);
+    if (slash < 0) {
+        m_shortName.Set(name);
+        return;
+    }
+    const u32 at = static_cast<u32>(slash);
+    m_shortName.InitSubstring(name, at + 1, name.GetTextLength() - at - 1);
+    String folder;
+    folder.InitLeft(name, at);
+    m_packageFolders.Add(folder);
+}
+
+// [SECTION] Tables
+
+i32 AIModel::FindVariable(const String& name) const {
+    u32 index = 0;
+    return m_variables.Find(name, &index) ? static_cast<i32>(index) : -1;
+}
+
+i32 AIModel::FindFunction(const String& name) const {
+    u32 index = 0;
+    return m_functions.Find(name, &index) ? static_cast<i32>(index) : -1;
+}
+
+i32 AIModel::FindStateIndex(const String& name) const {
+    u32 index = 0;
+    return m_states.Find(name, &index) ? static_cast<i32>(index) : -1;
+}
+
+i32 AIModel::FindHandlerIndex(const String& name) const {
+    u32 index = 0;
+    return m_handlers.Find(name, &index) ? static_cast<i32>(index) : -1;
+}
+
+AIModelState* AIModel::FindState(const String& name) {
+    u32 index = 0;
+    return m_states.Find(name, &index) ? &m_states.GetValueAt(index) : nullptr;
+}
+
+AIModelHandler* AIModel::FindHandler(const String& name) {
+    u32 index = 0;
+    return m_handlers.Find(name, &index) ? &m_handlers.GetValueAt(index) : nullptr;
+}
+
+const AIModelHandler* AIModel::FindHandler(const String& name) const {
+    u32 index = 0;
+    return m_handlers.Find(name, &index) ? &m_handlers.GetValueAt(index) : nullptr;
+}
+
+bool AIModel::AddVariable(const String& name) {
+    AIModelVariable record;
+    record.Init();
+    return m_variables.Add(name, record);
+}
+
+bool AIModel::AddFunction(const String& name) {
+    return m_functions.Add(name, nullptr);
+}
+
+bool AIModel::AddState(const String& name) {
+    return m_states.Add(name, AIModelState());
+}
+
+bool AIModel::AddHandler(const String& name) {
+    return m_handlers.Add(name, AIModelHandler());
+}
+
+AIModelVariable* AIModel::GetVariableAt(u32 index) {
+    return index < m_variables.GetCount() ? &m_variables.GetValueAt(index) : nullptr;
+}
+
+AIModelState* AIModel::GetStateAt(u32 index) {
+    return index < m_states.GetCount() ? &m_states.GetValueAt(index) : nullptr;
+}
+
+AIModelHandler* AIModel::GetHandlerAt(u32 index) {
+    return index < m_handlers.GetCount() ? &m_handlers.GetValueAt(index) : nullptr;
+}
+
+AIScript* AIModel::GetFunctionScriptAt(u32 index) const {
+    return index < m_functions.GetCount() ? m_functions.GetValueAt(index) : nullptr;
+}
+
+void AIModel::StoreScript(AIScript*& slot, AIScript* script) {
+    if (script != nullptr) {
+        script->AddRef();
+    }
+    ReleaseScript(slot);
+    slot = script;
+}
+
+void AIModel::ReleaseScript(AIScript*& slot) {
+    AIScript* old = slot;
+    slot = nullptr;
+    if (old != nullptr) {
+        old->Release();
+    }
+}
+
+bool AIModel::SetFunctionScriptAt(u32 index, AIScript* script) {
+    if (!CheckIndex(index, m_functions.GetCount(), "SetFunctionScriptAt")) {
+        return false;
+    }
+    StoreScript(m_functions.GetValueAt(index), script);
+    return true;
+}
+
+bool AIModel::SetStateScriptAt(u32 index, ScriptKind callback, AIScript* script) {
+    if (!CheckIndex(index, m_states.GetCount(), "SetStateScriptAt")) {
+        return false;
+    }
+    AIScript** slot = StateSlot(m_states.GetValueAt(index), callback);
+    if (slot == nullptr) {
+        return false;
+    }
+    StoreScript(*slot, script);
+    return true;
+}
+
+bool AIModel::SetHandlerScriptAt(u32 index, AIScript* script) {
+    if (!CheckIndex(index, m_handlers.GetCount(), "SetHandlerScriptAt")) {
+        return false;
+    }
+    StoreScript(m_handlers.GetValueAt(index).script, script);
+    return true;
+}
+
+bool AIModel::SetHandlerFlagsAt(u32 index, u8 flags) {
+    if (!CheckIndex(index, m_handlers.GetCount(), "SetHandlerFlagsAt")) {
+        return false;
+    }
+    m_handlers.GetValueAt(index).flags = flags;
+    return true;
+}
+
+bool AIModel::SetStateEmptyFlagsAt(u32 index, u8 flags) {
+    if (!CheckIndex(index, m_states.GetCount(), "SetStateEmptyFlagsAt")) {
+        return false;
+    }
+    m_states.GetValueAt(index).emptyFlags = flags;
+    return true;
+}
+
+// [SECTION] Editing
+
+bool AIModel::CheckIndex(u32 index, u32 count, const char* operation) const {
+    if (index < count) {
+        return true;
+    }
+    Log::ErrorF(kLogScripting, "AIModel '%s': %s index %u is out of range (count %u)", GetName().GetText(), operation,
+                index, count);
+    return false;
+}
+
+void AIModel::ReleaseStateScripts(AIModelState& state) {
+    ReleaseScript(state.onEnterScript);
+    ReleaseScript(state.onLoopScript);
+    ReleaseScript(state.onLeaveScript);
+}
+
+void AIModel::ClearVariables() {
+    for (u32 i = 0; i < m_variables.GetCount(); ++i) {
+        m_variables.GetValueAt(i).Destroy();
+    }
+    m_variables.Clear(true);
+    SetModified(true);
+}
+
+void AIModel::ClearFunctions() {
+    for (u32 i = 0; i < m_functions.GetCount(); ++i) {
+        ReleaseScript(m_functions.GetValueAt(i));
+    }
+    m_functions.Clear(true);
+    SetModified(true);
+}
+
+void AIModel::ClearStates() {
+    for (u32 i = 0; i < m_states.GetCount(); ++i) {
+        ReleaseStateScripts(m_states.GetValueAt(i));
+    }
+    m_states.Clear(true);
+    SetModified(true);
+}
+
+void AIModel::ClearHandlers() {
+    for (u32 i = 0; i < m_handlers.GetCount(); ++i) {
+        ReleaseScript(m_handlers.GetValueAt(i).script);
+    }
+    m_handlers.Clear(true);
+    SetModified(true);
+}
+
+bool AIModel::RemoveVariable(const String& name) {
+    u32 index = 0;
+    const bool found = m_variables.Find(name, &index);
+    if (found) {
+        m_variables.GetValueAt(index).Destroy();
+        m_variables.RemoveAt(index);
+    }
+    SetModified(true);
+    return found;
+}
+
+bool AIModel::RemoveFunction(const String& name) {
+    const i32 index = FindFunction(name);
+    if (index < 0) {
+        SetModified(true);
+        return false;
+    }
+    return RemoveFunctionAt(static_cast<u32>(index));
+}
+
+bool AIModel::RemoveState(const String& name) {
+    const i32 index = FindStateIndex(name);
+    if (index < 0) {
+        SetModified(true);
+        return false;
+    }
+    return RemoveStateAt(static_cast<u32>(index));
+}
+
+bool AIModel::RemoveHandler(const String& name) {
+    const i32 index = FindHandlerIndex(name);
+    if (index < 0) {
+        SetModified(true);
+        return false;
+    }
+    return RemoveHandlerAt(static_cast<u32>(index));
+}
+
+bool AIModel::RemoveFunctionAt(u32 index) {
+    if (!CheckIndex(index, m_functions.GetCount(), "RemoveFunctionAt")) {
+        return false;
+    }
+    ReleaseScript(m_functions.GetValueAt(index));
+    m_functions.RemoveAt(index);
+    SetModified(true);
+    return true;
+}
+
+bool AIModel::RemoveStateAt(u32 index) {
+    if (!CheckIndex(index, m_states.GetCount(), "RemoveStateAt")) {
+        return false;
+    }
+    ReleaseStateScripts(m_states.GetValueAt(index));
+    m_states.RemoveAt(index);
+    SetModified(true);
+    return true;
+}
+
+bool AIModel::RemoveHandlerAt(u32 index) {
+    if (!CheckIndex(index, m_handlers.GetCount(), "RemoveHandlerAt")) {
+        return false;
+    }
+    ReleaseScript(m_handlers.GetValueAt(index).script);
+    m_handlers.RemoveAt(index);
+    SetModified(true);
+    return true;
+}
+
+bool AIModel::SetInitialStateAt(u32 index) {
+    if (!CheckIndex(index, m_states.GetCount(), "SetInitialStateAt")) {
+        return false;
+    }
+    m_initialState.Set(m_states.GetKeyAt(index));
+    SetModified(true);
+    return true;
+}
+
+#define AIMODEL_VARIABLE_SETTER(Operation, Parameter, Body)           \
+    bool AIModel::Operation(u32 index, Parameter) {                   \
+        if (!CheckIndex(index, m_variables.GetCount(), #Operation)) { \
+            return false;                                             \
+        }                                                             \
+        AIModelVariable& variable = m_variables.GetValueAt(index);    \
+        Body;                                                         \
+        SetModified(true);                                            \
+        return true;                                                  \
+    }
+
+AIMODEL_VARIABLE_SETTER(SetVariableTypeAt, u8 type, variable.defaultValue.SetType(type))
+AIMODEL_VARIABLE_SETTER(SetVariableNumberAt, float value, variable.defaultValue.SetNumber(value))
+AIMODEL_VARIABLE_SETTER(SetVariableBooleanAt, u8 value, variable.defaultValue.SetType(AIVariable::kTypeBoolean);
+                        variable.defaultValue.a = value)
+AIMODEL_VARIABLE_SETTER(SetVariableStringAt, const String& value, variable.defaultValue.SetString(value))
+AIMODEL_VARIABLE_SETTER(SetVariableTableAt, const AIVariableArray& items, variable.defaultValue.SetTableCopy(items))
+AIMODEL_VARIABLE_SETTER(SetVariableHashTableAt, const AIVariableHashTable& items,
+                        variable.defaultValue.SetHashTable(items))
+AIMODEL_VARIABLE_SETTER(SetVariableXMLAt, const XMLObject* xml, variable.defaultValue.SetXML(xml))
+AIMODEL_VARIABLE_SETTER(SetVariableInfoTextAt, const String& text, variable.infoText.Set(text))
+AIMODEL_VARIABLE_SETTER(SetVariableInfoText2At, const String& text, variable.infoText2.Set(text))
+AIMODEL_VARIABLE_SETTER(SetVariableInfoByteAt, u8 value, variable.infoByte = value)
+AIMODEL_VARIABLE_SETTER(SetVariableInfoFlagAt, bool value,
+                        variable.infoFlags = value ? static_cast<u8>(variable.infoFlags & ~1u)
+                                                   : static_cast<u8>(variable.infoFlags | 1u))
+
+#undef AIMODEL_VARIABLE_SETTER
+
+// [SECTION] Empty flags and buffers
+
+void AIModel::RefreshEmptyFlags() {
+    static constexpr struct {
+        ScriptKind callback;
+        u8 bit;
+    } kCallbacks[] = {{ScriptKind::kStateEnter, AIModelState::kEmptyEnter},
+                      {ScriptKind::kStateLoop, AIModelState::kEmptyLoop},
+                      {ScriptKind::kStateLeave, AIModelState::kEmptyLeave}};
+    for (u32 i = 0; i < m_states.GetCount(); ++i) {
+        AIModelState& state = m_states.GetValueAt(i);
+        for (const auto& entry : kCallbacks) {
+            if (MatchBit(state.emptyFlags, entry.bit, WantsEmptyBit(*StateSlot(state, entry.callback)))) {
+                SetModified(true);
+            }
+        }
+    }
+    for (u32 i = 0; i < m_handlers.GetCount(); ++i) {
+        AIModelHandler& handler = m_handlers.GetValueAt(i);
+        if (MatchBit(handler.flags, AIModelHandler::kEmptyBody, WantsEmptyBit(handler.script))) {
+            SetModified(true);
+        }
+    }
+    m_modelFlags &= ~kModelFlagEmptyStale;
+}
+
+void AIModel::ReleaseScriptBuffers() {
+    if ((m_runtimeFlags & kRuntimeBuffersReleased) != 0) {
+        return;
+    }
+    auto release = [](AIScript* script) {
+        if (script != nullptr) {
+            script->ReleaseCompiled();
+        }
+    };
+    for (u32 i = 0; i < m_states.GetCount(); ++i) {
+        const AIModelState& state = m_states.GetValueAt(i);
+        release(state.onEnterScript);
+        release(state.onLoopScript);
+        release(state.onLeaveScript);
+    }
+    for (u32 i = 0; i < m_functions.GetCount(); ++i) {
+        release(m_functions.GetValueAt(i));
+    }
+    for (u32 i = 0; i < m_handlers.GetCount(); ++i) {
+        release(m_handlers.GetValueAt(i).script);
+    }
+    m_runtimeFlags |= kRuntimeBuffersReleased;
+}
+
+// [SECTION] Name lists
+
+bool AIModel::IsUserFunctionName(const String& name) {
+    return !NameInList(name, kBuiltInFunctions, sizeof(kBuiltInFunctions) / sizeof(kBuiltInFunctions[0]));
+}
+
+bool AIModel::IsUserHandlerName(const String& name) {
+    return !NameInList(name, kEngineHandlers, sizeof(kEngineHandlers) / sizeof(kEngineHandlers[0]));
+}
+
+// [SECTION] Dependencies
+
+bool AIModel::CollectDependencies(i32 typeFilter, ResourceReferenceList& list, bool selectedOnly, u8 passThrough) {
+    (void)passThrough;
+    bool added = false;
+    if (typeFilter == kAllTypes || typeFilter == AIScript::kType) {
+        auto offer = [&](const AIScript* script) {
+            if (script != nullptr && (!selectedOnly || script->TestFlag4())) {
+                added = AddResourceReference(list, AIScript::kType, script->GetName()) || added;
+            }
+        };
+        for (u32 i = 0; i < m_states.GetCount(); ++i) {
+            const AIModelState& state = m_states.GetValueAt(i);
+            offer(state.onEnterScript);
+            offer(state.onLoopScript);
+            offer(state.onLeaveScript);
+        }
+        for (u32 i = 0; i < m_functions.GetCount(); ++i) {
+            offer(m_functions.GetValueAt(i));
+        }
+        for (u32 i = 0; i < m_handlers.GetCount(); ++i) {
+            offer(m_handlers.GetValueAt(i).script);
+        }
+    }
+    constexpr i32 kXMLTemplateType = 6;
+    AIXMLLink* xml = AIXMLLink::Get();
+    if ((typeFilter == kAllTypes || typeFilter == kXMLTemplateType) && xml != nullptr) {
+        for (u32 i = 0; i < m_variables.GetCount(); ++i) {
+            const AIVariable& value = m_variables.GetValueAt(i).defaultValue;
+            String templateName;
+            if (value.type == AIVariable::kTypeXML && value.xml != nullptr &&
+                xml->GetTemplateName(value.xml, &templateName)) {
+                added = AddResourceReference(list, kXMLTemplateType, templateName) || added;
+            }
+        }
+    }
+    return added;
+}
+
+bool AIModel::TestFlag4() const {
+    if (HasFlag(kFlagSelected)) {
+        return true;
+    }
+    ResourceReferenceList list;
+    return const_cast<AIModel*>(this)->CollectDependencies(kAllTypes, list, true, 0);
+}
+
+// [SECTION] Helpers
+
+String& AIModel::ResolveResourceName(String& target, const String& name, const AIModel* model) {
+    const u32 length = name.GetTextLength();
+    if ((length > 0 && std::memchr(name.GetText(), '/', length) != nullptr) || model == nullptr) {
+        target.Set(name);
+        return target;
+    }
+    String result;
+    const Array<String, kMemoryTagAI>& folders = model->GetPackageFolders();
+    for (u32 i = 0; i < folders.GetCount(); ++i) {
+        result.Append(folders[i]);
+        result.AppendChar('/');
+    }
+    result.Append(name);
+    target = static_cast<String&&>(result);
+    return target;
+}

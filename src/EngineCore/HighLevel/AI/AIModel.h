@@ -1,0 +1,255 @@
+#pragma once
+
+// AIModel: resource type 8 ("AIModels/", "aim"), the declaration of one AI
+// model: variables with types and default values, functions, states (each
+// with onEnter, onLoop and onLeave), event handlers and the initial state.
+// Every member keeps the script resource that holds its source and, once
+// bound to its compiled class by short name, the compiled function.
+//
+// The four member tables are sorted by name (length first, then bytes); a
+// variable's position in the table is its position in every instance's
+// variable array. Each non-null script in a table holds one reference.
+//
+// Sections: records; creation and resource operations; names; tables;
+// editing; name lists; binding (AIModelBinding.cpp); helpers.
+
+#include "EngineCore/HighLevel/AI/AIScript.h"
+#include "EngineCore/HighLevel/AI/AIVariable.h"
+#include "EngineCore/Kernel/Resource.h"
+#include "EngineCore/LowLevel/Core/Array.h"
+#include "EngineCore/LowLevel/Core/HashTable.h"
+#include "EngineCore/LowLevel/Core/String.h"
+#include "EngineCore/OVXX/AIModel.h"
+
+class ScriptPackage;
+struct ScriptPackageConstant;
+struct ScriptPackageFunction;
+class XMLObject;
+
+// [SECTION] Records
+
+struct AIModelVariable {
+    AIVariable defaultValue;
+    String infoText;
+    u8 infoByte = 0;
+    u8 infoFlags = 0;
+    String infoText2;
+
+    // Number 0, empty texts, both bytes 0.
+    void Init();
+    void CopyFrom(const AIModelVariable& other);
+    // Frees the default value's content and both texts.
+    void Destroy();
+};
+
+struct AIModelState {
+    enum : u8 { kEmptyEnter = 0x1, kEmptyLoop = 0x2, kEmptyLeave = 0x4 };
+
+    AIScript* onEnterScript = nullptr;
+    AIScript* onLoopScript = nullptr;
+    AIScript* onLeaveScript = nullptr;
+    OVXX::StateFunction onEnterNative = nullptr;
+    OVXX::StateFunction onLoopNative = nullptr;
+    OVXX::StateFunction onLeaveNative = nullptr;
+    u8 emptyFlags = 0;
+};
+
+struct AIModelHandler {
+    enum : u8 { kUserHandler = 0x2, kEmptyBody = 0x4 };
+
+    AIScript* script = nullptr;
+    OVXX::HandlerFunction native = nullptr;
+    u8 flags = 0;
+};
+
+// A script package member the model's scripts use; no reference held.
+struct AIModelPackageMember {
+    const ScriptPackage* package = nullptr;
+    const void* descriptor = nullptr;  // ScriptPackageFunction or ScriptPackageConstant
+
+    const ScriptPackageFunction* GetFunction() const { return static_cast<const ScriptPackageFunction*>(descriptor); }
+    const ScriptPackageConstant* GetConstant() const { return static_cast<const ScriptPackageConstant*>(descriptor); }
+};
+
+class AIModel : public Resource {
+public:
+    static constexpr i32 kType = 8;
+    // modelFlags bit cleared by RefreshEmptyFlags; runtimeFlags bit set by
+    // ReleaseScriptBuffers.
+    static constexpr u32 kModelFlagEmptyStale = 0x1;
+    static constexpr u32 kRuntimeBuffersReleased = 0x1;
+
+    using VariableTable = SortedHashTable<String, AIModelVariable, kMemoryTagAI>;
+    using FunctionTable = SortedHashTable<String, AIScript*, kMemoryTagAI>;
+    using StateTable = SortedHashTable<String, AIModelState, kMemoryTagAI>;
+    using HandlerTable = SortedHashTable<String, AIModelHandler, kMemoryTagAI>;
+    using PackageMemberTable = SortedHashTable<String, AIModelPackageMember, kMemoryTagAI>;
+    using ScriptList = Array<AIScript*, kMemoryTagAI>;
+
+    // Member kinds for script names. States have three callbacks.
+    enum class ScriptKind : u8 { kFunction, kStateEnter, kStateLoop, kStateLeave, kHandler };
+    // Member groups of files of versions 0 to 4.
+    enum class ScriptGroup : u8 { kBase, kMeta };
+
+    // [SECTION] Creation and resource operations
+
+    AIModel();
+    ~AIModel() override;
+
+    // Factory entry for type 8; null, with the error "Not enough memory to
+    // allocate AIModel", when out of memory.
+    static Resource* Create();
+
+    void Release() override { DropReference(); }
+    // Own flag 0x4, or any flagged dependency.
+    bool TestFlag4() const override;
+    // Offers the scripts (type 5) and xml templates (type 6) of the model to
+    // the list; true when this call added anything.
+    bool CollectDependencies(i32 typeFilter, ResourceReferenceList& list, bool selectedOnly, u8 passThrough) override;
+    bool Load() override;
+    bool Reload() override;
+    bool Save() override;
+    void SetName(const String& name) override;
+
+    // [SECTION] Names
+
+    const String& GetShortName() const { return m_shortName; }
+    const Array<String, kMemoryTagAI>& GetPackageFolders() const { return m_packageFolders; }
+    void UpdateNameParts();
+
+    // [SECTION] Tables
+
+    u32 GetModelFlags() const { return m_modelFlags; }
+    void SetModelFlags(u32 flags) { m_modelFlags = flags; }
+    u32 GetRuntimeFlags() const { return m_runtimeFlags; }
+    const String& GetInitialState() const { return m_initialState; }
+    void SetInitialState(const String& name) { m_initialState.Set(name); }
+    OVXX::ModelFactory GetCompiledFactory() const { return m_compiledFactory; }
+
+    const VariableTable& GetVariables() const { return m_variables; }
+    const FunctionTable& GetFunctions() const { return m_functions; }
+    const StateTable& GetStates() const { return m_states; }
+    const HandlerTable& GetHandlers() const { return m_handlers; }
+    const PackageMemberTable& GetPackageFunctions() const { return m_packageFunctions; }
+    const PackageMemberTable& GetPackageConstants() const { return m_packageConstants; }
+
+    // Index of a member, or -1.
+    i32 FindVariable(const String& name) const;
+    i32 FindFunction(const String& name) const;
+    i32 FindStateIndex(const String& name) const;
+    i32 FindHandlerIndex(const String& name) const;
+    AIModelState* FindState(const String& name);
+    AIModelHandler* FindHandler(const String& name);
+    const AIModelHandler* FindHandler(const String& name) const;
+
+    // Adds a member with its default record (a variable as by
+    // AIModelVariable::Init, everything else null and 0); false when the
+    // name is present or the table cannot grow.
+    bool AddVariable(const String& name);
+    bool AddFunction(const String& name);
+    bool AddState(const String& name);
+    bool AddHandler(const String& name);
+
+    // Record access by index; null at or past the count.
+    AIModelVariable* GetVariableAt(u32 index);
+    AIModelState* GetStateAt(u32 index);
+    AIModelHandler* GetHandlerAt(u32 index);
+    AIScript* GetFunctionScriptAt(u32 index) const;
+
+    // Script slots: the new script gains a reference, the old one loses its.
+    bool SetFunctionScriptAt(u32 index, AIScript* script);
+    bool SetStateScriptAt(u32 index, ScriptKind callback, AIScript* script);
+    bool SetHandlerScriptAt(u32 index, AIScript* script);
+    bool SetHandlerFlagsAt(u32 index, u8 flags);
+    bool SetStateEmptyFlagsAt(u32 index, u8 flags);
+
+    // [SECTION] Editing: each operation marks the model modified. Index
+    // forms refuse (with an error line) an index at or past the count.
+
+    void ClearVariables();
+    void ClearFunctions();
+    void ClearStates();
+    void ClearHandlers();
+    bool RemoveVariable(const String& name);
+    bool RemoveFunction(const String& name);
+    bool RemoveState(const String& name);
+    bool RemoveHandler(const String& name);
+    bool RemoveFunctionAt(u32 index);
+    bool RemoveStateAt(u32 index);
+    bool RemoveHandlerAt(u32 index);
+    bool SetInitialStateAt(u32 index);
+    bool SetVariableTypeAt(u32 index, u8 type);
+    bool SetVariableNumberAt(u32 index, float value);
+    bool SetVariableBooleanAt(u32 index, u8 value);
+    bool SetVariableStringAt(u32 index, const String& value);
+    bool SetVariableTableAt(u32 index, const AIVariableArray& items);
+    bool SetVariableHashTableAt(u32 index, const AIVariableHashTable& items);
+    bool SetVariableXMLAt(u32 index, const XMLObject* xml);
+    bool SetVariableInfoTextAt(u32 index, const String& text);
+    bool SetVariableInfoText2At(u32 index, const String& text);
+    bool SetVariableInfoByteAt(u32 index, u8 value);
+    // True clears bit 0 of infoFlags, false sets it.
+    bool SetVariableInfoFlagAt(u32 index, bool value);
+
+    // Recomputes the empty-body bits of states and handlers from their
+    // scripts, then clears bit 0 of modelFlags.
+    void RefreshEmptyFlags();
+    // Frees the compiled buffers of the model's scripts, once.
+    void ReleaseScriptBuffers();
+
+    // [SECTION] Name lists
+
+    // False for the nine functions a model reaches through "this".
+    static bool IsUserFunctionName(const String& name);
+    // False for the 30 engine event handlers.
+    static bool IsUserHandlerName(const String& name);
+
+    // [SECTION] Binding (AIModelBinding.cpp)
+
+    // Takes the compiled model of the same short name: its factory, and its
+    // states, handlers and variable types into the tables. False when the
+    // model has no compiled factory afterwards.
+    bool BindCompiledModel();
+    // Rebuilds the package member tables from the names the compiled
+    // buffers of the model's scripts use; always true.
+    bool BindScriptPackages(ScriptPackage* const* packages, u32 count);
+    // The scripts of non-empty bodies: states, then functions, then
+    // handlers; true when any.
+    bool CollectScripts(ScriptList& scripts) const;
+
+    // The script name of a member: "%s_Function_%s" and the others with the
+    // model's resource name; oldGroup selects the names of files of versions
+    // 0 to 4. False (and an error line) for a member name that could leave
+    // the resource folders.
+    bool MakeScriptName(ScriptKind kind, const ScriptGroup* oldGroup, const String& member, String& out) const;
+    // Fetches a member's script as a file of the given version names it;
+    // null when missing or refused. The caller owns one reference.
+    AIScript* FetchMemberScript(ScriptKind kind, ScriptGroup group, const String& member, u8 fileVersion) const;
+
+    // [SECTION] Helpers
+
+    // A name without "/" is looked for under the model's package folders.
+    static String& ResolveResourceName(String& target, const String& name, const AIModel* model);
+
+private:
+    bool CheckIndex(u32 index, u32 count, const char* operation) const;
+    // Empties the four member tables between loading marks.
+    void ClearMembers();
+    void ReleaseStateScripts(AIModelState& state);
+    // Stores a reference in a slot, releasing the previous one.
+    static void StoreScript(AIScript*& slot, AIScript* script);
+    static void ReleaseScript(AIScript*& slot);
+
+    u32 m_modelFlags = 0;
+    u32 m_runtimeFlags = 0;
+    String m_shortName;
+    Array<String, kMemoryTagAI> m_packageFolders;
+    VariableTable m_variables;
+    FunctionTable m_functions;
+    StateTable m_states;
+    HandlerTable m_handlers;
+    String m_initialState;
+    PackageMemberTable m_packageFunctions;
+    PackageMemberTable m_packageConstants;
+    OVXX::ModelFactory m_compiledFactory = nullptr;
+};

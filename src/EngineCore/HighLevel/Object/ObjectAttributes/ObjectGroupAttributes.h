@@ -1,0 +1,32 @@
+#pragma once
+
+// ObjectGroupAttributes: makes its owner the parent of an ordered list of
+// child objects. It is the only place that links and unlinks parents.
+
+#include "EngineCore/LowLevel/Core/Array.h"
+
+class Object;
+
+class ObjectGroupAttributes {
+public:
+    explicit ObjectGroupAttributes(Object* owner) : m_owner(owner) {}
+    // Unlinks every child.
+    ~ObjectGroupAttributes();
+    ObjectGroupAttributes(const ObjectGroupAttributes&) = delete;
+    ObjectGroupAttributes& operator=(const ObjectGroupAttributes&) = delete;
+
+    Object* GetOwner() const { return m_owner; }
+    u32 GetChildCount() const { return m_children.GetCount(); }
+    Object* GetChildAt(u32 index) const { return index < m_children.GetCount() ? m_children[index] : nullptr; }
+
+    // Parents child to the owner, detaching it from another parent first.
+    // Index -1 (or the count) appends. False for a cycle or a null child;
+    // a child that cannot be listed stays parented.
+    bool AddChild(Object* child, bool keepGlobal, i32 index);
+    // Unlinks and unlists the child; false when it is not listed here.
+    bool RemoveChild(Object* child, bool keepGlobal);
+
+private:
+    Object* m_owner;
+    Array<Object*, kMemoryTagObjects> m_children;
+};

@@ -1,0 +1,269 @@
+#include "EngineCore/HighLevel/Scripting/Script.h"
+
+#include "EngineCore/LowLevel/Core/File.h"
+#include "EngineCore/LowLevel/Core/Log.h"
+#include "EngineCore/LowLevel/Core/Memory.h"
+
+namespace {
+
+constexpr u32 kLogGeneral = 0;
+constexpr u32 kLogLoadSave = 3;
+constexpr const char* kHeader = "function ";
+constexpr u32 kHeaderLength = 9;
+
+bool IsIdentifierChar(u8 c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool IsAlphanumeric(u8 c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool IsBlank(u8 c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Emits bytes into a buffer reserved for the whole text.
+struct Emitter {
+    Buffer bytes;
+    void Put(char c) { bytes.Append(1, &c); }
+    u8 Last() const { return bytes.GetSize() > 0 ? bytes.GetData()[bytes.GetSize() - 1] : 0; }
+};
+
+}  // namespace
+
+Script::Script() {
+    SetFlag(kFlagSavable);
+}
+
+Script::~Script() {
+    SetLoading(true);
+    SetLoading(false);
+    m_compiled.Reset(true);
+    m_source.Clear();
+}
+
+Resource* Script::Create() {
+    Script* created = MEM_NEW(kMemoryTagAI, Script);
+    if (created == nullptr) {
+        Log::Error(kLogGeneral, "Not enough memory to allocate script");
+    }
+    return created;
+}
+
+bool Script::Load() {
+    SetLoading(true);
+    m_compiled.Reset(true);
+    SetLoading(false);
+    SetModified(false);
+    return true;
+}
+
+bool Script::Reload() {
+    SetLoading(true);
+    m_source.Clear();
+    m_compiled.Reset(true);
+    SetLoading(false);
+    return Load();
+}
+
+bool Script::Save() {
+    File file;
+    if (!SaveHeader(file, false)) {
+        Log::WarningF(kLogLoadSave, "Could not save script '%s'", GetName().GetText());
+        return false;
+    }
+    for (u32 i = 0; i < m_source.GetTextLength(); ++i) {
+        const char* text = m_source.GetText();
+        const bool lineFeedNext = i + 1 < m_source.GetTextLength() && text[i + 1] == '\n';
+        if (text[i] == '\r' && !lineFeedNext) {
+            m_source.Insert(String("\n"), i + 1);
+            ++i;
+        }
+    }
+    const bool written = file.WriteString(m_source);
+    file.Close();
+    SetModified(false);
+    if (!written) {
+        Log::WarningF(kLogLoadSave, "Could not save script '%s'", GetName().GetText());
+    }
+    return written;
+}
+
+String Script::StripComments(const String& text, bool emptyStrings, bool joinLines) {
+    enum class Mode { kCode, kLineComment, kBlockComment, kString };
+    String result;
+    const u32 n = text.GetTextLength();
+    if (n < 2) {
+        return result;
+    }
+    const u8* s = reinterpret_cast<const u8*>(text.GetText());
+    auto at = [&](u32 i) -> u8 { return i < n ? s[i] : 0; };
+    Emitter out;
+    if (!out.bytes.Reserve(n + 1)) {
+        return result;
+    }
+    Mode mode = Mode::kCode;
+    u8 quote = 0;
+    const u32 end = n - 1;
+    u32 i = 0;
+    while (i < end) {
+        const u8 c = s[i];
+        switch (mode) {
+            case Mode::kCode:
+                if (c == '-' && at(i + 1) == '-') {
+                    const bool block = at(i + 2) == '[' && at(i + 3) == '[';
+                    mode = block ? Mode::kBlockComment : Mode::kLineComment;
+                    i += block ? 4 : 2;
+                    continue;
+                }
+                if (c == '\'' || c == '"') {
+                    mode = Mode::kString;
+                    quote = c;
+                    out.Put(static_cast<char>(c));
+                    ++i;
+                    continue;
+                }
+                {
+                    u32 width = 0;
+                    if (c == ' ' || c == '\t') {
+                        width = 1;
+                    } else if (c == '\r' && at(i + 1) == '\n') {
+                        width = 2;
+                    } else if (joinLines && (c == '\r' || c == '\n')) {
+                        width = 1;
+                    }
+                    if (width == 0) {
+                        out.Put(static_cast<char>(c));
+                        ++i;
+                        continue;
+                    }
+                    if (IsIdentifierChar(out.Last()) && IsIdentifierChar(at(i + width))) {
+                        out.Put(' ');
+                    }
+                    i += width;
+                }
+                continue;
+            case Mode::kLineComment:
+            case Mode::kBlockComment:
+                if (mode == Mode::kBlockComment && c == ']' && at(i + 1) == ']') {
+                    mode = Mode::kCode;
+                    i += 2;
+                    continue;
+                }
+                if (c == '\n' || c == '\r') {
+                    // A line break ends a line comment; CR LF counts as one.
+                    if (mode == Mode::kLineComment) {
+                        mode = Mode::kCode;
+                    }
+                    i += (c == '\r' && at(i + 1) == '\n') ? 2 : 1;
+                    if (!joinLines) {
+                        out.Put('\n');
+                    }
+                    continue;
+                }
+                ++i;
+                continue;
+            case Mode::kString:
+                if (c == quote && (i == 0 || s[i - 1] != '\\')) {
+                    mode = Mode::kCode;
+                    out.Put(static_cast<char>(c));
+                } else if (!emptyStrings) {
+                    out.Put(static_cast<char>(c));
+                }
+                ++i;
+                continue;
+        }
+    }
+    out.Put('\0');
+    result.SetText(reinterpret_cast<const char*>(out.bytes.GetData()));
+    return result;
+}
+
+bool Script::IsBodyEmpty(bool& empty) const {
+    empty = false;
+    if (m_source.IsEmpty()) {
+        return false;
+    }
+    const String stripped = StripComments(m_source, true, true);
+    const i32 open = stripped.Find(")", 0, -1, true, false);
+    const i32 close = stripped.FindLast("end", 0, -1, true, false);
+    if (open < 0 || close <= open) {
+        return false;
+    }
+    empty = true;
+    const u8* s = reinterpret_cast<const u8*>(stripped.GetText());
+    for (i32 i = open + 1; i < close; ++i) {
+        if (!IsBlank(s[i])) {
+            empty = false;
+            break;
+        }
+    }
+    return true;
+}
+
+bool Script::SetModelName(const String& name) {
+    if (m_source.IsEmpty()) {
+        return false;
+    }
+    const i32 header = m_source.Find(kHeader, 0, -1, true, false);
+    if (header < 0) {
+        return false;
+    }
+    const u32 start = static_cast<u32>(header) + kHeaderLength;
+    const i32 dot = m_source.Find(".", start, -1, true, false);
+    if (dot < 0) {
+        return false;
+    }
+    m_source.Remove(start, static_cast<u32>(dot) - start);
+    m_source.Insert(name, start);
+    SetModified(true);
+    return true;
+}
+
+bool Script::GetMemberName(String& out) const {
+    out.Clear();
+    const i32 header = m_source.Find(kHeader, 0, -1, true, false);
+    if (header < 0) {
+        return false;
+    }
+    const i32 dot = m_source.Find(".", static_cast<u32>(header) + kHeaderLength, -1, true, false);
+    if (dot < 0) {
+        return false;
+    }
+    const u32 start = static_cast<u32>(dot) + 1;
+    const i32 paren = m_source.Find("(", start, -1, true, false);
+    if (paren < 0) {
+        return false;
+    }
+    const i32 space = m_source.Find(" ", start, -1, true, false);
+    const u32 stop = (space >= 0 && space < paren) ? static_cast<u32>(space) : static_cast<u32>(paren);
+    out.InitSubstring(m_source, start, stop - start);
+    return !out.IsEmpty();
+}
+
+void Script::CollectIdentifiers(u32 shortest, u32 longest, AIIdentifierTable& table) const {
+    const u8* data = m_compiled.GetData();
+    const u32 size = m_compiled.GetSize();
+    if (data == nullptr || longest == 0) {
+        return;
+    }
+    Buffer word;
+    if (!word.Reserve(longest + 1)) {
+        return;
+    }
+    char* text = reinterpret_cast<char*>(word.GetData());
+    u32 length = 0;
+    for (u32 i = 0; i < size; ++i) {
+        const u8 c = data[i];
+        if (c == 0) {
+            if (length >= shortest && length <= longest) {
+                text[length] = 0;
+                table.Add(String(text), 0);
+            }
+            length = 0;
+        } else if (IsAlphanumeric(c) && length < longest) {
+            text[length++] = static_cast<char>(c);
+        }
+    }
+}

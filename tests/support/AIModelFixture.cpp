@@ -1,0 +1,37 @@
+#include "support/AIModelFixture.h"
+
+#include "EngineCore/HighLevel/AI/AILinks.h"
+#include "EngineCore/OVXX/OVXXRegistry.h"
+
+void AIModelFixture::SetUp() {
+    ResourceFixture::SetUp();
+    ResourceFactory::RegisterClass(Script::kType, &Script::Create);
+    ResourceFactory::RegisterClass(AIModel::kType, &AIModel::Create);
+    OVXXModelRegistry::ResetForTests();
+    AIXMLLink::Set(&xml_);
+}
+
+void AIModelFixture::TearDown() {
+    AIXMLLink::Set(nullptr);
+    OVXXModelRegistry::ResetForTests();
+    ResourceFactory::RegisterClass(Script::kType, nullptr);
+    ResourceFactory::RegisterClass(AIModel::kType, nullptr);
+    EXPECT_EQ(factory_.CountPersistentResources(), 0u) << "resources left alive";
+    ResourceFixture::TearDown();
+}
+
+AIModel* AIModelFixture::NewModel(const std::string& name) {
+    return static_cast<AIModel*>(factory_.NewResource(AIModel::kType, String(name.c_str())));
+}
+
+Script* AIModelFixture::NewScript(const std::string& name, const std::string& source) {
+    Script* script = static_cast<Script*>(factory_.NewResource(Script::kType, String(name.c_str())));
+    if (script != nullptr) {
+        script->SetSource(String(source.c_str()));
+    }
+    return script;
+}
+
+Script* AIModelFixture::FindScript(const std::string& name) {
+    return static_cast<Script*>(factory_.FindResource(Script::kType, String(name.c_str())));
+}
