@@ -1,5 +1,7 @@
 #include "support/AIFakeLinks.h"
 
+#include "EngineCore/HighLevel/Game/Game.h"
+
 Object* FakeAIGameLink::AddObject(u32 id, u32 sceneId) {
     objects_.push_back(std::make_unique<Record>(Record{id, sceneId, false}));
     return reinterpret_cast<Object*>(objects_.back().get());
@@ -28,6 +30,10 @@ u32 FakeAIGameLink::GetObjectSceneID(const Object* object) {
 
 bool FakeAIGameLink::IsObjectBeingDestroyed(const Object* object) {
     return Of(object)->dying;
+}
+
+AIModelManager* FakeAIGameLink::GetModelManager(Game* game) {
+    return game->GetAIModelManager();
 }
 
 std::string FakeAIXMLLink::TextOf(const XMLObject* document) {
@@ -74,4 +80,10 @@ bool FakeAIXMLLink::CreateFromTemplate(XMLObject* document, const String& name) 
     }
     *Of(document) = Document{"<template name=\"" + wanted + "\"/>", wanted};
     return true;
+}
+
+void FakeAIXMLLink::AddElementIfEmpty(XMLObject* document, const char* name) {
+    if (Of(document)->text.empty()) {
+        Of(document)->text = std::string("<") + name + "/>";
+    }
 }

@@ -18,6 +18,8 @@ public:
     u32 GetObjectID(const Object* object) override;
     u32 GetObjectSceneID(const Object* object) override;
     bool IsObjectBeingDestroyed(const Object* object) override;
+    // The manager a Game owns.
+    AIModelManager* GetModelManager(Game* game) override;
 
 private:
     struct Record {
@@ -44,6 +46,8 @@ public:
     bool ToText(const XMLObject* document, String* text) override;
     bool Parse(XMLObject* document, const char* text) override;
     bool CreateFromTemplate(XMLObject* document, const String& name) override;
+    // An empty text becomes "<name/>".
+    void AddElementIfEmpty(XMLObject* document, const char* name) override;
 
 private:
     struct Document {

@@ -7,6 +7,8 @@
 
 #include "EngineCore/LowLevel/Core/String.h"
 
+class AIModelManager;
+class Game;
 class Object;
 class XMLObject;
 
@@ -24,6 +26,8 @@ public:
     virtual u32 GetObjectSceneID(const Object* object) = 0;
     // The third flags word's "being destroyed" bit.
     virtual bool IsObjectBeingDestroyed(const Object* object) = 0;
+    // The game's AI model manager, or null when it has none.
+    virtual AIModelManager* GetModelManager(Game* game) = 0;
 
     static void Set(AIGameLink* link);
     static AIGameLink* Get();
@@ -51,6 +55,9 @@ public:
     // document keeps its own reference. False (document empty) when the
     // template cannot be loaded.
     virtual bool CreateFromTemplate(XMLObject* document, const String& name) = 0;
+    // Adds an element of that name under the root when the document has
+    // none.
+    virtual void AddElementIfEmpty(XMLObject* document, const char* name) = 0;
 
     static void Set(AIXMLLink* link);
     static AIXMLLink* Get();

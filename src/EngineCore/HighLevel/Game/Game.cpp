@@ -1,7 +1,9 @@
 #include "EngineCore/HighLevel/Game/Game.h"
 
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/Game/GameFactory.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/Kernel/INPDevice.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/File.h"
@@ -26,11 +28,16 @@ INPDevice* InputDevice() {
 
 Game::Game() {
     mOptions[kOptionRenderingEnabled] = 1;
+    mAIModelManager = MEM_NEW(kMemoryTagAI, AIModelManager);
+    if (mAIModelManager != nullptr) {
+        mAIModelManager->SetScriptAPI(Kernel::GetInstance()->GetScriptAPITable());
+    }
 }
 
 Game::~Game() {
     DestroyAllPlayers();
     mPlayers.Clear(true);
+    MEM_DELETE(mAIModelManager);
     GameFactory* factory = Kernel::GetInstance()->GetGameFactory();
     if (factory != nullptr) {
         factory->RemoveGame(this);
@@ -239,4 +246,40 @@ void Game::SetPlayMovieCallback(PlayMovieFunction function, void* user) {
 void Game::SetStopMovieCallback(StopMovieFunction function, void* user) {
     mStopMovie = function;
     mStopMovieUser = user;
+}
+
+// ---- objects and scenes ----
+
+bool Game::AddObject(u32 id, Object* object) {
+    return object != nullptr && mObjects.Add(id, object);
+}
+
+void Game::RemoveObject(u32 id) {
+    mObjects.Remove(id);
+}
+
+bool Game::AddScene(Scene* scene) {
+    return scene != nullptr && mScenes.Add(scene) >= 0;
+}
+
+void Game::RemoveScene(Scene* scene) {
+    for (u32 i = 0; i < mScenes.GetCount(); ++i) {
+        if (mScenes[i] == scene) {
+            mScenes.RemoveAt(i);
+            return;
+        }
+    }
+}
+
+Object* Game::FindObject(u32 objectId, u32 sceneId) const {
+    if (sceneId == 0) {
+        u32 index = 0;
+        return mObjects.Find(objectId, &index) ? mObjects.GetValueAt(index) : nullptr;
+    }
+    for (u32 i = 0; i < mScenes.GetCount(); ++i) {
+        if (mScenes[i]->GetID() == sceneId) {
+            return mScenes[i]->FindObject(objectId);
+        }
+    }
+    return nullptr;
 }

@@ -14,9 +14,13 @@
 #include "EngineCore/Kernel/Resource.h"
 #include "EngineCore/LowLevel/Core/Array.h"
 #include "EngineCore/LowLevel/Core/String.h"
+#include "EngineCore/LowLevel/Core/HashTable.h"
 #include "EngineCore/LowLevel/Core/Types.h"
 
+class AIModelManager;
 class GamePlayer;
+class Object;
+class Scene;
 
 class Game : public RefCounted {
 public:
@@ -42,6 +46,18 @@ public:
 
     // Newest game file version this reader knows.
     static constexpr u8 kFileVersion = 17;
+
+    AIModelManager* GetAIModelManager() const { return mAIModelManager; }
+
+    // Objects in no scene, by id; the game does not own them.
+    bool AddObject(u32 id, Object* object);
+    void RemoveObject(u32 id);
+    // Loaded scenes, searched by id; the game does not own them.
+    bool AddScene(Scene* scene);
+    void RemoveScene(Scene* scene);
+    // Scene id 0: the objects in no scene; otherwise the object of the
+    // loaded scene with that id. Null when nothing matches.
+    Object* FindObject(u32 objectId, u32 sceneId) const;
 
     using OptionChangedFunction = void (*)(Game* game, u32 option, u32 value, void* user);
     using EndFunction = void (*)(Game* game, void* user);
@@ -145,4 +161,8 @@ private:
     void* mPlayMovieUser = nullptr;
     StopMovieFunction mStopMovie = nullptr;
     void* mStopMovieUser = nullptr;
+
+    AIModelManager* mAIModelManager = nullptr;
+    SortedHashTable<u32, Object*, kMemoryTagObjects> mObjects;
+    Array<Scene*, kMemoryTagObjects> mScenes;
 };

@@ -1,0 +1,192 @@
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
+
+#include "EngineCore/HighLevel/AI/AILinks.h"
+#include "EngineCore/HighLevel/AI/AIVariable.h"
+#include "EngineCore/HighLevel/AI/ScriptAPITable.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/LowLevel/Core/Log.h"
+#include "EngineCore/OVXX/AIVariable.h"
+#include "EngineCore/OVXX/NativePlugin.h"
+#include "EngineCore/OVXX/NativePluginBinding.h"
+
+// [SECTION] Life cycle
+
+AIModelManager::AIModelManager() {
+    mHandles.Reserve(kReservedEntries);
+    mRegisteredModels.Reserve(kReservedEntries);
+    Reset();
+}
+
+AIModelManager::~AIModelManager() {
+    ClearPlugins();
+}
+
+AIModelManager* AIModelManager::GetCurrent() {
+    Game* game = Kernel::GetInstance()->GetCurrentGame();
+    AIGameLink* link = AIGameLink::Get();
+    if (game == nullptr || link == nullptr) {
+        return nullptr;
+    }
+    return link->GetModelManager(game);
+}
+
+bool AIModelManager::Reset() {
+    mNativeFunctions.Clear(false);
+    if (mScriptAPI != nullptr) {
+        SetScriptAPI(mScriptAPI);
+    }
+    Log::Message(kLogRegistration, "Registered scripting packages");
+    RebindPlugins();
+    ResetStringPool();
+    return true;
+}
+
+// [SECTION] Handle table
+
+i32 AIModelManager::CreateHandle(u32 kind, void* object, bool owned) {
+    HandleEntry entry;
+    entry.kind = owned ? (kind | kHandleOwned) : kind;
+    entry.object = object;
+    if (mHandles.Add(entry) < 0) {
+        return -1;
+    }
+    if (owned) {
+        mFlags |= kFlagOwnedHandles;
+    }
+    return static_cast<i32>(mHandles.GetCount());
+}
+
+i32 AIModelManager::CreateSessionHandle(uintptr_t sessionId) {
+    HandleEntry entry;
+    entry.kind = kHandleSession;
+    entry.sessionId = sessionId;
+    if (mHandles.Add(entry) < 0) {
+        return -1;
+    }
+    return static_cast<i32>(mHandles.GetCount());
+}
+
+const HandleEntry* AIModelManager::GetHandleEntry(u32 handle) const {
+    if (handle == 0 || handle > mHandles.GetCount()) {
+        return nullptr;
+    }
+    return &mHandles[handle - 1];
+}
+
+const HandleEntry* AIModelManager::ResolveHandle(const OVXX::AIVariable& value) const {
+    if (value.type != OVXX::AIVariable::kTypeHandle) {
+        return nullptr;
+    }
+    return GetHandleEntry(value.word);
+}
+
+void AIModelManager::FreeOwnedEntry(const HandleEntry& entry) {
+    // A nil-typed variable frees a container exactly as its owner would.
+    AIVariable holder;
+    switch (entry.kind & kHandleKindMask) {
+        case kHandleTable:
+            holder.type = AIVariable::kTypeTable;
+            holder.table = static_cast<AIVariableArray*>(entry.object);
+            break;
+        case kHandleHashTable:
+            holder.type = AIVariable::kTypeHashTable;
+            holder.hashTable = static_cast<AIVariableHashTable*>(entry.object);
+            break;
+        case kHandleXMLDocument:
+            holder.type = AIVariable::kTypeXML;
+            holder.xml = static_cast<XMLObject*>(entry.object);
+            break;
+        default:
+            return;
+    }
+    holder.SetType(AIVariable::kTypeNil);
+}
+
+void AIModelManager::ClearHandles() {
+    if ((mFlags & kFlagOwnedHandles) != 0) {
+        for (u32 i = 0; i < mHandles.GetCount(); ++i) {
+            const HandleEntry& entry = mHandles[i];
+            if ((entry.kind & kHandleOwned) != 0 && entry.object != nullptr) {
+                FreeOwnedEntry(entry);
+            }
+        }
+        mFlags &= ~kFlagOwnedHandles;
+    }
+    mHandles.Clear(false);
+}
+
+// [SECTION] Current instance and string pool
+
+void AIModelManager::ClearCurrentInstance() {
+    mCurrentInstance = nullptr;
+    ClearHandles();
+}
+
+bool AIModelManager::ResetStringPool() {
+    return OVXX::AIVariable::ResetStringPool(mStringPoolSize);
+}
+
+// [SECTION] Native plug-ins
+
+bool AIModelManager::AddPlugin(NativePlugin* plugin) {
+    if (plugin == nullptr) {
+        return false;
+    }
+    for (u32 i = 0; i < mPlugins.GetCount(); ++i) {
+        if (mPlugins[i] == plugin) {
+            return false;
+        }
+    }
+    // A plug-in this game cannot keep is not bound either.
+    if (mPlugins.Add(plugin) < 0) {
+        return false;
+    }
+    if (!BindPlugin(plugin)) {
+        return false;
+    }
+    ScriptAPIRegistry* engineAPI = plugin->GetEngineAPI();
+    if (engineAPI == nullptr) {
+        return true;
+    }
+    return ScriptAPIRegistry::RegisterEngineFunctions(*engineAPI);
+}
+
+void AIModelManager::ClearPlugins() {
+    mPlugins.Clear(false);
+    mNativeFunctions.Clear(false);
+}
+
+bool AIModelManager::BindPlugin(NativePlugin* plugin) {
+    return OVXX::CallNativePluginBinder(plugin) != 0;
+}
+
+bool AIModelManager::RebindPlugins() {
+    bool result = true;
+    for (u32 i = 0; i < mPlugins.GetCount(); ++i) {
+        result = BindPlugin(mPlugins[i]) && result;
+    }
+    return result;
+}
+
+// [SECTION] Script API
+
+bool AIModelManager::SetScriptAPI(ScriptAPITable* table) {
+    if (table == nullptr || table == ScriptAPITable::GetPublished()) {
+        return false;
+    }
+    if (!ScriptAPIRegistry::RegisterEngineFunctions(*table)) {
+        return false;
+    }
+    mScriptAPI = table;
+    ScriptAPITable::Publish(table);
+    return true;
+}
+
+i32 AIModelManager::CallScriptFunction(const AIModel* model, const char* functionName, u32 argumentCount,
+                                       const AIVariable* arguments) {
+    (void)model;
+    (void)functionName;
+    (void)argumentCount;
+    (void)arguments;
+    return 0;
+}

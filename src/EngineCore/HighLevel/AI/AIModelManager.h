@@ -1,0 +1,130 @@
+#pragma once
+
+// AIModelManager: the per-game hub of the script runtime.
+//
+// Sections: handle table; current instance and string pool; registered
+// models; native plug-ins; script API table.
+//
+// Handles are 1-based positions in an append-only table that empties when
+// the outermost handler call returns. Owned entries (kind | kHandleOwned)
+// hold containers made for the call and are freed then; other entries only
+// point at objects that live elsewhere.
+
+#include <cstdint>
+
+#include "EngineCore/LowLevel/Core/Array.h"
+
+class AIModel;
+class AIVariable;
+class AIModelInstance;
+class Game;
+class NativePlugin;
+class ScriptAPITable;
+
+namespace OVXX {
+class AIVariable;
+}
+
+struct HandleEntry {
+    u32 kind;
+    union {
+        void* object;
+        uintptr_t sessionId;
+    };
+};
+
+class AIModelManager {
+public:
+    enum HandleKind : u32 {
+        kHandleObject = 2,
+        kHandleUser = 3,
+        kHandleScene = 4,
+        kHandleHUDComponent = 5,
+        kHandleHUDAction = 6,
+        kHandleHUDTimer = 7,
+        kHandleTable = 8,
+        kHandleServer = 9,
+        kHandleSession = 10,
+        kHandleHashTable = 11,
+        kHandleXMLDocument = 12,
+        kHandleXMLElement = 13,
+        kHandleXMLAttribute = 14,
+        kHandlePixelMap = 15,
+        kHandleMesh = 16,
+    };
+    static constexpr u32 kHandleKindMask = 0xFF;
+    static constexpr u32 kHandleOwned = 0x100;
+    static constexpr u32 kFlagOwnedHandles = 0x1;
+    static constexpr u32 kDefaultStringPoolSize = 1048576;
+    static constexpr u32 kReservedEntries = 64;
+    static constexpr u32 kLogRegistration = 1;
+    static constexpr u32 kLogScripting = 5;
+
+    AIModelManager();
+    ~AIModelManager();
+    AIModelManager(const AIModelManager&) = delete;
+    AIModelManager& operator=(const AIModelManager&) = delete;
+
+    // The current game's manager; null without a current game or when the
+    // game has none.
+    static AIModelManager* GetCurrent();
+
+    // Unregisters every model, binds the plug-ins again and empties the
+    // string pool. Always true.
+    bool Reset();
+
+    // ---- handle table ----
+    // The new handle, or -1 when the table cannot grow.
+    i32 CreateHandle(u32 kind, void* object, bool owned);
+    // Kind 10: the value is the session identifier itself.
+    i32 CreateSessionHandle(uintptr_t sessionId);
+    // The entry of handle h, or null for 0 and handles above the count.
+    const HandleEntry* GetHandleEntry(u32 handle) const;
+    // The entry a script value names: type handle and 1 <= h <= count.
+    const HandleEntry* ResolveHandle(const OVXX::AIVariable& value) const;
+    u32 GetHandleCount() const { return mHandles.GetCount(); }
+    // Frees the owned containers and empties the table (storage kept).
+    void ClearHandles();
+
+    // ---- current instance and string pool ----
+    AIModelInstance* GetCurrentInstance() const { return mCurrentInstance; }
+    void SetCurrentInstance(AIModelInstance* instance) { mCurrentInstance = instance; }
+    // End of the outermost call: no current instance, handles cleared.
+    void ClearCurrentInstance();
+    u32 GetStringPoolSize() const { return mStringPoolSize; }
+    void SetStringPoolSize(u32 size) { mStringPoolSize = size; }
+    bool ResetStringPool();
+
+    // ---- native plug-ins ----
+    bool AddPlugin(NativePlugin* plugin);
+    // Forgets the plug-ins (without releasing them); storage kept.
+    void ClearPlugins();
+    bool BindPlugin(NativePlugin* plugin);
+    // AND of BindPlugin over the plug-ins; true for none.
+    bool RebindPlugins();
+    u32 GetPluginCount() const { return mPlugins.GetCount(); }
+    // Functions that callNativePluginFunction finds by number; nothing
+    // adds to it.
+    const Array<u32, kMemoryTagAI>& GetNativeFunctions() const { return mNativeFunctions; }
+
+    // ---- script API ----
+    // Registers the engine functions into the table and publishes it,
+    // unless it is already the published one.
+    bool SetScriptAPI(ScriptAPITable* table);
+    ScriptAPITable* GetScriptAPI() const { return mScriptAPI; }
+    // A model's code that was not compiled cannot run: always 0.
+    i32 CallScriptFunction(const AIModel* model, const char* functionName, u32 argumentCount,
+                           const AIVariable* arguments);
+
+private:
+    void FreeOwnedEntry(const HandleEntry& entry);
+
+    u32 mFlags = 0;
+    AIModelInstance* mCurrentInstance = nullptr;
+    ScriptAPITable* mScriptAPI = nullptr;
+    u32 mStringPoolSize = kDefaultStringPoolSize;
+    Array<HandleEntry, kMemoryTagAI> mHandles;
+    Array<AIModel*, kMemoryTagAI> mRegisteredModels;
+    Array<NativePlugin*, kMemoryTagAI> mPlugins;
+    Array<u32, kMemoryTagAI> mNativeFunctions;
+};
