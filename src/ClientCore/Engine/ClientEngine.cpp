@@ -82,8 +82,11 @@ String FolderOf(const String& path) {
 
 // The file manager owns a registered pack; without one nothing reads it.
 void RegisterPack(FileManager* files, PakFile* pack) {
-    (void)files;
-    MEM_DELETE(pack);
+    if (files != nullptr) {
+        files->AddPak(pack);
+    } else {
+        MEM_DELETE(pack);
+    }
 }
 
 bool IsVariableSet(AIVariable* variable) {
