@@ -34,9 +34,9 @@ public:
     virtual ObjectModelFactory* MakeObjectModelFactory() { return nullptr; }
     virtual ResourceFactory* MakeResourceFactory();
     virtual SceneFactory* MakeSceneFactory() { return nullptr; }
-    virtual GameFactory* MakeGameFactory() { return nullptr; }
+    virtual GameFactory* MakeGameFactory();
     virtual GFXDevice* MakeGraphicsDevice() { return nullptr; }
-    virtual INPDevice* MakeInputDevice() { return nullptr; }
+    virtual INPDevice* MakeInputDevice();
     virtual SNDDevice* MakeSoundDevice() { return nullptr; }
     virtual MOVPlayer* MakeMoviePlayer() { return nullptr; }
     virtual VIDDevice* MakeVideoDevice() { return nullptr; }

@@ -1,20 +1,37 @@
 #pragma once
 
-// GameFactory: the list of loaded games.
+// GameFactory: the list of loaded games, in order of creation. The list
+// holds no reference of its own; each game leaves it in its destructor.
 
+#include "EngineCore/LowLevel/Core/Array.h"
+#include "EngineCore/LowLevel/Core/String.h"
 #include "EngineCore/LowLevel/Core/Types.h"
 
 class Game;
 
 class GameFactory {
 public:
-    virtual ~GameFactory() = default;
+    GameFactory();
+    virtual ~GameFactory();
+    GameFactory(const GameFactory&) = delete;
+    GameFactory& operator=(const GameFactory&) = delete;
 
-    virtual u32 GetGameCount() const { return 0; }
-    virtual Game* GetGameAt(u32 index) {
-        (void)index;
-        return nullptr;
-    }
-    // Releases and removes every game.
-    virtual void DestroyGames() {}
+    virtual u32 GetGameCount() const { return mGames.GetCount(); }
+    virtual Game* GetGameAt(u32 index) { return index < mGames.GetCount() ? mGames[index] : nullptr; }
+    // Releases every game until the list is empty.
+    virtual void DestroyGames() { ReleaseAllGames(); }
+
+    // The loaded game of that name with a reference taken, else a new game
+    // loaded from its game file; null when the load fails.
+    Game* GetGame(const String& name);
+    // False when the game is not listed.
+    bool RemoveGame(Game* game);
+    void ReleaseAllGames();
+    void StopAllGames();
+    void Dump() const;
+    const String& GetFolder() const { return mFolder; }
+
+private:
+    Array<Game*, kMemoryTagObjects> mGames;
+    String mFolder;
 };

@@ -1,7 +1,10 @@
 #pragma once
 
-// A user of a game, as the kernel's render reads it.
+// A user of a game: what the kernel's render reads, and the user's
+// environment variables (name to script value).
 
+#include "EngineCore/HighLevel/AI/AIVariable.h"
+#include "EngineCore/LowLevel/Core/String.h"
 #include "EngineCore/LowLevel/Core/Types.h"
 
 class HUDTree;
@@ -13,6 +16,20 @@ public:
     static constexpr u32 kFlagRemote = 0x2;
     static constexpr u32 kFlagShown = 0x8;
 
+    GamePlayer() = default;
+    explicit GamePlayer(u32 userId) : id(userId) {}
+    ~GamePlayer();
+    GamePlayer(const GamePlayer&) = delete;
+    GamePlayer& operator=(const GamePlayer&) = delete;
+
+    // The variable of that name, created (nil) when absent; null when it
+    // cannot be added.
+    AIVariable* GetEnvironmentVariable(const String& name);
+    // The variable of that name, or null; never creates one.
+    AIVariable* FindEnvironmentVariable(const String& name);
+    u32 GetEnvironmentVariableCount() const { return environment.GetCount(); }
+
+    u32 id = 0;
     u32 flags = kFlagShown;
     Object* camera = nullptr;
     Object* activeCamera = nullptr;  // overrides camera when set
@@ -20,4 +37,7 @@ public:
     Scene* scene = nullptr;
     float viewport[4] = {0.0f, 0.0f, 1.0f, 1.0f};  // x, y, width, height as fractions
     u8 bufferClearMode = 0;                        // 0 clears the target first
+
+private:
+    AIVariableHashTable environment;
 };

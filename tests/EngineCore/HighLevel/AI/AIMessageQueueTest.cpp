@@ -1,0 +1,476 @@
+#include "EngineCore/HighLevel/AI/AIMessageQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "EngineCore/HighLevel/AI/AILinks.h"
+#include "EngineCore/HighLevel/AI/AIObjectTokens.h"
+#include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "support/AIFakeLinks.h"
+#include "support/AIMessageBytes.h"
+#include "support/LogRecorder.h"
+
+using ai_messages::Builder;
+using ai_messages::Decode;
+using ai_messages::Decoded;
+using ai_messages::Hex;
+using ai_messages::ToHex;
+
+namespace {
+
+const char* const kLimitWarning = "New messages limit per frame reached, delaying some messages to next frame";
+const char* const kDepthWarning = "Too many recursive events flushing calls (max 8), ignored.";
+
+// Takes every message through the filter and records it, so the queue's
+// order, limits and nesting can be checked without instances.
+class MessageQueueCore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Kernel::GetInstance()->SetCurrentGame(&game_);
+        queue_.SetMessageFilterCallback(&MessageQueueCore::Take, this);
+    }
+    void TearDown() override { Kernel::GetInstance()->SetCurrentGame(nullptr); }
+
+    static i32 Take(AIMessageQueue* queue, void* self) {
+        auto* test = static_cast<MessageQueueCore*>(self);
+        const u8* message = queue->GetMainQueue().GetData() + queue->GetReadPosition();
+        Decoded d = Decode(message);
+        queue->SetReadPosition(queue->GetReadPosition() + d.size);
+        test->seen_.push_back(d.name);
+        test->depths_.push_back(queue->GetFlushDepth());
+        if (test->onMessage_) {
+            test->onMessage_(d);
+        }
+        return 1;
+    }
+
+    void Event(const char* handler, u32 objectId = 5) {
+        queue_.PushStringArgument(handler);
+        queue_.PostMessageToIds(kAIMessageObjectEvent, 0, objectId, "M");
+    }
+    void DelayedEvent(const char* handler, float delay) {
+        queue_.PushStringArgument(handler);
+        queue_.PostDelayedMessageToIds(kAIMessageObjectEvent, 0, 5, "M", delay);
+    }
+
+    Game game_;
+    AIMessageQueue queue_;
+    LogRecorder log_;
+    std::vector<std::string> seen_;
+    std::vector<i32> depths_;
+    std::function<void(const Decoded&)> onMessage_;
+};
+
+TEST_F(MessageQueueCore, MessageBytesMatchTheWireFormat) {
+    queue_.PushStringArgument("onX");
+    EXPECT_EQ(queue_.PostMessageToIds(kAIMessageUserEvent, 7, 0, "M"), 1u);
+    EXPECT_EQ(ToHex(queue_.GetMainQueue()), ToHex(Hex("1500 11 07000000 02000000 4D00 01 09 04000000 6F6E5800")));
+
+    AIMessageQueue objectQueue;
+    objectQueue.PushStringArgument("onX");
+    objectQueue.PushNilArgument();
+    objectQueue.PushBooleanArgument(1);
+    objectQueue.PushNumberArgument(2.5f);
+    objectQueue.PushStringArgument("s");
+    objectQueue.PushObjectArgument(nullptr);
+    objectQueue.PostMessageToIds(kAIMessageObjectEvent, 0, 5, "Folder/Sub/M");  // cut after the last "/"
+    EXPECT_EQ(ToHex(objectQueue.GetMainQueue()),
+              ToHex(Hex("2D00 01 00000000 05000000 02000000 4D00 06 09 04000000 6F6E5800 00 0101 0800002040 "
+                        "09 02000000 7300 0A 00000000")));
+
+    // A null string has length 0 and no bytes; a null model name has L = 0.
+    AIMessageQueue bare;
+    bare.PushStringArgument(nullptr);
+    bare.PostMessageToIds(kAIMessageSceneEvent, 3, 0, nullptr);
+    EXPECT_EQ(ToHex(bare.GetMainQueue()), ToHex(Hex("0F00 22 03000000 00000000 01 09 00000000")));
+}
+
+TEST_F(MessageQueueCore, OversizedMessageIsRefusedAndArgumentsAreConsumed) {
+    const std::string big(40000, 'x');
+    queue_.PushStringArgument("onBig");
+    queue_.PushStringArgument(big.c_str());
+    queue_.PushStringArgument(big.c_str());
+    EXPECT_EQ(queue_.PostMessageToIds(kAIMessageObjectEvent, 0, 5, "M"), 0u);
+    EXPECT_EQ(queue_.GetMainQueue().GetSize(), 0u);
+    EXPECT_EQ(log_.Lines().size(), 1u);
+    Event("onNext");  // the refused arguments do not leak into the next message
+    EXPECT_EQ(Decode(queue_.GetMainQueue().GetData()).arguments.size(), 0u);
+}
+
+TEST_F(MessageQueueCore, ArgumentCountStopsAt255) {
+    queue_.PushStringArgument("onMany");
+    for (int i = 0; i < 255; ++i) {
+        queue_.PushNumberArgument(static_cast<float>(i));
+    }
+    EXPECT_EQ(log_.Count("Too many message arguments (max 255)"), 1);
+    queue_.PostMessageToIds(kAIMessageObjectEvent, 0, 5, "M");
+    const Decoded d = Decode(queue_.GetMainQueue().GetData());
+    EXPECT_EQ(d.name, "onMany");
+    ASSERT_EQ(d.arguments.size(), 254u);
+    EXPECT_EQ(d.arguments.back(), "n:253");
+}
+
+TEST_F(MessageQueueCore, PostingOrderHoldsAlsoAmongEqualDelays) {
+    Event("a");
+    Event("b");
+    DelayedEvent("late", 2.0f);
+    DelayedEvent("d1", 1.0f);
+    DelayedEvent("d2", 1.0f);
+    DelayedEvent("early", 0.5f);
+    DelayedEvent("d3", 1.0f);
+    EXPECT_FLOAT_EQ(queue_.GetLastDelay(), 2.0f);
+    queue_.Update(0.0f);
+    queue_.Flush();
+    EXPECT_EQ(seen_, (std::vector<std::string>{"a", "b"}));
+    queue_.Update(1.5f);
+    queue_.Flush();
+    EXPECT_EQ(seen_, (std::vector<std::string>{"a", "b", "early", "d1", "d2", "d3"}));
+    EXPECT_FLOAT_EQ(queue_.GetLastDelay(), 0.5f);
+    queue_.Update(1.0f);
+    queue_.Flush();
+    EXPECT_EQ(seen_.back(), "late");
+    EXPECT_EQ(queue_.GetDelayedQueue().GetSize(), 0u);
+    EXPECT_EQ(queue_.GetLastDelay(), 0.0f);
+}
+
+TEST_F(MessageQueueCore, DueOnlyAfterTheRemainingDelayIsPassed) {
+    DelayedEvent("x", 0.5f);
+    queue_.Update(0.5f);  // exactly the delay: stays, at 0
+    queue_.Flush();
+    EXPECT_TRUE(seen_.empty());
+    queue_.Update(0.001f);
+    queue_.Flush();
+    EXPECT_EQ(seen_, (std::vector<std::string>{"x"}));
+
+    DelayedEvent("zero", 0.0f);  // delay 0 waits for an update with a positive dt
+    queue_.Update(0.0f);
+    queue_.Flush();
+    EXPECT_EQ(seen_.size(), 1u);
+    queue_.Update(0.016f);
+    queue_.Flush();
+    EXPECT_EQ(seen_.back(), "zero");
+}
+
+TEST_F(MessageQueueCore, BadDelaysBecomeZero) {
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), -1.0f, std::numeric_limits<float>::infinity()};
+    for (float delay : bad) {
+        DelayedEvent("bad", delay);
+    }
+    DelayedEvent("good", 0.25f);
+    EXPECT_EQ(log_.Count("Invalid AI message delay, using 0"), 3);
+    queue_.Update(0.016f);
+    queue_.Flush();
+    EXPECT_EQ(seen_, (std::vector<std::string>{"bad", "bad", "bad"}));
+    queue_.Update(0.016f);  // nothing repeats
+    queue_.Flush();
+    EXPECT_EQ(seen_.size(), 3u);
+}
+
+TEST_F(MessageQueueCore, SelfPostsAppendOrInsert) {
+    for (bool insert : {false, true}) {
+        SCOPED_TRACE(insert ? "insert" : "append");
+        seen_.clear();
+        queue_.SetInsertMode(insert);
+        onMessage_ = [this](const Decoded& d) {
+            if (d.name == "a") {
+                Event("a1");
+                Event("a2");
+            }
+        };
+        Event("a");
+        Event("b");
+        queue_.Flush();
+        const std::vector<std::string> expected =
+            insert ? std::vector<std::string>{"a", "a1", "a2", "b"} : std::vector<std::string>{"a", "b", "a1", "a2"};
+        EXPECT_EQ(seen_, expected);
+        EXPECT_EQ(queue_.GetMainQueue().GetSize(), 0u);
+    }
+}
+
+TEST_F(MessageQueueCore, PerFrameLimitDelaysTheRestInOrder) {
+    queue_.SetPerFrameLimit(2);
+    onMessage_ = [this](const Decoded& d) {
+        if (d.name == "start") {
+            for (const char* name : {"m1", "m2", "m3", "m4", "m5"}) {
+                Event(name);
+            }
+        }
+    };
+    Event("start");
+    queue_.Flush();
+    EXPECT_EQ(seen_, (std::vector<std::string>{"start", "m1", "m2"}));
+    EXPECT_EQ(log_.Count(kLimitWarning), 1);
+    queue_.Flush();
+    EXPECT_EQ(seen_, (std::vector<std::string>{"start", "m1", "m2", "m3", "m4", "m5"}));
+    EXPECT_EQ(log_.Count(kLimitWarning), 1);
+    EXPECT_EQ(queue_.GetMainQueue().GetSize(), 0u);
+}
+
+TEST_F(MessageQueueCore, LimitZeroWarnsOnEveryFlush) {
+    queue_.SetPerFrameLimit(0);
+    queue_.Flush();
+    Event("a");
+    queue_.Flush();
+    EXPECT_EQ(seen_, (std::vector<std::string>{"a"}));
+    EXPECT_EQ(log_.Count(kLimitWarning), 2);
+}
+
+TEST_F(MessageQueueCore, FlushesNestEightLevels) {
+    int next = 0;
+    onMessage_ = [&](const Decoded&) {
+        if (next == 8) {
+            return;
+        }
+        ++next;
+        Event(("n" + std::to_string(next)).c_str());
+        queue_.Flush();
+    };
+    Event("n0");
+    queue_.Flush();
+    // Levels 0..7 deliver; the ninth flush is refused. Its message is
+    // delivered by the enclosing level once the refused call returns.
+    EXPECT_EQ(log_.Count(kDepthWarning), 1);
+    EXPECT_EQ(depths_, (std::vector<i32>{0, 1, 2, 3, 4, 5, 6, 7, 7}));
+    EXPECT_EQ(queue_.GetFlushDepth(), -1);
+    EXPECT_FALSE(queue_.IsFlushing());
+}
+
+TEST_F(MessageQueueCore, FlushWithoutCurrentGameDoesNothing) {
+    Event("a");
+    Kernel::GetInstance()->SetCurrentGame(nullptr);
+    EXPECT_EQ(queue_.Flush(), 0u);
+    EXPECT_TRUE(seen_.empty());
+    EXPECT_GT(queue_.GetMainQueue().GetSize(), 0u);
+    Kernel::GetInstance()->SetCurrentGame(&game_);
+    EXPECT_EQ(queue_.Flush(), 1u);
+    EXPECT_EQ(seen_.size(), 1u);
+}
+
+TEST_F(MessageQueueCore, FilterThatDoesNotMovePastIsForcedPast) {
+    queue_.SetMessageFilterCallback([](AIMessageQueue*, void*) -> i32 { return 1; }, nullptr);
+    Event("a");
+    Event("b");
+    queue_.Flush();  // must end
+    EXPECT_EQ(log_.Count("AI message filter took a message without moving past it"), 2);
+    EXPECT_EQ(queue_.GetMainQueue().GetSize(), 0u);
+}
+
+TEST_F(MessageQueueCore, ClearEmptiesQueuesButKeepsSettings) {
+    queue_.SetPerFrameLimit(3);
+    queue_.SetInsertMode(true);
+    Event("a");
+    DelayedEvent("b", 4.0f);
+    queue_.PushNumberArgument(1.0f);
+    queue_.Clear();
+    EXPECT_EQ(queue_.GetMainQueue().GetSize(), 0u);
+    EXPECT_EQ(queue_.GetDelayedQueue().GetSize(), 0u);
+    EXPECT_EQ(queue_.GetLastDelay(), 0.0f);
+    EXPECT_EQ(queue_.GetPerFrameLimit(), 3u);
+    EXPECT_TRUE(queue_.IsInsertMode());
+    Event("c");
+    EXPECT_EQ(Decode(queue_.GetMainQueue().GetData()).arguments.size(), 0u);
+}
+
+TEST_F(MessageQueueCore, RemapUserIdRewritesUserAndSceneTargets) {
+    queue_.PushStringArgument("u");
+    queue_.PostMessageToIds(kAIMessageUserEvent, 7, 0, "M");
+    queue_.PushStringArgument("s");
+    queue_.PostMessageToIds(kAIMessageSceneEvent, 7, 0, "M");
+    queue_.PushStringArgument("o");
+    queue_.PostMessageToIds(kAIMessageObjectEvent, 7, 7, "M");
+    queue_.PushStringArgument("d");
+    queue_.PostDelayedMessageToIds(kAIMessageUserState, 7, 0, "M", 1.0f);
+    queue_.RemapUserId(7, 9);
+    const u8* data = queue_.GetMainQueue().GetData();
+    const Decoded u = Decode(data);
+    const Decoded s = Decode(data + u.size);
+    const Decoded o = Decode(data + u.size + s.size);
+    EXPECT_EQ(u.id1, 9u);
+    EXPECT_EQ(s.id1, 9u);
+    EXPECT_EQ(o.id1, 7u);
+    EXPECT_EQ(o.id2, 7u);
+    EXPECT_EQ(Decode(queue_.GetDelayedQueue().GetData() + 4).id1, 9u);
+}
+
+TEST_F(MessageQueueCore, ExtractAndInjectMoveObjectMessagesWithTheirDelays) {
+    Event("now");
+    queue_.PushStringArgument("user");
+    queue_.PostMessageToIds(kAIMessageUserEvent, 1, 0, "M");
+    DelayedEvent("later", 3.0f);
+    queue_.PushStringArgument("userLater");
+    queue_.PostDelayedMessageToIds(kAIMessageUserEvent, 1, 0, "M", 1.0f);
+
+    Buffer held;
+    queue_.ExtractObjectMessages(&held);
+    EXPECT_EQ(Decode(queue_.GetMainQueue().GetData()).name, "user");
+    EXPECT_EQ(Decode(queue_.GetMainQueue().GetData()).size, queue_.GetMainQueue().GetSize());
+    EXPECT_EQ(Decode(queue_.GetDelayedQueue().GetData() + 4).name, "userLater");
+
+    queue_.Update(0.5f);  // time passes while held: the held delays do not change
+    EXPECT_EQ(queue_.InjectDelayedMessages(&held), 1u);
+    EXPECT_EQ(held.GetSize(), 0u);
+    queue_.Update(0.01f);
+    queue_.Flush();
+    EXPECT_EQ(seen_, (std::vector<std::string>{"user", "now"}));
+    queue_.Update(3.0f);
+    queue_.Flush();
+    EXPECT_EQ(seen_, (std::vector<std::string>{"user", "now", "userLater", "later"}));
+
+    // Nothing moves while a flush runs.
+    onMessage_ = [this](const Decoded&) {
+        Buffer during;
+        queue_.ExtractObjectMessages(&during);
+        EXPECT_EQ(during.GetSize(), 0u);
+    };
+    Event("x");
+    Event("y");
+    queue_.Flush();
+    EXPECT_EQ(seen_.back(), "y");
+}
+
+TEST_F(MessageQueueCore, ForgetObjectClearsTargetsAndArguments) {
+    FakeAIGameLink link;
+    AIGameLink::Set(&link);
+    Object* gone = link.AddObject(5, 3);
+    Object* other = link.AddObject(6, 3);
+    const u32 goneToken = AIObjectTokens::Register(gone);
+    const u32 otherToken = AIObjectTokens::Register(other);
+
+    queue_.PushStringArgument("toGone");
+    queue_.PostMessageToIds(kAIMessageObjectEvent, 3, 5, "M");
+    queue_.PushStringArgument("carries");
+    queue_.PushObjectArgument(gone);
+    queue_.PushObjectArgument(other);
+    queue_.PostMessageToIds(kAIMessageObjectEvent, 3, 6, "M");
+    queue_.PushStringArgument("later");
+    queue_.PushObjectArgument(gone);
+    queue_.PostDelayedMessageToIds(kAIMessageUserEvent, 1, 0, "M", 2.0f);
+    queue_.PushStringArgument("state");
+    queue_.PostDelayedMessageToIds(kAIMessageObjectState, 3, 5, "M", 1.0f);
+
+    queue_.ForgetObject(gone);
+    queue_.ForgetObject(nullptr);
+    const u8* data = queue_.GetMainQueue().GetData();
+    const Decoded toGone = Decode(data);
+    const Decoded carries = Decode(data + toGone.size);
+    EXPECT_EQ(toGone.id1, 0u);
+    EXPECT_EQ(toGone.id2, 0u);
+    EXPECT_EQ(carries.id2, 6u);
+    EXPECT_EQ(carries.arguments, (std::vector<std::string>{"o:0", "o:" + std::to_string(otherToken)}));
+    const Decoded state = Decode(queue_.GetDelayedQueue().GetData() + 4);
+    const Decoded later = Decode(queue_.GetDelayedQueue().GetData() + 4 + state.size + 4);
+    EXPECT_EQ(state.id2, 0u);
+    EXPECT_EQ(later.arguments, (std::vector<std::string>{"o:0"}));
+    EXPECT_NE(goneToken, 0u);
+
+    AIObjectTokens::Unregister(gone);
+    AIObjectTokens::Unregister(other);
+    AIGameLink::Set(nullptr);
+}
+
+TEST(AIObjectTokens, TokensNameLiveObjectsOnly) {
+    FakeAIGameLink link;
+    std::vector<Object*> objects;
+    std::vector<u32> tokens;
+    for (u32 i = 0; i < 200; ++i) {
+        objects.push_back(link.AddObject(i + 1, 0));
+        tokens.push_back(AIObjectTokens::Register(objects.back()));
+        ASSERT_NE(tokens.back(), 0u);
+    }
+    EXPECT_EQ(AIObjectTokens::Register(objects[3]), tokens[3]);  // twice: the same token
+    for (u32 i = 0; i < 200; ++i) {
+        EXPECT_EQ(AIObjectTokens::Resolve(tokens[i]), objects[i]);
+        EXPECT_EQ(AIObjectTokens::Find(objects[i]), tokens[i]);
+    }
+    for (u32 i = 0; i < 200; i += 2) {
+        AIObjectTokens::Unregister(objects[i]);
+    }
+    for (u32 i = 0; i < 200; ++i) {
+        EXPECT_EQ(AIObjectTokens::Resolve(tokens[i]), i % 2 == 0 ? nullptr : objects[i]);
+        EXPECT_EQ(AIObjectTokens::Find(objects[i]) != 0, i % 2 == 1);
+    }
+    // A re-used slot gets a new generation: the old token stays dead.
+    const u32 again = AIObjectTokens::Register(objects[0]);
+    EXPECT_NE(again, tokens[0]);
+    EXPECT_EQ(AIObjectTokens::Resolve(tokens[0]), nullptr);
+    EXPECT_EQ(AIObjectTokens::Resolve(again), objects[0]);
+    EXPECT_EQ(AIObjectTokens::Resolve(0), nullptr);
+    EXPECT_EQ(AIObjectTokens::Resolve(0xFFFFFu), nullptr);
+    AIObjectTokens::Unregister(objects[0]);
+    for (u32 i = 1; i < 200; i += 2) {
+        AIObjectTokens::Unregister(objects[i]);
+    }
+    EXPECT_EQ(AIObjectTokens::GetCount(), 0u);
+}
+
+// ---- messages from peers ----
+
+struct AppendCase {
+    const char* what;
+    std::vector<u8> bytes;
+    bool kept;
+};
+
+TEST_F(MessageQueueCore, AppendKeepsOnlyWellFormedMessages) {
+    const std::vector<u8> good = Builder().Kind(17).Ids(7).Model("M").String("onX").Number(1.0f).Bytes();
+    std::vector<u8> noNul = Builder().Kind(17).Ids(7).Model("M").String("onX").Bytes();
+    noNul[12] = 'Z';  // the model name's NUL
+    const AppendCase cases[] = {
+        {"good", good, true},
+        {"scene event", Builder().Kind(34).Ids(2).Model("M").String("onX").Bytes(), true},
+        {"variable", Builder().Kind(4).Ids(0, 5).Model("M").String("nA").Number(2.0f).Bytes(), true},
+        {"kind 3", Builder().Kind(3).Ids(0, 5).Model("M").String("onX").Bytes(), false},
+        {"kind 0", Builder().Kind(0).Ids(0, 5).Model("M").String("onX").Bytes(), false},
+        {"no arguments", Builder().Kind(1).Ids(0, 5).Model("M").Bytes(), false},
+        {"first not a string", Builder().Kind(2).Ids(0, 5).Model("M").Number(1.0f).Bytes(), false},
+        {"name without NUL", noNul, false},
+        {"name past the end", Builder().Kind(17).Ids(7).Raw(Hex("FF000000")).Bytes(), false},
+        {"unknown tag", Builder().Kind(17).Ids(7).Model("M").String("onX").Raw({11}).Count(2).Bytes(), false},
+        {"payload past the end", Builder().Kind(17).Ids(7).Model("M").String("onX").Raw({8, 1, 2}).Count(2).Bytes(),
+         false},
+        {"string length past the end",
+         Builder().Kind(17).Ids(7).Model("M").String("onX").Raw(Hex("09 FFFFFFFF 41")).Count(2).Bytes(), false},
+        {"trailing bytes", Builder().Kind(17).Ids(7).Model("M").String("onX").Raw({0}).Bytes(), false},
+        {"count too high", Builder().Kind(17).Ids(7).Model("M").String("onX").Count(2).Bytes(), false},
+        {"header cut", Hex("0300 11 0700"), false},
+    };
+    for (const AppendCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        log_.Clear();
+        queue_.Clear();
+        Buffer batch;
+        std::vector<u8> bytes = c.bytes;
+        bytes.insert(bytes.end(), good.begin(), good.end());  // a good message follows
+        ai_messages::Fill(&batch, bytes);
+        EXPECT_EQ(queue_.AppendMessages(batch), 1u);
+        const u32 expected = static_cast<u32>((c.kept ? c.bytes.size() : 0) + good.size());
+        EXPECT_EQ(queue_.GetMainQueue().GetSize(), expected);
+        EXPECT_EQ(log_.Lines().size(), c.kept ? 0u : 1u);
+    }
+}
+
+TEST_F(MessageQueueCore, AppendDropsTheRestAfterABadSizeAndZeroesTokens) {
+    FakeAIGameLink link;
+    Object* local = link.AddObject(1, 0);
+    const u32 token = AIObjectTokens::Register(local);
+    const std::vector<u8> withToken = Builder().Kind(1).Ids(0, 5).Model("M").String("onX").Object(token).Bytes();
+    const std::vector<u8> bad = Builder().Kind(1).Ids(0, 5).Model("M").String("onX").Size(0x400).Bytes();
+    std::vector<u8> bytes = withToken;
+    bytes.insert(bytes.end(), bad.begin(), bad.end());
+    bytes.insert(bytes.end(), withToken.begin(), withToken.end());
+    Buffer batch;
+    ai_messages::Fill(&batch, bytes);
+    queue_.AppendMessages(batch);
+    ASSERT_EQ(queue_.GetMainQueue().GetSize(), withToken.size());
+    EXPECT_EQ(Decode(queue_.GetMainQueue().GetData()).arguments, (std::vector<std::string>{"o:0"}));
+    EXPECT_EQ(log_.Lines().size(), 1u);
+    AIObjectTokens::Unregister(local);
+}
+
+}  // namespace

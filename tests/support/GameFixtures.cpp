@@ -1,0 +1,73 @@
+#include "support/GameFixtures.h"
+
+#include <filesystem>
+
+#include "support/PackWriter.h"
+
+namespace game_fixtures {
+namespace {
+
+void PutU32(std::vector<u8>& bytes, u32 value) {
+    for (int i = 0; i < 4; ++i) {
+        bytes.push_back(static_cast<u8>(value >> (8 * i)));
+    }
+}
+
+// A chunk: u32 size of the content, then the content.
+void PutChunk(std::vector<u8>& bytes, const std::vector<u8>& content) {
+    PutU32(bytes, static_cast<u32>(content.size()));
+    bytes.insert(bytes.end(), content.begin(), content.end());
+}
+
+}  // namespace
+
+std::vector<u8> GameFileBytes(u32 identifier, u8 version, const char* tag) {
+    std::vector<u8> bytes;
+    const std::string magic = tag;
+    PutU32(bytes, static_cast<u32>(magic.size()));
+    bytes.insert(bytes.end(), magic.begin(), magic.end());
+    bytes.push_back(version);
+    if (version <= 15) {
+        return bytes;
+    }
+    PutU32(bytes, identifier);
+    PutU32(bytes, 0);  // header text
+    bytes.push_back(0);
+    PutU32(bytes, 0);  // user AI models
+    PutU32(bytes, 0);  // main model name
+    PutU32(bytes, 0);  // camera model name
+    PutU32(bytes, 0);  // scenes
+    PutU32(bytes, 0);  // resources
+    PutU32(bytes, 0);  // models
+    PutChunk(bytes, {0, 0, 0, 0});
+    PutChunk(bytes, std::vector<u8>(15 * 4, 0));
+    PutChunk(bytes, {});
+    PutChunk(bytes, {0, 0, 0, 0});
+    PutChunk(bytes, {0, 0, 0, 0});
+    return bytes;
+}
+
+std::string WriteApplicationPack(const std::string& folder, u32 identifier, u32 parts, const std::string& game) {
+    const std::filesystem::path native = std::filesystem::path(folder) / "app" / "native";
+    std::error_code error;
+    std::filesystem::create_directories(native, error);
+    if (error) {
+        return {};
+    }
+    const std::string path = (native / "KVRX_Low.vdk").string();
+    PackWriter pack(5);
+    pack.AddFile("Games/" + game + ".gam", GameFileBytes(identifier));
+    if (!pack.WriteTo(path)) {
+        return {};
+    }
+    for (u32 part = 1; part <= parts; ++part) {
+        PackWriter extra(5);
+        extra.AddFile("Parts/part" + std::to_string(part) + ".bin", PatternBytes(64, part));
+        if (!extra.WriteTo(PackWriter::PartFileName(path, part))) {
+            return {};
+        }
+    }
+    return path;
+}
+
+}  // namespace game_fixtures
