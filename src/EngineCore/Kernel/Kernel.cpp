@@ -452,7 +452,10 @@ void Kernel::DestroyServices() {
     DeleteService(mScriptAPITable);
     DeleteService(mNetworkInfo);
     DeleteService(mLocalizationTable);
-    DeleteService(mFileManager);
+    // Forgotten first: packs it destroys leave no list behind.
+    FileManager* files = mFileManager;
+    mFileManager = nullptr;
+    MEM_DELETE(files);
     if (mTerrainService != nullptr) {
         mTerrainService->Destroy();
     }
@@ -479,7 +482,18 @@ void Kernel::SetRootFolder(const String& folder) {
     }
 }
 
-const String& GetFileRootFolder() { return Kernel::GetInstance()->GetRootFolder(); }
+const String& GetFileRootFolder() {
+    return Kernel::GetInstance()->GetRootFolder();
+}
+const String& GetFileSecondRootFolder() {
+    return Kernel::GetInstance()->GetSecondRootFolder();
+}
+i32 GetFileStartMode() {
+    return Kernel::GetInstance()->GetStartMode();
+}
+FileManager* GetKernelFileManager() {
+    return Kernel::GetInstance()->GetFileManager();
+}
 
 void Kernel::PushResourceFolder(const String& folder) {
     mResourceFolders.Add(folder);

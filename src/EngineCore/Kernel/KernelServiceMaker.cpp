@@ -4,6 +4,7 @@
 #include "EngineCore/HighLevel/XML/XMLTemplate.h"
 #include "EngineCore/Kernel/INPDevice.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/LowLevel/Core/FileManager.h"
 #include "EngineCore/LowLevel/Core/Memory.h"
 
 ResourceFactory* KernelServiceMaker::MakeResourceFactory() {
@@ -18,4 +19,8 @@ INPDevice* KernelServiceMaker::MakeInputDevice() {
 
 GameFactory* KernelServiceMaker::MakeGameFactory() {
     return MEM_NEW(kMemoryTagObjects, GameFactory);
+}
+
+FileManager* KernelServiceMaker::MakeFileManager() {
+    return MEM_NEW(kMemoryTagCache, FileManager);
 }

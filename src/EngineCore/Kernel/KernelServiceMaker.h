@@ -44,7 +44,7 @@ public:
     virtual SceneOceanUpdaterThread* MakeOceanUpdater() { return nullptr; }
     virtual ScriptIdentifierList* MakeScriptIdentifierList() { return nullptr; }
     virtual ScriptAPITable* MakeScriptAPITable() { return nullptr; }
-    virtual FileManager* MakeFileManager() { return nullptr; }
+    virtual FileManager* MakeFileManager();
     virtual TerrainService* MakeTerrainService() { return nullptr; }
     virtual LocalizationTable* MakeLocalizationTable() { return nullptr; }
     // Asked when the graphics device is ready and no renderer exists yet.

@@ -10,6 +10,7 @@
 
 #include "EngineCore/LowLevel/Core/Compression.h"
 #include "EngineCore/LowLevel/Core/Convert.h"
+#include "EngineCore/LowLevel/Core/FileManager.h"
 #include "EngineCore/LowLevel/Core/FileUtils.h"
 #include "EngineCore/LowLevel/Core/Log.h"
 #include "EngineCore/LowLevel/Core/Memory.h"
@@ -54,6 +55,14 @@ void File::SetOpenHook(OpenHook hook, void* user) {
 void File::SetCloseHook(CloseHook hook, void* user) {
     gCloseHook = hook;
     gCloseHookUser = user;
+}
+
+File::OpenHook File::GetOpenHook() {
+    return gOpenHook;
+}
+
+void* File::GetOpenHookUser() {
+    return gOpenHookUser;
 }
 
 bool File::Lock(bool lock) {
@@ -151,7 +160,10 @@ bool File::OpenForRead(const char* path, u8 binary, const char* delimiters, u8 s
         return false;
     }
     if (open_ != 0) {
-        if ((streamFlags_ & kStreamMoreToCome) != 0) {
+        lock_.Lock();
+        const bool receiving = (streamFlags_ & kStreamMoreToCome) != 0;
+        lock_.Unlock();
+        if (receiving) {
             return true;
         }
         Close();
@@ -160,35 +172,72 @@ bool File::OpenForRead(const char* path, u8 binary, const char* delimiters, u8 s
     delimiters_.SetText(delimiters != nullptr ? delimiters : "");
     skipDelimiters_ = skipDelimiters;
 
-    bool opened = gOpenHook != nullptr && OpenThroughHook(partial);
-    if (!opened) {
-        opened = LoadFromDisk(workingPath_.GetText(), partial);
-    }
-    const char* root = RootFolder();
-    const u32 rootLength = static_cast<u32>(std::strlen(root));
-    if (!opened && rootLength > 0) {
-        const i32 at = workingPath_.Find(root, 0, -1, true, false);
-        String candidate;
-        if (at < 0) {
-            candidate.SetText(root);
-            candidate.Append(workingPath_);
-            opened = LoadFromDisk(candidate.GetText(), partial);
-        } else {
-            // Drop leading folders of the part after the root, one by one.
-            const char* rest = workingPath_.GetText() + at + rootLength;
-            for (const char* slash = std::strchr(rest, '/'); !opened && slash != nullptr;
-                 slash = std::strchr(rest, '/')) {
-                rest = slash + 1;
-                candidate.SetText(root);
-                candidate.AppendText(rest);
-                opened = LoadFromDisk(candidate.GetText(), partial);
+    FileManager* manager = GetKernelFileManager();
+    // A preloaded copy is served whole, also to a partial open: it is
+    // released once read.
+    bool opened = manager != nullptr && manager->GetPreloadedData(requestedPath_, this, 0, 0);
+    if (opened) {
+        size_ = contents_.GetSize();
+    } else if (manager != nullptr && manager->OpenFromPaks(workingPath_, &contents_, &size_, 0, offset_,
+                                                           partial != 0 ? kPartialPieceSize : 0)) {
+        opened = true;
+        if (partial != 0) {
+            offset_ += contents_.GetSize();
+            streamFlags_ |= kStreamFromPack;
+            // An entry served whole (older pack versions) has nothing more.
+            if (offset_ < size_) {
+                streamFlags_ |= kStreamMoreToCome;
             }
         }
-        if (opened) {
-            workingPath_ = candidate;
+    } else {
+        opened = gOpenHook != nullptr && OpenThroughHook(partial);
+        if (!opened) {
+            opened = OpenFromDisk(partial);
+            // Satisfies a pending preload of the same path at once.
+            if (opened && partial == 0 && manager != nullptr && manager->GetCacheBudget() != 0 &&
+                GetFileStartMode() == 1) {
+                manager->StoreFile(requestedPath_, contents_.GetSize(), contents_.GetData(), 1);
+            }
         }
     }
     open_ = opened ? 1 : 0;
+    if (opened && partial != 0 && (streamFlags_ & kStreamMoreToCome) != 0 && manager != nullptr) {
+        streaming_ = 1;
+        manager->AddStreamingFile(this);
+    }
+    return opened;
+}
+
+// The disk: the working path, then under the root folder.
+bool File::OpenFromDisk(u8 partial) {
+    if (LoadFromDisk(workingPath_.GetText(), partial)) {
+        return true;
+    }
+    const char* root = RootFolder();
+    const u32 rootLength = static_cast<u32>(std::strlen(root));
+    if (rootLength == 0) {
+        return false;
+    }
+    bool opened = false;
+    const i32 at = workingPath_.Find(root, 0, -1, true, false);
+    String candidate;
+    if (at < 0) {
+        candidate.SetText(root);
+        candidate.Append(workingPath_);
+        opened = LoadFromDisk(candidate.GetText(), partial);
+    } else {
+        // Drop leading folders of the part after the root, one by one.
+        const char* rest = workingPath_.GetText() + at + rootLength;
+        for (const char* slash = std::strchr(rest, '/'); !opened && slash != nullptr; slash = std::strchr(rest, '/')) {
+            rest = slash + 1;
+            candidate.SetText(root);
+            candidate.AppendText(rest);
+            opened = LoadFromDisk(candidate.GetText(), partial);
+        }
+    }
+    if (opened) {
+        workingPath_ = candidate;
+    }
     return opened;
 }
 
@@ -200,6 +249,10 @@ bool File::OpenForWrite(const char* path, u8 binary, u32 initialCapacity) {
         return false;
     }
     Restart(path, binary, 0);
+    // Later reads must see the new data, not an old preloaded copy.
+    if (FileManager* manager = GetKernelFileManager()) {
+        manager->ReleasePreloadedFile(requestedPath_);
+    }
     u32 capacity = initialCapacity;
     for (u32 failures = 0; capacity > 0 && !contents_.Reserve(capacity);) {
         if (++failures >= 8) {
@@ -216,8 +269,15 @@ void File::Close() {
     if (open_ == 0) {
         return;
     }
-    streamFlags_ &= static_cast<u8>(~kStreamMoreToCome);
+    // Off the refill list first: the worker no longer touches this File.
+    if (streaming_ != 0) {
+        if (FileManager* manager = GetKernelFileManager()) {
+            manager->RemoveStreamingFile(this);
+        }
+        streaming_ = 0;
+    }
     lock_.Lock();
+    streamFlags_ &= static_cast<u8>(~kStreamMoreToCome);
     if (reading_ == 0 && !contents_.SaveToFile(workingPath_.GetText())) {
         Log::WarningF(3, "Could not write file '%s'", workingPath_.GetText());
     }

@@ -1,9 +1,14 @@
 #pragma once
 
 // File: an in-memory file. OpenForRead loads the whole file (or, partial, a
-// first piece) from the open hook or the disk under the root folders;
-// typed readers and writers work at the position; a file opened for
-// writing reaches the disk when it is closed.
+// first piece) from the file manager's preloaded copies, its packs, the open
+// hook or the disk under the root folders; typed readers and writers work at
+// the position; a file opened for writing reaches the disk when it is
+// closed.
+//
+// A partial file is refilled by the file manager's worker while more is to
+// come: its owner holds Lock(true) while it reads or consumes the contents,
+// the size, the offset or the stream flags.
 //
 // Binary mode stores values little-endian; text mode writes numbers as
 // decimal text and reads them back as scanf's "%d" and "%f" would. Binary
@@ -61,6 +66,8 @@ public:
 
     static void SetOpenHook(OpenHook hook, void* user);
     static void SetCloseHook(CloseHook hook, void* user);
+    static OpenHook GetOpenHook();
+    static void* GetOpenHookUser();
 
     Buffer& GetBuffer() { return contents_; }
     const Buffer& GetBuffer() const { return contents_; }
@@ -122,6 +129,8 @@ public:
     u32 GetChunkSize() const;
 
 private:
+    friend class FileManager;  // refills partial files under the lock
+
     struct Chunk {
         u32 start;
         u32 size;
@@ -129,6 +138,7 @@ private:
 
     void Restart(const char* path, u8 binary, u8 reading);
     bool LoadFromDisk(const char* path, u8 partial);
+    bool OpenFromDisk(u8 partial);
     bool OpenThroughHook(u8 partial);
     bool ReadBytes(void* out, u32 count);
     bool WriteBytes(const void* source, u32 count);
@@ -154,6 +164,7 @@ private:
     u8 lastByte_ = 0;
     u8 streamFlags_ = 0;
     bool overrun_ = false;
+    u8 streaming_ = 0;  // listed for refilling by the kernel's file manager
     String delimiters_;
     Array<Chunk, kMemoryTagMisc> chunks_;
     Mutex lock_;

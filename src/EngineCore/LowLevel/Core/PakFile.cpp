@@ -10,6 +10,8 @@
 #include "EngineCore/LowLevel/Core/Compression.h"
 #include "EngineCore/LowLevel/Core/Convert.h"
 #include "EngineCore/LowLevel/Core/File.h"
+#include "EngineCore/LowLevel/Core/FileManager.h"
+#include "EngineCore/LowLevel/Core/FileManagerThread.h"
 #include "EngineCore/LowLevel/Core/Log.h"
 #include "EngineCore/LowLevel/Core/Memory.h"
 
@@ -371,6 +373,9 @@ void PakFile::FreeTable() {
 }
 
 void PakFile::Close() {
+    if (FileManager* manager = GetKernelFileManager()) {
+        manager->RemovePak(this);
+    }
     FreeTable();
     if (stream_ != nullptr) {
         std::fclose(stream_);
@@ -510,6 +515,74 @@ bool PakFile::OpenFile(const String& path, Buffer* destination, u32* sizeOut, u3
         }
     }
     Log::Warning(0, "PakFile::OpenFile : Open file CRC Check failed");
+    NotifyCorruptedData();
+    return false;
+}
+
+bool PakFile::ReadEntryInto(const PathBuffer& path, Buffer* work, Buffer* destination, u32 start, u32 length) {
+    if (work == nullptr || destination == nullptr) {
+        return false;
+    }
+    destination->SetSize(0);
+    const PakEntry* entry = Lookup(path.GetText());
+    if (entry == nullptr) {
+        return false;
+    }
+    const u32 stored = entry->storedSize;
+    if (stored > work->GetCapacity() || start >= stored || entry->unpackedSize > destination->GetCapacity()) {
+        return false;
+    }
+    const bool piece = (start != 0 || length != 0) && PakFormat::ServesPieces(version_);
+    if (piece && length == 0) {
+        return false;
+    }
+    work->SetSize(0);
+    if (!ReadStored(*entry, 0, stored, work->GetData())) {
+        return false;
+    }
+    work->SetSize(stored);
+    u8* bytes = work->GetData();
+    const u32 capacity = destination->GetCapacity();
+
+    if (piece) {
+        u32 n = std::min(stored - start, length);
+        n = std::min(n, capacity);
+        if (start == 0) {
+            PakFormat::Scramble(bytes, std::min(n, PakFormat::kRawScrambleLength), key_, 0);
+        }
+        if (n > 0) {
+            std::memcpy(destination->GetData(), bytes + start, n);
+        }
+        destination->SetSize(n);
+        return true;
+    }
+
+    const u32 phase = PakFormat::EntryPhase(version_, dataOffset_, entry->offset);
+    PakFormat::Scramble(bytes, stored, key_, phase);
+    if (CRC32::Compute(stored, bytes, 0) == entry->crc) {
+        u32 produced = capacity;
+        const bool ok = PakFormat::UsesUCL(version_)
+                            ? Compression::UncompressUCL(bytes, stored, destination->GetData(), &produced)
+                            : Compression::Uncompress(bytes, stored, destination->GetData(), &produced);
+        if (!ok) {
+            NotifyCorruptedData();
+            return false;
+        }
+        destination->SetSize(std::min(produced, capacity));
+        return true;
+    }
+    if (PakFormat::AllowsRawEntries(version_)) {
+        PakFormat::Scramble(bytes, stored, key_, phase);
+        PakFormat::Scramble(bytes, std::min(stored, PakFormat::kRawScrambleLength), key_, 0);
+        if (CRC32::Compute(stored, bytes, 0) == entry->crc) {
+            const u32 n = std::min(stored, capacity);
+            if (n > 0) {
+                std::memcpy(destination->GetData(), bytes, n);
+            }
+            destination->SetSize(n);
+            return true;
+        }
+    }
     NotifyCorruptedData();
     return false;
 }

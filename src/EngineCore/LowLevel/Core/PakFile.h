@@ -3,7 +3,8 @@
 // PakFile: one opened pack archive. Open checks the header and directory
 // and builds a table from the CRC-32 of each stored path to its entry;
 // OpenFile serves an entry whole (unscrambled, checked, decompressed) or,
-// from version 5, in raw pieces.
+// from version 5, in raw pieces. Close takes the pack out of the kernel's
+// file manager.
 
 #include <cstdio>
 
@@ -23,6 +24,8 @@ struct PakEntry {
     u32 crc;
     u16 flags;
 };
+
+class PathBuffer;
 
 class PakFile : public ProgressTracker {
 public:
@@ -51,6 +54,10 @@ public:
     // Whole entry when start and length are 0 (or the version serves no
     // pieces); else a raw piece.
     bool OpenFile(const String& path, Buffer* destination, u32* sizeOut, u32 start, u32 length);
+    // The file manager worker's read into buffers it has sized: the stored
+    // bytes go into work, the result into destination; neither grows. Logs
+    // nothing.
+    bool ReadEntryInto(const PathBuffer& path, Buffer* work, Buffer* destination, u32 start, u32 length);
 
     static bool CheckPackFile(const String& path, bool alternateCheckBase, u32 baseOffset, bool checkEntries);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/LowLevel/Core/FileManagerThread.h"
 #include "EngineCore/LowLevel/Core/Log.h"
 #include "support/LogRecorder.h"
 #include "support/PackWriter.h"
@@ -445,6 +446,104 @@ TEST_F(PakFileTest, MalformedPacksAreRefused) {
     EXPECT_FALSE(pak.Open("", false, nullptr, "", 0, nullptr, false));
     EXPECT_FALSE(pak.Open(dir_.File("missing").c_str(), false, nullptr, "", 0, nullptr, false));
     EXPECT_FALSE(OpenMemory(pak, base, static_cast<u32>(base.size())));
+}
+
+}  // namespace
+
+namespace {
+
+// The worker's read into buffers it sized: never grows them, refuses what
+// does not fit.
+TEST_F(PakFileTest, ReadEntryIntoStaysInsideSizedBuffers) {
+    const std::vector<u8> text = PatternBytes(3000, 4);
+    const std::vector<u8> raw = PatternBytes(6000, 5);
+    for (u8 version : {2, 4, 6}) {
+        SCOPED_TRACE(testing::Message() << "version " << int(version));
+        PackWriter writer(version);
+        writer.AddFile("a.bin", text);
+        if (version >= 4) {
+            writer.AddFile("raw.bin", raw, PackWriter::Storage::kRaw);
+        }
+        PakFile pak;
+        ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, "", 0, nullptr, false));
+        pak.SetEnabled(true);
+        u32 stored = 0;
+        u32 unpacked = 0;
+        ASSERT_TRUE(pak.GetEntrySizes("a.bin", &stored, &unpacked));
+
+        struct Case {
+            const char* path;
+            u32 workCapacity;
+            u32 destinationCapacity;
+            u32 start;
+            bool ok;
+        };
+        const Case cases[] = {
+            {"a.bin", stored, unpacked, 0, true},        {"a.bin", stored - 1, unpacked, 0, false},  // work too small
+            {"a.bin", stored, unpacked - 1, 0, false},   // destination too small
+            {"a.bin", stored, unpacked, stored, false},  // start past the entry
+            {"missing.bin", stored, unpacked, 0, false},
+        };
+        for (const Case& c : cases) {
+            PathBuffer path;
+            ASSERT_TRUE(path.Set(c.path));
+            Buffer work;
+            Buffer destination;
+            ASSERT_TRUE(work.SetCapacity(c.workCapacity));
+            ASSERT_TRUE(destination.SetCapacity(c.destinationCapacity));
+            destination.Append(1, "z");
+            EXPECT_EQ(pak.ReadEntryInto(path, &work, &destination, c.start, 0), c.ok) << c.workCapacity;
+            EXPECT_EQ(work.GetCapacity(), c.workCapacity);
+            EXPECT_EQ(destination.GetCapacity(), c.destinationCapacity);
+            if (c.ok) {
+                EXPECT_EQ(std::vector<u8>(destination.GetData(), destination.GetData() + destination.GetSize()), text);
+            } else {
+                EXPECT_EQ(destination.GetSize(), 0u);
+            }
+        }
+        if (version >= 4) {
+            PathBuffer path;
+            ASSERT_TRUE(path.Set("raw.bin"));
+            Buffer work;
+            Buffer destination;
+            ASSERT_TRUE(work.SetCapacity(static_cast<u32>(raw.size())));
+            ASSERT_TRUE(destination.SetCapacity(static_cast<u32>(raw.size())));
+            ASSERT_TRUE(pak.ReadEntryInto(path, &work, &destination, 0, 0));
+            EXPECT_EQ(std::vector<u8>(destination.GetData(), destination.GetData() + destination.GetSize()), raw);
+        }
+    }
+    // Nothing is logged, even for a damaged entry.
+    PackWriter writer(6);
+    writer.AddFile("a.bin", text);
+    std::vector<u8> bytes = writer.Build();
+    PackWriter::FlipBytes(bytes, writer.Layout()[0].dataOffset + 5, 2);
+    PakFile pak;
+    ASSERT_TRUE(pak.Open(Write(bytes, "bad.vdk").c_str(), false, nullptr, "", 0, nullptr, false));
+    pak.SetEnabled(true);
+    log_.Clear();
+    PathBuffer path;
+    ASSERT_TRUE(path.Set("a.bin"));
+    Buffer work;
+    Buffer destination;
+    ASSERT_TRUE(work.SetCapacity(writer.Layout()[0].storedSize));
+    ASSERT_TRUE(destination.SetCapacity(static_cast<u32>(text.size())));
+    EXPECT_FALSE(pak.ReadEntryInto(path, &work, &destination, 0, 0));
+    EXPECT_TRUE(log_.Lines().empty());
+}
+
+TEST(PathBufferTest, RefusesTextsThatDoNotFit) {
+    PathBuffer path;
+    EXPECT_STREQ(path.GetText(), "");
+    const std::string longest(PathBuffer::kCapacity - 1, 'a');
+    EXPECT_TRUE(path.Set("keep"));
+    EXPECT_FALSE(path.Set(std::string(PathBuffer::kCapacity, 'b').c_str()));
+    EXPECT_STREQ(path.GetText(), "keep");
+    EXPECT_FALSE(path.Append(longest.c_str()));
+    EXPECT_STREQ(path.GetText(), "keep");
+    EXPECT_TRUE(path.Set(longest.c_str()));
+    EXPECT_EQ(path.GetTextLength(), PathBuffer::kCapacity - 1);
+    EXPECT_FALSE(path.Append("x"));
+    EXPECT_TRUE(path.Append(""));
 }
 
 }  // namespace
