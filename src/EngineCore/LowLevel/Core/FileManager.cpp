@@ -148,6 +148,17 @@ FileManager::Request* FileManager::FindFinished(const RequestTable& table, const
     return request == current || (request->flags & kRequestDone) == 0 ? nullptr : request;
 }
 
+// Removes the key from the table; its request, or null.
+FileManager::Request* FileManager::TakeFromTable(RequestTable& table, const String& key) {
+    u32 index = 0;
+    if (!table.Find(key, &index)) {
+        return nullptr;
+    }
+    Request* request = table.GetValueAt(index);
+    table.RemoveAt(index);
+    return request;
+}
+
 // ---------------------------------------------------------------- construction
 
 FileManager::FileManager() {
@@ -351,7 +362,14 @@ bool FileManager::AddPreloadRequest(const String& path) {
         ReleasePreloadedKey(key);
         mRejected.Remove(key);
     }
-    if (IsFileWaitingForPreload(key)) {
+    // A queued request cancelled earlier is wanted again.
+    mPreloadQueueLock.Lock();
+    Request* queued = FindQueued(mPreloadQueue, key.GetText(), true);
+    if (queued != nullptr) {
+        queued->flags &= ~static_cast<u32>(kRequestCancelled);
+    }
+    mPreloadQueueLock.Unlock();
+    if (queued != nullptr || IsFileWaitingForPreload(key)) {
         return true;
     }
     if (mPreloadQueue.GetCount() >= kQueueCapacity) {
@@ -455,12 +473,10 @@ bool FileManager::ReleasePreloadedKey(const String& key) {
     if (current != nullptr && SameText(current->path, key.GetText())) {
         SetCurrentPreload(nullptr);
     }
-    u32 index = 0;
-    if (!mPreloaded.Find(key, &index)) {
+    Request* request = TakeFromTable(mPreloaded, key);
+    if (request == nullptr) {
         return false;
     }
-    Request* request = mPreloaded.GetValueAt(index);
-    mPreloaded.RemoveAt(index);
     if ((request->flags & kRequestNotOwned) == 0) {
         const u32 capacity = request->data.GetCapacity();
         if (mLoadedBytes >= capacity) {
@@ -569,7 +585,11 @@ bool FileManager::AddValidateRequest(const String& path, u32 baseOffset) {
         ReleaseValidatedFile(key);
         mRejected.Remove(key);
     }
-    if (IsFileWaitingForValidate(key)) {
+    Request* queued = FindQueued(mValidateQueue, key.GetText(), true);
+    if (queued != nullptr) {
+        queued->flags &= ~static_cast<u32>(kRequestCancelled);
+    }
+    if (queued != nullptr || IsFileWaitingForValidate(key)) {
         return true;
     }
     Request* request = mValidateQueue.GetCount() < kQueueCapacity ? NewRequest(key.GetText()) : nullptr;
@@ -626,14 +646,9 @@ bool FileManager::ReleaseValidatedFile(const String& path) {
     if (current != nullptr && SameText(current->path, key.GetText())) {
         SetCurrentValidate(nullptr);
     }
-    u32 index = 0;
-    if (!mValidated.Find(key, &index)) {
-        return false;
-    }
-    Request* request = mValidated.GetValueAt(index);
-    mValidated.RemoveAt(index);
+    Request* request = TakeFromTable(mValidated, key);
     FreeRequest(request);
-    return true;
+    return request != nullptr;
 }
 
 bool FileManager::RemoveRejected(const String& path) {

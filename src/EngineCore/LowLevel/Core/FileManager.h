@@ -186,6 +186,7 @@ private:
     static bool IsWaiting(const RequestQueue& queue, const RequestTable& table, const Request* current,
                           const char* key);
     static Request* FindFinished(const RequestTable& table, const Request* current, const String& key);
+    static Request* TakeFromTable(RequestTable& table, const String& key);
     static const char* CutForPackAt(const char* path, const PakFile* pack);
     template <typename Visit>
     bool VisitPacks(const char* path, bool stopWhenAsked, Visit visit);

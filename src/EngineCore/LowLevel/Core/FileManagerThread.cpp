@@ -288,16 +288,49 @@ bool RefillFromDisk(const char* path, Buffer& contents, u32* offset, u32* size, 
 
 }  // namespace
 
+// The File's lock is taken before its contents are looked at; a busy File
+// waits for the next pass.
 void FileManager::RefillFile(File* file) {
-    Buffer& contents = file->contents_;
     const u8 flags = file->streamFlags_;
+    const bool fromPack = (flags & File::kStreamFromPack) != 0;
     const bool fromDisk = (flags & File::kStreamFromDisk) != 0;
     const bool fromHook = (flags & File::kStreamFromHook) != 0;
     const u8 moreToCome = File::kStreamMoreToCome;
+    const File::OpenHook hook = File::GetOpenHook();
+    Buffer& contents = file->contents_;
 
-    if ((flags & File::kStreamFromPack) != 0) {
-        if (contents.GetSize() < contents.GetCapacity() && file->lock_.TryLock()) {
-            const u32 room = contents.GetCapacity() - contents.GetSize();
+    if (!fromPack && fromDisk == fromHook) {
+        // A local copy the host is still downloading.
+        if (hook == nullptr) {
+            return;
+        }
+        mCurrentWriteLock.Lock();
+        if (file->lock_.TryLock()) {
+            float progress = 0.0f;
+            u32 dataOffset = 1;  // not 0: the host must not redirect the path
+            String requested(file->requestedPath_);
+            const bool known =
+                hook(&requested, &contents, &progress, &dataOffset, &file->size_, File::GetOpenHookUser());
+            if (known && progress > 0.0f && (file->streamFlags_ & File::kStreamFromDisk) != 0 &&
+                contents.GetSize() < contents.GetCapacity()) {
+                const bool reachedEnd =
+                    RefillFromDisk(file->workingPath_.GetText(), contents, &file->offset_, &file->size_, true);
+                if (reachedEnd && progress >= 1.0f) {
+                    file->streamFlags_ &= static_cast<u8>(~moreToCome);
+                }
+            }
+            file->lock_.Unlock();
+        }
+        mCurrentWriteLock.Unlock();
+        return;
+    }
+
+    if (!file->lock_.TryLock()) {
+        return;
+    }
+    if (contents.GetSize() < contents.GetCapacity()) {
+        const u32 room = contents.GetCapacity() - contents.GetSize();
+        if (fromPack) {
             const u32 before = contents.GetSize();
             String path(file->workingPath_);
             u32 size = 0;
@@ -306,48 +339,15 @@ void FileManager::RefillFile(File* file) {
             } else {
                 file->streamFlags_ &= static_cast<u8>(~moreToCome);
             }
-            file->lock_.Unlock();
-        }
-        return;
-    }
-    if (fromDisk && !fromHook) {
-        if (contents.GetSize() < contents.GetCapacity() && file->lock_.TryLock()) {
+        } else if (fromDisk) {
             if (RefillFromDisk(file->workingPath_.GetText(), contents, &file->offset_, &file->size_, false)) {
                 file->streamFlags_ &= static_cast<u8>(~moreToCome);
             }
-            file->lock_.Unlock();
-        }
-        return;
-    }
-    const File::OpenHook hook = File::GetOpenHook();
-    if (hook == nullptr) {
-        return;
-    }
-    if (fromHook && !fromDisk) {
-        if (contents.GetSize() < contents.GetCapacity() && file->lock_.TryLock()) {
+        } else if (hook != nullptr) {
             float progress = 0.0f;
-            u32 dataOffset = 1;  // not 0: the host must not redirect the path
+            u32 dataOffset = 1;
             hook(&file->workingPath_, &contents, &progress, &dataOffset, &file->size_, File::GetOpenHookUser());
-            file->lock_.Unlock();
         }
-        return;
     }
-    // A local copy the host is still downloading.
-    mCurrentWriteLock.Lock();
-    if (file->lock_.TryLock()) {
-        float progress = 0.0f;
-        u32 dataOffset = 1;
-        String requested(file->requestedPath_);
-        const bool known = hook(&requested, &contents, &progress, &dataOffset, &file->size_, File::GetOpenHookUser());
-        if (known && progress > 0.0f && (file->streamFlags_ & File::kStreamFromDisk) != 0 &&
-            contents.GetSize() < contents.GetCapacity()) {
-            const bool reachedEnd =
-                RefillFromDisk(file->workingPath_.GetText(), contents, &file->offset_, &file->size_, true);
-            if (reachedEnd && progress >= 1.0f) {
-                file->streamFlags_ &= static_cast<u8>(~moreToCome);
-            }
-        }
-        file->lock_.Unlock();
-    }
-    mCurrentWriteLock.Unlock();
+    file->lock_.Unlock();
 }

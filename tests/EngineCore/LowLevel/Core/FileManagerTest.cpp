@@ -267,6 +267,14 @@ TEST_F(FileManagerTest, PreloadKeysAndCancelling) {
     ASSERT_TRUE(Pump([&] { return Settled("k.bin"); }));
     EXPECT_FALSE(manager_->IsFileRejected("k.bin"));
 
+    // Asked again after a cancel, a queued request goes on.
+    dir_.Write("again.bin", "again");
+    ASSERT_TRUE(manager_->AddPreloadRequest("again.bin"));
+    ASSERT_TRUE(manager_->CancelPreload("again.bin"));
+    ASSERT_TRUE(manager_->AddPreloadRequest("again.bin"));
+    ASSERT_TRUE(Pump([&] { return Settled("again.bin"); }));
+    EXPECT_TRUE(manager_->IsFilePreloaded("again.bin"));
+
     // A preloaded copy asked again is released and queued afresh.
     dir_.Write("k.bin", "one");
     ASSERT_TRUE(manager_->AddPreloadRequest("k.bin"));
