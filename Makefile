@@ -10,6 +10,9 @@ test: deps
 	cmake --preset ci
 	cmake --build --preset ci -j $(JOBS)
 	ctest --preset ci -j $(JOBS)
+	cmake --preset tsan
+	cmake --build --preset tsan -j $(JOBS) --target file_manager_stress
+	ctest --preset tsan -L tsan
 
 # Builds the game, writes a sample pack into a run folder, runs the game
 # headless there for a bounded number of frames and prints its log.
