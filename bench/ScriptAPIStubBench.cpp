@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "EngineCore/HighLevel/AI/ScriptAPIKeys.h"
-#include "SDK/OVXXScriptAPIStubs.h"
+#include "SDK/OVXXFamilies.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ void Ours_StubCall(benchmark::State& state) {
     const AIVariable handle = AIVariable::MakeHandle(1);
     const AIVariable index = AIVariable::MakeNumber(2.f);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(OVXX::API::table.getAt(handle, index));
+        benchmark::DoNotOptimize(OVXX::table.getAt(handle, index));
     }
     ScriptAPITable::Publish(nullptr);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// Script API call stubs: one family object per family under OVXX::API,
-// each stub named after its function (OVXX::API::table.getAt(t, i)).
-// Every stub runs InvokeScriptAPI, the sequence handlers also run in place.
+// Script API call stubs: one struct per family, each stub named after its
+// function. The family objects of OVXXFamilies.h derive from them, so
+// OVXX::table.getAt(t, i) calls a stub. Every stub runs InvokeScriptAPI, the
+// sequence handlers also run in place.
 
 #include <type_traits>
 
@@ -23,6 +24,9 @@ struct AnimationStubs {
         return InvokeScriptAPI<1>(Slot::animation_getClipKeyFrameRangeMax, a0, a1);
     }
 };
+
+// No stubs yet: the family object carries only its constants.
+struct DynamicsStubs {};
 
 struct ApplicationStubs {
     AIVariable getUserAt(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::application_getUserAt, a0); }
@@ -411,23 +415,4 @@ struct XmlStubs {
     }
 };
 
-namespace API {
-
-inline constexpr AnimationStubs animation{};
-inline constexpr ApplicationStubs application{};
-inline constexpr HashtableStubs hashtable{};
-inline constexpr HudStubs hud{};
-inline constexpr InputStubs input{};
-inline constexpr LogStubs log{};
-inline constexpr MathStubs math{};
-inline constexpr ObjectStubs object{};
-inline constexpr SceneStubs scene{};
-inline constexpr ShapeStubs shape{};
-inline constexpr StringStubs string{};
-inline constexpr SystemStubs system{};
-inline constexpr TableStubs table{};
-inline constexpr UserStubs user{};
-inline constexpr XmlStubs xml{};
-
-}  // namespace API
 }  // namespace OVXX

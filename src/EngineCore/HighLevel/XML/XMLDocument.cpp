@@ -50,7 +50,7 @@ public:
         : mDocument(document), mSettings(settings), mStart(text), mEnd(text + strlen(text)) {}
     ~XMLParser() {
         if (mSpare != nullptr) {
-            MEM_DELETE(mSpare);
+            XMLNode::Destroy(mSpare);
         }
     }
     XMLParser(const XMLParser&) = delete;
@@ -175,7 +175,7 @@ private:
         XMLNode* node = mSpare;
         mSpare = nullptr;
         if (node == nullptr) {
-            node = MEM_NEW(kMemoryTagXML, XMLNode, name, nullptr);
+            node = XMLNode::Create(name, nullptr);
             if (node == nullptr) {
                 Log::Error(0, "XML: out of memory while parsing");
                 return nullptr;
@@ -189,7 +189,7 @@ private:
     // Keeps an unused node for the next NewNode.
     void Discard(XMLNode* node) {
         if (mSpare != nullptr) {
-            MEM_DELETE(node);
+            XMLNode::Destroy(node);
             return;
         }
         node->RemoveAll();
@@ -199,7 +199,7 @@ private:
     }
     bool Attach(XMLNode* parent, XMLNode* node) {
         if (!parent->AttachChild(node)) {
-            MEM_DELETE(node);
+            XMLNode::Destroy(node);
             return false;
         }
         return true;
@@ -441,7 +441,7 @@ const char* XMLParser::ParseElement(XMLNode* node, XMLNode* parent, const char* 
         }
         const char* after = ParseElement(child, node, p, level + 1);
         if (after == nullptr || after == mEnd) {
-            MEM_DELETE(child);
+            XMLNode::Destroy(child);
             return nullptr;
         }
         if (child->GetName().IsEmpty()) {
@@ -504,13 +504,13 @@ const char* XMLDocument::Parse(const char* text, const XMLParseSettings* setting
     mSource = text;
     XMLParser parser(this, settings != nullptr ? settings : &mSettings, text);
     const char* result = nullptr;
-    XMLNode* node = MEM_NEW(kMemoryTagXML, XMLNode, "", nullptr);
+    XMLNode* node = XMLNode::Create("", nullptr);
     if (node != nullptr) {
         const char* p = parser.ParseElement(node, &mRoot, text, 1);
         if (p == nullptr) {
-            MEM_DELETE(node);
+            XMLNode::Destroy(node);
         } else if (!mRoot.AttachChild(node)) {
-            MEM_DELETE(node);
+            XMLNode::Destroy(node);
         } else {
             bool readAny = false;
             result = parser.ItemStep(&mRoot, p, &readAny);

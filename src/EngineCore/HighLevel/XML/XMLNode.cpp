@@ -3,8 +3,85 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "EngineCore/HighLevel/XML/XMLSlotStore.h"
 #include "EngineCore/HighLevel/XML/XMLWalk.h"
 #include "EngineCore/HighLevel/XML/XMLWriter.h"
+
+namespace {
+
+constinit XMLSlotStore sNodeStore(sizeof(XMLNode));
+constinit XMLSlotStore sAttributeStore(sizeof(XMLAttribute));
+
+// A slot on the owner thread; null elsewhere or when no block can be had.
+void* TakeSlot(XMLSlotStore& store, bool* stored) {
+    *stored = XMLSlotStore::IsOwnerThread();
+    return *stored ? store.Take() : nullptr;
+}
+
+void GiveSlot(XMLSlotStore& store, void* slot) {
+    if (XMLSlotStore::IsOwnerThread()) {
+        store.Give(slot);
+        return;
+    }
+    // The store is not locked: its slot stays taken rather than race.
+    Log::Error(0, "XML: tree destroyed off the main thread; its storage is kept");
+}
+
+}  // namespace
+
+XMLAttribute* XMLAttribute::Create(const char* name, const char* value) {
+    bool stored = false;
+    void* slot = TakeSlot(sAttributeStore, &stored);
+    if (!stored) {
+        return MEM_NEW(kMemoryTagXML, XMLAttribute, name, value);
+    }
+    if (slot == nullptr) {
+        return nullptr;
+    }
+    XMLAttribute* attribute = new (slot) XMLAttribute(name, value);
+    attribute->mStored = true;
+    return attribute;
+}
+
+void XMLAttribute::Destroy(XMLAttribute* attribute) {
+    if (attribute == nullptr) {
+        return;
+    }
+    if (!attribute->mStored) {
+        MEM_DELETE(attribute);
+        return;
+    }
+    attribute->~XMLAttribute();
+    GiveSlot(sAttributeStore, attribute);
+}
+
+XMLNode* XMLNode::Create(const char* name, const char* value) {
+    bool stored = false;
+    void* slot = TakeSlot(sNodeStore, &stored);
+    XMLNode* node = nullptr;
+    if (!stored) {
+        node = MEM_NEW(kMemoryTagXML, XMLNode, name, value);
+    } else if (slot != nullptr) {
+        node = new (slot) XMLNode(name, value);
+        node->mStored = true;
+    }
+    if (node == nullptr) {
+        Log::Error(0, "XML: out of memory while creating a node");
+    }
+    return node;
+}
+
+void XMLNode::Destroy(XMLNode* node) {
+    if (node == nullptr) {
+        return;
+    }
+    if (!node->mStored) {
+        MEM_DELETE(node);
+        return;
+    }
+    node->~XMLNode();
+    GiveSlot(sNodeStore, node);
+}
 
 XMLNode::XMLNode(const char* name, const char* value) : mName(name) {
     if (value != nullptr) {
@@ -232,12 +309,12 @@ XMLNode* XMLNode::AddChild(const char* name, const char* value) {
     if (!mValue.IsEmpty()) {
         return nullptr;
     }
-    XMLNode* node = MEM_NEW(kMemoryTagXML, XMLNode, name, value);
+    XMLNode* node = XMLNode::Create(name, value);
     if (node == nullptr) {
         return nullptr;
     }
     if (!AttachChild(node)) {
-        MEM_DELETE(node);
+        XMLNode::Destroy(node);
         return nullptr;
     }
     return node;
@@ -277,9 +354,9 @@ static XMLNode* MakeCopy(const XMLNode* source) {
     if (source == nullptr) {
         return nullptr;
     }
-    XMLNode* copy = MEM_NEW(kMemoryTagXML, XMLNode, "", nullptr);
+    XMLNode* copy = XMLNode::Create("", nullptr);
     if (copy != nullptr && !copy->CopyFrom(source)) {
-        MEM_DELETE(copy);
+        XMLNode::Destroy(copy);
         copy = nullptr;
     }
     return copy;
@@ -291,7 +368,7 @@ XMLNode* XMLNode::AppendChildCopy(const XMLNode* source) {
     }
     XMLNode* copy = MakeCopy(source);
     if (copy != nullptr && AppendChild(copy) == nullptr) {
-        MEM_DELETE(copy);
+        XMLNode::Destroy(copy);
         copy = nullptr;
     }
     return copy;
@@ -303,7 +380,7 @@ XMLNode* XMLNode::InsertChildCopyBefore(XMLNode* reference, const XMLNode* sourc
     }
     XMLNode* copy = MakeCopy(source);
     if (copy != nullptr && InsertChildBefore(reference, copy) == nullptr) {
-        MEM_DELETE(copy);
+        XMLNode::Destroy(copy);
         copy = nullptr;
     }
     return copy;
@@ -315,7 +392,7 @@ XMLNode* XMLNode::InsertChildCopyAfter(XMLNode* reference, const XMLNode* source
     }
     XMLNode* copy = MakeCopy(source);
     if (copy != nullptr && InsertChildAfter(reference, copy) == nullptr) {
-        MEM_DELETE(copy);
+        XMLNode::Destroy(copy);
         copy = nullptr;
     }
     return copy;
@@ -335,7 +412,7 @@ bool XMLNode::RemoveChildAt(u32 index) {
         mChildren.RemoveAt(index);
         if (node != nullptr) {
             node->mParent = nullptr;
-            MEM_DELETE(node);
+            XMLNode::Destroy(node);
         }
     }
     return true;
@@ -362,7 +439,7 @@ void XMLNode::DestroyChildren() {
         }
         XMLNode* parent = current->mParent;
         parent->mChildren.RemoveAt(parent->mChildren.GetCount() - 1);
-        MEM_DELETE(current);
+        XMLNode::Destroy(current);
         current = parent;
     }
 }
@@ -370,7 +447,7 @@ void XMLNode::DestroyChildren() {
 void XMLNode::RemoveAll() {
     for (u32 i = 0; i < mAttributes.GetCount(); ++i) {
         if (mAttributes[i] != nullptr) {
-            MEM_DELETE(mAttributes[i]);
+            XMLAttribute::Destroy(mAttributes[i]);
         }
     }
     mAttributes.Clear(false);
@@ -378,13 +455,13 @@ void XMLNode::RemoveAll() {
 }
 
 XMLAttribute* XMLNode::AppendAttribute(const char* name, const char* value) {
-    XMLAttribute* attribute = MEM_NEW(kMemoryTagXML, XMLAttribute, name, value);
+    XMLAttribute* attribute = XMLAttribute::Create(name, value);
     if (attribute == nullptr) {
         return nullptr;
     }
     if (mAttributes.Add(attribute) < 0) {
         Log::Error(0, "XML: out of memory while adding an attribute");
-        MEM_DELETE(attribute);
+        XMLAttribute::Destroy(attribute);
         return nullptr;
     }
     return attribute;
@@ -427,7 +504,7 @@ bool XMLNode::RemoveAttributeAt(u32 index) {
     XMLAttribute* attribute = mAttributes[index];
     mAttributes.RemoveAt(index);
     if (attribute != nullptr) {
-        MEM_DELETE(attribute);
+        XMLAttribute::Destroy(attribute);
     }
     return true;
 }
@@ -480,14 +557,14 @@ bool XMLNode::CopyFrom(const XMLNode* source) {
             if (child == nullptr) {
                 continue;
             }
-            XMLNode* node = MEM_NEW(kMemoryTagXML, XMLNode, "", nullptr);
+            XMLNode* node = XMLNode::Create("", nullptr);
             if (node == nullptr) {
                 ok = false;
                 break;
             }
             // Children are kept even under a node with a value, as parsed trees have them.
             if (!item.target->AttachChild(node)) {
-                MEM_DELETE(node);
+                XMLNode::Destroy(node);
                 ok = false;
                 break;
             }

@@ -3,6 +3,10 @@
 // XMLAttribute and XMLNode: the in-memory XML tree. A node owns its
 // attributes and children; destroying a node destroys its subtree. Every walk
 // over a subtree uses an explicit stack, so any depth is safe.
+//
+// The tree makes its nodes and attributes with Create and frees them with
+// Destroy: on the main thread they come from slot stores, elsewhere from the
+// heap. A caller may also hand over a node of its own made with MEM_NEW.
 
 #include "EngineCore/LowLevel/Core/Array.h"
 #include "EngineCore/LowLevel/Core/Memory.h"
@@ -22,10 +26,17 @@ class XMLAttribute {
 public:
     XMLAttribute(const char* name, const char* value) : name(name), value(value) {}
 
+    // Null when no memory can be had.
+    static XMLAttribute* Create(const char* name, const char* value);
+    static void Destroy(XMLAttribute* attribute);
+
     bool IsEmpty() const { return name.IsEmpty() && value.IsEmpty(); }
 
     String name;
     String value;
+
+private:
+    bool mStored = false;  // from the slot store
 };
 
 class XMLNode {
@@ -36,6 +47,11 @@ public:
 
     XMLNode(const XMLNode&) = delete;
     XMLNode& operator=(const XMLNode&) = delete;
+
+    // Null when no memory can be had (logged).
+    static XMLNode* Create(const char* name, const char* value);
+    // Destroys a node made by Create or MEM_NEW, with its subtree.
+    static void Destroy(XMLNode* node);
 
     const String& GetName() const { return mName; }
     void SetName(const char* name) { mName.SetText(name); }
@@ -105,6 +121,7 @@ private:
 
     String mName;
     u32 mKindPosition = static_cast<u32>(kXMLNodeElement) << 24;
+    bool mStored = false;  // from the slot store
     XMLNode* mParent = nullptr;
     Array<XMLAttribute*, kMemoryTagXML> mAttributes;
     Array<XMLNode*, kMemoryTagXML> mChildren;

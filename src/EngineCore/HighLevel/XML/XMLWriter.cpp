@@ -23,8 +23,26 @@ public:
         for (u32 i = 1; i < mBlockCount; ++i) {
             Memory::Free(mBlocks[i].data, mBlocks[i].capacity);
         }
-        if (mData != mInline) {
+        if (mReserved) {
+            void* data = mData;
+            StringManager::GetInstance().Free(mCapacity, &data);
+        } else if (mData != mInline) {
             Memory::Free(mData, mCapacity);
+        }
+    }
+
+    // Before anything is appended: one buffer for a text of exactly total
+    // bytes, which becomes the String's own (no growth, no final copy).
+    void ReserveExact(u64 total) {
+        if (mSize != 0 || total < sizeof(mInline) || total >= UINT32_MAX) {
+            return;
+        }
+        const u32 length = static_cast<u32>(total) + 1;
+        char* data = static_cast<char*>(StringManager::GetInstance().Alloc(length));
+        if (data != nullptr) {
+            mData = data;
+            mCapacity = length;
+            mReserved = true;
         }
     }
     TextBuilder(const TextBuilder&) = delete;
@@ -69,16 +87,19 @@ public:
             Append(text, length);
             return;
         }
-        // Which bytes the table replaces.
-        u64 special[4] = {0, 0, 0, 0};
-        for (u32 e = 0; e < table->count; ++e) {
-            const u8 c = static_cast<u8>(table->entries[e].character);
-            special[c >> 6] |= 1ull << (c & 63);
+        // Which bytes the table replaces, worked out once per table.
+        if (table != mMaskTable) {
+            mSpecial[0] = mSpecial[1] = mSpecial[2] = mSpecial[3] = 0;
+            for (u32 e = 0; e < table->count; ++e) {
+                const u8 c = static_cast<u8>(table->entries[e].character);
+                mSpecial[c >> 6] |= 1ull << (c & 63);
+            }
+            mMaskTable = table;
         }
         u32 runStart = 0;
         for (u32 i = 0; i < length; ++i) {
             const u8 c = static_cast<u8>(text[i]);
-            if ((special[c >> 6] & (1ull << (c & 63))) == 0) {
+            if ((mSpecial[c >> 6] & (1ull << (c & 63))) == 0) {
                 continue;
             }
             for (u32 e = 0; e < table->count; ++e) {
@@ -108,6 +129,15 @@ public:
             return;
         }
         const u32 length = static_cast<u32>(total) + 1;
+        if (mReserved && mCapacity == length) {
+            mData[total] = 0;
+            out.TakeBuffer(mData, length);
+            mData = mInline;
+            mCapacity = sizeof(mInline);
+            mSize = 0;
+            mReserved = false;
+            return;
+        }
         char* buffer = static_cast<char*>(StringManager::GetInstance().Alloc(length));
         if (buffer == nullptr) {
             out.Clear();
@@ -161,6 +191,11 @@ private:
 
     // Closes the full block and opens a larger one.
     bool NextBlock(u32 wanted) {
+        if (mReserved) {
+            // The text outgrew its exact size: never happens with a true count.
+            mFailed = true;
+            return false;
+        }
         u64 capacity = static_cast<u64>(mCapacity) * 2;
         if (capacity < 4096) {
             capacity = 4096;
@@ -190,15 +225,47 @@ private:
     u32 mCapacity;
     bool mFailed = false;
     u32 mBlockCount = 0;
+    bool mReserved = false;  // mData is a String buffer from ReserveExact
+    const XMLEntityTable* mMaskTable = nullptr;
+    u64 mSpecial[4] = {0, 0, 0, 0};
     Block mBlocks[kMaxBlocks];
     char mInline[256];
+};
+
+// Counts the bytes a TextBuilder would receive.
+class TextCounter {
+public:
+    void Append(const char*, u32 count) { mTotal += count; }
+    void AppendChar(char) { ++mTotal; }
+    void AppendString(const String& text) { mTotal += text.GetTextLength(); }
+    void AppendTabs(u32 count) { mTotal += count; }
+    void AppendEncoded(const XMLEntityTable* table, const char* text, u32 length) {
+        mTotal += length;
+        if (table == nullptr) {
+            return;
+        }
+        for (u32 i = 0; i < length; ++i) {
+            for (u32 e = 0; e < table->count; ++e) {
+                if (text[i] == table->entries[e].character) {
+                    mTotal += table->entries[e].length;
+                    mTotal -= 1;
+                    break;
+                }
+            }
+        }
+    }
+    u64 GetTotal() const { return mTotal; }
+
+private:
+    u64 mTotal = 0;
 };
 
 const XMLEntityTable* EncodingTable(const XMLWriterSettings* settings) {
     return settings != nullptr && settings->encodeEntities != 0 ? settings->entities : nullptr;
 }
 
-void AppendAttribute(TextBuilder& builder, const XMLAttribute* attribute, const XMLWriterSettings* settings) {
+template <typename Builder>
+void AppendAttribute(Builder& builder, const XMLAttribute* attribute, const XMLWriterSettings* settings) {
     if (attribute == nullptr || attribute->IsEmpty()) {
         return;
     }
@@ -215,7 +282,8 @@ void AppendAttribute(TextBuilder& builder, const XMLAttribute* attribute, const 
     builder.AppendChar(' ');
 }
 
-void AppendAttributes(TextBuilder& builder, const XMLNode* node, const XMLWriterSettings* settings) {
+template <typename Builder>
+void AppendAttributes(Builder& builder, const XMLNode* node, const XMLWriterSettings* settings) {
     if (node->GetAttributeCount() == 0) {
         return;
     }
@@ -225,7 +293,8 @@ void AppendAttributes(TextBuilder& builder, const XMLNode* node, const XMLWriter
     }
 }
 
-void AppendValue(TextBuilder& builder, const XMLNode* node, const XMLWriterSettings* settings) {
+template <typename Builder>
+void AppendValue(Builder& builder, const XMLNode* node, const XMLWriterSettings* settings) {
     builder.AppendEncoded(EncodingTable(settings), node->GetValue().GetText(), node->GetValue().GetTextLength());
 }
 
@@ -246,8 +315,11 @@ void XMLWriteAttribute(const XMLAttribute* attribute, const XMLWriterSettings* s
     builder.MoveTo(out);
 }
 
-void XMLWriteNode(const XMLNode* node, XMLWriterSettings* settings, String& out) {
-    TextBuilder builder;
+namespace {
+
+// The text form of a node; the shared depth is back to its start after.
+template <typename Builder>
+void WriteNode(Builder& builder, const XMLNode* node, XMLWriterSettings* settings) {
     const bool indent = settings != nullptr && settings->indent != 0;
     const u32 baseDepth = settings != nullptr ? settings->depth : 0;
     u32 depth = baseDepth;
@@ -324,6 +396,17 @@ void XMLWriteNode(const XMLNode* node, XMLWriterSettings* settings, String& out)
     if (settings != nullptr) {
         settings->depth = baseDepth;
     }
+}
+
+}  // namespace
+
+void XMLWriteNode(const XMLNode* node, XMLWriterSettings* settings, String& out) {
+    // Counted first, so the text is written once into a buffer of its size.
+    TextCounter counter;
+    WriteNode(counter, node, settings);
+    TextBuilder builder;
+    builder.ReserveExact(counter.GetTotal());
+    WriteNode(builder, node, settings);
     builder.MoveTo(out);
 }
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "EngineCore/HighLevel/XML/XMLDocument.h"
 #include "EngineCore/HighLevel/XML/XMLNode.h"
 #include "EngineCore/HighLevel/XML/XMLWriter.h"
+#include "EngineCore/LowLevel/Core/Memory.h"
+#include "support/LogRecorder.h"
 
 namespace {
 
@@ -12,6 +15,39 @@ std::string Write(const XMLNode* node) {
     String out;
     XMLWriteNode(node, &XMLWriterSettings::Shared(), out);
     return out.GetText();
+}
+
+// Builds a tree of many nodes and attributes (more than one storage block
+// each), copies a part and destroys everything.
+void BuildCopyAndDestroy() {
+    XMLDocument document;
+    XMLNode* root = document.GetDocumentNode()->AddChild("r", nullptr);
+    for (int i = 0; i < 1500; ++i) {
+        XMLNode* child = root->AddChild("c", nullptr);
+        child->SetAttributeInt("i", i);
+        child->AppendAttribute("k", "v");
+    }
+    XMLNode* own = MEM_NEW(kMemoryTagXML, XMLNode, "own", nullptr);
+    ASSERT_EQ(root->AppendChild(own), own);
+    ASSERT_NE(root->AppendChildCopy(root->GetChild(7)), nullptr);
+    EXPECT_EQ(root->GetChildCount(), 1502u);
+    EXPECT_TRUE(root->RemoveChildAt(3));
+    EXPECT_TRUE(root->RemoveChild(own));
+}
+
+TEST(XMLNodeTest, StorageIsReleasedWithTheLastTreeOnAnyThread) {
+    LogRecorder log;
+    BuildCopyAndDestroy();  // string pools opened now stay until exit
+    const i32 blocksBefore = Memory::GetAllocationCount();
+    const u32 bytesBefore = Memory::GetAllocatedBytes();
+    BuildCopyAndDestroy();
+    EXPECT_EQ(Memory::GetAllocationCount(), blocksBefore);
+    EXPECT_EQ(Memory::GetAllocatedBytes(), bytesBefore);
+    std::thread worker([] { BuildCopyAndDestroy(); });
+    worker.join();
+    EXPECT_EQ(Memory::GetAllocationCount(), blocksBefore);
+    EXPECT_EQ(Memory::GetAllocatedBytes(), bytesBefore);
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST(XMLNodeTest, NavigationByName) {

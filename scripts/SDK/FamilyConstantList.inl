@@ -1,15 +1,15 @@
 // The script API families' constants, in block order (position 0, the nil,
-// is not listed). Expanded by FamilyConstants.h; each family's entries stay
+// is not listed). Expanded by OVXXFamilies.h; each family's entries stay
 // together and keep their positions: kUnnamedNNN entries (NNN = position)
 // are renamed, never moved, when their family names them.
 //
-//   OVXX_FAMILY_BEGIN(family, Type)  opens a family
-//   OVXX_NUMBER(family, name, value) a number constant
-//   OVXX_NIL(family, name)           a nil entry
-//   OVXX_FAMILY_END(family)          closes it
+//   OVXX_FAMILY_BEGIN(family, Type, Stubs)  opens a family; Stubs: its call stubs
+//   OVXX_NUMBER(family, name, value)        a number constant
+//   OVXX_NIL(family, name)                  a nil entry
+//   OVXX_FAMILY_END(family)                 closes it
 
 // clang-format off
-OVXX_FAMILY_BEGIN(animation, AnimationFamily)  // from 1
+OVXX_FAMILY_BEGIN(animation, AnimationFamily, AnimationStubs)  // from 1
 OVXX_NUMBER(animation, kUnnamed001, 0.0f)
 OVXX_NUMBER(animation, kUnnamed002, 1.0f)
 OVXX_NUMBER(animation, kUnnamed003, 2.0f)
@@ -18,7 +18,7 @@ OVXX_NUMBER(animation, kUnnamed005, 4.0f)
 OVXX_NUMBER(animation, kUnnamed006, 0.0f)
 OVXX_NUMBER(animation, kUnnamed007, 1.0f)
 OVXX_FAMILY_END(animation)
-OVXX_FAMILY_BEGIN(application, ApplicationFamily)  // from 8
+OVXX_FAMILY_BEGIN(application, ApplicationFamily, ApplicationStubs)  // from 8
 OVXX_NUMBER(application, kOptionViewportRotation, 12.0f)
 OVXX_NUMBER(application, kOptionDynamicShadowsBufferCount, 16.0f)
 OVXX_NUMBER(application, kOptionDynamicShadowsBufferSize, 17.0f)
@@ -105,7 +105,7 @@ OVXX_NUMBER(application, kUnnamed090, 0.0f)
 OVXX_NUMBER(application, kUnnamed091, 0.0f)
 OVXX_NUMBER(application, kUnnamed092, 0.0f)
 OVXX_FAMILY_END(application)
-OVXX_FAMILY_BEGIN(dynamics, DynamicsFamily)  // from 93
+OVXX_FAMILY_BEGIN(dynamics, DynamicsFamily, DynamicsStubs)  // from 93
 OVXX_NUMBER(dynamics, kUnnamed093, 1.0f)
 OVXX_NUMBER(dynamics, kUnnamed094, 2.0f)
 OVXX_NUMBER(dynamics, kUnnamed095, 3.0f)
@@ -113,7 +113,7 @@ OVXX_NUMBER(dynamics, kUnnamed096, 0.0f)
 OVXX_NUMBER(dynamics, kUnnamed097, 1.0f)
 OVXX_NUMBER(dynamics, kUnnamed098, 2.0f)
 OVXX_FAMILY_END(dynamics)
-OVXX_FAMILY_BEGIN(hud, HUDFamily)  // from 99
+OVXX_FAMILY_BEGIN(hud, HUDFamily, HudStubs)  // from 99
 OVXX_NUMBER(hud, kUnnamed099, 0.0f)
 OVXX_NUMBER(hud, kUnnamed100, 1.0f)
 OVXX_NUMBER(hud, kUnnamed101, 2.0f)
@@ -276,7 +276,7 @@ OVXX_NUMBER(hud, kUnnamed257, 0.0f)
 OVXX_NUMBER(hud, kUnnamed258, 0.0f)
 OVXX_NUMBER(hud, kUnnamed259, 0.0f)
 OVXX_FAMILY_END(hud)
-OVXX_FAMILY_BEGIN(input, InputFamily)  // from 260
+OVXX_FAMILY_BEGIN(input, InputFamily, InputStubs)  // from 260
 OVXX_NUMBER(input, kUnnamed260, 0.0f)
 OVXX_NUMBER(input, kUnnamed261, 1.0f)
 OVXX_NUMBER(input, kUnnamed262, 2.0f)
@@ -414,7 +414,7 @@ OVXX_NUMBER(input, kUnnamed393, 0.0f)
 OVXX_NUMBER(input, kUnnamed394, 0.0f)
 OVXX_NUMBER(input, kUnnamed395, 0.0f)
 OVXX_FAMILY_END(input)
-OVXX_FAMILY_BEGIN(math, MathFamily)  // from 396
+OVXX_FAMILY_BEGIN(math, MathFamily, MathStubs)  // from 396
 OVXX_NUMBER(math, kUnnamed396, 3.40282347e+38f)
 OVXX_NUMBER(math, kUnnamed397, 1e-06f)
 OVXX_NUMBER(math, kUnnamed398, 3.14159274f)
@@ -429,7 +429,7 @@ OVXX_NUMBER(math, kUnnamed406, 3.0f)
 OVXX_NUMBER(math, kUnnamed407, 5354.0f)
 OVXX_NUMBER(math, kUnnamed408, 0.0f)
 OVXX_FAMILY_END(math)
-OVXX_FAMILY_BEGIN(object, ObjectFamily)  // from 409
+OVXX_FAMILY_BEGIN(object, ObjectFamily, ObjectStubs)  // from 409
 OVXX_NUMBER(object, kUnnamed409, 0.0f)
 OVXX_NUMBER(object, kUnnamed410, 1.0f)
 OVXX_NUMBER(object, kUnnamed411, 2.0f)
@@ -468,7 +468,7 @@ OVXX_NUMBER(object, kUnnamed443, 0.0f)
 OVXX_NUMBER(object, kUnnamed444, 0.0f)
 OVXX_NUMBER(object, kUnnamed445, 0.0f)
 OVXX_FAMILY_END(object)
-OVXX_FAMILY_BEGIN(scene, SceneFamily)  // from 446
+OVXX_FAMILY_BEGIN(scene, SceneFamily, SceneStubs)  // from 446
 OVXX_NUMBER(scene, kUnnamed446, 0.0f)
 OVXX_NUMBER(scene, kUnnamed447, 1.0f)
 OVXX_NUMBER(scene, kUnnamed448, 2.0f)
@@ -489,7 +489,7 @@ OVXX_NUMBER(scene, kUnnamed462, 0.0f)
 OVXX_NUMBER(scene, kUnnamed463, 0.0f)
 OVXX_NUMBER(scene, kUnnamed464, 0.0f)
 OVXX_FAMILY_END(scene)
-OVXX_FAMILY_BEGIN(shape, ShapeFamily)  // from 465
+OVXX_FAMILY_BEGIN(shape, ShapeFamily, ShapeStubs)  // from 465
 OVXX_NUMBER(shape, kUnnamed465, 32.0f)
 OVXX_NUMBER(shape, kUnnamed466, 64.0f)
 OVXX_NUMBER(shape, kUnnamed467, 0.0f)
@@ -508,7 +508,7 @@ OVXX_NUMBER(shape, kUnnamed479, 0.0f)
 OVXX_NUMBER(shape, kUnnamed480, 0.0f)
 OVXX_NUMBER(shape, kUnnamed481, 0.0f)
 OVXX_FAMILY_END(shape)
-OVXX_FAMILY_BEGIN(system, SystemFamily)  // from 482
+OVXX_FAMILY_BEGIN(system, SystemFamily, SystemStubs)  // from 482
 OVXX_NUMBER(system, kUnnamed482, 0.0f)
 OVXX_NUMBER(system, kUnnamed483, 1.0f)
 OVXX_NUMBER(system, kUnnamed484, 2.0f)
@@ -589,7 +589,7 @@ OVXX_NUMBER(system, kUnnamed558, 0.0f)
 OVXX_NUMBER(system, kUnnamed559, 0.0f)
 OVXX_NUMBER(system, kUnnamed560, 0.0f)
 OVXX_FAMILY_END(system)
-OVXX_FAMILY_BEGIN(user, UserFamily)  // from 561
+OVXX_FAMILY_BEGIN(user, UserFamily, UserStubs)  // from 561
 OVXX_NUMBER(user, kUnnamed561, 3.0f)
 OVXX_NUMBER(user, kUnnamed562, 2.0f)
 OVXX_NUMBER(user, kUnnamed563, 0.0f)

@@ -1,0 +1,18 @@
+#include "SDK/OVXXPluginAPITable.h"
+
+PluginAPITable::PluginAPITable() {
+    sPublished = this;
+}
+
+PluginAPITable::~PluginAPITable() {
+    if (sPublished == this) {
+        sPublished = nullptr;
+    }
+}
+
+void PluginAPITable::RegisterFunction(u32 key, ScriptAPIFunction function) {
+    const u32 slot = ScriptAPI::FindPluginSlot(key);
+    if (slot != 0) {
+        slots_[slot] = function;
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// XMLSlotStore: free-list storage for the nodes and attributes the XML code
+// creates, so a large parse does not make one heap call per object. Slots
+// come from blocks of kSlotsPerBlock; when every slot is free again the
+// blocks are released. Not locked: callers use a store only on the
+// owner thread of the string pools, and heap storage elsewhere.
+//
+// The record is trivially destructible and lives in static storage, so a
+// tree destroyed at exit never finds its store gone.
+
+#include "EngineCore/LowLevel/Core/Types.h"
+
+class XMLSlotStore {
+public:
+    static constexpr u32 kSlotsPerBlock = 512;
+
+    // slotSize: bytes of one object (rounded up to 16).
+    constexpr explicit XMLSlotStore(u32 slotSize) : mSlotSize((slotSize + 15u) & ~15u) {}
+
+    // A slot of slotSize bytes, or null when no block can be had.
+    void* Take();
+    // Gives back a slot that Take handed out.
+    void Give(void* slot);
+
+    u32 GetLiveCount() const { return mLive; }
+    u32 GetBlockCount() const { return mBlockCount; }
+
+    // Whether the calling thread may use the stores.
+    static bool IsOwnerThread();
+
+private:
+    struct FreeSlot {
+        FreeSlot* next;
+    };
+    // Each block opens with a 16-byte header holding the next block.
+    static constexpr u32 kBlockHeader = 16;
+
+    bool AddBlock();
+    void LinkSlots(u8* block);
+    void ReleaseBlocks();
+
+    u8* mBlocks = nullptr;
+    FreeSlot* mFree = nullptr;
+    u32 mLive = 0;
+    u32 mBlockCount = 0;
+    u32 mSlotSize;
+};
