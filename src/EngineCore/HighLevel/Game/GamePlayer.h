@@ -4,6 +4,7 @@
 
 #include "EngineCore/LowLevel/Core/Types.h"
 
+class AIController;
 class HUDTree;
 class Object;
 class Scene;
@@ -13,7 +14,17 @@ public:
     static constexpr u32 kFlagRemote = 0x2;
     static constexpr u32 kFlagShown = 0x8;
 
+    // Makes the user's AI controller.
+    GamePlayer();
+    ~GamePlayer();
+    GamePlayer(const GamePlayer&) = delete;
+    GamePlayer& operator=(const GamePlayer&) = delete;
+
+    // Null only when it could not be allocated.
+    AIController* GetAIController() const { return aiController; }
+
     u32 id = 0;
+    AIController* aiController = nullptr;
     u32 flags = kFlagShown;
     Object* camera = nullptr;
     Object* activeCamera = nullptr;  // overrides camera when set
