@@ -1,6 +1,9 @@
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 
+#include <functional>
+
 #include "EngineCore/HighLevel/AI/AILinks.h"
+#include "EngineCore/HighLevel/AI/AIModel.h"
 #include "EngineCore/HighLevel/AI/AIVariable.h"
 #include "EngineCore/HighLevel/AI/ScriptAPITable.h"
 #include "EngineCore/Kernel/Kernel.h"
@@ -18,6 +21,7 @@ AIModelManager::AIModelManager() {
 }
 
 AIModelManager::~AIModelManager() {
+    UnregisterAllModels();
     ClearPlugins();
 }
 
@@ -31,6 +35,7 @@ AIModelManager* AIModelManager::GetCurrent() {
 }
 
 bool AIModelManager::Reset() {
+    UnregisterAllModels();
     mNativeFunctions.Clear(false);
     if (mScriptAPI != nullptr) {
         SetScriptAPI(mScriptAPI);
@@ -124,6 +129,63 @@ void AIModelManager::ClearCurrentInstance() {
 
 bool AIModelManager::ResetStringPool() {
     return OVXX::AIVariable::ResetStringPool(mStringPoolSize);
+}
+
+// [SECTION] Registered models
+
+u32 AIModelManager::FindModelPosition(const AIModel* model, bool* found) const {
+    const std::less<const AIModel*> before;
+    u32 lo = 0;
+    u32 hi = mRegisteredModels.GetCount();
+    while (lo < hi) {
+        const u32 mid = lo + (hi - lo) / 2;
+        if (before(mRegisteredModels[mid], model)) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    *found = lo < mRegisteredModels.GetCount() && mRegisteredModels[lo] == model;
+    return lo;
+}
+
+bool AIModelManager::IsModelRegistered(const AIModel* model) const {
+    bool found = false;
+    FindModelPosition(model, &found);
+    return found;
+}
+
+bool AIModelManager::RegisterModel(AIModel* model) {
+    if (model == nullptr) {
+        return false;
+    }
+    bool found = false;
+    const u32 position = FindModelPosition(model, &found);
+    if (model->GetCompiledFactory() == nullptr || found || !mRegisteredModels.InsertAt(position, model)) {
+        Log::WarningF(kLogScripting, "Failed registering AIModel '%s'", model->GetName().GetText());
+        return false;
+    }
+    model->AddRef();
+    Log::MessageF(kLogRegistration, "Registered AIModel '%s'", model->GetName().GetText());
+    return true;
+}
+
+void AIModelManager::UnregisterModel(AIModel* model) {
+    bool found = false;
+    const u32 position = FindModelPosition(model, &found);
+    if (!found) {
+        return;
+    }
+    mRegisteredModels.RemoveAt(position);
+    Log::MessageF(kLogRegistration, "Unregistered AIModel '%s'", model->GetName().GetText());
+    model->Release();
+}
+
+void AIModelManager::UnregisterAllModels() {
+    while (mRegisteredModels.GetCount() > 0) {
+        UnregisterModel(mRegisteredModels[0]);
+    }
+    Log::Message(kLogRegistration, "Unregistered all AIModels");
 }
 
 // [SECTION] Native plug-ins

@@ -95,6 +95,15 @@ public:
     void SetStringPoolSize(u32 size) { mStringPoolSize = size; }
     bool ResetStringPool();
 
+    // ---- registered models ----
+    // Refuses (with a warning) a model without compiled code or one
+    // already registered; otherwise takes a reference.
+    bool RegisterModel(AIModel* model);
+    void UnregisterModel(AIModel* model);
+    void UnregisterAllModels();
+    bool IsModelRegistered(const AIModel* model) const;
+    u32 GetRegisteredModelCount() const { return mRegisteredModels.GetCount(); }
+
     // ---- native plug-ins ----
     bool AddPlugin(NativePlugin* plugin);
     // Forgets the plug-ins (without releasing them); storage kept.
@@ -118,6 +127,9 @@ public:
 
 private:
     void FreeOwnedEntry(const HandleEntry& entry);
+    // Position of model among the registered ones (ordered by address), or
+    // where it would go.
+    u32 FindModelPosition(const AIModel* model, bool* found) const;
 
     u32 mFlags = 0;
     AIModelInstance* mCurrentInstance = nullptr;

@@ -1,6 +1,20 @@
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 
+#include "EngineCore/HighLevel/AI/AIController.h"
+
+GamePlayer::GamePlayer() {
+    aiController = MEM_NEW(kMemoryTagAI, AIController);
+    if (aiController != nullptr) {
+        aiController->SetUser(this);
+    }
+}
+
+GamePlayer::GamePlayer(u32 userId) : GamePlayer() {
+    id = userId;
+}
+
 GamePlayer::~GamePlayer() {
+    MEM_DELETE(aiController);
     for (u32 i = 0; i < environment.GetCount(); ++i) {
         environment.GetValueAt(i).SetType(AIVariable::kTypeNil);
     }

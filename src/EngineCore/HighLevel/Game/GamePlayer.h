@@ -7,6 +7,7 @@
 #include "EngineCore/LowLevel/Core/String.h"
 #include "EngineCore/LowLevel/Core/Types.h"
 
+class AIController;
 class HUDTree;
 class Object;
 class Scene;
@@ -16,8 +17,9 @@ public:
     static constexpr u32 kFlagRemote = 0x2;
     static constexpr u32 kFlagShown = 0x8;
 
-    GamePlayer() = default;
-    explicit GamePlayer(u32 userId) : id(userId) {}
+    // Makes the user's AI controller.
+    GamePlayer();
+    explicit GamePlayer(u32 userId);
     ~GamePlayer();
     GamePlayer(const GamePlayer&) = delete;
     GamePlayer& operator=(const GamePlayer&) = delete;
@@ -29,7 +31,11 @@ public:
     AIVariable* FindEnvironmentVariable(const String& name);
     u32 GetEnvironmentVariableCount() const { return environment.GetCount(); }
 
+    // Null only when it could not be allocated.
+    AIController* GetAIController() const { return aiController; }
+
     u32 id = 0;
+    AIController* aiController = nullptr;
     u32 flags = kFlagShown;
     Object* camera = nullptr;
     Object* activeCamera = nullptr;  // overrides camera when set

@@ -1,5 +1,6 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 
+#include "EngineCore/HighLevel/AI/AIController.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
 #include "EngineCore/LowLevel/Core/Memory.h"
 
@@ -29,7 +30,26 @@ Object::Object() {
     m_transform.Invalidate();
 }
 
+AIController* Object::CreateAIController() {
+    if (m_aiController == nullptr) {
+        m_aiController = MEM_NEW(kMemoryTagAI, AIController);
+        if (m_aiController == nullptr) {
+            return nullptr;
+        }
+        m_aiController->SetObject(this);
+        m_controllers |= kControllerAI;
+    }
+    return m_aiController;
+}
+
+void Object::DestroyAIController() {
+    MEM_DELETE(m_aiController);
+    m_aiController = nullptr;
+    m_controllers &= ~kControllerAI;
+}
+
 Object::~Object() {
+    DestroyAIController();
     DestroyGroupAttributes();
     if (m_parent != nullptr && m_parent->m_group != nullptr) {
         m_parent->m_group->RemoveChild(this, false);

@@ -14,6 +14,7 @@
 #include "EngineCore/LowLevel/Core/Transform.h"
 #include "EngineCore/LowLevel/Core/Types.h"
 
+class AIController;
 class ObjectGroupAttributes;
 
 class Object {
@@ -30,6 +31,9 @@ public:
         kUpdateBeingDestroyed = 0x2,
         kUpdateBoundsDirty = 0x4,
     };
+
+    // Controller flags word.
+    enum : u32 { kControllerAI = 0x40 };
 
     Object();
     // Detaches the children and leaves the parent's group.
@@ -51,6 +55,15 @@ public:
     bool CreateGroupAttributes();
     void DestroyGroupAttributes();
 
+    u32 GetID() const { return m_id; }
+    void SetID(u32 id) { m_id = id; }
+    u32 GetControllerFlags() const { return m_controllers; }
+    // Null until the first AI model is added.
+    AIController* GetAIController() const { return m_aiController; }
+    // The object's controller, made on first use; null when out of memory.
+    AIController* CreateAIController();
+    void DestroyAIController();
+
     Transform& GetTransform() { return m_transform; }
     const Transform& GetTransform() const { return m_transform; }
 
@@ -70,7 +83,10 @@ private:
     // False as soon as an object on the chain lacks every bit of mask.
     static bool ChainHasAllStateBits(const Object* object, u32 mask, bool wanted);
 
+    u32 m_id = 0;
     u32 m_attributeKinds = 0;
+    u32 m_controllers = 0;
+    AIController* m_aiController = nullptr;
     u32 m_state = 0;
     u32 m_update = kUpdateActive;
     Object* m_parent = nullptr;

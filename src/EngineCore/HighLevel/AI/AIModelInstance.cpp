@@ -1,0 +1,533 @@
+#include "EngineCore/HighLevel/AI/AIModelInstance.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "EngineCore/HighLevel/AI/AILinks.h"
+#include "EngineCore/HighLevel/AI/AIModel.h"
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/LowLevel/Core/File.h"
+#include "EngineCore/LowLevel/Core/Log.h"
+#include "EngineCore/OVXX/AIVariable.h"
+
+namespace {
+
+constexpr u32 kLogScripting = 5;
+// Longest composed state function name ("<state>_onLeave").
+constexpr u32 kMaxComposedName = 255;
+
+// Instances whose handler or state function runs, innermost last.
+Array<AIModelInstance*, kMemoryTagAI> sRunning;
+
+// Index of a name in a table sorted by String order (length, then bytes),
+// or -1; allocates nothing.
+template <typename V, u32 Tag>
+i32 FindName(const SortedHashTable<String, V, Tag>& table, const char* name, u32 length) {
+    if (length == 0) {
+        return -1;
+    }
+    const u32 wanted = length + 1;
+    u32 lo = 0;
+    u32 hi = table.GetCount();
+    while (lo < hi) {
+        const u32 mid = lo + (hi - lo) / 2;
+        const String& key = table.GetKeyAt(mid);
+        i32 order = 0;
+        if (key.GetLength() != wanted) {
+            order = key.GetLength() < wanted ? -1 : 1;
+        } else {
+            order = std::memcmp(key.GetBuffer(), name, length);
+        }
+        if (order == 0) {
+            return static_cast<i32>(mid);
+        }
+        if (order < 0) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return -1;
+}
+
+template <typename V, u32 Tag>
+i32 FindName(const SortedHashTable<String, V, Tag>& table, const char* name) {
+    return name != nullptr ? FindName(table, name, static_cast<u32>(std::strlen(name))) : -1;
+}
+
+struct BuiltInName {
+    const char* text;
+    u32 length;
+};
+constexpr BuiltInName kOnInit = {"onInit", 6};
+constexpr BuiltInName kOnActivate = {"onActivate", 10};
+constexpr BuiltInName kOnDeactivate = {"onDeactivate", 12};
+constexpr BuiltInName kOnEnterFrame = {"onEnterFrame", 12};
+
+}  // namespace
+
+// [SECTION] Binding and variables
+
+AIModelInstance::AIModelInstance() = default;
+
+AIModelInstance::~AIModelInstance() {
+    Destroy();
+}
+
+const char* AIModelInstance::GetStateName() const {
+    if (mModel == nullptr || mStateIndex < 0 || static_cast<u32>(mStateIndex) >= mModel->GetStates().GetCount()) {
+        return nullptr;
+    }
+    return mModel->GetStates().GetKeyAt(static_cast<u32>(mStateIndex)).GetText();
+}
+
+void AIModelInstance::SetEnabled(bool enabled) {
+    mFlags = enabled ? (mFlags | kFlagEnabled) : (mFlags & ~kFlagEnabled);
+}
+
+void AIModelInstance::SetModel(AIModel* model) {
+    if (model == mModel) {
+        return;
+    }
+    if (mModel != nullptr) {
+        mModel->Release();
+    }
+    mModel = model;
+    if (model != nullptr) {
+        model->AddRef();
+        mStateIndex =
+            FindName(model->GetStates(), model->GetInitialState().GetText(), model->GetInitialState().GetTextLength());
+    }
+    ResetVariables();
+}
+
+i32 AIModelInstance::ResetVariables() {
+    for (u32 i = 0; i < mVariables.GetCount(); ++i) {
+        mVariables[i].SetType(AIVariable::kTypeNil);
+    }
+    mVariables.Clear(false);
+    if (mModel == nullptr) {
+        return 1;
+    }
+    const AIModel::VariableTable& declared = mModel->GetVariables();
+    mVariables.Reserve(declared.GetCount());
+    for (u32 i = 0; i < declared.GetCount(); ++i) {
+        const i32 index = mVariables.Add(AIVariable());
+        if (index < 0) {
+            break;
+        }
+        const AIVariable* source = &declared.GetValueAt(i).defaultValue;
+        u32 found = 0;
+        if (mInitialValues.Find(declared.GetKeyAt(i), &found)) {
+            source = &mInitialValues.GetValueAt(found);
+        }
+        AIVariable& variable = mVariables[static_cast<u32>(index)];
+        variable.CopyFrom(*source);
+        if (variable.type == AIVariable::kTypeXML && variable.xml != nullptr && AIXMLLink::Get() != nullptr) {
+            AIXMLLink::Get()->AddElementIfEmpty(variable.xml, "xml");
+        }
+    }
+    return 1;
+}
+
+i32 AIModelInstance::Reset() {
+    ResetVariables();
+    mFlags &= ~kFlagInitialized;
+    return 1;
+}
+
+i32 AIModelInstance::CopyFrom(const AIModelInstance* other) {
+    if (other == nullptr) {
+        return 0;
+    }
+    if (other == this) {
+        return 1;
+    }
+    for (u32 i = 0; i < mInitialValues.GetCount(); ++i) {
+        mInitialValues.GetValueAt(i).SetType(AIVariable::kTypeNil);
+    }
+    mInitialValues.Clear(false);
+    // Other's table is sorted already: adding in its order keeps it so.
+    const AIVariableHashTable& from = other->mInitialValues;
+    for (u32 i = 0; i < from.GetCount(); ++i) {
+        if (!mInitialValues.Add(from.GetKeyAt(i), AIVariable())) {
+            continue;
+        }
+        u32 index = 0;
+        if (mInitialValues.Find(from.GetKeyAt(i), &index)) {
+            mInitialValues.GetValueAt(index).CopyFrom(from.GetValueAt(i));
+        }
+    }
+    return 1;
+}
+
+void AIModelInstance::ForgetObject(const Object* object) {
+    for (u32 i = 0; i < mVariables.GetCount(); ++i) {
+        mVariables[i].ClearObjectReference(object);
+    }
+}
+
+void AIModelInstance::Destroy() {
+    if (mNativeModel != nullptr) {
+        delete mNativeModel;
+        mNativeModel = nullptr;
+    }
+    SetModel(nullptr);
+    for (u32 i = 0; i < mInitialValues.GetCount(); ++i) {
+        mInitialValues.GetValueAt(i).SetType(AIVariable::kTypeNil);
+    }
+    mInitialValues.Clear(true);
+    for (u32 i = 0; i < mVariables.GetCount(); ++i) {
+        mVariables[i].SetType(AIVariable::kTypeNil);
+    }
+    mVariables.Clear(true);
+}
+
+// [SECTION] First activation and per-frame step
+
+void AIModelInstance::SendBuiltIn(const char* name, u32 length) {
+    if (mModel == nullptr) {
+        return;
+    }
+    const i32 index = FindName(mModel->GetHandlers(), name, length);
+    if (index < 0) {
+        return;
+    }
+    const u8 flags = mModel->GetHandlers().GetValueAt(static_cast<u32>(index)).flags;
+    if ((flags & (AIModelHandler::kUserHandler | AIModelHandler::kEmptyBody)) == 0) {
+        CallHandler(name, 0, nullptr);
+    }
+}
+
+i32 AIModelInstance::Initialize() {
+    if (IsInitialized()) {
+        return 1;
+    }
+    mFlags |= kFlagInitialized;
+    if (mModel == nullptr) {
+        mStateIndex = -1;
+        return 1;
+    }
+    if (mModel->GetCompiledFactory() != nullptr && mNativeModel == nullptr) {
+        mNativeModel = mModel->GetCompiledFactory()();
+    }
+    // Initialised again after a reset: leave the state left over.
+    const char* leftOver = GetStateName();
+    if (leftOver != nullptr && !mModel->GetInitialState().IsEmpty() &&
+        (mModel->GetStates().GetValueAt(static_cast<u32>(mStateIndex)).emptyFlags & AIModelState::kEmptyLeave) == 0) {
+        CallOnLeave(leftOver);
+    }
+    mStateIndex = -1;
+    SendBuiltIn(kOnInit.text, kOnInit.length);
+    if (mObject != nullptr) {
+        SendBuiltIn(kOnActivate.text, kOnActivate.length);
+    }
+    if (!mModel->GetInitialState().IsEmpty()) {
+        ChangeState(mModel->GetInitialState().GetText());
+    }
+    return 1;
+}
+
+void AIModelInstance::Activate() {
+    if (!IsInitialized()) {
+        Initialize();
+        return;
+    }
+    SendBuiltIn(kOnActivate.text, kOnActivate.length);
+}
+
+void AIModelInstance::Deactivate() {
+    if (IsInitialized()) {
+        SendBuiltIn(kOnDeactivate.text, kOnDeactivate.length);
+    }
+}
+
+i32 AIModelInstance::Update() {
+    if (!IsInitialized()) {
+        Initialize();
+        return 1;
+    }
+    SendBuiltIn(kOnEnterFrame.text, kOnEnterFrame.length);
+    const char* state = GetStateName();
+    if (state != nullptr &&
+        (mModel->GetStates().GetValueAt(static_cast<u32>(mStateIndex)).emptyFlags & AIModelState::kEmptyLoop) == 0) {
+        CallOnLoop(state);
+    }
+    return 1;
+}
+
+// [SECTION] States
+
+i32 AIModelInstance::ChangeState(const char* name) {
+    if (name == nullptr || mModel == nullptr || FindName(mModel->GetStates(), name) < 0) {
+        return 0;
+    }
+    if (!IsInitialized()) {
+        Initialize();
+    }
+    const i32 index = FindName(mModel->GetStates(), name);
+    if (index < 0 || index == mStateIndex) {
+        return 1;
+    }
+    const char* current = GetStateName();
+    if (current != nullptr &&
+        (mModel->GetStates().GetValueAt(static_cast<u32>(mStateIndex)).emptyFlags & AIModelState::kEmptyLeave) == 0 &&
+        CallOnLeave(current) == 0) {
+        return 0;
+    }
+    mStateIndex = index;
+    if ((mModel->GetStates().GetValueAt(static_cast<u32>(index)).emptyFlags & AIModelState::kEmptyEnter) == 0) {
+        return CallOnEnter(mModel->GetStates().GetKeyAt(static_cast<u32>(index)).GetText());
+    }
+    return 1;
+}
+
+i32 AIModelInstance::CallOnEnter(const char* stateName) {
+    return CallState(stateName, StateCall::kEnter);
+}
+
+i32 AIModelInstance::CallOnLoop(const char* stateName) {
+    return CallState(stateName, StateCall::kLoop);
+}
+
+i32 AIModelInstance::CallOnLeave(const char* stateName) {
+    return CallState(stateName, StateCall::kLeave);
+}
+
+i32 AIModelInstance::CallNativeOnEnter(const char* stateName) {
+    return CallNativeState(stateName, StateCall::kEnter);
+}
+
+i32 AIModelInstance::CallNativeOnLoop(const char* stateName) {
+    return CallNativeState(stateName, StateCall::kLoop);
+}
+
+i32 AIModelInstance::CallNativeOnLeave(const char* stateName) {
+    return CallNativeState(stateName, StateCall::kLeave);
+}
+
+i32 AIModelInstance::CallState(const char* stateName, StateCall which) {
+    if (stateName == nullptr || BeginCall() == 0) {
+        return 0;
+    }
+    const i32 ran = CallNativeState(stateName, which);
+    if (ran == 0) {
+        static constexpr const char* kSuffixes[] = {"_onEnter", "_onLoop", "_onLeave"};
+        char composed[kMaxComposedName + 1];
+        std::snprintf(composed, sizeof(composed), "%s%s", stateName, kSuffixes[static_cast<u32>(which)]);
+        AIModelManager* manager = AIModelManager::GetCurrent();
+        if (manager != nullptr) {
+            manager->CallScriptFunction(mModel, composed, 0, nullptr);
+        }
+    }
+    EndCall();
+    return ran;
+}
+
+i32 AIModelInstance::CallNativeState(const char* stateName, StateCall which) {
+    if (mModel == nullptr || mNativeModel == nullptr) {
+        return 0;
+    }
+    const i32 index = FindName(mModel->GetStates(), stateName);
+    if (index < 0) {
+        return 0;
+    }
+    const AIModelState& state = mModel->GetStates().GetValueAt(static_cast<u32>(index));
+    OVXX::StateFunction function = which == StateCall::kEnter  ? state.onEnterNative
+                                   : which == StateCall::kLoop ? state.onLoopNative
+                                                               : state.onLeaveNative;
+    if (function == nullptr) {
+        return 0;
+    }
+    function(mNativeModel);
+    return 1;
+}
+
+// [SECTION] Handlers
+
+i32 AIModelInstance::CallHandler(const char* name, u32 argumentCount, const AIVariable* arguments) {
+    if (name == nullptr) {
+        return 0;
+    }
+    if (!IsInitialized()) {
+        Initialize();
+    }
+    if (BeginCall() == 0) {
+        return 0;
+    }
+    const i32 result = CallNativeHandler(name, argumentCount, arguments);
+    if (result == 0) {
+        AIModelManager* manager = AIModelManager::GetCurrent();
+        if (manager != nullptr) {
+            manager->CallScriptFunction(mModel, name, argumentCount, arguments);
+        }
+    }
+    EndCall();
+    return result;
+}
+
+i32 AIModelInstance::CallNativeHandler(const char* name, u32 argumentCount, const AIVariable* arguments) {
+    if (mModel == nullptr || mNativeModel == nullptr) {
+        return 0;
+    }
+    const i32 index = FindName(mModel->GetHandlers(), name);
+    if (index < 0) {
+        return 0;
+    }
+    OVXX::HandlerFunction handler = mModel->GetHandlers().GetValueAt(static_cast<u32>(index)).native;
+    if (handler == nullptr) {
+        return 0;
+    }
+    if (arguments == nullptr) {
+        argumentCount = 0;
+    }
+    if (argumentCount > kMaxHandlerArguments) {
+        Log::WarningF(kLogScripting, "Handler '%s' takes the first %u of %u arguments", name, kMaxHandlerArguments,
+                      argumentCount);
+        argumentCount = kMaxHandlerArguments;
+    }
+    OVXX::AIVariable values[kMaxHandlerArguments];
+    AIModelManager* manager = nullptr;
+    for (u32 i = 0; i < argumentCount; ++i) {
+        const AIVariable& argument = arguments[i];
+        switch (argument.type) {
+            case AIVariable::kTypeNumber:
+                values[i] = OVXX::AIVariable::MakeNumber(argument.GetNumber());
+                break;
+            case AIVariable::kTypeString:
+                values[i] = OVXX::AIVariable::MakeString(argument.GetString());
+                break;
+            case AIVariable::kTypeBoolean:
+                values[i] = OVXX::AIVariable::Make(OVXX::AIVariable::kTypeBoolean, argument.a & 0xFFu, nullptr);
+                break;
+            case AIVariable::kTypeObject: {
+                Object* object = argument.GetObject();
+                if (object != nullptr && manager == nullptr) {
+                    manager = AIModelManager::GetCurrent();
+                }
+                const i32 handle = object != nullptr && manager != nullptr
+                                       ? manager->CreateHandle(AIModelManager::kHandleObject, object, false)
+                                       : -1;
+                if (handle > 0) {
+                    values[i] = OVXX::AIVariable::MakeHandle(static_cast<u32>(handle));
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    handler(mNativeModel, static_cast<int>(argumentCount), values);
+    return 1;
+}
+
+// [SECTION] Running-instance protocol
+
+i32 AIModelInstance::BeginCall() {
+    AIModelManager* manager = AIModelManager::GetCurrent();
+    if (manager == nullptr) {
+        return 0;
+    }
+    if (sRunning.GetCount() == 0 && !manager->ResetStringPool()) {
+        return 0;
+    }
+    if (PushRunning(this) == 0) {
+        return 0;
+    }
+    if (mModel != nullptr && !manager->IsModelRegistered(mModel)) {
+        manager->RegisterModel(mModel);
+    }
+    manager->SetCurrentInstance(this);
+    return 1;
+}
+
+void AIModelInstance::EndCall() {
+    PopRunning();
+    AIModelManager* manager = AIModelManager::GetCurrent();
+    if (manager == nullptr) {
+        return;
+    }
+    if (sRunning.GetCount() == 0) {
+        manager->ClearCurrentInstance();
+    } else {
+        manager->SetCurrentInstance(sRunning[sRunning.GetCount() - 1]);
+    }
+}
+
+i32 AIModelInstance::PushRunning(AIModelInstance* instance) {
+    return sRunning.Add(instance) >= 0 ? 1 : 0;
+}
+
+void AIModelInstance::PopRunning() {
+    if (sRunning.GetCount() > 0) {
+        sRunning.RemoveAt(sRunning.GetCount() - 1);
+    }
+}
+
+AIModelInstance* AIModelInstance::GetRunning() {
+    return sRunning.GetCount() > 0 ? sRunning[sRunning.GetCount() - 1] : nullptr;
+}
+
+u32 AIModelInstance::GetRunningDepth() {
+    return sRunning.GetCount();
+}
+
+void AIModelInstance::ClearRunningStack() {
+    sRunning.Clear(true);
+}
+
+// [SECTION] Initial values
+
+i32 AIModelInstance::SaveInitialValues(File& file) const {
+    const u32 count = mInitialValues.GetCount();
+    if (count > 255) {
+        Log::ErrorF(kLogScripting, "Cannot save %u initial values of one AI model instance (255 at most)", count);
+        return 0;
+    }
+    bool ok = file.WriteUInt8(static_cast<u8>(count));
+    for (u32 i = 0; i < count && ok; ++i) {
+        ok = file.WriteString(mInitialValues.GetKeyAt(i)) && mInitialValues.GetValueAt(i).Save(file);
+    }
+    return ok ? 1 : 0;
+}
+
+i32 AIModelInstance::LoadInitialValues(File& file, u8 version) {
+    // Version 2 wrote two lists, later versions one.
+    const u32 lists = version <= 2 ? 2 : 1;
+    const u32 end = file.GetBuffer().GetSize();
+    for (u32 list = 0; list < lists; ++list) {
+        if (!LoadValueList(file, end)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+bool AIModelInstance::LoadValueList(File& file, u32 end) {
+    if (file.GetPosition() >= end || mModel == nullptr) {
+        Log::ErrorF(kLogScripting, "AIModelInstance: truncated initial values at byte %u", file.GetPosition());
+        return false;
+    }
+    const u32 count = file.ReadUInt8();
+    for (u32 i = 0; i < count; ++i) {
+        // A name (u32 length + bytes) and a value (at least its type byte).
+        if (end - file.GetPosition() < 5) {
+            Log::ErrorF(kLogScripting, "AIModelInstance: truncated initial value %u at byte %u", i, file.GetPosition());
+            return false;
+        }
+        String name;
+        file.ReadString(name, end - file.GetPosition());
+        const i32 declared = FindName(mModel->GetVariables(), name.GetText(), name.GetTextLength());
+        if (declared < 0 || !mInitialValues.Add(name, AIVariable())) {
+            return false;
+        }
+        u32 index = 0;
+        mInitialValues.Find(name, &index);
+        AIVariable& value = mInitialValues.GetValueAt(index);
+        value.SetType(mModel->GetVariables().GetValueAt(static_cast<u32>(declared)).defaultValue.type);
+        if (!value.Load(file)) {
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,358 @@
+#include "EngineCore/HighLevel/AI/AIModelInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "support/AIRuntimeFixture.h"
+#include "support/LogRecorder.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+using ai_runtime::SetHook;
+
+class AIModelInstanceTest : public AIRuntimeFixture {
+protected:
+    void SetUp() override {
+        AIRuntimeFixture::SetUp();
+        model_ = NewRecorderModel("Pack/Recorder");
+        object_ = links_.AddObject(5, 0);
+    }
+    void TearDown() override {
+        instance_.Destroy();
+        other_.Destroy();
+        if (model_ != nullptr) {
+            model_->Release();
+        }
+        AIRuntimeFixture::TearDown();
+    }
+    // Bound as its controller does it: no state until first activation.
+    void Bind(AIModelInstance& instance, Object* object) {
+        instance.SetModel(model_);
+        instance.SetObject(object);
+        instance.SetStateIndex(-1);
+    }
+    static Calls TakeCalls() {
+        Calls calls = ai_runtime::Calls();
+        ai_runtime::Calls().clear();
+        return calls;
+    }
+
+    AIModel* model_ = nullptr;
+    Object* object_ = nullptr;
+    AIModelInstance instance_;
+    AIModelInstance other_;
+};
+
+TEST_F(AIModelInstanceTest, FirstAndLaterUpdates) {
+    Bind(instance_, object_);
+    EXPECT_EQ(instance_.Update(), 1);
+    EXPECT_EQ(TakeCalls(), (Calls{"onInit", "onActivate", "Idle.onEnter"}));
+    EXPECT_TRUE(instance_.IsInitialized());
+    EXPECT_STREQ(instance_.GetStateName(), "Idle");
+    EXPECT_EQ(instance_.Update(), 1);
+    EXPECT_EQ(TakeCalls(), (Calls{"onEnterFrame", "Idle.onLoop"}));
+    EXPECT_EQ(manager_->GetRegisteredModelCount(), 1u) << "registered by its first call";
+    EXPECT_EQ(manager_->GetCurrentInstance(), nullptr);
+
+    // A user's instance gets no onActivate from its first activation.
+    Bind(other_, nullptr);
+    other_.Update();
+    EXPECT_EQ(TakeCalls(), (Calls{"onInit", "Idle.onEnter"}));
+    other_.Activate();
+    other_.Deactivate();
+    EXPECT_EQ(TakeCalls(), (Calls{"onActivate", "onDeactivate"}));
+}
+
+TEST_F(AIModelInstanceTest, WithoutInitialStateOnlyEnterFrameRuns) {
+    model_->SetInitialState(String(""));
+    Bind(instance_, object_);
+    instance_.Update();
+    EXPECT_EQ(TakeCalls(), (Calls{"onInit", "onActivate"}));
+    EXPECT_EQ(instance_.GetStateIndex(), -1);
+    instance_.Update();
+    EXPECT_EQ(TakeCalls(), (Calls{"onEnterFrame"}));
+}
+
+TEST_F(AIModelInstanceTest, ChangeState) {
+    Bind(instance_, object_);
+    instance_.Update();
+    TakeCalls();
+    EXPECT_EQ(instance_.ChangeState("Idle"), 1);
+    EXPECT_EQ(instance_.ChangeState("Nowhere"), 0);
+    EXPECT_EQ(instance_.ChangeState(nullptr), 0);
+    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_EQ(instance_.ChangeState("Run"), 1);
+    EXPECT_EQ(TakeCalls(), (Calls{"Idle.onLeave", "Run.onEnter"}));
+
+    // Empty bodies are not called.
+    SetStateEmpty(model_, "Run", AIModelState::kEmptyLeave);
+    SetStateEmpty(model_, "Idle", AIModelState::kEmptyEnter | AIModelState::kEmptyLeave);
+    EXPECT_EQ(instance_.ChangeState("Idle"), 1);
+    EXPECT_TRUE(TakeCalls().empty());
+
+    // Without a game no call can begin: the state is entered but its
+    // onEnter reports 0, and a leave that cannot run keeps the state.
+    Kernel::GetInstance()->SetCurrentGame(nullptr);
+    EXPECT_EQ(instance_.ChangeState("Run"), 0);
+    EXPECT_STREQ(instance_.GetStateName(), "Run");
+    SetStateEmpty(model_, "Run", 0);
+    EXPECT_EQ(instance_.ChangeState("Idle"), 0);
+    EXPECT_STREQ(instance_.GetStateName(), "Run");
+    Kernel::GetInstance()->SetCurrentGame(game_.get());
+    EXPECT_TRUE(TakeCalls().empty());
+}
+
+TEST_F(AIModelInstanceTest, StateChangeDuringOnEnterSeesTheNewState) {
+    Bind(instance_, object_);
+    instance_.Update();
+    TakeCalls();
+    std::string seen;
+    SetHook([&](const std::string& call, int, const OVXX::AIVariable*) {
+        if (call == "Run.onEnter") {
+            seen = instance_.GetStateName();
+            instance_.ChangeState("Idle");
+        }
+    });
+    EXPECT_EQ(instance_.ChangeState("Run"), 1);
+    EXPECT_EQ(seen, "Run");
+    EXPECT_EQ(TakeCalls(), (Calls{"Idle.onLeave", "Run.onEnter", "Run.onLeave", "Idle.onEnter"}));
+    EXPECT_STREQ(instance_.GetStateName(), "Idle");
+}
+
+TEST_F(AIModelInstanceTest, ResetThenUpdateLeavesBeforeInit) {
+    Bind(instance_, object_);
+    instance_.Update();
+    instance_.ChangeState("Run");
+    TakeCalls();
+    EXPECT_EQ(instance_.Reset(), 1);
+    EXPECT_FALSE(instance_.IsInitialized());
+    instance_.Update();
+    EXPECT_EQ(TakeCalls(), (Calls{"Run.onLeave", "onInit", "onActivate", "Idle.onEnter"}));
+}
+
+TEST_F(AIModelInstanceTest, NestedCallsAndTheRunningStack) {
+    Bind(instance_, object_);
+    Bind(other_, object_);
+    instance_.Update();
+    other_.Update();
+    TakeCalls();
+
+    std::vector<AIModelInstance*> running;
+    u32 handlesDuringInner = 0;
+    u32 poolUsedBeforeInner = 0;
+    u32 poolUsedInInner = 0;
+    int object = 0;
+    SetHook([&](const std::string& call, int, const OVXX::AIVariable*) {
+        if (call != "onPing") {
+            return;
+        }
+        running.push_back(AIModelInstance::GetRunning());
+        if (AIModelInstance::GetRunning() == &instance_) {
+            manager_->CreateHandle(AIModelManager::kHandleObject, &object, false);
+            OVXX::AIVariable::StringPoolCopy("kept while nested");
+            poolUsedBeforeInner = OVXX::AIVariable::GetStringPoolUsed();
+            other_.CallHandler("onPing", 0, nullptr);
+            running.push_back(AIModelInstance::GetRunning());
+            EXPECT_EQ(manager_->GetCurrentInstance(), &instance_);
+            EXPECT_EQ(manager_->GetHandleCount(), handlesDuringInner) << "inner end keeps the handles";
+        } else {
+            handlesDuringInner = manager_->GetHandleCount();
+            poolUsedInInner = OVXX::AIVariable::GetStringPoolUsed();
+        }
+    });
+    EXPECT_EQ(instance_.CallHandler("onPing", 0, nullptr), 1);
+    EXPECT_EQ(running, (std::vector<AIModelInstance*>{&instance_, &other_, &instance_}));
+    EXPECT_EQ(handlesDuringInner, 1u);
+    EXPECT_EQ(poolUsedInInner, poolUsedBeforeInner) << "the pool resets only for an outermost call";
+    EXPECT_EQ(manager_->GetHandleCount(), 0u) << "the outermost end clears the handles";
+    EXPECT_EQ(AIModelInstance::GetRunning(), nullptr);
+    EXPECT_EQ(manager_->GetCurrentInstance(), nullptr);
+
+    // The next outermost call begins with an empty pool.
+    SetHook([&](const std::string&, int, const OVXX::AIVariable*) {
+        poolUsedInInner = OVXX::AIVariable::GetStringPoolUsed();
+    });
+    instance_.CallHandler("onPing", 0, nullptr);
+    EXPECT_EQ(poolUsedInInner, 0u);
+}
+
+TEST_F(AIModelInstanceTest, NoCurrentGameRunsNothing) {
+    Bind(instance_, object_);
+    instance_.Update();
+    TakeCalls();
+    Kernel::GetInstance()->SetCurrentGame(nullptr);
+    EXPECT_EQ(instance_.BeginCall(), 0);
+    EXPECT_EQ(AIModelInstance::GetRunning(), nullptr);
+    EXPECT_EQ(instance_.CallHandler("onPing", 0, nullptr), 0);
+    EXPECT_EQ(instance_.Update(), 1);
+    EXPECT_TRUE(TakeCalls().empty());
+    Kernel::GetInstance()->SetCurrentGame(game_.get());
+}
+
+TEST_F(AIModelInstanceTest, UserFlaggedBuiltInIsNotSentButRunsByName) {
+    SetHandlerFlags(model_, "onInit", AIModelHandler::kUserHandler);
+    SetHandlerFlags(model_, "onActivate", AIModelHandler::kEmptyBody);
+    Bind(instance_, object_);
+    instance_.Update();
+    EXPECT_EQ(TakeCalls(), (Calls{"Idle.onEnter"}));
+    EXPECT_EQ(instance_.CallHandler("onInit", 0, nullptr), 1);
+    EXPECT_EQ(instance_.CallHandler("onMissing", 0, nullptr), 0);
+    EXPECT_EQ(TakeCalls(), (Calls{"onInit"}));
+}
+
+TEST_F(AIModelInstanceTest, HandlerArguments) {
+    Bind(instance_, object_);
+    instance_.Update();
+    Object* dead = links_.AddObject(6, 0);
+    links_.SetDying(dead, true);
+
+    std::vector<AIVariable> arguments(9);
+    arguments[0].SetNumber(2.5f);
+    arguments[1].SetString(String(""));
+    arguments[2].SetString(String("text"));
+    arguments[3].SetBoolean(true);
+    arguments[4].SetType(AIVariable::kTypeTable);
+    arguments[5].SetType(AIVariable::kTypeHashTable);
+    arguments[6].SetType(AIVariable::kTypeXML);
+    arguments[7].SetObject(object_);
+    arguments[8].SetObject(dead);
+
+    std::vector<OVXX::AIVariable> received;
+    const HandleEntry* entry = nullptr;
+    SetHook([&](const std::string&, int count, const OVXX::AIVariable* values) {
+        received.assign(values, values + count);
+        entry = manager_->ResolveHandle(values[7]);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->object, object_);
+        EXPECT_EQ(entry->kind, AIModelManager::kHandleObject);
+    });
+    EXPECT_EQ(instance_.CallHandler("onPing", 9, arguments.data()), 1);
+    ASSERT_EQ(received.size(), 9u);
+    EXPECT_EQ(received[0], OVXX::AIVariable::MakeNumber(2.5f));
+    EXPECT_EQ(received[1].type, OVXX::AIVariable::kTypeString);
+    ASSERT_NE(received[1].text, nullptr);
+    EXPECT_STREQ(received[1].text, "");
+    EXPECT_STREQ(received[2].text, "text");
+    EXPECT_EQ(received[3], OVXX::AIVariable::MakeBoolean(true));
+    for (int i : {4, 5, 6, 8}) {
+        EXPECT_EQ(received[i].type, OVXX::AIVariable::kTypeNil) << "argument " << i;
+    }
+    EXPECT_EQ(received[7].type, OVXX::AIVariable::kTypeHandle);
+    for (AIVariable& argument : arguments) {
+        argument.SetType(AIVariable::kTypeNil);
+    }
+}
+
+TEST_F(AIModelInstanceTest, MoreThan64ArgumentsPassTheFirst64) {
+    Bind(instance_, object_);
+    instance_.Update();
+    std::vector<AIVariable> arguments(70);
+    for (u32 i = 0; i < arguments.size(); ++i) {
+        arguments[i].SetNumber(static_cast<float>(i));
+    }
+    int count = 0;
+    float last = 0.0f;
+    SetHook([&](const std::string&, int n, const OVXX::AIVariable* values) {
+        count = n;
+        last = values[n - 1].GetNumber();
+    });
+    LogRecorder log;
+    EXPECT_EQ(instance_.CallHandler("onPing", 70, arguments.data()), 1);
+    EXPECT_EQ(count, 64);
+    EXPECT_EQ(last, 63.0f);
+    EXPECT_EQ(log.CountPrefix("Handler 'onPing' takes the first 64"), 1);
+}
+
+TEST_F(AIModelInstanceTest, LongStateNamesAreComposedSafely) {
+    // A state the compiled model lacks: its calls run nothing.
+    const std::string name(300, 's');
+    model_->AddState(String(name.c_str()));
+    Bind(instance_, object_);
+    instance_.Update();
+    TakeCalls();
+    EXPECT_EQ(instance_.CallOnEnter(name.c_str()), 0);
+    EXPECT_EQ(instance_.ChangeState(name.c_str()), 0) << "entered, but no onEnter ran";
+    EXPECT_EQ(instance_.GetStateName(), name);
+    EXPECT_EQ(instance_.ChangeState("Idle"), 0) << "the new state's onLeave cannot run";
+    EXPECT_EQ(TakeCalls(), (Calls{"Idle.onLeave"}));
+    EXPECT_EQ(instance_.GetStateName(), name);
+}
+
+TEST_F(AIModelInstanceTest, DisabledInstances) {
+    EXPECT_TRUE(instance_.IsEnabled());
+    instance_.SetEnabled(false);
+    EXPECT_FALSE(instance_.IsEnabled());
+    EXPECT_EQ(instance_.GetFlags() & AIModelInstance::kFlagEnabled, 0u);
+    instance_.SetEnabled(true);
+    EXPECT_TRUE(instance_.IsEnabled());
+}
+
+class AIModelInstanceVariables : public AIModelInstanceTest {
+protected:
+    void SetUp() override {
+        AIModelInstanceTest::SetUp();
+        // Sorted by length, then bytes: n, xDoc, sName.
+        model_->AddVariable(String("n"));
+        model_->AddVariable(String("sName"));
+        model_->AddVariable(String("xDoc"));
+        model_->SetVariableNumberAt(0, 7.0f);
+        model_->SetVariableTypeAt(1, AIVariable::kTypeXML);
+        model_->SetVariableStringAt(2, String("default"));
+    }
+};
+
+TEST_F(AIModelInstanceVariables, ResetVariablesPrefersInitialValues) {
+    AIVariable one;
+    one.SetNumber(1.0f);
+    instance_.GetInitialValues().Add(String("n"), one);
+    Bind(instance_, object_);
+    const AIVariableArray& variables = instance_.GetVariables();
+    ASSERT_EQ(variables.GetCount(), 3u);
+    EXPECT_EQ(variables[0].GetNumber(), 1.0f);
+    ASSERT_EQ(variables[1].type, AIVariable::kTypeXML);
+    EXPECT_EQ(FakeAIXMLLink::TextOf(variables[1].xml), "<xml/>");
+    EXPECT_STREQ(variables[2].GetString(), "default");
+
+    // Binding the same model again keeps the variables.
+    instance_.GetVariables()[0].SetNumber(9.0f);
+    instance_.SetModel(model_);
+    EXPECT_EQ(instance_.GetVariables()[0].GetNumber(), 9.0f);
+    instance_.ResetVariables();
+    EXPECT_EQ(instance_.GetVariables()[0].GetNumber(), 1.0f);
+}
+
+TEST_F(AIModelInstanceVariables, CopyFromAndDestroy) {
+    AIModelInstance source;
+    source.GetInitialValues().Add(String("sName"), AIVariable());
+    source.GetInitialValues().Add(String("n"), AIVariable());
+    source.GetInitialValues().GetValueAt(0).SetNumber(3.0f);  // "n" sorts first
+    source.GetInitialValues().GetValueAt(1).SetString(String("copied"));
+
+    Bind(other_, object_);
+    other_.Update();
+    EXPECT_EQ(other_.CopyFrom(nullptr), 0);
+    EXPECT_EQ(other_.CopyFrom(&source), 1);
+    ASSERT_EQ(other_.GetInitialValues().GetCount(), 2u);
+    EXPECT_STREQ(other_.GetInitialValues().GetKeyAt(0).GetText(), "n");
+    EXPECT_STREQ(other_.GetVariables()[2].GetString(), "default") << "copies take effect at the next reset";
+    other_.Reset();
+    EXPECT_EQ(other_.GetVariables()[0].GetNumber(), 3.0f);
+    EXPECT_STREQ(other_.GetVariables()[2].GetString(), "copied");
+    source.Destroy();
+    EXPECT_STREQ(other_.GetVariables()[2].GetString(), "copied") << "a deep copy";
+
+    const i32 references = model_->GetRefCount();
+    other_.Destroy();
+    EXPECT_EQ(model_->GetRefCount(), references - 1);
+    EXPECT_EQ(other_.GetModel(), nullptr);
+    EXPECT_EQ(other_.GetNativeModel(), nullptr);
+    EXPECT_EQ(other_.GetVariables().GetCapacity(), 0u);
+    EXPECT_EQ(other_.GetInitialValues().GetCount(), 0u);
+}
+
+}  // namespace
