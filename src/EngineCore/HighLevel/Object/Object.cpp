@@ -1,5 +1,6 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 
+#include "EngineCore/HighLevel/AI/AIObjectTokens.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
 #include "EngineCore/LowLevel/Core/Memory.h"
 
@@ -27,9 +28,12 @@ void InvalidateGroup(const ObjectGroupAttributes* group) {
 
 Object::Object() {
     m_transform.Invalidate();
+    // AI messages name objects by token.
+    AIObjectTokens::Register(this);
 }
 
 Object::~Object() {
+    AIObjectTokens::Unregister(this);
     DestroyGroupAttributes();
     if (m_parent != nullptr && m_parent->m_group != nullptr) {
         m_parent->m_group->RemoveChild(this, false);
