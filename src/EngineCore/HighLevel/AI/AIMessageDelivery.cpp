@@ -7,6 +7,7 @@
 #include "EngineCore/HighLevel/AI/AIMessageFormat.h"
 #include "EngineCore/HighLevel/AI/AIMessageQueue.h"
 #include "EngineCore/HighLevel/AI/AIObjectTokens.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Convert.h"
 #include "EngineCore/LowLevel/Core/Log.h"
@@ -161,6 +162,57 @@ void AIMessageQueue::DeliverAt(u32 position, u32 size) {
     }
 }
 
+// ---- targets ----
+
+namespace {
+
+// The ids a message to the target carries; false for a target of the wrong
+// kind (scenes are addressed by id).
+bool TargetIds(const void* target, u8 kind, u32* id1, u32* id2) {
+    *id1 = 0;
+    *id2 = 0;
+    if (target == nullptr) {
+        return false;
+    }
+    if (AIMessageFormat::IsObjectKind(kind)) {
+        const Object* object = static_cast<const Object*>(target);
+        AIGameLink* link = AIGameLink::Get();
+        if (link != nullptr) {
+            *id1 = link->GetObjectSceneID(object);
+            *id2 = link->GetObjectID(object);
+        }
+        return true;
+    }
+    if (AIMessageFormat::IsUserKind(kind)) {
+        *id1 = static_cast<const GamePlayer*>(target)->id;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+u32 AIMessageQueue::PostToTarget(const void* target, const char* modelName, u8 kind, bool delayed, float delay) {
+    u32 id1;
+    u32 id2;
+    if (!TargetIds(target, kind, &id1, &id2)) {
+        Log::ErrorF(kLogScripting, "AI message of kind %u without a valid target, not queued", kind);
+        ConsumeArguments();
+        return 0;
+    }
+    return delayed ? PostDelayedMessageToIds(kind, id1, id2, modelName, delay)
+                   : PostMessageToIds(kind, id1, id2, modelName);
+}
+
+u32 AIMessageQueue::PostMessage(const void* target, const char* modelName, u8 kind) {
+    return PostToTarget(target, modelName, kind, false, 0.0f);
+}
+
+u32 AIMessageQueue::PostDelayedMessage(const void* target, const char* modelName, u8 kind, float delay) {
+    return PostToTarget(target, modelName, kind, true, delay);
+}
+
+// Objects and users carry no AI controllers yet: no instance is found.
 AIModelInstance* AIMessageQueue::FindObjectInstance(Game* game, u32 sceneId, u32 objectId, const String& name) {
     (void)game;
     (void)sceneId;

@@ -88,10 +88,11 @@ public:
     // A null or unregistered object is pushed as no object.
     void PushObjectArgument(const Object* object);
 
-    // The target is an Object (object kinds), a GamePlayer (user kinds) or
-    // a Scene (kind 34). The model name is cut after its last "/". 1 when
-    // queued; 0 (with an error) when the message would not fit its size
-    // field. The pushed arguments are consumed either way.
+    // The target is an Object (object kinds) or a GamePlayer (user kinds);
+    // scene events (kind 34) are posted by id. The model name is cut after
+    // its last "/". 1 when queued; 0 (with an error) without a target or
+    // when the message would not fit its size field. The pushed arguments
+    // are consumed either way.
     u32 PostMessage(const void* target, const char* modelName, u8 kind);
     // As PostMessage, after delay seconds; a negative or non-finite delay
     // is taken as 0 with a warning.
@@ -158,6 +159,7 @@ private:
     // Composes the header for the pushed arguments; false when too large.
     bool ComposeHeader(u8 kind, u32 id1, u32 id2, const char* modelName);
     void ConsumeArguments();
+    u32 PostToTarget(const void* target, const char* modelName, u8 kind, bool delayed, float delay);
     u32 PostComposed();
     u32 PostDelayedComposed(float delay);
     void DeliverAt(u32 position, u32 size);

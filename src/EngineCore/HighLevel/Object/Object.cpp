@@ -1,6 +1,7 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 
 #include "EngineCore/HighLevel/AI/AIController.h"
+#include "EngineCore/HighLevel/AI/AIObjectTokens.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
 #include "EngineCore/LowLevel/Core/Memory.h"
 
@@ -28,6 +29,8 @@ void InvalidateGroup(const ObjectGroupAttributes* group) {
 
 Object::Object() {
     m_transform.Invalidate();
+    // AI messages name objects by token.
+    AIObjectTokens::Register(this);
 }
 
 AIController* Object::CreateAIController() {
@@ -50,6 +53,7 @@ void Object::DestroyAIController() {
 
 Object::~Object() {
     DestroyAIController();
+    AIObjectTokens::Unregister(this);
     DestroyGroupAttributes();
     if (m_parent != nullptr && m_parent->m_group != nullptr) {
         m_parent->m_group->RemoveChild(this, false);

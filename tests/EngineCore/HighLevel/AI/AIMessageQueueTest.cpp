@@ -11,6 +11,8 @@
 #include "EngineCore/HighLevel/AI/AILinks.h"
 #include "EngineCore/HighLevel/AI/AIObjectTokens.h"
 #include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "support/AIFakeLinks.h"
 #include "support/AIMessageBytes.h"
@@ -89,6 +91,57 @@ TEST_F(MessageQueueCore, MessageBytesMatchTheWireFormat) {
     bare.PushStringArgument(nullptr);
     bare.PostMessageToIds(kAIMessageSceneEvent, 3, 0, nullptr);
     EXPECT_EQ(ToHex(bare.GetMainQueue()), ToHex(Hex("0F00 22 03000000 00000000 01 09 00000000")));
+}
+
+TEST_F(MessageQueueCore, TargetsGiveTheirIds) {
+    FakeAIGameLink link;
+    AIGameLink::Set(&link);
+    Object* object = link.AddObject(5, 3);
+    GamePlayer user(7);
+
+    queue_.PushStringArgument("onX");
+    EXPECT_EQ(queue_.PostMessage(&user, "Folder/M", kAIMessageUserEvent), 1u);
+    EXPECT_EQ(ToHex(queue_.GetMainQueue()), ToHex(Hex("1500 11 07000000 02000000 4D00 01 09 04000000 6F6E5800")));
+
+    queue_.PushStringArgument("Idle");
+    queue_.PostDelayedMessage(object, "M", kAIMessageObjectState, 1.0f);
+    const Decoded state = Decode(queue_.GetDelayedQueue().GetData() + 4);
+    EXPECT_EQ(state.kind, kAIMessageObjectState);
+    EXPECT_EQ(state.id1, 3u);
+    EXPECT_EQ(state.id2, 5u);
+    EXPECT_EQ(state.name, "Idle");
+
+    // No target, or a scene event by pointer: refused, arguments consumed.
+    queue_.PushStringArgument("onY");
+    EXPECT_EQ(queue_.PostMessage(nullptr, "M", kAIMessageObjectEvent), 0u);
+    queue_.PushStringArgument("onS");
+    EXPECT_EQ(queue_.PostMessage(&user, "M", kAIMessageSceneEvent), 0u);
+    EXPECT_EQ(log_.Lines().size(), 2u);
+    queue_.PushStringArgument("onZ");
+    queue_.PostMessage(&user, "M", kAIMessageUserEvent);
+    const u8* data = queue_.GetMainQueue().GetData();
+    const Decoded last = Decode(data + Decode(data).size);
+    EXPECT_EQ(last.name, "onZ");
+    EXPECT_TRUE(last.arguments.empty());
+    AIGameLink::Set(nullptr);
+}
+
+TEST(AIObjectTokens, ObjectsHoldATokenWhileTheyLive) {
+    const u32 before = AIObjectTokens::GetCount();
+    u32 token;
+    {
+        Object object;
+        token = AIObjectTokens::Find(&object);
+        ASSERT_NE(token, 0u);
+        EXPECT_EQ(AIObjectTokens::Resolve(token), &object);
+        AIMessageQueue queue;
+        queue.PushObjectArgument(&object);
+        queue.PostMessageToIds(kAIMessageObjectEvent, 0, 1, "M");
+        EXPECT_EQ(Decode(queue.GetMainQueue().GetData()).arguments,
+                  (std::vector<std::string>{"o:" + std::to_string(token)}));
+    }
+    EXPECT_EQ(AIObjectTokens::Resolve(token), nullptr);
+    EXPECT_EQ(AIObjectTokens::GetCount(), before);
 }
 
 TEST_F(MessageQueueCore, OversizedMessageIsRefusedAndArgumentsAreConsumed) {
