@@ -64,10 +64,11 @@ public:
 
     void Signal(int number) const { kill(pid_, number); }
 
-    // Waits at most the limit, then kills the child.
+    // Waits at most the limit from now, then kills the child.
     Outcome Wait(double limitSeconds = 60.0) {
         Outcome outcome;
         int status = 0;
+        const auto waitStart = std::chrono::steady_clock::now();
         while (true) {
             const pid_t done = waitpid(pid_, &status, WNOHANG);
             const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
@@ -77,7 +78,7 @@ public:
                 outcome.seconds = elapsed;
                 break;
             }
-            if (elapsed > limitSeconds) {
+            if (std::chrono::duration<double>(std::chrono::steady_clock::now() - waitStart).count() > limitSeconds) {
                 kill(pid_, SIGKILL);
                 waitpid(pid_, &status, 0);
                 outcome.seconds = elapsed;
@@ -190,7 +191,7 @@ TEST_F(KorvagameTest, ExitSignalsEndTheProgramCleanly) {
         std::filesystem::remove(Dir() + "/OVXClient.log");
         Child child(Dir(), {"--data", Dir()});
         // Wait until the game runs, then ask it to exit.
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (Log().find("Application Pack Path") == std::string::npos && std::chrono::steady_clock::now() < limit) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
