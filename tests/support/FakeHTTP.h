@@ -10,6 +10,19 @@
 
 #include "ClientCore/Network/HTTPConnectionManager.h"
 
+// An HTTP connection manager that takes no requests.
+class IdleHTTP : public HTTPConnectionManager {
+public:
+    bool CreateGet(const Request&) override { return false; }
+    bool CreatePost(const Request&) override { return false; }
+    bool CreateFilePost(const Request&, const Buffer&, const String&) override { return false; }
+    void AddPostField(const char*, const u8*, u32) override {}
+    void AppendPostData(const String&) override {}
+    void ClearPostData() override {}
+    void CancelRequestsOf(uintptr_t) override {}
+    void Stop(bool) override {}
+};
+
 class FakeHTTP : public HTTPConnectionManager {
 public:
     enum Method { kGet, kPost, kFilePost };

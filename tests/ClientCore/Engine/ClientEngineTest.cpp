@@ -19,25 +19,13 @@
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "Platform/PlatformEvents.h"
+#include "support/FakeHTTP.h"
 #include "support/GameFixtures.h"
 #include "support/LogRecorder.h"
 #include "support/PackWriter.h"
 #include "support/TempDir.h"
 
 namespace {
-
-// An HTTP connection manager that takes no requests.
-class IdleHTTP : public HTTPConnectionManager {
-public:
-    bool CreateGet(const Request&) override { return false; }
-    bool CreatePost(const Request&) override { return false; }
-    bool CreateFilePost(const Request&, const Buffer&, const String&) override { return false; }
-    void AddPostField(const char*, const u8*, u32) override {}
-    void AppendPostData(const String&) override {}
-    void ClearPostData() override {}
-    void CancelRequestsOf(uintptr_t) override {}
-    void Stop(bool) override {}
-};
 
 // The engine started through the client interface on a data folder that
 // holds the application pack, and the game file on disk so that the game

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ClientCore/Network/HTTPConnectionManager.h"
+#include "support/FakeHTTP.h"
 
 namespace {
 
@@ -60,21 +61,8 @@ TEST(NetworkManager, MakeAbsoluteURL) {
     EXPECT_STREQ(noPage.MakeAbsoluteURL(String("a.vdk"), String()).GetText(), "a.vdk");
 }
 
-// Minimal manager: only the URL opener is exercised.
-class NullHTTP : public HTTPConnectionManager {
-public:
-    bool CreateGet(const Request&) override { return false; }
-    bool CreatePost(const Request&) override { return false; }
-    bool CreateFilePost(const Request&, const Buffer&, const String&) override { return false; }
-    void AddPostField(const char*, const u8*, u32) override {}
-    void AppendPostData(const String&) override {}
-    void ClearPostData() override {}
-    void CancelRequestsOf(uintptr_t) override {}
-    void Stop(bool) override {}
-};
-
 TEST(HTTPConnectionManager, OpenURL) {
-    NullHTTP http;
+    IdleHTTP http;
     static std::vector<std::string> opened;
     opened.clear();
     http.OpenURL(String("http://a"), nullptr, 0);  // no opener: nothing

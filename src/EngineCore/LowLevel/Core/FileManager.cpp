@@ -70,6 +70,16 @@ void FileManager::FreeRequest(Request* request) {
     MEM_DELETE(request);
 }
 
+bool FileManager::PushOrFree(RequestQueue* queue, Mutex* lock, Request* request) {
+    lock->Lock();
+    const bool pushed = queue->Push(request);
+    lock->Unlock();
+    if (!pushed) {
+        FreeRequest(request);
+    }
+    return pushed;
+}
+
 FileManager::Request* FileManager::NewRequest(const char* path) {
     Request* request = MEM_NEW(kMemoryTagCache, Request);
     if (request != nullptr) {
@@ -379,13 +389,7 @@ bool FileManager::AddPreloadRequest(const String& path) {
     if (request == nullptr) {
         return false;
     }
-    mPreloadQueueLock.Lock();
-    const bool pushed = mPreloadQueue.Push(request);
-    mPreloadQueueLock.Unlock();
-    if (!pushed) {
-        FreeRequest(request);
-    }
-    return pushed;
+    return PushOrFree(&mPreloadQueue, &mPreloadQueueLock, request);
 }
 
 bool FileManager::IsFilePreloaded(const String& path) const {
@@ -670,13 +674,7 @@ bool FileManager::QueueWriteRequest(const String& path) {
         Log::WarningF(3, "Could not queue the write of '%s'", path.GetText());
         return false;
     }
-    mWriteQueueLock.Lock();
-    const bool pushed = mWriteQueue.Push(request);
-    mWriteQueueLock.Unlock();
-    if (!pushed) {
-        FreeRequest(request);
-    }
-    return pushed;
+    return PushOrFree(&mWriteQueue, &mWriteQueueLock, request);
 }
 
 // Always a new request: data handed over is never dropped because an
@@ -695,13 +693,7 @@ bool FileManager::QueueWriteData(const String& path, const Buffer& data) {
         return false;
     }
     request->flags = kRequestHasData;
-    mWriteQueueLock.Lock();
-    const bool pushed = mWriteQueue.Push(request);
-    mWriteQueueLock.Unlock();
-    if (!pushed) {
-        FreeRequest(request);
-    }
-    return pushed;
+    return PushOrFree(&mWriteQueue, &mWriteQueueLock, request);
 }
 
 bool FileManager::QueueCacheEntry(Request* request) {

@@ -182,6 +182,8 @@ private:
     using RequestTable = SortedHashTable<String, Request*, kMemoryTagCache>;
 
     Request* NewRequest(const char* path);
+    // Pushes under the lock; a request the queue refuses is freed.
+    bool PushOrFree(RequestQueue* queue, Mutex* lock, Request* request);
     static Request* FindQueued(const RequestQueue& queue, const char* key, bool newest);
     static bool IsWaiting(const RequestQueue& queue, const RequestTable& table, const Request* current,
                           const char* key);
