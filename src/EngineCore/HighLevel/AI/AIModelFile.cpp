@@ -11,6 +11,7 @@
 
 #include "EngineCore/HighLevel/AI/AILinks.h"
 #include "EngineCore/HighLevel/AI/AIModel.h"
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/File.h"
 #include "EngineCore/LowLevel/Core/Log.h"
@@ -215,6 +216,11 @@ bool AIModel::Load() {
     }
     BindCompiledModel();
     OnLoaded();
+    // The current game's manager runs the model from now on.
+    AIModelManager* manager = AIModelManager::GetCurrent();
+    if (manager != nullptr && !manager->IsModelRegistered(this)) {
+        manager->RegisterModel(this);
+    }
     return true;
 }
 
@@ -243,7 +249,14 @@ bool AIModel::LoadFrom(File& file, u8 version) {
 }
 
 bool AIModel::Reload() {
+    SetLoading(true);
+    // Load registers it again.
+    AIModelManager* manager = AIModelManager::GetCurrent();
+    if (manager != nullptr) {
+        manager->UnregisterModel(this);
+    }
     ClearMembers();
+    SetLoading(false);
     return Load();
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -238,6 +240,25 @@ TEST_F(AIControllerTest, ObjectsAndUsersOwnTheirControllers) {
 }
 
 class AIModelRegistration : public AIControllerTest {};
+
+TEST_F(AIModelRegistration, LoadRegistersWithTheCurrentGameAndReloadAgain) {
+    std::filesystem::create_directories(dir_.Path() / "Resources/AIModels");
+    ASSERT_TRUE(m_->Save());
+    LogRecorder log;
+    AIModel* loaded = static_cast<AIModel*>(AIModel::Create());
+    loaded->SetName(String("M"));
+    ASSERT_TRUE(loaded->Load());
+    EXPECT_TRUE(manager_->IsModelRegistered(loaded));
+    EXPECT_EQ(log.Count("Registered AIModel 'M'"), 1);
+
+    ASSERT_TRUE(loaded->Reload());
+    EXPECT_EQ(log.Count("Unregistered AIModel 'M'"), 1);
+    EXPECT_EQ(log.Count("Registered AIModel 'M'"), 2);
+    EXPECT_TRUE(manager_->IsModelRegistered(loaded));
+
+    manager_->UnregisterModel(loaded);
+    loaded->Release();
+}
 
 TEST_F(AIModelRegistration, RegisterAndUnregister) {
     LogRecorder log;
