@@ -1,5 +1,6 @@
 #include "support/AIMessageBytes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -191,9 +192,10 @@ std::vector<u8> Builder::Bytes() const {
     body.insert(body.end(), model_.begin(), model_.end());
     body.push_back(static_cast<u8>(countOverride_ >= 0 ? countOverride_ : count_));
     body.insert(body.end(), arguments_.begin(), arguments_.end());
-    std::vector<u8> out(2);
+    // Sized once: growing a two-byte vector trips a false -Warray-bounds.
+    std::vector<u8> out(2 + body.size());
     WriteU16LE(out.data(), static_cast<u16>(sizeOverride_ >= 0 ? sizeOverride_ : body.size()));
-    out.insert(out.end(), body.begin(), body.end());
+    std::copy(body.begin(), body.end(), out.begin() + 2);
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "support/RemoteMessageWriter.h"
 
+#include <algorithm>
+
 namespace remote_message {
 
 void AppendU16(std::vector<u8>& bytes, u16 value) {
@@ -18,9 +20,11 @@ std::vector<u8> Message(u8 kind, u32 target, const std::vector<u8>& rest) {
     body.push_back(kind);
     AppendU32(body, target);
     body.insert(body.end(), rest.begin(), rest.end());
-    std::vector<u8> bytes;
-    AppendU16(bytes, static_cast<u16>(body.size()));
-    bytes.insert(bytes.end(), body.begin(), body.end());
+    // Sized once: growing a two-byte vector trips a false -Warray-bounds.
+    std::vector<u8> bytes(2 + body.size());
+    bytes[0] = static_cast<u8>(body.size());
+    bytes[1] = static_cast<u8>(body.size() >> 8);
+    std::copy(body.begin(), body.end(), bytes.begin() + 2);
     return bytes;
 }
 

@@ -701,9 +701,10 @@ void Transform::Publish() {
     std::memcpy(words + 8, &m_globalRotation, sizeof(m_globalRotation));
     const u32 sequence = m_publishSequence.load(std::memory_order_relaxed);
     m_publishSequence.store(sequence + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
+    // Release stores keep the odd sequence ahead of every word (no fence:
+    // ThreadSanitizer does not model fences).
     for (u32 i = 0; i < kPublishedWords; ++i) {
-        m_published[i].store(words[i], std::memory_order_relaxed);
+        m_published[i].store(words[i], std::memory_order_release);
     }
     m_publishSequence.store(sequence + 2, std::memory_order_release);
 }
@@ -715,10 +716,10 @@ void Transform::ReadPublished(Matrix44& matrix, Quaternion& rotation) const {
         if (before & 1u) {
             continue;
         }
+        // Acquire loads keep the second sequence read behind every word.
         for (u32 i = 0; i < kPublishedWords; ++i) {
-            words[i] = m_published[i].load(std::memory_order_relaxed);
+            words[i] = m_published[i].load(std::memory_order_acquire);
         }
-        std::atomic_thread_fence(std::memory_order_acquire);
         if (m_publishSequence.load(std::memory_order_relaxed) == before) {
             break;
         }
