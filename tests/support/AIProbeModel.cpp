@@ -69,12 +69,24 @@ const OVXX::VariableDescriptor* Variables() {
 
 }  // namespace
 
-void Register() {
+void Reset() {
     ScriptTestHost::RegisterCompiledModel<Probe>(kName, &States, &Handlers, &Variables);
+    gCalls.clear();
+    gHook = nullptr;
 }
 
 std::vector<std::string>& Calls() {
     return gCalls;
+}
+
+std::vector<std::string> Events() {
+    std::vector<std::string> events;
+    for (const std::string& call : gCalls) {
+        if (call.find('(') != std::string::npos) {
+            events.push_back(call);
+        }
+    }
+    return events;
 }
 
 void SetHook(Hook hook) {

@@ -22,9 +22,12 @@ using Hook =
 
 constexpr const char* kName = "Probe";
 
-// Registers "Probe" unless it is registered.
-void Register();
+// Registers "Probe" unless it is registered, empties the calls and removes
+// the hook.
+void Reset();
 std::vector<std::string>& Calls();
+// The handler calls only (state callbacks left out).
+std::vector<std::string> Events();
 void SetHook(Hook hook);
 // A script value as the calls describe it.
 std::string Describe(const OVXX::AIVariable& value);

@@ -273,6 +273,9 @@ void ScriptTestHost::RunFrames(u32 count, float dt) {
 }
 
 void ScriptTestHost::RunAs(AIModelInstance* instance, const std::function<void()>& body) {
+    if (!instance->IsInitialized()) {
+        instance->Initialize();
+    }
     if (instance->BeginCall() == 0) {
         return;
     }

@@ -107,7 +107,8 @@ public:
     // Each frame: the queue's Update(dt), the objects' and users' controllers
     // update, then the queue flushes.
     void RunFrames(u32 count, float dt = 1.0f / 60.0f);
-    // Runs body with the instance as the running one ("this").
+    // Runs body with the instance as the running one ("this"), initialised
+    // first when it is not (so it has its compiled model object).
     void RunAs(AIModelInstance* instance, const std::function<void()>& body);
 
     // Texts of the recorded log lines, in order.

@@ -27,23 +27,8 @@ using Calls = std::vector<std::string>;
 
 class MessageDelivery : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ai_probe::Register();
-        ai_probe::Calls().clear();
-        ai_probe::SetHook(nullptr);
-    }
+    void SetUp() override { ai_probe::Reset(); }
     void TearDown() override { ai_probe::SetHook(nullptr); }
-
-    // Events only: the state callbacks of the first activation are left out.
-    static Calls Events() {
-        Calls events;
-        for (const std::string& call : ai_probe::Calls()) {
-            if (call.find('(') != std::string::npos) {
-                events.push_back(call);
-            }
-        }
-        return events;
-    }
 
     ScriptTestHost host_;
 };
@@ -57,7 +42,7 @@ TEST_F(MessageDelivery, EventArgumentsArriveByTypeAndNilOverwritesTheStaleSlot) 
     host_.PostEvent(ship, "Probe", "onX", {Arg::Number(7), Arg::Number(8)});
     host_.PostEvent(ship, "Probe", "onX", {Arg::Nil(), Arg::ObjectRef(nullptr)});
     host_.RunFrames(1);
-    EXPECT_EQ(Events(), (Calls{"onX(nil,b:1,n:2.5,s:s,o:9)", "onX(n:7,n:8)", "onX(nil,nil)"}));
+    EXPECT_EQ(ai_probe::Events(), (Calls{"onX(nil,b:1,n:2.5,s:s,o:9)", "onX(n:7,n:8)", "onX(nil,nil)"}));
 }
 
 TEST_F(MessageDelivery, MessagesWithoutAReadyInstanceAreDropped) {
@@ -93,7 +78,7 @@ TEST_F(MessageDelivery, MessagesWithoutAReadyInstanceAreDropped) {
         }
         host_.PostEvent(object, c.model, "onX", {Arg::Number(1)});
         host_.GetQueue()->Flush();
-        EXPECT_EQ(Events(), c.delivered ? Calls{"onX(n:1)"} : Calls{});
+        EXPECT_EQ(ai_probe::Events(), c.delivered ? Calls{"onX(n:1)"} : Calls{});
         EXPECT_EQ(host_.GetQueue()->GetMainQueue().GetSize(), 0u);
     }
     // A user, and a user id nobody has.
@@ -104,7 +89,7 @@ TEST_F(MessageDelivery, MessagesWithoutAReadyInstanceAreDropped) {
     host_.GetQueue()->PushStringArgument("onY");
     host_.GetQueue()->PostMessageToIds(kAIMessageUserEvent, 8, 0, "Probe");
     host_.GetQueue()->Flush();
-    EXPECT_EQ(Events(), (Calls{"onY(s:u)"}));
+    EXPECT_EQ(ai_probe::Events(), (Calls{"onY(s:u)"}));
 }
 
 TEST_F(MessageDelivery, StateChangesAndVariableAssignmentsReachTheInstance) {
@@ -138,7 +123,7 @@ TEST_F(MessageDelivery, StateChangesAndVariableAssignmentsReachTheInstance) {
     const AIVariable& name = instance->GetVariables()[static_cast<u32>(model->FindVariable("sName"))];
     EXPECT_EQ(count.GetNumber(), 4.0f);
     EXPECT_STREQ(name.GetString(), "x");
-    EXPECT_EQ(Events(), Calls{});  // no handler runs
+    EXPECT_EQ(ai_probe::Events(), Calls{});  // no handler runs
 }
 
 TEST_F(MessageDelivery, ForgottenObjectsReachNobodyAndArriveAsNoObject) {
@@ -153,7 +138,7 @@ TEST_F(MessageDelivery, ForgottenObjectsReachNobodyAndArriveAsNoObject) {
     Object* again = host_.AddObject(9, 2);
     host_.Attach(again, ai_probe::kName);
     host_.RunFrames(1, 1.0f);
-    EXPECT_EQ(Events(), (Calls{"onX(nil)"}));
+    EXPECT_EQ(ai_probe::Events(), (Calls{"onX(nil)"}));
 }
 
 TEST_F(MessageDelivery, RemappedUserIdsReachTheNewId) {
@@ -163,7 +148,7 @@ TEST_F(MessageDelivery, RemappedUserIdsReachTheNewId) {
     host_.GetQueue()->PostMessageToIds(kAIMessageUserEvent, 7, 0, "Probe");
     host_.GetQueue()->RemapUserId(7, 8);
     host_.GetQueue()->Flush();
-    EXPECT_EQ(Events(), (Calls{"onY()"}));
+    EXPECT_EQ(ai_probe::Events(), (Calls{"onY()"}));
 }
 
 TEST_F(MessageDelivery, ExtractedMessagesComeBackWithTheirDelays) {
@@ -174,13 +159,13 @@ TEST_F(MessageDelivery, ExtractedMessagesComeBackWithTheirDelays) {
     Buffer held;
     host_.GetQueue()->ExtractObjectMessages(&held);
     host_.RunFrames(1, 2.0f);
-    EXPECT_EQ(Events(), Calls{});
+    EXPECT_EQ(ai_probe::Events(), Calls{});
     host_.GetQueue()->InjectDelayedMessages(&held);
     EXPECT_EQ(held.GetSize(), 0u);
     host_.RunFrames(1, 0.5f);
-    EXPECT_EQ(Events(), (Calls{"onX(n:1)"}));
+    EXPECT_EQ(ai_probe::Events(), (Calls{"onX(n:1)"}));
     host_.RunFrames(1, 0.6f);
-    EXPECT_EQ(Events(), (Calls{"onX(n:1)", "onX(n:2)"}));
+    EXPECT_EQ(ai_probe::Events(), (Calls{"onX(n:1)", "onX(n:2)"}));
 }
 
 }  // namespace
