@@ -4,6 +4,7 @@
 // Delivery to instances and the world lookups live in AIMessageDelivery.cpp.
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "EngineCore/HighLevel/AI/AIMessageFormat.h"
@@ -24,6 +25,22 @@ const char* ShortName(const char* name) {
     }
     const char* slash = std::strrchr(name, '/');
     return slash != nullptr ? slash + 1 : name;
+}
+
+// Room for count more bytes. Buffers grow exactly, so the queue grows them
+// by half at least: posting message after message stays linear.
+bool MakeRoom(Buffer* buffer, u32 count) {
+    const u32 size = buffer->GetSize();
+    const u32 capacity = buffer->GetCapacity();
+    if (count > UINT32_MAX - size) {
+        return false;
+    }
+    const u32 needed = size + count;
+    if (needed <= capacity) {
+        return true;
+    }
+    const u32 grown = capacity <= UINT32_MAX - capacity / 2 ? capacity + capacity / 2 : UINT32_MAX;
+    return (grown > needed && buffer->Reserve(grown)) || buffer->Reserve(needed);
 }
 
 float ReadDelay(const Buffer& queue, u32 at) {
@@ -62,7 +79,8 @@ bool AIMessageQueue::PushBytes(u8 tag, u32 count, const void* payload) {
         return false;
     }
     const u32 before = mArgumentBuffer.GetSize();
-    if (!mArgumentBuffer.Append(1, &tag) || (count != 0 && !mArgumentBuffer.Append(count, payload))) {
+    if (!MakeRoom(&mArgumentBuffer, 1 + count) || !mArgumentBuffer.Append(1, &tag) ||
+        (count != 0 && !mArgumentBuffer.Append(count, payload))) {
         mArgumentBuffer.SetSize(before);
         return false;
     }
@@ -99,7 +117,8 @@ void AIMessageQueue::PushStringArgument(const char* text) {
     u8 head[5];
     head[0] = kAIArgString;
     WriteU32LE(head + 1, length);
-    if (!mArgumentBuffer.Append(5, head) || (length != 0 && !mArgumentBuffer.Append(length, text))) {
+    if (!MakeRoom(&mArgumentBuffer, 5 + length) || !mArgumentBuffer.Append(5, head) ||
+        (length != 0 && !mArgumentBuffer.Append(length, text))) {
         mArgumentBuffer.SetSize(before);
         return;
     }
@@ -158,7 +177,7 @@ u32 AIMessageQueue::PostComposed() {
     const u32 argumentSize = mArgumentBuffer.GetSize();
     if ((mFlags & kFlagFlushing) != 0 && (mFlags & kFlagInsertMode) != 0) {
         const u32 at = mReadPosition + mInsertedBytes;
-        if (mMainQueue.InsertSpace(headerSize + argumentSize, at)) {
+        if (MakeRoom(&mMainQueue, headerSize + argumentSize) && mMainQueue.InsertSpace(headerSize + argumentSize, at)) {
             u8* data = mMainQueue.GetData();
             std::memcpy(data + at, mHeaderBuffer.GetData(), headerSize);
             if (argumentSize != 0) {
@@ -168,7 +187,8 @@ u32 AIMessageQueue::PostComposed() {
         }
     } else {
         const u32 before = mMainQueue.GetSize();
-        if (!mMainQueue.Append(headerSize, mHeaderBuffer.GetData()) ||
+        if (!MakeRoom(&mMainQueue, headerSize + argumentSize) ||
+            !mMainQueue.Append(headerSize, mHeaderBuffer.GetData()) ||
             (argumentSize != 0 && !mMainQueue.Append(argumentSize, mArgumentBuffer.GetData()))) {
             mMainQueue.SetSize(before);
         }
@@ -195,7 +215,8 @@ u32 AIMessageQueue::PostDelayedComposed(float delay) {
     }
     const u32 headerSize = mHeaderBuffer.GetSize();
     const u32 argumentSize = mArgumentBuffer.GetSize();
-    if (mDelayedQueue.InsertSpace(kDelayBytes + headerSize + argumentSize, at)) {
+    if (MakeRoom(&mDelayedQueue, kDelayBytes + headerSize + argumentSize) &&
+        mDelayedQueue.InsertSpace(kDelayBytes + headerSize + argumentSize, at)) {
         u8* data = mDelayedQueue.GetData() + at;
         WriteF32LE(data, delay);
         std::memcpy(data + kDelayBytes, mHeaderBuffer.GetData(), headerSize);
@@ -237,7 +258,9 @@ u32 AIMessageQueue::Update(float dt) {
         const u32 total = MessageTotal(mDelayedQueue, scan + kDelayBytes);
         const float remaining = ReadDelay(mDelayedQueue, scan) - dt;
         if (remaining < 0.0f) {
-            mMainQueue.Append(total, mDelayedQueue.GetData() + scan + kDelayBytes);
+            if (MakeRoom(&mMainQueue, total)) {
+                mMainQueue.Append(total, mDelayedQueue.GetData() + scan + kDelayBytes);
+            }
             dueEnd = scan + kDelayBytes + total;
         } else {
             WriteF32LE(mDelayedQueue.GetData() + scan, remaining);
@@ -541,7 +564,7 @@ u32 AIMessageQueue::AppendMessages(const Buffer& messages) {
             continue;
         }
         const u32 kept = mMainQueue.GetSize();
-        if (mMainQueue.Append(total, data + at)) {
+        if (MakeRoom(&mMainQueue, total) && mMainQueue.Append(total, data + at)) {
             // Tokens are process-local: those from outside name nothing.
             ClearTokensIn(mMainQueue.GetData() + kept, total, 0, true);
         }

@@ -14,6 +14,7 @@
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/LowLevel/Core/Memory.h"
 #include "support/AIFakeLinks.h"
 #include "support/AIMessageBytes.h"
 #include "support/LogRecorder.h"
@@ -167,6 +168,26 @@ TEST_F(MessageQueueCore, ArgumentCountStopsAt255) {
     EXPECT_EQ(d.name, "onMany");
     ASSERT_EQ(d.arguments.size(), 254u);
     EXPECT_EQ(d.arguments.back(), "n:253");
+}
+
+TEST_F(MessageQueueCore, QueuesGrowGeometrically) {
+    // Growing by the few bytes of each message made posting quadratic.
+    static int growths;
+    growths = 0;
+    Memory::SetAllocHook([](u32, u32 tag) {
+        growths += tag == kMemoryTagBuffers ? 1 : 0;
+        return true;
+    });
+    for (int i = 0; i < 10000; ++i) {
+        Event("onHit");
+        DelayedEvent("onLater", 1.0f);
+    }
+    Memory::SetAllocHook(nullptr);
+    EXPECT_LT(growths, 64);
+    EXPECT_GT(queue_.GetMainQueue().GetSize(), 10000u * 20u);
+    queue_.Update(2.0f);
+    queue_.Flush();
+    EXPECT_EQ(seen_.size(), 20000u);
 }
 
 TEST_F(MessageQueueCore, PostingOrderHoldsAlsoAmongEqualDelays) {
