@@ -3,6 +3,7 @@
 //
 // Sections: [SHARED] [MESSAGES] [LINKS] [NATIVE] [VARIABLES].
 
+#include <cstdint>
 #include <cstring>
 
 #include "EngineCore/HighLevel/AI/AILinks.h"
@@ -358,6 +359,32 @@ void WriteVariable(::AIVariable& variable, const AIVariable& value) {
     }
 }
 
+// Compiled code names variables by literal texts: the index last found for
+// a model and a text address is tried first, checked against the name.
+struct VariableCacheEntry {
+    const ::AIModel* model;
+    const char* text;
+    u32 index;
+};
+constexpr u32 kVariableCacheSize = 256;
+VariableCacheEntry sVariableCache[kVariableCacheSize];
+
+i32 FindVariableIndex(const ::AIModel* model, const char* name) {
+    const uintptr_t mix = (reinterpret_cast<uintptr_t>(model) >> 4) ^ reinterpret_cast<uintptr_t>(name);
+    VariableCacheEntry& entry = sVariableCache[(mix ^ (mix >> 8)) % kVariableCacheSize];
+    const ::AIModel::VariableTable& variables = model->GetVariables();
+    if (entry.model == model && entry.text == name && entry.index < variables.GetCount() &&
+        std::strcmp(variables.GetKeyAt(entry.index).GetText(), name) == 0) {
+        return static_cast<i32>(entry.index);
+    }
+    WrappedString key(name);
+    const i32 index = model->FindVariable(key.Get());
+    if (index >= 0) {
+        entry = {model, name, static_cast<u32>(index)};
+    }
+    return index;
+}
+
 }  // namespace
 
 int AIModel::AccessVariableArgs(int mode, const AIVariable* arguments, AIVariable* result) {
@@ -371,8 +398,7 @@ int AIModel::AccessVariableArgs(int mode, const AIVariable* arguments, AIVariabl
     if (name == nullptr) {
         return 1;
     }
-    WrappedString key(name);
-    const i32 index = model->FindVariable(key.Get());
+    const i32 index = FindVariableIndex(model, name);
     AIVariableArray& variables = instance->GetVariables();
     if (index < 0 || static_cast<u32>(index) >= variables.GetCount()) {
         return 1;

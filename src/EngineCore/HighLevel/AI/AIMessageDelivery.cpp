@@ -53,6 +53,13 @@ void DecodeArgument(const u8* message, u32 at, AIVariable* out) {
             const u32 length = ReadU32LE(payload);
             const char* text = reinterpret_cast<const char*>(payload + 4);
             const u32 textLength = length != 0 ? static_cast<u32>(strnlen(text, length)) : 0;
+            // Slots keep their last value: the same text again costs no
+            // allocation.
+            if (out->type == AIVariable::kTypeString &&
+                (textLength == 0 ? out->a == 0
+                                 : out->a == textLength + 1 && std::memcmp(out->string, text, textLength) == 0)) {
+                break;
+            }
             if (textLength < length) {
                 WrappedString value(text);
                 out->SetString(value.Get());

@@ -43,6 +43,17 @@ bool MakeRoom(Buffer* buffer, u32 count) {
     return (grown > needed && buffer->Reserve(grown)) || buffer->Reserve(needed);
 }
 
+// count more bytes at the end of the buffer, to be written; null when it
+// cannot grow.
+u8* Extend(Buffer* buffer, u32 count) {
+    if (!MakeRoom(buffer, count)) {
+        return nullptr;
+    }
+    const u32 size = buffer->GetSize();
+    buffer->SetSize(size + count);
+    return buffer->GetData() + size;
+}
+
 float ReadDelay(const Buffer& queue, u32 at) {
     return ReadF32LE(queue.GetData() + at);
 }
@@ -78,11 +89,13 @@ bool AIMessageQueue::PushBytes(u8 tag, u32 count, const void* payload) {
         Log::Warning(kLogScripting, "Too many message arguments (max 255)");
         return false;
     }
-    const u32 before = mArgumentBuffer.GetSize();
-    if (!MakeRoom(&mArgumentBuffer, 1 + count) || !mArgumentBuffer.Append(1, &tag) ||
-        (count != 0 && !mArgumentBuffer.Append(count, payload))) {
-        mArgumentBuffer.SetSize(before);
+    u8* bytes = Extend(&mArgumentBuffer, 1 + count);
+    if (bytes == nullptr) {
         return false;
+    }
+    bytes[0] = tag;
+    if (count != 0) {
+        std::memcpy(bytes + 1, payload, count);
     }
     ++mArgumentCount;
     return true;
@@ -107,20 +120,21 @@ void AIMessageQueue::PushStringArgument(const char* text) {
         Log::Warning(kLogScripting, "Too many message arguments (max 255)");
         return;
     }
-    const size_t textLength = text != nullptr ? std::strlen(text) : 0;
+    size_t textLength = text != nullptr ? std::strlen(text) : 0;
     if (textLength >= kMaxMessageSize) {
         Log::Error(kLogScripting, "Message string argument too long, pushed as empty");
         text = "";
+        textLength = 0;
     }
-    const u32 length = text != nullptr ? static_cast<u32>(std::strlen(text)) + 1 : 0;
-    const u32 before = mArgumentBuffer.GetSize();
-    u8 head[5];
-    head[0] = kAIArgString;
-    WriteU32LE(head + 1, length);
-    if (!MakeRoom(&mArgumentBuffer, 5 + length) || !mArgumentBuffer.Append(5, head) ||
-        (length != 0 && !mArgumentBuffer.Append(length, text))) {
-        mArgumentBuffer.SetSize(before);
+    const u32 length = text != nullptr ? static_cast<u32>(textLength) + 1 : 0;
+    u8* bytes = Extend(&mArgumentBuffer, 5 + length);
+    if (bytes == nullptr) {
         return;
+    }
+    bytes[0] = kAIArgString;
+    WriteU32LE(bytes + 1, length);
+    if (length != 0) {
+        std::memcpy(bytes + 5, text, length);
     }
     ++mArgumentCount;
 }
@@ -163,11 +177,15 @@ bool AIMessageQueue::ComposeHeader(u8 kind, u32 id1, u32 id2, const char* modelN
     WriteU32LE(fixed + at, static_cast<u32>(nameLength));
     at += 4;
     mHeaderBuffer.SetSize(0);
-    if (!mHeaderBuffer.Append(at, fixed) ||
-        (nameLength != 0 && !mHeaderBuffer.Append(static_cast<u32>(nameLength), name)) ||
-        !mHeaderBuffer.Append(1, &mArgumentCount)) {
+    u8* bytes = Extend(&mHeaderBuffer, at + static_cast<u32>(nameLength) + 1);
+    if (bytes == nullptr) {
         return false;
     }
+    std::memcpy(bytes, fixed, at);
+    if (nameLength != 0) {
+        std::memcpy(bytes + at, name, nameLength);
+    }
+    bytes[at + nameLength] = mArgumentCount;
     return true;
 }
 
@@ -186,11 +204,12 @@ u32 AIMessageQueue::PostComposed() {
             mInsertedBytes += headerSize + argumentSize;
         }
     } else {
-        const u32 before = mMainQueue.GetSize();
-        if (!MakeRoom(&mMainQueue, headerSize + argumentSize) ||
-            !mMainQueue.Append(headerSize, mHeaderBuffer.GetData()) ||
-            (argumentSize != 0 && !mMainQueue.Append(argumentSize, mArgumentBuffer.GetData()))) {
-            mMainQueue.SetSize(before);
+        u8* bytes = Extend(&mMainQueue, headerSize + argumentSize);
+        if (bytes != nullptr) {
+            std::memcpy(bytes, mHeaderBuffer.GetData(), headerSize);
+            if (argumentSize != 0) {
+                std::memcpy(bytes + headerSize, mArgumentBuffer.GetData(), argumentSize);
+            }
         }
     }
     ConsumeArguments();

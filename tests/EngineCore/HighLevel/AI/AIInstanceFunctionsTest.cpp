@@ -346,6 +346,25 @@ TEST_F(VariableAccess, UnknownNamesAndOtherCaseGiveNil) {
     });
 }
 
+TEST_F(VariableAccess, ANameTextReusedForAnotherNameFindsTheOtherVariable) {
+    Object* other = host_.AddObject(6, 2);
+    AIModelInstance* otherAI = host_.Attach(other, "Probe");
+    As(shipAI_, [&](OVXX::AIModel* self) {
+        char name[16] = "nCount";
+        self->SetVariable(Text(name), Number(3));
+        EXPECT_EQ(ai_probe::Describe(self->GetVariable(Text(name))), "n:3");
+        std::strcpy(name, "bFlag");
+        EXPECT_EQ(ai_probe::Describe(self->GetVariable(Text(name))), "b:0");
+        std::strcpy(name, "nCounts");
+        EXPECT_EQ(self->GetVariable(Text(name)).type, AIVariable::kTypeNil);
+        std::strcpy(name, "nCount");
+        EXPECT_EQ(ai_probe::Describe(self->GetVariable(Text(name))), "n:3");
+        // The same text in another instance reads that instance's variable.
+        As(otherAI,
+           [&](OVXX::AIModel* inner) { EXPECT_EQ(ai_probe::Describe(inner->GetVariable(Text(name))), "n:0"); });
+    });
+}
+
 TEST_F(VariableAccess, ContainersAreCopiedAndEveryReadIsANewHandle) {
     Object* rock = host_.AddObject(9, 2);
     As(shipAI_, [&](OVXX::AIModel* self) {

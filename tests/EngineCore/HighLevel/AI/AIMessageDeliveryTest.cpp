@@ -41,8 +41,13 @@ TEST_F(MessageDelivery, EventArgumentsArriveByTypeAndNilOverwritesTheStaleSlot) 
                     {Arg::Nil(), Arg::Boolean(true), Arg::Number(2.5f), Arg::Text("s"), Arg::ObjectRef(rock)});
     host_.PostEvent(ship, "Probe", "onX", {Arg::Number(7), Arg::Number(8)});
     host_.PostEvent(ship, "Probe", "onX", {Arg::Nil(), Arg::ObjectRef(nullptr)});
+    // Slots keep their last text: equal, other and empty texts in turn.
+    for (const char* text : {"ab", "ab", "cd", "", "abc"}) {
+        host_.PostEvent(ship, "Probe", "onX", {Arg::Text(text)});
+    }
     host_.RunFrames(1);
-    EXPECT_EQ(ai_probe::Events(), (Calls{"onX(nil,b:1,n:2.5,s:s,o:9)", "onX(n:7,n:8)", "onX(nil,nil)"}));
+    EXPECT_EQ(ai_probe::Events(), (Calls{"onX(nil,b:1,n:2.5,s:s,o:9)", "onX(n:7,n:8)", "onX(nil,nil)", "onX(s:ab)",
+                                         "onX(s:ab)", "onX(s:cd)", "onX(s:)", "onX(s:abc)"}));
 }
 
 TEST_F(MessageDelivery, MessagesWithoutAReadyInstanceAreDropped) {
