@@ -9,6 +9,7 @@
 #include "ClientCore/Network/GameManager.h"
 #include "ClientCore/Network/HTTPConnectionManager.h"
 #include "ClientCore/Network/NetworkManager.h"
+#include "EngineCore/HighLevel/AI/AIMessageQueue.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GameFactory.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
@@ -507,6 +508,34 @@ GFXPixelMap* OVXClient_SetPixelMapPixel(GFXPixelMap* map, u16 x, u16 y, u8 c1, u
     const u32 colour = (static_cast<u32>(c1) << 24) | (static_cast<u32>(c2) << 16) | (static_cast<u32>(c3) << 8) | c4;
     map->SetPixel(x, y, colour);
     return map;
+}
+
+// ---- events ----
+
+i32 OVXClient_SendEvent(const char* target, const char* handler, u32 count, const OVXEventArgument* arguments) {
+    GameManager* manager = sEngine != nullptr ? sEngine->GetGameManager() : nullptr;
+    Game* game = manager != nullptr ? manager->GetGame() : nullptr;
+    if (game == nullptr) {
+        return 0;
+    }
+    return static_cast<i32>(manager->PostUserMessage(game->GetCurrentUserId(), target, handler, count, arguments));
+}
+
+i32 OVXClient_FlushEvents() {
+    GameManager* manager = sEngine != nullptr ? sEngine->GetGameManager() : nullptr;
+    Kernel* kernel = ReadyKernel();
+    Game* first = FirstGame();
+    if (manager == nullptr || kernel == nullptr || first == nullptr) {
+        return 0;
+    }
+    kernel->SetCurrentGame(first);
+    manager->FlushPostedMessages();
+    manager->FlushPostedMessages();
+    if (AIMessageQueue* queue = first->GetAIMessageQueue()) {
+        queue->Flush();
+    }
+    kernel->SetCurrentGame(nullptr);
+    return 1;
 }
 
 // ---- client functions and remote calls ----

@@ -6,6 +6,7 @@
 // reach the kernel, before the kernel is ready) each does nothing and
 // returns its neutral value. Main thread only.
 
+#include "ClientCore/Network/PostedArgument.h"
 #include "EngineCore/LowLevel/Core/String.h"
 #include "EngineCore/LowLevel/Core/Types.h"
 
@@ -83,6 +84,14 @@ void OVXClient_UnlockPixelMap(GFXPixelMap* map);
 void OVXClient_SetPixelMapPixels(GFXPixelMap* map, const void* pixels);
 // Colour c1 c2 c3 c4 from the high byte down; the map, or null.
 GFXPixelMap* OVXClient_SetPixelMapPixel(GFXPixelMap* map, u16 x, u16 y, u8 c1, u8 c2, u8 c3, u8 c4);
+
+// Events for the AI of the loaded game's current user. Each argument is
+// {type 1 number, 2 string, 3 boolean; value}. SendEvent queues (1, or 0
+// without a game or for a bad event); FlushEvents delivers what is queued
+// now (1, or 0 without a ready kernel, game manager or first game).
+using OVXEventArgument = PostedArgument;
+i32 OVXClient_SendEvent(const char* target, const char* handler, u32 count, const OVXEventArgument* arguments);
+i32 OVXClient_FlushEvents();
 
 // Client functions and remote calls.
 i32 OVXClient_RegisterClientFunction(const char* name, void* function);

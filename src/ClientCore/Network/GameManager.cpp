@@ -1,10 +1,14 @@
 #include "ClientCore/Network/GameManager.h"
 
+#include <cstring>
+
 #include "ClientCore/Network/NetworkManager.h"
+#include "EngineCore/HighLevel/AI/AIMessageQueue.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Buffer.h"
 #include "EngineCore/LowLevel/Core/CRC32.h"
+#include "EngineCore/LowLevel/Core/Convert.h"
 #include "EngineCore/LowLevel/Core/FileManager.h"
 #include "EngineCore/LowLevel/Core/FileUtils.h"
 #include "EngineCore/LowLevel/Core/Log.h"
@@ -14,6 +18,36 @@ namespace {
 
 constexpr u32 kNetworkCategory = 116;
 constexpr u32 kNamelessSessionBits = 0x203C;
+constexpr u8 kUserEvent = 17;
+constexpr u8 kTagNil = 0;
+constexpr u8 kTagBoolean = 1;
+constexpr u8 kTagNumber = 8;
+constexpr u8 kTagString = 9;
+constexpr u32 kMaxPostedArguments = 254;
+constexpr u32 kMaxMessageRest = 0xFFFF;
+
+bool AppendByte(Buffer& buffer, u8 value) {
+    return buffer.Append(1, &value);
+}
+
+bool AppendU32(Buffer& buffer, u32 value) {
+    u8 bytes[4];
+    WriteU32LE(bytes, value);
+    return buffer.Append(4, bytes);
+}
+
+// Tag 9: u32 length with the NUL (0 for no text), then the bytes.
+bool AppendStringValue(Buffer& buffer, const char* text) {
+    if (text == nullptr) {
+        return AppendByte(buffer, kTagString) && AppendU32(buffer, 0);
+    }
+    const size_t length = std::strlen(text) + 1;
+    if (length > kMaxMessageRest) {
+        return false;
+    }
+    return AppendByte(buffer, kTagString) && AppendU32(buffer, static_cast<u32>(length)) &&
+           buffer.Append(static_cast<u32>(length), text);
+}
 
 }  // namespace
 
@@ -60,6 +94,7 @@ void GameManager::Update() {
     if (!mDocument.IsEmpty()) {
         mDocument.Clear();
     }
+    FlushPostedMessages();
 }
 
 void GameManager::Reset(bool restart) {
@@ -101,6 +136,79 @@ bool GameManager::LoadEnvironment(const String& address) {
 void GameManager::SetSavesFolder(const String& folder) {
     mCustomSavesFolder.Set(folder);
     FileUtils::NormalizeURLPath(mCustomSavesFolder);
+}
+
+u32 GameManager::PostUserMessage(u32 userId, const char* model, const char* handler, u32 count,
+                                 const PostedArgument* arguments) {
+    if (model == nullptr || handler == nullptr || count > kMaxPostedArguments || (count > 0 && arguments == nullptr)) {
+        return 0;
+    }
+    mPayload.SetSize(0);
+    bool written = AppendStringValue(mPayload, handler);
+    for (u32 i = 0; written && i < count; ++i) {
+        const PostedArgument& argument = arguments[i];
+        switch (argument.type) {
+            case 1: {
+                u8 bytes[4];
+                WriteF32LE(bytes, argument.value.number);
+                written = AppendByte(mPayload, kTagNumber) && mPayload.Append(4, bytes);
+                break;
+            }
+            case 2:
+                written = AppendStringValue(mPayload, argument.value.text);
+                break;
+            case 3:
+                written = AppendByte(mPayload, kTagBoolean) && AppendByte(mPayload, argument.value.boolean);
+                break;
+            default:
+                written = AppendByte(mPayload, kTagNil);
+                break;
+        }
+    }
+    const size_t nameLength = std::strlen(model) + 1;
+    // Kind, target id, name length, name, value count, payload.
+    const size_t rest = 1 + 4 + 4 + nameLength + 1 + static_cast<size_t>(mPayload.GetSize());
+    if (!written || rest > kMaxMessageRest) {
+        Log::Warning(kNetworkCategory, "Posted event too large");
+        mPayload.SetSize(0);
+        return 0;
+    }
+    Buffer& out = mPostSelector != 0 ? mPostedB : mPostedA;
+    const u32 start = out.GetSize();
+    u8 header[2 + 1 + 4 + 4];
+    WriteU16LE(header, static_cast<u16>(rest));
+    header[2] = kUserEvent;
+    WriteU32LE(header + 3, userId);
+    WriteU32LE(header + 7, static_cast<u32>(nameLength));
+    const u8 values = static_cast<u8>(count + 1);
+    if (!out.Append(sizeof(header), header) || !out.Append(static_cast<u32>(nameLength), model) ||
+        !out.Append(1, &values) || !out.Append(mPayload.GetSize(), mPayload.GetData())) {
+        out.SetSize(start);
+        mPayload.SetSize(0);
+        return 0;
+    }
+    mPayload.SetSize(0);
+    return 1;
+}
+
+void GameManager::FlushPostedMessages() {
+    if (mGame == nullptr) {
+        return;
+    }
+    AIMessageQueue* queue = mGame->GetAIMessageQueue();
+    Buffer* moved = nullptr;
+    if (mPostSelector != 0 && mPostedA.GetSize() > 0) {
+        moved = &mPostedA;
+    } else if (mPostedB.GetSize() > 0) {
+        moved = &mPostedB;
+    }
+    if (moved != nullptr) {
+        if (queue != nullptr) {
+            queue->AppendMessages(*moved);
+        }
+        moved->SetSize(0);
+    }
+    mPostSelector = mPostSelector != 0 ? 0 : 1;
 }
 
 bool GameManager::RegisterRemoteHandler(const String& name, const String& second, void* first, void* secondValue) {

@@ -7,8 +7,10 @@
 //
 // Main thread only.
 
+#include "ClientCore/Network/PostedArgument.h"
 #include "EngineCore/HighLevel/XML/XMLObject.h"
 #include "EngineCore/LowLevel/Core/Array.h"
+#include "EngineCore/LowLevel/Core/Buffer.h"
 #include "EngineCore/LowLevel/Core/HashTable.h"
 #include "EngineCore/LowLevel/Core/String.h"
 #include "EngineCore/LowLevel/Core/Types.h"
@@ -62,6 +64,15 @@ public:
     void SetSavesFolder(const String& folder);
     const String& GetSavesFolder() const { return mSavesFolder; }
 
+    // Posted user events: serialised as AI messages (kind 17 to the user,
+    // the handler name first) into one of two buffers; each flush hands
+    // one buffer to the attached game's AI message queue, alternately.
+    // 0 (nothing queued) for a null model or handler name, more than 254
+    // arguments or a message too large for its size field.
+    u32 PostUserMessage(u32 userId, const char* model, const char* handler, u32 count, const PostedArgument* arguments);
+    void FlushPostedMessages();
+    const Buffer& GetPostedBuffer(u32 index) const { return index == 0 ? mPostedA : mPostedB; }
+
     // Name and second name joined; false when taken.
     bool RegisterRemoteHandler(const String& name, const String& second, void* first, void* secondValue);
     void UnregisterRemoteHandler(const String& name, const String& second);
@@ -73,6 +84,10 @@ public:
 
 private:
     XMLObject mDocument;
+    Buffer mPayload;
+    Buffer mPostedA;
+    Buffer mPostedB;
+    u8 mPostSelector = 0;
     NetworkManager* mNetworkManager = nullptr;
     Game* mGame = nullptr;
     u32 mSessionId = 0;

@@ -11,6 +11,7 @@
 #include "ClientCore/Engine/ClientEngine.h"
 #include "ClientCore/Engine/ClientOptions.h"
 #include "ClientCore/Network/GameManager.h"
+#include "EngineCore/HighLevel/AI/AIMessageQueue.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GameFactory.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
@@ -19,6 +20,7 @@
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/KernelServiceMaker.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/LowLevel/Core/Convert.h"
 #include "EngineCore/LowLevel/Graphics/GFXPixelMap.h"
 #include "EngineCore/LowLevel/Sound/SNDDevice.h"
 #include "support/GameFixtures.h"
@@ -34,6 +36,16 @@ protected:
     void Init() { ASSERT_EQ(OVXClient_Init(dir_.Path().string().c_str()), 1); }
     ClientEngine* Engine() { return OVXClient_GetEngine(); }
     ClientOptions* Options() { return Engine()->GetOptions(); }
+    // The game "Main" from its file in the root folder (a reference the
+    // caller releases), or null.
+    Game* LoadMainGame() {
+        const std::string root = dir_.Path().string();
+        std::filesystem::create_directories(root + "/Games");
+        if (!WriteBytesToFile(root + "/Games/Main.gam", game_fixtures::GameFileBytes(6699))) {
+            return nullptr;
+        }
+        return Kernel::GetInstance()->GetGameFactory()->GetGame(String("Main"));
+    }
 
     TempDir dir_;
 };
@@ -67,6 +79,8 @@ void ExpectNeutral() {
     OVXClient_ClearEditFocus();
     OVXClient_DisableSound();
     OVXClient_SetCacheFolder(nullptr);
+    EXPECT_EQ(OVXClient_SendEvent("M", "onX", 0, nullptr), 0);
+    EXPECT_EQ(OVXClient_FlushEvents(), 0);
     OVXClient_Start(nullptr, "file:///x/a.vdk", nullptr);
     OVXClient_SetOption(10, 1.0f);
     OVXClient_SetOptionByFlag(1, 5);
@@ -163,10 +177,7 @@ TEST_F(OVXClientTest, PixelMapsByNameWithDirectAccess) {
 
 TEST_F(OVXClientTest, FocusedEditBoxesOfLocalUsers) {
     Init();
-    const std::string root = dir_.Path().string();
-    std::filesystem::create_directories(root + "/Games");
-    ASSERT_TRUE(WriteBytesToFile(root + "/Games/Main.gam", game_fixtures::GameFileBytes(6699)));
-    Game* game = Kernel::GetInstance()->GetGameFactory()->GetGame(String("Main"));
+    Game* game = LoadMainGame();
     ASSERT_NE(game, nullptr);
     GamePlayer* remote = game->CreatePlayer(1);
     GamePlayer* local = game->CreatePlayer(2);
@@ -209,6 +220,52 @@ TEST_F(OVXClientTest, FocusedEditBoxesOfLocalUsers) {
     for (GamePlayer* user : {remote, local, other}) {
         user->hudTree = nullptr;
     }
+    Engine()->GetGameManager()->AttachGame(nullptr, String(""));
+    game->Release();
+}
+
+// What the game's message filter saw: kind, user id and handler name.
+std::vector<std::string> gFiltered;
+i32 RecordMessage(AIMessageQueue* queue, void*) {
+    const u8* message = queue->GetMainQueue().GetData() + queue->GetReadPosition();
+    const u32 nameLength = ReadU32LE(message + 7);
+    const char* model = reinterpret_cast<const char*>(message + 11);
+    const char* handler = reinterpret_cast<const char*>(message + 11 + nameLength + 1 + 1 + 4);
+    gFiltered.push_back(std::to_string(message[2]) + " " + std::to_string(ReadU32LE(message + 3)) + " " + model + "." +
+                        handler);
+    return 0;
+}
+
+TEST_F(OVXClientTest, EventsReachTheCurrentUsersQueueOnFlush) {
+    Init();
+    Game* game = LoadMainGame();
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(game->GetAIMessageQueue(), nullptr);
+    game->SetCurrentUserId(4);
+    EXPECT_EQ(OVXClient_SendEvent("Menu", "onOpen", 0, nullptr), 0);  // no game attached
+    Engine()->GetGameManager()->AttachGame(game, String(""));
+
+    gFiltered.clear();
+    game->GetAIMessageQueue()->SetMessageFilterCallback(&RecordMessage, nullptr);
+    OVXEventArgument arguments[2];
+    arguments[0].type = 1;
+    arguments[0].value.number = 2.0f;
+    arguments[1].type = 2;
+    arguments[1].value.text = "level";
+    EXPECT_EQ(OVXClient_SendEvent("Menu", "onOpen", 2, arguments), 1);
+    EXPECT_EQ(OVXClient_SendEvent("Game/Player", "onScore", 0, nullptr), 1);
+    EXPECT_EQ(OVXClient_SendEvent(nullptr, "onScore", 0, nullptr), 0);
+    EXPECT_TRUE(gFiltered.empty());  // queued, not delivered
+
+    EXPECT_EQ(OVXClient_FlushEvents(), 1);
+    const std::vector<std::string> expected = {"17 4 Menu.onOpen", "17 4 Game/Player.onScore"};
+    EXPECT_EQ(gFiltered, expected);
+    EXPECT_EQ(Engine()->GetGameManager()->GetPostedBuffer(0).GetSize(), 0u);
+    EXPECT_EQ(Engine()->GetGameManager()->GetPostedBuffer(1).GetSize(), 0u);
+    EXPECT_EQ(Kernel::GetInstance()->GetCurrentGame(), nullptr);
+    EXPECT_EQ(game->GetAIMessageQueue()->GetMainQueue().GetSize(), 0u);
+
+    game->GetAIMessageQueue()->SetMessageFilterCallback(nullptr, nullptr);
     Engine()->GetGameManager()->AttachGame(nullptr, String(""));
     game->Release();
 }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "ClientCore/Network/NetworkManager.h"
+#include "EngineCore/HighLevel/AI/AIMessageQueue.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/Kernel/Kernel.h"
@@ -99,6 +103,91 @@ TEST(GameManagerTest, ResetEndsTheSessionPlayersRequestsAndPacks) {
     network.SetHTTPConnectionManager(nullptr);
     kernel->Shutdown();
     Kernel::SetServiceMakerForTests(nullptr);
+}
+
+std::string Posted(const GameManager& manager, u32 index) {
+    const Buffer& buffer = manager.GetPostedBuffer(index);
+    return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetSize());
+}
+
+TEST(GameManagerTest, PostedEventsAreUserMessagesInTheQueueFormat) {
+    GameManager manager;
+    PostedArgument arguments[4];
+    arguments[0].type = 1;
+    arguments[0].value.number = 1.5f;
+    arguments[1].type = 2;
+    arguments[1].value.text = "ab";
+    arguments[2].type = 3;
+    arguments[2].value.boolean = 1;
+    arguments[3].type = 2;
+    arguments[3].value.text = nullptr;
+    EXPECT_EQ(manager.PostUserMessage(7, "Model", "onHit", 4, arguments), 1u);
+    const std::string expected = std::string("\x2f\x00\x11\x07\x00\x00\x00\x06\x00\x00\x00Model\0\x05", 18) +
+                                 std::string("\x09\x06\x00\x00\x00onHit\0", 11) +
+                                 std::string("\x08\x00\x00\xc0\x3f", 5) +
+                                 std::string(
+                                     "\x09\x03\x00\x00\x00"
+                                     "ab\0",
+                                     8) +
+                                 std::string("\x01\x01", 2) + std::string("\x09\x00\x00\x00\x00", 5);
+    EXPECT_EQ(Posted(manager, 0), expected);
+    bool badSize = false;
+    EXPECT_EQ(AIMessageQueue::ValidateMessage(manager.GetPostedBuffer(0).GetData(),
+                                              manager.GetPostedBuffer(0).GetSize(), &badSize),
+              expected.size());
+
+    // No arguments: one value, the handler name; other types go as nil.
+    GameManager bare;
+    EXPECT_EQ(bare.PostUserMessage(1, "M", "h", 0, nullptr), 1u);
+    EXPECT_EQ(Posted(bare, 0),
+              std::string("\x13\x00\x11\x01\x00\x00\x00\x02\x00\x00\x00M\0\x01\x09\x02\x00\x00\x00h\0", 21));
+    PostedArgument handle;
+    handle.type = 0x80;
+    EXPECT_EQ(bare.PostUserMessage(1, "M", "h", 1, &handle), 1u);
+    EXPECT_EQ(Posted(bare, 0).substr(21),
+              std::string("\x14\x00\x11\x01\x00\x00\x00\x02\x00\x00\x00M\0\x02\x09\x02\x00\x00\x00h\0\x00", 22));
+
+    // Refused: no model or handler, too many arguments, too large.
+    std::vector<PostedArgument> many(255);
+    const std::string big(70000, 'x');
+    PostedArgument large;
+    large.type = 2;
+    large.value.text = big.c_str();
+    const size_t before = Posted(bare, 0).size();
+    EXPECT_EQ(bare.PostUserMessage(1, nullptr, "h", 0, nullptr), 0u);
+    EXPECT_EQ(bare.PostUserMessage(1, "M", nullptr, 0, nullptr), 0u);
+    EXPECT_EQ(bare.PostUserMessage(1, "M", "h", 255, many.data()), 0u);
+    EXPECT_EQ(bare.PostUserMessage(1, "M", "h", 254, many.data()), 1u);
+    const size_t after = Posted(bare, 0).size();
+    EXPECT_EQ(bare.PostUserMessage(1, "M", "h", 1, &large), 0u);
+    EXPECT_GT(after, before);
+    EXPECT_EQ(Posted(bare, 0).size(), after);
+}
+
+TEST(GameManagerTest, EachFlushMovesOneBufferToTheGamesQueue) {
+    GameManager manager;
+    ASSERT_EQ(manager.PostUserMessage(1, "M", "first", 0, nullptr), 1u);
+    manager.FlushPostedMessages();  // no game: nothing moves
+    EXPECT_FALSE(Posted(manager, 0).empty());
+
+    GamePtr game = MakeGame("Main", 1);
+    AIMessageQueue* queue = game->GetAIMessageQueue();
+    ASSERT_NE(queue, nullptr);
+    manager.AttachGame(game.get(), String(""));
+    const std::string first = Posted(manager, 0);
+    manager.FlushPostedMessages();  // selector clear and B empty: nothing
+    EXPECT_EQ(queue->GetMainQueue().GetSize(), 0u);
+    ASSERT_EQ(manager.PostUserMessage(1, "M", "second", 0, nullptr), 1u);  // into B
+    EXPECT_FALSE(Posted(manager, 1).empty());
+    const std::string second = Posted(manager, 1);
+    manager.FlushPostedMessages();  // selector set: A
+    EXPECT_TRUE(Posted(manager, 0).empty());
+    EXPECT_EQ(queue->GetMainQueue().GetSize(), first.size());
+    manager.Update();  // the frame's flush: B
+    EXPECT_TRUE(Posted(manager, 1).empty());
+    const Buffer& main = queue->GetMainQueue();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(main.GetData()), main.GetSize()), first + second);
+    manager.AttachGame(nullptr, String(""));
 }
 
 TEST(GameManagerTest, EnvironmentFromAFileOrNowhere) {
