@@ -26,6 +26,7 @@
 #include "EngineCore/LowLevel/Core/Memory.h"
 #include "EngineCore/LowLevel/Core/PakFile.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Sound/SNDDevice.h"
 
 // [SECTION] helpers
 // [SECTION] life cycle
@@ -493,6 +494,13 @@ bool ClientEngine::LoadApplication(const String& url) {
         input->EnableMotionSensors();
     }
 
+    if (SNDDevice* sound = mKernel->GetSoundDevice()) {
+        if (!sound->IsInitialized()) {
+            sound->Init();
+            ApplySoundOptions();
+        }
+    }
+
     GameFactory* factory = mKernel->GetGameFactory();
     const String gameFolder = factory != nullptr ? factory->GetFolder() : String("Games/");
     const String localPath = LocalPathOf(url);
@@ -735,7 +743,21 @@ void ClientEngine::ApplyCacheOptions() {
     }
 }
 
-void ClientEngine::ApplySoundOptions() {}
+void ClientEngine::ApplySoundOptions() {
+    SNDDevice* sound = mKernel != nullptr ? mKernel->GetSoundDevice() : nullptr;
+    if (sound == nullptr || mOptions == nullptr) {
+        return;
+    }
+    const i32 soundLevel = mOptions->GetSoundLevel();
+    const i32 musicLevel = mOptions->GetMusicLevel();
+    if (soundLevel <= 0 && musicLevel <= 0) {
+        sound->SetMasterVolume(0.0f);
+        return;
+    }
+    sound->SetMasterVolume(1.0f);
+    sound->SetSoundVolume(soundLevel > 0 ? static_cast<float>(soundLevel) / 100.0f : 0.0f);
+    sound->SetMusicVolume(musicLevel > 0 ? static_cast<float>(musicLevel) / 100.0f : 0.0f);
+}
 
 void ClientEngine::PublishOptionVariables() {
     GamePlayer* user = Game::GetCurrentPlayer(mGame);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ClientCore/Cache/CacheManager.h"
 #include "ClientCore/Engine/ClientOptions.h"
@@ -19,7 +20,10 @@
 #include "EngineCore/HighLevel/Game/GameFactory.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/KernelServiceMaker.h"
 #include "EngineCore/LowLevel/Core/FileManager.h"
+#include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Sound/SNDDevice.h"
 #include "Platform/PlatformEvents.h"
 #include "support/FakeHTTP.h"
 #include "support/GameFixtures.h"
@@ -112,6 +116,52 @@ TEST_F(ClientEngineTest, UnloadingClosesTheApplicationsPacks) {
     EXPECT_EQ(files->GetPakCount(), 0u);
     EXPECT_EQ(engine_->GetState(), ClientEngine::kStateWaitingApplicationPack);
     EXPECT_EQ(OVXClient_RunOneFrame(), 0);  // the unload forgot the pack: nothing to run
+}
+
+// A sound device that journals its start and volumes.
+std::vector<std::string> gSound;
+class JournalSound : public SNDDevice {
+public:
+    bool Init() override {
+        gSound.push_back("init");
+        running = true;
+        return true;
+    }
+    bool IsInitialized() const override { return running; }
+    void SetMasterVolume(float volume) override { gSound.push_back("master " + std::to_string(volume)); }
+    void SetSoundVolume(float volume) override { gSound.push_back("sound " + std::to_string(volume)); }
+    void SetMusicVolume(float volume) override { gSound.push_back("music " + std::to_string(volume)); }
+    bool running = false;
+};
+class SoundMaker : public KernelServiceMaker {
+public:
+    SNDDevice* MakeSoundDevice() override { return MEM_NEW(kMemoryTagDebug0, JournalSound); }
+};
+
+TEST_F(ClientEngineTest, LoadingStartsTheSoundDeviceWithTheOptionsVolumes) {
+    struct Case {
+        i32 sound;
+        i32 music;
+        std::vector<std::string> journal;
+    };
+    const Case cases[] = {
+        {40, -5, {"init", "master 1.000000", "sound 0.400000", "music 0.000000"}},
+        {0, 0, {"init", "master 0.000000"}},
+    };
+    SoundMaker maker;
+    for (const Case& c : cases) {
+        OVXClient_Shutdown();
+        Kernel::SetServiceMakerForTests(&maker);
+        ASSERT_EQ(OVXClient_Init(folder_.c_str()), 1);
+        engine_ = OVXClient_GetEngine();
+        engine_->GetOptions()->SetSoundLevel(c.sound);
+        engine_->GetOptions()->SetMusicLevel(c.music);
+        gSound.clear();
+        StartFromPack();
+        EXPECT_EQ(gSound, c.journal) << c.sound;
+    }
+    OVXClient_Shutdown();
+    Kernel::SetServiceMakerForTests(nullptr);
 }
 
 TEST_F(ClientEngineTest, MissingPackStopsTheEngine) {
