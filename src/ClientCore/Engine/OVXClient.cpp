@@ -554,12 +554,12 @@ void OVXClient_UnregisterClientFunction(const char* name) {
     }
 }
 
-i32 OVXClient_RegisterRemoteHandler(const char* name, const char* second, void* first, void* secondValue) {
+i32 OVXClient_RegisterRemoteHandler(const char* name, const char* second, OVXEventHook function, void* user) {
     if (sEngine == nullptr || sEngine->GetGameManager() == nullptr) {
         return 0;
     }
     return sEngine->GetGameManager()->RegisterRemoteHandler(String(name != nullptr ? name : ""),
-                                                            String(second != nullptr ? second : ""), first, secondValue)
+                                                            String(second != nullptr ? second : ""), function, user)
                ? 1
                : 0;
 }

@@ -6,6 +6,7 @@
 // reach the kernel, before the kernel is ready) each does nothing and
 // returns its neutral value. Main thread only.
 
+#include "ClientCore/Network/GameManager.h"
 #include "ClientCore/Network/PostedArgument.h"
 #include "EngineCore/LowLevel/Core/String.h"
 #include "EngineCore/LowLevel/Core/Types.h"
@@ -96,7 +97,10 @@ i32 OVXClient_FlushEvents();
 // Client functions and remote calls.
 i32 OVXClient_RegisterClientFunction(const char* name, void* function);
 void OVXClient_UnregisterClientFunction(const char* name);
-i32 OVXClient_RegisterRemoteHandler(const char* name, const char* second, void* first, void* secondValue);
+// Event hooks: function (argument count, arguments, user) called for every
+// event of model name + handler name delivered to a user.
+using OVXEventHook = GameManager::EventHook;
+i32 OVXClient_RegisterRemoteHandler(const char* name, const char* second, OVXEventHook function, void* user);
 void OVXClient_UnregisterRemoteHandler(const char* name, const char* second);
 i32 OVXClient_QueueRemoteCall(const char* name, u32 count, const char* const* texts);
 

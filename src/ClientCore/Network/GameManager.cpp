@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ClientCore/Network/NetworkManager.h"
+#include "EngineCore/HighLevel/AI/AIMessageFormat.h"
 #include "EngineCore/HighLevel/AI/AIMessageQueue.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/Kernel/Kernel.h"
@@ -53,7 +54,18 @@ bool AppendStringValue(Buffer& buffer, const char* text) {
 
 GameManager::GameManager() = default;
 
+namespace {
+
+void RemoveFilter(Game* game) {
+    if (game != nullptr && game->GetAIMessageQueue() != nullptr) {
+        game->GetAIMessageQueue()->SetMessageFilterCallback(nullptr, nullptr);
+    }
+}
+
+}  // namespace
+
 GameManager::~GameManager() {
+    RemoveFilter(mGame);
     for (u32 i = 0; i < mRemoteCalls.GetCount(); ++i) {
         RemoteCall* call = mRemoteCalls[i];
         MEM_DELETE(call);
@@ -65,6 +77,10 @@ GameManager::~GameManager() {
 
 void GameManager::AttachGame(Game* game, const String& address) {
     (void)address;
+    // A game may outlive the manager: it keeps no filter of ours.
+    if (mGame != game) {
+        RemoveFilter(mGame);
+    }
     if (game == nullptr) {
         mSessionId = 0;
         mGame = nullptr;
@@ -82,6 +98,9 @@ void GameManager::AttachGame(Game* game, const String& address) {
         mSavesFolder.Set(mCustomSavesFolder);
     } else {
         mSavesFolder.InitConcatCString(Kernel::GetInstance()->GetRootFolder(), "Saves");
+    }
+    if (AIMessageQueue* queue = game->GetAIMessageQueue()) {
+        queue->SetMessageFilterCallback(&GameManager::FilterMessage, this);
     }
     game->Stop();
     game->Start();
@@ -211,13 +230,94 @@ void GameManager::FlushPostedMessages() {
     mPostSelector = mPostSelector != 0 ? 0 : 1;
 }
 
-bool GameManager::RegisterRemoteHandler(const String& name, const String& second, void* first, void* secondValue) {
+bool GameManager::RegisterRemoteHandler(const String& name, const String& second, EventHook function, void* user) {
     String joined;
     joined.InitConcat(name, second);
     RemoteHandler handler;
-    handler.first = first;
-    handler.second = secondValue;
+    handler.function = function;
+    handler.user = user;
     return mRemoteHandlers.Add(joined, handler);
+}
+
+i32 GameManager::FilterMessage(AIMessageQueue* queue, void* manager) {
+    GameManager* self = static_cast<GameManager*>(manager);
+    if (queue == nullptr || self == nullptr || self->mRemoteHandlers.GetCount() == 0) {
+        return 0;
+    }
+    const Buffer& buffer = queue->GetMainQueue();
+    const u32 position = queue->GetReadPosition();
+    if (position >= buffer.GetSize()) {
+        return 0;
+    }
+    const u8* bytes = buffer.GetData() + position;
+    AIMessageFormat::Header header;
+    if (!AIMessageFormat::ReadHeader(bytes, buffer.GetSize() - position, &header) || header.kind != kUserEvent ||
+        header.argumentCount == 0) {
+        return 0;
+    }
+    const u32 end = header.total;
+    // The handler name: the first value, a text with its NUL.
+    const u32 at = header.firstArgument;
+    const u32 next = AIMessageFormat::SkipArgument(bytes, at, end);
+    if (next == 0 || bytes[at] != kTagString || ReadU32LE(bytes + at + 1) == 0 || bytes[next - 1] != 0) {
+        return 0;
+    }
+    const bool named = header.nameLength > 0 && bytes[header.nameOffset + header.nameLength - 1] == 0;
+    String key(named ? reinterpret_cast<const char*>(bytes + header.nameOffset) : "");
+    key.AppendText(reinterpret_cast<const char*>(bytes + at + 5));
+    RemoteHandler handler;
+    if (!self->FindRemoteHandler(key, &handler) || handler.function == nullptr) {
+        return 0;
+    }
+    const u32 count = header.argumentCount - 1 < kMaxHookArguments ? header.argumentCount - 1 : kMaxHookArguments;
+    u32 cursor = next;
+    for (u32 i = 0; i < count; ++i) {
+        const u32 after = AIMessageFormat::SkipArgument(bytes, cursor, end);
+        if (after == 0) {
+            return 0;
+        }
+        const u8* value = bytes + cursor + 1;
+        OVXX::AIVariable& out = self->mHookArguments[i];
+        switch (bytes[cursor]) {
+            case kTagBoolean:
+                out = OVXX::AIVariable::MakeBoolean(value[0] != 0);
+                break;
+            case 2:
+                out = OVXX::AIVariable::MakeNumber(static_cast<float>(static_cast<i8>(value[0])));
+                break;
+            case 3:
+                out = OVXX::AIVariable::MakeNumber(static_cast<float>(value[0]));
+                break;
+            case 4:
+                out = OVXX::AIVariable::MakeNumber(static_cast<float>(static_cast<i16>(ReadU16LE(value))));
+                break;
+            case 5:
+                out = OVXX::AIVariable::MakeNumber(static_cast<float>(ReadU16LE(value)));
+                break;
+            case 6:
+                out = OVXX::AIVariable::MakeNumber(static_cast<float>(static_cast<i32>(ReadU32LE(value))));
+                break;
+            case 7:
+                out = OVXX::AIVariable::MakeNumber(static_cast<float>(ReadU32LE(value)));
+                break;
+            case kTagNumber:
+                out = OVXX::AIVariable::MakeNumber(ReadF32LE(value));
+                break;
+            case kTagString:
+                // A text with its NUL, or no text.
+                out = ReadU32LE(value) > 0 && bytes[after - 1] == 0
+                          ? OVXX::AIVariable::MakeString(reinterpret_cast<const char*>(value + 4))
+                          : OVXX::AIVariable::MakeNil();
+                break;
+            default:
+                out = OVXX::AIVariable::MakeNil();
+                break;
+        }
+        cursor = after;
+    }
+    handler.function(static_cast<u8>(count), self->mHookArguments, handler.user);
+    queue->SetReadPosition(position);
+    return 0;
 }
 
 void GameManager::UnregisterRemoteHandler(const String& name, const String& second) {

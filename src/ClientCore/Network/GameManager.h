@@ -14,7 +14,9 @@
 #include "EngineCore/LowLevel/Core/HashTable.h"
 #include "EngineCore/LowLevel/Core/String.h"
 #include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/OVXX/AIVariable.h"
 
+class AIMessageQueue;
 class Game;
 class NetworkManager;
 
@@ -22,9 +24,14 @@ class GameManager {
 public:
     static constexpr u32 kMaxRemoteCallArguments = 4;
 
+    // A host hook: called with the arguments of every event of its model
+    // and handler delivered to a user (strings valid during the call).
+    using EventHook = void (*)(u8 count, const OVXX::AIVariable* arguments, void* user);
+    static constexpr u32 kMaxHookArguments = 64;
+
     struct RemoteHandler {
-        void* first = nullptr;
-        void* second = nullptr;
+        EventHook function = nullptr;
+        void* user = nullptr;
     };
     struct RemoteCall {
         String name;
@@ -73,14 +80,19 @@ public:
     void FlushPostedMessages();
     const Buffer& GetPostedBuffer(u32 index) const { return index == 0 ? mPostedA : mPostedB; }
 
-    // Name and second name joined; false when taken.
-    bool RegisterRemoteHandler(const String& name, const String& second, void* first, void* secondValue);
+    // Event hooks under the model name and handler name joined; false
+    // when taken. The attached game's queue offers each message to
+    // FilterMessage, which calls the hook of a user event's key and
+    // lets the message go on to the AI.
+    bool RegisterRemoteHandler(const String& name, const String& second, EventHook function, void* user);
     void UnregisterRemoteHandler(const String& name, const String& second);
     bool FindRemoteHandler(const String& joined, RemoteHandler* out) const;
     // Copies of up to four texts; false for an empty name.
     bool QueueRemoteCall(const String& name, u32 count, const char* const* texts);
     u32 GetPendingRemoteCallCount() const { return mRemoteCalls.GetCount(); }
     const RemoteCall* GetPendingRemoteCall(u32 index) const;
+    // The queue's message filter; never takes the message (0).
+    static i32 FilterMessage(AIMessageQueue* queue, void* manager);
 
 private:
     XMLObject mDocument;
@@ -96,4 +108,5 @@ private:
     String mSavesFolder;
     SortedHashTable<String, RemoteHandler, kMemoryTagNetwork> mRemoteHandlers;
     Array<RemoteCall*, kMemoryTagNetwork> mRemoteCalls;
+    OVXX::AIVariable mHookArguments[kMaxHookArguments];
 };

@@ -60,7 +60,9 @@ void ExpectNeutral() {
     EXPECT_FALSE(OVXClient_IsMultiTouchEnabled());
     int function = 0;
     EXPECT_EQ(OVXClient_RegisterClientFunction("f", &function), 0);
-    EXPECT_EQ(OVXClient_RegisterRemoteHandler("a", "b", &function, nullptr), 0);
+    EXPECT_EQ(OVXClient_RegisterRemoteHandler(
+                  "a", "b", [](u8, const OVXX::AIVariable*, void*) {}, nullptr),
+              0);
     const char* texts[] = {"x"};
     EXPECT_EQ(OVXClient_QueueRemoteCall("call", 1, texts), 0);
     EXPECT_EQ(OVXClient_SetConnectionCallback([](void*, i32 value) { return value; }, nullptr), nullptr);

@@ -110,15 +110,20 @@ std::string Posted(const GameManager& manager, u32 index) {
     return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetSize());
 }
 
+// A number, a string and a boolean (true).
+void FillArguments(PostedArgument* out, float number, const char* text) {
+    out[0].type = 1;
+    out[0].value.number = number;
+    out[1].type = 2;
+    out[1].value.text = text;
+    out[2].type = 3;
+    out[2].value.boolean = 1;
+}
+
 TEST(GameManagerTest, PostedEventsAreUserMessagesInTheQueueFormat) {
     GameManager manager;
     PostedArgument arguments[4];
-    arguments[0].type = 1;
-    arguments[0].value.number = 1.5f;
-    arguments[1].type = 2;
-    arguments[1].value.text = "ab";
-    arguments[2].type = 3;
-    arguments[2].value.boolean = 1;
+    FillArguments(arguments, 1.5f, "ab");
     arguments[3].type = 2;
     arguments[3].value.text = nullptr;
     EXPECT_EQ(manager.PostUserMessage(7, "Model", "onHit", 4, arguments), 1u);
@@ -190,6 +195,62 @@ TEST(GameManagerTest, EachFlushMovesOneBufferToTheGamesQueue) {
     manager.AttachGame(nullptr, String(""));
 }
 
+// What the event hook saw: user data, then each argument as text.
+std::vector<std::string> gHooked;
+void RecordHook(u8 count, const OVXX::AIVariable* arguments, void* user) {
+    std::string seen = std::string(static_cast<const char*>(user)) + ":" + std::to_string(count);
+    for (u8 i = 0; i < count && i < 3; ++i) {
+        const OVXX::AIVariable& value = arguments[i];
+        seen += " ";
+        seen += value.type == OVXX::AIVariable::kTypeNumber    ? std::to_string(value.GetNumber())
+                : value.type == OVXX::AIVariable::kTypeString  ? std::string(value.text)
+                : value.type == OVXX::AIVariable::kTypeBoolean ? (value.GetBoolean() ? "true" : "false")
+                                                               : "nil";
+    }
+    gHooked.push_back(seen);
+}
+
+TEST(GameManagerTest, EventHooksSeeUserEventsBeforeTheAI) {
+    Kernel* kernel = Kernel::GetInstance();
+    GameManager manager;
+    GamePtr game = MakeGame("Main", 1);
+    AIMessageQueue* queue = game->GetAIMessageQueue();
+    ASSERT_NE(queue, nullptr);
+    manager.AttachGame(game.get(), String(""));
+    char user[] = "hook";
+    ASSERT_TRUE(manager.RegisterRemoteHandler(String("Menu"), String("onOpen"), &RecordHook, user));
+
+    PostedArgument arguments[3];
+    FillArguments(arguments, 2.0f, "level");
+    ASSERT_EQ(manager.PostUserMessage(1, "Menu", "onOpen", 3, arguments), 1u);
+    ASSERT_EQ(manager.PostUserMessage(1, "Menu", "onClose", 0, nullptr), 1u);  // no hook
+    std::vector<PostedArgument> many(70);
+    ASSERT_EQ(manager.PostUserMessage(1, "Menu", "onOpen", 70, many.data()), 1u);
+    manager.FlushPostedMessages();
+    manager.FlushPostedMessages();
+
+    gHooked.clear();
+    kernel->SetCurrentGame(game.get());
+    queue->Flush();
+    kernel->SetCurrentGame(nullptr);
+    const std::vector<std::string> expected = {"hook:3 2.000000 level true", "hook:64 nil nil nil"};
+    EXPECT_EQ(gHooked, expected);
+    EXPECT_EQ(queue->GetMainQueue().GetSize(), 0u);  // delivered on, not taken
+
+    // Unregistered, then registered again with new user data.
+    manager.UnregisterRemoteHandler(String("Menu"), String("onOpen"));
+    char other[] = "again";
+    ASSERT_TRUE(manager.RegisterRemoteHandler(String("Menu"), String("onOpen"), &RecordHook, other));
+    ASSERT_EQ(manager.PostUserMessage(1, "Menu", "onOpen", 0, nullptr), 1u);
+    manager.FlushPostedMessages();
+    manager.FlushPostedMessages();
+    kernel->SetCurrentGame(game.get());
+    queue->Flush();
+    kernel->SetCurrentGame(nullptr);
+    EXPECT_EQ(gHooked.back(), "again:0");
+    manager.AttachGame(nullptr, String(""));
+}
+
 TEST(GameManagerTest, EnvironmentFromAFileOrNowhere) {
     TempDir dir;
     const std::string path = dir.Write("env.xml", "<Env><VE i=\"0\" n=\"x\"/></Env>");
@@ -207,11 +268,12 @@ TEST(GameManagerTest, RemoteHandlersAndCalls) {
     GameManager manager;
     int a = 0;
     int b = 0;
-    EXPECT_TRUE(manager.RegisterRemoteHandler(String("ab"), String("c"), &a, &b));
-    EXPECT_FALSE(manager.RegisterRemoteHandler(String("a"), String("bc"), &b, &a));
+    const GameManager::EventHook hook = [](u8, const OVXX::AIVariable*, void*) {};
+    EXPECT_TRUE(manager.RegisterRemoteHandler(String("ab"), String("c"), hook, &a));
+    EXPECT_FALSE(manager.RegisterRemoteHandler(String("a"), String("bc"), hook, &b));
     GameManager::RemoteHandler handler;
     ASSERT_TRUE(manager.FindRemoteHandler(String("abc"), &handler));
-    EXPECT_EQ(handler.first, &a);
+    EXPECT_EQ(handler.user, &a);
     manager.UnregisterRemoteHandler(String("a"), String("bc"));
     EXPECT_FALSE(manager.FindRemoteHandler(String("abc"), &handler));
 
