@@ -1,9 +1,11 @@
 #include "ClientCore/Network/GameManager.h"
 
+#include "ClientCore/Network/NetworkManager.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Buffer.h"
 #include "EngineCore/LowLevel/Core/CRC32.h"
+#include "EngineCore/LowLevel/Core/FileManager.h"
 #include "EngineCore/LowLevel/Core/FileUtils.h"
 #include "EngineCore/LowLevel/Core/Log.h"
 #include "EngineCore/LowLevel/Core/Memory.h"
@@ -61,9 +63,15 @@ void GameManager::Update() {
 }
 
 void GameManager::Reset(bool restart) {
-    (void)restart;
     if (mGame != nullptr) {
         mGame->DestroyAllPlayers();
+    }
+    if (mNetworkManager != nullptr) {
+        mNetworkManager->Stop(restart);
+    }
+    // The application's packs close with it.
+    if (FileManager* files = Kernel::GetInstance()->GetFileManager()) {
+        files->CloseAllPaks(true);
     }
 }
 

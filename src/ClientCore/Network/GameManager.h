@@ -43,7 +43,8 @@ public:
     const String& GetSessionIdText() const { return mSessionIdText; }
     // Applies, then empties, a pending environment document.
     void Update();
-    // Ends the session: drops the game's players.
+    // Ends the session: drops the game's players, stops the network
+    // manager's requests and closes the packs the file manager opened.
     void Reset(bool restart);
 
     void SetNetworkManager(NetworkManager* manager) { mNetworkManager = manager; }

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "ClientCore/Network/NetworkManager.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/LowLevel/Core/FileManager.h"
 #include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Core/PakFile.h"
+#include "support/FakeHTTP.h"
+#include "support/KernelDoubles.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -65,6 +70,35 @@ TEST(GameManagerTest, UpdateEmptiesTheDocumentOnlyWithAGame) {
     manager.Update();
     EXPECT_TRUE(manager.IsDocumentEmpty());
     manager.AttachGame(nullptr, String(""));
+}
+
+TEST(GameManagerTest, ResetEndsTheSessionPlayersRequestsAndPacks) {
+    kernel_doubles::Maker maker;
+    Kernel::SetServiceMakerForTests(&maker);
+    Kernel* kernel = Kernel::GetInstance();
+    ASSERT_TRUE(kernel->Init(1));
+    FileManager* files = kernel->GetFileManager();
+    ASSERT_NE(files, nullptr);
+    files->AddPak(MEM_NEW(kMemoryTagResources, PakFile));
+    files->AddPak(MEM_NEW(kMemoryTagResources, PakFile));
+    FakeHTTP http;
+    NetworkManager network;
+    network.SetHTTPConnectionManager(&http);
+    {
+        GameManager manager;
+        manager.SetNetworkManager(&network);
+        GamePtr game = MakeGame("Main", 1);
+        ASSERT_NE(game->CreatePlayer(3), nullptr);
+        manager.AttachGame(game.get(), String(""));
+        manager.Reset(false);
+        EXPECT_EQ(game->GetUserCount(), 0u);
+        EXPECT_EQ(http.stops, 1);
+        EXPECT_EQ(files->GetPakCount(), 0u);
+        manager.AttachGame(nullptr, String(""));
+    }
+    network.SetHTTPConnectionManager(nullptr);
+    kernel->Shutdown();
+    Kernel::SetServiceMakerForTests(nullptr);
 }
 
 TEST(GameManagerTest, EnvironmentFromAFileOrNowhere) {
