@@ -36,6 +36,14 @@ AIModelManager* FakeAIGameLink::GetModelManager(Game* game) {
     return game->GetAIModelManager();
 }
 
+AIMessageQueue* FakeAIGameLink::GetMessageQueue(Game* game) {
+    return game->GetAIMessageQueue();
+}
+
+GamePlayer* FakeAIGameLink::FindUser(Game* game, u32 userId) {
+    return game->FindPlayer(userId);
+}
+
 std::string FakeAIXMLLink::TextOf(const XMLObject* document) {
     return document != nullptr ? Of(document)->text : std::string();
 }

@@ -20,6 +20,9 @@ public:
     bool IsObjectBeingDestroyed(const Object* object) override;
     // The manager a Game owns.
     AIModelManager* GetModelManager(Game* game) override;
+    // The queue and the users a Game owns.
+    AIMessageQueue* GetMessageQueue(Game* game) override;
+    GamePlayer* FindUser(Game* game, u32 userId) override;
 
 private:
     struct Record {

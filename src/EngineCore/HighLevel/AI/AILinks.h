@@ -7,8 +7,11 @@
 
 #include "EngineCore/LowLevel/Core/String.h"
 
+class AIController;
+class AIMessageQueue;
 class AIModelManager;
 class Game;
+class GamePlayer;
 class Object;
 class XMLObject;
 
@@ -28,6 +31,34 @@ public:
     virtual bool IsObjectBeingDestroyed(const Object* object) = 0;
     // The game's AI model manager, or null when it has none.
     virtual AIModelManager* GetModelManager(Game* game) = 0;
+
+    // Message delivery. A link that does not know answers null or 0.
+    // The game's message queue.
+    virtual AIMessageQueue* GetMessageQueue(Game* game) {
+        (void)game;
+        return nullptr;
+    }
+    // The game's user of that id.
+    virtual GamePlayer* FindUser(Game* game, u32 userId) {
+        (void)game;
+        (void)userId;
+        return nullptr;
+    }
+    // The object's update flags (0x1 active), its controller flags (0x40 AI
+    // controller, 0x8000 receives AI messages while inactive) and its AI
+    // controller.
+    virtual u32 GetObjectUpdateFlags(const Object* object) {
+        (void)object;
+        return 0;
+    }
+    virtual u32 GetObjectControllerFlags(const Object* object) {
+        (void)object;
+        return 0;
+    }
+    virtual AIController* GetObjectAIController(const Object* object) {
+        (void)object;
+        return nullptr;
+    }
 
     static void Set(AIGameLink* link);
     static AIGameLink* Get();

@@ -3,9 +3,12 @@
 
 #include <cstring>
 
+#include "EngineCore/HighLevel/AI/AIController.h"
 #include "EngineCore/HighLevel/AI/AILinks.h"
 #include "EngineCore/HighLevel/AI/AIMessageFormat.h"
 #include "EngineCore/HighLevel/AI/AIMessageQueue.h"
+#include "EngineCore/HighLevel/AI/AIModel.h"
+#include "EngineCore/HighLevel/AI/AIModelInstance.h"
 #include "EngineCore/HighLevel/AI/AIObjectTokens.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/Kernel/Kernel.h"
@@ -70,22 +73,37 @@ void DecodeArgument(const u8* message, u32 at, AIVariable* out) {
     }
 }
 
-// The instance side of delivery.
-void CallInstanceHandler(AIModelInstance* instance, const char* name, u32 count, const AIVariable* arguments) {
-    (void)instance;
-    (void)name;
-    (void)count;
-    (void)arguments;
-}
-
-void ChangeInstanceState(AIModelInstance* instance, const char* name) {
-    (void)instance;
-    (void)name;
-}
-
+// The instance's variable of that declared name, or null.
 AIVariable* FindInstanceVariable(AIModelInstance* instance, const char* name) {
-    (void)instance;
-    (void)name;
+    const AIModel* model = instance->GetModel();
+    if (model == nullptr) {
+        return nullptr;
+    }
+    WrappedString key(name);
+    const i32 index = model->FindVariable(key.Get());
+    AIVariableArray& variables = instance->GetVariables();
+    return index >= 0 && static_cast<u32>(index) < variables.GetCount() ? &variables[static_cast<u32>(index)] : nullptr;
+}
+
+// The controller's first instance of the model of that short name, when it
+// is enabled.
+AIModelInstance* FindEnabledInstance(const AIController* controller, const String& name) {
+    if (controller == nullptr) {
+        return nullptr;
+    }
+    const u32 length = name.GetLength();
+    for (u32 i = 0; i < controller->GetInstanceCount(); ++i) {
+        AIModelInstance* instance = controller->GetInstanceAt(i);
+        const AIModel* model = instance != nullptr ? instance->GetModel() : nullptr;
+        if (model == nullptr) {
+            continue;
+        }
+        const String& shortName = model->GetShortName();
+        if (shortName.GetLength() == length &&
+            (length == 0 || std::memcmp(shortName.GetBuffer(), name.GetBuffer(), length) == 0)) {
+            return instance->IsEnabled() ? instance : nullptr;
+        }
+    }
     return nullptr;
 }
 
@@ -149,9 +167,9 @@ void AIMessageQueue::DeliverAt(u32 position, u32 size) {
             DecodeArgument(message, at, &slots[count++]);
             at = after;
         }
-        CallInstanceHandler(instance, name, count, slots);
+        instance->CallHandler(name, count, slots);
     } else if (base == kAIMessageObjectState) {
-        ChangeInstanceState(instance, name);
+        instance->ChangeState(name);
     } else if (header.argumentCount >= 2 && AIMessageFormat::SkipArgument(message, at, header.total) != 0) {
         AIVariable* variable = FindInstanceVariable(instance, name);
         const u8 tag = message[at];
@@ -212,20 +230,27 @@ u32 AIMessageQueue::PostDelayedMessage(const void* target, const char* modelName
     return PostToTarget(target, modelName, kind, true, delay);
 }
 
-// Objects and users carry no AI controllers yet: no instance is found.
 AIModelInstance* AIMessageQueue::FindObjectInstance(Game* game, u32 sceneId, u32 objectId, const String& name) {
-    (void)game;
-    (void)sceneId;
-    (void)objectId;
-    (void)name;
-    return nullptr;
+    AIGameLink* link = AIGameLink::Get();
+    if (objectId == 0 || game == nullptr || link == nullptr) {
+        return nullptr;
+    }
+    const Object* object = link->FindObject(objectId, sceneId);
+    if (object == nullptr) {
+        return nullptr;
+    }
+    const u32 controllers = link->GetObjectControllerFlags(object);
+    const bool active = (link->GetObjectUpdateFlags(object) & kObjectActive) != 0;
+    if ((!active && (controllers & kControllerReceivesWhileInactive) == 0) || (controllers & kControllerAI) == 0) {
+        return nullptr;
+    }
+    return FindEnabledInstance(link->GetObjectAIController(object), name);
 }
 
 AIModelInstance* AIMessageQueue::FindUserInstance(Game* game, u32 userId, const String& name) {
-    (void)game;
-    (void)userId;
-    (void)name;
-    return nullptr;
+    AIGameLink* link = AIGameLink::Get();
+    const GamePlayer* user = game != nullptr && link != nullptr ? link->FindUser(game, userId) : nullptr;
+    return user != nullptr ? FindEnabledInstance(user->GetAIController(), name) : nullptr;
 }
 
 void AIMessageQueue::ForgetObject(const Object* object) {

@@ -68,6 +68,11 @@ public:
     static constexpr u32 kReservedQueueBytes = 8192;
     static constexpr u32 kReservedArgumentBytes = 128;
     static constexpr u32 kMaxMessageSize = 0xFFFF;
+    // Objects receive messages while active (update flag), or inactive with
+    // the controller flag 0x8000; they need an AI controller (0x40).
+    static constexpr u32 kObjectActive = 0x1;
+    static constexpr u32 kControllerAI = 0x40;
+    static constexpr u32 kControllerReceivesWhileInactive = 0x8000;
 
     // Offered each message before delivery, with the read position at its
     // start. Nonzero: the filter took the message and moved the read
@@ -108,7 +113,8 @@ public:
     u32 Flush();
 
     // The instance of the object (or user) that runs the model of that
-    // short name, when it is enabled and may receive messages.
+    // short name (the first one, compared by length and bytes), when it is
+    // enabled and may receive messages. Object id 0 finds nothing.
     static AIModelInstance* FindObjectInstance(Game* game, u32 sceneId, u32 objectId, const String& name);
     static AIModelInstance* FindUserInstance(Game* game, u32 userId, const String& name);
 

@@ -213,6 +213,10 @@ bool AIModelManager::AddPlugin(NativePlugin* plugin) {
     return ScriptAPIRegistry::RegisterEngineFunctions(*engineAPI);
 }
 
+bool AIModelManager::AddNativeFunction(const ScriptPackageFunction* function) {
+    return mNativeFunctions.Add(function) >= 0;
+}
+
 void AIModelManager::ClearPlugins() {
     mPlugins.Clear(false);
     mNativeFunctions.Clear(false);

@@ -20,6 +20,7 @@ class AIModelInstance;
 class Game;
 class NativePlugin;
 class ScriptAPITable;
+struct ScriptPackageFunction;
 
 namespace OVXX {
 class AIVariable;
@@ -112,9 +113,14 @@ public:
     // AND of BindPlugin over the plug-ins; true for none.
     bool RebindPlugins();
     u32 GetPluginCount() const { return mPlugins.GetCount(); }
-    // Functions that callNativePluginFunction finds by number; nothing
-    // adds to it.
-    const Array<u32, kMemoryTagAI>& GetNativeFunctions() const { return mNativeFunctions; }
+    // Functions that callNativePluginFunction finds by number. The engine
+    // adds none; tests fill the table (a null entry is an unbound one).
+    bool AddNativeFunction(const ScriptPackageFunction* function);
+    u32 GetNativeFunctionCount() const { return mNativeFunctions.GetCount(); }
+    // Null at or past the count, or for an unbound entry.
+    const ScriptPackageFunction* GetNativeFunction(u32 index) const {
+        return index < mNativeFunctions.GetCount() ? mNativeFunctions[index] : nullptr;
+    }
 
     // ---- script API ----
     // Registers the engine functions into the table and publishes it,
@@ -138,5 +144,5 @@ private:
     Array<HandleEntry, kMemoryTagAI> mHandles;
     Array<AIModel*, kMemoryTagAI> mRegisteredModels;
     Array<NativePlugin*, kMemoryTagAI> mPlugins;
-    Array<u32, kMemoryTagAI> mNativeFunctions;
+    Array<const ScriptPackageFunction*, kMemoryTagAI> mNativeFunctions;
 };

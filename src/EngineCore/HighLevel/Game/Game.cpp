@@ -1,5 +1,6 @@
 #include "EngineCore/HighLevel/Game/Game.h"
 
+#include "EngineCore/HighLevel/AI/AIMessageQueue.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/Game/GameFactory.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
@@ -32,11 +33,13 @@ Game::Game() {
     if (mAIModelManager != nullptr) {
         mAIModelManager->SetScriptAPI(Kernel::GetInstance()->GetScriptAPITable());
     }
+    mAIMessageQueue = MEM_NEW(kMemoryTagMessages, AIMessageQueue);
 }
 
 Game::~Game() {
     DestroyAllPlayers();
     mPlayers.Clear(true);
+    MEM_DELETE(mAIMessageQueue);
     MEM_DELETE(mAIModelManager);
     GameFactory* factory = Kernel::GetInstance()->GetGameFactory();
     if (factory != nullptr) {

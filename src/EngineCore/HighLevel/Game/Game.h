@@ -13,10 +13,11 @@
 
 #include "EngineCore/Kernel/Resource.h"
 #include "EngineCore/LowLevel/Core/Array.h"
-#include "EngineCore/LowLevel/Core/String.h"
 #include "EngineCore/LowLevel/Core/HashTable.h"
+#include "EngineCore/LowLevel/Core/String.h"
 #include "EngineCore/LowLevel/Core/Types.h"
 
+class AIMessageQueue;
 class AIModelManager;
 class GamePlayer;
 class Object;
@@ -48,6 +49,8 @@ public:
     static constexpr u8 kFileVersion = 17;
 
     AIModelManager* GetAIModelManager() const { return mAIModelManager; }
+    // The game's queue of messages to AI instances (null when memory was short).
+    AIMessageQueue* GetAIMessageQueue() const { return mAIMessageQueue; }
 
     // Objects in no scene, by id; the game does not own them.
     bool AddObject(u32 id, Object* object);
@@ -163,6 +166,7 @@ private:
     void* mStopMovieUser = nullptr;
 
     AIModelManager* mAIModelManager = nullptr;
+    AIMessageQueue* mAIMessageQueue = nullptr;
     SortedHashTable<u32, Object*, kMemoryTagObjects> mObjects;
     Array<Scene*, kMemoryTagObjects> mScenes;
 };

@@ -232,9 +232,10 @@ TEST_F(AIModelManagerPlugins, AddPluginBindsOnce) {
     CountingPlugin third;
     EXPECT_FALSE(manager_->AddPlugin(&third));
 
+    manager_->AddNativeFunction(nullptr);
     manager_->ClearPlugins();
     EXPECT_EQ(manager_->GetPluginCount(), 0u);
-    EXPECT_EQ(manager_->GetNativeFunctions().GetCount(), 0u);
+    EXPECT_EQ(manager_->GetNativeFunctionCount(), 0u);
 }
 
 TEST_F(AIModelManagerPlugins, AddPluginThatCannotBeKeptIsNotBound) {

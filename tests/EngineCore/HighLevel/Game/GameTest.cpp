@@ -180,4 +180,26 @@ TEST_F(GameTest, PackPathOptionsUsersAndHooks) {
     game->Release();
 }
 
+TEST_F(GameTest, OwnsItsMessageQueueUnderTheMessagesTag) {
+    static u32 messageAllocations;
+    messageAllocations = 0;
+    Memory::SetAllocHook([](u32, u32 tag) {
+        if (tag == kMemoryTagMessages) {
+            ++messageAllocations;
+        }
+        return true;
+    });
+    Game* game = MEM_NEW(kMemoryTagObjects, Game);
+    Memory::SetAllocHook(nullptr);
+    ASSERT_NE(game->GetAIMessageQueue(), nullptr);
+    EXPECT_GE(messageAllocations, 1u);
+    // A second game has a queue of its own, freed with it.
+    const i32 before = Memory::GetAllocationCount();
+    Game* other = MEM_NEW(kMemoryTagObjects, Game);
+    EXPECT_NE(other->GetAIMessageQueue(), game->GetAIMessageQueue());
+    other->Release();
+    EXPECT_EQ(Memory::GetAllocationCount(), before);
+    game->Release();
+}
+
 }  // namespace

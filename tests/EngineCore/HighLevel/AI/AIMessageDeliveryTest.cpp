@@ -1,0 +1,171 @@
+// Delivery of queued messages to the instances of objects and users.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineCore/HighLevel/AI/AIController.h"
+#include "EngineCore/HighLevel/AI/AIMessageQueue.h"
+#include "EngineCore/HighLevel/AI/AIModel.h"
+#include "EngineCore/HighLevel/AI/AIModelInstance.h"
+#include "EngineCore/HighLevel/AI/AIObjectTokens.h"
+#include "EngineCore/HighLevel/AI/AIVariable.h"
+#include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/LowLevel/Core/Buffer.h"
+#include "support/AIMessageBytes.h"
+#include "support/AIProbeModel.h"
+#include "support/ScriptTestHost.h"
+
+namespace {
+
+using Arg = ScriptTestHost::Arg;
+using Calls = std::vector<std::string>;
+
+class MessageDelivery : public ::testing::Test {
+protected:
+    void SetUp() override { ai_probe::Reset(); }
+    void TearDown() override { ai_probe::SetHook(nullptr); }
+
+    ScriptTestHost host_;
+};
+
+TEST_F(MessageDelivery, EventArgumentsArriveByTypeAndNilOverwritesTheStaleSlot) {
+    Object* ship = host_.AddObject(5, 2);
+    Object* rock = host_.AddObject(9);
+    ASSERT_NE(host_.Attach(ship, "Folder/Probe"), nullptr);
+    host_.PostEvent(ship, "Folder/Probe", "onX",
+                    {Arg::Nil(), Arg::Boolean(true), Arg::Number(2.5f), Arg::Text("s"), Arg::ObjectRef(rock)});
+    host_.PostEvent(ship, "Probe", "onX", {Arg::Number(7), Arg::Number(8)});
+    host_.PostEvent(ship, "Probe", "onX", {Arg::Nil(), Arg::ObjectRef(nullptr)});
+    host_.RunFrames(1);
+    EXPECT_EQ(ai_probe::Events(), (Calls{"onX(nil,b:1,n:2.5,s:s,o:9)", "onX(n:7,n:8)", "onX(nil,nil)"}));
+}
+
+TEST_F(MessageDelivery, MessagesWithoutAReadyInstanceAreDropped) {
+    struct Case {
+        const char* name;
+        bool active;
+        u32 extraControllerFlags;
+        bool attach;
+        bool enabled;
+        const char* model;
+        bool delivered;
+    };
+    const Case cases[] = {
+        {"active", true, 0, true, true, "Probe", true},
+        {"model not run", true, 0, true, true, "Other", false},
+        {"model name differs in case", true, 0, true, true, "probe", false},
+        {"inactive", false, 0, true, true, "Probe", false},
+        {"inactive with 0x8000", false, 0x8000, true, true, "Probe", true},
+        {"no controller", true, 0, false, true, "Probe", false},
+        {"disabled instance", true, 0, true, false, "Probe", false},
+    };
+    u32 id = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ai_probe::Calls().clear();
+        Object* object = host_.AddObject(++id, 3);
+        object->SetUpdateFlag(Object::kUpdateActive, c.active);
+        host_.SetExtraControllerFlags(object, c.extraControllerFlags);
+        if (c.attach) {
+            AIModelInstance* instance = host_.Attach(object, ai_probe::kName);
+            ASSERT_NE(instance, nullptr);
+            instance->SetEnabled(c.enabled);
+        }
+        host_.PostEvent(object, c.model, "onX", {Arg::Number(1)});
+        host_.GetQueue()->Flush();
+        EXPECT_EQ(ai_probe::Events(), c.delivered ? Calls{"onX(n:1)"} : Calls{});
+        EXPECT_EQ(host_.GetQueue()->GetMainQueue().GetSize(), 0u);
+    }
+    // A user, and a user id nobody has.
+    GamePlayer* user = host_.AddUser(7);
+    ASSERT_NE(host_.Attach(user, ai_probe::kName), nullptr);
+    ai_probe::Calls().clear();
+    host_.PostEvent(user, "Probe", "onY", {Arg::Text("u")});
+    host_.GetQueue()->PushStringArgument("onY");
+    host_.GetQueue()->PostMessageToIds(kAIMessageUserEvent, 8, 0, "Probe");
+    host_.GetQueue()->Flush();
+    EXPECT_EQ(ai_probe::Events(), (Calls{"onY(s:u)"}));
+}
+
+TEST_F(MessageDelivery, StateChangesAndVariableAssignmentsReachTheInstance) {
+    Object* ship = host_.AddObject(5);
+    host_.GetModel(ai_probe::kName)->SetInitialState("A");
+    AIModelInstance* instance = host_.Attach(ship, ai_probe::kName);
+    host_.RunFrames(1);  // first activation enters A
+    ASSERT_STREQ(instance->GetStateName(), "A");
+    host_.PostStateChange(ship, "Probe", "B");
+    host_.PostStateChange(ship, "Probe", "Missing");
+    host_.GetQueue()->Flush();
+    EXPECT_STREQ(instance->GetStateName(), "B");
+
+    // Assignments come from peers as bytes.
+    Buffer bytes;
+    std::vector<u8> all;
+    auto assign = [](const char* variable) {
+        return ai_messages::Builder().Kind(kAIMessageObjectVariable).Ids(0, 5).Model("Probe").String(variable);
+    };
+    auto add = [&all](const std::vector<u8>& message) { all.insert(all.end(), message.begin(), message.end()); };
+    add(assign("nCount").Number(4).Bytes());
+    add(assign("sName").String("x").Bytes());
+    // Nil leaves the variable; unknown names are dropped.
+    add(assign("sName").Raw({0}).Bytes());
+    add(assign("nMissing").Number(1).Bytes());
+    ai_messages::Fill(&bytes, all);
+    host_.GetQueue()->AppendMessages(bytes);
+    host_.GetQueue()->Flush();
+    const AIModel* model = instance->GetModel();
+    const AIVariable& count = instance->GetVariables()[static_cast<u32>(model->FindVariable("nCount"))];
+    const AIVariable& name = instance->GetVariables()[static_cast<u32>(model->FindVariable("sName"))];
+    EXPECT_EQ(count.GetNumber(), 4.0f);
+    EXPECT_STREQ(name.GetString(), "x");
+    EXPECT_EQ(ai_probe::Events(), Calls{});  // no handler runs
+}
+
+TEST_F(MessageDelivery, ForgottenObjectsReachNobodyAndArriveAsNoObject) {
+    Object* ship = host_.AddObject(5, 2);
+    Object* rock = host_.AddObject(9, 2);
+    host_.Attach(ship, ai_probe::kName);
+    host_.Attach(rock, ai_probe::kName);
+    host_.PostEvent(rock, "Probe", "onX", {Arg::Number(1)});
+    host_.PostEvent(ship, "Probe", "onX", {Arg::ObjectRef(rock)}, 0.5f);
+    host_.DestroyObject(rock);
+    // A new object of the same id does not receive the old message.
+    Object* again = host_.AddObject(9, 2);
+    host_.Attach(again, ai_probe::kName);
+    host_.RunFrames(1, 1.0f);
+    EXPECT_EQ(ai_probe::Events(), (Calls{"onX(nil)"}));
+}
+
+TEST_F(MessageDelivery, RemappedUserIdsReachTheNewId) {
+    GamePlayer* user = host_.AddUser(8);
+    host_.Attach(user, ai_probe::kName);
+    host_.GetQueue()->PushStringArgument("onY");
+    host_.GetQueue()->PostMessageToIds(kAIMessageUserEvent, 7, 0, "Probe");
+    host_.GetQueue()->RemapUserId(7, 8);
+    host_.GetQueue()->Flush();
+    EXPECT_EQ(ai_probe::Events(), (Calls{"onY()"}));
+}
+
+TEST_F(MessageDelivery, ExtractedMessagesComeBackWithTheirDelays) {
+    Object* ship = host_.AddObject(5, 2);
+    host_.Attach(ship, ai_probe::kName);
+    host_.PostEvent(ship, "Probe", "onX", {Arg::Number(1)});
+    host_.PostEvent(ship, "Probe", "onX", {Arg::Number(2)}, 1.0f);
+    Buffer held;
+    host_.GetQueue()->ExtractObjectMessages(&held);
+    host_.RunFrames(1, 2.0f);
+    EXPECT_EQ(ai_probe::Events(), Calls{});
+    host_.GetQueue()->InjectDelayedMessages(&held);
+    EXPECT_EQ(held.GetSize(), 0u);
+    host_.RunFrames(1, 0.5f);
+    EXPECT_EQ(ai_probe::Events(), (Calls{"onX(n:1)"}));
+    host_.RunFrames(1, 0.6f);
+    EXPECT_EQ(ai_probe::Events(), (Calls{"onX(n:1)", "onX(n:2)"}));
+}
+
+}  // namespace

@@ -1,0 +1,337 @@
+#include "support/ScriptTestHost.h"
+
+#include "EngineCore/HighLevel/AI/AIController.h"
+#include "EngineCore/HighLevel/AI/AIMessageQueue.h"
+#include "EngineCore/HighLevel/AI/AIModel.h"
+#include "EngineCore/HighLevel/AI/AIModelInstance.h"
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/HighLevel/AI/ScriptAPITable.h"
+#include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/OVXX/OVXXRegistry.h"
+
+// A scene that finds the host's objects by id.
+class ScriptTestHost::HostScene : public Scene {
+public:
+    Object* FindObject(u32 objectId) override {
+        auto it = objects.find(objectId);
+        return it != objects.end() ? it->second : nullptr;
+    }
+    std::map<u32, Object*> objects;
+};
+
+ScriptTestHost::Arg ScriptTestHost::Arg::Number(float value) {
+    Arg a;
+    a.kind = kNumber;
+    a.number = value;
+    return a;
+}
+
+ScriptTestHost::Arg ScriptTestHost::Arg::Text(const std::string& value) {
+    Arg a;
+    a.kind = kText;
+    a.text = value;
+    return a;
+}
+
+ScriptTestHost::Arg ScriptTestHost::Arg::Boolean(bool value) {
+    Arg a;
+    a.kind = kBoolean;
+    a.boolean = value;
+    return a;
+}
+
+ScriptTestHost::Arg ScriptTestHost::Arg::ObjectRef(const Object* value) {
+    Arg a;
+    a.kind = kObject;
+    a.object = value;
+    return a;
+}
+
+ScriptTestHost::ScriptTestHost() {
+    Kernel* kernel = Kernel::GetInstance();
+    kernel->SetRootFolder((dir_.Path().string() + "/").c_str());
+    ResourceFactory::RegisterClass(AIModel::kType, &AIModel::Create);
+    AIGameLink::Set(this);
+    AIXMLLink::Set(&xml_);
+    game_ = MEM_NEW(kMemoryTagObjects, Game);
+    kernel->SetCurrentGame(game_);
+    // The kernel's table when it has one, else the host's own.
+    if (game_->GetAIModelManager() != nullptr && game_->GetAIModelManager()->GetScriptAPI() == nullptr) {
+        api_ = std::make_unique<ScriptAPITable>();
+        game_->GetAIModelManager()->SetScriptAPI(api_.get());
+    }
+}
+
+ScriptTestHost::~ScriptTestHost() {
+    AIModelInstance::ClearRunningStack();
+    while (!objects_.empty()) {
+        DestroyObject(objects_.back());
+    }
+    Kernel* kernel = Kernel::GetInstance();
+    for (const auto& scene : scenes_) {
+        game_->RemoveScene(scene.get());
+    }
+    game_->DestroyAllPlayers();
+    kernel->SetCurrentGame(nullptr);
+    game_->Release();
+    game_ = nullptr;
+    for (auto& entry : models_) {
+        entry.second->Release();
+    }
+    models_.clear();
+    if (api_ != nullptr && ScriptAPITable::GetPublished() == api_.get()) {
+        ScriptAPITable::Publish(nullptr);
+    }
+    AIXMLLink::Set(nullptr);
+    AIGameLink::Set(nullptr);
+    ResourceFactory::RegisterClass(AIModel::kType, nullptr);
+    kernel->SetRootFolder("");
+}
+
+AIModelManager* ScriptTestHost::GetManager() const {
+    return game_->GetAIModelManager();
+}
+
+AIMessageQueue* ScriptTestHost::GetQueue() const {
+    return game_->GetAIMessageQueue();
+}
+
+// ---- world ----
+
+Object* ScriptTestHost::AddObject(u32 id, u32 sceneId) {
+    Object* object = MEM_NEW(kMemoryTagObjects, Object);
+    object->SetID(id);
+    objects_.push_back(object);
+    sceneOf_[object] = sceneId;
+    if (sceneId == 0) {
+        game_->AddObject(id, object);
+        return object;
+    }
+    HostScene* scene = nullptr;
+    for (const auto& s : scenes_) {
+        if (s->GetID() == sceneId) {
+            scene = s.get();
+        }
+    }
+    if (scene == nullptr) {
+        scenes_.push_back(std::make_unique<HostScene>());
+        scene = scenes_.back().get();
+        scene->SetID(sceneId);
+        game_->AddScene(scene);
+    }
+    scene->objects[id] = object;
+    return object;
+}
+
+void ScriptTestHost::DestroyObject(Object* object) {
+    if (GetQueue() != nullptr) {
+        GetQueue()->ForgetObject(object);
+    }
+    const u32 sceneId = sceneOf_[object];
+    if (sceneId == 0) {
+        game_->RemoveObject(object->GetID());
+    }
+    for (const auto& scene : scenes_) {
+        if (scene->GetID() == sceneId) {
+            scene->objects.erase(object->GetID());
+        }
+    }
+    sceneOf_.erase(object);
+    extraControllerFlags_.erase(object);
+    std::erase(objects_, object);
+    MEM_DELETE(object);
+}
+
+GamePlayer* ScriptTestHost::AddUser(u32 id) {
+    return game_->CreatePlayer(id);
+}
+
+// ---- models ----
+
+bool ScriptTestHost::IsCompiledModelRegistered(const std::string& name) {
+    for (u32 i = 0; i < OVXXModelRegistry::GetCount(); ++i) {
+        const char* known = OVXXModelRegistry::GetName(i);
+        if (known != nullptr && name == known) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ScriptTestHost::RegisterCompiled(OVXX::ModelFactory factory, OVXX::StatesGetter states,
+                                      OVXX::HandlersGetter handlers, OVXX::VariablesGetter variables,
+                                      const char* name) {
+    OVXXModelRegistry::Register(factory, states, handlers, variables, name);
+}
+
+AIModel* ScriptTestHost::GetModel(const std::string& name) {
+    auto it = models_.find(name);
+    if (it != models_.end()) {
+        return it->second;
+    }
+    AIModel* model = static_cast<AIModel*>(factory_.NewResource(AIModel::kType, String(name.c_str())));
+    if (model == nullptr) {
+        return nullptr;
+    }
+    if (!model->BindCompiledModel()) {
+        model->Release();
+        return nullptr;
+    }
+    models_[name] = model;
+    return model;
+}
+
+AIModelInstance* ScriptTestHost::Attach(Object* object, const std::string& modelName) {
+    AIModel* model = GetModel(modelName);
+    AIController* controller = object != nullptr ? object->CreateAIController() : nullptr;
+    return model != nullptr && controller != nullptr ? controller->AddModel(model) : nullptr;
+}
+
+AIModelInstance* ScriptTestHost::Attach(GamePlayer* user, const std::string& modelName) {
+    AIModel* model = GetModel(modelName);
+    AIController* controller = user != nullptr ? user->GetAIController() : nullptr;
+    return model != nullptr && controller != nullptr ? controller->AddModel(model) : nullptr;
+}
+
+// ---- messages and frames ----
+
+void ScriptTestHost::PushArguments(const std::vector<Arg>& arguments) {
+    AIMessageQueue* queue = GetQueue();
+    for (const Arg& a : arguments) {
+        switch (a.kind) {
+            case Arg::kNil:
+                queue->PushNilArgument();
+                break;
+            case Arg::kNumber:
+                queue->PushNumberArgument(a.number);
+                break;
+            case Arg::kText:
+                queue->PushStringArgument(a.text.c_str());
+                break;
+            case Arg::kBoolean:
+                queue->PushBooleanArgument(a.boolean ? 1 : 0);
+                break;
+            case Arg::kObject:
+                queue->PushObjectArgument(a.object);
+                break;
+        }
+    }
+}
+
+namespace {
+
+bool Post(AIMessageQueue* queue, const void* target, const std::string& model, u8 kind, float delay) {
+    const u32 posted = delay >= 0.0f ? queue->PostDelayedMessage(target, model.c_str(), kind, delay)
+                                     : queue->PostMessage(target, model.c_str(), kind);
+    return posted != 0;
+}
+
+}  // namespace
+
+bool ScriptTestHost::PostEvent(const Object* object, const std::string& modelName, const std::string& handler,
+                               const std::vector<Arg>& arguments, float delay) {
+    GetQueue()->PushStringArgument(handler.c_str());
+    PushArguments(arguments);
+    return Post(GetQueue(), object, modelName, kAIMessageObjectEvent, delay);
+}
+
+bool ScriptTestHost::PostEvent(const GamePlayer* user, const std::string& modelName, const std::string& handler,
+                               const std::vector<Arg>& arguments, float delay) {
+    GetQueue()->PushStringArgument(handler.c_str());
+    PushArguments(arguments);
+    return Post(GetQueue(), user, modelName, kAIMessageUserEvent, delay);
+}
+
+bool ScriptTestHost::PostStateChange(const Object* object, const std::string& modelName, const std::string& state) {
+    GetQueue()->PushStringArgument(state.c_str());
+    return Post(GetQueue(), object, modelName, kAIMessageObjectState, -1.0f);
+}
+
+void ScriptTestHost::RunFrames(u32 count, float dt) {
+    for (u32 frame = 0; frame < count; ++frame) {
+        GetQueue()->Update(dt);
+        // Copies: handlers may add or destroy objects.
+        const std::vector<Object*> objects = objects_;
+        for (Object* object : objects) {
+            if (object->GetAIController() != nullptr && (object->GetUpdateFlags() & Object::kUpdateActive) != 0) {
+                object->GetAIController()->Update();
+            }
+        }
+        for (u32 i = 0; i < game_->GetUserCount(); ++i) {
+            GamePlayer* user = game_->GetUserAt(i);
+            if (user != nullptr && user->GetAIController() != nullptr) {
+                user->GetAIController()->Update();
+            }
+        }
+        GetQueue()->Flush();
+    }
+}
+
+void ScriptTestHost::RunAs(AIModelInstance* instance, const std::function<void()>& body) {
+    if (!instance->IsInitialized()) {
+        instance->Initialize();
+    }
+    if (instance->BeginCall() == 0) {
+        return;
+    }
+    body();
+    instance->EndCall();
+}
+
+std::vector<std::string> ScriptTestHost::LogTexts() const {
+    std::vector<std::string> texts;
+    for (const LogRecorder::Line& line : log_.Lines()) {
+        texts.push_back(line.text);
+    }
+    return texts;
+}
+
+// ---- AIGameLink ----
+
+Object* ScriptTestHost::FindObject(u32 objectId, u32 sceneId) {
+    Game* game = Kernel::GetInstance()->GetCurrentGame();
+    return game != nullptr ? game->FindObject(objectId, sceneId) : nullptr;
+}
+
+u32 ScriptTestHost::GetObjectID(const Object* object) {
+    return object->GetID();
+}
+
+u32 ScriptTestHost::GetObjectSceneID(const Object* object) {
+    auto it = sceneOf_.find(object);
+    return it != sceneOf_.end() ? it->second : 0;
+}
+
+bool ScriptTestHost::IsObjectBeingDestroyed(const Object* object) {
+    return (object->GetUpdateFlags() & Object::kUpdateBeingDestroyed) != 0;
+}
+
+AIModelManager* ScriptTestHost::GetModelManager(Game* game) {
+    return game->GetAIModelManager();
+}
+
+AIMessageQueue* ScriptTestHost::GetMessageQueue(Game* game) {
+    return game->GetAIMessageQueue();
+}
+
+GamePlayer* ScriptTestHost::FindUser(Game* game, u32 userId) {
+    return game->FindPlayer(userId);
+}
+
+u32 ScriptTestHost::GetObjectUpdateFlags(const Object* object) {
+    return object->GetUpdateFlags();
+}
+
+u32 ScriptTestHost::GetObjectControllerFlags(const Object* object) {
+    auto it = extraControllerFlags_.find(object);
+    return object->GetControllerFlags() | (it != extraControllerFlags_.end() ? it->second : 0);
+}
+
+AIController* ScriptTestHost::GetObjectAIController(const Object* object) {
+    return object->GetAIController();
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+// ScriptTestHost: a current game for script tests. It holds the real AI
+// model manager and message queue of a Game, a script API table with the
+// engine's functions, objects in scenes by id and users, and installs the
+// runtime's links to them (documents are fakes). Compiled models are
+// attached through AI model resources of their names; events are posted
+// through the queue and delivered by frames; every log line is recorded.
+//
+//   ScriptTestHost host;
+//   Object* ship = host.AddObject(5, 2);
+//   host.Attach(ship, "Ship");
+//   host.PostEvent(ship, "Ship", "onHit", {ScriptTestHost::Arg::Number(3)});
+//   host.RunFrames(1);
+//
+// One host at a time; it leaves the kernel and the links as it found them
+// empty (no current game, no links).
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EngineCore/HighLevel/AI/AILinks.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/OVXX/AIModel.h"
+#include "support/AIFakeLinks.h"
+#include "support/LogRecorder.h"
+#include "support/TempDir.h"
+
+class AIMessageQueue;
+class AIModel;
+class AIModelInstance;
+class AIModelManager;
+class Game;
+class GamePlayer;
+class Object;
+class ScriptAPITable;
+
+class ScriptTestHost : public AIGameLink {
+public:
+    // A message argument as the engine pushes it.
+    struct Arg {
+        enum Kind { kNil, kNumber, kText, kBoolean, kObject };
+        Kind kind = kNil;
+        float number = 0.0f;
+        std::string text;
+        bool boolean = false;
+        const Object* object = nullptr;
+
+        static Arg Nil() { return Arg{}; }
+        static Arg Number(float value);
+        static Arg Text(const std::string& value);
+        static Arg Boolean(bool value);
+        static Arg ObjectRef(const Object* value);
+    };
+
+    ScriptTestHost();
+    ~ScriptTestHost() override;
+    ScriptTestHost(const ScriptTestHost&) = delete;
+    ScriptTestHost& operator=(const ScriptTestHost&) = delete;
+
+    Game* GetGame() const { return game_; }
+    AIModelManager* GetManager() const;
+    AIMessageQueue* GetQueue() const;
+    LogRecorder& GetLog() { return log_; }
+
+    // ---- world ----
+    // A new object of that id, in the scene of that id (0: in no scene).
+    Object* AddObject(u32 id, u32 sceneId = 0);
+    // The queue forgets the object, then it is destroyed.
+    void DestroyObject(Object* object);
+    GamePlayer* AddUser(u32 id);
+    // Controller flags the object reports on top of its own (such as 0x8000,
+    // which objects do not set themselves yet).
+    void SetExtraControllerFlags(const Object* object, u32 flags) { extraControllerFlags_[object] = flags; }
+
+    // ---- models ----
+    // Registers the compiled model class M under name, unless a compiled
+    // model of that name is registered already. The name text must live as
+    // long as the registry.
+    template <class M>
+    static void RegisterCompiledModel(const char* name, OVXX::StatesGetter states, OVXX::HandlersGetter handlers,
+                                      OVXX::VariablesGetter variables) {
+        if (!IsCompiledModelRegistered(name)) {
+            RegisterCompiled(&OVXX::NewModel<M>, states, handlers, variables, name);
+        }
+    }
+    static bool IsCompiledModelRegistered(const std::string& name);
+    // The AI model resource of that name bound to its compiled model (made
+    // once, held by the host); null when no compiled model has the name.
+    AIModel* GetModel(const std::string& name);
+    // Adds the model to the object's (user's) controller, made on demand.
+    // The new instance, or null.
+    AIModelInstance* Attach(Object* object, const std::string& modelName);
+    AIModelInstance* Attach(GamePlayer* user, const std::string& modelName);
+
+    // ---- messages and frames ----
+    // Posts handler(arguments...) to the model on the object or user, after
+    // delay seconds when delay is given (>= 0). False when not queued.
+    bool PostEvent(const Object* object, const std::string& modelName, const std::string& handler,
+                   const std::vector<Arg>& arguments = {}, float delay = -1.0f);
+    bool PostEvent(const GamePlayer* user, const std::string& modelName, const std::string& handler,
+                   const std::vector<Arg>& arguments = {}, float delay = -1.0f);
+    bool PostStateChange(const Object* object, const std::string& modelName, const std::string& state);
+    // Each frame: the queue's Update(dt), the objects' and users' controllers
+    // update, then the queue flushes.
+    void RunFrames(u32 count, float dt = 1.0f / 60.0f);
+    // Runs body with the instance as the running one ("this"), initialised
+    // first when it is not (so it has its compiled model object).
+    void RunAs(AIModelInstance* instance, const std::function<void()>& body);
+
+    // Texts of the recorded log lines, in order.
+    std::vector<std::string> LogTexts() const;
+
+    // ---- AIGameLink ----
+    Object* FindObject(u32 objectId, u32 sceneId) override;
+    u32 GetObjectID(const Object* object) override;
+    u32 GetObjectSceneID(const Object* object) override;
+    bool IsObjectBeingDestroyed(const Object* object) override;
+    AIModelManager* GetModelManager(Game* game) override;
+    AIMessageQueue* GetMessageQueue(Game* game) override;
+    GamePlayer* FindUser(Game* game, u32 userId) override;
+    u32 GetObjectUpdateFlags(const Object* object) override;
+    u32 GetObjectControllerFlags(const Object* object) override;
+    AIController* GetObjectAIController(const Object* object) override;
+
+private:
+    class HostScene;
+    static void RegisterCompiled(OVXX::ModelFactory factory, OVXX::StatesGetter states, OVXX::HandlersGetter handlers,
+                                 OVXX::VariablesGetter variables, const char* name);
+    void PushArguments(const std::vector<Arg>& arguments);
+
+    LogRecorder log_;
+    TempDir dir_;
+    ResourceFactory factory_;
+    FakeAIXMLLink xml_;
+    std::unique_ptr<ScriptAPITable> api_;
+    Game* game_ = nullptr;
+    std::vector<std::unique_ptr<HostScene>> scenes_;
+    std::vector<Object*> objects_;
+    std::map<const Object*, u32> sceneOf_;
+    std::map<const Object*, u32> extraControllerFlags_;
+    std::map<std::string, AIModel*> models_;
+};
