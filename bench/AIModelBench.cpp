@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <glm/gtc/quaternion.hpp>
 #include <map>
 #include <string>
@@ -14,30 +13,13 @@
 
 #include "EngineCore/HighLevel/AI/AIModel.h"
 #include "EngineCore/LowLevel/Core/Transform.h"
+#include "support/AIHandlerNames.h"
 
 namespace {
 
-constexpr u32 kHandlerCount = 110;
-
-std::vector<std::string> MakeHandlerNames() {
-    static const char* const kStems[] = {"onCommand", "onShow", "onHide", "onPage", "onToggle", "onSet"};
-    std::vector<std::string> names;
-    for (u32 i = 0; i < kHandlerCount; ++i) {
-        char text[64];
-        std::snprintf(text, sizeof(text), "%s%s%u", kStems[i % 6], (i % 3) == 0 ? "Debug" : "", i * 37 % 1000);
-        names.push_back(text);
-    }
-    return names;
-}
-
-// Probe order: a fixed shuffle of the names.
-std::vector<u32> MakeProbeOrder() {
-    std::vector<u32> order;
-    for (u32 i = 0; i < kHandlerCount; ++i) {
-        order.push_back((i * 47) % kHandlerCount);
-    }
-    return order;
-}
+using bench_ai::kHandlerCount;
+using bench_ai::MakeHandlerNames;
+using bench_ai::MakeProbeOrder;
 
 }  // namespace
 

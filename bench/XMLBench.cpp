@@ -2,6 +2,7 @@
 // (Peer_<X> is pugixml, Peer_<X>Tiny... pairs with Ours_<X>Tiny...).
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <tinyxml2.h>
 #include <pugixml.hpp>
 
@@ -13,6 +14,15 @@
 #include "support/BenchSize.h"
 
 namespace {
+
+// glibc moves its mmap and trim thresholds as blocks come and go, so one
+// side's frees could decide whether the other side's next parse faults in
+// fresh pages. Fixed thresholds keep both sides on a warm heap.
+[[maybe_unused]] const bool sHeapFixed = [] {
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    return true;
+}();
 
 // Units with attributes, text and nested waypoints: about 4 MiB in full.
 const std::string& Document() {
@@ -37,6 +47,12 @@ const std::string& Document() {
 
 void Ours_Parse(benchmark::State& state) {
     const std::string& text = Document();
+    // One untimed parse first on each side: storage opened on first use is
+    // not what is measured.
+    {
+        XMLDocument warm;
+        warm.Parse(text.c_str(), nullptr);
+    }
     for (auto _ : state) {
         XMLDocument document;
         const char* end = document.Parse(text.c_str(), nullptr);
@@ -48,6 +64,10 @@ BENCHMARK(Ours_Parse);
 
 void Peer_Parse(benchmark::State& state) {
     const std::string& text = Document();
+    {
+        pugi::xml_document warm;
+        warm.load_buffer(text.data(), text.size());
+    }
     for (auto _ : state) {
         pugi::xml_document document;
         const pugi::xml_parse_result result = document.load_buffer(text.data(), text.size());
@@ -65,6 +85,10 @@ BENCHMARK(Ours_ParseVsTinyXML2);
 
 void Peer_ParseVsTinyXML2(benchmark::State& state) {
     const std::string& text = Document();
+    {
+        tinyxml2::XMLDocument warm;
+        warm.Parse(text.data(), text.size());
+    }
     for (auto _ : state) {
         tinyxml2::XMLDocument document;
         const tinyxml2::XMLError result = document.Parse(text.data(), text.size());
@@ -77,6 +101,10 @@ BENCHMARK(Peer_ParseVsTinyXML2);
 void Ours_Write(benchmark::State& state) {
     XMLDocument document;
     document.Parse(Document().c_str(), nullptr);
+    {
+        String warm;
+        document.ToString(warm);
+    }
     for (auto _ : state) {
         String out;
         const bool written = document.ToString(out);

@@ -61,7 +61,7 @@ public:
     // The transfer failed: the callback gets size -2.
     i32 Fail(size_t index);
     // Redelivers kept bytes.
-    void Update();
+    void Update() override;
     // Answer of the call's cancel query (1 without one).
     i32 QueryCancelled(size_t index) const;
     size_t CountActive() const;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "ClientCore/Cache/CacheManager.h"
 #include "ClientCore/Engine/ClientOptions.h"
 #include "ClientCore/Engine/ClientPlatform.h"
 #include "ClientCore/Engine/ClientTexts.h"
@@ -25,6 +26,7 @@
 #include "EngineCore/LowLevel/Core/Memory.h"
 #include "EngineCore/LowLevel/Core/PakFile.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Sound/SNDDevice.h"
 
 // [SECTION] helpers
 // [SECTION] life cycle
@@ -43,6 +45,7 @@ constexpr u32 kLoadingCategory = 102;
 constexpr u32 kStartUpCategory = 113;
 constexpr u32 kClientErrorCategory = 114;
 constexpr u32 kMaxPartFiles = 99;
+constexpr u32 kOptionProxyProtocol = 56;
 
 // Rotation in degrees of an orientation code; false for other codes.
 bool OrientationDegrees(i32 code, i16* degrees) {
@@ -144,6 +147,10 @@ ClientEngine::~ClientEngine() {
         MEM_DELETE(mGameManager);
         mGameManager = nullptr;
     }
+    if (mCacheManager != nullptr) {
+        MEM_DELETE(mCacheManager);
+        mCacheManager = nullptr;
+    }
     if (mOptions != nullptr) {
         MEM_DELETE(mOptions);
         mOptions = nullptr;
@@ -221,8 +228,22 @@ bool ClientEngine::Init() {
     if (mGameManager == nullptr) {
         return false;
     }
+    if (!mNetworkManager->Init(mKernel, mGameManager)) {
+        return false;
+    }
     mGameManager->SetNetworkManager(mNetworkManager);
     mNetworkManager->SetClientMode(mClientMode);
+
+    mCacheManager = MEM_NEW(kMemoryTagCache, CacheManager);
+    if (mCacheManager == nullptr) {
+        return false;
+    }
+    mCacheManager->Init(mNetworkManager, mKernel);
+    String cacheFolder(mKernel->GetRootFolder());
+    cacheFolder.AppendText("Cache");
+    mCacheManager->SetCacheFolder(cacheFolder);
+    mCacheManager->SetApplicationURL(String());
+    mCacheManager->SetEmptyOnQuit(mOptions->GetEmptyCacheOnQuit());
 
     for (u32 i = 0; i < ClientPlatform::GetProcessorCount(); ++i) {
         Log::MessageF(kSystemCategory, "Processor %i :", static_cast<i32>(i));
@@ -259,8 +280,11 @@ bool ClientEngine::Restart() {
         mState = kStateWaitingApplicationPack;
         return true;
     }
-    if (mNetworkManager != nullptr) {
+    if (mCacheManager != nullptr && mNetworkManager != nullptr) {
+        mCacheManager->SetOpenPacks(false);
         mNetworkManager->SetSourcePage(mStartUpPackURL);
+        mCacheManager->AddFile(mStartUpPackURL, mNetworkManager->MakeAbsoluteURL(mStartUpPackURL, String()), String(),
+                               String(), nullptr, nullptr, false, false);
     }
     mState = kStateWaitingStartUpPack;
     return true;
@@ -279,6 +303,9 @@ bool ClientEngine::RunOneFrame() {
     if (mStop != 0 || mQuit != 0) {
         UnloadApplication(false);
         return false;
+    }
+    if (mNetworkManager != nullptr) {
+        mNetworkManager->Update();
     }
     if (mKernel != nullptr && mKernel->GetFileManager() != nullptr) {
         mKernel->GetFileManager()->Update();
@@ -393,6 +420,9 @@ i32 ClientEngine::InstallPack(const String& pack, const String& environment, voi
 
 // Without the download cache, "file://" URLs are read where they are.
 String ClientEngine::LocalPathOf(const String& url) const {
+    if (mCacheManager != nullptr) {
+        return mCacheManager->GetLocalPath(url);
+    }
     String path(url);
     if (path.StartsWith(String("file://"))) {
         path.Remove(0, 7);
@@ -400,16 +430,22 @@ String ClientEngine::LocalPathOf(const String& url) const {
     return path;
 }
 
-u32 ClientEngine::DataOffsetOf(const String&) const {
-    return 0;
+u32 ClientEngine::DataOffsetOf(const String& url) const {
+    return mCacheManager != nullptr ? mCacheManager->GetDataOffset(url) : 0;
 }
 
-float ClientEngine::PackStatus(const String& url, bool) const {
-    return FileUtils::FileExists(LocalPathOf(url).GetText()) ? 1.0f : -1.0f;
+// Local packs are read where they are: asking the cache about a pack that
+// holds a game while an application is current would refuse it, and the
+// wait for it would never end.
+float ClientEngine::PackStatus(const String& url, bool withPack) const {
+    if (url.StartsWith(String("file://")) || mCacheManager == nullptr) {
+        return FileUtils::FileExists(LocalPathOf(url).GetText()) ? 1.0f : -1.0f;
+    }
+    return mCacheManager->GetFileStatus(url, withPack);
 }
 
-// A local pack needs no download: it is ready at once, and opening it
-// reports a missing file instead of waiting for it forever.
+// A missing local pack is taken as ready so that opening it reports the
+// missing file instead of waiting forever.
 bool ClientEngine::IsPackReady(const String& url, bool withPack) const {
     return url.StartsWith(String("file://")) || PackStatus(url, withPack) == 1.0f;
 }
@@ -456,6 +492,13 @@ bool ClientEngine::LoadApplication(const String& url) {
         input->SetScreenWindow(reinterpret_cast<u64>(mInputWindow));
         input->EnableMouse();
         input->EnableMotionSensors();
+    }
+
+    if (SNDDevice* sound = mKernel->GetSoundDevice()) {
+        if (!sound->IsInitialized()) {
+            sound->Init();
+            ApplySoundOptions();
+        }
     }
 
     GameFactory* factory = mKernel->GetGameFactory();
@@ -536,7 +579,10 @@ bool ClientEngine::LoadApplication(const String& url) {
         "%.8x/", mGame->GetIdentifier() != 0 ? mGame->GetIdentifier() : CRC32::ComputeText(url.GetText(), 0));
     ClientPlatform::SetApplicationFolderName(applicationFolder);
 
-    const String& applicationURL = mState == kStateWaitingStartUpPack ? String("") : url;
+    const String applicationURL = mState == kStateWaitingStartUpPack ? String("") : String(url);
+    if (mCacheManager != nullptr) {
+        mCacheManager->SetApplication(applicationURL);
+    }
     mGame->SetOption(Game::kOptionFullScreen, mOptions != nullptr && mOptions->IsFullScreen() ? 1 : 0, false);
     mGame->SetOption(Game::kOptionClientNetwork, mClientMode == 0 ? 1 : 0, false);
     if (HTTPConnectionManager* http = HTTP()) {
@@ -553,6 +599,9 @@ bool ClientEngine::LoadApplication(const String& url) {
                   url.GetText());
 
     ApplyCacheOptions();
+    if (mCacheManager != nullptr) {
+        mCacheManager->SetOpenPacks(mState != kStateWaitingStartUpPack);
+    }
     if (mGameManager != nullptr) {
         mGameManager->AttachGame(mGame, applicationURL);
     }
@@ -565,6 +614,11 @@ void ClientEngine::UnloadApplication(bool networkRestart) {
     mGame = nullptr;
     if (mGameManager != nullptr) {
         mGameManager->Reset(networkRestart);
+    }
+    if (mCacheManager != nullptr) {
+        mCacheManager->SetApplication(String());
+    }
+    if (mGameManager != nullptr) {
         mGameManager->AttachGame(nullptr, String(""));
     }
     if (game != nullptr) {
@@ -680,12 +734,30 @@ void ClientEngine::ApplyCacheOptions() {
         return;
     }
     const i32 connections = mOptions->GetConnectionCount();
+    if (mCacheManager != nullptr) {
+        mCacheManager->SetEmptyOnQuit(mOptions->GetEmptyCacheOnQuit());
+        mCacheManager->SetCheckServer(connections != 0);
+    }
     if (HTTPConnectionManager* http = HTTP()) {
         http->SetMaxRequests(ClientOptions::GetHTTPRequestLimit(connections));
     }
 }
 
-void ClientEngine::ApplySoundOptions() {}
+void ClientEngine::ApplySoundOptions() {
+    SNDDevice* sound = mKernel != nullptr ? mKernel->GetSoundDevice() : nullptr;
+    if (sound == nullptr || mOptions == nullptr) {
+        return;
+    }
+    const i32 soundLevel = mOptions->GetSoundLevel();
+    const i32 musicLevel = mOptions->GetMusicLevel();
+    if (soundLevel <= 0 && musicLevel <= 0) {
+        sound->SetMasterVolume(0.0f);
+        return;
+    }
+    sound->SetMasterVolume(1.0f);
+    sound->SetSoundVolume(soundLevel > 0 ? static_cast<float>(soundLevel) / 100.0f : 0.0f);
+    sound->SetMusicVolume(musicLevel > 0 ? static_cast<float>(musicLevel) / 100.0f : 0.0f);
+}
 
 void ClientEngine::PublishOptionVariables() {
     GamePlayer* user = Game::GetCurrentPlayer(mGame);
@@ -729,12 +801,13 @@ void ClientEngine::PublishOptionVariables() {
 
 void ClientEngine::ReadBackOptionVariables() {
     GamePlayer* user = Game::GetCurrentPlayer(mGame);
-    if (user == nullptr) {
+    if (user == nullptr || mCacheManager == nullptr) {
         return;
     }
     AIVariable* clearCache = user->FindEnvironmentVariable(String("OVXOption.Message_ClearCacheNow"));
     if (IsVariableSet(clearCache)) {
         clearCache->SetBoolean(false);
+        mCacheManager->ClearFolder(true);
     }
     AIVariable* quit = user->FindEnvironmentVariable(String("OVXOption.Message_QuitOnOK"));
     if (!IsVariableSet(quit) || mOptions == nullptr) {
@@ -786,6 +859,9 @@ void ClientEngine::OnOptionChanged(Game*, u32 option, u32 value, void* engine) {
             if (HTTPConnectionManager* http = self->HTTP()) {
                 http->SetMaxRequests(ClientOptions::GetHTTPRequestLimit(static_cast<i16>(value)));
             }
+            if (self->mCacheManager != nullptr) {
+                self->mCacheManager->SetCheckServer(static_cast<i32>(value) > 0);
+            }
             break;
         }
         case Game::kOptionScreenOrientation:
@@ -806,6 +882,11 @@ void ClientEngine::OnOptionChanged(Game*, u32 option, u32 value, void* engine) {
         case Game::kOptionClientNetwork:
             if (HTTPConnectionManager* http = self->HTTP()) {
                 http->SetFlag(value != 0 ? 1 : 0);
+            }
+            break;
+        case kOptionProxyProtocol:
+            if (self->mNetworkManager != nullptr) {
+                self->mNetworkManager->SetProxyProtocol(static_cast<i32>(value));
             }
             break;
         default:

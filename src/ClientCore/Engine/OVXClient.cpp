@@ -3,19 +3,27 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ClientCore/Cache/CacheManager.h"
 #include "ClientCore/Engine/ClientEngine.h"
 #include "ClientCore/Engine/ClientOptions.h"
 #include "ClientCore/Network/GameManager.h"
 #include "ClientCore/Network/HTTPConnectionManager.h"
 #include "ClientCore/Network/NetworkManager.h"
+#include "EngineCore/HighLevel/AI/AIMessageQueue.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GameFactory.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/HUD/HUDElement.h"
+#include "EngineCore/HighLevel/HUD/HUDTree.h"
 #include "EngineCore/Kernel/INPDevice.h"
 #include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Convert.h"
 #include "EngineCore/LowLevel/Core/Log.h"
 #include "EngineCore/LowLevel/Core/Memory.h"
 #include "EngineCore/LowLevel/Core/SystemInfo.h"
+#include "EngineCore/LowLevel/Graphics/GFXPixelMap.h"
+#include "EngineCore/LowLevel/Sound/SNDDevice.h"
 
 // Sections: engine and kernel access; life cycle and start; display and
 // options; hooks; input; client functions and remote calls; state.
@@ -46,6 +54,21 @@ Game* FirstGame() {
 
 ClientOptions* Options() {
     return sEngine != nullptr ? sEngine->GetOptions() : nullptr;
+}
+
+// The game attached to the client game manager.
+Game* LoadedGame() {
+    GameManager* manager = sEngine != nullptr ? sEngine->GetGameManager() : nullptr;
+    return manager != nullptr ? manager->GetGame() : nullptr;
+}
+
+// The focused edit box of a local user, or null.
+HUDElement* FocusedEditBox(GamePlayer* user) {
+    if (user == nullptr || (user->flags & GamePlayer::kFlagRemote) != 0 || user->hudTree == nullptr) {
+        return nullptr;
+    }
+    HUDElement* focus = user->hudTree->GetFocusedElement();
+    return focus != nullptr && focus->GetKind() == HUDElement::kKindEditBox ? focus : nullptr;
 }
 
 bool IsEmptyText(const char* text) {
@@ -400,6 +423,121 @@ bool OVXClient_IsMultiTouchEnabled() {
     return input != nullptr && input->IsMultiTouchEnabled();
 }
 
+// ---- text input ----
+
+const char* OVXClient_GetFocusedEditText() {
+    Game* game = LoadedGame();
+    for (u32 i = 0; game != nullptr && i < game->GetUserCount(); ++i) {
+        if (HUDElement* box = FocusedEditBox(game->GetUserAt(i))) {
+            return box->GetText().GetText();
+        }
+    }
+    return "";
+}
+
+void OVXClient_SetFocusedEditText(const char* text) {
+    Game* game = LoadedGame();
+    const String value(text != nullptr ? text : "");
+    for (u32 i = 0; game != nullptr && i < game->GetUserCount(); ++i) {
+        if (HUDElement* box = FocusedEditBox(game->GetUserAt(i))) {
+            box->SetText(value);
+        }
+    }
+}
+
+void OVXClient_ClearEditFocus() {
+    Game* game = LoadedGame();
+    for (u32 i = 0; game != nullptr && i < game->GetUserCount(); ++i) {
+        GamePlayer* user = game->GetUserAt(i);
+        if (FocusedEditBox(user) != nullptr) {
+            user->hudTree->SetFocus(nullptr);
+        }
+    }
+}
+
+bool OVXClient_IsTextInputActive() {
+    Game* game = LoadedGame();
+    Game* first = FirstGame();
+    if (game == nullptr || first == nullptr || first->GetOption(Game::kOptionTextInput) == 0) {
+        return false;
+    }
+    for (u32 i = 0; i < game->GetUserCount(); ++i) {
+        if (FocusedEditBox(game->GetUserAt(i)) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- pixel maps ----
+
+GFXPixelMap* OVXClient_GetPixelMap(const char* name) {
+    Kernel* kernel = ReadyKernel();
+    ResourceFactory* factory = kernel != nullptr ? kernel->GetResourceFactory() : nullptr;
+    if (factory == nullptr) {
+        return nullptr;
+    }
+    const String key(name != nullptr ? name : "");
+    Resource* found = factory->FindResource(GFXPixelMap::kResourceType, key);
+    if (found == nullptr || found->GetType() != GFXPixelMap::kResourceType) {
+        return nullptr;
+    }
+    return static_cast<GFXPixelMap*>(factory->GetResource(GFXPixelMap::kResourceType, key));
+}
+
+i32 OVXClient_LockPixelMap(GFXPixelMap* map) {
+    return map != nullptr ? map->Lock() : 0;
+}
+
+void OVXClient_UnlockPixelMap(GFXPixelMap* map) {
+    if (map != nullptr) {
+        map->Unlock(true);
+    }
+}
+
+void OVXClient_SetPixelMapPixels(GFXPixelMap* map, const void* pixels) {
+    if (map != nullptr && pixels != nullptr) {
+        map->SetPixels(pixels);
+    }
+}
+
+GFXPixelMap* OVXClient_SetPixelMapPixel(GFXPixelMap* map, u16 x, u16 y, u8 c1, u8 c2, u8 c3, u8 c4) {
+    if (map == nullptr) {
+        return nullptr;
+    }
+    const u32 colour = (static_cast<u32>(c1) << 24) | (static_cast<u32>(c2) << 16) | (static_cast<u32>(c3) << 8) | c4;
+    map->SetPixel(x, y, colour);
+    return map;
+}
+
+// ---- events ----
+
+i32 OVXClient_SendEvent(const char* target, const char* handler, u32 count, const OVXEventArgument* arguments) {
+    GameManager* manager = sEngine != nullptr ? sEngine->GetGameManager() : nullptr;
+    Game* game = manager != nullptr ? manager->GetGame() : nullptr;
+    if (game == nullptr) {
+        return 0;
+    }
+    return static_cast<i32>(manager->PostUserMessage(game->GetCurrentUserId(), target, handler, count, arguments));
+}
+
+i32 OVXClient_FlushEvents() {
+    GameManager* manager = sEngine != nullptr ? sEngine->GetGameManager() : nullptr;
+    Kernel* kernel = ReadyKernel();
+    Game* first = FirstGame();
+    if (manager == nullptr || kernel == nullptr || first == nullptr) {
+        return 0;
+    }
+    kernel->SetCurrentGame(first);
+    manager->FlushPostedMessages();
+    manager->FlushPostedMessages();
+    if (AIMessageQueue* queue = first->GetAIMessageQueue()) {
+        queue->Flush();
+    }
+    kernel->SetCurrentGame(nullptr);
+    return 1;
+}
+
 // ---- client functions and remote calls ----
 
 i32 OVXClient_RegisterClientFunction(const char* name, void* function) {
@@ -416,12 +554,12 @@ void OVXClient_UnregisterClientFunction(const char* name) {
     }
 }
 
-i32 OVXClient_RegisterRemoteHandler(const char* name, const char* second, void* first, void* secondValue) {
+i32 OVXClient_RegisterRemoteHandler(const char* name, const char* second, OVXEventHook function, void* user) {
     if (sEngine == nullptr || sEngine->GetGameManager() == nullptr) {
         return 0;
     }
     return sEngine->GetGameManager()->RegisterRemoteHandler(String(name != nullptr ? name : ""),
-                                                            String(second != nullptr ? second : ""), first, secondValue)
+                                                            String(second != nullptr ? second : ""), function, user)
                ? 1
                : 0;
 }
@@ -448,11 +586,24 @@ void OVXClient_SetSavesFolder(const char* folder) {
     }
 }
 
+void OVXClient_SetCacheFolder(const char* folder) {
+    if (sEngine != nullptr && sEngine->GetCacheManager() != nullptr) {
+        sEngine->GetCacheManager()->SetCacheFolderOverride(String(folder != nullptr ? folder : ""));
+    }
+}
+
 i32 OVXClient_HandleGraphicContextLoss() {
     if (sEngine == nullptr || sEngine->GetKernel() == nullptr) {
         return 0;
     }
     return sEngine->GetKernel()->HandleGraphicContextLoss();
+}
+
+void OVXClient_DisableSound() {
+    Kernel* kernel = ReadyKernel();
+    if (SNDDevice* sound = kernel != nullptr ? kernel->GetSoundDevice() : nullptr) {
+        sound->SetType(0);
+    }
 }
 
 void OVXClient_SetPaused(bool paused) {

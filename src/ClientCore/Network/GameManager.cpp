@@ -1,9 +1,16 @@
 #include "ClientCore/Network/GameManager.h"
 
+#include <cstring>
+
+#include "ClientCore/Network/NetworkManager.h"
+#include "EngineCore/HighLevel/AI/AIMessageFormat.h"
+#include "EngineCore/HighLevel/AI/AIMessageQueue.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Buffer.h"
 #include "EngineCore/LowLevel/Core/CRC32.h"
+#include "EngineCore/LowLevel/Core/Convert.h"
+#include "EngineCore/LowLevel/Core/FileManager.h"
 #include "EngineCore/LowLevel/Core/FileUtils.h"
 #include "EngineCore/LowLevel/Core/Log.h"
 #include "EngineCore/LowLevel/Core/Memory.h"
@@ -12,12 +19,53 @@ namespace {
 
 constexpr u32 kNetworkCategory = 116;
 constexpr u32 kNamelessSessionBits = 0x203C;
+constexpr u8 kUserEvent = 17;
+constexpr u8 kTagNil = 0;
+constexpr u8 kTagBoolean = 1;
+constexpr u8 kTagNumber = 8;
+constexpr u8 kTagString = 9;
+constexpr u32 kMaxPostedArguments = 254;
+constexpr u32 kMaxMessageRest = 0xFFFF;
+
+bool AppendByte(Buffer& buffer, u8 value) {
+    return buffer.Append(1, &value);
+}
+
+bool AppendU32(Buffer& buffer, u32 value) {
+    u8 bytes[4];
+    WriteU32LE(bytes, value);
+    return buffer.Append(4, bytes);
+}
+
+// Tag 9: u32 length with the NUL (0 for no text), then the bytes.
+bool AppendStringValue(Buffer& buffer, const char* text) {
+    if (text == nullptr) {
+        return AppendByte(buffer, kTagString) && AppendU32(buffer, 0);
+    }
+    const size_t length = std::strlen(text) + 1;
+    if (length > kMaxMessageRest) {
+        return false;
+    }
+    return AppendByte(buffer, kTagString) && AppendU32(buffer, static_cast<u32>(length)) &&
+           buffer.Append(static_cast<u32>(length), text);
+}
 
 }  // namespace
 
 GameManager::GameManager() = default;
 
+namespace {
+
+void RemoveFilter(Game* game) {
+    if (game != nullptr && game->GetAIMessageQueue() != nullptr) {
+        game->GetAIMessageQueue()->SetMessageFilterCallback(nullptr, nullptr);
+    }
+}
+
+}  // namespace
+
 GameManager::~GameManager() {
+    RemoveFilter(mGame);
     for (u32 i = 0; i < mRemoteCalls.GetCount(); ++i) {
         RemoteCall* call = mRemoteCalls[i];
         MEM_DELETE(call);
@@ -29,6 +77,10 @@ GameManager::~GameManager() {
 
 void GameManager::AttachGame(Game* game, const String& address) {
     (void)address;
+    // A game may outlive the manager: it keeps no filter of ours.
+    if (mGame != game) {
+        RemoveFilter(mGame);
+    }
     if (game == nullptr) {
         mSessionId = 0;
         mGame = nullptr;
@@ -47,6 +99,9 @@ void GameManager::AttachGame(Game* game, const String& address) {
     } else {
         mSavesFolder.InitConcatCString(Kernel::GetInstance()->GetRootFolder(), "Saves");
     }
+    if (AIMessageQueue* queue = game->GetAIMessageQueue()) {
+        queue->SetMessageFilterCallback(&GameManager::FilterMessage, this);
+    }
     game->Stop();
     game->Start();
 }
@@ -58,12 +113,19 @@ void GameManager::Update() {
     if (!mDocument.IsEmpty()) {
         mDocument.Clear();
     }
+    FlushPostedMessages();
 }
 
 void GameManager::Reset(bool restart) {
-    (void)restart;
     if (mGame != nullptr) {
         mGame->DestroyAllPlayers();
+    }
+    if (mNetworkManager != nullptr) {
+        mNetworkManager->Stop(restart);
+    }
+    // The application's packs close with it.
+    if (FileManager* files = Kernel::GetInstance()->GetFileManager()) {
+        files->CloseAllPaks(true);
     }
 }
 
@@ -95,13 +157,167 @@ void GameManager::SetSavesFolder(const String& folder) {
     FileUtils::NormalizeURLPath(mCustomSavesFolder);
 }
 
-bool GameManager::RegisterRemoteHandler(const String& name, const String& second, void* first, void* secondValue) {
+u32 GameManager::PostUserMessage(u32 userId, const char* model, const char* handler, u32 count,
+                                 const PostedArgument* arguments) {
+    if (model == nullptr || handler == nullptr || count > kMaxPostedArguments || (count > 0 && arguments == nullptr)) {
+        return 0;
+    }
+    mPayload.SetSize(0);
+    bool written = AppendStringValue(mPayload, handler);
+    for (u32 i = 0; written && i < count; ++i) {
+        const PostedArgument& argument = arguments[i];
+        switch (argument.type) {
+            case 1: {
+                u8 bytes[4];
+                WriteF32LE(bytes, argument.value.number);
+                written = AppendByte(mPayload, kTagNumber) && mPayload.Append(4, bytes);
+                break;
+            }
+            case 2:
+                written = AppendStringValue(mPayload, argument.value.text);
+                break;
+            case 3:
+                written = AppendByte(mPayload, kTagBoolean) && AppendByte(mPayload, argument.value.boolean);
+                break;
+            default:
+                written = AppendByte(mPayload, kTagNil);
+                break;
+        }
+    }
+    const size_t nameLength = std::strlen(model) + 1;
+    // Kind, target id, name length, name, value count, payload.
+    const size_t rest = 1 + 4 + 4 + nameLength + 1 + static_cast<size_t>(mPayload.GetSize());
+    if (!written || rest > kMaxMessageRest) {
+        Log::Warning(kNetworkCategory, "Posted event too large");
+        mPayload.SetSize(0);
+        return 0;
+    }
+    Buffer& out = mPostSelector != 0 ? mPostedB : mPostedA;
+    const u32 start = out.GetSize();
+    u8 header[2 + 1 + 4 + 4];
+    WriteU16LE(header, static_cast<u16>(rest));
+    header[2] = kUserEvent;
+    WriteU32LE(header + 3, userId);
+    WriteU32LE(header + 7, static_cast<u32>(nameLength));
+    const u8 values = static_cast<u8>(count + 1);
+    if (!out.Append(sizeof(header), header) || !out.Append(static_cast<u32>(nameLength), model) ||
+        !out.Append(1, &values) || !out.Append(mPayload.GetSize(), mPayload.GetData())) {
+        out.SetSize(start);
+        mPayload.SetSize(0);
+        return 0;
+    }
+    mPayload.SetSize(0);
+    return 1;
+}
+
+void GameManager::FlushPostedMessages() {
+    if (mGame == nullptr) {
+        return;
+    }
+    AIMessageQueue* queue = mGame->GetAIMessageQueue();
+    Buffer* moved = nullptr;
+    if (mPostSelector != 0 && mPostedA.GetSize() > 0) {
+        moved = &mPostedA;
+    } else if (mPostedB.GetSize() > 0) {
+        moved = &mPostedB;
+    }
+    if (moved != nullptr) {
+        if (queue != nullptr) {
+            queue->AppendMessages(*moved);
+        }
+        moved->SetSize(0);
+    }
+    mPostSelector = mPostSelector != 0 ? 0 : 1;
+}
+
+bool GameManager::RegisterRemoteHandler(const String& name, const String& second, EventHook function, void* user) {
     String joined;
     joined.InitConcat(name, second);
     RemoteHandler handler;
-    handler.first = first;
-    handler.second = secondValue;
+    handler.function = function;
+    handler.user = user;
     return mRemoteHandlers.Add(joined, handler);
+}
+
+i32 GameManager::FilterMessage(AIMessageQueue* queue, void* manager) {
+    GameManager* self = static_cast<GameManager*>(manager);
+    if (queue == nullptr || self == nullptr || self->mRemoteHandlers.GetCount() == 0) {
+        return 0;
+    }
+    const Buffer& buffer = queue->GetMainQueue();
+    const u32 position = queue->GetReadPosition();
+    if (position >= buffer.GetSize()) {
+        return 0;
+    }
+    const u8* bytes = buffer.GetData() + position;
+    AIMessageFormat::Header header;
+    if (!AIMessageFormat::ReadHeader(bytes, buffer.GetSize() - position, &header) || header.kind != kUserEvent ||
+        header.argumentCount == 0) {
+        return 0;
+    }
+    const u32 end = header.total;
+    // The handler name: the first value, a text with its NUL.
+    const u32 at = header.firstArgument;
+    const u32 next = AIMessageFormat::SkipArgument(bytes, at, end);
+    if (next == 0 || bytes[at] != kTagString || ReadU32LE(bytes + at + 1) == 0 || bytes[next - 1] != 0) {
+        return 0;
+    }
+    const bool named = header.nameLength > 0 && bytes[header.nameOffset + header.nameLength - 1] == 0;
+    String key(named ? reinterpret_cast<const char*>(bytes + header.nameOffset) : "");
+    key.AppendText(reinterpret_cast<const char*>(bytes + at + 5));
+    RemoteHandler handler;
+    if (!self->FindRemoteHandler(key, &handler) || handler.function == nullptr) {
+        return 0;
+    }
+    const u32 count = header.argumentCount - 1 < kMaxHookArguments ? header.argumentCount - 1 : kMaxHookArguments;
+    u32 cursor = next;
+    for (u32 i = 0; i < count; ++i) {
+        const u32 after = AIMessageFormat::SkipArgument(bytes, cursor, end);
+        if (after == 0) {
+            return 0;
+        }
+        const u8* value = bytes + cursor + 1;
+        OVXX::AIVariable& out = self->mHookArguments[i];
+        switch (bytes[cursor]) {
+            case kTagBoolean:
+                out = OVXX::AIVariable::MakeBoolean(value[0] != 0);
+                break;
+            case 2:
+                out = OVXX::AIVariable::MakeNumber(static_cast<float>(static_cast<i8>(value[0])));
+                break;
+            case 3:
+                out = OVXX::AIVariable::MakeNumber(static_cast<float>(value[0]));
+                break;
+            case 4:
+                out = OVXX::AIVariable::MakeNumber(static_cast<float>(static_cast<i16>(ReadU16LE(value))));
+                break;
+            case 5:
+                out = OVXX::AIVariable::MakeNumber(static_cast<float>(ReadU16LE(value)));
+                break;
+            case 6:
+                out = OVXX::AIVariable::MakeNumber(static_cast<float>(static_cast<i32>(ReadU32LE(value))));
+                break;
+            case 7:
+                out = OVXX::AIVariable::MakeNumber(static_cast<float>(ReadU32LE(value)));
+                break;
+            case kTagNumber:
+                out = OVXX::AIVariable::MakeNumber(ReadF32LE(value));
+                break;
+            case kTagString:
+                // A text with its NUL, or no text.
+                out = ReadU32LE(value) > 0 && bytes[after - 1] == 0
+                          ? OVXX::AIVariable::MakeString(reinterpret_cast<const char*>(value + 4))
+                          : OVXX::AIVariable::MakeNil();
+                break;
+            default:
+                out = OVXX::AIVariable::MakeNil();
+                break;
+        }
+        cursor = after;
+    }
+    handler.function(static_cast<u8>(count), self->mHookArguments, handler.user);
+    queue->SetReadPosition(position);
+    return 0;
 }
 
 void GameManager::UnregisterRemoteHandler(const String& name, const String& second) {

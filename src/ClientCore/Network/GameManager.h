@@ -7,12 +7,16 @@
 //
 // Main thread only.
 
+#include "ClientCore/Network/PostedArgument.h"
 #include "EngineCore/HighLevel/XML/XMLObject.h"
 #include "EngineCore/LowLevel/Core/Array.h"
+#include "EngineCore/LowLevel/Core/Buffer.h"
 #include "EngineCore/LowLevel/Core/HashTable.h"
 #include "EngineCore/LowLevel/Core/String.h"
 #include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/OVXX/AIVariable.h"
 
+class AIMessageQueue;
 class Game;
 class NetworkManager;
 
@@ -20,9 +24,14 @@ class GameManager {
 public:
     static constexpr u32 kMaxRemoteCallArguments = 4;
 
+    // A host hook: called with the arguments of every event of its model
+    // and handler delivered to a user (strings valid during the call).
+    using EventHook = void (*)(u8 count, const OVXX::AIVariable* arguments, void* user);
+    static constexpr u32 kMaxHookArguments = 64;
+
     struct RemoteHandler {
-        void* first = nullptr;
-        void* second = nullptr;
+        EventHook function = nullptr;
+        void* user = nullptr;
     };
     struct RemoteCall {
         String name;
@@ -43,7 +52,8 @@ public:
     const String& GetSessionIdText() const { return mSessionIdText; }
     // Applies, then empties, a pending environment document.
     void Update();
-    // Ends the session: drops the game's players.
+    // Ends the session: drops the game's players, stops the network
+    // manager's requests and closes the packs the file manager opened.
     void Reset(bool restart);
 
     void SetNetworkManager(NetworkManager* manager) { mNetworkManager = manager; }
@@ -61,17 +71,35 @@ public:
     void SetSavesFolder(const String& folder);
     const String& GetSavesFolder() const { return mSavesFolder; }
 
-    // Name and second name joined; false when taken.
-    bool RegisterRemoteHandler(const String& name, const String& second, void* first, void* secondValue);
+    // Posted user events: serialised as AI messages (kind 17 to the user,
+    // the handler name first) into one of two buffers; each flush hands
+    // one buffer to the attached game's AI message queue, alternately.
+    // 0 (nothing queued) for a null model or handler name, more than 254
+    // arguments or a message too large for its size field.
+    u32 PostUserMessage(u32 userId, const char* model, const char* handler, u32 count, const PostedArgument* arguments);
+    void FlushPostedMessages();
+    const Buffer& GetPostedBuffer(u32 index) const { return index == 0 ? mPostedA : mPostedB; }
+
+    // Event hooks under the model name and handler name joined; false
+    // when taken. The attached game's queue offers each message to
+    // FilterMessage, which calls the hook of a user event's key and
+    // lets the message go on to the AI.
+    bool RegisterRemoteHandler(const String& name, const String& second, EventHook function, void* user);
     void UnregisterRemoteHandler(const String& name, const String& second);
     bool FindRemoteHandler(const String& joined, RemoteHandler* out) const;
     // Copies of up to four texts; false for an empty name.
     bool QueueRemoteCall(const String& name, u32 count, const char* const* texts);
     u32 GetPendingRemoteCallCount() const { return mRemoteCalls.GetCount(); }
     const RemoteCall* GetPendingRemoteCall(u32 index) const;
+    // The queue's message filter; never takes the message (0).
+    static i32 FilterMessage(AIMessageQueue* queue, void* manager);
 
 private:
     XMLObject mDocument;
+    Buffer mPayload;
+    Buffer mPostedA;
+    Buffer mPostedB;
+    u8 mPostSelector = 0;
     NetworkManager* mNetworkManager = nullptr;
     Game* mGame = nullptr;
     u32 mSessionId = 0;
@@ -80,4 +108,5 @@ private:
     String mSavesFolder;
     SortedHashTable<String, RemoteHandler, kMemoryTagNetwork> mRemoteHandlers;
     Array<RemoteCall*, kMemoryTagNetwork> mRemoteCalls;
+    OVXX::AIVariable mHookArguments[kMaxHookArguments];
 };

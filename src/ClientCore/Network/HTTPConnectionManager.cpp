@@ -1,5 +1,28 @@
 #include "ClientCore/Network/HTTPConnectionManager.h"
 
+#include "EngineCore/LowLevel/Core/Log.h"
+
+namespace {
+
+constexpr u32 kNetworkCategory = 116;
+
+}  // namespace
+
+bool HTTPConnectionManager::CreateGet(const Request&) {
+    Log::Warning(kNetworkCategory, "Failed to create HTTP Get Request.");
+    return false;
+}
+
+bool HTTPConnectionManager::CreatePost(const Request&) {
+    Log::Warning(kNetworkCategory, "Failed to create HTTP Post Request.");
+    return false;
+}
+
+bool HTTPConnectionManager::CreateFilePost(const Request&, const Buffer&, const String&) {
+    Log::Warning(kNetworkCategory, "Failed to create HTTP File Post Request.");
+    return false;
+}
+
 void HTTPConnectionManager::OpenURL(const String& url, const char* target, i32 clientMode) {
     if (clientMode != 0 && url.StartsWith(String("file://"))) {
         return;

@@ -11,6 +11,10 @@
 // processed."), any other value means the bytes were consumed.
 //
 // User words carry pointers, so they are pointer-wide.
+//
+// This class has no transport yet: it refuses every request (with the
+// warning of its kind) and keeps no POST body. Test doubles and the
+// socket client derive from it.
 
 #include <cstdint>
 
@@ -48,26 +52,35 @@ public:
         uintptr_t cancelUser2 = 0;
     };
 
+    HTTPConnectionManager() = default;
     virtual ~HTTPConnectionManager() = default;
+    HTTPConnectionManager(const HTTPConnectionManager&) = delete;
+    HTTPConnectionManager& operator=(const HTTPConnectionManager&) = delete;
 
     // GET; false (after "Failed to create HTTP Get Request.") when it
     // cannot be made.
-    virtual bool CreateGet(const Request& request) = 0;
+    virtual bool CreateGet(const Request& request);
     // POST of the pending POST body.
-    virtual bool CreatePost(const Request& request) = 0;
+    virtual bool CreatePost(const Request& request);
     // Multipart POST of content as a file with the given name.
-    virtual bool CreateFilePost(const Request& request, const Buffer& content, const String& fileName) = 0;
+    virtual bool CreateFilePost(const Request& request, const Buffer& content, const String& fileName);
 
     // Pending POST body: "name=value" fields joined by "&", or raw text.
-    virtual void AddPostField(const char* name, const u8* bytes, u32 length) = 0;
-    virtual void AppendPostData(const String& text) = 0;
-    virtual void ClearPostData() = 0;
+    virtual void AddPostField(const char* name, const u8* bytes, u32 length) {
+        (void)name;
+        (void)bytes;
+        (void)length;
+    }
+    virtual void AppendPostData(const String& text) { (void)text; }
+    virtual void ClearPostData() {}
 
     // Cancels and frees every request whose first user word is owner.
-    virtual void CancelRequestsOf(uintptr_t owner) = 0;
+    virtual void CancelRequestsOf(uintptr_t owner) { (void)owner; }
     // Frees every request; unfinished ones go through their failure path
     // when report is set.
-    virtual void Stop(bool report) = 0;
+    virtual void Stop(bool report) { (void)report; }
+    // The frame's delivery of received data to the request callbacks.
+    virtual void Update() {}
     // True when host transfer handlers carry the requests.
     virtual bool HasHostTransferHandlers() const { return false; }
 

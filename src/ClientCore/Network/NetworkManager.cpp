@@ -1,5 +1,11 @@
 #include "ClientCore/Network/NetworkManager.h"
 
+#include "ClientCore/Network/GameManager.h"
+#include "ClientCore/Network/HTTPConnectionManager.h"
+#include "ClientCore/Network/VDBINConnectionManager.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/LowLevel/Core/Memory.h"
+
 namespace {
 
 // Index just past "scheme://", or -1 when the text has no scheme.
@@ -25,8 +31,73 @@ i32 FindAuthorityStart(const String& url) {
 NetworkManager::NetworkManager() : mProxyHost("localhost") {}
 
 NetworkManager::~NetworkManager() {
-    mHTTP = nullptr;
-    mGameManager = nullptr;
+    if (mKernel != nullptr) {
+        mKernel->SetOpenURLCallback(nullptr, nullptr);
+    }
+    SetHTTPConnectionManager(nullptr);
+    if (mVDBIN != nullptr) {
+        MEM_DELETE(mVDBIN);
+        mVDBIN = nullptr;
+    }
+    if (mGameManager != nullptr) {
+        mGameManager->SetNetworkManager(nullptr);
+        mGameManager = nullptr;
+    }
+}
+
+bool NetworkManager::Init(Kernel* kernel, GameManager* manager) {
+    mKernel = kernel;
+    mGameManager = manager;
+    if (mHTTP == nullptr) {
+        mHTTP = MEM_NEW(kMemoryTagNetwork, HTTPConnectionManager);
+        if (mHTTP == nullptr) {
+            return false;
+        }
+        mOwnsHTTP = true;
+    }
+    if (mVDBIN == nullptr) {
+        mVDBIN = MEM_NEW(kMemoryTagNetwork, VDBINConnectionManager);
+        if (mVDBIN == nullptr) {
+            return false;
+        }
+        // A client kernel frames with "QRN7", any other with "QRL7".
+        mVDBIN->SetFrameTag(kernel != nullptr && kernel->GetStartMode() == 1 ? "QRN7" : "QRL7");
+    }
+    // The platform reports no SOCKS proxy: the defaults stay. The network
+    // handlers (connect, search, authenticate, disconnect) wait for the
+    // VDBIN transport; until then the kernel reports them unavailable.
+    if (kernel != nullptr) {
+        kernel->SetOpenURLCallback(&NetworkManager::OnOpenURL, this);
+    }
+    return true;
+}
+
+void NetworkManager::Update() {
+    if (mHTTP != nullptr) {
+        mHTTP->Update();
+    }
+}
+
+void NetworkManager::Stop(bool restart) {
+    (void)restart;
+    if (mHTTP != nullptr) {
+        mHTTP->Stop(true);
+    }
+}
+
+void NetworkManager::SetHTTPConnectionManager(HTTPConnectionManager* manager) {
+    if (mOwnsHTTP && mHTTP != nullptr && mHTTP != manager) {
+        MEM_DELETE(mHTTP);
+    }
+    mHTTP = manager;
+    mOwnsHTTP = false;
+}
+
+void NetworkManager::OnOpenURL(const String& url, const String& target, void* user) {
+    NetworkManager* self = static_cast<NetworkManager*>(user);
+    if (self != nullptr && self->mHTTP != nullptr) {
+        self->mHTTP->OpenURL(url, target.GetText(), self->mClientMode);
+    }
 }
 
 void NetworkManager::SetConnectionCallback(ConnectionFunction function, void* user) {

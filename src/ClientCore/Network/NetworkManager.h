@@ -1,18 +1,21 @@
 #pragma once
 
-// NetworkManager: the client's network settings and its HTTP slot.
+// NetworkManager: the client's network settings and its two transports.
 //
 // Holds the SOCKS proxy defaults, the client mode copy, the client game
 // manager it serves, the host connection callback and the page against
-// which relative URLs are resolved. The HTTP connection manager is
-// borrowed; while the slot is empty every HTTP step of its users is
-// skipped.
+// which relative URLs are resolved. Init makes the HTTP and VDBIN
+// connection managers it owns (unless a test lent an HTTP manager first)
+// and installs the kernel's open-URL handler; Update gives the HTTP
+// manager its frame. Main thread only.
 
 #include "EngineCore/LowLevel/Core/String.h"
 #include "EngineCore/LowLevel/Core/Types.h"
 
-class ClientGameManager;
+class GameManager;
 class HTTPConnectionManager;
+class Kernel;
+class VDBINConnectionManager;
 
 class NetworkManager {
 public:
@@ -22,26 +25,39 @@ public:
     static constexpr i32 kDefaultProxyProtocol = 5;
 
     NetworkManager();
+    // Removes its kernel handler and frees the transports it owns.
     ~NetworkManager();
     NetworkManager(const NetworkManager&) = delete;
     NetworkManager& operator=(const NetworkManager&) = delete;
 
+    // False when a transport cannot be made.
+    bool Init(Kernel* kernel, GameManager* manager);
+    // The transports' frame: received data reaches the request callbacks.
+    void Update();
+    // Ends every request (through their failure path); the game manager
+    // calls it when an application is unloaded.
+    void Stop(bool restart);
+
     const String& GetProxyHost() const { return mProxyHost; }
     u16 GetProxyPort() const { return mProxyPort; }
     i32 GetProxyProtocol() const { return mProxyProtocol; }
+    void SetProxyProtocol(i32 protocol) { mProxyProtocol = protocol; }
 
     void SetClientMode(i32 mode) { mClientMode = mode; }
     i32 GetClientMode() const { return mClientMode; }
 
-    void SetGameManager(ClientGameManager* manager) { mGameManager = manager; }
-    ClientGameManager* GetGameManager() const { return mGameManager; }
+    void SetGameManager(GameManager* manager) { mGameManager = manager; }
+    GameManager* GetGameManager() const { return mGameManager; }
+    Kernel* GetKernel() const { return mKernel; }
 
     void SetConnectionCallback(ConnectionFunction function, void* user);
     // 0 when no callback is installed.
     i32 CallConnectionCallback(i32 value);
 
-    void SetHTTPConnectionManager(HTTPConnectionManager* manager) { mHTTP = manager; }
+    // Lends an HTTP manager (tests); an owned one is freed first.
+    void SetHTTPConnectionManager(HTTPConnectionManager* manager);
     HTTPConnectionManager* GetHTTPConnectionManager() const { return mHTTP; }
+    VDBINConnectionManager* GetVDBINConnectionManager() const { return mVDBIN; }
 
     void SetSourcePage(const String& url) { mSourcePage.Set(url); }
     const String& GetSourcePage() const { return mSourcePage; }
@@ -51,13 +67,18 @@ public:
     String MakeAbsoluteURL(const String& path, const String& base) const;
 
 private:
+    static void OnOpenURL(const String& url, const String& target, void* user);
+
     String mProxyHost;
     u16 mProxyPort = kDefaultSOCKSPort;
     i32 mProxyProtocol = kDefaultProxyProtocol;
     i32 mClientMode = 0;
-    ClientGameManager* mGameManager = nullptr;
+    Kernel* mKernel = nullptr;
+    GameManager* mGameManager = nullptr;
     ConnectionFunction mConnection = nullptr;
     void* mConnectionUser = nullptr;
     HTTPConnectionManager* mHTTP = nullptr;
+    bool mOwnsHTTP = false;
+    VDBINConnectionManager* mVDBIN = nullptr;
     String mSourcePage;
 };

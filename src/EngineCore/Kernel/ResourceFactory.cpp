@@ -64,33 +64,6 @@ bool SameName(const String& a, const String& b) {
            (a.GetLength() < 2 || std::memcmp(a.GetBuffer(), b.GetBuffer(), a.GetLength() - 1) == 0);
 }
 
-// Name order of the persistent tables: length first, then bytes as memcmp
-// orders them; eight bytes at a time, read as big-endian words.
-i32 CompareNames(const String& a, const String& b) {
-    const u32 length = a.GetLength();
-    if (length != b.GetLength()) {
-        return length < b.GetLength() ? -1 : 1;
-    }
-    const char* x = a.GetBuffer();
-    const char* y = b.GetBuffer();
-    u32 left = length < 2 ? 0 : length - 1;
-    for (; left >= 8; left -= 8, x += 8, y += 8) {
-        u64 wordX = 0;
-        u64 wordY = 0;
-        std::memcpy(&wordX, x, 8);
-        std::memcpy(&wordY, y, 8);
-        if (wordX != wordY) {
-            return __builtin_bswap64(wordX) < __builtin_bswap64(wordY) ? -1 : 1;
-        }
-    }
-    for (; left > 0; --left, ++x, ++y) {
-        if (*x != *y) {
-            return static_cast<u8>(*x) < static_cast<u8>(*y) ? -1 : 1;
-        }
-    }
-    return 0;
-}
-
 // Type folder with '/' turned to ':' and padded to 16 characters.
 void MakeLabel(i32 type, char* label) {
     const char* folder = ResourceFactory::GetTypeFolderOf(type);
@@ -177,22 +150,9 @@ Resource* ResourceFactory::GetResource(i32 type, const String& name) {
 
 Resource* ResourceFactory::FindResource(i32 type, const String& name) const {
     if (IsKnownType(type)) {
-        // The table's own search, without its virtual call and memcmp calls.
-        const ResourceTable& table = mPersistent[type];
-        const String* keys = table.GetKeys().GetItems();
-        u32 low = 0;
-        u32 count = table.GetCount();
-        while (count > 0) {
-            const u32 half = count / 2;
-            if (CompareNames(keys[low + half], name) < 0) {
-                low += half + 1;
-                count -= half + 1;
-            } else {
-                count = half;
-            }
-        }
-        if (low < table.GetCount() && CompareNames(keys[low], name) == 0) {
-            return table.GetValueAt(low);
+        Resource* found = mPersistentIndex[type].Find(name);
+        if (found != nullptr) {
+            return found;
         }
     }
     for (i32 t = 0; t <= kTypeCount; ++t) {
@@ -280,15 +240,20 @@ Resource* ResourceFactory::AllocateResource(i32 type) {
 
 void ResourceFactory::RegisterResource(Resource* resource) {
     const i32 type = resource->GetType();
-    if (IsKnownType(type)) {
-        mPersistent[type].Add(resource->GetName(), resource);
+    if (!IsKnownType(type) || !mPersistent[type].Add(resource->GetName(), resource)) {
+        return;
+    }
+    if (!mPersistentIndex[type].Add(resource->GetName(), resource)) {
+        // Table and index hold the same names, or look-ups would miss.
+        mPersistent[type].Remove(resource->GetName());
+        Log::Warning(kLogGeneral, "Cannot allocate memory for a resource");
     }
 }
 
 void ResourceFactory::UnregisterResource(Resource* resource) {
     const i32 type = resource->GetType();
-    if (IsKnownType(type)) {
-        mPersistent[type].Remove(resource->GetName());
+    if (IsKnownType(type) && mPersistent[type].Remove(resource->GetName())) {
+        mPersistentIndex[type].Remove(resource->GetName());
     }
     if (mUnregisterHook != nullptr) {
         mUnregisterHook(type, resource->GetName(), mUnregisterHookUser);

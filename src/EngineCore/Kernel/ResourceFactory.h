@@ -9,6 +9,7 @@
 // extensions; dump.
 
 #include "EngineCore/Kernel/Resource.h"
+#include "EngineCore/Kernel/ResourceNameIndex.h"
 #include "EngineCore/LowLevel/Core/Array.h"
 #include "EngineCore/LowLevel/Core/HashTable.h"
 #include "EngineCore/LowLevel/Core/String.h"
@@ -91,6 +92,8 @@ private:
 
     ResourceList mTemporary[kTypeCount + 1];
     ResourceTable mPersistent[kTypeCount + 1];
+    // Hash index of each persistent table: the same names, the same values.
+    ResourceNameIndex mPersistentIndex[kTypeCount + 1];
     ResourceList mPending;
     ResourceList mDeferred;
     Hook mLoadHook = nullptr;

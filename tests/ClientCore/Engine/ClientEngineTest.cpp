@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "ClientCore/Cache/CacheManager.h"
 #include "ClientCore/Engine/ClientOptions.h"
 #include "ClientCore/Engine/OVXClient.h"
 #include "ClientCore/Network/HTTPConnectionManager.h"
@@ -18,6 +20,10 @@
 #include "EngineCore/HighLevel/Game/GameFactory.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/KernelServiceMaker.h"
+#include "EngineCore/LowLevel/Core/FileManager.h"
+#include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Sound/SNDDevice.h"
 #include "Platform/PlatformEvents.h"
 #include "support/FakeHTTP.h"
 #include "support/GameFixtures.h"
@@ -99,6 +105,65 @@ TEST_F(ClientEngineTest, SecondFrameRunsTheApplication) {
     EXPECT_EQ(RunFrames(3), 3);
 }
 
+TEST_F(ClientEngineTest, UnloadingClosesTheApplicationsPacks) {
+    StartFromPack();
+    FileManager* files = Kernel::GetInstance()->GetFileManager();
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(files->GetPakCount(), 1u);
+    engine_->RequestRestart();
+    EXPECT_EQ(OVXClient_RunOneFrame(), 0);
+    EXPECT_EQ(engine_->GetGame(), nullptr);
+    EXPECT_EQ(files->GetPakCount(), 0u);
+    EXPECT_EQ(engine_->GetState(), ClientEngine::kStateWaitingApplicationPack);
+    EXPECT_EQ(OVXClient_RunOneFrame(), 0);  // the unload forgot the pack: nothing to run
+}
+
+// A sound device that journals its start and volumes.
+std::vector<std::string> gSound;
+class JournalSound : public SNDDevice {
+public:
+    bool Init() override {
+        gSound.push_back("init");
+        running = true;
+        return true;
+    }
+    bool IsInitialized() const override { return running; }
+    void SetMasterVolume(float volume) override { gSound.push_back("master " + std::to_string(volume)); }
+    void SetSoundVolume(float volume) override { gSound.push_back("sound " + std::to_string(volume)); }
+    void SetMusicVolume(float volume) override { gSound.push_back("music " + std::to_string(volume)); }
+    bool running = false;
+};
+class SoundMaker : public KernelServiceMaker {
+public:
+    SNDDevice* MakeSoundDevice() override { return MEM_NEW(kMemoryTagDebug0, JournalSound); }
+};
+
+TEST_F(ClientEngineTest, LoadingStartsTheSoundDeviceWithTheOptionsVolumes) {
+    struct Case {
+        i32 sound;
+        i32 music;
+        std::vector<std::string> journal;
+    };
+    const Case cases[] = {
+        {40, -5, {"init", "master 1.000000", "sound 0.400000", "music 0.000000"}},
+        {0, 0, {"init", "master 0.000000"}},
+    };
+    SoundMaker maker;
+    for (const Case& c : cases) {
+        OVXClient_Shutdown();
+        Kernel::SetServiceMakerForTests(&maker);
+        ASSERT_EQ(OVXClient_Init(folder_.c_str()), 1);
+        engine_ = OVXClient_GetEngine();
+        engine_->GetOptions()->SetSoundLevel(c.sound);
+        engine_->GetOptions()->SetMusicLevel(c.music);
+        gSound.clear();
+        StartFromPack();
+        EXPECT_EQ(gSound, c.journal) << c.sound;
+    }
+    OVXClient_Shutdown();
+    Kernel::SetServiceMakerForTests(nullptr);
+}
+
 TEST_F(ClientEngineTest, MissingPackStopsTheEngine) {
     LogRecorder log;
     std::filesystem::remove(pack_);
@@ -117,14 +182,54 @@ TEST_F(ClientEngineTest, ConnectionOptionSetsRequestLimitAndServerCheck) {
     struct Case {
         i32 value;
         u16 requests;
+        bool checkServer;
     };
-    const Case cases[] = {{-3, 3}, {0, 1}, {20, 8}, {5, 5}};
+    const Case cases[] = {{-3, 3, false}, {0, 1, false}, {20, 8, true}, {5, 5, true}, {-1, 1, false}};
+    CacheManager* cache = engine_->GetCacheManager();
+    ASSERT_NE(cache, nullptr);
     for (const Case& c : cases) {
         engine_->GetGame()->SetOption(Game::kOptionConnectionCount, static_cast<u32>(c.value), true);
         EXPECT_EQ(http.GetMaxRequests(), c.requests) << c.value;
+        EXPECT_EQ(cache->GetCheckServer(), c.checkServer) << c.value;
     }
     engine_->GetGame()->SetOption(14, 800, true);
     EXPECT_EQ(engine_->GetOptions()->GetFullScreenWidth(), 800);
+    OVXClient_Shutdown();
+    engine_ = nullptr;
+}
+
+TEST_F(ClientEngineTest, RemoteStartUpPackComesThroughTheCache) {
+    FakeHTTP http;
+    engine_->GetNetworkManager()->SetHTTPConnectionManager(&http);
+    const std::string url = "http://host.example/menu/Options.vdk";
+    OVXClient_SetOptionsURL(url.c_str());
+    EXPECT_EQ(OVXClient_RunOneFrame(), 0);
+    ASSERT_EQ(engine_->GetState(), ClientEngine::kStateWaitingStartUpPack);
+    ASSERT_EQ(http.calls.size(), 1u);
+    EXPECT_STREQ(http.calls[0].request.url.GetText(), url.c_str());
+    // Nothing to run while the pack downloads.
+    EXPECT_EQ(OVXClient_RunOneFrame(), 0);
+    EXPECT_EQ(engine_->GetState(), ClientEngine::kStateWaitingStartUpPack);
+
+    const std::string bytes = TempDir::Read(pack_);
+    ASSERT_FALSE(bytes.empty());
+    const std::string header = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(bytes.size()) + "\r\n\r\n";
+    EXPECT_EQ(http.Deliver(0, bytes, static_cast<i32>(bytes.size()), true, header), 0);
+    // The pack loads once the file manager has written it behind its header.
+    LogRecorder log;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (engine_->GetState() == ClientEngine::kStateWaitingStartUpPack &&
+           std::chrono::steady_clock::now() < deadline) {
+        OVXClient_RunOneFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(engine_->GetState(), ClientEngine::kStateRunningStartUp);
+    ASSERT_NE(engine_->GetGame(), nullptr);
+    EXPECT_EQ(engine_->GetGame()->GetIdentifier(), 6699u);
+    EXPECT_TRUE(log.Contains(url + " loaded"));
+    const std::string cached = engine_->GetCacheManager()->GetLocalPath(String(url.c_str())).GetText();
+    EXPECT_EQ(cached.rfind(folder_ + "/Cache/", 0), 0u) << cached;
+    EXPECT_EQ(OVXClient_RunOneFrame(), 1);
     OVXClient_Shutdown();
     engine_ = nullptr;
 }
@@ -148,6 +253,9 @@ TEST_F(ClientEngineTest, OptionsScreenPublishesAndReadsBackVariables) {
     Game* game = Kernel::GetInstance()->GetGameFactory()->GetGame(String("Main"));
     ASSERT_NE(game, nullptr);
     ASSERT_NE(game->CreatePlayer(0), nullptr);
+    const std::string cacheFolder = folder_ + "/OwnCache";
+    std::filesystem::create_directories(cacheFolder);
+    OVXClient_SetCacheFolder(("file://" + cacheFolder + "/").c_str());
     OVXClient_SetOptionsURL(url_.c_str());
     EXPECT_EQ(OVXClient_RunOneFrame(), 0);  // restart: waits for the start-up pack
     EXPECT_EQ(engine_->GetState(), ClientEngine::kStateWaitingStartUpPack);
@@ -179,6 +287,14 @@ TEST_F(ClientEngineTest, OptionsScreenPublishesAndReadsBackVariables) {
     }
     EXPECT_STREQ(user->FindEnvironmentVariable(String("OVXOption.Mode"))->GetString(), "options");
     EXPECT_STREQ(user->FindEnvironmentVariable(String("OVXOption.Engine"))->GetString(), "2.2.0.0");
+
+    // The cache folder override of the host took effect with the load.
+    EXPECT_STREQ(engine_->GetCacheManager()->GetCacheFolder().GetText(), (cacheFolder + "/").c_str());
+    const std::string cached = dir_.Write("OwnCache/0123456789abcdef1", "VDC2 stale");
+    user->FindEnvironmentVariable(String("OVXOption.Message_ClearCacheNow"))->SetBoolean(true);
+    EXPECT_EQ(OVXClient_RunOneFrame(), 1);
+    EXPECT_FALSE(std::filesystem::exists(cached));
+    EXPECT_FALSE(user->FindEnvironmentVariable(String("OVXOption.Message_ClearCacheNow"))->GetBoolean());
 
     user->FindEnvironmentVariable(String("OVXOption.SoundLevel"))->SetNumber(40.0f);
     EXPECT_EQ(OVXClient_RunOneFrame(), 1);

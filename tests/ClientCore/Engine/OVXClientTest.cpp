@@ -2,13 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ClientCore/Engine/ClientEngine.h"
 #include "ClientCore/Engine/ClientOptions.h"
+#include "ClientCore/Network/GameManager.h"
+#include "EngineCore/HighLevel/AI/AIMessageQueue.h"
+#include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/Game/GameFactory.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/HUD/HUDElement.h"
+#include "EngineCore/HighLevel/HUD/HUDTree.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/KernelServiceMaker.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/LowLevel/Core/Convert.h"
+#include "EngineCore/LowLevel/Graphics/GFXPixelMap.h"
+#include "EngineCore/LowLevel/Sound/SNDDevice.h"
+#include "support/GameFixtures.h"
 #include "support/LogRecorder.h"
+#include "support/PackWriter.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -19,6 +36,16 @@ protected:
     void Init() { ASSERT_EQ(OVXClient_Init(dir_.Path().string().c_str()), 1); }
     ClientEngine* Engine() { return OVXClient_GetEngine(); }
     ClientOptions* Options() { return Engine()->GetOptions(); }
+    // The game "Main" from its file in the root folder (a reference the
+    // caller releases), or null.
+    Game* LoadMainGame() {
+        const std::string root = dir_.Path().string();
+        std::filesystem::create_directories(root + "/Games");
+        if (!WriteBytesToFile(root + "/Games/Main.gam", game_fixtures::GameFileBytes(6699))) {
+            return nullptr;
+        }
+        return Kernel::GetInstance()->GetGameFactory()->GetGame(String("Main"));
+    }
 
     TempDir dir_;
 };
@@ -33,13 +60,29 @@ void ExpectNeutral() {
     EXPECT_FALSE(OVXClient_IsMultiTouchEnabled());
     int function = 0;
     EXPECT_EQ(OVXClient_RegisterClientFunction("f", &function), 0);
-    EXPECT_EQ(OVXClient_RegisterRemoteHandler("a", "b", &function, nullptr), 0);
+    EXPECT_EQ(OVXClient_RegisterRemoteHandler(
+                  "a", "b", [](u8, const OVXX::AIVariable*, void*) {}, nullptr),
+              0);
     const char* texts[] = {"x"};
     EXPECT_EQ(OVXClient_QueueRemoteCall("call", 1, texts), 0);
     EXPECT_EQ(OVXClient_SetConnectionCallback([](void*, i32 value) { return value; }, nullptr), nullptr);
     EXPECT_EQ(OVXClient_HandleGraphicContextLoss(), 0);
     EXPECT_FALSE(OVXClient_HasEnded());
     EXPECT_FALSE(OVXClient_IsKeepScreenOn());
+    EXPECT_STREQ(OVXClient_GetFocusedEditText(), "");
+    EXPECT_FALSE(OVXClient_IsTextInputActive());
+    EXPECT_EQ(OVXClient_GetPixelMap("map"), nullptr);
+    EXPECT_EQ(OVXClient_GetPixelMap(nullptr), nullptr);
+    EXPECT_EQ(OVXClient_LockPixelMap(nullptr), 0);
+    EXPECT_EQ(OVXClient_SetPixelMapPixel(nullptr, 1, 2, 3, 4, 5, 6), nullptr);
+    OVXClient_UnlockPixelMap(nullptr);
+    OVXClient_SetPixelMapPixels(nullptr, nullptr);
+    OVXClient_SetFocusedEditText("x");
+    OVXClient_ClearEditFocus();
+    OVXClient_DisableSound();
+    OVXClient_SetCacheFolder(nullptr);
+    EXPECT_EQ(OVXClient_SendEvent("M", "onX", 0, nullptr), 0);
+    EXPECT_EQ(OVXClient_FlushEvents(), 0);
     OVXClient_Start(nullptr, "file:///x/a.vdk", nullptr);
     OVXClient_SetOption(10, 1.0f);
     OVXClient_SetOptionByFlag(1, 5);
@@ -83,6 +126,200 @@ TEST_F(OVXClientTest, SetOptionConvertsByOption) {
     }
     OVXClient_SetOptionByFlag(4, 640);
     EXPECT_EQ(Options()->GetWindowWidth(), 640);
+}
+
+// Records what the client does to a pixel map.
+class RecordingPixelMap : public GFXPixelMap {
+public:
+    static Resource* Create() { return MEM_NEW(kMemoryTagDebug0, RecordingPixelMap); }
+    void Release() override { DropReference(); }
+    bool Load() override { return true; }
+    bool Reload() override { return true; }
+    bool Save() override { return true; }
+    i32 Lock() override {
+        calls.push_back("lock");
+        return 1;
+    }
+    void Unlock(bool upload) override { calls.push_back(upload ? "unlock upload" : "unlock"); }
+    void SetPixel(u16 x, u16 y, u32 colour) override {
+        char text[40];
+        std::snprintf(text, sizeof(text), "pixel %u %u %08x", x, y, colour);
+        calls.push_back(text);
+    }
+    void SetPixels(const void* pixels) override {
+        calls.push_back(std::string("pixels ") + static_cast<const char*>(pixels));
+    }
+    std::vector<std::string> calls;
+};
+
+TEST_F(OVXClientTest, PixelMapsByNameWithDirectAccess) {
+    Init();
+    ResourceFactory::RegisterClass(GFXPixelMap::kResourceType, &RecordingPixelMap::Create);
+    ResourceFactory* factory = Kernel::GetInstance()->GetResourceFactory();
+    ASSERT_NE(factory, nullptr);
+    Resource* made = factory->NewResource(GFXPixelMap::kResourceType, String("ui/map"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(OVXClient_GetPixelMap("ui/other"), nullptr);
+    EXPECT_EQ(OVXClient_GetPixelMap(""), nullptr);
+    GFXPixelMap* map = OVXClient_GetPixelMap("ui/map");
+    ASSERT_EQ(map, made);
+    EXPECT_EQ(map->GetRefCount(), 2);  // the host holds a reference
+
+    EXPECT_EQ(OVXClient_LockPixelMap(map), 1);
+    EXPECT_EQ(OVXClient_SetPixelMapPixel(map, 1, 2, 0x11, 0x22, 0x33, 0x44), map);
+    OVXClient_SetPixelMapPixels(map, "rgba");
+    OVXClient_UnlockPixelMap(map);
+    const std::vector<std::string> expected = {"lock", "pixel 1 2 11223344", "pixels rgba", "unlock upload"};
+    EXPECT_EQ(static_cast<RecordingPixelMap*>(map)->calls, expected);
+    map->Release();
+    factory->UnregisterResource(made);
+    made->Release();
+    ResourceFactory::RegisterClass(GFXPixelMap::kResourceType, nullptr);
+}
+
+TEST_F(OVXClientTest, FocusedEditBoxesOfLocalUsers) {
+    Init();
+    Game* game = LoadMainGame();
+    ASSERT_NE(game, nullptr);
+    GamePlayer* remote = game->CreatePlayer(1);
+    GamePlayer* local = game->CreatePlayer(2);
+    GamePlayer* other = game->CreatePlayer(3);
+    ASSERT_TRUE(remote != nullptr && local != nullptr && other != nullptr);
+    remote->flags |= GamePlayer::kFlagRemote;
+    HUDTree trees[3];
+    HUDElement remoteBox, localBox, label;
+    remoteBox.SetKind(HUDElement::kKindEditBox);
+    remoteBox.SetText(String("remote"));
+    localBox.SetKind(HUDElement::kKindEditBox);
+    localBox.SetText(String("abc"));
+    label.SetText(String("label"));
+    remote->hudTree = &trees[0];
+    local->hudTree = &trees[1];
+    other->hudTree = &trees[2];
+    trees[0].SetFocus(&remoteBox);
+    trees[1].SetFocus(&localBox);
+    trees[2].SetFocus(&label);  // not an edit box
+
+    EXPECT_STREQ(OVXClient_GetFocusedEditText(), "");  // no game attached yet
+    Engine()->GetGameManager()->AttachGame(game, String(""));
+    EXPECT_STREQ(OVXClient_GetFocusedEditText(), "abc");
+    EXPECT_FALSE(OVXClient_IsTextInputActive());  // option 13 is off
+    game->SetOption(Game::kOptionTextInput, 1, false);
+    EXPECT_TRUE(OVXClient_IsTextInputActive());
+
+    OVXClient_SetFocusedEditText("typed");
+    EXPECT_STREQ(localBox.GetText().GetText(), "typed");
+    EXPECT_STREQ(remoteBox.GetText().GetText(), "remote");
+    EXPECT_STREQ(label.GetText().GetText(), "label");
+
+    OVXClient_ClearEditFocus();
+    EXPECT_EQ(trees[1].GetFocusedElement(), nullptr);
+    EXPECT_EQ(trees[0].GetFocusedElement(), &remoteBox);
+    EXPECT_EQ(trees[2].GetFocusedElement(), &label);
+    EXPECT_STREQ(OVXClient_GetFocusedEditText(), "");
+    EXPECT_FALSE(OVXClient_IsTextInputActive());
+
+    for (GamePlayer* user : {remote, local, other}) {
+        user->hudTree = nullptr;
+    }
+    Engine()->GetGameManager()->AttachGame(nullptr, String(""));
+    game->Release();
+}
+
+// What the game's message filter saw: kind, user id and handler name.
+std::vector<std::string> gFiltered;
+i32 RecordMessage(AIMessageQueue* queue, void*) {
+    const u8* message = queue->GetMainQueue().GetData() + queue->GetReadPosition();
+    const u32 nameLength = ReadU32LE(message + 7);
+    const char* model = reinterpret_cast<const char*>(message + 11);
+    const char* handler = reinterpret_cast<const char*>(message + 11 + nameLength + 1 + 1 + 4);
+    gFiltered.push_back(std::to_string(message[2]) + " " + std::to_string(ReadU32LE(message + 3)) + " " + model + "." +
+                        handler);
+    return 0;
+}
+
+TEST_F(OVXClientTest, EventsReachTheCurrentUsersQueueOnFlush) {
+    Init();
+    Game* game = LoadMainGame();
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(game->GetAIMessageQueue(), nullptr);
+    game->SetCurrentUserId(4);
+    EXPECT_EQ(OVXClient_SendEvent("Menu", "onOpen", 0, nullptr), 0);  // no game attached
+    Engine()->GetGameManager()->AttachGame(game, String(""));
+
+    gFiltered.clear();
+    game->GetAIMessageQueue()->SetMessageFilterCallback(&RecordMessage, nullptr);
+    OVXEventArgument arguments[2];
+    arguments[0].type = 1;
+    arguments[0].value.number = 2.0f;
+    arguments[1].type = 2;
+    arguments[1].value.text = "level";
+    EXPECT_EQ(OVXClient_SendEvent("Menu", "onOpen", 2, arguments), 1);
+    EXPECT_EQ(OVXClient_SendEvent("Game/Player", "onScore", 0, nullptr), 1);
+    EXPECT_EQ(OVXClient_SendEvent(nullptr, "onScore", 0, nullptr), 0);
+    EXPECT_TRUE(gFiltered.empty());  // queued, not delivered
+
+    EXPECT_EQ(OVXClient_FlushEvents(), 1);
+    const std::vector<std::string> expected = {"17 4 Menu.onOpen", "17 4 Game/Player.onScore"};
+    EXPECT_EQ(gFiltered, expected);
+    EXPECT_EQ(Engine()->GetGameManager()->GetPostedBuffer(0).GetSize(), 0u);
+    EXPECT_EQ(Engine()->GetGameManager()->GetPostedBuffer(1).GetSize(), 0u);
+    EXPECT_EQ(Kernel::GetInstance()->GetCurrentGame(), nullptr);
+    EXPECT_EQ(game->GetAIMessageQueue()->GetMainQueue().GetSize(), 0u);
+
+    game->GetAIMessageQueue()->SetMessageFilterCallback(nullptr, nullptr);
+    Engine()->GetGameManager()->AttachGame(nullptr, String(""));
+    game->Release();
+}
+
+// A sound device that records the back-end types asked of it.
+std::vector<u32> gSoundTypes;
+bool gSoundRunning = false;
+class RecordingSound : public SNDDevice {
+public:
+    bool IsInitialized() const override { return gSoundRunning; }
+    bool SetType(u32 type) override {
+        gSoundTypes.push_back(type);
+        return SNDDevice::SetType(type);
+    }
+};
+class SoundMaker : public KernelServiceMaker {
+public:
+    SNDDevice* MakeSoundDevice() override { return MEM_NEW(kMemoryTagDebug0, RecordingSound); }
+};
+
+TEST_F(OVXClientTest, DisableSoundAsksTheSoundDeviceForNoBackEnd) {
+    SoundMaker maker;
+    Kernel::SetServiceMakerForTests(&maker);
+    gSoundTypes.clear();
+    gSoundRunning = false;
+    Init();
+    SNDDevice* sound = Kernel::GetInstance()->GetSoundDevice();
+    ASSERT_NE(sound, nullptr);
+    OVXClient_DisableSound();
+    EXPECT_EQ(gSoundTypes, std::vector<u32>{0});
+    gSoundRunning = true;
+    EXPECT_FALSE(sound->SetType(0));  // refused once running
+    gSoundRunning = false;
+    OVXClient_Shutdown();
+    Kernel::SetServiceMakerForTests(nullptr);
+}
+
+TEST_F(OVXClientTest, ScriptsOpenURLsThroughTheHostCallback) {
+    Init();
+    static std::vector<std::string> opened;
+    opened.clear();
+    int user = 0;
+    OVXClient_SetOpenURLCallback(
+        [](const String& url, const String& target, void* data) {
+            opened.push_back(std::string(url.GetText()) + "|" + target.GetText() + (data != nullptr ? "|user" : ""));
+        },
+        &user);
+    Kernel::GetInstance()->OpenURL(String("http://example.com/"), String(""));
+    Kernel::GetInstance()->OpenURL(String("file:///etc/passwd"), String(""));  // mode 1: ignored
+    Kernel::GetInstance()->OpenURL(String("http://b/"), String("_blank"));
+    const std::vector<std::string> expected = {"http://example.com/|_self|user", "http://b/|_blank|user"};
+    EXPECT_EQ(opened, expected);
 }
 
 TEST_F(OVXClientTest, StartInModeOneLocatesTheOptionsFileBesideThePack) {

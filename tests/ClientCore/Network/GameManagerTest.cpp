@@ -2,10 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "ClientCore/Network/NetworkManager.h"
+#include "EngineCore/HighLevel/AI/AIMessageQueue.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/LowLevel/Core/FileManager.h"
 #include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Core/PakFile.h"
+#include "support/FakeHTTP.h"
+#include "support/KernelDoubles.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -67,6 +76,181 @@ TEST(GameManagerTest, UpdateEmptiesTheDocumentOnlyWithAGame) {
     manager.AttachGame(nullptr, String(""));
 }
 
+TEST(GameManagerTest, ResetEndsTheSessionPlayersRequestsAndPacks) {
+    kernel_doubles::Maker maker;
+    Kernel::SetServiceMakerForTests(&maker);
+    Kernel* kernel = Kernel::GetInstance();
+    ASSERT_TRUE(kernel->Init(1));
+    FileManager* files = kernel->GetFileManager();
+    ASSERT_NE(files, nullptr);
+    files->AddPak(MEM_NEW(kMemoryTagResources, PakFile));
+    files->AddPak(MEM_NEW(kMemoryTagResources, PakFile));
+    FakeHTTP http;
+    NetworkManager network;
+    network.SetHTTPConnectionManager(&http);
+    {
+        GameManager manager;
+        manager.SetNetworkManager(&network);
+        GamePtr game = MakeGame("Main", 1);
+        ASSERT_NE(game->CreatePlayer(3), nullptr);
+        manager.AttachGame(game.get(), String(""));
+        manager.Reset(false);
+        EXPECT_EQ(game->GetUserCount(), 0u);
+        EXPECT_EQ(http.stops, 1);
+        EXPECT_EQ(files->GetPakCount(), 0u);
+        manager.AttachGame(nullptr, String(""));
+    }
+    network.SetHTTPConnectionManager(nullptr);
+    kernel->Shutdown();
+    Kernel::SetServiceMakerForTests(nullptr);
+}
+
+std::string Posted(const GameManager& manager, u32 index) {
+    const Buffer& buffer = manager.GetPostedBuffer(index);
+    return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetSize());
+}
+
+// A number, a string and a boolean (true).
+void FillArguments(PostedArgument* out, float number, const char* text) {
+    out[0].type = 1;
+    out[0].value.number = number;
+    out[1].type = 2;
+    out[1].value.text = text;
+    out[2].type = 3;
+    out[2].value.boolean = 1;
+}
+
+TEST(GameManagerTest, PostedEventsAreUserMessagesInTheQueueFormat) {
+    GameManager manager;
+    PostedArgument arguments[4];
+    FillArguments(arguments, 1.5f, "ab");
+    arguments[3].type = 2;
+    arguments[3].value.text = nullptr;
+    EXPECT_EQ(manager.PostUserMessage(7, "Model", "onHit", 4, arguments), 1u);
+    const std::string expected = std::string("\x2f\x00\x11\x07\x00\x00\x00\x06\x00\x00\x00Model\0\x05", 18) +
+                                 std::string("\x09\x06\x00\x00\x00onHit\0", 11) +
+                                 std::string("\x08\x00\x00\xc0\x3f", 5) +
+                                 std::string(
+                                     "\x09\x03\x00\x00\x00"
+                                     "ab\0",
+                                     8) +
+                                 std::string("\x01\x01", 2) + std::string("\x09\x00\x00\x00\x00", 5);
+    EXPECT_EQ(Posted(manager, 0), expected);
+    bool badSize = false;
+    EXPECT_EQ(AIMessageQueue::ValidateMessage(manager.GetPostedBuffer(0).GetData(),
+                                              manager.GetPostedBuffer(0).GetSize(), &badSize),
+              expected.size());
+
+    // No arguments: one value, the handler name; other types go as nil.
+    GameManager bare;
+    EXPECT_EQ(bare.PostUserMessage(1, "M", "h", 0, nullptr), 1u);
+    EXPECT_EQ(Posted(bare, 0),
+              std::string("\x13\x00\x11\x01\x00\x00\x00\x02\x00\x00\x00M\0\x01\x09\x02\x00\x00\x00h\0", 21));
+    PostedArgument handle;
+    handle.type = 0x80;
+    EXPECT_EQ(bare.PostUserMessage(1, "M", "h", 1, &handle), 1u);
+    EXPECT_EQ(Posted(bare, 0).substr(21),
+              std::string("\x14\x00\x11\x01\x00\x00\x00\x02\x00\x00\x00M\0\x02\x09\x02\x00\x00\x00h\0\x00", 22));
+
+    // Refused: no model or handler, too many arguments, too large.
+    std::vector<PostedArgument> many(255);
+    const std::string big(70000, 'x');
+    PostedArgument large;
+    large.type = 2;
+    large.value.text = big.c_str();
+    const size_t before = Posted(bare, 0).size();
+    EXPECT_EQ(bare.PostUserMessage(1, nullptr, "h", 0, nullptr), 0u);
+    EXPECT_EQ(bare.PostUserMessage(1, "M", nullptr, 0, nullptr), 0u);
+    EXPECT_EQ(bare.PostUserMessage(1, "M", "h", 255, many.data()), 0u);
+    EXPECT_EQ(bare.PostUserMessage(1, "M", "h", 254, many.data()), 1u);
+    const size_t after = Posted(bare, 0).size();
+    EXPECT_EQ(bare.PostUserMessage(1, "M", "h", 1, &large), 0u);
+    EXPECT_GT(after, before);
+    EXPECT_EQ(Posted(bare, 0).size(), after);
+}
+
+TEST(GameManagerTest, EachFlushMovesOneBufferToTheGamesQueue) {
+    GameManager manager;
+    ASSERT_EQ(manager.PostUserMessage(1, "M", "first", 0, nullptr), 1u);
+    manager.FlushPostedMessages();  // no game: nothing moves
+    EXPECT_FALSE(Posted(manager, 0).empty());
+
+    GamePtr game = MakeGame("Main", 1);
+    AIMessageQueue* queue = game->GetAIMessageQueue();
+    ASSERT_NE(queue, nullptr);
+    manager.AttachGame(game.get(), String(""));
+    const std::string first = Posted(manager, 0);
+    manager.FlushPostedMessages();  // selector clear and B empty: nothing
+    EXPECT_EQ(queue->GetMainQueue().GetSize(), 0u);
+    ASSERT_EQ(manager.PostUserMessage(1, "M", "second", 0, nullptr), 1u);  // into B
+    EXPECT_FALSE(Posted(manager, 1).empty());
+    const std::string second = Posted(manager, 1);
+    manager.FlushPostedMessages();  // selector set: A
+    EXPECT_TRUE(Posted(manager, 0).empty());
+    EXPECT_EQ(queue->GetMainQueue().GetSize(), first.size());
+    manager.Update();  // the frame's flush: B
+    EXPECT_TRUE(Posted(manager, 1).empty());
+    const Buffer& main = queue->GetMainQueue();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(main.GetData()), main.GetSize()), first + second);
+    manager.AttachGame(nullptr, String(""));
+}
+
+// What the event hook saw: user data, then each argument as text.
+std::vector<std::string> gHooked;
+void RecordHook(u8 count, const OVXX::AIVariable* arguments, void* user) {
+    std::string seen = std::string(static_cast<const char*>(user)) + ":" + std::to_string(count);
+    for (u8 i = 0; i < count && i < 3; ++i) {
+        const OVXX::AIVariable& value = arguments[i];
+        seen += " ";
+        seen += value.type == OVXX::AIVariable::kTypeNumber    ? std::to_string(value.GetNumber())
+                : value.type == OVXX::AIVariable::kTypeString  ? std::string(value.text)
+                : value.type == OVXX::AIVariable::kTypeBoolean ? (value.GetBoolean() ? "true" : "false")
+                                                               : "nil";
+    }
+    gHooked.push_back(seen);
+}
+
+TEST(GameManagerTest, EventHooksSeeUserEventsBeforeTheAI) {
+    Kernel* kernel = Kernel::GetInstance();
+    GameManager manager;
+    GamePtr game = MakeGame("Main", 1);
+    AIMessageQueue* queue = game->GetAIMessageQueue();
+    ASSERT_NE(queue, nullptr);
+    manager.AttachGame(game.get(), String(""));
+    char user[] = "hook";
+    ASSERT_TRUE(manager.RegisterRemoteHandler(String("Menu"), String("onOpen"), &RecordHook, user));
+
+    PostedArgument arguments[3];
+    FillArguments(arguments, 2.0f, "level");
+    ASSERT_EQ(manager.PostUserMessage(1, "Menu", "onOpen", 3, arguments), 1u);
+    ASSERT_EQ(manager.PostUserMessage(1, "Menu", "onClose", 0, nullptr), 1u);  // no hook
+    std::vector<PostedArgument> many(70);
+    ASSERT_EQ(manager.PostUserMessage(1, "Menu", "onOpen", 70, many.data()), 1u);
+    manager.FlushPostedMessages();
+    manager.FlushPostedMessages();
+
+    gHooked.clear();
+    kernel->SetCurrentGame(game.get());
+    queue->Flush();
+    kernel->SetCurrentGame(nullptr);
+    const std::vector<std::string> expected = {"hook:3 2.000000 level true", "hook:64 nil nil nil"};
+    EXPECT_EQ(gHooked, expected);
+    EXPECT_EQ(queue->GetMainQueue().GetSize(), 0u);  // delivered on, not taken
+
+    // Unregistered, then registered again with new user data.
+    manager.UnregisterRemoteHandler(String("Menu"), String("onOpen"));
+    char other[] = "again";
+    ASSERT_TRUE(manager.RegisterRemoteHandler(String("Menu"), String("onOpen"), &RecordHook, other));
+    ASSERT_EQ(manager.PostUserMessage(1, "Menu", "onOpen", 0, nullptr), 1u);
+    manager.FlushPostedMessages();
+    manager.FlushPostedMessages();
+    kernel->SetCurrentGame(game.get());
+    queue->Flush();
+    kernel->SetCurrentGame(nullptr);
+    EXPECT_EQ(gHooked.back(), "again:0");
+    manager.AttachGame(nullptr, String(""));
+}
+
 TEST(GameManagerTest, EnvironmentFromAFileOrNowhere) {
     TempDir dir;
     const std::string path = dir.Write("env.xml", "<Env><VE i=\"0\" n=\"x\"/></Env>");
@@ -84,11 +268,12 @@ TEST(GameManagerTest, RemoteHandlersAndCalls) {
     GameManager manager;
     int a = 0;
     int b = 0;
-    EXPECT_TRUE(manager.RegisterRemoteHandler(String("ab"), String("c"), &a, &b));
-    EXPECT_FALSE(manager.RegisterRemoteHandler(String("a"), String("bc"), &b, &a));
+    const GameManager::EventHook hook = [](u8, const OVXX::AIVariable*, void*) {};
+    EXPECT_TRUE(manager.RegisterRemoteHandler(String("ab"), String("c"), hook, &a));
+    EXPECT_FALSE(manager.RegisterRemoteHandler(String("a"), String("bc"), hook, &b));
     GameManager::RemoteHandler handler;
     ASSERT_TRUE(manager.FindRemoteHandler(String("abc"), &handler));
-    EXPECT_EQ(handler.first, &a);
+    EXPECT_EQ(handler.user, &a);
     manager.UnregisterRemoteHandler(String("a"), String("bc"));
     EXPECT_FALSE(manager.FindRemoteHandler(String("abc"), &handler));
 

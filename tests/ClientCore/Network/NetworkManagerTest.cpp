@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "ClientCore/Network/GameManager.h"
 #include "ClientCore/Network/HTTPConnectionManager.h"
+#include "ClientCore/Network/VDBINConnectionManager.h"
+#include "EngineCore/Kernel/Kernel.h"
 #include "support/FakeHTTP.h"
+#include "support/LogRecorder.h"
 
 namespace {
 
@@ -59,6 +63,76 @@ TEST(NetworkManager, MakeAbsoluteURL) {
     }
     NetworkManager noPage;
     EXPECT_STREQ(noPage.MakeAbsoluteURL(String("a.vdk"), String()).GetText(), "a.vdk");
+}
+
+std::vector<std::string> gOpened;
+void RecordOpened(const String& url, const String& target, void*) {
+    gOpened.push_back(std::string(url.GetText()) + "|" + target.GetText());
+}
+
+TEST(NetworkManager, InitMakesTransportsAndServesTheKernelUntilDestroyed) {
+    Kernel* kernel = Kernel::GetInstance();
+    LogRecorder log;
+    gOpened.clear();
+    GameManager games;
+    {
+        NetworkManager network;
+        ASSERT_TRUE(network.Init(kernel, &games));
+        games.SetNetworkManager(&network);
+        HTTPConnectionManager* http = network.GetHTTPConnectionManager();
+        ASSERT_NE(http, nullptr);
+        ASSERT_NE(network.GetVDBINConnectionManager(), nullptr);
+        EXPECT_STREQ(network.GetVDBINConnectionManager()->GetFrameTag(), "QRN7");
+        EXPECT_EQ(network.GetGameManager(), &games);
+
+        // No transport yet: requests are refused with their warning.
+        HTTPConnectionManager::Request request;
+        request.url.SetText("http://host/a");
+        EXPECT_FALSE(http->CreateGet(request));
+        EXPECT_FALSE(http->CreatePost(request));
+        EXPECT_TRUE(log.Contains("Failed to create HTTP Get Request."));
+        EXPECT_TRUE(log.Contains("Failed to create HTTP Post Request."));
+
+        // The kernel's open-URL entry reaches the host through HTTP.
+        http->SetOpenURLCallback(&RecordOpened, nullptr);
+        network.SetClientMode(1);
+        kernel->OpenURL(String("http://a"), String(""));
+        kernel->OpenURL(String("file:///b"), String("_blank"));  // not in mode 1
+        EXPECT_EQ(gOpened, std::vector<std::string>{"http://a|_self"});
+    }
+    // Gone: the kernel reports the service missing and the game manager
+    // forgets it.
+    EXPECT_EQ(games.GetNetworkManager(), nullptr);
+    log.Clear();
+    kernel->OpenURL(String("http://a"), String(""));
+    EXPECT_EQ(gOpened.size(), 1u);
+    EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+TEST(NetworkManager, UpdateAndStopReachALentHTTPManager) {
+    FakeHTTP http;
+    NetworkManager network;
+    ASSERT_TRUE(network.Init(Kernel::GetInstance(), nullptr));
+    network.SetHTTPConnectionManager(&http);  // the one Init made is freed
+    ASSERT_EQ(network.GetHTTPConnectionManager(), &http);
+
+    // A chunk the receiver keeps comes again on the next update.
+    static int deliveries = 0;
+    deliveries = 0;
+    HTTPConnectionManager::Request request;
+    request.data = [](const u8*, i32, i32, bool, const char*, uintptr_t, uintptr_t) -> i32 {
+        return ++deliveries == 1 ? HTTPConnectionManager::kResultKeep : HTTPConnectionManager::kResultFinished;
+    };
+    ASSERT_TRUE(http.CreateGet(request));
+    http.Deliver(0, "abc", 3, true);
+    EXPECT_EQ(deliveries, 1);
+    network.Update();
+    EXPECT_EQ(deliveries, 2);
+
+    network.Stop(true);
+    EXPECT_EQ(http.stops, 1);
+    EXPECT_TRUE(http.lastStopReported);
+    network.SetHTTPConnectionManager(nullptr);
 }
 
 TEST(HTTPConnectionManager, OpenURL) {

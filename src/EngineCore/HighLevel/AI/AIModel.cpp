@@ -170,39 +170,17 @@ void AIModel::UpdateNameParts() {
 
 // [SECTION] Tables
 
-i32 AIModel::FindVariable(const String& name) const {
-    u32 index = 0;
-    return m_variables.Find(name, &index) ? static_cast<i32>(index) : -1;
+const char* AIModel::GetBuiltInHandlerName(BuiltInHandler which) {
+    static constexpr const char* kNames[] = {"onInit", "onActivate", "onDeactivate", "onEnterFrame"};
+    return which < BuiltInHandler::kCount ? kNames[static_cast<u32>(which)] : "";
 }
 
-i32 AIModel::FindFunction(const String& name) const {
-    u32 index = 0;
-    return m_functions.Find(name, &index) ? static_cast<i32>(index) : -1;
-}
-
-i32 AIModel::FindStateIndex(const String& name) const {
-    u32 index = 0;
-    return m_states.Find(name, &index) ? static_cast<i32>(index) : -1;
-}
-
-i32 AIModel::FindHandlerIndex(const String& name) const {
-    u32 index = 0;
-    return m_handlers.Find(name, &index) ? static_cast<i32>(index) : -1;
-}
-
-AIModelState* AIModel::FindState(const String& name) {
-    u32 index = 0;
-    return m_states.Find(name, &index) ? &m_states.GetValueAt(index) : nullptr;
-}
-
-AIModelHandler* AIModel::FindHandler(const String& name) {
-    u32 index = 0;
-    return m_handlers.Find(name, &index) ? &m_handlers.GetValueAt(index) : nullptr;
-}
-
-const AIModelHandler* AIModel::FindHandler(const String& name) const {
-    u32 index = 0;
-    return m_handlers.Find(name, &index) ? &m_handlers.GetValueAt(index) : nullptr;
+void AIModel::FindBuiltInHandlers() const {
+    for (u32 i = 0; i < static_cast<u32>(BuiltInHandler::kCount); ++i) {
+        const char* name = GetBuiltInHandlerName(static_cast<BuiltInHandler>(i));
+        m_builtInHandlers[i] = m_handlers.FindText(name, static_cast<u32>(std::strlen(name)));
+    }
+    m_builtInStamp = m_handlers.GetChangeCount();
 }
 
 bool AIModel::AddVariable(const String& name) {

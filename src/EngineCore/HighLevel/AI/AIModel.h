@@ -14,6 +14,7 @@
 // editing; name lists; binding (AIModelBinding.cpp); templates
 // (AIModelTemplates.cpp); helpers. The file format is in AIModelFile.cpp.
 
+#include "EngineCore/HighLevel/AI/AIMemberTable.h"
 #include "EngineCore/HighLevel/AI/AIScript.h"
 #include "EngineCore/HighLevel/AI/AIVariable.h"
 #include "EngineCore/Kernel/Resource.h"
@@ -82,11 +83,12 @@ public:
     static constexpr u32 kModelFlagEmptyStale = 0x1;
     static constexpr u32 kRuntimeBuffersReleased = 0x1;
 
-    using VariableTable = SortedHashTable<String, AIModelVariable, kMemoryTagAI>;
-    using FunctionTable = SortedHashTable<String, AIScript*, kMemoryTagAI>;
-    using StateTable = SortedHashTable<String, AIModelState, kMemoryTagAI>;
-    using HandlerTable = SortedHashTable<String, AIModelHandler, kMemoryTagAI>;
-    using PackageMemberTable = SortedHashTable<String, AIModelPackageMember, kMemoryTagAI>;
+    // Sorted by name, found through a hashed name index.
+    using VariableTable = AIMemberTable<AIModelVariable>;
+    using FunctionTable = AIMemberTable<AIScript*>;
+    using StateTable = AIMemberTable<AIModelState>;
+    using HandlerTable = AIMemberTable<AIModelHandler>;
+    using PackageMemberTable = AIMemberTable<AIModelPackageMember>;
     using ScriptList = Array<AIScript*, kMemoryTagAI>;
 
     // Member kinds for script names. States have three callbacks.
@@ -148,13 +150,33 @@ public:
     const PackageMemberTable& GetPackageConstants() const { return m_packageConstants; }
 
     // Index of a member, or -1.
-    i32 FindVariable(const String& name) const;
-    i32 FindFunction(const String& name) const;
-    i32 FindStateIndex(const String& name) const;
-    i32 FindHandlerIndex(const String& name) const;
-    AIModelState* FindState(const String& name);
-    AIModelHandler* FindHandler(const String& name);
-    const AIModelHandler* FindHandler(const String& name) const;
+    i32 FindVariable(const String& name) const { return FindIn(m_variables, name); }
+    i32 FindFunction(const String& name) const { return FindIn(m_functions, name); }
+    i32 FindStateIndex(const String& name) const { return FindIn(m_states, name); }
+    i32 FindHandlerIndex(const String& name) const { return FindIn(m_handlers, name); }
+    AIModelState* FindState(const String& name) {
+        const i32 index = FindIn(m_states, name);
+        return index >= 0 ? &m_states.GetValueAt(static_cast<u32>(index)) : nullptr;
+    }
+    AIModelHandler* FindHandler(const String& name) {
+        const i32 index = FindIn(m_handlers, name);
+        return index >= 0 ? &m_handlers.GetValueAt(static_cast<u32>(index)) : nullptr;
+    }
+    const AIModelHandler* FindHandler(const String& name) const {
+        const i32 index = FindIn(m_handlers, name);
+        return index >= 0 ? &m_handlers.GetValueAt(static_cast<u32>(index)) : nullptr;
+    }
+
+    // The engine events an instance sends itself, each found once per
+    // change of the handler table; index or -1.
+    enum class BuiltInHandler : u8 { kOnInit, kOnActivate, kOnDeactivate, kOnEnterFrame, kCount };
+    static const char* GetBuiltInHandlerName(BuiltInHandler which);
+    i32 FindBuiltInHandler(BuiltInHandler which) const {
+        if (m_builtInStamp != m_handlers.GetChangeCount()) {
+            FindBuiltInHandlers();
+        }
+        return m_builtInHandlers[static_cast<u32>(which)];
+    }
 
     // Adds a member with its default record (a variable as by
     // AIModelVariable::Init, everything else null and 0); false when the
@@ -256,6 +278,12 @@ public:
     static String& ResolveResourceName(String& target, const String& name, const AIModel* model);
 
 private:
+    template <typename Table>
+    static i32 FindIn(const Table& table, const String& name) {
+        u32 index = 0;
+        return table.Find(name, &index) ? static_cast<i32>(index) : -1;
+    }
+    void FindBuiltInHandlers() const;
     bool CheckIndex(u32 index, u32 count, const char* operation) const;
     // Empties the four member tables between loading marks.
     void ClearMembers();
@@ -303,4 +331,8 @@ private:
     PackageMemberTable m_packageFunctions;
     PackageMemberTable m_packageConstants;
     OVXX::ModelFactory m_compiledFactory = nullptr;
+    // Built-in handler positions and the handler table's change count they
+    // belong to.
+    mutable i32 m_builtInHandlers[static_cast<u32>(BuiltInHandler::kCount)] = {-1, -1, -1, -1};
+    mutable u64 m_builtInStamp = ~0ull;
 };

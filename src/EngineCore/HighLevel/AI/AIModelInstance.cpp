@@ -19,50 +19,82 @@ constexpr u32 kMaxComposedName = 255;
 // Instances whose handler or state function runs, innermost last.
 Array<AIModelInstance*, kMemoryTagAI> sRunning;
 
-// Index of a name in a table sorted by String order (length, then bytes),
-// or -1; allocates nothing.
-template <typename V, u32 Tag>
-i32 FindName(const SortedHashTable<String, V, Tag>& table, const char* name, u32 length) {
-    if (length == 0) {
-        return -1;
-    }
-    const u32 wanted = length + 1;
-    u32 lo = 0;
-    u32 hi = table.GetCount();
-    while (lo < hi) {
-        const u32 mid = lo + (hi - lo) / 2;
-        const String& key = table.GetKeyAt(mid);
-        i32 order = 0;
-        if (key.GetLength() != wanted) {
-            order = key.GetLength() < wanted ? -1 : 1;
-        } else {
-            order = std::memcmp(key.GetBuffer(), name, length);
-        }
-        if (order == 0) {
-            return static_cast<i32>(mid);
-        }
-        if (order < 0) {
-            lo = mid + 1;
-        } else {
-            hi = mid;
-        }
-    }
-    return -1;
+// Index of a name in one of the model's member tables, or -1; allocates
+// nothing once the table's name index is built.
+template <typename Table>
+i32 FindName(const Table& table, const char* name, u32 length) {
+    return table.FindText(name, length);
 }
 
-template <typename V, u32 Tag>
-i32 FindName(const SortedHashTable<String, V, Tag>& table, const char* name) {
-    return name != nullptr ? FindName(table, name, static_cast<u32>(std::strlen(name))) : -1;
+template <typename Table>
+i32 FindName(const Table& table, const char* name) {
+    return name != nullptr ? table.FindText(name, static_cast<u32>(std::strlen(name))) : -1;
 }
 
-struct BuiltInName {
-    const char* text;
-    u32 length;
+// Handlers called without arguments all read these nil slots.
+constexpr OVXX::AIVariable kNilArguments[AIModelInstance::kMaxHandlerArguments] = {};
+
+// Argument arrays of handler calls, one per nesting depth, reused: the
+// slots past a call's arguments stay nil between calls, so a call writes
+// and clears only its own. A frame in use (a call that did not begin, made
+// at the depth of a running one) sends the call to an array on the stack.
+constexpr u32 kArgumentFrames = 16;
+struct ArgumentFrame {
+    OVXX::AIVariable values[AIModelInstance::kMaxHandlerArguments];
+    bool busy = false;
 };
-constexpr BuiltInName kOnInit = {"onInit", 6};
-constexpr BuiltInName kOnActivate = {"onActivate", 10};
-constexpr BuiltInName kOnDeactivate = {"onDeactivate", 12};
-constexpr BuiltInName kOnEnterFrame = {"onEnterFrame", 12};
+ArgumentFrame sArgumentFrames[kArgumentFrames];
+
+// Fields of a nil slot, set one by one: a value built whole and copied in
+// would be read back from the stack before its halves are stored.
+void SetSlot(OVXX::AIVariable& slot, u8 type, u32 word, const char* text) {
+    slot.type = type;
+    slot.word = word;
+    slot.text = text;
+}
+
+// Engine values as a compiled handler receives them, into nil slots:
+// tables, hashtables, xml values and dead objects stay nil, live objects
+// become new handles.
+void ConvertArguments(OVXX::AIVariable* values, u32 count, const AIVariable* arguments) {
+    AIModelManager* manager = nullptr;
+    for (u32 i = 0; i < count; ++i) {
+        const AIVariable& argument = arguments[i];
+        switch (argument.type) {
+            case AIVariable::kTypeNumber:
+                SetSlot(values[i], OVXX::AIVariable::kTypeNumber, argument.a, nullptr);
+                break;
+            case AIVariable::kTypeString:
+                SetSlot(values[i], OVXX::AIVariable::kTypeString, 0, argument.GetString());
+                break;
+            case AIVariable::kTypeBoolean:
+                SetSlot(values[i], OVXX::AIVariable::kTypeBoolean, argument.a & 0xFFu, nullptr);
+                break;
+            case AIVariable::kTypeObject: {
+                Object* object = argument.GetObject();
+                if (object != nullptr && manager == nullptr) {
+                    manager = AIModelManager::GetCurrent();
+                }
+                const i32 handle = object != nullptr && manager != nullptr
+                                       ? manager->CreateHandle(AIModelManager::kHandleObject, object, false)
+                                       : -1;
+                if (handle > 0) {
+                    SetSlot(values[i], OVXX::AIVariable::kTypeHandle, static_cast<u32>(handle), nullptr);
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+[[gnu::noinline]] void CallWithStackArguments(OVXX::HandlerFunction handler, OVXX::AIModel* model, u32 count,
+                                              const AIVariable* arguments) {
+    OVXX::AIVariable values[AIModelInstance::kMaxHandlerArguments];
+    ConvertArguments(values, count, arguments);
+    handler(model, static_cast<int>(count), values);
+}
 
 }  // namespace
 
@@ -185,17 +217,18 @@ void AIModelInstance::Destroy() {
 
 // [SECTION] First activation and per-frame step
 
-void AIModelInstance::SendBuiltIn(const char* name, u32 length) {
+void AIModelInstance::SendBuiltIn(u32 which) {
     if (mModel == nullptr) {
         return;
     }
-    const i32 index = FindName(mModel->GetHandlers(), name, length);
+    const AIModel::BuiltInHandler handler = static_cast<AIModel::BuiltInHandler>(which);
+    const i32 index = mModel->FindBuiltInHandler(handler);
     if (index < 0) {
         return;
     }
     const u8 flags = mModel->GetHandlers().GetValueAt(static_cast<u32>(index)).flags;
     if ((flags & (AIModelHandler::kUserHandler | AIModelHandler::kEmptyBody)) == 0) {
-        CallHandler(name, 0, nullptr);
+        RunHandler(index, AIModel::GetBuiltInHandlerName(handler), 0, nullptr);
     }
 }
 
@@ -218,9 +251,9 @@ i32 AIModelInstance::Initialize() {
         CallOnLeave(leftOver);
     }
     mStateIndex = -1;
-    SendBuiltIn(kOnInit.text, kOnInit.length);
+    SendBuiltIn(static_cast<u32>(AIModel::BuiltInHandler::kOnInit));
     if (mObject != nullptr) {
-        SendBuiltIn(kOnActivate.text, kOnActivate.length);
+        SendBuiltIn(static_cast<u32>(AIModel::BuiltInHandler::kOnActivate));
     }
     if (!mModel->GetInitialState().IsEmpty()) {
         ChangeState(mModel->GetInitialState().GetText());
@@ -233,12 +266,12 @@ void AIModelInstance::Activate() {
         Initialize();
         return;
     }
-    SendBuiltIn(kOnActivate.text, kOnActivate.length);
+    SendBuiltIn(static_cast<u32>(AIModel::BuiltInHandler::kOnActivate));
 }
 
 void AIModelInstance::Deactivate() {
     if (IsInitialized()) {
-        SendBuiltIn(kOnDeactivate.text, kOnDeactivate.length);
+        SendBuiltIn(static_cast<u32>(AIModel::BuiltInHandler::kOnDeactivate));
     }
 }
 
@@ -247,7 +280,7 @@ i32 AIModelInstance::Update() {
         Initialize();
         return 1;
     }
-    SendBuiltIn(kOnEnterFrame.text, kOnEnterFrame.length);
+    SendBuiltIn(static_cast<u32>(AIModel::BuiltInHandler::kOnEnterFrame));
     const char* state = GetStateName();
     if (state != nullptr &&
         (mModel->GetStates().GetValueAt(static_cast<u32>(mStateIndex)).emptyFlags & AIModelState::kEmptyLoop) == 0) {
@@ -352,10 +385,15 @@ i32 AIModelInstance::CallHandler(const char* name, u32 argumentCount, const AIVa
     if (!IsInitialized()) {
         Initialize();
     }
+    return RunHandler(-1, name, argumentCount, arguments);
+}
+
+i32 AIModelInstance::RunHandler(i32 index, const char* name, u32 argumentCount, const AIVariable* arguments) {
     if (BeginCall() == 0) {
         return 0;
     }
-    const i32 result = CallNativeHandler(name, argumentCount, arguments);
+    const i32 result = index >= 0 ? CallNativeHandlerAt(static_cast<u32>(index), name, argumentCount, arguments)
+                                  : CallNativeHandler(name, argumentCount, arguments);
     if (result == 0) {
         AIModelManager* manager = AIModelManager::GetCurrent();
         if (manager != nullptr) {
@@ -371,10 +409,14 @@ i32 AIModelInstance::CallNativeHandler(const char* name, u32 argumentCount, cons
         return 0;
     }
     const i32 index = FindName(mModel->GetHandlers(), name);
-    if (index < 0) {
+    return index >= 0 ? CallNativeHandlerAt(static_cast<u32>(index), name, argumentCount, arguments) : 0;
+}
+
+i32 AIModelInstance::CallNativeHandlerAt(u32 index, const char* name, u32 argumentCount, const AIVariable* arguments) {
+    if (mModel == nullptr || mNativeModel == nullptr || index >= mModel->GetHandlers().GetCount()) {
         return 0;
     }
-    OVXX::HandlerFunction handler = mModel->GetHandlers().GetValueAt(static_cast<u32>(index)).native;
+    const OVXX::HandlerFunction handler = mModel->GetHandlers().GetValueAt(index).native;
     if (handler == nullptr) {
         return 0;
     }
@@ -386,38 +428,23 @@ i32 AIModelInstance::CallNativeHandler(const char* name, u32 argumentCount, cons
                       argumentCount);
         argumentCount = kMaxHandlerArguments;
     }
-    OVXX::AIVariable values[kMaxHandlerArguments];
-    AIModelManager* manager = nullptr;
-    for (u32 i = 0; i < argumentCount; ++i) {
-        const AIVariable& argument = arguments[i];
-        switch (argument.type) {
-            case AIVariable::kTypeNumber:
-                values[i] = OVXX::AIVariable::MakeNumber(argument.GetNumber());
-                break;
-            case AIVariable::kTypeString:
-                values[i] = OVXX::AIVariable::MakeString(argument.GetString());
-                break;
-            case AIVariable::kTypeBoolean:
-                values[i] = OVXX::AIVariable::Make(OVXX::AIVariable::kTypeBoolean, argument.a & 0xFFu, nullptr);
-                break;
-            case AIVariable::kTypeObject: {
-                Object* object = argument.GetObject();
-                if (object != nullptr && manager == nullptr) {
-                    manager = AIModelManager::GetCurrent();
-                }
-                const i32 handle = object != nullptr && manager != nullptr
-                                       ? manager->CreateHandle(AIModelManager::kHandleObject, object, false)
-                                       : -1;
-                if (handle > 0) {
-                    values[i] = OVXX::AIVariable::MakeHandle(static_cast<u32>(handle));
-                }
-                break;
-            }
-            default:
-                break;
-        }
+    if (argumentCount == 0) {
+        handler(mNativeModel, 0, kNilArguments);
+        return 1;
     }
-    handler(mNativeModel, static_cast<int>(argumentCount), values);
+    const u32 depth = sRunning.GetCount();
+    if (depth >= kArgumentFrames || sArgumentFrames[depth].busy) {
+        CallWithStackArguments(handler, mNativeModel, argumentCount, arguments);
+        return 1;
+    }
+    ArgumentFrame& frame = sArgumentFrames[depth];
+    frame.busy = true;
+    ConvertArguments(frame.values, argumentCount, arguments);
+    handler(mNativeModel, static_cast<int>(argumentCount), frame.values);
+    for (u32 i = 0; i < argumentCount; ++i) {
+        frame.values[i] = OVXX::AIVariable::MakeNil();
+    }
+    frame.busy = false;
     return 1;
 }
 

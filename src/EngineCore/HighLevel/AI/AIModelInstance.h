@@ -109,9 +109,13 @@ private:
 
     i32 CallState(const char* stateName, StateCall which);
     i32 CallNativeState(const char* stateName, StateCall which);
-    // Sends a built-in event when the model has a compiled, non-user,
-    // non-empty handler of that name.
-    void SendBuiltIn(const char* name, u32 length);
+    // Sends a built-in event (an AIModel::BuiltInHandler) when the model has
+    // a compiled, non-user, non-empty handler of that name.
+    void SendBuiltIn(u32 which);
+    // Runs a handler between BeginCall and EndCall: the one at index, or
+    // the one of that name for a negative index.
+    i32 RunHandler(i32 index, const char* name, u32 argumentCount, const AIVariable* arguments);
+    i32 CallNativeHandlerAt(u32 index, const char* name, u32 argumentCount, const AIVariable* arguments);
     bool LoadValueList(File& file, u32 end);
 
     AIModel* mModel = nullptr;

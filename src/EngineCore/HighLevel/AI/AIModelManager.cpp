@@ -48,19 +48,6 @@ bool AIModelManager::Reset() {
 
 // [SECTION] Handle table
 
-i32 AIModelManager::CreateHandle(u32 kind, void* object, bool owned) {
-    HandleEntry entry;
-    entry.kind = owned ? (kind | kHandleOwned) : kind;
-    entry.object = object;
-    if (mHandles.Add(entry) < 0) {
-        return -1;
-    }
-    if (owned) {
-        mFlags |= kFlagOwnedHandles;
-    }
-    return static_cast<i32>(mHandles.GetCount());
-}
-
 i32 AIModelManager::CreateSessionHandle(uintptr_t sessionId) {
     HandleEntry entry;
     entry.kind = kHandleSession;

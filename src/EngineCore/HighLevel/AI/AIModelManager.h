@@ -75,8 +75,23 @@ public:
     bool Reset();
 
     // ---- handle table ----
-    // The new handle, or -1 when the table cannot grow.
-    i32 CreateHandle(u32 kind, void* object, bool owned);
+    // The new handle, or -1 when the table cannot grow. Inline: script API
+    // functions make one for every object they return. The entry is filled
+    // in place: one built whole and copied in would be read back from the
+    // stack before its halves are stored.
+    i32 CreateHandle(u32 kind, void* object, bool owned) {
+        const i32 index = mHandles.Add(HandleEntry{});
+        if (index < 0) {
+            return -1;
+        }
+        HandleEntry& entry = mHandles[static_cast<u32>(index)];
+        entry.kind = owned ? (kind | kHandleOwned) : kind;
+        entry.object = object;
+        if (owned) {
+            mFlags |= kFlagOwnedHandles;
+        }
+        return index + 1;
+    }
     // Kind 10: the value is the session identifier itself.
     i32 CreateSessionHandle(uintptr_t sessionId);
     // The entry of handle h, or null for 0 and handles above the count.

@@ -1,10 +1,20 @@
 #pragma once
 
-// HUDTree: the viewport a user's interface tree is laid out in.
+// HUDTree: the viewport a user's interface tree is laid out in, and the
+// component that has the input focus.
+
+class HUDElement;
 
 class HUDTree {
 public:
     virtual ~HUDTree() = default;
     // x, y, width, height as fractions, or null for the whole target.
     virtual void SetViewport(const float* viewport) { (void)viewport; }
+    // The focused component, or null.
+    HUDElement* GetFocusedElement() const { return mFocus; }
+    // Null clears the focus.
+    virtual void SetFocus(HUDElement* element) { mFocus = element; }
+
+private:
+    HUDElement* mFocus = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "EngineCore/HighLevel/XML/XMLNameTable.h"
 #include "EngineCore/LowLevel/Core/Buffer.h"
 #include "EngineCore/LowLevel/Core/File.h"
 #include "EngineCore/LowLevel/Core/Log.h"
@@ -44,6 +45,45 @@ void XMLDocument::Clear() {
 
 // [parser: helpers]
 
+namespace {
+
+// Byte classes for the parser's scans.
+enum : u8 {
+    kCharSpace = 1,                // space and 9-13
+    kCharElementNameEnd = 2,       // space / > tab CR LF
+    kCharAttributeNameEnd = 4,     // space =
+    kCharValueEnd = 8,             // space > (unquoted values, closing names)
+    kCharInstructionNameEnd = 16,  // space ? >
+};
+
+struct CharClasses {
+    u8 of[256];
+};
+
+constexpr CharClasses MakeCharClasses() {
+    CharClasses table{};
+    for (u32 c = 9; c <= 13; ++c) {
+        table.of[c] |= kCharSpace;
+    }
+    table.of[static_cast<u8>(' ')] |=
+        kCharSpace | kCharElementNameEnd | kCharAttributeNameEnd | kCharValueEnd | kCharInstructionNameEnd;
+    for (char c : {'/', '>', '\t', '\r', '\n'}) {
+        table.of[static_cast<u8>(c)] |= kCharElementNameEnd;
+    }
+    table.of[static_cast<u8>('=')] |= kCharAttributeNameEnd;
+    table.of[static_cast<u8>('>')] |= kCharValueEnd | kCharInstructionNameEnd;
+    table.of[static_cast<u8>('?')] |= kCharInstructionNameEnd;
+    return table;
+}
+
+constexpr CharClasses kCharClasses = MakeCharClasses();
+
+bool InClass(char c, u8 charClass) {
+    return (kCharClasses.of[static_cast<u8>(c)] & charClass) != 0;
+}
+
+}  // namespace
+
 class XMLParser {
 public:
     XMLParser(XMLDocument* document, const XMLParseSettings* settings, const char* text)
@@ -60,7 +100,7 @@ public:
     const char* ItemStep(XMLNode* parent, const char* p, bool* readAny);
 
 private:
-    static bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+    static bool IsSpace(char c) { return InClass(c, kCharSpace); }
     const char* SkipSpaces(const char* p) const {
         while (p < mEnd && IsSpace(*p)) {
             ++p;
@@ -82,16 +122,34 @@ private:
         }
         return mEnd;
     }
-    // First byte of the set at or after p, or limit.
-    template <typename InSet>
-    static const char* FindSet(const char* p, const char* limit, InSet inSet) {
-        while (p < limit && !inSet(*p)) {
+    // As FindChar with escapes, byte by byte: quicker for the short runs
+    // of attribute values.
+    const char* FindQuote(const char* p, char quote) const {
+        const char escape = static_cast<char>(mSettings->escape);
+        for (; p < mEnd; ++p) {
+            if (*p == quote && !(escape != 0 && p > mStart && p[-1] == escape)) {
+                return p;
+            }
+        }
+        return mEnd;
+    }
+    static bool HasAmpersand(const char* text, u32 length) {
+        if (length > 16) {
+            return memchr(text, '&', length) != nullptr;
+        }
+        for (u32 i = 0; i < length; ++i) {
+            if (text[i] == '&') {
+                return true;
+            }
+        }
+        return false;
+    }
+    // First byte of the class at or after p, or limit.
+    static const char* FindClass(const char* p, const char* limit, u8 charClass) {
+        while (p < limit && !InClass(*p, charClass)) {
             ++p;
         }
         return p;
-    }
-    static const char* FindSpaceOr(const char* p, char other, const char* limit) {
-        return FindSet(p, limit, [other](char c) { return c == ' ' || c == other; });
     }
     bool StartsWithNoCase(const char* p, const char* literal) const {
         for (; *literal != '\0'; ++p, ++literal) {
@@ -123,6 +181,10 @@ private:
             b = a;
             return;
         }
+        // Nothing to trim when both ends are above the space.
+        if (static_cast<u8>(*a) > ' ' && static_cast<u8>(b[-1]) > ' ') {
+            return;
+        }
         while (a < b && (*a == '\t' || *a == '\r' || *a == '\n')) {
             ++a;
         }
@@ -150,9 +212,20 @@ private:
         Trim(a, b, trimSpaces);
         StoreTrimmed(out, a, b, decode);
     }
+    // A name by the substring rule; short names share the name table's copy.
+    static void StoreName(String& out, const char* a, const char* b) {
+        Trim(a, b, false);
+        const u32 length = static_cast<u32>(b - a);
+        const char* shared = XMLNameTable::Intern(a, length);
+        if (shared != nullptr) {
+            out.SetPermanent(shared, length);
+            return;
+        }
+        out.SetBytes(length, a);
+    }
     void StoreTrimmed(String& out, const char* a, const char* b, bool decode) const {
         const u32 length = static_cast<u32>(b - a);
-        if (decode && mSettings->decodeEntities != 0 && length != 0 && memchr(a, '&', length) != nullptr) {
+        if (decode && mSettings->decodeEntities != 0 && HasAmpersand(a, length)) {
             XMLDecodeEntities(mSettings->entities, a, length, out);
             return;
         }
@@ -260,12 +333,12 @@ const char* XMLParser::ReadInstruction(const char* p) {
         Fail(p, kXMLErrorMissingToken, "%s expected.", "?>");
         return nullptr;
     }
-    const char* nameEnd = FindSet(p + 2, mEnd, [](char c) { return c == ' ' || c == '?' || c == '>'; });
+    const char* nameEnd = FindClass(p + 2, mEnd, kCharInstructionNameEnd);
     XMLNode* node = NewNode(kXMLNodeInstruction, "");
     if (node == nullptr) {
         return nullptr;
     }
-    Store(node->mName, p + 2, nameEnd, false, false);
+    StoreName(node->mName, p + 2, nameEnd);
     if (!Attach(&mDocument->mRoot, node)) {
         return nullptr;
     }
@@ -317,7 +390,7 @@ const char* XMLParser::ParseAttributes(XMLNode* node, const char* p, const char*
         if (!instruction && (*p == '>' || *p == '/')) {
             return p;
         }
-        const char* nameEnd = FindSpaceOr(p, '=', limit);
+        const char* nameEnd = FindClass(p, limit, kCharAttributeNameEnd);
         if (nameEnd >= limit) {
             Fail(nameEnd, kXMLErrorAttribute, "%s has an attribute without value.", node->GetName().GetText());
             return instruction ? limit : nullptr;
@@ -326,7 +399,7 @@ const char* XMLParser::ParseAttributes(XMLNode* node, const char* p, const char*
         if (attribute == nullptr) {
             return nullptr;
         }
-        Store(attribute->name, p, nameEnd, false, false);
+        StoreName(attribute->name, p, nameEnd);
         p = SkipSpaces(nameEnd);
         if (p >= limit) {
             return instruction ? limit : nullptr;
@@ -343,7 +416,7 @@ const char* XMLParser::ParseAttributes(XMLNode* node, const char* p, const char*
         const char* next;
         if (*p == '"' || *p == '\'') {
             valueStart = p + 1;
-            valueEnd = FindChar(valueStart, *p, true);
+            valueEnd = FindQuote(valueStart, *p);
             if (valueEnd >= limit) {
                 if (instruction) {
                     return limit;
@@ -353,7 +426,7 @@ const char* XMLParser::ParseAttributes(XMLNode* node, const char* p, const char*
             }
             next = valueEnd + 1;
         } else {
-            valueEnd = FindSpaceOr(p, '>', limit);
+            valueEnd = FindClass(p, limit, kCharValueEnd);
             if (valueEnd >= limit && !instruction) {
                 Fail(p, kXMLErrorAttribute, "End of \"%s\" value not found.", attribute->name.GetText());
                 return nullptr;
@@ -405,13 +478,12 @@ const char* XMLParser::ParseElement(XMLNode* node, XMLNode* parent, const char* 
     }
 
     ++p;
-    const char* nameEnd = FindSet(
-        p, mEnd, [](char c) { return c == ' ' || c == '/' || c == '>' || c == '\t' || c == '\r' || c == '\n'; });
+    const char* nameEnd = FindClass(p, mEnd, kCharElementNameEnd);
     if (nameEnd == mEnd) {
         Fail(nameEnd, kXMLErrorMissingToken, "'%s' not found.", ">");
         return nullptr;
     }
-    Store(node->mName, p, nameEnd, false, false);
+    StoreName(node->mName, p, nameEnd);
 
     p = ParseAttributes(node, nameEnd, mEnd, false);
     if (p == nullptr || p == mEnd) {
@@ -456,7 +528,7 @@ const char* XMLParser::ParseElement(XMLNode* node, XMLNode* parent, const char* 
             if (closing == mEnd) {
                 return nullptr;
             }
-            const char* closeEnd = FindSpaceOr(closing, '>', mEnd);
+            const char* closeEnd = FindClass(closing, mEnd, kCharValueEnd);
             if (closeEnd == mEnd) {
                 Fail(closing, kXMLErrorNotClosed, "%s is not closed.", node->GetName().GetText());
                 return nullptr;

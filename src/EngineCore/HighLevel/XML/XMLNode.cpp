@@ -83,8 +83,11 @@ void XMLNode::Destroy(XMLNode* node) {
     GiveSlot(sNodeStore, node);
 }
 
-XMLNode::XMLNode(const char* name, const char* value) : mName(name) {
-    if (value != nullptr) {
+XMLNode::XMLNode(const char* name, const char* value) {
+    if (name != nullptr && name[0] != '\0') {
+        mName.SetText(name);
+    }
+    if (value != nullptr && value[0] != '\0') {
         mValue.SetText(value);
     }
 }
@@ -579,8 +582,8 @@ bool XMLNode::CopyFrom(const XMLNode* source) {
     mName = static_cast<String&&>(copy.mName);
     SetKind(copy.GetKind());
     mValue = static_cast<String&&>(copy.mValue);
-    mAttributes = static_cast<Array<XMLAttribute*, kMemoryTagXML>&&>(copy.mAttributes);
-    mChildren = static_cast<Array<XMLNode*, kMemoryTagXML>&&>(copy.mChildren);
+    mAttributes = static_cast<XMLList<XMLAttribute>&&>(copy.mAttributes);
+    mChildren = static_cast<XMLList<XMLNode>&&>(copy.mChildren);
     for (u32 i = 0; i < mChildren.GetCount(); ++i) {
         mChildren[i]->mParent = this;
     }

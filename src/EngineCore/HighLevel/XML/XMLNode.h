@@ -8,7 +8,7 @@
 // Destroy: on the main thread they come from slot stores, elsewhere from the
 // heap. A caller may also hand over a node of its own made with MEM_NEW.
 
-#include "EngineCore/LowLevel/Core/Array.h"
+#include "EngineCore/HighLevel/XML/XMLList.h"
 #include "EngineCore/LowLevel/Core/Memory.h"
 #include "EngineCore/LowLevel/Core/String.h"
 #include "EngineCore/LowLevel/Core/Types.h"
@@ -24,7 +24,14 @@ enum XMLNodeKind : u32 {
 
 class XMLAttribute {
 public:
-    XMLAttribute(const char* name, const char* value) : name(name), value(value) {}
+    XMLAttribute(const char* name, const char* value) {
+        if (name != nullptr && name[0] != '\0') {
+            this->name.SetText(name);
+        }
+        if (value != nullptr && value[0] != '\0') {
+            this->value.SetText(value);
+        }
+    }
 
     // Null when no memory can be had.
     static XMLAttribute* Create(const char* name, const char* value);
@@ -123,7 +130,7 @@ private:
     u32 mKindPosition = static_cast<u32>(kXMLNodeElement) << 24;
     bool mStored = false;  // from the slot store
     XMLNode* mParent = nullptr;
-    Array<XMLAttribute*, kMemoryTagXML> mAttributes;
-    Array<XMLNode*, kMemoryTagXML> mChildren;
+    XMLList<XMLAttribute> mAttributes;
+    XMLList<XMLNode> mChildren;
     String mValue;
 };

@@ -3,21 +3,6 @@
 #include <cstring>
 
 #include "EngineCore/LowLevel/Core/Memory.h"
-#include "EngineCore/LowLevel/Core/StringManager.h"
-
-bool XMLSlotStore::IsOwnerThread() {
-    return StringManager::GetInstance().IsOwnerThread();
-}
-
-void* XMLSlotStore::Take() {
-    if (mFree == nullptr && !AddBlock()) {
-        return nullptr;
-    }
-    FreeSlot* slot = mFree;
-    mFree = slot->next;
-    ++mLive;
-    return slot;
-}
 
 void XMLSlotStore::Give(void* slot) {
     FreeSlot* freed = static_cast<FreeSlot*>(slot);
@@ -28,27 +13,19 @@ void XMLSlotStore::Give(void* slot) {
     }
 }
 
-bool XMLSlotStore::AddBlock() {
+void* XMLSlotStore::TakeFromNewBlock() {
     const u32 size = kBlockHeader + kSlotsPerBlock * mSlotSize;
     u8* block = static_cast<u8*>(MEM_ALLOC(size, kMemoryTagXML));
     if (block == nullptr) {
-        return false;
+        return nullptr;
     }
     std::memcpy(block, &mBlocks, sizeof(u8*));
     mBlocks = block;
     ++mBlockCount;
-    LinkSlots(block);
-    return true;
-}
-
-// Puts every slot of the block on the free list, lowest address first.
-void XMLSlotStore::LinkSlots(u8* block) {
-    u8* slots = block + kBlockHeader;
-    for (u32 i = kSlotsPerBlock; i-- > 0;) {
-        FreeSlot* slot = reinterpret_cast<FreeSlot*>(slots + static_cast<u64>(i) * mSlotSize);
-        slot->next = mFree;
-        mFree = slot;
-    }
+    ++mLive;
+    mFresh = block + kBlockHeader + mSlotSize;
+    mFreshEnd = block + size;
+    return block + kBlockHeader;
 }
 
 void XMLSlotStore::ReleaseBlocks() {
@@ -63,4 +40,6 @@ void XMLSlotStore::ReleaseBlocks() {
     mBlocks = nullptr;
     mBlockCount = 0;
     mFree = nullptr;
+    mFresh = nullptr;
+    mFreshEnd = nullptr;
 }

@@ -23,28 +23,11 @@ public:
         for (u32 i = 1; i < mBlockCount; ++i) {
             Memory::Free(mBlocks[i].data, mBlocks[i].capacity);
         }
-        if (mReserved) {
-            void* data = mData;
-            StringManager::GetInstance().Free(mCapacity, &data);
-        } else if (mData != mInline) {
+        if (mData != mInline) {
             Memory::Free(mData, mCapacity);
         }
     }
 
-    // Before anything is appended: one buffer for a text of exactly total
-    // bytes, which becomes the String's own (no growth, no final copy).
-    void ReserveExact(u64 total) {
-        if (mSize != 0 || total < sizeof(mInline) || total >= UINT32_MAX) {
-            return;
-        }
-        const u32 length = static_cast<u32>(total) + 1;
-        char* data = static_cast<char*>(StringManager::GetInstance().Alloc(length));
-        if (data != nullptr) {
-            mData = data;
-            mCapacity = length;
-            mReserved = true;
-        }
-    }
     TextBuilder(const TextBuilder&) = delete;
     TextBuilder& operator=(const TextBuilder&) = delete;
 
@@ -129,15 +112,6 @@ public:
             return;
         }
         const u32 length = static_cast<u32>(total) + 1;
-        if (mReserved && mCapacity == length) {
-            mData[total] = 0;
-            out.TakeBuffer(mData, length);
-            mData = mInline;
-            mCapacity = sizeof(mInline);
-            mSize = 0;
-            mReserved = false;
-            return;
-        }
         char* buffer = static_cast<char*>(StringManager::GetInstance().Alloc(length));
         if (buffer == nullptr) {
             out.Clear();
@@ -191,11 +165,6 @@ private:
 
     // Closes the full block and opens a larger one.
     bool NextBlock(u32 wanted) {
-        if (mReserved) {
-            // The text outgrew its exact size: never happens with a true count.
-            mFailed = true;
-            return false;
-        }
         u64 capacity = static_cast<u64>(mCapacity) * 2;
         if (capacity < 4096) {
             capacity = 4096;
@@ -225,39 +194,10 @@ private:
     u32 mCapacity;
     bool mFailed = false;
     u32 mBlockCount = 0;
-    bool mReserved = false;  // mData is a String buffer from ReserveExact
     const XMLEntityTable* mMaskTable = nullptr;
     u64 mSpecial[4] = {0, 0, 0, 0};
     Block mBlocks[kMaxBlocks];
     char mInline[256];
-};
-
-// Counts the bytes a TextBuilder would receive.
-class TextCounter {
-public:
-    void Append(const char*, u32 count) { mTotal += count; }
-    void AppendChar(char) { ++mTotal; }
-    void AppendString(const String& text) { mTotal += text.GetTextLength(); }
-    void AppendTabs(u32 count) { mTotal += count; }
-    void AppendEncoded(const XMLEntityTable* table, const char* text, u32 length) {
-        mTotal += length;
-        if (table == nullptr) {
-            return;
-        }
-        for (u32 i = 0; i < length; ++i) {
-            for (u32 e = 0; e < table->count; ++e) {
-                if (text[i] == table->entries[e].character) {
-                    mTotal += table->entries[e].length;
-                    mTotal -= 1;
-                    break;
-                }
-            }
-        }
-    }
-    u64 GetTotal() const { return mTotal; }
-
-private:
-    u64 mTotal = 0;
 };
 
 const XMLEntityTable* EncodingTable(const XMLWriterSettings* settings) {
@@ -401,11 +341,7 @@ void WriteNode(Builder& builder, const XMLNode* node, XMLWriterSettings* setting
 }  // namespace
 
 void XMLWriteNode(const XMLNode* node, XMLWriterSettings* settings, String& out) {
-    // Counted first, so the text is written once into a buffer of its size.
-    TextCounter counter;
-    WriteNode(counter, node, settings);
     TextBuilder builder;
-    builder.ReserveExact(counter.GetTotal());
     WriteNode(builder, node, settings);
     builder.MoveTo(out);
 }

@@ -168,6 +168,18 @@ bool Buffer::CopyRangeTo(u32 start, u32 end, Buffer* destination) const {
     return true;
 }
 
+void Buffer::Swap(Buffer& other) {
+    const u32 capacity = mCapacity;
+    const u32 size = mSize;
+    u8* data = mData;
+    mCapacity = other.mCapacity;
+    mSize = other.mSize;
+    mData = other.mData;
+    other.mCapacity = capacity;
+    other.mSize = size;
+    other.mData = data;
+}
+
 bool Buffer::Set(const Buffer& other) {
     if (&other == this) {
         return true;

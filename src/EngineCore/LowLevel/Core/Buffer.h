@@ -41,6 +41,9 @@ public:
     bool RemoveRange(u32 start, u32 end);
     bool CopyRangeTo(u32 start, u32 end, Buffer* destination) const;
     bool Set(const Buffer& other);
+    // Exchanges blocks, sizes and capacities: hands a filled block over
+    // without copying. Every block has the same tag and header rules.
+    void Swap(Buffer& other);
 
     // Position of the pattern at or after start, or -1. A pattern of
     // length 0 or 1 matches on its first byte.

@@ -422,8 +422,18 @@ bool FileManager::GetPreloadedData(const String& path, File* file, u32 offset, u
         return false;
     }
     Buffer& contents = file->GetBuffer();
-    contents.Reset(false);
     const u32 held = request->data.GetSize();
+    // A one-shot copy wanted whole is handed over rather than copied.
+    if (mCacheBudget == 0 && (request->flags & kRequestNotOwned) == 0 && offset == 0 &&
+        (length == 0 || length >= held)) {
+        const u32 capacity = request->data.GetCapacity();
+        contents.Reset(true);
+        contents.Swap(request->data);
+        mLoadedBytes = mLoadedBytes >= capacity ? mLoadedBytes - capacity : 0;
+        ReleasePreloadedKey(key);
+        return true;
+    }
+    contents.Reset(false);
     if (offset < held) {
         const u32 rest = held - offset;
         const u32 count = length == 0 || length > rest ? rest : length;

@@ -100,7 +100,8 @@ public:
     Request* FindInPreloadQueue(const String& path);
     Request* GetPreloadedFile(const String& path) const;
     // Copies a preloaded copy (from offset, at most length bytes; 0: all the
-    // rest) into the File's contents.
+    // rest) into the File's contents. A one-shot copy (no cache budget)
+    // wanted whole moves its block into the File instead.
     bool GetPreloadedData(const String& path, File* file, u32 offset, u32 length);
     bool CancelPreload(const String& path);
     // An empty path evicts one copy under the cache budget.

@@ -1,9 +1,11 @@
 #pragma once
 
 // Pool: a fixed number of equal slots in one block. Each slot is a header of
-// two links {next, previous} followed by the payload, and is always on
-// exactly one of two lists: used or free. Both lists push and pop at their
-// head, so the free list is last in, first out.
+// two pointers {next, previous} followed by the payload. Free slots form a
+// list through next that pushes and pops at its head, so it is last in,
+// first out. Used slots are only counted: nothing walks them, so taking or
+// giving back a slot touches that slot alone. previous stays null (string
+// storage tells its own blocks from pool slots by that word).
 //
 // The record is plain data (it is kept in Arrays and relocated as bytes);
 // Create allocates the block and Destroy releases it. Slots are 16-byte
@@ -17,7 +19,6 @@ public:
     // ascending address order; false (and no block) when it cannot be had.
     bool Create(u32 slotCount, u32 payloadSize, u32 tag) {
         mBlock = nullptr;
-        mUsedHead = nullptr;
         mFreeHead = nullptr;
         mSlotCount = 0;
         mUsedCount = 0;
@@ -33,7 +34,7 @@ public:
         Slot* previous = nullptr;
         for (u32 i = 0; i < slotCount; ++i) {
             Slot* slot = reinterpret_cast<Slot*>(block + static_cast<u64>(i) * stride);
-            slot->previous = previous;
+            slot->previous = nullptr;
             slot->next = nullptr;
             if (previous != nullptr) {
                 previous->next = slot;
@@ -53,7 +54,6 @@ public:
         }
         mBlock = nullptr;
         mEnd = nullptr;
-        mUsedHead = nullptr;
         mFreeHead = nullptr;
         mSlotCount = 0;
         mUsedCount = 0;
@@ -71,15 +71,7 @@ public:
             return nullptr;
         }
         mFreeHead = slot->next;
-        if (mFreeHead != nullptr) {
-            mFreeHead->previous = nullptr;
-        }
-        slot->next = mUsedHead;
-        slot->previous = nullptr;
-        if (mUsedHead != nullptr) {
-            mUsedHead->previous = slot;
-        }
-        mUsedHead = slot;
+        slot->next = nullptr;
         ++mUsedCount;
         return reinterpret_cast<u8*>(slot) + kHeaderBytes;
     }
@@ -93,19 +85,7 @@ public:
     // Moves the slot of a used payload (one Contains accepted) to the free list.
     void Give(void* payload) {
         Slot* slot = reinterpret_cast<Slot*>(static_cast<u8*>(payload) - kHeaderBytes);
-        if (slot->next != nullptr) {
-            slot->next->previous = slot->previous;
-        }
-        if (slot->previous != nullptr) {
-            slot->previous->next = slot->next;
-        } else {
-            mUsedHead = slot->next;
-        }
-        slot->previous = nullptr;
         slot->next = mFreeHead;
-        if (mFreeHead != nullptr) {
-            mFreeHead->previous = slot;
-        }
         mFreeHead = slot;
         --mUsedCount;
     }
@@ -119,7 +99,6 @@ private:
 
     u8* mBlock = nullptr;  // slot 0
     u8* mEnd = nullptr;    // end of the last slot
-    Slot* mUsedHead = nullptr;
     Slot* mFreeHead = nullptr;
     u32 mSlotCount = 0;
     u32 mUsedCount = 0;

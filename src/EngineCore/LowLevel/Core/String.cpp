@@ -90,8 +90,9 @@ String::String(const String& other) {
     Set(other);
 }
 
-String::String(String&& other) noexcept : mLength(other.mLength), mBuffer(other.mBuffer) {
+String::String(String&& other) noexcept : mLength(other.mLength), mPermanent(other.mPermanent), mBuffer(other.mBuffer) {
     other.mLength = 0;
+    other.mPermanent = false;
     other.mBuffer = nullptr;
 }
 
@@ -104,8 +105,10 @@ String& String::operator=(String&& other) noexcept {
     if (this != &other) {
         Clear();
         mLength = other.mLength;
+        mPermanent = other.mPermanent;
         mBuffer = other.mBuffer;
         other.mLength = 0;
+        other.mPermanent = false;
         other.mBuffer = nullptr;
     }
     return *this;
@@ -127,8 +130,19 @@ void String::Clear() {
     if (mLength == 0) {
         return;
     }
-    StringManager::GetInstance().Free(mLength, &mBuffer);
+    if (mPermanent) {
+        mPermanent = false;
+        mBuffer = nullptr;
+    } else {
+        StringManager::GetInstance().Free(mLength, &mBuffer);
+    }
     mLength = 0;
+}
+
+void String::MakeOwn() {
+    if (mPermanent) {
+        Assign(mBuffer, mLength - 1);
+    }
 }
 
 void String::Assign(const char* a, u32 aCount, const char* b, u32 bCount, const char* c, u32 cCount) {
@@ -163,7 +177,7 @@ void String::Set(const String& other) {
         Clear();
         return;
     }
-    if (mLength != other.mLength) {
+    if (mLength != other.mLength || mPermanent) {
         Clear();
         mBuffer = AllocBuffer(other.mLength);
         if (mBuffer == nullptr) {
@@ -348,6 +362,7 @@ void String::Remove(u32 position, u32 count) {
 }
 
 void String::ReplaceChar(char from, char to) {
+    MakeOwn();
     const u32 count = GetTextLength();
     for (u32 i = 0; i < count; ++i) {
         if (mBuffer[i] == from) {
@@ -457,6 +472,7 @@ void String::TrimRight(const char* set) {
 }
 
 void String::Reverse() {
+    MakeOwn();
     const u32 count = GetTextLength();
     for (u32 i = 0; i < count / 2; ++i) {
         std::swap(mBuffer[i], mBuffer[count - 1 - i]);

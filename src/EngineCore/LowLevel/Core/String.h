@@ -4,7 +4,9 @@
 //
 // length counts the buffer's bytes including the terminating NUL; 0 means
 // empty with no buffer, and 1 (left by Remove) is treated as empty too. The
-// buffer holds exactly length bytes from StringManager. Positions are byte
+// buffer holds exactly length bytes from StringManager, or is a permanent
+// text set by SetPermanent, which is never written or released: copies get
+// storage of their own, and an edit copies the text first. Positions are byte
 // indexes; ranges take a start and an end with -1 meaning the end of the
 // text. Case folding knows ASCII only.
 //
@@ -30,6 +32,18 @@ public:
     // Replaces the contents by count bytes (which may lie in this String);
     // a leading NUL leaves it empty, as AppendBytes appends nothing then.
     void SetBytes(u32 count, const void* bytes);
+    // Points at a text of count bytes followed by a NUL that stays unchanged
+    // until exit (shared names); nothing is copied. A count of 0 clears.
+    void SetPermanent(const char* text, u32 count) {
+        if (mLength != 0) {
+            Clear();
+        }
+        if (text != nullptr && count != 0 && count < 0xFFFFFFFFu) {
+            mLength = count + 1;
+            mPermanent = true;
+            mBuffer = const_cast<char*>(text);
+        }
+    }
     // Takes ownership of a buffer of length (at least 1) bytes from
     // StringManager, its last byte the NUL; a null buffer empties the String.
     void TakeBuffer(char* buffer, u32 length) { Adopt(length != 0 ? buffer : nullptr, length); }
@@ -50,6 +64,7 @@ public:
     static String& Wrap(String& target, const char* text);
     void Unwrap() {
         mLength = 0;
+        mPermanent = false;
         mBuffer = nullptr;
     }
     bool EqualsCString(const char* text) const;
@@ -117,8 +132,11 @@ private:
     // and empty when no storage can be had.
     static char* AllocBuffer(u32 length);
     void Adopt(char* buffer, u32 length);
+    // Before an edit in place: a permanent text becomes a copy of its own.
+    void MakeOwn();
 
     u32 mLength = 0;
+    bool mPermanent = false;
     char* mBuffer = nullptr;
 };
 

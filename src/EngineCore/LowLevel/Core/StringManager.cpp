@@ -11,8 +11,8 @@ constexpr u32 kLogCategory = 0;
 
 // General storage header (16 bytes in front of the buffer):
 //   [0, 8) unused, [8, 12) marker, [12, 16) requested size.
-// The marker sits where a pool slot keeps the low half of its 16-byte aligned
-// previous link, so an odd value never matches a pooled buffer.
+// The marker sits where a pool slot keeps the low half of its previous link,
+// which is always null, so it never matches a pooled buffer.
 constexpr u32 kGeneralHeaderSize = 16;
 constexpr u32 kGeneralMarker = 0x53474E4Bu;
 constexpr u32 kFreedMarker = 0x44454552u;
@@ -20,26 +20,12 @@ constexpr u32 kFreedMarker = 0x44454552u;
 // Set once the instance is destroyed at exit; the pools are gone by then.
 std::atomic<bool> sShutDown{false};
 
-// Constructs the instance before main, on the main thread.
-const bool sConstructed = (StringManager::GetInstance(), true);
+// Records the main thread as the owner before main.
+const bool sOwnerRecorded = StringManager::GetInstance().IsOwnerThread();
 
 }  // namespace
 
-StringManager& StringManager::GetInstance() {
-    static StringManager instance;
-    return instance;
-}
-
-StringManager::StringManager() : mOwner(pthread_self()) {
-    static const u32 kPayloadSizes[kClassCount] = {16, 32, 64, 128, 256};
-    static const u32 kSlotsPerPool[kClassCount] = {8192, 8192, 4096, 2048, 1024};
-    for (u32 i = 0; i < kClassCount; ++i) {
-        mClasses[i].payloadSize = kPayloadSizes[i];
-        mClasses[i].slotsPerPool = kSlotsPerPool[i];
-        mClasses[i].firstFree = 0;
-        mClasses[i].lastGiven = 0;
-    }
-}
+constinit StringManager StringManager::sInstance;
 
 StringManager::~StringManager() {
     for (SizeClass& sizeClass : mClasses) {
@@ -52,10 +38,17 @@ StringManager::~StringManager() {
     sShutDown.store(true, std::memory_order_relaxed);
 }
 
-bool StringManager::IsOwnerThread() const {
-    if (tOwnerState == kUnknown) {
-        tOwnerState = pthread_equal(pthread_self(), mOwner) != 0 ? kOwner : kOtherThread;
+bool StringManager::AskOwnerThread() const {
+    u32 expected = kOwnerNone;
+    if (mOwnerState.compare_exchange_strong(expected, kOwnerRecording, std::memory_order_acq_rel)) {
+        mOwner = pthread_self();
+        mOwnerState.store(kOwnerRecorded, std::memory_order_release);
+    } else {
+        // Another thread is recording itself; only possible before main.
+        while (mOwnerState.load(std::memory_order_acquire) != kOwnerRecorded) {
+        }
     }
+    tOwnerState = pthread_equal(pthread_self(), mOwner) != 0 ? kOwner : kOtherThread;
     return tOwnerState == kOwner;
 }
 

@@ -2,9 +2,9 @@
 
 // StringManager: the storage of every String buffer.
 //
-// On the owner thread (the one that constructed the single instance, before
-// main), requests of up to 256 bytes take a slot of one of five size classes
-// of fixed-slot pools; pools are created on demand and kept until exit.
+// On the owner thread (the main thread, recorded before main), requests of
+// up to 256 bytes take a slot of one of five size classes of fixed-slot
+// pools; pools are created on demand and kept until exit.
 // Larger requests and every request from another thread use general
 // storage: a heap block with the size in a 16-byte header in front of the
 // buffer. There is no lock: only the owner thread touches the pools.
@@ -15,6 +15,8 @@
 
 #include <pthread.h>
 
+#include <atomic>
+
 #include "EngineCore/LowLevel/Core/Array.h"
 #include "EngineCore/LowLevel/Core/Pool.h"
 
@@ -23,7 +25,7 @@ public:
     static constexpr u32 kClassCount = 5;
     static constexpr u32 kLargestPooledSize = 256;
 
-    static StringManager& GetInstance();
+    static StringManager& GetInstance() { return sInstance; }
 
     // A buffer of at least size bytes; null only when no memory can be had
     // (and for a request of 0 bytes off the owner thread).
@@ -76,13 +78,21 @@ public:
     u32 GetPoolUsedCount(u32 sizeClass, u32 pool) const;
     // True when buffer is a slot of the given pool.
     bool IsInPool(u32 sizeClass, u32 pool, const void* buffer) const;
-    bool IsOwnerThread() const;
+    bool IsOwnerThread() const { return tOwnerState == kOwner || (tOwnerState == kUnknown && AskOwnerThread()); }
 
     StringManager(const StringManager&) = delete;
     StringManager& operator=(const StringManager&) = delete;
 
 private:
-    StringManager();
+    // Constant-initialized, so it exists before any code runs.
+    constexpr StringManager() {
+        constexpr u32 kPayloadSizes[kClassCount] = {16, 32, 64, 128, 256};
+        constexpr u32 kSlotsPerPool[kClassCount] = {8192, 8192, 4096, 2048, 1024};
+        for (u32 i = 0; i < kClassCount; ++i) {
+            mClasses[i].payloadSize = kPayloadSizes[i];
+            mClasses[i].slotsPerPool = kSlotsPerPool[i];
+        }
+    }
     ~StringManager();
 
     // A pool block's address range, for the search by address.
@@ -95,12 +105,12 @@ private:
         Array<Pool, kMemoryTagStrings> pools;
         // Pools that have a block, by ascending block address.
         Array<PoolRange, kMemoryTagStrings> ranges;
-        u32 payloadSize;
-        u32 slotsPerPool;
+        u32 payloadSize = 0;
+        u32 slotsPerPool = 0;
         // Every pool below firstFree is full.
-        u32 firstFree;
+        u32 firstFree = 0;
         // The pool of the last buffer given back.
-        u32 lastGiven;
+        u32 lastGiven = 0;
     };
 
     // Whether the calling thread owns the pools, asked once per thread.
@@ -109,6 +119,10 @@ private:
     static constexpr u8 kOtherThread = 2;
     static inline constinit thread_local u8 tOwnerState = kUnknown;
 
+    // Finds out once per thread whether it owns the pools. The owner is the
+    // first thread that asks: a static initializer asks on the main thread
+    // before main.
+    bool AskOwnerThread() const;
     void* AllocSlow(u32 size);
     void FreeSlow(u32 size, void** buffer);
     static void* TakeFrom(SizeClass& sizeClass);
@@ -123,6 +137,13 @@ private:
     // Size class by (size + 15) / 16 for sizes 0-256.
     static constexpr u8 kClassOfSize[17] = {1, 1, 2, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5, 5};
 
+    static constexpr u32 kOwnerNone = 0;
+    static constexpr u32 kOwnerRecording = 1;
+    static constexpr u32 kOwnerRecorded = 2;
+
+    static StringManager sInstance;
+
     SizeClass mClasses[kClassCount];
-    pthread_t mOwner;
+    mutable std::atomic<u32> mOwnerState{kOwnerNone};
+    mutable pthread_t mOwner{};
 };

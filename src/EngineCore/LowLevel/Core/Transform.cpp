@@ -1,6 +1,9 @@
 #include "EngineCore/LowLevel/Core/Transform.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "EngineCore/LowLevel/Core/Log.h"
 
@@ -337,19 +340,60 @@ void Transform::ApplyInverseRotation(Quaternion& q) const {
     }
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// r (x) b on packed (x, y, z, w) lanes: the terms of b are shuffled and
+// signed apart from r, so a chain of products waits only on r.
+inline __m128 MultiplyPacked(__m128 r, const Quaternion& b) {
+    const __m128 q = _mm_loadu_ps(&b.x);
+    const __m128 t1 = _mm_xor_ps(_mm_shuffle_ps(q, q, _MM_SHUFFLE(0, 1, 2, 3)), _mm_set_ps(-0.0f, 0.0f, -0.0f, 0.0f));
+    const __m128 t2 = _mm_xor_ps(_mm_shuffle_ps(q, q, _MM_SHUFFLE(1, 0, 3, 2)), _mm_set_ps(-0.0f, -0.0f, 0.0f, 0.0f));
+    const __m128 t3 = _mm_xor_ps(_mm_shuffle_ps(q, q, _MM_SHUFFLE(2, 3, 0, 1)), _mm_set_ps(-0.0f, 0.0f, 0.0f, -0.0f));
+    const __m128 a = _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(r, r, _MM_SHUFFLE(3, 3, 3, 3)), q),
+                                _mm_mul_ps(_mm_shuffle_ps(r, r, _MM_SHUFFLE(0, 0, 0, 0)), t1));
+    const __m128 c = _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(r, r, _MM_SHUFFLE(1, 1, 1, 1)), t2),
+                                _mm_mul_ps(_mm_shuffle_ps(r, r, _MM_SHUFFLE(2, 2, 2, 2)), t3));
+    return _mm_add_ps(a, c);
+}
+#endif
+
+}  // namespace
+
 void Transform::GlobalToLocalRotation(Quaternion& q) const {
+#if defined(__SSE2__)
+    __m128 r = _mm_loadu_ps(&q.x);
+#else
+    Quaternion r = q;
+#endif
     const Transform* node = this;
-    while (node->IsDirty()) {
-        if (node->m_flags & kHasRotation) {
-            Quaternion::Multiply(q, q, node->m_rotation);
+    for (;;) {
+        const u32 flags = node->m_flags;
+        const Quaternion* factor = nullptr;
+        if ((flags & kDirty) == 0) {
+            factor = &node->m_globalRotation;
+        } else if (flags & kHasRotation) {
+            factor = &node->m_rotation;
         }
-        const bool inherits = (node->m_flags & kHasParent) && (node->m_flags & kFollowOrientation);
-        if (!inherits || node->m_parent == nullptr) {
-            return;
+        if (factor != nullptr) {
+#if defined(__SSE2__)
+            r = MultiplyPacked(r, *factor);
+#else
+            Quaternion::Multiply(r, r, *factor);
+#endif
         }
-        node = node->m_parent;
+        const Transform* parent = node->m_parent;
+        if ((flags & kDirty) == 0 || (flags & (kHasParent | kFollowOrientation)) != (kHasParent | kFollowOrientation) ||
+            parent == nullptr) {
+            break;
+        }
+        node = parent;
     }
-    Quaternion::Multiply(q, q, node->m_globalRotation);
+#if defined(__SSE2__)
+    _mm_storeu_ps(&q.x, r);
+#else
+    q = r;
+#endif
 }
 
 // [SECTION] Conversions

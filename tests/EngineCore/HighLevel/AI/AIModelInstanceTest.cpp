@@ -268,6 +268,72 @@ TEST_F(AIModelInstanceTest, MoreThan64ArgumentsPassTheFirst64) {
     EXPECT_EQ(log.CountPrefix("Handler 'onPing' takes the first 64"), 1);
 }
 
+TEST_F(AIModelInstanceTest, ArgumentSlotsPastTheCountAreNilAtEveryDepth) {
+    Bind(instance_, object_);
+    Bind(other_, object_);
+    instance_.Update();
+    other_.Update();
+    std::vector<AIVariable> arguments(3);
+    arguments[0].SetNumber(1.0f);
+    arguments[1].SetNumber(2.0f);
+    arguments[2].SetNumber(3.0f);
+    const OVXX::AIVariable nil;
+
+    // Each call: its count, then how many slots up to the 64th are nil.
+    struct Seen {
+        int count;
+        int nilAfter;
+    };
+    std::vector<Seen> seen;
+    const OVXX::AIVariable* outer = nullptr;
+    SetHook([&](const std::string& call, int count, const OVXX::AIVariable* values) {
+        if (call != "onPing") {
+            return;
+        }
+        int nils = 0;
+        for (u32 i = static_cast<u32>(count); i < AIModelInstance::kMaxHandlerArguments; ++i) {
+            nils += values[i] == nil ? 1 : 0;
+        }
+        seen.push_back({count, nils});
+        if (AIModelInstance::GetRunning() == &instance_ && outer == nullptr) {
+            outer = values;
+            other_.CallHandler("onPing", 1, arguments.data());           // one level deeper
+            instance_.CallNativeHandler("onPing", 2, arguments.data());  // same level, no begin
+            EXPECT_EQ(values[2], OVXX::AIVariable::MakeNumber(3.0f)) << "outer arguments survive";
+            EXPECT_EQ(values[3], nil);
+        }
+    });
+    EXPECT_EQ(instance_.CallHandler("onPing", 3, arguments.data()), 1);
+    EXPECT_EQ(instance_.CallHandler("onPing", 1, arguments.data()), 1);
+    EXPECT_EQ(instance_.CallHandler("onPing", 0, nullptr), 1);
+    // Outer, inner, same level without begin, then two outermost calls.
+    const Seen expected[] = {{3, 61}, {1, 63}, {2, 62}, {1, 63}, {0, 64}};
+    ASSERT_EQ(seen.size(), 5u);
+    for (u32 i = 0; i < 5; ++i) {
+        EXPECT_EQ(seen[i].count, expected[i].count) << "call " << i;
+        EXPECT_EQ(seen[i].nilAfter, expected[i].nilAfter) << "call " << i;
+    }
+}
+
+TEST_F(AIModelInstanceTest, BuiltInEventsFollowHandlerTableEdits) {
+    Bind(instance_, object_);
+    instance_.Update();
+    instance_.Update();
+    EXPECT_EQ(TakeCalls(), (Calls{"onInit", "onActivate", "Idle.onEnter", "onEnterFrame", "Idle.onLoop"}));
+    // onActivate sorts before onEnterFrame: removing it moves onEnterFrame.
+    EXPECT_TRUE(model_->RemoveHandler(String("onActivate")));
+    instance_.Update();
+    EXPECT_EQ(TakeCalls(), (Calls{"onEnterFrame", "Idle.onLoop"}));
+    EXPECT_TRUE(model_->RemoveHandler(String("onEnterFrame")));
+    instance_.Update();
+    instance_.Activate();
+    EXPECT_EQ(TakeCalls(), (Calls{"Idle.onLoop"}));
+    model_->BindCompiledModel();
+    instance_.Update();
+    instance_.Activate();
+    EXPECT_EQ(TakeCalls(), (Calls{"onEnterFrame", "Idle.onLoop", "onActivate"}));
+}
+
 TEST_F(AIModelInstanceTest, LongStateNamesAreComposedSafely) {
     // A state the compiled model lacks: its calls run nothing.
     const std::string name(300, 's');

@@ -151,6 +151,31 @@ TEST(XMLWriterTest, GoldenExample) {
     EXPECT_EQ(std::string(second.GetText()), kGolden);
 }
 
+// Texts of every size class of the writer's storage (inline, first block,
+// many blocks) come out whole, byte for byte.
+TEST(XMLWriterTest, LongTextsAreWrittenWhole) {
+    for (int count : {0, 1, 7, 300, 20000}) {
+        std::string source = "<r>";
+        std::string expected = count == 0 ? "<r/>" : "<r>";
+        for (int i = 0; i < count; ++i) {
+            const std::string value = i % 3 == 0 ? std::to_string(i) + " &amp; " : std::to_string(i);
+            source += "<c a=\"" + value + "\"/>";
+            expected += "\t<c a=\"" + value + "\" />";
+        }
+        source += "</r>";
+        if (count != 0) {
+            expected += "\r\n</r>";
+        }
+        XMLDocument document;
+        ASSERT_NE(document.Parse(source.c_str(), nullptr), nullptr) << count;
+        String text;
+        ASSERT_TRUE(document.ToString(text));
+        EXPECT_EQ(text.GetLength(), expected.size() + 1) << count;
+        EXPECT_EQ(std::string(text.GetText()), expected) << count;
+        EXPECT_EQ(XMLWriterSettings::Shared().depth, 0u);
+    }
+}
+
 TEST(XMLWriterTest, KindsAttributesAndEncoding) {
     XMLDocument document;
     ASSERT_NE(document.Parse("<!DOCTYPE d><a e=\"  \" q=\"&lt;&amp;\">x<b><c>&amp;</c></b>y<![CDATA[&]]><!--&--></a>",

@@ -101,15 +101,45 @@ TEST(Buffer, FindTable) {
         i32 expected;
     };
     const Case cases[] = {
-        {"abc", 3, 0, 0},   {"abc", 3, 1, 3},    {"xyz", 3, 0, 6},                             // ends at the last byte
-        {"xyzz", 4, 0, -1}, {"c", 1, 4, 5},      {"q", 1, 0, -1},           {"b__", 0, 0, 1},  // length 0 matches on
-                                                                                               // the first byte
-        {"abc", 3, 9, -1},  {"abc", 3, 100, -1}, {"abcabcxyz!", 10, 0, -1}, {"z", 1, 8, 8},   {nullptr, 1, 0, -1},
+        {"abc", 3, 0, 0},
+        {"abc", 3, 1, 3},
+        {"xyz", 3, 0, 6},  // ends at the last byte
+        {"xyzz", 4, 0, -1},
+        {"c", 1, 4, 5},
+        {"q", 1, 0, -1},
+        {"b__", 0, 0, 1},  // length 0 matches on
+                           // the first byte
+        {"abc", 3, 9, -1},
+        {"abc", 3, 100, -1},
+        {"abcabcxyz!", 10, 0, -1},
+        {"z", 1, 8, 8},
+        {nullptr, 1, 0, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern == nullptr ? "(null)" : c.pattern);
         EXPECT_EQ(buffer.Find(c.length, c.pattern, c.start), c.expected);
     }
+}
+
+TEST(Buffer, SwapHandsBlocksOver) {
+    Buffer a;
+    Buffer b;
+    Fill(&a, "one");
+    ASSERT_TRUE(a.Reserve(10));
+    const u8* block = a.GetData();
+    const i32 blocks = Memory::GetAllocationCount();
+    a.Swap(b);
+    EXPECT_EQ(Memory::GetAllocationCount(), blocks);
+    EXPECT_EQ(b.GetData(), block);
+    EXPECT_EQ(Bytes(b), "one");
+    EXPECT_EQ(b.GetCapacity(), 10u);
+    EXPECT_EQ(a.GetData(), nullptr);
+    EXPECT_EQ(a.GetCapacity(), 0u);
+    EXPECT_EQ(a.GetSize(), 0u);
+    // Both grow and free by their new blocks' rules.
+    ASSERT_TRUE(b.Append(20, "twenty bytes more..."));
+    ASSERT_TRUE(a.Append(2, "ab"));
+    EXPECT_EQ(Bytes(a), "ab");
 }
 
 TEST(Buffer, SetCopyRangeAndEqualSizeReuse) {

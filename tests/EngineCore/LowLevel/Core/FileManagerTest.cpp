@@ -153,6 +153,38 @@ TEST_F(FileManagerTest, OpenForReadPrefersCopyThenPackThenDisk) {
     EXPECT_EQ(manager_->GetLoadedBytes(), 0u);
 }
 
+TEST_F(FileManagerTest, OneShotCopiesAreHandedOverAndKeptCopiesAreCopied) {
+    dir_.Write("h.bin", "handed over");
+    ASSERT_TRUE(manager_->AddPreloadRequest("h.bin"));
+    ASSERT_TRUE(Pump([&] { return manager_->IsFilePreloaded("h.bin"); }));
+    const u8* block = manager_->GetPreloadedFile("h.bin")->data.GetData();
+    {
+        File file;
+        ASSERT_TRUE(file.OpenForRead("h.bin", 1, " ", 1, 0, 0));
+        EXPECT_EQ(file.GetBuffer().GetData(), block);
+        EXPECT_EQ(Contents(file), "handed over");
+        EXPECT_EQ(file.GetSize(), 11u);
+        EXPECT_FALSE(manager_->IsFilePreloaded("h.bin"));
+        EXPECT_EQ(manager_->GetLoadedBytes(), 0u);
+    }
+
+    // Under a cache budget the copy stays for later opens.
+    manager_->SetCacheBudget(1024);
+    ASSERT_TRUE(manager_->AddPreloadRequest("h.bin"));
+    ASSERT_TRUE(Pump([&] { return manager_->IsFilePreloaded("h.bin"); }));
+    const FileManager::Request* kept = manager_->GetPreloadedFile("h.bin");
+    for (u32 use = 1; use <= 2; ++use) {
+        File file;
+        ASSERT_TRUE(file.OpenForRead("h.bin", 1, " ", 1, 0, 0));
+        EXPECT_NE(file.GetBuffer().GetData(), kept->data.GetData());
+        EXPECT_EQ(Contents(file), "handed over");
+        EXPECT_EQ(kept->useCount, use);
+    }
+    EXPECT_EQ(manager_->GetPreloadedFile("h.bin"), kept);
+    EXPECT_EQ(manager_->GetLoadedBytes(), 11u);
+    manager_->SetCacheBudget(0);
+}
+
 TEST_F(FileManagerTest, PacksAreSearchedNewestFirstWithMountRouting) {
     PackWriter older(6);
     older.AddFile("x.txt", Bytes("old"));

@@ -409,4 +409,50 @@ TEST(String, FailedStorageLeavesTheStringEmpty) {
     EXPECT_EQ(s.GetLength(), 0u);
 }
 
+// A permanent text lies in read-only storage here: any write to it or any
+// release of it would crash or log.
+TEST(String, PermanentTextIsNeverWrittenOrReleased) {
+    static const char kName[] = "name";
+    const String warm("short");
+    const i32 blocksBefore = Memory::GetAllocationCount();
+    {
+        String copy;
+        String moved;
+        {
+            String s;
+            s.SetPermanent(kName, 4);
+            EXPECT_EQ(s.GetBuffer(), kName);
+            EXPECT_EQ(s.GetLength(), 5u);
+            copy = s;
+            EXPECT_NE(copy.GetBuffer(), kName);
+            EXPECT_EQ(Text(copy), "name");
+            moved = static_cast<String&&>(s);
+            EXPECT_EQ(moved.GetBuffer(), kName);
+            EXPECT_EQ(s.GetLength(), 0u);
+        }
+        struct Edit {
+            void (*apply)(String&);
+            const char* expected;
+        };
+        const Edit edits[] = {
+            {[](String& t) { t.Set(String("wxyz")); }, "wxyz"},  // same length as the permanent text
+            {[](String& t) { t.ReplaceChar('a', 'o'); }, "nome"}, {[](String& t) { t.Reverse(); }, "eman"},
+            {[](String& t) { t.AppendChar('s'); }, "names"},      {[](String& t) { t.Remove(0, 4); }, ""},
+            {[](String& t) { t.SetPermanent(nullptr, 3); }, ""},  {[](String& t) { t.SetText("other"); }, "other"},
+        };
+        for (const Edit& edit : edits) {
+            String t;
+            t.SetPermanent(kName, 4);
+            edit.apply(t);
+            EXPECT_EQ(Text(t), edit.expected);
+            EXPECT_NE(t.GetBuffer(), kName);
+        }
+        String other("abcd");
+        other.SetPermanent(kName, 4);  // gives its own buffer back first
+        EXPECT_EQ(other.GetBuffer(), kName);
+    }
+    EXPECT_STREQ(kName, "name");
+    EXPECT_EQ(Memory::GetAllocationCount(), blocksBefore);
+}
+
 }  // namespace

@@ -168,6 +168,50 @@ TEST(Transform, ComposeParentRotationsOrder) {
     EXPECT_TRUE(SameRotation(composed, q, 0.0f));
 }
 
+TEST(Transform, GlobalToLocalRotationMatchesTheScalarProducts) {
+    // General turns and a general start: every lane and sign of the
+    // product shows.
+    std::mt19937 random(11);
+    for (int round = 0; round < 20; ++round) {
+        Transform nodes[4];
+        Quaternion rotations[4];
+        for (u32 i = 0; i < 4; ++i) {
+            if (i > 0) {
+                nodes[i].SetParent(&nodes[i - 1], false);
+            }
+            rotations[i] = RandomQuaternion(random);
+            nodes[i].SetRotation(rotations[i], Transform::kSpaceParent);
+        }
+        const Quaternion start = {0.3f, -0.5f, 0.2f, 0.7f};
+        const auto expectNear = [](const Quaternion& actual, const Quaternion& expected) {
+            EXPECT_NEAR(actual.x, expected.x, 1e-5f);
+            EXPECT_NEAR(actual.y, expected.y, 1e-5f);
+            EXPECT_NEAR(actual.z, expected.z, 1e-5f);
+            EXPECT_NEAR(actual.w, expected.w, 1e-5f);
+        };
+
+        // All dirty: the node's rotation, then each ancestor's.
+        Quaternion expected = start;
+        for (int i = 3; i >= 0; --i) {
+            Quaternion::Multiply(expected, expected, rotations[i]);
+        }
+        Quaternion q = start;
+        nodes[3].GlobalToLocalRotation(q);
+        expectNear(q, expected);
+
+        // A clean ancestor ends the walk with its cached global rotation.
+        nodes[1].Update();
+        nodes[2].Invalidate();
+        expected = start;
+        Quaternion::Multiply(expected, expected, nodes[3].GetRotation());
+        Quaternion::Multiply(expected, expected, nodes[2].GetRotation());
+        Quaternion::Multiply(expected, expected, nodes[1].GetCachedGlobalRotation());
+        q = start;
+        nodes[3].GlobalToLocalRotation(q);
+        expectNear(q, expected);
+    }
+}
+
 TEST(Transform, UpdateRecomputesFlags) {
     struct Case {
         Vector3 scale;

@@ -1,0 +1,251 @@
+#pragma once
+
+// AIMemberTable: a SortedHashTable with String keys (the member tables of an
+// AI model) plus a hashed index over its names. The table itself, its order
+// and every editing operation stay those of SortedHashTable; the index only
+// answers Find. It is marked stale by every change and rebuilt by a later
+// Find; until then, and while it cannot be allocated, Find bisects.
+//
+// AINameIndex is the index alone: open addressing with linear probing over
+// a power-of-two slot array at most half full. A slot keeps the upper half
+// of the name's hash and the key's position plus one (0: empty).
+
+#include <cstring>
+
+#include "EngineCore/LowLevel/Core/HashTable.h"
+#include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Core/String.h"
+
+class AINameIndex {
+public:
+    AINameIndex() = default;
+    // A copy starts stale: positions belong to the table it indexes.
+    AINameIndex(const AINameIndex&) {}
+    AINameIndex& operator=(const AINameIndex&) {
+        Invalidate();
+        return *this;
+    }
+    ~AINameIndex() { Free(); }
+
+    void Invalidate() {
+        mStale = true;
+        mStaleFinds = 0;
+    }
+    void Free() { ReleaseSlots(); }
+
+    // Position of the key of that String length (NUL included) and bytes
+    // among keys[0..count), or -1; kNoIndex when there is no index to ask.
+    static constexpr i32 kNoIndex = -2;
+    i32 Find(const String* keys, u32 count, const char* bytes, u32 length) const {
+        if (mStale && !RebuildAfterFinds(keys, count)) {
+            return kNoIndex;
+        }
+        const u64 hash = Hash(bytes, length);
+        const u32 tag = static_cast<u32>(hash >> 32);
+        for (u32 i = static_cast<u32>(hash) & mMask;; i = (i + 1) & mMask) {
+            const Slot& slot = mSlots[i];
+            if (slot.position == 0) {
+                return -1;
+            }
+            if (slot.tag == tag) {
+                const String& key = keys[slot.position - 1];
+                if (key.GetLength() == length && BytesEqual(key.GetBuffer(), bytes, length > 0 ? length - 1 : 0)) {
+                    return static_cast<i32>(slot.position - 1);
+                }
+            }
+        }
+    }
+
+    // Hash of a String length and its text bytes (length - 1 of them). The
+    // low half chooses the slot, the high half is the slot's tag.
+    static u64 Hash(const char* bytes, u32 length) {
+        const u32 n = length > 0 ? length - 1 : 0;
+        u64 h = kSeed ^ length;
+        if (n >= 8) {
+            const char* end = bytes + n;
+            while (end - bytes > 8) {
+                h = Mix(h ^ Load64(bytes), kStep);
+                bytes += 8;
+            }
+            return Mix(h ^ Load64(end - 8), kLast);
+        }
+        u64 word = 0;
+        if (n >= 4) {
+            word = Load32(bytes) | static_cast<u64>(Load32(bytes + n - 4)) << 32;
+        } else if (n > 0) {
+            word = static_cast<u64>(static_cast<u8>(bytes[0])) | static_cast<u64>(static_cast<u8>(bytes[n / 2])) << 8 |
+                   static_cast<u64>(static_cast<u8>(bytes[n - 1])) << 16;
+        }
+        return Mix(h ^ word, kLast);
+    }
+
+private:
+    struct Slot {
+        u32 tag;
+        u32 position;
+    };
+
+    static constexpr u64 kSeed = 0x9E3779B97F4A7C15ull;
+    static constexpr u64 kStep = 0xA0761D6478BD642Full;
+    static constexpr u64 kLast = 0xE7037ED1A0B428DBull;
+
+    static u64 Load64(const char* p) {
+        u64 v;
+        std::memcpy(&v, p, sizeof(v));
+        return v;
+    }
+    static u32 Load32(const char* p) {
+        u32 v;
+        std::memcpy(&v, p, sizeof(v));
+        return v;
+    }
+    // The two halves of the full product, folded.
+    static u64 Mix(u64 a, u64 b) {
+        const unsigned __int128 r = static_cast<unsigned __int128>(a) * b;
+        return static_cast<u64>(r) ^ static_cast<u64>(r >> 64);
+    }
+    static bool BytesEqual(const char* a, const char* b, u32 n) {
+        if (n >= 8) {
+            for (u32 i = 0; i + 8 < n; i += 8) {
+                if (Load64(a + i) != Load64(b + i)) {
+                    return false;
+                }
+            }
+            return Load64(a + n - 8) == Load64(b + n - 8);
+        }
+        if (n >= 4) {
+            return Load32(a) == Load32(b) && Load32(a + n - 4) == Load32(b + n - 4);
+        }
+        for (u32 i = 0; i < n; ++i) {
+            if (a[i] != b[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // A stale index is rebuilt once enough finds have come since the last
+    // change (at least 8, and an eighth of the count), so that a loader
+    // alternating finds and adds bisects instead of rebuilding each time.
+    bool RebuildAfterFinds(const String* keys, u32 count) const {
+        ++mStaleFinds;
+        if (mStaleFinds < 8 || mStaleFinds < count / 8) {
+            return false;
+        }
+        return Rebuild(keys, count);
+    }
+    // Fills the slots from the keys; false when the slots cannot be had.
+    bool Rebuild(const String* keys, u32 count) const;
+    // Frees the slots; the index is stale afterwards.
+    void ReleaseSlots() const;
+
+    // Main thread only, like the models: Find rebuilds in place.
+    mutable Slot* mSlots = nullptr;
+    mutable u32 mCapacity = 0;
+    mutable u32 mMask = 0;
+    mutable u32 mStaleFinds = 0;
+    mutable bool mStale = true;
+};
+
+template <typename V>
+class AIMemberTable final : public SortedHashTable<String, V, kMemoryTagAI> {
+    using Base = SortedHashTable<String, V, kMemoryTagAI>;
+    using Plain = HashTable<String, V, kMemoryTagAI>;
+
+public:
+    AIMemberTable() = default;
+    AIMemberTable(const AIMemberTable& other) : Base(other) {}
+    AIMemberTable& operator=(const AIMemberTable& other) {
+        Copy(other);
+        return *this;
+    }
+
+    bool Add(const String& key, const V& value) override {
+        Changed();
+        return Base::Add(key, value);
+    }
+    bool AddKey(const String& key) override { return Add(key, V()); }
+    void RemoveAt(u32 index) override {
+        Changed();
+        Base::RemoveAt(index);
+    }
+    void Clear(bool freeMemory) override {
+        Changed();
+        if (freeMemory) {
+            mIndex.Free();
+        }
+        Base::Clear(freeMemory);
+    }
+    bool Copy(const Plain& other) override {
+        Changed();
+        return Base::Copy(other);
+    }
+
+    bool Find(const String& key, u32* index) const override {
+        const i32 found = FindPosition(key.GetBuffer(), key.GetLength());
+        if (found < 0) {
+            return false;
+        }
+        if (index != nullptr) {
+            *index = static_cast<u32>(found);
+        }
+        return true;
+    }
+
+    // Counts the edits: what was found before stays valid while it is
+    // unchanged.
+    u64 GetChangeCount() const { return mChanges; }
+
+    // Position of a name given as text bytes (textLength of them, no NUL
+    // needed), or -1. An empty text finds nothing.
+    i32 FindText(const char* text, u32 textLength) const {
+        if (textLength == 0 || text == nullptr) {
+            return -1;
+        }
+        return FindPosition(text, textLength + 1);
+    }
+
+private:
+    void Changed() {
+        mIndex.Invalidate();
+        ++mChanges;
+    }
+
+    // Position of the key of that String length and bytes, or -1.
+    i32 FindPosition(const char* bytes, u32 length) const {
+        const u32 count = Base::mKeys.GetCount();
+        if (count == 0) {
+            return -1;
+        }
+        const i32 found = mIndex.Find(Base::mKeys.GetItems(), count, bytes, length);
+        return found != AINameIndex::kNoIndex ? found : Bisect(bytes, length);
+    }
+
+    // The String order (length first, then bytes) without the index.
+    i32 Bisect(const char* bytes, u32 length) const {
+        u32 lo = 0;
+        u32 hi = Base::mKeys.GetCount();
+        while (lo < hi) {
+            const u32 mid = lo + (hi - lo) / 2;
+            const String& key = Base::mKeys[mid];
+            i32 order = 0;
+            if (key.GetLength() != length) {
+                order = key.GetLength() < length ? -1 : 1;
+            } else if (length >= 2) {
+                order = std::memcmp(key.GetBuffer(), bytes, length - 1);
+            }
+            if (order == 0) {
+                return static_cast<i32>(mid);
+            }
+            if (order < 0) {
+                lo = mid + 1;
+            } else {
+                hi = mid;
+            }
+        }
+        return -1;
+    }
+
+    AINameIndex mIndex;
+    u64 mChanges = 0;
+};
