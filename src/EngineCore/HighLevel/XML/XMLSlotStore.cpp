@@ -4,15 +4,6 @@
 
 #include "EngineCore/LowLevel/Core/Memory.h"
 
-void XMLSlotStore::Give(void* slot) {
-    FreeSlot* freed = static_cast<FreeSlot*>(slot);
-    freed->next = mFree;
-    mFree = freed;
-    if (--mLive == 0) {
-        ReleaseBlocks();
-    }
-}
-
 void* XMLSlotStore::TakeFromNewBlock() {
     const u32 size = kBlockHeader + kSlotsPerBlock * mSlotSize;
     u8* block = static_cast<u8*>(MEM_ALLOC(size, kMemoryTagXML));

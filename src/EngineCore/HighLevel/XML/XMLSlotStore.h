@@ -37,7 +37,14 @@ public:
         return TakeFromNewBlock();
     }
     // Gives back a slot that Take handed out.
-    void Give(void* slot);
+    void Give(void* slot) {
+        FreeSlot* freed = static_cast<FreeSlot*>(slot);
+        freed->next = mFree;
+        mFree = freed;
+        if (--mLive == 0) {
+            ReleaseBlocks();
+        }
+    }
 
     u32 GetLiveCount() const { return mLive; }
     u32 GetBlockCount() const { return mBlockCount; }
