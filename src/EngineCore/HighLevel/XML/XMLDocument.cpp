@@ -115,6 +115,12 @@ private:
     // First c at or after p (skipping escaped ones when asked), or the end.
     const char* FindChar(const char* p, char c, bool escaped) const {
         const char escape = static_cast<char>(mSettings->escape);
+        // The first bytes without a call: most runs between tags are short.
+        for (const char* shortEnd = mEnd - p > 16 ? p + 16 : mEnd; p < shortEnd; ++p) {
+            if (*p == c && !(escaped && escape != 0 && p > mStart && p[-1] == escape)) {
+                return p;
+            }
+        }
         while (p < mEnd) {
             const char* found = static_cast<const char*>(memchr(p, c, static_cast<size_t>(mEnd - p)));
             if (found == nullptr) {

@@ -92,11 +92,14 @@ XMLNode::XMLNode(const char* name, const char* value) {
     }
 }
 
+// Storage goes back in the reverse order of its making, so the stores hand
+// it out in address order again on the next parse.
 XMLNode::~XMLNode() {
-    RemoveAll();
+    DestroyChildren();
     mValue.Clear();
-    mAttributes.Free();
+    DestroyAttributes();
     mChildren.Free();
+    mAttributes.Free();
     mName.Clear();
 }
 
@@ -449,13 +452,17 @@ void XMLNode::DestroyChildren() {
     }
 }
 
-void XMLNode::RemoveAll() {
-    for (u32 i = 0; i < mAttributes.GetCount(); ++i) {
-        if (mAttributes[i] != nullptr) {
-            XMLAttribute::Destroy(mAttributes[i]);
+void XMLNode::DestroyAttributes() {
+    for (u32 i = mAttributes.GetCount(); i > 0; --i) {
+        if (mAttributes[i - 1] != nullptr) {
+            XMLAttribute::Destroy(mAttributes[i - 1]);
         }
     }
     mAttributes.Clear(false);
+}
+
+void XMLNode::RemoveAll() {
+    DestroyAttributes();
     DestroyChildren();
 }
 

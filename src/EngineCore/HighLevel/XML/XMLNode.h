@@ -143,6 +143,8 @@ private:
 
     i32 IndexOfChild(const XMLNode* node) const;
     void DestroyChildren();
+    // Last to first.
+    void DestroyAttributes();
     bool InsertAt(u32 index, XMLNode* node);
 
     String mName;
