@@ -236,21 +236,24 @@ private:
         out.SetBytes(length, a);
     }
     // The name table's copy, through a small cache of recent names of up to
-    // eight bytes, which skips the table's hashing for repeated names.
+    // eight bytes, which skips the table's hashing for repeated names. Two
+    // names per set, the latest first.
     const char* FindSharedName(const char* a, u32 length) {
         if (length == 0 || length > 8) {
             return XMLNameTable::Intern(a, length);
         }
         const u64 word = XMLNameTable::PackShortName(a, length);
-        RecentName& recent = mRecentNames[((word ^ length) * 0x9E3779B97F4A7C15ull) >> (64 - kRecentNameBits)];
-        if (recent.word == word && recent.length == length) {
-            return recent.text;
+        RecentName* set = &mRecentNames[2 * (((word ^ length) * 0x9E3779B97F4A7C15ull) >> (64 - kRecentSetBits))];
+        if (set[0].word == word && set[0].length == length) {
+            return set[0].text;
+        }
+        if (set[1].word == word && set[1].length == length) {
+            return set[1].text;
         }
         const char* shared = XMLNameTable::Intern(a, length);
         if (shared != nullptr) {
-            recent.word = word;
-            recent.length = length;
-            recent.text = shared;
+            set[1] = set[0];
+            set[0] = RecentName{word, shared, length};
         }
         return shared;
     }
@@ -345,8 +348,8 @@ private:
         const char* text = nullptr;
         u32 length = 0;
     };
-    static constexpr u32 kRecentNameBits = 5;
-    RecentName mRecentNames[1u << kRecentNameBits];
+    static constexpr u32 kRecentSetBits = 5;
+    RecentName mRecentNames[2u << kRecentSetBits];
 };
 
 void XMLParser::Fail(const char* position, u32 kind, const char* format, const char* argument) {

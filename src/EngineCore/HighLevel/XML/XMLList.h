@@ -9,14 +9,52 @@
 
 #include <cstring>
 
+#include "EngineCore/HighLevel/XML/XMLSlotStore.h"
 #include "EngineCore/LowLevel/Core/Types.h"
+
+// The slot stores of blocks of 4 and of 8 places.
+struct XMLListStores {
+    static XMLSlotStore small;
+    static XMLSlotStore medium;
+
+    static XMLSlotStore* For(u32 capacity) { return capacity == 4 ? &small : capacity == 8 ? &medium : nullptr; }
+};
+
+// The heap and off-thread halves of the two below.
+void* XMLListTakeHeapBlock(u32 capacity);
+void XMLListGiveBlockSlow(void* block, u32 capacity, bool stored);
 
 // A block of capacity pointers; *stored tells where it came from. Null
 // when no memory can be had.
-void* XMLListTakeBlock(u32 capacity, bool* stored);
-void XMLListGiveBlock(void* block, u32 capacity, bool stored);
+inline void* XMLListTakeBlock(u32 capacity, bool* stored) {
+    XMLSlotStore* store = XMLListStores::For(capacity);
+    if (store != nullptr && XMLSlotStore::IsOwnerThread()) {
+        void* block = store->Take();
+        if (block != nullptr) {
+            *stored = true;
+            return block;
+        }
+    }
+    *stored = false;
+    return XMLListTakeHeapBlock(capacity);
+}
+
+inline void XMLListGiveBlock(void* block, u32 capacity, bool stored) {
+    if (block != nullptr && stored && XMLSlotStore::IsOwnerThread()) {
+        XMLListStores::For(capacity)->Give(block);
+        return;
+    }
+    XMLListGiveBlockSlow(block, capacity, stored);
+}
+
 // Capacity after capacity by Array's growth rule, 0 past the largest.
-u32 XMLListNextCapacity(u32 capacity);
+u32 XMLListNextCapacitySlow(u32 capacity);
+inline u32 XMLListNextCapacity(u32 capacity) {
+    if (capacity < 1024) {
+        return capacity == 0 ? 4 : capacity * 2;
+    }
+    return XMLListNextCapacitySlow(capacity);
+}
 
 template <typename T>
 class XMLList {

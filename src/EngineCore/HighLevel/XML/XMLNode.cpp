@@ -297,20 +297,20 @@ u32 XMLNode::CountDescendants() const {
 
 // Editing.
 
-bool XMLNode::InsertAt(u32 index, XMLNode* node) {
-    // Appending needs no move of the later places.
-    const bool added = index == mChildren.GetCount() ? mChildren.Add(node) >= 0 : mChildren.InsertAt(index, node);
-    if (!added) {
-        Log::Error(0, "XML: out of memory while adding a node");
-        return false;
-    }
-    node->mParent = this;
-    node->mKindPosition = (node->mKindPosition & 0xFF000000u) | (index & 0xFFFFFFu);
-    return true;
+bool XMLNode::LogAddFailure() {
+    Log::Error(0, "XML: out of memory while adding a node");
+    return false;
 }
 
-bool XMLNode::AttachChild(XMLNode* node) {
-    return node != nullptr && InsertAt(mChildren.GetCount(), node);
+bool XMLNode::InsertAt(u32 index, XMLNode* node) {
+    if (index == mChildren.GetCount()) {
+        return AttachChild(node);
+    }
+    if (!mChildren.InsertAt(index, node)) {
+        return LogAddFailure();
+    }
+    TakeChild(node, index);
+    return true;
 }
 
 XMLNode* XMLNode::AddChild(const char* name, const char* value) {

@@ -120,7 +120,17 @@ public:
     bool CopyFrom(const XMLNode* source);
 
     // Used by the parser: appends without the value check.
-    bool AttachChild(XMLNode* node);
+    bool AttachChild(XMLNode* node) {
+        if (node == nullptr) {
+            return false;
+        }
+        const u32 index = mChildren.GetCount();
+        if (mChildren.Add(node) < 0) {
+            return LogAddFailure();
+        }
+        TakeChild(node, index);
+        return true;
+    }
 
     // Whether the names are equal; an empty name matches only null or "".
     static bool NameMatches(const String& nodeName, const char* name);
@@ -146,6 +156,13 @@ private:
     // Last to first.
     void DestroyAttributes();
     bool InsertAt(u32 index, XMLNode* node);
+    // Records this node as the parent of the child placed at index.
+    void TakeChild(XMLNode* node, u32 index) {
+        node->mParent = this;
+        node->mKindPosition = (node->mKindPosition & 0xFF000000u) | (index & 0xFFFFFFu);
+    }
+    // Logs that a child could not be added; false.
+    static bool LogAddFailure();
 
     String mName;
     u32 mKindPosition = static_cast<u32>(kXMLNodeElement) << 24;

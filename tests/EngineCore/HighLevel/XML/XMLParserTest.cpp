@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "EngineCore/HighLevel/XML/XMLDocument.h"
 #include "EngineCore/LowLevel/Core/Buffer.h"
@@ -93,6 +94,35 @@ TEST(XMLParserTest, Table) {
             EXPECT_EQ(tree, c.tree) << c.text;
         }
     }
+}
+
+// Values and names of every short length, each byte different, come back
+// whole, and the value at the very end of the text too.
+TEST(XMLParserTest, ShortValuesAndNamesKeepEveryByte) {
+    std::string text = "<r>";
+    std::vector<std::string> values;
+    for (u32 length = 1; length <= 40; ++length) {
+        std::string value;
+        for (u32 i = 0; i < length; ++i) {
+            value += static_cast<char>('A' + (i * 7 + length) % 26);
+        }
+        values.push_back(value);
+        text += "<" + value + " " + value + "=\"" + value + "\">" + value + "</" + value + ">";
+    }
+    text += "</r><?pi v=\"tail\"?>";
+    XMLDocument document;
+    ASSERT_NE(document.Parse(text.c_str(), nullptr), nullptr);
+    const XMLNode* root = document.GetDocumentElement();
+    ASSERT_EQ(root->GetChildCount(), values.size());
+    for (u32 i = 0; i < values.size(); ++i) {
+        const XMLNode* child = root->GetChild(i);
+        EXPECT_EQ(child->GetName().GetText(), values[i]);
+        EXPECT_EQ(child->GetValue().GetText(), values[i]);
+        ASSERT_EQ(child->GetAttributeCount(), 1u);
+        EXPECT_EQ(child->GetAttributeAt(0)->name.GetText(), values[i]);
+        EXPECT_EQ(child->GetAttributeAt(0)->value.GetText(), values[i]);
+    }
+    EXPECT_STREQ(document.GetDocumentNode()->GetChild(1)->GetAttributeValue("v"), "tail");
 }
 
 TEST(XMLParserTest, LenientClosingSkipsWrongEndTag) {
