@@ -151,6 +151,13 @@ private:
         *ampersand = seen;
         return p;
     }
+    // Names of up to eight bytes compare as words, without a call.
+    static bool SameBytes(const char* a, const char* b, u32 length) {
+        if (length - 1 < 8) {
+            return XMLNameTable::PackShortName(a, length) == XMLNameTable::PackShortName(b, length);
+        }
+        return memcmp(a, b, length) == 0;
+    }
     static bool HasAmpersand(const char* text, u32 length) {
         if (length > 16) {
             return memchr(text, '&', length) != nullptr;
@@ -284,7 +291,10 @@ private:
         XMLNode* node = mSpare;
         mSpare = nullptr;
         if (node != nullptr) {
-            node->SetName(name);
+            // A kept node's name is already empty.
+            if (name[0] != '\0') {
+                node->SetName(name);
+            }
         } else if (void* slot = mOwnerThread && name[0] == '\0' ? XMLNode::sStore.Take() : nullptr) {
             // As Create with an empty name, without its checks.
             node = new (slot) XMLNode();
@@ -607,7 +617,7 @@ const char* XMLParser::ParseElement(XMLNode* node, XMLNode* parent, const char* 
                 return nullptr;
             }
             const u32 length = static_cast<u32>(closeEnd - closing);
-            if (length == node->GetName().GetTextLength() && memcmp(closing, node->GetName().GetText(), length) == 0) {
+            if (length == node->GetName().GetTextLength() && SameBytes(closing, node->GetName().GetText(), length)) {
                 return gt + 1;
             }
             if (mSettings->lenientClosing != 0) {

@@ -42,6 +42,8 @@ const ParseCase kCases[] = {
     {"<a / >", false, "", 2, "a is not closed.", 3},
     {"<a>text", false, "", 2, "a is not closed.", 3},
     {"<a><b></c></a>", false, "", 3, "b is not closed.", 6},
+    {"<abcdefgh></abcdefgx>", false, "", 3, "abcdefgh is not closed.", 10},
+    {"<abcde></abXde>", false, "", 3, "abcde is not closed.", 7},
     {"<?xml version=\"1.0\"<a/>", false, "", 3, "?> expected.", 0},
     {"<a><!-- open", false, "", 3, "--> expected.", 3},
     {"<a><![CDATA[ open", false, "", 3, "]]> expected.", 3},
