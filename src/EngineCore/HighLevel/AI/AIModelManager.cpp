@@ -26,7 +26,8 @@ AIModelManager::~AIModelManager() {
 }
 
 AIModelManager* AIModelManager::GetCurrent() {
-    Game* game = Kernel::GetInstance()->GetCurrentGame();
+    static Kernel* const kernel = Kernel::GetInstance();
+    Game* game = kernel->GetCurrentGame();
     AIGameLink* link = AIGameLink::Get();
     if (game == nullptr || link == nullptr) {
         return nullptr;
@@ -109,15 +110,6 @@ void AIModelManager::ClearHandles() {
 
 // [SECTION] Current instance and string pool
 
-void AIModelManager::ClearCurrentInstance() {
-    mCurrentInstance = nullptr;
-    ClearHandles();
-}
-
-bool AIModelManager::ResetStringPool() {
-    return OVXX::AIVariable::ResetStringPool(mStringPoolSize);
-}
-
 // [SECTION] Registered models
 
 u32 AIModelManager::FindModelPosition(const AIModel* model, bool* found) const {
@@ -136,9 +128,12 @@ u32 AIModelManager::FindModelPosition(const AIModel* model, bool* found) const {
     return lo;
 }
 
-bool AIModelManager::IsModelRegistered(const AIModel* model) const {
+bool AIModelManager::FindRegisteredModel(const AIModel* model) const {
     bool found = false;
     FindModelPosition(model, &found);
+    if (found) {
+        mKnownModel = model;
+    }
     return found;
 }
 
@@ -164,6 +159,9 @@ void AIModelManager::UnregisterModel(AIModel* model) {
         return;
     }
     mRegisteredModels.RemoveAt(position);
+    if (mKnownModel == model) {
+        mKnownModel = nullptr;
+    }
     Log::MessageF(kLogRegistration, "Unregistered AIModel '%s'", model->GetName().GetText());
     model->Release();
 }
