@@ -14,6 +14,18 @@
 
 // [SECTION] Life cycle
 
+namespace {
+
+// The last answer of GetCurrent, until its manager is destroyed.
+struct LastCurrent {
+    Game* game;
+    AIGameLink* link;
+    AIModelManager* manager;
+};
+LastCurrent sLastCurrent = {nullptr, nullptr, nullptr};
+
+}  // namespace
+
 AIModelManager::AIModelManager() {
     mHandles.Reserve(kReservedEntries);
     mRegisteredModels.Reserve(kReservedEntries);
@@ -21,6 +33,9 @@ AIModelManager::AIModelManager() {
 }
 
 AIModelManager::~AIModelManager() {
+    if (sLastCurrent.manager == this) {
+        sLastCurrent = {nullptr, nullptr, nullptr};
+    }
     UnregisterAllModels();
     ClearPlugins();
 }
@@ -29,10 +44,17 @@ AIModelManager* AIModelManager::GetCurrent() {
     static Kernel* const kernel = Kernel::GetInstance();
     Game* game = kernel->GetCurrentGame();
     AIGameLink* link = AIGameLink::Get();
+    if (game == sLastCurrent.game && link == sLastCurrent.link && game != nullptr) {
+        return sLastCurrent.manager;
+    }
     if (game == nullptr || link == nullptr) {
         return nullptr;
     }
-    return link->GetModelManager(game);
+    AIModelManager* manager = link->GetModelManager(game);
+    if (manager != nullptr) {
+        sLastCurrent = {game, link, manager};
+    }
+    return manager;
 }
 
 bool AIModelManager::Reset() {

@@ -68,7 +68,8 @@ public:
     AIModelManager& operator=(const AIModelManager&) = delete;
 
     // The current game's manager; null without a current game or when the
-    // game has none.
+    // game has none. A game keeps its manager for its whole life: the last
+    // answer is kept until that manager is destroyed.
     static AIModelManager* GetCurrent();
 
     // Unregisters every model, binds the plug-ins again and empties the
