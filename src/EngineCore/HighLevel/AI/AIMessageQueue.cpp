@@ -18,38 +18,50 @@ namespace {
 constexpr u32 kLogScripting = 5;
 constexpr u32 kDelayBytes = 4;
 
-// Model names travel as their short name: the text after the last "/".
-const char* ShortName(const char* name) {
+// A model name as it travels: the text after its last "/", and its length
+// with the NUL (0 for no name).
+struct ShortName {
+    const char* text;
+    size_t length;
+};
+
+ShortName MakeShortName(const char* name) {
     if (name == nullptr) {
-        return nullptr;
+        return {nullptr, 0};
     }
-    const char* slash = std::strrchr(name, '/');
-    return slash != nullptr ? slash + 1 : name;
+    const size_t length = std::strlen(name);
+    const char* slash = static_cast<const char*>(memrchr(name, '/', length));
+    if (slash == nullptr) {
+        return {name, length + 1};
+    }
+    return {slash + 1, length - static_cast<size_t>(slash + 1 - name) + 1};
 }
 
-// Room for count more bytes. Buffers grow exactly, so the queue grows them
-// by half at least: posting message after message stays linear.
-bool MakeRoom(Buffer* buffer, u32 count) {
+// Buffers grow exactly, so the queue grows them by half at least: posting
+// message after message stays linear.
+[[gnu::noinline]] bool Grow(Buffer* buffer, u32 count) {
     const u32 size = buffer->GetSize();
     const u32 capacity = buffer->GetCapacity();
     if (count > UINT32_MAX - size) {
         return false;
     }
     const u32 needed = size + count;
-    if (needed <= capacity) {
-        return true;
-    }
     const u32 grown = capacity <= UINT32_MAX - capacity / 2 ? capacity + capacity / 2 : UINT32_MAX;
     return (grown > needed && buffer->Reserve(grown)) || buffer->Reserve(needed);
 }
 
+// Room for count more bytes.
+inline bool MakeRoom(Buffer* buffer, u32 count) {
+    return buffer->GetCapacity() - buffer->GetSize() >= count || Grow(buffer, count);
+}
+
 // count more bytes at the end of the buffer, to be written; null when it
 // cannot grow.
-u8* Extend(Buffer* buffer, u32 count) {
-    if (!MakeRoom(buffer, count)) {
+inline u8* Extend(Buffer* buffer, u32 count) {
+    const u32 size = buffer->GetSize();
+    if (buffer->GetCapacity() - size < count && !Grow(buffer, count)) {
         return nullptr;
     }
-    const u32 size = buffer->GetSize();
     buffer->SetSize(size + count);
     return buffer->GetData() + size;
 }
@@ -68,7 +80,6 @@ AIMessageQueue::AIMessageQueue() {
     mMainQueue.Reserve(kReservedQueueBytes);
     mDelayedQueue.Reserve(kReservedQueueBytes);
     mArgumentBuffer.Reserve(kReservedArgumentBytes);
-    mHeaderBuffer.Reserve(kReservedArgumentBytes);
     for (u32 level = 0; level < kMaxFlushDepth; ++level) {
         mNameBuffers[level][0] = '\0';
     }
@@ -84,35 +95,39 @@ AIMessageQueue::~AIMessageQueue() {
 
 // ---- [POSTING] ----
 
-bool AIMessageQueue::PushBytes(u8 tag, u32 count, const void* payload) {
+u8* AIMessageQueue::ArgumentRoom(u32 count) {
     if (mArgumentCount == kMaxArguments) {
         Log::Warning(kLogScripting, "Too many message arguments (max 255)");
-        return false;
+        return nullptr;
     }
-    u8* bytes = Extend(&mArgumentBuffer, 1 + count);
-    if (bytes == nullptr) {
-        return false;
+    u8* bytes = Extend(&mArgumentBuffer, count);
+    if (bytes != nullptr) {
+        ++mArgumentCount;
     }
-    bytes[0] = tag;
-    if (count != 0) {
-        std::memcpy(bytes + 1, payload, count);
-    }
-    ++mArgumentCount;
-    return true;
+    return bytes;
 }
 
 void AIMessageQueue::PushNilArgument() {
-    PushBytes(kAIArgNil, 0, nullptr);
+    u8* bytes = ArgumentRoom(1);
+    if (bytes != nullptr) {
+        bytes[0] = kAIArgNil;
+    }
 }
 
 void AIMessageQueue::PushBooleanArgument(u8 value) {
-    PushBytes(kAIArgBoolean, 1, &value);
+    u8* bytes = ArgumentRoom(2);
+    if (bytes != nullptr) {
+        bytes[0] = kAIArgBoolean;
+        bytes[1] = value;
+    }
 }
 
 void AIMessageQueue::PushNumberArgument(float value) {
-    u8 bytes[4];
-    WriteF32LE(bytes, value);
-    PushBytes(kAIArgFloat, 4, bytes);
+    u8* bytes = ArgumentRoom(5);
+    if (bytes != nullptr) {
+        bytes[0] = kAIArgFloat;
+        WriteF32LE(bytes + 1, value);
+    }
 }
 
 void AIMessageQueue::PushStringArgument(const char* text) {
@@ -127,24 +142,22 @@ void AIMessageQueue::PushStringArgument(const char* text) {
         textLength = 0;
     }
     const u32 length = text != nullptr ? static_cast<u32>(textLength) + 1 : 0;
-    u8* bytes = Extend(&mArgumentBuffer, 5 + length);
+    u8* bytes = ArgumentRoom(5 + length);
     if (bytes == nullptr) {
         return;
     }
     bytes[0] = kAIArgString;
     WriteU32LE(bytes + 1, length);
-    if (length != 0) {
-        std::memcpy(bytes + 5, text, length);
-    }
-    ++mArgumentCount;
+    AIMessageFormat::CopyBytes(bytes + 5, text, length);
 }
 
 void AIMessageQueue::PushObjectArgument(const Object* object) {
     const u32 token = AIObjectTokens::Find(object);
-    u8 bytes[4];
-    WriteU32LE(bytes, token);
-    if (PushBytes(kAIArgObject, 4, bytes) && token != 0) {
-        mArgumentsHoldToken = true;
+    u8* bytes = ArgumentRoom(5);
+    if (bytes != nullptr) {
+        bytes[0] = kAIArgObject;
+        WriteU32LE(bytes + 1, token);
+        mArgumentsHoldToken = mArgumentsHoldToken || token != 0;
     }
 }
 
@@ -154,69 +167,21 @@ void AIMessageQueue::ConsumeArguments() {
     mArgumentsHoldToken = false;
 }
 
-bool AIMessageQueue::ComposeHeader(u8 kind, u32 id1, u32 id2, const char* modelName) {
-    const char* name = ShortName(modelName);
-    const size_t nameLength = name != nullptr ? std::strlen(name) + 1 : 0;
-    const u32 idBytes = AIMessageFormat::IsObjectKind(kind) ? 8 : 4;
-    // kind, ids, name length field, name, argument count, arguments
-    const size_t size = 1 + idBytes + 4 + nameLength + 1 + mArgumentBuffer.GetSize();
-    if (size > kMaxMessageSize) {
-        Log::ErrorF(kLogScripting, "AI message too large (%u bytes, max %u), not queued", static_cast<u32>(size),
-                    kMaxMessageSize);
-        return false;
-    }
-    u8 fixed[16];
-    WriteU16LE(fixed, static_cast<u16>(size));
-    fixed[2] = kind;
-    WriteU32LE(fixed + 3, id1);
-    u32 at = 7;
-    if (idBytes == 8) {
-        WriteU32LE(fixed + 7, id2);
-        at = 11;
-    }
-    WriteU32LE(fixed + at, static_cast<u32>(nameLength));
-    at += 4;
-    mHeaderBuffer.SetSize(0);
-    u8* bytes = Extend(&mHeaderBuffer, at + static_cast<u32>(nameLength) + 1);
-    if (bytes == nullptr) {
-        return false;
-    }
-    std::memcpy(bytes, fixed, at);
-    if (nameLength != 0) {
-        std::memcpy(bytes + at, name, nameLength);
-    }
-    bytes[at + nameLength] = mArgumentCount;
-    return true;
-}
-
-u32 AIMessageQueue::PostComposed() {
+u8* AIMessageQueue::ReserveMain(u32 total) {
     mMainHoldsTokens = mMainHoldsTokens || mArgumentsHoldToken;
-    const u32 headerSize = mHeaderBuffer.GetSize();
-    const u32 argumentSize = mArgumentBuffer.GetSize();
-    if ((mFlags & kFlagFlushing) != 0 && (mFlags & kFlagInsertMode) != 0) {
+    if ((mFlags & (kFlagFlushing | kFlagInsertMode)) == (kFlagFlushing | kFlagInsertMode)) {
+        // After the message being delivered and what its handler posted.
         const u32 at = mReadPosition + mInsertedBytes;
-        if (MakeRoom(&mMainQueue, headerSize + argumentSize) && mMainQueue.InsertSpace(headerSize + argumentSize, at)) {
-            u8* data = mMainQueue.GetData();
-            std::memcpy(data + at, mHeaderBuffer.GetData(), headerSize);
-            if (argumentSize != 0) {
-                std::memcpy(data + at + headerSize, mArgumentBuffer.GetData(), argumentSize);
-            }
-            mInsertedBytes += headerSize + argumentSize;
+        if (!MakeRoom(&mMainQueue, total) || !mMainQueue.InsertSpace(total, at)) {
+            return nullptr;
         }
-    } else {
-        u8* bytes = Extend(&mMainQueue, headerSize + argumentSize);
-        if (bytes != nullptr) {
-            std::memcpy(bytes, mHeaderBuffer.GetData(), headerSize);
-            if (argumentSize != 0) {
-                std::memcpy(bytes + headerSize, mArgumentBuffer.GetData(), argumentSize);
-            }
-        }
+        mInsertedBytes += total;
+        return mMainQueue.GetData() + at;
     }
-    ConsumeArguments();
-    return 1;
+    return Extend(&mMainQueue, total);
 }
 
-u32 AIMessageQueue::PostDelayedComposed(float delay) {
+u8* AIMessageQueue::ReserveDelayed(float delay, u32 total) {
     mDelayedHoldsTokens = mDelayedHoldsTokens || mArgumentsHoldToken;
     // Entries stay ordered by delay, first in first out among equal ones.
     u32 at = mDelayedQueue.GetSize();
@@ -232,27 +197,52 @@ u32 AIMessageQueue::PostDelayedComposed(float delay) {
             scan += kDelayBytes + MessageTotal(mDelayedQueue, scan + kDelayBytes);
         }
     }
-    const u32 headerSize = mHeaderBuffer.GetSize();
+    if (!MakeRoom(&mDelayedQueue, kDelayBytes + total) || !mDelayedQueue.InsertSpace(kDelayBytes + total, at)) {
+        return nullptr;
+    }
+    u8* entry = mDelayedQueue.GetData() + at;
+    WriteF32LE(entry, delay);
+    return entry + kDelayBytes;
+}
+
+u32 AIMessageQueue::PostToIds(u8 kind, u32 id1, u32 id2, const char* modelName, bool delayed, float delay) {
+    const ShortName name = MakeShortName(modelName);
+    // After the size field, the kind and the ids comes the name length.
+    const u32 lengthAt = AIMessageFormat::NameLengthOffset(kind);
     const u32 argumentSize = mArgumentBuffer.GetSize();
-    if (MakeRoom(&mDelayedQueue, kDelayBytes + headerSize + argumentSize) &&
-        mDelayedQueue.InsertSpace(kDelayBytes + headerSize + argumentSize, at)) {
-        u8* data = mDelayedQueue.GetData() + at;
-        WriteF32LE(data, delay);
-        std::memcpy(data + kDelayBytes, mHeaderBuffer.GetData(), headerSize);
-        if (argumentSize != 0) {
-            std::memcpy(data + kDelayBytes + headerSize, mArgumentBuffer.GetData(), argumentSize);
+    // kind, ids, name length field, name, argument count, arguments
+    const size_t size = lengthAt + 4 - AIMessageFormat::kSizeFieldBytes + name.length + 1 + argumentSize;
+    if (size > kMaxMessageSize) {
+        Log::ErrorF(kLogScripting, "AI message too large (%u bytes, max %u), not queued",
+                    size > UINT32_MAX ? UINT32_MAX : static_cast<u32>(size), kMaxMessageSize);
+        ConsumeArguments();
+        return 0;
+    }
+    const u32 total = AIMessageFormat::kSizeFieldBytes + static_cast<u32>(size);
+    u8* out = delayed ? ReserveDelayed(delay, total) : ReserveMain(total);
+    if (out != nullptr) {
+        const u32 nameLength = static_cast<u32>(name.length);
+        WriteU16LE(out, static_cast<u16>(size));
+        out[AIMessageFormat::kKindOffset] = kind;
+        WriteU32LE(out + AIMessageFormat::kFirstIdOffset, id1);
+        if (AIMessageFormat::IsObjectKind(kind)) {
+            WriteU32LE(out + AIMessageFormat::kSecondIdOffset, id2);
         }
+        WriteU32LE(out + lengthAt, nameLength);
+        u8* at = out + lengthAt + 4;
+        if (nameLength != 0) {
+            AIMessageFormat::CopyBytes(at, name.text, nameLength);
+            at += nameLength;
+        }
+        *at++ = mArgumentCount;
+        AIMessageFormat::CopyBytes(at, mArgumentBuffer.GetData(), argumentSize);
     }
     ConsumeArguments();
     return 1;
 }
 
 u32 AIMessageQueue::PostMessageToIds(u8 kind, u32 id1, u32 id2, const char* modelName) {
-    if (!ComposeHeader(kind, id1, id2, modelName)) {
-        ConsumeArguments();
-        return 0;
-    }
-    return PostComposed();
+    return PostToIds(kind, id1, id2, modelName, false, 0.0f);
 }
 
 u32 AIMessageQueue::PostDelayedMessageToIds(u8 kind, u32 id1, u32 id2, const char* modelName, float delay) {
@@ -260,11 +250,7 @@ u32 AIMessageQueue::PostDelayedMessageToIds(u8 kind, u32 id1, u32 id2, const cha
         Log::Warning(kLogScripting, "Invalid AI message delay, using 0");
         delay = 0.0f;
     }
-    if (!ComposeHeader(kind, id1, id2, modelName)) {
-        ConsumeArguments();
-        return 0;
-    }
-    return PostDelayedComposed(delay);
+    return PostToIds(kind, id1, id2, modelName, true, delay);
 }
 
 // ---- [FRAME] ----
@@ -487,14 +473,14 @@ u32 AIMessageQueue::InjectDelayedMessages(Buffer* entries) {
         if (!std::isfinite(delay) || delay < 0.0f) {
             delay = 0.0f;
         }
-        // Reuse the composed-message path: the header buffer takes the whole
-        // message, the argument buffer nothing.
+        // Pushed arguments are dropped, as by a post.
         ConsumeArguments();
-        mHeaderBuffer.SetSize(0);
-        if (mHeaderBuffer.Append(total, data + at + kDelayBytes)) {
-            mArgumentsHoldToken = true;  // not looked at: assume it may
-            PostDelayedComposed(delay);
+        mArgumentsHoldToken = true;  // not looked at: assume it may
+        u8* message = ReserveDelayed(delay, total);
+        if (message != nullptr) {
+            std::memcpy(message, data + at + kDelayBytes, total);
         }
+        mArgumentsHoldToken = false;
         at += kDelayBytes + total;
     }
     entries->SetSize(0);
