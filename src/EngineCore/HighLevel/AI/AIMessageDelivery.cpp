@@ -16,6 +16,10 @@
 #include "EngineCore/LowLevel/Core/Log.h"
 #include "EngineCore/LowLevel/Core/String.h"
 
+using AIMessageFormat::LoadF32;
+using AIMessageFormat::LoadU16;
+using AIMessageFormat::LoadU32;
+
 namespace {
 
 constexpr u32 kLogScripting = 5;
@@ -55,37 +59,37 @@ u32 DecodeArgument(const u8* message, u32 at, u32 end, AIVariable* out) {
             if (left < 2) {
                 return 0;
             }
-            out->SetNumber(static_cast<float>(static_cast<i16>(ReadU16LE(payload))));
+            out->SetNumber(static_cast<float>(static_cast<i16>(LoadU16(payload))));
             return at + 3;
         case kAIArgU16:
             if (left < 2) {
                 return 0;
             }
-            out->SetNumber(static_cast<float>(ReadU16LE(payload)));
+            out->SetNumber(static_cast<float>(LoadU16(payload)));
             return at + 3;
         case kAIArgI32:
             if (left < 4) {
                 return 0;
             }
-            out->SetNumber(static_cast<float>(static_cast<i32>(ReadU32LE(payload))));
+            out->SetNumber(static_cast<float>(static_cast<i32>(LoadU32(payload))));
             return at + 5;
         case kAIArgU32:
             if (left < 4) {
                 return 0;
             }
-            out->SetNumber(static_cast<float>(ReadU32LE(payload)));
+            out->SetNumber(static_cast<float>(LoadU32(payload)));
             return at + 5;
         case kAIArgFloat:
             if (left < 4) {
                 return 0;
             }
-            out->SetNumber(ReadF32LE(payload));
+            out->SetNumber(LoadF32(payload));
             return at + 5;
         case kAIArgString: {
             if (left < 4) {
                 return 0;
             }
-            const u32 length = ReadU32LE(payload);
+            const u32 length = LoadU32(payload);
             if (length > left - 4) {
                 return 0;
             }
@@ -119,7 +123,7 @@ u32 DecodeArgument(const u8* message, u32 at, u32 end, AIVariable* out) {
             if (left < 4) {
                 return 0;
             }
-            out->SetObject(AIObjectTokens::Resolve(ReadU32LE(payload)));
+            out->SetObject(AIObjectTokens::Resolve(LoadU32(payload)));
             return at + 5;
         default:
             return 0;
@@ -202,7 +206,7 @@ void AIMessageQueue::DeliverAt(u32 position, u32 size) {
     if (next == 0) {
         return;
     }
-    const u32 nameLength = ReadU32LE(message + at + 1);
+    const u32 nameLength = LoadU32(message + at + 1);
     const char* nameText = reinterpret_cast<const char*>(message + at + 5);
     const u32 level = static_cast<u32>(mFlushDepth);
     char* name = mNameBuffers[level];
