@@ -3,6 +3,7 @@
 //
 // Sections: [SHARED] [MESSAGES] [LINKS] [NATIVE] [VARIABLES].
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -272,28 +273,45 @@ int AIModel::CallNativePluginFunctionArgs(int count, const AIVariable* arguments
 
 namespace {
 
+// A script value as its two words: GCC keeps these in registers, where a
+// switch over AIVariable returns is merged field by field and stalls the
+// caller on store forwarding.
+struct RawValue {
+    u64 head;
+    const char* text;
+};
+
+RawValue Raw(const AIVariable& value) {
+    return std::bit_cast<RawValue>(value);
+}
+
+RawValue RawOf(u8 type, u32 word, const char* text) {
+    return RawValue{type | (static_cast<u64>(word) << 32), text};
+}
+
 // The engine variable as a script value; containers and objects as new
 // handles.
-AIVariable ReadVariable(const ::AIVariable& variable) {
+RawValue ReadVariable(const ::AIVariable& variable) {
     switch (variable.type) {
         case ::AIVariable::kTypeNumber:
-            return AIVariable::MakeNumber(variable.GetNumber());
+            return RawOf(AIVariable::kTypeNumber, std::bit_cast<u32>(variable.GetNumber()), nullptr);
         case ::AIVariable::kTypeString:
             // A full pool gives a string with a null text.
-            return AIVariable::MakeString(variable.a != 0 ? AIVariable::StringPoolCopyN(variable.a, variable.string)
-                                                          : AIVariable::StringPoolCopyN(1, ""));
+            return RawOf(AIVariable::kTypeString, 0,
+                         variable.a != 0 ? AIVariable::StringPoolCopyN(variable.a, variable.string)
+                                         : AIVariable::StringPoolCopyN(1, ""));
         case ::AIVariable::kTypeBoolean:
-            return AIVariable::MakeBoolean(variable.GetBoolean());
+            return RawOf(AIVariable::kTypeBoolean, variable.GetBoolean() ? 1u : 0u, nullptr);
         case ::AIVariable::kTypeTable:
-            return NewHandle(AIModelManager::kHandleTable, variable.table);
+            return Raw(NewHandle(AIModelManager::kHandleTable, variable.table));
         case ::AIVariable::kTypeObject:
-            return NewHandle(AIModelManager::kHandleObject, variable.GetObject());
+            return Raw(NewHandle(AIModelManager::kHandleObject, variable.GetObject()));
         case ::AIVariable::kTypeHashTable:
-            return NewHandle(AIModelManager::kHandleHashTable, variable.hashTable);
+            return Raw(NewHandle(AIModelManager::kHandleHashTable, variable.hashTable));
         case ::AIVariable::kTypeXML:
-            return NewHandle(AIModelManager::kHandleXMLDocument, variable.xml);
+            return Raw(NewHandle(AIModelManager::kHandleXMLDocument, variable.xml));
         default:
-            return AIVariable::MakeNil();
+            return RawValue{0, nullptr};
     }
 }
 
@@ -359,62 +377,59 @@ void WriteVariable(::AIVariable& variable, const AIVariable& value) {
     }
 }
 
-// Compiled code names variables by literal texts: the index last found for
-// a model and a text address is tried first, checked against the name.
-struct VariableCacheEntry {
-    const ::AIModel* model;
-    const char* text;
-    u32 index;
-};
-constexpr u32 kVariableCacheSize = 256;
-VariableCacheEntry sVariableCache[kVariableCacheSize];
+// Variable names by text address.
+AINameCache sVariableNames;
 
 i32 FindVariableIndex(const ::AIModel* model, const char* name) {
-    const uintptr_t mix = (reinterpret_cast<uintptr_t>(model) >> 4) ^ reinterpret_cast<uintptr_t>(name);
-    VariableCacheEntry& entry = sVariableCache[(mix ^ (mix >> 8)) % kVariableCacheSize];
-    const ::AIModel::VariableTable& variables = model->GetVariables();
-    if (entry.model == model && entry.text == name && entry.index < variables.GetCount() &&
-        std::strcmp(variables.GetKeyAt(entry.index).GetText(), name) == 0) {
-        return static_cast<i32>(entry.index);
+    return model->GetVariables().FindCached(sVariableNames, name);
+}
+
+// The running instance's variable of that name, or null.
+::AIVariable* FindRunningVariable(const AIVariable& name) {
+    AIModelInstance* instance = AIModelInstance::GetRunning();
+    const ::AIModel* model = instance != nullptr ? instance->GetModel() : nullptr;
+    const char* text = model != nullptr ? name.ToString() : nullptr;
+    if (text == nullptr) {
+        return nullptr;
     }
-    WrappedString key(name);
-    const i32 index = model->FindVariable(key.Get());
-    if (index >= 0) {
-        entry = {model, name, static_cast<u32>(index)};
+    const i32 index = FindVariableIndex(model, text);
+    AIVariableArray& variables = instance->GetVariables();
+    if (index < 0 || static_cast<u32>(index) >= variables.GetCount()) {
+        return nullptr;
     }
-    return index;
+    return &variables[static_cast<u32>(index)];
+}
+
+// The variable's value after the write (in write mode); nil for none.
+// Returned as two words, so the result leaves in registers.
+RawValue AccessVariable(int mode, const AIVariable* arguments) {
+    ::AIVariable* variable = FindRunningVariable(arguments[0]);
+    if (variable == nullptr) {
+        return RawValue{0, nullptr};
+    }
+    if (mode == kModeWrite) {
+        WriteVariable(*variable, arguments[1]);
+    }
+    return ReadVariable(*variable);
 }
 
 }  // namespace
 
 int AIModel::AccessVariableArgs(int mode, const AIVariable* arguments, AIVariable* result) {
-    *result = AIVariable::MakeNil();
-    AIModelInstance* instance = AIModelInstance::GetRunning();
-    const ::AIModel* model = instance != nullptr ? instance->GetModel() : nullptr;
-    if (model == nullptr) {
-        return 1;
-    }
-    const char* name = arguments[0].ToString();
-    if (name == nullptr) {
-        return 1;
-    }
-    const i32 index = FindVariableIndex(model, name);
-    AIVariableArray& variables = instance->GetVariables();
-    if (index < 0 || static_cast<u32>(index) >= variables.GetCount()) {
-        return 1;
-    }
-    ::AIVariable& variable = variables[static_cast<u32>(index)];
-    if (mode == kModeWrite) {
-        WriteVariable(variable, arguments[1]);
-    }
-    *result = ReadVariable(variable);
+    *result = std::bit_cast<AIVariable>(AccessVariable(mode, arguments));
     return 1;
 }
 
 AIVariable AIModel::GetVariable(const AIVariable& name) {
-    AIVariable result;
-    AccessVariableArgs(1, &name, &result);
-    return result;
+    // One conversion at the end: AIVariable returns from several paths are
+    // merged field by field on the stack.
+    const ::AIVariable* variable = FindRunningVariable(name);
+    RawValue raw{0, nullptr};
+    if (variable != nullptr) {
+        raw = variable->type == ::AIVariable::kTypeNumber ? RawOf(AIVariable::kTypeNumber, variable->a, nullptr)
+                                                          : ReadVariable(*variable);
+    }
+    return std::bit_cast<AIVariable>(raw);
 }
 
 AIVariable AIModel::SetVariable(const AIVariable& name, const AIVariable& value) {

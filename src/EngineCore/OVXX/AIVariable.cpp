@@ -12,7 +12,7 @@ namespace OVXX {
 
 namespace {
 
-const char kEmptyText[] = "";
+constexpr const char* kEmptyText = AIVariable::kEmptyText;
 
 bool IsBlank(u8 c) {
     return c == ' ' || (c >= 9 && c <= 13);
@@ -108,10 +108,7 @@ bool AIVariable::IsNumeric() const {
     return type == kTypeString && text != nullptr && ParseWholeNumber(text, &value);
 }
 
-const char* AIVariable::ToString() const {
-    if (type == kTypeString) {
-        return TextOf(text);
-    }
+const char* AIVariable::ToStringSlow() const {
     if (type == kTypeNumber) {
         return PoolNumberText(GetNumber());
     }
@@ -297,20 +294,17 @@ char* AIVariable::StringPoolCopyN(u32 n, const char* source) {
     return copy;
 }
 
-bool AIVariable::ResetStringPool(u32 size) {
-    if (size > sStringPool.capacity) {
-        if (sStringPool.block != nullptr) {
-            Memory::FreeWithHeader(sStringPool.block, sStringPool.capacity);
-        }
-        sStringPool.block = static_cast<char*>(MEM_ALLOC_WITH_HEADER(size, size, kMemoryTagStrings));
-        if (sStringPool.block == nullptr) {
-            sStringPool.capacity = 0;
-            sStringPool.used = 0;
-            return false;
-        }
-        sStringPool.capacity = size;
+bool AIVariable::GrowStringPool(u32 size) {
+    if (sStringPool.block != nullptr) {
+        Memory::FreeWithHeader(sStringPool.block, sStringPool.capacity);
     }
+    sStringPool.block = static_cast<char*>(MEM_ALLOC_WITH_HEADER(size, size, kMemoryTagStrings));
     sStringPool.used = 0;
+    if (sStringPool.block == nullptr) {
+        sStringPool.capacity = 0;
+        return false;
+    }
+    sStringPool.capacity = size;
     return true;
 }
 

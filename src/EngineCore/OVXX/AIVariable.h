@@ -25,6 +25,8 @@ public:
     static constexpr u8 kTypeBoolean = 3;
     static constexpr u8 kTypeHandle = 0x80;
 
+    // The one "" that null texts read as.
+    static constexpr char kEmptyText[1] = {'\0'};
     // Bytes a printed number takes from the pool.
     static constexpr u32 kNumberTextSize = 32;
 
@@ -66,7 +68,12 @@ public:
     bool IsNumeric() const;
     // Text value: strings ("" for null), numbers printed with "%g" into the
     // pool; null for nil, booleans and handles.
-    const char* ToString() const;
+    const char* ToString() const {
+        if (type == kTypeString) {
+            return text != nullptr ? text : kEmptyText;
+        }
+        return ToStringSlow();
+    }
     // Booleans by their low byte; every other type is true unless nil.
     bool IsTrue() const { return type == kTypeBoolean ? GetBoolean() : type != kTypeNil; }
 
@@ -117,7 +124,13 @@ public:
     static char* StringPoolCopyN(u32 n, const char* source);
     // Empties the pool and grows it to at least size bytes; it never shrinks.
     // False when the allocation fails, leaving an empty pool of capacity 0.
-    static bool ResetStringPool(u32 size);
+    static bool ResetStringPool(u32 size) {
+        if (size <= sStringPool.capacity) {
+            sStringPool.used = 0;
+            return true;
+        }
+        return GrowStringPool(size);
+    }
 
     static u32 GetStringPoolUsed() { return sStringPool.used; }
     static u32 GetStringPoolCapacity() { return sStringPool.capacity; }
@@ -135,6 +148,8 @@ private:
     static inline StringPoolState sStringPool = {0, 0, nullptr};
 
     static char* StringPoolOverflow(u32 n);
+    static bool GrowStringPool(u32 size);
+    const char* ToStringSlow() const;
 };
 
 static_assert(sizeof(AIVariable) == 16);

@@ -60,8 +60,11 @@ public:
         return nullptr;
     }
 
-    static void Set(AIGameLink* link);
-    static AIGameLink* Get();
+    static void Set(AIGameLink* link) { sLink = link; }
+    static AIGameLink* Get() { return sLink; }
+
+private:
+    static inline AIGameLink* sLink = nullptr;
 };
 
 // XML documents and templates (resource type 6).

@@ -10,6 +10,7 @@
 // a power-of-two slot array at most half full. A slot keeps the upper half
 // of the name's hash and the key's position plus one (0: empty).
 
+#include <atomic>
 #include <cstring>
 
 #include "EngineCore/LowLevel/Core/HashTable.h"
@@ -79,6 +80,27 @@ public:
         return Mix(h ^ word, kLast);
     }
 
+    // The n bytes at a and at b are equal.
+    static bool BytesEqual(const char* a, const char* b, u32 n) {
+        if (n >= 8) {
+            for (u32 i = 0; i + 8 < n; i += 8) {
+                if (Load64(a + i) != Load64(b + i)) {
+                    return false;
+                }
+            }
+            return Load64(a + n - 8) == Load64(b + n - 8);
+        }
+        if (n >= 4) {
+            return Load32(a) == Load32(b) && Load32(a + n - 4) == Load32(b + n - 4);
+        }
+        for (u32 i = 0; i < n; ++i) {
+            if (a[i] != b[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
 private:
     struct Slot {
         u32 tag;
@@ -104,26 +126,6 @@ private:
         const unsigned __int128 r = static_cast<unsigned __int128>(a) * b;
         return static_cast<u64>(r) ^ static_cast<u64>(r >> 64);
     }
-    static bool BytesEqual(const char* a, const char* b, u32 n) {
-        if (n >= 8) {
-            for (u32 i = 0; i + 8 < n; i += 8) {
-                if (Load64(a + i) != Load64(b + i)) {
-                    return false;
-                }
-            }
-            return Load64(a + n - 8) == Load64(b + n - 8);
-        }
-        if (n >= 4) {
-            return Load32(a) == Load32(b) && Load32(a + n - 4) == Load32(b + n - 4);
-        }
-        for (u32 i = 0; i < n; ++i) {
-            if (a[i] != b[i]) {
-                return false;
-            }
-        }
-        return true;
-    }
-
     // A stale index is rebuilt once enough finds have come since the last
     // change (at least 8, and an eighth of the count), so that a loader
     // alternating finds and adds bisects instead of rebuilding each time.
@@ -145,6 +147,52 @@ private:
     mutable u32 mMask = 0;
     mutable u32 mStaleFinds = 0;
     mutable bool mStale = true;
+};
+
+// Compiled code names members by literal texts: AINameCache keeps, for a
+// text address and a table stamp, the position found there. An entry holds
+// a copy of the name, so a hit reads neither the table's keys nor anything
+// freed since, and the text at the address is checked against the copy.
+// Direct-mapped; main thread only, like the models.
+class AINameCache {
+public:
+    // The remembered position of the name (length bytes, no NUL) in the
+    // table of that stamp, or -1.
+    i32 Find(u64 stamp, const char* name, u32 length) const {
+        const Entry& entry = mEntries[Slot(stamp, name)];
+        if (entry.stamp == stamp && entry.text == name && entry.length == length &&
+            AINameIndex::BytesEqual(entry.bytes, name, length)) {
+            return static_cast<i32>(entry.position);
+        }
+        return -1;
+    }
+    void Remember(u64 stamp, const char* name, u32 length, u32 position) {
+        Entry& entry = mEntries[Slot(stamp, name)];
+        if (length >= sizeof(entry.bytes)) {
+            return;
+        }
+        entry.stamp = stamp;
+        entry.text = name;
+        entry.position = position;
+        entry.length = length;
+        std::memcpy(entry.bytes, name, length);
+    }
+
+private:
+    static constexpr u32 kEntries = 256;
+    struct alignas(64) Entry {
+        u64 stamp = 0;  // stamps start at 1
+        const char* text = nullptr;
+        u32 position = 0;
+        u32 length = 0;
+        char bytes[40] = {};
+    };
+    static u32 Slot(u64 stamp, const char* name) {
+        const u64 mix = stamp * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(name);
+        return static_cast<u32>(mix ^ (mix >> 8) ^ (mix >> 16)) % kEntries;
+    }
+
+    Entry mEntries[kEntries];
 };
 
 template <typename V>
@@ -192,9 +240,20 @@ public:
         return true;
     }
 
-    // Counts the edits: what was found before stays valid while it is
-    // unchanged.
-    u64 GetChangeCount() const { return mChanges; }
+    // Stamp of the contents: a new one at construction and at every edit,
+    // never shared by two tables, so what was found under a stamp stays
+    // valid while the table's stamp is that one.
+    u64 GetStamp() const { return mStamp; }
+
+    // Position of a NUL-terminated name, or -1, asking the cache first.
+    i32 FindCached(AINameCache& cache, const char* name) const {
+        if (name == nullptr) {
+            return -1;
+        }
+        const u32 length = static_cast<u32>(std::strlen(name));
+        const i32 cached = cache.Find(mStamp, name, length);
+        return cached >= 0 ? cached : FindAndRemember(cache, name, length);
+    }
 
     // Position of a name given as text bytes (textLength of them, no NUL
     // needed), or -1. An empty text finds nothing.
@@ -206,9 +265,21 @@ public:
     }
 
 private:
+    [[gnu::noinline]] i32 FindAndRemember(AINameCache& cache, const char* name, u32 length) const {
+        const i32 found = FindText(name, length);
+        if (found >= 0) {
+            cache.Remember(mStamp, name, length, static_cast<u32>(found));
+        }
+        return found;
+    }
+
     void Changed() {
         mIndex.Invalidate();
-        ++mChanges;
+        mStamp = NextStamp();
+    }
+    static u64 NextStamp() {
+        static std::atomic<u64> next{1};
+        return next.fetch_add(1, std::memory_order_relaxed);
     }
 
     // Position of the key of that String length and bytes, or -1.
@@ -247,5 +318,5 @@ private:
     }
 
     AINameIndex mIndex;
-    u64 mChanges = 0;
+    u64 mStamp = NextStamp();
 };

@@ -16,49 +16,97 @@
 #include "EngineCore/LowLevel/Core/Log.h"
 #include "EngineCore/LowLevel/Core/String.h"
 
+using AIMessageFormat::LoadF32;
+using AIMessageFormat::LoadU16;
+using AIMessageFormat::LoadU32;
+
 namespace {
 
 constexpr u32 kLogScripting = 5;
 
-// Decodes the argument whose tag is at `at` into a variable; false when it
-// does not fit (the variable is then nil).
-void DecodeArgument(const u8* message, u32 at, AIVariable* out) {
+// Decodes the argument whose tag is at `at` into a variable. Returns the
+// offset after it, or 0 (the variable untouched) when the tag is unknown or
+// the argument passes `end`.
+u32 DecodeArgument(const u8* message, u32 at, u32 end, AIVariable* out) {
+    if (at >= end) {
+        return 0;
+    }
+    const u32 left = end - at - 1;  // payload bytes available
     const u8* payload = message + at + 1;
     switch (message[at]) {
+        case kAIArgNil:
+            out->SetType(AIVariable::kTypeNil);
+            return at + 1;
         case kAIArgBoolean:
+            if (left < 1) {
+                return 0;
+            }
             out->SetBoolean(payload[0] != 0);
-            break;
+            return at + 2;
         case kAIArgI8:
+            if (left < 1) {
+                return 0;
+            }
             out->SetNumber(static_cast<float>(static_cast<i8>(payload[0])));
-            break;
+            return at + 2;
         case kAIArgU8:
+            if (left < 1) {
+                return 0;
+            }
             out->SetNumber(static_cast<float>(payload[0]));
-            break;
+            return at + 2;
         case kAIArgI16:
-            out->SetNumber(static_cast<float>(static_cast<i16>(ReadU16LE(payload))));
-            break;
+            if (left < 2) {
+                return 0;
+            }
+            out->SetNumber(static_cast<float>(static_cast<i16>(LoadU16(payload))));
+            return at + 3;
         case kAIArgU16:
-            out->SetNumber(static_cast<float>(ReadU16LE(payload)));
-            break;
+            if (left < 2) {
+                return 0;
+            }
+            out->SetNumber(static_cast<float>(LoadU16(payload)));
+            return at + 3;
         case kAIArgI32:
-            out->SetNumber(static_cast<float>(static_cast<i32>(ReadU32LE(payload))));
-            break;
+            if (left < 4) {
+                return 0;
+            }
+            out->SetNumber(static_cast<float>(static_cast<i32>(LoadU32(payload))));
+            return at + 5;
         case kAIArgU32:
-            out->SetNumber(static_cast<float>(ReadU32LE(payload)));
-            break;
+            if (left < 4) {
+                return 0;
+            }
+            out->SetNumber(static_cast<float>(LoadU32(payload)));
+            return at + 5;
         case kAIArgFloat:
-            out->SetNumber(ReadF32LE(payload));
-            break;
+            if (left < 4) {
+                return 0;
+            }
+            out->SetNumber(LoadF32(payload));
+            return at + 5;
         case kAIArgString: {
-            const u32 length = ReadU32LE(payload);
+            if (left < 4) {
+                return 0;
+            }
+            const u32 length = LoadU32(payload);
+            if (length > left - 4) {
+                return 0;
+            }
+            const u32 next = at + 5 + length;
             const char* text = reinterpret_cast<const char*>(payload + 4);
-            const u32 textLength = length != 0 ? static_cast<u32>(strnlen(text, length)) : 0;
             // Slots keep their last value: the same text again costs no
-            // allocation.
+            // allocation. Slot texts hold no NUL inside, so equal bytes up to
+            // a final NUL mean equal texts.
+            if (out->type == AIVariable::kTypeString && length != 0 && out->a == length && text[length - 1] == '\0' &&
+                AIMessageFormat::BytesEqual(out->string, text, length - 1)) {
+                return next;
+            }
+            const u32 textLength = length != 0 ? static_cast<u32>(strnlen(text, length)) : 0;
             if (out->type == AIVariable::kTypeString &&
                 (textLength == 0 ? out->a == 0
                                  : out->a == textLength + 1 && std::memcmp(out->string, text, textLength) == 0)) {
-                break;
+                return next;
             }
             if (textLength < length) {
                 WrappedString value(text);
@@ -69,14 +117,16 @@ void DecodeArgument(const u8* message, u32 at, AIVariable* out) {
                 value.AppendBytes(textLength, text);
                 out->SetString(value);
             }
-            break;
+            return next;
         }
         case kAIArgObject:
-            out->SetObject(AIObjectTokens::Resolve(ReadU32LE(payload)));
-            break;
+            if (left < 4) {
+                return 0;
+            }
+            out->SetObject(AIObjectTokens::Resolve(LoadU32(payload)));
+            return at + 5;
         default:
-            out->SetType(AIVariable::kTypeNil);
-            break;
+            return 0;
     }
 }
 
@@ -92,14 +142,15 @@ AIVariable* FindInstanceVariable(AIModelInstance* instance, const char* name) {
     return index >= 0 && static_cast<u32>(index) < variables.GetCount() ? &variables[static_cast<u32>(index)] : nullptr;
 }
 
-// The controller's first instance of the model of that short name, when it
-// is enabled.
-AIModelInstance* FindEnabledInstance(const AIController* controller, const String& name) {
+// The controller's first instance of the model whose short name has that
+// String length (with the NUL, 0 for none) and those bytes, when it is
+// enabled.
+AIModelInstance* FindEnabledInstance(const AIController* controller, const char* name, u32 length) {
     if (controller == nullptr) {
         return nullptr;
     }
-    const u32 length = name.GetLength();
-    for (u32 i = 0; i < controller->GetInstanceCount(); ++i) {
+    const u32 count = controller->GetInstanceCount();
+    for (u32 i = 0; i < count; ++i) {
         AIModelInstance* instance = controller->GetInstanceAt(i);
         const AIModel* model = instance != nullptr ? instance->GetModel() : nullptr;
         if (model == nullptr) {
@@ -107,7 +158,7 @@ AIModelInstance* FindEnabledInstance(const AIController* controller, const Strin
         }
         const String& shortName = model->GetShortName();
         if (shortName.GetLength() == length &&
-            (length == 0 || std::memcmp(shortName.GetBuffer(), name.GetBuffer(), length) == 0)) {
+            (length == 0 || AIMessageFormat::BytesEqual(shortName.GetBuffer(), name, length))) {
             return instance->IsEnabled() ? instance : nullptr;
         }
     }
@@ -130,15 +181,21 @@ void AIMessageQueue::DeliverAt(u32 position, u32 size) {
         message[header.firstArgument] != kAIArgString) {
         return;
     }
-    // The model's short name, up to its NUL.
+    // The model's short name, up to its NUL, as a String length (with the
+    // NUL; 0 for no name).
     const char* modelText = reinterpret_cast<const char*>(message + header.nameOffset);
-    if (header.nameLength != 0 && strnlen(modelText, header.nameLength) == header.nameLength) {
-        return;  // no NUL inside: names no model
+    u32 modelLength = 0;
+    if (header.nameLength != 0) {
+        const u32 textLength = static_cast<u32>(strnlen(modelText, header.nameLength));
+        if (textLength == header.nameLength) {
+            return;  // no NUL inside: names no model
+        }
+        modelLength = textLength + 1;
     }
-    WrappedString model(header.nameLength != 0 ? modelText : nullptr);
     Game* game = Kernel::GetInstance()->GetCurrentGame();
-    AIModelInstance* instance = objectKind ? FindObjectInstance(game, header.id1, header.id2, model.Get())
-                                           : FindUserInstance(game, header.id1, model.Get());
+    AIModelInstance* instance = objectKind
+                                    ? FindObjectInstanceByName(game, header.id1, header.id2, modelText, modelLength)
+                                    : FindUserInstanceByName(game, header.id1, modelText, modelLength);
     if (instance == nullptr) {
         return;
     }
@@ -149,40 +206,44 @@ void AIMessageQueue::DeliverAt(u32 position, u32 size) {
     if (next == 0) {
         return;
     }
-    const u32 nameLength = ReadU32LE(message + at + 1);
+    const u32 nameLength = LoadU32(message + at + 1);
     const char* nameText = reinterpret_cast<const char*>(message + at + 5);
-    const u32 textLength = nameLength != 0 ? static_cast<u32>(strnlen(nameText, nameLength)) : 0;
-    if (textLength >= kNameBufferSize) {
-        Log::WarningF(kLogScripting, "AI message name too long (%u characters, max %u), not delivered", textLength,
-                      kNameBufferSize - 1);
-        return;
-    }
     const u32 level = static_cast<u32>(mFlushDepth);
     char* name = mNameBuffers[level];
-    std::memcpy(name, nameText, textLength);
-    name[textLength] = '\0';
+    if (nameLength != 0 && nameLength <= kNameBufferSize && nameText[nameLength - 1] == '\0') {
+        // Fits with its NUL: the text up to the first NUL is the name.
+        AIMessageFormat::CopyBytes(reinterpret_cast<u8*>(name), nameText, nameLength);
+    } else {
+        const u32 textLength = nameLength != 0 ? static_cast<u32>(strnlen(nameText, nameLength)) : 0;
+        if (textLength >= kNameBufferSize) {
+            Log::WarningF(kLogScripting, "AI message name too long (%u characters, max %u), not delivered", textLength,
+                          kNameBufferSize - 1);
+            return;
+        }
+        std::memcpy(name, nameText, textLength);
+        name[textLength] = '\0';
+    }
     at = next;
 
     if (base == kAIMessageObjectEvent) {
         AIVariable* slots = mArgumentSlots[level];
         u32 count = 0;
         for (u32 i = 1; i < header.argumentCount; ++i) {
-            const u32 after = AIMessageFormat::SkipArgument(message, at, header.total);
+            const u32 after = DecodeArgument(message, at, header.total, &slots[count]);
             if (after == 0) {
                 break;
             }
-            DecodeArgument(message, at, &slots[count++]);
+            ++count;
             at = after;
         }
         instance->CallHandler(name, count, slots);
     } else if (base == kAIMessageObjectState) {
         instance->ChangeState(name);
     } else if (header.argumentCount >= 2 && AIMessageFormat::SkipArgument(message, at, header.total) != 0) {
-        AIVariable* variable = FindInstanceVariable(instance, name);
-        const u8 tag = message[at];
         // Peers set the value by its tag; nil leaves the variable.
-        if (variable != nullptr && tag != kAIArgNil && tag <= AIMessageFormat::kMaxTag) {
-            DecodeArgument(message, at, variable);
+        AIVariable* variable = FindInstanceVariable(instance, name);
+        if (variable != nullptr && message[at] != kAIArgNil) {
+            DecodeArgument(message, at, header.total, variable);
         }
     }
 }
@@ -226,7 +287,7 @@ u32 AIMessageQueue::PostToTarget(const void* target, const char* modelName, u8 k
         return 0;
     }
     return delayed ? PostDelayedMessageToIds(kind, id1, id2, modelName, delay)
-                   : PostMessageToIds(kind, id1, id2, modelName);
+                   : PostToIds(kind, id1, id2, modelName, false, 0.0f);
 }
 
 u32 AIMessageQueue::PostMessage(const void* target, const char* modelName, u8 kind) {
@@ -238,6 +299,15 @@ u32 AIMessageQueue::PostDelayedMessage(const void* target, const char* modelName
 }
 
 AIModelInstance* AIMessageQueue::FindObjectInstance(Game* game, u32 sceneId, u32 objectId, const String& name) {
+    return FindObjectInstanceByName(game, sceneId, objectId, name.GetBuffer(), name.GetLength());
+}
+
+AIModelInstance* AIMessageQueue::FindUserInstance(Game* game, u32 userId, const String& name) {
+    return FindUserInstanceByName(game, userId, name.GetBuffer(), name.GetLength());
+}
+
+AIModelInstance* AIMessageQueue::FindObjectInstanceByName(Game* game, u32 sceneId, u32 objectId, const char* name,
+                                                          u32 length) {
     AIGameLink* link = AIGameLink::Get();
     if (objectId == 0 || game == nullptr || link == nullptr) {
         return nullptr;
@@ -247,17 +317,17 @@ AIModelInstance* AIMessageQueue::FindObjectInstance(Game* game, u32 sceneId, u32
         return nullptr;
     }
     const u32 controllers = link->GetObjectControllerFlags(object);
-    const bool active = (link->GetObjectUpdateFlags(object) & kObjectActive) != 0;
-    if ((!active && (controllers & kControllerReceivesWhileInactive) == 0) || (controllers & kControllerAI) == 0) {
+    if ((controllers & kControllerAI) == 0 || ((controllers & kControllerReceivesWhileInactive) == 0 &&
+                                               (link->GetObjectUpdateFlags(object) & kObjectActive) == 0)) {
         return nullptr;
     }
-    return FindEnabledInstance(link->GetObjectAIController(object), name);
+    return FindEnabledInstance(link->GetObjectAIController(object), name, length);
 }
 
-AIModelInstance* AIMessageQueue::FindUserInstance(Game* game, u32 userId, const String& name) {
+AIModelInstance* AIMessageQueue::FindUserInstanceByName(Game* game, u32 userId, const char* name, u32 length) {
     AIGameLink* link = AIGameLink::Get();
     const GamePlayer* user = game != nullptr && link != nullptr ? link->FindUser(game, userId) : nullptr;
-    return user != nullptr ? FindEnabledInstance(user->GetAIController(), name) : nullptr;
+    return user != nullptr ? FindEnabledInstance(user->GetAIController(), name, length) : nullptr;
 }
 
 void AIMessageQueue::ForgetObject(const Object* object) {

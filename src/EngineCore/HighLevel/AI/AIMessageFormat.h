@@ -3,6 +3,9 @@
 // Bounded readers of the AI message format (see AIMessageQueue.h). Every
 // read is checked against the end of the message; nothing trusts a length.
 
+#include <bit>
+#include <cstring>
+
 #include "EngineCore/LowLevel/Core/Convert.h"
 #include "EngineCore/LowLevel/Core/Types.h"
 
@@ -36,13 +39,113 @@ struct Header {
     u32 firstArgument;  // offset of the first tag
 };
 
+// Little-endian fields as one load or store on little-endian hosts (the
+// byte-wise helpers compile to split stores that later wide loads stall on).
+inline u16 LoadU16(const u8* bytes) {
+    if constexpr (std::endian::native == std::endian::little) {
+        u16 value;
+        std::memcpy(&value, bytes, 2);
+        return value;
+    }
+    return ReadU16LE(bytes);
+}
+inline u32 LoadU32(const u8* bytes) {
+    if constexpr (std::endian::native == std::endian::little) {
+        u32 value;
+        std::memcpy(&value, bytes, 4);
+        return value;
+    }
+    return ReadU32LE(bytes);
+}
+inline float LoadF32(const u8* bytes) {
+    return std::bit_cast<float>(LoadU32(bytes));
+}
+inline void StoreU16(u8* bytes, u16 value) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(bytes, &value, 2);
+    } else {
+        WriteU16LE(bytes, value);
+    }
+}
+inline void StoreU32(u8* bytes, u32 value) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(bytes, &value, 4);
+    } else {
+        WriteU32LE(bytes, value);
+    }
+}
+inline void StoreF32(u8* bytes, float value) {
+    StoreU32(bytes, std::bit_cast<u32>(value));
+}
+
+// Names and short texts are a few bytes long: these copy and compare them
+// with two overlapping word loads inside [0, count), without a library call.
+// Word-sized ends: sizeof(Word) <= count <= 2 * sizeof(Word).
+template <typename Word>
+inline void CopyEnds(u8* to, const u8* from, u32 count) {
+    Word head;
+    Word tail;
+    std::memcpy(&head, from, sizeof(Word));
+    std::memcpy(&tail, from + count - sizeof(Word), sizeof(Word));
+    std::memcpy(to, &head, sizeof(Word));
+    std::memcpy(to + count - sizeof(Word), &tail, sizeof(Word));
+}
+
+template <typename Word>
+inline bool EqualEnds(const u8* a, const u8* b, u32 count) {
+    Word a0;
+    Word a1;
+    Word b0;
+    Word b1;
+    std::memcpy(&a0, a, sizeof(Word));
+    std::memcpy(&a1, a + count - sizeof(Word), sizeof(Word));
+    std::memcpy(&b0, b, sizeof(Word));
+    std::memcpy(&b1, b + count - sizeof(Word), sizeof(Word));
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
+inline void CopyBytes(u8* to, const void* from, u32 count) {
+    const u8* source = static_cast<const u8*>(from);
+    if (count >= 8 && count <= 16) {
+        CopyEnds<u64>(to, source, count);
+    } else if (count >= 4 && count < 8) {
+        CopyEnds<u32>(to, source, count);
+    } else if (count > 16) {
+        std::memcpy(to, source, count);
+    } else {
+        for (u32 i = 0; i < count; ++i) {
+            to[i] = source[i];
+        }
+    }
+}
+
+inline bool BytesEqual(const void* left, const void* right, u32 count) {
+    const u8* a = static_cast<const u8*>(left);
+    const u8* b = static_cast<const u8*>(right);
+    if (count >= 8 && count <= 16) {
+        return EqualEnds<u64>(a, b, count);
+    }
+    if (count >= 4 && count < 8) {
+        return EqualEnds<u32>(a, b, count);
+    }
+    if (count > 16) {
+        return std::memcmp(a, b, count) == 0;
+    }
+    for (u32 i = 0; i < count; ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Reads the header of the message at bytes[0..available). False when the
 // size field or the header does not fit.
 inline bool ReadHeader(const u8* bytes, u32 available, Header* out) {
     if (available < kSizeFieldBytes + 1) {
         return false;
     }
-    const u32 total = kSizeFieldBytes + ReadU16LE(bytes);
+    const u32 total = kSizeFieldBytes + LoadU16(bytes);
     if (total > available) {
         return false;
     }
@@ -52,9 +155,9 @@ inline bool ReadHeader(const u8* bytes, u32 available, Header* out) {
     if (lengthAt + 4 > total) {
         return false;
     }
-    out->id1 = ReadU32LE(bytes + kFirstIdOffset);
-    out->id2 = IsObjectKind(out->kind) ? ReadU32LE(bytes + kSecondIdOffset) : 0;
-    out->nameLength = ReadU32LE(bytes + lengthAt);
+    out->id1 = LoadU32(bytes + kFirstIdOffset);
+    out->id2 = IsObjectKind(out->kind) ? LoadU32(bytes + kSecondIdOffset) : 0;
+    out->nameLength = LoadU32(bytes + lengthAt);
     out->nameOffset = lengthAt + 4;
     // The name and the count byte must fit.
     if (out->nameLength >= total - out->nameOffset) {
@@ -95,7 +198,7 @@ inline u32 SkipArgument(const u8* bytes, u32 at, u32 end) {
             if (end - at - 1 < 4) {
                 return 0;
             }
-            const u32 length = ReadU32LE(bytes + at + 1);
+            const u32 length = LoadU32(bytes + at + 1);
             if (length > end - at - 5) {
                 return 0;
             }

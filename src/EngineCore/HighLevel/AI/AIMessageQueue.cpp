@@ -13,53 +13,73 @@
 #include "EngineCore/LowLevel/Core/Convert.h"
 #include "EngineCore/LowLevel/Core/Log.h"
 
+using AIMessageFormat::LoadF32;
+using AIMessageFormat::LoadU16;
+using AIMessageFormat::LoadU32;
+using AIMessageFormat::StoreF32;
+using AIMessageFormat::StoreU16;
+using AIMessageFormat::StoreU32;
+
 namespace {
 
 constexpr u32 kLogScripting = 5;
 constexpr u32 kDelayBytes = 4;
 
-// Model names travel as their short name: the text after the last "/".
-const char* ShortName(const char* name) {
+// A model name as it travels: the text after its last "/", and its length
+// with the NUL (0 for no name).
+struct ShortName {
+    const char* text;
+    size_t length;
+};
+
+ShortName MakeShortName(const char* name) {
     if (name == nullptr) {
-        return nullptr;
+        return {nullptr, 0};
     }
-    const char* slash = std::strrchr(name, '/');
-    return slash != nullptr ? slash + 1 : name;
+    const size_t length = std::strlen(name);
+    // Names are short and any "/" is near the end: look back from there.
+    size_t start = length;
+    while (start > 0 && name[start - 1] != '/') {
+        --start;
+    }
+    return {name + start, length - start + 1};
 }
 
-// Room for count more bytes. Buffers grow exactly, so the queue grows them
-// by half at least: posting message after message stays linear.
-bool MakeRoom(Buffer* buffer, u32 count) {
+// Buffers grow exactly, so the queue grows them by half at least: posting
+// message after message stays linear.
+[[gnu::noinline]] bool Grow(Buffer* buffer, u32 count) {
     const u32 size = buffer->GetSize();
     const u32 capacity = buffer->GetCapacity();
     if (count > UINT32_MAX - size) {
         return false;
     }
     const u32 needed = size + count;
-    if (needed <= capacity) {
-        return true;
-    }
     const u32 grown = capacity <= UINT32_MAX - capacity / 2 ? capacity + capacity / 2 : UINT32_MAX;
     return (grown > needed && buffer->Reserve(grown)) || buffer->Reserve(needed);
 }
 
+// Room for count more bytes.
+inline bool MakeRoom(Buffer* buffer, u32 count) {
+    return buffer->GetCapacity() - buffer->GetSize() >= count || Grow(buffer, count);
+}
+
 // count more bytes at the end of the buffer, to be written; null when it
 // cannot grow.
-u8* Extend(Buffer* buffer, u32 count) {
-    if (!MakeRoom(buffer, count)) {
+inline u8* Extend(Buffer* buffer, u32 count) {
+    const u32 size = buffer->GetSize();
+    if (buffer->GetCapacity() - size < count && !Grow(buffer, count)) {
         return nullptr;
     }
-    const u32 size = buffer->GetSize();
     buffer->SetSize(size + count);
     return buffer->GetData() + size;
 }
 
 float ReadDelay(const Buffer& queue, u32 at) {
-    return ReadF32LE(queue.GetData() + at);
+    return LoadF32(queue.GetData() + at);
 }
 
 u32 MessageTotal(const Buffer& queue, u32 at) {
-    return AIMessageFormat::kSizeFieldBytes + ReadU16LE(queue.GetData() + at);
+    return AIMessageFormat::kSizeFieldBytes + LoadU16(queue.GetData() + at);
 }
 
 }  // namespace
@@ -68,7 +88,6 @@ AIMessageQueue::AIMessageQueue() {
     mMainQueue.Reserve(kReservedQueueBytes);
     mDelayedQueue.Reserve(kReservedQueueBytes);
     mArgumentBuffer.Reserve(kReservedArgumentBytes);
-    mHeaderBuffer.Reserve(kReservedArgumentBytes);
     for (u32 level = 0; level < kMaxFlushDepth; ++level) {
         mNameBuffers[level][0] = '\0';
     }
@@ -84,35 +103,39 @@ AIMessageQueue::~AIMessageQueue() {
 
 // ---- [POSTING] ----
 
-bool AIMessageQueue::PushBytes(u8 tag, u32 count, const void* payload) {
+u8* AIMessageQueue::ArgumentRoom(u32 count) {
     if (mArgumentCount == kMaxArguments) {
         Log::Warning(kLogScripting, "Too many message arguments (max 255)");
-        return false;
+        return nullptr;
     }
-    u8* bytes = Extend(&mArgumentBuffer, 1 + count);
-    if (bytes == nullptr) {
-        return false;
+    u8* bytes = Extend(&mArgumentBuffer, count);
+    if (bytes != nullptr) {
+        ++mArgumentCount;
     }
-    bytes[0] = tag;
-    if (count != 0) {
-        std::memcpy(bytes + 1, payload, count);
-    }
-    ++mArgumentCount;
-    return true;
+    return bytes;
 }
 
 void AIMessageQueue::PushNilArgument() {
-    PushBytes(kAIArgNil, 0, nullptr);
+    u8* bytes = ArgumentRoom(1);
+    if (bytes != nullptr) {
+        bytes[0] = kAIArgNil;
+    }
 }
 
 void AIMessageQueue::PushBooleanArgument(u8 value) {
-    PushBytes(kAIArgBoolean, 1, &value);
+    u8* bytes = ArgumentRoom(2);
+    if (bytes != nullptr) {
+        bytes[0] = kAIArgBoolean;
+        bytes[1] = value;
+    }
 }
 
 void AIMessageQueue::PushNumberArgument(float value) {
-    u8 bytes[4];
-    WriteF32LE(bytes, value);
-    PushBytes(kAIArgFloat, 4, bytes);
+    u8* bytes = ArgumentRoom(5);
+    if (bytes != nullptr) {
+        bytes[0] = kAIArgFloat;
+        StoreF32(bytes + 1, value);
+    }
 }
 
 void AIMessageQueue::PushStringArgument(const char* text) {
@@ -127,24 +150,22 @@ void AIMessageQueue::PushStringArgument(const char* text) {
         textLength = 0;
     }
     const u32 length = text != nullptr ? static_cast<u32>(textLength) + 1 : 0;
-    u8* bytes = Extend(&mArgumentBuffer, 5 + length);
+    u8* bytes = ArgumentRoom(5 + length);
     if (bytes == nullptr) {
         return;
     }
     bytes[0] = kAIArgString;
-    WriteU32LE(bytes + 1, length);
-    if (length != 0) {
-        std::memcpy(bytes + 5, text, length);
-    }
-    ++mArgumentCount;
+    StoreU32(bytes + 1, length);
+    AIMessageFormat::CopyBytes(bytes + 5, text, length);
 }
 
 void AIMessageQueue::PushObjectArgument(const Object* object) {
     const u32 token = AIObjectTokens::Find(object);
-    u8 bytes[4];
-    WriteU32LE(bytes, token);
-    if (PushBytes(kAIArgObject, 4, bytes) && token != 0) {
-        mArgumentsHoldToken = true;
+    u8* bytes = ArgumentRoom(5);
+    if (bytes != nullptr) {
+        bytes[0] = kAIArgObject;
+        StoreU32(bytes + 1, token);
+        mArgumentsHoldToken = mArgumentsHoldToken || token != 0;
     }
 }
 
@@ -154,69 +175,21 @@ void AIMessageQueue::ConsumeArguments() {
     mArgumentsHoldToken = false;
 }
 
-bool AIMessageQueue::ComposeHeader(u8 kind, u32 id1, u32 id2, const char* modelName) {
-    const char* name = ShortName(modelName);
-    const size_t nameLength = name != nullptr ? std::strlen(name) + 1 : 0;
-    const u32 idBytes = AIMessageFormat::IsObjectKind(kind) ? 8 : 4;
-    // kind, ids, name length field, name, argument count, arguments
-    const size_t size = 1 + idBytes + 4 + nameLength + 1 + mArgumentBuffer.GetSize();
-    if (size > kMaxMessageSize) {
-        Log::ErrorF(kLogScripting, "AI message too large (%u bytes, max %u), not queued", static_cast<u32>(size),
-                    kMaxMessageSize);
-        return false;
-    }
-    u8 fixed[16];
-    WriteU16LE(fixed, static_cast<u16>(size));
-    fixed[2] = kind;
-    WriteU32LE(fixed + 3, id1);
-    u32 at = 7;
-    if (idBytes == 8) {
-        WriteU32LE(fixed + 7, id2);
-        at = 11;
-    }
-    WriteU32LE(fixed + at, static_cast<u32>(nameLength));
-    at += 4;
-    mHeaderBuffer.SetSize(0);
-    u8* bytes = Extend(&mHeaderBuffer, at + static_cast<u32>(nameLength) + 1);
-    if (bytes == nullptr) {
-        return false;
-    }
-    std::memcpy(bytes, fixed, at);
-    if (nameLength != 0) {
-        std::memcpy(bytes + at, name, nameLength);
-    }
-    bytes[at + nameLength] = mArgumentCount;
-    return true;
-}
-
-u32 AIMessageQueue::PostComposed() {
+u8* AIMessageQueue::ReserveMain(u32 total) {
     mMainHoldsTokens = mMainHoldsTokens || mArgumentsHoldToken;
-    const u32 headerSize = mHeaderBuffer.GetSize();
-    const u32 argumentSize = mArgumentBuffer.GetSize();
-    if ((mFlags & kFlagFlushing) != 0 && (mFlags & kFlagInsertMode) != 0) {
+    if ((mFlags & (kFlagFlushing | kFlagInsertMode)) == (kFlagFlushing | kFlagInsertMode)) {
+        // After the message being delivered and what its handler posted.
         const u32 at = mReadPosition + mInsertedBytes;
-        if (MakeRoom(&mMainQueue, headerSize + argumentSize) && mMainQueue.InsertSpace(headerSize + argumentSize, at)) {
-            u8* data = mMainQueue.GetData();
-            std::memcpy(data + at, mHeaderBuffer.GetData(), headerSize);
-            if (argumentSize != 0) {
-                std::memcpy(data + at + headerSize, mArgumentBuffer.GetData(), argumentSize);
-            }
-            mInsertedBytes += headerSize + argumentSize;
+        if (!MakeRoom(&mMainQueue, total) || !mMainQueue.InsertSpace(total, at)) {
+            return nullptr;
         }
-    } else {
-        u8* bytes = Extend(&mMainQueue, headerSize + argumentSize);
-        if (bytes != nullptr) {
-            std::memcpy(bytes, mHeaderBuffer.GetData(), headerSize);
-            if (argumentSize != 0) {
-                std::memcpy(bytes + headerSize, mArgumentBuffer.GetData(), argumentSize);
-            }
-        }
+        mInsertedBytes += total;
+        return mMainQueue.GetData() + at;
     }
-    ConsumeArguments();
-    return 1;
+    return Extend(&mMainQueue, total);
 }
 
-u32 AIMessageQueue::PostDelayedComposed(float delay) {
+u8* AIMessageQueue::ReserveDelayed(float delay, u32 total) {
     mDelayedHoldsTokens = mDelayedHoldsTokens || mArgumentsHoldToken;
     // Entries stay ordered by delay, first in first out among equal ones.
     u32 at = mDelayedQueue.GetSize();
@@ -232,27 +205,52 @@ u32 AIMessageQueue::PostDelayedComposed(float delay) {
             scan += kDelayBytes + MessageTotal(mDelayedQueue, scan + kDelayBytes);
         }
     }
-    const u32 headerSize = mHeaderBuffer.GetSize();
+    if (!MakeRoom(&mDelayedQueue, kDelayBytes + total) || !mDelayedQueue.InsertSpace(kDelayBytes + total, at)) {
+        return nullptr;
+    }
+    u8* entry = mDelayedQueue.GetData() + at;
+    StoreF32(entry, delay);
+    return entry + kDelayBytes;
+}
+
+u32 AIMessageQueue::PostToIds(u8 kind, u32 id1, u32 id2, const char* modelName, bool delayed, float delay) {
+    const ShortName name = MakeShortName(modelName);
+    // After the size field, the kind and the ids comes the name length.
+    const u32 lengthAt = AIMessageFormat::NameLengthOffset(kind);
     const u32 argumentSize = mArgumentBuffer.GetSize();
-    if (MakeRoom(&mDelayedQueue, kDelayBytes + headerSize + argumentSize) &&
-        mDelayedQueue.InsertSpace(kDelayBytes + headerSize + argumentSize, at)) {
-        u8* data = mDelayedQueue.GetData() + at;
-        WriteF32LE(data, delay);
-        std::memcpy(data + kDelayBytes, mHeaderBuffer.GetData(), headerSize);
-        if (argumentSize != 0) {
-            std::memcpy(data + kDelayBytes + headerSize, mArgumentBuffer.GetData(), argumentSize);
+    // kind, ids, name length field, name, argument count, arguments
+    const size_t size = lengthAt + 4 - AIMessageFormat::kSizeFieldBytes + name.length + 1 + argumentSize;
+    if (size > kMaxMessageSize) {
+        Log::ErrorF(kLogScripting, "AI message too large (%u bytes, max %u), not queued",
+                    size > UINT32_MAX ? UINT32_MAX : static_cast<u32>(size), kMaxMessageSize);
+        ConsumeArguments();
+        return 0;
+    }
+    const u32 total = AIMessageFormat::kSizeFieldBytes + static_cast<u32>(size);
+    u8* out = delayed ? ReserveDelayed(delay, total) : ReserveMain(total);
+    if (out != nullptr) {
+        const u32 nameLength = static_cast<u32>(name.length);
+        StoreU16(out, static_cast<u16>(size));
+        out[AIMessageFormat::kKindOffset] = kind;
+        StoreU32(out + AIMessageFormat::kFirstIdOffset, id1);
+        if (AIMessageFormat::IsObjectKind(kind)) {
+            StoreU32(out + AIMessageFormat::kSecondIdOffset, id2);
         }
+        StoreU32(out + lengthAt, nameLength);
+        u8* at = out + lengthAt + 4;
+        if (nameLength != 0) {
+            AIMessageFormat::CopyBytes(at, name.text, nameLength);
+            at += nameLength;
+        }
+        *at++ = mArgumentCount;
+        AIMessageFormat::CopyBytes(at, mArgumentBuffer.GetData(), argumentSize);
     }
     ConsumeArguments();
     return 1;
 }
 
 u32 AIMessageQueue::PostMessageToIds(u8 kind, u32 id1, u32 id2, const char* modelName) {
-    if (!ComposeHeader(kind, id1, id2, modelName)) {
-        ConsumeArguments();
-        return 0;
-    }
-    return PostComposed();
+    return PostToIds(kind, id1, id2, modelName, false, 0.0f);
 }
 
 u32 AIMessageQueue::PostDelayedMessageToIds(u8 kind, u32 id1, u32 id2, const char* modelName, float delay) {
@@ -260,11 +258,7 @@ u32 AIMessageQueue::PostDelayedMessageToIds(u8 kind, u32 id1, u32 id2, const cha
         Log::Warning(kLogScripting, "Invalid AI message delay, using 0");
         delay = 0.0f;
     }
-    if (!ComposeHeader(kind, id1, id2, modelName)) {
-        ConsumeArguments();
-        return 0;
-    }
-    return PostDelayedComposed(delay);
+    return PostToIds(kind, id1, id2, modelName, true, delay);
 }
 
 // ---- [FRAME] ----
@@ -282,7 +276,7 @@ u32 AIMessageQueue::Update(float dt) {
             }
             dueEnd = scan + kDelayBytes + total;
         } else {
-            WriteF32LE(mDelayedQueue.GetData() + scan, remaining);
+            StoreF32(mDelayedQueue.GetData() + scan, remaining);
         }
         scan += kDelayBytes + total;
     }
@@ -404,8 +398,8 @@ void AIMessageQueue::ClearTokensIn(u8* message, u32 size, u32 token, bool allTok
         if (next == 0) {
             return;
         }
-        if (message[at] == kAIArgObject && (allTokens || ReadU32LE(message + at + 1) == token)) {
-            WriteU32LE(message + at + 1, 0);
+        if (message[at] == kAIArgObject && (allTokens || LoadU32(message + at + 1) == token)) {
+            StoreU32(message + at + 1, 0);
         }
         at = next;
     }
@@ -420,12 +414,12 @@ void AIMessageQueue::ForgetIn(Buffer* queue, u32 entryHeader, u32 sceneId, u32 o
     u32 at = entryHeader;
     while (at < size && size - at >= 11) {
         u8* message = data + at;
-        const u32 total = AIMessageFormat::kSizeFieldBytes + ReadU16LE(message);
+        const u32 total = AIMessageFormat::kSizeFieldBytes + LoadU16(message);
         const u8 kind = message[AIMessageFormat::kKindOffset];
-        if (ReadU32LE(message + AIMessageFormat::kSecondIdOffset) == objectId && objectId != 0 &&
-            AIMessageFormat::IsObjectKind(kind) && ReadU32LE(message + AIMessageFormat::kFirstIdOffset) == sceneId) {
-            WriteU32LE(message + AIMessageFormat::kFirstIdOffset, 0);
-            WriteU32LE(message + AIMessageFormat::kSecondIdOffset, 0);
+        if (LoadU32(message + AIMessageFormat::kSecondIdOffset) == objectId && objectId != 0 &&
+            AIMessageFormat::IsObjectKind(kind) && LoadU32(message + AIMessageFormat::kFirstIdOffset) == sceneId) {
+            StoreU32(message + AIMessageFormat::kFirstIdOffset, 0);
+            StoreU32(message + AIMessageFormat::kSecondIdOffset, 0);
         }
         if (scanArguments) {
             const u8 base = kind & static_cast<u8>(~0x10);
@@ -452,7 +446,7 @@ void AIMessageQueue::ExtractObjectMessages(Buffer* out) {
         const u8 kind = mMainQueue.GetData()[at + AIMessageFormat::kKindOffset];
         if (isObjectMessage(kind)) {
             u8 zero[4];
-            WriteF32LE(zero, 0.0f);
+            StoreF32(zero, 0.0f);
             out->Append(4, zero);
             out->Append(total, mMainQueue.GetData() + at);
             mMainQueue.RemoveRange(at, at + total);
@@ -478,23 +472,23 @@ u32 AIMessageQueue::InjectDelayedMessages(Buffer* entries) {
     const u32 size = entries->GetSize();
     u32 at = 0;
     while (size - at >= kDelayBytes + AIMessageFormat::kSizeFieldBytes) {
-        const u32 total = AIMessageFormat::kSizeFieldBytes + ReadU16LE(data + at + kDelayBytes);
+        const u32 total = AIMessageFormat::kSizeFieldBytes + LoadU16(data + at + kDelayBytes);
         if (total > size - at - kDelayBytes) {
             Log::Error(kLogScripting, "Truncated delayed AI message entry, ignored");
             break;
         }
-        float delay = ReadF32LE(data + at);
+        float delay = LoadF32(data + at);
         if (!std::isfinite(delay) || delay < 0.0f) {
             delay = 0.0f;
         }
-        // Reuse the composed-message path: the header buffer takes the whole
-        // message, the argument buffer nothing.
+        // Pushed arguments are dropped, as by a post.
         ConsumeArguments();
-        mHeaderBuffer.SetSize(0);
-        if (mHeaderBuffer.Append(total, data + at + kDelayBytes)) {
-            mArgumentsHoldToken = true;  // not looked at: assume it may
-            PostDelayedComposed(delay);
+        mArgumentsHoldToken = true;  // not looked at: assume it may
+        u8* message = ReserveDelayed(delay, total);
+        if (message != nullptr) {
+            std::memcpy(message, data + at + kDelayBytes, total);
         }
+        mArgumentsHoldToken = false;
         at += kDelayBytes + total;
     }
     entries->SetSize(0);
@@ -510,11 +504,11 @@ void AIMessageQueue::RemapUserId(u32 oldId, u32 newId) {
         u32 at = 0;
         while (at + entryHeaders[q] + 7 <= size) {
             u8* message = data + at + entryHeaders[q];
-            const u32 total = AIMessageFormat::kSizeFieldBytes + ReadU16LE(message);
+            const u32 total = AIMessageFormat::kSizeFieldBytes + LoadU16(message);
             const u8 kind = message[AIMessageFormat::kKindOffset];
             if ((AIMessageFormat::IsUserKind(kind) || kind == kAIMessageSceneEvent) &&
-                ReadU32LE(message + AIMessageFormat::kFirstIdOffset) == oldId) {
-                WriteU32LE(message + AIMessageFormat::kFirstIdOffset, newId);
+                LoadU32(message + AIMessageFormat::kFirstIdOffset) == oldId) {
+                StoreU32(message + AIMessageFormat::kFirstIdOffset, newId);
             }
             at += entryHeaders[q] + total;
         }
@@ -525,8 +519,7 @@ void AIMessageQueue::RemapUserId(u32 oldId, u32 newId) {
 
 u32 AIMessageQueue::ValidateMessage(const u8* bytes, u32 available, bool* badSize) {
     *badSize = false;
-    if (available < AIMessageFormat::kSizeFieldBytes ||
-        AIMessageFormat::kSizeFieldBytes + ReadU16LE(bytes) > available) {
+    if (available < AIMessageFormat::kSizeFieldBytes || AIMessageFormat::kSizeFieldBytes + LoadU16(bytes) > available) {
         *badSize = true;
         return 0;
     }
@@ -579,7 +572,7 @@ u32 AIMessageQueue::AppendMessages(const Buffer& messages) {
         }
         if (total == 0) {
             faulty = true;
-            at += AIMessageFormat::kSizeFieldBytes + ReadU16LE(data + at);
+            at += AIMessageFormat::kSizeFieldBytes + LoadU16(data + at);
             continue;
         }
         const u32 kept = mMainQueue.GetSize();

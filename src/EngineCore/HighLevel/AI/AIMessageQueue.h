@@ -161,14 +161,26 @@ private:
     static constexpr u8 kFlagFlushing = 0x1;
     static constexpr u8 kFlagInsertMode = 0x2;
 
-    bool PushBytes(u8 tag, u32 count, const void* payload);
-    // Composes the header for the pushed arguments; false when too large.
-    bool ComposeHeader(u8 kind, u32 id1, u32 id2, const char* modelName);
+    // Room for an argument of count bytes (its tag included), counted;
+    // null past the argument limit (with the warning) or when out of memory.
+    u8* ArgumentRoom(u32 count);
     void ConsumeArguments();
     u32 PostToTarget(const void* target, const char* modelName, u8 kind, bool delayed, float delay);
-    u32 PostComposed();
-    u32 PostDelayedComposed(float delay);
+    // Queues a message of the pushed arguments and consumes them.
+    u32 PostToIds(u8 kind, u32 id1, u32 id2, const char* modelName, bool delayed, float delay);
+    // Room for a message of total bytes where the next post goes: the end
+    // of the main queue or, in insert mode during a flush, after the message
+    // being delivered. Null when the queue cannot grow.
+    u8* ReserveMain(u32 total);
+    // Room for a message of total bytes in a delayed entry placed by delay
+    // (its delay written); null when the queue cannot grow.
+    u8* ReserveDelayed(float delay, u32 total);
     void DeliverAt(u32 position, u32 size);
+    // The finders by a short name's bytes and String length (with the NUL,
+    // 0 for none).
+    static AIModelInstance* FindObjectInstanceByName(Game* game, u32 sceneId, u32 objectId, const char* name,
+                                                     u32 length);
+    static AIModelInstance* FindUserInstanceByName(Game* game, u32 userId, const char* name, u32 length);
     // Zeroes the message's tag-10 arguments holding token (or all of them).
     static void ClearTokensIn(u8* message, u32 size, u32 token, bool allTokens);
     static void ForgetIn(Buffer* queue, u32 entryHeader, u32 sceneId, u32 objectId, u32 token, bool scanArguments);
@@ -176,7 +188,6 @@ private:
     Buffer mMainQueue;
     Buffer mDelayedQueue;
     Buffer mArgumentBuffer;
-    Buffer mHeaderBuffer;
     u32 mPerFrameLimit = kDefaultPerFrameLimit;
     AIVariable mArgumentSlots[kMaxFlushDepth][kMaxArguments];
     char mNameBuffers[kMaxFlushDepth][kNameBufferSize];

@@ -180,7 +180,7 @@ void AIModel::FindBuiltInHandlers() const {
         const char* name = GetBuiltInHandlerName(static_cast<BuiltInHandler>(i));
         m_builtInHandlers[i] = m_handlers.FindText(name, static_cast<u32>(std::strlen(name)));
     }
-    m_builtInStamp = m_handlers.GetChangeCount();
+    m_builtInStamp = m_handlers.GetStamp();
 }
 
 bool AIModel::AddVariable(const String& name) {

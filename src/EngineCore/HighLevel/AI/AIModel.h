@@ -172,7 +172,7 @@ public:
     enum class BuiltInHandler : u8 { kOnInit, kOnActivate, kOnDeactivate, kOnEnterFrame, kCount };
     static const char* GetBuiltInHandlerName(BuiltInHandler which);
     i32 FindBuiltInHandler(BuiltInHandler which) const {
-        if (m_builtInStamp != m_handlers.GetChangeCount()) {
+        if (m_builtInStamp != m_handlers.GetStamp()) {
             FindBuiltInHandlers();
         }
         return m_builtInHandlers[static_cast<u32>(which)];

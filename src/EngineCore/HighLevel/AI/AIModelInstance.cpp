@@ -31,6 +31,9 @@ i32 FindName(const Table& table, const char* name) {
     return name != nullptr ? table.FindText(name, static_cast<u32>(std::strlen(name))) : -1;
 }
 
+// Handler names by text address.
+AINameCache sHandlerNames;
+
 // Handlers called without arguments all read these nil slots.
 constexpr OVXX::AIVariable kNilArguments[AIModelInstance::kMaxHandlerArguments] = {};
 
@@ -340,7 +343,8 @@ i32 AIModelInstance::CallNativeOnLeave(const char* stateName) {
 }
 
 i32 AIModelInstance::CallState(const char* stateName, StateCall which) {
-    if (stateName == nullptr || BeginCall() == 0) {
+    AIModelManager* manager = stateName != nullptr ? BeginCallOn() : nullptr;
+    if (manager == nullptr) {
         return 0;
     }
     const i32 ran = CallNativeState(stateName, which);
@@ -348,12 +352,9 @@ i32 AIModelInstance::CallState(const char* stateName, StateCall which) {
         static constexpr const char* kSuffixes[] = {"_onEnter", "_onLoop", "_onLeave"};
         char composed[kMaxComposedName + 1];
         std::snprintf(composed, sizeof(composed), "%s%s", stateName, kSuffixes[static_cast<u32>(which)]);
-        AIModelManager* manager = AIModelManager::GetCurrent();
-        if (manager != nullptr) {
-            manager->CallScriptFunction(mModel, composed, 0, nullptr);
-        }
+        manager->CallScriptFunction(mModel, composed, 0, nullptr);
     }
-    EndCall();
+    EndCallOn(manager);
     return ran;
 }
 
@@ -388,28 +389,33 @@ i32 AIModelInstance::CallHandler(const char* name, u32 argumentCount, const AIVa
     return RunHandler(-1, name, argumentCount, arguments);
 }
 
-i32 AIModelInstance::RunHandler(i32 index, const char* name, u32 argumentCount, const AIVariable* arguments) {
-    if (BeginCall() == 0) {
+[[gnu::flatten]] i32 AIModelInstance::RunHandler(i32 index, const char* name, u32 argumentCount,
+                                                 const AIVariable* arguments) {
+    AIModelManager* manager = BeginCallOn();
+    if (manager == nullptr) {
         return 0;
     }
-    const i32 result = index >= 0 ? CallNativeHandlerAt(static_cast<u32>(index), name, argumentCount, arguments)
-                                  : CallNativeHandler(name, argumentCount, arguments);
-    if (result == 0) {
-        AIModelManager* manager = AIModelManager::GetCurrent();
-        if (manager != nullptr) {
-            manager->CallScriptFunction(mModel, name, argumentCount, arguments);
-        }
+    if (index < 0) {
+        index = FindNativeHandler(name);
     }
-    EndCall();
+    const i32 result = index >= 0 ? CallNativeHandlerAt(static_cast<u32>(index), name, argumentCount, arguments) : 0;
+    if (result == 0) {
+        manager->CallScriptFunction(mModel, name, argumentCount, arguments);
+    }
+    EndCallOn(manager);
     return result;
 }
 
 i32 AIModelInstance::CallNativeHandler(const char* name, u32 argumentCount, const AIVariable* arguments) {
-    if (mModel == nullptr || mNativeModel == nullptr) {
-        return 0;
-    }
-    const i32 index = FindName(mModel->GetHandlers(), name);
+    const i32 index = FindNativeHandler(name);
     return index >= 0 ? CallNativeHandlerAt(static_cast<u32>(index), name, argumentCount, arguments) : 0;
+}
+
+i32 AIModelInstance::FindNativeHandler(const char* name) const {
+    if (mModel == nullptr || mNativeModel == nullptr) {
+        return -1;
+    }
+    return mModel->GetHandlers().FindCached(sHandlerNames, name);
 }
 
 i32 AIModelInstance::CallNativeHandlerAt(u32 index, const char* name, u32 argumentCount, const AIVariable* arguments) {
@@ -451,48 +457,55 @@ i32 AIModelInstance::CallNativeHandlerAt(u32 index, const char* name, u32 argume
 // [SECTION] Running-instance protocol
 
 i32 AIModelInstance::BeginCall() {
+    return BeginCallOn() != nullptr ? 1 : 0;
+}
+
+AIModelManager* AIModelInstance::BeginCallOn() {
     AIModelManager* manager = AIModelManager::GetCurrent();
     if (manager == nullptr) {
-        return 0;
+        return nullptr;
     }
     if (sRunning.GetCount() == 0 && !manager->ResetStringPool()) {
-        return 0;
+        return nullptr;
     }
     if (PushRunning(this) == 0) {
-        return 0;
+        return nullptr;
     }
     if (mModel != nullptr && !manager->IsModelRegistered(mModel)) {
         manager->RegisterModel(mModel);
     }
     manager->SetCurrentInstance(this);
-    return 1;
+    return manager;
 }
 
 void AIModelInstance::EndCall() {
+    EndCallOn(AIModelManager::GetCurrent());
+}
+
+void AIModelInstance::EndCallOn(AIModelManager* manager) {
     PopRunning();
-    AIModelManager* manager = AIModelManager::GetCurrent();
     if (manager == nullptr) {
         return;
     }
     if (sRunning.GetCount() == 0) {
         manager->ClearCurrentInstance();
     } else {
-        manager->SetCurrentInstance(sRunning[sRunning.GetCount() - 1]);
+        manager->SetCurrentInstance(sTop);
     }
 }
 
 i32 AIModelInstance::PushRunning(AIModelInstance* instance) {
-    return sRunning.Add(instance) >= 0 ? 1 : 0;
+    if (sRunning.Add(instance) < 0) {
+        return 0;
+    }
+    sTop = instance;
+    return 1;
 }
 
 void AIModelInstance::PopRunning() {
-    if (sRunning.GetCount() > 0) {
-        sRunning.RemoveAt(sRunning.GetCount() - 1);
-    }
-}
-
-AIModelInstance* AIModelInstance::GetRunning() {
-    return sRunning.GetCount() > 0 ? sRunning[sRunning.GetCount() - 1] : nullptr;
+    sRunning.RemoveLast();
+    const u32 count = sRunning.GetCount();
+    sTop = count > 0 ? sRunning[count - 1] : nullptr;
 }
 
 u32 AIModelInstance::GetRunningDepth() {
@@ -501,6 +514,7 @@ u32 AIModelInstance::GetRunningDepth() {
 
 void AIModelInstance::ClearRunningStack() {
     sRunning.Clear(true);
+    sTop = nullptr;
 }
 
 // [SECTION] Initial values

@@ -14,6 +14,7 @@
 #include "EngineCore/LowLevel/Core/Types.h"
 
 class AIModel;
+class AIModelManager;
 class File;
 class GamePlayer;
 class Object;
@@ -94,7 +95,7 @@ public:
     void EndCall();
     static i32 PushRunning(AIModelInstance* instance);
     static void PopRunning();
-    static AIModelInstance* GetRunning();
+    static AIModelInstance* GetRunning() { return sTop; }
     static u32 GetRunningDepth();
     static void ClearRunningStack();
 
@@ -115,6 +116,12 @@ private:
     // Runs a handler between BeginCall and EndCall: the one at index, or
     // the one of that name for a negative index.
     i32 RunHandler(i32 index, const char* name, u32 argumentCount, const AIVariable* arguments);
+    // BeginCall and EndCall on a known manager: BeginCallOn gives the
+    // current game's manager, or null when the call cannot begin.
+    AIModelManager* BeginCallOn();
+    static void EndCallOn(AIModelManager* manager);
+    // Index of the compiled handler of that name, or -1.
+    i32 FindNativeHandler(const char* name) const;
     i32 CallNativeHandlerAt(u32 index, const char* name, u32 argumentCount, const AIVariable* arguments);
     bool LoadValueList(File& file, u32 end);
 
@@ -126,4 +133,7 @@ private:
     AIVariableArray mVariables;
     AIVariableHashTable mInitialValues;
     OVXX::AIModel* mNativeModel = nullptr;
+
+    // The innermost running instance (the top of the running stack).
+    static inline AIModelInstance* sTop = nullptr;
 };

@@ -14,6 +14,18 @@
 
 // [SECTION] Life cycle
 
+namespace {
+
+// The last answer of GetCurrent, until its manager is destroyed.
+struct LastCurrent {
+    Game* game;
+    AIGameLink* link;
+    AIModelManager* manager;
+};
+LastCurrent sLastCurrent = {nullptr, nullptr, nullptr};
+
+}  // namespace
+
 AIModelManager::AIModelManager() {
     mHandles.Reserve(kReservedEntries);
     mRegisteredModels.Reserve(kReservedEntries);
@@ -21,17 +33,28 @@ AIModelManager::AIModelManager() {
 }
 
 AIModelManager::~AIModelManager() {
+    if (sLastCurrent.manager == this) {
+        sLastCurrent = {nullptr, nullptr, nullptr};
+    }
     UnregisterAllModels();
     ClearPlugins();
 }
 
 AIModelManager* AIModelManager::GetCurrent() {
-    Game* game = Kernel::GetInstance()->GetCurrentGame();
+    static Kernel* const kernel = Kernel::GetInstance();
+    Game* game = kernel->GetCurrentGame();
     AIGameLink* link = AIGameLink::Get();
+    if (game == sLastCurrent.game && link == sLastCurrent.link && game != nullptr) {
+        return sLastCurrent.manager;
+    }
     if (game == nullptr || link == nullptr) {
         return nullptr;
     }
-    return link->GetModelManager(game);
+    AIModelManager* manager = link->GetModelManager(game);
+    if (manager != nullptr) {
+        sLastCurrent = {game, link, manager};
+    }
+    return manager;
 }
 
 bool AIModelManager::Reset() {
@@ -109,15 +132,6 @@ void AIModelManager::ClearHandles() {
 
 // [SECTION] Current instance and string pool
 
-void AIModelManager::ClearCurrentInstance() {
-    mCurrentInstance = nullptr;
-    ClearHandles();
-}
-
-bool AIModelManager::ResetStringPool() {
-    return OVXX::AIVariable::ResetStringPool(mStringPoolSize);
-}
-
 // [SECTION] Registered models
 
 u32 AIModelManager::FindModelPosition(const AIModel* model, bool* found) const {
@@ -136,9 +150,12 @@ u32 AIModelManager::FindModelPosition(const AIModel* model, bool* found) const {
     return lo;
 }
 
-bool AIModelManager::IsModelRegistered(const AIModel* model) const {
+bool AIModelManager::FindRegisteredModel(const AIModel* model) const {
     bool found = false;
     FindModelPosition(model, &found);
+    if (found) {
+        mKnownModel = model;
+    }
     return found;
 }
 
@@ -164,6 +181,9 @@ void AIModelManager::UnregisterModel(AIModel* model) {
         return;
     }
     mRegisteredModels.RemoveAt(position);
+    if (mKnownModel == model) {
+        mKnownModel = nullptr;
+    }
     Log::MessageF(kLogRegistration, "Unregistered AIModel '%s'", model->GetName().GetText());
     model->Release();
 }

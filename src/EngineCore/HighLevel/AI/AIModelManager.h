@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "EngineCore/LowLevel/Core/Array.h"
+#include "EngineCore/OVXX/AIVariable.h"
 
 class AIModel;
 class AIVariable;
@@ -67,7 +68,8 @@ public:
     AIModelManager& operator=(const AIModelManager&) = delete;
 
     // The current game's manager; null without a current game or when the
-    // game has none.
+    // game has none. A game keeps its manager for its whole life: the last
+    // answer is kept until that manager is destroyed.
     static AIModelManager* GetCurrent();
 
     // Unregisters every model, binds the plug-ins again and empties the
@@ -80,17 +82,17 @@ public:
     // in place: one built whole and copied in would be read back from the
     // stack before its halves are stored.
     i32 CreateHandle(u32 kind, void* object, bool owned) {
-        const i32 index = mHandles.Add(HandleEntry{});
-        if (index < 0) {
+        const u32 count = mHandles.GetCount();
+        HandleEntry* entry = mHandles.AddDefault();
+        if (entry == nullptr) {
             return -1;
         }
-        HandleEntry& entry = mHandles[static_cast<u32>(index)];
-        entry.kind = owned ? (kind | kHandleOwned) : kind;
-        entry.object = object;
+        entry->kind = owned ? (kind | kHandleOwned) : kind;
+        entry->object = object;
         if (owned) {
             mFlags |= kFlagOwnedHandles;
         }
-        return index + 1;
+        return static_cast<i32>(count + 1);
     }
     // Kind 10: the value is the session identifier itself.
     i32 CreateSessionHandle(uintptr_t sessionId);
@@ -106,10 +108,15 @@ public:
     AIModelInstance* GetCurrentInstance() const { return mCurrentInstance; }
     void SetCurrentInstance(AIModelInstance* instance) { mCurrentInstance = instance; }
     // End of the outermost call: no current instance, handles cleared.
-    void ClearCurrentInstance();
+    void ClearCurrentInstance() {
+        mCurrentInstance = nullptr;
+        if (mHandles.GetCount() != 0 || (mFlags & kFlagOwnedHandles) != 0) {
+            ClearHandles();
+        }
+    }
     u32 GetStringPoolSize() const { return mStringPoolSize; }
     void SetStringPoolSize(u32 size) { mStringPoolSize = size; }
-    bool ResetStringPool();
+    bool ResetStringPool() { return OVXX::AIVariable::ResetStringPool(mStringPoolSize); }
 
     // ---- registered models ----
     // Refuses (with a warning) a model without compiled code or one
@@ -117,7 +124,9 @@ public:
     bool RegisterModel(AIModel* model);
     void UnregisterModel(AIModel* model);
     void UnregisterAllModels();
-    bool IsModelRegistered(const AIModel* model) const;
+    bool IsModelRegistered(const AIModel* model) const {
+        return (model == mKnownModel && model != nullptr) || FindRegisteredModel(model);
+    }
     u32 GetRegisteredModelCount() const { return mRegisteredModels.GetCount(); }
 
     // ---- native plug-ins ----
@@ -151,6 +160,8 @@ private:
     // Position of model among the registered ones (ordered by address), or
     // where it would go.
     u32 FindModelPosition(const AIModel* model, bool* found) const;
+    // IsModelRegistered by search; a model found is remembered.
+    bool FindRegisteredModel(const AIModel* model) const;
 
     u32 mFlags = 0;
     AIModelInstance* mCurrentInstance = nullptr;
@@ -158,6 +169,9 @@ private:
     u32 mStringPoolSize = kDefaultStringPoolSize;
     Array<HandleEntry, kMemoryTagAI> mHandles;
     Array<AIModel*, kMemoryTagAI> mRegisteredModels;
+    // A registered model, asked about last (null: none): every call of an
+    // instance asks whether its model is registered.
+    mutable const AIModel* mKnownModel = nullptr;
     Array<NativePlugin*, kMemoryTagAI> mPlugins;
     Array<const ScriptPackageFunction*, kMemoryTagAI> mNativeFunctions;
 };

@@ -101,10 +101,6 @@ void AIVariable::SetType(u8 newType) {
     }
 }
 
-float AIVariable::GetNumber() const {
-    return std::bit_cast<float>(a);
-}
-
 void AIVariable::SetNumber(float value) {
     SetType(kTypeNumber);
     a = std::bit_cast<u32>(value);

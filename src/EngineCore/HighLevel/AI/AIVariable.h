@@ -24,6 +24,8 @@
 // chunk: u32 size + the item), or nothing; xml saves its template name or
 // its XML text as a string.
 
+#include <bit>
+
 #include "EngineCore/LowLevel/Core/Array.h"
 #include "EngineCore/LowLevel/Core/HashTable.h"
 #include "EngineCore/LowLevel/Core/String.h"
@@ -64,7 +66,7 @@ public:
     // the type does not change.
     void SetType(u8 newType);
 
-    float GetNumber() const;
+    float GetNumber() const { return std::bit_cast<float>(a); }
     void SetNumber(float value);
     bool GetBoolean() const { return (a & 0xFFu) != 0; }
     void SetBoolean(bool value);

@@ -71,6 +71,18 @@ public:
         return static_cast<i32>(mCount++);
     }
 
+    // Appends a default-initialised item (left unset for plain structs) and
+    // gives its address to fill in place, or null when the array could not
+    // grow.
+    T* AddDefault() {
+        if (mCount == mCapacity && !Grow(0)) {
+            return nullptr;
+        }
+        T* item = new (mItems + mCount) T;
+        ++mCount;
+        return item;
+    }
+
     // Inserts before index (0 to count); index == count appends.
     bool InsertAt(u32 index, const T& item) {
         if (index >= mCount) {
@@ -94,6 +106,13 @@ public:
         }
         ++mCount;
         return true;
+    }
+
+    void RemoveLast() {
+        if (mCount > 0) {
+            --mCount;
+            mItems[mCount].~T();
+        }
     }
 
     void RemoveAt(u32 index) {

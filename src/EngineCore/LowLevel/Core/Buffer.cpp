@@ -57,10 +57,6 @@ bool Buffer::ShrinkToFit() {
     return SetCapacity(mSize);
 }
 
-void Buffer::SetSize(u32 size) {
-    mSize = size <= mCapacity ? size : mCapacity;
-}
-
 void Buffer::Reset(bool freeMemory) {
     mSize = 0;
     if (freeMemory && mData != nullptr) {

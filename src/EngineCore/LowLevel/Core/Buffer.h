@@ -29,7 +29,7 @@ public:
     bool Reserve(u32 capacity);
     bool ShrinkToFit();
     // The caller guarantees size <= capacity; larger values are clamped.
-    void SetSize(u32 size);
+    void SetSize(u32 size) { mSize = size <= mCapacity ? size : mCapacity; }
     void Reset(bool freeMemory);
 
     // A null source reserves n bytes at the end without copying.

@@ -286,7 +286,9 @@ TEST_F(AIModelRegistration, RegisterAndUnregister) {
     EXPECT_EQ(log.Count("Unregistered AIModel 'M'"), 1);
     EXPECT_EQ(m_->GetRefCount(), references);
     EXPECT_FALSE(manager_->IsModelRegistered(m_));
+    EXPECT_TRUE(manager_->IsModelRegistered(other_));
     manager_->UnregisterAllModels();
+    EXPECT_FALSE(manager_->IsModelRegistered(other_));
     EXPECT_EQ(log.Count("Unregistered AIModel 'Other'"), 1);
     EXPECT_EQ(log.Count("Unregistered all AIModels"), 1);
     EXPECT_EQ(manager_->GetRegisteredModelCount(), 0u);

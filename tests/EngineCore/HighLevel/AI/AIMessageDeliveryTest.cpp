@@ -131,6 +131,37 @@ TEST_F(MessageDelivery, StateChangesAndVariableAssignmentsReachTheInstance) {
     EXPECT_EQ(ai_probe::Events(), Calls{});  // no handler runs
 }
 
+TEST_F(MessageDelivery, NamesAndTextsEndAtTheirFirstNul) {
+    using namespace std::string_literals;
+    Object* ship = host_.AddObject(5);
+    host_.Attach(ship, ai_probe::kName);
+    auto event = [](const std::string& model, const std::string& handler) {
+        return ai_messages::Builder().Kind(kAIMessageObjectEvent).Ids(0, 5).Model(model).String(handler);
+    };
+    std::vector<u8> all;
+    auto add = [&all](const std::vector<u8>& message) { all.insert(all.end(), message.begin(), message.end()); };
+    // Padded model and handler names, also a handler name longer than the
+    // name buffer that ends early.
+    add(event("Probe\0\0"s, "onX\0pad"s).String("ab").Bytes());
+    add(event("Probe", "onY\0"s + std::string(300, 'y')).Bytes());
+    add(event("Probe\0Other"s, "onY").Bytes());
+    // Slot texts: padded equal, then the same length differing at the end or
+    // the start, in short and longer texts.
+    for (const std::string& text : {"ab\0\0"s, "ac"s, "abcdefghij"s, "abcdefghiJ"s, "Abcdefghij"s, "Abcdefghij\0"s}) {
+        add(event("Probe", "onX").String(text).Bytes());
+    }
+    // Names of 254 characters are delivered (no such handler), 255 are not.
+    add(event("Probe", std::string(254, 'n')).Bytes());
+    add(event("Probe", std::string(255, 'n')).Bytes());
+    Buffer bytes;
+    ai_messages::Fill(&bytes, all);
+    host_.GetQueue()->AppendMessages(bytes);
+    host_.GetQueue()->Flush();
+    EXPECT_EQ(ai_probe::Events(), (Calls{"onX(s:ab)", "onY()", "onY()", "onX(s:ab)", "onX(s:ac)", "onX(s:abcdefghij)",
+                                         "onX(s:abcdefghiJ)", "onX(s:Abcdefghij)", "onX(s:Abcdefghij)"}));
+    EXPECT_EQ(host_.GetLog().Count("AI message name too long (255 characters, max 254), not delivered"), 1);
+}
+
 TEST_F(MessageDelivery, ForgottenObjectsReachNobodyAndArriveAsNoObject) {
     Object* ship = host_.AddObject(5, 2);
     Object* rock = host_.AddObject(9, 2);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/AILinks.h"
+#include "EngineCore/HighLevel/AI/AIMessageFormat.h"
 #include "EngineCore/HighLevel/AI/AIObjectTokens.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
@@ -125,6 +127,33 @@ TEST_F(MessageQueueCore, TargetsGiveTheirIds) {
     EXPECT_EQ(last.name, "onZ");
     EXPECT_TRUE(last.arguments.empty());
     AIGameLink::Set(nullptr);
+}
+
+// The short copies and compares read and write only [0, count) and agree
+// with the library at every length and every differing position.
+TEST(AIMessageFormat, ShortCopiesAndComparesMatchTheLibrary) {
+    for (u32 count = 0; count <= 40; ++count) {
+        SCOPED_TRACE(count);
+        std::vector<u8> source(count);
+        for (u32 i = 0; i < count; ++i) {
+            source[i] = static_cast<u8>(0x41 + i);
+        }
+        // Exactly sized copies, so the sanitizer build sees any stray byte.
+        std::vector<u8> copy(count);
+        std::vector<u8> guarded(count + 2, 0xEE);
+        AIMessageFormat::CopyBytes(copy.data(), source.data(), count);
+        AIMessageFormat::CopyBytes(guarded.data() + 1, source.data(), count);
+        EXPECT_EQ(copy, source);
+        EXPECT_EQ(guarded.front(), 0xEE);
+        EXPECT_EQ(guarded.back(), 0xEE);
+        EXPECT_TRUE(std::equal(source.begin(), source.end(), guarded.begin() + 1));
+        EXPECT_TRUE(AIMessageFormat::BytesEqual(source.data(), copy.data(), count));
+        for (u32 at = 0; at < count; ++at) {
+            std::vector<u8> other = source;
+            other[at] ^= 0x80;
+            EXPECT_FALSE(AIMessageFormat::BytesEqual(source.data(), other.data(), count)) << "differs at " << at;
+        }
+    }
 }
 
 TEST(AIObjectTokens, ObjectsHoldATokenWhileTheyLive) {

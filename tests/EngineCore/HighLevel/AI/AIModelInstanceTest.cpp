@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -332,6 +333,28 @@ TEST_F(AIModelInstanceTest, BuiltInEventsFollowHandlerTableEdits) {
     instance_.Update();
     instance_.Activate();
     EXPECT_EQ(TakeCalls(), (Calls{"onEnterFrame", "Idle.onLoop", "onActivate"}));
+}
+
+// Handler names are found again by their address: a new text there, or an
+// edit of the handler table, must still reach the right handler.
+TEST_F(AIModelInstanceTest, HandlerNameAtOneAddressFollowsTextAndTableEdits) {
+    Bind(instance_, object_);
+    instance_.Update();
+    TakeCalls();
+    char name[16] = "onPing";
+    EXPECT_EQ(instance_.CallHandler(name, 0, nullptr), 1);
+    std::strcpy(name, "onPin");
+    EXPECT_EQ(instance_.CallHandler(name, 0, nullptr), 0);
+    std::strcpy(name, "onPingX");
+    EXPECT_EQ(instance_.CallHandler(name, 0, nullptr), 0);
+    std::strcpy(name, "onActivate");
+    EXPECT_EQ(instance_.CallHandler(name, 0, nullptr), 1);
+    std::strcpy(name, "onPing");
+    EXPECT_EQ(instance_.CallHandler(name, 0, nullptr), 1);
+    // onInit sorts before onPing: removing it moves onPing down one place.
+    EXPECT_TRUE(model_->RemoveHandler(String("onInit")));
+    EXPECT_EQ(instance_.CallHandler(name, 0, nullptr), 1);
+    EXPECT_EQ(TakeCalls(), (Calls{"onPing", "onActivate", "onPing", "onPing"}));
 }
 
 TEST_F(AIModelInstanceTest, LongStateNamesAreComposedSafely) {

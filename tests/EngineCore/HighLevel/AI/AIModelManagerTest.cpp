@@ -58,6 +58,32 @@ TEST_F(AIModelManagerTest, ConstructionAndCurrentGame) {
     EXPECT_EQ(AIModelManager::GetCurrent(), nullptr);
 }
 
+// The current manager follows the current game, the link, and a game
+// destroyed and replaced (possibly at the same address).
+TEST_F(AIModelManagerTest, CurrentManagerFollowsGamesAndLinks) {
+    auto other = std::make_unique<Game>();
+    Kernel::GetInstance()->SetCurrentGame(other.get());
+    EXPECT_EQ(AIModelManager::GetCurrent(), other->GetAIModelManager());
+    Kernel::GetInstance()->SetCurrentGame(game_.get());
+    EXPECT_EQ(AIModelManager::GetCurrent(), manager_);
+    AIGameLink::Set(nullptr);
+    EXPECT_EQ(AIModelManager::GetCurrent(), nullptr);
+    AIGameLink::Set(&links_);
+    EXPECT_EQ(AIModelManager::GetCurrent(), manager_);
+
+    for (int i = 0; i < 4; ++i) {
+        Kernel::GetInstance()->SetCurrentGame(other.get());
+        EXPECT_EQ(AIModelManager::GetCurrent(), other->GetAIModelManager());
+        Kernel::GetInstance()->SetCurrentGame(nullptr);
+        other.reset();
+        other = std::make_unique<Game>();
+    }
+    Kernel::GetInstance()->SetCurrentGame(other.get());
+    EXPECT_EQ(AIModelManager::GetCurrent(), other->GetAIModelManager());
+    Kernel::GetInstance()->SetCurrentGame(game_.get());
+    other.reset();
+}
+
 TEST_F(AIModelManagerTest, HandlesCountFromOneAndRestartAfterClear) {
     int a = 0;
     int b = 0;

@@ -41,6 +41,7 @@ TEST(Array, FailedGrowthChangesNothing) {
     const u32* items = array.GetItems();
     RefusingAllocator refuse;
     EXPECT_EQ(array.Add(99), -1);
+    EXPECT_EQ(array.AddDefault(), nullptr);
     EXPECT_FALSE(array.InsertAt(0, 99));
     EXPECT_FALSE(array.Grow(0));
     EXPECT_FALSE(array.Reserve(100));
@@ -74,6 +75,19 @@ TEST(Array, InsertAndRemoveAtTheEdges) {
     ASSERT_EQ(array.GetCount(), 2u);
     EXPECT_EQ(array[0], 1u);
     EXPECT_EQ(array[1], 3u);
+
+    array.RemoveLast();
+    ASSERT_EQ(array.GetCount(), 1u);
+    EXPECT_EQ(array[0], 1u);
+    u32* added = array.AddDefault();
+    ASSERT_NE(added, nullptr);
+    *added = 7;
+    EXPECT_EQ(array.GetCount(), 2u);
+    EXPECT_EQ(array[1], 7u);
+    array.RemoveLast();
+    array.RemoveLast();
+    array.RemoveLast();  // empty: nothing
+    EXPECT_EQ(array.GetCount(), 0u);
 }
 
 TEST(Array, CopyIsIndependentAndFreeRestoresCounters) {
