@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "EngineCore/HighLevel/XML/XMLNameTable.h"
+#include "EngineCore/HighLevel/XML/XMLSlotStore.h"
 #include "EngineCore/LowLevel/Core/Buffer.h"
 #include "EngineCore/LowLevel/Core/File.h"
 #include "EngineCore/LowLevel/Core/Log.h"
@@ -87,7 +88,11 @@ bool InClass(char c, u8 charClass) {
 class XMLParser {
 public:
     XMLParser(XMLDocument* document, const XMLParseSettings* settings, const char* text)
-        : mDocument(document), mSettings(settings), mStart(text), mEnd(text + strlen(text)) {}
+        : mDocument(document),
+          mSettings(settings),
+          mStart(text),
+          mEnd(text + strlen(text)),
+          mOwnerThread(XMLSlotStore::IsOwnerThread()) {}
     ~XMLParser() {
         if (mSpare != nullptr) {
             XMLNode::Destroy(mSpare);
@@ -110,6 +115,12 @@ private:
     // First c at or after p (skipping escaped ones when asked), or the end.
     const char* FindChar(const char* p, char c, bool escaped) const {
         const char escape = static_cast<char>(mSettings->escape);
+        // The first bytes without a call: most runs between tags are short.
+        for (const char* shortEnd = mEnd - p > 16 ? p + 16 : mEnd; p < shortEnd; ++p) {
+            if (*p == c && !(escaped && escape != 0 && p > mStart && p[-1] == escape)) {
+                return p;
+            }
+        }
         while (p < mEnd) {
             const char* found = static_cast<const char*>(memchr(p, c, static_cast<size_t>(mEnd - p)));
             if (found == nullptr) {
@@ -123,15 +134,22 @@ private:
         return mEnd;
     }
     // As FindChar with escapes, byte by byte: quicker for the short runs
-    // of attribute values.
-    const char* FindQuote(const char* p, char quote) const {
+    // of attribute values. *ampersand tells whether a '&' came before.
+    const char* FindQuote(const char* p, char quote, bool* ampersand) const {
         const char escape = static_cast<char>(mSettings->escape);
+        bool seen = false;
         for (; p < mEnd; ++p) {
-            if (*p == quote && !(escape != 0 && p > mStart && p[-1] == escape)) {
-                return p;
+            const char c = *p;
+            if (c == quote) {
+                if (!(escape != 0 && p > mStart && p[-1] == escape)) {
+                    break;
+                }
+            } else if (c == '&') {
+                seen = true;
             }
         }
-        return mEnd;
+        *ampersand = seen;
+        return p;
     }
     static bool HasAmpersand(const char* text, u32 length) {
         if (length > 16) {
@@ -206,26 +224,41 @@ private:
             }
         }
     }
-    // Out = the text between a and b by the substring rule, entity-decoded
-    // when asked and decoding is on.
-    void Store(String& out, const char* a, const char* b, bool trimSpaces, bool decode) const {
-        Trim(a, b, trimSpaces);
-        StoreTrimmed(out, a, b, decode);
-    }
     // A name by the substring rule; short names share the name table's copy.
-    static void StoreName(String& out, const char* a, const char* b) {
+    void StoreName(String& out, const char* a, const char* b) {
         Trim(a, b, false);
         const u32 length = static_cast<u32>(b - a);
-        const char* shared = XMLNameTable::Intern(a, length);
+        const char* shared = FindSharedName(a, length);
         if (shared != nullptr) {
             out.SetPermanent(shared, length);
             return;
         }
         out.SetBytes(length, a);
     }
-    void StoreTrimmed(String& out, const char* a, const char* b, bool decode) const {
+    // The name table's copy, through a small cache of recent names of up to
+    // eight bytes, which skips the table's hashing for repeated names.
+    const char* FindSharedName(const char* a, u32 length) {
+        if (length == 0 || length > 8) {
+            return XMLNameTable::Intern(a, length);
+        }
+        const u64 word = XMLNameTable::PackShortName(a, length);
+        RecentName& recent = mRecentNames[((word ^ length) * 0x9E3779B97F4A7C15ull) >> (64 - kRecentNameBits)];
+        if (recent.word == word && recent.length == length) {
+            return recent.text;
+        }
+        const char* shared = XMLNameTable::Intern(a, length);
+        if (shared != nullptr) {
+            recent.word = word;
+            recent.length = length;
+            recent.text = shared;
+        }
+        return shared;
+    }
+    // Out = the bytes from a to b, entity-decoded when a '&' is among them
+    // and decoding is on.
+    void StoreValue(String& out, const char* a, const char* b, bool ampersand) const {
         const u32 length = static_cast<u32>(b - a);
-        if (decode && mSettings->decodeEntities != 0 && HasAmpersand(a, length)) {
+        if (ampersand && mSettings->decodeEntities != 0) {
             XMLDecodeEntities(mSettings->entities, a, length, out);
             return;
         }
@@ -240,24 +273,41 @@ private:
             node->mValue.Clear();
             return;
         }
-        StoreTrimmed(node->mValue, a, b, true);
+        StoreValue(node->mValue, a, b, HasAmpersand(a, static_cast<u32>(b - a)));
     }
     bool IsElementParent(const XMLNode* parent) const { return parent != nullptr && parent != &mDocument->mRoot; }
     void Fail(const char* position, u32 kind, const char* format, const char* argument);
     XMLNode* NewNode(u32 kind, const char* name) {
         XMLNode* node = mSpare;
         mSpare = nullptr;
-        if (node == nullptr) {
+        if (node != nullptr) {
+            node->SetName(name);
+        } else if (void* slot = mOwnerThread && name[0] == '\0' ? XMLNode::sStore.Take() : nullptr) {
+            // As Create with an empty name, without its checks.
+            node = new (slot) XMLNode();
+            node->mStored = true;
+        } else {
             node = XMLNode::Create(name, nullptr);
             if (node == nullptr) {
                 Log::Error(0, "XML: out of memory while parsing");
                 return nullptr;
             }
-        } else {
-            node->SetName(name);
         }
         node->SetKind(kind);
         return node;
+    }
+    // An empty attribute appended to node, or null.
+    XMLAttribute* NewAttribute(XMLNode* node) {
+        if (!mOwnerThread) {
+            return node->AppendAttribute(nullptr, nullptr);
+        }
+        void* slot = XMLAttribute::sStore.Take();
+        if (slot == nullptr) {
+            return nullptr;
+        }
+        XMLAttribute* attribute = new (slot) XMLAttribute();
+        attribute->mStored = true;
+        return node->AddAttribute(attribute);
     }
     // Keeps an unused node for the next NewNode.
     void Discard(XMLNode* node) {
@@ -288,6 +338,15 @@ private:
     const char* mStart;
     const char* mEnd;
     XMLNode* mSpare = nullptr;
+    const bool mOwnerThread;
+
+    struct RecentName {
+        u64 word = 0;
+        const char* text = nullptr;
+        u32 length = 0;
+    };
+    static constexpr u32 kRecentNameBits = 5;
+    RecentName mRecentNames[1u << kRecentNameBits];
 };
 
 void XMLParser::Fail(const char* position, u32 kind, const char* format, const char* argument) {
@@ -395,7 +454,7 @@ const char* XMLParser::ParseAttributes(XMLNode* node, const char* p, const char*
             Fail(nameEnd, kXMLErrorAttribute, "%s has an attribute without value.", node->GetName().GetText());
             return instruction ? limit : nullptr;
         }
-        XMLAttribute* attribute = node->AppendAttribute(nullptr, nullptr);
+        XMLAttribute* attribute = NewAttribute(node);
         if (attribute == nullptr) {
             return nullptr;
         }
@@ -414,9 +473,10 @@ const char* XMLParser::ParseAttributes(XMLNode* node, const char* p, const char*
         const char* valueStart = p;
         const char* valueEnd;
         const char* next;
+        bool ampersand = false;
         if (*p == '"' || *p == '\'') {
             valueStart = p + 1;
-            valueEnd = FindQuote(valueStart, *p);
+            valueEnd = FindQuote(valueStart, *p, &ampersand);
             if (valueEnd >= limit) {
                 if (instruction) {
                     return limit;
@@ -432,8 +492,11 @@ const char* XMLParser::ParseAttributes(XMLNode* node, const char* p, const char*
                 return nullptr;
             }
             next = valueEnd;
+            ampersand = HasAmpersand(p, static_cast<u32>(valueEnd - p));
         }
-        Store(attribute->value, valueStart, valueEnd, mSettings->trimSpaces != 0, true);
+        // Trimming takes off spaces only, so the '&' seen stays in the range.
+        Trim(valueStart, valueEnd, mSettings->trimSpaces != 0);
+        StoreValue(attribute->value, valueStart, valueEnd, ampersand);
         p = next;
     }
 }
@@ -443,7 +506,9 @@ const char* XMLParser::ParseAttributes(XMLNode* node, const char* p, const char*
 // Null on failure. A returned node without a name stands for a closing tag
 // or an item read inside an element; the caller discards it.
 const char* XMLParser::ParseElement(XMLNode* node, XMLNode* parent, const char* p, u32 level) {
-    node->RemoveAll();
+    if (node->GetAttributeCount() != 0 || node->GetChildCount() != 0) {
+        node->RemoveAll();
+    }
     const u64 progress = static_cast<u64>(p - mStart);
     mDocument->current_ = progress > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<i32>(progress);
     mDocument->NotifyProgress();

@@ -24,26 +24,17 @@ struct Table {
 
 constinit Table sTable{};
 
-// Up to eight bytes as one little-endian word, the rest zero.
-u64 LoadWord(const char* bytes, u32 count) {
-    u64 word = 0;
-    for (u32 i = 0; i < count; ++i) {
-        word |= static_cast<u64>(static_cast<u8>(bytes[i])) << (8 * i);
-    }
-    return word;
-}
-
 }  // namespace
 
 const char* XMLNameTable::Intern(const char* bytes, u32 length) {
     if (length == 0 || length > kMaxNameLength || bytes[0] == 0 || !XMLSlotStore::IsOwnerThread()) {
         return nullptr;
     }
-    const u64 first = LoadWord(bytes, length < 8 ? length : 8);
+    const u64 first = PackShortName(bytes, length < 8 ? length : 8);
     u64 hash = (first ^ length) * 0x9E3779B97F4A7C15ull;
     for (u32 at = 8; at < length; at += 8) {
         const u32 count = length - at < 8 ? length - at : 8;
-        hash = (hash ^ LoadWord(bytes + at, count)) * 0x9E3779B97F4A7C15ull;
+        hash = (hash ^ PackShortName(bytes + at, count)) * 0x9E3779B97F4A7C15ull;
     }
     u32 place = static_cast<u32>(hash >> 40) & (kIndexSize - 1);
     for (u32 probe = 0;; ++probe) {

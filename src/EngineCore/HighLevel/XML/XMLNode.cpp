@@ -7,10 +7,10 @@
 #include "EngineCore/HighLevel/XML/XMLWalk.h"
 #include "EngineCore/HighLevel/XML/XMLWriter.h"
 
-namespace {
+constinit XMLSlotStore XMLNode::sStore(sizeof(XMLNode));
+constinit XMLSlotStore XMLAttribute::sStore(sizeof(XMLAttribute));
 
-constinit XMLSlotStore sNodeStore(sizeof(XMLNode));
-constinit XMLSlotStore sAttributeStore(sizeof(XMLAttribute));
+namespace {
 
 // A slot on the owner thread; null elsewhere or when no block can be had.
 void* TakeSlot(XMLSlotStore& store, bool* stored) {
@@ -31,7 +31,7 @@ void GiveSlot(XMLSlotStore& store, void* slot) {
 
 XMLAttribute* XMLAttribute::Create(const char* name, const char* value) {
     bool stored = false;
-    void* slot = TakeSlot(sAttributeStore, &stored);
+    void* slot = TakeSlot(XMLAttribute::sStore, &stored);
     if (!stored) {
         return MEM_NEW(kMemoryTagXML, XMLAttribute, name, value);
     }
@@ -52,12 +52,12 @@ void XMLAttribute::Destroy(XMLAttribute* attribute) {
         return;
     }
     attribute->~XMLAttribute();
-    GiveSlot(sAttributeStore, attribute);
+    GiveSlot(XMLAttribute::sStore, attribute);
 }
 
 XMLNode* XMLNode::Create(const char* name, const char* value) {
     bool stored = false;
-    void* slot = TakeSlot(sNodeStore, &stored);
+    void* slot = TakeSlot(XMLNode::sStore, &stored);
     XMLNode* node = nullptr;
     if (!stored) {
         node = MEM_NEW(kMemoryTagXML, XMLNode, name, value);
@@ -80,7 +80,7 @@ void XMLNode::Destroy(XMLNode* node) {
         return;
     }
     node->~XMLNode();
-    GiveSlot(sNodeStore, node);
+    GiveSlot(XMLNode::sStore, node);
 }
 
 XMLNode::XMLNode(const char* name, const char* value) {
@@ -92,11 +92,14 @@ XMLNode::XMLNode(const char* name, const char* value) {
     }
 }
 
+// Storage goes back in the reverse order of its making, so the stores hand
+// it out in address order again on the next parse.
 XMLNode::~XMLNode() {
-    RemoveAll();
+    DestroyChildren();
     mValue.Clear();
-    mAttributes.Free();
+    DestroyAttributes();
     mChildren.Free();
+    mAttributes.Free();
     mName.Clear();
 }
 
@@ -295,7 +298,9 @@ u32 XMLNode::CountDescendants() const {
 // Editing.
 
 bool XMLNode::InsertAt(u32 index, XMLNode* node) {
-    if (!mChildren.InsertAt(index, node)) {
+    // Appending needs no move of the later places.
+    const bool added = index == mChildren.GetCount() ? mChildren.Add(node) >= 0 : mChildren.InsertAt(index, node);
+    if (!added) {
         Log::Error(0, "XML: out of memory while adding a node");
         return false;
     }
@@ -447,13 +452,17 @@ void XMLNode::DestroyChildren() {
     }
 }
 
-void XMLNode::RemoveAll() {
-    for (u32 i = 0; i < mAttributes.GetCount(); ++i) {
-        if (mAttributes[i] != nullptr) {
-            XMLAttribute::Destroy(mAttributes[i]);
+void XMLNode::DestroyAttributes() {
+    for (u32 i = mAttributes.GetCount(); i > 0; --i) {
+        if (mAttributes[i - 1] != nullptr) {
+            XMLAttribute::Destroy(mAttributes[i - 1]);
         }
     }
     mAttributes.Clear(false);
+}
+
+void XMLNode::RemoveAll() {
+    DestroyAttributes();
     DestroyChildren();
 }
 
@@ -462,12 +471,13 @@ XMLAttribute* XMLNode::AppendAttribute(const char* name, const char* value) {
     if (attribute == nullptr) {
         return nullptr;
     }
-    if (mAttributes.Add(attribute) < 0) {
-        Log::Error(0, "XML: out of memory while adding an attribute");
-        XMLAttribute::Destroy(attribute);
-        return nullptr;
-    }
-    return attribute;
+    return AddAttribute(attribute);
+}
+
+XMLAttribute* XMLNode::DropAttribute(XMLAttribute* attribute) {
+    Log::Error(0, "XML: out of memory while adding an attribute");
+    XMLAttribute::Destroy(attribute);
+    return nullptr;
 }
 
 void XMLNode::SetAttribute(const char* name, const char* value) {

@@ -9,6 +9,7 @@
 // heap. A caller may also hand over a node of its own made with MEM_NEW.
 
 #include "EngineCore/HighLevel/XML/XMLList.h"
+#include "EngineCore/HighLevel/XML/XMLSlotStore.h"
 #include "EngineCore/LowLevel/Core/Memory.h"
 #include "EngineCore/LowLevel/Core/String.h"
 #include "EngineCore/LowLevel/Core/Types.h"
@@ -43,6 +44,13 @@ public:
     String value;
 
 private:
+    friend class XMLParser;
+
+    XMLAttribute() = default;
+
+    // Attribute slots, for the owner thread of the string pools.
+    static XMLSlotStore sStore;
+
     bool mStored = false;  // from the slot store
 };
 
@@ -122,8 +130,21 @@ private:
     // The parser fills names and values in place.
     friend class XMLParser;
 
+    XMLNode() = default;
+    // Appends an attribute made by the caller; on failure destroys it and
+    // answers null (logged).
+    XMLAttribute* AddAttribute(XMLAttribute* attribute) {
+        return mAttributes.Add(attribute) >= 0 ? attribute : DropAttribute(attribute);
+    }
+    static XMLAttribute* DropAttribute(XMLAttribute* attribute);
+
+    // Node slots, for the owner thread of the string pools.
+    static XMLSlotStore sStore;
+
     i32 IndexOfChild(const XMLNode* node) const;
     void DestroyChildren();
+    // Last to first.
+    void DestroyAttributes();
     bool InsertAt(u32 index, XMLNode* node);
 
     String mName;

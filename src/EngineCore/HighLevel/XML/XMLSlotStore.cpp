@@ -4,22 +4,20 @@
 
 #include "EngineCore/LowLevel/Core/Memory.h"
 
-void XMLSlotStore::Give(void* slot) {
-    FreeSlot* freed = static_cast<FreeSlot*>(slot);
-    freed->next = mFree;
-    mFree = freed;
-    if (--mLive == 0) {
-        ReleaseBlocks();
-    }
-}
-
 void* XMLSlotStore::TakeFromNewBlock() {
-    const u32 size = kBlockHeader + kSlotsPerBlock * mSlotSize;
+    const u32 slots = kSlotsPerBlock << (mBlockCount < 4 ? mBlockCount : 4);
+    const u64 bytes =
+        kBlockHeader + static_cast<u64>(slots < kLargestBlockSlots ? slots : kLargestBlockSlots) * mSlotSize;
+    if (bytes > UINT32_MAX) {
+        return nullptr;
+    }
+    const u32 size = static_cast<u32>(bytes);
     u8* block = static_cast<u8*>(MEM_ALLOC(size, kMemoryTagXML));
     if (block == nullptr) {
         return nullptr;
     }
     std::memcpy(block, &mBlocks, sizeof(u8*));
+    std::memcpy(block + sizeof(u8*), &size, sizeof(u32));
     mBlocks = block;
     ++mBlockCount;
     ++mLive;
@@ -29,11 +27,12 @@ void* XMLSlotStore::TakeFromNewBlock() {
 }
 
 void XMLSlotStore::ReleaseBlocks() {
-    const u32 size = kBlockHeader + kSlotsPerBlock * mSlotSize;
     u8* block = mBlocks;
     while (block != nullptr) {
         u8* next = nullptr;
+        u32 size = 0;
         std::memcpy(&next, block, sizeof(u8*));
+        std::memcpy(&size, block + sizeof(u8*), sizeof(u32));
         Memory::Free(block, size);
         block = next;
     }

@@ -2,10 +2,11 @@
 
 // XMLSlotStore: free-list storage for the nodes, attributes and list blocks
 // the XML code creates, so a large parse does not make one heap call per
-// object. Slots come from blocks of kSlotsPerBlock: given-back slots first
+// object. Slots come from blocks of growing size: given-back slots first
 // (last in, first out), then the untouched rest of the newest block in
-// address order. When every slot is free again the blocks are released. Not locked: callers use a store only on the
-// owner thread of the string pools, and heap storage elsewhere.
+// address order. When every slot is free again the blocks are released.
+// Not locked: callers use a store only on the owner thread of the string
+// pools, and heap storage elsewhere.
 //
 // The record is trivially destructible and lives in static storage, so a
 // tree destroyed at exit never finds its store gone.
@@ -15,7 +16,9 @@
 
 class XMLSlotStore {
 public:
+    // Slots of the first block; each later one doubles, up to the largest.
     static constexpr u32 kSlotsPerBlock = 512;
+    static constexpr u32 kLargestBlockSlots = 8192;
 
     // slotSize: bytes of one object (rounded up to 16).
     constexpr explicit XMLSlotStore(u32 slotSize) : mSlotSize((slotSize + 15u) & ~15u) {}
@@ -37,7 +40,14 @@ public:
         return TakeFromNewBlock();
     }
     // Gives back a slot that Take handed out.
-    void Give(void* slot);
+    void Give(void* slot) {
+        FreeSlot* freed = static_cast<FreeSlot*>(slot);
+        freed->next = mFree;
+        mFree = freed;
+        if (--mLive == 0) {
+            ReleaseBlocks();
+        }
+    }
 
     u32 GetLiveCount() const { return mLive; }
     u32 GetBlockCount() const { return mBlockCount; }
@@ -49,7 +59,8 @@ private:
     struct FreeSlot {
         FreeSlot* next;
     };
-    // Each block opens with a 16-byte header holding the next block.
+    // Each block opens with a 16-byte header: the next block, then the
+    // block's size in bytes.
     static constexpr u32 kBlockHeader = 16;
 
     void* TakeFromNewBlock();

@@ -126,16 +126,8 @@ void String::Adopt(char* buffer, u32 length) {
     }
 }
 
-void String::Clear() {
-    if (mLength == 0) {
-        return;
-    }
-    if (mPermanent) {
-        mPermanent = false;
-        mBuffer = nullptr;
-    } else {
-        StringManager::GetInstance().Free(mLength, &mBuffer);
-    }
+void String::ReleaseBuffer() {
+    StringManager::GetInstance().Free(mLength, &mBuffer);
     mLength = 0;
 }
 
@@ -200,6 +192,17 @@ void String::SetText(const char* text) {
 void String::SetBytes(u32 count, const void* bytes) {
     if (count == 0 || bytes == nullptr || *static_cast<const u8*>(bytes) == 0) {
         Clear();
+        return;
+    }
+    // An empty String has no buffer the bytes could lie in: copy directly.
+    if (mLength == 0 && count < UINT32_MAX - 1) {
+        char* buffer = AllocBuffer(count + 1);
+        if (buffer != nullptr) {
+            std::memcpy(buffer, bytes, count);
+            buffer[count] = 0;
+            mBuffer = buffer;
+            mLength = count + 1;
+        }
         return;
     }
     Assign(static_cast<const char*>(bytes), count);

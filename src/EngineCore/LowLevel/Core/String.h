@@ -26,7 +26,18 @@ public:
     String& operator=(const String& other);
     String& operator=(String&& other) noexcept;
 
-    void Clear();
+    void Clear() {
+        if (mLength == 0) {
+            return;
+        }
+        if (mPermanent) {
+            mPermanent = false;
+            mBuffer = nullptr;
+            mLength = 0;
+            return;
+        }
+        ReleaseBuffer();
+    }
     void Set(const String& other);
     void SetText(const char* text);
     // Replaces the contents by count bytes (which may lie in this String);
@@ -132,6 +143,8 @@ private:
     // and empty when no storage can be had.
     static char* AllocBuffer(u32 length);
     void Adopt(char* buffer, u32 length);
+    // Gives a pooled or general buffer back and empties the String.
+    void ReleaseBuffer();
     // Before an edit in place: a permanent text becomes a copy of its own.
     void MakeOwn();
 

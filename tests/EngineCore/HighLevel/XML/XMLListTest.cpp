@@ -89,10 +89,12 @@ TEST(XMLListTest, FailedGrowthKeepsTheList) {
 }
 
 // Slots come back last in, first out, then the rest of the newest block in
-// address order; the blocks go when the last slot is given back.
+// address order; blocks double up to the largest and all go, with their
+// bytes, when the last slot is given back.
 TEST(XMLListTest, SlotStoreHandsOutFreedSlotsFirst) {
     XMLSlotStore store(40);
     const i32 blocksBefore = Memory::GetAllocationCount();
+    const u32 bytesBefore = Memory::GetAllocatedBytes();
     u8* a = static_cast<u8*>(store.Take());
     u8* b = static_cast<u8*>(store.Take());
     ASSERT_NE(a, nullptr);
@@ -106,11 +108,21 @@ TEST(XMLListTest, SlotStoreHandsOutFreedSlotsFirst) {
     }
     EXPECT_EQ(slots.size(), XMLSlotStore::kSlotsPerBlock + 1);
     EXPECT_EQ(store.GetLiveCount(), XMLSlotStore::kSlotsPerBlock + 1);
+    u32 expected = 0;
+    for (u32 blocks = 1; blocks <= 6; ++blocks) {
+        const u32 slotsOfBlock = XMLSlotStore::kSlotsPerBlock << (blocks - 1);
+        expected += slotsOfBlock < XMLSlotStore::kLargestBlockSlots ? slotsOfBlock : XMLSlotStore::kLargestBlockSlots;
+        while (store.GetBlockCount() == blocks) {
+            slots.push_back(store.Take());
+        }
+        EXPECT_EQ(slots.size(), expected + 1) << blocks;
+    }
     for (void* slot : slots) {
         store.Give(slot);
     }
     EXPECT_EQ(store.GetBlockCount(), 0u);
     EXPECT_EQ(Memory::GetAllocationCount(), blocksBefore);
+    EXPECT_EQ(Memory::GetAllocatedBytes(), bytesBefore);
 }
 
 }  // namespace

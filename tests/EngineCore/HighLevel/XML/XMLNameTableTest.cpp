@@ -4,6 +4,7 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "EngineCore/HighLevel/XML/XMLDocument.h"
 #include "support/LogRecorder.h"
@@ -74,6 +75,51 @@ TEST(XMLNameTableTest, FullTableFallsBackToOwnNames) {
     EXPECT_STREQ(root->GetName().GetText(), "fresh1");
     EXPECT_STREQ(root->GetAttributeAt(0)->name.GetText(), "unseen");
     EXPECT_STREQ(root->GetChild(0)->GetName().GetText(), "fresh2");
+}
+
+// Short names pack into one word with the bytes in order and zeros above.
+TEST(XMLNameTableTest, PackShortNameKeepsEveryByte) {
+    const unsigned char bytes[8] = {0x61, 0xFF, 0x80, 0x7A, 0x01, 0xC3, 0x3D, 0x9E};
+    for (u32 count = 1; count <= 8; ++count) {
+        u64 expected = 0;
+        for (u32 i = 0; i < count; ++i) {
+            expected |= static_cast<u64>(bytes[i]) << (8 * i);
+        }
+        EXPECT_EQ(XMLNameTable::PackShortName(reinterpret_cast<const char*>(bytes), count), expected) << count;
+    }
+}
+
+// Many short names alike in their first bytes or length, repeated in a
+// shifting order, each come back as written.
+TEST(XMLNameTableTest, RepeatedShortNamesKeepTheirOwnText) {
+    std::vector<std::string> names;
+    for (u32 length = 1; length <= 9; ++length) {
+        for (char c : {'a', 'b', 'x'}) {
+            names.push_back(std::string(length, c));
+            names.push_back(std::string(length - 1, c) + "z");
+        }
+    }
+    std::string text = "<r>";
+    std::vector<std::string> expected;
+    for (u32 round = 0; round < 3; ++round) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            const std::string& element = names[(i * 7 + round) % names.size()];
+            const std::string& attribute = names[(i * 5 + round * 3) % names.size()];
+            text += "<" + element + " " + attribute + "=\"v\"/>";
+            expected.push_back(element + "/" + attribute);
+        }
+    }
+    text += "</r>";
+    XMLDocument document;
+    ASSERT_NE(document.Parse(text.c_str(), nullptr), nullptr);
+    const XMLNode* root = document.GetDocumentElement();
+    ASSERT_EQ(root->GetChildCount(), expected.size());
+    for (u32 i = 0; i < root->GetChildCount(); ++i) {
+        const XMLNode* child = root->GetChild(i);
+        ASSERT_EQ(child->GetAttributeCount(), 1u);
+        EXPECT_EQ(std::string(child->GetName().GetText()) + "/" + child->GetAttributeAt(0)->name.GetText(),
+                  expected[i]);
+    }
 }
 
 }  // namespace

@@ -68,6 +68,10 @@ const ParseCase kCases[] = {
     {"<a><b>", false, "", 2, "b is not closed.", 6},
     {"<?pi x=\"open?><a/>", true, "[2:pi x=][1:a]", 0, "no error occurs", 0},
     {"<?pi novalue?><a/>", false, "[2:pi][1:a]", 4, "pi has an attribute without value.", 0},
+    // Entities in values: after an escaped quote, unquoted, inside kept spaces, before trimmed tabs.
+    {"<a v=\"x\\\"&amp;y\" w='&lt;'/>", true, "[1:a v=x\\\"&y w=<]", 0, "no error occurs", 0},
+    {"<a v=&amp;x>t</a>", true, "[1:a|t v=&x]", 0, "no error occurs", 0},
+    {"<a v=\" &amp; \" w=\"\t&gt;\n\" x=\"&\"/>", true, "[1:a v= &  w=> x=&]", 0, "no error occurs", 0},
 };
 
 TEST(XMLParserTest, Table) {
