@@ -27,7 +27,7 @@ constexpr u32 kLogScripting = 5;
 // Decodes the argument whose tag is at `at` into a variable. Returns the
 // offset after it, or 0 (the variable untouched) when the tag is unknown or
 // the argument passes `end`.
-u32 DecodeArgument(const u8* message, u32 at, u32 end, AIVariable* out) {
+[[gnu::noinline]] u32 DecodeAnyArgument(const u8* message, u32 at, u32 end, AIVariable* out) {
     if (at >= end) {
         return 0;
     }
@@ -95,13 +95,6 @@ u32 DecodeArgument(const u8* message, u32 at, u32 end, AIVariable* out) {
             }
             const u32 next = at + 5 + length;
             const char* text = reinterpret_cast<const char*>(payload + 4);
-            // Slots keep their last value: the same text again costs no
-            // allocation. Slot texts hold no NUL inside, so equal bytes up to
-            // a final NUL mean equal texts.
-            if (out->type == AIVariable::kTypeString && length != 0 && out->a == length && text[length - 1] == '\0' &&
-                AIMessageFormat::BytesEqual(out->string, text, length - 1)) {
-                return next;
-            }
             const u32 textLength = length != 0 ? static_cast<u32>(strnlen(text, length)) : 0;
             if (out->type == AIVariable::kTypeString &&
                 (textLength == 0 ? out->a == 0
@@ -128,6 +121,54 @@ u32 DecodeArgument(const u8* message, u32 at, u32 end, AIVariable* out) {
         default:
             return 0;
     }
+}
+
+// DecodeAnyArgument with the common cases inline: numbers, booleans and
+// the text a slot already holds.
+inline u32 DecodeArgument(const u8* message, u32 at, u32 end, AIVariable* out) {
+    if (at < end) {
+        const u32 left = end - at - 1;
+        const u8* payload = message + at + 1;
+        switch (message[at]) {
+            case kAIArgFloat:
+                if (left >= 4) {
+                    if (out->type != AIVariable::kTypeNumber) {
+                        out->SetType(AIVariable::kTypeNumber);
+                    }
+                    out->a = LoadU32(payload);
+                    return at + 5;
+                }
+                break;
+            case kAIArgBoolean:
+                if (left >= 1) {
+                    if (out->type != AIVariable::kTypeBoolean) {
+                        out->SetType(AIVariable::kTypeBoolean);
+                    }
+                    out->a = payload[0] != 0 ? 1u : 0u;
+                    return at + 2;
+                }
+                break;
+            case kAIArgString: {
+                // Slots keep their last value: the same text again costs no
+                // allocation. Slot texts hold no NUL inside, so equal bytes
+                // up to a final NUL mean equal texts.
+                if (left < 4) {
+                    break;
+                }
+                const u32 length = LoadU32(payload);
+                if (length != 0 && length <= left - 4 && out->type == AIVariable::kTypeString && out->a == length) {
+                    const char* text = reinterpret_cast<const char*>(payload + 4);
+                    if (text[length - 1] == '\0' && AIMessageFormat::BytesEqual(out->string, text, length - 1)) {
+                        return at + 5 + length;
+                    }
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return DecodeAnyArgument(message, at, end, out);
 }
 
 // The instance's variable of that declared name, or null.
@@ -278,7 +319,8 @@ bool TargetIds(const void* target, u8 kind, u32* id1, u32* id2) {
 
 }  // namespace
 
-u32 AIMessageQueue::PostToTarget(const void* target, const char* modelName, u8 kind, bool delayed, float delay) {
+u32 AIMessageQueue::PostToTarget(const void* target, AIMessageFormat::ShortName modelName, u8 kind, bool delayed,
+                                 float delay) {
     u32 id1;
     u32 id2;
     if (!TargetIds(target, kind, &id1, &id2)) {
@@ -286,16 +328,7 @@ u32 AIMessageQueue::PostToTarget(const void* target, const char* modelName, u8 k
         ConsumeArguments();
         return 0;
     }
-    return delayed ? PostDelayedMessageToIds(kind, id1, id2, modelName, delay)
-                   : PostToIds(kind, id1, id2, modelName, false, 0.0f);
-}
-
-u32 AIMessageQueue::PostMessage(const void* target, const char* modelName, u8 kind) {
-    return PostToTarget(target, modelName, kind, false, 0.0f);
-}
-
-u32 AIMessageQueue::PostDelayedMessage(const void* target, const char* modelName, u8 kind, float delay) {
-    return PostToTarget(target, modelName, kind, true, delay);
+    return PostToIds(kind, id1, id2, modelName, delayed, delay);
 }
 
 AIModelInstance* AIMessageQueue::FindObjectInstance(Game* game, u32 sceneId, u32 objectId, const String& name) {

@@ -139,6 +139,26 @@ inline bool BytesEqual(const void* left, const void* right, u32 count) {
     return true;
 }
 
+// A model name as it travels: the text after its last "/", and its length
+// with the NUL (0 for no name).
+struct ShortName {
+    const char* text;
+    size_t length;
+};
+
+inline ShortName MakeShortName(const char* name) {
+    if (name == nullptr) {
+        return {nullptr, 0};
+    }
+    const size_t length = std::strlen(name);
+    // Names are short and any "/" is near the end: look back from there.
+    size_t start = length;
+    while (start > 0 && name[start - 1] != '/') {
+        --start;
+    }
+    return {name + start, length - start + 1};
+}
+
 // Reads the header of the message at bytes[0..available). False when the
 // size field or the header does not fit.
 inline bool ReadHeader(const u8* bytes, u32 available, Header* out) {

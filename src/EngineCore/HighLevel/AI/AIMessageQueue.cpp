@@ -25,26 +25,6 @@ namespace {
 constexpr u32 kLogScripting = 5;
 constexpr u32 kDelayBytes = 4;
 
-// A model name as it travels: the text after its last "/", and its length
-// with the NUL (0 for no name).
-struct ShortName {
-    const char* text;
-    size_t length;
-};
-
-ShortName MakeShortName(const char* name) {
-    if (name == nullptr) {
-        return {nullptr, 0};
-    }
-    const size_t length = std::strlen(name);
-    // Names are short and any "/" is near the end: look back from there.
-    size_t start = length;
-    while (start > 0 && name[start - 1] != '/') {
-        --start;
-    }
-    return {name + start, length - start + 1};
-}
-
 // Buffers grow exactly, so the queue grows them by half at least: posting
 // message after message stays linear.
 [[gnu::noinline]] bool Grow(Buffer* buffer, u32 count) {
@@ -103,7 +83,7 @@ AIMessageQueue::~AIMessageQueue() {
 
 // ---- [POSTING] ----
 
-u8* AIMessageQueue::ArgumentRoom(u32 count) {
+u8* AIMessageQueue::ArgumentRoomSlow(u32 count) {
     if (mArgumentCount == kMaxArguments) {
         Log::Warning(kLogScripting, "Too many message arguments (max 255)");
         return nullptr;
@@ -115,48 +95,24 @@ u8* AIMessageQueue::ArgumentRoom(u32 count) {
     return bytes;
 }
 
-void AIMessageQueue::PushNilArgument() {
-    u8* bytes = ArgumentRoom(1);
-    if (bytes != nullptr) {
-        bytes[0] = kAIArgNil;
-    }
-}
-
-void AIMessageQueue::PushBooleanArgument(u8 value) {
-    u8* bytes = ArgumentRoom(2);
-    if (bytes != nullptr) {
-        bytes[0] = kAIArgBoolean;
-        bytes[1] = value;
-    }
-}
-
-void AIMessageQueue::PushNumberArgument(float value) {
-    u8* bytes = ArgumentRoom(5);
-    if (bytes != nullptr) {
-        bytes[0] = kAIArgFloat;
-        StoreF32(bytes + 1, value);
-    }
-}
-
-void AIMessageQueue::PushStringArgument(const char* text) {
+void AIMessageQueue::PushUnusualString(const char* text) {
     if (mArgumentCount == kMaxArguments) {
         Log::Warning(kLogScripting, "Too many message arguments (max 255)");
         return;
     }
-    size_t textLength = text != nullptr ? std::strlen(text) : 0;
-    if (textLength >= kMaxMessageSize) {
+    u32 length = 0;  // null: no text
+    if (text != nullptr) {
         Log::Error(kLogScripting, "Message string argument too long, pushed as empty");
-        text = "";
-        textLength = 0;
+        length = 1;
     }
-    const u32 length = text != nullptr ? static_cast<u32>(textLength) + 1 : 0;
     u8* bytes = ArgumentRoom(5 + length);
-    if (bytes == nullptr) {
-        return;
+    if (bytes != nullptr) {
+        bytes[0] = kAIArgString;
+        StoreU32(bytes + 1, length);
+        if (length != 0) {
+            bytes[5] = 0;
+        }
     }
-    bytes[0] = kAIArgString;
-    StoreU32(bytes + 1, length);
-    AIMessageFormat::CopyBytes(bytes + 5, text, length);
 }
 
 void AIMessageQueue::PushObjectArgument(const Object* object) {
@@ -213,8 +169,11 @@ u8* AIMessageQueue::ReserveDelayed(float delay, u32 total) {
     return entry + kDelayBytes;
 }
 
-u32 AIMessageQueue::PostToIds(u8 kind, u32 id1, u32 id2, const char* modelName, bool delayed, float delay) {
-    const ShortName name = MakeShortName(modelName);
+u32 AIMessageQueue::PostToIds(u8 kind, u32 id1, u32 id2, AIMessageFormat::ShortName name, bool delayed, float delay) {
+    if (delayed && (!std::isfinite(delay) || delay < 0.0f)) {
+        Log::Warning(kLogScripting, "Invalid AI message delay, using 0");
+        delay = 0.0f;
+    }
     // After the size field, the kind and the ids comes the name length.
     const u32 lengthAt = AIMessageFormat::NameLengthOffset(kind);
     const u32 argumentSize = mArgumentBuffer.GetSize();
@@ -247,18 +206,6 @@ u32 AIMessageQueue::PostToIds(u8 kind, u32 id1, u32 id2, const char* modelName, 
     }
     ConsumeArguments();
     return 1;
-}
-
-u32 AIMessageQueue::PostMessageToIds(u8 kind, u32 id1, u32 id2, const char* modelName) {
-    return PostToIds(kind, id1, id2, modelName, false, 0.0f);
-}
-
-u32 AIMessageQueue::PostDelayedMessageToIds(u8 kind, u32 id1, u32 id2, const char* modelName, float delay) {
-    if (!std::isfinite(delay) || delay < 0.0f) {
-        Log::Warning(kLogScripting, "Invalid AI message delay, using 0");
-        delay = 0.0f;
-    }
-    return PostToIds(kind, id1, id2, modelName, true, delay);
 }
 
 // ---- [FRAME] ----

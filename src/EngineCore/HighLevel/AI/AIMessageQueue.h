@@ -22,6 +22,9 @@
 // limit of those posted while it runs. Flushes nest (handlers may flush)
 // up to kMaxFlushDepth levels; each level has its own argument slots.
 
+#include <cstring>
+
+#include "EngineCore/HighLevel/AI/AIMessageFormat.h"
 #include "EngineCore/HighLevel/AI/AIVariable.h"
 #include "EngineCore/LowLevel/Core/Buffer.h"
 #include "EngineCore/LowLevel/Core/Types.h"
@@ -85,11 +88,43 @@ public:
     AIMessageQueue& operator=(const AIMessageQueue&) = delete;
 
     // ---- [POSTING] ----
-    void PushNilArgument();
-    void PushBooleanArgument(u8 value);
-    void PushNumberArgument(float value);
+    // Pushes and posts are inline down to their common path, so texts the
+    // caller knows are measured at compile time.
+    void PushNilArgument() {
+        u8* bytes = ArgumentRoom(1);
+        if (bytes != nullptr) {
+            bytes[0] = kAIArgNil;
+        }
+    }
+    void PushBooleanArgument(u8 value) {
+        u8* bytes = ArgumentRoom(2);
+        if (bytes != nullptr) {
+            bytes[0] = kAIArgBoolean;
+            bytes[1] = value;
+        }
+    }
+    void PushNumberArgument(float value) {
+        u8* bytes = ArgumentRoom(5);
+        if (bytes != nullptr) {
+            bytes[0] = kAIArgFloat;
+            AIMessageFormat::StoreF32(bytes + 1, value);
+        }
+    }
     // A null text is pushed with length 0.
-    void PushStringArgument(const char* text);
+    void PushStringArgument(const char* text) {
+        const size_t textLength = text != nullptr ? std::strlen(text) : kMaxMessageSize;
+        if (textLength >= kMaxMessageSize) {
+            PushUnusualString(text);
+            return;
+        }
+        const u32 length = static_cast<u32>(textLength) + 1;
+        u8* bytes = ArgumentRoom(5 + length);
+        if (bytes != nullptr) {
+            bytes[0] = kAIArgString;
+            AIMessageFormat::StoreU32(bytes + 1, length);
+            AIMessageFormat::CopyBytes(bytes + 5, text, length);
+        }
+    }
     // A null or unregistered object is pushed as no object.
     void PushObjectArgument(const Object* object);
 
@@ -98,14 +133,22 @@ public:
     // its last "/". 1 when queued; 0 (with an error) without a target or
     // when the message would not fit its size field. The pushed arguments
     // are consumed either way.
-    u32 PostMessage(const void* target, const char* modelName, u8 kind);
+    u32 PostMessage(const void* target, const char* modelName, u8 kind) {
+        return PostToTarget(target, AIMessageFormat::MakeShortName(modelName), kind, false, 0.0f);
+    }
     // As PostMessage, after delay seconds; a negative or non-finite delay
     // is taken as 0 with a warning.
-    u32 PostDelayedMessage(const void* target, const char* modelName, u8 kind, float delay);
+    u32 PostDelayedMessage(const void* target, const char* modelName, u8 kind, float delay) {
+        return PostToTarget(target, AIMessageFormat::MakeShortName(modelName), kind, true, delay);
+    }
     // The same by target ids (for object kinds id1 = scene id, id2 = object
     // id; for the others id1 = user or scene id).
-    u32 PostMessageToIds(u8 kind, u32 id1, u32 id2, const char* modelName);
-    u32 PostDelayedMessageToIds(u8 kind, u32 id1, u32 id2, const char* modelName, float delay);
+    u32 PostMessageToIds(u8 kind, u32 id1, u32 id2, const char* modelName) {
+        return PostToIds(kind, id1, id2, AIMessageFormat::MakeShortName(modelName), false, 0.0f);
+    }
+    u32 PostDelayedMessageToIds(u8 kind, u32 id1, u32 id2, const char* modelName, float delay) {
+        return PostToIds(kind, id1, id2, AIMessageFormat::MakeShortName(modelName), true, delay);
+    }
 
     // ---- [FRAME] ----
     u32 Update(float dt);
@@ -163,11 +206,23 @@ private:
 
     // Room for an argument of count bytes (its tag included), counted;
     // null past the argument limit (with the warning) or when out of memory.
-    u8* ArgumentRoom(u32 count);
+    u8* ArgumentRoom(u32 count) {
+        const u32 size = mArgumentBuffer.GetSize();
+        if (mArgumentCount == kMaxArguments || mArgumentBuffer.GetCapacity() - size < count) {
+            return ArgumentRoomSlow(count);
+        }
+        mArgumentBuffer.SetSize(size + count);
+        ++mArgumentCount;
+        return mArgumentBuffer.GetData() + size;
+    }
+    u8* ArgumentRoomSlow(u32 count);
+    // A null text, or one too long for a message.
+    void PushUnusualString(const char* text);
     void ConsumeArguments();
-    u32 PostToTarget(const void* target, const char* modelName, u8 kind, bool delayed, float delay);
-    // Queues a message of the pushed arguments and consumes them.
-    u32 PostToIds(u8 kind, u32 id1, u32 id2, const char* modelName, bool delayed, float delay);
+    u32 PostToTarget(const void* target, AIMessageFormat::ShortName modelName, u8 kind, bool delayed, float delay);
+    // Queues a message of the pushed arguments and consumes them. A delay
+    // that is negative or not finite becomes 0, with a warning.
+    u32 PostToIds(u8 kind, u32 id1, u32 id2, AIMessageFormat::ShortName modelName, bool delayed, float delay);
     // Room for a message of total bytes where the next post goes: the end
     // of the main queue or, in insert mode during a flush, after the message
     // being delivered. Null when the queue cannot grow.
