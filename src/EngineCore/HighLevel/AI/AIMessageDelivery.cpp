@@ -227,7 +227,7 @@ void AIMessageQueue::DeliverAt(u32 position, u32 size) {
     const char* modelText = reinterpret_cast<const char*>(message + header.nameOffset);
     u32 modelLength = 0;
     if (header.nameLength != 0) {
-        const u32 textLength = static_cast<u32>(strnlen(modelText, header.nameLength));
+        const u32 textLength = AIMessageFormat::TextLength(modelText, header.nameLength);
         if (textLength == header.nameLength) {
             return;  // no NUL inside: names no model
         }

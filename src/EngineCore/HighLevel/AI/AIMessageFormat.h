@@ -104,13 +104,21 @@ inline bool EqualEnds(const u8* a, const u8* b, u32 count) {
     return ((a0 ^ b0) | (a1 ^ b1)) == 0;
 }
 
+// 16 bytes moved as one.
+struct Bytes16 {
+    u64 low;
+    u64 high;
+};
+
 inline void CopyBytes(u8* to, const void* from, u32 count) {
     const u8* source = static_cast<const u8*>(from);
     if (count >= 8 && count <= 16) {
         CopyEnds<u64>(to, source, count);
+    } else if (count > 16 && count <= 32) {
+        CopyEnds<Bytes16>(to, source, count);
     } else if (count >= 4 && count < 8) {
         CopyEnds<u32>(to, source, count);
-    } else if (count > 16) {
+    } else if (count > 32) {
         std::memcpy(to, source, count);
     } else {
         for (u32 i = 0; i < count; ++i) {
@@ -137,6 +145,19 @@ inline bool BytesEqual(const void* left, const void* right, u32 count) {
         }
     }
     return true;
+}
+
+// Bytes before the first NUL among the first count (count when none). Short
+// names are scanned inline.
+inline u32 TextLength(const char* text, u32 count) {
+    if (count > 32) {
+        return static_cast<u32>(strnlen(text, count));
+    }
+    u32 length = 0;
+    while (length < count && text[length] != '\0') {
+        ++length;
+    }
+    return length;
 }
 
 // A model name as it travels: the text after its last "/", and its length
