@@ -47,7 +47,6 @@ namespace {
 // The product's maker outlives the kernel, whose destructor may shut down.
 KernelServiceMaker sProductMaker;
 KernelServiceMaker* sMaker = nullptr;
-Kernel sKernel;
 
 KernelServiceMaker& Maker() {
     return sMaker != nullptr ? *sMaker : sProductMaker;
@@ -115,6 +114,9 @@ void RemoveFirst(Array<T*>& list, T* item) {
 
 }  // namespace
 
+// After the product's maker: destroyed before it.
+Kernel Kernel::sInstance;
+
 // ---- construction ----
 
 Kernel::Kernel() : mMainThreadId(pthread_self()) {}
@@ -127,10 +129,6 @@ Kernel::~Kernel() {
     mClientOptions.Clear(true);
     mClientFunctions.Clear(true);
     mResourceFolders.Clear(true);
-}
-
-Kernel* Kernel::GetInstance() {
-    return &sKernel;
 }
 
 void Kernel::SetServiceMakerForTests(KernelServiceMaker* maker) {

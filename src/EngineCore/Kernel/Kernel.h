@@ -70,7 +70,7 @@ public:
     Kernel(const Kernel&) = delete;
     Kernel& operator=(const Kernel&) = delete;
 
-    static Kernel* GetInstance();
+    static Kernel* GetInstance() { return &sInstance; }
 
     // ---- life cycle and frame ----
     bool Init(i32 startMode);
@@ -208,6 +208,8 @@ public:
     static void SetServiceMakerForTests(KernelServiceMaker* maker);
 
 private:
+    static Kernel sInstance;
+
     template <typename F>
     struct Callback {
         F function = nullptr;

@@ -41,8 +41,7 @@ AIModelManager::~AIModelManager() {
 }
 
 AIModelManager* AIModelManager::GetCurrent() {
-    static Kernel* const kernel = Kernel::GetInstance();
-    Game* game = kernel->GetCurrentGame();
+    Game* game = Kernel::GetInstance()->GetCurrentGame();
     AIGameLink* link = AIGameLink::Get();
     if (game == sLastCurrent.game && link == sLastCurrent.link && game != nullptr) {
         return sLastCurrent.manager;
