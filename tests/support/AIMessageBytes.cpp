@@ -103,7 +103,8 @@ Decoded Decode(const u8* m) {
                 at += 4;
                 break;
             default:
-                text = "t" + std::to_string(tag);
+                text = "t";
+                text += std::to_string(tag);
                 at += tag <= 3 ? 1 : tag <= 5 ? 2 : 4;
                 break;
         }

@@ -13,11 +13,16 @@ std::vector<std::string> gCalls;
 Hook gHook;
 
 int Note(OVXX::AIModel* self, const char* handler, int count, const OVXX::AIVariable* arguments) {
-    std::string call = std::string(handler) + "(";
+    std::string call = handler;
+    call += '(';
     for (int i = 0; i < count; ++i) {
-        call += (i > 0 ? "," : "") + Describe(arguments[i]);
+        if (i > 0) {
+            call += ',';
+        }
+        call += Describe(arguments[i]);
     }
-    gCalls.push_back(call + ")");
+    call += ')';
+    gCalls.push_back(call);
     if (gHook) {
         Hook hook = gHook;  // the hook may replace itself
         hook(self, handler, count, arguments);
@@ -119,7 +124,7 @@ std::string Describe(const OVXX::AIVariable& value) {
             return "h:" + std::to_string(kind);
         }
         default:
-            return "?" + std::to_string(value.type);
+            return std::string("?").append(std::to_string(value.type));
     }
 }
 

@@ -10,9 +10,9 @@ void AppendU16(std::vector<u8>& bytes, u16 value) {
 }
 
 void AppendU32(std::vector<u8>& bytes, u32 value) {
-    for (int i = 0; i < 4; ++i) {
-        bytes.push_back(static_cast<u8>(value >> (8 * i)));
-    }
+    const u8 word[4] = {static_cast<u8>(value), static_cast<u8>(value >> 8), static_cast<u8>(value >> 16),
+                        static_cast<u8>(value >> 24)};
+    bytes.insert(bytes.end(), word, word + 4);
 }
 
 std::vector<u8> Message(u8 kind, u32 target, const std::vector<u8>& rest) {
@@ -30,16 +30,24 @@ std::vector<u8> Message(u8 kind, u32 target, const std::vector<u8>& rest) {
 
 std::vector<u8> Call(u32 target, const std::string& first, const std::string& second, u8 valueCount,
                      const std::vector<u8>& values) {
-    std::vector<u8> rest;
-    AppendU32(rest, static_cast<u32>(first.size() + 1));
-    rest.insert(rest.end(), first.begin(), first.end());
-    rest.push_back(0);
-    rest.push_back(valueCount);
-    rest.push_back(0);
-    AppendU32(rest, static_cast<u32>(second.size() + 1));
-    rest.insert(rest.end(), second.begin(), second.end());
-    rest.push_back(0);
-    rest.insert(rest.end(), values.begin(), values.end());
+    // Built through one text: piecewise growth trips GCC 12's false
+    // -Wstringop-overflow in optimised builds.
+    std::string text;
+    const auto word = [&text](u32 value) {
+        for (int i = 0; i < 4; ++i) {
+            text += static_cast<char>(value >> (8 * i));
+        }
+    };
+    word(static_cast<u32>(first.size() + 1));
+    text += first;
+    text += '\0';
+    text += static_cast<char>(valueCount);
+    text += '\0';
+    word(static_cast<u32>(second.size() + 1));
+    text += second;
+    text += '\0';
+    text.append(values.begin(), values.end());
+    const std::vector<u8> rest(text.begin(), text.end());
     return Message(17, target, rest);
 }
 
