@@ -16,10 +16,6 @@
 #include "EngineCore/LowLevel/Core/Log.h"
 #include "EngineCore/LowLevel/Core/String.h"
 
-using AIMessageFormat::LoadF32;
-using AIMessageFormat::LoadU16;
-using AIMessageFormat::LoadU32;
-
 namespace {
 
 constexpr u32 kLogScripting = 5;
@@ -59,37 +55,37 @@ constexpr u32 kLogScripting = 5;
             if (left < 2) {
                 return 0;
             }
-            out->SetNumber(static_cast<float>(static_cast<i16>(LoadU16(payload))));
+            out->SetNumber(static_cast<float>(static_cast<i16>(ReadU16LE(payload))));
             return at + 3;
         case kAIArgU16:
             if (left < 2) {
                 return 0;
             }
-            out->SetNumber(static_cast<float>(LoadU16(payload)));
+            out->SetNumber(static_cast<float>(ReadU16LE(payload)));
             return at + 3;
         case kAIArgI32:
             if (left < 4) {
                 return 0;
             }
-            out->SetNumber(static_cast<float>(static_cast<i32>(LoadU32(payload))));
+            out->SetNumber(static_cast<float>(static_cast<i32>(ReadU32LE(payload))));
             return at + 5;
         case kAIArgU32:
             if (left < 4) {
                 return 0;
             }
-            out->SetNumber(static_cast<float>(LoadU32(payload)));
+            out->SetNumber(static_cast<float>(ReadU32LE(payload)));
             return at + 5;
         case kAIArgFloat:
             if (left < 4) {
                 return 0;
             }
-            out->SetNumber(LoadF32(payload));
+            out->SetNumber(ReadF32LE(payload));
             return at + 5;
         case kAIArgString: {
             if (left < 4) {
                 return 0;
             }
-            const u32 length = LoadU32(payload);
+            const u32 length = ReadU32LE(payload);
             if (length > left - 4) {
                 return 0;
             }
@@ -116,7 +112,7 @@ constexpr u32 kLogScripting = 5;
             if (left < 4) {
                 return 0;
             }
-            out->SetObject(AIObjectTokens::Resolve(LoadU32(payload)));
+            out->SetObject(AIObjectTokens::Resolve(ReadU32LE(payload)));
             return at + 5;
         default:
             return 0;
@@ -135,7 +131,7 @@ inline u32 DecodeArgument(const u8* message, u32 at, u32 end, AIVariable* out) {
                     if (out->type != AIVariable::kTypeNumber) {
                         out->SetType(AIVariable::kTypeNumber);
                     }
-                    out->a = LoadU32(payload);
+                    out->a = ReadU32LE(payload);
                     return at + 5;
                 }
                 break;
@@ -155,7 +151,7 @@ inline u32 DecodeArgument(const u8* message, u32 at, u32 end, AIVariable* out) {
                 if (left < 4) {
                     break;
                 }
-                const u32 length = LoadU32(payload);
+                const u32 length = ReadU32LE(payload);
                 if (length != 0 && length <= left - 4 && out->type == AIVariable::kTypeString && out->a == length) {
                     const char* text = reinterpret_cast<const char*>(payload + 4);
                     if (text[length - 1] == '\0' && AIMessageFormat::BytesEqual(out->string, text, length - 1)) {
@@ -247,7 +243,7 @@ void AIMessageQueue::DeliverAt(u32 position, u32 size) {
     if (next == 0) {
         return;
     }
-    const u32 nameLength = LoadU32(message + at + 1);
+    const u32 nameLength = ReadU32LE(message + at + 1);
     const char* nameText = reinterpret_cast<const char*>(message + at + 5);
     const u32 level = static_cast<u32>(mFlushDepth);
     char* name = mNameBuffers[level];

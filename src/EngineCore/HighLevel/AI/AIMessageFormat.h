@@ -3,7 +3,6 @@
 // Bounded readers of the AI message format (see AIMessageQueue.h). Every
 // read is checked against the end of the message; nothing trusts a length.
 
-#include <bit>
 #include <cstring>
 
 #include "EngineCore/LowLevel/Core/Convert.h"
@@ -38,45 +37,6 @@ struct Header {
     u32 argumentCount;
     u32 firstArgument;  // offset of the first tag
 };
-
-// Little-endian fields as one load or store on little-endian hosts (the
-// byte-wise helpers compile to split stores that later wide loads stall on).
-inline u16 LoadU16(const u8* bytes) {
-    if constexpr (std::endian::native == std::endian::little) {
-        u16 value;
-        std::memcpy(&value, bytes, 2);
-        return value;
-    }
-    return ReadU16LE(bytes);
-}
-inline u32 LoadU32(const u8* bytes) {
-    if constexpr (std::endian::native == std::endian::little) {
-        u32 value;
-        std::memcpy(&value, bytes, 4);
-        return value;
-    }
-    return ReadU32LE(bytes);
-}
-inline float LoadF32(const u8* bytes) {
-    return std::bit_cast<float>(LoadU32(bytes));
-}
-inline void StoreU16(u8* bytes, u16 value) {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(bytes, &value, 2);
-    } else {
-        WriteU16LE(bytes, value);
-    }
-}
-inline void StoreU32(u8* bytes, u32 value) {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(bytes, &value, 4);
-    } else {
-        WriteU32LE(bytes, value);
-    }
-}
-inline void StoreF32(u8* bytes, float value) {
-    StoreU32(bytes, std::bit_cast<u32>(value));
-}
 
 // Names and short texts are a few bytes long: these copy and compare them
 // with two overlapping word loads inside [0, count), without a library call.
@@ -186,7 +146,7 @@ inline bool ReadHeader(const u8* bytes, u32 available, Header* out) {
     if (available < kSizeFieldBytes + 1) {
         return false;
     }
-    const u32 total = kSizeFieldBytes + LoadU16(bytes);
+    const u32 total = kSizeFieldBytes + ReadU16LE(bytes);
     if (total > available) {
         return false;
     }
@@ -196,9 +156,9 @@ inline bool ReadHeader(const u8* bytes, u32 available, Header* out) {
     if (lengthAt + 4 > total) {
         return false;
     }
-    out->id1 = LoadU32(bytes + kFirstIdOffset);
-    out->id2 = IsObjectKind(out->kind) ? LoadU32(bytes + kSecondIdOffset) : 0;
-    out->nameLength = LoadU32(bytes + lengthAt);
+    out->id1 = ReadU32LE(bytes + kFirstIdOffset);
+    out->id2 = IsObjectKind(out->kind) ? ReadU32LE(bytes + kSecondIdOffset) : 0;
+    out->nameLength = ReadU32LE(bytes + lengthAt);
     out->nameOffset = lengthAt + 4;
     // The name and the count byte must fit.
     if (out->nameLength >= total - out->nameOffset) {
@@ -239,7 +199,7 @@ inline u32 SkipArgument(const u8* bytes, u32 at, u32 end) {
             if (end - at - 1 < 4) {
                 return 0;
             }
-            const u32 length = LoadU32(bytes + at + 1);
+            const u32 length = ReadU32LE(bytes + at + 1);
             if (length > end - at - 5) {
                 return 0;
             }

@@ -13,13 +13,6 @@
 #include "EngineCore/LowLevel/Core/Convert.h"
 #include "EngineCore/LowLevel/Core/Log.h"
 
-using AIMessageFormat::LoadF32;
-using AIMessageFormat::LoadU16;
-using AIMessageFormat::LoadU32;
-using AIMessageFormat::StoreF32;
-using AIMessageFormat::StoreU16;
-using AIMessageFormat::StoreU32;
-
 namespace {
 
 constexpr u32 kLogScripting = 5;
@@ -55,11 +48,11 @@ inline u8* Extend(Buffer* buffer, u32 count) {
 }
 
 float ReadDelay(const Buffer& queue, u32 at) {
-    return LoadF32(queue.GetData() + at);
+    return ReadF32LE(queue.GetData() + at);
 }
 
 u32 MessageTotal(const Buffer& queue, u32 at) {
-    return AIMessageFormat::kSizeFieldBytes + LoadU16(queue.GetData() + at);
+    return AIMessageFormat::kSizeFieldBytes + ReadU16LE(queue.GetData() + at);
 }
 
 }  // namespace
@@ -108,7 +101,7 @@ void AIMessageQueue::PushUnusualString(const char* text) {
     u8* bytes = ArgumentRoom(5 + length);
     if (bytes != nullptr) {
         bytes[0] = kAIArgString;
-        StoreU32(bytes + 1, length);
+        WriteU32LE(bytes + 1, length);
         if (length != 0) {
             bytes[5] = 0;
         }
@@ -120,7 +113,7 @@ void AIMessageQueue::PushObjectArgument(const Object* object) {
     u8* bytes = ArgumentRoom(5);
     if (bytes != nullptr) {
         bytes[0] = kAIArgObject;
-        StoreU32(bytes + 1, token);
+        WriteU32LE(bytes + 1, token);
         mArgumentsHoldToken = mArgumentsHoldToken || token != 0;
     }
 }
@@ -165,7 +158,7 @@ u8* AIMessageQueue::ReserveDelayed(float delay, u32 total) {
         return nullptr;
     }
     u8* entry = mDelayedQueue.GetData() + at;
-    StoreF32(entry, delay);
+    WriteF32LE(entry, delay);
     return entry + kDelayBytes;
 }
 
@@ -189,13 +182,13 @@ u32 AIMessageQueue::PostToIds(u8 kind, u32 id1, u32 id2, AIMessageFormat::ShortN
     u8* out = delayed ? ReserveDelayed(delay, total) : ReserveMain(total);
     if (out != nullptr) {
         const u32 nameLength = static_cast<u32>(name.length);
-        StoreU16(out, static_cast<u16>(size));
+        WriteU16LE(out, static_cast<u16>(size));
         out[AIMessageFormat::kKindOffset] = kind;
-        StoreU32(out + AIMessageFormat::kFirstIdOffset, id1);
+        WriteU32LE(out + AIMessageFormat::kFirstIdOffset, id1);
         if (AIMessageFormat::IsObjectKind(kind)) {
-            StoreU32(out + AIMessageFormat::kSecondIdOffset, id2);
+            WriteU32LE(out + AIMessageFormat::kSecondIdOffset, id2);
         }
-        StoreU32(out + lengthAt, nameLength);
+        WriteU32LE(out + lengthAt, nameLength);
         u8* at = out + lengthAt + 4;
         if (nameLength != 0) {
             AIMessageFormat::CopyBytes(at, name.text, nameLength);
@@ -223,7 +216,7 @@ u32 AIMessageQueue::Update(float dt) {
             }
             dueEnd = scan + kDelayBytes + total;
         } else {
-            StoreF32(mDelayedQueue.GetData() + scan, remaining);
+            WriteF32LE(mDelayedQueue.GetData() + scan, remaining);
         }
         scan += kDelayBytes + total;
     }
@@ -345,8 +338,8 @@ void AIMessageQueue::ClearTokensIn(u8* message, u32 size, u32 token, bool allTok
         if (next == 0) {
             return;
         }
-        if (message[at] == kAIArgObject && (allTokens || LoadU32(message + at + 1) == token)) {
-            StoreU32(message + at + 1, 0);
+        if (message[at] == kAIArgObject && (allTokens || ReadU32LE(message + at + 1) == token)) {
+            WriteU32LE(message + at + 1, 0);
         }
         at = next;
     }
@@ -361,12 +354,12 @@ void AIMessageQueue::ForgetIn(Buffer* queue, u32 entryHeader, u32 sceneId, u32 o
     u32 at = entryHeader;
     while (at < size && size - at >= 11) {
         u8* message = data + at;
-        const u32 total = AIMessageFormat::kSizeFieldBytes + LoadU16(message);
+        const u32 total = AIMessageFormat::kSizeFieldBytes + ReadU16LE(message);
         const u8 kind = message[AIMessageFormat::kKindOffset];
-        if (LoadU32(message + AIMessageFormat::kSecondIdOffset) == objectId && objectId != 0 &&
-            AIMessageFormat::IsObjectKind(kind) && LoadU32(message + AIMessageFormat::kFirstIdOffset) == sceneId) {
-            StoreU32(message + AIMessageFormat::kFirstIdOffset, 0);
-            StoreU32(message + AIMessageFormat::kSecondIdOffset, 0);
+        if (ReadU32LE(message + AIMessageFormat::kSecondIdOffset) == objectId && objectId != 0 &&
+            AIMessageFormat::IsObjectKind(kind) && ReadU32LE(message + AIMessageFormat::kFirstIdOffset) == sceneId) {
+            WriteU32LE(message + AIMessageFormat::kFirstIdOffset, 0);
+            WriteU32LE(message + AIMessageFormat::kSecondIdOffset, 0);
         }
         if (scanArguments) {
             const u8 base = kind & static_cast<u8>(~0x10);
@@ -393,7 +386,7 @@ void AIMessageQueue::ExtractObjectMessages(Buffer* out) {
         const u8 kind = mMainQueue.GetData()[at + AIMessageFormat::kKindOffset];
         if (isObjectMessage(kind)) {
             u8 zero[4];
-            StoreF32(zero, 0.0f);
+            WriteF32LE(zero, 0.0f);
             out->Append(4, zero);
             out->Append(total, mMainQueue.GetData() + at);
             mMainQueue.RemoveRange(at, at + total);
@@ -419,12 +412,12 @@ u32 AIMessageQueue::InjectDelayedMessages(Buffer* entries) {
     const u32 size = entries->GetSize();
     u32 at = 0;
     while (size - at >= kDelayBytes + AIMessageFormat::kSizeFieldBytes) {
-        const u32 total = AIMessageFormat::kSizeFieldBytes + LoadU16(data + at + kDelayBytes);
+        const u32 total = AIMessageFormat::kSizeFieldBytes + ReadU16LE(data + at + kDelayBytes);
         if (total > size - at - kDelayBytes) {
             Log::Error(kLogScripting, "Truncated delayed AI message entry, ignored");
             break;
         }
-        float delay = LoadF32(data + at);
+        float delay = ReadF32LE(data + at);
         if (!std::isfinite(delay) || delay < 0.0f) {
             delay = 0.0f;
         }
@@ -451,11 +444,11 @@ void AIMessageQueue::RemapUserId(u32 oldId, u32 newId) {
         u32 at = 0;
         while (at + entryHeaders[q] + 7 <= size) {
             u8* message = data + at + entryHeaders[q];
-            const u32 total = AIMessageFormat::kSizeFieldBytes + LoadU16(message);
+            const u32 total = AIMessageFormat::kSizeFieldBytes + ReadU16LE(message);
             const u8 kind = message[AIMessageFormat::kKindOffset];
             if ((AIMessageFormat::IsUserKind(kind) || kind == kAIMessageSceneEvent) &&
-                LoadU32(message + AIMessageFormat::kFirstIdOffset) == oldId) {
-                StoreU32(message + AIMessageFormat::kFirstIdOffset, newId);
+                ReadU32LE(message + AIMessageFormat::kFirstIdOffset) == oldId) {
+                WriteU32LE(message + AIMessageFormat::kFirstIdOffset, newId);
             }
             at += entryHeaders[q] + total;
         }
@@ -466,7 +459,8 @@ void AIMessageQueue::RemapUserId(u32 oldId, u32 newId) {
 
 u32 AIMessageQueue::ValidateMessage(const u8* bytes, u32 available, bool* badSize) {
     *badSize = false;
-    if (available < AIMessageFormat::kSizeFieldBytes || AIMessageFormat::kSizeFieldBytes + LoadU16(bytes) > available) {
+    if (available < AIMessageFormat::kSizeFieldBytes ||
+        AIMessageFormat::kSizeFieldBytes + ReadU16LE(bytes) > available) {
         *badSize = true;
         return 0;
     }
@@ -519,7 +513,7 @@ u32 AIMessageQueue::AppendMessages(const Buffer& messages) {
         }
         if (total == 0) {
             faulty = true;
-            at += AIMessageFormat::kSizeFieldBytes + LoadU16(data + at);
+            at += AIMessageFormat::kSizeFieldBytes + ReadU16LE(data + at);
             continue;
         }
         const u32 kept = mMainQueue.GetSize();

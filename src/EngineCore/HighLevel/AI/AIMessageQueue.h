@@ -107,7 +107,7 @@ public:
         u8* bytes = ArgumentRoom(5);
         if (bytes != nullptr) {
             bytes[0] = kAIArgFloat;
-            AIMessageFormat::StoreF32(bytes + 1, value);
+            WriteF32LE(bytes + 1, value);
         }
     }
     // A null text is pushed with length 0.
@@ -121,7 +121,7 @@ public:
         u8* bytes = ArgumentRoom(5 + length);
         if (bytes != nullptr) {
             bytes[0] = kAIArgString;
-            AIMessageFormat::StoreU32(bytes + 1, length);
+            WriteU32LE(bytes + 1, length);
             AIMessageFormat::CopyBytes(bytes + 5, text, length);
         }
     }

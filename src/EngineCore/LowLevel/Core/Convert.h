@@ -6,6 +6,7 @@
 //  - Little-endian field access for bytes from outside (files, packs,
 //    network): never overlay a struct, read field by field.
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -39,11 +40,23 @@ inline u8 FloatToU8(float value) {
     return SaturateCast<u8>(value);
 }
 
+// On little-endian hosts one load or store: byte-wise forms compile to split
+// stores that a later wide load stalls on.
 inline u16 ReadU16LE(const u8* bytes) {
+    if constexpr (std::endian::native == std::endian::little) {
+        u16 value;
+        std::memcpy(&value, bytes, sizeof(value));
+        return value;
+    }
     return static_cast<u16>(bytes[0] | (bytes[1] << 8));
 }
 
 inline u32 ReadU32LE(const u8* bytes) {
+    if constexpr (std::endian::native == std::endian::little) {
+        u32 value;
+        std::memcpy(&value, bytes, sizeof(value));
+        return value;
+    }
     return static_cast<u32>(bytes[0]) | (static_cast<u32>(bytes[1]) << 8) | (static_cast<u32>(bytes[2]) << 16) |
            (static_cast<u32>(bytes[3]) << 24);
 }
@@ -60,15 +73,23 @@ inline float ReadF32LE(const u8* bytes) {
 }
 
 inline void WriteU16LE(u8* bytes, u16 value) {
-    bytes[0] = static_cast<u8>(value);
-    bytes[1] = static_cast<u8>(value >> 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(bytes, &value, sizeof(value));
+    } else {
+        bytes[0] = static_cast<u8>(value);
+        bytes[1] = static_cast<u8>(value >> 8);
+    }
 }
 
 inline void WriteU32LE(u8* bytes, u32 value) {
-    bytes[0] = static_cast<u8>(value);
-    bytes[1] = static_cast<u8>(value >> 8);
-    bytes[2] = static_cast<u8>(value >> 16);
-    bytes[3] = static_cast<u8>(value >> 24);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(bytes, &value, sizeof(value));
+    } else {
+        bytes[0] = static_cast<u8>(value);
+        bytes[1] = static_cast<u8>(value >> 8);
+        bytes[2] = static_cast<u8>(value >> 16);
+        bytes[3] = static_cast<u8>(value >> 24);
+    }
 }
 
 inline void WriteF32LE(u8* bytes, float value) {
