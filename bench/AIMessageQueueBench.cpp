@@ -91,6 +91,10 @@ public:
     u32 GetObjectUpdateFlags(const Object* object) override { return object->GetUpdateFlags(); }
     u32 GetObjectControllerFlags(const Object* object) override { return object->GetControllerFlags(); }
     AIController* GetObjectAIController(const Object* object) override { return object->GetAIController(); }
+    ObjectIDs GetObjectIDs(const Object* object) override { return {0, object->GetID()}; }
+    ObjectReceiver GetObjectReceiver(const Object* object) override {
+        return {object->GetUpdateFlags(), object->GetControllerFlags(), object->GetAIController()};
+    }
 
 private:
     Game game_;

@@ -28,6 +28,10 @@ u32 FakeAIGameLink::GetObjectSceneID(const Object* object) {
     return Of(object)->sceneId;
 }
 
+AIGameLink::ObjectIDs FakeAIGameLink::GetObjectIDs(const Object* object) {
+    return {Of(object)->sceneId, Of(object)->id};
+}
+
 bool FakeAIGameLink::IsObjectBeingDestroyed(const Object* object) {
     return Of(object)->dying;
 }

@@ -17,6 +17,7 @@ public:
     Object* FindObject(u32 objectId, u32 sceneId) override;
     u32 GetObjectID(const Object* object) override;
     u32 GetObjectSceneID(const Object* object) override;
+    ObjectIDs GetObjectIDs(const Object* object) override;
     bool IsObjectBeingDestroyed(const Object* object) override;
     // The manager a Game owns.
     AIModelManager* GetModelManager(Game* game) override;

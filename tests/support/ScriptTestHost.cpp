@@ -335,3 +335,11 @@ u32 ScriptTestHost::GetObjectControllerFlags(const Object* object) {
 AIController* ScriptTestHost::GetObjectAIController(const Object* object) {
     return object->GetAIController();
 }
+
+AIGameLink::ObjectIDs ScriptTestHost::GetObjectIDs(const Object* object) {
+    return {GetObjectSceneID(object), GetObjectID(object)};
+}
+
+AIGameLink::ObjectReceiver ScriptTestHost::GetObjectReceiver(const Object* object) {
+    return {GetObjectUpdateFlags(object), GetObjectControllerFlags(object), GetObjectAIController(object)};
+}

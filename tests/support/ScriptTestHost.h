@@ -125,6 +125,8 @@ public:
     u32 GetObjectUpdateFlags(const Object* object) override;
     u32 GetObjectControllerFlags(const Object* object) override;
     AIController* GetObjectAIController(const Object* object) override;
+    ObjectIDs GetObjectIDs(const Object* object) override;
+    ObjectReceiver GetObjectReceiver(const Object* object) override;
 
 private:
     class HostScene;

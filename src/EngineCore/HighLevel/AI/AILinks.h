@@ -60,6 +60,24 @@ public:
         return nullptr;
     }
 
+    // The object's ids (scene and object) in one call; links may answer it
+    // directly. By default it asks GetObjectSceneID and GetObjectID.
+    struct ObjectIDs {
+        u32 sceneId;
+        u32 objectId;
+    };
+    virtual ObjectIDs GetObjectIDs(const Object* object) { return {GetObjectSceneID(object), GetObjectID(object)}; }
+    // What message delivery reads of an object, in one call. By default it
+    // asks the three functions above.
+    struct ObjectReceiver {
+        u32 updateFlags;
+        u32 controllerFlags;
+        AIController* controller;
+    };
+    virtual ObjectReceiver GetObjectReceiver(const Object* object) {
+        return {GetObjectUpdateFlags(object), GetObjectControllerFlags(object), GetObjectAIController(object)};
+    }
+
     static void Set(AIGameLink* link) { sLink = link; }
     static AIGameLink* Get() { return sLink; }
 

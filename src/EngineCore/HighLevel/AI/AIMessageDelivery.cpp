@@ -182,7 +182,8 @@ AIVariable* FindInstanceVariable(AIModelInstance* instance, const char* name) {
 // The controller's first instance of the model whose short name has that
 // String length (with the NUL, 0 for none) and those bytes, when it is
 // enabled.
-AIModelInstance* FindEnabledInstance(const AIController* controller, const char* name, u32 length) {
+[[gnu::always_inline]] inline AIModelInstance* FindEnabledInstance(const AIController* controller, const char* name,
+                                                                   u32 length) {
     if (controller == nullptr) {
         return nullptr;
     }
@@ -203,6 +204,26 @@ AIModelInstance* FindEnabledInstance(const AIController* controller, const char*
 }
 
 }  // namespace
+
+[[gnu::always_inline]] inline AIModelInstance* AIMessageQueue::FindObjectInstanceByName(Game* game, u32 sceneId,
+                                                                                        u32 objectId, const char* name,
+                                                                                        u32 length) {
+    AIGameLink* link = AIGameLink::Get();
+    if (objectId == 0 || game == nullptr || link == nullptr) {
+        return nullptr;
+    }
+    const Object* object = link->FindObject(objectId, sceneId);
+    if (object == nullptr) {
+        return nullptr;
+    }
+    const AIGameLink::ObjectReceiver receiver = link->GetObjectReceiver(object);
+    const u32 controllers = receiver.controllerFlags;
+    if ((controllers & kControllerAI) == 0 ||
+        ((controllers & kControllerReceivesWhileInactive) == 0 && (receiver.updateFlags & kObjectActive) == 0)) {
+        return nullptr;
+    }
+    return FindEnabledInstance(receiver.controller, name, length);
+}
 
 void AIMessageQueue::DeliverAt(u32 position, u32 size) {
     const u8* message = mMainQueue.GetData() + position;
@@ -248,8 +269,12 @@ void AIMessageQueue::DeliverAt(u32 position, u32 size) {
     const u32 level = static_cast<u32>(mFlushDepth);
     char* name = mNameBuffers[level];
     if (nameLength != 0 && nameLength <= kNameBufferSize && nameText[nameLength - 1] == '\0') {
-        // Fits with its NUL: the text up to the first NUL is the name.
-        AIMessageFormat::CopyBytes(reinterpret_cast<u8*>(name), nameText, nameLength);
+        // Fits with its NUL: the text up to the first NUL is the name. The
+        // level's buffer often holds it already; leaving it unwritten spares
+        // the handler lookup's wide read a wait on fresh narrow stores.
+        if (!AIMessageFormat::BytesEqual(name, nameText, nameLength)) {
+            AIMessageFormat::CopyBytes(reinterpret_cast<u8*>(name), nameText, nameLength);
+        }
     } else {
         const u32 textLength = nameLength != 0 ? static_cast<u32>(strnlen(nameText, nameLength)) : 0;
         if (textLength >= kNameBufferSize) {
@@ -285,72 +310,12 @@ void AIMessageQueue::DeliverAt(u32 position, u32 size) {
     }
 }
 
-// ---- targets ----
-
-namespace {
-
-// The ids a message to the target carries; false for a target of the wrong
-// kind (scenes are addressed by id).
-bool TargetIds(const void* target, u8 kind, u32* id1, u32* id2) {
-    *id1 = 0;
-    *id2 = 0;
-    if (target == nullptr) {
-        return false;
-    }
-    if (AIMessageFormat::IsObjectKind(kind)) {
-        const Object* object = static_cast<const Object*>(target);
-        AIGameLink* link = AIGameLink::Get();
-        if (link != nullptr) {
-            *id1 = link->GetObjectSceneID(object);
-            *id2 = link->GetObjectID(object);
-        }
-        return true;
-    }
-    if (AIMessageFormat::IsUserKind(kind)) {
-        *id1 = static_cast<const GamePlayer*>(target)->id;
-        return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-u32 AIMessageQueue::PostToTarget(const void* target, AIMessageFormat::ShortName modelName, u8 kind, bool delayed,
-                                 float delay) {
-    u32 id1;
-    u32 id2;
-    if (!TargetIds(target, kind, &id1, &id2)) {
-        Log::ErrorF(kLogScripting, "AI message of kind %u without a valid target, not queued", kind);
-        ConsumeArguments();
-        return 0;
-    }
-    return PostToIds(kind, id1, id2, modelName, delayed, delay);
-}
-
 AIModelInstance* AIMessageQueue::FindObjectInstance(Game* game, u32 sceneId, u32 objectId, const String& name) {
     return FindObjectInstanceByName(game, sceneId, objectId, name.GetBuffer(), name.GetLength());
 }
 
 AIModelInstance* AIMessageQueue::FindUserInstance(Game* game, u32 userId, const String& name) {
     return FindUserInstanceByName(game, userId, name.GetBuffer(), name.GetLength());
-}
-
-AIModelInstance* AIMessageQueue::FindObjectInstanceByName(Game* game, u32 sceneId, u32 objectId, const char* name,
-                                                          u32 length) {
-    AIGameLink* link = AIGameLink::Get();
-    if (objectId == 0 || game == nullptr || link == nullptr) {
-        return nullptr;
-    }
-    const Object* object = link->FindObject(objectId, sceneId);
-    if (object == nullptr) {
-        return nullptr;
-    }
-    const u32 controllers = link->GetObjectControllerFlags(object);
-    if ((controllers & kControllerAI) == 0 || ((controllers & kControllerReceivesWhileInactive) == 0 &&
-                                               (link->GetObjectUpdateFlags(object) & kObjectActive) == 0)) {
-        return nullptr;
-    }
-    return FindEnabledInstance(link->GetObjectAIController(object), name, length);
 }
 
 AIModelInstance* AIMessageQueue::FindUserInstanceByName(Game* game, u32 userId, const char* name, u32 length) {

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "EngineCore/HighLevel/AI/AILinks.h"
 #include "EngineCore/HighLevel/AI/AIMessageFormat.h"
 #include "EngineCore/HighLevel/AI/AIObjectTokens.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Convert.h"
 #include "EngineCore/LowLevel/Core/Log.h"
@@ -61,9 +63,7 @@ AIMessageQueue::AIMessageQueue() {
     mMainQueue.Reserve(kReservedQueueBytes);
     mDelayedQueue.Reserve(kReservedQueueBytes);
     mArgumentBuffer.Reserve(kReservedArgumentBytes);
-    for (u32 level = 0; level < kMaxFlushDepth; ++level) {
-        mNameBuffers[level][0] = '\0';
-    }
+    std::memset(mNameBuffers, 0, sizeof(mNameBuffers));
 }
 
 AIMessageQueue::~AIMessageQueue() {
@@ -124,16 +124,20 @@ void AIMessageQueue::ConsumeArguments() {
     mArgumentsHoldToken = false;
 }
 
-u8* AIMessageQueue::ReserveMain(u32 total) {
+u8* AIMessageQueue::ReserveInserted(u32 total) {
+    // After the message being delivered and what its handler posted.
+    const u32 at = mReadPosition + mInsertedBytes;
+    if (!MakeRoom(&mMainQueue, total) || !mMainQueue.InsertSpace(total, at)) {
+        return nullptr;
+    }
+    mInsertedBytes += total;
+    return mMainQueue.GetData() + at;
+}
+
+inline u8* AIMessageQueue::ReserveMain(u32 total) {
     mMainHoldsTokens = mMainHoldsTokens || mArgumentsHoldToken;
     if ((mFlags & (kFlagFlushing | kFlagInsertMode)) == (kFlagFlushing | kFlagInsertMode)) {
-        // After the message being delivered and what its handler posted.
-        const u32 at = mReadPosition + mInsertedBytes;
-        if (!MakeRoom(&mMainQueue, total) || !mMainQueue.InsertSpace(total, at)) {
-            return nullptr;
-        }
-        mInsertedBytes += total;
-        return mMainQueue.GetData() + at;
+        return ReserveInserted(total);
     }
     return Extend(&mMainQueue, total);
 }
@@ -162,7 +166,8 @@ u8* AIMessageQueue::ReserveDelayed(float delay, u32 total) {
     return entry + kDelayBytes;
 }
 
-u32 AIMessageQueue::PostToIds(u8 kind, u32 id1, u32 id2, AIMessageFormat::ShortName name, bool delayed, float delay) {
+[[gnu::always_inline]] inline u32 AIMessageQueue::Compose(u8 kind, u32 id1, u32 id2, AIMessageFormat::ShortName name,
+                                                          bool delayed, float delay) {
     if (delayed && (!std::isfinite(delay) || delay < 0.0f)) {
         Log::Warning(kLogScripting, "Invalid AI message delay, using 0");
         delay = 0.0f;
@@ -199,6 +204,32 @@ u32 AIMessageQueue::PostToIds(u8 kind, u32 id1, u32 id2, AIMessageFormat::ShortN
     }
     ConsumeArguments();
     return 1;
+}
+
+u32 AIMessageQueue::PostToIds(u8 kind, u32 id1, u32 id2, AIMessageFormat::ShortName name, bool delayed, float delay) {
+    return Compose(kind, id1, id2, name, delayed, delay);
+}
+
+u32 AIMessageQueue::PostToTarget(const void* target, AIMessageFormat::ShortName name, u8 kind, bool delayed,
+                                 float delay) {
+    // The ids the target gives; scenes are addressed by id only.
+    u32 id1 = 0;
+    u32 id2 = 0;
+    if (target != nullptr && AIMessageFormat::IsObjectKind(kind)) {
+        AIGameLink* link = AIGameLink::Get();
+        if (link != nullptr) {
+            const AIGameLink::ObjectIDs ids = link->GetObjectIDs(static_cast<const Object*>(target));
+            id1 = ids.sceneId;
+            id2 = ids.objectId;
+        }
+    } else if (target != nullptr && AIMessageFormat::IsUserKind(kind)) {
+        id1 = static_cast<const GamePlayer*>(target)->id;
+    } else {
+        Log::ErrorF(kLogScripting, "AI message of kind %u without a valid target, not queued", kind);
+        ConsumeArguments();
+        return 0;
+    }
+    return Compose(kind, id1, id2, name, delayed, delay);
 }
 
 // ---- [FRAME] ----

@@ -223,10 +223,13 @@ private:
     // Queues a message of the pushed arguments and consumes them. A delay
     // that is negative or not finite becomes 0, with a warning.
     u32 PostToIds(u8 kind, u32 id1, u32 id2, AIMessageFormat::ShortName modelName, bool delayed, float delay);
+    // The common path of both posts, inline in each.
+    u32 Compose(u8 kind, u32 id1, u32 id2, AIMessageFormat::ShortName modelName, bool delayed, float delay);
     // Room for a message of total bytes where the next post goes: the end
     // of the main queue or, in insert mode during a flush, after the message
     // being delivered. Null when the queue cannot grow.
     u8* ReserveMain(u32 total);
+    u8* ReserveInserted(u32 total);
     // Room for a message of total bytes in a delayed entry placed by delay
     // (its delay written); null when the queue cannot grow.
     u8* ReserveDelayed(float delay, u32 total);

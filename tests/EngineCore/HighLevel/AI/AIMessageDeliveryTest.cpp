@@ -162,6 +162,28 @@ TEST_F(MessageDelivery, NamesAndTextsEndAtTheirFirstNul) {
     EXPECT_EQ(host_.GetLog().Count("AI message name too long (255 characters, max 254), not delivered"), 1);
 }
 
+// Each message calls its own handler, whatever the one before was called,
+// also around a nested flush.
+TEST_F(MessageDelivery, HandlerNamesFollowEachMessage) {
+    Object* ship = host_.AddObject(5);
+    host_.Attach(ship, ai_probe::kName);
+    bool nested = false;
+    ai_probe::SetHook([&](OVXX::AIModel*, const std::string& handler, int, const OVXX::AIVariable*) {
+        if (handler == "3" && !nested) {
+            nested = true;
+            host_.PostEvent(ship, "Probe", "onY", {Arg::Number(2)});
+            host_.GetQueue()->Flush();
+        }
+    });
+    for (const char* handler : {"onX", "onY", "onY", "onX", "3", "onX", "onZ", "onX"}) {
+        host_.PostEvent(ship, "Probe", handler, {Arg::Number(1)});
+    }
+    host_.GetQueue()->Flush();
+    // The nested flush delivers the rest of the queue, then the new message.
+    EXPECT_EQ(ai_probe::Events(),
+              (Calls{"onX(n:1)", "onY(n:1)", "onY(n:1)", "onX(n:1)", "3(n:1)", "onX(n:1)", "onX(n:1)", "onY(n:2)"}));
+}
+
 TEST_F(MessageDelivery, ForgottenObjectsReachNobodyAndArriveAsNoObject) {
     Object* ship = host_.AddObject(5, 2);
     Object* rock = host_.AddObject(9, 2);

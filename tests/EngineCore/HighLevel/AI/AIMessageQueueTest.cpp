@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -154,6 +155,53 @@ TEST(AIMessageFormat, ShortCopiesAndComparesMatchTheLibrary) {
             EXPECT_FALSE(AIMessageFormat::BytesEqual(source.data(), other.data(), count)) << "differs at " << at;
         }
     }
+}
+
+// The inline text measure agrees with strnlen for every length and NUL
+// position, reading only [0, count).
+TEST(AIMessageFormat, TextLengthMatchesTheLibrary) {
+    EXPECT_EQ(AIMessageFormat::TextLength("", 0), 0u);
+    for (u32 count = 1; count <= 40; ++count) {
+        for (u32 nul = 0; nul <= count; ++nul) {
+            SCOPED_TRACE(testing::Message() << "count " << count << ", NUL at " << nul);
+            std::vector<char> text(count, 'a');
+            if (nul < count) {
+                text[nul] = '\0';
+            }
+            EXPECT_EQ(AIMessageFormat::TextLength(text.data(), count), static_cast<u32>(strnlen(text.data(), count)));
+            // A second NUL after the first changes nothing.
+            if (nul + 1 < count) {
+                text[count - 1] = '\0';
+                EXPECT_EQ(AIMessageFormat::TextLength(text.data(), count), nul);
+            }
+        }
+    }
+}
+
+// Links that answer only the single calls give the same through the
+// combined ones.
+TEST(AIGameLinkDefaults, CombinedCallsAskTheSingleOnes) {
+    struct SingleCallLink : AIGameLink {
+        Object* FindObject(u32, u32) override { return nullptr; }
+        u32 GetObjectID(const Object*) override { return 5; }
+        u32 GetObjectSceneID(const Object*) override { return 3; }
+        bool IsObjectBeingDestroyed(const Object*) override { return false; }
+        AIModelManager* GetModelManager(Game*) override { return nullptr; }
+        u32 GetObjectUpdateFlags(const Object*) override { return 0x1; }
+        u32 GetObjectControllerFlags(const Object*) override { return 0x8040; }
+        AIController* GetObjectAIController(const Object*) override {
+            return reinterpret_cast<AIController*>(&controller);
+        }
+        int controller = 0;
+    } link;
+    const Object* object = reinterpret_cast<const Object*>(&link);
+    const AIGameLink::ObjectIDs ids = link.GetObjectIDs(object);
+    EXPECT_EQ(ids.sceneId, 3u);
+    EXPECT_EQ(ids.objectId, 5u);
+    const AIGameLink::ObjectReceiver receiver = link.GetObjectReceiver(object);
+    EXPECT_EQ(receiver.updateFlags, 0x1u);
+    EXPECT_EQ(receiver.controllerFlags, 0x8040u);
+    EXPECT_EQ(receiver.controller, reinterpret_cast<AIController*>(&link.controller));
 }
 
 TEST(AIObjectTokens, ObjectsHoldATokenWhileTheyLive) {
