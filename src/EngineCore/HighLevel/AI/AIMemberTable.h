@@ -156,12 +156,12 @@ private:
 // Direct-mapped; main thread only, like the models.
 class AINameCache {
 public:
-    // The remembered position of the name (length bytes, no NUL) in the
-    // table of that stamp, or -1.
-    i32 Find(u64 stamp, const char* name, u32 length) const {
+    // The remembered position of the NUL-terminated name in the table of
+    // that stamp, or -1. The name is compared with its NUL, so no length
+    // is needed first.
+    i32 Find(u64 stamp, const char* name) const {
         const Entry& entry = mEntries[Slot(stamp, name)];
-        if (entry.stamp == stamp && entry.text == name && entry.length == length &&
-            AINameIndex::BytesEqual(entry.bytes, name, length)) {
+        if (entry.stamp == stamp && entry.text == name && TextEqual(entry.bytes, name, entry.length + 1)) {
             return static_cast<i32>(entry.position);
         }
         return -1;
@@ -176,10 +176,12 @@ public:
         entry.position = position;
         entry.length = length;
         std::memcpy(entry.bytes, name, length);
+        entry.bytes[length] = '\0';
     }
 
 private:
     static constexpr u32 kEntries = 256;
+    static constexpr uintptr_t kPageSize = 4096;
     struct alignas(64) Entry {
         u64 stamp = 0;  // stamps start at 1
         const char* text = nullptr;
@@ -190,6 +192,21 @@ private:
     static u32 Slot(u64 stamp, const char* name) {
         const u64 mix = stamp * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(name);
         return static_cast<u32>(mix ^ (mix >> 8) ^ (mix >> 16)) % kEntries;
+    }
+    // The n bytes of known (NUL last) equal the text's first n. The text
+    // may be shorter: it is read a word at a time only when its first n
+    // bytes lie in the page of its first byte (so every word read is
+    // readable), else byte by byte up to the first difference.
+    __attribute__((no_sanitize_address)) static bool TextEqual(const char* known, const char* text, u32 n) {
+        if ((reinterpret_cast<uintptr_t>(text) & (kPageSize - 1)) <= kPageSize - n) {
+            return AINameIndex::BytesEqual(known, text, n);
+        }
+        for (u32 i = 0; i < n; ++i) {
+            if (known[i] != text[i]) {
+                return false;
+            }
+        }
+        return true;
     }
 
     Entry mEntries[kEntries];
@@ -250,9 +267,8 @@ public:
         if (name == nullptr) {
             return -1;
         }
-        const u32 length = static_cast<u32>(std::strlen(name));
-        const i32 cached = cache.Find(mStamp, name, length);
-        return cached >= 0 ? cached : FindAndRemember(cache, name, length);
+        const i32 cached = cache.Find(mStamp, name);
+        return cached >= 0 ? cached : FindAndRemember(cache, name);
     }
 
     // Position of a name given as text bytes (textLength of them, no NUL
@@ -265,7 +281,8 @@ public:
     }
 
 private:
-    [[gnu::noinline]] i32 FindAndRemember(AINameCache& cache, const char* name, u32 length) const {
+    [[gnu::noinline]] i32 FindAndRemember(AINameCache& cache, const char* name) const {
+        const u32 length = static_cast<u32>(std::strlen(name));
         const i32 found = FindText(name, length);
         if (found >= 0) {
             cache.Remember(mStamp, name, length, static_cast<u32>(found));
