@@ -153,21 +153,30 @@ private:
 // text address and a table stamp, the position found there. An entry holds
 // a copy of the name, so a hit reads neither the table's keys nor anything
 // freed since, and the text at the address is checked against the copy.
-// Direct-mapped; main thread only, like the models.
+// Two slots per name; main thread only, like the models.
 class AINameCache {
 public:
     // The remembered position of the NUL-terminated name in the table of
     // that stamp, or -1. The name is compared with its NUL, so no length
-    // is needed first.
+    // is needed first. A name lives in its slot or the one next to it.
     i32 Find(u64 stamp, const char* name) const {
-        const Entry& entry = mEntries[Slot(stamp, name)];
+        const u32 slot = Slot(stamp, name);
+        const Entry& entry = mEntries[slot];
         if (entry.stamp == stamp && entry.text == name && TextEqual(entry.bytes, name, entry.length + 1)) {
             return static_cast<i32>(entry.position);
         }
+        const Entry& other = mEntries[slot ^ 1];
+        if (other.stamp == stamp && other.text == name && TextEqual(other.bytes, name, other.length + 1)) {
+            return static_cast<i32>(other.position);
+        }
         return -1;
     }
+    // Into the name's slot, unless another name of that table holds it:
+    // then into the slot next to it.
     void Remember(u64 stamp, const char* name, u32 length, u32 position) {
-        Entry& entry = mEntries[Slot(stamp, name)];
+        const u32 slot = Slot(stamp, name);
+        const bool taken = mEntries[slot].stamp == stamp && mEntries[slot].text != name;
+        Entry& entry = mEntries[taken ? slot ^ 1 : slot];
         if (length >= sizeof(entry.bytes)) {
             return;
         }
@@ -193,12 +202,24 @@ private:
         const u64 mix = stamp * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(name);
         return static_cast<u32>(mix ^ (mix >> 8) ^ (mix >> 16)) % kEntries;
     }
-    // The n bytes of known (NUL last) equal the text's first n. The text
-    // may be shorter: it is read a word at a time only when its first n
-    // bytes lie in the page of its first byte (so every word read is
-    // readable), else byte by byte up to the first difference.
+    // The n bytes of known (NUL last, n <= 40) equal the text's first n.
+    // The text may be shorter: it is read a word at a time only when its
+    // first n bytes lie in the page of its first byte (so every word read
+    // is readable), else byte by byte up to the first difference. The
+    // words are compared without branching on n.
     __attribute__((no_sanitize_address)) static bool TextEqual(const char* known, const char* text, u32 n) {
         if ((reinterpret_cast<uintptr_t>(text) & (kPageSize - 1)) <= kPageSize - n) {
+            if (n >= 8) {
+                const u32 last = n - 8;
+                const u32 second = last < 8 ? last : 8;
+                const u32 third = last < 16 ? last : 16;
+                const u32 fourth = last < 24 ? last : 24;
+                const u64 differ = (Load64(known) ^ Load64(text)) | (Load64(known + second) ^ Load64(text + second)) |
+                                   (Load64(known + third) ^ Load64(text + third)) |
+                                   (Load64(known + fourth) ^ Load64(text + fourth)) |
+                                   (Load64(known + last) ^ Load64(text + last));
+                return differ == 0;
+            }
             return AINameIndex::BytesEqual(known, text, n);
         }
         for (u32 i = 0; i < n; ++i) {
@@ -207,6 +228,11 @@ private:
             }
         }
         return true;
+    }
+    static u64 Load64(const char* p) {
+        u64 v;
+        std::memcpy(&v, p, sizeof(v));
+        return v;
     }
 
     Entry mEntries[kEntries];

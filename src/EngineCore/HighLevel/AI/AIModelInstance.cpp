@@ -59,42 +59,48 @@ void SetSlot(OVXX::AIVariable& slot, u8 type, u32 word, const char* text) {
     slot.text = text;
 }
 
-// Engine values as a compiled handler receives them, written over every
-// slot of values[0..count): tables, hashtables, xml values and dead
-// objects become nil, live objects new handles.
-void ConvertArguments(OVXX::AIVariable* values, u32 count, const AIVariable* arguments) {
+// The arguments other than numbers, strings and booleans: live objects as
+// new handles; dead objects, tables, hashtables and xml values as nil.
+[[gnu::noinline]] void ConvertOtherArguments(OVXX::AIVariable* values, u32 count, const AIVariable* arguments) {
     AIModelManager* manager = nullptr;
     for (u32 i = 0; i < count; ++i) {
         const AIVariable& argument = arguments[i];
-        switch (argument.type) {
-            case AIVariable::kTypeNumber:
-                SetSlot(values[i], OVXX::AIVariable::kTypeNumber, argument.a, nullptr);
-                break;
-            case AIVariable::kTypeString:
-                SetSlot(values[i], OVXX::AIVariable::kTypeString, 0, argument.GetString());
-                break;
-            case AIVariable::kTypeBoolean:
-                SetSlot(values[i], OVXX::AIVariable::kTypeBoolean, argument.a & 0xFFu, nullptr);
-                break;
-            case AIVariable::kTypeObject: {
-                Object* object = argument.GetObject();
-                if (object != nullptr && manager == nullptr) {
-                    manager = AIModelManager::GetCurrent();
-                }
-                const i32 handle = object != nullptr && manager != nullptr
-                                       ? manager->CreateHandle(AIModelManager::kHandleObject, object, false)
-                                       : -1;
-                if (handle > 0) {
-                    SetSlot(values[i], OVXX::AIVariable::kTypeHandle, static_cast<u32>(handle), nullptr);
-                } else {
-                    SetSlot(values[i], OVXX::AIVariable::kTypeNil, 0, nullptr);
-                }
-                break;
-            }
-            default:
-                SetSlot(values[i], OVXX::AIVariable::kTypeNil, 0, nullptr);
-                break;
+        if (argument.type <= AIVariable::kTypeBoolean && argument.type != AIVariable::kTypeNil) {
+            continue;
         }
+        Object* object = argument.type == AIVariable::kTypeObject ? argument.GetObject() : nullptr;
+        if (object != nullptr && manager == nullptr) {
+            manager = AIModelManager::GetCurrent();
+        }
+        const i32 handle = object != nullptr && manager != nullptr
+                               ? manager->CreateHandle(AIModelManager::kHandleObject, object, false)
+                               : -1;
+        if (handle > 0) {
+            SetSlot(values[i], OVXX::AIVariable::kTypeHandle, static_cast<u32>(handle), nullptr);
+        } else {
+            SetSlot(values[i], OVXX::AIVariable::kTypeNil, 0, nullptr);
+        }
+    }
+}
+
+// Engine values as a compiled handler receives them, written over every
+// slot of values[0..count). Numbers, strings and booleans are converted
+// here, the rest by a second pass (none in most calls).
+void ConvertArguments(OVXX::AIVariable* values, u32 count, const AIVariable* arguments) {
+    bool others = false;
+    for (u32 i = 0; i < count; ++i) {
+        const AIVariable& argument = arguments[i];
+        const u8 type = argument.type;
+        if (type == AIVariable::kTypeString) {
+            SetSlot(values[i], OVXX::AIVariable::kTypeString, 0, argument.GetString());
+        } else if (type == AIVariable::kTypeNumber || type == AIVariable::kTypeBoolean) {
+            SetSlot(values[i], type, type == AIVariable::kTypeBoolean ? argument.a & 0xFFu : argument.a, nullptr);
+        } else {
+            others = true;
+        }
+    }
+    if (others) {
+        ConvertOtherArguments(values, count, arguments);
     }
 }
 
