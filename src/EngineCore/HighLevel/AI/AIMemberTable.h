@@ -161,15 +161,14 @@ public:
     // is needed first. A name lives in its slot or the one next to it.
     i32 Find(u64 stamp, const char* name) const {
         const u32 slot = Slot(stamp, name);
-        const Entry& entry = mEntries[slot];
-        if (entry.stamp == stamp && entry.text == name && TextEqual(entry.bytes, name, entry.length + 1)) {
-            return static_cast<i32>(entry.position);
+        const Entry* entry = &mEntries[slot];
+        if (entry->stamp != stamp || entry->text != name) [[unlikely]] {
+            entry = &mEntries[slot ^ 1];
+            if (entry->stamp != stamp || entry->text != name) {
+                return -1;
+            }
         }
-        const Entry& other = mEntries[slot ^ 1];
-        if (other.stamp == stamp && other.text == name && TextEqual(other.bytes, name, other.length + 1)) {
-            return static_cast<i32>(other.position);
-        }
-        return -1;
+        return TextEqual(entry->bytes, name, entry->length + 1) ? static_cast<i32>(entry->position) : -1;
     }
     // Into the name's slot, unless another name of that table holds it:
     // then into the slot next to it.
@@ -212,12 +211,13 @@ private:
             if (n >= 8) {
                 const u32 last = n - 8;
                 const u32 second = last < 8 ? last : 8;
-                const u32 third = last < 16 ? last : 16;
-                const u32 fourth = last < 24 ? last : 24;
-                const u64 differ = (Load64(known) ^ Load64(text)) | (Load64(known + second) ^ Load64(text + second)) |
-                                   (Load64(known + third) ^ Load64(text + third)) |
-                                   (Load64(known + fourth) ^ Load64(text + fourth)) |
-                                   (Load64(known + last) ^ Load64(text + last));
+                u64 differ = (Load64(known) ^ Load64(text)) | (Load64(known + second) ^ Load64(text + second)) |
+                             (Load64(known + last) ^ Load64(text + last));
+                if (n > 24) {
+                    const u32 fourth = last < 24 ? last : 24;
+                    differ |=
+                        (Load64(known + 16) ^ Load64(text + 16)) | (Load64(known + fourth) ^ Load64(text + fourth));
+                }
                 return differ == 0;
             }
             return AINameIndex::BytesEqual(known, text, n);
