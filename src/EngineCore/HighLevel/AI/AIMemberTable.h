@@ -208,7 +208,7 @@ private:
     // words are compared without branching on n.
     __attribute__((no_sanitize_address)) static bool TextEqual(const char* known, const char* text, u32 n) {
         if ((reinterpret_cast<uintptr_t>(text) & (kPageSize - 1)) <= kPageSize - n) {
-            if (n >= 8) {
+            if (n >= 8) [[likely]] {
                 const u32 last = n - 8;
                 const u32 second = last < 8 ? last : 8;
                 u64 differ = (Load64(known) ^ Load64(text)) | (Load64(known + second) ^ Load64(text + second)) |
