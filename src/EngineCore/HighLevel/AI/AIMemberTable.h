@@ -153,21 +153,29 @@ private:
 // text address and a table stamp, the position found there. An entry holds
 // a copy of the name, so a hit reads neither the table's keys nor anything
 // freed since, and the text at the address is checked against the copy.
-// Direct-mapped; main thread only, like the models.
+// Two slots per name; main thread only, like the models.
 class AINameCache {
 public:
-    // The remembered position of the name (length bytes, no NUL) in the
-    // table of that stamp, or -1.
-    i32 Find(u64 stamp, const char* name, u32 length) const {
-        const Entry& entry = mEntries[Slot(stamp, name)];
-        if (entry.stamp == stamp && entry.text == name && entry.length == length &&
-            AINameIndex::BytesEqual(entry.bytes, name, length)) {
-            return static_cast<i32>(entry.position);
+    // The remembered position of the NUL-terminated name in the table of
+    // that stamp, or -1. The name is compared with its NUL, so no length
+    // is needed first. A name lives in its slot or the one next to it.
+    i32 Find(u64 stamp, const char* name) const {
+        const u32 slot = Slot(stamp, name);
+        const Entry* entry = &mEntries[slot];
+        if (entry->stamp != stamp || entry->text != name) [[unlikely]] {
+            entry = &mEntries[slot ^ 1];
+            if (entry->stamp != stamp || entry->text != name) {
+                return -1;
+            }
         }
-        return -1;
+        return TextEqual(entry->bytes, name, entry->length + 1) ? static_cast<i32>(entry->position) : -1;
     }
+    // Into the name's slot, unless another name of that table holds it:
+    // then into the slot next to it.
     void Remember(u64 stamp, const char* name, u32 length, u32 position) {
-        Entry& entry = mEntries[Slot(stamp, name)];
+        const u32 slot = Slot(stamp, name);
+        const bool taken = mEntries[slot].stamp == stamp && mEntries[slot].text != name;
+        Entry& entry = mEntries[taken ? slot ^ 1 : slot];
         if (length >= sizeof(entry.bytes)) {
             return;
         }
@@ -176,10 +184,12 @@ public:
         entry.position = position;
         entry.length = length;
         std::memcpy(entry.bytes, name, length);
+        entry.bytes[length] = '\0';
     }
 
 private:
     static constexpr u32 kEntries = 256;
+    static constexpr uintptr_t kPageSize = 4096;
     struct alignas(64) Entry {
         u64 stamp = 0;  // stamps start at 1
         const char* text = nullptr;
@@ -190,6 +200,39 @@ private:
     static u32 Slot(u64 stamp, const char* name) {
         const u64 mix = stamp * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(name);
         return static_cast<u32>(mix ^ (mix >> 8) ^ (mix >> 16)) % kEntries;
+    }
+    // The n bytes of known (NUL last, n <= 40) equal the text's first n.
+    // The text may be shorter: it is read a word at a time only when its
+    // first n bytes lie in the page of its first byte (so every word read
+    // is readable), else byte by byte up to the first difference. The
+    // words are compared without branching on n.
+    __attribute__((no_sanitize_address)) static bool TextEqual(const char* known, const char* text, u32 n) {
+        if ((reinterpret_cast<uintptr_t>(text) & (kPageSize - 1)) <= kPageSize - n) {
+            if (n >= 8) [[likely]] {
+                const u32 last = n - 8;
+                const u32 second = last < 8 ? last : 8;
+                u64 differ = (Load64(known) ^ Load64(text)) | (Load64(known + second) ^ Load64(text + second)) |
+                             (Load64(known + last) ^ Load64(text + last));
+                if (n > 24) {
+                    const u32 fourth = last < 24 ? last : 24;
+                    differ |=
+                        (Load64(known + 16) ^ Load64(text + 16)) | (Load64(known + fourth) ^ Load64(text + fourth));
+                }
+                return differ == 0;
+            }
+            return AINameIndex::BytesEqual(known, text, n);
+        }
+        for (u32 i = 0; i < n; ++i) {
+            if (known[i] != text[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+    static u64 Load64(const char* p) {
+        u64 v;
+        std::memcpy(&v, p, sizeof(v));
+        return v;
     }
 
     Entry mEntries[kEntries];
@@ -250,9 +293,8 @@ public:
         if (name == nullptr) {
             return -1;
         }
-        const u32 length = static_cast<u32>(std::strlen(name));
-        const i32 cached = cache.Find(mStamp, name, length);
-        return cached >= 0 ? cached : FindAndRemember(cache, name, length);
+        const i32 cached = cache.Find(mStamp, name);
+        return cached >= 0 ? cached : FindAndRemember(cache, name);
     }
 
     // Position of a name given as text bytes (textLength of them, no NUL
@@ -265,7 +307,8 @@ public:
     }
 
 private:
-    [[gnu::noinline]] i32 FindAndRemember(AINameCache& cache, const char* name, u32 length) const {
+    [[gnu::noinline]] i32 FindAndRemember(AINameCache& cache, const char* name) const {
+        const u32 length = static_cast<u32>(std::strlen(name));
         const i32 found = FindText(name, length);
         if (found >= 0) {
             cache.Remember(mStamp, name, length, static_cast<u32>(found));

@@ -37,13 +37,16 @@ AINameCache sHandlerNames;
 // Handlers called without arguments all read these nil slots.
 constexpr OVXX::AIVariable kNilArguments[AIModelInstance::kMaxHandlerArguments] = {};
 
-// Argument arrays of handler calls, one per nesting depth, reused: the
-// slots past a call's arguments stay nil between calls, so a call writes
-// and clears only its own. A frame in use (a call that did not begin, made
-// at the depth of a running one) sends the call to an array on the stack.
+// Argument arrays of handler calls, one per nesting depth, reused. Only
+// the slots below `used` may hold values of an earlier call: a call writes
+// its own arguments and sets to nil the old ones past them, so the handler
+// sees nil after its arguments. A frame in use (a call that did not begin,
+// made at the depth of a running one) sends the call to an array on the
+// stack.
 constexpr u32 kArgumentFrames = 16;
 struct ArgumentFrame {
     OVXX::AIVariable values[AIModelInstance::kMaxHandlerArguments];
+    u32 used = 0;
     bool busy = false;
 };
 ArgumentFrame sArgumentFrames[kArgumentFrames];
@@ -56,39 +59,48 @@ void SetSlot(OVXX::AIVariable& slot, u8 type, u32 word, const char* text) {
     slot.text = text;
 }
 
-// Engine values as a compiled handler receives them, into nil slots:
-// tables, hashtables, xml values and dead objects stay nil, live objects
-// become new handles.
-void ConvertArguments(OVXX::AIVariable* values, u32 count, const AIVariable* arguments) {
+// The arguments other than numbers, strings and booleans: live objects as
+// new handles; dead objects, tables, hashtables and xml values as nil.
+[[gnu::noinline]] void ConvertOtherArguments(OVXX::AIVariable* values, u32 count, const AIVariable* arguments) {
     AIModelManager* manager = nullptr;
     for (u32 i = 0; i < count; ++i) {
         const AIVariable& argument = arguments[i];
-        switch (argument.type) {
-            case AIVariable::kTypeNumber:
-                SetSlot(values[i], OVXX::AIVariable::kTypeNumber, argument.a, nullptr);
-                break;
-            case AIVariable::kTypeString:
-                SetSlot(values[i], OVXX::AIVariable::kTypeString, 0, argument.GetString());
-                break;
-            case AIVariable::kTypeBoolean:
-                SetSlot(values[i], OVXX::AIVariable::kTypeBoolean, argument.a & 0xFFu, nullptr);
-                break;
-            case AIVariable::kTypeObject: {
-                Object* object = argument.GetObject();
-                if (object != nullptr && manager == nullptr) {
-                    manager = AIModelManager::GetCurrent();
-                }
-                const i32 handle = object != nullptr && manager != nullptr
-                                       ? manager->CreateHandle(AIModelManager::kHandleObject, object, false)
-                                       : -1;
-                if (handle > 0) {
-                    SetSlot(values[i], OVXX::AIVariable::kTypeHandle, static_cast<u32>(handle), nullptr);
-                }
-                break;
-            }
-            default:
-                break;
+        if (argument.type <= AIVariable::kTypeBoolean && argument.type != AIVariable::kTypeNil) {
+            continue;
         }
+        Object* object = argument.type == AIVariable::kTypeObject ? argument.GetObject() : nullptr;
+        if (object != nullptr && manager == nullptr) {
+            manager = AIModelManager::GetCurrent();
+        }
+        const i32 handle = object != nullptr && manager != nullptr
+                               ? manager->CreateHandle(AIModelManager::kHandleObject, object, false)
+                               : -1;
+        if (handle > 0) {
+            SetSlot(values[i], OVXX::AIVariable::kTypeHandle, static_cast<u32>(handle), nullptr);
+        } else {
+            SetSlot(values[i], OVXX::AIVariable::kTypeNil, 0, nullptr);
+        }
+    }
+}
+
+// Engine values as a compiled handler receives them, written over every
+// slot of values[0..count). Numbers, strings and booleans are converted
+// here, the rest by a second pass (none in most calls).
+void ConvertArguments(OVXX::AIVariable* values, u32 count, const AIVariable* arguments) {
+    bool others = false;
+    for (u32 i = 0; i < count; ++i) {
+        const AIVariable& argument = arguments[i];
+        const u8 type = argument.type;
+        if (type == AIVariable::kTypeString) {
+            SetSlot(values[i], OVXX::AIVariable::kTypeString, 0, argument.GetString());
+        } else if (type == AIVariable::kTypeNumber || type == AIVariable::kTypeBoolean) {
+            SetSlot(values[i], type, type == AIVariable::kTypeBoolean ? argument.a & 0xFFu : argument.a, nullptr);
+        } else {
+            others = true;
+        }
+    }
+    if (others) {
+        ConvertOtherArguments(values, count, arguments);
     }
 }
 
@@ -379,31 +391,42 @@ i32 AIModelInstance::CallNativeState(const char* stateName, StateCall which) {
 
 // [SECTION] Handlers
 
-i32 AIModelInstance::CallHandler(const char* name, u32 argumentCount, const AIVariable* arguments) {
+i32 AIModelInstance::CallHandlerInitializing(const char* name, u32 argumentCount, const AIVariable* arguments) {
     if (name == nullptr) {
         return 0;
     }
     if (!IsInitialized()) {
         Initialize();
     }
-    return RunHandler(-1, name, argumentCount, arguments);
+    return RunNamedHandler(name, argumentCount, arguments);
 }
 
-[[gnu::flatten]] i32 AIModelInstance::RunHandler(i32 index, const char* name, u32 argumentCount,
-                                                 const AIVariable* arguments) {
+template <bool kByName>
+[[gnu::always_inline]] inline i32 AIModelInstance::RunHandlerBody(i32 index, const char* name, u32 argumentCount,
+                                                                  const AIVariable* arguments) {
     AIModelManager* manager = BeginCallOn();
-    if (manager == nullptr) {
+    if (manager == nullptr) [[unlikely]] {
         return 0;
     }
-    if (index < 0) {
+    if (kByName) {
         index = FindNativeHandler(name);
     }
     const i32 result = index >= 0 ? CallNativeHandlerAt(static_cast<u32>(index), name, argumentCount, arguments) : 0;
-    if (result == 0) {
+    if (result == 0) [[unlikely]] {
         manager->CallScriptFunction(mModel, name, argumentCount, arguments);
     }
     EndCallOn(manager);
     return result;
+}
+
+[[gnu::flatten]] i32 AIModelInstance::RunNamedHandler(const char* name, u32 argumentCount,
+                                                      const AIVariable* arguments) {
+    return RunHandlerBody<true>(-1, name, argumentCount, arguments);
+}
+
+[[gnu::flatten]] i32 AIModelInstance::RunHandler(i32 index, const char* name, u32 argumentCount,
+                                                 const AIVariable* arguments) {
+    return RunHandlerBody<false>(index, name, argumentCount, arguments);
 }
 
 i32 AIModelInstance::CallNativeHandler(const char* name, u32 argumentCount, const AIVariable* arguments) {
@@ -446,10 +469,11 @@ i32 AIModelInstance::CallNativeHandlerAt(u32 index, const char* name, u32 argume
     ArgumentFrame& frame = sArgumentFrames[depth];
     frame.busy = true;
     ConvertArguments(frame.values, argumentCount, arguments);
-    handler(mNativeModel, static_cast<int>(argumentCount), frame.values);
-    for (u32 i = 0; i < argumentCount; ++i) {
+    for (u32 i = argumentCount; i < frame.used; ++i) {
         frame.values[i] = OVXX::AIVariable::MakeNil();
     }
+    frame.used = argumentCount;
+    handler(mNativeModel, static_cast<int>(argumentCount), frame.values);
     frame.busy = false;
     return 1;
 }
@@ -462,16 +486,16 @@ i32 AIModelInstance::BeginCall() {
 
 AIModelManager* AIModelInstance::BeginCallOn() {
     AIModelManager* manager = AIModelManager::GetCurrent();
-    if (manager == nullptr) {
+    if (manager == nullptr) [[unlikely]] {
         return nullptr;
     }
-    if (sRunning.GetCount() == 0 && !manager->ResetStringPool()) {
+    if (sRunning.GetCount() == 0 && !manager->ResetStringPool()) [[unlikely]] {
         return nullptr;
     }
-    if (PushRunning(this) == 0) {
+    if (PushRunning(this) == 0) [[unlikely]] {
         return nullptr;
     }
-    if (mModel != nullptr && !manager->IsModelRegistered(mModel)) {
+    if (mModel != nullptr && !manager->IsModelRegistered(mModel)) [[unlikely]] {
         manager->RegisterModel(mModel);
     }
     manager->SetCurrentInstance(this);

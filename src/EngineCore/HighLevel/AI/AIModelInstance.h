@@ -86,7 +86,12 @@ public:
 
     // ---- handlers
     // 1 handled, 0 not.
-    i32 CallHandler(const char* name, u32 argumentCount, const AIVariable* arguments);
+    i32 CallHandler(const char* name, u32 argumentCount, const AIVariable* arguments) {
+        if (name != nullptr && IsInitialized()) [[likely]] {
+            return RunNamedHandler(name, argumentCount, arguments);
+        }
+        return CallHandlerInitializing(name, argumentCount, arguments);
+    }
     // Passes at most kMaxHandlerArguments arguments (a warning for more).
     i32 CallNativeHandler(const char* name, u32 argumentCount, const AIVariable* arguments);
 
@@ -116,6 +121,11 @@ private:
     // Runs a handler between BeginCall and EndCall: the one at index, or
     // the one of that name for a negative index.
     i32 RunHandler(i32 index, const char* name, u32 argumentCount, const AIVariable* arguments);
+    i32 RunNamedHandler(const char* name, u32 argumentCount, const AIVariable* arguments);
+    template <bool kByName>
+    i32 RunHandlerBody(i32 index, const char* name, u32 argumentCount, const AIVariable* arguments);
+    // CallHandler for a null name or an instance not yet initialised.
+    i32 CallHandlerInitializing(const char* name, u32 argumentCount, const AIVariable* arguments);
     // BeginCall and EndCall on a known manager: BeginCallOn gives the
     // current game's manager, or null when the call cannot begin.
     AIModelManager* BeginCallOn();

@@ -14,18 +14,6 @@
 
 // [SECTION] Life cycle
 
-namespace {
-
-// The last answer of GetCurrent, until its manager is destroyed.
-struct LastCurrent {
-    Game* game;
-    AIGameLink* link;
-    AIModelManager* manager;
-};
-LastCurrent sLastCurrent = {nullptr, nullptr, nullptr};
-
-}  // namespace
-
 AIModelManager::AIModelManager() {
     mHandles.Reserve(kReservedEntries);
     mRegisteredModels.Reserve(kReservedEntries);
@@ -40,12 +28,8 @@ AIModelManager::~AIModelManager() {
     ClearPlugins();
 }
 
-AIModelManager* AIModelManager::GetCurrent() {
-    Game* game = Kernel::GetInstance()->GetCurrentGame();
+AIModelManager* AIModelManager::FindCurrent(Game* game) {
     AIGameLink* link = AIGameLink::Get();
-    if (game == sLastCurrent.game && link == sLastCurrent.link && game != nullptr) {
-        return sLastCurrent.manager;
-    }
     if (game == nullptr || link == nullptr) {
         return nullptr;
     }

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "EngineCore/HighLevel/AI/AILinks.h"
+#include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Array.h"
 #include "EngineCore/OVXX/AIVariable.h"
 
@@ -70,7 +72,13 @@ public:
     // The current game's manager; null without a current game or when the
     // game has none. A game keeps its manager for its whole life: the last
     // answer is kept until that manager is destroyed.
-    static AIModelManager* GetCurrent();
+    static AIModelManager* GetCurrent() {
+        Game* game = Kernel::GetInstance()->GetCurrentGame();
+        if (game == sLastCurrent.game && AIGameLink::Get() == sLastCurrent.link && game != nullptr) [[likely]] {
+            return sLastCurrent.manager;
+        }
+        return FindCurrent(game);
+    }
 
     // Unregisters every model, binds the plug-ins again and empties the
     // string pool. Always true.
@@ -125,7 +133,10 @@ public:
     void UnregisterModel(AIModel* model);
     void UnregisterAllModels();
     bool IsModelRegistered(const AIModel* model) const {
-        return (model == mKnownModel && model != nullptr) || FindRegisteredModel(model);
+        if (model == mKnownModel && model != nullptr) [[likely]] {
+            return true;
+        }
+        return FindRegisteredModel(model);
     }
     u32 GetRegisteredModelCount() const { return mRegisteredModels.GetCount(); }
 
@@ -160,6 +171,15 @@ private:
     // Position of model among the registered ones (ordered by address), or
     // where it would go.
     u32 FindModelPosition(const AIModel* model, bool* found) const;
+    // GetCurrent asking the game link; a manager found is remembered.
+    static AIModelManager* FindCurrent(Game* game);
+    struct LastCurrent {
+        Game* game;
+        AIGameLink* link;
+        AIModelManager* manager;
+    };
+    static inline LastCurrent sLastCurrent = {nullptr, nullptr, nullptr};
+
     // IsModelRegistered by search; a model found is remembered.
     bool FindRegisteredModel(const AIModel* model) const;
 

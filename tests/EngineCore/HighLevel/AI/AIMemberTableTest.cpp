@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -173,6 +175,44 @@ TEST(AIMemberTable, FindsByBisectionWhileTheIndexCannotBeBuilt) {
     ExpectSameFinds(table, reference, probes);
     table.Clear(true);
     EXPECT_FALSE(table.Find(String(names[0].c_str()), nullptr));
+}
+
+// Many names at many addresses, some later rewritten in place: a name is
+// found at the position remembered for exactly that text, or not at all,
+// and the name remembered last is always found.
+TEST(AINameCache, AnswersOnlyForTheTextRememberedAtAnAddress) {
+    auto cache = std::make_unique<AINameCache>();
+    std::mt19937 random(7);
+    constexpr u32 kNames = 1500;
+    constexpr u32 kSpacing = 48;
+    constexpr u64 kStamp = 11;
+    std::vector<char> storage(kNames * kSpacing, '\0');
+    std::vector<char*> names(kNames);
+    for (u32 i = 0; i < kNames; ++i) {
+        const u32 length = 1 + random() % 38;
+        names[i] = storage.data() + i * kSpacing + random() % 8;
+        for (u32 k = 0; k < length; ++k) {
+            names[i][k] = static_cast<char>('a' + random() % 3);
+        }
+        cache->Remember(kStamp, names[i], length, i);
+        ASSERT_EQ(cache->Find(kStamp, names[i]), static_cast<i32>(i)) << "name " << i;
+        EXPECT_EQ(cache->Find(kStamp + 1, names[i]), -1) << "name " << i;
+    }
+    u32 found = 0;
+    for (u32 i = 0; i < kNames; ++i) {
+        const bool rewritten = i % 2 == 0;
+        if (rewritten) {
+            names[i][random() % std::strlen(names[i])] = 'z';
+        }
+        const i32 position = cache->Find(kStamp, names[i]);
+        if (rewritten) {
+            EXPECT_EQ(position, -1) << "rewritten name " << i;
+        } else if (position >= 0) {
+            EXPECT_EQ(position, static_cast<i32>(i)) << "name " << i;
+            ++found;
+        }
+    }
+    EXPECT_GT(found, 0u);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -244,7 +246,27 @@ TEST_F(AIModelInstanceTest, HandlerArguments) {
         EXPECT_EQ(received[i].type, OVXX::AIVariable::kTypeNil) << "argument " << i;
     }
     EXPECT_EQ(received[7].type, OVXX::AIVariable::kTypeHandle);
+
+    // Values that arrive as nil, now in the slots the last call filled.
+    std::vector<AIVariable> second(4);
+    second[0].SetObject(dead);
+    second[1].SetType(AIVariable::kTypeXML);
+    second[2].SetType(AIVariable::kTypeTable);
+    second[3].SetNumber(1.0f);
+    SetHook([&](const std::string&, int count, const OVXX::AIVariable* values) {
+        received.assign(values, values + AIModelInstance::kMaxHandlerArguments);
+        EXPECT_EQ(count, 4);
+    });
+    EXPECT_EQ(instance_.CallHandler("onPing", 4, second.data()), 1);
+    ASSERT_EQ(received.size(), AIModelInstance::kMaxHandlerArguments);
+    for (u32 i = 0; i < AIModelInstance::kMaxHandlerArguments; ++i) {
+        const OVXX::AIVariable expected = i == 3 ? OVXX::AIVariable::MakeNumber(1.0f) : OVXX::AIVariable();
+        EXPECT_EQ(received[i], expected) << "slot " << i;
+    }
     for (AIVariable& argument : arguments) {
+        argument.SetType(AIVariable::kTypeNil);
+    }
+    for (AIVariable& argument : second) {
         argument.SetType(AIVariable::kTypeNil);
     }
 }
@@ -355,6 +377,25 @@ TEST_F(AIModelInstanceTest, HandlerNameAtOneAddressFollowsTextAndTableEdits) {
     EXPECT_TRUE(model_->RemoveHandler(String("onInit")));
     EXPECT_EQ(instance_.CallHandler(name, 0, nullptr), 1);
     EXPECT_EQ(TakeCalls(), (Calls{"onPing", "onActivate", "onPing", "onPing"}));
+}
+
+// A shorter text at a remembered address may end right before memory that
+// cannot be read: comparing it with the remembered name must stop there.
+TEST_F(AIModelInstanceTest, HandlerNameEndingAtAnUnreadablePageIsReadSafely) {
+    Bind(instance_, object_);
+    instance_.Update();
+    TakeCalls();
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void* block = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(block, MAP_FAILED);
+    char* name = static_cast<char*>(block) + page - 6;
+    std::memcpy(name, "onPing", 7);  // its NUL lies in the second page
+    EXPECT_EQ(instance_.CallHandler(name, 0, nullptr), 1);
+    std::memcpy(name, "onPin", 6);  // ends with the first page
+    ASSERT_EQ(mprotect(static_cast<char*>(block) + page, page, PROT_NONE), 0);
+    EXPECT_EQ(instance_.CallHandler(name, 0, nullptr), 0);
+    EXPECT_EQ(TakeCalls(), (Calls{"onPing"}));
+    munmap(block, 2 * page);
 }
 
 TEST_F(AIModelInstanceTest, LongStateNamesAreComposedSafely) {
