@@ -258,13 +258,17 @@ void AIMessageQueue::DeliverAt(u32 position, u32 size) {
         return;
     }
 
-    // The handler, state or variable name: the first (string) argument.
+    // The handler, state or variable name: the first argument, a string
+    // (its tag checked above).
     u32 at = header.firstArgument;
-    const u32 next = AIMessageFormat::SkipArgument(message, at, header.total);
-    if (next == 0) {
+    if (header.total - at < 5) {
         return;
     }
     const u32 nameLength = ReadU32LE(message + at + 1);
+    if (nameLength > header.total - at - 5) {
+        return;
+    }
+    const u32 next = at + 5 + nameLength;
     const char* nameText = reinterpret_cast<const char*>(message + at + 5);
     const u32 level = static_cast<u32>(mFlushDepth);
     char* name = mNameBuffers[level];

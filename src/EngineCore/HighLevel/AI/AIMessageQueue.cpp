@@ -41,12 +41,11 @@ inline bool MakeRoom(Buffer* buffer, u32 count) {
 // count more bytes at the end of the buffer, to be written; null when it
 // cannot grow.
 inline u8* Extend(Buffer* buffer, u32 count) {
-    const u32 size = buffer->GetSize();
-    if (buffer->GetCapacity() - size < count && !Grow(buffer, count)) {
-        return nullptr;
+    u8* bytes = buffer->ExtendWithinCapacity(count);
+    if (bytes == nullptr && Grow(buffer, count)) {
+        bytes = buffer->ExtendWithinCapacity(count);
     }
-    buffer->SetSize(size + count);
-    return buffer->GetData() + size;
+    return bytes;
 }
 
 float ReadDelay(const Buffer& queue, u32 at) {

@@ -207,13 +207,14 @@ private:
     // Room for an argument of count bytes (its tag included), counted;
     // null past the argument limit (with the warning) or when out of memory.
     u8* ArgumentRoom(u32 count) {
-        const u32 size = mArgumentBuffer.GetSize();
-        if (mArgumentCount == kMaxArguments || mArgumentBuffer.GetCapacity() - size < count) {
-            return ArgumentRoomSlow(count);
+        if (mArgumentCount != kMaxArguments) {
+            u8* bytes = mArgumentBuffer.ExtendWithinCapacity(count);
+            if (bytes != nullptr) {
+                ++mArgumentCount;
+                return bytes;
+            }
         }
-        mArgumentBuffer.SetSize(size + count);
-        ++mArgumentCount;
-        return mArgumentBuffer.GetData() + size;
+        return ArgumentRoomSlow(count);
     }
     u8* ArgumentRoomSlow(u32 count);
     // A null text, or one too long for a message.

@@ -31,6 +31,16 @@ public:
     // The caller guarantees size <= capacity; larger values are clamped.
     void SetSize(u32 size) { mSize = size <= mCapacity ? size : mCapacity; }
     void Reset(bool freeMemory);
+    // Grows the size by count bytes within the capacity and returns where
+    // they start; null (nothing changed) when they do not fit.
+    u8* ExtendWithinCapacity(u32 count) {
+        if (mCapacity - mSize < count) {
+            return nullptr;
+        }
+        u8* start = mData + mSize;
+        mSize += count;
+        return start;
+    }
 
     // A null source reserves n bytes at the end without copying.
     bool Append(u32 count, const void* source);

@@ -91,6 +91,21 @@ TEST(Buffer, EditingOperations) {
     EXPECT_EQ(Memory::GetAllocationCount(), blocksBefore);
 }
 
+TEST(Buffer, ExtendWithinCapacityNeverGrows) {
+    Buffer buffer;
+    EXPECT_EQ(buffer.ExtendWithinCapacity(1), nullptr);
+    ASSERT_TRUE(buffer.Reserve(8));
+    u8* first = buffer.ExtendWithinCapacity(5);
+    ASSERT_EQ(first, buffer.GetData());
+    EXPECT_EQ(buffer.GetSize(), 5u);
+    EXPECT_EQ(buffer.ExtendWithinCapacity(3), buffer.GetData() + 5);
+    // Full: refused, size and capacity unchanged.
+    EXPECT_EQ(buffer.ExtendWithinCapacity(1), nullptr);
+    EXPECT_EQ(buffer.ExtendWithinCapacity(0xFFFFFFFFu), nullptr);
+    EXPECT_EQ(buffer.GetSize(), 8u);
+    EXPECT_EQ(buffer.GetCapacity(), 8u);
+}
+
 TEST(Buffer, FindTable) {
     Buffer buffer;
     Fill(&buffer, "abcabcxyz");
