@@ -179,9 +179,10 @@ AIVariable* FindInstanceVariable(AIModelInstance* instance, const char* name) {
     return index >= 0 && static_cast<u32>(index) < variables.GetCount() ? &variables[static_cast<u32>(index)] : nullptr;
 }
 
-// The controller's first instance of the model whose short name has that
-// String length (with the NUL, 0 for none) and those bytes, when it is
-// enabled.
+// The controller's first instance of the model whose short name is the
+// text of name[0..length) up to its first NUL (length 0: no name), when it
+// is enabled. Short names hold no NUL but their last, so equal bytes up to
+// and with that NUL say the same without measuring the text first.
 [[gnu::always_inline]] inline AIModelInstance* FindEnabledInstance(const AIController* controller, const char* name,
                                                                    u32 length) {
     if (controller == nullptr) {
@@ -195,8 +196,10 @@ AIVariable* FindInstanceVariable(AIModelInstance* instance, const char* name) {
             continue;
         }
         const String& shortName = model->GetShortName();
-        if (shortName.GetLength() == length &&
-            (length == 0 || AIMessageFormat::BytesEqual(shortName.GetBuffer(), name, length))) {
+        const u32 shortLength = shortName.GetLength();
+        if (shortLength == 0
+                ? length == 0
+                : shortLength <= length && AIMessageFormat::BytesEqual(shortName.GetBuffer(), name, shortLength)) {
             return instance->IsEnabled() ? instance : nullptr;
         }
     }
@@ -239,17 +242,10 @@ void AIMessageQueue::DeliverAt(u32 position, u32 size) {
         message[header.firstArgument] != kAIArgString) {
         return;
     }
-    // The model's short name, up to its NUL, as a String length (with the
-    // NUL; 0 for no name).
+    // The model's short name is the field's text up to its first NUL; a
+    // field without a NUL names no model.
     const char* modelText = reinterpret_cast<const char*>(message + header.nameOffset);
-    u32 modelLength = 0;
-    if (header.nameLength != 0) {
-        const u32 textLength = AIMessageFormat::TextLength(modelText, header.nameLength);
-        if (textLength == header.nameLength) {
-            return;  // no NUL inside: names no model
-        }
-        modelLength = textLength + 1;
-    }
+    const u32 modelLength = header.nameLength;
     Game* game = Kernel::GetInstance()->GetCurrentGame();
     AIModelInstance* instance = objectKind
                                     ? FindObjectInstanceByName(game, header.id1, header.id2, modelText, modelLength)

@@ -107,48 +107,6 @@ inline bool BytesEqual(const void* left, const void* right, u32 count) {
     return true;
 }
 
-// Whether any of the words holds a zero byte.
-template <typename Word>
-inline bool WordsHoldZero(Word a, Word b) {
-    constexpr Word kOnes = static_cast<Word>(~Word(0)) / 0xFF;
-    constexpr Word kHighs = kOnes * 0x80;
-    return (((a - kOnes) & ~a) | ((b - kOnes) & ~b)) & kHighs;
-}
-
-// Whether bytes[0..count) holds a zero byte, for 4 <= count <= 16.
-inline bool HoldsZero(const u8* bytes, u32 count) {
-    if (count >= 8) {
-        u64 head;
-        u64 tail;
-        std::memcpy(&head, bytes, 8);
-        std::memcpy(&tail, bytes + count - 8, 8);
-        return WordsHoldZero<u64>(head, tail);
-    }
-    u32 head;
-    u32 tail;
-    std::memcpy(&head, bytes, 4);
-    std::memcpy(&tail, bytes + count - 4, 4);
-    return WordsHoldZero<u32>(head, tail);
-}
-
-// Bytes before the first NUL among the first count (count when none). Short
-// names are scanned inline.
-inline u32 TextLength(const char* text, u32 count) {
-    // Most often the NUL is last, after 4 to 16 bytes of text.
-    if (count >= 5 && count <= 17 && text[count - 1] == '\0' &&
-        !HoldsZero(reinterpret_cast<const u8*>(text), count - 1)) {
-        return count - 1;
-    }
-    if (count > 32) {
-        return static_cast<u32>(strnlen(text, count));
-    }
-    u32 length = 0;
-    while (length < count && text[length] != '\0') {
-        ++length;
-    }
-    return length;
-}
-
 // A model name as it travels: the text after its last "/", and its length
 // with the NUL (0 for no name).
 struct ShortName {

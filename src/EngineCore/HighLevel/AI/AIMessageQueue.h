@@ -235,8 +235,8 @@ private:
     // (its delay written); null when the queue cannot grow.
     u8* ReserveDelayed(float delay, u32 total);
     void DeliverAt(u32 position, u32 size);
-    // The finders by a short name's bytes and String length (with the NUL,
-    // 0 for none).
+    // The finders by a name field: the model's short name is its text up
+    // to the first NUL (length 0: no name; no NUL: no model).
     static AIModelInstance* FindObjectInstanceByName(Game* game, u32 sceneId, u32 objectId, const char* name,
                                                      u32 length);
     static AIModelInstance* FindUserInstanceByName(Game* game, u32 userId, const char* name, u32 length);

@@ -64,6 +64,8 @@ TEST_F(MessageDelivery, MessagesWithoutAReadyInstanceAreDropped) {
         {"active", true, 0, true, true, "Probe", true},
         {"model not run", true, 0, true, true, "Other", false},
         {"model name differs in case", true, 0, true, true, "probe", false},
+        {"model name is a prefix", true, 0, true, true, "Prob", false},
+        {"model name goes on", true, 0, true, true, "Probes", false},
         {"inactive", false, 0, true, true, "Probe", false},
         {"inactive with 0x8000", false, 0x8000, true, true, "Probe", true},
         {"no controller", true, 0, false, true, "Probe", false},

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -153,27 +152,6 @@ TEST(AIMessageFormat, ShortCopiesAndComparesMatchTheLibrary) {
             std::vector<u8> other = source;
             other[at] ^= 0x80;
             EXPECT_FALSE(AIMessageFormat::BytesEqual(source.data(), other.data(), count)) << "differs at " << at;
-        }
-    }
-}
-
-// The inline text measure agrees with strnlen for every length and NUL
-// position, reading only [0, count).
-TEST(AIMessageFormat, TextLengthMatchesTheLibrary) {
-    EXPECT_EQ(AIMessageFormat::TextLength("", 0), 0u);
-    for (u32 count = 1; count <= 40; ++count) {
-        for (u32 nul = 0; nul <= count; ++nul) {
-            SCOPED_TRACE(testing::Message() << "count " << count << ", NUL at " << nul);
-            std::vector<char> text(count, 'a');
-            if (nul < count) {
-                text[nul] = '\0';
-            }
-            EXPECT_EQ(AIMessageFormat::TextLength(text.data(), count), static_cast<u32>(strnlen(text.data(), count)));
-            // A second NUL after the first changes nothing.
-            if (nul + 1 < count) {
-                text[count - 1] = '\0';
-                EXPECT_EQ(AIMessageFormat::TextLength(text.data(), count), nul);
-            }
         }
     }
 }
