@@ -420,7 +420,7 @@ int AIModel::AccessVariableArgs(int mode, const AIVariable* arguments, AIVariabl
     return 1;
 }
 
-AIVariable AIModel::GetVariable(const AIVariable& name) {
+[[gnu::flatten]] AIVariable AIModel::GetVariable(const AIVariable& name) {
     // One conversion at the end: AIVariable returns from several paths are
     // merged field by field on the stack.
     const ::AIVariable* variable = FindRunningVariable(name);
