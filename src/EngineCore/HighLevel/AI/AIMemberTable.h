@@ -204,8 +204,8 @@ private:
     // The n bytes of known (NUL last, n <= 40) equal the text's first n.
     // The text may be shorter: it is read a word at a time only when its
     // first n bytes lie in the page of its first byte (so every word read
-    // is readable), else byte by byte up to the first difference. The
-    // words are compared without branching on n.
+    // is readable), else byte by byte up to the first difference. Up to
+    // 24 bytes take three overlapping words, without branching on n.
     __attribute__((no_sanitize_address)) static bool TextEqual(const char* known, const char* text, u32 n) {
         if ((reinterpret_cast<uintptr_t>(text) & (kPageSize - 1)) <= kPageSize - n) {
             if (n >= 8) [[likely]] {

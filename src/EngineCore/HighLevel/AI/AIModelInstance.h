@@ -118,8 +118,9 @@ private:
     // Sends a built-in event (an AIModel::BuiltInHandler) when the model has
     // a compiled, non-user, non-empty handler of that name.
     void SendBuiltIn(u32 which);
-    // Runs a handler between BeginCall and EndCall: the one at index, or
-    // the one of that name for a negative index.
+    // Run a handler between BeginCall and EndCall: RunHandler the one at
+    // index (none for a negative index), RunNamedHandler the one of that
+    // name. Both are RunHandlerBody, compiled apart.
     i32 RunHandler(i32 index, const char* name, u32 argumentCount, const AIVariable* arguments);
     i32 RunNamedHandler(const char* name, u32 argumentCount, const AIVariable* arguments);
     template <bool kByName>
