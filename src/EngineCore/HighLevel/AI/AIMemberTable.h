@@ -101,16 +101,7 @@ public:
         return true;
     }
 
-private:
-    struct Slot {
-        u32 tag;
-        u32 position;
-    };
-
-    static constexpr u64 kSeed = 0x9E3779B97F4A7C15ull;
-    static constexpr u64 kStep = 0xA0761D6478BD642Full;
-    static constexpr u64 kLast = 0xE7037ED1A0B428DBull;
-
+    // Unaligned host-order word loads.
     static u64 Load64(const char* p) {
         u64 v;
         std::memcpy(&v, p, sizeof(v));
@@ -121,6 +112,16 @@ private:
         std::memcpy(&v, p, sizeof(v));
         return v;
     }
+
+private:
+    struct Slot {
+        u32 tag;
+        u32 position;
+    };
+
+    static constexpr u64 kSeed = 0x9E3779B97F4A7C15ull;
+    static constexpr u64 kStep = 0xA0761D6478BD642Full;
+    static constexpr u64 kLast = 0xE7037ED1A0B428DBull;
     // The two halves of the full product, folded.
     static u64 Mix(u64 a, u64 b) {
         const unsigned __int128 r = static_cast<unsigned __int128>(a) * b;
@@ -229,11 +230,7 @@ private:
         }
         return true;
     }
-    static u64 Load64(const char* p) {
-        u64 v;
-        std::memcpy(&v, p, sizeof(v));
-        return v;
-    }
+    static u64 Load64(const char* p) { return AINameIndex::Load64(p); }
 
     Entry mEntries[kEntries];
 };
