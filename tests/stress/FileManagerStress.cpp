@@ -136,8 +136,9 @@ private:
         PakFile* pack = MEM_NEW(kMemoryTagMisc, PakFile);
         ASSERT_TRUE(pack->Open(dir_.File(name).c_str(), false, nullptr, "", 0, nullptr, false));
         pack->SetMountName(mount);
-        manager_->AddPak(pack);
+        // Set up before the worker can see it.
         pack->SetEnabled(true);
+        manager_->AddPak(pack);
     }
 
     void RemoveNewestPack() {
