@@ -10,6 +10,7 @@
 // a power-of-two slot array at most half full. A slot keeps the upper half
 // of the name's hash and the key's position plus one (0: empty).
 
+#include <array>
 #include <atomic>
 #include <cstring>
 
@@ -150,6 +151,29 @@ private:
     mutable bool mStale = true;
 };
 
+// For n bytes (n <= 24), which bytes each of three 8-byte words keeps.
+namespace ai_name_masks {
+struct WordMasks {
+    u64 word[3];
+};
+constexpr WordMasks MasksFor(u32 n) {
+    WordMasks masks{};
+    for (u32 i = 0; i < 3; ++i) {
+        const u32 kept = n <= 8 * i ? 0 : (n - 8 * i >= 8 ? 8 : n - 8 * i);
+        masks.word[i] = kept == 8 ? ~u64{0} : (u64{1} << (8 * kept)) - 1;
+    }
+    return masks;
+}
+constexpr std::array<WordMasks, 25> MakeTable() {
+    std::array<WordMasks, 25> table{};
+    for (u32 n = 0; n < table.size(); ++n) {
+        table[n] = MasksFor(n);
+    }
+    return table;
+}
+inline constexpr std::array<WordMasks, 25> kTable = MakeTable();
+}  // namespace ai_name_masks
+
 // Compiled code names members by literal texts: AINameCache keeps, for a
 // text address and a table stamp, the position found there. An entry holds
 // a copy of the name, so a hit reads neither the table's keys nor anything
@@ -169,7 +193,7 @@ public:
                 return -1;
             }
         }
-        return TextEqual(entry->bytes, name, entry->length + 1) ? static_cast<i32>(entry->position) : -1;
+        return TextEqual(*entry, name) ? static_cast<i32>(entry->position) : -1;
     }
     // Into the name's slot, unless another name of that table holds it:
     // then into the slot next to it.
@@ -183,46 +207,54 @@ public:
         entry.stamp = stamp;
         entry.text = name;
         entry.position = position;
-        entry.length = length;
+        entry.length = static_cast<u16>(length);
+        entry.wordLimit = length < kWordBytes ? static_cast<i16>(kPageSize - kWordBytes) : i16{-1};
         std::memcpy(entry.bytes, name, length);
         entry.bytes[length] = '\0';
     }
 
 private:
-    static constexpr u32 kEntries = 256;
+    static constexpr u32 kEntries = 1024;
+    static constexpr u32 kSlotBits = 10;
+    static_assert(kEntries == 1u << kSlotBits);
     static constexpr uintptr_t kPageSize = 4096;
+    // Names shorter than this (NUL included, up to kWordBytes) are compared
+    // as three masked words.
+    static constexpr u32 kWordBytes = 24;
+    static_assert(ai_name_masks::kTable.size() == kWordBytes + 1);
     struct alignas(64) Entry {
         u64 stamp = 0;  // stamps start at 1
         const char* text = nullptr;
         u32 position = 0;
-        u32 length = 0;
+        u16 length = 0;
+        // Highest page offset of a text whose first kWordBytes bytes may
+        // be read as words; -1 for longer names.
+        i16 wordLimit = -1;
         char bytes[40] = {};
     };
+    static constexpr const auto& kMasks = ai_name_masks::kTable;
+
+    // Multiplicative hashing: the top bits of the product.
     static u32 Slot(u64 stamp, const char* name) {
-        const u64 mix = stamp * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(name);
-        return static_cast<u32>(mix ^ (mix >> 8) ^ (mix >> 16)) % kEntries;
+        return static_cast<u32>(((reinterpret_cast<uintptr_t>(name) ^ stamp) * 0x9E3779B97F4A7C15ull) >>
+                                (64 - kSlotBits));
     }
-    // The n bytes of known (NUL last, n <= 40) equal the text's first n.
-    // The text may be shorter: it is read a word at a time only when its
-    // first n bytes lie in the page of its first byte (so every word read
-    // is readable), else byte by byte up to the first difference. Up to
-    // 24 bytes take three overlapping words, without branching on n.
-    __attribute__((no_sanitize_address)) static bool TextEqual(const char* known, const char* text, u32 n) {
-        if ((reinterpret_cast<uintptr_t>(text) & (kPageSize - 1)) <= kPageSize - n) {
-            if (n >= 8) [[likely]] {
-                const u32 last = n - 8;
-                const u32 second = last < 8 ? last : 8;
-                u64 differ = (Load64(known) ^ Load64(text)) | (Load64(known + second) ^ Load64(text + second)) |
-                             (Load64(known + last) ^ Load64(text + last));
-                if (n > 24) {
-                    const u32 fourth = last < 24 ? last : 24;
-                    differ |=
-                        (Load64(known + 16) ^ Load64(text + 16)) | (Load64(known + fourth) ^ Load64(text + fourth));
-                }
-                return differ == 0;
-            }
-            return AINameIndex::BytesEqual(known, text, n);
+    // The entry's name with its NUL equals the text's first bytes. The
+    // text may be shorter: its first kWordBytes bytes are read as words
+    // only when they lie in the page of its first byte (so every word read
+    // is readable), and the bytes past the name are masked off. Otherwise
+    // it is compared byte by byte up to the first difference.
+    __attribute__((no_sanitize_address)) static bool TextEqual(const Entry& entry, const char* text) {
+        const char* known = entry.bytes;
+        const i32 offset = static_cast<i32>(reinterpret_cast<uintptr_t>(text) & (kPageSize - 1));
+        if (offset <= entry.wordLimit) [[likely]] {
+            const ai_name_masks::WordMasks& masks = kMasks[entry.length + 1u];
+            const u64 differ = ((Load64(known) ^ Load64(text)) & masks.word[0]) |
+                               ((Load64(known + 8) ^ Load64(text + 8)) & masks.word[1]) |
+                               ((Load64(known + 16) ^ Load64(text + 16)) & masks.word[2]);
+            return differ == 0;
         }
+        const u32 n = entry.length + 1u;
         for (u32 i = 0; i < n; ++i) {
             if (known[i] != text[i]) {
                 return false;

@@ -37,19 +37,18 @@ AINameCache sHandlerNames;
 // Handlers called without arguments all read these nil slots.
 constexpr OVXX::AIVariable kNilArguments[AIModelInstance::kMaxHandlerArguments] = {};
 
-// Argument arrays of handler calls, one per nesting depth, reused. Only
-// the slots below `used` may hold values of an earlier call: a call writes
-// its own arguments and sets to nil the old ones past them, so the handler
-// sees nil after its arguments. A frame in use (a call that did not begin,
-// made at the depth of a running one) sends the call to an array on the
-// stack.
+// Argument arrays of handler calls, taken and given back in call order
+// (calls nest), reused. Only the slots below `used` may hold values of an
+// earlier call: a call writes its own arguments and sets to nil the old
+// ones past them, so the handler sees nil after its arguments. Past the
+// last frame, a call uses an array on the stack.
 constexpr u32 kArgumentFrames = 16;
 struct ArgumentFrame {
     OVXX::AIVariable values[AIModelInstance::kMaxHandlerArguments];
     u32 used = 0;
-    bool busy = false;
 };
 ArgumentFrame sArgumentFrames[kArgumentFrames];
+ArgumentFrame* sNextFrame = sArgumentFrames;
 
 // Fields of a nil slot, set one by one: a value built whole and copied in
 // would be read back from the stack before its halves are stored.
@@ -461,20 +460,19 @@ i32 AIModelInstance::CallNativeHandlerAt(u32 index, const char* name, u32 argume
         handler(mNativeModel, 0, kNilArguments);
         return 1;
     }
-    const u32 depth = sRunning.GetCount();
-    if (depth >= kArgumentFrames || sArgumentFrames[depth].busy) {
+    ArgumentFrame* const frame = sNextFrame;
+    if (frame == sArgumentFrames + kArgumentFrames) [[unlikely]] {
         CallWithStackArguments(handler, mNativeModel, argumentCount, arguments);
         return 1;
     }
-    ArgumentFrame& frame = sArgumentFrames[depth];
-    frame.busy = true;
-    ConvertArguments(frame.values, argumentCount, arguments);
-    for (u32 i = argumentCount; i < frame.used; ++i) {
-        frame.values[i] = OVXX::AIVariable::MakeNil();
+    sNextFrame = frame + 1;
+    ConvertArguments(frame->values, argumentCount, arguments);
+    for (u32 i = argumentCount; i < frame->used; ++i) {
+        frame->values[i] = OVXX::AIVariable::MakeNil();
     }
-    frame.used = argumentCount;
-    handler(mNativeModel, static_cast<int>(argumentCount), frame.values);
-    frame.busy = false;
+    frame->used = argumentCount;
+    handler(mNativeModel, static_cast<int>(argumentCount), frame->values);
+    sNextFrame = frame;
     return 1;
 }
 

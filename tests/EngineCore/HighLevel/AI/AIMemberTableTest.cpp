@@ -177,9 +177,10 @@ TEST(AIMemberTable, FindsByBisectionWhileTheIndexCannotBeBuilt) {
     EXPECT_FALSE(table.Find(String(names[0].c_str()), nullptr));
 }
 
-// Many names at many addresses, some later rewritten in place: a name is
-// found at the position remembered for exactly that text, or not at all,
-// and the name remembered last is always found.
+// Many names at many addresses, some later rewritten in place (a byte
+// changed, one added, or cut short): a name is found at the position
+// remembered for exactly that text, or not at all, and the name
+// remembered last is always found.
 TEST(AINameCache, AnswersOnlyForTheTextRememberedAtAnAddress) {
     auto cache = std::make_unique<AINameCache>();
     std::mt19937 random(7);
@@ -200,9 +201,17 @@ TEST(AINameCache, AnswersOnlyForTheTextRememberedAtAnAddress) {
     }
     u32 found = 0;
     for (u32 i = 0; i < kNames; ++i) {
+        // Every other name changes: one byte, one byte longer, or shorter.
         const bool rewritten = i % 2 == 0;
-        if (rewritten) {
-            names[i][random() % std::strlen(names[i])] = 'z';
+        const size_t length = std::strlen(names[i]);
+        if (i % 6 == 0) {
+            names[i][random() % length] = 'z';
+        } else if (i % 6 == 2) {
+            names[i][length] = 'a';
+        } else if (i % 6 == 4 && length > 1) {
+            names[i][length - 1 - random() % (length - 1)] = '\0';
+        } else if (i % 6 == 4) {
+            names[i][0] = 'z';
         }
         const i32 position = cache->Find(kStamp, names[i]);
         if (rewritten) {
