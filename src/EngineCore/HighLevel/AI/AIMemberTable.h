@@ -201,13 +201,13 @@ public:
         const u32 slot = Slot(stamp, name);
         const bool taken = mEntries[slot].stamp == stamp && mEntries[slot].text != name;
         Entry& entry = mEntries[taken ? slot ^ 1 : slot];
-        if (length >= sizeof(entry.bytes)) {
+        if (length >= sizeof(entry.bytes) || position > kMaxPosition) {
             return;
         }
         entry.stamp = stamp;
         entry.text = name;
-        entry.position = position;
-        entry.length = static_cast<u16>(length);
+        entry.position = static_cast<u16>(position);
+        entry.size = static_cast<u16>(length + 1);
         entry.wordLimit = length < kWordBytes ? static_cast<i16>(kPageSize - kWordBytes) : i16{-1};
         std::memcpy(entry.bytes, name, length);
         entry.bytes[length] = '\0';
@@ -218,6 +218,8 @@ private:
     static constexpr u32 kSlotBits = 10;
     static_assert(kEntries == 1u << kSlotBits);
     static constexpr uintptr_t kPageSize = 4096;
+    // Positions past this are not remembered.
+    static constexpr u32 kMaxPosition = 0xFFFF;
     // Names shorter than this (NUL included, up to kWordBytes) are compared
     // as three masked words.
     static constexpr u32 kWordBytes = 24;
@@ -225,8 +227,8 @@ private:
     struct alignas(64) Entry {
         u64 stamp = 0;  // stamps start at 1
         const char* text = nullptr;
-        u32 position = 0;
-        u16 length = 0;
+        u16 position = 0;
+        u16 size = 0;  // bytes of the name with its NUL
         // Highest page offset of a text whose first kWordBytes bytes may
         // be read as words; -1 for longer names.
         i16 wordLimit = -1;
@@ -248,14 +250,13 @@ private:
         const char* known = entry.bytes;
         const i32 offset = static_cast<i32>(reinterpret_cast<uintptr_t>(text) & (kPageSize - 1));
         if (offset <= entry.wordLimit) [[likely]] {
-            const ai_name_masks::WordMasks& masks = kMasks[entry.length + 1u];
+            const ai_name_masks::WordMasks& masks = kMasks[entry.size];
             const u64 differ = ((Load64(known) ^ Load64(text)) & masks.word[0]) |
                                ((Load64(known + 8) ^ Load64(text + 8)) & masks.word[1]) |
                                ((Load64(known + 16) ^ Load64(text + 16)) & masks.word[2]);
             return differ == 0;
         }
-        const u32 n = entry.length + 1u;
-        for (u32 i = 0; i < n; ++i) {
+        for (u32 i = 0; i < entry.size; ++i) {
             if (known[i] != text[i]) {
                 return false;
             }

@@ -1,5 +1,6 @@
 #include "EngineCore/HighLevel/AI/AIModelInstance.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -82,9 +83,18 @@ void SetSlot(OVXX::AIVariable& slot, u8 type, u32 word, const char* text) {
     }
 }
 
+// Both kinds of value start with the type byte and keep their number or
+// boolean word at offset 4: a plain value's first 8 bytes are copied as
+// one word, padding cleared.
+static_assert(offsetof(AIVariable, type) == 0 && offsetof(AIVariable, a) == 4);
+static_assert(offsetof(OVXX::AIVariable, type) == 0 && offsetof(OVXX::AIVariable, word) == 4 &&
+              offsetof(OVXX::AIVariable, text) == 8);
+constexpr u64 kTypeAndWord = 0xFFFFFFFF000000FFull;
+
 // Engine values as a compiled handler receives them, written over every
-// slot of values[0..count). Numbers, strings and booleans are converted
-// here, the rest by a second pass (none in most calls).
+// slot of values[0..count). Numbers, strings and booleans (whose word is
+// 0 or 1) are converted here, the rest by a second pass (none in most
+// calls).
 void ConvertArguments(OVXX::AIVariable* values, u32 count, const AIVariable* arguments) {
     bool others = false;
     for (u32 i = 0; i < count; ++i) {
@@ -92,13 +102,16 @@ void ConvertArguments(OVXX::AIVariable* values, u32 count, const AIVariable* arg
         const u8 type = argument.type;
         if (type == AIVariable::kTypeString) {
             SetSlot(values[i], OVXX::AIVariable::kTypeString, 0, argument.GetString());
-        } else if (type == AIVariable::kTypeNumber || type == AIVariable::kTypeBoolean) {
-            SetSlot(values[i], type, type == AIVariable::kTypeBoolean ? argument.a & 0xFFu : argument.a, nullptr);
         } else {
-            others = true;
+            others |= type != AIVariable::kTypeNumber && type != AIVariable::kTypeBoolean;
+            u64 head;
+            std::memcpy(&head, &argument, sizeof(head));
+            head &= kTypeAndWord;
+            std::memcpy(static_cast<void*>(&values[i]), &head, sizeof(head));
+            values[i].text = nullptr;
         }
     }
-    if (others) {
+    if (others) [[unlikely]] {
         ConvertOtherArguments(values, count, arguments);
     }
 }

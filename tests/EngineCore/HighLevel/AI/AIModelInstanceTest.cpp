@@ -247,6 +247,26 @@ TEST_F(AIModelInstanceTest, HandlerArguments) {
     }
     EXPECT_EQ(received[7].type, OVXX::AIVariable::kTypeHandle);
 
+    // Numbers and booleans arrive with clear padding and no text, whatever
+    // the padding of the engine values holds.
+    std::vector<AIVariable> plain(2);
+    plain[0].SetNumber(-3.0f);
+    plain[1].SetBoolean(true);
+    for (AIVariable& value : plain) {
+        std::memset(reinterpret_cast<unsigned char*>(&value) + 1, 0xFF, 3);
+    }
+    SetHook([&](const std::string&, int count, const OVXX::AIVariable* values) {
+        received.assign(values, values + count);
+    });
+    EXPECT_EQ(instance_.CallHandler("onPing", 2, plain.data()), 1);
+    ASSERT_EQ(received.size(), 2u);
+    for (const OVXX::AIVariable& value : received) {
+        EXPECT_EQ(value.pad[0] | value.pad[1] | value.pad[2], 0);
+        EXPECT_EQ(value.text, nullptr);
+    }
+    EXPECT_EQ(received[0], OVXX::AIVariable::MakeNumber(-3.0f));
+    EXPECT_EQ(received[1].word, 1u);
+
     // Values that arrive as nil, now in the slots the last call filled.
     std::vector<AIVariable> second(4);
     second[0].SetObject(dead);
