@@ -220,8 +220,8 @@ private:
     static constexpr uintptr_t kPageSize = 4096;
     // Positions past this are not remembered.
     static constexpr u32 kMaxPosition = 0xFFFF;
-    // Names shorter than this (NUL included, up to kWordBytes) are compared
-    // as three masked words.
+    // Names of up to this many bytes, NUL included, are compared as three
+    // masked words.
     static constexpr u32 kWordBytes = 24;
     static_assert(ai_name_masks::kTable.size() == kWordBytes + 1);
     struct alignas(64) Entry {
