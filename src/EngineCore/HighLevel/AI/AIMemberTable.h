@@ -181,6 +181,9 @@ inline constexpr std::array<WordMasks, 25> kTable = MakeTable();
 // Two slots per name; main thread only, like the models.
 class AINameCache {
 public:
+    // Longer names are not remembered.
+    static constexpr u32 kMaxLength = 35;
+
     // The remembered position of the NUL-terminated name in the table of
     // that stamp, or -1. The name is compared with its NUL, so no length
     // is needed first. A name lives in its slot or the one next to it.
@@ -201,14 +204,17 @@ public:
         const u32 slot = Slot(stamp, name);
         const bool taken = mEntries[slot].stamp == stamp && mEntries[slot].text != name;
         Entry& entry = mEntries[taken ? slot ^ 1 : slot];
-        if (length >= sizeof(entry.bytes) || position > kMaxPosition) {
+        if (length > kMaxLength || position > kMaxPosition) {
             return;
         }
         entry.stamp = stamp;
         entry.text = name;
         entry.position = static_cast<u16>(position);
         entry.size = static_cast<u16>(length + 1);
-        entry.wordLimit = length < kWordBytes ? static_cast<i16>(kPageSize - kWordBytes) : i16{-1};
+        // The address is the entry's key: whether words may be read there
+        // holds for every later text at it.
+        const uintptr_t offset = reinterpret_cast<uintptr_t>(name) & (kPageSize - 1);
+        entry.masks = length < kWordBytes && offset <= kPageSize - kWordBytes ? &kMasks[length + 1] : nullptr;
         std::memcpy(entry.bytes, name, length);
         entry.bytes[length] = '\0';
     }
@@ -227,13 +233,14 @@ private:
     struct alignas(64) Entry {
         u64 stamp = 0;  // stamps start at 1
         const char* text = nullptr;
+        // The name's word masks when the kWordBytes bytes at the address
+        // lie in one page and hold the name; null: compare byte by byte.
+        const ai_name_masks::WordMasks* masks = nullptr;
         u16 position = 0;
         u16 size = 0;  // bytes of the name with its NUL
-        // Highest page offset of a text whose first kWordBytes bytes may
-        // be read as words; -1 for longer names.
-        i16 wordLimit = -1;
-        char bytes[40] = {};
+        char bytes[kMaxLength + 1] = {};
     };
+    static_assert(sizeof(Entry) == 64);
     static constexpr const auto& kMasks = ai_name_masks::kTable;
 
     // Multiplicative hashing: the top bits of the product.
@@ -241,16 +248,16 @@ private:
         return static_cast<u32>(((reinterpret_cast<uintptr_t>(name) ^ stamp) * 0x9E3779B97F4A7C15ull) >>
                                 (64 - kSlotBits));
     }
-    // The entry's name with its NUL equals the text's first bytes. The
-    // text may be shorter: its first kWordBytes bytes are read as words
-    // only when they lie in the page of its first byte (so every word read
-    // is readable), and the bytes past the name are masked off. Otherwise
-    // it is compared byte by byte up to the first difference.
+    // The entry's name with its NUL equals the first bytes of the text at
+    // the entry's address. The text may be shorter: its first kWordBytes
+    // bytes are read as words only when they lie in the page of its first
+    // byte (so every word read is readable), and the bytes past the name
+    // are masked off. Otherwise it is compared byte by byte up to the
+    // first difference.
     __attribute__((no_sanitize_address)) static bool TextEqual(const Entry& entry, const char* text) {
         const char* known = entry.bytes;
-        const i32 offset = static_cast<i32>(reinterpret_cast<uintptr_t>(text) & (kPageSize - 1));
-        if (offset <= entry.wordLimit) [[likely]] {
-            const ai_name_masks::WordMasks& masks = kMasks[entry.size];
+        if (entry.masks != nullptr) [[likely]] {
+            const ai_name_masks::WordMasks& masks = *entry.masks;
             const u64 differ = ((Load64(known) ^ Load64(text)) & masks.word[0]) |
                                ((Load64(known + 8) ^ Load64(text + 8)) & masks.word[1]) |
                                ((Load64(known + 16) ^ Load64(text + 16)) & masks.word[2]);
@@ -263,7 +270,12 @@ private:
         }
         return true;
     }
-    static u64 Load64(const char* p) { return AINameIndex::Load64(p); }
+    // Word loads that may pass the end of the text (within its page).
+    __attribute__((no_sanitize_address)) static u64 Load64(const char* p) {
+        u64 v;
+        __builtin_memcpy(&v, p, sizeof(v));
+        return v;
+    }
 
     Entry mEntries[kEntries];
 };

@@ -461,17 +461,14 @@ i32 AIModelInstance::CallNativeHandlerAt(u32 index, const char* name, u32 argume
     if (handler == nullptr) {
         return 0;
     }
-    if (arguments == nullptr) {
-        argumentCount = 0;
-    }
-    if (argumentCount > kMaxHandlerArguments) {
+    if (argumentCount - 1 >= kMaxHandlerArguments || arguments == nullptr) {
+        if (argumentCount == 0 || arguments == nullptr) {
+            handler(mNativeModel, 0, kNilArguments);
+            return 1;
+        }
         Log::WarningF(kLogScripting, "Handler '%s' takes the first %u of %u arguments", name, kMaxHandlerArguments,
                       argumentCount);
         argumentCount = kMaxHandlerArguments;
-    }
-    if (argumentCount == 0) {
-        handler(mNativeModel, 0, kNilArguments);
-        return 1;
     }
     ArgumentFrame* const frame = sNextFrame;
     if (frame == sArgumentFrames + kArgumentFrames) [[unlikely]] {

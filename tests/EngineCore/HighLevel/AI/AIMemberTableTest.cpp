@@ -190,7 +190,7 @@ TEST(AINameCache, AnswersOnlyForTheTextRememberedAtAnAddress) {
     std::vector<char> storage(kNames * kSpacing, '\0');
     std::vector<char*> names(kNames);
     for (u32 i = 0; i < kNames; ++i) {
-        const u32 length = 1 + random() % 38;
+        const u32 length = 1 + random() % AINameCache::kMaxLength;
         names[i] = storage.data() + i * kSpacing + random() % 8;
         for (u32 k = 0; k < length; ++k) {
             names[i][k] = static_cast<char>('a' + random() % 3);
@@ -222,6 +222,11 @@ TEST(AINameCache, AnswersOnlyForTheTextRememberedAtAnAddress) {
         }
     }
     EXPECT_GT(found, 0u);
+
+    // A longer name is not remembered.
+    const std::string longName(AINameCache::kMaxLength + 1, 'n');
+    cache->Remember(kStamp, longName.c_str(), static_cast<u32>(longName.size()), 3);
+    EXPECT_EQ(cache->Find(kStamp, longName.c_str()), -1);
 }
 
 }  // namespace
