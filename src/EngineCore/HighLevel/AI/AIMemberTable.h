@@ -331,10 +331,8 @@ public:
     u64 GetStamp() const { return mStamp; }
 
     // Position of a NUL-terminated name, or -1, asking the cache first.
+    // A null name matches no remembered entry and finds nothing.
     i32 FindCached(AINameCache& cache, const char* name) const {
-        if (name == nullptr) {
-            return -1;
-        }
         const i32 cached = cache.Find(mStamp, name);
         return cached >= 0 ? cached : FindAndRemember(cache, name);
     }
@@ -350,6 +348,9 @@ public:
 
 private:
     [[gnu::noinline]] i32 FindAndRemember(AINameCache& cache, const char* name) const {
+        if (name == nullptr) {
+            return -1;
+        }
         const u32 length = static_cast<u32>(std::strlen(name));
         const i32 found = FindText(name, length);
         if (found >= 0) {

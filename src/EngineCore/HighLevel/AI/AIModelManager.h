@@ -74,7 +74,9 @@ public:
     // answer is kept until that manager is destroyed.
     static AIModelManager* GetCurrent() {
         Game* game = Kernel::GetInstance()->GetCurrentGame();
-        if (game == sLastCurrent.game && AIGameLink::Get() == sLastCurrent.link && game != nullptr) [[likely]] {
+        // The remembered game is null only with no manager, FindCurrent's
+        // answer for no game.
+        if (game == sLastCurrent.game && AIGameLink::Get() == sLastCurrent.link) [[likely]] {
             return sLastCurrent.manager;
         }
         return FindCurrent(game);

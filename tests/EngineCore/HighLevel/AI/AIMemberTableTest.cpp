@@ -157,6 +157,12 @@ TEST(AIMemberTable, EmptyNamesAndTextSlices) {
     ASSERT_GE(table.FindText(sentence, 6), 0);
     EXPECT_EQ(table.GetValueAt(static_cast<u32>(table.FindText(sentence, 6))), 1);
     EXPECT_EQ(table.FindText(sentence, 5), -1);
+    // Cached lookups: a null name finds nothing, before and after hits.
+    auto cache = std::make_unique<AINameCache>();
+    EXPECT_EQ(table.FindCached(*cache, nullptr), -1);
+    ASSERT_GE(table.FindCached(*cache, "onPing"), 0);
+    EXPECT_EQ(table.FindCached(*cache, "onPing"), table.FindText("onPing", 6));
+    EXPECT_EQ(table.FindCached(*cache, nullptr), -1);
 }
 
 TEST(AIMemberTable, FindsByBisectionWhileTheIndexCannotBeBuilt) {
