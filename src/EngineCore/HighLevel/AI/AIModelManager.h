@@ -74,9 +74,7 @@ public:
     // answer is kept until that manager is destroyed.
     static AIModelManager* GetCurrent() {
         Game* game = Kernel::GetInstance()->GetCurrentGame();
-        // The remembered game is null only with no manager, FindCurrent's
-        // answer for no game.
-        if (game == sLastCurrent.game && AIGameLink::Get() == sLastCurrent.link) [[likely]] {
+        if (game == sLastCurrent.game && AIGameLink::Get() == sLastCurrent.link && game != nullptr) [[likely]] {
             return sLastCurrent.manager;
         }
         return FindCurrent(game);
