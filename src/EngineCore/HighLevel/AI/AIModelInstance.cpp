@@ -1,5 +1,6 @@
 #include "EngineCore/HighLevel/AI/AIModelInstance.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -91,19 +92,32 @@ static_assert(offsetof(OVXX::AIVariable, type) == 0 && offsetof(OVXX::AIVariable
               offsetof(OVXX::AIVariable, text) == 8);
 constexpr u64 kTypeAndWord = 0xFFFFFFFF000000FFull;
 
+// By type: 1 for the values the second pass converts (all but numbers,
+// strings and booleans).
+constexpr auto kOtherType = [] {
+    std::array<u8, 256> table{};
+    for (u32 type = 0; type < table.size(); ++type) {
+        table[type] = type == AIVariable::kTypeNumber || type == AIVariable::kTypeString ||
+                              type == AIVariable::kTypeBoolean
+                          ? 0
+                          : 1;
+    }
+    return table;
+}();
+
 // Engine values as a compiled handler receives them, written over every
 // slot of values[0..count). Numbers, strings and booleans (whose word is
 // 0 or 1) are converted here, the rest by a second pass (none in most
 // calls).
 void ConvertArguments(OVXX::AIVariable* values, u32 count, const AIVariable* arguments) {
-    bool others = false;
+    u8 others = 0;
     for (u32 i = 0; i < count; ++i) {
         const AIVariable& argument = arguments[i];
         const u8 type = argument.type;
         if (type == AIVariable::kTypeString) {
             SetSlot(values[i], OVXX::AIVariable::kTypeString, 0, argument.GetString());
         } else {
-            others |= type != AIVariable::kTypeNumber && type != AIVariable::kTypeBoolean;
+            others |= kOtherType[type];
             u64 head;
             std::memcpy(&head, &argument, sizeof(head));
             head &= kTypeAndWord;
@@ -111,7 +125,7 @@ void ConvertArguments(OVXX::AIVariable* values, u32 count, const AIVariable* arg
             values[i].text = nullptr;
         }
     }
-    if (others) [[unlikely]] {
+    if (others != 0) [[unlikely]] {
         ConvertOtherArguments(values, count, arguments);
     }
 }
