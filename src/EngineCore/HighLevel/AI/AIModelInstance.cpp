@@ -60,13 +60,26 @@ void SetSlot(OVXX::AIVariable& slot, u8 type, u32 word, const char* text) {
     slot.text = text;
 }
 
+// By type: 1 for the values the second pass converts (all but numbers,
+// strings and booleans).
+constexpr auto kOtherType = [] {
+    std::array<u8, 256> table{};
+    for (u32 type = 0; type < table.size(); ++type) {
+        table[type] = type == AIVariable::kTypeNumber || type == AIVariable::kTypeString ||
+                              type == AIVariable::kTypeBoolean
+                          ? 0
+                          : 1;
+    }
+    return table;
+}();
+
 // The arguments other than numbers, strings and booleans: live objects as
 // new handles; dead objects, tables, hashtables and xml values as nil.
 [[gnu::noinline]] void ConvertOtherArguments(OVXX::AIVariable* values, u32 count, const AIVariable* arguments) {
     AIModelManager* manager = nullptr;
     for (u32 i = 0; i < count; ++i) {
         const AIVariable& argument = arguments[i];
-        if (argument.type <= AIVariable::kTypeBoolean && argument.type != AIVariable::kTypeNil) {
+        if (kOtherType[argument.type] == 0) {
             continue;
         }
         Object* object = argument.type == AIVariable::kTypeObject ? argument.GetObject() : nullptr;
@@ -91,19 +104,6 @@ static_assert(offsetof(AIVariable, type) == 0 && offsetof(AIVariable, a) == 4);
 static_assert(offsetof(OVXX::AIVariable, type) == 0 && offsetof(OVXX::AIVariable, word) == 4 &&
               offsetof(OVXX::AIVariable, text) == 8);
 constexpr u64 kTypeAndWord = 0xFFFFFFFF000000FFull;
-
-// By type: 1 for the values the second pass converts (all but numbers,
-// strings and booleans).
-constexpr auto kOtherType = [] {
-    std::array<u8, 256> table{};
-    for (u32 type = 0; type < table.size(); ++type) {
-        table[type] = type == AIVariable::kTypeNumber || type == AIVariable::kTypeString ||
-                              type == AIVariable::kTypeBoolean
-                          ? 0
-                          : 1;
-    }
-    return table;
-}();
 
 // Engine values as a compiled handler receives them, written over every
 // slot of values[0..count). Numbers, strings and booleans (whose word is

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "EngineCore/LowLevel/Core/ShortBytes.h"
 #include "EngineCore/LowLevel/Core/StringManager.h"
 
 // Sections: helpers, construction and assignment, editing, comparison and
@@ -68,32 +69,6 @@ bool BytesEqual(const char* a, const char* b, u32 count, bool caseSensitive) {
         }
     }
     return true;
-}
-
-// count bytes (sizeof(Word) to twice that) as two words that may overlap.
-template <typename Word>
-void CopyEnds(char* to, const char* from, u32 count) {
-    Word head = 0;
-    Word tail = 0;
-    std::memcpy(&head, from, sizeof(Word));
-    std::memcpy(&tail, from + count - sizeof(Word), sizeof(Word));
-    std::memcpy(to, &head, sizeof(Word));
-    std::memcpy(to + count - sizeof(Word), &tail, sizeof(Word));
-}
-
-// count bytes; short counts with a few fixed-size moves instead of a call.
-void CopyBytes(char* to, const char* from, u32 count) {
-    if (count >= 16) {
-        std::memcpy(to, from, count);
-    } else if (count >= 8) {
-        CopyEnds<u64>(to, from, count);
-    } else if (count >= 4) {
-        CopyEnds<u32>(to, from, count);
-    } else if (count > 0) {
-        to[0] = from[0];
-        to[count >> 1] = from[count >> 1];
-        to[count - 1] = from[count - 1];
-    }
 }
 
 u32 TextLength(const char* text) {
@@ -224,7 +199,7 @@ void String::SetBytes(u32 count, const void* bytes) {
     if (mLength == 0 && count < UINT32_MAX - 1) {
         char* buffer = AllocBuffer(count + 1);
         if (buffer != nullptr) {
-            CopyBytes(buffer, static_cast<const char*>(bytes), count);
+            ShortBytes::CopyBytes(buffer, bytes, count);
             buffer[count] = 0;
             mBuffer = buffer;
             mLength = count + 1;
