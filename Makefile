@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 .PHONY: deps test run bench tsan format clean
 
 deps:
-	@bash scripts/install-deps.sh
+	@bash tools/install-deps.sh
 
 test: deps
 	cmake --preset ci

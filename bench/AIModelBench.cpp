@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/AIModel.h"
-#include "EngineCore/LowLevel/Core/Transform.h"
+#include "EngineCore/LowLevel/Core/Math/Transform.h"
 #include "support/AIHandlerNames.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/AIModel.h"
-#include "EngineCore/LowLevel/Core/File.h"
+#include "EngineCore/LowLevel/Core/Files/File.h"
 #include "support/MemoryFile.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/AIVariable.h"
-#include "EngineCore/LowLevel/Core/File.h"
+#include "EngineCore/LowLevel/Core/Files/File.h"
 
 namespace {
 

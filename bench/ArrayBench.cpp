@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "EngineCore/LowLevel/Core/Array.h"
+#include "EngineCore/LowLevel/Core/Containers/Array.h"
 #include "support/BenchSize.h"
 
 // 1M items; fewer in the smoke run, as growth past 1,024 is linear.

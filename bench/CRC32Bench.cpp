@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "EngineCore/LowLevel/Core/CRC32.h"
+#include "EngineCore/LowLevel/Core/Files/CRC32.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "ClientCore/Cache/CacheManager.h"
 #include "EngineCore/Kernel/Kernel.h"
-#include "EngineCore/LowLevel/Core/File.h"
+#include "EngineCore/LowLevel/Core/Files/File.h"
 
 namespace {
 

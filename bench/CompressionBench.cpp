@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "EngineCore/LowLevel/Core/Compression.h"
+#include "EngineCore/LowLevel/Core/Files/Compression.h"
 
 namespace {
 

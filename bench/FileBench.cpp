@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineCore/LowLevel/Core/File.h"
+#include "EngineCore/LowLevel/Core/Files/File.h"
 
 namespace {
 

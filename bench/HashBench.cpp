@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "EngineCore/LowLevel/Core/MD5.h"
-#include "EngineCore/LowLevel/Core/SHA1.h"
+#include "EngineCore/LowLevel/Core/Hash/MD5.h"
+#include "EngineCore/LowLevel/Core/Hash/SHA1.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "EngineCore/LowLevel/Core/HashTable.h"
+#include "EngineCore/LowLevel/Core/Containers/HashTable.h"
 #include "support/BenchSize.h"
 
 namespace {

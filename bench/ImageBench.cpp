@@ -12,7 +12,7 @@
 
 #include <jpeglib.h>
 
-#include "EngineCore/LowLevel/Core/ImageUtils.h"
+#include "EngineCore/LowLevel/Core/Image/ImageUtils.h"
 #include "support/BenchSize.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "EngineCore/LowLevel/Core/Transform.h"
+#include "EngineCore/LowLevel/Core/Math/Transform.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 
 static void Ours_AllocFree(benchmark::State& state) {
     const u32 size = static_cast<u32>(state.range(0));

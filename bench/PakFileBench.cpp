@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "EngineCore/LowLevel/Core/Convert.h"
-#include "EngineCore/LowLevel/Core/PakFile.h"
+#include "EngineCore/LowLevel/Core/Base/Convert.h"
+#include "EngineCore/LowLevel/Core/Files/PakFile.h"
 #include "support/PackWriter.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "EngineCore/LowLevel/Core/Random.h"
+#include "EngineCore/LowLevel/Core/Math/Random.h"
 
 static void Ours_RandomNext(benchmark::State& state) {
     Random::SetSeed(1);

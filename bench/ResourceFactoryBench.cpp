@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "EngineCore/Kernel/ResourceFactory.h"
-#include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "support/BenchSize.h"
 
 namespace {

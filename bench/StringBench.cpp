@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineCore/LowLevel/Core/String.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
 
 namespace {
 

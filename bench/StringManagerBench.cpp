@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "EngineCore/LowLevel/Core/StringManager.h"
+#include "EngineCore/LowLevel/Core/Text/StringManager.h"
 
 // DoNotOptimize takes its values as const: GCC 12 can drop the write-back
 // of the read-write form when the address is used afterwards.

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "EngineCore/LowLevel/Core/TriangleTree.h"
+#include "EngineCore/LowLevel/Core/Math/TriangleTree.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "EngineCore/HighLevel/XML/XMLDocument.h"
-#include "EngineCore/LowLevel/Core/String.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
 #include "support/BenchSize.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "EngineCore/LowLevel/Core/File.h"
+#include "EngineCore/LowLevel/Core/Files/File.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "EngineCore/LowLevel/Core/PakFile.h"
+#include "EngineCore/LowLevel/Core/Files/PakFile.h"
 
 namespace {
 

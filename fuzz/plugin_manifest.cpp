@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "EngineCore/LowLevel/Core/PluginManifest.h"
+#include "EngineCore/LowLevel/Core/Files/PluginManifest.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "EngineCore/Kernel/Resource.h"
-#include "EngineCore/LowLevel/Core/File.h"
+#include "EngineCore/LowLevel/Core/Files/File.h"
 
 namespace {
 

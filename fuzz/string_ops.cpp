@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "EngineCore/LowLevel/Core/Convert.h"
-#include "EngineCore/LowLevel/Core/String.h"
+#include "EngineCore/LowLevel/Core/Base/Convert.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "EngineCore/LowLevel/Core/Log.h"
-#include "EngineCore/LowLevel/Core/String.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
 
 namespace {
 void Quiet(u32, const char*) {}

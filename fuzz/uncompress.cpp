@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "EngineCore/LowLevel/Core/Compression.h"
+#include "EngineCore/LowLevel/Core/Files/Compression.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) {

@@ -4,7 +4,7 @@
 // properties object. It holds "devicepin::" and a random 8-hex-digit PIN,
 // written on first use from the system's random source.
 
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 namespace Platform {
 

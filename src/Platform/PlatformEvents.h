@@ -8,7 +8,7 @@
 // [SECTION] queue      init, post, wait
 // [SECTION] signals    SIGTERM/SIGINT as the navigator's exit request
 
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 namespace Platform {
 

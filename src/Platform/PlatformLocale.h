@@ -3,7 +3,7 @@
 // The host's locale text, in place of the device's locale service: the
 // first non-empty of LC_ALL, LC_MESSAGES and LANG (e.g. "pt_BR.UTF-8").
 
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 namespace Platform {
 

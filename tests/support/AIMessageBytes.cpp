@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "EngineCore/LowLevel/Core/Buffer.h"
-#include "EngineCore/LowLevel/Core/Convert.h"
+#include "EngineCore/LowLevel/Core/Files/Buffer.h"
+#include "EngineCore/LowLevel/Core/Base/Convert.h"
 
 namespace ai_messages {
 

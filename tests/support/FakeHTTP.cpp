@@ -1,7 +1,7 @@
 #include "support/FakeHTTP.h"
 
-#include "EngineCore/LowLevel/Core/Buffer.h"
-#include "EngineCore/LowLevel/Core/Log.h"
+#include "EngineCore/LowLevel/Core/Files/Buffer.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
 
 bool FakeHTTP::Record(Method method, const Request& request) {
     if (refuse) {

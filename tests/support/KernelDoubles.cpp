@@ -1,6 +1,6 @@
 #include "support/KernelDoubles.h"
 
-#include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 
 namespace kernel_doubles {
 

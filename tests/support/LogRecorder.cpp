@@ -1,6 +1,6 @@
 #include "support/LogRecorder.h"
 
-#include "EngineCore/LowLevel/Core/Log.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
 
 namespace {
 std::vector<LogRecorder::Line>* gLines = nullptr;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class LogRecorder {
 public:

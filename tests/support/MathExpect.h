@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "EngineCore/LowLevel/Core/Matrix44.h"
+#include "EngineCore/LowLevel/Core/Math/Matrix44.h"
 
 inline ::testing::AssertionResult Vector3Near(const Vector3& actual, const Vector3& expected, float tolerance) {
     if (std::fabs(actual.x - expected.x) <= tolerance && std::fabs(actual.y - expected.y) <= tolerance &&

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "EngineCore/LowLevel/Core/File.h"
+#include "EngineCore/LowLevel/Core/Files/File.h"
 
 // Opens file for binary reading over a copy of bytes (may be empty: writes
 // then build the contents); false when the File refuses.

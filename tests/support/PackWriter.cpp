@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "EngineCore/LowLevel/Core/Convert.h"
-#include "EngineCore/LowLevel/Core/SHA1.h"
+#include "EngineCore/LowLevel/Core/Base/Convert.h"
+#include "EngineCore/LowLevel/Core/Hash/SHA1.h"
 #include "support/UCLFixture.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "EngineCore/LowLevel/Core/PakFormat.h"
-#include "EngineCore/LowLevel/Core/PluginFormat.h"
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Files/PakFormat.h"
+#include "EngineCore/LowLevel/Core/Files/PluginFormat.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class PackWriter {
 public:

@@ -3,7 +3,7 @@
 // Fault injection: while alive, Memory refuses allocations, either all of
 // them or every one after the first `allowed`.
 
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class RefusingAllocator {
 public:

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 // Compresses the bytes at the highest level; empty on failure.
 std::vector<u8> CompressNRV2B(const std::vector<u8>& bytes);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineCore/LowLevel/Core/File.h"
+#include "EngineCore/LowLevel/Core/Files/File.h"
 #include "support/PackWriter.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "EngineCore/Kernel/Kernel.h"
-#include "EngineCore/LowLevel/Core/Convert.h"
-#include "EngineCore/LowLevel/Core/FileUtils.h"
-#include "EngineCore/LowLevel/Core/Log.h"
-#include "EngineCore/LowLevel/Core/PakFile.h"
+#include "EngineCore/LowLevel/Core/Base/Convert.h"
+#include "EngineCore/LowLevel/Core/Files/FileUtils.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Files/PakFile.h"
 
 // Sections: [LIFE] construction; [PROGRESS]; [HEADER] VDC2 and SEC2 files;
 // [VALIDATORS] response header checks; [PACKS]; [CHUNKS]; [WRITES] the

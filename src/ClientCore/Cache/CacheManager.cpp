@@ -8,12 +8,12 @@
 #include "ClientCore/Engine/ClientPlatform.h"
 #include "ClientCore/Network/NetworkManager.h"
 #include "EngineCore/Kernel/Kernel.h"
-#include "EngineCore/LowLevel/Core/Convert.h"
-#include "EngineCore/LowLevel/Core/File.h"
-#include "EngineCore/LowLevel/Core/FileManager.h"
-#include "EngineCore/LowLevel/Core/FileUtils.h"
-#include "EngineCore/LowLevel/Core/Log.h"
-#include "EngineCore/LowLevel/Core/PakFile.h"
+#include "EngineCore/LowLevel/Core/Base/Convert.h"
+#include "EngineCore/LowLevel/Core/Files/File.h"
+#include "EngineCore/LowLevel/Core/Files/FileManager.h"
+#include "EngineCore/LowLevel/Core/Files/FileUtils.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Files/PakFile.h"
 
 namespace {
 
@@ -1102,7 +1102,7 @@ void CacheManager::RemoveFolderFiles(bool all, bool folders) {
         }
         if (folders) {
             path.AppendChar('0');
-            Platform::RemoveFolder(0, path.GetText(), true);
+            DeviceQueries::RemoveFolder(0, path.GetText(), true);
         }
     }
 }

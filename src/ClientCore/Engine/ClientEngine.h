@@ -16,8 +16,8 @@
 // environment, 5 running from the application pack.
 // Main thread only.
 
-#include "EngineCore/LowLevel/Core/String.h"
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class CacheManager;
 class ClientOptions;

@@ -3,8 +3,8 @@
 // ClientPlatform: what the client engine asks about the machine and its
 // folders. Most descriptions have nothing to report here ("N/A").
 
-#include "EngineCore/LowLevel/Core/String.h"
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class ClientPlatform {
 public:

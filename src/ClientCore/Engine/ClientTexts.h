@@ -4,8 +4,8 @@
 // descriptions, then French, English and a third column) go into the
 // kernel's localisation table; a message is looked up by category and key.
 
-#include "EngineCore/LowLevel/Core/String.h"
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class LocalizationTable;
 

@@ -18,10 +18,10 @@
 #include "EngineCore/Kernel/INPDevice.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
-#include "EngineCore/LowLevel/Core/Convert.h"
-#include "EngineCore/LowLevel/Core/Log.h"
-#include "EngineCore/LowLevel/Core/Memory.h"
-#include "EngineCore/LowLevel/Core/SystemInfo.h"
+#include "EngineCore/LowLevel/Core/Base/Convert.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Core/Base/SystemInfo.h"
 #include "EngineCore/LowLevel/Graphics/GFXPixelMap.h"
 #include "EngineCore/LowLevel/Sound/SNDDevice.h"
 
@@ -78,15 +78,15 @@ bool IsEmptyText(const char* text) {
 // Appends to a bounded text; false when it does not fit.
 class BoundedText {
 public:
-    BoundedText(char* buffer, u32 capacity) : buffer_(buffer), capacity_(capacity) { buffer_[0] = '\0'; }
+    BoundedText(char* buffer, u32 capacity) : mBuffer(buffer), mCapacity(capacity) { mBuffer[0] = '\0'; }
     bool Append(const char* text) {
         const size_t length = std::strlen(text);
-        if (length >= capacity_ - used_) {
-            fits_ = false;
+        if (length >= mCapacity - mUsed) {
+            mFits = false;
             return false;
         }
-        std::memcpy(buffer_ + used_, text, length + 1);
-        used_ += static_cast<u32>(length);
+        std::memcpy(mBuffer + mUsed, text, length + 1);
+        mUsed += static_cast<u32>(length);
         return true;
     }
     // Escapes the five XML special characters.
@@ -119,14 +119,14 @@ public:
         }
         return true;
     }
-    bool Fits() const { return fits_; }
-    const char* Text() const { return buffer_; }
+    bool Fits() const { return mFits; }
+    const char* Text() const { return mBuffer; }
 
 private:
-    char* buffer_;
-    u32 capacity_;
-    u32 used_ = 0;
-    bool fits_ = true;
+    char* mBuffer;
+    u32 mCapacity;
+    u32 mUsed = 0;
+    bool mFits = true;
 };
 
 // "file://" in front of a URI without a scheme.

@@ -8,8 +8,8 @@
 
 #include "ClientCore/Network/GameManager.h"
 #include "ClientCore/Network/PostedArgument.h"
-#include "EngineCore/LowLevel/Core/String.h"
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class ClientEngine;
 class GFXPixelMap;

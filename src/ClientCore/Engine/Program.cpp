@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "ClientCore/Engine/OVXClient.h"
-#include "EngineCore/LowLevel/Core/Log.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "Platform/PlatformEvents.h"
 #include "Platform/PlatformScreen.h"
 #include "Platform/PlatformWindow.h"

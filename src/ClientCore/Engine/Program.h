@@ -9,7 +9,7 @@
 //   --size WxH   KORVA_SIZE      display size (1024x600)
 //   --frames N   KORVA_FRAMES    the navigator's exit after N frames
 
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 struct ProgramSettings {
     static constexpr u32 kDataCapacity = 1024;

@@ -1,6 +1,6 @@
 #include "ClientCore/Network/HTTPConnectionManager.h"
 
-#include "EngineCore/LowLevel/Core/Log.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "ClientCore/Network/HostTable.h"
 
-#include "EngineCore/LowLevel/Core/CRC32.h"
-#include "EngineCore/LowLevel/Core/Log.h"
+#include "EngineCore/LowLevel/Core/Files/CRC32.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
 
 namespace {
 

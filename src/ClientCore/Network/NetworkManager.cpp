@@ -4,7 +4,7 @@
 #include "ClientCore/Network/HTTPConnectionManager.h"
 #include "ClientCore/Network/VDBINConnectionManager.h"
 #include "EngineCore/Kernel/Kernel.h"
-#include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 // and installs the kernel's open-URL handler; Update gives the HTTP
 // manager its frame. Main thread only.
 
-#include "EngineCore/LowLevel/Core/String.h"
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class GameManager;
 class HTTPConnectionManager;

@@ -4,7 +4,7 @@
 // number, 2 string (a null text is sent as no text), 3 boolean; other
 // types go as nil. Pointer-wide, unlike the device's 8-byte records.
 
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 struct PostedArgument {
     u8 type = 0;

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "ClientCore/Network/VDBINMessage.h"
-#include "EngineCore/LowLevel/Core/Convert.h"
-#include "EngineCore/LowLevel/Core/Log.h"
+#include "EngineCore/LowLevel/Core/Base/Convert.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
 
 namespace {
 
@@ -22,14 +22,14 @@ VDBINConnectionManager::VDBINConnectionManager() {
 }
 
 void VDBINConnectionManager::SetFrameTag(const char* tag) {
-    std::memset(frameTag_, 0, sizeof(frameTag_));
+    std::memset(mFrameTag, 0, sizeof(mFrameTag));
     if (tag != nullptr) {
-        std::memcpy(frameTag_, tag, strnlen(tag, kFrameTagSize));
+        std::memcpy(mFrameTag, tag, strnlen(tag, kFrameTagSize));
     }
 }
 
 void VDBINConnectionManager::WriteTag(u8* at, u8 kind) const {
-    std::memcpy(at, frameTag_, kFrameTagSize);
+    std::memcpy(at, mFrameTag, kFrameTagSize);
     at[kFrameTagSize] = kind;
 }
 

@@ -9,8 +9,8 @@
 //   relay 'M' (kind 17) or 'B' (kind 34): u32 message size, u32 sender,
 //               u32 target, the message with its length field
 
-#include "EngineCore/LowLevel/Core/Buffer.h"
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Files/Buffer.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class VDBINMessage;
 
@@ -26,7 +26,7 @@ public:
 
     // The first four characters of tag ("QRL7" by default).
     void SetFrameTag(const char* tag);
-    const char* GetFrameTag() const { return frameTag_; }
+    const char* GetFrameTag() const { return mFrameTag; }
 
     // Replaces output by the framed payload; output may be the payload.
     // 1 (also without payload or output), 0 when memory runs out.
@@ -40,5 +40,5 @@ public:
 private:
     void WriteTag(u8* at, u8 kind) const;
 
-    char frameTag_[kFrameTagSize + 1];
+    char mFrameTag[kFrameTagSize + 1];
 };

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "EngineCore/LowLevel/Core/Convert.h"
-#include "EngineCore/LowLevel/Core/Log.h"
+#include "EngineCore/LowLevel/Core/Base/Convert.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
 
 namespace {
 

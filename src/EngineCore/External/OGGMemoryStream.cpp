@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstring>
 
-#include "EngineCore/LowLevel/Core/Log.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
 
 namespace {
 
@@ -31,23 +31,23 @@ bool OGGMemoryStream::Open(const void* data, u32 size) {
     if (data == nullptr || size == 0) {
         return false;
     }
-    data_ = static_cast<const u8*>(data);
-    size_ = size;
-    position_ = 0;
-    callbacks_.read_func = ReadCallback;
-    callbacks_.seek_func = SeekCallback;
-    callbacks_.close_func = CloseCallback;
-    callbacks_.tell_func = TellCallback;
-    const int result = ov_open_callbacks(this, &file_, nullptr, 0, callbacks_);
+    mData = static_cast<const u8*>(data);
+    mSize = size;
+    mPosition = 0;
+    mCallbacks.read_func = ReadCallback;
+    mCallbacks.seek_func = SeekCallback;
+    mCallbacks.close_func = CloseCallback;
+    mCallbacks.tell_func = TellCallback;
+    const int result = ov_open_callbacks(this, &mFile, nullptr, 0, mCallbacks);
     if (result != 0) {
         Log::WarningF(kLogCategory, "Ogg: cannot open the stream (%d)", result);
         // vorbisfile has already cleared its decoder state.
         Reset();
         return false;
     }
-    info_ = ov_info(&file_, -1);
-    comment_ = ov_comment(&file_, -1);
-    if (info_ == nullptr) {
+    mInfo = ov_info(&mFile, -1);
+    mComment = ov_comment(&mFile, -1);
+    if (mInfo == nullptr) {
         Close();
         return false;
     }
@@ -56,52 +56,52 @@ bool OGGMemoryStream::Open(const void* data, u32 size) {
 
 i32 OGGMemoryStream::Close() {
     i32 result = 0;
-    if (info_ != nullptr) {
-        result = ov_clear(&file_);
+    if (mInfo != nullptr) {
+        result = ov_clear(&mFile);
     }
     Reset();
     return result;
 }
 
 void OGGMemoryStream::Reset() {
-    std::memset(&file_, 0, sizeof(file_));
-    data_ = nullptr;
-    size_ = 0;
-    position_ = 0;
-    std::memset(&callbacks_, 0, sizeof(callbacks_));
-    info_ = nullptr;
-    comment_ = nullptr;
+    std::memset(&mFile, 0, sizeof(mFile));
+    mData = nullptr;
+    mSize = 0;
+    mPosition = 0;
+    std::memset(&mCallbacks, 0, sizeof(mCallbacks));
+    mInfo = nullptr;
+    mComment = nullptr;
 }
 
 i32 OGGMemoryStream::GetChannels() const {
-    return info_ != nullptr ? info_->channels : 0;
+    return mInfo != nullptr ? mInfo->channels : 0;
 }
 
 i32 OGGMemoryStream::GetRate() const {
-    return info_ != nullptr ? ClampToI32(info_->rate) : 0;
+    return mInfo != nullptr ? ClampToI32(mInfo->rate) : 0;
 }
 
 i32 OGGMemoryStream::GetBitrateNominal() const {
-    return info_ != nullptr ? ClampToI32(info_->bitrate_nominal) : 0;
+    return mInfo != nullptr ? ClampToI32(mInfo->bitrate_nominal) : 0;
 }
 
 i32 OGGMemoryStream::GetBitrateLower() const {
-    return info_ != nullptr ? ClampToI32(info_->bitrate_lower) : 0;
+    return mInfo != nullptr ? ClampToI32(mInfo->bitrate_lower) : 0;
 }
 
 i32 OGGMemoryStream::GetBitrateUpper() const {
-    return info_ != nullptr ? ClampToI32(info_->bitrate_upper) : 0;
+    return mInfo != nullptr ? ClampToI32(mInfo->bitrate_upper) : 0;
 }
 
 i32 OGGMemoryStream::Read(void* destination, i32 byteCount) {
-    if (info_ == nullptr || destination == nullptr || byteCount <= 0) {
+    if (mInfo == nullptr || destination == nullptr || byteCount <= 0) {
         return 0;
     }
     char* out = static_cast<char*>(destination);
     i32 done = 0;
     while (done < byteCount) {
         int section = 0;
-        const long got = ov_read(&file_, out + done, byteCount - done, 0, 2, 1, &section);
+        const long got = ov_read(&mFile, out + done, byteCount - done, 0, 2, 1, &section);
         if (got == 0) {
             break;
         }
@@ -114,53 +114,53 @@ i32 OGGMemoryStream::Read(void* destination, i32 byteCount) {
 }
 
 i32 OGGMemoryStream::GetPCMSize() {
-    if (info_ == nullptr) {
+    if (mInfo == nullptr) {
         return -1;
     }
-    const ogg_int64_t samples = ov_pcm_total(&file_, -1);
+    const ogg_int64_t samples = ov_pcm_total(&mFile, -1);
     if (samples < 0) {
         return -1;
     }
-    return ClampToI32(static_cast<i64>(samples) * info_->channels * 2);
+    return ClampToI32(static_cast<i64>(samples) * mInfo->channels * 2);
 }
 
 i32 OGGMemoryStream::GetPCMPosition() {
-    if (info_ == nullptr) {
+    if (mInfo == nullptr) {
         return 0;
     }
-    return ClampToI32(static_cast<i64>(ov_pcm_tell(&file_)) * info_->channels * 2);
+    return ClampToI32(static_cast<i64>(ov_pcm_tell(&mFile)) * mInfo->channels * 2);
 }
 
 bool OGGMemoryStream::SeekPCMBytes(i32 byteOffset) {
-    if (info_ == nullptr || info_->channels <= 0) {
+    if (mInfo == nullptr || mInfo->channels <= 0) {
         return false;
     }
-    ov_pcm_seek(&file_, byteOffset / info_->channels / 2);
+    ov_pcm_seek(&mFile, byteOffset / mInfo->channels / 2);
     return true;
 }
 
 bool OGGMemoryStream::Rewind() {
-    return info_ != nullptr && ov_pcm_seek(&file_, 0) == 0;
+    return mInfo != nullptr && ov_pcm_seek(&mFile, 0) == 0;
 }
 
 f32 OGGMemoryStream::GetTimePosition() {
-    return info_ != nullptr ? static_cast<f32>(ov_time_tell(&file_)) : 0.0f;
+    return mInfo != nullptr ? static_cast<f32>(ov_time_tell(&mFile)) : 0.0f;
 }
 
 f32 OGGMemoryStream::GetDuration() {
-    return info_ != nullptr ? static_cast<f32>(ov_time_total(&file_, -1)) : 0.0f;
+    return mInfo != nullptr ? static_cast<f32>(ov_time_total(&mFile, -1)) : 0.0f;
 }
 
 size_t OGGMemoryStream::ReadCallback(void* destination, size_t size, size_t count, void* stream) {
     OGGMemoryStream* self = static_cast<OGGMemoryStream*>(stream);
-    if (size == 0 || count == 0 || self->data_ == nullptr) {
+    if (size == 0 || count == 0 || self->mData == nullptr) {
         return 0;
     }
     // Whole items only, as fread counts them.
-    const size_t left = self->size_ - self->position_;
+    const size_t left = self->mSize - self->mPosition;
     const size_t items = count < left / size ? count : left / size;
-    std::memcpy(destination, self->data_ + self->position_, items * size);
-    self->position_ += static_cast<u32>(items * size);
+    std::memcpy(destination, self->mData + self->mPosition, items * size);
+    self->mPosition += static_cast<u32>(items * size);
     return items;
 }
 
@@ -172,10 +172,10 @@ int OGGMemoryStream::SeekCallback(void* stream, ogg_int64_t offset, int origin) 
             target = offset;
             break;
         case 1:
-            target = offset > static_cast<i64>(self->size_) ? self->size_ : self->position_ + offset;
+            target = offset > static_cast<i64>(self->mSize) ? self->mSize : self->mPosition + offset;
             break;
         case 2:
-            target = self->size_;
+            target = self->mSize;
             break;
         default:
             return -1;
@@ -183,7 +183,7 @@ int OGGMemoryStream::SeekCallback(void* stream, ogg_int64_t offset, int origin) 
     if (target < 0) {
         target = 0;
     }
-    self->position_ = target > self->size_ ? self->size_ : static_cast<u32>(target);
+    self->mPosition = target > self->mSize ? self->mSize : static_cast<u32>(target);
     return 0;
 }
 
@@ -192,5 +192,5 @@ int OGGMemoryStream::CloseCallback(void*) {
 }
 
 long OGGMemoryStream::TellCallback(void* stream) {
-    return static_cast<long>(static_cast<OGGMemoryStream*>(stream)->position_);
+    return static_cast<long>(static_cast<OGGMemoryStream*>(stream)->mPosition);
 }

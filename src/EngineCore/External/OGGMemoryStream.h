@@ -6,7 +6,7 @@
 
 #include <vorbis/vorbisfile.h>
 
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class OGGMemoryStream {
 public:
@@ -18,7 +18,7 @@ public:
     bool Open(const void* data, u32 size);
     // vorbisfile's clear result (0 when nothing was open).
     i32 Close();
-    bool IsOpen() const { return info_ != nullptr; }
+    bool IsOpen() const { return mInfo != nullptr; }
 
     // 0 when closed.
     i32 GetChannels() const;
@@ -26,7 +26,7 @@ public:
     i32 GetBitrateNominal() const;
     i32 GetBitrateLower() const;
     i32 GetBitrateUpper() const;
-    const vorbis_comment* GetComment() const { return comment_; }
+    const vorbis_comment* GetComment() const { return mComment; }
 
     // Bytes decoded: fewer at the end of the stream, -1 on a stream error.
     i32 Read(void* destination, i32 byteCount);
@@ -49,11 +49,11 @@ private:
     // Zeroes the decoder state, the cursor and the callbacks.
     void Reset();
 
-    OggVorbis_File file_;
-    const u8* data_;
-    u32 size_;
-    u32 position_;
-    ov_callbacks callbacks_;
-    vorbis_info* info_;
-    vorbis_comment* comment_;
+    OggVorbis_File mFile;
+    const u8* mData;
+    u32 mSize;
+    u32 mPosition;
+    ov_callbacks mCallbacks;
+    vorbis_info* mInfo;
+    vorbis_comment* mComment;
 };

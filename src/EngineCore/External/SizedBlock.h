@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 
 namespace SizedBlock {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "EngineCore/LowLevel/Core/Log.h"
-#include "EngineCore/LowLevel/Core/SystemInfo.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Base/SystemInfo.h"
 #include "Platform/PlatformEvents.h"
 #include "Platform/PlatformScreen.h"
 

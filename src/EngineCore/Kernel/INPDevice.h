@@ -11,9 +11,9 @@
 // Main thread only. Nothing allocates after construction: both queues hold
 // 64 events copied by value.
 
-#include "EngineCore/LowLevel/Core/Queue.h"
-#include "EngineCore/LowLevel/Core/Types.h"
-#include "EngineCore/LowLevel/Core/Vector.h"
+#include "EngineCore/LowLevel/Core/Containers/Queue.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
+#include "EngineCore/LowLevel/Core/Math/Vector.h"
 
 class INPDevice {
 public:

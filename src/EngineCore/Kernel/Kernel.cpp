@@ -20,17 +20,17 @@
 #include "EngineCore/Kernel/KernelServiceMaker.h"
 #include "EngineCore/Kernel/NetworkInfo.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
-#include "EngineCore/LowLevel/Core/CRC32.h"
-#include "EngineCore/LowLevel/Core/File.h"
-#include "EngineCore/LowLevel/Core/FileManager.h"
-#include "EngineCore/LowLevel/Core/FileUtils.h"
-#include "EngineCore/LowLevel/Core/Log.h"
-#include "EngineCore/LowLevel/Core/Math.h"
-#include "EngineCore/LowLevel/Core/Memory.h"
-#include "EngineCore/LowLevel/Core/Noise.h"
-#include "EngineCore/LowLevel/Core/StringManager.h"
-#include "EngineCore/LowLevel/Core/SystemInfo.h"
-#include "EngineCore/LowLevel/Core/Timer.h"
+#include "EngineCore/LowLevel/Core/Files/CRC32.h"
+#include "EngineCore/LowLevel/Core/Files/File.h"
+#include "EngineCore/LowLevel/Core/Files/FileManager.h"
+#include "EngineCore/LowLevel/Core/Files/FileUtils.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Math/Math.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Core/Math/Noise.h"
+#include "EngineCore/LowLevel/Core/Text/StringManager.h"
+#include "EngineCore/LowLevel/Core/Base/SystemInfo.h"
+#include "EngineCore/LowLevel/Core/Threads/Timer.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXRenderTarget.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystemUpdaterThread.h"
@@ -239,8 +239,8 @@ bool Kernel::Update() {
             }
         }
         if (game->IsRunning() && !game->IsPaused()) {
-            if (Platform::IsGameSuspended()) {
-                Platform::UpdateSuspendedGame(game);
+            if (DeviceQueries::IsGameSuspended()) {
+                DeviceQueries::UpdateSuspendedGame(game);
             } else if (!game->Update()) {
                 result = false;
             }

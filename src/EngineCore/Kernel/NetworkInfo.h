@@ -3,8 +3,8 @@
 // NetworkInfo: the kernel's network state, read and written by the network
 // code and the network script functions.
 
-#include "EngineCore/LowLevel/Core/HashTable.h"
-#include "EngineCore/LowLevel/Core/String.h"
+#include "EngineCore/LowLevel/Core/Containers/HashTable.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
 
 class NetworkInfo {
 public:

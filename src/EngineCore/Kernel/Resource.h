@@ -7,9 +7,9 @@
 // Resource file header (little-endian): u32 tag length (3), the tag "NcP",
 // "NcI" or "NcX" (file format 1, 2, 3), a u8 class version, then content.
 
-#include "EngineCore/LowLevel/Core/Array.h"
-#include "EngineCore/LowLevel/Core/String.h"
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Containers/Array.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class File;
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 // length (NUL included), then by bytes. The index keeps its own copy of each
 // name, as the table does.
 
-#include "EngineCore/LowLevel/Core/String.h"
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class Resource;
 

@@ -1,6 +1,6 @@
 #include "EngineCore/OVXX/AIModel.h"
 
-#include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 
 namespace OVXX {
 

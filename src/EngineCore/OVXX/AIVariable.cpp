@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "EngineCore/LowLevel/Core/Log.h"
-#include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 
 namespace OVXX {
 

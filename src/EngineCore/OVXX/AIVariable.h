@@ -13,7 +13,7 @@
 #include <bit>
 #include <type_traits>
 
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 namespace OVXX {
 

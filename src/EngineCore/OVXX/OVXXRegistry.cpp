@@ -1,6 +1,6 @@
 #include "EngineCore/OVXX/OVXXRegistry.h"
 
-#include "EngineCore/LowLevel/Core/Log.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
 
 namespace {
 

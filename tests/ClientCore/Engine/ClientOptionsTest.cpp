@@ -7,7 +7,7 @@
 
 #include "ClientCore/Engine/ClientTexts.h"
 #include "EngineCore/Kernel/Kernel.h"
-#include "EngineCore/LowLevel/Core/Log.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "support/KernelDoubles.h"
 #include "support/LogRecorder.h"
 #include "support/TempDir.h"

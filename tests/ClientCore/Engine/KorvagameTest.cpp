@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "EngineCore/Kernel/KernelServiceMaker.h"
-#include "EngineCore/LowLevel/Core/FileManager.h"
-#include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Core/Files/FileManager.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "support/GameFixtures.h"
 #include "support/TempDir.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "EngineCore/LowLevel/Core/CRC32.h"
+#include "EngineCore/LowLevel/Core/Files/CRC32.h"
 
 namespace {
 

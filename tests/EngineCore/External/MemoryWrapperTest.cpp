@@ -4,7 +4,7 @@
 
 #include "EngineCore/External/JPGMemoryWrapper.h"
 #include "EngineCore/External/OGGMemoryWrapper.h"
-#include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "support/RefusingAllocator.h"
 
 // The system's libjpeg and libvorbis keep their own allocators, so these

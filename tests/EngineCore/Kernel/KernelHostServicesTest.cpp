@@ -6,7 +6,7 @@
 
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/NetworkInfo.h"
-#include "EngineCore/LowLevel/Core/ImageUtils.h"
+#include "EngineCore/LowLevel/Core/Image/ImageUtils.h"
 #include "support/KernelDoubles.h"
 #include "support/LogRecorder.h"
 #include "support/TempDir.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/Dynamics/SceneDynamicsManager.h"
-#include "EngineCore/LowLevel/Core/Log.h"
-#include "EngineCore/LowLevel/Core/SystemInfo.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Base/SystemInfo.h"
 #include "support/KernelDoubles.h"
 #include "support/LogRecorder.h"
 

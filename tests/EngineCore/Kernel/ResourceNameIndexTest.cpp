@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "support/RefusingAllocator.h"
 #include "support/TestResources.h"
 

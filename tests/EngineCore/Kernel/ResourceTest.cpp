@@ -7,8 +7,8 @@
 
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
-#include "EngineCore/LowLevel/Core/File.h"
-#include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Core/Files/File.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "support/LogRecorder.h"
 #include "support/TempDir.h"
 #include "support/TestResources.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "support/LogRecorder.h"
 #include "support/RefusingAllocator.h"

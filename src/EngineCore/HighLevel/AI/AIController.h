@@ -12,8 +12,8 @@
 // are refused.
 
 #include "EngineCore/Kernel/Resource.h"
-#include "EngineCore/LowLevel/Core/Array.h"
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Containers/Array.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class AIModel;
 class AIModelInstance;

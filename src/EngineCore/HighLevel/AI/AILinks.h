@@ -5,7 +5,7 @@
 // game and the XML subsystem install their implementations; with none
 // installed, objects never resolve and xml values stay without a document.
 
-#include "EngineCore/LowLevel/Core/String.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
 
 class AIController;
 class AIMessageQueue;

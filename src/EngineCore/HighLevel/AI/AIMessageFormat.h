@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "EngineCore/LowLevel/Core/Convert.h"
-#include "EngineCore/LowLevel/Core/ShortBytes.h"
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Base/Convert.h"
+#include "EngineCore/LowLevel/Core/Text/ShortBytes.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 namespace AIMessageFormat {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "EngineCore/HighLevel/AI/AILinks.h"
-#include "EngineCore/LowLevel/Core/Log.h"
-#include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 
 // Sections: records; creation and resource operations; names; tables;
 // editing; empty flags and buffers; name lists; dependencies; helpers.

@@ -18,9 +18,9 @@
 #include "EngineCore/HighLevel/AI/AIScript.h"
 #include "EngineCore/HighLevel/AI/AIVariable.h"
 #include "EngineCore/Kernel/Resource.h"
-#include "EngineCore/LowLevel/Core/Array.h"
-#include "EngineCore/LowLevel/Core/HashTable.h"
-#include "EngineCore/LowLevel/Core/String.h"
+#include "EngineCore/LowLevel/Core/Containers/Array.h"
+#include "EngineCore/LowLevel/Core/Containers/HashTable.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
 #include "EngineCore/OVXX/AIModel.h"
 
 class File;

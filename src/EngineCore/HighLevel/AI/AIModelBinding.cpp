@@ -6,7 +6,7 @@
 #include "EngineCore/HighLevel/AI/AIModel.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
-#include "EngineCore/LowLevel/Core/Log.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/OVXX/NativePlugin.h"
 #include "EngineCore/OVXX/OVXXRegistry.h"
 

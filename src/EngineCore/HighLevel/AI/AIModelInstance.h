@@ -11,7 +11,7 @@
 // outermost call ends. A call whose BeginCall failed runs nothing.
 
 #include "EngineCore/HighLevel/AI/AIVariable.h"
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class AIModel;
 class AIModelManager;

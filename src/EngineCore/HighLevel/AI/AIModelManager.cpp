@@ -7,7 +7,7 @@
 #include "EngineCore/HighLevel/AI/AIVariable.h"
 #include "EngineCore/HighLevel/AI/ScriptAPITable.h"
 #include "EngineCore/Kernel/Kernel.h"
-#include "EngineCore/LowLevel/Core/Log.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/OVXX/AIVariable.h"
 #include "EngineCore/OVXX/NativePlugin.h"
 #include "EngineCore/OVXX/NativePluginBinding.h"

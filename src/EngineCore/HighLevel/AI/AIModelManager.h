@@ -14,7 +14,7 @@
 
 #include "EngineCore/HighLevel/AI/AILinks.h"
 #include "EngineCore/Kernel/Kernel.h"
-#include "EngineCore/LowLevel/Core/Array.h"
+#include "EngineCore/LowLevel/Core/Containers/Array.h"
 #include "EngineCore/OVXX/AIVariable.h"
 
 class AIModel;

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "EngineCore/LowLevel/Core/Log.h"
-#include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 
 // Slots hold the objects and their generations, with a free list through
 // the empty ones; an open-addressing table (linear probing, slot index + 1,

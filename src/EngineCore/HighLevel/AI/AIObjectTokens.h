@@ -9,7 +9,7 @@
 // object resolves to null. Tokens never leave the process: the message queue
 // zeroes those that arrive from peers. Main thread only.
 
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class Object;
 

@@ -6,9 +6,9 @@
 // one implementation.
 
 #include "EngineCore/Kernel/Resource.h"
-#include "EngineCore/LowLevel/Core/Buffer.h"
-#include "EngineCore/LowLevel/Core/HashTable.h"
-#include "EngineCore/LowLevel/Core/String.h"
+#include "EngineCore/LowLevel/Core/Files/Buffer.h"
+#include "EngineCore/LowLevel/Core/Containers/HashTable.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
 
 // Names collected from compiled buffers; the values are unused.
 using AIIdentifierTable = SortedHashTable<String, u32, kMemoryTagAI>;

@@ -2,7 +2,7 @@
 
 // The calling shape shared by script API functions and plug-in functions.
 
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 namespace OVXX {
 class AIVariable;

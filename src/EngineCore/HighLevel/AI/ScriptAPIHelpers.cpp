@@ -1,6 +1,6 @@
 #include "EngineCore/HighLevel/AI/ScriptAPIHelpers.h"
 
-#include "EngineCore/LowLevel/Core/Convert.h"
+#include "EngineCore/LowLevel/Core/Base/Convert.h"
 
 i32 OVXX::GetArgumentType(const AIVariable* arguments, u32 index) {
     if (arguments == nullptr || index == 0) {

@@ -2,7 +2,7 @@
 
 // Small stateless helpers shared by the script API functions.
 
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/OVXX/AIVariable.h"
 
 namespace OVXX {

@@ -3,7 +3,7 @@
 // Slot numbers of the script API table, generated from ScriptAPISlotList.inl.
 // Slot n is the n-th entry of the list; slot 0 is unused.
 
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 namespace ScriptAPI {
 

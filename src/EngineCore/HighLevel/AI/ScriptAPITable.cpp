@@ -2,7 +2,7 @@
 
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIKeys.h"
-#include "EngineCore/LowLevel/Core/Log.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ bool gMissingReported[ScriptAPI::kTableSize] = {};
 void ScriptAPITable::RegisterFunction(u32 key, ScriptAPIFunction function) {
     const u32 slot = ScriptAPI::FindSlot(key);
     if (slot != 0) {
-        slots_[slot] = function;
+        mSlots[slot] = function;
     }
 }
 

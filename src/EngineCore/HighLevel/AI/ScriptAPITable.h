@@ -28,9 +28,9 @@ public:
     // Stores the function in the slot of the key; unknown keys are ignored.
     void RegisterFunction(u32 key, ScriptAPIFunction function) override;
 
-    ScriptAPIFunction GetFunction(ScriptAPI::Slot slot) const { return slots_[ScriptAPI::SlotIndex(slot)]; }
-    ScriptAPIFunction GetFunctionAt(u32 slot) const { return slot < ScriptAPI::kTableSize ? slots_[slot] : nullptr; }
-    const Slots& GetSlots() const { return slots_; }
+    ScriptAPIFunction GetFunction(ScriptAPI::Slot slot) const { return mSlots[ScriptAPI::SlotIndex(slot)]; }
+    ScriptAPIFunction GetFunctionAt(u32 slot) const { return slot < ScriptAPI::kTableSize ? mSlots[slot] : nullptr; }
+    const Slots& GetSlots() const { return mSlots; }
 
     // The table the compiled scripts call through; null until published.
     static void Publish(ScriptAPITable* table) { sPublished = table; }
@@ -40,7 +40,7 @@ public:
     static void ReportMissingFunction(ScriptAPI::Slot slot);
 
 private:
-    Slots slots_{};
+    Slots mSlots{};
 
     static inline ScriptAPITable* sPublished = nullptr;
 };

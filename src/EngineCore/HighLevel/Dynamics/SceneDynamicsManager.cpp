@@ -2,7 +2,7 @@
 
 #include <ode/ode.h>
 
-#include "EngineCore/LowLevel/Core/Log.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
 
 namespace {
 bool sOpen = false;

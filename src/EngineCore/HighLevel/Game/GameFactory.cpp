@@ -1,8 +1,8 @@
 #include "EngineCore/HighLevel/Game/GameFactory.h"
 
 #include "EngineCore/HighLevel/Game/Game.h"
-#include "EngineCore/LowLevel/Core/Log.h"
-#include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 
 GameFactory::GameFactory() : mFolder("Games/") {}
 

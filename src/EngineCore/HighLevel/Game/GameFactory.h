@@ -3,9 +3,9 @@
 // GameFactory: the list of loaded games, in order of creation. The list
 // holds no reference of its own; each game leaves it in its destructor.
 
-#include "EngineCore/LowLevel/Core/Array.h"
-#include "EngineCore/LowLevel/Core/String.h"
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Containers/Array.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class Game;
 

@@ -4,8 +4,8 @@
 // environment variables (name to script value).
 
 #include "EngineCore/HighLevel/AI/AIVariable.h"
-#include "EngineCore/LowLevel/Core/String.h"
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class AIController;
 class HUDTree;

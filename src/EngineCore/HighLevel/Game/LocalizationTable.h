@@ -2,8 +2,8 @@
 
 // LocalizationTable: the localised texts of the running game.
 
-#include "EngineCore/LowLevel/Core/String.h"
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class LocalizationTable {
 public:

@@ -3,8 +3,8 @@
 // HUDElement: one component of a HUD tree, as the client interface sees
 // it: its kind and its text.
 
-#include "EngineCore/LowLevel/Core/String.h"
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class HUDElement {
 public:

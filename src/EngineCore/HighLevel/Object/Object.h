@@ -11,8 +11,8 @@
 //   update           0x1 active, 0x2 waiting for destruction, 0x4 bounding
 //                    volumes out of date
 
-#include "EngineCore/LowLevel/Core/Transform.h"
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Math/Transform.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class AIController;
 class ObjectGroupAttributes;

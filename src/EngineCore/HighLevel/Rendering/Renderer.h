@@ -3,7 +3,7 @@
 // Renderer: draws scenes, movies, overlays and HUD trees into the current
 // render target.
 
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class HUDTree;
 class Scene;

@@ -3,7 +3,7 @@
 // Scene: its id, object lookup and the camera fields the kernel's render
 // sets.
 
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class Object;
 

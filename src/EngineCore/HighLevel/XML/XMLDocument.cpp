@@ -6,10 +6,10 @@
 
 #include "EngineCore/HighLevel/XML/XMLNameTable.h"
 #include "EngineCore/HighLevel/XML/XMLSlotStore.h"
-#include "EngineCore/LowLevel/Core/Buffer.h"
-#include "EngineCore/LowLevel/Core/File.h"
-#include "EngineCore/LowLevel/Core/Log.h"
-#include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Core/Files/Buffer.h"
+#include "EngineCore/LowLevel/Core/Files/File.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 
 // [document]
 
@@ -523,7 +523,7 @@ const char* XMLParser::ParseElement(XMLNode* node, XMLNode* parent, const char* 
         node->RemoveAll();
     }
     const u64 progress = static_cast<u64>(p - mStart);
-    mDocument->current_ = progress > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<i32>(progress);
+    mDocument->mCurrent = progress > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<i32>(progress);
     mDocument->NotifyProgress();
 
     for (;;) {
@@ -671,7 +671,7 @@ const char* XMLDocument::Parse(const char* text, const XMLParseSettings* setting
         mErrorOffset = offset > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(offset);
     }
     if (result != nullptr) {
-        current_ = total_;
+        mCurrent = mTotal;
         NotifyProgress();
     }
     mSource = nullptr;

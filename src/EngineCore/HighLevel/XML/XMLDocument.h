@@ -5,8 +5,8 @@
 
 #include "EngineCore/HighLevel/XML/XMLNode.h"
 #include "EngineCore/HighLevel/XML/XMLWriter.h"
-#include "EngineCore/LowLevel/Core/ProgressTracker.h"
-#include "EngineCore/LowLevel/Core/String.h"
+#include "EngineCore/LowLevel/Core/Base/ProgressTracker.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
 
 class Buffer;
 class File;

@@ -1,9 +1,9 @@
 #include "EngineCore/HighLevel/XML/XMLList.h"
 
 #include "EngineCore/HighLevel/XML/XMLSlotStore.h"
-#include "EngineCore/LowLevel/Core/Array.h"
-#include "EngineCore/LowLevel/Core/Log.h"
-#include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Core/Containers/Array.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 
 namespace {
 

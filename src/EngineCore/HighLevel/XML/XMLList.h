@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "EngineCore/HighLevel/XML/XMLSlotStore.h"
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 // The slot stores of blocks of 4 and of 8 places.
 struct XMLListStores {

@@ -6,8 +6,8 @@
 // thread of the string pools only, and keeps its names unchanged until exit;
 // once full, names are stored as usual.
 
-#include "EngineCore/LowLevel/Core/Convert.h"
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Base/Convert.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class XMLNameTable {
 public:

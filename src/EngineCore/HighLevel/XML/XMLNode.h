@@ -10,9 +10,9 @@
 
 #include "EngineCore/HighLevel/XML/XMLList.h"
 #include "EngineCore/HighLevel/XML/XMLSlotStore.h"
-#include "EngineCore/LowLevel/Core/Memory.h"
-#include "EngineCore/LowLevel/Core/String.h"
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 enum XMLNodeKind : u32 {
     kXMLNodeElement = 1,

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "EngineCore/HighLevel/XML/XMLTemplate.h"
-#include "EngineCore/LowLevel/Core/File.h"
+#include "EngineCore/LowLevel/Core/Files/File.h"
 
 XMLObject::XMLObject() = default;
 
@@ -25,7 +25,7 @@ bool XMLObject::Parse(const char* text) {
     }
     Clear();
     const u64 length = std::strlen(text);
-    total_ = length > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<i32>(length);
+    mTotal = length > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<i32>(length);
     NotifyProgress();
     if (XMLDocument::Parse(text, nullptr) == nullptr) {
         Clear();
@@ -59,7 +59,7 @@ bool XMLObject::Load(const char* path) {
         return false;
     }
     const u32 size = file.GetSize();
-    total_ = size > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<i32>(size);
+    mTotal = size > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<i32>(size);
     NotifyProgress();
     String text;
     text.AppendBytes(file.GetBuffer().GetSize(), file.GetBuffer().GetData());

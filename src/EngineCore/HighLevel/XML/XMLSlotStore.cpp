@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 
 void* XMLSlotStore::TakeFromNewBlock() {
     const u32 slots = kSlotsPerBlock << (mBlockCount < 4 ? mBlockCount : 4);

@@ -11,8 +11,8 @@
 // The record is trivially destructible and lives in static storage, so a
 // tree destroyed at exit never finds its store gone.
 
-#include "EngineCore/LowLevel/Core/StringManager.h"
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Text/StringManager.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class XMLSlotStore {
 public:

@@ -4,7 +4,7 @@
 // resources. The file is plain XML with no resource header.
 
 #include "EngineCore/Kernel/Resource.h"
-#include "EngineCore/LowLevel/Core/String.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
 
 class XMLTemplate : public Resource {
 public:

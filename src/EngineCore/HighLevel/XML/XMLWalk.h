@@ -6,8 +6,8 @@
 // stack could not grow (logged) or the walk was stopped.
 
 #include "EngineCore/HighLevel/XML/XMLNode.h"
-#include "EngineCore/LowLevel/Core/Array.h"
-#include "EngineCore/LowLevel/Core/Log.h"
+#include "EngineCore/LowLevel/Core/Containers/Array.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
 
 enum XMLWalkAction { kXMLWalkSkip = 0, kXMLWalkDescend = 1, kXMLWalkStop = 2 };
 

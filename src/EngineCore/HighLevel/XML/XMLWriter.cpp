@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "EngineCore/HighLevel/XML/XMLWalk.h"
-#include "EngineCore/LowLevel/Core/Log.h"
-#include "EngineCore/LowLevel/Core/Memory.h"
-#include "EngineCore/LowLevel/Core/StringManager.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Core/Text/StringManager.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // depth: write from the main thread only.
 
 #include "EngineCore/HighLevel/XML/XMLNode.h"
-#include "EngineCore/LowLevel/Core/String.h"
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 struct XMLEntity {
     char character;

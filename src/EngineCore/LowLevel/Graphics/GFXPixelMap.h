@@ -6,7 +6,7 @@
 // pixel storage and the upload belong to the class that implements it.
 
 #include "EngineCore/Kernel/Resource.h"
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class GFXPixelMap : public Resource {
 public:

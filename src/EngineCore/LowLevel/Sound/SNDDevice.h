@@ -4,7 +4,7 @@
 // back-end choice the client may make before it starts, and the volumes
 // the client applies from its options.
 
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class SNDDevice {
 public:

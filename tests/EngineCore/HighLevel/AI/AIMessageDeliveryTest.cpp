@@ -15,7 +15,7 @@
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/Kernel/Kernel.h"
-#include "EngineCore/LowLevel/Core/Buffer.h"
+#include "EngineCore/LowLevel/Core/Files/Buffer.h"
 #include "support/AIMessageBytes.h"
 #include "support/AIProbeModel.h"
 #include "support/ScriptTestHost.h"

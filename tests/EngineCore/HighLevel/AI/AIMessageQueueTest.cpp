@@ -16,7 +16,7 @@
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/Kernel/Kernel.h"
-#include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "support/AIFakeLinks.h"
 #include "support/AIMessageBytes.h"
 #include "support/LogRecorder.h"

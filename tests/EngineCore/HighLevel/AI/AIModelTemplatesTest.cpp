@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/AIModel.h"
-#include "EngineCore/LowLevel/Core/FileUtils.h"
+#include "EngineCore/LowLevel/Core/Files/FileUtils.h"
 #include "support/AIModelFixture.h"
 #include "support/LogRecorder.h"
 

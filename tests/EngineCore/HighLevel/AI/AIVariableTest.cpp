@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/AILinks.h"
-#include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "support/AIFakeLinks.h"
 #include "support/LogRecorder.h"
 #include "support/MemoryFile.h"

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "EngineCore/HighLevel/AI/AIModel.h"
-#include "EngineCore/LowLevel/Core/Transform.h"
+#include "EngineCore/LowLevel/Core/Math/Transform.h"
 #include "support/AIModelFixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "EngineCore/HighLevel/AI/ScriptAPIKeys.h"
 #include "EngineCore/HighLevel/AI/ScriptAPITable.h"
-#include "EngineCore/LowLevel/Core/CRC32.h"
+#include "EngineCore/LowLevel/Core/Files/CRC32.h"
 #include "support/LogRecorder.h"
 
 using ScriptAPI::kKeys;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/XML/XMLSlotStore.h"
-#include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "support/LogRecorder.h"
 #include "support/RefusingAllocator.h"
 

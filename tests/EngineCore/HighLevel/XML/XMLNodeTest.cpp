@@ -6,7 +6,7 @@
 #include "EngineCore/HighLevel/XML/XMLDocument.h"
 #include "EngineCore/HighLevel/XML/XMLNode.h"
 #include "EngineCore/HighLevel/XML/XMLWriter.h"
-#include "EngineCore/LowLevel/Core/Memory.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "support/LogRecorder.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "EngineCore/HighLevel/XML/XMLObject.h"
 #include "EngineCore/HighLevel/XML/XMLTemplate.h"
-#include "EngineCore/LowLevel/Core/File.h"
+#include "EngineCore/LowLevel/Core/Files/File.h"
 #include "support/LogRecorder.h"
 #include "support/TestResources.h"
 

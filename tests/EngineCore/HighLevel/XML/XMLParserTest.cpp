@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/XML/XMLDocument.h"
-#include "EngineCore/LowLevel/Core/Buffer.h"
+#include "EngineCore/LowLevel/Core/Files/Buffer.h"
 
 namespace {
 

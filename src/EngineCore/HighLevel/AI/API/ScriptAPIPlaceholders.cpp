@@ -3,7 +3,7 @@
 // A family that defines its functions sets its line below to 0.
 
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
-#include "EngineCore/LowLevel/Core/Log.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
 
 #define KORVA_PLACEHOLDER_animation 1
 #define KORVA_PLACEHOLDER_application 1

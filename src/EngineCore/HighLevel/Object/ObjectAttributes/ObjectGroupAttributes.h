@@ -3,7 +3,7 @@
 // ObjectGroupAttributes: makes its owner the parent of an ordered list of
 // child objects. It is the only place that links and unlinks parents.
 
-#include "EngineCore/LowLevel/Core/Array.h"
+#include "EngineCore/LowLevel/Core/Containers/Array.h"
 
 class Object;
 

@@ -2,8 +2,8 @@
 
 // GFXDevice: the graphics device operations the kernel uses.
 
-#include "EngineCore/LowLevel/Core/Array.h"
-#include "EngineCore/LowLevel/Core/Types.h"
+#include "EngineCore/LowLevel/Core/Containers/Array.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class GFXRenderTarget;
 

@@ -1,0 +1,26 @@
+#pragma once
+
+// Math: processor feature flags, interpolation and the oriented-box test.
+
+#include "EngineCore/LowLevel/Core/Base/Types.h"
+
+class Math {
+public:
+    // Detects processor features, then seeds the random generators.
+    static bool Init();
+
+    static bool HasSSE();
+    static bool HasVFP();
+    static bool HasVFPU();
+    static bool HasNEON();
+
+    // b * t + (1 - t) * a, per component.
+    static float Lerp(float a, float b, float t) { return b * t + (1.0f - t) * a; }
+    static void Lerp(float (&out)[2], const float (&a)[2], const float (&b)[2], float t);
+    static void Lerp(float (&out)[3], const float (&a)[3], const float (&b)[3], float t);
+
+    // Separating-axis test of two oriented boxes. Half-extents and centres
+    // are 3 floats; axes are 3 unit vectors of 3 floats each.
+    static bool OrientedBoxesIntersect(const float* halfExtentsA, const float* centreA, const float* axesA,
+                                       const float* halfExtentsB, const float* centreB, const float* axesB);
+};

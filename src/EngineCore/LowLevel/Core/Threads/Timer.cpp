@@ -1,0 +1,47 @@
+#include "EngineCore/LowLevel/Core/Threads/Timer.h"
+
+#include <atomic>
+#include <ctime>
+
+namespace {
+
+void SystemClock(i64* seconds, i32* microseconds) {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    *seconds = static_cast<i64>(now.tv_sec);
+    *microseconds = static_cast<i32>(now.tv_nsec / 1000);
+}
+
+std::atomic<Timer::Clock> gClock{&SystemClock};
+
+void Now(i64* seconds, i32* microseconds) {
+    gClock.load(std::memory_order_relaxed)(seconds, microseconds);
+}
+
+}  // namespace
+
+Timer::Timer() : mElapsed(0.0f), mStartSeconds(0), mStartMicroseconds(0) {
+    Reset();
+}
+
+void Timer::Reset() {
+    Now(&mStartSeconds, &mStartMicroseconds);
+    mElapsed = 0.0f;
+}
+
+void Timer::Update() {
+    i64 seconds;
+    i32 microseconds;
+    Now(&seconds, &microseconds);
+    i64 deltaSeconds = seconds - mStartSeconds;
+    i32 deltaMicroseconds = microseconds - mStartMicroseconds;
+    while (deltaMicroseconds < 0) {
+        deltaMicroseconds += 1000000;
+        deltaSeconds -= 1;
+    }
+    mElapsed = static_cast<float>(deltaSeconds) + static_cast<float>(deltaMicroseconds) * 1e-6f;
+}
+
+void Timer::SetClock(Clock clock) {
+    gClock.store(clock != nullptr ? clock : &SystemClock, std::memory_order_relaxed);
+}

@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/LowLevel/Core/Files/PakFile.h"
+#include "support/LogRecorder.h"
+#include "support/PackWriter.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<u8> Bytes(const std::string& text) {
+    return std::vector<u8>(text.begin(), text.end());
+}
+
+const char* kManifest = "<manifest><name>P</name></manifest>\n";
+const char* kSigned = "<manifest><certificate>MIIB</certificate></manifest>\n";
+
+// A resource header (tag "NcX", version) followed by a game identifier.
+std::vector<u8> GameFile(const char* tag, u8 version, u32 id) {
+    std::vector<u8> bytes = {3, 0, 0, 0};
+    bytes.insert(bytes.end(), tag, tag + 3);
+    bytes.push_back(version);
+    for (int i = 0; i < 4; ++i) {
+        bytes.push_back(static_cast<u8>(id >> (8 * i)));
+    }
+    return bytes;
+}
+
+class PakPluginsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kind_ = Kernel::GetInstance()->GetClientKind();
+        folder_ = dir_.File("out") + "/";
+    }
+    void TearDown() override {
+        Kernel::GetInstance()->SetClientKind(kind_);
+        PakFile::SetExtractPlugins(true);
+        PakFile::SetPluginsPreinstalled(false);
+    }
+
+    // Opens the pack with the plug-in folder; returns the folder after.
+    std::string Open(PackWriter& writer, PakFile& pak, bool alternate = false) {
+        writer.SetAlternateCheckBase(alternate);
+        const std::string path = dir_.File("pack.vdk");
+        EXPECT_TRUE(writer.WriteTo(path));
+        String game("Games/");
+        String plugins(folder_.c_str());
+        log_.Clear();
+        EXPECT_TRUE(pak.Open(path.c_str(), alternate, &game, "gam", 0, &plugins, false));
+        return plugins.GetText();
+    }
+
+    static bool Has(PakFile& pak, const char* path) {
+        pak.SetEnabled(true);
+        Buffer bytes;
+        u32 size = 0;
+        const bool found = pak.OpenFile(path, &bytes, &size, 0, 0);
+        pak.SetEnabled(false);
+        return found;
+    }
+
+    bool Written(const std::string& relative) const { return fs::exists(folder_ + relative); }
+
+    std::vector<std::string> Files() const {
+        std::vector<std::string> files;
+        std::error_code error;
+        for (const auto& entry : fs::recursive_directory_iterator(dir_.File("out"), error)) {
+            if (entry.is_regular_file()) {
+                files.push_back(fs::relative(entry.path(), dir_.File("out")).string());
+            }
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    TempDir dir_;
+    LogRecorder log_;
+    std::string folder_;
+    i32 kind_ = 0;
+};
+
+TEST_F(PakPluginsTest, PackWithoutManifestEmptiesTheFolder) {
+    PackWriter writer(6);
+    writer.AddFile("Plugins/P/Contents/DovovOviru/lib.so", Bytes("code"));
+    writer.AddFile("Games/Main.gam", GameFile("NcX", 16, 6699));
+    PakFile pak;
+    EXPECT_EQ(Open(writer, pak), "");
+    EXPECT_TRUE(Files().empty());
+    EXPECT_TRUE(Has(pak, "Plugins/P/Contents/DovovOviru/lib.so"));
+}
+
+TEST_F(PakPluginsTest, InstallsOnlyValidPlugins) {
+    struct Case {
+        const char* name;
+        std::vector<u8> manifest;
+        i32 clientKind;
+        bool installed;
+        const char* warning;
+    };
+    PluginManifestSpec noCertificate;
+    noCertificate.text = kManifest;
+    noCertificate.signatureBlock = true;
+    noCertificate.records = {{23, {PackPathKey("Plugins/P/data.bin")}, std::vector<u8>(64, 1), {}}};
+    PluginManifestSpec certificate = noCertificate;
+    certificate.text = kSigned;
+    PluginManifestSpec missing = certificate;
+    missing.records[0].keys.push_back(PackPathKey("Plugins/P/gone.bin"));
+    const Case cases[] = {
+        {"unsigned", Bytes(kManifest), 0, true, nullptr},
+        {"unsigned, kind 1", Bytes(kManifest), 1, false, nullptr},
+        {"no certificate", BuildPluginManifest(noCertificate), 0, false, nullptr},
+        {"certificate", BuildPluginManifest(certificate), 0, true,
+         "Failed to open plugin : cannot validate certificate."},
+        {"certificate, kind 1", BuildPluginManifest(certificate), 1, false,
+         "Failed to open plugin : cannot validate certificate."},
+        {"missing signed file", BuildPluginManifest(missing), 0, false,
+         "Failed to open plugin : a signed file is missing"},
+        {"no end marker", Bytes("<manifest>"), 0, false, "Native plug-in is invalid: cannot find manifest end marker"},
+    };
+    for (const Case& c : cases) {
+        Kernel::GetInstance()->SetClientKind(c.clientKind);
+        PackWriter writer(6);
+        writer.AddFile("Plugins/P/Manifest.xml", c.manifest);
+        writer.AddFile("Plugins/P/data.bin", Bytes("data"));
+        PakFile pak;
+        EXPECT_EQ(Open(writer, pak), folder_ + "Plugins/") << c.name;
+        EXPECT_EQ(Written("Plugins/P/data.bin"), c.installed) << c.name;
+        EXPECT_EQ(Has(pak, "Plugins/P/data.bin"), !c.installed) << c.name;
+        if (c.warning != nullptr) {
+            EXPECT_TRUE(log_.Contains(c.warning)) << c.name;
+        } else {
+            EXPECT_EQ(log_.CountPrefix("Failed to open plugin"), 0) << c.name;
+        }
+        fs::remove_all(dir_.File("out"));
+    }
+}
+
+TEST_F(PakPluginsTest, UnreadableManifestIsReported) {
+    PackWriter writer(6);
+    PackWriter::EntrySpec spec;
+    spec.path = "Plugins/P/Manifest.xml";
+    spec.data = Bytes(kManifest);
+    spec.crc = 0x1234u;
+    writer.AddEntry(spec);
+    writer.AddFile("Plugins/P/data.bin", Bytes("data"));
+    PakFile pak;
+    Open(writer, pak);
+    EXPECT_TRUE(log_.Contains("Failed to open native plug-in file: Plugins/P/Manifest.xml"));
+    EXPECT_TRUE(Files().empty());
+    EXPECT_TRUE(Has(pak, "Plugins/P/data.bin"));
+}
+
+TEST_F(PakPluginsTest, WritesThisPlatformsFilesInsideTheFolder) {
+    PackWriter writer(6);
+    writer.AddFile("Games/Main.gam", GameFile("NcX", 15, 6699));
+    writer.AddFile("Plugins/P/Manifest.xml", Bytes(kManifest));
+    writer.AddFile("Plugins/P/Contents/DovovOviru/lib.so", Bytes("native"));
+    writer.AddFile("Plugins/P/Contents/Windows/lib.dll", Bytes("other"));
+    writer.AddFile("Plugins/P/Contents/Linux/lib.so", Bytes("other"));
+    writer.AddFile("Plugins/P/Contents/DovovOviru/static.a", Bytes("archive"));
+    writer.AddFile("Plugins/P/../../escape.txt", Bytes("outside"));
+    writer.AddFile("Plugins/P/..", Bytes("outside"));
+    writer.AddFile("Plugins/P/win\\..\\..\\x.txt", Bytes("outside"));
+    writer.AddFile(std::string("Plugins/P/nul\0.txt", 18), Bytes("outside"));
+    writer.AddFile("Plugins/P/data/level.bin", Bytes("data"));
+    writer.AddFile("Plugins/Q.txt", Bytes("other plug-in"));
+    writer.AddFile("Resources/a.bin", Bytes("resource"));
+    PakFile pak;
+    const std::string result = Open(writer, pak);
+    EXPECT_EQ(result, folder_ + "Plugins/");  // version 15: no identifier
+    const std::vector<std::string> expected = {"Plugins/P/Contents/DovovOviru/lib.so", "Plugins/P/Manifest.xml",
+                                               "Plugins/P/data/level.bin"};
+    EXPECT_EQ(Files(), expected);
+    EXPECT_FALSE(fs::exists(dir_.File("escape.txt")));
+    for (const std::string& file : expected) {
+        EXPECT_EQ(log_.Count("Extracted native plug-in file: " + folder_ + file), 1) << file;
+    }
+    EXPECT_EQ(log_.CountPrefix("Extracted native plug-in file: "), 3);
+    EXPECT_EQ(TempDir::Read(folder_ + "Plugins/P/Contents/DovovOviru/lib.so"), "native");
+    // Every file of the plug-in left the table, written or not; others stay.
+    EXPECT_EQ(pak.GetEntryCount(), 3u);
+    EXPECT_TRUE(Has(pak, "Games/Main.gam"));
+    EXPECT_TRUE(Has(pak, "Plugins/Q.txt"));
+    EXPECT_TRUE(Has(pak, "Resources/a.bin"));
+    EXPECT_FALSE(pak.IsEnabled());
+}
+
+TEST_F(PakPluginsTest, ExpectsFilesWhenNotExtracting) {
+    for (int mode = 0; mode < 2; ++mode) {
+        PakFile::SetExtractPlugins(mode != 0);
+        PakFile::SetPluginsPreinstalled(mode != 0);
+        PackWriter writer(6);
+        writer.AddFile("Games/Main.gam", GameFile("NcX", 16, 6699));
+        writer.AddFile("Plugins/P/Manifest.xml", Bytes(kManifest));
+        writer.AddFile("Plugins/P/Contents/DovovOviru/lib.so", Bytes("native"));
+        writer.AddFile("Plugins/P/Contents/Windows/lib.dll", Bytes("other"));
+        PakFile pak;
+        // No game folder either.
+        EXPECT_EQ(Open(writer, pak), folder_ + "Plugins/");
+        EXPECT_TRUE(Files().empty());
+        EXPECT_EQ(log_.CountPrefix("Expecting native plug-in file: "), 2) << mode;
+        EXPECT_TRUE(
+            log_.Contains("Expecting native plug-in file: " + folder_ + "Plugins/P/Contents/DovovOviru/lib.so"));
+        EXPECT_EQ(log_.CountPrefix("Extracted"), 0);
+        EXPECT_EQ(pak.GetEntryCount(), 1u);
+    }
+}
+
+TEST_F(PakPluginsTest, GameIdentifierNamesTheFolder) {
+    struct Case {
+        std::vector<u8> game;
+        bool alternate;
+        const char* folder;
+    };
+    const std::vector<u8> fourByteTag = {4, 0, 0, 0, 'N', 'c', 'P', 0, 20, 0x2b, 0x1a, 0, 0};
+    std::vector<u8> cut = GameFile("NcX", 16, 6699);
+    cut.pop_back();
+    const Case cases[] = {
+        {GameFile("NcX", 16, 6699), false, "1a2b/Plugins/"},
+        {GameFile("NcI", 200, 0xABCDEF01u), false, "abcdef01/Plugins/"},
+        {fourByteTag, false, "1a2b/Plugins/"},
+        {GameFile("NcX", 16, 6699), true, "Plugins/"},
+        {GameFile("NcX", 16, 0), false, "Plugins/"},
+        {GameFile("NcZ", 16, 6699), false, "Plugins/"},
+        {cut, false, "Plugins/"},
+    };
+    for (const Case& c : cases) {
+        PackWriter writer(6);
+        writer.AddFile("Games/Main.gam", c.game);
+        writer.AddFile("Plugins/P/Manifest.xml", Bytes(kManifest));
+        PakFile pak;
+        EXPECT_EQ(Open(writer, pak, c.alternate), folder_ + c.folder);
+        EXPECT_TRUE(Written(std::string(c.folder) + "P/Manifest.xml")) << c.folder;
+        fs::remove_all(dir_.File("out"));
+    }
+}
+
+TEST_F(PakPluginsTest, PrefixMatchTakesLongerNamesAlong) {
+    PackWriter writer(6);
+    writer.AddFile("Plugins/Foo/Manifest.xml", Bytes(kManifest));
+    writer.AddFile("Plugins/Foo/a.bin", Bytes("a"));
+    // No end marker: a warning would show if it were read as a manifest.
+    writer.AddFile("Plugins/FooBar/Manifest.xml", Bytes("<manifest>"));
+    writer.AddFile("Plugins/FooBar/b.bin", Bytes("b"));
+    PakFile pak;
+    Open(writer, pak);
+    const std::vector<std::string> expected = {"Plugins/Foo/Manifest.xml", "Plugins/Foo/a.bin",
+                                               "Plugins/FooBar/Manifest.xml", "Plugins/FooBar/b.bin"};
+    EXPECT_EQ(Files(), expected);
+    EXPECT_EQ(log_.CountPrefix("Native plug-in is invalid"), 0);
+    EXPECT_EQ(pak.GetEntryCount(), 0u);
+}
+
+TEST_F(PakPluginsTest, RefusesSymbolicLinks) {
+    const std::string target = dir_.File("target");
+    fs::create_directories(target);
+    fs::create_directories(folder_ + "Plugins/P");
+    fs::create_directory_symlink(target, folder_ + "Plugins/P/data");
+    fs::create_symlink(target + "/file.bin", folder_ + "Plugins/P/file.bin");
+    PackWriter writer(6);
+    writer.AddFile("Plugins/P/Manifest.xml", Bytes(kManifest));
+    writer.AddFile("Plugins/P/data/level.bin", Bytes("through a folder link"));
+    writer.AddFile("Plugins/P/file.bin", Bytes("through a file link"));
+    PakFile pak;
+    Open(writer, pak);
+    EXPECT_TRUE(fs::is_empty(target));
+    EXPECT_TRUE(log_.Contains("Failed to extract native plug-in file: " + folder_ + "Plugins/P/data/level.bin"));
+    EXPECT_TRUE(log_.Contains("Failed to extract native plug-in file: " + folder_ + "Plugins/P/file.bin"));
+    EXPECT_TRUE(Written("Plugins/P/Manifest.xml"));
+
+    // The game's folder below the caller's is checked too.
+    fs::remove_all(dir_.File("out"));
+    fs::create_directories(folder_);
+    fs::create_directory_symlink(target, folder_ + "1a2b");
+    PackWriter game(6);
+    game.AddFile("Games/Main.gam", GameFile("NcX", 16, 6699));
+    game.AddFile("Plugins/P/Manifest.xml", Bytes(kManifest));
+    PakFile second;
+    EXPECT_EQ(Open(game, second), folder_ + "1a2b/Plugins/");
+    EXPECT_TRUE(fs::is_empty(target));
+    EXPECT_TRUE(log_.Contains("Failed to extract native plug-in file: " + folder_ + "1a2b/Plugins/P/Manifest.xml"));
+}
+
+TEST_F(PakPluginsTest, PacksInMemoryInstallToo) {
+    PackWriter writer(6);
+    writer.AddFile("Games/Main.gam", GameFile("NcX", 16, 6699));
+    writer.AddFile("Plugins/P/Manifest.xml", Bytes(kManifest));
+    writer.AddFile("Plugins/P/lib.so", Bytes("native"));
+    const std::vector<u8> bytes = writer.Build();
+    ASSERT_TRUE(WriteBytesToFile(dir_.File("pack.vdk"), bytes));
+    {
+        PakFile pak;
+        String game("Games/");
+        String plugins(folder_.c_str());
+        ASSERT_TRUE(pak.Open(dir_.File("pack.vdk").c_str(), false, &game, "gam", 0, &plugins, true));
+        EXPECT_EQ(std::string(plugins.GetText()), folder_ + "1a2b/Plugins/");
+        EXPECT_EQ(TempDir::Read(folder_ + "1a2b/Plugins/P/lib.so"), "native");
+    }
+    fs::remove_all(dir_.File("out"));
+    PakFile pak;
+    Buffer block;
+    block.Append(static_cast<u32>(bytes.size()), bytes.data());
+    String game("Games/");
+    String plugins(folder_.c_str());
+    ASSERT_TRUE(pak.OpenFromMemory(block, false, &game, "gam", 0, &plugins));
+    EXPECT_EQ(std::string(plugins.GetText()), folder_ + "1a2b/Plugins/");
+    EXPECT_EQ(TempDir::Read(folder_ + "1a2b/Plugins/P/lib.so"), "native");
+    EXPECT_EQ(pak.GetEntryCount(), 1u);
+}
+
+}  // namespace
