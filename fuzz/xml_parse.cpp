@@ -1,5 +1,6 @@
 // XML text: parse, write, parse the written text again, destroy both trees.
-// The input is the text up to its first NUL.
+// The input is the text up to its first NUL. Written text reads back as the
+// same tree: writing it again gives the same text.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,9 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     String written;
     if (first.ToString(written)) {
         XMLDocument second;
-        second.Parse(written.GetText(), nullptr);
+        const bool reread = second.Parse(written.GetText(), nullptr) != nullptr;
         String again;
         second.ToString(again);
+        const auto bytes = [](const String& text) {
+            return text.IsEmpty() ? std::string() : std::string(text.GetText(), text.GetTextLength());
+        };
+        if (reread && !first.HasError() && bytes(again) != bytes(written)) {
+            __builtin_trap();
+        }
         XMLNode copy("", nullptr);
         copy.CopyFrom(second.GetDocumentNode());
     }

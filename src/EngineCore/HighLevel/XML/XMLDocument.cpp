@@ -345,6 +345,9 @@ private:
     const char* ReadInstruction(const char* p);
     const char* ReadBlock(XMLNode* parent, const char* p, u32 openLength, const char* close, u32 kind,
                           const char* name);
+    const char* ReadDocType(XMLNode* parent, const char* p);
+    const char* StoreBlock(XMLNode* parent, const char* begin, const char* stop, u32 closeLength, u32 kind,
+                           const char* name);
 
     XMLDocument* mDocument;
     const XMLParseSettings* mSettings;
@@ -374,15 +377,59 @@ void XMLParser::Fail(const char* position, u32 kind, const char* format, const c
 
 // [parser: items]
 
-// Comment, CDATA section or document type: the value runs to the closing text.
+// Comment or CDATA section: the value runs to the closing text.
 const char* XMLParser::ReadBlock(XMLNode* parent, const char* p, u32 openLength, const char* close, u32 kind,
                                  const char* name) {
-    const char* begin = p + openLength;
-    const char* stop = FindNoCase(begin, close);
+    const char* stop = FindNoCase(p + openLength, close);
     if (stop == mEnd) {
         Fail(p, kXMLErrorMissingToken, "%s expected.", close);
         return nullptr;
     }
+    return StoreBlock(parent, p + openLength, stop, static_cast<u32>(strlen(close)), kind, name);
+}
+
+// Document type: the value runs to the ">" that ends the declaration, past
+// an internal subset in brackets (its quoted texts and comments may hold
+// ">" and "]").
+const char* XMLParser::ReadDocType(XMLNode* parent, const char* p) {
+    const char* begin = p + 9;
+    const char* stop = mEnd;
+    bool inSubset = false;
+    for (const char* q = begin; q < mEnd; ++q) {
+        const char c = *q;
+        if (!inSubset) {
+            if (c == '>') {
+                stop = q;
+                break;
+            }
+            inSubset = c == '[';
+        } else if (c == ']') {
+            inSubset = false;
+        } else if (c == '"' || c == '\'') {
+            const char* quote = static_cast<const char*>(memchr(q + 1, c, static_cast<size_t>(mEnd - q - 1)));
+            if (quote == nullptr) {
+                break;
+            }
+            q = quote;
+        } else if (c == '<' && mEnd - q >= 4 && memcmp(q, "<!--", 4) == 0) {
+            const char* commentEnd = FindNoCase(q + 4, "-->");
+            if (commentEnd == mEnd) {
+                break;
+            }
+            q = commentEnd + 2;
+        }
+    }
+    if (stop == mEnd) {
+        Fail(p, kXMLErrorMissingToken, "%s expected.", inSubset ? "]>" : ">");
+        return nullptr;
+    }
+    return StoreBlock(parent, begin, stop, 1, kXMLNodeDocType, "#DOCTYPE");
+}
+
+// A node of the kind with the text from begin to stop as its value; the
+// position after the closing text of closeLength bytes at stop.
+const char* XMLParser::StoreBlock(XMLNode* parent, const char* begin, const char* stop, u32 closeLength, u32 kind,
+                                  const char* name) {
     XMLNode* node = NewNode(kind, name);
     if (node == nullptr) {
         return nullptr;
@@ -396,7 +443,7 @@ const char* XMLParser::ReadBlock(XMLNode* parent, const char* p, u32 openLength,
     if (!Attach(parent, node)) {
         return nullptr;
     }
-    return stop + strlen(close);
+    return stop + closeLength;
 }
 
 const char* XMLParser::ReadInstruction(const char* p) {
@@ -435,7 +482,7 @@ const char* XMLParser::ItemStep(XMLNode* parent, const char* p, bool* readAny) {
         } else if (StartsWithNoCase(p, "<![CDATA[")) {
             p = ReadBlock(target, p, 9, "]]>", kXMLNodeCData, "#CDATA");
         } else if (StartsWithNoCase(p, "<!DOCTYPE")) {
-            p = ReadBlock(target, p, 9, ">", kXMLNodeDocType, "#DOCTYPE");
+            p = ReadDocType(target, p);
         } else {
             return p;
         }
@@ -457,6 +504,9 @@ const char* XMLParser::ParseAttributes(XMLNode* node, const char* p, const char*
     for (;;) {
         p = SkipSpaces(p);
         if (p >= limit) {
+            if (!instruction) {
+                Fail(p, kXMLErrorNotClosed, "%s is not closed.", node->GetName().GetText());
+            }
             return instruction ? limit : nullptr;
         }
         if (!instruction && (*p == '>' || *p == '/')) {
@@ -474,6 +524,9 @@ const char* XMLParser::ParseAttributes(XMLNode* node, const char* p, const char*
         StoreName(attribute->name, p, nameEnd);
         p = SkipSpaces(nameEnd);
         if (p >= limit) {
+            if (!instruction) {
+                Fail(p, kXMLErrorAttribute, "%s has an attribute without value.", node->GetName().GetText());
+            }
             return instruction ? limit : nullptr;
         }
         if (*p != '=') {
@@ -481,6 +534,9 @@ const char* XMLParser::ParseAttributes(XMLNode* node, const char* p, const char*
         }
         p = SkipSpaces(p + 1);
         if (p >= limit) {
+            if (!instruction) {
+                Fail(p, kXMLErrorAttribute, "End of \"%s\" value not found.", attribute->name.GetText());
+            }
             return instruction ? limit : nullptr;
         }
         const char* valueStart = p;
@@ -544,6 +600,7 @@ const char* XMLParser::ParseElement(XMLNode* node, XMLNode* parent, const char* 
             return p;
         }
         if (p == mEnd) {
+            Fail(p, kXMLErrorMissingToken, "'%s' not found.", "<");
             return nullptr;
         }
         if (*p == '<') {
@@ -591,6 +648,9 @@ const char* XMLParser::ParseElement(XMLNode* node, XMLNode* parent, const char* 
         }
         const char* after = ParseElement(child, node, p, level + 1);
         if (after == nullptr || after == mEnd) {
+            if (after == mEnd) {
+                Fail(after, kXMLErrorNotClosed, "%s is not closed.", node->GetName().GetText());
+            }
             XMLNode::Destroy(child);
             return nullptr;
         }
@@ -604,6 +664,7 @@ const char* XMLParser::ParseElement(XMLNode* node, XMLNode* parent, const char* 
         if (p + 1 < mEnd && p[0] == '<' && p[1] == '/') {
             const char* closing = SkipSpaces(p + 2);
             if (closing == mEnd) {
+                Fail(closing, kXMLErrorNotClosed, "%s is not closed.", node->GetName().GetText());
                 return nullptr;
             }
             const char* closeEnd = FindClass(closing, mEnd, kCharValueEnd);
@@ -665,6 +726,13 @@ const char* XMLDocument::Parse(const char* text, const XMLParseSettings* setting
             bool readAny = false;
             result = parser.ItemStep(&mRoot, p, &readAny);
         }
+    }
+    if (result == nullptr && mErrorFlag == 0) {
+        // Every failure above records its own reason; this one is a guard.
+        mErrorFlag = 1;
+        mErrorPosition = text + strlen(text);
+        mErrorKind = kXMLErrorNotClosed;
+        mErrorText.SetText("The document could not be read.");
     }
     if (result == nullptr && mErrorPosition != nullptr) {
         const u64 offset = static_cast<u64>(mErrorPosition - text);

@@ -204,6 +204,18 @@ const XMLEntityTable* EncodingTable(const XMLWriterSettings* settings) {
     return settings != nullptr && settings->encodeEntities != 0 ? settings->entities : nullptr;
 }
 
+// The parser takes a quote or "<" right after a backslash as text, and
+// trims tabs from both ends of a value: a tab after a closing backslash
+// keeps the delimiter that follows it visible.
+template <typename Builder>
+void AppendText(Builder& builder, const XMLEntityTable* table, const String& text) {
+    const u32 length = text.GetTextLength();
+    builder.AppendEncoded(table, text.GetText(), length);
+    if (length > 0 && text.GetText()[length - 1] == '\\') {
+        builder.AppendChar('\t');
+    }
+}
+
 template <typename Builder>
 void AppendAttribute(Builder& builder, const XMLAttribute* attribute, const XMLWriterSettings* settings) {
     if (attribute == nullptr || attribute->IsEmpty()) {
@@ -217,7 +229,7 @@ void AppendAttribute(Builder& builder, const XMLAttribute* attribute, const XMLW
     }
     const char quote = settings != nullptr ? settings->quote : '"';
     builder.AppendChar(quote);
-    builder.AppendEncoded(EncodingTable(settings), attribute->value.GetText(), attribute->value.GetTextLength());
+    AppendText(builder, EncodingTable(settings), attribute->value);
     builder.AppendChar(quote);
     builder.AppendChar(' ');
 }
@@ -235,7 +247,7 @@ void AppendAttributes(Builder& builder, const XMLNode* node, const XMLWriterSett
 
 template <typename Builder>
 void AppendValue(Builder& builder, const XMLNode* node, const XMLWriterSettings* settings) {
-    builder.AppendEncoded(EncodingTable(settings), node->GetValue().GetText(), node->GetValue().GetTextLength());
+    AppendText(builder, EncodingTable(settings), node->GetValue());
 }
 
 }  // namespace
@@ -365,7 +377,8 @@ void XMLWriteInnerText(const XMLNode* node, const XMLWriterSettings* settings, S
                     if (current->GetChildCount() > 0) {
                         return kXMLWalkDescend;
                     }
-                    AppendValue(builder, current, settings);
+                    builder.AppendEncoded(EncodingTable(settings), current->GetValue().GetText(),
+                                          current->GetValue().GetTextLength());
                     return kXMLWalkSkip;
             }
         },

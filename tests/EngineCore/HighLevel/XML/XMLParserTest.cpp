@@ -54,7 +54,7 @@ const ParseCase kCases[] = {
     {"<a b=1", false, "", 4, "End of \"b\" value not found.", 5},
     {"<a b=1 c='2'>t</a>", true, "[1:a|t b=1 c=2]", 0, "no error occurs", 0},
     {"<a b=\"x", false, "", 4, "End of \"b\" value not found.", 5},
-    {"<!-- only -->", false, "[3:#COMMENT| only ]", 0, "no error occurs", 0},
+    {"<!-- only -->", false, "[3:#COMMENT| only ]", 3, "'<' not found.", 13},
     {"<?xml version=\"1.0\"?><a/><!--c--><b/>", true, "[2:xml version=1.0][1:a][3:#COMMENT|c]", 0, "no error occurs",
      0},
     {"<a><?pi x=\"1\"?><b/></a>", true, "[2:pi x=1][1:a[1:b]]", 0, "no error occurs", 0},
@@ -69,6 +69,19 @@ const ParseCase kCases[] = {
     {"<a>\n\t<b>\t t \n</b>\n</a>", true, "[1:a[1:b| t ]]", 0, "no error occurs", 0},
     {"<a></a >", true, "[1:a]", 0, "no error occurs", 0},
     {"<a><b>", false, "", 2, "b is not closed.", 6},
+    // Texts that end inside an element say which one.
+    {"<a><b/>", false, "", 2, "a is not closed.", 7},
+    {"<a><b></b>", false, "", 2, "a is not closed.", 10},
+    {"<a></", false, "", 2, "a is not closed.", 5},
+    {"<a ", false, "", 2, "a is not closed.", 3},
+    {"<a b ", false, "", 4, "a has an attribute without value.", 5},
+    {"<a b= ", false, "", 4, "End of \"b\" value not found.", 6},
+    // A document type's internal subset runs to its "]", past quoted ">" and "]" and comments.
+    {"<!DOCTYPE x [ <!ELEMENT x ANY> <!-- ]> --> <!ATTLIST x y CDATA \"]>\"> ]><x/>", true,
+     "[5:#DOCTYPE| x [ <!ELEMENT x ANY> <!-- ]> --> <!ATTLIST x y CDATA \"]>\"> ]][1:x]", 0, "no error occurs", 0},
+    {"<!DOCTYPE x SYSTEM \"x.dtd\"><x/>", true, "[5:#DOCTYPE| x SYSTEM \"x.dtd\"][1:x]", 0, "no error occurs", 0},
+    {"<!DOCTYPE x [ <!ELEMENT x ANY>", false, "", 3, "]> expected.", 0},
+    {"<!DOCTYPE x [ <!ENTITY e \"open> ]><x/>", false, "", 3, "]> expected.", 0},
     {"<?pi x=\"open?><a/>", true, "[2:pi x=][1:a]", 0, "no error occurs", 0},
     {"<?pi novalue?><a/>", false, "[2:pi][1:a]", 4, "pi has an attribute without value.", 0},
     // Entities in values: after an escaped quote, unquoted, inside kept spaces, before trimmed tabs.
@@ -239,6 +252,58 @@ TEST(XMLWriterTest, KindsAttributesAndEncoding) {
     String attribute;
     XMLWriteAttribute(&empty, &XMLWriterSettings::Shared(), attribute);
     EXPECT_TRUE(attribute.IsEmpty());
+}
+
+// Whatever the writer writes parses back to the same values: every
+// printable character, and a backslash before the parser's delimiters,
+// before a tab and at the end of a value.
+TEST(XMLWriterTest, ValuesRoundTrip) {
+    std::vector<std::string> values;
+    for (char c = ' '; c <= '~'; ++c) {
+        values.push_back(std::string("a") + c + "b");
+    }
+    for (const char* value : {"x\\", "\\", "\\\\", "x\\<y", "x\\\"y", "x\\'y", "x\\\ty", "x\\&y", "x\\>", "<\\"}) {
+        values.push_back(value);
+    }
+    for (const std::string& value : values) {
+        // A value with no children, an attribute, and a value after a child.
+        XMLNode root("r", nullptr);
+        XMLNode* leaf = root.AddChild("e", value.c_str());
+        ASSERT_NE(leaf, nullptr);
+        leaf->AppendAttribute("v", value.c_str());
+        XMLNode* mixed = root.AddChild("m", nullptr);
+        ASSERT_NE(mixed, nullptr);
+        mixed->AddChild("c", nullptr);
+        mixed->SetValue(String(value.c_str()));
+        String text;
+        XMLWriteNode(&root, &XMLWriterSettings::Shared(), text);
+
+        XMLDocument document;
+        ASSERT_NE(document.Parse(text.GetText(), nullptr), nullptr) << value << " as " << text.GetText();
+        const XMLNode* parsed = document.GetDocumentElement();
+        ASSERT_NE(parsed, nullptr) << value;
+        ASSERT_EQ(parsed->GetChildCount(), 2u) << text.GetText();
+        const XMLNode* parsedLeaf = parsed->GetChild(0);
+        EXPECT_EQ(std::string(parsedLeaf->GetValue().GetText()), value) << text.GetText();
+        ASSERT_EQ(parsedLeaf->GetAttributeCount(), 1u) << text.GetText();
+        EXPECT_EQ(std::string(parsedLeaf->GetAttributeAt(0)->value.GetText()), value) << text.GetText();
+        EXPECT_EQ(std::string(parsed->GetChild(1)->GetValue().GetText()), value) << text.GetText();
+        EXPECT_EQ(parsed->GetChild(1)->GetChildCount(), 1u) << text.GetText();
+    }
+}
+
+// A document type with an internal subset is written back readable.
+TEST(XMLWriterTest, DocTypeSubsetRoundTrips) {
+    static const char kText[] = "<!DOCTYPE x [ <!ENTITY e \"a>b\"> ]><x/>";
+    XMLDocument document;
+    ASSERT_NE(document.Parse(kText, nullptr), nullptr);
+    String text;
+    ASSERT_TRUE(document.ToString(text));
+    EXPECT_STREQ(text.GetText(), kText);
+    XMLDocument again;
+    ASSERT_NE(again.Parse(text.GetText(), nullptr), nullptr);
+    ASSERT_NE(again.GetDocumentElement(), nullptr);
+    EXPECT_STREQ(again.GetDocumentElement()->GetName().GetText(), "x");
 }
 
 TEST(XMLWriterTest, NothingWrittenAfterError) {

@@ -65,7 +65,7 @@ void DecodeInterpolatedAlpha(const u8* block, u8 alpha[16]) {
     palette[1] = static_cast<u8>(a1);
     if (a0 > a1) {
         for (u32 i = 2; i < 8; ++i) {
-            palette[i] = static_cast<u8>(((7 - i) * a0 + (i - 1) * a1 + 3) / 7);
+            palette[i] = static_cast<u8>(((8 - i) * a0 + (i - 1) * a1 + 3) / 7);
         }
     } else {
         for (u32 i = 2; i < 6; ++i) {

@@ -85,8 +85,13 @@ TEST(ImageUtilsDXT, AlphaOfDxt3AndDxt5) {
         u8 expected[8];
     };
     const Case cases[] = {
-        {255, 0, {255, 0, 182, 146, 109, 73, 36, 0}},
+        // Six interpolated levels: the two weights of each add to 7.
+        {255, 0, {255, 0, 219, 182, 146, 109, 73, 36}},
+        {200, 100, {200, 100, 186, 171, 157, 143, 129, 114}},
+        {1, 0, {1, 0, 1, 1, 1, 0, 0, 0}},
+        // Four interpolated levels, then 0 and 255.
         {10, 60, {10, 60, 20, 30, 40, 50, 0, 255}},
+        {0, 0, {0, 0, 0, 0, 0, 0, 0, 255}},
     };
     for (const Case& c : cases) {
         // Pixel i uses index i % 8.
