@@ -23,6 +23,9 @@ class CheckLayersTest(unittest.TestCase):
             # upward: platform takes a kernel header
             'src/Platform/PlatformScreen.h:3: platform includes "EngineCore/Kernel/Kernel.h" '
             'of the higher layer kernel',
+            # bracketed includes of our files count too
+            'src/EngineCore/HighLevel/XML/XMLObject.h:4: XML includes "EngineCore/Kernel/Kernel.h" '
+            'of the higher layer kernel',
             # only the start-up files may include the world
             'src/EngineCore/Kernel/KernelHostServices.cpp:3: kernel includes '
             '"EngineCore/HighLevel/Game/Game.h" of the higher layer world',
