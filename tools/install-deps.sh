@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   g++ cmake make ninja-build ccache pkg-config clang libclang-rt-14-dev
+  # include layer check (tools/check-layers)
+  python3
   # graphics (EGL + GLES2 through Mesa), windowed mode
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libx11-dev xvfb xauth
   # sound

@@ -13,17 +13,17 @@ namespace Platform {
 
 namespace {
 
-constexpr u32 kPathCapacity = 512;
+constexpr uint32_t kPathCapacity = 512;
 
 char gFolder[kPathCapacity] = "";
 
 bool BuildPath(char* path, const char* name) {
     const char* folder = gFolder[0] != '\0' ? gFolder : ".";
     const int written = snprintf(path, kPathCapacity, "%s/%s", folder, name);
-    return written > 0 && static_cast<u32>(written) < kPathCapacity;
+    return written > 0 && static_cast<uint32_t>(written) < kPathCapacity;
 }
 
-bool RandomPin(u32* pin) {
+bool RandomPin(uint32_t* pin) {
     ssize_t got = getrandom(pin, sizeof(*pin), 0);
     if (got == static_cast<ssize_t>(sizeof(*pin))) {
         return true;
@@ -55,7 +55,7 @@ bool WriteAll(int fd, const char* bytes, size_t count) {
 // Writes a new file through a temporary file in the same folder, so a
 // crash never leaves a half-written one.
 bool CreatePropertiesFile(const char* path) {
-    u32 pin = 0;
+    uint32_t pin = 0;
     if (!RandomPin(&pin)) {
         return false;
     }
@@ -79,16 +79,16 @@ bool CreatePropertiesFile(const char* path) {
     return true;
 }
 
-u32 ReadBounded(const char* path, char* output, u32 capacity) {
+uint32_t ReadBounded(const char* path, char* output, uint32_t capacity) {
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return 0;
     }
-    u32 limit = capacity - 1;
+    uint32_t limit = capacity - 1;
     if (limit > kDevicePropertiesMaxSize) {
         limit = kDevicePropertiesMaxSize;
     }
-    u32 total = 0;
+    uint32_t total = 0;
     while (total < limit) {
         const ssize_t got = read(fd, output + total, limit - total);
         if (got < 0 && errno == EINTR) {
@@ -97,7 +97,7 @@ u32 ReadBounded(const char* path, char* output, u32 capacity) {
         if (got <= 0) {
             break;
         }
-        total += static_cast<u32>(got);
+        total += static_cast<uint32_t>(got);
     }
     close(fd);
     output[total] = '\0';
@@ -123,7 +123,7 @@ const char* GetDevicePropertiesFolder() {
     return gFolder[0] != '\0' ? gFolder : ".";
 }
 
-u32 ReadDeviceProperties(char* output, u32 capacity) {
+uint32_t ReadDeviceProperties(char* output, uint32_t capacity) {
     if (output == nullptr || capacity == 0) {
         return 0;
     }

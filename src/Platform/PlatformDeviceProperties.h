@@ -4,12 +4,12 @@
 // properties object. It holds "devicepin::" and a random 8-hex-digit PIN,
 // written on first use from the system's random source.
 
-#include "EngineCore/LowLevel/Core/Base/Types.h"
+#include <cstdint>
 
 namespace Platform {
 
 // Largest properties text read.
-constexpr u32 kDevicePropertiesMaxSize = 4096;
+constexpr uint32_t kDevicePropertiesMaxSize = 4096;
 constexpr const char* kDevicePropertiesFileName = "deviceproperties";
 
 // The folder of the file (default: the working directory). Null or ""
@@ -20,6 +20,6 @@ const char* GetDevicePropertiesFolder();
 // Reads the file into output (at most capacity - 1 bytes, and never more
 // than kDevicePropertiesMaxSize) followed by a NUL, creating it first when
 // it does not exist. Returns the number of bytes read; 0 on failure.
-u32 ReadDeviceProperties(char* output, u32 capacity);
+uint32_t ReadDeviceProperties(char* output, uint32_t capacity);
 
 }  // namespace Platform

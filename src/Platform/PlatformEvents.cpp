@@ -13,13 +13,13 @@
 namespace Platform {
 namespace {
 
-constexpr u32 kCapacity = 1024;
+constexpr uint32_t kCapacity = 1024;
 
 struct Queue {
     std::mutex lock;
     Event events[kCapacity];
-    u32 head = 0;
-    u32 count = 0;
+    uint32_t head = 0;
+    uint32_t count = 0;
     int wakeDescriptor = -1;
     EventSource source = nullptr;
     int sourceDescriptor = -1;
@@ -45,10 +45,10 @@ void OnExitSignal(int) {
     errno = saved;
 }
 
-i64 NowMs() {
+int64_t NowMs() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<i64>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 bool PushLocked(Queue& queue, const Event& event) {
@@ -79,7 +79,7 @@ void DrainSignals(Queue& queue) {
 }
 
 void DrainWake(Queue& queue) {
-    u64 value;
+    uint64_t value;
     while (read(queue.wakeDescriptor, &value, sizeof(value)) == sizeof(value)) {
     }
 }
@@ -133,21 +133,21 @@ bool PostEvent(const Event& event) {
     if (queue.wakeDescriptor < 0 || !PushLocked(queue, event)) {
         return false;
     }
-    const u64 one = 1;
+    const uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = write(queue.wakeDescriptor, &one, sizeof(one));
     return true;
 }
 
-void SetEventSource(EventSource source, i32 descriptor) {
+void SetEventSource(EventSource source, int32_t descriptor) {
     Queue& queue = State();
     std::lock_guard<std::mutex> guard(queue.lock);
     queue.source = source;
     queue.sourceDescriptor = source != nullptr ? descriptor : -1;
 }
 
-bool GetEvent(Event* event, i32 timeoutMs) {
+bool GetEvent(Event* event, int32_t timeoutMs) {
     Queue& queue = State();
-    const i64 deadline = timeoutMs > 0 ? NowMs() + timeoutMs : 0;
+    const int64_t deadline = timeoutMs > 0 ? NowMs() + timeoutMs : 0;
     for (;;) {
         EventSource source;
         int wake;
@@ -171,10 +171,10 @@ bool GetEvent(Event* event, i32 timeoutMs) {
                 return true;
             }
         }
-        i32 wait = timeoutMs;
+        int32_t wait = timeoutMs;
         if (timeoutMs > 0) {
-            const i64 left = deadline - NowMs();
-            wait = left > 0 ? static_cast<i32>(left) : 0;
+            const int64_t left = deadline - NowMs();
+            wait = left > 0 ? static_cast<int32_t>(left) : 0;
         }
         if (wait == 0) {
             *event = Event();

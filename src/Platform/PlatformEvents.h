@@ -8,13 +8,13 @@
 // [SECTION] queue      init, post, wait
 // [SECTION] signals    SIGTERM/SIGINT as the navigator's exit request
 
-#include "EngineCore/LowLevel/Core/Base/Types.h"
+#include <cstdint>
 
 namespace Platform {
 
 // [SECTION] events
 
-enum EventDomain : u8 {
+enum EventDomain : uint8_t {
     kDomainNone = 0,
     kDomainScreen,
     kDomainNavigator,
@@ -24,36 +24,36 @@ enum EventDomain : u8 {
 };
 
 // Navigator codes.
-constexpr i32 kNavigatorExit = 2;
-constexpr i32 kNavigatorWindowState = 3;
+constexpr int32_t kNavigatorExit = 2;
+constexpr int32_t kNavigatorWindowState = 3;
 // Navigator window states.
-constexpr i32 kWindowFullScreen = 0;
-constexpr i32 kWindowThumbnail = 1;
-constexpr i32 kWindowInvisible = 2;
+constexpr int32_t kWindowFullScreen = 0;
+constexpr int32_t kWindowThumbnail = 1;
+constexpr int32_t kWindowInvisible = 2;
 // Screen event types.
-constexpr i32 kScreenWindowCreated = 1;
-constexpr i32 kScreenTouchDown = 100;
-constexpr i32 kScreenTouchMove = 101;
-constexpr i32 kScreenTouchUp = 102;
+constexpr int32_t kScreenWindowCreated = 1;
+constexpr int32_t kScreenTouchDown = 100;
+constexpr int32_t kScreenTouchMove = 101;
+constexpr int32_t kScreenTouchUp = 102;
 // Virtual keyboard, locale and media renderer codes.
-constexpr i32 kVirtualKeyboardHeight = 3;
-constexpr i32 kLocaleInfo = 1;
-constexpr i32 kMediaStateChange = 1;
-constexpr i32 kMediaWarning = 2;
+constexpr int32_t kVirtualKeyboardHeight = 3;
+constexpr int32_t kLocaleInfo = 1;
+constexpr int32_t kMediaStateChange = 1;
+constexpr int32_t kMediaWarning = 2;
 
-using WindowHandle = u64;  // 0 is no window
+using WindowHandle = uint64_t;  // 0 is no window
 
 struct Event {
     EventDomain domain = kDomainNone;
-    i32 code = 0;  // navigator, keyboard, locale, media renderer code; screen: event type
+    int32_t code = 0;  // navigator, keyboard, locale, media renderer code; screen: event type
     // Screen events.
-    i32 position[2] = {0, 0};  // pixels
-    i32 touchId = 0;
+    int32_t position[2] = {0, 0};  // pixels
+    int32_t touchId = 0;
     WindowHandle window = 0;
     // Navigator window state; virtual keyboard height; media renderer state.
-    i32 value = 0;
+    int32_t value = 0;
     // Media renderer error code (0 none) and warning text.
-    i32 error = 0;
+    int32_t error = 0;
     char text[128] = {};
 };
 
@@ -72,12 +72,12 @@ bool PostEvent(const Event& event);
 // Takes the oldest event. timeoutMs 0 does not wait, -1 waits until one
 // arrives. True with domain kDomainNone when none arrived in time; false
 // when the queue is not initialised.
-bool GetEvent(Event* event, i32 timeoutMs);
+bool GetEvent(Event* event, int32_t timeoutMs);
 
 // A source polled by GetEvent before it reads the queue (the window
 // system); it posts what it has. Null removes it.
 using EventSource = void (*)();
-void SetEventSource(EventSource source, i32 descriptor);
+void SetEventSource(EventSource source, int32_t descriptor);
 
 // [SECTION] signals
 

@@ -6,7 +6,7 @@
 
 namespace Platform {
 
-bool GetLocaleText(char* output, u32 capacity) {
+bool GetLocaleText(char* output, uint32_t capacity) {
     if (output == nullptr || capacity == 0) {
         return false;
     }

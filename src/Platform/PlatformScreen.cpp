@@ -5,13 +5,13 @@
 namespace Platform {
 namespace {
 
-constexpr u32 kMaxWindows = 16;
+constexpr uint32_t kMaxWindows = 16;
 
 struct WindowRecord {
     WindowHandle handle = 0;
-    i32 width = 0;
-    i32 height = 0;
-    i32 zOrder = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t zOrder = 0;
 };
 
 struct Screen {
@@ -19,7 +19,7 @@ struct Screen {
     WindowRecord windows[kMaxWindows];
     WindowHandle nextHandle = 1;
     bool accelerometerSupported = false;
-    f64 forces[3] = {0.0, 0.0, 0.0};
+    double forces[3] = {0.0, 0.0, 0.0};
 };
 
 Screen& State() {
@@ -41,7 +41,7 @@ WindowRecord* Find(Screen& screen, WindowHandle window) {
 
 }  // namespace
 
-WindowHandle CreateVirtualWindow(i32 displayWidth, i32 displayHeight) {
+WindowHandle CreateVirtualWindow(int32_t displayWidth, int32_t displayHeight) {
     Screen& screen = State();
     std::lock_guard<std::mutex> guard(screen.lock);
     for (WindowRecord& record : screen.windows) {
@@ -64,7 +64,7 @@ void DestroyWindow(WindowHandle window) {
     }
 }
 
-bool GetDisplaySize(WindowHandle window, i32* width, i32* height) {
+bool GetDisplaySize(WindowHandle window, int32_t* width, int32_t* height) {
     Screen& screen = State();
     std::lock_guard<std::mutex> guard(screen.lock);
     const WindowRecord* record = Find(screen, window);
@@ -76,7 +76,7 @@ bool GetDisplaySize(WindowHandle window, i32* width, i32* height) {
     return true;
 }
 
-bool GetWindowZOrder(WindowHandle window, i32* zOrder) {
+bool GetWindowZOrder(WindowHandle window, int32_t* zOrder) {
     Screen& screen = State();
     std::lock_guard<std::mutex> guard(screen.lock);
     const WindowRecord* record = Find(screen, window);
@@ -87,7 +87,7 @@ bool GetWindowZOrder(WindowHandle window, i32* zOrder) {
     return true;
 }
 
-bool SetWindowZOrder(WindowHandle window, i32 zOrder) {
+bool SetWindowZOrder(WindowHandle window, int32_t zOrder) {
     Screen& screen = State();
     std::lock_guard<std::mutex> guard(screen.lock);
     WindowRecord* record = Find(screen, window);
@@ -104,11 +104,11 @@ bool IsAccelerometerSupported() {
     return screen.accelerometerSupported;
 }
 
-bool SetAccelerometerUpdateFrequency(i32 hertz) {
+bool SetAccelerometerUpdateFrequency(int32_t hertz) {
     return hertz > 0 && IsAccelerometerSupported();
 }
 
-bool ReadAccelerometerForces(f64* x, f64* y, f64* z) {
+bool ReadAccelerometerForces(double* x, double* y, double* z) {
     Screen& screen = State();
     std::lock_guard<std::mutex> guard(screen.lock);
     if (!screen.accelerometerSupported) {
@@ -120,7 +120,7 @@ bool ReadAccelerometerForces(f64* x, f64* y, f64* z) {
     return true;
 }
 
-void SetAccelerometerForces(bool supported, f64 x, f64 y, f64 z) {
+void SetAccelerometerForces(bool supported, double x, double y, double z) {
     Screen& screen = State();
     std::lock_guard<std::mutex> guard(screen.lock);
     screen.accelerometerSupported = supported;

@@ -8,19 +8,19 @@
 namespace Platform {
 
 // Creates a window record on a display of the given pixel size; 0 on failure.
-WindowHandle CreateVirtualWindow(i32 displayWidth, i32 displayHeight);
+WindowHandle CreateVirtualWindow(int32_t displayWidth, int32_t displayHeight);
 void DestroyWindow(WindowHandle window);
 
 // False for an unknown window.
-bool GetDisplaySize(WindowHandle window, i32* width, i32* height);
-bool GetWindowZOrder(WindowHandle window, i32* zOrder);
-bool SetWindowZOrder(WindowHandle window, i32 zOrder);
+bool GetDisplaySize(WindowHandle window, int32_t* width, int32_t* height);
+bool GetWindowZOrder(WindowHandle window, int32_t* zOrder);
+bool SetWindowZOrder(WindowHandle window, int32_t zOrder);
 
 // The accelerometer. Unsupported unless a test (or a host with a sensor)
 // sets forces.
 bool IsAccelerometerSupported();
-bool SetAccelerometerUpdateFrequency(i32 hertz);
-bool ReadAccelerometerForces(f64* x, f64* y, f64* z);
-void SetAccelerometerForces(bool supported, f64 x, f64 y, f64 z);
+bool SetAccelerometerUpdateFrequency(int32_t hertz);
+bool ReadAccelerometerForces(double* x, double* y, double* z);
+void SetAccelerometerForces(bool supported, double x, double y, double z);
 
 }  // namespace Platform

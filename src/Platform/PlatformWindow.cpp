@@ -17,7 +17,7 @@ struct X11State {
 
 X11State sX11;
 
-Event TouchEvent(i32 type, i32 x, i32 y) {
+Event TouchEvent(int32_t type, int32_t x, int32_t y) {
     Event event;
     event.domain = kDomainScreen;
     event.code = type;
@@ -28,7 +28,7 @@ Event TouchEvent(i32 type, i32 x, i32 y) {
     return event;
 }
 
-Event NavigatorEvent(i32 code, i32 value) {
+Event NavigatorEvent(int32_t code, int32_t value) {
     Event event;
     event.domain = kDomainNavigator;
     event.code = code;
@@ -79,7 +79,7 @@ void PumpX11() {
 
 }  // namespace
 
-bool OpenX11Window(i32 width, i32 height, const char* title) {
+bool OpenX11Window(int32_t width, int32_t height, const char* title) {
     if (sX11.display != nullptr) {
         return true;
     }
@@ -134,7 +134,7 @@ void* GetX11NativeDisplay() {
     return sX11.display;
 }
 
-u64 GetX11NativeWindow() {
+uint64_t GetX11NativeWindow() {
     return sX11.window;
 }
 

@@ -11,13 +11,13 @@ namespace Platform {
 
 // Opens the X display and the window, registers it with the screen and
 // the event queue. False (and nothing open) when no X server answers.
-bool OpenX11Window(i32 width, i32 height, const char* title);
+bool OpenX11Window(int32_t width, int32_t height, const char* title);
 void CloseX11Window();
 
 // The window's screen handle, 0 when none is open.
 WindowHandle GetX11Window();
 // Native handles for the graphics device (Display* and Window).
 void* GetX11NativeDisplay();
-u64 GetX11NativeWindow();
+uint64_t GetX11NativeWindow();
 
 }  // namespace Platform

@@ -16,7 +16,7 @@ protected:
     void TearDown() override { Platform::Shutdown(); }
 };
 
-Platform::Event TouchEvent(i32 type, i32 x, i32 y, i32 id) {
+Platform::Event TouchEvent(int32_t type, int32_t x, int32_t y, int32_t id) {
     Platform::Event event;
     event.domain = Platform::kDomainScreen;
     event.code = type;
@@ -92,7 +92,7 @@ TEST_F(PlatformEventsTest, ExitSignalsBecomeNavigatorExitAndWakeAWait) {
 TEST(PlatformScreen, WindowsAndAccelerometer) {
     const Platform::WindowHandle window = Platform::CreateVirtualWindow(1024, 600);
     ASSERT_NE(window, 0u);
-    i32 width = 0, height = 0, z = -1;
+    int32_t width = 0, height = 0, z = -1;
     ASSERT_TRUE(Platform::GetDisplaySize(window, &width, &height));
     EXPECT_EQ(width, 1024);
     EXPECT_EQ(height, 600);
@@ -103,7 +103,7 @@ TEST(PlatformScreen, WindowsAndAccelerometer) {
     EXPECT_FALSE(Platform::GetDisplaySize(window, &width, &height));
     EXPECT_FALSE(Platform::GetWindowZOrder(0, &z));
 
-    f64 x, y, zf;
+    double x, y, zf;
     EXPECT_FALSE(Platform::IsAccelerometerSupported());
     EXPECT_FALSE(Platform::ReadAccelerometerForces(&x, &y, &zf));
     Platform::SetAccelerometerForces(true, 0.5, -0.25, 1.0);

@@ -47,7 +47,7 @@ TEST(PlatformWindow, X11InputBecomesTouchesAndNavigatorEvents) {
     }
     ASSERT_TRUE(Platform::Init());
     ASSERT_TRUE(Platform::OpenX11Window(320, 200, "korvagame test"));
-    i32 width = 0, height = 0;
+    int32_t width = 0, height = 0;
     ASSERT_TRUE(Platform::GetDisplaySize(Platform::GetX11Window(), &width, &height));
     EXPECT_EQ(width, 320);
 
@@ -69,7 +69,7 @@ TEST(PlatformWindow, X11InputBecomesTouchesAndNavigatorEvents) {
     Send(other, window, Button(ButtonRelease, 50, 60));
 
     const struct {
-        i32 type, x, y;
+        int32_t type, x, y;
     } expected[] = {
         {Platform::kScreenTouchDown, 10, 20}, {Platform::kScreenTouchMove, 30, 40}, {Platform::kScreenTouchUp, 50, 60}};
     for (const auto& e : expected) {

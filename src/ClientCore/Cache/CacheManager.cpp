@@ -5,8 +5,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "ClientCore/Engine/ClientPlatform.h"
 #include "ClientCore/Network/NetworkManager.h"
+#include "ClientCore/Platform/ClientPlatform.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"

@@ -6,11 +6,11 @@
 
 #include "ClientCore/Cache/CacheManager.h"
 #include "ClientCore/Engine/ClientOptions.h"
-#include "ClientCore/Engine/ClientPlatform.h"
 #include "ClientCore/Engine/ClientTexts.h"
 #include "ClientCore/Network/GameManager.h"
 #include "ClientCore/Network/HTTPConnectionManager.h"
 #include "ClientCore/Network/NetworkManager.h"
+#include "ClientCore/Platform/ClientPlatform.h"
 #include "EngineCore/HighLevel/AI/AIVariable.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GameFactory.h"

@@ -20,8 +20,10 @@
 #include "EngineCore/Kernel/KernelServiceMaker.h"
 #include "EngineCore/Kernel/NetworkInfo.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/Kernel/XMLTemplate.h"
 #include "EngineCore/LowLevel/Core/Files/CRC32.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
+#include "EngineCore/LowLevel/Core/Files/FileHooks.h"
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
@@ -102,6 +104,24 @@ bool OrientViewport(u32 orientation, const float* in, float* out) {
     }
 }
 
+// What the file layer reads of the kernel; installed for the kernel's
+// whole life, since folders are set before Init.
+const String& FileRootFolder() {
+    return Kernel::GetInstance()->GetRootFolder();
+}
+const String& FileSecondRootFolder() {
+    return Kernel::GetInstance()->GetSecondRootFolder();
+}
+i32 FileStartMode() {
+    return Kernel::GetInstance()->GetStartMode();
+}
+FileManager* KernelFileManager() {
+    return Kernel::GetInstance()->GetFileManager();
+}
+i32 PluginClientKind() {
+    return Kernel::GetInstance()->GetClientKind();
+}
+
 template <typename T>
 void RemoveFirst(Array<T*>& list, T* item) {
     for (u32 i = 0; i < list.GetCount(); ++i) {
@@ -119,10 +139,21 @@ Kernel Kernel::sInstance;
 
 // ---- construction ----
 
-Kernel::Kernel() : mMainThreadId(pthread_self()) {}
+Kernel::Kernel() : mMainThreadId(pthread_self()) {
+    FileHooks hooks;
+    hooks.rootFolder = &FileRootFolder;
+    hooks.secondRootFolder = &FileSecondRootFolder;
+    hooks.startMode = &FileStartMode;
+    hooks.fileManager = &KernelFileManager;
+    hooks.pluginClientKind = &PluginClientKind;
+    FileHooks::Install(hooks);
+    XMLTemplateSource::SetResourceLookup(&XMLTemplate::FromResource);
+}
 
 Kernel::~Kernel() {
     Shutdown();
+    FileHooks::Clear();
+    XMLTemplateSource::SetResourceLookup(nullptr);
     mLiveVertexBuffers.Clear(true);
     mLiveIndexBuffers.Clear(true);
     mLiveTextures.Clear(true);
@@ -480,19 +511,6 @@ void Kernel::SetRootFolder(const String& folder) {
     }
 }
 
-const String& GetFileRootFolder() {
-    return Kernel::GetInstance()->GetRootFolder();
-}
-const String& GetFileSecondRootFolder() {
-    return Kernel::GetInstance()->GetSecondRootFolder();
-}
-i32 GetFileStartMode() {
-    return Kernel::GetInstance()->GetStartMode();
-}
-FileManager* GetKernelFileManager() {
-    return Kernel::GetInstance()->GetFileManager();
-}
-
 void Kernel::PushResourceFolder(const String& folder) {
     mResourceFolders.Add(folder);
 }
@@ -543,6 +561,18 @@ i32 Kernel::HandleGraphicContextLoss() {
 }
 
 // ---- services ----
+
+const char* Kernel::GetSceneFolder() const {
+    return mSceneFactory != nullptr ? mSceneFactory->GetFolder() : SceneFactory::kFolder;
+}
+
+const char* Kernel::GetObjectModelFolder() const {
+    return mObjectModelFactory != nullptr ? mObjectModelFactory->GetFolder() : ObjectModelFactory::kFolder;
+}
+
+u32 Kernel::GetLoadedGameCount() const {
+    return mGameFactory != nullptr ? mGameFactory->GetGameCount() : 0;
+}
 
 void Kernel::SetCurrentGame(Game* game) {
     if (game != nullptr) {

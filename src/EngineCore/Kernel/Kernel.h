@@ -219,6 +219,12 @@ private:
     void RenderGame(Game* game, bool presentFirst);
     void RenderUsers(Game* game);
     void DestroyServices();
+    // What the host services ask of the world, answered beside start-up,
+    // the one place that includes it: the folders cached scenes and models
+    // go to, and the number of loaded games.
+    const char* GetSceneFolder() const;
+    const char* GetObjectModelFolder() const;
+    u32 GetLoadedGameCount() const;
 
     bool mInitialized = false;
     bool mStopRequested = false;

@@ -2,9 +2,6 @@
 
 #include <cstring>
 
-#include "EngineCore/HighLevel/Game/GameFactory.h"
-#include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
-#include "EngineCore/HighLevel/Scene/SceneFactory.h"
 #include "EngineCore/Kernel/NetworkInfo.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Files/Buffer.h"
@@ -239,9 +236,9 @@ String Kernel::MakeCacheName(const String& name) const {
     LowerExtension(name, extension);
     String result;
     if (String(extension).EqualsCString("scn")) {
-        result.SetText(mSceneFactory != nullptr ? mSceneFactory->GetFolder() : SceneFactory::kFolder);
+        result.SetText(GetSceneFolder());
     } else if (String(extension).EqualsCString("mdo")) {
-        result.SetText(mObjectModelFactory != nullptr ? mObjectModelFactory->GetFolder() : ObjectModelFactory::kFolder);
+        result.SetText(GetObjectModelFolder());
     } else if (!String(extension).EqualsCString("vdk") && mResourceFactory != nullptr) {
         const i32 type = mResourceFactory->GetTypeFromExtension(extension);
         if (type != 0) {
@@ -417,7 +414,7 @@ void* Kernel::FindClientFunction(const String& name) const {
 }
 
 void Kernel::SetClientOption(const String& name, const String& value) {
-    if (mGameFactory == nullptr || mGameFactory->GetGameCount() == 0) {
+    if (GetLoadedGameCount() == 0) {
         Log::Warning(1, "Kernel::SetClientOption called while no game is loaded, ignored.");
         return;
     }

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "ClientCore/Engine/ClientPlatform.h"
 #include "ClientCore/Network/NetworkManager.h"
+#include "ClientCore/Platform/ClientPlatform.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"

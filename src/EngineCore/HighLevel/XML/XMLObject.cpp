@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "EngineCore/HighLevel/XML/XMLTemplate.h"
+#include "EngineCore/HighLevel/XML/XMLTemplateSource.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 
 XMLObject::XMLObject() = default;
@@ -10,7 +10,7 @@ XMLObject::XMLObject() = default;
 XMLObject::~XMLObject() {
     Clear();
     if (mTemplate != nullptr) {
-        mTemplate->Release();
+        mTemplate->ReleaseTemplate();
         mTemplate = nullptr;
     }
 }
@@ -69,17 +69,17 @@ bool XMLObject::Load(const char* path) {
 
 bool XMLObject::CreateFromTemplate(Resource* resource) {
     Clear();
-    if (resource == nullptr || resource->GetType() != XMLTemplate::kType) {
+    XMLTemplateSource* source = XMLTemplateSource::FromResource(resource);
+    if (source == nullptr) {
         return false;
     }
-    XMLTemplate* source = static_cast<XMLTemplate*>(resource);
     // Reference the new one before dropping the old: they may be the same.
-    source->AddRef();
+    source->HoldTemplate();
     if (mTemplate != nullptr) {
-        mTemplate->Release();
+        mTemplate->ReleaseTemplate();
     }
     mTemplate = source;
-    return Parse(source->GetText().GetText());
+    return Parse(source->GetTemplateText().GetText());
 }
 
 bool XMLObject::CopyFrom(const XMLObject& other) {

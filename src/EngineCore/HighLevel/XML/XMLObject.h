@@ -7,7 +7,7 @@
 
 class File;
 class Resource;
-class XMLTemplate;
+class XMLTemplateSource;
 
 class XMLObject : public XMLDocument {
 public:
@@ -16,7 +16,7 @@ public:
 
     XMLDocument* GetDocument() { return this; }
     XMLObject* GetSelf() { return this; }
-    XMLTemplate* GetTemplate() const { return mTemplate; }
+    XMLTemplateSource* GetTemplate() const { return mTemplate; }
     i8 GetReceiveStatus() const { return mReceiveStatus; }
     void SetReceiveStatus(i8 status) { mReceiveStatus = status; }
 
@@ -36,6 +36,6 @@ public:
     bool CopyFrom(const XMLObject& other);
 
 private:
-    XMLTemplate* mTemplate = nullptr;
+    XMLTemplateSource* mTemplate = nullptr;
     i8 mReceiveStatus = 0;
 };

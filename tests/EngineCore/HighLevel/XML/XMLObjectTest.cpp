@@ -4,7 +4,7 @@
 #include <string>
 
 #include "EngineCore/HighLevel/XML/XMLObject.h"
-#include "EngineCore/HighLevel/XML/XMLTemplate.h"
+#include "EngineCore/Kernel/XMLTemplate.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "support/LogRecorder.h"
 #include "support/TestResources.h"

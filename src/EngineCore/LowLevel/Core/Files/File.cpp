@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "EngineCore/LowLevel/Core/Files/Compression.h"
+#include "EngineCore/LowLevel/Core/Files/FileHooks.h"
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
@@ -23,7 +24,7 @@ File::CloseHook gCloseHook = nullptr;
 void* gCloseHookUser = nullptr;
 
 const char* RootFolder() {
-    return GetFileRootFolder().GetText();
+    return FileHooks::RootFolder().GetText();
 }
 
 bool IsSpace(u8 c) {
@@ -172,7 +173,7 @@ bool File::OpenForRead(const char* path, u8 binary, const char* delimiters, u8 s
     mDelimiters.SetText(delimiters != nullptr ? delimiters : "");
     mSkipDelimiters = skipDelimiters;
 
-    FileManager* manager = GetKernelFileManager();
+    FileManager* manager = FileHooks::GetFileManager();
     // A preloaded copy is served whole, also to a partial open: it is
     // released once read.
     bool opened = manager != nullptr && manager->GetPreloadedData(mRequestedPath, this, 0, 0);
@@ -195,7 +196,7 @@ bool File::OpenForRead(const char* path, u8 binary, const char* delimiters, u8 s
             opened = OpenFromDisk(partial);
             // Satisfies a pending preload of the same path at once.
             if (opened && partial == 0 && manager != nullptr && manager->GetCacheBudget() != 0 &&
-                GetFileStartMode() == 1) {
+                FileHooks::StartMode() == 1) {
                 manager->StoreFile(mRequestedPath, mContents.GetSize(), mContents.GetData(), 1);
             }
         }
@@ -250,7 +251,7 @@ bool File::OpenForWrite(const char* path, u8 binary, u32 initialCapacity) {
     }
     Restart(path, binary, 0);
     // Later reads must see the new data, not an old preloaded copy.
-    if (FileManager* manager = GetKernelFileManager()) {
+    if (FileManager* manager = FileHooks::GetFileManager()) {
         manager->ReleasePreloadedFile(mRequestedPath);
     }
     u32 capacity = initialCapacity;
@@ -271,7 +272,7 @@ void File::Close() {
     }
     // Off the refill list first: the worker no longer touches this File.
     if (mStreaming != 0) {
-        if (FileManager* manager = GetKernelFileManager()) {
+        if (FileManager* manager = FileHooks::GetFileManager()) {
             manager->RemoveStreamingFile(this);
         }
         mStreaming = 0;

@@ -170,10 +170,6 @@ private:
     Mutex mLock;
 };
 
-// The data root folder ("" or ending in "/"). Defined by the kernel, which
-// owns it; the file layer cannot include the kernel.
-const String& GetFileRootFolder();
-
 // File time comparisons: -1, 0 or 1 for earlier, equal or later (the day
 // of the week is ignored); with a tolerance, fields that differ by no more
 // than the tolerance's field count as equal.

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "EngineCore/LowLevel/Core/Files/File.h"
+#include "EngineCore/LowLevel/Core/Files/FileHooks.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Files/PakFile.h"
 
@@ -32,11 +33,11 @@ const char* FileManager::MakeKey(const char* path) {
     if (path == nullptr) {
         return "";
     }
-    const String& second = GetFileSecondRootFolder();
+    const String& second = FileHooks::SecondRootFolder();
     if (StartsWithText(path, second)) {
         return path + second.GetTextLength();
     }
-    const String& root = GetFileRootFolder();
+    const String& root = FileHooks::RootFolder();
     if (StartsWithText(path, root)) {
         return path + root.GetTextLength();
     }

@@ -274,8 +274,3 @@ bool FileManager::VisitPacks(const char* path, bool stopWhenAsked, Visit visit) 
     }
     return false;
 }
-
-// Kernel values the file layer reads; defined by the kernel.
-FileManager* GetKernelFileManager();
-const String& GetFileSecondRootFolder();
-i32 GetFileStartMode();

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "EngineCore/LowLevel/Core/Files/File.h"
+#include "EngineCore/LowLevel/Core/Files/FileHooks.h"
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Files/PakFile.h"
@@ -119,9 +120,9 @@ bool FileManager::TryCandidate(Request* request, const char* folder, const char*
 // folder, then the key itself.
 void FileManager::ResolveOnDisk(Request* request) {
     const char* key = request->path.GetText();
-    const char* root = GetFileRootFolder().GetText();
-    const String& secondFolder = GetFileSecondRootFolder();
-    const char* second = GetFileStartMode() == 0 && !secondFolder.IsEmpty() ? secondFolder.GetText() : nullptr;
+    const char* root = FileHooks::RootFolder().GetText();
+    const String& secondFolder = FileHooks::SecondRootFolder();
+    const char* second = FileHooks::StartMode() == 0 && !secondFolder.IsEmpty() ? secondFolder.GetText() : nullptr;
     if (second != nullptr && TryCandidate(request, second, key)) {
         return;
     }

@@ -10,6 +10,7 @@
 #include "EngineCore/LowLevel/Core/Files/Compression.h"
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
+#include "EngineCore/LowLevel/Core/Files/FileHooks.h"
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
 #include "EngineCore/LowLevel/Core/Files/FileManagerThread.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
@@ -27,7 +28,7 @@ u32 CrcText(const char* text, u32 length) {
 }
 
 const char* RootFolder() {
-    return GetFileRootFolder().GetText();
+    return FileHooks::RootFolder().GetText();
 }
 
 void NotifyCorruptedData() {}
@@ -386,7 +387,7 @@ void PakFile::RemoveEntryAt(u32 index) {
 }
 
 void PakFile::Close() {
-    if (FileManager* manager = GetKernelFileManager()) {
+    if (FileManager* manager = FileHooks::GetFileManager()) {
         manager->RemovePak(this);
     }
     FreeTable();

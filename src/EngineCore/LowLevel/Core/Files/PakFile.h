@@ -25,10 +25,6 @@ struct PakEntry {
     u16 flags;
 };
 
-// The kernel's second client-type word (its client kind). Defined by the
-// kernel, which the file layer cannot include.
-i32 GetPluginClientKind();
-
 class PathBuffer;
 
 class PakFile : public ProgressTracker {

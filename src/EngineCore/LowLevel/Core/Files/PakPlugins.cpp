@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
+#include "EngineCore/LowLevel/Core/Files/FileHooks.h"
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Files/PakFile.h"
@@ -123,7 +124,7 @@ void PakFile::InstallPlugins(String* pluginFolder, const String& gameName, bool 
     const bool wasEnabled = mEnabled;
     mEnabled = true;
     const bool extract = GetExtractPlugins() && !ArePluginsPreinstalled();
-    const i32 clientKind = GetPluginClientKind();
+    const i32 clientKind = FileHooks::PluginClientKind();
     // Links are looked for below the folder the caller gave.
     const String callerFolder(*pluginFolder);
 

@@ -1,4 +1,4 @@
-#include "ClientCore/Engine/ClientPlatform.h"
+#include "ClientCore/Platform/ClientPlatform.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "EngineCore/HighLevel/XML/XMLTemplate.h"
+#include "EngineCore/Kernel/XMLTemplate.h"
 
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
@@ -25,6 +25,13 @@ Resource* XMLTemplate::Create() {
         Log::Error(kLogGeneral, "Not enough memory to allocate XMLTemplate");
     }
     return created;
+}
+
+XMLTemplateSource* XMLTemplate::FromResource(Resource* resource) {
+    if (resource == nullptr || resource->GetType() != kType) {
+        return nullptr;
+    }
+    return static_cast<XMLTemplate*>(resource);
 }
 
 void XMLTemplate::SetText(const String& text) {

@@ -1,4 +1,4 @@
-#include "ClientCore/Engine/ClientPlatform.h"
+#include "ClientCore/Platform/ClientPlatform.h"
 
 #include <unistd.h>
 
@@ -102,7 +102,7 @@ String ClientPlatform::GetKernelRootFolder() {
 }
 
 String ClientPlatform::GetConfigFolder() {
-    const String& root = GetFileRootFolder();
+    const String& root = Kernel::GetInstance()->GetRootFolder();
     String options;
     options.InitConcatCString(root, kOptionsFileName);
     if (FileUtils::FileExists(options.GetText())) {

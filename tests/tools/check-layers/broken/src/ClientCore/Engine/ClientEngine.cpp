@@ -1,0 +1,2 @@
+#include "ClientCore/Engine/ClientPlatform.h"
+#include "ClientCore/Cache/CacheManager.h"

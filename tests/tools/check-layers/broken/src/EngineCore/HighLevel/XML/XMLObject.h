@@ -1,0 +1,4 @@
+#pragma once
+
+#include <cstring>
+#include <EngineCore/Kernel/Kernel.h>

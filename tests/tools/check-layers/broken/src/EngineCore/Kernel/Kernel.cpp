@@ -1,0 +1,2 @@
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/HighLevel/Game/Game.h"

@@ -1,0 +1,3 @@
+#include "ClientCore/Cache/CacheManager.h"
+
+#include "ClientCore/Platform/ClientPlatform.h"

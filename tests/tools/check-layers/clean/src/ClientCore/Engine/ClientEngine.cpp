@@ -1,0 +1,2 @@
+#include "ClientCore/Platform/ClientPlatform.h"
+#include "ClientCore/Cache/CacheManager.h"

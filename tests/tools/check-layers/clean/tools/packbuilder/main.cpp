@@ -1,0 +1,2 @@
+#include "support/PackWriter.h"
+#include "ClientCore/Cache/CacheManager.h"
