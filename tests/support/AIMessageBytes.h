@@ -49,14 +49,14 @@ public:
     std::vector<u8> Bytes() const;
 
 private:
-    u8 kind_ = 1;
-    u32 id1_ = 0;
-    u32 id2_ = 0;
-    std::vector<u8> model_;
-    std::vector<u8> arguments_;
-    u32 count_ = 0;
-    int countOverride_ = -1;
-    int sizeOverride_ = -1;
+    u8 mKind = 1;
+    u32 mId1 = 0;
+    u32 mId2 = 0;
+    std::vector<u8> mModel;
+    std::vector<u8> mArguments;
+    u32 mCount = 0;
+    int mCountOverride = -1;
+    int mSizeOverride = -1;
 };
 
 }  // namespace ai_messages

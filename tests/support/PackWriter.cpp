@@ -28,10 +28,10 @@ u32 Crc(const std::vector<u8>& bytes) {
 
 }  // namespace
 
-PackWriter::PackWriter(u8 version) : version_(version) {}
+PackWriter::PackWriter(u8 version) : mVersion(version) {}
 
 size_t PackWriter::AddFile(const std::string& path, const std::vector<u8>& data, Storage storage, u16 flags) {
-    EntrySpec spec;
+    EntryFields spec;
     spec.path = path;
     spec.data = data;
     spec.storage = storage;
@@ -39,9 +39,9 @@ size_t PackWriter::AddFile(const std::string& path, const std::vector<u8>& data,
     return AddEntry(spec);
 }
 
-size_t PackWriter::AddEntry(const EntrySpec& spec) {
-    entries_.push_back(spec);
-    return entries_.size() - 1;
+size_t PackWriter::AddEntry(const EntryFields& spec) {
+    mEntries.push_back(spec);
+    return mEntries.size() - 1;
 }
 
 std::vector<u8> PackWriter::CompressZlib(const std::vector<u8>& data) {
@@ -63,12 +63,12 @@ std::vector<u8> PackWriter::Build() {
 
     // Stored bytes, unscrambled.
     std::vector<std::vector<u8>> stored;
-    for (const EntrySpec& spec : entries_) {
+    for (const EntryFields& spec : mEntries) {
         if (spec.stored) {
             stored.push_back(*spec.stored);
         } else if (spec.storage == Storage::kRaw) {
             stored.push_back(spec.data);
-        } else if (UsesUCL(version_)) {
+        } else if (UsesUCL(mVersion)) {
             stored.push_back(CompressUCL(spec.data));
         } else {
             stored.push_back(CompressZlib(spec.data));
@@ -78,8 +78,8 @@ std::vector<u8> PackWriter::Build() {
     std::vector<u8> directory;
     std::vector<u32> recordOffsets;
     u32 dataOffset = 0;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        const EntrySpec& spec = entries_[i];
+    for (size_t i = 0; i < mEntries.size(); ++i) {
+        const EntryFields& spec = mEntries[i];
         recordOffsets.push_back(static_cast<u32>(directory.size()));
         PutU32(directory, spec.nameLength.value_or(static_cast<u32>(spec.path.size())));
         directory.insert(directory.end(), spec.path.begin(), spec.path.end());
@@ -90,45 +90,45 @@ std::vector<u8> PackWriter::Build() {
         PutU16(directory, spec.flags);
         dataOffset += static_cast<u32>(stored[i].size());
     }
-    directorySize_ = static_cast<u32>(directory.size());
+    mDirectorySize = static_cast<u32>(directory.size());
 
-    if (fixedKey_) {
-        key_ = *fixedKey_;
-    } else if (HasDirectoryCheck(version_)) {
-        key_ = DirectoryCheckValue(Crc(directory), alternateBase_) + (secondAddend_ ? kSecondCheckAddend : 0);
+    if (mFixedKey) {
+        mKey = *mFixedKey;
+    } else if (HasDirectoryCheck(mVersion)) {
+        mKey = DirectoryCheckValue(Crc(directory), mAlternateBase) + (mSecondAddend ? kSecondCheckAddend : 0);
     } else {
-        key_ = 0xA5C3E1F7u;
+        mKey = 0xA5C3E1F7u;
     }
     u8 key[kKeySize];
-    WriteU32LE(key, key_);
+    WriteU32LE(key, mKey);
 
-    const u32 packDataOffset = kHeaderSize + directorySize_ + dataPadding_;
-    std::vector<u8> out(baseOffset_, 0xEE);
-    out.push_back(version_);
+    const u32 packDataOffset = kHeaderSize + mDirectorySize + mDataPadding;
+    std::vector<u8> out(mBaseOffset, 0xEE);
+    out.push_back(mVersion);
     PutU32(out, kFormatWord);
     for (int i = 0; i < 8; ++i) {
-        out.push_back(static_cast<u8>(reserved_ >> (8 * i)));
+        out.push_back(static_cast<u8>(mReserved >> (8 * i)));
     }
     out.insert(out.end(), key, key + kKeySize);
-    PutU32(out, static_cast<u32>(entries_.size()));
+    PutU32(out, static_cast<u32>(mEntries.size()));
     PutU32(out, packDataOffset);
 
-    Scramble(directory.data(), directorySize_, key, 0);
+    Scramble(directory.data(), mDirectorySize, key, 0);
     out.insert(out.end(), directory.begin(), directory.end());
-    out.insert(out.end(), dataPadding_, 0);
+    out.insert(out.end(), mDataPadding, 0);
 
-    layout_.clear();
+    mLayout.clear();
     u32 entryOffset = 0;
-    for (size_t i = 0; i < entries_.size(); ++i) {
+    for (size_t i = 0; i < mEntries.size(); ++i) {
         std::vector<u8> bytes = stored[i];
         const u32 size = static_cast<u32>(bytes.size());
-        if (entries_[i].storage == Storage::kRaw) {
+        if (mEntries[i].storage == Storage::kRaw) {
             Scramble(bytes.data(), size < kRawScrambleLength ? size : kRawScrambleLength, key, 0);
         } else {
-            Scramble(bytes.data(), size, key, EntryPhase(version_, packDataOffset, entryOffset));
+            Scramble(bytes.data(), size, key, EntryPhase(mVersion, packDataOffset, entryOffset));
         }
-        layout_.push_back(
-            {baseOffset_ + kHeaderSize + recordOffsets[i], static_cast<u32>(out.size()), size, Crc(stored[i])});
+        mLayout.push_back(
+            {mBaseOffset + kHeaderSize + recordOffsets[i], static_cast<u32>(out.size()), size, Crc(stored[i])});
         out.insert(out.end(), bytes.begin(), bytes.end());
         entryOffset += size;
     }

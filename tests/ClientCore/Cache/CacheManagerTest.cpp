@@ -64,7 +64,6 @@ protected:
     void SetUp() override {
         gNow = kDay10;
         CacheManager::SetClock(FixedClock);
-        Kernel::SetServiceMakerForTests(&maker_);
         kernel_ = Kernel::GetInstance();
         ASSERT_TRUE(kernel_->Init(1));
         root_ = dir_.Path().string() + "/data/";
@@ -79,7 +78,6 @@ protected:
     void TearDown() override {
         MEM_DELETE(cache_);
         kernel_->Shutdown();
-        Kernel::SetServiceMakerForTests(nullptr);
         CacheManager::SetClock(nullptr);
     }
 
@@ -127,6 +125,7 @@ protected:
     }
 
     RealFilesMaker maker_;
+    kd::ScopedServiceMaker installed_{&maker_};
     Kernel* kernel_ = nullptr;
     TempDir dir_;
     std::string root_;

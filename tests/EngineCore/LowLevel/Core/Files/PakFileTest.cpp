@@ -191,7 +191,7 @@ TEST_F(PakFileTest, PrimaryFlagsAndChecksums) {
         PackWriter writer(version);
         writer.AddFile("one", same);
         writer.AddFile("two", same, PackWriter::Storage::kCompressed, 0);
-        PackWriter::EntrySpec zero;
+        PackWriter::EntryFields zero;
         zero.path = "zero";
         zero.data = Bytes("z");
         zero.crc = 0;
@@ -244,7 +244,7 @@ TEST_F(PakFileTest, RawEntryNeedsVersionFour) {
 TEST_F(PakFileTest, CorruptCompressedDataFailsToDecompress) {
     for (u8 version : {1, 3}) {
         PackWriter writer(version);
-        PackWriter::EntrySpec spec;
+        PackWriter::EntryFields spec;
         spec.path = "bad";
         spec.data = PatternBytes(3000, 6);
         spec.stored = PatternBytes(200, 7);  // checksummed, but no valid stream
@@ -420,7 +420,7 @@ TEST_F(PakFileTest, MalformedPacksAreRefused) {
     for (const RecordCase& r : records) {
         PackWriter writer(6);
         writer.AddFile("a", Bytes("aaaa"));
-        PackWriter::EntrySpec spec;
+        PackWriter::EntryFields spec;
         spec.path = "b";
         spec.data = Bytes("bee");
         spec.nameLength = r.nameLength;

@@ -181,7 +181,7 @@ TEST(PakFormatTest, RecordsThatDoNotFitAreRefused) {
 TEST(PakFormatTest, RecordOverridesAndLayout) {
     PackWriter writer(6);
     writer.AddFile("a", Bytes("first"));
-    PackWriter::EntrySpec spec;
+    PackWriter::EntryFields spec;
     spec.path = "b";
     spec.data = Bytes("second");
     spec.offset = 0xFFFFFFF0u;

@@ -145,7 +145,7 @@ TEST_F(PakPluginsTest, InstallsOnlyValidPlugins) {
 
 TEST_F(PakPluginsTest, UnreadableManifestIsReported) {
     PackWriter writer(6);
-    PackWriter::EntrySpec spec;
+    PackWriter::EntryFields spec;
     spec.path = "Plugins/P/Manifest.xml";
     spec.data = Bytes(kManifest);
     spec.crc = 0x1234u;
