@@ -4,53 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "EngineCore/LowLevel/Core/Files/Buffer.h"
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
 
 namespace ai_messages {
-
-std::vector<u8> Hex(const std::string& text) {
-    std::vector<u8> bytes;
-    int high = -1;
-    for (char c : text) {
-        int v;
-        if (c >= '0' && c <= '9') {
-            v = c - '0';
-        } else if (c >= 'a' && c <= 'f') {
-            v = c - 'a' + 10;
-        } else if (c >= 'A' && c <= 'F') {
-            v = c - 'A' + 10;
-        } else {
-            continue;
-        }
-        if (high < 0) {
-            high = v;
-        } else {
-            bytes.push_back(static_cast<u8>(high * 16 + v));
-            high = -1;
-        }
-    }
-    return bytes;
-}
-
-std::string ToHex(const u8* bytes, u32 count) {
-    std::string out;
-    char pair[3];
-    for (u32 i = 0; i < count; ++i) {
-        std::snprintf(pair, sizeof(pair), "%02X", bytes[i]);
-        out += pair;
-    }
-    return out;
-}
-
-std::string ToHex(const Buffer& buffer) {
-    return ToHex(buffer.GetData(), buffer.GetSize());
-}
-
-void Fill(Buffer* buffer, const std::vector<u8>& bytes) {
-    buffer->SetSize(0);
-    buffer->Append(static_cast<u32>(bytes.size()), bytes.data());
-}
 
 Decoded Decode(const u8* m) {
     Decoded d;

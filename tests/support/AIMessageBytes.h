@@ -1,24 +1,14 @@
 #pragma once
 
-// Helpers for AI message bytes in tests: hex fixtures and a decoded view.
+// Helpers for AI message bytes in tests: a decoded view and a builder.
+// Hex fixtures come from support/ByteHelpers.h.
 
 #include <string>
 #include <vector>
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 
-class Buffer;
-
 namespace ai_messages {
-
-// "1500 11 07000000" -> bytes; blanks are ignored.
-std::vector<u8> Hex(const std::string& text);
-std::string ToHex(const u8* bytes, u32 count);
-std::string ToHex(const Buffer& buffer);
-inline std::string ToHex(const std::vector<u8>& bytes) {
-    return ToHex(bytes.data(), static_cast<u32>(bytes.size()));
-}
-void Fill(Buffer* buffer, const std::vector<u8>& bytes);
 
 // A message decoded for checks (no validation: test input only).
 struct Decoded {

@@ -6,27 +6,8 @@
 
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/LowLevel/Core/Hash/SHA1.h"
+#include "support/ByteHelpers.h"
 #include "support/UCLFixture.h"
-
-namespace {
-
-void PutU32(std::vector<u8>& out, u32 value) {
-    u8 bytes[4];
-    WriteU32LE(bytes, value);
-    out.insert(out.end(), bytes, bytes + 4);
-}
-
-void PutU16(std::vector<u8>& out, u16 value) {
-    u8 bytes[2];
-    WriteU16LE(bytes, value);
-    out.insert(out.end(), bytes, bytes + 2);
-}
-
-u32 Crc(const std::vector<u8>& bytes) {
-    return static_cast<u32>(crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())));
-}
-
-}  // namespace
 
 PackWriter::PackWriter(u8 version) : mVersion(version) {}
 
@@ -81,13 +62,13 @@ std::vector<u8> PackWriter::Build() {
     for (size_t i = 0; i < mEntries.size(); ++i) {
         const EntryFields& spec = mEntries[i];
         recordOffsets.push_back(static_cast<u32>(directory.size()));
-        PutU32(directory, spec.nameLength.value_or(static_cast<u32>(spec.path.size())));
+        AppendU32LE(directory, spec.nameLength.value_or(static_cast<u32>(spec.path.size())));
         directory.insert(directory.end(), spec.path.begin(), spec.path.end());
-        PutU32(directory, spec.offset.value_or(dataOffset));
-        PutU32(directory, spec.storedSize.value_or(static_cast<u32>(stored[i].size())));
-        PutU32(directory, spec.unpackedSize.value_or(static_cast<u32>(spec.data.size())));
-        PutU32(directory, spec.crc.value_or(Crc(stored[i])));
-        PutU16(directory, spec.flags);
+        AppendU32LE(directory, spec.offset.value_or(dataOffset));
+        AppendU32LE(directory, spec.storedSize.value_or(static_cast<u32>(stored[i].size())));
+        AppendU32LE(directory, spec.unpackedSize.value_or(static_cast<u32>(spec.data.size())));
+        AppendU32LE(directory, spec.crc.value_or(ZlibCrc32(stored[i])));
+        AppendU16LE(directory, spec.flags);
         dataOffset += static_cast<u32>(stored[i].size());
     }
     mDirectorySize = static_cast<u32>(directory.size());
@@ -95,7 +76,7 @@ std::vector<u8> PackWriter::Build() {
     if (mFixedKey) {
         mKey = *mFixedKey;
     } else if (HasDirectoryCheck(mVersion)) {
-        mKey = DirectoryCheckValue(Crc(directory), mAlternateBase) + (mSecondAddend ? kSecondCheckAddend : 0);
+        mKey = DirectoryCheckValue(ZlibCrc32(directory), mAlternateBase) + (mSecondAddend ? kSecondCheckAddend : 0);
     } else {
         mKey = 0xA5C3E1F7u;
     }
@@ -105,13 +86,13 @@ std::vector<u8> PackWriter::Build() {
     const u32 packDataOffset = kHeaderSize + mDirectorySize + mDataPadding;
     std::vector<u8> out(mBaseOffset, 0xEE);
     out.push_back(mVersion);
-    PutU32(out, kFormatWord);
+    AppendU32LE(out, kFormatWord);
     for (int i = 0; i < 8; ++i) {
         out.push_back(static_cast<u8>(mReserved >> (8 * i)));
     }
     out.insert(out.end(), key, key + kKeySize);
-    PutU32(out, static_cast<u32>(mEntries.size()));
-    PutU32(out, packDataOffset);
+    AppendU32LE(out, static_cast<u32>(mEntries.size()));
+    AppendU32LE(out, packDataOffset);
 
     Scramble(directory.data(), mDirectorySize, key, 0);
     out.insert(out.end(), directory.begin(), directory.end());
@@ -128,7 +109,7 @@ std::vector<u8> PackWriter::Build() {
             Scramble(bytes.data(), size, key, EntryPhase(mVersion, packDataOffset, entryOffset));
         }
         mLayout.push_back(
-            {mBaseOffset + kHeaderSize + recordOffsets[i], static_cast<u32>(out.size()), size, Crc(stored[i])});
+            {mBaseOffset + kHeaderSize + recordOffsets[i], static_cast<u32>(out.size()), size, ZlibCrc32(stored[i])});
         out.insert(out.end(), bytes.begin(), bytes.end());
         entryOffset += size;
     }
@@ -207,13 +188,13 @@ std::vector<u8> BuildPluginManifest(const PluginManifestSpec& spec) {
     if (!spec.signatureBlock) {
         return out;
     }
-    PutU32(out, spec.recordCount.value_or(static_cast<u32>(spec.records.size())));
+    AppendU32LE(out, spec.recordCount.value_or(static_cast<u32>(spec.records.size())));
     for (size_t r = 0; r < spec.records.size(); ++r) {
         const SignatureRecordSpec& record = spec.records[r];
-        PutU32(out, record.kind);
-        PutU32(out, record.keyCount.value_or(static_cast<u32>(record.keys.size())));
+        AppendU32LE(out, record.kind);
+        AppendU32LE(out, record.keyCount.value_or(static_cast<u32>(record.keys.size())));
         for (u32 key : record.keys) {
-            PutU32(out, key);
+            AppendU32LE(out, key);
         }
         if (record.keys.empty() && !record.keyCount) {
             continue;
@@ -226,7 +207,7 @@ std::vector<u8> BuildPluginManifest(const PluginManifestSpec& spec) {
             signature = ScrambleSignature(spec.text, signature);
         }
         if (spec.attributeForm) {
-            PutU32(out, static_cast<u32>(signature.size()));
+            AppendU32LE(out, static_cast<u32>(signature.size()));
         }
         out.insert(out.end(), signature.begin(), signature.end());
     }

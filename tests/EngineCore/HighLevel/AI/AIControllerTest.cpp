@@ -12,17 +12,13 @@
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "support/AIRuntimeFixture.h"
+#include "support/ByteHelpers.h"
 #include "support/LogRecorder.h"
 #include "support/MemoryFile.h"
 
 namespace {
 
 using Calls = std::vector<std::string>;
-
-template <size_t N>
-std::string Bytes(const char (&text)[N]) {
-    return std::string(text, N - 1);
-}
 
 class AIControllerTest : public AIRuntimeFixture {
 protected:
@@ -205,13 +201,13 @@ TEST_F(AIControllerTest, HostileRecordsFail) {
     };
     const std::vector<Case> cases = {
         {"empty", "", false, 0},
-        {"chunk beyond the file", Bytes("\x40\x00\x00\x00\x03\x01"), false, 0},
-        {"count beyond the bytes", Bytes("\x06\x00\x00\x00\x03\xFF\x00\x00\x00\x00"), false, 0},
-        {"absolute name", Bytes("\x0C\x00\x00\x00\x03\x01\x02\x00\x00\x00/M\x00\x00\x00\x00"), true, 0},
-        {"dotted name", Bytes("\x0E\x00\x00\x00\x03\x01\x04\x00\x00\x00../M\x00\x00\x00\x00"), true, 0},
-        {"backslash", Bytes("\x0D\x00\x00\x00\x03\x01\x03\x00\x00\x00\\\\M\x00\x00\x00\x00"), true, 0},
-        {"NUL in name", Bytes("\x0C\x00\x00\x00\x03\x01\x02\x00\x00\x00M\x00\x00\x00\x00\x00"), true, 0},
-        {"instance chunk too long", Bytes("\x0B\x00\x00\x00\x03\x01\x01\x00\x00\x00M\x09\x00\x00\x00"), false, 1},
+        {"chunk beyond the file", LiteralBytes("\x40\x00\x00\x00\x03\x01"), false, 0},
+        {"count beyond the bytes", LiteralBytes("\x06\x00\x00\x00\x03\xFF\x00\x00\x00\x00"), false, 0},
+        {"absolute name", LiteralBytes("\x0C\x00\x00\x00\x03\x01\x02\x00\x00\x00/M\x00\x00\x00\x00"), true, 0},
+        {"dotted name", LiteralBytes("\x0E\x00\x00\x00\x03\x01\x04\x00\x00\x00../M\x00\x00\x00\x00"), true, 0},
+        {"backslash", LiteralBytes("\x0D\x00\x00\x00\x03\x01\x03\x00\x00\x00\\\\M\x00\x00\x00\x00"), true, 0},
+        {"NUL in name", LiteralBytes("\x0C\x00\x00\x00\x03\x01\x02\x00\x00\x00M\x00\x00\x00\x00\x00"), true, 0},
+        {"instance chunk too long", LiteralBytes("\x0B\x00\x00\x00\x03\x01\x01\x00\x00\x00M\x09\x00\x00\x00"), false, 1},
     };
     for (const Case& c : cases) {
         AIController loaded;
