@@ -80,7 +80,7 @@ struct CheckFixture {
     CheckFixture() {
         PackWriter writer(6);
         for (int i = 0; i < 64; ++i) {
-            PackWriter::EntrySpec spec;
+            PackWriter::EntryFields spec;
             spec.path = "Resources/entry" + std::to_string(i);
             spec.stored = Random(1u << 20, static_cast<u32>(i + 1));
             writer.AddEntry(spec);

@@ -10,22 +10,23 @@
 #include <fstream>
 #include <string>
 
+#include "support/TempDir.h"
+
 namespace {
 
 class DevicePropertiesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/deviceprops.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
+        ASSERT_FALSE(dir_.Path().empty());
+        folder_ = dir_.Path().string();
         ASSERT_TRUE(Platform::SetDevicePropertiesFolder(folder_.c_str()));
     }
     void TearDown() override {
         Platform::SetDevicePropertiesFolder(nullptr);
-        std::filesystem::remove_all(folder_);
     }
     std::string PathOf(const char* name) const { return folder_ + "/" + name; }
 
+    TempDir dir_;
     std::string folder_;
 };
 

@@ -8,6 +8,7 @@
 #include "EngineCore/OVXX/NativePluginBinding.h"
 #include "FakeNativePlugin.h"
 #include "SDK/OVXXSDK.h"
+#include "support/ScriptValueChecks.h"
 
 using OVXX::AIVariable;
 using OVXX::N;
@@ -54,10 +55,6 @@ i32 Third(i32, const AIVariable*, AIVariable*) {
     return 3;
 }
 
-bool Same(const AIVariable& a, const AIVariable& b) {
-    return a.type == b.type && a.word == b.word && a.text == b.text;
-}
-
 struct Snapshot {
     std::vector<OVXX::PluginFunction> functions;
     std::vector<AIVariable> constants;
@@ -79,7 +76,7 @@ bool Equal(const Snapshot& a, const Snapshot& b) {
         return false;
     }
     for (size_t i = 0; i < a.constants.size(); ++i) {
-        if (!Same(a.constants[i], b.constants[i])) {
+        if (!SameVariable(a.constants[i], b.constants[i])) {
             return false;
         }
     }
@@ -222,7 +219,7 @@ TEST_F(PluginBinder, ClearingSetsNullAndNilAndTheEngineHookIsInstalled) {
         EXPECT_EQ(*f.slot, nullptr) << f.name;
     }
     for (const ConstantSlot& c : kConstantSlots) {
-        EXPECT_TRUE(Same(*c.slot, AIVariable::MakeNil())) << c.name;
+        EXPECT_TRUE(SameVariable(*c.slot, AIVariable::MakeNil())) << c.name;
     }
     EXPECT_EQ(OVXX::GetNativePluginBinder(), &OVXX::BindNativePlugin);
     EXPECT_EQ(OVXX::CallNativePluginBinder(&full.plugin), 1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SDK/OVXXSDK.h"
+#include "support/ScriptValueChecks.h"
 
 using OVXX::AIResults;
 using OVXX::AIVariable;
@@ -10,10 +11,6 @@ using OVXX::N;
 using OVXX::S;
 
 namespace {
-
-bool IsNil(const AIVariable& v) {
-    return v.type == AIVariable::kTypeNil && v.word == 0 && v.text == nullptr;
-}
 
 struct Seen {
     i32 count = -1;
@@ -49,15 +46,15 @@ protected:
 
 TEST_F(PluginStubs, UnboundFunctionsAreNotCalledAndYieldNil) {
     const AIResults<2> input = korvaGame::getPlayerInput(N(0.f));
-    EXPECT_TRUE(IsNil(input[0]));
-    EXPECT_TRUE(IsNil(input[1]));
+    EXPECT_TRUE(IsNilVariable(input[0]));
+    EXPECT_TRUE(IsNilVariable(input[1]));
     const AIResults<5> score = peltoSocial::getHighScoreAt(N(1.f));
     for (int i = 0; i < 5; ++i) {
-        EXPECT_TRUE(IsNil(score[i])) << i;
+        EXPECT_TRUE(IsNilVariable(score[i])) << i;
     }
     korvaGame::setGamePhase(korvaGame::kGamePhaseRunning);
-    EXPECT_TRUE(IsNil(peltoSave::getSessionBool(N(0.f), S("bTutorialDone"))));
-    EXPECT_TRUE(IsNil(korvaGame::kGamePhaseRunning));
+    EXPECT_TRUE(IsNilVariable(peltoSave::getSessionBool(N(0.f), S("bTutorialDone"))));
+    EXPECT_TRUE(IsNilVariable(korvaGame::kGamePhaseRunning));
     EXPECT_EQ(gSeen.count, -1);
 }
 
@@ -102,12 +99,12 @@ TEST_F(PluginStubs, AFunctionThatWritesOneResultLeavesTheSecondNil) {
     PeltoShop::getPackPriceFn = WriteFirstOnly;
     const AIResults<2> price = PeltoShop::getPackPrice(S("pack_gold"));
     EXPECT_EQ(price[0].GetNumber(), 250.f);
-    EXPECT_TRUE(IsNil(price[1]));
+    EXPECT_TRUE(IsNilVariable(price[1]));
 
     // The same sequence in place.
     AIResults<2> inPlace{};
     const AIVariable arguments[1] = {S("pack_gold")};
     OVXX::CallPlugin(PeltoShop::getPackPriceFn, 1, arguments, inPlace.values);
     EXPECT_EQ(inPlace[0].GetNumber(), 250.f);
-    EXPECT_TRUE(IsNil(inPlace[1]));
+    EXPECT_TRUE(IsNilVariable(inPlace[1]));
 }

@@ -6,6 +6,7 @@
 
 #include "RecordingScriptAPI.h"
 #include "support/LogRecorder.h"
+#include "support/ScriptValueChecks.h"
 
 using OVXX::AIResults;
 using OVXX::AIVariable;
@@ -14,18 +15,6 @@ using OVXX::N;
 using OVXX::S;
 using ScriptAPI::Slot;
 namespace API = OVXX::API;
-
-namespace {
-
-bool IsNil(const AIVariable& v) {
-    return v.type == AIVariable::kTypeNil && v.word == 0 && v.text == nullptr;
-}
-
-bool Same(const AIVariable& a, const AIVariable& b) {
-    return a.type == b.type && a.word == b.word && a.text == b.text;
-}
-
-}  // namespace
 
 TEST(ScriptAPIStubs, EachStubPassesItsSlotCountAndArgumentsInOrder) {
     RecordingScriptAPI api;
@@ -83,7 +72,7 @@ TEST(ScriptAPIStubs, EachStubPassesItsSlotCountAndArgumentsInOrder) {
         EXPECT_EQ(call.results == nullptr, !c.hasResults) << c.name;
         ASSERT_EQ(call.values.size(), c.arguments.size()) << c.name;
         for (size_t i = 0; i < c.arguments.size(); ++i) {
-            EXPECT_TRUE(Same(call.values[i], c.arguments[i])) << c.name << " argument " << i;
+            EXPECT_TRUE(SameVariable(call.values[i], c.arguments[i])) << c.name << " argument " << i;
         }
     }
 }
@@ -93,8 +82,8 @@ TEST(ScriptAPIStubs, ResultsNotWrittenStayNilAndStringsKeepTheCallersPointer) {
     const AIResults<4> colour = API::hud.getComponentBackgroundColor(AIVariable::MakeHandle(1));
     EXPECT_EQ(colour[0].GetNumber(), 1.f);
     EXPECT_EQ(colour[1].GetNumber(), 2.f);
-    EXPECT_TRUE(IsNil(colour[2]));
-    EXPECT_TRUE(IsNil(colour[3]));
+    EXPECT_TRUE(IsNilVariable(colour[2]));
+    EXPECT_TRUE(IsNilVariable(colour[3]));
 
     const char* text = "caption";
     API::hud.setLabelText(AIVariable::MakeHandle(1), S(text));
@@ -137,7 +126,7 @@ TEST(ScriptAPIStubs, GetRangeAtReturnsWhatTheTableHoldsAndClampsTheCountTo32) {
         if (i < kElements) {
             EXPECT_EQ(range[i].GetNumber(), 10.f + static_cast<float>(i)) << i;
         } else {
-            EXPECT_TRUE(IsNil(range[i])) << i;
+            EXPECT_TRUE(IsNilVariable(range[i])) << i;
         }
     }
     API::table.getRangeAt(table, N(0.f), N(1000.f));
@@ -155,7 +144,7 @@ TEST(ScriptAPIStubs, InPlaceSequenceBehavesLikeTheStub) {
     const AIVariable arguments[2] = {handle, N(2.f)};
     OVXX::CallScriptAPI(Slot::table_getAt, 2, arguments, &inPlace);
 
-    EXPECT_TRUE(Same(viaStub, inPlace));
+    EXPECT_TRUE(SameVariable(viaStub, inPlace));
     ASSERT_EQ(api.Calls().size(), 2u);
     EXPECT_EQ(api.Calls()[0].count, api.Calls()[1].count);
     EXPECT_EQ(api.Calls()[0].slot, api.Calls()[1].slot);
@@ -186,8 +175,8 @@ TEST(ScriptAPIStubs, NestedCallsKeepTheirOwnArrays) {
 TEST(ScriptAPIStubs, MissingTableOrSlotLogsOncePerSlotAndReturnsNil) {
     LogRecorder log;
     ScriptAPITable::Publish(nullptr);
-    EXPECT_TRUE(IsNil(API::math.clamp(N(1.f), N(0.f), N(2.f))));
-    EXPECT_TRUE(IsNil(API::math.clamp(N(1.f), N(0.f), N(2.f))));
+    EXPECT_TRUE(IsNilVariable(API::math.clamp(N(1.f), N(0.f), N(2.f))));
+    EXPECT_TRUE(IsNilVariable(API::math.clamp(N(1.f), N(0.f), N(2.f))));
     EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_NE(log.Lines()[0].text.find("math.clamp"), std::string::npos);
     EXPECT_EQ(log.Lines()[0].level, LogRecorder::kError);
@@ -196,7 +185,7 @@ TEST(ScriptAPIStubs, MissingTableOrSlotLogsOncePerSlotAndReturnsNil) {
     ScriptAPITable::Publish(&empty);
     const AIResults<3> normal = API::math.vectorNormalize(N(1.f), N(0.f), N(0.f));
     for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(IsNil(normal[i]));
+        EXPECT_TRUE(IsNilVariable(normal[i]));
     }
     API::math.vectorNormalize(N(1.f), N(0.f), N(0.f));
     EXPECT_EQ(log.Lines().size(), 2u);

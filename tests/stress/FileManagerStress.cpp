@@ -19,6 +19,7 @@
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Files/PakFile.h"
+#include "support/ByteHelpers.h"
 #include "support/PackWriter.h"
 #include "support/TempDir.h"
 
@@ -27,10 +28,6 @@ namespace {
 constexpr int kFrames = 1000;
 constexpr int kDiskFiles = 12;
 constexpr int kPackFiles = 12;
-
-std::string Text(const Buffer& buffer) {
-    return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetSize());
-}
 
 std::string Content(const std::string& name, size_t size) {
     const std::vector<u8> bytes = PatternBytes(size, static_cast<u32>(std::hash<std::string>()(name)));
@@ -113,7 +110,7 @@ public:
         for (const std::string& path : preloads_) {
             if (manager_->IsFilePreloaded(path.c_str())) {
                 ASSERT_EQ(expected_.count(path), 1u) << path;
-                EXPECT_EQ(Text(manager_->GetPreloadedFile(path.c_str())->data), expected_[path]) << path;
+                EXPECT_EQ(BufferBytes(manager_->GetPreloadedFile(path.c_str())->data), expected_[path]) << path;
             }
         }
         EXPECT_TRUE(manager_->IsFileValidated("main.vdk"));
@@ -180,7 +177,7 @@ private:
             const std::string path = Pick();
             File file;
             if (file.OpenForRead(path.c_str(), 1, " ", 1, 0, 0) && expected_.count(path) != 0) {
-                EXPECT_EQ(Text(file.GetBuffer()), expected_[path]) << path;
+                EXPECT_EQ(BufferBytes(file.GetBuffer()), expected_[path]) << path;
             }
         }
         if (frame % 40 == 0 || frame == kFrames - 1) {

@@ -4,53 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "EngineCore/LowLevel/Core/Files/Buffer.h"
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
 
 namespace ai_messages {
-
-std::vector<u8> Hex(const std::string& text) {
-    std::vector<u8> bytes;
-    int high = -1;
-    for (char c : text) {
-        int v;
-        if (c >= '0' && c <= '9') {
-            v = c - '0';
-        } else if (c >= 'a' && c <= 'f') {
-            v = c - 'a' + 10;
-        } else if (c >= 'A' && c <= 'F') {
-            v = c - 'A' + 10;
-        } else {
-            continue;
-        }
-        if (high < 0) {
-            high = v;
-        } else {
-            bytes.push_back(static_cast<u8>(high * 16 + v));
-            high = -1;
-        }
-    }
-    return bytes;
-}
-
-std::string ToHex(const u8* bytes, u32 count) {
-    std::string out;
-    char pair[3];
-    for (u32 i = 0; i < count; ++i) {
-        std::snprintf(pair, sizeof(pair), "%02X", bytes[i]);
-        out += pair;
-    }
-    return out;
-}
-
-std::string ToHex(const Buffer& buffer) {
-    return ToHex(buffer.GetData(), buffer.GetSize());
-}
-
-void Fill(Buffer* buffer, const std::vector<u8>& bytes) {
-    buffer->SetSize(0);
-    buffer->Append(static_cast<u32>(bytes.size()), bytes.data());
-}
 
 Decoded Decode(const u8* m) {
     Decoded d;
@@ -118,84 +74,84 @@ Decoded Decode(const u8* m) {
 }
 
 Builder& Builder::Kind(u8 kind) {
-    kind_ = kind;
+    mKind = kind;
     return *this;
 }
 
 Builder& Builder::Ids(u32 id1, u32 id2) {
-    id1_ = id1;
-    id2_ = id2;
+    mId1 = id1;
+    mId2 = id2;
     return *this;
 }
 
 Builder& Builder::Model(const std::string& name) {
-    model_.assign(name.begin(), name.end());
-    model_.push_back(0);
+    mModel.assign(name.begin(), name.end());
+    mModel.push_back(0);
     return *this;
 }
 
 Builder& Builder::String(const std::string& text) {
-    arguments_.push_back(9);
+    mArguments.push_back(9);
     u8 length[4];
     WriteU32LE(length, static_cast<u32>(text.size() + 1));
-    arguments_.insert(arguments_.end(), length, length + 4);
-    arguments_.insert(arguments_.end(), text.begin(), text.end());
-    arguments_.push_back(0);
-    ++count_;
+    mArguments.insert(mArguments.end(), length, length + 4);
+    mArguments.insert(mArguments.end(), text.begin(), text.end());
+    mArguments.push_back(0);
+    ++mCount;
     return *this;
 }
 
 Builder& Builder::Number(float value) {
-    arguments_.push_back(8);
+    mArguments.push_back(8);
     u8 bytes[4];
     WriteF32LE(bytes, value);
-    arguments_.insert(arguments_.end(), bytes, bytes + 4);
-    ++count_;
+    mArguments.insert(mArguments.end(), bytes, bytes + 4);
+    ++mCount;
     return *this;
 }
 
 Builder& Builder::Object(u32 token) {
-    arguments_.push_back(10);
+    mArguments.push_back(10);
     u8 bytes[4];
     WriteU32LE(bytes, token);
-    arguments_.insert(arguments_.end(), bytes, bytes + 4);
-    ++count_;
+    mArguments.insert(mArguments.end(), bytes, bytes + 4);
+    ++mCount;
     return *this;
 }
 
 Builder& Builder::Raw(const std::vector<u8>& bytes) {
-    arguments_.insert(arguments_.end(), bytes.begin(), bytes.end());
+    mArguments.insert(mArguments.end(), bytes.begin(), bytes.end());
     return *this;
 }
 
 Builder& Builder::Count(u32 count) {
-    countOverride_ = static_cast<int>(count);
+    mCountOverride = static_cast<int>(count);
     return *this;
 }
 
 Builder& Builder::Size(u32 size) {
-    sizeOverride_ = static_cast<int>(size);
+    mSizeOverride = static_cast<int>(size);
     return *this;
 }
 
 std::vector<u8> Builder::Bytes() const {
     std::vector<u8> body;
-    body.push_back(kind_);
+    body.push_back(mKind);
     u8 word[4];
-    WriteU32LE(word, id1_);
+    WriteU32LE(word, mId1);
     body.insert(body.end(), word, word + 4);
-    if (kind_ <= 15) {
-        WriteU32LE(word, id2_);
+    if (mKind <= 15) {
+        WriteU32LE(word, mId2);
         body.insert(body.end(), word, word + 4);
     }
-    WriteU32LE(word, static_cast<u32>(model_.size()));
+    WriteU32LE(word, static_cast<u32>(mModel.size()));
     body.insert(body.end(), word, word + 4);
-    body.insert(body.end(), model_.begin(), model_.end());
-    body.push_back(static_cast<u8>(countOverride_ >= 0 ? countOverride_ : count_));
-    body.insert(body.end(), arguments_.begin(), arguments_.end());
+    body.insert(body.end(), mModel.begin(), mModel.end());
+    body.push_back(static_cast<u8>(mCountOverride >= 0 ? mCountOverride : mCount));
+    body.insert(body.end(), mArguments.begin(), mArguments.end());
     // Sized once: growing a two-byte vector trips a false -Warray-bounds.
     std::vector<u8> out(2 + body.size());
-    WriteU16LE(out.data(), static_cast<u16>(sizeOverride_ >= 0 ? sizeOverride_ : body.size()));
+    WriteU16LE(out.data(), static_cast<u16>(mSizeOverride >= 0 ? mSizeOverride : body.size()));
     std::copy(body.begin(), body.end(), out.begin() + 2);
     return out;
 }

@@ -1,24 +1,14 @@
 #pragma once
 
-// Helpers for AI message bytes in tests: hex fixtures and a decoded view.
+// Helpers for AI message bytes in tests: a decoded view and a builder.
+// Hex fixtures come from support/ByteHelpers.h.
 
 #include <string>
 #include <vector>
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 
-class Buffer;
-
 namespace ai_messages {
-
-// "1500 11 07000000" -> bytes; blanks are ignored.
-std::vector<u8> Hex(const std::string& text);
-std::string ToHex(const u8* bytes, u32 count);
-std::string ToHex(const Buffer& buffer);
-inline std::string ToHex(const std::vector<u8>& bytes) {
-    return ToHex(bytes.data(), static_cast<u32>(bytes.size()));
-}
-void Fill(Buffer* buffer, const std::vector<u8>& bytes);
 
 // A message decoded for checks (no validation: test input only).
 struct Decoded {
@@ -49,14 +39,14 @@ public:
     std::vector<u8> Bytes() const;
 
 private:
-    u8 kind_ = 1;
-    u32 id1_ = 0;
-    u32 id2_ = 0;
-    std::vector<u8> model_;
-    std::vector<u8> arguments_;
-    u32 count_ = 0;
-    int countOverride_ = -1;
-    int sizeOverride_ = -1;
+    u8 mKind = 1;
+    u32 mId1 = 0;
+    u32 mId2 = 0;
+    std::vector<u8> mModel;
+    std::vector<u8> mArguments;
+    u32 mCount = 0;
+    int mCountOverride = -1;
+    int mSizeOverride = -1;
 };
 
 }  // namespace ai_messages

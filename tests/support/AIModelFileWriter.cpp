@@ -2,19 +2,19 @@
 
 #include <cstring>
 
-AIModelFileWriter::AIModelFileWriter(u8 version, const char* tag) : version_(version) {
+AIModelFileWriter::AIModelFileWriter(u8 version, const char* tag) : mVersion(version) {
     Str(tag);
     U8(version);
 }
 
 AIModelFileWriter& AIModelFileWriter::U8(u8 value) {
-    bytes_.push_back(static_cast<char>(value));
+    mBytes.push_back(static_cast<char>(value));
     return *this;
 }
 
 AIModelFileWriter& AIModelFileWriter::U32(u32 value) {
     for (int i = 0; i < 4; ++i) {
-        bytes_.push_back(static_cast<char>((value >> (8 * i)) & 0xFFu));
+        mBytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFFu));
     }
     return *this;
 }
@@ -27,17 +27,17 @@ AIModelFileWriter& AIModelFileWriter::F32(float value) {
 
 AIModelFileWriter& AIModelFileWriter::Str(const std::string& text) {
     U32(static_cast<u32>(text.size()));
-    bytes_ += text;
+    mBytes += text;
     return *this;
 }
 
 AIModelFileWriter& AIModelFileWriter::Raw(const std::string& bytes) {
-    bytes_ += bytes;
+    mBytes += bytes;
     return *this;
 }
 
 AIModelFileWriter& AIModelFileWriter::Open() {
-    open_.push_back(static_cast<u32>(bytes_.size()));
+    mOpen.push_back(static_cast<u32>(mBytes.size()));
     return U32(0);
 }
 
@@ -46,14 +46,14 @@ AIModelFileWriter& AIModelFileWriter::Close() {
 }
 
 AIModelFileWriter& AIModelFileWriter::CloseClaiming(u32 extra) {
-    const u32 at = open_.back();
-    open_.pop_back();
-    Patch(at, static_cast<u32>(bytes_.size()) - at - 4 + extra);
+    const u32 at = mOpen.back();
+    mOpen.pop_back();
+    Patch(at, static_cast<u32>(mBytes.size()) - at - 4 + extra);
     return *this;
 }
 
 void AIModelFileWriter::Patch(u32 at, u32 value) {
     for (int i = 0; i < 4; ++i) {
-        bytes_[at + i] = static_cast<char>((value >> (8 * i)) & 0xFFu);
+        mBytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFFu);
     }
 }

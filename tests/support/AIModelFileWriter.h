@@ -25,13 +25,13 @@ public:
     // A chunk whose size field claims extra bytes beyond its content.
     AIModelFileWriter& CloseClaiming(u32 extra);
 
-    u8 Version() const { return version_; }
-    const std::string& Bytes() const { return bytes_; }
+    u8 Version() const { return mVersion; }
+    const std::string& Bytes() const { return mBytes; }
 
 private:
     void Patch(u32 at, u32 value);
 
-    u8 version_;
-    std::string bytes_;
-    std::vector<u32> open_;
+    u8 mVersion;
+    std::string mBytes;
+    std::vector<u32> mOpen;
 };

@@ -8,7 +8,7 @@ void AIModelFixture::SetUp() {
     ResourceFactory::RegisterClass(Script::kType, &Script::Create);
     ResourceFactory::RegisterClass(AIModel::kType, &AIModel::Create);
     OVXXModelRegistry::ResetForTests();
-    AIXMLLink::Set(&xml_);
+    AIXMLLink::Set(&mXml);
 }
 
 void AIModelFixture::TearDown() {
@@ -16,16 +16,16 @@ void AIModelFixture::TearDown() {
     OVXXModelRegistry::ResetForTests();
     ResourceFactory::RegisterClass(Script::kType, nullptr);
     ResourceFactory::RegisterClass(AIModel::kType, nullptr);
-    EXPECT_EQ(factory_.CountPersistentResources(), 0u) << "resources left alive";
+    EXPECT_EQ(mFactory.CountPersistentResources(), 0u) << "resources left alive";
     ResourceFixture::TearDown();
 }
 
 AIModel* AIModelFixture::NewModel(const std::string& name) {
-    return static_cast<AIModel*>(factory_.NewResource(AIModel::kType, String(name.c_str())));
+    return static_cast<AIModel*>(mFactory.NewResource(AIModel::kType, String(name.c_str())));
 }
 
 Script* AIModelFixture::NewScript(const std::string& name, const std::string& source) {
-    Script* script = static_cast<Script*>(factory_.NewResource(Script::kType, String(name.c_str())));
+    Script* script = static_cast<Script*>(mFactory.NewResource(Script::kType, String(name.c_str())));
     if (script != nullptr) {
         script->SetSource(String(source.c_str()));
     }
@@ -33,5 +33,5 @@ Script* AIModelFixture::NewScript(const std::string& name, const std::string& so
 }
 
 Script* AIModelFixture::FindScript(const std::string& name) {
-    return static_cast<Script*>(factory_.FindResource(Script::kType, String(name.c_str())));
+    return static_cast<Script*>(mFactory.FindResource(Script::kType, String(name.c_str())));
 }

@@ -22,5 +22,5 @@ protected:
     // The registered script of that name, or null.
     Script* FindScript(const std::string& name);
 
-    FakeAIXMLLink xml_;
+    FakeAIXMLLink mXml;
 };

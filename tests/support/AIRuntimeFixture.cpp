@@ -76,10 +76,10 @@ void AIRuntimeFixture::SetUp() {
     AIModelFixture::SetUp();
     ai_runtime::Calls().clear();
     ai_runtime::SetHook(nullptr);
-    AIGameLink::Set(&links_);
-    game_ = std::make_unique<Game>();
-    Kernel::GetInstance()->SetCurrentGame(game_.get());
-    manager_ = game_->GetAIModelManager();
+    AIGameLink::Set(&mLinks);
+    mGame = std::make_unique<Game>();
+    Kernel::GetInstance()->SetCurrentGame(mGame.get());
+    mManager = mGame->GetAIModelManager();
 }
 
 void AIRuntimeFixture::TearDown() {
@@ -87,7 +87,7 @@ void AIRuntimeFixture::TearDown() {
     EXPECT_EQ(AIModelInstance::GetRunning(), nullptr);
     AIModelInstance::ClearRunningStack();
     Kernel::GetInstance()->SetCurrentGame(nullptr);
-    game_.reset();
+    mGame.reset();
     AIGameLink::Set(nullptr);
     AIModelFixture::TearDown();
 }

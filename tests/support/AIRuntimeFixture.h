@@ -40,7 +40,7 @@ protected:
     static void SetStateEmpty(AIModel* model, const std::string& state, u8 flags);
     static void SetHandlerFlags(AIModel* model, const std::string& handler, u8 flags);
 
-    FakeAIGameLink links_;
-    std::unique_ptr<Game> game_;
-    AIModelManager* manager_ = nullptr;
+    FakeAIGameLink mLinks;
+    std::unique_ptr<Game> mGame;
+    AIModelManager* mManager = nullptr;
 };

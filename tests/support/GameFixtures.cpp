@@ -2,20 +2,15 @@
 
 #include <filesystem>
 
+#include "support/ByteHelpers.h"
 #include "support/PackWriter.h"
 
 namespace game_fixtures {
 namespace {
 
-void PutU32(std::vector<u8>& bytes, u32 value) {
-    for (int i = 0; i < 4; ++i) {
-        bytes.push_back(static_cast<u8>(value >> (8 * i)));
-    }
-}
-
 // A chunk: u32 size of the content, then the content.
 void PutChunk(std::vector<u8>& bytes, const std::vector<u8>& content) {
-    PutU32(bytes, static_cast<u32>(content.size()));
+    AppendU32LE(bytes, static_cast<u32>(content.size()));
     bytes.insert(bytes.end(), content.begin(), content.end());
 }
 
@@ -24,21 +19,21 @@ void PutChunk(std::vector<u8>& bytes, const std::vector<u8>& content) {
 std::vector<u8> GameFileBytes(u32 identifier, u8 version, const char* tag) {
     std::vector<u8> bytes;
     const std::string magic = tag;
-    PutU32(bytes, static_cast<u32>(magic.size()));
+    AppendU32LE(bytes, static_cast<u32>(magic.size()));
     bytes.insert(bytes.end(), magic.begin(), magic.end());
     bytes.push_back(version);
     if (version <= 15) {
         return bytes;
     }
-    PutU32(bytes, identifier);
-    PutU32(bytes, 0);  // header text
+    AppendU32LE(bytes, identifier);
+    AppendU32LE(bytes, 0);  // header text
     bytes.push_back(0);
-    PutU32(bytes, 0);  // user AI models
-    PutU32(bytes, 0);  // main model name
-    PutU32(bytes, 0);  // camera model name
-    PutU32(bytes, 0);  // scenes
-    PutU32(bytes, 0);  // resources
-    PutU32(bytes, 0);  // models
+    AppendU32LE(bytes, 0);  // user AI models
+    AppendU32LE(bytes, 0);  // main model name
+    AppendU32LE(bytes, 0);  // camera model name
+    AppendU32LE(bytes, 0);  // scenes
+    AppendU32LE(bytes, 0);  // resources
+    AppendU32LE(bytes, 0);  // models
     PutChunk(bytes, {0, 0, 0, 0});
     PutChunk(bytes, std::vector<u8>(15 * 4, 0));
     PutChunk(bytes, {});

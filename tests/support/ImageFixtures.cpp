@@ -6,22 +6,9 @@
 
 #include <jpeglib.h>
 
+#include "support/ByteHelpers.h"
+
 namespace ImageFixtures {
-
-namespace {
-
-void PutU16(Bytes& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void PutU32(Bytes& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    }
-}
-
-}  // namespace
 
 Bytes MakePicture(uint32_t width, uint32_t height, uint32_t bytesPerPixel) {
     Bytes pixels;
@@ -43,8 +30,8 @@ Bytes MakeTGA(uint32_t width, uint32_t height, uint32_t bytesPerPixel, const Byt
     out.push_back(0);
     out.push_back(rle ? 10 : 2);
     out.insert(out.end(), 9, 0);
-    PutU16(out, width);
-    PutU16(out, height);
+    AppendU16LE(out, width);
+    AppendU16LE(out, height);
     out.push_back(static_cast<uint8_t>(bytesPerPixel * 8));
     out.push_back(topLeftOrigin ? 0x20 : 0);
     for (uint32_t i = 0; i < idLength; ++i) {
@@ -97,20 +84,20 @@ Bytes MakeTGA(uint32_t width, uint32_t height, uint32_t bytesPerPixel, const Byt
 Bytes MakeDDS(uint32_t width, uint32_t height, uint32_t pixelFlags, const char* fourCC, uint32_t bitCount,
               uint32_t mipCount, const Bytes& payload) {
     Bytes out = {'D', 'D', 'S', ' '};
-    PutU32(out, 124);
-    PutU32(out, 0x1007);
-    PutU32(out, height);
-    PutU32(out, width);
-    PutU32(out, static_cast<uint32_t>(payload.size()));
-    PutU32(out, 0);
-    PutU32(out, mipCount);
+    AppendU32LE(out, 124);
+    AppendU32LE(out, 0x1007);
+    AppendU32LE(out, height);
+    AppendU32LE(out, width);
+    AppendU32LE(out, static_cast<uint32_t>(payload.size()));
+    AppendU32LE(out, 0);
+    AppendU32LE(out, mipCount);
     out.resize(76, 0);
-    PutU32(out, 32);
-    PutU32(out, pixelFlags);
+    AppendU32LE(out, 32);
+    AppendU32LE(out, pixelFlags);
     for (int i = 0; i < 4; ++i) {
         out.push_back(fourCC != nullptr ? static_cast<uint8_t>(fourCC[i]) : 0);
     }
-    PutU32(out, bitCount);
+    AppendU32LE(out, bitCount);
     out.resize(128, 0);
     out.insert(out.end(), payload.begin(), payload.end());
     return out;
@@ -118,32 +105,32 @@ Bytes MakeDDS(uint32_t width, uint32_t height, uint32_t pixelFlags, const char* 
 
 Bytes MakeColourBlock(uint16_t c0, uint16_t c1, const uint8_t indices[16]) {
     Bytes out;
-    PutU16(out, c0);
-    PutU16(out, c1);
+    AppendU16LE(out, c0);
+    AppendU16LE(out, c1);
     uint32_t bits = 0;
     for (int i = 0; i < 16; ++i) {
         bits |= static_cast<uint32_t>(indices[i] & 3) << (2 * i);
     }
-    PutU32(out, bits);
+    AppendU32LE(out, bits);
     return out;
 }
 
 Bytes MakePVR(uint32_t width, uint32_t height, uint32_t pixelType, uint32_t alphaMask, uint32_t mipCount,
               const Bytes& payload) {
     Bytes out;
-    PutU32(out, 52);
-    PutU32(out, height);
-    PutU32(out, width);
-    PutU32(out, mipCount);
-    PutU32(out, 0x8000 | pixelType);
-    PutU32(out, static_cast<uint32_t>(payload.size()));
-    PutU32(out, pixelType == 12 || pixelType == 24 ? 2 : 4);
-    PutU32(out, 0);
-    PutU32(out, 0);
-    PutU32(out, 0);
-    PutU32(out, alphaMask);
+    AppendU32LE(out, 52);
+    AppendU32LE(out, height);
+    AppendU32LE(out, width);
+    AppendU32LE(out, mipCount);
+    AppendU32LE(out, 0x8000 | pixelType);
+    AppendU32LE(out, static_cast<uint32_t>(payload.size()));
+    AppendU32LE(out, pixelType == 12 || pixelType == 24 ? 2 : 4);
+    AppendU32LE(out, 0);
+    AppendU32LE(out, 0);
+    AppendU32LE(out, 0);
+    AppendU32LE(out, alphaMask);
     out.insert(out.end(), {'P', 'V', 'R', '!'});
-    PutU32(out, 1);
+    AppendU32LE(out, 1);
     out.insert(out.end(), payload.begin(), payload.end());
     return out;
 }

@@ -21,6 +21,7 @@
 #include "EngineCore/HighLevel/Scene/SceneOceanUpdaterThread.h"
 #include "EngineCore/HighLevel/Terrain/TerrainService.h"
 #include "EngineCore/Kernel/INPDevice.h"
+#include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/KernelServiceMaker.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
@@ -103,41 +104,41 @@ public:
 
 class DoubleGame : public Game {
 public:
-    explicit DoubleGame(std::string name) : name_(std::move(name)) {}
+    explicit DoubleGame(std::string name) : mLabel(std::move(name)) {}
     void AddReference() override { ++references; }
     void Release() override {
         --references;
-        Note(name_ + " release");
+        Note(mLabel + " release");
     }
     bool IsRunning() const override { return running; }
     bool IsPaused() const override { return paused; }
     bool Update() override {
-        Note(name_ + " update");
+        Note(mLabel + " update");
         return updateResult;
     }
     void Stop() override {
-        Note(name_ + " stop");
+        Note(mLabel + " stop");
         running = false;
         paused = false;
     }
     void Pause() override {
-        Note(name_ + " pause");
+        Note(mLabel + " pause");
         if (running && !paused) {
             running = false;
             paused = true;
         }
     }
     void Resume() override {
-        Note(name_ + " resume");
+        Note(mLabel + " resume");
         running = true;
         paused = false;
     }
     u32 GetOption(u32 option) const override { return option < 64 ? options[option] : 0; }
     u32 GetUserCount() const override { return static_cast<u32>(users.size()); }
     GamePlayer* GetUserAt(u32 index) override { return index < users.size() ? users[index] : nullptr; }
-    void StepFrameTime() override { Note(name_ + " frame time"); }
+    void StepFrameTime() override { Note(mLabel + " frame time"); }
     void BroadcastEngineEvent(u32 event) override {
-        Note(name_ + (event == kEventRenderBegin ? " render begin" : " render end"));
+        Note(mLabel + (event == kEventRenderBegin ? " render begin" : " render end"));
     }
 
     int references = 1;
@@ -148,7 +149,7 @@ public:
     std::vector<GamePlayer*> users;
 
 private:
-    std::string name_;
+    std::string mLabel;
 };
 
 class Games : public GameFactory {
@@ -257,6 +258,17 @@ public:
     void ReleaseFontLibrary() override { Note("release font library"); }
 
     bool makeNothing = false;
+};
+
+// Installs a service maker for the kernel's next start-ups and puts the
+// product maker back when it goes out of scope, also when an ASSERT ends the
+// test early. Declare the maker before this guard so it outlives it.
+class ScopedServiceMaker {
+public:
+    explicit ScopedServiceMaker(KernelServiceMaker* maker) { Kernel::SetServiceMakerForTests(maker); }
+    ~ScopedServiceMaker() { Kernel::SetServiceMakerForTests(nullptr); }
+    ScopedServiceMaker(const ScopedServiceMaker&) = delete;
+    ScopedServiceMaker& operator=(const ScopedServiceMaker&) = delete;
 };
 
 }  // namespace kernel_doubles

@@ -7,7 +7,7 @@ std::vector<LogRecorder::Line>* gLines = nullptr;
 }  // namespace
 
 LogRecorder::LogRecorder() {
-    gLines = &lines_;
+    gLines = &mLines;
     Log::SetMessageHook(OnMessage);
     Log::SetWarningHook(OnWarning);
     Log::SetErrorHook(OnError);
@@ -22,7 +22,7 @@ LogRecorder::~LogRecorder() {
 
 int LogRecorder::Count(const std::string& text) const {
     int count = 0;
-    for (const Line& line : lines_) {
+    for (const Line& line : mLines) {
         count += line.text == text ? 1 : 0;
     }
     return count;
@@ -30,7 +30,7 @@ int LogRecorder::Count(const std::string& text) const {
 
 int LogRecorder::CountPrefix(const std::string& prefix) const {
     int count = 0;
-    for (const Line& line : lines_) {
+    for (const Line& line : mLines) {
         count += line.text.compare(0, prefix.size(), prefix) == 0 ? 1 : 0;
     }
     return count;

@@ -21,8 +21,8 @@ public:
     LogRecorder(const LogRecorder&) = delete;
     LogRecorder& operator=(const LogRecorder&) = delete;
 
-    const std::vector<Line>& Lines() const { return lines_; }
-    void Clear() { lines_.clear(); }
+    const std::vector<Line>& Lines() const { return mLines; }
+    void Clear() { mLines.clear(); }
     // Number of lines of any level whose text equals the given one.
     int Count(const std::string& text) const;
     bool Contains(const std::string& text) const { return Count(text) > 0; }
@@ -34,5 +34,5 @@ private:
     static void OnWarning(u32 category, const char* text);
     static void OnError(u32 category, const char* text);
 
-    std::vector<Line> lines_;
+    std::vector<Line> mLines;
 };

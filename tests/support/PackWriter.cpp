@@ -6,32 +6,13 @@
 
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/LowLevel/Core/Hash/SHA1.h"
+#include "support/ByteHelpers.h"
 #include "support/UCLFixture.h"
 
-namespace {
-
-void PutU32(std::vector<u8>& out, u32 value) {
-    u8 bytes[4];
-    WriteU32LE(bytes, value);
-    out.insert(out.end(), bytes, bytes + 4);
-}
-
-void PutU16(std::vector<u8>& out, u16 value) {
-    u8 bytes[2];
-    WriteU16LE(bytes, value);
-    out.insert(out.end(), bytes, bytes + 2);
-}
-
-u32 Crc(const std::vector<u8>& bytes) {
-    return static_cast<u32>(crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())));
-}
-
-}  // namespace
-
-PackWriter::PackWriter(u8 version) : version_(version) {}
+PackWriter::PackWriter(u8 version) : mVersion(version) {}
 
 size_t PackWriter::AddFile(const std::string& path, const std::vector<u8>& data, Storage storage, u16 flags) {
-    EntrySpec spec;
+    EntryFields spec;
     spec.path = path;
     spec.data = data;
     spec.storage = storage;
@@ -39,9 +20,9 @@ size_t PackWriter::AddFile(const std::string& path, const std::vector<u8>& data,
     return AddEntry(spec);
 }
 
-size_t PackWriter::AddEntry(const EntrySpec& spec) {
-    entries_.push_back(spec);
-    return entries_.size() - 1;
+size_t PackWriter::AddEntry(const EntryFields& spec) {
+    mEntries.push_back(spec);
+    return mEntries.size() - 1;
 }
 
 std::vector<u8> PackWriter::CompressZlib(const std::vector<u8>& data) {
@@ -63,12 +44,12 @@ std::vector<u8> PackWriter::Build() {
 
     // Stored bytes, unscrambled.
     std::vector<std::vector<u8>> stored;
-    for (const EntrySpec& spec : entries_) {
+    for (const EntryFields& spec : mEntries) {
         if (spec.stored) {
             stored.push_back(*spec.stored);
         } else if (spec.storage == Storage::kRaw) {
             stored.push_back(spec.data);
-        } else if (UsesUCL(version_)) {
+        } else if (UsesUCL(mVersion)) {
             stored.push_back(CompressUCL(spec.data));
         } else {
             stored.push_back(CompressZlib(spec.data));
@@ -78,57 +59,57 @@ std::vector<u8> PackWriter::Build() {
     std::vector<u8> directory;
     std::vector<u32> recordOffsets;
     u32 dataOffset = 0;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        const EntrySpec& spec = entries_[i];
+    for (size_t i = 0; i < mEntries.size(); ++i) {
+        const EntryFields& spec = mEntries[i];
         recordOffsets.push_back(static_cast<u32>(directory.size()));
-        PutU32(directory, spec.nameLength.value_or(static_cast<u32>(spec.path.size())));
+        AppendU32LE(directory, spec.nameLength.value_or(static_cast<u32>(spec.path.size())));
         directory.insert(directory.end(), spec.path.begin(), spec.path.end());
-        PutU32(directory, spec.offset.value_or(dataOffset));
-        PutU32(directory, spec.storedSize.value_or(static_cast<u32>(stored[i].size())));
-        PutU32(directory, spec.unpackedSize.value_or(static_cast<u32>(spec.data.size())));
-        PutU32(directory, spec.crc.value_or(Crc(stored[i])));
-        PutU16(directory, spec.flags);
+        AppendU32LE(directory, spec.offset.value_or(dataOffset));
+        AppendU32LE(directory, spec.storedSize.value_or(static_cast<u32>(stored[i].size())));
+        AppendU32LE(directory, spec.unpackedSize.value_or(static_cast<u32>(spec.data.size())));
+        AppendU32LE(directory, spec.crc.value_or(ZlibCrc32(stored[i])));
+        AppendU16LE(directory, spec.flags);
         dataOffset += static_cast<u32>(stored[i].size());
     }
-    directorySize_ = static_cast<u32>(directory.size());
+    mDirectorySize = static_cast<u32>(directory.size());
 
-    if (fixedKey_) {
-        key_ = *fixedKey_;
-    } else if (HasDirectoryCheck(version_)) {
-        key_ = DirectoryCheckValue(Crc(directory), alternateBase_) + (secondAddend_ ? kSecondCheckAddend : 0);
+    if (mFixedKey) {
+        mKey = *mFixedKey;
+    } else if (HasDirectoryCheck(mVersion)) {
+        mKey = DirectoryCheckValue(ZlibCrc32(directory), mAlternateBase) + (mSecondAddend ? kSecondCheckAddend : 0);
     } else {
-        key_ = 0xA5C3E1F7u;
+        mKey = 0xA5C3E1F7u;
     }
     u8 key[kKeySize];
-    WriteU32LE(key, key_);
+    WriteU32LE(key, mKey);
 
-    const u32 packDataOffset = kHeaderSize + directorySize_ + dataPadding_;
-    std::vector<u8> out(baseOffset_, 0xEE);
-    out.push_back(version_);
-    PutU32(out, kFormatWord);
+    const u32 packDataOffset = kHeaderSize + mDirectorySize + mDataPadding;
+    std::vector<u8> out(mBaseOffset, 0xEE);
+    out.push_back(mVersion);
+    AppendU32LE(out, kFormatWord);
     for (int i = 0; i < 8; ++i) {
-        out.push_back(static_cast<u8>(reserved_ >> (8 * i)));
+        out.push_back(static_cast<u8>(mReserved >> (8 * i)));
     }
     out.insert(out.end(), key, key + kKeySize);
-    PutU32(out, static_cast<u32>(entries_.size()));
-    PutU32(out, packDataOffset);
+    AppendU32LE(out, static_cast<u32>(mEntries.size()));
+    AppendU32LE(out, packDataOffset);
 
-    Scramble(directory.data(), directorySize_, key, 0);
+    Scramble(directory.data(), mDirectorySize, key, 0);
     out.insert(out.end(), directory.begin(), directory.end());
-    out.insert(out.end(), dataPadding_, 0);
+    out.insert(out.end(), mDataPadding, 0);
 
-    layout_.clear();
+    mLayout.clear();
     u32 entryOffset = 0;
-    for (size_t i = 0; i < entries_.size(); ++i) {
+    for (size_t i = 0; i < mEntries.size(); ++i) {
         std::vector<u8> bytes = stored[i];
         const u32 size = static_cast<u32>(bytes.size());
-        if (entries_[i].storage == Storage::kRaw) {
+        if (mEntries[i].storage == Storage::kRaw) {
             Scramble(bytes.data(), size < kRawScrambleLength ? size : kRawScrambleLength, key, 0);
         } else {
-            Scramble(bytes.data(), size, key, EntryPhase(version_, packDataOffset, entryOffset));
+            Scramble(bytes.data(), size, key, EntryPhase(mVersion, packDataOffset, entryOffset));
         }
-        layout_.push_back(
-            {baseOffset_ + kHeaderSize + recordOffsets[i], static_cast<u32>(out.size()), size, Crc(stored[i])});
+        mLayout.push_back(
+            {mBaseOffset + kHeaderSize + recordOffsets[i], static_cast<u32>(out.size()), size, ZlibCrc32(stored[i])});
         out.insert(out.end(), bytes.begin(), bytes.end());
         entryOffset += size;
     }
@@ -207,13 +188,13 @@ std::vector<u8> BuildPluginManifest(const PluginManifestSpec& spec) {
     if (!spec.signatureBlock) {
         return out;
     }
-    PutU32(out, spec.recordCount.value_or(static_cast<u32>(spec.records.size())));
+    AppendU32LE(out, spec.recordCount.value_or(static_cast<u32>(spec.records.size())));
     for (size_t r = 0; r < spec.records.size(); ++r) {
         const SignatureRecordSpec& record = spec.records[r];
-        PutU32(out, record.kind);
-        PutU32(out, record.keyCount.value_or(static_cast<u32>(record.keys.size())));
+        AppendU32LE(out, record.kind);
+        AppendU32LE(out, record.keyCount.value_or(static_cast<u32>(record.keys.size())));
         for (u32 key : record.keys) {
-            PutU32(out, key);
+            AppendU32LE(out, key);
         }
         if (record.keys.empty() && !record.keyCount) {
             continue;
@@ -226,7 +207,7 @@ std::vector<u8> BuildPluginManifest(const PluginManifestSpec& spec) {
             signature = ScrambleSignature(spec.text, signature);
         }
         if (spec.attributeForm) {
-            PutU32(out, static_cast<u32>(signature.size()));
+            AppendU32LE(out, static_cast<u32>(signature.size()));
         }
         out.insert(out.end(), signature.begin(), signature.end());
     }

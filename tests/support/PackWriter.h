@@ -24,7 +24,7 @@ class PackWriter {
 public:
     enum class Storage { kCompressed, kRaw };
 
-    struct EntrySpec {
+    struct EntryFields {
         std::string path;
         std::vector<u8> data;
         Storage storage = Storage::kCompressed;
@@ -53,30 +53,30 @@ public:
     // Index of the new entry.
     size_t AddFile(const std::string& path, const std::vector<u8>& data, Storage storage = Storage::kCompressed,
                    u16 flags = PakFormat::kFlagPrimary);
-    size_t AddEntry(const EntrySpec& spec);
-    EntrySpec& Entry(size_t index) { return entries_[index]; }
+    size_t AddEntry(const EntryFields& spec);
+    EntryFields& Entry(size_t index) { return mEntries[index]; }
 
     // Bytes placed in front of the pack (its base offset in the file).
-    void SetBaseOffset(u32 bytes) { baseOffset_ = bytes; }
+    void SetBaseOffset(u32 bytes) { mBaseOffset = bytes; }
     // Key used as given (versions 0 and 1 never check it; from version 2 a
     // fixed key makes the directory check fail unless it happens to match).
-    void SetFixedKey(u32 key) { fixedKey_ = key; }
+    void SetFixedKey(u32 key) { mFixedKey = key; }
     // Derives the key for a reader that asks for the alternate check base.
-    void SetAlternateCheckBase(bool on) { alternateBase_ = on; }
+    void SetAlternateCheckBase(bool on) { mAlternateBase = on; }
     // Derives the key with the second accepted addend.
-    void SetSecondAddend(bool on) { secondAddend_ = on; }
+    void SetSecondAddend(bool on) { mSecondAddend = on; }
     // Header bytes 5-12, ignored by the reader.
-    void SetReservedHeaderBytes(u64 value) { reserved_ = value; }
+    void SetReservedHeaderBytes(u64 value) { mReserved = value; }
     // Zero bytes between the directory and the first entry.
-    void SetDataPadding(u32 bytes) { dataPadding_ = bytes; }
+    void SetDataPadding(u32 bytes) { mDataPadding = bytes; }
 
     std::vector<u8> Build();
     bool WriteTo(const std::string& path);
 
-    const std::vector<EntryLayout>& Layout() const { return layout_; }
-    u32 Key() const { return key_; }
-    u32 DirectorySize() const { return directorySize_; }
-    u32 DataStart() const { return baseOffset_ + PakFormat::kHeaderSize + directorySize_ + dataPadding_; }
+    const std::vector<EntryLayout>& Layout() const { return mLayout; }
+    u32 Key() const { return mKey; }
+    u32 DirectorySize() const { return mDirectorySize; }
+    u32 DataStart() const { return mBaseOffset + PakFormat::kHeaderSize + mDirectorySize + mDataPadding; }
 
     // Name of part file n (1, 2, ...) beside a main pack: the last three
     // characters become "s01".."s09", then "s10", "s11", ...
@@ -100,17 +100,17 @@ public:
     static constexpr size_t kDataOffsetField = 21;
 
 private:
-    u8 version_;
-    u32 baseOffset_ = 0;
-    std::optional<u32> fixedKey_;
-    bool alternateBase_ = false;
-    bool secondAddend_ = false;
-    u64 reserved_ = 0;
-    u32 dataPadding_ = 0;
-    std::vector<EntrySpec> entries_;
-    std::vector<EntryLayout> layout_;
-    u32 key_ = 0;
-    u32 directorySize_ = 0;
+    u8 mVersion;
+    u32 mBaseOffset = 0;
+    std::optional<u32> mFixedKey;
+    bool mAlternateBase = false;
+    bool mSecondAddend = false;
+    u64 mReserved = 0;
+    u32 mDataPadding = 0;
+    std::vector<EntryFields> mEntries;
+    std::vector<EntryLayout> mLayout;
+    u32 mKey = 0;
+    u32 mDirectorySize = 0;
 };
 
 // Compressible bytes from a seed, for entry contents.

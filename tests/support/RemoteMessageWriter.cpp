@@ -2,23 +2,14 @@
 
 #include <algorithm>
 
+#include "support/ByteHelpers.h"
+
 namespace remote_message {
-
-void AppendU16(std::vector<u8>& bytes, u16 value) {
-    bytes.push_back(static_cast<u8>(value));
-    bytes.push_back(static_cast<u8>(value >> 8));
-}
-
-void AppendU32(std::vector<u8>& bytes, u32 value) {
-    const u8 word[4] = {static_cast<u8>(value), static_cast<u8>(value >> 8), static_cast<u8>(value >> 16),
-                        static_cast<u8>(value >> 24)};
-    bytes.insert(bytes.end(), word, word + 4);
-}
 
 std::vector<u8> Message(u8 kind, u32 target, const std::vector<u8>& rest) {
     std::vector<u8> body;
     body.push_back(kind);
-    AppendU32(body, target);
+    AppendU32LE(body, target);
     body.insert(body.end(), rest.begin(), rest.end());
     // Sized once: growing a two-byte vector trips a false -Warray-bounds.
     std::vector<u8> bytes(2 + body.size());
@@ -49,16 +40,6 @@ std::vector<u8> Call(u32 target, const std::string& first, const std::string& se
     text.append(values.begin(), values.end());
     const std::vector<u8> rest(text.begin(), text.end());
     return Message(17, target, rest);
-}
-
-std::string Hex(const u8* bytes, size_t size) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (size_t i = 0; i < size; ++i) {
-        text.push_back(kDigits[bytes[i] >> 4]);
-        text.push_back(kDigits[bytes[i] & 15]);
-    }
-    return text;
 }
 
 }  // namespace remote_message

@@ -17,9 +17,4 @@ std::vector<u8> Call(u32 target, const std::string& first, const std::string& se
 // Any kind with a raw body after the target.
 std::vector<u8> Message(u8 kind, u32 target, const std::vector<u8>& rest);
 
-void AppendU16(std::vector<u8>& bytes, u16 value);
-void AppendU32(std::vector<u8>& bytes, u32 value);
-// Hex text of bytes, two lower-case digits each, no spaces.
-std::string Hex(const u8* bytes, size_t size);
-
 }  // namespace remote_message

@@ -54,37 +54,37 @@ ScriptTestHost::Arg ScriptTestHost::Arg::ObjectRef(const Object* value) {
 
 ScriptTestHost::ScriptTestHost() {
     Kernel* kernel = Kernel::GetInstance();
-    kernel->SetRootFolder((dir_.Path().string() + "/").c_str());
+    kernel->SetRootFolder((mDir.Path().string() + "/").c_str());
     ResourceFactory::RegisterClass(AIModel::kType, &AIModel::Create);
     AIGameLink::Set(this);
-    AIXMLLink::Set(&xml_);
-    game_ = MEM_NEW(kMemoryTagObjects, Game);
-    kernel->SetCurrentGame(game_);
+    AIXMLLink::Set(&mXml);
+    mGame = MEM_NEW(kMemoryTagObjects, Game);
+    kernel->SetCurrentGame(mGame);
     // The kernel's table when it has one, else the host's own.
-    if (game_->GetAIModelManager() != nullptr && game_->GetAIModelManager()->GetScriptAPI() == nullptr) {
-        api_ = std::make_unique<ScriptAPITable>();
-        game_->GetAIModelManager()->SetScriptAPI(api_.get());
+    if (mGame->GetAIModelManager() != nullptr && mGame->GetAIModelManager()->GetScriptAPI() == nullptr) {
+        mApi = std::make_unique<ScriptAPITable>();
+        mGame->GetAIModelManager()->SetScriptAPI(mApi.get());
     }
 }
 
 ScriptTestHost::~ScriptTestHost() {
     AIModelInstance::ClearRunningStack();
-    while (!objects_.empty()) {
-        DestroyObject(objects_.back());
+    while (!mObjects.empty()) {
+        DestroyObject(mObjects.back());
     }
     Kernel* kernel = Kernel::GetInstance();
-    for (const auto& scene : scenes_) {
-        game_->RemoveScene(scene.get());
+    for (const auto& scene : mScenes) {
+        mGame->RemoveScene(scene.get());
     }
-    game_->DestroyAllPlayers();
+    mGame->DestroyAllPlayers();
     kernel->SetCurrentGame(nullptr);
-    game_->Release();
-    game_ = nullptr;
-    for (auto& entry : models_) {
+    mGame->Release();
+    mGame = nullptr;
+    for (auto& entry : mModels) {
         entry.second->Release();
     }
-    models_.clear();
-    if (api_ != nullptr && ScriptAPITable::GetPublished() == api_.get()) {
+    mModels.clear();
+    if (mApi != nullptr && ScriptAPITable::GetPublished() == mApi.get()) {
         ScriptAPITable::Publish(nullptr);
     }
     AIXMLLink::Set(nullptr);
@@ -94,11 +94,11 @@ ScriptTestHost::~ScriptTestHost() {
 }
 
 AIModelManager* ScriptTestHost::GetManager() const {
-    return game_->GetAIModelManager();
+    return mGame->GetAIModelManager();
 }
 
 AIMessageQueue* ScriptTestHost::GetQueue() const {
-    return game_->GetAIMessageQueue();
+    return mGame->GetAIMessageQueue();
 }
 
 // ---- world ----
@@ -106,23 +106,23 @@ AIMessageQueue* ScriptTestHost::GetQueue() const {
 Object* ScriptTestHost::AddObject(u32 id, u32 sceneId) {
     Object* object = MEM_NEW(kMemoryTagObjects, Object);
     object->SetID(id);
-    objects_.push_back(object);
-    sceneOf_[object] = sceneId;
+    mObjects.push_back(object);
+    mSceneOf[object] = sceneId;
     if (sceneId == 0) {
-        game_->AddObject(id, object);
+        mGame->AddObject(id, object);
         return object;
     }
     HostScene* scene = nullptr;
-    for (const auto& s : scenes_) {
+    for (const auto& s : mScenes) {
         if (s->GetID() == sceneId) {
             scene = s.get();
         }
     }
     if (scene == nullptr) {
-        scenes_.push_back(std::make_unique<HostScene>());
-        scene = scenes_.back().get();
+        mScenes.push_back(std::make_unique<HostScene>());
+        scene = mScenes.back().get();
         scene->SetID(sceneId);
-        game_->AddScene(scene);
+        mGame->AddScene(scene);
     }
     scene->objects[id] = object;
     return object;
@@ -132,23 +132,23 @@ void ScriptTestHost::DestroyObject(Object* object) {
     if (GetQueue() != nullptr) {
         GetQueue()->ForgetObject(object);
     }
-    const u32 sceneId = sceneOf_[object];
+    const u32 sceneId = mSceneOf[object];
     if (sceneId == 0) {
-        game_->RemoveObject(object->GetID());
+        mGame->RemoveObject(object->GetID());
     }
-    for (const auto& scene : scenes_) {
+    for (const auto& scene : mScenes) {
         if (scene->GetID() == sceneId) {
             scene->objects.erase(object->GetID());
         }
     }
-    sceneOf_.erase(object);
-    extraControllerFlags_.erase(object);
-    std::erase(objects_, object);
+    mSceneOf.erase(object);
+    mExtraControllerFlags.erase(object);
+    std::erase(mObjects, object);
     MEM_DELETE(object);
 }
 
 GamePlayer* ScriptTestHost::AddUser(u32 id) {
-    return game_->CreatePlayer(id);
+    return mGame->CreatePlayer(id);
 }
 
 // ---- models ----
@@ -170,11 +170,11 @@ void ScriptTestHost::RegisterCompiled(OVXX::ModelFactory factory, OVXX::StatesGe
 }
 
 AIModel* ScriptTestHost::GetModel(const std::string& name) {
-    auto it = models_.find(name);
-    if (it != models_.end()) {
+    auto it = mModels.find(name);
+    if (it != mModels.end()) {
         return it->second;
     }
-    AIModel* model = static_cast<AIModel*>(factory_.NewResource(AIModel::kType, String(name.c_str())));
+    AIModel* model = static_cast<AIModel*>(mFactory.NewResource(AIModel::kType, String(name.c_str())));
     if (model == nullptr) {
         return nullptr;
     }
@@ -182,7 +182,7 @@ AIModel* ScriptTestHost::GetModel(const std::string& name) {
         model->Release();
         return nullptr;
     }
-    models_[name] = model;
+    mModels[name] = model;
     return model;
 }
 
@@ -256,14 +256,14 @@ void ScriptTestHost::RunFrames(u32 count, float dt) {
     for (u32 frame = 0; frame < count; ++frame) {
         GetQueue()->Update(dt);
         // Copies: handlers may add or destroy objects.
-        const std::vector<Object*> objects = objects_;
+        const std::vector<Object*> objects = mObjects;
         for (Object* object : objects) {
             if (object->GetAIController() != nullptr && (object->GetUpdateFlags() & Object::kUpdateActive) != 0) {
                 object->GetAIController()->Update();
             }
         }
-        for (u32 i = 0; i < game_->GetUserCount(); ++i) {
-            GamePlayer* user = game_->GetUserAt(i);
+        for (u32 i = 0; i < mGame->GetUserCount(); ++i) {
+            GamePlayer* user = mGame->GetUserAt(i);
             if (user != nullptr && user->GetAIController() != nullptr) {
                 user->GetAIController()->Update();
             }
@@ -285,7 +285,7 @@ void ScriptTestHost::RunAs(AIModelInstance* instance, const std::function<void()
 
 std::vector<std::string> ScriptTestHost::LogTexts() const {
     std::vector<std::string> texts;
-    for (const LogRecorder::Line& line : log_.Lines()) {
+    for (const LogRecorder::Line& line : mLog.Lines()) {
         texts.push_back(line.text);
     }
     return texts;
@@ -303,8 +303,8 @@ u32 ScriptTestHost::GetObjectID(const Object* object) {
 }
 
 u32 ScriptTestHost::GetObjectSceneID(const Object* object) {
-    auto it = sceneOf_.find(object);
-    return it != sceneOf_.end() ? it->second : 0;
+    auto it = mSceneOf.find(object);
+    return it != mSceneOf.end() ? it->second : 0;
 }
 
 bool ScriptTestHost::IsObjectBeingDestroyed(const Object* object) {
@@ -328,8 +328,8 @@ u32 ScriptTestHost::GetObjectUpdateFlags(const Object* object) {
 }
 
 u32 ScriptTestHost::GetObjectControllerFlags(const Object* object) {
-    auto it = extraControllerFlags_.find(object);
-    return object->GetControllerFlags() | (it != extraControllerFlags_.end() ? it->second : 0);
+    auto it = mExtraControllerFlags.find(object);
+    return object->GetControllerFlags() | (it != mExtraControllerFlags.end() ? it->second : 0);
 }
 
 AIController* ScriptTestHost::GetObjectAIController(const Object* object) {

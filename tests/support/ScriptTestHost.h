@@ -61,10 +61,10 @@ public:
     ScriptTestHost(const ScriptTestHost&) = delete;
     ScriptTestHost& operator=(const ScriptTestHost&) = delete;
 
-    Game* GetGame() const { return game_; }
+    Game* GetGame() const { return mGame; }
     AIModelManager* GetManager() const;
     AIMessageQueue* GetQueue() const;
-    LogRecorder& GetLog() { return log_; }
+    LogRecorder& GetLog() { return mLog; }
 
     // ---- world ----
     // A new object of that id, in the scene of that id (0: in no scene).
@@ -74,7 +74,7 @@ public:
     GamePlayer* AddUser(u32 id);
     // Controller flags the object reports on top of its own (such as 0x8000,
     // which objects do not set themselves yet).
-    void SetExtraControllerFlags(const Object* object, u32 flags) { extraControllerFlags_[object] = flags; }
+    void SetExtraControllerFlags(const Object* object, u32 flags) { mExtraControllerFlags[object] = flags; }
 
     // ---- models ----
     // Registers the compiled model class M under name, unless a compiled
@@ -134,15 +134,15 @@ private:
                                  OVXX::VariablesGetter variables, const char* name);
     void PushArguments(const std::vector<Arg>& arguments);
 
-    LogRecorder log_;
-    TempDir dir_;
-    ResourceFactory factory_;
-    FakeAIXMLLink xml_;
-    std::unique_ptr<ScriptAPITable> api_;
-    Game* game_ = nullptr;
-    std::vector<std::unique_ptr<HostScene>> scenes_;
-    std::vector<Object*> objects_;
-    std::map<const Object*, u32> sceneOf_;
-    std::map<const Object*, u32> extraControllerFlags_;
-    std::map<std::string, AIModel*> models_;
+    LogRecorder mLog;
+    TempDir mDir;
+    ResourceFactory mFactory;
+    FakeAIXMLLink mXml;
+    std::unique_ptr<ScriptAPITable> mApi;
+    Game* mGame = nullptr;
+    std::vector<std::unique_ptr<HostScene>> mScenes;
+    std::vector<Object*> mObjects;
+    std::map<const Object*, u32> mSceneOf;
+    std::map<const Object*, u32> mExtraControllerFlags;
+    std::map<std::string, AIModel*> mModels;
 };

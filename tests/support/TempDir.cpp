@@ -9,14 +9,14 @@
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "korva-XXXXXX").string();
     if (mkdtemp(pattern.data()) != nullptr) {
-        path_ = pattern;
+        mPath = pattern;
     }
 }
 
 TempDir::~TempDir() {
     std::error_code error;
-    if (!path_.empty()) {
-        std::filesystem::remove_all(path_, error);
+    if (!mPath.empty()) {
+        std::filesystem::remove_all(mPath, error);
     }
 }
 

@@ -12,14 +12,14 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    const std::filesystem::path& Path() const { return path_; }
+    const std::filesystem::path& Path() const { return mPath; }
     // Path of a name inside the folder, as text.
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    std::string File(const std::string& name) const { return (mPath / name).string(); }
     // Writes bytes to a file inside the folder and returns its path.
     std::string Write(const std::string& name, const std::string& bytes) const;
     // Reads a file back whole (empty when missing).
     static std::string Read(const std::string& path);
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path mPath;
 };

@@ -60,8 +60,8 @@ Resource* LockedResource::Create() {
 void ResourceFixture::SetUp() {
     ResourceFactory::RegisterClass(TestResource::kType, &TestResource::Create);
     ResourceFactory::RegisterClass(LockedResource::kType, &LockedResource::Create);
-    Kernel::GetInstance()->SetRootFolder((dir_.Path().string() + "/").c_str());
-    std::filesystem::create_directories(dir_.Path() / "Resources/Textures");
+    Kernel::GetInstance()->SetRootFolder((mDir.Path().string() + "/").c_str());
+    std::filesystem::create_directories(mDir.Path() / "Resources/Textures");
     TestResource::loads = 0;
 }
 
@@ -80,9 +80,9 @@ void ResourceFixture::WriteResource(const std::string& relative, const std::stri
 }
 
 void ResourceFixture::WriteFile(const std::string& relative, const std::string& bytes) {
-    const std::filesystem::path path = dir_.Path() / relative;
+    const std::filesystem::path path = mDir.Path() / relative;
     std::filesystem::create_directories(path.parent_path());
-    dir_.Write(relative, bytes);
+    mDir.Write(relative, bytes);
 }
 
 }  // namespace test_resources

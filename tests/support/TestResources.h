@@ -63,8 +63,8 @@ protected:
     // Writes a file below the root, creating its folders.
     void WriteFile(const std::string& relative, const std::string& bytes);
 
-    TempDir dir_;
-    ResourceFactory factory_;
+    TempDir mDir;
+    ResourceFactory mFactory;
 };
 
 }  // namespace test_resources

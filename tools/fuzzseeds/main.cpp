@@ -7,23 +7,20 @@
 #include <vector>
 
 #include "EngineCore/LowLevel/Core/Files/File.h"
+#include "support/ByteHelpers.h"
 #include "support/PackWriter.h"
 
 namespace {
-
-std::vector<u8> Text(const std::string& text) {
-    return std::vector<u8>(text.begin(), text.end());
-}
 
 bool WritePackSeeds(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
     bool ok = true;
     for (u8 version = 0; version <= 6; ++version) {
         PackWriter writer(version);
-        writer.AddFile("Games/Main.gam", Text("game"));
+        writer.AddFile("Games/Main.gam", TextBytes("game"));
         writer.AddFile("Resources/a.bin", PatternBytes(600, version));
         writer.AddFile("Resources/b.bin", PatternBytes(600, version));  // same content
-        writer.AddFile("Plugins/x/Manifest.xml", Text("<manifest/>"));
+        writer.AddFile("Plugins/x/Manifest.xml", TextBytes("<manifest/>"));
         if (version >= 4) {
             writer.AddFile("Music/raw.ogg", PatternBytes(5000, 9), PackWriter::Storage::kRaw);
         }
@@ -60,7 +57,7 @@ bool WriteFileSeeds(const std::filesystem::path& folder) {
         file.EndWriteChunk();
         file.Close();
     }
-    ok = WriteBytesToFile((folder / "words.txt").string(), Text("  abc def,12 -7 2.5;x")) && ok;
+    ok = WriteBytesToFile((folder / "words.txt").string(), TextBytes("  abc def,12 -7 2.5;x")) && ok;
     return ok;
 }
 

@@ -1,3 +1,16 @@
+// CacheEntry: one file of the download cache, and CacheRootEntry: the
+// entries of one application.
+//
+// [SECTION] Helpers
+// [SECTION] Life cycle
+// [SECTION] Progress
+// [SECTION] Header: VDC2 and SEC2 files
+// [SECTION] Validators: response header checks
+// [SECTION] Packs
+// [SECTION] Chunks
+// [SECTION] Writes: the write job
+// [SECTION] Root entry
+
 #include "ClientCore/Cache/CacheEntry.h"
 
 #include <cstring>
@@ -8,9 +21,7 @@
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Files/PakFile.h"
 
-// Sections: [LIFE] construction; [PROGRESS]; [HEADER] VDC2 and SEC2 files;
-// [VALIDATORS] response header checks; [PACKS]; [CHUNKS]; [WRITES] the
-// write job; [ROOT] root entry.
+// [SECTION] Helpers
 
 namespace {
 
@@ -123,7 +134,7 @@ bool ParseContentLength(const String& text, u32* value) {
     return true;
 }
 
-// ---- [LIFE]
+// [SECTION] Life cycle
 
 CacheEntry::CacheEntry() {
     mMutex.Init();
@@ -141,7 +152,7 @@ void CacheEntry::SetValidators(const String& lastModified, const String& eTag, c
     mContentLength.Set(contentLength);
 }
 
-// ---- [PROGRESS]
+// [SECTION] Progress
 
 void CacheEntry::SetDownloadProgress(i32 received, i32 total, bool finished) {
     mReceived = received;
@@ -239,7 +250,7 @@ float CacheEntry::GetLoadProgress(bool withPack, u32 today) {
     return 0.99f;
 }
 
-// ---- [HEADER]
+// [SECTION] Header: VDC2 and SEC2 files
 
 bool CacheEntry::ReadHeaderFile() {
     Log::MessageF(0, "Load cache header from file : %s", mLocalPath.GetText());
@@ -365,7 +376,7 @@ bool CacheEntry::WriteHeaderFile(u32 day, bool queue) {
     return true;
 }
 
-// ---- [VALIDATORS]
+// [SECTION] Validators: response header checks
 
 bool CacheEntry::CheckHeader(const char* responseHeader) {
     if (HasFlag(kFlagLocalFile) || mKind == kKindTemporary) {
@@ -414,7 +425,7 @@ bool CacheEntry::CheckHeader(const char* responseHeader) {
     return lengthHolds && (!hadValidators || validatorsHold);
 }
 
-// ---- [PACKS]
+// [SECTION] Packs
 
 bool CacheEntry::LoadPackFromCache() {
     if (!HasFlag(kFlagComplete) || HasPendingWrite()) {
@@ -463,7 +474,7 @@ bool CacheEntry::LoadPackFromCache() {
     return true;
 }
 
-// ---- [CHUNKS]
+// [SECTION] Chunks
 
 Buffer* CacheEntry::AddChunk(u32 capacity) {
     Buffer* chunk = MEM_NEW(kMemoryTagCache, Buffer);
@@ -517,7 +528,7 @@ u32 CacheEntry::GetChunkCapacity() const {
     return bytes;
 }
 
-// ---- [WRITES]
+// [SECTION] Writes: the write job
 
 bool CacheEntry::QueueFirstChunk(u32 appendValue) {
     FileManager* files = Files();
@@ -590,7 +601,7 @@ bool CacheEntry::HasPendingWrite() {
     return files != nullptr && !mLocalPath.IsEmpty() && files->IsInWriteQueue(mLocalPath.GetText());
 }
 
-// ---- [ROOT]
+// [SECTION] Root entry
 
 CacheRootEntry::~CacheRootEntry() {
     for (u32 i = 0; i < mEntries.GetCount(); ++i) {

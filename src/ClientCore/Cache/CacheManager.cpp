@@ -1,3 +1,16 @@
+// CacheManager: the download cache. Entries, pack data as it arrives,
+// the file manager's hooks, local copies, removal and expiry.
+//
+// [SECTION] Helpers
+// [SECTION] Life cycle
+// [SECTION] Entries
+// [SECTION] Pack data
+// [SECTION] File hooks
+// [SECTION] Local copies
+// [SECTION] Removal
+// [SECTION] Expiry
+// [SECTION] Kernel hooks
+
 #include "ClientCore/Cache/CacheManager.h"
 
 #include <pthread.h>
@@ -14,6 +27,8 @@
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Files/PakFile.h"
+
+// [SECTION] Helpers
 
 namespace {
 
@@ -102,7 +117,7 @@ private:
 
 }  // namespace
 
-// ---- [LIFE]
+// [SECTION] Life cycle
 
 void CacheManager::SetClock(Clock clock) {
     sClock = clock;
@@ -226,7 +241,7 @@ String CacheManager::WithoutRootPrefix(const String& name) const {
     return String(name);
 }
 
-// ---- [ENTRIES]
+// [SECTION] Entries
 
 String CacheManager::GetLocalPath(const String& name) const {
     if (IsFileURL(name)) {
@@ -510,7 +525,7 @@ void CacheManager::ResumeFile(const String& name) {
     }
 }
 
-// ---- [DATA]
+// [SECTION] Pack data
 
 i32 CacheManager::OnPackData(const u8* data, i32 size, i32 total, bool finished, const char* header, uintptr_t entry,
                              uintptr_t manager) {
@@ -670,7 +685,7 @@ i32 CacheManager::ReceiveData(CacheEntry* entry, const u8* data, i32 size, i32 t
     return entry->GetReceived() + 3;
 }
 
-// ---- [HOOKS]
+// [SECTION] File hooks
 
 CacheEntry* CacheManager::FindForOpen(const String& path) const {
     CacheEntry* entry = mRoot->FindEntry(WithoutRootPrefix(path));
@@ -826,7 +841,7 @@ bool CacheManager::OnFileClosed(const String& path) {
     return true;
 }
 
-// ---- [COPY]
+// [SECTION] Local copies
 
 bool CacheManager::WriteLocalCopy(CacheEntry* entry, const String& destination, const u8* bytes, u32 size) {
     const String path = WithoutFileScheme(destination);
@@ -1014,7 +1029,7 @@ bool CacheManager::CreateFileFromBuffer(const String& name, const Buffer* buffer
     return true;
 }
 
-// ---- [REMOVE]
+// [SECTION] Removal
 
 void CacheManager::ForgetEntryFiles(CacheEntry* entry, bool cancelRequests) {
     HTTPConnectionManager* http = GetHTTP();
@@ -1155,7 +1170,7 @@ void CacheManager::DumpContent() const {
     Log::Message(0, line);
 }
 
-// ---- [EXPIRY]
+// [SECTION] Expiry
 
 bool CacheManager::IsExpired(u32 stamp) const {
     // Days of the year run from 0 to 365; anything else is not a stamp.
@@ -1207,7 +1222,7 @@ bool CacheManager::IsCacheFileValid(const String& path) const {
     return !IsFileDateExpired(path);
 }
 
-// ---- [KERNEL]
+// [SECTION] Kernel hooks
 
 bool CacheManager::IsConfinedPath(const String& path) const {
     if (HasParentComponent(path)) {

@@ -1,3 +1,14 @@
+// ClientEngine: the client's life cycle, frame, application start,
+// display, options and game hooks.
+//
+// [SECTION] Helpers
+// [SECTION] Life cycle
+// [SECTION] Frame
+// [SECTION] Application
+// [SECTION] Display
+// [SECTION] Options
+// [SECTION] Game hooks
+
 #include "ClientCore/Engine/ClientEngine.h"
 
 #include <signal.h>
@@ -28,15 +39,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Sound/SNDDevice.h"
 
-// [SECTION] helpers
-// [SECTION] life cycle
-// [SECTION] frame
-// [SECTION] application
-// [SECTION] display
-// [SECTION] options
-// [SECTION] game hooks
-
-// [SECTION] helpers
+// [SECTION] Helpers
 
 namespace {
 
@@ -129,7 +132,7 @@ bool ReadIntegerVariable(GamePlayer* user, const char* name, i32* out) {
 
 }  // namespace
 
-// [SECTION] life cycle
+// [SECTION] Life cycle
 
 ClientEngine::ClientEngine() = default;
 
@@ -290,7 +293,7 @@ bool ClientEngine::Restart() {
     return true;
 }
 
-// [SECTION] frame
+// [SECTION] Frame
 
 bool ClientEngine::RunOneFrame() {
     if (mRestart != 0) {
@@ -404,7 +407,7 @@ bool ClientEngine::RunningPart() {
     return mStop == 0 && mQuit == 0;
 }
 
-// [SECTION] application
+// [SECTION] Application
 
 i32 ClientEngine::InstallPack(const String& pack, const String& environment, void* engine, Kernel*) {
     ClientEngine* self = static_cast<ClientEngine*>(engine);
@@ -633,7 +636,7 @@ void ClientEngine::UnloadApplication(bool networkRestart) {
     mEnvironment.Clear();
 }
 
-// [SECTION] display
+// [SECTION] Display
 
 void ClientEngine::SetClientMode(i32 mode) {
     mClientMode = mode;
@@ -718,7 +721,7 @@ void ClientEngine::SetStopMovieCallback(StopMovieFunction function, void* user) 
     mStopMovieUser = user;
 }
 
-// [SECTION] options
+// [SECTION] Options
 
 void ClientEngine::ApplyEngineOptions() {
     if (mOptions == nullptr || mGame == nullptr) {
@@ -847,7 +850,7 @@ void ClientEngine::ReadBackOptionVariables() {
     }
 }
 
-// [SECTION] game hooks
+// [SECTION] Game hooks
 
 void ClientEngine::OnOptionChanged(Game*, u32 option, u32 value, void* engine) {
     ClientEngine* self = static_cast<ClientEngine*>(engine);

@@ -1,3 +1,16 @@
+// OVXClient: the C interface the host calls to run the client engine.
+//
+// [SECTION] Engine and kernel access
+// [SECTION] Life cycle and start
+// [SECTION] Display and options
+// [SECTION] Hooks
+// [SECTION] Input
+// [SECTION] Text input
+// [SECTION] Pixel maps
+// [SECTION] Events
+// [SECTION] Client functions and remote calls
+// [SECTION] Folders, device and state
+
 #include "ClientCore/Engine/OVXClient.h"
 
 #include <cstdio>
@@ -25,8 +38,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXPixelMap.h"
 #include "EngineCore/LowLevel/Sound/SNDDevice.h"
 
-// Sections: engine and kernel access; life cycle and start; display and
-// options; hooks; input; client functions and remote calls; state.
+// [SECTION] Engine and kernel access
 
 namespace {
 
@@ -144,7 +156,7 @@ void ReportTooLong(const char* what) {
 
 }  // namespace
 
-// ---- life cycle and start ----
+// [SECTION] Life cycle and start
 
 ClientEngine* OVXClient_GetEngine() {
     return sEngine;
@@ -255,7 +267,7 @@ void OVXClient_Shutdown() {
     MEM_DELETE(engine);
 }
 
-// ---- display and options ----
+// [SECTION] Display and options
 
 void OVXClient_SetViewport(void* window, i32 left, i32 top, i32 right, i32 bottom) {
     if (sEngine != nullptr) {
@@ -336,7 +348,7 @@ void OVXClient_SetOptionByFlag(u32 selector, i32 value) {
     options->SetOptionByFlag(selector, value);
 }
 
-// ---- hooks ----
+// [SECTION] Hooks
 
 void OVXClient_SetOpenURLCallback(OVXOpenURLFunction function, void* user) {
     if (sEngine == nullptr || sEngine->GetNetworkManager() == nullptr) {
@@ -382,7 +394,7 @@ void* OVXClient_SetConnectionCallback(OVXConnectionFunction function, void* user
     return sEngine->GetNetworkManager();
 }
 
-// ---- input ----
+// [SECTION] Input
 
 void OVXClient_OnTouchesChange(const OVXTouch touches[5]) {
     INPDevice* input = ReadyInput();
@@ -423,7 +435,7 @@ bool OVXClient_IsMultiTouchEnabled() {
     return input != nullptr && input->IsMultiTouchEnabled();
 }
 
-// ---- text input ----
+// [SECTION] Text input
 
 const char* OVXClient_GetFocusedEditText() {
     Game* game = LoadedGame();
@@ -469,7 +481,7 @@ bool OVXClient_IsTextInputActive() {
     return false;
 }
 
-// ---- pixel maps ----
+// [SECTION] Pixel maps
 
 GFXPixelMap* OVXClient_GetPixelMap(const char* name) {
     Kernel* kernel = ReadyKernel();
@@ -510,7 +522,7 @@ GFXPixelMap* OVXClient_SetPixelMapPixel(GFXPixelMap* map, u16 x, u16 y, u8 c1, u
     return map;
 }
 
-// ---- events ----
+// [SECTION] Events
 
 i32 OVXClient_SendEvent(const char* target, const char* handler, u32 count, const OVXEventArgument* arguments) {
     GameManager* manager = sEngine != nullptr ? sEngine->GetGameManager() : nullptr;
@@ -538,7 +550,7 @@ i32 OVXClient_FlushEvents() {
     return 1;
 }
 
-// ---- client functions and remote calls ----
+// [SECTION] Client functions and remote calls
 
 i32 OVXClient_RegisterClientFunction(const char* name, void* function) {
     Kernel* kernel = ReadyKernel();
@@ -578,7 +590,7 @@ i32 OVXClient_QueueRemoteCall(const char* name, u32 count, const char* const* te
     return sEngine->GetGameManager()->QueueRemoteCall(String(name), count, texts) ? 1 : 0;
 }
 
-// ---- folders, device and state ----
+// [SECTION] Folders, device and state
 
 void OVXClient_SetSavesFolder(const char* folder) {
     if (sEngine != nullptr && sEngine->GetGameManager() != nullptr) {

@@ -1,3 +1,12 @@
+// INPDevice: pointer, touch, wheel, key and motion-sensor state, filled once
+// per kernel frame by the platform event pump.
+//
+// [SECTION] Motion record
+// [SECTION] Life cycle and frame
+// [SECTION] Event pump
+// [SECTION] Feeding input
+// [SECTION] Queries and settings
+
 #include "EngineCore/Kernel/INPDevice.h"
 
 #include <cmath>
@@ -7,13 +16,7 @@
 #include "Platform/PlatformEvents.h"
 #include "Platform/PlatformScreen.h"
 
-// [SECTION] motion record
-// [SECTION] life cycle and frame
-// [SECTION] event pump
-// [SECTION] feeding input
-// [SECTION] queries and settings
-
-// [SECTION] motion record
+// [SECTION] Motion record
 
 namespace {
 
@@ -77,7 +80,7 @@ void INPDevice::ResetMotionRecord() {
     sMotion = MotionRecord();
 }
 
-// [SECTION] life cycle and frame
+// [SECTION] Life cycle and frame
 
 INPDevice::INPDevice() {
     mPointerEvents.SetCapacity(kQueueCapacity);
@@ -134,7 +137,7 @@ void INPDevice::Update() {
     }
 }
 
-// [SECTION] event pump
+// [SECTION] Event pump
 
 void INPDevice::PumpPlatformEvents() {
     mExitRequested = 0;
@@ -228,7 +231,7 @@ void INPDevice::PumpPlatformEvents() {
     }
 }
 
-// [SECTION] feeding input
+// [SECTION] Feeding input
 
 void INPDevice::Remap(float x, float y, float* outX, float* outY) const {
     switch (mScreenOrientation) {
@@ -291,7 +294,7 @@ bool INPDevice::PushKeyEvent(const KeyEntry& entry) {
     return mKeyEvents.Push(entry);
 }
 
-// [SECTION] queries and settings
+// [SECTION] Queries and settings
 
 Vector2 INPDevice::GetPointerPosition() const {
     if (mVirtualMouse != 0) {

@@ -1,3 +1,15 @@
+// Kernel: creates the engine's services in a fixed order, runs the
+// frame and render, and shuts the services down again.
+//
+// [SECTION] Helpers
+// [SECTION] Construction
+// [SECTION] Start-up
+// [SECTION] Frame
+// [SECTION] Render
+// [SECTION] Shutdown
+// [SECTION] Folders and live lists
+// [SECTION] Services
+
 #include "EngineCore/Kernel/Kernel.h"
 
 #include <unistd.h>
@@ -41,8 +53,7 @@
 #include "EngineCore/LowLevel/Video/VIDDevice.h"
 #include "EngineCore/OVXX/ScriptAPITable.h"
 
-// Sections: construction; start-up; frame; render; shutdown; folders and
-// live lists; services.
+// [SECTION] Helpers
 
 namespace {
 
@@ -137,7 +148,7 @@ void RemoveFirst(Array<T*>& list, T* item) {
 // After the product's maker: destroyed before it.
 Kernel Kernel::sInstance;
 
-// ---- construction ----
+// [SECTION] Construction
 
 Kernel::Kernel() : mMainThreadId(pthread_self()) {
     FileHooks hooks;
@@ -166,7 +177,7 @@ void Kernel::SetServiceMakerForTests(KernelServiceMaker* maker) {
     sMaker = maker;
 }
 
-// ---- start-up ----
+// [SECTION] Start-up
 
 bool Kernel::Init(i32 startMode) {
     if (mInitialized) {
@@ -221,7 +232,7 @@ bool Kernel::Init(i32 startMode) {
     return true;
 }
 
-// ---- frame ----
+// [SECTION] Frame
 
 bool Kernel::Update() {
     if (!mInitialized) {
@@ -286,7 +297,7 @@ bool Kernel::Update() {
     return result;
 }
 
-// ---- render ----
+// [SECTION] Render
 
 i32 Kernel::Render(bool presentFirst) {
     if (!mInitialized || mStopRequested) {
@@ -413,7 +424,7 @@ void Kernel::RenderUsers(Game* game) {
     game->BroadcastEngineEvent(Game::kEventRenderEnd);
 }
 
-// ---- shutdown ----
+// [SECTION] Shutdown
 
 void Kernel::Shutdown() {
     if (!mInitialized) {
@@ -498,7 +509,7 @@ void Kernel::DestroyServices() {
     DeleteService(mGraphicsDevice);
 }
 
-// ---- folders and live lists ----
+// [SECTION] Folders and live lists
 
 void Kernel::SetRootFolder(const String& folder) {
     mRootFolder.Set(folder);
@@ -560,7 +571,7 @@ i32 Kernel::HandleGraphicContextLoss() {
     return 1;
 }
 
-// ---- services ----
+// [SECTION] Services
 
 const char* Kernel::GetSceneFolder() const {
     return mSceneFactory != nullptr ? mSceneFactory->GetFolder() : SceneFactory::kFolder;

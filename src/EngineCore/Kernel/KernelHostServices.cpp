@@ -1,3 +1,15 @@
+// Kernel host services: network, URLs, packs, cache and client tables,
+// forwarded to the callbacks the host sets.
+//
+// [SECTION] Helpers
+// [SECTION] Callback setters
+// [SECTION] Network and URL
+// [SECTION] Packs
+// [SECTION] Cache names
+// [SECTION] Cache operations
+// [SECTION] Client tables
+// [SECTION] Other hooks
+
 #include "EngineCore/Kernel/Kernel.h"
 
 #include <cstring>
@@ -10,8 +22,7 @@
 #include "EngineCore/LowLevel/Core/Image/ImageUtils.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 
-// Sections: callback setters; network and URL; packs; cache names; cache
-// operations; client tables; other hooks.
+// [SECTION] Helpers
 
 namespace {
 
@@ -106,7 +117,7 @@ bool ReadImageSize(const String& root, const String& name, u32* width, u32* heig
 
 }  // namespace
 
-// ---- callback setters ----
+// [SECTION] Callback setters
 
 #define KERNEL_CALLBACK_SETTER(Setter, Type, slot)   \
     void Kernel::Setter(Type function, void* user) { \
@@ -132,7 +143,7 @@ KERNEL_CALLBACK_SETTER(SetCacheEmptyCallback, CacheEmptyFunction, mCacheEmpty)
 
 #undef KERNEL_CALLBACK_SETTER
 
-// ---- network and URL ----
+// [SECTION] Network and URL
 
 void Kernel::NetworkSearchForServers(u16 port) {
     if (mNetworkSearch.function == nullptr || mNetworkSearch.user == nullptr) {
@@ -183,7 +194,7 @@ void Kernel::OpenURL(const String& url, const String& target) {
     mOpenURL.function(url, target, mOpenURL.user);
 }
 
-// ---- packs ----
+// [SECTION] Packs
 
 i32 Kernel::InstallPack(const String& pack, const String& target) {
     if (mInstallPack.function == nullptr) {
@@ -218,7 +229,7 @@ void Kernel::DownloadPack(const String& pack) {
     mCacheAddFile.function(empty, pack, empty, false, mCacheAddFile.user);
 }
 
-// ---- cache names ----
+// [SECTION] Cache names
 
 String Kernel::MakeCacheName(const String& name) const {
     if (!IsSafeRelativeName(name)) {
@@ -253,7 +264,7 @@ String Kernel::MakeCacheName(const String& name) const {
     return result;
 }
 
-// ---- cache operations ----
+// [SECTION] Cache operations
 
 void Kernel::CacheAddFile(const String& name, const String& url, const String& postData, bool streaming) {
     if (mCacheAddFile.function == nullptr) {
@@ -395,7 +406,7 @@ bool Kernel::GetCacheFileProperty(const String& name, i32 property, float* value
     return true;
 }
 
-// ---- client tables ----
+// [SECTION] Client tables
 
 bool Kernel::RegisterClientFunction(const String& name, void* function) {
     return mClientFunctions.Add(name, function);
@@ -423,7 +434,7 @@ void Kernel::SetClientOption(const String& name, const String& value) {
     mClientOptions.Add(name, value);
 }
 
-// ---- other hooks ----
+// [SECTION] Other hooks
 
 void Kernel::CallProgressCallback() {
     if (mProgress != nullptr) {

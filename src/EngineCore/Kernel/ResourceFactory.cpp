@@ -1,3 +1,14 @@
+// ResourceFactory: creates, finds and releases resources by type and
+// name, and keeps their pending and deferred lists.
+//
+// [SECTION] Type data
+// [SECTION] Construction
+// [SECTION] Type table
+// [SECTION] Creation and lookup
+// [SECTION] Pending and deferred lists
+// [SECTION] Extensions
+// [SECTION] Dump
+
 #include "EngineCore/Kernel/ResourceFactory.h"
 
 #include <cstring>
@@ -5,6 +16,8 @@
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
+
+// [SECTION] Type data
 
 namespace {
 
@@ -79,7 +92,7 @@ void MakeLabel(i32 type, char* label) {
 
 }  // namespace
 
-// ---- construction
+// [SECTION] Construction
 
 ResourceFactory::ResourceFactory() : mPrevious(sInstance) {
     sInstance = this;
@@ -101,7 +114,7 @@ void ResourceFactory::RegisterClass(i32 type, CreateFunction create) {
     }
 }
 
-// ---- type table
+// [SECTION] Type table
 
 const char* ResourceFactory::GetTypeFolderOf(i32 type) {
     if (!IsKnownType(type)) {
@@ -129,7 +142,7 @@ u32 ResourceFactory::GetTypeOrder(i32 type) {
     return IsKnownType(type) ? kTypes[type].order : 255;
 }
 
-// ---- creation and lookup
+// [SECTION] Creation and lookup
 
 Resource* ResourceFactory::GetResource(i32 type, const String& name) {
     if (!Resource::IsSafeName(name)) {
@@ -321,7 +334,7 @@ u32 ResourceFactory::CountTemporaryResources() const {
     return count;
 }
 
-// ---- pending and deferred lists
+// [SECTION] Pending and deferred lists
 
 namespace {
 
@@ -373,7 +386,7 @@ void ResourceFactory::ProcessDeferredReleases() {
     }
 }
 
-// ---- extensions
+// [SECTION] Extensions
 
 i32 ResourceFactory::GetTypeFromExtension(const char* extension) const {
     if (extension == nullptr || std::strlen(extension) != 3) {
@@ -406,7 +419,7 @@ i32 ResourceFactory::GetTypeFromFileName(const String& fileName) const {
     return GetTypeFromExtension(extension);
 }
 
-// ---- dump
+// [SECTION] Dump
 
 void ResourceFactory::Dump() {
     Log::Message(kLogDebug, kRule);

@@ -1,7 +1,11 @@
 // OVXX::AIModel: the "this" operations of compiled handlers. They act on
 // the running instance and the current game, never on the model object.
 //
-// Sections: [SHARED] [MESSAGES] [LINKS] [NATIVE] [VARIABLES].
+// [SECTION] Shared
+// [SECTION] Messages
+// [SECTION] Links
+// [SECTION] Native
+// [SECTION] Variables
 
 #include <bit>
 #include <cstdint>
@@ -27,7 +31,7 @@ namespace {
 constexpr u32 kLogScripting = 5;
 constexpr int kModeWrite = 2;
 
-// ---- [SHARED] ----
+// [SECTION] Shared
 
 AIMessageQueue* CurrentQueue() {
     Game* game = Kernel::GetInstance()->GetCurrentGame();
@@ -108,7 +112,7 @@ u8 StateKind(const Target& target) {
 
 }  // namespace
 
-// ---- [MESSAGES] ----
+// [SECTION] Messages
 
 int AIModel::SendEventArgs(int count, const AIVariable* arguments, AIVariable* results) {
     (void)results;
@@ -172,7 +176,7 @@ void AIModel::PostStateChange(const AIVariable& delay, const AIVariable& state) 
     PostStateChangeArgs(2, packed, nullptr);
 }
 
-// ---- [LINKS] ----
+// [SECTION] Links
 
 namespace {
 
@@ -218,7 +222,7 @@ AIVariable AIModel::GetLinkedUser() {
     return result;
 }
 
-// ---- [NATIVE] ----
+// [SECTION] Native
 
 int AIModel::CallNativePluginFunctionArgs(int count, const AIVariable* arguments, AIVariable* results) {
     AIModelManager* manager = AIModelManager::GetCurrent();
@@ -269,7 +273,7 @@ int AIModel::CallNativePluginFunctionArgs(int count, const AIVariable* arguments
     return copied;
 }
 
-// ---- [VARIABLES] ----
+// [SECTION] Variables
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
 #include "EngineCore/LowLevel/Core/Files/PakFile.h"
+#include "support/ByteHelpers.h"
 #include "support/FakeHTTP.h"
 #include "support/KernelDoubles.h"
 #include "support/LogRecorder.h"
@@ -39,10 +40,6 @@ public:
     FileManager* MakeFileManager() override { return MEM_NEW(kMemoryTagDebug0, FileManager); }
 };
 
-std::string Bytes(const Buffer& buffer) {
-    return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetSize());
-}
-
 std::string VDC2(const std::string& name, const std::string& lastModified, const std::string& eTag,
                  const std::string& content, u32 day) {
     CacheEntry entry;
@@ -51,7 +48,7 @@ std::string VDC2(const std::string& name, const std::string& lastModified, const
                         String(std::to_string(content.size()).c_str()));
     Buffer header;
     entry.BuildHeader(day, &header);
-    return Bytes(header) + content;
+    return BufferBytes(header) + content;
 }
 
 std::string Response(const std::string& lastModified, const std::string& eTag, size_t length) {
@@ -64,7 +61,6 @@ protected:
     void SetUp() override {
         gNow = kDay10;
         CacheManager::SetClock(FixedClock);
-        Kernel::SetServiceMakerForTests(&maker_);
         kernel_ = Kernel::GetInstance();
         ASSERT_TRUE(kernel_->Init(1));
         root_ = dir_.Path().string() + "/data/";
@@ -79,7 +75,6 @@ protected:
     void TearDown() override {
         MEM_DELETE(cache_);
         kernel_->Shutdown();
-        Kernel::SetServiceMakerForTests(nullptr);
         CacheManager::SetClock(nullptr);
     }
 
@@ -121,12 +116,13 @@ protected:
         if (!file.OpenForRead(path.c_str(), 1, nullptr, 0, 0, 0)) {
             return "<not opened>";
         }
-        std::string text = Bytes(file.GetBuffer());
+        std::string text = BufferBytes(file.GetBuffer());
         file.Close();
         return text;
     }
 
     RealFilesMaker maker_;
+    kd::ScopedServiceMaker installed_{&maker_};
     Kernel* kernel_ = nullptr;
     TempDir dir_;
     std::string root_;
@@ -345,13 +341,13 @@ TEST_F(CacheManagerTest, OpenHookServesTemporaryEntriesStreamsAndShortPaths) {
     u32 offset = 0;
     u32 total = 0;
     EXPECT_TRUE(CacheManager::OnFileOpen(&path, &contents, &progress, &offset, &total, cache_));
-    EXPECT_EQ(Bytes(contents), "abc");
+    EXPECT_EQ(BufferBytes(contents), "abc");
     buffer.Reset(false);
     buffer.Append(2, "zz");
     cache_->CreateFileFromBuffer(String("Calyxor@@Cache@@Temp_c"), &buffer);
     path.SetText("one/two/Calyxor@@Cache@@Temp_c");
     EXPECT_TRUE(CacheManager::OnFileOpen(&path, &contents, &progress, &offset, &total, cache_));
-    EXPECT_EQ(Bytes(contents), "zz");
+    EXPECT_EQ(BufferBytes(contents), "zz");
     path.SetText("one/two/unknown");
     EXPECT_FALSE(CacheManager::OnFileOpen(&path, &contents, &progress, &offset, &total, cache_));
 
@@ -376,7 +372,7 @@ TEST_F(CacheManagerTest, OpenHookServesTemporaryEntriesStreamsAndShortPaths) {
     EXPECT_EQ(stream.GetSize(), stream.GetCapacity() - 1000);
     stream.Reset(false);
     ASSERT_TRUE(CacheManager::OnFileOpen(&path, &stream, &progress, &offset, &total, cache_));
-    EXPECT_EQ(Bytes(stream), std::string(5000, '3'));
+    EXPECT_EQ(BufferBytes(stream), std::string(5000, '3'));
 
     // Closing marks the entry.
     EXPECT_TRUE(cache_->OnFileClosed(String("movie.ogg")));

@@ -27,6 +27,7 @@
 #include "Platform/PlatformEvents.h"
 #include "support/FakeHTTP.h"
 #include "support/GameFixtures.h"
+#include "support/KernelDoubles.h"
 #include "support/LogRecorder.h"
 #include "support/PackWriter.h"
 #include "support/TempDir.h"
@@ -149,9 +150,9 @@ TEST_F(ClientEngineTest, LoadingStartsTheSoundDeviceWithTheOptionsVolumes) {
         {0, 0, {"init", "master 0.000000"}},
     };
     SoundMaker maker;
+    kernel_doubles::ScopedServiceMaker installed(&maker);
     for (const Case& c : cases) {
         OVXClient_Shutdown();
-        Kernel::SetServiceMakerForTests(&maker);
         ASSERT_EQ(OVXClient_Init(folder_.c_str()), 1);
         engine_ = OVXClient_GetEngine();
         engine_->GetOptions()->SetSoundLevel(c.sound);
@@ -161,7 +162,6 @@ TEST_F(ClientEngineTest, LoadingStartsTheSoundDeviceWithTheOptionsVolumes) {
         EXPECT_EQ(gSound, c.journal) << c.sound;
     }
     OVXClient_Shutdown();
-    Kernel::SetServiceMakerForTests(nullptr);
 }
 
 TEST_F(ClientEngineTest, MissingPackStopsTheEngine) {

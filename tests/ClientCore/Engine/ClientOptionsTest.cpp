@@ -45,7 +45,6 @@ class ClientOptionsKernelTest : public ::testing::Test {
 protected:
     void Start(bool withDevice) {
         maker_.withDevice = withDevice;
-        Kernel::SetServiceMakerForTests(&maker_);
         kernel_ = Kernel::GetInstance();
         ASSERT_TRUE(kernel_->Init(1));
     }
@@ -54,9 +53,9 @@ protected:
         if (kernel_ != nullptr) {
             kernel_->Shutdown();
         }
-        Kernel::SetServiceMakerForTests(nullptr);
     }
     OptionsMaker maker_;
+    kd::ScopedServiceMaker installed_{&maker_};
     Kernel* kernel_ = nullptr;
 };
 

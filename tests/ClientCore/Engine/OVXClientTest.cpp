@@ -24,6 +24,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXPixelMap.h"
 #include "EngineCore/LowLevel/Sound/SNDDevice.h"
 #include "support/GameFixtures.h"
+#include "support/KernelDoubles.h"
 #include "support/LogRecorder.h"
 #include "support/PackWriter.h"
 #include "support/TempDir.h"
@@ -290,7 +291,7 @@ public:
 
 TEST_F(OVXClientTest, DisableSoundAsksTheSoundDeviceForNoBackEnd) {
     SoundMaker maker;
-    Kernel::SetServiceMakerForTests(&maker);
+    kernel_doubles::ScopedServiceMaker installed(&maker);
     gSoundTypes.clear();
     gSoundRunning = false;
     Init();
@@ -302,7 +303,6 @@ TEST_F(OVXClientTest, DisableSoundAsksTheSoundDeviceForNoBackEnd) {
     EXPECT_FALSE(sound->SetType(0));  // refused once running
     gSoundRunning = false;
     OVXClient_Shutdown();
-    Kernel::SetServiceMakerForTests(nullptr);
 }
 
 TEST_F(OVXClientTest, ScriptsOpenURLsThroughTheHostCallback) {

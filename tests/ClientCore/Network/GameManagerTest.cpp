@@ -78,7 +78,7 @@ TEST(GameManagerTest, UpdateEmptiesTheDocumentOnlyWithAGame) {
 
 TEST(GameManagerTest, ResetEndsTheSessionPlayersRequestsAndPacks) {
     kernel_doubles::Maker maker;
-    Kernel::SetServiceMakerForTests(&maker);
+    kernel_doubles::ScopedServiceMaker installed(&maker);
     Kernel* kernel = Kernel::GetInstance();
     ASSERT_TRUE(kernel->Init(1));
     FileManager* files = kernel->GetFileManager();
@@ -102,7 +102,6 @@ TEST(GameManagerTest, ResetEndsTheSessionPlayersRequestsAndPacks) {
     }
     network.SetHTTPConnectionManager(nullptr);
     kernel->Shutdown();
-    Kernel::SetServiceMakerForTests(nullptr);
 }
 
 std::string Posted(const GameManager& manager, u32 index) {

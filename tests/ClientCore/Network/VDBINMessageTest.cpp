@@ -5,23 +5,19 @@
 
 #include "ClientCore/Network/VDBINConnectionManager.h"
 #include "ClientCore/Network/VDBINMessage.h"
+#include "support/ByteHelpers.h"
 #include "support/LogRecorder.h"
 #include "support/RemoteMessageWriter.h"
 
 namespace {
 
 using remote_message::Call;
-using remote_message::Hex;
 using remote_message::Message;
 
-std::string Hex(const Buffer& buffer) {
-    return Hex(buffer.GetData(), buffer.GetSize());
-}
-
-std::string U32Hex(u32 value) {
+std::string U32LowerHex(u32 value) {
     std::vector<u8> bytes;
-    remote_message::AppendU32(bytes, value);
-    return Hex(bytes.data(), bytes.size());
+    AppendU32LE(bytes, value);
+    return LowerHex(bytes.data(), bytes.size());
 }
 
 void Fill(VDBINMessage& message, const std::vector<u8>& bytes, u32 cursor = 0) {
@@ -51,17 +47,17 @@ TEST(VDBINConnectionManager, StreamFrameIsByteExact) {
     Buffer output;
     output.Append(5, "stale");
     EXPECT_EQ(manager.BuildStreamMessage(&payload, 7, 0, 0x00120034u, &output), 1);
-    EXPECT_EQ(Hex(output), expected);
-    EXPECT_EQ(Hex(payload), "616263");
+    EXPECT_EQ(LowerHex(output), expected);
+    EXPECT_EQ(LowerHex(payload), "616263");
 
     // Framed in place.
     EXPECT_EQ(manager.BuildStreamMessage(&payload, 7, 0, 0x00120034u, &payload), 1);
-    EXPECT_EQ(Hex(payload), expected);
+    EXPECT_EQ(LowerHex(payload), expected);
 
     // An empty payload still gets its header.
     Buffer empty;
     EXPECT_EQ(manager.BuildStreamMessage(&empty, 1, 2, 3, &output), 1);
-    EXPECT_EQ(Hex(output),
+    EXPECT_EQ(LowerHex(output),
               "51524c37"
               "4e"
               "08000000"
@@ -73,7 +69,7 @@ TEST(VDBINConnectionManager, StreamFrameIsByteExact) {
     output.Reset(false);
     output.Append(2, "xy");
     EXPECT_EQ(manager.BuildStreamMessage(nullptr, 7, 0, 0, &output), 1);
-    EXPECT_EQ(Hex(output), "7879");
+    EXPECT_EQ(LowerHex(output), "7879");
 }
 
 TEST(VDBINConnectionManager, RelaysByKind) {
@@ -99,11 +95,11 @@ TEST(VDBINConnectionManager, RelaysByKind) {
         const std::string expected =
             "5a"
             "51524c37" +
-            std::string(c.frameKind) + U32Hex(u32(c.message.size())) +
+            std::string(c.frameKind) + U32LowerHex(u32(c.message.size())) +
             "44332211"
             "88776655" +
-            Hex(c.message.data(), c.message.size());
-        EXPECT_EQ(Hex(output), expected);
+            LowerHex(c.message.data(), c.message.size());
+        EXPECT_EQ(LowerHex(output), expected);
         EXPECT_EQ(message.cursor, c.skipped ? 1 + c.message.size() : 1u);
 
         // Without an output only the cursor moves.
@@ -208,16 +204,16 @@ TEST(VDBINMessage, CopyRemainderAppendsFromTheCursor) {
     Buffer output;
     output.Append(1, "\x09");
     EXPECT_EQ(VDBINMessage::CopyRemainder(&message, &output), 1);
-    EXPECT_EQ(Hex(output), "09030405");
+    EXPECT_EQ(LowerHex(output), "09030405");
     EXPECT_EQ(message.cursor, 2u);
 
     // Into the received bytes themselves.
     EXPECT_EQ(VDBINMessage::CopyRemainder(&message, &message.bytes), 1);
-    EXPECT_EQ(Hex(message.bytes), "0102030405030405");
+    EXPECT_EQ(LowerHex(message.bytes), "0102030405030405");
 
     message.cursor = 99;
     EXPECT_EQ(VDBINMessage::CopyRemainder(&message, &output), 1);
-    EXPECT_EQ(Hex(output), "09030405");
+    EXPECT_EQ(LowerHex(output), "09030405");
     EXPECT_EQ(VDBINMessage::CopyRemainder(nullptr, &output), 0);
 }
 

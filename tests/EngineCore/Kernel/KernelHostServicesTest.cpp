@@ -43,7 +43,6 @@ class KernelHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
         gCalls = Calls();
-        Kernel::SetServiceMakerForTests(&maker_);
         kernel_ = Kernel::GetInstance();
         ASSERT_TRUE(kernel_->Init(1));
     }
@@ -54,9 +53,9 @@ protected:
         kernel_->SetNetworkSearchCallback(nullptr, nullptr);
         kernel_->SetNetworkConnectCallback(nullptr, nullptr);
         kernel_->Shutdown();
-        Kernel::SetServiceMakerForTests(nullptr);
     }
     kd::Maker maker_;
+    kd::ScopedServiceMaker installed_{&maker_};
     Kernel* kernel_ = nullptr;
 };
 

@@ -26,13 +26,11 @@ class KernelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         kd::Journal().clear();
-        Kernel::SetServiceMakerForTests(&maker_);
         kernel_ = Kernel::GetInstance();
     }
 
     void TearDown() override {
         kernel_->Shutdown();
-        Kernel::SetServiceMakerForTests(nullptr);
         kd::RecordingRenderer::watched = nullptr;
         kd::RecordingRenderer::last = nullptr;
     }
@@ -49,6 +47,7 @@ protected:
     kd::Input* InputOf() { return static_cast<kd::Input*>(kernel_->GetInputDevice()); }
 
     kd::Maker maker_;
+    kd::ScopedServiceMaker installed_{&maker_};
     kd::RenderTarget target_;
     Kernel* kernel_ = nullptr;
 };

@@ -21,8 +21,8 @@ protected:
 
 TEST_F(ResourceFactoryTest, GetResourceTwiceLoadsOnce) {
     WriteHero();
-    Resource* a = factory_.GetResource(TestResource::kType, "Hero");
-    Resource* b = factory_.GetResource(TestResource::kType, "Hero");
+    Resource* a = mFactory.GetResource(TestResource::kType, "Hero");
+    Resource* b = mFactory.GetResource(TestResource::kType, "Hero");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a, b);
     EXPECT_EQ(a->GetRefCount(), 2);
@@ -30,22 +30,22 @@ TEST_F(ResourceFactoryTest, GetResourceTwiceLoadsOnce) {
     EXPECT_TRUE(a->HasFlag(Resource::kFlagLoaded | Resource::kFlagPersistent));
     a->Release();
     b->Release();
-    EXPECT_EQ(factory_.CountPersistentResources(), 0u);
+    EXPECT_EQ(mFactory.CountPersistentResources(), 0u);
 }
 
 TEST_F(ResourceFactoryTest, RefusalsAndTheirMessages) {
     LogRecorder log;
-    EXPECT_EQ(factory_.GetResource(TestResource::kType, ""), nullptr);
+    EXPECT_EQ(mFactory.GetResource(TestResource::kType, ""), nullptr);
     EXPECT_TRUE(log.Contains("Bad resource file name"));
     EXPECT_EQ(TestResource::loads, 0);
 
     for (i32 type : {7, 0, 25, -1, 2}) {  // reserved, outside 1-24, or no class registered
         log.Clear();
-        EXPECT_EQ(factory_.AllocateResource(type), nullptr) << type;
+        EXPECT_EQ(mFactory.AllocateResource(type), nullptr) << type;
         EXPECT_EQ(log.Count("Cannot allocate memory for a resource"), 1) << type;
     }
     log.Clear();
-    EXPECT_EQ(factory_.LoadResource(0, "Hero"), nullptr);
+    EXPECT_EQ(mFactory.LoadResource(0, "Hero"), nullptr);
     EXPECT_TRUE(log.Contains("Could not load resource : unknown file extension"));
 }
 
@@ -53,74 +53,74 @@ TEST_F(ResourceFactoryTest, StopRequestCancelsLoads) {
     WriteHero();
     Kernel::GetInstance()->RequestStop();
     LogRecorder log;
-    EXPECT_EQ(factory_.GetResource(TestResource::kType, "Hero"), nullptr);
+    EXPECT_EQ(mFactory.GetResource(TestResource::kType, "Hero"), nullptr);
     EXPECT_TRUE(log.Contains("Cancelled resource loading because engine will shutdown"));
     EXPECT_EQ(TestResource::loads, 0);
 }
 
 TEST_F(ResourceFactoryTest, NewResourceWithTakenNameKeepsTheFirst) {
-    Resource* first = factory_.NewResource(TestResource::kType, "Twin");
-    Resource* second = factory_.NewResource(TestResource::kType, "Twin");
+    Resource* first = mFactory.NewResource(TestResource::kType, "Twin");
+    Resource* second = mFactory.NewResource(TestResource::kType, "Twin");
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(factory_.FindResource(TestResource::kType, "Twin"), first);
+    EXPECT_EQ(mFactory.FindResource(TestResource::kType, "Twin"), first);
     second->Release();
-    EXPECT_EQ(factory_.FindResource(TestResource::kType, "Twin"), nullptr);
+    EXPECT_EQ(mFactory.FindResource(TestResource::kType, "Twin"), nullptr);
     first->Release();
 }
 
 TEST_F(ResourceFactoryTest, RenamedTemporaryIsFoundUnderAnyType) {
-    Resource* temp = factory_.CreateTemporaryResource(TestResource::kType);
+    Resource* temp = mFactory.CreateTemporaryResource(TestResource::kType);
     ASSERT_NE(temp, nullptr);
     EXPECT_EQ(temp->GetName().GetText(), std::string("Temporary resource"));
-    EXPECT_EQ(factory_.CountTemporaryResources(), 1u);
+    EXPECT_EQ(mFactory.CountTemporaryResources(), 1u);
     temp->SetName("Renamed");
     for (i32 type : {1, 2, 12, 24}) {
-        EXPECT_EQ(factory_.FindResource(type, "Renamed"), temp) << type;
+        EXPECT_EQ(mFactory.FindResource(type, "Renamed"), temp) << type;
     }
     // A persistent resource of the asked type comes first.
-    Resource* named = factory_.NewResource(TestResource::kType, "Renamed");
-    EXPECT_EQ(factory_.FindResource(TestResource::kType, "Renamed"), named);
+    Resource* named = mFactory.NewResource(TestResource::kType, "Renamed");
+    EXPECT_EQ(mFactory.FindResource(TestResource::kType, "Renamed"), named);
     named->Release();
     temp->Release();
-    EXPECT_EQ(factory_.CountTemporaryResources(), 0u);
+    EXPECT_EQ(mFactory.CountTemporaryResources(), 0u);
 }
 
 TEST_F(ResourceFactoryTest, PendingResourcesFinishOnePerCall) {
-    Resource* a = factory_.NewResource(TestResource::kType, "A");
-    Resource* b = factory_.NewResource(TestResource::kType, "B");
+    Resource* a = mFactory.NewResource(TestResource::kType, "A");
+    Resource* b = mFactory.NewResource(TestResource::kType, "B");
     auto* ta = static_cast<TestResource*>(a);
     ta->decoding = true;
-    factory_.AddPendingResource(a);
-    factory_.AddPendingResource(b);
-    factory_.AddPendingResource(b);
+    mFactory.AddPendingResource(a);
+    mFactory.AddPendingResource(b);
+    mFactory.AddPendingResource(b);
     EXPECT_EQ(b->GetRefCount(), 2);
     a->Release();
     b->Release();
 
-    EXPECT_TRUE(factory_.ProcessPendingResources());  // b finishes, a still decoding
-    EXPECT_EQ(factory_.GetPendingCount(), 1u);
-    EXPECT_EQ(factory_.FindResource(TestResource::kType, "B"), nullptr);
-    EXPECT_TRUE(factory_.ProcessPendingResources());
-    EXPECT_EQ(factory_.GetPendingCount(), 1u);
+    EXPECT_TRUE(mFactory.ProcessPendingResources());  // b finishes, a still decoding
+    EXPECT_EQ(mFactory.GetPendingCount(), 1u);
+    EXPECT_EQ(mFactory.FindResource(TestResource::kType, "B"), nullptr);
+    EXPECT_TRUE(mFactory.ProcessPendingResources());
+    EXPECT_EQ(mFactory.GetPendingCount(), 1u);
     ta->decoding = false;
-    EXPECT_FALSE(factory_.ProcessPendingResources());
-    EXPECT_EQ(factory_.GetPendingCount(), 0u);
+    EXPECT_FALSE(mFactory.ProcessPendingResources());
+    EXPECT_EQ(mFactory.GetPendingCount(), 0u);
 }
 
 TEST_F(ResourceFactoryTest, DeferredReleasesWaitForPermission) {
-    Resource* a = factory_.NewResource(TestResource::kType, "A");
-    Resource* b = factory_.NewResource(TestResource::kType, "B");
+    Resource* a = mFactory.NewResource(TestResource::kType, "A");
+    Resource* b = mFactory.NewResource(TestResource::kType, "B");
     static_cast<TestResource*>(a)->releasable = false;
-    factory_.AddDeferredRelease(a);
-    factory_.AddDeferredRelease(b);
+    mFactory.AddDeferredRelease(a);
+    mFactory.AddDeferredRelease(b);
     a->Release();
     b->Release();
-    factory_.ProcessDeferredReleases();
-    EXPECT_NE(factory_.FindResource(TestResource::kType, "A"), nullptr);
-    EXPECT_EQ(factory_.FindResource(TestResource::kType, "B"), nullptr);
+    mFactory.ProcessDeferredReleases();
+    EXPECT_NE(mFactory.FindResource(TestResource::kType, "A"), nullptr);
+    EXPECT_EQ(mFactory.FindResource(TestResource::kType, "B"), nullptr);
     static_cast<TestResource*>(a)->releasable = true;
-    factory_.ProcessDeferredReleases();
-    EXPECT_EQ(factory_.FindResource(TestResource::kType, "A"), nullptr);
+    mFactory.ProcessDeferredReleases();
+    EXPECT_EQ(mFactory.FindResource(TestResource::kType, "A"), nullptr);
 }
 
 TEST_F(ResourceFactoryTest, TypeFromExtension) {
@@ -135,7 +135,7 @@ TEST_F(ResourceFactoryTest, TypeFromExtension) {
     };
     for (const Case& c : cases) {
         LogRecorder log;
-        EXPECT_EQ(factory_.GetTypeFromExtension(c.extension), c.type) << c.extension;
+        EXPECT_EQ(mFactory.GetTypeFromExtension(c.extension), c.type) << c.extension;
         EXPECT_EQ(log.Count("Invalid file extension ( '" + std::string(c.extension) + "' )"), c.warns ? 1 : 0);
         EXPECT_EQ(log.Lines().size(), c.warns ? 1u : 0u) << c.extension;
     }
@@ -149,10 +149,10 @@ TEST_F(ResourceFactoryTest, TypeFromFileName) {
     const Case cases[] = {{".TGA", 0}, {"a.TGA", 1}, {"hero.Lub", 5}, {"abc", 0}, {"hero_tga", 0}, {"x.jpeg", 0}};
     for (const Case& c : cases) {
         LogRecorder log;
-        EXPECT_EQ(factory_.GetTypeFromFileName(c.name), c.type) << c.name;
+        EXPECT_EQ(mFactory.GetTypeFromFileName(c.name), c.type) << c.name;
     }
     LogRecorder log;
-    factory_.GetTypeFromFileName("abc");
+    mFactory.GetTypeFromFileName("abc");
     EXPECT_TRUE(log.Contains("Invalid file name ( 'abc' ) : format must be 'filename.ext'"));
 }
 
@@ -175,12 +175,12 @@ TEST_F(ResourceFactoryTest, TypeTableColumns) {
 }
 
 TEST_F(ResourceFactoryTest, DumpLayout) {
-    Resource* temp = factory_.CreateTemporaryResource(TestResource::kType);
-    Resource* b = factory_.NewResource(TestResource::kType, "Bravo");
-    Resource* a = factory_.NewResource(TestResource::kType, "Al");
+    Resource* temp = mFactory.CreateTemporaryResource(TestResource::kType);
+    Resource* b = mFactory.NewResource(TestResource::kType, "Bravo");
+    Resource* a = mFactory.NewResource(TestResource::kType, "Al");
     a->AddRef();
     LogRecorder log;
-    factory_.Dump();
+    mFactory.Dump();
     const std::string rule(56, '=');
     std::vector<std::string> lines;
     for (const auto& line : log.Lines()) {
@@ -207,10 +207,10 @@ TEST_F(ResourceFactoryTest, DumpLayout) {
 TEST_F(ResourceFactoryTest, FailedLoadLeavesNothingBehind) {
     WriteResource("Textures/Short.tga", HeaderBytes("NcX", 1) + "\x01");
     int unregistered = 0;
-    factory_.SetUnregisterHook([](i32, const String&, void* user) { ++*static_cast<int*>(user); }, &unregistered);
-    EXPECT_EQ(factory_.GetResource(TestResource::kType, "Short"), nullptr);
-    EXPECT_EQ(factory_.CountPersistentResources(), 0u);
-    EXPECT_EQ(factory_.CountTemporaryResources(), 0u);
+    mFactory.SetUnregisterHook([](i32, const String&, void* user) { ++*static_cast<int*>(user); }, &unregistered);
+    EXPECT_EQ(mFactory.GetResource(TestResource::kType, "Short"), nullptr);
+    EXPECT_EQ(mFactory.CountPersistentResources(), 0u);
+    EXPECT_EQ(mFactory.CountTemporaryResources(), 0u);
     EXPECT_EQ(unregistered, 1);
     EXPECT_EQ(Kernel::GetInstance()->GetCurrentResourceFolder().GetTextLength(), 0u);
 }

@@ -110,9 +110,9 @@ class ResourceFactoryIndexTest : public test_resources::ResourceFixture {};
 
 TEST_F(ResourceFactoryIndexTest, RegistrationIsWholeOrNotAtAllUnderRefusedMemory) {
     using test_resources::TestResource;
-    Resource* kept = factory_.NewResource(TestResource::kType, "Kept");
+    Resource* kept = mFactory.NewResource(TestResource::kType, "Kept");
     ASSERT_NE(kept, nullptr);
-    Resource* orphan = factory_.CreateResource(TestResource::kType, "Orphan", false);
+    Resource* orphan = mFactory.CreateResource(TestResource::kType, "Orphan", false);
     ASSERT_NE(orphan, nullptr);
     bool sawFailure = false;
     bool sawSuccess = false;
@@ -120,20 +120,20 @@ TEST_F(ResourceFactoryIndexTest, RegistrationIsWholeOrNotAtAllUnderRefusedMemory
     for (u32 allowed = 0; allowed < 12 && !sawSuccess; ++allowed) {
         {
             RefusingAllocator refuse(allowed);
-            factory_.RegisterResource(orphan);
+            mFactory.RegisterResource(orphan);
         }
-        const bool found = factory_.FindResource(TestResource::kType, "Orphan") == orphan;
-        EXPECT_EQ(factory_.CountPersistentResources(), found ? 2u : 1u) << allowed;
+        const bool found = mFactory.FindResource(TestResource::kType, "Orphan") == orphan;
+        EXPECT_EQ(mFactory.CountPersistentResources(), found ? 2u : 1u) << allowed;
         sawFailure = sawFailure || !found;
         sawSuccess = found;
     }
     EXPECT_TRUE(sawFailure);
     ASSERT_TRUE(sawSuccess);
-    EXPECT_EQ(factory_.FindResource(TestResource::kType, "Kept"), kept);
+    EXPECT_EQ(mFactory.FindResource(TestResource::kType, "Kept"), kept);
     orphan->Release();
-    EXPECT_EQ(factory_.FindResource(TestResource::kType, "Orphan"), nullptr);
+    EXPECT_EQ(mFactory.FindResource(TestResource::kType, "Orphan"), nullptr);
     kept->Release();
-    EXPECT_EQ(factory_.CountPersistentResources(), 0u);
+    EXPECT_EQ(mFactory.CountPersistentResources(), 0u);
 }
 
 }  // namespace

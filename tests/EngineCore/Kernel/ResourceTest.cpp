@@ -21,7 +21,7 @@ using test_resources::TestResource;
 class ResourceTest : public test_resources::ResourceFixture {};
 
 TEST_F(ResourceTest, NewResourceStartsWithOneReferenceAndDefaultFormat) {
-    Resource* r = factory_.NewResource(TestResource::kType, "Hero");
+    Resource* r = mFactory.NewResource(TestResource::kType, "Hero");
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->GetRefCount(), 1);
     EXPECT_EQ(r->GetFileFormat(), 3);
@@ -29,9 +29,9 @@ TEST_F(ResourceTest, NewResourceStartsWithOneReferenceAndDefaultFormat) {
     r->AddRef();
     EXPECT_EQ(r->GetRefCount(), 2);
     r->Release();
-    EXPECT_EQ(factory_.FindResource(TestResource::kType, "Hero"), r);
+    EXPECT_EQ(mFactory.FindResource(TestResource::kType, "Hero"), r);
     r->Release();
-    EXPECT_EQ(factory_.FindResource(TestResource::kType, "Hero"), nullptr);
+    EXPECT_EQ(mFactory.FindResource(TestResource::kType, "Hero"), nullptr);
 }
 
 TEST_F(ResourceTest, FileFormatIsKeptFromLoadToSave) {
@@ -42,24 +42,24 @@ TEST_F(ResourceTest, FileFormatIsKeptFromLoadToSave) {
     const Case cases[] = {{"NcI", "NcI"}, {"NcP", "NcP"}, {"NcX", "NcX"}};
     for (const Case& c : cases) {
         WriteResource("Textures/Old.tga", HeaderBytes(c.tag, 1) + std::string("\x2A\0\0\0", 4));
-        Resource* r = factory_.GetResource(TestResource::kType, "Old");
+        Resource* r = mFactory.GetResource(TestResource::kType, "Old");
         ASSERT_NE(r, nullptr) << c.tag;
         EXPECT_EQ(static_cast<TestResource*>(r)->payload, 42u);
         ASSERT_TRUE(r->Save());
-        EXPECT_EQ(TempDir::Read(dir_.File("Resources/Textures/Old.tga")).substr(0, 8), HeaderBytes(c.saved, 1))
+        EXPECT_EQ(TempDir::Read(mDir.File("Resources/Textures/Old.tga")).substr(0, 8), HeaderBytes(c.saved, 1))
             << c.tag;
         r->Release();
     }
-    Resource* fresh = factory_.NewResource(TestResource::kType, "Fresh");
+    Resource* fresh = mFactory.NewResource(TestResource::kType, "Fresh");
     ASSERT_TRUE(fresh->Save());
-    EXPECT_EQ(TempDir::Read(dir_.File("Resources/Textures/Fresh.tga")).substr(0, 8), HeaderBytes("NcX", 1));
+    EXPECT_EQ(TempDir::Read(mDir.File("Resources/Textures/Fresh.tga")).substr(0, 8), HeaderBytes("NcX", 1));
     fresh->Release();
 }
 
 TEST_F(ResourceTest, NewerVersionWarnsAndLoads) {
     WriteResource("Textures/Next.tga", HeaderBytes("NcX", TestResource::kVersion + 1) + std::string(4, '\0'));
     LogRecorder log;
-    Resource* r = factory_.GetResource(TestResource::kType, "Next");
+    Resource* r = mFactory.GetResource(TestResource::kType, "Next");
     ASSERT_NE(r, nullptr);
     EXPECT_TRUE(log.Contains("Trying to load resource file 'Next' which has been saved in a more recent format"));
     EXPECT_EQ(static_cast<TestResource*>(r)->version, TestResource::kVersion + 1);
@@ -78,18 +78,18 @@ TEST_F(ResourceTest, BadHeadersFailNamingTheResource) {
     for (const std::string& bytes : cases) {
         WriteResource("Textures/Bad.tga", bytes);
         LogRecorder log;
-        EXPECT_EQ(factory_.GetResource(TestResource::kType, "Bad"), nullptr);
+        EXPECT_EQ(mFactory.GetResource(TestResource::kType, "Bad"), nullptr);
         EXPECT_TRUE(log.Contains("Trying to load corrupted resource file 'Bad'"));
         EXPECT_TRUE(log.Contains("Could not load resource 'Bad'"));
-        EXPECT_EQ(factory_.CountPersistentResources(), 0u);
+        EXPECT_EQ(mFactory.CountPersistentResources(), 0u);
     }
 }
 
 TEST_F(ResourceTest, ReadPathUsesFolderPartAndSecondRoot) {
     WriteResource("Textures/Flat.tga", HeaderBytes("NcX", 1) + std::string("\x01\0\0\0", 4));
     WriteFile("Pack/Resources/Textures/Hero.tga", HeaderBytes("NcX", 1) + std::string("\x02\0\0\0", 4));
-    Resource* flat = factory_.GetResource(TestResource::kType, "Flat");
-    Resource* hero = factory_.GetResource(TestResource::kType, "Pack/Hero");
+    Resource* flat = mFactory.GetResource(TestResource::kType, "Flat");
+    Resource* hero = mFactory.GetResource(TestResource::kType, "Pack/Hero");
     ASSERT_NE(flat, nullptr);
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(static_cast<TestResource*>(flat)->payload, 1u);
@@ -102,29 +102,29 @@ TEST_F(ResourceTest, ReadPathUsesFolderPartAndSecondRoot) {
     Kernel::GetInstance()->SetSecondRootFolder((second.Path().string() + "/").c_str());
     std::filesystem::create_directories(second.Path() / "Pack/Resources/Textures");
     second.Write("Pack/Resources/Textures/Hero.tga", HeaderBytes("NcX", 1) + std::string("\x03\0\0\0", 4));
-    hero = factory_.GetResource(TestResource::kType, "Pack/Hero");
+    hero = mFactory.GetResource(TestResource::kType, "Pack/Hero");
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(static_cast<TestResource*>(hero)->payload, 3u);
     hero->Release();
     flat->Release();
-    flat = factory_.GetResource(TestResource::kType, "Flat");
+    flat = mFactory.GetResource(TestResource::kType, "Flat");
     ASSERT_NE(flat, nullptr);
     EXPECT_EQ(static_cast<TestResource*>(flat)->payload, 1u);
     flat->Release();
 }
 
 TEST_F(ResourceTest, SavePathKeepsNameBehindTypeFolder) {
-    std::filesystem::create_directories(dir_.Path() / "Resources/Textures/Pack");
-    Resource* r = factory_.NewResource(TestResource::kType, "Pack/Hero");
+    std::filesystem::create_directories(mDir.Path() / "Resources/Textures/Pack");
+    Resource* r = mFactory.NewResource(TestResource::kType, "Pack/Hero");
     static_cast<TestResource*>(r)->payload = 7;
     ASSERT_TRUE(r->Save());
-    EXPECT_EQ(TempDir::Read(dir_.File("Resources/Textures/Pack/Hero.tga")),
+    EXPECT_EQ(TempDir::Read(mDir.File("Resources/Textures/Pack/Hero.tga")),
               HeaderBytes("NcX", 1) + std::string("\x07\0\0\0", 4));
     r->Release();
 }
 
 TEST_F(ResourceTest, SaveRefusals) {
-    Resource* locked = factory_.NewResource(test_resources::LockedResource::kType, "Locked");
+    Resource* locked = mFactory.NewResource(test_resources::LockedResource::kType, "Locked");
     ASSERT_NE(locked, nullptr);
     LogRecorder log;
     File file;
@@ -136,12 +136,12 @@ TEST_F(ResourceTest, SaveRefusals) {
 
 TEST_F(ResourceTest, MissingOrEmptyFileFails) {
     LogRecorder log;
-    EXPECT_EQ(factory_.GetResource(TestResource::kType, "Missing"), nullptr);
+    EXPECT_EQ(mFactory.GetResource(TestResource::kType, "Missing"), nullptr);
     EXPECT_EQ(log.CountPrefix("Cannot open resource file '"), 1);
     WriteResource("Textures/Empty.tga", "");
-    EXPECT_EQ(factory_.GetResource(TestResource::kType, "Empty"), nullptr);
+    EXPECT_EQ(mFactory.GetResource(TestResource::kType, "Empty"), nullptr);
     EXPECT_EQ(TestResource::loads, 2);
-    EXPECT_EQ(factory_.CountPersistentResources(), 0u);
+    EXPECT_EQ(mFactory.CountPersistentResources(), 0u);
 }
 
 TEST_F(ResourceTest, UnsafeNamesAreRefusedBeforeAnyPath) {
@@ -150,8 +150,8 @@ TEST_F(ResourceTest, UnsafeNamesAreRefusedBeforeAnyPath) {
         String text;
         text.AppendBytes(static_cast<u32>(name.size()), name.data());
         LogRecorder log;
-        EXPECT_EQ(factory_.GetResource(TestResource::kType, text), nullptr) << name;
-        EXPECT_EQ(factory_.NewResource(TestResource::kType, text), nullptr) << name;
+        EXPECT_EQ(mFactory.GetResource(TestResource::kType, text), nullptr) << name;
+        EXPECT_EQ(mFactory.NewResource(TestResource::kType, text), nullptr) << name;
         EXPECT_EQ(log.Count("Bad resource file name"), 2) << name;
         EXPECT_EQ(log.CountPrefix("Cannot open"), 0) << name;
     }
@@ -159,12 +159,12 @@ TEST_F(ResourceTest, UnsafeNamesAreRefusedBeforeAnyPath) {
         EXPECT_TRUE(Resource::IsSafeName(fine)) << fine;
     }
     // A resource renamed after creation is still checked when it saves.
-    Resource* r = factory_.CreateTemporaryResource(TestResource::kType);
+    Resource* r = mFactory.CreateTemporaryResource(TestResource::kType);
     r->SetName("../escape");
     LogRecorder log;
     EXPECT_FALSE(r->Save());
     EXPECT_TRUE(log.Contains("Bad resource file name"));
-    EXPECT_FALSE(std::filesystem::exists(dir_.Path().parent_path() / "escape.tga"));
+    EXPECT_FALSE(std::filesystem::exists(mDir.Path().parent_path() / "escape.tga"));
     r->Release();
 }
 

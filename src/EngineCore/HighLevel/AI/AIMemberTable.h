@@ -9,6 +9,11 @@
 // AINameIndex is the index alone: open addressing with linear probing over
 // a power-of-two slot array at most half full. A slot keeps the upper half
 // of the name's hash and the key's position plus one (0: empty).
+//
+// [SECTION] Name index
+// [SECTION] Name masks
+// [SECTION] Name cache
+// [SECTION] Member table
 
 #include <array>
 #include <atomic>
@@ -17,6 +22,8 @@
 #include "EngineCore/LowLevel/Core/Containers/HashTable.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Text/String.h"
+
+// [SECTION] Name index
 
 class AINameIndex {
 public:
@@ -151,6 +158,8 @@ private:
     mutable bool mStale = true;
 };
 
+// [SECTION] Name masks
+
 // For n bytes (n <= 24), which bytes each of three 8-byte words keeps.
 namespace ai_name_masks {
 struct WordMasks {
@@ -173,6 +182,8 @@ constexpr std::array<WordMasks, 25> MakeTable() {
 }
 inline constexpr std::array<WordMasks, 25> kTable = MakeTable();
 }  // namespace ai_name_masks
+
+// [SECTION] Name cache
 
 // Compiled code names members by literal texts: AINameCache keeps, for a
 // text address and a table stamp, the position found there. An entry holds
@@ -279,6 +290,8 @@ private:
 
     Entry mEntries[kEntries];
 };
+
+// [SECTION] Member table
 
 template <typename V>
 class AIMemberTable final : public SortedHashTable<String, V, kMemoryTagAI> {

@@ -1,7 +1,14 @@
-#include "EngineCore/HighLevel/AI/AIMessageQueue.h"
+// AIMessageQueue: posting, per-frame delivery and upkeep of the script
+// message queues. Delivery to instances and the world lookups live in
+// AIMessageDelivery.cpp.
+//
+// [SECTION] Helpers and construction
+// [SECTION] Posting
+// [SECTION] Frame
+// [SECTION] Maintenance
+// [SECTION] Validation
 
-// Sections: [POSTING] [FRAME] [MAINTENANCE] [VALIDATION].
-// Delivery to instances and the world lookups live in AIMessageDelivery.cpp.
+#include "EngineCore/HighLevel/AI/AIMessageQueue.h"
 
 #include <cmath>
 #include <cstdint>
@@ -14,6 +21,8 @@
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
+
+// [SECTION] Helpers and construction
 
 namespace {
 
@@ -73,7 +82,7 @@ AIMessageQueue::~AIMessageQueue() {
     }
 }
 
-// ---- [POSTING] ----
+// [SECTION] Posting
 
 u8* AIMessageQueue::ArgumentRoomSlow(u32 count) {
     if (mArgumentCount == kMaxArguments) {
@@ -231,7 +240,7 @@ u32 AIMessageQueue::PostToTarget(const void* target, AIMessageFormat::ShortName 
     return Compose(kind, id1, id2, name, delayed, delay);
 }
 
-// ---- [FRAME] ----
+// [SECTION] Frame
 
 u32 AIMessageQueue::Update(float dt) {
     u32 scan = 0;
@@ -329,7 +338,7 @@ u32 AIMessageQueue::Flush() {
     return 1;
 }
 
-// ---- [MAINTENANCE] ----
+// [SECTION] Maintenance
 
 void AIMessageQueue::Clear() {
     mLastDelay = 0.0f;
@@ -485,7 +494,7 @@ void AIMessageQueue::RemapUserId(u32 oldId, u32 newId) {
     }
 }
 
-// ---- [VALIDATION] ----
+// [SECTION] Validation
 
 u32 AIMessageQueue::ValidateMessage(const u8* bytes, u32 available, bool* badSize) {
     *badSize = false;

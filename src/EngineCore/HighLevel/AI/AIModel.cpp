@@ -1,3 +1,16 @@
+// AIModel: a script model's records, tables, editing and dependencies.
+//
+// [SECTION] Name and flag checks
+// [SECTION] Records
+// [SECTION] Creation and resource operations
+// [SECTION] Names
+// [SECTION] Tables
+// [SECTION] Editing
+// [SECTION] Empty flags and buffers
+// [SECTION] Name lists
+// [SECTION] Dependencies
+// [SECTION] Helpers
+
 #include "EngineCore/HighLevel/AI/AIModel.h"
 
 #include <cstring>
@@ -6,8 +19,7 @@
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 
-// Sections: records; creation and resource operations; names; tables;
-// editing; empty flags and buffers; name lists; dependencies; helpers.
+// [SECTION] Name and flag checks
 
 namespace {
 

@@ -6,6 +6,13 @@
 // its enclosing chunk holds stops the load as corrupted. An entry that reads
 // past its own chunk is damaged and skipped; the next entry starts at the
 // chunk's end.
+//
+// [SECTION] Reader
+// [SECTION] Load, reload, save
+// [SECTION] Readers of versions 5 and later
+// [SECTION] Readers of versions 0 to 4
+// [SECTION] Reader helpers
+// [SECTION] Writers
 
 #include <cstring>
 

@@ -1,3 +1,14 @@
+// AIModelInstance: one running instance of an AI model, its variables,
+// states and handler calls.
+//
+// [SECTION] Helpers
+// [SECTION] Binding and variables
+// [SECTION] First activation and per-frame step
+// [SECTION] States
+// [SECTION] Handlers
+// [SECTION] Running-instance protocol
+// [SECTION] Initial values
+
 #include "EngineCore/HighLevel/AI/AIModelInstance.h"
 
 #include <array>
@@ -11,6 +22,8 @@
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/OVXX/AIVariable.h"
+
+// [SECTION] Helpers
 
 namespace {
 

@@ -1,3 +1,11 @@
+// AIVariable: engine script values, their tables and objects, copies and
+// saved form.
+//
+// [SECTION] Content
+// [SECTION] Objects
+// [SECTION] Copies
+// [SECTION] Saved form
+
 #include "EngineCore/HighLevel/AI/AIVariable.h"
 
 #include <bit>

@@ -1,6 +1,13 @@
-#include "EngineCore/HighLevel/XML/XMLDocument.h"
+// XMLDocument: the document and its parser, and writing it out.
+//
+// [SECTION] Document
+// [SECTION] Parser helpers
+// [SECTION] Parser items
+// [SECTION] Parser attributes
+// [SECTION] Parser elements
+// [SECTION] Writing
 
-// Sections: [document] [parser: helpers, items, attributes, elements] [writing]
+#include "EngineCore/HighLevel/XML/XMLDocument.h"
 
 #include <cstring>
 
@@ -11,7 +18,7 @@
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 
-// [document]
+// [SECTION] Document
 
 XMLDocument::XMLDocument() : mRoot("", nullptr) {
     mRoot.SetKind(kXMLNodeDocument);
@@ -44,7 +51,7 @@ void XMLDocument::Clear() {
     mRoot.RemoveAll();
 }
 
-// [parser: helpers]
+// [SECTION] Parser helpers
 
 namespace {
 
@@ -375,7 +382,7 @@ void XMLParser::Fail(const char* position, u32 kind, const char* format, const c
     mDocument->mErrorText.Format(format, argument != nullptr ? argument : "");
 }
 
-// [parser: items]
+// [SECTION] Parser items
 
 // Comment or CDATA section: the value runs to the closing text.
 const char* XMLParser::ReadBlock(XMLNode* parent, const char* p, u32 openLength, const char* close, u32 kind,
@@ -496,7 +503,7 @@ const char* XMLParser::ItemStep(XMLNode* parent, const char* p, bool* readAny) {
     }
 }
 
-// [parser: attributes]
+// [SECTION] Parser attributes
 
 // Elements: limit is the end of the text and the list ends at ">" or "/".
 // Instructions: the list ends at the limit and its failures stop only the list.
@@ -570,7 +577,7 @@ const char* XMLParser::ParseAttributes(XMLNode* node, const char* p, const char*
     }
 }
 
-// [parser: elements]
+// [SECTION] Parser elements
 
 // Null on failure. A returned node without a name stands for a closing tag
 // or an item read inside an element; the caller discards it.
@@ -746,7 +753,7 @@ const char* XMLDocument::Parse(const char* text, const XMLParseSettings* setting
     return result;
 }
 
-// [writing]
+// [SECTION] Writing
 
 bool XMLDocument::ToString(String& out) const {
     if (mErrorFlag != 0) {

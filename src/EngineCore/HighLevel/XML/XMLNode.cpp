@@ -1,3 +1,11 @@
+// XMLNode: nodes and attributes of a document tree.
+//
+// [SECTION] Creation and storage
+// [SECTION] Navigation
+// [SECTION] Attributes and values
+// [SECTION] Counting and searching
+// [SECTION] Editing
+
 #include "EngineCore/HighLevel/XML/XMLNode.h"
 
 #include <cstdlib>
@@ -6,6 +14,8 @@
 #include "EngineCore/HighLevel/XML/XMLSlotStore.h"
 #include "EngineCore/HighLevel/XML/XMLWalk.h"
 #include "EngineCore/HighLevel/XML/XMLWriter.h"
+
+// [SECTION] Creation and storage
 
 constinit XMLSlotStore XMLNode::sStore(sizeof(XMLNode));
 constinit XMLSlotStore XMLAttribute::sStore(sizeof(XMLAttribute));
@@ -121,7 +131,7 @@ bool XMLNode::IsBlank(const char* text, u32 length) {
     return true;
 }
 
-// Navigation.
+// [SECTION] Navigation
 
 XMLNode* XMLNode::GetChild(u32 index) const {
     return index < mChildren.GetCount() ? mChildren[index] : nullptr;
@@ -163,7 +173,7 @@ i32 XMLNode::IndexOfChild(const XMLNode* node) const {
     return -1;
 }
 
-// Attributes and values.
+// [SECTION] Attributes and values
 
 XMLAttribute* XMLNode::GetAttributeAt(u32 index) const {
     return index < mAttributes.GetCount() ? mAttributes[index] : nullptr;
@@ -254,7 +264,7 @@ const char* XMLNode::GetChildAttributeValue(const char* childName, const char* a
     return child->GetAttributeValue(attributeName);
 }
 
-// Counting and searching.
+// [SECTION] Counting and searching
 
 u32 XMLNode::CountChildren(const char* name) const {
     u32 count = 0;
@@ -295,7 +305,7 @@ u32 XMLNode::CountDescendants() const {
     return count;
 }
 
-// Editing.
+// [SECTION] Editing
 
 bool XMLNode::LogAddFailure() {
     Log::Error(0, "XML: out of memory while adding a node");

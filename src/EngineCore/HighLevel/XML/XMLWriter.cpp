@@ -1,3 +1,10 @@
+// XML writer: the text form of nodes and attributes, and entity coding.
+//
+// [SECTION] Text builder
+// [SECTION] Attributes and values
+// [SECTION] Nodes
+// [SECTION] Entities
+
 #include "EngineCore/HighLevel/XML/XMLWriter.h"
 
 #include <cstring>
@@ -6,6 +13,8 @@
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Text/StringManager.h"
+
+// [SECTION] Text builder
 
 namespace {
 
@@ -200,6 +209,8 @@ private:
     char mInline[256];
 };
 
+// [SECTION] Attributes and values
+
 const XMLEntityTable* EncodingTable(const XMLWriterSettings* settings) {
     return settings != nullptr && settings->encodeEntities != 0 ? settings->entities : nullptr;
 }
@@ -266,6 +277,8 @@ void XMLWriteAttribute(const XMLAttribute* attribute, const XMLWriterSettings* s
     AppendAttribute(builder, attribute, settings);
     builder.MoveTo(out);
 }
+
+// [SECTION] Nodes
 
 namespace {
 
@@ -385,6 +398,8 @@ void XMLWriteInnerText(const XMLNode* node, const XMLWriterSettings* settings, S
         [](const XMLNode*, u32) {});
     builder.MoveTo(out);
 }
+
+// [SECTION] Entities
 
 void XMLEncodeEntities(const XMLEntityTable* table, const char* text, u32 length, String& out) {
     TextBuilder builder;

@@ -12,17 +12,13 @@
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "support/AIRuntimeFixture.h"
+#include "support/ByteHelpers.h"
 #include "support/LogRecorder.h"
 #include "support/MemoryFile.h"
 
 namespace {
 
 using Calls = std::vector<std::string>;
-
-template <size_t N>
-std::string Bytes(const char (&text)[N]) {
-    return std::string(text, N - 1);
-}
 
 class AIControllerTest : public AIRuntimeFixture {
 protected:
@@ -37,7 +33,7 @@ protected:
         controller_.CopyFrom(nullptr);
         m_->Release();
         other_->Release();
-        manager_->UnregisterAllModels();
+        mManager->UnregisterAllModels();
         AIRuntimeFixture::TearDown();
     }
     static void SetNumber(AIModelInstance* instance, const char* name, float value) {
@@ -205,13 +201,13 @@ TEST_F(AIControllerTest, HostileRecordsFail) {
     };
     const std::vector<Case> cases = {
         {"empty", "", false, 0},
-        {"chunk beyond the file", Bytes("\x40\x00\x00\x00\x03\x01"), false, 0},
-        {"count beyond the bytes", Bytes("\x06\x00\x00\x00\x03\xFF\x00\x00\x00\x00"), false, 0},
-        {"absolute name", Bytes("\x0C\x00\x00\x00\x03\x01\x02\x00\x00\x00/M\x00\x00\x00\x00"), true, 0},
-        {"dotted name", Bytes("\x0E\x00\x00\x00\x03\x01\x04\x00\x00\x00../M\x00\x00\x00\x00"), true, 0},
-        {"backslash", Bytes("\x0D\x00\x00\x00\x03\x01\x03\x00\x00\x00\\\\M\x00\x00\x00\x00"), true, 0},
-        {"NUL in name", Bytes("\x0C\x00\x00\x00\x03\x01\x02\x00\x00\x00M\x00\x00\x00\x00\x00"), true, 0},
-        {"instance chunk too long", Bytes("\x0B\x00\x00\x00\x03\x01\x01\x00\x00\x00M\x09\x00\x00\x00"), false, 1},
+        {"chunk beyond the file", LiteralBytes("\x40\x00\x00\x00\x03\x01"), false, 0},
+        {"count beyond the bytes", LiteralBytes("\x06\x00\x00\x00\x03\xFF\x00\x00\x00\x00"), false, 0},
+        {"absolute name", LiteralBytes("\x0C\x00\x00\x00\x03\x01\x02\x00\x00\x00/M\x00\x00\x00\x00"), true, 0},
+        {"dotted name", LiteralBytes("\x0E\x00\x00\x00\x03\x01\x04\x00\x00\x00../M\x00\x00\x00\x00"), true, 0},
+        {"backslash", LiteralBytes("\x0D\x00\x00\x00\x03\x01\x03\x00\x00\x00\\\\M\x00\x00\x00\x00"), true, 0},
+        {"NUL in name", LiteralBytes("\x0C\x00\x00\x00\x03\x01\x02\x00\x00\x00M\x00\x00\x00\x00\x00"), true, 0},
+        {"instance chunk too long", LiteralBytes("\x0B\x00\x00\x00\x03\x01\x01\x00\x00\x00M\x09\x00\x00\x00"), false, 1},
     };
     for (const Case& c : cases) {
         AIController loaded;
@@ -242,56 +238,56 @@ TEST_F(AIControllerTest, ObjectsAndUsersOwnTheirControllers) {
 class AIModelRegistration : public AIControllerTest {};
 
 TEST_F(AIModelRegistration, LoadRegistersWithTheCurrentGameAndReloadAgain) {
-    std::filesystem::create_directories(dir_.Path() / "Resources/AIModels");
+    std::filesystem::create_directories(mDir.Path() / "Resources/AIModels");
     ASSERT_TRUE(m_->Save());
     LogRecorder log;
     AIModel* loaded = static_cast<AIModel*>(AIModel::Create());
     loaded->SetName(String("M"));
     ASSERT_TRUE(loaded->Load());
-    EXPECT_TRUE(manager_->IsModelRegistered(loaded));
+    EXPECT_TRUE(mManager->IsModelRegistered(loaded));
     EXPECT_EQ(log.Count("Registered AIModel 'M'"), 1);
 
     ASSERT_TRUE(loaded->Reload());
     EXPECT_EQ(log.Count("Unregistered AIModel 'M'"), 1);
     EXPECT_EQ(log.Count("Registered AIModel 'M'"), 2);
-    EXPECT_TRUE(manager_->IsModelRegistered(loaded));
+    EXPECT_TRUE(mManager->IsModelRegistered(loaded));
 
-    manager_->UnregisterModel(loaded);
+    mManager->UnregisterModel(loaded);
     loaded->Release();
 }
 
 TEST_F(AIModelRegistration, RegisterAndUnregister) {
     LogRecorder log;
     const i32 references = m_->GetRefCount();
-    EXPECT_TRUE(manager_->RegisterModel(m_));
+    EXPECT_TRUE(mManager->RegisterModel(m_));
     EXPECT_EQ(log.Count("Registered AIModel 'M'"), 1);
     EXPECT_EQ(m_->GetRefCount(), references + 1);
-    EXPECT_FALSE(manager_->RegisterModel(m_));
+    EXPECT_FALSE(mManager->RegisterModel(m_));
     EXPECT_EQ(log.Count("Failed registering AIModel 'M'"), 1);
     EXPECT_EQ(m_->GetRefCount(), references + 1);
 
     AIModel* plain = NewModel("NotCompiled");
-    EXPECT_FALSE(manager_->RegisterModel(plain));
+    EXPECT_FALSE(mManager->RegisterModel(plain));
     EXPECT_EQ(log.Count("Failed registering AIModel 'NotCompiled'"), 1);
     EXPECT_EQ(plain->GetRefCount(), 1);
 
     log.Clear();
-    manager_->UnregisterModel(plain);
+    mManager->UnregisterModel(plain);
     EXPECT_TRUE(log.Lines().empty()) << "absent: nothing logged";
     plain->Release();
 
-    EXPECT_TRUE(manager_->RegisterModel(other_));
-    EXPECT_TRUE(manager_->IsModelRegistered(m_));
-    manager_->UnregisterModel(m_);
+    EXPECT_TRUE(mManager->RegisterModel(other_));
+    EXPECT_TRUE(mManager->IsModelRegistered(m_));
+    mManager->UnregisterModel(m_);
     EXPECT_EQ(log.Count("Unregistered AIModel 'M'"), 1);
     EXPECT_EQ(m_->GetRefCount(), references);
-    EXPECT_FALSE(manager_->IsModelRegistered(m_));
-    EXPECT_TRUE(manager_->IsModelRegistered(other_));
-    manager_->UnregisterAllModels();
-    EXPECT_FALSE(manager_->IsModelRegistered(other_));
+    EXPECT_FALSE(mManager->IsModelRegistered(m_));
+    EXPECT_TRUE(mManager->IsModelRegistered(other_));
+    mManager->UnregisterAllModels();
+    EXPECT_FALSE(mManager->IsModelRegistered(other_));
     EXPECT_EQ(log.Count("Unregistered AIModel 'Other'"), 1);
     EXPECT_EQ(log.Count("Unregistered all AIModels"), 1);
-    EXPECT_EQ(manager_->GetRegisteredModelCount(), 0u);
+    EXPECT_EQ(mManager->GetRegisteredModelCount(), 0u);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "EngineCore/OVXX/NativePlugin.h"
 #include "support/AIFakeLinks.h"
 #include "support/AIMessageBytes.h"
+#include "support/ByteHelpers.h"
 #include "support/AIProbeModel.h"
 #include "support/ScriptTestHost.h"
 
@@ -115,8 +116,8 @@ TEST_F(InstanceFunctions, HandlerNamesAndUnsupportedArguments) {
     // A boolean name is a string of length 0 without text.
     As(shipAI_, [&](OVXX::AIModel* self) { self->SendEvent(AIVariable::MakeBoolean(true)); });
     const Buffer& main = host_.GetQueue()->GetMainQueue();
-    const std::string hex = ai_messages::ToHex(main);
-    EXPECT_NE(hex.find(ai_messages::ToHex(ai_messages::Hex("01 09 00000000"))), std::string::npos) << hex;
+    const std::string hex = UpperHex(main);
+    EXPECT_NE(hex.find(UpperHex(HexBytes("01 09 00000000"))), std::string::npos) << hex;
     host_.GetQueue()->Clear();
 
     // A user handle keeps its place as no object; an unknown type is dropped.

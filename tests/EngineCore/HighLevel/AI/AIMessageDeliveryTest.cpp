@@ -17,6 +17,7 @@
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Files/Buffer.h"
 #include "support/AIMessageBytes.h"
+#include "support/ByteHelpers.h"
 #include "support/AIProbeModel.h"
 #include "support/ScriptTestHost.h"
 
@@ -122,7 +123,7 @@ TEST_F(MessageDelivery, StateChangesAndVariableAssignmentsReachTheInstance) {
     // Nil leaves the variable; unknown names are dropped.
     add(assign("sName").Raw({0}).Bytes());
     add(assign("nMissing").Number(1).Bytes());
-    ai_messages::Fill(&bytes, all);
+    FillBuffer(&bytes, all);
     host_.GetQueue()->AppendMessages(bytes);
     host_.GetQueue()->Flush();
     const AIModel* model = instance->GetModel();
@@ -156,7 +157,7 @@ TEST_F(MessageDelivery, NamesAndTextsEndAtTheirFirstNul) {
     add(event("Probe", std::string(254, 'n')).Bytes());
     add(event("Probe", std::string(255, 'n')).Bytes());
     Buffer bytes;
-    ai_messages::Fill(&bytes, all);
+    FillBuffer(&bytes, all);
     host_.GetQueue()->AppendMessages(bytes);
     host_.GetQueue()->Flush();
     EXPECT_EQ(ai_probe::Events(), (Calls{"onX(s:ab)", "onY()", "onY()", "onX(s:ab)", "onX(s:ac)", "onX(s:abcdefghij)",

@@ -19,13 +19,12 @@
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "support/AIFakeLinks.h"
 #include "support/AIMessageBytes.h"
+#include "support/ByteHelpers.h"
 #include "support/LogRecorder.h"
 
 using ai_messages::Builder;
 using ai_messages::Decode;
 using ai_messages::Decoded;
-using ai_messages::Hex;
-using ai_messages::ToHex;
 
 namespace {
 
@@ -75,7 +74,7 @@ protected:
 TEST_F(MessageQueueCore, MessageBytesMatchTheWireFormat) {
     queue_.PushStringArgument("onX");
     EXPECT_EQ(queue_.PostMessageToIds(kAIMessageUserEvent, 7, 0, "M"), 1u);
-    EXPECT_EQ(ToHex(queue_.GetMainQueue()), ToHex(Hex("1500 11 07000000 02000000 4D00 01 09 04000000 6F6E5800")));
+    EXPECT_EQ(UpperHex(queue_.GetMainQueue()), UpperHex(HexBytes("1500 11 07000000 02000000 4D00 01 09 04000000 6F6E5800")));
 
     AIMessageQueue objectQueue;
     objectQueue.PushStringArgument("onX");
@@ -85,15 +84,15 @@ TEST_F(MessageQueueCore, MessageBytesMatchTheWireFormat) {
     objectQueue.PushStringArgument("s");
     objectQueue.PushObjectArgument(nullptr);
     objectQueue.PostMessageToIds(kAIMessageObjectEvent, 0, 5, "Folder/Sub/M");  // cut after the last "/"
-    EXPECT_EQ(ToHex(objectQueue.GetMainQueue()),
-              ToHex(Hex("2D00 01 00000000 05000000 02000000 4D00 06 09 04000000 6F6E5800 00 0101 0800002040 "
+    EXPECT_EQ(UpperHex(objectQueue.GetMainQueue()),
+              UpperHex(HexBytes("2D00 01 00000000 05000000 02000000 4D00 06 09 04000000 6F6E5800 00 0101 0800002040 "
                         "09 02000000 7300 0A 00000000")));
 
     // A null string has length 0 and no bytes; a null model name has L = 0.
     AIMessageQueue bare;
     bare.PushStringArgument(nullptr);
     bare.PostMessageToIds(kAIMessageSceneEvent, 3, 0, nullptr);
-    EXPECT_EQ(ToHex(bare.GetMainQueue()), ToHex(Hex("0F00 22 03000000 00000000 01 09 00000000")));
+    EXPECT_EQ(UpperHex(bare.GetMainQueue()), UpperHex(HexBytes("0F00 22 03000000 00000000 01 09 00000000")));
 }
 
 TEST_F(MessageQueueCore, TargetsGiveTheirIds) {
@@ -104,7 +103,7 @@ TEST_F(MessageQueueCore, TargetsGiveTheirIds) {
 
     queue_.PushStringArgument("onX");
     EXPECT_EQ(queue_.PostMessage(&user, "Folder/M", kAIMessageUserEvent), 1u);
-    EXPECT_EQ(ToHex(queue_.GetMainQueue()), ToHex(Hex("1500 11 07000000 02000000 4D00 01 09 04000000 6F6E5800")));
+    EXPECT_EQ(UpperHex(queue_.GetMainQueue()), UpperHex(HexBytes("1500 11 07000000 02000000 4D00 01 09 04000000 6F6E5800")));
 
     queue_.PushStringArgument("Idle");
     queue_.PostDelayedMessage(object, "M", kAIMessageObjectState, 1.0f);
@@ -559,15 +558,15 @@ TEST_F(MessageQueueCore, AppendKeepsOnlyWellFormedMessages) {
         {"no arguments", Builder().Kind(1).Ids(0, 5).Model("M").Bytes(), false},
         {"first not a string", Builder().Kind(2).Ids(0, 5).Model("M").Number(1.0f).Bytes(), false},
         {"name without NUL", noNul, false},
-        {"name past the end", Builder().Kind(17).Ids(7).Raw(Hex("FF000000")).Bytes(), false},
+        {"name past the end", Builder().Kind(17).Ids(7).Raw(HexBytes("FF000000")).Bytes(), false},
         {"unknown tag", Builder().Kind(17).Ids(7).Model("M").String("onX").Raw({11}).Count(2).Bytes(), false},
         {"payload past the end", Builder().Kind(17).Ids(7).Model("M").String("onX").Raw({8, 1, 2}).Count(2).Bytes(),
          false},
         {"string length past the end",
-         Builder().Kind(17).Ids(7).Model("M").String("onX").Raw(Hex("09 FFFFFFFF 41")).Count(2).Bytes(), false},
+         Builder().Kind(17).Ids(7).Model("M").String("onX").Raw(HexBytes("09 FFFFFFFF 41")).Count(2).Bytes(), false},
         {"trailing bytes", Builder().Kind(17).Ids(7).Model("M").String("onX").Raw({0}).Bytes(), false},
         {"count too high", Builder().Kind(17).Ids(7).Model("M").String("onX").Count(2).Bytes(), false},
-        {"header cut", Hex("0300 11 0700"), false},
+        {"header cut", HexBytes("0300 11 0700"), false},
     };
     for (const AppendCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -576,7 +575,7 @@ TEST_F(MessageQueueCore, AppendKeepsOnlyWellFormedMessages) {
         Buffer batch;
         std::vector<u8> bytes = c.bytes;
         bytes.insert(bytes.end(), good.begin(), good.end());  // a good message follows
-        ai_messages::Fill(&batch, bytes);
+        FillBuffer(&batch, bytes);
         EXPECT_EQ(queue_.AppendMessages(batch), 1u);
         const u32 expected = static_cast<u32>((c.kept ? c.bytes.size() : 0) + good.size());
         EXPECT_EQ(queue_.GetMainQueue().GetSize(), expected);
@@ -594,7 +593,7 @@ TEST_F(MessageQueueCore, AppendDropsTheRestAfterABadSizeAndZeroesTokens) {
     bytes.insert(bytes.end(), bad.begin(), bad.end());
     bytes.insert(bytes.end(), withToken.begin(), withToken.end());
     Buffer batch;
-    ai_messages::Fill(&batch, bytes);
+    FillBuffer(&batch, bytes);
     queue_.AppendMessages(batch);
     ASSERT_EQ(queue_.GetMainQueue().GetSize(), withToken.size());
     EXPECT_EQ(Decode(queue_.GetMainQueue().GetData()).arguments, (std::vector<std::string>{"o:0"}));

@@ -307,7 +307,7 @@ TEST_F(AIModelBindingTest, MemberNamesThatLeaveTheFolderAreRefused) {
         EXPECT_EQ(log.CountPrefix("AIModel 'M': refused member name"), 1);
         EXPECT_EQ(log.Count("Bad resource file name"), 0) << "refused before the factory";
     }
-    EXPECT_EQ(factory_.CountPersistentResources(), 1u) << "no script was created";
+    EXPECT_EQ(mFactory.CountPersistentResources(), 1u) << "no script was created";
 
     // A sub-folder inside the model's folder is fine.
     AIScript* nested =

@@ -31,7 +31,7 @@ class AIModelFileTest : public AIModelFixture {
 protected:
     void SetUp() override {
         AIModelFixture::SetUp();
-        std::filesystem::create_directories(dir_.Path() / "Resources/AIModels");
+        std::filesystem::create_directories(mDir.Path() / "Resources/AIModels");
     }
 
     // Writes the file of model M and loads a fresh model from it.
@@ -308,7 +308,7 @@ TEST_F(AIModelFileTest, SaveWritesVersion10ByteExact) {
         "\x00\x00\x00\x00"
         "\x00\x00\x00\x00",
         59);
-    EXPECT_EQ(TempDir::Read(dir_.File("Resources/AIModels/M.aim")), expected);
+    EXPECT_EQ(TempDir::Read(mDir.File("Resources/AIModels/M.aim")), expected);
     EXPECT_FALSE(model->IsModified());
     model->Release();
 }
@@ -336,7 +336,7 @@ TEST_F(AIModelFileTest, SaveThenLoad) {
     entries.GetValueAt(0).SetType(AIVariable::kTypeNil);
     model->SetVariableTypeAt(at("o"), AIVariable::kTypeObject);
     model->SetVariableTypeAt(at("x"), AIVariable::kTypeXML);
-    xml_.CreateFromTemplate(model->GetVariableAt(at("x"))->defaultValue.xml, String("Data/Levels"));
+    mXml.CreateFromTemplate(model->GetVariableAt(at("x"))->defaultValue.xml, String("Data/Levels"));
     model->SetVariableInfoTextAt(at("t"), String("info"));
     model->SetVariableInfoByteAt(at("t"), 3);
     model->AddState(String("Idle"));

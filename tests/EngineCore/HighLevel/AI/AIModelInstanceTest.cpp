@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         AIRuntimeFixture::SetUp();
         model_ = NewRecorderModel("Pack/Recorder");
-        object_ = links_.AddObject(5, 0);
+        object_ = mLinks.AddObject(5, 0);
     }
     void TearDown() override {
         instance_.Destroy();
@@ -59,8 +59,8 @@ TEST_F(AIModelInstanceTest, FirstAndLaterUpdates) {
     EXPECT_STREQ(instance_.GetStateName(), "Idle");
     EXPECT_EQ(instance_.Update(), 1);
     EXPECT_EQ(TakeCalls(), (Calls{"onEnterFrame", "Idle.onLoop"}));
-    EXPECT_EQ(manager_->GetRegisteredModelCount(), 1u) << "registered by its first call";
-    EXPECT_EQ(manager_->GetCurrentInstance(), nullptr);
+    EXPECT_EQ(mManager->GetRegisteredModelCount(), 1u) << "registered by its first call";
+    EXPECT_EQ(mManager->GetCurrentInstance(), nullptr);
 
     // A user's instance gets no onActivate from its first activation.
     Bind(other_, nullptr);
@@ -106,7 +106,7 @@ TEST_F(AIModelInstanceTest, ChangeState) {
     SetStateEmpty(model_, "Run", 0);
     EXPECT_EQ(instance_.ChangeState("Idle"), 0);
     EXPECT_STREQ(instance_.GetStateName(), "Run");
-    Kernel::GetInstance()->SetCurrentGame(game_.get());
+    Kernel::GetInstance()->SetCurrentGame(mGame.get());
     EXPECT_TRUE(TakeCalls().empty());
 }
 
@@ -156,15 +156,15 @@ TEST_F(AIModelInstanceTest, NestedCallsAndTheRunningStack) {
         }
         running.push_back(AIModelInstance::GetRunning());
         if (AIModelInstance::GetRunning() == &instance_) {
-            manager_->CreateHandle(AIModelManager::kHandleObject, &object, false);
+            mManager->CreateHandle(AIModelManager::kHandleObject, &object, false);
             OVXX::AIVariable::StringPoolCopy("kept while nested");
             poolUsedBeforeInner = OVXX::AIVariable::GetStringPoolUsed();
             other_.CallHandler("onPing", 0, nullptr);
             running.push_back(AIModelInstance::GetRunning());
-            EXPECT_EQ(manager_->GetCurrentInstance(), &instance_);
-            EXPECT_EQ(manager_->GetHandleCount(), handlesDuringInner) << "inner end keeps the handles";
+            EXPECT_EQ(mManager->GetCurrentInstance(), &instance_);
+            EXPECT_EQ(mManager->GetHandleCount(), handlesDuringInner) << "inner end keeps the handles";
         } else {
-            handlesDuringInner = manager_->GetHandleCount();
+            handlesDuringInner = mManager->GetHandleCount();
             poolUsedInInner = OVXX::AIVariable::GetStringPoolUsed();
         }
     });
@@ -172,9 +172,9 @@ TEST_F(AIModelInstanceTest, NestedCallsAndTheRunningStack) {
     EXPECT_EQ(running, (std::vector<AIModelInstance*>{&instance_, &other_, &instance_}));
     EXPECT_EQ(handlesDuringInner, 1u);
     EXPECT_EQ(poolUsedInInner, poolUsedBeforeInner) << "the pool resets only for an outermost call";
-    EXPECT_EQ(manager_->GetHandleCount(), 0u) << "the outermost end clears the handles";
+    EXPECT_EQ(mManager->GetHandleCount(), 0u) << "the outermost end clears the handles";
     EXPECT_EQ(AIModelInstance::GetRunning(), nullptr);
-    EXPECT_EQ(manager_->GetCurrentInstance(), nullptr);
+    EXPECT_EQ(mManager->GetCurrentInstance(), nullptr);
 
     // The next outermost call begins with an empty pool.
     SetHook([&](const std::string&, int, const OVXX::AIVariable*) {
@@ -194,7 +194,7 @@ TEST_F(AIModelInstanceTest, NoCurrentGameRunsNothing) {
     EXPECT_EQ(instance_.CallHandler("onPing", 0, nullptr), 0);
     EXPECT_EQ(instance_.Update(), 1);
     EXPECT_TRUE(TakeCalls().empty());
-    Kernel::GetInstance()->SetCurrentGame(game_.get());
+    Kernel::GetInstance()->SetCurrentGame(mGame.get());
 }
 
 TEST_F(AIModelInstanceTest, UserFlaggedBuiltInIsNotSentButRunsByName) {
@@ -211,8 +211,8 @@ TEST_F(AIModelInstanceTest, UserFlaggedBuiltInIsNotSentButRunsByName) {
 TEST_F(AIModelInstanceTest, HandlerArguments) {
     Bind(instance_, object_);
     instance_.Update();
-    Object* dead = links_.AddObject(6, 0);
-    links_.SetDying(dead, true);
+    Object* dead = mLinks.AddObject(6, 0);
+    mLinks.SetDying(dead, true);
 
     std::vector<AIVariable> arguments(9);
     arguments[0].SetNumber(2.5f);
@@ -229,7 +229,7 @@ TEST_F(AIModelInstanceTest, HandlerArguments) {
     const HandleEntry* entry = nullptr;
     SetHook([&](const std::string&, int count, const OVXX::AIVariable* values) {
         received.assign(values, values + count);
-        entry = manager_->ResolveHandle(values[7]);
+        entry = mManager->ResolveHandle(values[7]);
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(entry->object, object_);
         EXPECT_EQ(entry->kind, AIModelManager::kHandleObject);

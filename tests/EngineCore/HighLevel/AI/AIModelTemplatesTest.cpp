@@ -27,15 +27,15 @@ class AIModelTemplatesTest : public AIModelFixture {
 protected:
     void SetUp() override {
         AIModelFixture::SetUp();
-        std::filesystem::create_directories(dir_.Path() / "Resources/Scripts");
-        std::filesystem::create_directories(dir_.Path() / "Resources/AIModels");
+        std::filesystem::create_directories(mDir.Path() / "Resources/Scripts");
+        std::filesystem::create_directories(mDir.Path() / "Resources/AIModels");
     }
     void TearDown() override {
         FileUtils::SetCopyFileFunctionForTests(nullptr);
         AIModelFixture::TearDown();
     }
     std::string ScriptFile(const std::string& name) {
-        return TempDir::Read(dir_.File("Resources/Scripts/" + name + ".lua"));
+        return TempDir::Read(mDir.File("Resources/Scripts/" + name + ".lua"));
     }
 };
 
@@ -93,7 +93,7 @@ TEST_F(AIModelTemplatesTest, HandlerTemplate) {
 
 TEST_F(AIModelTemplatesTest, StateTemplateAndPresentNames) {
     AIModel* model = NewModel("Menus/ShopAI");
-    std::filesystem::create_directories(dir_.Path() / "Resources/Scripts/Menus");
+    std::filesystem::create_directories(mDir.Path() / "Resources/Scripts/Menus");
     ASSERT_TRUE(model->CreateState(String("Idle"), String("A"), String("a"), String("b"), String("c")));
     const AIModelState* idle = model->FindState(String("Idle"));
     ASSERT_NE(idle, nullptr);
@@ -117,7 +117,7 @@ TEST_F(AIModelTemplatesTest, StateTemplateAndPresentNames) {
 }
 
 TEST_F(AIModelTemplatesTest, SaveFailureStillCreatesTheMember) {
-    std::filesystem::remove_all(dir_.Path() / "Resources/Scripts");
+    std::filesystem::remove_all(mDir.Path() / "Resources/Scripts");
     AIModel* model = NewModel("ShopAI");
     LogRecorder log;
     EXPECT_TRUE(model->CreateFunction(String("Tick"), String("A"), String("")));
@@ -130,10 +130,10 @@ TEST_F(AIModelTemplatesTest, CopyFailsWithThePlatformCopy) {
     AIModel* model = NewModel("Old");
     ASSERT_TRUE(model->CreateState(String("Idle"), String("A"), String(""), String(""), String("")));
     ASSERT_TRUE(model->Save());
-    const u32 before = factory_.CountPersistentResources();
+    const u32 before = mFactory.CountPersistentResources();
     EXPECT_FALSE(model->CopyTo(String("New")));
-    EXPECT_EQ(factory_.CountPersistentResources(), before);
-    EXPECT_FALSE(std::filesystem::exists(dir_.Path() / "Resources/AIModels/New.aim"));
+    EXPECT_EQ(mFactory.CountPersistentResources(), before);
+    EXPECT_FALSE(std::filesystem::exists(mDir.Path() / "Resources/AIModels/New.aim"));
     EXPECT_FALSE(model->CopyTo(String("../New")));
     model->Release();
 }
@@ -154,8 +154,8 @@ TEST_F(AIModelTemplatesTest, CopyWithAWorkingFileCopy) {
     struct Catch {
         ResourceFactory* factory;
         AIModel* copy;
-    } caught = {&factory_, nullptr};
-    factory_.SetLoadHook(
+    } caught = {&mFactory, nullptr};
+    mFactory.SetLoadHook(
         [](i32 type, const String& name, void* user) {
             Catch* c = static_cast<Catch*>(user);
             if (type == AIModel::kType && c->copy == nullptr) {
@@ -165,8 +165,8 @@ TEST_F(AIModelTemplatesTest, CopyWithAWorkingFileCopy) {
         },
         &caught);
     EXPECT_TRUE(model->CopyTo(String("New")));
-    factory_.SetLoadHook(nullptr, nullptr);
-    EXPECT_TRUE(std::filesystem::exists(dir_.Path() / "Resources/AIModels/New.aim"));
+    mFactory.SetLoadHook(nullptr, nullptr);
+    EXPECT_TRUE(std::filesystem::exists(mDir.Path() / "Resources/AIModels/New.aim"));
     AIModel* copy = caught.copy;
     ASSERT_NE(copy, nullptr);
     EXPECT_STREQ(copy->GetName().GetText(), "New");

@@ -298,7 +298,7 @@ TEST_F(AIModelTest, TestFlag4FollowsXmlTemplatesAndFlaggedScripts) {
     EXPECT_FALSE(model->TestFlag4());
     AIVariable& value = model->GetVariableAt(0)->defaultValue;
     ASSERT_NE(value.xml, nullptr);
-    xml_.CreateFromTemplate(value.xml, String("Data/Levels"));
+    mXml.CreateFromTemplate(value.xml, String("Data/Levels"));
     EXPECT_TRUE(model->TestFlag4()) << "a template default counts whatever its flags";
 
     ResourceReferenceList list;
@@ -382,7 +382,7 @@ TEST_F(AIModelTest, DestructionFreesEverything) {
     script->Release();
     model->Release();
     EXPECT_EQ(FindScript("s"), nullptr);
-    EXPECT_EQ(xml_.LiveDocuments(), 0);
+    EXPECT_EQ(mXml.LiveDocuments(), 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "EngineCore/HighLevel/AI/AILinks.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "support/AIFakeLinks.h"
+#include "support/ByteHelpers.h"
 #include "support/LogRecorder.h"
 #include "support/MemoryFile.h"
 
@@ -255,16 +256,6 @@ bool LoadBytes(AIVariable& v, const std::string& bytes) {
     return v.Load(file);
 }
 
-std::string Hex(const std::string& bytes) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += kDigits[c >> 4];
-        out += kDigits[c & 15];
-    }
-    return out;
-}
-
 std::string Unhex(const std::string& hex) {
     std::string out;
     for (size_t i = 0; i + 1 < hex.size(); i += 2) {
@@ -283,7 +274,7 @@ TEST_F(EngineAIVariable, SavedTableBytes) {
     table.table->Add(text);
 
     const std::string bytes = SaveBytes(table);
-    EXPECT_EQ(Hex(bytes),
+    EXPECT_EQ(UpperHex(bytes),
               "04"
               "02000000"
               "05000000"
@@ -353,8 +344,8 @@ TEST_F(EngineAIVariable, NestedValuesRoundTrip) {
     EXPECT_EQ(items[4].hashTable->GetCount(), 0u);
     EXPECT_EQ(items[5].type, 9);
     EXPECT_EQ(SaveBytes(loaded), SaveBytes(root));
-    EXPECT_EQ(Hex(SaveBytes(ref)), "05");
-    EXPECT_EQ(Hex(SaveBytes(hash)), "06");
+    EXPECT_EQ(UpperHex(SaveBytes(ref)), "05");
+    EXPECT_EQ(UpperHex(SaveBytes(hash)), "06");
     for (AIVariable* v : {&root, &loaded}) {
         v->SetType(AIVariable::kTypeNil);
     }
@@ -484,7 +475,7 @@ TEST_F(EngineAIVariable, XMLSavedFormAndTemplateNames) {
                                        "<a/>");
     AIVariable empty;
     empty.SetType(AIVariable::kTypeXML);
-    EXPECT_EQ(Hex(SaveBytes(empty)), "0700000000");
+    EXPECT_EQ(UpperHex(SaveBytes(empty)), "0700000000");
 
     AIVariable loaded;
     ASSERT_TRUE(LoadBytes(loaded, SaveBytes(fromTemplate)));

@@ -78,11 +78,11 @@ TEST_F(ScriptTest, CollectIdentifiers) {
 }
 
 TEST_F(ScriptTest, SaveTurnsLoneCarriageReturnsIntoLineEnds) {
-    std::filesystem::create_directories(dir_.Path() / "Resources/Scripts");
+    std::filesystem::create_directories(mDir.Path() / "Resources/Scripts");
     Script* script = NewScript("s", "a\rb\r\nc\r");
     EXPECT_TRUE(script->Save());
     EXPECT_STREQ(script->GetSource().GetText(), "a\r\nb\r\nc\r\n");
-    EXPECT_EQ(TempDir::Read(dir_.File("Resources/Scripts/s.lua")), "a\r\nb\r\nc\r\n");
+    EXPECT_EQ(TempDir::Read(mDir.File("Resources/Scripts/s.lua")), "a\r\nb\r\nc\r\n");
     script->Release();
 
     LogRecorder log;

@@ -31,7 +31,7 @@ protected:
     }
 
     XMLTemplate* LoadTemplate(const char* name) {
-        Resource* resource = factory_.LoadResource(XMLTemplate::kType, String(name));
+        Resource* resource = mFactory.LoadResource(XMLTemplate::kType, String(name));
         EXPECT_NE(resource, nullptr);
         EXPECT_EQ(resource != nullptr ? resource->GetType() : 0, XMLTemplate::kType);
         return static_cast<XMLTemplate*>(resource);
@@ -66,17 +66,17 @@ TEST_F(XMLTemplateTest, MissingFileLoadsEmptyAndReloadClearsStaleText) {
 }
 
 TEST_F(XMLTemplateTest, SaveWritesPlainTextUnderTheWholeName) {
-    std::filesystem::create_directories(dir_.Path() / "Resources/XML/ui");
-    Resource* resource = factory_.NewResource(XMLTemplate::kType, String("ui/saved"));
+    std::filesystem::create_directories(mDir.Path() / "Resources/XML/ui");
+    Resource* resource = mFactory.NewResource(XMLTemplate::kType, String("ui/saved"));
     ASSERT_NE(resource, nullptr);
     auto* saved = static_cast<XMLTemplate*>(resource);
     saved->SetText(String("<s>t</s>"));
     ASSERT_TRUE(saved->Save());
-    EXPECT_EQ(TempDir::Read(dir_.File("Resources/XML/ui/saved.xml")), "<s>t</s>");
+    EXPECT_EQ(TempDir::Read(mDir.File("Resources/XML/ui/saved.xml")), "<s>t</s>");
 
     // Round trip through a name without folder.
     saved->Release();
-    Resource* plain = factory_.NewResource(XMLTemplate::kType, String("plain"));
+    Resource* plain = mFactory.NewResource(XMLTemplate::kType, String("plain"));
     ASSERT_NE(plain, nullptr);
     static_cast<XMLTemplate*>(plain)->SetText(String("<p/>"));
     ASSERT_TRUE(plain->Save());
@@ -97,7 +97,7 @@ TEST_F(XMLTemplateTest, SaveAndLoadRefuseBadNames) {
     EXPECT_FALSE(unsafe.Save());
     EXPECT_TRUE(log.Contains("Could not save XMLTemplate '../escape'"));
     EXPECT_FALSE(unsafe.Load());
-    EXPECT_EQ(TempDir::Read((dir_.Path().parent_path() / "escape.xml").string()), "");
+    EXPECT_EQ(TempDir::Read((mDir.Path().parent_path() / "escape.xml").string()), "");
 
     XMLTemplate locked;
     locked.SetName(String("locked"));

@@ -1,3 +1,12 @@
+// SystemInfo: language, device and OS details, time, folders and the
+// build stamp.
+//
+// [SECTION] Helpers
+// [SECTION] Life cycle and language
+// [SECTION] Device and OS
+// [SECTION] Time and folders
+// [SECTION] Build stamp and platform handles
+
 #include "EngineCore/LowLevel/Core/Base/SystemInfo.h"
 
 #include <sys/utsname.h>
@@ -11,6 +20,8 @@
 #include "EngineCore/LowLevel/Core/Text/String.h"
 #include "Platform/PlatformDeviceProperties.h"
 #include "Platform/PlatformLocale.h"
+
+// [SECTION] Helpers
 
 namespace {
 
@@ -160,6 +171,8 @@ bool AnswerFolder(String& folder, bool found, const char* cache) {
 
 }  // namespace
 
+// [SECTION] Life cycle and language
+
 void SystemInfo::Init() {
     gInitialized = true;
 }
@@ -221,6 +234,8 @@ i32 SystemInfo::GetLanguage() {
 void SystemInfo::SetLanguage(i32 language) {
     gLanguage = language;
 }
+
+// [SECTION] Device and OS
 
 const char* SystemInfo::GetDeviceIdentifier() {
     if (gDeviceIdentifier[0] != '\0') {
@@ -327,6 +342,8 @@ void SystemInfo::SetOSVersionText(const char* text) {
     }
 }
 
+// [SECTION] Time and folders
+
 bool SystemInfo::GetLocalTime(LocalTime* time) {
     const time_t now = std::time(nullptr);
     tm local;
@@ -358,6 +375,8 @@ bool SystemInfo::GetPicturesFolder(String& folder) {
 bool SystemInfo::GetDocumentsFolder(String& folder) {
     return AnswerFolder(folder, SharedFolder(gDocumentsFolder, "shared/documents"), gDocumentsFolder);
 }
+
+// [SECTION] Build stamp and platform handles
 
 void SystemInfo::FormatBuildStamp(const char* date, const char* time, char stamp[kBuildStampSize]) {
     std::memcpy(stamp, "        .      ", kBuildStampSize);

@@ -1,7 +1,14 @@
-#include "EngineCore/LowLevel/Core/Files/File.h"
+// File: an in-memory file loaded from preloaded copies, packs, the open hook
+// or the disk, with typed reads and writes at the position, and chunks.
+//
+// [SECTION] Hooks and helpers
+// [SECTION] Open and close
+// [SECTION] Typed reads
+// [SECTION] Typed writes
+// [SECTION] Chunks
+// [SECTION] File times
 
-// Sections: hooks and helpers, open and close, typed reads, typed writes,
-// chunks, file times.
+#include "EngineCore/LowLevel/Core/Files/File.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -15,6 +22,8 @@
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+
+// [SECTION] Hooks and helpers
 
 namespace {
 
@@ -37,7 +46,7 @@ bool IsDigit(u8 c) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- open and close
+// [SECTION] Open and close
 
 File::File() {
     mLock.Init();
@@ -291,7 +300,7 @@ void File::Close() {
     mLock.Unlock();
 }
 
-// ---------------------------------------------------------------- typed reads
+// [SECTION] Typed reads
 
 bool File::ReadBytes(void* out, u32 count) {
     if (static_cast<u64>(mPosition) + count <= mContents.GetSize()) {
@@ -547,7 +556,7 @@ bool File::ReadCompressed(void* destination, u32 elementSize, u32 count) {
     return ok;
 }
 
-// ---------------------------------------------------------------- typed writes
+// [SECTION] Typed writes
 
 bool File::WriteBytes(const void* source, u32 count) {
     if (count == 0) {
@@ -708,7 +717,7 @@ bool File::WriteCompressed(const void* source, u32 elementSize, u32 count) {
     return ok;
 }
 
-// ---------------------------------------------------------------- chunks
+// [SECTION] Chunks
 
 bool File::BeginWriteChunk() {
     if (mChunks.Add({mPosition, 0}) < 0) {
@@ -762,7 +771,7 @@ u32 File::GetChunkSize() const {
     return count > 0 ? mChunks[count - 1].size : 0;
 }
 
-// ---------------------------------------------------------------- file times
+// [SECTION] File times
 
 namespace {
 

@@ -1,7 +1,18 @@
-#include "EngineCore/LowLevel/Core/Files/FileManager.h"
+// FileManager: file requests served from packs and folders, preloading,
+// validation and writes, advanced once a frame.
+//
+// [SECTION] Helpers
+// [SECTION] Requests and queues
+// [SECTION] Construction
+// [SECTION] Packs
+// [SECTION] Preloading
+// [SECTION] Validation
+// [SECTION] Writing
+// [SECTION] Partial files
+// [SECTION] Frame
+// [SECTION] Maintenance and dump
 
-// Sections: helpers, requests and queues, construction, packs, preloading,
-// validation, writing, partial files, frame, maintenance and dump.
+#include "EngineCore/LowLevel/Core/Files/FileManager.h"
 
 #include <unistd.h>
 
@@ -27,7 +38,7 @@ bool SameText(const String& a, const char* b) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- helpers
+// [SECTION] Helpers
 
 const char* FileManager::MakeKey(const char* path) {
     if (path == nullptr) {
@@ -58,7 +69,7 @@ const char* FileManager::CutForPack(const char* path, const String& mountName) {
     return nullptr;
 }
 
-// ---------------------------------------------------------------- requests and queues
+// [SECTION] Requests and queues
 
 FileManager::Request::~Request() {
     if (stream != nullptr) {
@@ -170,7 +181,7 @@ FileManager::Request* FileManager::TakeFromTable(RequestTable& table, const Stri
     return request;
 }
 
-// ---------------------------------------------------------------- construction
+// [SECTION] Construction
 
 FileManager::FileManager() {
     SetName("FileManagerThread");
@@ -246,7 +257,7 @@ void FileManager::StartWorker() {
     }
 }
 
-// ---------------------------------------------------------------- packs
+// [SECTION] Packs
 
 void FileManager::AddPak(PakFile* pack) {
     if (pack == nullptr) {
@@ -342,7 +353,7 @@ u32 FileManager::GetPackedFileSize(const String& path) {
     return unpacked;
 }
 
-// ---------------------------------------------------------------- preloading
+// [SECTION] Preloading
 
 void FileManager::SetCurrentPreload(Request* request) {
     mCurrentPreloadLock.Lock();
@@ -585,7 +596,7 @@ void FileManager::AddRejected(const String& key) {
     mRejected.Add(key, 1);
 }
 
-// ---------------------------------------------------------------- validation
+// [SECTION] Validation
 
 void FileManager::SetCurrentValidate(Request* request) {
     mCurrentValidateLock.Lock();
@@ -670,7 +681,7 @@ bool FileManager::RemoveRejected(const String& path) {
     return mRejected.Remove(String(MakeKey(path.GetText())));
 }
 
-// ---------------------------------------------------------------- writing
+// [SECTION] Writing
 
 bool FileManager::QueueWriteRequest(const String& path) {
     StartWorker();
@@ -786,7 +797,7 @@ bool FileManager::RemoveCacheEntry(const String& path) {
     return false;
 }
 
-// ---------------------------------------------------------------- partial files
+// [SECTION] Partial files
 
 void FileManager::AddStreamingFile(File* file) {
     if (file == nullptr) {
@@ -834,7 +845,7 @@ void FileManager::ClearStreamingFiles(bool freeMemory) {
     mStreamingLock.Unlock();
 }
 
-// ---------------------------------------------------------------- frame
+// [SECTION] Frame
 
 void FileManager::Update() {
     UpdatePreloads();
@@ -999,7 +1010,7 @@ void FileManager::UpdateWrites() {
     mCurrentWriteLock.Unlock();
 }
 
-// ---------------------------------------------------------------- maintenance and dump
+// [SECTION] Maintenance and dump
 
 void FileManager::ClearAll() {
     SetCurrentPreload(nullptr);

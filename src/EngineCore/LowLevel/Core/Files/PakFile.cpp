@@ -1,7 +1,14 @@
-#include "EngineCore/LowLevel/Core/Files/PakFile.h"
+// PakFile: one opened pack archive. Header and directory checks, the table
+// of stored paths, and reads of its entries.
+//
+// [SECTION] Byte helpers
+// [SECTION] Source
+// [SECTION] Open
+// [SECTION] Look-up and reading
+// [SECTION] Pack check
+// [SECTION] Switches
 
-// Sections: byte helpers, Source, open, look-up and reading, pack check,
-// switches.
+#include "EngineCore/LowLevel/Core/Files/PakFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,6 +22,8 @@
 #include "EngineCore/LowLevel/Core/Files/FileManagerThread.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+
+// [SECTION] Byte helpers
 
 namespace {
 
@@ -85,7 +94,7 @@ Slot* FindSlot(Slot* slots, u32 mask, u32 key) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- Source
+// [SECTION] Source
 
 // Game look-up: a path ending in the suffix names the game; the name is the
 // part after prefixLength characters and before the dot and suffix.
@@ -115,7 +124,7 @@ struct PakFile::Source {
     }
 };
 
-// ---------------------------------------------------------------- open
+// [SECTION] Open
 
 PakFile::PakFile() {
     mReadLock.Init();
@@ -398,7 +407,7 @@ void PakFile::Close() {
     }
 }
 
-// ---------------------------------------------------------------- look-up and reading
+// [SECTION] Look-up and reading
 
 const PakEntry* PakFile::FindEntry(u32 key) const {
     const u32* end = mKeys + mCount;
@@ -601,7 +610,7 @@ bool PakFile::ReadEntryInto(const PathBuffer& path, Buffer* work, Buffer* destin
     return false;
 }
 
-// ---------------------------------------------------------------- pack check
+// [SECTION] Pack check
 
 namespace {
 
@@ -749,7 +758,7 @@ bool PakFile::CheckPackFile(const String& pathText, bool alternateCheckBase, u32
     return ok;
 }
 
-// ---------------------------------------------------------------- switches
+// [SECTION] Switches
 
 void PakFile::SetExtractPlugins(bool on) {
     gExtractPlugins = on;

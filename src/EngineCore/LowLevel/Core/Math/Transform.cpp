@@ -1,3 +1,14 @@
+// Transform: hierarchical placement of scene objects, its links, the lazily
+// updated global values and the values published for other threads.
+//
+// [SECTION] Construction, options, links
+// [SECTION] Update
+// [SECTION] Setters
+// [SECTION] Conversions
+// [SECTION] Global readers
+// [SECTION] Spheres, look-at, pivots
+// [SECTION] Published values for other threads
+
 #include "EngineCore/LowLevel/Core/Math/Transform.h"
 
 #include <cstring>
@@ -6,14 +17,6 @@
 #endif
 
 #include "EngineCore/LowLevel/Core/Base/Log.h"
-
-// [SECTION] Construction, options, links
-// [SECTION] Update
-// [SECTION] Setters
-// [SECTION] Conversions
-// [SECTION] Global readers
-// [SECTION] Spheres, look-at, pivots
-// [SECTION] Published values for other threads
 
 // [SECTION] Construction, options, links
 

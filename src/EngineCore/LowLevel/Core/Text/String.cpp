@@ -1,3 +1,13 @@
+// String: construction, editing, comparison, search, conversion and
+// path helpers.
+//
+// [SECTION] Helpers
+// [SECTION] Construction and assignment
+// [SECTION] Editing
+// [SECTION] Comparison and search
+// [SECTION] Conversion
+// [SECTION] Paths
+
 #include "EngineCore/LowLevel/Core/Text/String.h"
 
 #include <cmath>
@@ -9,8 +19,7 @@
 #include "EngineCore/LowLevel/Core/Text/ShortBytes.h"
 #include "EngineCore/LowLevel/Core/Text/StringManager.h"
 
-// Sections: helpers, construction and assignment, editing, comparison and
-// search, conversion, paths.
+// [SECTION] Helpers
 
 namespace {
 
@@ -81,7 +90,7 @@ u32 TextLength(const char* text) {
 
 }  // namespace
 
-// Construction and assignment.
+// [SECTION] Construction and assignment
 
 String::String(const char* text) {
     SetText(text);
@@ -306,7 +315,7 @@ bool String::EqualsCString(const char* text) const {
     return count == GetTextLength() && std::memcmp(GetText(), text != nullptr ? text : "", count) == 0;
 }
 
-// Editing.
+// [SECTION] Editing
 
 void String::Append(const String& other) {
     if (other.IsEmpty()) {
@@ -483,7 +492,7 @@ void String::Reverse() {
     }
 }
 
-// Comparison and search.
+// [SECTION] Comparison and search
 
 i32 String::Compare(const String& other, bool caseSensitive) const {
     if (caseSensitive) {
@@ -614,7 +623,7 @@ i32 String::FindLastOf(const char* set, u32 start, i32 end, bool caseSensitive) 
     return -1;
 }
 
-// Conversion.
+// [SECTION] Conversion
 
 bool String::ParseFloat(const char* text, u32 length, bool strict, float* out) {
     if (out != nullptr) {
@@ -739,7 +748,7 @@ bool String::ToBool(bool* out) const {
     return true;
 }
 
-// Paths.
+// [SECTION] Paths
 
 String String::ExtractDirectory(const String& path, bool withoutSlash, bool emptyWhenNoSlash) {
     const i32 slash = path.FindLastOf("/", 0, -1, true);

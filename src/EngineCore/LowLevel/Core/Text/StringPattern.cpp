@@ -1,10 +1,10 @@
 // String pattern search and wildcard matching.
 //
-// [SECTION] limits      recursion depth and step budget
-// [SECTION] classes     single-character classes and sets
-// [SECTION] matcher     items, captures, balanced runs, frontiers
-// [SECTION] search      String::FindPattern
-// [SECTION] wildcard    String::MatchWildcard
+// [SECTION] Limits: recursion depth and step budget
+// [SECTION] Classes: single characters and sets
+// [SECTION] Matcher: items, captures, balanced runs, frontiers
+// [SECTION] Search: String::FindPattern
+// [SECTION] Wildcard: String::MatchWildcard
 
 #include <cstring>
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-// [SECTION] limits
+// [SECTION] Limits: recursion depth and step budget
 
 constexpr i32 kMaxCaptures = 32;
 constexpr i32 kCaptureOpen = -1;
@@ -73,7 +73,7 @@ void WarnCaptureIndex(PatternMatchState* ms) {
     }
 }
 
-// [SECTION] classes
+// [SECTION] Classes: single characters and sets
 
 // Bit k of kClassBits[c] tells whether c is in class k of "acdlpsuwxz".
 constexpr u32 kClassCount = 10;
@@ -241,7 +241,7 @@ bool SingleMatch(const PatternMatchState* ms, const char* s, const char* p, cons
     }
 }
 
-// [SECTION] matcher
+// [SECTION] Matcher: items, captures, balanced runs, frontiers
 
 const char* Match(PatternMatchState* ms, const char* s, const char* p);
 
@@ -618,7 +618,7 @@ const char* NextCandidate(const StartFilter& filter, const char* s, const char* 
 
 }  // namespace
 
-// [SECTION] search
+// [SECTION] Search: String::FindPattern
 
 bool String::FindPattern(const char* pattern, u32* matchStart, u32* matchEnd, u32 start, i32 end) const {
     if (pattern == nullptr || start >= mLength) {
@@ -679,7 +679,7 @@ bool String::FindPattern(const char* pattern, u32* matchStart, u32* matchEnd, u3
     }
 }
 
-// [SECTION] wildcard
+// [SECTION] Wildcard: String::MatchWildcard
 
 bool String::MatchWildcard(const char* pattern, u32 position, bool caseSensitive) const {
     if (pattern == nullptr || pattern[0] == '\0' || IsEmpty()) {

@@ -5,12 +5,12 @@
 #include <sys/utsname.h>
 
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "EngineCore/LowLevel/Core/Text/String.h"
 #include "Platform/PlatformDeviceProperties.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -91,9 +91,9 @@ TEST(SystemInfoTest, LanguageIsCachedUntilReset) {
 }
 
 TEST(SystemInfoTest, DeviceIdentifierFromPropertiesFile) {
-    char pattern[] = "/tmp/sysinfo.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string folder = pattern;
+    TempDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    const std::string folder = dir.Path().string();
     const std::string file = folder + "/" + Platform::kDevicePropertiesFileName;
     ASSERT_TRUE(Platform::SetDevicePropertiesFolder(folder.c_str()));
     auto write = [&file](const std::string& text) { std::ofstream(file, std::ios::binary) << text; };
@@ -120,7 +120,6 @@ TEST(SystemInfoTest, DeviceIdentifierFromPropertiesFile) {
     EXPECT_STRNE(SystemInfo::GetDeviceIdentifier(), "841990c62de6eca6c0ac5a3d5b3f6ce5");
 
     Platform::SetDevicePropertiesFolder(nullptr);
-    std::filesystem::remove_all(folder);
 }
 
 TEST(SystemInfoTest, OSVersionParsing) {

@@ -9,14 +9,11 @@
 #include <vector>
 
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "support/ByteHelpers.h"
 #include "support/LogRecorder.h"
 #include "support/TempDir.h"
 
 namespace {
-
-std::string Bytes(const Buffer& buffer) {
-    return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetSize());
-}
 
 void Fill(Buffer* buffer, const std::string& text) {
     buffer->Reset(true);
@@ -85,7 +82,7 @@ TEST(Buffer, EditingOperations) {
         EXPECT_EQ(buffer.GetCapacity(), c.capacity);
         EXPECT_EQ(buffer.GetData() == nullptr, c.capacity == 0);
         if (c.content != nullptr) {
-            EXPECT_EQ(Bytes(buffer), c.content);
+            EXPECT_EQ(BufferBytes(buffer), c.content);
         }
     }
     EXPECT_EQ(Memory::GetAllocationCount(), blocksBefore);
@@ -146,7 +143,7 @@ TEST(Buffer, SwapHandsBlocksOver) {
     a.Swap(b);
     EXPECT_EQ(Memory::GetAllocationCount(), blocks);
     EXPECT_EQ(b.GetData(), block);
-    EXPECT_EQ(Bytes(b), "one");
+    EXPECT_EQ(BufferBytes(b), "one");
     EXPECT_EQ(b.GetCapacity(), 10u);
     EXPECT_EQ(a.GetData(), nullptr);
     EXPECT_EQ(a.GetCapacity(), 0u);
@@ -154,7 +151,7 @@ TEST(Buffer, SwapHandsBlocksOver) {
     // Both grow and free by their new blocks' rules.
     ASSERT_TRUE(b.Append(20, "twenty bytes more..."));
     ASSERT_TRUE(a.Append(2, "ab"));
-    EXPECT_EQ(Bytes(a), "ab");
+    EXPECT_EQ(BufferBytes(a), "ab");
 }
 
 TEST(Buffer, SetCopyRangeAndEqualSizeReuse) {
@@ -165,19 +162,19 @@ TEST(Buffer, SetCopyRangeAndEqualSizeReuse) {
     const u8* block = b.GetData();
     ASSERT_TRUE(b.Set(a));
     EXPECT_EQ(b.GetData(), block);  // equal sizes keep the block
-    EXPECT_EQ(Bytes(b), "12345");
+    EXPECT_EQ(BufferBytes(b), "12345");
 
     Fill(&a, "longer text");
     ASSERT_TRUE(b.Set(a));
-    EXPECT_EQ(Bytes(b), "longer text");
+    EXPECT_EQ(BufferBytes(b), "longer text");
     EXPECT_EQ(b.GetCapacity(), 11u);
 
     Buffer range;
     ASSERT_TRUE(a.CopyRangeTo(2, 6, &range));
-    EXPECT_EQ(Bytes(range), "nger");
+    EXPECT_EQ(BufferBytes(range), "nger");
     EXPECT_FALSE(a.CopyRangeTo(6, 2, &range));
     EXPECT_FALSE(a.CopyRangeTo(0, 12, &range));
-    EXPECT_EQ(Bytes(range), "nger");
+    EXPECT_EQ(BufferBytes(range), "nger");
 }
 
 bool RefuseAll(u32, u32) {
@@ -201,7 +198,7 @@ TEST(Buffer, RefusedAllocationLogsAndLeavesBufferUnchanged) {
     EXPECT_FALSE(set);
     EXPECT_FALSE(inserted);
     EXPECT_EQ(buffer.GetData(), block);
-    EXPECT_EQ(Bytes(buffer), "hello");
+    EXPECT_EQ(BufferBytes(buffer), "hello");
     EXPECT_EQ(buffer.GetCapacity(), 5u);
     EXPECT_EQ(log.Count("Not enough memory to allocate buffer (9 bytes requested)"), 1);
     EXPECT_EQ(log.Count("Not enough memory to allocate buffer (10 bytes requested)"), 1);
@@ -233,7 +230,7 @@ TEST(Buffer, LoadFileCases) {
         Fill(&buffer, "old");
         EXPECT_EQ(buffer.LoadFile(c.path.c_str(), c.offset, c.size), c.result);
         if (c.result) {
-            EXPECT_EQ(Bytes(buffer), c.content);
+            EXPECT_EQ(BufferBytes(buffer), c.content);
         }
     }
     Buffer buffer;
@@ -282,7 +279,7 @@ TEST(Buffer, ReadFromStreamGoesInPiecesOf512KiB) {
     Buffer buffer;
     ASSERT_TRUE(buffer.ReadFromStream(file, 0, static_cast<u32>(stream.bytes.size())));
     fclose(file);
-    EXPECT_EQ(Bytes(buffer), stream.bytes);
+    EXPECT_EQ(BufferBytes(buffer), stream.bytes);
     EXPECT_EQ(stream.seeks, (std::vector<off64_t>{0, Buffer::kReadPieceSize}));
     EXPECT_FALSE(buffer.ReadFromStream(nullptr, 0, 0));
 }

@@ -16,19 +16,11 @@
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Files/PakFile.h"
+#include "support/ByteHelpers.h"
 #include "support/PackWriter.h"
 #include "support/TempDir.h"
 
 namespace {
-
-std::vector<u8> Bytes(const std::string& text) {
-    return std::vector<u8>(text.begin(), text.end());
-}
-
-std::string Contents(const File& file) {
-    const Buffer& buffer = file.GetBuffer();
-    return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetSize());
-}
 
 // Log lines from any thread.
 class SharedLog {
@@ -114,7 +106,7 @@ protected:
 
     std::string Read(const char* path, u8 partial = 0) {
         File file;
-        return file.OpenForRead(path, 1, " ", 1, 0, partial) ? Contents(file) : "<missing>";
+        return file.OpenForRead(path, 1, " ", 1, 0, partial) ? BufferBytes(file.GetBuffer()) : "<missing>";
     }
 
     bool Settled(const char* path) { return !manager_->IsFileWaitingForPreload(path); }
@@ -138,7 +130,7 @@ TEST_F(FileManagerTest, OpenForReadPrefersCopyThenPackThenDisk) {
     std::filesystem::create_directories(dir_.Path() / "Data");
     dir_.Write("Data/a.txt", "disk");
     PackWriter writer(6);
-    writer.AddFile("Data/a.txt", Bytes("pack"));
+    writer.AddFile("Data/a.txt", TextBytes("pack"));
     AddPack(writer, "main.vdk");
 
     EXPECT_EQ(Read("Data/a.txt"), "pack");
@@ -162,7 +154,7 @@ TEST_F(FileManagerTest, OneShotCopiesAreHandedOverAndKeptCopiesAreCopied) {
         File file;
         ASSERT_TRUE(file.OpenForRead("h.bin", 1, " ", 1, 0, 0));
         EXPECT_EQ(file.GetBuffer().GetData(), block);
-        EXPECT_EQ(Contents(file), "handed over");
+        EXPECT_EQ(BufferBytes(file.GetBuffer()), "handed over");
         EXPECT_EQ(file.GetSize(), 11u);
         EXPECT_FALSE(manager_->IsFilePreloaded("h.bin"));
         EXPECT_EQ(manager_->GetLoadedBytes(), 0u);
@@ -177,7 +169,7 @@ TEST_F(FileManagerTest, OneShotCopiesAreHandedOverAndKeptCopiesAreCopied) {
         File file;
         ASSERT_TRUE(file.OpenForRead("h.bin", 1, " ", 1, 0, 0));
         EXPECT_NE(file.GetBuffer().GetData(), kept->data.GetData());
-        EXPECT_EQ(Contents(file), "handed over");
+        EXPECT_EQ(BufferBytes(file.GetBuffer()), "handed over");
         EXPECT_EQ(kept->useCount, use);
     }
     EXPECT_EQ(manager_->GetPreloadedFile("h.bin"), kept);
@@ -187,14 +179,14 @@ TEST_F(FileManagerTest, OneShotCopiesAreHandedOverAndKeptCopiesAreCopied) {
 
 TEST_F(FileManagerTest, PacksAreSearchedNewestFirstWithMountRouting) {
     PackWriter older(6);
-    older.AddFile("x.txt", Bytes("old"));
-    older.AddFile("y.txt", Bytes("older only"));
+    older.AddFile("x.txt", TextBytes("old"));
+    older.AddFile("y.txt", TextBytes("older only"));
     PakFile* oldPack = AddPack(older, "old.vdk");
     PackWriter newer(6);
-    newer.AddFile("x.txt", Bytes("new"));
+    newer.AddFile("x.txt", TextBytes("new"));
     AddPack(newer, "new.vdk");
     PackWriter mounted(5);
-    mounted.AddFile("x.txt", Bytes("dlc"));
+    mounted.AddFile("x.txt", TextBytes("dlc"));
     AddPack(mounted, "dlc.vdk", "dlc");
     ASSERT_EQ(manager_->GetPakCount(), 3u);
 
@@ -239,7 +231,7 @@ TEST_F(FileManagerTest, PreloadOutcomes) {
     std::filesystem::create_directories(dir_.Path() / "Sub" / "Deeper");
     dir_.Write("top.bin", "top");
     PackWriter writer(6);
-    writer.AddFile("A/B/top.bin", Bytes("from pack"));
+    writer.AddFile("A/B/top.bin", TextBytes("from pack"));
     writer.AddFile("zero.bin", {});
     AddPack(writer, "main.vdk");
 
@@ -389,7 +381,7 @@ TEST_F(FileManagerTest, AddPakDropsCopiesAndResolvesQueuedRequestsAgainstNewPack
     EXPECT_FALSE(manager_->IsFileRejected("p.txt"));
 
     PackWriter writer(6);
-    writer.AddFile("p.txt", Bytes("packed"));
+    writer.AddFile("p.txt", TextBytes("packed"));
     AddPack(writer, "late.vdk");
     EXPECT_FALSE(manager_->IsFilePreloaded("copy.bin"));
     EXPECT_TRUE(manager_->IsFileWaitingForPreload("p.txt"));
@@ -562,10 +554,10 @@ TEST_F(FileManagerTest, PartialFilesAreRefilledToTheEnd) {
     ASSERT_TRUE(WriteBytesToFile(dir_.File("disk.bin"), bytes));
     PackWriter writer(6);
     writer.AddFile("music/packed.bin", bytes, PackWriter::Storage::kRaw);
-    writer.AddFile("music/small.bin", Bytes("small"), PackWriter::Storage::kRaw);
+    writer.AddFile("music/small.bin", TextBytes("small"), PackWriter::Storage::kRaw);
     AddPack(writer, "main.vdk");
     PackWriter old(4);
-    old.AddFile("old.bin", Bytes("whole entry"));
+    old.AddFile("old.bin", TextBytes("whole entry"));
     AddPack(old, "old.vdk");
 
     struct Case {

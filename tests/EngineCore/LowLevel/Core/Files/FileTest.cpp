@@ -9,15 +9,11 @@
 
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
+#include "support/ByteHelpers.h"
 #include "support/LogRecorder.h"
 #include "support/TempDir.h"
 
 namespace {
-
-std::string Contents(const File& file) {
-    const Buffer& b = file.GetBuffer();
-    return std::string(reinterpret_cast<const char*>(b.GetData()), b.GetSize());
-}
 
 class FileTest : public ::testing::Test {
 protected:
@@ -299,7 +295,7 @@ TEST_F(FileTest, SearchOrder) {
     File file;
     const std::string path = dir_.Write("plain.txt", "plain");
     ASSERT_TRUE(file.OpenForRead(path.c_str(), 0, "", 1, 0, 0));
-    EXPECT_EQ(Contents(file), "plain");
+    EXPECT_EQ(BufferBytes(file.GetBuffer()), "plain");
     EXPECT_EQ(file.GetStreamFlags(), File::kStreamFromDisk);
     EXPECT_EQ(file.GetSize(), 5u);
     EXPECT_FALSE(file.OpenForRead(dir_.File("missing").c_str(), 0, "", 1, 0, 0));
@@ -320,7 +316,7 @@ TEST_F(FileTest, SearchOrder) {
     EXPECT_EQ(file.GetWorkingPath().GetText(), bigPath);
     file.Close();
     EXPECT_TRUE(file.OpenForRead(path.c_str(), 0, "", 1, 0, 0));
-    EXPECT_EQ(Contents(file), "plain");
+    EXPECT_EQ(BufferBytes(file.GetBuffer()), "plain");
 }
 
 TEST_F(FileTest, RootFolderSearch) {
@@ -348,7 +344,7 @@ TEST_F(FileTest, RootFolderSearch) {
         File file;
         EXPECT_EQ(file.OpenForRead(c.path.c_str(), 1, " ", 1, 0, 0), c.contents != nullptr);
         if (c.contents != nullptr) {
-            EXPECT_EQ(Contents(file), c.contents);
+            EXPECT_EQ(BufferBytes(file.GetBuffer()), c.contents);
             EXPECT_EQ(file.GetWorkingPath().GetText(), c.workingPath);
             EXPECT_EQ(file.GetRequestedPath().GetText(), c.path);
         }
@@ -395,7 +391,7 @@ TEST_F(FileTest, OpenAndCloseHooks) {
     state.servedPath = "remote/a.bin";
     File file;
     ASSERT_TRUE(file.OpenForRead("remote/a.bin", 1, " ", 1, 0, 0));
-    EXPECT_EQ(Contents(file), "served");
+    EXPECT_EQ(BufferBytes(file.GetBuffer()), "served");
     EXPECT_EQ(file.GetStreamFlags(), File::kStreamFromHook);
     file.Close();
     EXPECT_EQ(state.closed, std::vector<std::string>{"remote/a.bin"});
@@ -404,7 +400,7 @@ TEST_F(FileTest, OpenAndCloseHooks) {
     state.localCopy = dir_.Write("cache.dat", "HEADERpayload");
     state.dataOffset = 6;
     ASSERT_TRUE(file.OpenForRead("remote/a.bin", 1, " ", 1, 0, 0));
-    EXPECT_EQ(Contents(file), "payload");
+    EXPECT_EQ(BufferBytes(file.GetBuffer()), "payload");
     EXPECT_EQ(file.GetSize(), 7u);
     EXPECT_EQ(file.GetStreamFlags(), File::kStreamFromHook | File::kStreamFromDisk);
     EXPECT_EQ(file.GetWorkingPath().GetText(), state.localCopy);
@@ -423,7 +419,7 @@ TEST_F(FileTest, OpenAndCloseHooks) {
     const size_t closes = state.closed.size();
     const std::string local = dir_.Write("local.txt", "disk");
     ASSERT_TRUE(file.OpenForRead(local.c_str(), 0, "", 1, 0, 0));
-    EXPECT_EQ(Contents(file), "disk");
+    EXPECT_EQ(BufferBytes(file.GetBuffer()), "disk");
     file.Close();
     EXPECT_EQ(state.closed.size(), closes);
 }

@@ -9,15 +9,12 @@
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Files/FileManagerThread.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "support/ByteHelpers.h"
 #include "support/LogRecorder.h"
 #include "support/PackWriter.h"
 #include "support/TempDir.h"
 
 namespace {
-
-std::vector<u8> Bytes(const std::string& text) {
-    return std::vector<u8>(text.begin(), text.end());
-}
 
 class PakFileTest : public ::testing::Test {
 protected:
@@ -51,7 +48,7 @@ protected:
 };
 
 TEST_F(PakFileTest, EveryVersionServesEveryEntryInEachMode) {
-    const std::vector<u8> text = Bytes("the main game file");
+    const std::vector<u8> text = TextBytes("the main game file");
     const std::vector<u8> large = PatternBytes(200000, 1);
     const std::vector<u8> raw = PatternBytes(10000, 2);
     for (u8 version = 0; version <= 6; ++version) {
@@ -148,8 +145,8 @@ TEST_F(PakFileTest, PieceRequestToVersionFourReadsWholeEntry) {
 
 TEST_F(PakFileTest, PathsMatchExactlyAndOnlyWhileEnabled) {
     PackWriter writer(6);
-    writer.AddFile("Games/Main.gam", Bytes("first"));
-    writer.AddFile("Games/Main.gam", Bytes("second copy"));
+    writer.AddFile("Games/Main.gam", TextBytes("first"));
+    writer.AddFile("Games/Main.gam", TextBytes("second copy"));
     PakFile pak;
     ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, "", 0, nullptr, false));
     EXPECT_EQ(pak.GetEntryCount(), 1u);
@@ -157,7 +154,7 @@ TEST_F(PakFileTest, PathsMatchExactlyAndOnlyWhileEnabled) {
     pak.SetEnabled(true);
     EXPECT_NE(pak.HasFile("Games/Main.gam"), 0u);
     bool ok = false;
-    EXPECT_EQ(Read(pak, "Games/Main.gam", &ok), Bytes("first"));
+    EXPECT_EQ(Read(pak, "Games/Main.gam", &ok), TextBytes("first"));
     for (const char* miss : {"Games\\Main.gam", "games/Main.gam", "Games/Main.gam/", "Main.gam", ""}) {
         EXPECT_EQ(pak.HasFile(miss), 0u) << miss;
         Read(pak, miss, &ok);
@@ -167,7 +164,7 @@ TEST_F(PakFileTest, PathsMatchExactlyAndOnlyWhileEnabled) {
 
 TEST_F(PakFileTest, RootPrefixedPathsFindTheSameEntry) {
     PackWriter writer(6);
-    writer.AddFile("Games/Main.gam", Bytes("game"));
+    writer.AddFile("Games/Main.gam", TextBytes("game"));
     const std::string path = Write(writer.Build());
     Kernel::GetInstance()->SetRootFolder(dir_.Path().c_str());
     PakFile pak;
@@ -177,7 +174,7 @@ TEST_F(PakFileTest, RootPrefixedPathsFindTheSameEntry) {
     EXPECT_NE(pak.HasFile("Games/Main.gam"), 0u);
     EXPECT_EQ(pak.HasFile(rooted.c_str()), pak.HasFile("Games/Main.gam"));
     bool ok = false;
-    EXPECT_EQ(Read(pak, rooted.c_str(), &ok), Bytes("game"));
+    EXPECT_EQ(Read(pak, rooted.c_str(), &ok), TextBytes("game"));
     EXPECT_TRUE(ok);
     // CheckPackFile retries a relative path under the root folder.
     EXPECT_TRUE(PakFile::CheckPackFile("pack.vdk", false, 0, true));
@@ -186,14 +183,14 @@ TEST_F(PakFileTest, RootPrefixedPathsFindTheSameEntry) {
 }
 
 TEST_F(PakFileTest, PrimaryFlagsAndChecksums) {
-    const std::vector<u8> same = Bytes("same content in two places");
+    const std::vector<u8> same = TextBytes("same content in two places");
     for (u8 version : {5, 6}) {
         PackWriter writer(version);
         writer.AddFile("one", same);
         writer.AddFile("two", same, PackWriter::Storage::kCompressed, 0);
-        PackWriter::EntrySpec zero;
+        PackWriter::EntryFields zero;
         zero.path = "zero";
-        zero.data = Bytes("z");
+        zero.data = TextBytes("z");
         zero.crc = 0;
         writer.AddEntry(zero);
         PakFile pak;
@@ -244,7 +241,7 @@ TEST_F(PakFileTest, RawEntryNeedsVersionFour) {
 TEST_F(PakFileTest, CorruptCompressedDataFailsToDecompress) {
     for (u8 version : {1, 3}) {
         PackWriter writer(version);
-        PackWriter::EntrySpec spec;
+        PackWriter::EntryFields spec;
         spec.path = "bad";
         spec.data = PatternBytes(3000, 6);
         spec.stored = PatternBytes(200, 7);  // checksummed, but no valid stream
@@ -262,10 +259,10 @@ TEST_F(PakFileTest, CorruptCompressedDataFailsToDecompress) {
 
 TEST_F(PakFileTest, GameNameLogAndClose) {
     PackWriter writer(6);
-    writer.AddFile("Plugins/KVRX/Manifest.xml", Bytes("<m/>"));
-    writer.AddFile("Gam.gam", Bytes("too short"));
-    writer.AddFile("Games/Main.gam", Bytes("game"));
-    writer.AddFile("Games/Other.gam", Bytes("later"));
+    writer.AddFile("Plugins/KVRX/Manifest.xml", TextBytes("<m/>"));
+    writer.AddFile("Gam.gam", TextBytes("too short"));
+    writer.AddFile("Games/Main.gam", TextBytes("game"));
+    writer.AddFile("Games/Other.gam", TextBytes("later"));
     const std::string path = Write(writer.Build());
     PakFile pak;
     String game("Games/");
@@ -307,7 +304,7 @@ TEST_F(PakFileTest, DirectoryCheckByVersion) {
     };
     for (const Case& c : cases) {
         PackWriter writer(c.version);
-        writer.AddFile("a", Bytes("x"));
+        writer.AddFile("a", TextBytes("x"));
         writer.SetAlternateCheckBase(c.writerAlternate);
         if (c.fixedKey) {
             writer.SetFixedKey(0x12345678u);
@@ -337,7 +334,7 @@ TEST_F(PakFileTest, CheckPackFileStreamsLargeDirectories) {
     PackWriter writer(6);
     const std::string longName(3000, 'n');
     for (int i = 0; i < 240; ++i) {
-        writer.AddFile(longName + std::to_string(i), Bytes("entry " + std::to_string(i)));
+        writer.AddFile(longName + std::to_string(i), TextBytes("entry " + std::to_string(i)));
     }
     writer.AddFile("raw.bin", PatternBytes(9000, 8), PackWriter::Storage::kRaw);
     std::vector<u8> pack = writer.Build();
@@ -360,7 +357,7 @@ TEST_F(PakFileTest, CheckPackFileStreamsLargeDirectories) {
     // A base offset in front of the pack.
     PackWriter based(5);
     based.SetBaseOffset(100);
-    based.AddFile("a", Bytes("x"));
+    based.AddFile("a", TextBytes("x"));
     const std::string basedPath = Write(based.Build(), "based.vdk");
     EXPECT_TRUE(PakFile::CheckPackFile(basedPath.c_str(), false, 100, true));
     EXPECT_FALSE(PakFile::CheckPackFile(basedPath.c_str(), false, 0, true));
@@ -370,8 +367,8 @@ TEST_F(PakFileTest, CheckPackFileStreamsLargeDirectories) {
 
 TEST_F(PakFileTest, MalformedPacksAreRefused) {
     PackWriter good(6);
-    good.AddFile("Games/Main.gam", Bytes("game"));
-    good.AddFile("b", Bytes("bee"));
+    good.AddFile("Games/Main.gam", TextBytes("game"));
+    good.AddFile("b", TextBytes("bee"));
     const std::vector<u8> base = good.Build();
     const u32 directoryEnd = good.DataStart();
 
@@ -419,10 +416,10 @@ TEST_F(PakFileTest, MalformedPacksAreRefused) {
     };
     for (const RecordCase& r : records) {
         PackWriter writer(6);
-        writer.AddFile("a", Bytes("aaaa"));
-        PackWriter::EntrySpec spec;
+        writer.AddFile("a", TextBytes("aaaa"));
+        PackWriter::EntryFields spec;
         spec.path = "b";
-        spec.data = Bytes("bee");
+        spec.data = TextBytes("bee");
         spec.nameLength = r.nameLength;
         spec.offset = r.offset;
         spec.storedSize = r.storedSize;

@@ -8,17 +8,10 @@
 #include <vector>
 
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
+#include "support/ByteHelpers.h"
 #include "support/PackWriter.h"
 
 namespace {
-
-std::vector<u8> Bytes(const std::string& text) {
-    return std::vector<u8>(text.begin(), text.end());
-}
-
-u32 Crc(const u8* bytes, size_t size) {
-    return static_cast<u32>(crc32(0L, bytes, static_cast<uInt>(size)));
-}
 
 // Decodes a written pack with the format helpers alone and unpacks every
 // entry the way the reader must.
@@ -37,7 +30,7 @@ bool Decode(const std::vector<u8>& pack, u32 base, Decoded* out) {
     const PakFormat::Header& h = out->header;
     out->directory.assign(pack.begin() + base + PakFormat::kHeaderSize, pack.begin() + base + h.dataOffset);
     PakFormat::Scramble(out->directory.data(), static_cast<u32>(out->directory.size()), h.key, 0);
-    out->directoryCrc = Crc(out->directory.data(), out->directory.size());
+    out->directoryCrc = ZlibCrc32(out->directory.data(), out->directory.size());
     u32 position = 0;
     for (u32 i = 0; i < h.entryCount; ++i) {
         PakFormat::Record r;
@@ -51,7 +44,7 @@ bool Decode(const std::vector<u8>& pack, u32 base, Decoded* out) {
         PakFormat::Scramble(whole.data(), r.storedSize, h.key,
                             PakFormat::EntryPhase(h.version, h.dataOffset, r.offset));
         std::vector<u8> unpacked(r.unpackedSize + 1);
-        if (Crc(whole.data(), whole.size()) == r.crc) {
+        if (ZlibCrc32(whole.data(), whole.size()) == r.crc) {
             if (PakFormat::UsesUCL(h.version)) {
                 ucl_uint length = r.unpackedSize;
                 if (ucl_nrv2b_decompress_safe_8(whole.data(), r.storedSize, unpacked.data(), &length, nullptr) != 0) {
@@ -67,7 +60,7 @@ bool Decode(const std::vector<u8>& pack, u32 base, Decoded* out) {
             }
         } else {
             PakFormat::Scramble(stored.data(), std::min(r.storedSize, PakFormat::kRawScrambleLength), h.key, 0);
-            if (Crc(stored.data(), stored.size()) != r.crc) {
+            if (ZlibCrc32(stored.data(), stored.size()) != r.crc) {
                 return false;
             }
             unpacked = stored;
@@ -78,7 +71,7 @@ bool Decode(const std::vector<u8>& pack, u32 base, Decoded* out) {
 }
 
 TEST(PakFormatTest, WrittenPacksDecodeForEveryVersion) {
-    const std::vector<u8> small = Bytes("hello pack");
+    const std::vector<u8> small = TextBytes("hello pack");
     const std::vector<u8> large = PatternBytes(70000, 3);
     const std::vector<u8> raw = PatternBytes(9000, 5);
     for (u8 version = 0; version <= 6; ++version) {
@@ -123,7 +116,7 @@ TEST(PakFormatTest, DirectoryCheckAddends) {
     };
     for (const Case& c : cases) {
         PackWriter writer(2);
-        writer.AddFile("a", Bytes("x"));
+        writer.AddFile("a", TextBytes("x"));
         writer.SetAlternateCheckBase(c.writerAlternate);
         writer.SetSecondAddend(c.writerSecond);
         Decoded decoded;
@@ -135,7 +128,7 @@ TEST(PakFormatTest, DirectoryCheckAddends) {
 
 TEST(PakFormatTest, HeaderRejectsWrongFormatWordAndShortDataOffset) {
     PackWriter writer(4);
-    writer.AddFile("a", Bytes("x"));
+    writer.AddFile("a", TextBytes("x"));
     std::vector<u8> pack = writer.Build();
     PakFormat::Header header;
     ASSERT_TRUE(PakFormat::DecodeHeader(pack.data(), &header));
@@ -180,10 +173,10 @@ TEST(PakFormatTest, RecordsThatDoNotFitAreRefused) {
 
 TEST(PakFormatTest, RecordOverridesAndLayout) {
     PackWriter writer(6);
-    writer.AddFile("a", Bytes("first"));
-    PackWriter::EntrySpec spec;
+    writer.AddFile("a", TextBytes("first"));
+    PackWriter::EntryFields spec;
     spec.path = "b";
-    spec.data = Bytes("second");
+    spec.data = TextBytes("second");
     spec.offset = 0xFFFFFFF0u;
     spec.crc = 0;
     spec.flags = 0;

@@ -8,6 +8,7 @@
 
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Files/PakFile.h"
+#include "support/ByteHelpers.h"
 #include "support/LogRecorder.h"
 #include "support/PackWriter.h"
 #include "support/TempDir.h"
@@ -15,10 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<u8> Bytes(const std::string& text) {
-    return std::vector<u8>(text.begin(), text.end());
-}
 
 const char* kManifest = "<manifest><name>P</name></manifest>\n";
 const char* kSigned = "<manifest><certificate>MIIB</certificate></manifest>\n";
@@ -89,7 +86,7 @@ protected:
 
 TEST_F(PakPluginsTest, PackWithoutManifestEmptiesTheFolder) {
     PackWriter writer(6);
-    writer.AddFile("Plugins/P/Contents/DovovOviru/lib.so", Bytes("code"));
+    writer.AddFile("Plugins/P/Contents/DovovOviru/lib.so", TextBytes("code"));
     writer.AddFile("Games/Main.gam", GameFile("NcX", 16, 6699));
     PakFile pak;
     EXPECT_EQ(Open(writer, pak), "");
@@ -114,8 +111,8 @@ TEST_F(PakPluginsTest, InstallsOnlyValidPlugins) {
     PluginManifestSpec missing = certificate;
     missing.records[0].keys.push_back(PackPathKey("Plugins/P/gone.bin"));
     const Case cases[] = {
-        {"unsigned", Bytes(kManifest), 0, true, nullptr},
-        {"unsigned, kind 1", Bytes(kManifest), 1, false, nullptr},
+        {"unsigned", TextBytes(kManifest), 0, true, nullptr},
+        {"unsigned, kind 1", TextBytes(kManifest), 1, false, nullptr},
         {"no certificate", BuildPluginManifest(noCertificate), 0, false, nullptr},
         {"certificate", BuildPluginManifest(certificate), 0, true,
          "Failed to open plugin : cannot validate certificate."},
@@ -123,13 +120,13 @@ TEST_F(PakPluginsTest, InstallsOnlyValidPlugins) {
          "Failed to open plugin : cannot validate certificate."},
         {"missing signed file", BuildPluginManifest(missing), 0, false,
          "Failed to open plugin : a signed file is missing"},
-        {"no end marker", Bytes("<manifest>"), 0, false, "Native plug-in is invalid: cannot find manifest end marker"},
+        {"no end marker", TextBytes("<manifest>"), 0, false, "Native plug-in is invalid: cannot find manifest end marker"},
     };
     for (const Case& c : cases) {
         Kernel::GetInstance()->SetClientKind(c.clientKind);
         PackWriter writer(6);
         writer.AddFile("Plugins/P/Manifest.xml", c.manifest);
-        writer.AddFile("Plugins/P/data.bin", Bytes("data"));
+        writer.AddFile("Plugins/P/data.bin", TextBytes("data"));
         PakFile pak;
         EXPECT_EQ(Open(writer, pak), folder_ + "Plugins/") << c.name;
         EXPECT_EQ(Written("Plugins/P/data.bin"), c.installed) << c.name;
@@ -145,12 +142,12 @@ TEST_F(PakPluginsTest, InstallsOnlyValidPlugins) {
 
 TEST_F(PakPluginsTest, UnreadableManifestIsReported) {
     PackWriter writer(6);
-    PackWriter::EntrySpec spec;
+    PackWriter::EntryFields spec;
     spec.path = "Plugins/P/Manifest.xml";
-    spec.data = Bytes(kManifest);
+    spec.data = TextBytes(kManifest);
     spec.crc = 0x1234u;
     writer.AddEntry(spec);
-    writer.AddFile("Plugins/P/data.bin", Bytes("data"));
+    writer.AddFile("Plugins/P/data.bin", TextBytes("data"));
     PakFile pak;
     Open(writer, pak);
     EXPECT_TRUE(log_.Contains("Failed to open native plug-in file: Plugins/P/Manifest.xml"));
@@ -161,18 +158,18 @@ TEST_F(PakPluginsTest, UnreadableManifestIsReported) {
 TEST_F(PakPluginsTest, WritesThisPlatformsFilesInsideTheFolder) {
     PackWriter writer(6);
     writer.AddFile("Games/Main.gam", GameFile("NcX", 15, 6699));
-    writer.AddFile("Plugins/P/Manifest.xml", Bytes(kManifest));
-    writer.AddFile("Plugins/P/Contents/DovovOviru/lib.so", Bytes("native"));
-    writer.AddFile("Plugins/P/Contents/Windows/lib.dll", Bytes("other"));
-    writer.AddFile("Plugins/P/Contents/Linux/lib.so", Bytes("other"));
-    writer.AddFile("Plugins/P/Contents/DovovOviru/static.a", Bytes("archive"));
-    writer.AddFile("Plugins/P/../../escape.txt", Bytes("outside"));
-    writer.AddFile("Plugins/P/..", Bytes("outside"));
-    writer.AddFile("Plugins/P/win\\..\\..\\x.txt", Bytes("outside"));
-    writer.AddFile(std::string("Plugins/P/nul\0.txt", 18), Bytes("outside"));
-    writer.AddFile("Plugins/P/data/level.bin", Bytes("data"));
-    writer.AddFile("Plugins/Q.txt", Bytes("other plug-in"));
-    writer.AddFile("Resources/a.bin", Bytes("resource"));
+    writer.AddFile("Plugins/P/Manifest.xml", TextBytes(kManifest));
+    writer.AddFile("Plugins/P/Contents/DovovOviru/lib.so", TextBytes("native"));
+    writer.AddFile("Plugins/P/Contents/Windows/lib.dll", TextBytes("other"));
+    writer.AddFile("Plugins/P/Contents/Linux/lib.so", TextBytes("other"));
+    writer.AddFile("Plugins/P/Contents/DovovOviru/static.a", TextBytes("archive"));
+    writer.AddFile("Plugins/P/../../escape.txt", TextBytes("outside"));
+    writer.AddFile("Plugins/P/..", TextBytes("outside"));
+    writer.AddFile("Plugins/P/win\\..\\..\\x.txt", TextBytes("outside"));
+    writer.AddFile(std::string("Plugins/P/nul\0.txt", 18), TextBytes("outside"));
+    writer.AddFile("Plugins/P/data/level.bin", TextBytes("data"));
+    writer.AddFile("Plugins/Q.txt", TextBytes("other plug-in"));
+    writer.AddFile("Resources/a.bin", TextBytes("resource"));
     PakFile pak;
     const std::string result = Open(writer, pak);
     EXPECT_EQ(result, folder_ + "Plugins/");  // version 15: no identifier
@@ -199,9 +196,9 @@ TEST_F(PakPluginsTest, ExpectsFilesWhenNotExtracting) {
         PakFile::SetPluginsPreinstalled(mode != 0);
         PackWriter writer(6);
         writer.AddFile("Games/Main.gam", GameFile("NcX", 16, 6699));
-        writer.AddFile("Plugins/P/Manifest.xml", Bytes(kManifest));
-        writer.AddFile("Plugins/P/Contents/DovovOviru/lib.so", Bytes("native"));
-        writer.AddFile("Plugins/P/Contents/Windows/lib.dll", Bytes("other"));
+        writer.AddFile("Plugins/P/Manifest.xml", TextBytes(kManifest));
+        writer.AddFile("Plugins/P/Contents/DovovOviru/lib.so", TextBytes("native"));
+        writer.AddFile("Plugins/P/Contents/Windows/lib.dll", TextBytes("other"));
         PakFile pak;
         // No game folder either.
         EXPECT_EQ(Open(writer, pak), folder_ + "Plugins/");
@@ -235,7 +232,7 @@ TEST_F(PakPluginsTest, GameIdentifierNamesTheFolder) {
     for (const Case& c : cases) {
         PackWriter writer(6);
         writer.AddFile("Games/Main.gam", c.game);
-        writer.AddFile("Plugins/P/Manifest.xml", Bytes(kManifest));
+        writer.AddFile("Plugins/P/Manifest.xml", TextBytes(kManifest));
         PakFile pak;
         EXPECT_EQ(Open(writer, pak, c.alternate), folder_ + c.folder);
         EXPECT_TRUE(Written(std::string(c.folder) + "P/Manifest.xml")) << c.folder;
@@ -245,11 +242,11 @@ TEST_F(PakPluginsTest, GameIdentifierNamesTheFolder) {
 
 TEST_F(PakPluginsTest, PrefixMatchTakesLongerNamesAlong) {
     PackWriter writer(6);
-    writer.AddFile("Plugins/Foo/Manifest.xml", Bytes(kManifest));
-    writer.AddFile("Plugins/Foo/a.bin", Bytes("a"));
+    writer.AddFile("Plugins/Foo/Manifest.xml", TextBytes(kManifest));
+    writer.AddFile("Plugins/Foo/a.bin", TextBytes("a"));
     // No end marker: a warning would show if it were read as a manifest.
-    writer.AddFile("Plugins/FooBar/Manifest.xml", Bytes("<manifest>"));
-    writer.AddFile("Plugins/FooBar/b.bin", Bytes("b"));
+    writer.AddFile("Plugins/FooBar/Manifest.xml", TextBytes("<manifest>"));
+    writer.AddFile("Plugins/FooBar/b.bin", TextBytes("b"));
     PakFile pak;
     Open(writer, pak);
     const std::vector<std::string> expected = {"Plugins/Foo/Manifest.xml", "Plugins/Foo/a.bin",
@@ -266,9 +263,9 @@ TEST_F(PakPluginsTest, RefusesSymbolicLinks) {
     fs::create_directory_symlink(target, folder_ + "Plugins/P/data");
     fs::create_symlink(target + "/file.bin", folder_ + "Plugins/P/file.bin");
     PackWriter writer(6);
-    writer.AddFile("Plugins/P/Manifest.xml", Bytes(kManifest));
-    writer.AddFile("Plugins/P/data/level.bin", Bytes("through a folder link"));
-    writer.AddFile("Plugins/P/file.bin", Bytes("through a file link"));
+    writer.AddFile("Plugins/P/Manifest.xml", TextBytes(kManifest));
+    writer.AddFile("Plugins/P/data/level.bin", TextBytes("through a folder link"));
+    writer.AddFile("Plugins/P/file.bin", TextBytes("through a file link"));
     PakFile pak;
     Open(writer, pak);
     EXPECT_TRUE(fs::is_empty(target));
@@ -282,7 +279,7 @@ TEST_F(PakPluginsTest, RefusesSymbolicLinks) {
     fs::create_directory_symlink(target, folder_ + "1a2b");
     PackWriter game(6);
     game.AddFile("Games/Main.gam", GameFile("NcX", 16, 6699));
-    game.AddFile("Plugins/P/Manifest.xml", Bytes(kManifest));
+    game.AddFile("Plugins/P/Manifest.xml", TextBytes(kManifest));
     PakFile second;
     EXPECT_EQ(Open(game, second), folder_ + "1a2b/Plugins/");
     EXPECT_TRUE(fs::is_empty(target));
@@ -292,8 +289,8 @@ TEST_F(PakPluginsTest, RefusesSymbolicLinks) {
 TEST_F(PakPluginsTest, PacksInMemoryInstallToo) {
     PackWriter writer(6);
     writer.AddFile("Games/Main.gam", GameFile("NcX", 16, 6699));
-    writer.AddFile("Plugins/P/Manifest.xml", Bytes(kManifest));
-    writer.AddFile("Plugins/P/lib.so", Bytes("native"));
+    writer.AddFile("Plugins/P/Manifest.xml", TextBytes(kManifest));
+    writer.AddFile("Plugins/P/lib.so", TextBytes("native"));
     const std::vector<u8> bytes = writer.Build();
     ASSERT_TRUE(WriteBytesToFile(dir_.File("pack.vdk"), bytes));
     {

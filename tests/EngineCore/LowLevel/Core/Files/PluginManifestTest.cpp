@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ByteHelpers.h"
 #include "support/LogRecorder.h"
 #include "support/PackWriter.h"
 
@@ -31,10 +32,6 @@ std::string Sha1(const std::string& text) {
     char hex[SHA1::kHexSize];
     SHA1::ComputeHexText(text.data(), static_cast<u32>(text.size()), hex);
     return hex;
-}
-
-std::string Text(const Buffer& buffer) {
-    return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetSize());
 }
 
 std::vector<u8> Signature(size_t size) {
@@ -127,7 +124,7 @@ TEST(PluginManifest, SignatureLayouts) {
         EXPECT_TRUE(log.Contains("Failed to open plugin : cannot validate certificate."));
         const Buffer& signature = manifest.GetSignature();
         EXPECT_EQ(std::vector<u8>(signature.GetData(), signature.GetData() + signature.GetSize()), c.expected);
-        EXPECT_EQ(Text(manifest.GetSignedData()), Sha1(c.text) + Sha1("first file"));
+        EXPECT_EQ(BufferBytes(manifest.GetSignedData()), Sha1(c.text) + Sha1("first file"));
     }
 }
 

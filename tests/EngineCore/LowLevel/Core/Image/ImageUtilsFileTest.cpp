@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "EngineCore/LowLevel/Core/Image/ImageUtils.h"
+#include "support/ByteHelpers.h"
 #include "support/ImageFixtures.h"
 #include "support/LogRecorder.h"
 #include "support/TempDir.h"
@@ -14,10 +15,6 @@ using ImageFixtures::Bytes;
 
 std::string AsText(const Bytes& bytes) {
     return std::string(bytes.begin(), bytes.end());
-}
-
-Bytes AsBytes(const std::string& text) {
-    return Bytes(text.begin(), text.end());
 }
 
 TEST(ImageUtilsFile, HeaderQueries) {
@@ -70,7 +67,7 @@ TEST(ImageUtilsFile, WritersAndTags) {
     const Bytes picture = ImageFixtures::MakePicture(9, 4, 3);
     const std::string path = dir.File("shot.tga");
     ASSERT_TRUE(ImageUtils::WriteTGAFile(path.c_str(), 9, 4, 3, picture.data(), true, false));
-    Bytes file = AsBytes(TempDir::Read(path));
+    Bytes file = TextBytes(TempDir::Read(path));
     Bytes back(picture.size());
     ASSERT_TRUE(ImageUtils::ReadTGA(file.data(), static_cast<u32>(file.size()), 9, 4, back.data()));
     EXPECT_EQ(back, picture);
@@ -81,7 +78,7 @@ TEST(ImageUtilsFile, WritersAndTags) {
     ASSERT_TRUE(ImageUtils::RetagTGAFile(path.c_str(), 5));
     ASSERT_TRUE(ImageUtils::ReadTGATag(path.c_str(), &value));
     EXPECT_EQ(value, 5u);
-    file = AsBytes(TempDir::Read(path));
+    file = TextBytes(TempDir::Read(path));
     const size_t n = file.size();
     EXPECT_EQ(AsText(Bytes(file.end() - 33, file.end() - 29)), "OVXX");
     EXPECT_EQ(file[n - 28], 5);
@@ -98,7 +95,7 @@ TEST(ImageUtilsFile, WritersAndTags) {
     const Bytes grey = {1, 1, 1, 2, 3, 4};
     const std::string greyPath = dir.File("grey.tga");
     ASSERT_TRUE(ImageUtils::WriteTGAFile(greyPath.c_str(), 3, 2, 1, grey.data(), true, false));
-    file = AsBytes(TempDir::Read(greyPath));
+    file = TextBytes(TempDir::Read(greyPath));
     EXPECT_EQ(file[2], 11);
     EXPECT_EQ(file[16], 8);
     EXPECT_EQ(Bytes(file.begin() + 18, file.end()), (Bytes{0x82, 1, 0x02, 2, 3, 4}));
