@@ -7,6 +7,7 @@
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Files/PakFile.h"
+#include "EngineCore/LowLevel/Core/Text/Ascii.h"
 
 // Sections: [LIFE] construction; [PROGRESS]; [HEADER] VDC2 and SEC2 files;
 // [VALIDATORS] response header checks; [PACKS]; [CHUNKS]; [WRITES] the
@@ -47,14 +48,6 @@ void AppendShortText(Buffer* header, const String& text) {
     }
 }
 
-bool IsLineSpace(u8 c) {
-    return c == ' ' || c == '\t';
-}
-
-u8 LowerAscii(u8 c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<u8>(c - 'A' + 'a') : c;
-}
-
 // The value of a response header field: from after "name:" (spaces
 // skipped) to the end of its line (CR dropped). False when absent.
 bool FindHeaderField(const char* header, const char* name, String* value) {
@@ -70,10 +63,10 @@ bool FindHeaderField(const char* header, const char* name, String* value) {
         if (match) {
             u32 start = nameLength + 1;
             u32 stop = lineLength;
-            while (start < stop && IsLineSpace(static_cast<u8>(line[start]))) {
+            while (start < stop && IsBlank(static_cast<u8>(line[start]))) {
                 ++start;
             }
-            while (stop > start && (line[stop - 1] == '\r' || IsLineSpace(static_cast<u8>(line[stop - 1])))) {
+            while (stop > start && (line[stop - 1] == '\r' || IsBlank(static_cast<u8>(line[stop - 1])))) {
                 --stop;
             }
             value->Clear();
@@ -104,22 +97,16 @@ i32 ClampToI32(u64 value) {
 
 bool ParseContentLength(const String& text, u32* value) {
     const u32 length = text.GetTextLength();
-    if (length == 0) {
+    const u8* digits = reinterpret_cast<const u8*>(text.GetText());
+    // Digits only: no spaces, no sign, nothing after them; no saturation.
+    if (length == 0 || !IsDigit(digits[0])) {
         return false;
     }
-    u64 result = 0;
-    const char* digits = text.GetText();
-    for (u32 i = 0; i < length; ++i) {
-        const u8 c = static_cast<u8>(digits[i]);
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        result = result * 10 + (c - '0');
-        if (result > 0xFFFFFFFFu) {
-            return false;
-        }
+    const ParsedDecimal parsed = ParseDecimal(digits, length);
+    if (parsed.digitsEnd != length || parsed.value > 0xFFFFFFFF) {
+        return false;
     }
-    *value = static_cast<u32>(result);
+    *value = static_cast<u32>(parsed.value);
     return true;
 }
 
