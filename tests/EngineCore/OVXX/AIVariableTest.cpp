@@ -282,7 +282,6 @@ TEST_F(OVXXAIVariable, FailedResetLeavesAnUnusablePool) {
     EXPECT_NE(AIVariable::StringPool(1), nullptr);
 }
 
-
 TEST_F(OVXXAIVariable, NumberTextIgnoresADecimalCommaLocale) {
     DecimalCommaLocale comma;
     if (!comma.IsActive()) {

@@ -272,7 +272,6 @@ TEST(XMLNodeTest, IndentedDeepTreeRestoresDepth) {
     EXPECT_EQ(std::string(text.GetText()).substr(0, 7), "<n>\t<n>");
 }
 
-
 TEST(XMLNodeTest, FloatAttributesIgnoreADecimalCommaLocale) {
     DecimalCommaLocale comma;
     if (!comma.IsActive()) {

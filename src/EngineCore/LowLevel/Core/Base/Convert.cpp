@@ -52,8 +52,9 @@ u32 PrintFloatFixed(float value, u32 decimals, char* out, u32 capacity) {
         return 0;
     }
     const int precision = static_cast<int>(decimals > 9 ? 9 : decimals);
-    return Finish(out, capacity,
-                  std::to_chars(out, out + capacity - 1, static_cast<double>(value), std::chars_format::fixed, precision));
+    return Finish(
+        out, capacity,
+        std::to_chars(out, out + capacity - 1, static_cast<double>(value), std::chars_format::fixed, precision));
 }
 
 u32 PrintFloatGeneral(float value, char* out, u32 capacity) {

@@ -53,8 +53,8 @@ constexpr bool IsSpace(u8 c) {
 
 // A "%d"-style number: spaces (IsSpace), an optional sign, decimal digits.
 struct ParsedDecimal {
-    i64 value;       // saturated at the i64 limits; 0 without digits
-    u32 digitsEnd;   // offset after the last digit; the spaces' end without digits
+    i64 value;      // saturated at the i64 limits; 0 without digits
+    u32 digitsEnd;  // offset after the last digit; the spaces' end without digits
     bool hasDigits;
 
     // The value clamped to the i32 limits, as atoi clamps.

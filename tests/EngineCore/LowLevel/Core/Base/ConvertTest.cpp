@@ -118,9 +118,9 @@ TEST(Convert, PrintFloatRefusesTooSmallBuffers) {
 }
 
 TEST(Convert, ParseFloatFollowsStrtof) {
-    const char* const texts[] = {"1.5",   "  -2.25e3x", "+7",     ".5",    "5.",   "0x1.8p1", "inf",  "-Infinity",
-                                 "nan",   "1e50",       "-1e50",  "1e-50", "1,5",  "e5",      "",     "   ",
-                                 "-",     "0x",         "1e",     "1e+",   "\t\n3", "3.4028236e38"};
+    const char* const texts[] = {"1.5", "  -2.25e3x", "+7",    ".5",    "5.",    "0x1.8p1",     "inf", "-Infinity",
+                                 "nan", "1e50",       "-1e50", "1e-50", "1,5",   "e5",          "",    "   ",
+                                 "-",   "0x",         "1e",    "1e+",   "\t\n3", "3.4028236e38"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         char* expectedEnd = nullptr;

@@ -472,7 +472,6 @@ TEST(FileHelpersTest, TimesAndIdentifiers) {
     EXPECT_FALSE(IsIdentifierText("caf\xC3\xA9"));
 }
 
-
 // Text files written under one locale are read under another: both ways
 // use "." whatever LC_NUMERIC says.
 TEST_F(FileTest, TextFloatsIgnoreADecimalCommaLocale) {

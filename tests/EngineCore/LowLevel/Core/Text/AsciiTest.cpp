@@ -50,7 +50,9 @@ TEST(AsciiTest, ParseDecimalTable) {
         {"- 5", 0, 0, false, 0},
         {"+-5", 0, 0, false, 0},
         {"x12", 0, 0, false, 0},
-        {"\xA0" "5", 0, 0, false, 0},  // no-break space is no space
+        {"\xA0"
+         "5",
+         0, 0, false, 0},  // no-break space is no space
         {"2147483647", 2147483647, 10, true, INT32_MAX},
         {"2147483648", 2147483648LL, 10, true, INT32_MAX},
         {"-2147483648", -2147483648LL, 11, true, INT32_MIN},
@@ -63,7 +65,8 @@ TEST(AsciiTest, ParseDecimalTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const ParsedDecimal parsed = ParseDecimal(reinterpret_cast<const u8*>(c.text), static_cast<u32>(std::strlen(c.text)));
+        const ParsedDecimal parsed =
+            ParseDecimal(reinterpret_cast<const u8*>(c.text), static_cast<u32>(std::strlen(c.text)));
         EXPECT_EQ(parsed.value, c.value);
         EXPECT_EQ(parsed.digitsEnd, c.end);
         EXPECT_EQ(parsed.hasDigits, c.digits);

@@ -456,7 +456,6 @@ TEST(String, PermanentTextIsNeverWrittenOrReleased) {
     EXPECT_EQ(Memory::GetAllocationCount(), blocksBefore);
 }
 
-
 TEST(String, FloatTextIgnoresADecimalCommaLocale) {
     DecimalCommaLocale comma;
     if (!comma.IsActive()) {
