@@ -14,6 +14,7 @@
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Files/PakFile.h"
+#include "EngineCore/LowLevel/Core/Threads/LockGuard.h"
 
 namespace {
 
@@ -77,27 +78,16 @@ bool IsMainThread() {
     return pthread_equal(pthread_self(), kernel->GetMainThreadId()) != 0;
 }
 
-// Holds a Mutex for a scope.
-class ScopedLock {
-public:
-    explicit ScopedLock(Mutex& mutex) : mutex_(mutex) { mutex_.Lock(); }
-    ~ScopedLock() { mutex_.Unlock(); }
-    ScopedLock(const ScopedLock&) = delete;
-    ScopedLock& operator=(const ScopedLock&) = delete;
-
-private:
-    Mutex& mutex_;
-};
-
+// Holds an entry's lock for a scope.
 class EntryLock {
 public:
-    explicit EntryLock(CacheEntry* entry) : entry_(entry) { entry_->Lock(); }
-    ~EntryLock() { entry_->Unlock(); }
+    explicit EntryLock(CacheEntry* entry) : mEntry(entry) { mEntry->Lock(); }
+    ~EntryLock() { mEntry->Unlock(); }
     EntryLock(const EntryLock&) = delete;
     EntryLock& operator=(const EntryLock&) = delete;
 
 private:
-    CacheEntry* entry_;
+    CacheEntry* mEntry;
 };
 
 }  // namespace
@@ -134,10 +124,12 @@ CacheManager::~CacheManager() {
         File::SetOpenHook(nullptr, nullptr);
         File::SetCloseHook(nullptr, nullptr);
     }
-    mMutex.Lock();
-    CacheRootEntry* old = mRoot;
-    mRoot = nullptr;
-    mMutex.Unlock();
+    CacheRootEntry* old = nullptr;
+    {
+        LockGuard guard(mMutex);
+        old = mRoot;
+        mRoot = nullptr;
+    }
     MEM_DELETE(old);
     mMutex.Destroy();
 }
@@ -183,7 +175,7 @@ void CacheManager::SetApplicationURL(const String& url) {
     }
     CacheRootEntry* old = nullptr;
     {
-        ScopedLock lock(mMutex);
+        LockGuard guard(mMutex);
         mApplicationURL.Set(url);
         old = mRoot;
         mRoot = root;
@@ -795,7 +787,7 @@ bool CacheManager::OnFileOpen(String* path, Buffer* contents, float* progress, u
         }
         status = entry->GetLoadProgress(true, static_cast<u32>(manager->mToday));
     }
-    ScopedLock lock(manager->mMutex);
+    LockGuard guard(manager->mMutex);
     if (manager->mRoot == nullptr || manager->mRoot->GetEntryCount() == 0) {
         return false;
     }
@@ -817,7 +809,7 @@ void CacheManager::OnFileClosedHook(const String& path, void* user) {
 }
 
 bool CacheManager::OnFileClosed(const String& path) {
-    ScopedLock lock(mMutex);
+    LockGuard guard(mMutex);
     CacheEntry* entry = FindEntry(WithoutRootPrefix(path));
     if (entry == nullptr) {
         return false;
