@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr u8 kHeaderMagic[4] = {'V', 'D', 'C', '2'};
-constexpr u8 kStoredMagic[4] = {'S', 'E', 'C', '2'};
 constexpr u32 kFixedHeaderBytes = 15;  // magic, day, length, 4 lengths, 0x0A
 constexpr u32 kMaxTextLength = 255;
 
@@ -235,18 +233,14 @@ bool CacheEntry::ReadHeaderFile() {
         return false;
     }
     const u8* data = bytes.GetData();
-    const u32 count = bytes.GetSize();
-    if (count < 11 || std::memcmp(data, kHeaderMagic, 4) != 0) {
+    const CacheFileHeader::Fields header = CacheFileHeader::Decode(data, bytes.GetSize());
+    if (header.kind != CacheFileHeader::Kind::kDownload) {
         return false;
     }
-    const u32 headerLength = ReadU16LE(data + 8);
-    if (headerLength == 0 || headerLength > kMaxHeaderLength || headerLength > count ||
-        data[headerLength - 1] != 0x0A) {
-        return false;
-    }
-    // Texts lie between offset 10 and the closing 0x0A.
+    const u32 headerLength = header.headerLength;
+    // Texts lie between the fixed fields and the closing 0x0A.
     const u32 limit = headerLength - 1;
-    u32 position = 10;
+    u32 position = CacheFileHeader::kFixedBytes;
     String name;
     String lastModified;
     String eTag;
@@ -270,7 +264,7 @@ bool CacheEntry::ReadHeaderFile() {
             return false;
         }
     }
-    mDayStamp = ReadU32LE(data + 4);
+    mDayStamp = header.day;
     return true;
 }
 
@@ -279,8 +273,8 @@ bool CacheEntry::IsStoredFile() {
         return true;
     }
     Buffer bytes;
-    if (!bytes.LoadFile(mLocalPath.GetText(), 0, kHeaderReadLimit) || bytes.GetSize() < 4 ||
-        std::memcmp(bytes.GetData(), kStoredMagic, 4) != 0) {
+    if (!bytes.LoadFile(mLocalPath.GetText(), 0, kHeaderReadLimit) ||
+        CacheFileHeader::Decode(bytes.GetData(), bytes.GetSize()).kind != CacheFileHeader::Kind::kStored) {
         return false;
     }
     mDataOffset = kStoredDataOffset;
@@ -295,11 +289,9 @@ void CacheEntry::BuildHeader(u32 day, Buffer* header) const {
     }
     header->Reset(false);
     header->Reserve(length);
-    u8 fixed[10];
-    Memory::Copy(fixed, kHeaderMagic, 4);
-    WriteU32LE(fixed + 4, day);
-    WriteU16LE(fixed + 8, static_cast<u16>(length));
-    header->Append(10, fixed);
+    u8 fixed[CacheFileHeader::kFixedBytes];
+    CacheFileHeader::EncodeFixedFields(day, static_cast<u16>(length), fixed);
+    header->Append(CacheFileHeader::kFixedBytes, fixed);
     for (const String* text : texts) {
         AppendShortText(header, *text);
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "ClientCore/Cache/CacheFileHeader.h"
 #include "ClientCore/Engine/ClientPlatform.h"
 #include "ClientCore/Network/NetworkManager.h"
 #include "EngineCore/Kernel/Kernel.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr u8 kHeaderMagic[4] = {'V', 'D', 'C', '2'};
-constexpr u8 kStoredMagic[4] = {'S', 'E', 'C', '2'};
 constexpr i64 kSecondsPerDay = 86400;
 
 CacheManager::Clock sClock = nullptr;
@@ -991,7 +990,7 @@ bool CacheManager::CreateFileFromBuffer(const String& name, const Buffer* buffer
     }
     EnsureFolder();
     entry->SetDataOffset(CacheEntry::kStoredDataOffset);
-    if (!last->Reserve(size + 4) || !last->Append(4, kStoredMagic) || (size > 0 && !last->Append(size, bytes)) ||
+    if (!last->Reserve(size + 4) || !last->Append(CacheFileHeader::kMagicBytes, CacheFileHeader::kStoredMagic) || (size > 0 && !last->Append(size, bytes)) ||
         !FileUtils::WriteFile(0, localPath.GetText(), *last)) {
         last->Reset(false);
         entry->SetDownloadProgress(CacheEntry::kReceivedFailed, CacheEntry::kReceivedFailed, true);
@@ -1180,20 +1179,14 @@ bool CacheManager::IsFileDateExpired(const String& path) const {
 
 bool CacheManager::IsCacheFileValid(const String& path) const {
     Buffer bytes;
-    if (!bytes.LoadFile(path.GetText(), 0, CacheEntry::kHeaderReadLimit) || bytes.GetSize() < 4) {
+    if (!bytes.LoadFile(path.GetText(), 0, CacheEntry::kHeaderReadLimit)) {
         return false;
     }
-    const u8* data = bytes.GetData();
-    const u32 count = bytes.GetSize();
-    if (std::memcmp(data, kStoredMagic, 4) == 0) {
+    const CacheFileHeader::Fields header = CacheFileHeader::Decode(bytes.GetData(), bytes.GetSize());
+    if (header.kind == CacheFileHeader::Kind::kStored) {
         return true;
     }
-    if (std::memcmp(data, kHeaderMagic, 4) != 0 || count < 10) {
-        return false;
-    }
-    const u32 headerLength = ReadU16LE(data + 8);
-    if (IsExpired(ReadU32LE(data + 4)) || headerLength == 0 || headerLength > CacheEntry::kMaxHeaderLength ||
-        headerLength > count || data[headerLength - 1] != 0x0A) {
+    if (header.kind != CacheFileHeader::Kind::kDownload || IsExpired(header.day)) {
         return false;
     }
     return !IsFileDateExpired(path);
