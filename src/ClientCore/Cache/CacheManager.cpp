@@ -990,8 +990,8 @@ bool CacheManager::CreateFileFromBuffer(const String& name, const Buffer* buffer
     }
     EnsureFolder();
     entry->SetDataOffset(CacheEntry::kStoredDataOffset);
-    if (!last->Reserve(size + 4) || !last->Append(CacheFileHeader::kMagicBytes, CacheFileHeader::kStoredMagic) || (size > 0 && !last->Append(size, bytes)) ||
-        !FileUtils::WriteFile(0, localPath.GetText(), *last)) {
+    if (!last->Reserve(size + 4) || !last->Append(CacheFileHeader::kMagicBytes, CacheFileHeader::kStoredMagic) ||
+        (size > 0 && !last->Append(size, bytes)) || !FileUtils::WriteFile(0, localPath.GetText(), *last)) {
         last->Reset(false);
         entry->SetDownloadProgress(CacheEntry::kReceivedFailed, CacheEntry::kReceivedFailed, true);
         return false;
