@@ -115,7 +115,7 @@ String Script::StripComments(const String& text, bool emptyStrings, bool joinLin
                 }
                 {
                     u32 width = 0;
-                    if (c == ' ' || c == '\t') {
+                    if (IsBlank(c)) {
                         width = 1;
                     } else if (c == '\r' && at(i + 1) == '\n') {
                         width = 2;

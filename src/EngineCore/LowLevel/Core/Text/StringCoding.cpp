@@ -119,7 +119,7 @@ void String::DecodeHTML() {
                 continue;
             }
             u32 value = 0;
-            for (u32 k = i + 2; k < n && t[k] >= '0' && t[k] <= '9'; ++k) {
+            for (u32 k = i + 2; k < n && IsDigit(t[k]); ++k) {
                 value = value * 10 + (t[k] - '0');  // at most five digits before the ";"
             }
             if (value >= 255) {
