@@ -72,7 +72,8 @@ char* WriteDigits(char* p, const char* digits, u32 count) {
 
 namespace {
 
-// strtof over the whole text but trailing blanks; false when it stops early.
+// strtof (in the C locale) over the whole text but trailing blanks; false
+// when it stops early.
 bool ParseWholeNumber(const char* text, float* value) {
     char* end = nullptr;
     *value = ParseFloatC(text, &end);
