@@ -20,13 +20,12 @@
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Files/PakFile.h"
+#include "EngineCore/LowLevel/Core/Text/Ascii.h"
 
 // [SECTION] Helpers
 
 namespace {
 
-constexpr u8 kHeaderMagic[4] = {'V', 'D', 'C', '2'};
-constexpr u8 kStoredMagic[4] = {'S', 'E', 'C', '2'};
 constexpr u32 kFixedHeaderBytes = 15;  // magic, day, length, 4 lengths, 0x0A
 constexpr u32 kMaxTextLength = 255;
 
@@ -58,14 +57,6 @@ void AppendShortText(Buffer* header, const String& text) {
     }
 }
 
-bool IsLineSpace(u8 c) {
-    return c == ' ' || c == '\t';
-}
-
-u8 LowerAscii(u8 c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<u8>(c - 'A' + 'a') : c;
-}
-
 // The value of a response header field: from after "name:" (spaces
 // skipped) to the end of its line (CR dropped). False when absent.
 bool FindHeaderField(const char* header, const char* name, String* value) {
@@ -81,10 +72,10 @@ bool FindHeaderField(const char* header, const char* name, String* value) {
         if (match) {
             u32 start = nameLength + 1;
             u32 stop = lineLength;
-            while (start < stop && IsLineSpace(static_cast<u8>(line[start]))) {
+            while (start < stop && IsBlank(static_cast<u8>(line[start]))) {
                 ++start;
             }
-            while (stop > start && (line[stop - 1] == '\r' || IsLineSpace(static_cast<u8>(line[stop - 1])))) {
+            while (stop > start && (line[stop - 1] == '\r' || IsBlank(static_cast<u8>(line[stop - 1])))) {
                 --stop;
             }
             value->Clear();
@@ -115,22 +106,16 @@ i32 ClampToI32(u64 value) {
 
 bool ParseContentLength(const String& text, u32* value) {
     const u32 length = text.GetTextLength();
-    if (length == 0) {
+    const u8* digits = reinterpret_cast<const u8*>(text.GetText());
+    // Digits only: no spaces, no sign, nothing after them; no saturation.
+    if (length == 0 || !IsDigit(digits[0])) {
         return false;
     }
-    u64 result = 0;
-    const char* digits = text.GetText();
-    for (u32 i = 0; i < length; ++i) {
-        const u8 c = static_cast<u8>(digits[i]);
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        result = result * 10 + (c - '0');
-        if (result > 0xFFFFFFFFu) {
-            return false;
-        }
+    const ParsedDecimal parsed = ParseDecimal(digits, length);
+    if (parsed.digitsEnd != length || parsed.value > 0xFFFFFFFF) {
+        return false;
     }
-    *value = static_cast<u32>(result);
+    *value = static_cast<u32>(parsed.value);
     return true;
 }
 
@@ -259,18 +244,14 @@ bool CacheEntry::ReadHeaderFile() {
         return false;
     }
     const u8* data = bytes.GetData();
-    const u32 count = bytes.GetSize();
-    if (count < 11 || std::memcmp(data, kHeaderMagic, 4) != 0) {
+    const CacheFileHeader::Fields header = CacheFileHeader::Decode(data, bytes.GetSize());
+    if (header.kind != CacheFileHeader::Kind::kDownload) {
         return false;
     }
-    const u32 headerLength = ReadU16LE(data + 8);
-    if (headerLength == 0 || headerLength > kMaxHeaderLength || headerLength > count ||
-        data[headerLength - 1] != 0x0A) {
-        return false;
-    }
-    // Texts lie between offset 10 and the closing 0x0A.
+    const u32 headerLength = header.headerLength;
+    // Texts lie between the fixed fields and the closing 0x0A.
     const u32 limit = headerLength - 1;
-    u32 position = 10;
+    u32 position = CacheFileHeader::kFixedBytes;
     String name;
     String lastModified;
     String eTag;
@@ -294,7 +275,7 @@ bool CacheEntry::ReadHeaderFile() {
             return false;
         }
     }
-    mDayStamp = ReadU32LE(data + 4);
+    mDayStamp = header.day;
     return true;
 }
 
@@ -303,8 +284,8 @@ bool CacheEntry::IsStoredFile() {
         return true;
     }
     Buffer bytes;
-    if (!bytes.LoadFile(mLocalPath.GetText(), 0, kHeaderReadLimit) || bytes.GetSize() < 4 ||
-        std::memcmp(bytes.GetData(), kStoredMagic, 4) != 0) {
+    if (!bytes.LoadFile(mLocalPath.GetText(), 0, kHeaderReadLimit) ||
+        CacheFileHeader::Decode(bytes.GetData(), bytes.GetSize()).kind != CacheFileHeader::Kind::kStored) {
         return false;
     }
     mDataOffset = kStoredDataOffset;
@@ -319,11 +300,9 @@ void CacheEntry::BuildHeader(u32 day, Buffer* header) const {
     }
     header->Reset(false);
     header->Reserve(length);
-    u8 fixed[10];
-    Memory::Copy(fixed, kHeaderMagic, 4);
-    WriteU32LE(fixed + 4, day);
-    WriteU16LE(fixed + 8, static_cast<u16>(length));
-    header->Append(10, fixed);
+    u8 fixed[CacheFileHeader::kFixedBytes];
+    CacheFileHeader::EncodeFixedFields(day, static_cast<u16>(length), fixed);
+    header->Append(CacheFileHeader::kFixedBytes, fixed);
     for (const String* text : texts) {
         AppendShortText(header, *text);
     }

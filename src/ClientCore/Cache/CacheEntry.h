@@ -12,12 +12,15 @@
 //      Content-Length (decimal)
 //   H-1 0x0A, then the content from H.
 // A stored file is "SEC2" followed by the content (data offset 4).
+// CacheFileHeader decodes and writes the fixed part of both.
 //
 // Sections: flags and kinds; progress; header files; validators; packs;
 // chunks; root entry.
 
 #include <atomic>
 #include <cstdint>
+
+#include "ClientCore/Cache/CacheFileHeader.h"
 
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
 #include "EngineCore/LowLevel/Core/Files/Buffer.h"
@@ -53,9 +56,9 @@ public:
         kKindGamePack = 4,
     };
 
-    static constexpr u32 kHeaderReadLimit = 255;
-    static constexpr u32 kMaxHeaderLength = 254;
-    static constexpr u32 kStoredDataOffset = 4;
+    static constexpr u32 kHeaderReadLimit = CacheFileHeader::kReadLimit;
+    static constexpr u32 kMaxHeaderLength = CacheFileHeader::kMaxLength;
+    static constexpr u32 kStoredDataOffset = CacheFileHeader::kMagicBytes;
     static constexpr i32 kReceivedUnknown = -1;
     static constexpr i32 kReceivedFailed = -2;
 

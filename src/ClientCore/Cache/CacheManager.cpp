@@ -18,6 +18,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "ClientCore/Cache/CacheFileHeader.h"
 #include "ClientCore/Network/NetworkManager.h"
 #include "ClientCore/Platform/ClientPlatform.h"
 #include "EngineCore/Kernel/Kernel.h"
@@ -27,13 +28,12 @@
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Files/PakFile.h"
+#include "EngineCore/LowLevel/Core/Threads/LockGuard.h"
 
 // [SECTION] Helpers
 
 namespace {
 
-constexpr u8 kHeaderMagic[4] = {'V', 'D', 'C', '2'};
-constexpr u8 kStoredMagic[4] = {'S', 'E', 'C', '2'};
 constexpr i64 kSecondsPerDay = 86400;
 
 CacheManager::Clock sClock = nullptr;
@@ -92,27 +92,16 @@ bool IsMainThread() {
     return pthread_equal(pthread_self(), kernel->GetMainThreadId()) != 0;
 }
 
-// Holds a Mutex for a scope.
-class ScopedLock {
-public:
-    explicit ScopedLock(Mutex& mutex) : mutex_(mutex) { mutex_.Lock(); }
-    ~ScopedLock() { mutex_.Unlock(); }
-    ScopedLock(const ScopedLock&) = delete;
-    ScopedLock& operator=(const ScopedLock&) = delete;
-
-private:
-    Mutex& mutex_;
-};
-
+// Holds an entry's lock for a scope.
 class EntryLock {
 public:
-    explicit EntryLock(CacheEntry* entry) : entry_(entry) { entry_->Lock(); }
-    ~EntryLock() { entry_->Unlock(); }
+    explicit EntryLock(CacheEntry* entry) : mEntry(entry) { mEntry->Lock(); }
+    ~EntryLock() { mEntry->Unlock(); }
     EntryLock(const EntryLock&) = delete;
     EntryLock& operator=(const EntryLock&) = delete;
 
 private:
-    CacheEntry* entry_;
+    CacheEntry* mEntry;
 };
 
 }  // namespace
@@ -149,10 +138,12 @@ CacheManager::~CacheManager() {
         File::SetOpenHook(nullptr, nullptr);
         File::SetCloseHook(nullptr, nullptr);
     }
-    mMutex.Lock();
-    CacheRootEntry* old = mRoot;
-    mRoot = nullptr;
-    mMutex.Unlock();
+    CacheRootEntry* old = nullptr;
+    {
+        LockGuard guard(mMutex);
+        old = mRoot;
+        mRoot = nullptr;
+    }
     MEM_DELETE(old);
     mMutex.Destroy();
 }
@@ -198,7 +189,7 @@ void CacheManager::SetApplicationURL(const String& url) {
     }
     CacheRootEntry* old = nullptr;
     {
-        ScopedLock lock(mMutex);
+        LockGuard guard(mMutex);
         mApplicationURL.Set(url);
         old = mRoot;
         mRoot = root;
@@ -810,7 +801,7 @@ bool CacheManager::OnFileOpen(String* path, Buffer* contents, float* progress, u
         }
         status = entry->GetLoadProgress(true, static_cast<u32>(manager->mToday));
     }
-    ScopedLock lock(manager->mMutex);
+    LockGuard guard(manager->mMutex);
     if (manager->mRoot == nullptr || manager->mRoot->GetEntryCount() == 0) {
         return false;
     }
@@ -832,7 +823,7 @@ void CacheManager::OnFileClosedHook(const String& path, void* user) {
 }
 
 bool CacheManager::OnFileClosed(const String& path) {
-    ScopedLock lock(mMutex);
+    LockGuard guard(mMutex);
     CacheEntry* entry = FindEntry(WithoutRootPrefix(path));
     if (entry == nullptr) {
         return false;
@@ -1014,8 +1005,8 @@ bool CacheManager::CreateFileFromBuffer(const String& name, const Buffer* buffer
     }
     EnsureFolder();
     entry->SetDataOffset(CacheEntry::kStoredDataOffset);
-    if (!last->Reserve(size + 4) || !last->Append(4, kStoredMagic) || (size > 0 && !last->Append(size, bytes)) ||
-        !FileUtils::WriteFile(0, localPath.GetText(), *last)) {
+    if (!last->Reserve(size + 4) || !last->Append(CacheFileHeader::kMagicBytes, CacheFileHeader::kStoredMagic) ||
+        (size > 0 && !last->Append(size, bytes)) || !FileUtils::WriteFile(0, localPath.GetText(), *last)) {
         last->Reset(false);
         entry->SetDownloadProgress(CacheEntry::kReceivedFailed, CacheEntry::kReceivedFailed, true);
         return false;
@@ -1203,20 +1194,14 @@ bool CacheManager::IsFileDateExpired(const String& path) const {
 
 bool CacheManager::IsCacheFileValid(const String& path) const {
     Buffer bytes;
-    if (!bytes.LoadFile(path.GetText(), 0, CacheEntry::kHeaderReadLimit) || bytes.GetSize() < 4) {
+    if (!bytes.LoadFile(path.GetText(), 0, CacheEntry::kHeaderReadLimit)) {
         return false;
     }
-    const u8* data = bytes.GetData();
-    const u32 count = bytes.GetSize();
-    if (std::memcmp(data, kStoredMagic, 4) == 0) {
+    const CacheFileHeader::Fields header = CacheFileHeader::Decode(bytes.GetData(), bytes.GetSize());
+    if (header.kind == CacheFileHeader::Kind::kStored) {
         return true;
     }
-    if (std::memcmp(data, kHeaderMagic, 4) != 0 || count < 10) {
-        return false;
-    }
-    const u32 headerLength = ReadU16LE(data + 8);
-    if (IsExpired(ReadU32LE(data + 4)) || headerLength == 0 || headerLength > CacheEntry::kMaxHeaderLength ||
-        headerLength > count || data[headerLength - 1] != 0x0A) {
+    if (header.kind != CacheFileHeader::Kind::kDownload || IsExpired(header.day)) {
         return false;
     }
     return !IsFileDateExpired(path);

@@ -21,6 +21,7 @@
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Core/Image/ImageUtils.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Text/Ascii.h"
 
 // [SECTION] Helpers
 
@@ -31,16 +32,12 @@ const char kOpenURLUnavailable[] = "OpenURL system not available...";
 const char kPackInstallUnavailable[] = "Pack install system not available...";
 const char kCacheUnavailable[] = "Cache system not available...";
 
-char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The last three characters in lower case; the name has at least three.
 void LowerExtension(const String& name, char* extension) {
     const char* text = name.GetText();
     const u32 length = name.GetTextLength();
     for (u32 i = 0; i < 3; ++i) {
-        extension[i] = LowerAscii(text[length - 3 + i]);
+        extension[i] = static_cast<char>(LowerAscii(static_cast<u8>(text[length - 3 + i])));
     }
     extension[3] = '\0';
 }

@@ -5,18 +5,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Core/Text/Ascii.h"
 
 namespace OVXX {
 
 namespace {
 
 constexpr const char* kEmptyText = AIVariable::kEmptyText;
-
-bool IsBlank(u8 c) {
-    return c == ' ' || (c >= 9 && c <= 13);
-}
 
 const char* TextOf(const char* text) {
     return text != nullptr ? text : kEmptyText;
@@ -74,14 +72,15 @@ char* WriteDigits(char* p, const char* digits, u32 count) {
 
 namespace {
 
-// strtof over the whole text but trailing blanks; false when it stops early.
+// strtof (in the C locale) over the whole text but trailing blanks; false
+// when it stops early.
 bool ParseWholeNumber(const char* text, float* value) {
     char* end = nullptr;
-    *value = std::strtof(text, &end);
+    *value = ParseFloatC(text, &end);
     if (end == text) {
         return false;
     }
-    while (IsBlank(static_cast<u8>(*end))) {
+    while (IsSpace(static_cast<u8>(*end))) {
         ++end;
     }
     return *end == '\0';
@@ -136,8 +135,7 @@ u32 AIVariable::PrintNumber(float value, char* out) {
         return static_cast<u32>(p - out);
     }
     if (std::isinf(v) || v < 1e-7 || v >= 1e18) {
-        const int written = std::snprintf(out, kNumberTextSize, "%g", static_cast<double>(value));
-        return written > 0 ? static_cast<u32>(written) : 0;
+        return PrintFloatGeneral(value, out, kNumberTextSize);
     }
 
     int binaryExponent = 0;

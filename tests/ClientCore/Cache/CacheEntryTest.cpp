@@ -93,6 +93,7 @@ TEST(CacheEntry, ReadHeaderFileRefusesMalformedFiles) {
         {"Content-Length overflows", BuildHeader("a", "", "", "4294967299", 1) + "xyz", false},
         {"no Content-Length", BuildHeader("a", "L", "E", "", 1) + "anything", true},
         {"too short", std::string("VDC2\x01\x00\x00", 7), false},
+        {"length inside the fixed fields", std::string("VDC2\x0a\x00\x00\x00\x05\x00", 10), false},
         {"header only", std::string(kGoldenHeader, 0, 12), false},
         {"empty", "", false},
     };

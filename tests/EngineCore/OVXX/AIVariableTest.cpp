@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "support/DecimalCommaLocale.h"
 #include "support/LogRecorder.h"
 #include "support/RefusingAllocator.h"
 
@@ -279,6 +280,19 @@ TEST_F(OVXXAIVariable, FailedResetLeavesAnUnusablePool) {
     EXPECT_EQ(log.CountPrefix("OVXX::AIVariable::StringPool overflow: 1 bytes requested, only 0 on 0"), 2);
     EXPECT_TRUE(AIVariable::ResetStringPool(64));
     EXPECT_NE(AIVariable::StringPool(1), nullptr);
+}
+
+TEST_F(OVXXAIVariable, NumberTextIgnoresADecimalCommaLocale) {
+    DecimalCommaLocale comma;
+    if (!comma.IsActive()) {
+        GTEST_SKIP() << DecimalCommaLocale::kSkipReason;
+    }
+    EXPECT_EQ(Str("1.5").ToNumber(), 1.5f);
+    EXPECT_TRUE(Str("1.5").IsNumeric());
+    EXPECT_FALSE(Str("1,5").IsNumeric());
+    EXPECT_STREQ(Num(1.5f).ToString(), "1.5");
+    EXPECT_STREQ(Num(1.5e-9f).ToString(), "1.5e-09");  // the printf path
+    EXPECT_STREQ(Num(2.5e20f).ToString(), "2.5e+20");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Core/Text/Ascii.h"
 
 namespace {
 
@@ -10,18 +11,6 @@ constexpr u32 kLogGeneral = 0;
 constexpr u32 kLogLoadSave = 3;
 constexpr const char* kHeader = "function ";
 constexpr u32 kHeaderLength = 9;
-
-bool IsIdentifierChar(u8 c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-bool IsAlphanumeric(u8 c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-bool IsBlank(u8 c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
 
 // Emits bytes into a buffer reserved for the whole text.
 struct Emitter {
@@ -126,7 +115,7 @@ String Script::StripComments(const String& text, bool emptyStrings, bool joinLin
                 }
                 {
                     u32 width = 0;
-                    if (c == ' ' || c == '\t') {
+                    if (IsBlank(c)) {
                         width = 1;
                     } else if (c == '\r' && at(i + 1) == '\n') {
                         width = 2;
@@ -194,7 +183,7 @@ bool Script::IsBodyEmpty(bool& empty) const {
     empty = true;
     const u8* s = reinterpret_cast<const u8*>(stripped.GetText());
     for (i32 i = open + 1; i < close; ++i) {
-        if (!IsBlank(s[i])) {
+        if (!IsTextSpace(s[i])) {
             empty = false;
             break;
         }

@@ -14,6 +14,7 @@
 #include "EngineCore/HighLevel/XML/XMLSlotStore.h"
 #include "EngineCore/HighLevel/XML/XMLWalk.h"
 #include "EngineCore/HighLevel/XML/XMLWriter.h"
+#include "EngineCore/LowLevel/Core/Text/Ascii.h"
 
 // [SECTION] Creation and storage
 
@@ -123,8 +124,7 @@ bool XMLNode::NameMatches(const String& nodeName, const char* name) {
 
 bool XMLNode::IsBlank(const char* text, u32 length) {
     for (u32 i = 0; i < length; ++i) {
-        const char c = text[i];
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+        if (!IsTextSpace(static_cast<u8>(text[i]))) {
             return false;
         }
     }
@@ -215,26 +215,10 @@ const char* XMLNode::GetAttributeInt(const char* name, i32* out) const {
     i32 value = 0;
     if (text != nullptr) {
         // atoi rules, clamped to 32 bits.
-        const u8* p = reinterpret_cast<const u8*>(text);
-        while (*p == ' ' || (*p >= '\t' && *p <= '\r')) {
-            ++p;
-        }
-        bool negative = false;
-        if (*p == '+' || *p == '-') {
-            negative = *p == '-';
-            ++p;
-        }
-        i64 magnitude = 0;
-        while (*p >= '0' && *p <= '9') {
-            if (magnitude <= 0x80000000LL) {
-                magnitude = magnitude * 10 + (*p - '0');
-            }
-            ++p;
-        }
-        const i64 signedValue = negative ? -magnitude : magnitude;
-        value = signedValue > 0x7FFFFFFFLL    ? 0x7FFFFFFF
-                : signedValue < -0x80000000LL ? static_cast<i32>(-0x7FFFFFFF - 1)
-                                              : static_cast<i32>(signedValue);
+        const size_t length = strlen(text);
+        value =
+            ParseDecimal(reinterpret_cast<const u8*>(text), length < UINT32_MAX ? static_cast<u32>(length) : UINT32_MAX)
+                .ClampedI32();
     }
     if (out != nullptr) {
         *out = value;
@@ -506,9 +490,7 @@ void XMLNode::SetAttributeInt(const char* name, i32 value) {
 }
 
 void XMLNode::SetAttributeFloat(const char* name, float value) {
-    String text;
-    text.Format("%f", static_cast<double>(value));
-    SetAttribute(name, text.GetText());
+    SetAttribute(name, String::FromFloat(value).GetText());
 }
 
 bool XMLNode::RemoveAttribute(XMLAttribute* attribute) {

@@ -7,6 +7,7 @@
 #include "EngineCore/HighLevel/XML/XMLNode.h"
 #include "EngineCore/HighLevel/XML/XMLWriter.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "support/DecimalCommaLocale.h"
 #include "support/LogRecorder.h"
 
 namespace {
@@ -269,6 +270,19 @@ TEST(XMLNodeTest, IndentedDeepTreeRestoresDepth) {
     ASSERT_TRUE(document.ToString(text));
     EXPECT_EQ(XMLWriterSettings::Shared().depth, 0u);
     EXPECT_EQ(std::string(text.GetText()).substr(0, 7), "<n>\t<n>");
+}
+
+TEST(XMLNodeTest, FloatAttributesIgnoreADecimalCommaLocale) {
+    DecimalCommaLocale comma;
+    if (!comma.IsActive()) {
+        GTEST_SKIP() << DecimalCommaLocale::kSkipReason;
+    }
+    XMLNode node("e", nullptr);
+    node.SetAttributeFloat("f", 1.5f);
+    EXPECT_STREQ(node.GetAttributeValue("f"), "1.500000");
+    float f = 0.0f;
+    node.GetAttributeFloat("f", &f);
+    EXPECT_EQ(f, 1.5f);
 }
 
 }  // namespace

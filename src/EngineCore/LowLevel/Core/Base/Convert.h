@@ -5,6 +5,8 @@
 //    gives the nearest limit, NaN gives 0 (a plain cast is undefined).
 //  - Little-endian field access for bytes from outside (files, packs,
 //    network): never overlay a struct, read field by field.
+//  - Floats as text in the C locale whatever setlocale says: "." is the
+//    decimal point, NaN prints as "nan" (Convert.cpp).
 
 #include <bit>
 #include <cmath>
@@ -33,6 +35,22 @@ constexpr Int SaturateCast(Float value) {
 inline i32 FloatToI32(float value) {
     return SaturateCast<i32>(value);
 }
+// strtof's rules (leading spaces, sign, decimal or hexadecimal, inf and nan,
+// out-of-range results) in the C locale. *end (may be null) is set as
+// strtof sets it.
+float ParseFloatC(const char* text, char** end);
+
+// Room for any float printed by PrintFloatFixed or PrintFloatGeneral:
+// sign, 39 digits, point, 9 decimals, NUL.
+constexpr u32 kFloatTextSize = 64;
+
+// printf's "%.<decimals>f" in the C locale, NaN as "nan"; decimals up to 9.
+// Writes a NUL-terminated text and returns its length; 0 (and an empty
+// text when capacity > 0) when it does not fit.
+u32 PrintFloatFixed(float value, u32 decimals, char* out, u32 capacity);
+// printf's "%g" in the C locale, NaN as "nan"; same return.
+u32 PrintFloatGeneral(float value, char* out, u32 capacity);
+
 inline u32 FloatToU32(float value) {
     return SaturateCast<u32>(value);
 }

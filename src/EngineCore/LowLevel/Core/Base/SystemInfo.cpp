@@ -17,6 +17,7 @@
 
 #include "EngineCore/LowLevel/Core/Hash/Hex.h"
 #include "EngineCore/LowLevel/Core/Hash/MD5.h"
+#include "EngineCore/LowLevel/Core/Text/Ascii.h"
 #include "EngineCore/LowLevel/Core/Text/String.h"
 #include "Platform/PlatformDeviceProperties.h"
 #include "Platform/PlatformLocale.h"
@@ -61,61 +62,31 @@ bool ReadUname(utsname* names) {
 
 // "%d"-style field: optional blanks and sign, then digits (clamped).
 bool ParseInt(const char** cursor, i32* out) {
-    const char* p = *cursor;
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) {
-        ++p;
-    }
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        ++p;
-    }
-    if (*p < '0' || *p > '9') {
+    const size_t length = std::strlen(*cursor);
+    const ParsedDecimal parsed =
+        ParseDecimal(reinterpret_cast<const u8*>(*cursor), length < UINT32_MAX ? static_cast<u32>(length) : UINT32_MAX);
+    if (!parsed.hasDigits) {
         return false;
     }
-    i64 value = 0;
-    while (*p >= '0' && *p <= '9') {
-        if (value < 0x80000000LL) {
-            value = value * 10 + (*p - '0');
-        }
-        ++p;
-    }
-    if (negative) {
-        value = -value;
-    }
-    *out = value > 0x7FFFFFFFLL ? 0x7FFFFFFF
-                                : (value < -0x80000000LL ? static_cast<i32>(-0x7FFFFFFF - 1) : static_cast<i32>(value));
-    *cursor = p;
+    *out = parsed.ClampedI32();
+    *cursor += parsed.digitsEnd;
     return true;
 }
 
 // "%x"-style field: optional blanks and "0x", then hexadecimal digits; the
 // value keeps its low 32 bits.
-bool ParseHex(const char* p, u32* out) {
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) {
+bool ParseHex(const char* text, u32* out) {
+    const u8* p = reinterpret_cast<const u8*>(text);
+    while (IsSpace(*p)) {
         ++p;
     }
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
-        const char c = p[2];
-        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) {
-            p += 2;
-        }
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && HexValue(p[2]) >= 0) {
+        p += 2;
     }
     u32 value = 0;
     u32 digits = 0;
-    for (;; ++p, ++digits) {
-        const char c = *p;
-        u32 digit;
-        if (c >= '0' && c <= '9') {
-            digit = static_cast<u32>(c - '0');
-        } else if (c >= 'a' && c <= 'f') {
-            digit = static_cast<u32>(c - 'a' + 10);
-        } else if (c >= 'A' && c <= 'F') {
-            digit = static_cast<u32>(c - 'A' + 10);
-        } else {
-            break;
-        }
-        value = (value << 4) | digit;
+    for (; HexValue(*p) >= 0; ++p, ++digits) {
+        value = (value << 4) | static_cast<u32>(HexValue(*p));
     }
     *out = value;
     return digits > 0;
@@ -192,8 +163,7 @@ i32 SystemInfo::MapLanguage(const char* text) {
     char lower[256];
     size_t length = strnlen(text, sizeof(lower) - 1);
     for (size_t i = 0; i < length; ++i) {
-        const char c = text[i];
-        lower[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+        lower[i] = static_cast<char>(LowerAscii(static_cast<u8>(text[i])));
     }
     lower[length] = '\0';
 

@@ -22,6 +22,7 @@
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Core/Text/Ascii.h"
 
 // [SECTION] Hooks and helpers
 
@@ -34,14 +35,6 @@ void* gCloseHookUser = nullptr;
 
 const char* RootFolder() {
     return FileHooks::RootFolder().GetText();
-}
-
-bool IsSpace(u8 c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-bool IsDigit(u8 c) {
-    return c >= '0' && c <= '9';
 }
 
 }  // namespace
@@ -336,32 +329,13 @@ u8 File::ReadChar() {
 
 // As "%d": white space, an optional sign, digits. No digits gives 0.
 i64 File::ParseInteger() {
-    const u8* data = mContents.GetData();
     const u32 size = mContents.GetSize();
-    u32 p = mPosition;
-    while (p < size && IsSpace(data[p])) {
-        ++p;
-    }
-    bool negative = false;
-    u32 digits = p;
-    if (digits < size && (data[digits] == '-' || data[digits] == '+')) {
-        negative = data[digits] == '-';
-        ++digits;
-    }
-    if (digits >= size || !IsDigit(data[digits])) {
-        mPosition = p;
+    if (mPosition >= size) {
         return 0;
     }
-    u64 value = 0;
-    for (; digits < size && IsDigit(data[digits]); ++digits) {
-        value = value > (UINT64_MAX - 9) / 10 ? UINT64_MAX : value * 10 + (data[digits] - '0');
-    }
-    mPosition = digits;
-    const u64 limit = negative ? static_cast<u64>(INT64_MAX) + 1 : static_cast<u64>(INT64_MAX);
-    if (value > limit) {
-        value = limit;
-    }
-    return negative ? static_cast<i64>(0 - value) : static_cast<i64>(value);
+    const ParsedDecimal parsed = ParseDecimal(mContents.GetData() + mPosition, size - mPosition);
+    mPosition += parsed.digitsEnd;
+    return parsed.value;
 }
 
 // As "%f", over a bounded copy of the text at the position.
@@ -380,7 +354,7 @@ float File::ParseFloat() {
     }
     text[n] = '\0';
     char* end = text;
-    const float value = std::strtof(text, &end);
+    const float value = ParseFloatC(text, &end);
     mPosition = p + static_cast<u32>(end - text);
     return value;
 }
@@ -622,7 +596,8 @@ bool File::WriteInt32(i32 value) {
 
 bool File::WriteFloat(float value) {
     if (mBinary == 0) {
-        return WriteText("%.3f", static_cast<double>(value));
+        char text[kFloatTextSize];
+        return WriteBytes(text, PrintFloatFixed(value, 3, text, sizeof(text)));
     }
     u8 bytes[4];
     WriteF32LE(bytes, value);
@@ -834,7 +809,7 @@ bool IsIdentifierText(const String& text) {
     const char* p = text.GetText();
     for (u32 i = 0; i < text.GetTextLength(); ++i) {
         const u8 c = static_cast<u8>(p[i]);
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IsDigit(c) || c == '_')) {
+        if (!IsIdentifierChar(c)) {
             return false;
         }
     }

@@ -22,6 +22,7 @@
 #include "EngineCore/LowLevel/Core/Files/FileHooks.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Files/PakFile.h"
+#include "EngineCore/LowLevel/Core/Threads/LockGuard.h"
 
 namespace {
 
@@ -83,9 +84,11 @@ void FileManager::FreeRequest(Request* request) {
 }
 
 bool FileManager::PushOrFree(RequestQueue* queue, Mutex* lock, Request* request) {
-    lock->Lock();
-    const bool pushed = queue->Push(request);
-    lock->Unlock();
+    bool pushed = false;
+    {
+        LockGuard guard(*lock);
+        pushed = queue->Push(request);
+    }
     if (!pushed) {
         FreeRequest(request);
     }
@@ -213,30 +216,32 @@ FileManager::~FileManager() {
         FreeRequest(mValidateQueue.At(0));
     }
 
-    mPreloadQueueLock.Lock();
-    mCurrentPreload.store(nullptr);
-    FreePreloadTable();
-    for (; !mPreloadQueue.IsEmpty(); mPreloadQueue.PopFront()) {
-        Request* request = mPreloadQueue.At(0);
-        if (request != nullptr && (request->flags & kRequestNotOwned) == 0) {
-            FreeRequest(request);
+    {
+        LockGuard guard(mPreloadQueueLock);
+        mCurrentPreload.store(nullptr);
+        FreePreloadTable();
+        for (; !mPreloadQueue.IsEmpty(); mPreloadQueue.PopFront()) {
+            Request* request = mPreloadQueue.At(0);
+            if (request != nullptr && (request->flags & kRequestNotOwned) == 0) {
+                FreeRequest(request);
+            }
         }
     }
-    mPreloadQueueLock.Unlock();
     mRejected.Clear(true);
 
-    mCurrentWriteLock.Lock();
-    Request* current = mCurrentWrite.exchange(nullptr);
-    if (current != nullptr && (current->flags & kRequestNotOwned) == 0) {
-        FreeRequest(current);
-    }
-    for (; !mWriteQueue.IsEmpty(); mWriteQueue.PopFront()) {
-        Request* request = mWriteQueue.At(0);
-        if (request != nullptr && (request->flags & kRequestNotOwned) == 0) {
-            FreeRequest(request);
+    {
+        LockGuard guard(mCurrentWriteLock);
+        Request* current = mCurrentWrite.exchange(nullptr);
+        if (current != nullptr && (current->flags & kRequestNotOwned) == 0) {
+            FreeRequest(current);
+        }
+        for (; !mWriteQueue.IsEmpty(); mWriteQueue.PopFront()) {
+            Request* request = mWriteQueue.At(0);
+            if (request != nullptr && (request->flags & kRequestNotOwned) == 0) {
+                FreeRequest(request);
+            }
         }
     }
-    mCurrentWriteLock.Unlock();
 
     ClearStreamingFiles(true);
     mPacks.Free();
@@ -263,11 +268,11 @@ void FileManager::AddPak(PakFile* pack) {
     if (pack == nullptr) {
         return;
     }
-    mMainPackLock.Lock();
-    mWorkerPackLock.Lock();
-    mPacks.Add(pack);
-    mWorkerPackLock.Unlock();
-    mMainPackLock.Unlock();
+    {
+        LockGuard mainGuard(mMainPackLock);
+        LockGuard workerGuard(mWorkerPackLock);
+        mPacks.Add(pack);
+    }
 
     // The new pack may hide files of older ones: drop every copy.
     SetCurrentPreload(nullptr);
@@ -276,26 +281,22 @@ void FileManager::AddPak(PakFile* pack) {
 }
 
 void FileManager::RemovePak(PakFile* pack) {
-    mMainPackLock.Lock();
-    mWorkerPackLock.Lock();
+    LockGuard mainGuard(mMainPackLock);
+    LockGuard workerGuard(mWorkerPackLock);
     for (u32 i = 0; i < mPacks.GetCount(); ++i) {
         if (mPacks[i] == pack) {
             mPacks.RemoveAt(i);
             break;
         }
     }
-    mWorkerPackLock.Unlock();
-    mMainPackLock.Unlock();
 }
 
 void FileManager::RemovePakAt(u32 index) {
-    mMainPackLock.Lock();
-    mWorkerPackLock.Lock();
+    LockGuard mainGuard(mMainPackLock);
+    LockGuard workerGuard(mWorkerPackLock);
     if (index < mPacks.GetCount()) {
         mPacks.RemoveAt(index);
     }
-    mWorkerPackLock.Unlock();
-    mMainPackLock.Unlock();
 }
 
 void FileManager::CloseAllPaks(bool destroy) {
@@ -314,11 +315,8 @@ const char* FileManager::CutForPackAt(const char* path, const PakFile* pack) {
 }
 
 bool FileManager::IsFileInPaks(const String& path) {
-    mMainPackLock.Lock();
-    const bool found =
-        VisitPacks(path.GetText(), false, [](PakFile* pack, const char* seen) { return pack->HasFile(seen) != 0; });
-    mMainPackLock.Unlock();
-    return found;
+    LockGuard guard(mMainPackLock);
+    return VisitPacks(path.GetText(), false, [](PakFile* pack, const char* seen) { return pack->HasFile(seen) != 0; });
 }
 
 bool FileManager::OpenFromPaks(String& path, Buffer* destination, u32* size, i32 reserved, u32 offset, u32 pieceSize) {
@@ -327,15 +325,17 @@ bool FileManager::OpenFromPaks(String& path, Buffer* destination, u32* size, i32
         return false;
     }
     String served;
-    mMainPackLock.Lock();
-    const bool found = VisitPacks(path.GetText(), false, [&](PakFile* pack, const char* seen) {
-        if (!pack->OpenFile(seen, destination, size, offset, pieceSize)) {
-            return false;
-        }
-        served.SetText(seen);
-        return true;
-    });
-    mMainPackLock.Unlock();
+    bool found = false;
+    {
+        LockGuard guard(mMainPackLock);
+        found = VisitPacks(path.GetText(), false, [&](PakFile* pack, const char* seen) {
+            if (!pack->OpenFile(seen, destination, size, offset, pieceSize)) {
+                return false;
+            }
+            served.SetText(seen);
+            return true;
+        });
+    }
     if (found) {
         path = served;
     }
@@ -344,21 +344,19 @@ bool FileManager::OpenFromPaks(String& path, Buffer* destination, u32* size, i32
 
 u32 FileManager::GetPackedFileSize(const String& path) {
     u32 unpacked = 0;
-    mMainPackLock.Lock();
+    LockGuard guard(mMainPackLock);
     VisitPacks(path.GetText(), false, [&](PakFile* pack, const char* seen) {
         u32 stored = 0;
         return pack->GetEntrySizes(seen, &stored, &unpacked);
     });
-    mMainPackLock.Unlock();
     return unpacked;
 }
 
 // [SECTION] Preloading
 
 void FileManager::SetCurrentPreload(Request* request) {
-    mCurrentPreloadLock.Lock();
+    LockGuard guard(mCurrentPreloadLock);
     mCurrentPreload.store(request);
-    mCurrentPreloadLock.Unlock();
 }
 
 // Frees the owned copies and empties the table; the caller has forgotten
@@ -385,12 +383,14 @@ bool FileManager::AddPreloadRequest(const String& path) {
         mRejected.Remove(key);
     }
     // A queued request cancelled earlier is wanted again.
-    mPreloadQueueLock.Lock();
-    Request* queued = FindQueued(mPreloadQueue, key.GetText(), true);
-    if (queued != nullptr) {
-        queued->flags &= ~static_cast<u32>(kRequestCancelled);
+    Request* queued = nullptr;
+    {
+        LockGuard guard(mPreloadQueueLock);
+        queued = FindQueued(mPreloadQueue, key.GetText(), true);
+        if (queued != nullptr) {
+            queued->flags &= ~static_cast<u32>(kRequestCancelled);
+        }
     }
-    mPreloadQueueLock.Unlock();
     if (queued != nullptr || IsFileWaitingForPreload(key)) {
         return true;
     }
@@ -473,7 +473,7 @@ bool FileManager::CancelPreload(const String& path) {
         SetCurrentPreload(nullptr);
         return false;
     }
-    mPreloadQueueLock.Lock();
+    LockGuard guard(mPreloadQueueLock);
     Request* request = FindQueued(mPreloadQueue, key, false);
     if (request != nullptr) {
         request->flags |= kRequestCancelled;
@@ -483,7 +483,6 @@ bool FileManager::CancelPreload(const String& path) {
             request->data.Reset(true);
         }
     }
-    mPreloadQueueLock.Unlock();
     return request != nullptr;
 }
 
@@ -546,10 +545,8 @@ bool FileManager::EvictOne() {
 
 bool FileManager::StoreFile(const String& path, u32 size, const void* data, u32 useCount) {
     const String key(MakeKey(path.GetText()));
-    mPreloadQueueLock.Lock();
-    const bool stored = StoreFileLocked(key, size, data, useCount);
-    mPreloadQueueLock.Unlock();
-    return stored;
+    LockGuard guard(mPreloadQueueLock);
+    return StoreFileLocked(key, size, data, useCount);
 }
 
 // The caller holds the preload queue lock.
@@ -599,9 +596,8 @@ void FileManager::AddRejected(const String& key) {
 // [SECTION] Validation
 
 void FileManager::SetCurrentValidate(Request* request) {
-    mCurrentValidateLock.Lock();
+    LockGuard guard(mCurrentValidateLock);
     mCurrentValidate.store(request);
-    mCurrentValidateLock.Unlock();
 }
 
 bool FileManager::AddValidateRequest(const String& path, u32 baseOffset) {
@@ -728,10 +724,8 @@ bool FileManager::QueueCacheEntry(Request* request) {
     }
     request->flags &= ~static_cast<u32>(kRequestDone | kRequestFailed);
     request->flags |= kRequestNotOwned | kRequestHasData;
-    mWriteQueueLock.Lock();
-    const bool pushed = mWriteQueue.Push(request);
-    mWriteQueueLock.Unlock();
-    return pushed;
+    LockGuard guard(mWriteQueueLock);
+    return mWriteQueue.Push(request);
 }
 
 FileManager::Request* FileManager::FindWriteRequest(const String& path) {
@@ -750,7 +744,7 @@ bool FileManager::IsInWriteQueue(const char* path) {
     }
     const char* key = MakeKey(path);
     bool found = false;
-    mWriteQueueLock.Lock();
+    LockGuard guard(mWriteQueueLock);
     const Request* current = mCurrentWrite.load();
     if (current != nullptr && std::strcmp(MakeKey(current->path.GetText()), key) == 0) {
         found = true;
@@ -759,15 +753,16 @@ bool FileManager::IsInWriteQueue(const char* path) {
         const Request* request = mWriteQueue.At(i);
         found = request != nullptr && std::strcmp(MakeKey(request->path.GetText()), key) == 0;
     }
-    mWriteQueueLock.Unlock();
     return found;
 }
 
 // The caller holds the current write lock.
 void FileManager::ForgetCurrentWrite(bool freeOwned) {
-    mWriteQueueLock.Lock();
-    Request* current = mCurrentWrite.exchange(nullptr);
-    mWriteQueueLock.Unlock();
+    Request* current = nullptr;
+    {
+        LockGuard guard(mWriteQueueLock);
+        current = mCurrentWrite.exchange(nullptr);
+    }
     mWriteFinished.store(0, std::memory_order_release);
     if (freeOwned && current != nullptr && (current->flags & kRequestNotOwned) == 0) {
         FreeRequest(current);
@@ -777,18 +772,18 @@ void FileManager::ForgetCurrentWrite(bool freeOwned) {
 bool FileManager::RemoveCacheEntry(const String& path) {
     Request* current = mCurrentWrite.load();
     if (current != nullptr && SameText(current->path, path.GetText())) {
-        mCurrentWriteLock.Lock();
+        LockGuard guard(mCurrentWriteLock);
         ForgetCurrentWrite(true);
-        mCurrentWriteLock.Unlock();
     }
     for (u32 i = 0; i < mWriteQueue.GetCount(); ++i) {
         Request* request = mWriteQueue.At(i);
         if (request == nullptr || !SameText(request->path, path.GetText())) {
             continue;
         }
-        mWriteQueueLock.Lock();
-        mWriteQueue.At(i) = nullptr;
-        mWriteQueueLock.Unlock();
+        {
+            LockGuard guard(mWriteQueueLock);
+            mWriteQueue.At(i) = nullptr;
+        }
         if ((request->flags & kRequestNotOwned) == 0) {
             FreeRequest(request);
         }
@@ -803,22 +798,23 @@ void FileManager::AddStreamingFile(File* file) {
     if (file == nullptr) {
         return;
     }
-    mStreamingLock.Lock();
-    file->GetBuffer().Reserve(mPartialPieceSize);
-    bool listed = false;
-    for (u32 i = 0; i < mStreaming.GetCount() && !listed; ++i) {
-        listed = mStreaming[i] == file;
+    {
+        LockGuard guard(mStreamingLock);
+        file->GetBuffer().Reserve(mPartialPieceSize);
+        bool listed = false;
+        for (u32 i = 0; i < mStreaming.GetCount() && !listed; ++i) {
+            listed = mStreaming[i] == file;
+        }
+        if (!listed) {
+            mStreaming.Add(file);
+        }
+        mStreamingCount.store(mStreaming.GetCount(), std::memory_order_relaxed);
     }
-    if (!listed) {
-        mStreaming.Add(file);
-    }
-    mStreamingCount.store(mStreaming.GetCount(), std::memory_order_relaxed);
-    mStreamingLock.Unlock();
     StartWorker();
 }
 
 void FileManager::RemoveStreamingFile(File* file) {
-    mStreamingLock.Lock();
+    LockGuard guard(mStreamingLock);
     for (u32 i = 0; i < mStreaming.GetCount(); ++i) {
         if (mStreaming[i] == file) {
             mStreaming.RemoveAt(i);
@@ -826,23 +822,20 @@ void FileManager::RemoveStreamingFile(File* file) {
         }
     }
     mStreamingCount.store(mStreaming.GetCount(), std::memory_order_relaxed);
-    mStreamingLock.Unlock();
 }
 
 void FileManager::RemoveStreamingFileAt(u32 index) {
-    mStreamingLock.Lock();
+    LockGuard guard(mStreamingLock);
     if (index < mStreaming.GetCount()) {
         mStreaming.RemoveAt(index);
     }
     mStreamingCount.store(mStreaming.GetCount(), std::memory_order_relaxed);
-    mStreamingLock.Unlock();
 }
 
 void FileManager::ClearStreamingFiles(bool freeMemory) {
-    mStreamingLock.Lock();
+    LockGuard guard(mStreamingLock);
     mStreaming.Clear(freeMemory);
     mStreamingCount.store(0, std::memory_order_relaxed);
-    mStreamingLock.Unlock();
 }
 
 // [SECTION] Frame
@@ -858,7 +851,7 @@ void FileManager::UpdatePreloads() {
     // The front one is always taken up: it is read next, and eight later
     // requests resolved before it must not hold it back for ever.
     for (u32 i = 0; i < mPreloadQueue.GetCount() && (i == 0 || mReservedInFlight < mMaxReservedInFlight); ++i) {
-        mPreloadQueueLock.Lock();
+        LockGuard guard(mPreloadQueueLock);
         Request* request = mPreloadQueue.At(i);
         if (request != nullptr && request->size != 0 && (request->flags & (kRequestCancelled | kRequestFailed)) == 0 &&
             request->data.GetCapacity() != static_cast<u32>(request->size)) {
@@ -876,7 +869,6 @@ void FileManager::UpdatePreloads() {
                 }
             }
         }
-        mPreloadQueueLock.Unlock();
     }
 
     // Finish the current preload; it stays as a preloaded copy.
@@ -894,38 +886,39 @@ void FileManager::UpdatePreloads() {
         return;
     }
     Request* next = nullptr;
-    mPreloadQueueLock.Lock();
-    while (next == nullptr && !mPreloadQueue.IsEmpty()) {
-        Request* request = mPreloadQueue.At(0);
-        if (request == nullptr) {
+    {
+        LockGuard guard(mPreloadQueueLock);
+        while (next == nullptr && !mPreloadQueue.IsEmpty()) {
+            Request* request = mPreloadQueue.At(0);
+            if (request == nullptr) {
+                mPreloadQueue.PopFront();
+                continue;
+            }
+            const bool cancelled = (request->flags & kRequestCancelled) != 0;
+            const bool failed = (request->flags & kRequestFailed) != 0;
+            const bool ready = request->size > 0 && request->data.GetCapacity() == static_cast<u32>(request->size);
+            if (!cancelled && !failed && !ready) {
+                break;
+            }
             mPreloadQueue.PopFront();
-            continue;
-        }
-        const bool cancelled = (request->flags & kRequestCancelled) != 0;
-        const bool failed = (request->flags & kRequestFailed) != 0;
-        const bool ready = request->size > 0 && request->data.GetCapacity() == static_cast<u32>(request->size);
-        if (!cancelled && !failed && !ready) {
-            break;
-        }
-        mPreloadQueue.PopFront();
-        if (request->inFlight) {
-            request->inFlight = false;
-            --mReservedInFlight;
-        }
-        if (cancelled || failed) {
-            if (!cancelled) {
-                AddRejected(request->path);
+            if (request->inFlight) {
+                request->inFlight = false;
+                --mReservedInFlight;
             }
-            if ((request->flags & kRequestNotOwned) == 0) {
-                FreeRequest(request);
+            if (cancelled || failed) {
+                if (!cancelled) {
+                    AddRejected(request->path);
+                }
+                if ((request->flags & kRequestNotOwned) == 0) {
+                    FreeRequest(request);
+                }
+                continue;
             }
-            continue;
+            ReleasePreloadedKey(request->path);
+            mPreloaded.Add(request->path, request);
+            next = request;
         }
-        ReleasePreloadedKey(request->path);
-        mPreloaded.Add(request->path, request);
-        next = request;
     }
-    mPreloadQueueLock.Unlock();
     if (next != nullptr) {
         SetCurrentPreload(next);
     }
@@ -979,7 +972,7 @@ void FileManager::UpdateWrites() {
         if (mWriteFinished.load(std::memory_order_acquire) == 0) {
             return;
         }
-        mCurrentWriteLock.Lock();
+        LockGuard guard(mCurrentWriteLock);
         Request* current = mCurrentWrite.load();
         if (current != nullptr) {
             current->flags &= ~static_cast<u32>(kRequestHasData | kRequestFailed);
@@ -991,13 +984,12 @@ void FileManager::UpdateWrites() {
             }
         }
         ForgetCurrentWrite(true);
-        mCurrentWriteLock.Unlock();
     }
     if (mWriteQueue.IsEmpty()) {
         return;
     }
-    mCurrentWriteLock.Lock();
-    mWriteQueueLock.Lock();
+    LockGuard currentGuard(mCurrentWriteLock);
+    LockGuard queueGuard(mWriteQueueLock);
     while (!mWriteQueue.IsEmpty() && mWriteQueue.At(0) == nullptr) {
         mWriteQueue.PopFront();
     }
@@ -1006,8 +998,6 @@ void FileManager::UpdateWrites() {
         mCurrentWrite.store(mWriteQueue.At(0));
         mWriteQueue.PopFront();
     }
-    mWriteQueueLock.Unlock();
-    mCurrentWriteLock.Unlock();
 }
 
 // [SECTION] Maintenance and dump
@@ -1015,20 +1005,22 @@ void FileManager::UpdateWrites() {
 void FileManager::ClearAll() {
     SetCurrentPreload(nullptr);
     SetCurrentValidate(nullptr);
-    mCurrentWriteLock.Lock();
-    ForgetCurrentWrite(true);
-    mCurrentWriteLock.Unlock();
+    {
+        LockGuard guard(mCurrentWriteLock);
+        ForgetCurrentWrite(true);
+    }
     ClearStreamingFiles(false);
 
     FreePreloadTable();
-    mPreloadQueueLock.Lock();
-    for (; !mPreloadQueue.IsEmpty(); mPreloadQueue.PopFront()) {
-        Request* request = mPreloadQueue.At(0);
-        if (request != nullptr && (request->flags & kRequestNotOwned) == 0) {
-            FreeRequest(request);
+    {
+        LockGuard guard(mPreloadQueueLock);
+        for (; !mPreloadQueue.IsEmpty(); mPreloadQueue.PopFront()) {
+            Request* request = mPreloadQueue.At(0);
+            if (request != nullptr && (request->flags & kRequestNotOwned) == 0) {
+                FreeRequest(request);
+            }
         }
     }
-    mPreloadQueueLock.Unlock();
 
     for (u32 i = 0; i < mValidated.GetCount(); ++i) {
         Request* request = mValidated.GetValueAt(i);
@@ -1041,14 +1033,15 @@ void FileManager::ClearAll() {
         FreeRequest(mValidateQueue.At(0));
     }
 
-    mWriteQueueLock.Lock();
-    for (; !mWriteQueue.IsEmpty(); mWriteQueue.PopFront()) {
-        Request* request = mWriteQueue.At(0);
-        if (request != nullptr && (request->flags & kRequestNotOwned) == 0) {
-            FreeRequest(request);
+    {
+        LockGuard guard(mWriteQueueLock);
+        for (; !mWriteQueue.IsEmpty(); mWriteQueue.PopFront()) {
+            Request* request = mWriteQueue.At(0);
+            if (request != nullptr && (request->flags & kRequestNotOwned) == 0) {
+                FreeRequest(request);
+            }
         }
     }
-    mWriteQueueLock.Unlock();
     mReservedInFlight = 0;
     mLoadedBytes = 0;
 }
@@ -1070,20 +1063,20 @@ void DumpPreload(const FileManager::Request* request) {
 
 void FileManager::Dump() {
     DumpTitle("Waiting for Preload :");
-    mPreloadQueueLock.Lock();
-    for (u32 i = 0; i < mPreloadQueue.GetCount(); ++i) {
-        if (const Request* request = mPreloadQueue.At(i)) {
-            DumpPreload(request);
+    {
+        LockGuard guard(mPreloadQueueLock);
+        for (u32 i = 0; i < mPreloadQueue.GetCount(); ++i) {
+            if (const Request* request = mPreloadQueue.At(i)) {
+                DumpPreload(request);
+            }
         }
     }
-    mPreloadQueueLock.Unlock();
     if (mCurrentPreload.load() != nullptr) {
         DumpTitle("Current :");
-        mCurrentPreloadLock.Lock();
+        LockGuard guard(mCurrentPreloadLock);
         if (const Request* request = mCurrentPreload.load()) {
             DumpPreload(request);
         }
-        mCurrentPreloadLock.Unlock();
     }
     DumpTitle("Preloaded file :");
     for (u32 i = 0; i < mPreloaded.GetCount(); ++i) {
@@ -1100,11 +1093,10 @@ void FileManager::Dump() {
     }
     if (mCurrentValidate.load() != nullptr) {
         DumpTitle("Current :");
-        mCurrentValidateLock.Lock();
+        LockGuard guard(mCurrentValidateLock);
         if (const Request* request = mCurrentValidate.load()) {
             Log::Message(0, request->path.GetText());
         }
-        mCurrentValidateLock.Unlock();
     }
     DumpTitle("Validated file :");
     for (u32 i = 0; i < mValidated.GetCount(); ++i) {

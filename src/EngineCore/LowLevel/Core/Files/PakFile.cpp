@@ -52,11 +52,6 @@ const char* KeyPath(const char* path) {
     return path;
 }
 
-u32 PathKey(const char* path) {
-    const char* relative = KeyPath(path);
-    return CrcText(relative, static_cast<u32>(std::strlen(relative)));
-}
-
 bool EndsWith(const u8* text, u32 length, const char* suffix) {
     const size_t suffixLength = std::strlen(suffix);
     return length >= suffixLength && std::memcmp(text + length - suffixLength, suffix, suffixLength) == 0;
@@ -66,8 +61,8 @@ bool ReadAt(FILE* stream, u64 offset, u8* out, u32 count) {
     return count == 0 || ReadFileAt(out, 1, count, stream, offset) == count;
 }
 
-u32 NextPowerOfTwo(u32 value) {
-    u32 result = 16;
+u64 NextPowerOfTwo(u64 value) {
+    u64 result = 16;
     while (result < value) {
         result <<= 1;
     }
@@ -91,6 +86,48 @@ Slot* FindSlot(Slot* slots, u32 mask, u32 key) {
     }
     return &slots[i];
 }
+
+// Names already in the table, by a 64-bit hash of the whole name: names
+// that share a CRC key spread over the set instead of piling up in one
+// probe sequence.
+struct NameSlot {
+    u64 hash;
+    u32 entry;
+    u32 used;
+};
+
+u64 NameHash(const u8* name, u32 length) {
+    u64 hash = 0xCBF29CE484222325ull;  // FNV-1a
+    for (u32 i = 0; i < length; ++i) {
+        hash = (hash ^ name[i]) * 0x100000001B3ull;
+    }
+    return hash;
+}
+
+// The slot of the name, or the empty slot where it goes.
+NameSlot* FindNameSlot(NameSlot* slots, u32 mask, const PakEntry* entries, const u8* name, u32 length, u64 hash) {
+    u32 i = static_cast<u32>(hash ^ (hash >> 32)) & mask;
+    while (slots[i].used != 0) {
+        const PakEntry& entry = entries[slots[i].entry];
+        if (slots[i].hash == hash && entry.pathLength == length && std::memcmp(entry.path, name, length) == 0) {
+            break;
+        }
+        i = (i + 1) & mask;
+    }
+    return &slots[i];
+}
+
+// Allocation sizes are computed in 64 bits; a block that a u32 cannot
+// size is refused.
+void* AllocTable(u64 bytes) {
+    if (bytes > 0xFFFFFFFFu) {
+        return nullptr;
+    }
+    return MEM_ALLOC(static_cast<u32>(bytes), kMemoryTagMisc);
+}
+
+// Colliding names reported one by one up to this many, then counted.
+constexpr u32 kSharedKeyReports = 16;
 
 }  // namespace
 
@@ -246,22 +283,32 @@ bool PakFile::OpenFrom(Source& source, bool alternateCheckBase, GameLookup* game
 bool PakFile::AddRecords(const u8* directory, u32 directorySize, u32 entryCount, u64 dataAreaSize, GameLookup* game,
                          bool inMemory) {
     FreeTable();
-    const u32 slotCount = NextPowerOfTwo(entryCount * 2);
-    const u32 slotBytes = slotCount * static_cast<u32>(sizeof(Slot));
-    Slot* pathSlots = static_cast<Slot*>(MEM_ALLOC(slotBytes, kMemoryTagMisc));
-    Slot* crcSlots = static_cast<Slot*>(MEM_ALLOC(slotBytes, kMemoryTagMisc));
-    mEntries = static_cast<PakEntry*>(MEM_ALLOC(entryCount * static_cast<u32>(sizeof(PakEntry)), kMemoryTagMisc));
-    mKeys = static_cast<u32*>(MEM_ALLOC(entryCount * 4, kMemoryTagMisc));
-    mManifests = static_cast<u32*>(MEM_ALLOC(entryCount * 4, kMemoryTagMisc));
+    const u64 slotCount = NextPowerOfTwo(static_cast<u64>(entryCount) * 2);
+    const u64 slotBytes = slotCount * sizeof(Slot);
+    const u64 nameSlotBytes = slotCount * sizeof(NameSlot);
+    const u64 entryBytes = static_cast<u64>(entryCount) * sizeof(PakEntry);
+    const u64 wordBytes = static_cast<u64>(entryCount) * 4;
+    if (slotCount > 0x80000000u || nameSlotBytes > 0xFFFFFFFFu || entryBytes > 0xFFFFFFFFu) {
+        Log::ErrorF(0, "PakFile : %u entries are more than a table can hold", entryCount);
+        return false;
+    }
+    Slot* pathSlots = static_cast<Slot*>(AllocTable(slotBytes));
+    Slot* crcSlots = static_cast<Slot*>(AllocTable(slotBytes));
+    NameSlot* nameSlots = static_cast<NameSlot*>(AllocTable(nameSlotBytes));
+    mEntries = static_cast<PakEntry*>(AllocTable(entryBytes));
+    mKeys = static_cast<u32*>(AllocTable(wordBytes));
+    mManifests = static_cast<u32*>(AllocTable(wordBytes));
     mCapacity = entryCount;
     mManifestCapacity = entryCount;
-    bool ok =
-        pathSlots != nullptr && crcSlots != nullptr && mEntries != nullptr && mKeys != nullptr && mManifests != nullptr;
+    bool ok = pathSlots != nullptr && crcSlots != nullptr && nameSlots != nullptr && mEntries != nullptr &&
+              mKeys != nullptr && mManifests != nullptr;
     if (ok) {
-        std::memset(pathSlots, 0, slotBytes);
-        std::memset(crcSlots, 0, slotBytes);
+        std::memset(pathSlots, 0, static_cast<size_t>(slotBytes));
+        std::memset(crcSlots, 0, static_cast<size_t>(slotBytes));
+        std::memset(nameSlots, 0, static_cast<size_t>(nameSlotBytes));
     }
-    const u32 mask = slotCount - 1;
+    const u32 mask = static_cast<u32>(slotCount - 1);
+    u32 sharedKeys = 0;
     const u32 suffixLength = game != nullptr ? static_cast<u32>(std::strlen(game->suffix)) : 0;
 
     u32 position = 0;
@@ -285,8 +332,10 @@ bool PakFile::AddRecords(const u8* directory, u32 directorySize, u32 entryCount,
         }
 
         const u32 key = CrcText(reinterpret_cast<const char*>(record.name), record.nameLength);
-        Slot* pathSlot = FindSlot(pathSlots, mask, key);
-        if (pathSlot->used == 0) {
+        const u64 hash = NameHash(record.name, record.nameLength);
+        // A name seen before keeps its first entry.
+        NameSlot* nameSlot = FindNameSlot(nameSlots, mask, mEntries, record.name, record.nameLength, hash);
+        if (nameSlot->used == 0) {
             char* path = static_cast<char*>(MEM_ALLOC(record.nameLength + 1, kMemoryTagMisc));
             if (path == nullptr) {
                 ok = false;
@@ -294,8 +343,19 @@ bool PakFile::AddRecords(const u8* directory, u32 directorySize, u32 entryCount,
             }
             std::memcpy(path, record.name, record.nameLength);
             path[record.nameLength] = '\0';
-            pathSlot->used = 1;
-            pathSlot->key = key;
+            nameSlot->used = 1;
+            nameSlot->hash = hash;
+            nameSlot->entry = mCount;
+            // Another name with the same key: both stay, told apart by path.
+            Slot* pathSlot = FindSlot(pathSlots, mask, key);
+            if (pathSlot->used != 0) {
+                if (sharedKeys++ < kSharedKeyReports) {
+                    Log::WarningF(0, "PakFile : '%s' shares its key %08X with another entry", path, key);
+                }
+            } else {
+                pathSlot->used = 1;
+                pathSlot->key = key;
+            }
             mEntries[mCount] = {
                 path, record.nameLength, record.offset, record.storedSize, record.unpackedSize, record.crc, flags};
             mKeys[mCount] = key;
@@ -326,25 +386,32 @@ bool PakFile::AddRecords(const u8* directory, u32 directorySize, u32 entryCount,
         }
     }
     if (pathSlots != nullptr) {
-        Memory::Free(pathSlots, slotBytes);
+        Memory::Free(pathSlots, static_cast<u32>(slotBytes));
     }
     if (crcSlots != nullptr) {
-        Memory::Free(crcSlots, slotBytes);
+        Memory::Free(crcSlots, static_cast<u32>(slotBytes));
+    }
+    if (nameSlots != nullptr) {
+        Memory::Free(nameSlots, static_cast<u32>(nameSlotBytes));
+    }
+    if (sharedKeys > kSharedKeyReports) {
+        Log::WarningF(0, "PakFile : %u more entries share a key with another", sharedKeys - kSharedKeyReports);
     }
     if (!ok) {
         return false;
     }
 
-    // Sort by key; keys are unique, so the order is total.
-    u64* order = static_cast<u64*>(MEM_ALLOC(mCount * 8 + 8, kMemoryTagMisc));
-    PakEntry* sorted =
-        static_cast<PakEntry*>(MEM_ALLOC(mCapacity * static_cast<u32>(sizeof(PakEntry)), kMemoryTagMisc));
+    // Sort by key, then by directory order: the first name of a shared key
+    // comes first.
+    const u64 orderBytes = static_cast<u64>(mCount) * 8 + 8;
+    u64* order = static_cast<u64*>(AllocTable(orderBytes));
+    PakEntry* sorted = static_cast<PakEntry*>(AllocTable(entryBytes));
     if (order == nullptr || sorted == nullptr) {
         if (order != nullptr) {
-            Memory::Free(order, mCount * 8 + 8);
+            Memory::Free(order, static_cast<u32>(orderBytes));
         }
         if (sorted != nullptr) {
-            Memory::Free(sorted, mCapacity * static_cast<u32>(sizeof(PakEntry)));
+            Memory::Free(sorted, static_cast<u32>(entryBytes));
         }
         return false;
     }
@@ -356,9 +423,9 @@ bool PakFile::AddRecords(const u8* directory, u32 directorySize, u32 entryCount,
         sorted[i] = mEntries[static_cast<u32>(order[i])];
         mKeys[i] = static_cast<u32>(order[i] >> 32);
     }
-    Memory::Free(mEntries, mCapacity * static_cast<u32>(sizeof(PakEntry)));
+    Memory::Free(mEntries, static_cast<u32>(entryBytes));
     mEntries = sorted;
-    Memory::Free(order, mCount * 8 + 8);
+    Memory::Free(order, static_cast<u32>(orderBytes));
     return true;
 }
 
@@ -418,11 +485,25 @@ const PakEntry* PakFile::FindEntry(u32 key) const {
     return &mEntries[found - mKeys];
 }
 
+// By key, then by the stored path: names that share a key are told apart.
 const PakEntry* PakFile::Lookup(const char* path) const {
     if (!mEnabled || path == nullptr || mCount == 0) {
         return nullptr;
     }
-    return FindEntry(PathKey(path));
+    const char* relative = KeyPath(path);
+    const size_t length = std::strlen(relative);
+    if (length >= 0xFFFFFFFFu) {
+        return nullptr;
+    }
+    const u32 key = CrcText(relative, static_cast<u32>(length));
+    const u32* end = mKeys + mCount;
+    for (const u32* k = std::lower_bound(static_cast<const u32*>(mKeys), end, key); k != end && *k == key; ++k) {
+        const PakEntry& entry = mEntries[k - mKeys];
+        if (entry.pathLength == length && std::memcmp(entry.path, relative, length) == 0) {
+            return &entry;
+        }
+    }
+    return nullptr;
 }
 
 u32 PakFile::HasFile(const String& path) const {

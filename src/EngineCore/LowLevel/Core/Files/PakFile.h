@@ -46,6 +46,7 @@ public:
     void SetEnabled(bool enabled) { mEnabled = enabled; }
     bool IsEnabled() const { return mEnabled; }
 
+    // The first entry in directory order when names share the key.
     const PakEntry* FindEntry(u32 key) const;
     u32 GetEntryCount() const { return mCount; }
     // Entries in key order.

@@ -1,7 +1,6 @@
 #include "EngineCore/LowLevel/Core/Math/Quaternion.h"
 
-#include <cstdio>
-
+#include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 
 namespace {
@@ -159,9 +158,18 @@ void Quaternion::SetFromAxes(Quaternion& out, const Vector3& xAxis, const Vector
     out = {v[0], v[1], v[2], (rows[k][j] - rows[j][k]) * f};
 }
 
+// "%f %f %f %f" in the C locale; room for four of the longest values.
 void Quaternion::Dump() const {
-    char text[64];
-    std::snprintf(text, sizeof(text), "%f %f %f %f", x, y, z, w);
+    char text[4 * kFloatTextSize];
+    const float values[4] = {x, y, z, w};
+    u32 length = 0;
+    for (u32 i = 0; i < 4; ++i) {
+        if (i > 0) {
+            text[length++] = ' ';
+        }
+        length += PrintFloatFixed(values[i], 6, text + length, kFloatTextSize);
+    }
+    text[length] = '\0';
     Log::Message(0, text);
 }
 
@@ -180,11 +188,13 @@ bool Quaternion::TestEulerConversion() {
                 Vector3 outAngles;
                 q.ToEulerAngles(outAngles);
                 const float out[3] = {outAngles.x, outAngles.y, outAngles.z};
-                static const char* const kFormats[3] = {"X Error : %f", "Y Error : %f", "Z Error : %f"};
+                static const char kAxes[3] = {'X', 'Y', 'Z'};
                 for (i32 a = 0; a < 3; ++a) {
                     const float difference = std::fabs(out[a] - in[a]) * kDegreesPerRadian;
                     if (difference > 1.0f) {
-                        Log::MessageF(1, kFormats[a], static_cast<double>(difference));
+                        char text[kFloatTextSize];
+                        PrintFloatFixed(difference, 6, text, sizeof(text));
+                        Log::MessageF(1, "%c Error : %s", kAxes[a], text);
                         ++errors;
                     }
                 }

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <utility>
 
+#include "EngineCore/LowLevel/Core/Base/Convert.h"
+#include "EngineCore/LowLevel/Core/Text/Ascii.h"
 #include "EngineCore/LowLevel/Core/Text/ShortBytes.h"
 #include "EngineCore/LowLevel/Core/Text/StringManager.h"
 
@@ -28,36 +30,13 @@ constexpr u32 kFormatBufferSize = 2048;
 // One working buffer per thread for Format.
 thread_local char tFormatBuffer[kFormatBufferSize];
 
-u8 UpperCase(u8 c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<u8>(c - ('a' - 'A')) : c;
-}
-
-bool IsAlphaNumeric(u8 c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-bool IsDigit(u8 c) {
-    return c >= '0' && c <= '9';
-}
-
-i32 HexValue(u8 c) {
-    if (IsDigit(c)) {
-        return c - '0';
-    }
-    const u8 upper = UpperCase(c);
-    if (upper >= 'A' && upper <= 'F') {
-        return upper - 'A' + 10;
-    }
-    return -1;
-}
-
 // A NUL byte is never part of a C-text set.
 bool InSet(const char* set, u8 c, bool caseSensitive) {
     if (c == 0) {
         return false;
     }
     for (const u8* s = reinterpret_cast<const u8*>(set); *s != 0; ++s) {
-        if (*s == c || (!caseSensitive && UpperCase(*s) == UpperCase(c))) {
+        if (*s == c || (!caseSensitive && UpperAscii(*s) == UpperAscii(c))) {
             return true;
         }
     }
@@ -73,7 +52,7 @@ bool BytesEqual(const char* a, const char* b, u32 count, bool caseSensitive) {
         return std::memcmp(a, b, count) == 0;
     }
     for (u32 i = 0; i < count; ++i) {
-        if (UpperCase(static_cast<u8>(a[i])) != UpperCase(static_cast<u8>(b[i]))) {
+        if (UpperAscii(static_cast<u8>(a[i])) != UpperAscii(static_cast<u8>(b[i]))) {
             return false;
         }
     }
@@ -268,8 +247,8 @@ String String::FromFloat(float value) {
     if (std::isnan(value)) {
         return String("nan");
     }
-    char text[64];
-    std::snprintf(text, sizeof(text), "%f", static_cast<double>(value));
+    char text[kFloatTextSize];
+    PrintFloatFixed(value, 6, text, sizeof(text));
     return String(text);
 }
 
@@ -505,8 +484,8 @@ i32 String::Compare(const String& other, bool caseSensitive) const {
     const u8* left = reinterpret_cast<const u8*>(GetText());
     const u8* right = reinterpret_cast<const u8*>(other.GetText());
     for (u32 i = 0; i < common; ++i) {
-        const u8 l = UpperCase(left[i]);
-        const u8 r = UpperCase(right[i]);
+        const u8 l = UpperAscii(left[i]);
+        const u8 r = UpperAscii(right[i]);
         if (l != r) {
             return l < r ? -1 : 1;
         }
@@ -533,10 +512,10 @@ namespace {
 // An occurrence at [position, position + count) inside a search ending at
 // end is a whole word when no letter or digit touches it.
 bool IsWholeWord(const char* text, u32 position, u32 count, u32 end) {
-    if (position > 0 && IsAlphaNumeric(static_cast<u8>(text[position - 1]))) {
+    if (position > 0 && IsAlphanumeric(static_cast<u8>(text[position - 1]))) {
         return false;
     }
-    return position + count >= end || !IsAlphaNumeric(static_cast<u8>(text[position + count]));
+    return position + count >= end || !IsAlphanumeric(static_cast<u8>(text[position + count]));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Core/Text/Ascii.h"
 #include "EngineCore/LowLevel/Core/Text/String.h"
 #include "EngineCore/LowLevel/Core/Text/UTF8.h"
 
@@ -33,23 +34,6 @@ const NamedReference kNamedReferences[] = {
     {"Otilde", 6, 0xD5}, {"atilde", 6, 0xE3}, {"ntilde", 6, 0xF1}, {"otilde", 6, 0xF5}, {"Ccedil", 6, 0xC7},
     {"ccedil", 6, 0xE7}, {"Oslash", 6, 0xD8}, {"oslash", 6, 0xF8},
 };
-
-bool IsAlphanumeric(u8 c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-i32 HexValue(u8 c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // Output of a coding pass: a block sized for the worst case up front.
 class Output {
@@ -135,7 +119,7 @@ void String::DecodeHTML() {
                 continue;
             }
             u32 value = 0;
-            for (u32 k = i + 2; k < n && t[k] >= '0' && t[k] <= '9'; ++k) {
+            for (u32 k = i + 2; k < n && IsDigit(t[k]); ++k) {
                 value = value * 10 + (t[k] - '0');  // at most five digits before the ";"
             }
             if (value >= 255) {

@@ -10,6 +10,7 @@
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
 #include "support/ByteHelpers.h"
+#include "support/DecimalCommaLocale.h"
 #include "support/LogRecorder.h"
 #include "support/TempDir.h"
 
@@ -465,6 +466,25 @@ TEST(FileHelpersTest, TimesAndIdentifiers) {
     EXPECT_TRUE(IsIdentifierText("Abc_09"));
     EXPECT_FALSE(IsIdentifierText("a-b"));
     EXPECT_FALSE(IsIdentifierText("caf\xC3\xA9"));
+}
+
+// Text files written under one locale are read under another: both ways
+// use "." whatever LC_NUMERIC says.
+TEST_F(FileTest, TextFloatsIgnoreADecimalCommaLocale) {
+    DecimalCommaLocale comma;
+    if (!comma.IsActive()) {
+        GTEST_SKIP() << DecimalCommaLocale::kSkipReason;
+    }
+    const std::string path = dir_.File("comma.txt");
+    File out;
+    ASSERT_TRUE(out.OpenForWrite(path.c_str(), 0, 0));
+    out.WriteVector2({1.5f, -0.25f});
+    out.Close();
+    EXPECT_EQ(TempDir::Read(path), "1.500 -0.250");
+    File in;
+    OpenOver(in, "1.5 -0,25", 0);
+    EXPECT_EQ(in.ReadFloat(), 1.5f);
+    EXPECT_EQ(in.ReadFloat(), -0.0f);  // stops at the comma
 }
 
 }  // namespace

@@ -365,6 +365,94 @@ TEST_F(PakFileTest, CheckPackFileStreamsLargeDirectories) {
     EXPECT_FALSE(PakFile::CheckPackFile("", false, 0, true));
 }
 
+// Two names with one CRC-32 key.
+const char kSharedKeyA[] = "Textures/t29685295.tga";
+const char kSharedKeyB[] = "Textures/t32060020.tga";
+
+TEST_F(PakFileTest, NamesSharingAKeyAreFoundByPath) {
+    ASSERT_EQ(PackPathKey(kSharedKeyA), PackPathKey(kSharedKeyB));
+    for (u8 version : {1, 4, 6}) {
+        for (bool bFirst : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "version " << int(version) << (bFirst ? ", b first" : ""));
+            PackWriter writer(version);
+            writer.AddFile("other.bin", TextBytes("other"));
+            writer.AddFile(bFirst ? kSharedKeyB : kSharedKeyA, TextBytes(bFirst ? "bee" : "ay"));
+            writer.AddFile(bFirst ? kSharedKeyA : kSharedKeyB, TextBytes(bFirst ? "ay" : "bee"));
+            const std::vector<u8> bytes = writer.Build();
+            log_.Clear();
+            PakFile file;
+            ASSERT_TRUE(file.Open(Write(bytes).c_str(), false, nullptr, "", 0, nullptr, false));
+            EXPECT_EQ(log_.CountPrefix(std::string("PakFile : '") + (bFirst ? kSharedKeyA : kSharedKeyB) +
+                                       "' shares its key"),
+                      1);
+            PakFile memory;
+            ASSERT_TRUE(OpenMemory(memory, bytes, 0));
+            for (PakFile* pak : {&file, &memory}) {
+                pak->SetEnabled(true);
+                EXPECT_EQ(pak->GetEntryCount(), 3u);
+                bool ok = false;
+                EXPECT_EQ(Read(*pak, kSharedKeyA, &ok), TextBytes("ay"));
+                EXPECT_TRUE(ok);
+                EXPECT_EQ(Read(*pak, kSharedKeyB, &ok), TextBytes("bee"));
+                EXPECT_TRUE(ok);
+                EXPECT_NE(pak->HasFile(kSharedKeyA), pak->HasFile(kSharedKeyB));
+                u32 stored = 0;
+                u32 unpacked = 0;
+                EXPECT_TRUE(pak->GetEntrySizes(kSharedKeyB, &stored, &unpacked));
+                EXPECT_EQ(unpacked, 3u);
+                // By key alone: the first name in directory order.
+                const PakEntry* first = pak->FindEntry(PackPathKey(kSharedKeyA));
+                ASSERT_NE(first, nullptr);
+                EXPECT_STREQ(first->path, bFirst ? kSharedKeyB : kSharedKeyA);
+            }
+        }
+    }
+}
+
+// A path whose key matches an entry of another name is not that entry.
+TEST_F(PakFileTest, KeyMatchWithAnotherPathIsAMiss) {
+    PackWriter writer(6);
+    writer.AddFile(kSharedKeyA, TextBytes("ay"));
+    writer.AddFile("Games/Main.gam", TextBytes("game"));
+    writer.AddFile("Games/Main.gam", TextBytes("copy"));  // the same name again: dropped quietly
+    log_.Clear();
+    PakFile pak;
+    ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, "", 0, nullptr, false));
+    EXPECT_EQ(log_.CountPrefix("PakFile : "), 0);
+    pak.SetEnabled(true);
+    EXPECT_EQ(pak.GetEntryCount(), 2u);
+    EXPECT_NE(pak.HasFile(kSharedKeyA), 0u);
+    EXPECT_EQ(pak.HasFile(kSharedKeyB), 0u);
+    bool ok = true;
+    Read(pak, kSharedKeyB, &ok);
+    EXPECT_FALSE(ok);
+    u32 stored = 0;
+    u32 unpacked = 0;
+    EXPECT_FALSE(pak.GetEntrySizes(kSharedKeyB, &stored, &unpacked));
+    EXPECT_EQ(Read(pak, "Games/Main.gam", &ok), TextBytes("game"));
+}
+
+// Offset + stored size past 4 GiB wraps to a small number in 32 bits: the
+// entry lies outside the data area and the pack is refused.
+TEST_F(PakFileTest, EntryEndPast32BitsIsRefused) {
+    PackWriter writer(6);
+    writer.AddFile("big.bin", PatternBytes(4096, 7), PackWriter::Storage::kRaw);
+    PackWriter::EntryFields spec;
+    spec.path = "wrap.bin";
+    spec.data = TextBytes("wrap");
+    spec.offset = 0xFFFFFF00u;
+    spec.storedSize = 0x200u;  // end 0x1'0000'0100
+    writer.AddEntry(spec);
+    const std::vector<u8> bytes = writer.Build();
+    ASSERT_LE(static_cast<u32>(*spec.offset + *spec.storedSize), bytes.size() - writer.DataStart());
+    const std::string path = Write(bytes);
+    PakFile pak;
+    EXPECT_FALSE(pak.Open(path.c_str(), false, nullptr, "", 0, nullptr, false));
+    PakFile memory;
+    EXPECT_FALSE(OpenMemory(memory, bytes, 0));
+    EXPECT_FALSE(PakFile::CheckPackFile(path.c_str(), false, 0, false));
+}
+
 TEST_F(PakFileTest, MalformedPacksAreRefused) {
     PackWriter good(6);
     good.AddFile("Games/Main.gam", TextBytes("game"));

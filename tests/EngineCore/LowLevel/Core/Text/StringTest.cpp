@@ -11,6 +11,7 @@
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
 #include "EngineCore/LowLevel/Core/Containers/HashTable.h"
 #include "support/RefusingAllocator.h"
+#include "support/DecimalCommaLocale.h"
 
 namespace {
 
@@ -453,6 +454,18 @@ TEST(String, PermanentTextIsNeverWrittenOrReleased) {
     }
     EXPECT_STREQ(kName, "name");
     EXPECT_EQ(Memory::GetAllocationCount(), blocksBefore);
+}
+
+TEST(String, FloatTextIgnoresADecimalCommaLocale) {
+    DecimalCommaLocale comma;
+    if (!comma.IsActive()) {
+        GTEST_SKIP() << DecimalCommaLocale::kSkipReason;
+    }
+    EXPECT_EQ(Text(String::FromFloat(1.5f)), "1.500000");
+    EXPECT_EQ(Text(String::FromFloat(-0.25f)), "-0.250000");
+    float value = 0.0f;
+    EXPECT_TRUE(String("1.5").ToFloat(&value));
+    EXPECT_EQ(value, 1.5f);
 }
 
 }  // namespace
