@@ -18,7 +18,7 @@ packages=(
   libucl-dev zlib1g-dev libjpeg62-turbo-dev libfreetype-dev libogg-dev libvorbis-dev libtheora-dev
   fonts-dejavu-core
   # tests and benchmarks (with the peers the benchmarks compare against)
-  googletest libgtest-dev libgmock-dev libbenchmark-dev sox
+  googletest libgtest-dev libgmock-dev libbenchmark-dev sox locales
   libpugixml-dev libtinyxml2-dev libssl-dev libdeflate-dev libglm-dev
 )
 
@@ -29,15 +29,21 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
-echo "install-deps: installing ${missing[*]}"
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
   sudo_cmd=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -q </dev/null
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "install-deps: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -q </dev/null
+  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
+fi
+
+# Number text must not follow the process locale: tests switch to one with
+# a decimal comma to show it.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
+  echo "install-deps: generating the de_DE.UTF-8 locale"
+  "${sudo_cmd[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi

@@ -16,22 +16,22 @@ public:
 
     DecimalCommaLocale() {
         const char* current = std::setlocale(LC_NUMERIC, nullptr);
-        saved_ = current != nullptr ? current : "C";
+        mSaved = current != nullptr ? current : "C";
         for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8"}) {
             if (std::setlocale(LC_NUMERIC, name) != nullptr && std::localeconv()->decimal_point[0] == ',') {
-                active_ = true;
+                mActive = true;
                 return;
             }
         }
-        std::setlocale(LC_NUMERIC, saved_.c_str());
+        std::setlocale(LC_NUMERIC, mSaved.c_str());
     }
-    ~DecimalCommaLocale() { std::setlocale(LC_NUMERIC, saved_.c_str()); }
+    ~DecimalCommaLocale() { std::setlocale(LC_NUMERIC, mSaved.c_str()); }
     DecimalCommaLocale(const DecimalCommaLocale&) = delete;
     DecimalCommaLocale& operator=(const DecimalCommaLocale&) = delete;
 
-    bool IsActive() const { return active_; }
+    bool IsActive() const { return mActive; }
 
 private:
-    std::string saved_;
-    bool active_ = false;
+    std::string mSaved;
+    bool mActive = false;
 };
