@@ -1,5 +1,5 @@
 // Bytes as a pack, on disk and in memory: open, read every entry whole and
-// in pieces, check the file.
+// in pieces, check the file. A file the check accepts also opens.
 
 #include <unistd.h>
 #include "support/FuzzInput.h"
@@ -39,11 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
 
+    bool opened = false;
     for (bool inMemory : {false, true}) {
         PakFile pak;
         String game("Games/");
         String plugins("Plugins/");
         if (pak.Open(path.c_str(), false, &game, "gam", 0, &plugins, inMemory)) {
+            opened = true;
             ReadAll(pak);
         }
     }
@@ -54,6 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (pak.OpenFromMemory(block, true, nullptr, "", 0, nullptr)) {
             ReadAll(pak);
         }
+    }
+    if (PakFile::CheckPackFile(path.c_str(), false, 0, false) && !opened) {
+        __builtin_trap();
     }
     PakFile::CheckPackFile(path.c_str(), false, 0, true);
     std::remove(path.c_str());

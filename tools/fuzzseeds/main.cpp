@@ -33,6 +33,20 @@ bool WritePackSeeds(const std::filesystem::path& folder) {
     }
     PackWriter empty(6);
     ok = WriteBytesToFile((folder / "empty.vdk").string(), empty.Build()) && ok;
+    // Raw entries short enough to scramble as compressed ones do.
+    PackWriter shortRaw(6);
+    for (u32 size : {0u, 1u, 4096u}) {
+        shortRaw.AddFile("raw" + std::to_string(size), PatternBytes(size, 3), PackWriter::Storage::kRaw);
+    }
+    ok = WriteBytesToFile((folder / "raw_short.vdk").string(), shortRaw.Build()) && ok;
+    // An entry over the unpacked size cap: refused by both open and check.
+    PackWriter capped(6);
+    PackWriter::EntryFields fields;
+    fields.path = "big.bin";
+    fields.data = TextBytes("big");
+    fields.unpackedSize = 0xFFFFFFFFu;
+    capped.AddEntry(fields);
+    ok = WriteBytesToFile((folder / "unpacked_cap.vdk").string(), capped.Build()) && ok;
     return ok;
 }
 

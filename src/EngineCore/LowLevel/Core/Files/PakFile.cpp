@@ -315,7 +315,7 @@ bool PakFile::AddRecords(const u8* directory, u32 directorySize, u32 entryCount,
     for (u32 i = 0; ok && i < entryCount; ++i) {
         PakFormat::Record record;
         if (!PakFormat::DecodeRecord(directory, directorySize, &position, &record) ||
-            !PakFormat::RecordInDataArea(record, dataAreaSize) || record.unpackedSize > PakFormat::kMaxUnpackedSize) {
+            !PakFormat::RecordAcceptable(record, dataAreaSize)) {
             ok = false;
             break;
         }
@@ -537,6 +537,19 @@ bool PakFile::ReadStored(const PakEntry& entry, u32 start, u32 count, u8* out) {
     return ok;
 }
 
+namespace {
+
+// A raw entry of up to 4,096 bytes is scrambled over its whole length from
+// position 0, exactly as a compressed entry of the same version: its
+// checksum matches the compressed reading, and only bytes that do not
+// decompress tell it apart. Checked bytes that do not decompress are
+// therefore such an entry's own bytes.
+bool IsShortRawReading(u8 version, u32 stored) {
+    return PakFormat::AllowsRawEntries(version) && stored <= PakFormat::kRawScrambleLength;
+}
+
+}  // namespace
+
 bool PakFile::OpenFile(const String& path, Buffer* destination, u32* sizeOut, u32 start, u32 length) {
     if (destination == nullptr) {
         return false;
@@ -592,6 +605,16 @@ bool PakFile::OpenFile(const String& path, Buffer* destination, u32* sizeOut, u3
             ok = PakFormat::UsesUCL(mVersion)
                      ? Compression::UncompressUCL(bytes, stored, destination->GetData(), &produced)
                      : Compression::Uncompress(bytes, stored, destination->GetData(), &produced);
+        }
+        if (!ok && IsShortRawReading(mVersion, stored)) {
+            destination->Reset(false);
+            if (!destination->Append(stored, bytes)) {
+                return false;
+            }
+            if (sizeOut != nullptr) {
+                *sizeOut = stored;
+            }
+            return true;
         }
         if (!ok) {
             Log::Warning(0, "PakFile::OpenFile : decompression failed, file has been corrupted");
@@ -668,6 +691,14 @@ bool PakFile::ReadEntryInto(const PathBuffer& path, Buffer* work, Buffer* destin
         const bool ok = PakFormat::UsesUCL(mVersion)
                             ? Compression::UncompressUCL(bytes, stored, destination->GetData(), &produced)
                             : Compression::Uncompress(bytes, stored, destination->GetData(), &produced);
+        if (!ok && IsShortRawReading(mVersion, stored)) {
+            const u32 n = std::min(stored, capacity);
+            if (n > 0) {
+                std::memcpy(destination->GetData(), bytes, n);
+            }
+            destination->SetSize(n);
+            return true;
+        }
         if (!ok) {
             NotifyCorruptedData();
             return false;
@@ -759,7 +790,7 @@ bool CheckPackStream(FILE* stream, bool alternateCheckBase, u32 baseOffset, bool
         u32 parsedHere = 0;
         PakFormat::Record record;
         while (parsed < header.entryCount && PakFormat::DecodeRecord(directoryChunk, n, &position, &record)) {
-            if (!PakFormat::RecordInDataArea(record, dataArea)) {
+            if (!PakFormat::RecordAcceptable(record, dataArea)) {
                 return false;
             }
             if (checkEntries) {

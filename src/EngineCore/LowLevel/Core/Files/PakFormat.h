@@ -119,4 +119,9 @@ inline bool RecordInDataArea(const Record& record, u64 dataAreaSize) {
     return static_cast<u64>(record.offset) + record.storedSize <= dataAreaSize;
 }
 
+// What opening a pack asks of every record; checking a pack asks the same.
+inline bool RecordAcceptable(const Record& record, u64 dataAreaSize) {
+    return RecordInDataArea(record, dataAreaSize) && record.unpackedSize <= kMaxUnpackedSize;
+}
+
 }  // namespace PakFormat

@@ -101,6 +101,58 @@ TEST_F(PakFileTest, EveryVersionServesEveryEntryInEachMode) {
     EXPECT_EQ(log_.CountPrefix("PakFile::OpenFile"), 0);
 }
 
+// Raw entries of up to 4,096 bytes are scrambled as compressed ones are:
+// they read back whole, in every open mode, by pieces and into sized
+// buffers.
+TEST_F(PakFileTest, ShortRawEntriesReadBack) {
+    for (u8 version : {4, 5, 6}) {
+        PackWriter writer(version);
+        const std::vector<u32> sizes = {0, 1, 4095, 4096, 4097};
+        for (u32 size : sizes) {
+            writer.AddFile("raw" + std::to_string(size), PatternBytes(size, static_cast<u8>(size)),
+                           PackWriter::Storage::kRaw);
+        }
+        const std::vector<u8> bytes = writer.Build();
+        const std::string path = Write(bytes);
+        for (int mode = 0; mode < 3; ++mode) {
+            PakFile pak;
+            ASSERT_TRUE(mode == 2 ? OpenMemory(pak, bytes, 0)
+                                  : pak.Open(path.c_str(), false, nullptr, "", 0, nullptr, mode == 1));
+            pak.SetEnabled(true);
+            for (u32 size : sizes) {
+                SCOPED_TRACE(testing::Message() << "version " << int(version) << " mode " << mode << " size " << size);
+                const std::string name = "raw" + std::to_string(size);
+                const std::vector<u8> expected = PatternBytes(size, static_cast<u8>(size));
+                bool ok = false;
+                u32 sizeOut = 0;
+                EXPECT_EQ(Read(pak, name.c_str(), &ok, &sizeOut), expected);
+                EXPECT_TRUE(ok);
+                EXPECT_EQ(sizeOut, size);
+
+                if (size > 0) {
+                    // The worker's read (it is never asked for empty entries).
+                    Buffer work;
+                    Buffer destination;
+                    ASSERT_TRUE(work.Reserve(size));
+                    ASSERT_TRUE(destination.Reserve(size + 1));
+                    PathBuffer entryPath;
+                    ASSERT_TRUE(entryPath.Set(name.c_str()));
+                    EXPECT_TRUE(pak.ReadEntryInto(entryPath, &work, &destination, 0, 0));
+                    EXPECT_EQ(std::vector<u8>(destination.GetData(), destination.GetData() + destination.GetSize()),
+                              expected);
+                }
+
+                if (version >= 5 && size > 0) {
+                    // One piece from the start: its first 4,096 bytes unscrambled.
+                    EXPECT_EQ(Read(pak, name.c_str(), &ok, nullptr, 0, size), expected);
+                    EXPECT_TRUE(ok);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(log_.CountPrefix("PakFile::OpenFile"), 0);
+}
+
 TEST_F(PakFileTest, PiecesFromVersionFive) {
     const std::vector<u8> raw = PatternBytes(10000, 3);
     PackWriter writer(5);
@@ -523,9 +575,9 @@ TEST_F(PakFileTest, MalformedPacksAreRefused) {
         EXPECT_FALSE(pak.Open(path.c_str(), false, nullptr, "", 0, nullptr, false));
         PakFile memory;
         EXPECT_FALSE(OpenMemory(memory, c.bytes, 0));
-        if (std::string(c.name) != "truncated data" && std::string(c.name) != "unpacked cap") {
-            EXPECT_FALSE(PakFile::CheckPackFile(path.c_str(), false, 0, false));
-        }
+        // What Open refuses, the check refuses too.
+        EXPECT_FALSE(PakFile::CheckPackFile(path.c_str(), false, 0, false));
+        EXPECT_FALSE(PakFile::CheckPackFile(path.c_str(), false, 0, true));
     }
     PakFile pak;
     EXPECT_FALSE(pak.Open("", false, nullptr, "", 0, nullptr, false));
