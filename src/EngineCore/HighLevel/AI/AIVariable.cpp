@@ -470,7 +470,8 @@ bool AIVariable::LoadXML(File& file, u32 end) {
     bool ok = true;
     AIXMLLink* link = AIXMLLink::Get();
     if (length > 1 && xml != nullptr && link != nullptr) {
-        const u32 count = length - 1;
+        // The document and the template name are the text up to its first NUL.
+        const u32 count = static_cast<u32>(strnlen(text, length - 1));
         if (std::memchr(text, '<', count) != nullptr) {
             link->Parse(xml, text);
         } else if (!IsSafeTemplateName(text, count)) {
