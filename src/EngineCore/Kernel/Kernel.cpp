@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "EngineCore/External/LibraryGlue.h"
+#include "EngineCore/HighLevel/AI/AIXMLDocumentLink.h"
 #include "EngineCore/HighLevel/Dynamics/SceneDynamicsManager.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GameFactory.h"
@@ -143,6 +144,10 @@ void RemoveFirst(Array<T*>& list, T* item) {
     }
 }
 
+// Script values' XML documents; constructed before the kernel, which
+// installs it.
+AIXMLDocumentLink sXMLDocumentLink;
+
 }  // namespace
 
 // After the product's maker: destroyed before it.
@@ -159,12 +164,16 @@ Kernel::Kernel() : mMainThreadId(pthread_self()) {
     hooks.pluginClientKind = &PluginClientKind;
     FileHooks::Install(hooks);
     XMLTemplateSource::SetResourceLookup(&XMLTemplate::FromResource);
+    AIXMLLink::Set(&sXMLDocumentLink);
 }
 
 Kernel::~Kernel() {
     Shutdown();
     FileHooks::Clear();
     XMLTemplateSource::SetResourceLookup(nullptr);
+    if (AIXMLLink::Get() == &sXMLDocumentLink) {
+        AIXMLLink::Set(nullptr);
+    }
     mLiveVertexBuffers.Clear(true);
     mLiveIndexBuffers.Clear(true);
     mLiveTextures.Clear(true);

@@ -470,9 +470,11 @@ bool AIVariable::LoadXML(File& file, u32 end) {
     bool ok = true;
     AIXMLLink* link = AIXMLLink::Get();
     if (length > 1 && xml != nullptr && link != nullptr) {
-        // The document and the template name are the text up to its first NUL.
-        const u32 count = static_cast<u32>(strnlen(text, length - 1));
-        if (std::memchr(text, '<', count) != nullptr) {
+        // The text is told to be a document or a template name by what the
+        // link will be given: the bytes up to the first NUL.
+        const u32 count = length - 1;
+        const u32 textLength = static_cast<u32>(strnlen(text, count));
+        if (std::memchr(text, '<', textLength) != nullptr) {
             link->Parse(xml, text);
         } else if (!IsSafeTemplateName(text, count)) {
             Log::ErrorF(kLogCategory, "AIVariable: refused xml template name '%s'", text);

@@ -9,6 +9,10 @@ XMLObject::XMLObject() = default;
 
 XMLObject::~XMLObject() {
     Clear();
+    DropTemplate();
+}
+
+void XMLObject::DropTemplate() {
     if (mTemplate != nullptr) {
         mTemplate->ReleaseTemplate();
         mTemplate = nullptr;

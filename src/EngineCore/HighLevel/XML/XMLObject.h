@@ -34,6 +34,8 @@ public:
     bool CreateFromTemplate(Resource* resource);
     // Deep copy of the other's tree; the template is not carried.
     bool CopyFrom(const XMLObject& other);
+    // Lets go of the template the content was built from; the content stays.
+    void DropTemplate();
 
 private:
     XMLTemplateSource* mTemplate = nullptr;
