@@ -10,7 +10,6 @@
 #include "EngineCore/HighLevel/AI/AIModel.h"
 #include "EngineCore/HighLevel/AI/AIModelInstance.h"
 #include "EngineCore/HighLevel/AI/AIObjectTokens.h"
-#include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
@@ -321,7 +320,7 @@ AIModelInstance* AIMessageQueue::FindUserInstance(Game* game, u32 userId, const 
 AIModelInstance* AIMessageQueue::FindUserInstanceByName(Game* game, u32 userId, const char* name, u32 length) {
     AIGameLink* link = AIGameLink::Get();
     const GamePlayer* user = game != nullptr && link != nullptr ? link->FindUser(game, userId) : nullptr;
-    return user != nullptr ? FindEnabledInstance(user->GetAIController(), name, length) : nullptr;
+    return user != nullptr ? FindEnabledInstance(link->GetUserAIController(user), name, length) : nullptr;
 }
 
 void AIMessageQueue::ForgetObject(const Object* object) {
