@@ -153,13 +153,14 @@ private:
         return static_cast<u32>(((reinterpret_cast<uintptr_t>(name) ^ stamp) * 0x9E3779B97F4A7C15ull) >>
                                 (64 - kSlotBits));
     }
-    // The text at the entry's address is still the entry's name: the same
-    // bytes up to and with the name's NUL. strncmp stops at the text's NUL
-    // or first difference, so a shorter text is never read past its end;
-    // one library call beats inline word compares, whose length dispatch
-    // mispredicts on names of mixed lengths.
+    // The text at the entry's address is still the entry's name: same size,
+    // then same bytes. strnlen reads the text up to its NUL and never past
+    // the entry's size. Two library calls measured faster than strncmp and
+    // than inline byte or word loops, whose length branches mispredict on
+    // names of mixed lengths.
     static bool TextEqual(const Entry& entry, const char* text) {
-        return std::strncmp(entry.bytes, text, entry.size) == 0;
+        const u32 nameLength = entry.size - 1u;
+        return strnlen(text, entry.size) == nameLength && std::memcmp(entry.bytes, text, nameLength) == 0;
     }
 
     Entry mEntries[kEntries];
