@@ -1,6 +1,7 @@
 #include "support/AIFakeLinks.h"
 
 #include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
 
 Object* FakeAIGameLink::AddObject(u32 id, u32 sceneId) {
     objects_.push_back(std::make_unique<Record>(Record{id, sceneId, false}));
@@ -46,6 +47,14 @@ AIMessageQueue* FakeAIGameLink::GetMessageQueue(Game* game) {
 
 GamePlayer* FakeAIGameLink::FindUser(Game* game, u32 userId) {
     return game->FindPlayer(userId);
+}
+
+u32 FakeAIGameLink::GetUserID(const GamePlayer* user) {
+    return user->id;
+}
+
+AIController* FakeAIGameLink::GetUserAIController(const GamePlayer* user) {
+    return user->GetAIController();
 }
 
 std::string FakeAIXMLLink::TextOf(const XMLObject* document) {

@@ -24,6 +24,8 @@ public:
     // The queue and the users a Game owns.
     AIMessageQueue* GetMessageQueue(Game* game) override;
     GamePlayer* FindUser(Game* game, u32 userId) override;
+    u32 GetUserID(const GamePlayer* user) override;
+    AIController* GetUserAIController(const GamePlayer* user) override;
 
 private:
     struct Record {

@@ -323,6 +323,14 @@ GamePlayer* ScriptTestHost::FindUser(Game* game, u32 userId) {
     return game->FindPlayer(userId);
 }
 
+u32 ScriptTestHost::GetUserID(const GamePlayer* user) {
+    return user->id;
+}
+
+AIController* ScriptTestHost::GetUserAIController(const GamePlayer* user) {
+    return user->GetAIController();
+}
+
 u32 ScriptTestHost::GetObjectUpdateFlags(const Object* object) {
     return object->GetUpdateFlags();
 }

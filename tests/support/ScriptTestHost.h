@@ -122,6 +122,8 @@ public:
     AIModelManager* GetModelManager(Game* game) override;
     AIMessageQueue* GetMessageQueue(Game* game) override;
     GamePlayer* FindUser(Game* game, u32 userId) override;
+    u32 GetUserID(const GamePlayer* user) override;
+    AIController* GetUserAIController(const GamePlayer* user) override;
     u32 GetObjectUpdateFlags(const Object* object) override;
     u32 GetObjectControllerFlags(const Object* object) override;
     AIController* GetObjectAIController(const Object* object) override;

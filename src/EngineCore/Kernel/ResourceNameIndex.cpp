@@ -3,22 +3,14 @@
 #include <cstring>
 
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Core/Hash/NameHash.h"
+#include "EngineCore/LowLevel/Core/Text/ShortBytes.h"
 
 namespace {
 
-constexpr u64 kMultiplier = 0x9E3779B97F4A7C15ull;
 constexpr u64 kUsedBit = 1ull << 63;
 constexpr u32 kFirstSlotCount = 16;
 constexpr u32 kMaxSlotCount = 1u << 28;
-
-u64 Avalanche(u64 h) {
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ull;
-    h ^= h >> 33;
-    return h;
-}
 
 }  // namespace
 
@@ -26,33 +18,16 @@ ResourceNameIndex::~ResourceNameIndex() {
     Clear();
 }
 
-u64 ResourceNameIndex::HashBytes(const void* bytes, u32 count) {
-    const u8* at = static_cast<const u8*>(bytes);
-    u64 h = kMultiplier ^ count;
-    for (; count >= 8; count -= 8, at += 8) {
-        u64 word = 0;
-        std::memcpy(&word, at, 8);
-        h = (h ^ word) * kMultiplier;
-        h ^= h >> 32;
-    }
-    if (count > 0) {
-        u64 word = 0;
-        std::memcpy(&word, at, count);
-        h = (h ^ word) * kMultiplier;
-    }
-    return Avalanche(h);
-}
-
 u64 ResourceNameIndex::HashName(const String& name) {
+    // Lengths 0 and 1 are both empty text: they share a hash, and the
+    // length compare tells them apart.
     const u32 length = name.GetLength();
-    // Lengths 0 and 1 are both empty text but different keys.
-    const u64 h = length < 2 ? Avalanche(length + 1) : HashBytes(name.GetBuffer(), length - 1);
-    return h | kUsedBit;
+    return NameHash::Hash(name.GetBuffer(), length < 2 ? 0 : length - 1) | kUsedBit;
 }
 
 bool ResourceNameIndex::SameKey(const Slot& slot, u64 hash, const String& name) {
     return slot.hash == hash && slot.keyLength == name.GetLength() &&
-           (slot.keyLength < 2 || std::memcmp(slot.key, name.GetBuffer(), slot.keyLength - 1) == 0);
+           (slot.keyLength < 2 || ShortBytes::BytesEqual(slot.key, name.GetBuffer(), slot.keyLength - 1));
 }
 
 Resource* ResourceNameIndex::Find(const String& name) const {
@@ -89,7 +64,7 @@ bool ResourceNameIndex::Add(const String& name, Resource* resource) {
         if (key == nullptr) {
             return false;
         }
-        std::memcpy(key, name.GetBuffer(), length - 1);
+        ShortBytes::CopyBytes(key, name.GetBuffer(), length - 1);
     }
     const u64 hash = HashName(name);
     const u32 mask = mSlotCount - 1;

@@ -32,9 +32,6 @@ public:
     void Clear();
     u32 GetCount() const { return mCount; }
 
-    // 64-bit hash of a byte run, eight bytes at a time.
-    static u64 HashBytes(const void* bytes, u32 count);
-
 private:
     struct Slot {
         u64 hash;  // 0: empty

@@ -14,16 +14,17 @@
 #include <type_traits>
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
+#include "EngineCore/OVXX/AIValueType.h"
 
 namespace OVXX {
 
 class AIVariable {
 public:
-    static constexpr u8 kTypeNil = 0;
-    static constexpr u8 kTypeNumber = 1;
-    static constexpr u8 kTypeString = 2;
-    static constexpr u8 kTypeBoolean = 3;
-    static constexpr u8 kTypeHandle = 0x80;
+    static constexpr u8 kTypeNil = kAIValueNil;
+    static constexpr u8 kTypeNumber = kAIValueNumber;
+    static constexpr u8 kTypeString = kAIValueString;
+    static constexpr u8 kTypeBoolean = kAIValueBoolean;
+    static constexpr u8 kTypeHandle = kAIValueHandle;
 
     // The one "" that null texts read as.
     static constexpr char kEmptyText[1] = {'\0'};

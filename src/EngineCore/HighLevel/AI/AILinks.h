@@ -44,6 +44,15 @@ public:
         (void)userId;
         return nullptr;
     }
+    // The user's id and its AI controller (null when it has none).
+    virtual u32 GetUserID(const GamePlayer* user) {
+        (void)user;
+        return 0;
+    }
+    virtual AIController* GetUserAIController(const GamePlayer* user) {
+        (void)user;
+        return nullptr;
+    }
     // The object's update flags (0x1 active), its controller flags (0x40 AI
     // controller, 0x8000 receives AI messages while inactive) and its AI
     // controller.

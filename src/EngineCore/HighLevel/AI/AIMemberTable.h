@@ -11,16 +11,16 @@
 // of the name's hash and the key's position plus one (0: empty).
 //
 // [SECTION] Name index
-// [SECTION] Name masks
 // [SECTION] Name cache
 // [SECTION] Member table
 
-#include <array>
 #include <atomic>
 #include <cstring>
 
 #include "EngineCore/LowLevel/Core/Containers/HashTable.h"
+#include "EngineCore/LowLevel/Core/Hash/NameHash.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Core/Text/ShortBytes.h"
 #include "EngineCore/LowLevel/Core/Text/String.h"
 
 // [SECTION] Name index
@@ -58,68 +58,17 @@ public:
             }
             if (slot.tag == tag) {
                 const String& key = keys[slot.position - 1];
-                if (key.GetLength() == length && BytesEqual(key.GetBuffer(), bytes, length > 0 ? length - 1 : 0)) {
+                if (key.GetLength() == length &&
+                    ShortBytes::BytesEqual(key.GetBuffer(), bytes, length > 0 ? length - 1 : 0)) {
                     return static_cast<i32>(slot.position - 1);
                 }
             }
         }
     }
 
-    // Hash of a String length and its text bytes (length - 1 of them). The
-    // low half chooses the slot, the high half is the slot's tag.
-    static u64 Hash(const char* bytes, u32 length) {
-        const u32 n = length > 0 ? length - 1 : 0;
-        u64 h = kSeed ^ length;
-        if (n >= 8) {
-            const char* end = bytes + n;
-            while (end - bytes > 8) {
-                h = Mix(h ^ Load64(bytes), kStep);
-                bytes += 8;
-            }
-            return Mix(h ^ Load64(end - 8), kLast);
-        }
-        u64 word = 0;
-        if (n >= 4) {
-            word = Load32(bytes) | static_cast<u64>(Load32(bytes + n - 4)) << 32;
-        } else if (n > 0) {
-            word = static_cast<u64>(static_cast<u8>(bytes[0])) | static_cast<u64>(static_cast<u8>(bytes[n / 2])) << 8 |
-                   static_cast<u64>(static_cast<u8>(bytes[n - 1])) << 16;
-        }
-        return Mix(h ^ word, kLast);
-    }
-
-    // The n bytes at a and at b are equal.
-    static bool BytesEqual(const char* a, const char* b, u32 n) {
-        if (n >= 8) {
-            for (u32 i = 0; i + 8 < n; i += 8) {
-                if (Load64(a + i) != Load64(b + i)) {
-                    return false;
-                }
-            }
-            return Load64(a + n - 8) == Load64(b + n - 8);
-        }
-        if (n >= 4) {
-            return Load32(a) == Load32(b) && Load32(a + n - 4) == Load32(b + n - 4);
-        }
-        for (u32 i = 0; i < n; ++i) {
-            if (a[i] != b[i]) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    // Unaligned host-order word loads.
-    static u64 Load64(const char* p) {
-        u64 v;
-        std::memcpy(&v, p, sizeof(v));
-        return v;
-    }
-    static u32 Load32(const char* p) {
-        u32 v;
-        std::memcpy(&v, p, sizeof(v));
-        return v;
-    }
+    // Hash of a String length's text bytes (length - 1 of them). The low
+    // half chooses the slot, the high half is the slot's tag.
+    static u64 Hash(const char* bytes, u32 length) { return NameHash::Hash(bytes, length > 0 ? length - 1 : 0); }
 
 private:
     struct Slot {
@@ -127,14 +76,6 @@ private:
         u32 position;
     };
 
-    static constexpr u64 kSeed = 0x9E3779B97F4A7C15ull;
-    static constexpr u64 kStep = 0xA0761D6478BD642Full;
-    static constexpr u64 kLast = 0xE7037ED1A0B428DBull;
-    // The two halves of the full product, folded.
-    static u64 Mix(u64 a, u64 b) {
-        const unsigned __int128 r = static_cast<unsigned __int128>(a) * b;
-        return static_cast<u64>(r) ^ static_cast<u64>(r >> 64);
-    }
     // A stale index is rebuilt once enough finds have come since the last
     // change (at least 8, and an eighth of the count), so that a loader
     // alternating finds and adds bisects instead of rebuilding each time.
@@ -158,31 +99,6 @@ private:
     mutable bool mStale = true;
 };
 
-// [SECTION] Name masks
-
-// For n bytes (n <= 24), which bytes each of three 8-byte words keeps.
-namespace ai_name_masks {
-struct WordMasks {
-    u64 word[3];
-};
-constexpr WordMasks MasksFor(u32 n) {
-    WordMasks masks{};
-    for (u32 i = 0; i < 3; ++i) {
-        const u32 kept = n <= 8 * i ? 0 : (n - 8 * i >= 8 ? 8 : n - 8 * i);
-        masks.word[i] = kept == 8 ? ~u64{0} : (u64{1} << (8 * kept)) - 1;
-    }
-    return masks;
-}
-constexpr std::array<WordMasks, 25> MakeTable() {
-    std::array<WordMasks, 25> table{};
-    for (u32 n = 0; n < table.size(); ++n) {
-        table[n] = MasksFor(n);
-    }
-    return table;
-}
-inline constexpr std::array<WordMasks, 25> kTable = MakeTable();
-}  // namespace ai_name_masks
-
 // [SECTION] Name cache
 
 // Compiled code names members by literal texts: AINameCache keeps, for a
@@ -196,8 +112,7 @@ public:
     static constexpr u32 kMaxLength = 35;
 
     // The remembered position of the NUL-terminated name in the table of
-    // that stamp, or -1. The name is compared with its NUL, so no length
-    // is needed first. A name lives in its slot or the one next to it.
+    // that stamp, or -1. A name lives in its slot or the one next to it.
     i32 Find(u64 stamp, const char* name) const {
         const u32 slot = Slot(stamp, name);
         const Entry* entry = &mEntries[slot];
@@ -221,11 +136,7 @@ public:
         entry.stamp = stamp;
         entry.text = name;
         entry.position = static_cast<u16>(position);
-        entry.size = static_cast<u16>(length + 1);
-        // The address is the entry's key: whether words may be read there
-        // holds for every later text at it.
-        const uintptr_t offset = reinterpret_cast<uintptr_t>(name) & (kPageSize - 1);
-        entry.masks = length < kWordBytes && offset <= kPageSize - kWordBytes ? &kMasks[length + 1] : nullptr;
+        entry.size = static_cast<u8>(length + 1);
         std::memcpy(entry.bytes, name, length);
         entry.bytes[length] = '\0';
     }
@@ -234,58 +145,30 @@ private:
     static constexpr u32 kEntries = 1024;
     static constexpr u32 kSlotBits = 10;
     static_assert(kEntries == 1u << kSlotBits);
-    static constexpr uintptr_t kPageSize = 4096;
     // Positions past this are not remembered.
     static constexpr u32 kMaxPosition = 0xFFFF;
-    // Names of up to this many bytes, NUL included, are compared as three
-    // masked words.
-    static constexpr u32 kWordBytes = 24;
-    static_assert(ai_name_masks::kTable.size() == kWordBytes + 1);
     struct alignas(64) Entry {
         u64 stamp = 0;  // stamps start at 1
         const char* text = nullptr;
-        // The name's word masks when the kWordBytes bytes at the address
-        // lie in one page and hold the name; null: compare byte by byte.
-        const ai_name_masks::WordMasks* masks = nullptr;
         u16 position = 0;
-        u16 size = 0;  // bytes of the name with its NUL
+        u8 size = 0;  // bytes of the name with its NUL
         char bytes[kMaxLength + 1] = {};
     };
     static_assert(sizeof(Entry) == 64);
-    static constexpr const auto& kMasks = ai_name_masks::kTable;
 
     // Multiplicative hashing: the top bits of the product.
     static u32 Slot(u64 stamp, const char* name) {
         return static_cast<u32>(((reinterpret_cast<uintptr_t>(name) ^ stamp) * 0x9E3779B97F4A7C15ull) >>
                                 (64 - kSlotBits));
     }
-    // The entry's name with its NUL equals the first bytes of the text at
-    // the entry's address. The text may be shorter: its first kWordBytes
-    // bytes are read as words only when they lie in the page of its first
-    // byte (so every word read is readable), and the bytes past the name
-    // are masked off. Otherwise it is compared byte by byte up to the
-    // first difference.
-    __attribute__((no_sanitize_address)) static bool TextEqual(const Entry& entry, const char* text) {
-        const char* known = entry.bytes;
-        if (entry.masks != nullptr) [[likely]] {
-            const ai_name_masks::WordMasks& masks = *entry.masks;
-            const u64 differ = ((Load64(known) ^ Load64(text)) & masks.word[0]) |
-                               ((Load64(known + 8) ^ Load64(text + 8)) & masks.word[1]) |
-                               ((Load64(known + 16) ^ Load64(text + 16)) & masks.word[2]);
-            return differ == 0;
-        }
-        for (u32 i = 0; i < entry.size; ++i) {
-            if (known[i] != text[i]) {
-                return false;
-            }
-        }
-        return true;
-    }
-    // Word loads that may pass the end of the text (within its page).
-    __attribute__((no_sanitize_address)) static u64 Load64(const char* p) {
-        u64 v;
-        __builtin_memcpy(&v, p, sizeof(v));
-        return v;
+    // The text at the entry's address is still the entry's name: same size,
+    // then same bytes. strnlen reads the text up to its NUL and never past
+    // the entry's size. Two library calls measured faster than strncmp and
+    // than inline byte or word loops, whose length branches mispredict on
+    // names of mixed lengths.
+    static bool TextEqual(const Entry& entry, const char* text) {
+        const u32 nameLength = entry.size - 1u;
+        return strnlen(text, entry.size) == nameLength && std::memcmp(entry.bytes, text, nameLength) == 0;
     }
 
     Entry mEntries[kEntries];

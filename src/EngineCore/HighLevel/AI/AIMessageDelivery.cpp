@@ -10,7 +10,6 @@
 #include "EngineCore/HighLevel/AI/AIModel.h"
 #include "EngineCore/HighLevel/AI/AIModelInstance.h"
 #include "EngineCore/HighLevel/AI/AIObjectTokens.h"
-#include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
@@ -20,25 +19,76 @@ namespace {
 
 constexpr u32 kLogScripting = 5;
 
+// Sets out to a string argument's text: its length bytes up to the first
+// NUL. A variable that holds that text already is left as it is.
+[[gnu::noinline]] void SetTextArgument(AIVariable* out, const char* text, u32 length) {
+    const u32 textLength = length != 0 ? static_cast<u32>(strnlen(text, length)) : 0;
+    if (out->type == AIVariable::kTypeString &&
+        (textLength == 0 ? out->a == 0
+                         : out->a == textLength + 1 && std::memcmp(out->string, text, textLength) == 0)) {
+        return;
+    }
+    if (textLength < length) {
+        WrappedString value(text);
+        out->SetString(value.Get());
+    } else {
+        // No NUL inside: copy the bytes.
+        String value;
+        value.AppendBytes(textLength, text);
+        out->SetString(value);
+    }
+}
+
 // Decodes the argument whose tag is at `at` into a variable. Returns the
 // offset after it, or 0 (the variable untouched) when the tag is unknown or
-// the argument passes `end`.
-[[gnu::noinline]] u32 DecodeAnyArgument(const u8* message, u32 at, u32 end, AIVariable* out) {
+// the argument passes `end`. Inline in the delivery loop: numbers, booleans
+// and the text a slot already holds cost no call.
+inline u32 DecodeArgument(const u8* message, u32 at, u32 end, AIVariable* out) {
     if (at >= end) {
         return 0;
     }
     const u32 left = end - at - 1;  // payload bytes available
     const u8* payload = message + at + 1;
     switch (message[at]) {
-        case kAIArgNil:
-            out->SetType(AIVariable::kTypeNil);
-            return at + 1;
+        case kAIArgFloat:
+            if (left < 4) {
+                return 0;
+            }
+            if (out->type != AIVariable::kTypeNumber) {
+                out->SetType(AIVariable::kTypeNumber);
+            }
+            out->a = ReadU32LE(payload);
+            return at + 5;
         case kAIArgBoolean:
             if (left < 1) {
                 return 0;
             }
-            out->SetBoolean(payload[0] != 0);
+            if (out->type != AIVariable::kTypeBoolean) {
+                out->SetType(AIVariable::kTypeBoolean);
+            }
+            out->a = payload[0] != 0 ? 1u : 0u;
             return at + 2;
+        case kAIArgString: {
+            if (left < 4) {
+                return 0;
+            }
+            const u32 length = ReadU32LE(payload);
+            if (length > left - 4) {
+                return 0;
+            }
+            const char* text = reinterpret_cast<const char*>(payload + 4);
+            // Slots keep their last value: the same text again costs no
+            // allocation. Slot texts hold no NUL inside, so equal bytes up
+            // to a final NUL mean equal texts.
+            if (!(length != 0 && out->type == AIVariable::kTypeString && out->a == length &&
+                  text[length - 1] == '\0' && AIMessageFormat::BytesEqual(out->string, text, length - 1))) {
+                SetTextArgument(out, text, length);
+            }
+            return at + 5 + length;
+        }
+        case kAIArgNil:
+            out->SetType(AIVariable::kTypeNil);
+            return at + 1;
         case kAIArgI8:
             if (left < 1) {
                 return 0;
@@ -75,39 +125,6 @@ constexpr u32 kLogScripting = 5;
             }
             out->SetNumber(static_cast<float>(ReadU32LE(payload)));
             return at + 5;
-        case kAIArgFloat:
-            if (left < 4) {
-                return 0;
-            }
-            out->SetNumber(ReadF32LE(payload));
-            return at + 5;
-        case kAIArgString: {
-            if (left < 4) {
-                return 0;
-            }
-            const u32 length = ReadU32LE(payload);
-            if (length > left - 4) {
-                return 0;
-            }
-            const u32 next = at + 5 + length;
-            const char* text = reinterpret_cast<const char*>(payload + 4);
-            const u32 textLength = length != 0 ? static_cast<u32>(strnlen(text, length)) : 0;
-            if (out->type == AIVariable::kTypeString &&
-                (textLength == 0 ? out->a == 0
-                                 : out->a == textLength + 1 && std::memcmp(out->string, text, textLength) == 0)) {
-                return next;
-            }
-            if (textLength < length) {
-                WrappedString value(text);
-                out->SetString(value.Get());
-            } else {
-                // No NUL inside: copy the bytes.
-                String value;
-                value.AppendBytes(textLength, text);
-                out->SetString(value);
-            }
-            return next;
-        }
         case kAIArgObject:
             if (left < 4) {
                 return 0;
@@ -117,54 +134,6 @@ constexpr u32 kLogScripting = 5;
         default:
             return 0;
     }
-}
-
-// DecodeAnyArgument with the common cases inline: numbers, booleans and
-// the text a slot already holds.
-inline u32 DecodeArgument(const u8* message, u32 at, u32 end, AIVariable* out) {
-    if (at < end) {
-        const u32 left = end - at - 1;
-        const u8* payload = message + at + 1;
-        switch (message[at]) {
-            case kAIArgFloat:
-                if (left >= 4) {
-                    if (out->type != AIVariable::kTypeNumber) {
-                        out->SetType(AIVariable::kTypeNumber);
-                    }
-                    out->a = ReadU32LE(payload);
-                    return at + 5;
-                }
-                break;
-            case kAIArgBoolean:
-                if (left >= 1) {
-                    if (out->type != AIVariable::kTypeBoolean) {
-                        out->SetType(AIVariable::kTypeBoolean);
-                    }
-                    out->a = payload[0] != 0 ? 1u : 0u;
-                    return at + 2;
-                }
-                break;
-            case kAIArgString: {
-                // Slots keep their last value: the same text again costs no
-                // allocation. Slot texts hold no NUL inside, so equal bytes
-                // up to a final NUL mean equal texts.
-                if (left < 4) {
-                    break;
-                }
-                const u32 length = ReadU32LE(payload);
-                if (length != 0 && length <= left - 4 && out->type == AIVariable::kTypeString && out->a == length) {
-                    const char* text = reinterpret_cast<const char*>(payload + 4);
-                    if (text[length - 1] == '\0' && AIMessageFormat::BytesEqual(out->string, text, length - 1)) {
-                        return at + 5 + length;
-                    }
-                }
-                break;
-            }
-            default:
-                break;
-        }
-    }
-    return DecodeAnyArgument(message, at, end, out);
 }
 
 // The instance's variable of that declared name, or null.
@@ -321,7 +290,7 @@ AIModelInstance* AIMessageQueue::FindUserInstance(Game* game, u32 userId, const 
 AIModelInstance* AIMessageQueue::FindUserInstanceByName(Game* game, u32 userId, const char* name, u32 length) {
     AIGameLink* link = AIGameLink::Get();
     const GamePlayer* user = game != nullptr && link != nullptr ? link->FindUser(game, userId) : nullptr;
-    return user != nullptr ? FindEnabledInstance(user->GetAIController(), name, length) : nullptr;
+    return user != nullptr ? FindEnabledInstance(link->GetUserAIController(user), name, length) : nullptr;
 }
 
 void AIMessageQueue::ForgetObject(const Object* object) {

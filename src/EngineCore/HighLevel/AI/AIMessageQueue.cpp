@@ -17,7 +17,6 @@
 #include "EngineCore/HighLevel/AI/AILinks.h"
 #include "EngineCore/HighLevel/AI/AIMessageFormat.h"
 #include "EngineCore/HighLevel/AI/AIObjectTokens.h"
-#include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
@@ -231,7 +230,10 @@ u32 AIMessageQueue::PostToTarget(const void* target, AIMessageFormat::ShortName 
             id2 = ids.objectId;
         }
     } else if (target != nullptr && AIMessageFormat::IsUserKind(kind)) {
-        id1 = static_cast<const GamePlayer*>(target)->id;
+        AIGameLink* link = AIGameLink::Get();
+        if (link != nullptr) {
+            id1 = link->GetUserID(static_cast<const GamePlayer*>(target));
+        }
     } else {
         Log::ErrorF(kLogScripting, "AI message of kind %u without a valid target, not queued", kind);
         ConsumeArguments();

@@ -29,6 +29,7 @@
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
 #include "EngineCore/LowLevel/Core/Containers/HashTable.h"
 #include "EngineCore/LowLevel/Core/Text/String.h"
+#include "EngineCore/OVXX/AIValueType.h"
 
 class File;
 class Object;
@@ -40,14 +41,15 @@ using AIVariableHashTable = SortedHashTable<String, AIVariable, kMemoryTagAI>;
 
 class AIVariable {
 public:
-    static constexpr u8 kTypeNil = 0;
-    static constexpr u8 kTypeNumber = 1;
-    static constexpr u8 kTypeString = 2;
-    static constexpr u8 kTypeBoolean = 3;
-    static constexpr u8 kTypeTable = 4;
-    static constexpr u8 kTypeObject = 5;
-    static constexpr u8 kTypeHashTable = 6;
-    static constexpr u8 kTypeXML = 7;
+    // Type codes shared with script values.
+    static constexpr u8 kTypeNil = kAIValueNil;
+    static constexpr u8 kTypeNumber = kAIValueNumber;
+    static constexpr u8 kTypeString = kAIValueString;
+    static constexpr u8 kTypeBoolean = kAIValueBoolean;
+    static constexpr u8 kTypeTable = kAIValueTable;
+    static constexpr u8 kTypeObject = kAIValueObject;
+    static constexpr u8 kTypeHashTable = kAIValueHashTable;
+    static constexpr u8 kTypeXML = kAIValueXML;
 
     // Object ids with this bit belong to objects kept outside scenes.
     static constexpr u32 kOutsideSceneIDBit = 0x80000000u;

@@ -1,8 +1,8 @@
 #include "EngineCore/HighLevel/XML/XMLNameTable.h"
 
-#include <cstring>
-
 #include "EngineCore/HighLevel/XML/XMLSlotStore.h"
+#include "EngineCore/LowLevel/Core/Hash/NameHash.h"
+#include "EngineCore/LowLevel/Core/Text/ShortBytes.h"
 
 namespace {
 
@@ -15,8 +15,6 @@ constexpr u32 kMaxProbes = 8;
 
 struct Table {
     char entries[XMLNameTable::kMaxNames][kEntrySize];
-    // The first eight bytes of each name as one word, for a quick compare.
-    u64 firsts[XMLNameTable::kMaxNames];
     u8 lengths[XMLNameTable::kMaxNames];
     u16 index[kIndexSize];
     u32 count;
@@ -30,12 +28,7 @@ const char* XMLNameTable::Intern(const char* bytes, u32 length) {
     if (length == 0 || length > kMaxNameLength || bytes[0] == 0 || !XMLSlotStore::IsOwnerThread()) {
         return nullptr;
     }
-    const u64 first = PackShortName(bytes, length < 8 ? length : 8);
-    u64 hash = (first ^ length) * 0x9E3779B97F4A7C15ull;
-    for (u32 at = 8; at < length; at += 8) {
-        const u32 count = length - at < 8 ? length - at : 8;
-        hash = (hash ^ PackShortName(bytes + at, count)) * 0x9E3779B97F4A7C15ull;
-    }
+    const u64 hash = NameHash::Hash(bytes, length);
     u32 place = static_cast<u32>(hash >> 40) & (kIndexSize - 1);
     for (u32 probe = 0;; ++probe) {
         const u32 slot = sTable.index[place];
@@ -43,8 +36,7 @@ const char* XMLNameTable::Intern(const char* bytes, u32 length) {
             break;
         }
         const u32 entry = slot - 1;
-        if (sTable.firsts[entry] == first && sTable.lengths[entry] == length &&
-            (length <= 8 || std::memcmp(sTable.entries[entry] + 8, bytes + 8, length - 8) == 0)) {
+        if (sTable.lengths[entry] == length && ShortBytes::BytesEqual(sTable.entries[entry], bytes, length)) {
             return sTable.entries[entry];
         }
         if (probe + 1 == kMaxProbes) {
@@ -57,8 +49,7 @@ const char* XMLNameTable::Intern(const char* bytes, u32 length) {
     }
     const u32 entry = sTable.count++;
     char* text = sTable.entries[entry];
-    std::memcpy(text, bytes, length);
-    sTable.firsts[entry] = first;
+    ShortBytes::CopyBytes(text, bytes, length);
     sTable.lengths[entry] = static_cast<u8>(length);
     sTable.index[place] = static_cast<u16>(entry + 1);
     return text;

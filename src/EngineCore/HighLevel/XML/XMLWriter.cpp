@@ -12,6 +12,7 @@
 #include "EngineCore/HighLevel/XML/XMLWalk.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Core/Text/ShortBytes.h"
 #include "EngineCore/LowLevel/Core/Text/StringManager.h"
 
 // [SECTION] Text builder
@@ -42,7 +43,8 @@ public:
 
     void Append(const char* bytes, u32 count) {
         if (count <= mCapacity - mSize) {
-            CopySmall(mData + mSize, bytes, count);
+            // Most pieces are a few bytes long.
+            ShortBytes::CopyBytes(mData + mSize, bytes, count);
             mSize += count;
             return;
         }
@@ -145,32 +147,6 @@ private:
     };
     // Block sizes double, so this many blocks hold more than 4 GiB.
     static constexpr u32 kMaxBlocks = 32;
-
-    // Most pieces are a few bytes long: copy them without a library call,
-    // reading nothing outside [source, source + count).
-    static void CopySmall(char* destination, const char* source, u32 count) {
-        if (count >= 8 && count <= 16) {
-            u64 head = 0;
-            u64 tail = 0;
-            memcpy(&head, source, 8);
-            memcpy(&tail, source + count - 8, 8);
-            memcpy(destination, &head, 8);
-            memcpy(destination + count - 8, &tail, 8);
-        } else if (count >= 4 && count < 8) {
-            u32 head = 0;
-            u32 tail = 0;
-            memcpy(&head, source, 4);
-            memcpy(&tail, source + count - 4, 4);
-            memcpy(destination, &head, 4);
-            memcpy(destination + count - 4, &tail, 4);
-        } else if (count < 4) {
-            for (u32 i = 0; i < count; ++i) {
-                destination[i] = source[i];
-            }
-        } else {
-            memcpy(destination, source, count);
-        }
-    }
 
     // Closes the full block and opens a larger one.
     bool NextBlock(u32 wanted) {

@@ -235,4 +235,28 @@ TEST(AINameCache, AnswersOnlyForTheTextRememberedAtAnAddress) {
     EXPECT_EQ(cache->Find(kStamp, longName.c_str()), -1);
 }
 
+// Names in blocks of exactly their size, later cut short or rewritten in
+// place: the cache reads a text only up to its NUL (the sanitizer builds
+// catch any byte read past a block), and answers only for the same text.
+TEST(AINameCache, ReadsTextsOnlyUpToTheirNul) {
+    auto cache = std::make_unique<AINameCache>();
+    constexpr u64 kStamp = 5;
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (u32 length = 1; length <= AINameCache::kMaxLength; ++length) {
+        blocks.push_back(std::make_unique<char[]>(length + 1));
+        char* name = blocks.back().get();
+        std::memset(name, 'a' + static_cast<int>(length % 26), length);
+        name[length] = '\0';
+        cache->Remember(kStamp, name, length, length);
+        ASSERT_EQ(cache->Find(kStamp, name), static_cast<i32>(length)) << length;
+    }
+    for (u32 length = 1; length <= AINameCache::kMaxLength; ++length) {
+        char* name = blocks[length - 1].get();
+        name[length - 1] = 'Z';  // same size, last byte differs
+        EXPECT_EQ(cache->Find(kStamp, name), -1) << length;
+        name[length / 2] = '\0';  // shorter
+        EXPECT_EQ(cache->Find(kStamp, name), -1) << length;
+    }
+}
+
 }  // namespace

@@ -165,6 +165,28 @@ TEST_F(MessageDelivery, NamesAndTextsEndAtTheirFirstNul) {
     EXPECT_EQ(host_.GetLog().Count("AI message name too long (255 characters, max 254), not delivered"), 1);
 }
 
+// Peers send integers of every width: each arrives as a number with its
+// sign, in a slot that held a text, a boolean or a number before.
+TEST_F(MessageDelivery, IntegerArgumentsArriveAsNumbers) {
+    Object* ship = host_.AddObject(5);
+    host_.Attach(ship, ai_probe::kName);
+    auto event = [] { return ai_messages::Builder().Kind(kAIMessageObjectEvent).Ids(0, 5).Model("Probe").String("onX"); };
+    std::vector<u8> all;
+    auto add = [&all](const std::vector<u8>& message) { all.insert(all.end(), message.begin(), message.end()); };
+    add(event().String("text").Raw({kAIArgBoolean, 1}).Number(1.0f).Count(4).Bytes());
+    add(event()
+            .Raw({kAIArgI8, 0xFF, kAIArgU8, 0xFF, kAIArgI16, 0x00, 0x80, kAIArgU16, 0xFF, 0xFF, kAIArgI32, 0xFE, 0xFF,
+                  0xFF, 0xFF, kAIArgU32, 0x40, 0x42, 0x0F, 0x00})
+            .Count(7)
+            .Bytes());
+    Buffer bytes;
+    FillBuffer(&bytes, all);
+    host_.GetQueue()->AppendMessages(bytes);
+    host_.GetQueue()->Flush();
+    EXPECT_EQ(ai_probe::Events(),
+              (Calls{"onX(s:text,b:1,n:1)", "onX(n:-1,n:255,n:-32768,n:65535,n:-2,n:1e+06)"}));
+}
+
 // Each message calls its own handler, whatever the one before was called,
 // also around a nested flush.
 TEST_F(MessageDelivery, HandlerNamesFollowEachMessage) {

@@ -2,10 +2,11 @@
 
 // Copies and compares of a few bytes (names, short texts): counts up to 32
 // move as two word loads that may overlap inside [0, count), without a
-// library call.
+// library call. Every routine reads only [0, count) of its inputs.
 
 #include <cstring>
 
+#include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 
 namespace ShortBytes {
@@ -32,6 +33,19 @@ inline bool EqualEnds(const u8* a, const u8* b, u32 count) {
     std::memcpy(&b0, b, sizeof(Word));
     std::memcpy(&b1, b + count - sizeof(Word), sizeof(Word));
     return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
+// count (1 to 8) bytes as one little-endian word, the rest zero. Reads
+// only those bytes, with overlapping loads instead of a loop.
+inline u64 PackWord(const void* from, u32 count) {
+    const u8* b = static_cast<const u8*>(from);
+    if (count >= 4) {
+        const u32 shift = 8 * (count - 4);
+        return static_cast<u64>(ReadU32LE(b)) | (static_cast<u64>(ReadU32LE(b + count - 4)) << shift);
+    }
+    const u32 middle = count >> 1;
+    return static_cast<u64>(b[0]) | (static_cast<u64>(b[middle]) << (8 * middle)) |
+           (static_cast<u64>(b[count - 1]) << (8 * (count - 1)));
 }
 
 // 16 bytes moved as one.
