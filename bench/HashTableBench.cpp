@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "EngineCore/LowLevel/Core/Containers/HashTable.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
 #include "support/BenchSize.h"
 
 namespace {

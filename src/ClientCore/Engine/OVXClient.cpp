@@ -34,7 +34,7 @@
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
-#include "EngineCore/LowLevel/Core/Base/SystemInfo.h"
+#include "EngineCore/LowLevel/Core/System/SystemInfo.h"
 #include "EngineCore/LowLevel/Graphics/GFXPixelMap.h"
 #include "EngineCore/LowLevel/Sound/SNDDevice.h"
 

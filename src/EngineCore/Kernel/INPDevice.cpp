@@ -12,7 +12,7 @@
 #include <cmath>
 
 #include "EngineCore/LowLevel/Core/Base/Log.h"
-#include "EngineCore/LowLevel/Core/Base/SystemInfo.h"
+#include "EngineCore/LowLevel/Core/System/SystemInfo.h"
 #include "Platform/PlatformEvents.h"
 #include "Platform/PlatformScreen.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "EngineCore/LowLevel/Core/Base/SystemInfo.h"
+#include "EngineCore/LowLevel/Core/System/SystemInfo.h"
 #include "Platform/PlatformEvents.h"
 #include "Platform/PlatformScreen.h"
 #include "support/LogRecorder.h"

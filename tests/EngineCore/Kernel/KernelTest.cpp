@@ -9,7 +9,7 @@
 
 #include "EngineCore/HighLevel/Dynamics/SceneDynamicsManager.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
-#include "EngineCore/LowLevel/Core/Base/SystemInfo.h"
+#include "EngineCore/LowLevel/Core/System/SystemInfo.h"
 #include "support/KernelDoubles.h"
 #include "support/LogRecorder.h"
 

@@ -5,7 +5,7 @@
 
 #include "EngineCore/HighLevel/XML/XMLNode.h"
 #include "EngineCore/HighLevel/XML/XMLWriter.h"
-#include "EngineCore/LowLevel/Core/Base/ProgressTracker.h"
+#include "EngineCore/LowLevel/Core/System/ProgressTracker.h"
 #include "EngineCore/LowLevel/Core/Text/String.h"
 
 class Buffer;

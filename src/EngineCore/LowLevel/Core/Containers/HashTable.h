@@ -5,9 +5,9 @@
 // unique. The plain form finds linearly; SortedHashTable keeps the keys in
 // ascending order and finds by bisection.
 //
-// Keys are unsigned integers or pointers (ordered as unsigned numbers) or
-// Strings (ordered by length field first, then by bytes). Lengths 0 and 1
-// are both empty text but different keys.
+// Keys are unsigned integers or pointers (ordered as unsigned numbers);
+// other key types specialise HashTableKey beside their own class (String
+// does, in String.h).
 
 #include <cstdint>
 #include <cstring>
@@ -15,7 +15,6 @@
 #include <utility>
 
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
-#include "EngineCore/LowLevel/Core/Text/String.h"
 
 template <typename K>
 struct HashTableKey {
@@ -29,19 +28,6 @@ struct HashTableKey {
             static_assert(std::is_integral_v<K> || std::is_enum_v<K>, "unsupported key type");
             return a < b ? -1 : (b < a ? 1 : 0);
         }
-    }
-};
-
-template <>
-struct HashTableKey<String> {
-    static i32 Compare(const String& a, const String& b) {
-        if (a.GetLength() != b.GetLength()) {
-            return a.GetLength() < b.GetLength() ? -1 : 1;
-        }
-        if (a.GetLength() < 2) {
-            return 0;
-        }
-        return std::memcmp(a.GetBuffer(), b.GetBuffer(), a.GetLength() - 1);
     }
 };
 

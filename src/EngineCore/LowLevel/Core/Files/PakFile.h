@@ -11,7 +11,7 @@
 #include "EngineCore/LowLevel/Core/Files/Buffer.h"
 #include "EngineCore/LowLevel/Core/Threads/Mutex.h"
 #include "EngineCore/LowLevel/Core/Files/PakFormat.h"
-#include "EngineCore/LowLevel/Core/Base/ProgressTracker.h"
+#include "EngineCore/LowLevel/Core/System/ProgressTracker.h"
 #include "EngineCore/LowLevel/Core/Text/String.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 

@@ -13,6 +13,8 @@
 // Sections: construction and assignment, editing, comparison and search,
 // conversion, paths.
 
+#include <cstring>
+
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class String {
@@ -151,6 +153,24 @@ private:
     u32 mLength = 0;
     bool mPermanent = false;
     char* mBuffer = nullptr;
+};
+
+// Strings as HashTable keys: ordered by length field first, then by bytes.
+// Lengths 0 and 1 are both empty text but different keys.
+template <typename K>
+struct HashTableKey;
+
+template <>
+struct HashTableKey<String> {
+    static i32 Compare(const String& a, const String& b) {
+        if (a.GetLength() != b.GetLength()) {
+            return a.GetLength() < b.GetLength() ? -1 : 1;
+        }
+        if (a.GetLength() < 2) {
+            return 0;
+        }
+        return std::memcmp(a.GetBuffer(), b.GetBuffer(), a.GetLength() - 1);
+    }
 };
 
 // A String view of a caller's text for as long as this object lives.

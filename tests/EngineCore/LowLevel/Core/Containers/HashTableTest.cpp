@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "EngineCore/LowLevel/Core/Text/String.h"
 #include "support/RefusingAllocator.h"
 
 namespace {

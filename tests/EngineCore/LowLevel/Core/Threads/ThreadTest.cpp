@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "EngineCore/LowLevel/Core/Base/DynamicLibrary.h"
+#include "EngineCore/LowLevel/Core/System/DynamicLibrary.h"
 #include "EngineCore/LowLevel/Core/Threads/Mutex.h"
 #include "EngineCore/LowLevel/Core/Threads/Thread.h"
 #include "EngineCore/LowLevel/Core/Threads/Timer.h"

@@ -1,4 +1,4 @@
-#include "EngineCore/LowLevel/Core/Base/SystemInfo.h"
+#include "EngineCore/LowLevel/Core/System/SystemInfo.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,4 +1,4 @@
-#include "EngineCore/LowLevel/Core/Base/DynamicLibrary.h"
+#include "EngineCore/LowLevel/Core/System/DynamicLibrary.h"
 
 bool DynamicLibrary::Open(NamedReference* /*reference*/, const String& /*path*/) {
     return false;

@@ -1,4 +1,4 @@
-#include "EngineCore/LowLevel/Core/Base/ProgressTracker.h"
+#include "EngineCore/LowLevel/Core/System/ProgressTracker.h"
 
 #include <thread>
 

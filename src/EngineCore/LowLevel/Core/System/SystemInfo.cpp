@@ -7,7 +7,7 @@
 // [SECTION] Time and folders
 // [SECTION] Build stamp and platform handles
 
-#include "EngineCore/LowLevel/Core/Base/SystemInfo.h"
+#include "EngineCore/LowLevel/Core/System/SystemInfo.h"
 
 #include <sys/utsname.h>
 
