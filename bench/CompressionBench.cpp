@@ -62,6 +62,8 @@ void Ours_Uncompress(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kPlainSize));
 }
 BENCHMARK(Ours_Uncompress);
+// The same decode again, as the partner of the libdeflate peer.
+BENCHMARK(Ours_Uncompress)->Name("Ours_UncompressLibdeflate");
 
 void Peer_Uncompress(benchmark::State& state) {
     const std::vector<u8>& in = Zlib();
