@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "EngineCore/LowLevel/Core/Files/Compression.h"
+#include "support/BenchSize.h"
 
 namespace {
 
-constexpr size_t kPlainSize = 4 << 20;
+// 4 MiB; smaller in the smoke run.
+const size_t kPlainSize = BenchSize(4 << 20, 256 << 10);
 
 std::vector<u8> MakePlain() {
     static const char kWords[] = "stone tower worker priest boat fire water earth air ";
