@@ -56,7 +56,7 @@ FUZZ_SECONDS ?= 60
 
 fuzz: deps
 	cmake --preset fuzz
-	cmake --build --preset fuzz -j $(JOBS)
+	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run-fuzzers.sh build/fuzz
 
 format:
