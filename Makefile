@@ -1,21 +1,32 @@
 # Thin front for the CMake presets; see README.md.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps test run bench tsan format clean
+.PHONY: deps test ci-configure ci-build ci-tests ci-tsan run bench fuzz tsan format clean
 
 deps:
 	@bash tools/install-deps.sh
 
+# The CI stages, in order; .ci/run times each one.
 test: deps
+	$(MAKE) ci-configure ci-build ci-tests ci-tsan
+
+ci-configure:
 	cmake --preset ci
+
+ci-build:
 	cmake --build --preset ci -j $(JOBS)
+
+ci-tests:
 	ctest --preset ci -j $(JOBS)
+
+# The file manager stress test under ThreadSanitizer.
+ci-tsan:
 	cmake --preset tsan
 	cmake --build --preset tsan -j $(JOBS) --target file_manager_stress
 	ctest --preset tsan -L tsan
 
 # Builds the game, writes a sample pack into a run folder, runs the game
-# headless there for a bounded number of frames and prints its log.
+# headless on it, unpaced, for a bounded number of frames and prints its log.
 RUN_DIR ?= build/run
 RUN_FRAMES ?= 60
 
@@ -25,7 +36,7 @@ run: deps
 	rm -rf $(RUN_DIR)
 	mkdir -p $(RUN_DIR)
 	build/dev/tools/packbuilder/packbuilder $(RUN_DIR)
-	cd $(RUN_DIR) && $(CURDIR)/build/dev/src/korvagame --data "$$(pwd)" --frames $(RUN_FRAMES)
+	build/dev/src/korvagame --app $(RUN_DIR) --data $(RUN_DIR) --frames $(RUN_FRAMES) --fps 0
 	cat $(RUN_DIR)/OVXClient.log
 
 tsan: deps
@@ -33,9 +44,20 @@ tsan: deps
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS)
 
+# Every benchmark program, then one table against the floors
+# (also in build/release/bench-summary.md).
 bench: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target run_benchmarks
+
+# Every libFuzzer target for FUZZ_SECONDS each over a copy of its corpus;
+# new crashes land as seeds under fuzz/corpus/<name>/.
+FUZZ_SECONDS ?= 60
+
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
+	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run-fuzzers.sh build/fuzz
 
 format:
 	git ls-files '*.cpp' '*.h' '*.inl' | xargs clang-format -i

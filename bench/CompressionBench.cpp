@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "EngineCore/LowLevel/Core/Files/Compression.h"
+#include "support/BenchSize.h"
 
 namespace {
 
-constexpr size_t kPlainSize = 4 << 20;
+// 4 MiB; smaller in the smoke run.
+const size_t kPlainSize = BenchSize(4 << 20, 256 << 10);
 
 std::vector<u8> MakePlain() {
     static const char kWords[] = "stone tower worker priest boat fire water earth air ";
@@ -62,6 +64,8 @@ void Ours_Uncompress(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kPlainSize));
 }
 BENCHMARK(Ours_Uncompress);
+// The same decode again, as the partner of the libdeflate peer.
+BENCHMARK(Ours_Uncompress)->Name("Ours_UncompressLibdeflate");
 
 void Peer_Uncompress(benchmark::State& state) {
     const std::vector<u8>& in = Zlib();

@@ -90,6 +90,14 @@ void OpenAll() {
     }
 }
 
+// Each timed open follows an untimed preload of tens of milliseconds, so
+// the smoke run fixes a few iterations instead of filling a minimum time.
+void SmokeIterations(benchmark::internal::Benchmark* benchmark) {
+    if (IsBenchSmokeRun()) {
+        benchmark->Iterations(3);
+    }
+}
+
 void Ours_OpenPreloaded(benchmark::State& state) {
     Files();
     double updateSeconds = 0.0;
@@ -103,7 +111,7 @@ void Ours_OpenPreloaded(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileCount * kFileSize));
     state.counters["update_us_per_frame"] = frames > 0 ? updateSeconds * 1e6 / static_cast<double>(frames) : 0.0;
 }
-BENCHMARK(Ours_OpenPreloaded)->Unit(benchmark::kMillisecond);
+BENCHMARK(Ours_OpenPreloaded)->Unit(benchmark::kMillisecond)->Apply(SmokeIterations);
 
 void Pipeline_PreloadThenOpen(benchmark::State& state) {
     Files();
@@ -116,7 +124,7 @@ void Pipeline_PreloadThenOpen(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileCount * kFileSize));
     state.counters["update_us_per_frame"] = frames > 0 ? updateSeconds * 1e6 / static_cast<double>(frames) : 0.0;
 }
-BENCHMARK(Pipeline_PreloadThenOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Pipeline_PreloadThenOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(SmokeIterations);
 
 void Peer_OpenPreloaded(benchmark::State& state) {
     Files();

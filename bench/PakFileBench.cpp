@@ -12,6 +12,7 @@
 
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/LowLevel/Core/Files/PakFile.h"
+#include "support/BenchSize.h"
 #include "support/PackWriter.h"
 
 namespace {
@@ -34,7 +35,7 @@ std::vector<u8> Random(size_t size, u32 seed) {
 
 // A 4 MiB entry of text-like bytes, compressed.
 struct ZlibFixture {
-    std::vector<u8> plain = PatternBytes(4u << 20, 11);
+    std::vector<u8> plain = PatternBytes(BenchSize(4u << 20, 256u << 10), 11);
     std::vector<u8> compressed = PackWriter::CompressZlib(plain);
     std::string path = TempPath("zlib.vdk");
     ZlibFixture() {
@@ -74,12 +75,14 @@ void Peer_OpenFileZlib4MiB(benchmark::State& state) {
 }
 BENCHMARK(Peer_OpenFileZlib4MiB)->Unit(benchmark::kMillisecond);
 
-// A 64 MiB pack of 1 MiB entries (stored bytes checked, never unpacked).
+// A 64 MiB pack of 1 MiB entries (stored bytes checked, never unpacked);
+// smaller in the smoke run, as are the other fixtures.
 struct CheckFixture {
     std::string path = TempPath("check.vdk");
     CheckFixture() {
         PackWriter writer(6);
-        for (int i = 0; i < 64; ++i) {
+        const int entries = static_cast<int>(BenchSize(64, 4));
+        for (int i = 0; i < entries; ++i) {
             PackWriter::EntryFields spec;
             spec.path = "Resources/entry" + std::to_string(i);
             spec.stored = Random(1u << 20, static_cast<u32>(i + 1));
@@ -125,7 +128,8 @@ struct DirectoryFixture {
     std::vector<u8> directory;  // unscrambled records
     DirectoryFixture() {
         PackWriter writer(6);
-        for (int i = 0; i < 20000; ++i) {
+        const int entries = static_cast<int>(BenchSize(20000, 2000));
+        for (int i = 0; i < entries; ++i) {
             writer.AddFile("Resources/Textures/texture_" + std::to_string(i) + ".tga", {static_cast<u8>(i)});
         }
         const std::vector<u8> pack = writer.Build();

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "EngineCore/LowLevel/Core/Math/TriangleTree.h"
+#include "support/BenchSize.h"
 
 namespace {
 
-constexpr int kGrid = 224;  // quads per side: 100,352 triangles
-constexpr int kTriangles = 2 * kGrid * kGrid;
-constexpr int kSegments = 1000000;
+const int kGrid = static_cast<int>(BenchSize(224, 64));  // quads per side: 100,352 triangles
+const int kTriangles = 2 * kGrid * kGrid;
+// Smaller ground and fewer segments in the smoke run.
+const int kSegments = static_cast<int>(BenchSize(1000000, 20000));
 
 struct Scene {
     Array<Vector3> vertices;

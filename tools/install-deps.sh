@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  g++ cmake make ninja-build ccache pkg-config clang libclang-rt-14-dev
+  g++ cmake make ninja-build ccache pkg-config clang libclang-rt-14-dev lld
   # include layer check (tools/check-layers)
   python3
   # graphics (EGL + GLES2 through Mesa), windowed mode

@@ -5,6 +5,7 @@
 // also install its own function in a slot.
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/ScriptAPIKeys.h"
@@ -33,10 +34,12 @@ public:
     void SetBody(ScriptAPI::Slot slot, Body body);
 
 private:
+    // One thunk per slot; they and the table of them are in the .cpp file.
     template <u32 Index>
-    static i32 Record(i32 count, const OVXX::AIVariable* arguments, OVXX::AIVariable* results);
+    static i32 Thunk(i32 count, const OVXX::AIVariable* arguments, OVXX::AIVariable* results);
     template <u32... Indexes>
-    void FillSlots(std::integer_sequence<u32, Indexes...>);
+    static const ScriptAPIFunction* Thunks(std::integer_sequence<u32, Indexes...>);
+    static i32 RecordSlot(u32 index, i32 count, const OVXX::AIVariable* arguments, OVXX::AIVariable* results);
 
     static RecordingScriptAPI* sCurrent;
 
@@ -45,43 +48,3 @@ private:
     std::vector<Body> bodies_;
     int resultsToWrite_;
 };
-
-inline RecordingScriptAPI* RecordingScriptAPI::sCurrent = nullptr;
-
-inline RecordingScriptAPI::RecordingScriptAPI(int resultsToWrite)
-    : bodies_(ScriptAPI::kTableSize), resultsToWrite_(resultsToWrite) {
-    sCurrent = this;
-    FillSlots(std::make_integer_sequence<u32, ScriptAPI::kTableSize>());
-    ScriptAPITable::Publish(&table_);
-}
-
-inline RecordingScriptAPI::~RecordingScriptAPI() {
-    ScriptAPITable::Publish(nullptr);
-    sCurrent = nullptr;
-}
-
-inline void RecordingScriptAPI::SetBody(ScriptAPI::Slot slot, Body body) {
-    bodies_[ScriptAPI::SlotIndex(slot)] = std::move(body);
-}
-
-template <u32... Indexes>
-void RecordingScriptAPI::FillSlots(std::integer_sequence<u32, Indexes...>) {
-    ((table_.RegisterFunction(ScriptAPI::kKeys[Indexes], &Record<Indexes>)), ...);
-}
-
-template <u32 Index>
-i32 RecordingScriptAPI::Record(i32 count, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
-    RecordingScriptAPI& self = *sCurrent;
-    RecordedCall call{static_cast<ScriptAPI::Slot>(Index), count, arguments, results, {}};
-    for (i32 i = 0; i < count && arguments != nullptr; ++i) {
-        call.values.push_back(arguments[i]);
-    }
-    self.calls_.push_back(call);
-    if (self.bodies_[Index]) {
-        return self.bodies_[Index](count, arguments, results);
-    }
-    for (int i = 0; i < self.resultsToWrite_ && results != nullptr; ++i) {
-        results[i] = OVXX::AIVariable::MakeNumber(static_cast<float>(i + 1));
-    }
-    return results != nullptr ? self.resultsToWrite_ : 0;
-}

@@ -1,9 +1,13 @@
 #include "ClientCore/Engine/Program.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +27,25 @@ constexpr const char* kPackSuffix = "/app/native/KVRX_Low.vdk";
 constexpr i32 kMaxDisplaySide = 16384;
 
 bool sWindowed = false;
+
+constexpr const char* kUsage =
+    "usage: korvagame [--app DIR] [--data DIR] [--windowed] [--size WxH] [--frames N] [--fps N] [--help]";
+
+// One line per host setting, for --help.
+struct SettingHelp {
+    const char* option;
+    const char* variable;
+    const char* meaning;
+};
+constexpr SettingHelp kSettingHelp[] = {
+    {"--app DIR", "KORVA_APP", "folder holding app/native/KVRX_Low.vdk (default: the working directory)"},
+    {"--data DIR", "KORVA_DATA", "working folder given to the engine: log, saves, cache"},
+    {"--windowed", "KORVA_WINDOWED", "an X11 window instead of headless (variable: any value but 0)"},
+    {"--size WxH", "KORVA_SIZE", "display size (default: 1024x600)"},
+    {"--frames N", "KORVA_FRAMES", "exit after N frames (default: run until asked to exit)"},
+    {"--fps N", "KORVA_FPS", "headless frames per second (default: 60; 0: unpaced); windowed keeps the swap interval"},
+    {"--help", "", "this list"},
+};
 
 bool ParseInteger(const char* text, i64 minimum, i64 maximum, i64* out) {
     if (text == nullptr || text[0] == '\0') {
@@ -74,6 +97,97 @@ bool SetData(ProgramSettings* settings, const char* text) {
     return true;
 }
 
+// The app folder must exist when named.
+bool SetApp(ProgramSettings* settings, const char* text) {
+    struct stat status;
+    if (text == nullptr || text[0] == '\0' || std::strlen(text) >= sizeof(settings->app) ||
+        stat(text, &status) != 0 || !S_ISDIR(status.st_mode)) {
+        return false;
+    }
+    std::strcpy(settings->app, text);
+    return true;
+}
+
+bool SetFPS(ProgramSettings* settings, const char* text) {
+    i64 fps = 0;
+    if (!ParseInteger(text, 0, ProgramSettings::kMaxFPS, &fps)) {
+        return false;
+    }
+    settings->fps = static_cast<i32>(fps);
+    return true;
+}
+
+// The absolute folder that holds app/native, from the setting or the
+// working directory.
+bool ResolveAppFolder(const ProgramSettings& settings, char* folder, size_t capacity) {
+    if (settings.app[0] == '\0') {
+        if (getcwd(folder, capacity) == nullptr) {
+            std::fprintf(stderr, "korvagame: cannot read the working directory\n");
+            return false;
+        }
+        return true;
+    }
+    char resolved[PATH_MAX];
+    if (realpath(settings.app, resolved) == nullptr || std::strlen(resolved) >= capacity) {
+        std::fprintf(stderr, "korvagame: cannot resolve the app folder %s\n", settings.app);
+        return false;
+    }
+    std::strcpy(folder, resolved);
+    return true;
+}
+
+bool CanOpenPack(const char* folder) {
+    char path[PATH_MAX];
+    const int written = std::snprintf(path, sizeof(path), "%s%s", folder, kPackSuffix);
+    if (written < 0 || static_cast<size_t>(written) >= sizeof(path)) {
+        return false;
+    }
+    FILE* pack = std::fopen(path, "rb");
+    if (pack == nullptr) {
+        std::fprintf(stderr, "korvagame: cannot open the pack %s\n", path);
+        return false;
+    }
+    std::fclose(pack);
+    return true;
+}
+
+// Headless has no vertical sync: sleeps until the next frame is due. A
+// frame that ran late starts the schedule again instead of catching up.
+class FramePacer {
+public:
+    explicit FramePacer(i32 fps) : mPeriodNanoseconds(fps > 0 ? 1000000000LL / fps : 0) {
+        clock_gettime(CLOCK_MONOTONIC, &mNext);
+    }
+
+    void Wait() {
+        if (mPeriodNanoseconds == 0) {
+            return;
+        }
+        Advance(&mNext, mPeriodNanoseconds);
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        if (Before(mNext, now)) {
+            mNext = now;
+            return;
+        }
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &mNext, nullptr) == EINTR) {
+        }
+    }
+
+private:
+    static void Advance(timespec* time, i64 nanoseconds) {
+        const i64 total = time->tv_nsec + nanoseconds;
+        time->tv_sec += static_cast<time_t>(total / 1000000000LL);
+        time->tv_nsec = static_cast<long>(total % 1000000000LL);
+    }
+    static bool Before(const timespec& a, const timespec& b) {
+        return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+    }
+
+    i64 mPeriodNanoseconds;
+    timespec mNext;
+};
+
 void OpenURL(const String& url, const String&, void*) {
     ProgramOpenURL(url.GetText(), sWindowed);
 }
@@ -114,8 +228,27 @@ bool ProgramOpenURL(const char* url, bool windowed) {
     return true;
 }
 
+void PrintProgramHelp(FILE* out) {
+    std::fprintf(out, "%s\n\nHost settings (an option wins over its environment variable):\n", kUsage);
+    for (const SettingHelp& setting : kSettingHelp) {
+        std::fprintf(out, "  %-12s %-15s %s\n", setting.option, setting.variable, setting.meaning);
+    }
+}
+
 bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
     *settings = ProgramSettings();
+    if (const char* app = std::getenv("KORVA_APP")) {
+        if (!SetApp(settings, app)) {
+            std::fprintf(stderr, "korvagame: KORVA_APP '%s' is not a folder\n", app);
+            return false;
+        }
+    }
+    if (const char* fps = std::getenv("KORVA_FPS")) {
+        if (!SetFPS(settings, fps)) {
+            std::fprintf(stderr, "korvagame: bad KORVA_FPS '%s' (0 to %d)\n", fps, ProgramSettings::kMaxFPS);
+            return false;
+        }
+    }
     if (const char* data = std::getenv("KORVA_DATA")) {
         if (!SetData(settings, data)) {
             std::fprintf(stderr, "korvagame: KORVA_DATA too long\n");
@@ -140,6 +273,20 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (std::strcmp(option, "--windowed") == 0) {
             settings->windowed = true;
+        } else if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
+            settings->help = true;
+        } else if (std::strcmp(option, "--app") == 0) {
+            if (!SetApp(settings, value)) {
+                std::fprintf(stderr, "korvagame: --app needs an existing folder\n");
+                return false;
+            }
+            ++i;
+        } else if (std::strcmp(option, "--fps") == 0) {
+            if (!SetFPS(settings, value)) {
+                std::fprintf(stderr, "korvagame: --fps needs a count from 0 to %d\n", ProgramSettings::kMaxFPS);
+                return false;
+            }
+            ++i;
         } else if (std::strcmp(option, "--data") == 0) {
             if (!SetData(settings, value)) {
                 std::fprintf(stderr, "korvagame: --data needs a folder\n");
@@ -174,8 +321,12 @@ bool BuildPackURL(const char* folder, char* out, u32 capacity) {
 int RunProgram(int argc, char** argv) {
     ProgramSettings settings;
     if (!ParseProgramSettings(argc, argv, &settings)) {
-        std::fprintf(stderr, "usage: korvagame [--data DIR] [--windowed] [--size WxH] [--frames N]\n");
+        std::fprintf(stderr, "%s\n", kUsage);
         return 2;
+    }
+    if (settings.help) {
+        PrintProgramHelp(stdout);
+        return 0;
     }
     sWindowed = settings.windowed;
 
@@ -197,12 +348,14 @@ int RunProgram(int argc, char** argv) {
     char url[kURLCapacity];
     if (window == 0) {
         // Reported above, or no window record left.
-    } else if (getcwd(folder, sizeof(folder)) == nullptr) {
-        std::fprintf(stderr, "korvagame: cannot read the working directory\n");
+    } else if (!ResolveAppFolder(settings, folder, sizeof(folder))) {
+        // Reported by ResolveAppFolder.
     } else if (!BuildPackURL(folder, url, sizeof(url))) {
         std::fprintf(stderr, "korvagame: the pack URL is longer than %u characters\n", kURLCapacity - 1);
     } else if (OVXClient_Init(settings.data) == 0) {
         std::fprintf(stderr, "korvagame: the engine did not start\n");
+    } else if (!CanOpenPack(folder)) {
+        // Reported by CanOpenPack.
     } else {
         OVXClient_SetViewport(nullptr, 0, 0, 0, 0);
         OVXClient_SetDisplayFlag(1);
@@ -220,7 +373,10 @@ int RunProgram(int argc, char** argv) {
         if (settings.frames == 0) {
             PostExit();
         }
+        // Windowed, the swap interval paces the frames.
+        FramePacer pacer(settings.windowed ? 0 : settings.fps);
         while (OVXClient_RunOneFrame() != 0) {
+            pacer.Wait();
             ReapChildren();
             if (++frames == settings.frames) {
                 PostExit();

@@ -3,25 +3,39 @@
 // The program entry of korvagame: host settings, platform start-up, the
 // start sequence through the client interface, the frame loop, shutdown.
 //
-// Settings, each an option or an environment variable (the option wins):
+// Settings, each an option or an environment variable (the option wins);
+// `korvagame --help` lists them:
+//   --app DIR    KORVA_APP       folder holding app/native/KVRX_Low.vdk
+//                                (the working directory)
 //   --data DIR   KORVA_DATA      working folder given to the engine
 //   --windowed   KORVA_WINDOWED  an X11 window instead of headless
 //   --size WxH   KORVA_SIZE      display size (1024x600)
 //   --frames N   KORVA_FRAMES    the navigator's exit after N frames
+//   --fps N      KORVA_FPS       headless frame pace (60; 0: unpaced)
+
+#include <cstdio>
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 
 struct ProgramSettings {
     static constexpr u32 kDataCapacity = 1024;
+    static constexpr i32 kMaxFPS = 1000;
     char data[kDataCapacity] = {};
+    char app[kDataCapacity] = {};  // empty: the working directory
     bool windowed = false;
     i32 width = 1024;
     i32 height = 600;
     i64 frames = -1;  // unbounded
+    i32 fps = 60;     // 0: unpaced
+    bool help = false;
 };
 
-// False (with a message on standard error) for a bad setting.
+// False (with a message on standard error) for a bad setting. --app must
+// name an existing folder.
 bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings);
+
+// Writes the usage line and every setting with its environment variable.
+void PrintProgramHelp(FILE* out);
 
 // Builds "file://" + folder + "/app/native/KVRX_Low.vdk"; false when it
 // does not fit in capacity bytes.

@@ -181,8 +181,89 @@ TEST_F(KorvagameTest, MissingPackEndsTheProgram) {
     Child child(Dir(), {"--data", Dir()});
     const Outcome outcome = child.Wait(30.0);
     ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.status, 1) << outcome.errors;
+    const std::string line = "korvagame: cannot open the pack " + Dir() + "/app/native/KVRX_Low.vdk\n";
+    EXPECT_EQ(outcome.errors, line);
+}
+
+TEST_F(KorvagameTest, StartsFromAnotherDirectoryWithTheAppFolder) {
+    if (!PacksAreServed()) {
+        GTEST_SKIP() << "no file manager serves packs yet";
+    }
+    ASSERT_FALSE(game_fixtures::WriteApplicationPack(Dir()).empty());
+    TempDir elsewhere;
+    const std::string other = std::filesystem::canonical(elsewhere.Path()).string();
+    const std::string loaded = "file://" + Dir() + "/app/native/KVRX_Low.vdk loaded";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string shellPrefix;
+    };
+    const Case cases[] = {
+        {"option", {"--app", Dir(), "--data", Dir(), "--frames", "2"}, ""},
+        {"variable", {"--data", Dir(), "--frames", "2"}, "KORVA_APP='" + Dir() + "'"},
+        {"relative option", {"--app", std::filesystem::relative(Dir(), other).string(), "--data", Dir(), "--frames", "2"}, ""},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(Dir() + "/OVXClient.log");
+        Child child(other, c.args, c.shellPrefix);
+        const Outcome outcome = child.Wait();
+        ASSERT_TRUE(outcome.exited) << c.name;
+        EXPECT_EQ(outcome.status, 0) << c.name << ": " << outcome.errors;
+        EXPECT_NE(Log().find(loaded), std::string::npos) << c.name << "\n" << Log();
+    }
+
+    // Without the setting, the working directory is looked in.
+    Child child(other, {"--data", other, "--frames", "2"});
+    const Outcome outcome = child.Wait(30.0);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.errors, "korvagame: cannot open the pack " + other + "/app/native/KVRX_Low.vdk\n");
+}
+
+TEST_F(KorvagameTest, BadHostSettingsPrintTheUsageAndExitWith2) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string shellPrefix;
+    };
+    const Case cases[] = {
+        {{"--fps", "-1"}, ""},     {{"--fps", "x"}, ""},        {{"--fps", "1001"}, ""},
+        {{"--fps"}, ""},           {{"--app", Dir() + "/missing"}, ""},
+        {{"--app"}, ""},           {{}, "KORVA_FPS=x"},         {{}, "KORVA_APP='" + Dir() + "/missing'"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.args.empty() ? c.shellPrefix : c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
+        Child child(Dir(), c.args, c.shellPrefix);
+        const Outcome outcome = child.Wait(30.0);
+        ASSERT_TRUE(outcome.exited) << name;
+        EXPECT_EQ(outcome.status, 2) << name;
+        EXPECT_NE(outcome.errors.find("usage: korvagame"), std::string::npos) << name << ": " << outcome.errors;
+    }
+}
+
+TEST_F(KorvagameTest, HelpListsEverySettingWithItsVariable) {
+    // Standard output joins standard error, which the child helper keeps.
+    Child child(Dir(), {"--help"}, "exec 1>&2 &&");
+    const Outcome outcome = child.Wait(30.0);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.status, 0);
+    for (const char* text : {"--app DIR", "KORVA_APP", "--data DIR", "KORVA_DATA", "--windowed", "KORVA_WINDOWED",
+                             "--size WxH", "KORVA_SIZE", "--frames N", "KORVA_FRAMES", "--fps N", "KORVA_FPS"}) {
+        EXPECT_NE(outcome.errors.find(text), std::string::npos) << text << "\n" << outcome.errors;
+    }
+}
+
+TEST_F(KorvagameTest, HeadlessFramesArePacedToTheFrameRate) {
+    if (!PacksAreServed()) {
+        GTEST_SKIP() << "no file manager serves packs yet";
+    }
+    ASSERT_FALSE(game_fixtures::WriteApplicationPack(Dir()).empty());
+    // 10 frames at 20 per second sleep at least 9 periods of 50 ms.
+    Child paced(Dir(), {"--data", Dir(), "--frames", "10", "--fps", "20"});
+    const Outcome outcome = paced.Wait();
+    ASSERT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
-    EXPECT_NE(Log().find("/app/native/KVRX_Low.vdk failed to load"), std::string::npos) << Log();
+    EXPECT_GE(outcome.seconds, 0.45);
 }
 
 TEST_F(KorvagameTest, ExitSignalsEndTheProgramCleanly) {

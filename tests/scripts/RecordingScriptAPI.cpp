@@ -1,0 +1,57 @@
+// Each slot needs a function of its own, since a script API function is not
+// told its slot. The per-slot thunks only pass their index on, so the table
+// of them stays cheap to compile, and it is compiled in this one file.
+
+#include "RecordingScriptAPI.h"
+
+#include <utility>
+
+RecordingScriptAPI* RecordingScriptAPI::sCurrent = nullptr;
+
+template <u32 Index>
+i32 RecordingScriptAPI::Thunk(i32 count, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    return RecordSlot(Index, count, arguments, results);
+}
+
+// A pack expansion in an initialiser, not a fold: clang bounds fold depth.
+template <u32... Indexes>
+const ScriptAPIFunction* RecordingScriptAPI::Thunks(std::integer_sequence<u32, Indexes...>) {
+    static constexpr ScriptAPIFunction kThunks[] = {&Thunk<Indexes>...};
+    return kThunks;
+}
+
+RecordingScriptAPI::RecordingScriptAPI(int resultsToWrite)
+    : bodies_(ScriptAPI::kTableSize), resultsToWrite_(resultsToWrite) {
+    const ScriptAPIFunction* thunks = Thunks(std::make_integer_sequence<u32, ScriptAPI::kTableSize>());
+    sCurrent = this;
+    for (u32 index = 0; index < ScriptAPI::kTableSize; ++index) {
+        table_.RegisterFunction(ScriptAPI::kKeys[index], thunks[index]);
+    }
+    ScriptAPITable::Publish(&table_);
+}
+
+RecordingScriptAPI::~RecordingScriptAPI() {
+    ScriptAPITable::Publish(nullptr);
+    sCurrent = nullptr;
+}
+
+void RecordingScriptAPI::SetBody(ScriptAPI::Slot slot, Body body) {
+    bodies_[ScriptAPI::SlotIndex(slot)] = std::move(body);
+}
+
+i32 RecordingScriptAPI::RecordSlot(u32 index, i32 count, const OVXX::AIVariable* arguments,
+                                   OVXX::AIVariable* results) {
+    RecordingScriptAPI& self = *sCurrent;
+    RecordedCall call{static_cast<ScriptAPI::Slot>(index), count, arguments, results, {}};
+    for (i32 i = 0; i < count && arguments != nullptr; ++i) {
+        call.values.push_back(arguments[i]);
+    }
+    self.calls_.push_back(call);
+    if (self.bodies_[index]) {
+        return self.bodies_[index](count, arguments, results);
+    }
+    for (int i = 0; i < self.resultsToWrite_ && results != nullptr; ++i) {
+        results[i] = OVXX::AIVariable::MakeNumber(static_cast<float>(i + 1));
+    }
+    return results != nullptr ? self.resultsToWrite_ : 0;
+}
