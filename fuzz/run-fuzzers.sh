@@ -3,6 +3,8 @@
 # FUZZ_SECONDS each over a copy of its seed corpus, then prints executions
 # and findings per target. Each new crash, leak or timeout is copied into
 # fuzz/corpus/<name>/, where the regression test fuzz.<name> replays it.
+# fuzz/<name>.flags, when present, holds more libFuzzer flags for that
+# target, one per line ("#" starts a comment).
 #   fuzz/run-fuzzers.sh [BUILD_DIR]      (default build/fuzz)
 set -uo pipefail
 
@@ -33,8 +35,16 @@ for program in "${programs[@]}"; do
   if [ -d "$root/fuzz/corpus/$name" ]; then
     cp -R "$root/fuzz/corpus/$name/." "$corpus/"
   fi
-  echo "== fuzzer_$name for ${seconds}s"
-  "$program" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+  flags=()
+  if [ -f "$root/fuzz/$name.flags" ]; then
+    while read -r flag; do
+      flag="${flag%%#*}"
+      flag="${flag//[[:space:]]/}"
+      [ -n "$flag" ] && flags+=("$flag")
+    done < "$root/fuzz/$name.flags"
+  fi
+  echo "== fuzzer_$name for ${seconds}s ${flags[*]}"
+  "$program" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 "${flags[@]}" \
     -artifact_prefix="$artifacts/" "$corpus" > "$log" 2>&1
   status=$?
   executions="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | tail -1 | grep -o '[0-9]*$')"
