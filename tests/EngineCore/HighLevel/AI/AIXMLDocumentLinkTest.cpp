@@ -72,6 +72,11 @@ TEST_F(AIXMLDocumentLinkTest, SavedValuesRoundTrip) {
     EXPECT_EQ(Text(copy.xml), Text(first.xml));
     String name;
     EXPECT_FALSE(mLink.GetTemplateName(copy.xml, &name));
+
+    // Values own their documents until they are set to nil.
+    for (AIVariable* value : {&first, &second, &copy}) {
+        value->SetType(AIVariable::kTypeNil);
+    }
 }
 
 TEST_F(AIXMLDocumentLinkTest, EmptyAndBrokenDocuments) {
@@ -99,6 +104,8 @@ TEST_F(AIXMLDocumentLinkTest, EmptyAndBrokenDocuments) {
     EXPECT_FALSE(mLink.CreateFromTemplate(document, String("missing/Template")));
     EXPECT_TRUE(document->IsEmpty());
     mLink.DeleteDocument(document);
+    empty.SetType(AIVariable::kTypeNil);
+    broken.SetType(AIVariable::kTypeNil);
 }
 
 }  // namespace
