@@ -95,30 +95,30 @@ class Runtime {
 public:
     explicit Runtime(const char* modelName) {
         RegisterCompiledModels();
-        AIGameLink::Set(&link_);
-        game_ = std::make_unique<Game>();
-        Kernel::GetInstance()->SetCurrentGame(game_.get());
-        model_ = static_cast<AIModel*>(AIModel::Create());
-        model_->SetName(String(modelName));
-        model_->BindCompiledModel();
+        AIGameLink::Set(&mLink);
+        mGame = std::make_unique<Game>();
+        Kernel::GetInstance()->SetCurrentGame(mGame.get());
+        mModel = static_cast<AIModel*>(AIModel::Create());
+        mModel->SetName(String(modelName));
+        mModel->BindCompiledModel();
     }
     ~Runtime() {
-        model_->Release();
+        mModel->Release();
         Kernel::GetInstance()->SetCurrentGame(nullptr);
-        game_.reset();
+        mGame.reset();
         AIModelInstance::ClearRunningStack();
         AIGameLink::Set(nullptr);
     }
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    AIModel* GetModel() const { return model_; }
-    AIModelManager* GetManager() const { return game_->GetAIModelManager(); }
+    AIModel* GetModel() const { return mModel; }
+    AIModelManager* GetManager() const { return mGame->GetAIModelManager(); }
 
 private:
-    FakeAIGameLink link_;
-    std::unique_ptr<Game> game_;
-    AIModel* model_ = nullptr;
+    FakeAIGameLink mLink;
+    std::unique_ptr<Game> mGame;
+    AIModel* mModel = nullptr;
 };
 
 }  // namespace

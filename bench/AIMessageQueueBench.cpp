@@ -62,26 +62,26 @@ public:
     World() {
         OVXXModelRegistry::Register(&OVXX::NewModel<Target>, &TargetStates, &TargetHandlers, &TargetVariables,
                                     "Target");
-        model_ = static_cast<::AIModel*>(::AIModel::Create());
-        model_->SetName("Target");
-        model_->BindCompiledModel();
-        object_.SetID(42);
-        object_.CreateAIController()->AddModel(model_);
+        mModel = static_cast<::AIModel*>(::AIModel::Create());
+        mModel->SetName("Target");
+        mModel->BindCompiledModel();
+        mObject.SetID(42);
+        mObject.CreateAIController()->AddModel(mModel);
         AIGameLink::Set(this);
-        Kernel::GetInstance()->SetCurrentGame(&game_);
+        Kernel::GetInstance()->SetCurrentGame(&mGame);
     }
     ~World() override {
         Kernel::GetInstance()->SetCurrentGame(nullptr);
         AIGameLink::Set(nullptr);
-        object_.DestroyAIController();
-        game_.GetAIModelManager()->UnregisterAllModels();
-        model_->Release();
+        mObject.DestroyAIController();
+        mGame.GetAIModelManager()->UnregisterAllModels();
+        mModel->Release();
     }
-    AIMessageQueue* Queue() { return game_.GetAIMessageQueue(); }
-    const Object* GetObject() const { return &object_; }
+    AIMessageQueue* Queue() { return mGame.GetAIMessageQueue(); }
+    const Object* GetObject() const { return &mObject; }
 
     Object* FindObject(u32 objectId, u32 sceneId) override {
-        return objectId == 42 && sceneId == 0 ? &object_ : nullptr;
+        return objectId == 42 && sceneId == 0 ? &mObject : nullptr;
     }
     u32 GetObjectID(const Object* object) override { return object->GetID(); }
     u32 GetObjectSceneID(const Object*) override { return 0; }
@@ -97,9 +97,9 @@ public:
     }
 
 private:
-    Game game_;
-    Object object_;
-    ::AIModel* model_ = nullptr;
+    Game mGame;
+    Object mObject;
+    ::AIModel* mModel = nullptr;
 };
 
 }  // namespace

@@ -13,6 +13,6 @@ PluginAPITable::~PluginAPITable() {
 void PluginAPITable::RegisterFunction(u32 key, ScriptAPIFunction function) {
     const u32 slot = ScriptAPI::FindPluginSlot(key);
     if (slot != 0) {
-        slots_[slot] = function;
+        mSlots[slot] = function;
     }
 }

@@ -29,19 +29,19 @@ public:
 
     // By plug-in slot (1-1487); null when empty or out of range.
     ScriptAPIFunction GetFunctionAt(u32 pluginSlot) const {
-        return pluginSlot < ScriptAPI::kPluginTableSize ? slots_[pluginSlot] : nullptr;
+        return pluginSlot < ScriptAPI::kPluginTableSize ? mSlots[pluginSlot] : nullptr;
     }
     // By engine slot; null when empty or when the plug-in layout lacks it.
     ScriptAPIFunction GetFunction(ScriptAPI::Slot slot) const {
         return GetFunctionAt(ScriptAPI::PluginSlotOf(ScriptAPI::SlotIndex(slot)));
     }
-    const Slots& GetSlots() const { return slots_; }
+    const Slots& GetSlots() const { return mSlots; }
 
     // The table plug-in code calls through; null while none exists.
     static PluginAPITable* GetPublished() { return sPublished; }
 
 private:
-    Slots slots_{};
+    Slots mSlots{};
 
     static inline PluginAPITable* sPublished = nullptr;
 };

@@ -17,17 +17,17 @@ namespace {
 class DevicePropertiesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(dir_.Path().empty());
-        folder_ = dir_.Path().string();
-        ASSERT_TRUE(Platform::SetDevicePropertiesFolder(folder_.c_str()));
+        ASSERT_FALSE(mDir.Path().empty());
+        mFolder = mDir.Path().string();
+        ASSERT_TRUE(Platform::SetDevicePropertiesFolder(mFolder.c_str()));
     }
     void TearDown() override {
         Platform::SetDevicePropertiesFolder(nullptr);
     }
-    std::string PathOf(const char* name) const { return folder_ + "/" + name; }
+    std::string PathOf(const char* name) const { return mFolder + "/" + name; }
 
-    TempDir dir_;
-    std::string folder_;
+    TempDir mDir;
+    std::string mFolder;
 };
 
 TEST_F(DevicePropertiesTest, FirstReadCreatesAStablePin) {
@@ -44,7 +44,7 @@ TEST_F(DevicePropertiesTest, FirstReadCreatesAStablePin) {
     EXPECT_STREQ(first, again);
     // Only the file itself remains: the temporary was renamed over it.
     int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+    for (const auto& entry : std::filesystem::directory_iterator(mFolder)) {
         EXPECT_EQ(entry.path().filename(), Platform::kDevicePropertiesFileName);
         ++files;
     }
@@ -66,7 +66,7 @@ TEST_F(DevicePropertiesTest, ReadIsBoundedAndExistingTextKept) {
 }
 
 TEST_F(DevicePropertiesTest, MissingFolderGivesNothing) {
-    ASSERT_TRUE(Platform::SetDevicePropertiesFolder((folder_ + "/absent").c_str()));
+    ASSERT_TRUE(Platform::SetDevicePropertiesFolder((mFolder + "/absent").c_str()));
     char text[64] = "junk";
     EXPECT_EQ(Platform::ReadDeviceProperties(text, sizeof(text)), 0u);
     EXPECT_STREQ(text, "");
@@ -78,23 +78,23 @@ protected:
     void SetUp() override {
         for (int i = 0; i < 3; ++i) {
             const char* value = getenv(kNames[i]);
-            saved_[i] = value != nullptr ? value : "";
-            had_[i] = value != nullptr;
+            mSaved[i] = value != nullptr ? value : "";
+            mHad[i] = value != nullptr;
             unsetenv(kNames[i]);
         }
     }
     void TearDown() override {
         for (int i = 0; i < 3; ++i) {
-            if (had_[i]) {
-                setenv(kNames[i], saved_[i].c_str(), 1);
+            if (mHad[i]) {
+                setenv(kNames[i], mSaved[i].c_str(), 1);
             } else {
                 unsetenv(kNames[i]);
             }
         }
     }
     static constexpr const char* kNames[3] = {"LC_ALL", "LC_MESSAGES", "LANG"};
-    std::string saved_[3];
-    bool had_[3] = {};
+    std::string mSaved[3];
+    bool mHad[3] = {};
 };
 
 TEST_F(LocaleTest, FirstSetVariableWins) {

@@ -21,13 +21,13 @@ const ScriptAPIFunction* RecordingScriptAPI::Thunks(std::integer_sequence<u32, I
 }
 
 RecordingScriptAPI::RecordingScriptAPI(int resultsToWrite)
-    : bodies_(ScriptAPI::kTableSize), resultsToWrite_(resultsToWrite) {
+    : mBodies(ScriptAPI::kTableSize), mResultsToWrite(resultsToWrite) {
     const ScriptAPIFunction* thunks = Thunks(std::make_integer_sequence<u32, ScriptAPI::kTableSize>());
     sCurrent = this;
     for (u32 index = 0; index < ScriptAPI::kTableSize; ++index) {
-        table_.RegisterFunction(ScriptAPI::kKeys[index], thunks[index]);
+        mTable.RegisterFunction(ScriptAPI::kKeys[index], thunks[index]);
     }
-    ScriptAPITable::Publish(&table_);
+    ScriptAPITable::Publish(&mTable);
 }
 
 RecordingScriptAPI::~RecordingScriptAPI() {
@@ -36,7 +36,7 @@ RecordingScriptAPI::~RecordingScriptAPI() {
 }
 
 void RecordingScriptAPI::SetBody(ScriptAPI::Slot slot, Body body) {
-    bodies_[ScriptAPI::SlotIndex(slot)] = std::move(body);
+    mBodies[ScriptAPI::SlotIndex(slot)] = std::move(body);
 }
 
 i32 RecordingScriptAPI::RecordSlot(u32 index, i32 count, const OVXX::AIVariable* arguments,
@@ -46,12 +46,12 @@ i32 RecordingScriptAPI::RecordSlot(u32 index, i32 count, const OVXX::AIVariable*
     for (i32 i = 0; i < count && arguments != nullptr; ++i) {
         call.values.push_back(arguments[i]);
     }
-    self.calls_.push_back(call);
-    if (self.bodies_[index]) {
-        return self.bodies_[index](count, arguments, results);
+    self.mCalls.push_back(call);
+    if (self.mBodies[index]) {
+        return self.mBodies[index](count, arguments, results);
     }
-    for (int i = 0; i < self.resultsToWrite_ && results != nullptr; ++i) {
+    for (int i = 0; i < self.mResultsToWrite && results != nullptr; ++i) {
         results[i] = OVXX::AIVariable::MakeNumber(static_cast<float>(i + 1));
     }
-    return results != nullptr ? self.resultsToWrite_ : 0;
+    return results != nullptr ? self.mResultsToWrite : 0;
 }

@@ -25,9 +25,9 @@ public:
     explicit RecordingScriptAPI(int resultsToWrite = 0);
     ~RecordingScriptAPI();
 
-    const std::vector<RecordedCall>& Calls() const { return calls_; }
-    const RecordedCall& Last() const { return calls_.back(); }
-    ScriptAPITable& Table() { return table_; }
+    const std::vector<RecordedCall>& Calls() const { return mCalls; }
+    const RecordedCall& Last() const { return mCalls.back(); }
+    ScriptAPITable& Table() { return mTable; }
 
     // Runs `body` for calls to the slot instead of recording numbers.
     using Body = std::function<i32(i32, const OVXX::AIVariable*, OVXX::AIVariable*)>;
@@ -43,8 +43,8 @@ private:
 
     static RecordingScriptAPI* sCurrent;
 
-    ScriptAPITable table_;
-    std::vector<RecordedCall> calls_;
-    std::vector<Body> bodies_;
-    int resultsToWrite_;
+    ScriptAPITable mTable;
+    std::vector<RecordedCall> mCalls;
+    std::vector<Body> mBodies;
+    int mResultsToWrite;
 };

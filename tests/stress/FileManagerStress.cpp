@@ -36,94 +36,94 @@ std::string Content(const std::string& name, size_t size) {
 
 class Stress {
 public:
-    Stress() : random_(12345) {
-        kernel_ = Kernel::GetInstance();
-        kernel_->Init(1);
-        root_ = dir_.Path().string() + "/";
-        kernel_->SetRootFolder(root_.c_str());
-        manager_ = kernel_->GetFileManager();
+    Stress() : mRandom(12345) {
+        mKernel = Kernel::GetInstance();
+        mKernel->Init(1);
+        mRoot = mDir.Path().string() + "/";
+        mKernel->SetRootFolder(mRoot.c_str());
+        mManager = mKernel->GetFileManager();
 
         for (int i = 0; i < kDiskFiles; ++i) {
             const std::string name = "d" + std::to_string(i) + ".bin";
-            expected_[name] = Content(name, 100 + 3000 * i);
-            dir_.Write(name, expected_[name]);
+            mExpected[name] = Content(name, 100 + 3000 * i);
+            mDir.Write(name, mExpected[name]);
         }
         PackWriter writer(6);
         for (int i = 0; i < kPackFiles; ++i) {
             const std::string name = "p" + std::to_string(i) + ".bin";
-            expected_[name] = Content(name, 50 + 2500 * i);
-            writer.AddFile(name, std::vector<u8>(expected_[name].begin(), expected_[name].end()));
+            mExpected[name] = Content(name, 50 + 2500 * i);
+            writer.AddFile(name, std::vector<u8>(mExpected[name].begin(), mExpected[name].end()));
         }
-        expected_["big.bin"] = Content("big.bin", 2 * File::kPartialPieceSize + 777);
-        const std::string& big = expected_["big.bin"];
+        mExpected["big.bin"] = Content("big.bin", 2 * File::kPartialPieceSize + 777);
+        const std::string& big = mExpected["big.bin"];
         writer.AddFile("big.bin", std::vector<u8>(big.begin(), big.end()), PackWriter::Storage::kRaw);
-        dir_.Write("bigdisk.bin", big);
-        writer.WriteTo(dir_.File("main.vdk"));
+        mDir.Write("bigdisk.bin", big);
+        writer.WriteTo(mDir.File("main.vdk"));
         std::vector<u8> bad = writer.Build();
         PackWriter::FlipBytes(bad, writer.Layout()[3].dataOffset + 2, 3);
-        WriteBytesToFile(dir_.File("bad.vdk"), bad);
+        WriteBytesToFile(mDir.File("bad.vdk"), bad);
         PackWriter extra(5);
-        extra.AddFile("p0.bin", std::vector<u8>(expected_["p0.bin"].begin(), expected_["p0.bin"].end()));
-        extra.WriteTo(dir_.File("extra.vdk"));
-        expected_["extra/p0.bin"] = expected_["p0.bin"];
+        extra.AddFile("p0.bin", std::vector<u8>(mExpected["p0.bin"].begin(), mExpected["p0.bin"].end()));
+        extra.WriteTo(mDir.File("extra.vdk"));
+        mExpected["extra/p0.bin"] = mExpected["p0.bin"];
 
         AddPack("main.vdk", "");
     }
 
-    ~Stress() { kernel_->Shutdown(); }
+    ~Stress() { mKernel->Shutdown(); }
 
     void Run() {
         for (int frame = 0; frame < kFrames; ++frame) {
             Step(frame);
-            manager_->Update();
+            mManager->Update();
             usleep(100);
         }
         // Let everything settle, then check that nothing is left behind.
         FinishPartial();
-        for (auto& [path, request] : pendingWrites_) {
+        for (auto& [path, request] : mPendingWrites) {
             request->data.Append(1, "!");
             request->appendOrValue = 1;
             request->flags |= FileManager::kRequestHasData;
-            appended_[path] += "!";
+            mAppended[path] += "!";
         }
-        pendingWrites_.clear();
+        mPendingWrites.clear();
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!Settled() && std::chrono::steady_clock::now() < limit) {
-            manager_->Update();
+            mManager->Update();
             usleep(200);
         }
         EXPECT_TRUE(Settled());
         if (!Settled()) {
             Log::SetFile(stderr);
-            for (const auto* paths : {&written_, &appended_}) {
+            for (const auto* paths : {&mWritten, &mAppended}) {
                 for (const auto& entry : *paths) {
-                    FileManager::Request* r = manager_->FindWriteRequest(entry.first.c_str());
+                    FileManager::Request* r = mManager->FindWriteRequest(entry.first.c_str());
                     fprintf(stderr, "%s inqueue=%d req=%p flags=%x\n", entry.first.c_str(),
-                            manager_->IsInWriteQueue(entry.first.c_str()), (void*)r, r ? r->flags : 0);
+                            mManager->IsInWriteQueue(entry.first.c_str()), (void*)r, r ? r->flags : 0);
                 }
             }
-            manager_->Dump();
+            mManager->Dump();
             Log::SetFile(nullptr);
         }
         // Preloaded, rejected, cancelled or used: never a copy of the
         // wrong bytes.
-        for (const std::string& path : preloads_) {
-            if (manager_->IsFilePreloaded(path.c_str())) {
-                ASSERT_EQ(expected_.count(path), 1u) << path;
-                EXPECT_EQ(BufferBytes(manager_->GetPreloadedFile(path.c_str())->data), expected_[path]) << path;
+        for (const std::string& path : mPreloads) {
+            if (mManager->IsFilePreloaded(path.c_str())) {
+                ASSERT_EQ(mExpected.count(path), 1u) << path;
+                EXPECT_EQ(BufferBytes(mManager->GetPreloadedFile(path.c_str())->data), mExpected[path]) << path;
             }
         }
-        EXPECT_TRUE(manager_->IsFileValidated("main.vdk"));
-        EXPECT_TRUE(manager_->IsFileRejected("bad.vdk"));
-        for (const auto& [path, data] : written_) {
+        EXPECT_TRUE(mManager->IsFileValidated("main.vdk"));
+        EXPECT_TRUE(mManager->IsFileRejected("bad.vdk"));
+        for (const auto& [path, data] : mWritten) {
             EXPECT_EQ(TempDir::Read(path), data) << path;
         }
-        for (const auto& [path, data] : appended_) {
+        for (const auto& [path, data] : mAppended) {
             EXPECT_EQ(TempDir::Read(path), data) << path;
         }
-        EXPECT_GT(partialReads_, 0);
-        EXPECT_EQ(manager_->GetReservedInFlight(), 0u);
-        while (manager_->GetPakCount() > 1) {
+        EXPECT_GT(mPartialReads, 0);
+        EXPECT_EQ(mManager->GetReservedInFlight(), 0u);
+        while (mManager->GetPakCount() > 1) {
             RemoveNewestPack();
         }
     }
@@ -131,20 +131,20 @@ public:
 private:
     void AddPack(const char* name, const char* mount) {
         PakFile* pack = MEM_NEW(kMemoryTagMisc, PakFile);
-        ASSERT_TRUE(pack->Open(dir_.File(name).c_str(), false, nullptr, "", 0, nullptr, false));
+        ASSERT_TRUE(pack->Open(mDir.File(name).c_str(), false, nullptr, "", 0, nullptr, false));
         pack->SetMountName(mount);
         // Set up before the worker can see it.
         pack->SetEnabled(true);
-        manager_->AddPak(pack);
+        mManager->AddPak(pack);
     }
 
     void RemoveNewestPack() {
-        PakFile* pack = manager_->GetPak(manager_->GetPakCount() - 1);
+        PakFile* pack = mManager->GetPak(mManager->GetPakCount() - 1);
         MEM_DELETE(pack);  // its close takes it out of the list
     }
 
     std::string Pick() {
-        const int which = static_cast<int>(random_() % 30);
+        const int which = static_cast<int>(mRandom() % 30);
         if (which < kDiskFiles) {
             return "d" + std::to_string(which) + ".bin";
         }
@@ -155,128 +155,128 @@ private:
     }
 
     void Step(int frame) {
-        const u32 roll = random_() % 100;
+        const u32 roll = mRandom() % 100;
         if (frame % 97 == 10) {
             AddPack("extra.vdk", "extra");
-        } else if (frame % 97 == 60 && manager_->GetPakCount() > 1) {
+        } else if (frame % 97 == 60 && mManager->GetPakCount() > 1) {
             RemoveNewestPack();
         }
         if (roll < 40) {
             const std::string path = Pick();
-            if (manager_->AddPreloadRequest(path.c_str())) {
-                preloads_.insert(path);
+            if (mManager->AddPreloadRequest(path.c_str())) {
+                mPreloads.insert(path);
             }
         } else if (roll < 50) {
             // The current request is only forgotten: its owner releases it.
             const std::string path = Pick();
-            if (!manager_->CancelPreload(path.c_str())) {
-                manager_->ReleasePreloadedFile(path.c_str());
+            if (!mManager->CancelPreload(path.c_str())) {
+                mManager->ReleasePreloadedFile(path.c_str());
             }
         } else if (roll < 60) {
             // Opening uses and releases a preloaded copy.
             const std::string path = Pick();
             File file;
-            if (file.OpenForRead(path.c_str(), 1, " ", 1, 0, 0) && expected_.count(path) != 0) {
-                EXPECT_EQ(BufferBytes(file.GetBuffer()), expected_[path]) << path;
+            if (file.OpenForRead(path.c_str(), 1, " ", 1, 0, 0) && mExpected.count(path) != 0) {
+                EXPECT_EQ(BufferBytes(file.GetBuffer()), mExpected[path]) << path;
             }
         }
         if (frame % 40 == 0 || frame == kFrames - 1) {
-            manager_->AddValidateRequest("main.vdk", 0);
-            manager_->AddValidateRequest("bad.vdk", 0);
+            mManager->AddValidateRequest("main.vdk", 0);
+            mManager->AddValidateRequest("bad.vdk", 0);
         } else if (frame % 40 == 1 && roll < 30) {
-            if (!manager_->CancelValidate("main.vdk")) {
-                manager_->ReleaseValidatedFile("main.vdk");
+            if (!mManager->CancelValidate("main.vdk")) {
+                mManager->ReleaseValidatedFile("main.vdk");
             }
         }
         if (frame % 7 == 0) {
-            const std::string path = root_ + "w" + std::to_string(frame % 5) + ".bin";
+            const std::string path = mRoot + "w" + std::to_string(frame % 5) + ".bin";
             const std::string data = "frame " + std::to_string(frame);
             Buffer bytes;
             bytes.Append(static_cast<u32>(data.size()), data.data());
-            if (manager_->QueueWriteData(path.c_str(), bytes)) {
-                written_[path] = data;
+            if (mManager->QueueWriteData(path.c_str(), bytes)) {
+                mWritten[path] = data;
                 // A preload of a file being written waits for the write.
-                manager_->AddPreloadRequest(path.c_str());
+                mManager->AddPreloadRequest(path.c_str());
             }
         }
         if (frame % 13 == 0) {
             // Filled over a few frames, then appended.
-            const std::string path = root_ + "a" + std::to_string(frame % 3) + ".log";
-            if (pendingWrites_.count(path) == 0 && !manager_->IsInWriteQueue(path.c_str()) &&
-                manager_->QueueWriteRequest(path.c_str())) {
-                pendingWrites_[path] = manager_->FindWriteRequest(path.c_str());
+            const std::string path = mRoot + "a" + std::to_string(frame % 3) + ".log";
+            if (mPendingWrites.count(path) == 0 && !mManager->IsInWriteQueue(path.c_str()) &&
+                mManager->QueueWriteRequest(path.c_str())) {
+                mPendingWrites[path] = mManager->FindWriteRequest(path.c_str());
             }
         } else if (frame % 13 == 5) {
-            for (auto& [path, request] : pendingWrites_) {
+            for (auto& [path, request] : mPendingWrites) {
                 const std::string line = std::to_string(frame) + ";";
                 request->data.Append(static_cast<u32>(line.size()), line.data());
                 request->appendOrValue = 1;
                 request->flags |= FileManager::kRequestHasData;
-                appended_[path] += line;
+                mAppended[path] += line;
             }
-            pendingWrites_.clear();
+            mPendingWrites.clear();
         }
         ReadPartial(frame);
     }
 
     void ReadPartial(int frame) {
-        if (!partial_.IsOpen()) {
-            partialName_ = frame % 2 == 0 ? "big.bin" : "bigdisk.bin";
-            received_.clear();
-            ASSERT_TRUE(partial_.OpenForRead(partialName_.c_str(), 1, " ", 1, 0, 1));
+        if (!mPartial.IsOpen()) {
+            mPartialName = frame % 2 == 0 ? "big.bin" : "bigdisk.bin";
+            mReceived.clear();
+            ASSERT_TRUE(mPartial.OpenForRead(mPartialName.c_str(), 1, " ", 1, 0, 1));
         }
-        partial_.Lock(true);
-        Buffer& contents = partial_.GetBuffer();
+        mPartial.Lock(true);
+        Buffer& contents = mPartial.GetBuffer();
         const u32 take = contents.GetSize() < 100000 ? contents.GetSize() : 100000;
-        received_.append(reinterpret_cast<const char*>(contents.GetData()), take);
+        mReceived.append(reinterpret_cast<const char*>(contents.GetData()), take);
         contents.RemoveFront(take);
-        const bool done = (partial_.GetStreamFlags() & File::kStreamMoreToCome) == 0 && contents.GetSize() == 0;
-        partial_.Lock(false);
+        const bool done = (mPartial.GetStreamFlags() & File::kStreamMoreToCome) == 0 && contents.GetSize() == 0;
+        mPartial.Lock(false);
         if (done) {
-            EXPECT_EQ(received_, expected_["big.bin"]) << partialName_;
-            ++partialReads_;
-            partial_.Close();
+            EXPECT_EQ(mReceived, mExpected["big.bin"]) << mPartialName;
+            ++mPartialReads;
+            mPartial.Close();
         }
     }
 
     void FinishPartial() {
-        for (int i = 0; i < 20000 && partial_.IsOpen(); ++i) {
+        for (int i = 0; i < 20000 && mPartial.IsOpen(); ++i) {
             ReadPartial(1);
             usleep(100);
         }
-        EXPECT_FALSE(partial_.IsOpen());
+        EXPECT_FALSE(mPartial.IsOpen());
     }
 
     bool Settled() {
-        for (const std::string& path : preloads_) {
-            if (manager_->IsFileWaitingForPreload(path.c_str())) {
+        for (const std::string& path : mPreloads) {
+            if (mManager->IsFileWaitingForPreload(path.c_str())) {
                 return false;
             }
         }
-        for (const auto* paths : {&written_, &appended_}) {
+        for (const auto* paths : {&mWritten, &mAppended}) {
             for (const auto& entry : *paths) {
-                if (manager_->IsInWriteQueue(entry.first.c_str())) {
+                if (mManager->IsInWriteQueue(entry.first.c_str())) {
                     return false;
                 }
             }
         }
-        return !manager_->IsFileWaitingForValidate("main.vdk") && !manager_->IsFileWaitingForValidate("bad.vdk");
+        return !mManager->IsFileWaitingForValidate("main.vdk") && !mManager->IsFileWaitingForValidate("bad.vdk");
     }
 
-    TempDir dir_;
-    std::string root_;
-    Kernel* kernel_ = nullptr;
-    FileManager* manager_ = nullptr;
-    std::mt19937 random_;
-    std::map<std::string, std::string> expected_;
-    std::set<std::string> preloads_;
-    std::map<std::string, std::string> written_;
-    std::map<std::string, std::string> appended_;
-    std::map<std::string, FileManager::Request*> pendingWrites_;
-    File partial_;
-    std::string partialName_;
-    std::string received_;
-    int partialReads_ = 0;
+    TempDir mDir;
+    std::string mRoot;
+    Kernel* mKernel = nullptr;
+    FileManager* mManager = nullptr;
+    std::mt19937 mRandom;
+    std::map<std::string, std::string> mExpected;
+    std::set<std::string> mPreloads;
+    std::map<std::string, std::string> mWritten;
+    std::map<std::string, std::string> mAppended;
+    std::map<std::string, FileManager::Request*> mPendingWrites;
+    File mPartial;
+    std::string mPartialName;
+    std::string mReceived;
+    int mPartialReads = 0;
 };
 
 TEST(FileManagerStress, MainThreadAndWorkerShareTheManager) {

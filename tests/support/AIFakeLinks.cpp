@@ -4,8 +4,8 @@
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 
 Object* FakeAIGameLink::AddObject(u32 id, u32 sceneId) {
-    objects_.push_back(std::make_unique<Record>(Record{id, sceneId, false}));
-    return reinterpret_cast<Object*>(objects_.back().get());
+    mObjects.push_back(std::make_unique<Record>(Record{id, sceneId, false}));
+    return reinterpret_cast<Object*>(mObjects.back().get());
 }
 
 void FakeAIGameLink::SetDying(Object* object, bool dying) {
@@ -13,7 +13,7 @@ void FakeAIGameLink::SetDying(Object* object, bool dying) {
 }
 
 Object* FakeAIGameLink::FindObject(u32 objectId, u32 sceneId) {
-    for (const auto& record : objects_) {
+    for (const auto& record : mObjects) {
         if (record->id == objectId && record->sceneId == sceneId) {
             return reinterpret_cast<Object*>(record.get());
         }
@@ -62,12 +62,12 @@ std::string FakeAIXMLLink::TextOf(const XMLObject* document) {
 }
 
 XMLObject* FakeAIXMLLink::NewDocument() {
-    ++live_;
+    ++mLive;
     return reinterpret_cast<XMLObject*>(new Document());
 }
 
 void FakeAIXMLLink::DeleteDocument(XMLObject* document) {
-    --live_;
+    --mLive;
     delete Of(document);
 }
 

@@ -34,14 +34,14 @@ private:
         bool dying;
     };
     static const Record* Of(const Object* object) { return reinterpret_cast<const Record*>(object); }
-    std::vector<std::unique_ptr<Record>> objects_;
+    std::vector<std::unique_ptr<Record>> mObjects;
 };
 
 // A document is its XML text, or the name of the template it came from.
 // Templates exist for every name that does not start with "missing".
 class FakeAIXMLLink : public AIXMLLink {
 public:
-    int LiveDocuments() const { return live_; }
+    int LiveDocuments() const { return mLive; }
     // Test access to a document's contents.
     static std::string TextOf(const XMLObject* document);
 
@@ -62,5 +62,5 @@ private:
     };
     static Document* Of(XMLObject* document) { return reinterpret_cast<Document*>(document); }
     static const Document* Of(const XMLObject* document) { return reinterpret_cast<const Document*>(document); }
-    int live_ = 0;
+    int mLive = 0;
 };

@@ -41,14 +41,14 @@ class ClientEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Platform::Init());
-        folder_ = std::filesystem::canonical(dir_.Path()).string();
-        pack_ = game_fixtures::WriteApplicationPack(folder_);
-        ASSERT_FALSE(pack_.empty());
-        std::filesystem::create_directories(folder_ + "/Games");
-        ASSERT_TRUE(WriteBytesToFile(folder_ + "/Games/Main.gam", game_fixtures::GameFileBytes(6699)));
-        url_ = "file://" + pack_;
-        ASSERT_EQ(OVXClient_Init(folder_.c_str()), 1);
-        engine_ = OVXClient_GetEngine();
+        mFolder = std::filesystem::canonical(mDir.Path()).string();
+        mPack = game_fixtures::WriteApplicationPack(mFolder);
+        ASSERT_FALSE(mPack.empty());
+        std::filesystem::create_directories(mFolder + "/Games");
+        ASSERT_TRUE(WriteBytesToFile(mFolder + "/Games/Main.gam", game_fixtures::GameFileBytes(6699)));
+        mUrl = "file://" + mPack;
+        ASSERT_EQ(OVXClient_Init(mFolder.c_str()), 1);
+        mEngine = OVXClient_GetEngine();
     }
     void TearDown() override {
         OVXClient_Stop();
@@ -68,34 +68,34 @@ protected:
     }
 
     void StartFromPack() {
-        OVXClient_Start(nullptr, url_.c_str(), nullptr);
+        OVXClient_Start(nullptr, mUrl.c_str(), nullptr);
         EXPECT_EQ(OVXClient_RunOneFrame(), 0);
         EXPECT_EQ(OVXClient_RunOneFrame(), 1);
-        ASSERT_EQ(engine_->GetState(), ClientEngine::kStateRunning);
-        ASSERT_NE(engine_->GetGame(), nullptr);
+        ASSERT_EQ(mEngine->GetState(), ClientEngine::kStateRunning);
+        ASSERT_NE(mEngine->GetGame(), nullptr);
     }
 
-    TempDir dir_;
-    std::string folder_;
-    std::string pack_;
-    std::string url_;
-    ClientEngine* engine_ = nullptr;
+    TempDir mDir;
+    std::string mFolder;
+    std::string mPack;
+    std::string mUrl;
+    ClientEngine* mEngine = nullptr;
 };
 
 TEST_F(ClientEngineTest, SecondFrameRunsTheApplication) {
     LogRecorder log;
     StartFromPack();
-    Game* game = engine_->GetGame();
+    Game* game = mEngine->GetGame();
     EXPECT_TRUE(game->IsRunning());
     EXPECT_EQ(game->GetIdentifier(), 6699u);
-    EXPECT_STREQ(game->GetPackFolder().GetText(), (folder_ + "/app/native/").c_str());
+    EXPECT_STREQ(game->GetPackFolder().GetText(), (mFolder + "/app/native/").c_str());
     std::vector<std::string> texts;
     for (const LogRecorder::Line& line : log.Lines()) {
         texts.push_back(line.text);
     }
     const std::vector<std::string> expected = {
-        "No Loading Pack", "Loading " + url_, url_ + " loaded",
-        "Application Pack Path : " + folder_ + "/app/native/ (from " + url_ + ")"};
+        "No Loading Pack", "Loading " + mUrl, mUrl + " loaded",
+        "Application Pack Path : " + mFolder + "/app/native/ (from " + mUrl + ")"};
     size_t at = 0;
     for (const std::string& text : expected) {
         while (at < texts.size() && texts[at] != text) {
@@ -111,11 +111,11 @@ TEST_F(ClientEngineTest, UnloadingClosesTheApplicationsPacks) {
     FileManager* files = Kernel::GetInstance()->GetFileManager();
     ASSERT_NE(files, nullptr);
     EXPECT_EQ(files->GetPakCount(), 1u);
-    engine_->RequestRestart();
+    mEngine->RequestRestart();
     EXPECT_EQ(OVXClient_RunOneFrame(), 0);
-    EXPECT_EQ(engine_->GetGame(), nullptr);
+    EXPECT_EQ(mEngine->GetGame(), nullptr);
     EXPECT_EQ(files->GetPakCount(), 0u);
-    EXPECT_EQ(engine_->GetState(), ClientEngine::kStateWaitingApplicationPack);
+    EXPECT_EQ(mEngine->GetState(), ClientEngine::kStateWaitingApplicationPack);
     EXPECT_EQ(OVXClient_RunOneFrame(), 0);  // the unload forgot the pack: nothing to run
 }
 
@@ -153,10 +153,10 @@ TEST_F(ClientEngineTest, LoadingStartsTheSoundDeviceWithTheOptionsVolumes) {
     kernel_doubles::ScopedServiceMaker installed(&maker);
     for (const Case& c : cases) {
         OVXClient_Shutdown();
-        ASSERT_EQ(OVXClient_Init(folder_.c_str()), 1);
-        engine_ = OVXClient_GetEngine();
-        engine_->GetOptions()->SetSoundLevel(c.sound);
-        engine_->GetOptions()->SetMusicLevel(c.music);
+        ASSERT_EQ(OVXClient_Init(mFolder.c_str()), 1);
+        mEngine = OVXClient_GetEngine();
+        mEngine->GetOptions()->SetSoundLevel(c.sound);
+        mEngine->GetOptions()->SetMusicLevel(c.music);
         gSound.clear();
         StartFromPack();
         EXPECT_EQ(gSound, c.journal) << c.sound;
@@ -166,18 +166,18 @@ TEST_F(ClientEngineTest, LoadingStartsTheSoundDeviceWithTheOptionsVolumes) {
 
 TEST_F(ClientEngineTest, MissingPackStopsTheEngine) {
     LogRecorder log;
-    std::filesystem::remove(pack_);
-    OVXClient_Start(nullptr, url_.c_str(), nullptr);
+    std::filesystem::remove(mPack);
+    OVXClient_Start(nullptr, mUrl.c_str(), nullptr);
     EXPECT_EQ(OVXClient_RunOneFrame(), 0);
     EXPECT_EQ(OVXClient_RunOneFrame(), 0);
     EXPECT_EQ(OVXClient_RunOneFrame(), 0);
-    EXPECT_TRUE(log.Contains(url_ + " failed to load"));
+    EXPECT_TRUE(log.Contains(mUrl + " failed to load"));
     EXPECT_TRUE(OVXClient_HasEnded());
 }
 
 TEST_F(ClientEngineTest, ConnectionOptionSetsRequestLimitAndServerCheck) {
     IdleHTTP http;
-    engine_->GetNetworkManager()->SetHTTPConnectionManager(&http);
+    mEngine->GetNetworkManager()->SetHTTPConnectionManager(&http);
     StartFromPack();
     struct Case {
         i32 value;
@@ -185,66 +185,66 @@ TEST_F(ClientEngineTest, ConnectionOptionSetsRequestLimitAndServerCheck) {
         bool checkServer;
     };
     const Case cases[] = {{-3, 3, false}, {0, 1, false}, {20, 8, true}, {5, 5, true}, {-1, 1, false}};
-    CacheManager* cache = engine_->GetCacheManager();
+    CacheManager* cache = mEngine->GetCacheManager();
     ASSERT_NE(cache, nullptr);
     for (const Case& c : cases) {
-        engine_->GetGame()->SetOption(Game::kOptionConnectionCount, static_cast<u32>(c.value), true);
+        mEngine->GetGame()->SetOption(Game::kOptionConnectionCount, static_cast<u32>(c.value), true);
         EXPECT_EQ(http.GetMaxRequests(), c.requests) << c.value;
         EXPECT_EQ(cache->GetCheckServer(), c.checkServer) << c.value;
     }
-    engine_->GetGame()->SetOption(14, 800, true);
-    EXPECT_EQ(engine_->GetOptions()->GetFullScreenWidth(), 800);
+    mEngine->GetGame()->SetOption(14, 800, true);
+    EXPECT_EQ(mEngine->GetOptions()->GetFullScreenWidth(), 800);
     OVXClient_Shutdown();
-    engine_ = nullptr;
+    mEngine = nullptr;
 }
 
 TEST_F(ClientEngineTest, RemoteStartUpPackComesThroughTheCache) {
     FakeHTTP http;
-    engine_->GetNetworkManager()->SetHTTPConnectionManager(&http);
+    mEngine->GetNetworkManager()->SetHTTPConnectionManager(&http);
     const std::string url = "http://host.example/menu/Options.vdk";
     OVXClient_SetOptionsURL(url.c_str());
     EXPECT_EQ(OVXClient_RunOneFrame(), 0);
-    ASSERT_EQ(engine_->GetState(), ClientEngine::kStateWaitingStartUpPack);
+    ASSERT_EQ(mEngine->GetState(), ClientEngine::kStateWaitingStartUpPack);
     ASSERT_EQ(http.calls.size(), 1u);
     EXPECT_STREQ(http.calls[0].request.url.GetText(), url.c_str());
     // Nothing to run while the pack downloads.
     EXPECT_EQ(OVXClient_RunOneFrame(), 0);
-    EXPECT_EQ(engine_->GetState(), ClientEngine::kStateWaitingStartUpPack);
+    EXPECT_EQ(mEngine->GetState(), ClientEngine::kStateWaitingStartUpPack);
 
-    const std::string bytes = TempDir::Read(pack_);
+    const std::string bytes = TempDir::Read(mPack);
     ASSERT_FALSE(bytes.empty());
     const std::string header = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(bytes.size()) + "\r\n\r\n";
     EXPECT_EQ(http.Deliver(0, bytes, static_cast<i32>(bytes.size()), true, header), 0);
     // The pack loads once the file manager has written it behind its header.
     LogRecorder log;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (engine_->GetState() == ClientEngine::kStateWaitingStartUpPack &&
+    while (mEngine->GetState() == ClientEngine::kStateWaitingStartUpPack &&
            std::chrono::steady_clock::now() < deadline) {
         OVXClient_RunOneFrame();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_EQ(engine_->GetState(), ClientEngine::kStateRunningStartUp);
-    ASSERT_NE(engine_->GetGame(), nullptr);
-    EXPECT_EQ(engine_->GetGame()->GetIdentifier(), 6699u);
+    ASSERT_EQ(mEngine->GetState(), ClientEngine::kStateRunningStartUp);
+    ASSERT_NE(mEngine->GetGame(), nullptr);
+    EXPECT_EQ(mEngine->GetGame()->GetIdentifier(), 6699u);
     EXPECT_TRUE(log.Contains(url + " loaded"));
-    const std::string cached = engine_->GetCacheManager()->GetLocalPath(String(url.c_str())).GetText();
-    EXPECT_EQ(cached.rfind(folder_ + "/Cache/", 0), 0u) << cached;
+    const std::string cached = mEngine->GetCacheManager()->GetLocalPath(String(url.c_str())).GetText();
+    EXPECT_EQ(cached.rfind(mFolder + "/Cache/", 0), 0u) << cached;
     EXPECT_EQ(OVXClient_RunOneFrame(), 1);
     OVXClient_Shutdown();
-    engine_ = nullptr;
+    mEngine = nullptr;
 }
 
 TEST_F(ClientEngineTest, LocalOrNoEnvironmentRunsInTheLoadingFrame) {
     for (const char* environment : {"none", "LOCAL"}) {
-        EXPECT_EQ(Kernel::GetInstance()->InstallPack(String(url_.c_str()), String(environment)), 1);
+        EXPECT_EQ(Kernel::GetInstance()->InstallPack(String(mUrl.c_str()), String(environment)), 1);
         OVXClient_RunOneFrame();  // restart (first time) or unload
         OVXClient_RunOneFrame();
-        if (engine_->GetState() != ClientEngine::kStateRunning) {
-            EXPECT_EQ(Kernel::GetInstance()->InstallPack(String(url_.c_str()), String(environment)), 1);
+        if (mEngine->GetState() != ClientEngine::kStateRunning) {
+            EXPECT_EQ(Kernel::GetInstance()->InstallPack(String(mUrl.c_str()), String(environment)), 1);
             EXPECT_EQ(OVXClient_RunOneFrame(), 1);
         }
-        EXPECT_EQ(engine_->GetState(), ClientEngine::kStateRunning) << environment;
-        EXPECT_TRUE(engine_->GetEnvironmentReference().IsEmpty());
+        EXPECT_EQ(mEngine->GetState(), ClientEngine::kStateRunning) << environment;
+        EXPECT_TRUE(mEngine->GetEnvironmentReference().IsEmpty());
     }
 }
 
@@ -253,15 +253,15 @@ TEST_F(ClientEngineTest, OptionsScreenPublishesAndReadsBackVariables) {
     Game* game = Kernel::GetInstance()->GetGameFactory()->GetGame(String("Main"));
     ASSERT_NE(game, nullptr);
     ASSERT_NE(game->CreatePlayer(0), nullptr);
-    const std::string cacheFolder = folder_ + "/OwnCache";
+    const std::string cacheFolder = mFolder + "/OwnCache";
     std::filesystem::create_directories(cacheFolder);
     OVXClient_SetCacheFolder(("file://" + cacheFolder + "/").c_str());
-    OVXClient_SetOptionsURL(url_.c_str());
+    OVXClient_SetOptionsURL(mUrl.c_str());
     EXPECT_EQ(OVXClient_RunOneFrame(), 0);  // restart: waits for the start-up pack
-    EXPECT_EQ(engine_->GetState(), ClientEngine::kStateWaitingStartUpPack);
+    EXPECT_EQ(mEngine->GetState(), ClientEngine::kStateWaitingStartUpPack);
     EXPECT_EQ(OVXClient_RunOneFrame(), 1);
-    ASSERT_EQ(engine_->GetState(), ClientEngine::kStateRunningStartUp);
-    ASSERT_EQ(engine_->GetGame(), game);
+    ASSERT_EQ(mEngine->GetState(), ClientEngine::kStateRunningStartUp);
+    ASSERT_EQ(mEngine->GetGame(), game);
 
     GamePlayer* user = Game::GetCurrentPlayer(game);
     ASSERT_NE(user, nullptr);
@@ -289,8 +289,8 @@ TEST_F(ClientEngineTest, OptionsScreenPublishesAndReadsBackVariables) {
     EXPECT_STREQ(user->FindEnvironmentVariable(String("OVXOption.Engine"))->GetString(), "2.2.0.0");
 
     // The cache folder override of the host took effect with the load.
-    EXPECT_STREQ(engine_->GetCacheManager()->GetCacheFolder().GetText(), (cacheFolder + "/").c_str());
-    const std::string cached = dir_.Write("OwnCache/0123456789abcdef1", "VDC2 stale");
+    EXPECT_STREQ(mEngine->GetCacheManager()->GetCacheFolder().GetText(), (cacheFolder + "/").c_str());
+    const std::string cached = mDir.Write("OwnCache/0123456789abcdef1", "VDC2 stale");
     user->FindEnvironmentVariable(String("OVXOption.Message_ClearCacheNow"))->SetBoolean(true);
     EXPECT_EQ(OVXClient_RunOneFrame(), 1);
     EXPECT_FALSE(std::filesystem::exists(cached));
@@ -298,10 +298,10 @@ TEST_F(ClientEngineTest, OptionsScreenPublishesAndReadsBackVariables) {
 
     user->FindEnvironmentVariable(String("OVXOption.SoundLevel"))->SetNumber(40.0f);
     EXPECT_EQ(OVXClient_RunOneFrame(), 1);
-    EXPECT_NE(engine_->GetOptions()->GetSoundLevel(), 40);  // not asked yet
+    EXPECT_NE(mEngine->GetOptions()->GetSoundLevel(), 40);  // not asked yet
     user->FindEnvironmentVariable(String("OVXOption.Message_QuitOnOK"))->SetBoolean(true);
     EXPECT_EQ(OVXClient_RunOneFrame(), 1);
-    EXPECT_EQ(engine_->GetOptions()->GetSoundLevel(), 40);
+    EXPECT_EQ(mEngine->GetOptions()->GetSoundLevel(), 40);
     EXPECT_FALSE(user->FindEnvironmentVariable(String("OVXOption.Message_QuitOnOK"))->GetBoolean());
     game->Release();
 }
@@ -311,7 +311,7 @@ TEST_F(ClientEngineTest, ExitBeforeTheFirstFrameEndsTheLoop) {
     exit.domain = Platform::kDomainNavigator;
     exit.code = Platform::kNavigatorExit;
     ASSERT_TRUE(Platform::PostEvent(exit));
-    OVXClient_Start(nullptr, url_.c_str(), nullptr);
+    OVXClient_Start(nullptr, mUrl.c_str(), nullptr);
     EXPECT_EQ(OVXClient_RunOneFrame(), 0);
     EXPECT_EQ(RunFrames(10), 0);
     EXPECT_TRUE(OVXClient_HasEnded());
@@ -326,7 +326,7 @@ TEST_F(ClientEngineTest, SignalEndsTheLoopWhileInactive) {
     state.value = Platform::kWindowThumbnail;
     ASSERT_TRUE(Platform::PostEvent(state));
     EXPECT_EQ(OVXClient_RunOneFrame(), 1);
-    EXPECT_TRUE(engine_->GetGame()->IsPaused());
+    EXPECT_TRUE(mEngine->GetGame()->IsPaused());
     // The next frame's pump blocks until the signal arrives.
     std::thread raiser([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

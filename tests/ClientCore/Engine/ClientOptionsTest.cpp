@@ -44,19 +44,19 @@ public:
 class ClientOptionsKernelTest : public ::testing::Test {
 protected:
     void Start(bool withDevice) {
-        maker_.withDevice = withDevice;
-        kernel_ = Kernel::GetInstance();
-        ASSERT_TRUE(kernel_->Init(1));
+        mMaker.withDevice = withDevice;
+        mKernel = Kernel::GetInstance();
+        ASSERT_TRUE(mKernel->Init(1));
     }
     void TearDown() override {
         ClientTexts::SetTable(nullptr, 0);
-        if (kernel_ != nullptr) {
-            kernel_->Shutdown();
+        if (mKernel != nullptr) {
+            mKernel->Shutdown();
         }
     }
-    OptionsMaker maker_;
-    kd::ScopedServiceMaker installed_{&maker_};
-    Kernel* kernel_ = nullptr;
+    OptionsMaker mMaker;
+    kd::ScopedServiceMaker mInstalled{&mMaker};
+    Kernel* mKernel = nullptr;
 };
 
 TEST(ClientOptions, QualityLevelsInUse) {
@@ -229,15 +229,15 @@ TEST(ClientOptions, LogFileIsTruncatedAttachedAndDetached) {
 TEST_F(ClientOptionsKernelTest, ApplyReadsTheDeviceAndInstallsTexts) {
     Start(true);
     ClientOptions options;
-    options.Apply(kernel_);
-    EXPECT_EQ(options.GetKernel(), kernel_);
+    options.Apply(mKernel);
+    EXPECT_EQ(options.GetKernel(), mKernel);
     ASSERT_EQ(options.GetDisplayModes().GetCount(), 1u);
     EXPECT_EQ(options.GetDisplayModes()[0].width, 1024);
     EXPECT_EQ(options.GetDisplayModes()[0].height, 600);
     EXPECT_EQ(options.GetScreenWidth(), 1024);
     EXPECT_EQ(options.GetScreenHeight(), 600);
-    EXPECT_EQ(static_cast<CountingTable*>(kernel_->GetLocalizationTable())->rows, 147);
-    EXPECT_EQ(ClientTexts::GetTable(), kernel_->GetLocalizationTable());
+    EXPECT_EQ(static_cast<CountingTable*>(mKernel->GetLocalizationTable())->rows, 147);
+    EXPECT_EQ(ClientTexts::GetTable(), mKernel->GetLocalizationTable());
     EXPECT_EQ(ClientTexts::GetLanguageIndex(), 2);
 
     struct Case {
@@ -258,7 +258,7 @@ TEST_F(ClientOptionsKernelTest, ApplyReadsTheDeviceAndInstallsTexts) {
 TEST_F(ClientOptionsKernelTest, ApplyWithoutDeviceKeepsSizesAtZero) {
     Start(false);
     ClientOptions options;
-    options.Apply(kernel_);
+    options.Apply(mKernel);
     EXPECT_EQ(options.GetDisplayModes().GetCount(), 0u);
     EXPECT_EQ(options.GetScreenWidth(), 0);
     options.SetFullScreenWidth(1280);
@@ -267,7 +267,7 @@ TEST_F(ClientOptionsKernelTest, ApplyWithoutDeviceKeepsSizesAtZero) {
 
 TEST_F(ClientOptionsKernelTest, FullScreenFollowsIntoTheFirstGame) {
     Start(true);
-    auto* games = static_cast<kd::Games*>(kernel_->GetGameFactory());
+    auto* games = static_cast<kd::Games*>(mKernel->GetGameFactory());
     class OptionGame : public kd::DoubleGame {
     public:
         OptionGame() : kd::DoubleGame("game") {}
@@ -280,7 +280,7 @@ TEST_F(ClientOptionsKernelTest, FullScreenFollowsIntoTheFirstGame) {
     OptionGame game;
     ClientOptions options;
     options.SetFullScreen(true);  // no kernel yet: nothing else happens
-    options.Apply(kernel_);
+    options.Apply(mKernel);
     options.SetFullScreen(true);  // no game yet
     games->games.push_back(&game);
     options.SetFullScreen(true);

@@ -32,11 +32,11 @@ class Child {
 public:
     // Runs `korvagame args` in folder, with standard error to a file.
     Child(const std::string& folder, const std::vector<std::string>& args, const std::string& shellPrefix = "") {
-        errorPath_ = folder + "/.stderr";
-        start_ = std::chrono::steady_clock::now();
-        pid_ = fork();
-        if (pid_ == 0) {
-            const int errors = open(errorPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        mErrorPath = folder + "/.stderr";
+        mStart = std::chrono::steady_clock::now();
+        mPid = fork();
+        if (mPid == 0) {
+            const int errors = open(mErrorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (errors >= 0) {
                 dup2(errors, 2);
             }
@@ -62,7 +62,7 @@ public:
         }
     }
 
-    void Signal(int number) const { kill(pid_, number); }
+    void Signal(int number) const { kill(mPid, number); }
 
     // Waits at most the limit from now, then kills the child.
     Outcome Wait(double limitSeconds = 60.0) {
@@ -70,30 +70,30 @@ public:
         int status = 0;
         const auto waitStart = std::chrono::steady_clock::now();
         while (true) {
-            const pid_t done = waitpid(pid_, &status, WNOHANG);
-            const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-            if (done == pid_) {
+            const pid_t done = waitpid(mPid, &status, WNOHANG);
+            const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - mStart).count();
+            if (done == mPid) {
                 outcome.exited = WIFEXITED(status);
                 outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
                 outcome.seconds = elapsed;
                 break;
             }
             if (std::chrono::duration<double>(std::chrono::steady_clock::now() - waitStart).count() > limitSeconds) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
+                kill(mPid, SIGKILL);
+                waitpid(mPid, &status, 0);
                 outcome.seconds = elapsed;
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        outcome.errors = TempDir::Read(errorPath_);
+        outcome.errors = TempDir::Read(mErrorPath);
         return outcome;
     }
 
 private:
-    pid_t pid_ = -1;
-    std::string errorPath_;
-    std::chrono::steady_clock::time_point start_;
+    pid_t mPid = -1;
+    std::string mErrorPath;
+    std::chrono::steady_clock::time_point mStart;
 };
 
 // True when the texts appear in the log in this order.
@@ -129,10 +129,10 @@ bool PacksAreServed() {
 
 class KorvagameTest : public ::testing::Test {
 protected:
-    std::string Dir() const { return std::filesystem::canonical(dir_.Path()).string(); }
+    std::string Dir() const { return std::filesystem::canonical(mDir.Path()).string(); }
     std::string Log() const { return TempDir::Read(Dir() + "/OVXClient.log"); }
 
-    TempDir dir_;
+    TempDir mDir;
 };
 
 TEST_F(KorvagameTest, StartsFromThePackAndEndsAfterTheFrames) {

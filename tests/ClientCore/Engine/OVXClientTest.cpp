@@ -34,13 +34,13 @@ namespace {
 class OVXClientTest : public ::testing::Test {
 protected:
     void TearDown() override { OVXClient_Shutdown(); }
-    void Init() { ASSERT_EQ(OVXClient_Init(dir_.Path().string().c_str()), 1); }
+    void Init() { ASSERT_EQ(OVXClient_Init(mDir.Path().string().c_str()), 1); }
     ClientEngine* Engine() { return OVXClient_GetEngine(); }
     ClientOptions* Options() { return Engine()->GetOptions(); }
     // The game "Main" from its file in the root folder (a reference the
     // caller releases), or null.
     Game* LoadMainGame() {
-        const std::string root = dir_.Path().string();
+        const std::string root = mDir.Path().string();
         std::filesystem::create_directories(root + "/Games");
         if (!WriteBytesToFile(root + "/Games/Main.gam", game_fixtures::GameFileBytes(6699))) {
             return nullptr;
@@ -48,7 +48,7 @@ protected:
         return Kernel::GetInstance()->GetGameFactory()->GetGame(String("Main"));
     }
 
-    TempDir dir_;
+    TempDir mDir;
 };
 
 // Every function with a result, and a few without, on no engine.

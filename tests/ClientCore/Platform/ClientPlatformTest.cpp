@@ -16,11 +16,11 @@ namespace {
 // Sets or unsets an environment variable for the scope.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
+    ScopedEnv(const char* name, const char* value) : mName(name) {
         const char* old = getenv(name);
-        had_ = old != nullptr;
-        if (had_) {
-            old_ = old;
+        mHad = old != nullptr;
+        if (mHad) {
+            mOld = old;
         }
         if (value != nullptr) {
             setenv(name, value, 1);
@@ -29,29 +29,29 @@ public:
         }
     }
     ~ScopedEnv() {
-        if (had_) {
-            setenv(name_, old_.c_str(), 1);
+        if (mHad) {
+            setenv(mName, mOld.c_str(), 1);
         } else {
-            unsetenv(name_);
+            unsetenv(mName);
         }
     }
 
 private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
+    const char* mName;
+    bool mHad = false;
+    std::string mOld;
 };
 
 // Restores the kernel's root folder.
 class ScopedRoot {
 public:
-    explicit ScopedRoot(const std::string& folder) : old_(Kernel::GetInstance()->GetRootFolder()) {
+    explicit ScopedRoot(const std::string& folder) : mOld(Kernel::GetInstance()->GetRootFolder()) {
         Kernel::GetInstance()->SetRootFolder(String(folder.c_str()));
     }
-    ~ScopedRoot() { Kernel::GetInstance()->SetRootFolder(old_); }
+    ~ScopedRoot() { Kernel::GetInstance()->SetRootFolder(mOld); }
 
 private:
-    String old_;
+    String mOld;
 };
 
 TEST(ClientPlatform, DescriptionsHaveNothingToReport) {

@@ -20,12 +20,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(Platform::Init());
         INPDevice::ResetMotionRecord();
-        window_ = Platform::CreateVirtualWindow(1024, 600);
-        ASSERT_NE(window_, 0u);
-        device_.SetScreenWindow(window_);
+        mWindow = Platform::CreateVirtualWindow(1024, 600);
+        ASSERT_NE(mWindow, 0u);
+        mDevice.SetScreenWindow(mWindow);
     }
     void TearDown() override {
-        Platform::DestroyWindow(window_);
+        Platform::DestroyWindow(mWindow);
         Platform::SetAccelerometerForces(false, 0.0, 0.0, 0.0);
         INPDevice::ResetMotionRecord();
         Platform::Shutdown();
@@ -48,13 +48,13 @@ protected:
         ASSERT_TRUE(Platform::PostEvent(event));
     }
 
-    Platform::WindowHandle window_ = 0;
-    INPDevice device_;
+    Platform::WindowHandle mWindow = 0;
+    INPDevice mDevice;
 };
 
 TEST_F(INPDeviceTest, TouchPixelsBecomeUnitCoordinatesOnPointerAndSlots) {
-    device_.EnableMouse();
-    device_.EnableMultiTouch();
+    mDevice.EnableMouse();
+    mDevice.EnableMultiTouch();
     struct Case {
         i32 px, py;
         float x, y;
@@ -64,25 +64,25 @@ TEST_F(INPDeviceTest, TouchPixelsBecomeUnitCoordinatesOnPointerAndSlots) {
     for (const Case& c : cases) {
         Touch(Platform::kScreenTouchMove, c.px, c.py, 0);
         Touch(Platform::kScreenTouchMove, c.px, c.py, 5);
-        device_.Update();
-        const Vector2 pointer = device_.GetPointerPosition();
+        mDevice.Update();
+        const Vector2 pointer = mDevice.GetPointerPosition();
         EXPECT_FLOAT_EQ(pointer.x, c.x) << c.px;
         EXPECT_FLOAT_EQ(pointer.y, c.y) << c.py;
-        EXPECT_FLOAT_EQ(device_.GetTouch(5).x, c.x);
-        EXPECT_FLOAT_EQ(device_.GetTouch(5).y, c.y);
-        EXPECT_EQ(device_.GetTouch(5).state, 1);
-        EXPECT_TRUE(device_.IsPointerInside());
+        EXPECT_FLOAT_EQ(mDevice.GetTouch(5).x, c.x);
+        EXPECT_FLOAT_EQ(mDevice.GetTouch(5).y, c.y);
+        EXPECT_EQ(mDevice.GetTouch(5).state, 1);
+        EXPECT_TRUE(mDevice.IsPointerInside());
     }
 }
 
 TEST_F(INPDeviceTest, ZeroDisplayWidthTakesItsReciprocalAsZero) {
     const Platform::WindowHandle flat = Platform::CreateVirtualWindow(0, 600);
-    device_.SetScreenWindow(flat);
-    device_.EnableMouse();
+    mDevice.SetScreenWindow(flat);
+    mDevice.EnableMouse();
     Touch(Platform::kScreenTouchMove, 700, 150, 0);
-    device_.Update();
-    EXPECT_FLOAT_EQ(device_.GetPointerPosition().x, -1.0f);
-    EXPECT_FLOAT_EQ(device_.GetPointerPosition().y, 0.5f);
+    mDevice.Update();
+    EXPECT_FLOAT_EQ(mDevice.GetPointerPosition().x, -1.0f);
+    EXPECT_FLOAT_EQ(mDevice.GetPointerPosition().y, 0.5f);
     Platform::DestroyWindow(flat);
 }
 
@@ -92,101 +92,101 @@ TEST_F(INPDeviceTest, OrientationRemapsTouchesMovesAndTilt) {
         float x, y;
     };
     const Case cases[] = {{0, 0.5f, 0.25f}, {90, -0.25f, 0.5f}, {180, -0.5f, -0.25f}, {-90, 0.25f, -0.5f}};
-    device_.EnableMouse();
-    device_.EnableMotionSensors();
+    mDevice.EnableMouse();
+    mDevice.EnableMotionSensors();
     Platform::SetAccelerometerForces(true, 0.5, 0.25, 0.75);
-    device_.EnableJoypadMotionSensors(0, true);
+    mDevice.EnableJoypadMotionSensors(0, true);
     for (const Case& c : cases) {
-        device_.SetScreenOrientation(c.degrees);
-        device_.SetTouch(2, 3, 1, 0.5f, 0.25f);
-        EXPECT_FLOAT_EQ(device_.GetTouch(2).x, c.x);
-        EXPECT_FLOAT_EQ(device_.GetTouch(2).y, c.y);
-        EXPECT_EQ(device_.GetTouch(2).tapCount, 3);
-        device_.PushMouseMove(0.5f, 0.25f);
-        device_.Update();
-        EXPECT_FLOAT_EQ(device_.GetPointerPosition().x, c.x);
-        EXPECT_FLOAT_EQ(device_.GetPointerPosition().y, c.y);
-        const Vector3 tilt = device_.GetJoypadMotion(0, 0);
+        mDevice.SetScreenOrientation(c.degrees);
+        mDevice.SetTouch(2, 3, 1, 0.5f, 0.25f);
+        EXPECT_FLOAT_EQ(mDevice.GetTouch(2).x, c.x);
+        EXPECT_FLOAT_EQ(mDevice.GetTouch(2).y, c.y);
+        EXPECT_EQ(mDevice.GetTouch(2).tapCount, 3);
+        mDevice.PushMouseMove(0.5f, 0.25f);
+        mDevice.Update();
+        EXPECT_FLOAT_EQ(mDevice.GetPointerPosition().x, c.x);
+        EXPECT_FLOAT_EQ(mDevice.GetPointerPosition().y, c.y);
+        const Vector3 tilt = mDevice.GetJoypadMotion(0, 0);
         EXPECT_FLOAT_EQ(tilt.x, c.x) << c.degrees;
         EXPECT_FLOAT_EQ(tilt.y, c.y);
         EXPECT_FLOAT_EQ(tilt.z, 0.75f);
     }
-    EXPECT_FLOAT_EQ(device_.GetJoypadMotion(1, 0).z, 1.0f);
+    EXPECT_FLOAT_EQ(mDevice.GetJoypadMotion(1, 0).z, 1.0f);
 }
 
 TEST_F(INPDeviceTest, OneButtonChangePerUpdate) {
-    device_.EnableMouse();
-    device_.PushMouseMove(0.1f, 0.1f);
-    device_.PushMouseMove(0.2f, 0.2f);
-    device_.PushMouseMove(0.3f, 0.3f);
-    device_.PushMouseButton(0, true);
-    device_.PushMouseMove(0.4f, 0.4f);
-    device_.PushMouseButton(0, false);
+    mDevice.EnableMouse();
+    mDevice.PushMouseMove(0.1f, 0.1f);
+    mDevice.PushMouseMove(0.2f, 0.2f);
+    mDevice.PushMouseMove(0.3f, 0.3f);
+    mDevice.PushMouseButton(0, true);
+    mDevice.PushMouseMove(0.4f, 0.4f);
+    mDevice.PushMouseButton(0, false);
 
-    device_.Update();
-    EXPECT_FLOAT_EQ(device_.GetPointerPosition().x, 0.3f);
-    EXPECT_TRUE(device_.IsButtonDown(0));
-    EXPECT_EQ(device_.GetPendingPointerEvents(), 2u);
+    mDevice.Update();
+    EXPECT_FLOAT_EQ(mDevice.GetPointerPosition().x, 0.3f);
+    EXPECT_TRUE(mDevice.IsButtonDown(0));
+    EXPECT_EQ(mDevice.GetPendingPointerEvents(), 2u);
 
-    device_.Update();
-    EXPECT_FLOAT_EQ(device_.GetPointerPosition().x, 0.4f);
-    EXPECT_FALSE(device_.IsButtonDown(0));
-    EXPECT_EQ(device_.GetPendingPointerEvents(), 0u);
+    mDevice.Update();
+    EXPECT_FLOAT_EQ(mDevice.GetPointerPosition().x, 0.4f);
+    EXPECT_FALSE(mDevice.IsButtonDown(0));
+    EXPECT_EQ(mDevice.GetPendingPointerEvents(), 0u);
 }
 
 TEST_F(INPDeviceTest, FullQueueDropsTheNewEvent) {
     for (int i = 0; i < 65; ++i) {
-        device_.PushMouseMove(static_cast<float>(i) / 100.0f, 0.0f);
+        mDevice.PushMouseMove(static_cast<float>(i) / 100.0f, 0.0f);
     }
-    EXPECT_EQ(device_.GetPendingPointerEvents(), 64u);
-    device_.PushMouseButton(0, true);
-    device_.PushMouseWheel(1, 1.0f);
-    EXPECT_EQ(device_.GetPendingPointerEvents(), 64u);
-    device_.Update();
-    EXPECT_FLOAT_EQ(device_.GetPointerPosition().x, 0.63f);
-    EXPECT_FALSE(device_.IsButtonDown(0));
+    EXPECT_EQ(mDevice.GetPendingPointerEvents(), 64u);
+    mDevice.PushMouseButton(0, true);
+    mDevice.PushMouseWheel(1, 1.0f);
+    EXPECT_EQ(mDevice.GetPendingPointerEvents(), 64u);
+    mDevice.Update();
+    EXPECT_FLOAT_EQ(mDevice.GetPointerPosition().x, 0.63f);
+    EXPECT_FALSE(mDevice.IsButtonDown(0));
 }
 
 TEST_F(INPDeviceTest, TouchSlotsNeedMultiTouchAndAnIdBelowEight) {
     Touch(Platform::kScreenTouchDown, 512, 300, 3);
-    device_.Update();
-    EXPECT_EQ(device_.GetTouch(3).state, 0);
+    mDevice.Update();
+    EXPECT_EQ(mDevice.GetTouch(3).state, 0);
 
-    device_.EnableMultiTouch();
+    mDevice.EnableMultiTouch();
     Touch(Platform::kScreenTouchDown, 0, 0, 8);
     Touch(Platform::kScreenTouchDown, 0, 0, -1);
-    device_.Update();
+    mDevice.Update();
     for (u32 i = 0; i < INPDevice::kTouchCount; ++i) {
-        EXPECT_EQ(device_.GetTouch(i).state, 0) << i;
+        EXPECT_EQ(mDevice.GetTouch(i).state, 0) << i;
     }
     // Without the mouse, touch 0 leaves the pointer alone.
     Touch(Platform::kScreenTouchDown, 0, 0, 0);
-    device_.Update();
-    EXPECT_EQ(device_.GetTouch(0).state, 1);
-    EXPECT_FALSE(device_.IsButtonDown(0));
+    mDevice.Update();
+    EXPECT_EQ(mDevice.GetTouch(0).state, 1);
+    EXPECT_FALSE(mDevice.IsButtonDown(0));
     Touch(Platform::kScreenTouchUp, 0, 0, 0);
-    device_.Update();
-    EXPECT_EQ(device_.GetTouch(0).state, 0);
+    mDevice.Update();
+    EXPECT_EQ(mDevice.GetTouch(0).state, 0);
 }
 
 TEST_F(INPDeviceTest, TouchZeroDrivesThePointerButton) {
-    device_.EnableMouse();
+    mDevice.EnableMouse();
     Touch(Platform::kScreenTouchDown, 512, 300, 0);
     Touch(Platform::kScreenTouchUp, 1024, 0, 0);
-    device_.Update();
-    EXPECT_TRUE(device_.IsButtonDown(0));
-    device_.Update();
-    EXPECT_FALSE(device_.IsButtonDown(0));
-    EXPECT_FLOAT_EQ(device_.GetPointerPosition().x, 1.0f);
+    mDevice.Update();
+    EXPECT_TRUE(mDevice.IsButtonDown(0));
+    mDevice.Update();
+    EXPECT_FALSE(mDevice.IsButtonDown(0));
+    EXPECT_FLOAT_EQ(mDevice.GetPointerPosition().x, 1.0f);
     Touch(Platform::kScreenTouchDown, 100, 100, 1);
-    device_.Update();
-    EXPECT_FALSE(device_.IsButtonDown(0));
+    mDevice.Update();
+    EXPECT_FALSE(mDevice.IsButtonDown(0));
 }
 
 TEST_F(INPDeviceTest, WindowStateSwitchesActiveAndInactivePumpWaits) {
     Post(Platform::kDomainNavigator, Platform::kNavigatorWindowState, Platform::kWindowThumbnail);
-    device_.Update();
-    EXPECT_FALSE(device_.IsActive());
+    mDevice.Update();
+    EXPECT_FALSE(mDevice.IsActive());
 
     // The next pump blocks until an event arrives.
     const auto start = std::chrono::steady_clock::now();
@@ -198,59 +198,59 @@ TEST_F(INPDeviceTest, WindowStateSwitchesActiveAndInactivePumpWaits) {
         event.value = Platform::kWindowFullScreen;
         Platform::PostEvent(event);
     });
-    device_.Update();
+    mDevice.Update();
     const auto waited = std::chrono::steady_clock::now() - start;
     poster.join();
     EXPECT_GE(waited, std::chrono::milliseconds(50));
-    EXPECT_TRUE(device_.IsActive());
+    EXPECT_TRUE(mDevice.IsActive());
 
     Post(Platform::kDomainNavigator, Platform::kNavigatorWindowState, Platform::kWindowInvisible);
-    device_.Update();
-    EXPECT_FALSE(device_.IsActive());
+    mDevice.Update();
+    EXPECT_FALSE(mDevice.IsActive());
 }
 
 TEST_F(INPDeviceTest, ExitEndsThePumpForThatFrame) {
-    device_.EnableMouse();
+    mDevice.EnableMouse();
     Post(Platform::kDomainNavigator, Platform::kNavigatorExit);
-    device_.PushMouseMove(0.0f, 0.0f);
+    mDevice.PushMouseMove(0.0f, 0.0f);
     Touch(Platform::kScreenTouchMove, 0, 0, 0);
-    device_.Update();
-    EXPECT_TRUE(device_.IsExitRequested());
+    mDevice.Update();
+    EXPECT_TRUE(mDevice.IsExitRequested());
     // The touch behind the exit waits for the next pump, which clears it.
-    EXPECT_FLOAT_EQ(device_.GetPointerPosition().x, 0.0f);
-    device_.Update();
-    EXPECT_FALSE(device_.IsExitRequested());
-    EXPECT_FLOAT_EQ(device_.GetPointerPosition().x, -1.0f);
+    EXPECT_FLOAT_EQ(mDevice.GetPointerPosition().x, 0.0f);
+    mDevice.Update();
+    EXPECT_FALSE(mDevice.IsExitRequested());
+    EXPECT_FLOAT_EQ(mDevice.GetPointerPosition().x, -1.0f);
 }
 
 TEST_F(INPDeviceTest, AccelerometerIsReadOnlyWhileActiveWithSensorsOn) {
     Platform::SetAccelerometerForces(true, 0.1, 0.2, 0.3);
-    device_.Update();
+    mDevice.Update();
     EXPECT_FLOAT_EQ(INPDevice::GetTilt().z, 1.0f);  // not enabled
 
-    device_.EnableJoypadMotionSensors(0, true);
+    mDevice.EnableJoypadMotionSensors(0, true);
     EXPECT_TRUE(INPDevice::IsAccelerometerEnabled());
-    device_.Update();
+    mDevice.Update();
     EXPECT_FLOAT_EQ(INPDevice::GetTilt().z, 1.0f);  // sensors not in use
 
-    device_.EnableMotionSensors();
-    device_.SetActive(false);
+    mDevice.EnableMotionSensors();
+    mDevice.SetActive(false);
     Post(Platform::kDomainVirtualKeyboard, Platform::kVirtualKeyboardHeight, 200);
-    device_.Update();
+    mDevice.Update();
     EXPECT_FLOAT_EQ(INPDevice::GetTilt().z, 1.0f);  // inactive
 
-    device_.SetActive(true);
-    device_.Update();
+    mDevice.SetActive(true);
+    mDevice.Update();
     EXPECT_FLOAT_EQ(INPDevice::GetTilt().x, 0.1f);
     EXPECT_FLOAT_EQ(INPDevice::GetTilt().z, 0.3f);
 
-    device_.EnableJoypadMotionSensors(0, false);
+    mDevice.EnableJoypadMotionSensors(0, false);
     Platform::SetAccelerometerForces(true, 0.9, 0.9, 0.9);
-    device_.Update();
+    mDevice.Update();
     EXPECT_FLOAT_EQ(INPDevice::GetTilt().z, 0.3f);
 
     Platform::SetAccelerometerForces(false, 0.0, 0.0, 0.0);
-    device_.EnableJoypadMotionSensors(0, true);
+    mDevice.EnableJoypadMotionSensors(0, true);
     EXPECT_FALSE(INPDevice::IsAccelerometerEnabled());
 }
 
@@ -262,13 +262,13 @@ TEST_F(INPDeviceTest, WindowCreatedForAnotherWindowRaisesItsZOrder) {
     event.code = Platform::kScreenWindowCreated;
     event.window = other;
     ASSERT_TRUE(Platform::PostEvent(event));
-    event.window = window_;
+    event.window = mWindow;
     ASSERT_TRUE(Platform::PostEvent(event));
-    device_.Update();
+    mDevice.Update();
     i32 z = 0;
     ASSERT_TRUE(Platform::GetWindowZOrder(other, &z));
     EXPECT_EQ(z, 69);
-    ASSERT_TRUE(Platform::GetWindowZOrder(window_, &z));
+    ASSERT_TRUE(Platform::GetWindowZOrder(mWindow, &z));
     EXPECT_EQ(z, 0);
     Platform::DestroyWindow(other);
 }
@@ -281,7 +281,7 @@ TEST_F(INPDeviceTest, LocaleEventResetsTheCachedLanguage) {
     ASSERT_NE(french, 0);
     SystemInfo::SetLanguage(french == 7 ? 8 : 7);
     Post(Platform::kDomainLocale, Platform::kLocaleInfo);
-    device_.Update();
+    mDevice.Update();
     EXPECT_EQ(SystemInfo::GetLanguage(), french);
     if (saved != nullptr) {
         setenv("LC_ALL", savedText.c_str(), 1);
@@ -314,9 +314,9 @@ TEST_F(INPDeviceTest, MediaRendererStatesAndTextsAreLogged) {
         event.value = c.state;
         event.error = c.error;
         ASSERT_TRUE(Platform::PostEvent(event));
-        device_.Update();
-        EXPECT_EQ(device_.IsOverlayMovieStopped(), c.stopped);
-        EXPECT_EQ(device_.IsOverlayMoviePlaying(), c.playing);
+        mDevice.Update();
+        EXPECT_EQ(mDevice.IsOverlayMovieStopped(), c.stopped);
+        EXPECT_EQ(mDevice.IsOverlayMoviePlaying(), c.playing);
         if (c.text != nullptr) {
             ASSERT_EQ(log.Lines().size(), 1u);
             EXPECT_EQ(log.Lines()[0].text, c.text);
@@ -331,53 +331,53 @@ TEST_F(INPDeviceTest, MediaRendererStatesAndTextsAreLogged) {
     warning.code = Platform::kMediaWarning;
     std::memset(warning.text, 'w', sizeof(warning.text));  // no terminator
     ASSERT_TRUE(Platform::PostEvent(warning));
-    device_.Update();
+    mDevice.Update();
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].text, "MMRENDERER_WARNING: " + std::string(sizeof(warning.text), 'w'));
     // Flags last one pump.
-    device_.Update();
-    EXPECT_FALSE(device_.IsOverlayMovieStopped());
+    mDevice.Update();
+    EXPECT_FALSE(mDevice.IsOverlayMovieStopped());
 }
 
 TEST_F(INPDeviceTest, WheelVirtualMouseAndKeys) {
-    device_.PushMouseWheel(120, 1.0f);
-    device_.Update();
-    EXPECT_FALSE(device_.IsWheelUp());  // wheel not enabled
-    device_.EnableMouse();
-    device_.PushMouseWheel(120, -1.0f);
-    device_.Update();
-    EXPECT_TRUE(device_.IsWheelDown());
-    device_.Update();
-    EXPECT_FALSE(device_.IsWheelDown());
+    mDevice.PushMouseWheel(120, 1.0f);
+    mDevice.Update();
+    EXPECT_FALSE(mDevice.IsWheelUp());  // wheel not enabled
+    mDevice.EnableMouse();
+    mDevice.PushMouseWheel(120, -1.0f);
+    mDevice.Update();
+    EXPECT_TRUE(mDevice.IsWheelDown());
+    mDevice.Update();
+    EXPECT_FALSE(mDevice.IsWheelDown());
 
-    device_.SetPointerPosition(0.5f, 0.5f);
-    device_.EnableVirtualMouse();
-    device_.SetVirtualMousePosition(-0.25f, 0.75f);
-    device_.SetVirtualMouseButton(2, true);
-    EXPECT_FLOAT_EQ(device_.GetPointerPosition().x, -0.25f);
-    EXPECT_TRUE(device_.IsButtonDown(2));
-    EXPECT_TRUE(device_.IsPointerInside());
-    device_.DisableVirtualMouse();
-    EXPECT_FLOAT_EQ(device_.GetPointerPosition().x, 0.5f);
-    EXPECT_FALSE(device_.IsButtonDown(2));
+    mDevice.SetPointerPosition(0.5f, 0.5f);
+    mDevice.EnableVirtualMouse();
+    mDevice.SetVirtualMousePosition(-0.25f, 0.75f);
+    mDevice.SetVirtualMouseButton(2, true);
+    EXPECT_FLOAT_EQ(mDevice.GetPointerPosition().x, -0.25f);
+    EXPECT_TRUE(mDevice.IsButtonDown(2));
+    EXPECT_TRUE(mDevice.IsPointerInside());
+    mDevice.DisableVirtualMouse();
+    EXPECT_FLOAT_EQ(mDevice.GetPointerPosition().x, 0.5f);
+    EXPECT_FALSE(mDevice.IsButtonDown(2));
 
     // Keys: one change per key and frame.
-    EXPECT_EQ(device_.PopKeyEvent(), nullptr);
-    device_.EnableKeyboard();
-    ASSERT_TRUE(device_.PushKeyEvent({0, 65, 1}));
-    ASSERT_TRUE(device_.PushKeyEvent({0, 65, 0}));
-    const INPDevice::KeyEntry* key = device_.PopKeyEvent();
+    EXPECT_EQ(mDevice.PopKeyEvent(), nullptr);
+    mDevice.EnableKeyboard();
+    ASSERT_TRUE(mDevice.PushKeyEvent({0, 65, 1}));
+    ASSERT_TRUE(mDevice.PushKeyEvent({0, 65, 0}));
+    const INPDevice::KeyEntry* key = mDevice.PopKeyEvent();
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->down, 1);
-    EXPECT_EQ(device_.PopKeyEvent(), nullptr);
-    EXPECT_FALSE(device_.IsKeyDown(65));  // no keyboard on this device
-    device_.Update();
-    key = device_.PopKeyEvent();
+    EXPECT_EQ(mDevice.PopKeyEvent(), nullptr);
+    EXPECT_FALSE(mDevice.IsKeyDown(65));  // no keyboard on this device
+    mDevice.Update();
+    key = mDevice.PopKeyEvent();
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->down, 0);
-    EXPECT_FALSE(device_.SetJoypadVibration(0, 0.5f));
-    device_.SetTouchLimit(20);
-    EXPECT_EQ(device_.GetTouchLimit(), 8);
+    EXPECT_FALSE(mDevice.SetJoypadVibration(0, 0.5f));
+    mDevice.SetTouchLimit(20);
+    EXPECT_EQ(mDevice.GetTouchLimit(), 8);
 }
 
 }  // namespace

@@ -43,41 +43,41 @@ class KernelHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
         gCalls = Calls();
-        kernel_ = Kernel::GetInstance();
-        ASSERT_TRUE(kernel_->Init(1));
+        mKernel = Kernel::GetInstance();
+        ASSERT_TRUE(mKernel->Init(1));
     }
     void TearDown() override {
-        kernel_->SetCacheAddFileCallback(nullptr, nullptr);
-        kernel_->SetCacheFileStatusCallback(nullptr, nullptr);
-        kernel_->SetCacheRemoveCallback(nullptr, nullptr);
-        kernel_->SetNetworkSearchCallback(nullptr, nullptr);
-        kernel_->SetNetworkConnectCallback(nullptr, nullptr);
-        kernel_->Shutdown();
+        mKernel->SetCacheAddFileCallback(nullptr, nullptr);
+        mKernel->SetCacheFileStatusCallback(nullptr, nullptr);
+        mKernel->SetCacheRemoveCallback(nullptr, nullptr);
+        mKernel->SetNetworkSearchCallback(nullptr, nullptr);
+        mKernel->SetNetworkConnectCallback(nullptr, nullptr);
+        mKernel->Shutdown();
     }
-    kd::Maker maker_;
-    kd::ScopedServiceMaker installed_{&maker_};
-    Kernel* kernel_ = nullptr;
+    kd::Maker mMaker;
+    kd::ScopedServiceMaker mInstalled{&mMaker};
+    Kernel* mKernel = nullptr;
 };
 
 TEST_F(KernelHostTest, MissingCallbacksWarnAndAnswerNeutrally) {
     LogRecorder log;
-    kernel_->NetworkConnect(80);
-    kernel_->NetworkSearchForServers(80);
-    kernel_->NetworkDisconnect();
-    kernel_->NetworkAuthenticate("a", "b", "c");
+    mKernel->NetworkConnect(80);
+    mKernel->NetworkSearchForServers(80);
+    mKernel->NetworkDisconnect();
+    mKernel->NetworkAuthenticate("a", "b", "c");
     EXPECT_EQ(log.Count("Networking system not available..."), 4);
-    kernel_->OpenURL("http://x", "_self");
+    mKernel->OpenURL("http://x", "_self");
     EXPECT_EQ(log.Count("OpenURL system not available..."), 1);
-    EXPECT_EQ(kernel_->InstallPack("p.vdk", "t"), 0);
-    EXPECT_FALSE(kernel_->IsPackInstalled("p.vdk"));
+    EXPECT_EQ(mKernel->InstallPack("p.vdk", "t"), 0);
+    EXPECT_FALSE(mKernel->IsPackInstalled("p.vdk"));
     EXPECT_EQ(log.Count("Pack install system not available..."), 2);
-    EXPECT_EQ(kernel_->CacheGetFileStatus("hero.tga"), -1.0f);
-    EXPECT_EQ(kernel_->CacheGetFileCopyStatus("hero.tga"), -1.0f);
-    kernel_->CachePauseFile("hero.tga");
+    EXPECT_EQ(mKernel->CacheGetFileStatus("hero.tga"), -1.0f);
+    EXPECT_EQ(mKernel->CacheGetFileCopyStatus("hero.tga"), -1.0f);
+    mKernel->CachePauseFile("hero.tga");
     EXPECT_EQ(log.Count("Cache system not available..."), 3);
-    EXPECT_FALSE(kernel_->CacheRemoveFile("hero.tga"));
-    EXPECT_FALSE(kernel_->CacheCopyFile("hero.tga", "x"));
-    EXPECT_FALSE(kernel_->CacheCreateFileFromBuffer("hero.tga", nullptr));
+    EXPECT_FALSE(mKernel->CacheRemoveFile("hero.tga"));
+    EXPECT_FALSE(mKernel->CacheCopyFile("hero.tga", "x"));
+    EXPECT_FALSE(mKernel->CacheCreateFileFromBuffer("hero.tga", nullptr));
     for (const auto& line : log.Lines()) {
         EXPECT_EQ(line.level, LogRecorder::kWarning);
         EXPECT_EQ(line.category, 0u);
@@ -85,18 +85,18 @@ TEST_F(KernelHostTest, MissingCallbacksWarnAndAnswerNeutrally) {
 
     // A search callback without user data is as good as none.
     log.Clear();
-    kernel_->SetNetworkSearchCallback(Port, nullptr);
-    kernel_->NetworkSearchForServers(5000);
+    mKernel->SetNetworkSearchCallback(Port, nullptr);
+    mKernel->NetworkSearchForServers(5000);
     EXPECT_EQ(gCalls.port, 0);
     EXPECT_EQ(log.Count("Networking system not available..."), 1);
     int user = 0;
-    kernel_->SetNetworkSearchCallback(Port, &user);
-    kernel_->NetworkSearchForServers(5000);
+    mKernel->SetNetworkSearchCallback(Port, &user);
+    mKernel->NetworkSearchForServers(5000);
     EXPECT_EQ(gCalls.port, 5000);
 
-    kernel_->SetNetworkConnectCallback(Port, nullptr);
-    kernel_->NetworkConnect(7);
-    EXPECT_EQ(kernel_->GetNetworkInfo()->status, 1u);
+    mKernel->SetNetworkConnectCallback(Port, nullptr);
+    mKernel->NetworkConnect(7);
+    EXPECT_EQ(mKernel->GetNetworkInfo()->status, 1u);
 }
 
 TEST_F(KernelHostTest, CacheNames) {
@@ -126,45 +126,45 @@ TEST_F(KernelHostTest, CacheNames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LogRecorder log;
-        EXPECT_STREQ(kernel_->MakeCacheName(c.name).GetText(), c.cacheName);
+        EXPECT_STREQ(mKernel->MakeCacheName(c.name).GetText(), c.cacheName);
         EXPECT_EQ(log.CountPrefix("Cache : invalid file name ( '"), c.warns ? 1 : 0);
     }
     // A NUL inside the name.
     String withNul("ab");
     withNul.AppendChar('\0');
     withNul.AppendText("c.tga");
-    EXPECT_TRUE(kernel_->MakeCacheName(withNul).IsEmpty());
+    EXPECT_TRUE(mKernel->MakeCacheName(withNul).IsEmpty());
 
     LogRecorder log;
-    EXPECT_EQ(kernel_->CacheGetFileStatus("a.b"), -1.0f);
+    EXPECT_EQ(mKernel->CacheGetFileStatus("a.b"), -1.0f);
     EXPECT_EQ(log.Count("Cache : invalid file name ( 'a.b' ) : format must be 'filename.ext'"), 1);
 
     // A type code outside 1-24 warns and uses the unknown-type folder.
-    static_cast<kd::Resources*>(kernel_->GetResourceFactory())->types["zzz"] = 99;
-    EXPECT_STREQ(kernel_->MakeCacheName("odd.zzz").GetText(), "Resources/Unknown/odd.zzz");
+    static_cast<kd::Resources*>(mKernel->GetResourceFactory())->types["zzz"] = 99;
+    EXPECT_STREQ(mKernel->MakeCacheName("odd.zzz").GetText(), "Resources/Unknown/odd.zzz");
     EXPECT_EQ(log.Count("Unknown resource type"), 1);
 }
 
 TEST_F(KernelHostTest, CacheCallbacksGetTheCacheName) {
     int user = 0;
-    kernel_->SetCacheAddFileCallback(AddFile, &user);
-    kernel_->SetCacheFileStatusCallback(Status, &user);
-    kernel_->SetCacheRemoveCallback(Remove, &user);
+    mKernel->SetCacheAddFileCallback(AddFile, &user);
+    mKernel->SetCacheFileStatusCallback(Status, &user);
+    mKernel->SetCacheRemoveCallback(Remove, &user);
 
-    kernel_->CacheAddFile("intro.ogg", "http://x/intro.ogg", "", true);
-    kernel_->CacheAddFile("hero.tga", "http://x/hero.tga", "", true);
-    kernel_->CacheAddFile("a.b", "http://x/a.b", "", true);  // invalid: skipped
+    mKernel->CacheAddFile("intro.ogg", "http://x/intro.ogg", "", true);
+    mKernel->CacheAddFile("hero.tga", "http://x/hero.tga", "", true);
+    mKernel->CacheAddFile("a.b", "http://x/a.b", "", true);  // invalid: skipped
     EXPECT_EQ(gCalls.names, (std::vector<std::string>{"Resources/Movies/intro.ogg", "Resources/Textures/hero.tga"}));
     EXPECT_EQ(gCalls.streaming, (std::vector<bool>{true, false}));
 
     gCalls.names.clear();
-    EXPECT_EQ(kernel_->CacheGetFileStatus("hero.tga"), 0.5f);
-    kernel_->CacheCancelFile("hero.tga");  // status below 1: removed
+    EXPECT_EQ(mKernel->CacheGetFileStatus("hero.tga"), 0.5f);
+    mKernel->CacheCancelFile("hero.tga");  // status below 1: removed
     EXPECT_EQ(gCalls.names, (std::vector<std::string>{"Resources/Textures/hero.tga", "Resources/Textures/hero.tga",
                                                       "remove Resources/Textures/hero.tga"}));
 
     gCalls.names.clear();
-    kernel_->DownloadPack("http://x/extra.vdk");
+    mKernel->DownloadPack("http://x/extra.vdk");
     ASSERT_EQ(gCalls.names.size(), 1u);
     EXPECT_EQ(gCalls.names[0], "");
     EXPECT_EQ(gCalls.streaming[2], false);
@@ -175,10 +175,10 @@ TEST_F(KernelHostTest, CacheFilePropertiesOfMissingFilesAnswerFalse) {
     float value = 7.0f;
     for (i32 property = -1; property <= 8; ++property) {
         SCOPED_TRACE(property);
-        EXPECT_FALSE(kernel_->GetCacheFileProperty("hero.tga", property, &value));
+        EXPECT_FALSE(mKernel->GetCacheFileProperty("hero.tga", property, &value));
     }
     EXPECT_TRUE(log.Lines().empty());
-    EXPECT_FALSE(kernel_->GetCacheFileProperty("a.b", 6, &value));
+    EXPECT_FALSE(mKernel->GetCacheFileProperty("a.b", 6, &value));
     EXPECT_EQ(log.CountPrefix("Cache : invalid file name"), 1);
     EXPECT_EQ(value, 7.0f);
 }
@@ -215,7 +215,7 @@ TEST_F(KernelHostTest, ImageSizesFromTextureHeaders) {
     jpg.resize(jpgSize);
     dir.Write("Resources/Textures/photo.JPG", jpg);
     dir.Write("Resources/Textures/broken.jpg", jpg.substr(0, 20));
-    kernel_->SetRootFolder(dir.Path().c_str());
+    mKernel->SetRootFolder(dir.Path().c_str());
 
     struct Case {
         const char* name;
@@ -232,44 +232,44 @@ TEST_F(KernelHostTest, ImageSizesFromTextureHeaders) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.property));
         float value = -1.0f;
-        EXPECT_EQ(kernel_->GetCacheFileProperty(c.name, c.property, &value), c.found);
+        EXPECT_EQ(mKernel->GetCacheFileProperty(c.name, c.property, &value), c.found);
         if (c.found) {
             EXPECT_EQ(value, c.value);
         }
     }
-    kernel_->SetRootFolder("");
+    mKernel->SetRootFolder("");
 }
 
 TEST_F(KernelHostTest, ClientTablesKeepTheFirstValue) {
     int first = 1;
     int second = 2;
-    EXPECT_TRUE(kernel_->RegisterClientFunction("open", &first));
-    EXPECT_FALSE(kernel_->RegisterClientFunction("open", &second));
-    EXPECT_TRUE(kernel_->RegisterClientFunction("close", &second));
-    EXPECT_EQ(kernel_->FindClientFunction("open"), &first);
-    kernel_->UnregisterClientFunction("unknown");
-    EXPECT_EQ(kernel_->FindClientFunction("close"), &second);
-    kernel_->UnregisterClientFunction("close");
-    EXPECT_EQ(kernel_->FindClientFunction("close"), nullptr);
-    kernel_->UnregisterClientFunction("open");
+    EXPECT_TRUE(mKernel->RegisterClientFunction("open", &first));
+    EXPECT_FALSE(mKernel->RegisterClientFunction("open", &second));
+    EXPECT_TRUE(mKernel->RegisterClientFunction("close", &second));
+    EXPECT_EQ(mKernel->FindClientFunction("open"), &first);
+    mKernel->UnregisterClientFunction("unknown");
+    EXPECT_EQ(mKernel->FindClientFunction("close"), &second);
+    mKernel->UnregisterClientFunction("close");
+    EXPECT_EQ(mKernel->FindClientFunction("close"), nullptr);
+    mKernel->UnregisterClientFunction("open");
 
     LogRecorder log;
-    kernel_->SetClientOption("quality", "high");
+    mKernel->SetClientOption("quality", "high");
     EXPECT_EQ(log.Count("Kernel::SetClientOption called while no game is loaded, ignored."), 1);
-    EXPECT_EQ(kernel_->GetClientOptions().GetCount(), 0u);
+    EXPECT_EQ(mKernel->GetClientOptions().GetCount(), 0u);
 
     kd::DoubleGame game("g");
-    static_cast<kd::Games*>(kernel_->GetGameFactory())->games = {&game};
-    kernel_->SetClientOption("quality", "high");
-    kernel_->SetClientOption("quality", "low");
-    kernel_->SetClientOption("audio", "on");
+    static_cast<kd::Games*>(mKernel->GetGameFactory())->games = {&game};
+    mKernel->SetClientOption("quality", "high");
+    mKernel->SetClientOption("quality", "low");
+    mKernel->SetClientOption("audio", "on");
     EXPECT_EQ(log.Count("Client option: quality = high"), 1);
-    const auto& options = kernel_->GetClientOptions();
+    const auto& options = mKernel->GetClientOptions();
     ASSERT_EQ(options.GetCount(), 2u);
     u32 index = 0;
     ASSERT_TRUE(options.Find("quality", &index));
     EXPECT_STREQ(options.GetValueAt(index).GetText(), "high");
-    static_cast<kd::Games*>(kernel_->GetGameFactory())->games.clear();
+    static_cast<kd::Games*>(mKernel->GetGameFactory())->games.clear();
 }
 
 }  // namespace

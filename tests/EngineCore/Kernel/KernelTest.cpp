@@ -26,35 +26,35 @@ class KernelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         kd::Journal().clear();
-        kernel_ = Kernel::GetInstance();
+        mKernel = Kernel::GetInstance();
     }
 
     void TearDown() override {
-        kernel_->Shutdown();
+        mKernel->Shutdown();
         kd::RecordingRenderer::watched = nullptr;
         kd::RecordingRenderer::last = nullptr;
     }
 
     // Initialises with doubles and a main render target, ready to draw.
     void StartWithTarget() {
-        ASSERT_TRUE(kernel_->Init(1));
-        kernel_->SetMainRenderTarget(&target_);
-        kd::RecordingRenderer::watched = &target_;
+        ASSERT_TRUE(mKernel->Init(1));
+        mKernel->SetMainRenderTarget(&mTarget);
+        kd::RecordingRenderer::watched = &mTarget;
         kd::Journal().clear();
     }
 
-    kd::Games* GamesOf() { return static_cast<kd::Games*>(kernel_->GetGameFactory()); }
-    kd::Input* InputOf() { return static_cast<kd::Input*>(kernel_->GetInputDevice()); }
+    kd::Games* GamesOf() { return static_cast<kd::Games*>(mKernel->GetGameFactory()); }
+    kd::Input* InputOf() { return static_cast<kd::Input*>(mKernel->GetInputDevice()); }
 
-    kd::Maker maker_;
-    kd::ScopedServiceMaker installed_{&maker_};
-    kd::RenderTarget target_;
-    Kernel* kernel_ = nullptr;
+    kd::Maker mMaker;
+    kd::ScopedServiceMaker mInstalled{&mMaker};
+    kd::RenderTarget mTarget;
+    Kernel* mKernel = nullptr;
 };
 
 TEST_F(KernelTest, InitCreatesServicesInOrderOnce) {
     LogRecorder log;
-    ASSERT_TRUE(kernel_->Init(1));
+    ASSERT_TRUE(mKernel->Init(1));
     const std::vector<std::string> expected = {
         "make ObjectFactory",
         "make ObjectModelFactory",
@@ -75,10 +75,10 @@ TEST_F(KernelTest, InitCreatesServicesInOrderOnce) {
         "make LocalizationTable",
     };
     EXPECT_EQ(kd::Journal(), expected);
-    EXPECT_TRUE(kernel_->IsInitialized());
-    EXPECT_EQ(kernel_->GetStartMode(), 1);
-    EXPECT_NE(kernel_->GetTimer(), nullptr);
-    EXPECT_NE(kernel_->GetNetworkInfo(), nullptr);
+    EXPECT_TRUE(mKernel->IsInitialized());
+    EXPECT_EQ(mKernel->GetStartMode(), 1);
+    EXPECT_NE(mKernel->GetTimer(), nullptr);
+    EXPECT_NE(mKernel->GetNetworkInfo(), nullptr);
     EXPECT_TRUE(SceneDynamicsManager::IsPhysicsLibraryOpen());
     EXPECT_TRUE(SystemInfo::IsInitialized());
     EXPECT_STREQ(Log::GetCategoryName(2), "Rendering");
@@ -89,23 +89,23 @@ TEST_F(KernelTest, InitCreatesServicesInOrderOnce) {
 
     // A second Init creates and logs nothing.
     log.Clear();
-    ASSERT_TRUE(kernel_->Init(0));
+    ASSERT_TRUE(mKernel->Init(0));
     EXPECT_EQ(kd::Journal().size(), expected.size());
     EXPECT_TRUE(log.Lines().empty());
-    EXPECT_EQ(kernel_->GetStartMode(), 1);
+    EXPECT_EQ(mKernel->GetStartMode(), 1);
 }
 
 TEST_F(KernelTest, ShutdownWaitsForPendingLoadsThenDestroysInOrder) {
     StartWithTarget();
     kd::DoubleGame game("g");
-    kernel_->SetCurrentGame(&game);
-    static_cast<kd::Device*>(kernel_->GetGraphicsDevice())->initialized = true;
-    ASSERT_NE(kernel_->GetRenderer(), nullptr);
-    static_cast<kd::Resources*>(kernel_->GetResourceFactory())->pending = 2;
+    mKernel->SetCurrentGame(&game);
+    static_cast<kd::Device*>(mKernel->GetGraphicsDevice())->initialized = true;
+    ASSERT_NE(mKernel->GetRenderer(), nullptr);
+    static_cast<kd::Resources*>(mKernel->GetResourceFactory())->pending = 2;
     kd::Journal().clear();
 
     const auto start = std::chrono::steady_clock::now();
-    kernel_->Shutdown();
+    mKernel->Shutdown();
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, std::chrono::milliseconds(200));
 
@@ -146,18 +146,18 @@ TEST_F(KernelTest, ShutdownWaitsForPendingLoadsThenDestroysInOrder) {
         "release font library",
     };
     EXPECT_EQ(kd::Journal(), expected);
-    EXPECT_FALSE(kernel_->IsInitialized());
-    EXPECT_EQ(kernel_->GetCurrentGame(), nullptr);
-    EXPECT_EQ(kernel_->GetMainRenderTarget(), nullptr);
+    EXPECT_FALSE(mKernel->IsInitialized());
+    EXPECT_EQ(mKernel->GetCurrentGame(), nullptr);
+    EXPECT_EQ(mKernel->GetMainRenderTarget(), nullptr);
     EXPECT_EQ(game.references, 1);
-    EXPECT_EQ(target_.references, 1);
+    EXPECT_EQ(mTarget.references, 1);
     EXPECT_FALSE(SceneDynamicsManager::IsPhysicsLibraryOpen());
     EXPECT_FALSE(SystemInfo::IsInitialized());
     EXPECT_FALSE(Log::IsCategoryRegistered(2));
 
     // A shut-down kernel starts again.
-    ASSERT_TRUE(kernel_->Init(1));
-    EXPECT_TRUE(kernel_->IsInitialized());
+    ASSERT_TRUE(mKernel->Init(1));
+    EXPECT_TRUE(mKernel->IsInitialized());
 }
 
 TEST_F(KernelTest, UpdatePausesOnFocusLossAndDrawsThePausedGameOnce) {
@@ -167,7 +167,7 @@ TEST_F(KernelTest, UpdatePausesOnFocusLossAndDrawsThePausedGameOnce) {
     GamesOf()->games = {nullptr, &game};
     kd::Input* input = InputOf();
 
-    ASSERT_TRUE(kernel_->Update());
+    ASSERT_TRUE(mKernel->Update());
     const std::vector<std::string> running = {
         "file manager update", "terrain update",    "input update",   "g update",     "make Renderer",
         "process pending",     "deferred releases", "g render begin", "render scene", "g render end",
@@ -176,7 +176,7 @@ TEST_F(KernelTest, UpdatePausesOnFocusLossAndDrawsThePausedGameOnce) {
 
     input->active = false;
     size_t mark = kd::Journal().size();
-    ASSERT_TRUE(kernel_->Update());
+    ASSERT_TRUE(mKernel->Update());
     std::vector<std::string> frame = Since(mark);
     EXPECT_EQ(frame.front(), "file manager update");
     EXPECT_EQ(frame[3], "g pause");
@@ -186,18 +186,18 @@ TEST_F(KernelTest, UpdatePausesOnFocusLossAndDrawsThePausedGameOnce) {
 
     // Paused in an earlier frame: not drawn.
     mark = kd::Journal().size();
-    ASSERT_TRUE(kernel_->Update());
+    ASSERT_TRUE(mKernel->Update());
     frame = Since(mark);
     EXPECT_EQ(std::count(frame.begin(), frame.end(), "render scene"), 0);
 
     input->active = true;
     mark = kd::Journal().size();
-    ASSERT_TRUE(kernel_->Update());
+    ASSERT_TRUE(mKernel->Update());
     frame = Since(mark);
     EXPECT_EQ(frame[3], "g resume");
     EXPECT_EQ(frame[4], "g update");
     EXPECT_EQ(std::count(frame.begin(), frame.end(), "render scene"), 1);
-    EXPECT_EQ(kernel_->GetCurrentGame(), nullptr);
+    EXPECT_EQ(mKernel->GetCurrentGame(), nullptr);
     EXPECT_EQ(game.references, 1);
 }
 
@@ -207,12 +207,12 @@ TEST_F(KernelTest, UpdateStopsOnExitAndReportsFailedGames) {
     kd::DoubleGame second("b");
     second.updateResult = false;
     GamesOf()->games = {&first, &second};
-    EXPECT_FALSE(kernel_->Update());  // b failed; a still ran
+    EXPECT_FALSE(mKernel->Update());  // b failed; a still ran
     EXPECT_EQ(std::count(kd::Journal().begin(), kd::Journal().end(), "a update"), 1);
 
     InputOf()->exitRequested = true;
     kd::Journal().clear();
-    EXPECT_TRUE(kernel_->Update());
+    EXPECT_TRUE(mKernel->Update());
     const auto& journal = kd::Journal();
     EXPECT_NE(std::find(journal.begin(), journal.end(), "a stop"), journal.end());
     EXPECT_NE(std::find(journal.begin(), journal.end(), "b stop"), journal.end());
@@ -224,15 +224,15 @@ TEST_F(KernelTest, StopRequestReleasesGamesAndRefusesWork) {
     StartWithTarget();
     kd::DoubleGame game("g");
     GamesOf()->games = {&game};
-    kernel_->SetCurrentGame(&game);
-    kernel_->RequestStop();
+    mKernel->SetCurrentGame(&game);
+    mKernel->RequestStop();
     kd::Journal().clear();
-    EXPECT_FALSE(kernel_->Update());
+    EXPECT_FALSE(mKernel->Update());
     EXPECT_EQ(kd::Journal(), (std::vector<std::string>{"g release", "destroy games"}));
-    EXPECT_EQ(kernel_->GetCurrentGame(), nullptr);
+    EXPECT_EQ(mKernel->GetCurrentGame(), nullptr);
     EXPECT_EQ(GamesOf()->GetGameCount(), 0u);
-    EXPECT_EQ(kernel_->Render(true), 0);
-    EXPECT_FALSE(kernel_->Update());
+    EXPECT_EQ(mKernel->Render(true), 0);
+    EXPECT_FALSE(mKernel->Update());
 }
 
 TEST_F(KernelTest, RenderOrientsEachUserViewport) {
@@ -254,7 +254,7 @@ TEST_F(KernelTest, RenderOrientsEachUserViewport) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.orientation);
         const float saved[4] = {0.1f, 0.2f, 0.3f, 0.4f};
-        target_.SetViewport(saved);
+        mTarget.SetViewport(saved);
         kd::DoubleGame game("g");
         game.options[Game::kOptionRenderingEnabled] = 1;
         game.options[Game::kOptionScreenOrientation] = c.orientation;
@@ -263,14 +263,14 @@ TEST_F(KernelTest, RenderOrientsEachUserViewport) {
             user.viewport[i] = c.user[i];
         }
         game.users = {&user};
-        kernel_->SetCurrentGame(&game);
-        ASSERT_EQ(kernel_->Render(false), 1);
-        kernel_->SetCurrentGame(nullptr);
+        mKernel->SetCurrentGame(&game);
+        ASSERT_EQ(mKernel->Render(false), 1);
+        mKernel->SetCurrentGame(nullptr);
         const auto& draws = kd::RecordingRenderer::last->draws;
         ASSERT_FALSE(draws.empty());
         for (int i = 0; i < 4; ++i) {
             EXPECT_FLOAT_EQ(draws.back().viewport[i], c.expected[i]) << i;
-            EXPECT_FLOAT_EQ(target_.viewport[i], saved[i]);  // restored
+            EXPECT_FLOAT_EQ(mTarget.viewport[i], saved[i]);  // restored
         }
         EXPECT_TRUE(draws.back().clear);
     }
@@ -287,8 +287,8 @@ TEST_F(KernelTest, RenderSkipsHiddenUsersAndHonoursStereoAndClearMode) {
     GamePlayer keeper;
     keeper.bufferClearMode = 1;
     game.users = {&hidden, &flat, &keeper};
-    kernel_->SetCurrentGame(&game);
-    ASSERT_EQ(kernel_->Render(true), 1);
+    mKernel->SetCurrentGame(&game);
+    ASSERT_EQ(mKernel->Render(true), 1);
     auto& draws = kd::RecordingRenderer::last->draws;
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_FALSE(draws[0].clear);
@@ -299,43 +299,43 @@ TEST_F(KernelTest, RenderSkipsHiddenUsersAndHonoursStereoAndClearMode) {
     game.options[Game::kOptionStereoMode] = 0x101;
     draws.clear();
     kd::Journal().clear();
-    ASSERT_EQ(kernel_->Render(true), 1);
+    ASSERT_EQ(mKernel->Render(true), 1);
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_TRUE(draws[0].stereo);
     EXPECT_TRUE(draws[0].clear);
     EXPECT_EQ(draws[0].scene, nullptr);
     // Present first: the frame is shown before drawing.
     EXPECT_EQ(kd::Journal()[2], "end frame");
-    kernel_->SetCurrentGame(nullptr);
+    mKernel->SetCurrentGame(nullptr);
 }
 
 TEST_F(KernelTest, RenderWarnsWithoutTargetOrRenderer) {
-    ASSERT_TRUE(kernel_->Init(1));
+    ASSERT_TRUE(mKernel->Init(1));
     LogRecorder log;
-    EXPECT_EQ(kernel_->Render(false), 0);
+    EXPECT_EQ(mKernel->Render(false), 0);
     EXPECT_EQ(log.Count("Kernel::Render ( ) failed : main render target not set"), 1);
-    kernel_->SetMainRenderTarget(&target_);
-    static_cast<kd::Device*>(kernel_->GetGraphicsDevice())->initialized = false;
-    EXPECT_EQ(kernel_->Render(false), 0);
+    mKernel->SetMainRenderTarget(&mTarget);
+    static_cast<kd::Device*>(mKernel->GetGraphicsDevice())->initialized = false;
+    EXPECT_EQ(mKernel->Render(false), 0);
     EXPECT_EQ(log.Count("Kernel::Render ( ) failed : main renderer not set"), 1);
     EXPECT_EQ(log.Lines().back().category, 2u);
     EXPECT_EQ(log.Lines().back().level, LogRecorder::kWarning);
 }
 
 TEST_F(KernelTest, NullServicesAreSkipped) {
-    maker_.makeNothing = true;
+    mMaker.makeNothing = true;
     LogRecorder log;
-    ASSERT_TRUE(kernel_->Init(1));
-    EXPECT_EQ(kernel_->GetGameFactory(), nullptr);
-    EXPECT_TRUE(kernel_->Update());
-    kernel_->SetMainRenderTarget(&target_);
-    EXPECT_EQ(kernel_->Render(true), 0);
-    EXPECT_EQ(kernel_->HandleGraphicContextLoss(), 1);
-    kernel_->SetClientOption("a", "b");
-    EXPECT_EQ(kernel_->MakeCacheName("hero.tga").GetText(), std::string("hero.tga"));
-    EXPECT_EQ(kernel_->MakeCacheName("level1.scn").GetText(), std::string("Scenes/level1.scn"));
-    kernel_->Shutdown();
-    EXPECT_FALSE(kernel_->IsInitialized());
+    ASSERT_TRUE(mKernel->Init(1));
+    EXPECT_EQ(mKernel->GetGameFactory(), nullptr);
+    EXPECT_TRUE(mKernel->Update());
+    mKernel->SetMainRenderTarget(&mTarget);
+    EXPECT_EQ(mKernel->Render(true), 0);
+    EXPECT_EQ(mKernel->HandleGraphicContextLoss(), 1);
+    mKernel->SetClientOption("a", "b");
+    EXPECT_EQ(mKernel->MakeCacheName("hero.tga").GetText(), std::string("hero.tga"));
+    EXPECT_EQ(mKernel->MakeCacheName("level1.scn").GetText(), std::string("Scenes/level1.scn"));
+    mKernel->Shutdown();
+    EXPECT_FALSE(mKernel->IsInitialized());
     EXPECT_EQ(kd::Journal(),
               (std::vector<std::string>{"release target", "clear running stack", "release font library"}));
 }
@@ -343,10 +343,10 @@ TEST_F(KernelTest, NullServicesAreSkipped) {
 TEST_F(KernelTest, ContextLossRebuildsThroughTheDevice) {
     StartWithTarget();
     LogRecorder log;
-    EXPECT_EQ(kernel_->HandleGraphicContextLoss(), 1);
+    EXPECT_EQ(mKernel->HandleGraphicContextLoss(), 1);
     EXPECT_TRUE(kd::Journal().empty());
-    static_cast<kd::Device*>(kernel_->GetGraphicsDevice())->contextLost = true;
-    EXPECT_EQ(kernel_->HandleGraphicContextLoss(), 1);
+    static_cast<kd::Device*>(mKernel->GetGraphicsDevice())->contextLost = true;
+    EXPECT_EQ(mKernel->HandleGraphicContextLoss(), 1);
     EXPECT_EQ(kd::Journal(), std::vector<std::string>{"rebuild resources"});
     EXPECT_EQ(log.Count("Handling graphic context loss..."), 1);
 }
@@ -358,51 +358,51 @@ TEST_F(KernelTest, FoldersAndLiveLists) {
     };
     const Case roots[] = {{"a\\", "a\\"}, {"a", "a/"}, {"a/", "a/"}, {"", ""}};
     for (const Case& c : roots) {
-        kernel_->SetRootFolder(c.in);
-        EXPECT_STREQ(kernel_->GetRootFolder().GetText(), c.out);
+        mKernel->SetRootFolder(c.in);
+        EXPECT_STREQ(mKernel->GetRootFolder().GetText(), c.out);
     }
 
-    kernel_->PopResourceFolder();  // empty: nothing
-    EXPECT_TRUE(kernel_->GetCurrentResourceFolder().IsEmpty());
-    kernel_->PushResourceFolder("Models/");
-    kernel_->PushResourceFolder("Scenes/");
-    EXPECT_STREQ(kernel_->GetCurrentResourceFolder().GetText(), "Scenes/");
-    kernel_->PopResourceFolder();
-    EXPECT_STREQ(kernel_->GetCurrentResourceFolder().GetText(), "Models/");
-    kernel_->PopResourceFolder();
-    kernel_->PopResourceFolder();
-    EXPECT_TRUE(kernel_->GetCurrentResourceFolder().IsEmpty());
+    mKernel->PopResourceFolder();  // empty: nothing
+    EXPECT_TRUE(mKernel->GetCurrentResourceFolder().IsEmpty());
+    mKernel->PushResourceFolder("Models/");
+    mKernel->PushResourceFolder("Scenes/");
+    EXPECT_STREQ(mKernel->GetCurrentResourceFolder().GetText(), "Scenes/");
+    mKernel->PopResourceFolder();
+    EXPECT_STREQ(mKernel->GetCurrentResourceFolder().GetText(), "Models/");
+    mKernel->PopResourceFolder();
+    mKernel->PopResourceFolder();
+    EXPECT_TRUE(mKernel->GetCurrentResourceFolder().IsEmpty());
 
     int t[4];
     auto* a = reinterpret_cast<GFXTexture*>(&t[0]);
     auto* b = reinterpret_cast<GFXTexture*>(&t[1]);
     auto* c = reinterpret_cast<GFXTexture*>(&t[2]);
-    kernel_->AddTexture(a);
-    kernel_->AddTexture(b);
-    kernel_->AddTexture(c);
-    kernel_->AddTexture(b);
-    kernel_->RemoveTexture(reinterpret_cast<GFXTexture*>(&t[3]));  // absent
-    EXPECT_EQ(kernel_->GetLiveTextures().GetCount(), 4u);
-    kernel_->RemoveTexture(b);  // the first equal entry
-    const auto& live = kernel_->GetLiveTextures();
+    mKernel->AddTexture(a);
+    mKernel->AddTexture(b);
+    mKernel->AddTexture(c);
+    mKernel->AddTexture(b);
+    mKernel->RemoveTexture(reinterpret_cast<GFXTexture*>(&t[3]));  // absent
+    EXPECT_EQ(mKernel->GetLiveTextures().GetCount(), 4u);
+    mKernel->RemoveTexture(b);  // the first equal entry
+    const auto& live = mKernel->GetLiveTextures();
     ASSERT_EQ(live.GetCount(), 3u);
     EXPECT_EQ(live[0], a);
     EXPECT_EQ(live[1], c);
     EXPECT_EQ(live[2], b);
-    kernel_->RemoveTexture(a);
-    kernel_->RemoveTexture(b);
-    kernel_->RemoveTexture(c);
+    mKernel->RemoveTexture(a);
+    mKernel->RemoveTexture(b);
+    mKernel->RemoveTexture(c);
 
     auto* vb = reinterpret_cast<GFXVertexBuffer*>(&t[0]);
     auto* ib = reinterpret_cast<GFXIndexBuffer*>(&t[0]);
-    kernel_->AddVertexBuffer(vb);
-    kernel_->AddIndexBuffer(ib);
-    EXPECT_EQ(kernel_->GetLiveVertexBuffers().GetCount(), 1u);
-    EXPECT_EQ(kernel_->GetLiveIndexBuffers().GetCount(), 1u);
-    kernel_->RemoveVertexBuffer(vb);
-    kernel_->RemoveIndexBuffer(ib);
-    EXPECT_EQ(kernel_->GetLiveVertexBuffers().GetCount(), 0u);
-    kernel_->SetRootFolder("");
+    mKernel->AddVertexBuffer(vb);
+    mKernel->AddIndexBuffer(ib);
+    EXPECT_EQ(mKernel->GetLiveVertexBuffers().GetCount(), 1u);
+    EXPECT_EQ(mKernel->GetLiveIndexBuffers().GetCount(), 1u);
+    mKernel->RemoveVertexBuffer(vb);
+    mKernel->RemoveIndexBuffer(ib);
+    EXPECT_EQ(mKernel->GetLiveVertexBuffers().GetCount(), 0u);
+    mKernel->SetRootFolder("");
 }
 
 }  // namespace

@@ -24,15 +24,15 @@ class AIControllerTest : public AIRuntimeFixture {
 protected:
     void SetUp() override {
         AIRuntimeFixture::SetUp();
-        m_ = NewRecorderModel("M");
-        m_->AddVariable(String("n"));
-        m_->AddVariable(String("sText"));
-        other_ = NewRecorderModel("Other");
+        mModel = NewRecorderModel("M");
+        mModel->AddVariable(String("n"));
+        mModel->AddVariable(String("sText"));
+        mOther = NewRecorderModel("Other");
     }
     void TearDown() override {
-        controller_.CopyFrom(nullptr);
-        m_->Release();
-        other_->Release();
+        mController.CopyFrom(nullptr);
+        mModel->Release();
+        mOther->Release();
         mManager->UnregisterAllModels();
         AIRuntimeFixture::TearDown();
     }
@@ -42,58 +42,58 @@ protected:
         instance->GetInitialValues().Add(String(name), number);
     }
 
-    AIModel* m_ = nullptr;
-    AIModel* other_ = nullptr;
-    AIController controller_;
+    AIModel* mModel = nullptr;
+    AIModel* mOther = nullptr;
+    AIController mController;
 };
 
 TEST_F(AIControllerTest, AddAndRemoveModels) {
-    AIModelInstance* first = controller_.AddModel(m_);
+    AIModelInstance* first = mController.AddModel(mModel);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetStateIndex(), -1);
-    EXPECT_EQ(controller_.AddModel(m_), nullptr);
-    EXPECT_EQ(controller_.AddModel(nullptr), nullptr);
-    EXPECT_EQ(controller_.GetInstanceCount(), 1u);
-    controller_.AddModel(other_);
-    controller_.RemoveModel(m_);
-    ASSERT_EQ(controller_.GetInstanceCount(), 1u);
-    EXPECT_EQ(controller_.GetInstanceAt(0)->GetModel(), other_);
-    controller_.RemoveAt(5);
-    controller_.RemoveAt(0);
-    EXPECT_EQ(controller_.GetInstanceCount(), 0u);
+    EXPECT_EQ(mController.AddModel(mModel), nullptr);
+    EXPECT_EQ(mController.AddModel(nullptr), nullptr);
+    EXPECT_EQ(mController.GetInstanceCount(), 1u);
+    mController.AddModel(mOther);
+    mController.RemoveModel(mModel);
+    ASSERT_EQ(mController.GetInstanceCount(), 1u);
+    EXPECT_EQ(mController.GetInstanceAt(0)->GetModel(), mOther);
+    mController.RemoveAt(5);
+    mController.RemoveAt(0);
+    EXPECT_EQ(mController.GetInstanceCount(), 0u);
 }
 
 TEST_F(AIControllerTest, UpdateSkipsDisabledAndRunsAppendedInstances) {
-    EXPECT_EQ(controller_.Update(), 1) << "no instances";
-    controller_.AddModel(m_)->SetEnabled(false);
+    EXPECT_EQ(mController.Update(), 1) << "no instances";
+    mController.AddModel(mModel)->SetEnabled(false);
     ai_runtime::SetHook([&](const std::string& call, int, const OVXX::AIVariable*) {
-        if (call == "onInit" && controller_.GetInstanceCount() == 2) {
-            controller_.AddModel(other_);  // appended during the pass
+        if (call == "onInit" && mController.GetInstanceCount() == 2) {
+            mController.AddModel(mOther);  // appended during the pass
         }
     });
-    controller_.AddModel(NewRecorderModel("Third"))->GetModel()->Release();
-    EXPECT_EQ(controller_.Update(), 1);
+    mController.AddModel(NewRecorderModel("Third"))->GetModel()->Release();
+    EXPECT_EQ(mController.Update(), 1);
     EXPECT_EQ(ai_runtime::Calls(), (Calls{"onInit", "Idle.onEnter", "onInit", "Idle.onEnter"}));
-    EXPECT_FALSE(controller_.GetInstanceAt(0)->IsInitialized());
-    EXPECT_TRUE(controller_.GetInstanceAt(2)->IsInitialized());
+    EXPECT_FALSE(mController.GetInstanceAt(0)->IsInitialized());
+    EXPECT_TRUE(mController.GetInstanceAt(2)->IsInitialized());
 }
 
 TEST_F(AIControllerTest, CopyFromAndCollectResources) {
-    SetNumber(controller_.AddModel(m_), "n", 4.0f);
-    controller_.AddModel(other_);
-    controller_.Update();
+    SetNumber(mController.AddModel(mModel), "n", 4.0f);
+    mController.AddModel(mOther);
+    mController.Update();
 
     AIController copy;
-    copy.AddModel(other_);
-    EXPECT_EQ(copy.CopyFrom(&controller_), 1);
+    copy.AddModel(mOther);
+    EXPECT_EQ(copy.CopyFrom(&mController), 1);
     ASSERT_EQ(copy.GetInstanceCount(), 2u);
-    EXPECT_EQ(copy.GetInstanceAt(0)->GetModel(), m_);
+    EXPECT_EQ(copy.GetInstanceAt(0)->GetModel(), mModel);
     EXPECT_FALSE(copy.GetInstanceAt(0)->IsInitialized());
     EXPECT_EQ(copy.GetInstanceAt(0)->GetInitialValues().GetCount(), 1u);
 
     ResourceReferenceList list;
     EXPECT_TRUE(copy.CollectResources(Resource::kAllTypes, list, false));
-    EXPECT_FALSE(controller_.CollectResources(AIModel::kType, list, false)) << "each model once";
+    EXPECT_FALSE(mController.CollectResources(AIModel::kType, list, false)) << "each model once";
     ASSERT_EQ(list.GetCount(), 2u);
     EXPECT_STREQ(list[0].name.GetText(), "M");
     EXPECT_EQ(list[0].type, AIModel::kType);
@@ -104,10 +104,10 @@ TEST_F(AIControllerTest, CopyFromAndCollectResources) {
 }
 
 TEST_F(AIControllerTest, SavesTheGoldenRecord) {
-    SetNumber(controller_.AddModel(m_), "n", 1.0f);
+    SetNumber(mController.AddModel(mModel), "n", 1.0f);
     File file;
     ASSERT_TRUE(OpenMemoryFile(file, ""));
-    ASSERT_TRUE(controller_.Save(file));
+    ASSERT_TRUE(mController.Save(file));
     const std::string expected(
         "\x16\x00\x00\x00\x03\x01\x01\x00\x00\x00M\x0B\x00\x00\x00\x01\x01\x00\x00\x00n\x01"
         "\x00\x00\x80\x3F",
@@ -116,14 +116,14 @@ TEST_F(AIControllerTest, SavesTheGoldenRecord) {
 }
 
 TEST_F(AIControllerTest, SaveRefusesMoreThan255Values) {
-    AIModelInstance* instance = controller_.AddModel(m_);
+    AIModelInstance* instance = mController.AddModel(mModel);
     for (int i = 0; i < 256; ++i) {
         SetNumber(instance, ("v" + std::to_string(i)).c_str(), 1.0f);
     }
     File file;
     ASSERT_TRUE(OpenMemoryFile(file, ""));
     LogRecorder log;
-    EXPECT_FALSE(controller_.Save(file));
+    EXPECT_FALSE(mController.Save(file));
     EXPECT_EQ(MemoryFileBytes(file), "");
     EXPECT_EQ(log.CountPrefix("Cannot save 256 initial values"), 1);
     for (u32 i = 0; i < instance->GetInitialValues().GetCount(); ++i) {
@@ -132,12 +132,12 @@ TEST_F(AIControllerTest, SaveRefusesMoreThan255Values) {
 }
 
 TEST_F(AIControllerTest, RoundTripAndOlderVersions) {
-    SetNumber(controller_.AddModel(other_), "n", 2.0f);
-    SetNumber(controller_.AddModel(m_), "n", 5.0f);
-    controller_.Update();
+    SetNumber(mController.AddModel(mOther), "n", 2.0f);
+    SetNumber(mController.AddModel(mModel), "n", 5.0f);
+    mController.Update();
     File file;
     ASSERT_TRUE(OpenMemoryFile(file, ""));
-    ASSERT_TRUE(controller_.Save(file));
+    ASSERT_TRUE(mController.Save(file));
     const std::string bytes = MemoryFileBytes(file);
 
     AIController loaded;
@@ -146,8 +146,8 @@ TEST_F(AIControllerTest, RoundTripAndOlderVersions) {
     ASSERT_TRUE(loaded.Load(in));
     EXPECT_EQ(in.GetPosition(), bytes.size());
     ASSERT_EQ(loaded.GetInstanceCount(), 2u);
-    EXPECT_EQ(loaded.GetInstanceAt(0)->GetModel(), other_);
-    EXPECT_EQ(loaded.GetInstanceAt(1)->GetModel(), m_);
+    EXPECT_EQ(loaded.GetInstanceAt(0)->GetModel(), mOther);
+    EXPECT_EQ(loaded.GetInstanceAt(1)->GetModel(), mModel);
     EXPECT_FALSE(loaded.GetInstanceAt(1)->IsInitialized());
     ASSERT_EQ(loaded.GetInstanceAt(1)->GetInitialValues().GetCount(), 1u);
     EXPECT_EQ(loaded.GetInstanceAt(1)->GetInitialValues().GetValueAt(0).GetNumber(), 5.0f);
@@ -160,7 +160,7 @@ TEST_F(AIControllerTest, RoundTripAndOlderVersions) {
     LogRecorder log;
     EXPECT_TRUE(old.Load(oldFile));
     ASSERT_EQ(old.GetInstanceCount(), 1u) << "X names no model";
-    EXPECT_EQ(old.GetInstanceAt(0)->GetModel(), m_);
+    EXPECT_EQ(old.GetInstanceAt(0)->GetModel(), mModel);
     old.CopyFrom(nullptr);
     loaded.CopyFrom(nullptr);
 }
@@ -228,18 +228,18 @@ TEST_F(AIControllerTest, ObjectsAndUsersOwnTheirControllers) {
     ASSERT_NE(controller, nullptr);
     EXPECT_EQ(controller->GetObject(), &object);
     EXPECT_NE(object.GetControllerFlags() & Object::kControllerAI, 0u);
-    EXPECT_EQ(controller->AddModel(m_)->GetObject(), &object);
+    EXPECT_EQ(controller->AddModel(mModel)->GetObject(), &object);
 
     GamePlayer user;
     ASSERT_NE(user.GetAIController(), nullptr);
-    EXPECT_EQ(user.GetAIController()->AddModel(m_)->GetUser(), &user);
+    EXPECT_EQ(user.GetAIController()->AddModel(mModel)->GetUser(), &user);
 }
 
 class AIModelRegistration : public AIControllerTest {};
 
 TEST_F(AIModelRegistration, LoadRegistersWithTheCurrentGameAndReloadAgain) {
     std::filesystem::create_directories(mDir.Path() / "Resources/AIModels");
-    ASSERT_TRUE(m_->Save());
+    ASSERT_TRUE(mModel->Save());
     LogRecorder log;
     AIModel* loaded = static_cast<AIModel*>(AIModel::Create());
     loaded->SetName(String("M"));
@@ -258,13 +258,13 @@ TEST_F(AIModelRegistration, LoadRegistersWithTheCurrentGameAndReloadAgain) {
 
 TEST_F(AIModelRegistration, RegisterAndUnregister) {
     LogRecorder log;
-    const i32 references = m_->GetRefCount();
-    EXPECT_TRUE(mManager->RegisterModel(m_));
+    const i32 references = mModel->GetRefCount();
+    EXPECT_TRUE(mManager->RegisterModel(mModel));
     EXPECT_EQ(log.Count("Registered AIModel 'M'"), 1);
-    EXPECT_EQ(m_->GetRefCount(), references + 1);
-    EXPECT_FALSE(mManager->RegisterModel(m_));
+    EXPECT_EQ(mModel->GetRefCount(), references + 1);
+    EXPECT_FALSE(mManager->RegisterModel(mModel));
     EXPECT_EQ(log.Count("Failed registering AIModel 'M'"), 1);
-    EXPECT_EQ(m_->GetRefCount(), references + 1);
+    EXPECT_EQ(mModel->GetRefCount(), references + 1);
 
     AIModel* plain = NewModel("NotCompiled");
     EXPECT_FALSE(mManager->RegisterModel(plain));
@@ -276,15 +276,15 @@ TEST_F(AIModelRegistration, RegisterAndUnregister) {
     EXPECT_TRUE(log.Lines().empty()) << "absent: nothing logged";
     plain->Release();
 
-    EXPECT_TRUE(mManager->RegisterModel(other_));
-    EXPECT_TRUE(mManager->IsModelRegistered(m_));
-    mManager->UnregisterModel(m_);
+    EXPECT_TRUE(mManager->RegisterModel(mOther));
+    EXPECT_TRUE(mManager->IsModelRegistered(mModel));
+    mManager->UnregisterModel(mModel);
     EXPECT_EQ(log.Count("Unregistered AIModel 'M'"), 1);
-    EXPECT_EQ(m_->GetRefCount(), references);
-    EXPECT_FALSE(mManager->IsModelRegistered(m_));
-    EXPECT_TRUE(mManager->IsModelRegistered(other_));
+    EXPECT_EQ(mModel->GetRefCount(), references);
+    EXPECT_FALSE(mManager->IsModelRegistered(mModel));
+    EXPECT_TRUE(mManager->IsModelRegistered(mOther));
     mManager->UnregisterAllModels();
-    EXPECT_FALSE(mManager->IsModelRegistered(other_));
+    EXPECT_FALSE(mManager->IsModelRegistered(mOther));
     EXPECT_EQ(log.Count("Unregistered AIModel 'Other'"), 1);
     EXPECT_EQ(log.Count("Unregistered all AIModels"), 1);
     EXPECT_EQ(mManager->GetRegisteredModelCount(), 0u);

@@ -47,24 +47,24 @@ class InstanceFunctions : public ::testing::Test {
 protected:
     void SetUp() override {
         ai_probe::Reset();
-        ship_ = host_.AddObject(5, 2);
-        host_.GetModel("Models/Probe")->SetInitialState("A");
-        shipAI_ = host_.Attach(ship_, "Models/Probe");
-        user_ = host_.AddUser(7);
-        userAI_ = host_.Attach(user_, "Probe");
+        mShip = mHost.AddObject(5, 2);
+        mHost.GetModel("Models/Probe")->SetInitialState("A");
+        mShipAI = mHost.Attach(mShip, "Models/Probe");
+        mUser = mHost.AddUser(7);
+        mUserAI = mHost.Attach(mUser, "Probe");
     }
     void TearDown() override { ai_probe::SetHook(nullptr); }
 
     // Runs body as a handler of the instance ("this" is a Probe object the
     // operations never use).
     void As(AIModelInstance* instance, const std::function<void(OVXX::AIModel* self)>& body) {
-        host_.RunAs(instance, [&] {
+        mHost.RunAs(instance, [&] {
             ASSERT_NE(instance->GetNativeModel(), nullptr);
             body(instance->GetNativeModel());
         });
     }
     ai_messages::Decoded LastMain() const {
-        const Buffer& main = host_.GetQueue()->GetMainQueue();
+        const Buffer& main = mHost.GetQueue()->GetMainQueue();
         u32 at = 0;
         ai_messages::Decoded d;
         while (at < main.GetSize()) {
@@ -74,15 +74,15 @@ protected:
         return d;
     }
 
-    ScriptTestHost host_;
-    Object* ship_ = nullptr;
-    AIModelInstance* shipAI_ = nullptr;
-    GamePlayer* user_ = nullptr;
-    AIModelInstance* userAI_ = nullptr;
+    ScriptTestHost mHost;
+    Object* mShip = nullptr;
+    AIModelInstance* mShipAI = nullptr;
+    GamePlayer* mUser = nullptr;
+    AIModelInstance* mUserAI = nullptr;
 };
 
 TEST_F(InstanceFunctions, SendEventAddressesItsOwnModelAndConvertsArguments) {
-    As(shipAI_, [&](OVXX::AIModel* self) {
+    As(mShipAI, [&](OVXX::AIModel* self) {
         const AIVariable userHandle = self->GetLinkedUser();  // nil here: an object model
         EXPECT_EQ(userHandle.type, AIVariable::kTypeNil);
         self->SendEvent(Text("onX"), AIVariable(), Number(2.5f), Text("s"), AIVariable::MakeBoolean(true),
@@ -94,42 +94,42 @@ TEST_F(InstanceFunctions, SendEventAddressesItsOwnModelAndConvertsArguments) {
     EXPECT_EQ(d.id2, 5u);
     EXPECT_EQ(d.model, "Probe");
     EXPECT_EQ(d.name, "onX");
-    EXPECT_EQ(d.arguments, (Calls{"o:0", "n:2.5", "s:s", "b:1", "o:" + std::to_string(AIObjectTokens::Find(ship_))}));
-    host_.GetQueue()->Flush();
+    EXPECT_EQ(d.arguments, (Calls{"o:0", "n:2.5", "s:s", "b:1", "o:" + std::to_string(AIObjectTokens::Find(mShip))}));
+    mHost.GetQueue()->Flush();
     EXPECT_EQ(ai_probe::Events(), (Calls{"onX(nil,n:2.5,s:s,b:1,o:5)"}));
 
     // A user model talks to its user.
     ai_probe::Calls().clear();
-    As(userAI_, [&](OVXX::AIModel* self) { self->SendEvent(Text("onY"), Number(1)); });
+    As(mUserAI, [&](OVXX::AIModel* self) { self->SendEvent(Text("onY"), Number(1)); });
     d = LastMain();
     EXPECT_EQ(d.kind, kAIMessageUserEvent);
     EXPECT_EQ(d.id1, 7u);
-    host_.GetQueue()->Flush();
+    mHost.GetQueue()->Flush();
     EXPECT_EQ(ai_probe::Events(), (Calls{"onY(n:1)"}));
 }
 
 TEST_F(InstanceFunctions, HandlerNamesAndUnsupportedArguments) {
-    As(shipAI_, [&](OVXX::AIModel* self) { self->SendEvent(Number(3)); });
-    host_.GetQueue()->Flush();
+    As(mShipAI, [&](OVXX::AIModel* self) { self->SendEvent(Number(3)); });
+    mHost.GetQueue()->Flush();
     EXPECT_EQ(ai_probe::Events(), (Calls{"3()"}));
 
     // A boolean name is a string of length 0 without text.
-    As(shipAI_, [&](OVXX::AIModel* self) { self->SendEvent(AIVariable::MakeBoolean(true)); });
-    const Buffer& main = host_.GetQueue()->GetMainQueue();
+    As(mShipAI, [&](OVXX::AIModel* self) { self->SendEvent(AIVariable::MakeBoolean(true)); });
+    const Buffer& main = mHost.GetQueue()->GetMainQueue();
     const std::string hex = UpperHex(main);
     EXPECT_NE(hex.find(UpperHex(HexBytes("01 09 00000000"))), std::string::npos) << hex;
-    host_.GetQueue()->Clear();
+    mHost.GetQueue()->Clear();
 
     // A user handle keeps its place as no object; an unknown type is dropped.
-    As(shipAI_, [&](OVXX::AIModel* self) {
+    As(mShipAI, [&](OVXX::AIModel* self) {
         AIVariable user;
-        As(userAI_, [&](OVXX::AIModel* inner) { user = inner->GetLinkedUser(); });
+        As(mUserAI, [&](OVXX::AIModel* inner) { user = inner->GetLinkedUser(); });
         ASSERT_EQ(user.type, AIVariable::kTypeHandle);
         const AIVariable strange = AIVariable::Make(0x42, 1, nullptr);
         self->SendEvent(Text("onX"), user, Number(1), strange, Number(2));
     });
-    EXPECT_EQ(host_.GetLog().Count(kHandleError), 1);
-    EXPECT_EQ(host_.GetLog().Count(kArgumentError), 1);
+    EXPECT_EQ(mHost.GetLog().Count(kHandleError), 1);
+    EXPECT_EQ(mHost.GetLog().Count(kArgumentError), 1);
     EXPECT_EQ(LastMain().arguments, (Calls{"o:0", "n:1", "n:2"}));
 }
 
@@ -148,9 +148,9 @@ TEST_F(InstanceFunctions, PostEventDelayReadsNumbersFromWholeTexts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(ai_probe::Describe(c.delay));
-        host_.GetQueue()->Clear();
-        As(shipAI_, [&](OVXX::AIModel* self) { self->PostEvent(c.delay, Text("onX"), Number(1)); });
-        const Buffer& delayed = host_.GetQueue()->GetDelayedQueue();
+        mHost.GetQueue()->Clear();
+        As(mShipAI, [&](OVXX::AIModel* self) { self->PostEvent(c.delay, Text("onX"), Number(1)); });
+        const Buffer& delayed = mHost.GetQueue()->GetDelayedQueue();
         ASSERT_GT(delayed.GetSize(), 4u);
         EXPECT_EQ(ReadF32LE(delayed.GetData()), c.expected);
         const ai_messages::Decoded d = ai_messages::Decode(delayed.GetData() + 4);
@@ -158,42 +158,42 @@ TEST_F(InstanceFunctions, PostEventDelayReadsNumbersFromWholeTexts) {
         EXPECT_EQ(d.arguments, (Calls{"n:1"}));
     }
     // Waits for its delay, then arrives.
-    host_.GetQueue()->Clear();
-    As(shipAI_, [&](OVXX::AIModel* self) { self->PostEvent(Text("2.5"), Text("onX")); });
-    host_.RunFrames(1, 2.0f);
+    mHost.GetQueue()->Clear();
+    As(mShipAI, [&](OVXX::AIModel* self) { self->PostEvent(Text("2.5"), Text("onX")); });
+    mHost.RunFrames(1, 2.0f);
     EXPECT_EQ(ai_probe::Events(), Calls{});
-    host_.RunFrames(1, 1.0f);
+    mHost.RunFrames(1, 1.0f);
     EXPECT_EQ(ai_probe::Events(), (Calls{"onX()"}));
 }
 
 TEST_F(InstanceFunctions, StateChangesHappenOnDelivery) {
-    host_.RunFrames(1);
-    ASSERT_STREQ(shipAI_->GetStateName(), "A");
+    mHost.RunFrames(1);
+    ASSERT_STREQ(mShipAI->GetStateName(), "A");
     ai_probe::SetHook([&](OVXX::AIModel* self, const std::string& handler, int, const AIVariable*) {
         if (handler == "onX") {
             self->SendStateChange(Text("B"));
-            EXPECT_STREQ(shipAI_->GetStateName(), "A");
+            EXPECT_STREQ(mShipAI->GetStateName(), "A");
             self->PostStateChange(Number(1), Text("A"));
         }
     });
-    host_.PostEvent(ship_, "Probe", "onX");
-    host_.RunFrames(1);
-    EXPECT_STREQ(shipAI_->GetStateName(), "B");
-    host_.RunFrames(1, 1.5f);
-    EXPECT_STREQ(shipAI_->GetStateName(), "A");
+    mHost.PostEvent(mShip, "Probe", "onX");
+    mHost.RunFrames(1);
+    EXPECT_STREQ(mShipAI->GetStateName(), "B");
+    mHost.RunFrames(1, 1.5f);
+    EXPECT_STREQ(mShipAI->GetStateName(), "A");
 }
 
 TEST_F(InstanceFunctions, LinkedObjectAndUserAreNewHandlesEachCall) {
-    As(userAI_, [&](OVXX::AIModel* self) {
+    As(mUserAI, [&](OVXX::AIModel* self) {
         EXPECT_EQ(self->GetLinkedObject().type, AIVariable::kTypeNil);
         const AIVariable a = self->GetLinkedUser();
         const AIVariable b = self->GetLinkedUser();
         ASSERT_EQ(a.type, AIVariable::kTypeHandle);
         ASSERT_EQ(b.type, AIVariable::kTypeHandle);
         EXPECT_NE(a.word, b.word);
-        AIModelManager* manager = host_.GetManager();
-        EXPECT_EQ(manager->ResolveHandle(a)->object, user_);
-        EXPECT_EQ(manager->ResolveHandle(b)->object, user_);
+        AIModelManager* manager = mHost.GetManager();
+        EXPECT_EQ(manager->ResolveHandle(a)->object, mUser);
+        EXPECT_EQ(manager->ResolveHandle(b)->object, mUser);
         EXPECT_EQ(manager->ResolveHandle(a)->kind, AIModelManager::kHandleUser);
     });
     // Outside a handler there is no instance to link.
@@ -233,7 +233,7 @@ TEST_F(InstanceFunctions, NativePluginFunctionsPassAtMost32Arguments) {
     const ScriptPackageFunction echo = {"echo", &native::Echo, "", "", "", 0};
     const ScriptPackageFunction stranger = {"stranger", &native::Stranger, "", "", "", 0};
     const ScriptPackageFunction unbound = {"unbound", nullptr, "", "", "", 0};
-    AIModelManager* manager = host_.GetManager();
+    AIModelManager* manager = mHost.GetManager();
     ASSERT_TRUE(manager->AddNativeFunction(&echo));
     ASSERT_TRUE(manager->AddNativeFunction(&stranger));
     ASSERT_TRUE(manager->AddNativeFunction(&unbound));
@@ -264,7 +264,7 @@ TEST_F(InstanceFunctions, NativePluginFunctionsPassAtMost32Arguments) {
     args[1] = AIVariable::MakeString(nullptr);
     args[2] = Text("abc");
     args[3] = AIVariable::Make(0x42, 0, nullptr);
-    As(shipAI_, [&](OVXX::AIModel*) {
+    As(mShipAI, [&](OVXX::AIModel*) {
         ASSERT_EQ(OVXX::AIModel::CallNativePluginFunctionArgs(4, args.data(), results), 3);
         EXPECT_EQ(native::gLastInputs, (Calls{"s:", "s:abc", "nil"}));
         EXPECT_NE(results[1].text, args[2].text);  // a pool copy
@@ -280,7 +280,7 @@ TEST_F(InstanceFunctions, NativePluginFunctionsPassAtMost32Arguments) {
     args[0] = Number(0);
     EXPECT_EQ(OVXX::AIModel::CallNativePluginFunctionArgs(2, args.data(), results), 0);
     EXPECT_EQ(native::gLastCount, -1);
-    Kernel::GetInstance()->SetCurrentGame(host_.GetGame());
+    Kernel::GetInstance()->SetCurrentGame(mHost.GetGame());
 }
 
 TEST_F(InstanceFunctions, NothingHappensWithoutARunningInstance) {
@@ -292,7 +292,7 @@ TEST_F(InstanceFunctions, NothingHappensWithoutARunningInstance) {
     EXPECT_EQ(result.type, AIVariable::kTypeNil);
     EXPECT_EQ(OVXX::AIModel::AccessVariableArgs(1, args, &result), 1);
     EXPECT_EQ(result.type, AIVariable::kTypeNil);
-    EXPECT_EQ(host_.GetQueue()->GetMainQueue().GetSize(), 0u);
+    EXPECT_EQ(mHost.GetQueue()->GetMainQueue().GetSize(), 0u);
 }
 
 // ---- variable access ----
@@ -300,8 +300,8 @@ TEST_F(InstanceFunctions, NothingHappensWithoutARunningInstance) {
 class VariableAccess : public InstanceFunctions {
 protected:
     ::AIVariable& Engine(const char* name) {
-        const i32 index = shipAI_->GetModel()->FindVariable(name);
-        return shipAI_->GetVariables()[static_cast<u32>(index)];
+        const i32 index = mShipAI->GetModel()->FindVariable(name);
+        return mShipAI->GetVariables()[static_cast<u32>(index)];
     }
 };
 
@@ -324,7 +324,7 @@ TEST_F(VariableAccess, WritesKeepTheDeclaredType) {
         {"bFlag", Text("true"), "b:0"},
         {"bFlag", AIVariable::MakeBoolean(true), "b:1"},
     };
-    As(shipAI_, [&](OVXX::AIModel* self) {
+    As(mShipAI, [&](OVXX::AIModel* self) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.variable) + " <- " + ai_probe::Describe(c.value));
             EXPECT_EQ(ai_probe::Describe(self->SetVariable(Text(c.variable), c.value)), c.after);
@@ -337,7 +337,7 @@ TEST_F(VariableAccess, WritesKeepTheDeclaredType) {
 }
 
 TEST_F(VariableAccess, UnknownNamesAndOtherCaseGiveNil) {
-    As(shipAI_, [&](OVXX::AIModel* self) {
+    As(mShipAI, [&](OVXX::AIModel* self) {
         for (const AIVariable& name : {Text("ncount"), Text("nMissing"), Text(""), AIVariable::MakeString(nullptr),
                                        AIVariable::MakeNil(), AIVariable::MakeBoolean(true), Number(3)}) {
             SCOPED_TRACE(ai_probe::Describe(name));
@@ -348,9 +348,9 @@ TEST_F(VariableAccess, UnknownNamesAndOtherCaseGiveNil) {
 }
 
 TEST_F(VariableAccess, ANameTextReusedForAnotherNameFindsTheOtherVariable) {
-    Object* other = host_.AddObject(6, 2);
-    AIModelInstance* otherAI = host_.Attach(other, "Probe");
-    As(shipAI_, [&](OVXX::AIModel* self) {
+    Object* other = mHost.AddObject(6, 2);
+    AIModelInstance* otherAI = mHost.Attach(other, "Probe");
+    As(mShipAI, [&](OVXX::AIModel* self) {
         char name[16] = "nCount";
         self->SetVariable(Text(name), Number(3));
         EXPECT_EQ(ai_probe::Describe(self->GetVariable(Text(name))), "n:3");
@@ -367,9 +367,9 @@ TEST_F(VariableAccess, ANameTextReusedForAnotherNameFindsTheOtherVariable) {
 }
 
 TEST_F(VariableAccess, ContainersAreCopiedAndEveryReadIsANewHandle) {
-    Object* rock = host_.AddObject(9, 2);
-    As(shipAI_, [&](OVXX::AIModel* self) {
-        AIModelManager* manager = host_.GetManager();
+    Object* rock = mHost.AddObject(9, 2);
+    As(mShipAI, [&](OVXX::AIModel* self) {
+        AIModelManager* manager = mHost.GetManager();
         const AIVariable first = self->GetVariable(Text("tList"));
         const AIVariable second = self->GetVariable(Text("tList"));
         ASSERT_EQ(first.type, AIVariable::kTypeHandle);
@@ -395,7 +395,7 @@ TEST_F(VariableAccess, ContainersAreCopiedAndEveryReadIsANewHandle) {
         EXPECT_EQ(
             ai_probe::Describe(self->SetVariable(Text("hObj"), AIVariable::MakeHandle(static_cast<u32>(rockHandle)))),
             "o:9");
-        const i32 userHandle = manager->CreateHandle(AIModelManager::kHandleUser, user_, false);
+        const i32 userHandle = manager->CreateHandle(AIModelManager::kHandleUser, mUser, false);
         EXPECT_EQ(
             ai_probe::Describe(self->SetVariable(Text("hObj"), AIVariable::MakeHandle(static_cast<u32>(userHandle)))),
             "o:9");
@@ -406,13 +406,13 @@ TEST_F(VariableAccess, ContainersAreCopiedAndEveryReadIsANewHandle) {
         EXPECT_EQ(ai_probe::Describe(self->SetVariable(Text("hObj"), AIVariable::MakeHandle(9999))), "o:9");
     });
     // A destroyed object reads as nil.
-    host_.DestroyObject(rock);
-    As(shipAI_, [&](OVXX::AIModel* self) { EXPECT_EQ(self->GetVariable(Text("hObj")).type, AIVariable::kTypeNil); });
+    mHost.DestroyObject(rock);
+    As(mShipAI, [&](OVXX::AIModel* self) { EXPECT_EQ(self->GetVariable(Text("hObj")).type, AIVariable::kTypeNil); });
 }
 
 TEST_F(VariableAccess, XmlFromATemplateIsMadeAgainFromIt) {
-    As(shipAI_, [&](OVXX::AIModel* self) {
-        AIModelManager* manager = host_.GetManager();
+    As(mShipAI, [&](OVXX::AIModel* self) {
+        AIModelManager* manager = mHost.GetManager();
         ::AIVariable source;
         source.SetType(::AIVariable::kTypeXML);
         ASSERT_NE(source.xml, nullptr);
@@ -428,7 +428,7 @@ TEST_F(VariableAccess, XmlFromATemplateIsMadeAgainFromIt) {
 }
 
 TEST_F(VariableAccess, StringReadsWithAFullPoolGiveANullText) {
-    As(shipAI_, [&](OVXX::AIModel* self) {
+    As(mShipAI, [&](OVXX::AIModel* self) {
         self->SetVariable(Text("sName"), Text("hello"));
         ASSERT_NE(AIVariable::StringPool(AIVariable::GetStringPoolCapacity() - AIVariable::GetStringPoolUsed()),
                   nullptr);

@@ -31,22 +31,22 @@ protected:
     void SetUp() override { ai_probe::Reset(); }
     void TearDown() override { ai_probe::SetHook(nullptr); }
 
-    ScriptTestHost host_;
+    ScriptTestHost mHost;
 };
 
 TEST_F(MessageDelivery, EventArgumentsArriveByTypeAndNilOverwritesTheStaleSlot) {
-    Object* ship = host_.AddObject(5, 2);
-    Object* rock = host_.AddObject(9);
-    ASSERT_NE(host_.Attach(ship, "Folder/Probe"), nullptr);
-    host_.PostEvent(ship, "Folder/Probe", "onX",
+    Object* ship = mHost.AddObject(5, 2);
+    Object* rock = mHost.AddObject(9);
+    ASSERT_NE(mHost.Attach(ship, "Folder/Probe"), nullptr);
+    mHost.PostEvent(ship, "Folder/Probe", "onX",
                     {Arg::Nil(), Arg::Boolean(true), Arg::Number(2.5f), Arg::Text("s"), Arg::ObjectRef(rock)});
-    host_.PostEvent(ship, "Probe", "onX", {Arg::Number(7), Arg::Number(8)});
-    host_.PostEvent(ship, "Probe", "onX", {Arg::Nil(), Arg::ObjectRef(nullptr)});
+    mHost.PostEvent(ship, "Probe", "onX", {Arg::Number(7), Arg::Number(8)});
+    mHost.PostEvent(ship, "Probe", "onX", {Arg::Nil(), Arg::ObjectRef(nullptr)});
     // Slots keep their last text: equal, other and empty texts in turn.
     for (const char* text : {"ab", "ab", "cd", "", "abc"}) {
-        host_.PostEvent(ship, "Probe", "onX", {Arg::Text(text)});
+        mHost.PostEvent(ship, "Probe", "onX", {Arg::Text(text)});
     }
-    host_.RunFrames(1);
+    mHost.RunFrames(1);
     EXPECT_EQ(ai_probe::Events(), (Calls{"onX(nil,b:1,n:2.5,s:s,o:9)", "onX(n:7,n:8)", "onX(nil,nil)", "onX(s:ab)",
                                          "onX(s:ab)", "onX(s:cd)", "onX(s:)", "onX(s:abc)"}));
 }
@@ -76,39 +76,39 @@ TEST_F(MessageDelivery, MessagesWithoutAReadyInstanceAreDropped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ai_probe::Calls().clear();
-        Object* object = host_.AddObject(++id, 3);
+        Object* object = mHost.AddObject(++id, 3);
         object->SetUpdateFlag(Object::kUpdateActive, c.active);
-        host_.SetExtraControllerFlags(object, c.extraControllerFlags);
+        mHost.SetExtraControllerFlags(object, c.extraControllerFlags);
         if (c.attach) {
-            AIModelInstance* instance = host_.Attach(object, ai_probe::kName);
+            AIModelInstance* instance = mHost.Attach(object, ai_probe::kName);
             ASSERT_NE(instance, nullptr);
             instance->SetEnabled(c.enabled);
         }
-        host_.PostEvent(object, c.model, "onX", {Arg::Number(1)});
-        host_.GetQueue()->Flush();
+        mHost.PostEvent(object, c.model, "onX", {Arg::Number(1)});
+        mHost.GetQueue()->Flush();
         EXPECT_EQ(ai_probe::Events(), c.delivered ? Calls{"onX(n:1)"} : Calls{});
-        EXPECT_EQ(host_.GetQueue()->GetMainQueue().GetSize(), 0u);
+        EXPECT_EQ(mHost.GetQueue()->GetMainQueue().GetSize(), 0u);
     }
     // A user, and a user id nobody has.
-    GamePlayer* user = host_.AddUser(7);
-    ASSERT_NE(host_.Attach(user, ai_probe::kName), nullptr);
+    GamePlayer* user = mHost.AddUser(7);
+    ASSERT_NE(mHost.Attach(user, ai_probe::kName), nullptr);
     ai_probe::Calls().clear();
-    host_.PostEvent(user, "Probe", "onY", {Arg::Text("u")});
-    host_.GetQueue()->PushStringArgument("onY");
-    host_.GetQueue()->PostMessageToIds(kAIMessageUserEvent, 8, 0, "Probe");
-    host_.GetQueue()->Flush();
+    mHost.PostEvent(user, "Probe", "onY", {Arg::Text("u")});
+    mHost.GetQueue()->PushStringArgument("onY");
+    mHost.GetQueue()->PostMessageToIds(kAIMessageUserEvent, 8, 0, "Probe");
+    mHost.GetQueue()->Flush();
     EXPECT_EQ(ai_probe::Events(), (Calls{"onY(s:u)"}));
 }
 
 TEST_F(MessageDelivery, StateChangesAndVariableAssignmentsReachTheInstance) {
-    Object* ship = host_.AddObject(5);
-    host_.GetModel(ai_probe::kName)->SetInitialState("A");
-    AIModelInstance* instance = host_.Attach(ship, ai_probe::kName);
-    host_.RunFrames(1);  // first activation enters A
+    Object* ship = mHost.AddObject(5);
+    mHost.GetModel(ai_probe::kName)->SetInitialState("A");
+    AIModelInstance* instance = mHost.Attach(ship, ai_probe::kName);
+    mHost.RunFrames(1);  // first activation enters A
     ASSERT_STREQ(instance->GetStateName(), "A");
-    host_.PostStateChange(ship, "Probe", "B");
-    host_.PostStateChange(ship, "Probe", "Missing");
-    host_.GetQueue()->Flush();
+    mHost.PostStateChange(ship, "Probe", "B");
+    mHost.PostStateChange(ship, "Probe", "Missing");
+    mHost.GetQueue()->Flush();
     EXPECT_STREQ(instance->GetStateName(), "B");
 
     // Assignments come from peers as bytes.
@@ -124,8 +124,8 @@ TEST_F(MessageDelivery, StateChangesAndVariableAssignmentsReachTheInstance) {
     add(assign("sName").Raw({0}).Bytes());
     add(assign("nMissing").Number(1).Bytes());
     FillBuffer(&bytes, all);
-    host_.GetQueue()->AppendMessages(bytes);
-    host_.GetQueue()->Flush();
+    mHost.GetQueue()->AppendMessages(bytes);
+    mHost.GetQueue()->Flush();
     const AIModel* model = instance->GetModel();
     const AIVariable& count = instance->GetVariables()[static_cast<u32>(model->FindVariable("nCount"))];
     const AIVariable& name = instance->GetVariables()[static_cast<u32>(model->FindVariable("sName"))];
@@ -136,8 +136,8 @@ TEST_F(MessageDelivery, StateChangesAndVariableAssignmentsReachTheInstance) {
 
 TEST_F(MessageDelivery, NamesAndTextsEndAtTheirFirstNul) {
     using namespace std::string_literals;
-    Object* ship = host_.AddObject(5);
-    host_.Attach(ship, ai_probe::kName);
+    Object* ship = mHost.AddObject(5);
+    mHost.Attach(ship, ai_probe::kName);
     auto event = [](const std::string& model, const std::string& handler) {
         return ai_messages::Builder().Kind(kAIMessageObjectEvent).Ids(0, 5).Model(model).String(handler);
     };
@@ -158,18 +158,18 @@ TEST_F(MessageDelivery, NamesAndTextsEndAtTheirFirstNul) {
     add(event("Probe", std::string(255, 'n')).Bytes());
     Buffer bytes;
     FillBuffer(&bytes, all);
-    host_.GetQueue()->AppendMessages(bytes);
-    host_.GetQueue()->Flush();
+    mHost.GetQueue()->AppendMessages(bytes);
+    mHost.GetQueue()->Flush();
     EXPECT_EQ(ai_probe::Events(), (Calls{"onX(s:ab)", "onY()", "onY()", "onX(s:ab)", "onX(s:ac)", "onX(s:abcdefghij)",
                                          "onX(s:abcdefghiJ)", "onX(s:Abcdefghij)", "onX(s:Abcdefghij)"}));
-    EXPECT_EQ(host_.GetLog().Count("AI message name too long (255 characters, max 254), not delivered"), 1);
+    EXPECT_EQ(mHost.GetLog().Count("AI message name too long (255 characters, max 254), not delivered"), 1);
 }
 
 // Peers send integers of every width: each arrives as a number with its
 // sign, in a slot that held a text, a boolean or a number before.
 TEST_F(MessageDelivery, IntegerArgumentsArriveAsNumbers) {
-    Object* ship = host_.AddObject(5);
-    host_.Attach(ship, ai_probe::kName);
+    Object* ship = mHost.AddObject(5);
+    mHost.Attach(ship, ai_probe::kName);
     auto event = [] { return ai_messages::Builder().Kind(kAIMessageObjectEvent).Ids(0, 5).Model("Probe").String("onX"); };
     std::vector<u8> all;
     auto add = [&all](const std::vector<u8>& message) { all.insert(all.end(), message.begin(), message.end()); };
@@ -181,8 +181,8 @@ TEST_F(MessageDelivery, IntegerArgumentsArriveAsNumbers) {
             .Bytes());
     Buffer bytes;
     FillBuffer(&bytes, all);
-    host_.GetQueue()->AppendMessages(bytes);
-    host_.GetQueue()->Flush();
+    mHost.GetQueue()->AppendMessages(bytes);
+    mHost.GetQueue()->Flush();
     EXPECT_EQ(ai_probe::Events(),
               (Calls{"onX(s:text,b:1,n:1)", "onX(n:-1,n:255,n:-32768,n:65535,n:-2,n:1e+06)"}));
 }
@@ -190,64 +190,64 @@ TEST_F(MessageDelivery, IntegerArgumentsArriveAsNumbers) {
 // Each message calls its own handler, whatever the one before was called,
 // also around a nested flush.
 TEST_F(MessageDelivery, HandlerNamesFollowEachMessage) {
-    Object* ship = host_.AddObject(5);
-    host_.Attach(ship, ai_probe::kName);
+    Object* ship = mHost.AddObject(5);
+    mHost.Attach(ship, ai_probe::kName);
     bool nested = false;
     ai_probe::SetHook([&](OVXX::AIModel*, const std::string& handler, int, const OVXX::AIVariable*) {
         if (handler == "3" && !nested) {
             nested = true;
-            host_.PostEvent(ship, "Probe", "onY", {Arg::Number(2)});
-            host_.GetQueue()->Flush();
+            mHost.PostEvent(ship, "Probe", "onY", {Arg::Number(2)});
+            mHost.GetQueue()->Flush();
         }
     });
     for (const char* handler : {"onX", "onY", "onY", "onX", "3", "onX", "onZ", "onX"}) {
-        host_.PostEvent(ship, "Probe", handler, {Arg::Number(1)});
+        mHost.PostEvent(ship, "Probe", handler, {Arg::Number(1)});
     }
-    host_.GetQueue()->Flush();
+    mHost.GetQueue()->Flush();
     // The nested flush delivers the rest of the queue, then the new message.
     EXPECT_EQ(ai_probe::Events(),
               (Calls{"onX(n:1)", "onY(n:1)", "onY(n:1)", "onX(n:1)", "3(n:1)", "onX(n:1)", "onX(n:1)", "onY(n:2)"}));
 }
 
 TEST_F(MessageDelivery, ForgottenObjectsReachNobodyAndArriveAsNoObject) {
-    Object* ship = host_.AddObject(5, 2);
-    Object* rock = host_.AddObject(9, 2);
-    host_.Attach(ship, ai_probe::kName);
-    host_.Attach(rock, ai_probe::kName);
-    host_.PostEvent(rock, "Probe", "onX", {Arg::Number(1)});
-    host_.PostEvent(ship, "Probe", "onX", {Arg::ObjectRef(rock)}, 0.5f);
-    host_.DestroyObject(rock);
+    Object* ship = mHost.AddObject(5, 2);
+    Object* rock = mHost.AddObject(9, 2);
+    mHost.Attach(ship, ai_probe::kName);
+    mHost.Attach(rock, ai_probe::kName);
+    mHost.PostEvent(rock, "Probe", "onX", {Arg::Number(1)});
+    mHost.PostEvent(ship, "Probe", "onX", {Arg::ObjectRef(rock)}, 0.5f);
+    mHost.DestroyObject(rock);
     // A new object of the same id does not receive the old message.
-    Object* again = host_.AddObject(9, 2);
-    host_.Attach(again, ai_probe::kName);
-    host_.RunFrames(1, 1.0f);
+    Object* again = mHost.AddObject(9, 2);
+    mHost.Attach(again, ai_probe::kName);
+    mHost.RunFrames(1, 1.0f);
     EXPECT_EQ(ai_probe::Events(), (Calls{"onX(nil)"}));
 }
 
 TEST_F(MessageDelivery, RemappedUserIdsReachTheNewId) {
-    GamePlayer* user = host_.AddUser(8);
-    host_.Attach(user, ai_probe::kName);
-    host_.GetQueue()->PushStringArgument("onY");
-    host_.GetQueue()->PostMessageToIds(kAIMessageUserEvent, 7, 0, "Probe");
-    host_.GetQueue()->RemapUserId(7, 8);
-    host_.GetQueue()->Flush();
+    GamePlayer* user = mHost.AddUser(8);
+    mHost.Attach(user, ai_probe::kName);
+    mHost.GetQueue()->PushStringArgument("onY");
+    mHost.GetQueue()->PostMessageToIds(kAIMessageUserEvent, 7, 0, "Probe");
+    mHost.GetQueue()->RemapUserId(7, 8);
+    mHost.GetQueue()->Flush();
     EXPECT_EQ(ai_probe::Events(), (Calls{"onY()"}));
 }
 
 TEST_F(MessageDelivery, ExtractedMessagesComeBackWithTheirDelays) {
-    Object* ship = host_.AddObject(5, 2);
-    host_.Attach(ship, ai_probe::kName);
-    host_.PostEvent(ship, "Probe", "onX", {Arg::Number(1)});
-    host_.PostEvent(ship, "Probe", "onX", {Arg::Number(2)}, 1.0f);
+    Object* ship = mHost.AddObject(5, 2);
+    mHost.Attach(ship, ai_probe::kName);
+    mHost.PostEvent(ship, "Probe", "onX", {Arg::Number(1)});
+    mHost.PostEvent(ship, "Probe", "onX", {Arg::Number(2)}, 1.0f);
     Buffer held;
-    host_.GetQueue()->ExtractObjectMessages(&held);
-    host_.RunFrames(1, 2.0f);
+    mHost.GetQueue()->ExtractObjectMessages(&held);
+    mHost.RunFrames(1, 2.0f);
     EXPECT_EQ(ai_probe::Events(), Calls{});
-    host_.GetQueue()->InjectDelayedMessages(&held);
+    mHost.GetQueue()->InjectDelayedMessages(&held);
     EXPECT_EQ(held.GetSize(), 0u);
-    host_.RunFrames(1, 0.5f);
+    mHost.RunFrames(1, 0.5f);
     EXPECT_EQ(ai_probe::Events(), (Calls{"onX(n:1)"}));
-    host_.RunFrames(1, 0.6f);
+    mHost.RunFrames(1, 0.6f);
     EXPECT_EQ(ai_probe::Events(), (Calls{"onX(n:1)", "onX(n:2)"}));
 }
 

@@ -36,8 +36,8 @@ const char* const kDepthWarning = "Too many recursive events flushing calls (max
 class MessageQueueCore : public ::testing::Test {
 protected:
     void SetUp() override {
-        Kernel::GetInstance()->SetCurrentGame(&game_);
-        queue_.SetMessageFilterCallback(&MessageQueueCore::Take, this);
+        Kernel::GetInstance()->SetCurrentGame(&mGame);
+        mQueue.SetMessageFilterCallback(&MessageQueueCore::Take, this);
     }
     void TearDown() override { Kernel::GetInstance()->SetCurrentGame(nullptr); }
 
@@ -46,35 +46,35 @@ protected:
         const u8* message = queue->GetMainQueue().GetData() + queue->GetReadPosition();
         Decoded d = Decode(message);
         queue->SetReadPosition(queue->GetReadPosition() + d.size);
-        test->seen_.push_back(d.name);
-        test->depths_.push_back(queue->GetFlushDepth());
-        if (test->onMessage_) {
-            test->onMessage_(d);
+        test->mSeen.push_back(d.name);
+        test->mDepths.push_back(queue->GetFlushDepth());
+        if (test->mOnMessage) {
+            test->mOnMessage(d);
         }
         return 1;
     }
 
     void Event(const char* handler, u32 objectId = 5) {
-        queue_.PushStringArgument(handler);
-        queue_.PostMessageToIds(kAIMessageObjectEvent, 0, objectId, "M");
+        mQueue.PushStringArgument(handler);
+        mQueue.PostMessageToIds(kAIMessageObjectEvent, 0, objectId, "M");
     }
     void DelayedEvent(const char* handler, float delay) {
-        queue_.PushStringArgument(handler);
-        queue_.PostDelayedMessageToIds(kAIMessageObjectEvent, 0, 5, "M", delay);
+        mQueue.PushStringArgument(handler);
+        mQueue.PostDelayedMessageToIds(kAIMessageObjectEvent, 0, 5, "M", delay);
     }
 
-    Game game_;
-    AIMessageQueue queue_;
-    LogRecorder log_;
-    std::vector<std::string> seen_;
-    std::vector<i32> depths_;
-    std::function<void(const Decoded&)> onMessage_;
+    Game mGame;
+    AIMessageQueue mQueue;
+    LogRecorder mLog;
+    std::vector<std::string> mSeen;
+    std::vector<i32> mDepths;
+    std::function<void(const Decoded&)> mOnMessage;
 };
 
 TEST_F(MessageQueueCore, MessageBytesMatchTheWireFormat) {
-    queue_.PushStringArgument("onX");
-    EXPECT_EQ(queue_.PostMessageToIds(kAIMessageUserEvent, 7, 0, "M"), 1u);
-    EXPECT_EQ(UpperHex(queue_.GetMainQueue()), UpperHex(HexBytes("1500 11 07000000 02000000 4D00 01 09 04000000 6F6E5800")));
+    mQueue.PushStringArgument("onX");
+    EXPECT_EQ(mQueue.PostMessageToIds(kAIMessageUserEvent, 7, 0, "M"), 1u);
+    EXPECT_EQ(UpperHex(mQueue.GetMainQueue()), UpperHex(HexBytes("1500 11 07000000 02000000 4D00 01 09 04000000 6F6E5800")));
 
     AIMessageQueue objectQueue;
     objectQueue.PushStringArgument("onX");
@@ -101,27 +101,27 @@ TEST_F(MessageQueueCore, TargetsGiveTheirIds) {
     Object* object = link.AddObject(5, 3);
     GamePlayer user(7);
 
-    queue_.PushStringArgument("onX");
-    EXPECT_EQ(queue_.PostMessage(&user, "Folder/M", kAIMessageUserEvent), 1u);
-    EXPECT_EQ(UpperHex(queue_.GetMainQueue()), UpperHex(HexBytes("1500 11 07000000 02000000 4D00 01 09 04000000 6F6E5800")));
+    mQueue.PushStringArgument("onX");
+    EXPECT_EQ(mQueue.PostMessage(&user, "Folder/M", kAIMessageUserEvent), 1u);
+    EXPECT_EQ(UpperHex(mQueue.GetMainQueue()), UpperHex(HexBytes("1500 11 07000000 02000000 4D00 01 09 04000000 6F6E5800")));
 
-    queue_.PushStringArgument("Idle");
-    queue_.PostDelayedMessage(object, "M", kAIMessageObjectState, 1.0f);
-    const Decoded state = Decode(queue_.GetDelayedQueue().GetData() + 4);
+    mQueue.PushStringArgument("Idle");
+    mQueue.PostDelayedMessage(object, "M", kAIMessageObjectState, 1.0f);
+    const Decoded state = Decode(mQueue.GetDelayedQueue().GetData() + 4);
     EXPECT_EQ(state.kind, kAIMessageObjectState);
     EXPECT_EQ(state.id1, 3u);
     EXPECT_EQ(state.id2, 5u);
     EXPECT_EQ(state.name, "Idle");
 
     // No target, or a scene event by pointer: refused, arguments consumed.
-    queue_.PushStringArgument("onY");
-    EXPECT_EQ(queue_.PostMessage(nullptr, "M", kAIMessageObjectEvent), 0u);
-    queue_.PushStringArgument("onS");
-    EXPECT_EQ(queue_.PostMessage(&user, "M", kAIMessageSceneEvent), 0u);
-    EXPECT_EQ(log_.Lines().size(), 2u);
-    queue_.PushStringArgument("onZ");
-    queue_.PostMessage(&user, "M", kAIMessageUserEvent);
-    const u8* data = queue_.GetMainQueue().GetData();
+    mQueue.PushStringArgument("onY");
+    EXPECT_EQ(mQueue.PostMessage(nullptr, "M", kAIMessageObjectEvent), 0u);
+    mQueue.PushStringArgument("onS");
+    EXPECT_EQ(mQueue.PostMessage(&user, "M", kAIMessageSceneEvent), 0u);
+    EXPECT_EQ(mLog.Lines().size(), 2u);
+    mQueue.PushStringArgument("onZ");
+    mQueue.PostMessage(&user, "M", kAIMessageUserEvent);
+    const u8* data = mQueue.GetMainQueue().GetData();
     const Decoded last = Decode(data + Decode(data).size);
     EXPECT_EQ(last.name, "onZ");
     EXPECT_TRUE(last.arguments.empty());
@@ -201,24 +201,24 @@ TEST(AIObjectTokens, ObjectsHoldATokenWhileTheyLive) {
 
 TEST_F(MessageQueueCore, OversizedMessageIsRefusedAndArgumentsAreConsumed) {
     const std::string big(40000, 'x');
-    queue_.PushStringArgument("onBig");
-    queue_.PushStringArgument(big.c_str());
-    queue_.PushStringArgument(big.c_str());
-    EXPECT_EQ(queue_.PostMessageToIds(kAIMessageObjectEvent, 0, 5, "M"), 0u);
-    EXPECT_EQ(queue_.GetMainQueue().GetSize(), 0u);
-    EXPECT_EQ(log_.Lines().size(), 1u);
+    mQueue.PushStringArgument("onBig");
+    mQueue.PushStringArgument(big.c_str());
+    mQueue.PushStringArgument(big.c_str());
+    EXPECT_EQ(mQueue.PostMessageToIds(kAIMessageObjectEvent, 0, 5, "M"), 0u);
+    EXPECT_EQ(mQueue.GetMainQueue().GetSize(), 0u);
+    EXPECT_EQ(mLog.Lines().size(), 1u);
     Event("onNext");  // the refused arguments do not leak into the next message
-    EXPECT_EQ(Decode(queue_.GetMainQueue().GetData()).arguments.size(), 0u);
+    EXPECT_EQ(Decode(mQueue.GetMainQueue().GetData()).arguments.size(), 0u);
 }
 
 TEST_F(MessageQueueCore, ArgumentCountStopsAt255) {
-    queue_.PushStringArgument("onMany");
+    mQueue.PushStringArgument("onMany");
     for (int i = 0; i < 255; ++i) {
-        queue_.PushNumberArgument(static_cast<float>(i));
+        mQueue.PushNumberArgument(static_cast<float>(i));
     }
-    EXPECT_EQ(log_.Count("Too many message arguments (max 255)"), 1);
-    queue_.PostMessageToIds(kAIMessageObjectEvent, 0, 5, "M");
-    const Decoded d = Decode(queue_.GetMainQueue().GetData());
+    EXPECT_EQ(mLog.Count("Too many message arguments (max 255)"), 1);
+    mQueue.PostMessageToIds(kAIMessageObjectEvent, 0, 5, "M");
+    const Decoded d = Decode(mQueue.GetMainQueue().GetData());
     EXPECT_EQ(d.name, "onMany");
     ASSERT_EQ(d.arguments.size(), 254u);
     EXPECT_EQ(d.arguments.back(), "n:253");
@@ -238,10 +238,10 @@ TEST_F(MessageQueueCore, QueuesGrowGeometrically) {
     }
     Memory::SetAllocHook(nullptr);
     EXPECT_LT(growths, 64);
-    EXPECT_GT(queue_.GetMainQueue().GetSize(), 10000u * 20u);
-    queue_.Update(2.0f);
-    queue_.Flush();
-    EXPECT_EQ(seen_.size(), 20000u);
+    EXPECT_GT(mQueue.GetMainQueue().GetSize(), 10000u * 20u);
+    mQueue.Update(2.0f);
+    mQueue.Flush();
+    EXPECT_EQ(mSeen.size(), 20000u);
 }
 
 TEST_F(MessageQueueCore, PostingOrderHoldsAlsoAmongEqualDelays) {
@@ -252,37 +252,37 @@ TEST_F(MessageQueueCore, PostingOrderHoldsAlsoAmongEqualDelays) {
     DelayedEvent("d2", 1.0f);
     DelayedEvent("early", 0.5f);
     DelayedEvent("d3", 1.0f);
-    EXPECT_FLOAT_EQ(queue_.GetLastDelay(), 2.0f);
-    queue_.Update(0.0f);
-    queue_.Flush();
-    EXPECT_EQ(seen_, (std::vector<std::string>{"a", "b"}));
-    queue_.Update(1.5f);
-    queue_.Flush();
-    EXPECT_EQ(seen_, (std::vector<std::string>{"a", "b", "early", "d1", "d2", "d3"}));
-    EXPECT_FLOAT_EQ(queue_.GetLastDelay(), 0.5f);
-    queue_.Update(1.0f);
-    queue_.Flush();
-    EXPECT_EQ(seen_.back(), "late");
-    EXPECT_EQ(queue_.GetDelayedQueue().GetSize(), 0u);
-    EXPECT_EQ(queue_.GetLastDelay(), 0.0f);
+    EXPECT_FLOAT_EQ(mQueue.GetLastDelay(), 2.0f);
+    mQueue.Update(0.0f);
+    mQueue.Flush();
+    EXPECT_EQ(mSeen, (std::vector<std::string>{"a", "b"}));
+    mQueue.Update(1.5f);
+    mQueue.Flush();
+    EXPECT_EQ(mSeen, (std::vector<std::string>{"a", "b", "early", "d1", "d2", "d3"}));
+    EXPECT_FLOAT_EQ(mQueue.GetLastDelay(), 0.5f);
+    mQueue.Update(1.0f);
+    mQueue.Flush();
+    EXPECT_EQ(mSeen.back(), "late");
+    EXPECT_EQ(mQueue.GetDelayedQueue().GetSize(), 0u);
+    EXPECT_EQ(mQueue.GetLastDelay(), 0.0f);
 }
 
 TEST_F(MessageQueueCore, DueOnlyAfterTheRemainingDelayIsPassed) {
     DelayedEvent("x", 0.5f);
-    queue_.Update(0.5f);  // exactly the delay: stays, at 0
-    queue_.Flush();
-    EXPECT_TRUE(seen_.empty());
-    queue_.Update(0.001f);
-    queue_.Flush();
-    EXPECT_EQ(seen_, (std::vector<std::string>{"x"}));
+    mQueue.Update(0.5f);  // exactly the delay: stays, at 0
+    mQueue.Flush();
+    EXPECT_TRUE(mSeen.empty());
+    mQueue.Update(0.001f);
+    mQueue.Flush();
+    EXPECT_EQ(mSeen, (std::vector<std::string>{"x"}));
 
     DelayedEvent("zero", 0.0f);  // delay 0 waits for an update with a positive dt
-    queue_.Update(0.0f);
-    queue_.Flush();
-    EXPECT_EQ(seen_.size(), 1u);
-    queue_.Update(0.016f);
-    queue_.Flush();
-    EXPECT_EQ(seen_.back(), "zero");
+    mQueue.Update(0.0f);
+    mQueue.Flush();
+    EXPECT_EQ(mSeen.size(), 1u);
+    mQueue.Update(0.016f);
+    mQueue.Flush();
+    EXPECT_EQ(mSeen.back(), "zero");
 }
 
 TEST_F(MessageQueueCore, BadDelaysBecomeZero) {
@@ -291,21 +291,21 @@ TEST_F(MessageQueueCore, BadDelaysBecomeZero) {
         DelayedEvent("bad", delay);
     }
     DelayedEvent("good", 0.25f);
-    EXPECT_EQ(log_.Count("Invalid AI message delay, using 0"), 3);
-    queue_.Update(0.016f);
-    queue_.Flush();
-    EXPECT_EQ(seen_, (std::vector<std::string>{"bad", "bad", "bad"}));
-    queue_.Update(0.016f);  // nothing repeats
-    queue_.Flush();
-    EXPECT_EQ(seen_.size(), 3u);
+    EXPECT_EQ(mLog.Count("Invalid AI message delay, using 0"), 3);
+    mQueue.Update(0.016f);
+    mQueue.Flush();
+    EXPECT_EQ(mSeen, (std::vector<std::string>{"bad", "bad", "bad"}));
+    mQueue.Update(0.016f);  // nothing repeats
+    mQueue.Flush();
+    EXPECT_EQ(mSeen.size(), 3u);
 }
 
 TEST_F(MessageQueueCore, SelfPostsAppendOrInsert) {
     for (bool insert : {false, true}) {
         SCOPED_TRACE(insert ? "insert" : "append");
-        seen_.clear();
-        queue_.SetInsertMode(insert);
-        onMessage_ = [this](const Decoded& d) {
+        mSeen.clear();
+        mQueue.SetInsertMode(insert);
+        mOnMessage = [this](const Decoded& d) {
             if (d.name == "a") {
                 Event("a1");
                 Event("a2");
@@ -313,17 +313,17 @@ TEST_F(MessageQueueCore, SelfPostsAppendOrInsert) {
         };
         Event("a");
         Event("b");
-        queue_.Flush();
+        mQueue.Flush();
         const std::vector<std::string> expected =
             insert ? std::vector<std::string>{"a", "a1", "a2", "b"} : std::vector<std::string>{"a", "b", "a1", "a2"};
-        EXPECT_EQ(seen_, expected);
-        EXPECT_EQ(queue_.GetMainQueue().GetSize(), 0u);
+        EXPECT_EQ(mSeen, expected);
+        EXPECT_EQ(mQueue.GetMainQueue().GetSize(), 0u);
     }
 }
 
 TEST_F(MessageQueueCore, PerFrameLimitDelaysTheRestInOrder) {
-    queue_.SetPerFrameLimit(2);
-    onMessage_ = [this](const Decoded& d) {
+    mQueue.SetPerFrameLimit(2);
+    mOnMessage = [this](const Decoded& d) {
         if (d.name == "start") {
             for (const char* name : {"m1", "m2", "m3", "m4", "m5"}) {
                 Event(name);
@@ -331,91 +331,91 @@ TEST_F(MessageQueueCore, PerFrameLimitDelaysTheRestInOrder) {
         }
     };
     Event("start");
-    queue_.Flush();
-    EXPECT_EQ(seen_, (std::vector<std::string>{"start", "m1", "m2"}));
-    EXPECT_EQ(log_.Count(kLimitWarning), 1);
-    queue_.Flush();
-    EXPECT_EQ(seen_, (std::vector<std::string>{"start", "m1", "m2", "m3", "m4", "m5"}));
-    EXPECT_EQ(log_.Count(kLimitWarning), 1);
-    EXPECT_EQ(queue_.GetMainQueue().GetSize(), 0u);
+    mQueue.Flush();
+    EXPECT_EQ(mSeen, (std::vector<std::string>{"start", "m1", "m2"}));
+    EXPECT_EQ(mLog.Count(kLimitWarning), 1);
+    mQueue.Flush();
+    EXPECT_EQ(mSeen, (std::vector<std::string>{"start", "m1", "m2", "m3", "m4", "m5"}));
+    EXPECT_EQ(mLog.Count(kLimitWarning), 1);
+    EXPECT_EQ(mQueue.GetMainQueue().GetSize(), 0u);
 }
 
 TEST_F(MessageQueueCore, LimitZeroWarnsOnEveryFlush) {
-    queue_.SetPerFrameLimit(0);
-    queue_.Flush();
+    mQueue.SetPerFrameLimit(0);
+    mQueue.Flush();
     Event("a");
-    queue_.Flush();
-    EXPECT_EQ(seen_, (std::vector<std::string>{"a"}));
-    EXPECT_EQ(log_.Count(kLimitWarning), 2);
+    mQueue.Flush();
+    EXPECT_EQ(mSeen, (std::vector<std::string>{"a"}));
+    EXPECT_EQ(mLog.Count(kLimitWarning), 2);
 }
 
 TEST_F(MessageQueueCore, FlushesNestEightLevels) {
     int next = 0;
-    onMessage_ = [&](const Decoded&) {
+    mOnMessage = [&](const Decoded&) {
         if (next == 8) {
             return;
         }
         ++next;
         Event(("n" + std::to_string(next)).c_str());
-        queue_.Flush();
+        mQueue.Flush();
     };
     Event("n0");
-    queue_.Flush();
+    mQueue.Flush();
     // Levels 0..7 deliver; the ninth flush is refused. Its message is
     // delivered by the enclosing level once the refused call returns.
-    EXPECT_EQ(log_.Count(kDepthWarning), 1);
-    EXPECT_EQ(depths_, (std::vector<i32>{0, 1, 2, 3, 4, 5, 6, 7, 7}));
-    EXPECT_EQ(queue_.GetFlushDepth(), -1);
-    EXPECT_FALSE(queue_.IsFlushing());
+    EXPECT_EQ(mLog.Count(kDepthWarning), 1);
+    EXPECT_EQ(mDepths, (std::vector<i32>{0, 1, 2, 3, 4, 5, 6, 7, 7}));
+    EXPECT_EQ(mQueue.GetFlushDepth(), -1);
+    EXPECT_FALSE(mQueue.IsFlushing());
 }
 
 TEST_F(MessageQueueCore, FlushWithoutCurrentGameDoesNothing) {
     Event("a");
     Kernel::GetInstance()->SetCurrentGame(nullptr);
-    EXPECT_EQ(queue_.Flush(), 0u);
-    EXPECT_TRUE(seen_.empty());
-    EXPECT_GT(queue_.GetMainQueue().GetSize(), 0u);
-    Kernel::GetInstance()->SetCurrentGame(&game_);
-    EXPECT_EQ(queue_.Flush(), 1u);
-    EXPECT_EQ(seen_.size(), 1u);
+    EXPECT_EQ(mQueue.Flush(), 0u);
+    EXPECT_TRUE(mSeen.empty());
+    EXPECT_GT(mQueue.GetMainQueue().GetSize(), 0u);
+    Kernel::GetInstance()->SetCurrentGame(&mGame);
+    EXPECT_EQ(mQueue.Flush(), 1u);
+    EXPECT_EQ(mSeen.size(), 1u);
 }
 
 TEST_F(MessageQueueCore, FilterThatDoesNotMovePastIsForcedPast) {
-    queue_.SetMessageFilterCallback([](AIMessageQueue*, void*) -> i32 { return 1; }, nullptr);
+    mQueue.SetMessageFilterCallback([](AIMessageQueue*, void*) -> i32 { return 1; }, nullptr);
     Event("a");
     Event("b");
-    queue_.Flush();  // must end
-    EXPECT_EQ(log_.Count("AI message filter took a message without moving past it"), 2);
-    EXPECT_EQ(queue_.GetMainQueue().GetSize(), 0u);
+    mQueue.Flush();  // must end
+    EXPECT_EQ(mLog.Count("AI message filter took a message without moving past it"), 2);
+    EXPECT_EQ(mQueue.GetMainQueue().GetSize(), 0u);
 }
 
 TEST_F(MessageQueueCore, ClearEmptiesQueuesButKeepsSettings) {
-    queue_.SetPerFrameLimit(3);
-    queue_.SetInsertMode(true);
+    mQueue.SetPerFrameLimit(3);
+    mQueue.SetInsertMode(true);
     Event("a");
     DelayedEvent("b", 4.0f);
-    queue_.PushNumberArgument(1.0f);
-    queue_.Clear();
-    EXPECT_EQ(queue_.GetMainQueue().GetSize(), 0u);
-    EXPECT_EQ(queue_.GetDelayedQueue().GetSize(), 0u);
-    EXPECT_EQ(queue_.GetLastDelay(), 0.0f);
-    EXPECT_EQ(queue_.GetPerFrameLimit(), 3u);
-    EXPECT_TRUE(queue_.IsInsertMode());
+    mQueue.PushNumberArgument(1.0f);
+    mQueue.Clear();
+    EXPECT_EQ(mQueue.GetMainQueue().GetSize(), 0u);
+    EXPECT_EQ(mQueue.GetDelayedQueue().GetSize(), 0u);
+    EXPECT_EQ(mQueue.GetLastDelay(), 0.0f);
+    EXPECT_EQ(mQueue.GetPerFrameLimit(), 3u);
+    EXPECT_TRUE(mQueue.IsInsertMode());
     Event("c");
-    EXPECT_EQ(Decode(queue_.GetMainQueue().GetData()).arguments.size(), 0u);
+    EXPECT_EQ(Decode(mQueue.GetMainQueue().GetData()).arguments.size(), 0u);
 }
 
 TEST_F(MessageQueueCore, RemapUserIdRewritesUserAndSceneTargets) {
-    queue_.PushStringArgument("u");
-    queue_.PostMessageToIds(kAIMessageUserEvent, 7, 0, "M");
-    queue_.PushStringArgument("s");
-    queue_.PostMessageToIds(kAIMessageSceneEvent, 7, 0, "M");
-    queue_.PushStringArgument("o");
-    queue_.PostMessageToIds(kAIMessageObjectEvent, 7, 7, "M");
-    queue_.PushStringArgument("d");
-    queue_.PostDelayedMessageToIds(kAIMessageUserState, 7, 0, "M", 1.0f);
-    queue_.RemapUserId(7, 9);
-    const u8* data = queue_.GetMainQueue().GetData();
+    mQueue.PushStringArgument("u");
+    mQueue.PostMessageToIds(kAIMessageUserEvent, 7, 0, "M");
+    mQueue.PushStringArgument("s");
+    mQueue.PostMessageToIds(kAIMessageSceneEvent, 7, 0, "M");
+    mQueue.PushStringArgument("o");
+    mQueue.PostMessageToIds(kAIMessageObjectEvent, 7, 7, "M");
+    mQueue.PushStringArgument("d");
+    mQueue.PostDelayedMessageToIds(kAIMessageUserState, 7, 0, "M", 1.0f);
+    mQueue.RemapUserId(7, 9);
+    const u8* data = mQueue.GetMainQueue().GetData();
     const Decoded u = Decode(data);
     const Decoded s = Decode(data + u.size);
     const Decoded o = Decode(data + u.size + s.size);
@@ -423,43 +423,43 @@ TEST_F(MessageQueueCore, RemapUserIdRewritesUserAndSceneTargets) {
     EXPECT_EQ(s.id1, 9u);
     EXPECT_EQ(o.id1, 7u);
     EXPECT_EQ(o.id2, 7u);
-    EXPECT_EQ(Decode(queue_.GetDelayedQueue().GetData() + 4).id1, 9u);
+    EXPECT_EQ(Decode(mQueue.GetDelayedQueue().GetData() + 4).id1, 9u);
 }
 
 TEST_F(MessageQueueCore, ExtractAndInjectMoveObjectMessagesWithTheirDelays) {
     Event("now");
-    queue_.PushStringArgument("user");
-    queue_.PostMessageToIds(kAIMessageUserEvent, 1, 0, "M");
+    mQueue.PushStringArgument("user");
+    mQueue.PostMessageToIds(kAIMessageUserEvent, 1, 0, "M");
     DelayedEvent("later", 3.0f);
-    queue_.PushStringArgument("userLater");
-    queue_.PostDelayedMessageToIds(kAIMessageUserEvent, 1, 0, "M", 1.0f);
+    mQueue.PushStringArgument("userLater");
+    mQueue.PostDelayedMessageToIds(kAIMessageUserEvent, 1, 0, "M", 1.0f);
 
     Buffer held;
-    queue_.ExtractObjectMessages(&held);
-    EXPECT_EQ(Decode(queue_.GetMainQueue().GetData()).name, "user");
-    EXPECT_EQ(Decode(queue_.GetMainQueue().GetData()).size, queue_.GetMainQueue().GetSize());
-    EXPECT_EQ(Decode(queue_.GetDelayedQueue().GetData() + 4).name, "userLater");
+    mQueue.ExtractObjectMessages(&held);
+    EXPECT_EQ(Decode(mQueue.GetMainQueue().GetData()).name, "user");
+    EXPECT_EQ(Decode(mQueue.GetMainQueue().GetData()).size, mQueue.GetMainQueue().GetSize());
+    EXPECT_EQ(Decode(mQueue.GetDelayedQueue().GetData() + 4).name, "userLater");
 
-    queue_.Update(0.5f);  // time passes while held: the held delays do not change
-    EXPECT_EQ(queue_.InjectDelayedMessages(&held), 1u);
+    mQueue.Update(0.5f);  // time passes while held: the held delays do not change
+    EXPECT_EQ(mQueue.InjectDelayedMessages(&held), 1u);
     EXPECT_EQ(held.GetSize(), 0u);
-    queue_.Update(0.01f);
-    queue_.Flush();
-    EXPECT_EQ(seen_, (std::vector<std::string>{"user", "now"}));
-    queue_.Update(3.0f);
-    queue_.Flush();
-    EXPECT_EQ(seen_, (std::vector<std::string>{"user", "now", "userLater", "later"}));
+    mQueue.Update(0.01f);
+    mQueue.Flush();
+    EXPECT_EQ(mSeen, (std::vector<std::string>{"user", "now"}));
+    mQueue.Update(3.0f);
+    mQueue.Flush();
+    EXPECT_EQ(mSeen, (std::vector<std::string>{"user", "now", "userLater", "later"}));
 
     // Nothing moves while a flush runs.
-    onMessage_ = [this](const Decoded&) {
+    mOnMessage = [this](const Decoded&) {
         Buffer during;
-        queue_.ExtractObjectMessages(&during);
+        mQueue.ExtractObjectMessages(&during);
         EXPECT_EQ(during.GetSize(), 0u);
     };
     Event("x");
     Event("y");
-    queue_.Flush();
-    EXPECT_EQ(seen_.back(), "y");
+    mQueue.Flush();
+    EXPECT_EQ(mSeen.back(), "y");
 }
 
 TEST_F(MessageQueueCore, ForgetObjectClearsTargetsAndArguments) {
@@ -470,29 +470,29 @@ TEST_F(MessageQueueCore, ForgetObjectClearsTargetsAndArguments) {
     const u32 goneToken = AIObjectTokens::Register(gone);
     const u32 otherToken = AIObjectTokens::Register(other);
 
-    queue_.PushStringArgument("toGone");
-    queue_.PostMessageToIds(kAIMessageObjectEvent, 3, 5, "M");
-    queue_.PushStringArgument("carries");
-    queue_.PushObjectArgument(gone);
-    queue_.PushObjectArgument(other);
-    queue_.PostMessageToIds(kAIMessageObjectEvent, 3, 6, "M");
-    queue_.PushStringArgument("later");
-    queue_.PushObjectArgument(gone);
-    queue_.PostDelayedMessageToIds(kAIMessageUserEvent, 1, 0, "M", 2.0f);
-    queue_.PushStringArgument("state");
-    queue_.PostDelayedMessageToIds(kAIMessageObjectState, 3, 5, "M", 1.0f);
+    mQueue.PushStringArgument("toGone");
+    mQueue.PostMessageToIds(kAIMessageObjectEvent, 3, 5, "M");
+    mQueue.PushStringArgument("carries");
+    mQueue.PushObjectArgument(gone);
+    mQueue.PushObjectArgument(other);
+    mQueue.PostMessageToIds(kAIMessageObjectEvent, 3, 6, "M");
+    mQueue.PushStringArgument("later");
+    mQueue.PushObjectArgument(gone);
+    mQueue.PostDelayedMessageToIds(kAIMessageUserEvent, 1, 0, "M", 2.0f);
+    mQueue.PushStringArgument("state");
+    mQueue.PostDelayedMessageToIds(kAIMessageObjectState, 3, 5, "M", 1.0f);
 
-    queue_.ForgetObject(gone);
-    queue_.ForgetObject(nullptr);
-    const u8* data = queue_.GetMainQueue().GetData();
+    mQueue.ForgetObject(gone);
+    mQueue.ForgetObject(nullptr);
+    const u8* data = mQueue.GetMainQueue().GetData();
     const Decoded toGone = Decode(data);
     const Decoded carries = Decode(data + toGone.size);
     EXPECT_EQ(toGone.id1, 0u);
     EXPECT_EQ(toGone.id2, 0u);
     EXPECT_EQ(carries.id2, 6u);
     EXPECT_EQ(carries.arguments, (std::vector<std::string>{"o:0", "o:" + std::to_string(otherToken)}));
-    const Decoded state = Decode(queue_.GetDelayedQueue().GetData() + 4);
-    const Decoded later = Decode(queue_.GetDelayedQueue().GetData() + 4 + state.size + 4);
+    const Decoded state = Decode(mQueue.GetDelayedQueue().GetData() + 4);
+    const Decoded later = Decode(mQueue.GetDelayedQueue().GetData() + 4 + state.size + 4);
     EXPECT_EQ(state.id2, 0u);
     EXPECT_EQ(later.arguments, (std::vector<std::string>{"o:0"}));
     EXPECT_NE(goneToken, 0u);
@@ -570,16 +570,16 @@ TEST_F(MessageQueueCore, AppendKeepsOnlyWellFormedMessages) {
     };
     for (const AppendCase& c : cases) {
         SCOPED_TRACE(c.what);
-        log_.Clear();
-        queue_.Clear();
+        mLog.Clear();
+        mQueue.Clear();
         Buffer batch;
         std::vector<u8> bytes = c.bytes;
         bytes.insert(bytes.end(), good.begin(), good.end());  // a good message follows
         FillBuffer(&batch, bytes);
-        EXPECT_EQ(queue_.AppendMessages(batch), 1u);
+        EXPECT_EQ(mQueue.AppendMessages(batch), 1u);
         const u32 expected = static_cast<u32>((c.kept ? c.bytes.size() : 0) + good.size());
-        EXPECT_EQ(queue_.GetMainQueue().GetSize(), expected);
-        EXPECT_EQ(log_.Lines().size(), c.kept ? 0u : 1u);
+        EXPECT_EQ(mQueue.GetMainQueue().GetSize(), expected);
+        EXPECT_EQ(mLog.Lines().size(), c.kept ? 0u : 1u);
     }
 }
 
@@ -594,10 +594,10 @@ TEST_F(MessageQueueCore, AppendDropsTheRestAfterABadSizeAndZeroesTokens) {
     bytes.insert(bytes.end(), withToken.begin(), withToken.end());
     Buffer batch;
     FillBuffer(&batch, bytes);
-    queue_.AppendMessages(batch);
-    ASSERT_EQ(queue_.GetMainQueue().GetSize(), withToken.size());
-    EXPECT_EQ(Decode(queue_.GetMainQueue().GetData()).arguments, (std::vector<std::string>{"o:0"}));
-    EXPECT_EQ(log_.Lines().size(), 1u);
+    mQueue.AppendMessages(batch);
+    ASSERT_EQ(mQueue.GetMainQueue().GetSize(), withToken.size());
+    EXPECT_EQ(Decode(mQueue.GetMainQueue().GetData()).arguments, (std::vector<std::string>{"o:0"}));
+    EXPECT_EQ(mLog.Lines().size(), 1u);
     AIObjectTokens::Unregister(local);
 }
 

@@ -60,17 +60,17 @@ class FakePackage : public ScriptPackage {
 public:
     FakePackage(const char* name, std::vector<ScriptPackageFunction> functions,
                 std::vector<ScriptPackageConstant> constants)
-        : name_(name), functions_(std::move(functions)), constants_(std::move(constants)) {}
-    const char* GetName() const override { return name_; }
-    u32 GetFunctionCount() const override { return static_cast<u32>(functions_.size()); }
-    u32 GetConstantCount() const override { return static_cast<u32>(constants_.size()); }
-    const ScriptPackageFunction* GetFunctionAt(u32 index) const override { return &functions_[index]; }
-    const ScriptPackageConstant* GetConstantAt(u32 index) const override { return &constants_[index]; }
+        : mName(name), mFunctions(std::move(functions)), mConstants(std::move(constants)) {}
+    const char* GetName() const override { return mName; }
+    u32 GetFunctionCount() const override { return static_cast<u32>(mFunctions.size()); }
+    u32 GetConstantCount() const override { return static_cast<u32>(mConstants.size()); }
+    const ScriptPackageFunction* GetFunctionAt(u32 index) const override { return &mFunctions[index]; }
+    const ScriptPackageConstant* GetConstantAt(u32 index) const override { return &mConstants[index]; }
 
 private:
-    const char* name_;
-    std::vector<ScriptPackageFunction> functions_;
-    std::vector<ScriptPackageConstant> constants_;
+    const char* mName;
+    std::vector<ScriptPackageFunction> mFunctions;
+    std::vector<ScriptPackageConstant> mConstants;
 };
 
 ScriptPackageFunction Function(const char* name) {

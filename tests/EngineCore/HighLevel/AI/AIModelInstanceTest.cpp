@@ -22,20 +22,20 @@ class AIModelInstanceTest : public AIRuntimeFixture {
 protected:
     void SetUp() override {
         AIRuntimeFixture::SetUp();
-        model_ = NewRecorderModel("Pack/Recorder");
-        object_ = mLinks.AddObject(5, 0);
+        mModel = NewRecorderModel("Pack/Recorder");
+        mObject = mLinks.AddObject(5, 0);
     }
     void TearDown() override {
-        instance_.Destroy();
-        other_.Destroy();
-        if (model_ != nullptr) {
-            model_->Release();
+        mInstance.Destroy();
+        mOther.Destroy();
+        if (mModel != nullptr) {
+            mModel->Release();
         }
         AIRuntimeFixture::TearDown();
     }
     // Bound as its controller does it: no state until first activation.
     void Bind(AIModelInstance& instance, Object* object) {
-        instance.SetModel(model_);
+        instance.SetModel(mModel);
         instance.SetObject(object);
         instance.SetStateIndex(-1);
     }
@@ -45,104 +45,104 @@ protected:
         return calls;
     }
 
-    AIModel* model_ = nullptr;
-    Object* object_ = nullptr;
-    AIModelInstance instance_;
-    AIModelInstance other_;
+    AIModel* mModel = nullptr;
+    Object* mObject = nullptr;
+    AIModelInstance mInstance;
+    AIModelInstance mOther;
 };
 
 TEST_F(AIModelInstanceTest, FirstAndLaterUpdates) {
-    Bind(instance_, object_);
-    EXPECT_EQ(instance_.Update(), 1);
+    Bind(mInstance, mObject);
+    EXPECT_EQ(mInstance.Update(), 1);
     EXPECT_EQ(TakeCalls(), (Calls{"onInit", "onActivate", "Idle.onEnter"}));
-    EXPECT_TRUE(instance_.IsInitialized());
-    EXPECT_STREQ(instance_.GetStateName(), "Idle");
-    EXPECT_EQ(instance_.Update(), 1);
+    EXPECT_TRUE(mInstance.IsInitialized());
+    EXPECT_STREQ(mInstance.GetStateName(), "Idle");
+    EXPECT_EQ(mInstance.Update(), 1);
     EXPECT_EQ(TakeCalls(), (Calls{"onEnterFrame", "Idle.onLoop"}));
     EXPECT_EQ(mManager->GetRegisteredModelCount(), 1u) << "registered by its first call";
     EXPECT_EQ(mManager->GetCurrentInstance(), nullptr);
 
     // A user's instance gets no onActivate from its first activation.
-    Bind(other_, nullptr);
-    other_.Update();
+    Bind(mOther, nullptr);
+    mOther.Update();
     EXPECT_EQ(TakeCalls(), (Calls{"onInit", "Idle.onEnter"}));
-    other_.Activate();
-    other_.Deactivate();
+    mOther.Activate();
+    mOther.Deactivate();
     EXPECT_EQ(TakeCalls(), (Calls{"onActivate", "onDeactivate"}));
 }
 
 TEST_F(AIModelInstanceTest, WithoutInitialStateOnlyEnterFrameRuns) {
-    model_->SetInitialState(String(""));
-    Bind(instance_, object_);
-    instance_.Update();
+    mModel->SetInitialState(String(""));
+    Bind(mInstance, mObject);
+    mInstance.Update();
     EXPECT_EQ(TakeCalls(), (Calls{"onInit", "onActivate"}));
-    EXPECT_EQ(instance_.GetStateIndex(), -1);
-    instance_.Update();
+    EXPECT_EQ(mInstance.GetStateIndex(), -1);
+    mInstance.Update();
     EXPECT_EQ(TakeCalls(), (Calls{"onEnterFrame"}));
 }
 
 TEST_F(AIModelInstanceTest, ChangeState) {
-    Bind(instance_, object_);
-    instance_.Update();
+    Bind(mInstance, mObject);
+    mInstance.Update();
     TakeCalls();
-    EXPECT_EQ(instance_.ChangeState("Idle"), 1);
-    EXPECT_EQ(instance_.ChangeState("Nowhere"), 0);
-    EXPECT_EQ(instance_.ChangeState(nullptr), 0);
+    EXPECT_EQ(mInstance.ChangeState("Idle"), 1);
+    EXPECT_EQ(mInstance.ChangeState("Nowhere"), 0);
+    EXPECT_EQ(mInstance.ChangeState(nullptr), 0);
     EXPECT_TRUE(TakeCalls().empty());
-    EXPECT_EQ(instance_.ChangeState("Run"), 1);
+    EXPECT_EQ(mInstance.ChangeState("Run"), 1);
     EXPECT_EQ(TakeCalls(), (Calls{"Idle.onLeave", "Run.onEnter"}));
 
     // Empty bodies are not called.
-    SetStateEmpty(model_, "Run", AIModelState::kEmptyLeave);
-    SetStateEmpty(model_, "Idle", AIModelState::kEmptyEnter | AIModelState::kEmptyLeave);
-    EXPECT_EQ(instance_.ChangeState("Idle"), 1);
+    SetStateEmpty(mModel, "Run", AIModelState::kEmptyLeave);
+    SetStateEmpty(mModel, "Idle", AIModelState::kEmptyEnter | AIModelState::kEmptyLeave);
+    EXPECT_EQ(mInstance.ChangeState("Idle"), 1);
     EXPECT_TRUE(TakeCalls().empty());
 
     // Without a game no call can begin: the state is entered but its
     // onEnter reports 0, and a leave that cannot run keeps the state.
     Kernel::GetInstance()->SetCurrentGame(nullptr);
-    EXPECT_EQ(instance_.ChangeState("Run"), 0);
-    EXPECT_STREQ(instance_.GetStateName(), "Run");
-    SetStateEmpty(model_, "Run", 0);
-    EXPECT_EQ(instance_.ChangeState("Idle"), 0);
-    EXPECT_STREQ(instance_.GetStateName(), "Run");
+    EXPECT_EQ(mInstance.ChangeState("Run"), 0);
+    EXPECT_STREQ(mInstance.GetStateName(), "Run");
+    SetStateEmpty(mModel, "Run", 0);
+    EXPECT_EQ(mInstance.ChangeState("Idle"), 0);
+    EXPECT_STREQ(mInstance.GetStateName(), "Run");
     Kernel::GetInstance()->SetCurrentGame(mGame.get());
     EXPECT_TRUE(TakeCalls().empty());
 }
 
 TEST_F(AIModelInstanceTest, StateChangeDuringOnEnterSeesTheNewState) {
-    Bind(instance_, object_);
-    instance_.Update();
+    Bind(mInstance, mObject);
+    mInstance.Update();
     TakeCalls();
     std::string seen;
     SetHook([&](const std::string& call, int, const OVXX::AIVariable*) {
         if (call == "Run.onEnter") {
-            seen = instance_.GetStateName();
-            instance_.ChangeState("Idle");
+            seen = mInstance.GetStateName();
+            mInstance.ChangeState("Idle");
         }
     });
-    EXPECT_EQ(instance_.ChangeState("Run"), 1);
+    EXPECT_EQ(mInstance.ChangeState("Run"), 1);
     EXPECT_EQ(seen, "Run");
     EXPECT_EQ(TakeCalls(), (Calls{"Idle.onLeave", "Run.onEnter", "Run.onLeave", "Idle.onEnter"}));
-    EXPECT_STREQ(instance_.GetStateName(), "Idle");
+    EXPECT_STREQ(mInstance.GetStateName(), "Idle");
 }
 
 TEST_F(AIModelInstanceTest, ResetThenUpdateLeavesBeforeInit) {
-    Bind(instance_, object_);
-    instance_.Update();
-    instance_.ChangeState("Run");
+    Bind(mInstance, mObject);
+    mInstance.Update();
+    mInstance.ChangeState("Run");
     TakeCalls();
-    EXPECT_EQ(instance_.Reset(), 1);
-    EXPECT_FALSE(instance_.IsInitialized());
-    instance_.Update();
+    EXPECT_EQ(mInstance.Reset(), 1);
+    EXPECT_FALSE(mInstance.IsInitialized());
+    mInstance.Update();
     EXPECT_EQ(TakeCalls(), (Calls{"Run.onLeave", "onInit", "onActivate", "Idle.onEnter"}));
 }
 
 TEST_F(AIModelInstanceTest, NestedCallsAndTheRunningStack) {
-    Bind(instance_, object_);
-    Bind(other_, object_);
-    instance_.Update();
-    other_.Update();
+    Bind(mInstance, mObject);
+    Bind(mOther, mObject);
+    mInstance.Update();
+    mOther.Update();
     TakeCalls();
 
     std::vector<AIModelInstance*> running;
@@ -155,21 +155,21 @@ TEST_F(AIModelInstanceTest, NestedCallsAndTheRunningStack) {
             return;
         }
         running.push_back(AIModelInstance::GetRunning());
-        if (AIModelInstance::GetRunning() == &instance_) {
+        if (AIModelInstance::GetRunning() == &mInstance) {
             mManager->CreateHandle(AIModelManager::kHandleObject, &object, false);
             OVXX::AIVariable::StringPoolCopy("kept while nested");
             poolUsedBeforeInner = OVXX::AIVariable::GetStringPoolUsed();
-            other_.CallHandler("onPing", 0, nullptr);
+            mOther.CallHandler("onPing", 0, nullptr);
             running.push_back(AIModelInstance::GetRunning());
-            EXPECT_EQ(mManager->GetCurrentInstance(), &instance_);
+            EXPECT_EQ(mManager->GetCurrentInstance(), &mInstance);
             EXPECT_EQ(mManager->GetHandleCount(), handlesDuringInner) << "inner end keeps the handles";
         } else {
             handlesDuringInner = mManager->GetHandleCount();
             poolUsedInInner = OVXX::AIVariable::GetStringPoolUsed();
         }
     });
-    EXPECT_EQ(instance_.CallHandler("onPing", 0, nullptr), 1);
-    EXPECT_EQ(running, (std::vector<AIModelInstance*>{&instance_, &other_, &instance_}));
+    EXPECT_EQ(mInstance.CallHandler("onPing", 0, nullptr), 1);
+    EXPECT_EQ(running, (std::vector<AIModelInstance*>{&mInstance, &mOther, &mInstance}));
     EXPECT_EQ(handlesDuringInner, 1u);
     EXPECT_EQ(poolUsedInInner, poolUsedBeforeInner) << "the pool resets only for an outermost call";
     EXPECT_EQ(mManager->GetHandleCount(), 0u) << "the outermost end clears the handles";
@@ -180,37 +180,37 @@ TEST_F(AIModelInstanceTest, NestedCallsAndTheRunningStack) {
     SetHook([&](const std::string&, int, const OVXX::AIVariable*) {
         poolUsedInInner = OVXX::AIVariable::GetStringPoolUsed();
     });
-    instance_.CallHandler("onPing", 0, nullptr);
+    mInstance.CallHandler("onPing", 0, nullptr);
     EXPECT_EQ(poolUsedInInner, 0u);
 }
 
 TEST_F(AIModelInstanceTest, NoCurrentGameRunsNothing) {
-    Bind(instance_, object_);
-    instance_.Update();
+    Bind(mInstance, mObject);
+    mInstance.Update();
     TakeCalls();
     Kernel::GetInstance()->SetCurrentGame(nullptr);
-    EXPECT_EQ(instance_.BeginCall(), 0);
+    EXPECT_EQ(mInstance.BeginCall(), 0);
     EXPECT_EQ(AIModelInstance::GetRunning(), nullptr);
-    EXPECT_EQ(instance_.CallHandler("onPing", 0, nullptr), 0);
-    EXPECT_EQ(instance_.Update(), 1);
+    EXPECT_EQ(mInstance.CallHandler("onPing", 0, nullptr), 0);
+    EXPECT_EQ(mInstance.Update(), 1);
     EXPECT_TRUE(TakeCalls().empty());
     Kernel::GetInstance()->SetCurrentGame(mGame.get());
 }
 
 TEST_F(AIModelInstanceTest, UserFlaggedBuiltInIsNotSentButRunsByName) {
-    SetHandlerFlags(model_, "onInit", AIModelHandler::kUserHandler);
-    SetHandlerFlags(model_, "onActivate", AIModelHandler::kEmptyBody);
-    Bind(instance_, object_);
-    instance_.Update();
+    SetHandlerFlags(mModel, "onInit", AIModelHandler::kUserHandler);
+    SetHandlerFlags(mModel, "onActivate", AIModelHandler::kEmptyBody);
+    Bind(mInstance, mObject);
+    mInstance.Update();
     EXPECT_EQ(TakeCalls(), (Calls{"Idle.onEnter"}));
-    EXPECT_EQ(instance_.CallHandler("onInit", 0, nullptr), 1);
-    EXPECT_EQ(instance_.CallHandler("onMissing", 0, nullptr), 0);
+    EXPECT_EQ(mInstance.CallHandler("onInit", 0, nullptr), 1);
+    EXPECT_EQ(mInstance.CallHandler("onMissing", 0, nullptr), 0);
     EXPECT_EQ(TakeCalls(), (Calls{"onInit"}));
 }
 
 TEST_F(AIModelInstanceTest, HandlerArguments) {
-    Bind(instance_, object_);
-    instance_.Update();
+    Bind(mInstance, mObject);
+    mInstance.Update();
     Object* dead = mLinks.AddObject(6, 0);
     mLinks.SetDying(dead, true);
 
@@ -222,7 +222,7 @@ TEST_F(AIModelInstanceTest, HandlerArguments) {
     arguments[4].SetType(AIVariable::kTypeTable);
     arguments[5].SetType(AIVariable::kTypeHashTable);
     arguments[6].SetType(AIVariable::kTypeXML);
-    arguments[7].SetObject(object_);
+    arguments[7].SetObject(mObject);
     arguments[8].SetObject(dead);
 
     std::vector<OVXX::AIVariable> received;
@@ -231,10 +231,10 @@ TEST_F(AIModelInstanceTest, HandlerArguments) {
         received.assign(values, values + count);
         entry = mManager->ResolveHandle(values[7]);
         ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->object, object_);
+        EXPECT_EQ(entry->object, mObject);
         EXPECT_EQ(entry->kind, AIModelManager::kHandleObject);
     });
-    EXPECT_EQ(instance_.CallHandler("onPing", 9, arguments.data()), 1);
+    EXPECT_EQ(mInstance.CallHandler("onPing", 9, arguments.data()), 1);
     ASSERT_EQ(received.size(), 9u);
     EXPECT_EQ(received[0], OVXX::AIVariable::MakeNumber(2.5f));
     EXPECT_EQ(received[1].type, OVXX::AIVariable::kTypeString);
@@ -258,7 +258,7 @@ TEST_F(AIModelInstanceTest, HandlerArguments) {
     SetHook([&](const std::string&, int count, const OVXX::AIVariable* values) {
         received.assign(values, values + count);
     });
-    EXPECT_EQ(instance_.CallHandler("onPing", 2, plain.data()), 1);
+    EXPECT_EQ(mInstance.CallHandler("onPing", 2, plain.data()), 1);
     ASSERT_EQ(received.size(), 2u);
     for (const OVXX::AIVariable& value : received) {
         EXPECT_EQ(value.pad[0] | value.pad[1] | value.pad[2], 0);
@@ -277,7 +277,7 @@ TEST_F(AIModelInstanceTest, HandlerArguments) {
         received.assign(values, values + AIModelInstance::kMaxHandlerArguments);
         EXPECT_EQ(count, 4);
     });
-    EXPECT_EQ(instance_.CallHandler("onPing", 4, second.data()), 1);
+    EXPECT_EQ(mInstance.CallHandler("onPing", 4, second.data()), 1);
     ASSERT_EQ(received.size(), AIModelInstance::kMaxHandlerArguments);
     for (u32 i = 0; i < AIModelInstance::kMaxHandlerArguments; ++i) {
         const OVXX::AIVariable expected = i == 3 ? OVXX::AIVariable::MakeNumber(1.0f) : OVXX::AIVariable();
@@ -292,8 +292,8 @@ TEST_F(AIModelInstanceTest, HandlerArguments) {
 }
 
 TEST_F(AIModelInstanceTest, MoreThan64ArgumentsPassTheFirst64) {
-    Bind(instance_, object_);
-    instance_.Update();
+    Bind(mInstance, mObject);
+    mInstance.Update();
     std::vector<AIVariable> arguments(70);
     for (u32 i = 0; i < arguments.size(); ++i) {
         arguments[i].SetNumber(static_cast<float>(i));
@@ -305,17 +305,17 @@ TEST_F(AIModelInstanceTest, MoreThan64ArgumentsPassTheFirst64) {
         last = values[n - 1].GetNumber();
     });
     LogRecorder log;
-    EXPECT_EQ(instance_.CallHandler("onPing", 70, arguments.data()), 1);
+    EXPECT_EQ(mInstance.CallHandler("onPing", 70, arguments.data()), 1);
     EXPECT_EQ(count, 64);
     EXPECT_EQ(last, 63.0f);
     EXPECT_EQ(log.CountPrefix("Handler 'onPing' takes the first 64"), 1);
 }
 
 TEST_F(AIModelInstanceTest, ArgumentSlotsPastTheCountAreNilAtEveryDepth) {
-    Bind(instance_, object_);
-    Bind(other_, object_);
-    instance_.Update();
-    other_.Update();
+    Bind(mInstance, mObject);
+    Bind(mOther, mObject);
+    mInstance.Update();
+    mOther.Update();
     std::vector<AIVariable> arguments(3);
     arguments[0].SetNumber(1.0f);
     arguments[1].SetNumber(2.0f);
@@ -338,17 +338,17 @@ TEST_F(AIModelInstanceTest, ArgumentSlotsPastTheCountAreNilAtEveryDepth) {
             nils += values[i] == nil ? 1 : 0;
         }
         seen.push_back({count, nils});
-        if (AIModelInstance::GetRunning() == &instance_ && outer == nullptr) {
+        if (AIModelInstance::GetRunning() == &mInstance && outer == nullptr) {
             outer = values;
-            other_.CallHandler("onPing", 1, arguments.data());           // one level deeper
-            instance_.CallNativeHandler("onPing", 2, arguments.data());  // same level, no begin
+            mOther.CallHandler("onPing", 1, arguments.data());           // one level deeper
+            mInstance.CallNativeHandler("onPing", 2, arguments.data());  // same level, no begin
             EXPECT_EQ(values[2], OVXX::AIVariable::MakeNumber(3.0f)) << "outer arguments survive";
             EXPECT_EQ(values[3], nil);
         }
     });
-    EXPECT_EQ(instance_.CallHandler("onPing", 3, arguments.data()), 1);
-    EXPECT_EQ(instance_.CallHandler("onPing", 1, arguments.data()), 1);
-    EXPECT_EQ(instance_.CallHandler("onPing", 0, nullptr), 1);
+    EXPECT_EQ(mInstance.CallHandler("onPing", 3, arguments.data()), 1);
+    EXPECT_EQ(mInstance.CallHandler("onPing", 1, arguments.data()), 1);
+    EXPECT_EQ(mInstance.CallHandler("onPing", 0, nullptr), 1);
     // Outer, inner, same level without begin, then two outermost calls.
     const Seen expected[] = {{3, 61}, {1, 63}, {2, 62}, {1, 63}, {0, 64}};
     ASSERT_EQ(seen.size(), 5u);
@@ -359,61 +359,61 @@ TEST_F(AIModelInstanceTest, ArgumentSlotsPastTheCountAreNilAtEveryDepth) {
 }
 
 TEST_F(AIModelInstanceTest, BuiltInEventsFollowHandlerTableEdits) {
-    Bind(instance_, object_);
-    instance_.Update();
-    instance_.Update();
+    Bind(mInstance, mObject);
+    mInstance.Update();
+    mInstance.Update();
     EXPECT_EQ(TakeCalls(), (Calls{"onInit", "onActivate", "Idle.onEnter", "onEnterFrame", "Idle.onLoop"}));
     // onActivate sorts before onEnterFrame: removing it moves onEnterFrame.
-    EXPECT_TRUE(model_->RemoveHandler(String("onActivate")));
-    instance_.Update();
+    EXPECT_TRUE(mModel->RemoveHandler(String("onActivate")));
+    mInstance.Update();
     EXPECT_EQ(TakeCalls(), (Calls{"onEnterFrame", "Idle.onLoop"}));
-    EXPECT_TRUE(model_->RemoveHandler(String("onEnterFrame")));
-    instance_.Update();
-    instance_.Activate();
+    EXPECT_TRUE(mModel->RemoveHandler(String("onEnterFrame")));
+    mInstance.Update();
+    mInstance.Activate();
     EXPECT_EQ(TakeCalls(), (Calls{"Idle.onLoop"}));
-    model_->BindCompiledModel();
-    instance_.Update();
-    instance_.Activate();
+    mModel->BindCompiledModel();
+    mInstance.Update();
+    mInstance.Activate();
     EXPECT_EQ(TakeCalls(), (Calls{"onEnterFrame", "Idle.onLoop", "onActivate"}));
 }
 
 // Handler names are found again by their address: a new text there, or an
 // edit of the handler table, must still reach the right handler.
 TEST_F(AIModelInstanceTest, HandlerNameAtOneAddressFollowsTextAndTableEdits) {
-    Bind(instance_, object_);
-    instance_.Update();
+    Bind(mInstance, mObject);
+    mInstance.Update();
     TakeCalls();
     char name[16] = "onPing";
-    EXPECT_EQ(instance_.CallHandler(name, 0, nullptr), 1);
+    EXPECT_EQ(mInstance.CallHandler(name, 0, nullptr), 1);
     std::strcpy(name, "onPin");
-    EXPECT_EQ(instance_.CallHandler(name, 0, nullptr), 0);
+    EXPECT_EQ(mInstance.CallHandler(name, 0, nullptr), 0);
     std::strcpy(name, "onPingX");
-    EXPECT_EQ(instance_.CallHandler(name, 0, nullptr), 0);
+    EXPECT_EQ(mInstance.CallHandler(name, 0, nullptr), 0);
     std::strcpy(name, "onActivate");
-    EXPECT_EQ(instance_.CallHandler(name, 0, nullptr), 1);
+    EXPECT_EQ(mInstance.CallHandler(name, 0, nullptr), 1);
     std::strcpy(name, "onPing");
-    EXPECT_EQ(instance_.CallHandler(name, 0, nullptr), 1);
+    EXPECT_EQ(mInstance.CallHandler(name, 0, nullptr), 1);
     // onInit sorts before onPing: removing it moves onPing down one place.
-    EXPECT_TRUE(model_->RemoveHandler(String("onInit")));
-    EXPECT_EQ(instance_.CallHandler(name, 0, nullptr), 1);
+    EXPECT_TRUE(mModel->RemoveHandler(String("onInit")));
+    EXPECT_EQ(mInstance.CallHandler(name, 0, nullptr), 1);
     EXPECT_EQ(TakeCalls(), (Calls{"onPing", "onActivate", "onPing", "onPing"}));
 }
 
 // A shorter text at a remembered address may end right before memory that
 // cannot be read: comparing it with the remembered name must stop there.
 TEST_F(AIModelInstanceTest, HandlerNameEndingAtAnUnreadablePageIsReadSafely) {
-    Bind(instance_, object_);
-    instance_.Update();
+    Bind(mInstance, mObject);
+    mInstance.Update();
     TakeCalls();
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     void* block = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(block, MAP_FAILED);
     char* name = static_cast<char*>(block) + page - 6;
     std::memcpy(name, "onPing", 7);  // its NUL lies in the second page
-    EXPECT_EQ(instance_.CallHandler(name, 0, nullptr), 1);
+    EXPECT_EQ(mInstance.CallHandler(name, 0, nullptr), 1);
     std::memcpy(name, "onPin", 6);  // ends with the first page
     ASSERT_EQ(mprotect(static_cast<char*>(block) + page, page, PROT_NONE), 0);
-    EXPECT_EQ(instance_.CallHandler(name, 0, nullptr), 0);
+    EXPECT_EQ(mInstance.CallHandler(name, 0, nullptr), 0);
     EXPECT_EQ(TakeCalls(), (Calls{"onPing"}));
     munmap(block, 2 * page);
 }
@@ -421,25 +421,25 @@ TEST_F(AIModelInstanceTest, HandlerNameEndingAtAnUnreadablePageIsReadSafely) {
 TEST_F(AIModelInstanceTest, LongStateNamesAreComposedSafely) {
     // A state the compiled model lacks: its calls run nothing.
     const std::string name(300, 's');
-    model_->AddState(String(name.c_str()));
-    Bind(instance_, object_);
-    instance_.Update();
+    mModel->AddState(String(name.c_str()));
+    Bind(mInstance, mObject);
+    mInstance.Update();
     TakeCalls();
-    EXPECT_EQ(instance_.CallOnEnter(name.c_str()), 0);
-    EXPECT_EQ(instance_.ChangeState(name.c_str()), 0) << "entered, but no onEnter ran";
-    EXPECT_EQ(instance_.GetStateName(), name);
-    EXPECT_EQ(instance_.ChangeState("Idle"), 0) << "the new state's onLeave cannot run";
+    EXPECT_EQ(mInstance.CallOnEnter(name.c_str()), 0);
+    EXPECT_EQ(mInstance.ChangeState(name.c_str()), 0) << "entered, but no onEnter ran";
+    EXPECT_EQ(mInstance.GetStateName(), name);
+    EXPECT_EQ(mInstance.ChangeState("Idle"), 0) << "the new state's onLeave cannot run";
     EXPECT_EQ(TakeCalls(), (Calls{"Idle.onLeave"}));
-    EXPECT_EQ(instance_.GetStateName(), name);
+    EXPECT_EQ(mInstance.GetStateName(), name);
 }
 
 TEST_F(AIModelInstanceTest, DisabledInstances) {
-    EXPECT_TRUE(instance_.IsEnabled());
-    instance_.SetEnabled(false);
-    EXPECT_FALSE(instance_.IsEnabled());
-    EXPECT_EQ(instance_.GetFlags() & AIModelInstance::kFlagEnabled, 0u);
-    instance_.SetEnabled(true);
-    EXPECT_TRUE(instance_.IsEnabled());
+    EXPECT_TRUE(mInstance.IsEnabled());
+    mInstance.SetEnabled(false);
+    EXPECT_FALSE(mInstance.IsEnabled());
+    EXPECT_EQ(mInstance.GetFlags() & AIModelInstance::kFlagEnabled, 0u);
+    mInstance.SetEnabled(true);
+    EXPECT_TRUE(mInstance.IsEnabled());
 }
 
 class AIModelInstanceVariables : public AIModelInstanceTest {
@@ -447,21 +447,21 @@ protected:
     void SetUp() override {
         AIModelInstanceTest::SetUp();
         // Sorted by length, then bytes: n, xDoc, sName.
-        model_->AddVariable(String("n"));
-        model_->AddVariable(String("sName"));
-        model_->AddVariable(String("xDoc"));
-        model_->SetVariableNumberAt(0, 7.0f);
-        model_->SetVariableTypeAt(1, AIVariable::kTypeXML);
-        model_->SetVariableStringAt(2, String("default"));
+        mModel->AddVariable(String("n"));
+        mModel->AddVariable(String("sName"));
+        mModel->AddVariable(String("xDoc"));
+        mModel->SetVariableNumberAt(0, 7.0f);
+        mModel->SetVariableTypeAt(1, AIVariable::kTypeXML);
+        mModel->SetVariableStringAt(2, String("default"));
     }
 };
 
 TEST_F(AIModelInstanceVariables, ResetVariablesPrefersInitialValues) {
     AIVariable one;
     one.SetNumber(1.0f);
-    instance_.GetInitialValues().Add(String("n"), one);
-    Bind(instance_, object_);
-    const AIVariableArray& variables = instance_.GetVariables();
+    mInstance.GetInitialValues().Add(String("n"), one);
+    Bind(mInstance, mObject);
+    const AIVariableArray& variables = mInstance.GetVariables();
     ASSERT_EQ(variables.GetCount(), 3u);
     EXPECT_EQ(variables[0].GetNumber(), 1.0f);
     ASSERT_EQ(variables[1].type, AIVariable::kTypeXML);
@@ -469,11 +469,11 @@ TEST_F(AIModelInstanceVariables, ResetVariablesPrefersInitialValues) {
     EXPECT_STREQ(variables[2].GetString(), "default");
 
     // Binding the same model again keeps the variables.
-    instance_.GetVariables()[0].SetNumber(9.0f);
-    instance_.SetModel(model_);
-    EXPECT_EQ(instance_.GetVariables()[0].GetNumber(), 9.0f);
-    instance_.ResetVariables();
-    EXPECT_EQ(instance_.GetVariables()[0].GetNumber(), 1.0f);
+    mInstance.GetVariables()[0].SetNumber(9.0f);
+    mInstance.SetModel(mModel);
+    EXPECT_EQ(mInstance.GetVariables()[0].GetNumber(), 9.0f);
+    mInstance.ResetVariables();
+    EXPECT_EQ(mInstance.GetVariables()[0].GetNumber(), 1.0f);
 }
 
 TEST_F(AIModelInstanceVariables, CopyFromAndDestroy) {
@@ -483,26 +483,26 @@ TEST_F(AIModelInstanceVariables, CopyFromAndDestroy) {
     source.GetInitialValues().GetValueAt(0).SetNumber(3.0f);  // "n" sorts first
     source.GetInitialValues().GetValueAt(1).SetString(String("copied"));
 
-    Bind(other_, object_);
-    other_.Update();
-    EXPECT_EQ(other_.CopyFrom(nullptr), 0);
-    EXPECT_EQ(other_.CopyFrom(&source), 1);
-    ASSERT_EQ(other_.GetInitialValues().GetCount(), 2u);
-    EXPECT_STREQ(other_.GetInitialValues().GetKeyAt(0).GetText(), "n");
-    EXPECT_STREQ(other_.GetVariables()[2].GetString(), "default") << "copies take effect at the next reset";
-    other_.Reset();
-    EXPECT_EQ(other_.GetVariables()[0].GetNumber(), 3.0f);
-    EXPECT_STREQ(other_.GetVariables()[2].GetString(), "copied");
+    Bind(mOther, mObject);
+    mOther.Update();
+    EXPECT_EQ(mOther.CopyFrom(nullptr), 0);
+    EXPECT_EQ(mOther.CopyFrom(&source), 1);
+    ASSERT_EQ(mOther.GetInitialValues().GetCount(), 2u);
+    EXPECT_STREQ(mOther.GetInitialValues().GetKeyAt(0).GetText(), "n");
+    EXPECT_STREQ(mOther.GetVariables()[2].GetString(), "default") << "copies take effect at the next reset";
+    mOther.Reset();
+    EXPECT_EQ(mOther.GetVariables()[0].GetNumber(), 3.0f);
+    EXPECT_STREQ(mOther.GetVariables()[2].GetString(), "copied");
     source.Destroy();
-    EXPECT_STREQ(other_.GetVariables()[2].GetString(), "copied") << "a deep copy";
+    EXPECT_STREQ(mOther.GetVariables()[2].GetString(), "copied") << "a deep copy";
 
-    const i32 references = model_->GetRefCount();
-    other_.Destroy();
-    EXPECT_EQ(model_->GetRefCount(), references - 1);
-    EXPECT_EQ(other_.GetModel(), nullptr);
-    EXPECT_EQ(other_.GetNativeModel(), nullptr);
-    EXPECT_EQ(other_.GetVariables().GetCapacity(), 0u);
-    EXPECT_EQ(other_.GetInitialValues().GetCount(), 0u);
+    const i32 references = mModel->GetRefCount();
+    mOther.Destroy();
+    EXPECT_EQ(mModel->GetRefCount(), references - 1);
+    EXPECT_EQ(mOther.GetModel(), nullptr);
+    EXPECT_EQ(mOther.GetNativeModel(), nullptr);
+    EXPECT_EQ(mOther.GetVariables().GetCapacity(), 0u);
+    EXPECT_EQ(mOther.GetInitialValues().GetCount(), 0u);
 }
 
 }  // namespace

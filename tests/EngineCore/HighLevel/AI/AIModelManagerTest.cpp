@@ -23,34 +23,34 @@ namespace {
 class AIModelManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AIGameLink::Set(&links_);
-        AIXMLLink::Set(&xml_);
-        game_ = std::make_unique<Game>();
-        Kernel::GetInstance()->SetCurrentGame(game_.get());
-        manager_ = game_->GetAIModelManager();
+        AIGameLink::Set(&mLinks);
+        AIXMLLink::Set(&mXml);
+        mGame = std::make_unique<Game>();
+        Kernel::GetInstance()->SetCurrentGame(mGame.get());
+        mManager = mGame->GetAIModelManager();
     }
     void TearDown() override {
         Kernel::GetInstance()->SetCurrentGame(nullptr);
-        game_.reset();
+        mGame.reset();
         AIGameLink::Set(nullptr);
         AIXMLLink::Set(nullptr);
-        EXPECT_EQ(xml_.LiveDocuments(), 0);
+        EXPECT_EQ(mXml.LiveDocuments(), 0);
     }
 
-    FakeAIGameLink links_;
-    FakeAIXMLLink xml_;
-    std::unique_ptr<Game> game_;
-    AIModelManager* manager_ = nullptr;
+    FakeAIGameLink mLinks;
+    FakeAIXMLLink mXml;
+    std::unique_ptr<Game> mGame;
+    AIModelManager* mManager = nullptr;
 };
 
 TEST_F(AIModelManagerTest, ConstructionAndCurrentGame) {
-    ASSERT_NE(manager_, nullptr);
-    EXPECT_EQ(manager_->GetStringPoolSize(), 1048576u);
-    EXPECT_EQ(AIModelManager::GetCurrent(), manager_);
-    EXPECT_EQ(manager_->GetCurrentInstance(), nullptr);
+    ASSERT_NE(mManager, nullptr);
+    EXPECT_EQ(mManager->GetStringPoolSize(), 1048576u);
+    EXPECT_EQ(AIModelManager::GetCurrent(), mManager);
+    EXPECT_EQ(mManager->GetCurrentInstance(), nullptr);
 
     LogRecorder log;
-    EXPECT_TRUE(manager_->Reset());
+    EXPECT_TRUE(mManager->Reset());
     EXPECT_EQ(log.Count("Registered scripting packages"), 1);
     EXPECT_GE(OVXX::AIVariable::GetStringPoolCapacity(), 1048576u);
 
@@ -64,12 +64,12 @@ TEST_F(AIModelManagerTest, CurrentManagerFollowsGamesAndLinks) {
     auto other = std::make_unique<Game>();
     Kernel::GetInstance()->SetCurrentGame(other.get());
     EXPECT_EQ(AIModelManager::GetCurrent(), other->GetAIModelManager());
-    Kernel::GetInstance()->SetCurrentGame(game_.get());
-    EXPECT_EQ(AIModelManager::GetCurrent(), manager_);
+    Kernel::GetInstance()->SetCurrentGame(mGame.get());
+    EXPECT_EQ(AIModelManager::GetCurrent(), mManager);
     AIGameLink::Set(nullptr);
     EXPECT_EQ(AIModelManager::GetCurrent(), nullptr);
-    AIGameLink::Set(&links_);
-    EXPECT_EQ(AIModelManager::GetCurrent(), manager_);
+    AIGameLink::Set(&mLinks);
+    EXPECT_EQ(AIModelManager::GetCurrent(), mManager);
 
     for (int i = 0; i < 4; ++i) {
         Kernel::GetInstance()->SetCurrentGame(other.get());
@@ -80,40 +80,40 @@ TEST_F(AIModelManagerTest, CurrentManagerFollowsGamesAndLinks) {
     }
     Kernel::GetInstance()->SetCurrentGame(other.get());
     EXPECT_EQ(AIModelManager::GetCurrent(), other->GetAIModelManager());
-    Kernel::GetInstance()->SetCurrentGame(game_.get());
+    Kernel::GetInstance()->SetCurrentGame(mGame.get());
     other.reset();
 }
 
 TEST_F(AIModelManagerTest, HandlesCountFromOneAndRestartAfterClear) {
     int a = 0;
     int b = 0;
-    EXPECT_EQ(manager_->CreateHandle(AIModelManager::kHandleObject, &a, false), 1);
-    EXPECT_EQ(manager_->CreateHandle(AIModelManager::kHandleScene, &b, false), 2);
-    EXPECT_EQ(manager_->CreateSessionHandle(0xABCDEF12345ull), 3);
+    EXPECT_EQ(mManager->CreateHandle(AIModelManager::kHandleObject, &a, false), 1);
+    EXPECT_EQ(mManager->CreateHandle(AIModelManager::kHandleScene, &b, false), 2);
+    EXPECT_EQ(mManager->CreateSessionHandle(0xABCDEF12345ull), 3);
 
     struct Case {
         u32 handle;
         const void* object;
     };
     for (const Case& c : {Case{0, nullptr}, Case{1, &a}, Case{2, &b}, Case{4, nullptr}, Case{0xFFFFFFFFu, nullptr}}) {
-        const HandleEntry* entry = manager_->GetHandleEntry(c.handle);
+        const HandleEntry* entry = mManager->GetHandleEntry(c.handle);
         EXPECT_EQ(entry != nullptr ? entry->object : nullptr, c.object) << "handle " << c.handle;
     }
-    EXPECT_EQ(manager_->GetHandleEntry(3)->sessionId, 0xABCDEF12345ull);
-    EXPECT_EQ(manager_->GetHandleEntry(3)->kind, AIModelManager::kHandleSession);
+    EXPECT_EQ(mManager->GetHandleEntry(3)->sessionId, 0xABCDEF12345ull);
+    EXPECT_EQ(mManager->GetHandleEntry(3)->kind, AIModelManager::kHandleSession);
 
     // Only type-handle values resolve.
-    EXPECT_EQ(manager_->ResolveHandle(OVXX::AIVariable::MakeHandle(2))->object, &b);
-    EXPECT_EQ(manager_->ResolveHandle(OVXX::AIVariable::MakeNumber(2.0f)), nullptr);
-    EXPECT_EQ(manager_->ResolveHandle(OVXX::AIVariable::MakeHandle(0)), nullptr);
-    EXPECT_EQ(manager_->ResolveHandle(OVXX::AIVariable::MakeHandle(4)), nullptr);
+    EXPECT_EQ(mManager->ResolveHandle(OVXX::AIVariable::MakeHandle(2))->object, &b);
+    EXPECT_EQ(mManager->ResolveHandle(OVXX::AIVariable::MakeNumber(2.0f)), nullptr);
+    EXPECT_EQ(mManager->ResolveHandle(OVXX::AIVariable::MakeHandle(0)), nullptr);
+    EXPECT_EQ(mManager->ResolveHandle(OVXX::AIVariable::MakeHandle(4)), nullptr);
 
-    manager_->SetCurrentInstance(reinterpret_cast<AIModelInstance*>(&a));
-    manager_->ClearCurrentInstance();
-    EXPECT_EQ(manager_->GetCurrentInstance(), nullptr);
-    EXPECT_EQ(manager_->GetHandleCount(), 0u);
-    EXPECT_EQ(manager_->GetHandleEntry(1), nullptr);
-    EXPECT_EQ(manager_->CreateHandle(AIModelManager::kHandleUser, &a, false), 1);
+    mManager->SetCurrentInstance(reinterpret_cast<AIModelInstance*>(&a));
+    mManager->ClearCurrentInstance();
+    EXPECT_EQ(mManager->GetCurrentInstance(), nullptr);
+    EXPECT_EQ(mManager->GetHandleCount(), 0u);
+    EXPECT_EQ(mManager->GetHandleEntry(1), nullptr);
+    EXPECT_EQ(mManager->CreateHandle(AIModelManager::kHandleUser, &a, false), 1);
 }
 
 TEST_F(AIModelManagerTest, ClearHandlesFreesOwnedContainersOnly) {
@@ -126,29 +126,29 @@ TEST_F(AIModelManagerTest, ClearHandlesFreesOwnedContainersOnly) {
     auto* ownedHash = MEM_NEW(kMemoryTagAI, AIVariableHashTable);
     ownedHash->Add(String("key"), AIVariable());
     ownedHash->GetValueAt(0).SetType(AIVariable::kTypeTable);
-    XMLObject* ownedXML = xml_.NewDocument();
+    XMLObject* ownedXML = mXml.NewDocument();
 
     AIVariable kept;
     kept.SetType(AIVariable::kTypeTable);
     kept.table->Add(AIVariable());
     (*kept.table)[0].SetNumber(3.0f);
 
-    EXPECT_EQ(manager_->CreateHandle(AIModelManager::kHandleTable, ownedTable, true), 1);
-    EXPECT_EQ(manager_->GetHandleEntry(1)->kind, AIModelManager::kHandleTable | AIModelManager::kHandleOwned);
-    manager_->CreateHandle(AIModelManager::kHandleHashTable, ownedHash, true);
-    manager_->CreateHandle(AIModelManager::kHandleXMLDocument, ownedXML, true);
-    manager_->CreateHandle(AIModelManager::kHandleTable, kept.table, false);
-    manager_->CreateHandle(AIModelManager::kHandleTable, nullptr, true);  // failed create.
+    EXPECT_EQ(mManager->CreateHandle(AIModelManager::kHandleTable, ownedTable, true), 1);
+    EXPECT_EQ(mManager->GetHandleEntry(1)->kind, AIModelManager::kHandleTable | AIModelManager::kHandleOwned);
+    mManager->CreateHandle(AIModelManager::kHandleHashTable, ownedHash, true);
+    mManager->CreateHandle(AIModelManager::kHandleXMLDocument, ownedXML, true);
+    mManager->CreateHandle(AIModelManager::kHandleTable, kept.table, false);
+    mManager->CreateHandle(AIModelManager::kHandleTable, nullptr, true);  // failed create.
 
-    manager_->ClearHandles();
-    EXPECT_EQ(manager_->GetHandleCount(), 0u);
-    EXPECT_EQ(xml_.LiveDocuments(), 0);
+    mManager->ClearHandles();
+    EXPECT_EQ(mManager->GetHandleCount(), 0u);
+    EXPECT_EQ(mXml.LiveDocuments(), 0);
     ASSERT_EQ(kept.table->GetCount(), 1u);
     EXPECT_EQ((*kept.table)[0].GetNumber(), 3.0f);
 
     // A second clear has nothing owned left to free.
-    manager_->CreateHandle(AIModelManager::kHandleTable, kept.table, false);
-    manager_->ClearHandles();
+    mManager->CreateHandle(AIModelManager::kHandleTable, kept.table, false);
+    mManager->ClearHandles();
     kept.SetType(AIVariable::kTypeNil);
     EXPECT_EQ(Memory::GetAllocationCount(), blocks);
 }
@@ -156,15 +156,15 @@ TEST_F(AIModelManagerTest, ClearHandlesFreesOwnedContainersOnly) {
 TEST_F(AIModelManagerTest, CreateHandleFailsWhenTheTableCannotGrow) {
     int object = 0;
     for (u32 i = 0; i < AIModelManager::kReservedEntries; ++i) {
-        ASSERT_EQ(manager_->CreateHandle(AIModelManager::kHandleObject, &object, false), static_cast<i32>(i + 1));
+        ASSERT_EQ(mManager->CreateHandle(AIModelManager::kHandleObject, &object, false), static_cast<i32>(i + 1));
     }
     {
         RefusingAllocator refuse;
-        EXPECT_EQ(manager_->CreateHandle(AIModelManager::kHandleObject, &object, false), -1);
-        EXPECT_EQ(manager_->CreateSessionHandle(7), -1);
+        EXPECT_EQ(mManager->CreateHandle(AIModelManager::kHandleObject, &object, false), -1);
+        EXPECT_EQ(mManager->CreateSessionHandle(7), -1);
     }
-    EXPECT_EQ(manager_->GetHandleCount(), AIModelManager::kReservedEntries);
-    EXPECT_EQ(manager_->CreateHandle(AIModelManager::kHandleObject, &object, false),
+    EXPECT_EQ(mManager->GetHandleCount(), AIModelManager::kReservedEntries);
+    EXPECT_EQ(mManager->CreateHandle(AIModelManager::kHandleObject, &object, false),
               static_cast<i32>(AIModelManager::kReservedEntries + 1));
 }
 
@@ -173,21 +173,21 @@ TEST_F(AIModelManagerTest, SetScriptAPIRegistersAndPublishesOnce) {
     auto table = std::make_unique<ScriptAPITable>();
     {
         LogRecorder log;
-        EXPECT_TRUE(manager_->SetScriptAPI(table.get()));
+        EXPECT_TRUE(mManager->SetScriptAPI(table.get()));
         EXPECT_EQ(ScriptAPITable::GetPublished(), table.get());
-        EXPECT_EQ(manager_->GetScriptAPI(), table.get());
+        EXPECT_EQ(mManager->GetScriptAPI(), table.get());
         EXPECT_EQ(log.CountPrefix("Registered "), 1);
     }
     const auto filled = table->GetSlots();
     table->RegisterFunction(ScriptAPI::KeyOf(ScriptAPI::Slot::log_message), nullptr);
     {
         LogRecorder log;
-        EXPECT_FALSE(manager_->SetScriptAPI(table.get()));
-        EXPECT_FALSE(manager_->SetScriptAPI(nullptr));
+        EXPECT_FALSE(mManager->SetScriptAPI(table.get()));
+        EXPECT_FALSE(mManager->SetScriptAPI(nullptr));
         EXPECT_EQ(log.Lines().size(), 0u);
         EXPECT_EQ(table->GetFunction(ScriptAPI::Slot::log_message), nullptr) << "registered again";
         // Reset keeps the published table as it is.
-        manager_->Reset();
+        mManager->Reset();
         EXPECT_EQ(table->GetFunction(ScriptAPI::Slot::log_message), nullptr);
     }
     EXPECT_NE(filled[ScriptAPI::SlotIndex(ScriptAPI::Slot::log_message)], nullptr);
@@ -196,13 +196,13 @@ TEST_F(AIModelManagerTest, SetScriptAPIRegistersAndPublishesOnce) {
 
 class CountingPlugin : public NativePlugin {
 public:
-    explicit CountingPlugin(ScriptAPIRegistry* engineAPI = nullptr) : engineAPI_(engineAPI) {}
+    explicit CountingPlugin(ScriptAPIRegistry* engineAPI = nullptr) : mEngineAPI(engineAPI) {}
     u32 GetPackageCount() const override { return 0; }
     ScriptPackage* GetPackageAt(u32) const override { return nullptr; }
-    ScriptAPIRegistry* GetEngineAPI() override { return engineAPI_; }
+    ScriptAPIRegistry* GetEngineAPI() override { return mEngineAPI; }
 
 private:
-    ScriptAPIRegistry* engineAPI_;
+    ScriptAPIRegistry* mEngineAPI;
 };
 
 std::vector<NativePlugin*> gBound;
@@ -223,60 +223,60 @@ class AIModelManagerPlugins : public AIModelManagerTest {
 protected:
     void SetUp() override {
         AIModelManagerTest::SetUp();
-        previous_ = OVXX::GetNativePluginBinder();
+        mPrevious = OVXX::GetNativePluginBinder();
         OVXX::SetNativePluginBinder(&RecordBinding);
         gBound.clear();
         gBindResult = 1;
     }
     void TearDown() override {
-        OVXX::SetNativePluginBinder(previous_);
+        OVXX::SetNativePluginBinder(mPrevious);
         AIModelManagerTest::TearDown();
     }
-    OVXX::NativePluginBinder previous_ = nullptr;
+    OVXX::NativePluginBinder mPrevious = nullptr;
 };
 
 TEST_F(AIModelManagerPlugins, AddPluginBindsOnce) {
-    EXPECT_TRUE(manager_->RebindPlugins()) << "no plug-ins";
+    EXPECT_TRUE(mManager->RebindPlugins()) << "no plug-ins";
     EXPECT_TRUE(gBound.empty());
 
     CountingRegistry registry;
     CountingPlugin first(&registry);
     CountingPlugin second;
-    EXPECT_TRUE(manager_->AddPlugin(&first));
-    EXPECT_FALSE(manager_->AddPlugin(&first));
-    EXPECT_TRUE(manager_->AddPlugin(&second));
+    EXPECT_TRUE(mManager->AddPlugin(&first));
+    EXPECT_FALSE(mManager->AddPlugin(&first));
+    EXPECT_TRUE(mManager->AddPlugin(&second));
     EXPECT_EQ(gBound, (std::vector<NativePlugin*>{&first, &second}));
     EXPECT_GT(registry.count, 1000) << "the plug-in's engine table is filled";
-    EXPECT_EQ(manager_->GetPluginCount(), 2u);
+    EXPECT_EQ(mManager->GetPluginCount(), 2u);
 
     gBound.clear();
-    manager_->Reset();
+    mManager->Reset();
     EXPECT_EQ(gBound, (std::vector<NativePlugin*>{&first, &second})) << "reset binds again";
 
     gBindResult = 0;
-    EXPECT_FALSE(manager_->RebindPlugins());
+    EXPECT_FALSE(mManager->RebindPlugins());
     CountingPlugin third;
-    EXPECT_FALSE(manager_->AddPlugin(&third));
+    EXPECT_FALSE(mManager->AddPlugin(&third));
 
-    manager_->AddNativeFunction(nullptr);
-    manager_->ClearPlugins();
-    EXPECT_EQ(manager_->GetPluginCount(), 0u);
-    EXPECT_EQ(manager_->GetNativeFunctionCount(), 0u);
+    mManager->AddNativeFunction(nullptr);
+    mManager->ClearPlugins();
+    EXPECT_EQ(mManager->GetPluginCount(), 0u);
+    EXPECT_EQ(mManager->GetNativeFunctionCount(), 0u);
 }
 
 TEST_F(AIModelManagerPlugins, AddPluginThatCannotBeKeptIsNotBound) {
     CountingPlugin plugins[AIModelManager::kReservedEntries + 1];
     // The plug-in list starts empty: its first growth is refused.
     RefusingAllocator refuse;
-    EXPECT_FALSE(manager_->AddPlugin(&plugins[0]));
+    EXPECT_FALSE(mManager->AddPlugin(&plugins[0]));
     EXPECT_TRUE(gBound.empty());
-    EXPECT_EQ(manager_->GetPluginCount(), 0u);
+    EXPECT_EQ(mManager->GetPluginCount(), 0u);
 }
 
 TEST_F(AIModelManagerTest, CallScriptFunctionRunsNothing) {
     AIVariable argument;
     argument.SetNumber(1.0f);
-    EXPECT_EQ(manager_->CallScriptFunction(nullptr, "onInit", 1, &argument), 0);
+    EXPECT_EQ(mManager->CallScriptFunction(nullptr, "onInit", 1, &argument), 0);
 }
 
 }  // namespace

@@ -22,15 +22,15 @@ protected:
         for (u32 size : {8u, 24u, 40u, 120u, 250u}) {
             String warm(std::string(size, 'x').c_str());
         }
-        blocks_ = Memory::GetAllocationCount();
-        AIGameLink::Set(&game_);
-        AIXMLLink::Set(&xml_);
+        mBlocks = Memory::GetAllocationCount();
+        AIGameLink::Set(&mGame);
+        AIXMLLink::Set(&mXml);
     }
     void TearDown() override {
         AIGameLink::Set(nullptr);
         AIXMLLink::Set(nullptr);
-        EXPECT_EQ(xml_.LiveDocuments(), 0);
-        EXPECT_EQ(Memory::GetAllocationCount(), blocks_) << "content left after setting to nil";
+        EXPECT_EQ(mXml.LiveDocuments(), 0);
+        EXPECT_EQ(Memory::GetAllocationCount(), mBlocks) << "content left after setting to nil";
     }
 
     AIVariable Text(const char* text) {
@@ -39,9 +39,9 @@ protected:
         return v;
     }
 
-    FakeAIGameLink game_;
-    FakeAIXMLLink xml_;
-    i32 blocks_ = 0;
+    FakeAIGameLink mGame;
+    FakeAIXMLLink mXml;
+    i32 mBlocks = 0;
 };
 
 TEST_F(EngineAIVariable, Strings) {
@@ -90,7 +90,7 @@ TEST_F(EngineAIVariable, SetTypeKeepsOrFreesContent) {
     AIVariable value = Text("value");
     v.hashTable->Add(String("key"), value);
     v.SetType(AIVariable::kTypeXML);
-    EXPECT_EQ(xml_.LiveDocuments(), 1);
+    EXPECT_EQ(mXml.LiveDocuments(), 1);
     v.SetType(AIVariable::kTypeNil);
 }
 
@@ -148,9 +148,9 @@ TEST_F(EngineAIVariable, CopyFromIsDeep) {
 }
 
 TEST_F(EngineAIVariable, ObjectReferences) {
-    Object* inScene = game_.AddObject(7, 3);
-    Object* dying = game_.AddObject(8, 3);
-    game_.SetDying(dying, true);
+    Object* inScene = mGame.AddObject(7, 3);
+    Object* dying = mGame.AddObject(8, 3);
+    mGame.SetDying(dying, true);
 
     AIVariable ref;
     ref.SetObject(inScene);
@@ -183,13 +183,13 @@ TEST_F(EngineAIVariable, ObjectReferences) {
 
     AIGameLink::Set(nullptr);  // no current game
     EXPECT_EQ(ref.GetObject(), nullptr);
-    AIGameLink::Set(&game_);
+    AIGameLink::Set(&mGame);
 }
 
 TEST_F(EngineAIVariable, ClearObjectReferenceRecurses) {
-    Object* target = game_.AddObject(7, 3);
-    Object* sameIdOtherScene = game_.AddObject(7, 4);
-    Object* outside = game_.AddObject(0x80000009u, 0);
+    Object* target = mGame.AddObject(7, 3);
+    Object* sameIdOtherScene = mGame.AddObject(7, 4);
+    Object* outside = mGame.AddObject(0x80000009u, 0);
 
     AIVariable root;
     root.SetType(AIVariable::kTypeTable);
@@ -225,12 +225,12 @@ TEST_F(EngineAIVariable, ClearObjectReferenceRecurses) {
 TEST_F(EngineAIVariable, XMLValues) {
     AIVariable fromTemplate;
     fromTemplate.SetType(AIVariable::kTypeXML);
-    ASSERT_TRUE(xml_.CreateFromTemplate(fromTemplate.xml, String("Data/Menu")));
+    ASSERT_TRUE(mXml.CreateFromTemplate(fromTemplate.xml, String("Data/Menu")));
     AIVariable copy;
     copy.CopyFrom(fromTemplate);
     ASSERT_NE(copy.xml, fromTemplate.xml);
     String name;
-    EXPECT_TRUE(xml_.GetTemplateName(copy.xml, &name));
+    EXPECT_TRUE(mXml.GetTemplateName(copy.xml, &name));
     EXPECT_STREQ(name.GetText(), "Data/Menu");
 
     AIXMLLink::Set(nullptr);  // no XML subsystem: no document, nothing leaks
@@ -238,7 +238,7 @@ TEST_F(EngineAIVariable, XMLValues) {
     bare.SetType(AIVariable::kTypeXML);
     EXPECT_EQ(bare.xml, nullptr);
     bare.SetType(AIVariable::kTypeNil);
-    AIXMLLink::Set(&xml_);
+    AIXMLLink::Set(&mXml);
     copy.SetType(AIVariable::kTypeNil);
     fromTemplate.SetType(AIVariable::kTypeNil);
 }
@@ -302,7 +302,7 @@ TEST_F(EngineAIVariable, SavedTableBytes) {
 }
 
 TEST_F(EngineAIVariable, NestedValuesRoundTrip) {
-    Object* object = game_.AddObject(5, 1);
+    Object* object = mGame.AddObject(5, 1);
     AIVariable root;
     root.SetType(AIVariable::kTypeTable);
     AIVariable inner;
@@ -463,13 +463,13 @@ TEST_F(EngineAIVariable, NestingStopsAtTheDepthLimit) {
 TEST_F(EngineAIVariable, XMLSavedFormAndTemplateNames) {
     AIVariable fromTemplate;
     fromTemplate.SetType(AIVariable::kTypeXML);
-    xml_.CreateFromTemplate(fromTemplate.xml, String("ui/Menu"));
+    mXml.CreateFromTemplate(fromTemplate.xml, String("ui/Menu"));
     EXPECT_EQ(SaveBytes(fromTemplate), Unhex("07"
                                              "07000000") +
                                            "ui/Menu");
     AIVariable fromText;
     fromText.SetType(AIVariable::kTypeXML);
-    xml_.Parse(fromText.xml, "<a/>");
+    mXml.Parse(fromText.xml, "<a/>");
     EXPECT_EQ(SaveBytes(fromText), Unhex("07"
                                          "04000000") +
                                        "<a/>");
@@ -480,7 +480,7 @@ TEST_F(EngineAIVariable, XMLSavedFormAndTemplateNames) {
     AIVariable loaded;
     ASSERT_TRUE(LoadBytes(loaded, SaveBytes(fromTemplate)));
     String name;
-    EXPECT_TRUE(xml_.GetTemplateName(loaded.xml, &name));
+    EXPECT_TRUE(mXml.GetTemplateName(loaded.xml, &name));
     EXPECT_STREQ(name.GetText(), "ui/Menu");
     ASSERT_TRUE(LoadBytes(loaded, SaveBytes(fromText)));
     EXPECT_EQ(FakeAIXMLLink::TextOf(loaded.xml), "<a/>");

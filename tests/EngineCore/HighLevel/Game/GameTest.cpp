@@ -18,16 +18,16 @@ namespace {
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(dir_.Path() / "Games");
-        Kernel::GetInstance()->SetRootFolder(String(dir_.Path().string().c_str()));
+        std::filesystem::create_directories(mDir.Path() / "Games");
+        Kernel::GetInstance()->SetRootFolder(String(mDir.Path().string().c_str()));
     }
     void TearDown() override { Kernel::GetInstance()->SetRootFolder(String("")); }
 
     void WriteGame(const std::string& name, const std::vector<u8>& bytes) {
-        ASSERT_TRUE(WriteBytesToFile(dir_.File("Games/" + name + ".gam"), bytes));
+        ASSERT_TRUE(WriteBytesToFile(mDir.File("Games/" + name + ".gam"), bytes));
     }
 
-    TempDir dir_;
+    TempDir mDir;
 };
 
 TEST_F(GameTest, GameFilesLoadTheirIdentifierOrFail) {

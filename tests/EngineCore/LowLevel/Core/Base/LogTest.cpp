@@ -34,11 +34,11 @@ class LogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         gCalls.clear();
-        file_ = tmpfile();
-        ASSERT_NE(file_, nullptr);
+        mFile = tmpfile();
+        ASSERT_NE(mFile, nullptr);
         Log::Init();
         Log::SetClock(FixedClock);
-        Log::SetFile(file_);
+        Log::SetFile(mFile);
     }
 
     void TearDown() override {
@@ -48,22 +48,22 @@ protected:
         Log::SetWarningHook(nullptr);
         Log::SetErrorHook(nullptr);
         Log::ClearCategories();
-        fclose(file_);
+        fclose(mFile);
     }
 
     std::string Contents() {
-        fflush(file_);
+        fflush(mFile);
         std::string text;
-        rewind(file_);
+        rewind(mFile);
         char buffer[4096];
         size_t n;
-        while ((n = fread(buffer, 1, sizeof(buffer), file_)) > 0) {
+        while ((n = fread(buffer, 1, sizeof(buffer), mFile)) > 0) {
             text.append(buffer, n);
         }
         return text;
     }
 
-    FILE* file_ = nullptr;
+    FILE* mFile = nullptr;
 };
 
 TEST_F(LogTest, LinesCarryStampAndLevelSymbol) {

@@ -118,9 +118,9 @@ struct Base {
 };
 
 struct Derived : Base {
-    explicit Derived(int* destroyed) : destroyed_(destroyed) {}
-    ~Derived() override { ++*destroyed_; }
-    int* destroyed_;
+    explicit Derived(int* destroyed) : mDestroyed(destroyed) {}
+    ~Derived() override { ++*mDestroyed; }
+    int* mDestroyed;
     char payload[200] = {};
 };
 

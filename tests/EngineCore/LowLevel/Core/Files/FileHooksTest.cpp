@@ -10,12 +10,12 @@ namespace {
 class FileHooksTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = FileHooks::GetInstalled();
+        mSaved = FileHooks::GetInstalled();
         FileHooks::Clear();
     }
-    void TearDown() override { FileHooks::Install(saved_); }
+    void TearDown() override { FileHooks::Install(mSaved); }
 
-    FileHooks saved_;
+    FileHooks mSaved;
 };
 
 const String& Root() {

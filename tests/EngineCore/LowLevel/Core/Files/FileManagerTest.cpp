@@ -36,8 +36,8 @@ public:
         sLog = nullptr;
     }
     std::vector<std::string> Lines() {
-        std::lock_guard<std::mutex> guard(mutex_);
-        return lines_;
+        std::lock_guard<std::mutex> guard(mMutex);
+        return mLines;
     }
     int Count(const std::string& text) {
         int count = 0;
@@ -49,38 +49,38 @@ public:
 
 private:
     static void OnLine(u32, const char* text) {
-        std::lock_guard<std::mutex> guard(sLog->mutex_);
-        sLog->lines_.push_back(text);
+        std::lock_guard<std::mutex> guard(sLog->mMutex);
+        sLog->mLines.push_back(text);
     }
     static inline SharedLog* sLog = nullptr;
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
+    std::mutex mMutex;
+    std::vector<std::string> mLines;
 };
 
 // The kernel with its real file manager, rooted in a fresh folder.
 class FileManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        kernel_ = Kernel::GetInstance();
-        ASSERT_TRUE(kernel_->Init(1));
-        root_ = dir_.Path().string() + "/";
-        kernel_->SetRootFolder(root_.c_str());
-        manager_ = kernel_->GetFileManager();
-        ASSERT_NE(manager_, nullptr);
+        mKernel = Kernel::GetInstance();
+        ASSERT_TRUE(mKernel->Init(1));
+        mRoot = mDir.Path().string() + "/";
+        mKernel->SetRootFolder(mRoot.c_str());
+        mManager = mKernel->GetFileManager();
+        ASSERT_NE(mManager, nullptr);
     }
     void TearDown() override {
         File::SetOpenHook(nullptr, nullptr);
-        kernel_->Shutdown();
+        mKernel->Shutdown();
     }
 
     // Opens and registers a pack built from entries; the manager owns it.
     PakFile* AddPack(PackWriter& writer, const std::string& name, const char* mount = "") {
-        const std::string path = dir_.File(name);
+        const std::string path = mDir.File(name);
         EXPECT_TRUE(writer.WriteTo(path));
         PakFile* pack = MEM_NEW(kMemoryTagMisc, PakFile);
         EXPECT_TRUE(pack->Open(path.c_str(), false, nullptr, "", 0, nullptr, false));
         pack->SetMountName(mount);
-        manager_->AddPak(pack);
+        mManager->AddPak(pack);
         pack->SetEnabled(true);
         return pack;
     }
@@ -92,14 +92,14 @@ protected:
             if (std::chrono::steady_clock::now() > limit) {
                 return false;
             }
-            manager_->Update();
+            mManager->Update();
             usleep(200);
         }
         return true;
     }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
-            manager_->Update();
+            mManager->Update();
             usleep(500);
         }
     }
@@ -109,62 +109,62 @@ protected:
         return file.OpenForRead(path, 1, " ", 1, 0, partial) ? BufferBytes(file.GetBuffer()) : "<missing>";
     }
 
-    bool Settled(const char* path) { return !manager_->IsFileWaitingForPreload(path); }
+    bool Settled(const char* path) { return !mManager->IsFileWaitingForPreload(path); }
 
-    TempDir dir_;
-    std::string root_;
-    Kernel* kernel_ = nullptr;
-    FileManager* manager_ = nullptr;
+    TempDir mDir;
+    std::string mRoot;
+    Kernel* mKernel = nullptr;
+    FileManager* mManager = nullptr;
 };
 
 TEST_F(FileManagerTest, KernelCreatesAnIdleWorker) {
-    EXPECT_STREQ(manager_->GetName(), "FileManagerThread");
-    EXPECT_FLOAT_EQ(manager_->GetPriority(), -0.5f);
-    EXPECT_EQ(manager_->GetProcessorHint(), 1);
-    EXPECT_FALSE(manager_->IsRunning());
-    EXPECT_TRUE(manager_->AddPreloadRequest("nothing.bin"));
-    EXPECT_TRUE(manager_->IsRunning());
+    EXPECT_STREQ(mManager->GetName(), "FileManagerThread");
+    EXPECT_FLOAT_EQ(mManager->GetPriority(), -0.5f);
+    EXPECT_EQ(mManager->GetProcessorHint(), 1);
+    EXPECT_FALSE(mManager->IsRunning());
+    EXPECT_TRUE(mManager->AddPreloadRequest("nothing.bin"));
+    EXPECT_TRUE(mManager->IsRunning());
 }
 
 TEST_F(FileManagerTest, OpenForReadPrefersCopyThenPackThenDisk) {
-    std::filesystem::create_directories(dir_.Path() / "Data");
-    dir_.Write("Data/a.txt", "disk");
+    std::filesystem::create_directories(mDir.Path() / "Data");
+    mDir.Write("Data/a.txt", "disk");
     PackWriter writer(6);
     writer.AddFile("Data/a.txt", TextBytes("pack"));
     AddPack(writer, "main.vdk");
 
     EXPECT_EQ(Read("Data/a.txt"), "pack");
-    EXPECT_EQ(Read((root_ + "Data/a.txt").c_str()), "pack");
+    EXPECT_EQ(Read((mRoot + "Data/a.txt").c_str()), "pack");
 
     // The worker prefers the disk; the copy then wins over the pack once.
-    ASSERT_TRUE(manager_->AddPreloadRequest("Data/a.txt"));
-    ASSERT_TRUE(Pump([&] { return manager_->IsFilePreloaded("Data/a.txt"); }));
+    ASSERT_TRUE(mManager->AddPreloadRequest("Data/a.txt"));
+    ASSERT_TRUE(Pump([&] { return mManager->IsFilePreloaded("Data/a.txt"); }));
     EXPECT_EQ(Read("Data/a.txt"), "disk");
-    EXPECT_FALSE(manager_->IsFilePreloaded("Data/a.txt"));
+    EXPECT_FALSE(mManager->IsFilePreloaded("Data/a.txt"));
     EXPECT_EQ(Read("Data/a.txt"), "pack");
-    EXPECT_EQ(manager_->GetLoadedBytes(), 0u);
+    EXPECT_EQ(mManager->GetLoadedBytes(), 0u);
 }
 
 TEST_F(FileManagerTest, OneShotCopiesAreHandedOverAndKeptCopiesAreCopied) {
-    dir_.Write("h.bin", "handed over");
-    ASSERT_TRUE(manager_->AddPreloadRequest("h.bin"));
-    ASSERT_TRUE(Pump([&] { return manager_->IsFilePreloaded("h.bin"); }));
-    const u8* block = manager_->GetPreloadedFile("h.bin")->data.GetData();
+    mDir.Write("h.bin", "handed over");
+    ASSERT_TRUE(mManager->AddPreloadRequest("h.bin"));
+    ASSERT_TRUE(Pump([&] { return mManager->IsFilePreloaded("h.bin"); }));
+    const u8* block = mManager->GetPreloadedFile("h.bin")->data.GetData();
     {
         File file;
         ASSERT_TRUE(file.OpenForRead("h.bin", 1, " ", 1, 0, 0));
         EXPECT_EQ(file.GetBuffer().GetData(), block);
         EXPECT_EQ(BufferBytes(file.GetBuffer()), "handed over");
         EXPECT_EQ(file.GetSize(), 11u);
-        EXPECT_FALSE(manager_->IsFilePreloaded("h.bin"));
-        EXPECT_EQ(manager_->GetLoadedBytes(), 0u);
+        EXPECT_FALSE(mManager->IsFilePreloaded("h.bin"));
+        EXPECT_EQ(mManager->GetLoadedBytes(), 0u);
     }
 
     // Under a cache budget the copy stays for later opens.
-    manager_->SetCacheBudget(1024);
-    ASSERT_TRUE(manager_->AddPreloadRequest("h.bin"));
-    ASSERT_TRUE(Pump([&] { return manager_->IsFilePreloaded("h.bin"); }));
-    const FileManager::Request* kept = manager_->GetPreloadedFile("h.bin");
+    mManager->SetCacheBudget(1024);
+    ASSERT_TRUE(mManager->AddPreloadRequest("h.bin"));
+    ASSERT_TRUE(Pump([&] { return mManager->IsFilePreloaded("h.bin"); }));
+    const FileManager::Request* kept = mManager->GetPreloadedFile("h.bin");
     for (u32 use = 1; use <= 2; ++use) {
         File file;
         ASSERT_TRUE(file.OpenForRead("h.bin", 1, " ", 1, 0, 0));
@@ -172,9 +172,9 @@ TEST_F(FileManagerTest, OneShotCopiesAreHandedOverAndKeptCopiesAreCopied) {
         EXPECT_EQ(BufferBytes(file.GetBuffer()), "handed over");
         EXPECT_EQ(kept->useCount, use);
     }
-    EXPECT_EQ(manager_->GetPreloadedFile("h.bin"), kept);
-    EXPECT_EQ(manager_->GetLoadedBytes(), 11u);
-    manager_->SetCacheBudget(0);
+    EXPECT_EQ(mManager->GetPreloadedFile("h.bin"), kept);
+    EXPECT_EQ(mManager->GetLoadedBytes(), 11u);
+    mManager->SetCacheBudget(0);
 }
 
 TEST_F(FileManagerTest, PacksAreSearchedNewestFirstWithMountRouting) {
@@ -188,7 +188,7 @@ TEST_F(FileManagerTest, PacksAreSearchedNewestFirstWithMountRouting) {
     PackWriter mounted(5);
     mounted.AddFile("x.txt", TextBytes("dlc"));
     AddPack(mounted, "dlc.vdk", "dlc");
-    ASSERT_EQ(manager_->GetPakCount(), 3u);
+    ASSERT_EQ(mManager->GetPakCount(), 3u);
 
     struct Case {
         const char* path;
@@ -204,32 +204,32 @@ TEST_F(FileManagerTest, PacksAreSearchedNewestFirstWithMountRouting) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Read(c.path), c.expected) << c.path;
-        EXPECT_EQ(manager_->IsFileInPaks(c.path), std::string(c.expected) != "<missing>") << c.path;
+        EXPECT_EQ(mManager->IsFileInPaks(c.path), std::string(c.expected) != "<missing>") << c.path;
     }
     String path("dlc/y.txt");
     Buffer data;
     u32 size = 0;
-    ASSERT_TRUE(manager_->OpenFromPaks(path, &data, &size, 0, 0, 0));
+    ASSERT_TRUE(mManager->OpenFromPaks(path, &data, &size, 0, 0, 0));
     EXPECT_STREQ(path.GetText(), "y.txt");
     EXPECT_EQ(size, 10u);
-    EXPECT_EQ(manager_->GetPackedFileSize("dlc/y.txt"), 10u);
-    EXPECT_EQ(manager_->GetPackedFileSize("nothing"), 0u);
+    EXPECT_EQ(mManager->GetPackedFileSize("dlc/y.txt"), 10u);
+    EXPECT_EQ(mManager->GetPackedFileSize("nothing"), 0u);
 
     // Destroying a pack takes it out of the list.
     MEM_DELETE(oldPack);
-    EXPECT_EQ(manager_->GetPakCount(), 2u);
+    EXPECT_EQ(mManager->GetPakCount(), 2u);
     EXPECT_EQ(Read("dlc/y.txt"), "<missing>");
-    manager_->CloseAllPaks(true);
-    EXPECT_EQ(manager_->GetPakCount(), 0u);
+    mManager->CloseAllPaks(true);
+    EXPECT_EQ(mManager->GetPakCount(), 0u);
 }
 
 TEST_F(FileManagerTest, PreloadOutcomes) {
-    dir_.Write("small.bin", std::string(100, 's'));
-    dir_.Write("limit.bin", std::string(FileManager::kMaxPreloadSize, 'l'));
-    dir_.Write("under.bin", std::string(FileManager::kMaxPreloadSize - 1, 'u'));
-    dir_.Write("empty.bin", "");
-    std::filesystem::create_directories(dir_.Path() / "Sub" / "Deeper");
-    dir_.Write("top.bin", "top");
+    mDir.Write("small.bin", std::string(100, 's'));
+    mDir.Write("limit.bin", std::string(FileManager::kMaxPreloadSize, 'l'));
+    mDir.Write("under.bin", std::string(FileManager::kMaxPreloadSize - 1, 'u'));
+    mDir.Write("empty.bin", "");
+    std::filesystem::create_directories(mDir.Path() / "Sub" / "Deeper");
+    mDir.Write("top.bin", "top");
     PackWriter writer(6);
     writer.AddFile("A/B/top.bin", TextBytes("from pack"));
     writer.AddFile("zero.bin", {});
@@ -242,7 +242,7 @@ TEST_F(FileManagerTest, PreloadOutcomes) {
     };
     const std::vector<Case> cases = {
         {"small.bin", true, std::string(100, 's')},
-        {root_ + "under.bin", true, std::string(FileManager::kMaxPreloadSize - 1, 'u')},
+        {mRoot + "under.bin", true, std::string(FileManager::kMaxPreloadSize - 1, 'u')},
         {"limit.bin", false, ""},
         {"missing.bin", false, ""},
         {"empty.bin", false, ""},
@@ -253,7 +253,7 @@ TEST_F(FileManagerTest, PreloadOutcomes) {
         {std::string(PathBuffer::kCapacity, 'p'), false, ""},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(manager_->AddPreloadRequest(c.path.c_str())) << c.path;
+        ASSERT_TRUE(mManager->AddPreloadRequest(c.path.c_str())) << c.path;
     }
     ASSERT_TRUE(Pump([&] {
         for (const Case& c : cases) {
@@ -264,57 +264,57 @@ TEST_F(FileManagerTest, PreloadOutcomes) {
         return true;
     }));
     for (const Case& c : cases) {
-        EXPECT_EQ(manager_->IsFilePreloaded(c.path.c_str()), c.preloaded) << c.path;
-        EXPECT_EQ(manager_->IsFileRejected(c.path.c_str()), !c.preloaded) << c.path;
+        EXPECT_EQ(mManager->IsFilePreloaded(c.path.c_str()), c.preloaded) << c.path;
+        EXPECT_EQ(mManager->IsFileRejected(c.path.c_str()), !c.preloaded) << c.path;
         if (c.preloaded) {
-            FileManager::Request* copy = manager_->GetPreloadedFile(c.path.c_str());
+            FileManager::Request* copy = mManager->GetPreloadedFile(c.path.c_str());
             ASSERT_NE(copy, nullptr);
             EXPECT_EQ(std::string(reinterpret_cast<const char*>(copy->data.GetData()), copy->data.GetSize()),
                       c.contents)
                 << c.path;
         }
     }
-    EXPECT_EQ(manager_->GetReservedInFlight(), 0u);
+    EXPECT_EQ(mManager->GetReservedInFlight(), 0u);
 }
 
 TEST_F(FileManagerTest, PreloadKeysAndCancelling) {
     // A root-prefixed key and a plain key are one request.
-    ASSERT_TRUE(manager_->AddPreloadRequest((root_ + "k.bin").c_str()));
-    ASSERT_TRUE(manager_->AddPreloadRequest("k.bin"));
-    EXPECT_EQ(manager_->FindInPreloadQueue("k.bin"), manager_->FindInPreloadQueue((root_ + "k.bin").c_str()));
-    EXPECT_TRUE(manager_->IsFileWaitingForPreload("k.bin"));
+    ASSERT_TRUE(mManager->AddPreloadRequest((mRoot + "k.bin").c_str()));
+    ASSERT_TRUE(mManager->AddPreloadRequest("k.bin"));
+    EXPECT_EQ(mManager->FindInPreloadQueue("k.bin"), mManager->FindInPreloadQueue((mRoot + "k.bin").c_str()));
+    EXPECT_TRUE(mManager->IsFileWaitingForPreload("k.bin"));
 
     // A cancelled queued request leaves without being rejected.
-    EXPECT_TRUE(manager_->CancelPreload("k.bin"));
-    EXPECT_FALSE(manager_->CancelPreload(""));
-    EXPECT_FALSE(manager_->CancelPreload("other.bin"));
+    EXPECT_TRUE(mManager->CancelPreload("k.bin"));
+    EXPECT_FALSE(mManager->CancelPreload(""));
+    EXPECT_FALSE(mManager->CancelPreload("other.bin"));
     ASSERT_TRUE(Pump([&] { return Settled("k.bin"); }));
-    EXPECT_FALSE(manager_->IsFileRejected("k.bin"));
+    EXPECT_FALSE(mManager->IsFileRejected("k.bin"));
 
     // Asked again after a cancel, a queued request goes on.
-    dir_.Write("again.bin", "again");
-    ASSERT_TRUE(manager_->AddPreloadRequest("again.bin"));
-    ASSERT_TRUE(manager_->CancelPreload("again.bin"));
-    ASSERT_TRUE(manager_->AddPreloadRequest("again.bin"));
+    mDir.Write("again.bin", "again");
+    ASSERT_TRUE(mManager->AddPreloadRequest("again.bin"));
+    ASSERT_TRUE(mManager->CancelPreload("again.bin"));
+    ASSERT_TRUE(mManager->AddPreloadRequest("again.bin"));
     ASSERT_TRUE(Pump([&] { return Settled("again.bin"); }));
-    EXPECT_TRUE(manager_->IsFilePreloaded("again.bin"));
+    EXPECT_TRUE(mManager->IsFilePreloaded("again.bin"));
 
     // A preloaded copy asked again is released and queued afresh.
-    dir_.Write("k.bin", "one");
-    ASSERT_TRUE(manager_->AddPreloadRequest("k.bin"));
-    ASSERT_TRUE(Pump([&] { return manager_->IsFilePreloaded("k.bin"); }));
-    dir_.Write("k.bin", "two");
-    ASSERT_TRUE(manager_->AddPreloadRequest("k.bin"));
-    EXPECT_FALSE(manager_->IsFilePreloaded("k.bin"));
-    ASSERT_TRUE(Pump([&] { return manager_->IsFilePreloaded("k.bin"); }));
+    mDir.Write("k.bin", "one");
+    ASSERT_TRUE(mManager->AddPreloadRequest("k.bin"));
+    ASSERT_TRUE(Pump([&] { return mManager->IsFilePreloaded("k.bin"); }));
+    mDir.Write("k.bin", "two");
+    ASSERT_TRUE(mManager->AddPreloadRequest("k.bin"));
+    EXPECT_FALSE(mManager->IsFilePreloaded("k.bin"));
+    ASSERT_TRUE(Pump([&] { return mManager->IsFilePreloaded("k.bin"); }));
     EXPECT_EQ(Read("k.bin"), "two");
 
     // Writing a file drops its copy.
-    ASSERT_TRUE(manager_->AddPreloadRequest("k.bin"));
-    ASSERT_TRUE(Pump([&] { return manager_->IsFilePreloaded("k.bin"); }));
+    ASSERT_TRUE(mManager->AddPreloadRequest("k.bin"));
+    ASSERT_TRUE(Pump([&] { return mManager->IsFilePreloaded("k.bin"); }));
     File out;
-    ASSERT_TRUE(out.OpenForWrite((root_ + "k.bin").c_str(), 1, 0));
-    EXPECT_FALSE(manager_->IsFilePreloaded("k.bin"));
+    ASSERT_TRUE(out.OpenForWrite((mRoot + "k.bin").c_str(), 1, 0));
+    EXPECT_FALSE(mManager->IsFilePreloaded("k.bin"));
     out.Close();
 }
 
@@ -342,10 +342,10 @@ bool GateHook(String* path, Buffer* contents, float* progress, u32* dataOffset, 
 }
 
 TEST_F(FileManagerTest, CancellingTheCurrentPreloadLeavesItWaiting) {
-    dir_.Write("c.bin", "current");
+    mDir.Write("c.bin", "current");
     WorkerGate gate;
     File::SetOpenHook(GateHook, &gate);
-    ASSERT_TRUE(manager_->AddPreloadRequest("c.bin"));
+    ASSERT_TRUE(mManager->AddPreloadRequest("c.bin"));
     File held;
     ASSERT_TRUE(held.OpenForRead("gate.bin", 1, " ", 1, 0, 1));
     // No frame yet: the worker resolves the request in its pass, then stops
@@ -354,175 +354,175 @@ TEST_F(FileManagerTest, CancellingTheCurrentPreloadLeavesItWaiting) {
         usleep(1000);
     }
     ASSERT_TRUE(gate.held);
-    manager_->Update();  // reserves it and makes it current
-    EXPECT_TRUE(manager_->IsFileWaitingForPreload("c.bin"));
-    EXPECT_FALSE(manager_->CancelPreload("c.bin"));
+    mManager->Update();  // reserves it and makes it current
+    EXPECT_TRUE(mManager->IsFileWaitingForPreload("c.bin"));
+    EXPECT_FALSE(mManager->CancelPreload("c.bin"));
     Frames(3);
-    EXPECT_TRUE(manager_->IsFileWaitingForPreload("c.bin"));
-    EXPECT_FALSE(manager_->IsFilePreloaded("c.bin"));
-    EXPECT_TRUE(manager_->ReleasePreloadedFile("c.bin"));
-    EXPECT_FALSE(manager_->IsFileWaitingForPreload("c.bin"));
+    EXPECT_TRUE(mManager->IsFileWaitingForPreload("c.bin"));
+    EXPECT_FALSE(mManager->IsFilePreloaded("c.bin"));
+    EXPECT_TRUE(mManager->ReleasePreloadedFile("c.bin"));
+    EXPECT_FALSE(mManager->IsFileWaitingForPreload("c.bin"));
     gate.release = true;
     held.Close();
-    EXPECT_EQ(manager_->GetLoadedBytes(), 0u);
+    EXPECT_EQ(mManager->GetLoadedBytes(), 0u);
 }
 
 TEST_F(FileManagerTest, AddPakDropsCopiesAndResolvesQueuedRequestsAgainstNewPacks) {
-    dir_.Write("copy.bin", "copy");
-    ASSERT_TRUE(manager_->AddPreloadRequest("copy.bin"));
-    ASSERT_TRUE(Pump([&] { return manager_->IsFilePreloaded("copy.bin"); }));
+    mDir.Write("copy.bin", "copy");
+    ASSERT_TRUE(mManager->AddPreloadRequest("copy.bin"));
+    ASSERT_TRUE(Pump([&] { return mManager->IsFilePreloaded("copy.bin"); }));
 
     // A path queued for writing stays unresolved until it is written.
-    const std::string pending = root_ + "p.txt";
-    ASSERT_TRUE(manager_->QueueWriteRequest(pending.c_str()));
-    ASSERT_TRUE(manager_->AddPreloadRequest("p.txt"));
+    const std::string pending = mRoot + "p.txt";
+    ASSERT_TRUE(mManager->QueueWriteRequest(pending.c_str()));
+    ASSERT_TRUE(mManager->AddPreloadRequest("p.txt"));
     Frames(20);
-    EXPECT_TRUE(manager_->IsFileWaitingForPreload("p.txt"));
-    EXPECT_FALSE(manager_->IsFileRejected("p.txt"));
+    EXPECT_TRUE(mManager->IsFileWaitingForPreload("p.txt"));
+    EXPECT_FALSE(mManager->IsFileRejected("p.txt"));
 
     PackWriter writer(6);
     writer.AddFile("p.txt", TextBytes("packed"));
     AddPack(writer, "late.vdk");
-    EXPECT_FALSE(manager_->IsFilePreloaded("copy.bin"));
-    EXPECT_TRUE(manager_->IsFileWaitingForPreload("p.txt"));
-    EXPECT_EQ(manager_->GetLoadedBytes(), 0u);
+    EXPECT_FALSE(mManager->IsFilePreloaded("copy.bin"));
+    EXPECT_TRUE(mManager->IsFileWaitingForPreload("p.txt"));
+    EXPECT_EQ(mManager->GetLoadedBytes(), 0u);
 
-    ASSERT_TRUE(manager_->RemoveCacheEntry(pending.c_str()));
-    ASSERT_TRUE(Pump([&] { return manager_->IsFilePreloaded("p.txt"); }));
+    ASSERT_TRUE(mManager->RemoveCacheEntry(pending.c_str()));
+    ASSERT_TRUE(Pump([&] { return mManager->IsFilePreloaded("p.txt"); }));
     EXPECT_EQ(Read("p.txt"), "packed");
 }
 
 TEST_F(FileManagerTest, FrontRequestResolvedLastStillGoesFirst) {
     // The front waits for its write while later requests take every
     // reservation slot.
-    const std::string front = root_ + "front.bin";
-    ASSERT_TRUE(manager_->QueueWriteRequest(front.c_str()));
-    ASSERT_TRUE(manager_->AddPreloadRequest("front.bin"));
+    const std::string front = mRoot + "front.bin";
+    ASSERT_TRUE(mManager->QueueWriteRequest(front.c_str()));
+    ASSERT_TRUE(mManager->AddPreloadRequest("front.bin"));
     std::vector<std::string> names;
     for (u32 i = 0; i <= FileManager::kMaxReservedInFlight; ++i) {
         names.push_back("later" + std::to_string(i) + ".bin");
-        dir_.Write(names.back(), names.back());
-        ASSERT_TRUE(manager_->AddPreloadRequest(names.back().c_str()));
+        mDir.Write(names.back(), names.back());
+        ASSERT_TRUE(mManager->AddPreloadRequest(names.back().c_str()));
     }
-    ASSERT_TRUE(Pump([&] { return manager_->GetReservedInFlight() == FileManager::kMaxReservedInFlight; }));
-    FileManager::Request* write = manager_->FindWriteRequest(front.c_str());
+    ASSERT_TRUE(Pump([&] { return mManager->GetReservedInFlight() == FileManager::kMaxReservedInFlight; }));
+    FileManager::Request* write = mManager->FindWriteRequest(front.c_str());
     ASSERT_NE(write, nullptr);
     write->data.Append(5, "front");
     write->flags |= FileManager::kRequestHasData;
     names.push_back("front.bin");
     ASSERT_TRUE(Pump([&] {
         for (const std::string& name : names) {
-            if (!manager_->IsFilePreloaded(name.c_str())) {
+            if (!mManager->IsFilePreloaded(name.c_str())) {
                 return false;
             }
         }
         return true;
     }));
     EXPECT_EQ(Read("front.bin"), "front");
-    EXPECT_EQ(manager_->GetReservedInFlight(), 0u);
+    EXPECT_EQ(mManager->GetReservedInFlight(), 0u);
 }
 
 TEST_F(FileManagerTest, WritesKeepQueueOrder) {
     SharedLog log;
-    const std::string target = root_ + "save.txt";
+    const std::string target = mRoot + "save.txt";
     // A request still being filled holds back the writes behind it.
-    ASSERT_TRUE(manager_->QueueWriteRequest(target.c_str()));
-    FileManager::Request* first = manager_->FindWriteRequest(target.c_str());
+    ASSERT_TRUE(mManager->QueueWriteRequest(target.c_str()));
+    FileManager::Request* first = mManager->FindWriteRequest(target.c_str());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->flags, 0u);
-    EXPECT_TRUE(manager_->QueueWriteRequest(target.c_str()));  // already queued
+    EXPECT_TRUE(mManager->QueueWriteRequest(target.c_str()));  // already queued
     Buffer second;
     second.Append(6, "second");
-    ASSERT_TRUE(manager_->QueueWriteData(target.c_str(), second));
-    EXPECT_TRUE(manager_->IsInWriteQueue("save.txt"));
+    ASSERT_TRUE(mManager->QueueWriteData(target.c_str(), second));
+    EXPECT_TRUE(mManager->IsInWriteQueue("save.txt"));
     Frames(20);
     EXPECT_FALSE(std::filesystem::exists(target));
 
     first->data.Append(5, "first");
     first->appendOrValue = 1;
     first->flags |= FileManager::kRequestHasData;
-    ASSERT_TRUE(Pump([&] { return !manager_->IsInWriteQueue(target.c_str()); }));
+    ASSERT_TRUE(Pump([&] { return !mManager->IsInWriteQueue(target.c_str()); }));
     // Appended "first", then replaced by "second": only this order gives it.
     EXPECT_EQ(TempDir::Read(target), "second");
     // Replacing leaves no temporary file behind.
     int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
+    for (const auto& entry : std::filesystem::directory_iterator(mDir.Path())) {
         files += entry.is_regular_file() ? 1 : 0;
     }
     EXPECT_EQ(files, 1);
 
     // A write that cannot be done is reported; an owned cache entry says so.
     FileManager::Request entry;
-    entry.path.SetText((root_ + "no/such/folder/f.bin").c_str());
+    entry.path.SetText((mRoot + "no/such/folder/f.bin").c_str());
     entry.data.Append(1, "x");
-    ASSERT_TRUE(manager_->QueueCacheEntry(&entry));
+    ASSERT_TRUE(mManager->QueueCacheEntry(&entry));
     ASSERT_TRUE(Pump([&] { return (entry.flags & FileManager::kRequestDone) != 0; }));
     EXPECT_EQ(entry.flags & (FileManager::kRequestFailed | FileManager::kRequestHasData), FileManager::kRequestFailed);
     EXPECT_EQ(log.Count("Could not write file '" + std::string(entry.path.GetText()) + "'"), 1);
 
     // A cache entry that can be written ends done and clean.
-    entry.path.SetText((root_ + "cache.bin").c_str());
-    ASSERT_TRUE(manager_->QueueCacheEntry(&entry));
+    entry.path.SetText((mRoot + "cache.bin").c_str());
+    ASSERT_TRUE(mManager->QueueCacheEntry(&entry));
     ASSERT_TRUE(Pump([&] { return (entry.flags & FileManager::kRequestDone) != 0; }));
     EXPECT_EQ(entry.flags, FileManager::kRequestDone | FileManager::kRequestNotOwned);
-    EXPECT_EQ(TempDir::Read(root_ + "cache.bin"), "x");
+    EXPECT_EQ(TempDir::Read(mRoot + "cache.bin"), "x");
 }
 
 TEST_F(FileManagerTest, QueuesHold128Requests) {
     // Nothing moves without frames: each queue fills up.
     for (u32 i = 0; i < FileManager::kQueueCapacity; ++i) {
         const std::string name = "f" + std::to_string(i);
-        ASSERT_TRUE(manager_->QueueWriteRequest((root_ + name).c_str())) << i;
-        ASSERT_TRUE(manager_->AddPreloadRequest(name.c_str())) << i;
-        ASSERT_TRUE(manager_->AddValidateRequest(name.c_str(), 0)) << i;
+        ASSERT_TRUE(mManager->QueueWriteRequest((mRoot + name).c_str())) << i;
+        ASSERT_TRUE(mManager->AddPreloadRequest(name.c_str())) << i;
+        ASSERT_TRUE(mManager->AddValidateRequest(name.c_str(), 0)) << i;
     }
-    EXPECT_FALSE(manager_->QueueWriteRequest((root_ + "last").c_str()));
+    EXPECT_FALSE(mManager->QueueWriteRequest((mRoot + "last").c_str()));
     Buffer data;
-    EXPECT_FALSE(manager_->QueueWriteData((root_ + "last").c_str(), data));
-    EXPECT_FALSE(manager_->AddPreloadRequest("last"));
-    EXPECT_FALSE(manager_->AddValidateRequest("last", 0));
+    EXPECT_FALSE(mManager->QueueWriteData((mRoot + "last").c_str(), data));
+    EXPECT_FALSE(mManager->AddPreloadRequest("last"));
+    EXPECT_FALSE(mManager->AddValidateRequest("last", 0));
     // Already waiting: still true.
-    EXPECT_TRUE(manager_->AddPreloadRequest("f7"));
-    manager_->ClearAll();
-    EXPECT_TRUE(manager_->AddPreloadRequest("last"));
+    EXPECT_TRUE(mManager->AddPreloadRequest("f7"));
+    mManager->ClearAll();
+    EXPECT_TRUE(mManager->AddPreloadRequest("last"));
 }
 
 TEST_F(FileManagerTest, ValidationChecksPackFiles) {
     PackWriter writer(6);
     writer.AddFile("Games/Main.gam", PatternBytes(5000, 1));
-    ASSERT_TRUE(writer.WriteTo(dir_.File("good.vdk")));
+    ASSERT_TRUE(writer.WriteTo(mDir.File("good.vdk")));
     std::vector<u8> bytes = writer.Build();
     PackWriter::FlipBytes(bytes, writer.Layout()[0].dataOffset + 10, 4);
-    ASSERT_TRUE(WriteBytesToFile(dir_.File("bad.vdk"), bytes));
+    ASSERT_TRUE(WriteBytesToFile(mDir.File("bad.vdk"), bytes));
     std::vector<u8> inCache(7, 'h');
     const std::vector<u8> good = writer.Build();
     inCache.insert(inCache.end(), good.begin(), good.end());
-    ASSERT_TRUE(WriteBytesToFile(dir_.File("cached.vdk"), inCache));
+    ASSERT_TRUE(WriteBytesToFile(mDir.File("cached.vdk"), inCache));
 
-    ASSERT_TRUE(manager_->AddValidateRequest("good.vdk", 0));
-    ASSERT_TRUE(manager_->AddValidateRequest((root_ + "bad.vdk").c_str(), 0));
-    ASSERT_TRUE(manager_->AddValidateRequest("cached.vdk", 7));
-    ASSERT_TRUE(manager_->AddValidateRequest("missing.vdk", 0));
-    EXPECT_TRUE(manager_->IsFileWaitingForValidate("bad.vdk"));
+    ASSERT_TRUE(mManager->AddValidateRequest("good.vdk", 0));
+    ASSERT_TRUE(mManager->AddValidateRequest((mRoot + "bad.vdk").c_str(), 0));
+    ASSERT_TRUE(mManager->AddValidateRequest("cached.vdk", 7));
+    ASSERT_TRUE(mManager->AddValidateRequest("missing.vdk", 0));
+    EXPECT_TRUE(mManager->IsFileWaitingForValidate("bad.vdk"));
     ASSERT_TRUE(Pump([&] {
         for (const char* name : {"good.vdk", "bad.vdk", "cached.vdk", "missing.vdk"}) {
-            if (manager_->IsFileWaitingForValidate(name)) {
+            if (mManager->IsFileWaitingForValidate(name)) {
                 return false;
             }
         }
         return true;
     }));
-    EXPECT_TRUE(manager_->IsFileValidated("good.vdk"));
-    EXPECT_TRUE(manager_->IsFileValidated("cached.vdk"));
-    EXPECT_FALSE(manager_->IsFileRejected("good.vdk"));
+    EXPECT_TRUE(mManager->IsFileValidated("good.vdk"));
+    EXPECT_TRUE(mManager->IsFileValidated("cached.vdk"));
+    EXPECT_FALSE(mManager->IsFileRejected("good.vdk"));
     for (const char* name : {"bad.vdk", "missing.vdk"}) {
-        EXPECT_FALSE(manager_->IsFileValidated(name)) << name;
-        EXPECT_TRUE(manager_->IsFileRejected(name)) << name;
+        EXPECT_FALSE(mManager->IsFileValidated(name)) << name;
+        EXPECT_TRUE(mManager->IsFileRejected(name)) << name;
     }
-    EXPECT_TRUE(manager_->ReleaseValidatedFile("good.vdk"));
-    EXPECT_FALSE(manager_->IsFileValidated("good.vdk"));
-    EXPECT_TRUE(manager_->RemoveRejected("bad.vdk"));
-    EXPECT_FALSE(manager_->IsFileRejected("bad.vdk"));
+    EXPECT_TRUE(mManager->ReleaseValidatedFile("good.vdk"));
+    EXPECT_FALSE(mManager->IsFileValidated("good.vdk"));
+    EXPECT_TRUE(mManager->RemoveRejected("bad.vdk"));
+    EXPECT_FALSE(mManager->IsFileRejected("bad.vdk"));
 }
 
 // Reads a partial file to its end, consuming from the front under its lock.
@@ -551,7 +551,7 @@ TEST_F(FileManagerTest, PartialFilesAreRefilledToTheEnd) {
     const u32 length = 3 * FileManager::kPartialPieceSize + 1234;
     const std::vector<u8> bytes = PatternBytes(length, 7);
     const std::string expected(bytes.begin(), bytes.end());
-    ASSERT_TRUE(WriteBytesToFile(dir_.File("disk.bin"), bytes));
+    ASSERT_TRUE(WriteBytesToFile(mDir.File("disk.bin"), bytes));
     PackWriter writer(6);
     writer.AddFile("music/packed.bin", bytes, PackWriter::Storage::kRaw);
     writer.AddFile("music/small.bin", TextBytes("small"), PackWriter::Storage::kRaw);
@@ -589,16 +589,16 @@ TEST_F(FileManagerTest, PartialFilesAreRefilledToTheEnd) {
 }
 
 TEST_F(FileManagerTest, DumpListsEverySection) {
-    dir_.Write("done.bin", std::string(300, 'd'));
-    ASSERT_TRUE(manager_->AddPreloadRequest("done.bin"));
-    ASSERT_TRUE(Pump([&] { return manager_->IsFilePreloaded("done.bin"); }));
-    ASSERT_TRUE(manager_->AddPreloadRequest("missing.bin"));
-    ASSERT_TRUE(Pump([&] { return manager_->IsFileRejected("missing.bin"); }));
-    ASSERT_TRUE(manager_->AddPreloadRequest("queued.bin"));
-    ASSERT_TRUE(manager_->AddValidateRequest("pack.vdk", 0));
+    mDir.Write("done.bin", std::string(300, 'd'));
+    ASSERT_TRUE(mManager->AddPreloadRequest("done.bin"));
+    ASSERT_TRUE(Pump([&] { return mManager->IsFilePreloaded("done.bin"); }));
+    ASSERT_TRUE(mManager->AddPreloadRequest("missing.bin"));
+    ASSERT_TRUE(Pump([&] { return mManager->IsFileRejected("missing.bin"); }));
+    ASSERT_TRUE(mManager->AddPreloadRequest("queued.bin"));
+    ASSERT_TRUE(mManager->AddValidateRequest("pack.vdk", 0));
 
     SharedLog log;
-    manager_->Dump();
+    mManager->Dump();
     const std::string bar(40, '=');
     const std::vector<std::string> expected = {
         bar,

@@ -25,12 +25,12 @@ protected:
 
     // Opens a file over the given bytes in memory (through a disk file).
     void OpenOver(File& file, const std::string& bytes, u8 binary, const char* delimiters = " ") {
-        const std::string path = dir_.Write("in.bin", bytes);
+        const std::string path = mDir.Write("in.bin", bytes);
         ASSERT_TRUE(file.OpenForRead(path.c_str(), binary, delimiters, 1, 0, 0));
     }
 
-    TempDir dir_;
-    LogRecorder log_;
+    TempDir mDir;
+    LogRecorder mLog;
 };
 
 // Writes every typed field, closes, reads it back: both modes.
@@ -47,7 +47,7 @@ TEST_F(FileTest, TypedFieldsRoundTripInBothModes) {
     }
     for (u8 binary : {1, 0}) {
         SCOPED_TRACE(binary != 0 ? "binary" : "text");
-        const std::string path = dir_.File(binary != 0 ? "typed.bin" : "typed.txt");
+        const std::string path = mDir.File(binary != 0 ? "typed.bin" : "typed.txt");
         File out;
         ASSERT_TRUE(out.OpenForWrite(path.c_str(), binary, 64));
         // Text fields are separated by the delimiter.
@@ -85,7 +85,7 @@ TEST_F(FileTest, TypedFieldsRoundTripInBothModes) {
         out.WriteString("");
         out.WriteCompressed(block.data(), 1, static_cast<u32>(block.size()));
         out.Close();
-        EXPECT_TRUE(log_.Lines().empty());
+        EXPECT_TRUE(mLog.Lines().empty());
 
         File in;
         ASSERT_TRUE(in.OpenForRead(path.c_str(), binary, " ", 1, 0, 0));
@@ -131,7 +131,7 @@ TEST_F(FileTest, TypedFieldsRoundTripInBothModes) {
 }
 
 TEST_F(FileTest, BinaryLayoutIsLittleEndian) {
-    const std::string path = dir_.File("le.bin");
+    const std::string path = mDir.File("le.bin");
     File out;
     ASSERT_TRUE(out.OpenForWrite(path.c_str(), 1, 0));
     out.WriteUInt32(0x11223344u);
@@ -145,7 +145,7 @@ TEST_F(FileTest, BinaryLayoutIsLittleEndian) {
 }
 
 TEST_F(FileTest, TextWritersWriteDecimal) {
-    const std::string path = dir_.File("t.txt");
+    const std::string path = mDir.File("t.txt");
     File out;
     ASSERT_TRUE(out.OpenForWrite(path.c_str(), 0, 0));
     out.WriteUInt8(0);
@@ -162,7 +162,7 @@ TEST_F(FileTest, TextWritersWriteDecimal) {
 
 TEST_F(FileTest, ChunksNestAndSkip) {
     File out;
-    const std::string path = dir_.File("chunks.bin");
+    const std::string path = mDir.File("chunks.bin");
     ASSERT_TRUE(out.OpenForWrite(path.c_str(), 1, 0));
     out.BeginWriteChunk();  // outer
     out.WriteUInt32(7);
@@ -294,19 +294,19 @@ TEST_F(FileTest, BinaryReadsPastTheEndAreZeroAndFlagged) {
 TEST_F(FileTest, SearchOrder) {
     // Disk as given.
     File file;
-    const std::string path = dir_.Write("plain.txt", "plain");
+    const std::string path = mDir.Write("plain.txt", "plain");
     ASSERT_TRUE(file.OpenForRead(path.c_str(), 0, "", 1, 0, 0));
     EXPECT_EQ(BufferBytes(file.GetBuffer()), "plain");
     EXPECT_EQ(file.GetStreamFlags(), File::kStreamFromDisk);
     EXPECT_EQ(file.GetSize(), 5u);
-    EXPECT_FALSE(file.OpenForRead(dir_.File("missing").c_str(), 0, "", 1, 0, 0));
+    EXPECT_FALSE(file.OpenForRead(mDir.File("missing").c_str(), 0, "", 1, 0, 0));
     EXPECT_FALSE(file.IsOpen());
     EXPECT_FALSE(file.OpenForRead("", 0, "", 1, 0, 0));
     EXPECT_FALSE(file.OpenForRead(nullptr, 0, "", 1, 0, 0));
 
     // Partial: one piece, more to come.
     const std::string big(File::kPartialPieceSize + 100, 'b');
-    const std::string bigPath = dir_.Write("big.bin", big);
+    const std::string bigPath = mDir.Write("big.bin", big);
     ASSERT_TRUE(file.OpenForRead(bigPath.c_str(), 1, " ", 1, 0, 1));
     EXPECT_EQ(file.GetBuffer().GetSize(), File::kPartialPieceSize);
     EXPECT_EQ(file.GetSize(), big.size());
@@ -321,11 +321,11 @@ TEST_F(FileTest, SearchOrder) {
 }
 
 TEST_F(FileTest, RootFolderSearch) {
-    std::filesystem::create_directories(dir_.Path() / "Games" / "Main");
-    dir_.Write("Games/Main/level.scn", "level");
-    dir_.Write("top.bin", "top");
-    const std::string root = dir_.Path().string() + "/";
-    Kernel::GetInstance()->SetRootFolder(dir_.Path().c_str());
+    std::filesystem::create_directories(mDir.Path() / "Games" / "Main");
+    mDir.Write("Games/Main/level.scn", "level");
+    mDir.Write("top.bin", "top");
+    const std::string root = mDir.Path().string() + "/";
+    Kernel::GetInstance()->SetRootFolder(mDir.Path().c_str());
 
     struct Case {
         std::string path;
@@ -398,7 +398,7 @@ TEST_F(FileTest, OpenAndCloseHooks) {
     EXPECT_EQ(state.closed, std::vector<std::string>{"remote/a.bin"});
 
     // Redirected to a local copy whose data starts at an offset.
-    state.localCopy = dir_.Write("cache.dat", "HEADERpayload");
+    state.localCopy = mDir.Write("cache.dat", "HEADERpayload");
     state.dataOffset = 6;
     ASSERT_TRUE(file.OpenForRead("remote/a.bin", 1, " ", 1, 0, 0));
     EXPECT_EQ(BufferBytes(file.GetBuffer()), "payload");
@@ -418,7 +418,7 @@ TEST_F(FileTest, OpenAndCloseHooks) {
 
     // A path the host does not know goes to the disk; no close call.
     const size_t closes = state.closed.size();
-    const std::string local = dir_.Write("local.txt", "disk");
+    const std::string local = mDir.Write("local.txt", "disk");
     ASSERT_TRUE(file.OpenForRead(local.c_str(), 0, "", 1, 0, 0));
     EXPECT_EQ(BufferBytes(file.GetBuffer()), "disk");
     file.Close();
@@ -426,7 +426,7 @@ TEST_F(FileTest, OpenAndCloseHooks) {
 }
 
 TEST_F(FileTest, WritingReplacesOnCloseAndReportsFailure) {
-    const std::string path = dir_.Write("save.dat", "old contents");
+    const std::string path = mDir.Write("save.dat", "old contents");
     File file;
     ASSERT_TRUE(file.OpenForWrite(path.c_str(), 1, 1u << 20));
     EXPECT_EQ(TempDir::Read(path), "old contents");  // not truncated at open
@@ -435,15 +435,15 @@ TEST_F(FileTest, WritingReplacesOnCloseAndReportsFailure) {
     EXPECT_EQ(TempDir::Read(path), "new");
 
     // The folder disappears before Close.
-    const std::filesystem::path folder = dir_.Path() / "gone";
+    const std::filesystem::path folder = mDir.Path() / "gone";
     std::filesystem::create_directories(folder);
     const std::string lost = (folder / "f.dat").string();
     ASSERT_TRUE(file.OpenForWrite(lost.c_str(), 1, 0));
     std::filesystem::remove_all(folder);
     file.WriteUInt32(1);
     file.Close();
-    EXPECT_TRUE(log_.Contains("Could not write file '" + lost + "'"));
-    EXPECT_FALSE(file.OpenForWrite((dir_.Path() / "no" / "such.dat").c_str(), 1, 0));
+    EXPECT_TRUE(mLog.Contains("Could not write file '" + lost + "'"));
+    EXPECT_FALSE(file.OpenForWrite((mDir.Path() / "no" / "such.dat").c_str(), 1, 0));
 }
 
 TEST(FileHelpersTest, TimesAndIdentifiers) {
@@ -475,7 +475,7 @@ TEST_F(FileTest, TextFloatsIgnoreADecimalCommaLocale) {
     if (!comma.IsActive()) {
         GTEST_SKIP() << DecimalCommaLocale::kSkipReason;
     }
-    const std::string path = dir_.File("comma.txt");
+    const std::string path = mDir.File("comma.txt");
     File out;
     ASSERT_TRUE(out.OpenForWrite(path.c_str(), 0, 0));
     out.WriteVector2({1.5f, -0.25f});

@@ -19,11 +19,11 @@ namespace {
 // Runs the test body with the temp folder as working folder.
 class WorkingFolder {
 public:
-    explicit WorkingFolder(const fs::path& folder) : previous_(fs::current_path()) { fs::current_path(folder); }
-    ~WorkingFolder() { fs::current_path(previous_); }
+    explicit WorkingFolder(const fs::path& folder) : mPrevious(fs::current_path()) { fs::current_path(folder); }
+    ~WorkingFolder() { fs::current_path(mPrevious); }
 
 private:
-    fs::path previous_;
+    fs::path mPrevious;
 };
 
 TEST(FileUtils, CreateDirectoryMakesEveryLevel) {

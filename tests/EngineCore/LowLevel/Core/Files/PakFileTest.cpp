@@ -19,12 +19,12 @@ namespace {
 class PakFileTest : public ::testing::Test {
 protected:
     std::string Write(const std::vector<u8>& bytes, const std::string& name = "pack.vdk") {
-        const std::string path = dir_.File(name);
+        const std::string path = mDir.File(name);
         EXPECT_TRUE(WriteBytesToFile(path, bytes));
         return path;
     }
 
-    bool Contains(const std::string& line) const { return log_.Contains(line); }
+    bool Contains(const std::string& line) const { return mLog.Contains(line); }
 
     static bool OpenMemory(PakFile& pak, const std::vector<u8>& bytes, u32 base) {
         Buffer block;
@@ -43,8 +43,8 @@ protected:
         return std::vector<u8>(bytes.GetData(), bytes.GetData() + bytes.GetSize());
     }
 
-    TempDir dir_;
-    LogRecorder log_;
+    TempDir mDir;
+    LogRecorder mLog;
 };
 
 TEST_F(PakFileTest, EveryVersionServesEveryEntryInEachMode) {
@@ -98,7 +98,7 @@ TEST_F(PakFileTest, EveryVersionServesEveryEntryInEachMode) {
             }
         }
     }
-    EXPECT_EQ(log_.CountPrefix("PakFile::OpenFile"), 0);
+    EXPECT_EQ(mLog.CountPrefix("PakFile::OpenFile"), 0);
 }
 
 // Raw entries of up to 4,096 bytes are scrambled as compressed ones are:
@@ -150,7 +150,7 @@ TEST_F(PakFileTest, ShortRawEntriesReadBack) {
             }
         }
     }
-    EXPECT_EQ(log_.CountPrefix("PakFile::OpenFile"), 0);
+    EXPECT_EQ(mLog.CountPrefix("PakFile::OpenFile"), 0);
 }
 
 TEST_F(PakFileTest, PiecesFromVersionFive) {
@@ -218,11 +218,11 @@ TEST_F(PakFileTest, RootPrefixedPathsFindTheSameEntry) {
     PackWriter writer(6);
     writer.AddFile("Games/Main.gam", TextBytes("game"));
     const std::string path = Write(writer.Build());
-    Kernel::GetInstance()->SetRootFolder(dir_.Path().c_str());
+    Kernel::GetInstance()->SetRootFolder(mDir.Path().c_str());
     PakFile pak;
     ASSERT_TRUE(pak.Open(path.c_str(), false, nullptr, "", 0, nullptr, false));
     pak.SetEnabled(true);
-    const std::string rooted = dir_.Path().string() + "/Games/Main.gam";
+    const std::string rooted = mDir.Path().string() + "/Games/Main.gam";
     EXPECT_NE(pak.HasFile("Games/Main.gam"), 0u);
     EXPECT_EQ(pak.HasFile(rooted.c_str()), pak.HasFile("Games/Main.gam"));
     bool ok = false;
@@ -275,7 +275,7 @@ TEST_F(PakFileTest, RawEntryNeedsVersionFour) {
         PakFile pak;
         ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, "", 0, nullptr, false));
         pak.SetEnabled(true);
-        log_.Clear();
+        mLog.Clear();
         bool ok = false;
         u32 size = 0;
         const std::vector<u8> got = Read(pak, "raw.bin", &ok, &size);
@@ -301,7 +301,7 @@ TEST_F(PakFileTest, CorruptCompressedDataFailsToDecompress) {
         PakFile pak;
         ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, "", 0, nullptr, false));
         pak.SetEnabled(true);
-        log_.Clear();
+        mLog.Clear();
         bool ok = true;
         Read(pak, "bad", &ok);
         EXPECT_FALSE(ok);
@@ -325,20 +325,20 @@ TEST_F(PakFileTest, GameNameLogAndClose) {
     EXPECT_TRUE(Contains("Found entry for : Main"));
     EXPECT_EQ(pak.GetManifestCount(), 1u);
 
-    log_.Clear();
+    mLog.Clear();
     pak.Close();
-    ASSERT_EQ(log_.Lines().size(), 1u);
-    EXPECT_EQ(log_.Lines()[0].text, "Closed PAK '" + path + "'");
-    EXPECT_EQ(log_.Lines()[0].category, 0u);
+    ASSERT_EQ(mLog.Lines().size(), 1u);
+    EXPECT_EQ(mLog.Lines()[0].text, "Closed PAK '" + path + "'");
+    EXPECT_EQ(mLog.Lines()[0].category, 0u);
     pak.SetEnabled(true);
     EXPECT_EQ(pak.HasFile("Games/Main.gam"), 0u);
 
     // A pack in memory has no stream: Close logs nothing.
     PakFile memory;
     ASSERT_TRUE(memory.Open(path.c_str(), false, nullptr, "", 0, nullptr, true));
-    log_.Clear();
+    mLog.Clear();
     memory.Close();
-    EXPECT_TRUE(log_.Lines().empty());
+    EXPECT_TRUE(mLog.Lines().empty());
 }
 
 TEST_F(PakFileTest, DirectoryCheckByVersion) {
@@ -413,7 +413,7 @@ TEST_F(PakFileTest, CheckPackFileStreamsLargeDirectories) {
     const std::string basedPath = Write(based.Build(), "based.vdk");
     EXPECT_TRUE(PakFile::CheckPackFile(basedPath.c_str(), false, 100, true));
     EXPECT_FALSE(PakFile::CheckPackFile(basedPath.c_str(), false, 0, true));
-    EXPECT_FALSE(PakFile::CheckPackFile(dir_.File("missing.vdk").c_str(), false, 0, true));
+    EXPECT_FALSE(PakFile::CheckPackFile(mDir.File("missing.vdk").c_str(), false, 0, true));
     EXPECT_FALSE(PakFile::CheckPackFile("", false, 0, true));
 }
 
@@ -431,10 +431,10 @@ TEST_F(PakFileTest, NamesSharingAKeyAreFoundByPath) {
             writer.AddFile(bFirst ? kSharedKeyB : kSharedKeyA, TextBytes(bFirst ? "bee" : "ay"));
             writer.AddFile(bFirst ? kSharedKeyA : kSharedKeyB, TextBytes(bFirst ? "ay" : "bee"));
             const std::vector<u8> bytes = writer.Build();
-            log_.Clear();
+            mLog.Clear();
             PakFile file;
             ASSERT_TRUE(file.Open(Write(bytes).c_str(), false, nullptr, "", 0, nullptr, false));
-            EXPECT_EQ(log_.CountPrefix(std::string("PakFile : '") + (bFirst ? kSharedKeyA : kSharedKeyB) +
+            EXPECT_EQ(mLog.CountPrefix(std::string("PakFile : '") + (bFirst ? kSharedKeyA : kSharedKeyB) +
                                        "' shares its key"),
                       1);
             PakFile memory;
@@ -467,10 +467,10 @@ TEST_F(PakFileTest, KeyMatchWithAnotherPathIsAMiss) {
     writer.AddFile(kSharedKeyA, TextBytes("ay"));
     writer.AddFile("Games/Main.gam", TextBytes("game"));
     writer.AddFile("Games/Main.gam", TextBytes("copy"));  // the same name again: dropped quietly
-    log_.Clear();
+    mLog.Clear();
     PakFile pak;
     ASSERT_TRUE(pak.Open(Write(writer.Build()).c_str(), false, nullptr, "", 0, nullptr, false));
-    EXPECT_EQ(log_.CountPrefix("PakFile : "), 0);
+    EXPECT_EQ(mLog.CountPrefix("PakFile : "), 0);
     pak.SetEnabled(true);
     EXPECT_EQ(pak.GetEntryCount(), 2u);
     EXPECT_NE(pak.HasFile(kSharedKeyA), 0u);
@@ -581,7 +581,7 @@ TEST_F(PakFileTest, MalformedPacksAreRefused) {
     }
     PakFile pak;
     EXPECT_FALSE(pak.Open("", false, nullptr, "", 0, nullptr, false));
-    EXPECT_FALSE(pak.Open(dir_.File("missing").c_str(), false, nullptr, "", 0, nullptr, false));
+    EXPECT_FALSE(pak.Open(mDir.File("missing").c_str(), false, nullptr, "", 0, nullptr, false));
     EXPECT_FALSE(OpenMemory(pak, base, static_cast<u32>(base.size())));
 }
 
@@ -657,7 +657,7 @@ TEST_F(PakFileTest, ReadEntryIntoStaysInsideSizedBuffers) {
     PakFile pak;
     ASSERT_TRUE(pak.Open(Write(bytes, "bad.vdk").c_str(), false, nullptr, "", 0, nullptr, false));
     pak.SetEnabled(true);
-    log_.Clear();
+    mLog.Clear();
     PathBuffer path;
     ASSERT_TRUE(path.Set("a.bin"));
     Buffer work;
@@ -665,7 +665,7 @@ TEST_F(PakFileTest, ReadEntryIntoStaysInsideSizedBuffers) {
     ASSERT_TRUE(work.SetCapacity(writer.Layout()[0].storedSize));
     ASSERT_TRUE(destination.SetCapacity(static_cast<u32>(text.size())));
     EXPECT_FALSE(pak.ReadEntryInto(path, &work, &destination, 0, 0));
-    EXPECT_TRUE(log_.Lines().empty());
+    EXPECT_TRUE(mLog.Lines().empty());
 }
 
 TEST(PathBufferTest, RefusesTextsThatDoNotFit) {

@@ -34,11 +34,11 @@ std::vector<u8> GameFile(const char* tag, u8 version, u32 id) {
 class PakPluginsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        kind_ = Kernel::GetInstance()->GetClientKind();
-        folder_ = dir_.File("out") + "/";
+        mKind = Kernel::GetInstance()->GetClientKind();
+        mFolder = mDir.File("out") + "/";
     }
     void TearDown() override {
-        Kernel::GetInstance()->SetClientKind(kind_);
+        Kernel::GetInstance()->SetClientKind(mKind);
         PakFile::SetExtractPlugins(true);
         PakFile::SetPluginsPreinstalled(false);
     }
@@ -46,11 +46,11 @@ protected:
     // Opens the pack with the plug-in folder; returns the folder after.
     std::string Open(PackWriter& writer, PakFile& pak, bool alternate = false) {
         writer.SetAlternateCheckBase(alternate);
-        const std::string path = dir_.File("pack.vdk");
+        const std::string path = mDir.File("pack.vdk");
         EXPECT_TRUE(writer.WriteTo(path));
         String game("Games/");
-        String plugins(folder_.c_str());
-        log_.Clear();
+        String plugins(mFolder.c_str());
+        mLog.Clear();
         EXPECT_TRUE(pak.Open(path.c_str(), alternate, &game, "gam", 0, &plugins, false));
         return plugins.GetText();
     }
@@ -64,24 +64,24 @@ protected:
         return found;
     }
 
-    bool Written(const std::string& relative) const { return fs::exists(folder_ + relative); }
+    bool Written(const std::string& relative) const { return fs::exists(mFolder + relative); }
 
     std::vector<std::string> Files() const {
         std::vector<std::string> files;
         std::error_code error;
-        for (const auto& entry : fs::recursive_directory_iterator(dir_.File("out"), error)) {
+        for (const auto& entry : fs::recursive_directory_iterator(mDir.File("out"), error)) {
             if (entry.is_regular_file()) {
-                files.push_back(fs::relative(entry.path(), dir_.File("out")).string());
+                files.push_back(fs::relative(entry.path(), mDir.File("out")).string());
             }
         }
         std::sort(files.begin(), files.end());
         return files;
     }
 
-    TempDir dir_;
-    LogRecorder log_;
-    std::string folder_;
-    i32 kind_ = 0;
+    TempDir mDir;
+    LogRecorder mLog;
+    std::string mFolder;
+    i32 mKind = 0;
 };
 
 TEST_F(PakPluginsTest, PackWithoutManifestEmptiesTheFolder) {
@@ -128,15 +128,15 @@ TEST_F(PakPluginsTest, InstallsOnlyValidPlugins) {
         writer.AddFile("Plugins/P/Manifest.xml", c.manifest);
         writer.AddFile("Plugins/P/data.bin", TextBytes("data"));
         PakFile pak;
-        EXPECT_EQ(Open(writer, pak), folder_ + "Plugins/") << c.name;
+        EXPECT_EQ(Open(writer, pak), mFolder + "Plugins/") << c.name;
         EXPECT_EQ(Written("Plugins/P/data.bin"), c.installed) << c.name;
         EXPECT_EQ(Has(pak, "Plugins/P/data.bin"), !c.installed) << c.name;
         if (c.warning != nullptr) {
-            EXPECT_TRUE(log_.Contains(c.warning)) << c.name;
+            EXPECT_TRUE(mLog.Contains(c.warning)) << c.name;
         } else {
-            EXPECT_EQ(log_.CountPrefix("Failed to open plugin"), 0) << c.name;
+            EXPECT_EQ(mLog.CountPrefix("Failed to open plugin"), 0) << c.name;
         }
-        fs::remove_all(dir_.File("out"));
+        fs::remove_all(mDir.File("out"));
     }
 }
 
@@ -150,7 +150,7 @@ TEST_F(PakPluginsTest, UnreadableManifestIsReported) {
     writer.AddFile("Plugins/P/data.bin", TextBytes("data"));
     PakFile pak;
     Open(writer, pak);
-    EXPECT_TRUE(log_.Contains("Failed to open native plug-in file: Plugins/P/Manifest.xml"));
+    EXPECT_TRUE(mLog.Contains("Failed to open native plug-in file: Plugins/P/Manifest.xml"));
     EXPECT_TRUE(Files().empty());
     EXPECT_TRUE(Has(pak, "Plugins/P/data.bin"));
 }
@@ -172,16 +172,16 @@ TEST_F(PakPluginsTest, WritesThisPlatformsFilesInsideTheFolder) {
     writer.AddFile("Resources/a.bin", TextBytes("resource"));
     PakFile pak;
     const std::string result = Open(writer, pak);
-    EXPECT_EQ(result, folder_ + "Plugins/");  // version 15: no identifier
+    EXPECT_EQ(result, mFolder + "Plugins/");  // version 15: no identifier
     const std::vector<std::string> expected = {"Plugins/P/Contents/DovovOviru/lib.so", "Plugins/P/Manifest.xml",
                                                "Plugins/P/data/level.bin"};
     EXPECT_EQ(Files(), expected);
-    EXPECT_FALSE(fs::exists(dir_.File("escape.txt")));
+    EXPECT_FALSE(fs::exists(mDir.File("escape.txt")));
     for (const std::string& file : expected) {
-        EXPECT_EQ(log_.Count("Extracted native plug-in file: " + folder_ + file), 1) << file;
+        EXPECT_EQ(mLog.Count("Extracted native plug-in file: " + mFolder + file), 1) << file;
     }
-    EXPECT_EQ(log_.CountPrefix("Extracted native plug-in file: "), 3);
-    EXPECT_EQ(TempDir::Read(folder_ + "Plugins/P/Contents/DovovOviru/lib.so"), "native");
+    EXPECT_EQ(mLog.CountPrefix("Extracted native plug-in file: "), 3);
+    EXPECT_EQ(TempDir::Read(mFolder + "Plugins/P/Contents/DovovOviru/lib.so"), "native");
     // Every file of the plug-in left the table, written or not; others stay.
     EXPECT_EQ(pak.GetEntryCount(), 3u);
     EXPECT_TRUE(Has(pak, "Games/Main.gam"));
@@ -201,12 +201,12 @@ TEST_F(PakPluginsTest, ExpectsFilesWhenNotExtracting) {
         writer.AddFile("Plugins/P/Contents/Windows/lib.dll", TextBytes("other"));
         PakFile pak;
         // No game folder either.
-        EXPECT_EQ(Open(writer, pak), folder_ + "Plugins/");
+        EXPECT_EQ(Open(writer, pak), mFolder + "Plugins/");
         EXPECT_TRUE(Files().empty());
-        EXPECT_EQ(log_.CountPrefix("Expecting native plug-in file: "), 2) << mode;
+        EXPECT_EQ(mLog.CountPrefix("Expecting native plug-in file: "), 2) << mode;
         EXPECT_TRUE(
-            log_.Contains("Expecting native plug-in file: " + folder_ + "Plugins/P/Contents/DovovOviru/lib.so"));
-        EXPECT_EQ(log_.CountPrefix("Extracted"), 0);
+            mLog.Contains("Expecting native plug-in file: " + mFolder + "Plugins/P/Contents/DovovOviru/lib.so"));
+        EXPECT_EQ(mLog.CountPrefix("Extracted"), 0);
         EXPECT_EQ(pak.GetEntryCount(), 1u);
     }
 }
@@ -234,9 +234,9 @@ TEST_F(PakPluginsTest, GameIdentifierNamesTheFolder) {
         writer.AddFile("Games/Main.gam", c.game);
         writer.AddFile("Plugins/P/Manifest.xml", TextBytes(kManifest));
         PakFile pak;
-        EXPECT_EQ(Open(writer, pak, c.alternate), folder_ + c.folder);
+        EXPECT_EQ(Open(writer, pak, c.alternate), mFolder + c.folder);
         EXPECT_TRUE(Written(std::string(c.folder) + "P/Manifest.xml")) << c.folder;
-        fs::remove_all(dir_.File("out"));
+        fs::remove_all(mDir.File("out"));
     }
 }
 
@@ -252,16 +252,16 @@ TEST_F(PakPluginsTest, PrefixMatchTakesLongerNamesAlong) {
     const std::vector<std::string> expected = {"Plugins/Foo/Manifest.xml", "Plugins/Foo/a.bin",
                                                "Plugins/FooBar/Manifest.xml", "Plugins/FooBar/b.bin"};
     EXPECT_EQ(Files(), expected);
-    EXPECT_EQ(log_.CountPrefix("Native plug-in is invalid"), 0);
+    EXPECT_EQ(mLog.CountPrefix("Native plug-in is invalid"), 0);
     EXPECT_EQ(pak.GetEntryCount(), 0u);
 }
 
 TEST_F(PakPluginsTest, RefusesSymbolicLinks) {
-    const std::string target = dir_.File("target");
+    const std::string target = mDir.File("target");
     fs::create_directories(target);
-    fs::create_directories(folder_ + "Plugins/P");
-    fs::create_directory_symlink(target, folder_ + "Plugins/P/data");
-    fs::create_symlink(target + "/file.bin", folder_ + "Plugins/P/file.bin");
+    fs::create_directories(mFolder + "Plugins/P");
+    fs::create_directory_symlink(target, mFolder + "Plugins/P/data");
+    fs::create_symlink(target + "/file.bin", mFolder + "Plugins/P/file.bin");
     PackWriter writer(6);
     writer.AddFile("Plugins/P/Manifest.xml", TextBytes(kManifest));
     writer.AddFile("Plugins/P/data/level.bin", TextBytes("through a folder link"));
@@ -269,21 +269,21 @@ TEST_F(PakPluginsTest, RefusesSymbolicLinks) {
     PakFile pak;
     Open(writer, pak);
     EXPECT_TRUE(fs::is_empty(target));
-    EXPECT_TRUE(log_.Contains("Failed to extract native plug-in file: " + folder_ + "Plugins/P/data/level.bin"));
-    EXPECT_TRUE(log_.Contains("Failed to extract native plug-in file: " + folder_ + "Plugins/P/file.bin"));
+    EXPECT_TRUE(mLog.Contains("Failed to extract native plug-in file: " + mFolder + "Plugins/P/data/level.bin"));
+    EXPECT_TRUE(mLog.Contains("Failed to extract native plug-in file: " + mFolder + "Plugins/P/file.bin"));
     EXPECT_TRUE(Written("Plugins/P/Manifest.xml"));
 
     // The game's folder below the caller's is checked too.
-    fs::remove_all(dir_.File("out"));
-    fs::create_directories(folder_);
-    fs::create_directory_symlink(target, folder_ + "1a2b");
+    fs::remove_all(mDir.File("out"));
+    fs::create_directories(mFolder);
+    fs::create_directory_symlink(target, mFolder + "1a2b");
     PackWriter game(6);
     game.AddFile("Games/Main.gam", GameFile("NcX", 16, 6699));
     game.AddFile("Plugins/P/Manifest.xml", TextBytes(kManifest));
     PakFile second;
-    EXPECT_EQ(Open(game, second), folder_ + "1a2b/Plugins/");
+    EXPECT_EQ(Open(game, second), mFolder + "1a2b/Plugins/");
     EXPECT_TRUE(fs::is_empty(target));
-    EXPECT_TRUE(log_.Contains("Failed to extract native plug-in file: " + folder_ + "1a2b/Plugins/P/Manifest.xml"));
+    EXPECT_TRUE(mLog.Contains("Failed to extract native plug-in file: " + mFolder + "1a2b/Plugins/P/Manifest.xml"));
 }
 
 TEST_F(PakPluginsTest, PacksInMemoryInstallToo) {
@@ -292,24 +292,24 @@ TEST_F(PakPluginsTest, PacksInMemoryInstallToo) {
     writer.AddFile("Plugins/P/Manifest.xml", TextBytes(kManifest));
     writer.AddFile("Plugins/P/lib.so", TextBytes("native"));
     const std::vector<u8> bytes = writer.Build();
-    ASSERT_TRUE(WriteBytesToFile(dir_.File("pack.vdk"), bytes));
+    ASSERT_TRUE(WriteBytesToFile(mDir.File("pack.vdk"), bytes));
     {
         PakFile pak;
         String game("Games/");
-        String plugins(folder_.c_str());
-        ASSERT_TRUE(pak.Open(dir_.File("pack.vdk").c_str(), false, &game, "gam", 0, &plugins, true));
-        EXPECT_EQ(std::string(plugins.GetText()), folder_ + "1a2b/Plugins/");
-        EXPECT_EQ(TempDir::Read(folder_ + "1a2b/Plugins/P/lib.so"), "native");
+        String plugins(mFolder.c_str());
+        ASSERT_TRUE(pak.Open(mDir.File("pack.vdk").c_str(), false, &game, "gam", 0, &plugins, true));
+        EXPECT_EQ(std::string(plugins.GetText()), mFolder + "1a2b/Plugins/");
+        EXPECT_EQ(TempDir::Read(mFolder + "1a2b/Plugins/P/lib.so"), "native");
     }
-    fs::remove_all(dir_.File("out"));
+    fs::remove_all(mDir.File("out"));
     PakFile pak;
     Buffer block;
     block.Append(static_cast<u32>(bytes.size()), bytes.data());
     String game("Games/");
-    String plugins(folder_.c_str());
+    String plugins(mFolder.c_str());
     ASSERT_TRUE(pak.OpenFromMemory(block, false, &game, "gam", 0, &plugins));
-    EXPECT_EQ(std::string(plugins.GetText()), folder_ + "1a2b/Plugins/");
-    EXPECT_EQ(TempDir::Read(folder_ + "1a2b/Plugins/P/lib.so"), "native");
+    EXPECT_EQ(std::string(plugins.GetText()), mFolder + "1a2b/Plugins/");
+    EXPECT_EQ(TempDir::Read(mFolder + "1a2b/Plugins/P/lib.so"), "native");
     EXPECT_EQ(pak.GetEntryCount(), 1u);
 }
 

@@ -26,11 +26,11 @@ public:
         }
     }
     ~ScopedEnvironment() {
-        for (int i = count_ - 1; i >= 0; --i) {
-            if (had_[i]) {
-                setenv(names_[i].c_str(), values_[i].c_str(), 1);
+        for (int i = mCount - 1; i >= 0; --i) {
+            if (mHad[i]) {
+                setenv(mNames[i].c_str(), mValues[i].c_str(), 1);
             } else {
-                unsetenv(names_[i].c_str());
+                unsetenv(mNames[i].c_str());
             }
         }
     }
@@ -38,15 +38,15 @@ public:
 private:
     void Save(const char* name) {
         const char* value = getenv(name);
-        names_[count_] = name;
-        had_[count_] = value != nullptr;
-        values_[count_] = value != nullptr ? value : "";
-        ++count_;
+        mNames[mCount] = name;
+        mHad[mCount] = value != nullptr;
+        mValues[mCount] = value != nullptr ? value : "";
+        ++mCount;
     }
-    std::string names_[16];
-    std::string values_[16];
-    bool had_[16] = {};
-    int count_ = 0;
+    std::string mNames[16];
+    std::string mValues[16];
+    bool mHad[16] = {};
+    int mCount = 0;
 };
 
 TEST(SystemInfoTest, LanguageFromLocaleText) {

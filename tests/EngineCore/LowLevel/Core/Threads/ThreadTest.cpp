@@ -42,24 +42,24 @@ public:
         SetName("SummingWorker");
         SetPriority(-0.5f);
         SetProcessorHint(1);
-        mutex_.Init();
+        mMutex.Init();
     }
     ~SummingWorker() override {
-        stop_.store(1, std::memory_order_relaxed);
+        mStop.store(1, std::memory_order_relaxed);
         while (IsRunning()) {
             usleep(1000);
         }
-        mutex_.Destroy();
+        mMutex.Destroy();
     }
 
     bool Push(int value) {
-        mutex_.Lock();
-        const bool ok = count_ < kCapacity;
+        mMutex.Lock();
+        const bool ok = mCount < kCapacity;
         if (ok) {
-            items_[(head_ + count_) % kCapacity] = value;
-            ++count_;
+            mItems[(mHead + mCount) % kCapacity] = value;
+            ++mCount;
         }
-        mutex_.Unlock();
+        mMutex.Unlock();
         if (ok) {
             Start();
         }
@@ -67,38 +67,38 @@ public:
     }
 
     long Sum() {
-        mutex_.Lock();
-        const long sum = sum_;
-        mutex_.Unlock();
+        mMutex.Lock();
+        const long sum = mSum;
+        mMutex.Unlock();
         return sum;
     }
 
     i32 Run() override {
-        while (stop_.load(std::memory_order_relaxed) == 0) {
-            mutex_.Lock();
-            const bool empty = count_ == 0;
-            mutex_.Unlock();
+        while (mStop.load(std::memory_order_relaxed) == 0) {
+            mMutex.Lock();
+            const bool empty = mCount == 0;
+            mMutex.Unlock();
             if (empty) {
                 usleep(1000);
                 continue;
             }
-            mutex_.Lock();
-            sum_ += items_[head_];
-            head_ = (head_ + 1) % kCapacity;
-            --count_;
-            mutex_.Unlock();
+            mMutex.Lock();
+            mSum += mItems[mHead];
+            mHead = (mHead + 1) % kCapacity;
+            --mCount;
+            mMutex.Unlock();
             usleep(0);
         }
         return 0;
     }
 
 private:
-    std::atomic<u8> stop_{0};
-    Mutex mutex_;
-    int items_[kCapacity] = {};
-    int head_ = 0;
-    int count_ = 0;
-    long sum_ = 0;
+    std::atomic<u8> mStop{0};
+    Mutex mMutex;
+    int mItems[kCapacity] = {};
+    int mHead = 0;
+    int mCount = 0;
+    long mSum = 0;
 };
 
 TEST(ThreadTest, DefaultsAndSetters) {
