@@ -20,6 +20,7 @@
 #include "EngineCore/LowLevel/Core/Files/FileHooks.h"
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
 #include "EngineCore/LowLevel/Core/Files/FileManagerThread.h"
+#include "EngineCore/LowLevel/Core/Hash/NameHash.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 
@@ -70,7 +71,8 @@ u64 NextPowerOfTwo(u64 value) {
 }
 
 // Open-addressing sets used while records are added: path keys already in
-// the table, and for each content CRC the first offset seen and whether
+// the table (offset: the key's first entry; mixed: that entry's name is in
+// the name set), and for each content CRC the first offset seen and whether
 // other offsets followed.
 struct Slot {
     u32 key;
@@ -95,14 +97,6 @@ struct NameSlot {
     u32 entry;
     u32 used;
 };
-
-u64 NameHash(const u8* name, u32 length) {
-    u64 hash = 0xCBF29CE484222325ull;  // FNV-1a
-    for (u32 i = 0; i < length; ++i) {
-        hash = (hash ^ name[i]) * 0x100000001B3ull;
-    }
-    return hash;
-}
 
 // The slot of the name, or the empty slot where it goes.
 NameSlot* FindNameSlot(NameSlot* slots, u32 mask, const PakEntry* entries, const u8* name, u32 length, u64 hash) {
@@ -332,10 +326,25 @@ bool PakFile::AddRecords(const u8* directory, u32 directorySize, u32 entryCount,
         }
 
         const u32 key = CrcText(reinterpret_cast<const char*>(record.name), record.nameLength);
-        const u64 hash = NameHash(record.name, record.nameLength);
-        // A name seen before keeps its first entry.
-        NameSlot* nameSlot = FindNameSlot(nameSlots, mask, mEntries, record.name, record.nameLength, hash);
-        if (nameSlot->used == 0) {
+        // A name seen before keeps its first entry. Only names whose key is
+        // taken can repeat one: those, and the first name of their key, go
+        // into the name set, which tells names sharing a key apart.
+        Slot* pathSlot = FindSlot(pathSlots, mask, key);
+        NameSlot* nameSlot = nullptr;
+        u64 hash = 0;
+        if (pathSlot->used != 0) {
+            if (pathSlot->mixed == 0) {
+                const PakEntry& first = mEntries[pathSlot->offset];
+                const u8* firstName = reinterpret_cast<const u8*>(first.path);
+                const u64 firstHash = NameHash::Hash(firstName, first.pathLength);
+                NameSlot* firstSlot = FindNameSlot(nameSlots, mask, mEntries, firstName, first.pathLength, firstHash);
+                *firstSlot = NameSlot{firstHash, pathSlot->offset, 1};
+                pathSlot->mixed = 1;
+            }
+            hash = NameHash::Hash(record.name, record.nameLength);
+            nameSlot = FindNameSlot(nameSlots, mask, mEntries, record.name, record.nameLength, hash);
+        }
+        if (nameSlot == nullptr || nameSlot->used == 0) {
             char* path = static_cast<char*>(MEM_ALLOC(record.nameLength + 1, kMemoryTagMisc));
             if (path == nullptr) {
                 ok = false;
@@ -343,18 +352,14 @@ bool PakFile::AddRecords(const u8* directory, u32 directorySize, u32 entryCount,
             }
             std::memcpy(path, record.name, record.nameLength);
             path[record.nameLength] = '\0';
-            nameSlot->used = 1;
-            nameSlot->hash = hash;
-            nameSlot->entry = mCount;
-            // Another name with the same key: both stay, told apart by path.
-            Slot* pathSlot = FindSlot(pathSlots, mask, key);
-            if (pathSlot->used != 0) {
+            if (nameSlot != nullptr) {
+                // Another name with the same key: both stay, told apart by path.
+                *nameSlot = NameSlot{hash, mCount, 1};
                 if (sharedKeys++ < kSharedKeyReports) {
                     Log::WarningF(0, "PakFile : '%s' shares its key %08X with another entry", path, key);
                 }
             } else {
-                pathSlot->used = 1;
-                pathSlot->key = key;
+                *pathSlot = Slot{key, mCount, 1, 0};
             }
             mEntries[mCount] = {
                 path, record.nameLength, record.offset, record.storedSize, record.unpackedSize, record.crc, flags};
