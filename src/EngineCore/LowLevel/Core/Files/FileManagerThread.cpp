@@ -15,6 +15,7 @@
 #include "EngineCore/LowLevel/Core/Files/FileHooks.h"
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Threads/LockGuard.h"
 #include "EngineCore/LowLevel/Core/Files/PakFile.h"
 
 // ---------------------------------------------------------------- PathBuffer
@@ -75,7 +76,7 @@ void FileManager::ProcessPreload() {
 }
 
 void FileManager::ResolvePreloads() {
-    mPreloadQueueLock.Lock();
+    LockGuard guard(mPreloadQueueLock);
     for (u32 i = 0; i < mPreloadQueue.GetCount(); ++i) {
         Request* request = mPreloadQueue.At(i);
         if (request == nullptr || request->size != 0 || (request->flags & kRequestCancelled) != 0) {
@@ -90,7 +91,6 @@ void FileManager::ResolvePreloads() {
             ResolveInPacks(request);
         }
     }
-    mPreloadQueueLock.Unlock();
 }
 
 // Opens folder + rest; a regular file becomes the request's stream.
@@ -144,11 +144,13 @@ void FileManager::ResolveOnDisk(Request* request) {
 void FileManager::ResolveInPacks(Request* request) {
     u32 stored = 0;
     u32 unpacked = 0;
-    mWorkerPackLock.Lock();
-    const bool found = VisitPacks(request->path.GetText(), true, [&](PakFile* pack, const char* seen) {
-        return pack->GetEntrySizes(seen, &stored, &unpacked);
-    });
-    mWorkerPackLock.Unlock();
+    bool found = false;
+    {
+        LockGuard guard(mWorkerPackLock);
+        found = VisitPacks(request->path.GetText(), true, [&](PakFile* pack, const char* seen) {
+            return pack->GetEntrySizes(seen, &stored, &unpacked);
+        });
+    }
     if (!found || unpacked == 0 || mStop.load(std::memory_order_acquire) != 0) {
         request->size = -1;
         return;
@@ -178,11 +180,10 @@ void FileManager::ReadCurrentPreload() {
                 data.SetSize(data.GetSize() + static_cast<u32>(got));
             }
         } else {
-            mWorkerPackLock.Lock();
+            LockGuard guard(mWorkerPackLock);
             VisitPacks(request->path.GetText(), true, [&](PakFile* pack, const char* seen) {
                 return mPackPath.Set(seen) && pack->ReadEntryInto(mPackPath, &request->storedData, &data, 0, 0);
             });
-            mWorkerPackLock.Unlock();
         }
         if (request->stream != nullptr) {
             std::fclose(request->stream);
@@ -217,7 +218,7 @@ void FileManager::ProcessWrite() {
     if (mCurrentWrite.load() == nullptr) {
         return;
     }
-    mCurrentWriteLock.Lock();
+    LockGuard guard(mCurrentWriteLock);
     Request* request = mCurrentWrite.load();
     if (request != nullptr && mWriteFinished.load(std::memory_order_acquire) == 0) {
         // The request's flags are the main thread's: Update reports the
@@ -234,7 +235,6 @@ void FileManager::ProcessWrite() {
         mWriteFailed.store(failed ? 1 : 0, std::memory_order_relaxed);
         mWriteFinished.store(1, std::memory_order_release);
     }
-    mCurrentWriteLock.Unlock();
 }
 
 // ---------------------------------------------------------------- partial files
@@ -243,7 +243,7 @@ void FileManager::ProcessStreaming() {
     if (mStreamingCount.load(std::memory_order_relaxed) == 0) {
         return;
     }
-    mStreamingLock.Lock();
+    LockGuard guard(mStreamingLock);
     for (u32 i = 0; i < mStreaming.GetCount();) {
         File* file = mStreaming[i];
         if (file != nullptr && file->mOpen != 0) {
@@ -256,7 +256,6 @@ void FileManager::ProcessStreaming() {
         }
     }
     mStreamingCount.store(mStreaming.GetCount(), std::memory_order_relaxed);
-    mStreamingLock.Unlock();
 }
 
 namespace {
@@ -305,7 +304,7 @@ void FileManager::RefillFile(File* file) {
         if (hook == nullptr) {
             return;
         }
-        mCurrentWriteLock.Lock();
+        LockGuard guard(mCurrentWriteLock);
         if (file->mLock.TryLock()) {
             float progress = 0.0f;
             u32 dataOffset = 1;  // not 0: the host must not redirect the path
@@ -322,7 +321,6 @@ void FileManager::RefillFile(File* file) {
             }
             file->mLock.Unlock();
         }
-        mCurrentWriteLock.Unlock();
         return;
     }
 
