@@ -134,23 +134,27 @@ TEST_F(GameTest, PackPathOptionsUsersAndHooks) {
     Game* game = MEM_NEW(kMemoryTagObjects, Game);
     struct PathCase {
         const char* path;
+        const char* stored;
         const char* folder;
     };
     const PathCase paths[] = {
-        {"/x/app/native/KVRX_Low.vdk", "/x/app/native/"}, {"C:\\data\\game.vdk", "C:/data/"}, {"game.vdk", "./"}};
+        {"/x/app/native/KVRX_Low.vdk", "/x/app/native/KVRX_Low.vdk", "/x/app/native/"},
+        {"C:\\g\\a.vdk", "C:/g/a.vdk", "C:/g/"},
+        {"a.vdk", "a.vdk", "./"}};
     for (const PathCase& c : paths) {
-        game->SetPackPath(String(c.path));
-        EXPECT_STREQ(game->GetPackFolder().GetText(), c.folder);
-        EXPECT_STREQ(game->GetPackPath().GetText(), c.path);
+        game->SetPath(String(c.path));
+        EXPECT_STREQ(game->GetFolder().GetText(), c.folder);
+        EXPECT_STREQ(game->GetPath().GetText(), c.stored);
     }
 
     static std::vector<std::pair<u32, u32>> seen;
     seen.clear();
-    game->SetOptionChangedCallback([](Game*, u32 option, u32 value, void*) { seen.emplace_back(option, value); },
+    game->SetOptionCallback([](Game*, u32 option, u32 value, void*) { seen.emplace_back(option, value); },
                                    nullptr);
     game->SetOption(10, 3, false);
     game->SetOption(12, 1, true);
     game->SetOption(64, 1, true);
+    game->SetOption(64, 1, false);
     EXPECT_EQ(game->GetOption(10), 3u);
     EXPECT_EQ(game->GetOption(12), 1u);
     EXPECT_EQ(game->GetOption(64), 0u);
@@ -160,7 +164,7 @@ TEST_F(GameTest, PackPathOptionsUsersAndHooks) {
     EXPECT_EQ(Game::GetCurrentPlayer(game), nullptr);
     GamePlayer* user = game->CreatePlayer(4);
     ASSERT_NE(user, nullptr);
-    EXPECT_EQ(game->CreatePlayer(4), nullptr);
+    EXPECT_EQ(game->CreatePlayer(4), user);
     game->SetCurrentUserId(4);
     EXPECT_EQ(Game::GetCurrentPlayer(game), user);
     EXPECT_EQ(user->FindEnvironmentVariable(String("a")), nullptr);
