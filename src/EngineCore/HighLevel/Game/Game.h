@@ -36,6 +36,9 @@ class Scene;
 bool ParseNativePluginManifest(const String& path, String* name, String* library);
 // The same over a parsed document; path only names it in messages.
 class XMLObject;
+// A manifest's certificate text without its spaces, in the PEM
+// certificate armour.
+String MakeCertificatePEM(const String& text);
 bool ReadNativePluginManifest(const XMLObject& document, const String& path, String* name, String* library);
 
 class Game : public RefCounted {

@@ -54,6 +54,17 @@ bool IsEngineEvent(u32 event) {
 
 }  // namespace
 
+String MakeCertificatePEM(const String& text) {
+    String armoured("-----BEGIN CERTIFICATE-----\n");
+    for (u32 i = 0; i < text.GetTextLength(); ++i) {
+        if (text.GetText()[i] != ' ') {
+            armoured.AppendChar(text.GetText()[i]);
+        }
+    }
+    armoured.AppendText("\n-----END CERTIFICATE-----");
+    return armoured;
+}
+
 // Reads an already parsed manifest; path only names it in messages.
 bool ReadNativePluginManifest(const XMLObject& document, const String& path, String* name, String* library) {
     const char* where = path.GetText();
@@ -111,14 +122,7 @@ bool ReadNativePluginManifest(const XMLObject& document, const String& path, Str
         }
         return true;
     }
-    String armoured("-----BEGIN CERTIFICATE-----\n");
-    const String& text = certificate->GetValue();
-    for (u32 i = 0; i < text.GetTextLength(); ++i) {
-        if (text.GetText()[i] != ' ') {
-            armoured.AppendChar(text.GetText()[i]);
-        }
-    }
-    armoured.AppendText("\n-----END CERTIFICATE-----");
+    const String armoured = MakeCertificatePEM(certificate->GetValue());
     if (ValidateCertificate(armoured.GetText(), false, false)) {
         Log::MessageF(kLogLoadSave, "Valid certificate found in native plugin manifest file : %s", where);
         return true;
