@@ -346,6 +346,14 @@ TEST_F(GameRunTest, UpdateCallsItsStepsInOrderAndSendsSessionEventsFromTheSecond
     EXPECT_EQ(mGame->CreatePlayer(1), mGame->GetPlayer(1));
     mGame->Update();
     EXPECT_FALSE(Has(TakeJournal(), "onUserEnterSession(n:1)"));
+
+    // User 0 leaves: user 1 hears of it at the next frame.
+    mGame->DestroyPlayer(0);
+    mGame->Update();
+    const std::vector<std::string> left = TakeJournal();
+    EXPECT_TRUE(Has(left, "onUserLeaveSession(n:0)"));
+    // No default user: the listener's neutral place.
+    EXPECT_TRUE(Has(left, "listener (0, 0, 0) (0, 0, -1) (0, 1, 0)"));
 }
 
 TEST_F(GameRunTest, AHandlerThatPausesEndsTheFramesUserUpdates) {

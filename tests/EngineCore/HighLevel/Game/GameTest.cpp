@@ -184,6 +184,45 @@ TEST_F(GameTest, PackPathOptionsUsersAndHooks) {
     game->Release();
 }
 
+TEST_F(GameTest, UsersTakeFreeIdsAndFormTheLocalAndRenderingLists) {
+    struct Case {
+        std::vector<u32> present;
+        u32 created;
+    };
+    const Case cases[] = {{{0, 1}, 2}, {{0, 2}, 1}, {{}, 0}};
+    for (const Case& c : cases) {
+        Game* game = MEM_NEW(kMemoryTagObjects, Game);
+        for (u32 id : c.present) {
+            ASSERT_NE(game->CreatePlayer(id), nullptr);
+        }
+        GamePlayer* made = game->CreatePlayer(Game::kAnyUserId);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->id, c.created);
+        game->Release();
+    }
+
+    Game* game = MEM_NEW(kMemoryTagObjects, Game);
+    const u8 priorities[] = {1, 5, 5, 0};
+    for (u32 id = 0; id < 4; ++id) {
+        game->CreatePlayer(id)->SetRenderingPriority(priorities[id]);
+    }
+    game->GetPlayer(3)->flags |= GamePlayer::kFlagRemote;
+    game->RebuildUserLists();
+    ASSERT_EQ(game->GetLocalUserCount(), 3u);
+    // Priority descending, then id ascending; remote users in neither list.
+    const u32 rendering[] = {1, 2, 0};
+    for (u32 i = 0; i < 3; ++i) {
+        EXPECT_EQ(game->GetLocalUserAt(i)->id, i);
+        EXPECT_EQ(game->GetRenderingUserAt(i)->id, rendering[i]);
+    }
+    // A destroyed user leaves the lists at once.
+    game->DestroyPlayer(1);
+    EXPECT_EQ(game->GetPlayer(1), nullptr);
+    ASSERT_EQ(game->GetRenderingUserCount(), 2u);
+    EXPECT_EQ(game->GetRenderingUserAt(0)->id, 2u);
+    game->Release();
+}
+
 TEST_F(GameTest, OwnsItsMessageQueueUnderTheMessagesTag) {
     static u32 messageAllocations;
     messageAllocations = 0;
