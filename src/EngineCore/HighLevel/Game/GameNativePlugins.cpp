@@ -328,7 +328,7 @@ bool Game::SetNativePluginsResident(bool resident) {
 }
 
 void Game::BroadcastEngineEvent(u32 event) {
-    if (!IsEngineEvent(event)) {
+    if (mNativePlugins.GetCount() == 0 || !IsEngineEvent(event)) {
         return;
     }
     for (u32 i = 0; i < mNativePlugins.GetCount(); ++i) {
