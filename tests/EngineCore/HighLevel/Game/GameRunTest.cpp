@@ -615,6 +615,9 @@ TEST_F(GameRunTest, KernelStartUpInstallsTheWorldLink) {
     ASSERT_NE(dynamic_cast<GameAILink*>(link), nullptr);
     EXPECT_EQ(AIModelManager::GetCurrent(), nullptr);
     Kernel::GetInstance()->SetCurrentGame(mGame);
+    // Making the current game current again takes no second reference.
+    Kernel::GetInstance()->SetCurrentGame(mGame);
+    EXPECT_EQ(mGame->GetRefCount(), 2);
     EXPECT_EQ(AIModelManager::GetCurrent(), mGame->GetAIModelManager());
     GamePlayer* user = mGame->CreatePlayer(3);
     EXPECT_EQ(link->FindUser(mGame, 3), user);
