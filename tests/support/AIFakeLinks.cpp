@@ -46,7 +46,7 @@ AIMessageQueue* FakeAIGameLink::GetMessageQueue(Game* game) {
 }
 
 GamePlayer* FakeAIGameLink::FindUser(Game* game, u32 userId) {
-    return game->FindPlayer(userId);
+    return game->GetPlayer(userId);
 }
 
 u32 FakeAIGameLink::GetUserID(const GamePlayer* user) {

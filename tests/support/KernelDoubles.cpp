@@ -1,5 +1,7 @@
 #include "support/KernelDoubles.h"
 
+#include <cstdio>
+
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 
 namespace kernel_doubles {
@@ -23,6 +25,13 @@ void RecordingRenderer::Record(Scene* scene, bool clear, bool stereo) {
     }
     draws.push_back(draw);
     Note(stereo ? "render stereo" : "render scene");
+}
+
+void Sound::SetListener(const float* position, const float* forward, const float* up) {
+    char text[160];
+    snprintf(text, sizeof(text), "listener (%g, %g, %g) (%g, %g, %g) (%g, %g, %g)", position[0], position[1],
+             position[2], forward[0], forward[1], forward[2], up[0], up[1], up[2]);
+    Note(text);
 }
 
 #define KERNEL_MAKE(Method, Base, Double)         \

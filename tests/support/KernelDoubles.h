@@ -74,7 +74,17 @@ public:
     GFXRenderTarget* GetRenderTarget() const override { return current; }
     void RebuildResources() override { Note("rebuild resources"); }
     void Shutdown() override { Note("device shutdown"); }
+    // Settings a game's options make: kept, and pausing noted.
+    void SetPaused(bool paused) override { Note(paused ? "device paused" : "device running"); }
+    u32 GetMaxSampleCount() const override { return maxSamples; }
+    void SetRequestedSampleCount(u32 count) override { requestedSamples = count; }
+    void SetScreenOrientation(i16 degrees) override { orientation = degrees; }
+    void EnterFullScreen(u16, u16) override { Note("enter full screen"); }
+    void LeaveFullScreen() override { Note("leave full screen"); }
     bool initialized = true;
+    u32 maxSamples = 4;
+    u32 requestedSamples = 0;
+    i16 orientation = 0;
     bool contextLost = false;
     GFXRenderTarget* current = nullptr;
 };
@@ -116,27 +126,30 @@ public:
         Note(mLabel + " update");
         return updateResult;
     }
-    void Stop() override {
+    bool Stop() override {
         Note(mLabel + " stop");
         running = false;
         paused = false;
+        return true;
     }
-    void Pause() override {
+    bool Pause() override {
         Note(mLabel + " pause");
         if (running && !paused) {
             running = false;
             paused = true;
         }
+        return true;
     }
-    void Resume() override {
+    bool Resume() override {
         Note(mLabel + " resume");
         running = true;
         paused = false;
+        return true;
     }
     u32 GetOption(u32 option) const override { return option < 64 ? options[option] : 0; }
     u32 GetUserCount() const override { return static_cast<u32>(users.size()); }
     GamePlayer* GetUserAt(u32 index) override { return index < users.size() ? users[index] : nullptr; }
-    void StepFrameTime() override { Note(mLabel + " frame time"); }
+    void UpdateFrameTime() override { Note(mLabel + " frame time"); }
     void BroadcastEngineEvent(u32 event) override {
         Note(mLabel + (event == kEventRenderBegin ? " render begin" : " render end"));
     }
@@ -214,11 +227,24 @@ KERNEL_DOUBLE(
     Models, ObjectModelFactory, void Dump() override { Note("dump ObjectModelFactory"); })
 KERNEL_DOUBLE(
     Scenes, SceneFactory, void Dump() override { Note("dump SceneFactory"); })
-KERNEL_DOUBLE(
-    Sound, SNDDevice, void Shutdown() override { Note("sound shutdown"); })
+// Notes what a game asks of the sound device.
+class Sound : public SNDDevice {
+public:
+    ~Sound() override { Note("~SNDDevice"); }
+    void Shutdown() override { Note("sound shutdown"); }
+    void SetMuted(bool on) override { Note(on ? "mute" : "unmute"); }
+    void SetSuspended(bool on) override { Note(on ? "suspend" : "resume sound"); }
+    void SetListener(const float* position, const float* forward, const float* up) override;
+    void StopAll() override { Note("stop all sounds"); }
+};
+class Video : public VIDDevice {
+public:
+    ~Video() override { Note("~VIDDevice"); }
+    void Stop() override { Note("video stop"); }
+    void Update() override { Note("video update"); }
+    void Reset() override { Note("video reset"); }
+};
 KERNEL_DOUBLE(Movies, MOVPlayer, )
-KERNEL_DOUBLE(
-    Video, VIDDevice, void Stop() override { Note("video stop"); })
 KERNEL_DOUBLE(Particles, GFXParticleSystemUpdaterThread, )
 KERNEL_DOUBLE(Ocean, SceneOceanUpdaterThread, )
 KERNEL_DOUBLE(Identifiers, ScriptIdentifierList, )

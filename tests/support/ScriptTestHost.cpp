@@ -320,7 +320,7 @@ AIMessageQueue* ScriptTestHost::GetMessageQueue(Game* game) {
 }
 
 GamePlayer* ScriptTestHost::FindUser(Game* game, u32 userId) {
-    return game->FindPlayer(userId);
+    return game->GetPlayer(userId);
 }
 
 u32 ScriptTestHost::GetUserID(const GamePlayer* user) {

@@ -592,13 +592,13 @@ bool ClientEngine::LoadApplication(const String& url) {
         http->SetFlag(mClientMode == 0 ? 1 : 0);
     }
 
-    mGame->SetOptionChangedCallback(&ClientEngine::OnOptionChanged, this);
+    mGame->SetOptionCallback(&ClientEngine::OnOptionChanged, this);
     mGame->SetPlayMovieCallback(mPlayMovie != nullptr ? &ClientEngine::OnPlayMovie : nullptr, this);
     mGame->SetStopMovieCallback(mStopMovie != nullptr ? &ClientEngine::OnStopMovie : nullptr, this);
-    mGame->SetEndCallback(&ClientEngine::OnApplicationEnded, this);
+    mGame->SetStopCallback(&ClientEngine::OnApplicationEnded, this);
 
-    mGame->SetPackPath(localPath);
-    Log::MessageF(kStartUpCategory, "Application Pack Path : %s (from %s)", mGame->GetPackFolder().GetText(),
+    mGame->SetPath(localPath);
+    Log::MessageF(kStartUpCategory, "Application Pack Path : %s (from %s)", mGame->GetFolder().GetText(),
                   url.GetText());
 
     ApplyCacheOptions();

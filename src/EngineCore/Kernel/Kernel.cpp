@@ -18,6 +18,7 @@
 #include "EngineCore/HighLevel/AI/AIXMLDocumentLink.h"
 #include "EngineCore/HighLevel/Dynamics/SceneDynamicsManager.h"
 #include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/Game/GameAILink.h"
 #include "EngineCore/HighLevel/Game/GameFactory.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/Game/LocalizationTable.h"
@@ -147,6 +148,8 @@ void RemoveFirst(Array<T*>& list, T* item) {
 // Script values' XML documents; constructed before the kernel, which
 // installs it.
 AIXMLDocumentLink sXMLDocumentLink;
+// The world's answers to the script runtime, installed by Init.
+GameAILink sGameLink;
 
 }  // namespace
 
@@ -227,6 +230,7 @@ bool Kernel::Init(i32 startMode) {
     mTerrainService = maker.MakeTerrainService();
     mLocalizationTable = maker.MakeLocalizationTable();
     mNetworkInfo = MEM_NEW(kMemoryTagNetwork, NetworkInfo);
+    AIGameLink::Set(&sGameLink);
 
     mCurrentGame = nullptr;
     mStandAloneScene = nullptr;
@@ -350,7 +354,7 @@ void Kernel::RenderGame(Game* game, bool presentFirst) {
         if (!hasMovie) {
             mGraphicsDevice->EndFrame();
         }
-        game->StepFrameTime();
+        game->UpdateFrameTime();
     }
     if (hasMovie) {
         if (game->GetMovie() != nullptr) {
@@ -370,7 +374,7 @@ void Kernel::RenderGame(Game* game, bool presentFirst) {
         if (!hasMovie) {
             mGraphicsDevice->EndFrame();
         }
-        game->StepFrameTime();
+        game->UpdateFrameTime();
     }
 }
 
@@ -463,6 +467,9 @@ void Kernel::Shutdown() {
     DeleteService(mGameFactory);
     DeleteService(mTimer);
     DestroyServices();
+    if (AIGameLink::Get() == &sGameLink) {
+        AIGameLink::Set(nullptr);
+    }
 
     LibraryGlue::Shutdown();
     SceneDynamicsManager::ClosePhysicsLibrary();
@@ -595,6 +602,9 @@ u32 Kernel::GetLoadedGameCount() const {
 }
 
 void Kernel::SetCurrentGame(Game* game) {
+    if (game == mCurrentGame) {
+        return;
+    }
     if (game != nullptr) {
         game->AddReference();
     }

@@ -91,6 +91,10 @@ public:
     u32 GetRuntimeFlag() const { return mRuntimeFlag; }
     void SetRuntimeFlag(u32 flag) { mRuntimeFlag = flag; }
     pthread_t GetMainThreadId() const { return mMainThreadId; }
+    // 1 makes native plug-in certificate failures fatal; 0 after
+    // construction and nothing in the product changes it.
+    u32 GetStrictCertificate() const { return mStrictCertificate; }
+    void SetStrictCertificateForTests(u32 strict) { mStrictCertificate = strict; }
 
     // ---- folders ----
     // Keeps the text, appending "/" unless it ends with "/" or "\".
@@ -232,6 +236,7 @@ private:
     i32 mClientKind = 0;
     i32 mDefaultResourceFileFormat = 3;
     u32 mRuntimeFlag = 1;
+    u32 mStrictCertificate = 0;
     pthread_t mMainThreadId;
 
     Timer* mTimer = nullptr;

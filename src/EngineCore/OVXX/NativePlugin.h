@@ -44,12 +44,34 @@ public:
     virtual const ScriptPackageConstant* GetConstantAt(u32 index) const = 0;
 };
 
+// The game asks the SDK version anew before every call it gates by it.
+// The defaults suit a plug-in that asks nothing of the engine.
 class NativePlugin {
 public:
     virtual ~NativePlugin() = default;
+    // The SDK version the plug-in was built with; 0 is older than any gate.
+    virtual u32 GetSDKVersion() const { return 0; }
+    // The plug-in's own data folder, without a trailing "/".
+    virtual void SetContentsDirectory(const char* path) { (void)path; }
     virtual u32 GetPackageCount() const = 0;
     // Null when index is not below the package count.
     virtual ScriptPackage* GetPackageAt(u32 index) const = 0;
     // The plug-in's own table of engine functions, or null.
     virtual ScriptAPIRegistry* GetEngineAPI() = 0;
+    virtual void SetPlatformHandle(void* handle) { (void)handle; }
+    virtual void SetGraphicsHandle(u32 handle) { (void)handle; }
+    virtual void SetSoundHandle(u32 handle) { (void)handle; }
+    // One of the game's engine events; both arguments are 0.
+    virtual void OnEngineEvent(u32 event, u32 first, u32 second) {
+        (void)event;
+        (void)first;
+        (void)second;
+    }
+    virtual void SetPlatformHandle2(void* handle) { (void)handle; }
+    // Audio back-ends the plug-in offers to the sound device.
+    virtual u32 GetAudioBackendCount() const { return 0; }
+    virtual void* GetAudioBackendAt(u32 index) {
+        (void)index;
+        return nullptr;
+    }
 };

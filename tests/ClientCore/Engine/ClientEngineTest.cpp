@@ -88,7 +88,7 @@ TEST_F(ClientEngineTest, SecondFrameRunsTheApplication) {
     Game* game = mEngine->GetGame();
     EXPECT_TRUE(game->IsRunning());
     EXPECT_EQ(game->GetIdentifier(), 6699u);
-    EXPECT_STREQ(game->GetPackFolder().GetText(), (mFolder + "/app/native/").c_str());
+    EXPECT_STREQ(game->GetFolder().GetText(), (mFolder + "/app/native/").c_str());
     std::vector<std::string> texts;
     for (const LogRecorder::Line& line : log.Lines()) {
         texts.push_back(line.text);

@@ -182,6 +182,9 @@ TEST_F(OVXClientTest, FocusedEditBoxesOfLocalUsers) {
     Init();
     Game* game = LoadMainGame();
     ASSERT_NE(game, nullptr);
+    EXPECT_STREQ(OVXClient_GetFocusedEditText(), "");  // no game attached yet
+    // Attaching starts the game afresh: users come after.
+    Engine()->GetGameManager()->AttachGame(game, String(""));
     GamePlayer* remote = game->CreatePlayer(1);
     GamePlayer* local = game->CreatePlayer(2);
     GamePlayer* other = game->CreatePlayer(3);
@@ -201,8 +204,6 @@ TEST_F(OVXClientTest, FocusedEditBoxesOfLocalUsers) {
     trees[1].SetFocus(&localBox);
     trees[2].SetFocus(&label);  // not an edit box
 
-    EXPECT_STREQ(OVXClient_GetFocusedEditText(), "");  // no game attached yet
-    Engine()->GetGameManager()->AttachGame(game, String(""));
     EXPECT_STREQ(OVXClient_GetFocusedEditText(), "abc");
     EXPECT_FALSE(OVXClient_IsTextInputActive());  // option 13 is off
     game->SetOption(Game::kOptionTextInput, 1, false);
@@ -244,9 +245,10 @@ TEST_F(OVXClientTest, EventsReachTheCurrentUsersQueueOnFlush) {
     Game* game = LoadMainGame();
     ASSERT_NE(game, nullptr);
     ASSERT_NE(game->GetAIMessageQueue(), nullptr);
-    game->SetCurrentUserId(4);
     EXPECT_EQ(OVXClient_SendEvent("Menu", "onOpen", 0, nullptr), 0);  // no game attached
     Engine()->GetGameManager()->AttachGame(game, String(""));
+    // Set after attaching, whose start resets it to 0.
+    game->SetCurrentUserId(4);
 
     gFiltered.clear();
     game->GetAIMessageQueue()->SetMessageFilterCallback(&RecordMessage, nullptr);

@@ -163,15 +163,17 @@ TEST_F(KernelTest, ShutdownWaitsForPendingLoadsThenDestroysInOrder) {
 TEST_F(KernelTest, UpdatePausesOnFocusLossAndDrawsThePausedGameOnce) {
     StartWithTarget();
     kd::DoubleGame game("g");
+    // The game's options made the renderer.
+    EXPECT_EQ(kd::Journal().back(), "make Renderer");
+    kd::Journal().clear();
     game.options[Game::kOptionRenderingEnabled] = 1;
     GamesOf()->games = {nullptr, &game};
     kd::Input* input = InputOf();
 
     ASSERT_TRUE(mKernel->Update());
     const std::vector<std::string> running = {
-        "file manager update", "terrain update",    "input update",   "g update",     "make Renderer",
-        "process pending",     "deferred releases", "g render begin", "render scene", "g render end",
-        "end frame",           "g frame time",      "g release"};
+        "file manager update", "terrain update", "input update", "g update",  "process pending", "deferred releases",
+        "g render begin",      "render scene",   "g render end", "end frame", "g frame time",    "g release"};
     EXPECT_EQ(kd::Journal(), running);
 
     input->active = false;

@@ -1,26 +1,108 @@
 #include "EngineCore/HighLevel/Game/Game.h"
 
+#include <unistd.h>
+
+#include <bit>
+
+#include "EngineCore/HighLevel/AI/AIController.h"
 #include "EngineCore/HighLevel/AI/AIMessageQueue.h"
+#include "EngineCore/HighLevel/AI/AIModel.h"
+#include "EngineCore/HighLevel/AI/AIModelInstance.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/Game/GameFactory.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/HUD/HUDTree.h"
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Rendering/Renderer.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/Kernel/INPDevice.h"
 #include "EngineCore/Kernel/Kernel.h"
-#include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Core/Files/File.h"
+#include "EngineCore/LowLevel/Core/Hash/MD5.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Sound/SNDDevice.h"
+#include "EngineCore/LowLevel/Video/VIDDevice.h"
 
-// Sections: life cycle; options; users; pack and identity; host hooks.
+// Sections: services; life cycle; frame; frame time; application and
+// session events; options; users; pack and identity; host hooks; objects
+// and scenes. Native plug-ins are in GameNativePlugins.cpp.
 
 namespace {
 
-constexpr u32 kLoadSaveCategory = 3;
+constexpr u32 kLogUnnamed = 0;
+constexpr u32 kLogLoadSave = 3;
+constexpr u32 kLogGame = 6;
 constexpr u32 kMaxMagicLength = 3;
+constexpr u8 kMessageToUserModel = 17;
 
-INPDevice* InputDevice() {
+void SleepMicroseconds(u32 microseconds) {
+    usleep(microseconds);
+}
+
+Game::SleepFunction sSleep = &SleepMicroseconds;
+
+// ---- services ----
+// The kernel's services while it is initialised; null otherwise, and
+// every caller skips a null service.
+
+Kernel* KernelIfReady() {
     Kernel* kernel = Kernel::GetInstance();
-    return kernel->IsInitialized() ? kernel->GetInputDevice() : nullptr;
+    return kernel->IsInitialized() ? kernel : nullptr;
+}
+INPDevice* InputDevice() {
+    Kernel* kernel = KernelIfReady();
+    return kernel != nullptr ? kernel->GetInputDevice() : nullptr;
+}
+SNDDevice* SoundDevice() {
+    Kernel* kernel = KernelIfReady();
+    return kernel != nullptr ? kernel->GetSoundDevice() : nullptr;
+}
+GFXDevice* GraphicsDevice() {
+    Kernel* kernel = KernelIfReady();
+    return kernel != nullptr ? kernel->GetGraphicsDevice() : nullptr;
+}
+VIDDevice* VideoDevice() {
+    Kernel* kernel = KernelIfReady();
+    return kernel != nullptr ? kernel->GetVideoDevice() : nullptr;
+}
+Renderer* KernelRenderer() {
+    Kernel* kernel = KernelIfReady();
+    return kernel != nullptr ? kernel->GetRenderer() : nullptr;
+}
+// The client engine starts the kernel in mode 1.
+bool IsClient() {
+    return Kernel::GetInstance()->GetStartMode() == 1;
+}
+void SetCurrentGame(Game* game) {
+    Kernel::GetInstance()->SetCurrentGame(game);
+}
+
+// Posts the handler to every enabled instance of the user whose model has
+// it as a deliverable handler; with a number, that number follows the
+// handler name.
+void PostToUserModels(AIMessageQueue* queue, GamePlayer* user, const String& handler, const u32* number) {
+    AIController* controller = user->GetAIController();
+    if (queue == nullptr || controller == nullptr) {
+        return;
+    }
+    for (u32 i = 0; i < controller->GetInstanceCount(); ++i) {
+        AIModelInstance* instance = controller->GetInstanceAt(i);
+        AIModel* model = instance != nullptr ? instance->GetModel() : nullptr;
+        if (model == nullptr || !instance->IsEnabled()) {
+            continue;
+        }
+        const AIModelHandler* entry = model->FindHandler(handler);
+        if (entry == nullptr || (entry->flags & AIModelHandler::kUserHandler) != 0) {
+            continue;
+        }
+        queue->PushStringArgument(handler.GetText());
+        if (number != nullptr) {
+            queue->PushNumberArgument(static_cast<float>(*number));
+        }
+        queue->PostMessage(user, model->GetName().GetText(), kMessageToUserModel);
+    }
 }
 
 }  // namespace
@@ -28,23 +110,52 @@ INPDevice* InputDevice() {
 // ---- life cycle ----
 
 Game::Game() {
-    mOptions[kOptionRenderingEnabled] = 1;
+    Kernel* kernel = Kernel::GetInstance();
+    mNativePluginFolder.InitConcatCString(kernel->GetRootFolder(), "Plugins/");
+    mAIMessageQueue = MEM_NEW(kMemoryTagMessages, AIMessageQueue);
     mAIModelManager = MEM_NEW(kMemoryTagAI, AIModelManager);
     if (mAIModelManager != nullptr) {
-        mAIModelManager->SetScriptAPI(Kernel::GetInstance()->GetScriptAPITable());
+        mAIModelManager->SetScriptAPI(kernel->GetScriptAPITable());
     }
-    mAIMessageQueue = MEM_NEW(kMemoryTagMessages, AIMessageQueue);
+    // Defaults, in this order: option 23 after option 1 sets the sample
+    // count again from its own value.
+    struct Default {
+        u32 id;
+        u32 value;
+    };
+    static constexpr Default kDefaults[] = {
+        {1, 1},     {4, 0},       {9, 0},    {10, 1},    {11, 2},    {12, 0},        {13, 0},  {16, 4},
+        {17, 1024}, {18, 1},      {19, 0},   {20, 0},    {37, 1},    {38, 1},        {39, 1},  {21, 1},
+        {25, 1},    {27, 512},    {33, 4096}, {50, 4096}, {34, 0},    {45, 0},        {23, 1},  {40, 1},
+        {41, 1},    {43, 6},      {44, 6},   {51, 1},    {52, 1},    {53, 8},        {54, 0x100000},
+        {55, 1},    {56, 5},      {31, std::bit_cast<u32>(0.045f)},  {32, std::bit_cast<u32>(0.45f)},
+    };
+    for (const Default& option : kDefaults) {
+        SetOption(option.id, option.value, true);
+    }
+    if (!IsClient()) {
+        mFolder.Set(kernel->GetRootFolder());
+    }
 }
 
 Game::~Game() {
+    const float average = mAverageFrameTime;
+    Log::MessageF(kLogUnnamed, "Average FPS : %f",
+                  static_cast<double>((average < 1e-6f && average > -1e-6f) ? 0.0f : 1.0f / average));
+    StopMovie();
     DestroyAllPlayers();
-    mPlayers.Clear(true);
+    RemoveAllUserAIModels();
+    mPluginsResident = 0;
+    UnregisterNativePlugins();
+    mNativePluginReferences.Clear(true);
+    mSessionEnter.Clear(true);
+    mSessionLeave.Clear(true);
     MEM_DELETE(mAIMessageQueue);
-    MEM_DELETE(mAIModelManager);
     GameFactory* factory = Kernel::GetInstance()->GetGameFactory();
     if (factory != nullptr) {
         factory->RemoveGame(this);
     }
+    MEM_DELETE(mAIModelManager);
 }
 
 void Game::Release() {
@@ -55,29 +166,29 @@ void Game::Release() {
 }
 
 bool Game::Load() {
-    Log::MessageF(kLoadSaveCategory, "Loading game '%s'", mName.GetText());
+    Log::MessageF(kLogLoadSave, "Loading game '%s'", mName.GetText());
     if (mName.IsEmpty()) {
-        Log::Warning(kLoadSaveCategory, "Trying to load a game file an empty file name");
+        Log::Warning(kLogLoadSave, "Trying to load a game file an empty file name");
         return false;
     }
     String path;
     path.Format("Games/%s.gam", mName.GetText());
     File file;
     if (!file.OpenForRead(path.GetText(), 1, nullptr, 1, 0, 0)) {
-        Log::WarningF(kLoadSaveCategory, "Cannot open %s", path.GetText());
+        Log::WarningF(kLogLoadSave, "Cannot open %s", path.GetText());
         return false;
     }
     String magic;
     file.ReadString(magic, kMaxMagicLength);
     if (file.HasOverrun() ||
         !(magic.EqualsCString("NcX") || magic.EqualsCString("NcI") || magic.EqualsCString("NcP"))) {
-        Log::WarningF(kLoadSaveCategory, "Trying to load game file '%s' with a bad magic number", path.GetText());
+        Log::WarningF(kLogLoadSave, "Trying to load game file '%s' with a bad magic number", path.GetText());
         file.Close();
         return false;
     }
     const u8 version = file.ReadUInt8();
     if (version > kFileVersion) {
-        Log::WarningF(kLoadSaveCategory, "Trying to load file '%s' which has been saved in a more recent format...",
+        Log::WarningF(kLogLoadSave, "Trying to load file '%s' which has been saved in a more recent format...",
                       path.GetText());
     }
     // From version 16 the header section, with the identifier, comes first.
@@ -90,128 +201,746 @@ bool Game::Load() {
     const bool truncated = file.HasOverrun();
     file.Close();
     if (truncated) {
-        Log::WarningF(kLoadSaveCategory, "Trying to load game file '%s' which is truncated", path.GetText());
+        Log::WarningF(kLogLoadSave, "Trying to load game file '%s' which is truncated", path.GetText());
         return false;
     }
-    Log::MessageF(kLoadSaveCategory, "Loaded game '%s'", mName.GetText());
+    Log::MessageF(kLogLoadSave, "Loaded game '%s'", mName.GetText());
+    return true;
+}
+
+bool Game::Reset() {
+    mFrameTimer.Reset();
+    SetFrameTimeAverageSampleCount(16);
+    SetCurrentGame(this);
+    if (mAIMessageQueue != nullptr) {
+        mAIMessageQueue->Clear();
+    }
+    StopMovie();
+    if (SNDDevice* sound = SoundDevice()) {
+        sound->StopAll();
+    }
+    if (VIDDevice* video = VideoDevice()) {
+        video->Reset();
+    }
+    DestroyAllPlayers();
+    UnregisterNativePlugins();
+    if (mAIModelManager != nullptr) {
+        mAIModelManager->Reset();
+    }
+    for (u32 i = 0; i < mUserAIModels.GetCount(); ++i) {
+        mUserAIModels[i]->Reload();
+    }
+    SetCurrentGame(nullptr);
+    mDefaultUserId = 0;
+    mMinFrameTime = 0.0001f;
+    mMaxFrameTime = 0.1f;
+    mTotalFrameTime = 0.0f;
+    mFrameTimeFactor = 1.0f;
+    mRunning = 0;
+    mPaused = 0;
+    mFrameCounter = 0;
     return true;
 }
 
 bool Game::Start() {
+    if (mRunning != 0 || mPaused != 0) {
+        mRunning = 1;
+        mPaused = 0;
+        return true;
+    }
+    if (!Reset()) {
+        return false;
+    }
+    if (!RegisterNativePlugins()) {
+        Log::Warning(kLogGame, "Could not register all referenced native plugins !");
+    }
+    GamePlayer* user = CreatePlayer(mDefaultUserId, kRuntimeIdFlag, kRuntimeIdFlag);
+    if (user != nullptr) {
+        if (user->hudTree != nullptr) {
+            user->hudTree->Reset();
+        }
+        if (user->GetAIController() != nullptr) {
+            user->GetAIController()->ResetAll();
+        }
+    }
+    SetCurrentGame(this);
+    BroadcastEngineEvent(kEventGameStarted);
+    SetCurrentGame(nullptr);
     mRunning = 1;
     mPaused = 0;
     return true;
 }
 
-void Game::Stop() {
+bool Game::Stop() {
+    if (mRunning == 0 && mPaused == 0) {
+        return true;
+    }
+    SetCurrentGame(this);
+    StopMovie();
+    if (mAIMessageQueue != nullptr) {
+        mAIMessageQueue->Clear();
+    }
+    OnApplicationWillQuit();
+    if (mAIMessageQueue != nullptr) {
+        mAIMessageQueue->Flush();
+    }
+    BroadcastEngineEvent(kEventGameStopping);
+    SetCurrentGame(nullptr);
+    // Under the client the sound of a paused game stays off; the client
+    // turns it on when the application comes back.
+    if (mPaused != 0 && !IsClient()) {
+        if (SNDDevice* sound = SoundDevice()) {
+            sound->SetSuspended(false);
+            sound->SetMuted(false);
+        }
+    }
+    return Reset();
+}
+
+bool Game::Pause() {
+    if (mRunning == 0 || mPaused != 0) {
+        return true;
+    }
+    SetCurrentGame(this);
+    if (mFrameCounter != 0) {
+        OnApplicationWillPause();
+        if (mAIMessageQueue != nullptr) {
+            mAIMessageQueue->Flush();
+        }
+    }
     mRunning = 0;
-    mPaused = 0;
-}
-
-void Game::Pause() {
-    if (mRunning != 0 && mPaused == 0) {
-        mRunning = 0;
-        mPaused = 1;
+    mPaused = 1;
+    if (GFXDevice* device = GraphicsDevice()) {
+        device->SetPaused(true);
     }
-}
-
-void Game::Resume() {
-    if (mPaused != 0) {
-        mPaused = 0;
-        mRunning = 1;
-    } else if (mRunning == 0) {
-        Start();
+    if (SNDDevice* sound = SoundDevice()) {
+        sound->SetMuted(true);
+        sound->SetSuspended(true);
     }
-}
-
-bool Game::Update() {
+    if (mFrameCounter != 0) {
+        BroadcastEngineEvent(kEventGamePaused);
+    }
+    SetCurrentGame(nullptr);
     return true;
 }
 
-void Game::NotifyEnd() {
-    if (mEnd != nullptr) {
-        mEnd(this, mEndUser);
+bool Game::Resume() {
+    if (mRunning == 0 && mPaused == 0) {
+        return Start();
     }
+    mRunning = 1;
+    mPaused = 0;
+    if (SNDDevice* sound = SoundDevice()) {
+        sound->SetSuspended(false);
+        sound->SetMuted(false);
+    }
+    if (mFrameCounter != 0) {
+        BroadcastEngineEvent(kEventGameResumed);
+        OnApplicationHasResumed();
+    }
+    return true;
+}
+
+// ---- frame ----
+
+bool Game::Update() {
+    if (mRestartRequested != 0) {
+        Stop();
+        Start();
+        mRestartRequested = 0;
+    }
+    if (mStopRequested != 0) {
+        Stop();
+        if (mStopCallback != nullptr) {
+            mStopCallback(this, mStopCallbackUser);
+        }
+        mStopRequested = 0;
+        return true;
+    }
+    Kernel* kernel = Kernel::GetInstance();
+    if (kernel->IsStopRequested()) {
+        return true;
+    }
+    if (VIDDevice* video = VideoDevice()) {
+        video->Update();
+    }
+    SetCurrentGame(this);
+    BroadcastEngineEvent(kEventFrameBegin);
+    if (mFrameCounter != 0) {
+        SendSessionEvents(mSessionEnter, "onUserEnterSession");
+        SendSessionEvents(mSessionLeave, "onUserLeaveSession");
+    }
+    if (mAIMessageQueue != nullptr) {
+        mAIMessageQueue->Update(mFrameTime);
+    }
+    const bool moviePlaying = !mMovieName.IsEmpty();
+    for (u32 i = 0; i < mLocalUsers.GetCount(); ++i) {
+        GamePlayer* user = mLocalUsers[i];
+        if (user->hudTree != nullptr) {
+            user->hudTree->SetViewport((user->flags & GamePlayer::kFlagRemote) != 0 ? nullptr : user->viewport);
+            user->hudTree->UpdateFromInput(moviePlaying);
+        }
+    }
+    if (mAIMessageQueue != nullptr) {
+        mAIMessageQueue->Flush();
+    }
+    bool result = true;
+    // A handler may pause or stop the game, or destroy users: the list is
+    // read afresh and the running state tested before each step.
+    for (u32 i = 0; i < mLocalUsers.GetCount(); ++i) {
+        GamePlayer* user = mLocalUsers[i];
+        if (user->GetPreloadingScene() != nullptr) {
+            user->GetPreloadingScene()->UpdatePreloading();
+        }
+        if (user->GetEnvironmentStatus() == 2 || user->GetEnvironmentStatus() == 3) {
+            user->PollEnvironmentOperation();
+        }
+        if (mRunning != 0 && user->GetAIController() != nullptr) {
+            result = user->GetAIController()->Update() != 0;
+        }
+        if (mRunning != 0 && user->scene != nullptr) {
+            user->scene->Update(mFrameTime, mFrameCounter);
+        }
+        if (mRunning != 0 && user->hudTree != nullptr) {
+            user->hudTree->Update(mFrameTime);
+        }
+    }
+    if (!kernel->IsStopRequested()) {
+        PlaceSoundListener();
+    }
+    BroadcastEngineEvent(kEventFrameEnd);
+    ++mFrameCounter;
+    SetCurrentGame(nullptr);
+    return result;
+}
+
+void Game::PlaceSoundListener() {
+    SNDDevice* sound = SoundDevice();
+    if (sound == nullptr) {
+        return;
+    }
+    float position[3] = {0.0f, 0.0f, 0.0f};
+    float forward[3] = {0.0f, 0.0f, -1.0f};
+    float up[3] = {0.0f, 1.0f, 0.0f};
+    const GamePlayer* user = GetPlayer(mDefaultUserId);
+    const Object* camera = nullptr;
+    if (user != nullptr) {
+        camera = user->activeCamera != nullptr ? user->activeCamera : user->camera;
+    }
+    if (camera != nullptr) {
+        Vector3 translation;
+        Vector3 zAxis;
+        Vector3 yAxis;
+        camera->GetTransform().GetGlobalTranslation(translation);
+        camera->GetTransform().GetGlobalZAxis(zAxis);
+        camera->GetTransform().GetGlobalYAxis(yAxis);
+        position[0] = translation.x, position[1] = translation.y, position[2] = translation.z;
+        forward[0] = -zAxis.x, forward[1] = -zAxis.y, forward[2] = -zAxis.z;
+        up[0] = yAxis.x, up[1] = yAxis.y, up[2] = yAxis.z;
+    }
+    sound->SetListener(position, forward, up);
+}
+
+// ---- frame time ----
+
+void Game::UpdateFrameTime() {
+    mFrameTimer.Update();
+    float frameTime = mFrameTimer.GetElapsed() * mFrameTimeFactor;
+    if (frameTime < mMinFrameTime) {
+        const u32 milliseconds = static_cast<u32>((mMinFrameTime - frameTime) * 1000.0f);
+        sSleep(milliseconds * 1000);
+    }
+    frameTime = frameTime < mMaxFrameTime ? frameTime : mMaxFrameTime;
+    frameTime = frameTime > mMinFrameTime ? frameTime : mMinFrameTime;
+    mFrameTime = frameTime;
+    mTotalFrameTime += frameTime;
+    mFrameTimer.Reset();
+
+    if (mFrameRingCapacity == 0) {
+        mAverageFrameTime = frameTime;
+        return;
+    }
+    if (mFrameRingCount == mFrameRingCapacity) {
+        mFrameRingStart = (mFrameRingStart + 1) % mFrameRingCapacity;
+        --mFrameRingCount;
+    }
+    mFrameRing[(mFrameRingStart + mFrameRingCount) % mFrameRingCapacity] = frameTime;
+    ++mFrameRingCount;
+    // The first largest and the first smallest sample are left out.
+    u32 largest = 0;
+    u32 smallest = 0;
+    for (u32 i = 1; i < mFrameRingCount; ++i) {
+        const float sample = mFrameRing[(mFrameRingStart + i) % mFrameRingCapacity];
+        if (sample > mFrameRing[(mFrameRingStart + largest) % mFrameRingCapacity]) {
+            largest = i;
+        }
+        if (sample < mFrameRing[(mFrameRingStart + smallest) % mFrameRingCapacity]) {
+            smallest = i;
+        }
+    }
+    if (largest == smallest) {
+        // All samples equal: drop two distinct ones all the same.
+        smallest = largest == 0 ? 1 : 0;
+    }
+    float sum = 0.0f;
+    u32 used = 0;
+    for (u32 i = 0; i < mFrameRingCount; ++i) {
+        if (i != largest && i != smallest) {
+            sum += mFrameRing[(mFrameRingStart + i) % mFrameRingCapacity];
+            ++used;
+        }
+    }
+    mAverageFrameTime = used != 0 ? sum / static_cast<float>(used) : frameTime;
+}
+
+void Game::SetMinFrameTime(float seconds) {
+    mMinFrameTime = seconds > 0.0001f ? seconds : 0.0001f;
+}
+
+void Game::SetMaxFrameTime(float seconds) {
+    mMaxFrameTime = seconds > 1.0f ? 1.0f : seconds;
+}
+
+void Game::SetTotalFrameTime(float seconds) {
+    mTotalFrameTime = seconds < 0.0f ? 0.0f : seconds;
+}
+
+void Game::SetFrameTimeFactor(float factor) {
+    mFrameTimeFactor = factor < 0.0f ? 0.0f : factor;
+}
+
+void Game::SetFrameTimeAverageSampleCount(u32 count) {
+    mFrameRingCapacity = count < 3 ? 3 : (count > kMaxFrameRing ? kMaxFrameRing : count);
+    mFrameRingCount = 0;
+    mFrameRingStart = 0;
+}
+
+void Game::SetSleepFunction(SleepFunction function) {
+    sSleep = function != nullptr ? function : &SleepMicroseconds;
+}
+
+// ---- application and session events ----
+
+void Game::SendApplicationEvent(const char* handler) {
+    const String name(handler);
+    for (u32 i = 0; i < mLocalUsers.GetCount(); ++i) {
+        GamePlayer* user = mLocalUsers[i];
+        PostToUserModels(mAIMessageQueue, user, name, nullptr);
+        Log::MessageF(kLogGame, "Sent application message: %s to user: %d", handler, static_cast<i32>(user->id));
+    }
+}
+
+void Game::SendSessionEvents(SortedHashTable<u32, u32, kMemoryTagObjects>& ids, const char* handler) {
+    if (ids.GetCount() == 0) {
+        return;
+    }
+    const String name(handler);
+    for (u32 i = 0; i < mLocalUsers.GetCount(); ++i) {
+        GamePlayer* user = mLocalUsers[i];
+        for (u32 k = 0; k < ids.GetCount(); ++k) {
+            const u32 other = ids.GetKeyAt(k);
+            if (other != user->id) {
+                PostToUserModels(mAIMessageQueue, user, name, &other);
+            }
+        }
+    }
+    ids.Clear(false);
 }
 
 // ---- options ----
 
-void Game::SetOption(u32 option, u32 value, bool notify) {
+void Game::SetOption(u32 option, u32 value, bool apply) {
     if (option >= kOptionCount) {
         return;
     }
     mOptions[option] = value;
-    if (!notify) {
+    if (!apply) {
         return;
     }
-    if (mOptionChanged != nullptr) {
-        mOptionChanged(this, option, value, mOptionChangedUser);
+    if (mOptionCallback != nullptr) {
+        mOptionCallback(this, option, value, mOptionCallbackUser);
     }
-    INPDevice* input = InputDevice();
-    if (input == nullptr) {
-        return;
-    }
-    if (option == kOptionScreenOrientation) {
-        static constexpr i16 kDegrees[] = {0, -90, 180, 90};
-        if (value < 4) {
-            input->SetScreenOrientation(kDegrees[value]);
+    ApplyOption(option, value);
+}
+
+void Game::ApplyShadowPreset(u32 value) {
+    Renderer* renderer = KernelRenderer();
+    if (value == 0) {
+        if (renderer != nullptr) {
+            renderer->SetShadowsEnabled(false);
         }
-    } else if (option == kOptionInputFlag) {
-        input->SetInputOptionFlag(value != 0);
-    } else if (option == kOptionTouchLimit) {
-        input->SetTouchLimit(value);
+        return;
+    }
+    struct Preset {
+        u32 buffers;
+        u32 blur;
+        u32 filter;
+    };
+    static constexpr Preset kPresets[] = {{3, 0, 0}, {3, 1, 0}, {4, 1, 0}, {4, 1, 4}, {4, 1, 8}};
+    const Preset& preset = kPresets[value - 1];
+    if (renderer != nullptr) {
+        renderer->SetShadowsEnabled(true);
+        renderer->SetShadowBufferCount(preset.buffers);
+        renderer->SetShadowScreenSpaceBlur(preset.blur != 0);
+        renderer->SetShadowFilterSamples(preset.filter);
+        renderer->SetShadowBufferSize(1024);
+    }
+    mOptions[16] = preset.buffers;
+    mOptions[17] = 1024;
+    mOptions[18] = preset.blur;
+    mOptions[19] = preset.filter;
+}
+
+void Game::ApplyOption(u32 option, u32 value) {
+    GFXDevice* device = GraphicsDevice();
+    Renderer* renderer = nullptr;
+    // The renderer only for the options it takes: asking makes it.
+    if ((option >= 16 && option <= 21) || option == 34 || option == 36 || (option >= 37 && option <= 40) ||
+        option == 45) {
+        renderer = KernelRenderer();
+    }
+    SNDDevice* sound = SoundDevice();
+    INPDevice* input = InputDevice();
+    switch (option) {
+        case 0:
+            if (mOptionCallback == nullptr && device != nullptr) {
+                if (value == 0) {
+                    device->LeaveFullScreen();
+                } else {
+                    device->EnterFullScreen(static_cast<u16>(mOptions[14]), static_cast<u16>(mOptions[15]));
+                }
+            }
+            break;
+        case 1:
+            if (value <= 4) {
+                const u32 samples = 1u << value;
+                if (device != nullptr) {
+                    const u32 maximum = device->GetMaxSampleCount();
+                    device->SetRequestedSampleCount(samples < maximum ? samples : maximum);
+                }
+                mOptions[23] = samples;
+            }
+            break;
+        case 2:
+            if (value <= 5) {
+                ApplyShadowPreset(value);
+            }
+            break;
+        case 4:
+            if (value <= 4 && device != nullptr) {
+                device->SetSwapInterval(value);
+            }
+            break;
+        case 11:
+            if (value <= 2 && device != nullptr) {
+                const bool vertex = value == 0 ? !device->HasGenericProgramsFlag() : device->HasGenericVertexPrograms();
+                const bool fragment =
+                    value == 2 ? device->HasGenericFragmentPrograms() : !device->HasGenericProgramsFlag();
+                device->SetGenericPrograms(vertex, fragment);
+            }
+            break;
+        case 12:
+            if (value <= 3) {
+                static constexpr i16 kDegrees[] = {0, -90, 180, 90};
+                if (device != nullptr) {
+                    device->SetScreenOrientation(kDegrees[value]);
+                }
+                if (input != nullptr) {
+                    input->SetScreenOrientation(kDegrees[value]);
+                }
+            }
+            break;
+        case 16:
+            if (value > 4) {
+                Log::Warning(kLogUnnamed,
+                             "kOptionDynamicShadowsBufferCount : invalid parameter (use 0, 1, 2, 3 or 4)");
+            } else if (renderer != nullptr) {
+                renderer->SetShadowsEnabled(value != 0);
+                if (value != 0) {
+                    renderer->SetShadowBufferCount(value);
+                }
+            }
+            break;
+        case 17:
+            if (value != 128 && value != 256 && value != 512 && value != 1024 && value != 2048 && value != 4096) {
+                Log::Warning(kLogUnnamed, "kOptionDynamicShadowsBufferSize : invalid parameter (use 128, 256, 512, "
+                                          "1024, 2048 or 4096)");
+            } else if (renderer != nullptr) {
+                renderer->SetShadowBufferSize(value);
+            }
+            break;
+        case 18:
+            if (renderer != nullptr) {
+                renderer->SetShadowScreenSpaceBlur(value != 0);
+            }
+            break;
+        case 19:
+            if ((value == 0 || value == 4 || value == 8) && renderer != nullptr) {
+                renderer->SetShadowFilterSamples(value);
+            }
+            break;
+        case 20:
+            if (renderer != nullptr) {
+                renderer->SetShadowFlag20(value != 0);
+            }
+            break;
+        case 21:
+            if (renderer != nullptr) {
+                renderer->SetFlag21(value != 0);
+            }
+            break;
+        case 22:
+            if (sound != nullptr) {
+                sound->SetMasterVolume(static_cast<float>(value) * 0.01f);
+            }
+            break;
+        case 23:
+            if ((value == 1 || value == 2 || value == 4 || value == 8 || value == 16) && device != nullptr) {
+                const u32 maximum = device->GetMaxSampleCount();
+                device->SetRequestedSampleCount(value < maximum ? value : maximum);
+            }
+            break;
+        case 24:
+            if (device != nullptr) {
+                const float limit = device->GetFloatSettingLimit();
+                float setting = std::bit_cast<float>(value);
+                setting = setting > limit ? limit : (setting < -limit ? -limit : setting);
+                device->SetFloatSetting(setting);
+            }
+            break;
+        case 25:
+            if (device != nullptr) {
+                device->SetRenderingDisabled(value == 0);
+            }
+            break;
+        case 27:
+            if (mAIMessageQueue != nullptr) {
+                mAIMessageQueue->SetPerFrameLimit(value);
+            }
+            break;
+        case 28:
+            if (mAIMessageQueue != nullptr) {
+                mAIMessageQueue->SetInsertMode(value != 0);
+            }
+            break;
+        case 29:
+            if (device != nullptr) {
+                device->SetProgramCacheFlag(value != 0);
+            }
+            break;
+        case 34:
+            if (renderer != nullptr) {
+                renderer->SetFlag34(value != 0);
+            }
+            break;
+        case 36:
+            if (renderer != nullptr) {
+                renderer->SetShadowValue36(value);
+            }
+            break;
+        case 37:
+            if (value <= 4 && renderer != nullptr) {
+                renderer->SetShadowBlurPassCount(value);
+            }
+            break;
+        case 38:
+            if (value <= 3 && renderer != nullptr) {
+                renderer->SetShadowBlurDownscaleU(value);
+            }
+            break;
+        case 39:
+            if (value <= 3 && renderer != nullptr) {
+                renderer->SetShadowBlurDownscaleV(value);
+            }
+            break;
+        case 40:
+            if (renderer != nullptr) {
+                renderer->SetFlag40(value != 0);
+            }
+            break;
+        case 41:
+            if (device != nullptr) {
+                device->SetFlag41(value != 0);
+            }
+            break;
+        case 43:
+        case 44:
+            if (device != nullptr) {
+                const u32 standard = mOptions[43] & 0xFF;
+                const u32 generic = mOptions[44] & 0xFF;
+                device->SetProgramLimits(standard < 6 ? standard : 6, generic < 6 ? generic : 6);
+            }
+            break;
+        case 45:
+            if (renderer != nullptr) {
+                renderer->SetFlag45(value != 0);
+            }
+            break;
+        case 52:
+            if (input != nullptr) {
+                input->SetInputOptionFlag(value != 0);
+            }
+            break;
+        case 53:
+            if (input != nullptr) {
+                input->SetTouchLimit(value);
+            }
+            break;
+        case 54:
+            if (mAIModelManager != nullptr) {
+                mAIModelManager->SetStringPoolSize(value);
+            }
+            break;
+        case 55:
+            if (sound != nullptr) {
+                sound->SetPositionalEnabled(value != 0);
+            }
+            break;
+        default:
+            break;
     }
 }
 
 // ---- users ----
 
-GamePlayer* Game::CreatePlayer(u32 id) {
-    if (FindPlayer(id) != nullptr) {
+GamePlayer* Game::CreatePlayer(u32 id, u32 mainObjectId, u32 cameraObjectId) {
+    (void)mainObjectId;
+    (void)cameraObjectId;
+    if (id == kAnyUserId) {
+        id = mPlayers.GetCount();
+        while (mPlayers.Find(id, nullptr) && id != 0) {
+            --id;
+        }
+    }
+    u32 index = 0;
+    if (mPlayers.Find(id, &index)) {
+        return mPlayers.GetValueAt(index);
+    }
+    if (!mPlayers.Add(id, nullptr)) {
         return nullptr;
     }
     GamePlayer* player = MEM_NEW(kMemoryTagObjects, GamePlayer, id);
-    if (player == nullptr) {
-        return nullptr;
-    }
-    if (mPlayers.Add(player) < 0) {
+    if (player == nullptr || !mPlayers.Find(id, &index)) {
         MEM_DELETE(player);
+        mPlayers.Remove(id);
         return nullptr;
     }
+    mPlayers.GetValueAt(index) = player;
+    player->SetGame(this);
+    RebuildUserLists();
+    if (id == mDefaultUserId && player->GetAIController() != nullptr) {
+        for (u32 i = 0; i < mUserAIModels.GetCount(); ++i) {
+            player->GetAIController()->AddModel(mUserAIModels[i]);
+        }
+    }
+    mSessionEnter.Add(id, id);
+    Log::MessageF(kLogGame, "Created player %d", static_cast<i32>(id));
     return player;
 }
 
-GamePlayer* Game::FindPlayer(u32 id) const {
-    for (u32 i = 0; i < mPlayers.GetCount(); ++i) {
-        if (mPlayers[i]->id == id) {
-            return mPlayers[i];
-        }
+void Game::DestroyPlayer(u32 id) {
+    u32 index = 0;
+    if (!mPlayers.Find(id, &index)) {
+        return;
     }
-    return nullptr;
+    GamePlayer* player = mPlayers.GetValueAt(index);
+    const bool remote = player != nullptr && (player->flags & GamePlayer::kFlagRemote) != 0;
+    mPlayers.RemoveAt(index);
+    if (player != nullptr) {
+        MEM_DELETE(player);
+        mSessionLeave.Add(id, id);
+        Log::MessageF(kLogGame, "Destroyed player %d", static_cast<i32>(id));
+    }
+    if (!remote) {
+        RebuildUserLists();
+    }
 }
 
 void Game::DestroyAllPlayers() {
-    for (u32 i = 0; i < mPlayers.GetCount(); ++i) {
-        GamePlayer* player = mPlayers[i];
-        MEM_DELETE(player);
+    while (mPlayers.GetCount() != 0) {
+        DestroyPlayer(mPlayers.GetKeyAt(0));
     }
-    mPlayers.Clear(false);
+    mLocalUsers.Clear(true);
+    mRenderingUsers.Clear(true);
+}
+
+GamePlayer* Game::GetPlayer(u32 id) const {
+    u32 index = 0;
+    return mPlayers.Find(id, &index) ? mPlayers.GetValueAt(index) : nullptr;
+}
+
+void Game::RebuildUserLists() {
+    mLocalUsers.Clear(false);
+    mRenderingUsers.Clear(false);
+    for (u32 i = 0; i < mPlayers.GetCount(); ++i) {
+        GamePlayer* player = mPlayers.GetValueAt(i);
+        if (player != nullptr && (player->flags & GamePlayer::kFlagRemote) == 0) {
+            mLocalUsers.Add(player);
+            mRenderingUsers.Add(player);
+        }
+    }
+    // Insertion sort: priority descending, then id ascending (few users).
+    for (u32 i = 1; i < mRenderingUsers.GetCount(); ++i) {
+        GamePlayer* player = mRenderingUsers[i];
+        u32 k = i;
+        while (k > 0) {
+            const GamePlayer* before = mRenderingUsers[k - 1];
+            const bool after = before->GetRenderingPriority() < player->GetRenderingPriority() ||
+                               (before->GetRenderingPriority() == player->GetRenderingPriority() &&
+                                before->id > player->id);
+            if (!after) {
+                break;
+            }
+            mRenderingUsers[k] = mRenderingUsers[k - 1];
+            --k;
+        }
+        mRenderingUsers[k] = player;
+    }
 }
 
 GamePlayer* Game::GetCurrentPlayer(const Game* game) {
-    return game != nullptr ? game->FindPlayer(game->mCurrentUserId) : nullptr;
+    return game != nullptr ? game->GetPlayer(game->mDefaultUserId) : nullptr;
+}
+
+bool Game::AddUserAIModel(AIModel* model) {
+    if (model == nullptr) {
+        return false;
+    }
+    for (u32 i = 0; i < mUserAIModels.GetCount(); ++i) {
+        if (mUserAIModels[i] == model) {
+            return false;
+        }
+    }
+    if (mUserAIModels.Add(model) < 0) {
+        return false;
+    }
+    model->AddRef();
+    return true;
+}
+
+void Game::RemoveAllUserAIModels() {
+    for (u32 i = 0; i < mUserAIModels.GetCount(); ++i) {
+        mUserAIModels[i]->Release();
+    }
+    mUserAIModels.Clear(true);
 }
 
 // ---- pack and identity ----
 
-void Game::SetPackPath(const String& path) {
-    mPackPath.Set(path);
-    String folder(path);
-    folder.ReplaceChar('\\', '/');
-    const i32 slash = folder.FindLast("/", 0, -1, true, false);
+String Game::GetIdentifierText() const {
+    String text;
+    text.Format("%u", mIdentifier);
+    return MD5::ComputeHex(text);
+}
+
+void Game::SetPath(const String& path) {
+    mPath.Set(path);
+    mPath.ReplaceChar('\\', '/');
+    const i32 slash = mPath.FindLast("/", 0, -1, true, false);
     if (slash < 0) {
-        mPackFolder.SetText("./");
+        mFolder.SetText("./");
     } else {
-        mPackFolder.InitLeft(folder, static_cast<u32>(slash) + 1);
+        mFolder.InitLeft(mPath, static_cast<u32>(slash) + 1);
     }
 }
 
@@ -231,14 +960,14 @@ i32 Game::PlayMovie(const String& name) {
     return mPlayMovie(this, name, mPlayMovieUser);
 }
 
-void Game::SetOptionChangedCallback(OptionChangedFunction function, void* user) {
-    mOptionChanged = function;
-    mOptionChangedUser = user;
+void Game::SetOptionCallback(OptionFunction function, void* user) {
+    mOptionCallback = function;
+    mOptionCallbackUser = user;
 }
 
-void Game::SetEndCallback(EndFunction function, void* user) {
-    mEnd = function;
-    mEndUser = user;
+void Game::SetStopCallback(StopFunction function, void* user) {
+    mStopCallback = function;
+    mStopCallbackUser = user;
 }
 
 void Game::SetPlayMovieCallback(PlayMovieFunction function, void* user) {

@@ -1,27 +1,45 @@
 #pragma once
 
-// Game: one application: its state flags, users, 64 option words, movie,
-// identifier, pack path and the host's hooks.
+// Game: one application: its state flags, users, 64 option words, frame
+// timing, native plug-ins, movie, identifier, path and the host's hooks.
 //
-// [SECTION] life cycle       Load, Start, Stop, Pause, Resume, Update
+// [SECTION] life cycle       Load, Start, Stop, Reset, Pause, Resume
+// [SECTION] frame            Update, UpdateFrameTime, application events
 // [SECTION] options          SetOption / GetOption and the option hook
-// [SECTION] users            players table and current user
-// [SECTION] host hooks       option changed, end, play and stop movie
+// [SECTION] users            players table, local and rendering lists
+// [SECTION] native plug-ins  registration, broadcast (GameNativePlugins.cpp)
+// [SECTION] host hooks       option, stop, play and stop movie
 //
 // States: stopped (running 0, paused 0), running (1, 0), paused (0, 1).
 // Main thread only.
 
 #include "EngineCore/Kernel/Resource.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
 #include "EngineCore/LowLevel/Core/Containers/HashTable.h"
+#include "EngineCore/LowLevel/Core/System/DynamicLibrary.h"
 #include "EngineCore/LowLevel/Core/Text/String.h"
-#include "EngineCore/LowLevel/Core/Base/Types.h"
+#include "EngineCore/LowLevel/Core/Threads/Timer.h"
 
 class AIMessageQueue;
+class AIModel;
 class AIModelManager;
 class GamePlayer;
+class NativePlugin;
 class Object;
 class Scene;
+
+// Reads a native plug-in's "Manifest.xml": the plug-in's name and its
+// library file for this platform. False (logged) when the manifest is
+// missing, malformed, names no usable library, or fails a strict
+// certificate check.
+bool ParseNativePluginManifest(const String& path, String* name, String* library);
+// The same over a parsed document; path only names it in messages.
+class XMLObject;
+// A manifest's certificate text without its spaces, in the PEM
+// certificate armour.
+String MakeCertificatePEM(const String& text);
+bool ReadNativePluginManifest(const XMLObject& document, const String& path, String* name, String* library);
 
 class Game : public RefCounted {
 public:
@@ -31,22 +49,59 @@ public:
     static constexpr u32 kOptionConnectionCount = 10;
     static constexpr u32 kOptionScreenOrientation = 12;
     static constexpr u32 kOptionTextInput = 13;
+    static constexpr u32 kOptionDynamicShadowsBufferCount = 16;
+    static constexpr u32 kOptionDynamicShadowsBufferSize = 17;
+    static constexpr u32 kOptionDynamicShadowsScreenSpaceBlur = 18;
     static constexpr u32 kOptionRenderingEnabled = 25;
     static constexpr u32 kOptionClientNetwork = 26;
     static constexpr u32 kOptionStereoMode = 30;
     static constexpr u32 kOptionStereoMaskA = 31;
     static constexpr u32 kOptionStereoMaskB = 32;
     static constexpr u32 kOptionRenderHook = 35;
+    static constexpr u32 kOptionDynamicShadowsScreenSpaceBlurPassCount = 37;
+    static constexpr u32 kOptionDynamicShadowsScreenSpaceBlurBufferDownScaleU = 38;
+    static constexpr u32 kOptionDynamicShadowsScreenSpaceBlurBufferDownScaleV = 39;
     static constexpr u32 kOptionOpenCachedPacks = 42;
     static constexpr u32 kOptionInputFlag = 52;
     static constexpr u32 kOptionTouchLimit = 53;
 
-    // Engine events broadcast to native plug-ins around rendering.
+    // Engine events sent to native plug-ins; no other id is forwarded.
+    static constexpr u32 kEventGameStarted = 0x7CBB0AEFu;
+    static constexpr u32 kEventGameStopping = 0x1802643Eu;
+    static constexpr u32 kEventGamePaused = 0x3458CD8Du;
+    static constexpr u32 kEventGameResumed = 0x2D9073A7u;
+    static constexpr u32 kEventFrameBegin = 0x9791C035u;
+    static constexpr u32 kEventFrameEnd = 0x6A05F39Au;
     static constexpr u32 kEventRenderBegin = 0x7D99BEB9u;
     static constexpr u32 kEventRenderEnd = 0x5ECCBEF5u;
 
+    // The engine's native plug-in SDK version.
+    static constexpr u32 kSDKVersion = 0x01090200u;
+
+    // User ids: "any free id" for CreatePlayer, and the id that asks for
+    // the next runtime object id.
+    static constexpr u32 kAnyUserId = 0xFFFFFFFFu;
+    static constexpr u32 kRuntimeIdFlag = 0x80000000u;
+    static constexpr u32 kFirstRuntimeId = 0x80000008u;
+
     // Newest game file version this reader knows.
     static constexpr u8 kFileVersion = 17;
+
+    using OptionFunction = void (*)(Game* game, u32 option, u32 value, void* user);
+    using StopFunction = void (*)(Game* game, void* user);
+    using PlayMovieFunction = i32 (*)(Game* game, const String& name, void* user);
+    using StopMovieFunction = void (*)(Game* game, void* user);
+    // Sleeps that many microseconds (frame-rate cap).
+    using SleepFunction = void (*)(u32 microseconds);
+
+    Game();
+    ~Game() override;
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Reference counting: the last release destroys the game.
+    virtual void AddReference() { AddRef(); }
+    void Release() override;
 
     AIModelManager* GetAIModelManager() const { return mAIModelManager; }
     // The game's queue of messages to AI instances (null when memory was short).
@@ -62,64 +117,122 @@ public:
     // loaded scene with that id. Null when nothing matches.
     Object* FindObject(u32 objectId, u32 sceneId) const;
 
-    using OptionChangedFunction = void (*)(Game* game, u32 option, u32 value, void* user);
-    using EndFunction = void (*)(Game* game, void* user);
-    using PlayMovieFunction = i32 (*)(Game* game, const String& name, void* user);
-    using StopMovieFunction = void (*)(Game* game, void* user);
-
-    Game();
-    ~Game() override;
-    Game(const Game&) = delete;
-    Game& operator=(const Game&) = delete;
-
-    // Reference counting: the last release destroys the game.
-    virtual void AddReference() { AddRef(); }
-    void Release() override;
-
     // [SECTION] life cycle
     const String& GetName() const { return mName; }
     void SetName(const String& name) { mName.Set(name); }
     // Reads "Games/<name>.gam" through File: the resource header and, from
     // version 16, the application identifier. False (logged) on failure.
     bool Load();
-    bool Start();
-    virtual void Stop();
-    virtual void Pause();
-    virtual void Resume();
-    virtual bool Update();
+    // From stopped: reset, register plug-ins, create the default user, send
+    // GameStarted. From running or paused: only running again.
+    virtual bool Start();
+    virtual bool Stop();
+    // Back to stopped with no users; leaves no current game.
+    bool Reset();
+    virtual bool Pause();
+    virtual bool Resume();
     virtual bool IsRunning() const { return mRunning != 0; }
     virtual bool IsPaused() const { return mPaused != 0; }
-    // The end hook, when the application quits by itself.
-    void NotifyEnd();
+    // Handled at the start of the next Update.
+    void RequestRestart() { mRestartRequested = 1; }
+    void RequestStop() { mStopRequested = 1; }
+
+    // [SECTION] frame
+    // One frame; false when the last user AI update of the frame failed.
+    virtual bool Update();
+    // Measures the next frame time; the kernel calls it after drawing.
+    virtual void UpdateFrameTime();
+    float GetFrameTime() const { return mFrameTime; }
+    float GetAverageFrameTime() const { return mAverageFrameTime; }
+    float GetTotalFrameTime() const { return mTotalFrameTime; }
+    u32 GetFrameCounter() const { return mFrameCounter; }
+    // At most 0.0001 becomes 0.0001.
+    void SetMinFrameTime(float seconds);
+    // Above 1 becomes 1.
+    void SetMaxFrameTime(float seconds);
+    // Negative becomes 0.
+    void SetTotalFrameTime(float seconds);
+    void SetFrameTimeFactor(float factor);
+    // Clamped to 3..64; empties the ring.
+    void SetFrameTimeAverageSampleCount(u32 count);
+    u32 GetFrameTimeAverageSampleCount() const { return mFrameRingCapacity; }
+    // Replaces the frame-rate cap's sleep for every game (null: usleep).
+    static void SetSleepFunction(SleepFunction function);
+
+    // Posts the handler name to every enabled user AI instance that has a
+    // deliverable handler of that name; runs at the next flush.
+    void SendApplicationEvent(const char* handler);
+    void OnApplicationWillQuit() { SendApplicationEvent("onApplicationWillQuit"); }
+    void OnApplicationHasResumed() { SendApplicationEvent("onApplicationHasResumed"); }
+    void OnApplicationWillPause() { SendApplicationEvent("onApplicationWillPause"); }
 
     // [SECTION] options
     virtual u32 GetOption(u32 option) const { return option < kOptionCount ? mOptions[option] : 0; }
-    // With notify, the host's option hook sees the value and the input
-    // device takes the options it keeps.
-    virtual void SetOption(u32 option, u32 value, bool notify);
+    // Stores the word; with apply, the host's option hook sees it and the
+    // service it configures is set. Ids above 63 are ignored.
+    virtual void SetOption(u32 option, u32 value, bool apply);
 
     // [SECTION] users
+    // Every user, in id order.
     virtual u32 GetUserCount() const { return mPlayers.GetCount(); }
-    virtual GamePlayer* GetUserAt(u32 index) { return index < mPlayers.GetCount() ? mPlayers[index] : nullptr; }
-    // A new user of that id (null when the id is taken or memory is short).
-    GamePlayer* CreatePlayer(u32 id);
-    GamePlayer* FindPlayer(u32 id) const;
+    virtual GamePlayer* GetUserAt(u32 index) {
+        return index < mPlayers.GetCount() ? mPlayers.GetValueAt(index) : nullptr;
+    }
+    // Users without the remote flag, in id order, and the same sorted by
+    // rendering priority (highest first), then id.
+    u32 GetLocalUserCount() const { return mLocalUsers.GetCount(); }
+    GamePlayer* GetLocalUserAt(u32 index) const { return index < mLocalUsers.GetCount() ? mLocalUsers[index] : nullptr; }
+    u32 GetRenderingUserCount() const { return mRenderingUsers.GetCount(); }
+    GamePlayer* GetRenderingUserAt(u32 index) const {
+        return index < mRenderingUsers.GetCount() ? mRenderingUsers[index] : nullptr;
+    }
+    // The user of that id (kAnyUserId: the first free id counting down
+    // from the number of users); an existing user is returned as it is.
+    // Null when memory is short.
+    GamePlayer* CreatePlayer(u32 id, u32 mainObjectId = kRuntimeIdFlag, u32 cameraObjectId = kRuntimeIdFlag);
+    void DestroyPlayer(u32 id);
     void DestroyAllPlayers();
-    u32 GetCurrentUserId() const { return mCurrentUserId; }
-    void SetCurrentUserId(u32 id) { mCurrentUserId = id; }
-    // The user of the current user id, or null.
+    GamePlayer* GetPlayer(u32 id) const;
+    void RebuildUserLists();
+    // The id the next runtime object gets.
+    u32 GetNextRuntimeID() const { return mNextRuntimeId; }
+    u32 GetDefaultUserID() const { return mDefaultUserId; }
+    u32 GetCurrentUserId() const { return mDefaultUserId; }
+    void SetCurrentUserId(u32 id) { mDefaultUserId = id; }
+    // The user of the default user id, or null.
     static GamePlayer* GetCurrentPlayer(const Game* game);
+    // Models every new default user gets an instance of; one reference
+    // each. False for null or a listed model.
+    bool AddUserAIModel(AIModel* model);
+    void RemoveAllUserAIModels();
 
     // [SECTION] pack and identity
     u32 GetIdentifier() const { return mIdentifier; }
     void SetIdentifier(u32 identifier) { mIdentifier = identifier; }
-    // Keeps the path; the folder is the text up to its last "/" ("\" counts
-    // as "/"), or "./".
-    void SetPackPath(const String& path);
-    const String& GetPackPath() const { return mPackPath; }
-    const String& GetPackFolder() const { return mPackFolder; }
+    // The MD5 text of the identifier's decimal text.
+    String GetIdentifierText() const;
+    // Stores the path with "\" turned into "/"; the folder is the text up
+    // to its last "/", or "./".
+    void SetPath(const String& path);
+    const String& GetPath() const { return mPath; }
+    const String& GetFolder() const { return mFolder; }
     void SetNativePluginFolder(const String& folder) { mNativePluginFolder.Set(folder); }
     const String& GetNativePluginFolder() const { return mNativePluginFolder; }
+
+    // [SECTION] native plug-ins
+    // Names of file plug-ins, once each.
+    void AddNativePluginReference(const String& name);
+    // Every statically linked plug-in, then every referenced file plug-in;
+    // true only when all succeeded.
+    bool RegisterNativePlugins();
+    bool RegisterStaticNativePlugin(u32 index);
+    bool LoadNativePluginFile(const String& name);
+    // Nothing while resident.
+    void UnregisterNativePlugins();
+    bool SetNativePluginsResident(bool resident);
+    u32 GetRegisteredNativePluginCount() const { return mNativePlugins.GetCount(); }
+    const String& GetRegisteredNativePluginKeyAt(u32 index) const { return mNativePlugins.GetKeyAt(index); }
+    virtual void BroadcastEngineEvent(u32 event);
 
     // [SECTION] movie and drawing
     virtual const char* GetMovieName() const { return mMovieName.IsEmpty() ? nullptr : mMovieName.GetText(); }
@@ -130,13 +243,10 @@ public:
         return nullptr;
     }
     virtual bool GetScreenOverlayFlag() const { return false; }
-    // Sleeps to keep the minimum frame time and accumulates frame times.
-    virtual void StepFrameTime() {}
-    virtual void BroadcastEngineEvent(u32 event) { (void)event; }
 
     // [SECTION] host hooks
-    void SetOptionChangedCallback(OptionChangedFunction function, void* user);
-    void SetEndCallback(EndFunction function, void* user);
+    void SetOptionCallback(OptionFunction function, void* user);
+    void SetStopCallback(StopFunction function, void* user);
     void SetPlayMovieCallback(PlayMovieFunction function, void* user);
     void SetStopMovieCallback(StopMovieFunction function, void* user);
     bool HasPlayMovieCallback() const { return mPlayMovie != nullptr; }
@@ -144,22 +254,57 @@ public:
     i32 PlayMovie(const String& name);
 
 private:
+    void ApplyOption(u32 option, u32 value);
+    void ApplyShadowPreset(u32 value);
+    void SendSessionEvents(SortedHashTable<u32, u32, kMemoryTagObjects>& ids, const char* handler);
+    void PlaceSoundListener();
+    void ApplyPluginHandles(NativePlugin* plugin, u32 version);
+    void RemoveNativePluginAt(u32 index);
+
     String mName;
     u8 mRunning = 0;
     u8 mPaused = 0;
-    u32 mCurrentUserId = 0;
-    Array<GamePlayer*, kMemoryTagObjects> mPlayers;
+    u8 mRestartRequested = 0;
+    u8 mStopRequested = 0;
+    u8 mPluginsResident = 0;
+    u32 mDefaultUserId = 0;
+    SortedHashTable<u32, GamePlayer*, kMemoryTagObjects> mPlayers;
+    Array<GamePlayer*, kMemoryTagObjects> mLocalUsers;
+    Array<GamePlayer*, kMemoryTagObjects> mRenderingUsers;
+    SortedHashTable<u32, u32, kMemoryTagObjects> mSessionEnter;
+    SortedHashTable<u32, u32, kMemoryTagObjects> mSessionLeave;
+    Array<AIModel*, kMemoryTagAI> mUserAIModels;
     u32 mOptions[kOptionCount] = {};
+    u32 mNextRuntimeId = kFirstRuntimeId;
+
+    float mFrameTime = 0.03f;
+    float mAverageFrameTime = 0.03f;
+    float mTotalFrameTime = 0.0f;
+    float mMinFrameTime = 0.0001f;
+    float mMaxFrameTime = 0.1f;
+    float mFrameTimeFactor = 1.0f;
+    u32 mFrameCounter = 0;
+    Timer mFrameTimer;
+    // Ring of the last frame times: capacity 0 (no average) or 3-64.
+    static constexpr u32 kMaxFrameRing = 64;
+    float mFrameRing[kMaxFrameRing] = {};
+    u32 mFrameRingCapacity = 0;
+    u32 mFrameRingCount = 0;
+    u32 mFrameRingStart = 0;
+
+    Array<String> mNativePluginReferences;
+    SortedHashTable<String, NamedReference, kMemoryTagObjects> mNativePlugins;
+
     String mMovieName;
     u32 mIdentifier = 0;
-    String mPackPath;
-    String mPackFolder;
+    String mPath;
+    String mFolder;
     String mNativePluginFolder;
 
-    OptionChangedFunction mOptionChanged = nullptr;
-    void* mOptionChangedUser = nullptr;
-    EndFunction mEnd = nullptr;
-    void* mEndUser = nullptr;
+    OptionFunction mOptionCallback = nullptr;
+    void* mOptionCallbackUser = nullptr;
+    StopFunction mStopCallback = nullptr;
+    void* mStopCallbackUser = nullptr;
     PlayMovieFunction mPlayMovie = nullptr;
     void* mPlayMovieUser = nullptr;
     StopMovieFunction mStopMovie = nullptr;

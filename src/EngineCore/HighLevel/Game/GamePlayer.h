@@ -8,6 +8,7 @@
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class AIController;
+class Game;
 class HUDTree;
 class Object;
 class Scene;
@@ -34,6 +35,20 @@ public:
     // Null only when it could not be allocated.
     AIController* GetAIController() const { return aiController; }
 
+    Game* GetGame() const { return mGame; }
+    void SetGame(Game* game) { mGame = game; }
+    // Users are drawn by this priority, highest first.
+    u8 GetRenderingPriority() const { return mRenderingPriority; }
+    void SetRenderingPriority(u8 priority) { mRenderingPriority = priority; }
+    // The scene loading in the background, or null.
+    Scene* GetPreloadingScene() const { return mPreloadingScene; }
+    void SetPreloadingScene(Scene* scene) { mPreloadingScene = scene; }
+    // 2 load pending, 3 save pending; other values: nothing pending.
+    u32 GetEnvironmentStatus() const { return mEnvironmentStatus; }
+    void SetEnvironmentStatus(u32 status) { mEnvironmentStatus = status; }
+    // Finishes a pending environment load or save (none can be pending yet).
+    void PollEnvironmentOperation() {}
+
     u32 id = 0;
     AIController* aiController = nullptr;
     u32 flags = kFlagShown;
@@ -46,4 +61,8 @@ public:
 
 private:
     AIVariableHashTable environment;
+    Game* mGame = nullptr;
+    Scene* mPreloadingScene = nullptr;
+    u32 mEnvironmentStatus = 0;
+    u8 mRenderingPriority = 0;
 };

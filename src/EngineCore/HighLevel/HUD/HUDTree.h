@@ -14,6 +14,13 @@ public:
     HUDElement* GetFocusedElement() const { return mFocus; }
     // Null clears the focus.
     virtual void SetFocus(HUDElement* element) { mFocus = element; }
+    // Hover, focus, drag and click from the input device, told whether a
+    // movie plays.
+    virtual void UpdateFromInput(bool moviePlaying) { (void)moviePlaying; }
+    // Destroys every component, action and timer.
+    virtual void Reset() {}
+    // Runs the tree's actions and timers.
+    virtual void Update(float frameTime) { (void)frameTime; }
 
 private:
     HUDElement* mFocus = nullptr;

@@ -31,4 +31,21 @@ public:
         (void)flag;
     }
     virtual void AddHUDTree(HUDTree* tree) { (void)tree; }
+
+    // ---- settings a game's options configure; no-ops until the renderer
+    // keeps them ----
+    virtual void SetShadowsEnabled(bool on) { (void)on; }
+    virtual void SetShadowBufferCount(u32 count) { (void)count; }
+    virtual void SetShadowBufferSize(u32 size) { (void)size; }
+    virtual void SetShadowScreenSpaceBlur(bool on) { (void)on; }
+    virtual void SetShadowFilterSamples(u32 samples) { (void)samples; }
+    virtual void SetShadowBlurPassCount(u32 count) { (void)count; }
+    virtual void SetShadowBlurDownscaleU(u32 scale) { (void)scale; }
+    virtual void SetShadowBlurDownscaleV(u32 scale) { (void)scale; }
+    virtual void SetShadowFlag20(bool flag) { (void)flag; }
+    virtual void SetShadowValue36(u32 value) { (void)value; }
+    virtual void SetFlag21(bool flag) { (void)flag; }
+    virtual void SetFlag34(bool flag) { (void)flag; }
+    virtual void SetFlag40(bool flag) { (void)flag; }
+    virtual void SetFlag45(bool flag) { (void)flag; }
 };

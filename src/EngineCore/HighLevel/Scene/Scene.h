@@ -21,7 +21,25 @@ public:
     virtual void SetActiveCamera(Object* camera) { (void)camera; }
     virtual void ClearExtraCameras() {}
     virtual void AddExtraCamera(Object* camera) { (void)camera; }
+    // One step of background loading.
+    virtual void UpdatePreloading() {}
+    // The frame's update; a second call with the same frame number does
+    // nothing, so a scene shared by users is updated once.
+    void Update(float frameTime, u32 frame) {
+        if (mUpdated && frame == mLastFrame) {
+            return;
+        }
+        mUpdated = true;
+        mLastFrame = frame;
+        UpdateContent(frameTime);
+    }
+
+protected:
+    // Dynamics and objects.
+    virtual void UpdateContent(float frameTime) { (void)frameTime; }
 
 private:
     u32 mID = 0;
+    u32 mLastFrame = 0;
+    bool mUpdated = false;
 };

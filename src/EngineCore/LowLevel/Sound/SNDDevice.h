@@ -6,6 +6,8 @@
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 
+class NativePlugin;
+
 class SNDDevice {
 public:
     virtual ~SNDDevice() = default;
@@ -22,4 +24,25 @@ public:
     virtual void SetSoundVolume(float volume) { (void)volume; }
     virtual void SetMusicVolume(float volume) { (void)volume; }
     virtual void Shutdown() {}
+
+    // What a game asks of the sound device; a silent device ignores it.
+    // Muted: listener gain 0; suspended: the audio context is paused.
+    virtual void SetMuted(bool on) { (void)on; }
+    virtual void SetSuspended(bool on) { (void)on; }
+    // Position, forward and up, three floats each.
+    virtual void SetListener(const float* position, const float* forward, const float* up) {
+        (void)position;
+        (void)forward;
+        (void)up;
+    }
+    // Stops recording, every channel and the capture.
+    virtual void StopAll() {}
+    virtual void SetPositionalEnabled(bool on) { (void)on; }
+    // The handle given to native plug-ins; 0 here.
+    virtual u32 GetNativeHandle() const { return 0; }
+    virtual bool RegisterAudioBackends(NativePlugin* plugin) {
+        (void)plugin;
+        return true;
+    }
+    virtual void UnregisterAudioBackends() {}
 };

@@ -6,4 +6,8 @@ class VIDDevice {
 public:
     virtual ~VIDDevice() = default;
     virtual void Stop() {}
+    // Copies the newest captured frame into the target texture.
+    virtual void Update() {}
+    // Releases the texture and restores the default capture size and rate.
+    virtual void Reset() {}
 };

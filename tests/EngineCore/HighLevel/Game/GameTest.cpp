@@ -134,23 +134,27 @@ TEST_F(GameTest, PackPathOptionsUsersAndHooks) {
     Game* game = MEM_NEW(kMemoryTagObjects, Game);
     struct PathCase {
         const char* path;
+        const char* stored;
         const char* folder;
     };
     const PathCase paths[] = {
-        {"/x/app/native/KVRX_Low.vdk", "/x/app/native/"}, {"C:\\data\\game.vdk", "C:/data/"}, {"game.vdk", "./"}};
+        {"/x/app/native/KVRX_Low.vdk", "/x/app/native/KVRX_Low.vdk", "/x/app/native/"},
+        {"C:\\g\\a.vdk", "C:/g/a.vdk", "C:/g/"},
+        {"a.vdk", "a.vdk", "./"}};
     for (const PathCase& c : paths) {
-        game->SetPackPath(String(c.path));
-        EXPECT_STREQ(game->GetPackFolder().GetText(), c.folder);
-        EXPECT_STREQ(game->GetPackPath().GetText(), c.path);
+        game->SetPath(String(c.path));
+        EXPECT_STREQ(game->GetFolder().GetText(), c.folder);
+        EXPECT_STREQ(game->GetPath().GetText(), c.stored);
     }
 
     static std::vector<std::pair<u32, u32>> seen;
     seen.clear();
-    game->SetOptionChangedCallback([](Game*, u32 option, u32 value, void*) { seen.emplace_back(option, value); },
+    game->SetOptionCallback([](Game*, u32 option, u32 value, void*) { seen.emplace_back(option, value); },
                                    nullptr);
     game->SetOption(10, 3, false);
     game->SetOption(12, 1, true);
     game->SetOption(64, 1, true);
+    game->SetOption(64, 1, false);
     EXPECT_EQ(game->GetOption(10), 3u);
     EXPECT_EQ(game->GetOption(12), 1u);
     EXPECT_EQ(game->GetOption(64), 0u);
@@ -160,7 +164,7 @@ TEST_F(GameTest, PackPathOptionsUsersAndHooks) {
     EXPECT_EQ(Game::GetCurrentPlayer(game), nullptr);
     GamePlayer* user = game->CreatePlayer(4);
     ASSERT_NE(user, nullptr);
-    EXPECT_EQ(game->CreatePlayer(4), nullptr);
+    EXPECT_EQ(game->CreatePlayer(4), user);
     game->SetCurrentUserId(4);
     EXPECT_EQ(Game::GetCurrentPlayer(game), user);
     EXPECT_EQ(user->FindEnvironmentVariable(String("a")), nullptr);
@@ -177,6 +181,45 @@ TEST_F(GameTest, PackPathOptionsUsersAndHooks) {
     EXPECT_EQ(game->PlayMovie(String("intro")), 5);
     game->StopMovie();
     EXPECT_EQ(stops, 1);
+    game->Release();
+}
+
+TEST_F(GameTest, UsersTakeFreeIdsAndFormTheLocalAndRenderingLists) {
+    struct Case {
+        std::vector<u32> present;
+        u32 created;
+    };
+    const Case cases[] = {{{0, 1}, 2}, {{0, 2}, 1}, {{}, 0}};
+    for (const Case& c : cases) {
+        Game* game = MEM_NEW(kMemoryTagObjects, Game);
+        for (u32 id : c.present) {
+            ASSERT_NE(game->CreatePlayer(id), nullptr);
+        }
+        GamePlayer* made = game->CreatePlayer(Game::kAnyUserId);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->id, c.created);
+        game->Release();
+    }
+
+    Game* game = MEM_NEW(kMemoryTagObjects, Game);
+    const u8 priorities[] = {1, 5, 5, 0};
+    for (u32 id = 0; id < 4; ++id) {
+        game->CreatePlayer(id)->SetRenderingPriority(priorities[id]);
+    }
+    game->GetPlayer(3)->flags |= GamePlayer::kFlagRemote;
+    game->RebuildUserLists();
+    ASSERT_EQ(game->GetLocalUserCount(), 3u);
+    // Priority descending, then id ascending; remote users in neither list.
+    const u32 rendering[] = {1, 2, 0};
+    for (u32 i = 0; i < 3; ++i) {
+        EXPECT_EQ(game->GetLocalUserAt(i)->id, i);
+        EXPECT_EQ(game->GetRenderingUserAt(i)->id, rendering[i]);
+    }
+    // A destroyed user leaves the lists at once.
+    game->DestroyPlayer(1);
+    EXPECT_EQ(game->GetPlayer(1), nullptr);
+    ASSERT_EQ(game->GetRenderingUserCount(), 2u);
+    EXPECT_EQ(game->GetRenderingUserAt(0)->id, 2u);
     game->Release();
 }
 

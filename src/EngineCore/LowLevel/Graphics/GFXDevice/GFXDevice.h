@@ -36,4 +36,40 @@ public:
         *width = 0;
         *height = 0;
     }
+
+    // ---- settings a game's options configure; no-ops until the device
+    // keeps them ----
+    // 1 while the application is paused.
+    virtual void SetPaused(bool paused) { (void)paused; }
+    virtual void SetSwapInterval(u32 interval) { (void)interval; }
+    virtual void SetRenderingDisabled(bool disabled) { (void)disabled; }
+    virtual void EnterFullScreen(u16 width, u16 height) {
+        (void)width;
+        (void)height;
+    }
+    virtual void LeaveFullScreen() {}
+    // The handle given to native plug-ins; 0 here.
+    virtual u32 GetNativeHandle() const { return 0; }
+    virtual u32 GetMaxSampleCount() const { return 1; }
+    virtual void SetRequestedSampleCount(u32 count) { (void)count; }
+    // Degrees: 0, -90, 180 or 90.
+    virtual void SetScreenOrientation(i16 degrees) { (void)degrees; }
+    // Generic programs: the two switches and the capabilities they follow.
+    virtual bool HasGenericVertexPrograms() const { return false; }
+    virtual bool HasGenericFragmentPrograms() const { return false; }
+    virtual bool HasGenericProgramsFlag() const { return false; }
+    virtual void SetGenericPrograms(bool vertex, bool fragment) {
+        (void)vertex;
+        (void)fragment;
+    }
+    // Per-pass program limits (at most 6), standard and generic.
+    virtual void SetProgramLimits(u32 standard, u32 generic) {
+        (void)standard;
+        (void)generic;
+    }
+    // The float setting and the capability that bounds it.
+    virtual float GetFloatSettingLimit() const { return 0.0f; }
+    virtual void SetFloatSetting(float value) { (void)value; }
+    virtual void SetFlag41(bool flag) { (void)flag; }
+    virtual void SetProgramCacheFlag(bool flag) { (void)flag; }
 };
