@@ -3,6 +3,8 @@
 #include "EngineCore/HighLevel/AI/AIController.h"
 #include "EngineCore/HighLevel/AI/AIObjectTokens.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 
 namespace {
@@ -28,65 +30,165 @@ void InvalidateGroup(const ObjectGroupAttributes* group) {
 }  // namespace
 
 Object::Object() {
-    m_transform.Invalidate();
+    mTransform.Invalidate();
     // AI messages name objects by token.
     AIObjectTokens::Register(this);
 }
 
 AIController* Object::CreateAIController() {
-    if (m_aiController == nullptr) {
-        m_aiController = MEM_NEW(kMemoryTagAI, AIController);
-        if (m_aiController == nullptr) {
+    if (mAIController == nullptr) {
+        mAIController = MEM_NEW(kMemoryTagAI, AIController);
+        if (mAIController == nullptr) {
             return nullptr;
         }
-        m_aiController->SetObject(this);
-        m_controllers |= kControllerAI;
+        mAIController->SetObject(this);
+        mControllers |= kControllerAI;
     }
-    return m_aiController;
+    return mAIController;
 }
 
 void Object::DestroyAIController() {
-    MEM_DELETE(m_aiController);
-    m_aiController = nullptr;
-    m_controllers &= ~kControllerAI;
+    MEM_DELETE(mAIController);
+    mAIController = nullptr;
+    mControllers &= ~kControllerAI;
 }
 
 Object::~Object() {
     DestroyAIController();
     AIObjectTokens::Unregister(this);
     DestroyGroupAttributes();
-    if (m_parent != nullptr && m_parent->m_group != nullptr) {
-        m_parent->m_group->RemoveChild(this, false);
+    if (mParent != nullptr && mParent->mGroup != nullptr) {
+        mParent->mGroup->RemoveChild(this, false);
     }
 }
 
 bool Object::CreateGroupAttributes() {
-    if (m_group == nullptr) {
-        m_group = MEM_NEW(kMemoryTagObjects, ObjectGroupAttributes, this);
-        if (m_group == nullptr) {
+    if (mGroup == nullptr) {
+        mGroup = MEM_NEW(kMemoryTagObjects, ObjectGroupAttributes, this);
+        if (mGroup == nullptr) {
             return false;
         }
     }
-    m_attributeKinds |= kAttributeGroup;
+    mAttributeKinds |= kAttributeGroup;
     return true;
 }
 
 void Object::DestroyGroupAttributes() {
-    if (m_group != nullptr) {
-        ObjectGroupAttributes* group = m_group;
-        m_group = nullptr;
+    if (mGroup != nullptr) {
+        ObjectGroupAttributes* group = mGroup;
+        mGroup = nullptr;
         MEM_DELETE(group);
     }
-    m_attributeKinds &= ~static_cast<u32>(kAttributeGroup);
+    mAttributeKinds &= ~static_cast<u32>(kAttributeGroup);
+}
+
+void Object::Release() {
+    if (--mReferenceCount > 0) {
+        return;
+    }
+    ObjectFactory* factory = ObjectFactory::GetCurrent();
+    if (factory == nullptr) {
+        Log::Error(0, "Object released without an object factory: not destroyed");
+        return;
+    }
+    factory->DestroyObject(this);
+}
+
+void Object::SetScene(Scene* scene) {
+    if (scene == mScene) {
+        return;
+    }
+    mScene = scene;
+    if (mAIController != nullptr) {
+        mAIController->ResetAll();
+    }
+    if (scene != nullptr) {
+        AddRef();
+    } else {
+        Release();
+    }
 }
 
 void Object::SetParent(Object* parent, bool keepGlobal) {
-    if (parent == m_parent) {
+    if (parent == mParent) {
         return;
     }
-    m_parent = parent;
+    if ((mState & kStateOnParentJoint) != 0) {
+        mParentJoint = -1;
+        mState &= ~static_cast<u32>(kStateOnParentJoint);
+    }
+    mParent = parent;
     SetStateFlag(kStateHasParent, parent != nullptr);
-    m_transform.SetParent(parent != nullptr ? &parent->m_transform : nullptr, keepGlobal);
+    mTransform.SetParent(parent != nullptr ? &parent->mTransform : nullptr, keepGlobal);
+    mTransform.Invalidate();
+    mUpdate |= kUpdateBoundsDirty;
+    if (parent != nullptr) {
+        AddRef();
+    } else {
+        Release();
+    }
+}
+
+bool Object::IsAncestorOf(const Object* other) const {
+    for (const Object* up = other != nullptr ? NextUp(other) : nullptr; up != nullptr; up = NextUp(up)) {
+        if (up == this) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Object::SetSuspended(bool suspended, bool recursive) {
+    SetStateFlag(kStateSuspended, suspended);
+    if (!recursive || (mAttributeKinds & kAttributeGroup) == 0 || mGroup == nullptr) {
+        return;
+    }
+    const u32 count = mGroup->GetChildCount();
+    for (u32 i = 0; i < count; ++i) {
+        Object* child = mGroup->GetChildAt(i);
+        if (child != nullptr) {
+            child->SetSuspended(suspended, true);
+        }
+    }
+}
+
+void Object::CopyStateBits(const Object& other) {
+    mState = (mState & ~static_cast<u32>(kStateCopiedBits)) | (other.mState & kStateCopiedBits);
+}
+
+void Object::CopyControllers(const Object& other) {
+    if (other.mAIController != nullptr) {
+        if (CreateAIController() != nullptr) {
+            mAIController->CopyFrom(other.mAIController);
+        }
+    } else {
+        DestroyAIController();
+    }
+}
+
+void Object::CopyFrom(const Object& other) {
+    if (&other == this) {
+        return;
+    }
+    mUpdate = other.mUpdate;
+    mActivationDistance = other.mActivationDistance;
+    mDeactivationDistance = other.mDeactivationDistance;
+    mFadeNearDistance = other.mFadeNearDistance;
+    mFadeFarDistance = other.mFadeFarDistance;
+    mFadeTime = other.mFadeTime;
+    mFadeTimer = other.mFadeTimer;
+    mFadeFactor = other.mFadeFactor;
+    // The node's local values and options; its links stay this object's,
+    // so a parented original gives an unparented, dirty copy.
+    const Transform& from = other.mTransform;
+    mTransform.SetOptions(from.GetFlags());
+    mTransform.SetTranslation(from.GetTranslation(), Transform::kSpaceParent);
+    mTransform.SetRotation(from.GetRotation(), Transform::kSpaceParent);
+    mTransform.SetScale(from.GetScale());
+    mTransform.SetShear(from.GetShear());
+    mTransform.Invalidate();
+    CopyStateBits(other);
+    CopyControllers(other);
 }
 
 void Object::InvalidateHierarchy(Object* object, bool upward, bool downward) {
@@ -96,14 +198,14 @@ void Object::InvalidateHierarchy(Object* object, bool upward, bool downward) {
             up->SetUpdateFlag(kUpdateBoundsDirty, true);
         }
     }
-    if (downward && (object->m_attributeKinds & kAttributeGroup) != 0 && object->m_group != nullptr) {
-        InvalidateGroup(object->m_group);
+    if (downward && (object->mAttributeKinds & kAttributeGroup) != 0 && object->mGroup != nullptr) {
+        InvalidateGroup(object->mGroup);
     }
 }
 
 bool Object::ChainHasAllStateBits(const Object* object, u32 mask, bool wanted) {
     for (const Object* o = object; o != nullptr; o = NextUp(o)) {
-        if (((o->m_state & mask) != 0) != wanted) {
+        if (((o->mState & mask) != 0) != wanted) {
             return false;
         }
     }

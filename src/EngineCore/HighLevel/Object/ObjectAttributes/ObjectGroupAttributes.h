@@ -9,15 +9,15 @@ class Object;
 
 class ObjectGroupAttributes {
 public:
-    explicit ObjectGroupAttributes(Object* owner) : m_owner(owner) {}
+    explicit ObjectGroupAttributes(Object* owner) : mOwner(owner) {}
     // Unlinks every child.
     ~ObjectGroupAttributes();
     ObjectGroupAttributes(const ObjectGroupAttributes&) = delete;
     ObjectGroupAttributes& operator=(const ObjectGroupAttributes&) = delete;
 
-    Object* GetOwner() const { return m_owner; }
-    u32 GetChildCount() const { return m_children.GetCount(); }
-    Object* GetChildAt(u32 index) const { return index < m_children.GetCount() ? m_children[index] : nullptr; }
+    Object* GetOwner() const { return mOwner; }
+    u32 GetChildCount() const { return mChildren.GetCount(); }
+    Object* GetChildAt(u32 index) const { return index < mChildren.GetCount() ? mChildren[index] : nullptr; }
 
     // Parents child to the owner, detaching it from another parent first.
     // Index -1 (or the count) appends. False for a cycle or a null child;
@@ -25,8 +25,10 @@ public:
     bool AddChild(Object* child, bool keepGlobal, i32 index);
     // Unlinks and unlists the child; false when it is not listed here.
     bool RemoveChild(Object* child, bool keepGlobal);
+    // Unlinks every child, giving back the parent links' references.
+    void RemoveAllChildren();
 
 private:
-    Object* m_owner;
-    Array<Object*, kMemoryTagObjects> m_children;
+    Object* mOwner;
+    Array<Object*, kMemoryTagObjects> mChildren;
 };
