@@ -76,9 +76,7 @@ Object* ObjectFactory::CreateObject(u32 attributeKinds, u32 id) {
             return nullptr;
         }
     }
-    if ((attributeKinds & Object::kAttributeGroup) != 0) {
-        object->CreateGroupAttributes();
-    }
+    object->CreateAttributes(attributeKinds, true);
     if (id != 0) {
         NumberSubtree(object, id);
     }
