@@ -147,14 +147,16 @@ void Object::UpdateDistanceFade(float distance, float dt) {
     }
     float t = mFadeTimer;
     bool written = false;
+    // A fade that turns back starts from the timer giving the current
+    // factor, so the factor never jumps.
     if (distance <= mFadeNearDistance) {
         if (t < T) {
-            t = std::fmin(std::fmax(t, 0.0f) + dt, T);
+            t = std::fmin((t < 0.0f ? t + T : t) + dt, T);
             written = true;
         }
     } else if (distance >= mFadeFarDistance) {
         if (t > -T) {
-            t = std::fmax(std::fmin(t, 0.0f) - dt, -T);
+            t = std::fmax((t > 0.0f ? t - T : t) - dt, -T);
             written = true;
         }
     } else if (t > 0.0f && t < T) {

@@ -187,7 +187,16 @@ TEST_F(ObjectLifecycle, DistanceFade) {
     // Between near and far the fade in progress goes on.
     o->UpdateDistanceFade(15.0f, 0.5f);
     EXPECT_FLOAT_EQ(o->GetFadeFactor(), 0.5f);
-    // Turning back midway fades in from the start again.
+    // Turning back midway goes on from the current factor.
+    o->UpdateDistanceFade(5.0f, 0.5f);
+    EXPECT_FLOAT_EQ(o->GetFadeFactor(), 0.75f);
+    o->UpdateDistanceFade(30.0f, 0.5f);
+    EXPECT_FLOAT_EQ(o->GetFadeFactor(), 0.5f);
+    for (int i = 0; i < 3; ++i) {
+        o->UpdateDistanceFade(30.0f, 0.5f);
+    }
+    EXPECT_FLOAT_EQ(o->GetFadeFactor(), 0.0f);
+    // A fade-in after a finished fade-out starts from 0.
     o->UpdateDistanceFade(5.0f, 0.5f);
     EXPECT_FLOAT_EQ(o->GetFadeFactor(), 0.25f);
 
