@@ -43,12 +43,10 @@ Object::ControllerMakers sControllerMakers;
 
 // Slot of a single kind bit, or -1.
 i32 SlotOfKind(u32 kindBit) {
-    for (u32 i = 0; i < Object::kAttributeKindCount; ++i) {
-        if (kindBit == (1u << i)) {
-            return static_cast<i32>(i);
-        }
+    if (kindBit == 0 || (kindBit & (kindBit - 1)) != 0 || kindBit >= (1u << Object::kAttributeKindCount)) {
+        return -1;
     }
-    return -1;
+    return __builtin_ctz(kindBit);
 }
 
 template <typename T>

@@ -54,6 +54,9 @@ Vector3 GlobalPosition(const Transform& node) {
 void Object::UpdateBoundingBox() {
     bool haveBox = false;
     for (const u32 kind : kBoxKinds) {
+        if ((mAttributeKinds & kind) == 0) {
+            continue;
+        }
         ObjectAttributes* attributes = GetAttributes(kind);
         if (attributes == nullptr) {
             continue;
