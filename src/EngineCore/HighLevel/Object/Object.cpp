@@ -7,6 +7,7 @@
 #include "EngineCore/HighLevel/Object/NAVController.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/HighLevel/Sound/SoundController.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
@@ -65,6 +66,7 @@ Object::Object() {
 }
 
 Object::~Object() {
+    SetModel(nullptr);
     DestroyAttributes(kAttributeAll, false);
     DestroyAIController();
     DestroyAnimController();
@@ -422,9 +424,31 @@ void Object::CopyAttributes(const Object& other) {
     }
 }
 
-void Object::CopyFrom(const Object& other) {
+void Object::SetModel(ObjectModel* model) {
+    if (model == mModel) {
+        return;
+    }
+    if (mModel != nullptr && mModel->GetDefaultObject() != this) {
+        mModel->Release();
+    }
+    mModel = model;
+    if (model != nullptr && model->GetDefaultObject() != this) {
+        model->AddRef();
+    }
+    mTransform.Invalidate();
+    for (ObjectAttributes* attributes : mAttributes) {
+        if (attributes != nullptr) {
+            attributes->OnModelChanged();
+        }
+    }
+}
+
+void Object::CopyFrom(const Object& other, bool withModel) {
     if (&other == this) {
         return;
+    }
+    if (withModel) {
+        SetModel(other.mModel);
     }
     mUpdate = other.mUpdate;
     mActivationDistance = other.mActivationDistance;

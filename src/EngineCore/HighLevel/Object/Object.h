@@ -32,6 +32,7 @@ class DYNController;
 class NAVController;
 class ObjectAttributes;
 class ObjectGroupAttributes;
+class ObjectModel;
 class Scene;
 class SoundController;
 
@@ -195,11 +196,17 @@ public:
     static bool CanBeRefracted(const Object* object);
     static bool IsVisibleInHierarchy(const Object* object);
 
+    // The model this object was made from, or null. The object holds one
+    // reference on it unless it is the model's default object.
+    ObjectModel* GetModel() const { return mModel; }
+    void SetModel(ObjectModel* model);
+
     // [COPY]
     // Copies settings, flags, transform, controllers and attributes of
-    // other; id, scene, parent, joint, sector and sphere stay this object's,
-    // and the node comes out unparented and dirty.
-    void CopyFrom(const Object& other);
+    // other (with withModel its model link too); id, scene, parent, joint,
+    // sector and sphere stay this object's, and the node comes out
+    // unparented and dirty.
+    void CopyFrom(const Object& other, bool withModel);
     void CopyStateBits(const Object& other);
 
     // [FRAME STEP]
@@ -247,6 +254,7 @@ private:
     float mFadeTime = 0.5f;
     float mFadeTimer = 0.0f;
     float mFadeFactor = 0.0f;
+    ObjectModel* mModel = nullptr;
     Object* mParent = nullptr;
     Scene* mScene = nullptr;
     Transform mTransform;

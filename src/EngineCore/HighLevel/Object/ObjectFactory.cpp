@@ -3,6 +3,7 @@
 #include <new>
 
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 
@@ -89,7 +90,15 @@ Object* ObjectFactory::CreateObjectCopy(const Object* other, u32 id) {
     }
     Object* object = CreateObject(other->GetAttributeKinds(), id);
     if (object != nullptr) {
-        object->CopyFrom(*other);
+        object->CopyFrom(*other, true);
+    }
+    return object;
+}
+
+Object* ObjectFactory::CreateObjectFromModel(ObjectModel* model, u32 id) {
+    Object* object = CreateObject(0, id);
+    if (object != nullptr && model != nullptr && model->GetDefaultObject() != nullptr) {
+        object->CopyFrom(*model->GetDefaultObject(), true);
     }
     return object;
 }

@@ -8,6 +8,8 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/LowLevel/Core/Containers/Pool.h"
 
+class ObjectModel;
+
 class ObjectFactory {
 public:
     enum : u32 { kPoolSize = 1024 };
@@ -26,6 +28,9 @@ public:
     // for it, and with id not 0 its subtree numbered from id; null when out
     // of memory.
     Object* CreateObject(u32 attributeKinds, u32 id);
+    // A new instance of the model (a copy of its default object holding one
+    // reference on it); a bare object without a model.
+    Object* CreateObjectFromModel(ObjectModel* model, u32 id);
     // A new object copied from other; null for a null other.
     Object* CreateObjectCopy(const Object* other, u32 id);
     // Gives object firstId and its group descendants the following ids in

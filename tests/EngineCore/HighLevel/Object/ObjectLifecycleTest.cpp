@@ -6,6 +6,7 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "ObjectRecording.h"
 
@@ -272,6 +273,39 @@ TEST_F(ObjectTree, SuspendAndAncestry) {
     EXPECT_TRUE(root->IsAncestorOf(leaf));
     EXPECT_FALSE(leaf->IsAncestorOf(root));
     EXPECT_FALSE(root->IsAncestorOf(root));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ObjectLifecycle, ModelReferences) {
+    ObjectModel* model = MEM_NEW(kMemoryTagObjects, ObjectModel);
+    ASSERT_NE(model, nullptr);
+    Object* defaults = Make(Object::kAttributeShape, 0);
+    defaults->SetStateFlag(Object::kStateVisible, true);
+    model->SetDefaultObject(defaults);
+    defaults->SetModel(model);
+    EXPECT_EQ(model->GetReferenceCount(), 1) << "the default object takes no reference";
+
+    Object* instance = factory.CreateObjectFromModel(model, 9);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->GetModel(), model);
+    EXPECT_EQ(instance->GetID(), 9u);
+    EXPECT_EQ(instance->GetAttributeKinds(), static_cast<u32>(Object::kAttributeShape));
+    EXPECT_NE(instance->GetStateFlags() & Object::kStateVisible, 0u);
+    instance->SetModel(model);
+    EXPECT_EQ(model->GetReferenceCount(), 2) << "one reference per instance";
+    instance->Release();
+    EXPECT_EQ(model->GetReferenceCount(), 1);
+
+    Object* bare = factory.CreateObjectFromModel(nullptr, 0);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->GetModel(), nullptr);
+    bare->Release();
+    defaults->Release();
+    EXPECT_EQ(model->GetReferenceCount(), 1);
+    model->Release();
 }
 
 }  // namespace
