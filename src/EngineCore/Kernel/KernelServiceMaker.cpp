@@ -2,6 +2,7 @@
 
 #include "EngineCore/HighLevel/AI/AIModel.h"
 #include "EngineCore/HighLevel/Game/GameFactory.h"
+#include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Scripting/Script.h"
 #include "EngineCore/Kernel/INPDevice.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
@@ -19,6 +20,10 @@ ResourceFactory* KernelServiceMaker::MakeResourceFactory() {
 
 INPDevice* KernelServiceMaker::MakeInputDevice() {
     return MEM_NEW(kMemoryTagNone, INPDevice);
+}
+
+ObjectFactory* KernelServiceMaker::MakeObjectFactory() {
+    return MEM_NEW(kMemoryTagObjects, ObjectFactory);
 }
 
 GameFactory* KernelServiceMaker::MakeGameFactory() {

@@ -30,7 +30,7 @@ class KernelServiceMaker {
 public:
     virtual ~KernelServiceMaker() = default;
 
-    virtual ObjectFactory* MakeObjectFactory() { return nullptr; }
+    virtual ObjectFactory* MakeObjectFactory();
     virtual ObjectModelFactory* MakeObjectModelFactory() { return nullptr; }
     virtual ResourceFactory* MakeResourceFactory();
     virtual SceneFactory* MakeSceneFactory() { return nullptr; }

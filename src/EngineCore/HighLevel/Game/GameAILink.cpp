@@ -3,6 +3,7 @@
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/Kernel/Kernel.h"
 
 Object* GameAILink::FindObject(u32 objectId, u32 sceneId) {
@@ -15,9 +16,8 @@ u32 GameAILink::GetObjectID(const Object* object) {
 }
 
 u32 GameAILink::GetObjectSceneID(const Object* object) {
-    // Objects do not know their scene yet.
-    (void)object;
-    return 0;
+    const Scene* scene = object->GetScene();
+    return scene != nullptr ? scene->GetID() : 0;
 }
 
 bool GameAILink::IsObjectBeingDestroyed(const Object* object) {

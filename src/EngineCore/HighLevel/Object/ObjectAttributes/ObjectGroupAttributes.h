@@ -1,32 +1,37 @@
 #pragma once
 
-// ObjectGroupAttributes: makes its owner the parent of an ordered list of
-// child objects. It is the only place that links and unlinks parents.
+// ObjectGroupAttributes (kind 0x2): makes its owner the parent of an ordered
+// list of child objects. It is the only place that links and unlinks
+// parents; the reference keeping a child alive is its parent link's.
 
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectAttributes.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
 
-class Object;
-
-class ObjectGroupAttributes {
+class ObjectGroupAttributes : public ObjectAttributes {
 public:
-    explicit ObjectGroupAttributes(Object* owner) : m_owner(owner) {}
+    ObjectGroupAttributes() = default;
     // Unlinks every child.
-    ~ObjectGroupAttributes();
-    ObjectGroupAttributes(const ObjectGroupAttributes&) = delete;
-    ObjectGroupAttributes& operator=(const ObjectGroupAttributes&) = delete;
+    ~ObjectGroupAttributes() override;
 
-    Object* GetOwner() const { return m_owner; }
-    u32 GetChildCount() const { return m_children.GetCount(); }
-    Object* GetChildAt(u32 index) const { return index < m_children.GetCount() ? m_children[index] : nullptr; }
+    u32 GetChildCount() const { return mChildren.GetCount(); }
+    Object* GetChildAt(u32 index) const { return index < mChildren.GetCount() ? mChildren[index] : nullptr; }
 
-    // Parents child to the owner, detaching it from another parent first.
-    // Index -1 (or the count) appends. False for a cycle or a null child;
-    // a child that cannot be listed stays parented.
+    // Parents child to the owner, moving it out of another group and into
+    // the owner's scene first. Index -1 or one above the count appends.
+    // False for the owner itself, an ancestor of it or a null child; a
+    // child already listed keeps its place.
     bool AddChild(Object* child, bool keepGlobal, i32 index);
     // Unlinks and unlists the child; false when it is not listed here.
     bool RemoveChild(Object* child, bool keepGlobal);
+    bool RemoveChildAt(u32 index, bool keepGlobal);
+    // Unlinks every child, giving back the parent links' references.
+    void RemoveAllChildren(bool keepGlobal);
+
+    // Replaces the children by copies of other's.
+    bool CopyFrom(const Object& other) override;
+    // The union of the children's boxes; false (box untouched) when empty.
+    bool GetBoundingBox(Box& out) override;
 
 private:
-    Object* m_owner;
-    Array<Object*, kMemoryTagObjects> m_children;
+    Array<Object*, kMemoryTagObjects> mChildren;
 };

@@ -11,6 +11,8 @@
 // Create allocates the block and Destroy releases it. Slots are 16-byte
 // aligned whatever the payload size.
 
+#include <functional>
+
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 
 class Pool {
@@ -77,9 +79,11 @@ public:
     }
 
     // True when payload lies in this pool's block (never for a pool without one).
+    // std::less gives a total order even for pointers outside the block.
     bool Contains(const void* payload) const {
         const u8* bytes = static_cast<const u8*>(payload);
-        return mBlock != nullptr && bytes >= mBlock + kHeaderBytes && bytes < mEnd;
+        const std::less<const u8*> before;
+        return mBlock != nullptr && !before(bytes, mBlock + kHeaderBytes) && before(bytes, mEnd);
     }
 
     // Moves the slot of a used payload (one Contains accepted) to the free list.
