@@ -166,18 +166,18 @@ void AIModel::SetName(const String& name) {
 // [SECTION] Names
 
 void AIModel::UpdateNameParts() {
-    m_packageFolders.Clear(false);
+    mPackageFolders.Clear(false);
     const String& name = GetName();
     const i32 slash = name.FindLastOf("/", 0, -1, true);
     if (slash < 0) {
-        m_shortName.Set(name);
+        mShortName.Set(name);
         return;
     }
     const u32 at = static_cast<u32>(slash);
-    m_shortName.InitSubstring(name, at + 1, name.GetTextLength() - at - 1);
+    mShortName.InitSubstring(name, at + 1, name.GetTextLength() - at - 1);
     String folder;
     folder.InitLeft(name, at);
-    m_packageFolders.Add(folder);
+    mPackageFolders.Add(folder);
 }
 
 // [SECTION] Tables
@@ -190,43 +190,43 @@ const char* AIModel::GetBuiltInHandlerName(BuiltInHandler which) {
 void AIModel::FindBuiltInHandlers() const {
     for (u32 i = 0; i < static_cast<u32>(BuiltInHandler::kCount); ++i) {
         const char* name = GetBuiltInHandlerName(static_cast<BuiltInHandler>(i));
-        m_builtInHandlers[i] = m_handlers.FindText(name, static_cast<u32>(std::strlen(name)));
+        mBuiltInHandlers[i] = mHandlers.FindText(name, static_cast<u32>(std::strlen(name)));
     }
-    m_builtInStamp = m_handlers.GetStamp();
+    mBuiltInStamp = mHandlers.GetStamp();
 }
 
 bool AIModel::AddVariable(const String& name) {
     AIModelVariable record;
     record.Init();
-    return m_variables.Add(name, record);
+    return mVariables.Add(name, record);
 }
 
 bool AIModel::AddFunction(const String& name) {
-    return m_functions.Add(name, nullptr);
+    return mFunctions.Add(name, nullptr);
 }
 
 bool AIModel::AddState(const String& name) {
-    return m_states.Add(name, AIModelState());
+    return mStates.Add(name, AIModelState());
 }
 
 bool AIModel::AddHandler(const String& name) {
-    return m_handlers.Add(name, AIModelHandler());
+    return mHandlers.Add(name, AIModelHandler());
 }
 
 AIModelVariable* AIModel::GetVariableAt(u32 index) {
-    return index < m_variables.GetCount() ? &m_variables.GetValueAt(index) : nullptr;
+    return index < mVariables.GetCount() ? &mVariables.GetValueAt(index) : nullptr;
 }
 
 AIModelState* AIModel::GetStateAt(u32 index) {
-    return index < m_states.GetCount() ? &m_states.GetValueAt(index) : nullptr;
+    return index < mStates.GetCount() ? &mStates.GetValueAt(index) : nullptr;
 }
 
 AIModelHandler* AIModel::GetHandlerAt(u32 index) {
-    return index < m_handlers.GetCount() ? &m_handlers.GetValueAt(index) : nullptr;
+    return index < mHandlers.GetCount() ? &mHandlers.GetValueAt(index) : nullptr;
 }
 
 AIScript* AIModel::GetFunctionScriptAt(u32 index) const {
-    return index < m_functions.GetCount() ? m_functions.GetValueAt(index) : nullptr;
+    return index < mFunctions.GetCount() ? mFunctions.GetValueAt(index) : nullptr;
 }
 
 AIScript** AIModel::StateScriptSlot(AIModelState& state, ScriptKind callback) {
@@ -259,18 +259,18 @@ void AIModel::ReleaseScript(AIScript*& slot) {
 }
 
 bool AIModel::SetFunctionScriptAt(u32 index, AIScript* script) {
-    if (!CheckIndex(index, m_functions.GetCount(), "SetFunctionScriptAt")) {
+    if (!CheckIndex(index, mFunctions.GetCount(), "SetFunctionScriptAt")) {
         return false;
     }
-    StoreScript(m_functions.GetValueAt(index), script);
+    StoreScript(mFunctions.GetValueAt(index), script);
     return true;
 }
 
 bool AIModel::SetStateScriptAt(u32 index, ScriptKind callback, AIScript* script) {
-    if (!CheckIndex(index, m_states.GetCount(), "SetStateScriptAt")) {
+    if (!CheckIndex(index, mStates.GetCount(), "SetStateScriptAt")) {
         return false;
     }
-    AIScript** slot = StateScriptSlot(m_states.GetValueAt(index), callback);
+    AIScript** slot = StateScriptSlot(mStates.GetValueAt(index), callback);
     if (slot == nullptr) {
         return false;
     }
@@ -279,26 +279,26 @@ bool AIModel::SetStateScriptAt(u32 index, ScriptKind callback, AIScript* script)
 }
 
 bool AIModel::SetHandlerScriptAt(u32 index, AIScript* script) {
-    if (!CheckIndex(index, m_handlers.GetCount(), "SetHandlerScriptAt")) {
+    if (!CheckIndex(index, mHandlers.GetCount(), "SetHandlerScriptAt")) {
         return false;
     }
-    StoreScript(m_handlers.GetValueAt(index).script, script);
+    StoreScript(mHandlers.GetValueAt(index).script, script);
     return true;
 }
 
 bool AIModel::SetHandlerFlagsAt(u32 index, u8 flags) {
-    if (!CheckIndex(index, m_handlers.GetCount(), "SetHandlerFlagsAt")) {
+    if (!CheckIndex(index, mHandlers.GetCount(), "SetHandlerFlagsAt")) {
         return false;
     }
-    m_handlers.GetValueAt(index).flags = flags;
+    mHandlers.GetValueAt(index).flags = flags;
     return true;
 }
 
 bool AIModel::SetStateEmptyFlagsAt(u32 index, u8 flags) {
-    if (!CheckIndex(index, m_states.GetCount(), "SetStateEmptyFlagsAt")) {
+    if (!CheckIndex(index, mStates.GetCount(), "SetStateEmptyFlagsAt")) {
         return false;
     }
-    m_states.GetValueAt(index).emptyFlags = flags;
+    mStates.GetValueAt(index).emptyFlags = flags;
     return true;
 }
 
@@ -320,43 +320,43 @@ void AIModel::ReleaseStateScripts(AIModelState& state) {
 }
 
 void AIModel::ClearVariables() {
-    for (u32 i = 0; i < m_variables.GetCount(); ++i) {
-        m_variables.GetValueAt(i).Destroy();
+    for (u32 i = 0; i < mVariables.GetCount(); ++i) {
+        mVariables.GetValueAt(i).Destroy();
     }
-    m_variables.Clear(true);
+    mVariables.Clear(true);
     SetModified(true);
 }
 
 void AIModel::ClearFunctions() {
-    for (u32 i = 0; i < m_functions.GetCount(); ++i) {
-        ReleaseScript(m_functions.GetValueAt(i));
+    for (u32 i = 0; i < mFunctions.GetCount(); ++i) {
+        ReleaseScript(mFunctions.GetValueAt(i));
     }
-    m_functions.Clear(true);
+    mFunctions.Clear(true);
     SetModified(true);
 }
 
 void AIModel::ClearStates() {
-    for (u32 i = 0; i < m_states.GetCount(); ++i) {
-        ReleaseStateScripts(m_states.GetValueAt(i));
+    for (u32 i = 0; i < mStates.GetCount(); ++i) {
+        ReleaseStateScripts(mStates.GetValueAt(i));
     }
-    m_states.Clear(true);
+    mStates.Clear(true);
     SetModified(true);
 }
 
 void AIModel::ClearHandlers() {
-    for (u32 i = 0; i < m_handlers.GetCount(); ++i) {
-        ReleaseScript(m_handlers.GetValueAt(i).script);
+    for (u32 i = 0; i < mHandlers.GetCount(); ++i) {
+        ReleaseScript(mHandlers.GetValueAt(i).script);
     }
-    m_handlers.Clear(true);
+    mHandlers.Clear(true);
     SetModified(true);
 }
 
 bool AIModel::RemoveVariable(const String& name) {
     u32 index = 0;
-    const bool found = m_variables.Find(name, &index);
+    const bool found = mVariables.Find(name, &index);
     if (found) {
-        m_variables.GetValueAt(index).Destroy();
-        m_variables.RemoveAt(index);
+        mVariables.GetValueAt(index).Destroy();
+        mVariables.RemoveAt(index);
     }
     SetModified(true);
     return found;
@@ -390,50 +390,50 @@ bool AIModel::RemoveHandler(const String& name) {
 }
 
 bool AIModel::RemoveFunctionAt(u32 index) {
-    if (!CheckIndex(index, m_functions.GetCount(), "RemoveFunctionAt")) {
+    if (!CheckIndex(index, mFunctions.GetCount(), "RemoveFunctionAt")) {
         return false;
     }
-    ReleaseScript(m_functions.GetValueAt(index));
-    m_functions.RemoveAt(index);
+    ReleaseScript(mFunctions.GetValueAt(index));
+    mFunctions.RemoveAt(index);
     SetModified(true);
     return true;
 }
 
 bool AIModel::RemoveStateAt(u32 index) {
-    if (!CheckIndex(index, m_states.GetCount(), "RemoveStateAt")) {
+    if (!CheckIndex(index, mStates.GetCount(), "RemoveStateAt")) {
         return false;
     }
-    ReleaseStateScripts(m_states.GetValueAt(index));
-    m_states.RemoveAt(index);
+    ReleaseStateScripts(mStates.GetValueAt(index));
+    mStates.RemoveAt(index);
     SetModified(true);
     return true;
 }
 
 bool AIModel::RemoveHandlerAt(u32 index) {
-    if (!CheckIndex(index, m_handlers.GetCount(), "RemoveHandlerAt")) {
+    if (!CheckIndex(index, mHandlers.GetCount(), "RemoveHandlerAt")) {
         return false;
     }
-    ReleaseScript(m_handlers.GetValueAt(index).script);
-    m_handlers.RemoveAt(index);
+    ReleaseScript(mHandlers.GetValueAt(index).script);
+    mHandlers.RemoveAt(index);
     SetModified(true);
     return true;
 }
 
 bool AIModel::SetInitialStateAt(u32 index) {
-    if (!CheckIndex(index, m_states.GetCount(), "SetInitialStateAt")) {
+    if (!CheckIndex(index, mStates.GetCount(), "SetInitialStateAt")) {
         return false;
     }
-    m_initialState.Set(m_states.GetKeyAt(index));
+    mInitialState.Set(mStates.GetKeyAt(index));
     SetModified(true);
     return true;
 }
 
 #define AIMODEL_VARIABLE_SETTER(Operation, Parameter, Body)           \
     bool AIModel::Operation(u32 index, Parameter) {                   \
-        if (!CheckIndex(index, m_variables.GetCount(), #Operation)) { \
+        if (!CheckIndex(index, mVariables.GetCount(), #Operation)) { \
             return false;                                             \
         }                                                             \
-        AIModelVariable& variable = m_variables.GetValueAt(index);    \
+        AIModelVariable& variable = mVariables.GetValueAt(index);    \
         Body;                                                         \
         SetModified(true);                                            \
         return true;                                                  \
@@ -466,25 +466,25 @@ void AIModel::RefreshEmptyFlags() {
     } kCallbacks[] = {{ScriptKind::kStateEnter, AIModelState::kEmptyEnter},
                       {ScriptKind::kStateLoop, AIModelState::kEmptyLoop},
                       {ScriptKind::kStateLeave, AIModelState::kEmptyLeave}};
-    for (u32 i = 0; i < m_states.GetCount(); ++i) {
-        AIModelState& state = m_states.GetValueAt(i);
+    for (u32 i = 0; i < mStates.GetCount(); ++i) {
+        AIModelState& state = mStates.GetValueAt(i);
         for (const auto& entry : kCallbacks) {
             if (MatchBit(state.emptyFlags, entry.bit, WantsEmptyBit(*StateScriptSlot(state, entry.callback)))) {
                 SetModified(true);
             }
         }
     }
-    for (u32 i = 0; i < m_handlers.GetCount(); ++i) {
-        AIModelHandler& handler = m_handlers.GetValueAt(i);
+    for (u32 i = 0; i < mHandlers.GetCount(); ++i) {
+        AIModelHandler& handler = mHandlers.GetValueAt(i);
         if (MatchBit(handler.flags, AIModelHandler::kEmptyBody, WantsEmptyBit(handler.script))) {
             SetModified(true);
         }
     }
-    m_modelFlags &= ~kModelFlagEmptyStale;
+    mModelFlags &= ~kModelFlagEmptyStale;
 }
 
 void AIModel::ReleaseScriptBuffers() {
-    if ((m_runtimeFlags & kRuntimeBuffersReleased) != 0) {
+    if ((mRuntimeFlags & kRuntimeBuffersReleased) != 0) {
         return;
     }
     auto release = [](AIScript* script) {
@@ -492,19 +492,19 @@ void AIModel::ReleaseScriptBuffers() {
             script->ReleaseCompiled();
         }
     };
-    for (u32 i = 0; i < m_states.GetCount(); ++i) {
-        const AIModelState& state = m_states.GetValueAt(i);
+    for (u32 i = 0; i < mStates.GetCount(); ++i) {
+        const AIModelState& state = mStates.GetValueAt(i);
         release(state.onEnterScript);
         release(state.onLoopScript);
         release(state.onLeaveScript);
     }
-    for (u32 i = 0; i < m_functions.GetCount(); ++i) {
-        release(m_functions.GetValueAt(i));
+    for (u32 i = 0; i < mFunctions.GetCount(); ++i) {
+        release(mFunctions.GetValueAt(i));
     }
-    for (u32 i = 0; i < m_handlers.GetCount(); ++i) {
-        release(m_handlers.GetValueAt(i).script);
+    for (u32 i = 0; i < mHandlers.GetCount(); ++i) {
+        release(mHandlers.GetValueAt(i).script);
     }
-    m_runtimeFlags |= kRuntimeBuffersReleased;
+    mRuntimeFlags |= kRuntimeBuffersReleased;
 }
 
 // [SECTION] Name lists
@@ -528,24 +528,24 @@ bool AIModel::CollectDependencies(i32 typeFilter, ResourceReferenceList& list, b
                 added = AddResourceReference(list, AIScript::kType, script->GetName()) || added;
             }
         };
-        for (u32 i = 0; i < m_states.GetCount(); ++i) {
-            const AIModelState& state = m_states.GetValueAt(i);
+        for (u32 i = 0; i < mStates.GetCount(); ++i) {
+            const AIModelState& state = mStates.GetValueAt(i);
             offer(state.onEnterScript);
             offer(state.onLoopScript);
             offer(state.onLeaveScript);
         }
-        for (u32 i = 0; i < m_functions.GetCount(); ++i) {
-            offer(m_functions.GetValueAt(i));
+        for (u32 i = 0; i < mFunctions.GetCount(); ++i) {
+            offer(mFunctions.GetValueAt(i));
         }
-        for (u32 i = 0; i < m_handlers.GetCount(); ++i) {
-            offer(m_handlers.GetValueAt(i).script);
+        for (u32 i = 0; i < mHandlers.GetCount(); ++i) {
+            offer(mHandlers.GetValueAt(i).script);
         }
     }
     constexpr i32 kXMLTemplateType = 6;
     AIXMLLink* xml = AIXMLLink::Get();
     if ((typeFilter == kAllTypes || typeFilter == kXMLTemplateType) && xml != nullptr) {
-        for (u32 i = 0; i < m_variables.GetCount(); ++i) {
-            const AIVariable& value = m_variables.GetValueAt(i).defaultValue;
+        for (u32 i = 0; i < mVariables.GetCount(); ++i) {
+            const AIVariable& value = mVariables.GetValueAt(i).defaultValue;
             String templateName;
             if (value.type == AIVariable::kTypeXML && value.xml != nullptr &&
                 xml->GetTemplateName(value.xml, &templateName)) {

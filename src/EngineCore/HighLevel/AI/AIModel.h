@@ -129,42 +129,42 @@ public:
 
     // [SECTION] Names
 
-    const String& GetShortName() const { return m_shortName; }
-    const Array<String, kMemoryTagAI>& GetPackageFolders() const { return m_packageFolders; }
+    const String& GetShortName() const { return mShortName; }
+    const Array<String, kMemoryTagAI>& GetPackageFolders() const { return mPackageFolders; }
     void UpdateNameParts();
 
     // [SECTION] Tables
 
-    u32 GetModelFlags() const { return m_modelFlags; }
-    void SetModelFlags(u32 flags) { m_modelFlags = flags; }
-    u32 GetRuntimeFlags() const { return m_runtimeFlags; }
-    const String& GetInitialState() const { return m_initialState; }
-    void SetInitialState(const String& name) { m_initialState.Set(name); }
-    OVXX::ModelFactory GetCompiledFactory() const { return m_compiledFactory; }
+    u32 GetModelFlags() const { return mModelFlags; }
+    void SetModelFlags(u32 flags) { mModelFlags = flags; }
+    u32 GetRuntimeFlags() const { return mRuntimeFlags; }
+    const String& GetInitialState() const { return mInitialState; }
+    void SetInitialState(const String& name) { mInitialState.Set(name); }
+    OVXX::ModelFactory GetCompiledFactory() const { return mCompiledFactory; }
 
-    const VariableTable& GetVariables() const { return m_variables; }
-    const FunctionTable& GetFunctions() const { return m_functions; }
-    const StateTable& GetStates() const { return m_states; }
-    const HandlerTable& GetHandlers() const { return m_handlers; }
-    const PackageMemberTable& GetPackageFunctions() const { return m_packageFunctions; }
-    const PackageMemberTable& GetPackageConstants() const { return m_packageConstants; }
+    const VariableTable& GetVariables() const { return mVariables; }
+    const FunctionTable& GetFunctions() const { return mFunctions; }
+    const StateTable& GetStates() const { return mStates; }
+    const HandlerTable& GetHandlers() const { return mHandlers; }
+    const PackageMemberTable& GetPackageFunctions() const { return mPackageFunctions; }
+    const PackageMemberTable& GetPackageConstants() const { return mPackageConstants; }
 
     // Index of a member, or -1.
-    i32 FindVariable(const String& name) const { return FindIn(m_variables, name); }
-    i32 FindFunction(const String& name) const { return FindIn(m_functions, name); }
-    i32 FindStateIndex(const String& name) const { return FindIn(m_states, name); }
-    i32 FindHandlerIndex(const String& name) const { return FindIn(m_handlers, name); }
+    i32 FindVariable(const String& name) const { return FindIn(mVariables, name); }
+    i32 FindFunction(const String& name) const { return FindIn(mFunctions, name); }
+    i32 FindStateIndex(const String& name) const { return FindIn(mStates, name); }
+    i32 FindHandlerIndex(const String& name) const { return FindIn(mHandlers, name); }
     AIModelState* FindState(const String& name) {
-        const i32 index = FindIn(m_states, name);
-        return index >= 0 ? &m_states.GetValueAt(static_cast<u32>(index)) : nullptr;
+        const i32 index = FindIn(mStates, name);
+        return index >= 0 ? &mStates.GetValueAt(static_cast<u32>(index)) : nullptr;
     }
     AIModelHandler* FindHandler(const String& name) {
-        const i32 index = FindIn(m_handlers, name);
-        return index >= 0 ? &m_handlers.GetValueAt(static_cast<u32>(index)) : nullptr;
+        const i32 index = FindIn(mHandlers, name);
+        return index >= 0 ? &mHandlers.GetValueAt(static_cast<u32>(index)) : nullptr;
     }
     const AIModelHandler* FindHandler(const String& name) const {
-        const i32 index = FindIn(m_handlers, name);
-        return index >= 0 ? &m_handlers.GetValueAt(static_cast<u32>(index)) : nullptr;
+        const i32 index = FindIn(mHandlers, name);
+        return index >= 0 ? &mHandlers.GetValueAt(static_cast<u32>(index)) : nullptr;
     }
 
     // The engine events an instance sends itself, each found once per
@@ -172,10 +172,10 @@ public:
     enum class BuiltInHandler : u8 { kOnInit, kOnActivate, kOnDeactivate, kOnEnterFrame, kCount };
     static const char* GetBuiltInHandlerName(BuiltInHandler which);
     i32 FindBuiltInHandler(BuiltInHandler which) const {
-        if (m_builtInStamp != m_handlers.GetStamp()) {
+        if (mBuiltInStamp != mHandlers.GetStamp()) {
             FindBuiltInHandlers();
         }
-        return m_builtInHandlers[static_cast<u32>(which)];
+        return mBuiltInHandlers[static_cast<u32>(which)];
     }
 
     // Adds a member with its default record (a variable as by
@@ -319,20 +319,20 @@ private:
     static void FinishTemplateScript(AIScript* script, const String& text);
     void HookCopiedScript(const AIModel& original, AIScript* script);
 
-    u32 m_modelFlags = 0;
-    u32 m_runtimeFlags = 0;
-    String m_shortName;
-    Array<String, kMemoryTagAI> m_packageFolders;
-    VariableTable m_variables;
-    FunctionTable m_functions;
-    StateTable m_states;
-    HandlerTable m_handlers;
-    String m_initialState;
-    PackageMemberTable m_packageFunctions;
-    PackageMemberTable m_packageConstants;
-    OVXX::ModelFactory m_compiledFactory = nullptr;
+    u32 mModelFlags = 0;
+    u32 mRuntimeFlags = 0;
+    String mShortName;
+    Array<String, kMemoryTagAI> mPackageFolders;
+    VariableTable mVariables;
+    FunctionTable mFunctions;
+    StateTable mStates;
+    HandlerTable mHandlers;
+    String mInitialState;
+    PackageMemberTable mPackageFunctions;
+    PackageMemberTable mPackageConstants;
+    OVXX::ModelFactory mCompiledFactory = nullptr;
     // Built-in handler positions and the handler table's change count they
     // belong to.
-    mutable i32 m_builtInHandlers[static_cast<u32>(BuiltInHandler::kCount)] = {-1, -1, -1, -1};
-    mutable u64 m_builtInStamp = ~0ull;
+    mutable i32 mBuiltInHandlers[static_cast<u32>(BuiltInHandler::kCount)] = {-1, -1, -1, -1};
+    mutable u64 mBuiltInStamp = ~0ull;
 };

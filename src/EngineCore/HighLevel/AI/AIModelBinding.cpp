@@ -68,23 +68,23 @@ bool AIModel::BindCompiledModel() {
     bool found = false;
     u32 match = 0;
     for (u32 i = 0; i < count && !found; ++i) {
-        if (RegistryNameMatches(m_shortName, OVXXModelRegistry::GetName(i))) {
+        if (RegistryNameMatches(mShortName, OVXXModelRegistry::GetName(i))) {
             found = true;
             match = i;
         }
     }
     if (!found) {
-        if (m_compiledFactory != nullptr) {
+        if (mCompiledFactory != nullptr) {
             Log::WarningF(kLogScripting, "AIModel '%s' has no compiled model of its name and keeps its earlier one",
                           GetName().GetText());
         }
-        return m_compiledFactory != nullptr;
+        return mCompiledFactory != nullptr;
     }
-    m_compiledFactory = OVXXModelRegistry::GetFactory(match);
+    mCompiledFactory = OVXXModelRegistry::GetFactory(match);
     const OVXX::StatesGetter statesGetter = OVXXModelRegistry::GetStates(match);
     const OVXX::HandlersGetter handlersGetter = OVXXModelRegistry::GetHandlers(match);
     const OVXX::VariablesGetter variablesGetter = OVXXModelRegistry::GetVariables(match);
-    if (m_compiledFactory == nullptr) {
+    if (mCompiledFactory == nullptr) {
         return false;
     }
 
@@ -133,7 +133,7 @@ bool AIModel::BindCompiledModel() {
             index = FindVariable(name);
         }
         if (index >= 0 && e->type >= AIVariable::kTypeNumber && e->type <= AIVariable::kTypeXML) {
-            m_variables.GetValueAt(static_cast<u32>(index)).defaultValue.SetType(static_cast<u8>(e->type));
+            mVariables.GetValueAt(static_cast<u32>(index)).defaultValue.SetType(static_cast<u8>(e->type));
         }
     }
     return true;
@@ -146,25 +146,25 @@ bool AIModel::CollectScripts(ScriptList& scripts) const {
             scripts.Add(script);
         }
     };
-    for (u32 i = 0; i < m_states.GetCount(); ++i) {
-        const AIModelState& state = m_states.GetValueAt(i);
+    for (u32 i = 0; i < mStates.GetCount(); ++i) {
+        const AIModelState& state = mStates.GetValueAt(i);
         append(state.onEnterScript, (state.emptyFlags & AIModelState::kEmptyEnter) != 0);
         append(state.onLoopScript, (state.emptyFlags & AIModelState::kEmptyLoop) != 0);
         append(state.onLeaveScript, (state.emptyFlags & AIModelState::kEmptyLeave) != 0);
     }
-    for (u32 i = 0; i < m_functions.GetCount(); ++i) {
-        append(m_functions.GetValueAt(i), false);
+    for (u32 i = 0; i < mFunctions.GetCount(); ++i) {
+        append(mFunctions.GetValueAt(i), false);
     }
-    for (u32 i = 0; i < m_handlers.GetCount(); ++i) {
-        const AIModelHandler& handler = m_handlers.GetValueAt(i);
+    for (u32 i = 0; i < mHandlers.GetCount(); ++i) {
+        const AIModelHandler& handler = mHandlers.GetValueAt(i);
         append(handler.script, (handler.flags & AIModelHandler::kEmptyBody) != 0);
     }
     return scripts.GetCount() > 0;
 }
 
 bool AIModel::BindScriptPackages(ScriptPackage* const* packages, u32 count) {
-    m_packageFunctions.Clear(false);
-    m_packageConstants.Clear(false);
+    mPackageFunctions.Clear(false);
+    mPackageConstants.Clear(false);
     ScriptList scripts;
     if (packages == nullptr || !CollectScripts(scripts)) {
         return true;
@@ -188,14 +188,14 @@ bool AIModel::BindScriptPackages(ScriptPackage* const* packages, u32 count) {
         for (u32 i = 0; i < functionCount; ++i) {
             const ScriptPackageFunction* function = package->GetFunctionAt(i);
             if (function != nullptr && HasIdentifier(identifiers, function->name)) {
-                AddPackageMember(m_packageFunctions, packageName, function->name, package, function);
+                AddPackageMember(mPackageFunctions, packageName, function->name, package, function);
             }
         }
         const u32 constantCount = package->GetConstantCount();
         for (u32 i = 0; i < constantCount; ++i) {
             const ScriptPackageConstant* constant = package->GetConstantAt(i);
             if (constant != nullptr && HasIdentifier(identifiers, constant->name)) {
-                AddPackageMember(m_packageConstants, packageName, constant->name, package, constant);
+                AddPackageMember(mPackageConstants, packageName, constant->name, package, constant);
             }
         }
     }

@@ -237,7 +237,7 @@ bool AIModel::LoadFrom(File& file, u8 version) {
     }
     AIModelFileReader in(file, GetName(), version);
     if (version >= 4) {
-        m_modelFlags = in.U32();
+        mModelFlags = in.U32();
     }
     if (version >= 5) {
         ReadVariables(in);
@@ -280,7 +280,7 @@ bool AIModel::Save() {
 }
 
 void AIModel::SaveTo(File& file) const {
-    file.WriteUInt32(m_modelFlags);
+    file.WriteUInt32(mModelFlags);
     WriteVariables(file);
     WriteFunctions(file);
     WriteStates(file);
@@ -353,7 +353,7 @@ void AIModel::ReadVariables(AIModelFileReader& in) {
 }
 
 void AIModel::ReadFunctions(AIModelFileReader& in) {
-    if (m_functions.GetCount() > 0) {
+    if (mFunctions.GetCount() > 0) {
         ClearFunctions();
     }
     const u32 count = in.Count(kChunkHeaderSize);
@@ -362,13 +362,13 @@ void AIModel::ReadFunctions(AIModelFileReader& in) {
         in.Text(name);
         if (in.Ok() && FindFunction(name) < 0 && AddFunction(name)) {
             AIScript* script = FetchMemberScript(ScriptKind::kFunction, ScriptGroup::kBase, name, in.version);
-            AdoptScript(m_functions.GetValueAt(static_cast<u32>(FindFunction(name))), script);
+            AdoptScript(mFunctions.GetValueAt(static_cast<u32>(FindFunction(name))), script);
         }
     });
 }
 
 void AIModel::ReadStates(AIModelFileReader& in) {
-    if (m_states.GetCount() > 0) {
+    if (mStates.GetCount() > 0) {
         ClearStates();
     }
     const u32 count = in.Count(kChunkHeaderSize);
@@ -384,7 +384,7 @@ void AIModel::ReadStates(AIModelFileReader& in) {
 }
 
 void AIModel::ReadHandlers(AIModelFileReader& in) {
-    if (m_handlers.GetCount() > 0) {
+    if (mHandlers.GetCount() > 0) {
         ClearHandlers();
     }
     const u32 count = in.Count(kChunkHeaderSize);
@@ -420,7 +420,7 @@ void AIModel::ReadOldFunctions(AIModelFileReader& in, ScriptGroup group) {
         }
         if (in.Ok() && FindFunction(name) < 0 && AddFunction(name)) {
             AIScript* script = FetchMemberScript(ScriptKind::kFunction, group, name, in.version);
-            AdoptScript(m_functions.GetValueAt(static_cast<u32>(FindFunction(name))), script);
+            AdoptScript(mFunctions.GetValueAt(static_cast<u32>(FindFunction(name))), script);
         }
     });
 }
@@ -465,14 +465,14 @@ void AIModel::ReadOldHandlers(AIModelFileReader& in) {
 // [SECTION] Reader helpers
 
 void AIModel::ReadInitialState(AIModelFileReader& in) {
-    in.Text(m_initialState);
-    if (!in.Ok() || FindStateIndex(m_initialState) < 0) {
-        m_initialState.Clear();
+    in.Text(mInitialState);
+    if (!in.Ok() || FindStateIndex(mInitialState) < 0) {
+        mInitialState.Clear();
     }
 }
 
 void AIModel::AddVariableRecord(const String& name, AIModelVariable& record, bool complete) {
-    if (complete && m_variables.Add(name, record)) {
+    if (complete && mVariables.Add(name, record)) {
         // The table's copy owns the default value's content now.
         record.defaultValue = AIVariable();
         return;
@@ -514,12 +514,12 @@ void AIModel::AdoptScript(AIScript*& slot, AIScript* fetched) {
 // [SECTION] Writers
 
 void AIModel::WriteVariables(File& file) const {
-    file.WriteUInt32(m_variables.GetCount());
-    for (u32 i = 0; i < m_variables.GetCount(); ++i) {
-        const AIModelVariable& variable = m_variables.GetValueAt(i);
+    file.WriteUInt32(mVariables.GetCount());
+    for (u32 i = 0; i < mVariables.GetCount(); ++i) {
+        const AIModelVariable& variable = mVariables.GetValueAt(i);
         const AIVariable& value = variable.defaultValue;
         file.BeginWriteChunk();
-        file.WriteString(m_variables.GetKeyAt(i));
+        file.WriteString(mVariables.GetKeyAt(i));
         file.WriteUInt32(value.type);
         file.WriteString(variable.infoText);
         switch (value.type) {
@@ -565,31 +565,31 @@ void AIModel::WriteVariables(File& file) const {
 }
 
 void AIModel::WriteFunctions(File& file) const {
-    file.WriteUInt32(m_functions.GetCount());
-    for (u32 i = 0; i < m_functions.GetCount(); ++i) {
+    file.WriteUInt32(mFunctions.GetCount());
+    for (u32 i = 0; i < mFunctions.GetCount(); ++i) {
         file.BeginWriteChunk();
-        file.WriteString(m_functions.GetKeyAt(i));
+        file.WriteString(mFunctions.GetKeyAt(i));
         file.EndWriteChunk();
     }
 }
 
 void AIModel::WriteStates(File& file) const {
-    file.WriteUInt32(m_states.GetCount());
-    for (u32 i = 0; i < m_states.GetCount(); ++i) {
+    file.WriteUInt32(mStates.GetCount());
+    for (u32 i = 0; i < mStates.GetCount(); ++i) {
         file.BeginWriteChunk();
-        file.WriteString(m_states.GetKeyAt(i));
-        file.WriteUInt8(m_states.GetValueAt(i).emptyFlags);
+        file.WriteString(mStates.GetKeyAt(i));
+        file.WriteUInt8(mStates.GetValueAt(i).emptyFlags);
         file.EndWriteChunk();
     }
-    file.WriteString(m_initialState);
+    file.WriteString(mInitialState);
 }
 
 void AIModel::WriteHandlers(File& file) const {
-    file.WriteUInt32(m_handlers.GetCount());
-    for (u32 i = 0; i < m_handlers.GetCount(); ++i) {
+    file.WriteUInt32(mHandlers.GetCount());
+    for (u32 i = 0; i < mHandlers.GetCount(); ++i) {
         file.BeginWriteChunk();
-        file.WriteString(m_handlers.GetKeyAt(i));
-        file.WriteUInt8(m_handlers.GetValueAt(i).flags);
+        file.WriteString(mHandlers.GetKeyAt(i));
+        file.WriteUInt8(mHandlers.GetValueAt(i).flags);
         file.EndWriteChunk();
     }
 }

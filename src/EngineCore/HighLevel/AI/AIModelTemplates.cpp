@@ -94,7 +94,7 @@ bool AIModel::CreateFunction(const String& name, const String& author, const Str
         script->Release();
         return false;
     }
-    StoreScript(m_functions.GetValueAt(static_cast<u32>(FindFunction(name))), script);
+    StoreScript(mFunctions.GetValueAt(static_cast<u32>(FindFunction(name))), script);
     FinishTemplateScript(script,
                          BuildTemplate(GetName(), {kFunctionLabel, name, author, name, " ( ", nullptr, ")", body}));
     SetModified(true);
@@ -233,7 +233,7 @@ void AIModel::HookCopiedScript(const AIModel& original, AIScript* script) {
         return;
     }
     if (original.FindFunction(member) >= 0 && FindFunction(member) >= 0) {
-        StoreScript(m_functions.GetValueAt(static_cast<u32>(FindFunction(member))), script);
+        StoreScript(mFunctions.GetValueAt(static_cast<u32>(FindFunction(member))), script);
         return;
     }
     if (original.FindHandlerIndex(member) >= 0 && FindHandler(member) != nullptr) {

@@ -19,12 +19,12 @@ public:
 
     AIScript() : Resource(kType) {}
 
-    const String& GetSource() const { return m_source; }
-    void SetSource(const String& text) { m_source.Set(text); }
-    const Buffer& GetCompiled() const { return m_compiled; }
-    Buffer& GetCompiled() { return m_compiled; }
+    const String& GetSource() const { return mSource; }
+    void SetSource(const String& text) { mSource.Set(text); }
+    const Buffer& GetCompiled() const { return mCompiled; }
+    Buffer& GetCompiled() { return mCompiled; }
     // Frees the compiled form; the source stays.
-    void ReleaseCompiled() { m_compiled.Reset(true); }
+    void ReleaseCompiled() { mCompiled.Reset(true); }
 
     // True when the body can be judged, with the judgement in empty.
     virtual bool IsBodyEmpty(bool& empty) const = 0;
@@ -37,6 +37,6 @@ public:
     virtual void CollectIdentifiers(u32 shortest, u32 longest, AIIdentifierTable& table) const = 0;
 
 protected:
-    String m_source;
-    Buffer m_compiled;
+    String mSource;
+    Buffer mCompiled;
 };

@@ -28,8 +28,8 @@ Script::Script() {
 Script::~Script() {
     SetLoading(true);
     SetLoading(false);
-    m_compiled.Reset(true);
-    m_source.Clear();
+    mCompiled.Reset(true);
+    mSource.Clear();
 }
 
 Resource* Script::Create() {
@@ -42,7 +42,7 @@ Resource* Script::Create() {
 
 bool Script::Load() {
     SetLoading(true);
-    m_compiled.Reset(true);
+    mCompiled.Reset(true);
     SetLoading(false);
     SetModified(false);
     return true;
@@ -50,8 +50,8 @@ bool Script::Load() {
 
 bool Script::Reload() {
     SetLoading(true);
-    m_source.Clear();
-    m_compiled.Reset(true);
+    mSource.Clear();
+    mCompiled.Reset(true);
     SetLoading(false);
     return Load();
 }
@@ -62,15 +62,15 @@ bool Script::Save() {
         Log::WarningF(kLogLoadSave, "Could not save script '%s'", GetName().GetText());
         return false;
     }
-    for (u32 i = 0; i < m_source.GetTextLength(); ++i) {
-        const char* text = m_source.GetText();
-        const bool lineFeedNext = i + 1 < m_source.GetTextLength() && text[i + 1] == '\n';
+    for (u32 i = 0; i < mSource.GetTextLength(); ++i) {
+        const char* text = mSource.GetText();
+        const bool lineFeedNext = i + 1 < mSource.GetTextLength() && text[i + 1] == '\n';
         if (text[i] == '\r' && !lineFeedNext) {
-            m_source.Insert(String("\n"), i + 1);
+            mSource.Insert(String("\n"), i + 1);
             ++i;
         }
     }
-    const bool written = file.WriteString(m_source);
+    const bool written = file.WriteString(mSource);
     file.Close();
     SetModified(false);
     if (!written) {
@@ -171,10 +171,10 @@ String Script::StripComments(const String& text, bool emptyStrings, bool joinLin
 
 bool Script::IsBodyEmpty(bool& empty) const {
     empty = false;
-    if (m_source.IsEmpty()) {
+    if (mSource.IsEmpty()) {
         return false;
     }
-    const String stripped = StripComments(m_source, true, true);
+    const String stripped = StripComments(mSource, true, true);
     const i32 open = stripped.Find(")", 0, -1, true, false);
     const i32 close = stripped.FindLast("end", 0, -1, true, false);
     if (open < 0 || close <= open) {
@@ -192,48 +192,48 @@ bool Script::IsBodyEmpty(bool& empty) const {
 }
 
 bool Script::SetModelName(const String& name) {
-    if (m_source.IsEmpty()) {
+    if (mSource.IsEmpty()) {
         return false;
     }
-    const i32 header = m_source.Find(kHeader, 0, -1, true, false);
+    const i32 header = mSource.Find(kHeader, 0, -1, true, false);
     if (header < 0) {
         return false;
     }
     const u32 start = static_cast<u32>(header) + kHeaderLength;
-    const i32 dot = m_source.Find(".", start, -1, true, false);
+    const i32 dot = mSource.Find(".", start, -1, true, false);
     if (dot < 0) {
         return false;
     }
-    m_source.Remove(start, static_cast<u32>(dot) - start);
-    m_source.Insert(name, start);
+    mSource.Remove(start, static_cast<u32>(dot) - start);
+    mSource.Insert(name, start);
     SetModified(true);
     return true;
 }
 
 bool Script::GetMemberName(String& out) const {
     out.Clear();
-    const i32 header = m_source.Find(kHeader, 0, -1, true, false);
+    const i32 header = mSource.Find(kHeader, 0, -1, true, false);
     if (header < 0) {
         return false;
     }
-    const i32 dot = m_source.Find(".", static_cast<u32>(header) + kHeaderLength, -1, true, false);
+    const i32 dot = mSource.Find(".", static_cast<u32>(header) + kHeaderLength, -1, true, false);
     if (dot < 0) {
         return false;
     }
     const u32 start = static_cast<u32>(dot) + 1;
-    const i32 paren = m_source.Find("(", start, -1, true, false);
+    const i32 paren = mSource.Find("(", start, -1, true, false);
     if (paren < 0) {
         return false;
     }
-    const i32 space = m_source.Find(" ", start, -1, true, false);
+    const i32 space = mSource.Find(" ", start, -1, true, false);
     const u32 stop = (space >= 0 && space < paren) ? static_cast<u32>(space) : static_cast<u32>(paren);
-    out.InitSubstring(m_source, start, stop - start);
+    out.InitSubstring(mSource, start, stop - start);
     return !out.IsEmpty();
 }
 
 void Script::CollectIdentifiers(u32 shortest, u32 longest, AIIdentifierTable& table) const {
-    const u8* data = m_compiled.GetData();
-    const u32 size = m_compiled.GetSize();
+    const u8* data = mCompiled.GetData();
+    const u32 size = mCompiled.GetSize();
     if (data == nullptr || longest == 0) {
         return;
     }

@@ -22,76 +22,76 @@ Vector3 Apply(float (*polynomial)(float, float, float, float, float), const Vect
 
 }  // namespace
 
-Curve::Curve() : m_type(kLinear), m_flags(0), m_reserved(0), m_bounds{{0, 0, 0}, {0, 0, 0}} {}
+Curve::Curve() : mType(kLinear), mFlags(0), mReserved(0), mBounds{{0, 0, 0}, {0, 0, 0}} {}
 
 bool Curve::AddPoint(const Vector3& position) {
     ControlPoint point;
     point.position = position;
     point.cumulativeLength = 0.0f;
-    if (m_points.Add(point) < 0) {
+    if (mPoints.Add(point) < 0) {
         return false;
     }
-    if (m_points.GetCount() == 1) {
-        m_bounds = {position, position};
+    if (mPoints.GetCount() == 1) {
+        mBounds = {position, position};
     } else {
-        m_bounds.AddPoint(position);
+        mBounds.AddPoint(position);
     }
     InvalidateLengths();
     return true;
 }
 
 bool Curve::SetPointPosition(u32 index, const Vector3& position) {
-    if (index >= m_points.GetCount()) {
-        Log::ErrorF(0, "Curve::SetPointPosition: index %u out of range (%u points)", index, m_points.GetCount());
+    if (index >= mPoints.GetCount()) {
+        Log::ErrorF(0, "Curve::SetPointPosition: index %u out of range (%u points)", index, mPoints.GetCount());
         return false;
     }
-    m_points[index].position = position;
+    mPoints[index].position = position;
     UpdateBounds();
     InvalidateLengths();
     return true;
 }
 
 void Curve::RemovePoint(u32 index) {
-    if (index < m_points.GetCount()) {
-        m_points.RemoveAt(index);
+    if (index < mPoints.GetCount()) {
+        mPoints.RemoveAt(index);
     }
     UpdateBounds();
     InvalidateLengths();
 }
 
 void Curve::Clear() {
-    m_points.Clear(true);
-    m_bounds = {{0, 0, 0}, {0, 0, 0}};
+    mPoints.Clear(true);
+    mBounds = {{0, 0, 0}, {0, 0, 0}};
     InvalidateLengths();
 }
 
 void Curve::UpdateBounds() {
-    const u32 count = m_points.GetCount();
+    const u32 count = mPoints.GetCount();
     if (count == 0) {
-        m_bounds = {{0, 0, 0}, {0, 0, 0}};
+        mBounds = {{0, 0, 0}, {0, 0, 0}};
         return;
     }
-    m_bounds = {m_points[0].position, m_points[0].position};
+    mBounds = {mPoints[0].position, mPoints[0].position};
     for (u32 i = 1; i < count; ++i) {
-        m_bounds.AddPoint(m_points[i].position);
+        mBounds.AddPoint(mPoints[i].position);
     }
 }
 
 void Curve::ComputeLengths() {
     InvalidateLengths();
-    const u32 count = m_points.GetCount();
+    const u32 count = mPoints.GetCount();
     if (count < 2) {
-        m_flags |= kFlagLengthsValid;
+        mFlags |= kFlagLengthsValid;
         return;
     }
-    m_points[0].cumulativeLength = 0.0f;
-    m_points[0].samples.Clear(false);
+    mPoints[0].cumulativeLength = 0.0f;
+    mPoints[0].samples.Clear(false);
     const float last = static_cast<float>(count - 1);
     for (u32 i = 1; i < count; ++i) {
-        m_points[i].samples.Clear(false);
+        mPoints[i].samples.Clear(false);
         float length = 0.0f;
-        if (m_type == kLinear) {
-            length = (m_points[i].position - m_points[i - 1].position).Length();
+        if (mType == kLinear) {
+            length = (mPoints[i].position - mPoints[i - 1].position).Length();
         } else {
             const float base = static_cast<float>(i - 1);
             Vector3 previous;
@@ -102,23 +102,23 @@ void Curve::ComputeLengths() {
                 length += (next - previous).Length();
                 previous = next;
                 // A sample that cannot be stored is skipped.
-                m_points[i - 1].samples.Add(m_points[i - 1].cumulativeLength + length);
+                mPoints[i - 1].samples.Add(mPoints[i - 1].cumulativeLength + length);
             }
         }
-        m_points[i].cumulativeLength = m_points[i - 1].cumulativeLength + length;
+        mPoints[i].cumulativeLength = mPoints[i - 1].cumulativeLength + length;
     }
-    m_flags |= kFlagLengthsValid;
+    mFlags |= kFlagLengthsValid;
 }
 
 float Curve::GetLength() {
-    const u32 count = m_points.GetCount();
+    const u32 count = mPoints.GetCount();
     if (count < 2) {
         return 0.0f;
     }
-    if (!(m_flags & kFlagLengthsValid)) {
+    if (!(mFlags & kFlagLengthsValid)) {
         ComputeLengths();
     }
-    return m_points[count - 1].cumulativeLength;
+    return mPoints[count - 1].cumulativeLength;
 }
 
 float Curve::EvalBSpline(float p0, float p1, float p2, float p3, float u) {
@@ -141,13 +141,13 @@ float Curve::EvalCatmullRom(float p0, float p1, float p2, float p3, float u) {
 }
 
 float Curve::ArcLengthParameter(float t) const {
-    const u32 last = m_points.GetCount() - 1;
-    const float s = t * m_points[last].cumulativeLength;
+    const u32 last = mPoints.GetCount() - 1;
+    const float s = t * mPoints[last].cumulativeLength;
     // Last point whose cumulative length is <= s.
     u32 low = 0, high = last;
     while (low < high) {
         const u32 middle = (low + high + 1) / 2;
-        if (m_points[middle].cumulativeLength <= s) {
+        if (mPoints[middle].cumulativeLength <= s) {
             low = middle;
         } else {
             high = middle - 1;
@@ -157,7 +157,7 @@ float Curve::ArcLengthParameter(float t) const {
     if (i == last) {
         return static_cast<float>(last);
     }
-    const ControlPoint& point = m_points[i];
+    const ControlPoint& point = mPoints[i];
     const u32 k = point.samples.GetCount();
     if (k > 2) {
         const float* samples = point.samples.GetItems();
@@ -180,34 +180,34 @@ float Curve::ArcLengthParameter(float t) const {
         const float fraction = std::fabs(span) < kMathEpsilon ? 0.0f : (s - samples[j]) / span;
         return static_cast<float>(i) + (static_cast<float>(j) + fraction) / static_cast<float>(k);
     }
-    const float span = m_points[i + 1].cumulativeLength - point.cumulativeLength;
+    const float span = mPoints[i + 1].cumulativeLength - point.cumulativeLength;
     const float fraction = std::fabs(span) < kMathEpsilon ? 0.0f : (s - point.cumulativeLength) / span;
     return static_cast<float>(i) + fraction;
 }
 
 void Curve::Evaluate(Vector3& out, float t, bool arcLength) {
-    const u32 count = m_points.GetCount();
+    const u32 count = mPoints.GetCount();
     if (count == 0) {
         out = {0, 0, 0};
         return;
     }
     if (count == 1) {
-        out = m_points[0].position;
+        out = mPoints[0].position;
         return;
     }
     t = ClampUnit(t);
     if (count == 2) {
-        const Vector3& a = m_points[0].position;
-        out = a + (m_points[1].position - a) * t;
+        const Vector3& a = mPoints[0].position;
+        out = a + (mPoints[1].position - a) * t;
         return;
     }
     const float last = static_cast<float>(count - 1);
     float g = t * last;
     if (arcLength) {
-        if (!(m_flags & kFlagLengthsValid)) {
+        if (!(mFlags & kFlagLengthsValid)) {
             ComputeLengths();
         }
-        if (m_flags & kFlagLengthsValid) {
+        if (mFlags & kFlagLengthsValid) {
             g = ArcLengthParameter(t);
         }
     }
@@ -215,7 +215,7 @@ void Curve::Evaluate(Vector3& out, float t, bool arcLength) {
 }
 
 void Curve::EvaluateAt(Vector3& out, float g) const {
-    const i32 last = static_cast<i32>(m_points.GetCount()) - 1;
+    const i32 last = static_cast<i32>(mPoints.GetCount()) - 1;
     // The arc-length fraction may dip below 0 before the first sample, and
     // NaN lengths give NaN: keep the segment index inside the points.
     if (!(g > 0.0f)) {
@@ -226,9 +226,9 @@ void Curve::EvaluateAt(Vector3& out, float g) const {
     const i32 i = FloatToI32(std::floor(g));
     const float u = g - static_cast<float>(i);
     const i32 i2 = i + 1 < last ? i + 1 : last;
-    auto at = [this](i32 index) -> const Vector3& { return m_points[static_cast<u32>(index)].position; };
+    auto at = [this](i32 index) -> const Vector3& { return mPoints[static_cast<u32>(index)].position; };
 
-    switch (m_type) {
+    switch (mType) {
         case kBezier: {
             const i32 b = 3 * (i / 3);
             const Vector3* group[4];

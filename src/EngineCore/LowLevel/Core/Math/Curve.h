@@ -26,12 +26,12 @@ public:
 
     Curve();
 
-    u8 GetType() const { return m_type; }
-    void SetType(u8 type) { m_type = type; }
-    u8 GetFlags() const { return m_flags; }
-    const Box& GetBounds() const { return m_bounds; }
-    u32 GetPointCount() const { return m_points.GetCount(); }
-    const ControlPoint& GetPoint(u32 index) const { return m_points[index]; }
+    u8 GetType() const { return mType; }
+    void SetType(u8 type) { mType = type; }
+    u8 GetFlags() const { return mFlags; }
+    const Box& GetBounds() const { return mBounds; }
+    u32 GetPointCount() const { return mPoints.GetCount(); }
+    const ControlPoint& GetPoint(u32 index) const { return mPoints[index]; }
 
     // False, curve unchanged, when the point array cannot grow.
     bool AddPoint(const Vector3& position);
@@ -41,7 +41,7 @@ public:
     void RemovePoint(u32 index);
     void Clear();
     void UpdateBounds();
-    void InvalidateLengths() { m_flags &= static_cast<u8>(~kFlagLengthsValid); }
+    void InvalidateLengths() { mFlags &= static_cast<u8>(~kFlagLengthsValid); }
     void ComputeLengths();
     float GetLength();
     void Evaluate(Vector3& out, float t, bool arcLength);
@@ -56,9 +56,9 @@ private:
     float ArcLengthParameter(float t) const;
     void EvaluateAt(Vector3& out, float g) const;
 
-    u8 m_type;
-    u8 m_flags;
-    u16 m_reserved;
-    Box m_bounds;
-    Array<ControlPoint> m_points;
+    u8 mType;
+    u8 mFlags;
+    u16 mReserved;
+    Box mBounds;
+    Array<ControlPoint> mPoints;
 };

@@ -19,20 +19,20 @@ u32 ReverseBits(u32 value, u32 bits) {
 }  // namespace
 
 IFFTransform::IFFTransform()
-    : m_input(nullptr), m_real(nullptr), m_imaginary(nullptr), m_size(-1), m_peak(-1.0f), m_bufferBytes(0) {}
+    : mInput(nullptr), mReal(nullptr), mImaginary(nullptr), mSize(-1), mPeak(-1.0f), mBufferBytes(0) {}
 
 IFFTransform::~IFFTransform() {
     Release();
 }
 
 void IFFTransform::Release() {
-    if (m_real != nullptr) {
-        Memory::Free(m_real, m_bufferBytes);
-        m_real = nullptr;
+    if (mReal != nullptr) {
+        Memory::Free(mReal, mBufferBytes);
+        mReal = nullptr;
     }
-    if (m_imaginary != nullptr) {
-        Memory::Free(m_imaginary, m_bufferBytes);
-        m_imaginary = nullptr;
+    if (mImaginary != nullptr) {
+        Memory::Free(mImaginary, mBufferBytes);
+        mImaginary = nullptr;
     }
 }
 
@@ -41,29 +41,29 @@ bool IFFTransform::SetSize(i32 n) {
         return false;
     }
     Release();
-    m_size = n;
+    mSize = n;
     const size_t bytes = static_cast<size_t>(n) * static_cast<size_t>(n) * sizeof(float);
     if (bytes > 0xFFFFFFFFu) {
         return false;
     }
-    m_bufferBytes = static_cast<u32>(bytes);
-    m_real = static_cast<float*>(MEM_ALLOC(m_bufferBytes, kMemoryTagNone));
-    m_imaginary = static_cast<float*>(MEM_ALLOC(m_bufferBytes, kMemoryTagNone));
+    mBufferBytes = static_cast<u32>(bytes);
+    mReal = static_cast<float*>(MEM_ALLOC(mBufferBytes, kMemoryTagNone));
+    mImaginary = static_cast<float*>(MEM_ALLOC(mBufferBytes, kMemoryTagNone));
     // Start from zeros so a grid is never read uninitialised.
-    if (m_real != nullptr) {
-        std::memset(m_real, 0, m_bufferBytes);
+    if (mReal != nullptr) {
+        std::memset(mReal, 0, mBufferBytes);
     }
-    if (m_imaginary != nullptr) {
-        std::memset(m_imaginary, 0, m_bufferBytes);
+    if (mImaginary != nullptr) {
+        std::memset(mImaginary, 0, mBufferBytes);
     }
-    return m_real != nullptr && m_imaginary != nullptr;
+    return mReal != nullptr && mImaginary != nullptr;
 }
 
 bool IFFTransform::SetInput(const float* input) {
     if (input == nullptr) {
         return false;
     }
-    m_input = input;
+    mInput = input;
     return true;
 }
 
@@ -98,10 +98,10 @@ void IFFTransform::Butterflies(float* re, float* im, u32 stride, u32 log2Size) c
 }
 
 bool IFFTransform::Transform() {
-    if (m_real == nullptr || m_imaginary == nullptr || m_input == nullptr || m_size < 1) {
+    if (mReal == nullptr || mImaginary == nullptr || mInput == nullptr || mSize < 1) {
         return false;
     }
-    const u32 n = static_cast<u32>(m_size);
+    const u32 n = static_cast<u32>(mSize);
     u32 bits = 0;
     while ((1u << bits) < n) {
         ++bits;
@@ -109,48 +109,48 @@ bool IFFTransform::Transform() {
     for (u32 r = 0; r < n; ++r) {
         const u32 sourceRow = ReverseBits(r, bits);
         for (u32 k = 0; k < n; ++k) {
-            const float* source = m_input + 2 * (static_cast<size_t>(sourceRow) * n + ReverseBits(k, bits));
-            m_real[r * n + k] = source[0];
-            m_imaginary[r * n + k] = source[1];
+            const float* source = mInput + 2 * (static_cast<size_t>(sourceRow) * n + ReverseBits(k, bits));
+            mReal[r * n + k] = source[0];
+            mImaginary[r * n + k] = source[1];
         }
     }
     for (u32 r = 0; r < n; ++r) {
-        Butterflies(m_real + r * n, m_imaginary + r * n, 1, bits);
+        Butterflies(mReal + r * n, mImaginary + r * n, 1, bits);
     }
     for (u32 q = 0; q < n; ++q) {
-        Butterflies(m_real + q, m_imaginary + q, n, bits);
+        Butterflies(mReal + q, mImaginary + q, n, bits);
     }
     for (u32 r = 0; r < n; ++r) {
         for (u32 q = (r & 1u); q < n; q += 2) {
-            m_real[r * n + q] = -m_real[r * n + q];
+            mReal[r * n + q] = -mReal[r * n + q];
         }
     }
     return true;
 }
 
 bool IFFTransform::Normalize(float range) {
-    if (m_real == nullptr || m_size < 1) {
+    if (mReal == nullptr || mSize < 1) {
         return false;
     }
-    const u32 count = static_cast<u32>(m_size) * static_cast<u32>(m_size);
+    const u32 count = static_cast<u32>(mSize) * static_cast<u32>(mSize);
     if (range == 0.0f) {
         float low = 1e7f;
         float high = -1e7f;
         for (u32 i = 0; i < count; ++i) {
-            low = m_real[i] < low ? m_real[i] : low;
-            high = m_real[i] > high ? m_real[i] : high;
+            low = mReal[i] < low ? mReal[i] : low;
+            high = mReal[i] > high ? mReal[i] : high;
         }
         const float a = std::fabs(low) > std::fabs(high) ? std::fabs(low) : std::fabs(high);
-        if (a > m_peak) {
-            m_peak = a;
+        if (a > mPeak) {
+            mPeak = a;
         }
-        range = m_peak + 1e-6f;
+        range = mPeak + 1e-6f;
     }
     const float scale = 1.0f / (2.0f * range);
     for (u32 i = 0; i < count; ++i) {
-        float v = (m_real[i] + range) * scale;
+        float v = (mReal[i] + range) * scale;
         v = v < 0.0f ? 0.0f : v;
-        m_real[i] = v > 1.0f ? 1.0f : v;
+        mReal[i] = v > 1.0f ? 1.0f : v;
     }
     return true;
 }

@@ -25,21 +25,21 @@ public:
     // (v + range) / (2 range) clamped to [0, 1]; range 0 uses the largest |value| seen so far.
     bool Normalize(float range);
 
-    float GetValue(i32 row, i32 column) const { return m_real[row * m_size + column]; }
-    const float* GetInput() const { return m_input; }
-    i32 GetSize() const { return m_size; }
-    const float* GetReal() const { return m_real; }
-    const float* GetImaginary() const { return m_imaginary; }
+    float GetValue(i32 row, i32 column) const { return mReal[row * mSize + column]; }
+    const float* GetInput() const { return mInput; }
+    i32 GetSize() const { return mSize; }
+    const float* GetReal() const { return mReal; }
+    const float* GetImaginary() const { return mImaginary; }
     void Release();
 
 private:
     // In-place radix-2 butterflies over count elements spaced by stride.
     void Butterflies(float* re, float* im, u32 stride, u32 log2Size) const;
 
-    const float* m_input;
-    float* m_real;
-    float* m_imaginary;
-    i32 m_size;
-    float m_peak;
-    u32 m_bufferBytes;
+    const float* mInput;
+    float* mReal;
+    float* mImaginary;
+    i32 mSize;
+    float mPeak;
+    u32 mBufferBytes;
 };

@@ -46,43 +46,43 @@ struct Segment {
 class SegmentTriangleTest {
 public:
     explicit SegmentTriangleTest(const Segment& segment)
-        : m_start(segment.start), m_direction(segment.end - segment.start) {
-        m_lengthSquared = m_direction.LengthSquared();
-        m_min = {std::fmin(segment.start.x, segment.end.x), std::fmin(segment.start.y, segment.end.y),
+        : mStart(segment.start), mDirection(segment.end - segment.start) {
+        mLengthSquared = mDirection.LengthSquared();
+        mMin = {std::fmin(segment.start.x, segment.end.x), std::fmin(segment.start.y, segment.end.y),
                  std::fmin(segment.start.z, segment.end.z)};
-        m_max = {std::fmax(segment.start.x, segment.end.x), std::fmax(segment.start.y, segment.end.y),
+        mMax = {std::fmax(segment.start.x, segment.end.x), std::fmax(segment.start.y, segment.end.y),
                  std::fmax(segment.start.z, segment.end.z)};
         // fmin / fmax drop a NaN; keep it so that such a segment never overlaps.
         const float nan = std::nanf("");
         if (segment.start.x != segment.start.x || segment.end.x != segment.end.x) {
-            m_min.x = m_max.x = nan;
+            mMin.x = mMax.x = nan;
         }
         if (segment.start.y != segment.start.y || segment.end.y != segment.end.y) {
-            m_min.y = m_max.y = nan;
+            mMin.y = mMax.y = nan;
         }
         if (segment.start.z != segment.start.z || segment.end.z != segment.end.z) {
-            m_min.z = m_max.z = nan;
+            mMin.z = mMax.z = nan;
         }
     }
 
     bool Intersect(const Vector3& v0, const Vector3& v1, const Vector3& v2, const Vector3& normal,
                    float& distanceSquared, bool backFaceCull) const {
         // The segment's range on each axis must overlap the triangle's.
-        if (!Overlaps(m_min.x, m_max.x, v0.x, v1.x, v2.x) || !Overlaps(m_min.y, m_max.y, v0.y, v1.y, v2.y) ||
-            !Overlaps(m_min.z, m_max.z, v0.z, v1.z, v2.z)) {
+        if (!Overlaps(mMin.x, mMax.x, v0.x, v1.x, v2.x) || !Overlaps(mMin.y, mMax.y, v0.y, v1.y, v2.y) ||
+            !Overlaps(mMin.z, mMax.z, v0.z, v1.z, v2.z)) {
             return false;
         }
-        const float c = Vector3::Dot(m_direction, normal);
+        const float c = Vector3::Dot(mDirection, normal);
         if (!(std::fabs(c) >= kZeroLengthSquared) || (backFaceCull && c > kZeroLengthSquared)) {
             return false;
         }
-        const float t = (Vector3::Dot(normal, v0) - Vector3::Dot(normal, m_start)) / c;
+        const float t = (Vector3::Dot(normal, v0) - Vector3::Dot(normal, mStart)) / c;
         if (!(t > -kZeroLengthSquared)) {
             return false;
         }
-        const Vector3 hit = m_start + m_direction * t;
-        distanceSquared = (hit - m_start).LengthSquared();
-        if (!(distanceSquared <= m_lengthSquared)) {
+        const Vector3 hit = mStart + mDirection * t;
+        distanceSquared = (hit - mStart).LengthSquared();
+        if (!(distanceSquared <= mLengthSquared)) {
             return false;
         }
         return Vector3::Dot(normal, Vector3::Cross(v0 - v1, v0 - hit)) >= -kZeroLengthSquared &&
@@ -97,9 +97,9 @@ private:
         return high >= triangleMin && low <= triangleMax;
     }
 
-    Vector3 m_start;
-    Vector3 m_direction;
-    float m_lengthSquared;
-    Vector3 m_min;
-    Vector3 m_max;
+    Vector3 mStart;
+    Vector3 mDirection;
+    float mLengthSquared;
+    Vector3 mMin;
+    Vector3 mMax;
 };

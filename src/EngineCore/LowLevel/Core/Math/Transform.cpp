@@ -21,51 +21,51 @@
 // [SECTION] Construction, options, links
 
 Transform::Transform()
-    : m_flags(kOptionMask | kDirty),
-      m_parent(nullptr),
-      m_firstChild(nullptr),
-      m_nextSibling(nullptr),
-      m_translation{0.0f, 0.0f, 0.0f},
-      m_rotation(Quaternion::Identity()),
-      m_scale{1.0f, 1.0f, 1.0f},
-      m_shear{0.0f, 0.0f, 0.0f},
-      m_globalRotation(Quaternion::Identity()),
-      m_globalMatrix(Matrix44::Identity()),
-      m_inverseGlobalMatrix(Matrix44::Identity()),
-      m_globalAxes{{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}},
-      m_publishSequence(0) {
+    : mFlags(kOptionMask | kDirty),
+      mParent(nullptr),
+      mFirstChild(nullptr),
+      mNextSibling(nullptr),
+      mTranslation{0.0f, 0.0f, 0.0f},
+      mRotation(Quaternion::Identity()),
+      mScale{1.0f, 1.0f, 1.0f},
+      mShear{0.0f, 0.0f, 0.0f},
+      mGlobalRotation(Quaternion::Identity()),
+      mGlobalMatrix(Matrix44::Identity()),
+      mInverseGlobalMatrix(Matrix44::Identity()),
+      mGlobalAxes{{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}},
+      mPublishSequence(0) {
     Publish();
 }
 
 void Transform::SetOptions(u32 options) {
-    m_flags = (m_flags & ~static_cast<u32>(kOptionMask)) | (options & kOptionMask);
+    mFlags = (mFlags & ~static_cast<u32>(kOptionMask)) | (options & kOptionMask);
     Invalidate();
 }
 
 void Transform::SetScale(const Vector3& scale) {
-    m_scale = scale;
-    m_flags |= kHasScale;
+    mScale = scale;
+    mFlags |= kHasScale;
     Invalidate();
 }
 
 void Transform::SetShear(const Vector3& shear) {
-    m_shear = shear;
-    m_flags |= kHasShear;
+    mShear = shear;
+    mFlags |= kHasShear;
     Invalidate();
 }
 
 void Transform::Invalidate() {
-    m_flags |= kDirty;
-    for (Transform* child = m_firstChild; child != nullptr; child = child->m_nextSibling) {
+    mFlags |= kDirty;
+    for (Transform* child = mFirstChild; child != nullptr; child = child->mNextSibling) {
         child->Invalidate();
     }
 }
 
 void Transform::SetParent(Transform* parent, bool keepGlobal) {
-    if (parent == m_parent) {
+    if (parent == mParent) {
         return;
     }
-    for (const Transform* node = parent; node != nullptr; node = node->m_parent) {
+    for (const Transform* node = parent; node != nullptr; node = node->mParent) {
         if (node == this) {
             Log::Error(0, "Transform::SetParent: the new parent lies below the node");
             return;
@@ -74,45 +74,45 @@ void Transform::SetParent(Transform* parent, bool keepGlobal) {
     if (keepGlobal) {
         const bool wasDirty = IsDirty();
         Update();
-        if (m_parent != nullptr) {
-            m_globalMatrix.Decompose(m_translation, m_rotation, m_scale, m_shear);
+        if (mParent != nullptr) {
+            mGlobalMatrix.Decompose(mTranslation, mRotation, mScale, mShear);
         }
-        if (parent != nullptr && (m_flags & kFollowPosition)) {
-            parent->GlobalToLocal(m_translation, true, (m_flags & kPositionUsesParentRotation) != 0,
-                                  (m_flags & kPositionUsesParentScale) != 0, (m_flags & kPositionUsesParentScale) != 0);
-            if (m_flags & kFollowOrientation) {
-                parent->ComposeParentRotations(m_rotation);
-                if (m_flags & kFollowMatrix) {
-                    parent->GlobalToLocal(m_scale, false, false, true, true);
-                    parent->GlobalToLocal(m_shear, false, false, true, true);
+        if (parent != nullptr && (mFlags & kFollowPosition)) {
+            parent->GlobalToLocal(mTranslation, true, (mFlags & kPositionUsesParentRotation) != 0,
+                                  (mFlags & kPositionUsesParentScale) != 0, (mFlags & kPositionUsesParentScale) != 0);
+            if (mFlags & kFollowOrientation) {
+                parent->ComposeParentRotations(mRotation);
+                if (mFlags & kFollowMatrix) {
+                    parent->GlobalToLocal(mScale, false, false, true, true);
+                    parent->GlobalToLocal(mShear, false, false, true, true);
                 }
             }
         }
-        if (m_parent != nullptr && wasDirty) {
-            Transform* top = m_parent;
-            while (top->m_parent != nullptr) {
-                top = top->m_parent;
+        if (mParent != nullptr && wasDirty) {
+            Transform* top = mParent;
+            while (top->mParent != nullptr) {
+                top = top->mParent;
             }
             top->Invalidate();
         }
     }
-    if (m_parent != nullptr) {
-        Transform** link = &m_parent->m_firstChild;
+    if (mParent != nullptr) {
+        Transform** link = &mParent->mFirstChild;
         while (*link != nullptr && *link != this) {
-            link = &(*link)->m_nextSibling;
+            link = &(*link)->mNextSibling;
         }
         if (*link == this) {
-            *link = m_nextSibling;
+            *link = mNextSibling;
         }
     }
-    m_parent = parent;
+    mParent = parent;
     if (parent != nullptr) {
-        m_nextSibling = parent->m_firstChild;
-        parent->m_firstChild = this;
-        m_flags |= kHasParent;
+        mNextSibling = parent->mFirstChild;
+        parent->mFirstChild = this;
+        mFlags |= kHasParent;
     } else {
-        m_nextSibling = nullptr;
-        m_flags &= ~static_cast<u32>(kHasParent);
+        mNextSibling = nullptr;
+        mFlags &= ~static_cast<u32>(kHasParent);
     }
     Invalidate();
 }
@@ -160,18 +160,18 @@ void Transform::ApplyShearAndScale(Matrix44& matrix) const {
     std::memcpy(&r0, matrix.m, sizeof(r0));
     std::memcpy(&r1, matrix.m + 4, sizeof(r1));
     std::memcpy(&r2, matrix.m + 8, sizeof(r2));
-    if (std::fabs(m_shear.x) >= kMathEpsilon) {
-        r1 += r0 * MathFloat4{m_shear.x, m_shear.x, m_shear.x, 0.0f};
+    if (std::fabs(mShear.x) >= kMathEpsilon) {
+        r1 += r0 * MathFloat4{mShear.x, mShear.x, mShear.x, 0.0f};
     }
-    if (std::fabs(m_shear.y) >= kMathEpsilon) {
-        r2 += r0 * MathFloat4{m_shear.y, m_shear.y, m_shear.y, 0.0f};
+    if (std::fabs(mShear.y) >= kMathEpsilon) {
+        r2 += r0 * MathFloat4{mShear.y, mShear.y, mShear.y, 0.0f};
     }
-    if (std::fabs(m_shear.z) >= kMathEpsilon) {
-        r2 += r1 * MathFloat4{m_shear.z, m_shear.z, m_shear.z, 0.0f};
+    if (std::fabs(mShear.z) >= kMathEpsilon) {
+        r2 += r1 * MathFloat4{mShear.z, mShear.z, mShear.z, 0.0f};
     }
-    r0 *= MathFloat4{m_scale.x, m_scale.x, m_scale.x, 1.0f};
-    r1 *= MathFloat4{m_scale.y, m_scale.y, m_scale.y, 1.0f};
-    r2 *= MathFloat4{m_scale.z, m_scale.z, m_scale.z, 1.0f};
+    r0 *= MathFloat4{mScale.x, mScale.x, mScale.x, 1.0f};
+    r1 *= MathFloat4{mScale.y, mScale.y, mScale.y, 1.0f};
+    r2 *= MathFloat4{mScale.z, mScale.z, mScale.z, 1.0f};
     std::memcpy(matrix.m, &r0, sizeof(r0));
     std::memcpy(matrix.m + 4, &r1, sizeof(r1));
     std::memcpy(matrix.m + 8, &r2, sizeof(r2));
@@ -181,75 +181,75 @@ void Transform::Update() {
     if (!IsDirty()) {
         return;
     }
-    if (m_rotation.LengthSquared() > kMathEpsilon) {
-        m_rotation.Normalize();
+    if (mRotation.LengthSquared() > kMathEpsilon) {
+        mRotation.Normalize();
     }
-    u32 flags = m_flags & ~static_cast<u32>(kHasTranslation | kHasRotation | kHasScale | kHasShear);
-    if (!m_translation.IsZero()) {
+    u32 flags = mFlags & ~static_cast<u32>(kHasTranslation | kHasRotation | kHasScale | kHasShear);
+    if (!mTranslation.IsZero()) {
         flags |= kHasTranslation;
     }
-    if (!m_rotation.IsIdentity()) {
+    if (!mRotation.IsIdentity()) {
         flags |= kHasRotation;
     }
     const float kScaleTolerance = 0.001f;
-    if (std::fabs(m_scale.x - 1.0f) > kScaleTolerance || std::fabs(m_scale.y - 1.0f) > kScaleTolerance ||
-        std::fabs(m_scale.z - 1.0f) > kScaleTolerance || m_scale.x != m_scale.x || m_scale.y != m_scale.y ||
-        m_scale.z != m_scale.z) {
+    if (std::fabs(mScale.x - 1.0f) > kScaleTolerance || std::fabs(mScale.y - 1.0f) > kScaleTolerance ||
+        std::fabs(mScale.z - 1.0f) > kScaleTolerance || mScale.x != mScale.x || mScale.y != mScale.y ||
+        mScale.z != mScale.z) {
         flags |= kHasScale;
     }
-    if (!m_shear.IsZero()) {
+    if (!mShear.IsZero()) {
         flags |= kHasShear;
     }
-    m_flags = flags;
+    mFlags = flags;
 
-    if (m_parent != nullptr) {
-        m_parent->Update();
-        if (m_flags & kFollowOrientation) {
-            GetGlobalRotation(m_globalRotation);
+    if (mParent != nullptr) {
+        mParent->Update();
+        if (mFlags & kFollowOrientation) {
+            GetGlobalRotation(mGlobalRotation);
         } else {
-            m_globalRotation = m_rotation;
+            mGlobalRotation = mRotation;
         }
-        if (m_flags & kFollowMatrix) {
+        if (mFlags & kFollowMatrix) {
             Matrix44 local;
-            Matrix44::SetTranslationRotation(local, m_translation, m_rotation);
+            Matrix44::SetTranslationRotation(local, mTranslation, mRotation);
             ApplyShearAndScale(local);
-            Matrix44::Multiply(m_globalMatrix, m_parent->m_globalMatrix, local);
-            if ((m_flags & (kPositionUsesParentRotation | kPositionUsesParentScale)) !=
+            Matrix44::Multiply(mGlobalMatrix, mParent->mGlobalMatrix, local);
+            if ((mFlags & (kPositionUsesParentRotation | kPositionUsesParentScale)) !=
                 (kPositionUsesParentRotation | kPositionUsesParentScale)) {
                 Vector3 position;
                 ComputeGlobalTranslation(position);
-                m_globalMatrix.m[12] = position.x;
-                m_globalMatrix.m[13] = position.y;
-                m_globalMatrix.m[14] = position.z;
+                mGlobalMatrix.m[12] = position.x;
+                mGlobalMatrix.m[13] = position.y;
+                mGlobalMatrix.m[14] = position.z;
             }
         } else {
-            Vector3 position = m_translation;
-            if (m_flags & kFollowPosition) {
+            Vector3 position = mTranslation;
+            if (mFlags & kFollowPosition) {
                 ComputeGlobalTranslation(position);
             }
-            Matrix44::SetTranslationRotation(m_globalMatrix, position, m_globalRotation);
-            ApplyShearAndScale(m_globalMatrix);
+            Matrix44::SetTranslationRotation(mGlobalMatrix, position, mGlobalRotation);
+            ApplyShearAndScale(mGlobalMatrix);
         }
     } else {
-        Matrix44::SetTranslationRotation(m_globalMatrix, m_translation, m_rotation);
-        ApplyShearAndScale(m_globalMatrix);
-        m_globalRotation = m_rotation;
+        Matrix44::SetTranslationRotation(mGlobalMatrix, mTranslation, mRotation);
+        ApplyShearAndScale(mGlobalMatrix);
+        mGlobalRotation = mRotation;
     }
 
-    if (m_globalRotation.IsIdentity()) {
-        m_globalAxes[0] = {1.0f, 0.0f, 0.0f};
-        m_globalAxes[1] = {0.0f, 1.0f, 0.0f};
-        m_globalAxes[2] = {0.0f, 0.0f, 1.0f};
+    if (mGlobalRotation.IsIdentity()) {
+        mGlobalAxes[0] = {1.0f, 0.0f, 0.0f};
+        mGlobalAxes[1] = {0.0f, 1.0f, 0.0f};
+        mGlobalAxes[2] = {0.0f, 0.0f, 1.0f};
     } else {
-        m_globalRotation.GetAxes(m_globalAxes[0], m_globalAxes[1], m_globalAxes[2]);
+        mGlobalRotation.GetAxes(mGlobalAxes[0], mGlobalAxes[1], mGlobalAxes[2]);
     }
     // A singular matrix leaves the copy uninverted.
-    const float* g = m_globalMatrix.m;
+    const float* g = mGlobalMatrix.m;
     const bool affine = g[3] == 0.0f && g[7] == 0.0f && g[11] == 0.0f && g[15] == 1.0f;
-    if (!affine || !InvertAffine(m_inverseGlobalMatrix, m_globalMatrix)) {
-        Matrix44::InvertFrom(m_inverseGlobalMatrix, m_globalMatrix);
+    if (!affine || !InvertAffine(mInverseGlobalMatrix, mGlobalMatrix)) {
+        Matrix44::InvertFrom(mInverseGlobalMatrix, mGlobalMatrix);
     }
-    m_flags &= ~static_cast<u32>(kDirty);
+    mFlags &= ~static_cast<u32>(kDirty);
     Publish();
 }
 
@@ -258,17 +258,17 @@ void Transform::Update() {
 void Transform::Translate(const Vector3& v, i32 space) {
     if (space == kSpaceLocal) {
         Vector3 turned;
-        m_rotation.RotateVector(turned, v);
-        m_translation += turned;
-    } else if (space == kSpaceParent || (space == kSpaceGlobal && m_parent == nullptr)) {
-        m_translation += v;
+        mRotation.RotateVector(turned, v);
+        mTranslation += turned;
+    } else if (space == kSpaceParent || (space == kSpaceGlobal && mParent == nullptr)) {
+        mTranslation += v;
     } else if (space == kSpaceGlobal) {
         Vector3 local = v;
-        m_parent->GlobalToLocal(local, false, (m_flags & kPositionUsesParentRotation) != 0,
-                                (m_flags & kPositionUsesParentScale) != 0, true);
-        m_translation += local;
+        mParent->GlobalToLocal(local, false, (mFlags & kPositionUsesParentRotation) != 0,
+                                (mFlags & kPositionUsesParentScale) != 0, true);
+        mTranslation += local;
     }
-    m_flags |= kHasTranslation;
+    mFlags |= kHasTranslation;
     Invalidate();
 }
 
@@ -278,28 +278,28 @@ void Transform::SetTranslation(const Vector3& v, i32 space) {
         return;
     }
     if (space == kSpaceParent) {
-        m_translation = v;
+        mTranslation = v;
     } else if (space == kSpaceGlobal) {
-        m_translation = v;
-        if (m_parent != nullptr && (m_flags & kFollowPosition)) {
-            m_parent->GlobalToLocal(m_translation, true, true, true, true);
+        mTranslation = v;
+        if (mParent != nullptr && (mFlags & kFollowPosition)) {
+            mParent->GlobalToLocal(mTranslation, true, true, true, true);
         }
     }
-    m_flags |= kHasTranslation;
+    mFlags |= kHasTranslation;
     Invalidate();
 }
 
 void Transform::Rotate(const Quaternion& q, i32 space) {
     if (space == kSpaceLocal) {
-        Quaternion::Multiply(m_rotation, q, m_rotation);
-    } else if (space == kSpaceGlobal && m_parent != nullptr && (m_flags & kFollowOrientation)) {
+        Quaternion::Multiply(mRotation, q, mRotation);
+    } else if (space == kSpaceGlobal && mParent != nullptr && (mFlags & kFollowOrientation)) {
         Quaternion t = q;
-        m_parent->ComposeParentRotations(t);
-        Quaternion::Multiply(m_rotation, m_rotation, t);
+        mParent->ComposeParentRotations(t);
+        Quaternion::Multiply(mRotation, mRotation, t);
     } else if (space == kSpaceParent || space == kSpaceGlobal) {
-        Quaternion::Multiply(m_rotation, m_rotation, q);
+        Quaternion::Multiply(mRotation, mRotation, q);
     }
-    m_flags |= kHasRotation;
+    mFlags |= kHasRotation;
     Invalidate();
 }
 
@@ -309,36 +309,36 @@ void Transform::SetRotation(const Quaternion& q, i32 space) {
         return;
     }
     if (space == kSpaceParent) {
-        m_rotation = q;
+        mRotation = q;
     } else if (space == kSpaceGlobal) {
-        m_rotation = q;
-        if (m_parent != nullptr && (m_flags & kFollowOrientation)) {
-            m_parent->ComposeParentRotations(m_rotation);
+        mRotation = q;
+        if (mParent != nullptr && (mFlags & kFollowOrientation)) {
+            mParent->ComposeParentRotations(mRotation);
         }
     }
-    m_flags |= kHasRotation;
+    mFlags |= kHasRotation;
     Invalidate();
 }
 
 void Transform::ComposeParentRotations(Quaternion& q) const {
-    if ((m_flags & kHasParent) && (m_flags & kFollowOrientation) && m_parent != nullptr) {
-        m_parent->ComposeParentRotations(q);
+    if ((mFlags & kHasParent) && (mFlags & kFollowOrientation) && mParent != nullptr) {
+        mParent->ComposeParentRotations(q);
     }
-    if (m_flags & kHasRotation) {
-        const Quaternion inverse = {m_rotation.x, m_rotation.y, m_rotation.z, -m_rotation.w};
+    if (mFlags & kHasRotation) {
+        const Quaternion inverse = {mRotation.x, mRotation.y, mRotation.z, -mRotation.w};
         Quaternion::Multiply(q, q, inverse);
     }
 }
 
 void Transform::ParentToLocalRotation(Quaternion& q) const {
-    if (m_flags & kHasRotation) {
-        Quaternion::Multiply(q, q, m_rotation);
+    if (mFlags & kHasRotation) {
+        Quaternion::Multiply(q, q, mRotation);
     }
 }
 
 void Transform::ApplyInverseRotation(Quaternion& q) const {
-    if (m_flags & kHasRotation) {
-        const Quaternion inverse = {m_rotation.x, m_rotation.y, m_rotation.z, -m_rotation.w};
+    if (mFlags & kHasRotation) {
+        const Quaternion inverse = {mRotation.x, mRotation.y, mRotation.z, -mRotation.w};
         Quaternion::Multiply(q, q, inverse);
     }
 }
@@ -371,12 +371,12 @@ void Transform::GlobalToLocalRotation(Quaternion& q) const {
 #endif
     const Transform* node = this;
     for (;;) {
-        const u32 flags = node->m_flags;
+        const u32 flags = node->mFlags;
         const Quaternion* factor = nullptr;
         if ((flags & kDirty) == 0) {
-            factor = &node->m_globalRotation;
+            factor = &node->mGlobalRotation;
         } else if (flags & kHasRotation) {
-            factor = &node->m_rotation;
+            factor = &node->mRotation;
         }
         if (factor != nullptr) {
 #if defined(__SSE2__)
@@ -385,7 +385,7 @@ void Transform::GlobalToLocalRotation(Quaternion& q) const {
             Quaternion::Multiply(r, r, *factor);
 #endif
         }
-        const Transform* parent = node->m_parent;
+        const Transform* parent = node->mParent;
         if ((flags & kDirty) == 0 || (flags & (kHasParent | kFollowOrientation)) != (kHasParent | kFollowOrientation) ||
             parent == nullptr) {
             break;
@@ -403,32 +403,32 @@ void Transform::GlobalToLocalRotation(Quaternion& q) const {
 
 void Transform::LocalToParent(Vector3& p, bool translate, bool rotate, bool scale, bool shear) const {
     if (!p.IsZero()) {
-        if (scale && (m_flags & kHasScale)) {
-            p = {p.x * m_scale.x, p.y * m_scale.y, p.z * m_scale.z};
+        if (scale && (mFlags & kHasScale)) {
+            p = {p.x * mScale.x, p.y * mScale.y, p.z * mScale.z};
         }
-        if (shear && (m_flags & kHasShear)) {
-            p.x += m_shear.x * p.y + m_shear.y * p.z;
-            p.y += m_shear.z * p.z;
+        if (shear && (mFlags & kHasShear)) {
+            p.x += mShear.x * p.y + mShear.y * p.z;
+            p.y += mShear.z * p.z;
         }
-        if (rotate && (m_flags & kHasRotation)) {
-            m_rotation.RotateVector(p, p);
+        if (rotate && (mFlags & kHasRotation)) {
+            mRotation.RotateVector(p, p);
         }
     }
-    if (translate && (m_flags & kHasTranslation)) {
-        p += m_translation;
+    if (translate && (mFlags & kHasTranslation)) {
+        p += mTranslation;
     }
 }
 
 void Transform::ParentToLocal(Vector3& p, bool translate, bool rotate, bool scale) const {
-    if (translate && (m_flags & kHasTranslation)) {
-        p -= m_translation;
+    if (translate && (mFlags & kHasTranslation)) {
+        p -= mTranslation;
     }
     if (!p.IsZero()) {
-        if (rotate && (m_flags & kHasRotation)) {
-            m_rotation.Conjugate().RotateVector(p, p);
+        if (rotate && (mFlags & kHasRotation)) {
+            mRotation.Conjugate().RotateVector(p, p);
         }
-        if (scale && (m_flags & kHasScale)) {
-            p = {p.x / m_scale.x, p.y / m_scale.y, p.z / m_scale.z};
+        if (scale && (mFlags & kHasScale)) {
+            p = {p.x / mScale.x, p.y / mScale.y, p.z / mScale.z};
         }
     }
 }
@@ -436,22 +436,22 @@ void Transform::ParentToLocal(Vector3& p, bool translate, bool rotate, bool scal
 void Transform::LocalToGlobal(Vector3& p, bool translate, bool rotate, bool scale, bool shear) const {
     if (rotate && scale && shear && !IsDirty()) {
         if (translate) {
-            Matrix44::TransformPoint(p, m_globalMatrix, p);
+            Matrix44::TransformPoint(p, mGlobalMatrix, p);
         } else {
-            Matrix44::RotateVector(p, m_globalMatrix, p);
+            Matrix44::RotateVector(p, mGlobalMatrix, p);
         }
         return;
     }
     LocalToParent(p, translate, rotate, scale, shear);
-    if (m_parent == nullptr) {
+    if (mParent == nullptr) {
         return;
     }
-    const bool followsPosition = translate && (m_flags & kFollowPosition);
+    const bool followsPosition = translate && (mFlags & kFollowPosition);
     if (followsPosition) {
-        p -= m_translation;
+        p -= mTranslation;
     }
-    if (m_flags & kFollowOrientation) {
-        m_parent->LocalToGlobal(p, false, rotate, scale && (m_flags & kFollowMatrix), shear);
+    if (mFlags & kFollowOrientation) {
+        mParent->LocalToGlobal(p, false, rotate, scale && (mFlags & kFollowMatrix), shear);
     }
     if (followsPosition) {
         Vector3 position;
@@ -461,21 +461,21 @@ void Transform::LocalToGlobal(Vector3& p, bool translate, bool rotate, bool scal
 }
 
 void Transform::GlobalToLocal(Vector3& p, bool translate, bool rotate, bool scale, bool shear) const {
-    if (m_parent != nullptr) {
-        if (m_flags & kFollowMatrix) {
-            m_parent->GlobalToLocal(p, translate, rotate, scale, shear);
+    if (mParent != nullptr) {
+        if (mFlags & kFollowMatrix) {
+            mParent->GlobalToLocal(p, translate, rotate, scale, shear);
         } else {
-            const bool followsPosition = translate && (m_flags & kFollowPosition);
+            const bool followsPosition = translate && (mFlags & kFollowPosition);
             if (followsPosition) {
                 Vector3 position;
                 GetGlobalTranslation(position);
                 p -= position;
             }
-            if (m_flags & kFollowOrientation) {
-                m_parent->GlobalToLocal(p, false, rotate, false, true);
+            if (mFlags & kFollowOrientation) {
+                mParent->GlobalToLocal(p, false, rotate, false, true);
             }
             if (followsPosition) {
-                p += m_translation;
+                p += mTranslation;
             }
         }
     }
@@ -483,24 +483,24 @@ void Transform::GlobalToLocal(Vector3& p, bool translate, bool rotate, bool scal
 }
 
 void Transform::GlobalToParent(Vector3& p, bool translate, bool rotate, bool scale, bool shear) const {
-    if (m_parent != nullptr) {
-        m_parent->GlobalToLocal(p, translate, rotate, scale, shear);
+    if (mParent != nullptr) {
+        mParent->GlobalToLocal(p, translate, rotate, scale, shear);
     }
 }
 
 // [SECTION] Global readers
 
 void Transform::GetGlobalRotation(Quaternion& out) const {
-    Quaternion q = m_rotation;
+    Quaternion q = mRotation;
     const Transform* node = this;
-    while (node->m_parent != nullptr && (node->m_flags & kFollowOrientation)) {
-        const Transform* ancestor = node->m_parent;
+    while (node->mParent != nullptr && (node->mFlags & kFollowOrientation)) {
+        const Transform* ancestor = node->mParent;
         if (!ancestor->IsDirty()) {
-            Quaternion::Multiply(q, q, ancestor->m_globalRotation);
+            Quaternion::Multiply(q, q, ancestor->mGlobalRotation);
             break;
         }
-        if (ancestor->m_flags & kHasRotation) {
-            Quaternion::Multiply(q, q, ancestor->m_rotation);
+        if (ancestor->mFlags & kHasRotation) {
+            Quaternion::Multiply(q, q, ancestor->mRotation);
         }
         node = ancestor;
     }
@@ -508,38 +508,38 @@ void Transform::GetGlobalRotation(Quaternion& out) const {
 }
 
 void Transform::ReadGlobalRotation(Quaternion& out) const {
-    if (m_parent == nullptr) {
-        out = m_rotation;
+    if (mParent == nullptr) {
+        out = mRotation;
     } else if (IsDirty()) {
         GetGlobalRotation(out);
     } else {
-        out = m_globalRotation;
+        out = mGlobalRotation;
     }
 }
 
 void Transform::GetGlobalTranslation(Vector3& out) const {
-    if (m_parent == nullptr) {
-        out = m_translation;
+    if (mParent == nullptr) {
+        out = mTranslation;
         return;
     }
     if (IsDirty()) {
         ComputeGlobalTranslation(out);
         return;
     }
-    const float w = m_globalMatrix.m[15];
+    const float w = mGlobalMatrix.m[15];
     if (!(std::fabs(w) >= kMathEpsilon)) {
         out = {0.0f, 0.0f, 0.0f};
         return;
     }
     const float k = 1.0f / w;
-    out = Vector3{m_globalMatrix.m[12], m_globalMatrix.m[13], m_globalMatrix.m[14]} * k;
+    out = Vector3{mGlobalMatrix.m[12], mGlobalMatrix.m[13], mGlobalMatrix.m[14]} * k;
 }
 
 void Transform::ComputeGlobalTranslation(Vector3& out) const {
-    Vector3 p = m_translation;
-    if (m_parent != nullptr && (m_flags & kFollowPosition)) {
-        m_parent->LocalToGlobal(p, true, (m_flags & kPositionUsesParentRotation) != 0,
-                                (m_flags & kPositionUsesParentScale) != 0, true);
+    Vector3 p = mTranslation;
+    if (mParent != nullptr && (mFlags & kFollowPosition)) {
+        mParent->LocalToGlobal(p, true, (mFlags & kPositionUsesParentRotation) != 0,
+                                (mFlags & kPositionUsesParentScale) != 0, true);
     }
     out = p;
 }
@@ -561,13 +561,13 @@ void Transform::GetGlobalZAxis(Vector3& out) const {
 
 void Transform::GetXAxis(Vector3& out, i32 space) const {
     if (space == kSpaceGlobal && !IsDirty()) {
-        out = m_globalAxes[0];
-    } else if (space == kSpaceGlobal && m_parent != nullptr) {
+        out = mGlobalAxes[0];
+    } else if (space == kSpaceGlobal && mParent != nullptr) {
         GetGlobalXAxis(out);
     } else if (space == kSpaceGlobal || space == kSpaceParent) {
-        if (m_flags & kHasRotation) {
+        if (mFlags & kHasRotation) {
             Vector3 y, z;
-            m_rotation.GetAxes(out, y, z);
+            mRotation.GetAxes(out, y, z);
         } else {
             out = {1.0f, 0.0f, 0.0f};
         }
@@ -578,11 +578,11 @@ void Transform::GetXAxis(Vector3& out, i32 space) const {
 
 void Transform::GetYAxis(Vector3& out, i32 space) const {
     if (space == kSpaceGlobal && !IsDirty()) {
-        out = m_globalAxes[1];
-    } else if (space == kSpaceGlobal && (m_flags & kHasParent) && m_parent != nullptr) {
+        out = mGlobalAxes[1];
+    } else if (space == kSpaceGlobal && (mFlags & kHasParent) && mParent != nullptr) {
         GetGlobalYAxis(out);
-    } else if ((space == kSpaceGlobal || space == kSpaceParent) && (m_flags & kHasRotation)) {
-        const Quaternion& r = m_rotation;
+    } else if ((space == kSpaceGlobal || space == kSpaceParent) && (mFlags & kHasRotation)) {
+        const Quaternion& r = mRotation;
         out = {2.0f * (r.x * r.y + r.w * r.z), r.w * r.w - r.x * r.x + r.y * r.y - r.z * r.z,
                2.0f * (r.y * r.z - r.w * r.x)};
     } else {
@@ -592,11 +592,11 @@ void Transform::GetYAxis(Vector3& out, i32 space) const {
 
 void Transform::GetZAxis(Vector3& out, i32 space) const {
     if (space == kSpaceGlobal && !IsDirty()) {
-        out = m_globalAxes[2];
-    } else if (space == kSpaceGlobal && (m_flags & kHasParent) && m_parent != nullptr) {
+        out = mGlobalAxes[2];
+    } else if (space == kSpaceGlobal && (mFlags & kHasParent) && mParent != nullptr) {
         GetGlobalZAxis(out);
-    } else if ((space == kSpaceGlobal || space == kSpaceParent) && (m_flags & kHasRotation)) {
-        const Quaternion& r = m_rotation;
+    } else if ((space == kSpaceGlobal || space == kSpaceParent) && (mFlags & kHasRotation)) {
+        const Quaternion& r = mRotation;
         out = {2.0f * (r.x * r.z - r.w * r.y), 2.0f * (r.y * r.z + r.w * r.x),
                r.w * r.w - r.x * r.x - r.y * r.y + r.z * r.z};
     } else {
@@ -605,10 +605,10 @@ void Transform::GetZAxis(Vector3& out, i32 space) const {
 }
 
 float Transform::GetGlobalMeanScale() const {
-    float mean = (m_scale.x + m_scale.y + m_scale.z) / 3.0f;
-    for (const Transform* node = this; node->m_parent != nullptr && (node->m_flags & kFollowMatrix);
-         node = node->m_parent) {
-        const Vector3& s = node->m_parent->m_scale;
+    float mean = (mScale.x + mScale.y + mScale.z) / 3.0f;
+    for (const Transform* node = this; node->mParent != nullptr && (node->mFlags & kFollowMatrix);
+         node = node->mParent) {
+        const Vector3& s = node->mParent->mScale;
         mean *= (s.x + s.y + s.z) / 3.0f;
     }
     return mean;
@@ -616,16 +616,16 @@ float Transform::GetGlobalMeanScale() const {
 
 bool Transform::HasTranslation(i32 space) const {
     if (space == kSpaceParent) {
-        return (m_flags & kHasTranslation) != 0;
+        return (mFlags & kHasTranslation) != 0;
     }
     if (space != kSpaceGlobal) {
         return false;
     }
     const Transform* node = this;
-    while (!(node->m_flags & kHasTranslation) && node->m_parent != nullptr) {
-        node = node->m_parent;
+    while (!(node->mFlags & kHasTranslation) && node->mParent != nullptr) {
+        node = node->mParent;
     }
-    return (node->m_flags & kHasTranslation) != 0;
+    return (node->mFlags & kHasTranslation) != 0;
 }
 
 // [SECTION] Spheres, look-at, pivots
@@ -652,29 +652,29 @@ void Transform::GlobalToLocalSphere(Sphere& sphere) const {
 
 void Transform::LocalToGlobalSphere(Sphere& sphere) const {
     LocalToGlobal(sphere.center, true, true, true, true);
-    float largest = m_scale.x;
-    largest = m_scale.y > largest ? m_scale.y : largest;
-    largest = m_scale.z > largest ? m_scale.z : largest;
+    float largest = mScale.x;
+    largest = mScale.y > largest ? mScale.y : largest;
+    largest = mScale.z > largest ? mScale.z : largest;
     sphere.radius *= largest;
 }
 
 void Transform::RotateTranslationAround(const Vector3& pivot, const Quaternion& q, i32 space) {
     Quaternion turn;
-    if (space == kSpaceParent || (space == kSpaceGlobal && m_parent == nullptr)) {
+    if (space == kSpaceParent || (space == kSpaceGlobal && mParent == nullptr)) {
         turn = q.Conjugate();
     } else if (space == kSpaceLocal || space == kSpaceGlobal) {
         Quaternion frame;
         if (space == kSpaceLocal) {
-            frame = m_rotation;
+            frame = mRotation;
         } else {
-            m_parent->ReadGlobalRotation(frame);
+            mParent->ReadGlobalRotation(frame);
         }
         Quaternion::Multiply(turn, frame.Conjugate(), q.Conjugate());
         Quaternion::Multiply(turn, turn, frame);
     } else {
         return;
     }
-    Vector3 offset = m_translation - pivot;
+    Vector3 offset = mTranslation - pivot;
     turn.RotateVector(offset, offset);
     SetTranslation(pivot + offset, kSpaceParent);
 }
@@ -686,7 +686,7 @@ void Transform::LookAt(const Vector3& target, const Vector3& up, float factor, i
     Vector3 upward = up;
     const Transform* frame = nullptr;
     if (space == kSpaceParent) {
-        frame = m_parent;
+        frame = mParent;
     } else if (space == kSpaceLocal) {
         frame = this;
     }
@@ -706,8 +706,8 @@ void Transform::LookAt(const Vector3& target, const Vector3& up, float factor, i
     if (near(d, upward) || near(d, -upward)) {
         Vector3 xAxis;
         if (!IsDirty()) {
-            xAxis = m_globalAxes[0];
-        } else if (m_parent != nullptr) {
+            xAxis = mGlobalAxes[0];
+        } else if (mParent != nullptr) {
             GetGlobalXAxis(xAxis);
         } else {
             GetXAxis(xAxis, kSpaceParent);
@@ -744,30 +744,30 @@ void Transform::LookAt(const Vector3& target, const Vector3& up, float factor, i
 
 void Transform::Publish() {
     u64 words[kPublishedWords];
-    std::memcpy(words, m_globalMatrix.m, sizeof(m_globalMatrix.m));
-    std::memcpy(words + 8, &m_globalRotation, sizeof(m_globalRotation));
-    const u32 sequence = m_publishSequence.load(std::memory_order_relaxed);
-    m_publishSequence.store(sequence + 1, std::memory_order_relaxed);
+    std::memcpy(words, mGlobalMatrix.m, sizeof(mGlobalMatrix.m));
+    std::memcpy(words + 8, &mGlobalRotation, sizeof(mGlobalRotation));
+    const u32 sequence = mPublishSequence.load(std::memory_order_relaxed);
+    mPublishSequence.store(sequence + 1, std::memory_order_relaxed);
     // Release stores keep the odd sequence ahead of every word (no fence:
     // ThreadSanitizer does not model fences).
     for (u32 i = 0; i < kPublishedWords; ++i) {
-        m_published[i].store(words[i], std::memory_order_release);
+        mPublished[i].store(words[i], std::memory_order_release);
     }
-    m_publishSequence.store(sequence + 2, std::memory_order_release);
+    mPublishSequence.store(sequence + 2, std::memory_order_release);
 }
 
 void Transform::ReadPublished(Matrix44& matrix, Quaternion& rotation) const {
     u64 words[kPublishedWords];
     for (;;) {
-        const u32 before = m_publishSequence.load(std::memory_order_acquire);
+        const u32 before = mPublishSequence.load(std::memory_order_acquire);
         if (before & 1u) {
             continue;
         }
         // Acquire loads keep the second sequence read behind every word.
         for (u32 i = 0; i < kPublishedWords; ++i) {
-            words[i] = m_published[i].load(std::memory_order_acquire);
+            words[i] = mPublished[i].load(std::memory_order_acquire);
         }
-        if (m_publishSequence.load(std::memory_order_relaxed) == before) {
+        if (mPublishSequence.load(std::memory_order_relaxed) == before) {
             break;
         }
     }

@@ -39,22 +39,22 @@ public:
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
-    u32 GetFlags() const { return m_flags; }
+    u32 GetFlags() const { return mFlags; }
     // Replaces the five options (kOptionMask bits); invalidates.
     void SetOptions(u32 options);
-    Transform* GetParent() const { return m_parent; }
-    Transform* GetFirstChild() const { return m_firstChild; }
-    Transform* GetNextSibling() const { return m_nextSibling; }
-    const Vector3& GetTranslation() const { return m_translation; }
-    const Quaternion& GetRotation() const { return m_rotation; }
-    const Vector3& GetScale() const { return m_scale; }
-    const Vector3& GetShear() const { return m_shear; }
+    Transform* GetParent() const { return mParent; }
+    Transform* GetFirstChild() const { return mFirstChild; }
+    Transform* GetNextSibling() const { return mNextSibling; }
+    const Vector3& GetTranslation() const { return mTranslation; }
+    const Quaternion& GetRotation() const { return mRotation; }
+    const Vector3& GetScale() const { return mScale; }
+    const Vector3& GetShear() const { return mShear; }
     void SetScale(const Vector3& scale);
     void SetShear(const Vector3& shear);
     // Cached values: valid while kDirty is clear.
-    const Quaternion& GetCachedGlobalRotation() const { return m_globalRotation; }
-    const Matrix44& GetGlobalMatrix() const { return m_globalMatrix; }
-    const Matrix44& GetInverseGlobalMatrix() const { return m_inverseGlobalMatrix; }
+    const Quaternion& GetCachedGlobalRotation() const { return mGlobalRotation; }
+    const Matrix44& GetGlobalMatrix() const { return mGlobalMatrix; }
+    const Matrix44& GetInverseGlobalMatrix() const { return mInverseGlobalMatrix; }
 
     void Invalidate();
     void Update();
@@ -113,29 +113,29 @@ public:
 private:
     friend struct TransformTestAccess;
 
-    bool IsDirty() const { return (m_flags & kDirty) != 0; }
+    bool IsDirty() const { return (mFlags & kDirty) != 0; }
     // Global rotation by the readers' rule (local, composed or cached).
     void ReadGlobalRotation(Quaternion& out) const;
     void ApplyShearAndScale(Matrix44& matrix) const;
     void Publish();
 
-    u32 m_flags;
-    Transform* m_parent;
-    Transform* m_firstChild;
-    Transform* m_nextSibling;
-    Vector3 m_translation;
-    Quaternion m_rotation;
-    Vector3 m_scale;
-    Vector3 m_shear;
-    Quaternion m_globalRotation;
-    Matrix44 m_globalMatrix;
-    Matrix44 m_inverseGlobalMatrix;
-    Vector3 m_globalAxes[3];
+    u32 mFlags;
+    Transform* mParent;
+    Transform* mFirstChild;
+    Transform* mNextSibling;
+    Vector3 mTranslation;
+    Quaternion mRotation;
+    Vector3 mScale;
+    Vector3 mShear;
+    Quaternion mGlobalRotation;
+    Matrix44 mGlobalMatrix;
+    Matrix44 mInverseGlobalMatrix;
+    Vector3 mGlobalAxes[3];
 
     // Sequence lock: odd while Update writes the payload. The payload words
     // hold the float bits of the global matrix then the global rotation,
     // two floats per word.
     static constexpr u32 kPublishedWords = 10;
-    std::atomic<u32> m_publishSequence;
-    std::atomic<u64> m_published[kPublishedWords];
+    std::atomic<u32> mPublishSequence;
+    std::atomic<u64> mPublished[kPublishedWords];
 };

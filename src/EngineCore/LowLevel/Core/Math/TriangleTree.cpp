@@ -69,14 +69,14 @@ bool MayHitBox(const Segment& segment, const Box& box, float& entry) {
 
 }  // namespace
 
-TriangleTree::TriangleTree() : m_depth(0), m_lastHit(-1) {}
+TriangleTree::TriangleTree() : mDepth(0), mLastHit(-1) {}
 
 void TriangleTree::Clear() {
-    m_nodes.Clear(true);
-    m_triangles.Clear(true);
-    m_packed.Clear(true);
-    m_depth = 0;
-    m_lastHit = -1;
+    mNodes.Clear(true);
+    mTriangles.Clear(true);
+    mPacked.Clear(true);
+    mDepth = 0;
+    mLastHit = -1;
 }
 
 void TriangleTree::Build(const Array<Vector3>& vertices, i32 maxDepth) {
@@ -85,56 +85,56 @@ void TriangleTree::Build(const Array<Vector3>& vertices, i32 maxDepth) {
     if (vertexCount == 0 || vertexCount % 3 != 0) {
         return;
     }
-    m_triangles.Reserve(vertexCount / 3);
+    mTriangles.Reserve(vertexCount / 3);
     Array<i32> all;
     all.Reserve(vertexCount / 3);
     for (u32 i = 0; i < vertexCount; i += 3) {
         const Triangle triangle = {vertices[i], vertices[i + 1], vertices[i + 2],
                                    Segment::TriangleNormal(vertices[i], vertices[i + 1], vertices[i + 2])};
         // A triangle or index that cannot be stored is skipped.
-        const i32 index = m_triangles.Add(triangle);
+        const i32 index = mTriangles.Add(triangle);
         if (index >= 0 && all.Add(index) < 0) {
-            m_triangles.RemoveAt(static_cast<u32>(index));
+            mTriangles.RemoveAt(static_cast<u32>(index));
         }
     }
     // Reserved once so the build rarely grows the node array; nodes are
     // addressed by index, so growth would still be safe.
-    m_nodes.Reserve(m_nodes.GetCount() + 2 * vertexCount);
+    mNodes.Reserve(mNodes.GetCount() + 2 * vertexCount);
     Node root;
     root.split = 0.0f;
     root.axis = 0;
     root.upper = root.lower = root.parent = -1;
     root.firstPacked = 0;
     Box::SetFromPoints(root.bounds, vertices);
-    if (m_nodes.Add(root) < 0) {
-        m_triangles.Clear(true);
+    if (mNodes.Add(root) < 0) {
+        mTriangles.Clear(true);
         return;
     }
-    m_depth = maxDepth;
+    mDepth = maxDepth;
     BuildNode(0, maxDepth, all.GetItems(), all.GetCount());
-    m_depth = maxDepth - m_depth + 1;
+    mDepth = maxDepth - mDepth + 1;
     PackTriangles();
 }
 
 void TriangleTree::PackTriangles() {
     u32 total = 0;
-    for (u32 n = 0; n < m_nodes.GetCount(); ++n) {
-        total += m_nodes[n].triangles.GetCount();
+    for (u32 n = 0; n < mNodes.GetCount(); ++n) {
+        total += mNodes[n].triangles.GetCount();
     }
-    if (total == 0 || !m_packed.Reserve(total)) {
+    if (total == 0 || !mPacked.Reserve(total)) {
         return;
     }
-    for (u32 n = 0; n < m_nodes.GetCount(); ++n) {
-        Node& node = m_nodes[n];
-        node.firstPacked = m_packed.GetCount();
+    for (u32 n = 0; n < mNodes.GetCount(); ++n) {
+        Node& node = mNodes[n];
+        node.firstPacked = mPacked.GetCount();
         for (u32 i = 0; i < node.triangles.GetCount(); ++i) {
-            m_packed.Add(m_triangles[static_cast<u32>(node.triangles[i])]);
+            mPacked.Add(mTriangles[static_cast<u32>(node.triangles[i])]);
         }
     }
 }
 
 i32 TriangleTree::ChooseSplitAxis(i32 node) const {
-    const Box& b = m_nodes[static_cast<u32>(node)].bounds;
+    const Box& b = mNodes[static_cast<u32>(node)].bounds;
     const float dx = b.max.x - b.min.x, dy = b.max.y - b.min.y, dz = b.max.z - b.min.z;
     if (dx > dy && dx > dz) {
         return 1;
@@ -149,26 +149,26 @@ void TriangleTree::BuildNode(i32 node, i32 remainingDepth, const i32* list, u32 
     const u32 self = static_cast<u32>(node);
     if (remainingDepth <= 0 || count <= kLeafTriangles) {
         for (u32 i = 0; i < count; ++i) {
-            m_nodes[self].triangles.Add(list[i]);
+            mNodes[self].triangles.Add(list[i]);
         }
         return;
     }
-    if (remainingDepth < m_depth) {
-        m_depth = remainingDepth;
+    if (remainingDepth < mDepth) {
+        mDepth = remainingDepth;
     }
     const u8 axis = static_cast<u8>(ChooseSplitAxis(node));
 
     // Split at the vertex coordinate closest to the mean; earlier vertices win ties.
     double sum = 0.0;
     for (u32 i = 0; i < count; ++i) {
-        const Triangle& t = m_triangles[static_cast<u32>(list[i])];
+        const Triangle& t = mTriangles[static_cast<u32>(list[i])];
         sum += static_cast<double>(Coordinate(t.v0, axis)) + Coordinate(t.v1, axis) + Coordinate(t.v2, axis);
     }
     const float mean = static_cast<float>(sum / (3.0 * count));
-    float split = Coordinate(m_triangles[static_cast<u32>(list[0])].v0, axis);
+    float split = Coordinate(mTriangles[static_cast<u32>(list[0])].v0, axis);
     float best = std::fabs(split - mean);
     for (u32 i = 0; i < count; ++i) {
-        const Triangle& t = m_triangles[static_cast<u32>(list[i])];
+        const Triangle& t = mTriangles[static_cast<u32>(list[i])];
         for (const Vector3* v : {&t.v0, &t.v1, &t.v2}) {
             const float c = Coordinate(*v, axis);
             const float distance = std::fabs(c - mean);
@@ -178,10 +178,10 @@ void TriangleTree::BuildNode(i32 node, i32 remainingDepth, const i32* list, u32 
             }
         }
     }
-    m_nodes[self].split = split;
-    m_nodes[self].axis = axis;
+    mNodes[self].split = split;
+    mNodes[self].axis = axis;
 
-    Box upperRegion = m_nodes[self].bounds;
+    Box upperRegion = mNodes[self].bounds;
     Box lowerRegion = upperRegion;
     SetCoordinate(upperRegion.min, axis, split);
     SetCoordinate(lowerRegion.max, axis, split);
@@ -189,13 +189,13 @@ void TriangleTree::BuildNode(i32 node, i32 remainingDepth, const i32* list, u32 
     Array<i32> upperList;
     Array<i32> lowerList;
     for (u32 i = 0; i < count; ++i) {
-        const Triangle& t = m_triangles[static_cast<u32>(list[i])];
+        const Triangle& t = mTriangles[static_cast<u32>(list[i])];
         if (Inside(upperRegion, t.v0) && Inside(upperRegion, t.v1) && Inside(upperRegion, t.v2)) {
             upperList.Add(list[i]);
         } else if (Inside(lowerRegion, t.v0) && Inside(lowerRegion, t.v1) && Inside(lowerRegion, t.v2)) {
             lowerList.Add(list[i]);
         } else {
-            m_nodes[self].triangles.Add(list[i]);
+            mNodes[self].triangles.Add(list[i]);
         }
     }
 
@@ -210,14 +210,14 @@ void TriangleTree::BuildNode(i32 node, i32 remainingDepth, const i32* list, u32 
         child.firstPacked = 0;
         child.parent = node;
         child.bounds = region;
-        const i32 index = m_nodes.Add(child);
+        const i32 index = mNodes.Add(child);
         if (index < 0) {
             return;
         }
         if (upper) {
-            m_nodes[self].upper = index;
+            mNodes[self].upper = index;
         } else {
-            m_nodes[self].lower = index;
+            mNodes[self].lower = index;
         }
         BuildNode(index, remainingDepth - 1, childList.GetItems(), childList.GetCount());
     };
@@ -234,13 +234,13 @@ void TriangleTree::ChildrenToVisit(const Node& node, const Segment& segment, boo
 
 bool TriangleTree::HitsTriangle(i32 index, const SegmentTriangleTest& test, bool backFaceCull,
                                 float& distanceSquared) const {
-    const Triangle& t = m_triangles[static_cast<u32>(index)];
+    const Triangle& t = mTriangles[static_cast<u32>(index)];
     return test.Intersect(t.v0, t.v1, t.v2, t.normal, distanceSquared, backFaceCull);
 }
 
 bool TriangleTree::IntersectsNode(i32 index, const Segment& segment, const SegmentTriangleTest& test, bool backFaceCull,
                                   Counters& counters) {
-    const Node& node = m_nodes[static_cast<u32>(index)];
+    const Node& node = mNodes[static_cast<u32>(index)];
     ++counters.nodes;
     const u32 count = node.triangles.GetCount();
     for (u32 i = 0; i < count; ++i) {
@@ -248,7 +248,7 @@ bool TriangleTree::IntersectsNode(i32 index, const Segment& segment, const Segme
         const Triangle& t = NodeTriangle(node, i);
         float distanceSquared;
         if (test.Intersect(t.v0, t.v1, t.v2, t.normal, distanceSquared, backFaceCull)) {
-            m_lastHit = node.triangles[i];
+            mLastHit = node.triangles[i];
             return true;
         }
     }
@@ -259,25 +259,25 @@ bool TriangleTree::IntersectsNode(i32 index, const Segment& segment, const Segme
     ChildrenToVisit(node, segment, upper, lower);
     // Skipping a subtree the segment cannot reach leaves the first hit unchanged.
     float entry;
-    return (upper && MayHitBox(segment, m_nodes[static_cast<u32>(node.upper)].bounds, entry) &&
+    return (upper && MayHitBox(segment, mNodes[static_cast<u32>(node.upper)].bounds, entry) &&
             IntersectsNode(node.upper, segment, test, backFaceCull, counters)) ||
-           (lower && MayHitBox(segment, m_nodes[static_cast<u32>(node.lower)].bounds, entry) &&
+           (lower && MayHitBox(segment, mNodes[static_cast<u32>(node.lower)].bounds, entry) &&
             IntersectsNode(node.lower, segment, test, backFaceCull, counters));
 }
 
 bool TriangleTree::Intersects(const Segment& segment, bool backFaceCull) {
     s_nodesVisited.store(0, std::memory_order_relaxed);
     s_trianglesTested.store(0, std::memory_order_relaxed);
-    if (m_nodes.GetCount() == 0) {
+    if (mNodes.GetCount() == 0) {
         return false;
     }
     float distanceSquared;
     const SegmentTriangleTest test(segment);
-    if (!segment.IntersectBox(m_nodes[0].bounds, distanceSquared)) {
-        m_lastHit = -1;
+    if (!segment.IntersectBox(mNodes[0].bounds, distanceSquared)) {
+        mLastHit = -1;
         return false;
     }
-    if (m_lastHit >= 0 && HitsTriangle(m_lastHit, test, backFaceCull, distanceSquared)) {
+    if (mLastHit >= 0 && HitsTriangle(mLastHit, test, backFaceCull, distanceSquared)) {
         return true;
     }
     Counters counters = {0, 0};
@@ -289,7 +289,7 @@ bool TriangleTree::Intersects(const Segment& segment, bool backFaceCull) {
 
 void TriangleTree::FindNearestInNode(i32 index, const Segment& segment, const SegmentTriangleTest& test,
                                      bool backFaceCull, Nearest& nearest) const {
-    const Node& node = m_nodes[static_cast<u32>(index)];
+    const Node& node = mNodes[static_cast<u32>(index)];
     if (node.axis != 0) {
         bool upper, lower;
         ChildrenToVisit(node, segment, upper, lower);
@@ -298,7 +298,7 @@ void TriangleTree::FindNearestInNode(i32 index, const Segment& segment, const Se
         const float lengthSquared = (segment.end - segment.start).LengthSquared();
         auto worthVisiting = [&](i32 child) {
             float entry;
-            if (!MayHitBox(segment, m_nodes[static_cast<u32>(child)].bounds, entry)) {
+            if (!MayHitBox(segment, mNodes[static_cast<u32>(child)].bounds, entry)) {
                 return false;
             }
             return !(entry > 0.0f && entry * entry * lengthSquared > nearest.distanceSquared * 1.0001f);
@@ -325,7 +325,7 @@ void TriangleTree::FindNearestInNode(i32 index, const Segment& segment, const Se
 bool TriangleTree::FindNearest(const Segment& segment, bool backFaceCull, float& distanceSquared) const {
     Nearest nearest = {FLT_MAX, -1};
     const SegmentTriangleTest test(segment);
-    if (m_nodes.GetCount() > 0) {
+    if (mNodes.GetCount() > 0) {
         FindNearestInNode(0, segment, test, backFaceCull, nearest);
     }
     distanceSquared = nearest.distanceSquared;
@@ -336,28 +336,28 @@ bool TriangleTree::FindNearestWithNormal(const Segment& segment, bool backFaceCu
                                          Vector3& normal) const {
     Nearest nearest = {FLT_MAX, -1};
     const SegmentTriangleTest test(segment);
-    if (m_nodes.GetCount() > 0) {
+    if (mNodes.GetCount() > 0) {
         FindNearestInNode(0, segment, test, backFaceCull, nearest);
     }
     distanceSquared = nearest.distanceSquared;
     if (nearest.triangle < 0) {
         return false;
     }
-    normal = m_triangles[static_cast<u32>(nearest.triangle)].normal;
+    normal = mTriangles[static_cast<u32>(nearest.triangle)].normal;
     return true;
 }
 
 void TriangleTree::CollectInNode(i32 index, const Segment& segment, const SegmentTriangleTest& test, bool backFaceCull,
                                  Array<i32>& hits, bool& any) const {
-    const Node& node = m_nodes[static_cast<u32>(index)];
+    const Node& node = mNodes[static_cast<u32>(index)];
     if (node.axis != 0) {
         bool upper, lower;
         ChildrenToVisit(node, segment, upper, lower);
         float entry;
-        if (upper && MayHitBox(segment, m_nodes[static_cast<u32>(node.upper)].bounds, entry)) {
+        if (upper && MayHitBox(segment, mNodes[static_cast<u32>(node.upper)].bounds, entry)) {
             CollectInNode(node.upper, segment, test, backFaceCull, hits, any);
         }
-        if (lower && MayHitBox(segment, m_nodes[static_cast<u32>(node.lower)].bounds, entry)) {
+        if (lower && MayHitBox(segment, mNodes[static_cast<u32>(node.lower)].bounds, entry)) {
             CollectInNode(node.lower, segment, test, backFaceCull, hits, any);
         }
     }
@@ -375,7 +375,7 @@ void TriangleTree::CollectInNode(i32 index, const Segment& segment, const Segmen
 bool TriangleTree::Collect(const Segment& segment, bool backFaceCull, Array<i32>& hits) const {
     bool any = false;
     const SegmentTriangleTest test(segment);
-    if (m_nodes.GetCount() > 0) {
+    if (mNodes.GetCount() > 0) {
         CollectInNode(0, segment, test, backFaceCull, hits, any);
     }
     return any;
@@ -383,8 +383,8 @@ bool TriangleTree::Collect(const Segment& segment, bool backFaceCull, Array<i32>
 
 i32 TriangleTree::GetMinNodeTriangles() const {
     i32 smallest = INT_MAX;
-    for (u32 i = 0; i < m_nodes.GetCount(); ++i) {
-        const i32 count = static_cast<i32>(m_nodes[i].triangles.GetCount());
+    for (u32 i = 0; i < mNodes.GetCount(); ++i) {
+        const i32 count = static_cast<i32>(mNodes[i].triangles.GetCount());
         smallest = count < smallest ? count : smallest;
     }
     return smallest;
@@ -392,8 +392,8 @@ i32 TriangleTree::GetMinNodeTriangles() const {
 
 i32 TriangleTree::GetMaxNodeTriangles() const {
     i32 largest = 0;
-    for (u32 i = 0; i < m_nodes.GetCount(); ++i) {
-        const i32 count = static_cast<i32>(m_nodes[i].triangles.GetCount());
+    for (u32 i = 0; i < mNodes.GetCount(); ++i) {
+        const i32 count = static_cast<i32>(mNodes[i].triangles.GetCount());
         largest = count > largest ? count : largest;
     }
     return largest;

@@ -57,12 +57,12 @@ public:
     // 1 x, 2 y, 3 z: the longest extent of the node's bounds, ties to the later axis.
     i32 ChooseSplitAxis(i32 node) const;
 
-    i32 GetDepth() const { return m_depth; }
-    i32 GetLastHit() const { return m_lastHit; }
-    u32 GetNodeCount() const { return m_nodes.GetCount(); }
-    const Node& GetNode(u32 index) const { return m_nodes[index]; }
-    u32 GetTriangleCount() const { return m_triangles.GetCount(); }
-    const Triangle& GetTriangle(u32 index) const { return m_triangles[index]; }
+    i32 GetDepth() const { return mDepth; }
+    i32 GetLastHit() const { return mLastHit; }
+    u32 GetNodeCount() const { return mNodes.GetCount(); }
+    const Node& GetNode(u32 index) const { return mNodes[index]; }
+    u32 GetTriangleCount() const { return mTriangles.GetCount(); }
+    const Triangle& GetTriangle(u32 index) const { return mTriangles[index]; }
 
 private:
     struct Counters {
@@ -84,8 +84,8 @@ private:
     bool HitsTriangle(i32 index, const SegmentTriangleTest& test, bool backFaceCull, float& distanceSquared) const;
     // Triangle i of a node's list: from the packed copy when it exists.
     const Triangle& NodeTriangle(const Node& node, u32 i) const {
-        return m_packed.GetCount() != 0 ? m_packed[node.firstPacked + i]
-                                        : m_triangles[static_cast<u32>(node.triangles[i])];
+        return mPacked.GetCount() != 0 ? mPacked[node.firstPacked + i]
+                                        : mTriangles[static_cast<u32>(node.triangles[i])];
     }
     // Copies each node's triangles next to each other, in node order, so a
     // query reads them without chasing indices; skipped when memory is short.
@@ -93,11 +93,11 @@ private:
     // Which children a segment visits under the traversal rule.
     static void ChildrenToVisit(const Node& node, const Segment& segment, bool& upper, bool& lower);
 
-    Array<Node> m_nodes;
-    Array<Triangle> m_triangles;
-    Array<Triangle> m_packed;
-    i32 m_depth;
-    i32 m_lastHit;
+    Array<Node> mNodes;
+    Array<Triangle> mTriangles;
+    Array<Triangle> mPacked;
+    i32 mDepth;
+    i32 mLastHit;
 
     static std::atomic<i32> s_nodesVisited;
     static std::atomic<i32> s_trianglesTested;

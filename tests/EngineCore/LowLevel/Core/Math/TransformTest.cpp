@@ -11,7 +11,7 @@
 #include "support/MathExpect.h"
 
 struct TransformTestAccess {
-    static Matrix44& GlobalMatrix(Transform& node) { return node.m_globalMatrix; }
+    static Matrix44& GlobalMatrix(Transform& node) { return node.mGlobalMatrix; }
 };
 
 namespace {
