@@ -27,7 +27,6 @@ namespace {
 
 constexpr u32 kLogLoadSave = 3;
 constexpr u8 kFileVersion = 10;
-constexpr i32 kXMLTemplateType = 6;
 // Smallest entry of a table: its chunk size.
 constexpr u32 kChunkHeaderSize = 4;
 

@@ -22,7 +22,7 @@ Vector3 Apply(float (*polynomial)(float, float, float, float, float), const Vect
 
 }  // namespace
 
-Curve::Curve() : mType(kLinear), mFlags(0), mReserved(0), mBounds{{0, 0, 0}, {0, 0, 0}} {}
+Curve::Curve() : mType(kLinear), mFlags(0), mBounds{{0, 0, 0}, {0, 0, 0}} {}
 
 bool Curve::AddPoint(const Vector3& position) {
     ControlPoint point;

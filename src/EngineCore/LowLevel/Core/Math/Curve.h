@@ -58,7 +58,6 @@ private:
 
     u8 mType;
     u8 mFlags;
-    u16 mReserved;
     Box mBounds;
     Array<ControlPoint> mPoints;
 };
