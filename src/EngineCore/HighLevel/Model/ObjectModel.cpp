@@ -151,7 +151,7 @@ bool ObjectModel::ReadHeader(File& file, u8* version) {
 }
 
 bool ObjectModel::ReadBody(File& file, u8 version) {
-    if (version == 0 || version > 6) {
+    if (version == 0) {
         Log::Warning(3, "Trying to load a model with an unknown file version number");
         return false;
     }

@@ -57,7 +57,8 @@ public:
     bool LoadFromFile(File& file);
     // The header: the tag picks the format. Version out.
     bool ReadHeader(File& file, u8* version);
-    // The body of a file of this version (1 to 6).
+    // The body of a file of this version (0 is refused; 6 and later share
+    // one layout).
     bool ReadBody(File& file, u8 version);
 
 private:

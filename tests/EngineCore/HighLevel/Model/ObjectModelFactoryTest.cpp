@@ -152,7 +152,7 @@ TEST_F(ObjectModels, FileVersionsAndTags) {
     };
     const Case cases[] = {
         {1, "NcX", true, 3}, {2, "NcI", true, 2}, {3, "NcP", true, 1}, {4, "NcX", true, 3},
-        {5, "NcX", true, 3}, {6, "NcI", true, 2}, {0, "NcX", false, 3}, {7, "NcX", false, 3},
+        {5, "NcX", true, 3}, {6, "NcI", true, 2}, {0, "NcX", false, 3}, {7, "NcX", true, 3},
         {6, "NcQ", false, 3}, {6, "NcXX", false, 3},
     };
     for (const Case& c : cases) {
