@@ -9,6 +9,7 @@
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/Resource.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
@@ -123,6 +124,21 @@ bool ObjectModel::LoadFromFile(File& file) {
         ok = ReadBody(file, version);
     }
     kernel->PopResourceFolder();
+    return ok;
+}
+
+bool ObjectModel::Reload() {
+    if (mName.IsEmpty() || !Resource::IsSafeName(mName)) {
+        return false;
+    }
+    String path;
+    ObjectModelFactory::BuildLoadPath(mName, path);
+    File file;
+    if (!file.OpenForRead(path.GetText(), 1, nullptr, 0, 0, 0)) {
+        return false;
+    }
+    const bool ok = LoadFromFile(file);
+    file.Close();
     return ok;
 }
 

@@ -55,6 +55,9 @@ public:
     // Reads a model file with the folder part of the name as the current
     // resource folder: header, then body.
     bool LoadFromFile(File& file);
+    // Reads the model's own file again (the path the factory loads it
+    // from); false when the name is unsafe or the file cannot be opened.
+    bool Reload();
     // The header: the tag picks the format. Version out.
     bool ReadHeader(File& file, u8* version);
     // The body of a file of this version (0 is refused; 6 and later share

@@ -119,6 +119,21 @@ TEST_F(ObjectModels, FolderPartGoesBeforeModelsFolder) {
     EXPECT_EQ(model->GetFlags(), 7u);
 }
 
+TEST_F(ObjectModels, ReloadReadsTheSamePathAgain) {
+    WriteModel("props/Models/bush.mdo", ModelFile(6, 1));
+    ObjectModel* model = models.GetModel("props/bush");
+    ASSERT_NE(model, nullptr);
+    WriteModel("props/Models/bush.mdo", ModelFile(5, 2, "NcP"));
+    EXPECT_TRUE(model->Reload());
+    EXPECT_EQ(model->GetFlags(), 2u);
+    EXPECT_EQ(model->GetFormat(), 1u);
+    EXPECT_EQ(models.GetModelCount(), 1u);
+    std::filesystem::remove(dir.Path() / "props/Models/bush.mdo");
+    EXPECT_FALSE(model->Reload());
+    model->SetName("../bush");
+    EXPECT_FALSE(model->Reload());
+}
+
 TEST_F(ObjectModels, RefusalsAreLogged) {
     EXPECT_EQ(models.GetModel("missing"), nullptr);
     EXPECT_EQ(log.Count("Cannot load object model 'missing'"), 1);
