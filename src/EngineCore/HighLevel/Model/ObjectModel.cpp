@@ -166,6 +166,12 @@ bool ObjectModel::ReadHeader(File& file, u8* version) {
     return true;
 }
 
+bool ObjectModel::WriteHeader(File& file) const {
+    const char* tag = mFormat == kFormatNcP ? "NcP" : (mFormat == kFormatNcI ? "NcI" : "NcX");
+    return file.WriteString(tag) && file.WriteUInt32(0) && file.WriteUInt8(6) && file.WriteUInt8(0) &&
+           file.WriteUInt16(0);
+}
+
 bool ObjectModel::ReadBody(File& file, u8 version) {
     if (version == 0) {
         Log::Warning(3, "Trying to load a model with an unknown file version number");

@@ -60,6 +60,9 @@ public:
     bool Reload();
     // The header: the tag picks the format. Version out.
     bool ReadHeader(File& file, u8* version);
+    // Writes the header of a version-6 file with the format's tag ("NcX"
+    // for an unknown format).
+    bool WriteHeader(File& file) const;
     // The body of a file of this version (0 is refused; 6 and later share
     // one layout).
     bool ReadBody(File& file, u8 version);

@@ -11,6 +11,7 @@
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/Kernel/Kernel.h"
+#include "support/ByteHelpers.h"
 #include "support/LogRecorder.h"
 #include "support/MemoryFile.h"
 #include "support/TempDir.h"
@@ -189,6 +190,31 @@ TEST_F(ObjectModels, FileVersionsAndTags) {
         model->Release();
     }
     EXPECT_EQ(models.GetModelCount(), 0u);
+}
+
+TEST_F(ObjectModels, HeaderBytesByFormat) {
+    ObjectModel* model = models.CreateModel(0);
+    const struct {
+        u8 format;
+        const char* hex;
+    } cases[] = {
+        {3, "030000004E63580000000006000000"},
+        {2, "030000004E63490000000006000000"},
+        {1, "030000004E63500000000006000000"},
+        {9, "030000004E63580000000006000000"},
+    };
+    for (const auto& c : cases) {
+        model->SetFormat(c.format);
+        File file;
+        ASSERT_TRUE(OpenMemoryFile(file, ""));
+        ASSERT_TRUE(model->WriteHeader(file));
+        EXPECT_EQ(UpperHex(MemoryFileBytes(file)), std::string(c.hex)) << int(c.format);
+        file.SetPosition(0);
+        u8 version = 0;
+        ASSERT_TRUE(model->ReadHeader(file, &version));
+        EXPECT_EQ(version, 6);
+        EXPECT_EQ(file.GetPosition(), 15u);
+    }
 }
 
 TEST_F(ObjectModels, BadFilesLogAndFail) {
