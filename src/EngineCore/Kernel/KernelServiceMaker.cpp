@@ -2,6 +2,7 @@
 
 #include "EngineCore/HighLevel/AI/AIModel.h"
 #include "EngineCore/HighLevel/Game/GameFactory.h"
+#include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Scripting/Script.h"
 #include "EngineCore/Kernel/INPDevice.h"
@@ -24,6 +25,10 @@ INPDevice* KernelServiceMaker::MakeInputDevice() {
 
 ObjectFactory* KernelServiceMaker::MakeObjectFactory() {
     return MEM_NEW(kMemoryTagObjects, ObjectFactory);
+}
+
+ObjectModelFactory* KernelServiceMaker::MakeObjectModelFactory() {
+    return MEM_NEW(kMemoryTagObjects, ObjectModelFactory);
 }
 
 GameFactory* KernelServiceMaker::MakeGameFactory() {

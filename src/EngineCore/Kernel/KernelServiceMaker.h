@@ -31,7 +31,7 @@ public:
     virtual ~KernelServiceMaker() = default;
 
     virtual ObjectFactory* MakeObjectFactory();
-    virtual ObjectModelFactory* MakeObjectModelFactory() { return nullptr; }
+    virtual ObjectModelFactory* MakeObjectModelFactory();
     virtual ResourceFactory* MakeResourceFactory();
     virtual SceneFactory* MakeSceneFactory() { return nullptr; }
     virtual GameFactory* MakeGameFactory();

@@ -21,7 +21,8 @@
 //                    dynamics, 0x400 sound
 //
 // Sections: [LIFETIME] [ATTRIBUTES] [CONTROLLERS] [SCENE AND PARENT]
-// [COPY] [FRAME STEP] (the last in ObjectFrameStep.cpp).
+// [COPY] [SAVED FORM] [FRAME STEP] (the last two in ObjectFile.cpp and
+// ObjectFrameStep.cpp).
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Math/Transform.h"
@@ -29,6 +30,7 @@
 class AIController;
 class AnimController;
 class DYNController;
+class File;
 class NAVController;
 class ObjectAttributes;
 class ObjectGroupAttributes;
@@ -208,6 +210,19 @@ public:
     // unparented and dirty.
     void CopyFrom(const Object& other, bool withModel);
     void CopyStateBits(const Object& other);
+
+    // [SAVED FORM]
+    enum : u8 { kFileVersion = 50 };
+    // The 8-byte record header: kinds u32, version byte, byte 0, u16 0.
+    struct FileHeader {
+        u32 kinds = 0;
+        u8 version = 0;
+    };
+    // Reads a header; versions up to 7 store a kind number, mapped to its
+    // bit. False (logged) when the bytes run out.
+    static bool ReadHeader(File& file, FileHeader& header);
+    // Writes a header of the current version for these kinds.
+    static bool WriteHeader(File& file, u32 kinds);
 
     // [FRAME STEP]
     // Recomputes box, sphere and centre distance; clears update bit 0x4.

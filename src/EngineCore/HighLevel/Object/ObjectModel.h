@@ -1,35 +1,78 @@
 #pragma once
 
-// ObjectModel: a model objects are made from, reference counted, with the
-// default object its instances copy. This least form holds the count and
-// the default object only.
+// ObjectModel: a named model objects are made from, reference counted, with
+// the default object its instances copy. Models are made and registered by
+// the ObjectModelFactory; the last Release unregisters and deletes the model
+// (defined with the factory, in Model/ObjectModel.cpp).
 
-#include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
 
+class File;
 class Object;
 
 class ObjectModel {
 public:
-    ObjectModel() = default;
-    virtual ~ObjectModel() = default;
+    enum : u8 { kFormatNcP = 1, kFormatNcI = 2, kFormatNcX = 3 };
+
+    // No name, the kernel's default file format, one reference.
+    ObjectModel();
+    // Releases the default object.
+    virtual ~ObjectModel();
     ObjectModel(const ObjectModel&) = delete;
     ObjectModel& operator=(const ObjectModel&) = delete;
 
     void AddRef() { ++mReferenceCount; }
-    // Deletes the model with its last reference (it must come from MEM_NEW).
-    void Release() {
-        if (--mReferenceCount == 0) {
-            ObjectModel* self = this;
-            MEM_DELETE(self);
-        }
-    }
+    // With the last reference: leaves the current factory's list and is
+    // deleted (it must come from MEM_NEW).
+    void Release();
     i32 GetReferenceCount() const { return mReferenceCount; }
+
+    const String& GetName() const { return mName; }
+    void SetName(const String& name) { mName = name; }
+    u8 GetFormat() const { return mFormat; }
+    void SetFormat(u8 format) { mFormat = format; }
+    u32 GetFlags() const { return mFlags; }
+    void SetFlags(u32 flags) { mFlags = flags; }
 
     // Null until set; the model's default object holds no reference on it.
     Object* GetDefaultObject() const { return mDefaultObject; }
+    // Takes over the caller's reference on object.
     void SetDefaultObject(Object* object) { mDefaultObject = object; }
+    // Nothing when one exists; else a new object of these kinds, id 0,
+    // linked to this model. False when no object could be made.
+    bool CreateDefaultObject(u32 attributeKinds);
+    void ReleaseDefaultObject();
+    // Copies source (without its model link) into the default object, then
+    // puts it at the origin, unrotated, not runtime, id 0.
+    bool SetFromObject(const Object* source);
+
+    // Looks for group descendants of the default object that use this very
+    // model. With fix, unlinks each (one warning apiece) and answers true;
+    // without, false at the first.
+    bool CheckIntegrity(bool fix);
+
+    // Reads a model file with the folder part of the name as the current
+    // resource folder: header, then body.
+    bool LoadFromFile(File& file);
+    // Reads the model's own file again (the path the factory loads it
+    // from); false when the name is unsafe or the file cannot be opened.
+    bool Reload();
+    // The header: the tag picks the format. Version out.
+    bool ReadHeader(File& file, u8* version);
+    // Writes the header of a version-6 file with the format's tag ("NcX"
+    // for an unknown format).
+    bool WriteHeader(File& file) const;
+    // The body of a file of this version (0 is refused; 6 and later share
+    // one layout).
+    bool ReadBody(File& file, u8 version);
 
 private:
-    i32 mReferenceCount = 1;
+    bool CheckGroupIntegrity(Object* object, bool fix, u32 depth);
+
+    String mName;
     Object* mDefaultObject = nullptr;
+    i32 mReferenceCount = 1;
+    u32 mFlags = 0;
+    u8 mFormat = kFormatNcX;
 };

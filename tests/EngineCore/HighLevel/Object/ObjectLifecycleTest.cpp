@@ -303,9 +303,8 @@ TEST_F(ObjectLifecycle, ModelReferences) {
     ASSERT_NE(bare, nullptr);
     EXPECT_EQ(bare->GetModel(), nullptr);
     bare->Release();
-    defaults->Release();
     EXPECT_EQ(model->GetReferenceCount(), 1);
-    model->Release();
+    model->Release();  // releases its default object too
 }
 
 }  // namespace

@@ -1,0 +1,206 @@
+// ObjectModel's lifetime and model file reading (declared beside Object, as
+// objects link to their model; defined here, with the factory that owns the
+// model list).
+
+#include "EngineCore/HighLevel/Object/ObjectModel.h"
+
+#include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/Resource.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Core/Files/File.h"
+#include "EngineCore/LowLevel/Core/Math/Quaternion.h"
+
+namespace {
+
+// Group nesting deeper than this is not walked.
+constexpr u32 kMaxGroupDepth = 32;
+
+}  // namespace
+
+ObjectModel::ObjectModel() : mFormat(static_cast<u8>(Kernel::GetInstance()->GetDefaultResourceFileFormat())) {}
+
+ObjectModel::~ObjectModel() {
+    ReleaseDefaultObject();
+    mName.Clear();
+}
+
+void ObjectModel::Release() {
+    if (--mReferenceCount > 0) {
+        return;
+    }
+    ObjectModelFactory* factory = ObjectModelFactory::GetCurrent();
+    if (factory != nullptr) {
+        factory->RemoveModel(this);
+    }
+    ObjectModel* self = this;
+    MEM_DELETE(self);
+}
+
+bool ObjectModel::CreateDefaultObject(u32 attributeKinds) {
+    if (mDefaultObject != nullptr) {
+        return true;
+    }
+    ObjectFactory* factory = ObjectFactory::GetCurrent();
+    if (factory == nullptr) {
+        return false;
+    }
+    Object* object = factory->CreateObject(attributeKinds, 0);
+    if (object == nullptr) {
+        return false;
+    }
+    mDefaultObject = object;
+    object->SetModel(this);
+    object->SetID(0);
+    return true;
+}
+
+void ObjectModel::ReleaseDefaultObject() {
+    // Still the default object while it goes, so it drops no reference on
+    // this model.
+    if (mDefaultObject != nullptr) {
+        mDefaultObject->Release();
+        mDefaultObject = nullptr;
+    }
+}
+
+bool ObjectModel::SetFromObject(const Object* source) {
+    if (mDefaultObject == nullptr || source == nullptr) {
+        return false;
+    }
+    mDefaultObject->CopyFrom(*source, false);
+    mDefaultObject->GetTransform().SetTranslation(Vector3{0.0f, 0.0f, 0.0f}, Transform::kSpaceParent);
+    mDefaultObject->GetTransform().SetRotation(Quaternion{0.0f, 0.0f, 0.0f, 1.0f}, Transform::kSpaceGlobal);
+    mDefaultObject->SetStateFlag(Object::kStateRuntime, false);
+    mDefaultObject->SetID(0);
+    return true;
+}
+
+bool ObjectModel::CheckIntegrity(bool fix) {
+    return mDefaultObject == nullptr || CheckGroupIntegrity(mDefaultObject, fix, 0);
+}
+
+bool ObjectModel::CheckGroupIntegrity(Object* object, bool fix, u32 depth) {
+    const ObjectGroupAttributes* group = object->GetGroupAttributes();
+    if ((object->GetAttributeKinds() & Object::kAttributeGroup) == 0 || group == nullptr) {
+        return true;
+    }
+    if (depth >= kMaxGroupDepth) {
+        Log::Error(3, "Model group nesting too deep: integrity check stopped");
+        return true;
+    }
+    for (u32 i = 0; i < group->GetChildCount(); ++i) {
+        Object* child = group->GetChildAt(i);
+        if (child == nullptr) {
+            continue;
+        }
+        if (child->GetModel() == this) {
+            if (!fix) {
+                return false;
+            }
+            Log::WarningF(3, "Model '%s' had an integrity problem (looping references): fixed.", mName.GetText());
+            child->SetModel(nullptr);
+        }
+        if (!CheckGroupIntegrity(child, fix, depth + 1)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ObjectModel::LoadFromFile(File& file) {
+    const i32 slash = mName.FindLastOf("/", 0, -1, true);
+    String folder;
+    folder.InitLeft(mName, slash >= 0 ? static_cast<u32>(slash) + 1 : 0);
+    Kernel* kernel = Kernel::GetInstance();
+    kernel->PushResourceFolder(folder);
+    u8 version = 0;
+    bool ok = ReadHeader(file, &version);
+    if (ok) {
+        ok = ReadBody(file, version);
+    }
+    kernel->PopResourceFolder();
+    return ok;
+}
+
+bool ObjectModel::Reload() {
+    if (mName.IsEmpty() || !Resource::IsSafeName(mName)) {
+        return false;
+    }
+    String path;
+    ObjectModelFactory::BuildLoadPath(mName, path);
+    File file;
+    if (!file.OpenForRead(path.GetText(), 1, nullptr, 0, 0, 0)) {
+        return false;
+    }
+    const bool ok = LoadFromFile(file);
+    file.Close();
+    return ok;
+}
+
+bool ObjectModel::ReadHeader(File& file, u8* version) {
+    String tag;
+    file.ReadString(tag, 16);
+    file.ReadUInt32();
+    *version = file.ReadUInt8();
+    file.ReadUInt8();
+    file.ReadUInt16();
+    if (file.HasOverrun()) {
+        Log::ErrorF(3, "Truncated model file header");
+        return false;
+    }
+    if (tag.EqualsCString("NcX")) {
+        mFormat = kFormatNcX;
+    } else if (tag.EqualsCString("NcI")) {
+        mFormat = kFormatNcI;
+    } else if (tag.EqualsCString("NcP")) {
+        mFormat = kFormatNcP;
+    } else {
+        Log::Warning(3, "Trying to load a model file with a bad magic number");
+        return false;
+    }
+    return true;
+}
+
+bool ObjectModel::WriteHeader(File& file) const {
+    const char* tag = mFormat == kFormatNcP ? "NcP" : (mFormat == kFormatNcI ? "NcI" : "NcX");
+    return file.WriteString(tag) && file.WriteUInt32(0) && file.WriteUInt8(6) && file.WriteUInt8(0) &&
+           file.WriteUInt16(0);
+}
+
+bool ObjectModel::ReadBody(File& file, u8 version) {
+    if (version == 0) {
+        Log::Warning(3, "Trying to load a model with an unknown file version number");
+        return false;
+    }
+    if (version >= 6) {
+        // The dependency list is for preloading; the objects name their own.
+        file.BeginReadChunk();
+        file.EndReadChunk();
+    } else {
+        file.ReadUInt32();
+    }
+    mFlags = file.ReadUInt32();
+    if (version <= 3) {
+        String ignored;
+        file.ReadString(ignored, file.GetSize());
+    }
+    if (version <= 4) {
+        file.ReadVector3();
+        file.ReadFloat();
+    }
+    // The default object's record: objects cannot load their saved form
+    // yet, so the default object keeps its constructor state.
+    file.BeginReadChunk();
+    file.EndReadChunk();
+    if (file.HasOverrun()) {
+        Log::ErrorF(3, "Truncated model file '%s'", mName.GetText());
+        return false;
+    }
+    CheckIntegrity(true);
+    return true;
+}

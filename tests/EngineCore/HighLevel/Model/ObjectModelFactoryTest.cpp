@@ -1,0 +1,339 @@
+#include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/HighLevel/Object/ObjectModel.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "support/ByteHelpers.h"
+#include "support/LogRecorder.h"
+#include "support/MemoryFile.h"
+#include "support/TempDir.h"
+
+namespace {
+
+void PutU32(std::string& out, u32 value) {
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    }
+}
+
+void PutFloat(std::string& out, float value) {
+    u32 bits = 0;
+    std::memcpy(&bits, &value, 4);
+    PutU32(out, bits);
+}
+
+void PutString(std::string& out, const std::string& text) {
+    PutU32(out, static_cast<u32>(text.size()));
+    out += text;
+}
+
+// A model file of the given version with an empty default-object chunk.
+std::string ModelFile(u8 version, u32 flags, const std::string& tag = "NcX") {
+    std::string out;
+    PutString(out, tag);
+    PutU32(out, 0);
+    out.push_back(static_cast<char>(version));
+    out.push_back(0);
+    out.append(2, '\0');
+    if (version >= 6) {
+        PutU32(out, 4);  // dependency chunk: no entries
+        PutU32(out, 0);
+    } else {
+        PutU32(out, 0xDEADBEEF);
+    }
+    PutU32(out, flags);
+    if (version <= 3) {
+        PutString(out, "old");
+    }
+    if (version <= 4) {
+        PutFloat(out, 1.0f);
+        PutFloat(out, 2.0f);
+        PutFloat(out, 3.0f);
+        PutFloat(out, 4.0f);
+    }
+    PutU32(out, 0);  // default-object chunk
+    return out;
+}
+
+class ObjectModels : public ::testing::Test {
+protected:
+    void SetUp() override { Kernel::GetInstance()->SetRootFolder((dir.Path().string() + "/").c_str()); }
+    void TearDown() override {
+        Kernel::GetInstance()->SetRootFolder("");
+        Kernel::GetInstance()->CancelStopRequest();
+        while (models.GetModelCount() > 0) {
+            ObjectModel* model = models.GetModelAt(0);
+            while (model->GetReferenceCount() > 1) {
+                model->Release();
+            }
+            model->Release();
+        }
+    }
+    void WriteModel(const std::string& relative, const std::string& bytes) {
+        const std::filesystem::path path = dir.Path() / relative;
+        std::filesystem::create_directories(path.parent_path());
+        dir.Write(relative, bytes);
+    }
+
+    TempDir dir;
+    ObjectFactory objects;
+    ObjectModelFactory models;
+    LogRecorder log;
+};
+
+TEST_F(ObjectModels, GetModelLoadsOnceAndMatchesNamesExactly) {
+    WriteModel("Models/Tree.mdo", ModelFile(6, 0x11));
+    WriteModel("Models/tree.mdo", ModelFile(6, 0x22));
+    ObjectModel* first = models.GetModel("Tree");
+    ASSERT_NE(first, nullptr);
+    std::filesystem::remove(dir.Path() / "Models/Tree.mdo");
+    ObjectModel* second = models.GetModel("Tree");
+    EXPECT_EQ(second, first) << "found in the list, not read again";
+    EXPECT_EQ(first->GetReferenceCount(), 2);
+    ObjectModel* lower = models.GetModel("tree");
+    ASSERT_NE(lower, nullptr);
+    EXPECT_NE(lower, first);
+    EXPECT_EQ(first->GetFlags(), 0x11u);
+    EXPECT_EQ(lower->GetFlags(), 0x22u);
+    EXPECT_EQ(models.GetModelCount(), 2u);
+    ASSERT_NE(first->GetDefaultObject(), nullptr);
+    EXPECT_EQ(first->GetDefaultObject()->GetModel(), first);
+    EXPECT_EQ(first->GetReferenceCount(), 2) << "the default object takes no reference";
+}
+
+TEST_F(ObjectModels, FolderPartGoesBeforeModelsFolder) {
+    String path;
+    ObjectModelFactory::BuildLoadPath("props/tree", path);
+    EXPECT_STREQ(path.GetText(), (dir.Path().string() + "/props/Models/tree.mdo").c_str());
+    WriteModel("props/Models/tree.mdo", ModelFile(6, 7));
+    ObjectModel* model = models.GetModel("props/tree");
+    ASSERT_NE(model, nullptr);
+    EXPECT_STREQ(model->GetName().GetText(), "props/tree");
+    EXPECT_EQ(model->GetFlags(), 7u);
+}
+
+TEST_F(ObjectModels, ReloadReadsTheSamePathAgain) {
+    WriteModel("props/Models/bush.mdo", ModelFile(6, 1));
+    ObjectModel* model = models.GetModel("props/bush");
+    ASSERT_NE(model, nullptr);
+    WriteModel("props/Models/bush.mdo", ModelFile(5, 2, "NcP"));
+    EXPECT_TRUE(model->Reload());
+    EXPECT_EQ(model->GetFlags(), 2u);
+    EXPECT_EQ(model->GetFormat(), 1u);
+    EXPECT_EQ(models.GetModelCount(), 1u);
+    std::filesystem::remove(dir.Path() / "props/Models/bush.mdo");
+    EXPECT_FALSE(model->Reload());
+    model->SetName("../bush");
+    EXPECT_FALSE(model->Reload());
+}
+
+TEST_F(ObjectModels, RefusalsAreLogged) {
+    EXPECT_EQ(models.GetModel("missing"), nullptr);
+    EXPECT_EQ(log.Count("Cannot load object model 'missing'"), 1);
+    EXPECT_EQ(models.GetModelCount(), 0u) << "a missing file registers nothing";
+
+    WriteModel("secret.mdo", ModelFile(6, 0));
+    for (const char* name : {"../secret", "/abs", "a\\b"}) {
+        log.Clear();
+        EXPECT_EQ(models.GetModel(name), nullptr) << name;
+        EXPECT_EQ(log.Count(std::string("Cannot load object model '") + name + "'"), 1) << name;
+    }
+
+    log.Clear();
+    EXPECT_EQ(models.GetModel(""), nullptr);
+    EXPECT_TRUE(log.Lines().empty()) << "GetModel is silent on an empty name";
+    EXPECT_EQ(models.LoadModel(""), nullptr);
+    EXPECT_EQ(log.Count("Trying to load a model with an empty name"), 1);
+
+    WriteModel("Models/late.mdo", ModelFile(6, 0));
+    Kernel::GetInstance()->RequestStop();
+    EXPECT_EQ(models.GetModel("late"), nullptr);
+    EXPECT_EQ(log.Count("Cancelled model loading because engine will shutdown"), 1);
+}
+
+TEST_F(ObjectModels, FileVersionsAndTags) {
+    struct Case {
+        u8 version;
+        const char* tag;
+        bool ok;
+        u8 format;
+    };
+    const Case cases[] = {
+        {1, "NcX", true, 3}, {2, "NcI", true, 2}, {3, "NcP", true, 1}, {4, "NcX", true, 3},
+        {5, "NcX", true, 3}, {6, "NcI", true, 2}, {0, "NcX", false, 3}, {7, "NcX", true, 3},
+        {6, "NcQ", false, 3}, {6, "NcXX", false, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.version) + " " + c.tag);
+        ObjectModel* model = models.CreateModel(0);
+        ASSERT_NE(model, nullptr);
+        model->SetFormat(3);
+        const std::string bytes = ModelFile(c.version, 0xABCD, c.tag);
+        File file;
+        ASSERT_TRUE(OpenMemoryFile(file, bytes));
+        log.Clear();
+        EXPECT_EQ(model->LoadFromFile(file), c.ok);
+        EXPECT_EQ(model->GetFormat(), c.format);
+        if (c.ok) {
+            EXPECT_EQ(model->GetFlags(), 0xABCDu);
+            EXPECT_EQ(file.GetPosition(), bytes.size()) << "the version's layout read whole";
+        }
+        file.Close();
+        model->Release();
+    }
+    EXPECT_EQ(models.GetModelCount(), 0u);
+}
+
+TEST_F(ObjectModels, HeaderBytesByFormat) {
+    ObjectModel* model = models.CreateModel(0);
+    const struct {
+        u8 format;
+        const char* hex;
+    } cases[] = {
+        {3, "030000004E63580000000006000000"},
+        {2, "030000004E63490000000006000000"},
+        {1, "030000004E63500000000006000000"},
+        {9, "030000004E63580000000006000000"},
+    };
+    for (const auto& c : cases) {
+        model->SetFormat(c.format);
+        File file;
+        ASSERT_TRUE(OpenMemoryFile(file, ""));
+        ASSERT_TRUE(model->WriteHeader(file));
+        EXPECT_EQ(UpperHex(MemoryFileBytes(file)), std::string(c.hex)) << int(c.format);
+        file.SetPosition(0);
+        u8 version = 0;
+        ASSERT_TRUE(model->ReadHeader(file, &version));
+        EXPECT_EQ(version, 6);
+        EXPECT_EQ(file.GetPosition(), 15u);
+    }
+}
+
+TEST_F(ObjectModels, BadFilesLogAndFail) {
+    ObjectModel* model = models.CreateModel(0);
+    const std::string good = ModelFile(6, 1);
+    struct Case {
+        std::string bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {ModelFile(0, 1), "Trying to load a model with an unknown file version number"},
+        {ModelFile(6, 1, "XcN"), "Trying to load a model file with a bad magic number"},
+        {good.substr(0, 10), "Truncated model file header"},
+        {good.substr(0, good.size() - 2), "Truncated model file ''"},
+    };
+    for (const Case& c : cases) {
+        File file;
+        ASSERT_TRUE(OpenMemoryFile(file, c.bytes));
+        log.Clear();
+        EXPECT_FALSE(model->LoadFromFile(file)) << c.message;
+        EXPECT_EQ(log.Count(c.message), 1) << c.message;
+        file.Close();
+    }
+    // An unparsable file still registers its model under the name.
+    WriteModel("Models/broken.mdo", "junk");
+    ObjectModel* broken = models.GetModel("broken");
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(models.FindModel("broken"), broken);
+}
+
+TEST_F(ObjectModels, DumpListsModelsAndReleaseUnregisters) {
+    ObjectModel* a = models.CreateModel(0);
+    a->SetName("a");
+    ObjectModel* unnamed = models.CreateModel(0);
+    ObjectModel* c = models.CreateModel(0);
+    c->SetName("c");
+    c->AddRef();
+    models.Dump();
+    const std::string line(60, '=');
+    ASSERT_EQ(log.Lines().size(), 7u);
+    EXPECT_EQ(log.Lines()[0].text, line);
+    EXPECT_EQ(log.Lines()[1].text, "Dumping Object Model Factory :");
+    EXPECT_EQ(log.Lines()[2].text, line);
+    EXPECT_EQ(log.Lines()[3].text, "    [000] 'a' (ref:1)");
+    EXPECT_EQ(log.Lines()[4].text, "    [001] 'Unknown' (ref:1)");
+    EXPECT_EQ(log.Lines()[5].text, "    [002] 'c' (ref:2)");
+    EXPECT_EQ(log.Lines()[6].text, line);
+
+    unnamed->Release();
+    log.Clear();
+    models.Dump();
+    ASSERT_EQ(log.Lines().size(), 6u);
+    EXPECT_EQ(log.Lines()[4].text, "    [001] 'c' (ref:2)");
+    EXPECT_EQ(models.FindModel("a"), a);
+}
+
+TEST_F(ObjectModels, IntegrityCheckUnlinksSelfUse) {
+    ObjectModel* model = models.CreateModel(Object::kAttributeGroup);
+    model->SetName("loop");
+    Object* root = model->GetDefaultObject();
+    ASSERT_NE(root, nullptr);
+    ObjectGroupAttributes* group = root->GetGroupAttributes();
+    ASSERT_NE(group, nullptr);
+    Object* first = objects.CreateObject(Object::kAttributeGroup, 0);
+    Object* nested = objects.CreateObject(0, 0);
+    Object* plain = objects.CreateObject(0, 0);
+    ASSERT_TRUE(group->AddChild(first, false, -1));
+    ASSERT_TRUE(group->AddChild(plain, false, -1));
+    ASSERT_TRUE(first->GetGroupAttributes()->AddChild(nested, false, -1));
+    first->SetModel(model);
+    nested->SetModel(model);
+    first->Release();
+    nested->Release();
+    plain->Release();
+    EXPECT_EQ(model->GetReferenceCount(), 3);
+
+    EXPECT_FALSE(model->CheckIntegrity(false));
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_TRUE(model->CheckIntegrity(true));
+    EXPECT_EQ(log.Count("Model 'loop' had an integrity problem (looping references): fixed."), 2);
+    EXPECT_EQ(first->GetModel(), nullptr);
+    EXPECT_EQ(nested->GetModel(), nullptr);
+    EXPECT_EQ(model->GetReferenceCount(), 1);
+    EXPECT_TRUE(model->CheckIntegrity(false));
+}
+
+TEST_F(ObjectModels, SetFromObjectResetsPlacement) {
+    ObjectModel* model = models.CreateModel(0);
+    Object* source = objects.CreateObject(0, 42);
+    source->SetStateFlag(Object::kStateRuntime, true);
+    source->SetStateFlag(Object::kStateVisible, true);
+    source->GetTransform().SetTranslation(Vector3{1.0f, 2.0f, 3.0f}, Transform::kSpaceParent);
+    ASSERT_TRUE(model->SetFromObject(source));
+    const Object* defaults = model->GetDefaultObject();
+    EXPECT_EQ(defaults->GetID(), 0u);
+    EXPECT_EQ(defaults->GetStateFlags() & Object::kStateRuntime, 0u);
+    EXPECT_NE(defaults->GetStateFlags() & Object::kStateVisible, 0u);
+    const Vector3 at = model->GetDefaultObject()->GetTransform().GetTranslation();
+    EXPECT_EQ(at.x, 0.0f);
+    EXPECT_EQ(at.y, 0.0f);
+    EXPECT_EQ(at.z, 0.0f);
+    EXPECT_EQ(defaults->GetModel(), model);
+    source->Release();
+    EXPECT_FALSE(model->SetFromObject(nullptr));
+}
+
+}  // namespace
+
+#include "EngineCore/Kernel/KernelServiceMaker.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
+
+namespace {
+
+TEST(ObjectModelFactoryMaker, KernelMakesTheFactory) {
+    KernelServiceMaker maker;
+    ObjectModelFactory* factory = maker.MakeObjectModelFactory();
+    ASSERT_NE(factory, nullptr);
+    EXPECT_STREQ(factory->GetFolder(), "Models/");
+    MEM_DELETE(factory);
+}
+
+}  // namespace
