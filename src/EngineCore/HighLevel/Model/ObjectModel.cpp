@@ -80,6 +80,22 @@ bool ObjectModel::SetFromObject(const Object* source) {
     return true;
 }
 
+ObjectModel* ObjectModel::GetForRecord(const String& name) {
+    ObjectModelFactory* factory = ObjectModelFactory::GetCurrent();
+    if (factory == nullptr || name.IsEmpty()) {
+        return nullptr;
+    }
+    ObjectModel* model = factory->GetModel(name);
+    // An unsafe name never becomes a model that could be saved under it.
+    if (model == nullptr && Kernel::GetInstance()->GetStartMode() == 1 && Resource::IsSafeName(name)) {
+        model = factory->CreateModel(0);
+        if (model != nullptr) {
+            model->SetName(name);
+        }
+    }
+    return model;
+}
+
 bool ObjectModel::CheckIntegrity(bool fix) {
     return mDefaultObject == nullptr || CheckGroupIntegrity(mDefaultObject, fix, 0);
 }

@@ -9,6 +9,7 @@
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/HighLevel/Sound/SoundController.h"
+#include "EngineCore/Kernel/Resource.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 
@@ -68,6 +69,7 @@ Object::Object() {
 Object::~Object() {
     SetModel(nullptr);
     DestroyAttributes(kAttributeAll, false);
+    ReleaseReferencedResources();
     DestroyAIController();
     DestroyAnimController();
     DestroyNavigationController();
@@ -365,6 +367,31 @@ bool Object::CanBeRefracted(const Object* object) {
 
 bool Object::IsVisibleInHierarchy(const Object* object) {
     return ChainHasAllStateBits(object, kStateVisible, true);
+}
+
+bool Object::AddReferencedResource(Resource* resource) {
+    if (resource == nullptr) {
+        return false;
+    }
+    for (u32 i = 0; i < mResources.GetCount(); ++i) {
+        if (mResources[i] == resource) {
+            return false;
+        }
+    }
+    if (mResources.Add(resource) < 0) {
+        return false;
+    }
+    resource->AddRef();
+    return true;
+}
+
+void Object::ReleaseReferencedResources() {
+    for (u32 i = mResources.GetCount(); i > 0; --i) {
+        if (mResources[i - 1] != nullptr) {
+            mResources[i - 1]->Release();
+        }
+    }
+    mResources.Clear(true);
 }
 
 // [COPY] ----------------------------------------------------------------

@@ -25,6 +25,7 @@
 // ObjectFrameStep.cpp).
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
+#include "EngineCore/LowLevel/Core/Containers/Array.h"
 #include "EngineCore/LowLevel/Core/Math/Transform.h"
 
 class AIController;
@@ -35,6 +36,7 @@ class NAVController;
 class ObjectAttributes;
 class ObjectGroupAttributes;
 class ObjectModel;
+class Resource;
 class Scene;
 class SoundController;
 
@@ -203,6 +205,18 @@ public:
     ObjectModel* GetModel() const { return mModel; }
     void SetModel(ObjectModel* model);
 
+    // Resources the object keeps alive and saves by name, one reference
+    // each; entries may be null.
+    u32 GetReferencedResourceCount() const { return mResources.GetCount(); }
+    Resource* GetReferencedResourceAt(u32 index) const {
+        return index < mResources.GetCount() ? mResources[index] : nullptr;
+    }
+    // Appends resource with a reference of its own; false when it is null,
+    // listed already or the array cannot grow.
+    bool AddReferencedResource(Resource* resource);
+    // Releases them, last first, and empties the array.
+    void ReleaseReferencedResources();
+
     // [COPY]
     // Copies settings, flags, transform, controllers and attributes of
     // other (with withModel its model link too); id, scene, parent, joint,
@@ -223,6 +237,17 @@ public:
     static bool ReadHeader(File& file, FileHeader& header);
     // Writes a header of the current version for these kinds.
     static bool WriteHeader(File& file, u32 kinds);
+    // Writes the record (header and body) at the current version, first
+    // dropping attribute bits without an attribute. False when a write or
+    // a part's save fails.
+    bool Save(File& file);
+    // Reads a record: the header, attributes remade from its kinds, then
+    // the body. False, after a logged error, for a truncated or malformed
+    // record; the object then holds what was read up to the fault.
+    bool Load(File& file);
+    // Reads a record body of this version. Controllers and referenced
+    // resources are replaced; the model link only when a name is stored.
+    bool LoadBody(File& file, u32 version);
 
     // [FRAME STEP]
     // Recomputes box, sphere and centre distance; clears update bit 0x4.
@@ -284,4 +309,5 @@ private:
     NAVController* mNavigationController = nullptr;
     DYNController* mDynamicsController = nullptr;
     SoundController* mSoundController = nullptr;
+    Array<Resource*, kMemoryTagObjects> mResources;
 };

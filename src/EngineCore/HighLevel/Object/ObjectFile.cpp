@@ -1,6 +1,12 @@
 // Object: the saved form of an object record.
 
+#include "EngineCore/HighLevel/AI/AIController.h"
 #include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectModel.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/Resource.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 
@@ -11,6 +17,82 @@ constexpr u32 kOldKinds[] = {
     Object::kAttributeCamera, Object::kAttributeShape, Object::kAttributeGroup, 0,
     Object::kAttributeLight,  Object::kAttributeSfx,   Object::kAttributeSensor,
 };
+
+constexpr u32 kKindBits = (1u << Object::kAttributeKindCount) - 1;
+constexpr u32 kControllerBits = Object::kControllerAI | Object::kControllerAnimation |
+                                Object::kControllerNavigation | Object::kControllerDynamics |
+                                Object::kControllerSound;
+// Records nest through group children; deeper ones are refused.
+constexpr u32 kMaxRecordDepth = 32;
+// Written without it: the prefix marks names imported at run time.
+constexpr const char kImportPrefix[] = "@@ImPOrT@@";
+// The smallest referenced-resource entry: a type byte and an empty name.
+constexpr u32 kMinimumEntrySize = 1 + 4;
+
+u32 sRecordDepth = 0;
+
+// Reads of one record body, each checked against where the record must end
+// (the enclosing chunks and the file).
+class RecordReader {
+public:
+    explicit RecordReader(File& file) : mFile(file), mLimit(file.GetReadLimit()) {}
+
+    u32 Left() const {
+        const u32 at = mFile.GetPosition();
+        return mFile.HasOverrun() || at > mLimit ? 0 : mLimit - at;
+    }
+    bool Has(u32 bytes) const { return !mFile.HasOverrun() && mFile.GetPosition() <= mLimit && Left() >= bytes; }
+    // A String whose bytes lie before end.
+    bool ReadString(String& out, u32 end) {
+        const u32 at = mFile.GetPosition();
+        if (!Has(4) || end > mLimit || at > end || end - at < 4) {
+            return false;
+        }
+        const u32 length = mFile.ReadUInt32();
+        mFile.SetPosition(at);
+        if (length > end - at - 4) {
+            return false;
+        }
+        mFile.ReadString(out, length);
+        mFile.SetPosition(at + 4 + length);
+        return !mFile.HasOverrun();
+    }
+    // Whether the next chunk lies inside the record.
+    bool NextChunkFits() {
+        if (!Has(4)) {
+            return false;
+        }
+        const u32 at = mFile.GetPosition();
+        const u32 size = mFile.ReadUInt32();
+        mFile.SetPosition(at);
+        return size <= mLimit - at - 4;
+    }
+    bool SkipChunk() {
+        if (!NextChunkFits()) {
+            return false;
+        }
+        mFile.BeginReadChunk();
+        mFile.EndReadChunk();
+        return true;
+    }
+
+private:
+    File& mFile;
+    u32 mLimit;
+};
+
+bool Malformed(const File& file, const char* part) {
+    Log::ErrorF(3, "Malformed object record: %s at byte %u", part, file.GetPosition());
+    return false;
+}
+
+void WarnUncreated(const char* controller) {
+    Log::WarningF(3, "Unable to create %s when loading object '%s'", controller, "");
+}
+
+bool WriteEmptyChunk(File& file) {
+    return file.BeginWriteChunk() && file.EndWriteChunk();
+}
 
 }  // namespace
 
@@ -33,4 +115,267 @@ bool Object::ReadHeader(File& file, FileHeader& header) {
 
 bool Object::WriteHeader(File& file, u32 kinds) {
     return file.WriteUInt32(kinds) && file.WriteUInt8(kFileVersion) && file.WriteUInt8(0) && file.WriteUInt16(0);
+}
+
+bool Object::Save(File& file) {
+    DropMissingAttributes();
+    const Vector3& t = mTransform.GetTranslation();
+    const Quaternion& r = mTransform.GetRotation();
+    const String empty;
+    bool ok = WriteHeader(file, mAttributeKinds) && file.WriteUInt32(mID) && file.WriteUInt32(mState | mControllers) &&
+              file.WriteFloat(mActivationDistance) && file.WriteFloat(mFadeNearDistance) &&
+              file.WriteFloat(mFadeFarDistance) && file.WriteFloat(mFadeTime) &&
+              file.WriteUInt32(mTransform.GetFlags()) && file.WriteVector3(t) &&
+              file.WriteVector4(Vector4{r.x, r.y, r.z, r.w}) && file.WriteVector3(mTransform.GetScale()) &&
+              file.WriteVector3(mTransform.GetShear()) &&
+              file.WriteString(mModel != nullptr ? mModel->GetName() : empty) && WriteEmptyChunk(file);
+    // The other controllers keep nothing in their chunks yet.
+    if (ok && mAIController != nullptr) {
+        ok = mAIController->Save(file);
+    }
+    const void* others[] = {mAnimController, mNavigationController, mDynamicsController, mSoundController};
+    for (const void* controller : others) {
+        if (ok && controller != nullptr) {
+            ok = WriteEmptyChunk(file);
+        }
+    }
+    for (ObjectAttributes* attributes : mAttributes) {
+        if (ok && attributes != nullptr) {
+            ok = attributes->Save(file);
+        }
+    }
+    ok = ok && file.BeginWriteChunk() && file.WriteUInt32(mResources.GetCount());
+    const String prefix(kImportPrefix);
+    for (u32 i = 0; i < mResources.GetCount() && ok; ++i) {
+        const Resource* resource = mResources[i];
+        if (resource == nullptr) {
+            ok = file.WriteUInt8(0) && file.WriteString(empty);
+            continue;
+        }
+        String name = resource->GetName();
+        if (name.StartsWith(prefix)) {
+            name.Remove(0, prefix.GetTextLength());
+        }
+        ok = file.WriteUInt8(static_cast<u8>(resource->GetType())) && file.WriteString(name);
+    }
+    return ok && file.EndWriteChunk();
+}
+
+bool Object::Load(File& file) {
+    FileHeader header;
+    if (!ReadHeader(file, header)) {
+        return false;
+    }
+    if (sRecordDepth >= kMaxRecordDepth) {
+        Log::ErrorF(3, "Object records nested deeper than %u: not loaded", kMaxRecordDepth);
+        return false;
+    }
+    DestroyAttributes(kAttributeAll, false);
+    CreateAttributes(header.kinds, false);
+    // A kind that cannot be made keeps its bit until the body has skipped
+    // its chunk.
+    mAttributeKinds |= header.kinds & kKindBits;
+    ++sRecordDepth;
+    const bool ok = LoadBody(file, header.version);
+    --sRecordDepth;
+    DropMissingAttributes();
+    return ok;
+}
+
+bool Object::LoadBody(File& file, u32 version) {
+    DestroyAIController();
+    DestroyAnimController();
+    DestroyNavigationController();
+    DestroyDynamicsController();
+    DestroySoundController();
+    ReleaseReferencedResources();
+
+    RecordReader in(file);
+    if (!in.Has(8)) {
+        return Malformed(file, "truncated id and state");
+    }
+    mID = file.ReadUInt32();
+    const u32 state = file.ReadUInt32();
+    // The parent link is this object's own; controller bits follow the
+    // controllers made below.
+    mState = (state & ~static_cast<u32>(kStateHasParent | kControllerBits)) | (mState & kStateHasParent);
+    if (version <= 16) {
+        String ignored;
+        if (!in.ReadString(ignored, file.GetReadLimit())) {
+            return Malformed(file, "truncated old name");
+        }
+    }
+    if (version >= 21) {
+        if (!in.Has(4)) {
+            return Malformed(file, "truncated activation distance");
+        }
+        mActivationDistance = file.ReadFloat();
+        mDeactivationDistance = mActivationDistance;
+    }
+    if (version >= 22) {
+        if (!in.Has(version >= 26 ? 12 : 4)) {
+            return Malformed(file, "truncated distance fade");
+        }
+        mFadeNearDistance = file.ReadFloat();
+        if (version >= 26) {
+            mFadeFarDistance = file.ReadFloat();
+            mFadeTime = file.ReadFloat();
+        } else {
+            mFadeFarDistance = mFadeNearDistance + 5.0f;
+        }
+        if (mFadeNearDistance > mFadeFarDistance) {
+            mFadeFarDistance = mFadeNearDistance + 5.0f;
+        }
+    }
+    u32 flags = mTransform.GetFlags();
+    if (version >= 10) {
+        if (!in.Has(4)) {
+            return Malformed(file, "truncated transform flags");
+        }
+        flags = file.ReadUInt32() & ~static_cast<u32>(Transform::kHasParent | Transform::kDirty);
+    }
+    if (version <= 19) {
+        // Older nodes had one option for both: follow the parent's
+        // orientation (scale) meant moving with it too.
+        flags &= ~static_cast<u32>(Transform::kPositionUsesParentRotation | Transform::kPositionUsesParentScale);
+        flags |= (flags & Transform::kFollowOrientation) != 0 ? Transform::kPositionUsesParentRotation : 0u;
+        flags |= (flags & Transform::kFollowMatrix) != 0 ? Transform::kPositionUsesParentScale : 0u;
+    }
+    if (!in.Has(version >= 35 ? 52 : 40)) {
+        return Malformed(file, "truncated transform");
+    }
+    const Vector3 translation = file.ReadVector3();
+    const Vector4 rotation = file.ReadVector4();
+    const Vector3 scale = file.ReadVector3();
+    const Vector3 shear = version >= 35 ? file.ReadVector3() : Vector3{0.0f, 0.0f, 0.0f};
+    mTransform.SetOptions(flags);
+    mTransform.SetTranslation(translation, Transform::kSpaceParent);
+    mTransform.SetRotation(Quaternion{rotation.x, rotation.y, rotation.z, rotation.w}, Transform::kSpaceParent);
+    mTransform.SetScale(scale);
+    mTransform.SetShear(shear);
+
+    String modelName;
+    if (!in.ReadString(modelName, file.GetReadLimit())) {
+        return Malformed(file, "truncated model name");
+    }
+    Kernel* kernel = Kernel::GetInstance();
+    if (!modelName.IsEmpty()) {
+        String fullName;
+        fullName.InitConcat(kernel->GetCurrentResourceFolder(), modelName);
+        ObjectModel* model = ObjectModel::GetForRecord(fullName);
+        if (model != nullptr) {
+            SetModel(model);
+            model->Release();
+        }
+    }
+    if (!in.SkipChunk()) {
+        return Malformed(file, "bad reserved chunk");
+    }
+
+    if ((state & kControllerAI) != 0) {
+        if (!in.NextChunkFits()) {
+            return Malformed(file, "bad AI controller chunk");
+        }
+        AIController* controller = CreateAIController();
+        if (controller == nullptr) {
+            WarnUncreated("AIController");
+            in.SkipChunk();
+        } else if (!controller->Load(file)) {
+            return Malformed(file, "bad AI controller");
+        } else if (controller->GetInstanceCount() == 0) {
+            DestroyAIController();
+        }
+    }
+    // The other controllers read nothing from their chunks yet: animation
+    // and sound without a bank are dropped, navigation and dynamics kept.
+    struct Other {
+        u32 bit;
+        const char* name;
+        bool keep;
+    };
+    const Other others[] = {
+        {kControllerAnimation, "AnimController", false},
+        {kControllerNavigation, "NAVController", true},
+        {kControllerDynamics, "DYNController", true},
+        {kControllerSound, "SoundController", false},
+    };
+    for (const Other& other : others) {
+        if ((state & other.bit) == 0) {
+            continue;
+        }
+        if (!in.NextChunkFits()) {
+            return Malformed(file, "bad controller chunk");
+        }
+        const bool made = other.bit == kControllerAnimation    ? CreateAnimController() != nullptr
+                          : other.bit == kControllerNavigation ? CreateNavigationController() != nullptr
+                          : other.bit == kControllerDynamics   ? CreateDynamicsController() != nullptr
+                                                               : CreateSoundController() != nullptr;
+        if (!made) {
+            WarnUncreated(other.name);
+        } else if (!other.keep) {
+            other.bit == kControllerAnimation ? DestroyAnimController() : DestroySoundController();
+        }
+        in.SkipChunk();
+    }
+    mTransform.Invalidate();
+
+    for (u32 i = 0; i < kAttributeKindCount; ++i) {
+        const u32 bit = 1u << i;
+        if ((mAttributeKinds & bit) == 0) {
+            continue;
+        }
+        if (mAttributes[i] == nullptr) {
+            if (!in.SkipChunk()) {
+                return Malformed(file, "bad attribute chunk");
+            }
+        } else if (!mAttributes[i]->Load(file, version) || !in.Has(0)) {
+            return Malformed(file, "bad attribute");
+        }
+    }
+
+    if (version >= 44) {
+        if (!in.NextChunkFits()) {
+            return Malformed(file, "bad referenced resources chunk");
+        }
+        file.BeginReadChunk();
+        const u32 end = file.GetReadLimit();
+        RecordReader chunk(file);
+        if (!chunk.Has(4)) {
+            file.EndReadChunk();
+            return Malformed(file, "truncated referenced resources");
+        }
+        u32 count = file.ReadUInt32();
+        if (count > chunk.Left() / kMinimumEntrySize) {
+            count = chunk.Left() / kMinimumEntrySize;
+        }
+        mResources.Reserve(count);
+        ResourceFactory* factory = ResourceFactory::GetInstance();
+        for (u32 i = 0; i < count; ++i) {
+            String name;
+            if (!chunk.Has(1)) {
+                file.EndReadChunk();
+                return Malformed(file, "truncated referenced resource");
+            }
+            const i32 type = file.ReadUInt8();
+            if (!chunk.ReadString(name, end)) {
+                file.EndReadChunk();
+                return Malformed(file, "truncated referenced resource");
+            }
+            if (name.IsEmpty() || factory == nullptr) {
+                continue;
+            }
+            String fullName;
+            fullName.InitConcat(kernel->GetCurrentResourceFolder(), name);
+            Resource* resource = factory->GetResource(type, fullName);
+            if (resource != nullptr) {
+                AddReferencedResource(resource);
+                resource->Release();
+            }
+        }
+        file.EndReadChunk();
+    }
+    if (!in.Has(0)) {
+        return Malformed(file, "truncated record");
+    }
+    return true;
 }

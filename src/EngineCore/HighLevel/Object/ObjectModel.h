@@ -47,6 +47,12 @@ public:
     // puts it at the origin, unrotated, not runtime, id 0.
     bool SetFromObject(const Object* source);
 
+    // The model a loading object record names (one reference for the
+    // caller): the current factory's, loaded when needed. In run mode 1 a
+    // model that cannot be loaded becomes an empty one of that name, so
+    // the name survives a later save; else null.
+    static ObjectModel* GetForRecord(const String& name);
+
     // Looks for group descendants of the default object that use this very
     // model. With fix, unlinks each (one warning apiece) and answers true;
     // without, false at the first.

@@ -7,6 +7,7 @@
 #include "EngineCore/Kernel/Resource.h"
 #include "EngineCore/LowLevel/Core/Math/BoundingVolume.h"
 
+class File;
 class Object;
 class Scene;
 
@@ -21,6 +22,17 @@ public:
     Object* GetOwner() const { return mOwner; }
     void SetOwner(Object* owner) { mOwner = owner; }
 
+    // The kind's chunk of an object record; version is the record's. A
+    // kind that saves nothing reads nothing.
+    virtual bool Load(File& file, u32 version) {
+        (void)file;
+        (void)version;
+        return true;
+    }
+    virtual bool Save(File& file) {
+        (void)file;
+        return true;
+    }
     // Copies the kind's content from other's attribute of the same kind.
     virtual bool CopyFrom(const Object& other) {
         (void)other;

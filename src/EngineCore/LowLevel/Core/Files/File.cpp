@@ -746,6 +746,15 @@ u32 File::GetChunkSize() const {
     return count > 0 ? mChunks[count - 1].size : 0;
 }
 
+u32 File::GetReadLimit() const {
+    u64 limit = mContents.GetSize();
+    for (u32 i = 0; i < mChunks.GetCount(); ++i) {
+        const u64 end = static_cast<u64>(mChunks[i].start) + mChunks[i].size + 4;
+        limit = end < limit ? end : limit;
+    }
+    return static_cast<u32>(limit);
+}
+
 // [SECTION] File times
 
 namespace {

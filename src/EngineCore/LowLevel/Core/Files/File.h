@@ -127,6 +127,9 @@ public:
     bool BeginReadChunk();
     bool EndReadChunk();
     u32 GetChunkSize() const;
+    // Where reading must stop: the nearest end of the open chunks and of
+    // the contents.
+    u32 GetReadLimit() const;
 
 private:
     friend class FileManager;  // refills partial files under the lock

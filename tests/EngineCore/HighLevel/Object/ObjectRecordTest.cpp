@@ -1,0 +1,467 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "EngineCore/HighLevel/AI/AIController.h"
+#include "EngineCore/HighLevel/AI/AIModelInstance.h"
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
+#include "EngineCore/HighLevel/Object/NAVController.h"
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/HighLevel/Object/ObjectModel.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Core/Files/File.h"
+#include "support/AIRuntimeFixture.h"
+#include "support/LogRecorder.h"
+#include "support/MemoryFile.h"
+
+namespace {
+
+void PutU32(std::string& out, u32 value) {
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    }
+}
+
+void PutFloat(std::string& out, float value) {
+    u32 bits = 0;
+    std::memcpy(&bits, &value, 4);
+    PutU32(out, bits);
+}
+
+void PutString(std::string& out, const std::string& text) {
+    PutU32(out, static_cast<u32>(text.size()));
+    out += text;
+}
+
+std::string Chunk(const std::string& content) {
+    std::string out;
+    PutU32(out, static_cast<u32>(content.size()));
+    return out + content;
+}
+
+// An object record laid out by version, with the fields a test changes.
+struct Record {
+    u32 kinds = 0;
+    u8 version = 50;
+    u32 id = 7;
+    u32 state = 0x1;
+    std::string oldName = "old";
+    float activation = 40.0f;
+    float fadeNear = 10.0f;
+    float fadeFar = 30.0f;
+    float fadeTime = 2.0f;
+    u32 transformFlags = 0x1F0000;
+    float translation[3] = {1.0f, 2.0f, 3.0f};
+    float rotation[4] = {0.0f, 0.0f, 0.6f, 0.8f};
+    float scale[3] = {1.0f, 2.0f, 4.0f};
+    float shear[3] = {0.5f, 0.0f, 0.25f};
+    std::string model;
+    std::string reserved;
+    std::string chunks;  // controllers and attributes, as they come
+    std::vector<std::pair<u8, std::string>> resources;
+
+    std::string Bytes() const {
+        std::string out;
+        PutU32(out, kinds);
+        out.push_back(static_cast<char>(version));
+        out.append(3, '\0');
+        PutU32(out, id);
+        PutU32(out, state);
+        if (version <= 16) {
+            PutString(out, oldName);
+        }
+        if (version >= 21) {
+            PutFloat(out, activation);
+        }
+        if (version >= 22) {
+            PutFloat(out, fadeNear);
+        }
+        if (version >= 26) {
+            PutFloat(out, fadeFar);
+            PutFloat(out, fadeTime);
+        }
+        if (version >= 10) {
+            PutU32(out, transformFlags);
+        }
+        for (float f : translation) {
+            PutFloat(out, f);
+        }
+        for (float f : rotation) {
+            PutFloat(out, f);
+        }
+        for (float f : scale) {
+            PutFloat(out, f);
+        }
+        if (version >= 35) {
+            for (float f : shear) {
+                PutFloat(out, f);
+            }
+        }
+        PutString(out, model);
+        out += Chunk(reserved);
+        out += chunks;
+        if (version >= 44) {
+            std::string list;
+            PutU32(list, static_cast<u32>(resources.size()));
+            for (const auto& [type, name] : resources) {
+                list.push_back(static_cast<char>(type));
+                PutString(list, name);
+            }
+            out += Chunk(list);
+        }
+        return out;
+    }
+};
+
+// A light-kind stand-in whose chunk holds one u32.
+class ValueAttribute : public ObjectAttributes {
+public:
+    bool Load(File& file, u32 version) override {
+        (void)version;
+        if (!file.BeginReadChunk()) {
+            return false;
+        }
+        value = file.ReadUInt32();
+        return file.EndReadChunk();
+    }
+    bool Save(File& file) override { return file.BeginWriteChunk() && file.WriteUInt32(value) && file.EndWriteChunk(); }
+    bool GetBoundingBox(Box& out) override {
+        (void)out;
+        return false;
+    }
+    u32 value = 0;
+};
+
+ObjectAttributes* MakeValue(u32) {
+    return MEM_NEW(kMemoryTagObjects, ValueAttribute);
+}
+
+class ObjectRecord : public AIRuntimeFixture {
+protected:
+    void SetUp() override {
+        AIRuntimeFixture::SetUp();
+        mModel = NewRecorderModel("M");
+        mOther = NewRecorderModel("Other");
+        mPrevious = Object::SetAttributeMaker(Object::kAttributeLight, &MakeValue);
+    }
+    void TearDown() override {
+        for (Object* object : mMade) {
+            object->Release();
+        }
+        Object::SetAttributeMaker(Object::kAttributeLight, mPrevious);
+        while (mModels.GetModelCount() > 0) {
+            ObjectModel* model = mModels.GetModelAt(0);
+            while (model->GetReferenceCount() > 1) {
+                model->Release();
+            }
+            model->Release();
+        }
+        mModel->Release();
+        mOther->Release();
+        mManager->UnregisterAllModels();
+        AIRuntimeFixture::TearDown();
+    }
+    Object* Make(u32 kinds = 0) {
+        Object* object = mObjects.CreateObject(kinds, 0);
+        mMade.push_back(object);
+        return object;
+    }
+    // Loads bytes into a new object; the result of Load.
+    bool LoadInto(Object* object, const std::string& bytes) {
+        File file;
+        EXPECT_TRUE(OpenMemoryFile(file, bytes));
+        return object->Load(file);
+    }
+    static std::string Saved(Object* object) {
+        File file;
+        EXPECT_TRUE(OpenMemoryFile(file, ""));
+        EXPECT_TRUE(object->Save(file));
+        return MemoryFileBytes(file);
+    }
+
+    ObjectFactory mObjects;
+    ObjectModelFactory mModels;
+    Object::AttributeMaker mPrevious = nullptr;
+    AIModel* mModel = nullptr;
+    AIModel* mOther = nullptr;
+    std::vector<Object*> mMade;
+};
+
+TEST_F(ObjectRecord, ReadsTheCurrentVersionAndWritesItBack) {
+    Record record;
+    record.state = 0x1 | 0x8 | Object::kStateHasParent;
+    record.transformFlags = 0x1F0000 | 0x3;  // parented and dirty bits are dropped
+    record.reserved = "junk";
+    Object* object = Make();
+    ASSERT_TRUE(LoadInto(object, record.Bytes()));
+    EXPECT_EQ(object->GetID(), 7u);
+    EXPECT_EQ(object->GetStateFlags(), 0x9u) << "bit 0x20 cleared";
+    EXPECT_EQ(object->GetActivationDistance(), 40.0f);
+    EXPECT_EQ(object->GetDeactivationDistance(), 40.0f);
+    EXPECT_EQ(object->GetFadeNearDistance(), 10.0f);
+    EXPECT_EQ(object->GetFadeFarDistance(), 30.0f);
+    EXPECT_EQ(object->GetFadeTime(), 2.0f);
+    const Transform& t = object->GetTransform();
+    EXPECT_EQ(t.GetFlags() & Transform::kOptionMask, 0x1F0000u);
+    EXPECT_EQ(t.GetFlags() & Transform::kHasParent, 0u);
+    EXPECT_NE(t.GetFlags() & Transform::kDirty, 0u);
+    EXPECT_EQ(t.GetTranslation().z, 3.0f);
+    EXPECT_EQ(t.GetRotation().z, 0.6f);
+    EXPECT_EQ(t.GetRotation().w, 0.8f);
+    EXPECT_EQ(t.GetScale().z, 4.0f);
+    EXPECT_EQ(t.GetShear().x, 0.5f);
+    EXPECT_EQ(t.GetShear().z, 0.25f);
+    EXPECT_EQ(object->GetModel(), nullptr);
+
+    // Written again: the same fields, the reserved chunk empty; a second
+    // load and save gives the same bytes.
+    const std::string saved = Saved(object);
+    Object* again = Make();
+    ASSERT_TRUE(LoadInto(again, saved));
+    EXPECT_EQ(Saved(again), saved);
+    Record expected = record;
+    expected.state = 0x9;
+    expected.reserved.clear();
+    expected.transformFlags = object->GetTransform().GetFlags();
+    EXPECT_EQ(saved, expected.Bytes());
+}
+
+TEST_F(ObjectRecord, RoundTripOfModelControllersAttributeAndResources) {
+    ObjectModel* rock = mModels.CreateModel(0);
+    rock->SetName("Rock");
+    Object* object = Make(Object::kAttributeLight);
+    object->SetID(12);
+    object->SetStateFlag(Object::kStateDistanceFade | Object::kStateHasParent, true);
+    object->SetDistanceFade(5.0f, 8.0f, 1.5f);
+    object->GetTransform().SetTranslation(Vector3{4.0f, 5.0f, 6.0f}, Transform::kSpaceParent);
+    object->GetTransform().SetShear(Vector3{0.0f, 0.75f, 0.0f});
+    object->SetModel(rock);
+    ASSERT_NE(object->CreateAIController(), nullptr);
+    object->GetAIController()->AddModel(mModel);
+    object->GetAIController()->AddModel(mOther);
+    ASSERT_NE(object->CreateNavigationController(), nullptr);
+    static_cast<ValueAttribute*>(object->GetAttributes(Object::kAttributeLight))->value = 0xABCD;
+    EXPECT_TRUE(object->AddReferencedResource(mOther));
+    EXPECT_TRUE(object->AddReferencedResource(mModel));
+    EXPECT_FALSE(object->AddReferencedResource(mModel)) << "held once";
+    const std::string bytes = Saved(object);
+
+    Object* loaded = Make();
+    ASSERT_TRUE(LoadInto(loaded, bytes + "next"));
+    EXPECT_EQ(loaded->GetID(), 12u);
+    EXPECT_EQ(loaded->GetStateFlags(), u32{Object::kStateDistanceFade});
+    EXPECT_EQ(loaded->GetFadeFarDistance(), 8.0f);
+    EXPECT_EQ(loaded->GetTransform().GetTranslation().y, 5.0f);
+    EXPECT_EQ(loaded->GetTransform().GetShear().y, 0.75f);
+    EXPECT_EQ(loaded->GetModel(), rock);
+    EXPECT_EQ(rock->GetReferenceCount(), 3) << "the test, the original and the copy";
+    ASSERT_NE(loaded->GetAIController(), nullptr);
+    ASSERT_EQ(loaded->GetAIController()->GetInstanceCount(), 2u);
+    EXPECT_EQ(loaded->GetAIController()->GetInstanceAt(1)->GetModel(), mOther);
+    EXPECT_NE(loaded->GetNavigationController(), nullptr);
+    EXPECT_EQ(loaded->GetControllerFlags(), u32{Object::kControllerAI | Object::kControllerNavigation});
+    ASSERT_EQ(loaded->GetAttributeKinds(), u32{Object::kAttributeLight});
+    EXPECT_EQ(static_cast<ValueAttribute*>(loaded->GetAttributes(Object::kAttributeLight))->value, 0xABCDu);
+    ASSERT_EQ(loaded->GetReferencedResourceCount(), 2u);
+    EXPECT_EQ(loaded->GetReferencedResourceAt(0), mOther);
+    EXPECT_EQ(loaded->GetReferencedResourceAt(1), mModel);
+
+    // Loading again replaces controllers and resources rather than adding.
+    const i32 references = mModel->GetRefCount();
+    ASSERT_TRUE(LoadInto(loaded, bytes));
+    EXPECT_EQ(loaded->GetReferencedResourceCount(), 2u);
+    EXPECT_EQ(mModel->GetRefCount(), references);
+    EXPECT_EQ(loaded->GetAIController()->GetInstanceCount(), 2u);
+}
+
+TEST_F(ObjectRecord, ResourceListOnDisk) {
+    Record record;
+    record.resources = {{8, "M"}, {0, ""}, {8, "M"}, {8, "@@ImPOrT@@Other"}, {8, "Missing"}};
+    Object* object = Make();
+    LogRecorder log;
+    ASSERT_TRUE(LoadInto(object, record.Bytes()));
+    ASSERT_EQ(object->GetReferencedResourceCount(), 1u) << "empty, repeated and missing entries add nothing";
+    EXPECT_EQ(object->GetReferencedResourceAt(0), mModel);
+
+    // A resource imported at run time is written without its prefix.
+    AIModel* imported = NewRecorderModel("@@ImPOrT@@Hero");
+    object->AddReferencedResource(imported);
+    imported->Release();
+    Record expected = record;
+    expected.resources = {{8, "M"}, {8, "Hero"}};
+    expected.state = 0x1;
+    expected.transformFlags = object->GetTransform().GetFlags();
+    EXPECT_EQ(Saved(object), expected.Bytes());
+}
+
+TEST_F(ObjectRecord, OlderVersions) {
+    struct Case {
+        const char* what;
+        u8 version;
+        float fadeFarStored;
+        u32 flagsStored;
+        float near;
+        float far;
+        float time;
+        float activation;
+        u32 options;
+    };
+    const Case cases[] = {
+        // Before 21 no distances, before 22 no fade: constructor values.
+        {"v15 old name", 15, 30.0f, 0x20000, 100.0f, 125.0f, 0.5f, 100.0f, 0x20000 | 0x80000},
+        {"v9 keeps the node's flags", 9, 30.0f, 0, 100.0f, 125.0f, 0.5f, 100.0f, 0x1F0000},
+        {"v19 copies the follow bits", 19, 30.0f, 0x40000, 100.0f, 125.0f, 0.5f, 100.0f, 0x40000 | 0x100000},
+        {"v22 far is near + 5", 22, 30.0f, 0x10000, 10.0f, 15.0f, 0.5f, 40.0f, 0x10000},
+        {"v30 far below near", 30, 4.0f, 0x10000, 10.0f, 15.0f, 2.0f, 40.0f, 0x10000},
+        {"v43 has no resource list", 43, 30.0f, 0x10000, 10.0f, 30.0f, 2.0f, 40.0f, 0x10000},
+    };
+    for (const Case& c : cases) {
+        Record record;
+        record.version = c.version;
+        record.fadeFar = c.fadeFarStored;
+        record.transformFlags = c.flagsStored;
+        record.resources = {{8, "M"}};
+        Object* object = Make();
+        ASSERT_TRUE(LoadInto(object, record.Bytes() + "tail")) << c.what;
+        EXPECT_EQ(object->GetFadeNearDistance(), c.near) << c.what;
+        EXPECT_EQ(object->GetFadeFarDistance(), c.far) << c.what;
+        EXPECT_EQ(object->GetFadeTime(), c.time) << c.what;
+        EXPECT_EQ(object->GetActivationDistance(), c.activation) << c.what;
+        EXPECT_EQ(object->GetTransform().GetFlags() & Transform::kOptionMask, c.options) << c.what;
+        EXPECT_EQ(object->GetTransform().GetShear().x, c.version >= 35 ? 0.5f : 0.0f) << c.what;
+        EXPECT_EQ(object->GetReferencedResourceCount(), 0u) << c.what;
+    }
+}
+
+TEST_F(ObjectRecord, KindsWithoutAttributeSkipTheirChunks) {
+    // Camera (no attribute made here) and the value kind: the camera's
+    // chunk is skipped and the next one still read.
+    Record record;
+    record.kinds = Object::kAttributeCamera | Object::kAttributeLight;
+    std::string value;
+    PutU32(value, 99);
+    record.chunks = Chunk("camera bytes") + Chunk(value);
+    Object* object = Make();
+    ASSERT_TRUE(LoadInto(object, record.Bytes()));
+    EXPECT_EQ(object->GetAttributeKinds(), u32{Object::kAttributeLight});
+    EXPECT_EQ(static_cast<ValueAttribute*>(object->GetAttributes(Object::kAttributeLight))->value, 99u);
+}
+
+TEST_F(ObjectRecord, ControllersWithoutContent) {
+    // Animation and sound chunks bring no bank yet: dropped. Navigation and
+    // dynamics are kept; their chunks are skipped whatever they hold.
+    Record record;
+    record.state = 0x1 | Object::kControllerAnimation | Object::kControllerNavigation |
+                   Object::kControllerDynamics | Object::kControllerSound;
+    record.chunks = Chunk("anim") + Chunk("nav") + Chunk("dynamics") + Chunk("sound");
+    Object* object = Make();
+    ASSERT_TRUE(LoadInto(object, record.Bytes()));
+    EXPECT_EQ(object->GetControllerFlags(), u32{Object::kControllerNavigation | Object::kControllerDynamics});
+    EXPECT_EQ(object->GetStateFlags(), 0x1u);
+    EXPECT_EQ(object->GetReferencedResourceCount(), 0u);
+
+    // An AI chunk naming no model leaves no controller.
+    Record ai;
+    ai.state = Object::kControllerAI;
+    ai.chunks = Chunk(std::string("\x03\x00", 2));
+    ASSERT_TRUE(LoadInto(object, ai.Bytes()));
+    EXPECT_EQ(object->GetAIController(), nullptr);
+    EXPECT_EQ(object->GetControllerFlags(), 0u);
+}
+
+TEST_F(ObjectRecord, MissingModelByRunMode) {
+    Record record;
+    record.model = "props/Boulder";
+    Object* object = Make();
+    LogRecorder log;
+    ASSERT_TRUE(LoadInto(object, record.Bytes()));
+    EXPECT_EQ(log.Count("Cannot load object model 'props/Boulder'"), 1);
+    ASSERT_NE(object->GetModel(), nullptr) << "run mode 1 makes an empty model";
+    EXPECT_STREQ(object->GetModel()->GetName().GetText(), "props/Boulder");
+    EXPECT_EQ(object->GetModel()->GetReferenceCount(), 1) << "the object's only";
+
+    // A record without a model name keeps the link.
+    Record plain;
+    ASSERT_TRUE(LoadInto(object, plain.Bytes()));
+    EXPECT_STREQ(object->GetModel()->GetName().GetText(), "props/Boulder");
+
+    // An unsafe name never becomes a model.
+    Object* other = Make();
+    record.model = "../Boulder";
+    ASSERT_TRUE(LoadInto(other, record.Bytes()));
+    EXPECT_EQ(other->GetModel(), nullptr);
+}
+
+TEST_F(ObjectRecord, BadInputFailsWithAnError) {
+    Record record;
+    record.kinds = Object::kAttributeLight;
+    record.state = 0x1 | Object::kControllerAI | Object::kControllerNavigation;
+    std::string ai = Chunk(std::string("\x03\x00", 2));
+    std::string value;
+    PutU32(value, 5);
+    record.chunks = ai + Chunk("") + Chunk(value);
+    record.model = "Rock";
+    record.resources = {{8, "M"}, {8, "Other"}};
+    const std::string whole = record.Bytes();
+    // Every cut of the record fails, logged.
+    for (size_t cut = 0; cut < whole.size(); ++cut) {
+        LogRecorder log;
+        Object* object = Make(0);
+        EXPECT_FALSE(LoadInto(object, whole.substr(0, cut))) << "cut at " << cut;
+        EXPECT_TRUE(log.CountPrefix("Malformed object record") + log.CountPrefix("Truncated object record header") +
+                        log.CountPrefix("AIController:") >
+                    0)
+            << "cut at " << cut;
+    }
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool loads;
+        u32 resources;
+    };
+    Record hugeReserved;
+    hugeReserved.reserved = "x";
+    std::string hugeBytes = hugeReserved.Bytes();
+    const size_t reservedAt = hugeBytes.size() - (4 + 1) - (4 + 4);
+    hugeBytes[reservedAt + 3] = '\x7F';
+    Record hugeName;
+    hugeName.model = "R";
+    std::string nameBytes = hugeName.Bytes();
+    nameBytes[nameBytes.size() - (4 + 0) - (4 + 4) - 1 - 4 + 3] = '\x7F';
+    Record count;
+    std::string countBytes = count.Bytes();
+    countBytes.replace(countBytes.size() - 4, 4, std::string("\xFF\xFF\xFF\xFF", 4));
+    // A record inside a chunk cannot read past it, even into valid bytes.
+    Record inner;
+    const std::string innerBytes = inner.Bytes();
+    std::string shortChunk = Chunk(innerBytes.substr(0, innerBytes.size() - 4)) + innerBytes.substr(innerBytes.size() - 4);
+    const Case cases[] = {
+        {"reserved chunk past the end", hugeBytes, false, 0},
+        {"model name past the end", nameBytes, false, 0},
+        {"resource count beyond the bytes", countBytes, true, 0},
+    };
+    for (const Case& c : cases) {
+        LogRecorder log;
+        Object* object = Make();
+        EXPECT_EQ(LoadInto(object, c.bytes), c.loads) << c.what;
+        EXPECT_EQ(object->GetReferencedResourceCount(), c.resources) << c.what;
+        if (!c.loads) {
+            EXPECT_TRUE(log.CountPrefix("Malformed object record") > 0) << c.what;
+        }
+    }
+    File file;
+    ASSERT_TRUE(OpenMemoryFile(file, shortChunk));
+    ASSERT_TRUE(file.BeginReadChunk());
+    LogRecorder log;
+    EXPECT_FALSE(Make()->Load(file));
+    EXPECT_TRUE(log.CountPrefix("Malformed object record") > 0);
+}
+
+}  // namespace
