@@ -125,7 +125,7 @@ bool Object::Save(File& file) {
     bool ok = WriteHeader(file, mAttributeKinds) && file.WriteUInt32(mID) && file.WriteUInt32(mState | mControllers) &&
               file.WriteFloat(mActivationDistance) && file.WriteFloat(mFadeNearDistance) &&
               file.WriteFloat(mFadeFarDistance) && file.WriteFloat(mFadeTime) &&
-              file.WriteUInt32(mTransform.GetFlags()) && file.WriteVector3(t) &&
+              file.WriteUInt32(mTransform.GetFlags() & ~static_cast<u32>(Transform::kHasParent | Transform::kDirty)) && file.WriteVector3(t) &&
               file.WriteVector4(Vector4{r.x, r.y, r.z, r.w}) && file.WriteVector3(mTransform.GetScale()) &&
               file.WriteVector3(mTransform.GetShear()) &&
               file.WriteString(mModel != nullptr ? mModel->GetName() : empty) && WriteEmptyChunk(file);

@@ -11,6 +11,7 @@
 #include "EngineCore/HighLevel/Object/NAVController.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/Kernel/Kernel.h"
@@ -228,7 +229,7 @@ TEST_F(ObjectRecord, ReadsTheCurrentVersionAndWritesItBack) {
     Record expected = record;
     expected.state = 0x9;
     expected.reserved.clear();
-    expected.transformFlags = object->GetTransform().GetFlags();
+    expected.transformFlags = object->GetTransform().GetFlags() & ~u32{Transform::kDirty};
     EXPECT_EQ(saved, expected.Bytes());
 }
 
@@ -296,7 +297,7 @@ TEST_F(ObjectRecord, ResourceListOnDisk) {
     Record expected = record;
     expected.resources = {{8, "M"}, {8, "Hero"}};
     expected.state = 0x1;
-    expected.transformFlags = object->GetTransform().GetFlags();
+    expected.transformFlags = object->GetTransform().GetFlags() & ~u32{Transform::kDirty};
     EXPECT_EQ(Saved(object), expected.Bytes());
 }
 
@@ -462,6 +463,103 @@ TEST_F(ObjectRecord, BadInputFailsWithAnError) {
     LogRecorder log;
     EXPECT_FALSE(Make()->Load(file));
     EXPECT_TRUE(log.CountPrefix("Malformed object record") > 0);
+}
+
+// A group record whose chunk holds these entry chunks (count as given).
+std::string GroupRecord(u32 count, const std::vector<std::string>& entries, u32 id = 1) {
+    Record record;
+    record.kinds = Object::kAttributeGroup;
+    record.id = id;
+    std::string content;
+    PutU32(content, count);
+    for (const std::string& entry : entries) {
+        content += Chunk(entry);
+    }
+    record.chunks = Chunk(content);
+    return record.Bytes();
+}
+
+TEST_F(ObjectRecord, GroupChildrenAreSavedAsRecords) {
+    Object* root = Make(Object::kAttributeGroup);
+    Object* child = Make(Object::kAttributeGroup);
+    Object* grandchild = Make();
+    Object* runtime = Make();
+    Object* numbered = Make();
+    child->SetID(2);
+    grandchild->SetID(3);
+    grandchild->GetTransform().SetTranslation(Vector3{0.0f, 9.0f, 0.0f}, Transform::kSpaceParent);
+    runtime->SetStateFlag(Object::kStateRuntime, true);
+    numbered->SetID(0x80000001u);
+    ObjectGroupAttributes* group = root->GetGroupAttributes();
+    ASSERT_TRUE(group->AddChild(runtime, false, -1));
+    ASSERT_TRUE(group->AddChild(child, false, -1));
+    ASSERT_TRUE(group->AddChild(numbered, false, -1));
+    ASSERT_TRUE(child->GetGroupAttributes()->AddChild(grandchild, false, -1));
+    const std::string bytes = Saved(root);
+
+    Object* loaded = Make();
+    ASSERT_TRUE(LoadInto(loaded, bytes + "next"));
+    ASSERT_NE(loaded->GetGroupAttributes(), nullptr);
+    ASSERT_EQ(loaded->GetGroupAttributes()->GetChildCount(), 1u) << "runtime and negative ids left out";
+    Object* loadedChild = loaded->GetGroupAttributes()->GetChildAt(0);
+    EXPECT_EQ(loadedChild->GetID(), 2u);
+    EXPECT_EQ(loadedChild->GetParent(), loaded);
+    EXPECT_NE(loadedChild->GetStateFlags() & Object::kStateHasParent, 0u);
+    ASSERT_NE(loadedChild->GetGroupAttributes(), nullptr);
+    ASSERT_EQ(loadedChild->GetGroupAttributes()->GetChildCount(), 1u);
+    Object* loadedGrandchild = loadedChild->GetGroupAttributes()->GetChildAt(0);
+    EXPECT_EQ(loadedGrandchild->GetID(), 3u);
+    EXPECT_EQ(loadedGrandchild->GetTransform().GetTranslation().y, 9.0f);
+    EXPECT_EQ(loadedChild->GetReferenceCount(), 1) << "held by its parent link only";
+    EXPECT_EQ(Saved(loaded), Saved(root));
+
+    // Only runtime children: the group's chunk holds a count of 0.
+    Object* runtimeOnly = Make(Object::kAttributeGroup);
+    Object* spawned = Make();
+    spawned->SetStateFlag(Object::kStateRuntime, true);
+    ASSERT_TRUE(runtimeOnly->GetGroupAttributes()->AddChild(spawned, false, -1));
+    const std::string saved = Saved(runtimeOnly);
+    EXPECT_EQ(saved.substr(saved.size() - 16, 8), Chunk(std::string(4, '\0')));
+}
+
+TEST_F(ObjectRecord, GroupEntriesFromDisk) {
+    Record child;
+    child.id = 5;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool loads;
+        u32 children;
+    };
+    std::string deep = Record{}.Bytes();
+    for (int depth = 0; depth < 40; ++depth) {
+        deep = GroupRecord(1, {deep});
+    }
+    const std::string childBytes = child.Bytes();
+    const Case cases[] = {
+        {"an empty second entry", GroupRecord(2, {childBytes, ""}), true, 1},
+        {"count beyond the bytes, no entries", GroupRecord(0xFFFFFFFFu, {}), true, 0},
+        {"count beyond the entries", GroupRecord(3, {childBytes}), false, 1},
+        {"truncated child record", GroupRecord(1, {childBytes.substr(0, childBytes.size() - 3)}), false, 0},
+        {"nested 40 deep", deep, false, 0},
+    };
+    for (const Case& c : cases) {
+        LogRecorder log;
+        Object* object = Make();
+        EXPECT_EQ(LoadInto(object, c.bytes), c.loads) << c.what;
+        ASSERT_NE(object->GetGroupAttributes(), nullptr) << c.what;
+        EXPECT_EQ(object->GetGroupAttributes()->GetChildCount(), c.children) << c.what;
+        if (c.children > 0) {
+            EXPECT_EQ(object->GetGroupAttributes()->GetChildAt(0)->GetID(), 5u) << c.what;
+        }
+        if (!c.loads) {
+            EXPECT_GT(log.CountPrefix("Malformed group chunk") + log.CountPrefix("Malformed object record") + log.CountPrefix("Object records nested deeper"), 0)
+                << c.what;
+        }
+    }
+    LogRecorder log;
+    ASSERT_FALSE(LoadInto(Make(), deep));
+    EXPECT_EQ(log.Count("Object records nested deeper than 32: not loaded"), 1);
 }
 
 }  // namespace

@@ -4,6 +4,29 @@
 
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Files/File.h"
+
+namespace {
+
+// Whether the chunk at the position lies before where reading must stop.
+bool NextChunkFits(File& file) {
+    const u32 limit = file.GetReadLimit();
+    const u32 at = file.GetPosition();
+    if (file.HasOverrun() || at > limit || limit - at < 4) {
+        return false;
+    }
+    const u32 size = file.ReadUInt32();
+    file.SetPosition(at);
+    return size <= limit - at - 4;
+}
+
+bool Malformed(const File& file) {
+    Log::ErrorF(3, "Malformed group chunk at byte %u", file.GetPosition());
+    return false;
+}
+
+}  // namespace
 
 ObjectGroupAttributes::~ObjectGroupAttributes() {
     RemoveAllChildren(true);
@@ -86,6 +109,70 @@ void ObjectGroupAttributes::RemoveAllChildren(bool keepGlobal) {
     if (GetOwner() != nullptr) {
         Object::InvalidateHierarchy(GetOwner(), true, false);
     }
+}
+
+bool ObjectGroupAttributes::Load(File& file, u32 version) {
+    // Each child record carries its own version.
+    (void)version;
+    if (!NextChunkFits(file)) {
+        return Malformed(file);
+    }
+    file.BeginReadChunk();
+    const u32 limit = file.GetReadLimit();
+    if (limit - file.GetPosition() < 4) {
+        file.EndReadChunk();
+        return Malformed(file);
+    }
+    u32 count = file.ReadUInt32();
+    // Every entry holds at least its chunk's size.
+    if (count > (limit - file.GetPosition()) / 4) {
+        count = (limit - file.GetPosition()) / 4;
+    }
+    ObjectFactory* factory = ObjectFactory::GetCurrent();
+    bool ok = true;
+    for (u32 i = 0; i < count && ok; ++i) {
+        if (!NextChunkFits(file)) {
+            ok = Malformed(file);
+            break;
+        }
+        file.BeginReadChunk();
+        if (file.GetChunkSize() != 0 && factory != nullptr) {
+            Object* child = factory->CreateObject(0, 0);
+            if (child == nullptr) {
+                Log::Error(3, "Cannot allocate a group child");
+            } else {
+                ok = child->Load(file);
+                if (ok) {
+                    AddChild(child, false, -1);
+                }
+                child->Release();
+            }
+        }
+        file.EndReadChunk();
+    }
+    file.EndReadChunk();
+    return ok;
+}
+
+bool ObjectGroupAttributes::Save(File& file) {
+    if (!file.BeginWriteChunk()) {
+        return false;
+    }
+    const auto saved = [this](const Object* child) {
+        return (child->GetStateFlags() & Object::kStateRuntime) == 0 && (child->GetID() & 0x80000000u) == 0 &&
+               (child->GetStateFlags() & Object::kStateHasParent) != 0 && child->GetParent() == GetOwner();
+    };
+    u32 count = 0;
+    for (u32 i = 0; i < mChildren.GetCount(); ++i) {
+        count += saved(mChildren[i]) ? 1 : 0;
+    }
+    bool ok = file.WriteUInt32(count);
+    for (u32 i = 0; i < mChildren.GetCount() && ok; ++i) {
+        if (saved(mChildren[i])) {
+            ok = file.BeginWriteChunk() && mChildren[i]->Save(file) && file.EndWriteChunk();
+        }
+    }
+    return file.EndWriteChunk() && ok;
 }
 
 bool ObjectGroupAttributes::CopyFrom(const Object& other) {

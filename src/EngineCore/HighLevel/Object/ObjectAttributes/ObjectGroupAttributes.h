@@ -27,6 +27,11 @@ public:
     // Unlinks every child, giving back the parent links' references.
     void RemoveAllChildren(bool keepGlobal);
 
+    // One chunk: a count, then one chunk per child holding its object
+    // record. Runtime children, children with negative ids and children
+    // of another parent are not saved. An empty entry makes no child.
+    bool Load(File& file, u32 version) override;
+    bool Save(File& file) override;
     // Replaces the children by copies of other's.
     bool CopyFrom(const Object& other) override;
     // The union of the children's boxes; false (box untouched) when empty.
