@@ -209,14 +209,33 @@ bool ObjectModel::ReadBody(File& file, u8 version) {
         file.ReadVector3();
         file.ReadFloat();
     }
-    // The default object's record: objects cannot load their saved form
-    // yet, so the default object keeps its constructor state.
-    file.BeginReadChunk();
-    file.EndReadChunk();
-    if (file.HasOverrun()) {
+    if (file.HasOverrun() || !ReadDefaultObject(file)) {
         Log::ErrorF(3, "Truncated model file '%s'", mName.GetText());
         return false;
     }
     CheckIntegrity(true);
     return true;
+}
+
+bool ObjectModel::ReadDefaultObject(File& file) {
+    const u32 limit = file.GetReadLimit();
+    const u32 at = file.GetPosition();
+    if (at > limit || limit - at < 4) {
+        return false;
+    }
+    file.BeginReadChunk();
+    const u32 size = file.GetChunkSize();
+    if (size > limit - at - 4) {
+        file.EndReadChunk();
+        return false;
+    }
+    // An empty chunk keeps the default object as it is.
+    bool ok = true;
+    if (size != 0 && (mDefaultObject != nullptr || CreateDefaultObject(0))) {
+        ok = mDefaultObject->Load(file);
+        mDefaultObject->SetID(0);
+        mDefaultObject->SetModel(this);
+    }
+    file.EndReadChunk();
+    return ok;
 }

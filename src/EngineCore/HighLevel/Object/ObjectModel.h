@@ -74,6 +74,9 @@ public:
     bool ReadBody(File& file, u8 version);
 
 private:
+    // The chunk holding the default object's record; false when it
+    // overruns the file or the record is malformed.
+    bool ReadDefaultObject(File& file);
     bool CheckGroupIntegrity(Object* object, bool fix, u32 depth);
 
     String mName;

@@ -301,6 +301,51 @@ TEST_F(ObjectModels, IntegrityCheckUnlinksSelfUse) {
     EXPECT_TRUE(model->CheckIntegrity(false));
 }
 
+TEST_F(ObjectModels, DefaultObjectChunkIsRead) {
+    // A record whose child names the model it will be loaded into.
+    std::string record;
+    {
+        ObjectModel* named = models.CreateModel(0);
+        named->SetName("crate");
+        Object* root = objects.CreateObject(Object::kAttributeGroup, 9);
+        Object* child = objects.CreateObject(0, 4);
+        root->GetTransform().SetTranslation(Vector3{1.0f, 2.0f, 3.0f}, Transform::kSpaceParent);
+        child->SetModel(named);
+        ASSERT_TRUE(root->GetGroupAttributes()->AddChild(child, false, -1));
+        child->Release();
+        File file;
+        ASSERT_TRUE(OpenMemoryFile(file, ""));
+        ASSERT_TRUE(root->Save(file));
+        record = MemoryFileBytes(file);
+        root->Release();
+        named->Release();
+        ASSERT_EQ(models.GetModelCount(), 0u);
+    }
+    std::string bytes = ModelFile(6, 3);
+    bytes.resize(bytes.size() - 4);
+    PutU32(bytes, static_cast<u32>(record.size()));
+    WriteModel("Models/crate.mdo", bytes + record);
+    WriteModel("Models/cut.mdo", bytes + record.substr(0, record.size() - 3));
+
+    ObjectModel* model = models.GetModel("crate");
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->GetFlags(), 3u);
+    Object* defaults = model->GetDefaultObject();
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_EQ(defaults->GetID(), 0u);
+    EXPECT_EQ(defaults->GetModel(), model);
+    EXPECT_EQ(defaults->GetTransform().GetTranslation().z, 3.0f);
+    ASSERT_NE(defaults->GetGroupAttributes(), nullptr);
+    ASSERT_EQ(defaults->GetGroupAttributes()->GetChildCount(), 1u);
+    EXPECT_EQ(defaults->GetGroupAttributes()->GetChildAt(0)->GetID(), 4u);
+    EXPECT_EQ(defaults->GetGroupAttributes()->GetChildAt(0)->GetModel(), nullptr);
+    EXPECT_EQ(log.Count("Model 'crate' had an integrity problem (looping references): fixed."), 1);
+    EXPECT_EQ(model->GetReferenceCount(), 1);
+
+    EXPECT_NE(models.GetModel("cut"), nullptr) << "a file that fails to parse still yields a model";
+    EXPECT_EQ(log.Count("Truncated model file 'cut'"), 1);
+}
+
 TEST_F(ObjectModels, SetFromObjectResetsPlacement) {
     ObjectModel* model = models.CreateModel(0);
     Object* source = objects.CreateObject(0, 42);
