@@ -5,14 +5,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string>
 #include <vector>
 
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/LowLevel/Core/Files/File.h"
 #include "support/BenchSize.h"
+#include "support/MemoryFile.h"
 
 namespace {
 
@@ -92,3 +96,64 @@ static void Peer_TransformHierarchy(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * count);
 }
 BENCHMARK(Peer_TransformHierarchy);
+
+// Object::Load of 10,000 small records (a plain object each) from one file
+// in memory, against std::memcpy of the same bytes.
+
+namespace {
+
+std::string SmallRecords(u32 count) {
+    ObjectFactory factory;
+    Object* object = factory.CreateObject(0, 0);
+    object->SetID(5);
+    object->GetTransform().SetTranslation({1.0f, 2.0f, 3.0f}, Transform::kSpaceParent);
+    File file;
+    OpenMemoryFile(file, "");
+    object->Save(file);
+    object->Release();
+    const std::string record = MemoryFileBytes(file);
+    std::string bytes;
+    bytes.reserve(record.size() * count);
+    for (u32 i = 0; i < count; ++i) {
+        bytes += record;
+    }
+    return bytes;
+}
+
+u32 RecordCount() {
+    return static_cast<u32>(BenchSize(10000, 64));
+}
+
+}  // namespace
+
+static void Ours_LoadRecords(benchmark::State& state) {
+    const u32 count = RecordCount();
+    const std::string bytes = SmallRecords(count);
+    ObjectFactory factory;
+    Object* object = factory.CreateObject(0, 0);
+    File file;
+    OpenMemoryFile(file, bytes);
+    for (auto _ : state) {
+        file.SetPosition(0);
+        for (u32 i = 0; i < count; ++i) {
+            object->Load(file);
+        }
+        benchmark::DoNotOptimize(object->GetID());
+    }
+    object->Release();
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * count);
+}
+BENCHMARK(Ours_LoadRecords);
+
+static void Peer_LoadRecords(benchmark::State& state) {
+    const u32 count = RecordCount();
+    const std::string bytes = SmallRecords(count);
+    std::vector<char> copy(bytes.size());
+    for (auto _ : state) {
+        std::memcpy(copy.data(), bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * count);
+}
+BENCHMARK(Peer_LoadRecords);
