@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <cstring>
+
 #include "EngineCore/LowLevel/Core/Files/Buffer.h"
 
 namespace {
@@ -90,6 +92,23 @@ void AppendU32LE(std::vector<u8>& bytes, u32 value) {
     for (int i = 0; i < 4; ++i) {
         bytes.push_back(static_cast<u8>(value >> (8 * i)));
     }
+}
+
+void AppendU32LE(std::string& bytes, u32 value) {
+    for (int i = 0; i < 4; ++i) {
+        bytes.push_back(static_cast<char>(value >> (8 * i)));
+    }
+}
+
+void AppendFloatLE(std::string& bytes, float value) {
+    u32 bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    AppendU32LE(bytes, bits);
+}
+
+void AppendLengthAndText(std::string& bytes, const std::string& text) {
+    AppendU32LE(bytes, static_cast<u32>(text.size()));
+    bytes += text;
 }
 
 u32 ZlibCrc32(const u8* bytes, size_t size) {

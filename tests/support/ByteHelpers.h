@@ -35,6 +35,11 @@ std::vector<u8> HexBytes(const std::string& text);
 
 void AppendU16LE(std::vector<u8>& bytes, u16 value);
 void AppendU32LE(std::vector<u8>& bytes, u32 value);
+// The same for byte strings, plus a float's bits and a text after its u32
+// length (the saved forms of files).
+void AppendU32LE(std::string& bytes, u32 value);
+void AppendFloatLE(std::string& bytes, float value);
+void AppendLengthAndText(std::string& bytes, const std::string& text);
 
 // zlib's CRC-32, as a reference for our own.
 u32 ZlibCrc32(const u8* bytes, size_t size);

@@ -5,16 +5,11 @@
 #include <string>
 
 #include "EngineCore/LowLevel/Core/Files/File.h"
+#include "support/ByteHelpers.h"
 #include "support/LogRecorder.h"
 #include "support/MemoryFile.h"
 
 namespace {
-
-void PutU32(std::string& out, u32 value) {
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    }
-}
 
 struct Entry {
     u8 type;
@@ -25,25 +20,25 @@ struct Entry {
 // whose count word may lie.
 std::string ModelWithDependencies(u8 version, const std::vector<Entry>& entries, u32 count, const char* tag = "NcX") {
     std::string out;
-    PutU32(out, 3);
+    AppendU32LE(out, 3);
     out += tag;
-    PutU32(out, 0);
+    AppendU32LE(out, 0);
     out.push_back(static_cast<char>(version));
     out.push_back(0);
     out.append(2, '\0');
     if (version > 5) {
         std::string body;
-        PutU32(body, count);
+        AppendU32LE(body, count);
         for (const Entry& e : entries) {
             body.push_back(static_cast<char>(e.type));
-            PutU32(body, static_cast<u32>(e.name.size()));
+            AppendU32LE(body, static_cast<u32>(e.name.size()));
             body += e.name;
         }
-        PutU32(out, static_cast<u32>(body.size()));
+        AppendU32LE(out, static_cast<u32>(body.size()));
         out += body;
     }
-    PutU32(out, 0);  // flags
-    PutU32(out, 0);  // default-object chunk
+    AppendU32LE(out, 0);  // flags
+    AppendU32LE(out, 0);  // default-object chunk
     return out;
 }
 

@@ -18,48 +18,31 @@
 
 namespace {
 
-void PutU32(std::string& out, u32 value) {
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    }
-}
-
-void PutFloat(std::string& out, float value) {
-    u32 bits = 0;
-    std::memcpy(&bits, &value, 4);
-    PutU32(out, bits);
-}
-
-void PutString(std::string& out, const std::string& text) {
-    PutU32(out, static_cast<u32>(text.size()));
-    out += text;
-}
-
 // A model file of the given version with an empty default-object chunk.
 std::string ModelFile(u8 version, u32 flags, const std::string& tag = "NcX") {
     std::string out;
-    PutString(out, tag);
-    PutU32(out, 0);
+    AppendLengthAndText(out, tag);
+    AppendU32LE(out, 0);
     out.push_back(static_cast<char>(version));
     out.push_back(0);
     out.append(2, '\0');
     if (version >= 6) {
-        PutU32(out, 4);  // dependency chunk: no entries
-        PutU32(out, 0);
+        AppendU32LE(out, 4);  // dependency chunk: no entries
+        AppendU32LE(out, 0);
     } else {
-        PutU32(out, 0xDEADBEEF);
+        AppendU32LE(out, 0xDEADBEEF);
     }
-    PutU32(out, flags);
+    AppendU32LE(out, flags);
     if (version <= 3) {
-        PutString(out, "old");
+        AppendLengthAndText(out, "old");
     }
     if (version <= 4) {
-        PutFloat(out, 1.0f);
-        PutFloat(out, 2.0f);
-        PutFloat(out, 3.0f);
-        PutFloat(out, 4.0f);
+        AppendFloatLE(out, 1.0f);
+        AppendFloatLE(out, 2.0f);
+        AppendFloatLE(out, 3.0f);
+        AppendFloatLE(out, 4.0f);
     }
-    PutU32(out, 0);  // default-object chunk
+    AppendU32LE(out, 0);  // default-object chunk
     return out;
 }
 
@@ -323,7 +306,7 @@ TEST_F(ObjectModels, DefaultObjectChunkIsRead) {
     }
     std::string bytes = ModelFile(6, 3);
     bytes.resize(bytes.size() - 4);
-    PutU32(bytes, static_cast<u32>(record.size()));
+    AppendU32LE(bytes, static_cast<u32>(record.size()));
     WriteModel("Models/crate.mdo", bytes + record);
     WriteModel("Models/cut.mdo", bytes + record.substr(0, record.size() - 3));
 

@@ -18,31 +18,15 @@
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "support/AIRuntimeFixture.h"
+#include "support/ByteHelpers.h"
 #include "support/LogRecorder.h"
 #include "support/MemoryFile.h"
 
 namespace {
 
-void PutU32(std::string& out, u32 value) {
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    }
-}
-
-void PutFloat(std::string& out, float value) {
-    u32 bits = 0;
-    std::memcpy(&bits, &value, 4);
-    PutU32(out, bits);
-}
-
-void PutString(std::string& out, const std::string& text) {
-    PutU32(out, static_cast<u32>(text.size()));
-    out += text;
-}
-
 std::string Chunk(const std::string& content) {
     std::string out;
-    PutU32(out, static_cast<u32>(content.size()));
+    AppendU32LE(out, static_cast<u32>(content.size()));
     return out + content;
 }
 
@@ -69,50 +53,50 @@ struct Record {
 
     std::string Bytes() const {
         std::string out;
-        PutU32(out, kinds);
+        AppendU32LE(out, kinds);
         out.push_back(static_cast<char>(version));
         out.append(3, '\0');
-        PutU32(out, id);
-        PutU32(out, state);
+        AppendU32LE(out, id);
+        AppendU32LE(out, state);
         if (version <= 16) {
-            PutString(out, oldName);
+            AppendLengthAndText(out, oldName);
         }
         if (version >= 21) {
-            PutFloat(out, activation);
+            AppendFloatLE(out, activation);
         }
         if (version >= 22) {
-            PutFloat(out, fadeNear);
+            AppendFloatLE(out, fadeNear);
         }
         if (version >= 26) {
-            PutFloat(out, fadeFar);
-            PutFloat(out, fadeTime);
+            AppendFloatLE(out, fadeFar);
+            AppendFloatLE(out, fadeTime);
         }
         if (version >= 10) {
-            PutU32(out, transformFlags);
+            AppendU32LE(out, transformFlags);
         }
         for (float f : translation) {
-            PutFloat(out, f);
+            AppendFloatLE(out, f);
         }
         for (float f : rotation) {
-            PutFloat(out, f);
+            AppendFloatLE(out, f);
         }
         for (float f : scale) {
-            PutFloat(out, f);
+            AppendFloatLE(out, f);
         }
         if (version >= 35) {
             for (float f : shear) {
-                PutFloat(out, f);
+                AppendFloatLE(out, f);
             }
         }
-        PutString(out, model);
+        AppendLengthAndText(out, model);
         out += Chunk(reserved);
         out += chunks;
         if (version >= 44) {
             std::string list;
-            PutU32(list, static_cast<u32>(resources.size()));
+            AppendU32LE(list, static_cast<u32>(resources.size()));
             for (const auto& [type, name] : resources) {
                 list.push_back(static_cast<char>(type));
-                PutString(list, name);
+                AppendLengthAndText(list, name);
             }
             out += Chunk(list);
         }
@@ -346,7 +330,7 @@ TEST_F(ObjectRecord, KindsWithoutAttributeSkipTheirChunks) {
     Record record;
     record.kinds = Object::kAttributeCamera | Object::kAttributeLight;
     std::string value;
-    PutU32(value, 99);
+    AppendU32LE(value, 99);
     record.chunks = Chunk("camera bytes") + Chunk(value);
     Object* object = Make();
     ASSERT_TRUE(LoadInto(object, record.Bytes()));
@@ -405,7 +389,7 @@ TEST_F(ObjectRecord, BadInputFailsWithAnError) {
     record.state = 0x1 | Object::kControllerAI | Object::kControllerNavigation;
     std::string ai = Chunk(std::string("\x03\x00", 2));
     std::string value;
-    PutU32(value, 5);
+    AppendU32LE(value, 5);
     record.chunks = ai + Chunk("") + Chunk(value);
     record.model = "Rock";
     record.resources = {{8, "M"}, {8, "Other"}};
@@ -471,7 +455,7 @@ std::string GroupRecord(u32 count, const std::vector<std::string>& entries, u32 
     record.kinds = Object::kAttributeGroup;
     record.id = id;
     std::string content;
-    PutU32(content, count);
+    AppendU32LE(content, count);
     for (const std::string& entry : entries) {
         content += Chunk(entry);
     }
