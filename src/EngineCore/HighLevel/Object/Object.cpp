@@ -38,8 +38,27 @@ ObjectAttributes* MakeGroup(u32 kindBit) {
     return MEM_NEW(kMemoryTagObjects, ObjectGroupAttributes);
 }
 
+// One maker per kind bit, 0x1 first.
 Object::AttributeMaker sAttributeMakers[Object::kAttributeKindCount] = {
-    nullptr, MakeGroup, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr,  // camera
+
+    MakeGroup,  // group
+
+    nullptr,  // light
+
+    nullptr,  // effects
+
+    nullptr,  // shape
+
+    nullptr,  // sensor
+
+    nullptr,  // polygon
+
+    nullptr,  // collider
+
+    nullptr,  // render map
+
+    nullptr,  // projector
 };
 Object::ControllerMakers sControllerMakers;
 
