@@ -5,7 +5,10 @@
 #include "EngineCore/HighLevel/Animation/AnimController.h"
 #include "EngineCore/HighLevel/Dynamics/DYNController.h"
 #include "EngineCore/HighLevel/Object/NAVController.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectProjectorAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectRenderMapAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/HighLevel/Sound/SoundController.h"
@@ -40,7 +43,7 @@ ObjectAttributes* MakeGroup(u32 kindBit) {
 
 // One maker per kind bit, 0x1 first.
 Object::AttributeMaker sAttributeMakers[Object::kAttributeKindCount] = {
-    nullptr,  // camera
+    ObjectCameraAttributes::Make,  // camera
 
     MakeGroup,  // group
 
@@ -56,9 +59,9 @@ Object::AttributeMaker sAttributeMakers[Object::kAttributeKindCount] = {
 
     nullptr,  // collider
 
-    nullptr,  // render map
+    ObjectRenderMapAttributes::Make,  // render map
 
-    nullptr,  // projector
+    ObjectProjectorAttributes::Make,  // projector
 };
 Object::ControllerMakers sControllerMakers;
 

@@ -327,6 +327,7 @@ TEST_F(ObjectRecord, OlderVersions) {
 TEST_F(ObjectRecord, KindsWithoutAttributeSkipTheirChunks) {
     // Camera (no attribute made here) and the value kind: the camera's
     // chunk is skipped and the next one still read.
+    const Object::AttributeMaker camera = Object::SetAttributeMaker(Object::kAttributeCamera, nullptr);
     Record record;
     record.kinds = Object::kAttributeCamera | Object::kAttributeLight;
     std::string value;
@@ -336,6 +337,7 @@ TEST_F(ObjectRecord, KindsWithoutAttributeSkipTheirChunks) {
     ASSERT_TRUE(LoadInto(object, record.Bytes()));
     EXPECT_EQ(object->GetAttributeKinds(), u32{Object::kAttributeLight});
     EXPECT_EQ(static_cast<ValueAttribute*>(object->GetAttributes(Object::kAttributeLight))->value, 99u);
+    Object::SetAttributeMaker(Object::kAttributeCamera, camera);
 }
 
 TEST_F(ObjectRecord, ControllersWithoutContent) {

@@ -72,4 +72,8 @@ public:
     virtual void SetFloatSetting(float value) { (void)value; }
     virtual void SetFlag41(bool flag) { (void)flag; }
     virtual void SetProgramCacheFlag(bool flag) { (void)flag; }
+
+    // Gives back a per-camera device handle the renderer made; nothing to
+    // do until the device keeps such handles.
+    virtual void ReleaseHandle(uintptr_t handle) { (void)handle; }
 };
