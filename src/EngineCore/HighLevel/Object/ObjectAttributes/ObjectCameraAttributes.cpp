@@ -45,6 +45,39 @@ void GlobalPlacement(const Transform& node, Quaternion& rotation, Vector3& posit
     node.GetGlobalTranslation(position);
 }
 
+// Inverse of the view, an affine matrix (rows 0-2 the turned and scaled
+// axes, row 3 the translation, fourth column 0, 0, 0, 1); false, out
+// untouched, when the 3x3 part is singular. Cheaper than the general
+// elimination of Matrix44::Invert: the view update runs for every camera
+// each frame it moves.
+bool InvertView(Matrix44& out, const Matrix44& view) {
+    const float* m = view.m;
+    const float c00 = m[5] * m[10] - m[6] * m[9];
+    const float c01 = m[6] * m[8] - m[4] * m[10];
+    const float c02 = m[4] * m[9] - m[5] * m[8];
+    const float determinant = m[0] * c00 + m[1] * c01 + m[2] * c02;
+    if (!(std::fabs(determinant) > 0.0f) || !std::isfinite(determinant)) {
+        return false;
+    }
+    const float k = 1.0f / determinant;
+    float* d = out.m;
+    d[0] = c00 * k;
+    d[1] = (m[2] * m[9] - m[1] * m[10]) * k;
+    d[2] = (m[1] * m[6] - m[2] * m[5]) * k;
+    d[4] = c01 * k;
+    d[5] = (m[0] * m[10] - m[2] * m[8]) * k;
+    d[6] = (m[2] * m[4] - m[0] * m[6]) * k;
+    d[8] = c02 * k;
+    d[9] = (m[1] * m[8] - m[0] * m[9]) * k;
+    d[10] = (m[0] * m[5] - m[1] * m[4]) * k;
+    d[3] = d[7] = d[11] = 0.0f;
+    d[12] = -(m[12] * d[0] + m[13] * d[4] + m[14] * d[8]);
+    d[13] = -(m[12] * d[1] + m[13] * d[5] + m[14] * d[9]);
+    d[14] = -(m[12] * d[2] + m[13] * d[6] + m[14] * d[10]);
+    d[15] = 1.0f;
+    return true;
+}
+
 }  // namespace
 
 // [LIFETIME]
@@ -74,22 +107,34 @@ void ObjectCameraAttributes::OnTransformChanged() {
         scale = owner->GetTransform().GetScale();
     }
     // The inverse turn: w negated is the conjugate's opposite, the same turn.
+    // The translation is -(p turned by it), p times the rows of its matrix.
     const Quaternion r = {q.x, q.y, q.z, -q.w};
-    Vector3 t;
-    r.RotateVector(t, p);
-    Matrix44::SetTranslationRotation(mView, -t, r);
-    const float factors[3] = {scale.x, scale.y, scale.z};
-    for (u32 row = 0; row < 3; ++row) {
-        for (u32 c = 0; c < 3; ++c) {
-            mView.m[4 * row + c] *= factors[row];
-        }
+    Matrix44::SetTranslationRotation(mView, Vector3{0.0f, 0.0f, 0.0f}, r);
+    const Vector3 r0 = mView.GetRow(0), r1 = mView.GetRow(1), r2 = mView.GetRow(2);
+    mView.SetRow(3, -(r0 * p.x + r1 * p.y + r2 * p.z));
+    mView.SetRow(0, r0 * scale.x);
+    mView.SetRow(1, r1 * scale.y);
+    mView.SetRow(2, r2 * scale.z);
+    // A singular view leaves the camera world a copy of the view, as the
+    // general inversion would.
+    const bool viewInverted = InvertView(mCameraWorld, mView);
+    if (!viewInverted) {
+        mCameraWorld = mView;
     }
-    mCameraWorld = mView;
-    mCameraWorld.Invert();
     Matrix44::Multiply(mViewProjection, mProjection, mView);
-    mInverseViewProjection = mViewProjection;
-    mInverseViewProjection.Invert();
-    mDoubleTangent = 2.0f * std::tan(mFieldOfView);
+    if (viewInverted && mProjectionInverted) {
+        // The inverse of view then projection: the projection's inverse,
+        // then the view's.
+        Matrix44::Multiply(mInverseViewProjection, mCameraWorld, mInverseProjection);
+    } else {
+        mInverseViewProjection = mViewProjection;
+        mInverseViewProjection.Invert();
+    }
+    if (mFieldOfView != mTangentAngle) {
+        mTangentAngle = mFieldOfView;
+        mTangent = std::tan(mFieldOfView);
+    }
+    mDoubleTangent = 2.0f * mTangent;
     mInverseDoubleTangent = std::fabs(mDoubleTangent) < kMathEpsilon ? 0.0f : 1.0f / mDoubleTangent;
     mFrustum.SetFromMatrices(mView, mProjection);
 }
@@ -132,6 +177,7 @@ void ObjectCameraAttributes::UpdateProjection(float aspect, i32 orientation) {
         Matrix44::Multiply(mProjection, rotation, projection);
         Matrix44::Multiply(mFarProjection, rotation, farProjection);
     }
+    mProjectionInverted = Matrix44::InvertFrom(mInverseProjection, mProjection);
     OnTransformChanged();
 }
 

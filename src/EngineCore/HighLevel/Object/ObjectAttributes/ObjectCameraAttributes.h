@@ -169,4 +169,10 @@ private:
     Resource* mEffect13Mesh = nullptr;
     float mStereoEyeOffset = 0.0f;
     float mStereoFocalDistance = 0.0f;
+    // Kept with the projection for the view update.
+    Matrix44 mInverseProjection = Matrix44::Identity();
+    bool mProjectionInverted = true;
+    // tan of the field of view, kept while the angle stays.
+    float mTangentAngle = 0.0f;
+    float mTangent = 0.0f;
 };
