@@ -253,6 +253,25 @@ TEST_F(ObjectCamera, DegenerateLensValuesNeverTrap) {
     SUCCEED() << "NaN or infinite matrices, nothing worse";
 }
 
+TEST_F(ObjectCamera, FlatOwnerLeavesTheCameraWorldAsTheView) {
+    // A zero scale makes the view singular: the inversion leaves the copy.
+    Object* object = Make();
+    object->GetTransform().SetScale(Vector3{0, 1, 1});
+    object->GetTransform().SetTranslation(Vector3{1, 2, 3}, Transform::kSpaceParent);
+    ObjectCameraAttributes* camera = CameraOf(object);
+    camera->UpdateProjection(0.75f, 0);
+    EXPECT_TRUE(MatrixNear(camera->GetCameraWorld(), camera->GetView(), 0.0f));
+    EXPECT_EQ(camera->GetView().m[0], 0.0f);
+    // Scaled back up, both inverses are right again.
+    object->GetTransform().SetScale(Vector3{1, 1, 1});
+    camera->OnTransformChanged();
+    Matrix44 product;
+    Matrix44::Multiply(product, camera->GetCameraWorld(), camera->GetView());
+    EXPECT_TRUE(MatrixNear(product, Matrix44::Identity(), 1e-5f));
+    Matrix44::Multiply(product, camera->GetInverseViewProjection(), camera->GetViewProjection());
+    EXPECT_TRUE(MatrixNear(product, Matrix44::Identity(), 1e-4f));
+}
+
 TEST_F(ObjectCamera, ChunkByVersion) {
     mc::Camera stored;
     stored.renderMap = "";

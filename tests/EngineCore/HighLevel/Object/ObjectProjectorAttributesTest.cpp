@@ -112,6 +112,13 @@ TEST_F(ObjectProjector, OrthographicBox) {
     ASSERT_TRUE(projector->GetBoundingBox(box));
     EXPECT_TRUE(Vector3Near(box.min, Vector3{-1.5f, -1.0f, -50.0f}, 1e-4f));
     EXPECT_TRUE(Vector3Near(box.max, Vector3{1.5f, 1.0f, -0.1f}, 1e-4f));
+    // No width: left and right planes have no normal, so no corner can be
+    // computed and the box is six zeros.
+    projector->SetAspectRatio(0.0f);
+    box = {{1, 1, 1}, {2, 2, 2}};
+    EXPECT_FALSE(projector->GetBoundingBox(box));
+    EXPECT_TRUE(Vector3Near(box.min, Vector3{0, 0, 0}, 0.0f));
+    EXPECT_TRUE(Vector3Near(box.max, Vector3{0, 0, 0}, 0.0f));
     projector->SetOrthographic(false);
     EXPECT_EQ(projector->GetFlags(), 0u);
 }
