@@ -363,11 +363,15 @@ bool SNDDeviceOpenAL::IsChannelPlaying(i32 channel) const {
     if (!Source(channel, &source)) {
         return false;
     }
-    ALint looping = 0;
+    // The state first: a playing channel, the common case, needs one query.
     ALint state = 0;
-    alGetSourcei(source, AL_LOOPING, &looping);
     alGetSourcei(source, AL_SOURCE_STATE, &state);
-    return looping == 1 || state == AL_PLAYING || state == AL_PAUSED;
+    if (state == AL_PLAYING || state == AL_PAUSED) {
+        return true;
+    }
+    ALint looping = 0;
+    alGetSourcei(source, AL_LOOPING, &looping);
+    return looping == 1;
 }
 
 bool SNDDeviceOpenAL::IsChannelPaused(i32 channel) const {
