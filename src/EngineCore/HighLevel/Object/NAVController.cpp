@@ -9,6 +9,16 @@ namespace {
 constexpr float kMinimumStep = 1e-6f;
 constexpr float kMinimumSegment = 1e-6f;
 constexpr float kMinimumDirection = 1e-10f;
+const Vector3 kOrigin = {0.0f, 0.0f, 0.0f};
+
+// Kept in this file so the per-frame walk inlines them.
+inline const Vector3& PositionOf(const SceneNavigationMesh& mesh, i32 node) {
+    return mesh.IsNode(node) ? mesh.GetNode(node).position : kOrigin;
+}
+
+inline float Distance(const SceneNavigationMesh& mesh, i32 from, i32 to) {
+    return (PositionOf(mesh, to) - PositionOf(mesh, from)).Length();
+}
 
 }  // namespace
 
@@ -20,14 +30,6 @@ NAVController::~NAVController() {
 SceneNavigationMesh* NAVController::Mesh() const {
     Scene* scene = mOwner != nullptr ? mOwner->GetScene() : nullptr;
     return scene != nullptr ? scene->GetNavigationMesh() : nullptr;
-}
-
-Vector3 NAVController::NodePosition(const SceneNavigationMesh& mesh, i32 node) {
-    return mesh.IsNode(node) ? mesh.GetNode(node).position : Vector3{0.0f, 0.0f, 0.0f};
-}
-
-float NAVController::SegmentLength(const SceneNavigationMesh& mesh, i32 from, i32 to) const {
-    return (NodePosition(mesh, to) - NodePosition(mesh, from)).Length();
 }
 
 void NAVController::ReleaseNodes(SceneNavigationMesh* mesh) {
@@ -149,7 +151,7 @@ void NAVController::TrimPath() {
     u32 keepFrom = count - 1;
     float length = 0.0f;
     for (u32 i = count - 1; i > 0; --i) {
-        length += SegmentLength(*mesh, path[i], path[i - 1]);
+        length += Distance(*mesh, path[i], path[i - 1]);
         if (length > mPathMaxLength) {
             break;
         }
@@ -234,7 +236,8 @@ void NAVController::Advance(float dt) {
     float step = 0.0f;
     if (mSpeed > 0.0f) {
         step = mSpeed * dt;
-        float remaining = (1.0f - mProgress) * SegmentLength(*mesh, mCurrent, mNext);
+        float length = Distance(*mesh, mCurrent, mNext);
+        float remaining = (1.0f - mProgress) * length;
         while (remaining < step) {
             if (mPath.GetCount() > 0) {
                 mPath.RemoveLast();
@@ -254,17 +257,17 @@ void NAVController::Advance(float dt) {
                 break;
             }
             step -= remaining;
-            remaining = SegmentLength(*mesh, mCurrent, mNext);
+            length = Distance(*mesh, mCurrent, mNext);
+            remaining = length;
         }
-        const float length = SegmentLength(*mesh, mCurrent, mNext);
-        if (length >= kMinimumSegment) {
+        if (step > 0.0f && length >= kMinimumSegment) {
             mProgress += step / length;
             mProgress = mProgress < 1.0f ? mProgress : 1.0f;
         }
     }
     Transform& transform = mOwner->GetTransform();
     if (step > 0.0f) {
-        const Vector3 point = GetPathPoint(mNext);
+        const Vector3 point = PathPoint(*mesh, mNext);
         const Vector3 destination = point + Vector3{0.0f, mHeightOffset, 0.0f};
         Vector3 at;
         transform.GetGlobalTranslation(at);
@@ -277,24 +280,25 @@ void NAVController::Advance(float dt) {
         }
         transform.SetTranslation(destination, Transform::kSpaceGlobal);
     }
-    mTargetDistance = (transform.GetTranslation() - NodePosition(*mesh, mTarget)).Length();
+    mTargetDistance = (transform.GetTranslation() - PositionOf(*mesh, mTarget)).Length();
 }
 
 Vector3 NAVController::GetPathPoint(i32 node) {
-    SceneNavigationMesh* mesh = Mesh();
-    if (mesh == nullptr) {
-        return Vector3{0.0f, 0.0f, 0.0f};
-    }
+    const SceneNavigationMesh* mesh = Mesh();
+    return mesh != nullptr ? PathPoint(*mesh, node) : kOrigin;
+}
+
+Vector3 NAVController::PathPoint(const SceneNavigationMesh& mesh, i32 node) {
     if (node == mCurrent) {
-        return NodePosition(*mesh, mCurrent);
+        return PositionOf(mesh, mCurrent);
     }
     mProgress = mProgress < 0.0f ? 0.0f : (mProgress > 1.0f ? 1.0f : mProgress);
     const float t = mProgress;
-    const Vector3 p1 = NodePosition(*mesh, mCurrent);
-    const Vector3 p2 = NodePosition(*mesh, node);
-    const Vector3 p0 = mPrevious != -1 ? NodePosition(*mesh, mPrevious) : p1;
+    const Vector3 p1 = PositionOf(mesh, mCurrent);
+    const Vector3 p2 = PositionOf(mesh, node);
+    const Vector3 p0 = mPrevious != -1 ? PositionOf(mesh, mPrevious) : p1;
     const u32 count = mPath.GetCount();
-    const Vector3 p3 = count >= 2 ? NodePosition(*mesh, mPath[count - 2]) : p2;
+    const Vector3 p3 = count >= 2 ? PositionOf(mesh, mPath[count - 2]) : p2;
     const float t2 = t * t;
     const float t3 = t2 * t;
     auto spline = [&](float a0, float a1, float a2, float a3) {

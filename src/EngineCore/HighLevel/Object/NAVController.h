@@ -93,9 +93,7 @@ public:
 private:
     // The owner's scene's mesh, or null.
     SceneNavigationMesh* Mesh() const;
-    // The node's position; the origin outside the mesh.
-    static Vector3 NodePosition(const SceneNavigationMesh& mesh, i32 node);
-    float SegmentLength(const SceneNavigationMesh& mesh, i32 from, i32 to) const;
+    Vector3 PathPoint(const SceneNavigationMesh& mesh, i32 node);
     // Makes the last path element the next node, or waits for it; false
     // while waiting.
     bool TakeCandidate(SceneNavigationMesh& mesh, float dt);
