@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Sound/SoundBank.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
+#include "EngineCore/LowLevel/Core/Math/Transform.h"
 #include "EngineCore/LowLevel/Sound/SNDDevice.h"
 #include "EngineCore/LowLevel/Sound/SNDSound.h"
 
@@ -76,8 +76,8 @@ i32 SoundController::GetChannel(u32 index) const {
 
 Vector3 SoundController::OwnerPosition() const {
     Vector3 position = {0.0f, 0.0f, 0.0f};
-    if (mOwner != nullptr) {
-        mOwner->GetTransform().GetGlobalTranslation(position);
+    if (mOwnerTransform != nullptr) {
+        mOwnerTransform->GetGlobalTranslation(position);
     }
     return position;
 }

@@ -23,6 +23,7 @@ class File;
 class Object;
 class SNDDevice;
 class SoundBank;
+class Transform;
 
 class SoundController {
 public:
@@ -37,7 +38,14 @@ public:
     SoundController& operator=(const SoundController&) = delete;
 
     Object* GetOwner() const { return mOwner; }
-    void SetOwner(Object* owner) { mOwner = owner; }
+    // Remembers the owner and its transform. A template so that this folder
+    // needs no object header: the object, which includes this one, sets
+    // itself as owner where its type is complete.
+    template <class Owner>
+    void SetOwner(Owner* owner) {
+        mOwner = owner;
+        mOwnerTransform = owner != nullptr ? &owner->GetTransform() : nullptr;
+    }
 
     // The same bank changes nothing; the remembered channels are kept.
     void SetSoundBank(SoundBank* bank);
@@ -97,6 +105,7 @@ private:
     Vector3 OwnerPosition() const;
 
     Object* mOwner = nullptr;
+    const Transform* mOwnerTransform = nullptr;
     SoundBank* mBank = nullptr;
     u32 mFlags = 0;
     Array<i32, kMemoryTagSounds> mChannels;
