@@ -131,10 +131,10 @@ bool Object::Save(File& file) {
               file.WriteVector4(Vector4{r.x, r.y, r.z, r.w}) && file.WriteVector3(mTransform.GetScale()) &&
               file.WriteVector3(mTransform.GetShear()) &&
               file.WriteString(mModel != nullptr ? mModel->GetName() : empty) && WriteEmptyChunk(file);
-    // Animation and dynamics keep nothing in their chunks yet.
     if (ok && mAIController != nullptr) {
         ok = mAIController->Save(file);
     }
+    // Animation and dynamics keep nothing in their chunks yet.
     if (ok && mAnimController != nullptr) {
         ok = WriteEmptyChunk(file);
     }
