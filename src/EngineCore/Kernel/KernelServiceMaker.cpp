@@ -5,18 +5,27 @@
 #include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Scripting/Script.h"
+#include "EngineCore/HighLevel/Sound/SoundBank.h"
 #include "EngineCore/Kernel/INPDevice.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/Kernel/XMLTemplate.h"
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Sound/SNDDeviceOpenAL.h"
+#include "EngineCore/LowLevel/Sound/SNDSound.h"
 
 ResourceFactory* KernelServiceMaker::MakeResourceFactory() {
     // The resource classes built so far.
     ResourceFactory::RegisterClass(Script::kType, &Script::Create);
     ResourceFactory::RegisterClass(XMLTemplate::kType, &XMLTemplate::Create);
     ResourceFactory::RegisterClass(AIModel::kType, &AIModel::Create);
+    ResourceFactory::RegisterClass(SNDSound::kType, &SNDSound::Create);
+    ResourceFactory::RegisterClass(SoundBank::kType, &SoundBank::Create);
     return MEM_NEW(kMemoryTagResources, ResourceFactory);
+}
+
+SNDDevice* KernelServiceMaker::MakeSoundDevice() {
+    return MEM_NEW(kMemoryTagSounds, SNDDeviceOpenAL);
 }
 
 INPDevice* KernelServiceMaker::MakeInputDevice() {

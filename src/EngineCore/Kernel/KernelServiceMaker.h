@@ -37,7 +37,7 @@ public:
     virtual GameFactory* MakeGameFactory();
     virtual GFXDevice* MakeGraphicsDevice() { return nullptr; }
     virtual INPDevice* MakeInputDevice();
-    virtual SNDDevice* MakeSoundDevice() { return nullptr; }
+    virtual SNDDevice* MakeSoundDevice();
     virtual MOVPlayer* MakeMoviePlayer() { return nullptr; }
     virtual VIDDevice* MakeVideoDevice() { return nullptr; }
     virtual GFXParticleSystemUpdaterThread* MakeParticleUpdater() { return nullptr; }

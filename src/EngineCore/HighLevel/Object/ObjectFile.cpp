@@ -1,9 +1,11 @@
 // Object: the saved form of an object record.
 
 #include "EngineCore/HighLevel/AI/AIController.h"
+#include "EngineCore/HighLevel/Object/NAVController.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
+#include "EngineCore/HighLevel/Sound/SoundController.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/Resource.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
@@ -129,15 +131,21 @@ bool Object::Save(File& file) {
               file.WriteVector4(Vector4{r.x, r.y, r.z, r.w}) && file.WriteVector3(mTransform.GetScale()) &&
               file.WriteVector3(mTransform.GetShear()) &&
               file.WriteString(mModel != nullptr ? mModel->GetName() : empty) && WriteEmptyChunk(file);
-    // The other controllers keep nothing in their chunks yet.
     if (ok && mAIController != nullptr) {
         ok = mAIController->Save(file);
     }
-    const void* others[] = {mAnimController, mNavigationController, mDynamicsController, mSoundController};
-    for (const void* controller : others) {
-        if (ok && controller != nullptr) {
-            ok = WriteEmptyChunk(file);
-        }
+    // Animation and dynamics keep nothing in their chunks yet.
+    if (ok && mAnimController != nullptr) {
+        ok = WriteEmptyChunk(file);
+    }
+    if (ok && mNavigationController != nullptr) {
+        ok = mNavigationController->Save(file);
+    }
+    if (ok && mDynamicsController != nullptr) {
+        ok = WriteEmptyChunk(file);
+    }
+    if (ok && mSoundController != nullptr) {
+        ok = mSoundController->Save(file);
     }
     for (ObjectAttributes* attributes : mAttributes) {
         if (ok && attributes != nullptr) {
@@ -286,8 +294,8 @@ bool Object::LoadBody(File& file, u32 version) {
             DestroyAIController();
         }
     }
-    // The other controllers read nothing from their chunks yet: animation
-    // and sound without a bank are dropped, navigation and dynamics kept.
+    // Animation and dynamics read nothing from their chunks yet: animation
+    // without a bank is dropped, dynamics kept.
     struct Other {
         u32 bit;
         const char* name;
@@ -312,8 +320,22 @@ bool Object::LoadBody(File& file, u32 version) {
                                                                : CreateSoundController() != nullptr;
         if (!made) {
             WarnUncreated(other.name);
+        } else if (other.bit == kControllerNavigation) {
+            if (!mNavigationController->Load(file)) {
+                return Malformed(file, "bad navigation controller chunk");
+            }
+            continue;
+        } else if (other.bit == kControllerSound) {
+            // A sound controller without a bank is dropped.
+            if (!mSoundController->Load(file, version)) {
+                return Malformed(file, "bad sound controller chunk");
+            }
+            if (mSoundController->GetSoundBank() == nullptr) {
+                DestroySoundController();
+            }
+            continue;
         } else if (!other.keep) {
-            other.bit == kControllerAnimation ? DestroyAnimController() : DestroySoundController();
+            DestroyAnimController();
         }
         in.SkipChunk();
     }

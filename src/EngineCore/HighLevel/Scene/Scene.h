@@ -6,6 +6,7 @@
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class Object;
+class SceneNavigationMesh;
 
 class Scene {
 public:
@@ -21,6 +22,9 @@ public:
     virtual void SetActiveCamera(Object* camera) { (void)camera; }
     virtual void ClearExtraCameras() {}
     virtual void AddExtraCamera(Object* camera) { (void)camera; }
+    // The navigation mesh objects move over; null when none. Not owned.
+    SceneNavigationMesh* GetNavigationMesh() const { return mNavigationMesh; }
+    void SetNavigationMesh(SceneNavigationMesh* mesh) { mNavigationMesh = mesh; }
     // One step of background loading.
     virtual void UpdatePreloading() {}
     // The frame's update; a second call with the same frame number does
@@ -42,4 +46,5 @@ private:
     u32 mID = 0;
     u32 mLastFrame = 0;
     bool mUpdated = false;
+    SceneNavigationMesh* mNavigationMesh = nullptr;
 };

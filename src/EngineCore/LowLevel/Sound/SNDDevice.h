@@ -2,11 +2,17 @@
 
 // SNDDevice: the sound device as the kernel starts and stops it, the
 // back-end choice the client may make before it starts, and the volumes
-// the client applies from its options.
+// the client applies from its options. The base is silent: every channel
+// operation does nothing and answers false, 0 or -1. SNDDeviceOpenAL is
+// the working back-end.
+//
+// Channels are numbers handed out by PlaySound; -1 means none.
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
+#include "EngineCore/LowLevel/Core/Math/Vector.h"
 
 class NativePlugin;
+class SNDSound;
 
 class SNDDevice {
 public:
@@ -45,4 +51,97 @@ public:
         return true;
     }
     virtual void UnregisterAudioBackends() {}
+
+    virtual bool IsSuspended() const { return false; }
+
+    // ---- sound buffers
+    // From a sound file image, or with raw from 16-bit PCM of channels at
+    // rate; handle 0 and false on failure.
+    virtual bool CreateSoundBuffer(u32* handle, const u8* bytes, u32 size, bool raw, u32 channels, u32 rate) {
+        (void)bytes;
+        (void)size;
+        (void)raw;
+        (void)channels;
+        (void)rate;
+        *handle = 0;
+        return false;
+    }
+    // Stops the channels playing it first.
+    virtual void DeleteSoundBuffer(u32 handle) { (void)handle; }
+    virtual float GetSoundBufferDuration(u32 handle) const {
+        (void)handle;
+        return 0.0f;
+    }
+
+    // ---- channels
+    // Gain = volume x sound volume; position null plays at the origin;
+    // a rolloff factor at most 1e-6 plays relative to the listener.
+    // Priority and flag are not used. The channel, or -1.
+    virtual i32 PlaySound(SNDSound* sound, float volume, bool loop, float priority, float startFraction, u8 flag,
+                          const Vector3* position, float rolloffFactor, float referenceDistance) {
+        (void)sound;
+        (void)volume;
+        (void)loop;
+        (void)priority;
+        (void)startFraction;
+        (void)flag;
+        (void)position;
+        (void)rolloffFactor;
+        (void)referenceDistance;
+        return -1;
+    }
+    // Stops and rewinds.
+    virtual void StopChannel(i32 channel) { (void)channel; }
+    virtual void StopAllChannels() {}
+    // Pauses (true) or plays again (false).
+    virtual bool PauseChannel(i32 channel, bool pause) {
+        (void)channel;
+        (void)pause;
+        return false;
+    }
+    // Looping, playing or paused.
+    virtual bool IsChannelPlaying(i32 channel) const {
+        (void)channel;
+        return false;
+    }
+    virtual bool IsChannelPaused(i32 channel) const {
+        (void)channel;
+        return false;
+    }
+    // Played fraction in [0, 1]; 0 when not playing.
+    virtual float GetChannelPlaybackProgress(i32 channel) const {
+        (void)channel;
+        return 0.0f;
+    }
+    // Seeks a playing channel.
+    virtual void SetChannelPlaybackProgress(i32 channel, float fraction) {
+        (void)channel;
+        (void)fraction;
+    }
+    virtual void SetChannelVolume(i32 channel, float volume) {
+        (void)channel;
+        (void)volume;
+    }
+    // At least 1/32.
+    virtual void SetChannelPitch(i32 channel, float pitch) {
+        (void)channel;
+        (void)pitch;
+    }
+    virtual void SetChannelLooping(i32 channel, bool loop) {
+        (void)channel;
+        (void)loop;
+    }
+    // Positions and distances only while the positional mode is on.
+    virtual void SetChannelPosition(i32 channel, const Vector3& position) {
+        (void)channel;
+        (void)position;
+    }
+    virtual void SetChannelRolloffFactor(i32 channel, float factor) {
+        (void)channel;
+        (void)factor;
+    }
+    virtual void SetChannelReferenceDistance(i32 channel, float distance) {
+        (void)channel;
+        (void)distance;
+    }
 };

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/HighLevel/Sound/SoundBank.h"
+#include "EngineCore/HighLevel/Sound/SoundController.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Sound/SNDDeviceOpenAL.h"
+#include "EngineCore/LowLevel/Sound/SNDSound.h"
+#include "support/KernelDoubles.h"
+#include "support/LogRecorder.h"
+
+namespace kd = kernel_doubles;
+
+namespace {
+
+constexpr u32 kRate = 22050;
+// The 16-bit output is dithered: silence peaks at a step or two.
+constexpr int kSilence = 2;
+// Frames the mixer takes to settle after a change (gain ramps, fades).
+constexpr u32 kSettle = kRate / 10;
+
+class OpenALMaker : public kd::Maker {
+public:
+    SNDDevice* MakeSoundDevice() override { return MEM_NEW(kMemoryTagSounds, SNDDeviceOpenAL); }
+};
+
+// The kernel's device on OpenAL Soft's loopback output, and a 440 Hz tone.
+class SNDDeviceOpenALTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Kernel::GetInstance()->Init(1));
+        mDevice = static_cast<SNDDeviceOpenAL*>(Kernel::GetInstance()->GetSoundDevice());
+        ASSERT_TRUE(mDevice->InitLoopback(kRate));
+        mTone = static_cast<SNDSound*>(SNDSound::Create());
+        mTone->SetName(String("tone"));
+        std::vector<i16> samples(kRate / 2);
+        for (size_t i = 0; i < samples.size(); ++i) {
+            samples[i] = static_cast<i16>(12000.0 * std::sin(2.0 * M_PI * 440.0 * i / kRate));
+        }
+        ASSERT_TRUE(mTone->SetPCM(samples.data(), static_cast<u32>(samples.size()), 1, kRate));
+    }
+    void TearDown() override {
+        mTone->Release();
+        Kernel::GetInstance()->Shutdown();
+    }
+    // The peak of the next frames of the output.
+    int Peak(u32 frames) {
+        std::vector<i16> out(frames);
+        EXPECT_TRUE(mDevice->RenderSamples(out.data(), frames));
+        int peak = 0;
+        for (i16 s : out) {
+            peak = std::max(peak, std::abs(static_cast<int>(s)));
+        }
+        return peak;
+    }
+
+    OpenALMaker mMaker;
+    kd::ScopedServiceMaker mInstalled{&mMaker};
+    SNDDeviceOpenAL* mDevice = nullptr;
+    SNDSound* mTone = nullptr;
+};
+
+TEST_F(SNDDeviceOpenALTest, ControllerToneThenSilence) {
+    EXPECT_NEAR(mTone->GetDuration(), 0.5f, 1e-4f);
+    SoundBank* bank = static_cast<SoundBank*>(SoundBank::Create());
+    bank->SetSound(0, mTone);
+    Object* owner = Kernel::GetInstance()->GetObjectFactory()->CreateObject(0, 0);
+    SoundController* controller = owner->CreateSoundController();
+    controller->SetSoundBank(bank);
+    mDevice->SetMasterVolume(1.0f);
+
+    EXPECT_LE(Peak(512), kSilence) << "silent before";
+    controller->Play(0, 1.0f, true, 1.0f);
+    EXPECT_EQ(controller->GetChannel(0), 16);
+    // Longer than the sound: it loops.
+    int quiet = 0;
+    for (int block = 0; block < 8; ++block) {
+        quiet += Peak(kRate / 8) < 4000 ? 1 : 0;
+    }
+    EXPECT_EQ(quiet, 0);
+    controller->Update(0.016f);
+    EXPECT_TRUE(controller->IsPlaying(0));
+
+    controller->Stop(0);
+    Peak(kSettle);
+    EXPECT_LE(Peak(kRate / 4), kSilence);
+    controller->Update(0.016f);
+    EXPECT_FALSE(controller->IsPlaying(0));
+
+    owner->Release();
+    bank->Release();
+}
+
+TEST_F(SNDDeviceOpenALTest, ChannelsRotateFromSixteen) {
+    ASSERT_EQ(mDevice->GetChannelCount(), 32u);
+    for (i32 expected = 16; expected < 32; ++expected) {
+        EXPECT_EQ(mDevice->PlaySound(mTone, 1.0f, true, 0.0f, 0.0f, 1, nullptr, 0.0f, 1.0f), expected);
+    }
+    EXPECT_EQ(mDevice->PlaySound(mTone, 1.0f, false, 0.0f, 0.0f, 1, nullptr, 0.0f, 1.0f), -1)
+        << "looping channels are never free";
+    mDevice->StopChannel(18);
+    EXPECT_FALSE(mDevice->IsChannelPlaying(18));
+    EXPECT_EQ(mDevice->PlaySound(mTone, 1.0f, false, 0.0f, 0.5f, 1, nullptr, 0.0f, 1.0f), 18);
+    EXPECT_NEAR(mDevice->GetChannelPlaybackProgress(18), 0.5f, 0.01f) << "started at half";
+
+    // Paused keeps its channel; resumed plays on.
+    EXPECT_TRUE(mDevice->PauseChannel(18, true));
+    EXPECT_TRUE(mDevice->IsChannelPaused(18));
+    EXPECT_TRUE(mDevice->IsChannelPlaying(18));
+    EXPECT_TRUE(mDevice->PauseChannel(18, false));
+    EXPECT_FALSE(mDevice->IsChannelPaused(18));
+    mDevice->SetChannelPlaybackProgress(18, 0.25f);
+    EXPECT_NEAR(mDevice->GetChannelPlaybackProgress(18), 0.25f, 0.01f);
+
+    // Out of range and negative channels are ignored.
+    EXPECT_FALSE(mDevice->IsChannelPlaying(-1));
+    EXPECT_FALSE(mDevice->PauseChannel(40, true));
+    mDevice->StopAll();
+    for (i32 c = 16; c < 32; ++c) {
+        EXPECT_FALSE(mDevice->IsChannelPlaying(c)) << c;
+    }
+}
+
+TEST_F(SNDDeviceOpenALTest, VolumesMuteAndSuspend) {
+    mDevice->SetMasterVolume(1.7f);
+    EXPECT_EQ(mDevice->GetMasterVolume(), 1.0f);
+    mDevice->SetMasterVolume(-0.2f);
+    EXPECT_EQ(mDevice->GetMasterVolume(), 0.0f);
+    mDevice->SetMasterVolume(1.0f);
+
+    mDevice->PlaySound(mTone, 1.0f, true, 0.0f, 0.0f, 1, nullptr, 0.0f, 1.0f);
+    EXPECT_GT(Peak(2048), 4000);
+    mDevice->SetMuted(true);
+    Peak(kSettle);
+    EXPECT_LE(Peak(2048), kSilence) << "muted";
+    mDevice->SetMuted(false);
+    Peak(kSettle);
+    EXPECT_GT(Peak(2048), 4000);
+
+    LogRecorder log;
+    mDevice->SetSuspended(true);
+    mDevice->SetSuspended(true);
+    EXPECT_EQ(log.Count("Audio device suspended"), 1);
+    EXPECT_TRUE(mDevice->IsSuspended());
+    EXPECT_EQ(mDevice->PlaySound(mTone, 1.0f, false, 0.0f, 0.0f, 1, nullptr, 0.0f, 1.0f), -1);
+    EXPECT_FALSE(mDevice->IsChannelPlaying(16)) << "suspended: channels do not answer";
+    mDevice->SetMasterVolume(0.3f);
+    EXPECT_EQ(mDevice->GetMasterVolume(), 1.0f) << "unchanged while suspended";
+    mDevice->SetSuspended(false);
+    EXPECT_EQ(log.Count("Audio device resumed"), 1);
+    EXPECT_TRUE(mDevice->IsChannelPlaying(16));
+}
+
+TEST(SNDDeviceOpenAL, UninitialisedDeviceIsSilent) {
+    SNDDeviceOpenAL device;
+    EXPECT_TRUE(device.SetType(0));
+    LogRecorder log;
+    EXPECT_FALSE(device.Init()) << "type 0: no sound";
+    EXPECT_EQ(log.Lines().size(), 0u);
+    EXPECT_FALSE(device.IsInitialized());
+    u32 handle = 7;
+    const i16 pcm[4] = {1, 2, 3, 4};
+    EXPECT_FALSE(device.CreateSoundBuffer(&handle, reinterpret_cast<const u8*>(pcm), 8, true, 1, kRate));
+    EXPECT_EQ(handle, 0u);
+    SNDSound sound;
+    EXPECT_EQ(device.PlaySound(&sound, 1.0f, false, 0.0f, 0.0f, 1, nullptr, 0.0f, 1.0f), -1);
+    EXPECT_FALSE(device.IsChannelPlaying(16));
+    EXPECT_FALSE(device.PauseChannel(16, true));
+    EXPECT_EQ(device.GetChannelPlaybackProgress(16), 0.0f);
+    device.StopAll();
+    device.Shutdown();
+}
+
+TEST(SNDDeviceOpenAL, DefaultOutputOpensOrStaysSilentWithOneWarning) {
+    // CI chooses the null driver; without a driver the open fails.
+    SNDDeviceOpenAL device;
+    LogRecorder log;
+    const bool opened = device.Init();
+    EXPECT_EQ(device.IsInitialized(), opened);
+    EXPECT_EQ(log.Count("OpenAL could not be initialized."), opened ? 0 : 1);
+    EXPECT_FALSE(device.SetType(0) && opened) << "refused once initialised";
+    device.Shutdown();
+    EXPECT_FALSE(device.IsInitialized());
+}
+
+}  // namespace
