@@ -6,6 +6,8 @@
 #include "EngineCore/HighLevel/Dynamics/DYNController.h"
 #include "EngineCore/HighLevel/Object/NAVController.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectLightAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectPolygonAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/HighLevel/Sound/SoundController.h"
@@ -38,13 +40,23 @@ ObjectAttributes* MakeGroup(u32 kindBit) {
     return MEM_NEW(kMemoryTagObjects, ObjectGroupAttributes);
 }
 
+ObjectAttributes* MakeLight(u32 kindBit) {
+    (void)kindBit;
+    return MEM_NEW(kMemoryTagObjects, ObjectLightAttributes);
+}
+
+ObjectAttributes* MakePolygon(u32 kindBit) {
+    (void)kindBit;
+    return MEM_NEW(kMemoryTagObjects, ObjectPolygonAttributes);
+}
+
 // One maker per kind bit, 0x1 first.
 Object::AttributeMaker sAttributeMakers[Object::kAttributeKindCount] = {
     nullptr,  // camera
 
     MakeGroup,  // group
 
-    nullptr,  // light
+    MakeLight,  // light
 
     nullptr,  // effects
 
@@ -52,7 +64,7 @@ Object::AttributeMaker sAttributeMakers[Object::kAttributeKindCount] = {
 
     nullptr,  // sensor
 
-    nullptr,  // polygon
+    MakePolygon,  // polygon
 
     nullptr,  // collider
 

@@ -1,4 +1,7 @@
-// Object: the saved form of an object record.
+// Object: the saved form of an object record, and the collection of the
+// models and resources it uses.
+//
+// Sections: [RECORD] [COLLECTING]
 
 #include "EngineCore/HighLevel/AI/AIController.h"
 #include "EngineCore/HighLevel/Object/Object.h"
@@ -95,6 +98,8 @@ bool WriteEmptyChunk(File& file) {
 }
 
 }  // namespace
+
+// [RECORD] ----------------------------------------------------------------
 
 bool Object::ReadHeader(File& file, FileHeader& header) {
     u32 kinds = file.ReadUInt32();
@@ -378,4 +383,72 @@ bool Object::LoadBody(File& file, u32 version) {
         return Malformed(file, "truncated record");
     }
     return true;
+}
+
+// [COLLECTING] ------------------------------------------------------------
+
+namespace {
+
+// Models whose resources the outermost collection has visited: models that
+// use each other are visited once per call.
+ObjectModelList sCollectedModels;
+u32 sCollectDepth = 0;
+
+bool Listed(const ObjectModelList& models, const ObjectModel* model) {
+    for (u32 i = 0; i < models.GetCount(); ++i) {
+        if (models[i] == model) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool Object::CollectResources(i32 typeFilter, ResourceReferenceList& list, bool flaggedOnly, bool skipModels) const {
+    ++sCollectDepth;
+    bool added = false;
+    if (mModel != nullptr && mModel->GetDefaultObject() != this && !skipModels &&
+        !Listed(sCollectedModels, mModel) && sCollectedModels.Add(mModel) >= 0) {
+        added = mModel->CollectResources(typeFilter, list, flaggedOnly, skipModels);
+    }
+    // The animation and sound controllers keep no bank yet.
+    if (mAIController != nullptr) {
+        added = mAIController->CollectResources(typeFilter, list, flaggedOnly) || added;
+    }
+    for (ObjectAttributes* attributes : mAttributes) {
+        if (attributes != nullptr) {
+            added = attributes->CollectResources(typeFilter, list, flaggedOnly, skipModels) || added;
+        }
+    }
+    for (u32 i = 0; i < mResources.GetCount(); ++i) {
+        Resource* resource = mResources[i];
+        if (resource == nullptr) {
+            continue;
+        }
+        if ((typeFilter == Resource::kAllTypes || typeFilter == resource->GetType()) &&
+            (!flaggedOnly || resource->TestFlag4())) {
+            added = AddResourceReference(list, resource->GetType(), resource->GetName()) || added;
+        }
+        added = resource->CollectDependencies(typeFilter, list, flaggedOnly, skipModels ? 1 : 0) || added;
+    }
+    if (--sCollectDepth == 0) {
+        sCollectedModels.Clear(true);
+    }
+    return added;
+}
+
+bool Object::CollectModels(u32 kindMask, ObjectModelList& models) const {
+    bool added = false;
+    if (mModel != nullptr && mModel->GetDefaultObject() != this && !Listed(models, mModel) &&
+        models.Add(mModel) >= 0) {
+        added = true;
+        mModel->CollectModels(kindMask, models);
+    }
+    for (ObjectAttributes* attributes : mAttributes) {
+        if (attributes != nullptr) {
+            added = attributes->CollectModels(kindMask, models) || added;
+        }
+    }
+    return added;
 }
