@@ -529,4 +529,12 @@ void Object::CopyFrom(const Object& other, bool withModel) {
     CopyStateBits(other);
     CopyControllers(other);
     CopyAttributes(other);
+    CopyResourceReferences(other);
+}
+
+void Object::CopyResourceReferences(const Object& other) {
+    ReleaseReferencedResources();
+    for (u32 i = 0; i < other.mResources.GetCount(); ++i) {
+        AddReferencedResource(other.mResources[i]);
+    }
 }

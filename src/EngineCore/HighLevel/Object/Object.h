@@ -218,8 +218,8 @@ public:
     void ReleaseReferencedResources();
 
     // [COPY]
-    // Copies settings, flags, transform, controllers and attributes of
-    // other (with withModel its model link too); id, scene, parent, joint,
+    // Copies settings, flags, transform, controllers, attributes and
+    // referenced resources of other (with withModel its model link too); id, scene, parent, joint,
     // sector and sphere stay this object's, and the node comes out
     // unparented and dirty.
     void CopyFrom(const Object& other, bool withModel);
@@ -286,6 +286,8 @@ private:
     void SetParent(Object* parent, bool keepGlobal);
     void CopyControllers(const Object& other);
     void CopyAttributes(const Object& other);
+    // Replaces the referenced resources by other's, one reference each.
+    void CopyResourceReferences(const Object& other);
     void OnSceneChanging(Scene* newScene);
     void OnSceneChanged();
     void OnParentChanged();
