@@ -152,7 +152,7 @@ Object::AttributeMaker Object::SetAttributeMaker(u32 kindBit, AttributeMaker mak
 }
 
 void Object::CreateAttributes(u32 kinds, bool updateBounds) {
-    for (u32 i = 0; i < kAttributeKindCount; ++i) {
+    for (u32 i = 0; (kinds & ~mAttributeKinds) != 0 && i < kAttributeKindCount; ++i) {
         const u32 bit = 1u << i;
         if ((kinds & bit) == 0 || (mAttributeKinds & bit) != 0 || sAttributeMakers[i] == nullptr) {
             continue;
@@ -172,7 +172,7 @@ void Object::CreateAttributes(u32 kinds, bool updateBounds) {
 }
 
 void Object::DestroyAttributes(u32 kinds, bool updateBounds) {
-    for (u32 i = 0; i < kAttributeKindCount; ++i) {
+    for (u32 i = 0; (kinds & mAttributeKinds) != 0 && i < kAttributeKindCount; ++i) {
         const u32 bit = 1u << i;
         if ((kinds & bit) == 0 || (mAttributeKinds & bit) == 0) {
             continue;
