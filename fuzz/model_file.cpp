@@ -1,5 +1,7 @@
 // Bytes as a model file: the model reader, then the dependency reader,
-// which must leave the read position where it found it.
+// which must leave the read position where it found it. A model that loads
+// is written and read back twice: the last two writes must match (the first
+// may differ, as an empty default-object chunk leaves a constructed object).
 
 #include <cstdint>
 #include <string>
@@ -10,6 +12,21 @@
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "support/MemoryFile.h"
+
+namespace {
+
+std::string Written(ObjectModel* model) {
+    File out;
+    if (!OpenMemoryFile(out, "")) {
+        return "";
+    }
+    if (!model->WriteHeader(out) || !model->WriteBody(out)) {
+        __builtin_trap();
+    }
+    return MemoryFileBytes(out);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 16)) {
@@ -24,9 +41,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     model->SetName("fuzz/model");
     File file;
+    bool loaded = false;
     if (OpenMemoryFile(file, bytes)) {
-        model->LoadFromFile(file);
+        loaded = model->LoadFromFile(file);
         file.Close();
+    }
+    if (loaded && model->GetDefaultObject() != nullptr) {
+        std::string writes[3] = {Written(model)};
+        int done = 1;
+        for (; done < 3; ++done) {
+            ObjectModel* copy = models.CreateModel(0);
+            File in;
+            const bool opened = copy != nullptr && OpenMemoryFile(in, writes[done - 1]);
+            if (opened) {
+                // No folder part: names in the records resolve as written.
+                copy->SetName("copy");
+                if (!copy->LoadFromFile(in)) {
+                    __builtin_trap();
+                }
+                writes[done] = Written(copy);
+            }
+            if (copy != nullptr) {
+                copy->Release();
+            }
+            if (!opened) {
+                break;
+            }
+        }
+        if (done == 3 && writes[1] != writes[2]) {
+            __builtin_trap();
+        }
     }
     File again;
     if (OpenMemoryFile(again, bytes)) {
