@@ -34,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    ObjectFactory objects;
+    // One pool for every input (building it is most of a run's cost); each
+    // input must give back every object it took.
+    static ObjectFactory& objects = *new ObjectFactory;
     ObjectModelFactory models;
     ObjectModel* model = models.CreateModel(0);
     if (model == nullptr) {
@@ -87,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         again.Close();
     }
     model->Release();
-    if (models.GetModelCount() != 0) {
+    if (models.GetModelCount() != 0 || objects.GetPooledCount() != 0) {
         __builtin_trap();
     }
     return 0;

@@ -41,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 16)) {
         return 0;
     }
-    ObjectFactory objects;
+    // One pool for every input (building it is most of a run's cost); each
+    // input must give back every object it took.
+    static ObjectFactory& objects = *new ObjectFactory;
     ObjectModelFactory models;
     bool loaded = false;
     const std::string first =
@@ -63,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     // Placeholder models made for missing names go with their objects.
-    if (models.GetModelCount() != 0) {
+    if (models.GetModelCount() != 0 || objects.GetPooledCount() != 0) {
         __builtin_trap();
     }
     return 0;
