@@ -1,5 +1,5 @@
-// Bytes as an object record: load, save, load the saved bytes and save
-// again; the two saves must match.
+// Bytes as an object record: load and save, then load and save what was
+// saved, three times; the saves must agree (see below).
 
 #include <cstdint>
 #include <string>
@@ -41,19 +41,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 16)) {
         return 0;
     }
-    ObjectFactory objects;
+    // One pool for every input (building it is most of a run's cost); each
+    // input must give back every object it took.
+    static ObjectFactory& objects = *new ObjectFactory;
     ObjectModelFactory models;
     bool loaded = false;
     const std::string first =
         LoadAndSave(objects, std::string(reinterpret_cast<const char*>(data), size), &loaded);
     if (loaded) {
-        bool again = false;
-        if (LoadAndSave(objects, first, &again) != first || !again) {
+        // Linking a group's children renormalises rotations, and float
+        // renormalisation may alternate between two neighbours: saves must
+        // keep their size and settle into a cycle of at most two.
+        std::string saves[4] = {first};
+        for (int i = 1; i < 4; ++i) {
+            bool again = false;
+            saves[i] = LoadAndSave(objects, saves[i - 1], &again);
+            if (!again || saves[i].size() != first.size()) {
+                __builtin_trap();
+            }
+        }
+        if (saves[3] != saves[1] && saves[3] != saves[2]) {
             __builtin_trap();
         }
     }
     // Placeholder models made for missing names go with their objects.
-    if (models.GetModelCount() != 0) {
+    if (models.GetModelCount() != 0 || objects.GetPooledCount() != 0) {
         __builtin_trap();
     }
     return 0;

@@ -19,6 +19,12 @@ namespace {
 
 // Group nesting deeper than this is not walked.
 constexpr u32 kMaxGroupDepth = 32;
+// Written without it: the prefix marks names imported at run time.
+constexpr const char kImportPrefix[] = "@@ImPOrT@@";
+// The version files are written at.
+constexpr u8 kFileVersion = 6;
+// Room reserved for a model file being written.
+constexpr u32 kSaveCapacity = 1u << 20;
 
 }  // namespace
 
@@ -94,6 +100,15 @@ ObjectModel* ObjectModel::GetForRecord(const String& name) {
         }
     }
     return model;
+}
+
+bool ObjectModel::CollectModels(u32 kindMask, ObjectModelList& models) const {
+    return mDefaultObject != nullptr && mDefaultObject->CollectModels(kindMask, models);
+}
+
+bool ObjectModel::CollectResources(i32 typeFilter, ResourceReferenceList& list, bool flaggedOnly,
+                                   bool skipModels) const {
+    return mDefaultObject != nullptr && mDefaultObject->CollectResources(typeFilter, list, flaggedOnly, skipModels);
 }
 
 bool ObjectModel::CheckIntegrity(bool fix) {
@@ -184,8 +199,62 @@ bool ObjectModel::ReadHeader(File& file, u8* version) {
 
 bool ObjectModel::WriteHeader(File& file) const {
     const char* tag = mFormat == kFormatNcP ? "NcP" : (mFormat == kFormatNcI ? "NcI" : "NcX");
-    return file.WriteString(tag) && file.WriteUInt32(0) && file.WriteUInt8(6) && file.WriteUInt8(0) &&
+    return file.WriteString(tag) && file.WriteUInt32(0) && file.WriteUInt8(kFileVersion) && file.WriteUInt8(0) &&
            file.WriteUInt16(0);
+}
+
+bool ObjectModel::Save() {
+    // The name may come from data: refused before it becomes a path.
+    if (!Resource::IsSafeName(mName)) {
+        Log::ErrorF(3, "Cannot save model '%s': bad file name", mName.GetText());
+        return false;
+    }
+    String path = Kernel::GetInstance()->GetRootFolder();
+    path.AppendText(ObjectModelFactory::kFolder);
+    path.Append(mName);
+    path.AppendText(".");
+    path.AppendText(ObjectModelFactory::kExtension);
+    File file;
+    if (!file.OpenForWrite(path.GetText(), 1, kSaveCapacity)) {
+        return false;
+    }
+    const bool ok = WriteHeader(file) && WriteBody(file);
+    file.Close();
+    return ok;
+}
+
+bool ObjectModel::WriteBody(File& file) {
+    CheckIntegrity(true);
+    ResourceReferenceList dependencies;
+    CollectResources(Resource::kAllTypes, dependencies, false, true);
+    const String prefix(kImportPrefix);
+    bool ok = file.BeginWriteChunk() && file.WriteUInt32(dependencies.GetCount());
+    for (u32 i = 0; i < dependencies.GetCount() && ok; ++i) {
+        String name = dependencies[i].name;
+        if (name.StartsWith(prefix)) {
+            name.Remove(0, prefix.GetTextLength());
+        }
+        ok = file.WriteUInt8(static_cast<u8>(dependencies[i].type)) && file.WriteString(name);
+    }
+    ok = file.EndWriteChunk() && ok;
+    ok = ok && file.WriteUInt32(mFlags) && file.BeginWriteChunk();
+    if (!ok) {
+        return false;
+    }
+    if (mDefaultObject == nullptr) {
+        Log::WarningF(3, "Trying to save model '%s' without default object", mName.GetText());
+        file.EndWriteChunk();
+        return false;
+    }
+    // Saved unlinked, so the record names no model of its own.
+    Object* object = mDefaultObject;
+    object->SetID(0);
+    object->AddRef();
+    object->SetModel(nullptr);
+    ok = object->Save(file);
+    object->SetModel(this);
+    object->Release();
+    return file.EndWriteChunk() && ok;
 }
 
 bool ObjectModel::ReadBody(File& file, u8 version) {
@@ -214,6 +283,14 @@ bool ObjectModel::ReadBody(File& file, u8 version) {
         return false;
     }
     CheckIntegrity(true);
+    if (version <= 2) {
+        // Upgraded in place, only where the save lands on the file read.
+        if (!mName.IsEmpty() && mName.FindLastOf("/", 0, -1, true) < 0) {
+            Save();
+        } else {
+            Log::WarningF(3, "Model '%s' not upgraded : save path differs from load path", mName.GetText());
+        }
+    }
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectProjectorAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectRenderMapAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectLightAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectPolygonAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/HighLevel/Sound/SoundController.h"
@@ -41,13 +43,23 @@ ObjectAttributes* MakeGroup(u32 kindBit) {
     return MEM_NEW(kMemoryTagObjects, ObjectGroupAttributes);
 }
 
+ObjectAttributes* MakeLight(u32 kindBit) {
+    (void)kindBit;
+    return MEM_NEW(kMemoryTagObjects, ObjectLightAttributes);
+}
+
+ObjectAttributes* MakePolygon(u32 kindBit) {
+    (void)kindBit;
+    return MEM_NEW(kMemoryTagObjects, ObjectPolygonAttributes);
+}
+
 // One maker per kind bit, 0x1 first.
 Object::AttributeMaker sAttributeMakers[Object::kAttributeKindCount] = {
     ObjectCameraAttributes::Make,  // camera
 
     MakeGroup,  // group
 
-    nullptr,  // light
+    MakeLight,  // light
 
     nullptr,  // effects
 
@@ -55,7 +67,7 @@ Object::AttributeMaker sAttributeMakers[Object::kAttributeKindCount] = {
 
     nullptr,  // sensor
 
-    nullptr,  // polygon
+    MakePolygon,  // polygon
 
     nullptr,  // collider
 
@@ -143,7 +155,7 @@ Object::AttributeMaker Object::SetAttributeMaker(u32 kindBit, AttributeMaker mak
 }
 
 void Object::CreateAttributes(u32 kinds, bool updateBounds) {
-    for (u32 i = 0; i < kAttributeKindCount; ++i) {
+    for (u32 i = 0; (kinds & ~mAttributeKinds) != 0 && i < kAttributeKindCount; ++i) {
         const u32 bit = 1u << i;
         if ((kinds & bit) == 0 || (mAttributeKinds & bit) != 0 || sAttributeMakers[i] == nullptr) {
             continue;
@@ -163,7 +175,7 @@ void Object::CreateAttributes(u32 kinds, bool updateBounds) {
 }
 
 void Object::DestroyAttributes(u32 kinds, bool updateBounds) {
-    for (u32 i = 0; i < kAttributeKindCount; ++i) {
+    for (u32 i = 0; (kinds & mAttributeKinds) != 0 && i < kAttributeKindCount; ++i) {
         const u32 bit = 1u << i;
         if ((kinds & bit) == 0 || (mAttributeKinds & bit) == 0) {
             continue;
@@ -520,4 +532,12 @@ void Object::CopyFrom(const Object& other, bool withModel) {
     CopyStateBits(other);
     CopyControllers(other);
     CopyAttributes(other);
+    CopyResourceReferences(other);
+}
+
+void Object::CopyResourceReferences(const Object& other) {
+    ReleaseReferencedResources();
+    for (u32 i = 0; i < other.mResources.GetCount(); ++i) {
+        AddReferencedResource(other.mResources[i]);
+    }
 }

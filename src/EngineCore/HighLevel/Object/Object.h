@@ -27,6 +27,8 @@
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
 #include "EngineCore/LowLevel/Core/Math/Transform.h"
+#include "EngineCore/HighLevel/Object/ObjectModel.h"
+#include "EngineCore/Kernel/Resource.h"
 
 class AIController;
 class AnimController;
@@ -35,8 +37,6 @@ class File;
 class NAVController;
 class ObjectAttributes;
 class ObjectGroupAttributes;
-class ObjectModel;
-class Resource;
 class Scene;
 class SoundController;
 
@@ -218,8 +218,8 @@ public:
     void ReleaseReferencedResources();
 
     // [COPY]
-    // Copies settings, flags, transform, controllers and attributes of
-    // other (with withModel its model link too); id, scene, parent, joint,
+    // Copies settings, flags, transform, controllers, attributes and
+    // referenced resources of other (with withModel its model link too); id, scene, parent, joint,
     // sector and sphere stay this object's, and the node comes out
     // unparented and dirty.
     void CopyFrom(const Object& other, bool withModel);
@@ -249,7 +249,20 @@ public:
     // resources are replaced; the model link only when a name is stored.
     bool LoadBody(File& file, u32 version);
 
+    // Appends the {type, name} of every resource the object uses (its
+    // model's unless skipModels, its controllers', attributes' and
+    // referenced resources', with their own dependencies) not listed yet.
+    // typeFilter 0x7FFFFFFF takes every type; flaggedOnly keeps resources
+    // whose flag 0x4 is set. True when anything was appended.
+    bool CollectResources(i32 typeFilter, ResourceReferenceList& list, bool flaggedOnly, bool skipModels) const;
+    // Appends the models the object and its attributes use, each model's
+    // default object visited once per list. True when one was appended.
+    bool CollectModels(u32 kindMask, ObjectModelList& models) const;
+
     // [FRAME STEP]
+    // The node's world position: its translation when unparented, else
+    // computed when dirty, else the cached matrix's translation row.
+    Vector3 GetGlobalPosition() const;
     // Recomputes box, sphere and centre distance; clears update bit 0x4.
     void UpdateBoundingBox();
     // Updates the global transforms of the object and its group
@@ -273,6 +286,8 @@ private:
     void SetParent(Object* parent, bool keepGlobal);
     void CopyControllers(const Object& other);
     void CopyAttributes(const Object& other);
+    // Replaces the referenced resources by other's, one reference each.
+    void CopyResourceReferences(const Object& other);
     void OnSceneChanging(Scene* newScene);
     void OnSceneChanged();
     void OnParentChanged();

@@ -1,4 +1,9 @@
-// Object: the saved form of an object record.
+// Object: the saved form of an object record, and the collection of the
+// models and resources it uses.
+//
+// Sections: [RECORD] [COLLECTING]
+
+#include <cstring>
 
 #include "EngineCore/HighLevel/AI/AIController.h"
 #include "EngineCore/HighLevel/Object/NAVController.h"
@@ -9,6 +14,7 @@
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/Resource.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 
@@ -38,6 +44,8 @@ u32 sRecordDepth = 0;
 class RecordReader {
 public:
     explicit RecordReader(File& file) : mFile(file), mLimit(file.GetReadLimit()) {}
+    // Reads that must end before limit (at most the file's read limit).
+    RecordReader(File& file, u32 limit) : mFile(file), mLimit(limit < file.GetReadLimit() ? limit : file.GetReadLimit()) {}
 
     u32 Left() const {
         const u32 at = mFile.GetPosition();
@@ -51,6 +59,10 @@ public:
             return false;
         }
         const u32 length = mFile.ReadUInt32();
+        if (length == 0) {
+            out.Clear();
+            return true;
+        }
         mFile.SetPosition(at);
         if (length > end - at - 4) {
             return false;
@@ -69,12 +81,28 @@ public:
         mFile.SetPosition(at);
         return size <= mLimit - at - 4;
     }
-    bool SkipChunk() {
-        if (!NextChunkFits()) {
+    // Reads the next chunk's size when the chunk lies inside the record:
+    // end is where it stops. Else the position stays and false.
+    bool ReadChunkEnd(u32& end) {
+        if (!Has(4)) {
             return false;
         }
-        mFile.BeginReadChunk();
-        mFile.EndReadChunk();
+        const u32 at = mFile.GetPosition();
+        const u32 size = mFile.ReadUInt32();
+        if (size > mLimit - at - 4) {
+            mFile.SetPosition(at);
+            return false;
+        }
+        end = at + 4 + size;
+        return true;
+    }
+    // Moves past the next chunk when it lies inside the record.
+    bool SkipChunk() {
+        u32 end = 0;
+        if (!ReadChunkEnd(end)) {
+            return false;
+        }
+        mFile.SetPosition(end);
         return true;
     }
 
@@ -92,18 +120,81 @@ void WarnUncreated(const char* controller) {
     Log::WarningF(3, "Unable to create %s when loading object '%s'", controller, "");
 }
 
+// Fixed fields of a record. Binary files give them in one copy and they are
+// decoded here, little-endian, one by one: one call per field into the
+// File was most of the time spent loading small records. Text files read
+// them one by one through the File. The caller checks the bytes are there.
+class FieldBlock {
+public:
+    static constexpr u32 kMaxSize = 80;
+
+    FieldBlock(File& file, u32 size) : mFile(file), mRaw(file.IsBinary() && size <= kMaxSize) {
+        if (mRaw) {
+            const u32 read = mFile.ReadData(mBytes, 1, size);
+            if (read < size) {
+                std::memset(mBytes + read, 0, size - read);
+            }
+        }
+    }
+    u32 U32() {
+        if (!mRaw) {
+            return mFile.ReadUInt32();
+        }
+        const u32 value = ReadU32LE(mBytes + mAt);
+        mAt += 4;
+        return value;
+    }
+    float F32() {
+        if (!mRaw) {
+            return mFile.ReadFloat();
+        }
+        const float value = ReadF32LE(mBytes + mAt);
+        mAt += 4;
+        return value;
+    }
+    Vector3 V3() {
+        const float x = F32();
+        const float y = F32();
+        return {x, y, F32()};
+    }
+    Vector4 V4() {
+        const float x = F32();
+        const float y = F32();
+        const float z = F32();
+        return {x, y, z, F32()};
+    }
+
+private:
+    File& mFile;
+    bool mRaw;
+    u32 mAt = 0;
+    u8 mBytes[kMaxSize];
+};
+
 bool WriteEmptyChunk(File& file) {
     return file.BeginWriteChunk() && file.EndWriteChunk();
 }
 
 }  // namespace
 
+// [RECORD] ----------------------------------------------------------------
+
 bool Object::ReadHeader(File& file, FileHeader& header) {
-    u32 kinds = file.ReadUInt32();
-    header.version = file.ReadUInt8();
-    file.ReadUInt8();
-    file.ReadUInt16();
-    if (file.HasOverrun()) {
+    u32 kinds = 0;
+    bool truncated = false;
+    if (file.IsBinary()) {
+        u8 bytes[8] = {};
+        truncated = file.ReadData(bytes, 1, 8) != 8;
+        kinds = ReadU32LE(bytes);
+        header.version = bytes[4];
+    } else {
+        kinds = file.ReadUInt32();
+        header.version = file.ReadUInt8();
+        file.ReadUInt8();
+        file.ReadUInt16();
+        truncated = file.HasOverrun();
+    }
+    if (truncated) {
         Log::Error(3, "Truncated object record header");
         header.kinds = 0;
         return false;
@@ -191,19 +282,24 @@ bool Object::Load(File& file) {
 }
 
 bool Object::LoadBody(File& file, u32 version) {
-    DestroyAIController();
-    DestroyAnimController();
-    DestroyNavigationController();
-    DestroyDynamicsController();
-    DestroySoundController();
-    ReleaseReferencedResources();
+    if (mControllers != 0) {
+        DestroyAIController();
+        DestroyAnimController();
+        DestroyNavigationController();
+        DestroyDynamicsController();
+        DestroySoundController();
+    }
+    if (mResources.GetCount() != 0) {
+        ReleaseReferencedResources();
+    }
 
     RecordReader in(file);
     if (!in.Has(8)) {
         return Malformed(file, "truncated id and state");
     }
-    mID = file.ReadUInt32();
-    const u32 state = file.ReadUInt32();
+    FieldBlock head(file, 8);
+    mID = head.U32();
+    const u32 state = head.U32();
     // The parent link is this object's own; controller bits follow the
     // controllers made below.
     mState = (state & ~static_cast<u32>(kStateHasParent | kControllerBits)) | (mState & kStateHasParent);
@@ -213,21 +309,23 @@ bool Object::LoadBody(File& file, u32 version) {
             return Malformed(file, "truncated old name");
         }
     }
+    // Distances, fade, transform flags and node values, by version.
+    const u32 distances = (version >= 21 ? 4 : 0) + (version >= 26 ? 12 : (version >= 22 ? 4 : 0));
+    const u32 flagsSize = version >= 10 ? 4 : 0;
+    const u32 nodeSize = version >= 35 ? 52 : 40;
+    if (!in.Has(distances + flagsSize + nodeSize)) {
+        return Malformed(file, "truncated distances and transform");
+    }
+    FieldBlock fields(file, distances + flagsSize + nodeSize);
     if (version >= 21) {
-        if (!in.Has(4)) {
-            return Malformed(file, "truncated activation distance");
-        }
-        mActivationDistance = file.ReadFloat();
+        mActivationDistance = fields.F32();
         mDeactivationDistance = mActivationDistance;
     }
     if (version >= 22) {
-        if (!in.Has(version >= 26 ? 12 : 4)) {
-            return Malformed(file, "truncated distance fade");
-        }
-        mFadeNearDistance = file.ReadFloat();
+        mFadeNearDistance = fields.F32();
         if (version >= 26) {
-            mFadeFarDistance = file.ReadFloat();
-            mFadeTime = file.ReadFloat();
+            mFadeFarDistance = fields.F32();
+            mFadeTime = fields.F32();
         } else {
             mFadeFarDistance = mFadeNearDistance + 5.0f;
         }
@@ -237,10 +335,7 @@ bool Object::LoadBody(File& file, u32 version) {
     }
     u32 flags = mTransform.GetFlags();
     if (version >= 10) {
-        if (!in.Has(4)) {
-            return Malformed(file, "truncated transform flags");
-        }
-        flags = file.ReadUInt32() & ~static_cast<u32>(Transform::kHasParent | Transform::kDirty);
+        flags = fields.U32() & ~static_cast<u32>(Transform::kHasParent | Transform::kDirty);
     }
     if (version <= 19) {
         // Older nodes had one option for both: follow the parent's
@@ -249,13 +344,10 @@ bool Object::LoadBody(File& file, u32 version) {
         flags |= (flags & Transform::kFollowOrientation) != 0 ? Transform::kPositionUsesParentRotation : 0u;
         flags |= (flags & Transform::kFollowMatrix) != 0 ? Transform::kPositionUsesParentScale : 0u;
     }
-    if (!in.Has(version >= 35 ? 52 : 40)) {
-        return Malformed(file, "truncated transform");
-    }
-    const Vector3 translation = file.ReadVector3();
-    const Vector4 rotation = file.ReadVector4();
-    const Vector3 scale = file.ReadVector3();
-    const Vector3 shear = version >= 35 ? file.ReadVector3() : Vector3{0.0f, 0.0f, 0.0f};
+    const Vector3 translation = fields.V3();
+    const Vector4 rotation = fields.V4();
+    const Vector3 scale = fields.V3();
+    const Vector3 shear = version >= 35 ? fields.V3() : Vector3{0.0f, 0.0f, 0.0f};
     mTransform.SetOptions(flags);
     mTransform.SetTranslation(translation, Transform::kSpaceParent);
     mTransform.SetRotation(Quaternion{rotation.x, rotation.y, rotation.z, rotation.w}, Transform::kSpaceParent);
@@ -356,31 +448,33 @@ bool Object::LoadBody(File& file, u32 version) {
     }
 
     if (version >= 44) {
-        if (!in.NextChunkFits()) {
+        // Read against the chunk's end, without the File's chunk stack.
+        u32 end = 0;
+        if (!in.ReadChunkEnd(end)) {
             return Malformed(file, "bad referenced resources chunk");
         }
-        file.BeginReadChunk();
-        const u32 end = file.GetReadLimit();
-        RecordReader chunk(file);
+        RecordReader chunk(file, end);
         if (!chunk.Has(4)) {
-            file.EndReadChunk();
+            file.SetPosition(end);
             return Malformed(file, "truncated referenced resources");
         }
         u32 count = file.ReadUInt32();
         if (count > chunk.Left() / kMinimumEntrySize) {
             count = chunk.Left() / kMinimumEntrySize;
         }
-        mResources.Reserve(count);
-        ResourceFactory* factory = ResourceFactory::GetInstance();
+        if (count > 0) {
+            mResources.Reserve(count);
+        }
+        ResourceFactory* factory = count > 0 ? ResourceFactory::GetInstance() : nullptr;
         for (u32 i = 0; i < count; ++i) {
             String name;
             if (!chunk.Has(1)) {
-                file.EndReadChunk();
+                file.SetPosition(end);
                 return Malformed(file, "truncated referenced resource");
             }
             const i32 type = file.ReadUInt8();
             if (!chunk.ReadString(name, end)) {
-                file.EndReadChunk();
+                file.SetPosition(end);
                 return Malformed(file, "truncated referenced resource");
             }
             if (name.IsEmpty() || factory == nullptr) {
@@ -394,10 +488,78 @@ bool Object::LoadBody(File& file, u32 version) {
                 resource->Release();
             }
         }
-        file.EndReadChunk();
+        file.SetPosition(end);
     }
     if (!in.Has(0)) {
         return Malformed(file, "truncated record");
     }
     return true;
+}
+
+// [COLLECTING] ------------------------------------------------------------
+
+namespace {
+
+// Models whose resources the outermost collection has visited: models that
+// use each other are visited once per call.
+ObjectModelList sCollectedModels;
+u32 sCollectDepth = 0;
+
+bool Listed(const ObjectModelList& models, const ObjectModel* model) {
+    for (u32 i = 0; i < models.GetCount(); ++i) {
+        if (models[i] == model) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool Object::CollectResources(i32 typeFilter, ResourceReferenceList& list, bool flaggedOnly, bool skipModels) const {
+    ++sCollectDepth;
+    bool added = false;
+    if (mModel != nullptr && mModel->GetDefaultObject() != this && !skipModels &&
+        !Listed(sCollectedModels, mModel) && sCollectedModels.Add(mModel) >= 0) {
+        added = mModel->CollectResources(typeFilter, list, flaggedOnly, skipModels);
+    }
+    // The animation and sound controllers keep no bank yet.
+    if (mAIController != nullptr) {
+        added = mAIController->CollectResources(typeFilter, list, flaggedOnly) || added;
+    }
+    for (ObjectAttributes* attributes : mAttributes) {
+        if (attributes != nullptr) {
+            added = attributes->CollectResources(typeFilter, list, flaggedOnly, skipModels) || added;
+        }
+    }
+    for (u32 i = 0; i < mResources.GetCount(); ++i) {
+        Resource* resource = mResources[i];
+        if (resource == nullptr) {
+            continue;
+        }
+        if ((typeFilter == Resource::kAllTypes || typeFilter == resource->GetType()) &&
+            (!flaggedOnly || resource->TestFlag4())) {
+            added = AddResourceReference(list, resource->GetType(), resource->GetName()) || added;
+        }
+        added = resource->CollectDependencies(typeFilter, list, flaggedOnly, skipModels ? 1 : 0) || added;
+    }
+    if (--sCollectDepth == 0) {
+        sCollectedModels.Clear(true);
+    }
+    return added;
+}
+
+bool Object::CollectModels(u32 kindMask, ObjectModelList& models) const {
+    bool added = false;
+    if (mModel != nullptr && mModel->GetDefaultObject() != this && !Listed(models, mModel) &&
+        models.Add(mModel) >= 0) {
+        added = true;
+        mModel->CollectModels(kindMask, models);
+    }
+    for (ObjectAttributes* attributes : mAttributes) {
+        if (attributes != nullptr) {
+            added = attributes->CollectModels(kindMask, models) || added;
+        }
+    }
+    return added;
 }

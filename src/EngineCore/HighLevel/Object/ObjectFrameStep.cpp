@@ -32,7 +32,10 @@ void MergeBox(Box& into, const Box& other) {
                 std::fmax(into.max.z, other.max.z)};
 }
 
-Vector3 GlobalPosition(const Transform& node) {
+}  // namespace
+
+Vector3 Object::GetGlobalPosition() const {
+    const Transform& node = mTransform;
     if ((node.GetFlags() & Transform::kHasParent) == 0) {
         return node.GetTranslation();
     }
@@ -48,8 +51,6 @@ Vector3 GlobalPosition(const Transform& node) {
     }
     return {m.m[12] / w, m.m[13] / w, m.m[14] / w};
 }
-
-}  // namespace
 
 void Object::UpdateBoundingBox() {
     bool haveBox = false;
@@ -72,7 +73,7 @@ void Object::UpdateBoundingBox() {
         }
     }
     if (!haveBox || IsZeroBox(mBoundingBox)) {
-        const Vector3 p = GlobalPosition(mTransform);
+        const Vector3 p = GetGlobalPosition();
         mBoundingBox.min = {p.x - 0.5f, p.y - 0.5f, p.z - 0.5f};
         mBoundingBox.max = {p.x + 0.5f, p.y + 0.5f, p.z + 0.5f};
     }

@@ -5,11 +5,17 @@
 // the ObjectModelFactory; the last Release unregisters and deletes the model
 // (defined with the factory, in Model/ObjectModel.cpp).
 
+#include "EngineCore/Kernel/Resource.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
+#include "EngineCore/LowLevel/Core/Containers/Array.h"
 #include "EngineCore/LowLevel/Core/Text/String.h"
 
 class File;
 class Object;
+class ObjectModel;
+
+// Models collected by Object::CollectModels, each once.
+using ObjectModelList = Array<ObjectModel*, kMemoryTagObjects>;
 
 class ObjectModel {
 public:
@@ -53,6 +59,10 @@ public:
     // the name survives a later save; else null.
     static ObjectModel* GetForRecord(const String& name);
 
+    // The same collections on the default object; false without one.
+    bool CollectModels(u32 kindMask, ObjectModelList& models) const;
+    bool CollectResources(i32 typeFilter, ResourceReferenceList& list, bool flaggedOnly, bool skipModels) const;
+
     // Looks for group descendants of the default object that use this very
     // model. With fix, unlinks each (one warning apiece) and answers true;
     // without, false at the first.
@@ -70,8 +80,15 @@ public:
     // for an unknown format).
     bool WriteHeader(File& file) const;
     // The body of a file of this version (0 is refused; 6 and later share
-    // one layout).
+    // one layout). Versions 1 and 2 are written back at once when the save
+    // path is the one they were read from (a name without a folder part).
     bool ReadBody(File& file, u8 version);
+    // Writes the model file to root + "Models/" + name + ".mdo". False for
+    // an unsafe name, a file that cannot be opened or a body not written.
+    bool Save();
+    // The body of a version-6 file: dependency chunk, flags, default-object
+    // chunk. False (the chunk still closed) without a default object.
+    bool WriteBody(File& file);
 
 private:
     // The chunk holding the default object's record; false when it

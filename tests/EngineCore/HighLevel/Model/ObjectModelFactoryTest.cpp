@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -15,6 +16,9 @@
 #include "support/LogRecorder.h"
 #include "support/MemoryFile.h"
 #include "support/TempDir.h"
+#include "support/TestResources.h"
+#include "EngineCore/HighLevel/Model/ModelDependencies.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectLightAttributes.h"
 
 namespace {
 
@@ -347,6 +351,197 @@ TEST_F(ObjectModels, SetFromObjectResetsPlacement) {
     EXPECT_EQ(defaults->GetModel(), model);
     source->Release();
     EXPECT_FALSE(model->SetFromObject(nullptr));
+}
+
+// A resource of the test class with this name; the caller's reference.
+Resource* NamedResource(const char* name, bool selected = false) {
+    Resource* resource = test_resources::TestResource::Create();
+    resource->SetName(name);
+    if (selected) {
+        resource->SetFlag(Resource::kFlagSelected);
+    }
+    return resource;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::string bytes;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f != nullptr) {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+            bytes.append(buffer, n);
+        }
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+TEST_F(ObjectModels, SaveWritesBelowModelsWithTheDependencies) {
+    ObjectModel* model = models.CreateModel(Object::kAttributeLight);
+    model->SetName("props/tree");
+    model->SetFlags(0x5);
+    model->SetFormat(ObjectModel::kFormatNcI);
+    Object* defaults = model->GetDefaultObject();
+    defaults->SetID(77);
+    defaults->SetStateFlag(Object::kStateVisible, true);
+    static_cast<ObjectLightAttributes*>(defaults->GetAttributes(Object::kAttributeLight))->SetColor(0x01020304u);
+    Resource* hero = NamedResource("@@ImPOrT@@Hero");
+    Resource* rock = NamedResource("Rock");
+    defaults->AddReferencedResource(hero);
+    defaults->AddReferencedResource(rock);
+    hero->Release();
+    rock->Release();
+    ASSERT_TRUE(std::filesystem::create_directories(dir.Path() / "Models/props"));
+    ASSERT_TRUE(model->Save());
+    EXPECT_EQ(defaults->GetID(), 0u);
+    EXPECT_EQ(defaults->GetModel(), model) << "linked again";
+    EXPECT_EQ(model->GetReferenceCount(), 1);
+
+    const std::string bytes = ReadFile(dir.Path() / "Models/props/tree.mdo");
+    ASSERT_GT(bytes.size(), 15u);
+    EXPECT_EQ(UpperHex(bytes.substr(0, 15)), "030000004E63490000000006000000");
+    File file;
+    ASSERT_TRUE(OpenMemoryFile(file, bytes));
+    ResourceReferenceList list;
+    ASSERT_TRUE(ReadModelDependencies(file, list));
+    ASSERT_EQ(list.GetCount(), 2u);
+    EXPECT_STREQ(list[0].name.GetText(), "Hero") << "written without the import prefix";
+    EXPECT_EQ(list[0].type, test_resources::TestResource::kType);
+    EXPECT_STREQ(list[1].name.GetText(), "Rock");
+
+    ObjectModel* back = models.CreateModel(0);
+    back->SetName("props/tree");
+    ASSERT_TRUE(back->LoadFromFile(file));
+    EXPECT_EQ(back->GetFlags(), 0x5u);
+    EXPECT_EQ(back->GetFormat(), ObjectModel::kFormatNcI);
+    ASSERT_NE(back->GetDefaultObject(), nullptr);
+    EXPECT_EQ(back->GetDefaultObject()->GetModel(), back);
+    EXPECT_EQ(back->GetDefaultObject()->GetStateFlags(), u32{Object::kStateVisible});
+    const auto* light =
+        static_cast<ObjectLightAttributes*>(back->GetDefaultObject()->GetAttributes(Object::kAttributeLight));
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->GetColor(), 0x01020304u);
+
+    model->SetName("../escape");
+    EXPECT_FALSE(model->Save());
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "escape.mdo"));
+}
+
+TEST_F(ObjectModels, SavingWithoutDefaultObjectFailsAndClosesTheChunk) {
+    ObjectModel* model = models.CreateModel(0);
+    model->SetName("hollow");
+    model->ReleaseDefaultObject();
+    File file;
+    ASSERT_TRUE(OpenMemoryFile(file, ""));
+    EXPECT_FALSE(model->WriteBody(file));
+    EXPECT_EQ(log.Count("Trying to save model 'hollow' without default object"), 1);
+    // Dependencies (none), flags, then the empty default-object chunk.
+    EXPECT_EQ(UpperHex(MemoryFileBytes(file)), "04000000" "00000000" "00000000" "00000000");
+}
+
+TEST_F(ObjectModels, OldFilesAreUpgradedWhereTheyWereRead) {
+    WriteModel("Models/Old.mdo", ModelFile(1, 0x31));
+    WriteModel("props/Models/old.mdo", ModelFile(2, 0x32));
+    WriteModel("Models/Three.mdo", ModelFile(3, 0x33));
+    ObjectModel* old = models.GetModel("Old");
+    ASSERT_NE(old, nullptr);
+    const std::string upgraded = ReadFile(dir.Path() / "Models/Old.mdo");
+    ASSERT_GT(upgraded.size(), 11u);
+    EXPECT_EQ(upgraded[11], 6) << "rewritten at version 6";
+    ASSERT_TRUE(old->Reload());
+    EXPECT_EQ(old->GetFlags(), 0x31u);
+
+    ObjectModel* foldered = models.GetModel("props/old");
+    ASSERT_NE(foldered, nullptr);
+    EXPECT_EQ(log.Count("Model 'props/old' not upgraded : save path differs from load path"), 1);
+    EXPECT_EQ(ReadFile(dir.Path() / "props/Models/old.mdo"), ModelFile(2, 0x32));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Models/props/old.mdo"));
+
+    ASSERT_NE(models.GetModel("Three"), nullptr);
+    EXPECT_EQ(ReadFile(dir.Path() / "Models/Three.mdo"), ModelFile(3, 0x33)) << "version 3 is left alone";
+}
+
+// Two models whose default objects hold a child made from the other one.
+class ModelCollections : public ObjectModels {
+protected:
+    void SetUp() override {
+        ObjectModels::SetUp();
+        a = models.CreateModel(Object::kAttributeGroup);
+        b = models.CreateModel(Object::kAttributeGroup);
+        a->SetName("A");
+        b->SetName("B");
+        Link(a, b, "texture-a", true);
+        Link(b, a, "texture-b", false);
+    }
+    void Link(ObjectModel* holder, ObjectModel* used, const char* resourceName, bool selected) {
+        Object* child = objects.CreateObject(0, 0);
+        child->SetModel(used);
+        ASSERT_TRUE(holder->GetDefaultObject()->GetGroupAttributes()->AddChild(child, false, -1));
+        child->Release();
+        Resource* resource = NamedResource(resourceName, selected);
+        holder->GetDefaultObject()->AddReferencedResource(resource);
+        resource->Release();
+    }
+    void TearDown() override {
+        // The children's links keep each model alive: drop them first.
+        for (ObjectModel* model : {a, b}) {
+            model->GetDefaultObject()->GetGroupAttributes()->RemoveAllChildren(false);
+        }
+        ObjectModels::TearDown();
+    }
+
+    ObjectModel* a = nullptr;
+    ObjectModel* b = nullptr;
+};
+
+TEST_F(ModelCollections, ModelsThatUseEachOtherAreVisitedOnce) {
+    Object* instance = objects.CreateObjectFromModel(a, 5);
+    ASSERT_EQ(instance->GetReferencedResourceCount(), 1u) << "copied from the default object";
+    EXPECT_EQ(instance->GetReferencedResourceAt(0), a->GetDefaultObject()->GetReferencedResourceAt(0));
+    ObjectModelList list;
+    EXPECT_TRUE(instance->CollectModels(Object::kAttributeAll, list));
+    ASSERT_EQ(list.GetCount(), 2u);
+    EXPECT_EQ(list[0], a);
+    EXPECT_EQ(list[1], b);
+    EXPECT_FALSE(instance->CollectModels(Object::kAttributeAll, list)) << "nothing new";
+    EXPECT_FALSE(a->GetDefaultObject()->CollectModels(Object::kAttributeAll, list));
+
+    ResourceReferenceList resources;
+    EXPECT_TRUE(instance->CollectResources(Resource::kAllTypes, resources, false, false));
+    ASSERT_EQ(resources.GetCount(), 2u);
+    EXPECT_STREQ(resources[0].name.GetText(), "texture-b") << "the child's model, reached first";
+    EXPECT_STREQ(resources[1].name.GetText(), "texture-a");
+    EXPECT_FALSE(instance->CollectResources(Resource::kAllTypes, resources, false, false));
+
+    const struct {
+        const char* what;
+        i32 type;
+        bool flaggedOnly;
+        bool skipModels;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"only flagged", Resource::kAllTypes, true, false, {"texture-a"}},
+        {"another type", 9, false, false, {}},
+        {"this type", test_resources::TestResource::kType, false, false, {"texture-b", "texture-a"}},
+        {"models skipped", Resource::kAllTypes, false, true, {"texture-a"}},
+    };
+    for (const auto& c : cases) {
+        ResourceReferenceList found;
+        EXPECT_EQ(instance->CollectResources(c.type, found, c.flaggedOnly, c.skipModels), !c.names.empty())
+            << c.what;
+        std::vector<std::string> names;
+        for (u32 i = 0; i < found.GetCount(); ++i) {
+            names.push_back(found[i].name.GetText());
+        }
+        EXPECT_EQ(names, c.names) << c.what;
+    }
+    // A model's own collection starts at its default object.
+    ResourceReferenceList own;
+    EXPECT_TRUE(a->CollectResources(Resource::kAllTypes, own, false, true));
+    ASSERT_EQ(own.GetCount(), 1u);
+    EXPECT_STREQ(own[0].name.GetText(), "texture-a");
+    instance->Release();
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectLightAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectPolygonAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/Kernel/Kernel.h"
@@ -21,90 +23,17 @@
 #include "support/ByteHelpers.h"
 #include "support/LogRecorder.h"
 #include "support/MemoryFile.h"
+#include "support/ObjectRecordBytes.h"
 
 namespace {
 
+// Short names for the shared record builder.
+using Record = ObjectRecordBytes;
 std::string Chunk(const std::string& content) {
-    std::string out;
-    AppendU32LE(out, static_cast<u32>(content.size()));
-    return out + content;
+    return ChunkBytes(content);
 }
 
-// An object record laid out by version, with the fields a test changes.
-struct Record {
-    u32 kinds = 0;
-    u8 version = 50;
-    u32 id = 7;
-    u32 state = 0x1;
-    std::string oldName = "old";
-    float activation = 40.0f;
-    float fadeNear = 10.0f;
-    float fadeFar = 30.0f;
-    float fadeTime = 2.0f;
-    u32 transformFlags = 0x1F0000;
-    float translation[3] = {1.0f, 2.0f, 3.0f};
-    float rotation[4] = {0.0f, 0.0f, 0.6f, 0.8f};
-    float scale[3] = {1.0f, 2.0f, 4.0f};
-    float shear[3] = {0.5f, 0.0f, 0.25f};
-    std::string model;
-    std::string reserved;
-    std::string chunks;  // controllers and attributes, as they come
-    std::vector<std::pair<u8, std::string>> resources;
-
-    std::string Bytes() const {
-        std::string out;
-        AppendU32LE(out, kinds);
-        out.push_back(static_cast<char>(version));
-        out.append(3, '\0');
-        AppendU32LE(out, id);
-        AppendU32LE(out, state);
-        if (version <= 16) {
-            AppendLengthAndText(out, oldName);
-        }
-        if (version >= 21) {
-            AppendFloatLE(out, activation);
-        }
-        if (version >= 22) {
-            AppendFloatLE(out, fadeNear);
-        }
-        if (version >= 26) {
-            AppendFloatLE(out, fadeFar);
-            AppendFloatLE(out, fadeTime);
-        }
-        if (version >= 10) {
-            AppendU32LE(out, transformFlags);
-        }
-        for (float f : translation) {
-            AppendFloatLE(out, f);
-        }
-        for (float f : rotation) {
-            AppendFloatLE(out, f);
-        }
-        for (float f : scale) {
-            AppendFloatLE(out, f);
-        }
-        if (version >= 35) {
-            for (float f : shear) {
-                AppendFloatLE(out, f);
-            }
-        }
-        AppendLengthAndText(out, model);
-        out += Chunk(reserved);
-        out += chunks;
-        if (version >= 44) {
-            std::string list;
-            AppendU32LE(list, static_cast<u32>(resources.size()));
-            for (const auto& [type, name] : resources) {
-                list.push_back(static_cast<char>(type));
-                AppendLengthAndText(list, name);
-            }
-            out += Chunk(list);
-        }
-        return out;
-    }
-};
-
-// A light-kind stand-in whose chunk holds one u32.
+// A stand-in kind whose chunk holds one u32.
 class ValueAttribute : public ObjectAttributes {
 public:
     bool Load(File& file, u32 version) override {
@@ -123,23 +52,25 @@ public:
     u32 value = 0;
 };
 
-ObjectAttributes* MakeValue(u32) {
-    return MEM_NEW(kMemoryTagObjects, ValueAttribute);
-}
-
 class ObjectRecord : public AIRuntimeFixture {
 protected:
     void SetUp() override {
         AIRuntimeFixture::SetUp();
         mModel = NewRecorderModel("M");
         mOther = NewRecorderModel("Other");
-        mPrevious = Object::SetAttributeMaker(Object::kAttributeLight, &MakeValue);
+        // The engine's own makers, put back after each test.
+        for (u32 i = 0; i < Object::kAttributeKindCount; ++i) {
+            mMakers[i] = Object::SetAttributeMaker(1u << i, nullptr);
+            Object::SetAttributeMaker(1u << i, mMakers[i]);
+        }
     }
     void TearDown() override {
         for (Object* object : mMade) {
             object->Release();
         }
-        Object::SetAttributeMaker(Object::kAttributeLight, mPrevious);
+        for (u32 i = 0; i < Object::kAttributeKindCount; ++i) {
+            Object::SetAttributeMaker(1u << i, mMakers[i]);
+        }
         while (mModels.GetModelCount() > 0) {
             ObjectModel* model = mModels.GetModelAt(0);
             while (model->GetReferenceCount() > 1) {
@@ -172,7 +103,7 @@ protected:
 
     ObjectFactory mObjects;
     ObjectModelFactory mModels;
-    Object::AttributeMaker mPrevious = nullptr;
+    Object::AttributeMaker mMakers[Object::kAttributeKindCount] = {};
     AIModel* mModel = nullptr;
     AIModel* mOther = nullptr;
     std::vector<Object*> mMade;
@@ -217,21 +148,37 @@ TEST_F(ObjectRecord, ReadsTheCurrentVersionAndWritesItBack) {
     EXPECT_EQ(saved, expected.Bytes());
 }
 
-TEST_F(ObjectRecord, RoundTripOfModelControllersAttributeAndResources) {
+TEST_F(ObjectRecord, RoundTripOfEveryPart) {
     ObjectModel* rock = mModels.CreateModel(0);
     rock->SetName("Rock");
-    Object* object = Make(Object::kAttributeLight);
+    Object* object = Make(Object::kAttributeGroup | Object::kAttributeLight | Object::kAttributePolygon);
     object->SetID(12);
-    object->SetStateFlag(Object::kStateDistanceFade | Object::kStateHasParent, true);
+    object->SetStateFlag(Object::kStateDistanceFade | Object::kStateHasParent | Object::kStateNoReflection, true);
     object->SetDistanceFade(5.0f, 8.0f, 1.5f);
     object->GetTransform().SetTranslation(Vector3{4.0f, 5.0f, 6.0f}, Transform::kSpaceParent);
+    object->GetTransform().SetScale(Vector3{1.0f, 2.0f, 3.0f});
     object->GetTransform().SetShear(Vector3{0.0f, 0.75f, 0.0f});
     object->SetModel(rock);
     ASSERT_NE(object->CreateAIController(), nullptr);
     object->GetAIController()->AddModel(mModel);
     object->GetAIController()->AddModel(mOther);
     ASSERT_NE(object->CreateNavigationController(), nullptr);
-    static_cast<ValueAttribute*>(object->GetAttributes(Object::kAttributeLight))->value = 0xABCD;
+    auto* light = static_cast<ObjectLightAttributes*>(object->GetAttributes(Object::kAttributeLight));
+    light->SetType(ObjectLightAttributes::kTypePositioned);
+    light->SetLayerMask(0x0F0F);
+    light->SetColor(0x11223344u);
+    light->SetFlags(0x24);
+    light->SetAttenuation(0.5f, 0.125f);
+    auto* polygon = static_cast<ObjectPolygonAttributes*>(object->GetAttributes(Object::kAttributePolygon));
+    polygon->AddTriangle({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    polygon->AddTriangle({-1.0f, 2.0f, 0.0f}, {1.0f, 0.0f, 3.0f}, {0.0f, 4.0f, 1.0f});
+    polygon->UpdateBounds();
+    Object* child = Make(Object::kAttributeGroup);
+    Object* grandchild = Make(Object::kAttributeLight);
+    child->SetID(13);
+    grandchild->SetID(14);
+    ASSERT_TRUE(object->GetGroupAttributes()->AddChild(child, false, -1));
+    ASSERT_TRUE(child->GetGroupAttributes()->AddChild(grandchild, false, -1));
     EXPECT_TRUE(object->AddReferencedResource(mOther));
     EXPECT_TRUE(object->AddReferencedResource(mModel));
     EXPECT_FALSE(object->AddReferencedResource(mModel)) << "held once";
@@ -240,9 +187,15 @@ TEST_F(ObjectRecord, RoundTripOfModelControllersAttributeAndResources) {
     Object* loaded = Make();
     ASSERT_TRUE(LoadInto(loaded, bytes + "next"));
     EXPECT_EQ(loaded->GetID(), 12u);
-    EXPECT_EQ(loaded->GetStateFlags(), u32{Object::kStateDistanceFade});
+    EXPECT_EQ(loaded->GetStateFlags(), u32{Object::kStateDistanceFade | Object::kStateNoReflection})
+        << "bit 0x20 cleared";
+    EXPECT_EQ(loaded->GetActivationDistance(), 100.0f);
+    EXPECT_EQ(loaded->GetDeactivationDistance(), loaded->GetActivationDistance());
+    EXPECT_EQ(loaded->GetFadeNearDistance(), 5.0f);
     EXPECT_EQ(loaded->GetFadeFarDistance(), 8.0f);
+    EXPECT_EQ(loaded->GetFadeTime(), 1.5f);
     EXPECT_EQ(loaded->GetTransform().GetTranslation().y, 5.0f);
+    EXPECT_EQ(loaded->GetTransform().GetScale().z, 3.0f);
     EXPECT_EQ(loaded->GetTransform().GetShear().y, 0.75f);
     EXPECT_EQ(loaded->GetModel(), rock);
     EXPECT_EQ(rock->GetReferenceCount(), 3) << "the test, the original and the copy";
@@ -251,18 +204,68 @@ TEST_F(ObjectRecord, RoundTripOfModelControllersAttributeAndResources) {
     EXPECT_EQ(loaded->GetAIController()->GetInstanceAt(1)->GetModel(), mOther);
     EXPECT_NE(loaded->GetNavigationController(), nullptr);
     EXPECT_EQ(loaded->GetControllerFlags(), u32{Object::kControllerAI | Object::kControllerNavigation});
-    ASSERT_EQ(loaded->GetAttributeKinds(), u32{Object::kAttributeLight});
-    EXPECT_EQ(static_cast<ValueAttribute*>(loaded->GetAttributes(Object::kAttributeLight))->value, 0xABCDu);
+    ASSERT_EQ(loaded->GetAttributeKinds(),
+              u32{Object::kAttributeGroup | Object::kAttributeLight | Object::kAttributePolygon});
+    const auto* lightBack = static_cast<ObjectLightAttributes*>(loaded->GetAttributes(Object::kAttributeLight));
+    EXPECT_EQ(lightBack->GetType(), 1u);
+    EXPECT_EQ(lightBack->GetLayerMask(), 0x0F0Fu);
+    EXPECT_EQ(lightBack->GetColor(), 0x11223344u);
+    EXPECT_EQ(lightBack->GetFlags(), 0x24u);
+    EXPECT_EQ(lightBack->GetLinearAttenuation(), 0.5f);
+    EXPECT_EQ(lightBack->GetQuadraticAttenuation(), 0.125f);
+    const auto* polygonBack = static_cast<ObjectPolygonAttributes*>(loaded->GetAttributes(Object::kAttributePolygon));
+    ASSERT_EQ(polygonBack->GetTriangleCount(), 2u);
+    EXPECT_EQ(polygonBack->GetTriangleAt(1).corners[2].y, 4.0f);
+    EXPECT_EQ(polygonBack->GetLocalBounds().min.x, -1.0f);
+    EXPECT_EQ(polygonBack->GetLocalBounds().max.z, 3.0f);
+    ASSERT_EQ(loaded->GetGroupAttributes()->GetChildCount(), 1u);
+    const Object* childBack = loaded->GetGroupAttributes()->GetChildAt(0);
+    EXPECT_EQ(childBack->GetID(), 13u);
+    ASSERT_NE(childBack->GetGroupAttributes(), nullptr);
+    ASSERT_EQ(childBack->GetGroupAttributes()->GetChildCount(), 1u);
+    EXPECT_EQ(childBack->GetGroupAttributes()->GetChildAt(0)->GetID(), 14u);
+    EXPECT_NE(childBack->GetGroupAttributes()->GetChildAt(0)->GetAttributes(Object::kAttributeLight), nullptr);
     ASSERT_EQ(loaded->GetReferencedResourceCount(), 2u);
     EXPECT_EQ(loaded->GetReferencedResourceAt(0), mOther);
     EXPECT_EQ(loaded->GetReferencedResourceAt(1), mModel);
+    std::string unparented = bytes;
+    unparented[12] = static_cast<char>(unparented[12] & ~Object::kStateHasParent);  // low byte of the state
+    EXPECT_EQ(Saved(loaded), unparented);
 
-    // Loading again replaces controllers and resources rather than adding.
+    // Loading again replaces controllers, children and resources rather
+    // than adding to them.
     const i32 references = mModel->GetRefCount();
     ASSERT_TRUE(LoadInto(loaded, bytes));
     EXPECT_EQ(loaded->GetReferencedResourceCount(), 2u);
     EXPECT_EQ(mModel->GetRefCount(), references);
     EXPECT_EQ(loaded->GetAIController()->GetInstanceCount(), 2u);
+    EXPECT_EQ(loaded->GetGroupAttributes()->GetChildCount(), 1u);
+    EXPECT_EQ(static_cast<ObjectPolygonAttributes*>(loaded->GetAttributes(Object::kAttributePolygon))
+                  ->GetTriangleCount(),
+              2u);
+}
+
+TEST_F(ObjectRecord, SmallLightObjectByteForByte) {
+    Object* object = Make(Object::kAttributeLight);
+    object->SetID(9);
+    auto* light = static_cast<ObjectLightAttributes*>(object->GetAttributes(Object::kAttributeLight));
+    light->SetType(ObjectLightAttributes::kTypePositioned);
+    light->SetColor(0x11223344u);
+    light->SetFlags(0x25);  // dynamic: saved without 0x20 and coefficients
+    const std::string expected =
+        "04000000 32 00 0000"                                  // header
+        "09000000 00000000"                                    // id, state
+        "0000C842 0000C842 0000FA42 0000003F"                  // activation, fade near, far, time
+        "00001F00"                                             // transform flags
+        "00000000 00000000 00000000"                           // translation
+        "00000000 00000000 00000000 0000803F"                  // rotation
+        "0000803F 0000803F 0000803F"                           // scale
+        "00000000 00000000 00000000"                           // shear
+        "00000000 00000000"                                    // model name, reserved chunk
+        "0C000000 0100 0100 44332211 05000000"                 // light
+        "04000000 00000000";                                   // referenced resources
+    EXPECT_EQ(UpperHex(Saved(object)), UpperHex(HexBytes(expected)));
+    EXPECT_EQ(light->GetFlags(), 0x5u) << "the saved flags stay";
 }
 
 TEST_F(ObjectRecord, ResourceListOnDisk) {
@@ -325,9 +328,23 @@ TEST_F(ObjectRecord, OlderVersions) {
 }
 
 TEST_F(ObjectRecord, KindsWithoutAttributeSkipTheirChunks) {
-    // Camera (no attribute made here) and the value kind: the camera's
-    // chunk is skipped and the next one still read.
-    const Object::AttributeMaker camera = Object::SetAttributeMaker(Object::kAttributeCamera, nullptr);
+    // A camera that cannot be made here: its chunk is skipped and the next
+    // one still read. While the body loads, the camera's bit is set with no
+    // attribute; destroying every other kind then just clears it.
+    Object::SetAttributeMaker(Object::kAttributeCamera, nullptr);
+    static u32 seenKinds;
+    static bool cameraSlotEmpty;
+    struct Probe : ValueAttribute {
+        bool Load(File& file, u32 version) override {
+            Object* owner = GetOwner();
+            seenKinds = owner->GetAttributeKinds();
+            cameraSlotEmpty = owner->GetAttributes(Object::kAttributeCamera) == nullptr;
+            owner->DestroyAttributes(Object::kAttributeAll & ~u32{Object::kAttributeLight}, false);
+            return ValueAttribute::Load(file, version);
+        }
+    };
+    Object::SetAttributeMaker(Object::kAttributeLight,
+                              [](u32) -> ObjectAttributes* { return MEM_NEW(kMemoryTagObjects, Probe); });
     Record record;
     record.kinds = Object::kAttributeCamera | Object::kAttributeLight;
     std::string value;
@@ -335,9 +352,22 @@ TEST_F(ObjectRecord, KindsWithoutAttributeSkipTheirChunks) {
     record.chunks = Chunk("camera bytes") + Chunk(value);
     Object* object = Make();
     ASSERT_TRUE(LoadInto(object, record.Bytes()));
+    EXPECT_EQ(seenKinds, u32{Object::kAttributeCamera | Object::kAttributeLight});
+    EXPECT_TRUE(cameraSlotEmpty);
     EXPECT_EQ(object->GetAttributeKinds(), u32{Object::kAttributeLight});
     EXPECT_EQ(static_cast<ValueAttribute*>(object->GetAttributes(Object::kAttributeLight))->value, 99u);
-    Object::SetAttributeMaker(Object::kAttributeCamera, camera);
+
+    // Without the probe's help the bit is dropped once the body is read.
+    Object::SetAttributeMaker(Object::kAttributeLight, mMakers[__builtin_ctz(Object::kAttributeLight)]);
+    std::string light;
+    AppendU32LE(light, 0x00020001u);
+    AppendU32LE(light, 0xFFFFFFFFu);
+    AppendU32LE(light, 0x4u);
+    record.chunks = Chunk("camera bytes") + Chunk(light);
+    ASSERT_TRUE(LoadInto(object, record.Bytes()));
+    EXPECT_EQ(object->GetAttributeKinds(), u32{Object::kAttributeLight});
+    EXPECT_EQ(static_cast<ObjectLightAttributes*>(object->GetAttributes(Object::kAttributeLight))->GetLayerMask(),
+              2u);
 }
 
 TEST_F(ObjectRecord, ControllersWithoutContent) {
@@ -390,9 +420,13 @@ TEST_F(ObjectRecord, BadInputFailsWithAnError) {
     record.kinds = Object::kAttributeLight;
     record.state = 0x1 | Object::kControllerAI | Object::kControllerNavigation;
     std::string ai = Chunk(std::string("\x03\x00", 2));
-    std::string value;
-    AppendU32LE(value, 5);
-    record.chunks = ai + Chunk("") + Chunk(value);
+    std::string light;
+    AppendU32LE(light, 0x00010001u);
+    AppendU32LE(light, 0x11223344u);
+    AppendU32LE(light, 0x20u);
+    AppendFloatLE(light, 1.0f);
+    AppendFloatLE(light, 0.5f);
+    record.chunks = ai + Chunk("") + Chunk(light);
     record.model = "Rock";
     record.resources = {{8, "M"}, {8, "Other"}};
     const std::string whole = record.Bytes();

@@ -4,6 +4,7 @@
 // abilities. An object holds at most one attribute per kind bit, creates and
 // deletes them, and calls them in kind-bit order (0x1 first).
 
+#include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/Kernel/Resource.h"
 #include "EngineCore/LowLevel/Core/Math/BoundingVolume.h"
 
@@ -44,6 +45,12 @@ public:
         (void)list;
         (void)flaggedOnly;
         (void)skipModels;
+        return false;
+    }
+    // True when a model was added to the list.
+    virtual bool CollectModels(u32 kindMask, ObjectModelList& models) {
+        (void)kindMask;
+        (void)models;
         return false;
     }
     virtual void OnModelChanged() {}

@@ -192,6 +192,23 @@ bool ObjectGroupAttributes::CopyFrom(const Object& other) {
     return true;
 }
 
+bool ObjectGroupAttributes::CollectResources(i32 typeFilter, ResourceReferenceList& list, bool flaggedOnly,
+                                             bool skipModels) {
+    bool added = false;
+    for (u32 i = 0; i < mChildren.GetCount(); ++i) {
+        added = mChildren[i]->CollectResources(typeFilter, list, flaggedOnly, skipModels) || added;
+    }
+    return added;
+}
+
+bool ObjectGroupAttributes::CollectModels(u32 kindMask, ObjectModelList& models) {
+    bool added = false;
+    for (u32 i = 0; i < mChildren.GetCount(); ++i) {
+        added = mChildren[i]->CollectModels(kindMask, models) || added;
+    }
+    return added;
+}
+
 bool ObjectGroupAttributes::GetBoundingBox(Box& out) {
     const u32 count = mChildren.GetCount();
     if (count == 0) {

@@ -34,6 +34,9 @@ public:
     bool Save(File& file) override;
     // Replaces the children by copies of other's.
     bool CopyFrom(const Object& other) override;
+    // The same collections on every child.
+    bool CollectResources(i32 typeFilter, ResourceReferenceList& list, bool flaggedOnly, bool skipModels) override;
+    bool CollectModels(u32 kindMask, ObjectModelList& models) override;
     // The union of the children's boxes; false (box untouched) when empty.
     bool GetBoundingBox(Box& out) override;
 
