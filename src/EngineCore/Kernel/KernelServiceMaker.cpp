@@ -10,12 +10,16 @@
 #include "EngineCore/Kernel/XMLTemplate.h"
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Graphics/GFXFont.h"
+#include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 
 ResourceFactory* KernelServiceMaker::MakeResourceFactory() {
     // The resource classes built so far.
     ResourceFactory::RegisterClass(Script::kType, &Script::Create);
     ResourceFactory::RegisterClass(XMLTemplate::kType, &XMLTemplate::Create);
     ResourceFactory::RegisterClass(AIModel::kType, &AIModel::Create);
+    ResourceFactory::RegisterClass(GFXTexture::kType, &GFXTexture::Create);
+    ResourceFactory::RegisterClass(GFXFont::kType, &GFXFont::Create);
     return MEM_NEW(kMemoryTagResources, ResourceFactory);
 }
 
@@ -37,4 +41,8 @@ GameFactory* KernelServiceMaker::MakeGameFactory() {
 
 FileManager* KernelServiceMaker::MakeFileManager() {
     return MEM_NEW(kMemoryTagCache, FileManager);
+}
+
+void KernelServiceMaker::ReleaseFontLibrary() {
+    GFXFont::Shutdown();
 }

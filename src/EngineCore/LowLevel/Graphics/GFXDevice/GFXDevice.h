@@ -72,4 +72,12 @@ public:
     virtual void SetFloatSetting(float value) { (void)value; }
     virtual void SetFlag41(bool flag) { (void)flag; }
     virtual void SetProgramCacheFlag(bool flag) { (void)flag; }
+
+    // Largest texture edge in pixels, set by the capability probe; 0 while
+    // unknown.
+    u32 GetMaxTextureSize() const { return mMaxTextureSize; }
+    void SetMaxTextureSize(u32 size) { mMaxTextureSize = size; }
+
+private:
+    u32 mMaxTextureSize = 0;
 };
