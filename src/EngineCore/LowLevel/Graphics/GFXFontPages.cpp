@@ -280,7 +280,9 @@ bool GFXFont::CreatePage() {
         page->height[i] = 255;
         page->baseline[i] = 0;
     }
-    if (!GFXTexture::CreateRGBA(texture, mPageSize, mPageSize, 1, 0, mPagePixels, GFXTexture::kPixelFormatRGBA, 1)) {
+    // The new page is all zero: made without pixels, it is uploaded when
+    // it holds glyphs.
+    if (!GFXTexture::CreateRGBA(texture, mPageSize, mPageSize, 1, 0, nullptr, GFXTexture::kPixelFormatRGBA, 1)) {
         texture->Release();
         mPages.RemoveAt(mPages.GetCount() - 1);
         return false;

@@ -59,18 +59,16 @@ bool GFXTexture::CreateRGBA(GFXTexture* texture, u32 width, u32 height, u32 dept
         Log::WarningF(kLogGraphics, "Cannot create a %ux%u texture", width, height);
         return false;
     }
-    const u32 bytes = width * height * 4;
-    u32* copy = static_cast<u32*>(MEM_ALLOC(bytes, kMemoryTagTextures));
-    if (copy == nullptr) {
-        Log::Error(kLogGeneral, "Not enough memory to allocate texture");
-        return false;
-    }
+    // A texture made without pixels is all zero and gets its copy with its
+    // first image: untouched memory costs nothing until then.
+    u32* copy = nullptr;
     if (pixels != nullptr) {
-        Memory::Copy(copy, pixels, bytes);
-    } else {
-        for (u32 i = 0; i < width * height; ++i) {
-            copy[i] = 0;
+        copy = static_cast<u32*>(MEM_ALLOC(width * height * 4, kMemoryTagTextures));
+        if (copy == nullptr) {
+            Log::Error(kLogGeneral, "Not enough memory to allocate texture");
+            return false;
         }
+        Memory::Copy(copy, pixels, width * height * 4);
     }
     texture->FreePixels();
     texture->mPixels = copy;
@@ -82,9 +80,17 @@ bool GFXTexture::CreateRGBA(GFXTexture* texture, u32 width, u32 height, u32 dept
 }
 
 void GFXTexture::UpdateImage(GFXTexture* texture, const void* pixels, bool wholeImage) {
-    if (texture == nullptr || pixels == nullptr || !wholeImage || texture->mPixels == nullptr) {
+    if (texture == nullptr || pixels == nullptr || !wholeImage || texture->mWidth == 0) {
         return;
     }
-    Memory::Copy(texture->mPixels, pixels, texture->mWidth * texture->mHeight * 4);
+    const u32 bytes = texture->mWidth * texture->mHeight * 4;
+    if (texture->mPixels == nullptr) {
+        texture->mPixels = static_cast<u32*>(MEM_ALLOC(bytes, kMemoryTagTextures));
+        if (texture->mPixels == nullptr) {
+            Log::Error(kLogGeneral, "Not enough memory to allocate texture");
+            return;
+        }
+    }
+    Memory::Copy(texture->mPixels, pixels, bytes);
     ++texture->mUploadCount;
 }

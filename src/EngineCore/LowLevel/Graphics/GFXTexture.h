@@ -37,7 +37,8 @@ public:
     u32 GetWidth() const { return mWidth; }
     u32 GetHeight() const { return mHeight; }
     u32 GetDepth() const { return mDepth; }
-    // The system copy: width x height RGBA pixels, or null.
+    // The system copy: width x height RGBA pixels; null for none or for a
+    // texture made without pixels (all zero) until its first image.
     const u32* GetPixels() const { return mPixels; }
     // Uploads so far: one when created, one per UpdateImage.
     u32 GetUploadCount() const { return mUploadCount; }
