@@ -183,6 +183,10 @@ TEST_F(FontFixture, FullPagesUploadAndTheNextGlyphOpensAPage) {
     EXPECT_EQ(pages[0], 0);
     EXPECT_EQ(pages[1], 1);
 
+    // A script change keeps the map of rendered characters.
+    font->SetScript(6);
+    EXPECT_EQ(GlyphOf(font, code), 256);
+
     font->ReleasePages();
     EXPECT_EQ(font->GetNextGlyph(), 1);
     EXPECT_EQ(font->GetPageCount(), 0u);

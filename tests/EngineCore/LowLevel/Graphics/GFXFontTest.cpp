@@ -230,6 +230,32 @@ TEST_F(FontFixture, DamagedFilesAreRefused) {
     font->Release();
 }
 
+TEST_F(FontFixture, ReloadKeepsTheCodePage) {
+    FontFileFields fields;
+    fields.textureName = "Tex";
+    WriteFont("Reloaded", FontFileBytes(fields));
+    GFXFont* font = GetFont("Reloaded");
+    ASSERT_NE(font, nullptr);
+    ASSERT_TRUE(font->Reload());
+    EXPECT_EQ(font->GetGlyphIndex(0x20AC), 0x80);
+    EXPECT_EQ(font->GetGlyphIndex(0x0178), 0x9F);
+    font->Release();
+
+    FontFileFields dynamic;
+    dynamic.kind = 3;
+    dynamic.fontData = DejaVuSansBytes();
+    WriteFont("ReloadedDynamic", FontFileBytes(dynamic));
+    font = GetFont("ReloadedDynamic");
+    ASSERT_NE(font, nullptr);
+    ASSERT_TRUE(font->CacheGlyphs("AB", 2, false));
+    ASSERT_TRUE(font->Reload());
+    EXPECT_TRUE(font->HasFace());
+    EXPECT_EQ(font->GetGlyphIndex(32), 1);
+    EXPECT_EQ(font->GetGlyphIndex('A'), 0);
+    EXPECT_EQ(font->GetPageCount(), 1u);
+    font->Release();
+}
+
 TEST_F(FontFixture, DependenciesListTheTexture) {
     GFXTexture* texture = NewTexture("Dep");
     OwnedFont font(1);
