@@ -329,6 +329,20 @@ TEST_F(FontFixture, PagesStopAtTheCapWithOneWarning) {
     font->Release();
 }
 
+TEST_F(FontFixture, AFontMayOutliveTheFontLibrary) {
+    GFXFont* font = OpenDejaVu(128);
+    ASSERT_TRUE(font->HasFace());
+    // The kernel's shutdown closes the library and every face with it.
+    Kernel::GetInstance()->Shutdown();
+    font->Release();
+    ASSERT_TRUE(Kernel::GetInstance()->Init(0));
+    font = OpenDejaVu(128);
+    EXPECT_TRUE(font->HasFace());
+    EXPECT_TRUE(font->CacheGlyphs("A", 1, false));
+    EXPECT_NE(GlyphOf(font, 'A'), 0);
+    font->Release();
+}
+
 TEST_F(FontFixture, PagesNeedAReadyDevice) {
     Device()->ready = false;
     LogRecorder log;
