@@ -134,6 +134,19 @@ u32 GFXFont::GetCodeOfGlyph(u16 glyph) const {
 
 // [SECTION] Setters
 
+void GFXFont::SetKind(u8 kind) {
+    if (kind == mKind) {
+        return;
+    }
+    const bool wasDynamic = mKind == kKindDynamic;
+    mKind = kind;
+    if (kind == kKindDynamic) {
+        mGlyphTable.Clear(false);
+    } else if (wasDynamic) {
+        BuildCodeTable();
+    }
+}
+
 void GFXFont::SetScript(u8 script) {
     if (script == mScript) {
         return;
@@ -206,12 +219,8 @@ bool GFXFont::Load() {
         return false;
     }
     const u32 kindAndScript = file.ReadUInt32();
-    const u8 previousKind = mKind;
-    mKind = static_cast<u8>(kindAndScript & 0xFF);
+    SetKind(static_cast<u8>(kindAndScript & 0xFF));
     SetScript(static_cast<u8>((kindAndScript >> 8) & 0xFF));
-    if (previousKind == kKindDynamic && mKind != kKindDynamic) {
-        BuildCodeTable();
-    }
     mFontFlags = file.ReadUInt32();
     bool ok = !file.HasOverrun();
     if (ok && (mKind == kKindBitmap || mKind == kKindNumeric)) {

@@ -83,7 +83,9 @@ public:
     u16 GetRequestedPageSize() const { return mRequestedPageSize; }
     u16 GetPageSize() const { return mPageSize; }
     const Buffer& GetFontData() const { return mFontData; }
-    void SetKind(u8 kind) { mKind = kind; }
+    // A dynamic font's table maps rendered characters: turning a font
+    // dynamic empties it, turning it back rebuilds the code page.
+    void SetKind(u8 kind);
     // Rebuilds the code table when the script changes (not for dynamic
     // fonts, whose table maps rendered characters).
     void SetScript(u8 script);

@@ -406,12 +406,18 @@ TEST(GFXFontLookup, GlyphOfEachKind) {
     for (const Case& c : cases) {
         OwnedFont font(c.kind);
         font->SetScript(c.script);
-        if (c.kind == 3) {
-            font->ReleasePages();  // a dynamic font's map starts empty
-        }
         EXPECT_EQ(font->GetGlyphIndex(c.code), c.glyph)
             << "kind " << int(c.kind) << " script " << int(c.script) << " code " << c.code;
     }
+}
+
+TEST(GFXFontLookup, KindChangesSwapTheTable) {
+    OwnedFont font(1);
+    EXPECT_EQ(font->GetGlyphIndex(0x20AC), 0x80);
+    font->SetKind(3);
+    EXPECT_EQ(font->GetGlyphIndex(0x20AC), 0);
+    font->SetKind(1);
+    EXPECT_EQ(font->GetGlyphIndex(0x20AC), 0x80);
 }
 
 TEST(GFXFontLookup, MetricsOfBitmapFonts) {
