@@ -192,20 +192,21 @@ bool GFXFont::CreateGlyph(u32 code) {
         const i32 stride = static_cast<i32>(mPageSize);
         const i32 cellX = static_cast<i32>(slot % 16) * cell;
         const i32 cellY = stride - (static_cast<i32>(slot / 16) + 1) * cell;
+        // Columns that land inside the cell: [first, last).
+        const i32 first = left < 0 ? -left : 0;
+        const i32 last = left + width > cell ? cell - left : width;
         i32 inkRows = 0;
         for (i32 row = 0; row < copied; ++row) {
             const u8* source = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
             u32* destination = mPagePixels + static_cast<ptrdiff_t>(cellY + copied - 1 - row) * stride + cellX;
-            bool ink = false;
+            u8 ink = 0;
             for (i32 column = 0; column < width; ++column) {
-                const u8 value = source[column];
-                ink = ink || value != 0;
-                const i32 x = left + column;
-                if (x >= 0 && x < cell) {
-                    destination[x] = value * 0x01010101u;
-                }
+                ink |= source[column];
             }
-            if (ink) {
+            for (i32 column = first; column < last; ++column) {
+                destination[left + column] = source[column] * 0x01010101u;
+            }
+            if (ink != 0) {
                 inkRows = row + 1;
             }
         }
