@@ -49,6 +49,7 @@
 #include "EngineCore/LowLevel/Core/Threads/Timer.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXRenderTarget.h"
+#include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystemUpdaterThread.h"
 #include "EngineCore/LowLevel/Movie/MOVPlayer.h"
 #include "EngineCore/LowLevel/Sound/SNDDevice.h"
@@ -208,6 +209,7 @@ bool Kernel::Init(i32 startMode) {
         Memory::RegisterTagName(tag.number, tag.name);
     }
     SceneDynamicsManager::InitPhysicsLibrary();
+    GFXFont::Initialize();
     LibraryGlue::Init();
 
     KernelServiceMaker& maker = Maker();

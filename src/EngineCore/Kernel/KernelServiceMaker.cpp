@@ -11,6 +11,8 @@
 #include "EngineCore/Kernel/XMLTemplate.h"
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Graphics/GFXFont.h"
+#include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/LowLevel/Sound/SNDDeviceOpenAL.h"
 #include "EngineCore/LowLevel/Sound/SNDSound.h"
 
@@ -21,6 +23,8 @@ ResourceFactory* KernelServiceMaker::MakeResourceFactory() {
     ResourceFactory::RegisterClass(AIModel::kType, &AIModel::Create);
     ResourceFactory::RegisterClass(SNDSound::kType, &SNDSound::Create);
     ResourceFactory::RegisterClass(SoundBank::kType, &SoundBank::Create);
+    ResourceFactory::RegisterClass(GFXTexture::kType, &GFXTexture::Create);
+    ResourceFactory::RegisterClass(GFXFont::kType, &GFXFont::Create);
     return MEM_NEW(kMemoryTagResources, ResourceFactory);
 }
 
@@ -46,4 +50,8 @@ GameFactory* KernelServiceMaker::MakeGameFactory() {
 
 FileManager* KernelServiceMaker::MakeFileManager() {
     return MEM_NEW(kMemoryTagCache, FileManager);
+}
+
+void KernelServiceMaker::ReleaseFontLibrary() {
+    GFXFont::Shutdown();
 }

@@ -53,5 +53,5 @@ public:
     // Empties the script runtime's stack of running instances.
     virtual void ClearScriptRunningStack() {}
     // Closes the font library's global handle.
-    virtual void ReleaseFontLibrary() {}
+    virtual void ReleaseFontLibrary();
 };

@@ -10,6 +10,7 @@
 #include "EngineCore/HighLevel/AI/AIModelInstance.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/Game/GameFactory.h"
+#include "EngineCore/HighLevel/Game/GameFontLink.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
 #include "EngineCore/HighLevel/Object/Object.h"
@@ -136,6 +137,7 @@ Game::Game() {
     if (!IsClient()) {
         mFolder.Set(kernel->GetRootFolder());
     }
+    GameFontLink::Install();
 }
 
 Game::~Game() {

@@ -67,6 +67,51 @@ u32 UTF8::Decode(const char* text, u32* codePoint) {
     return length;
 }
 
+u32 UTF8::DecodeBounded(const char* text, u32 byteCount, u32* codePoint) {
+    *codePoint = 0;
+    if (text == nullptr || byteCount == 0) {
+        return 0;
+    }
+    const u8* in = reinterpret_cast<const u8*>(text);
+    const u8 lead = in[0];
+    if (lead < 0x80) {
+        *codePoint = lead;
+        return 1;
+    }
+    u32 length;
+    u32 value;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        value = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        value = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        value = lead & 0x07;
+    } else if ((lead & 0xFC) == 0xF8) {
+        length = 5;
+        value = lead & 0x03;
+    } else if ((lead & 0xFE) == 0xFC) {
+        length = 6;
+        value = lead & 0x01;
+    } else {
+        return 0;
+    }
+    if (length > byteCount) {
+        return 0;
+    }
+    for (u32 i = 1; i < length; ++i) {
+        const u8 next = in[i];
+        if ((next & 0xC0) != 0x80) {
+            return 0;
+        }
+        value = (value << 6) | (next & 0x3F);
+    }
+    *codePoint = value;
+    return length;
+}
+
 u16 UTF8::DecodeChar16(const char* text) {
     return static_cast<u16>(DecodeChar(text));
 }

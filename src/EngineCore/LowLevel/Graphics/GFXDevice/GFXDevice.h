@@ -76,4 +76,12 @@ public:
     // Gives back a per-camera device handle the renderer made; nothing to
     // do until the device keeps such handles.
     virtual void ReleaseHandle(uintptr_t handle) { (void)handle; }
+
+    // Largest texture edge in pixels, set by the capability probe; 0 while
+    // unknown.
+    u32 GetMaxTextureSize() const { return mMaxTextureSize; }
+    void SetMaxTextureSize(u32 size) { mMaxTextureSize = size; }
+
+private:
+    u32 mMaxTextureSize = 0;
 };

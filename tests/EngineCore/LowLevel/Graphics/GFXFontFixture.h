@@ -1,0 +1,74 @@
+#pragma once
+
+// A started kernel with the product's resource classes and a graphics
+// device whose largest texture size tests set; its root is a temp folder.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/KernelServiceMaker.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Graphics/GFXFont.h"
+#include "EngineCore/LowLevel/Graphics/GFXTexture.h"
+#include "support/KernelDoubles.h"
+#include "support/TempDir.h"
+
+namespace font_test {
+
+class ReadyDevice : public GFXDevice {
+public:
+    bool IsInitialized() const override { return ready; }
+    bool ready = true;
+};
+
+class Maker : public KernelServiceMaker {
+public:
+    GFXDevice* MakeGraphicsDevice() override { return MEM_NEW(kMemoryTagNone, ReadyDevice); }
+};
+
+class FontFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Kernel::GetInstance()->Init(0));
+        Kernel::GetInstance()->SetRootFolder((mDir.Path().string() + "/").c_str());
+        std::filesystem::create_directories(mDir.Path() / "Resources" / "Fonts");
+        Device()->SetMaxTextureSize(4096);
+    }
+    void TearDown() override {
+        GFXFont::SetGameOptionFunction(nullptr);
+        Kernel::GetInstance()->Shutdown();
+    }
+
+    static ReadyDevice* Device() { return static_cast<ReadyDevice*>(Kernel::GetInstance()->GetGraphicsDevice()); }
+    static ResourceFactory* Factory() { return ResourceFactory::GetInstance(); }
+
+    // Writes a font file below Resources/Fonts/ (name without extension).
+    void WriteFont(const std::string& name, const std::string& bytes) {
+        const std::filesystem::path path = mDir.Path() / "Resources" / "Fonts" / (name + ".fnt");
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    std::string ReadFont(const std::string& name) const {
+        return TempDir::Read((mDir.Path() / "Resources" / "Fonts" / (name + ".fnt")).string());
+    }
+    // The factory's font of that name, loaded on first use, or null.
+    static GFXFont* GetFont(const std::string& name) {
+        return static_cast<GFXFont*>(Factory()->GetResource(GFXFont::kType, String(name.c_str())));
+    }
+    // A registered texture of that name with one reference.
+    static GFXTexture* NewTexture(const std::string& name) {
+        return static_cast<GFXTexture*>(Factory()->NewResource(GFXTexture::kType, String(name.c_str())));
+    }
+
+    Maker mMaker;
+    kernel_doubles::ScopedServiceMaker mInstalled{&mMaker};
+    TempDir mDir;
+};
+
+}  // namespace font_test
