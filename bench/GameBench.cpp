@@ -27,6 +27,7 @@ struct Frame {
         game->Start();
         for (u32 i = 0; i < kUserCount; ++i) {
             GamePlayer* user = game->CreatePlayer(i);
+            user->ReleaseHUDTree();
             user->hudTree = &huds[i];
             user->scene = &scenes[i];
             users.push_back(user);

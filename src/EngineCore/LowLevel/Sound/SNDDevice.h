@@ -6,6 +6,7 @@
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 
+class Buffer;
 class NativePlugin;
 
 class SNDDevice {
@@ -45,4 +46,14 @@ public:
         return true;
     }
     virtual void UnregisterAudioBackends() {}
+
+    // Microphone capture. The capture thread fills the buffer under its
+    // lock; readers lock, copy and clear it. Null buffer: no capture.
+    virtual bool IsCapturing() const { return false; }
+    virtual void LockCaptureBuffer() {}
+    virtual void UnlockCaptureBuffer() {}
+    virtual Buffer* GetCaptureBuffer() { return nullptr; }
+    virtual void ClearCaptureBuffer() {}
+    virtual u8 GetCaptureFormat() const { return 1; }
+    virtual u16 GetCaptureRate() const { return 0; }
 };
