@@ -100,6 +100,12 @@ GamePlayer::~GamePlayer() {
     SetUserObject(nullptr);
     SetReferencedObject(nullptr);
     ClearStreamRecipients();
+    // The user leaves no reference behind on a scene it was still in.
+    if (scene != nullptr) {
+        Scene* held = scene;
+        scene = nullptr;
+        held->Release();
+    }
     MEM_DELETE(aiController);
     aiController = nullptr;
     ClearEnvironment();
