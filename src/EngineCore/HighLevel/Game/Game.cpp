@@ -1611,6 +1611,11 @@ void Game::SetEnvironmentVariableLoadCallback(EnvironmentVariableFunction functi
     mEnvironmentCallbacks.loadVariablesData = data;
 }
 
+const String& Game::GetEnvironmentVariableNameAt(u32 index) const {
+    static const String kNone;
+    return index < mEnvironment.GetCount() ? mEnvironment.GetKeyAt(index) : kNone;
+}
+
 AIVariable* Game::FindEnvironmentVariable(const String& name) {
     u32 index = 0;
     return mEnvironment.Find(name, &index) ? &mEnvironment.GetValueAt(index) : nullptr;

@@ -328,9 +328,11 @@ public:
     const EnvironmentCallbacks& GetEnvironmentCallbacks() const { return mEnvironmentCallbacks; }
 
     u32 GetEnvironmentVariableCount() const { return mEnvironment.GetCount(); }
-    // The caller keeps the index below the count.
-    const String& GetEnvironmentVariableNameAt(u32 index) const { return mEnvironment.GetKeyAt(index); }
-    AIVariable& GetEnvironmentVariableValueAt(u32 index) { return mEnvironment.GetValueAt(index); }
+    // Empty and null beyond the end.
+    const String& GetEnvironmentVariableNameAt(u32 index) const;
+    AIVariable* GetEnvironmentVariableValueAt(u32 index) {
+        return index < mEnvironment.GetCount() ? &mEnvironment.GetValueAt(index) : nullptr;
+    }
     AIVariable* FindEnvironmentVariable(const String& name);
     // Creates a nil variable when absent; null when the table cannot grow.
     AIVariable* GetEnvironmentVariable(const String& name);
