@@ -102,12 +102,130 @@ void ClearVariables(AIVariableHashTable& table, bool freeMemory) {
 
 }  // namespace
 
+// ---- runtime-object index ----
+//
+// Id to object, open addressing with linear probing. The runtime-object
+// table finds by bisection: among 10,000 objects that is about 14 steps
+// whose branches the processor cannot predict, and FindObject runs for
+// every object a script or a message names. The table stays the owner and
+// the order; this only mirrors it. When it cannot grow it turns itself
+// off and FindObject bisects until the table is emptied.
+class GameRuntimeIndex {
+public:
+    // False while off: the caller bisects.
+    bool Find(u32 id, Object** out) const {
+        if (mOff) {
+            return false;
+        }
+        *out = nullptr;
+        if (mCount == 0) {
+            return true;
+        }
+        for (u32 i = Home(id);; i = (i + 1) & mMask) {
+            const Slot& slot = mSlots[i];
+            if (slot.object == nullptr || slot.id == id) {
+                *out = slot.object;
+                return true;
+            }
+        }
+    }
+    // The id must not be present.
+    void Insert(u32 id, Object* object) {
+        if (mOff || ((mCount + 1) * 2 > mSlots.GetCount() && !Grow())) {
+            return;
+        }
+        u32 i = Home(id);
+        while (mSlots[i].object != nullptr) {
+            i = (i + 1) & mMask;
+        }
+        mSlots[i] = Slot{id, object};
+        ++mCount;
+    }
+    void Erase(u32 id) {
+        if (mOff || mCount == 0) {
+            return;
+        }
+        u32 hole = Home(id);
+        while (mSlots[hole].id != id) {
+            if (mSlots[hole].object == nullptr) {
+                return;
+            }
+            hole = (hole + 1) & mMask;
+        }
+        if (mSlots[hole].object == nullptr) {
+            return;
+        }
+        // Backward shift: pull each later entry of the run into the hole
+        // unless its home lies cyclically after the hole.
+        for (u32 next = (hole + 1) & mMask; mSlots[next].object != nullptr; next = (next + 1) & mMask) {
+            const u32 home = Home(mSlots[next].id);
+            const bool stays = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
+            if (!stays) {
+                mSlots[hole] = mSlots[next];
+                hole = next;
+            }
+        }
+        mSlots[hole] = Slot{};
+        --mCount;
+    }
+    // Empty and on again.
+    void Clear() {
+        for (u32 i = 0; i < mSlots.GetCount(); ++i) {
+            mSlots[i] = Slot{};
+        }
+        mCount = 0;
+        mOff = false;
+    }
+
+private:
+    struct Slot {
+        u32 id = 0;
+        Object* object = nullptr;  // null: empty
+    };
+    u32 Home(u32 id) const { return (id * 0x9E3779B1u) >> mShift; }
+    // Doubles the slots and places every entry again.
+    bool Grow() {
+        const u32 oldCapacity = mSlots.GetCount();
+        const u32 capacity = oldCapacity < 16 ? 32 : oldCapacity * 2;
+        Array<Slot, kMemoryTagObjects> bigger;
+        if (capacity <= oldCapacity || !bigger.Reserve(capacity)) {
+            mOff = true;
+            mSlots.Clear(true);
+            mCount = 0;
+            return false;
+        }
+        for (u32 i = 0; i < capacity; ++i) {
+            bigger.Add(Slot{});
+        }
+        mMask = capacity - 1;
+        mShift = 32 - static_cast<u32>(std::countr_zero(capacity));
+        for (u32 i = 0; i < oldCapacity; ++i) {
+            if (mSlots[i].object != nullptr) {
+                u32 k = Home(mSlots[i].id);
+                while (bigger[k].object != nullptr) {
+                    k = (k + 1) & mMask;
+                }
+                bigger[k] = mSlots[i];
+            }
+        }
+        mSlots = std::move(bigger);
+        return true;
+    }
+
+    Array<Slot, kMemoryTagObjects> mSlots;
+    u32 mCount = 0;
+    u32 mMask = 0;
+    u32 mShift = 32;
+    bool mOff = false;
+};
+
 // ---- life cycle ----
 
 Game::Game() {
     Kernel* kernel = Kernel::GetInstance();
     mNativePluginFolder.InitConcatCString(kernel->GetRootFolder(), "Plugins/");
     mAIMessageQueue = MEM_NEW(kMemoryTagMessages, AIMessageQueue);
+    mRuntimeIndex = MEM_NEW(kMemoryTagObjects, GameRuntimeIndex);
     mAIModelManager = MEM_NEW(kMemoryTagAI, AIModelManager);
     if (mAIModelManager != nullptr) {
         mAIModelManager->SetScriptAPI(kernel->GetScriptAPITable());
@@ -149,6 +267,8 @@ Game::~Game() {
     ClearVariables(mEnvironment, true);
     mPendingDestruction.Clear(true);
     mPendingSceneUnload.Clear(true);
+    MEM_DELETE(mRuntimeIndex);
+    mRuntimeIndex = nullptr;
     mPluginsResident = 0;
     UnregisterNativePlugins();
     mNativePluginReferences.Clear(true);
@@ -1432,6 +1552,9 @@ bool Game::AddRuntimeObject(u32 id, Object* object) {
     if (!mRuntimeObjects.Add(id, object)) {
         return false;
     }
+    if (mRuntimeIndex != nullptr) {
+        mRuntimeIndex->Insert(id, object);
+    }
     object->AddRef();
     const ObjectGroupAttributes* group = object->GetGroupAttributes();
     for (u32 i = 0; group != nullptr && i < group->GetChildCount(); ++i) {
@@ -1478,6 +1601,9 @@ bool Game::DestroyRuntimeObject(u32 id, bool deferred, bool recursive) {
         return true;
     }
     mRuntimeObjects.RemoveAt(index);
+    if (mRuntimeIndex != nullptr) {
+        mRuntimeIndex->Erase(id);
+    }
     if ((object->GetUpdateFlags() & Object::kUpdateActive) != 0) {
         object->SetUpdateFlag(Object::kUpdateActive, false);
         object->Deactivate();
@@ -1514,10 +1640,16 @@ void Game::DestroyAllRuntimeObjects() {
         if (!DestroyRuntimeObject(top->GetID(), false, false)) {
             // Not destroyable by id: the entry goes with its reference.
             Object* first = mRuntimeObjects.GetValueAt(0);
+            if (mRuntimeIndex != nullptr) {
+                mRuntimeIndex->Erase(mRuntimeObjects.GetKeyAt(0));
+            }
             mRuntimeObjects.RemoveAt(0);
             ForgetObject(first);
             first->Release();
         }
+    }
+    if (mRuntimeIndex != nullptr) {
+        mRuntimeIndex->Clear();
     }
     mNextRuntimeId = kFirstRuntimeId;
     mRuntimeIdsUsedUp = false;
@@ -1537,6 +1669,10 @@ void Game::RecomputeNextRuntimeID() {
 Object* Game::FindObject(u32 objectId, u32 sceneKey) const {
     u32 index = 0;
     if (sceneKey == 0) {
+        Object* found = nullptr;
+        if (mRuntimeIndex != nullptr && mRuntimeIndex->Find(objectId, &found)) {
+            return found;
+        }
         return mRuntimeObjects.Find(objectId, &index) ? mRuntimeObjects.GetValueAt(index) : nullptr;
     }
     Scene* scene = FindReferencedScene(sceneKey);

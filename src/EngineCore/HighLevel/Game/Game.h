@@ -29,6 +29,7 @@ class AIMessageQueue;
 class AIModel;
 class AIModelManager;
 class GamePlayer;
+class GameRuntimeIndex;
 class NativePlugin;
 class Object;
 class ObjectModel;
@@ -471,6 +472,9 @@ private:
     u8 mModified = 0;
     SortedHashTable<u32, SceneEntry, kMemoryTagObjects> mSceneTable;
     SortedHashTable<u32, Object*, kMemoryTagObjects> mRuntimeObjects;
+    // Mirrors mRuntimeObjects for FindObject (Game.cpp says why); null
+    // when it could not be made.
+    GameRuntimeIndex* mRuntimeIndex = nullptr;
     Array<u32, kMemoryTagObjects> mPendingDestruction;
     Array<u32, kMemoryTagObjects> mPendingSceneUnload;
     Array<ResourceName, kMemoryTagObjects> mResourceReferences;

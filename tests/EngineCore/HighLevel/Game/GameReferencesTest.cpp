@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,40 @@ TEST_F(GameReferencesTest, DeferredDestructionEndsWithTheFrame) {
     EXPECT_FALSE(mGame->DestroyRuntimeObject(id, false, true));
     mGame->Update();  // nothing left pending
     rock->Release();
+}
+
+TEST_F(GameReferencesTest, FindObjectFollowsEveryAddAndRemoval) {
+    // Scattered runtime ids, added and destroyed in a churn; the lookup
+    // must agree with what is present after each step.
+    std::map<u32, Object*> present;
+    u32 seed = 7;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 4;
+    };
+    for (u32 step = 0; step < 3000; ++step) {
+        const u32 id = kRuntime | (next() % 700);
+        if (present.count(id) != 0 && next() % 3 == 0) {
+            ASSERT_TRUE(mGame->DestroyRuntimeObject(id, false, false));
+            present.erase(id);
+        } else if (present.count(id) == 0) {
+            Object* object = NewObject(id, false);
+            ASSERT_TRUE(mGame->AddRuntimeObject(id, object));
+            object->Release();
+            present[id] = object;
+        }
+        if (step % 500 == 499) {
+            for (u32 probe = kRuntime; probe < (kRuntime | 700u); ++probe) {
+                auto it = present.find(probe);
+                ASSERT_EQ(mGame->FindObject(probe, 0), it != present.end() ? it->second : nullptr) << probe;
+            }
+        }
+    }
+    EXPECT_EQ(mGame->GetRuntimeObjectCount(), present.size());
+    mGame->DestroyAllRuntimeObjects();
+    for (const auto& entry : present) {
+        EXPECT_EQ(mGame->FindObject(entry.first, 0), nullptr);
+    }
 }
 
 // ---- references ----
