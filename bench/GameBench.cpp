@@ -1,8 +1,10 @@
-// Game::Update with 4 local users whose HUD trees, scenes and AI
-// controllers do nothing, against a std::vector loop making the same calls
-// on the same objects (message queue update and flush, then per user the
-// HUD viewport and input, AI, scene and HUD updates). The difference is the
-// frame's own bookkeeping: current game, plug-in broadcasts, session sets.
+// Game::Update with 4 local users, each in a scene of its own, whose HUD
+// trees, scenes and AI controllers do nothing, against a std::vector loop
+// making the same calls on the same objects (the two passes over the
+// users in scenes, message queue update and flush, then per user the HUD
+// viewport and input, AI, scene and HUD updates). The difference is the
+// frame's own bookkeeping: current game, plug-in broadcasts, session sets,
+// end-of-frame destruction.
 //
 // Game::FindObject among 10,000 runtime objects against
 // std::unordered_map<uint32_t, Object*>::find over the same ids, looked up
@@ -35,7 +37,8 @@ struct Frame {
             GamePlayer* user = game->CreatePlayer(i);
             user->ReleaseHUDTree();
             user->hudTree = &huds[i];
-            user->scene = &scenes[i];
+            scenes[i].SetID(i + 1);
+            user->SetScene(&scenes[i]);
             users.push_back(user);
         }
         game->Update();  // the first frame sends the session events
@@ -43,7 +46,7 @@ struct Frame {
     ~Frame() {
         for (GamePlayer* user : users) {
             user->hudTree = nullptr;
-            user->scene = nullptr;
+            user->SetScene(nullptr);
         }
         game->Release();
     }
@@ -70,6 +73,12 @@ static void Peer_GameUpdate(benchmark::State& state) {
     Kernel::GetInstance()->SetCurrentGame(frame.game);
     u32 counter = 0;
     for (auto _ : state) {
+        for (GamePlayer* user : frame.users) {
+            user->SyncSceneUsers(true);
+        }
+        for (GamePlayer* user : frame.users) {
+            user->SyncSceneUsers(false);
+        }
         queue->Update(0.03f);
         for (GamePlayer* user : frame.users) {
             user->hudTree->SetViewport(user->viewport);

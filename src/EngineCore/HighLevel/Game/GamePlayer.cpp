@@ -312,7 +312,8 @@ void GamePlayer::SyncSceneUsers(bool notify) {
         return;
     }
     AIMessageQueue* queue = mGame->GetAIMessageQueue();
-    for (u32 i = 0; i < mGame->GetUserCount(); ++i) {
+    const u32 count = mGame->GetUserCount();
+    for (u32 i = 0; i < count; ++i) {
         const GamePlayer* other = mGame->GetUserAt(i);
         if (other == nullptr || other->mSceneKey != mSceneKey || scene->HasUserID(other->id)) {
             continue;
