@@ -14,8 +14,9 @@
 //   host.PostEvent(ship, "Ship", "onHit", {ScriptTestHost::Arg::Number(3)});
 //   host.RunFrames(1);
 //
-// One host at a time; it leaves the kernel and the links as it found them
-// empty (no current game, no links).
+// One host at a time, and no other scene factory alive (the host's hands
+// the game its scenes); it leaves the kernel and the links as it found
+// them empty (no current game, no links).
 
 #include <functional>
 #include <map>

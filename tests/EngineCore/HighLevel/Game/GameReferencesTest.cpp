@@ -362,6 +362,20 @@ TEST_F(GameReferencesTest, ReferencedScenesKeepTheirFirstFlags) {
     EXPECT_EQ(mGame->GetReferencedSceneCount(), 0u);
 }
 
+TEST_F(GameReferencesTest, StartUnloadsReferencedScenesThenReinitialisesThem) {
+    RecordingScene* arena = SceneNamed("Arena");
+    ObjectModel* rock = NewObjectModel("Rock");
+    mGame->KeepModelLoaded(String("Rock"), true);
+    ASSERT_NE(mGame->CreateRuntimeObject(rock, kRuntime), nullptr);
+    ASSERT_TRUE(mGame->Start());
+    EXPECT_EQ(arena->journal, (Lines{"clear with objects", "reset", "reinitialize"}));
+    EXPECT_EQ(mGame->GetRuntimeObjectCount(), 0u);
+    EXPECT_EQ(mGame->GetKeptModelCount(), 0u);
+    EXPECT_EQ(mGame->GetReferencedSceneCount(), 1u);
+    EXPECT_NE(mGame->GetPlayer(0), nullptr);
+    rock->Release();
+}
+
 TEST_F(GameReferencesTest, FindObjectLooksInLoadedReferencedScenes) {
     RecordingScene* arena = SceneNamed("Arena");
     Object* ship = NewObject(5, false);

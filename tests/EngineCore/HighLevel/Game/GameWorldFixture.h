@@ -36,6 +36,7 @@ public:
     bool Load() override;
     void Clear(bool withObjects) override;
     void Reset() override;
+    void Reinitialize() override { journal.push_back("reinitialize"); }
     bool StartPreload(const Array<String>* resources, float speed) override;
     float GetPreloadProgress() const override { return progress; }
     Object* FindObject(u32 objectId) override;
