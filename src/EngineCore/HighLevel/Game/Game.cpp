@@ -33,10 +33,10 @@
 #include "EngineCore/LowLevel/Sound/SNDDevice.h"
 #include "EngineCore/LowLevel/Video/VIDDevice.h"
 
-// Sections: services; life cycle; frame; frame time; application and
-// session events; options; users; pack and identity; host hooks;
-// references; runtime objects; environment. Native plug-ins are in
-// GameNativePlugins.cpp.
+// Sections: services; runtime-object index; life cycle; frame; frame
+// time; application and session events; options; users; pack and
+// identity; host hooks; references; runtime objects; environment. Native
+// plug-ins are in GameNativePlugins.cpp.
 
 namespace {
 
