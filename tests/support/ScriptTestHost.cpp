@@ -10,11 +10,13 @@
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/HighLevel/Scene/SceneFactory.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/OVXX/OVXXRegistry.h"
 
-// A scene that finds the host's objects by id.
+// A scene that finds the host's objects by id. The host owns it; the
+// game's referenced-scene table holds a reference of its own.
 class ScriptTestHost::HostScene : public Scene {
 public:
     Object* FindObject(u32 objectId) override {
@@ -22,6 +24,24 @@ public:
         return it != objects.end() ? it->second : nullptr;
     }
     std::map<u32, Object*> objects;
+};
+
+// Hands the game the host's scenes by name.
+class ScriptTestHost::HostSceneFactory : public SceneFactory {
+public:
+    explicit HostSceneFactory(ScriptTestHost* host) : mHost(host) {}
+    Scene* GetScene(const String& name) override {
+        for (const auto& scene : mHost->mScenes) {
+            if (scene->GetName().EqualsCString(name.GetText())) {
+                scene->AddRef();
+                return scene.get();
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    ScriptTestHost* mHost;
 };
 
 ScriptTestHost::Arg ScriptTestHost::Arg::Number(float value) {
@@ -58,6 +78,7 @@ ScriptTestHost::ScriptTestHost() {
     ResourceFactory::RegisterClass(AIModel::kType, &AIModel::Create);
     AIGameLink::Set(this);
     AIXMLLink::Set(&mXml);
+    mSceneFactory = std::make_unique<HostSceneFactory>(this);
     mGame = MEM_NEW(kMemoryTagObjects, Game);
     kernel->SetCurrentGame(mGame);
     // The kernel's table when it has one, else the host's own.
@@ -69,14 +90,19 @@ ScriptTestHost::ScriptTestHost() {
 
 ScriptTestHost::~ScriptTestHost() {
     AIModelInstance::ClearRunningStack();
+    // The game lets go of the host's objects and scenes first; the host
+    // deletes them.
+    mGame->DestroyAllRuntimeObjects();
+    mGame->DestroyAllPlayers();
+    mGame->RemoveAllSceneReferences();
     while (!mObjects.empty()) {
         DestroyObject(mObjects.back());
     }
-    Kernel* kernel = Kernel::GetInstance();
-    for (const auto& scene : mScenes) {
-        mGame->RemoveScene(scene.get());
+    for (Object* object : mRetired) {
+        MEM_DELETE(object);
     }
-    mGame->DestroyAllPlayers();
+    mRetired.clear();
+    Kernel* kernel = Kernel::GetInstance();
     kernel->SetCurrentGame(nullptr);
     mGame->Release();
     mGame = nullptr;
@@ -107,23 +133,27 @@ Object* ScriptTestHost::AddObject(u32 id, u32 sceneId) {
     Object* object = MEM_NEW(kMemoryTagObjects, Object);
     object->SetID(id);
     mObjects.push_back(object);
-    mSceneOf[object] = sceneId;
     if (sceneId == 0) {
-        mGame->AddObject(id, object);
+        mSceneOf[object] = 0;
+        mGame->AddRuntimeObject(id, object);
         return object;
     }
     HostScene* scene = nullptr;
+    const std::string name = "HostScene" + std::to_string(sceneId);
     for (const auto& s : mScenes) {
-        if (s->GetID() == sceneId) {
+        if (s->GetName().EqualsCString(name.c_str())) {
             scene = s.get();
         }
     }
     if (scene == nullptr) {
         mScenes.push_back(std::make_unique<HostScene>());
         scene = mScenes.back().get();
-        scene->SetID(sceneId);
-        mGame->AddScene(scene);
+        scene->SetName(String(name.c_str()));
+        scene->SetID(Game::GetSceneKey(scene->GetName()));
+        scene->SetLoaded(true);
+        mGame->ReferenceScene(scene->GetName(), Game::kSceneOptional | Game::kSceneRuntimeReference);
     }
+    mSceneOf[object] = scene->GetID();
     scene->objects[id] = object;
     return object;
 }
@@ -132,19 +162,31 @@ void ScriptTestHost::DestroyObject(Object* object) {
     if (GetQueue() != nullptr) {
         GetQueue()->ForgetObject(object);
     }
-    const u32 sceneId = mSceneOf[object];
-    if (sceneId == 0) {
-        mGame->RemoveObject(object->GetID());
+    const u32 sceneKey = mSceneOf[object];
+    bool retire = false;
+    if (sceneKey == 0 && mGame->FindObject(object->GetID(), 0) == object) {
+        // The game drops runtime ids itself; other ids stay listed until
+        // the host ends, so the object is only marked as going.
+        if ((object->GetID() & Game::kRuntimeIdFlag) != 0) {
+            mGame->DestroyRuntimeObject(object->GetID(), false, false);
+        } else {
+            object->SetUpdateFlag(Object::kUpdateBeingDestroyed, true);
+            retire = true;
+        }
     }
     for (const auto& scene : mScenes) {
-        if (scene->GetID() == sceneId) {
+        if (scene->GetID() == sceneKey) {
             scene->objects.erase(object->GetID());
         }
     }
     mSceneOf.erase(object);
     mExtraControllerFlags.erase(object);
     std::erase(mObjects, object);
-    MEM_DELETE(object);
+    if (retire) {
+        mRetired.push_back(object);
+    } else {
+        MEM_DELETE(object);
+    }
 }
 
 GamePlayer* ScriptTestHost::AddUser(u32 id) {

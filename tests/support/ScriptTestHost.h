@@ -2,8 +2,9 @@
 
 // ScriptTestHost: a current game for script tests. It holds the real AI
 // model manager and message queue of a Game, a script API table with the
-// engine's functions, objects in scenes by id and users, and installs the
-// runtime's links to them (documents are fakes). Compiled models are
+// engine's functions, objects by id (in no scene: the game's runtime
+// objects; in a scene: the host's scenes, referenced by the game) and
+// users, and installs the runtime's links to them (documents are fakes). Compiled models are
 // attached through AI model resources of their names; events are posted
 // through the queue and delivered by frames; every log line is recorded.
 //
@@ -13,8 +14,9 @@
 //   host.PostEvent(ship, "Ship", "onHit", {ScriptTestHost::Arg::Number(3)});
 //   host.RunFrames(1);
 //
-// One host at a time; it leaves the kernel and the links as it found them
-// empty (no current game, no links).
+// One host at a time, and no other scene factory alive (the host's hands
+// the game its scenes); it leaves the kernel and the links as it found
+// them empty (no current game, no links).
 
 #include <functional>
 #include <map>
@@ -67,9 +69,13 @@ public:
     LogRecorder& GetLog() { return mLog; }
 
     // ---- world ----
-    // A new object of that id, in the scene of that id (0: in no scene).
+    // A new object of that id, in the host's scene numbered sceneId (0: in
+    // no scene, a runtime object of the game). Scene numbers name host
+    // scenes; the ids the runtime sees are the scenes' keys.
     Object* AddObject(u32 id, u32 sceneId = 0);
-    // The queue forgets the object, then it is destroyed.
+    // The queue and the game forget the object, then it is destroyed. An
+    // object in no scene whose id lacks the runtime flag is only marked as
+    // being destroyed, and deleted when the host ends.
     void DestroyObject(Object* object);
     GamePlayer* AddUser(u32 id);
     // Controller flags the object reports on top of its own (such as 0x8000,
@@ -132,6 +138,7 @@ public:
 
 private:
     class HostScene;
+    class HostSceneFactory;
     static void RegisterCompiled(OVXX::ModelFactory factory, OVXX::StatesGetter states, OVXX::HandlersGetter handlers,
                                  OVXX::VariablesGetter variables, const char* name);
     void PushArguments(const std::vector<Arg>& arguments);
@@ -143,7 +150,9 @@ private:
     std::unique_ptr<ScriptAPITable> mApi;
     Game* mGame = nullptr;
     std::vector<std::unique_ptr<HostScene>> mScenes;
+    std::unique_ptr<HostSceneFactory> mSceneFactory;
     std::vector<Object*> mObjects;
+    std::vector<Object*> mRetired;
     std::map<const Object*, u32> mSceneOf;
     std::map<const Object*, u32> mExtraControllerFlags;
     std::map<std::string, AIModel*> mModels;

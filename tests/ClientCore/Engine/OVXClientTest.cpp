@@ -197,6 +197,10 @@ TEST_F(OVXClientTest, FocusedEditBoxesOfLocalUsers) {
     localBox.SetKind(HUDElement::kKindEditBox);
     localBox.SetText(String("abc"));
     label.SetText(String("label"));
+    // The test's trees stand in for the users' own.
+    for (GamePlayer* user : {remote, local, other}) {
+        user->ReleaseHUDTree();
+    }
     remote->hudTree = &trees[0];
     local->hudTree = &trees[1];
     other->hudTree = &trees[2];

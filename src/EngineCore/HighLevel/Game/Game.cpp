@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cstring>
 
 #include "EngineCore/HighLevel/AI/AIController.h"
 #include "EngineCore/HighLevel/AI/AIMessageQueue.h"
@@ -13,30 +14,38 @@
 #include "EngineCore/HighLevel/Game/GameFontLink.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
+#include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
 #include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/HighLevel/Rendering/Renderer.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/HighLevel/Scene/SceneFactory.h"
 #include "EngineCore/Kernel/INPDevice.h"
 #include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Core/Files/CRC32.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Core/Hash/MD5.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Sound/SNDDevice.h"
 #include "EngineCore/LowLevel/Video/VIDDevice.h"
 
-// Sections: services; life cycle; frame; frame time; application and
-// session events; options; users; pack and identity; host hooks; objects
-// and scenes. Native plug-ins are in GameNativePlugins.cpp.
+// Sections: services; runtime-object index; life cycle; frame; frame
+// time; application and session events; options; users; pack and
+// identity; host hooks; references; runtime objects; environment. Native
+// plug-ins are in GameNativePlugins.cpp.
 
 namespace {
 
 constexpr u32 kLogUnnamed = 0;
+constexpr u32 kLogDebug = 1;
 constexpr u32 kLogLoadSave = 3;
 constexpr u32 kLogGame = 6;
 constexpr u32 kMaxMagicLength = 3;
-constexpr u8 kMessageToUserModel = 17;
 
 void SleepMicroseconds(u32 microseconds) {
     usleep(microseconds);
@@ -80,33 +89,136 @@ void SetCurrentGame(Game* game) {
     Kernel::GetInstance()->SetCurrentGame(game);
 }
 
-// Posts the handler to every enabled instance of the user whose model has
-// it as a deliverable handler; with a number, that number follows the
-// handler name.
-void PostToUserModels(AIMessageQueue* queue, GamePlayer* user, const String& handler, const u32* number) {
-    AIController* controller = user->GetAIController();
-    if (queue == nullptr || controller == nullptr) {
-        return;
+bool SameText(const String& a, const String& b) {
+    return a.GetTextLength() == b.GetTextLength() && std::memcmp(a.GetText(), b.GetText(), a.GetTextLength()) == 0;
+}
+
+// Releases each environment value, then empties the table.
+void ClearVariables(AIVariableHashTable& table, bool freeMemory) {
+    for (u32 i = 0; i < table.GetCount(); ++i) {
+        table.GetValueAt(i).SetType(AIVariable::kTypeNil);
     }
-    for (u32 i = 0; i < controller->GetInstanceCount(); ++i) {
-        AIModelInstance* instance = controller->GetInstanceAt(i);
-        AIModel* model = instance != nullptr ? instance->GetModel() : nullptr;
-        if (model == nullptr || !instance->IsEnabled()) {
-            continue;
-        }
-        const AIModelHandler* entry = model->FindHandler(handler);
-        if (entry == nullptr || (entry->flags & AIModelHandler::kUserHandler) != 0) {
-            continue;
-        }
-        queue->PushStringArgument(handler.GetText());
-        if (number != nullptr) {
-            queue->PushNumberArgument(static_cast<float>(*number));
-        }
-        queue->PostMessage(user, model->GetName().GetText(), kMessageToUserModel);
-    }
+    table.Clear(freeMemory);
 }
 
 }  // namespace
+
+// ---- runtime-object index ----
+//
+// Id to object, open addressing with linear probing. The runtime-object
+// table finds by bisection: among 10,000 objects that is about 14 steps
+// whose branches the processor cannot predict, and FindObject runs for
+// every object a script or a message names. The table stays the owner and
+// the order; this only mirrors it. When it cannot grow it turns itself
+// off and FindObject bisects until the table is emptied.
+class GameRuntimeIndex {
+public:
+    // False while off: the caller bisects.
+    bool Find(u32 id, Object** out) const {
+        if (mOff) {
+            return false;
+        }
+        *out = nullptr;
+        if (mCount == 0) {
+            return true;
+        }
+        for (u32 i = Home(id);; i = (i + 1) & mMask) {
+            const Slot& slot = mSlots[i];
+            if (slot.object == nullptr || slot.id == id) {
+                *out = slot.object;
+                return true;
+            }
+        }
+    }
+    // The id must not be present.
+    void Insert(u32 id, Object* object) {
+        if (mOff || ((mCount + 1) * 2 > mSlots.GetCount() && !Grow())) {
+            return;
+        }
+        u32 i = Home(id);
+        while (mSlots[i].object != nullptr) {
+            i = (i + 1) & mMask;
+        }
+        mSlots[i] = Slot{id, object};
+        ++mCount;
+    }
+    void Erase(u32 id) {
+        if (mOff || mCount == 0) {
+            return;
+        }
+        u32 hole = Home(id);
+        while (mSlots[hole].id != id) {
+            if (mSlots[hole].object == nullptr) {
+                return;
+            }
+            hole = (hole + 1) & mMask;
+        }
+        if (mSlots[hole].object == nullptr) {
+            return;
+        }
+        // Backward shift: pull each later entry of the run into the hole
+        // unless its home lies cyclically after the hole.
+        for (u32 next = (hole + 1) & mMask; mSlots[next].object != nullptr; next = (next + 1) & mMask) {
+            const u32 home = Home(mSlots[next].id);
+            const bool stays = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
+            if (!stays) {
+                mSlots[hole] = mSlots[next];
+                hole = next;
+            }
+        }
+        mSlots[hole] = Slot{};
+        --mCount;
+    }
+    // Empty and on again.
+    void Clear() {
+        for (u32 i = 0; i < mSlots.GetCount(); ++i) {
+            mSlots[i] = Slot{};
+        }
+        mCount = 0;
+        mOff = false;
+    }
+
+private:
+    struct Slot {
+        u32 id = 0;
+        Object* object = nullptr;  // null: empty
+    };
+    u32 Home(u32 id) const { return (id * 0x9E3779B1u) >> mShift; }
+    // Doubles the slots and places every entry again.
+    bool Grow() {
+        const u32 oldCapacity = mSlots.GetCount();
+        const u32 capacity = oldCapacity < 16 ? 32 : oldCapacity * 2;
+        Array<Slot, kMemoryTagObjects> bigger;
+        if (capacity <= oldCapacity || !bigger.Reserve(capacity)) {
+            mOff = true;
+            mSlots.Clear(true);
+            mCount = 0;
+            return false;
+        }
+        for (u32 i = 0; i < capacity; ++i) {
+            bigger.Add(Slot{});
+        }
+        mMask = capacity - 1;
+        mShift = 32 - static_cast<u32>(std::countr_zero(capacity));
+        for (u32 i = 0; i < oldCapacity; ++i) {
+            if (mSlots[i].object != nullptr) {
+                u32 k = Home(mSlots[i].id);
+                while (bigger[k].object != nullptr) {
+                    k = (k + 1) & mMask;
+                }
+                bigger[k] = mSlots[i];
+            }
+        }
+        mSlots = std::move(bigger);
+        return true;
+    }
+
+    Array<Slot, kMemoryTagObjects> mSlots;
+    u32 mCount = 0;
+    u32 mMask = 0;
+    u32 mShift = 32;
+    bool mOff = false;
+};
 
 // ---- life cycle ----
 
@@ -114,6 +226,7 @@ Game::Game() {
     Kernel* kernel = Kernel::GetInstance();
     mNativePluginFolder.InitConcatCString(kernel->GetRootFolder(), "Plugins/");
     mAIMessageQueue = MEM_NEW(kMemoryTagMessages, AIMessageQueue);
+    mRuntimeIndex = MEM_NEW(kMemoryTagObjects, GameRuntimeIndex);
     mAIModelManager = MEM_NEW(kMemoryTagAI, AIModelManager);
     if (mAIModelManager != nullptr) {
         mAIModelManager->SetScriptAPI(kernel->GetScriptAPITable());
@@ -146,7 +259,18 @@ Game::~Game() {
                   static_cast<double>((average < 1e-6f && average > -1e-6f) ? 0.0f : 1.0f / average));
     StopMovie();
     DestroyAllPlayers();
+    DestroyAllRuntimeObjects();
+    ReleaseKeptModels();
+    ReleaseKeptResources();
     RemoveAllUserAIModels();
+    SetUserMainModel(nullptr);
+    SetUserCameraModel(nullptr);
+    RemoveAllSceneReferences();
+    ClearVariables(mEnvironment, true);
+    mPendingDestruction.Clear(true);
+    mPendingSceneUnload.Clear(true);
+    MEM_DELETE(mRuntimeIndex);
+    mRuntimeIndex = nullptr;
     mPluginsResident = 0;
     UnregisterNativePlugins();
     mNativePluginReferences.Clear(true);
@@ -225,12 +349,22 @@ bool Game::Reset() {
         video->Reset();
     }
     DestroyAllPlayers();
+    DestroyAllRuntimeObjects();
+    ReleaseKeptModels();
+    ReleaseKeptResources();
+    UnloadReferencedScenes();
     UnregisterNativePlugins();
     if (mAIModelManager != nullptr) {
         mAIModelManager->Reset();
     }
     for (u32 i = 0; i < mUserAIModels.GetCount(); ++i) {
         mUserAIModels[i]->Reload();
+    }
+    if (mUserMainModel != nullptr) {
+        mUserMainModel->Reload();
+    }
+    if (mUserCameraModel != nullptr) {
+        mUserCameraModel->Reload();
     }
     SetCurrentGame(nullptr);
     mDefaultUserId = 0;
@@ -258,6 +392,9 @@ bool Game::Start() {
     }
     GamePlayer* user = CreatePlayer(mDefaultUserId, kRuntimeIdFlag, kRuntimeIdFlag);
     if (user != nullptr) {
+        for (u32 i = 0; i < mSceneTable.GetCount(); ++i) {
+            mSceneTable.GetValueAt(i).scene->Reinitialize();
+        }
         if (user->hudTree != nullptr) {
             user->hudTree->Reset();
         }
@@ -371,6 +508,7 @@ bool Game::Update() {
     if (mFrameCounter != 0) {
         SendSessionEvents(mSessionEnter, "onUserEnterSession");
         SendSessionEvents(mSessionLeave, "onUserLeaveSession");
+        UpdateUsersInScenes();
     }
     if (mAIMessageQueue != nullptr) {
         mAIMessageQueue->Update(mFrameTime);
@@ -409,6 +547,8 @@ bool Game::Update() {
     }
     if (!kernel->IsStopRequested()) {
         PlaceSoundListener();
+        DestroyPendingObjects();
+        UnloadPendingScenes();
     }
     BroadcastEngineEvent(kEventFrameEnd);
     ++mFrameCounter;
@@ -524,10 +664,9 @@ void Game::SetSleepFunction(SleepFunction function) {
 // ---- application and session events ----
 
 void Game::SendApplicationEvent(const char* handler) {
-    const String name(handler);
     for (u32 i = 0; i < mLocalUsers.GetCount(); ++i) {
         GamePlayer* user = mLocalUsers[i];
-        PostToUserModels(mAIMessageQueue, user, name, nullptr);
+        user->PostEventToModels(mAIMessageQueue, handler, nullptr, -1.0f);
         Log::MessageF(kLogGame, "Sent application message: %s to user: %d", handler, static_cast<i32>(user->id));
     }
 }
@@ -536,13 +675,12 @@ void Game::SendSessionEvents(SortedHashTable<u32, u32, kMemoryTagObjects>& ids, 
     if (ids.GetCount() == 0) {
         return;
     }
-    const String name(handler);
     for (u32 i = 0; i < mLocalUsers.GetCount(); ++i) {
         GamePlayer* user = mLocalUsers[i];
         for (u32 k = 0; k < ids.GetCount(); ++k) {
             const u32 other = ids.GetKeyAt(k);
             if (other != user->id) {
-                PostToUserModels(mAIMessageQueue, user, name, &other);
+                user->PostEventToModels(mAIMessageQueue, handler, &other, -1.0f);
             }
         }
     }
@@ -806,8 +944,6 @@ void Game::ApplyOption(u32 option, u32 value) {
 // ---- users ----
 
 GamePlayer* Game::CreatePlayer(u32 id, u32 mainObjectId, u32 cameraObjectId) {
-    (void)mainObjectId;
-    (void)cameraObjectId;
     if (id == kAnyUserId) {
         id = mPlayers.GetCount();
         while (mPlayers.Find(id, nullptr) && id != 0) {
@@ -823,17 +959,27 @@ GamePlayer* Game::CreatePlayer(u32 id, u32 mainObjectId, u32 cameraObjectId) {
     }
     GamePlayer* player = MEM_NEW(kMemoryTagObjects, GamePlayer, id);
     if (player == nullptr || !mPlayers.Find(id, &index)) {
-        MEM_DELETE(player);
+        if (player != nullptr) {
+            player->Release();
+        }
         mPlayers.Remove(id);
         return nullptr;
     }
     mPlayers.GetValueAt(index) = player;
+    player->SetID(id);
     player->SetGame(this);
     RebuildUserLists();
-    if (id == mDefaultUserId && player->GetAIController() != nullptr) {
-        for (u32 i = 0; i < mUserAIModels.GetCount(); ++i) {
+    if (id == mDefaultUserId) {
+        for (u32 i = 0; player->GetAIController() != nullptr && i < mUserAIModels.GetCount(); ++i) {
             player->GetAIController()->AddModel(mUserAIModels[i]);
         }
+        if (mUserMainModel != nullptr) {
+            player->SetUserObject(CreateRuntimeObject(mUserMainModel, mainObjectId));
+        }
+        if (mUserCameraModel != nullptr) {
+            player->SetCameraObject(CreateRuntimeObject(mUserCameraModel, cameraObjectId));
+        }
+        CopyEnvironmentToPlayer(player);
     }
     mSessionEnter.Add(id, id);
     Log::MessageF(kLogGame, "Created player %d", static_cast<i32>(id));
@@ -846,12 +992,21 @@ void Game::DestroyPlayer(u32 id) {
         return;
     }
     GamePlayer* player = mPlayers.GetValueAt(index);
-    const bool remote = player != nullptr && (player->flags & GamePlayer::kFlagRemote) != 0;
-    mPlayers.RemoveAt(index);
+    const bool remote = player != nullptr && !player->IsLocal();
     if (player != nullptr) {
-        MEM_DELETE(player);
+        if (player->GetUserObject() != nullptr) {
+            DestroyRuntimeObject(player->GetUserObject()->GetID(), false, true);
+        }
+        if (player->GetCameraObject() != nullptr) {
+            DestroyRuntimeObject(player->GetCameraObject()->GetID(), false, true);
+        }
+        player->Release();
         mSessionLeave.Add(id, id);
         Log::MessageF(kLogGame, "Destroyed player %d", static_cast<i32>(id));
+    }
+    // Handlers run above may have changed the table: find the id again.
+    if (mPlayers.Find(id, &index)) {
+        mPlayers.RemoveAt(index);
     }
     if (!remote) {
         RebuildUserLists();
@@ -860,6 +1015,10 @@ void Game::DestroyPlayer(u32 id) {
 
 void Game::DestroyAllPlayers() {
     while (mPlayers.GetCount() != 0) {
+        GamePlayer* first = mPlayers.GetValueAt(0);
+        if (first != nullptr) {
+            first->SetScene(nullptr);
+        }
         DestroyPlayer(mPlayers.GetKeyAt(0));
     }
     mLocalUsers.Clear(true);
@@ -876,7 +1035,7 @@ void Game::RebuildUserLists() {
     mRenderingUsers.Clear(false);
     for (u32 i = 0; i < mPlayers.GetCount(); ++i) {
         GamePlayer* player = mPlayers.GetValueAt(i);
-        if (player != nullptr && (player->flags & GamePlayer::kFlagRemote) == 0) {
+        if (player != nullptr && player->IsLocal()) {
             mLocalUsers.Add(player);
             mRenderingUsers.Add(player);
         }
@@ -900,8 +1059,98 @@ void Game::RebuildUserLists() {
     }
 }
 
+bool Game::ChangeUserID(u32 oldId, u32 newId) {
+    if (oldId == newId) {
+        return true;
+    }
+    u32 index = 0;
+    if (!mPlayers.Find(oldId, &index)) {
+        if (oldId == mDefaultUserId) {
+            mDefaultUserId = newId;
+        }
+        return true;
+    }
+    GamePlayer* player = mPlayers.GetValueAt(index);
+    if (!mPlayers.Add(newId, player)) {
+        return false;
+    }
+    mPlayers.Remove(oldId);
+    if (player != nullptr) {
+        player->SetID(newId);
+        if (player->GetScene() != nullptr) {
+            player->GetScene()->RemoveUserID(oldId);
+            player->GetScene()->AddUserID(newId);
+        }
+    }
+    if (mAIMessageQueue != nullptr) {
+        mAIMessageQueue->RemapUserId(oldId, newId);
+    }
+    if (oldId == mDefaultUserId) {
+        mDefaultUserId = newId;
+    }
+    RebuildUserLists();
+    Log::MessageF(kLogGame, "Changed default user ID from %#.8x to %#.8x", oldId, newId);
+    return true;
+}
+
+bool Game::SetDefaultUserID(u32 id) {
+    const u32 oldId = mDefaultUserId;
+    if (oldId == id) {
+        return true;
+    }
+    u32 index = 0;
+    if (!mPlayers.Find(oldId, &index)) {
+        mDefaultUserId = id;
+        return true;
+    }
+    GamePlayer* player = mPlayers.GetValueAt(index);
+    if (!mPlayers.Add(id, player)) {
+        return false;
+    }
+    mPlayers.Remove(oldId);
+    if (player != nullptr) {
+        player->SetID(id);
+    }
+    mDefaultUserId = id;
+    RebuildUserLists();
+    Log::MessageF(kLogGame, "Changed default user ID from %#.8x to %#.8x", oldId, id);
+    return true;
+}
+
 GamePlayer* Game::GetCurrentPlayer(const Game* game) {
     return game != nullptr ? game->GetPlayer(game->mDefaultUserId) : nullptr;
+}
+
+bool Game::IsSceneInUse(u32 sceneKey) const {
+    for (u32 i = 0; sceneKey != 0 && i < mLocalUsers.GetCount(); ++i) {
+        if (mLocalUsers[i]->GetSceneKey() == sceneKey) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Game::ScheduleSceneUnload(u32 sceneKey) {
+    for (u32 i = 0; i < mPendingSceneUnload.GetCount(); ++i) {
+        if (mPendingSceneUnload[i] == sceneKey) {
+            return;
+        }
+    }
+    mPendingSceneUnload.Add(sceneKey);
+}
+
+void Game::SetUserSceneChangedCallback(UserSceneChangedFunction function, void* data) {
+    mUserSceneChanged = function;
+    mUserSceneChangedData = data;
+}
+
+void Game::UpdateUsersInScenes() {
+    for (u32 i = 0; i < mLocalUsers.GetCount(); ++i) {
+        mLocalUsers[i]->SyncSceneUsers(true);
+    }
+    for (u32 i = 0; i < mLocalUsers.GetCount(); ++i) {
+        mLocalUsers[i]->SyncSceneUsers(false);
+    }
 }
 
 bool Game::AddUserAIModel(AIModel* model) {
@@ -917,7 +1166,16 @@ bool Game::AddUserAIModel(AIModel* model) {
         return false;
     }
     model->AddRef();
+    mModified = 1;
     return true;
+}
+
+void Game::RemoveUserAIModelAt(u32 index) {
+    if (index < mUserAIModels.GetCount()) {
+        mUserAIModels[index]->Release();
+        mUserAIModels.RemoveAt(index);
+        mModified = 1;
+    }
 }
 
 void Game::RemoveAllUserAIModels() {
@@ -925,6 +1183,46 @@ void Game::RemoveAllUserAIModels() {
         mUserAIModels[i]->Release();
     }
     mUserAIModels.Clear(true);
+    mModified = 1;
+}
+
+bool Game::SwapUserAIModels(u32 first, u32 second) {
+    if (first >= mUserAIModels.GetCount() || second >= mUserAIModels.GetCount()) {
+        return false;
+    }
+    AIModel* model = mUserAIModels[first];
+    mUserAIModels[first] = mUserAIModels[second];
+    mUserAIModels[second] = model;
+    mModified = 1;
+    return true;
+}
+
+namespace {
+
+void HoldModel(ObjectModel*& field, ObjectModel* model) {
+    if (model != nullptr) {
+        model->AddRef();
+    }
+    if (field != nullptr) {
+        field->Release();
+    }
+    field = model;
+}
+
+}  // namespace
+
+void Game::SetUserMainModel(ObjectModel* model) {
+    if (model != mUserMainModel) {
+        HoldModel(mUserMainModel, model);
+        mModified = 1;
+    }
+}
+
+void Game::SetUserCameraModel(ObjectModel* model) {
+    if (model != mUserCameraModel) {
+        HoldModel(mUserCameraModel, model);
+        mModified = 1;
+    }
 }
 
 // ---- pack and identity ----
@@ -982,38 +1280,537 @@ void Game::SetStopMovieCallback(StopMovieFunction function, void* user) {
     mStopMovieUser = user;
 }
 
-// ---- objects and scenes ----
+// ---- references ----
 
-bool Game::AddObject(u32 id, Object* object) {
-    return object != nullptr && mObjects.Add(id, object);
+u32 Game::GetSceneKey(const String& name) {
+    return CRC32::Compute(name.GetTextLength(), name.GetText(), 0);
 }
 
-void Game::RemoveObject(u32 id) {
-    mObjects.Remove(id);
+void Game::ReferenceScene(const String& name, u32 flags) {
+    mModified = 1;
+    const u32 key = GetSceneKey(name);
+    if (mSceneTable.Find(key, nullptr)) {
+        return;
+    }
+    SceneFactory* factory = SceneFactory::GetCurrent();
+    Scene* scene = factory != nullptr ? factory->GetScene(name) : nullptr;
+    if (scene != nullptr && !mSceneTable.Add(key, SceneEntry{scene, flags})) {
+        scene->Release();
+    }
 }
 
-bool Game::AddScene(Scene* scene) {
-    return scene != nullptr && mScenes.Add(scene) >= 0;
+void Game::UnreferenceScene(const String& name) {
+    u32 index = 0;
+    if (mSceneTable.Find(GetSceneKey(name), &index)) {
+        RemoveReferencedSceneAt(index);
+    }
 }
 
-void Game::RemoveScene(Scene* scene) {
-    for (u32 i = 0; i < mScenes.GetCount(); ++i) {
-        if (mScenes[i] == scene) {
-            mScenes.RemoveAt(i);
+void Game::RemoveReferencedSceneAt(u32 index) {
+    if (index >= mSceneTable.GetCount()) {
+        return;
+    }
+    Scene* scene = mSceneTable.GetValueAt(index).scene;
+    mSceneTable.RemoveAt(index);
+    if (scene != nullptr) {
+        scene->Release();
+    }
+    mModified = 1;
+}
+
+void Game::RemoveAllSceneReferences() {
+    while (mSceneTable.GetCount() != 0) {
+        RemoveReferencedSceneAt(mSceneTable.GetCount() - 1);
+    }
+    mSceneTable.Clear(true);
+    mModified = 1;
+}
+
+Scene* Game::GetReferencedSceneAt(u32 index) const {
+    return index < mSceneTable.GetCount() ? mSceneTable.GetValueAt(index).scene : nullptr;
+}
+
+u32 Game::GetReferencedSceneFlagsAt(u32 index) const {
+    return index < mSceneTable.GetCount() ? mSceneTable.GetValueAt(index).flags : 0;
+}
+
+const String& Game::GetReferencedSceneNameAt(u32 index) const {
+    static const String kNone;
+    const Scene* scene = GetReferencedSceneAt(index);
+    return scene != nullptr ? scene->GetName() : kNone;
+}
+
+void Game::SetReferencedSceneOptional(u32 index, bool optional) {
+    if (index < mSceneTable.GetCount()) {
+        u32& flags = mSceneTable.GetValueAt(index).flags;
+        flags = optional ? (flags | kSceneOptional) : (flags & ~kSceneOptional);
+        mModified = 1;
+    }
+}
+
+Scene* Game::FindReferencedScene(u32 sceneKey) const {
+    u32 index = 0;
+    return mSceneTable.Find(sceneKey, &index) ? mSceneTable.GetValueAt(index).scene : nullptr;
+}
+
+bool Game::LoadReferencedScenes() {
+    bool result = true;
+    for (u32 i = 0; i < mSceneTable.GetCount(); ++i) {
+        const SceneEntry& entry = mSceneTable.GetValueAt(i);
+        if ((entry.flags & kSceneRuntimeReference) == 0 && !entry.scene->Load() &&
+            (entry.flags & kSceneOptional) == 0) {
+            result = false;
+        }
+    }
+    return result;
+}
+
+void Game::UnloadReferencedScenes() {
+    for (u32 i = 0; i < mSceneTable.GetCount(); ++i) {
+        Scene* scene = mSceneTable.GetValueAt(i).scene;
+        scene->Clear(true);
+        scene->Reset();
+    }
+}
+
+bool Game::AddResourceReference(u8 type, const String& name) {
+    if (IsResourceReferenced(type, name)) {
+        return false;
+    }
+    ResourceName entry;
+    entry.type = type;
+    entry.name.Set(name);
+    if (mResourceReferences.Add(entry) < 0) {
+        return false;
+    }
+    mModified = 1;
+    return true;
+}
+
+void Game::RemoveResourceReference(u8 type, const String& name) {
+    for (u32 i = 0; i < mResourceReferences.GetCount(); ++i) {
+        if (mResourceReferences[i].type == type && SameText(mResourceReferences[i].name, name)) {
+            RemoveResourceReferenceAt(i);
             return;
         }
     }
 }
 
-Object* Game::FindObject(u32 objectId, u32 sceneId) const {
-    if (sceneId == 0) {
-        u32 index = 0;
-        return mObjects.Find(objectId, &index) ? mObjects.GetValueAt(index) : nullptr;
+void Game::RemoveResourceReferenceAt(u32 index) {
+    if (index < mResourceReferences.GetCount()) {
+        mResourceReferences.RemoveAt(index);
+        mModified = 1;
     }
-    for (u32 i = 0; i < mScenes.GetCount(); ++i) {
-        if (mScenes[i]->GetID() == sceneId) {
-            return mScenes[i]->FindObject(objectId);
+}
+
+bool Game::IsResourceReferenced(u8 type, const String& name) const {
+    for (u32 i = 0; i < mResourceReferences.GetCount(); ++i) {
+        if (mResourceReferences[i].type == type && SameText(mResourceReferences[i].name, name)) {
+            return true;
         }
     }
-    return nullptr;
+    return false;
+}
+
+bool Game::AddModelReference(const String& name) {
+    if (IsModelReferenced(name) || mModelReferences.Add(name) < 0) {
+        return false;
+    }
+    mModified = 1;
+    return true;
+}
+
+void Game::RemoveModelReference(const String& name) {
+    for (u32 i = 0; i < mModelReferences.GetCount(); ++i) {
+        if (SameText(mModelReferences[i], name)) {
+            RemoveModelReferenceAt(i);
+            return;
+        }
+    }
+}
+
+void Game::RemoveModelReferenceAt(u32 index) {
+    if (index < mModelReferences.GetCount()) {
+        mModelReferences.RemoveAt(index);
+        mModified = 1;
+    }
+}
+
+bool Game::IsModelReferenced(const String& name) const {
+    for (u32 i = 0; i < mModelReferences.GetCount(); ++i) {
+        if (SameText(mModelReferences[i], name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Game::KeepModelLoaded(const String& name, bool keep) {
+    for (u32 i = 0; i < mKeptModels.GetCount(); ++i) {
+        if (SameText(mKeptModels[i]->GetName(), name)) {
+            if (!keep) {
+                mKeptModels[i]->Release();
+                mKeptModels.RemoveAt(i);
+            }
+            return;
+        }
+    }
+    ObjectModelFactory* factory = ObjectModelFactory::GetCurrent();
+    ObjectModel* model = keep && factory != nullptr ? factory->GetModel(name) : nullptr;
+    if (model != nullptr && mKeptModels.Add(model) < 0) {
+        model->Release();
+    }
+}
+
+void Game::ReleaseKeptModels() {
+    for (u32 i = 0; i < mKeptModels.GetCount(); ++i) {
+        mKeptModels[i]->Release();
+    }
+    mKeptModels.Clear(true);
+}
+
+void Game::KeepResourceLoaded(u8 type, const String& name, bool keep) {
+    for (u32 i = 0; i < mKeptResources.GetCount(); ++i) {
+        Resource* kept = mKeptResources[i];
+        if (kept->GetType() == type && SameText(kept->GetName(), name)) {
+            if (!keep) {
+                kept->Release();
+                mKeptResources.RemoveAt(i);
+            }
+            return;
+        }
+    }
+    ResourceFactory* factory = ResourceFactory::GetInstance();
+    Resource* resource = keep && factory != nullptr ? factory->GetResource(type, name) : nullptr;
+    if (resource != nullptr && mKeptResources.Add(resource) < 0) {
+        resource->Release();
+    }
+}
+
+void Game::ReleaseKeptResources() {
+    for (u32 i = 0; i < mKeptResources.GetCount(); ++i) {
+        mKeptResources[i]->Release();
+    }
+    mKeptResources.Clear(true);
+}
+
+// ---- runtime objects ----
+
+bool Game::TakeRuntimeId(u32* id) {
+    if (mRuntimeIdsUsedUp) {
+        Log::Warning(kLogDebug, "Could not create a runtime object : no runtime ID left...");
+        return false;
+    }
+    *id = mNextRuntimeId;
+    MarkRuntimeIdUsed(*id);
+    return true;
+}
+
+void Game::MarkRuntimeIdUsed(u32 id) {
+    if (mRuntimeIdsUsedUp || id < mNextRuntimeId) {
+        return;
+    }
+    if (id == kLastRuntimeId) {
+        mRuntimeIdsUsedUp = true;
+    } else {
+        mNextRuntimeId = id + 1;
+    }
+}
+
+Object* Game::CreateRuntimeObject(ObjectModel* model, u32 id) {
+    if (id == kRuntimeIdFlag) {
+        if (!TakeRuntimeId(&id)) {
+            return nullptr;
+        }
+    } else if ((id & kRuntimeIdFlag) == 0) {
+        Log::Warning(kLogDebug, "Trying to create a runtime object without the ID runtime flag... ignored");
+        return nullptr;
+    } else {
+        MarkRuntimeIdUsed(id);
+    }
+    ObjectFactory* factory = ObjectFactory::GetCurrent();
+    Object* object = factory != nullptr ? factory->CreateObjectFromModel(model, id) : nullptr;
+    if (object == nullptr) {
+        Log::Warning(kLogDebug, "Could not create a runtime object : model not found or object pool is full...");
+        return nullptr;
+    }
+    if (!AddRuntimeObject(id, object)) {
+        Log::Warning(kLogDebug, "Could not create a runtime object : ID already in use...");
+        object->Release();
+        return nullptr;
+    }
+    object->Release();
+    return object;
+}
+
+bool Game::AddRuntimeObject(u32 id, Object* object) {
+    if (object == nullptr) {
+        return false;
+    }
+    if (mRuntimeObjects.Find(id, nullptr)) {
+        Log::Warning(kLogDebug, "Could not create a runtime object : ID already in use...");
+        return false;
+    }
+    if (!mRuntimeObjects.Add(id, object)) {
+        return false;
+    }
+    if (mRuntimeIndex != nullptr) {
+        mRuntimeIndex->Insert(id, object);
+    }
+    object->AddRef();
+    const ObjectGroupAttributes* group = object->GetGroupAttributes();
+    for (u32 i = 0; group != nullptr && i < group->GetChildCount(); ++i) {
+        Object* child = group->GetChildAt(i);
+        u32 childId = 0;
+        if (child == nullptr) {
+            continue;
+        }
+        if (!TakeRuntimeId(&childId)) {
+            return false;
+        }
+        child->SetID(childId);
+        if (!AddRuntimeObject(childId, child)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Game::DestroyRuntimeObject(u32 id, bool deferred, bool recursive) {
+    if ((id & kRuntimeIdFlag) == 0) {
+        Log::Warning(kLogDebug, "Trying to delete a non-runtime object... ignored");
+        return false;
+    }
+    u32 index = 0;
+    if (!mRuntimeObjects.Find(id, &index)) {
+        return deferred;
+    }
+    Object* object = mRuntimeObjects.GetValueAt(index);
+    ObjectGroupAttributes* group = object->GetGroupAttributes();
+    if (deferred) {
+        if (group != nullptr) {
+            for (u32 i = 0; recursive && i < group->GetChildCount(); ++i) {
+                if (group->GetChildAt(i) != nullptr) {
+                    DestroyRuntimeObject(group->GetChildAt(i)->GetID(), true, true);
+                }
+            }
+            group->RemoveAllChildren(false);
+            object->DestroyAttributes(Object::kAttributeGroup, false);
+        }
+        object->SetUpdateFlag(Object::kUpdateBeingDestroyed, true);
+        mPendingDestruction.Add(id);
+        ForgetObject(object);
+        return true;
+    }
+    mRuntimeObjects.RemoveAt(index);
+    if (mRuntimeIndex != nullptr) {
+        mRuntimeIndex->Erase(id);
+    }
+    if ((object->GetUpdateFlags() & Object::kUpdateActive) != 0) {
+        object->SetUpdateFlag(Object::kUpdateActive, false);
+        object->Deactivate();
+    }
+    if (group != nullptr) {
+        if (recursive) {
+            for (u32 i = 0; i < group->GetChildCount(); ++i) {
+                Object* child = group->GetChildAt(i);
+                if (child != nullptr) {
+                    child->AddRef();
+                    DestroyRuntimeObject(child->GetID(), false, true);
+                    child->Release();
+                }
+            }
+        } else {
+            group->RemoveAllChildren(false);
+        }
+    }
+    ForgetObject(object);
+    if (object->GetScene() != nullptr) {
+        object->GetScene()->RemoveObject(object, false);
+    }
+    object->Release();
+    return true;
+}
+
+void Game::DestroyAllRuntimeObjects() {
+    while (mRuntimeObjects.GetCount() != 0) {
+        Object* top = mRuntimeObjects.GetValueAt(0);
+        while ((top->GetStateFlags() & Object::kStateHasParent) != 0 && top->GetParent() != nullptr &&
+               (top->GetParent()->GetID() & kRuntimeIdFlag) != 0) {
+            top = top->GetParent();
+        }
+        if (!DestroyRuntimeObject(top->GetID(), false, false)) {
+            // Not destroyable by id: the entry goes with its reference.
+            Object* first = mRuntimeObjects.GetValueAt(0);
+            if (mRuntimeIndex != nullptr) {
+                mRuntimeIndex->Erase(mRuntimeObjects.GetKeyAt(0));
+            }
+            mRuntimeObjects.RemoveAt(0);
+            ForgetObject(first);
+            first->Release();
+        }
+    }
+    if (mRuntimeIndex != nullptr) {
+        mRuntimeIndex->Clear();
+    }
+    mNextRuntimeId = kFirstRuntimeId;
+    mRuntimeIdsUsedUp = false;
+}
+
+void Game::RecomputeNextRuntimeID() {
+    mNextRuntimeId = kFirstRuntimeId;
+    mRuntimeIdsUsedUp = false;
+    for (u32 i = 0; i < mRuntimeObjects.GetCount(); ++i) {
+        MarkRuntimeIdUsed(mRuntimeObjects.GetKeyAt(i));
+    }
+    for (u32 i = 0; i < mPendingDestruction.GetCount(); ++i) {
+        MarkRuntimeIdUsed(mPendingDestruction[i]);
+    }
+}
+
+Object* Game::FindObject(u32 objectId, u32 sceneKey) const {
+    u32 index = 0;
+    if (sceneKey == 0) {
+        Object* found = nullptr;
+        if (mRuntimeIndex != nullptr && mRuntimeIndex->Find(objectId, &found)) {
+            return found;
+        }
+        return mRuntimeObjects.Find(objectId, &index) ? mRuntimeObjects.GetValueAt(index) : nullptr;
+    }
+    Scene* scene = FindReferencedScene(sceneKey);
+    return scene != nullptr && scene->IsLoaded() ? scene->FindObject(objectId) : nullptr;
+}
+
+void Game::ForgetObject(const Object* object) {
+    if (mAIMessageQueue != nullptr) {
+        mAIMessageQueue->ForgetObject(object);
+    }
+    for (u32 i = 0; i < mPlayers.GetCount(); ++i) {
+        if (mPlayers.GetValueAt(i) != nullptr) {
+            mPlayers.GetValueAt(i)->ForgetObject(object);
+        }
+    }
+}
+
+void Game::DestroyPendingObjects() {
+    while (mPendingDestruction.GetCount() != 0) {
+        const u32 last = mPendingDestruction.GetCount() - 1;
+        DestroyRuntimeObject(mPendingDestruction[last], false, true);
+        mPendingDestruction.RemoveAt(last);
+    }
+}
+
+void Game::UnloadPendingScenes() {
+    while (mPendingSceneUnload.GetCount() != 0) {
+        const u32 last = mPendingSceneUnload.GetCount() - 1;
+        Scene* scene = FindReferencedScene(mPendingSceneUnload[last]);
+        if (scene != nullptr && !IsSceneInUse(scene->GetID())) {
+            Array<u32, kMemoryTagObjects> ids;
+            for (u32 i = 0; i < mRuntimeObjects.GetCount(); ++i) {
+                if (mRuntimeObjects.GetValueAt(i)->GetScene() == scene) {
+                    ids.Add(mRuntimeObjects.GetKeyAt(i));
+                }
+            }
+            for (u32 i = 0; i < ids.GetCount(); ++i) {
+                DestroyRuntimeObject(ids[i], false, false);
+            }
+            RecomputeNextRuntimeID();
+            scene->Clear(true);
+            scene->Reset();
+        }
+        mPendingSceneUnload.RemoveAt(last);
+    }
+}
+
+// ---- environment ----
+
+void Game::SetEnvironmentSaveCallback(EnvironmentFunction function, void* data) {
+    mEnvironmentCallbacks.save = function;
+    mEnvironmentCallbacks.saveData = data;
+}
+
+void Game::SetEnvironmentLoadCallback(EnvironmentFunction function, void* data) {
+    mEnvironmentCallbacks.load = function;
+    mEnvironmentCallbacks.loadData = data;
+}
+
+void Game::SetEnvironmentDeleteCallback(EnvironmentFunction function, void* data) {
+    mEnvironmentCallbacks.remove = function;
+    mEnvironmentCallbacks.removeData = data;
+}
+
+void Game::SetEnvironmentVariableSaveCallback(EnvironmentVariableFunction function, void* data) {
+    mEnvironmentCallbacks.saveVariables = function;
+    mEnvironmentCallbacks.saveVariablesData = data;
+}
+
+void Game::SetEnvironmentVariableLoadCallback(EnvironmentVariableFunction function, void* data) {
+    mEnvironmentCallbacks.loadVariables = function;
+    mEnvironmentCallbacks.loadVariablesData = data;
+}
+
+const String& Game::GetEnvironmentVariableNameAt(u32 index) const {
+    static const String kNone;
+    return index < mEnvironment.GetCount() ? mEnvironment.GetKeyAt(index) : kNone;
+}
+
+AIVariable* Game::FindEnvironmentVariable(const String& name) {
+    u32 index = 0;
+    return mEnvironment.Find(name, &index) ? &mEnvironment.GetValueAt(index) : nullptr;
+}
+
+AIVariable* Game::GetEnvironmentVariable(const String& name) {
+    u32 index = 0;
+    if (!mEnvironment.Find(name, &index)) {
+        if (!mEnvironment.Add(name, AIVariable()) || !mEnvironment.Find(name, &index)) {
+            return nullptr;
+        }
+        mModified = 1;
+    }
+    return &mEnvironment.GetValueAt(index);
+}
+
+AIVariable* Game::SetEnvironmentVariable(const String& name, const AIVariable& value) {
+    AIVariable* stored = GetEnvironmentVariable(name);
+    if (stored != nullptr) {
+        stored->CopyFrom(value);
+        mModified = 1;
+    }
+    return stored;
+}
+
+void Game::RemoveEnvironmentVariable(const String& name) {
+    u32 index = 0;
+    if (mEnvironment.Find(name, &index)) {
+        RemoveEnvironmentVariableAt(index);
+    }
+    mModified = 1;
+}
+
+void Game::RemoveEnvironmentVariableAt(u32 index) {
+    if (index < mEnvironment.GetCount()) {
+        mEnvironment.GetValueAt(index).SetType(AIVariable::kTypeNil);
+        mEnvironment.RemoveAt(index);
+    }
+    mModified = 1;
+}
+
+void Game::ClearEnvironment() {
+    ClearVariables(mEnvironment, false);
+    mModified = 1;
+}
+
+void Game::CopyEnvironmentToPlayer(GamePlayer* player) {
+    if (player == nullptr) {
+        return;
+    }
+    player->ClearEnvironment();
+    AIVariableHashTable& to = player->GetEnvironment();
+    for (u32 i = 0; i < mEnvironment.GetCount(); ++i) {
+        const String& name = mEnvironment.GetKeyAt(i);
+        u32 index = 0;
+        if (to.Add(name, AIVariable()) && to.Find(name, &index)) {
+            to.GetValueAt(index).CopyFrom(mEnvironment.GetValueAt(i));
+        }
+    }
 }

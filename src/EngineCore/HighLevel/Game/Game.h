@@ -6,13 +6,17 @@
 // [SECTION] life cycle       Load, Start, Stop, Reset, Pause, Resume
 // [SECTION] frame            Update, UpdateFrameTime, application events
 // [SECTION] options          SetOption / GetOption and the option hook
-// [SECTION] users            players table, local and rendering lists
+// [SECTION] users            players table, local and rendering lists, ids
+// [SECTION] references       scenes, resources, models, kept ones
+// [SECTION] runtime objects  runtime-object table, deferred destruction
+// [SECTION] environment      game environment, host storage callbacks
 // [SECTION] native plug-ins  registration, broadcast (GameNativePlugins.cpp)
 // [SECTION] host hooks       option, stop, play and stop movie
 //
 // States: stopped (running 0, paused 0), running (1, 0), paused (0, 1).
 // Main thread only.
 
+#include "EngineCore/HighLevel/AI/AIVariable.h"
 #include "EngineCore/Kernel/Resource.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
@@ -25,8 +29,10 @@ class AIMessageQueue;
 class AIModel;
 class AIModelManager;
 class GamePlayer;
+class GameRuntimeIndex;
 class NativePlugin;
 class Object;
+class ObjectModel;
 class Scene;
 
 // Reads a native plug-in's "Manifest.xml": the plug-in's name and its
@@ -107,16 +113,6 @@ public:
     // The game's queue of messages to AI instances (null when memory was short).
     AIMessageQueue* GetAIMessageQueue() const { return mAIMessageQueue; }
 
-    // Objects in no scene, by id; the game does not own them.
-    bool AddObject(u32 id, Object* object);
-    void RemoveObject(u32 id);
-    // Loaded scenes, searched by id; the game does not own them.
-    bool AddScene(Scene* scene);
-    void RemoveScene(Scene* scene);
-    // Scene id 0: the objects in no scene; otherwise the object of the
-    // loaded scene with that id. Null when nothing matches.
-    Object* FindObject(u32 objectId, u32 sceneId) const;
-
     // [SECTION] life cycle
     const String& GetName() const { return mName; }
     void SetName(const String& name) { mName.Set(name); }
@@ -194,17 +190,160 @@ public:
     void DestroyAllPlayers();
     GamePlayer* GetPlayer(u32 id) const;
     void RebuildUserLists();
-    // The id the next runtime object gets.
-    u32 GetNextRuntimeID() const { return mNextRuntimeId; }
     u32 GetDefaultUserID() const { return mDefaultUserId; }
     u32 GetCurrentUserId() const { return mDefaultUserId; }
     void SetCurrentUserId(u32 id) { mDefaultUserId = id; }
+    // Renumbers a user: the queue's pending messages and its scene's list
+    // follow. True when equal or when old names no user; false when new
+    // is taken (nothing changes). The default id follows a moved default
+    // user.
+    bool ChangeUserID(u32 oldId, u32 newId);
+    // The same without the queue and scene steps.
+    bool SetDefaultUserID(u32 id);
     // The user of the default user id, or null.
     static GamePlayer* GetCurrentPlayer(const Game* game);
+    // True when a local user is in the scene of that key.
+    bool IsSceneInUse(u32 sceneKey) const;
+    // The scene is cleared at the end of the frame when nobody is in it.
+    void ScheduleSceneUnload(u32 sceneKey);
+    // A user's SetScene calls this after its scene changed.
+    using UserSceneChangedFunction = void (*)(GamePlayer* user, void* data);
+    void SetUserSceneChangedCallback(UserSceneChangedFunction function, void* data);
+    UserSceneChangedFunction GetUserSceneChangedCallback() const { return mUserSceneChanged; }
+    void* GetUserSceneChangedCallbackData() const { return mUserSceneChangedData; }
+    // The frame's two passes over the local users' scenes.
+    void UpdateUsersInScenes();
+
     // Models every new default user gets an instance of; one reference
     // each. False for null or a listed model.
     bool AddUserAIModel(AIModel* model);
+    void RemoveUserAIModelAt(u32 index);
     void RemoveAllUserAIModels();
+    bool SwapUserAIModels(u32 first, u32 second);
+    u32 GetUserAIModelCount() const { return mUserAIModels.GetCount(); }
+    AIModel* GetUserAIModelAt(u32 index) const {
+        return index < mUserAIModels.GetCount() ? mUserAIModels[index] : nullptr;
+    }
+    // Models of the default user's main and camera objects; one reference
+    // each, null allowed.
+    void SetUserMainModel(ObjectModel* model);
+    void SetUserCameraModel(ObjectModel* model);
+    ObjectModel* GetUserMainModel() const { return mUserMainModel; }
+    ObjectModel* GetUserCameraModel() const { return mUserCameraModel; }
+
+    // Set by every change of a list the game file keeps.
+    bool IsModified() const { return mModified != 0; }
+    void SetModified(bool modified) { mModified = modified ? 1 : 0; }
+
+    // [SECTION] references
+    static constexpr u32 kSceneOptional = 0x1;
+    static constexpr u32 kSceneRuntimeReference = 0x2;
+    // The key of a scene name: the CRC-32 of its bytes.
+    static u32 GetSceneKey(const String& name);
+    // A present name keeps its entry and flags; else the scene factory's
+    // scene is added. Sets the modified bit in either case.
+    void ReferenceScene(const String& name, u32 flags);
+    void UnreferenceScene(const String& name);
+    void RemoveReferencedSceneAt(u32 index);
+    void RemoveAllSceneReferences();
+    u32 GetReferencedSceneCount() const { return mSceneTable.GetCount(); }
+    // Null or 0 beyond the end.
+    Scene* GetReferencedSceneAt(u32 index) const;
+    u32 GetReferencedSceneFlagsAt(u32 index) const;
+    // Empty beyond the end.
+    const String& GetReferencedSceneNameAt(u32 index) const;
+    void SetReferencedSceneOptional(u32 index, bool optional);
+    // The referenced scene of that key, or null.
+    Scene* FindReferencedScene(u32 sceneKey) const;
+    // Loads every entry that is not a run-time reference; false when a
+    // scene that is not optional fails (all are tried).
+    bool LoadReferencedScenes();
+    void UnloadReferencedScenes();
+
+    bool AddResourceReference(u8 type, const String& name);
+    void RemoveResourceReference(u8 type, const String& name);
+    void RemoveResourceReferenceAt(u32 index);
+    bool IsResourceReferenced(u8 type, const String& name) const;
+    u32 GetResourceReferenceCount() const { return mResourceReferences.GetCount(); }
+    bool AddModelReference(const String& name);
+    void RemoveModelReference(const String& name);
+    void RemoveModelReferenceAt(u32 index);
+    bool IsModelReferenced(const String& name) const;
+    u32 GetModelReferenceCount() const { return mModelReferences.GetCount(); }
+    // Keeps the named model or resource loaded (one reference), or lets
+    // it go.
+    void KeepModelLoaded(const String& name, bool keep);
+    void ReleaseKeptModels();
+    u32 GetKeptModelCount() const { return mKeptModels.GetCount(); }
+    void KeepResourceLoaded(u8 type, const String& name, bool keep);
+    void ReleaseKeptResources();
+    u32 GetKeptResourceCount() const { return mKeptResources.GetCount(); }
+
+    // [SECTION] runtime objects
+    // The last runtime id; after it none is handed out.
+    static constexpr u32 kLastRuntimeId = 0xFFFFFFFFu;
+    // The id the next runtime object gets.
+    u32 GetNextRuntimeID() const { return mNextRuntimeId; }
+    // A new instance of the model under id (kRuntimeIdFlag: the next
+    // runtime id); null (warned) for an id without the runtime flag, a
+    // taken id, no model or no free id.
+    Object* CreateRuntimeObject(ObjectModel* model, u32 id);
+    // Adds the object and its group children (numbered from the next
+    // runtime id) with one reference each; false for a taken id.
+    bool AddRuntimeObject(u32 id, Object* object);
+    // Deferred: the object stays findable until the end of the frame.
+    bool DestroyRuntimeObject(u32 id, bool deferred, bool recursive);
+    void DestroyAllRuntimeObjects();
+    void RecomputeNextRuntimeID();
+    u32 GetRuntimeObjectCount() const { return mRuntimeObjects.GetCount(); }
+    Object* GetRuntimeObjectAt(u32 index) const {
+        return index < mRuntimeObjects.GetCount() ? mRuntimeObjects.GetValueAt(index) : nullptr;
+    }
+    // Scene key 0: the runtime objects; otherwise the object of the
+    // loaded referenced scene of that key. Null when nothing matches.
+    Object* FindObject(u32 objectId, u32 sceneKey) const;
+    // Drops the object from pending messages and the users' AI variables.
+    void ForgetObject(const Object* object);
+
+    // [SECTION] environment
+    using EnvironmentFunction = i32 (*)(GamePlayer* user, const String& name, void* data);
+    using EnvironmentVariableFunction = i32 (*)(GamePlayer* user, const String& name, const String& pattern,
+                                                void* data);
+    struct EnvironmentCallbacks {
+        EnvironmentFunction save = nullptr;
+        void* saveData = nullptr;
+        EnvironmentFunction load = nullptr;
+        void* loadData = nullptr;
+        EnvironmentFunction remove = nullptr;
+        void* removeData = nullptr;
+        EnvironmentVariableFunction saveVariables = nullptr;
+        void* saveVariablesData = nullptr;
+        EnvironmentVariableFunction loadVariables = nullptr;
+        void* loadVariablesData = nullptr;
+    };
+    void SetEnvironmentSaveCallback(EnvironmentFunction function, void* data);
+    void SetEnvironmentLoadCallback(EnvironmentFunction function, void* data);
+    void SetEnvironmentDeleteCallback(EnvironmentFunction function, void* data);
+    void SetEnvironmentVariableSaveCallback(EnvironmentVariableFunction function, void* data);
+    void SetEnvironmentVariableLoadCallback(EnvironmentVariableFunction function, void* data);
+    const EnvironmentCallbacks& GetEnvironmentCallbacks() const { return mEnvironmentCallbacks; }
+
+    u32 GetEnvironmentVariableCount() const { return mEnvironment.GetCount(); }
+    // Empty and null beyond the end.
+    const String& GetEnvironmentVariableNameAt(u32 index) const;
+    AIVariable* GetEnvironmentVariableValueAt(u32 index) {
+        return index < mEnvironment.GetCount() ? &mEnvironment.GetValueAt(index) : nullptr;
+    }
+    AIVariable* FindEnvironmentVariable(const String& name);
+    // Creates a nil variable when absent; null when the table cannot grow.
+    AIVariable* GetEnvironmentVariable(const String& name);
+    // Stores a deep copy; null when the table cannot grow.
+    AIVariable* SetEnvironmentVariable(const String& name, const AIVariable& value);
+    void RemoveEnvironmentVariable(const String& name);
+    void RemoveEnvironmentVariableAt(u32 index);
+    void ClearEnvironment();
+    // Replaces the user's environment by deep copies of the game's.
+    void CopyEnvironmentToPlayer(GamePlayer* player);
 
     // [SECTION] pack and identity
     u32 GetIdentifier() const { return mIdentifier; }
@@ -258,6 +397,14 @@ private:
     void ApplyShadowPreset(u32 value);
     void SendSessionEvents(SortedHashTable<u32, u32, kMemoryTagObjects>& ids, const char* handler);
     void PlaceSoundListener();
+    // End-of-frame steps: released runtime objects, then unused scenes.
+    void DestroyPendingObjects();
+    void UnloadPendingScenes();
+    // The next runtime id, counted as used; false (warned) when none is
+    // left.
+    bool TakeRuntimeId(u32* id);
+    // Moves the next runtime id past id; after the last id none is left.
+    void MarkRuntimeIdUsed(u32 id);
     void ApplyPluginHandles(NativePlugin* plugin, u32 version);
     void RemoveNativePluginAt(u32 index);
 
@@ -276,6 +423,7 @@ private:
     Array<AIModel*, kMemoryTagAI> mUserAIModels;
     u32 mOptions[kOptionCount] = {};
     u32 mNextRuntimeId = kFirstRuntimeId;
+    bool mRuntimeIdsUsedUp = false;
 
     float mFrameTime = 0.03f;
     float mAverageFrameTime = 0.03f;
@@ -312,6 +460,31 @@ private:
 
     AIModelManager* mAIModelManager = nullptr;
     AIMessageQueue* mAIMessageQueue = nullptr;
-    SortedHashTable<u32, Object*, kMemoryTagObjects> mObjects;
-    Array<Scene*, kMemoryTagObjects> mScenes;
+
+    struct SceneEntry {
+        Scene* scene = nullptr;
+        u32 flags = 0;
+    };
+    struct ResourceName {
+        u8 type = 0;
+        String name;
+    };
+    u8 mModified = 0;
+    SortedHashTable<u32, SceneEntry, kMemoryTagObjects> mSceneTable;
+    SortedHashTable<u32, Object*, kMemoryTagObjects> mRuntimeObjects;
+    // Mirrors mRuntimeObjects for FindObject (Game.cpp says why); null
+    // when it could not be made.
+    GameRuntimeIndex* mRuntimeIndex = nullptr;
+    Array<u32, kMemoryTagObjects> mPendingDestruction;
+    Array<u32, kMemoryTagObjects> mPendingSceneUnload;
+    Array<ResourceName, kMemoryTagObjects> mResourceReferences;
+    Array<String, kMemoryTagObjects> mModelReferences;
+    Array<ObjectModel*, kMemoryTagObjects> mKeptModels;
+    Array<Resource*, kMemoryTagResources> mKeptResources;
+    ObjectModel* mUserMainModel = nullptr;
+    ObjectModel* mUserCameraModel = nullptr;
+    UserSceneChangedFunction mUserSceneChanged = nullptr;
+    void* mUserSceneChangedData = nullptr;
+    EnvironmentCallbacks mEnvironmentCallbacks;
+    AIVariableHashTable mEnvironment;
 };

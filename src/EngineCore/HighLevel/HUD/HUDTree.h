@@ -3,11 +3,15 @@
 // HUDTree: the viewport a user's interface tree is laid out in, and the
 // component that has the input focus.
 
+class GamePlayer;
 class HUDElement;
 
 class HUDTree {
 public:
     virtual ~HUDTree() = default;
+    // The user the tree belongs to (not counted).
+    GamePlayer* GetOwner() const { return mOwner; }
+    void SetOwner(GamePlayer* owner) { mOwner = owner; }
     // x, y, width, height as fractions, or null for the whole target.
     virtual void SetViewport(const float* viewport) { (void)viewport; }
     // The focused component, or null.
@@ -24,4 +28,5 @@ public:
 
 private:
     HUDElement* mFocus = nullptr;
+    GamePlayer* mOwner = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Math/Vector.h"
 
+class Buffer;
 class NativePlugin;
 class SNDSound;
 
@@ -144,4 +145,13 @@ public:
         (void)channel;
         (void)distance;
     }
+    // Microphone capture. The capture thread fills the buffer under its
+    // lock; readers lock, copy and clear it. Null buffer: no capture.
+    virtual bool IsCapturing() const { return false; }
+    virtual void LockCaptureBuffer() {}
+    virtual void UnlockCaptureBuffer() {}
+    virtual Buffer* GetCaptureBuffer() { return nullptr; }
+    virtual void ClearCaptureBuffer() {}
+    virtual u8 GetCaptureFormat() const { return 1; }
+    virtual u16 GetCaptureRate() const { return 0; }
 };

@@ -90,7 +90,9 @@ TEST_F(InstanceFunctions, SendEventAddressesItsOwnModelAndConvertsArguments) {
     });
     ai_messages::Decoded d = LastMain();
     EXPECT_EQ(d.kind, kAIMessageObjectEvent);
-    EXPECT_EQ(d.id1, 2u);
+    // The host's scene 2, by its scene key.
+    EXPECT_EQ(d.id1, mHost.GetObjectSceneID(mShip));
+    EXPECT_NE(d.id1, 0u);
     EXPECT_EQ(d.id2, 5u);
     EXPECT_EQ(d.model, "Probe");
     EXPECT_EQ(d.name, "onX");

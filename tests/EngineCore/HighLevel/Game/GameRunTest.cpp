@@ -186,12 +186,14 @@ protected:
         AIModelFixture::TearDown();
     }
 
-    // A local user with the Session model, a HUD and a scene.
-    GamePlayer* AddUser(u32 id, JournalHUD* hud, Scene* scene) {
+    // A local user with the Session model, a journal HUD of that label
+    // (the user's own) and a scene.
+    GamePlayer* AddUser(u32 id, const std::string& hud, Scene* scene) {
         GamePlayer* user = mGame->CreatePlayer(id);
         user->GetAIController()->AddModel(mModel);
-        user->hudTree = hud;
-        user->scene = scene;
+        user->ReleaseHUDTree();
+        user->hudTree = MEM_NEW(kMemoryTagHUD, JournalHUD, hud);
+        user->SetScene(scene);
         return user;
     }
     static std::vector<std::string> TakeJournal() {
@@ -304,11 +306,10 @@ TEST_F(GameRunTest, UpdateCallsItsStepsInOrderAndSendsSessionEventsFromTheSecond
     JournalPlugin plugin("plugin", 0x01090009u);
     ASSERT_EQ(OVXXPluginRegistry::Register(&plugin, "P"), 1);
     ASSERT_TRUE(mGame->Start());
-    JournalHUD hud0("hud0");
-    JournalHUD hud1("hud1");
-    JournalScene shared;
-    AddUser(0, &hud0, &shared);
-    AddUser(1, &hud1, &shared);
+    JournalScene* shared = MEM_NEW(kMemoryTagObjects, JournalScene);
+    AddUser(0, "hud0", shared);
+    AddUser(1, "hud1", shared);
+    shared->Release();
     ASSERT_EQ(mGame->GetLocalUserCount(), 2u);
     // A message to user 0 of the current game runs at the frame's flush.
     AIMessageQueue* queue = mGame->GetAIMessageQueue();
@@ -358,10 +359,8 @@ TEST_F(GameRunTest, UpdateCallsItsStepsInOrderAndSendsSessionEventsFromTheSecond
 
 TEST_F(GameRunTest, AHandlerThatPausesEndsTheFramesUserUpdates) {
     ASSERT_TRUE(mGame->Start());
-    JournalHUD hud0("hud0");
-    JournalHUD hud1("hud1");
-    AddUser(0, &hud0, nullptr);
-    AddUser(1, &hud1, nullptr);
+    AddUser(0, "hud0", nullptr);
+    AddUser(1, "hud1", nullptr);
     mGame->Update();
     kd::Journal().clear();
     gPauseFromLoop = true;
@@ -409,8 +408,7 @@ TEST_F(GameRunTest, RestartAndStopRequests) {
 
 TEST_F(GameRunTest, ApplicationEventsSkipUserHandlersAndLogEachUser) {
     ASSERT_TRUE(mGame->Start());
-    JournalHUD hud("hud0");
-    AddUser(0, &hud, nullptr);
+    AddUser(0, "hud0", nullptr);
     mGame->Update();
     kd::Journal().clear();
     LogRecorder log;

@@ -384,3 +384,8 @@ void* NativeDialog::GetResult() {
 void* NativeDialog::WaitResult(void* request) {
     return request;
 }
+
+void NativeDialog::SetStateForTests(bool pending, i32 result) {
+    sDeviceQueries.requestPending = pending;
+    sDeviceQueries.requestResult = reinterpret_cast<void*>(static_cast<intptr_t>(result));
+}

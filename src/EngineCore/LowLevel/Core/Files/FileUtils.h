@@ -89,4 +89,6 @@ public:
     static bool ResetResult();
     static void* GetResult();
     static void* WaitResult(void* request);
+    // Test hook: what a host that started an operation would report.
+    static void SetStateForTests(bool pending, i32 result);
 };
