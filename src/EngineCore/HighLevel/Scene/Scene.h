@@ -6,6 +6,7 @@
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class Object;
+class SceneDynamicsManager;
 
 class Scene {
 public:
@@ -21,6 +22,9 @@ public:
     virtual void SetActiveCamera(Object* camera) { (void)camera; }
     virtual void ClearExtraCameras() {}
     virtual void AddExtraCamera(Object* camera) { (void)camera; }
+    // The scene's dynamics manager (not owned), or null.
+    SceneDynamicsManager* GetDynamicsManager() const { return mDynamicsManager; }
+    void SetDynamicsManager(SceneDynamicsManager* manager) { mDynamicsManager = manager; }
     // One step of background loading.
     virtual void UpdatePreloading() {}
     // The frame's update; a second call with the same frame number does
@@ -40,6 +44,7 @@ protected:
 
 private:
     u32 mID = 0;
+    SceneDynamicsManager* mDynamicsManager = nullptr;
     u32 mLastFrame = 0;
     bool mUpdated = false;
 };
