@@ -5,7 +5,11 @@
 #include "EngineCore/HighLevel/Animation/AnimController.h"
 #include "EngineCore/HighLevel/Dynamics/DYNController.h"
 #include "EngineCore/HighLevel/Object/NAVController.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectColliderAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSfxAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/HighLevel/Sound/SoundController.h"
@@ -46,15 +50,15 @@ Object::AttributeMaker sAttributeMakers[Object::kAttributeKindCount] = {
 
     nullptr,  // light
 
-    nullptr,  // effects
+    [](u32) -> ObjectAttributes* { return MEM_NEW(kMemoryTagObjects, ObjectSfxAttributes); },  // effects
 
-    nullptr,  // shape
+    [](u32) -> ObjectAttributes* { return MEM_NEW(kMemoryTagObjects, ObjectShapeAttributes); },  // shape
 
-    nullptr,  // sensor
+    [](u32) -> ObjectAttributes* { return MEM_NEW(kMemoryTagObjects, ObjectSensorAttributes); },  // sensor
 
     nullptr,  // polygon
 
-    nullptr,  // collider
+    [](u32) -> ObjectAttributes* { return MEM_NEW(kMemoryTagObjects, ObjectColliderAttributes); },  // collider
 
     nullptr,  // render map
 
