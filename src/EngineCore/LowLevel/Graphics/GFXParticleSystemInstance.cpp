@@ -22,8 +22,7 @@ Array<GFXParticleSystemInstance*, kMemoryTagParticles>& Queue() {
 }  // namespace
 
 GFXParticleSystemInstance::~GFXParticleSystemInstance() {
-    Unqueue();
-    Hold();
+    Retire();
     for (u32 i = mAttractors.GetCount(); i > 0; --i) {
         mAttractors[i - 1]->Release();
     }
@@ -32,7 +31,13 @@ GFXParticleSystemInstance::~GFXParticleSystemInstance() {
         mSystem->Release();
         mSystem = nullptr;
     }
-    LetGo();
+}
+
+void GFXParticleSystemInstance::Destroy(GFXParticleSystemInstance* instance) {
+    if (instance != nullptr) {
+        instance->Retire();
+        MEM_DELETE(instance);
+    }
 }
 
 void GFXParticleSystemInstance::Hold() {
@@ -47,15 +52,23 @@ void GFXParticleSystemInstance::LetGo() {
     mHolder.store(kHeldByNone, std::memory_order_release);
 }
 
-void GFXParticleSystemInstance::Unqueue() {
-    LockGuard guard(sQueueLock);
-    Array<GFXParticleSystemInstance*, kMemoryTagParticles>& queue = Queue();
-    for (u32 i = 0; i < queue.GetCount(); ++i) {
-        if (queue[i] == this) {
-            queue.RemoveAt(i);
-            break;
+void GFXParticleSystemInstance::Retire() {
+    if (mRetired) {
+        return;
+    }
+    mRetired = true;
+    {
+        LockGuard guard(sQueueLock);
+        Array<GFXParticleSystemInstance*, kMemoryTagParticles>& queue = Queue();
+        for (u32 i = 0; i < queue.GetCount(); ++i) {
+            if (queue[i] == this) {
+                queue.RemoveAt(i);
+                break;
+            }
         }
     }
+    // Never let go: the updater no longer finds it, or skips it.
+    Hold();
 }
 
 void GFXParticleSystemInstance::SetParticleSystem(GFXParticleSystem* system) {
@@ -101,16 +114,15 @@ bool GFXParticleSystemInstance::Update(float dt, Scene* scene) {
         ClearParticles();
     }
     CopyPulls();
-    bool handedOver = false;
-    if (mSystem != nullptr && mSystem->UsesUpdaterThread() && IsUpdaterRunning()) {
-        mQueuedTime += dt;
-        handedOver = mQueued;
-        if (!mQueued) {
-            LockGuard guard(sQueueLock);
-            mQueued = handedOver = Queue().Add(this) >= 0;
-        }
+    // Once queued, the updater's step takes this time too.
+    bool handedOver = mQueued;
+    if (!handedOver && mSystem != nullptr && mSystem->UsesUpdaterThread() && IsUpdaterRunning()) {
+        LockGuard guard(sQueueLock);
+        mQueued = handedOver = Queue().Add(this) >= 0;
     }
-    if (!handedOver) {
+    if (handedOver) {
+        mQueuedTime += dt;
+    } else {
         mSimulatedLive = Simulate(dt);
     }
     // The updater's results arrive one update later.

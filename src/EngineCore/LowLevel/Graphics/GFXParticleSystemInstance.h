@@ -34,6 +34,10 @@ public:
     GFXParticleSystemInstance() = default;
     // Waits for the updater, then releases the system and the attractors.
     ~GFXParticleSystemInstance() override;
+    // Waits for the updater and deletes the instance. Instances of derived
+    // classes go this way: the updater must be done with them before their
+    // own destructors run.
+    static void Destroy(GFXParticleSystemInstance* instance);
     GFXParticleSystemInstance(const GFXParticleSystemInstance&) = delete;
     GFXParticleSystemInstance& operator=(const GFXParticleSystemInstance&) = delete;
 
@@ -115,8 +119,8 @@ private:
     // Main thread, while held.
     void CopyPulls();
     void ClearParticles();
-    // Takes the instance off the updater's queue.
-    void Unqueue();
+    // Takes the instance off the updater's queue and holds it for good.
+    void Retire();
 
     GFXParticleSystem* mSystem = nullptr;
     Vector3 mOffsetPosition = {0.0f, 0.0f, 0.0f};
@@ -124,6 +128,7 @@ private:
     const Transform* mTransform = nullptr;
     Array<GFXParticleAttractor*, kMemoryTagParticles> mAttractors;
     bool mResetRequested = false;
+    bool mRetired = false;
     // Main thread's view of the last simulation.
     u16 mLiveCount = 0;
     Box mParticleBox = {};

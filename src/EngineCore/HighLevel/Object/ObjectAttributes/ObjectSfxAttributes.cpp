@@ -80,7 +80,7 @@ GFXParticleSystemInstance* ObjectSfxAttributes::AddParticleSystem(GFXParticleSys
     emitter->SetParticleSystem(system);
     emitter->SetTransform(GetOwner() != nullptr ? &GetOwner()->GetTransform() : nullptr);
     if (mEmitters.Add(emitter) < 0) {
-        MEM_DELETE(emitter);
+        GFXParticleSystemInstance::Destroy(emitter);
         return nullptr;
     }
     return emitter;
@@ -90,7 +90,7 @@ void ObjectSfxAttributes::RemoveParticleSystemAt(u32 index) {
     if (index < mEmitters.GetCount()) {
         GFXParticleSystemInstance* emitter = mEmitters[index];
         mEmitters.RemoveAt(index);
-        MEM_DELETE(emitter);
+        GFXParticleSystemInstance::Destroy(emitter);
     }
 }
 
@@ -362,7 +362,7 @@ bool ObjectSfxAttributes::Load(File& file, u32 version) {
         if (emitter->Load(file) && mEmitters.GetCount() < kMaxEmitters && mEmitters.Add(emitter) >= 0) {
             emitter->SetTransform(node);
         } else {
-            MEM_DELETE(emitter);
+            GFXParticleSystemInstance::Destroy(emitter);
         }
         // A chunk that could not be opened leaves the position where it was.
         ok = file.GetPosition() != before && !file.HasOverrun();
