@@ -179,6 +179,37 @@ TEST_F(ObjectSensor, ScaledBoxUsesTheOwnersOwnScale) {
     sensors->GetSensorWorldCenter(world, index);
     EXPECT_TRUE(Vector3Near(world.center, {2.0f, 0.0f, 0.0f}, 1e-5f));
     EXPECT_FLOAT_EQ(world.radius, 3.5f);
+
+    // Under a turned parent with shear, a box sensor's world box bounds its
+    // scaled corners turned without scale and placed at the origin.
+    Quaternion turn;
+    Quaternion::SetFromAxisAngle(turn, Vector3::Normalize({1.0f, 1.0f, 0.0f}), 0.6f);
+    parent.GetTransform().SetRotation(turn, Transform::kSpaceParent);
+    parent.GetTransform().SetTranslation({3.0f, 0.0f, -1.0f}, Transform::kSpaceParent);
+    Quaternion::SetFromAxisAngle(turn, {0.0f, 0.0f, 1.0f}, 1.1f);
+    object.GetTransform().SetRotation(turn, Transform::kSpaceParent);
+    object.GetTransform().SetShear({0.2f, 0.0f, 0.1f});
+    parent.UpdateTransformHierarchy(true);
+    sensors->SetSensorShapeType(index, SensorRecord::kShapeBox);
+    sensors->SetSensorBox(index, {{-1.0f, 0.0f, 0.5f}, {2.0f, 1.0f, 1.5f}});
+    Box box = {};
+    ASSERT_TRUE(sensors->GetBoundingBox(box));
+    sensors->GetSensorScaledBox(scaled, index);
+    Vector3 origin = {0.0f, 0.0f, 0.0f};
+    object.GetTransform().LocalToGlobal(origin, true, true, true, true);
+    Box expected = {};
+    for (u32 corner = 0; corner < 8; ++corner) {
+        Vector3 p = {(corner & 1) ? scaled.max.x : scaled.min.x, (corner & 2) ? scaled.max.y : scaled.min.y,
+                     (corner & 4) ? scaled.max.z : scaled.min.z};
+        object.GetTransform().LocalToGlobal(p, false, true, false, true);
+        p = p + origin;
+        if (corner == 0) {
+            expected = {p, p};
+        }
+        expected.AddPoint(p);
+    }
+    EXPECT_TRUE(Vector3Near(box.min, expected.min, 1e-5f));
+    EXPECT_TRUE(Vector3Near(box.max, expected.max, 1e-5f));
     parent.GetGroupAttributes()->RemoveChild(&object, false);
 }
 

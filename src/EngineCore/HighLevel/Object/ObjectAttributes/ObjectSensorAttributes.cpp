@@ -248,45 +248,59 @@ bool ObjectSensorAttributes::GetBoundingBox(Box& out) {
     if (count == 0 || GetOwner() == nullptr) {
         return false;
     }
+    // Speed: the placement every sensor shares is worked out once per call
+    // (the scene asks often). Spheres use the rows of the world rotation
+    // as GetSensorWorldCenter does; boxes use the linear map of
+    // LocalToGlobal without translation and scale, known by its images of
+    // the three axes, so the eight turned corners bound to the turned
+    // centre plus, per axis, the summed absolute images of the half extents.
     const Transform& node = GetOwner()->GetTransform();
+    const Vector3& scale = node.GetScale();
+    const float meanScale = (scale.x + scale.y + scale.z) / 3.0f;
+    const Vector3 position = WorldPosition(node);
+    Vector3 r0, r1, r2;
+    WorldRotation(node).GetAxes(r0, r1, r2);
+    bool haveMap = false;
+    Vector3 origin = {0.0f, 0.0f, 0.0f};
+    Vector3 m0 = {1.0f, 0.0f, 0.0f}, m1 = {0.0f, 1.0f, 0.0f}, m2 = {0.0f, 0.0f, 1.0f};
     bool have = false;
     Box box = {};
-    const auto grow = [&](const Vector3& p) {
-        if (have) {
-            box.AddPoint(p);
-        } else {
-            box.min = box.max = p;
-            have = true;
-        }
-    };
-    Vector3 origin = {0.0f, 0.0f, 0.0f};
-    bool haveOrigin = false;
     for (u32 i = 0; i < count; ++i) {
         const SensorRecord& record = mSensors[i];
+        Vector3 low, high;
         if (record.shape == SensorRecord::kShapeSphere) {
-            Sphere sphere;
-            GetSensorWorldCenter(sphere, i);
-            const Vector3 r = {sphere.radius, sphere.radius, sphere.radius};
-            grow(sphere.center - r);
-            grow(sphere.center + r);
+            const Vector3 p = Scaled(record.first, scale);
+            const Vector3 center = position + r0 * p.x + r1 * p.y + r2 * p.z;
+            const float r = record.radius * meanScale;
+            low = {center.x - r, center.y - r, center.z - r};
+            high = {center.x + r, center.y + r, center.z + r};
         } else if (record.shape == SensorRecord::kShapeBox) {
-            if (!haveOrigin) {
+            if (!haveMap) {
                 node.LocalToGlobal(origin, true, true, true, true);
-                haveOrigin = true;
+                node.LocalToGlobal(m0, false, true, false, true);
+                node.LocalToGlobal(m1, false, true, false, true);
+                node.LocalToGlobal(m2, false, true, false, true);
+                haveMap = true;
             }
-            Box scaled;
-            GetSensorScaledBox(scaled, i);
-            const Vector3 center = scaled.Center();
-            const Vector3 half = {std::fabs(scaled.max.x - scaled.min.x) * 0.5f,
-                                  std::fabs(scaled.max.y - scaled.min.y) * 0.5f,
-                                  std::fabs(scaled.max.z - scaled.min.z) * 0.5f};
-            for (u32 corner = 0; corner < 8; ++corner) {
-                Vector3 p = {center.x + ((corner & 1) != 0 ? half.x : -half.x),
-                             center.y + ((corner & 2) != 0 ? half.y : -half.y),
-                             center.z + ((corner & 4) != 0 ? half.z : -half.z)};
-                node.LocalToGlobal(p, false, true, false, true);
-                grow(p + origin);
-            }
+            const Vector3 a = Scaled(record.first, scale);
+            const Vector3 b = Scaled(record.second, scale);
+            const Vector3 c = (a + b) * 0.5f;
+            const Vector3 h = {std::fabs(b.x - a.x) * 0.5f, std::fabs(b.y - a.y) * 0.5f, std::fabs(b.z - a.z) * 0.5f};
+            const Vector3 center = origin + m0 * c.x + m1 * c.y + m2 * c.z;
+            const Vector3 extent = {std::fabs(m0.x) * h.x + std::fabs(m1.x) * h.y + std::fabs(m2.x) * h.z,
+                                    std::fabs(m0.y) * h.x + std::fabs(m1.y) * h.y + std::fabs(m2.y) * h.z,
+                                    std::fabs(m0.z) * h.x + std::fabs(m1.z) * h.y + std::fabs(m2.z) * h.z};
+            low = center - extent;
+            high = center + extent;
+        } else {
+            continue;
+        }
+        if (have) {
+            box.AddPoint(low);
+            box.AddPoint(high);
+        } else {
+            box = {low, high};
+            have = true;
         }
     }
     if (have) {
