@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "EngineCore/HighLevel/Object/Object.h"
@@ -78,8 +79,19 @@ TEST(ParticleUpdaterStress, MainThreadChangesWhileTheUpdaterWorks) {
             if (frame % 11 == 10) {
                 sfx->Reset();
             }
+            // Now and then let the updater take one of the emitters this
+            // update leaves queued, so the two threads interleave whatever
+            // the machine's load.
+            const u32 seen = steps.load();
             sfx->Update(0.1f);
             content += sfx->HasContent();
+            if (frame % 5 == 0) {
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (steps.load() == seen && std::chrono::steady_clock::now() < deadline) {
+                    std::this_thread::yield();
+                }
+                ASSERT_NE(steps.load(), seen) << "the updater made no progress";
+            }
         }
         // The attribute goes with its object, emitters possibly queued.
     }
