@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSfxAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
@@ -206,6 +209,55 @@ TEST_F(ObjectCollider, ChunkAndGeometryList) {
     ASSERT_TRUE(OpenMemoryFile(pastEnd, std::string("\x08\x00\x00\x00\x01\x00\x00\x00", 8)));
     EXPECT_FALSE(collider->Load(pastEnd, 50));
     EXPECT_EQ(collider->GetSettings(), 0x3u);
+}
+
+}  // namespace
+
+namespace {
+
+// The four kinds through a whole object record: what each saves comes back.
+TEST(ObjectRecordKinds, ShapeSensorColliderAndEffectsRoundTrip) {
+    ObjectFactory factory;
+    const u32 kinds = Object::kAttributeSfx | Object::kAttributeShape | Object::kAttributeSensor |
+                      Object::kAttributeCollider;
+    Object* original = factory.CreateObject(kinds, 31);
+    static_cast<ObjectShapeAttributes*>(original->GetAttributes(Object::kAttributeShape))->SetMesh(nullptr);
+    auto* sensors = static_cast<ObjectSensorAttributes*>(original->GetAttributes(Object::kAttributeSensor));
+    i32 index = -1;
+    sensors->AddSensor(index);
+    sensors->SetSensorID(index, 7);
+    sensors->AddSensor(index);
+    static_cast<ObjectColliderAttributes*>(original->GetAttributes(Object::kAttributeCollider))->SetDisabled(true);
+    File out;
+    ASSERT_TRUE(OpenMemoryFile(out, ""));
+    ASSERT_TRUE(original->Save(out));
+    const std::string saved = MemoryFileBytes(out);
+
+    Object* loaded = factory.CreateObject(0, 0);
+    File in;
+    ASSERT_TRUE(OpenMemoryFile(in, saved));
+    ASSERT_TRUE(loaded->Load(in));
+    EXPECT_EQ(in.GetPosition(), saved.size());
+    EXPECT_EQ(loaded->GetAttributeKinds(), kinds);
+    auto* shape = static_cast<ObjectShapeAttributes*>(loaded->GetAttributes(Object::kAttributeShape));
+    EXPECT_NE(shape->GetMeshInstance(), nullptr);
+    auto* loadedSensors = static_cast<ObjectSensorAttributes*>(loaded->GetAttributes(Object::kAttributeSensor));
+    ASSERT_EQ(loadedSensors->GetSensorCount(), 2u);
+    EXPECT_EQ(loadedSensors->GetSensorAt(0)->id, 7);
+    EXPECT_EQ(static_cast<ObjectColliderAttributes*>(loaded->GetAttributes(Object::kAttributeCollider))->GetSettings(),
+              0x2u);
+    EXPECT_EQ(static_cast<ObjectSfxAttributes*>(loaded->GetAttributes(Object::kAttributeSfx))->GetParticleSystemCount(),
+              0u);
+    // The attribute chunks come back byte for byte (the transform's derived
+    // flags in the body are the object's business).
+    File again;
+    ASSERT_TRUE(OpenMemoryFile(again, ""));
+    ASSERT_TRUE(loaded->Save(again));
+    const std::string resaved = MemoryFileBytes(again);
+    ASSERT_EQ(resaved.size(), saved.size());
+    EXPECT_EQ(UpperHex(resaved.substr(resaved.size() - 120)), UpperHex(saved.substr(saved.size() - 120)));
+    loaded->Release();
+    original->Release();
 }
 
 }  // namespace
