@@ -1,13 +1,28 @@
 // fuzzseeds <fuzz/corpus folder>: writes seed inputs for the pack and file
-// readers into <folder>/pak_open and <folder>/file_read.
+// readers into <folder>/pak_open and <folder>/file_read, and object records
+// with shape, sensor, collider and effects attributes into
+// <folder>/object_record.
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectColliderAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSfxAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
+#include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
+#include "EngineCore/LowLevel/Graphics/GFXParticleSystemInstance.h"
+#include "EngineCore/LowLevel/Graphics/GFXPolygonTrail.h"
+#include "EngineCore/LowLevel/Graphics/GFXPolygonTrailInstance.h"
 #include "support/ByteHelpers.h"
+#include "support/MemoryFile.h"
 #include "support/PackWriter.h"
 
 namespace {
@@ -75,6 +90,131 @@ bool WriteFileSeeds(const std::filesystem::path& folder) {
     return ok;
 }
 
+// The record of an object, as Object::Save writes it.
+std::vector<u8> SavedRecord(Object* object) {
+    File file;
+    std::vector<u8> bytes;
+    if (OpenMemoryFile(file, "") && object->Save(file)) {
+        const std::string text = MemoryFileBytes(file);
+        bytes.assign(text.begin(), text.end());
+    }
+    return bytes;
+}
+
+void AppendFloats(std::vector<u8>& bytes, std::initializer_list<float> values) {
+    for (float f : values) {
+        u32 bits;
+        std::memcpy(&bits, &f, 4);
+        AppendU32LE(bytes, bits);
+    }
+}
+
+void AppendText(std::vector<u8>& bytes, const std::string& text) {
+    AppendU32LE(bytes, static_cast<u32>(text.size()));
+    bytes.insert(bytes.end(), text.begin(), text.end());
+}
+
+void AppendChunk(std::vector<u8>& bytes, const std::vector<u8>& content) {
+    AppendU32LE(bytes, static_cast<u32>(content.size()));
+    bytes.insert(bytes.end(), content.begin(), content.end());
+}
+
+// An older record with no controllers: the body fields of versions 10 to
+// 20, then the attribute chunks.
+std::vector<u8> OldRecord(u32 kinds, u8 version, const std::vector<std::vector<u8>>& chunks) {
+    std::vector<u8> bytes;
+    AppendU32LE(bytes, kinds);
+    bytes.push_back(version);
+    bytes.insert(bytes.end(), 3, 0);
+    AppendU32LE(bytes, 9);    // id
+    AppendU32LE(bytes, 0x1);  // visible
+    if (version <= 16) {
+        AppendText(bytes, "old");
+    }
+    AppendU32LE(bytes, 0x1F0000);
+    AppendFloats(bytes, {1, 2, 3, 0, 0, 0, 1, 1, 1, 1});
+    AppendText(bytes, "");
+    AppendChunk(bytes, {});
+    for (const std::vector<u8>& chunk : chunks) {
+        AppendChunk(bytes, chunk);
+    }
+    return bytes;
+}
+
+bool WriteObjectRecordSeeds(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    ObjectFactory objects;
+    bool ok = true;
+    const auto save = [&](Object* object, const char* name) {
+        ok = WriteBytesToFile((folder / name).string(), SavedRecord(object)) && ok;
+        object->Release();
+    };
+
+    Object* shape = objects.CreateObject(Object::kAttributeShape, 21);
+    auto* shapes = static_cast<ObjectShapeAttributes*>(shape->GetAttributes(Object::kAttributeShape));
+    shapes->SetMesh(nullptr);
+    shapes->AddCurve()->GetCurve().AddPoint({1.0f, 2.0f, 3.0f});
+    save(shape, "shape_v50.bin");
+
+    Object* sensed = objects.CreateObject(Object::kAttributeSensor | Object::kAttributeShape | Object::kAttributeCollider, 22);
+    auto* sensors = static_cast<ObjectSensorAttributes*>(sensed->GetAttributes(Object::kAttributeSensor));
+    i32 index = -1;
+    sensors->AddSensor(index);
+    sensors->SetSensorSphere(index, {{1.0f, 0.0f, 0.0f}, 2.0f});
+    sensors->AddSensor(index);
+    sensors->SetSensorShapeType(index, 2);
+    sensors->SetSensorBox(index, {{-1.0f, -1.0f, -1.0f}, {1.0f, 2.0f, 3.0f}});
+    sensors->SetSensorCategory(index, 0x8001);
+    sensors->SetSensorActive(index, false);
+    sensors->AddSensor(index);
+    sensors->SetSensorShapeType(index, 3);
+    auto* collider = static_cast<ObjectColliderAttributes*>(sensed->GetAttributes(Object::kAttributeCollider));
+    collider->SetFollowObjectActivation(true);
+    collider->SetDisabled(true);
+    save(sensed, "sensor_collider_v50.bin");
+
+    // Emitters and trails name resources the replay does not have.
+    GFXParticleSystem* fire = MEM_NEW(kMemoryTagResources, GFXParticleSystem);
+    fire->SetName(String("fire"));
+    GFXPolygonTrail* ribbon = MEM_NEW(kMemoryTagResources, GFXPolygonTrail);
+    ribbon->SetName(String("ribbon"));
+    Object* effects = objects.CreateObject(Object::kAttributeSfx | Object::kAttributeGroup, 23);
+    auto* sfx = static_cast<ObjectSfxAttributes*>(effects->GetAttributes(Object::kAttributeSfx));
+    sfx->AddParticleSystem(fire)->SetOffsetPosition({0.0f, 1.0f, 0.0f});
+    sfx->AddParticleSystem(fire)->SetOffsetRotation({0.0f, 0.0f, 0.6f, 0.8f});
+    sfx->AddPolygonTrail(ribbon)->SetSecondPoint({0.0f, 0.0f, 2.0f});
+    Object* child = objects.CreateObject(Object::kAttributeSensor, 24);
+    static_cast<ObjectSensorAttributes*>(child->GetAttributes(Object::kAttributeSensor))->AddSensor(index);
+    effects->GetGroupAttributes()->AddChild(child, false, -1);
+    child->Release();
+    save(effects, "sfx_group_v50.bin");
+    fire->Release();
+    ribbon->Release();
+
+    // Older layouts: sensors with two discarded strings, a shape without
+    // flags byte, effects without trails, a collider's ignored settings.
+    std::vector<u8> sensor12;
+    AppendU32LE(sensor12, 1);
+    sensor12.insert(sensor12.end(), {0, 4, 2, 1});
+    AppendFloats(sensor12, {0, 0, 0, 0, 0, 0, 1.5f});
+    AppendText(sensor12, "a");
+    AppendText(sensor12, "b");
+    ok = WriteBytesToFile((folder / "sensor_v12.bin").string(), OldRecord(Object::kAttributeSensor, 12, {sensor12})) && ok;
+    std::vector<u8> emitter = {1};
+    AppendText(emitter, "fire");
+    AppendFloats(emitter, {0, 0, 0, 0, 0, 0, 1});
+    std::vector<u8> sfx20 = {1};
+    AppendChunk(sfx20, emitter);
+    ok = WriteBytesToFile((folder / "shape_sfx_v20.bin").string(),
+                          OldRecord(Object::kAttributeSfx | Object::kAttributeShape, 20, {sfx20, {0xAA, 0xBB}})) &&
+         ok;
+    std::vector<u8> settings;
+    AppendU32LE(settings, 3);
+    ok = WriteBytesToFile((folder / "collider_v20.bin").string(), OldRecord(Object::kAttributeCollider, 20, {settings})) &&
+         ok;
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,5 +225,6 @@ int main(int argc, char** argv) {
     const std::filesystem::path root(argv[1]);
     const bool packs = WritePackSeeds(root / "pak_open");
     const bool files = WriteFileSeeds(root / "file_read");
-    return packs && files ? 0 : 1;
+    const bool records = WriteObjectRecordSeeds(root / "object_record");
+    return packs && files && records ? 0 : 1;
 }

@@ -35,3 +35,21 @@ void SceneDynamicsManager::ClosePhysicsLibrary() {
 bool SceneDynamicsManager::IsPhysicsLibraryOpen() {
     return sOpen;
 }
+
+void SceneDynamicsManager::AddCollider(Object* object) {
+    (void)object;
+}
+
+void SceneDynamicsManager::RemoveCollider(Object* object, ObjectColliderAttributes* collider) {
+    (void)object;
+    (void)collider;
+}
+
+void SceneDynamicsManager::SetGeometryEnabled(DYNGeometryHandle geometry, bool enabled) {
+    (void)geometry;
+    (void)enabled;
+}
+
+void SceneDynamicsManager::UpdateGeometryTransform(DYNGeometryHandle geometry) {
+    (void)geometry;
+}

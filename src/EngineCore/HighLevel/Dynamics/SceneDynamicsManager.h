@@ -1,12 +1,40 @@
 #pragma once
 
-// SceneDynamicsManager: start and end of the physics library.
+// SceneDynamicsManager: start and end of the physics library, and a
+// scene's collision geometries of static colliders. The geometry
+// operations do nothing until the physics world is built; tests install
+// their own manager.
+
+// Collision geometries are the physics library's geometry pointers.
+struct dxGeom;
+using DYNGeometryHandle = dxGeom*;
+
+class Object;
+class ObjectColliderAttributes;
 
 class SceneDynamicsManager {
 public:
+    SceneDynamicsManager() = default;
+    virtual ~SceneDynamicsManager() = default;
+    SceneDynamicsManager(const SceneDynamicsManager&) = delete;
+    SceneDynamicsManager& operator=(const SceneDynamicsManager&) = delete;
+
     // Initialises ODE once (no flags); false when the library is not the
     // double-precision build this engine converts to.
     static bool InitPhysicsLibrary();
     static void ClosePhysicsLibrary();
     static bool IsPhysicsLibraryOpen();
+
+    // For an object with both a collider and a shape: replaces its
+    // geometries by ones built from the shape's mesh, each registered
+    // through ObjectColliderAttributes::AddGeometry.
+    virtual void AddCollider(Object* object);
+    // Destroys every geometry the collider lists, each unregistered
+    // through ObjectColliderAttributes::RemoveGeometry. The collider is
+    // passed: while it is being destroyed its object no longer lists it.
+    virtual void RemoveCollider(Object* object, ObjectColliderAttributes* collider);
+    // Nothing for a geometry this manager does not hold.
+    virtual void SetGeometryEnabled(DYNGeometryHandle geometry, bool enabled);
+    // Moves the geometry to its object's global position and rotation.
+    virtual void UpdateGeometryTransform(DYNGeometryHandle geometry);
 };

@@ -6,11 +6,15 @@
 #include "EngineCore/HighLevel/Dynamics/DYNController.h"
 #include "EngineCore/HighLevel/Object/NAVController.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectColliderAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectLightAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectPolygonAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectProjectorAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectRenderMapAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSfxAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/HighLevel/Sound/SoundController.h"
@@ -61,15 +65,15 @@ Object::AttributeMaker sAttributeMakers[Object::kAttributeKindCount] = {
 
     MakeLight,  // light
 
-    nullptr,  // effects
+    [](u32) -> ObjectAttributes* { return MEM_NEW(kMemoryTagObjects, ObjectSfxAttributes); },  // effects
 
-    nullptr,  // shape
+    [](u32) -> ObjectAttributes* { return MEM_NEW(kMemoryTagObjects, ObjectShapeAttributes); },  // shape
 
-    nullptr,  // sensor
+    [](u32) -> ObjectAttributes* { return MEM_NEW(kMemoryTagObjects, ObjectSensorAttributes); },  // sensor
 
     MakePolygon,  // polygon
 
-    nullptr,  // collider
+    [](u32) -> ObjectAttributes* { return MEM_NEW(kMemoryTagObjects, ObjectColliderAttributes); },  // collider
 
     ObjectRenderMapAttributes::Make,  // render map
 

@@ -12,6 +12,7 @@
 #include "EngineCore/LowLevel/Core/Text/String.h"
 
 class Object;
+class SceneDynamicsManager;
 class SceneNavigationMesh;
 
 class Scene : public RefCounted {
@@ -101,6 +102,11 @@ public:
         (void)speed;
         return false;
     }
+
+    // The scene's dynamics manager (not owned), or null.
+    SceneDynamicsManager* GetDynamicsManager() const { return mDynamicsManager; }
+    void SetDynamicsManager(SceneDynamicsManager* manager) { mDynamicsManager = manager; }
+
     // One step of background loading.
     virtual void UpdatePreloading() {}
     // 1 when loaded, 0 before its file is read, else the loaded share.
@@ -123,6 +129,7 @@ protected:
 
 private:
     u32 mID = 0;
+    SceneDynamicsManager* mDynamicsManager = nullptr;
     u32 mLastFrame = 0;
     bool mUpdated = false;
     SceneNavigationMesh* mNavigationMesh = nullptr;

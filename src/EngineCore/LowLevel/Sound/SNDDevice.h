@@ -145,6 +145,7 @@ public:
         (void)channel;
         (void)distance;
     }
+
     // Microphone capture. The capture thread fills the buffer under its
     // lock; readers lock, copy and clear it. Null buffer: no capture.
     virtual bool IsCapturing() const { return false; }
