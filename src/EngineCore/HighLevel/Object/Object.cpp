@@ -42,42 +42,19 @@ void InvalidateGroup(const ObjectGroupAttributes* group) {
     }
 }
 
-ObjectAttributes* MakeGroup(u32 kindBit) {
+template <typename T>
+ObjectAttributes* MakeAttributes(u32 kindBit) {
     (void)kindBit;
-    return MEM_NEW(kMemoryTagObjects, ObjectGroupAttributes);
-}
-
-ObjectAttributes* MakeLight(u32 kindBit) {
-    (void)kindBit;
-    return MEM_NEW(kMemoryTagObjects, ObjectLightAttributes);
-}
-
-ObjectAttributes* MakePolygon(u32 kindBit) {
-    (void)kindBit;
-    return MEM_NEW(kMemoryTagObjects, ObjectPolygonAttributes);
+    return MEM_NEW(kMemoryTagObjects, T);
 }
 
 // One maker per kind bit, 0x1 first.
 Object::AttributeMaker sAttributeMakers[Object::kAttributeKindCount] = {
-    ObjectCameraAttributes::Make,  // camera
-
-    MakeGroup,  // group
-
-    MakeLight,  // light
-
-    [](u32) -> ObjectAttributes* { return MEM_NEW(kMemoryTagObjects, ObjectSfxAttributes); },  // effects
-
-    [](u32) -> ObjectAttributes* { return MEM_NEW(kMemoryTagObjects, ObjectShapeAttributes); },  // shape
-
-    [](u32) -> ObjectAttributes* { return MEM_NEW(kMemoryTagObjects, ObjectSensorAttributes); },  // sensor
-
-    MakePolygon,  // polygon
-
-    [](u32) -> ObjectAttributes* { return MEM_NEW(kMemoryTagObjects, ObjectColliderAttributes); },  // collider
-
-    ObjectRenderMapAttributes::Make,  // render map
-
-    ObjectProjectorAttributes::Make,  // projector
+    MakeAttributes<ObjectCameraAttributes>,     MakeAttributes<ObjectGroupAttributes>,
+    MakeAttributes<ObjectLightAttributes>,      MakeAttributes<ObjectSfxAttributes>,
+    MakeAttributes<ObjectShapeAttributes>,      MakeAttributes<ObjectSensorAttributes>,
+    MakeAttributes<ObjectPolygonAttributes>,    MakeAttributes<ObjectColliderAttributes>,
+    MakeAttributes<ObjectRenderMapAttributes>,  MakeAttributes<ObjectProjectorAttributes>,
 };
 Object::ControllerMakers sControllerMakers;
 

@@ -127,8 +127,8 @@ public:
     float GetCenterDistance() const { return mCenterDistance; }
 
     // [ATTRIBUTES]
-    // Makes an attribute of a kind bit; null when it cannot. Kinds start
-    // with no maker but the group's; tests install their own.
+    // Makes an attribute of a kind bit; null when it cannot. Every kind has
+    // its maker; tests install their own.
     using AttributeMaker = ObjectAttributes* (*)(u32 kindBit);
     // Installs the maker of one kind bit (null: the kind stays absent) and
     // answers the previous one.

@@ -82,11 +82,6 @@ bool InvertView(Matrix44& out, const Matrix44& view) {
 
 // [LIFETIME]
 
-ObjectAttributes* ObjectCameraAttributes::Make(u32 kindBit) {
-    (void)kindBit;
-    return MEM_NEW(kMemoryTagObjects, ObjectCameraAttributes);
-}
-
 ObjectCameraAttributes::ObjectCameraAttributes() = default;
 
 ObjectCameraAttributes::~ObjectCameraAttributes() {

@@ -63,8 +63,6 @@ public:
     // Post effect 11 map kinds.
     enum : u8 { kMapNone = 0, kMapTexture = 1, kMapPixelMap = 5 };
 
-    // The attribute maker of the kind.
-    static ObjectAttributes* Make(u32 kindBit);
 
     ObjectCameraAttributes();
     // Gives back the maps, the mesh and the renderer's handles.

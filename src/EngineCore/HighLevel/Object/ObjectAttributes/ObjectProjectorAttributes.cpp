@@ -19,11 +19,6 @@ constexpr i32 kMapTypes[] = {0, 1, 17, 22, 16, 24};
 
 }  // namespace
 
-ObjectAttributes* ObjectProjectorAttributes::Make(u32 kindBit) {
-    (void)kindBit;
-    return MEM_NEW(kMemoryTagObjects, ObjectProjectorAttributes);
-}
-
 i32 ObjectProjectorAttributes::GetMapResourceType(u8 kind) {
     return kind <= kMapPixelMap ? kMapTypes[kind] : 0;
 }

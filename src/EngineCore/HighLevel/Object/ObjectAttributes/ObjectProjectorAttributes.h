@@ -32,8 +32,6 @@ public:
     static constexpr float kMaxFieldOfView = 6.2831855f;
     static constexpr float kMinNearDistance = 0.001f;
 
-    // The attribute maker of the kind.
-    static ObjectAttributes* Make(u32 kindBit);
     // Resource type of a map kind, 0 outside 1-5.
     static i32 GetMapResourceType(u8 kind);
 

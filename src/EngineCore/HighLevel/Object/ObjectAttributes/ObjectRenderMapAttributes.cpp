@@ -32,11 +32,6 @@ bool Listed(const ResourceReferenceList& list, const String& name) {
 
 }  // namespace
 
-ObjectAttributes* ObjectRenderMapAttributes::Make(u32 kindBit) {
-    (void)kindBit;
-    return MEM_NEW(kMemoryTagObjects, ObjectRenderMapAttributes);
-}
-
 ObjectRenderMapAttributes::~ObjectRenderMapAttributes() {
     SetReflectionMap(nullptr);
     SetRefractionMap(nullptr);

@@ -27,8 +27,6 @@ public:
         float fogParameterA = 0.0f;
     };
 
-    // The attribute maker of the kind.
-    static ObjectAttributes* Make(u32 kindBit);
 
     ObjectRenderMapAttributes() = default;
     // Gives both maps back.
