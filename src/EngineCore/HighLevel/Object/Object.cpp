@@ -262,12 +262,14 @@ void Object::SetScene(Scene* scene) {
     if (scene == mScene) {
         return;
     }
+    const bool wasInScene = mScene != nullptr;
     OnSceneChanging(scene);
     mScene = scene;
     OnSceneChanged();
-    if (scene != nullptr) {
+    // One reference while in any scene: a move between scenes keeps it.
+    if (!wasInScene) {
         AddRef();
-    } else {
+    } else if (scene == nullptr) {
         Release();
     }
 }

@@ -52,9 +52,13 @@ TEST_F(ObjectLifecycle, AttributesAreCreatedOnceInBitOrder) {
 TEST_F(ObjectLifecycle, SceneHoldsOneReference) {
     Scene scene;
     Object* o = Make(0, 0);
+    Scene other;
     o->SetScene(&scene);
     o->SetScene(&scene);
     EXPECT_EQ(o->GetReferenceCount(), 2);
+    o->SetScene(&other);
+    EXPECT_EQ(o->GetReferenceCount(), 2) << "a move between scenes keeps the one reference";
+    EXPECT_EQ(o->GetScene(), &other);
     o->Release();
     EXPECT_EQ(factory.GetPooledCount(), 1u) << "the scene keeps it";
     o->SetScene(nullptr);
