@@ -102,6 +102,55 @@ void AnimTrack::WriteValue(u32 index, const float* value) {
 
 // [SECTION] Search and evaluation
 
+// Index of the last key whose keyframe is at or below x, for x strictly
+// between the first and the last keyframe. Evaluation runs this for every
+// joint each frame, so it is branch-free halving: the probe offsets do not
+// depend on the comparisons, leaving only a load and a compare on the
+// critical path. While every keyframe is below 2^24 the float conversion of
+// a keyframe is exact, so keyframe <= x is keyframe <= trunc(x) (x > 0 here)
+// and the compare stays in integers.
+u32 AnimTrack::FindLowerKey(u32 count, float keyFrame) const {
+    const u8* keys = mKeys.GetData();
+    const size_t stride = mKeySize;
+    const u8* base = keys;
+    u32 lower = 0;
+    u32 n = count;
+    if (LoadU32(keys + (count - 1) * stride) < (1u << 24)) {
+        const u32 k = static_cast<u32>(keyFrame);
+        while (n > 1) {
+            const u32 half = n / 2;
+            const bool right = LoadU32(base + half * stride) <= k;
+            base = right ? base + half * stride : base;
+            lower = right ? lower + half : lower;
+            n -= half;
+        }
+    } else {
+        while (n > 1) {
+            const u32 half = n / 2;
+            const bool right = static_cast<float>(LoadU32(base + half * stride)) <= keyFrame;
+            base = right ? base + half * stride : base;
+            lower = right ? lower + half : lower;
+            n -= half;
+        }
+    }
+    return lower;
+}
+
+AnimTrack::Span AnimTrack::Locate(u32 count, float keyFrame, u32& lower) const {
+    const u8* keys = mKeys.GetData();
+    const u32 last = count - 1;
+    if (!(keyFrame < static_cast<float>(LoadU32(keys + static_cast<size_t>(last) * mKeySize)))) {
+        lower = last;
+        return kSpanAfter;
+    }
+    if (!(keyFrame > static_cast<float>(LoadU32(keys)))) {
+        lower = 0;
+        return kSpanBefore;
+    }
+    lower = FindLowerKey(count, keyFrame);
+    return kSpanBetween;
+}
+
 bool AnimTrack::FindKeys(float keyFrame, i32& lower, i32& upper) const {
     lower = -1;
     upper = -1;
@@ -109,72 +158,57 @@ bool AnimTrack::FindKeys(float keyFrame, i32& lower, i32& upper) const {
     if (count == 0) {
         return false;
     }
-    const u8* keys = mKeys.GetData();
-    const size_t stride = mKeySize;
-    const u32 last = count - 1;
-    if (!(keyFrame < static_cast<float>(LoadU32(keys + last * stride)))) {
-        lower = static_cast<i32>(last);
-        return true;
+    u32 found = 0;
+    switch (Locate(count, keyFrame, found)) {
+        case kSpanAfter:
+            lower = static_cast<i32>(found);
+            break;
+        case kSpanBefore:
+            upper = 0;
+            break;
+        case kSpanBetween:
+            lower = static_cast<i32>(found);
+            upper = static_cast<i32>(found + 1);
+            break;
     }
-    if (!(keyFrame > static_cast<float>(LoadU32(keys)))) {
-        upper = 0;
-        return true;
-    }
-    // Keyframe of lo <= x < keyframe of hi.
-    u32 lo = 0;
-    u32 hi = last;
-    while (hi - lo > 1) {
-        const u32 mid = lo + (hi - lo) / 2;
-        if (static_cast<float>(LoadU32(keys + mid * stride)) <= keyFrame) {
-            lo = mid;
-        } else {
-            hi = mid;
-        }
-    }
-    lower = static_cast<i32>(lo);
-    upper = static_cast<i32>(lo + 1);
     return true;
 }
 
-u32 AnimTrack::DenseIndex(float keyFrame) const {
+u32 AnimTrack::DenseIndex(u32 count, float keyFrame) const {
     const u32 k = FloatToU32(keyFrame);
     if (k <= mFirstKeyFrame) {
         return 0;
     }
     const u32 index = (k < mLastKeyFrame ? k : mLastKeyFrame) - mFirstKeyFrame;
-    const u32 count = GetKeyCount();
     return index < count ? index : count - 1;
 }
 
 bool AnimTrack::EvaluateLinear(float keyFrame, u8 keyType, float* out) const {
-    if (mKeyType != keyType || GetKeyCount() == 0) {
+    const u32 count = GetKeyCount();
+    if (mKeyType != keyType || count == 0) {
         return false;
     }
     if (IsDense()) {
-        ReadValue(DenseIndex(keyFrame), out);
+        ReadValue(DenseIndex(count, keyFrame), out);
         return true;
     }
-    i32 lower = 0;
-    i32 upper = 0;
-    FindKeys(keyFrame, lower, upper);
-    if (upper < 0) {
-        ReadValue(static_cast<u32>(lower), out);
+    u32 lower = 0;
+    if (Locate(count, keyFrame, lower) != kSpanBetween) {
+        ReadValue(lower, out);
         return true;
     }
-    if (lower < 0) {
-        ReadValue(static_cast<u32>(upper), out);
-        return true;
-    }
-    const float ta = static_cast<float>(GetKeyFrame(static_cast<u32>(lower)));
-    const float tb = static_cast<float>(GetKeyFrame(static_cast<u32>(upper)));
+    const u8* a = mKeys.GetData() + static_cast<size_t>(lower) * mKeySize;
+    const u8* b = a + mKeySize;
+    const float ta = static_cast<float>(LoadU32(a));
+    const float tb = static_cast<float>(LoadU32(b));
     const float t = (keyFrame - ta) * Math::SafeInverse(tb - ta);
-    float a[kMaxComponents];
-    float b[kMaxComponents];
-    ReadValue(static_cast<u32>(lower), a);
-    ReadValue(static_cast<u32>(upper), b);
+    float va[kMaxComponents];
+    float vb[kMaxComponents];
+    std::memcpy(va, a + 4, mKeySize - 4u);
+    std::memcpy(vb, b + 4, mKeySize - 4u);
     const u32 n = GetComponentCount();
     for (u32 i = 0; i < n; ++i) {
-        out[i] = a[i] + t * (b[i] - a[i]);
+        out[i] = va[i] + t * (vb[i] - va[i]);
     }
     return true;
 }
@@ -211,29 +245,28 @@ bool AnimTrack::EvaluateVector4(float keyFrame, Vector4& out) const {
 }
 
 bool AnimTrack::EvaluateQuaternion(float keyFrame, Quaternion& out) const {
-    if (mKeyType != kKeyQuaternion || GetKeyCount() == 0) {
+    const u32 count = GetKeyCount();
+    if (mKeyType != kKeyQuaternion || count == 0) {
         return false;
     }
     float a[4];
+    u32 lower = 0;
     if (IsDense()) {
-        ReadValue(DenseIndex(keyFrame), a);
+        lower = DenseIndex(count, keyFrame);
+    }
+    if (IsDense() || Locate(count, keyFrame, lower) != kSpanBetween) {
+        ReadValue(lower, a);
         out = {a[0], a[1], a[2], a[3]};
         return true;
     }
-    i32 lower = 0;
-    i32 upper = 0;
-    FindKeys(keyFrame, lower, upper);
-    if (upper < 0 || lower < 0) {
-        ReadValue(static_cast<u32>(upper < 0 ? lower : upper), a);
-        out = {a[0], a[1], a[2], a[3]};
-        return true;
-    }
-    const float ta = static_cast<float>(GetKeyFrame(static_cast<u32>(lower)));
-    const float tb = static_cast<float>(GetKeyFrame(static_cast<u32>(upper)));
+    const u8* ka = mKeys.GetData() + static_cast<size_t>(lower) * mKeySize;
+    const u8* kb = ka + mKeySize;
+    const float ta = static_cast<float>(LoadU32(ka));
+    const float tb = static_cast<float>(LoadU32(kb));
     const float t = (keyFrame - ta) * Math::SafeInverse(tb - ta);
     float b[4];
-    ReadValue(static_cast<u32>(lower), a);
-    ReadValue(static_cast<u32>(upper), b);
+    std::memcpy(a, ka + 4, 16);
+    std::memcpy(b, kb + 4, 16);
     float d = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
     if (d < 0.0f) {
         d = -d;

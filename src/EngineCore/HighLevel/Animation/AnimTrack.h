@@ -111,11 +111,18 @@ public:
     bool Load(File& file, u8 version);
 
 private:
+    // Where a keyframe falls among count > 0 keys.
+    enum Span { kSpanBefore, kSpanAfter, kSpanBetween };
+
     u32 GetComponentCount() const { return mKeySize != 0 ? mKeySize / 4u - 1u : 0; }
     void ReadValue(u32 index, float* out) const;
     void WriteValue(u32 index, const float* value);
-    // Key index a dense track answers for a keyframe.
-    u32 DenseIndex(float keyFrame) const;
+    // Key index a dense track of count keys answers for a keyframe.
+    u32 DenseIndex(u32 count, float keyFrame) const;
+    // kSpanBefore (lower = 0), kSpanAfter (lower = the last key) or
+    // kSpanBetween (keys lower and lower + 1).
+    Span Locate(u32 count, float keyFrame, u32& lower) const;
+    u32 FindLowerKey(u32 count, float keyFrame) const;
     bool EvaluateLinear(float keyFrame, u8 keyType, float* out) const;
     bool InsertKey(u32 keyFrame, u8 keyType, const float* value);
     bool LoadKeys(File& file, u8 version, u32 chunkSize);

@@ -90,6 +90,47 @@ TEST(AnimTrack, EvaluatesVector3Keys) {
     }
 }
 
+TEST(AnimTrack, SearchAgreesWithALinearScan) {
+    // Irregular keyframes with repeats, below 2^24 (integer compares) and
+    // above it (float compares).
+    for (u32 origin : {0u, 20000000u}) {
+        std::vector<u32> keyFrames;
+        std::string keys;
+        u32 k = origin;
+        for (u32 i = 0; i < 97; ++i) {
+            k += (i * 7) % 5 * 2;
+            keyFrames.push_back(k);
+            keys += Key(k, {static_cast<float>(i), 0, 0});
+        }
+        AnimTrack track;
+        ASSERT_TRUE(LoadTrack(track, TrackChunk(1, keys)));
+        // Steps of 0.75 keyframes (of 2 above 2^24, the float spacing there).
+        const u32 steps = (k - origin + 6) * (origin == 0 ? 4 : 1) / (origin == 0 ? 3 : 2);
+        for (u32 step = 0; step <= steps; ++step) {
+            const float at = static_cast<float>(origin) - 3.0f + static_cast<float>(step) * (origin == 0 ? 0.75f : 2.0f);
+            i32 lower = 0;
+            i32 upper = 0;
+            ASSERT_TRUE(track.FindKeys(at, lower, upper));
+            i32 expected = -1;
+            for (u32 i = 0; i < keyFrames.size(); ++i) {
+                if (static_cast<float>(keyFrames[i]) <= at) {
+                    expected = static_cast<i32>(i);
+                }
+            }
+            if (expected < 0 || at <= static_cast<float>(keyFrames.front())) {
+                EXPECT_EQ(upper, 0) << at;
+                EXPECT_EQ(lower, -1) << at;
+            } else if (expected == static_cast<i32>(keyFrames.size()) - 1) {
+                EXPECT_EQ(lower, expected) << at;
+                EXPECT_EQ(upper, -1) << at;
+            } else {
+                EXPECT_EQ(lower, expected) << at;
+                EXPECT_EQ(upper, expected + 1) << at;
+            }
+        }
+    }
+}
+
 TEST(AnimTrack, EvaluatorsOfOtherTypes) {
     AnimTrack floats;
     floats.SetKeyType(AnimTrack::kKeyFloat);
