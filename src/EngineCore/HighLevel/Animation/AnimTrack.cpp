@@ -277,10 +277,15 @@ bool AnimTrack::EvaluateQuaternion(float keyFrame, Quaternion& out) const {
     float wa = 1.0f - t;
     float wb = t;
     if (1.0f - d > kKeyEpsilon) {
+        // sin((1 - t)θ) / sin θ = cos tθ - cos θ sin tθ / sin θ, with
+        // sin θ = sqrt((1 - d)(1 + d)): one sine and cosine pair instead of
+        // three sines.
         const float theta = std::acos(d);
-        const float inverseSine = 1.0f / std::sin(theta);
-        wa = std::sin((1.0f - t) * theta) * inverseSine;
-        wb = std::sin(t * theta) * inverseSine;
+        const float inverseSine = 1.0f / std::sqrt((1.0f - d) * (1.0f + d));
+        const float sine = std::sin(t * theta);
+        const float cosine = std::cos(t * theta);
+        wb = sine * inverseSine;
+        wa = cosine - d * wb;
     }
     out = {wa * a[0] + wb * b[0], wa * a[1] + wb * b[1], wa * a[2] + wb * b[2], wa * a[3] + wb * b[3]};
     return true;
