@@ -1,6 +1,8 @@
 #include "EngineCore/Kernel/KernelServiceMaker.h"
 
 #include "EngineCore/HighLevel/AI/AIModel.h"
+#include "EngineCore/HighLevel/Animation/AnimBank.h"
+#include "EngineCore/HighLevel/Animation/AnimClip.h"
 #include "EngineCore/HighLevel/Game/GameFactory.h"
 #include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
@@ -25,6 +27,8 @@ ResourceFactory* KernelServiceMaker::MakeResourceFactory() {
     ResourceFactory::RegisterClass(SoundBank::kType, &SoundBank::Create);
     ResourceFactory::RegisterClass(GFXTexture::kType, &GFXTexture::Create);
     ResourceFactory::RegisterClass(GFXFont::kType, &GFXFont::Create);
+    ResourceFactory::RegisterClass(AnimClip::kType, &AnimClip::Create);
+    ResourceFactory::RegisterClass(AnimBank::kType, &AnimBank::Create);
     return MEM_NEW(kMemoryTagResources, ResourceFactory);
 }
 
@@ -42,6 +46,10 @@ ObjectFactory* KernelServiceMaker::MakeObjectFactory() {
 
 ObjectModelFactory* KernelServiceMaker::MakeObjectModelFactory() {
     return MEM_NEW(kMemoryTagObjects, ObjectModelFactory);
+}
+
+ScriptIdentifierList* KernelServiceMaker::MakeScriptIdentifierList() {
+    return MEM_NEW(kMemoryTagAnimations, AnimValueSet);
 }
 
 GameFactory* KernelServiceMaker::MakeGameFactory() {

@@ -21,7 +21,8 @@ class ResourceFactory;
 class SceneFactory;
 class SceneOceanUpdaterThread;
 class ScriptAPITable;
-class ScriptIdentifierList;
+class ValueSet;
+using ScriptIdentifierList = ValueSet;
 class SNDDevice;
 class TerrainService;
 class VIDDevice;
@@ -42,7 +43,8 @@ public:
     virtual VIDDevice* MakeVideoDevice() { return nullptr; }
     virtual GFXParticleSystemUpdaterThread* MakeParticleUpdater() { return nullptr; }
     virtual SceneOceanUpdaterThread* MakeOceanUpdater() { return nullptr; }
-    virtual ScriptIdentifierList* MakeScriptIdentifierList() { return nullptr; }
+    // The process-wide animation value set.
+    virtual ScriptIdentifierList* MakeScriptIdentifierList();
     virtual ScriptAPITable* MakeScriptAPITable() { return nullptr; }
     virtual FileManager* MakeFileManager();
     virtual TerrainService* MakeTerrainService() { return nullptr; }

@@ -162,6 +162,11 @@ public:
     // unless it is already the published one.
     bool SetScriptAPI(ScriptAPITable* table);
     ScriptAPITable* GetScriptAPI() const { return mScriptAPI; }
+    // Hook for the kernel's value set: keeps nothing, always false.
+    bool SetValueSet(ValueSet* set) {
+        (void)set;
+        return false;
+    }
     // A model's code that was not compiled cannot run: always 0.
     i32 CallScriptFunction(const AIModel* model, const char* functionName, u32 argumentCount,
                            const AIVariable* arguments);

@@ -230,6 +230,7 @@ Game::Game() {
     mAIModelManager = MEM_NEW(kMemoryTagAI, AIModelManager);
     if (mAIModelManager != nullptr) {
         mAIModelManager->SetScriptAPI(kernel->GetScriptAPITable());
+        mAIModelManager->SetValueSet(kernel->GetScriptIdentifierList());
     }
     // Defaults, in this order: option 23 after option 1 sets the sample
     // count again from its own value.

@@ -19,6 +19,9 @@ public:
     static void Lerp(float (&out)[2], const float (&a)[2], const float (&b)[2], float t);
     static void Lerp(float (&out)[3], const float (&a)[3], const float (&b)[3], float t);
 
+    // 1 / x, or 0 when |x| < 1e-6.
+    static float SafeInverse(float x) { return (x < 1e-6f && x > -1e-6f) ? 0.0f : 1.0f / x; }
+
     // Separating-axis test of two oriented boxes. Half-extents and centres
     // are 3 floats; axes are 3 unit vectors of 3 floats each.
     static bool OrientedBoxesIntersect(const float* halfExtentsA, const float* centreA, const float* axesA,
