@@ -1,7 +1,8 @@
 // fuzzseeds <fuzz/corpus folder>: writes seed inputs for the pack and file
 // readers into <folder>/pak_open and <folder>/file_read, and object records
 // with shape, sensor, collider and effects attributes into
-// <folder>/object_record.
+// <folder>/object_record, and material files of every version into
+// <folder>/material_file.
 
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXPolygonTrail.h"
 #include "EngineCore/LowLevel/Graphics/GFXPolygonTrailInstance.h"
 #include "support/ByteHelpers.h"
+#include "support/MaterialFileWriter.h"
 #include "support/MemoryFile.h"
 #include "support/PackWriter.h"
 
@@ -215,6 +217,50 @@ bool WriteObjectRecordSeeds(const std::filesystem::path& folder) {
     return ok;
 }
 
+bool WriteMaterialSeeds(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    bool ok = true;
+    auto write = [&](const std::string& name, const MaterialFileFields& fields) {
+        const std::string bytes = MaterialFileBytes(fields);
+        ok = WriteBytesToFile((folder / name).string(), std::vector<u8>(bytes.begin(), bytes.end())) && ok;
+    };
+    for (u8 version = 0; version <= 20; ++version) {
+        MaterialFileFields fields;
+        fields.version = version;
+        fields.effectMapMode = 3;
+        fields.blendFactors = {0.25f, 0.5f, 0.75f, 2.0f};
+        fields.flags = 0x20 | 0x1 | 0x40000 | 0x1000 | 0x100 | 0x200;
+        fields.names = {"wood", "fx/fire"};
+        fields.blocks.resize(2);
+        fields.blocks[0].mode = 5;
+        fields.blocks[0].animated = 0x3;
+        fields.blocks[0].waves[0] = {1, 0, 0, 0.5f, 0.25f, 0.0f, 2.0f};
+        fields.blocks[1].waves[4] = {6, 7, 0x0102, 1.0f, 1.0f, 0.5f, 0.1f};
+        fields.extraColor = 0x11223344;
+        write("v" + std::to_string(version) + ".mat", fields);
+    }
+    MaterialFileFields kinds;
+    kinds.flags = 0x20 | 0x2000000 | 0x4 | 0x200000;
+    kinds.flags2 = 0x1 | 0x4 | 0x10;
+    kinds.names = {"mirror", "intro", "bumps", "shine"};
+    write("kinds.mat", kinds);
+    MaterialFileFields several;
+    several.flags = 0x20 | 0x1 | 0x20000 | 0x2000000 | 0x8000000;
+    several.flags2 = 0x1 | 0x2;
+    several.names = {"a", "b", "c", "d"};
+    write("several.mat", several);
+    MaterialFileFields unsafe;
+    unsafe.flags = 0x20 | 0x1 | 0x2;
+    unsafe.names = {"../secret", "/abs"};
+    write("unsafe.mat", unsafe);
+    MaterialFileFields cut;
+    cut.flags = 0x20 | 0x100;
+    cut.blocks.resize(1);
+    cut.cut = 30;
+    write("cut.mat", cut);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -226,5 +272,6 @@ int main(int argc, char** argv) {
     const bool packs = WritePackSeeds(root / "pak_open");
     const bool files = WriteFileSeeds(root / "file_read");
     const bool records = WriteObjectRecordSeeds(root / "object_record");
-    return packs && files && records ? 0 : 1;
+    const bool materials = WriteMaterialSeeds(root / "material_file");
+    return packs && files && records && materials ? 0 : 1;
 }

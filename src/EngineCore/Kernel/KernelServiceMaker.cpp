@@ -14,6 +14,7 @@
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
+#include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/LowLevel/Sound/SNDDeviceOpenAL.h"
 #include "EngineCore/LowLevel/Sound/SNDSound.h"
@@ -29,6 +30,7 @@ ResourceFactory* KernelServiceMaker::MakeResourceFactory() {
     ResourceFactory::RegisterClass(GFXFont::kType, &GFXFont::Create);
     ResourceFactory::RegisterClass(AnimClip::kType, &AnimClip::Create);
     ResourceFactory::RegisterClass(AnimBank::kType, &AnimBank::Create);
+    ResourceFactory::RegisterClass(GFXMaterial::kResourceType, &GFXMaterial::Create);
     return MEM_NEW(kMemoryTagResources, ResourceFactory);
 }
 

@@ -8,6 +8,8 @@
 #include "EngineCore/Kernel/Resource.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 
+class GFXTexture;
+
 class GFXPixelMap : public Resource {
 public:
     static constexpr i32 kResourceType = 24;
@@ -19,4 +21,6 @@ public:
     virtual void Unlock(bool upload) = 0;
     virtual void SetPixel(u16 x, u16 y, u32 colour) = 0;
     virtual void SetPixels(const void* pixels) = 0;
+    // The texture the pixels are uploaded to, or null.
+    virtual GFXTexture* GetTexture() const { return nullptr; }
 };

@@ -81,7 +81,15 @@ public:
     // unknown.
     u32 GetMaxTextureSize() const { return mMaxTextureSize; }
     void SetMaxTextureSize(u32 size) { mMaxTextureSize = size; }
+    // Multitexture and fragment programs, set by the capability probe;
+    // this device has both.
+    bool SupportsMultitexture() const { return mMultitexture; }
+    void SetMultitextureSupported(bool supported) { mMultitexture = supported; }
+    bool SupportsFragmentPrograms() const { return mFragmentPrograms; }
+    void SetFragmentProgramsSupported(bool supported) { mFragmentPrograms = supported; }
 
 private:
     u32 mMaxTextureSize = 0;
+    bool mMultitexture = true;
+    bool mFragmentPrograms = true;
 };

@@ -1,0 +1,104 @@
+// Bytes as a material file through Load (header included), and the bytes
+// after an 8-byte header as content of every version 0-20. Each material
+// read is written, read back and written again: the two writes must match,
+// and without modifier blocks (compared by pointer) the two materials must
+// be Equal.
+
+#include <cstdint>
+#include <string>
+
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/KernelServiceMaker.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Core/Files/File.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
+#include "support/MemoryFile.h"
+
+namespace {
+
+class ReadyDevice : public GFXDevice {
+public:
+    bool IsInitialized() const override { return true; }
+};
+
+class Maker : public KernelServiceMaker {
+public:
+    GFXDevice* MakeGraphicsDevice() override { return MEM_NEW(kMemoryTagNone, ReadyDevice); }
+};
+
+// Starts the kernel once and shuts it down at exit.
+struct Engine {
+    Engine() {
+        Kernel::SetServiceMakerForTests(&maker);
+        Kernel::GetInstance()->Init(0);
+    }
+    ~Engine() {
+        Kernel::GetInstance()->Shutdown();
+        Kernel::SetServiceMakerForTests(nullptr);
+    }
+    Maker maker;
+};
+
+void Check(bool condition) {
+    if (!condition) {
+        __builtin_trap();
+    }
+}
+
+std::string Written(const GFXMaterial* material) {
+    File out;
+    Check(OpenMemoryFile(out, std::string()));
+    Check(material->WriteContent(out));
+    return MemoryFileBytes(out);
+}
+
+void RoundTrip(const GFXMaterial* material) {
+    const std::string first = Written(material);
+    GFXMaterial* again = nullptr;
+    if (!GFXMaterial::Create(&again)) {
+        return;
+    }
+    File in;
+    Check(OpenMemoryFile(in, first));
+    Check(again->ReadContent(in, GFXMaterial::kVersion));
+    Check(in.GetPosition() == first.size());
+    Check(Written(again) == first);
+    if (material->GetEffectMap0Modifier() == nullptr && material->GetEffectMap1Modifier() == nullptr) {
+        Check(material->Equals(again));
+    }
+    again->Release();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Engine engine;
+    if (size > (1u << 16)) {
+        return 0;
+    }
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    GFXMaterial* material = nullptr;
+    if (!GFXMaterial::Create(&material)) {
+        return 0;
+    }
+    material->SetName("fuzz");
+    bool loaded = false;
+    {
+        MemoryOpenScope scope(bytes);
+        loaded = material->Load();
+    }
+    if (loaded) {
+        RoundTrip(material);
+    }
+    const std::string content = size > 8 ? bytes.substr(8) : std::string();
+    for (u32 version = 0; version <= GFXMaterial::kVersion; ++version) {
+        File file;
+        Check(OpenMemoryFile(file, content));
+        if (material->ReadContent(file, static_cast<u8>(version))) {
+            RoundTrip(material);
+        }
+    }
+    material->Release();
+    return 0;
+}
