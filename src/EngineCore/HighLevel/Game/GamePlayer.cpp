@@ -1,8 +1,10 @@
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 
 #include "EngineCore/HighLevel/AI/AIController.h"
+#include "EngineCore/HighLevel/AI/AIObjectTokens.h"
 
 GamePlayer::GamePlayer() {
+    AIObjectTokens::RegisterAs(this, AIObjectTokens::kKindUser);
     aiController = MEM_NEW(kMemoryTagAI, AIController);
     if (aiController != nullptr) {
         aiController->SetUser(this);
@@ -14,6 +16,7 @@ GamePlayer::GamePlayer(u32 userId) : GamePlayer() {
 }
 
 GamePlayer::~GamePlayer() {
+    AIObjectTokens::Unregister(this);
     MEM_DELETE(aiController);
     for (u32 i = 0; i < environment.GetCount(); ++i) {
         environment.GetValueAt(i).SetType(AIVariable::kTypeNil);
