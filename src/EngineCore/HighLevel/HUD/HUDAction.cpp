@@ -406,8 +406,19 @@ void HUDAction::SkipArgumentList() {
 }
 
 bool HUDAction::RunWait(u32 start, float dt) {
-    const float d = ReadNumber() * 0.001f;
-    ReadByte();
+    // Waits on a plain number are what running trees spend most frames
+    // in: a whole operand inside the program is decoded in place.
+    float milliseconds;
+    const u32 at = programCounter;
+    const u8* data = mProgram.GetData();
+    if (at < mProgram.GetSize() && mProgram.GetSize() - at >= 6 && data[at] == kOperandFloat32) {
+        milliseconds = FloatOf(ReadU32LE(data + at + 1));
+        programCounter = at + 6;
+    } else {
+        milliseconds = ReadNumber();
+        ReadByte();
+    }
+    const float d = milliseconds * 0.001f;
     if (commandTime + 0.000001f < d) {
         commandTime = commandTime + dt < d ? commandTime + dt : d;
         programCounter = start;
@@ -417,10 +428,8 @@ bool HUDAction::RunWait(u32 start, float dt) {
     return true;
 }
 
-bool HUDAction::Execute(u8 code, u32 start, float dt) {
+bool HUDAction::Execute(u8 code) {
     switch (code) {
-        case kCommandWait:
-            return RunWait(start, dt);
         case kCommandRestart:
             programCounter = 0;
             commandTime = 0.0f;
@@ -477,10 +486,16 @@ bool HUDAction::Run(float dt, bool& done) {
         done = false;
         const u32 start = programCounter;
         const u8 code = ReadByte();
+        if (code == kCommandWait) {
+            if (!RunWait(start, dt)) {
+                break;
+            }
+            continue;
+        }
         if (code < kCommandCallAction || code > kCommandFinishAction) {
             continue;
         }
-        if (!Execute(code, start, dt)) {
+        if (!Execute(code)) {
             break;
         }
     }

@@ -211,13 +211,15 @@ private:
     // Room for count more bytes, grown by doubling.
     bool ReserveProgram(u32 count);
     // A command's effect; false when it yields or restarts (the run ends).
-    bool Execute(u8 code, u32 start, float dt);
+    bool Execute(u8 code);
     bool RunWait(u32 start, float dt);
     void SkipArgumentList();
     float ReadRuntimeNumber(u8 selector) const;
 
+    // What every run reads sits beside the public fields above, in the
+    // record's first cache line; the slots come last.
     Buffer mProgram;
-    HUDActionSlot mSlots[kSlotCount];
     HUDTree* mTree = nullptr;
     u8 mBusy = 0;  // a run or a finish is under way
+    HUDActionSlot mSlots[kSlotCount];
 };

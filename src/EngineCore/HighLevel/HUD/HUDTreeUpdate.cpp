@@ -111,7 +111,7 @@ bool HUDTree::Update(float dt) {
     u32 index = 0;
     while (index < mRunning.GetCount()) {
         HUDAction* action = mRunning[index];
-        const i32 pending = IndexOf(mDeferredStops, action);
+        const i32 pending = mDeferredStops.GetCount() != 0 ? IndexOf(mDeferredStops, action) : -1;
         if (pending >= 0) {
             mDeferredStops.RemoveAt(static_cast<u32>(pending));
             mRunning.RemoveAt(index);
