@@ -44,6 +44,7 @@ TEST_F(HUDSchedulingTest, RunningListTrace) {
     AddObjectCommand(self, HUDAction::kCommandStopAction, self);  // stops itself, deferred
     AddWait(self, 1000.0f);
     HUDAction* c = Waiter("c", 1000.0f);
+    HUDAction* longer = Waiter("long", 1000.0f);
 
     EXPECT_TRUE(mTree.StartAction(a));
     EXPECT_TRUE(mTree.StartAction(b));
@@ -54,13 +55,16 @@ TEST_F(HUDSchedulingTest, RunningListTrace) {
 
     Step(0.1f);  // a yields its last time; self ran once and left
     EXPECT_EQ(Running(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(mTree.StartAction(longer));
     EXPECT_NEAR(b->commandTime, 0.1f, 1e-6f);
     EXPECT_NEAR(self->commandTime, 0.1f, 1e-6f);  // it still finished its run
 
     mTree.StopAction(b, true);  // queued before the update: removed unrun
     Step(0.1f);                 // a ends; b, first behind it, is stopped
-    EXPECT_EQ(Running(), std::vector<std::string>{});
-    EXPECT_NEAR(b->commandTime, 0.1f, 1e-6f);  // not run, not rewound
+    EXPECT_EQ(Running(), std::vector<std::string>{"long"});
+    EXPECT_NEAR(b->commandTime, 0.1f, 1e-6f);       // not run, not rewound
+    EXPECT_NEAR(longer->commandTime, 0.1f, 1e-6f);  // still run in that update
+    mTree.StopAction(longer, false);
 
     // Paused actions keep their place; one started later runs unpaused.
     EXPECT_TRUE(mTree.StartAction(b));
@@ -147,6 +151,23 @@ TEST_F(HUDSchedulingTest, DestroyedRunningActionsLeaveBothLists) {
     EXPECT_NEAR(b->commandTime, 0.05f, 1e-6f);
     mTree.FinishAllActions(false);
     EXPECT_EQ(b->commandTime, 0.0f);
+    EXPECT_EQ(mTree.GetRunningActionCount(), 0u);
+}
+
+// Finishes nested through command 68 stop at depth 16.
+TEST_F(HUDSchedulingTest, NestedFinishesStopAtTheirDepth) {
+    std::vector<HUDAction*> chain;
+    for (int i = 0; i < 20; ++i) {
+        chain.push_back(mTree.CreateAction(("a" + std::to_string(i)).c_str()));
+    }
+    for (int i = 0; i + 1 < 20; ++i) {
+        AddObjectCommand(chain[i], HUDAction::kCommandFinishAction, chain[i + 1]);
+    }
+    mTree.StartAction(chain[0]);
+    LogRecorder log;
+    EXPECT_TRUE(mTree.Update(0.1f));
+    EXPECT_EQ(log.CountPrefix("HUD : could not finish action"), 1);
+    EXPECT_EQ(log.Count("HUD : could not finish action 'a17'"), 1);
     EXPECT_EQ(mTree.GetRunningActionCount(), 0u);
 }
 
