@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "EngineCore/HighLevel/AI/AILinks.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/AI/AIObjectTokens.h"
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
@@ -373,12 +374,22 @@ void* HUDAction::ReadObject(u8 kind) {
     }
     if (operand == kOperandRuntime) {
         const u8 selector = ReadByte();
-        if (selector == kRuntimeUser && mTree != nullptr && mTree->GetOwner() != nullptr) {
-            return AIObjectTokens::ResolveAs(AIObjectTokens::Find(mTree->GetOwner()), kind);
+        GamePlayer* user = mTree != nullptr ? mTree->GetOwner() : nullptr;
+        AIGameLink* link = AIGameLink::Get();
+        const void* object = nullptr;
+        if (user == nullptr) {
+            return nullptr;
         }
-        // The user's own object and default camera (5, 6) are not reachable
-        // from the HUD yet: no object.
-        return nullptr;
+        if (selector == kRuntimeUser) {
+            object = user;
+        } else if (selector == kRuntimeUserObject && link != nullptr) {
+            object = link->GetUserObject(user);
+        } else if (selector == kRuntimeUserDefaultCamera && link != nullptr) {
+            object = link->GetUserCamera(user);
+        }
+        // Resolved through its token, so the kind is checked and a user
+        // never passes for a component.
+        return object != nullptr ? AIObjectTokens::ResolveAs(AIObjectTokens::Find(object), kind) : nullptr;
     }
     --programCounter;
     SkipOperand();

@@ -4,6 +4,10 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/AIObjectTokens.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "support/AIFakeLinks.h"
 #include "HUDTestSupport.h"
 #include "support/LogRecorder.h"
 
@@ -146,6 +150,39 @@ TEST_F(HUDActionTest, ObjectsResolveByKindAndMembership) {
     EXPECT_EQ(AIObjectTokens::GetKind(AIObjectTokens::Find(label)), AIObjectTokens::kKindHUDComponent);
     // A HUD token never reads as a scene object.
     EXPECT_EQ(AIObjectTokens::Resolve(AIObjectTokens::Find(label)), nullptr);
+}
+
+// The user's runtime values resolve through the game link, by kind.
+TEST_F(HUDActionTest, UserRuntimeValues) {
+    struct CameraLink : FakeAIGameLink {
+        Object* GetUserCamera(const GamePlayer*) override { return camera; }
+        Object* camera = nullptr;
+    } link;
+    AIGameLink::Set(&link);
+    link.camera = Kernel::GetInstance()->GetObjectFactory()->CreateObject(0, 1);
+    ASSERT_NE(link.camera, nullptr);
+    GamePlayer user(4);
+    mTree.SetOwner(&user);
+    struct Case {
+        u8 selector;
+        u8 kind;
+        const void* expected;
+    };
+    const Case cases[] = {
+        {HUDAction::kRuntimeUserDefaultCamera, AIObjectTokens::kKindObject, link.camera},
+        {HUDAction::kRuntimeUserDefaultCamera, AIObjectTokens::kKindHUDComponent, nullptr},
+        {HUDAction::kRuntimeUser, AIObjectTokens::kKindUser, &user},
+        {HUDAction::kRuntimeUser, AIObjectTokens::kKindObject, nullptr},
+        {HUDAction::kRuntimeUserObject, AIObjectTokens::kKindObject, nullptr},  // the link has none
+        {HUDAction::kRuntimeSlot0, AIObjectTokens::kKindObject, nullptr},
+    };
+    for (const Case& c : cases) {
+        HUDAction* action = MakeAction({HUDAction::kOperandRuntime, c.selector});
+        EXPECT_EQ(action->ReadObject(c.kind), c.expected) << int(c.selector) << " " << int(c.kind);
+    }
+    mTree.SetOwner(nullptr);
+    link.camera->Release();
+    AIGameLink::Set(nullptr);
 }
 
 TEST_F(HUDActionTest, ReadsPastTheEndTakeTheFirstByte) {
