@@ -117,6 +117,11 @@ bool HUDTree::Update(float dt) {
             mRunning.RemoveAt(index);
             continue;
         }
+        // Actions live in blocks of their own: ask for the next one's
+        // record while this one runs.
+        if (index + 1 < mRunning.GetCount()) {
+            __builtin_prefetch(mRunning[index + 1]);
+        }
         bool done = true;
         const bool ok = action->Run(dt, done);
         // The run may have moved the list (an action stopped or destroyed
