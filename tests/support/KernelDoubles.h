@@ -243,6 +243,17 @@ public:
     void Stop() override { Note("video stop"); }
     void Update() override { Note("video update"); }
     void Reset() override { Note("video reset"); }
+    // Capture users: counted and noted.
+    bool AddUser() override {
+        ++users;
+        Note("video add user");
+        return true;
+    }
+    void Release() override {
+        --users;
+        Note("video release");
+    }
+    int users = 0;
 };
 KERNEL_DOUBLE(Movies, MOVPlayer, )
 KERNEL_DOUBLE(Particles, GFXParticleSystemUpdaterThread, )

@@ -80,7 +80,7 @@ HUDElement* FocusedEditBox(GamePlayer* user) {
         return nullptr;
     }
     HUDElement* focus = user->hudTree->GetFocusedElement();
-    return focus != nullptr && focus->GetKind() == HUDElement::kKindEditBox ? focus : nullptr;
+    return focus != nullptr && focus->GetType() == HUDElement::kTypeEdit ? focus : nullptr;
 }
 
 bool IsEmptyText(const char* text) {

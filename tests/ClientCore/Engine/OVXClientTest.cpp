@@ -191,12 +191,13 @@ TEST_F(OVXClientTest, FocusedEditBoxesOfLocalUsers) {
     ASSERT_TRUE(remote != nullptr && local != nullptr && other != nullptr);
     remote->flags |= GamePlayer::kFlagRemote;
     HUDTree trees[3];
-    HUDElement remoteBox, localBox, label;
-    remoteBox.SetKind(HUDElement::kKindEditBox);
-    remoteBox.SetText(String("remote"));
-    localBox.SetKind(HUDElement::kKindEditBox);
-    localBox.SetText(String("abc"));
-    label.SetText(String("label"));
+    HUDElement* remoteBox = trees[0].CreateComponent(HUDElement::kTypeEdit, nullptr);
+    HUDElement* localBox = trees[1].CreateComponent(HUDElement::kTypeEdit, nullptr);
+    HUDElement* button = trees[2].CreateComponent(HUDElement::kTypeButton, nullptr);
+    ASSERT_TRUE(remoteBox != nullptr && localBox != nullptr && button != nullptr);
+    remoteBox->SetText(String("remote"));
+    localBox->SetText(String("abc"));
+    button->SetText(String("button"));
     // The test's trees stand in for the users' own.
     for (GamePlayer* user : {remote, local, other}) {
         user->ReleaseHUDTree();
@@ -204,9 +205,9 @@ TEST_F(OVXClientTest, FocusedEditBoxesOfLocalUsers) {
     remote->hudTree = &trees[0];
     local->hudTree = &trees[1];
     other->hudTree = &trees[2];
-    trees[0].SetFocus(&remoteBox);
-    trees[1].SetFocus(&localBox);
-    trees[2].SetFocus(&label);  // not an edit box
+    EXPECT_TRUE(trees[0].SetFocus(remoteBox));
+    EXPECT_TRUE(trees[1].SetFocus(localBox));
+    EXPECT_TRUE(trees[2].SetFocus(button));  // focused, but not an edit box
 
     EXPECT_STREQ(OVXClient_GetFocusedEditText(), "abc");
     EXPECT_FALSE(OVXClient_IsTextInputActive());  // option 13 is off
@@ -214,14 +215,14 @@ TEST_F(OVXClientTest, FocusedEditBoxesOfLocalUsers) {
     EXPECT_TRUE(OVXClient_IsTextInputActive());
 
     OVXClient_SetFocusedEditText("typed");
-    EXPECT_STREQ(localBox.GetText().GetText(), "typed");
-    EXPECT_STREQ(remoteBox.GetText().GetText(), "remote");
-    EXPECT_STREQ(label.GetText().GetText(), "label");
+    EXPECT_STREQ(localBox->GetText().GetText(), "typed");
+    EXPECT_STREQ(remoteBox->GetText().GetText(), "remote");
+    EXPECT_STREQ(button->GetText().GetText(), "button");
 
     OVXClient_ClearEditFocus();
     EXPECT_EQ(trees[1].GetFocusedElement(), nullptr);
-    EXPECT_EQ(trees[0].GetFocusedElement(), &remoteBox);
-    EXPECT_EQ(trees[2].GetFocusedElement(), &label);
+    EXPECT_EQ(trees[0].GetFocusedElement(), remoteBox);
+    EXPECT_EQ(trees[2].GetFocusedElement(), button);
     EXPECT_STREQ(OVXClient_GetFocusedEditText(), "");
     EXPECT_FALSE(OVXClient_IsTextInputActive());
 

@@ -53,6 +53,15 @@ public:
         (void)user;
         return nullptr;
     }
+    // The user's own object and its default camera object, or null.
+    virtual Object* GetUserObject(const GamePlayer* user) {
+        (void)user;
+        return nullptr;
+    }
+    virtual Object* GetUserCamera(const GamePlayer* user) {
+        (void)user;
+        return nullptr;
+    }
     // The object's update flags (0x1 active), its controller flags (0x40 AI
     // controller, 0x8000 receives AI messages while inactive) and its AI
     // controller.

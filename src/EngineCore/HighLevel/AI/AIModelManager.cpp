@@ -100,6 +100,20 @@ void AIModelManager::FreeOwnedEntry(const HandleEntry& entry) {
     holder.SetType(AIVariable::kTypeNil);
 }
 
+void AIModelManager::ForgetHandles(const void* object) {
+    AIModelManager* manager = GetCurrent();
+    if (manager == nullptr || object == nullptr) {
+        return;
+    }
+    const u32 count = manager->mHandles.GetCount();
+    for (u32 i = 0; i < count; ++i) {
+        HandleEntry& entry = manager->mHandles[i];
+        if ((entry.kind & kHandleKindMask) != kHandleSession && entry.object == object) {
+            entry.object = nullptr;
+        }
+    }
+}
+
 void AIModelManager::ClearHandles() {
     if ((mFlags & kFlagOwnedHandles) != 0) {
         for (u32 i = 0; i < mHandles.GetCount(); ++i) {

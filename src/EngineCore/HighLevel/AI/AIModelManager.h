@@ -111,6 +111,9 @@ public:
     u32 GetHandleCount() const { return mHandles.GetCount(); }
     // Frees the owned containers and empties the table (storage kept).
     void ClearHandles();
+    // Nulls every entry of the current manager that points at the object,
+    // so handles to a destroyed object read as invalid.
+    static void ForgetHandles(const void* object);
 
     // ---- current instance and string pool ----
     AIModelInstance* GetCurrentInstance() const { return mCurrentInstance; }

@@ -12,9 +12,10 @@
 namespace {
 
 struct Slot {
-    Object* object;
+    const void* object;
     u32 generation;
     u32 nextFree;  // index + 1 of the next free slot, 0 ends the list
+    u8 kind;
 };
 
 struct Registry {
@@ -32,7 +33,7 @@ Registry gRegistry;
 constexpr u32 kIndexMask = AIObjectTokens::kMaxObjects;
 constexpr u32 kGenerationMask = 0xFFFu;
 
-u32 HashPointer(const Object* object) {
+u32 HashPointer(const void* object) {
     u64 bits = static_cast<u64>(reinterpret_cast<uintptr_t>(object));
     bits ^= bits >> 33;
     bits *= 0xFF51AFD7ED558CCDull;
@@ -53,7 +54,7 @@ void FreeStorage() {
 
 // Position in the table of the object's entry, or of the empty entry where
 // it would go.
-u32 Probe(const Object* object) {
+u32 Probe(const void* object) {
     const Registry& r = gRegistry;
     const u32 mask = r.tableCapacity - 1;
     u32 at = HashPointer(object) & mask;
@@ -114,7 +115,7 @@ bool GrowSlots() {
 
 }  // namespace
 
-u32 AIObjectTokens::Register(Object* object) {
+u32 AIObjectTokens::RegisterAs(void* object, u8 kind) {
     if (object == nullptr) {
         return 0;
     }
@@ -143,12 +144,13 @@ u32 AIObjectTokens::Register(Object* object) {
     Slot& slot = r.slots[index];
     slot.object = object;
     slot.nextFree = 0;
+    slot.kind = kind;
     r.table[Probe(object)] = index + 1;
     ++r.count;
     return (index + 1) | (slot.generation << kIndexBits);
 }
 
-void AIObjectTokens::Unregister(const Object* object) {
+void AIObjectTokens::Unregister(const void* object) {
     Registry& r = gRegistry;
     if (object == nullptr || r.count == 0) {
         return;
@@ -173,6 +175,7 @@ void AIObjectTokens::Unregister(const Object* object) {
 
     Slot& slot = r.slots[index];
     slot.object = nullptr;
+    slot.kind = kKindNone;
     slot.generation = (slot.generation + 1) & kGenerationMask;
     slot.nextFree = r.freeHead;
     r.freeHead = index + 1;
@@ -181,20 +184,35 @@ void AIObjectTokens::Unregister(const Object* object) {
     }
 }
 
-Object* AIObjectTokens::Resolve(u32 token) {
+namespace {
+
+// The live slot the token names, or null.
+const Slot* LiveSlot(u32 token) {
     const Registry& r = gRegistry;
     const u32 index = token & kIndexMask;
     if (index == 0 || index > r.slotsUsed) {
         return nullptr;
     }
     const Slot& slot = r.slots[index - 1];
-    if (slot.object == nullptr || slot.generation != (token >> kIndexBits)) {
+    if (slot.object == nullptr || slot.generation != (token >> AIObjectTokens::kIndexBits)) {
         return nullptr;
     }
-    return slot.object;
+    return &slot;
 }
 
-u32 AIObjectTokens::Find(const Object* object) {
+}  // namespace
+
+void* AIObjectTokens::ResolveAs(u32 token, u8 kind) {
+    const Slot* slot = LiveSlot(token);
+    return slot != nullptr && slot->kind == kind ? const_cast<void*>(slot->object) : nullptr;
+}
+
+u8 AIObjectTokens::GetKind(u32 token) {
+    const Slot* slot = LiveSlot(token);
+    return slot != nullptr ? slot->kind : static_cast<u8>(kKindNone);
+}
+
+u32 AIObjectTokens::Find(const void* object) {
     const Registry& r = gRegistry;
     if (object == nullptr || r.count == 0) {
         return 0;

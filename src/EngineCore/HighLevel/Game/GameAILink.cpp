@@ -44,6 +44,10 @@ AIController* GameAILink::GetUserAIController(const GamePlayer* user) {
     return user->GetAIController();
 }
 
+Object* GameAILink::GetUserCamera(const GamePlayer* user) {
+    return user->camera;
+}
+
 u32 GameAILink::GetObjectUpdateFlags(const Object* object) {
     return object->GetUpdateFlags();
 }

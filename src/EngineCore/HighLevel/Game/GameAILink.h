@@ -17,6 +17,7 @@ public:
     GamePlayer* FindUser(Game* game, u32 userId) override;
     u32 GetUserID(const GamePlayer* user) override;
     AIController* GetUserAIController(const GamePlayer* user) override;
+    Object* GetUserCamera(const GamePlayer* user) override;
     u32 GetObjectUpdateFlags(const Object* object) override;
     u32 GetObjectControllerFlags(const Object* object) override;
     AIController* GetObjectAIController(const Object* object) override;

@@ -8,6 +8,7 @@
 #include "EngineCore/HighLevel/AI/AIMessageQueue.h"
 #include "EngineCore/HighLevel/AI/AIModel.h"
 #include "EngineCore/HighLevel/AI/AIModelInstance.h"
+#include "EngineCore/HighLevel/AI/AIObjectTokens.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
 #include "EngineCore/HighLevel/Object/Object.h"
@@ -60,6 +61,7 @@ bool HasCamera(const Object* object) {
 // ---- lifetime ----
 
 GamePlayer::GamePlayer() {
+    AIObjectTokens::RegisterAs(this, AIObjectTokens::kKindUser);
     mEnvironmentName.SetText("Default");
     aiController = MEM_NEW(kMemoryTagAI, AIController);
     if (aiController != nullptr) {
@@ -73,6 +75,7 @@ GamePlayer::GamePlayer(u32 userId) : GamePlayer() {
 }
 
 GamePlayer::~GamePlayer() {
+    AIObjectTokens::Unregister(this);
     // A pending load or save is given a bounded time to end.
     if (mEnvironmentStatus == kEnvironmentLoading || mEnvironmentStatus == kEnvironmentSaving) {
         Timer timer;
@@ -130,8 +133,10 @@ bool GamePlayer::CreateHUDTree() {
 }
 
 void GamePlayer::ReleaseHUDTree() {
-    MEM_DELETE(hudTree);
-    hudTree = nullptr;
+    if (hudTree != nullptr) {
+        hudTree->Release();
+        hudTree = nullptr;
+    }
 }
 
 // ---- settings ----

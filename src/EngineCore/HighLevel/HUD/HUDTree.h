@@ -1,32 +1,291 @@
 #pragma once
 
-// HUDTree: the viewport a user's interface tree is laid out in, and the
-// component that has the input focus.
+// HUDTree: a user's 2D interface. It owns the user's components, actions
+// and timers, tags them, keeps the root components in z-order, holds the
+// focus, the modal stack and the cursor, and runs its actions and timers
+// once per frame.
+//
+// [SECTION] life of components, actions and timers
+// [SECTION] enumeration and membership
+// [SECTION] scheduling (HUDTreeUpdate.cpp)
+// [SECTION] focus, modal stack and z-order
+// [SECTION] viewport, cursor and settings
+// [SECTION] integrity check (HUDTreeIntegrity.cpp)
+//
+// Every operation given a component, action or timer first checks that it
+// is registered in this tree (a search by address), so stale or foreign
+// pointers do nothing. Main thread only.
+
+#include "EngineCore/HighLevel/HUD/HUDAction.h"
+#include "EngineCore/HighLevel/HUD/HUDElement.h"
+#include "EngineCore/HighLevel/HUD/HUDTimer.h"
+#include "EngineCore/Kernel/Resource.h"
+#include "EngineCore/LowLevel/Core/Containers/Array.h"
+#include "EngineCore/LowLevel/Core/Containers/HashTable.h"
+#include "EngineCore/LowLevel/Core/Math/Vector.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
 
 class GamePlayer;
-class HUDElement;
 
-class HUDTree {
+// The display the viewport's aspect ratio is measured on.
+struct HUDDisplay {
+    u16 width = 0;  // pixels; 0 and 0: no display
+    u16 height = 0;
+    i16 rotation = 0;  // degrees: 0, 90, -90 or 180
+    float pixelAspect = 1.0f;
+};
+
+// Objects a set holds: creation order for enumeration, and the same
+// pointers sorted by address for membership.
+template <typename T>
+class HUDObjectSet {
 public:
-    virtual ~HUDTree() = default;
+    u32 GetCount() const { return mOrder.GetCount(); }
+    T* GetAt(u32 index) const { return index < mOrder.GetCount() ? mOrder[index] : nullptr; }
+    bool Contains(const T* object) const;
+    bool Add(T* object);
+    void Remove(const T* object);
+    void Clear() {
+        mOrder.Clear(true);
+        mSorted.Clear(true);
+    }
+
+private:
+    // First place whose address is at or above the object's.
+    u32 LowerBound(const T* object) const;
+
+    Array<T*, kMemoryTagHUD> mOrder;
+    Array<T*, kMemoryTagHUD> mSorted;
+};
+
+class HUDTree : public RefCounted {
+public:
+    static constexpr u32 kFlagSortingSuspended = 0x1;
+    static constexpr u32 kPointerButtonCount = 8;
+
+    // Input state that input processing reads and writes; the tree clears
+    // the component references when they name a destroyed component.
+    struct InputState {
+        HUDElement* hovered = nullptr;
+        HUDElement* previousFocused = nullptr;
+        HUDElement* pressed = nullptr;
+        HUDElement* captured = nullptr;
+        HUDElement* underPointer = nullptr;
+        float pressPositions[kPointerButtonCount][2] = {};
+        Vector2 pointer = {0.0f, 0.0f};  // the cursor position, -1..1
+        Vector2 previousPointer = {0.0f, 0.0f};
+        u8 cursorShape = 1;  // 1: chosen by the input
+        u8 cursorVisible = 1;
+        u8 suppressNextMove = 1;
+    };
+
+    HUDTree();
+    // Resets the tree, then frees its lists.
+    ~HUDTree() override;
+    HUDTree(const HUDTree&) = delete;
+    HUDTree& operator=(const HUDTree&) = delete;
+
+    // Drops one reference; the last one destroys a tree made with MEM_NEW.
+    void Release() override;
+
     // The user the tree belongs to (not counted).
     GamePlayer* GetOwner() const { return mOwner; }
     void SetOwner(GamePlayer* owner) { mOwner = owner; }
-    // x, y, width, height as fractions, or null for the whole target.
-    virtual void SetViewport(const float* viewport) { (void)viewport; }
-    // The focused component, or null.
-    HUDElement* GetFocusedElement() const { return mFocus; }
-    // Null clears the focus.
-    virtual void SetFocus(HUDElement* element) { mFocus = element; }
-    // Hover, focus, drag and click from the input device, told whether a
-    // movie plays.
+
+    // [SECTION] life of components, actions and timers
+    // A tag (null for none; "" is a tag) already in use of that kind gives
+    // null and a warning.
+    HUDElement* CreateComponent(u32 kind, const char* tag);
+    HUDAction* CreateAction(const char* tag);
+    HUDTimer* CreateTimer(const char* tag);
+    // Destroys the component and its children.
+    void DestroyComponent(HUDElement* component);
+    void DestroyAction(HUDAction* action);
+    void DestroyTimer(HUDTimer* timer);
+    // Destroys every component, action and timer tagged prefix + "...".
+    void DestroyTemplateInstance(const char* prefix);
+    // Destroys everything but the viewport, aspect ratio, cursor and
+    // text-shadow colour.
+    void Reset();
+
+    HUDAction* GetActionByTag(const char* tag) const;
+    HUDElement* GetComponentByTag(const char* tag) const;
+    HUDTimer* GetTimerByTag(const char* tag) const;
+    // The object's tag ("" for the empty tag), or null when untagged.
+    const char* GetComponentTag(const HUDElement* component) const;
+    const char* GetActionTag(const HUDAction* action) const;
+    const char* GetTimerTag(const HUDTimer* timer) const;
+
+    // [SECTION] enumeration and membership (creation order)
+    u32 GetComponentCount() const { return mComponents.GetCount(); }
+    HUDElement* GetComponentAt(u32 index) const { return mComponents.GetAt(index); }
+    u32 GetActionCount() const { return mActions.GetCount(); }
+    HUDAction* GetActionAt(u32 index) const { return mActions.GetAt(index); }
+    u32 GetTimerCount() const { return mTimers.GetCount(); }
+    HUDTimer* GetTimerAt(u32 index) const { return mTimers.GetAt(index); }
+    bool IsComponentRegistered(const HUDElement* component) const { return mComponents.Contains(component); }
+    bool IsActionRegistered(const HUDAction* action) const { return mActions.Contains(action); }
+    bool IsTimerRegistered(const HUDTimer* timer) const { return mTimers.Contains(timer); }
+    u32 GetRootComponentCount() const { return mRoots.GetCount(); }
+    HUDElement* GetRootComponentAt(u32 index) const { return index < mRoots.GetCount() ? mRoots[index] : nullptr; }
+    // Appends to the root list unless the component is there already.
+    void AddRootComponent(HUDElement* component);
+    void RemoveRootComponent(const HUDElement* component);
+
+    // [SECTION] scheduling
+    // False for an unregistered or already running action.
+    bool StartAction(HUDAction* action);
+    bool StartActionByTag(const char* tag) { return StartAction(GetActionByTag(tag)); }
+    // Deferred: removed at the end of the (next) update.
+    void StopAction(HUDAction* action, bool deferred);
+    // Plays the action to its end at once, then stops it.
+    void FinishAction(HUDAction* action, bool deferred);
+    void StopAllActions(bool deferred);
+    void FinishAllActions(bool deferred);
+    void PauseAllActions() { SetRunningPaused(1); }
+    void ResumeAllActions() { SetRunningPaused(0); }
+    bool IsActionRunning(const HUDAction* action) const;
+    bool IsActionStopPending(const HUDAction* action) const;
+    u32 GetRunningActionCount() const { return mRunning.GetCount(); }
+    // Timers, then the running actions, then the deferred stops. False
+    // (nothing done) during the kernel's stop request. A non-finite or
+    // negative dt counts as 0. Virtual, as are the other calls of the
+    // game's frame, so game tests can journal them.
+    virtual bool Update(float dt);
+    // Input processing; nothing yet.
     virtual void UpdateFromInput(bool moviePlaying) { (void)moviePlaying; }
-    // Destroys every component, action and timer.
-    virtual void Reset() {}
-    // Runs the tree's actions and timers.
-    virtual void Update(float frameTime) { (void)frameTime; }
+
+    // [SECTION] focus, modal stack and z-order
+    HUDElement* GetFocusedElement() const { return mFocused; }
+    // A registered component that is visible, active and focusable takes
+    // the focus (true); another registered one leaves it (false); null or
+    // an unregistered one clears it (true).
+    bool SetFocus(HUDElement* component);
+    // False for null, unregistered or already pushed.
+    bool PushModalComponent(HUDElement* component);
+    bool RemoveModalComponent(const HUDElement* component);
+    u32 GetModalComponentCount() const { return mModalStack.GetCount(); }
+    // The active modal component (the last pushed), or null.
+    HUDElement* GetModalComponent() const {
+        return mModalStack.GetCount() != 0 ? mModalStack[mModalStack.GetCount() - 1] : nullptr;
+    }
+    void SetSortingSuspended(bool suspended) {
+        mFlags = suspended ? (mFlags | kFlagSortingSuspended) : (mFlags & ~kFlagSortingSuspended);
+    }
+    void SortByZOrder(HUDElement* component);
+    void SortRootComponents(bool recursive);
+    void SortChildComponents(HUDElement* component, bool recursive);
+
+    // [SECTION] viewport, cursor and settings
+    // x, y, width, height as fractions, or null to keep the stored one.
+    virtual void SetViewport(const float* viewport);
+    const float* GetViewport() const { return mViewport; }
+    float GetAspectRatio() const { return mAspectRatio; }
+    float GetInverseAspectRatio() const { return mInverseAspectRatio; }
+    // (width W) / (height H) on the display, turned for a rotation of 90 or
+    // -90, times the pixel aspect; 0 when a divisor is below 1e-6.
+    static void DeriveAspectRatio(const float* viewport, const HUDDisplay& display, float* ratio, float* inverse);
+    // The display as the host surface gives it; false without one.
+    static bool ReadDisplay(HUDDisplay* display);
+    // Moves the input device's pointer too while it is initialised.
+    void SetCursorPosition(float x, float y);
+    Vector2 GetCursorPosition() const { return input.pointer; }
+    // Counted: the same font again changes nothing.
+    void SetDefaultFont(Resource* font);
+    Resource* GetDefaultFont() const { return mDefaultFont; }
+    void SetDefaultTextShadowColor(u32 rgba) { mDefaultTextShadowColor = rgba; }
+    u32 GetDefaultTextShadowColor() const { return mDefaultTextShadowColor; }
+
+    // [SECTION] integrity check
+    // Logs each reference to a destroyed object; true when there is none.
+    bool CheckIntegrity() const;
+
+    InputState input;
+    float opacityWaveTime = 0.0f;
 
 private:
-    HUDElement* mFocus = nullptr;
+    using TagTable = SortedHashTable<String, void*, kMemoryTagHUD>;
+
+    // Null when the tag is in use (after the warning); "component",
+    // "action" or "timer" name the kind in the messages.
+    bool IsTagFree(const TagTable& tags, const char* tag, const char* what) const;
+    void AddTag(TagTable& tags, const char* tag, void* object, const char* what);
+    static void RemoveTag(TagTable& tags, const void* object);
+    static const char* FindTag(const TagTable& tags, const void* object);
+    static void* FindByTag(const TagTable& tags, const char* tag);
+    void ForgetComponent(const HUDElement* component);
+    void SetRunningPaused(u8 paused);
+    static void SortSiblings(Array<HUDElement*, kMemoryTagHUD>& list);
+
+    u32 mFlags = 0;
+    TagTable mComponentTags;
+    TagTable mActionTags;
+    TagTable mTimerTags;
+    HUDObjectSet<HUDElement> mComponents;
+    HUDObjectSet<HUDAction> mActions;
+    HUDObjectSet<HUDTimer> mTimers;
+    Array<HUDElement*, kMemoryTagHUD> mModalStack;
+    Array<HUDElement*, kMemoryTagHUD> mRoots;
+    Array<HUDAction*, kMemoryTagHUD> mRunning;
+    Array<HUDAction*, kMemoryTagHUD> mDeferredStops;
+    Array<HUDAction*, kMemoryTagHUD> mScratchActions;
+    Array<HUDElement*, kMemoryTagHUD> mScratchComponents;
+    Array<HUDTimer*, kMemoryTagHUD> mScratchTimers;
+    HUDElement* mFocused = nullptr;
+    float mViewport[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    float mAspectRatio = 1.0f;
+    float mInverseAspectRatio = 1.0f;
+    Resource* mDefaultFont = nullptr;
+    u32 mDefaultTextShadowColor = 0;
     GamePlayer* mOwner = nullptr;
 };
+
+template <typename T>
+u32 HUDObjectSet<T>::LowerBound(const T* object) const {
+    u32 lo = 0;
+    u32 hi = mSorted.GetCount();
+    while (lo < hi) {
+        const u32 mid = (lo + hi) / 2;
+        if (HashTableKey<const T*>::Compare(mSorted[mid], object) < 0) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return lo;
+}
+
+template <typename T>
+bool HUDObjectSet<T>::Contains(const T* object) const {
+    if (object == nullptr) {
+        return false;
+    }
+    const u32 at = LowerBound(object);
+    return at < mSorted.GetCount() && mSorted[at] == object;
+}
+
+template <typename T>
+bool HUDObjectSet<T>::Add(T* object) {
+    if ((mOrder.GetCount() == mOrder.GetCapacity() && !mOrder.Grow(0)) ||
+        (mSorted.GetCount() == mSorted.GetCapacity() && !mSorted.Grow(0))) {
+        return false;
+    }
+    mSorted.InsertAt(LowerBound(object), object);
+    mOrder.Add(object);
+    return true;
+}
+
+template <typename T>
+void HUDObjectSet<T>::Remove(const T* object) {
+    const u32 at = LowerBound(object);
+    if (at >= mSorted.GetCount() || mSorted[at] != object) {
+        return;
+    }
+    mSorted.RemoveAt(at);
+    for (u32 i = 0; i < mOrder.GetCount(); ++i) {
+        if (mOrder[i] == object) {
+            mOrder.RemoveAt(i);
+            return;
+        }
+    }
+}

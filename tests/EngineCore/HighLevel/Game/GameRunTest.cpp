@@ -97,7 +97,10 @@ public:
     void UpdateFromInput(bool moviePlaying) override {
         kd::Note(mLabel + (moviePlaying ? " input (movie)" : " input"));
     }
-    void Update(float) override { kd::Note(mLabel + " update"); }
+    bool Update(float) override {
+        kd::Note(mLabel + " update");
+        return true;
+    }
 
 private:
     std::string mLabel;

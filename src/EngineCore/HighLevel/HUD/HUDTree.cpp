@@ -1,0 +1,531 @@
+#include "EngineCore/HighLevel/HUD/HUDTree.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "EngineCore/Kernel/INPDevice.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
+
+// [SECTION] life of the tree
+// [SECTION] tags
+// [SECTION] life of components, actions and timers
+// [SECTION] focus, modal stack and z-order
+// [SECTION] viewport, cursor and settings
+
+namespace {
+
+constexpr u32 kLogCategory = 0;
+
+}  // namespace
+
+// [SECTION] life of the tree
+
+HUDTree::HUDTree() = default;
+
+HUDTree::~HUDTree() {
+    Reset();
+    mComponentTags.Clear(true);
+    mActionTags.Clear(true);
+    mTimerTags.Clear(true);
+    mScratchActions.Clear(true);
+    mScratchComponents.Clear(true);
+    mScratchTimers.Clear(true);
+}
+
+void HUDTree::Release() {
+    if (--mRefCount <= 0) {
+        MEM_DELETE(this);
+    }
+}
+
+// [SECTION] tags
+
+bool HUDTree::IsTagFree(const TagTable& tags, const char* tag, const char* what) const {
+    if (tag == nullptr || !tags.Find(String(tag), nullptr)) {
+        return true;
+    }
+    Log::WarningF(kLogCategory, "Could not create %s : tag '%s' already in use", what, tag);
+    return false;
+}
+
+void HUDTree::AddTag(TagTable& tags, const char* tag, void* object, const char* what) {
+    if (tag != nullptr && !tags.Add(String(tag), object)) {
+        Log::WarningF(kLogCategory, "Could not tag %s : tag '%s' already in use", what, tag);
+    }
+}
+
+void HUDTree::RemoveTag(TagTable& tags, const void* object) {
+    for (u32 i = 0; i < tags.GetCount(); ++i) {
+        if (tags.GetValueAt(i) == object) {
+            tags.RemoveAt(i);
+            return;
+        }
+    }
+}
+
+const char* HUDTree::FindTag(const TagTable& tags, const void* object) {
+    if (object == nullptr) {
+        return nullptr;
+    }
+    for (u32 i = 0; i < tags.GetCount(); ++i) {
+        if (tags.GetValueAt(i) == object) {
+            return tags.GetKeyAt(i).GetText();
+        }
+    }
+    return nullptr;
+}
+
+void* HUDTree::FindByTag(const TagTable& tags, const char* tag) {
+    u32 index = 0;
+    if (tag == nullptr || !tags.Find(String(tag), &index)) {
+        return nullptr;
+    }
+    return tags.GetValueAt(index);
+}
+
+HUDAction* HUDTree::GetActionByTag(const char* tag) const {
+    return static_cast<HUDAction*>(FindByTag(mActionTags, tag));
+}
+
+HUDElement* HUDTree::GetComponentByTag(const char* tag) const {
+    return static_cast<HUDElement*>(FindByTag(mComponentTags, tag));
+}
+
+HUDTimer* HUDTree::GetTimerByTag(const char* tag) const {
+    return static_cast<HUDTimer*>(FindByTag(mTimerTags, tag));
+}
+
+const char* HUDTree::GetComponentTag(const HUDElement* component) const {
+    return FindTag(mComponentTags, component);
+}
+
+const char* HUDTree::GetActionTag(const HUDAction* action) const {
+    return FindTag(mActionTags, action);
+}
+
+const char* HUDTree::GetTimerTag(const HUDTimer* timer) const {
+    return FindTag(mTimerTags, timer);
+}
+
+// [SECTION] life of components, actions and timers
+
+HUDElement* HUDTree::CreateComponent(u32 kind, const char* tag) {
+    if (!IsTagFree(mComponentTags, tag, "component")) {
+        return nullptr;
+    }
+    HUDElement* component = MEM_NEW(kMemoryTagHUD, HUDElement);
+    if (component == nullptr) {
+        Log::Warning(kLogCategory, "Could not create component : no memory left");
+        return nullptr;
+    }
+    component->SetType(static_cast<u8>(kind));
+    component->SetTree(this);
+    if (!mComponents.Add(component) || mRoots.Add(component) < 0) {
+        mComponents.Remove(component);
+        component->SetTree(nullptr);
+        MEM_DELETE(component);
+        Log::Warning(kLogCategory, "Could not create component : no memory left");
+        return nullptr;
+    }
+    SortRootComponents(false);
+    AddTag(mComponentTags, tag, component, "component");
+    return component;
+}
+
+HUDAction* HUDTree::CreateAction(const char* tag) {
+    if (!IsTagFree(mActionTags, tag, "action")) {
+        return nullptr;
+    }
+    HUDAction* action = MEM_NEW(kMemoryTagHUD, HUDAction);
+    if (action == nullptr || !mActions.Add(action)) {
+        MEM_DELETE(action);
+        Log::Warning(kLogCategory, "Could not create action : no memory left");
+        return nullptr;
+    }
+    action->SetTree(this);
+    AddTag(mActionTags, tag, action, "action");
+    return action;
+}
+
+HUDTimer* HUDTree::CreateTimer(const char* tag) {
+    if (!IsTagFree(mTimerTags, tag, "timer")) {
+        return nullptr;
+    }
+    HUDTimer* timer = MEM_NEW(kMemoryTagHUD, HUDTimer);
+    if (timer == nullptr || !mTimers.Add(timer)) {
+        MEM_DELETE(timer);
+        Log::Warning(kLogCategory, "Could not create timer : no memory left");
+        return nullptr;
+    }
+    timer->tree = this;
+    AddTag(mTimerTags, tag, timer, "timer");
+    return timer;
+}
+
+void HUDTree::AddRootComponent(HUDElement* component) {
+    for (u32 i = 0; i < mRoots.GetCount(); ++i) {
+        if (mRoots[i] == component) {
+            return;
+        }
+    }
+    mRoots.Add(component);
+}
+
+void HUDTree::RemoveRootComponent(const HUDElement* component) {
+    for (u32 i = 0; i < mRoots.GetCount(); ++i) {
+        if (mRoots[i] == component) {
+            mRoots.RemoveAt(i);
+            return;
+        }
+    }
+}
+
+void HUDTree::ForgetComponent(const HUDElement* component) {
+    mComponents.Remove(component);
+    RemoveRootComponent(component);
+    RemoveModalComponent(component);
+    RemoveTag(mComponentTags, component);
+    HUDElement** references[] = {&input.hovered, &input.previousFocused, &mFocused,
+                                 &input.pressed, &input.captured,        &input.underPointer};
+    for (HUDElement** reference : references) {
+        if (*reference == component) {
+            *reference = nullptr;
+        }
+    }
+}
+
+void HUDTree::DestroyComponent(HUDElement* component) {
+    if (!mComponents.Contains(component)) {
+        return;
+    }
+    ForgetComponent(component);
+    MEM_DELETE(component);
+}
+
+void HUDTree::DestroyAction(HUDAction* action) {
+    if (!mActions.Contains(action)) {
+        return;
+    }
+    mActions.Remove(action);
+    for (Array<HUDAction*, kMemoryTagHUD>* list : {&mRunning, &mDeferredStops}) {
+        for (u32 i = 0; i < list->GetCount(); ++i) {
+            if ((*list)[i] == action) {
+                list->RemoveAt(i);
+                break;
+            }
+        }
+    }
+    RemoveTag(mActionTags, action);
+    MEM_DELETE(action);
+}
+
+void HUDTree::DestroyTimer(HUDTimer* timer) {
+    if (!mTimers.Contains(timer)) {
+        return;
+    }
+    mTimers.Remove(timer);
+    RemoveTag(mTimerTags, timer);
+    MEM_DELETE(timer);
+}
+
+namespace {
+
+bool StartsWith(const String& text, const String& prefix) {
+    return text.GetTextLength() >= prefix.GetTextLength() &&
+           std::memcmp(text.GetText(), prefix.GetText(), prefix.GetTextLength()) == 0;
+}
+
+}  // namespace
+
+void HUDTree::DestroyTemplateInstance(const char* prefix) {
+    String start(prefix != nullptr ? prefix : "");
+    start.AppendChar('.');
+    mScratchActions.Clear(false);
+    mScratchComponents.Clear(false);
+    mScratchTimers.Clear(false);
+    for (u32 i = 0; i < mComponentTags.GetCount(); ++i) {
+        HUDElement* component = static_cast<HUDElement*>(mComponentTags.GetValueAt(i));
+        if (StartsWith(mComponentTags.GetKeyAt(i), start) && mComponents.Contains(component)) {
+            mScratchComponents.Add(component);
+        }
+    }
+    for (u32 i = 0; i < mActionTags.GetCount(); ++i) {
+        HUDAction* action = static_cast<HUDAction*>(mActionTags.GetValueAt(i));
+        if (StartsWith(mActionTags.GetKeyAt(i), start) && mActions.Contains(action)) {
+            mScratchActions.Add(action);
+        }
+    }
+    for (u32 i = 0; i < mTimerTags.GetCount(); ++i) {
+        HUDTimer* timer = static_cast<HUDTimer*>(mTimerTags.GetValueAt(i));
+        if (StartsWith(mTimerTags.GetKeyAt(i), start) && mTimers.Contains(timer)) {
+            mScratchTimers.Add(timer);
+        }
+    }
+    while (mScratchComponents.GetCount() != 0) {
+        HUDElement* component = mScratchComponents[mScratchComponents.GetCount() - 1];
+        mScratchComponents.RemoveLast();
+        DestroyComponent(component);  // nothing for a child already gone
+    }
+    while (mScratchActions.GetCount() != 0) {
+        HUDAction* action = mScratchActions[mScratchActions.GetCount() - 1];
+        mScratchActions.RemoveLast();
+        DestroyAction(action);
+    }
+    while (mScratchTimers.GetCount() != 0) {
+        HUDTimer* timer = mScratchTimers[mScratchTimers.GetCount() - 1];
+        mScratchTimers.RemoveLast();
+        DestroyTimer(timer);
+    }
+}
+
+void HUDTree::Reset() {
+    // Roots first: each takes its children with it.
+    while (mRoots.GetCount() != 0) {
+        DestroyComponent(mRoots[mRoots.GetCount() - 1]);
+        if (mRoots.GetCount() != 0 && !mComponents.Contains(mRoots[mRoots.GetCount() - 1])) {
+            mRoots.RemoveLast();
+        }
+    }
+    // Components outside the root list (none unless something went wrong).
+    while (mComponents.GetCount() != 0) {
+        DestroyComponent(mComponents.GetAt(mComponents.GetCount() - 1));
+    }
+    mComponents.Clear();
+    mComponentTags.Clear(true);
+    mRoots.Clear(true);
+    mModalStack.Clear(true);
+
+    mRunning.Clear(true);
+    mDeferredStops.Clear(true);
+    while (mActions.GetCount() != 0) {
+        HUDAction* action = mActions.GetAt(mActions.GetCount() - 1);
+        mActions.Remove(action);
+        MEM_DELETE(action);
+    }
+    mActions.Clear();
+    mActionTags.Clear(true);
+
+    while (mTimers.GetCount() != 0) {
+        HUDTimer* timer = mTimers.GetAt(mTimers.GetCount() - 1);
+        mTimers.Remove(timer);
+        MEM_DELETE(timer);
+    }
+    mTimers.Clear();
+    mTimerTags.Clear(true);
+
+    opacityWaveTime = 0.0f;
+    input.hovered = nullptr;
+    input.previousFocused = nullptr;
+    input.pressed = nullptr;
+    input.captured = nullptr;
+    input.underPointer = nullptr;
+    mFocused = nullptr;
+    SetDefaultFont(nullptr);
+}
+
+// [SECTION] focus, modal stack and z-order
+
+bool HUDTree::SetFocus(HUDElement* component) {
+    if (!mComponents.Contains(component)) {
+        mFocused = nullptr;
+        return true;
+    }
+    if (!component->HasFlags(HUDElement::kFlagVisible | HUDElement::kFlagActive | HUDElement::kFlagFocusable)) {
+        return false;
+    }
+    mFocused = component;
+    return true;
+}
+
+bool HUDTree::PushModalComponent(HUDElement* component) {
+    if (!mComponents.Contains(component)) {
+        return false;
+    }
+    for (u32 i = 0; i < mModalStack.GetCount(); ++i) {
+        if (mModalStack[i] == component) {
+            return false;
+        }
+    }
+    return mModalStack.Add(component) >= 0;
+}
+
+bool HUDTree::RemoveModalComponent(const HUDElement* component) {
+    for (u32 i = 0; i < mModalStack.GetCount(); ++i) {
+        if (mModalStack[i] == component) {
+            mModalStack.RemoveAt(i);
+            break;
+        }
+    }
+    return true;
+}
+
+void HUDTree::SortSiblings(Array<HUDElement*, kMemoryTagHUD>& list) {
+    const u32 count = list.GetCount();
+    for (u32 i = 0; i < count; ++i) {
+        list[i]->sortStamp = i;
+    }
+    // Insertion sort: the lists are short and mostly sorted, and it
+    // allocates nothing. Stamps keep equal z-orders in their order.
+    for (u32 i = 1; i < count; ++i) {
+        HUDElement* item = list[i];
+        u32 j = i;
+        while (j > 0) {
+            const HUDElement* before = list[j - 1];
+            const bool after = before->GetZOrder() > item->GetZOrder() ||
+                               (before->GetZOrder() == item->GetZOrder() && before->sortStamp > item->sortStamp);
+            if (!after) {
+                break;
+            }
+            list[j] = list[j - 1];
+            --j;
+        }
+        list[j] = item;
+    }
+}
+
+void HUDTree::SortRootComponents(bool recursive) {
+    if ((mFlags & kFlagSortingSuspended) != 0) {
+        return;
+    }
+    SortSiblings(mRoots);
+    if (recursive) {
+        for (u32 i = 0; i < mRoots.GetCount(); ++i) {
+            if (mComponents.Contains(mRoots[i])) {
+                SortChildComponents(mRoots[i], true);
+            }
+        }
+    }
+}
+
+void HUDTree::SortChildComponents(HUDElement* component, bool recursive) {
+    if ((mFlags & kFlagSortingSuspended) != 0 || !mComponents.Contains(component) ||
+        !component->IsContainerOrList()) {
+        return;
+    }
+    Array<HUDElement*, kMemoryTagHUD>& children = component->GetChildren();
+    for (u32 i = 0; i < children.GetCount(); ++i) {
+        if (!mComponents.Contains(children[i])) {
+            return;  // a stale child is never read
+        }
+    }
+    SortSiblings(children);
+    if (recursive) {
+        for (u32 i = 0; i < children.GetCount(); ++i) {
+            SortChildComponents(children[i], true);
+        }
+    }
+}
+
+void HUDTree::SortByZOrder(HUDElement* component) {
+    if ((mFlags & kFlagSortingSuspended) != 0 || !mComponents.Contains(component)) {
+        return;
+    }
+    HUDElement* parent = component->GetParent();
+    Array<HUDElement*, kMemoryTagHUD>& list = parent != nullptr ? parent->GetChildren() : mRoots;
+    const u32 count = list.GetCount();
+    u32 at = count;
+    for (u32 i = 0; i < count; ++i) {
+        if (list[i] == component) {
+            at = i;
+        } else if (!mComponents.Contains(list[i])) {
+            return;  // a stale sibling is never read
+        }
+    }
+    if (at == count) {
+        return;
+    }
+    const u8 z = component->GetZOrder();
+    u32 target = at;
+    if (at > 0 && list[at - 1]->GetZOrder() > z) {
+        // Toward the front: before the first sibling at or above z.
+        target = 0;
+        while (target < at && list[target]->GetZOrder() < z) {
+            ++target;
+        }
+    } else if (at + 1 < count && list[at + 1]->GetZOrder() < z) {
+        // Toward the end: behind the first sibling at z, else before the
+        // first one above it.
+        target = at + 1;
+        while (target < count && list[target]->GetZOrder() < z) {
+            ++target;
+        }
+        if (target < count && list[target]->GetZOrder() == z) {
+            ++target;
+        }
+        --target;  // places counted without the component itself
+    }
+    if (target == at) {
+        return;
+    }
+    if (target < at) {
+        for (u32 i = at; i > target; --i) {
+            list[i] = list[i - 1];
+        }
+    } else {
+        for (u32 i = at; i < target; ++i) {
+            list[i] = list[i + 1];
+        }
+    }
+    list[target] = component;
+}
+
+// [SECTION] viewport, cursor and settings
+
+void HUDTree::DeriveAspectRatio(const float* viewport, const HUDDisplay& display, float* ratio, float* inverse) {
+    float across = viewport[2] * static_cast<float>(display.width);
+    float down = viewport[3] * static_cast<float>(display.height);
+    if (display.rotation == 90 || display.rotation == -90) {
+        const float swap = across;
+        across = down;
+        down = swap;
+    }
+    float value = std::fabs(down) < 1e-6f ? 0.0f : across / down;
+    value *= display.pixelAspect;
+    *ratio = value;
+    *inverse = std::fabs(value) < 1e-6f ? 0.0f : 1.0f / value;
+}
+
+bool HUDTree::ReadDisplay(HUDDisplay* display) {
+    INPDevice::GetDisplaySize(&display->width, &display->height);
+    const INPDevice* device = Kernel::GetInstance()->GetInputDevice();
+    display->rotation = device != nullptr ? device->GetScreenOrientation() : 0;
+    // The graphics device does not report a pixel aspect yet: square pixels.
+    display->pixelAspect = 1.0f;
+    return display->width != 0 && display->height != 0;
+}
+
+void HUDTree::SetViewport(const float* viewport) {
+    if (viewport == nullptr) {
+        return;
+    }
+    for (u32 i = 0; i < 4; ++i) {
+        mViewport[i] = viewport[i];
+    }
+    HUDDisplay display;
+    if (ReadDisplay(&display)) {
+        DeriveAspectRatio(mViewport, display, &mAspectRatio, &mInverseAspectRatio);
+    }
+}
+
+void HUDTree::SetCursorPosition(float x, float y) {
+    INPDevice* device = Kernel::GetInstance()->GetInputDevice();
+    if (device != nullptr && device->IsInitialized()) {
+        device->SetPointerPosition(x, y);
+        input.suppressNextMove = 1;
+    }
+    input.pointer = {x, y};
+}
+
+void HUDTree::SetDefaultFont(Resource* font) {
+    if (font == mDefaultFont) {
+        return;
+    }
+    if (mDefaultFont != nullptr) {
+        mDefaultFont->Release();
+    }
+    mDefaultFont = font;
+    if (font != nullptr) {
+        font->AddRef();
+    }
+}
