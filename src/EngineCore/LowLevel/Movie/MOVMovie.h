@@ -1,0 +1,44 @@
+#pragma once
+
+// MOVMovie: the movie resource (type 16). This is the least a game needs
+// to play, stop and follow a full-screen movie; the decoder derives from
+// it.
+
+#include "EngineCore/Kernel/Resource.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
+
+class MOVMovie : public Resource {
+public:
+    static constexpr i32 kType = 16;
+
+    MOVMovie() : Resource(kType) {}
+
+    void Release() override { DropReference(); }
+    bool Load() override { return false; }
+    bool Reload() override { return false; }
+    bool Save() override { return false; }
+
+    // Clears the paused and finished flags; true when it plays.
+    virtual bool Play() {
+        mPaused = 0;
+        mFinished = 0;
+        return true;
+    }
+    // Pauses and asks for a rewind.
+    virtual void Stop() {
+        mPaused = 1;
+        mRewindRequested = 1;
+    }
+    // Played fraction in [0, 1]: 1 once the last frame of a movie that
+    // does not loop is decoded.
+    virtual float GetPlaybackProgress() const { return 0.0f; }
+
+    bool IsPaused() const { return mPaused != 0; }
+    bool IsFinished() const { return mFinished != 0; }
+    bool IsRewindRequested() const { return mRewindRequested != 0; }
+
+protected:
+    u8 mPaused = 0;
+    u8 mFinished = 0;
+    u8 mRewindRequested = 0;
+};
