@@ -114,6 +114,57 @@ bool BuildGamePath(const String& name, String& path) {
     return true;
 }
 
+// Names already listed while a reference section loads. The lists' own
+// Add compares with every entry, which makes a file of thousands of
+// references quadratic to load; this open-addressing index keeps it
+// linear. Slots hold entry index + 1 (0: empty).
+class ListedNames {
+public:
+    bool Init(u32 count) {
+        u32 capacity = 16;
+        while (capacity < count * 2 && capacity < 0x40000000u) {
+            capacity *= 2;
+        }
+        if (!mSlots.Reserve(capacity)) {
+            return false;
+        }
+        for (u32 i = 0; i < capacity; ++i) {
+            mSlots.Add(0);
+        }
+        mMask = capacity - 1;
+        return true;
+    }
+    // True when no listed entry is the same; the caller then appends the
+    // name as entry number `entry`.
+    template <typename Same>
+    bool Insert(u32 hash, u32 entry, Same same) {
+        u32 i = hash & mMask;
+        for (; mSlots[i] != 0; i = (i + 1) & mMask) {
+            if (same(mSlots[i] - 1)) {
+                return false;
+            }
+        }
+        mSlots[i] = entry + 1;
+        return true;
+    }
+    static u32 Hash(const String& name, u32 seed) {
+        u32 hash = 2166136261u ^ seed;
+        const u8* bytes = reinterpret_cast<const u8*>(name.GetText());
+        for (u32 i = 0; i < name.GetTextLength(); ++i) {
+            hash = (hash ^ bytes[i]) * 16777619u;
+        }
+        return hash;
+    }
+
+private:
+    Array<u32, kMemoryTagObjects> mSlots;
+    u32 mMask = 0;
+};
+
+bool SameName(const String& a, const String& b) {
+    return a.GetTextLength() == b.GetTextLength() && std::memcmp(a.GetText(), b.GetText(), a.GetTextLength()) == 0;
+}
+
 const char* MagicOf(u8 format) {
     return format == 1 ? "NcP" : (format == 2 ? "NcI" : "NcX");
 }
@@ -319,18 +370,29 @@ bool Game::LoadResourceReferences(File& file, u8 version) {
     if (!ReadCount(file, 5, &count)) {
         return false;
     }
-    String name;
+    ListedNames listed;
+    const bool indexed = listed.Init(count) && mResourceReferences.Reserve(count);
+    ResourceName entry;
     for (u32 i = 0; i < count; ++i) {
-        u8 type = 0;
-        if (!ReadU8(file, &type) || !ReadName(file, name)) {
+        if (!ReadU8(file, &entry.type) || !ReadName(file, entry.name)) {
             return false;
         }
-        if (name.IsEmpty() || !IsSafeName(name)) {
+        if (entry.name.IsEmpty() || !IsSafeName(entry.name)) {
             Log::Warning(kLogLoadSave, "Invalid file reference, discarding it");
             continue;
         }
-        AddResourceReference(type, name);
+        if (!indexed) {
+            AddResourceReference(entry.type, entry.name);
+            continue;
+        }
+        const auto same = [&](u32 at) {
+            return mResourceReferences[at].type == entry.type && SameName(mResourceReferences[at].name, entry.name);
+        };
+        if (listed.Insert(ListedNames::Hash(entry.name, entry.type), mResourceReferences.GetCount(), same)) {
+            mResourceReferences.Add(entry);
+        }
     }
+    mModified = 1;
     return true;
 }
 
@@ -343,6 +405,8 @@ bool Game::LoadModelReferences(File& file, u8 version) {
     if (!ReadCount(file, 4, &count)) {
         return false;
     }
+    ListedNames listed;
+    const bool indexed = listed.Init(count) && mModelReferences.Reserve(count);
     String name;
     for (u32 i = 0; i < count; ++i) {
         if (!ReadName(file, name)) {
@@ -352,8 +416,16 @@ bool Game::LoadModelReferences(File& file, u8 version) {
             Log::Warning(kLogLoadSave, "Invalid file reference, discarding it");
             continue;
         }
-        AddModelReference(name);
+        if (!indexed) {
+            AddModelReference(name);
+            continue;
+        }
+        const auto same = [&](u32 at) { return SameName(mModelReferences[at], name); };
+        if (listed.Insert(ListedNames::Hash(name, 0), mModelReferences.GetCount(), same)) {
+            mModelReferences.Add(name);
+        }
     }
+    mModified = 1;
     return true;
 }
 
