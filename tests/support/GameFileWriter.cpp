@@ -31,7 +31,7 @@ std::string StringVariable(const std::string& text) {
     return out;
 }
 
-std::vector<u8> GameFileSpec::Bytes() const {
+std::vector<u8> GameFileContent::Bytes() const {
     const u8 v = version;
     std::string out;
     AppendLengthAndText(out, magic);

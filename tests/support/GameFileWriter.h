@@ -32,7 +32,7 @@ struct ExtraEntry {
 std::string NumberVariable(float value);
 std::string StringVariable(const std::string& text);
 
-struct GameFileSpec {
+struct GameFileContent {
     std::string magic = "NcX";
     u8 version = 17;
     u32 identifier = 0;

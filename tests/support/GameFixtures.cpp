@@ -25,7 +25,7 @@ std::vector<u8> GameFileBytes(u32 identifier, u8 version, const char* tag) {
     bytes.push_back(version);
     if (version <= 15) {
         // Older layouts: the header after the empty chunk.
-        game_file::GameFileSpec old;
+        game_file::GameFileContent old;
         old.magic = magic;
         old.version = version;
         old.identifier = identifier;

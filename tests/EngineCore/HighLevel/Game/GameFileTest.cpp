@@ -237,20 +237,20 @@ TEST_F(GameFileTest, OlderAndNewerVersionsLoad) {
         {18, 18, "head", 1, 2, 1, 1, "which has been saved in a more recent format..."},
     };
     for (const Case& c : cases) {
-        game_file::GameFileSpec spec;
-        spec.version = c.version;
-        spec.identifier = c.version;
-        spec.headerText = "head";
-        spec.aiModels = {"Brain"};
-        spec.scenes = {{"Level", 1}};
-        spec.resources = {{1, "Rock"}};
-        spec.models = {"Tree"};
-        spec.environment = {{"lives", game_file::NumberVariable(3.0f)}};
-        spec.options[7] = 2;  // option 16
-        spec.plugins = {"Social"};
-        spec.extras = {{1, 2, 3, 4}};
+        game_file::GameFileContent content;
+        content.version = c.version;
+        content.identifier = c.version;
+        content.headerText = "head";
+        content.aiModels = {"Brain"};
+        content.scenes = {{"Level", 1}};
+        content.resources = {{1, "Rock"}};
+        content.models = {"Tree"};
+        content.environment = {{"lives", game_file::NumberVariable(3.0f)}};
+        content.options[7] = 2;  // option 16
+        content.plugins = {"Social"};
+        content.extras = {{1, 2, 3, 4}};
         const std::string name = "V" + std::to_string(c.version);
-        WriteGame(name, spec.Bytes());
+        WriteGame(name, content.Bytes());
         Game* game = NewGame(name.c_str());
         LogRecorder log;
         ASSERT_TRUE(game->Load()) << name;
@@ -272,14 +272,14 @@ TEST_F(GameFileTest, OlderAndNewerVersionsLoad) {
 }
 
 TEST_F(GameFileTest, ChunkTailsAreSkippedAndRepeatsStoredOnce) {
-    game_file::GameFileSpec spec;
-    spec.chunkTail = std::string("\x01\x02\x03\x04\x05", 5);
-    spec.scenes = {{"Level", 0}, {"Level", 1}};
-    spec.resources = {{1, "Rock"}, {1, "Rock"}, {2, "Rock"}};
-    spec.models = {"Tree", "Tree"};
-    spec.plugins = {"Social", "Social"};
-    spec.extras = {{9, 8, 7, 6}};
-    WriteGame("Tails", spec.Bytes());
+    game_file::GameFileContent content;
+    content.chunkTail = std::string("\x01\x02\x03\x04\x05", 5);
+    content.scenes = {{"Level", 0}, {"Level", 1}};
+    content.resources = {{1, "Rock"}, {1, "Rock"}, {2, "Rock"}};
+    content.models = {"Tree", "Tree"};
+    content.plugins = {"Social", "Social"};
+    content.extras = {{9, 8, 7, 6}};
+    WriteGame("Tails", content.Bytes());
     Game* game = NewGame("Tails");
     ASSERT_TRUE(game->Load());
     EXPECT_EQ(game->GetReferencedSceneCount(), 1u);
@@ -293,12 +293,12 @@ TEST_F(GameFileTest, ChunkTailsAreSkippedAndRepeatsStoredOnce) {
 }
 
 TEST_F(GameFileTest, BadNamesAreDiscardedWithTheSectionsWarning) {
-    game_file::GameFileSpec spec;
-    spec.scenes = {{"", 0}, {"../Escape", 0}, {"Level", 0}};
-    spec.resources = {{1, ""}, {1, "/etc/passwd"}, {1, "Rock"}};
-    spec.models = {"Tree", "", "a\\b", "Bush"};
-    spec.plugins = {"", "Social"};
-    WriteGame("Names", spec.Bytes());
+    game_file::GameFileContent content;
+    content.scenes = {{"", 0}, {"../Escape", 0}, {"Level", 0}};
+    content.resources = {{1, ""}, {1, "/etc/passwd"}, {1, "Rock"}};
+    content.models = {"Tree", "", "a\\b", "Bush"};
+    content.plugins = {"", "Social"};
+    WriteGame("Names", content.Bytes());
     Game* game = NewGame("Names");
     LogRecorder log;
     ASSERT_TRUE(game->Load());
@@ -316,10 +316,10 @@ TEST_F(GameFileTest, BadMagicLeavesTheGameAndMissingNamesFail) {
     Game* game = NewGame("Magic");
     game->SetIdentifier(5);
     game->SetFileFormat(1);
-    game_file::GameFileSpec spec;
-    spec.magic = "NcZ";
-    spec.identifier = 9;
-    WriteGame("Magic", spec.Bytes());
+    game_file::GameFileContent content;
+    content.magic = "NcZ";
+    content.identifier = 9;
+    WriteGame("Magic", content.Bytes());
     LogRecorder log;
     EXPECT_FALSE(game->Load());
     EXPECT_TRUE(log.Contains("Trying to load game file '" + mDir.File("Games/Magic.gam") +
@@ -338,16 +338,16 @@ TEST_F(GameFileTest, BadMagicLeavesTheGameAndMissingNamesFail) {
 }
 
 TEST_F(GameFileTest, EveryCutAndOverlongFieldFailsAsTruncated) {
-    game_file::GameFileSpec spec;
-    spec.identifier = 1;
-    spec.headerText = "head";
-    spec.scenes = {{"Level", 1}};
-    spec.resources = {{1, "Rock"}};
-    spec.models = {"Tree"};
-    spec.environment = {{"name", game_file::StringVariable("Ada")}};
-    spec.plugins = {"Social"};
-    spec.extras = {{1, 2, 3, 4}};
-    const std::vector<u8> whole = spec.Bytes();
+    game_file::GameFileContent content;
+    content.identifier = 1;
+    content.headerText = "head";
+    content.scenes = {{"Level", 1}};
+    content.resources = {{1, "Rock"}};
+    content.models = {"Tree"};
+    content.environment = {{"name", game_file::StringVariable("Ada")}};
+    content.plugins = {"Social"};
+    content.extras = {{1, 2, 3, 4}};
+    const std::vector<u8> whole = content.Bytes();
     for (size_t size = 0; size < whole.size(); ++size) {
         WriteGame("Cut", std::vector<u8>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)));
         Game* game = MEM_NEW(kMemoryTagObjects, Game);
