@@ -147,13 +147,24 @@ public:
         mSlots[i] = entry + 1;
         return true;
     }
+    // Eight bytes a step: a byte-at-a-time hash was the largest cost of
+    // loading a long list.
     static u32 Hash(const String& name, u32 seed) {
-        u32 hash = 2166136261u ^ seed;
         const u8* bytes = reinterpret_cast<const u8*>(name.GetText());
-        for (u32 i = 0; i < name.GetTextLength(); ++i) {
-            hash = (hash ^ bytes[i]) * 16777619u;
+        const u32 length = name.GetTextLength();
+        u64 hash = 0x9E3779B97F4A7C15ull ^ (static_cast<u64>(seed) << 32) ^ length;
+        u32 i = 0;
+        for (; i + 8 <= length; i += 8) {
+            u64 word = 0;
+            std::memcpy(&word, bytes + i, 8);
+            hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+            hash ^= hash >> 32;
         }
-        return hash;
+        u64 tail = 0;
+        std::memcpy(&tail, bytes + i, length - i);
+        hash = (hash ^ tail) * 0xC4CEB9FE1A85EC53ull;
+        hash ^= hash >> 29;
+        return static_cast<u32>(hash);
     }
 
 private:
@@ -194,7 +205,8 @@ bool Game::Load() {
     file.ReadString(magic, kMaxMagicLength);
     u8 format = 0;
     if (!file.HasOverrun()) {
-        format = magic.EqualsCString("NcX") ? 3 : (magic.EqualsCString("NcI") ? 2 : (magic.EqualsCString("NcP") ? 1 : 0));
+        format =
+            magic.EqualsCString("NcX") ? 3 : (magic.EqualsCString("NcI") ? 2 : (magic.EqualsCString("NcP") ? 1 : 0));
     }
     if (format == 0) {
         Log::WarningF(kLogLoadSave, "Trying to load game file '%s' with a bad magic number", path.GetText());
@@ -371,25 +383,32 @@ bool Game::LoadResourceReferences(File& file, u8 version) {
         return false;
     }
     ListedNames listed;
-    const bool indexed = listed.Init(count) && mResourceReferences.Reserve(count);
-    ResourceName entry;
+    const bool indexed = listed.Init(count) && mResourceReferences.Reserve(count + 1);
+    ResourceName read;
     for (u32 i = 0; i < count; ++i) {
-        if (!ReadU8(file, &entry.type) || !ReadName(file, entry.name)) {
+        // Indexed: read into a new last entry, dropped again when refused.
+        ResourceName* entry = indexed ? mResourceReferences.AddDefault() : &read;
+        if (!ReadU8(file, &entry->type) || !ReadName(file, entry->name)) {
+            if (indexed) {
+                mResourceReferences.RemoveLast();
+            }
             return false;
         }
-        if (entry.name.IsEmpty() || !IsSafeName(entry.name)) {
+        bool keep = false;
+        if (entry->name.IsEmpty() || !IsSafeName(entry->name)) {
             Log::Warning(kLogLoadSave, "Invalid file reference, discarding it");
-            continue;
+        } else if (!indexed) {
+            AddResourceReference(entry->type, entry->name);
+        } else {
+            const u32 last = mResourceReferences.GetCount() - 1;
+            const auto same = [&](u32 at) {
+                return mResourceReferences[at].type == entry->type &&
+                       SameName(mResourceReferences[at].name, entry->name);
+            };
+            keep = listed.Insert(ListedNames::Hash(entry->name, entry->type), last, same);
         }
-        if (!indexed) {
-            AddResourceReference(entry.type, entry.name);
-            continue;
-        }
-        const auto same = [&](u32 at) {
-            return mResourceReferences[at].type == entry.type && SameName(mResourceReferences[at].name, entry.name);
-        };
-        if (listed.Insert(ListedNames::Hash(entry.name, entry.type), mResourceReferences.GetCount(), same)) {
-            mResourceReferences.Add(entry);
+        if (indexed && !keep) {
+            mResourceReferences.RemoveLast();
         }
     }
     mModified = 1;
@@ -406,23 +425,29 @@ bool Game::LoadModelReferences(File& file, u8 version) {
         return false;
     }
     ListedNames listed;
-    const bool indexed = listed.Init(count) && mModelReferences.Reserve(count);
-    String name;
+    const bool indexed = listed.Init(count) && mModelReferences.Reserve(count + 1);
+    String read;
     for (u32 i = 0; i < count; ++i) {
-        if (!ReadName(file, name)) {
+        // Indexed: read into a new last entry, dropped again when refused.
+        String* name = indexed ? mModelReferences.AddDefault() : &read;
+        if (!ReadName(file, *name)) {
+            if (indexed) {
+                mModelReferences.RemoveLast();
+            }
             return false;
         }
-        if (name.IsEmpty() || !IsSafeName(name)) {
+        bool keep = false;
+        if (name->IsEmpty() || !IsSafeName(*name)) {
             Log::Warning(kLogLoadSave, "Invalid file reference, discarding it");
-            continue;
+        } else if (!indexed) {
+            AddModelReference(*name);
+        } else {
+            const u32 last = mModelReferences.GetCount() - 1;
+            const auto same = [&](u32 at) { return SameName(mModelReferences[at], *name); };
+            keep = listed.Insert(ListedNames::Hash(*name, 0), last, same);
         }
-        if (!indexed) {
-            AddModelReference(name);
-            continue;
-        }
-        const auto same = [&](u32 at) { return SameName(mModelReferences[at], name); };
-        if (listed.Insert(ListedNames::Hash(name, 0), mModelReferences.GetCount(), same)) {
-            mModelReferences.Add(name);
+        if (indexed && !keep) {
+            mModelReferences.RemoveLast();
         }
     }
     mModified = 1;

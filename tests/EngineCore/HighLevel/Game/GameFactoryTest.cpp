@@ -53,8 +53,8 @@ protected:
         std::filesystem::create_directories(mDir.Path() / "Games");
         Kernel::GetInstance()->SetRootFolder(String(mDir.Path().string().c_str()));
         for (const char* name : {"Main", "Main2", "Broken", "Other"}) {
-            ASSERT_TRUE(WriteBytesToFile(mDir.File(std::string("Games/") + name + ".gam"),
-                                         game_fixtures::GameFileBytes(1)));
+            ASSERT_TRUE(
+                WriteBytesToFile(mDir.File(std::string("Games/") + name + ".gam"), game_fixtures::GameFileBytes(1)));
         }
         Calls().clear();
     }
@@ -124,10 +124,10 @@ TEST_F(GameFactoryTest, AllGamesOperationsVisitEveryGameInOrder) {
     EXPECT_TRUE(factory.GetGameAt(0)->IsRunning());
     factory.RestartAllGames();
     // Resuming the stopped "Broken" starts it.
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"Main pause", "Broken pause", "Other pause", "Main resume",
-                                                 "Broken resume", "Broken start", "Other resume", "Main stop",
-                                                 "Main start", "Broken stop", "Broken start", "Other stop",
-                                                 "Other start"}));
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"Main pause", "Broken pause", "Other pause", "Main resume", "Broken resume",
+                                        "Broken start", "Other resume", "Main stop", "Main start", "Broken stop",
+                                        "Broken start", "Other stop", "Other start"}));
     factory.ReleaseAllGames();
 }
 
@@ -140,9 +140,9 @@ TEST_F(GameFactoryTest, DumpWritesTheBannerAndOneLinePerGame) {
         for (const LogRecorder::Line& line : log.Lines()) {
             lines.push_back(line.text);
         }
-        EXPECT_EQ(lines, (std::vector<std::string>{"========================", "Dumping Game Factory :",
-                                                   "========================", "Games (0) :",
-                                                   "========================"}));
+        EXPECT_EQ(lines,
+                  (std::vector<std::string>{"========================", "Dumping Game Factory :",
+                                            "========================", "Games (0) :", "========================"}));
     }
     Game* main = factory.GetGame(String("Main"));
     factory.GetGame(String("Main"));

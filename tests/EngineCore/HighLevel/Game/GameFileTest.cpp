@@ -104,14 +104,16 @@ TEST_F(GameFileTest, ANewGameSavesTheGoldenBytes) {
     game->SetIdentifier(6699);
     ASSERT_TRUE(game->Save());
     EXPECT_FALSE(game->IsModified());
-    const std::string expected =
-        "03000000" "4E6358" "11" "2B1A0000" "00000000" "00"
-        "00000000" "00000000" "00000000" "00000000" "00000000" "00000000"
-        "04000000" "00000000"
-        "3C000000"
-        "01000000" "00000000" "00000000" "01000000" "02000000" "00000000" "00000000" "04000000"
-        "00040000" "01000000" "00000000" "00000000" "01000000" "01000000" "00000000"
-        "00000000" "04000000" "00000000" "04000000" "00000000";
+    // Header, six empty lists, environment, 15 option words, empty chunk,
+    // plug-ins, extra records.
+    std::string expected =
+        "03000000 4E6358 11 2B1A0000 00000000 00 "
+        "00000000 00000000 00000000 00000000 00000000 00000000 "
+        "04000000 00000000 "
+        "3C000000 01000000 00000000 00000000 01000000 02000000 00000000 00000000 04000000 "
+        "00040000 01000000 00000000 00000000 01000000 01000000 00000000 "
+        "00000000 04000000 00000000 04000000 00000000";
+    std::erase(expected, ' ');
     const std::string bytes = GameFile("Main");
     EXPECT_EQ(bytes.size(), 133u);
     EXPECT_EQ(UpperHex(bytes), expected);
@@ -322,8 +324,8 @@ TEST_F(GameFileTest, BadMagicLeavesTheGameAndMissingNamesFail) {
     WriteGame("Magic", content.Bytes());
     LogRecorder log;
     EXPECT_FALSE(game->Load());
-    EXPECT_TRUE(log.Contains("Trying to load game file '" + mDir.File("Games/Magic.gam") +
-                             "' with a bad magic number"));
+    EXPECT_TRUE(
+        log.Contains("Trying to load game file '" + mDir.File("Games/Magic.gam") + "' with a bad magic number"));
     EXPECT_EQ(game->GetIdentifier(), 5u);
     EXPECT_EQ(game->GetFileFormat(), 1);
     game->SetName(String(""));
