@@ -169,6 +169,7 @@ TEST_F(GameFileTest, SaveThenLoadRestoresEverything) {
     ShadowRenderer::calls.clear();
     LogRecorder log;
     ASSERT_TRUE(copy->Load());
+    EXPECT_TRUE(log.Contains("Loading game 'World'"));
     EXPECT_TRUE(HasLine(log, "Detected use of a user main object model"));
     EXPECT_TRUE(log.CountPrefix("Loaded game 'World' in ") == 1);
     EXPECT_FALSE(copy->IsModified());
