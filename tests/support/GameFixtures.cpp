@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "support/ByteHelpers.h"
+#include "support/GameFileWriter.h"
 #include "support/PackWriter.h"
 
 namespace game_fixtures {
@@ -23,7 +24,13 @@ std::vector<u8> GameFileBytes(u32 identifier, u8 version, const char* tag) {
     bytes.insert(bytes.end(), magic.begin(), magic.end());
     bytes.push_back(version);
     if (version <= 15) {
-        return bytes;
+        // Older layouts: the header after the empty chunk.
+        game_file::GameFileContent old;
+        old.magic = magic;
+        old.version = version;
+        old.identifier = identifier;
+        old.options.assign(15, 0);
+        return old.Bytes();
     }
     AppendU32LE(bytes, identifier);
     AppendU32LE(bytes, 0);  // header text

@@ -10,8 +10,9 @@
 
 namespace game_fixtures {
 
-// A game file: resource header (tag, version), then from version 16 the
-// header section with the identifier and empty further sections.
+// A game file: resource header (tag, version), the header section with
+// the identifier and empty further sections (options all 0), in the
+// version's layout.
 std::vector<u8> GameFileBytes(u32 identifier, u8 version = 17, const char* tag = "NcX");
 
 // Writes "<folder>/app/native/KVRX_Low.vdk" holding Games/<game>.gam, and

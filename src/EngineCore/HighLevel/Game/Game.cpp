@@ -31,6 +31,8 @@
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Core/Hash/MD5.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Movie/MOVMovie.h"
+#include "EngineCore/LowLevel/Movie/MOVPlayer.h"
 #include "EngineCore/LowLevel/Sound/SNDDevice.h"
 #include "EngineCore/LowLevel/Video/VIDDevice.h"
 
@@ -45,7 +47,6 @@ constexpr u32 kLogUnnamed = 0;
 constexpr u32 kLogDebug = 1;
 constexpr u32 kLogLoadSave = 3;
 constexpr u32 kLogGame = 6;
-constexpr u32 kMaxMagicLength = 3;
 
 void SleepMicroseconds(u32 microseconds) {
     usleep(microseconds);
@@ -76,6 +77,10 @@ GFXDevice* GraphicsDevice() {
 VIDDevice* VideoDevice() {
     Kernel* kernel = KernelIfReady();
     return kernel != nullptr ? kernel->GetVideoDevice() : nullptr;
+}
+MOVPlayer* MoviePlayer() {
+    Kernel* kernel = KernelIfReady();
+    return kernel != nullptr ? kernel->GetMoviePlayer() : nullptr;
 }
 Renderer* KernelRenderer() {
     Kernel* kernel = KernelIfReady();
@@ -251,6 +256,7 @@ Game::Game() {
     if (!IsClient()) {
         mFolder.Set(kernel->GetRootFolder());
     }
+    mFileFormat = static_cast<u8>(kernel->GetDefaultResourceFileFormat());
     GameFontLink::Install();
 }
 
@@ -261,6 +267,7 @@ Game::~Game() {
     StopMovie();
     DestroyAllPlayers();
     DestroyAllRuntimeObjects();
+    mExtraRecords.Clear(true);
     ReleaseKeptModels();
     ReleaseKeptResources();
     RemoveAllUserAIModels();
@@ -292,49 +299,6 @@ void Game::Release() {
     }
 }
 
-bool Game::Load() {
-    Log::MessageF(kLogLoadSave, "Loading game '%s'", mName.GetText());
-    if (mName.IsEmpty()) {
-        Log::Warning(kLogLoadSave, "Trying to load a game file an empty file name");
-        return false;
-    }
-    String path;
-    path.Format("Games/%s.gam", mName.GetText());
-    File file;
-    if (!file.OpenForRead(path.GetText(), 1, nullptr, 1, 0, 0)) {
-        Log::WarningF(kLogLoadSave, "Cannot open %s", path.GetText());
-        return false;
-    }
-    String magic;
-    file.ReadString(magic, kMaxMagicLength);
-    if (file.HasOverrun() ||
-        !(magic.EqualsCString("NcX") || magic.EqualsCString("NcI") || magic.EqualsCString("NcP"))) {
-        Log::WarningF(kLogLoadSave, "Trying to load game file '%s' with a bad magic number", path.GetText());
-        file.Close();
-        return false;
-    }
-    const u8 version = file.ReadUInt8();
-    if (version > kFileVersion) {
-        Log::WarningF(kLogLoadSave, "Trying to load file '%s' which has been saved in a more recent format...",
-                      path.GetText());
-    }
-    // From version 16 the header section, with the identifier, comes first.
-    if (version > 15) {
-        const u32 identifier = file.ReadUInt32();
-        if (!file.HasOverrun()) {
-            mIdentifier = identifier;
-        }
-    }
-    const bool truncated = file.HasOverrun();
-    file.Close();
-    if (truncated) {
-        Log::WarningF(kLogLoadSave, "Trying to load game file '%s' which is truncated", path.GetText());
-        return false;
-    }
-    Log::MessageF(kLogLoadSave, "Loaded game '%s'", mName.GetText());
-    return true;
-}
-
 bool Game::Reset() {
     mFrameTimer.Reset();
     SetFrameTimeAverageSampleCount(16);
@@ -343,6 +307,9 @@ bool Game::Reset() {
         mAIMessageQueue->Clear();
     }
     StopMovie();
+    if (MOVPlayer* movies = MoviePlayer()) {
+        movies->StopAll();
+    }
     if (SNDDevice* sound = SoundDevice()) {
         sound->StopAll();
     }
@@ -442,6 +409,9 @@ bool Game::Pause() {
         return true;
     }
     SetCurrentGame(this);
+    if (!mMovieName.IsEmpty()) {
+        SetMoviePaused(true);
+    }
     if (mFrameCounter != 0) {
         OnApplicationWillPause();
         if (mAIMessageQueue != nullptr) {
@@ -474,6 +444,9 @@ bool Game::Resume() {
         sound->SetSuspended(false);
         sound->SetMuted(false);
     }
+    if (!mMovieName.IsEmpty()) {
+        SetMoviePaused(false);
+    }
     if (mFrameCounter != 0) {
         BroadcastEngineEvent(kEventGameResumed);
         OnApplicationHasResumed();
@@ -504,6 +477,7 @@ bool Game::Update() {
     if (VIDDevice* video = VideoDevice()) {
         video->Update();
     }
+    UpdateMovie();
     SetCurrentGame(this);
     BroadcastEngineEvent(kEventFrameBegin);
     if (mFrameCounter != 0) {
@@ -1251,14 +1225,92 @@ void Game::StopMovie() {
     if (mStopMovie != nullptr) {
         mStopMovie(this, mStopMovieUser);
     }
+    MOVPlayer* player = MoviePlayer();
+    if (player != nullptr && player->UsesOverlay()) {
+        player->StopOverlay();
+    }
+    if (mMovie != nullptr) {
+        mMovie->Stop();
+        mMovie->Release();
+        mMovie = nullptr;
+    }
     mMovieName.Clear();
 }
 
-i32 Game::PlayMovie(const String& name) {
-    if (mPlayMovie == nullptr) {
-        return 0;
+// Plays the held movie resource; it is dropped when it does not play.
+void Game::StartMovieResource(const String& name) {
+    if (mMovie == nullptr) {
+        return;
     }
-    return mPlayMovie(this, name, mPlayMovieUser);
+    if (!mMovie->Play()) {
+        mMovie->Release();
+        mMovie = nullptr;
+        return;
+    }
+    mMovieName.Set(name);
+}
+
+i32 Game::PlayMovie(const String& name) {
+    if (SameText(name, mMovieName)) {
+        return mMovieName.IsEmpty() ? 0 : 1;
+    }
+    StopMovie();
+    MOVPlayer* player = MoviePlayer();
+    if (mPlayMovie != nullptr) {
+        if (mPlayMovie(this, name, mPlayMovieUser) != 0) {
+            mMovieName.Set(name);
+        }
+    } else if (player != nullptr && player->UsesOverlay()) {
+        if (player->PlayOverlay(name)) {
+            // An overlay movie already running is left to the player.
+            if (player->IsOverlayRunning()) {
+                return 1;
+            }
+            mMovieName.Set(name);
+        }
+    } else if (player != nullptr) {
+        mMovie = player->OpenMovie(name);
+        StartMovieResource(name);
+    }
+    return mMovieName.IsEmpty() ? 0 : 1;
+}
+
+i32 Game::PlayMovieResource(const String& name) {
+    if (SameText(name, mMovieName)) {
+        return mMovieName.IsEmpty() ? 0 : 1;
+    }
+    StopMovie();
+    if (MOVPlayer* player = MoviePlayer()) {
+        String path;
+        path.InitConcat(mFolder, name);
+        mMovie = player->LoadMovie(path);
+        StartMovieResource(name);
+    }
+    return mMovieName.IsEmpty() ? 0 : 1;
+}
+
+void Game::SetMoviePaused(bool paused) {
+    MOVPlayer* player = MoviePlayer();
+    if (player != nullptr && player->UsesOverlay()) {
+        player->SetOverlayPaused(paused);
+    }
+}
+
+// The frame's movie step: the player's hook, then the end of the current
+// movie (overlay gone, or the resource played through).
+void Game::UpdateMovie() {
+    MOVPlayer* player = MoviePlayer();
+    if (player != nullptr) {
+        player->Update();
+    }
+    if (mMovieName.IsEmpty()) {
+        return;
+    }
+    const bool overlayGone = player != nullptr && player->UsesOverlay() && !player->IsOverlayPlaying();
+    const bool resourceDone = mMovie != nullptr && mMovie->GetPlaybackProgress() >= 1.0f;
+    if (overlayGone || resourceDone) {
+        StopMovie();
+    }
 }
 
 void Game::SetOptionCallback(OptionFunction function, void* user) {

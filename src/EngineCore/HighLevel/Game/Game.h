@@ -3,7 +3,8 @@
 // Game: one application: its state flags, users, 64 option words, frame
 // timing, native plug-ins, movie, identifier, path and the host's hooks.
 //
-// [SECTION] life cycle       Load, Start, Stop, Reset, Pause, Resume
+// [SECTION] life cycle       Load, Save, Reload, Start, Stop, Reset, Pause, Resume
+// [SECTION] game file        section readers and writers (GameFile.cpp)
 // [SECTION] frame            Update, UpdateFrameTime, application events
 // [SECTION] options          SetOption / GetOption and the option hook
 // [SECTION] users            players table, local and rendering lists, ids
@@ -30,6 +31,8 @@ class AIModel;
 class AIModelManager;
 class GamePlayer;
 class GameRuntimeIndex;
+class File;
+class MOVMovie;
 class NativePlugin;
 class Object;
 class ObjectModel;
@@ -116,9 +119,15 @@ public:
     // [SECTION] life cycle
     const String& GetName() const { return mName; }
     void SetName(const String& name) { mName.Set(name); }
-    // Reads "Games/<name>.gam" through File: the resource header and, from
-    // version 16, the application identifier. False (logged) on failure.
+    // Reads "<root>Games/<name>.gam" into the game (GameFile.cpp). False
+    // (logged) for an empty or unsafe name, a missing file, a bad magic or
+    // a truncated file.
     bool Load();
+    // Writes the game file at the newest version. False (logged) for an
+    // empty or unsafe name or a file that cannot be created.
+    bool Save();
+    // Empties what the game file fills, then loads it again.
+    bool Reload();
     // From stopped: reset, register plug-ins, create the default user, send
     // GameStarted. From running or paused: only running again.
     virtual bool Start();
@@ -132,6 +141,59 @@ public:
     // Handled at the start of the next Update.
     void RequestRestart() { mRestartRequested = 1; }
     void RequestStop() { mStopRequested = 1; }
+
+    // [SECTION] game file
+    // Extra records: kept only for the game file (10 bytes each on disk).
+    struct ExtraRecord {
+        u8 first = 0;
+        u8 second = 0;
+        u16 padding = 0;
+        u32 third = 0;
+        u32 fourth = 0;
+    };
+    // Format byte of the magic: 1 "NcP", 2 "NcI", 3 "NcX".
+    u8 GetFileFormat() const { return mFileFormat; }
+    void SetFileFormat(u8 format) { mFileFormat = format; }
+    const String& GetHeaderText() const { return mHeaderText; }
+    void SetHeaderText(const String& text) { mHeaderText.Set(text); }
+    u8 GetHeaderByte() const { return mHeaderByte; }
+    void SetHeaderByte(u8 value) { mHeaderByte = value; }
+    u32 GetExtraRecordCount() const { return mExtraRecords.GetCount(); }
+    const ExtraRecord* GetExtraRecordAt(u32 index) const {
+        return index < mExtraRecords.GetCount() ? &mExtraRecords[index] : nullptr;
+    }
+    bool AddExtraRecord(const ExtraRecord& record);
+    u32 GetNativePluginReferenceCount() const { return mNativePluginReferences.GetCount(); }
+    const String& GetNativePluginReferenceAt(u32 index) const;
+    const String& GetResourceReferenceNameAt(u32 index) const;
+    u8 GetResourceReferenceTypeAt(u32 index) const;
+    const String& GetModelReferenceAt(u32 index) const;
+    // Section readers: false when the file ends inside the section. They
+    // run in the version's order from LoadSections.
+    bool LoadSections(File& file, u8 version);
+    bool LoadHeader(File& file, u8 version);
+    bool LoadUserAIModels(File& file, u8 version);
+    bool LoadUserModels(File& file, u8 version);
+    bool LoadSceneReferences(File& file, u8 version);
+    bool LoadResourceReferences(File& file, u8 version);
+    bool LoadModelReferences(File& file, u8 version);
+    bool LoadEnvironment(File& file, u8 version);
+    bool LoadOptions(File& file, u8 version);
+    bool SkipEmptyChunk(File& file, u8 version);
+    bool LoadNativePluginReferences(File& file, u8 version);
+    bool LoadExtraRecords(File& file, u8 version);
+    bool SaveSections(File& file);
+    bool SaveHeader(File& file);
+    bool SaveUserAIModels(File& file);
+    bool SaveUserModels(File& file);
+    bool SaveSceneReferences(File& file);
+    bool SaveResourceReferences(File& file);
+    bool SaveModelReferences(File& file);
+    bool SaveEnvironment(File& file);
+    bool SaveOptions(File& file);
+    bool SaveEmptyChunk(File& file);
+    bool SaveNativePluginReferences(File& file);
+    bool SaveExtraRecords(File& file);
 
     // [SECTION] frame
     // One frame; false when the last user AI update of the frame failed.
@@ -375,8 +437,19 @@ public:
 
     // [SECTION] movie and drawing
     virtual const char* GetMovieName() const { return mMovieName.IsEmpty() ? nullptr : mMovieName.GetText(); }
-    virtual void* GetMovie() { return nullptr; }
+    virtual void* GetMovie() { return mMovie; }
+    // Stops and forgets the current movie: host callback, overlay player,
+    // movie resource.
     void StopMovie();
+    // Plays a movie by name or URI through the host, the overlay player or
+    // a movie resource; true when it is current afterwards. The current
+    // movie is not restarted.
+    i32 PlayMovie(const String& name);
+    // The same for a movie resource of the game folder; no host, no
+    // overlay.
+    i32 PlayMovieResource(const String& name);
+    // Pauses or resumes an overlay movie.
+    void SetMoviePaused(bool paused);
     virtual void* GetScreenOverlay(u32 index) {
         (void)index;
         return nullptr;
@@ -390,10 +463,11 @@ public:
     void SetStopMovieCallback(StopMovieFunction function, void* user);
     bool HasPlayMovieCallback() const { return mPlayMovie != nullptr; }
     bool HasStopMovieCallback() const { return mStopMovie != nullptr; }
-    i32 PlayMovie(const String& name);
 
 private:
     void ApplyOption(u32 option, u32 value);
+    void StartMovieResource(const String& name);
+    void UpdateMovie();
     void ApplyShadowPreset(u32 value);
     void SendSessionEvents(SortedHashTable<u32, u32, kMemoryTagObjects>& ids, const char* handler);
     void PlaceSoundListener();
@@ -444,6 +518,11 @@ private:
     SortedHashTable<String, NamedReference, kMemoryTagObjects> mNativePlugins;
 
     String mMovieName;
+    MOVMovie* mMovie = nullptr;
+    String mHeaderText;
+    u8 mHeaderByte = 0;
+    u8 mFileFormat = 3;
+    Array<ExtraRecord, kMemoryTagObjects> mExtraRecords;
     u32 mIdentifier = 0;
     String mPath;
     String mFolder;

@@ -21,17 +21,22 @@ Game* GameFactory::GetGame(const String& name) {
             return game;
         }
     }
-    Game* game = MEM_NEW(kMemoryTagObjects, Game);
+    Game* game = MakeGame();
     if (game == nullptr) {
         return nullptr;
     }
     game->SetName(name);
+    game->SetModified(true);
     if (!game->Load()) {
         game->Release();
         return nullptr;
     }
     mGames.Add(game);
     return game;
+}
+
+Game* GameFactory::MakeGame() {
+    return MEM_NEW(kMemoryTagObjects, Game);
 }
 
 bool GameFactory::RemoveGame(Game* game) {
@@ -60,6 +65,33 @@ void GameFactory::ReleaseAllGames() {
 void GameFactory::StopAllGames() {
     for (u32 i = 0; i < mGames.GetCount(); ++i) {
         mGames[i]->Stop();
+    }
+}
+
+bool GameFactory::StartAllGames() {
+    bool result = true;
+    for (u32 i = 0; i < mGames.GetCount(); ++i) {
+        result = mGames[i]->Start() && result;
+    }
+    return result;
+}
+
+void GameFactory::RestartAllGames() {
+    for (u32 i = 0; i < mGames.GetCount(); ++i) {
+        mGames[i]->Stop();
+        mGames[i]->Start();
+    }
+}
+
+void GameFactory::PauseAllGames() {
+    for (u32 i = 0; i < mGames.GetCount(); ++i) {
+        mGames[i]->Pause();
+    }
+}
+
+void GameFactory::ResumeAllGames() {
+    for (u32 i = 0; i < mGames.GetCount(); ++i) {
+        mGames[i]->Resume();
     }
 }
 

@@ -28,8 +28,18 @@ public:
     bool RemoveGame(Game* game);
     void ReleaseAllGames();
     void StopAllGames();
+    // Game::Start on every game; false when one failed (all are tried).
+    bool StartAllGames();
+    // Stop then Start on every game, in list order.
+    void RestartAllGames();
+    void PauseAllGames();
+    void ResumeAllGames();
     void Dump() const;
     const String& GetFolder() const { return mFolder; }
+
+protected:
+    // A new empty game (one reference), or null when memory is short.
+    virtual Game* MakeGame();
 
 private:
     Array<Game*, kMemoryTagObjects> mGames;

@@ -101,7 +101,7 @@ i32 KindType(GFXMaterial::LayerKind kind) {
         case GFXMaterial::kKindPixelMap:
             return GFXPixelMap::kResourceType;
         case GFXMaterial::kKindMovie:
-            return MOVMovie::kResourceType;
+            return MOVMovie::kType;
         default:
             return GFXTexture::kType;
     }

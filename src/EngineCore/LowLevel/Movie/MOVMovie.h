@@ -1,8 +1,8 @@
 #pragma once
 
-// MOVMovie: the movie resource (type 16). A material layer binds the
-// texture of its current frame; decoding belongs to the class that
-// implements it.
+// MOVMovie: the movie resource (type 16). This is the least a game needs
+// to play, stop and follow a full-screen movie, and a material to show its
+// current frame; the decoder derives from it.
 
 #include "EngineCore/Kernel/Resource.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
@@ -11,11 +11,39 @@ class GFXTexture;
 
 class MOVMovie : public Resource {
 public:
-    static constexpr i32 kResourceType = 16;
+    static constexpr i32 kType = 16;
 
-    MOVMovie() : Resource(kResourceType) {}
+    MOVMovie() : Resource(kType) {}
 
+    void Release() override { DropReference(); }
+    bool Load() override { return false; }
+    bool Reload() override { return false; }
+    bool Save() override { return false; }
+
+    // Clears the paused and finished flags; true when it plays.
+    virtual bool Play() {
+        mPaused = 0;
+        mFinished = 0;
+        return true;
+    }
+    // Pauses and asks for a rewind.
+    virtual void Stop() {
+        mPaused = 1;
+        mRewindRequested = 1;
+    }
+    // Played fraction in [0, 1]: 1 once the last frame of a movie that
+    // does not loop is decoded.
+    virtual float GetPlaybackProgress() const { return 0.0f; }
     // Decodes the frames that are due, then answers the texture holding
     // the current frame (null when there is none).
-    virtual GFXTexture* GetFrameTexture() = 0;
+    virtual GFXTexture* GetFrameTexture() { return nullptr; }
+
+    bool IsPaused() const { return mPaused != 0; }
+    bool IsFinished() const { return mFinished != 0; }
+    bool IsRewindRequested() const { return mRewindRequested != 0; }
+
+protected:
+    u8 mPaused = 0;
+    u8 mFinished = 0;
+    u8 mRewindRequested = 0;
 };

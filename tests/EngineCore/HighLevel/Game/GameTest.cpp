@@ -42,7 +42,7 @@ TEST_F(GameTest, GameFilesLoadTheirIdentifierOrFail) {
     truncated.resize(9);
     const Case cases[] = {
         {"Main", game_fixtures::GameFileBytes(6699), true, 6699, nullptr},
-        {"Old", game_fixtures::GameFileBytes(6699, 15), true, 0, nullptr},
+        {"Old", game_fixtures::GameFileBytes(6699, 15), true, 6699, nullptr},
         {"Sixteen", game_fixtures::GameFileBytes(42, 16, "NcP"), true, 42, nullptr},
         {"Newer", game_fixtures::GameFileBytes(7, 18, "NcI"), true, 7,
          "which has been saved in a more recent format..."},
@@ -70,7 +70,7 @@ TEST_F(GameTest, GameFilesLoadTheirIdentifierOrFail) {
     Game* missing = MEM_NEW(kMemoryTagObjects, Game);
     missing->SetName(String("Nowhere"));
     EXPECT_FALSE(missing->Load());
-    EXPECT_TRUE(log.Contains("Cannot open Games/Nowhere.gam"));
+    EXPECT_TRUE(log.Contains("Cannot open " + (mDir.Path() / "Games/Nowhere.gam").string()));
     missing->SetName(String(""));
     EXPECT_FALSE(missing->Load());
     EXPECT_TRUE(log.Contains("Trying to load a game file an empty file name"));
@@ -178,9 +178,12 @@ TEST_F(GameTest, PackPathOptionsUsersAndHooks) {
     game->SetStopMovieCallback([](Game*, void*) { ++stops; }, nullptr);
     game->SetPlayMovieCallback([](Game*, const String& name, void*) { return static_cast<i32>(name.GetTextLength()); },
                                nullptr);
-    EXPECT_EQ(game->PlayMovie(String("intro")), 5);
-    game->StopMovie();
+    // Playing stops the previous movie first; the answer is whether one is
+    // current.
+    EXPECT_EQ(game->PlayMovie(String("intro")), 1);
     EXPECT_EQ(stops, 1);
+    game->StopMovie();
+    EXPECT_EQ(stops, 2);
     game->Release();
 }
 
