@@ -267,12 +267,16 @@ bool AnimTrack::EvaluateQuaternion(float keyFrame, Quaternion& out) const {
     float b[4];
     std::memcpy(a, ka + 4, 16);
     std::memcpy(b, kb + 4, 16);
-    float d = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
+    out = Slerp({a[0], a[1], a[2], a[3]}, {b[0], b[1], b[2], b[3]}, t);
+    return true;
+}
+
+Quaternion AnimTrack::Slerp(const Quaternion& a, const Quaternion& from, float t) {
+    Quaternion b = from;
+    float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
     if (d < 0.0f) {
         d = -d;
-        for (float& c : b) {
-            c = -c;
-        }
+        b = {-b.x, -b.y, -b.z, -b.w};
     }
     float wa = 1.0f - t;
     float wb = t;
@@ -287,8 +291,7 @@ bool AnimTrack::EvaluateQuaternion(float keyFrame, Quaternion& out) const {
         wb = sine * inverseSine;
         wa = cosine - d * wb;
     }
-    out = {wa * a[0] + wb * b[0], wa * a[1] + wb * b[1], wa * a[2] + wb * b[2], wa * a[3] + wb * b[3]};
-    return true;
+    return {wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w};
 }
 
 // [SECTION] Editing
