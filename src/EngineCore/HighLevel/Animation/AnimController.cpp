@@ -33,6 +33,12 @@ void SetLayerFlag(AnimLayer& layer, u8 flag, bool on) {
     layer.flags = static_cast<u8>((layer.flags & ~kLayerLowFlags) | (low & kLayerLowFlags));
 }
 
+// A step longer than the range would leave it after the reflection.
+float ClampToRange(float value, float begin, float end) {
+    value = value > end ? end : value;
+    return value < begin ? begin : value;
+}
+
 }  // namespace
 
 // [SECTION] Life cycle and bank
@@ -271,23 +277,15 @@ void AnimController::Advance(float dt) {
                 if ((layer.flags & AnimLayer::kFlagForward) != 0) {
                     current += step;
                     if (current >= end) {
-                        SetLayerFlag(layer, AnimLayer::kFlagForward, false);
-                        current = end - (current - end);
+                        layer.flags &= static_cast<u8>(~AnimLayer::kFlagForward);
+                        current = ClampToRange(end - (current - end), begin, end);
                     }
                 } else {
                     current -= step;
                     if (current <= begin) {
-                        SetLayerFlag(layer, AnimLayer::kFlagForward, true);
-                        current = begin + (begin - current);
+                        layer.flags |= AnimLayer::kFlagForward;
+                        current = ClampToRange(begin + (begin - current), begin, end);
                     }
-                }
-                // A step longer than the range would leave it after the
-                // reflection.
-                if (current > end) {
-                    current = end;
-                }
-                if (current < begin) {
-                    current = begin;
                 }
                 break;
             default:
