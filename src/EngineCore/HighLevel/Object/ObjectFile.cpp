@@ -532,7 +532,7 @@ bool Object::CollectResources(i32 typeFilter, ResourceReferenceList& list, bool 
         !Listed(sCollectedModels, mModel) && sCollectedModels.Add(mModel) >= 0) {
         added = mModel->CollectResources(typeFilter, list, flaggedOnly, skipModels);
     }
-    // The sound controller keeps no bank yet.
+    // The sound controller's resources are not collected here yet.
     if (mAIController != nullptr) {
         added = mAIController->CollectResources(typeFilter, list, flaggedOnly) || added;
     }
