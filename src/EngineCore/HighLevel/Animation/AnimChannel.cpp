@@ -209,18 +209,30 @@ void AnimChannel::FreeBaked() {
 }
 
 void AnimChannel::Bake() {
+    u32 keysLeft = UINT32_MAX;
+    BakeWithin(keysLeft);
+}
+
+bool AnimChannel::BakeWithin(u32& keysLeft) {
     mBaked.Clear(false);
     mBakedKinds = 0;
-    for (u32 kind = kKindTranslation; kind <= kKindScale; ++kind) {
+    bool within = true;
+    for (u32 kind = kKindTranslation; within && kind <= kKindScale; ++kind) {
         const u8 keyType = kind == kKindRotation ? AnimTrack::kKeyQuaternion : AnimTrack::kKeyVector3;
         const AnimTrack* source = GetSourceTrack(kind);
         if (source == nullptr || source->GetKeyType() != keyType || source->GetKeyCount() <= 2 ||
             source->IsConstant() || source->IsDense()) {
             continue;
         }
-        BakeTrack(kind, *source);
+        const u64 span = static_cast<u64>(source->GetKeyFrame(source->GetKeyCount() - 1)) - source->GetKeyFrame(0) + 1;
+        if (span <= kMaxBakedKeyFrames && span > keysLeft) {
+            within = false;
+        } else if (BakeTrack(kind, *source)) {
+            keysLeft -= static_cast<u32>(span);
+        }
     }
     SetReferences(mBaked, mBakedReferences);
+    return within;
 }
 
 bool AnimChannel::BakeTrack(u32 kind, const AnimTrack& source) {

@@ -85,6 +85,10 @@ public:
     // scale track of more than two keys that is neither constant nor dense,
     // over at most kMaxBakedKeyFrames keyframes.
     void Bake();
+    // Bake within a number of keys, lowered by the keys baked. False, with
+    // the tracks of this and later kinds left unbaked, when a track would
+    // take more than are left.
+    bool BakeWithin(u32& keysLeft);
     void FreeBaked();
 
 private:

@@ -140,8 +140,13 @@ void AnimClip::UpdateKeyFrameRange() {
 }
 
 void AnimClip::BakeChannels() {
+    u32 keysLeft = kMaxBakedKeys;
     for (u32 i = 0; i < mChannels.GetCount(); ++i) {
-        mChannels.GetValueAt(i).Bake();
+        if (!mChannels.GetValueAt(i).BakeWithin(keysLeft)) {
+            Log::WarningF(kLogLoadSave, "Animation clip '%s' would bake more than %u keys: the rest is not baked",
+                          GetName().GetText(), kMaxBakedKeys);
+            return;
+        }
     }
 }
 

@@ -21,6 +21,9 @@ class AnimClip : public Resource {
 public:
     static constexpr i32 kType = 9;
     static constexpr u8 kVersion = 5;
+    // The most keys a clip bakes in all (at most 40 MB of keys), far above
+    // any real clip; what lies beyond stays unbaked.
+    static constexpr u32 kMaxBakedKeys = 1u << 21;
 
     AnimClip();
     ~AnimClip() override;
@@ -59,6 +62,7 @@ public:
     u32 GetLastKeyFrame() const { return mLastKeyFrame; }
     // From the source tracks holding keys; 0..0 when none does.
     void UpdateKeyFrameRange();
+    // Bakes every channel, within kMaxBakedKeys keys.
     void BakeChannels();
     void FreeBakedChannels();
     bool ScaleTranslations(float factor);

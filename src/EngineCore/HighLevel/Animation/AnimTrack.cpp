@@ -23,6 +23,36 @@ u32 LoadU32(const u8* bytes) {
     return value;
 }
 
+// Slerp of two keys: b negated when dot(a, b) < 0, linear weights when the
+// two are within the key epsilon, not normalised. Kept inline for the
+// track's own evaluation.
+inline void SlerpKeys(const float* a, const float* from, float t, float* out) {
+    float b[4] = {from[0], from[1], from[2], from[3]};
+    float d = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
+    if (d < 0.0f) {
+        d = -d;
+        for (float& c : b) {
+            c = -c;
+        }
+    }
+    float wa = 1.0f - t;
+    float wb = t;
+    if (1.0f - d > kKeyEpsilon) {
+        // sin((1 - t)θ) / sin θ = cos tθ - cos θ sin tθ / sin θ, with
+        // sin θ = sqrt((1 - d)(1 + d)): one sine and cosine pair instead of
+        // three sines.
+        const float theta = std::acos(d);
+        const float inverseSine = 1.0f / std::sqrt((1.0f - d) * (1.0f + d));
+        const float sine = std::sin(t * theta);
+        const float cosine = std::cos(t * theta);
+        wb = sine * inverseSine;
+        wa = cosine - d * wb;
+    }
+    for (int i = 0; i < 4; ++i) {
+        out[i] = wa * a[i] + wb * b[i];
+    }
+}
+
 }  // namespace
 
 // [SECTION] Copies and key access
@@ -92,8 +122,21 @@ void AnimTrack::SetDense(u32 first, u32 last) {
     mLastKeyFrame = last;
 }
 
+// The common key sizes copy a fixed count, which compiles to plain moves
+// instead of a library call: evaluation reads a key per joint and frame.
 void AnimTrack::ReadValue(u32 index, float* out) const {
-    std::memcpy(out, mKeys.GetData() + static_cast<size_t>(index) * mKeySize + 4, mKeySize - 4u);
+    const u8* value = mKeys.GetData() + static_cast<size_t>(index) * mKeySize + 4;
+    switch (mKeySize) {
+        case 16:
+            std::memcpy(out, value, 12);
+            break;
+        case 20:
+            std::memcpy(out, value, 16);
+            break;
+        default:
+            std::memcpy(out, value, mKeySize - 4u);
+            break;
+    }
 }
 
 void AnimTrack::WriteValue(u32 index, const float* value) {
@@ -267,28 +310,18 @@ bool AnimTrack::EvaluateQuaternion(float keyFrame, Quaternion& out) const {
     float b[4];
     std::memcpy(a, ka + 4, 16);
     std::memcpy(b, kb + 4, 16);
-    float d = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
-    if (d < 0.0f) {
-        d = -d;
-        for (float& c : b) {
-            c = -c;
-        }
-    }
-    float wa = 1.0f - t;
-    float wb = t;
-    if (1.0f - d > kKeyEpsilon) {
-        // sin((1 - t)θ) / sin θ = cos tθ - cos θ sin tθ / sin θ, with
-        // sin θ = sqrt((1 - d)(1 + d)): one sine and cosine pair instead of
-        // three sines.
-        const float theta = std::acos(d);
-        const float inverseSine = 1.0f / std::sqrt((1.0f - d) * (1.0f + d));
-        const float sine = std::sin(t * theta);
-        const float cosine = std::cos(t * theta);
-        wb = sine * inverseSine;
-        wa = cosine - d * wb;
-    }
-    out = {wa * a[0] + wb * b[0], wa * a[1] + wb * b[1], wa * a[2] + wb * b[2], wa * a[3] + wb * b[3]};
+    float q[4];
+    SlerpKeys(a, b, t, q);
+    out = {q[0], q[1], q[2], q[3]};
     return true;
+}
+
+Quaternion AnimTrack::Slerp(const Quaternion& a, const Quaternion& b, float t) {
+    const float fa[4] = {a.x, a.y, a.z, a.w};
+    const float fb[4] = {b.x, b.y, b.z, b.w};
+    float out[4];
+    SlerpKeys(fa, fb, t, out);
+    return {out[0], out[1], out[2], out[3]};
 }
 
 // [SECTION] Editing

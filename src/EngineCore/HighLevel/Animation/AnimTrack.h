@@ -78,6 +78,9 @@ public:
     bool EvaluateVector3(float keyFrame, Vector3& out) const;
     // Spherical interpolation, not normalised.
     bool EvaluateQuaternion(float keyFrame, Quaternion& out) const;
+    // The interpolation between two keys: b negated when dot(a, b) < 0,
+    // linear weights when the two are within 1e-6, not normalised.
+    static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
     bool EvaluateFloat(float keyFrame, float& out) const;
     bool EvaluateVector2(float keyFrame, Vector2& out) const;
     bool EvaluateVector4(float keyFrame, Vector4& out) const;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "EngineCore/HighLevel/AI/AIController.h"
+#include "EngineCore/HighLevel/Animation/AnimController.h"
 #include "EngineCore/HighLevel/Object/NAVController.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectAttributes.h"
@@ -225,10 +226,10 @@ bool Object::Save(File& file) {
     if (ok && mAIController != nullptr) {
         ok = mAIController->Save(file);
     }
-    // Animation and dynamics keep nothing in their chunks yet.
     if (ok && mAnimController != nullptr) {
-        ok = WriteEmptyChunk(file);
+        ok = mAnimController->Save(file);
     }
+    // Dynamics keeps nothing in its chunk yet.
     if (ok && mNavigationController != nullptr) {
         ok = mNavigationController->Save(file);
     }
@@ -386,8 +387,7 @@ bool Object::LoadBody(File& file, u32 version) {
             DestroyAIController();
         }
     }
-    // Animation and dynamics read nothing from their chunks yet: animation
-    // without a bank is dropped, dynamics kept.
+    // Dynamics reads nothing from its chunk yet and is kept.
     struct Other {
         u32 bit;
         const char* name;
@@ -412,6 +412,15 @@ bool Object::LoadBody(File& file, u32 version) {
                                                                : CreateSoundController() != nullptr;
         if (!made) {
             WarnUncreated(other.name);
+        } else if (other.bit == kControllerAnimation) {
+            // An animation controller without a bank is dropped.
+            if (!mAnimController->Load(file, version)) {
+                return Malformed(file, "bad animation controller chunk");
+            }
+            if (mAnimController->GetAnimBank() == nullptr) {
+                DestroyAnimController();
+            }
+            continue;
         } else if (other.bit == kControllerNavigation) {
             if (!mNavigationController->Load(file)) {
                 return Malformed(file, "bad navigation controller chunk");
@@ -523,9 +532,12 @@ bool Object::CollectResources(i32 typeFilter, ResourceReferenceList& list, bool 
         !Listed(sCollectedModels, mModel) && sCollectedModels.Add(mModel) >= 0) {
         added = mModel->CollectResources(typeFilter, list, flaggedOnly, skipModels);
     }
-    // The animation and sound controllers keep no bank yet.
+    // The sound controller's resources are not collected here yet.
     if (mAIController != nullptr) {
         added = mAIController->CollectResources(typeFilter, list, flaggedOnly) || added;
+    }
+    if (mAnimController != nullptr) {
+        added = mAnimController->CollectResources(typeFilter, list, flaggedOnly) || added;
     }
     for (ObjectAttributes* attributes : mAttributes) {
         if (attributes != nullptr) {

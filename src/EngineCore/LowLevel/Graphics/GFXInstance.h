@@ -1,10 +1,21 @@
 #pragma once
 
 // GFXInstance: the base of the per-object graphics instances (mesh,
-// curve, particle emitter, polygon trail).
+// curve, particle emitter, polygon trail). Its clock holds the kernel time
+// of the last draw: the renderer resets it each time it draws the instance.
 
 class GFXInstance {
 public:
     GFXInstance() = default;
     virtual ~GFXInstance() = default;
+
+    // Seconds between the kernel's current time and the clock: the time
+    // since the instance was last drawn.
+    float GetElapsedTime() const;
+    // The clock to the kernel's current time.
+    void ResetClock();
+    void SetClock(float seconds) { mClock = seconds; }
+
+private:
+    float mClock = 0.0f;
 };

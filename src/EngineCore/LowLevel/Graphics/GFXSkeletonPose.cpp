@@ -52,3 +52,9 @@ bool GFXSkeletonPose::SetSource(u8 mode) {
     mFlags &= static_cast<u8>(~kFlagValuesPending);
     return true;
 }
+
+void GFXSkeletonPose::Update() {
+    if (mMode != 1 && (mFlags & kFlagValuesPending) != 0) {
+        mFlags &= static_cast<u8>(~kFlagValuesPending);
+    }
+}

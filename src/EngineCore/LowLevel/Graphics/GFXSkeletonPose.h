@@ -46,6 +46,10 @@ public:
     void ResetToBindPose();
     // Stores which side drives the pose and clears the pending flag.
     bool SetSource(u8 mode);
+    // Takes the pending joint values (outside mode 1): clears the pending
+    // flag. Composing the joints with the bind pose and the bounds come
+    // with the skinned mesh.
+    void Update();
 
 private:
     explicit GFXSkeletonPose(GFXSkeleton* skeleton);

@@ -258,4 +258,28 @@ TEST_F(AnimClipTest, CreationFailureIsLogged) {
     EXPECT_EQ(log.Count("Not enough memory to allocate anim Bank"), 1);
 }
 
+TEST_F(AnimClipTest, ClientBakeStopsAtTheWholeClipCap) {
+    ASSERT_EQ(Kernel::GetInstance()->GetStartMode(), 1);
+    // Tracks of the longest bakeable span: one more than the cap holds.
+    const u32 span = AnimChannel::kMaxBakedKeyFrames;
+    const u32 tracks = AnimClip::kMaxBakedKeys / span + 1;
+    std::vector<anim_files::ChannelRecord> channels;
+    for (u32 i = 0; i < tracks; ++i) {
+        const std::string keys = Key(0, {0, 0, 0}) + Key(1, {1, 1, 1}) + Key(span - 1, {2, 2, 2});
+        const std::string name = "c" + std::to_string(i);
+        channels.push_back({Crc(name), name, ChannelChunk({{1, TrackChunk(1, keys)}})});
+    }
+    AnimClip clip;
+    clip.SetName(String("hostile"));
+    LogRecorder log;
+    ASSERT_TRUE(LoadClip(clip, ClipFile(5, channels)));
+    u32 baked = 0;
+    for (u32 i = 0; i < clip.GetChannelCount(); ++i) {
+        baked += clip.GetChannelAt(i)->GetBakedTrack(1) != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(baked, tracks - 1);
+    EXPECT_EQ(clip.GetChannelAt(tracks - 1)->GetBakedKinds(), 0) << "the rest stays unbaked";
+    EXPECT_EQ(log.Count("Animation clip 'hostile' would bake more than 2097152 keys: the rest is not baked"), 1);
+}
+
 }  // namespace

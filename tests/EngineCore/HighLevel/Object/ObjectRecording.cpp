@@ -52,8 +52,11 @@ ObjectAttributes* MakeRecording(u32 kind) {
 
 struct RecAnim : AnimController {
     ~RecAnim() override { ObjectRecording::Record(GetOwner(), "anim destroy"); }
-    void Update(float, Object*, u32) override { ObjectRecording::Record(GetOwner(), "anim update"); }
-    void Reset() override { ObjectRecording::Record(GetOwner(), "anim reset"); }
+    void Update(float, Object*, bool) override { ObjectRecording::Record(GetOwner(), "anim update"); }
+    bool Reset() override {
+        ObjectRecording::Record(GetOwner(), "anim reset");
+        return true;
+    }
 };
 struct RecNav : NAVController {
     ~RecNav() override { ObjectRecording::Record(GetOwner(), "nav destroy"); }
