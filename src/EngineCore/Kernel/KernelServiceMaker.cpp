@@ -12,6 +12,7 @@
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
+#include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/LowLevel/Sound/SNDDeviceOpenAL.h"
 #include "EngineCore/LowLevel/Sound/SNDSound.h"
@@ -25,6 +26,7 @@ ResourceFactory* KernelServiceMaker::MakeResourceFactory() {
     ResourceFactory::RegisterClass(SoundBank::kType, &SoundBank::Create);
     ResourceFactory::RegisterClass(GFXTexture::kType, &GFXTexture::Create);
     ResourceFactory::RegisterClass(GFXFont::kType, &GFXFont::Create);
+    ResourceFactory::RegisterClass(GFXMesh::kResourceType, &GFXMesh::New);
     return MEM_NEW(kMemoryTagResources, ResourceFactory);
 }
 
