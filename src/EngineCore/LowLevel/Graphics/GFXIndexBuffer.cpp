@@ -109,6 +109,10 @@ GFXIndexBuffer::~GFXIndexBuffer() {
 // [SECTION] Storage and device buffer
 
 bool GFXIndexBuffer::AllocateData() {
+    return AllocateStorage(true);
+}
+
+bool GFXIndexBuffer::AllocateStorage(bool zero) {
     const u64 bytes = static_cast<u64>(mCount) * mIndexSize;
     if (bytes == 0) {
         return true;
@@ -118,7 +122,9 @@ bool GFXIndexBuffer::AllocateData() {
         Log::Error(kLogGeneral, "Not enough memory to allocate Index buffer data");
         return false;
     }
-    std::memset(mData, 0, static_cast<size_t>(bytes));
+    if (zero) {
+        std::memset(mData, 0, static_cast<size_t>(bytes));
+    }
     CreateDeviceBuffer(false);
     return true;
 }
@@ -276,23 +282,37 @@ bool GFXIndexBuffer::CopyFrom(const GFXIndexBuffer& source, u32 sourceFirst, u32
     return readLocked && writeLocked;
 }
 
+namespace {
+
+// Eight running maxima side by side: the compiler keeps them in one vector
+// register (every loaded mesh scans its indices once, so this is hot).
+template <typename T>
+u32 LargestOf(const T* indices, u32 count) {
+    T lanes[8] = {};
+    u32 i = 0;
+    for (; i + 8 <= count; i += 8) {
+        for (u32 k = 0; k < 8; ++k) {
+            lanes[k] = indices[i + k] > lanes[k] ? indices[i + k] : lanes[k];
+        }
+    }
+    T largest = 0;
+    for (u32 k = 0; k < 8; ++k) {
+        largest = lanes[k] > largest ? lanes[k] : largest;
+    }
+    for (; i < count; ++i) {
+        largest = indices[i] > largest ? indices[i] : largest;
+    }
+    return largest;
+}
+
+}  // namespace
+
 u32 GFXIndexBuffer::GetLargestIndex() const {
-    u32 largest = 0;
     if (mData == nullptr) {
         return 0;
     }
-    if (mIndexSize == 2) {
-        for (u32 i = 0; i < mCount; ++i) {
-            const u32 value = ReadIndex(mData + static_cast<size_t>(i) * 2, 2);
-            largest = value > largest ? value : largest;
-        }
-    } else {
-        for (u32 i = 0; i < mCount; ++i) {
-            const u32 value = ReadIndex(mData + static_cast<size_t>(i) * 4, 4);
-            largest = value > largest ? value : largest;
-        }
-    }
-    return largest;
+    return mIndexSize == 2 ? LargestOf(reinterpret_cast<const u16*>(mData), mCount)
+                           : LargestOf(reinterpret_cast<const u32*>(mData), mCount);
 }
 
 bool GFXIndexBuffer::Optimize(bool reorderTriangles) {
@@ -392,7 +412,8 @@ bool GFXIndexBuffer::Load(File& file) {
     if (count == 0) {
         return true;
     }
-    if (!AllocateData()) {
+    // Every byte is read over at once: no zero fill.
+    if (!AllocateStorage(false)) {
         mCount = 0;
         return false;
     }

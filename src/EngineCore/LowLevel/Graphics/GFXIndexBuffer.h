@@ -93,6 +93,7 @@ public:
 private:
     friend class Memory;
     GFXIndexBuffer() = default;
+    bool AllocateStorage(bool zero);
 
     i32 mRefCount = 1;
     u32 mCount = 0;

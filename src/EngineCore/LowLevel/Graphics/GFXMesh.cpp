@@ -1,5 +1,6 @@
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "EngineCore/Kernel/Kernel.h"
@@ -90,6 +91,13 @@ struct Corners {
         return p;
     }
 };
+
+// True when [low, high] meets the range of a, b and c.
+inline bool Overlaps(float low, float high, float a, float b, float c) {
+    const float least = a < b ? (a < c ? a : c) : (b < c ? b : c);
+    const float most = a > b ? (a > c ? a : c) : (b > c ? b : c);
+    return high >= least && low <= most;
+}
 
 }  // namespace
 
@@ -252,6 +260,12 @@ bool GFXMesh::IntersectSegment(const Segment& segment, Array<u32>& subsets, Arra
         return false;
     }
     const SegmentTriangleTest test(segment);
+    // The segment's box, for the quick rejection below (a NaN end is
+    // refused by the full test).
+    const Vector3 low = {std::fmin(segment.start.x, segment.end.x), std::fmin(segment.start.y, segment.end.y),
+                         std::fmin(segment.start.z, segment.end.z)};
+    const Vector3 high = {std::fmax(segment.start.x, segment.end.x), std::fmax(segment.start.y, segment.end.y),
+                          std::fmax(segment.start.z, segment.end.z)};
     const bool perTriangle = distances != nullptr || triangles != nullptr;
     bool hit = false;
     for (u32 s = 0; s < mSubsets.GetCount(); ++s) {
@@ -286,6 +300,12 @@ bool GFXMesh::IntersectSegment(const Segment& segment, Array<u32>& subsets, Arra
             const Vector3 p0 = corners.Position(i0);
             const Vector3 p1 = corners.Position(i1);
             const Vector3 p2 = corners.Position(i2);
+            // Most triangles lie away from the segment: rejecting them on
+            // their box first spares the normal's three square roots.
+            if (!Overlaps(low.x, high.x, p0.x, p1.x, p2.x) || !Overlaps(low.y, high.y, p0.y, p1.y, p2.y) ||
+                !Overlaps(low.z, high.z, p0.z, p1.z, p2.z)) {
+                continue;
+            }
             float distanceSquared = 0.0f;
             if (!test.Intersect(p0, p1, p2, Segment::TriangleNormal(p0, p1, p2), distanceSquared, true)) {
                 continue;

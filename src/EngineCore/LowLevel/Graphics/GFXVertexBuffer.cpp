@@ -96,7 +96,7 @@ bool GFXVertexBuffer::Create(u8 format, u8 usage, u32 flag, u32 count, GFXVertex
     made->mUsage = usage;
     made->mFlag = flag;
     made->mCount = count;
-    if (!made->Allocate()) {
+    if (!made->Allocate(true)) {
         made->Release();
         return false;
     }
@@ -115,7 +115,7 @@ GFXVertexBuffer::~GFXVertexBuffer() {
     FreeData();
 }
 
-bool GFXVertexBuffer::Allocate() {
+bool GFXVertexBuffer::Allocate(bool zero) {
     const u64 bytes = static_cast<u64>(mCount) * mStride;
     if (bytes == 0) {
         return true;
@@ -129,7 +129,9 @@ bool GFXVertexBuffer::Allocate() {
         Log::Error(kLogGeneral, "Not enough memory to allocate vertex buffer data");
         return false;
     }
-    std::memset(mData, 0, static_cast<size_t>(bytes));
+    if (zero) {
+        std::memset(mData, 0, static_cast<size_t>(bytes));
+    }
     return true;
 }
 
@@ -268,7 +270,8 @@ bool GFXVertexBuffer::Load(File& file) {
     if (count == 0) {
         return true;
     }
-    if (!Allocate()) {
+    // Every byte is read over at once: no zero fill.
+    if (!Allocate(false)) {
         mCount = 0;
         return false;
     }

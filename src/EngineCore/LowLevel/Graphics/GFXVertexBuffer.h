@@ -81,7 +81,7 @@ public:
 private:
     friend class Memory;
     GFXVertexBuffer() = default;
-    bool Allocate();
+    bool Allocate(bool zero);
     void FreeData();
 
     i32 mRefCount = 1;
