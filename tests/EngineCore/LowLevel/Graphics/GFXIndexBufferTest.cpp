@@ -6,6 +6,7 @@
 #include "GFXMeshFixture.h"
 #include "support/ByteHelpers.h"
 #include "support/LogRecorder.h"
+#include "support/RefusingAllocator.h"
 
 namespace {
 
@@ -241,6 +242,14 @@ TEST_F(IndexBuffer, ResizeAndCopy) {
     ASSERT_TRUE(buffer->Resize(8));
     EXPECT_EQ(Indices(buffer), (std::vector<u32>{1, 2, 3, 4, 0, 0, 0, 0}));
     EXPECT_EQ(buffer->GetDrawCount(), 8u);
+    {
+        // Without memory for the new storage the old indices stay.
+        LogRecorder log;
+        RefusingAllocator refuse;
+        EXPECT_FALSE(buffer->Resize(12));
+        EXPECT_EQ(log.Count("Not enough memory to allocate Index buffer data"), 1);
+    }
+    EXPECT_EQ(Indices(buffer), (std::vector<u32>{1, 2, 3, 4, 0, 0, 0, 0}));
     ASSERT_TRUE(buffer->Resize(0));
     EXPECT_EQ(buffer->GetCount(), 0u);
     EXPECT_EQ(buffer->GetDeviceHandle(), 0u);
