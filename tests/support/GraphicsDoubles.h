@@ -1,10 +1,10 @@
 #pragma once
 
 // Graphics test doubles: a device recording its index buffer objects, a
-// mesh made of triangle lists, mesh instances
-// whose saved data is a u32 (or whose save and load fail), a material
-// with one texture dependency, and emitters and trails whose live content
-// a test sets. Resources are made with one reference, like the factory's.
+// mesh made of triangle lists, mesh instances whose saved data is a u32
+// (or whose save and load fail), a material with one texture dependency,
+// and emitters and trails whose live content a test sets. Resources are
+// made with one reference, like the factory's.
 
 #include <string>
 #include <vector>
