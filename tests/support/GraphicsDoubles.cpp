@@ -1,60 +1,70 @@
 #include "support/GraphicsDoubles.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
+#include "EngineCore/LowLevel/Graphics/GFXIndexBuffer.h"
+#include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 
 namespace graphics_doubles {
 
 TriangleMesh* TriangleMesh::Make(const std::vector<std::vector<Triangle>>& subsets, const char* name) {
     TriangleMesh* mesh = MEM_NEW(kMemoryTagMeshes, TriangleMesh);
     mesh->SetName(String(name));
-    mesh->triangles = subsets;
-    Box box = {};
-    bool first = true;
-    for (const auto& subset : subsets) {
-        mesh->AddSubset();
-        for (const Triangle& t : subset) {
-            for (const Vector3& p : {t.a, t.b, t.c}) {
-                if (first) {
-                    box = {p, p};
-                    first = false;
-                } else {
-                    box.AddPoint(p);
+    for (const auto& triangles : subsets) {
+        GFXMeshSubset* subset = mesh->AddSubset();
+        GFXVertexBuffer* vertices = nullptr;
+        const u32 count = static_cast<u32>(triangles.size() * 3);
+        if (count == 0 || !GFXVertexBuffer::Create(1, 0, 0, count, &vertices)) {
+            continue;
+        }
+        if (vertices->Lock(GFXVertexBuffer::kLockWrite, 0, 0, false)) {
+            u8* at = vertices->GetLockPointer();
+            for (const Triangle& t : triangles) {
+                for (const Vector3& p : {t.a, t.b, t.c}) {
+                    std::memcpy(at, &p, sizeof(p));
+                    at += vertices->GetStride();
                 }
             }
+            vertices->Unlock();
         }
+        subset->SetVertexBuffer(vertices);
+        vertices->Release();
     }
-    mesh->SetBoundingBox(box);
+    mesh->UpdateBoundingVolumes();
     return mesh;
 }
 
-bool TriangleMesh::IntersectSegment(const Segment& segment, Array<u32>& subsets, Array<float>* distances,
-                                    Array<u32>* triangleList) const {
-    const Box& box = GetBoundingBox();
-    const Sphere sphere = {box.Center(), (box.max - box.min).Length() * 0.5f};
-    if (!segment.IntersectsSphere(sphere)) {
-        return false;
+void RecordingDevice::RebuildResources() {
+    GFXIndexBuffer::DestroyAllDeviceBuffers();
+    GFXIndexBuffer::CreateAllDeviceBuffers();
+}
+
+bool RecordingDevice::CreateIndexBuffer(uintptr_t* handle, u8 indexSize, u32 byteSize, u8 usage, u32 flag) {
+    (void)indexSize;
+    (void)usage;
+    (void)flag;
+    *handle = buffers ? ++lastHandle : 0;
+    if (buffers) {
+        created.push_back(byteSize);
     }
-    bool hit = false;
-    for (u32 s = 0; s < triangles.size(); ++s) {
-        for (u32 t = 0; t < triangles[s].size(); ++t) {
-            const Triangle& tri = triangles[s][t];
-            float d = 0.0f;
-            if (segment.IntersectTriangleFromVertices(tri.a, tri.b, tri.c, d, false)) {
-                subsets.Add(s);
-                if (distances != nullptr) {
-                    distances->Add(d);
-                }
-                if (triangleList != nullptr) {
-                    triangleList->Add(t);
-                }
-                hit = true;
-            }
-        }
-    }
-    return hit;
+    return buffers;
+}
+
+void RecordingDevice::UpdateIndexBuffer(uintptr_t handle, u32 offset, u32 count, const void* data, bool discard) {
+    (void)data;
+    uploads.push_back({handle, offset, count, discard});
+}
+
+void RecordingDevice::DestroyIndexBuffer(uintptr_t* handle) {
+    destroyed.push_back(*handle);
+    *handle = 0;
+}
+
+GFXDevice* RecordingDeviceMaker::MakeGraphicsDevice() {
+    return MEM_NEW(kMemoryTagNone, RecordingDevice);
 }
 
 GFXMesh* MakeBoxMesh(const Box& box, u32 subsets, const char* name) {

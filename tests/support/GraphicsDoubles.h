@@ -1,13 +1,16 @@
 #pragma once
 
-// Graphics test doubles: a mesh made of triangle lists, mesh instances
-// whose saved data is a u32 (or whose save and load fail), a material
-// with one texture dependency, and emitters and trails whose live content
-// a test sets. Resources are made with one reference, like the factory's.
+// Graphics test doubles: a device recording its index buffer objects, a
+// mesh made of triangle lists, mesh instances whose saved data is a u32
+// (or whose save and load fail), a material with one texture dependency,
+// and emitters and trails whose live content a test sets. Resources are
+// made with one reference, like the factory's.
 
 #include <string>
 #include <vector>
 
+#include "EngineCore/Kernel/KernelServiceMaker.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
@@ -20,14 +23,42 @@ struct Triangle {
     Vector3 a, b, c;
 };
 
-// Subset i holds triangles[i]; the box bounds every vertex.
+// Subset i is a triangle list of triangles[i] (format 1 vertices, no
+// index buffer); the bounds are computed from the vertices.
 class TriangleMesh : public GFXMesh {
 public:
     static TriangleMesh* Make(const std::vector<std::vector<Triangle>>& subsets, const char* name = "mesh");
-    bool IntersectSegment(const Segment& segment, Array<u32>& subsets, Array<float>* distances,
-                          Array<u32>* triangles) const override;
+};
 
-    std::vector<std::vector<Triangle>> triangles;
+// A ready device with index buffer objects that records what reaches
+// them. Its context loss rebuilds every live index buffer.
+class RecordingDevice : public GFXDevice {
+public:
+    struct Upload {
+        uintptr_t handle;
+        u32 offset;
+        u32 count;
+        bool discard;
+    };
+    bool IsInitialized() const override { return true; }
+    bool IsContextLost() const override { return contextLost; }
+    void RebuildResources() override;
+    bool CreateIndexBuffer(uintptr_t* handle, u8 indexSize, u32 byteSize, u8 usage, u32 flag) override;
+    void UpdateIndexBuffer(uintptr_t handle, u32 offset, u32 count, const void* data, bool discard) override;
+    void DestroyIndexBuffer(uintptr_t* handle) override;
+
+    // False makes creation fail, as a device without buffer objects.
+    bool buffers = true;
+    bool contextLost = false;
+    uintptr_t lastHandle = 0;
+    std::vector<u32> created;  // byte sizes
+    std::vector<uintptr_t> destroyed;
+    std::vector<Upload> uploads;
+};
+
+class RecordingDeviceMaker : public KernelServiceMaker {
+public:
+    GFXDevice* MakeGraphicsDevice() override;
 };
 
 // A mesh of one empty subset per count with the given box.

@@ -15,6 +15,7 @@
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
+#include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/LowLevel/Sound/SNDDeviceOpenAL.h"
 #include "EngineCore/LowLevel/Sound/SNDSound.h"
@@ -31,6 +32,7 @@ ResourceFactory* KernelServiceMaker::MakeResourceFactory() {
     ResourceFactory::RegisterClass(AnimClip::kType, &AnimClip::Create);
     ResourceFactory::RegisterClass(AnimBank::kType, &AnimBank::Create);
     ResourceFactory::RegisterClass(GFXMaterial::kResourceType, &GFXMaterial::Create);
+    ResourceFactory::RegisterClass(GFXMesh::kResourceType, &GFXMesh::New);
     return MEM_NEW(kMemoryTagResources, ResourceFactory);
 }
 

@@ -174,11 +174,9 @@ TEST_F(ObjectShape, SegmentsReportSquaredWorldDistances) {
     EXPECT_EQ(triangle, 1u);
     EXPECT_NEAR(distance, 64.0f, 1e-3f);
 
-    // From below the upper square is the farther one: equal hits at z = 0
-    // keep the first found.
+    // From below the squares show their back faces: nothing is hit.
     const Segment below = {{1.0f, -1.0f, -10.0f}, {1.0f, -1.0f, 10.0f}};
-    ASSERT_TRUE(shape->IntersectSegmentNearest(below, subset, nullptr, nullptr));
-    EXPECT_EQ(subset, 0u);
+    EXPECT_FALSE(shape->IntersectSegmentNearest(below, subset, nullptr, nullptr));
 
     // A miss leaves every output alone.
     const Segment away = {{50.0f, 50.0f, 10.0f}, {50.0f, 50.0f, -10.0f}};
@@ -190,6 +188,11 @@ TEST_F(ObjectShape, SegmentsReportSquaredWorldDistances) {
     EXPECT_FALSE(shape->IntersectSegmentNearest(away, subset, &distance, &triangle));
     EXPECT_EQ(subset, 7u);
     EXPECT_EQ(distance, 7.0f);
+
+    // Equal hits keep the first found.
+    Show(TriangleMesh::Make({{lower}, {lower}}));
+    ASSERT_TRUE(shape->IntersectSegmentNearest(world, subset, nullptr, nullptr));
+    EXPECT_EQ(subset, 0u);
 
     shape->ClearMeshInstance();
     EXPECT_FALSE(shape->IntersectSegment(world, subsets, nullptr, triangles)) << "no instance";

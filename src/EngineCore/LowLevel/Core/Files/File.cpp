@@ -293,6 +293,16 @@ void File::Close() {
     mLock.Unlock();
 }
 
+void File::Abandon() {
+    if (mOpen != 0 && mReading == 0) {
+        mContents.Reset(true);
+        mChunks.Free();
+        mOpen = 0;
+        return;
+    }
+    Close();
+}
+
 // [SECTION] Typed reads
 
 bool File::ReadBytes(void* out, u32 count) {

@@ -62,6 +62,9 @@ public:
     bool OpenForRead(const char* path, u8 binary, const char* delimiters, u8 skipDelimiters, i32 reserved, u8 partial);
     bool OpenForWrite(const char* path, u8 binary, u32 initialCapacity);
     void Close();
+    // Closes without writing: a file opened for writing leaves the disk as
+    // it was.
+    void Abandon();
     bool Lock(bool lock);
 
     static void SetOpenHook(OpenHook hook, void* user);

@@ -77,6 +77,29 @@ public:
     // do until the device keeps such handles.
     virtual void ReleaseHandle(uintptr_t handle) { (void)handle; }
 
+    // ---- index buffer objects; handle 0 is none. The base device has no
+    // buffer objects: creation fails and index buffers stay in system
+    // memory.
+    virtual bool CreateIndexBuffer(uintptr_t* handle, u8 indexSize, u32 byteSize, u8 usage, u32 flag) {
+        (void)indexSize;
+        (void)byteSize;
+        (void)usage;
+        (void)flag;
+        *handle = 0;
+        return false;
+    }
+    // Writes bytes [offset, offset + count); discard first drops the old
+    // contents.
+    virtual void UpdateIndexBuffer(uintptr_t handle, u32 offset, u32 count, const void* data, bool discard) {
+        (void)handle;
+        (void)offset;
+        (void)count;
+        (void)data;
+        (void)discard;
+    }
+    // Deletes the buffer object and clears the handle.
+    virtual void DestroyIndexBuffer(uintptr_t* handle) { *handle = 0; }
+
     // Largest texture edge in pixels, set by the capability probe; 0 while
     // unknown.
     u32 GetMaxTextureSize() const { return mMaxTextureSize; }
