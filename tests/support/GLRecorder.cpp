@@ -88,22 +88,51 @@ std::string GLRecorder::EnumName(GLenum value) {
         const char* name;
     };
     static constexpr Name kNames[] = {
-        {GL_BLEND, "GL_BLEND"}, {GL_CULL_FACE, "GL_CULL_FACE"}, {GL_DEPTH_TEST, "GL_DEPTH_TEST"},
-        {GL_SCISSOR_TEST, "GL_SCISSOR_TEST"}, {GL_STENCIL_TEST, "GL_STENCIL_TEST"},
-        {GL_POLYGON_OFFSET_FILL, "GL_POLYGON_OFFSET_FILL"}, {GL_SRC_ALPHA, "GL_SRC_ALPHA"},
-        {GL_ONE_MINUS_SRC_ALPHA, "GL_ONE_MINUS_SRC_ALPHA"}, {GL_SRC_COLOR, "GL_SRC_COLOR"},
-        {GL_ONE_MINUS_SRC_COLOR, "GL_ONE_MINUS_SRC_COLOR"}, {GL_DST_COLOR, "GL_DST_COLOR"},
-        {GL_FRONT, "GL_FRONT"}, {GL_BACK, "GL_BACK"}, {GL_LESS, "GL_LESS"}, {GL_LEQUAL, "GL_LEQUAL"},
-        {GL_GREATER, "GL_GREATER"}, {GL_GEQUAL, "GL_GEQUAL"}, {GL_NEVER, "GL_NEVER"}, {GL_ALWAYS, "GL_ALWAYS"},
-        {GL_EQUAL, "GL_EQUAL"}, {GL_NOTEQUAL, "GL_NOTEQUAL"}, {GL_KEEP, "GL_KEEP"}, {GL_REPLACE, "GL_REPLACE"},
-        {GL_INCR, "GL_INCR"}, {GL_DECR, "GL_DECR"}, {GL_INVERT, "GL_INVERT"}, {GL_TEXTURE_2D, "GL_TEXTURE_2D"},
-        {GL_TEXTURE0, "GL_TEXTURE0"}, {GL_TEXTURE1, "GL_TEXTURE1"}, {GL_TEXTURE2, "GL_TEXTURE2"},
-        {GL_TEXTURE_WRAP_S, "GL_TEXTURE_WRAP_S"}, {GL_TEXTURE_WRAP_T, "GL_TEXTURE_WRAP_T"},
-        {GL_TEXTURE_MAG_FILTER, "GL_TEXTURE_MAG_FILTER"}, {GL_TEXTURE_MIN_FILTER, "GL_TEXTURE_MIN_FILTER"},
-        {GL_REPEAT, "GL_REPEAT"}, {GL_CLAMP_TO_EDGE, "GL_CLAMP_TO_EDGE"}, {GL_MIRRORED_REPEAT, "GL_MIRRORED_REPEAT"},
-        {GL_NEAREST, "GL_NEAREST"}, {GL_LINEAR, "GL_LINEAR"}, {GL_LINEAR_MIPMAP_LINEAR, "GL_LINEAR_MIPMAP_LINEAR"},
-        {GL_TEXTURE_MAX_ANISOTROPY_EXT, "GL_TEXTURE_MAX_ANISOTROPY_EXT"}, {GL_PACK_ALIGNMENT, "GL_PACK_ALIGNMENT"},
-        {GL_RGBA, "GL_RGBA"}, {GL_RGB, "GL_RGB"}, {GL_UNSIGNED_BYTE, "GL_UNSIGNED_BYTE"},
+        {GL_BLEND, "GL_BLEND"},
+        {GL_CULL_FACE, "GL_CULL_FACE"},
+        {GL_DEPTH_TEST, "GL_DEPTH_TEST"},
+        {GL_SCISSOR_TEST, "GL_SCISSOR_TEST"},
+        {GL_STENCIL_TEST, "GL_STENCIL_TEST"},
+        {GL_POLYGON_OFFSET_FILL, "GL_POLYGON_OFFSET_FILL"},
+        {GL_SRC_ALPHA, "GL_SRC_ALPHA"},
+        {GL_ONE_MINUS_SRC_ALPHA, "GL_ONE_MINUS_SRC_ALPHA"},
+        {GL_SRC_COLOR, "GL_SRC_COLOR"},
+        {GL_ONE_MINUS_SRC_COLOR, "GL_ONE_MINUS_SRC_COLOR"},
+        {GL_DST_COLOR, "GL_DST_COLOR"},
+        {GL_FRONT, "GL_FRONT"},
+        {GL_BACK, "GL_BACK"},
+        {GL_LESS, "GL_LESS"},
+        {GL_LEQUAL, "GL_LEQUAL"},
+        {GL_GREATER, "GL_GREATER"},
+        {GL_GEQUAL, "GL_GEQUAL"},
+        {GL_NEVER, "GL_NEVER"},
+        {GL_ALWAYS, "GL_ALWAYS"},
+        {GL_EQUAL, "GL_EQUAL"},
+        {GL_NOTEQUAL, "GL_NOTEQUAL"},
+        {GL_KEEP, "GL_KEEP"},
+        {GL_REPLACE, "GL_REPLACE"},
+        {GL_INCR, "GL_INCR"},
+        {GL_DECR, "GL_DECR"},
+        {GL_INVERT, "GL_INVERT"},
+        {GL_TEXTURE_2D, "GL_TEXTURE_2D"},
+        {GL_TEXTURE0, "GL_TEXTURE0"},
+        {GL_TEXTURE1, "GL_TEXTURE1"},
+        {GL_TEXTURE2, "GL_TEXTURE2"},
+        {GL_TEXTURE_WRAP_S, "GL_TEXTURE_WRAP_S"},
+        {GL_TEXTURE_WRAP_T, "GL_TEXTURE_WRAP_T"},
+        {GL_TEXTURE_MAG_FILTER, "GL_TEXTURE_MAG_FILTER"},
+        {GL_TEXTURE_MIN_FILTER, "GL_TEXTURE_MIN_FILTER"},
+        {GL_REPEAT, "GL_REPEAT"},
+        {GL_CLAMP_TO_EDGE, "GL_CLAMP_TO_EDGE"},
+        {GL_MIRRORED_REPEAT, "GL_MIRRORED_REPEAT"},
+        {GL_NEAREST, "GL_NEAREST"},
+        {GL_LINEAR, "GL_LINEAR"},
+        {GL_LINEAR_MIPMAP_LINEAR, "GL_LINEAR_MIPMAP_LINEAR"},
+        {GL_TEXTURE_MAX_ANISOTROPY_EXT, "GL_TEXTURE_MAX_ANISOTROPY_EXT"},
+        {GL_PACK_ALIGNMENT, "GL_PACK_ALIGNMENT"},
+        {GL_RGBA, "GL_RGBA"},
+        {GL_RGB, "GL_RGB"},
+        {GL_UNSIGNED_BYTE, "GL_UNSIGNED_BYTE"},
     };
     if (value == GL_ZERO) {
         return "GL_ZERO";
@@ -176,21 +205,38 @@ EGLBoolean GLRecorder::GetConfigAttrib(EGLDisplay display, EGLConfig config, EGL
     }
     const Config& c = configs[index - 1];
     switch (attribute) {
-        case EGL_SURFACE_TYPE: *value = c.surfaceType; break;
-        case EGL_RENDERABLE_TYPE: *value = c.renderableType; break;
-        case EGL_DEPTH_SIZE: *value = c.depth; break;
-        case EGL_RED_SIZE: *value = c.red; break;
-        case EGL_GREEN_SIZE: *value = c.green; break;
-        case EGL_BLUE_SIZE: *value = c.blue; break;
-        case EGL_BUFFER_SIZE: *value = c.bufferSize; break;
-        case EGL_STENCIL_SIZE: *value = c.stencil; break;
-        default: *value = 0; break;
+        case EGL_SURFACE_TYPE:
+            *value = c.surfaceType;
+            break;
+        case EGL_RENDERABLE_TYPE:
+            *value = c.renderableType;
+            break;
+        case EGL_DEPTH_SIZE:
+            *value = c.depth;
+            break;
+        case EGL_RED_SIZE:
+            *value = c.red;
+            break;
+        case EGL_GREEN_SIZE:
+            *value = c.green;
+            break;
+        case EGL_BLUE_SIZE:
+            *value = c.blue;
+            break;
+        case EGL_BUFFER_SIZE:
+            *value = c.bufferSize;
+            break;
+        case EGL_STENCIL_SIZE:
+            *value = c.stencil;
+            break;
+        default:
+            *value = 0;
+            break;
     }
     return EGL_TRUE;
 }
 
-EGLContext GLRecorder::CreateContext(EGLDisplay display, EGLConfig config, EGLContext share,
-                                     const EGLint* attributes) {
+EGLContext GLRecorder::CreateContext(EGLDisplay display, EGLConfig config, EGLContext share, const EGLint* attributes) {
     if (mMode == kDriver) {
         Note("eglCreateContext");
         return GLApi::CreateContext(display, config, share, attributes);
@@ -464,10 +510,8 @@ void GLRecorder::PixelStorei(GLenum name, GLint value) {
     }
 }
 
-void GLRecorder::ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
-                            void* pixels) {
-    Note(Format("glReadPixels(%d, %d, %d, %d, ", x, y, width, height) + EnumName(format) + ", " + EnumName(type) +
-         ")");
+void GLRecorder::ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels) {
+    Note(Format("glReadPixels(%d, %d, %d, %d, ", x, y, width, height) + EnumName(format) + ", " + EnumName(type) + ")");
     if (mMode == kDriver) {
         GLApi::ReadPixels(x, y, width, height, format, type, pixels);
         return;

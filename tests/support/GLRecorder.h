@@ -62,8 +62,7 @@ public:
     EGLBoolean BindAPI(EGLenum api) override;
     EGLBoolean GetConfigs(EGLDisplay display, EGLConfig* configs, EGLint size, EGLint* count) override;
     EGLBoolean GetConfigAttrib(EGLDisplay display, EGLConfig config, EGLint attribute, EGLint* value) override;
-    EGLContext CreateContext(EGLDisplay display, EGLConfig config, EGLContext share,
-                             const EGLint* attributes) override;
+    EGLContext CreateContext(EGLDisplay display, EGLConfig config, EGLContext share, const EGLint* attributes) override;
     EGLSurface CreateWindowSurface(EGLDisplay display, EGLConfig config, EGLNativeWindowType window,
                                    const EGLint* attributes) override;
     EGLSurface CreatePbufferSurface(EGLDisplay display, EGLConfig config, const EGLint* attributes) override;
@@ -104,8 +103,7 @@ public:
     void GetFloatv(GLenum name, GLfloat* values) override;
     const GLubyte* GetString(GLenum name) override;
     void PixelStorei(GLenum name, GLint value) override;
-    void ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
-                    void* pixels) override;
+    void ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels) override;
     void DeleteShader(GLuint shader) override;
 
     // [SECTION] window layer

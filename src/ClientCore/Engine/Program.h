@@ -22,7 +22,7 @@ struct ProgramSettings {
     static constexpr u32 kDataCapacity = 1024;
     static constexpr i32 kMaxFPS = 1000;
     char data[kDataCapacity] = {};
-    char app[kDataCapacity] = {};  // empty: the working directory
+    char app[kDataCapacity] = {};      // empty: the working directory
     char capture[kDataCapacity] = {};  // empty: no frame is written
     bool windowed = false;
     i32 width = 1024;

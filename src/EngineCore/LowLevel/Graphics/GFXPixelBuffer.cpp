@@ -28,7 +28,8 @@ bool GFXPixelBuffer::Create(u32 pixelCount, u32 pixelFormat, GFXPixelBuffer** ou
         Log::Error(0, "Not enough memory to allocate pixel buffer data");
         return false;
     }
-    buffer->mData = static_cast<u8*>(MEM_ALLOC_WITH_HEADER(static_cast<u32>(size), static_cast<u32>(size), kMemoryTagTextures));
+    buffer->mData =
+        static_cast<u8*>(MEM_ALLOC_WITH_HEADER(static_cast<u32>(size), static_cast<u32>(size), kMemoryTagTextures));
     if (buffer->mData == nullptr) {
         Log::Error(0, "Not enough memory to allocate pixel buffer data");
         return false;

@@ -13,8 +13,8 @@ TEST(GFXPixelBuffer, FormatsGiveTheirBytesPerPixel) {
         u32 bytes;
         bool logged;
     };
-    for (const Case& c : {Case{1, 3, false}, Case{2, 4, false}, Case{3, 3, false}, Case{4, 4, false},
-                          Case{9, 0, true}}) {
+    for (const Case& c :
+         {Case{1, 3, false}, Case{2, 4, false}, Case{3, 3, false}, Case{4, 4, false}, Case{9, 0, true}}) {
         LogRecorder log;
         GFXPixelBuffer* buffer = nullptr;
         ASSERT_TRUE(GFXPixelBuffer::Create(10, c.format, &buffer)) << c.format;

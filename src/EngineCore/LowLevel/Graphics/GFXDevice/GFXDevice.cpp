@@ -235,8 +235,8 @@ bool GFXDevice::SetCurrentRenderTarget(GFXRenderTarget* target) {
 
 bool GFXDevice::ApplyViewport(float scale) {
     const GFXRenderTarget* target = CurrentRenderTarget != nullptr ? CurrentRenderTarget : DefaultRenderTarget;
-    const GFXDeviceGLES2* surface = target != nullptr && target->driver != nullptr ? target->driver
-                                                                                   : GFXDeviceGLES2::Current;
+    const GFXDeviceGLES2* surface =
+        target != nullptr && target->driver != nullptr ? target->driver : GFXDeviceGLES2::Current;
     const float width = surface != nullptr ? static_cast<float>(surface->SurfaceWidth) : 0.0f;
     const float height = surface != nullptr ? static_cast<float>(surface->SurfaceHeight) : 0.0f;
     float fractions[4] = {0.0f, 0.0f, 1.0f, 1.0f};
@@ -276,7 +276,8 @@ bool GFXDevice::SetColorMask(u8 red, u8 green, u8 blue, u8 alpha) {
     ColorWriteB = blue;
     ColorWriteA = alpha;
     if (GFXDeviceGLES2* driver = GFXDeviceGLES2::Current) {
-        const u32 mask = static_cast<u32>(red) | (green != 0 ? 2u : 0u) | (blue != 0 ? 4u : 0u) | (alpha != 0 ? 8u : 0u);
+        const u32 mask =
+            static_cast<u32>(red) | (green != 0 ? 2u : 0u) | (blue != 0 ? 4u : 0u) | (alpha != 0 ? 8u : 0u);
         driver->SetPendingState(GFXDeviceGLES2::kColorMask, mask);
     }
     return true;

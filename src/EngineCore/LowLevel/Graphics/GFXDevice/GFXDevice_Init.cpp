@@ -46,9 +46,9 @@ i32 VendorCode(const char* vendor) {
         const char* text;
         i32 code;
     };
-    static constexpr Match kMatches[] = {{"NVIDIA", 7},  {"ATI", 2},          {"AMD", 2},      {"Qualcomm", 2},
-                                         {"ARM", 14},    {"Imagination", 10}, {"Samsung", 12}, {"Broadcom", 13},
-                                         {"QNX", 10}};
+    static constexpr Match kMatches[] = {{"NVIDIA", 7},   {"ATI", 2},       {"AMD", 2},
+                                         {"Qualcomm", 2}, {"ARM", 14},      {"Imagination", 10},
+                                         {"Samsung", 12}, {"Broadcom", 13}, {"QNX", 10}};
     for (const Match& match : kMatches) {
         if (std::strstr(vendor, match.text) != nullptr) {
             return match.code;
@@ -91,8 +91,8 @@ void LogExtensions(const char* extensions) {
 
 // [SECTION] Start-up
 
-bool GFXDevice::Init(u16 x, u16 y, u32 width, u32 height, u8 fullScreen, u8 option2, u8 multisampleTaps,
-                     u8 postEffects, void* platformData, u8 noMultisampling, u8 option3, u8 noDriver) {
+bool GFXDevice::Init(u16 x, u16 y, u32 width, u32 height, u8 fullScreen, u8 option2, u8 multisampleTaps, u8 postEffects,
+                     void* platformData, u8 noMultisampling, u8 option3, u8 noDriver) {
     (void)option3;
     Rule();
     Log::MessageF(kCategory, "Engine build    : %s", SystemInfo::GetBuildStamp());
@@ -146,8 +146,8 @@ bool GFXDevice::Init(u16 x, u16 y, u32 width, u32 height, u8 fullScreen, u8 opti
             return false;
         }
     }
-    GFXRenderTarget* window =
-        CreateWindow(x, y, width, height, fullScreen, option2, noMultisampling != 0 ? 0 : multisampleTaps, platformData);
+    GFXRenderTarget* window = CreateWindow(x, y, width, height, fullScreen, option2,
+                                           noMultisampling != 0 ? 0 : multisampleTaps, platformData);
     if (window == nullptr) {
         Log::Warning(kCategory, "Could not create 3D window");
         return false;

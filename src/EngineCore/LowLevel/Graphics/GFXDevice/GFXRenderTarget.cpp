@@ -84,10 +84,17 @@ bool GFXRenderTarget::ReadPixels(GFXPixelBuffer* buffer, i32 x, i32 y, i32 width
     }
     GLenum format = 0;
     switch (buffer->GetPixelFormat()) {
-        case GFXPixelBuffer::kFormatRGB: format = GL_RGB; break;
-        case GFXPixelBuffer::kFormatRGBA: format = GL_RGBA; break;
-        case GFXPixelBuffer::kFormatBGRA: format = GL_BGRA_EXT; break;
-        default: break;
+        case GFXPixelBuffer::kFormatRGB:
+            format = GL_RGB;
+            break;
+        case GFXPixelBuffer::kFormatRGBA:
+            format = GL_RGBA;
+            break;
+        case GFXPixelBuffer::kFormatBGRA:
+            format = GL_BGRA_EXT;
+            break;
+        default:
+            break;
     }
     i32 readWidth = width < driver->SurfaceWidth - x ? width : driver->SurfaceWidth - x;
     i32 readHeight = height < driver->SurfaceHeight - y ? height : driver->SurfaceHeight - y;

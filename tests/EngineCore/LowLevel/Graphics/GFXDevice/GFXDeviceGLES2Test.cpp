@@ -172,6 +172,17 @@ TEST_F(DriverTest, ADepthOnlyClearMakesTheNextCommitRestoreTheDepthMask) {
     EXPECT_EQ(CommitCalls(), Strings{"glDepthMask(false)"});
 }
 
+TEST_F(DriverTest, AfterAClearTheOldViewportIsIssuedAgainWhenSetBack) {
+    mDriver.Commit();
+    mDriver.SetPendingState(GFXDeviceGLES2::kViewportWidth, 64);
+    mDriver.Clear(true, false, false, 0, true, true, true, true);
+    // GL holds 64 now: going back to 0 before the commit must reach it.
+    mDriver.SetPendingState(GFXDeviceGLES2::kViewportWidth, 0);
+    const Strings calls = CommitCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), "glViewport(0, 0, 0, 0)");
+}
+
 TEST_F(DriverTest, AColourClearRestoresThePendingColourMask) {
     mDriver.SetPendingState(GFXDeviceGLES2::kColorMask, 1);
     mDriver.Commit();

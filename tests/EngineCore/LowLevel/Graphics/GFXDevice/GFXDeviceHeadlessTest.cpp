@@ -6,8 +6,8 @@
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXRenderTarget.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
-#include "support/GLHeadless.h"
 #include "EngineCore/LowLevel/Graphics/GFXPixelBuffer.h"
+#include "support/GLHeadless.h"
 #include "support/GLRecorder.h"
 
 namespace {

@@ -24,13 +24,13 @@ bool KeptAtReset(u32 slot) {
 
 // Reset values of the slots (those of 30, 39 and 40 are never used).
 constexpr u32 kResetValues[GFXDeviceGLES2::kSlotCount] = {
-    0,          0x100,      0x200,      0,          0x1000,  0,        0,          15,      0,     0,      // 0-9
-    0,          0,          255,        0,          0,       0,        0,          0,       0xFFFFFFFFu,   // 10-18
-    0x8000,     0,          0xFFFFFFFFu, 0x40000,   0x40000, 0x40000,  0x4000000,  0x2000000,              // 19-26
-    0x100,      0x800,      0,          0,          0x3F800000u,                                          // 27-31
-    0,          0,          0x000000FF, 0,          64,      255,      0,          0,       0,             // 32-40
-    0,          0,          0,          0,          0,       0x20,     0x10,       1,                      // 41-48
-    0,          0,          0,          0};                                                               // 49-52
+    0,      0x100, 0x200,       0,       0x1000,      0,       0,         15,        0,           0,  // 0-9
+    0,      0,     255,         0,       0,           0,       0,         0,         0xFFFFFFFFu,     // 10-18
+    0x8000, 0,     0xFFFFFFFFu, 0x40000, 0x40000,     0x40000, 0x4000000, 0x2000000,                  // 19-26
+    0x100,  0x800, 0,           0,       0x3F800000u,                                                 // 27-31
+    0,      0,     0x000000FF,  0,       64,          255,     0,         0,         0,               // 32-40
+    0,      0,     0,           0,       0,           0x20,    0x10,      1,                          // 41-48
+    0,      0,     0,           0};                                                                   // 49-52
 
 GLboolean Bool(u32 value) {
     return value != 0 ? GL_TRUE : GL_FALSE;
@@ -42,65 +42,99 @@ GLboolean Bool(u32 value) {
 
 u32 GFXDeviceGLES2::MapBlendSource(u32 code) {
     switch (code) {
-        case kBlendZero: return GL_ZERO;
-        case kBlendOne: return GL_ONE;
-        case kBlendDestinationColor: return GL_DST_COLOR;
-        case kBlendSourceAlpha: return GL_SRC_ALPHA;
-        case kBlendOneMinusSourceAlpha: return GL_ONE_MINUS_SRC_ALPHA;
-        default: return GL_ZERO;
+        case kBlendZero:
+            return GL_ZERO;
+        case kBlendOne:
+            return GL_ONE;
+        case kBlendDestinationColor:
+            return GL_DST_COLOR;
+        case kBlendSourceAlpha:
+            return GL_SRC_ALPHA;
+        case kBlendOneMinusSourceAlpha:
+            return GL_ONE_MINUS_SRC_ALPHA;
+        default:
+            return GL_ZERO;
     }
 }
 
 u32 GFXDeviceGLES2::MapBlendDestination(u32 code) {
     switch (code) {
-        case kBlendZero: return GL_ZERO;
-        case kBlendOne: return GL_ONE;
-        case kBlendSourceColor: return GL_SRC_COLOR;
-        case kBlendSourceAlpha: return GL_SRC_ALPHA;
-        case kBlendOneMinusSourceAlpha: return GL_ONE_MINUS_SRC_ALPHA;
-        case kBlendOneMinusSourceColor: return GL_ONE_MINUS_SRC_COLOR;
-        default: return GL_ZERO;
+        case kBlendZero:
+            return GL_ZERO;
+        case kBlendOne:
+            return GL_ONE;
+        case kBlendSourceColor:
+            return GL_SRC_COLOR;
+        case kBlendSourceAlpha:
+            return GL_SRC_ALPHA;
+        case kBlendOneMinusSourceAlpha:
+            return GL_ONE_MINUS_SRC_ALPHA;
+        case kBlendOneMinusSourceColor:
+            return GL_ONE_MINUS_SRC_COLOR;
+        default:
+            return GL_ZERO;
     }
 }
 
 u32 GFXDeviceGLES2::MapStencilCompare(u32 code) {
     switch (code) {
-        case kCompareLess: return GL_LESS;
-        case kCompareLessEqual: return GL_LEQUAL;
-        case kCompareGreater: return GL_GREATER;
-        case kCompareGreaterEqual: return GL_GEQUAL;
-        case kCompareNever: return GL_NEVER;
-        case kCompareAlways: return GL_ALWAYS;
-        case kCompareEqual: return GL_EQUAL;
-        case kCompareNotEqual: return GL_NOTEQUAL;
-        default: return 0;
+        case kCompareLess:
+            return GL_LESS;
+        case kCompareLessEqual:
+            return GL_LEQUAL;
+        case kCompareGreater:
+            return GL_GREATER;
+        case kCompareGreaterEqual:
+            return GL_GEQUAL;
+        case kCompareNever:
+            return GL_NEVER;
+        case kCompareAlways:
+            return GL_ALWAYS;
+        case kCompareEqual:
+            return GL_EQUAL;
+        case kCompareNotEqual:
+            return GL_NOTEQUAL;
+        default:
+            return 0;
     }
 }
 
 u32 GFXDeviceGLES2::MapStencilOp(u32 code) {
     switch (code) {
-        case kStencilKeep: return GL_KEEP;
-        case kStencilReplace: return GL_REPLACE;
-        case kStencilIncrement: return GL_INCR;
-        case kStencilDecrement: return GL_DECR;
-        case kStencilInvert: return GL_INVERT;
-        default: return GL_ZERO;
+        case kStencilKeep:
+            return GL_KEEP;
+        case kStencilReplace:
+            return GL_REPLACE;
+        case kStencilIncrement:
+            return GL_INCR;
+        case kStencilDecrement:
+            return GL_DECR;
+        case kStencilInvert:
+            return GL_INVERT;
+        default:
+            return GL_ZERO;
     }
 }
 
 u32 GFXDeviceGLES2::MapDepthCompare(u32 code) {
     switch (code) {
-        case kCompareLessEqual: return GL_LEQUAL;
-        case kCompareGreater: return GL_GREATER;
-        default: return 0;
+        case kCompareLessEqual:
+            return GL_LEQUAL;
+        case kCompareGreater:
+            return GL_GREATER;
+        default:
+            return 0;
     }
 }
 
 u32 GFXDeviceGLES2::MapCullFace(u32 code) {
     switch (code) {
-        case kCullFront: return GL_FRONT;
-        case kCullBack: return GL_BACK;
-        default: return 0;
+        case kCullFront:
+            return GL_FRONT;
+        case kCullBack:
+            return GL_BACK;
+        default:
+            return 0;
     }
 }
 
@@ -128,7 +162,9 @@ void GFXDeviceGLES2::ResetState() {
         const i32 a = Device->Caps.MaxTextureUnits;
         const i32 b = Device->Caps.MaxFragmentTextureUnits;
         const i32 larger = a > b ? a : b;
-        units = larger <= 0 ? 0 : (larger > static_cast<i32>(kTextureUnitCount) ? kTextureUnitCount : static_cast<u32>(larger));
+        units = larger <= 0
+                    ? 0
+                    : (larger > static_cast<i32>(kTextureUnitCount) ? kTextureUnitCount : static_cast<u32>(larger));
     }
     TextureUnitsToBind = units;
 
@@ -197,7 +233,7 @@ void GFXDeviceGLES2::ApplyState() {
         if (IsChanged(kBlendEnable)) {
             s[kBlendEnable] != 0 ? gl.Enable(GL_BLEND) : gl.Disable(GL_BLEND);
         }
-        if (IsChanged(kBlendSource) || IsChanged(kBlendDestination)) {
+        if ((ChangeMask0 & ((1u << kBlendSource) | (1u << kBlendDestination))) != 0) {
             gl.BlendFunc(MapBlendSource(s[kBlendSource]), MapBlendDestination(s[kBlendDestination]));
         }
         if (IsChanged(kColorMask)) {
@@ -266,7 +302,8 @@ void GFXDeviceGLES2::BindTextureUnits() {
     GLApi& gl = GLApi::Get();
     gl.UseProgram(CurrentProgram);
     const i32 units = Device->Caps.MaxTextureUnits;
-    const u32 count = units <= 0 ? 0 : (units > static_cast<i32>(kTextureUnitCount) ? kTextureUnitCount : static_cast<u32>(units));
+    const u32 count =
+        units <= 0 ? 0 : (units > static_cast<i32>(kTextureUnitCount) ? kTextureUnitCount : static_cast<u32>(units));
     for (u32 u = 0; u < count; ++u) {
         const TextureUnitState& unit = TextureUnits[u];
         gl.ActiveTexture(GL_TEXTURE0 + u);
@@ -335,16 +372,21 @@ bool GFXDeviceGLES2::Clear(bool color, bool depth, bool stencil, u32 clearColor,
         MarkChanged(kStencilWriteMask);
         mask |= GL_STENCIL_BUFFER_BIT;
     }
+    // GL takes the pending rectangles now: they count as applied.
     ChangeMask1 &= ~((0xFu << (kViewportX - 32)) | (0xFu << (kScissorX - 32)));
+    for (u32 i = 0; i < 4; ++i) {
+        AppliedState[kViewportX + i] = PendingState[kViewportX + i];
+        AppliedState[kScissorX + i] = PendingState[kScissorX + i];
+    }
     const u32* s = PendingState;
     gl.Viewport(static_cast<GLint>(s[kViewportX]), static_cast<GLint>(s[kViewportY]),
                 static_cast<GLsizei>(s[kViewportWidth]), static_cast<GLsizei>(s[kViewportHeight]));
-    gl.Scissor(static_cast<GLint>(s[kScissorX]), static_cast<GLint>(s[kScissorY]), static_cast<GLsizei>(s[kScissorWidth]),
-               static_cast<GLsizei>(s[kScissorHeight]));
+    gl.Scissor(static_cast<GLint>(s[kScissorX]), static_cast<GLint>(s[kScissorY]),
+               static_cast<GLsizei>(s[kScissorWidth]), static_cast<GLsizei>(s[kScissorHeight]));
     gl.Enable(GL_SCISSOR_TEST);
-    gl.ClearColor(static_cast<float>((clearColor >> 24) & 0xFF) / 255.0f,
-                  static_cast<float>((clearColor >> 16) & 0xFF) / 255.0f,
-                  static_cast<float>((clearColor >> 8) & 0xFF) / 255.0f, static_cast<float>(clearColor & 0xFF) / 255.0f);
+    gl.ClearColor(
+        static_cast<float>((clearColor >> 24) & 0xFF) / 255.0f, static_cast<float>((clearColor >> 16) & 0xFF) / 255.0f,
+        static_cast<float>((clearColor >> 8) & 0xFF) / 255.0f, static_cast<float>(clearColor & 0xFF) / 255.0f);
     gl.ClearDepthf(1.0f);
     gl.ClearStencil(0);
     gl.Clear(mask);
