@@ -317,6 +317,27 @@ TEST_F(FakeDeviceTest, ScreenSizeAndDisplayModesAreTheSurfaces) {
     EXPECT_EQ(modes.GetCount(), 0u);
 }
 
+TEST_F(FakeDeviceTest, ViewportSizeRebuildsTheEffectsOnlyForANewSize) {
+    GFXRenderTarget* target = mDevice.DefaultRenderTarget;
+    EXPECT_TRUE(target->SetViewportPosition(5, 6));
+    EXPECT_EQ(target->viewportX, 5);
+    EXPECT_EQ(target->viewportY, 6);
+    EXPECT_FALSE(target->SetViewportSize(256, 256));
+    struct Case {
+        u16 width;
+        u16 height;
+        bool effects;
+    };
+    for (const Case& c : {Case{16, 16, true}, Case{15, 400, false}, Case{400, 15, false}, Case{256, 256, true}}) {
+        EXPECT_TRUE(target->SetViewportSize(c.width, c.height));
+        EXPECT_EQ(Driver()->SurfaceWidth, c.width);
+        EXPECT_EQ(target->effectSupported[0], c.effects) << c.width << "x" << c.height;
+        EXPECT_TRUE(target->effectSupported[1]);
+        EXPECT_EQ(target->ReleaseEffectResources(true), c.effects);
+        EXPECT_EQ(target->effectFlags & 0x43u, 0x43u);
+    }
+}
+
 // [SECTION] window
 
 class WindowTest : public ::testing::Test {
