@@ -26,6 +26,7 @@ endif()
 # Codecs and fonts
 find_package(ZLIB REQUIRED)
 find_package(JPEG REQUIRED)
+find_package(PNG REQUIRED)
 find_package(Freetype REQUIRED)
 pkg_check_modules(OGGVORBIS REQUIRED IMPORTED_TARGET ogg vorbis vorbisfile vorbisenc)
 pkg_check_modules(THEORA REQUIRED IMPORTED_TARGET theoradec theoraenc)

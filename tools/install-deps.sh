@@ -15,7 +15,7 @@ packages=(
   # physics
   libode-dev
   # compression, codecs, fonts
-  libucl-dev zlib1g-dev libjpeg62-turbo-dev libfreetype-dev libogg-dev libvorbis-dev libtheora-dev
+  libucl-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev libfreetype-dev libogg-dev libvorbis-dev libtheora-dev
   fonts-dejavu-core
   # tests and benchmarks (with the peers the benchmarks compare against)
   googletest libgtest-dev libgmock-dev libbenchmark-dev sox locales

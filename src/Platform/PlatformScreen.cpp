@@ -12,12 +12,24 @@ struct WindowRecord {
     int32_t width = 0;
     int32_t height = 0;
     int32_t zOrder = 0;
+    int32_t format = 0;
+    int32_t usage = 0;
+    int32_t buffers = 0;
+    bool grouped = false;
 };
 
 struct Screen {
     std::mutex lock;
     WindowRecord windows[kMaxWindows];
     WindowHandle nextHandle = 1;
+    int32_t hostWidth = 1024;
+    int32_t hostHeight = 600;
+    uint64_t nextContext = 1;
+    uint32_t liveContexts = 0;
+    bool screenEvents = false;
+    bool navigatorEvents = false;
+    bool keyboardEvents = false;
+    bool rotationLocked = false;
     bool accelerometerSupported = false;
     double forces[3] = {0.0, 0.0, 0.0};
 };
@@ -97,6 +109,166 @@ bool SetWindowZOrder(WindowHandle window, int32_t zOrder) {
     record->zOrder = zOrder;
     return true;
 }
+
+// [SECTION] screen context and device windows
+
+void SetHostDisplaySize(int32_t width, int32_t height) {
+    Screen& screen = State();
+    std::lock_guard<std::mutex> guard(screen.lock);
+    if (width > 0 && height > 0) {
+        screen.hostWidth = width;
+        screen.hostHeight = height;
+    }
+}
+
+void GetHostDisplaySize(int32_t* width, int32_t* height) {
+    Screen& screen = State();
+    std::lock_guard<std::mutex> guard(screen.lock);
+    *width = screen.hostWidth;
+    *height = screen.hostHeight;
+}
+
+uint64_t CreateScreenContext() {
+    Screen& screen = State();
+    std::lock_guard<std::mutex> guard(screen.lock);
+    ++screen.liveContexts;
+    return screen.nextContext++;
+}
+
+bool RequestScreenEvents(uint64_t context) {
+    Screen& screen = State();
+    std::lock_guard<std::mutex> guard(screen.lock);
+    if (context == 0) {
+        return false;
+    }
+    screen.screenEvents = true;
+    return true;
+}
+
+bool StopScreenEvents(uint64_t context) {
+    Screen& screen = State();
+    std::lock_guard<std::mutex> guard(screen.lock);
+    if (context == 0) {
+        return false;
+    }
+    screen.screenEvents = false;
+    return true;
+}
+
+void DestroyScreenContext(uint64_t context) {
+    Screen& screen = State();
+    std::lock_guard<std::mutex> guard(screen.lock);
+    if (context != 0 && screen.liveContexts > 0) {
+        --screen.liveContexts;
+    }
+}
+
+bool RequestNavigatorEvents() {
+    Screen& screen = State();
+    std::lock_guard<std::mutex> guard(screen.lock);
+    screen.navigatorEvents = true;
+    return true;
+}
+
+bool RequestVirtualKeyboardEvents() {
+    Screen& screen = State();
+    std::lock_guard<std::mutex> guard(screen.lock);
+    screen.keyboardEvents = true;
+    return true;
+}
+
+bool LockNavigatorRotation(bool locked) {
+    Screen& screen = State();
+    std::lock_guard<std::mutex> guard(screen.lock);
+    screen.rotationLocked = locked;
+    return true;
+}
+
+bool AreScreenEventsRequested() {
+    Screen& screen = State();
+    std::lock_guard<std::mutex> guard(screen.lock);
+    return screen.screenEvents;
+}
+
+bool IsNavigatorRotationLocked() {
+    Screen& screen = State();
+    std::lock_guard<std::mutex> guard(screen.lock);
+    return screen.rotationLocked;
+}
+
+WindowHandle CreateScreenWindow(uint64_t context) {
+    if (context == 0) {
+        return 0;
+    }
+    int32_t width = 0;
+    int32_t height = 0;
+    GetHostDisplaySize(&width, &height);
+    return CreateVirtualWindow(width, height);
+}
+
+bool SetWindowFormat(WindowHandle window, int32_t format) {
+    Screen& screen = State();
+    std::lock_guard<std::mutex> guard(screen.lock);
+    WindowRecord* record = Find(screen, window);
+    if (record == nullptr) {
+        return false;
+    }
+    record->format = format;
+    return true;
+}
+
+bool SetWindowUsage(WindowHandle window, int32_t usage) {
+    Screen& screen = State();
+    std::lock_guard<std::mutex> guard(screen.lock);
+    WindowRecord* record = Find(screen, window);
+    if (record == nullptr) {
+        return false;
+    }
+    record->usage = usage;
+    return true;
+}
+
+bool CreateWindowGroup(WindowHandle window, const char* name) {
+    Screen& screen = State();
+    std::lock_guard<std::mutex> guard(screen.lock);
+    WindowRecord* record = Find(screen, window);
+    if (record == nullptr || name == nullptr || name[0] == '\0') {
+        return false;
+    }
+    record->grouped = true;
+    return true;
+}
+
+bool GetWindowDisplay(WindowHandle window, uint64_t* display) {
+    Screen& screen = State();
+    std::lock_guard<std::mutex> guard(screen.lock);
+    if (Find(screen, window) == nullptr) {
+        return false;
+    }
+    *display = 1;
+    return true;
+}
+
+bool GetDisplayPixelSize(uint64_t display, int32_t* width, int32_t* height) {
+    if (display != 1) {
+        return false;
+    }
+    GetHostDisplaySize(width, height);
+    return true;
+}
+
+bool CreateWindowBuffers(WindowHandle window, int32_t count) {
+    Screen& screen = State();
+    std::lock_guard<std::mutex> guard(screen.lock);
+    WindowRecord* record = Find(screen, window);
+    if (record == nullptr || count <= 0) {
+        return false;
+    }
+    record->buffers = count;
+    return true;
+}
+
+// [SECTION] accelerometer
 
 bool IsAccelerometerSupported() {
     Screen& screen = State();

@@ -73,7 +73,10 @@ public:
     }
     GFXRenderTarget* GetRenderTarget() const override { return current; }
     void RebuildResources() override { Note("rebuild resources"); }
-    void Shutdown() override { Note("device shutdown"); }
+    bool Shutdown() override {
+        Note("device shutdown");
+        return true;
+    }
     // Settings a game's options make: kept, and pausing noted.
     void SetPaused(bool paused) override { Note(paused ? "device paused" : "device running"); }
     u32 GetMaxSampleCount() const override { return maxSamples; }

@@ -154,6 +154,15 @@ ClientEngine::~ClientEngine() {
         MEM_DELETE(mCacheManager);
         mCacheManager = nullptr;
     }
+    // The device goes down while the options' log is still open, so that
+    // its shutdown is on record; the kernel's later call only answers.
+    if (mKernel != nullptr && mKernel->IsInitialized()) {
+        GFXDevice* device = mKernel->GetGraphicsDevice();
+        if (device != nullptr && device->IsInitialized()) {
+            mKernel->SetMainRenderTarget(nullptr);
+            device->Shutdown();
+        }
+    }
     if (mOptions != nullptr) {
         MEM_DELETE(mOptions);
         mOptions = nullptr;
@@ -465,10 +474,62 @@ void ClientEngine::ReleaseGame() {
 }
 
 bool ClientEngine::CreateGraphicsDevice(void* window) {
-    (void)window;
-    // The device cannot be brought up here yet: an existing device that is
-    // not ready fails the load.
-    return false;
+    if (mOptions == nullptr) {
+        return false;
+    }
+    INPDevice* input = mKernel->GetInputDevice();
+    i32 rectangle[4];
+    if (mOptions->IsFullScreen()) {
+        if (input != nullptr) {
+            input->SetViewport(0, 0, 0, 0);
+            input->SetActive(true);
+        }
+        rectangle[0] = 0;
+        rectangle[1] = 0;
+        rectangle[2] = mOptions->GetFullScreenWidth();
+        rectangle[3] = mOptions->GetFullScreenHeight();
+    } else {
+        if (input != nullptr) {
+            input->SetViewport(static_cast<i16>(mInputRect[1]), static_cast<i16>(mInputRect[0]),
+                               static_cast<i16>(mInputRect[3] - mInputRect[1]),
+                               static_cast<i16>(mInputRect[2] - mInputRect[0]));
+        }
+        rectangle[0] = mOptions->GetWindowX();
+        rectangle[1] = mOptions->GetWindowY();
+        rectangle[2] = mOptions->GetWindowWidth();
+        rectangle[3] = mOptions->GetWindowHeight();
+    }
+    return InitGraphicsDevice(rectangle[0], rectangle[1], rectangle[2], rectangle[3], false,
+                              mOptions->GetAntialiasLevel(), mOptions->GetShadowLevel(),
+                              mOptions->GetPostRenderEffectsLevel(), window) != nullptr;
+}
+
+GFXDevice* ClientEngine::InitGraphicsDevice(i32 x, i32 y, i32 width, i32 height, bool fullScreen, i32 antialiasLevel,
+                                            i32 shadowLevel, i32 postRenderEffectsLevel, void* window) {
+    (void)shadowLevel;
+    GFXDevice* device = mKernel->GetGraphicsDevice();
+    if (device == nullptr || mOptions == nullptr) {
+        return nullptr;
+    }
+    if (device->IsInitialized()) {
+        device->ReleaseFrameResources();
+        return device;
+    }
+    device->ClearColor = mOptions->GetBackgroundColor();
+    const u8 taps = antialiasLevel == 2 ? 2 : (antialiasLevel == 3 ? 4 : 0);
+    const i32 renderType = mOptions->GetRenderType();
+    if (!device->Init(static_cast<u16>(x), static_cast<u16>(y), static_cast<u32>(width), static_cast<u32>(height),
+                      fullScreen ? 1 : 0, 1, taps, postRenderEffectsLevel == 0 ? 1 : 0, window, renderType == 1 ? 1 : 0,
+                      renderType == 0 ? 1 : 0, 0)) {
+        return nullptr;
+    }
+    mOptions->SetFailSafeForced(device->Caps.VertexPrograms != 0 ? false : renderType != 0);
+    mKernel->SetMainRenderTarget(device->DefaultRenderTarget);
+    i16 degrees = 0;
+    if (OrientationDegrees(mOptions->GetScreenOrientation(), &degrees)) {
+        device->SetScreenOrientation(degrees);
+    }
+    return device;
 }
 
 bool ClientEngine::LoadApplication(const String& url) {

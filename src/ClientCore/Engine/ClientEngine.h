@@ -21,6 +21,7 @@
 
 class CacheManager;
 class ClientOptions;
+class GFXDevice;
 class Game;
 class GameManager;
 class HTTPConnectionManager;
@@ -107,8 +108,13 @@ private:
     float PackStatus(const String& url, bool withPack) const;
     bool IsPackReady(const String& url, bool withPack) const;
 
-    // False when a graphics device exists but cannot be brought up.
+    // Brings the kernel's graphics device up on the host window with the
+    // options' rectangle; false when it cannot be.
     bool CreateGraphicsDevice(void* window);
+    // Starts the device (or, when it runs, drops its frame resources) and
+    // makes its window the kernel's main render target; null on failure.
+    GFXDevice* InitGraphicsDevice(i32 x, i32 y, i32 width, i32 height, bool fullScreen, i32 antialiasLevel,
+                                  i32 shadowLevel, i32 postRenderEffectsLevel, void* window);
     void ApplyEngineOptions();
     void ApplyCacheOptions();
     void ApplySoundOptions();

@@ -13,7 +13,12 @@
 #include <cstring>
 
 #include "ClientCore/Engine/OVXClient.h"
+#include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Image/ImageUtils.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXRenderTarget.h"
+#include "EngineCore/LowLevel/Graphics/GFXPixelBuffer.h"
 #include "Platform/PlatformEvents.h"
 #include "Platform/PlatformScreen.h"
 #include "Platform/PlatformWindow.h"
@@ -29,7 +34,8 @@ constexpr i32 kMaxDisplaySide = 16384;
 bool sWindowed = false;
 
 constexpr const char* kUsage =
-    "usage: korvagame [--app DIR] [--data DIR] [--windowed] [--size WxH] [--frames N] [--fps N] [--help]";
+    "usage: korvagame [--app DIR] [--data DIR] [--windowed] [--size WxH] [--frames N] [--fps N] [--capture DIR] "
+    "[--help]";
 
 // One line per host setting, for --help.
 struct SettingHelp {
@@ -44,6 +50,8 @@ constexpr SettingHelp kSettingHelp[] = {
     {"--size WxH", "KORVA_SIZE", "display size (default: 1024x600)"},
     {"--frames N", "KORVA_FRAMES", "exit after N frames (default: run until asked to exit)"},
     {"--fps N", "KORVA_FPS", "headless frames per second (default: 60; 0: unpaced); windowed keeps the swap interval"},
+    {"--capture DIR", "KORVA_CAPTURE",
+     "write the first three frames as DIR/frame-0001.png... (relative: in the data folder)"},
     {"--help", "", "this list"},
 };
 
@@ -105,6 +113,14 @@ bool SetApp(ProgramSettings* settings, const char* text) {
         return false;
     }
     std::strcpy(settings->app, text);
+    return true;
+}
+
+bool SetCapture(ProgramSettings* settings, const char* text) {
+    if (text == nullptr || text[0] == '\0' || std::strlen(text) >= sizeof(settings->capture)) {
+        return false;
+    }
+    std::strcpy(settings->capture, text);
     return true;
 }
 
@@ -188,6 +204,71 @@ private:
     timespec mNext;
 };
 
+// [SECTION] frame capture
+
+constexpr u32 kCapturedFrames = 3;
+
+struct FrameCapture {
+    char folder[PATH_MAX] = {};
+    u32 written = 0;
+};
+
+FrameCapture sCapture;
+
+// Creates the folder and its parents; false when one cannot be made.
+bool MakeFolders(const char* path) {
+    char partial[PATH_MAX];
+    const size_t length = std::strlen(path);
+    if (length == 0 || length >= sizeof(partial)) {
+        return false;
+    }
+    std::memcpy(partial, path, length + 1);
+    for (size_t i = 1; i <= length; ++i) {
+        if (partial[i] != '/' && partial[i] != '\0') {
+            continue;
+        }
+        const char kept = partial[i];
+        partial[i] = '\0';
+        struct stat status;
+        if (stat(partial, &status) != 0) {
+            if (mkdir(partial, 0755) != 0 && errno != EEXIST) {
+                return false;
+            }
+        } else if (!S_ISDIR(status.st_mode)) {
+            return false;
+        }
+        partial[i] = kept;
+    }
+    return true;
+}
+
+// Before each of the first presented frames: the window's pixels, read
+// back bottom row first, become DIR/frame-NNNN.png top row first.
+void CaptureFrame(GFXDevice* device, void*) {
+    if (sCapture.written >= kCapturedFrames) {
+        return;
+    }
+    GFXRenderTarget* target = device->DefaultRenderTarget;
+    u16 width = 0;
+    u16 height = 0;
+    if (target == nullptr || !device->GetScreenSize(&width, &height) || width == 0 || height == 0) {
+        return;
+    }
+    ++sCapture.written;
+    GFXPixelBuffer* pixels = nullptr;
+    const bool created =
+        GFXPixelBuffer::Create(static_cast<u32>(width) * height, GFXPixelBuffer::kFormatRGBA, &pixels);
+    char path[PATH_MAX + 32];
+    std::snprintf(path, sizeof(path), "%s/frame-%04u.png", sCapture.folder, sCapture.written);
+    if (!created || !target->ReadPixels(pixels, 0, 0, width, height) ||
+        !ImageUtils::WritePNGFile(path, width, height, 4, pixels->GetData(), true)) {
+        Log::WarningF(2, "Could not capture the frame into '%s'", path);
+    }
+    if (pixels != nullptr) {
+        pixels->Release();
+    }
+}
+
 void OpenURL(const String& url, const String&, void*) {
     ProgramOpenURL(url.GetText(), sWindowed);
 }
@@ -255,6 +336,12 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
             return false;
         }
     }
+    if (const char* capture = std::getenv("KORVA_CAPTURE")) {
+        if (!SetCapture(settings, capture)) {
+            std::fprintf(stderr, "korvagame: bad KORVA_CAPTURE\n");
+            return false;
+        }
+    }
     settings->windowed = IsTrueText(std::getenv("KORVA_WINDOWED"));
     if (const char* size = std::getenv("KORVA_SIZE")) {
         if (!ParseSize(size, &settings->width, &settings->height)) {
@@ -293,6 +380,12 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
                 return false;
             }
             ++i;
+        } else if (std::strcmp(option, "--capture") == 0) {
+            if (!SetCapture(settings, value)) {
+                std::fprintf(stderr, "korvagame: --capture needs a folder\n");
+                return false;
+            }
+            ++i;
         } else if (std::strcmp(option, "--size") == 0) {
             if (!ParseSize(value, &settings->width, &settings->height)) {
                 std::fprintf(stderr, "korvagame: --size needs WxH\n");
@@ -313,6 +406,13 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
     return true;
 }
 
+bool ResolveCaptureFolder(const ProgramSettings& settings, char* out, u32 capacity) {
+    const char* base = settings.capture[0] == '/' ? "" : settings.data;
+    const int written = base[0] != '\0' ? std::snprintf(out, capacity, "%s/%s", base, settings.capture)
+                                         : std::snprintf(out, capacity, "%s", settings.capture);
+    return written >= 0 && static_cast<u32>(written) < capacity;
+}
+
 bool BuildPackURL(const char* folder, char* out, u32 capacity) {
     const int written = std::snprintf(out, capacity, "file://%s%s", folder, kPackSuffix);
     return written >= 0 && static_cast<u32>(written) < capacity;
@@ -329,8 +429,17 @@ int RunProgram(int argc, char** argv) {
         return 0;
     }
     sWindowed = settings.windowed;
+    sCapture = FrameCapture();
+    if (settings.capture[0] != '\0') {
+        if (!ResolveCaptureFolder(settings, sCapture.folder, sizeof(sCapture.folder)) ||
+            !MakeFolders(sCapture.folder)) {
+            std::fprintf(stderr, "korvagame: cannot create the capture folder %s\n", settings.capture);
+            return 1;
+        }
+    }
 
     Platform::Init();
+    Platform::SetHostDisplaySize(settings.width, settings.height);
     Platform::InstallExitSignalHandlers();
     Platform::WindowHandle window = 0;
     bool started = false;
@@ -357,11 +466,17 @@ int RunProgram(int argc, char** argv) {
     } else if (!CanOpenPack(folder)) {
         // Reported by CanOpenPack.
     } else {
-        OVXClient_SetViewport(nullptr, 0, 0, 0, 0);
+        if (sCapture.folder[0] != '\0') {
+            if (GFXDevice* device = Kernel::GetInstance()->GetGraphicsDevice()) {
+                device->SetFrameHook(&CaptureFrame, nullptr);
+            }
+        }
+        // Our launcher hands its window to the graphics device and to the
+        // input device alike.
+        OVXClient_SetViewport(reinterpret_cast<void*>(window), 0, 0, settings.width, settings.height);
         OVXClient_SetDisplayFlag(1);
         OVXClient_SetClientMode(1);
         OVXClient_SetOpenURLCallback(&OpenURL, nullptr);
-        // Our launcher hands its window to the input device.
         OVXClient_SetInputViewport(reinterpret_cast<void*>(window), 0, 0, settings.width, settings.height);
         OVXClient_Start(nullptr, url, nullptr);
         OVXClient_RunOneFrame();

@@ -12,6 +12,7 @@
 //   --size WxH   KORVA_SIZE      display size (1024x600)
 //   --frames N   KORVA_FRAMES    the navigator's exit after N frames
 //   --fps N      KORVA_FPS       headless frame pace (60; 0: unpaced)
+//   --capture DIR KORVA_CAPTURE  the first three frames as PNG files in DIR
 
 #include <cstdio>
 
@@ -21,7 +22,8 @@ struct ProgramSettings {
     static constexpr u32 kDataCapacity = 1024;
     static constexpr i32 kMaxFPS = 1000;
     char data[kDataCapacity] = {};
-    char app[kDataCapacity] = {};  // empty: the working directory
+    char app[kDataCapacity] = {};      // empty: the working directory
+    char capture[kDataCapacity] = {};  // empty: no frame is written
     bool windowed = false;
     i32 width = 1024;
     i32 height = 600;
@@ -36,6 +38,10 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings);
 
 // Writes the usage line and every setting with its environment variable.
 void PrintProgramHelp(FILE* out);
+
+// The capture folder: a relative one lies in the data folder (or the
+// working directory without one). False when it does not fit.
+bool ResolveCaptureFolder(const ProgramSettings& settings, char* out, u32 capacity);
 
 // Builds "file://" + folder + "/app/native/KVRX_Low.vdk"; false when it
 // does not fit in capacity bytes.

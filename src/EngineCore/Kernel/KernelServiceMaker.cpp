@@ -6,6 +6,7 @@
 #include "EngineCore/HighLevel/Game/GameFactory.h"
 #include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/HighLevel/Rendering/Renderer.h"
 #include "EngineCore/HighLevel/Scripting/Script.h"
 #include "EngineCore/HighLevel/Sound/SoundBank.h"
 #include "EngineCore/Kernel/INPDevice.h"
@@ -13,6 +14,7 @@
 #include "EngineCore/Kernel/XMLTemplate.h"
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
@@ -66,4 +68,12 @@ FileManager* KernelServiceMaker::MakeFileManager() {
 
 void KernelServiceMaker::ReleaseFontLibrary() {
     GFXFont::Shutdown();
+}
+
+GFXDevice* KernelServiceMaker::MakeGraphicsDevice() {
+    return MEM_NEW(kMemoryTagNone, GFXDevice);
+}
+
+Renderer* KernelServiceMaker::MakeRenderer() {
+    return MEM_NEW(kMemoryTagNone, Renderer);
 }

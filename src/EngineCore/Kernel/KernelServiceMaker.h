@@ -36,7 +36,7 @@ public:
     virtual ResourceFactory* MakeResourceFactory();
     virtual SceneFactory* MakeSceneFactory() { return nullptr; }
     virtual GameFactory* MakeGameFactory();
-    virtual GFXDevice* MakeGraphicsDevice() { return nullptr; }
+    virtual GFXDevice* MakeGraphicsDevice();
     virtual INPDevice* MakeInputDevice();
     virtual SNDDevice* MakeSoundDevice();
     virtual MOVPlayer* MakeMoviePlayer() { return nullptr; }
@@ -50,7 +50,7 @@ public:
     virtual TerrainService* MakeTerrainService() { return nullptr; }
     virtual LocalizationTable* MakeLocalizationTable() { return nullptr; }
     // Asked when the graphics device is ready and no renderer exists yet.
-    virtual Renderer* MakeRenderer() { return nullptr; }
+    virtual Renderer* MakeRenderer();
 
     // Empties the script runtime's stack of running instances.
     virtual void ClearScriptRunningStack() {}

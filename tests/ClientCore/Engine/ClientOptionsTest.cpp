@@ -21,9 +21,10 @@ const char kAntialiasMessage[] = "Antialias disabled to enable Post Render Effec
 class SizedDevice : public kd::Device {
 public:
     void GetDisplayModes(Array<GFXDisplayMode>* modes) const override { modes->Add(GFXDisplayMode{1024, 600}); }
-    void GetScreenSize(u16* width, u16* height) const override {
+    bool GetScreenSize(u16* width, u16* height) const override {
         *width = 1024;
         *height = 600;
+        return true;
     }
 };
 

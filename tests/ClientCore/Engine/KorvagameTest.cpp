@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -17,6 +19,7 @@
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "support/GameFixtures.h"
+#include "support/PNGImage.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -30,8 +33,10 @@ struct Outcome {
 
 class Child {
 public:
-    // Runs `korvagame args` in folder, with standard error to a file.
-    Child(const std::string& folder, const std::vector<std::string>& args, const std::string& shellPrefix = "") {
+    // Runs `korvagame args` in folder, with standard error to a file; a
+    // wrapper runs it as its last argument (xvfb-run ...).
+    Child(const std::string& folder, const std::vector<std::string>& args, const std::string& shellPrefix = "",
+          const std::vector<std::string>& wrapper = {}) {
         mErrorPath = folder + "/.stderr";
         mStart = std::chrono::steady_clock::now();
         mPid = fork();
@@ -52,12 +57,15 @@ public:
                 _exit(127);
             }
             std::vector<char*> argv;
+            for (const std::string& word : wrapper) {
+                argv.push_back(const_cast<char*>(word.c_str()));
+            }
             argv.push_back(const_cast<char*>(KORVAGAME_PATH));
             for (const std::string& arg : args) {
                 argv.push_back(const_cast<char*>(arg.c_str()));
             }
             argv.push_back(nullptr);
-            execv(KORVAGAME_PATH, argv.data());
+            execvp(argv[0], argv.data());
             _exit(127);
         }
     }
@@ -248,7 +256,8 @@ TEST_F(KorvagameTest, HelpListsEverySettingWithItsVariable) {
     ASSERT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.status, 0);
     for (const char* text : {"--app DIR", "KORVA_APP", "--data DIR", "KORVA_DATA", "--windowed", "KORVA_WINDOWED",
-                             "--size WxH", "KORVA_SIZE", "--frames N", "KORVA_FRAMES", "--fps N", "KORVA_FPS"}) {
+                             "--size WxH", "KORVA_SIZE", "--frames N", "KORVA_FRAMES", "--fps N", "KORVA_FPS",
+                             "--capture DIR", "KORVA_CAPTURE"}) {
         EXPECT_NE(outcome.errors.find(text), std::string::npos) << text << "\n" << outcome.errors;
     }
 }
@@ -311,6 +320,77 @@ TEST_F(KorvagameTest, FailedStartsReturnNonZero) {
     Child bad(Dir(), {"--size", "wide"});
     outcome = bad.Wait(30.0);
     EXPECT_EQ(outcome.status, 2);
+}
+
+// The first three presented frames land as PNG files: 1024 x 600, opaque,
+// the clear colour (black until scenes are drawn).
+void ExpectCapturedFrames(const std::string& folder) {
+    for (int frame = 1; frame <= 3; ++frame) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%04d.png", frame);
+        PNGImage image;
+        std::string error;
+        ASSERT_TRUE(ReadPNGFile(folder + name, &image, &error)) << error;
+        EXPECT_EQ(image.width, 1024u);
+        EXPECT_EQ(image.height, 600u);
+        PNGImage black;
+        black.width = 1024;
+        black.height = 600;
+        black.rgba.assign(1024 * 600 * 4, 0);
+        for (size_t i = 3; i < black.rgba.size(); i += 4) {
+            black.rgba[i] = 0xFF;
+        }
+        std::string why;
+        EXPECT_TRUE(CompareImages(black, image, 2, 0.001, &why)) << name << ": " << why;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder + "/frame-0004.png"));
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 3u) << "no temporary file stays behind";
+}
+
+TEST_F(KorvagameTest, TheFirstFramesAreCapturedAndTheDeviceLogsItsLife) {
+    ASSERT_FALSE(game_fixtures::WriteApplicationPack(Dir()).empty());
+    Child child(Dir(), {"--data", Dir(), "--frames", "3", "--capture", "frames"});
+    const Outcome outcome = child.Wait();
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    ExpectCapturedFrames(Dir() + "/frames");
+    std::string missing;
+    EXPECT_TRUE(InOrder(Log(), {"Window created : 1024x600", "Graphic device initialized !", "Graphic device shut down..."},
+                        &missing))
+        << missing << "\n"
+        << Log();
+    EXPECT_EQ(Log().find("Kernel::Render ( ) failed"), std::string::npos) << Log();
+}
+
+TEST_F(KorvagameTest, TheFirstFramesAreCapturedInAnXWindow) {
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "no xvfb-run";
+    }
+    ASSERT_FALSE(game_fixtures::WriteApplicationPack(Dir()).empty());
+    const std::string frames = Dir() + "/window-frames";
+    Child child(Dir(), {"--data", Dir(), "--frames", "3", "--windowed", "--capture", frames}, "",
+                {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"});
+    const Outcome outcome = child.Wait();
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    ExpectCapturedFrames(frames);
+    EXPECT_NE(Log().find("Window created : 1024x600"), std::string::npos) << Log();
+}
+
+TEST_F(KorvagameTest, ACaptureFolderThatCannotBeMadeFailsTheStart) {
+    ASSERT_FALSE(game_fixtures::WriteApplicationPack(Dir()).empty());
+    mDir.Write("plain", "a file, not a folder");
+    Child child(Dir(), {"--data", Dir(), "--frames", "1", "--capture", "plain/frames"});
+    const Outcome outcome = child.Wait(30.0);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.errors.find("cannot create the capture folder plain/frames"), std::string::npos)
+        << outcome.errors;
 }
 
 }  // namespace

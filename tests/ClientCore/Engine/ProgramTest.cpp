@@ -13,7 +13,7 @@ namespace {
 
 // Runs the parser on arguments with the KORVA_* variables cleared.
 bool Parse(std::vector<std::string> args, ProgramSettings* settings) {
-    for (const char* name : {"KORVA_DATA", "KORVA_WINDOWED", "KORVA_SIZE", "KORVA_FRAMES"}) {
+    for (const char* name : {"KORVA_DATA", "KORVA_WINDOWED", "KORVA_SIZE", "KORVA_FRAMES", "KORVA_CAPTURE"}) {
         unsetenv(name);
     }
     args.insert(args.begin(), "korvagame");
@@ -79,6 +79,40 @@ TEST(ProgramTest, EnvironmentGivesDefaultsThatOptionsOverride) {
     EXPECT_FALSE(ParseProgramSettings(1, argv.data(), &settings));
     ::testing::internal::GetCapturedStderr();
     Parse({}, &settings);  // clears the variables
+}
+
+TEST(ProgramTest, CaptureFolderIsASettingRelativeToTheDataFolder) {
+    ProgramSettings settings;
+    ASSERT_TRUE(Parse({}, &settings));
+    EXPECT_STREQ(settings.capture, "");
+    struct Case {
+        std::vector<std::string> args;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {{"--capture", "frames"}, "frames"},
+        {{"--data", "/d", "--capture", "frames"}, "/d/frames"},
+        {{"--data", "/d", "--capture", "/abs/frames"}, "/abs/frames"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Parse(c.args, &settings)) << c.folder;
+        char folder[1024];
+        ASSERT_TRUE(ResolveCaptureFolder(settings, folder, sizeof(folder)));
+        EXPECT_STREQ(folder, c.folder);
+    }
+    setenv("KORVA_CAPTURE", "shots", 1);
+    std::vector<std::string> args = {"korvagame"};
+    std::vector<char*> argv = {args[0].data()};
+    ASSERT_TRUE(ParseProgramSettings(1, argv.data(), &settings));
+    EXPECT_STREQ(settings.capture, "shots");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(Parse({"--capture"}, &settings));
+    EXPECT_FALSE(Parse({"--capture", ""}, &settings));
+    EXPECT_FALSE(Parse({"--capture", std::string(2000, 'c')}, &settings));
+    ::testing::internal::GetCapturedStderr();
+    char small[8];
+    ASSERT_TRUE(Parse({"--data", "/data", "--capture", "frames"}, &settings));
+    EXPECT_FALSE(ResolveCaptureFolder(settings, small, sizeof(small)));
 }
 
 TEST(ProgramTest, PackURLIsBounded) {

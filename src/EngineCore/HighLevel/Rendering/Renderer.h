@@ -12,10 +12,10 @@ class Renderer {
 public:
     virtual ~Renderer() = default;
 
-    virtual void RenderScene(Scene* scene, bool clear) {
-        (void)scene;
-        (void)clear;
-    }
+    // Opens the frame on the kernel's device (clearing colour, depth and
+    // stencil to black when asked) and closes its render state; scenes are
+    // not drawn yet.
+    virtual void RenderScene(Scene* scene, bool clear);
     virtual void RenderSceneStereo(Scene* scene, u32 maskA, u32 maskB, u32 mode, bool clear) {
         (void)scene;
         (void)maskA;

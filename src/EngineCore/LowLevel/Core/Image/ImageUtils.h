@@ -9,6 +9,7 @@
 //  [SECTION] DDS, DDZ and DXT                               ImageUtilsDDS.cpp
 //  [SECTION] PVR, PVRTC and ETC1                            ImageUtilsPVR.cpp
 //  [SECTION] Image files: header queries, writers, TGA tags  ImageUtilsFile.cpp
+//  [SECTION] PNG files (host captures)                      ImageUtilsPNG.cpp
 //
 // Images are tightly packed rows of width x bytes-per-pixel bytes. The TGA
 // and JPEG codecs keep rows bottom-up (the first row in memory is the
@@ -139,6 +140,11 @@ public:
                              bool sourceIsBGR);
     static bool WriteJPGFile(const char* path, u32 width, u32 height, u32 components, const u8* pixels, u32 quality,
                              bool sourceIsBGR);
+    // An 8-bit RGB (3) or RGBA (4) PNG through libpng; rows are given top
+    // first, or bottom first (GL read-backs) with bottomUp. The file is
+    // written to a temporary file beside it, then renamed over it.
+    static bool WritePNGFile(const char* path, u32 width, u32 height, u32 bytesPerPixel, const u8* pixels,
+                             bool bottomUp);
     // Re-encodes a TGA file with RLE; a value above 1 is stored in an
     // "OVXX" tag block before the TGA 2.0 footer.
     static bool RetagTGAFile(const char* path, u32 value);

@@ -27,6 +27,7 @@ Timer::Timer() : mElapsed(0.0f), mStartSeconds(0), mStartMicroseconds(0) {
 void Timer::Reset() {
     Now(&mStartSeconds, &mStartMicroseconds);
     mElapsed = 0.0f;
+    mElapsedSeconds = 0.0;
 }
 
 void Timer::Update() {
@@ -40,6 +41,7 @@ void Timer::Update() {
         deltaSeconds -= 1;
     }
     mElapsed = static_cast<float>(deltaSeconds) + static_cast<float>(deltaMicroseconds) * 1e-6f;
+    mElapsedSeconds = static_cast<double>(deltaSeconds) + static_cast<double>(deltaMicroseconds) * 1e-6;
 }
 
 void Timer::SetClock(Clock clock) {

@@ -15,12 +15,16 @@ public:
     // Elapsed = now - start; the start stays.
     void Update();
     float GetElapsed() const { return mElapsed; }
+    // The same elapsed time in double precision (exact to the microsecond
+    // over days, where the float loses its fractions).
+    double GetElapsedSeconds() const { return mElapsedSeconds; }
 
     // Replaces the time source of every Timer (null restores the system's).
     static void SetClock(Clock clock);
 
 private:
     float mElapsed;
+    double mElapsedSeconds = 0.0;
     i64 mStartSeconds;
     i32 mStartMicroseconds;
 };

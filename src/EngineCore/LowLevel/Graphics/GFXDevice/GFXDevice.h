@@ -1,9 +1,23 @@
 #pragma once
 
-// GFXDevice: the graphics device operations the kernel uses.
+// GFXDevice: the graphics device. One object, made by the kernel, brought up
+// by the client engine with Init (window, driver, capabilities) and reached
+// by every graphics caller. All GL work goes through the current driver
+// record (GFXDeviceGLES2::Current). The entries the kernel, the client and
+// the game use are virtual so that tests can stand doubles in.
+//
+//  [SECTION] Construction and start-up     GFXDevice.cpp, GFXDevice_Init.cpp
+//  [SECTION] Frame cycle                   GFXDevice.cpp
+//  [SECTION] Matrices and camera           GFXDevice.cpp
+//  [SECTION] Render targets and viewport   GFXDevice.cpp
+//  [SECTION] Window and display queries    GFXDevice_Init.cpp
 
-#include "EngineCore/LowLevel/Core/Containers/Array.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
+#include "EngineCore/LowLevel/Core/Containers/Array.h"
+#include "EngineCore/LowLevel/Core/Math/Matrix44.h"
+#include "EngineCore/LowLevel/Core/Math/Quaternion.h"
+#include "EngineCore/LowLevel/Core/Math/Vector.h"
+#include "EngineCore/LowLevel/Core/Threads/Timer.h"
 
 class GFXRenderTarget;
 
@@ -12,36 +26,158 @@ struct GFXDisplayMode {
     u16 height;
 };
 
+// What the capability probe learns of the GPU; all zero until it runs.
+struct GFXCapabilities {
+    i32 GpuVendor;
+    i32 MaxTextureUnits;
+    i32 MaxTextureSize;
+    i32 MaxTextureSizeLimited;
+    u32 MaxPointSize;
+    float MinLineWidth;
+    float MaxLineWidth;
+    i32 MaxVertexUniformVectors;
+    i32 MaxVertexAttribs;
+    i32 MaxFragmentUniformVectors;
+    i32 MaxFragmentTextureUnits;
+    i32 MaxAnisotropy;
+    float DepthOffsetBias;
+    i32 Color16Format;
+    i32 RgbFormat;
+    i32 RgbaFormat;
+    u8 FixedFunctionPipeline;
+    u8 Multitexture;
+    u8 StaticVertexBuffers;
+    u8 StaticIndexBuffers;
+    u8 DynamicVertexBuffers;
+    u8 DynamicIndexBuffers;
+    u8 TextureS3TC;
+    u8 TexturePVRTC;
+    u8 TextureETC1;
+    u8 TexturePaletted;
+    u8 TextureBGRA8888;
+    u8 Mipmaps;
+    u8 TextureAnisotropy;
+    u8 NonPowerOfTwoLimited;
+    u8 NonPowerOfTwo;
+    u8 DepthTexture;
+    u8 PackedDepthStencil;
+    u8 VertexPrograms;
+    u8 FragmentPrograms;
+    u8 Framebuffers;
+    u8 QuadPrimitives;
+    u8 FixedPointVertexData;
+    u8 QueryObjects;
+    u8 NormalBuffer;
+    u8 StencilBuffer;
+    u8 PlatformType7;
+    u8 NotNvidia;
+    u8 DepthPostEffects;
+    u8 BackgroundSuspension;
+    u8 CompressOnUpload;
+    u8 AltVertexFormats;
+    u8 VertexColorSwap;
+    u8 ImaginationGpu;
+    u8 LinkedPrograms;
+    u8 KeepTextureCopies;
+    u8 EffectPassDefault;
+    u8 ViewportClear;
+    u8 FramebufferBindingQuery;
+    u8 SharedEffectDepth;
+    u8 SingleEffectOffscreen;
+    u8 SurfaceRedBits;
+    u8 SurfaceGreenBits;
+    u8 SurfaceBlueBits;
+    u8 SurfaceAlphaBits;
+    u8 SurfaceDepthBits;
+    u8 SurfaceStencilBits;
+    char RendererName[64];
+    char DriverVersion[64];
+};
+
 class GFXDevice {
 public:
-    virtual ~GFXDevice() = default;
+    static constexpr u32 kAmbientOcclusionSamples = 32;
+    static constexpr u32 kMaxSwapInterval = 4;
+    static constexpr i32 kDriverNone = 0;
+    static constexpr i32 kDriverGLES2 = 3;
+    static constexpr i32 kDriverDisabled = 12;
 
-    virtual bool IsInitialized() const { return false; }
+    // Called by EndFrame before the swap, while the frame's pixels can
+    // still be read (the host's frame capture).
+    using FrameHook = void (*)(GFXDevice* device, void* user);
+
+    GFXDevice();
+    virtual ~GFXDevice();
+    GFXDevice(const GFXDevice&) = delete;
+    GFXDevice& operator=(const GFXDevice&) = delete;
+
+    // [SECTION] Construction and start-up
+    // Logs the build and the display, picks the driver, creates the window
+    // and probes the GPU. platformData is not read by this driver.
+    bool Init(u16 x, u16 y, u32 width, u32 height, u8 fullScreen, u8 option2, u8 multisampleTaps, u8 postEffects,
+              void* platformData, u8 noMultisampling, u8 option3, u8 noDriver);
+    void ProbeCapabilities();
+    // Releases everything the device holds and ends the driver; a device
+    // that is not initialised only answers true.
+    virtual bool Shutdown();
+    bool ShutdownDriver();
+    virtual bool IsInitialized() const { return Initialised != 0; }
     virtual bool IsContextLost() const { return false; }
-    // Presents the frame.
-    virtual void EndFrame() {}
-    // Makes the target current; answers the previous one.
-    virtual GFXRenderTarget* SetRenderTarget(GFXRenderTarget* target) {
-        (void)target;
-        return nullptr;
-    }
-    virtual GFXRenderTarget* GetRenderTarget() const { return nullptr; }
     // Rebuilds every live vertex buffer, index buffer and texture.
     virtual void RebuildResources() {}
-    virtual void Shutdown() {}
-    // Appends the display modes (here one: the current window size).
-    virtual void GetDisplayModes(Array<GFXDisplayMode>* modes) const { (void)modes; }
-    // The window surface's size; 0 and 0 without a window.
-    virtual void GetScreenSize(u16* width, u16* height) const {
-        *width = 0;
-        *height = 0;
-    }
 
-    // ---- settings a game's options configure; no-ops until the device
-    // keeps them ----
+    // [SECTION] Frame cycle
+    bool BeginFrame(bool clearColor, bool clearDepth, bool clearStencil);
+    bool Clear(bool color, bool depth, bool stencil, bool applyViewport, u32 clearColor, bool red, bool green,
+               bool blue, bool alpha);
+    bool ResetRenderState();
+    // Presents the frame (after the frame hook) and closes its counters.
+    virtual void EndFrame();
+    bool Flush(bool finish);
+    void SetFrameHook(FrameHook hook, void* user);
+
+    // [SECTION] Matrices and camera
+    bool SetViewProjection(const Matrix44& view, const Matrix44* second);
+    bool SetWorldMatrices(const Matrix44& world, const Matrix44* second);
+    bool SetRenderRegion(float originX, float originY, float sizeX, float sizeY);
+
+    // [SECTION] Render targets and viewport
+    // Makes the target current; answers the previous one (no reference
+    // passes with it).
+    virtual GFXRenderTarget* SetRenderTarget(GFXRenderTarget* target);
+    virtual GFXRenderTarget* GetRenderTarget() const { return CurrentRenderTarget; }
+    bool SetCurrentRenderTarget(GFXRenderTarget* target);
+    // Sets the driver's viewport and scissor to the pixel rectangle of the
+    // current target's viewport fractions; stores it and the aspect.
+    bool ApplyViewport(float scale);
+    bool SetColorWrite(bool on);
+    bool SetColorMask(u8 red, u8 green, u8 blue, u8 alpha);
+    bool SetDepthState(u8 test, u8 write);
+    bool SetStereoPass(u8 pass);
+    bool ReleaseFrameResources();
+
+    // [SECTION] Window and display queries
+    GFXRenderTarget* CreateWindow(u16 x, u16 y, u32 width, u32 height, u8 option1, u8 option2, u8 taps,
+                                  void* platformData);
+    // The window surface's size; false (and 0, 0) without a window.
+    virtual bool GetScreenSize(u16* width, u16* height) const;
+    // Appends the display modes (one: the current window size).
+    virtual void GetDisplayModes(Array<GFXDisplayMode>* modes) const;
+    const char* GetAdapterName() const { return "Unknown"; }
+    i32 ChooseDriver(u8 noMultisampling) const {
+        (void)noMultisampling;
+        return kDriverGLES2;
+    }
+    bool RecoverContext();
+    bool SetDriverSwapInterval(u32 interval);
+    // Nothing is cached before the shader programs exist.
+    void ReleaseShaderPrograms() {}
+
+    // ---- settings a game's options configure ----
     // 1 while the application is paused.
     virtual void SetPaused(bool paused) { (void)paused; }
-    virtual void SetSwapInterval(u32 interval) { (void)interval; }
+    // At most 4; passed to the driver.
+    virtual void SetSwapInterval(u32 interval);
     virtual void SetRenderingDisabled(bool disabled) { (void)disabled; }
     virtual void EnterFullScreen(u16 width, u16 height) {
         (void)width;
@@ -53,7 +189,7 @@ public:
     virtual u32 GetMaxSampleCount() const { return 1; }
     virtual void SetRequestedSampleCount(u32 count) { (void)count; }
     // Degrees: 0, -90, 180 or 90.
-    virtual void SetScreenOrientation(i16 degrees) { (void)degrees; }
+    virtual void SetScreenOrientation(i16 degrees) { ScreenRotation = degrees; }
     // Generic programs: the two switches and the capabilities they follow.
     virtual bool HasGenericVertexPrograms() const { return false; }
     virtual bool HasGenericFragmentPrograms() const { return false; }
@@ -100,10 +236,10 @@ public:
     // Deletes the buffer object and clears the handle.
     virtual void DestroyIndexBuffer(uintptr_t* handle) { *handle = 0; }
 
-    // Largest texture edge in pixels, set by the capability probe; 0 while
-    // unknown.
-    u32 GetMaxTextureSize() const { return mMaxTextureSize; }
-    void SetMaxTextureSize(u32 size) { mMaxTextureSize = size; }
+    // Largest texture edge in pixels (Caps.MaxTextureSize, set by the
+    // capability probe); 0 while unknown.
+    u32 GetMaxTextureSize() const { return Caps.MaxTextureSize > 0 ? static_cast<u32>(Caps.MaxTextureSize) : 0u; }
+    void SetMaxTextureSize(u32 size) { Caps.MaxTextureSize = static_cast<i32>(size); }
     // Multitexture and fragment programs, set by the capability probe;
     // this device has both.
     bool SupportsMultitexture() const { return mMultitexture; }
@@ -111,8 +247,92 @@ public:
     bool SupportsFragmentPrograms() const { return mFragmentPrograms; }
     void SetFragmentProgramsSupported(bool supported) { mFragmentPrograms = supported; }
 
+    // ---- the device record ----
+    i32 DriverId = kDriverNone;
+    GFXCapabilities Caps = {};
+    u8 Initialised = 0;
+    u8 Suspended = 0;
+    GFXRenderTarget* DefaultRenderTarget = nullptr;
+    float AmbientOcclusionKernel[kAmbientOcclusionSamples][4] = {};
+    i32 MaxPassLights[4] = {3, 3, 3, 6};
+    i32 MaxPassLightsPerPixel[4] = {6, 6, 6, 6};
+    Array<GFXDisplayMode> DisplayModes;
+    float AspectCorrection = 1.0f;
+    float RenderRegionOrigin[2] = {0.0f, 0.0f};
+    float RenderRegionSize[2] = {1.0f, 1.0f};
+    Matrix44 ProjectionMatrix = Matrix44::Identity();
+    Matrix44 ViewMatrix = Matrix44::Identity();
+    Matrix44 ViewMatrix2 = {};
+    Matrix44 WorldMatrix = Matrix44::Identity();
+    Matrix44 WorldMatrix2 = {};
+    Matrix44 TextureMatrices[4] = {Matrix44::Identity(), Matrix44::Identity(), Matrix44::Identity(),
+                                   Matrix44::Identity()};
+    Vector3 CameraPosition = {0.0f, 0.0f, 0.0f};
+    Quaternion CameraRotation = Quaternion::Identity();
+    Vector3 CameraScale = {1.0f, 1.0f, 1.0f};
+    Vector3 CameraShear = {0.0f, 0.0f, 0.0f};
+    Vector3 CameraAxisX = {1.0f, 0.0f, 0.0f};
+    Vector3 CameraAxisY = {0.0f, 1.0f, 0.0f};
+    Vector3 CameraAxisZ = {0.0f, 0.0f, 1.0f};
+    u32 AmbientColor = 0x000000FF;
+    u32 ShadowColor = 0x888888FF;
+    u32 ClearColor = 0x000000FF;
+    u32 PrimitiveType = 0;
+    float DrawOpacity = 1.0f;
+    float DepthBias = 0.0f;
+    float LineWidth = 1.0f;
+    i32 AnisotropyLevel = 1;
+    float TextureLodBias = 0.0f;
+    u8 ColorWriteR = 0;
+    u8 ColorWriteG = 0;
+    u8 ColorWriteB = 0;
+    u8 ColorWriteA = 0;
+    u8 DepthTestEnabled = 0;
+    u8 DepthWriteEnabled = 0;
+    i16 ScreenRotation = 0;
+    u8 PostEffectsSuspended = 0;
+    u8 VertexProgramsEnabled = 0;
+    u8 FragmentProgramsEnabled = 0;
+    u8 EffectPassFlag = 0;
+    u8 StateOption48 = 1;
+    float AspectFactor = 1.0f;
+    u16 ViewportX = 0;
+    u16 ViewportY = 0;
+    u16 ViewportWidth = 0;
+    u16 ViewportHeight = 0;
+    u8 SwapInterval = 1;
+    u8 StereoPass = 0;
+    GFXRenderTarget* CurrentRenderTarget = nullptr;
+    float ShadowSplitDepths[4];
+    float ShadowFar;
+    float ShadowNear;
+    float ShadowFilterSize = 0.5f;
+    u8 ShadowFilterKind = 8;
+    u8 ShadowDistanceMaps = 0;
+    u8 FrameStarted = 0;
+    Timer DeviceClock;
+    float DeviceTime = 0.0f;
+    u32 DrawCallCount = 0;
+    u32 TriangleCount = 0;
+    u32 VertexCount = 0;
+    u32 LastDrawCallCount = 0;
+    u32 LastTriangleCount = 0;
+    u32 LastVertexCount = 0;
+    u32 ShadersCompiled = 0;
+    u32 LastShadersCompiled = 0;
+    u32 ProgramsLinked = 0;
+    u32 LastProgramsLinked = 0;
+    float ShaderCompileTime = 0.0f;
+    float LastShaderCompileTime = 0.0f;
+    float ProgramLinkTime = 0.0f;
+    float LastProgramLinkTime = 0.0f;
+    u8 DumpShaderSources = 0;
+
 private:
-    u32 mMaxTextureSize = 0;
+    void FillAmbientOcclusionKernel();
+
+    FrameHook mFrameHook = nullptr;
+    void* mFrameHookUser = nullptr;
     bool mMultitexture = true;
     bool mFragmentPrograms = true;
 };

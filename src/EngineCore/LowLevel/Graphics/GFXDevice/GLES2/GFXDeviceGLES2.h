@@ -1,0 +1,183 @@
+#pragma once
+
+// GFXDeviceGLES2: the OpenGL ES 2 driver record of one window. Render state
+// lives in numbered slots held twice, pending and applied; a commit issues
+// GL calls for the changed slots only, in a fixed order.
+
+#include "EngineCore/LowLevel/Core/Base/Types.h"
+#include "EngineCore/LowLevel/Core/Math/Matrix44.h"
+
+class GFXDevice;
+class GFXRenderTarget;
+
+// Per texture unit binding record.
+struct TextureUnitState {
+    u32 TextureName;
+    u8 TextureFlags;
+    Matrix44 TexGenMatrix;
+    Matrix44 TexModMatrix;
+    u32 ChangeBits;
+    u32 EnvironmentCodes[12];
+    u32 TexGenMode;
+    u32 WrapS;
+    u32 WrapT;
+    u32 MinFilter;
+    u32 MagFilter;
+    u32 MaxAnisotropy;
+    u32 LodBias;
+    u32 TexModEnable;
+};
+
+class GFXDeviceGLES2 {
+public:
+    // Render-state slots.
+    enum Slot : u32 {
+        kBlendEnable = 0,
+        kBlendSource = 1,
+        kBlendDestination = 2,
+        kAlphaTestEnable = 3,
+        kAlphaTestCompare = 4,
+        kAlphaReference = 5,
+        kVertexColorEnable = 6,
+        kColorMask = 7,
+        kCullEnable = 8,
+        kDepthTest = 9,
+        kDepthWrite = 10,
+        kFogEnable = 11,
+        kLightingEnable = 14,
+        kPolygonOffsetFill = 16,
+        kStencilTest = 17,
+        kStencilWriteMask = 18,
+        kStencilCompare = 19,
+        kStencilReference = 20,
+        kStencilCompareMask = 21,
+        kStencilFailOp = 22,
+        kStencilDepthPassOp = 23,
+        kStencilDepthFailOp = 24,
+        kCullFace = 26,
+        kFillMode = 27,
+        kDepthCompare = 28,
+        kPolygonOffset = 29,
+        kEmissiveColor = 32,
+        kDiffuseColor = 34,
+        kSpecularColor = 35,
+        kSpecularPower = 36,
+        kViewportX = 41,
+        kViewportY = 42,
+        kViewportWidth = 43,
+        kViewportHeight = 44,
+        kAlphaBlendEnable = 45,
+        kAlphaBlendSource = 46,
+        kAlphaBlendDestination = 47,
+        kScissorX = 49,
+        kScissorY = 50,
+        kScissorWidth = 51,
+        kScissorHeight = 52,
+        kSlotCount = 53
+    };
+
+    // Engine codes of blend factors, compares, stencil operations, culling.
+    enum Code : u32 {
+        kBlendZero = 0x10,
+        kBlendOne = 0x20,
+        kBlendSourceColor = 0x40,
+        kBlendDestinationColor = 0x80,
+        kBlendSourceAlpha = 0x100,
+        kBlendOneMinusSourceAlpha = 0x200,
+        kBlendOneMinusSourceColor = 0x400,
+        kCompareLess = 0x400,
+        kCompareLessEqual = 0x800,
+        kCompareGreater = 0x1000,
+        kCompareGreaterEqual = 0x2000,
+        kCompareNever = 0x4000,
+        kCompareAlways = 0x8000,
+        kCompareEqual = 0x10000,
+        kCompareNotEqual = 0x20000,
+        kStencilKeep = 0x40000,
+        kStencilReplace = 0x100000,
+        kStencilIncrement = 0x200000,
+        kStencilDecrement = 0x400000,
+        kStencilInvert = 0x800000,
+        kCullFront = 0x1000000,
+        kCullBack = 0x2000000
+    };
+
+    static constexpr u32 kTextureUnitCount = 8;
+    static constexpr u32 kFlagAcquired = 0x1;
+
+    // The record whose context is current; null before the first window.
+    static GFXDeviceGLES2* Current;
+    // 3 once a window has made its driver record; 0 before.
+    static i32 ActiveDriverId;
+
+    // GL enums of the engine codes; 0 (GL_ZERO) or no call for unknown ones.
+    static u32 MapBlendSource(u32 code);
+    static u32 MapBlendDestination(u32 code);
+    static u32 MapStencilCompare(u32 code);
+    static u32 MapStencilOp(u32 code);
+    // 0 when the commit issues no call for the code.
+    static u32 MapDepthCompare(u32 code);
+    static u32 MapCullFace(u32 code);
+
+    GFXDeviceGLES2();
+
+    void ResetState();
+    void SetPendingState(u32 slot, u32 value);
+    bool Commit();
+    void ApplyState();
+    bool Clear(bool color, bool depth, bool stencil, u32 clearColor, bool red, bool green, bool blue, bool alpha);
+    bool Flush(bool finish);
+    bool SwapBuffers();
+    static bool MakeCurrent(GFXDeviceGLES2* record);
+    bool AcquireContext();
+    bool ReleaseContext();
+    static bool DeleteShader(u32 shader);
+    // eglSwapInterval on this record's display.
+    bool SetSwapInterval(u32 interval);
+    // Does nothing: the context is never lost here.
+    static bool RecoverContext() { return true; }
+
+    // Creates the window, its render target and driver record; null on
+    // failure (logged).
+    static GFXRenderTarget* CreateWindow(GFXDevice* device, u16 x, u16 y, u32 width, u32 height, u8 option1,
+                                         u8 option2);
+    // Releases the EGL objects and the platform window of a target.
+    static void Teardown(GFXRenderTarget* target);
+
+    GFXDevice* Device;
+    void* EglContext;
+    void* EglDisplay;
+    void* EglSurface;
+    u16 SurfaceWidth;
+    u16 SurfaceHeight;
+    u32 Flags;
+    u64 BoundVertexProgram[3];
+    u64 BoundFragmentProgram[2];
+    u32 CurrentProgram;
+    u16 ProgramInfo;
+    const i32* VertexUniformLocations;
+    const i32* FragmentUniformLocations;
+    const i32* SamplerLocations;
+    u32 TextureUnitsToBind;
+    u32 ChangeMask0;
+    u32 ChangeMask1;
+    u32 PendingState[kSlotCount];
+    u32 AppliedState[kSlotCount];
+    TextureUnitState TextureUnits[kTextureUnitCount];
+    Matrix44 ProjectionMatrix;
+    Matrix44 ViewMatrix;
+    Matrix44 WorldMatrix;
+
+private:
+    bool IsChanged(u32 slot) const {
+        return slot < 32 ? (ChangeMask0 & (1u << slot)) != 0 : (ChangeMask1 & (1u << (slot - 32))) != 0;
+    }
+    void MarkChanged(u32 slot) {
+        if (slot < 32) {
+            ChangeMask0 |= 1u << slot;
+        } else {
+            ChangeMask1 |= 1u << (slot - 32);
+        }
+    }
+    void BindTextureUnits();
+};

@@ -1,0 +1,104 @@
+#pragma once
+
+// GLApi: the one table through which the OpenGL ES 2 driver reaches EGL,
+// GL and the platform's window layer. The default table calls the real
+// libraries; tests install a recorder or a scripted fake with Set.
+//
+//  [SECTION] EGL
+//  [SECTION] GL
+//  [SECTION] window layer
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+#include "EngineCore/LowLevel/Core/Base/Types.h"
+
+class GLApi {
+public:
+    virtual ~GLApi() = default;
+
+    // The installed table; the real one unless a test set another.
+    static GLApi& Get() { return *sCurrent; }
+    // Null restores the real table. The table stays owned by the caller.
+    static void Set(GLApi* api);
+    static GLApi& Real();
+
+    // [SECTION] EGL
+    // Headless: the surfaceless platform; windowed: the X11 display given.
+    virtual EGLDisplay GetDisplay(void* nativeDisplay);
+    virtual EGLBoolean Initialize(EGLDisplay display);
+    virtual EGLBoolean BindAPI(EGLenum api);
+    virtual EGLBoolean GetConfigs(EGLDisplay display, EGLConfig* configs, EGLint size, EGLint* count);
+    virtual EGLBoolean GetConfigAttrib(EGLDisplay display, EGLConfig config, EGLint attribute, EGLint* value);
+    virtual EGLContext CreateContext(EGLDisplay display, EGLConfig config, EGLContext share, const EGLint* attributes);
+    virtual EGLSurface CreateWindowSurface(EGLDisplay display, EGLConfig config, EGLNativeWindowType window,
+                                           const EGLint* attributes);
+    virtual EGLSurface CreatePbufferSurface(EGLDisplay display, EGLConfig config, const EGLint* attributes);
+    virtual EGLBoolean MakeCurrent(EGLDisplay display, EGLSurface draw, EGLSurface read, EGLContext context);
+    virtual EGLBoolean SwapInterval(EGLDisplay display, EGLint interval);
+    virtual EGLBoolean SwapBuffers(EGLDisplay display, EGLSurface surface);
+    virtual EGLBoolean DestroySurface(EGLDisplay display, EGLSurface surface);
+    virtual EGLBoolean DestroyContext(EGLDisplay display, EGLContext context);
+    virtual EGLBoolean Terminate(EGLDisplay display);
+    virtual EGLBoolean ReleaseThread();
+
+    // [SECTION] GL
+    virtual void Viewport(GLint x, GLint y, GLsizei width, GLsizei height);
+    virtual void Scissor(GLint x, GLint y, GLsizei width, GLsizei height);
+    virtual void Enable(GLenum capability);
+    virtual void Disable(GLenum capability);
+    virtual void BlendFunc(GLenum source, GLenum destination);
+    virtual void ColorMask(GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha);
+    virtual void CullFace(GLenum face);
+    virtual void DepthFunc(GLenum function);
+    virtual void DepthMask(GLboolean flag);
+    virtual void PolygonOffset(GLfloat factor, GLfloat units);
+    virtual void StencilMask(GLuint mask);
+    virtual void StencilFunc(GLenum function, GLint reference, GLuint mask);
+    virtual void StencilOp(GLenum fail, GLenum depthFail, GLenum depthPass);
+    virtual void UseProgram(GLuint program);
+    virtual void ActiveTexture(GLenum unit);
+    virtual void BindTexture(GLenum target, GLuint texture);
+    virtual void Uniform1i(GLint location, GLint value);
+    virtual void TexParameteri(GLenum target, GLenum name, GLint value);
+    virtual void ClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
+    virtual void ClearDepthf(GLfloat depth);
+    virtual void ClearStencil(GLint stencil);
+    virtual void Clear(GLbitfield mask);
+    virtual void Flush();
+    virtual void Finish();
+    virtual void GetIntegerv(GLenum name, GLint* values);
+    virtual void GetFloatv(GLenum name, GLfloat* values);
+    virtual const GLubyte* GetString(GLenum name);
+    virtual void PixelStorei(GLenum name, GLint value);
+    virtual void ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels);
+    virtual void DeleteShader(GLuint shader);
+
+    // [SECTION] window layer
+    // The platform's screen, navigator and keyboard requests. Handles are
+    // the platform's; 0 is none.
+    virtual bool ScreenCreateContext(u64* context);
+    virtual bool ScreenRequestEvents(u64 context);
+    virtual bool NavigatorRequestEvents();
+    virtual bool VirtualKeyboardRequestEvents();
+    virtual bool NavigatorRotationLock(bool locked);
+    virtual bool ScreenCreateWindow(u64* window, u64 context);
+    virtual bool ScreenSetWindowFormat(u64 window, i32 format);
+    virtual bool ScreenSetWindowUsage(u64 window, i32 usage);
+    virtual bool ScreenCreateWindowGroup(u64 window, const char* name);
+    virtual bool ScreenGetWindowDisplay(u64 window, u64* display);
+    virtual bool ScreenGetDisplaySize(u64 display, i32* size);
+    virtual bool ScreenCreateWindowBuffers(u64 window, i32 count);
+    virtual bool ScreenDestroyWindow(u64 window);
+    virtual bool ScreenStopEvents(u64 context);
+    virtual bool ScreenDestroyContext(u64 context);
+    // The native display and window behind a screen window: an X11
+    // display and window when windowed, null and 0 headless.
+    virtual void* NativeDisplay();
+    virtual EGLNativeWindowType NativeWindow(u64 window);
+
+private:
+    static GLApi* sCurrent;
+};

@@ -1,0 +1,636 @@
+#include "support/GLRecorder.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) {
+    char text[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof(text), format, arguments);
+    va_end(arguments);
+    return text;
+}
+
+const char* B(GLboolean value) {
+    return value != GL_FALSE ? "true" : "false";
+}
+
+// Fake handles.
+EGLDisplay const kDisplay = reinterpret_cast<EGLDisplay>(0x10);
+EGLContext const kContext = reinterpret_cast<EGLContext>(0x20);
+EGLSurface const kSurface = reinterpret_cast<EGLSurface>(0x30);
+
+}  // namespace
+
+GLRecorder::GLRecorder(Mode mode) : mMode(mode) {
+    texts[GL_VENDOR] = "Mesa/X.org";
+    texts[GL_RENDERER] = "fake renderer";
+    texts[GL_VERSION] = "OpenGL ES 2.0 fake";
+    texts[GL_SHADING_LANGUAGE_VERSION] = "OpenGL ES GLSL ES 1.00";
+    texts[GL_EXTENSIONS] = "GL_EXT_texture_filter_anisotropic GL_OES_depth_texture";
+    integers[GL_RED_BITS] = 8;
+    integers[GL_GREEN_BITS] = 8;
+    integers[GL_BLUE_BITS] = 8;
+    integers[GL_ALPHA_BITS] = 8;
+    integers[GL_DEPTH_BITS] = 24;
+    integers[GL_STENCIL_BITS] = 0;
+    integers[GL_MAX_TEXTURE_IMAGE_UNITS] = 16;
+    integers[GL_MAX_TEXTURE_SIZE] = 4096;
+    integers[GL_MAX_VERTEX_UNIFORM_VECTORS] = 256;
+    integers[GL_MAX_FRAGMENT_UNIFORM_VECTORS] = 224;
+    integers[GL_MAX_VERTEX_ATTRIBS] = 16;
+    integers[GL_MAX_VARYING_VECTORS] = 15;
+    floats[GL_ALIASED_LINE_WIDTH_RANGE] = {1.0f, 8.0f};
+    floats[GL_ALIASED_POINT_SIZE_RANGE] = {1.0f, 64.0f};
+    floats[GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT] = {4.0f, 0.0f};
+    GLApi::Set(this);
+}
+
+GLRecorder::~GLRecorder() {
+    GLApi::Set(nullptr);
+}
+
+GLRecorder::Config GLRecorder::GoodConfig() {
+    return Config{EGL_WINDOW_BIT | EGL_PBUFFER_BIT, EGL_OPENGL_ES2_BIT, 24, 8, 8, 8, 32, 8};
+}
+
+void GLRecorder::Note(const std::string& call) {
+    if (!mPrefixes.empty()) {
+        bool kept = false;
+        for (const std::string& prefix : mPrefixes) {
+            kept = kept || call.compare(0, prefix.size(), prefix) == 0;
+        }
+        if (!kept) {
+            return;
+        }
+    }
+    mCalls.push_back(call);
+}
+
+std::vector<std::string> GLRecorder::CallsStartingWith(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const std::string& call : mCalls) {
+        if (call.compare(0, prefix.size(), prefix) == 0) {
+            out.push_back(call);
+        }
+    }
+    return out;
+}
+
+std::string GLRecorder::EnumName(GLenum value) {
+    struct Name {
+        GLenum value;
+        const char* name;
+    };
+    static constexpr Name kNames[] = {
+        {GL_BLEND, "GL_BLEND"},
+        {GL_CULL_FACE, "GL_CULL_FACE"},
+        {GL_DEPTH_TEST, "GL_DEPTH_TEST"},
+        {GL_SCISSOR_TEST, "GL_SCISSOR_TEST"},
+        {GL_STENCIL_TEST, "GL_STENCIL_TEST"},
+        {GL_POLYGON_OFFSET_FILL, "GL_POLYGON_OFFSET_FILL"},
+        {GL_SRC_ALPHA, "GL_SRC_ALPHA"},
+        {GL_ONE_MINUS_SRC_ALPHA, "GL_ONE_MINUS_SRC_ALPHA"},
+        {GL_SRC_COLOR, "GL_SRC_COLOR"},
+        {GL_ONE_MINUS_SRC_COLOR, "GL_ONE_MINUS_SRC_COLOR"},
+        {GL_DST_COLOR, "GL_DST_COLOR"},
+        {GL_FRONT, "GL_FRONT"},
+        {GL_BACK, "GL_BACK"},
+        {GL_LESS, "GL_LESS"},
+        {GL_LEQUAL, "GL_LEQUAL"},
+        {GL_GREATER, "GL_GREATER"},
+        {GL_GEQUAL, "GL_GEQUAL"},
+        {GL_NEVER, "GL_NEVER"},
+        {GL_ALWAYS, "GL_ALWAYS"},
+        {GL_EQUAL, "GL_EQUAL"},
+        {GL_NOTEQUAL, "GL_NOTEQUAL"},
+        {GL_KEEP, "GL_KEEP"},
+        {GL_REPLACE, "GL_REPLACE"},
+        {GL_INCR, "GL_INCR"},
+        {GL_DECR, "GL_DECR"},
+        {GL_INVERT, "GL_INVERT"},
+        {GL_TEXTURE_2D, "GL_TEXTURE_2D"},
+        {GL_TEXTURE0, "GL_TEXTURE0"},
+        {GL_TEXTURE1, "GL_TEXTURE1"},
+        {GL_TEXTURE2, "GL_TEXTURE2"},
+        {GL_TEXTURE_WRAP_S, "GL_TEXTURE_WRAP_S"},
+        {GL_TEXTURE_WRAP_T, "GL_TEXTURE_WRAP_T"},
+        {GL_TEXTURE_MAG_FILTER, "GL_TEXTURE_MAG_FILTER"},
+        {GL_TEXTURE_MIN_FILTER, "GL_TEXTURE_MIN_FILTER"},
+        {GL_REPEAT, "GL_REPEAT"},
+        {GL_CLAMP_TO_EDGE, "GL_CLAMP_TO_EDGE"},
+        {GL_MIRRORED_REPEAT, "GL_MIRRORED_REPEAT"},
+        {GL_NEAREST, "GL_NEAREST"},
+        {GL_LINEAR, "GL_LINEAR"},
+        {GL_LINEAR_MIPMAP_LINEAR, "GL_LINEAR_MIPMAP_LINEAR"},
+        {GL_TEXTURE_MAX_ANISOTROPY_EXT, "GL_TEXTURE_MAX_ANISOTROPY_EXT"},
+        {GL_PACK_ALIGNMENT, "GL_PACK_ALIGNMENT"},
+        {GL_RGBA, "GL_RGBA"},
+        {GL_RGB, "GL_RGB"},
+        {GL_UNSIGNED_BYTE, "GL_UNSIGNED_BYTE"},
+    };
+    if (value == GL_ZERO) {
+        return "GL_ZERO";
+    }
+    if (value == GL_ONE) {
+        return "GL_ONE";
+    }
+    for (const Name& name : kNames) {
+        if (name.value == value) {
+            return name.name;
+        }
+    }
+    return Format("0x%X", value);
+}
+
+// [SECTION] EGL
+
+EGLDisplay GLRecorder::GetDisplay(void* nativeDisplay) {
+    Note(nativeDisplay != nullptr ? "eglGetPlatformDisplayEXT(x11)" : "eglGetPlatformDisplayEXT(surfaceless)");
+    if (mMode == kDriver) {
+        return GLApi::GetDisplay(nativeDisplay);
+    }
+    return Fails("eglGetDisplay") ? EGL_NO_DISPLAY : kDisplay;
+}
+
+EGLBoolean GLRecorder::Initialize(EGLDisplay display) {
+    Note("eglInitialize");
+    if (mMode == kDriver) {
+        return GLApi::Initialize(display);
+    }
+    return Fails("eglInitialize") ? EGL_FALSE : EGL_TRUE;
+}
+
+EGLBoolean GLRecorder::BindAPI(EGLenum api) {
+    Note("eglBindAPI");
+    if (mMode == kDriver) {
+        return GLApi::BindAPI(api);
+    }
+    return Fails("eglBindAPI") ? EGL_FALSE : EGL_TRUE;
+}
+
+EGLBoolean GLRecorder::GetConfigs(EGLDisplay display, EGLConfig* out, EGLint size, EGLint* count) {
+    Note(out == nullptr ? "eglGetConfigs(count)" : "eglGetConfigs");
+    if (mMode == kDriver) {
+        return GLApi::GetConfigs(display, out, size, count);
+    }
+    if (Fails("eglGetConfigs")) {
+        return EGL_FALSE;
+    }
+    const EGLint total = static_cast<EGLint>(configs.size());
+    if (out == nullptr) {
+        *count = total;
+        return EGL_TRUE;
+    }
+    const EGLint listed = size < total ? size : total;
+    for (EGLint i = 0; i < listed; ++i) {
+        out[i] = reinterpret_cast<EGLConfig>(static_cast<uintptr_t>(i + 1));
+    }
+    *count = listed;
+    return EGL_TRUE;
+}
+
+EGLBoolean GLRecorder::GetConfigAttrib(EGLDisplay display, EGLConfig config, EGLint attribute, EGLint* value) {
+    if (mMode == kDriver) {
+        return GLApi::GetConfigAttrib(display, config, attribute, value);
+    }
+    const uintptr_t index = reinterpret_cast<uintptr_t>(config);
+    if (index == 0 || index > configs.size()) {
+        return EGL_FALSE;
+    }
+    const Config& c = configs[index - 1];
+    switch (attribute) {
+        case EGL_SURFACE_TYPE:
+            *value = c.surfaceType;
+            break;
+        case EGL_RENDERABLE_TYPE:
+            *value = c.renderableType;
+            break;
+        case EGL_DEPTH_SIZE:
+            *value = c.depth;
+            break;
+        case EGL_RED_SIZE:
+            *value = c.red;
+            break;
+        case EGL_GREEN_SIZE:
+            *value = c.green;
+            break;
+        case EGL_BLUE_SIZE:
+            *value = c.blue;
+            break;
+        case EGL_BUFFER_SIZE:
+            *value = c.bufferSize;
+            break;
+        case EGL_STENCIL_SIZE:
+            *value = c.stencil;
+            break;
+        default:
+            *value = 0;
+            break;
+    }
+    return EGL_TRUE;
+}
+
+EGLContext GLRecorder::CreateContext(EGLDisplay display, EGLConfig config, EGLContext share, const EGLint* attributes) {
+    if (mMode == kDriver) {
+        Note("eglCreateContext");
+        return GLApi::CreateContext(display, config, share, attributes);
+    }
+    Note(Format("eglCreateContext(config %zu)", static_cast<size_t>(reinterpret_cast<uintptr_t>(config))));
+    return Fails("eglCreateContext") ? EGL_NO_CONTEXT : kContext;
+}
+
+EGLSurface GLRecorder::CreateWindowSurface(EGLDisplay display, EGLConfig config, EGLNativeWindowType window,
+                                           const EGLint* attributes) {
+    Note("eglCreateWindowSurface");
+    if (mMode == kDriver) {
+        return GLApi::CreateWindowSurface(display, config, window, attributes);
+    }
+    return Fails("eglCreateWindowSurface") ? EGL_NO_SURFACE : kSurface;
+}
+
+EGLSurface GLRecorder::CreatePbufferSurface(EGLDisplay display, EGLConfig config, const EGLint* attributes) {
+    Note(Format("eglCreatePbufferSurface(%d, %d)", attributes[1], attributes[3]));
+    if (mMode == kDriver) {
+        return GLApi::CreatePbufferSurface(display, config, attributes);
+    }
+    return Fails("eglCreateWindowSurface") ? EGL_NO_SURFACE : kSurface;
+}
+
+EGLBoolean GLRecorder::MakeCurrent(EGLDisplay display, EGLSurface draw, EGLSurface read, EGLContext context) {
+    Note(context == EGL_NO_CONTEXT ? (display == EGL_NO_DISPLAY ? "eglMakeCurrent(none)" : "eglMakeCurrent(release)")
+                                   : "eglMakeCurrent");
+    if (mMode == kDriver) {
+        return GLApi::MakeCurrent(display, draw, read, context);
+    }
+    return Fails("eglMakeCurrent") && context != EGL_NO_CONTEXT ? EGL_FALSE : EGL_TRUE;
+}
+
+EGLBoolean GLRecorder::SwapInterval(EGLDisplay display, EGLint interval) {
+    Note(Format("eglSwapInterval(%d)", interval));
+    return mMode == kDriver ? GLApi::SwapInterval(display, interval) : EGL_TRUE;
+}
+
+EGLBoolean GLRecorder::SwapBuffers(EGLDisplay display, EGLSurface surface) {
+    Note("eglSwapBuffers");
+    return mMode == kDriver ? GLApi::SwapBuffers(display, surface) : EGL_TRUE;
+}
+
+EGLBoolean GLRecorder::DestroySurface(EGLDisplay display, EGLSurface surface) {
+    Note("eglDestroySurface");
+    return mMode == kDriver ? GLApi::DestroySurface(display, surface) : EGL_TRUE;
+}
+
+EGLBoolean GLRecorder::DestroyContext(EGLDisplay display, EGLContext context) {
+    Note("eglDestroyContext");
+    return mMode == kDriver ? GLApi::DestroyContext(display, context) : EGL_TRUE;
+}
+
+EGLBoolean GLRecorder::Terminate(EGLDisplay display) {
+    Note("eglTerminate");
+    return mMode == kDriver ? GLApi::Terminate(display) : EGL_TRUE;
+}
+
+EGLBoolean GLRecorder::ReleaseThread() {
+    Note("eglReleaseThread");
+    return mMode == kDriver ? GLApi::ReleaseThread() : EGL_TRUE;
+}
+
+// [SECTION] GL
+
+void GLRecorder::Viewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+    Note(Format("glViewport(%d, %d, %d, %d)", x, y, width, height));
+    if (mMode == kDriver) {
+        GLApi::Viewport(x, y, width, height);
+    }
+}
+
+void GLRecorder::Scissor(GLint x, GLint y, GLsizei width, GLsizei height) {
+    Note(Format("glScissor(%d, %d, %d, %d)", x, y, width, height));
+    if (mMode == kDriver) {
+        GLApi::Scissor(x, y, width, height);
+    }
+}
+
+void GLRecorder::Enable(GLenum capability) {
+    Note("glEnable(" + EnumName(capability) + ")");
+    if (mMode == kDriver) {
+        GLApi::Enable(capability);
+    }
+}
+
+void GLRecorder::Disable(GLenum capability) {
+    Note("glDisable(" + EnumName(capability) + ")");
+    if (mMode == kDriver) {
+        GLApi::Disable(capability);
+    }
+}
+
+void GLRecorder::BlendFunc(GLenum source, GLenum destination) {
+    Note("glBlendFunc(" + EnumName(source) + ", " + EnumName(destination) + ")");
+    if (mMode == kDriver) {
+        GLApi::BlendFunc(source, destination);
+    }
+}
+
+void GLRecorder::ColorMask(GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha) {
+    Note(Format("glColorMask(%s, %s, %s, %s)", B(red), B(green), B(blue), B(alpha)));
+    if (mMode == kDriver) {
+        GLApi::ColorMask(red, green, blue, alpha);
+    }
+}
+
+void GLRecorder::CullFace(GLenum face) {
+    Note("glCullFace(" + EnumName(face) + ")");
+    if (mMode == kDriver) {
+        GLApi::CullFace(face);
+    }
+}
+
+void GLRecorder::DepthFunc(GLenum function) {
+    Note("glDepthFunc(" + EnumName(function) + ")");
+    if (mMode == kDriver) {
+        GLApi::DepthFunc(function);
+    }
+}
+
+void GLRecorder::DepthMask(GLboolean flag) {
+    Note(Format("glDepthMask(%s)", B(flag)));
+    if (mMode == kDriver) {
+        GLApi::DepthMask(flag);
+    }
+}
+
+void GLRecorder::PolygonOffset(GLfloat factor, GLfloat units) {
+    Note(Format("glPolygonOffset(%g, %g)", static_cast<double>(factor), static_cast<double>(units)));
+    if (mMode == kDriver) {
+        GLApi::PolygonOffset(factor, units);
+    }
+}
+
+void GLRecorder::StencilMask(GLuint mask) {
+    Note(Format("glStencilMask(0x%X)", mask));
+    if (mMode == kDriver) {
+        GLApi::StencilMask(mask);
+    }
+}
+
+void GLRecorder::StencilFunc(GLenum function, GLint reference, GLuint mask) {
+    Note("glStencilFunc(" + EnumName(function) + Format(", %d, 0x%X)", reference, mask));
+    if (mMode == kDriver) {
+        GLApi::StencilFunc(function, reference, mask);
+    }
+}
+
+void GLRecorder::StencilOp(GLenum fail, GLenum depthFail, GLenum depthPass) {
+    Note("glStencilOp(" + EnumName(fail) + ", " + EnumName(depthFail) + ", " + EnumName(depthPass) + ")");
+    if (mMode == kDriver) {
+        GLApi::StencilOp(fail, depthFail, depthPass);
+    }
+}
+
+void GLRecorder::UseProgram(GLuint program) {
+    Note(Format("glUseProgram(%u)", program));
+    if (mMode == kDriver) {
+        GLApi::UseProgram(program);
+    }
+}
+
+void GLRecorder::ActiveTexture(GLenum unit) {
+    Note("glActiveTexture(" + EnumName(unit) + ")");
+    if (mMode == kDriver) {
+        GLApi::ActiveTexture(unit);
+    }
+}
+
+void GLRecorder::BindTexture(GLenum target, GLuint texture) {
+    Note("glBindTexture(" + EnumName(target) + Format(", %u)", texture));
+    if (mMode == kDriver) {
+        GLApi::BindTexture(target, texture);
+    }
+}
+
+void GLRecorder::Uniform1i(GLint location, GLint value) {
+    Note(Format("glUniform1i(%d, %d)", location, value));
+    if (mMode == kDriver) {
+        GLApi::Uniform1i(location, value);
+    }
+}
+
+void GLRecorder::TexParameteri(GLenum target, GLenum name, GLint value) {
+    const std::string shown =
+        name == GL_TEXTURE_MAX_ANISOTROPY_EXT ? Format("%d", value) : EnumName(static_cast<GLenum>(value));
+    Note("glTexParameteri(" + EnumName(target) + ", " + EnumName(name) + ", " + shown + ")");
+    if (mMode == kDriver) {
+        GLApi::TexParameteri(target, name, value);
+    }
+}
+
+void GLRecorder::ClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
+    Note(Format("glClearColor(%g, %g, %g, %g)", static_cast<double>(red), static_cast<double>(green),
+                static_cast<double>(blue), static_cast<double>(alpha)));
+    if (mMode == kDriver) {
+        GLApi::ClearColor(red, green, blue, alpha);
+    }
+}
+
+void GLRecorder::ClearDepthf(GLfloat depth) {
+    Note(Format("glClearDepthf(%g)", static_cast<double>(depth)));
+    if (mMode == kDriver) {
+        GLApi::ClearDepthf(depth);
+    }
+}
+
+void GLRecorder::ClearStencil(GLint stencil) {
+    Note(Format("glClearStencil(%d)", stencil));
+    if (mMode == kDriver) {
+        GLApi::ClearStencil(stencil);
+    }
+}
+
+void GLRecorder::Clear(GLbitfield mask) {
+    Note(Format("glClear(0x%X)", mask));
+    if (mMode == kDriver) {
+        GLApi::Clear(mask);
+    }
+}
+
+void GLRecorder::Flush() {
+    Note("glFlush");
+    if (mMode == kDriver) {
+        GLApi::Flush();
+    }
+}
+
+void GLRecorder::Finish() {
+    Note("glFinish");
+    if (mMode == kDriver) {
+        GLApi::Finish();
+    }
+}
+
+void GLRecorder::GetIntegerv(GLenum name, GLint* values) {
+    if (mMode == kDriver) {
+        GLApi::GetIntegerv(name, values);
+        return;
+    }
+    const auto found = integers.find(name);
+    *values = found != integers.end() ? found->second : 0;
+}
+
+void GLRecorder::GetFloatv(GLenum name, GLfloat* values) {
+    if (mMode == kDriver) {
+        GLApi::GetFloatv(name, values);
+        return;
+    }
+    const auto found = floats.find(name);
+    values[0] = found != floats.end() ? found->second.first : 0.0f;
+    if (name == GL_ALIASED_LINE_WIDTH_RANGE || name == GL_ALIASED_POINT_SIZE_RANGE) {
+        values[1] = found != floats.end() ? found->second.second : 0.0f;
+    }
+}
+
+const GLubyte* GLRecorder::GetString(GLenum name) {
+    if (mMode == kDriver) {
+        return GLApi::GetString(name);
+    }
+    const auto found = texts.find(name);
+    return found != texts.end() ? reinterpret_cast<const GLubyte*>(found->second.c_str()) : nullptr;
+}
+
+void GLRecorder::PixelStorei(GLenum name, GLint value) {
+    Note("glPixelStorei(" + EnumName(name) + Format(", %d)", value));
+    if (mMode == kDriver) {
+        GLApi::PixelStorei(name, value);
+    }
+}
+
+void GLRecorder::ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels) {
+    Note(Format("glReadPixels(%d, %d, %d, %d, ", x, y, width, height) + EnumName(format) + ", " + EnumName(type) + ")");
+    if (mMode == kDriver) {
+        GLApi::ReadPixels(x, y, width, height, format, type, pixels);
+        return;
+    }
+    const size_t bytes = format == GL_RGB ? 3 : (format == GL_RGBA || format == GL_BGRA_EXT ? 4 : 0);
+    std::memset(pixels, readPixelsByte, static_cast<size_t>(width) * static_cast<size_t>(height) * bytes);
+}
+
+void GLRecorder::DeleteShader(GLuint shader) {
+    Note(Format("glDeleteShader(%u)", shader));
+    if (mMode == kDriver) {
+        GLApi::DeleteShader(shader);
+    }
+}
+
+// [SECTION] window layer
+
+bool GLRecorder::ScreenCreateContext(u64* context) {
+    Note("screen_create_context");
+    if (mMode == kDriver) {
+        return GLApi::ScreenCreateContext(context);
+    }
+    *context = 0x100;
+    return true;
+}
+
+bool GLRecorder::ScreenRequestEvents(u64 context) {
+    Note("screen_request_events");
+    return mMode == kDriver ? GLApi::ScreenRequestEvents(context) : !Fails("screen_request_events");
+}
+
+bool GLRecorder::NavigatorRequestEvents() {
+    Note("navigator_request_events");
+    return mMode == kDriver ? GLApi::NavigatorRequestEvents() : !Fails("navigator_request_events");
+}
+
+bool GLRecorder::VirtualKeyboardRequestEvents() {
+    Note("virtualkeyboard_request_events");
+    return mMode == kDriver ? GLApi::VirtualKeyboardRequestEvents() : !Fails("virtualkeyboard_request_events");
+}
+
+bool GLRecorder::NavigatorRotationLock(bool locked) {
+    Note(locked ? "navigator_rotation_lock(true)" : "navigator_rotation_lock(false)");
+    return mMode == kDriver ? GLApi::NavigatorRotationLock(locked) : !Fails("navigator_rotation_lock");
+}
+
+bool GLRecorder::ScreenCreateWindow(u64* window, u64 context) {
+    Note("screen_create_window");
+    if (mMode == kDriver) {
+        return GLApi::ScreenCreateWindow(window, context);
+    }
+    if (Fails("screen_create_window")) {
+        return false;
+    }
+    *window = 0x200;
+    return true;
+}
+
+bool GLRecorder::ScreenSetWindowFormat(u64 window, i32 format) {
+    Note(Format("screen_set_window_property_iv(SCREEN_PROPERTY_FORMAT, %d)", format));
+    return mMode == kDriver ? GLApi::ScreenSetWindowFormat(window, format) : !Fails("SCREEN_PROPERTY_FORMAT");
+}
+
+bool GLRecorder::ScreenSetWindowUsage(u64 window, i32 usage) {
+    Note(Format("screen_set_window_property_iv(SCREEN_PROPERTY_USAGE, 0x%X)", usage));
+    return mMode == kDriver ? GLApi::ScreenSetWindowUsage(window, usage) : !Fails("SCREEN_PROPERTY_USAGE");
+}
+
+bool GLRecorder::ScreenCreateWindowGroup(u64 window, const char* name) {
+    Note(std::string("screen_create_window_group(") + name + ")");
+    return mMode == kDriver ? GLApi::ScreenCreateWindowGroup(window, name) : !Fails("screen_create_window_group");
+}
+
+bool GLRecorder::ScreenGetWindowDisplay(u64 window, u64* display) {
+    Note("screen_get_window_property_pv(SCREEN_PROPERTY_DISPLAY)");
+    if (mMode == kDriver) {
+        return GLApi::ScreenGetWindowDisplay(window, display);
+    }
+    *display = 1;
+    return !Fails("SCREEN_PROPERTY_DISPLAY");
+}
+
+bool GLRecorder::ScreenGetDisplaySize(u64 display, i32* size) {
+    Note("screen_get_display_property_iv(SCREEN_PROPERTY_SIZE)");
+    if (mMode == kDriver) {
+        return GLApi::ScreenGetDisplaySize(display, size);
+    }
+    size[0] = displaySize[0];
+    size[1] = displaySize[1];
+    return !Fails("SCREEN_PROPERTY_SIZE");
+}
+
+bool GLRecorder::ScreenCreateWindowBuffers(u64 window, i32 count) {
+    Note(Format("screen_create_window_buffers(%d)", count));
+    return mMode == kDriver ? GLApi::ScreenCreateWindowBuffers(window, count) : !Fails("screen_create_window_buffers");
+}
+
+bool GLRecorder::ScreenDestroyWindow(u64 window) {
+    Note("screen_destroy_window");
+    return mMode == kDriver ? GLApi::ScreenDestroyWindow(window) : true;
+}
+
+bool GLRecorder::ScreenStopEvents(u64 context) {
+    Note("screen_stop_events");
+    return mMode == kDriver ? GLApi::ScreenStopEvents(context) : true;
+}
+
+bool GLRecorder::ScreenDestroyContext(u64 context) {
+    Note("screen_destroy_context");
+    return mMode == kDriver ? GLApi::ScreenDestroyContext(context) : true;
+}
+
+void* GLRecorder::NativeDisplay() {
+    if (mMode == kDriver) {
+        return GLApi::NativeDisplay();
+    }
+    return windowed ? reinterpret_cast<void*>(0x300) : nullptr;
+}
+
+EGLNativeWindowType GLRecorder::NativeWindow(u64 window) {
+    return mMode == kDriver ? GLApi::NativeWindow(window) : static_cast<EGLNativeWindowType>(window);
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+// A GLApi that records every call as text ("glViewport(0, 0, 256, 256)"),
+// installed while alive. In driver mode each call then goes on to the real
+// libraries; in fake mode the calls answer from a script: EGL configs,
+// driver texts, integer and float limits, failing steps.
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GLApi.h"
+
+class GLRecorder : public GLApi {
+public:
+    enum Mode { kDriver, kFake };
+
+    struct Config {
+        EGLint surfaceType;
+        EGLint renderableType;
+        EGLint depth;
+        EGLint red;
+        EGLint green;
+        EGLint blue;
+        EGLint bufferSize;
+        EGLint stencil;
+    };
+
+    explicit GLRecorder(Mode mode);
+    ~GLRecorder() override;
+    GLRecorder(const GLRecorder&) = delete;
+    GLRecorder& operator=(const GLRecorder&) = delete;
+
+    const std::vector<std::string>& Calls() const { return mCalls; }
+    void Clear() { mCalls.clear(); }
+    // Only calls whose text starts with one of the prefixes are kept
+    // ("gl" keeps GL, "egl" EGL, "screen"/"navigator"/"virtualkeyboard"
+    // the window layer); empty keeps all.
+    void KeepOnly(std::vector<std::string> prefixes) { mPrefixes = std::move(prefixes); }
+    // Calls since the last Clear that start with the prefix.
+    std::vector<std::string> CallsStartingWith(const std::string& prefix) const;
+
+    // ---- the fake's script ----
+    // An 8/8/8/8 config with depth and stencil, for pbuffers and windows.
+    static Config GoodConfig();
+    std::vector<Config> configs = {GoodConfig()};
+    std::map<GLenum, std::string> texts;  // absent: null
+    std::map<GLenum, GLint> integers;
+    std::map<GLenum, std::pair<GLfloat, GLfloat>> floats;
+    i32 displaySize[2] = {256, 256};
+    bool windowed = false;
+    // Names of calls that fail ("eglInitialize", "screen_create_window"...).
+    std::set<std::string> failing;
+    // Filled with this byte by glReadPixels.
+    u8 readPixelsByte = 0;
+
+    // [SECTION] EGL
+    EGLDisplay GetDisplay(void* nativeDisplay) override;
+    EGLBoolean Initialize(EGLDisplay display) override;
+    EGLBoolean BindAPI(EGLenum api) override;
+    EGLBoolean GetConfigs(EGLDisplay display, EGLConfig* configs, EGLint size, EGLint* count) override;
+    EGLBoolean GetConfigAttrib(EGLDisplay display, EGLConfig config, EGLint attribute, EGLint* value) override;
+    EGLContext CreateContext(EGLDisplay display, EGLConfig config, EGLContext share, const EGLint* attributes) override;
+    EGLSurface CreateWindowSurface(EGLDisplay display, EGLConfig config, EGLNativeWindowType window,
+                                   const EGLint* attributes) override;
+    EGLSurface CreatePbufferSurface(EGLDisplay display, EGLConfig config, const EGLint* attributes) override;
+    EGLBoolean MakeCurrent(EGLDisplay display, EGLSurface draw, EGLSurface read, EGLContext context) override;
+    EGLBoolean SwapInterval(EGLDisplay display, EGLint interval) override;
+    EGLBoolean SwapBuffers(EGLDisplay display, EGLSurface surface) override;
+    EGLBoolean DestroySurface(EGLDisplay display, EGLSurface surface) override;
+    EGLBoolean DestroyContext(EGLDisplay display, EGLContext context) override;
+    EGLBoolean Terminate(EGLDisplay display) override;
+    EGLBoolean ReleaseThread() override;
+
+    // [SECTION] GL
+    void Viewport(GLint x, GLint y, GLsizei width, GLsizei height) override;
+    void Scissor(GLint x, GLint y, GLsizei width, GLsizei height) override;
+    void Enable(GLenum capability) override;
+    void Disable(GLenum capability) override;
+    void BlendFunc(GLenum source, GLenum destination) override;
+    void ColorMask(GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha) override;
+    void CullFace(GLenum face) override;
+    void DepthFunc(GLenum function) override;
+    void DepthMask(GLboolean flag) override;
+    void PolygonOffset(GLfloat factor, GLfloat units) override;
+    void StencilMask(GLuint mask) override;
+    void StencilFunc(GLenum function, GLint reference, GLuint mask) override;
+    void StencilOp(GLenum fail, GLenum depthFail, GLenum depthPass) override;
+    void UseProgram(GLuint program) override;
+    void ActiveTexture(GLenum unit) override;
+    void BindTexture(GLenum target, GLuint texture) override;
+    void Uniform1i(GLint location, GLint value) override;
+    void TexParameteri(GLenum target, GLenum name, GLint value) override;
+    void ClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) override;
+    void ClearDepthf(GLfloat depth) override;
+    void ClearStencil(GLint stencil) override;
+    void Clear(GLbitfield mask) override;
+    void Flush() override;
+    void Finish() override;
+    void GetIntegerv(GLenum name, GLint* values) override;
+    void GetFloatv(GLenum name, GLfloat* values) override;
+    const GLubyte* GetString(GLenum name) override;
+    void PixelStorei(GLenum name, GLint value) override;
+    void ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels) override;
+    void DeleteShader(GLuint shader) override;
+
+    // [SECTION] window layer
+    bool ScreenCreateContext(u64* context) override;
+    bool ScreenRequestEvents(u64 context) override;
+    bool NavigatorRequestEvents() override;
+    bool VirtualKeyboardRequestEvents() override;
+    bool NavigatorRotationLock(bool locked) override;
+    bool ScreenCreateWindow(u64* window, u64 context) override;
+    bool ScreenSetWindowFormat(u64 window, i32 format) override;
+    bool ScreenSetWindowUsage(u64 window, i32 usage) override;
+    bool ScreenCreateWindowGroup(u64 window, const char* name) override;
+    bool ScreenGetWindowDisplay(u64 window, u64* display) override;
+    bool ScreenGetDisplaySize(u64 display, i32* size) override;
+    bool ScreenCreateWindowBuffers(u64 window, i32 count) override;
+    bool ScreenDestroyWindow(u64 window) override;
+    bool ScreenStopEvents(u64 context) override;
+    bool ScreenDestroyContext(u64 context) override;
+    void* NativeDisplay() override;
+    EGLNativeWindowType NativeWindow(u64 window) override;
+
+    // The GL name of an enum the driver uses ("GL_BLEND"), else hex.
+    static std::string EnumName(GLenum value);
+
+private:
+    void Note(const std::string& call);
+    bool Fails(const char* name) const { return failing.count(name) != 0; }
+
+    Mode mMode;
+    std::vector<std::string> mCalls;
+    std::vector<std::string> mPrefixes;
+};
