@@ -4,6 +4,7 @@
 #include "EngineCore/HighLevel/Game/GameFactory.h"
 #include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/HighLevel/Scene/SceneFactory.h"
 #include "EngineCore/HighLevel/Scripting/Script.h"
 #include "EngineCore/HighLevel/Sound/SoundBank.h"
 #include "EngineCore/Kernel/INPDevice.h"
@@ -42,6 +43,10 @@ ObjectFactory* KernelServiceMaker::MakeObjectFactory() {
 
 ObjectModelFactory* KernelServiceMaker::MakeObjectModelFactory() {
     return MEM_NEW(kMemoryTagObjects, ObjectModelFactory);
+}
+
+SceneFactory* KernelServiceMaker::MakeSceneFactory() {
+    return MEM_NEW(kMemoryTagObjects, SceneFactory);
 }
 
 GameFactory* KernelServiceMaker::MakeGameFactory() {

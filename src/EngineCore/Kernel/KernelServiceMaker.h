@@ -33,7 +33,7 @@ public:
     virtual ObjectFactory* MakeObjectFactory();
     virtual ObjectModelFactory* MakeObjectModelFactory();
     virtual ResourceFactory* MakeResourceFactory();
-    virtual SceneFactory* MakeSceneFactory() { return nullptr; }
+    virtual SceneFactory* MakeSceneFactory();
     virtual GameFactory* MakeGameFactory();
     virtual GFXDevice* MakeGraphicsDevice() { return nullptr; }
     virtual INPDevice* MakeInputDevice();
