@@ -160,6 +160,22 @@ TEST_F(SceneFixture, RemovingStrangersAndGroups) {
     EXPECT_EQ(Ids(Object::kAttributeGroup), std::vector<u32>{});
 }
 
+TEST_F(SceneFixture, GroupsMoveChildrenThroughTheTable) {
+    Object* group = Make(Object::kAttributeGroup);
+    Object* child = Make(0);
+    scene->AddObject(group);
+    group->GetGroupAttributes()->AddChild(child, false, -1);
+    EXPECT_EQ(scene->GetObjectByID(child->GetID()), child) << "joins the group's scene";
+
+    // Into a group outside any scene: the child leaves the table too.
+    Object* loose = Make(Object::kAttributeGroup);
+    loose->GetGroupAttributes()->AddChild(child, false, -1);
+    EXPECT_EQ(child->GetScene(), nullptr);
+    EXPECT_EQ(scene->GetObjectCount(), 1u);
+    EXPECT_EQ(child->GetReferenceCount(), 2) << "creator and parent link";
+    loose->GetGroupAttributes()->RemoveAllChildren(true);
+}
+
 TEST_F(SceneFixture, IteratorMasks) {
     // Added out of id order: kind sets follow ids, not arrival.
     Object* sensorLate = Make(Object::kAttributeSensor, 9);
