@@ -1,5 +1,7 @@
 // Scene queries: sensor casts, object, model and resource collection.
 
+#include <cmath>
+
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
@@ -29,6 +31,44 @@ void RefreshBounds(Object* object) {
     }
 }
 
+// Segment::IntersectSphere with the segment's direction and length
+// normalised once: a cast tests one segment against two spheres per sensor
+// object, and the per-call normalisation was most of its time. Same float
+// operations in the same order, so the same answers.
+class SegmentSphereTest {
+public:
+    explicit SegmentSphereTest(const Segment& segment) : mStart(segment.start) {
+        const Vector3 d = segment.end - segment.start;
+        mLengthSquared = d.LengthSquared();
+        mDirection = Vector3::Normalize(d);
+    }
+    bool Intersect(const Sphere& sphere, float& distanceSquared) const {
+        const Vector3 q = sphere.center - mStart;
+        const float radiusSquared = sphere.radius * sphere.radius;
+        const float qq = q.LengthSquared();
+        if (qq < radiusSquared) {
+            distanceSquared = 0.0f;
+            return true;
+        }
+        const float a = Vector3::Dot(q, mDirection);
+        if (!(a >= 0.0f)) {
+            return false;
+        }
+        const float m = radiusSquared - qq + a * a;
+        if (!(m > 0.0f)) {
+            return false;
+        }
+        const float distance = a - std::sqrt(m);
+        distanceSquared = distance * distance;
+        return distanceSquared <= mLengthSquared;
+    }
+
+private:
+    Vector3 mStart;
+    Vector3 mDirection;
+    float mLengthSquared = 0.0f;
+};
+
 bool AddResource(ResourceReferenceList& list, i32 type, const Resource* resource, bool flaggedOnly) {
     if (resource == nullptr || resource->GetName().IsEmpty() || (flaggedOnly && !resource->TestFlag4())) {
         return false;
@@ -52,6 +92,7 @@ bool Scene::CastRaySensorsWithID(const Segment& segment, u8 id, SensorHit& hit) 
 
 bool Scene::CastSensors(const Segment& segment, u32 lowest, u32 highest, SensorHit& hit) {
     hit = SensorHit();
+    const SegmentSphereTest spheres(segment);
     const SceneObjectList& sensors = mKindSets[kSensorSet];
     for (u32 i = 0; i < sensors.GetCount(); ++i) {
         Object* object = sensors[i];
@@ -60,7 +101,7 @@ bool Scene::CastSensors(const Segment& segment, u32 lowest, u32 highest, SensorH
         }
         RefreshBounds(object);
         float distance = 0.0f;
-        if (!segment.IntersectSphere(object->GetBoundingSphere(), distance) || !(distance < hit.distanceSquared)) {
+        if (!spheres.Intersect(object->GetBoundingSphere(), distance) || !(distance < hit.distanceSquared)) {
             continue;
         }
         const auto* attributes = static_cast<const ObjectSensorAttributes*>(object->GetAttributes(Object::kAttributeSensor));
@@ -81,7 +122,7 @@ bool Scene::CastSensors(const Segment& segment, u32 lowest, u32 highest, SensorH
             if (sensor->shape == SensorRecord::kShapeSphere) {
                 Sphere sphere;
                 attributes->GetSensorWorldCenter(sphere, s);
-                touched = segment.IntersectSphere(sphere, at);
+                touched = spheres.Intersect(sphere, at);
             } else if (sensor->shape == SensorRecord::kShapeBox) {
                 if (!haveLocal) {
                     const Vector3 position = object->GetGlobalPosition();
