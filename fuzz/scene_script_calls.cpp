@@ -188,13 +188,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     }
                 }
                 break;
-            default:
-                if (in.Byte() & 1) {
+            default: {
+                const uint8_t choice = in.Byte() % 3;
+                if (choice == 0) {
                     scene->RemoveAllObjects();
-                } else {
+                } else if (choice == 1) {
                     scene->Reset();
+                } else if (!made.empty()) {
+                    // Into another scene (or back into this one).
+                    Scene* target = scenes.empty() ? scene : scenes[in.Byte() % scenes.size()];
+                    target->AddObject(made[in.Byte() % made.size()]);
                 }
                 break;
+            }
         }
     }
     scene->Release();

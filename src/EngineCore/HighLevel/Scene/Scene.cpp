@@ -265,6 +265,20 @@ bool Scene::AddObjectWithID(Object* object, bool keepID) {
     if (object == nullptr) {
         return false;
     }
+    if (object->GetScene() == this && GetObjectByID(object->GetID()) == object) {
+        return true;  // listed already: a second entry would corrupt the table
+    }
+    if (Scene* old = object->GetScene(); old != nullptr && old != this) {
+        // Out of the old table first; held across, its entry may hold the
+        // last reference.
+        object->AddRef();
+        if (old->GetObjectByID(object->GetID()) != object || !old->RemoveObject(object, true)) {
+            object->SetScene(nullptr);
+        }
+        const bool added = AddObjectWithID(object, keepID);
+        object->Release();
+        return added;
+    }
     u32 id = object->GetID();
     const bool fresh = !keepID && (id & kRuntimeIDBit) == 0;
     if (fresh) {

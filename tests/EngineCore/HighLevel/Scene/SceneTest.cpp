@@ -176,6 +176,23 @@ TEST_F(SceneFixture, GroupsMoveChildrenThroughTheTable) {
     loose->GetGroupAttributes()->RemoveAllChildren(true);
 }
 
+TEST_F(SceneFixture, ReaddingKeepsOneEntryAndMovingLeavesTheOldTable) {
+    Object* o = Make(0);
+    ASSERT_TRUE(scene->AddObject(o));
+    ASSERT_TRUE(scene->AddObject(o));
+    EXPECT_EQ(scene->GetObjectCount(), 1u);
+    EXPECT_EQ(o->GetID(), 1u);
+    EXPECT_EQ(o->GetReferenceCount(), 2);
+
+    Scene* other = MEM_NEW(kMemoryTagObjects, Scene);
+    ASSERT_TRUE(other->AddObject(o));
+    EXPECT_EQ(scene->GetObjectCount(), 0u);
+    EXPECT_EQ(o->GetScene(), other);
+    EXPECT_EQ(o->GetReferenceCount(), 2);
+    other->Release();
+    EXPECT_EQ(o->GetReferenceCount(), 1);
+}
+
 TEST_F(SceneFixture, IteratorMasks) {
     // Added out of id order: kind sets follow ids, not arrival.
     Object* sensorLate = Make(Object::kAttributeSensor, 9);
