@@ -111,9 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
             }
             case 1: {
-                Object* o = objects.CreateObject(in.Byte() & (Object::kAttributeGroup | Object::kAttributeSensor |
-                                                              Object::kAttributeLight),
-                                                 in.Byte() & 1 ? 0x80000000u | in.Byte() : 0);
+                Object* o = objects.CreateObject(
+                    in.Byte() & (Object::kAttributeGroup | Object::kAttributeSensor | Object::kAttributeLight),
+                    in.Byte() & 1 ? 0x80000000u | in.Byte() : 0);
                 if (o != nullptr) {
                     made.push_back(o);
                     scene->AddObject(o);

@@ -196,11 +196,15 @@ public:
     void SetBloomParameterA(float v) { mEnvironment.BloomParameterA = SceneEnvironment::Clamp(v, 1.0f, 3.0f); }
     void SetBloomParameterB(float v) { mEnvironment.BloomParameterB = SceneEnvironment::Clamp(v, 0.0f, 1.0f); }
     void SetBloomParameterC(float v) { mEnvironment.BloomParameterC = SceneEnvironment::Clamp(v, 0.0f, 1.0f); }
-    void SetPostEffect1Intensity(float v) { mEnvironment.PostEffect1Intensity = SceneEnvironment::Clamp(v, 0.0f, 1.0f); }
+    void SetPostEffect1Intensity(float v) {
+        mEnvironment.PostEffect1Intensity = SceneEnvironment::Clamp(v, 0.0f, 1.0f);
+    }
     void SetPostEffect1Red(float v) { mEnvironment.PostEffect1Color[0] = SceneEnvironment::Clamp(v, 0.0f, 2.0f); }
     void SetPostEffect1Green(float v) { mEnvironment.PostEffect1Color[1] = SceneEnvironment::Clamp(v, 0.0f, 2.0f); }
     void SetPostEffect1Blue(float v) { mEnvironment.PostEffect1Color[2] = SceneEnvironment::Clamp(v, 0.0f, 2.0f); }
-    void SetPostEffect2Intensity(float v) { mEnvironment.PostEffect2Intensity = SceneEnvironment::Clamp(v, 0.0f, 1.0f); }
+    void SetPostEffect2Intensity(float v) {
+        mEnvironment.PostEffect2Intensity = SceneEnvironment::Clamp(v, 0.0f, 1.0f);
+    }
     void SetPostEffect2Red(float v) { mEnvironment.PostEffect2Color[0] = SceneEnvironment::Clamp(v, 0.0f, 1.0f); }
     void SetPostEffect2Green(float v) { mEnvironment.PostEffect2Color[1] = SceneEnvironment::Clamp(v, 0.0f, 1.0f); }
     void SetPostEffect2Blue(float v) { mEnvironment.PostEffect2Color[2] = SceneEnvironment::Clamp(v, 0.0f, 1.0f); }
@@ -213,11 +217,15 @@ public:
     void SetColorGradingParameter(u8 v) { mEnvironment.ColorGradingParameter = v; }
     void SetPostEffect9Factor(float v) { mEnvironment.PostEffect9Factor = SceneEnvironment::Clamp(v, -1.0f, 100.0f); }
     void SetPostEffect14Factor(float v) { mEnvironment.PostEffect14Factor = SceneEnvironment::Clamp(v, 0.0f, 100.0f); }
-    void SetPostEffect4Intensity(float v) { mEnvironment.PostEffect4Intensity = SceneEnvironment::Clamp(v, 0.0f, 1.0f); }
+    void SetPostEffect4Intensity(float v) {
+        mEnvironment.PostEffect4Intensity = SceneEnvironment::Clamp(v, 0.0f, 1.0f);
+    }
     void SetPostEffect4Red(float v) { mEnvironment.PostEffect4Color[0] = SceneEnvironment::Clamp(v, 0.0f, 1.0f); }
     void SetPostEffect4Green(float v) { mEnvironment.PostEffect4Color[1] = SceneEnvironment::Clamp(v, 0.0f, 1.0f); }
     void SetPostEffect4Blue(float v) { mEnvironment.PostEffect4Color[2] = SceneEnvironment::Clamp(v, 0.0f, 1.0f); }
-    void SetPostEffect6Intensity(float v) { mEnvironment.PostEffect6Intensity = SceneEnvironment::Clamp(v, 0.0f, 8.0f); }
+    void SetPostEffect6Intensity(float v) {
+        mEnvironment.PostEffect6Intensity = SceneEnvironment::Clamp(v, 0.0f, 8.0f);
+    }
     void SetPostEffect6ParameterA(float v) {
         mEnvironment.PostEffect6ParameterA = SceneEnvironment::Clamp(v, 0.0f, 100.0f);
     }
@@ -236,7 +244,9 @@ public:
     void SetPostEffect6DistanceB(float v) {
         mEnvironment.PostEffect6DistanceB = SceneEnvironment::Clamp(v, 0.0f, 9999.0f);
     }
-    void SetPostEffect8Intensity(float v) { mEnvironment.PostEffect8Intensity = SceneEnvironment::Clamp(v, 0.0f, 1.0f); }
+    void SetPostEffect8Intensity(float v) {
+        mEnvironment.PostEffect8Intensity = SceneEnvironment::Clamp(v, 0.0f, 1.0f);
+    }
     void SetPostEffect8Red(float v) { mEnvironment.PostEffect8Color[0] = SceneEnvironment::Clamp(v, 0.0f, 1.0f); }
     void SetPostEffect8Green(float v) { mEnvironment.PostEffect8Color[1] = SceneEnvironment::Clamp(v, 0.0f, 1.0f); }
     void SetPostEffect8Blue(float v) { mEnvironment.PostEffect8Color[2] = SceneEnvironment::Clamp(v, 0.0f, 1.0f); }
@@ -319,8 +329,8 @@ public:
     // background pixel map, background and sky box textures (slots 3, 1,
     // 5, 4, 0, 2), terrain unless skipped. typeFilter 0x7FFFFFFF takes
     // every type. True when anything was appended.
-    bool CollectResources(u32 kindMask, i32 typeFilter, ResourceReferenceList& list, bool flaggedOnly,
-                          bool skipModels, bool skipTerrain) const;
+    bool CollectResources(u32 kindMask, i32 typeFilter, ResourceReferenceList& list, bool flaggedOnly, bool skipModels,
+                          bool skipTerrain) const;
 
     // [LOADING AND UPDATE]
     // Reads the scene's file; false when it fails or is loaded already.

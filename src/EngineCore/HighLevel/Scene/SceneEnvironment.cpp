@@ -136,9 +136,15 @@ void ScenePostEffects::Compute(const SceneEnvironment& e, float cameraNear, floa
         .Add(e.BloomParameterA)
         .Add(e.BloomParameterB)
         .Add(e.BloomParameterC);
-    SlotWriter(out.effects[1], 1, e.PostEffect1Intensity > 0.001f).Add(e.PostEffect1Intensity).AddColor(e.PostEffect1Color);
-    SlotWriter(out.effects[2], 2, e.PostEffect2Intensity > 0.001f).Add(e.PostEffect2Intensity).AddColor(e.PostEffect2Color);
-    SlotWriter(out.effects[3], 4, e.PostEffect4Intensity > 0.001f).Add(e.PostEffect4Intensity).AddColor(e.PostEffect4Color);
+    SlotWriter(out.effects[1], 1, e.PostEffect1Intensity > 0.001f)
+        .Add(e.PostEffect1Intensity)
+        .AddColor(e.PostEffect1Color);
+    SlotWriter(out.effects[2], 2, e.PostEffect2Intensity > 0.001f)
+        .Add(e.PostEffect2Intensity)
+        .AddColor(e.PostEffect2Color);
+    SlotWriter(out.effects[3], 4, e.PostEffect4Intensity > 0.001f)
+        .Add(e.PostEffect4Intensity)
+        .AddColor(e.PostEffect4Color);
     SlotWriter(out.effects[4], 6, e.PostEffect6Intensity > 0.001f && e.PostEffect6ParameterA > 0.001f)
         .Add(e.PostEffect6Intensity)
         .Add(e.PostEffect6ParameterA)
@@ -162,9 +168,9 @@ void ScenePostEffects::Compute(const SceneEnvironment& e, float cameraNear, floa
     SlotWriter(out.effects[7], 14, e.PostEffect14Factor > 0.001f && std::fabs(e.PostEffect14Factor - 1.0f) > 0.001f)
         .Add(e.PostEffect14Factor);
     const float progress = ColorGradingProgress(e);
-    const bool grading = e.ColorGradingIntensity > 0.001f &&
-                         (e.ColorGradingLUT != nullptr ||
-                          (e.PreviousColorGradingLUT != nullptr && progress < 0.999999f));
+    const bool grading =
+        e.ColorGradingIntensity > 0.001f &&
+        (e.ColorGradingLUT != nullptr || (e.PreviousColorGradingLUT != nullptr && progress < 0.999999f));
     SlotWriter(out.effects[8], 15, grading)
         .Add(e.ColorGradingIntensity)
         .Add(progress)

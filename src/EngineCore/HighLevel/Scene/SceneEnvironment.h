@@ -115,8 +115,7 @@ struct ScenePostEffects {
     // The slot's entry, or null for a slot the block does not decide.
     const ScenePostEffect* Find(u8 slot) const;
 
-    static void Compute(const SceneEnvironment& environment, float cameraNear, float cameraFar,
-                        ScenePostEffects& out);
+    static void Compute(const SceneEnvironment& environment, float cameraNear, float cameraFar, ScenePostEffects& out);
     // ColorGradingTransitionElapsed / ColorGradingTransitionTime, 0 when the
     // time is below 0.000001.
     static float ColorGradingProgress(const SceneEnvironment& environment);

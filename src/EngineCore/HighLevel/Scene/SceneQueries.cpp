@@ -104,7 +104,8 @@ bool Scene::CastSensors(const Segment& segment, u32 lowest, u32 highest, SensorH
         if (!spheres.Intersect(object->GetBoundingSphere(), distance) || !(distance < hit.distanceSquared)) {
             continue;
         }
-        const auto* attributes = static_cast<const ObjectSensorAttributes*>(object->GetAttributes(Object::kAttributeSensor));
+        const auto* attributes =
+            static_cast<const ObjectSensorAttributes*>(object->GetAttributes(Object::kAttributeSensor));
         if (attributes == nullptr) {
             continue;
         }

@@ -194,8 +194,7 @@ std::vector<std::string> Describe(const ResourceReferenceList& list) {
 
 TEST_F(Queries, ResourcesInTheirOrderOnce) {
     Named back("back");
-    Named faces[6] = {Named("face0"), Named("face1"), Named("face2"),
-                      Named("face3"), Named("face4"), Named("face5")};
+    Named faces[6] = {Named("face0"), Named("face1"), Named("face2"), Named("face3"), Named("face4"), Named("face5")};
     Pixels pixels("pixels");
     scene->SetBackgroundTexture(&back);
     scene->SetBackgroundPixelMap(&pixels);

@@ -16,8 +16,7 @@ bool Music::CollectResources(i32 typeFilter, ResourceReferenceList& list, bool) 
 }
 
 bool Ground::CollectResources(i32 typeFilter, ResourceReferenceList& list, bool, bool) {
-    return (typeFilter == Resource::kAllTypes || typeFilter == 1) &&
-           AddResourceReference(list, 1, String("ground"));
+    return (typeFilter == Resource::kAllTypes || typeFilter == 1) && AddResourceReference(list, 1, String("ground"));
 }
 
 void Animation::Update(float dt, Object* cameraObject, u32 flags) {

@@ -208,12 +208,7 @@ TEST_F(SceneFixture, IteratorMasks) {
         std::vector<u32> ids;
     };
     const Case cases[] = {
-        {0x7FFFFFFF, {1, 2, 3, 4, 9}},
-        {0x20, {3, 9}},
-        {0x4, {1, 3}},
-        {0, {2}},
-        {0x30, {3, 4, 9}},
-        {0x80, {}},
+        {0x7FFFFFFF, {1, 2, 3, 4, 9}}, {0x20, {3, 9}}, {0x4, {1, 3}}, {0, {2}}, {0x30, {3, 4, 9}}, {0x80, {}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Ids(c.mask), c.ids) << std::hex << c.mask;
@@ -444,9 +439,8 @@ TEST(SceneReset, CallsManagersInOrderAndTheFactoryLast) {
 
         scene->Reset();
         EXPECT_EQ(scene_recorders::Journal(),
-                  (Journal{"lightmaps remove all", "sectors clear", "music clear", "particles busy",
-                           "particles busy", "terrain clear", "~terrain", "dynamics reset world",
-                           "reset callback arena"}));
+                  (Journal{"lightmaps remove all", "sectors clear", "music clear", "particles busy", "particles busy",
+                           "terrain clear", "~terrain", "dynamics reset world", "reset callback arena"}));
         EXPECT_EQ(Kernel::GetInstance()->GetStandAloneScene(), nullptr);
         EXPECT_EQ(o->GetScene(), nullptr);
         EXPECT_EQ(scene->GetUserIDCount(), 0u);
