@@ -19,7 +19,7 @@
 // game's referenced-scene table holds a reference of its own.
 class ScriptTestHost::HostScene : public Scene {
 public:
-    Object* FindObject(u32 objectId) override {
+    Object* GetObjectByID(u32 objectId) const override {
         auto it = objects.find(objectId);
         return it != objects.end() ? it->second : nullptr;
     }

@@ -7,6 +7,7 @@
 #include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Rendering/Renderer.h"
+#include "EngineCore/HighLevel/Scene/SceneFactory.h"
 #include "EngineCore/HighLevel/Scripting/Script.h"
 #include "EngineCore/HighLevel/Sound/SoundBank.h"
 #include "EngineCore/Kernel/INPDevice.h"
@@ -56,6 +57,10 @@ ObjectModelFactory* KernelServiceMaker::MakeObjectModelFactory() {
 
 ScriptIdentifierList* KernelServiceMaker::MakeScriptIdentifierList() {
     return MEM_NEW(kMemoryTagAnimations, AnimValueSet);
+}
+
+SceneFactory* KernelServiceMaker::MakeSceneFactory() {
+    return MEM_NEW(kMemoryTagObjects, SceneFactory);
 }
 
 GameFactory* KernelServiceMaker::MakeGameFactory() {

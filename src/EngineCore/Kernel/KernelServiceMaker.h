@@ -34,7 +34,7 @@ public:
     virtual ObjectFactory* MakeObjectFactory();
     virtual ObjectModelFactory* MakeObjectModelFactory();
     virtual ResourceFactory* MakeResourceFactory();
-    virtual SceneFactory* MakeSceneFactory() { return nullptr; }
+    virtual SceneFactory* MakeSceneFactory();
     virtual GameFactory* MakeGameFactory();
     virtual GFXDevice* MakeGraphicsDevice();
     virtual INPDevice* MakeInputDevice();

@@ -11,6 +11,7 @@ using DYNGeometryHandle = dxGeom*;
 
 class Object;
 class ObjectColliderAttributes;
+class Scene;
 
 class SceneDynamicsManager {
 public:
@@ -25,6 +26,14 @@ public:
     static void ClosePhysicsLibrary();
     static bool IsPhysicsLibraryOpen();
 
+    // The owning scene.
+    Scene* GetScene() const { return mScene; }
+    void SetScene(Scene* scene) { mScene = scene; }
+    // Empties the physics world (scene reset).
+    virtual void ResetWorld() {}
+    // Back to the initial state of the world's settings (scene restart).
+    virtual void Reset() {}
+
     // For an object with both a collider and a shape: replaces its
     // geometries by ones built from the shape's mesh, each registered
     // through ObjectColliderAttributes::AddGeometry.
@@ -37,4 +46,7 @@ public:
     virtual void SetGeometryEnabled(DYNGeometryHandle geometry, bool enabled);
     // Moves the geometry to its object's global position and rotation.
     virtual void UpdateGeometryTransform(DYNGeometryHandle geometry);
+
+private:
+    Scene* mScene = nullptr;
 };

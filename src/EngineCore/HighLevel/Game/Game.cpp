@@ -1731,7 +1731,7 @@ Object* Game::FindObject(u32 objectId, u32 sceneKey) const {
         return mRuntimeObjects.Find(objectId, &index) ? mRuntimeObjects.GetValueAt(index) : nullptr;
     }
     Scene* scene = FindReferencedScene(sceneKey);
-    return scene != nullptr && scene->IsLoaded() ? scene->FindObject(objectId) : nullptr;
+    return scene != nullptr && scene->IsLoaded() ? scene->GetObjectByID(objectId) : nullptr;
 }
 
 void Game::ForgetObject(const Object* object) {

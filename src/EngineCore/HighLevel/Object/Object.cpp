@@ -17,6 +17,7 @@
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
+#include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/HighLevel/Sound/SoundController.h"
 #include "EngineCore/Kernel/Resource.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
@@ -150,6 +151,7 @@ void Object::CreateAttributes(u32 kinds, bool updateBounds) {
         attributes->SetOwner(this);
         attributes->OnAttach();
     }
+    NotifyKindsChanged();
     if (updateBounds) {
         UpdateBoundingBox();
     }
@@ -167,6 +169,7 @@ void Object::DestroyAttributes(u32 kinds, bool updateBounds) {
         mAttributeKinds &= ~bit;
         MEM_DELETE(attributes);
     }
+    NotifyKindsChanged();
     if (updateBounds) {
         UpdateBoundingBox();
     }
@@ -217,6 +220,7 @@ AIController* Object::CreateAIController() {
         }
         mAIController->SetObject(this);
         mControllers |= kControllerAI;
+        NotifyKindsChanged();
     }
     return mAIController;
 }
@@ -225,6 +229,7 @@ void Object::DestroyAIController() {
     MEM_DELETE(mAIController);
     mAIController = nullptr;
     mControllers &= ~static_cast<u32>(kControllerAI);
+    NotifyKindsChanged();
 }
 
 #define OBJECT_CONTROLLER_PAIR(Name, Type, member, bit, maker, tag) \
@@ -237,6 +242,7 @@ void Object::DestroyAIController() {
             }                                                       \
             member->SetOwner(this);                                 \
             mControllers |= bit;                                    \
+            NotifyKindsChanged();                                   \
         }                                                           \
         return member;                                              \
     }                                                               \
@@ -244,6 +250,7 @@ void Object::DestroyAIController() {
         MEM_DELETE(member);                                         \
         member = nullptr;                                           \
         mControllers &= ~static_cast<u32>(bit);                     \
+        NotifyKindsChanged();                                       \
     }
 
 OBJECT_CONTROLLER_PAIR(AnimController, AnimController, mAnimController, kControllerAnimation, animation,
@@ -257,6 +264,12 @@ OBJECT_CONTROLLER_PAIR(SoundController, SoundController, mSoundController, kCont
 #undef OBJECT_CONTROLLER_PAIR
 
 // [SCENE AND PARENT] ----------------------------------------------------
+
+void Object::NotifyKindsChanged() {
+    if (mScene != nullptr) {
+        mScene->UpdateObjectKindLists(this);
+    }
+}
 
 void Object::SetScene(Scene* scene) {
     if (scene == mScene) {

@@ -288,6 +288,9 @@ private:
     void CopyAttributes(const Object& other);
     // Replaces the referenced resources by other's, one reference each.
     void CopyResourceReferences(const Object& other);
+    // Keeps the scene's kind sets in step with the attribute and
+    // controller bits.
+    void NotifyKindsChanged();
     void OnSceneChanging(Scene* newScene);
     void OnSceneChanged();
     void OnParentChanged();

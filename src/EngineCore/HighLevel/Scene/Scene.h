@@ -1,23 +1,64 @@
 #pragma once
 
-// Scene: its key (the CRC-32 of its name), name and loaded state, object
-// lookup, the active camera, the ids of the users present in it, and the
-// calls a game makes to load, preload, clear and update it. Reference
-// counted: the last Release deletes it (it must come from MEM_NEW).
+// Scene: one world of the game. A named, reference-counted object owning
+// the objects placed in it (by a u32 id, 0 invalid; ids with the top bit
+// belong to runtime objects and keep their value), the tags naming some of
+// them, the ids of the users present, the active camera, the environment
+// settings with their texture slots, five managers (music player,
+// navigation mesh, dynamics manager, light-map manager, sector manager)
+// and an optional terrain. The last Release deletes it (it must come from
+// MEM_NEW); the SceneFactory names, lists and shares scenes.
+//
+// Sections: [LIFETIME] [OBJECTS] [KIND SETS] [TAGS] [USERS] [CAMERA]
+// [ENVIRONMENT] [MANAGERS] [QUERIES] [LOADING AND UPDATE] (queries in
+// SceneQueries.cpp).
 
+#include "EngineCore/HighLevel/Object/ObjectModel.h"
+#include "EngineCore/HighLevel/Scene/SceneEnvironment.h"
 #include "EngineCore/Kernel/Resource.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
+#include "EngineCore/LowLevel/Core/Containers/HashTable.h"
+#include "EngineCore/LowLevel/Core/Math/Segment.h"
 #include "EngineCore/LowLevel/Core/Text/String.h"
 
+class GFXPixelMap;
+class GFXTexture;
 class Object;
 class SceneDynamicsManager;
+class SceneFactory;
+class SceneLightmapManager;
+class SceneMusicPlayer;
 class SceneNavigationMesh;
+class SceneSectorManager;
+class Terrain;
+
+using SceneObjectList = Array<Object*, kMemoryTagObjects>;
 
 class Scene : public RefCounted {
 public:
-    ~Scene() override = default;
+    enum : u32 {
+        kFlagLoaded = 0x2,
+        kFlagNamed = 0x4,
+        kFlagSuspended = 0x10,
+        kFlagSuspensionPending = 0x20,
+    };
+    enum : u32 {
+        kRuntimeIDBit = 0x80000000u,
+        // The 15 kind sets: ten attribute bits, then five controllers.
+        kKindSetCount = 15,
+    };
+
+    // [LIFETIME]
+    // Makes the managers (see SetManagerMakers); a manager that cannot be
+    // made stays null and is skipped from then on.
+    Scene();
+    // Reset, then the managers; logs "Closed Scene" for a named scene and
+    // leaves its factory's list.
+    ~Scene() override;
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
     void Release() override {
         if (--mRefCount <= 0) {
             Scene* self = this;
@@ -25,76 +66,280 @@ public:
         }
     }
 
-    // The scene key.
+    // The name hash (CRC-32 of the name), the scene's key.
     u32 GetID() const { return mID; }
     void SetID(u32 id) { mID = id; }
     const String& GetName() const { return mName; }
     void SetName(const String& name) { mName.Set(name); }
-    bool IsLoaded() const { return mLoaded; }
-    void SetLoaded(bool loaded) { mLoaded = loaded; }
+    u32 GetFlags() const { return mFlags; }
+    void SetFlag(u32 flag, bool on) { mFlags = on ? (mFlags | flag) : (mFlags & ~flag); }
+    bool IsLoaded() const { return (mFlags & kFlagLoaded) != 0; }
+    void SetLoaded(bool loaded) { SetFlag(kFlagLoaded, loaded); }
+    u8 GetFileFormat() const { return mFileFormat; }
+    // The factory that listed the scene; null for a scene made elsewhere.
+    SceneFactory* GetFactory() const { return mFactory; }
+    void SetFactory(SceneFactory* factory) { mFactory = factory; }
 
+    // Back to the initial state of a cleared scene: users, camera, texture
+    // slots, managers, objects, terrain and tables emptied, settings to
+    // their reset values; the factory's reset callback last.
+    virtual void Reset();
+    // Every object reset and re-placed in its sector, then the dynamics
+    // manager and the music player reset.
+    virtual void Reinitialize();
+
+    // [OBJECTS]
+    // Adds the object under a fresh id (or its own top-bit id), then its
+    // group children; false for a used id or when a child fails.
+    virtual bool AddObject(Object* object);
+    // Adds the object under the id it has; false for 0 or a used id.
+    bool AddObjectKeepingID(Object* object);
+    // Removes the object and its tag; recursive takes its group children
+    // too, else they are detached. False when it is not in the scene.
+    virtual bool RemoveObject(Object* object, bool recursive);
     // The scene's object with that id, or null.
-    virtual Object* FindObject(u32 objectId) {
-        (void)objectId;
-        return nullptr;
-    }
-    // Adds the object (it keeps its id); with recursive, removal takes its
-    // group children too.
-    virtual void AddObject(Object* object) { (void)object; }
-    virtual void RemoveObject(Object* object, bool recursive) {
-        (void)object;
-        (void)recursive;
-    }
+    virtual Object* GetObjectByID(u32 objectId) const;
+    // Every object leaves, tags and camera go, next id back to 1. Waits
+    // for the particle updater to go idle first.
+    void RemoveAllObjects();
+    // 1 + the greatest id in use below the top bit; 1 when none.
+    void RecomputeNextObjectID();
+    u32 GetNextObjectID() const { return mNextObjectID; }
+    u32 GetObjectCount() const { return mObjects.GetCount(); }
+    // In id order; null past the count.
+    Object* GetObjectAt(u32 index) const { return index < mObjects.GetCount() ? mObjects.GetValueAt(index) : nullptr; }
+    // Objects of the kind mask (see SceneObjectIterator) that are
+    // temporary or top-bit; that are neither nor parented.
+    i32 CountRuntimeObjects(u32 kindMask) const;
+    i32 CountSavedObjects(u32 kindMask) const;
     // Clears the active bit of every active object and deactivates it.
-    virtual void DeactivateObjects() {}
+    virtual void DeactivateObjects();
+    // Every object asks the sector manager for its sector, in id order.
+    void UpdateObjectSectors();
 
-    // Takes a reference on the camera and releases the previous one.
-    virtual void SetActiveCamera(Object* camera) { (void)camera; }
-    virtual Object* GetActiveCamera() const { return nullptr; }
-    virtual void ClearExtraCameras() {}
-    virtual void AddExtraCamera(Object* camera) { (void)camera; }
-    // The navigation mesh objects move over; null when none. Not owned.
-    SceneNavigationMesh* GetNavigationMesh() const { return mNavigationMesh; }
-    void SetNavigationMesh(SceneNavigationMesh* mesh) { mNavigationMesh = mesh; }
+    // [KIND SETS]
+    // Puts a member object into the sets of its attribute and controller
+    // bits and out of the others; nothing for an object not in the scene.
+    void UpdateObjectKindLists(Object* object);
+    // Set 0-9: attribute bit 1 << i; 10-14: AI, animation, dynamics,
+    // navigation, sound. Kept in id order.
+    const SceneObjectList& GetKindSet(u32 index) const { return mKindSets[index < kKindSetCount ? index : 0]; }
+    // The set of one attribute bit, or null for any other mask.
+    const SceneObjectList* FindAttributeKindSet(u32 mask) const;
 
-    // Ids of the users present, each once, in order of arrival.
+    // [TAGS]
+    // True when the tag names the object already; false with a warning
+    // when it names another, or when no object has the id. A second tag
+    // replaces the first; the first tag takes a reference on the object.
+    bool SetObjectTag(const String& tag, u32 objectId);
+    // Drops the tag and its reference; false for an unknown tag.
+    bool RemoveTag(const String& tag);
+    Object* GetTaggedObject(const String& tag) const;
+    // The object's tag, or null when it has none.
+    const String* GetObjectTag(const Object* object) const;
+    u32 GetTagCount() const { return mTagsByName.GetCount(); }
+    // Tags in their sorted order; empty past the count.
+    const String& GetTagAt(u32 index) const;
+    Object* GetTaggedObjectAt(u32 index) const {
+        return index < mTagsByName.GetCount() ? mTagsByName.GetValueAt(index) : nullptr;
+    }
+
+    // [USERS]
+    // Ids of the users present, each once, ascending.
     void ClearUserIDs() { mUserIDs.Clear(false); }
-    void AddUserID(u32 id) {
-        if (!HasUserID(id)) {
-            mUserIDs.Add(id);
-        }
-    }
-    void RemoveUserID(u32 id) {
-        for (u32 i = 0; i < mUserIDs.GetCount(); ++i) {
-            if (mUserIDs[i] == id) {
-                mUserIDs.RemoveAt(i);
-                return;
-            }
-        }
-    }
-    bool HasUserID(u32 id) const {
-        for (u32 i = 0; i < mUserIDs.GetCount(); ++i) {
-            if (mUserIDs[i] == id) {
-                return true;
-            }
-        }
-        return false;
-    }
+    void AddUserID(u32 id);
+    void RemoveUserID(u32 id);
+    bool HasUserID(u32 id) const;
     u32 GetUserIDCount() const { return mUserIDs.GetCount(); }
     u32 GetUserIDAt(u32 index) const { return index < mUserIDs.GetCount() ? mUserIDs[index] : 0; }
 
+    // [CAMERA]
+    // Takes a reference on the camera, releases the previous one, and
+    // settles the objects' distance fades from the new one.
+    virtual void SetActiveCamera(Object* camera);
+    virtual Object* GetActiveCamera() const { return mActiveCamera; }
+    // Every object with a drawn attribute and distance fade on settles its
+    // fade at its distance from the camera.
+    void SnapObjectFades();
+    // The viewpoints the terrain picks its detail from; emptied before
+    // each render. Not counted.
+    virtual void ClearExtraCameras() { mTerrainViewers.Clear(false); }
+    virtual void AddExtraCamera(Object* camera);
+    u32 GetExtraCameraCount() const { return mTerrainViewers.GetCount(); }
+    Object* GetExtraCameraAt(u32 index) const {
+        return index < mTerrainViewers.GetCount() ? mTerrainViewers[index] : nullptr;
+    }
+
+    // [ENVIRONMENT]
+    const SceneEnvironment& GetEnvironment() const { return mEnvironment; }
+    // For plain stores (fog, colours, parameters); textures only through
+    // the slot setters below.
+    SceneEnvironment& EditEnvironment() { return mEnvironment; }
+    // The editing tool; none in this program.
+    void* GetEditTool() const { return nullptr; }
+
+    // Texture slots: one reference on the new resource, the old one
+    // released; nothing when unchanged.
+    void SetBackgroundTexture(GFXTexture* texture);
+    void SetBackgroundPixelMap(GFXPixelMap* pixelMap);
+    // False for a slot outside 0-5.
+    bool SetSkyBoxTexture(u32 slot, GFXTexture* texture);
+    GFXTexture* GetSkyBoxTexture(u32 slot) const {
+        return slot < SceneEnvironment::kSkyBoxFaceCount ? mEnvironment.SkyBoxTextures[slot] : nullptr;
+    }
+    // A non-volume texture is refused with a warning. Otherwise the
+    // current table becomes the previous one and the fade restarts.
+    void SetColorGradingLUT(GFXTexture* texture);
+
+    void SetBloomIntensity(float v) { mEnvironment.BloomIntensity = SceneEnvironment::Clamp(v, 0.0f, 3.0f); }
+    void SetBloomThreshold(float v) { mEnvironment.BloomThreshold = SceneEnvironment::Clamp(v, 0.0f, 1.0f); }
+    void SetBloomParameterA(float v) { mEnvironment.BloomParameterA = SceneEnvironment::Clamp(v, 1.0f, 3.0f); }
+    void SetBloomParameterB(float v) { mEnvironment.BloomParameterB = SceneEnvironment::Clamp(v, 0.0f, 1.0f); }
+    void SetBloomParameterC(float v) { mEnvironment.BloomParameterC = SceneEnvironment::Clamp(v, 0.0f, 1.0f); }
+    void SetPostEffect1Intensity(float v) {
+        mEnvironment.PostEffect1Intensity = SceneEnvironment::Clamp(v, 0.0f, 1.0f);
+    }
+    void SetPostEffect1Red(float v) { mEnvironment.PostEffect1Color[0] = SceneEnvironment::Clamp(v, 0.0f, 2.0f); }
+    void SetPostEffect1Green(float v) { mEnvironment.PostEffect1Color[1] = SceneEnvironment::Clamp(v, 0.0f, 2.0f); }
+    void SetPostEffect1Blue(float v) { mEnvironment.PostEffect1Color[2] = SceneEnvironment::Clamp(v, 0.0f, 2.0f); }
+    void SetPostEffect2Intensity(float v) {
+        mEnvironment.PostEffect2Intensity = SceneEnvironment::Clamp(v, 0.0f, 1.0f);
+    }
+    void SetPostEffect2Red(float v) { mEnvironment.PostEffect2Color[0] = SceneEnvironment::Clamp(v, 0.0f, 1.0f); }
+    void SetPostEffect2Green(float v) { mEnvironment.PostEffect2Color[1] = SceneEnvironment::Clamp(v, 0.0f, 1.0f); }
+    void SetPostEffect2Blue(float v) { mEnvironment.PostEffect2Color[2] = SceneEnvironment::Clamp(v, 0.0f, 1.0f); }
+    void SetColorGradingIntensity(float v) {
+        mEnvironment.ColorGradingIntensity = SceneEnvironment::Clamp(v, 0.0f, 1.0f);
+    }
+    void SetColorGradingTransitionTime(float v) {
+        mEnvironment.ColorGradingTransitionTime = SceneEnvironment::Clamp(v, 0.0f, 8.0f);
+    }
+    void SetColorGradingParameter(u8 v) { mEnvironment.ColorGradingParameter = v; }
+    void SetPostEffect9Factor(float v) { mEnvironment.PostEffect9Factor = SceneEnvironment::Clamp(v, -1.0f, 100.0f); }
+    void SetPostEffect14Factor(float v) { mEnvironment.PostEffect14Factor = SceneEnvironment::Clamp(v, 0.0f, 100.0f); }
+    void SetPostEffect4Intensity(float v) {
+        mEnvironment.PostEffect4Intensity = SceneEnvironment::Clamp(v, 0.0f, 1.0f);
+    }
+    void SetPostEffect4Red(float v) { mEnvironment.PostEffect4Color[0] = SceneEnvironment::Clamp(v, 0.0f, 1.0f); }
+    void SetPostEffect4Green(float v) { mEnvironment.PostEffect4Color[1] = SceneEnvironment::Clamp(v, 0.0f, 1.0f); }
+    void SetPostEffect4Blue(float v) { mEnvironment.PostEffect4Color[2] = SceneEnvironment::Clamp(v, 0.0f, 1.0f); }
+    void SetPostEffect6Intensity(float v) {
+        mEnvironment.PostEffect6Intensity = SceneEnvironment::Clamp(v, 0.0f, 8.0f);
+    }
+    void SetPostEffect6ParameterA(float v) {
+        mEnvironment.PostEffect6ParameterA = SceneEnvironment::Clamp(v, 0.0f, 100.0f);
+    }
+    void SetPostEffect6ParameterB(float v) {
+        mEnvironment.PostEffect6ParameterB = SceneEnvironment::QuantizePostEffect6ParameterB(v);
+    }
+    void SetPostEffect6ParameterC(float v) {
+        mEnvironment.PostEffect6ParameterC = SceneEnvironment::Clamp(v, 0.0f, 1.0f);
+    }
+    void SetPostEffect6Red(float v) { mEnvironment.PostEffect6Color[0] = SceneEnvironment::Clamp(v, 0.0f, 1.0f); }
+    void SetPostEffect6Green(float v) { mEnvironment.PostEffect6Color[1] = SceneEnvironment::Clamp(v, 0.0f, 1.0f); }
+    void SetPostEffect6Blue(float v) { mEnvironment.PostEffect6Color[2] = SceneEnvironment::Clamp(v, 0.0f, 1.0f); }
+    void SetPostEffect6DistanceA(float v) {
+        mEnvironment.PostEffect6DistanceA = SceneEnvironment::Clamp(v, 0.0f, 9999.0f);
+    }
+    void SetPostEffect6DistanceB(float v) {
+        mEnvironment.PostEffect6DistanceB = SceneEnvironment::Clamp(v, 0.0f, 9999.0f);
+    }
+    void SetPostEffect8Intensity(float v) {
+        mEnvironment.PostEffect8Intensity = SceneEnvironment::Clamp(v, 0.0f, 1.0f);
+    }
+    void SetPostEffect8Red(float v) { mEnvironment.PostEffect8Color[0] = SceneEnvironment::Clamp(v, 0.0f, 1.0f); }
+    void SetPostEffect8Green(float v) { mEnvironment.PostEffect8Color[1] = SceneEnvironment::Clamp(v, 0.0f, 1.0f); }
+    void SetPostEffect8Blue(float v) { mEnvironment.PostEffect8Color[2] = SceneEnvironment::Clamp(v, 0.0f, 1.0f); }
+    void SetPostEffect8ParameterA(float v) {
+        mEnvironment.PostEffect8ParameterA = SceneEnvironment::Clamp(v, 0.0f, 1.0f);
+    }
+    void SetPostEffect8ParameterB(float v) {
+        mEnvironment.PostEffect8ParameterB = SceneEnvironment::Clamp(v, 0.0f, 4.0f);
+    }
+    void SetPostEffect8DistanceA(float v) {
+        mEnvironment.PostEffect8DistanceA = SceneEnvironment::Clamp(v, 0.0f, 9999.0f);
+    }
+    void SetPostEffect8DistanceB(float v) {
+        mEnvironment.PostEffect8DistanceB = SceneEnvironment::Clamp(v, 0.0f, 9999.0f);
+    }
+    void SetSkyBoxColor(u32 color) { mEnvironment.SkyBoxColor = color; }
+    void SetBackgroundTextureUVOffset(float u, float v) {
+        mEnvironment.BackgroundTextureUVOffset[0] = u;
+        mEnvironment.BackgroundTextureUVOffset[1] = v;
+    }
+    void SetBackgroundTextureUVScale(float u, float v) {
+        mEnvironment.BackgroundTextureUVScale[0] = u;
+        mEnvironment.BackgroundTextureUVScale[1] = v;
+    }
+    void SetBackgroundTextureAddressingU(u8 mode) { mEnvironment.BackgroundTextureAddressingU = mode; }
+    void SetBackgroundTextureAddressingV(u8 mode) { mEnvironment.BackgroundTextureAddressingV = mode; }
+    void SetBackgroundTextureFiltering(u8 mode) { mEnvironment.BackgroundTextureFiltering = mode; }
+
+    // [MANAGERS]
+    // How a scene makes its managers and terrain; a null entry makes the
+    // plain class. Tests install recording ones.
+    struct ManagerMakers {
+        SceneMusicPlayer* (*musicPlayer)() = nullptr;
+        SceneNavigationMesh* (*navigationMesh)() = nullptr;
+        SceneDynamicsManager* (*dynamicsManager)() = nullptr;
+        SceneLightmapManager* (*lightmapManager)() = nullptr;
+        SceneSectorManager* (*sectorManager)() = nullptr;
+        Terrain* (*terrain)() = nullptr;
+    };
+    // Answers the previous makers.
+    static ManagerMakers SetManagerMakers(const ManagerMakers& makers);
+
+    SceneMusicPlayer* GetMusicPlayer() const { return mMusicPlayer; }
+    SceneNavigationMesh* GetNavigationMesh() const { return mNavigationMesh; }
+    SceneDynamicsManager* GetDynamicsManager() const { return mDynamicsManager; }
+    SceneLightmapManager* GetLightmapManager() const { return mLightmapManager; }
+    SceneSectorManager* GetSectorManager() const { return mSectorManager; }
+    // Replace the scene's own mesh or manager by one the caller keeps
+    // (null: none); the scene destroys only what it made.
+    void SetNavigationMesh(SceneNavigationMesh* mesh);
+    void SetDynamicsManager(SceneDynamicsManager* manager);
+
+    Terrain* GetTerrain() const { return mTerrain; }
+    // Replaces any terrain by a new one owned by the scene; false when it
+    // cannot be made.
+    bool CreateTerrain();
+    void DestroyTerrain();
+
+    // [QUERIES]
+    // Nearest sensor hit on the segment: active objects of the sensor set,
+    // active sensors of kind 2. Distances are squared from the start. A
+    // miss gives false, null, FLT_MAX and id 0.
+    struct SensorHit {
+        Object* object = nullptr;
+        float distanceSquared = 3.4028235e38f;
+        u8 sensorID = 0;
+    };
+    bool CastRaySensors(const Segment& segment, SensorHit& hit);
+    // Sensors whose id lies in [lowest, highest].
+    bool CastRaySensorsInRange(const Segment& segment, u8 lowest, u8 highest, SensorHit& hit);
+    bool CastRaySensorsWithID(const Segment& segment, u8 id, SensorHit& hit);
+    // Append the objects of the mask (and, on a segment, whose bounding
+    // sphere it touches); true when one was appended.
+    bool CollectObjects(u32 kindMask, SceneObjectList& objects) const;
+    bool CollectObjectsOnSegment(u32 kindMask, const Segment& segment, SceneObjectList& objects) const;
+    // The models of the mask's objects (unless skipObjects) and of the
+    // terrain; true when one was appended.
+    bool CollectObjectModels(u32 kindMask, ObjectModelList& models, bool skipObjects) const;
+    // The {type, name} of what the scene uses: objects of the mask, music,
+    // background pixel map, background and sky box textures (slots 3, 1,
+    // 5, 4, 0, 2), terrain unless skipped. typeFilter 0x7FFFFFFF takes
+    // every type. True when anything was appended.
+    bool CollectResources(u32 kindMask, i32 typeFilter, ResourceReferenceList& list, bool flaggedOnly, bool skipModels,
+                          bool skipTerrain) const;
+
+    // [LOADING AND UPDATE]
     // Reads the scene's file; false when it fails or is loaded already.
     virtual bool Load() { return false; }
     // Unloads the content (and with objects its objects); not loaded after.
     virtual void Clear(bool withObjects) {
         (void)withObjects;
-        mLoaded = false;
+        SetLoaded(false);
     }
-    // Back to the initial state of a cleared scene.
-    virtual void Reset() {}
-    // Starts its objects, sectors and music again.
-    virtual void Reinitialize() {}
-
     // Starts loading in the background, with extra resources by name (may
     // be null); false when loaded or preloading already.
     virtual bool StartPreload(const Array<String>* resources, float speed) {
@@ -102,15 +347,10 @@ public:
         (void)speed;
         return false;
     }
-
-    // The scene's dynamics manager (not owned), or null.
-    SceneDynamicsManager* GetDynamicsManager() const { return mDynamicsManager; }
-    void SetDynamicsManager(SceneDynamicsManager* manager) { mDynamicsManager = manager; }
-
     // One step of background loading.
     virtual void UpdatePreloading() {}
     // 1 when loaded, 0 before its file is read, else the loaded share.
-    virtual float GetPreloadProgress() const { return mLoaded ? 1.0f : 0.0f; }
+    virtual float GetPreloadProgress() const { return IsLoaded() ? 1.0f : 0.0f; }
 
     // The frame's update; a second call with the same frame number does
     // nothing, so a scene shared by users is updated once.
@@ -128,12 +368,59 @@ protected:
     virtual void UpdateContent(float frameTime) { (void)frameTime; }
 
 private:
+    bool AddObjectWithID(Object* object, bool keepID);
+    void RemoveFromKindSets(Object* object);
+    void SetTextureSlot(GFXTexture*& slot, GFXTexture* texture);
+    bool CastSensors(const Segment& segment, u32 lowest, u32 highest, SensorHit& hit);
+    void ResetScene();
+    void DestroyManagers();
+    void ReleaseTextures();
+    // Index of the object in the reverse tag map, or -1.
+    i32 FindTagOwner(const Object* object) const;
+
     u32 mID = 0;
+    String mName;
+    u32 mNextObjectID = 1;
+    Object* mActiveCamera = nullptr;
+    SortedHashTable<u32, Object*, kMemoryTagObjects> mObjects;
+    SortedHashTable<String, Object*, kMemoryTagObjects> mTagsByName;
+    // Object -> tag, objects in address order.
+    Array<Object*, kMemoryTagObjects> mTagOwners;
+    Array<String, kMemoryTagObjects> mTagOwnerTags;
+    Array<u32, kMemoryTagObjects> mUserIDs;
+    SceneObjectList mTerrainViewers;
+    SceneObjectList mKindSets[kKindSetCount];
+    SceneMusicPlayer* mMusicPlayer = nullptr;
+    SceneNavigationMesh* mNavigationMesh = nullptr;
     SceneDynamicsManager* mDynamicsManager = nullptr;
+    SceneLightmapManager* mLightmapManager = nullptr;
+    SceneSectorManager* mSectorManager = nullptr;
+    bool mOwnsNavigationMesh = false;
+    bool mOwnsDynamicsManager = false;
+    Terrain* mTerrain = nullptr;
+    SceneEnvironment mEnvironment;
     u32 mLastFrame = 0;
     bool mUpdated = false;
-    SceneNavigationMesh* mNavigationMesh = nullptr;
-    bool mLoaded = false;
-    String mName;
-    Array<u32, kMemoryTagObjects> mUserIDs;
+    u32 mFlags = 0;
+    u8 mFileFormat = 3;
+    SceneFactory* mFactory = nullptr;
+};
+
+// Walks a scene's objects of a kind mask: 0x7FFFFFFF every object in id
+// order; one attribute bit the members of its set; any other mask the
+// objects whose attribute bits meet it (0: the objects without any).
+class SceneObjectIterator {
+public:
+    explicit SceneObjectIterator(const Scene* scene) : mScene(scene) {}
+    // Null when there is none.
+    Object* First(u32 kindMask);
+    Object* Next();
+
+private:
+    bool Accepts(const Object* object) const;
+
+    const Scene* mScene;
+    u32 mMask = 0;
+    const SceneObjectList* mSet = nullptr;
+    u32 mPosition = 0;
 };

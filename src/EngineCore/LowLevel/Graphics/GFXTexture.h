@@ -43,6 +43,10 @@ public:
     // Uploads so far: one when created, one per UpdateImage.
     u32 GetUploadCount() const { return mUploadCount; }
 
+protected:
+    // Volume textures come from their loaders.
+    void SetDepth(u32 depth) { mDepth = depth; }
+
 private:
     void FreePixels();
 

@@ -74,16 +74,18 @@ RecordingScene::RecordingScene(const std::string& name) {
     SetID(Game::GetSceneKey(GetName()));
 }
 
-void RecordingScene::AddObject(Object* object) {
+bool RecordingScene::AddObject(Object* object) {
     journal.push_back("add " + IdOf(object));
     objects[object->GetID()] = object;
     object->SetScene(this);
+    return true;
 }
 
-void RecordingScene::RemoveObject(Object* object, bool recursive) {
+bool RecordingScene::RemoveObject(Object* object, bool recursive) {
     journal.push_back("remove " + IdOf(object) + (recursive ? " recursive" : ""));
     objects.erase(object->GetID());
     object->SetScene(nullptr);
+    return true;
 }
 
 void RecordingScene::DeactivateObjects() {
@@ -115,7 +117,7 @@ bool RecordingScene::StartPreload(const Array<String>*, float) {
     return true;
 }
 
-Object* RecordingScene::FindObject(u32 objectId) {
+Object* RecordingScene::GetObjectByID(u32 objectId) const {
     auto it = objects.find(objectId);
     return it != objects.end() ? it->second : nullptr;
 }

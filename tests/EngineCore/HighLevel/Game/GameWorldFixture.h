@@ -28,8 +28,8 @@ namespace game_world {
 class RecordingScene : public Scene {
 public:
     explicit RecordingScene(const std::string& name);
-    void AddObject(Object* object) override;
-    void RemoveObject(Object* object, bool recursive) override;
+    bool AddObject(Object* object) override;
+    bool RemoveObject(Object* object, bool recursive) override;
     void DeactivateObjects() override;
     void SetActiveCamera(Object* camera) override;
     Object* GetActiveCamera() const override { return activeCamera; }
@@ -39,7 +39,7 @@ public:
     void Reinitialize() override { journal.push_back("reinitialize"); }
     bool StartPreload(const Array<String>* resources, float speed) override;
     float GetPreloadProgress() const override { return progress; }
-    Object* FindObject(u32 objectId) override;
+    Object* GetObjectByID(u32 objectId) const override;
 
     std::vector<std::string> journal;
     Object* activeCamera = nullptr;  // not counted here

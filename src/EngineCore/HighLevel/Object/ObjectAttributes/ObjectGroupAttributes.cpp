@@ -4,6 +4,7 @@
 
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 
@@ -47,12 +48,14 @@ bool ObjectGroupAttributes::AddChild(Object* child, bool keepGlobal, i32 index) 
     // reference.
     child->AddRef();
     // Into the owner's scene (or out of any scene with it).
+    // Through the scenes' tables, so that they list exactly their objects.
     if (child->GetScene() != owner->GetScene()) {
-        if (child->GetScene() != nullptr) {
+        Scene* old = child->GetScene();
+        if (old != nullptr && (old->GetObjectByID(child->GetID()) != child || !old->RemoveObject(child, true))) {
             child->SetScene(nullptr);
         }
         if (owner->GetScene() != nullptr) {
-            child->SetScene(owner->GetScene());
+            owner->GetScene()->AddObject(child);
         }
     }
     if ((child->GetStateFlags() & Object::kStateHasParent) != 0) {
