@@ -2,6 +2,7 @@
 
 #include "EngineCore/HighLevel/AI/AIModel.h"
 #include "EngineCore/HighLevel/Game/GameFactory.h"
+#include "EngineCore/HighLevel/Game/LocalizationTable.h"
 #include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Scripting/Script.h"
@@ -50,6 +51,10 @@ GameFactory* KernelServiceMaker::MakeGameFactory() {
 
 FileManager* KernelServiceMaker::MakeFileManager() {
     return MEM_NEW(kMemoryTagCache, FileManager);
+}
+
+LocalizationTable* KernelServiceMaker::MakeLocalizationTable() {
+    return MEM_NEW(kMemoryTagStrings, LocalizationTable);
 }
 
 void KernelServiceMaker::ReleaseFontLibrary() {
