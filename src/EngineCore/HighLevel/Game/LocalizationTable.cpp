@@ -20,8 +20,30 @@ const char* const kSystemLanguageCodes[] = {
 };
 constexpr i32 kSystemLanguageCodeCount = static_cast<i32>(sizeof(kSystemLanguageCodes) / sizeof(kSystemLanguageCodes[0]));
 
+// The CRC over the String's length: for a text without NULs (all that
+// reach the table) the same as CRC32::ComputeText, without its strlen.
 u32 KeyOf(const String& text) {
-    return CRC32::ComputeText(text.GetText(), 0);
+    return CRC32::Compute(text.GetTextLength(), text.GetText(), 0);
+}
+
+// Lookups are the hot path (every HUD label asks each frame), so they skip
+// the virtual SortedHashTable::Find and bisect the raw key array without
+// branches: a mispredicted branch per step cost more than the compare.
+template <typename Table>
+bool FindSortedKey(const Table& table, u32 key, u32* index) {
+    u32 count = table.GetCount();
+    if (count == 0) {
+        return false;
+    }
+    const u32* keys = table.GetKeys().GetItems();
+    const u32* base = keys;
+    while (count > 1) {
+        const u32 half = count / 2;
+        base = base[half] <= key ? base + half : base;
+        count -= half;
+    }
+    *index = static_cast<u32>(base - keys);
+    return *base == key;
 }
 
 bool HasBackslash(const String& text) {
@@ -184,11 +206,11 @@ const String& LocalizationTable::GetString(u32 language, const String& category,
         return key;
     }
     const LanguageTable& table = mLanguages[language - 1];
-    if (!table.Find(KeyOf(category), &index)) {
+    if (!FindSortedKey(table, KeyOf(category), &index)) {
         return key;
     }
     const CategoryTable& texts = table.GetValueAt(index);
-    return texts.Find(KeyOf(key), &index) ? texts.GetValueAt(index) : key;
+    return FindSortedKey(texts, KeyOf(key), &index) ? texts.GetValueAt(index) : key;
 }
 
 const String& LocalizationTable::GetStringInSystemLanguage(const String& category, const String& key) const {

@@ -235,3 +235,31 @@ TEST(LocalizationTable, ImportedDocumentWithoutElementChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LocalizationTable, LargeCategoriesFindEveryKeyAndNoOther) {
+    LocalizationTable table;
+    Describe(table, {"US"});
+    for (u32 i = 0; i < 3000; ++i) {
+        String key;
+        key.Format("Key_%u", i);
+        String text;
+        text.Format("Text %u", i);
+        table.AddString(1, "Big", key, text);
+    }
+    for (u32 i = 0; i < 3100; ++i) {
+        String key;
+        key.Format("Key_%u", i);
+        const String& found = table.GetString(1, "Big", key);
+        if (i < 3000) {
+            String text;
+            text.Format("Text %u", i);
+            ASSERT_EQ(Text(found), Text(text)) << i;
+        } else {
+            ASSERT_EQ(&found, &key) << i;
+        }
+    }
+}
+
+}  // namespace
