@@ -25,7 +25,7 @@ void ClientOptions::Apply(Kernel* kernel) {
     if (table != nullptr) {
         ClientTexts::SetTable(table, 0);
         ClientTexts::AddBuiltinTexts();
-        ClientTexts::SetTable(table, static_cast<i32>(table->FindSystemLanguage()));
+        ClientTexts::SetTable(table, static_cast<i32>(table->GetSystemLanguageIndex()));
     }
     const GFXDevice* device = kernel->GetGraphicsDevice();
     if (device != nullptr) {

@@ -202,7 +202,7 @@ void ClientTexts::AddBuiltinTexts() {
     }
     for (u32 i = 0; i < kRowCount; ++i) {
         const Row& row = kRows[i];
-        sTable->SetString(row.column, String(row.category), String(row.key), String(row.text));
+        sTable->AddString(row.column, String(row.category), String(row.key), String(row.text));
     }
 }
 

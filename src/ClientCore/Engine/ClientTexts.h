@@ -24,7 +24,7 @@ public:
 
     // On this platform a message reads as its key.
     static String GetText(const String& category, const String& key);
-    // One SetString per built-in row, in order; nothing without a table.
+    // One AddString per built-in row, in order; nothing without a table.
     static void AddBuiltinTexts();
 
     static u32 GetBuiltinRowCount();

@@ -4,6 +4,7 @@
 #include "EngineCore/HighLevel/Animation/AnimBank.h"
 #include "EngineCore/HighLevel/Animation/AnimClip.h"
 #include "EngineCore/HighLevel/Game/GameFactory.h"
+#include "EngineCore/HighLevel/Game/LocalizationTable.h"
 #include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Rendering/Renderer.h"
@@ -69,6 +70,10 @@ GameFactory* KernelServiceMaker::MakeGameFactory() {
 
 FileManager* KernelServiceMaker::MakeFileManager() {
     return MEM_NEW(kMemoryTagCache, FileManager);
+}
+
+LocalizationTable* KernelServiceMaker::MakeLocalizationTable() {
+    return MEM_NEW(kMemoryTagStrings, LocalizationTable);
 }
 
 void KernelServiceMaker::ReleaseFontLibrary() {

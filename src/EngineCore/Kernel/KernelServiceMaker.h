@@ -48,7 +48,7 @@ public:
     virtual ScriptAPITable* MakeScriptAPITable() { return nullptr; }
     virtual FileManager* MakeFileManager();
     virtual TerrainService* MakeTerrainService() { return nullptr; }
-    virtual LocalizationTable* MakeLocalizationTable() { return nullptr; }
+    virtual LocalizationTable* MakeLocalizationTable();
     // Asked when the graphics device is ready and no renderer exists yet.
     virtual Renderer* MakeRenderer();
 

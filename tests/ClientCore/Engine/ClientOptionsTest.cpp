@@ -30,8 +30,8 @@ public:
 
 class CountingTable : public LocalizationTable {
 public:
-    void SetString(u32, const String&, const String&, const String&) override { ++rows; }
-    u32 FindSystemLanguage() const override { return 2; }
+    void AddString(u32, const String&, const String&, const String&) override { ++rows; }
+    u32 GetSystemLanguageIndex() const override { return 2; }
     int rows = 0;
 };
 

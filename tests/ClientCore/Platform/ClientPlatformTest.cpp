@@ -125,7 +125,7 @@ public:
         std::string key;
         std::string text;
     };
-    void SetString(u32 column, const String& category, const String& key, const String& text) override {
+    void AddString(u32 column, const String& category, const String& key, const String& text) override {
         rows.push_back({column, category.GetText(), key.GetText(), text.GetText()});
     }
     const Row* Find(u32 column, const std::string& category, const std::string& key) const {
@@ -209,6 +209,21 @@ TEST(ClientTexts, BuiltinRowsReachTheTableInOrder) {
             EXPECT_EQ(row->text, e.text);
         }
     }
+}
+
+TEST(ClientTexts, BuiltinRowsFillTheRealTable) {
+    LocalizationTable table;
+    ClientTexts::SetTable(&table, 0);
+    ClientTexts::AddBuiltinTexts();
+    ClientTexts::SetTable(nullptr, 0);
+    EXPECT_EQ(table.GetLanguageCount(), 3u);
+    EXPECT_EQ(table.GetLanguageTableCount(), 3u);
+    EXPECT_STREQ(table.GetString(1, "Menu_Options", "Mute").GetText(), "Muet");
+    EXPECT_STREQ(table.GetString(2, "OrvexLauncher", "Quitter").GetText(), "Quit");
+    EXPECT_STREQ(table.GetString(3, "Menu_Options", "Options").GetText(), "Tovrix Web Player Options");
+    EXPECT_STREQ(table.GetString(1, "Menu_Options", "Options").GetText(), "Options");  // no such row: the key
+    EXPECT_EQ(table.FindLanguageByLongDescription(String("English")), 2u);
+    EXPECT_EQ(table.FindLanguageByShortDescription(String("FR")), 1u);
 }
 
 TEST(ClientTexts, GetTextReturnsTheKey) {

@@ -172,7 +172,7 @@ bool AIModel::BindScriptPackages(ScriptPackage* const* packages, u32 count) {
     AIIdentifierTable identifiers;
     for (u32 i = 0; i < scripts.GetCount(); ++i) {
         if (scripts[i]->GetCompiled().GetSize() > 0) {
-            scripts[i]->CollectIdentifiers(kShortestIdentifier, kLongestIdentifier, identifiers);
+            scripts[i]->CollectCompiledNames(kShortestIdentifier, kLongestIdentifier, identifiers);
         }
     }
     for (u32 p = 0; p < count; ++p) {

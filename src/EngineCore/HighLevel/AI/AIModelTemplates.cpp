@@ -229,7 +229,7 @@ bool AIModel::CopyTo(const String& newName) {
 
 void AIModel::HookCopiedScript(const AIModel& original, AIScript* script) {
     String member;
-    if (!script->GetMemberName(member)) {
+    if (!script->GetFunctionName(member)) {
         return;
     }
     if (original.FindFunction(member) >= 0 && FindFunction(member) >= 0) {

@@ -31,10 +31,10 @@ public:
     // Replaces the model name of the "function Model.member" header.
     virtual bool SetModelName(const String& name) = 0;
     // The member name of the header; false when there is none.
-    virtual bool GetMemberName(String& out) const = 0;
+    virtual bool GetFunctionName(String& out) const = 0;
     // Adds the names of the compiled buffer whose length lies in
     // [shortest, longest] as keys.
-    virtual void CollectIdentifiers(u32 shortest, u32 longest, AIIdentifierTable& table) const = 0;
+    virtual void CollectCompiledNames(u32 shortest, u32 longest, AIIdentifierTable& table) const = 0;
 
 protected:
     String mSource;

@@ -1323,6 +1323,11 @@ void Game::SetStopCallback(StopFunction function, void* user) {
     mStopCallbackUser = user;
 }
 
+void Game::SetPlayerFileWriteCallback(PlayerFileWriteFunction function, void* data) {
+    mPlayerFileWrite = function;
+    mPlayerFileWriteData = data;
+}
+
 void Game::SetPlayMovieCallback(PlayMovieFunction function, void* user) {
     mPlayMovie = function;
     mPlayMovieUser = user;

@@ -12,7 +12,8 @@
 // [SECTION] runtime objects  runtime-object table, deferred destruction
 // [SECTION] environment      game environment, host storage callbacks
 // [SECTION] native plug-ins  registration, broadcast (GameNativePlugins.cpp)
-// [SECTION] host hooks       option, stop, play and stop movie
+// [SECTION] host hooks       option, stop, play and stop movie, player files
+// [SECTION] screenshot       SaveScreenshot (Screenshot.cpp)
 //
 // States: stopped (running 0, paused 0), running (1, 0), paused (0, 1).
 // Main thread only.
@@ -29,6 +30,7 @@
 class AIMessageQueue;
 class AIModel;
 class AIModelManager;
+class Buffer;
 class GamePlayer;
 class GameRuntimeIndex;
 class File;
@@ -463,6 +465,18 @@ public:
     void SetStopMovieCallback(StopMovieFunction function, void* user);
     bool HasPlayMovieCallback() const { return mPlayMovie != nullptr; }
     bool HasStopMovieCallback() const { return mStopMovie != nullptr; }
+    // Writes a file of the user's; nonzero on success.
+    using PlayerFileWriteFunction = i32 (*)(GamePlayer* user, const String& fileName, Buffer* buffer, void* data);
+    void SetPlayerFileWriteCallback(PlayerFileWriteFunction function, void* data);
+    bool HasPlayerFileWriteCallback() const { return mPlayerFileWrite != nullptr; }
+
+    // [SECTION] screenshot
+    // Captures the window, shrinks it to width x height when both differ
+    // from the window's, turns it with the screen and encodes it by the
+    // name's type ("bmp", "jpg", "tga"; none: "tga" for the cache). Stored
+    // in the host cache (a loaded texture of that name is reloaded) or
+    // through the player-file write callback, which must be set either way.
+    bool SaveScreenshot(const String& fileName, bool toCache, u32 width, u16 height);
 
 private:
     void ApplyOption(u32 option, u32 value);
@@ -536,6 +550,8 @@ private:
     void* mPlayMovieUser = nullptr;
     StopMovieFunction mStopMovie = nullptr;
     void* mStopMovieUser = nullptr;
+    PlayerFileWriteFunction mPlayerFileWrite = nullptr;
+    void* mPlayerFileWriteData = nullptr;
 
     AIModelManager* mAIModelManager = nullptr;
     AIMessageQueue* mAIMessageQueue = nullptr;

@@ -210,7 +210,7 @@ bool Script::SetModelName(const String& name) {
     return true;
 }
 
-bool Script::GetMemberName(String& out) const {
+bool Script::GetFunctionName(String& out) const {
     out.Clear();
     const i32 header = mSource.Find(kHeader, 0, -1, true, false);
     if (header < 0) {
@@ -231,7 +231,7 @@ bool Script::GetMemberName(String& out) const {
     return !out.IsEmpty();
 }
 
-void Script::CollectIdentifiers(u32 shortest, u32 longest, AIIdentifierTable& table) const {
+void Script::CollectCompiledNames(u32 shortest, u32 longest, AIIdentifierTable& table) const {
     const u8* data = mCompiled.GetData();
     const u32 size = mCompiled.GetSize();
     if (data == nullptr || longest == 0) {

@@ -25,8 +25,8 @@ public:
 
     bool IsBodyEmpty(bool& empty) const override;
     bool SetModelName(const String& name) override;
-    bool GetMemberName(String& out) const override;
-    void CollectIdentifiers(u32 shortest, u32 longest, AIIdentifierTable& table) const override;
+    bool GetFunctionName(String& out) const override;
+    void CollectCompiledNames(u32 shortest, u32 longest, AIIdentifierTable& table) const override;
 
     // A compact copy of a source text: comments dropped, blanks dropped
     // except one space between two identifier characters; with emptyStrings

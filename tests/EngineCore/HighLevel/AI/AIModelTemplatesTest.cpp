@@ -69,7 +69,7 @@ TEST_F(AIModelTemplatesTest, FunctionTemplate) {
     EXPECT_NE(text.find("x = 1\t\n"), std::string::npos) << "no line break before the tab line";
     EXPECT_EQ(ScriptFile("ShopAI_Function_Tick"), text) << "saved";
     String member;
-    EXPECT_TRUE(script->GetMemberName(member));
+    EXPECT_TRUE(script->GetFunctionName(member));
     EXPECT_STREQ(member.GetText(), "Tick");
     EXPECT_FALSE(model->CreateFunction(String("Tick"), String("A"), String("")));
     EXPECT_FALSE(model->CreateFunction(String(""), String("A"), String("")));

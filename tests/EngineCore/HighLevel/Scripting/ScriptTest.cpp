@@ -48,31 +48,31 @@ TEST_F(ScriptTest, IsBodyEmpty) {
 TEST_F(ScriptTest, HeaderNames) {
     Script* script = NewScript("s", "function A.onInit ( )\nend\n");
     String member;
-    EXPECT_TRUE(script->GetMemberName(member));
+    EXPECT_TRUE(script->GetFunctionName(member));
     EXPECT_STREQ(member.GetText(), "onInit");
     EXPECT_TRUE(script->SetModelName(String("Shop")));
     EXPECT_STREQ(script->GetSource().GetText(), "function Shop.onInit ( )\nend\n");
     script->SetSource(String("function A.f()\nend"));
-    EXPECT_TRUE(script->GetMemberName(member));
+    EXPECT_TRUE(script->GetFunctionName(member));
     EXPECT_STREQ(member.GetText(), "f");
     script->SetSource(String("local x = 1"));
-    EXPECT_FALSE(script->GetMemberName(member));
+    EXPECT_FALSE(script->GetFunctionName(member));
     EXPECT_FALSE(script->SetModelName(String("B")));
     EXPECT_STREQ(script->GetSource().GetText(), "local x = 1");
     script->Release();
 }
 
-TEST_F(ScriptTest, CollectIdentifiers) {
+TEST_F(ScriptTest, CollectCompiledNames) {
     Script* script = NewScript("s");
     const char bytes[] = "ab\0abc\0a-b-c\0pelto_Log\0xyz";
     script->GetCompiled().Append(sizeof(bytes) - 1, bytes);
     AIIdentifierTable table;
-    script->CollectIdentifiers(3, 64, table);
+    script->CollectCompiledNames(3, 64, table);
     ASSERT_EQ(table.GetCount(), 2u);
     EXPECT_STREQ(table.GetKeyAt(0).GetText(), "abc");
     EXPECT_STREQ(table.GetKeyAt(1).GetText(), "peltoLog");
     AIIdentifierTable shortWords;
-    script->CollectIdentifiers(1, 2, shortWords);
+    script->CollectCompiledNames(1, 2, shortWords);
     EXPECT_EQ(shortWords.GetCount(), 2u) << "ab, and words cut at the longest length";
     script->Release();
 }
