@@ -310,7 +310,7 @@ bool Scene::AddObjectWithID(Object* object, bool keepID) {
         }
     }
     if ((id & kRuntimeIDBit) != 0 && object->GetAnimController() != nullptr) {
-        object->GetAnimController()->Update(0.0f, nullptr, 1);
+        object->GetAnimController()->Update(0.0f, nullptr, true);
     }
     object->UpdateTransformHierarchy(true);
     if ((object->GetStateFlags() & Object::kStateDistanceFade) != 0 && mActiveCamera != nullptr) {

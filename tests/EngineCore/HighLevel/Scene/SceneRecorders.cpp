@@ -19,10 +19,10 @@ bool Ground::CollectResources(i32 typeFilter, ResourceReferenceList& list, bool,
     return (typeFilter == Resource::kAllTypes || typeFilter == 1) && AddResourceReference(list, 1, String("ground"));
 }
 
-void Animation::Update(float dt, Object* cameraObject, u32 flags) {
+void Animation::Update(float dt, Object* cameraObject, bool force) {
     char line[64];
     std::snprintf(line, sizeof line, "animate %g %s %u", static_cast<double>(dt), cameraObject ? "camera" : "none",
-                  flags);
+                  force ? 1u : 0u);
     Journal().push_back(line);
 }
 

@@ -65,7 +65,7 @@ public:
 
 class Animation : public AnimController {
 public:
-    void Update(float dt, Object* cameraObject, u32 flags) override;
+    void Update(float dt, Object* cameraObject, bool force) override;
 };
 
 // Installs the recording makers (with fail, makers that answer null) and
