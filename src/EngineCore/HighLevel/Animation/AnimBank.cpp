@@ -170,9 +170,9 @@ bool AnimBank::Save() {
         return false;
     }
     const bool ok = SaveToFile(file);
-    file.Close();
+    const bool written = file.Close();
     SetModified(false);
-    return ok;
+    return ok && written;
 }
 
 bool AnimBank::SaveToFile(File& file) const {

@@ -261,10 +261,10 @@ bool AnimClip::Save() {
         return false;
     }
     const bool ok = SaveToFile(file);
-    file.Close();
+    const bool written = file.Close();
     SetModified(false);
     OnSaved();
-    return ok;
+    return ok && written;
 }
 
 bool AnimClip::SaveToFile(File& file) const {

@@ -561,8 +561,8 @@ bool Game::Save() {
     }
     String magic(MagicOf(mFileFormat));
     const bool written = file.WriteString(magic) && file.WriteUInt8(kFileVersion) && SaveSections(file);
-    file.Close();
-    if (!written) {
+    const bool closed = file.Close();
+    if (!written || !closed) {
         return false;
     }
     mModified = 0;

@@ -219,8 +219,8 @@ bool ObjectModel::Save() {
         return false;
     }
     const bool ok = WriteHeader(file) && WriteBody(file);
-    file.Close();
-    return ok;
+    const bool written = file.Close();
+    return ok && written;
 }
 
 bool ObjectModel::WriteBody(File& file) {

@@ -170,7 +170,9 @@ bool SoundBank::Save() {
         Log::WarningF(kLogLoadSave, "Could not save sound bank '%s'", GetName().GetText());
         return false;
     }
-    file.Close();
+    if (!file.Close()) {
+        return false;
+    }
     SetModified(false);
     return true;
 }

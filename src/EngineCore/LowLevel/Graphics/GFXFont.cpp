@@ -304,7 +304,7 @@ bool GFXFont::Save() {
         ok = ok && file.WriteUInt16(mRequestedPageSize) && file.WriteUInt32(mFontData.GetSize()) &&
              (mFontData.GetSize() == 0 || file.WriteData(mFontData.GetData(), 1, mFontData.GetSize()));
     }
-    file.Close();
+    const bool written = file.Close();
     SetModified(false);
-    return ok;
+    return ok && written;
 }

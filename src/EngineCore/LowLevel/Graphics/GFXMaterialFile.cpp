@@ -241,9 +241,9 @@ bool GFXMaterial::Save() {
         return false;
     }
     const bool ok = WriteContent(file);
-    file.Close();
+    const bool written = file.Close();
     SetModified(false);
-    return ok;
+    return ok && written;
 }
 
 // [SECTION] Content

@@ -442,7 +442,9 @@ bool GFXMesh::Save() {
         file.Abandon();
         return false;
     }
-    file.Close();
+    if (!file.Close()) {
+        return false;
+    }
     SetModified(false);
     return true;
 }

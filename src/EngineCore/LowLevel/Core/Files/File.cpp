@@ -268,9 +268,9 @@ bool File::OpenForWrite(const char* path, u8 binary, u32 initialCapacity) {
     return mOpen != 0;
 }
 
-void File::Close() {
+bool File::Close() {
     if (mOpen == 0) {
-        return;
+        return true;
     }
     // Off the refill list first: the worker no longer touches this File.
     if (mStreaming != 0) {
@@ -281,8 +281,10 @@ void File::Close() {
     }
     mLock.Lock();
     mStreamFlags &= static_cast<u8>(~kStreamMoreToCome);
+    bool written = true;
     if (mReading == 0 && !mContents.SaveToFile(mWorkingPath.GetText())) {
         Log::WarningF(3, "Could not write file '%s'", mWorkingPath.GetText());
+        written = false;
     }
     mContents.Reset(true);
     if (mThroughHook != 0 && gCloseHook != nullptr) {
@@ -291,6 +293,7 @@ void File::Close() {
     mChunks.Free();
     mOpen = 0;
     mLock.Unlock();
+    return written;
 }
 
 void File::Abandon() {

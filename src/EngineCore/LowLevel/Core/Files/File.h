@@ -61,7 +61,8 @@ public:
     // ---- open and close
     bool OpenForRead(const char* path, u8 binary, const char* delimiters, u8 skipDelimiters, i32 reserved, u8 partial);
     bool OpenForWrite(const char* path, u8 binary, u32 initialCapacity);
-    void Close();
+    // Writes a file opened for writing; false when that write failed.
+    bool Close();
     // Closes without writing: a file opened for writing leaves the disk as
     // it was.
     void Abandon();

@@ -431,7 +431,7 @@ TEST_F(FileTest, WritingReplacesOnCloseAndReportsFailure) {
     ASSERT_TRUE(file.OpenForWrite(path.c_str(), 1, 1u << 20));
     EXPECT_EQ(TempDir::Read(path), "old contents");  // not truncated at open
     file.WriteData("new", 1, 3);
-    file.Close();
+    EXPECT_TRUE(file.Close());
     EXPECT_EQ(TempDir::Read(path), "new");
 
     // The folder disappears before Close.
@@ -441,7 +441,7 @@ TEST_F(FileTest, WritingReplacesOnCloseAndReportsFailure) {
     ASSERT_TRUE(file.OpenForWrite(lost.c_str(), 1, 0));
     std::filesystem::remove_all(folder);
     file.WriteUInt32(1);
-    file.Close();
+    EXPECT_FALSE(file.Close()) << "the failed write is reported";
     EXPECT_TRUE(mLog.Contains("Could not write file '" + lost + "'"));
     EXPECT_FALSE(file.OpenForWrite((mDir.Path() / "no" / "such.dat").c_str(), 1, 0));
 }
