@@ -532,12 +532,14 @@ bool Object::CollectResources(i32 typeFilter, ResourceReferenceList& list, bool 
         !Listed(sCollectedModels, mModel) && sCollectedModels.Add(mModel) >= 0) {
         added = mModel->CollectResources(typeFilter, list, flaggedOnly, skipModels);
     }
-    // The sound controller's resources are not collected here yet.
     if (mAIController != nullptr) {
         added = mAIController->CollectResources(typeFilter, list, flaggedOnly) || added;
     }
     if (mAnimController != nullptr) {
         added = mAnimController->CollectResources(typeFilter, list, flaggedOnly) || added;
+    }
+    if (mSoundController != nullptr) {
+        added = mSoundController->CollectResources(typeFilter, list, flaggedOnly) || added;
     }
     for (ObjectAttributes* attributes : mAttributes) {
         if (attributes != nullptr) {

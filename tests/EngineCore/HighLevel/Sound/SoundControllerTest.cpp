@@ -420,6 +420,13 @@ TEST_F(SoundControllerTest, ObjectRecordsKeepTheController) {
     EXPECT_STREQ(list[0].name.GetText(), "bank");
     EXPECT_STREQ(list[2].name.GetText(), "b");
     EXPECT_FALSE(mController->CollectResources(SoundBank::kType, list, false)) << "listed already";
+
+    // The owner collects its sound controller's resources too.
+    ResourceReferenceList owned;
+    EXPECT_TRUE(mOwner->CollectResources(Resource::kAllTypes, owned, false, false));
+    ASSERT_GE(owned.GetCount(), 1u);
+    EXPECT_EQ(owned[0].type, SoundBank::kType);
+    EXPECT_STREQ(owned[0].name.GetText(), "bank");
 }
 
 }  // namespace
