@@ -24,49 +24,6 @@ u32 UTF8::Encode(u32 cp, char* output) {
     return 4;
 }
 
-u32 UTF8::Decode(const char* text, u32* codePoint) {
-    *codePoint = 0;
-    if (text == nullptr) {
-        return 0;
-    }
-    const u8* in = reinterpret_cast<const u8*>(text);
-    const u8 lead = in[0];
-    if (lead < 0x80) {
-        *codePoint = lead;
-        return 1;
-    }
-    u32 length;
-    u32 value;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        value = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        value = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        value = lead & 0x07;
-    } else if ((lead & 0xFC) == 0xF8) {
-        length = 5;
-        value = lead & 0x03;
-    } else if ((lead & 0xFE) == 0xFC) {
-        length = 6;
-        value = lead & 0x01;
-    } else {
-        return 0;
-    }
-    // A non-continuation byte (the NUL included) stops before any further read.
-    for (u32 i = 1; i < length; ++i) {
-        const u8 next = in[i];
-        if ((next & 0xC0) != 0x80) {
-            return 0;
-        }
-        value = (value << 6) | (next & 0x3F);
-    }
-    *codePoint = value;
-    return length;
-}
-
 u32 UTF8::DecodeBounded(const char* text, u32 byteCount, u32* codePoint) {
     *codePoint = 0;
     if (text == nullptr || byteCount == 0) {
@@ -101,6 +58,7 @@ u32 UTF8::DecodeBounded(const char* text, u32 byteCount, u32* codePoint) {
     if (length > byteCount) {
         return 0;
     }
+    // A non-continuation byte (the NUL included) stops before any further read.
     for (u32 i = 1; i < length; ++i) {
         const u8 next = in[i];
         if ((next & 0xC0) != 0x80) {
@@ -110,6 +68,11 @@ u32 UTF8::DecodeBounded(const char* text, u32 byteCount, u32* codePoint) {
     }
     *codePoint = value;
     return length;
+}
+
+u32 UTF8::Decode(const char* text, u32* codePoint) {
+    // Unbounded: the walk stops at the NUL, which is no continuation byte.
+    return DecodeBounded(text, 0xFFFFFFFFu, codePoint);
 }
 
 u16 UTF8::DecodeChar16(const char* text) {
