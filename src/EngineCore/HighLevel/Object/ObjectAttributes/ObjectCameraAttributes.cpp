@@ -45,39 +45,6 @@ void GlobalPlacement(const Transform& node, Quaternion& rotation, Vector3& posit
     node.GetGlobalTranslation(position);
 }
 
-// Inverse of the view, an affine matrix (rows 0-2 the turned and scaled
-// axes, row 3 the translation, fourth column 0, 0, 0, 1); false, out
-// untouched, when the 3x3 part is singular. Cheaper than the general
-// elimination of Matrix44::Invert: the view update runs for every camera
-// each frame it moves.
-bool InvertView(Matrix44& out, const Matrix44& view) {
-    const float* m = view.m;
-    const float c00 = m[5] * m[10] - m[6] * m[9];
-    const float c01 = m[6] * m[8] - m[4] * m[10];
-    const float c02 = m[4] * m[9] - m[5] * m[8];
-    const float determinant = m[0] * c00 + m[1] * c01 + m[2] * c02;
-    if (!(std::fabs(determinant) > 0.0f) || !std::isfinite(determinant)) {
-        return false;
-    }
-    const float k = 1.0f / determinant;
-    float* d = out.m;
-    d[0] = c00 * k;
-    d[1] = (m[2] * m[9] - m[1] * m[10]) * k;
-    d[2] = (m[1] * m[6] - m[2] * m[5]) * k;
-    d[4] = c01 * k;
-    d[5] = (m[0] * m[10] - m[2] * m[8]) * k;
-    d[6] = (m[2] * m[4] - m[0] * m[6]) * k;
-    d[8] = c02 * k;
-    d[9] = (m[1] * m[8] - m[0] * m[9]) * k;
-    d[10] = (m[0] * m[5] - m[1] * m[4]) * k;
-    d[3] = d[7] = d[11] = 0.0f;
-    d[12] = -(m[12] * d[0] + m[13] * d[4] + m[14] * d[8]);
-    d[13] = -(m[12] * d[1] + m[13] * d[5] + m[14] * d[9]);
-    d[14] = -(m[12] * d[2] + m[13] * d[6] + m[14] * d[10]);
-    d[15] = 1.0f;
-    return true;
-}
-
 }  // namespace
 
 // [LIFETIME]
@@ -112,7 +79,7 @@ void ObjectCameraAttributes::OnTransformChanged() {
     mView.SetRow(2, r2 * scale.z);
     // A singular view leaves the camera world a copy of the view, as the
     // general inversion would.
-    const bool viewInverted = InvertView(mCameraWorld, mView);
+    const bool viewInverted = Matrix44::InvertAffineFrom(mCameraWorld, mView);
     if (!viewInverted) {
         mCameraWorld = mView;
     }

@@ -59,6 +59,11 @@ struct Matrix44 {
     // False, matrix untouched, when a pivot is exactly 0.
     bool Invert();
     static bool InvertFrom(Matrix44& destination, const Matrix44& source);
+    // Inverse of an affine matrix (rows 0-2 a 3x3 part, row 3 the
+    // translation, fourth column 0, 0, 0, 1), cheaper than the general
+    // elimination; false, destination untouched, when the 3x3 determinant
+    // is 0 or not finite.
+    static bool InvertAffineFrom(Matrix44& destination, const Matrix44& source);
     float GetDeterminant() const;
 
     static void SetTranslationRotation(Matrix44& out, const Vector3& translation, const Quaternion& rotation) {

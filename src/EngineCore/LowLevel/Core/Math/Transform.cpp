@@ -119,41 +119,6 @@ void Transform::SetParent(Transform* parent, bool keepGlobal) {
 
 // [SECTION] Update
 
-namespace {
-
-// Inverse of an affine matrix (rows 0-2 a 3x3 part, row 3 the translation,
-// fourth column (0, 0, 0, 1)); false, destination untouched, when the 3x3
-// part is singular. Cheaper than the general elimination.
-bool InvertAffine(Matrix44& destination, const Matrix44& source) {
-    const float* m = source.m;
-    const float c00 = m[5] * m[10] - m[6] * m[9];
-    const float c01 = m[6] * m[8] - m[4] * m[10];
-    const float c02 = m[4] * m[9] - m[5] * m[8];
-    const float determinant = m[0] * c00 + m[1] * c01 + m[2] * c02;
-    if (determinant == 0.0f) {
-        return false;
-    }
-    const float k = 1.0f / determinant;
-    float* d = destination.m;
-    d[0] = c00 * k;
-    d[1] = (m[2] * m[9] - m[1] * m[10]) * k;
-    d[2] = (m[1] * m[6] - m[2] * m[5]) * k;
-    d[4] = c01 * k;
-    d[5] = (m[0] * m[10] - m[2] * m[8]) * k;
-    d[6] = (m[2] * m[4] - m[0] * m[6]) * k;
-    d[8] = c02 * k;
-    d[9] = (m[1] * m[8] - m[0] * m[9]) * k;
-    d[10] = (m[0] * m[5] - m[1] * m[4]) * k;
-    d[3] = d[7] = d[11] = 0.0f;
-    d[12] = -(m[12] * d[0] + m[13] * d[4] + m[14] * d[8]);
-    d[13] = -(m[12] * d[1] + m[13] * d[5] + m[14] * d[9]);
-    d[14] = -(m[12] * d[2] + m[13] * d[6] + m[14] * d[10]);
-    d[15] = 1.0f;
-    return true;
-}
-
-}  // namespace
-
 void Transform::ApplyShearAndScale(Matrix44& matrix) const {
     // Rows as four-float vectors; the factors leave the fourth lane alone.
     MathFloat4 r0, r1, r2;
@@ -246,7 +211,7 @@ void Transform::Update() {
     // A singular matrix leaves the copy uninverted.
     const float* g = mGlobalMatrix.m;
     const bool affine = g[3] == 0.0f && g[7] == 0.0f && g[11] == 0.0f && g[15] == 1.0f;
-    if (!affine || !InvertAffine(mInverseGlobalMatrix, mGlobalMatrix)) {
+    if (!affine || !Matrix44::InvertAffineFrom(mInverseGlobalMatrix, mGlobalMatrix)) {
         Matrix44::InvertFrom(mInverseGlobalMatrix, mGlobalMatrix);
     }
     mFlags &= ~static_cast<u32>(kDirty);
