@@ -19,14 +19,15 @@
 #include "EngineCore/LowLevel/Core/Files/SafePath.h"
 #include "EngineCore/LowLevel/Core/Image/ImageUtils.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXRenderTarget.h"
+#include "EngineCore/LowLevel/Graphics/GFXPixelBuffer.h"
 
 namespace {
 
 // [SECTION] sources
 
-// The kernel's graphics device. Its read-back and driver record come with
-// the OpenGL ES 2 device; until then it answers the window size only and
-// reads nothing.
+// The kernel's graphics device: its window target's surface, driver record
+// and read-back.
 class DeviceScreenshotSource : public ScreenshotSource {
 public:
     bool HasDevice() const override { return GetDevice() != nullptr; }
@@ -39,18 +40,46 @@ public:
         *width = w;
         *height = h;
     }
-    i32 GetDriverId() const override { return 0; }
-    i32 GetScreenRotation() const override { return 0; }
+    i32 GetDriverId() const override {
+        const GFXDevice* device = GetDevice();
+        return device != nullptr ? device->DriverId : 0;
+    }
+    i32 GetScreenRotation() const override {
+        const GFXDevice* device = GetDevice();
+        return device != nullptr ? device->ScreenRotation : 0;
+    }
     bool ReadPixels(u32 format, u32 width, u32 height, u8* pixels) override {
-        (void)format;
-        (void)width;
-        (void)height;
-        (void)pixels;
-        return false;
+        GFXRenderTarget* target = GetWindowTarget();
+        const u64 pixelCount = static_cast<u64>(width) * height;
+        GFXPixelBuffer* buffer = nullptr;
+        if (target == nullptr || pixelCount == 0 || pixelCount > 0xFFFFFFFFu ||
+            !GFXPixelBuffer::Create(static_cast<u32>(pixelCount), format, &buffer) || buffer->GetData() == nullptr) {
+            if (buffer != nullptr) {
+                buffer->Release();
+            }
+            return false;
+        }
+        // Whatever the clipped read leaves out stays black.
+        const size_t bytes = static_cast<size_t>(pixelCount) * buffer->GetBytesPerPixel();
+        std::memset(buffer->GetData(), 0, bytes);
+        const bool read = target->ReadPixels(buffer, 0, 0, static_cast<i32>(width), static_cast<i32>(height));
+        if (read) {
+            std::memcpy(pixels, buffer->GetData(), bytes);
+        }
+        buffer->Release();
+        return read;
     }
 
 private:
     static GFXDevice* GetDevice() { return Kernel::GetInstance()->GetGraphicsDevice(); }
+    // The window's target, which GetScreenSize measures.
+    static GFXRenderTarget* GetWindowTarget() {
+        const GFXDevice* device = GetDevice();
+        if (device == nullptr) {
+            return nullptr;
+        }
+        return device->DefaultRenderTarget != nullptr ? device->DefaultRenderTarget : device->CurrentRenderTarget;
+    }
 };
 
 DeviceScreenshotSource sDeviceSource;

@@ -1,7 +1,7 @@
 #include "EngineCore/HighLevel/Object/NAVController.h"
 
 #include "EngineCore/HighLevel/Object/Object.h"
-#include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/HighLevel/Object/ObjectSceneLink.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 
 namespace {
@@ -12,11 +12,11 @@ constexpr float kMinimumDirection = 1e-10f;
 const Vector3 kOrigin = {0.0f, 0.0f, 0.0f};
 
 // Kept in this file so the per-frame walk inlines them.
-inline const Vector3& PositionOf(const SceneNavigationMesh& mesh, i32 node) {
+inline const Vector3& PositionOf(const NAVMesh& mesh, i32 node) {
     return mesh.IsNode(node) ? mesh.GetNode(node).position : kOrigin;
 }
 
-inline float Distance(const SceneNavigationMesh& mesh, i32 from, i32 to) {
+inline float Distance(const NAVMesh& mesh, i32 from, i32 to) {
     return (PositionOf(mesh, to) - PositionOf(mesh, from)).Length();
 }
 
@@ -27,18 +27,18 @@ NAVController::~NAVController() {
     mPath.Free();
 }
 
-SceneNavigationMesh* NAVController::Mesh() const {
+NAVMesh* NAVController::Mesh() const {
     Scene* scene = mOwner != nullptr ? mOwner->GetScene() : nullptr;
-    return scene != nullptr ? scene->GetNavigationMesh() : nullptr;
+    return scene != nullptr ? ObjectSceneLink::Get()->GetNavigationMesh(scene) : nullptr;
 }
 
-void NAVController::ReleaseNodes(SceneNavigationMesh* mesh) {
+void NAVController::ReleaseNodes(NAVMesh* mesh) {
     if (mesh == nullptr) {
         return;
     }
-    mesh->SetNodeFlag(mPrevious, SceneNavigationMesh::kNodeReserved, false);
-    mesh->SetNodeFlag(mCurrent, SceneNavigationMesh::kNodeReserved, false);
-    mesh->SetNodeFlag(mNext, SceneNavigationMesh::kNodeReserved, false);
+    mesh->SetNodeFlag(mPrevious, NAVMesh::kNodeReserved, false);
+    mesh->SetNodeFlag(mCurrent, NAVMesh::kNodeReserved, false);
+    mesh->SetNodeFlag(mNext, NAVMesh::kNodeReserved, false);
 }
 
 void NAVController::Reset() {
@@ -70,7 +70,7 @@ void NAVController::CopyFrom(const NAVController* other) {
 }
 
 void NAVController::PlaceOnNode(i32 node) {
-    SceneNavigationMesh* mesh = Mesh();
+    NAVMesh* mesh = Mesh();
     if (node == mCurrent || mOwner == nullptr || mOwner->GetScene() == nullptr) {
         return;
     }
@@ -80,7 +80,7 @@ void NAVController::PlaceOnNode(i32 node) {
     }
     ReleaseNodes(mesh);
     if (mesh != nullptr) {
-        mesh->SetNodeFlag(node, SceneNavigationMesh::kNodeReserved, true);
+        mesh->SetNodeFlag(node, NAVMesh::kNodeReserved, true);
     }
     mCurrent = node;
     mSpeed = 0.0f;
@@ -92,7 +92,7 @@ void NAVController::PlaceOnNode(i32 node) {
     mTarget = -1;
     mPath.Clear(false);
     if (node != -1) {
-        const SceneNavigationMesh::Node& placed = mesh->GetNode(node);
+        const NAVMesh::Node& placed = mesh->GetNode(node);
         Transform& transform = mOwner->GetTransform();
         transform.SetTranslation(placed.position, Transform::kSpaceGlobal);
         transform.Translate(Vector3{0.0f, mHeightOffset, 0.0f}, Transform::kSpaceGlobal);
@@ -107,11 +107,11 @@ bool NAVController::SetCurrentNode(i32 node) {
     if (mOwner == nullptr || mOwner->GetScene() == nullptr) {
         return false;
     }
-    SceneNavigationMesh* mesh = Mesh();
+    NAVMesh* mesh = Mesh();
     const bool reachable = mesh != nullptr && mesh->IsNode(node) && mesh->GetNodeRegion(node) == mRegion;
     mTarget = reachable ? node : -1;
     if (mesh != nullptr && mNext != mCurrent) {
-        mesh->SetNodeFlag(mNext, SceneNavigationMesh::kNodeReserved, false);
+        mesh->SetNodeFlag(mNext, NAVMesh::kNodeReserved, false);
     }
     // The released node is no longer the one headed for: the next plan
     // reserves its first node again.
@@ -141,7 +141,7 @@ void NAVController::SetPathMaxLength(float length) {
 }
 
 void NAVController::TrimPath() {
-    SceneNavigationMesh* mesh = Mesh();
+    NAVMesh* mesh = Mesh();
     const u32 count = mPath.GetCount();
     if (mesh == nullptr || count == 0) {
         return;
@@ -168,12 +168,12 @@ void NAVController::TrimPath() {
     mTarget = mPath[0];
 }
 
-bool NAVController::TakeCandidate(SceneNavigationMesh& mesh, float dt) {
+bool NAVController::TakeCandidate(NAVMesh& mesh, float dt) {
     const i32 candidate = mPath[mPath.GetCount() - 1];
     if (candidate == mNext) {
         return true;
     }
-    if (mesh.TestNodeFlag(candidate, SceneNavigationMesh::kNodeReserved)) {
+    if (mesh.TestNodeFlag(candidate, NAVMesh::kNodeReserved)) {
         mSpeed = 0.0f;
         mVelocity = {0.0f, 0.0f, 0.0f};
         mWaitTime += dt;
@@ -187,7 +187,7 @@ bool NAVController::TakeCandidate(SceneNavigationMesh& mesh, float dt) {
     }
     mNext = candidate;
     mWaitTime = 0.0f;
-    mesh.SetNodeFlag(candidate, SceneNavigationMesh::kNodeReserved, true);
+    mesh.SetNodeFlag(candidate, NAVMesh::kNodeReserved, true);
     return true;
 }
 
@@ -198,7 +198,7 @@ void NAVController::Update(float dt) {
 }
 
 void NAVController::Advance(float dt) {
-    SceneNavigationMesh* mesh = Mesh();
+    NAVMesh* mesh = Mesh();
     if (mesh == nullptr) {
         return;
     }
@@ -245,8 +245,8 @@ void NAVController::Advance(float dt) {
             mProgress = 0.0f;
             mPrevious = mCurrent;
             mCurrent = mNext;
-            mesh->SetNodeFlag(mPrevious, SceneNavigationMesh::kNodeReserved, false);
-            mesh->SetNodeFlag(mCurrent, SceneNavigationMesh::kNodeReserved, true);
+            mesh->SetNodeFlag(mPrevious, NAVMesh::kNodeReserved, false);
+            mesh->SetNodeFlag(mCurrent, NAVMesh::kNodeReserved, true);
             if (mPath.GetCount() > 0 && !TakeCandidate(*mesh, dt)) {
                 // Waiting for the next node: the rest of the step is lost.
                 return;
@@ -284,11 +284,11 @@ void NAVController::Advance(float dt) {
 }
 
 Vector3 NAVController::GetPathPoint(i32 node) {
-    const SceneNavigationMesh* mesh = Mesh();
+    const NAVMesh* mesh = Mesh();
     return mesh != nullptr ? PathPoint(*mesh, node) : kOrigin;
 }
 
-Vector3 NAVController::PathPoint(const SceneNavigationMesh& mesh, i32 node) {
+Vector3 NAVController::PathPoint(const NAVMesh& mesh, i32 node) {
     if (node == mCurrent) {
         return PositionOf(mesh, mCurrent);
     }

@@ -17,7 +17,7 @@
 
 #include <cfloat>
 
-#include "EngineCore/HighLevel/Scene/SceneNavigationMesh.h"
+#include "EngineCore/HighLevel/Object/NAVMesh.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Math/Vector.h"
 
@@ -83,7 +83,7 @@ public:
     i32 GetRegion() const { return mRegion; }
     float GetNodeWaitTimeout() const { return mWaitTimeout; }
     float GetWaitTime() const { return mWaitTime; }
-    const SceneNavigationMesh::Path& GetPath() const { return mPath; }
+    const NAVMesh::Path& GetPath() const { return mPath; }
 
     // One empty chunk.
     bool Save(File& file) const;
@@ -92,15 +92,15 @@ public:
 
 private:
     // The owner's scene's mesh, or null.
-    SceneNavigationMesh* Mesh() const;
-    Vector3 PathPoint(const SceneNavigationMesh& mesh, i32 node);
+    NAVMesh* Mesh() const;
+    Vector3 PathPoint(const NAVMesh& mesh, i32 node);
     // Makes the last path element the next node, or waits for it; false
     // while waiting.
-    bool TakeCandidate(SceneNavigationMesh& mesh, float dt);
-    void ReleaseNodes(SceneNavigationMesh* mesh);
+    bool TakeCandidate(NAVMesh& mesh, float dt);
+    void ReleaseNodes(NAVMesh* mesh);
 
     Object* mOwner = nullptr;
-    SceneNavigationMesh::Path mPath;
+    NAVMesh::Path mPath;
     float mSpeed = 0.0f;
     float mProgress = 0.0f;
     i32 mPrevious = -1;

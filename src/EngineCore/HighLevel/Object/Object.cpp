@@ -17,7 +17,7 @@
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
-#include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/HighLevel/Object/ObjectSceneLink.h"
 #include "EngineCore/HighLevel/Sound/SoundController.h"
 #include "EngineCore/Kernel/Resource.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
@@ -267,7 +267,7 @@ OBJECT_CONTROLLER_PAIR(SoundController, SoundController, mSoundController, kCont
 
 void Object::NotifyKindsChanged() {
     if (mScene != nullptr) {
-        mScene->UpdateObjectKindLists(this);
+        ObjectSceneLink::Get()->UpdateObjectKindLists(mScene, this);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "EngineCore/HighLevel/Dynamics/SceneDynamicsManager.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectSceneLink.h"
 #include "EngineCore/HighLevel/Scene/SceneFactory.h"
 #include "EngineCore/HighLevel/Scene/SceneLightmapManager.h"
 #include "EngineCore/HighLevel/Scene/SceneMusicPlayer.h"
@@ -103,6 +104,21 @@ float DistanceFrom(const Vector3& eye, const Object* object) {
     return std::sqrt(d.LengthSquared());
 }
 
+// What objects and their attributes ask of their scene.
+class SceneLink : public ObjectSceneLink {
+public:
+    void UpdateObjectKindLists(Scene* scene, Object* object) override { scene->UpdateObjectKindLists(object); }
+    NAVMesh* GetNavigationMesh(const Scene* scene) override { return scene->GetNavigationMesh(); }
+    SceneDynamicsManager* GetDynamicsManager(const Scene* scene) override { return scene->GetDynamicsManager(); }
+    Object* GetObjectByID(const Scene* scene, u32 objectId) override { return scene->GetObjectByID(objectId); }
+    bool AddObject(Scene* scene, Object* object) override { return scene->AddObject(object); }
+    bool RemoveObject(Scene* scene, Object* object, bool recursive) override {
+        return scene->RemoveObject(object, recursive);
+    }
+};
+
+SceneLink sSceneLink;
+
 }  // namespace
 
 // [LIFETIME] ------------------------------------------------------------
@@ -114,6 +130,7 @@ Scene::ManagerMakers Scene::SetManagerMakers(const ManagerMakers& makers) {
 }
 
 Scene::Scene() {
+    ObjectSceneLink::Install(&sSceneLink);
     mFileFormat = static_cast<u8>(Kernel::GetInstance()->GetDefaultResourceFileFormat());
     mMusicPlayer = Make(sMakers.musicPlayer);
     if (mMusicPlayer != nullptr) {

@@ -17,6 +17,7 @@
 #include "EngineCore/LowLevel/Core/Files/Buffer.h"
 #include "EngineCore/LowLevel/Core/Image/ImageUtils.h"
 #include "GameWorldFixture.h"
+#include "support/GLHeadless.h"
 #include "support/LogRecorder.h"
 #include "support/TestResources.h"
 
@@ -423,14 +424,87 @@ TEST_F(ScreenshotTest, FailuresStoreNothing) {
     }
 }
 
-TEST_F(ScreenshotTest, TheKernelsDeviceAnswersWithoutAnInstalledSource) {
+TEST_F(ScreenshotTest, TheKernelsDeviceWithoutAWindowGivesNoScreenshot) {
     ScreenshotSource::Install(nullptr);
     ScreenshotSource* device = ScreenshotSource::Get();
     ASSERT_NE(device, &mScreen);
-    EXPECT_EQ(device->HasDevice(), Kernel::GetInstance()->GetGraphicsDevice() != nullptr);
-    // The device reads nothing yet: the screenshot fails, nothing stored.
+    ASSERT_NE(Kernel::GetInstance()->GetGraphicsDevice(), nullptr);
+    EXPECT_TRUE(device->HasDevice());
+    u32 width = 1;
+    u32 height = 1;
+    device->GetWindowSize(&width, &height);
+    EXPECT_EQ(width, 0u);
+    EXPECT_EQ(height, 0u);
+    u8 pixel[4] = {};
+    EXPECT_FALSE(device->ReadPixels(ScreenshotSource::kFormatRGBA, 1, 1, pixel));
     EXPECT_FALSE(mGame->SaveScreenshot(String("shot.bmp"), false, 0, 0));
     EXPECT_EQ(gWritten.calls, 0);
+}
+
+// The kernel's device is the headless one: a cleared frame read back
+// through its window target.
+class HeadlessMaker : public game_world::Maker {
+public:
+    GFXDevice* MakeGraphicsDevice() override { return StartHeadlessDevice(kWidth, kHeight); }
+    static constexpr u16 kWidth = 48;
+    static constexpr u16 kHeight = 20;
+};
+
+class ScreenshotHeadless : public ScreenshotTest {
+protected:
+    void SetUp() override {
+        ScreenshotTest::SetUp();
+        ScreenshotSource::Install(nullptr);
+        mDevice = Kernel::GetInstance()->GetGraphicsDevice();
+        ASSERT_NE(mDevice, nullptr);
+        mDevice->ClearColor = 0x336699FF;
+        ASSERT_TRUE(mDevice->BeginFrame(true, true, true));
+    }
+
+    HeadlessMaker mHeadlessMaker;
+    kernel_doubles::ScopedServiceMaker mHeadlessInstalled{&mHeadlessMaker};
+    GFXDevice* mDevice = nullptr;
+};
+
+TEST_F(ScreenshotHeadless, AClearedFrameSavesAsTheClearColour) {
+    ASSERT_EQ(mDevice->DriverId, 3);
+    ASSERT_TRUE(mGame->SaveScreenshot(String("shot.bmp"), false, 0, 0));
+    const Bytes& bmp = gWritten.bytes;
+    ASSERT_EQ(bmp.size(), Screenshot::kBMPHeaderSize + HeadlessMaker::kWidth * HeadlessMaker::kHeight * 4u);
+    EXPECT_EQ(ReadU32LE(bmp.data() + 18), HeadlessMaker::kWidth);
+    EXPECT_EQ(ReadU32LE(bmp.data() + 22), HeadlessMaker::kHeight);
+    EXPECT_EQ(ReadU16LE(bmp.data() + 28), 32);
+    u32 wrong = 0;
+    for (size_t i = Screenshot::kBMPHeaderSize; i + 4 <= bmp.size(); i += 4) {
+        // Blue, green, red, alpha.
+        wrong += (bmp[i] != 0x99 || bmp[i + 1] != 0x66 || bmp[i + 2] != 0x33 || bmp[i + 3] != 0xFF) ? 1 : 0;
+    }
+    EXPECT_EQ(wrong, 0u);
+
+    // The device's rotation turns the picture.
+    struct Case {
+        i16 rotation;
+        u32 width;
+        u32 height;
+    };
+    const Case cases[] = {
+        {0, HeadlessMaker::kWidth, HeadlessMaker::kHeight},
+        {90, HeadlessMaker::kHeight, HeadlessMaker::kWidth},
+        {-90, HeadlessMaker::kHeight, HeadlessMaker::kWidth},
+    };
+    for (const Case& c : cases) {
+        mDevice->ScreenRotation = c.rotation;
+        const Decoded tga = SaveTGA();
+        ASSERT_EQ(tga.width, c.width) << c.rotation;
+        ASSERT_EQ(tga.height, c.height) << c.rotation;
+        ASSERT_EQ(tga.rgb.size(), static_cast<size_t>(c.width) * c.height * 4) << c.rotation;
+        wrong = 0;
+        for (size_t i = 0; i < tga.rgb.size(); i += 4) {
+            wrong += (tga.rgb[i] != 0x33 || tga.rgb[i + 1] != 0x66 || tga.rgb[i + 2] != 0x99) ? 1 : 0;
+        }
+        EXPECT_EQ(wrong, 0u) << c.rotation;
+    }
+    mDevice->ScreenRotation = 0;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectColliderAttributes.h"
 
 #include "EngineCore/HighLevel/Object/Object.h"
-#include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/HighLevel/Object/ObjectSceneLink.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 
@@ -15,7 +15,9 @@ ObjectColliderAttributes::~ObjectColliderAttributes() {
 
 SceneDynamicsManager* ObjectColliderAttributes::GetManager() const {
     const Object* owner = GetOwner();
-    return owner != nullptr && owner->GetScene() != nullptr ? owner->GetScene()->GetDynamicsManager() : nullptr;
+    return owner != nullptr && owner->GetScene() != nullptr
+               ? ObjectSceneLink::Get()->GetDynamicsManager(owner->GetScene())
+               : nullptr;
 }
 
 bool ObjectColliderAttributes::OwnerActive() const {

@@ -4,7 +4,7 @@
 
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
-#include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/HighLevel/Object/ObjectSceneLink.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 
@@ -51,11 +51,13 @@ bool ObjectGroupAttributes::AddChild(Object* child, bool keepGlobal, i32 index) 
     // Through the scenes' tables, so that they list exactly their objects.
     if (child->GetScene() != owner->GetScene()) {
         Scene* old = child->GetScene();
-        if (old != nullptr && (old->GetObjectByID(child->GetID()) != child || !old->RemoveObject(child, true))) {
+        ObjectSceneLink* scenes = ObjectSceneLink::Get();
+        if (old != nullptr &&
+            (scenes->GetObjectByID(old, child->GetID()) != child || !scenes->RemoveObject(old, child, true))) {
             child->SetScene(nullptr);
         }
         if (owner->GetScene() != nullptr) {
-            owner->GetScene()->AddObject(child);
+            scenes->AddObject(owner->GetScene(), child);
         }
     }
     if ((child->GetStateFlags() & Object::kStateHasParent) != 0) {
