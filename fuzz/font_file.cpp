@@ -12,19 +12,15 @@
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
+#include "support/FuzzKernel.h"
 #include "support/MemoryFile.h"
 
 namespace {
 
-class ReadyDevice : public GFXDevice {
-public:
-    bool IsInitialized() const override { return true; }
-};
-
 class Maker : public KernelServiceMaker {
 public:
     GFXDevice* MakeGraphicsDevice() override {
-        GFXDevice* device = MEM_NEW(kMemoryTagNone, ReadyDevice);
+        GFXDevice* device = MEM_NEW(kMemoryTagNone, FuzzReadyDevice);
         if (device != nullptr) {
             device->SetMaxTextureSize(512);
         }
@@ -32,29 +28,10 @@ public:
     }
 };
 
-// Starts the kernel once and shuts it down at exit.
-struct Engine {
-    Engine() {
-        Kernel::SetServiceMakerForTests(&maker);
-        Kernel::GetInstance()->Init(0);
-    }
-    ~Engine() {
-        Kernel::GetInstance()->Shutdown();
-        Kernel::SetServiceMakerForTests(nullptr);
-    }
-    Maker maker;
-};
-
-void Check(bool condition) {
-    if (!condition) {
-        __builtin_trap();
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Engine engine;
+    static FuzzKernel<Maker> engine;
     if (size > (4u << 20)) {
         return 0;
     }
@@ -81,25 +58,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         u32 count = 0;
         u16 cursor = 3;
         if (font->TextToGlyphs(glyphs, kCapacity, &count, kText, length, &cursor, true)) {
-            Check(count < kCapacity && glyphs[count] == 0);
+            FuzzCheck(count < kCapacity && glyphs[count] == 0);
             font->ShapeArabic(glyphs, 0, count);
             font->MeasureGlyphs(glyphs, false, 0.05f, 0, count);
             u8 truncated = 0;
             font->WrapGlyphs(glyphs, kCapacity, &count, false, 0.05f, 0.1f, 0.25f, 1.0f, true, &truncated, &cursor,
                              nullptr, nullptr);
-            Check(count < kCapacity);
+            FuzzCheck(count < kCapacity);
             u8 pages[256];
             u32 pageCount = 0;
             // A glyph 0 (no space glyph either) names page 0, which may not
             // exist: the drawer then gets no texture.
             if (font->CollectPages(glyphs, count, pages, 256, &pageCount)) {
                 for (u32 i = 0; i < pageCount; ++i) {
-                    Check(pages[i] < font->GetPageCount() || font->GetPageTexture(pages[i]) == nullptr);
+                    FuzzCheck(pages[i] < font->GetPageCount() || font->GetPageTexture(pages[i]) == nullptr);
                 }
             }
         }
         for (u32 i = kCapacity; i < kCapacity + 4; ++i) {
-            Check(glyphs[i] == 0xBEEF);
+            FuzzCheck(glyphs[i] == 0xBEEF);
         }
         font->GetGlyphAdvance(1);
         font->GetGlyphBaseline(1);

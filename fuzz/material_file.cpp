@@ -13,43 +13,20 @@
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
+#include "support/FuzzKernel.h"
 #include "support/MemoryFile.h"
 
 namespace {
 
-class ReadyDevice : public GFXDevice {
-public:
-    bool IsInitialized() const override { return true; }
-};
-
 class Maker : public KernelServiceMaker {
 public:
-    GFXDevice* MakeGraphicsDevice() override { return MEM_NEW(kMemoryTagNone, ReadyDevice); }
+    GFXDevice* MakeGraphicsDevice() override { return MEM_NEW(kMemoryTagNone, FuzzReadyDevice); }
 };
-
-// Starts the kernel once and shuts it down at exit.
-struct Engine {
-    Engine() {
-        Kernel::SetServiceMakerForTests(&maker);
-        Kernel::GetInstance()->Init(0);
-    }
-    ~Engine() {
-        Kernel::GetInstance()->Shutdown();
-        Kernel::SetServiceMakerForTests(nullptr);
-    }
-    Maker maker;
-};
-
-void Check(bool condition) {
-    if (!condition) {
-        __builtin_trap();
-    }
-}
 
 std::string Written(const GFXMaterial* material) {
     File out;
-    Check(OpenMemoryFile(out, std::string()));
-    Check(material->WriteContent(out));
+    FuzzCheck(OpenMemoryFile(out, std::string()));
+    FuzzCheck(material->WriteContent(out));
     return MemoryFileBytes(out);
 }
 
@@ -60,12 +37,12 @@ void RoundTrip(const GFXMaterial* material) {
         return;
     }
     File in;
-    Check(OpenMemoryFile(in, first));
-    Check(again->ReadContent(in, GFXMaterial::kVersion));
-    Check(in.GetPosition() == first.size());
-    Check(Written(again) == first);
+    FuzzCheck(OpenMemoryFile(in, first));
+    FuzzCheck(again->ReadContent(in, GFXMaterial::kVersion));
+    FuzzCheck(in.GetPosition() == first.size());
+    FuzzCheck(Written(again) == first);
     if (material->GetEffectMap0Modifier() == nullptr && material->GetEffectMap1Modifier() == nullptr) {
-        Check(material->Equals(again));
+        FuzzCheck(material->Equals(again));
     }
     again->Release();
 }
@@ -73,7 +50,7 @@ void RoundTrip(const GFXMaterial* material) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Engine engine;
+    static FuzzKernel<Maker> engine;
     if (size > (1u << 16)) {
         return 0;
     }
@@ -94,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string content = size > 8 ? bytes.substr(8) : std::string();
     for (u32 version = 0; version <= GFXMaterial::kVersion; ++version) {
         File file;
-        Check(OpenMemoryFile(file, content));
+        FuzzCheck(OpenMemoryFile(file, content));
         if (material->ReadContent(file, static_cast<u8>(version))) {
             RoundTrip(material);
         }

@@ -11,6 +11,7 @@
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
+#include "support/FuzzKernel.h"
 #include "support/MemoryFile.h"
 
 namespace {
@@ -32,29 +33,10 @@ public:
     GFXDevice* MakeGraphicsDevice() override { return MEM_NEW(kMemoryTagNone, BufferDevice); }
 };
 
-// Starts the kernel once and shuts it down at exit.
-struct Engine {
-    Engine() {
-        Kernel::SetServiceMakerForTests(&maker);
-        Kernel::GetInstance()->Init(0);
-    }
-    ~Engine() {
-        Kernel::GetInstance()->Shutdown();
-        Kernel::SetServiceMakerForTests(nullptr);
-    }
-    Maker maker;
-};
-
-void Check(bool condition) {
-    if (!condition) {
-        __builtin_trap();
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Engine engine;
+    static FuzzKernel<Maker> engine;
     if (size > (4u << 20)) {
         return 0;
     }
@@ -76,21 +58,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Array<u32> triangles;
         const Segment segment = {{0.25f, 0.25f, 10.0f}, {0.25f, 0.25f, -10.0f}};
         mesh->IntersectSegment(segment, subsets, &distances, &triangles);
-        Check(subsets.GetCount() == distances.GetCount() && subsets.GetCount() == triangles.GetCount());
+        FuzzCheck(subsets.GetCount() == distances.GetCount() && subsets.GetCount() == triangles.GetCount());
         for (u32 i = 0; i < subsets.GetCount(); ++i) {
-            Check(subsets[i] < mesh->GetSubsetCount());
+            FuzzCheck(subsets[i] < mesh->GetSubsetCount());
         }
 
         File out;
-        Check(OpenMemoryFile(out, ""));
+        FuzzCheck(OpenMemoryFile(out, ""));
         if (mesh->Write(out)) {
             const std::string saved = MemoryFileBytes(out);
             GFXMesh* again = nullptr;
             if (GFXMesh::New(&again)) {
                 File in;
-                Check(OpenMemoryFile(in, saved));
-                Check(again->Read(in));
-                Check(again->GetSubsetCount() == mesh->GetSubsetCount());
+                FuzzCheck(OpenMemoryFile(in, saved));
+                FuzzCheck(again->Read(in));
+                FuzzCheck(again->GetSubsetCount() == mesh->GetSubsetCount());
                 again->Release();
             }
         }

@@ -16,6 +16,7 @@
 #include "EngineCore/HighLevel/Scene/SceneFactory.h"
 #include "EngineCore/LowLevel/Core/Files/SafePath.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
+#include "support/FuzzKernel.h"
 
 namespace {
 
@@ -77,12 +78,6 @@ const Clamped kClamped[] = {
     {&Scene::SetPostEffect8ParameterB, &SceneEnvironment::PostEffect8ParameterB, 0, 4},
 };
 
-void Check(bool condition) {
-    if (!condition) {
-        __builtin_trap();
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -92,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static ObjectFactory& objects = *new ObjectFactory;
     SceneFactory factory;
     Scene* scene = factory.GetScene(String("fuzz"));
-    Check(scene != nullptr);
+    FuzzCheck(scene != nullptr);
     GFXTexture* texture = static_cast<GFXTexture*>(GFXTexture::Create());
     std::vector<Object*> made;
     std::vector<Scene*> scenes;
@@ -104,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 const u32 before = factory.GetSceneCount();
                 Scene* other = factory.GetScene(name);
                 const bool safe = name.IsEmpty() || IsSafeRelativePath(name.GetBuffer(), name.GetTextLength());
-                Check(safe || (other == nullptr && factory.GetSceneCount() == before));
+                FuzzCheck(safe || (other == nullptr && factory.GetSceneCount() == before));
                 if (other != nullptr) {
                     scenes.push_back(other);
                 }
@@ -143,14 +138,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
             case 6: {
                 const u32 slot = in.Word();
-                Check(scene->SetSkyBoxTexture(slot, in.Byte() & 1 ? texture : nullptr) == (slot < 6));
+                FuzzCheck(scene->SetSkyBoxTexture(slot, in.Byte() & 1 ? texture : nullptr) == (slot < 6));
                 break;
             }
             case 7: {
                 const Clamped& c = kClamped[in.Byte() % (sizeof kClamped / sizeof kClamped[0])];
                 (scene->*c.set)(in.Float());
                 const float v = scene->GetEnvironment().*c.member;
-                Check(v >= c.low && v <= c.high);
+                FuzzCheck(v >= c.low && v <= c.high);
                 break;
             }
             case 8: {
@@ -160,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 Scene::SensorHit hit;
                 const uint8_t low = in.Byte();
                 const bool any = scene->CastRaySensorsInRange(s, low, in.Byte(), hit);
-                Check(any == (hit.object != nullptr));
+                FuzzCheck(any == (hit.object != nullptr));
                 break;
             }
             case 9:
@@ -216,9 +211,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (Object* o : made) {
         o->Release();
     }
-    Check(factory.GetSceneCount() == 0);
-    Check(texture->GetRefCount() == 1);
+    FuzzCheck(factory.GetSceneCount() == 0);
+    FuzzCheck(texture->GetRefCount() == 1);
     texture->Release();
-    Check(objects.GetPooledCount() == 0);
+    FuzzCheck(objects.GetPooledCount() == 0);
     return 0;
 }

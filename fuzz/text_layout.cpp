@@ -12,18 +12,14 @@
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "support/FontFileWriter.h"
+#include "support/FuzzKernel.h"
 
 namespace {
-
-class ReadyDevice : public GFXDevice {
-public:
-    bool IsInitialized() const override { return true; }
-};
 
 class Maker : public KernelServiceMaker {
 public:
     GFXDevice* MakeGraphicsDevice() override {
-        GFXDevice* device = MEM_NEW(kMemoryTagNone, ReadyDevice);
+        GFXDevice* device = MEM_NEW(kMemoryTagNone, FuzzReadyDevice);
         if (device != nullptr) {
             device->SetMaxTextureSize(256);
         }
@@ -33,8 +29,6 @@ public:
 
 struct Fonts {
     Fonts() {
-        Kernel::SetServiceMakerForTests(&maker);
-        Kernel::GetInstance()->Init(0);
         GFXFont::Create(GFXFont::kKindBitmap, &arabic);
         arabic->SetScript(6);
         for (u16 g = 0; g < 256; ++g) {
@@ -48,10 +42,8 @@ struct Fonts {
         arabic->Release();
         numeric->Release();
         dynamic->Release();
-        Kernel::GetInstance()->Shutdown();
-        Kernel::SetServiceMakerForTests(nullptr);
     }
-    Maker maker;
+    FuzzKernel<Maker> kernel;  // started first, shut down last
     GFXFont* arabic = nullptr;
     GFXFont* numeric = nullptr;
     GFXFont* dynamic = nullptr;
@@ -59,12 +51,6 @@ struct Fonts {
 
 constexpr u16 kGuard = 0xBEEF;
 constexpr u32 kGuards = 8;
-
-void Check(bool condition) {
-    if (!condition) {
-        __builtin_trap();
-    }
-}
 
 void Run(GFXFont* font, const char* text, u32 length, u8 options) {
     const bool utf8 = (options & 1) != 0;
@@ -81,25 +67,25 @@ void Run(GFXFont* font, const char* text, u32 length, u8 options) {
     u16 cursor = static_cast<u16>(length / 2);
     font->CacheGlyphs(text, length, utf8);
     if (font->TextToGlyphs(glyphs.data(), capacity, &count, text, length, &cursor, utf8)) {
-        Check(count < capacity && glyphs[count] == 0);
+        FuzzCheck(count < capacity && glyphs[count] == 0);
         // Numeric fonts and byte conversion leave the cursor alone.
-        Check(!utf8 || font->GetKind() == GFXFont::kKindNumeric || cursor <= count);
+        FuzzCheck(!utf8 || font->GetKind() == GFXFont::kKindNumeric || cursor <= count);
     }
-    Check(count < capacity);
+    FuzzCheck(count < capacity);
     font->ShapeArabic(glyphs.data(), 0, count);
     font->ReverseGlyphs(glyphs.data(), 0, count);
     font->MeasureGlyphs(glyphs.data(), fixedWidth, 0.02f, 0, count);
     u8 truncated = 0;
     font->WrapGlyphs(glyphs.data(), capacity, &count, fixedWidth, 0.02f, 0.1f, size, widthRatio, truncate,
                      &truncated, &cursor, positions.data(), advances.data());
-    Check(count <= capacity);
+    FuzzCheck(count <= capacity);
     u8 pages[256];
     u32 pageCount = 0;
     font->CollectPages(glyphs.data(), count, pages, 256, &pageCount);
     for (u32 i = 0; i < kGuards; ++i) {
-        Check(glyphs[capacity + i] == kGuard);
-        Check(positions[2 * capacity + i] == -7.0f);
-        Check(advances[capacity + i] == -7.0f);
+        FuzzCheck(glyphs[capacity + i] == kGuard);
+        FuzzCheck(positions[2 * capacity + i] == -7.0f);
+        FuzzCheck(advances[capacity + i] == -7.0f);
     }
 }
 

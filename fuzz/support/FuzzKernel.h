@@ -1,0 +1,35 @@
+#pragma once
+
+// What the fuzz targets that need a started engine share: a kernel started
+// once with the target's service maker and shut down at exit, a graphics
+// device that reports itself ready, and a check that traps.
+
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/KernelServiceMaker.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+
+template <typename Maker>
+struct FuzzKernel {
+    FuzzKernel() {
+        Kernel::SetServiceMakerForTests(&maker);
+        Kernel::GetInstance()->Init(0);
+    }
+    ~FuzzKernel() {
+        Kernel::GetInstance()->Shutdown();
+        Kernel::SetServiceMakerForTests(nullptr);
+    }
+    FuzzKernel(const FuzzKernel&) = delete;
+    FuzzKernel& operator=(const FuzzKernel&) = delete;
+    Maker maker;
+};
+
+class FuzzReadyDevice : public GFXDevice {
+public:
+    bool IsInitialized() const override { return true; }
+};
+
+inline void FuzzCheck(bool condition) {
+    if (!condition) {
+        __builtin_trap();
+    }
+}
