@@ -313,14 +313,7 @@ bool NAVController::Save(File& file) const {
 }
 
 bool NAVController::Load(File& file) {
-    const u32 start = file.GetPosition();
-    const u32 limit = file.GetReadLimit();
-    if (file.HasOverrun() || start > limit || limit - start < 4) {
-        return false;
-    }
-    const u32 size = file.ReadUInt32();
-    file.SetPosition(start);
-    if (size > limit - start - 4) {
+    if (!file.NextChunkFits()) {
         return false;
     }
     file.BeginReadChunk();

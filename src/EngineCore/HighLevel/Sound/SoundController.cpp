@@ -280,15 +280,11 @@ bool SoundController::Load(File& file, u32 version) {
     SetSoundBank(nullptr);
     // The chunk must lie inside what is left to read.
     const u32 start = file.GetPosition();
-    const u32 limit = file.GetReadLimit();
-    if (file.HasOverrun() || start > limit || limit - start < 4) {
+    if (!file.NextChunkFits()) {
         return false;
     }
     const u32 size = file.ReadUInt32();
     file.SetPosition(start);
-    if (size > limit - start - 4) {
-        return false;
-    }
     file.BeginReadChunk();
     const u32 end = start + 4 + size;
     u32 at = file.GetPosition();

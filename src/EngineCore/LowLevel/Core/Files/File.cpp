@@ -768,6 +768,15 @@ u32 File::GetReadLimit() const {
     return static_cast<u32>(limit);
 }
 
+bool File::NextChunkFits() const {
+    const u32 start = mPosition;
+    const u32 limit = GetReadLimit();
+    if (mOverrun || start > limit || limit - start < 4) {
+        return false;
+    }
+    return ReadU32LE(mContents.GetData() + start) <= limit - start - 4;
+}
+
 // [SECTION] File times
 
 namespace {

@@ -134,6 +134,9 @@ public:
     // Where reading must stop: the nearest end of the open chunks and of
     // the contents.
     u32 GetReadLimit() const;
+    // True when a chunk starts at the position and lies inside the read
+    // limit; the position does not move.
+    bool NextChunkFits() const;
 
 private:
     friend class FileManager;  // refills partial files under the lock

@@ -160,6 +160,37 @@ TEST_F(FileTest, TextWritersWriteDecimal) {
     EXPECT_EQ(TempDir::Read(path), "0x300-51.0001.000 2.000");
 }
 
+TEST_F(FileTest, NextChunkFitsInsideTheReadLimit) {
+    const auto hex = [](const char* text) {
+        const std::vector<u8> bytes = HexBytes(text);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    File file;
+    // An outer chunk of 9 bytes holding a chunk of 4 and one byte.
+    OpenOver(file, hex("09000000 04000000 AABBCCDD EE FF"), 1);
+    EXPECT_TRUE(file.NextChunkFits());
+    EXPECT_EQ(file.GetPosition(), 0u) << "the position does not move";
+    file.BeginReadChunk();
+    EXPECT_TRUE(file.NextChunkFits());
+    file.SetPosition(8);
+    EXPECT_FALSE(file.NextChunkFits()) << "fewer than four bytes left in the outer chunk";
+
+    struct Case {
+        const char* bytes;
+        bool fits;
+    } cases[] = {
+        {"04000000 AABBCCDD", true},
+        {"05000000 AABBCCDD", false},
+        {"00000000", true},
+        {"FFFFFFFF 00", false},
+        {"040000", false},
+    };
+    for (const Case& c : cases) {
+        OpenOver(file, hex(c.bytes), 1);
+        EXPECT_EQ(file.NextChunkFits(), c.fits) << c.bytes;
+    }
+}
+
 TEST_F(FileTest, ChunksNestAndSkip) {
     File out;
     const std::string path = mDir.File("chunks.bin");
