@@ -368,8 +368,7 @@ bool SceneSectorManager::Load(File& file, u32 version) {
     if (!CheckTree(sectors, why)) {
         return fail(why);
     }
-    Clear();
-    mSectors = std::move(sectors);
+    mSectors = std::move(sectors);  // frees the old sectors and sets
     mLeafCount = leaves;
     return true;
 }
