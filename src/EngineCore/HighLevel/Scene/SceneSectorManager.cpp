@@ -16,9 +16,6 @@ constexpr float kTolerance = 1e-6f;
 // Smallest sector record: indices, axis, split, set size and box.
 constexpr u32 kMinimumRecordSize = 45;
 
-float Component(const Vector3& v, u32 axis) {
-    return axis == 0 ? v.x : (axis == 1 ? v.y : v.z);
-}
 
 bool ContainsPoint(const Box& box, const Vector3& p) {
     return p.x >= box.min.x && p.x <= box.max.x && p.y >= box.min.y && p.y <= box.max.y && p.z >= box.min.z &&
@@ -149,19 +146,22 @@ i32 SceneSectorManager::FindSectorForBox(i32 index, const Box& box) const {
     if (index < 0 || index >= count) {
         return -1;
     }
+    // The tolerance applied once; the side is picked with selects rather
+    // than branches, whose direction is random from box to box.
+    const float lo[3] = {box.min.x + kTolerance, box.min.y + kTolerance, box.min.z + kTolerance};
+    const float hi[3] = {box.max.x - kTolerance, box.max.y - kTolerance, box.max.z - kTolerance};
     for (;;) {
         const SceneSector& s = mSectors[static_cast<u32>(index)];
         if (s.splitAxis == SceneSector::kAxisNone || s.firstChild < 0) {
             return index;
         }
         const u32 axis = s.splitAxis - 1u;
-        if (s.splitCoordinate <= Component(box.min, axis) + kTolerance) {
-            index = s.firstChild;
-        } else if (s.splitCoordinate >= Component(box.max, axis) - kTolerance) {
-            index = s.secondChild;
-        } else {
+        const i32 below = s.splitCoordinate >= hi[axis] ? s.secondChild : -1;
+        const i32 next = s.splitCoordinate <= lo[axis] ? s.firstChild : below;
+        if (next < 0) {
             return index;
         }
+        index = next;
     }
 }
 
@@ -216,29 +216,6 @@ bool SceneSectorManager::StampVisibleSectors(const Frustum& frustum) {
         }
         index = pending[--top];
     }
-}
-
-bool SceneSectorManager::IsObjectHiddenBySets(i32 cameraSector, i32 objectSector) const {
-    if (cameraSector < 0 || objectSector < 0 || static_cast<u32>(cameraSector) >= mSectors.GetCount()) {
-        return false;
-    }
-    const SceneSectorPVS& set = mSectors[static_cast<u32>(cameraSector)].visibility;
-    return !set.IsEmpty() && !set.TestBit(static_cast<u32>(objectSector));
-}
-
-bool SceneSectorManager::IsObjectOutsideStamp(i32 objectSector) const {
-    if (objectSector < 0 || static_cast<u32>(objectSector) >= mSectors.GetCount()) {
-        return false;
-    }
-    return mSectors[static_cast<u32>(objectSector)].stamp != mVisibilityStamp;
-}
-
-bool SceneSectorManager::IsChunkHiddenBySets(i32 cameraSector, i32 chunkSector) const {
-    if (cameraSector < 0 || chunkSector < 0 || static_cast<u32>(chunkSector) >= mSectors.GetCount()) {
-        return false;
-    }
-    const SceneSectorPVS& set = mSectors[static_cast<u32>(chunkSector)].visibility;
-    return !set.IsEmpty() && !set.TestBit(static_cast<u32>(cameraSector));
 }
 
 // [FILE] ----------------------------------------------------------------

@@ -103,13 +103,33 @@ public:
     i32 FindCameraSector(const Vector3& eye) const {
         return IsInVisibilityVolume(eye) ? FindSector(eye) : -1;
     }
+    // Inline: the renderer asks these once per object per view. Sets are
+    // always sized for the whole tree, so an index below the sector count
+    // needs no check against the set's size.
     // An object is hidden when the camera sector's set lacks its sector.
-    bool IsObjectHiddenBySets(i32 cameraSector, i32 objectSector) const;
+    bool IsObjectHiddenBySets(i32 cameraSector, i32 objectSector) const {
+        const u32 count = mSectors.GetCount();
+        if (cameraSector < 0 || objectSector < 0 || static_cast<u32>(cameraSector) >= count ||
+            static_cast<u32>(objectSector) >= count) {
+            return false;
+        }
+        return LacksBit(mSectors[static_cast<u32>(cameraSector)].visibility, static_cast<u32>(objectSector));
+    }
     // An object outside the current stamp is not drawn; -1 is never.
-    bool IsObjectOutsideStamp(i32 objectSector) const;
+    bool IsObjectOutsideStamp(i32 objectSector) const {
+        return objectSector >= 0 && static_cast<u32>(objectSector) < mSectors.GetCount() &&
+               mSectors[static_cast<u32>(objectSector)].stamp != mVisibilityStamp;
+    }
     // A chunk is hidden when its sector's set lacks the camera sector
     // (the terrain looks the camera up with FindSector alone).
-    bool IsChunkHiddenBySets(i32 cameraSector, i32 chunkSector) const;
+    bool IsChunkHiddenBySets(i32 cameraSector, i32 chunkSector) const {
+        const u32 count = mSectors.GetCount();
+        if (cameraSector < 0 || chunkSector < 0 || static_cast<u32>(cameraSector) >= count ||
+            static_cast<u32>(chunkSector) >= count) {
+            return false;
+        }
+        return LacksBit(mSectors[static_cast<u32>(chunkSector)].visibility, static_cast<u32>(cameraSector));
+    }
 
     // Settings.
     u32 GetFlags() const { return mFlags; }
@@ -150,6 +170,11 @@ public:
     bool Save(File& file) const;
 
 private:
+    // A present set without the bit; the bit lies inside the set.
+    static bool LacksBit(const SceneSectorPVS& set, u32 bit) {
+        const u8* bytes = set.GetBytes();
+        return bytes != nullptr && (bytes[bit >> 3] & (1u << (bit & 7u))) == 0;
+    }
     bool AddChildren(i32 index, u8 axis, float split);
 
     Scene* mScene = nullptr;

@@ -279,6 +279,17 @@ TEST_F(Sectorize, ACornerNearAFaceBlocksTheSplit) {
     EXPECT_EQ(sectors->GetSectorCount(), 1u);
 }
 
+TEST_F(Sectorize, ABalancedSplitOfAFlatAxisIsRefused) {
+    // The chunk's corners lie on the x and z faces, so the split falls to
+    // y, which has no extent: no split rather than one at NaN.
+    sectors->SetFlags(SceneSectorManager::kFlagBalancedSplit);
+    sectors->SetMinimumSectorSize({1, 0, 1});
+    AddTerrain({{0, 5, 0}, {64, 5, 64}}, 1);
+    ASSERT_TRUE(sectors->Sectorize());
+    EXPECT_EQ(sectors->GetSectorCount(), 1u);
+    EXPECT_EQ(scene->GetTerrain()->GetChunkAt(0).sector, 0);
+}
+
 TEST_F(Sectorize, ContainedItemsAndMinimumSize) {
     sectors->SetMaximumContainedItems(3);
     for (int i = 0; i < 3; ++i) {
