@@ -1,8 +1,8 @@
 // fuzzseeds <fuzz/corpus folder>: writes seed inputs for the pack and file
 // readers into <folder>/pak_open and <folder>/file_read, and object records
 // with shape, sensor, collider and effects attributes into
-// <folder>/object_record, and material files of every version into
-// <folder>/material_file.
+// <folder>/object_record, material files of every version into
+// <folder>/material_file, and sector sections into <folder>/sector_section.
 
 #include <cstdio>
 #include <cstring>
@@ -26,6 +26,7 @@
 #include "support/MaterialFileWriter.h"
 #include "support/MemoryFile.h"
 #include "support/PackWriter.h"
+#include "support/SectorSectionWriter.h"
 
 namespace {
 
@@ -261,6 +262,33 @@ bool WriteMaterialSeeds(const std::filesystem::path& folder) {
     return ok;
 }
 
+// Sector sections: trees with and without visibility sets at each layout,
+// an empty one and a cut one.
+bool WriteSectorSeeds(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        return WriteBytesToFile((folder / name).string(), std::vector<u8>(bytes.begin(), bytes.end()));
+    };
+    bool ok = true;
+    SectorSectionBytes three = MakeBalancedSectorTree({{-10, -10, -10}, {10, 10, 10}}, 1);
+    SectorSectionBytes fifteen = MakeBalancedSectorTree({{-64, 0, -64}, {64, 32, 64}}, 3);
+    fifteen.flags = 0x4 | 0x2;
+    for (size_t i = 0; i < fifteen.sectors.size(); ++i) {
+        fifteen.sectors[i].visibility = {static_cast<u8>(0xFF - i), static_cast<u8>(0x7F)};
+    }
+    for (const u32 version : {29u, 34u, 38u, 42u}) {
+        const std::string v = std::to_string(version);
+        ok = write("three_v" + v + ".bin", three.Write(version)) && ok;
+        ok = write("sets_v" + v + ".bin", fifteen.Write(version)) && ok;
+    }
+    SectorSectionBytes empty;
+    ok = write("empty.bin", empty.Write(42)) && ok;
+    std::string cut = fifteen.Write(42);
+    cut.resize(cut.size() / 2);
+    ok = write("cut.bin", cut) && ok;
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -273,5 +301,6 @@ int main(int argc, char** argv) {
     const bool files = WriteFileSeeds(root / "file_read");
     const bool records = WriteObjectRecordSeeds(root / "object_record");
     const bool materials = WriteMaterialSeeds(root / "material_file");
-    return packs && files && records && materials ? 0 : 1;
+    const bool sectors = WriteSectorSeeds(root / "sector_section");
+    return packs && files && records && materials && sectors ? 0 : 1;
 }

@@ -108,6 +108,8 @@ public:
     void SetSuspended(bool suspended, bool recursive);
 
     i32 GetSector() const { return mSector; }
+    // Written by the scene's sector manager.
+    void SetSector(i32 sector) { mSector = sector; }
     float GetActivationDistance() const { return mActivationDistance; }
     float GetDeactivationDistance() const { return mDeactivationDistance; }
     float GetFadeNearDistance() const { return mFadeNearDistance; }

@@ -9,6 +9,8 @@
 #include "EngineCore/HighLevel/Object/NAVController.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
+#include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/HighLevel/Scene/SceneSectorManager.h"
 #include "EngineCore/HighLevel/Sound/SoundController.h"
 
 namespace {
@@ -81,6 +83,10 @@ void Object::UpdateBoundingBox() {
     mBoundingSphere.radius = (mBoundingBox.max - mBoundingBox.min).Length() * 0.5f;
     mCenterDistance = mBoundingSphere.center.Length();
     mUpdate &= ~static_cast<u32>(kUpdateBoundsDirty);
+    SceneSectorManager* sectors = mScene != nullptr ? mScene->GetSectorManager() : nullptr;
+    if (sectors != nullptr) {
+        sectors->UpdateObjectSector(this);
+    }
 }
 
 bool Object::UpdateChildren(bool parentMoved) {

@@ -1,14 +1,33 @@
 #pragma once
 
 // Terrain: the height-map terrain a scene may own. The chunk tree is not
-// built yet; the operations the scene calls are virtual so tests can
-// watch them.
+// built yet: a terrain holds its bounding box and its chunks' boxes with
+// the sector each chunk lies in; the operations the scene calls are
+// virtual so tests can watch them.
 
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/Kernel/Resource.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
+#include "EngineCore/LowLevel/Core/Containers/Array.h"
+#include "EngineCore/LowLevel/Core/Math/BoundingVolume.h"
 
 class Scene;
+
+struct TerrainChunk {
+    Box box = {};
+    // The scene sector holding the box; -1 outside every sector.
+    i32 sector = -1;
+};
+
+// What a terrain asks of its scene's sector tree: the sector holding a
+// box, stored in place (left alone when the tree is empty).
+class TerrainSectorLookup {
+public:
+    virtual void UpdateSectorIndex(i32& sector, const Box& box) const = 0;
+
+protected:
+    ~TerrainSectorLookup() = default;
+};
 
 class Terrain {
 public:
@@ -21,9 +40,27 @@ public:
     void SetScene(Scene* scene) { mScene = scene; }
 
     // Drops the chunks; the scene calls it before freeing the terrain.
-    virtual void Clear() {}
-    // Every chunk asks the scene's sector manager for its sector.
-    virtual void UpdateChunkSectors() {}
+    virtual void Clear() {
+        mChunks.Clear(true);
+        mBoundingBox = {};
+    }
+    // Every chunk asks the sector tree for its sector.
+    void UpdateChunkSectors(const TerrainSectorLookup& sectors) {
+        for (u32 i = 0; i < mChunks.GetCount(); ++i) {
+            sectors.UpdateSectorIndex(mChunks[i].sector, mChunks[i].box);
+        }
+    }
+
+    const Box& GetBoundingBox() const { return mBoundingBox; }
+    void SetBoundingBox(const Box& box) { mBoundingBox = box; }
+    u32 GetChunkCount() const { return mChunks.GetCount(); }
+    const TerrainChunk& GetChunkAt(u32 index) const { return mChunks[index]; }
+    // The new chunk's index, or -1 when it cannot be added.
+    i32 AddChunk(const Box& box) {
+        TerrainChunk chunk;
+        chunk.box = box;
+        return mChunks.Add(chunk);
+    }
     // Appends the models the terrain uses; true when one was appended.
     virtual bool CollectModels(u32 kindMask, ObjectModelList& models) {
         (void)kindMask;
@@ -42,4 +79,6 @@ public:
 
 private:
     Scene* mScene = nullptr;
+    Box mBoundingBox = {};
+    Array<TerrainChunk, kMemoryTagTerrain> mChunks;
 };

@@ -51,7 +51,8 @@ class Sectors : public SceneSectorManager {
 public:
     ~Sectors() override { Journal().push_back("~sectors"); }
     void Clear() override { Journal().push_back("sectors clear"); }
-    void UpdateObjectSector(Object* object) override {
+    void UpdateObjectSector(Object* object, const Box* box = nullptr) override {
+        (void)box;
         Journal().push_back("sector " + std::to_string(object->GetID()));
     }
 };

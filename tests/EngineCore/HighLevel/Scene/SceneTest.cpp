@@ -247,7 +247,8 @@ TEST_F(SceneFixture, TopBitObjectsWithAnimationAreEvaluatedOnceWhenAdded) {
     scene_recorders::Journal().clear();
     ASSERT_TRUE(scene->AddObject(plain));
     ASSERT_TRUE(scene->AddObject(runtime));
-    EXPECT_EQ(scene_recorders::Journal(), (Journal{"animate 0 none 1"}));
+    // Each object's bounding box update places it in its sector.
+    EXPECT_EQ(scene_recorders::Journal(), (Journal{"sector 1", "animate 0 none 1", "sector 2147483649"}));
 }
 
 TEST_F(SceneFixture, Tags) {
