@@ -1,0 +1,324 @@
+// Merged copy of a group object: the children's meshes baked into one mesh
+// in the group's space.
+//
+// Sections: [ELIGIBILITY] [GEOMETRY] [BUILD]
+
+#include <cmath>
+#include <cstring>
+
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/LowLevel/Core/Math/Matrix44.h"
+#include "EngineCore/LowLevel/Graphics/GFXIndexBuffer.h"
+#include "EngineCore/LowLevel/Graphics/GFXMesh.h"
+#include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
+#include "EngineCore/LowLevel/Graphics/GFXMeshSubset.h"
+#include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
+
+namespace {
+
+// Indices stay 16-bit addressable: 0xFFFF is left out.
+constexpr u32 kMaxMergedVertices = 0xFFFE;
+
+constexpr u32 kRefusedChildKinds = Object::kAttributeCamera | Object::kAttributeGroup | Object::kAttributeLight |
+                                   Object::kAttributeSfx | Object::kAttributeRenderMap |
+                                   Object::kAttributeProjector;
+constexpr u32 kAnyController = Object::kControllerAI | Object::kControllerAnimation |
+                               Object::kControllerNavigation | Object::kControllerDynamics |
+                               Object::kControllerSound;
+
+// [ELIGIBILITY] ----------------------------------------------------------
+
+const GFXMeshInstance* ChildMeshInstance(const Object* child) {
+    const auto* shape = static_cast<const ObjectShapeAttributes*>(child->GetAttributes(Object::kAttributeShape));
+    if (shape == nullptr || shape->GetMeshInstance() == nullptr || shape->GetMeshInstance()->GetMesh() == nullptr) {
+        return nullptr;
+    }
+    return shape->GetMeshInstance();
+}
+
+bool IsMergeableChild(const Object* child) {
+    if (child == nullptr) {
+        return false;
+    }
+    const u32 kinds = child->GetAttributeKinds();
+    if ((kinds & Object::kAttributeShape) == 0 || (kinds & kRefusedChildKinds) != 0 ||
+        (child->GetControllerFlags() & kAnyController) != 0) {
+        return false;
+    }
+    const auto* shape = static_cast<const ObjectShapeAttributes*>(child->GetAttributes(Object::kAttributeShape));
+    if (shape == nullptr) {
+        return false;
+    }
+    const GFXMeshInstance* instance = ChildMeshInstance(child);
+    if (instance == nullptr) {
+        return true;  // no geometry to carry
+    }
+    if (instance->GetMesh()->IsSkinned() || (shape->GetFlags() & ObjectShapeAttributes::kFlagCurves) != 0) {
+        return false;
+    }
+    // Light-map data and per-subset overrides cannot be carried over.
+    return (instance->GetFlags() & (GFXMeshInstance::kFlagLightmap | GFXMeshInstance::kFlagOverrides)) == 0;
+}
+
+// False when the group cannot be merged.
+bool CanMerge(const Object& source, bool* withSensors, bool* withCollider) {
+    const ObjectGroupAttributes* group = source.GetGroupAttributes();
+    if (source.GetAttributeKinds() != Object::kAttributeGroup || group == nullptr || group->GetChildCount() == 0) {
+        return false;
+    }
+    u32 colliders = 0;
+    *withSensors = false;
+    for (u32 i = 0; i < group->GetChildCount(); ++i) {
+        const Object* child = group->GetChildAt(i);
+        if (!IsMergeableChild(child)) {
+            return false;
+        }
+        const auto* sensors =
+            static_cast<const ObjectSensorAttributes*>(child->GetAttributes(Object::kAttributeSensor));
+        *withSensors = *withSensors || (sensors != nullptr && sensors->GetSensorCount() > 0);
+        if (child->GetAttributes(Object::kAttributeCollider) != nullptr) {
+            ++colliders;
+        }
+    }
+    if (colliders != 0 && colliders != group->GetChildCount()) {
+        return false;
+    }
+    *withCollider = colliders != 0;
+    return true;
+}
+
+// [GEOMETRY] -------------------------------------------------------------
+
+// The first subset of mesh that can take count more vertices like source,
+// else a new one; null when memory runs out.
+GFXMeshSubset* FindOrAddSubset(GFXMesh* mesh, const GFXMeshInstance* instance, const GFXMeshSubset& source,
+                               GFXMaterial* material, u32 count, u32* index) {
+    const GFXVertexBuffer* vertices = source.GetVertexBuffer();
+    const bool indexed = source.GetIndexBuffer() != nullptr;
+    for (u32 i = 0; i < mesh->GetSubsetCount(); ++i) {
+        const GFXMeshSubset* subset = mesh->GetSubset(i);
+        const GFXVertexBuffer* held = subset->GetVertexBuffer();
+        if (held == nullptr || held->GetFormatCode() != vertices->GetFormatCode() ||
+            (subset->GetIndexBuffer() != nullptr) != indexed ||
+            subset->GetPrimitiveType() != source.GetPrimitiveType() || instance->GetSubsetMaterial(i) != material ||
+            held->GetCount() + count > kMaxMergedVertices) {
+            continue;
+        }
+        *index = i;
+        return mesh->GetSubset(i);
+    }
+    GFXMeshSubset* subset = mesh->AddSubset();
+    if (subset != nullptr) {
+        subset->SetPrimitiveType(source.GetPrimitiveType());
+        *index = mesh->GetSubsetCount() - 1;
+    }
+    return subset;
+}
+
+// Positions and normals of vertices [first, first + count) go through
+// local; normals are made unit length again when local scales.
+void TransformVertices(GFXVertexBuffer& buffer, u32 first, u32 count, const Matrix44& local, bool renormalise) {
+    const GFXVertexFormat& layout = buffer.GetLayout();
+    if (count == 0 || !buffer.Lock(GFXVertexBuffer::kLockReadWrite, first, count, false)) {
+        return;
+    }
+    u8* data = buffer.GetLockPointer();
+    const u32 stride = buffer.GetStride();
+    if (layout.position >= 0) {
+        Matrix44::TransformPointArray(local, count, data + layout.position, stride, data + layout.position, stride);
+    }
+    if (layout.normal >= 0) {
+        Matrix44::RotateVectorArray(local, count, data + layout.normal, stride, data + layout.normal, stride);
+        for (u32 i = 0; renormalise && i < count; ++i) {
+            u8* at = data + static_cast<size_t>(i) * stride + layout.normal;
+            Vector3 n;
+            std::memcpy(&n, at, sizeof n);
+            const float squared = n.x * n.x + n.y * n.y + n.z * n.z;
+            if (squared > 1e-10f) {
+                const float inverse = 1.0f / std::sqrt(squared);
+                n = {n.x * inverse, n.y * inverse, n.z * inverse};
+            } else {
+                n = {0.0f, 0.0f, 0.0f};
+            }
+            std::memcpy(at, &n, sizeof n);
+        }
+    }
+    buffer.Unlock();
+}
+
+// Exchanges the first and third vertex of every triangle in the range.
+void SwapTriangleCorners(GFXVertexBuffer& buffer, u32 first, u32 count) {
+    if (count < 3 || !buffer.Lock(GFXVertexBuffer::kLockReadWrite, first, count, false)) {
+        return;
+    }
+    u8* data = buffer.GetLockPointer();
+    const u32 stride = buffer.GetStride();
+    u8 scratch[256];
+    for (u32 t = 0; t + 2 < count; t += 3) {
+        u8* a = data + static_cast<size_t>(t) * stride;
+        u8* c = a + 2 * static_cast<size_t>(stride);
+        std::memcpy(scratch, a, stride);
+        std::memcpy(a, c, stride);
+        std::memcpy(c, scratch, stride);
+    }
+    buffer.Unlock();
+}
+
+// Exchanges the first and third index of every triangle in the range.
+void SwapTriangleIndices(GFXIndexBuffer& buffer, u32 first, u32 count) {
+    if (count < 3 || !buffer.Lock(GFXIndexBuffer::kLockReadWrite, first, count, false)) {
+        return;
+    }
+    for (u32 t = 0; t + 2 < count; t += 3) {
+        const u32 a = buffer.GetLockedIndex(t);
+        buffer.SetLockedIndex(t, buffer.GetLockedIndex(t + 2));
+        buffer.SetLockedIndex(t + 2, a);
+    }
+    buffer.Unlock();
+}
+
+// Appends one subset of a child to the merged mesh.
+void AppendSubset(GFXMesh* mesh, GFXMeshInstance* merged, const GFXMeshSubset& source, GFXMaterial* material,
+                  const Matrix44& local, float determinant) {
+    GFXVertexBuffer* vertices = source.GetVertexBuffer();
+    if (vertices == nullptr || vertices->GetCount() == 0 || vertices->GetCount() > kMaxMergedVertices) {
+        return;
+    }
+    const u32 count = vertices->GetCount();
+    u32 index = 0;
+    GFXMeshSubset* subset = FindOrAddSubset(mesh, merged, source, material, count, &index);
+    if (subset == nullptr) {
+        return;
+    }
+    merged->SetSubsetMaterial(index, material);
+
+    GFXVertexBuffer* target = subset->GetVertexBuffer();
+    u32 base = 0;
+    if (target == nullptr) {
+        if (!GFXVertexBuffer::Create(vertices->GetFormatCode(), vertices->GetUsage(), 0, count, &target)) {
+            return;
+        }
+        subset->SetVertexBuffer(target);
+        target->Release();
+    } else {
+        base = target->GetCount();
+        if (!target->Resize(base + count)) {
+            return;
+        }
+    }
+    target->CopyFrom(*vertices, 0, base, count);
+    TransformVertices(*target, base, count, local, std::fabs(determinant - 1.0f) >= 1e-6f);
+
+    const bool mirrored = determinant < 0.0f;
+    const GFXIndexBuffer* indices = source.GetIndexBuffer();
+    if (indices == nullptr) {
+        if (mirrored) {
+            SwapTriangleCorners(*target, base, count);
+        }
+        return;
+    }
+    GFXIndexBuffer* targetIndices = subset->GetIndexBuffer();
+    u32 indexBase = 0;
+    if (targetIndices == nullptr) {
+        if (!GFXIndexBuffer::Create(indices->GetIndexSize(), indices->GetUsage(), 0, indices->GetCount(),
+                                    &targetIndices)) {
+            return;
+        }
+        subset->SetIndexBuffer(targetIndices);
+        targetIndices->Release();
+    } else {
+        indexBase = targetIndices->GetCount();
+        if (!targetIndices->Resize(indexBase + indices->GetCount())) {
+            return;
+        }
+    }
+    targetIndices->CopyFrom(*indices, 0, indexBase, indices->GetCount(), &base);
+    if (mirrored) {
+        SwapTriangleIndices(*targetIndices, indexBase, indices->GetCount());
+    }
+}
+
+}  // namespace
+
+// [BUILD] ----------------------------------------------------------------
+
+bool Object::BuildMergedCopy(Object* copy, const String& meshName, bool runtime) {
+    if (copy == nullptr || copy == this) {
+        return false;
+    }
+    // Runtime ids have the top bit set.
+    if (runtime ? static_cast<i32>(copy->GetID()) >= 0 : meshName.IsEmpty()) {
+        return false;
+    }
+    if (!runtime && !Resource::IsSafeName(meshName)) {
+        return false;
+    }
+    bool withSensors = false;
+    bool withCollider = false;
+    if (!CanMerge(*this, &withSensors, &withCollider)) {
+        return false;
+    }
+    ResourceFactory* factory = ResourceFactory::GetInstance();
+    if (factory == nullptr) {
+        return false;
+    }
+
+    UpdateTransformHierarchy(true);
+    Resource* created = runtime ? factory->CreateTemporaryResource(GFXMesh::kResourceType)
+                                : factory->NewResource(GFXMesh::kResourceType, meshName);
+    if (created == nullptr) {
+        return false;
+    }
+    GFXMesh* mesh = static_cast<GFXMesh*>(created);
+    copy->CreateAttributes(kAttributeShape | (withSensors ? kAttributeSensor : 0u), false);
+    auto* shape = static_cast<ObjectShapeAttributes*>(copy->GetAttributes(kAttributeShape));
+    auto* sensors = static_cast<ObjectSensorAttributes*>(copy->GetAttributes(kAttributeSensor));
+    if (shape == nullptr || (withSensors && sensors == nullptr) || !shape->SetMesh(mesh) ||
+        shape->GetMeshInstance() == nullptr) {
+        mesh->Release();
+        return false;
+    }
+    GFXMeshInstance* merged = shape->GetMeshInstance();
+
+    const ObjectGroupAttributes* group = GetGroupAttributes();
+    const Matrix44& inverse = GetTransform().GetInverseGlobalMatrix();
+    for (u32 c = 0; c < group->GetChildCount(); ++c) {
+        const Object* child = group->GetChildAt(c);
+        Matrix44 local;
+        Matrix44::Multiply(local, inverse, child->GetTransform().GetGlobalMatrix());
+
+        const auto* childSensors =
+            static_cast<const ObjectSensorAttributes*>(child->GetAttributes(kAttributeSensor));
+        for (u32 s = 0; sensors != nullptr && childSensors != nullptr && s < childSensors->GetSensorCount(); ++s) {
+            i32 index = -1;
+            sensors->AddSensorCopy(index, *child, s, &local);
+        }
+
+        const GFXMeshInstance* instance = ChildMeshInstance(child);
+        if (instance == nullptr) {
+            continue;
+        }
+        const float determinant = local.GetDeterminant();
+        const GFXMesh* childMesh = instance->GetMesh();
+        for (u32 s = 0; s < childMesh->GetSubsetCount(); ++s) {
+            AppendSubset(mesh, merged, *childMesh->GetSubset(s), instance->GetSubsetMaterial(s), local, determinant);
+        }
+    }
+    if (withCollider) {
+        copy->CreateAttributes(kAttributeCollider, false);
+    }
+    mesh->UpdateBoundingVolumes();
+
+    Transform& node = copy->GetTransform();
+    node.SetTranslation(GetTransform().GetTranslation(), Transform::kSpaceParent);
+    node.SetRotation(GetTransform().GetRotation(), Transform::kSpaceParent);
+    node.SetScale(GetTransform().GetScale());
+    node.Invalidate();
+    copy->UpdateTransformHierarchy(true);
+    mesh->Release();
+    return true;
+}
