@@ -93,32 +93,6 @@ bool CanMerge(const Object& source, bool* withSensors, bool* withCollider) {
 
 // [GEOMETRY] -------------------------------------------------------------
 
-// The first subset of mesh that can take count more vertices like source,
-// else a new one; null when memory runs out.
-GFXMeshSubset* FindOrAddSubset(GFXMesh* mesh, const GFXMeshInstance* instance, const GFXMeshSubset& source,
-                               GFXMaterial* material, u32 count, u32* index) {
-    const GFXVertexBuffer* vertices = source.GetVertexBuffer();
-    const bool indexed = source.GetIndexBuffer() != nullptr;
-    for (u32 i = 0; i < mesh->GetSubsetCount(); ++i) {
-        const GFXMeshSubset* subset = mesh->GetSubset(i);
-        const GFXVertexBuffer* held = subset->GetVertexBuffer();
-        if (held == nullptr || held->GetFormatCode() != vertices->GetFormatCode() ||
-            (subset->GetIndexBuffer() != nullptr) != indexed ||
-            subset->GetPrimitiveType() != source.GetPrimitiveType() || instance->GetSubsetMaterial(i) != material ||
-            held->GetCount() + count > kMaxMergedVertices) {
-            continue;
-        }
-        *index = i;
-        return mesh->GetSubset(i);
-    }
-    GFXMeshSubset* subset = mesh->AddSubset();
-    if (subset != nullptr) {
-        subset->SetPrimitiveType(source.GetPrimitiveType());
-        *index = mesh->GetSubsetCount() - 1;
-    }
-    return subset;
-}
-
 // Positions and normals of vertices [first, first + count) go through
 // local; normals are made unit length again when local scales.
 void TransformVertices(GFXVertexBuffer& buffer, u32 first, u32 count, const Matrix44& local, bool renormalise) {
@@ -181,40 +155,117 @@ void SwapTriangleIndices(GFXIndexBuffer& buffer, u32 first, u32 count) {
     buffer.Unlock();
 }
 
-// Appends one subset of a child to the merged mesh.
-void AppendSubset(GFXMesh* mesh, GFXMeshInstance* merged, const GFXMeshSubset& source, GFXMaterial* material,
-                  const Matrix44& local, float determinant) {
-    GFXVertexBuffer* vertices = source.GetVertexBuffer();
+// One child subset and where it lands in the merged mesh.
+struct MergePiece {
+    const GFXMeshSubset* source;
+    Matrix44 local;
+    float determinant;
+    u32 target;
+    u32 vertexBase;
+    u32 indexBase;
+};
+
+// One subset of the merged mesh, sized before anything is copied so that
+// every buffer is allocated once.
+struct MergeTarget {
+    u8 format;
+    u8 usage;
+    u8 indexSize;
+    u8 indexUsage;
+    bool indexed;
+    u32 primitive;
+    GFXMaterial* material;
+    u32 vertices;
+    u32 indices;
+};
+
+using MergePieces = Array<MergePiece, kMemoryTagMeshes>;
+using MergeTargets = Array<MergeTarget, kMemoryTagMeshes>;
+
+// Places a child subset in the first target of the same vertex format,
+// indexing, primitive and material with room for its vertices, else in a
+// new target; false when the lists cannot grow.
+bool PlanPiece(MergeTargets& targets, MergePieces& pieces, const GFXMeshSubset& source, GFXMaterial* material,
+               const Matrix44& local, float determinant) {
+    const GFXVertexBuffer* vertices = source.GetVertexBuffer();
     if (vertices == nullptr || vertices->GetCount() == 0 || vertices->GetCount() > kMaxMergedVertices) {
-        return;
+        return true;
     }
-    const u32 count = vertices->GetCount();
-    u32 index = 0;
-    GFXMeshSubset* subset = FindOrAddSubset(mesh, merged, source, material, count, &index);
-    if (subset == nullptr) {
-        return;
-    }
-    merged->SetSubsetMaterial(index, material);
-
-    GFXVertexBuffer* target = subset->GetVertexBuffer();
-    u32 base = 0;
-    if (target == nullptr) {
-        if (!GFXVertexBuffer::Create(vertices->GetFormatCode(), vertices->GetUsage(), 0, count, &target)) {
-            return;
-        }
-        subset->SetVertexBuffer(target);
-        target->Release();
-    } else {
-        base = target->GetCount();
-        if (!target->Resize(base + count)) {
-            return;
-        }
-    }
-    target->CopyFrom(*vertices, 0, base, count);
-    TransformVertices(*target, base, count, local, std::fabs(determinant - 1.0f) >= 1e-6f);
-
-    const bool mirrored = determinant < 0.0f;
     const GFXIndexBuffer* indices = source.GetIndexBuffer();
+    const u32 count = vertices->GetCount();
+    u32 at = 0;
+    for (; at < targets.GetCount(); ++at) {
+        const MergeTarget& t = targets[at];
+        if (t.format == vertices->GetFormatCode() && t.indexed == (indices != nullptr) &&
+            t.primitive == source.GetPrimitiveType() && t.material == material &&
+            t.vertices + count <= kMaxMergedVertices) {
+            break;
+        }
+    }
+    if (at == targets.GetCount()) {
+        const MergeTarget fresh = {vertices->GetFormatCode(),
+                                   vertices->GetUsage(),
+                                   indices != nullptr ? indices->GetIndexSize() : u8{2},
+                                   indices != nullptr ? indices->GetUsage() : u8{0},
+                                   indices != nullptr,
+                                   source.GetPrimitiveType(),
+                                   material,
+                                   0,
+                                   0};
+        if (targets.Add(fresh) < 0) {
+            return false;
+        }
+    }
+    MergeTarget& target = targets[at];
+    const MergePiece piece = {&source, local, determinant, at, target.vertices, target.indices};
+    if (pieces.Add(piece) < 0) {
+        return false;
+    }
+    target.vertices += count;
+    target.indices += indices != nullptr ? indices->GetCount() : 0;
+    return true;
+}
+
+// Makes the merged mesh's subsets and their buffers; a target whose subset
+// cannot be made ends the list, one whose buffer cannot be made stays
+// empty.
+void MakeTargets(GFXMesh* mesh, GFXMeshInstance* merged, const MergeTargets& targets) {
+    for (u32 i = 0; i < targets.GetCount(); ++i) {
+        const MergeTarget& t = targets[i];
+        GFXMeshSubset* subset = mesh->AddSubset();
+        if (subset == nullptr) {
+            return;
+        }
+        subset->SetPrimitiveType(t.primitive);
+        merged->SetSubsetMaterial(i, t.material);
+        GFXVertexBuffer* vertices = nullptr;
+        if (GFXVertexBuffer::Create(t.format, t.usage, 0, t.vertices, &vertices)) {
+            subset->SetVertexBuffer(vertices);
+            vertices->Release();
+        }
+        GFXIndexBuffer* indices = nullptr;
+        if (t.indexed && t.indices != 0 && GFXIndexBuffer::Create(t.indexSize, t.indexUsage, 0, t.indices, &indices)) {
+            subset->SetIndexBuffer(indices);
+            indices->Release();
+        }
+    }
+}
+
+// Copies one child subset into its place, in the merged mesh's space.
+void CopyPiece(GFXMesh* mesh, const MergePiece& piece) {
+    GFXMeshSubset* subset = mesh->GetSubset(piece.target);
+    GFXVertexBuffer* target = subset != nullptr ? subset->GetVertexBuffer() : nullptr;
+    if (target == nullptr) {
+        return;
+    }
+    const GFXVertexBuffer& vertices = *piece.source->GetVertexBuffer();
+    const u32 count = vertices.GetCount();
+    const u32 base = piece.vertexBase;
+    target->CopyFrom(vertices, 0, base, count);
+    TransformVertices(*target, base, count, piece.local, std::fabs(piece.determinant - 1.0f) >= 1e-6f);
+
+    const bool mirrored = piece.determinant < 0.0f;
+    const GFXIndexBuffer* indices = piece.source->GetIndexBuffer();
     if (indices == nullptr) {
         if (mirrored) {
             SwapTriangleCorners(*target, base, count);
@@ -222,23 +273,12 @@ void AppendSubset(GFXMesh* mesh, GFXMeshInstance* merged, const GFXMeshSubset& s
         return;
     }
     GFXIndexBuffer* targetIndices = subset->GetIndexBuffer();
-    u32 indexBase = 0;
-    if (targetIndices == nullptr) {
-        if (!GFXIndexBuffer::Create(indices->GetIndexSize(), indices->GetUsage(), 0, indices->GetCount(),
-                                    &targetIndices)) {
-            return;
-        }
-        subset->SetIndexBuffer(targetIndices);
-        targetIndices->Release();
-    } else {
-        indexBase = targetIndices->GetCount();
-        if (!targetIndices->Resize(indexBase + indices->GetCount())) {
-            return;
-        }
+    if (targetIndices == nullptr || indices->GetCount() == 0) {
+        return;
     }
-    targetIndices->CopyFrom(*indices, 0, indexBase, indices->GetCount(), &base);
+    targetIndices->CopyFrom(*indices, 0, piece.indexBase, indices->GetCount(), &base);
     if (mirrored) {
-        SwapTriangleIndices(*targetIndices, indexBase, indices->GetCount());
+        SwapTriangleIndices(*targetIndices, piece.indexBase, indices->GetCount());
     }
 }
 
@@ -286,6 +326,9 @@ bool Object::BuildMergedCopy(Object* copy, const String& meshName, bool runtime)
 
     const ObjectGroupAttributes* group = GetGroupAttributes();
     const Matrix44& inverse = GetTransform().GetInverseGlobalMatrix();
+    MergeTargets targets;
+    MergePieces pieces;
+    bool planned = true;
     for (u32 c = 0; c < group->GetChildCount(); ++c) {
         const Object* child = group->GetChildAt(c);
         Matrix44 local;
@@ -304,9 +347,14 @@ bool Object::BuildMergedCopy(Object* copy, const String& meshName, bool runtime)
         }
         const float determinant = local.GetDeterminant();
         const GFXMesh* childMesh = instance->GetMesh();
-        for (u32 s = 0; s < childMesh->GetSubsetCount(); ++s) {
-            AppendSubset(mesh, merged, *childMesh->GetSubset(s), instance->GetSubsetMaterial(s), local, determinant);
+        for (u32 s = 0; planned && s < childMesh->GetSubsetCount(); ++s) {
+            planned = PlanPiece(targets, pieces, *childMesh->GetSubset(s), instance->GetSubsetMaterial(s), local,
+                                determinant);
         }
+    }
+    MakeTargets(mesh, merged, targets);
+    for (u32 p = 0; p < pieces.GetCount(); ++p) {
+        CopyPiece(mesh, pieces[p]);
     }
     if (withCollider) {
         copy->CreateAttributes(kAttributeCollider, false);
