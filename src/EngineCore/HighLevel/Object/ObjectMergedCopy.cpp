@@ -93,8 +93,15 @@ bool CanMerge(const Object& source, bool* withSensors, bool* withCollider) {
 
 // [GEOMETRY] -------------------------------------------------------------
 
+// True when the 3x3 part of m is exactly the identity.
+bool IsTranslationOnly(const Matrix44& m) {
+    return m.m[0] == 1.0f && m.m[1] == 0.0f && m.m[2] == 0.0f && m.m[4] == 0.0f && m.m[5] == 1.0f &&
+           m.m[6] == 0.0f && m.m[8] == 0.0f && m.m[9] == 0.0f && m.m[10] == 1.0f;
+}
+
 // Positions and normals of vertices [first, first + count) go through
-// local; normals are made unit length again when local scales.
+// local; normals are made unit length again when local scales. Children
+// placed by a translation alone (the common case) skip the matrix work.
 void TransformVertices(GFXVertexBuffer& buffer, u32 first, u32 count, const Matrix44& local, bool renormalise) {
     const GFXVertexFormat& layout = buffer.GetLayout();
     if (count == 0 || !buffer.Lock(GFXVertexBuffer::kLockReadWrite, first, count, false)) {
@@ -102,10 +109,22 @@ void TransformVertices(GFXVertexBuffer& buffer, u32 first, u32 count, const Matr
     }
     u8* data = buffer.GetLockPointer();
     const u32 stride = buffer.GetStride();
-    if (layout.position >= 0) {
+    const bool translationOnly = IsTranslationOnly(local);
+    if (layout.position >= 0 && translationOnly) {
+        const float shift[3] = {local.m[12], local.m[13], local.m[14]};
+        for (u32 i = 0; i < count; ++i) {
+            u8* at = data + static_cast<size_t>(i) * stride + layout.position;
+            float p[3];
+            std::memcpy(p, at, sizeof p);
+            p[0] += shift[0];
+            p[1] += shift[1];
+            p[2] += shift[2];
+            std::memcpy(at, p, sizeof p);
+        }
+    } else if (layout.position >= 0) {
         Matrix44::TransformPointArray(local, count, data + layout.position, stride, data + layout.position, stride);
     }
-    if (layout.normal >= 0) {
+    if (layout.normal >= 0 && !translationOnly) {
         Matrix44::RotateVectorArray(local, count, data + layout.normal, stride, data + layout.normal, stride);
         for (u32 i = 0; renormalise && i < count; ++i) {
             u8* at = data + static_cast<size_t>(i) * stride + layout.normal;
@@ -122,6 +141,39 @@ void TransformVertices(GFXVertexBuffer& buffer, u32 first, u32 count, const Matr
         }
     }
     buffer.Unlock();
+}
+
+// Copies count indices of source into target from first, each plus
+// offset. Typed loops per pair of index sizes: the buffer's own shifted
+// copy switches on the size for every index and was the hot spot of a
+// merge.
+template <typename From, typename To>
+void CopyShifted(const u8* from, u8* to, u32 count, u32 offset) {
+    for (u32 i = 0; i < count; ++i) {
+        From value;
+        std::memcpy(&value, from + static_cast<size_t>(i) * sizeof(From), sizeof value);
+        const To shifted = static_cast<To>(value + offset);
+        std::memcpy(to + static_cast<size_t>(i) * sizeof(To), &shifted, sizeof shifted);
+    }
+}
+
+void CopyShiftedIndices(GFXIndexBuffer& source, GFXIndexBuffer& target, u32 first, u32 offset) {
+    const u32 count = source.GetCount();
+    if (!source.Lock(GFXIndexBuffer::kLockRead, 0, count, false)) {
+        return;
+    }
+    if (target.Lock(GFXIndexBuffer::kLockWrite, first, count, false)) {
+        const u8* from = source.GetLockPointer();
+        u8* to = target.GetLockPointer();
+        const bool wide = source.GetIndexSize() == 4;
+        if (target.GetIndexSize() == 2) {
+            wide ? CopyShifted<u32, u16>(from, to, count, offset) : CopyShifted<u16, u16>(from, to, count, offset);
+        } else {
+            wide ? CopyShifted<u32, u32>(from, to, count, offset) : CopyShifted<u16, u32>(from, to, count, offset);
+        }
+        target.Unlock();
+    }
+    source.Unlock();
 }
 
 // Exchanges the first and third vertex of every triangle in the range.
@@ -265,7 +317,7 @@ void CopyPiece(GFXMesh* mesh, const MergePiece& piece) {
     TransformVertices(*target, base, count, piece.local, std::fabs(piece.determinant - 1.0f) >= 1e-6f);
 
     const bool mirrored = piece.determinant < 0.0f;
-    const GFXIndexBuffer* indices = piece.source->GetIndexBuffer();
+    GFXIndexBuffer* indices = piece.source->GetIndexBuffer();
     if (indices == nullptr) {
         if (mirrored) {
             SwapTriangleCorners(*target, base, count);
@@ -276,7 +328,7 @@ void CopyPiece(GFXMesh* mesh, const MergePiece& piece) {
     if (targetIndices == nullptr || indices->GetCount() == 0) {
         return;
     }
-    targetIndices->CopyFrom(*indices, 0, piece.indexBase, indices->GetCount(), &base);
+    CopyShiftedIndices(*indices, *targetIndices, piece.indexBase, base);
     if (mirrored) {
         SwapTriangleIndices(*targetIndices, piece.indexBase, indices->GetCount());
     }
