@@ -13,6 +13,7 @@
 #include "EngineCore/HighLevel/Game/GameFactory.h"
 #include "EngineCore/HighLevel/Game/GameFontLink.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/Game/ImplicitResourceReferences.h"
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
 #include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
 #include "EngineCore/HighLevel/Object/Object.h"
@@ -260,6 +261,20 @@ Game::Game() {
     GameFontLink::Install();
 }
 
+void Game::SetImplicitResourceReferences(ImplicitResourceReferences* references) {
+    if (references != mImplicitResourceReferences) {
+        DestroyImplicitResourceReferences();
+        mImplicitResourceReferences = references;
+    }
+}
+
+void Game::DestroyImplicitResourceReferences() {
+    if (mImplicitResourceReferences != nullptr) {
+        MEM_DELETE(mImplicitResourceReferences);
+        mImplicitResourceReferences = nullptr;
+    }
+}
+
 Game::~Game() {
     const float average = mAverageFrameTime;
     Log::MessageF(kLogUnnamed, "Average FPS : %f",
@@ -279,6 +294,7 @@ Game::~Game() {
     mPendingSceneUnload.Clear(true);
     MEM_DELETE(mRuntimeIndex);
     mRuntimeIndex = nullptr;
+    DestroyImplicitResourceReferences();
     mPluginsResident = 0;
     UnregisterNativePlugins();
     mNativePluginReferences.Clear(true);

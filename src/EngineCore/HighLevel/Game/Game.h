@@ -33,6 +33,7 @@ class AIModelManager;
 class Buffer;
 class GamePlayer;
 class GameRuntimeIndex;
+class ImplicitResourceReferences;
 class File;
 class MOVMovie;
 class NativePlugin;
@@ -342,6 +343,11 @@ public:
     void KeepResourceLoaded(u8 type, const String& name, bool keep);
     void ReleaseKeptResources();
     u32 GetKeptResourceCount() const { return mKeptResources.GetCount(); }
+    // The index of implicit resource references: none unless set; the game
+    // destroys the one it holds.
+    ImplicitResourceReferences* GetImplicitResourceReferences() const { return mImplicitResourceReferences; }
+    void SetImplicitResourceReferences(ImplicitResourceReferences* references);
+    void DestroyImplicitResourceReferences();
 
     // [SECTION] runtime objects
     // The last runtime id; after it none is handed out.
@@ -570,6 +576,7 @@ private:
     // Mirrors mRuntimeObjects for FindObject (Game.cpp says why); null
     // when it could not be made.
     GameRuntimeIndex* mRuntimeIndex = nullptr;
+    ImplicitResourceReferences* mImplicitResourceReferences = nullptr;
     Array<u32, kMemoryTagObjects> mPendingDestruction;
     Array<u32, kMemoryTagObjects> mPendingSceneUnload;
     Array<ResourceName, kMemoryTagObjects> mResourceReferences;

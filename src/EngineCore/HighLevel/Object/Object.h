@@ -22,7 +22,7 @@
 //
 // Sections: [LIFETIME] [ATTRIBUTES] [CONTROLLERS] [SCENE AND PARENT]
 // [COPY] [SAVED FORM] [FRAME STEP] (the last two in ObjectFile.cpp and
-// ObjectFrameStep.cpp).
+// ObjectFrameStep.cpp; the merged copy in ObjectMergedCopy.cpp).
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
@@ -226,6 +226,13 @@ public:
     // unparented and dirty.
     void CopyFrom(const Object& other, bool withModel);
     void CopyStateBits(const Object& other);
+    // Called on a group object: bakes the children's meshes, in this
+    // object's space, into one new mesh that copy shows, with the
+    // children's sensors and, when every child has one, a collider; copy
+    // takes this object's placement. runtime: copy needs a runtime id and
+    // gets a temporary mesh, else a mesh resource named meshName. False,
+    // nothing created, for a source that cannot be merged (ObjectMergedCopy.cpp).
+    bool BuildMergedCopy(Object* copy, const String& meshName, bool runtime);
 
     // [SAVED FORM]
     enum : u8 { kFileVersion = 50 };
