@@ -9,8 +9,7 @@
 #include "EngineCore/HighLevel/Object/NAVController.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
-#include "EngineCore/HighLevel/Scene/Scene.h"
-#include "EngineCore/HighLevel/Scene/SceneSectorManager.h"
+#include "EngineCore/HighLevel/Object/ObjectSceneLink.h"
 #include "EngineCore/HighLevel/Sound/SoundController.h"
 
 namespace {
@@ -83,9 +82,8 @@ void Object::UpdateBoundingBox() {
     mBoundingSphere.radius = (mBoundingBox.max - mBoundingBox.min).Length() * 0.5f;
     mCenterDistance = mBoundingSphere.center.Length();
     mUpdate &= ~static_cast<u32>(kUpdateBoundsDirty);
-    SceneSectorManager* sectors = mScene != nullptr ? mScene->GetSectorManager() : nullptr;
-    if (sectors != nullptr) {
-        sectors->UpdateObjectSector(this);
+    if (mScene != nullptr) {
+        ObjectSceneLink::Get()->UpdateObjectSector(mScene, this);
     }
 }
 

@@ -32,6 +32,10 @@ public:
         (void)recursive;
         return false;
     }
+    void UpdateObjectSector(Scene* scene, Object* object) override {
+        (void)scene;
+        (void)object;
+    }
 };
 
 NoSceneLink sNoSceneLink;

@@ -26,6 +26,8 @@ public:
     virtual Object* GetObjectByID(const Scene* scene, u32 objectId) = 0;
     virtual bool AddObject(Scene* scene, Object* object) = 0;
     virtual bool RemoveObject(Scene* scene, Object* object, bool recursive) = 0;
+    // Places the object in the scene's sector that holds its bounds.
+    virtual void UpdateObjectSector(Scene* scene, Object* object) = 0;
 
     // The installed link, else one answering as above.
     static ObjectSceneLink* Get();

@@ -115,6 +115,11 @@ public:
     bool RemoveObject(Scene* scene, Object* object, bool recursive) override {
         return scene->RemoveObject(object, recursive);
     }
+    void UpdateObjectSector(Scene* scene, Object* object) override {
+        if (SceneSectorManager* sectors = scene->GetSectorManager()) {
+            sectors->UpdateObjectSector(object);
+        }
+    }
 };
 
 SceneLink sSceneLink;
