@@ -31,7 +31,7 @@ ResourceFactory* KernelServiceMaker::MakeResourceFactory() {
     ResourceFactory::RegisterClass(AIModel::kType, &AIModel::Create);
     ResourceFactory::RegisterClass(SNDSound::kType, &SNDSound::Create);
     ResourceFactory::RegisterClass(SoundBank::kType, &SoundBank::Create);
-    ResourceFactory::RegisterClass(GFXTexture::kType, &GFXTexture::Create);
+    ResourceFactory::RegisterClass(GFXTexture::kType, &GFXTexture::Allocate);
     ResourceFactory::RegisterClass(GFXFont::kType, &GFXFont::Create);
     ResourceFactory::RegisterClass(AnimClip::kType, &AnimClip::Create);
     ResourceFactory::RegisterClass(AnimBank::kType, &AnimBank::Create);
