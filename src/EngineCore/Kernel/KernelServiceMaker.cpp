@@ -32,6 +32,7 @@ ResourceFactory* KernelServiceMaker::MakeResourceFactory() {
     ResourceFactory::RegisterClass(SNDSound::kType, &SNDSound::Create);
     ResourceFactory::RegisterClass(SoundBank::kType, &SoundBank::Create);
     ResourceFactory::RegisterClass(GFXTexture::kType, &GFXTexture::Allocate);
+    GFXDevice::SetContextLossHooks(&GFXTexture::ReleaseAllDeviceObjects, &GFXTexture::RestoreAllDeviceObjects);
     ResourceFactory::RegisterClass(GFXFont::kType, &GFXFont::Create);
     ResourceFactory::RegisterClass(AnimClip::kType, &AnimClip::Create);
     ResourceFactory::RegisterClass(AnimBank::kType, &AnimBank::Create);

@@ -8,6 +8,7 @@
 #include "EngineCore/LowLevel/Core/Image/ImageUtils.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
+#include "EngineCore/LowLevel/Graphics/GFXIndexBuffer.h"
 
 namespace {
 
@@ -384,6 +385,22 @@ bool GFXTexture::UpdateImage(const void* pixels, u16 x, u16 y, u16 width, u16 he
 }
 
 // [SECTION] Device object
+
+void GFXTexture::ReleaseAllDeviceObjects() {
+    GFXIndexBuffer::DestroyAllDeviceBuffers();
+    const Array<GFXTexture*>& live = Kernel::GetInstance()->GetLiveTextures();
+    for (u32 i = 0; i < live.GetCount(); ++i) {
+        live[i]->ReleaseDeviceTexture();
+    }
+}
+
+void GFXTexture::RestoreAllDeviceObjects() {
+    GFXIndexBuffer::CreateAllDeviceBuffers();
+    const Array<GFXTexture*>& live = Kernel::GetInstance()->GetLiveTextures();
+    for (u32 i = 0; i < live.GetCount(); ++i) {
+        live[i]->RestoreDeviceTexture();
+    }
+}
 
 void GFXTexture::ReleaseDeviceTexture() {
     if (mDeviceHandle == 0) {

@@ -61,6 +61,11 @@ public:
     u64 GetChainByteSize() const;
 
     // [SECTION] Device object
+    // The device's context-loss hooks: the GL objects of every live index
+    // buffer and texture (the kernel's lists) are dropped, then re-created
+    // from their data and kept copies.
+    static void ReleaseAllDeviceObjects();
+    static void RestoreAllDeviceObjects();
     void ReleaseDeviceTexture();
     void RestoreDeviceTexture();
     void Unload();

@@ -12,6 +12,7 @@
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
+#include "EngineCore/LowLevel/Graphics/GFXIndexBuffer.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "support/GLRecorder.h"
 #include "support/KernelDoubles.h"
@@ -54,6 +55,7 @@ protected:
         caps.RgbFormat = 1;
         caps.RgbaFormat = 3;
         caps.Color16Format = 22;
+        caps.StaticIndexBuffers = 1;
         mDriver.Device = device;
         mDriver.ResetState();
         mRecorder.KeepOnly({"glTexImage2D", "glCompressedTexImage2D", "glTexSubImage2D", "glDeleteTextures",
@@ -246,6 +248,47 @@ TEST_F(TextureCreate, ReleaseAndRestoreBringBackTheKeptBytes) {
               Strings{"glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, data)"});
     EXPECT_EQ(mRecorder.CallsStartingWith("glRenderbufferStorage").size(), 1u);
     EXPECT_EQ(Memory::GetGraphicsAllocatedBytes(), bytes);
+}
+
+TEST_F(TextureCreate, ContextLossRebuildsTexturesAndIndexBuffersWithTheirBytes) {
+    Device()->Caps.KeepTextureCopies = 1;
+    EXPECT_TRUE(Device()->IsContextLost());
+    std::vector<u8> pixels(8 * 8 * 4, 0x33);
+    GFXTexture* texture = NewTexture();
+    ASSERT_TRUE(texture->Create(3, 0, 0, 8, 8, 1, pixels.data(), 0, 0));
+    GFXIndexBuffer* indices = nullptr;
+    ASSERT_TRUE(GFXIndexBuffer::Create(2, GFXIndexBuffer::kUsageStatic, 0, 6, &indices));
+    const uintptr_t oldBuffer = indices->GetDeviceHandle();
+    const u32 oldTexture = texture->GetDeviceHandle();
+    ASSERT_NE(oldBuffer, 0u);
+
+    mRecorder.KeepOnly({"gl"});
+    mRecorder.Clear();
+    LogRecorder log;
+    EXPECT_EQ(Kernel::GetInstance()->HandleGraphicContextLoss(), 1);
+    EXPECT_EQ(log.CountPrefix("Handling graphic context loss..."), 1);
+    EXPECT_NE(texture->GetDeviceHandle(), 0u);
+    EXPECT_NE(texture->GetDeviceHandle(), oldTexture);
+    EXPECT_NE(indices->GetDeviceHandle(), 0u);
+    EXPECT_NE(indices->GetDeviceHandle(), oldBuffer);
+    EXPECT_EQ(mRecorder.CallsStartingWith("glDeleteTextures").size(), 1u);
+    EXPECT_EQ(mRecorder.CallsStartingWith("glDeleteBuffers").size(), 1u);
+    // The texture's four levels come back with data, the indices' 12 bytes
+    // are uploaded again.
+    const Strings uploads = mRecorder.CallsStartingWith("glTexImage2D");
+    ASSERT_EQ(uploads.size(), 4u);
+    EXPECT_EQ(uploads[3], "glTexImage2D(GL_TEXTURE_2D, 3, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, data)");
+    EXPECT_EQ(mRecorder.CallsStartingWith("glBufferSubData"),
+              Strings{"glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, 12)"});
+    EXPECT_EQ(Device()->ActiveTextures.GetCount(), 1u);
+    EXPECT_EQ(Device()->ActiveIndexBuffers.GetCount(), 1u);
+    indices->Release();
+
+    // Without kept copies the context is never lost.
+    Device()->Caps.KeepTextureCopies = 0;
+    mRecorder.Clear();
+    Kernel::GetInstance()->HandleGraphicContextLoss();
+    EXPECT_TRUE(mRecorder.Calls().empty());
 }
 
 }  // namespace

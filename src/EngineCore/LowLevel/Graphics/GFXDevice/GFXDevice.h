@@ -122,9 +122,17 @@ public:
     virtual bool Shutdown();
     bool ShutdownDriver();
     virtual bool IsInitialized() const { return Initialised != 0; }
-    virtual bool IsContextLost() const { return false; }
+    // The context can be lost only where the device keeps texture copies.
+    virtual bool IsContextLost() const { return Caps.KeepTextureCopies != 0; }
     // Rebuilds every live vertex buffer, index buffer and texture.
-    virtual void RebuildResources() {}
+    virtual void RebuildResources() { HandleContextLoss(); }
+    // Drops the GL objects of the live resources, lets the driver recover
+    // and re-creates them; the shader programs are released. True.
+    bool HandleContextLoss();
+    // What HandleContextLoss does to the live resources: the resource
+    // classes install it (they sit beside the device, not below it).
+    using ResourceHook = void (*)();
+    static void SetContextLossHooks(ResourceHook releaseAll, ResourceHook restoreAll);
 
     // [SECTION] Frame cycle
     bool BeginFrame(bool clearColor, bool clearDepth, bool clearStencil);

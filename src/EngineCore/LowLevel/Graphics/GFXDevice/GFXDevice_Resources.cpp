@@ -17,7 +17,29 @@ GFXDeviceGLES2* DriverToDestroy(const GFXDevice* device) {
     return device->IsInitialized() ? Driver(device) : nullptr;
 }
 
+GFXDevice::ResourceHook sReleaseAll = nullptr;
+GFXDevice::ResourceHook sRestoreAll = nullptr;
+
 }  // namespace
+
+void GFXDevice::SetContextLossHooks(ResourceHook releaseAll, ResourceHook restoreAll) {
+    sReleaseAll = releaseAll;
+    sRestoreAll = restoreAll;
+}
+
+bool GFXDevice::HandleContextLoss() {
+    if (sReleaseAll != nullptr) {
+        sReleaseAll();
+    }
+    if (DriverId != kDriverGLES2 || !GFXDeviceGLES2::RecoverContext()) {
+        return true;
+    }
+    if (sRestoreAll != nullptr) {
+        sRestoreAll();
+    }
+    ReleaseShaderPrograms();
+    return true;
+}
 
 bool GFXDevice::CreateIndexBuffer(uintptr_t* handle, u8 indexSize, u32 byteSize, u8 usage, u32 flag) {
     (void)indexSize;
