@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SceneFactory factory;
     Scene* scene = factory.GetScene(String("fuzz"));
     FuzzCheck(scene != nullptr);
-    GFXTexture* texture = static_cast<GFXTexture*>(GFXTexture::Create());
+    GFXTexture* texture = static_cast<GFXTexture*>(GFXTexture::Allocate());
     std::vector<Object*> made;
     std::vector<Scene*> scenes;
     Reader in(data, size);

@@ -133,6 +133,31 @@ std::string GLRecorder::EnumName(GLenum value) {
         {GL_RGBA, "GL_RGBA"},
         {GL_RGB, "GL_RGB"},
         {GL_UNSIGNED_BYTE, "GL_UNSIGNED_BYTE"},
+        {GL_NEAREST_MIPMAP_NEAREST, "GL_NEAREST_MIPMAP_NEAREST"},
+        {GL_BGRA_EXT, "GL_BGRA_EXT"},
+        {GL_UNSIGNED_SHORT, "GL_UNSIGNED_SHORT"},
+        {GL_UNSIGNED_SHORT_5_6_5, "GL_UNSIGNED_SHORT_5_6_5"},
+        {GL_UNSIGNED_SHORT_4_4_4_4, "GL_UNSIGNED_SHORT_4_4_4_4"},
+        {GL_DEPTH_COMPONENT, "GL_DEPTH_COMPONENT"},
+        {GL_DEPTH_STENCIL_OES, "GL_DEPTH_STENCIL_OES"},
+        {GL_UNSIGNED_INT_24_8_OES, "GL_UNSIGNED_INT_24_8_OES"},
+        {GL_COMPRESSED_RGB_S3TC_DXT1_EXT, "GL_COMPRESSED_RGB_S3TC_DXT1_EXT"},
+        {GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, "GL_COMPRESSED_RGBA_S3TC_DXT3_EXT"},
+        {GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, "GL_COMPRESSED_RGBA_S3TC_DXT5_EXT"},
+        {GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, "GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG"},
+        {GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, "GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG"},
+        {GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, "GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG"},
+        {GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, "GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG"},
+        {GL_ETC1_RGB8_OES, "GL_ETC1_RGB8_OES"},
+        {GL_ARRAY_BUFFER, "GL_ARRAY_BUFFER"},
+        {GL_ELEMENT_ARRAY_BUFFER, "GL_ELEMENT_ARRAY_BUFFER"},
+        {GL_STATIC_DRAW, "GL_STATIC_DRAW"},
+        {GL_STREAM_DRAW, "GL_STREAM_DRAW"},
+        {GL_DYNAMIC_DRAW, "GL_DYNAMIC_DRAW"},
+        {GL_BUFFER_SIZE, "GL_BUFFER_SIZE"},
+        {GL_BUFFER_USAGE, "GL_BUFFER_USAGE"},
+        {GL_RENDERBUFFER, "GL_RENDERBUFFER"},
+        {GL_DEPTH_COMPONENT16, "GL_DEPTH_COMPONENT16"},
     };
     if (value == GL_ZERO) {
         return "GL_ZERO";
@@ -524,6 +549,137 @@ void GLRecorder::DeleteShader(GLuint shader) {
     Note(Format("glDeleteShader(%u)", shader));
     if (mMode == kDriver) {
         GLApi::DeleteShader(shader);
+    }
+}
+
+// Fake names count up from 1; a failing Gen call gives 0.
+void GLRecorder::GenTextures(GLsizei count, GLuint* names) {
+    if (mMode == kDriver) {
+        GLApi::GenTextures(count, names);
+    } else {
+        for (GLsizei i = 0; i < count; ++i) {
+            names[i] = Fails("glGenTextures") ? 0 : mNextName++;
+        }
+    }
+    Note(Format("glGenTextures(%d) = %u", count, count > 0 ? names[0] : 0u));
+}
+
+void GLRecorder::DeleteTextures(GLsizei count, const GLuint* names) {
+    Note(Format("glDeleteTextures(%d, %u)", count, count > 0 ? names[0] : 0u));
+    if (mMode == kDriver) {
+        GLApi::DeleteTextures(count, names);
+    }
+}
+
+void GLRecorder::TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+                            GLint border, GLenum format, GLenum type, const void* pixels) {
+    Note("glTexImage2D(" + EnumName(target) + Format(", %d, ", level) +
+         EnumName(static_cast<GLenum>(internalFormat)) + Format(", %d, %d, %d, ", width, height, border) +
+         EnumName(format) + ", " + EnumName(type) + (pixels != nullptr ? ", data)" : ", null)"));
+    if (mMode == kDriver) {
+        GLApi::TexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
+    }
+}
+
+void GLRecorder::CompressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width,
+                                      GLsizei height, GLint border, GLsizei imageSize, const void* data) {
+    Note("glCompressedTexImage2D(" + EnumName(target) + Format(", %d, ", level) + EnumName(internalFormat) +
+         Format(", %d, %d, %d, %d", width, height, border, imageSize) + (data != nullptr ? ", data)" : ", null)"));
+    if (mMode == kDriver) {
+        GLApi::CompressedTexImage2D(target, level, internalFormat, width, height, border, imageSize, data);
+    }
+}
+
+void GLRecorder::TexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
+                               GLenum format, GLenum type, const void* pixels) {
+    Note("glTexSubImage2D(" + EnumName(target) + Format(", %d, %d, %d, %d, %d, ", level, x, y, width, height) +
+         EnumName(format) + ", " + EnumName(type) + ")");
+    if (mMode == kDriver) {
+        GLApi::TexSubImage2D(target, level, x, y, width, height, format, type, pixels);
+    }
+}
+
+void GLRecorder::GenBuffers(GLsizei count, GLuint* names) {
+    if (mMode == kDriver) {
+        GLApi::GenBuffers(count, names);
+    } else {
+        for (GLsizei i = 0; i < count; ++i) {
+            names[i] = Fails("glGenBuffers") ? 0 : mNextName++;
+        }
+    }
+    Note(Format("glGenBuffers(%d) = %u", count, count > 0 ? names[0] : 0u));
+}
+
+void GLRecorder::DeleteBuffers(GLsizei count, const GLuint* names) {
+    Note(Format("glDeleteBuffers(%d, %u)", count, count > 0 ? names[0] : 0u));
+    if (mMode == kDriver) {
+        GLApi::DeleteBuffers(count, names);
+    }
+}
+
+void GLRecorder::BindBuffer(GLenum target, GLuint buffer) {
+    Note("glBindBuffer(" + EnumName(target) + Format(", %u)", buffer));
+    if (mMode == kDriver) {
+        GLApi::BindBuffer(target, buffer);
+    }
+}
+
+void GLRecorder::BufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
+    Note("glBufferData(" + EnumName(target) + Format(", %ld, ", static_cast<long>(size)) +
+         (data != nullptr ? "data, " : "null, ") + EnumName(usage) + ")");
+    if (mMode == kDriver) {
+        GLApi::BufferData(target, size, data, usage);
+    }
+}
+
+void GLRecorder::BufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data) {
+    Note("glBufferSubData(" + EnumName(target) +
+         Format(", %ld, %ld)", static_cast<long>(offset), static_cast<long>(size)));
+    if (mMode == kDriver) {
+        GLApi::BufferSubData(target, offset, size, data);
+    }
+}
+
+void GLRecorder::GetBufferParameteriv(GLenum target, GLenum name, GLint* value) {
+    Note("glGetBufferParameteriv(" + EnumName(target) + ", " + EnumName(name) + ")");
+    if (mMode == kDriver) {
+        GLApi::GetBufferParameteriv(target, name, value);
+        return;
+    }
+    const auto found = bufferParameters.find(name);
+    *value = found != bufferParameters.end() ? found->second : 0;
+}
+
+void GLRecorder::GenRenderbuffers(GLsizei count, GLuint* names) {
+    if (mMode == kDriver) {
+        GLApi::GenRenderbuffers(count, names);
+    } else {
+        for (GLsizei i = 0; i < count; ++i) {
+            names[i] = Fails("glGenRenderbuffers") ? 0 : mNextName++;
+        }
+    }
+    Note(Format("glGenRenderbuffers(%d) = %u", count, count > 0 ? names[0] : 0u));
+}
+
+void GLRecorder::DeleteRenderbuffers(GLsizei count, const GLuint* names) {
+    Note(Format("glDeleteRenderbuffers(%d, %u)", count, count > 0 ? names[0] : 0u));
+    if (mMode == kDriver) {
+        GLApi::DeleteRenderbuffers(count, names);
+    }
+}
+
+void GLRecorder::BindRenderbuffer(GLenum target, GLuint renderbuffer) {
+    Note("glBindRenderbuffer(" + EnumName(target) + Format(", %u)", renderbuffer));
+    if (mMode == kDriver) {
+        GLApi::BindRenderbuffer(target, renderbuffer);
+    }
+}
+
+void GLRecorder::RenderbufferStorage(GLenum target, GLenum internalFormat, GLsizei width, GLsizei height) {
+    Note("glRenderbufferStorage(" + EnumName(target) + ", " + EnumName(internalFormat) +
+         Format(", %d, %d)", width, height));
+    if (mMode == kDriver) {
+        GLApi::RenderbufferStorage(target, internalFormat, width, height);
     }
 }
 

@@ -53,6 +53,8 @@ public:
     bool windowed = false;
     // Names of calls that fail ("eglInitialize", "screen_create_window"...).
     std::set<std::string> failing;
+    // Answers of glGetBufferParameteriv (GL_BUFFER_SIZE, GL_BUFFER_USAGE).
+    std::map<GLenum, GLint> bufferParameters;
     // Filled with this byte by glReadPixels.
     u8 readPixelsByte = 0;
 
@@ -105,6 +107,24 @@ public:
     void PixelStorei(GLenum name, GLint value) override;
     void ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels) override;
     void DeleteShader(GLuint shader) override;
+    void GenTextures(GLsizei count, GLuint* names) override;
+    void DeleteTextures(GLsizei count, const GLuint* names) override;
+    void TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
+                    GLenum format, GLenum type, const void* pixels) override;
+    void CompressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width, GLsizei height,
+                              GLint border, GLsizei imageSize, const void* data) override;
+    void TexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
+                       GLenum type, const void* pixels) override;
+    void GenBuffers(GLsizei count, GLuint* names) override;
+    void DeleteBuffers(GLsizei count, const GLuint* names) override;
+    void BindBuffer(GLenum target, GLuint buffer) override;
+    void BufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) override;
+    void BufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data) override;
+    void GetBufferParameteriv(GLenum target, GLenum name, GLint* value) override;
+    void GenRenderbuffers(GLsizei count, GLuint* names) override;
+    void DeleteRenderbuffers(GLsizei count, const GLuint* names) override;
+    void BindRenderbuffer(GLenum target, GLuint renderbuffer) override;
+    void RenderbufferStorage(GLenum target, GLenum internalFormat, GLsizei width, GLsizei height) override;
 
     // [SECTION] window layer
     bool ScreenCreateContext(u64* context) override;
@@ -133,6 +153,7 @@ private:
     bool Fails(const char* name) const { return failing.count(name) != 0; }
 
     Mode mMode;
+    GLuint mNextName = 1;
     std::vector<std::string> mCalls;
     std::vector<std::string> mPrefixes;
 };

@@ -21,6 +21,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
+#include "EngineCore/LowLevel/Graphics/GFXTextureClip.h"
 #include "EngineCore/LowLevel/Sound/SNDDeviceOpenAL.h"
 #include "EngineCore/LowLevel/Sound/SNDSound.h"
 
@@ -31,7 +32,10 @@ ResourceFactory* KernelServiceMaker::MakeResourceFactory() {
     ResourceFactory::RegisterClass(AIModel::kType, &AIModel::Create);
     ResourceFactory::RegisterClass(SNDSound::kType, &SNDSound::Create);
     ResourceFactory::RegisterClass(SoundBank::kType, &SoundBank::Create);
-    ResourceFactory::RegisterClass(GFXTexture::kType, &GFXTexture::Create);
+    ResourceFactory::RegisterClass(GFXTexture::kType, &GFXTexture::Allocate);
+    ResourceFactory::RegisterClass(GFXTextureClip::kResourceType, &GFXTextureClip::Allocate);
+    ResourceFactory::RegisterClass(GFXTextureCube::kResourceType, &GFXTextureCube::Allocate);
+    GFXDevice::SetContextLossHooks(&GFXTexture::ReleaseAllDeviceObjects, &GFXTexture::RestoreAllDeviceObjects);
     ResourceFactory::RegisterClass(GFXFont::kType, &GFXFont::Create);
     ResourceFactory::RegisterClass(AnimClip::kType, &AnimClip::Create);
     ResourceFactory::RegisterClass(AnimBank::kType, &AnimBank::Create);

@@ -281,9 +281,10 @@ bool GFXFont::CreatePage() {
         page->height[i] = 255;
         page->baseline[i] = 0;
     }
-    // The new page is all zero: made without pixels, it is uploaded when
-    // it holds glyphs.
-    if (!GFXTexture::CreateRGBA(texture, mPageSize, mPageSize, 1, 0, nullptr, GFXTexture::kPixelFormatRGBA, 1)) {
+    // The new page is made without pixels (opaque white on the device); it
+    // is uploaded when it holds glyphs.
+    if (!texture->CreateRGBA(mPageSize, mPageSize, 1, GFXTexture::kUsageStatic, 0, 0, nullptr,
+                             GFXTexture::kPixelFormatRGBA, 1)) {
         texture->Release();
         mPages.RemoveAt(mPages.GetCount() - 1);
         return false;
@@ -294,7 +295,7 @@ bool GFXFont::CreatePage() {
 }
 
 void GFXFont::UploadPage(FontPage& page) {
-    GFXTexture::UpdateImage(page.texture, mPagePixels, true);
+    page.texture->UpdateImage(mPagePixels, 0, 0, 0, 0, 1);
     mPageDirty = false;
 }
 

@@ -118,11 +118,11 @@ protected:
         return object;
     }
     static GFXTexture* NewTexture(const char* name = "") { return Make<GFXTexture>(name); }
-    // A clip of `count` new frames at 10 frames a second; frame i is in
+    // A clip of `count` new frames, a tenth of a second each; frame i is in
     // frames[i] (without a reference of the caller).
     static GFXTextureClip* NewClip(const char* name, u32 count, GFXTexture** frames = nullptr) {
         GFXTextureClip* clip = Make<GFXTextureClip>(name);
-        clip->SetFrameRate(10.0f);
+        clip->SetDuration(0.1f * static_cast<float>(count));
         for (u32 i = 0; i < count; ++i) {
             GFXTexture* frame = NewTexture();
             clip->AddFrame(frame);

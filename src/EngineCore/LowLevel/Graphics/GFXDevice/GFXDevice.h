@@ -122,9 +122,17 @@ public:
     virtual bool Shutdown();
     bool ShutdownDriver();
     virtual bool IsInitialized() const { return Initialised != 0; }
-    virtual bool IsContextLost() const { return false; }
+    // The context can be lost only where the device keeps texture copies.
+    virtual bool IsContextLost() const { return Caps.KeepTextureCopies != 0; }
     // Rebuilds every live vertex buffer, index buffer and texture.
-    virtual void RebuildResources() {}
+    virtual void RebuildResources() { HandleContextLoss(); }
+    // Drops the GL objects of the live resources, lets the driver recover
+    // and re-creates them; the shader programs are released. True.
+    bool HandleContextLoss();
+    // What HandleContextLoss does to the live resources: the resource
+    // classes install it (they sit beside the device, not below it).
+    using ResourceHook = void (*)();
+    static void SetContextLossHooks(ResourceHook releaseAll, ResourceHook restoreAll);
 
     // [SECTION] Frame cycle
     bool BeginFrame(bool clearColor, bool clearDepth, bool clearStencil);
@@ -213,28 +221,27 @@ public:
     // do until the device keeps such handles.
     virtual void ReleaseHandle(uintptr_t handle) { (void)handle; }
 
-    // ---- index buffer objects; handle 0 is none. The base device has no
-    // buffer objects: creation fails and index buffers stay in system
-    // memory.
-    virtual bool CreateIndexBuffer(uintptr_t* handle, u8 indexSize, u32 byteSize, u8 usage, u32 flag) {
-        (void)indexSize;
-        (void)byteSize;
-        (void)usage;
-        (void)flag;
-        *handle = 0;
-        return false;
-    }
+    // ---- GL resources (GFXDevice_Resources.cpp); handle 0 is none. They
+    // forward to the OpenGL ES 2 driver when it is the current one (the
+    // destroys only while initialised); without it creation fails and
+    // index buffers stay in system memory.
+    virtual bool CreateIndexBuffer(uintptr_t* handle, u8 indexSize, u32 byteSize, u8 usage, u32 flag);
     // Writes bytes [offset, offset + count); discard first drops the old
     // contents.
-    virtual void UpdateIndexBuffer(uintptr_t handle, u32 offset, u32 count, const void* data, bool discard) {
-        (void)handle;
-        (void)offset;
-        (void)count;
-        (void)data;
-        (void)discard;
-    }
+    virtual void UpdateIndexBuffer(uintptr_t handle, u32 offset, u32 count, const void* data, bool discard);
     // Deletes the buffer object and clears the handle.
-    virtual void DestroyIndexBuffer(uintptr_t* handle) { *handle = 0; }
+    virtual void DestroyIndexBuffer(uintptr_t* handle);
+    // A 2D texture of a pixel format (GFXTexture's codes) with its levels,
+    // uploaded from pixels (null: unspecified) laid out level after level.
+    virtual bool CreateTexture(u32* handle, u32 format, u32 width, u32 height, u32 levels, u32 usage,
+                               u32 createOptions, const void* pixels, u32 pixelsFormat, u32* driverWord0,
+                               u32* driverWord1);
+    virtual bool UpdateTexture(u32 handle, i32 level, u32 x, u32 y, u32 width, u32 height, const void* pixels,
+                               u32 pixelsFormat);
+    virtual void DestroyTexture(u32* handle, u32* driverWord0, u32* driverWord1);
+    // A depth render buffer.
+    virtual bool CreateRenderBuffer(u32* handle, u32 width, u32 height);
+    virtual void DestroyRenderBuffer(u32* handle);
 
     // Largest texture edge in pixels (Caps.MaxTextureSize, set by the
     // capability probe); 0 while unknown.
@@ -327,6 +334,11 @@ public:
     float ProgramLinkTime = 0.0f;
     float LastProgramLinkTime = 0.0f;
     u8 DumpShaderSources = 0;
+    // Every live GL object of each kind (GFXDeviceGLES2's resource calls).
+    Array<u32> ActiveVertexBuffers;
+    Array<u32> ActiveIndexBuffers;
+    Array<u32> ActiveRenderBuffers;
+    Array<u32> ActiveTextures;
 
 private:
     void FillAmbientOcclusionKernel();

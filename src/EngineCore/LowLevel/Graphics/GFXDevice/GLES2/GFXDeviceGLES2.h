@@ -137,6 +137,30 @@ public:
     // Does nothing: the context is never lost here.
     static bool RecoverContext() { return true; }
 
+    // ---- resource calls (GFXDeviceGLES2_Resources.cpp): the device's GL
+    // objects outliving a draw. Names go to and leave the device's active
+    // lists; destroys clear the handle and ignore 0.
+    // Level sizes of the chain's level 0 of a format; 0 for formats with no
+    // upload.
+    static u32 LevelByteSize(u32 format, u32 width, u32 height);
+    // Bytes of a whole chain of levels.
+    static u64 ChainByteSize(u32 format, u32 width, u32 height, u32 levels);
+    bool CreateTexture(u32* handle, u32 format, u32 width, u32 height, u32 levels, u32 usage, u32 createOptions,
+                       const void* pixels, u32 pixelsFormat, u32* driverWord0, u32* driverWord1);
+    // Level -1 is level 0.
+    bool UpdateTexture(u32 name, i32 level, u32 x, u32 y, u32 width, u32 height, const void* pixels,
+                       u32 pixelsFormat);
+    void DestroyTexture(u32* handle, u32* driverWord0, u32* driverWord1);
+    bool CreateRenderBuffer(u32* handle, u32 width, u32 height);
+    void DestroyRenderBuffer(u32* handle);
+    // usage 0 static, 1 dynamic.
+    bool CreateVertexBuffer(u32* handle, u32 byteSize, u32 usage);
+    bool CreateIndexBuffer(u32* handle, u32 byteSize, u32 usage);
+    bool UpdateVertexBuffer(u32 name, u32 offset, u32 count, const void* data, bool discard);
+    bool UpdateIndexBuffer(u32 name, u32 offset, u32 count, const void* data, bool discard);
+    void DestroyVertexBuffer(u32* handle);
+    void DestroyIndexBuffer(u32* handle);
+
     // Creates the window, its render target and driver record; null on
     // failure (logged).
     static GFXRenderTarget* CreateWindow(GFXDevice* device, u16 x, u16 y, u32 width, u32 height, u8 option1,
@@ -180,4 +204,8 @@ private:
         }
     }
     void BindTextureUnits();
+    void BindTextureUnit0(u32 name);
+    bool CreateBuffer(u32* handle, u32 byteSize, u32 usage, bool index);
+    bool UpdateBuffer(u32 name, u32 offset, u32 count, const void* data, bool discard, bool index);
+    void DestroyBuffer(u32* handle, bool index);
 };

@@ -236,6 +236,69 @@ void GLApi::DeleteShader(GLuint shader) {
     glDeleteShader(shader);
 }
 
+void GLApi::GenTextures(GLsizei count, GLuint* names) {
+    glGenTextures(count, names);
+}
+
+void GLApi::DeleteTextures(GLsizei count, const GLuint* names) {
+    glDeleteTextures(count, names);
+}
+
+void GLApi::TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
+                       GLenum format, GLenum type, const void* pixels) {
+    glTexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
+}
+
+void GLApi::CompressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width, GLsizei height,
+                                 GLint border, GLsizei imageSize, const void* data) {
+    glCompressedTexImage2D(target, level, internalFormat, width, height, border, imageSize, data);
+}
+
+void GLApi::TexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
+                          GLenum type, const void* pixels) {
+    glTexSubImage2D(target, level, x, y, width, height, format, type, pixels);
+}
+
+void GLApi::GenBuffers(GLsizei count, GLuint* names) {
+    glGenBuffers(count, names);
+}
+
+void GLApi::DeleteBuffers(GLsizei count, const GLuint* names) {
+    glDeleteBuffers(count, names);
+}
+
+void GLApi::BindBuffer(GLenum target, GLuint buffer) {
+    glBindBuffer(target, buffer);
+}
+
+void GLApi::BufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
+    glBufferData(target, size, data, usage);
+}
+
+void GLApi::BufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data) {
+    glBufferSubData(target, offset, size, data);
+}
+
+void GLApi::GetBufferParameteriv(GLenum target, GLenum name, GLint* value) {
+    glGetBufferParameteriv(target, name, value);
+}
+
+void GLApi::GenRenderbuffers(GLsizei count, GLuint* names) {
+    glGenRenderbuffers(count, names);
+}
+
+void GLApi::DeleteRenderbuffers(GLsizei count, const GLuint* names) {
+    glDeleteRenderbuffers(count, names);
+}
+
+void GLApi::BindRenderbuffer(GLenum target, GLuint renderbuffer) {
+    glBindRenderbuffer(target, renderbuffer);
+}
+
+void GLApi::RenderbufferStorage(GLenum target, GLenum internalFormat, GLsizei width, GLsizei height) {
+    glRenderbufferStorage(target, internalFormat, width, height);
+}
+
 // [SECTION] window layer
 
 bool GLApi::ScreenCreateContext(u64* context) {

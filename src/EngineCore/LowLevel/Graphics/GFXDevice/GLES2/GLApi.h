@@ -75,6 +75,25 @@ public:
     virtual void PixelStorei(GLenum name, GLint value);
     virtual void ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels);
     virtual void DeleteShader(GLuint shader);
+    // Textures, buffers and render buffers.
+    virtual void GenTextures(GLsizei count, GLuint* names);
+    virtual void DeleteTextures(GLsizei count, const GLuint* names);
+    virtual void TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+                            GLint border, GLenum format, GLenum type, const void* pixels);
+    virtual void CompressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width,
+                                      GLsizei height, GLint border, GLsizei imageSize, const void* data);
+    virtual void TexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
+                               GLenum format, GLenum type, const void* pixels);
+    virtual void GenBuffers(GLsizei count, GLuint* names);
+    virtual void DeleteBuffers(GLsizei count, const GLuint* names);
+    virtual void BindBuffer(GLenum target, GLuint buffer);
+    virtual void BufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage);
+    virtual void BufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data);
+    virtual void GetBufferParameteriv(GLenum target, GLenum name, GLint* value);
+    virtual void GenRenderbuffers(GLsizei count, GLuint* names);
+    virtual void DeleteRenderbuffers(GLsizei count, const GLuint* names);
+    virtual void BindRenderbuffer(GLenum target, GLuint renderbuffer);
+    virtual void RenderbufferStorage(GLenum target, GLenum internalFormat, GLsizei width, GLsizei height);
 
     // [SECTION] window layer
     // The platform's screen, navigator and keyboard requests. Handles are

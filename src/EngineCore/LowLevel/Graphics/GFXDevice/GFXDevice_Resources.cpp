@@ -1,0 +1,104 @@
+// GFXDevice's GL resources: forwards to the OpenGL ES 2 driver record.
+
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
+
+namespace {
+
+GFXDeviceGLES2* Driver(const GFXDevice* device) {
+    if (device->DriverId != GFXDevice::kDriverGLES2 || GFXDeviceGLES2::ActiveDriverId != GFXDevice::kDriverGLES2) {
+        return nullptr;
+    }
+    return GFXDeviceGLES2::Current;
+}
+
+// The destroys also need a device still initialised.
+GFXDeviceGLES2* DriverToDestroy(const GFXDevice* device) {
+    return device->IsInitialized() ? Driver(device) : nullptr;
+}
+
+GFXDevice::ResourceHook sReleaseAll = nullptr;
+GFXDevice::ResourceHook sRestoreAll = nullptr;
+
+}  // namespace
+
+void GFXDevice::SetContextLossHooks(ResourceHook releaseAll, ResourceHook restoreAll) {
+    sReleaseAll = releaseAll;
+    sRestoreAll = restoreAll;
+}
+
+bool GFXDevice::HandleContextLoss() {
+    if (sReleaseAll != nullptr) {
+        sReleaseAll();
+    }
+    if (DriverId != kDriverGLES2 || !GFXDeviceGLES2::RecoverContext()) {
+        return true;
+    }
+    if (sRestoreAll != nullptr) {
+        sRestoreAll();
+    }
+    ReleaseShaderPrograms();
+    return true;
+}
+
+bool GFXDevice::CreateIndexBuffer(uintptr_t* handle, u8 indexSize, u32 byteSize, u8 usage, u32 flag) {
+    (void)indexSize;
+    (void)flag;
+    *handle = 0;
+    GFXDeviceGLES2* driver = Driver(this);
+    u32 name = 0;
+    if (driver == nullptr || !driver->CreateIndexBuffer(&name, byteSize, usage)) {
+        return false;
+    }
+    *handle = name;
+    return true;
+}
+
+void GFXDevice::UpdateIndexBuffer(uintptr_t handle, u32 offset, u32 count, const void* data, bool discard) {
+    if (GFXDeviceGLES2* driver = Driver(this)) {
+        driver->UpdateIndexBuffer(static_cast<u32>(handle), offset, count, data, discard);
+    }
+}
+
+void GFXDevice::DestroyIndexBuffer(uintptr_t* handle) {
+    if (GFXDeviceGLES2* driver = DriverToDestroy(this)) {
+        u32 name = static_cast<u32>(*handle);
+        driver->DestroyIndexBuffer(&name);
+    }
+    *handle = 0;
+}
+
+bool GFXDevice::CreateTexture(u32* handle, u32 format, u32 width, u32 height, u32 levels, u32 usage,
+                              u32 createOptions, const void* pixels, u32 pixelsFormat, u32* driverWord0,
+                              u32* driverWord1) {
+    *handle = 0;
+    GFXDeviceGLES2* driver = Driver(this);
+    return driver != nullptr && driver->CreateTexture(handle, format, width, height, levels, usage, createOptions,
+                                                      pixels, pixelsFormat, driverWord0, driverWord1);
+}
+
+bool GFXDevice::UpdateTexture(u32 handle, i32 level, u32 x, u32 y, u32 width, u32 height, const void* pixels,
+                              u32 pixelsFormat) {
+    GFXDeviceGLES2* driver = Driver(this);
+    return driver != nullptr && driver->UpdateTexture(handle, level, x, y, width, height, pixels, pixelsFormat);
+}
+
+void GFXDevice::DestroyTexture(u32* handle, u32* driverWord0, u32* driverWord1) {
+    if (GFXDeviceGLES2* driver = DriverToDestroy(this)) {
+        driver->DestroyTexture(handle, driverWord0, driverWord1);
+    }
+    *handle = 0;
+}
+
+bool GFXDevice::CreateRenderBuffer(u32* handle, u32 width, u32 height) {
+    *handle = 0;
+    GFXDeviceGLES2* driver = Driver(this);
+    return driver != nullptr && driver->CreateRenderBuffer(handle, width, height);
+}
+
+void GFXDevice::DestroyRenderBuffer(u32* handle) {
+    if (GFXDeviceGLES2* driver = DriverToDestroy(this)) {
+        driver->DestroyRenderBuffer(handle);
+    }
+    *handle = 0;
+}
