@@ -286,7 +286,7 @@ TEST_F(ObjectShape, CollectsMeshSkeletonMaterialsAndTheirDependencies) {
     GFXMeshInstance* instance = shape->GetMeshInstance();
     ASSERT_TRUE(instance->SetSubsetMaterial(1, skin));
     ASSERT_TRUE(instance->SetSubsetMaterial(0, cloth));
-    ASSERT_TRUE(instance->SetSubsetMaterial(4, extra)) << "past the subsets: not listed";
+    EXPECT_FALSE(instance->SetSubsetMaterial(4, extra)) << "past the subsets: refused, not listed";
     skin->Release();
     cloth->Release();
     extra->Release();

@@ -327,6 +327,13 @@ public:
     float ProgramLinkTime = 0.0f;
     float LastProgramLinkTime = 0.0f;
     u8 DumpShaderSources = 0;
+    // Mesh instance settings: per-instance colours swapped to blue first,
+    // light-map coordinates taken, texture-coordinates-first layouts
+    // preferred, combined vertex buffers built at load.
+    u8 BlueFirstVertexColors = 0;
+    u8 TakesLightmapUVs = 1;
+    u8 PrefersTexCoordFirstLayouts = 0;
+    u8 PrebuildInstanceVertexBuffers = 0;
 
 private:
     void FillAmbientOcclusionKernel();
