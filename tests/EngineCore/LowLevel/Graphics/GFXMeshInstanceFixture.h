@@ -46,11 +46,15 @@ protected:
         mHeld.push_back(mesh);
         return mesh;
     }
-    // A registered material with the flags; held until the test ends.
+    // A registered material with the flags (unnamed: not registered); held until the test ends.
     GFXMaterial* MakeMaterial(const char* name, u32 flags = 0, u32 flags2 = 0) {
-        GFXMaterial* material =
-            static_cast<GFXMaterial*>(ResourceFactory::GetInstance()->NewResource(3, String(name)));
+        ResourceFactory* factory = ResourceFactory::GetInstance();
+        GFXMaterial* material = static_cast<GFXMaterial*>(
+            *name != 0 ? factory->NewResource(3, String(name)) : factory->CreateTemporaryResource(3));
         EXPECT_NE(material, nullptr);
+        if (*name == 0) {
+            material->SetName(String());
+        }
         material->SetFlag0x800((flags & GFXMaterial::kFlag0x800) != 0);
         material->SetLit((flags & GFXMaterial::kFlagLit) != 0);
         material->SetFlag0x2000((flags & GFXMaterial::kFlag0x2000) != 0);
