@@ -1,8 +1,8 @@
 // fuzzseeds <fuzz/corpus folder>: writes seed inputs for the pack and file
 // readers into <folder>/pak_open and <folder>/file_read, and object records
 // with shape, sensor, collider and effects attributes into
-// <folder>/object_record, and material files of every version into
-// <folder>/material_file.
+// <folder>/object_record, material files of every version into
+// <folder>/material_file, and mesh instances into <folder>/mesh_instance.
 
 #include <cstdio>
 #include <cstring>
@@ -25,6 +25,7 @@
 #include "support/ByteHelpers.h"
 #include "support/MaterialFileWriter.h"
 #include "support/MemoryFile.h"
+#include "support/MeshInstanceWriter.h"
 #include "support/PackWriter.h"
 
 namespace {
@@ -261,6 +262,35 @@ bool WriteMaterialSeeds(const std::filesystem::path& folder) {
     return ok;
 }
 
+bool WriteMeshInstanceSeeds(const std::filesystem::path& folder) {
+    namespace mib = mesh_instance_bytes;
+    std::filesystem::create_directories(folder);
+    const u32 versions[] = {3, 10, 20, 22, 23, 47, 50};
+    mib::Instance full;
+    full.options = 0x12;
+    full.opacity = 200;
+    full.opacityFloat = 0.5f;
+    full.lightLayerMask = 3;
+    full.projectorLayerMask = 5;
+    full.mesh = "M";
+    full.materials = {{true, "mat"}, {true, "gone"}, {false, ""}};
+    mib::Block older = mib::Colors(3, 1, 2, 3, 4);
+    older.older = true;
+    full.colors = {mib::Colors(3, 128, 128, 128, 200), older, mib::Colors(2, 1, 1, 1, 1)};
+    full.lightmapUVs = {mib::LightmapUVs(3)};
+    mib::Instance empty;
+    bool ok = true;
+    for (u8 index = 0; index < 7; ++index) {
+        const std::string version(1, static_cast<char>(index));
+        const std::string name = "v" + std::to_string(versions[index]);
+        const std::string bytes = version + mib::Write(full, versions[index]);
+        const std::string none = version + mib::Write(empty, versions[index]);
+        ok = WriteBytesToFile((folder / (name + ".bin")).string(), std::vector<u8>(bytes.begin(), bytes.end())) && ok;
+        ok = WriteBytesToFile((folder / (name + "_empty.bin")).string(), std::vector<u8>(none.begin(), none.end())) && ok;
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -273,5 +303,6 @@ int main(int argc, char** argv) {
     const bool files = WriteFileSeeds(root / "file_read");
     const bool records = WriteObjectRecordSeeds(root / "object_record");
     const bool materials = WriteMaterialSeeds(root / "material_file");
-    return packs && files && records && materials ? 0 : 1;
+    const bool instances = WriteMeshInstanceSeeds(root / "mesh_instance");
+    return packs && files && records && materials && instances ? 0 : 1;
 }
