@@ -18,10 +18,15 @@
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
+#include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
+#include "EngineCore/LowLevel/Graphics/GFXMesh.h"
+#include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
+#include "EngineCore/LowLevel/Graphics/GFXMeshSubset.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystemInstance.h"
 #include "EngineCore/LowLevel/Graphics/GFXPolygonTrail.h"
 #include "EngineCore/LowLevel/Graphics/GFXPolygonTrailInstance.h"
+#include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 #include "support/ByteHelpers.h"
 #include "support/MaterialFileWriter.h"
 #include "support/MemoryFile.h"
@@ -158,6 +163,45 @@ bool WriteObjectRecordSeeds(const std::filesystem::path& folder) {
     shapes->SetMesh(nullptr);
     shapes->AddCurve()->GetCurve().AddPoint({1.0f, 2.0f, 3.0f});
     save(shape, "shape_v50.bin");
+
+    // A shape whose instance names a mesh and a material and holds
+    // colours and light-map coordinates.
+    GFXMesh* mesh = nullptr;
+    GFXMaterial* material = nullptr;
+    if (GFXMesh::New(&mesh) && GFXMaterial::Create(&material)) {
+        mesh->SetName(String("M"));
+        material->SetName(String("mat"));
+        material->SetFlag0x800(true);
+        material->SetFlag0x10000Mode(2);
+        material->SetFlag2_0x20(true);
+        GFXVertexBuffer* vertices = nullptr;
+        GFXVertexBuffer* colors = nullptr;
+        GFXVertexBuffer* uvs = nullptr;
+        if (GFXVertexBuffer::Create(1, 0, 0, 3, &vertices) && GFXVertexBuffer::Create(3, 0, 0, 3, &colors) &&
+            GFXVertexBuffer::Create(7, 0, 0, 3, &uvs)) {
+            mesh->AddSubset()->SetVertexBuffer(vertices);
+            Object* instanced = objects.CreateObject(Object::kAttributeShape, 24);
+            auto* held = static_cast<ObjectShapeAttributes*>(instanced->GetAttributes(Object::kAttributeShape));
+            held->SetMesh(mesh);
+            GFXMeshInstance* instance = held->GetMeshInstance();
+            instance->SetOpacity(100);
+            instance->SetSubsetMaterial(0, material);
+            instance->SetSubsetVertexColors(0, colors);
+            instance->SetSubsetLightmapUVs(0, uvs);
+            save(instanced, "shape_mesh_instance_v50.bin");
+        }
+        for (GFXVertexBuffer* buffer : {vertices, colors, uvs}) {
+            if (buffer != nullptr) {
+                buffer->Release();
+            }
+        }
+    }
+    if (mesh != nullptr) {
+        mesh->Release();
+    }
+    if (material != nullptr) {
+        material->Release();
+    }
 
     Object* sensed = objects.CreateObject(Object::kAttributeSensor | Object::kAttributeShape | Object::kAttributeCollider, 22);
     auto* sensors = static_cast<ObjectSensorAttributes*>(sensed->GetAttributes(Object::kAttributeSensor));
