@@ -42,7 +42,8 @@ public:
 
 GFXVertexBuffer* Filled(u8 format, u32 count) {
     GFXVertexBuffer* buffer = nullptr;
-    if (GFXVertexBuffer::Create(format, 0, 0, count, &buffer) && buffer->Lock(GFXVertexBuffer::kLockWrite, 0, 0, false)) {
+    if (GFXVertexBuffer::Create(format, 0, 0, count, &buffer) &&
+        buffer->Lock(GFXVertexBuffer::kLockWrite, 0, 0, false)) {
         u8* data = buffer->GetLockPointer();
         for (size_t i = 0; i < static_cast<size_t>(count) * buffer->GetStride(); ++i) {
             data[i] = static_cast<u8>(i * 7);

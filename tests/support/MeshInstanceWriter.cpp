@@ -40,8 +40,8 @@ Block Colors(u32 count, u8 r, u8 g, u8 b, u8 a) {
     Block block;
     block.count = count;
     for (u32 i = 0; i < count; ++i) {
-        block.data += std::string{static_cast<char>(r), static_cast<char>(g), static_cast<char>(b),
-                                  static_cast<char>(a)};
+        block.data +=
+            std::string{static_cast<char>(r), static_cast<char>(g), static_cast<char>(b), static_cast<char>(a)};
     }
     return block;
 }

@@ -327,14 +327,14 @@ u8 FactorByte(float f) {
 
 }  // namespace
 
-#define KV_OVERRIDE_COLOR(N, member, flag)                                               \
-    void GFXMeshInstance::SetSubsetColorOverride##N(u32 subset, u32 color) {             \
-        if (!EnsureSubsetOverride(subset)) {                                             \
-            return;                                                                      \
-        }                                                                                \
-        GFXMeshInstanceOverride& record = mOverrides[subset];                            \
-        record.member = color;                                                           \
-        SetFlag(record.flags, GFXMeshInstanceOverride::flag, (color & 0xFFu) != 0);      \
+#define KV_OVERRIDE_COLOR(N, member, flag)                                          \
+    void GFXMeshInstance::SetSubsetColorOverride##N(u32 subset, u32 color) {        \
+        if (!EnsureSubsetOverride(subset)) {                                        \
+            return;                                                                 \
+        }                                                                           \
+        GFXMeshInstanceOverride& record = mOverrides[subset];                       \
+        record.member = color;                                                      \
+        SetFlag(record.flags, GFXMeshInstanceOverride::flag, (color & 0xFFu) != 0); \
     }
 KV_OVERRIDE_COLOR(0, emissiveColor, kEmissive)
 KV_OVERRIDE_COLOR(1, ambientColor, kAmbient)
@@ -342,17 +342,17 @@ KV_OVERRIDE_COLOR(2, diffuseColor, kDiffuse)
 KV_OVERRIDE_COLOR(3, specularColor, kSpecular)
 #undef KV_OVERRIDE_COLOR
 
-#define KV_OVERRIDE_PAIR(Name, value, weight, flag)                                      \
-    void GFXMeshInstance::SetSubset##Name(u32 subset, float v, float w) {                \
-        if (!EnsureSubsetOverride(subset)) {                                             \
-            return;                                                                      \
-        }                                                                                \
-        GFXMeshInstanceOverride& record = mOverrides[subset];                            \
-        record.value = Clamp01(v);                                                       \
-        record.weight = Clamp01(w);                                                      \
-        if (flag != 0) {                                                                 \
-            SetFlag(record.flags, flag, record.weight > kEpsilon);                       \
-        }                                                                                \
+#define KV_OVERRIDE_PAIR(Name, value, weight, flag)                       \
+    void GFXMeshInstance::SetSubset##Name(u32 subset, float v, float w) { \
+        if (!EnsureSubsetOverride(subset)) {                              \
+            return;                                                       \
+        }                                                                 \
+        GFXMeshInstanceOverride& record = mOverrides[subset];             \
+        record.value = Clamp01(v);                                        \
+        record.weight = Clamp01(w);                                       \
+        if (flag != 0) {                                                  \
+            SetFlag(record.flags, flag, record.weight > kEpsilon);        \
+        }                                                                 \
     }
 KV_OVERRIDE_PAIR(OpacityOverride, opacity, opacityWeight, GFXMeshInstanceOverride::kOpacity)
 KV_OVERRIDE_PAIR(AlphaReferenceOverride, alphaReference, alphaReferenceWeight, GFXMeshInstanceOverride::kAlphaReference)
@@ -368,15 +368,15 @@ void GFXMeshInstance::SetSubsetSpecularFactors(u32 subset, float f1, float f2) {
     mOverrides[subset].specularFactors[1] = FactorByte(f2);
 }
 
-#define KV_OVERRIDE_UV(Name, member, flag, base)                                         \
-    void GFXMeshInstance::SetSubset##Name(u32 subset, float u, float v) {                \
-        if (!EnsureSubsetOverride(subset)) {                                             \
-            return;                                                                      \
-        }                                                                                \
-        GFXMeshInstanceOverride& record = mOverrides[subset];                            \
-        record.member[0] = u;                                                            \
-        record.member[1] = v;                                                            \
-        SetFlag(record.flags, GFXMeshInstanceOverride::flag,                             \
+#define KV_OVERRIDE_UV(Name, member, flag, base)                                          \
+    void GFXMeshInstance::SetSubset##Name(u32 subset, float u, float v) {                 \
+        if (!EnsureSubsetOverride(subset)) {                                              \
+            return;                                                                       \
+        }                                                                                 \
+        GFXMeshInstanceOverride& record = mOverrides[subset];                             \
+        record.member[0] = u;                                                             \
+        record.member[1] = v;                                                             \
+        SetFlag(record.flags, GFXMeshInstanceOverride::flag,                              \
                 !(std::fabs(u - (base)) < kEpsilon && std::fabs(v - (base)) < kEpsilon)); \
     }
 KV_OVERRIDE_UV(EffectMap0UVOffset, effectMap0UVOffset, kEffectMap0UVOffset, 0.0f)
@@ -411,8 +411,8 @@ void GFXMeshInstance::SetSubsetMap(u32 subset, u8 slot, u8 kind, Resource* map) 
         return;
     }
     static constexpr u16 kSlotFlags[GFXMeshInstanceOverride::kSlotCount] = {
-        GFXMeshInstanceOverride::kEffectMap0, GFXMeshInstanceOverride::kEffectMap1,
-        GFXMeshInstanceOverride::kNormalMap, GFXMeshInstanceOverride::kSpecularMap};
+        GFXMeshInstanceOverride::kEffectMap0, GFXMeshInstanceOverride::kEffectMap1, GFXMeshInstanceOverride::kNormalMap,
+        GFXMeshInstanceOverride::kSpecularMap};
     GFXMeshInstanceOverride& record = mOverrides[subset];
     if (map != nullptr) {
         map->AddRef();
@@ -425,16 +425,16 @@ void GFXMeshInstance::SetSubsetMap(u32 subset, u8 slot, u8 kind, Resource* map) 
     SetFlag(record.flags, kSlotFlags[slot], map != nullptr);
 }
 
-#define KV_OVERRIDE_MAP(SlotName, slot, KindName, kind, Type)                             \
-    void GFXMeshInstance::SetSubset##SlotName##KindName(u32 subset, Type* map) {          \
+#define KV_OVERRIDE_MAP(SlotName, slot, KindName, kind, Type)                              \
+    void GFXMeshInstance::SetSubset##SlotName##KindName(u32 subset, Type* map) {           \
         SetSubsetMap(subset, GFXMeshInstanceOverride::slot, GFXMeshInstanceOverride::kind, \
-                     static_cast<Resource*>(map));                                        \
+                     static_cast<Resource*>(map));                                         \
     }
-#define KV_OVERRIDE_SLOT(SlotName, slot)                                          \
-    KV_OVERRIDE_MAP(SlotName, slot, Texture, kKindTexture, GFXTexture)            \
+#define KV_OVERRIDE_SLOT(SlotName, slot)                                           \
+    KV_OVERRIDE_MAP(SlotName, slot, Texture, kKindTexture, GFXTexture)             \
     KV_OVERRIDE_MAP(SlotName, slot, TextureClip, kKindTextureClip, GFXTextureClip) \
-    KV_OVERRIDE_MAP(SlotName, slot, RenderMap, kKindRenderMap, GFXRenderMap)      \
-    KV_OVERRIDE_MAP(SlotName, slot, Movie, kKindMovie, MOVMovie)                  \
+    KV_OVERRIDE_MAP(SlotName, slot, RenderMap, kKindRenderMap, GFXRenderMap)       \
+    KV_OVERRIDE_MAP(SlotName, slot, Movie, kKindMovie, MOVMovie)                   \
     KV_OVERRIDE_MAP(SlotName, slot, PixelMap, kKindPixelMap, GFXPixelMap)
 KV_OVERRIDE_SLOT(EffectMap0, kSlotEffectMap0)
 KV_OVERRIDE_SLOT(EffectMap1, kSlotEffectMap1)
@@ -491,8 +491,8 @@ GFXVertexBuffer* GFXMeshInstance::GetSubsetVertexBuffer(u32 subset) {
     GFXVertexBuffer* source = meshSubset->GetVertexBuffer();
     const bool secondSet = source != nullptr && source->HasElement(source->GetLayout().texCoord1);
     const bool colors = (mFlags & kFlagVertexColors) != 0 && GetSubsetVertexColors(subset) != nullptr;
-    const bool lightmap = (mFlags & kFlagLightmap) != 0 && (mFlags & kFlagLightmapUVs) != 0 &&
-                          GetSubsetLightmapUVs(subset) != nullptr;
+    const bool lightmap =
+        (mFlags & kFlagLightmap) != 0 && (mFlags & kFlagLightmapUVs) != 0 && GetSubsetLightmapUVs(subset) != nullptr;
     if (!secondSet && !colors && !lightmap) {
         return source;
     }
@@ -563,10 +563,14 @@ bool GFXMeshInstance::BuildSubsetVertexBuffer(u32 subset) {
         for (u32 v = 0; v < count; ++v) {
             const u8* s = from + static_cast<size_t>(v) * fromStride;
             u8* d = to + static_cast<size_t>(v) * toStride;
-            if (in.position >= 0) std::memcpy(d + out.position, s + in.position, 12);
-            if (in.normal >= 0) std::memcpy(d + out.normal, s + in.normal, 12);
-            if (in.texCoord0 >= 0) std::memcpy(d + out.texCoord0, s + in.texCoord0, 8);
-            if (secondSet) std::memcpy(d + out.texCoord1, s + in.texCoord1, 8);
+            if (in.position >= 0)
+                std::memcpy(d + out.position, s + in.position, 12);
+            if (in.normal >= 0)
+                std::memcpy(d + out.normal, s + in.normal, 12);
+            if (in.texCoord0 >= 0)
+                std::memcpy(d + out.texCoord0, s + in.texCoord0, 8);
+            if (secondSet)
+                std::memcpy(d + out.texCoord1, s + in.texCoord1, 8);
             if (skinned) {
                 std::memcpy(d + out.skinWeights, s + in.skinWeights, 4);
                 std::memcpy(d + out.skinJoints, s + in.skinJoints, 4);
@@ -593,8 +597,8 @@ bool GFXMeshInstance::BuildSubsetVertexBuffer(u32 subset) {
         const u32 n = lightmap->GetCount() < count ? lightmap->GetCount() : count;
         const i8 at = lightmapSet == 2 ? out.texCoord2 : out.texCoord1;
         for (u32 v = 0; v < n; ++v) {
-            std::memcpy(to + static_cast<size_t>(v) * toStride + at, from + static_cast<size_t>(v) * lightmap->GetStride(),
-                        8);
+            std::memcpy(to + static_cast<size_t>(v) * toStride + at,
+                        from + static_cast<size_t>(v) * lightmap->GetStride(), 8);
         }
         lightmap->Unlock();
         combined->SetLightmapSet(lightmapSet);
@@ -662,8 +666,9 @@ void GFXMeshInstance::DropUnusedVertexData() {
         const GFXMaterial* material = GetSubsetMaterial(i);
         const u32 flags = material != nullptr ? material->GetMaterialFlags() : 0;
         const bool usesRGB = (flags & GFXMaterial::kFlag0x800) != 0 && (flags & GFXMaterial::kFlag0x10000) == 0;
-        const bool usesAlpha = material != nullptr && ((material->GetMaterialFlags2() & GFXMaterial::kFlag2_0x20) != 0 ||
-                                                      material->GetEffectMapMode() == 3);
+        const bool usesAlpha =
+            material != nullptr &&
+            ((material->GetMaterialFlags2() & GFXMaterial::kFlag2_0x20) != 0 || material->GetEffectMapMode() == 3);
         const bool usesLightmap = (flags & GFXMaterial::kFlag0x800) != 0 && (flags & GFXMaterial::kFlag0x10000) != 0;
         GFXVertexBuffer* colors = GetSubsetVertexColors(i);
         if (colors != nullptr) {

@@ -174,8 +174,7 @@ bool GFXMeshInstance::SaveBufferList(File& file, BufferList& list, const char* w
         GFXVertexBuffer* buffer = list[i];
         // A block that cannot be written leaves the byte 0 for its entry,
         // so the chunk stays readable.
-        if (buffer != nullptr && buffer->GetCount() > 0 &&
-            buffer->Lock(GFXVertexBuffer::kLockRead, 0, 0, false)) {
+        if (buffer != nullptr && buffer->GetCount() > 0 && buffer->Lock(GFXVertexBuffer::kLockRead, 0, 0, false)) {
             buffer->Unlock();
             ok = file.WriteUInt8(kEntryPresent) && buffer->Save(file) && ok;
         } else {
@@ -397,7 +396,8 @@ bool GFXMeshInstance::LoadBufferList(File& file, BufferList& list, u8 flag, bool
                 const GFXVertexBuffer* vertices = mMesh->GetSubset(i)->GetVertexBuffer();
                 if (vertices != nullptr && vertices->GetCount() != buffer->GetCount()) {
                     buffer->Resize(vertices->GetCount());
-                    Log::WarningF(kLogLoadSave, "Invalid mesh instance vertex colors : fixed (%s.msh)", MeshName(mMesh));
+                    Log::WarningF(kLogLoadSave, "Invalid mesh instance vertex colors : fixed (%s.msh)",
+                                  MeshName(mMesh));
                 }
             } else {
                 buffer->Release();

@@ -54,7 +54,8 @@ TEST_F(ObjectShapeMeshInstance, RecordRoundTripsThroughTheInstance) {
     EXPECT_EQ(copy->GetSubsetMaterial(0), nullptr);
     EXPECT_EQ(copy->GetSubsetMaterial(1), material);
     EXPECT_EQ(copy->GetCastShadowMaterialCount(), 1);
-    EXPECT_EQ(Bytes(copy->GetSubsetVertexColors(1)), std::string("\x05\x06\x07\xFF\x05\x06\x07\xFF\x05\x06\x07\xFF", 12));
+    EXPECT_EQ(Bytes(copy->GetSubsetVertexColors(1)),
+              std::string("\x05\x06\x07\xFF\x05\x06\x07\xFF\x05\x06\x07\xFF", 12));
     // The object's own header may differ after loading; the attribute
     // chunks after it must not.
     const std::string again = Record(back);

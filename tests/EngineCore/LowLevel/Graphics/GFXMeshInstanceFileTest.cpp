@@ -147,8 +147,8 @@ TEST_F(MeshInstanceFile, OlderVersionsReadTheirFields) {
         u16 light;
         u16 projector;
     } cases[] = {
-        {3, 0x12, 255, 1, 1},    {10, 0x12, 255, 1, 1},  {13, 0x12, 77, 1, 1},   {14, 0x12, 77, 1, 1},
-        {33, 0xFF, 77, 1, 1},    {47, 0xFF, 77, 0x30, 1}, {48, 0xFF, 77, 0x30, 0x40},
+        {3, 0x12, 255, 1, 1}, {10, 0x12, 255, 1, 1},   {13, 0x12, 77, 1, 1},       {14, 0x12, 77, 1, 1},
+        {33, 0xFF, 77, 1, 1}, {47, 0xFF, 77, 0x30, 1}, {48, 0xFF, 77, 0x30, 0x40},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
@@ -287,7 +287,9 @@ TEST_F(MeshInstanceFile, WarningsAreExact) {
     const std::string bytes = Saved(unsaved, &ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(log.Count("Could not save mesh instance lightmap UVs."), 1);
-    EXPECT_EQ(UpperHex(bytes.substr(bytes.size() - 9)), "0500000001000000" "00");
+    EXPECT_EQ(UpperHex(bytes.substr(bytes.size() - 9)),
+              "0500000001000000"
+              "00");
     GFXMeshInstance back;
     EXPECT_TRUE(Loaded(back, bytes, 50));
 }

@@ -49,8 +49,8 @@ protected:
     // A registered material with the flags (unnamed: not registered); held until the test ends.
     GFXMaterial* MakeMaterial(const char* name, u32 flags = 0, u32 flags2 = 0) {
         ResourceFactory* factory = ResourceFactory::GetInstance();
-        GFXMaterial* material = static_cast<GFXMaterial*>(
-            *name != 0 ? factory->NewResource(3, String(name)) : factory->CreateTemporaryResource(3));
+        GFXMaterial* material = static_cast<GFXMaterial*>(*name != 0 ? factory->NewResource(3, String(name))
+                                                                     : factory->CreateTemporaryResource(3));
         EXPECT_NE(material, nullptr);
         if (*name == 0) {
             material->SetName(String());
@@ -79,12 +79,18 @@ protected:
             const float uv0[2] = {fi, -fi};
             const float uv1[2] = {2 * fi, 3 * fi};
             const u8 skin[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-            if (f.position >= 0) std::memcpy(v + f.position, position, 12);
-            if (f.normal >= 0) std::memcpy(v + f.normal, normal, 12);
-            if (f.texCoord0 >= 0) std::memcpy(v + f.texCoord0, uv0, 8);
-            if (f.texCoord1 >= 0) std::memcpy(v + f.texCoord1, uv1, 8);
-            if (f.skinWeights >= 0) std::memcpy(v + f.skinWeights, skin, 4);
-            if (f.skinJoints >= 0) std::memcpy(v + f.skinJoints, skin + 4, 4);
+            if (f.position >= 0)
+                std::memcpy(v + f.position, position, 12);
+            if (f.normal >= 0)
+                std::memcpy(v + f.normal, normal, 12);
+            if (f.texCoord0 >= 0)
+                std::memcpy(v + f.texCoord0, uv0, 8);
+            if (f.texCoord1 >= 0)
+                std::memcpy(v + f.texCoord1, uv1, 8);
+            if (f.skinWeights >= 0)
+                std::memcpy(v + f.skinWeights, skin, 4);
+            if (f.skinJoints >= 0)
+                std::memcpy(v + f.skinJoints, skin + 4, 4);
         }
         buffer->Unlock();
     }

@@ -29,8 +29,8 @@ TEST_F(MeshInstance, CombinedBufferFormatFollowsSourceAndLightmap) {
         u8 format;
         u8 lightmapSet;
     } cases[] = {
-        {9, false, false, 8, 0},  {9, true, false, 11, 2},  {10, false, false, 13, 0}, {10, true, false, 14, 2},
-        {1, true, false, 8, 1},   {1, true, true, 8, 1},    {2, true, false, 13, 1},   {2, false, false, 12, 0},
+        {9, false, false, 8, 0}, {9, true, false, 11, 2}, {10, false, false, 13, 0}, {10, true, false, 14, 2},
+        {1, true, false, 8, 1},  {1, true, true, 8, 1},   {2, true, false, 13, 1},   {2, false, false, 12, 0},
     };
     // Rows without per-instance data need colours to make a buffer.
     for (const auto& c : cases) {
