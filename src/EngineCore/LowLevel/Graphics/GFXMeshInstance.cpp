@@ -560,20 +560,28 @@ bool GFXMeshInstance::BuildSubsetVertexBuffer(u32 subset) {
     if (source->Lock(GFXVertexBuffer::kLockRead, 0, 0, false)) {
         const u8* from = source->GetLockPointer();
         const u32 fromStride = source->GetStride();
+        // Offsets in locals: writes through d would otherwise force them
+        // to be reloaded for every vertex.
+        const i32 inPosition = in.position, outPosition = out.position;
+        const i32 inNormal = in.normal, outNormal = out.normal;
+        const i32 inUV0 = in.texCoord0, outUV0 = out.texCoord0;
+        const i32 inUV1 = in.texCoord1, outUV1 = out.texCoord1;
+        const i32 inWeights = in.skinWeights, outWeights = out.skinWeights;
+        const i32 inJoints = in.skinJoints, outJoints = out.skinJoints;
         for (u32 v = 0; v < count; ++v) {
             const u8* s = from + static_cast<size_t>(v) * fromStride;
             u8* d = to + static_cast<size_t>(v) * toStride;
-            if (in.position >= 0)
-                std::memcpy(d + out.position, s + in.position, 12);
-            if (in.normal >= 0)
-                std::memcpy(d + out.normal, s + in.normal, 12);
-            if (in.texCoord0 >= 0)
-                std::memcpy(d + out.texCoord0, s + in.texCoord0, 8);
+            if (inPosition >= 0)
+                std::memcpy(d + outPosition, s + inPosition, 12);
+            if (inNormal >= 0)
+                std::memcpy(d + outNormal, s + inNormal, 12);
+            if (inUV0 >= 0)
+                std::memcpy(d + outUV0, s + inUV0, 8);
             if (secondSet)
-                std::memcpy(d + out.texCoord1, s + in.texCoord1, 8);
+                std::memcpy(d + outUV1, s + inUV1, 8);
             if (skinned) {
-                std::memcpy(d + out.skinWeights, s + in.skinWeights, 4);
-                std::memcpy(d + out.skinJoints, s + in.skinJoints, 4);
+                std::memcpy(d + outWeights, s + inWeights, 4);
+                std::memcpy(d + outJoints, s + inJoints, 4);
             }
         }
         source->Unlock();
