@@ -102,11 +102,10 @@ bool PayloadMeshInstance::Save(File& file) {
 bool PayloadMeshInstance::Load(File& file, u32 version) {
     lastVersion = version;
     ++loads;
-    if (!loadResult) {
-        return false;
-    }
+    // A failing load still reads its payload, as a real instance reads
+    // what it can.
     payload = file.ReadUInt32();
-    return true;
+    return loadResult;
 }
 
 TexturedMaterial* TexturedMaterial::Make(const char* name, const char* texture) {

@@ -2,7 +2,8 @@
 // readers into <folder>/pak_open and <folder>/file_read, and object records
 // with shape, sensor, collider and effects attributes into
 // <folder>/object_record, material files of every version into
-// <folder>/material_file, and sector sections into <folder>/sector_section.
+// <folder>/material_file, sector sections into <folder>/sector_section, and
+// mesh instances into <folder>/mesh_instance.
 
 #include <cstdio>
 #include <cstring>
@@ -18,13 +19,19 @@
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
+#include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
+#include "EngineCore/LowLevel/Graphics/GFXMesh.h"
+#include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
+#include "EngineCore/LowLevel/Graphics/GFXMeshSubset.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystemInstance.h"
 #include "EngineCore/LowLevel/Graphics/GFXPolygonTrail.h"
 #include "EngineCore/LowLevel/Graphics/GFXPolygonTrailInstance.h"
+#include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 #include "support/ByteHelpers.h"
 #include "support/MaterialFileWriter.h"
 #include "support/MemoryFile.h"
+#include "support/MeshInstanceWriter.h"
 #include "support/PackWriter.h"
 #include "support/SectorSectionWriter.h"
 
@@ -159,6 +166,45 @@ bool WriteObjectRecordSeeds(const std::filesystem::path& folder) {
     shapes->AddCurve()->GetCurve().AddPoint({1.0f, 2.0f, 3.0f});
     save(shape, "shape_v50.bin");
 
+    // A shape whose instance names a mesh and a material and holds
+    // colours and light-map coordinates.
+    GFXMesh* mesh = nullptr;
+    GFXMaterial* material = nullptr;
+    if (GFXMesh::New(&mesh) && GFXMaterial::Create(&material)) {
+        mesh->SetName(String("M"));
+        material->SetName(String("mat"));
+        material->SetFlag0x800(true);
+        material->SetFlag0x10000Mode(2);
+        material->SetFlag2_0x20(true);
+        GFXVertexBuffer* vertices = nullptr;
+        GFXVertexBuffer* colors = nullptr;
+        GFXVertexBuffer* uvs = nullptr;
+        if (GFXVertexBuffer::Create(1, 0, 0, 3, &vertices) && GFXVertexBuffer::Create(3, 0, 0, 3, &colors) &&
+            GFXVertexBuffer::Create(7, 0, 0, 3, &uvs)) {
+            mesh->AddSubset()->SetVertexBuffer(vertices);
+            Object* instanced = objects.CreateObject(Object::kAttributeShape, 24);
+            auto* held = static_cast<ObjectShapeAttributes*>(instanced->GetAttributes(Object::kAttributeShape));
+            held->SetMesh(mesh);
+            GFXMeshInstance* instance = held->GetMeshInstance();
+            instance->SetOpacity(100);
+            instance->SetSubsetMaterial(0, material);
+            instance->SetSubsetVertexColors(0, colors);
+            instance->SetSubsetLightmapUVs(0, uvs);
+            save(instanced, "shape_mesh_instance_v50.bin");
+        }
+        for (GFXVertexBuffer* buffer : {vertices, colors, uvs}) {
+            if (buffer != nullptr) {
+                buffer->Release();
+            }
+        }
+    }
+    if (mesh != nullptr) {
+        mesh->Release();
+    }
+    if (material != nullptr) {
+        material->Release();
+    }
+
     Object* sensed = objects.CreateObject(Object::kAttributeSensor | Object::kAttributeShape | Object::kAttributeCollider, 22);
     auto* sensors = static_cast<ObjectSensorAttributes*>(sensed->GetAttributes(Object::kAttributeSensor));
     i32 index = -1;
@@ -289,6 +335,35 @@ bool WriteSectorSeeds(const std::filesystem::path& folder) {
     return ok;
 }
 
+bool WriteMeshInstanceSeeds(const std::filesystem::path& folder) {
+    namespace mib = mesh_instance_bytes;
+    std::filesystem::create_directories(folder);
+    const u32 versions[] = {3, 10, 20, 22, 23, 47, 50};
+    mib::Instance full;
+    full.options = 0x12;
+    full.opacity = 200;
+    full.opacityFloat = 0.5f;
+    full.lightLayerMask = 3;
+    full.projectorLayerMask = 5;
+    full.mesh = "M";
+    full.materials = {{true, "mat"}, {true, "gone"}, {false, ""}};
+    mib::Block older = mib::Colors(3, 1, 2, 3, 4);
+    older.older = true;
+    full.colors = {mib::Colors(3, 128, 128, 128, 200), older, mib::Colors(2, 1, 1, 1, 1)};
+    full.lightmapUVs = {mib::LightmapUVs(3)};
+    mib::Instance empty;
+    bool ok = true;
+    for (u8 index = 0; index < 7; ++index) {
+        const std::string version(1, static_cast<char>(index));
+        const std::string name = "v" + std::to_string(versions[index]);
+        const std::string bytes = version + mib::Write(full, versions[index]);
+        const std::string none = version + mib::Write(empty, versions[index]);
+        ok = WriteBytesToFile((folder / (name + ".bin")).string(), std::vector<u8>(bytes.begin(), bytes.end())) && ok;
+        ok = WriteBytesToFile((folder / (name + "_empty.bin")).string(), std::vector<u8>(none.begin(), none.end())) && ok;
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -302,5 +377,6 @@ int main(int argc, char** argv) {
     const bool records = WriteObjectRecordSeeds(root / "object_record");
     const bool materials = WriteMaterialSeeds(root / "material_file");
     const bool sectors = WriteSectorSeeds(root / "sector_section");
-    return packs && files && records && materials && sectors ? 0 : 1;
+    const bool instances = WriteMeshInstanceSeeds(root / "mesh_instance");
+    return packs && files && records && materials && sectors && instances ? 0 : 1;
 }

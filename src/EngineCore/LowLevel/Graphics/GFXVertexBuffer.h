@@ -55,6 +55,9 @@ public:
     u8 GetUsage() const { return mUsage; }
     const GFXVertexFormat& GetLayout() const { return *mLayout; }
     bool HasElement(i8 offset) const { return offset >= 0; }
+    // Texture-coordinate set (1 or 2) holding light-map coordinates, 0 none.
+    u8 GetLightmapSet() const { return mLightmapSet; }
+    void SetLightmapSet(u8 set) { mLightmapSet = set; }
 
     // Keeps the leading vertices, new ones are zero; 0 frees. False (old
     // vertices kept) when memory runs out.
@@ -90,6 +93,7 @@ private:
     u8 mFormat = 0;
     u8 mUsage = 0;
     u8 mLockMode = 0;
+    u8 mLightmapSet = 0;
     u32 mFlag = 0;
     const GFXVertexFormat* mLayout = nullptr;
     u8* mData = nullptr;

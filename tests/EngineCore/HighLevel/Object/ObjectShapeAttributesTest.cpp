@@ -260,8 +260,13 @@ TEST_F(ObjectShape, LoadByVersion) {
     EXPECT_EQ(shape->GetMeshInstance(), kept);
     EXPECT_EQ(PayloadMeshInstance::loads, 1u);
 
-    // A failing instance load leaves no instance.
+    // A failing instance load inside the chunk (a missing mesh) keeps the
+    // instance; one that runs out of data leaves no instance.
     PayloadMeshInstance::loadResult = false;
+    EXPECT_TRUE(LoadBytes(Chunk(LiteralBytes("\x02\x01\x02\x03\x04")), 50));
+    EXPECT_NE(shape->GetMeshInstance(), nullptr);
+    EXPECT_EQ(log.Count("Could not load mesh instance data"), 1);
+    log.Clear();
     EXPECT_FALSE(LoadBytes(Chunk("\x02"), 50));
     EXPECT_EQ(shape->GetMeshInstance(), nullptr);
     EXPECT_EQ(shape->GetFlags() & ObjectShapeAttributes::kFlagMeshInstance, 0);
@@ -286,7 +291,7 @@ TEST_F(ObjectShape, CollectsMeshSkeletonMaterialsAndTheirDependencies) {
     GFXMeshInstance* instance = shape->GetMeshInstance();
     ASSERT_TRUE(instance->SetSubsetMaterial(1, skin));
     ASSERT_TRUE(instance->SetSubsetMaterial(0, cloth));
-    ASSERT_TRUE(instance->SetSubsetMaterial(4, extra)) << "past the subsets: not listed";
+    EXPECT_FALSE(instance->SetSubsetMaterial(4, extra)) << "past the subsets: refused, not listed";
     skin->Release();
     cloth->Release();
     extra->Release();

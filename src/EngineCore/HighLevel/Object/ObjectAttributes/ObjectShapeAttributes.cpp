@@ -172,10 +172,14 @@ bool ObjectShapeAttributes::Load(File& file, u32 version) {
     }
     if ((mFlags & kFlagMeshInstance) != 0 && SetMesh(nullptr)) {
         if (!mMeshInstance->Load(file, version)) {
-            ClearMeshInstance();
             Log::Warning(kLogLoadSave, "Could not load mesh instance data");
-            file.EndReadChunk();
-            return false;
+            // A missing mesh or material keeps what was read; data cut
+            // short drops the instance and fails the chunk.
+            if (file.HasOverrun() || file.GetPosition() > file.GetReadLimit()) {
+                ClearMeshInstance();
+                file.EndReadChunk();
+                return false;
+            }
         }
     }
     return file.EndReadChunk();

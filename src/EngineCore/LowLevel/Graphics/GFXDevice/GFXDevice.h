@@ -339,6 +339,13 @@ public:
     Array<u32> ActiveIndexBuffers;
     Array<u32> ActiveRenderBuffers;
     Array<u32> ActiveTextures;
+    // Mesh instance settings: per-instance colours swapped to blue first,
+    // light-map coordinates taken, texture-coordinates-first layouts
+    // preferred, combined vertex buffers built at load.
+    u8 BlueFirstVertexColors = 0;
+    u8 TakesLightmapUVs = 1;
+    u8 PrefersTexCoordFirstLayouts = 0;
+    u8 PrebuildInstanceVertexBuffers = 0;
 
 private:
     void FillAmbientOcclusionKernel();
