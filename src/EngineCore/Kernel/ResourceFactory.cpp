@@ -260,7 +260,12 @@ void ResourceFactory::RegisterResource(Resource* resource) {
         // Table and index hold the same names, or look-ups would miss.
         mPersistent[type].Remove(resource->GetName());
         Log::Warning(kLogGeneral, "Cannot allocate memory for a resource");
+        return;
     }
+    // Registered, it leaves the table when it dies, and no longer counts
+    // as temporary.
+    resource->SetFlag(Resource::kFlagPersistent);
+    RemoveTemporaryResource(resource);
 }
 
 void ResourceFactory::UnregisterResource(Resource* resource) {

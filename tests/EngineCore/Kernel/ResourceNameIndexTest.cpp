@@ -136,4 +136,27 @@ TEST_F(ResourceFactoryIndexTest, RegistrationIsWholeOrNotAtAllUnderRefusedMemory
     EXPECT_EQ(mFactory.CountPersistentResources(), 0u);
 }
 
+TEST_F(ResourceFactoryIndexTest, ARegisteredResourceLeavesTheTablesWhenItDies) {
+    using test_resources::TestResource;
+    // Made without the persistent flag, then registered.
+    Resource* plain = mFactory.AllocateResource(TestResource::kType);
+    ASSERT_NE(plain, nullptr);
+    plain->SetName(String("Plain"));
+    mFactory.RegisterResource(plain);
+    EXPECT_EQ(mFactory.FindResource(TestResource::kType, "Plain"), plain);
+    plain->Release();
+    EXPECT_EQ(mFactory.FindResource(TestResource::kType, "Plain"), nullptr);
+    EXPECT_EQ(mFactory.CountPersistentResources(), 0u);
+
+    // A temporary resource registered under a name counts once.
+    Resource* temporary = mFactory.CreateTemporaryResource(TestResource::kType);
+    ASSERT_NE(temporary, nullptr);
+    temporary->SetName(String("Named"));
+    mFactory.RegisterResource(temporary);
+    EXPECT_EQ(mFactory.CountTemporaryResources(), 0u);
+    temporary->Release();
+    EXPECT_EQ(mFactory.FindResource(TestResource::kType, "Named"), nullptr);
+    EXPECT_EQ(mFactory.CountPersistentResources(), 0u);
+}
+
 }  // namespace
