@@ -35,7 +35,7 @@ protected:
     HUDTree mTree;
 };
 
-// The Part's edge cases as one trace: each row is a step and the running
+// The scheduling edge cases as one trace: each row is a step and the running
 // actions after it.
 TEST_F(HUDSchedulingTest, RunningListTrace) {
     HUDAction* a = Waiter("a", 100.0f);

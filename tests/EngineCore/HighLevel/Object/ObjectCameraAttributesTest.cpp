@@ -138,7 +138,7 @@ TEST_F(ObjectCamera, OrientationTurnsClipSpace) {
         EXPECT_NEAR(m[5], b[5] * cs, 1e-5f) << c.orientation;
         EXPECT_FLOAT_EQ(m[10], b[10]) << c.orientation;
         EXPECT_FLOAT_EQ(m[14], b[14]) << c.orientation;
-        // The turn of the Part: the projection, then the rotation matrix
+        // The orientation turn: the projection, then the rotation matrix
         // of the quaternion of Euler angles (0, 0, angle).
         Quaternion q;
         Quaternion::SetFromEulerAngles(q, 0.0f, 0.0f, c.angle);
