@@ -15,6 +15,7 @@
 #include "support/KernelDoubles.h"
 #include "support/LogRecorder.h"
 #include "support/MapAttributeChunks.h"
+#include "support/MapAttributeFixture.h"
 #include "support/MapResourceDoubles.h"
 #include "support/MathExpect.h"
 #include "support/MemoryFile.h"
@@ -24,41 +25,11 @@ namespace {
 namespace kd = kernel_doubles;
 namespace mc = map_chunks;
 
-class ObjectCamera : public ::testing::Test {
+class ObjectCamera : public MapAttributeFixture<Object::kAttributeCamera> {
 protected:
-    void TearDown() override {
-        for (Object* object : mMade) {
-            object->Release();
-        }
-    }
-    Object* Make(u32 kinds = Object::kAttributeCamera) {
-        Object* object = mObjects.CreateObject(kinds, 0);
-        mMade.push_back(object);
-        return object;
-    }
     static ObjectCameraAttributes* CameraOf(const Object* object) {
         return static_cast<ObjectCameraAttributes*>(object->GetAttributes(Object::kAttributeCamera));
     }
-    // Loads one chunk into the camera; the file's position after it is
-    // stored in mEnd.
-    bool LoadChunk(ObjectCameraAttributes* camera, const std::string& bytes, u32 version) {
-        File file;
-        EXPECT_TRUE(OpenMemoryFile(file, bytes));
-        const bool ok = camera->Load(file, version);
-        mEnd = file.GetPosition();
-        return ok;
-    }
-    static std::string Saved(ObjectCameraAttributes* camera) {
-        File file;
-        EXPECT_TRUE(OpenMemoryFile(file, ""));
-        EXPECT_TRUE(camera->Save(file));
-        return MemoryFileBytes(file);
-    }
-
-    map_doubles::MapResourceScope mMaps;
-    ObjectFactory mObjects;
-    std::vector<Object*> mMade;
-    u32 mEnd = 0;
 };
 
 TEST_F(ObjectCamera, FreshCameraDefaults) {

@@ -13,6 +13,7 @@
 #include "support/ByteHelpers.h"
 #include "support/LogRecorder.h"
 #include "support/MapAttributeChunks.h"
+#include "support/MapAttributeFixture.h"
 #include "support/MapResourceDoubles.h"
 #include "support/MathExpect.h"
 #include "support/MemoryFile.h"
@@ -21,51 +22,11 @@ namespace {
 
 namespace mc = map_chunks;
 
-class ObjectProjector : public ::testing::Test {
+class ObjectProjector : public MapAttributeFixture<Object::kAttributeProjector> {
 protected:
-    void TearDown() override {
-        for (Object* object : mMade) {
-            object->Release();
-        }
-        for (Resource* resource : mHeld) {
-            resource->Release();
-        }
-    }
-    Object* Make(u32 kinds = Object::kAttributeProjector) {
-        Object* object = mObjects.CreateObject(kinds, 0);
-        mMade.push_back(object);
-        return object;
-    }
     static ObjectProjectorAttributes* ProjectorOf(const Object* object) {
         return static_cast<ObjectProjectorAttributes*>(object->GetAttributes(Object::kAttributeProjector));
     }
-    // A present map resource, released at the end.
-    Resource* Map(i32 type, const std::string& name) {
-        mMaps.Allow(name);
-        Resource* resource = mMaps.Get(type, name);
-        EXPECT_NE(resource, nullptr) << name;
-        mHeld.push_back(resource);
-        return resource;
-    }
-    bool LoadChunk(ObjectProjectorAttributes* projector, const std::string& bytes, u32 version) {
-        File file;
-        EXPECT_TRUE(OpenMemoryFile(file, bytes));
-        const bool ok = projector->Load(file, version);
-        mEnd = file.GetPosition();
-        return ok;
-    }
-    static std::string Saved(ObjectProjectorAttributes* projector) {
-        File file;
-        EXPECT_TRUE(OpenMemoryFile(file, ""));
-        EXPECT_TRUE(projector->Save(file));
-        return MemoryFileBytes(file);
-    }
-
-    map_doubles::MapResourceScope mMaps;
-    ObjectFactory mObjects;
-    std::vector<Object*> mMade;
-    std::vector<Resource*> mHeld;
-    u32 mEnd = 0;
 };
 
 TEST_F(ObjectProjector, DefaultsAndTheirBox) {

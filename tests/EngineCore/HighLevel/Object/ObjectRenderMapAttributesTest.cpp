@@ -12,6 +12,7 @@
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "support/LogRecorder.h"
 #include "support/MapAttributeChunks.h"
+#include "support/MapAttributeFixture.h"
 #include "support/MapResourceDoubles.h"
 #include "support/MathExpect.h"
 #include "support/MemoryFile.h"
@@ -20,50 +21,12 @@ namespace {
 
 namespace mc = map_chunks;
 
-class ObjectRenderMap : public ::testing::Test {
+class ObjectRenderMap : public MapAttributeFixture<Object::kAttributeRenderMap> {
 protected:
-    void TearDown() override {
-        for (Object* object : mMade) {
-            object->Release();
-        }
-        for (Resource* resource : mHeld) {
-            resource->Release();
-        }
-    }
-    Object* Make(u32 kinds = Object::kAttributeRenderMap) {
-        Object* object = mObjects.CreateObject(kinds, 0);
-        mMade.push_back(object);
-        return object;
-    }
     static ObjectRenderMapAttributes* RenderMapOf(const Object* object) {
         return static_cast<ObjectRenderMapAttributes*>(object->GetAttributes(Object::kAttributeRenderMap));
     }
-    Resource* Map(const std::string& name) {
-        mMaps.Allow(name);
-        Resource* resource = mMaps.Get(22, name);
-        EXPECT_NE(resource, nullptr) << name;
-        mHeld.push_back(resource);
-        return resource;
-    }
-    bool LoadChunk(ObjectRenderMapAttributes* attributes, const std::string& bytes, u32 version) {
-        File file;
-        EXPECT_TRUE(OpenMemoryFile(file, bytes));
-        const bool ok = attributes->Load(file, version);
-        mEnd = file.GetPosition();
-        return ok;
-    }
-    static std::string Saved(ObjectRenderMapAttributes* attributes) {
-        File file;
-        EXPECT_TRUE(OpenMemoryFile(file, ""));
-        EXPECT_TRUE(attributes->Save(file));
-        return MemoryFileBytes(file);
-    }
-
-    map_doubles::MapResourceScope mMaps;
-    ObjectFactory mObjects;
-    std::vector<Object*> mMade;
-    std::vector<Resource*> mHeld;
-    u32 mEnd = 0;
+    Resource* Map(const std::string& name) { return MapAttributeFixture::Map(22, name); }
 };
 
 TEST_F(ObjectRenderMap, Defaults) {
