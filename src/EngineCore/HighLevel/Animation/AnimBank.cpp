@@ -130,8 +130,8 @@ bool AnimBank::LoadFromFile(File& file) {
 // Stops at the first bad record; the clips read before it stay.
 bool AnimBank::ReadRecords(File& file, u8 version) {
     const u32 minRecordSize = version >= kVersionIndexed ? 8 : 4;
-    const u32 count = anim_file::BytesLeft(file) >= 4 ? file.ReadUInt32() : 0xFFFFFFFFu;
-    if (count > anim_file::BytesLeft(file) / minRecordSize) {
+    const u32 count = file.GetBytesLeft() >= 4 ? file.ReadUInt32() : 0xFFFFFFFFu;
+    if (count > file.GetBytesLeft() / minRecordSize) {
         Log::WarningF(kLogLoadSave, "Trying to load corrupted resource file '%s'", GetName().GetText());
         return false;
     }

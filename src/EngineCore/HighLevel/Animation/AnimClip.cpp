@@ -215,12 +215,12 @@ bool AnimClip::LoadFromFile(File& file) {
 
 // Stops at the first bad record; the channels read before it stay.
 bool AnimClip::ReadChannels(File& file, u8 version) {
-    if (anim_file::BytesLeft(file) < 4) {
+    if (file.GetBytesLeft() < 4) {
         ReportCorrupted();
         return false;
     }
     const u32 count = file.ReadUInt32();
-    if (count > anim_file::BytesLeft(file) / MinChannelRecordSize(version)) {
+    if (count > file.GetBytesLeft() / MinChannelRecordSize(version)) {
         ReportCorrupted();
         return false;
     }

@@ -336,7 +336,7 @@ bool AnimController::Load(File& file, u32 version) {
     } else {
         SetObjectChannel(name);
         if (version > kVersionChannelOnly) {
-            if (anim_file::BytesLeft(file) >= 20) {
+            if (file.GetBytesLeft() >= 20) {
                 mFlags = file.ReadUInt32();
                 mMinInterval = file.ReadFloat();
                 mMaxInterval = file.ReadFloat();

@@ -9,18 +9,11 @@
 
 namespace anim_file {
 
-// Bytes between the read position and the end of what may be read.
-inline u32 BytesLeft(const File& file) {
-    const u32 limit = file.GetReadLimit();
-    const u32 at = file.GetPosition();
-    return at < limit ? limit - at : 0;
-}
-
 // A String record (u32 count, then the characters); false when it does not
 // fit the bytes left.
 inline bool ReadName(File& file, String& out) {
     out.Clear();
-    const u32 left = BytesLeft(file);
+    const u32 left = file.GetBytesLeft();
     if (left < 4) {
         return false;
     }

@@ -43,14 +43,8 @@ constexpr u32 kSavedOptionCount = sizeof(kSavedOptions) / sizeof(kSavedOptions[0
 
 // [SECTION] reading helpers
 
-u32 BytesLeft(const File& file) {
-    const u32 limit = file.GetReadLimit();
-    const u32 position = file.GetPosition();
-    return position < limit ? limit - position : 0;
-}
-
 bool ReadU32(File& file, u32* value) {
-    if (BytesLeft(file) < 4) {
+    if (file.GetBytesLeft() < 4) {
         return false;
     }
     *value = file.ReadUInt32();
@@ -58,7 +52,7 @@ bool ReadU32(File& file, u32* value) {
 }
 
 bool ReadU8(File& file, u8* value) {
-    if (BytesLeft(file) < 1) {
+    if (file.GetBytesLeft() < 1) {
         return false;
     }
     *value = file.ReadUInt8();
@@ -68,14 +62,14 @@ bool ReadU8(File& file, u8* value) {
 // A count of items of at least itemSize bytes each: false when the bytes
 // left cannot hold that many.
 bool ReadCount(File& file, u32 itemSize, u32* count) {
-    return ReadU32(file, count) && *count <= BytesLeft(file) / itemSize;
+    return ReadU32(file, count) && *count <= file.GetBytesLeft() / itemSize;
 }
 
 // A String: u32 length, then the bytes; a leading NUL reads as empty.
 bool ReadName(File& file, String& out) {
     out.Clear();
     u32 length = 0;
-    if (!ReadU32(file, &length) || length > BytesLeft(file)) {
+    if (!ReadU32(file, &length) || length > file.GetBytesLeft()) {
         return false;
     }
     const u32 position = file.GetPosition();
@@ -86,7 +80,7 @@ bool ReadName(File& file, String& out) {
 
 // Opens a chunk whose size fits in the bytes left.
 bool BeginChunk(File& file) {
-    const u32 left = BytesLeft(file);
+    const u32 left = file.GetBytesLeft();
     if (left < 4) {
         return false;
     }

@@ -20,11 +20,6 @@ GFXDevice* Device() {
     return Kernel::GetInstance()->GetGraphicsDevice();
 }
 
-u32 BytesLeft(const File& file) {
-    const u32 limit = file.GetReadLimit();
-    return limit > file.GetPosition() ? limit - file.GetPosition() : 0;
-}
-
 u32 ReadIndex(const u8* at, u8 size) {
     if (size == 2) {
         u16 value;
@@ -392,7 +387,7 @@ bool GFXIndexBuffer::Load(File& file) {
         return false;
     }
     const u64 bytes = static_cast<u64>(count) * size;
-    const u32 left = BytesLeft(file);
+    const u32 left = file.GetBytesLeft();
     if ((size != 2 && size != 4) || bytes > left) {
         Log::WarningF(kLogLoadSave, "Refused index buffer record (index size %u, %u indices)", static_cast<u32>(size),
                       count);

@@ -25,11 +25,6 @@ constexpr u32 kGPUSkinningJoints = 18;
 // vertex record (count, stride, format).
 constexpr u32 kLeastSubsetBytes = 14;
 
-u32 BytesLeft(const File& file) {
-    const u32 limit = file.GetReadLimit();
-    return limit > file.GetPosition() ? limit - file.GetPosition() : 0;
-}
-
 Box EmptyBox() {
     return {{kEmptyBound, kEmptyBound, kEmptyBound}, {-kEmptyBound, -kEmptyBound, -kEmptyBound}};
 }
@@ -369,9 +364,9 @@ bool GFXMesh::Read(File& file) {
         mBoundingBox.max = ReadVector(file);
     }
     const u32 count = file.ReadUInt32();
-    if (!file.HasOverrun() && count > BytesLeft(file) / kLeastSubsetBytes) {
+    if (!file.HasOverrun() && count > file.GetBytesLeft() / kLeastSubsetBytes) {
         Log::WarningF(kLogLoadSave, "Mesh file '%s' claims %u subsets in %u bytes", GetName().GetText(), count,
-                      BytesLeft(file));
+                      file.GetBytesLeft());
         return false;
     }
     if (!file.HasOverrun()) {
@@ -388,7 +383,7 @@ bool GFXMesh::Read(File& file) {
     String skeletonName;
     if ((flags & kFlagSkinned) != 0 && !file.HasOverrun()) {
         const u32 length = file.ReadUInt32();
-        if (!file.HasOverrun() && length <= BytesLeft(file)) {
+        if (!file.HasOverrun() && length <= file.GetBytesLeft()) {
             skeletonName.AppendBytes(length, file.GetBuffer().GetData() + file.GetPosition());
             file.SetPosition(file.GetPosition() + length);
         } else {

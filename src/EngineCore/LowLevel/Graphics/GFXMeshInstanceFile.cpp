@@ -23,15 +23,10 @@ constexpr i32 kResourceMesh = 2;
 constexpr i32 kResourceMaterial = 3;
 constexpr u8 kEntryPresent = 255;
 
-u32 BytesLeft(const File& file) {
-    const u32 limit = file.GetReadLimit();
-    return limit > file.GetPosition() ? limit - file.GetPosition() : 0;
-}
-
 // Opens a chunk that lies inside what may be read; a chunk announcing
 // more is left closed, the file placed at the limit.
 bool OpenChunk(File& file) {
-    const u32 left = BytesLeft(file);
+    const u32 left = file.GetBytesLeft();
     if (left < 4) {
         file.SetPosition(file.GetReadLimit());
         return false;
@@ -51,7 +46,7 @@ bool OpenChunk(File& file) {
 // A string of at most the bytes left; false when it does not fit.
 bool ReadName(File& file, String& name) {
     name.Clear();
-    const u32 left = BytesLeft(file);
+    const u32 left = file.GetBytesLeft();
     if (left < 4) {
         return false;
     }
@@ -316,11 +311,11 @@ bool GFXMeshInstance::LoadMaterials(File& file, u32 version) {
         Log::Warning(kLogLoadSave, "Truncated mesh instance materials");
         return false;
     }
-    bool ok = BytesLeft(file) >= 4;
+    bool ok = file.GetBytesLeft() >= 4;
     u32 count = ok ? file.ReadUInt32() : 0;
     // One byte per entry at least.
-    if (count > BytesLeft(file)) {
-        count = BytesLeft(file);
+    if (count > file.GetBytesLeft()) {
+        count = file.GetBytesLeft();
         ok = false;
     }
     if (!mMaterials.Reserve(count)) {
@@ -328,7 +323,7 @@ bool GFXMeshInstance::LoadMaterials(File& file, u32 version) {
         ok = false;
     }
     for (u32 i = 0; i < count; ++i) {
-        if (BytesLeft(file) < 1) {
+        if (file.GetBytesLeft() < 1) {
             ok = false;
             break;
         }
@@ -359,10 +354,10 @@ bool GFXMeshInstance::LoadMaterials(File& file, u32 version) {
 }
 
 bool GFXMeshInstance::LoadBufferList(File& file, BufferList& list, u8 flag, bool colors) {
-    bool ok = BytesLeft(file) >= 4;
+    bool ok = file.GetBytesLeft() >= 4;
     u32 count = ok ? file.ReadUInt32() : 0;
-    if (count > BytesLeft(file)) {
-        count = BytesLeft(file);
+    if (count > file.GetBytesLeft()) {
+        count = file.GetBytesLeft();
         ok = false;
     }
     if (!list.Reserve(count)) {
@@ -371,7 +366,7 @@ bool GFXMeshInstance::LoadBufferList(File& file, BufferList& list, u8 flag, bool
     const u8 wantFormat = colors ? 3 : 7;
     const u8 wantStride = colors ? 4 : 8;
     for (u32 i = 0; i < count; ++i) {
-        if (BytesLeft(file) < 1) {
+        if (file.GetBytesLeft() < 1) {
             ok = false;
             break;
         }

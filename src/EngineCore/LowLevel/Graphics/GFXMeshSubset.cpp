@@ -22,16 +22,11 @@ constexpr float kDegenerateArea = 1e-6f;
 constexpr u32 kLeastLevelBytes = 9;
 constexpr u32 kLeastJointBytes = 4;
 
-u32 BytesLeft(const File& file) {
-    const u32 limit = file.GetReadLimit();
-    return limit > file.GetPosition() ? limit - file.GetPosition() : 0;
-}
-
 // The bytes of a String field, without copying; null (and the file left
 // overrun) when it runs past the end.
 const u8* ReadStringBytes(File& file, u32* length) {
     *length = file.ReadUInt32();
-    if (file.HasOverrun() || *length > BytesLeft(file)) {
+    if (file.HasOverrun() || *length > file.GetBytesLeft()) {
         file.SetPosition(file.GetSize());
         file.ReadUInt8();
         *length = 0;
@@ -447,7 +442,7 @@ void GFXMeshSubset::Load(File& file, u8 version) {
     mFlags = flags;
     if ((flags & kFlagLODs) != 0) {
         const u32 count = file.ReadUInt32();
-        const u32 fit = BytesLeft(file) / kLeastLevelBytes;
+        const u32 fit = file.GetBytesLeft() / kLeastLevelBytes;
         mLODs.Reserve(count < fit ? count : fit);
         for (u32 i = 0; i < count && !file.HasOverrun(); ++i) {
             const float threshold = file.ReadFloat();
@@ -467,7 +462,7 @@ void GFXMeshSubset::Load(File& file, u8 version) {
         if (refused) {
             Log::WarningF(kLogLoadSave, "Subset with %u skin joints: joint list refused", count);
         } else {
-            const u32 fit = BytesLeft(file) / kLeastJointBytes;
+            const u32 fit = file.GetBytesLeft() / kLeastJointBytes;
             mJoints.Reserve(count < fit ? count : fit);
         }
         for (u32 i = 0; i < count && !file.HasOverrun(); ++i) {

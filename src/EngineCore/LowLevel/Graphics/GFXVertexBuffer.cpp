@@ -39,15 +39,10 @@ constexpr GFXVertexFormat kFormats[] = {
 };
 constexpr u32 kFormatCount = sizeof(kFormats) / sizeof(kFormats[0]);
 
-u32 BytesLeft(const File& file) {
-    const u32 limit = file.GetReadLimit();
-    return limit > file.GetPosition() ? limit - file.GetPosition() : 0;
-}
-
 // Steps over refused data; when it runs past the end, the file is left
 // overrun so that nothing after it is read.
 void SkipRecordData(File& file, u64 bytes) {
-    const u32 left = BytesLeft(file);
+    const u32 left = file.GetBytesLeft();
     if (bytes <= left) {
         file.SetPosition(file.GetPosition() + static_cast<u32>(bytes));
         return;
@@ -257,7 +252,7 @@ bool GFXVertexBuffer::Load(File& file) {
     }
     const u64 bytes = static_cast<u64>(count) * stride;
     const GFXVertexFormat* layout = GetFormat(format);
-    if (layout == nullptr || layout->stride != stride || bytes > BytesLeft(file)) {
+    if (layout == nullptr || layout->stride != stride || bytes > file.GetBytesLeft()) {
         Log::WarningF(kLogLoadSave, "Refused vertex buffer record (format %u, stride %u, %u vertices)",
                       static_cast<u32>(format), static_cast<u32>(stride), count);
         SkipRecordData(file, bytes);

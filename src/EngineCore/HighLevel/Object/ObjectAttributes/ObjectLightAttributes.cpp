@@ -12,13 +12,6 @@ bool Malformed(const File& file) {
     return false;
 }
 
-// Bytes between the position and where reading must stop.
-u32 BytesLeft(const File& file) {
-    const u32 limit = file.GetReadLimit();
-    const u32 at = file.GetPosition();
-    return file.HasOverrun() || at > limit ? 0 : limit - at;
-}
-
 }  // namespace
 
 float ObjectLightAttributes::GetScaledRange() const {
@@ -32,7 +25,7 @@ float ObjectLightAttributes::GetScaledRange() const {
 }
 
 bool ObjectLightAttributes::Load(File& file, u32 version) {
-    const u32 left = BytesLeft(file);
+    const u32 left = file.HasOverrun() ? 0 : file.GetBytesLeft();
     if (left < 4) {
         return Malformed(file);
     }

@@ -134,6 +134,11 @@ public:
     // Where reading must stop: the nearest end of the open chunks and of
     // the contents.
     u32 GetReadLimit() const;
+    // Bytes from the position to the read limit; 0 past it.
+    u32 GetBytesLeft() const {
+        const u32 limit = GetReadLimit();
+        return mPosition < limit ? limit - mPosition : 0;
+    }
     // True when a chunk starts at the position and lies inside the read
     // limit; the position does not move.
     bool NextChunkFits() const;
