@@ -33,6 +33,9 @@ public:
     virtual void ResetWorld() {}
     // Back to the initial state of the world's settings (scene restart).
     virtual void Reset() {}
+    // Steps the physics world by the frame's time (called first by the
+    // scene's update).
+    virtual void Update(float frameTime) { (void)frameTime; }
 
     // For an object with both a collider and a shape: replaces its
     // geometries by ones built from the shape's mesh, each registered

@@ -13,8 +13,9 @@
 //   state            0x1 visible, 0x2 activated by camera distance,
 //                    0x4 runtime object, 0x8 distance fade, 0x20 has a
 //                    parent, 0x1000 not drawn in reflections, 0x2000 not
-//                    drawn in refractions, 0x10000 hangs on a parent joint,
-//                    0x20000 suspended
+//                    drawn in refractions, 0x4000 activated by visibility,
+//                    0x10000 hangs on a parent joint, 0x20000 suspended
+//                    (never active)
 //   update           0x1 active, 0x2 waiting for destruction, 0x4 bounding
 //                    volumes out of date
 //   controllers      0x40 AI, 0x80 animation, 0x100 navigation, 0x200
@@ -64,6 +65,7 @@ public:
         kStateHasParent = 0x20,
         kStateNoReflection = 0x1000,
         kStateNoRefraction = 0x2000,
+        kStateVisibilityActivated = 0x4000,
         kStateOnParentJoint = 0x10000,
         kStateSuspended = 0x20000,
         // What CopyStateBits takes from the other object.
@@ -112,6 +114,12 @@ public:
     void SetSector(i32 sector) { mSector = sector; }
     float GetActivationDistance() const { return mActivationDistance; }
     float GetDeactivationDistance() const { return mDeactivationDistance; }
+    // Activation by distance: below activation while inactive, below
+    // deactivation while active.
+    void SetActivationDistances(float activation, float deactivation) {
+        mActivationDistance = activation;
+        mDeactivationDistance = deactivation;
+    }
     float GetFadeNearDistance() const { return mFadeNearDistance; }
     float GetFadeFarDistance() const { return mFadeFarDistance; }
     float GetFadeTime() const { return mFadeTime; }

@@ -240,6 +240,8 @@ void Scene::ResetScene() {
     mTagOwners.Clear(false);
     mTagOwnerTags.Clear(false);
     mTerrainViewers.Clear(false);
+    mSensorContacts.Clear();
+    mHeldMessages.SetSize(0);
     if (mFactory != nullptr) {
         mFactory->NotifySceneReset(this);
     }
@@ -370,6 +372,12 @@ bool Scene::RemoveObject(Object* object, bool recursive) {
         }
     }
     RemoveFromKindSets(object);
+    for (u32 i = 0; i < mSensorObjects.GetCount(); ++i) {
+        if (mSensorObjects[i] == object) {
+            mSensorObjects.RemoveAt(i);
+            break;
+        }
+    }
     // Last: the scene's reference may be the object's last one.
     object->SetScene(nullptr);
     return true;
@@ -396,6 +404,7 @@ void Scene::RemoveAllObjects() {
         camera->Release();
     }
     mObjects.Clear(false);
+    mSensorObjects.Clear(false);
     for (SceneObjectList& set : mKindSets) {
         set.Clear(false);
     }

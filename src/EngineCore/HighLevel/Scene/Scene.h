@@ -11,21 +11,24 @@
 //
 // Sections: [LIFETIME] [OBJECTS] [KIND SETS] [TAGS] [USERS] [CAMERA]
 // [ENVIRONMENT] [MANAGERS] [QUERIES] [LOADING AND UPDATE] (queries in
-// SceneQueries.cpp).
+// SceneQueries.cpp, update in SceneUpdate.cpp, sensors in SceneSensors.cpp).
 
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/HighLevel/Scene/SceneEnvironment.h"
+#include "EngineCore/HighLevel/Scene/SceneSensors.h"
 #include "EngineCore/Kernel/Resource.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
 #include "EngineCore/LowLevel/Core/Containers/HashTable.h"
+#include "EngineCore/LowLevel/Core/Files/Buffer.h"
 #include "EngineCore/LowLevel/Core/Math/Segment.h"
 #include "EngineCore/LowLevel/Core/Text/String.h"
 
 class GFXPixelMap;
 class GFXTexture;
 class Object;
+struct Frustum;
 class SceneDynamicsManager;
 class SceneFactory;
 class SceneLightmapManager;
@@ -352,20 +355,36 @@ public:
     // 1 when loaded, 0 before its file is read, else the loaded share.
     virtual float GetPreloadProgress() const { return IsLoaded() ? 1.0f : 0.0f; }
 
-    // The frame's update; a second call with the same frame number does
-    // nothing, so a scene shared by users is updated once.
-    void Update(float frameTime, u32 frame) {
-        if (mUpdated && frame == mLastFrame) {
-            return;
-        }
-        mUpdated = true;
-        mLastFrame = frame;
-        UpdateContent(frameTime);
-    }
+    // The frame's update (SceneUpdate.cpp): dynamics, object activation and
+    // controllers, colour-grading fade, sensor contacts, ocean, music. A
+    // second call with the same frame number does nothing, so a scene
+    // shared by users is updated once; frame -1 always updates. Nothing
+    // while the kernel is stopping; only the music while suspended.
+    void Update(float frameTime, i32 frame);
+    // Brings the transforms and bounds of the unparented objects (and
+    // their groups) up to date; the renderer calls it before drawing.
+    void UpdateObjectTransforms();
+    // Suspending holds the game's object messages at the next update;
+    // resuming hands them back to its delayed queue.
+    void SetSuspended(bool suspended);
+    bool IsSuspended() const { return (mFlags & kFlagSuspended) != 0; }
+    const Buffer& GetHeldMessages() const { return mHeldMessages; }
+    // Sensor contacts of this frame's sensor objects become begin, ongoing
+    // and end events of the objects' AI models (SceneSensors.cpp). Nothing
+    // without a current game's message queue.
+    virtual void UpdateSensorCollisions();
+    // The active objects with an active sensor, collected by the update.
+    const SceneObjectList& GetSensorObjects() const { return mSensorObjects; }
+    const SceneSensorContacts& GetSensorContacts() const { return mSensorContacts; }
+    // Activation by visibility: out of view when the sphere lies wholly
+    // behind one plane, else when the box test says so.
+    static bool IsInView(const Frustum& view, const Sphere& sphere, const Box& box);
+    // Animates the ocean; none yet.
+    virtual void UpdateOcean(float frameTime) { (void)frameTime; }
 
 protected:
-    // Dynamics and objects.
-    virtual void UpdateContent(float frameTime) { (void)frameTime; }
+    // Everything of Update after the frame and stop checks.
+    virtual void UpdateContent(float frameTime);
 
 private:
     bool AddObjectWithID(Object* object, bool keepID);
@@ -377,6 +396,18 @@ private:
     void ReleaseTextures();
     // Index of the object in the reverse tag map, or -1.
     i32 FindTagOwner(const Object* object) const;
+    // The object loop of the update, with and without a camera.
+    void UpdateObjectsFromCamera(float frameTime, Object* camera);
+    void UpdateObjectsWithoutCamera(float frameTime);
+    void CollectSensorObject(Object* object);
+    void DetectSensorContacts();
+    void TestSensorPair(Object* a, Object* b);
+
+    struct SensorSweepEntry {
+        float nearest;
+        float farthest;
+        Object* object;
+    };
 
     u32 mID = 0;
     String mName;
@@ -399,8 +430,13 @@ private:
     bool mOwnsDynamicsManager = false;
     Terrain* mTerrain = nullptr;
     SceneEnvironment mEnvironment;
-    u32 mLastFrame = 0;
-    bool mUpdated = false;
+    i32 mLastUpdateFrame = -1;
+    // Ids of the objects at the start of the object loop.
+    Array<u32, kMemoryTagObjects> mUpdateSnapshot;
+    SceneObjectList mSensorObjects;
+    Array<SensorSweepEntry, kMemoryTagObjects> mSensorSweep;
+    SceneSensorContacts mSensorContacts;
+    Buffer mHeldMessages;
     u32 mFlags = 0;
     u8 mFileFormat = 3;
     SceneFactory* mFactory = nullptr;

@@ -23,6 +23,8 @@ public:
     virtual void Clear() {}
     // Stops playing; the list stays.
     virtual void Reset() {}
+    // Advances the playing track by the frame's time.
+    virtual void Update(float frameTime) { (void)frameTime; }
     // Appends the {type, name} of every music of the list not listed yet
     // (type 0x7FFFFFFF: every type); true when one was appended.
     virtual bool CollectResources(i32 typeFilter, ResourceReferenceList& list, bool flaggedOnly) {

@@ -11,6 +11,12 @@ std::vector<std::string>& Journal() {
     return journal;
 }
 
+std::string Seconds(float dt) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(dt));
+    return text;
+}
+
 bool Music::CollectResources(i32 typeFilter, ResourceReferenceList& list, bool) {
     return (typeFilter == Resource::kAllTypes || typeFilter == 13) && AddResourceReference(list, 13, String("tune"));
 }

@@ -20,12 +20,15 @@
 namespace scene_recorders {
 
 std::vector<std::string>& Journal();
+// A time step as "%g" prints it.
+std::string Seconds(float dt);
 
 class Music : public SceneMusicPlayer {
 public:
     ~Music() override { Journal().push_back("~music"); }
     void Clear() override { Journal().push_back("music clear"); }
     void Reset() override { Journal().push_back("music reset"); }
+    void Update(float dt) override { Journal().push_back("music update " + Seconds(dt)); }
     bool CollectResources(i32 typeFilter, ResourceReferenceList& list, bool flaggedOnly) override;
 };
 
@@ -39,6 +42,7 @@ public:
     ~Dynamics() override { Journal().push_back("~dynamics"); }
     void ResetWorld() override { Journal().push_back("dynamics reset world"); }
     void Reset() override { Journal().push_back("dynamics reset"); }
+    void Update(float dt) override { Journal().push_back("dynamics update " + Seconds(dt)); }
 };
 
 class Lightmaps : public SceneLightmapManager {
