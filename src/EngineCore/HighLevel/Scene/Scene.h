@@ -25,6 +25,7 @@
 #include "EngineCore/LowLevel/Core/Math/Segment.h"
 #include "EngineCore/LowLevel/Core/Text/String.h"
 
+class AIMessageQueue;
 class GFXPixelMap;
 class GFXTexture;
 class Object;
@@ -396,6 +397,9 @@ private:
     void ReleaseTextures();
     // Index of the object in the reverse tag map, or -1.
     i32 FindTagOwner(const Object* object) const;
+    // The current game's message queue (through the script runtime's link),
+    // or null.
+    static AIMessageQueue* CurrentMessageQueue();
     // The object loop of the update, with and without a camera.
     void UpdateObjectsFromCamera(float frameTime, Object* camera);
     void UpdateObjectsWithoutCamera(float frameTime);
@@ -403,9 +407,14 @@ private:
     void DetectSensorContacts();
     void TestSensorPair(Object* a, Object* b);
 
+    // What the pair filters read of an object, copied so the sweep scans
+    // one array instead of the objects.
     struct SensorSweepEntry {
         float nearest;
         float farthest;
+        Box box;
+        i32 sector;
+        bool hasAI;
         Object* object;
     };
 

@@ -12,12 +12,10 @@
 #include "EngineCore/HighLevel/AI/AIMessageQueue.h"
 #include "EngineCore/HighLevel/AI/AIModel.h"
 #include "EngineCore/HighLevel/AI/AIModelInstance.h"
-#include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/HighLevel/Scene/SceneSectorManager.h"
-#include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Math/Math.h"
 
 // [CONTACT TABLE]
@@ -224,7 +222,7 @@ void Scene::DetectSensorContacts() {
         Object* object = mSensorObjects[i];
         const float d = object->GetCenterDistance();
         const float r = object->GetBoundingSphere().radius;
-        mSensorSweep.Add({d - r, d + r, object});
+        mSensorSweep.Add({d - r, d + r, object->GetBoundingBox(), object->GetSector(), HasAI(object), object});
     }
     if (mSensorSweep.GetCount() < 2) {
         return;
@@ -244,23 +242,20 @@ void Scene::DetectSensorContacts() {
         if (!(first.nearest <= first.farthest)) {
             continue;  // NaN
         }
-        Object* a = first.object;
-        const bool aHasAI = HasAI(a);
         for (u32 j = i + 1; j < count; ++j) {
             const SensorSweepEntry& second = mSensorSweep[j];
             if (!(second.nearest <= first.farthest)) {
                 break;  // beyond reach, or NaN
             }
+            if ((!first.hasAI && !second.hasAI) || !BoxesOverlap(first.box, second.box)) {
+                continue;
+            }
+            if (first.sector != second.sector && mSectorManager != nullptr &&
+                !mSectorManager->AreSectorsRelated(first.sector, second.sector)) {
+                continue;
+            }
+            Object* a = first.object;
             Object* b = second.object;
-            if (!aHasAI && !HasAI(b)) {
-                continue;
-            }
-            if (mSectorManager != nullptr && !mSectorManager->AreSectorsRelated(a->GetSector(), b->GetSector())) {
-                continue;
-            }
-            if (!BoxesOverlap(a->GetBoundingBox(), b->GetBoundingBox())) {
-                continue;
-            }
             TestSensorPair(a, b);
         }
     }
@@ -323,8 +318,7 @@ void SendSensorEvent(AIMessageQueue* queue, Object* receiver, const String& hand
 }  // namespace
 
 void Scene::UpdateSensorCollisions() {
-    Game* game = Kernel::GetInstance()->GetCurrentGame();
-    AIMessageQueue* queue = game != nullptr ? game->GetAIMessageQueue() : nullptr;
+    AIMessageQueue* queue = CurrentMessageQueue();
     if (queue == nullptr) {
         return;
     }

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "EngineCore/HighLevel/AI/AILinks.h"
 #include "EngineCore/HighLevel/AI/AIMessageQueue.h"
 #include "EngineCore/HighLevel/Dynamics/SceneDynamicsManager.h"
-#include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
@@ -20,11 +20,6 @@
 
 namespace {
 
-AIMessageQueue* CurrentQueue() {
-    Game* game = Kernel::GetInstance()->GetCurrentGame();
-    return game != nullptr ? game->GetAIMessageQueue() : nullptr;
-}
-
 // What gets its controllers updated while a camera exists.
 constexpr u32 kThinkingControllers =
     Object::kControllerAI | Object::kControllerAnimation | Object::kControllerNavigation | Object::kControllerSound;
@@ -34,6 +29,12 @@ constexpr u32 kCameraActivation =
 }  // namespace
 
 // [FRAME]
+
+AIMessageQueue* Scene::CurrentMessageQueue() {
+    Game* game = Kernel::GetInstance()->GetCurrentGame();
+    AIGameLink* link = AIGameLink::Get();
+    return game != nullptr && link != nullptr ? link->GetMessageQueue(game) : nullptr;
+}
 
 void Scene::Update(float frameTime, i32 frame) {
     if (frame != -1) {
@@ -51,7 +52,7 @@ void Scene::Update(float frameTime, i32 frame) {
 void Scene::UpdateContent(float frameTime) {
     if ((mFlags & kFlagSuspended) != 0) {
         if ((mFlags & kFlagSuspensionPending) != 0) {
-            if (AIMessageQueue* queue = CurrentQueue()) {
+            if (AIMessageQueue* queue = CurrentMessageQueue()) {
                 queue->ExtractObjectMessages(&mHeldMessages);
             }
             mFlags &= ~static_cast<u32>(kFlagSuspensionPending);
@@ -110,6 +111,35 @@ Object* NextFromSnapshot(const SortedHashTable<u32, Object*, kMemoryTagObjects>&
     return objects.GetValueAt(index);
 }
 
+// Objects lie apart in memory and the loop reads two cache lines of each
+// (flags, then bounds) with little work in between: asking for those of an
+// object a few places ahead hides most of the wait.
+constexpr u32 kPrefetchDistance = 8;
+
+void PrefetchAhead(const SortedHashTable<u32, Object*, kMemoryTagObjects>& objects, u32 position) {
+    if (position + kPrefetchDistance < objects.GetCount()) {
+        const Object* ahead = objects.GetValueAt(position + kPrefetchDistance);
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(&ahead->GetBoundingSphere());
+    }
+}
+
+// sqrt(distanceSquared) < limit, with the square root (the loop's slowest
+// step) taken only within a hair of the limit, where rounding could make
+// the squared comparison answer otherwise.
+bool IsNearer(float distanceSquared, float limit) {
+    if (limit > 0.0f && limit < 1e18f) {
+        const float limitSquared = limit * limit;
+        if (distanceSquared < limitSquared * 0.99999f) {
+            return true;
+        }
+        if (distanceSquared > limitSquared * 1.00001f) {
+            return false;
+        }
+    }
+    return std::sqrt(distanceSquared) < limit;
+}
+
 void SetActive(Object* object, bool was, bool now) {
     object->SetUpdateFlag(Object::kUpdateActive, now);
     if (was && !now) {
@@ -144,6 +174,7 @@ void Scene::UpdateObjectsFromCamera(float frameTime, Object* camera) {
     mUpdateSnapshot.Copy(mObjects.GetKeys());
     u32 position = 0;
     for (u32 i = 0; i < mUpdateSnapshot.GetCount(); ++i) {
+        PrefetchAhead(mObjects, position);
         Object* object = NextFromSnapshot(mObjects, mUpdateSnapshot[i], position);
         if (object == nullptr || (object->GetUpdateFlags() & Object::kUpdateBeingDestroyed) != 0) {
             continue;
@@ -164,17 +195,17 @@ void Scene::UpdateObjectsFromCamera(float frameTime, Object* camera) {
             }
         } else if ((state & kCameraActivation) != 0) {
             const Sphere& sphere = object->GetBoundingSphere();
-            const float d = std::sqrt((sphere.center - eye).LengthSquared());
+            const float dd = (sphere.center - eye).LengthSquared();
             const bool visible = (state & Object::kStateVisibilityActivated) == 0 || view == nullptr ||
                                  IsInView(*view, sphere, object->GetBoundingBox());
             if ((state & Object::kStateDistanceActivated) != 0) {
                 now = visible &&
-                      d < (was ? object->GetDeactivationDistance() : object->GetActivationDistance());
+                      IsNearer(dd, was ? object->GetDeactivationDistance() : object->GetActivationDistance());
             } else {
                 now = visible;
             }
             if ((state & Object::kStateDistanceFade) != 0) {
-                object->UpdateDistanceFade(d, frameTime);
+                object->UpdateDistanceFade(std::sqrt(dd), frameTime);
             }
         }
         SetActive(object, was, now);
@@ -183,7 +214,9 @@ void Scene::UpdateObjectsFromCamera(float frameTime, Object* camera) {
              (object->GetControllerFlags() & kThinkingControllers) != 0)) {
             object->UpdateControllers(frameTime, camera);
         }
-        CollectSensorObject(object);
+        if ((object->GetAttributeKinds() & Object::kAttributeSensor) != 0) {
+            CollectSensorObject(object);
+        }
         object->Release();
     }
     camera->UpdateControllers(frameTime, nullptr);
@@ -239,7 +272,7 @@ void Scene::SetSuspended(bool suspended) {
         return;
     }
     mFlags &= ~static_cast<u32>(kFlagSuspended | kFlagSuspensionPending);
-    if (AIMessageQueue* queue = CurrentQueue()) {
+    if (AIMessageQueue* queue = CurrentMessageQueue()) {
         queue->InjectDelayedMessages(&mHeldMessages);
     }
 }
