@@ -16,7 +16,9 @@
 #include <memory>
 #include <vector>
 
+#include "EngineCore/HighLevel/AI/AILinks.h"
 #include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/Game/GameAILink.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
@@ -50,6 +52,9 @@ struct SensorWorld {
     SensorWorld() {
         const u32 count = static_cast<u32>(BenchSize(2000, 200));
         ObjectFactory& factory = Factory();
+        // The scene reaches the game's queue through the link the kernel
+        // installs.
+        AIGameLink::Set(&link);
         game = std::make_unique<Game>();
         Kernel::GetInstance()->SetCurrentGame(game.get());
         scene = MEM_NEW(kMemoryTagObjects, Scene);
@@ -83,6 +88,7 @@ struct SensorWorld {
         }
         scene->Release();
         Kernel::GetInstance()->SetCurrentGame(nullptr);
+        AIGameLink::Set(nullptr);
     }
     // Every object moves a little, one way on even frames and back on odd.
     float Nudge() {
@@ -90,6 +96,7 @@ struct SensorWorld {
         return step;
     }
 
+    GameAILink link;
     std::unique_ptr<Game> game;
     Scene* scene = nullptr;
     std::vector<Object*> objects;
@@ -116,6 +123,7 @@ void Ours_SensorContacts(benchmark::State& state) {
         world.scene->UpdateSensorCollisions();
         benchmark::DoNotOptimize(world.scene->GetSensorContacts().GetCount());
     }
+    state.counters["pairs"] = static_cast<double>(world.scene->GetSensorContacts().GetCount());
 }
 BENCHMARK(Ours_SensorContacts);
 
@@ -129,16 +137,18 @@ void CountTouching(void* data, dGeomID a, dGeomID b) {
 void Peer_SensorContacts(benchmark::State& state) {
     SensorWorld& world = Sensors();
     std::vector<Vector3> positions = world.positions;
+    u32 pairs = 0;
     for (auto _ : state) {
         const float d = world.Nudge();
         for (size_t i = 0; i < world.spheres.size(); ++i) {
             positions[i].x += d;
             dGeomSetPosition(world.spheres[i], positions[i].x, positions[i].y, positions[i].z);
         }
-        u32 pairs = 0;
+        pairs = 0;
         dSpaceCollide(world.space, &pairs, &CountTouching);
         benchmark::DoNotOptimize(pairs);
     }
+    state.counters["pairs"] = static_cast<double>(pairs);
 }
 BENCHMARK(Peer_SensorContacts);
 

@@ -155,9 +155,12 @@ bool HasAI(const Object* object) {
     return (object->GetControllerFlags() & Object::kControllerAI) != 0 && object->GetAIController() != nullptr;
 }
 
+// Bounds included. Evaluated whole, without a branch per axis: in the
+// sweep most pairs fail on an unpredictable axis, and the mispredicted
+// branches cost more than the six compares.
 bool BoxesOverlap(const Box& a, const Box& b) {
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
-           a.min.z <= b.max.z && b.min.z <= a.max.z;
+    return static_cast<bool>((a.min.x <= b.max.x) & (b.min.x <= a.max.x) & (a.min.y <= b.max.y) &
+                             (b.min.y <= a.max.y) & (a.min.z <= b.max.z) & (b.min.z <= a.max.z));
 }
 
 const ObjectSensorAttributes* SensorsOf(const Object* object) {
@@ -247,7 +250,7 @@ void Scene::DetectSensorContacts() {
             if (!(second.nearest <= first.farthest)) {
                 break;  // beyond reach, or NaN
             }
-            if ((!first.hasAI && !second.hasAI) || !BoxesOverlap(first.box, second.box)) {
+            if (!((first.hasAI | second.hasAI) & BoxesOverlap(first.box, second.box))) {
                 continue;
             }
             if (first.sector != second.sector && mSectorManager != nullptr &&
