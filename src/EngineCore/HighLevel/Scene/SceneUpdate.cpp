@@ -111,9 +111,9 @@ Object* NextFromSnapshot(const SortedHashTable<u32, Object*, kMemoryTagObjects>&
     return objects.GetValueAt(index);
 }
 
-// Objects lie apart in memory and the loop reads two cache lines of each
-// (flags, then bounds) with little work in between: asking for those of an
-// object a few places ahead hides most of the wait.
+// Objects lie apart in memory and the loop reads three cache lines of each
+// (flags, bounds, controller flags) with little work in between: asking for
+// those of an object a few places ahead hides most of the wait.
 constexpr u32 kPrefetchDistance = 8;
 
 void PrefetchAhead(const SortedHashTable<u32, Object*, kMemoryTagObjects>& objects, u32 position) {
@@ -121,6 +121,7 @@ void PrefetchAhead(const SortedHashTable<u32, Object*, kMemoryTagObjects>& objec
         const Object* ahead = objects.GetValueAt(position + kPrefetchDistance);
         __builtin_prefetch(ahead);
         __builtin_prefetch(&ahead->GetBoundingSphere());
+        __builtin_prefetch(reinterpret_cast<const char*>(&ahead->GetBoundingSphere()) + 128);
     }
 }
 
@@ -209,10 +210,12 @@ void Scene::UpdateObjectsFromCamera(float frameTime, Object* camera) {
             }
         }
         SetActive(object, was, now);
-        if (IsActive(object) && object->GetScene() == this &&
-            ((object->GetAttributeKinds() & Object::kAttributeSfx) != 0 ||
-             (object->GetControllerFlags() & kThinkingControllers) != 0)) {
-            object->UpdateControllers(frameTime, camera);
+        // An activation handler may have removed the object.
+        if (IsActive(object) && ((object->GetAttributeKinds() & Object::kAttributeSfx) != 0 ||
+                                 (object->GetControllerFlags() & kThinkingControllers) != 0)) {
+            if (was == now || object->GetScene() == this) {
+                object->UpdateControllers(frameTime, camera);
+            }
         }
         if ((object->GetAttributeKinds() & Object::kAttributeSensor) != 0) {
             CollectSensorObject(object);
