@@ -255,6 +255,30 @@ TEST_F(SceneSensorsFixture, BoxSensorUsesItsOwnersScale) {
     EXPECT_EQ(Frame(), (Events{"2 Begin(2 1 1)", "1 Begin(1 2 2)"}));
 }
 
+TEST_F(SceneSensorsFixture, TurnedBoxesMeetAsOrientedBoxes) {
+    // A unit box turned 45 degrees about z is a diamond |x| + |y| <= 1.41;
+    // the other box's nearest corner lies inside its bounds either way.
+    struct Case {
+        Vector3 other;
+        size_t events;
+    };
+    const Case cases[] = {{{2.2f, 1.3f, 0.0f}, 0u}, {{2.0f, 1.0f, 0.0f}, 2u}};
+    for (const Case& c : cases) {
+        Object* diamond = Add({0.0f, 0.0f, 0.0f}, {1});
+        Object* box = Add(c.other, {2});
+        for (Object* o : {diamond, box}) {
+            Sensors(o)->SetSensorShapeType(0, SensorRecord::kShapeBox);
+            Sensors(o)->SetSensorBox(0, {{-1.0f, -1.0f, -1.0f}, {1.0f, 1.0f, 1.0f}});
+        }
+        Quaternion eighth;
+        Quaternion::SetFromAxisAngle(eighth, {0.0f, 0.0f, 1.0f}, 0.25f * 3.14159265f);
+        diamond->GetTransform().SetRotation(eighth, Transform::kSpaceGlobal);
+        scene->UpdateObjectTransforms();
+        EXPECT_EQ(Frame().size(), c.events) << c.other.x << ", " << c.other.y;
+        scene->Reset();
+    }
+}
+
 TEST_F(SceneSensorsFixture, EqualSweepKeysAndNaNPositions) {
     // Three spheres at distance 1 from the origin: the two neighbours of
     // (0, 1, 0) touch it; (1, 0, 0) and (-1, 0, 0) are exactly 2 apart.
