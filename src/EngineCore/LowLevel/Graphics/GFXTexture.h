@@ -47,6 +47,16 @@ public:
                     const void* pixels, u32 pixelFormat, u8 mipCount);
     bool CreateRGB(u16 width, u16 height, u16 depth, u32 usage, u32 createOptions, u32 creationHint,
                    const void* pixels, u32 pixelFormat, u8 mipCount);
+    // Usage 1 and 2: the device's 16-bit colour format without pixels;
+    // usage 3 fails; otherwise the pixels, or one white RGB565 level.
+    bool CreateRGB16(u16 width, u16 height, u16 depth, u32 usage, u32 createOptions, u32 creationHint,
+                     const void* pixels, u32 pixelFormat, u8 mipCount);
+    // Depth formats 16, 15, 17 and 14. Usage 1-3: no pixels; otherwise one
+    // level whose bytes are all 0xFF.
+    bool CreateDepth16(u16 width, u16 height, u16 depth, u32 usage, u32 createOptions, u32 creationHint);
+    bool CreateDepth(u16 width, u16 height, u16 depth, u32 usage, u32 createOptions, u32 creationHint);
+    bool CreateDepthStencil(u16 width, u16 height, u16 depth, u32 usage, u32 createOptions, u32 creationHint);
+    bool CreateDepth32(u16 width, u16 height, u16 depth, u32 usage, u32 createOptions, u32 creationHint);
     // Replaces pixels. levels 1: one rectangle of level 0 (width or height
     // 0: the whole side); otherwise only whole images (x, y, width and
     // height 0), level after level.
@@ -92,6 +102,9 @@ protected:
 
 private:
     bool CreateDeviceObject(const void* data, u32 dataFormat);
+    // Creates from one level whose every byte is 0xFF (none when empty).
+    bool CreateFilled(u32 format, u32 bytesPerPixel, u32 usage, u32 createOptions, u16 width, u16 height, u16 depth,
+                      u32 creationHint);
     void FreeCpuCopy();
     void ClearDescription();
 
