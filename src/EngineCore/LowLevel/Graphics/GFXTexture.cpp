@@ -1,5 +1,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "EngineCore/Kernel/Kernel.h"
@@ -75,11 +77,6 @@ Resource* GFXTexture::Allocate() {
         Log::Error(kLogGeneral, "Not enough memory to allocate texture.");
     }
     return created;
-}
-
-bool GFXTexture::Load() {
-    Unload();
-    return false;
 }
 
 // [SECTION] Creation and update
@@ -512,6 +509,9 @@ void GFXTexture::FreeCpuCopy() {
 }
 
 void GFXTexture::Unload() {
+    while (!FinishPendingLoad()) {
+        usleep(1000);
+    }
     ReleaseDeviceTexture();
     mPixelFormat = 0;
     mStateFlags = 0;
