@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 16)) {
         return 0;
     }
-    MemoryOpenScope scope(std::string(reinterpret_cast<const char*>(data), size));
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    MemoryOpenScope scope(bytes);
     GFXTextureClip* clip = static_cast<GFXTextureClip*>(GFXTextureClip::Allocate());
     if (clip != nullptr) {
         clip->SetName(String("fuzz"));

@@ -77,8 +77,10 @@ inline bool FuzzLoadTexture(const uint8_t* data, size_t size, const char* path) 
         return false;
     }
     bool loaded = false;
+    // The scope serves these bytes while it lives.
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
     {
-        MemoryOpenScope scope(std::string(reinterpret_cast<const char*>(data), size));
+        MemoryOpenScope scope(bytes);
         loaded = texture->LoadFromFile(String(path));
     }
     texture->Unload();
