@@ -361,6 +361,43 @@ TEST_F(TextureLoad, PVRTCDecodedOnTheCPUUnlessTurnedOff) {
     GFXTexture::SetPVRTCDecode(true);
 }
 
+TEST_F(TextureLoad, PVRFormatsWhereTheDeviceTakesPVRTC) {
+    // The rasteriser has no PVRTC; claimed here, only the classification
+    // and the level count are looked at.
+    Device()->Caps.TexturePVRTC = 1;
+    const Bytes data(64, 0x33);
+    struct Case {
+        const char* what;
+        Bytes file;
+        u8 format;
+        u8 levels;
+    };
+    const Case cases[] = {
+        {"older, type 24, no alpha", ImageFixtures::MakePVR(8, 8, 24, 0, 0, data), 18, 1},
+        {"older, type 24, alpha", ImageFixtures::MakePVR(8, 8, 24, 0xFF, 0, data), 20, 1},
+        {"older, type 13, one level below", ImageFixtures::MakePVR(8, 8, 13, 0, 1, data), 19, 2},
+        {"newer, format 3", ImageFixtures::MakePVR3(8, 8, 3, 1, 7, data), 21, 1},
+        {"newer, format 0, two levels", ImageFixtures::MakePVR3(8, 8, 0, 2, 0, data), 18, 2},
+    };
+    for (const Case& c : cases) {
+        bool ok = false;
+        GFXTexture* texture = LoadBytes("/d/p.pvr", c.file, &ok);
+        ASSERT_TRUE(ok) << c.what;
+        EXPECT_EQ(texture->GetPixelFormat(), c.format) << c.what;
+        EXPECT_EQ(texture->GetMipCount(), c.levels) << c.what;
+    }
+    LogRecorder log;
+    bool ok = false;
+    LoadBytes("/d/q.pvr", ImageFixtures::MakePVR3(8, 8, 6, 1, 0, data), &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(log.Count("The file \"/d/q.pvr\" doesn't appear to be compressed using PVRTC2 or PVRTC4 !"), 1);
+    Bytes untagged = ImageFixtures::MakePVR(8, 8, 24, 0, 0, data);
+    untagged[44] = 'X';
+    LoadBytes("/d/r.pvr", untagged, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(log.Count("The file \"/d/r.pvr\" doesn't appear to be a valid .pvr file !"), 1);
+}
+
 TEST_F(TextureLoad, JPEGDecodedAtPowerOfTwoSidesOnTheWorker) {
     const Bytes jpeg = ImageFixtures::MakeJPEG(300, 200, Flat(300, 200, 3, {200, 120, 40}), 95);
     bool ok = false;
