@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "support/PNGImage.h"
 
@@ -16,6 +18,22 @@ void PinGLDriver();
 // Starts a device on a host display of the given size; null (with a
 // failure recorded) when it cannot.
 GFXDevice* StartHeadlessDevice(u16 width, u16 height);
+// Brings up a device made elsewhere (the kernel's) the same way.
+bool InitHeadlessDevice(GFXDevice* device, u16 width, u16 height);
+
+// A 2D texture of any format drawn into a width x height RGBA target and
+// read back, bottom row first. Uses GL directly and leaves the window's
+// framebuffer bound.
+bool ReadTexture(u32 name, u32 width, u32 height, std::vector<u8>* rgba);
+
+// Draws `count` 16-bit indices of a GL element buffer as points, vertex i
+// on column i of a columns x 1 RGBA target cleared to black, and reads the
+// row back: the lit columns are the indices the buffer holds.
+bool DrawIndexedPoints(u32 buffer, u32 count, u32 columns, std::vector<u8>* rgba);
+
+// Replaces the current driver's EGL context by a new one, as a lost
+// context would: every GL object made so far is gone.
+bool ReplaceGLContext();
 // Shuts the device down and frees it.
 void StopHeadlessDevice(GFXDevice* device);
 

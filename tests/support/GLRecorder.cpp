@@ -130,6 +130,7 @@ std::string GLRecorder::EnumName(GLenum value) {
         {GL_LINEAR_MIPMAP_LINEAR, "GL_LINEAR_MIPMAP_LINEAR"},
         {GL_TEXTURE_MAX_ANISOTROPY_EXT, "GL_TEXTURE_MAX_ANISOTROPY_EXT"},
         {GL_PACK_ALIGNMENT, "GL_PACK_ALIGNMENT"},
+        {GL_UNPACK_ALIGNMENT, "GL_UNPACK_ALIGNMENT"},
         {GL_RGBA, "GL_RGBA"},
         {GL_RGB, "GL_RGB"},
         {GL_UNSIGNED_BYTE, "GL_UNSIGNED_BYTE"},
@@ -157,6 +158,9 @@ std::string GLRecorder::EnumName(GLenum value) {
         {GL_BUFFER_SIZE, "GL_BUFFER_SIZE"},
         {GL_BUFFER_USAGE, "GL_BUFFER_USAGE"},
         {GL_RENDERBUFFER, "GL_RENDERBUFFER"},
+        {GL_FRAMEBUFFER, "GL_FRAMEBUFFER"},
+        {GL_COLOR_ATTACHMENT0, "GL_COLOR_ATTACHMENT0"},
+        {GL_DEPTH_ATTACHMENT, "GL_DEPTH_ATTACHMENT"},
         {GL_DEPTH_COMPONENT16, "GL_DEPTH_COMPONENT16"},
     };
     if (value == GL_ZERO) {
@@ -681,6 +685,55 @@ void GLRecorder::RenderbufferStorage(GLenum target, GLenum internalFormat, GLsiz
     if (mMode == kDriver) {
         GLApi::RenderbufferStorage(target, internalFormat, width, height);
     }
+}
+
+void GLRecorder::GenFramebuffers(GLsizei count, GLuint* names) {
+    if (mMode == kDriver) {
+        GLApi::GenFramebuffers(count, names);
+    } else {
+        for (GLsizei i = 0; i < count; ++i) {
+            names[i] = Fails("glGenFramebuffers") ? 0 : mNextName++;
+        }
+    }
+    Note(Format("glGenFramebuffers(%d) = %u", count, count > 0 ? names[0] : 0u));
+}
+
+void GLRecorder::DeleteFramebuffers(GLsizei count, const GLuint* names) {
+    Note(Format("glDeleteFramebuffers(%d, %u)", count, count > 0 ? names[0] : 0u));
+    if (mMode == kDriver) {
+        GLApi::DeleteFramebuffers(count, names);
+    }
+}
+
+void GLRecorder::BindFramebuffer(GLenum target, GLuint framebuffer) {
+    Note("glBindFramebuffer(" + EnumName(target) + Format(", %u)", framebuffer));
+    if (mMode == kDriver) {
+        GLApi::BindFramebuffer(target, framebuffer);
+    }
+}
+
+void GLRecorder::FramebufferTexture2D(GLenum target, GLenum attachment, GLenum textureTarget, GLuint texture,
+                                      GLint level) {
+    Note("glFramebufferTexture2D(" + EnumName(target) + ", " + EnumName(attachment) + ", " + EnumName(textureTarget) +
+         Format(", %u, %d)", texture, level));
+    if (mMode == kDriver) {
+        GLApi::FramebufferTexture2D(target, attachment, textureTarget, texture, level);
+    }
+}
+
+void GLRecorder::FramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbufferTarget,
+                                         GLuint renderbuffer) {
+    Note("glFramebufferRenderbuffer(" + EnumName(target) + ", " + EnumName(attachment) + ", " +
+         EnumName(renderbufferTarget) + Format(", %u)", renderbuffer));
+    if (mMode == kDriver) {
+        GLApi::FramebufferRenderbuffer(target, attachment, renderbufferTarget, renderbuffer);
+    }
+}
+
+GLenum GLRecorder::CheckFramebufferStatus(GLenum target) {
+    const GLenum status = mMode == kDriver ? GLApi::CheckFramebufferStatus(target) : framebufferStatus;
+    Note("glCheckFramebufferStatus(" + EnumName(target) + ")");
+    return status;
 }
 
 // [SECTION] window layer

@@ -55,6 +55,8 @@ public:
     std::set<std::string> failing;
     // Answers of glGetBufferParameteriv (GL_BUFFER_SIZE, GL_BUFFER_USAGE).
     std::map<GLenum, GLint> bufferParameters;
+    // Answer of glCheckFramebufferStatus.
+    GLenum framebufferStatus = GL_FRAMEBUFFER_COMPLETE;
     // Filled with this byte by glReadPixels.
     u8 readPixelsByte = 0;
 
@@ -125,6 +127,14 @@ public:
     void DeleteRenderbuffers(GLsizei count, const GLuint* names) override;
     void BindRenderbuffer(GLenum target, GLuint renderbuffer) override;
     void RenderbufferStorage(GLenum target, GLenum internalFormat, GLsizei width, GLsizei height) override;
+    void GenFramebuffers(GLsizei count, GLuint* names) override;
+    void DeleteFramebuffers(GLsizei count, const GLuint* names) override;
+    void BindFramebuffer(GLenum target, GLuint framebuffer) override;
+    void FramebufferTexture2D(GLenum target, GLenum attachment, GLenum textureTarget, GLuint texture,
+                              GLint level) override;
+    void FramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbufferTarget,
+                                 GLuint renderbuffer) override;
+    GLenum CheckFramebufferStatus(GLenum target) override;
 
     // [SECTION] window layer
     bool ScreenCreateContext(u64* context) override;

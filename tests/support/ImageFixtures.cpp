@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <jpeglib.h>
+#include <zlib.h>
 
 #include "support/ByteHelpers.h"
 
@@ -101,6 +102,47 @@ Bytes MakeDDS(uint32_t width, uint32_t height, uint32_t pixelFlags, const char* 
     out.resize(128, 0);
     out.insert(out.end(), payload.begin(), payload.end());
     return out;
+}
+
+Bytes MakeDDZ(const Bytes& dds) {
+    Bytes out(dds.begin(), dds.begin() + 128);
+    out[2] = 'Z';
+    uLongf length = compressBound(static_cast<uLong>(dds.size() - 128));
+    Bytes stream(length);
+    compress2(stream.data(), &length, dds.data() + 128, static_cast<uLong>(dds.size() - 128), 6);
+    out.insert(out.end(), stream.begin(), stream.begin() + static_cast<long>(length));
+    return out;
+}
+
+Bytes MakePVR3(uint32_t width, uint32_t height, uint32_t pixelFormat, uint32_t mipCount, uint32_t metadataSize,
+               const Bytes& payload) {
+    Bytes out = {'P', 'V', 'R', 3};
+    AppendU32LE(out, 0);
+    AppendU32LE(out, pixelFormat);
+    AppendU32LE(out, 0);
+    AppendU32LE(out, 0);
+    AppendU32LE(out, 0);
+    AppendU32LE(out, height);
+    AppendU32LE(out, width);
+    AppendU32LE(out, 1);
+    AppendU32LE(out, 1);
+    AppendU32LE(out, 1);
+    AppendU32LE(out, mipCount);
+    AppendU32LE(out, metadataSize);
+    out.resize(out.size() + metadataSize, 0xEE);
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+}
+
+void AppendTGASlices(Bytes& tga, uint16_t slices) {
+    const uint32_t offset = static_cast<uint32_t>(tga.size());
+    tga.insert(tga.end(), {'O', 'V', 'X', 'X', 0});
+    tga.push_back(static_cast<uint8_t>(slices & 0xFF));
+    tga.push_back(static_cast<uint8_t>(slices >> 8));
+    AppendU32LE(tga, 0);
+    AppendU32LE(tga, offset);
+    static const char kSignature[18] = "TRUEVISION-XFILE.";
+    tga.insert(tga.end(), kSignature, kSignature + 18);
 }
 
 Bytes MakeColourBlock(uint16_t c0, uint16_t c1, const uint8_t indices[16]) {

@@ -22,6 +22,19 @@ Bytes MakeTGA(uint32_t width, uint32_t height, uint32_t bytesPerPixel, const Byt
 Bytes MakeDDS(uint32_t width, uint32_t height, uint32_t pixelFlags, const char* fourCC, uint32_t bitCount,
               uint32_t mipCount, const Bytes& payload);
 
+// The DDZ form of a DDS file: magic "DDZ ", the same header, the payload
+// as one zlib stream.
+Bytes MakeDDZ(const Bytes& dds);
+
+// Newer 52-byte PVR header (version 50 56 52 03) with metadata bytes of
+// the given length, followed by the payload.
+Bytes MakePVR3(uint32_t width, uint32_t height, uint32_t pixelFormat, uint32_t mipCount, uint32_t metadataSize,
+               const Bytes& payload);
+
+// Appends an "OVXX" block with a slice count and the TGA 2.0 footer that
+// points at it.
+void AppendTGASlices(Bytes& tga, uint16_t slices);
+
 // 8-byte colour block: end points and one 2-bit index per pixel (row by row).
 Bytes MakeColourBlock(uint16_t c0, uint16_t c1, const uint8_t indices[16]);
 

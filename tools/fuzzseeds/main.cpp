@@ -3,7 +3,8 @@
 // with shape, sensor, collider and effects attributes into
 // <folder>/object_record, material files of every version into
 // <folder>/material_file, sector sections into <folder>/sector_section, and
-// mesh instances into <folder>/mesh_instance.
+// mesh instances into <folder>/mesh_instance, and texture files and clips
+// into <folder>/texture_*.
 
 #include <cstdio>
 #include <cstring>
@@ -34,6 +35,9 @@
 #include "support/MeshInstanceWriter.h"
 #include "support/PackWriter.h"
 #include "support/SectorSectionWriter.h"
+
+// TextureSeeds.cpp: the texture file and clip targets.
+bool WriteTextureSeeds(const std::filesystem::path& root);
 
 namespace {
 
@@ -378,5 +382,6 @@ int main(int argc, char** argv) {
     const bool materials = WriteMaterialSeeds(root / "material_file");
     const bool sectors = WriteSectorSeeds(root / "sector_section");
     const bool instances = WriteMeshInstanceSeeds(root / "mesh_instance");
-    return packs && files && records && materials && sectors && instances ? 0 : 1;
+    const bool textures = WriteTextureSeeds(root);
+    return packs && files && records && materials && sectors && instances && textures ? 0 : 1;
 }

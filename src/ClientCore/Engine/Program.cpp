@@ -19,6 +19,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXRenderTarget.h"
 #include "EngineCore/LowLevel/Graphics/GFXPixelBuffer.h"
+#include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "Platform/PlatformEvents.h"
 #include "Platform/PlatformScreen.h"
 #include "Platform/PlatformWindow.h"
@@ -35,7 +36,7 @@ bool sWindowed = false;
 
 constexpr const char* kUsage =
     "usage: korvagame [--app DIR] [--data DIR] [--windowed] [--size WxH] [--frames N] [--fps N] [--capture DIR] "
-    "[--help]";
+    "[--no-pvrtc-decode] [--help]";
 
 // One line per host setting, for --help.
 struct SettingHelp {
@@ -52,6 +53,8 @@ constexpr SettingHelp kSettingHelp[] = {
     {"--fps N", "KORVA_FPS", "headless frames per second (default: 60; 0: unpaced); windowed keeps the swap interval"},
     {"--capture DIR", "KORVA_CAPTURE",
      "write the first three frames as DIR/frame-0001.png... (relative: in the data folder)"},
+    {"--no-pvrtc-decode", "KORVA_PVRTC_DECODE",
+     "keep PVRTC textures compressed where the GPU lacks them, so they do not load (variable: 0)"},
     {"--help", "", "this list"},
 };
 
@@ -355,11 +358,16 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
             return false;
         }
     }
+    if (const char* decode = std::getenv("KORVA_PVRTC_DECODE")) {
+        settings->pvrtcDecode = IsTrueText(decode);
+    }
     for (int i = 1; i < argc; ++i) {
         const char* option = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (std::strcmp(option, "--windowed") == 0) {
             settings->windowed = true;
+        } else if (std::strcmp(option, "--no-pvrtc-decode") == 0) {
+            settings->pvrtcDecode = false;
         } else if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
             settings->help = true;
         } else if (std::strcmp(option, "--app") == 0) {
@@ -429,6 +437,7 @@ int RunProgram(int argc, char** argv) {
         return 0;
     }
     sWindowed = settings.windowed;
+    GFXTexture::SetPVRTCDecode(settings.pvrtcDecode);
     sCapture = FrameCapture();
     if (settings.capture[0] != '\0') {
         if (!ResolveCaptureFolder(settings, sCapture.folder, sizeof(sCapture.folder)) ||

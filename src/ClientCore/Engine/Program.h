@@ -13,6 +13,8 @@
 //   --frames N   KORVA_FRAMES    the navigator's exit after N frames
 //   --fps N      KORVA_FPS       headless frame pace (60; 0: unpaced)
 //   --capture DIR KORVA_CAPTURE  the first three frames as PNG files in DIR
+//   --no-pvrtc-decode KORVA_PVRTC_DECODE=0  PVRTC files not decoded on the
+//                                CPU where the GPU lacks them
 
 #include <cstdio>
 
@@ -30,6 +32,7 @@ struct ProgramSettings {
     i64 frames = -1;  // unbounded
     i32 fps = 60;     // 0: unpaced
     bool help = false;
+    bool pvrtcDecode = true;
 };
 
 // False (with a message on standard error) for a bad setting. --app must

@@ -13,7 +13,8 @@ namespace {
 
 // Runs the parser on arguments with the KORVA_* variables cleared.
 bool Parse(std::vector<std::string> args, ProgramSettings* settings) {
-    for (const char* name : {"KORVA_DATA", "KORVA_WINDOWED", "KORVA_SIZE", "KORVA_FRAMES", "KORVA_CAPTURE"}) {
+    for (const char* name : {"KORVA_DATA", "KORVA_WINDOWED", "KORVA_SIZE", "KORVA_FRAMES", "KORVA_CAPTURE",
+                             "KORVA_PVRTC_DECODE"}) {
         unsetenv(name);
     }
     args.insert(args.begin(), "korvagame");
@@ -54,6 +55,24 @@ TEST(ProgramTest, SettingsFromOptions) {
         EXPECT_FALSE(Parse(bad, &settings)) << bad[0];
     }
     ::testing::internal::GetCapturedStderr();
+}
+
+TEST(ProgramTest, PVRTCDecodingIsOnUnlessTurnedOff) {
+    ProgramSettings settings;
+    ASSERT_TRUE(Parse({}, &settings));
+    EXPECT_TRUE(settings.pvrtcDecode);
+    ProgramSettings off;
+    ASSERT_TRUE(Parse({"--no-pvrtc-decode"}, &off));
+    EXPECT_FALSE(off.pvrtcDecode);
+    for (const char* value : {"0", "1"}) {
+        ProgramSettings fromEnvironment;
+        std::vector<std::string> args = {"korvagame"};
+        std::vector<char*> argv = {args[0].data()};
+        setenv("KORVA_PVRTC_DECODE", value, 1);
+        ASSERT_TRUE(ParseProgramSettings(1, argv.data(), &fromEnvironment));
+        EXPECT_EQ(fromEnvironment.pvrtcDecode, value[0] == '1') << value;
+    }
+    unsetenv("KORVA_PVRTC_DECODE");
 }
 
 TEST(ProgramTest, EnvironmentGivesDefaultsThatOptionsOverride) {

@@ -1,5 +1,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "EngineCore/Kernel/Kernel.h"
@@ -49,9 +51,18 @@ u32 DeviceFormat(i32 capability, u32 fallback) {
     return capability > 0 ? static_cast<u32>(capability) : fallback;
 }
 
+bool QueryAttachment(const GFXTexture* texture, u8* usage, u32* name) {
+    *usage = texture->GetUsage();
+    *name = texture->GetDeviceHandle();
+    return true;
+}
+
 }  // namespace
 
 GFXTexture::GFXTexture() : Resource(kType) {
+    // Framebuffer attachments are textures, so the device can ask them once
+    // one exists.
+    GFXDevice::SetTextureQuery(&QueryAttachment);
     Kernel::GetInstance()->AddTexture(this);
 }
 
@@ -66,11 +77,6 @@ Resource* GFXTexture::Allocate() {
         Log::Error(kLogGeneral, "Not enough memory to allocate texture.");
     }
     return created;
-}
-
-bool GFXTexture::Load() {
-    Unload();
-    return false;
 }
 
 // [SECTION] Creation and update
@@ -344,6 +350,67 @@ bool GFXTexture::CreateRGB(u16 width, u16 height, u16 depth, u32 usage, u32 crea
     return created;
 }
 
+bool GFXTexture::CreateFilled(u32 format, u32 bytesPerPixel, u32 usage, u32 createOptions, u16 width, u16 height,
+                              u16 depth, u32 creationHint) {
+    const u64 bytes = static_cast<u64>(width) * height * (depth == 0 ? 1u : depth) * bytesPerPixel;
+    if (bytes == 0 || bytes >= 0x80000000u) {
+        return Create(format, usage, createOptions, width, height, depth, nullptr, 1, creationHint);
+    }
+    u8* filled = static_cast<u8*>(MEM_ALLOC(static_cast<u32>(bytes), kMemoryTagTextures));
+    if (filled == nullptr) {
+        return false;
+    }
+    std::memset(filled, 0xFF, static_cast<size_t>(bytes));
+    const bool created = Create(format, usage, createOptions, width, height, depth, filled, 1, creationHint);
+    Memory::Free(filled, static_cast<u32>(bytes));
+    return created;
+}
+
+bool GFXTexture::CreateRGB16(u16 width, u16 height, u16 depth, u32 usage, u32 createOptions, u32 creationHint,
+                             const void* pixels, u32 pixelFormat, u8 mipCount) {
+    const GFXDevice* device = Kernel::GetInstance()->GetGraphicsDevice();
+    const u32 color16 = device != nullptr ? DeviceFormat(device->Caps.Color16Format, 22) : 22;
+    if (usage == kUsageUpdatable || usage == kUsageRenderTarget) {
+        return Create(color16, usage, createOptions, width, height, depth, nullptr, 0, creationHint);
+    }
+    if (usage == kUsageDepthBuffer) {
+        return false;
+    }
+    if (pixels != nullptr) {
+        return Create(pixelFormat, usage, createOptions, width, height, depth, pixels, mipCount, creationHint);
+    }
+    return CreateFilled(22, 2, usage, createOptions, width, height, depth, creationHint);
+}
+
+bool GFXTexture::CreateDepth16(u16 width, u16 height, u16 depth, u32 usage, u32 createOptions, u32 creationHint) {
+    if (usage >= kUsageUpdatable && usage <= kUsageDepthBuffer) {
+        return Create(16, usage, createOptions, width, height, depth, nullptr, 0, creationHint);
+    }
+    return CreateFilled(16, 2, usage, createOptions, width, height, depth, creationHint);
+}
+
+bool GFXTexture::CreateDepth(u16 width, u16 height, u16 depth, u32 usage, u32 createOptions, u32 creationHint) {
+    if (usage >= kUsageUpdatable && usage <= kUsageDepthBuffer) {
+        return Create(15, usage, createOptions, width, height, depth, nullptr, 0, creationHint);
+    }
+    return CreateFilled(15, 3, usage, createOptions, width, height, depth, creationHint);
+}
+
+bool GFXTexture::CreateDepthStencil(u16 width, u16 height, u16 depth, u32 usage, u32 createOptions,
+                                    u32 creationHint) {
+    if (usage >= kUsageUpdatable && usage <= kUsageDepthBuffer) {
+        return Create(17, usage, createOptions, width, height, depth, nullptr, 0, creationHint);
+    }
+    return CreateFilled(17, 4, usage, createOptions, width, height, depth, creationHint);
+}
+
+bool GFXTexture::CreateDepth32(u16 width, u16 height, u16 depth, u32 usage, u32 createOptions, u32 creationHint) {
+    if (usage >= kUsageUpdatable && usage <= kUsageDepthBuffer) {
+        return Create(14, usage, createOptions, width, height, depth, nullptr, 0, creationHint);
+    }
+    return CreateFilled(14, 4, usage, createOptions, width, height, depth, creationHint);
+}
+
 bool GFXTexture::UpdateImage(const void* pixels, u16 x, u16 y, u16 width, u16 height, u16 levels) {
     GFXDevice* device = Kernel::GetInstance()->GetGraphicsDevice();
     const u32 format = mPixelFormat;
@@ -442,6 +509,9 @@ void GFXTexture::FreeCpuCopy() {
 }
 
 void GFXTexture::Unload() {
+    while (!FinishPendingLoad()) {
+        usleep(1000);
+    }
     ReleaseDeviceTexture();
     mPixelFormat = 0;
     mStateFlags = 0;

@@ -7,9 +7,15 @@
 //
 //  [SECTION] Creation and update     GFXTexture.cpp
 //  [SECTION] Device object            GFXTexture.cpp
+//  [SECTION] Loading                  GFXTexture_Load.cpp, GFXTexture_DDS.cpp,
+//                                     GFXTexture_PVR.cpp, GFXTexture_ETC.cpp,
+//                                     GFXTexture_JPG.cpp, GFXTexture_TGA.cpp
 
 #include "EngineCore/Kernel/Resource.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
+
+class JPGDecompressorThread;
+class String;
 
 class GFXTexture : public Resource {
 public:
@@ -47,6 +53,16 @@ public:
                     const void* pixels, u32 pixelFormat, u8 mipCount);
     bool CreateRGB(u16 width, u16 height, u16 depth, u32 usage, u32 createOptions, u32 creationHint,
                    const void* pixels, u32 pixelFormat, u8 mipCount);
+    // Usage 1 and 2: the device's 16-bit colour format without pixels;
+    // usage 3 fails; otherwise the pixels, or one white RGB565 level.
+    bool CreateRGB16(u16 width, u16 height, u16 depth, u32 usage, u32 createOptions, u32 creationHint,
+                     const void* pixels, u32 pixelFormat, u8 mipCount);
+    // Depth formats 16, 15, 17 and 14. Usage 1-3: no pixels; otherwise one
+    // level whose bytes are all 0xFF.
+    bool CreateDepth16(u16 width, u16 height, u16 depth, u32 usage, u32 createOptions, u32 creationHint);
+    bool CreateDepth(u16 width, u16 height, u16 depth, u32 usage, u32 createOptions, u32 creationHint);
+    bool CreateDepthStencil(u16 width, u16 height, u16 depth, u32 usage, u32 createOptions, u32 creationHint);
+    bool CreateDepth32(u16 width, u16 height, u16 depth, u32 usage, u32 createOptions, u32 creationHint);
     // Replaces pixels. levels 1: one rectangle of level 0 (width or height
     // 0: the whole side); otherwise only whole images (x, y, width and
     // height 0), level after level.
@@ -70,6 +86,30 @@ public:
     void RestoreDeviceTexture();
     void Unload();
 
+    // [SECTION] Loading
+    // Loads from an explicit path, the loader chosen by the last three
+    // characters in any case; other endings log "Unknown texture file
+    // format".
+    bool LoadFromFile(const String& path);
+    // Completes a background JPEG decode: false while it runs, true once
+    // nothing is pending.
+    bool FinishPendingLoad() override;
+    bool HasPendingLoad() const override { return mPendingDecoder != nullptr; }
+    // One loader per file kind; each fails without a message when the file
+    // cannot be opened or is too short for its header.
+    bool LoadTPL(const String& path);
+    bool LoadBMP(const String& path);
+    bool LoadPVR(const String& path);
+    bool LoadETC(const String& path);
+    bool LoadDDZ(const String& path);
+    bool LoadDDS(const String& path);
+    bool LoadJPG(const String& path);
+    bool LoadTGA(const String& path);
+    // Devices without PVRTC decode ".pvr" files on the CPU while this is on
+    // (the default).
+    static void SetPVRTCDecode(bool on);
+    static bool GetPVRTCDecode();
+
     u32 GetWidth() const { return mWidth; }
     u32 GetHeight() const { return mHeight; }
     u32 GetDepth() const { return mDepth; }
@@ -92,7 +132,15 @@ protected:
 
 private:
     bool CreateDeviceObject(const void* data, u32 dataFormat);
+    // Creates from one level whose every byte is 0xFF (none when empty).
+    bool CreateFilled(u32 format, u32 bytesPerPixel, u32 usage, u32 createOptions, u16 width, u16 height, u16 depth,
+                      u32 creationHint);
     void FreeCpuCopy();
+    // The DDS and DDZ step: the data change of the format, then Create.
+    bool CreateFromDDSImage(u32 format, u32 width, u32 height, u32 mipCount, u8* data, u32 dataSize);
+    // PVR containers for both loaders: PVRTC (etc false) or ETC1.
+    bool LoadPVRContainer(const String& path, bool etc);
+    void DestroyPendingDecoder();
     void ClearDescription();
 
     u8 mPixelFormat = 0;
@@ -109,4 +157,5 @@ private:
     u8* mCpuCopy = nullptr;
     u32 mCpuCopySize = 0;
     u32 mUploadCount = 0;
+    JPGDecompressorThread* mPendingDecoder = nullptr;
 };

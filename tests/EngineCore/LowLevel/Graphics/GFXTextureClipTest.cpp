@@ -107,7 +107,9 @@ TEST_F(ClipFixture, ClipFilesRoundTripAndSkipMissingFrames) {
     ASSERT_NE(clip, nullptr);
     ASSERT_EQ(clip->GetFrameCount(), 1u);
     EXPECT_EQ(clip->GetFrame(0), keep[0]);
-    EXPECT_EQ(log.CountPrefix("Could not load texture"), 2);
+    EXPECT_EQ(log.Count("Could not load texture"), 2);
+    // The texture's own search for "gone" found no file either.
+    EXPECT_EQ(log.Count("Could not load texture 'gone'"), 1);
     clip->Release();
 
     // A frame count far beyond the data is capped by the bytes left.

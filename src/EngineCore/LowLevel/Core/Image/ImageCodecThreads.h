@@ -19,6 +19,9 @@ public:
     u8* TakeDestination(u32* size);
     // The body's return value: 0 success.
     i32 GetResult() const { return mResult; }
+    // The size of the work given.
+    u32 GetWidth() const { return mWidth; }
+    u32 GetHeight() const { return mHeight; }
 
 protected:
     ImageCodecThread(const char* name, i32 processorHint);

@@ -124,6 +124,29 @@ bool ImageUtils::ConvertPixels(u32 width, u32 height, const void* source, u32 so
     return true;
 }
 
+namespace {
+
+// Exact 2x2 averages of packed rows of Bpp-byte pixels.
+template <size_t Bpp>
+void HalveFixed(const u8* source, u32 destinationWidth, u32 destinationHeight, u8* out) {
+    const size_t stride = static_cast<size_t>(destinationWidth) * 2 * Bpp;
+    for (u32 y = 0; y < destinationHeight; ++y) {
+        const u8* row0 = source + 2 * static_cast<size_t>(y) * stride;
+        const u8* row1 = row0 + stride;
+        for (u32 x = 0; x < destinationWidth; ++x) {
+            for (size_t c = 0; c < Bpp; ++c) {
+                const u32 sum = row0[c] + row0[Bpp + c] + row1[c] + row1[Bpp + c];
+                out[c] = static_cast<u8>(sum >> 2);
+            }
+            row0 += 2 * Bpp;
+            row1 += 2 * Bpp;
+            out += Bpp;
+        }
+    }
+}
+
+}  // namespace
+
 bool ImageUtils::Downsample(u32 sourceWidth, u32 sourceHeight, u32 bytesPerPixel, const u8* source,
                             u32 destinationWidth, u32 destinationHeight, u8* destination, u32 sourceRowLength) {
     if (source == nullptr || destination == nullptr || sourceWidth == 0 || sourceHeight == 0 || destinationWidth == 0 ||
@@ -140,6 +163,16 @@ bool ImageUtils::Downsample(u32 sourceWidth, u32 sourceHeight, u32 bytesPerPixel
     u8* out = destination;
 
     if (sourceWidth == 2 * destinationWidth && sourceHeight == 2 * destinationHeight) {
+        // Mip building halves 3- and 4-byte pixels: with the pixel size a
+        // constant the compiler vectorises the loop.
+        if (bpp == 4 && rowLength == sourceWidth) {
+            HalveFixed<4>(source, destinationWidth, destinationHeight, out);
+            return true;
+        }
+        if (bpp == 3 && rowLength == sourceWidth) {
+            HalveFixed<3>(source, destinationWidth, destinationHeight, out);
+            return true;
+        }
         for (u32 y = 0; y < destinationHeight; ++y) {
             const u8* row0 = source + 2 * static_cast<size_t>(y) * sourceStride;
             const u8* row1 = row0 + sourceStride;

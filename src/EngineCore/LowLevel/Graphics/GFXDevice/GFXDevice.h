@@ -14,12 +14,35 @@
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
+#include "EngineCore/LowLevel/Core/Containers/HashTable.h"
 #include "EngineCore/LowLevel/Core/Math/Matrix44.h"
 #include "EngineCore/LowLevel/Core/Math/Quaternion.h"
 #include "EngineCore/LowLevel/Core/Math/Vector.h"
 #include "EngineCore/LowLevel/Core/Threads/Timer.h"
 
 class GFXRenderTarget;
+class GFXTexture;
+
+// A framebuffer made by the device: its attachments, the caller's extra
+// value (texture targets) or extra texture (effect targets), and the
+// owner's handle variable, which receives the name again after a rebuild.
+struct FramebufferRecord {
+    GFXTexture* Color;
+    GFXTexture* Depth;
+    u32 ExtraValue;
+    GFXTexture* ExtraTexture;
+    u32* Handle;
+};
+
+// The bound texture or effect target and the binding to go back to.
+struct BoundFramebuffer {
+    GFXTexture* Color;
+    GFXTexture* Depth;
+    u32 ExtraValue;
+    GFXTexture* ExtraTexture;
+    u32 Name;
+    u32 Saved;
+};
 
 struct GFXDisplayMode {
     u16 width;
@@ -243,6 +266,27 @@ public:
     virtual bool CreateRenderBuffer(u32* handle, u32 width, u32 height);
     virtual void DestroyRenderBuffer(u32* handle);
 
+    // ---- framebuffers (GFXDevice_Framebuffers.cpp). The owner's handle
+    // variable must outlive the framebuffer: a rebuild writes the new name
+    // through it.
+    // Colour (usage 2, may be null for a depth-only target) with a depth
+    // texture (usage 2) or depth render buffer (usage 3).
+    bool CreateFramebuffer(GFXTexture* color, GFXTexture* depth, u32 extraValue, u32* handle);
+    bool CreateEffectFramebuffer(GFXTexture* color, GFXTexture* depth, GFXTexture* extra, u32* handle);
+    void DestroyFramebuffer(u32* handle);
+    void DestroyEffectFramebuffer(u32* handle);
+    // Bind the framebuffer whose colour (else depth) attachment is the
+    // texture, or go back to the window; then the viewport is applied.
+    bool SetTextureRenderTarget(const GFXTexture* texture);
+    bool SetDefaultRenderTarget();
+    bool BindEffectFramebuffer(const GFXTexture* texture);
+    bool UnbindEffectFramebuffer();
+    // What the driver needs of an attachment: its usage and device name.
+    // GFXTexture installs it (it sits beside the device, not below it).
+    using TextureQuery = bool (*)(const GFXTexture* texture, u8* usage, u32* name);
+    static void SetTextureQuery(TextureQuery query);
+    static bool QueryTexture(const GFXTexture* texture, u8* usage, u32* name);
+
     // Largest texture edge in pixels (Caps.MaxTextureSize, set by the
     // capability probe); 0 while unknown.
     u32 GetMaxTextureSize() const { return Caps.MaxTextureSize > 0 ? static_cast<u32>(Caps.MaxTextureSize) : 0u; }
@@ -339,6 +383,11 @@ public:
     Array<u32> ActiveIndexBuffers;
     Array<u32> ActiveRenderBuffers;
     Array<u32> ActiveTextures;
+    // Framebuffers by GL name: texture targets and effect targets.
+    SortedHashTable<u32, FramebufferRecord> TextureFramebuffers;
+    SortedHashTable<u32, FramebufferRecord> EffectFramebuffers;
+    BoundFramebuffer BoundTextureTarget = {};
+    BoundFramebuffer BoundEffectTarget = {};
     // Mesh instance settings: per-instance colours swapped to blue first,
     // light-map coordinates taken, texture-coordinates-first layouts
     // preferred, combined vertex buffers built at load.

@@ -28,14 +28,38 @@ void GFXDevice::SetContextLossHooks(ResourceHook releaseAll, ResourceHook restor
 }
 
 bool GFXDevice::HandleContextLoss() {
+    // The framebuffers are re-created from their records, extra value
+    // included, and their owners receive the new names.
+    Array<FramebufferRecord> textureTargets;
+    Array<FramebufferRecord> effectTargets;
+    for (u32 i = 0; i < TextureFramebuffers.GetCount(); ++i) {
+        textureTargets.Add(TextureFramebuffers.GetValueAt(i));
+    }
+    for (u32 i = 0; i < EffectFramebuffers.GetCount(); ++i) {
+        effectTargets.Add(EffectFramebuffers.GetValueAt(i));
+    }
     if (sReleaseAll != nullptr) {
         sReleaseAll();
+    }
+    for (u32 i = 0; i < textureTargets.GetCount(); ++i) {
+        DestroyFramebuffer(textureTargets[i].Handle);
+    }
+    for (u32 i = 0; i < effectTargets.GetCount(); ++i) {
+        DestroyEffectFramebuffer(effectTargets[i].Handle);
     }
     if (DriverId != kDriverGLES2 || !GFXDeviceGLES2::RecoverContext()) {
         return true;
     }
     if (sRestoreAll != nullptr) {
         sRestoreAll();
+    }
+    for (u32 i = 0; i < textureTargets.GetCount(); ++i) {
+        const FramebufferRecord& record = textureTargets[i];
+        CreateFramebuffer(record.Color, record.Depth, record.ExtraValue, record.Handle);
+    }
+    for (u32 i = 0; i < effectTargets.GetCount(); ++i) {
+        const FramebufferRecord& record = effectTargets[i];
+        CreateEffectFramebuffer(record.Color, record.Depth, record.ExtraTexture, record.Handle);
     }
     ReleaseShaderPrograms();
     return true;

@@ -90,6 +90,29 @@ TEST(ImageUtilsDownsample, HalvingAveragesBlocksWithTruncation) {
     EXPECT_EQ(out, (Bytes{0, 10, 7, 202}));
 }
 
+TEST(ImageUtilsDownsample, HalvingThreeAndFourBytePixelsAveragesEachChannel) {
+    for (u32 bpp : {3u, 4u}) {
+        for (u32 rowLength : {6u, 7u}) {
+            Bytes source(static_cast<size_t>(rowLength) * 4 * bpp);
+            for (size_t i = 0; i < source.size(); ++i) {
+                source[i] = static_cast<u8>(i * 37 + 11);
+            }
+            Bytes out(3 * 2 * bpp, 0);
+            ASSERT_TRUE(ImageUtils::Downsample(6, 4, bpp, source.data(), 3, 2, out.data(), rowLength));
+            for (u32 y = 0; y < 2; ++y) {
+                for (u32 x = 0; x < 3; ++x) {
+                    for (u32 c = 0; c < bpp; ++c) {
+                        auto at = [&](u32 sx, u32 sy) { return source[(sy * rowLength + sx) * bpp + c]; };
+                        const u32 sum = at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) +
+                                        at(2 * x + 1, 2 * y + 1);
+                        EXPECT_EQ(out[(y * 3 + x) * bpp + c], sum >> 2) << bpp << " " << rowLength << " " << x;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(ImageUtilsDownsample, OtherSizesSampleNeighbouringColumnsAndRows) {
     const Bytes source = {0, 4, 8, 12, 16, 20, 24, 28, 32};
     Bytes out(4, 0);

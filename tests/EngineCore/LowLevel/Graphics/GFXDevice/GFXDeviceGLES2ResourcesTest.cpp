@@ -107,6 +107,7 @@ TEST_F(DriverResourcesTest, NonPowerOfTwoGetsOneNearestLevelAndCreationLeavesThe
         "glGenTextures(1) = " + std::to_string(handle),
         "glActiveTexture(GL_TEXTURE0)",
         "glBindTexture(GL_TEXTURE_2D, " + std::to_string(handle) + ")",
+        "glPixelStorei(GL_UNPACK_ALIGNMENT, 1)",
         "glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 100, 60, 0, GL_RGBA, GL_UNSIGNED_BYTE, data)",
         "glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST)",
         "glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST)",

@@ -9,6 +9,7 @@
 
 class GFXDevice;
 class GFXRenderTarget;
+class GFXTexture;
 
 // Per texture unit binding record.
 struct TextureUnitState {
@@ -161,6 +162,20 @@ public:
     void DestroyVertexBuffer(u32* handle);
     void DestroyIndexBuffer(u32* handle);
 
+    // ---- framebuffers (GFXDeviceGLES2_Framebuffers.cpp): the device's two
+    // tables, bind and unbind of texture and effect targets.
+    bool CreateFramebuffer(GFXTexture* color, GFXTexture* depth, u32 extraValue, u32* handle);
+    bool CreateEffectFramebuffer(GFXTexture* color, GFXTexture* depth, GFXTexture* extra, u32* handle);
+    void DestroyFramebuffer(u32* handle);
+    void DestroyEffectFramebuffer(u32* handle);
+    bool BindFramebuffer(u32 name);
+    bool BindEffectFramebuffer(u32 name);
+    bool UnbindFramebuffer();
+    bool UnbindEffectFramebuffer();
+    // True when the bound framebuffer is complete; else the status name is
+    // logged.
+    bool CheckFramebufferStatus();
+
     // Creates the window, its render target and driver record; null on
     // failure (logged).
     static GFXRenderTarget* CreateWindow(GFXDevice* device, u16 x, u16 y, u32 width, u32 height, u8 option1,
@@ -208,4 +223,6 @@ private:
     bool CreateBuffer(u32* handle, u32 byteSize, u32 usage, bool index);
     bool UpdateBuffer(u32 name, u32 offset, u32 count, const void* data, bool discard, bool index);
     void DestroyBuffer(u32* handle, bool index);
+    u32 CurrentFramebufferBinding() const;
+    bool AttachAndCheck(GFXTexture* color, GFXTexture* depth, u32* handle);
 };

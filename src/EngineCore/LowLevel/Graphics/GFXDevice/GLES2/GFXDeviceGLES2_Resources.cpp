@@ -183,6 +183,9 @@ bool GFXDeviceGLES2::CreateTexture(u32* handle, u32 format, u32 width, u32 heigh
         return false;
     }
     const u8* data = depth ? nullptr : static_cast<const u8*>(pixels);
+    // Levels are packed rows: 3- and 2-byte pixels leave rows that are not
+    // a multiple of 4 bytes, which GL's default alignment would overrun.
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     u32 levelWidth = width;
     u32 levelHeight = height;
     for (u32 level = 0; level < levels; ++level) {
@@ -229,6 +232,7 @@ bool GFXDeviceGLES2::UpdateTexture(u32 name, i32 level, u32 x, u32 y, u32 width,
         default:
             return false;
     }
+    GLApi::Get().PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     GLApi::Get().TexSubImage2D(GL_TEXTURE_2D, level < 0 ? 0 : level, static_cast<GLint>(x), static_cast<GLint>(y),
                                static_cast<GLsizei>(width), static_cast<GLsizei>(height), format, GL_UNSIGNED_BYTE,
                                pixels);

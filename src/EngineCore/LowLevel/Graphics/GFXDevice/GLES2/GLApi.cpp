@@ -299,6 +299,32 @@ void GLApi::RenderbufferStorage(GLenum target, GLenum internalFormat, GLsizei wi
     glRenderbufferStorage(target, internalFormat, width, height);
 }
 
+void GLApi::GenFramebuffers(GLsizei count, GLuint* names) {
+    glGenFramebuffers(count, names);
+}
+
+void GLApi::DeleteFramebuffers(GLsizei count, const GLuint* names) {
+    glDeleteFramebuffers(count, names);
+}
+
+void GLApi::BindFramebuffer(GLenum target, GLuint framebuffer) {
+    glBindFramebuffer(target, framebuffer);
+}
+
+void GLApi::FramebufferTexture2D(GLenum target, GLenum attachment, GLenum textureTarget, GLuint texture,
+                                 GLint level) {
+    glFramebufferTexture2D(target, attachment, textureTarget, texture, level);
+}
+
+void GLApi::FramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbufferTarget,
+                                    GLuint renderbuffer) {
+    glFramebufferRenderbuffer(target, attachment, renderbufferTarget, renderbuffer);
+}
+
+GLenum GLApi::CheckFramebufferStatus(GLenum target) {
+    return glCheckFramebufferStatus(target);
+}
+
 // [SECTION] window layer
 
 bool GLApi::ScreenCreateContext(u64* context) {

@@ -94,6 +94,15 @@ public:
     virtual void DeleteRenderbuffers(GLsizei count, const GLuint* names);
     virtual void BindRenderbuffer(GLenum target, GLuint renderbuffer);
     virtual void RenderbufferStorage(GLenum target, GLenum internalFormat, GLsizei width, GLsizei height);
+    // Framebuffers.
+    virtual void GenFramebuffers(GLsizei count, GLuint* names);
+    virtual void DeleteFramebuffers(GLsizei count, const GLuint* names);
+    virtual void BindFramebuffer(GLenum target, GLuint framebuffer);
+    virtual void FramebufferTexture2D(GLenum target, GLenum attachment, GLenum textureTarget, GLuint texture,
+                                      GLint level);
+    virtual void FramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbufferTarget,
+                                         GLuint renderbuffer);
+    virtual GLenum CheckFramebufferStatus(GLenum target);
 
     // [SECTION] window layer
     // The platform's screen, navigator and keyboard requests. Handles are
