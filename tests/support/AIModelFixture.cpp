@@ -8,11 +8,12 @@ void AIModelFixture::SetUp() {
     ResourceFactory::RegisterClass(Script::kType, &Script::Create);
     ResourceFactory::RegisterClass(AIModel::kType, &AIModel::Create);
     OVXXModelRegistry::ResetForTests();
+    mPreviousXml = AIXMLLink::Get();
     AIXMLLink::Set(&mXml);
 }
 
 void AIModelFixture::TearDown() {
-    AIXMLLink::Set(nullptr);
+    AIXMLLink::Set(mPreviousXml);  // the kernel's own link outlives the test
     OVXXModelRegistry::ResetForTests();
     ResourceFactory::RegisterClass(Script::kType, nullptr);
     ResourceFactory::RegisterClass(AIModel::kType, nullptr);

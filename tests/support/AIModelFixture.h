@@ -23,4 +23,5 @@ protected:
     Script* FindScript(const std::string& name);
 
     FakeAIXMLLink mXml;
+    AIXMLLink* mPreviousXml = nullptr;
 };

@@ -77,6 +77,7 @@ ScriptTestHost::ScriptTestHost() {
     kernel->SetRootFolder((mDir.Path().string() + "/").c_str());
     ResourceFactory::RegisterClass(AIModel::kType, &AIModel::Create);
     AIGameLink::Set(this);
+    mPreviousXml = AIXMLLink::Get();
     AIXMLLink::Set(&mXml);
     mSceneFactory = std::make_unique<HostSceneFactory>(this);
     mGame = MEM_NEW(kMemoryTagObjects, Game);
@@ -113,7 +114,7 @@ ScriptTestHost::~ScriptTestHost() {
     if (mApi != nullptr && ScriptAPITable::GetPublished() == mApi.get()) {
         ScriptAPITable::Publish(nullptr);
     }
-    AIXMLLink::Set(nullptr);
+    AIXMLLink::Set(mPreviousXml);
     AIGameLink::Set(nullptr);
     ResourceFactory::RegisterClass(AIModel::kType, nullptr);
     kernel->SetRootFolder("");

@@ -147,6 +147,7 @@ private:
     TempDir mDir;
     ResourceFactory mFactory;
     FakeAIXMLLink mXml;
+    AIXMLLink* mPreviousXml = nullptr;
     std::unique_ptr<ScriptAPITable> mApi;
     Game* mGame = nullptr;
     std::vector<std::unique_ptr<HostScene>> mScenes;

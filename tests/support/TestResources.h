@@ -56,6 +56,7 @@ public:
 
 class ResourceFixture : public ::testing::Test {
 protected:
+    ResourceFixture();
     void SetUp() override;
     void TearDown() override;
     // Writes a file below root + "Resources/", creating its folders.

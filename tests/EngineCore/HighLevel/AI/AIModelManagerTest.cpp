@@ -24,6 +24,7 @@ class AIModelManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         AIGameLink::Set(&mLinks);
+        mPreviousXml = AIXMLLink::Get();
         AIXMLLink::Set(&mXml);
         mGame = std::make_unique<Game>();
         Kernel::GetInstance()->SetCurrentGame(mGame.get());
@@ -33,11 +34,12 @@ protected:
         Kernel::GetInstance()->SetCurrentGame(nullptr);
         mGame.reset();
         AIGameLink::Set(nullptr);
-        AIXMLLink::Set(nullptr);
+        AIXMLLink::Set(mPreviousXml);
         EXPECT_EQ(mXml.LiveDocuments(), 0);
     }
 
     FakeAIGameLink mLinks;
+    AIXMLLink* mPreviousXml = nullptr;
     FakeAIXMLLink mXml;
     std::unique_ptr<Game> mGame;
     AIModelManager* mManager = nullptr;

@@ -24,11 +24,12 @@ protected:
         }
         mBlocks = Memory::GetAllocationCount();
         AIGameLink::Set(&mGame);
+        mPreviousXml = AIXMLLink::Get();
         AIXMLLink::Set(&mXml);
     }
     void TearDown() override {
         AIGameLink::Set(nullptr);
-        AIXMLLink::Set(nullptr);
+        AIXMLLink::Set(mPreviousXml);
         EXPECT_EQ(mXml.LiveDocuments(), 0);
         EXPECT_EQ(Memory::GetAllocationCount(), mBlocks) << "content left after setting to nil";
     }
@@ -41,6 +42,7 @@ protected:
 
     FakeAIGameLink mGame;
     FakeAIXMLLink mXml;
+    AIXMLLink* mPreviousXml = nullptr;
     i32 mBlocks = 0;
 };
 

@@ -101,6 +101,7 @@ public:  // the refusal table's arrangers reach in
     void TearDown() override {
         copy->Release();
         group->Release();
+        ResourceFactory::RegisterClass(GFXMesh::kResourceType, nullptr);
     }
 
     // A shape child of the group showing mesh (the child keeps the only
