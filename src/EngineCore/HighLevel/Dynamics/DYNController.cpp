@@ -22,6 +22,10 @@ namespace {
 
 constexpr u32 kLogCategory = 13;
 constexpr float kPoseTolerance = 1e-6f;
+// ODE's hash space stops the process on geometries whose cell index leaves
+// the int range (about 2.6e8 m for the smallest cells): bodies stay within
+// this distance of the origin on each axis, and offsets within the next.
+constexpr float kWorldLimit = 1e7f;
 
 bool Refuse(const char* what) {
     Log::WarningF(kLogCategory, "Dynamics: %s refused", what);
@@ -38,6 +42,28 @@ bool Finite(const Vector3& v) {
 
 bool Finite(const Quaternion& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+bool Finite(const dReal* v, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!std::isfinite(v[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+float ClampToWorld(float v) {
+    return v < -kWorldLimit ? -kWorldLimit : (v > kWorldLimit ? kWorldLimit : v);
+}
+
+Vector3 ClampToWorld(const Vector3& v) {
+    return {ClampToWorld(v.x), ClampToWorld(v.y), ClampToWorld(v.z)};
+}
+
+// A rotation ODE can normalise.
+Quaternion Usable(const Quaternion& q) {
+    return q.LengthSquared() > 1e-12f ? q : Quaternion::Identity();
 }
 
 // A size ODE takes: finite and not zero (its sign is dropped).
@@ -103,10 +129,22 @@ void CompositeMass(dMass& m, const DYNController::CompositeGeometry& g) {
     }
 }
 
-// dBodySetMass asserts on a mass ODE would not accept; such a mass is
-// left out (the body keeps the mass it has).
+// dBodySetMass asserts on a mass ODE would not accept, and a nearly
+// singular inertia makes the step's rotation non-finite, which ODE also
+// asserts on: such a mass is left out (the body keeps the one it has).
 bool MassUsable(const dMass& m) {
-    return std::isfinite(m.mass) && m.mass > 0 && dMassCheck(&m) != 0;
+    if (!std::isfinite(m.mass) || !(m.mass >= 1e-9) || !(m.mass <= 1e30)) {
+        return false;
+    }
+    const dReal* I = m.I;
+    const dReal det = I[0] * (I[5] * I[10] - I[6] * I[9]) - I[1] * (I[4] * I[10] - I[6] * I[8]) +
+                      I[2] * (I[4] * I[9] - I[5] * I[8]);
+    for (int i : {0, 5, 10}) {
+        if (!std::isfinite(I[i]) || !(I[i] >= 1e-18) || !(I[i] <= 1e60)) {
+            return false;
+        }
+    }
+    return std::isfinite(det) && det > 1e-100 && dMassCheck(&m) != 0;
 }
 
 Quaternion Slerp(const Quaternion& from, Quaternion to, float t) {
@@ -127,6 +165,12 @@ Quaternion Slerp(const Quaternion& from, Quaternion to, float t) {
 }
 
 }  // namespace
+
+bool DYNOffsetUsable(const Vector3& offset) {
+    constexpr float kOffsetLimit = 1e6f;
+    return std::fabs(offset.x) <= kOffsetLimit && std::fabs(offset.y) <= kOffsetLimit &&
+           std::fabs(offset.z) <= kOffsetLimit;
+}
 
 // [LIFETIME] ------------------------------------------------------------
 
@@ -312,7 +356,7 @@ bool DYNController::AddCompositeSphere(float radius, const Vector3& offset) {
     if (mBodyType != kBodyComposite) {
         return false;
     }
-    if (!UsableSize(radius) || !Finite(offset)) {
+    if (!UsableSize(radius) || !DYNOffsetUsable(offset)) {
         return Refuse("composite sphere");
     }
     return AddComposite(mComposite, kBodySphere, {std::fabs(radius), 0.0f, 0.0f}, offset);
@@ -322,7 +366,7 @@ bool DYNController::AddCompositeBox(const Vector3& size, const Vector3& offset) 
     if (mBodyType != kBodyComposite) {
         return false;
     }
-    if (!UsableSize(size.x) || !UsableSize(size.y) || !UsableSize(size.z) || !Finite(offset)) {
+    if (!UsableSize(size.x) || !UsableSize(size.y) || !UsableSize(size.z) || !DYNOffsetUsable(offset)) {
         return Refuse("composite box");
     }
     return AddComposite(mComposite, kBodyBox, Abs(size), offset);
@@ -332,7 +376,7 @@ bool DYNController::AddCompositeCapsule(float radius, float length, u8 axis, con
     if (mBodyType != kBodyComposite) {
         return false;
     }
-    if (!UsableSize(radius) || !Finite(length) || !Finite(offset)) {
+    if (!UsableSize(radius) || !Finite(length) || !DYNOffsetUsable(offset)) {
         return Refuse("composite capsule");
     }
     return AddComposite(mComposite, kBodyCapsule, {std::fabs(radius), std::fabs(length), static_cast<float>(axis)},
@@ -348,7 +392,7 @@ bool DYNController::FinalizeCompositeBody() {
 }
 
 bool DYNController::SetBodyOffset(const Vector3& offset) {
-    if (!Finite(offset)) {
+    if (!DYNOffsetUsable(offset)) {
         return Refuse("body offset");
     }
     mBodyOffset = offset;
@@ -407,13 +451,21 @@ DYN_SCALAR_SETTER(SetMaxLinearSpeed, mMaxLinearSpeed, kChangeMaxLinearSpeed, "li
 DYN_SCALAR_SETTER(SetMaxAngularSpeed, mMaxAngularSpeed, kChangeMaxAngularSpeed, "angular speed limit")
 DYN_SCALAR_SETTER(SetIdleLinearThreshold, mIdleLinearThreshold, kChangeIdleLinearThreshold, "idle threshold")
 DYN_SCALAR_SETTER(SetIdleAngularThreshold, mIdleAngularThreshold, kChangeIdleAngularThreshold, "idle threshold")
-DYN_SCALAR_SETTER(SetIdleTime, mIdleTime, kChangeIdleTime, "idle time")
 DYN_VECTOR_SETTER(SetLinearDamping, mLinearDamping, kChangeLinearDamping, "linear damping")
 DYN_VECTOR_SETTER(SetAngularDamping, mAngularDamping, kChangeAngularDamping, "angular damping")
 DYN_VECTOR_SETTER(SetLinearVelocity, mLinearVelocity, kChangeLinearVelocity, "linear velocity")
 DYN_VECTOR_SETTER(SetAngularVelocity, mAngularVelocity, kChangeAngularVelocity, "angular velocity")
 #undef DYN_SCALAR_SETTER
 #undef DYN_VECTOR_SETTER
+
+bool DYNController::SetIdleTime(float seconds) {
+    if (!Finite(seconds) || seconds < 0.0f) {
+        return Refuse("idle time");
+    }
+    mIdleTime = seconds;
+    mChangeFlags |= kChangeIdleTime;
+    return true;
+}
 
 bool DYNController::SetPositionLimits(const Vector3& minimum, const Vector3& maximum) {
     if (!Finite(minimum) || !Finite(maximum)) {
@@ -528,6 +580,8 @@ bool DYNController::BuildBody(SceneDynamicsManager* manager, dxWorld* world, dxS
         }
         if (MassUsable(m)) {
             dBodySetMass(body, &m);
+        } else {
+            Log::Warning(kLogCategory, "Dynamics: mass set-up refused");
         }
         if (isStatic) {
             dBodySetKinematic(body);
@@ -596,7 +650,10 @@ void DYNController::SyncBodyFromTransform(bool force) {
         if (mBody != nullptr) {
             Vector3 center = BodyCenterLocal();
             transform->LocalToGlobal(center, true, true, false, false);
-            dBodySetPosition(mBody, center.x, center.y, center.z);
+            center = ClampToWorld(center);
+            if (Finite(center)) {
+                dBodySetPosition(mBody, center.x, center.y, center.z);
+            }
         }
         mPreviousPosition = mCurrentPosition = mInterpolatedPosition = position;
     }
@@ -605,7 +662,7 @@ void DYNController::SyncBodyFromTransform(bool force) {
           std::fabs(rotation.z - r.z) < kPoseTolerance && std::fabs(rotation.w - r.w) < kPoseTolerance)) {
         if (mBody != nullptr) {
             dQuaternion q;
-            DYNToODE(rotation, q);
+            DYNToODE(Usable(rotation), q);
             dBodySetQuaternion(mBody, q);
         }
         mPreviousRotation = mCurrentRotation = mInterpolatedRotation = rotation;
@@ -758,7 +815,36 @@ bool Damp(Vector3& v, const Vector3& damping, float stepTime) {
 
 }  // namespace
 
+void DYNController::KeepBodyInBounds() {
+    const dReal* p = dBodyGetPosition(mBody);
+    if (!Finite(p, 3) || !Finite(dBodyGetLinearVel(mBody), 3) || !Finite(dBodyGetAngularVel(mBody), 3) ||
+        !Finite(dBodyGetQuaternion(mBody), 4)) {
+        // Back to the last good pose, at rest.
+        Log::Warning(kLogCategory, "Dynamics: body stopped after a step out of range");
+        const Quaternion rotation = Usable(mCurrentRotation);
+        Vector3 center = BodyCenterLocal();
+        rotation.RotateVector(center, center);
+        const Vector3 at = ClampToWorld(mCurrentPosition + center);
+        dQuaternion q;
+        DYNToODE(rotation, q);
+        dBodySetPosition(mBody, at.x, at.y, at.z);
+        dBodySetQuaternion(mBody, q);
+        dBodySetLinearVel(mBody, 0, 0, 0);
+        dBodySetAngularVel(mBody, 0, 0, 0);
+        dBodySetForce(mBody, 0, 0, 0);
+        dBodySetTorque(mBody, 0, 0, 0);
+        return;
+    }
+    if (std::fabs(p[0]) > kWorldLimit || std::fabs(p[1]) > kWorldLimit || std::fabs(p[2]) > kWorldLimit) {
+        const Vector3 at = ClampToWorld(DYNFromODE(p));
+        dBodySetPosition(mBody, at.x, at.y, at.z);
+    }
+}
+
 void DYNController::ReadBack(float stepTime) {
+    if (mBody != nullptr) {
+        KeepBodyInBounds();
+    }
     const bool awake = mBody != nullptr && dBodyIsEnabled(mBody) != 0;
     if (mBody != nullptr) {
         mStateFlags = static_cast<u16>(awake ? (mStateFlags & ~kStateIdle) : (mStateFlags | kStateIdle));
@@ -805,6 +891,9 @@ void DYNController::ReadBack(float stepTime) {
         ReadBackTransform();
     } else {
         mLinearVelocity = mAngularVelocity = {0.0f, 0.0f, 0.0f};
+    }
+    if (mBody != nullptr) {
+        KeepBodyInBounds();
     }
     if (mStepContacts.GetCount() != 0) {
         mLastContacts = mStepContacts;

@@ -30,6 +30,10 @@ struct dxBody;
 struct dxSpace;
 struct dxWorld;
 
+// Offsets (the body's, composite geometries') ODE can place: finite and
+// within 1e6 on each axis.
+bool DYNOffsetUsable(const Vector3& offset);
+
 class DYNController {
 public:
     enum : u16 {
@@ -187,6 +191,7 @@ public:
     float GetIdleAngularThreshold() const { return mIdleAngularThreshold; }
     bool SetIdleAngularThreshold(float threshold);
     float GetIdleTime() const { return mIdleTime; }
+    // Not below 0.
     bool SetIdleTime(float seconds);
     u16 GetCategoryBits() const { return mCategoryBits; }
     u16 GetCollideBits() const { return mCollideBits; }
@@ -250,6 +255,8 @@ private:
     // The object-local point of the body's centre.
     Vector3 BodyCenterLocal() const;
     void ReadBackTransform();
+    // A body ODE moved out of range or to non-finite values is put back.
+    void KeepBodyInBounds();
     void Interpolate(float alpha);
     void SetMassOnBody();
 

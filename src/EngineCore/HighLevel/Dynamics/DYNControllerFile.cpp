@@ -49,6 +49,12 @@ Vector3 Abs(const Vector3& v) {
     return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
 }
 
+// Sizes as the shape operations store them: absolute values, a capsule's
+// axis code as it is.
+Vector3 PositiveSize(u8 kind, const Vector3& size) {
+    return kind == DYNController::kBodyCapsule ? Vector3{std::fabs(size.x), std::fabs(size.y), size.z} : Abs(size);
+}
+
 void Keep(float& field, float read, const char* what) {
     if (std::isfinite(read)) {
         field = read;
@@ -142,10 +148,13 @@ bool DYNController::Load(File& file, u32 version) {
             file.EndReadChunk();
             if (g.kind < kBodySphere || g.kind > kBodyCapsule) {
                 Log::WarningF(kLogCategory, "Dynamics chunk: geometry kind %u skipped", g.kind);
-            } else if (!ShapeUsable(g.kind, g.size) || !Finite(g.offset)) {
+            } else if (!ShapeUsable(g.kind, g.size) || !DYNOffsetUsable(g.offset)) {
                 Log::Warning(kLogCategory, "Dynamics chunk: geometry size refused");
-            } else if (composite.Add(g) < 0) {
-                Log::Warning(kLogCategory, "Dynamics chunk: geometry left out");
+            } else {
+                g.size = PositiveSize(g.kind, g.size);
+                if (composite.Add(g) < 0) {
+                    Log::Warning(kLogCategory, "Dynamics chunk: geometry left out");
+                }
             }
         }
     } else if (type > kBodyComposite) {
@@ -182,7 +191,7 @@ bool DYNController::Load(File& file, u32 version) {
     mBodyType = type;
     if (type >= kBodySphere && type <= kBodyCapsule) {
         if (ShapeUsable(type, size)) {
-            mShapeSize = type == kBodyCapsule ? Vector3{std::fabs(size.x), std::fabs(size.y), size.z} : Abs(size);
+            mShapeSize = PositiveSize(type, size);
         } else {
             Log::Warning(kLogCategory, "Dynamics chunk: shape size refused");
         }
@@ -190,7 +199,11 @@ bool DYNController::Load(File& file, u32 version) {
         mShapeSize = size;
     }
     mComposite = static_cast<Array<CompositeGeometry, kMemoryTagDynamics>&&>(composite);
-    Keep(mBodyOffset, offset, "body offset");
+    if (DYNOffsetUsable(offset)) {
+        mBodyOffset = offset;
+    } else {
+        Log::Warning(kLogCategory, "Dynamics chunk: body offset refused");
+    }
     mStateFlags = state;
     if (std::isfinite(mass) && mass > 0.0f) {
         mMass = mass;
@@ -209,7 +222,7 @@ bool DYNController::Load(File& file, u32 version) {
     Keep(mMaxLinearSpeed, maxLinearSpeed, "linear speed limit");
     Keep(mIdleLinearThreshold, idleLinear, "idle threshold");
     Keep(mIdleAngularThreshold, idleAngular, "idle threshold");
-    Keep(mIdleTime, idleTime, "idle time");
+    Keep(mIdleTime, idleTime >= 0.0f ? idleTime : NAN, "idle time");
     if (Finite(limitMin) && Finite(limitMax)) {
         mPositionLimitMin = limitMin;
         mPositionLimitMax = limitMax;

@@ -340,6 +340,11 @@ void SceneDynamicsManager::OnNearGeometries(void* data, dxGeom* g1, dxGeom* g2) 
     if (!CombineSurfaces(c1, c2, surface)) {
         return;
     }
+    // Values outside these ranges make the solver's results non-finite.
+    surface.friction = std::fmax(surface.friction, 0.0f);
+    surface.bounce = std::fmin(std::fmax(surface.bounce, 0.0f), 1.0f);
+    surface.bounceThreshold = std::fmax(surface.bounceThreshold, 0.0f);
+    surface.softness = std::fmax(surface.softness, 0.0f);
 
     dContact contacts[kMaxContacts];
     const int found = dCollide(g1, g2, kMaxContacts, &contacts[0].geom, sizeof(dContact));

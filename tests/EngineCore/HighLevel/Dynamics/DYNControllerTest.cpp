@@ -425,3 +425,36 @@ TEST_F(Controller, MovedObjectTakesTheBodyAlongWithItsOffset) {
 }
 
 }  // namespace
+
+namespace {
+
+// ODE stops the process on geometries far from the origin, on non-finite
+// rotations and on nearly singular masses: none of these may reach it.
+TEST_F(Controller, OutOfRangeValuesNeverReachODE) {
+    LogRecorder log;
+    Object* farObject = nullptr;
+    DYNController* far = Ball({1e9f, 0.0f, 0.0f}, 0.5f, 1.0f, &farObject);
+    DYNController* fast = Ball({0.0f, 50.0f, 0.0f}, 0.5f, 1.0f);
+    fast->SetLinearDamping({0.0f, 0.0f, 0.0f});
+    fast->SetLinearVelocity({3e38f, 0.0f, 0.0f});
+    DYNController* tiny = Ball({0.0f, 100.0f, 0.0f}, 1e-29f, 1e-45f);
+    tiny->AddTorque({1.0f, 2.0f, 3.0f});
+    Object* flatObject = nullptr;
+    DYNController* flat = Ball({0.0f, 150.0f, 0.0f}, 0.5f, 1.0f, &flatObject);
+    flatObject->GetTransform().SetRotation({0.0f, 0.0f, 0.0f, 0.0f}, Transform::kSpaceGlobal);
+    EXPECT_FALSE(far->SetBodyOffset({0.0f, 2e6f, 0.0f}));
+
+    for (int i = 0; i < 10; ++i) {
+        manager->Update(1.0f / 30.0f);
+    }
+    for (DYNController* c : {far, fast, tiny, flat}) {
+        ASSERT_NE(c->GetBody(), nullptr);
+        const Vector3 at = BodyPosition(c);
+        EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
+        EXPECT_LE(std::fabs(at.x), 1e7f);
+    }
+    EXPECT_EQ(BodyPosition(far).x, 1e7f);
+    EXPECT_TRUE(log.Contains("Dynamics: mass set-up refused"));
+}
+
+}  // namespace
