@@ -8,6 +8,7 @@
 #include <ode/ode.h>
 
 #include <cmath>
+#include <utility>
 
 #include "EngineCore/HighLevel/Dynamics/DYNConvert.h"
 #include "EngineCore/HighLevel/Dynamics/DYNLink.h"
@@ -896,7 +897,8 @@ void DYNController::ReadBack(float stepTime) {
         KeepBodyInBounds();
     }
     if (mStepContacts.GetCount() != 0) {
-        mLastContacts = mStepContacts;
+        // A swap keeps both blocks: no copy and no allocation per sub-step.
+        std::swap(mLastContacts, mStepContacts);
         mStepContacts.Clear(false);
     }
 }
