@@ -240,6 +240,10 @@ public:
     // collision restarts even when the list cannot grow.
     void AddStepContact(const Vector3& position, const Vector3& normal, u32 otherObjectID);
     SceneDynamicsManager* GetManager() const { return mManager; }
+    // The manager's count of the last update that found this controller
+    // in its scene.
+    u32 GetCollectStamp() const { return mCollectStamp; }
+    void SetCollectStamp(u32 stamp) { mCollectStamp = stamp; }
     // The manager's world is going away: the body goes first.
     void ForgetManager();
 
@@ -304,4 +308,5 @@ private:
     dMass* mMassScratch = nullptr;
     // The manager whose world holds the body.
     SceneDynamicsManager* mManager = nullptr;
+    u32 mCollectStamp = 0;
 };

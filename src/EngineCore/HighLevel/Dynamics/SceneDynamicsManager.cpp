@@ -224,11 +224,13 @@ bool SceneDynamicsManager::CollectControllers() {
     }
     DYNLink* link = DYNLink::Get();
     const u32 count = link->GetControllerCount(mScene);
+    const u32 stamp = ++mCollectStamp;
     for (u32 i = 0; i < count; ++i) {
         DYNController* c = link->GetControllerAt(mScene, i);
         if (c == nullptr) {
             continue;
         }
+        c->SetCollectStamp(stamp);
         // A body built in another scene's world is built again here.
         if (c->GetBody() != nullptr && c->GetManager() != this) {
             c->DestroyBody(false, false);
@@ -244,6 +246,15 @@ bool SceneDynamicsManager::CollectControllers() {
         }
         if (flags & DYNController::kChangeJoints) {
             mJointBuilds.Add(c);
+        }
+    }
+    // A body whose object left the scene would still fall and collide
+    // here: it goes, and is built again if the object comes back.
+    for (u32 i = mBuilt.GetCount(); i-- > 0;) {
+        DYNController* c = mBuilt[i];
+        if (c->GetCollectStamp() != stamp) {
+            c->DestroyBody(false, false);
+            c->RaiseChangeFlags(DYNController::kChangeAll);
         }
     }
     return mActive.GetCount() != 0;

@@ -121,6 +121,7 @@ private:
     u32 mIterations = kDefaultIterations;
     Vector3 mGravity = {0.0f, -9.81f, 0.0f};
     u32 mLastStepCount = 0;
+    u32 mCollectStamp = 0;
     Array<DYNController*, kMemoryTagDynamics> mActive;
     Array<DYNController*, kMemoryTagDynamics> mBodyBuilds;
     Array<DYNController*, kMemoryTagDynamics> mJointBuilds;

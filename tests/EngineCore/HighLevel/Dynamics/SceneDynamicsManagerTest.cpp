@@ -259,3 +259,21 @@ TEST_F(Manager, ResetWorldTakesTheBodiesFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DynamicsFixture, BodyOfAnObjectThatLeftTheSceneGoesAndComesBack) {
+    Object* object = nullptr;
+    DYNController* c = Ball({0.0f, 0.0f, 0.0f}, 0.5f, 1.0f, &object);
+    Ball({5.0f, 0.0f, 0.0f}, 0.5f, 1.0f);
+    manager->Update(kStep);
+    ASSERT_NE(c->GetBody(), nullptr);
+    ASSERT_TRUE(scene->RemoveObject(object, false));
+    manager->Update(kStep);
+    EXPECT_EQ(c->GetBody(), nullptr) << "no longer falls in this world";
+    ASSERT_TRUE(scene->AddObject(object));
+    manager->Update(kStep);
+    EXPECT_NE(c->GetBody(), nullptr);
+}
+
+}  // namespace
