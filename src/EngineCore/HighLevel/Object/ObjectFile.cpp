@@ -7,6 +7,7 @@
 
 #include "EngineCore/HighLevel/AI/AIController.h"
 #include "EngineCore/HighLevel/Animation/AnimController.h"
+#include "EngineCore/HighLevel/Dynamics/DYNController.h"
 #include "EngineCore/HighLevel/Object/NAVController.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectAttributes.h"
@@ -229,12 +230,11 @@ bool Object::Save(File& file) {
     if (ok && mAnimController != nullptr) {
         ok = mAnimController->Save(file);
     }
-    // Dynamics keeps nothing in its chunk yet.
     if (ok && mNavigationController != nullptr) {
         ok = mNavigationController->Save(file);
     }
     if (ok && mDynamicsController != nullptr) {
-        ok = WriteEmptyChunk(file);
+        ok = mDynamicsController->Save(file);
     }
     if (ok && mSoundController != nullptr) {
         ok = mSoundController->Save(file);
@@ -387,7 +387,6 @@ bool Object::LoadBody(File& file, u32 version) {
             DestroyAIController();
         }
     }
-    // Dynamics reads nothing from its chunk yet and is kept.
     struct Other {
         u32 bit;
         const char* name;
@@ -424,6 +423,11 @@ bool Object::LoadBody(File& file, u32 version) {
         } else if (other.bit == kControllerNavigation) {
             if (!mNavigationController->Load(file)) {
                 return Malformed(file, "bad navigation controller chunk");
+            }
+            continue;
+        } else if (other.bit == kControllerDynamics) {
+            if (!mDynamicsController->Load(file, version)) {
+                return Malformed(file, "bad dynamics controller chunk");
             }
             continue;
         } else if (other.bit == kControllerSound) {

@@ -5,6 +5,7 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectSceneLink.h"
+#include "EngineCore/HighLevel/Scene/SceneDynamicsLink.h"
 #include "EngineCore/HighLevel/Scene/SceneFactory.h"
 #include "EngineCore/HighLevel/Scene/SceneLightmapManager.h"
 #include "EngineCore/HighLevel/Scene/SceneMusicPlayer.h"
@@ -136,6 +137,7 @@ Scene::ManagerMakers Scene::SetManagerMakers(const ManagerMakers& makers) {
 
 Scene::Scene() {
     ObjectSceneLink::Install(&sSceneLink);
+    InstallSceneDynamicsLink();
     mFileFormat = static_cast<u8>(Kernel::GetInstance()->GetDefaultResourceFileFormat());
     mMusicPlayer = Make(sMakers.musicPlayer);
     if (mMusicPlayer != nullptr) {

@@ -8,6 +8,7 @@
 #include "EngineCore/HighLevel/AI/AIModelInstance.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
+#include "EngineCore/HighLevel/Dynamics/DYNController.h"
 #include "EngineCore/HighLevel/Object/NAVController.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectAttributes.h"
@@ -371,15 +372,21 @@ TEST_F(ObjectRecord, KindsWithoutAttributeSkipTheirChunks) {
 }
 
 TEST_F(ObjectRecord, ControllersWithoutContent) {
-    // Animation and sound chunks bring no bank yet: dropped. Navigation and
-    // dynamics are kept; their chunks are skipped whatever they hold.
+    // Animation and sound chunks bring no bank yet: dropped. Navigation is
+    // kept whatever its chunk holds; dynamics reads its description.
+    DYNController description;
+    description.SetFriction(0.25f);
+    File saved;
+    ASSERT_TRUE(OpenMemoryFile(saved, ""));
+    ASSERT_TRUE(description.Save(saved));
     Record record;
     record.state = 0x1 | Object::kControllerAnimation | Object::kControllerNavigation |
                    Object::kControllerDynamics | Object::kControllerSound;
-    record.chunks = Chunk("anim") + Chunk("nav") + Chunk("dynamics") + Chunk("sound");
+    record.chunks = Chunk("anim") + Chunk("nav") + MemoryFileBytes(saved) + Chunk("sound");
     Object* object = Make();
     ASSERT_TRUE(LoadInto(object, record.Bytes()));
     EXPECT_EQ(object->GetControllerFlags(), u32{Object::kControllerNavigation | Object::kControllerDynamics});
+    EXPECT_EQ(object->GetDynamicsController()->GetFriction(), 0.25f);
     EXPECT_EQ(object->GetStateFlags(), 0x1u);
     EXPECT_EQ(object->GetReferencedResourceCount(), 0u);
 
