@@ -28,31 +28,43 @@ struct MatchRule {
 const MatchRule* RuleOf(u8 format) {
     // position, normal, uv0, uv1, colour, skin
     static constexpr MatchRule kRules[] = {
-        {true, true, true, false, false, false},   // 1
-        {true, true, true, false, false, true},    // 2
+        {true, true, true, false, false, false},    // 1
+        {true, true, true, false, false, true},     // 2
         {false, false, false, false, true, false},  // 3
-        {true, false, false, false, true, false},  // 5
-        {true, false, true, false, true, false},   // 6
+        {true, false, false, false, true, false},   // 5
+        {true, false, true, false, true, false},    // 6
         {false, false, true, false, false, false},  // 7
-        {true, true, true, true, false, false},    // 9
-        {true, true, true, true, false, true},     // 10
-        {true, false, true, false, true, false},   // 16
-        {true, true, true, false, false, false},   // 17
-        {true, false, false, false, true, false},  // 19
+        {true, true, true, true, false, false},     // 9
+        {true, true, true, true, false, true},      // 10
+        {true, false, true, false, true, false},    // 16
+        {true, true, true, false, false, false},    // 17
+        {true, false, false, false, true, false},   // 19
     };
     switch (format) {
-        case 1: return &kRules[0];
-        case 2: return &kRules[1];
-        case 3: return &kRules[2];
-        case 5: return &kRules[3];
-        case 6: return &kRules[4];
-        case 7: return &kRules[5];
-        case 9: return &kRules[6];
-        case 10: return &kRules[7];
-        case 16: return &kRules[8];
-        case 17: return &kRules[9];
-        case 19: return &kRules[10];
-        default: return nullptr;
+        case 1:
+            return &kRules[0];
+        case 2:
+            return &kRules[1];
+        case 3:
+            return &kRules[2];
+        case 5:
+            return &kRules[3];
+        case 6:
+            return &kRules[4];
+        case 7:
+            return &kRules[5];
+        case 9:
+            return &kRules[6];
+        case 10:
+            return &kRules[7];
+        case 16:
+            return &kRules[8];
+        case 17:
+            return &kRules[9];
+        case 19:
+            return &kRules[10];
+        default:
+            return nullptr;
     }
 }
 
@@ -198,7 +210,8 @@ bool WeldLocked(GFXIndexBuffer& ib, GFXVertexBuffer& vb, const Box& box) {
             const u8* vj = VertexAt(vertices, stride, j);
             for (u32 k = first; k < end; ++k) {
                 const u32 c = keys[k].item;
-                if (InWindow(keys[k].key, keyOf[j]) && subset_tools::VerticesMatch(vb, vj, VertexAt(vertices, stride, c))) {
+                if (InWindow(keys[k].key, keyOf[j]) &&
+                    subset_tools::VerticesMatch(vb, vj, VertexAt(vertices, stride, c))) {
                     indices[c] = j;
                 }
             }
@@ -305,8 +318,13 @@ bool GFXMeshSubset::WeldVertices() {
             ib->Unlock();
             return false;
         }
+        const u32 before = vb->GetCount();
         if (!WeldLocked(*ib, *vb, mBoundingBox)) {
             vb->Unlock();
+        }
+        // Tangents were one per old vertex; they are made again on demand.
+        if (vb->GetCount() != before) {
+            DropTangents();
         }
     }
     if (indexLocked) {
