@@ -197,7 +197,7 @@ bool GFXMeshGenerator::BuildUnitLine(GFXMeshSubset* subset) {
 }
 
 bool GFXMeshGenerator::BuildBoxCorners(GFXMeshSubset* subset, const Vector3& size, const Vector3& centre) {
-    static const i8 kSigns[8][3] = {{1, 1, 1},  {-1, 1, 1},  {1, -1, 1},  {1, 1, -1},
+    static const i8 kSigns[8][3] = {{1, 1, 1},   {-1, 1, 1},  {1, -1, 1},  {1, 1, -1},
                                     {-1, -1, 1}, {-1, 1, -1}, {1, -1, -1}, {-1, -1, -1}};
     return Build(subset, 48, GFXMeshSubset::kPrimitiveLineList, 0, [&](VertexWriter& w) {
         const Vector3 up = {0.0f, 1.0f, 0.0f};
@@ -367,8 +367,8 @@ bool GFXMeshGenerator::BuildCone(GFXMeshSubset* subset, float baseRadius, float 
         return frame.Point(base, angle, t, baseRadius * (height - t) / height);
     };
     auto v = [&](u32 k) { return (height - along(k)) / height; };
-    return Build(subset, count, GFXMeshSubset::kPrimitiveTriangleList, kStepFlatNormals | kStepSmooth45 | kStepIndices | kStepWeld,
-                 [&](VertexWriter& w) {
+    return Build(subset, count, GFXMeshSubset::kPrimitiveTriangleList,
+                 kStepFlatNormals | kStepSmooth45 | kStepIndices | kStepWeld, [&](VertexWriter& w) {
                      const Vector3 apex = base + frame.axis * height;
                      for (u32 s = 0; s < segments; ++s) {
                          const float a = static_cast<float>(s) * step;
@@ -416,8 +416,8 @@ bool GFXMeshGenerator::BuildTorus(GFXMeshSubset* subset, float ringRadius, float
             for (u32 k = 0; k < n; ++k) {
                 const float psi = static_cast<float>(k) * tubeStep;
                 const float psiNext = psi + tubeStep;
-                const float corners[6][2] = {{phi, psi},         {phi, psiNext},     {phiNext, psiNext},
-                                             {phiNext, psiNext}, {phiNext, psi},     {phi, psi}};
+                const float corners[6][2] = {{phi, psi},         {phi, psiNext}, {phiNext, psiNext},
+                                             {phiNext, psiNext}, {phiNext, psi}, {phi, psi}};
                 for (const auto& c : corners) {
                     w.Put(point(c[0], c[1]), kZero, c[0] / kTwoPi, 1.0f - c[1] / kTwoPi);
                 }
@@ -470,31 +470,30 @@ bool GFXMeshGenerator::BuildPlane(GFXMeshSubset* subset, const Vector3& centre, 
     const Vector3 a = Vector3::Normalize(directionA);
     const Vector3 b = Vector3::Normalize(directionB);
     const Vector3 origin = centre - a * (width * 0.5f) - b * (height * 0.5f);
-    return Build(subset, 12 * columns * rows, GFXMeshSubset::kPrimitiveTriangleList, kStepsFlat,
-                 [&](VertexWriter& w) {
-                     for (u32 row = 0; row < rows; ++row) {
-                         const float b0 = static_cast<float>(row) * cell;
-                         const float b1 = std::fmin(b0 + cell, height);
-                         for (u32 column = 0; column < columns; ++column) {
-                             const float a0 = static_cast<float>(column) * cell;
-                             const float a1 = std::fmin(a0 + cell, width);
-                             auto at = [&](float s, float t) { return origin + a * s + b * t; };
-                             const Vector3 m = at(0.5f * (a0 + a1), 0.5f * (b0 + b1));
-                             w.Put(at(a1, b0), kZero, 1.0f, 0.0f);
-                             w.Put(m, kZero, 0.5f, 0.5f);
-                             w.Put(at(a0, b0), kZero, 0.0f, 0.0f);
-                             w.Put(at(a1, b1), kZero, 1.0f, 1.0f);
-                             w.Put(m, kZero, 0.5f, 0.5f);
-                             w.Put(at(a1, b0), kZero, 1.0f, 0.0f);
-                             w.Put(at(a0, b1), kZero, 0.0f, 1.0f);
-                             w.Put(m, kZero, 0.5f, 0.5f);
-                             w.Put(at(a1, b1), kZero, 1.0f, 1.0f);
-                             w.Put(at(a0, b0), kZero, 0.0f, 0.0f);
-                             w.Put(m, kZero, 0.5f, 0.5f);
-                             w.Put(at(a0, b1), kZero, 0.0f, 1.0f);
-                         }
-                     }
-                 });
+    return Build(subset, 12 * columns * rows, GFXMeshSubset::kPrimitiveTriangleList, kStepsFlat, [&](VertexWriter& w) {
+        for (u32 row = 0; row < rows; ++row) {
+            const float b0 = static_cast<float>(row) * cell;
+            const float b1 = std::fmin(b0 + cell, height);
+            for (u32 column = 0; column < columns; ++column) {
+                const float a0 = static_cast<float>(column) * cell;
+                const float a1 = std::fmin(a0 + cell, width);
+                auto at = [&](float s, float t) { return origin + a * s + b * t; };
+                const Vector3 m = at(0.5f * (a0 + a1), 0.5f * (b0 + b1));
+                w.Put(at(a1, b0), kZero, 1.0f, 0.0f);
+                w.Put(m, kZero, 0.5f, 0.5f);
+                w.Put(at(a0, b0), kZero, 0.0f, 0.0f);
+                w.Put(at(a1, b1), kZero, 1.0f, 1.0f);
+                w.Put(m, kZero, 0.5f, 0.5f);
+                w.Put(at(a1, b0), kZero, 1.0f, 0.0f);
+                w.Put(at(a0, b1), kZero, 0.0f, 1.0f);
+                w.Put(m, kZero, 0.5f, 0.5f);
+                w.Put(at(a1, b1), kZero, 1.0f, 1.0f);
+                w.Put(at(a0, b0), kZero, 0.0f, 0.0f);
+                w.Put(m, kZero, 0.5f, 0.5f);
+                w.Put(at(a0, b1), kZero, 0.0f, 1.0f);
+            }
+        }
+    });
 }
 
 bool GFXMeshGenerator::BuildUnitPlane(GFXMesh* mesh) {
@@ -579,25 +578,24 @@ bool GFXMeshGenerator::BuildHeightField(GFXMesh* mesh, const Vector3& scale, u32
         for (u32 px = 0; px < width; px += patch) {
             const u32 patchWidth = std::min(patch, width - px);
             GFXMeshSubset* subset = mesh->AddSubset();
-            const bool filled =
-                FillSubset(subset, 6 * patchWidth * patchDepth, GFXMeshSubset::kPrimitiveTriangleList,
-                           [&](VertexWriter& w) {
-                               for (u32 row = 0; row < patchDepth; ++row) {
-                                   for (u32 column = 0; column < patchWidth; ++column) {
-                                       const u32 x = px + column;
-                                       const u32 z = pz + row;
-                                       const float u0 = static_cast<float>(row) * texel;
-                                       const float v0 = static_cast<float>(column) * texel;
-                                       w.Put(position(x, z), kZero, u0, v0);
-                                       w.Put(position(x, z + 1), kZero, u0 + texel, v0);
-                                       w.Put(position(x + 1, z + 1), kZero, u0 + texel, v0 + texel);
-                                       w.Put(position(x + 1, z + 1), kZero, u0 + texel, v0 + texel);
-                                       w.Put(position(x + 1, z), kZero, u0, v0 + texel);
-                                       w.Put(position(x, z), kZero, u0, v0);
-                                       SetCurrent(mCurrent + 1);
-                                   }
-                               }
-                           });
+            const bool filled = FillSubset(subset, 6 * patchWidth * patchDepth, GFXMeshSubset::kPrimitiveTriangleList,
+                                           [&](VertexWriter& w) {
+                                               for (u32 row = 0; row < patchDepth; ++row) {
+                                                   for (u32 column = 0; column < patchWidth; ++column) {
+                                                       const u32 x = px + column;
+                                                       const u32 z = pz + row;
+                                                       const float u0 = static_cast<float>(row) * texel;
+                                                       const float v0 = static_cast<float>(column) * texel;
+                                                       w.Put(position(x, z), kZero, u0, v0);
+                                                       w.Put(position(x, z + 1), kZero, u0 + texel, v0);
+                                                       w.Put(position(x + 1, z + 1), kZero, u0 + texel, v0 + texel);
+                                                       w.Put(position(x + 1, z + 1), kZero, u0 + texel, v0 + texel);
+                                                       w.Put(position(x + 1, z), kZero, u0, v0 + texel);
+                                                       w.Put(position(x, z), kZero, u0, v0);
+                                                       SetCurrent(mCurrent + 1);
+                                                   }
+                                               }
+                                           });
             if (!filled) {
                 return false;
             }

@@ -44,15 +44,15 @@ public:
     bool BuildWaveGrid(GFXMesh* mesh);
     // Cells of at most largestCell across; false for sizes that are not
     // positive or would need more than kMaxPlaneCells cells.
-    bool BuildPlane(GFXMeshSubset* subset, const Vector3& centre, const Vector3& directionA,
-                    const Vector3& directionB, float width, float height, float largestCell);
+    bool BuildPlane(GFXMeshSubset* subset, const Vector3& centre, const Vector3& directionA, const Vector3& directionB,
+                    float width, float height, float largestCell);
     bool BuildUnitPlane(GFXMesh* mesh);
     // width x depth cells over width x depth byte samples (sampleCount of
     // them), cut into patches of at most patch x patch cells, one subset
     // each. False for a zero count, too few samples or more than
     // kMaxHeightFieldCells cells.
-    bool BuildHeightField(GFXMesh* mesh, const Vector3& scale, u32 width, u32 depth, const u8* samples,
-                          u64 sampleCount, u32 patch);
+    bool BuildHeightField(GFXMesh* mesh, const Vector3& scale, u32 width, u32 depth, const u8* samples, u64 sampleCount,
+                          u32 patch);
 
     // Current count = stage, then the callbacks.
     void ReportStage(i32 stage);

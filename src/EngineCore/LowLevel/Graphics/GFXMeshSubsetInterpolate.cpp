@@ -87,7 +87,8 @@ bool GFXMeshSubset::InterpolateVertexData(GFXMeshSubset* target, const GFXMeshSu
                 WriteVector3(to, tl.position, p);
             }
             if (normals) {
-                WriteVector3(to, tl.normal, Blend(ReadVector3(fromA, al.normal), ReadVector3(fromB, bl.normal), factor));
+                WriteVector3(to, tl.normal,
+                             Blend(ReadVector3(fromA, al.normal), ReadVector3(fromB, bl.normal), factor));
             }
         }
         UnlockThree(tv, av, bv);

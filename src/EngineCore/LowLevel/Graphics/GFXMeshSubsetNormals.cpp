@@ -23,8 +23,8 @@ namespace {
 class Corners {
 public:
     Corners(GFXIndexBuffer* indices, const GFXVertexBuffer& vertices) {
-        mIndexed = indices != nullptr && indices->GetCount() != 0 &&
-                   indices->Lock(GFXIndexBuffer::kLockRead, 0, 0, false);
+        mIndexed =
+            indices != nullptr && indices->GetCount() != 0 && indices->Lock(GFXIndexBuffer::kLockRead, 0, 0, false);
         mIndices = mIndexed ? indices : nullptr;
         mCount = mIndexed ? indices->GetCount() : vertices.GetCount();
         mCount -= mCount % 3;

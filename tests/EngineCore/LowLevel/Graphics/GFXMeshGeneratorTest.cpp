@@ -57,15 +57,16 @@ TEST_F(MeshGenerator, BuildersMakeTheirCounts) {
         {"circle", [](GFXMeshSubset* s) { return Generator().BuildCircle(s, 3.0f); }, 4, 33, 33},
         {"disc", [](GFXMeshSubset* s) { return Generator().BuildDisc(s, 2.0f); }, 0, 96, 33},
         {"sphere", [&](GFXMeshSubset* s) { return Generator().BuildSphere(s, zero, 1.0f, 20); }, 0, 2400, -1},
-        {"cylinder",
-         [&](GFXMeshSubset* s) { return Generator().BuildCylinder(s, 1.0f, 2.0f, z, zero, 8, 2, 1, 1); }, 0, 144,
-         -1},
-        {"cone with cap", [&](GFXMeshSubset* s) { return Generator().BuildCone(s, 1.0f, 2.0f, z, zero, 6, 1, 1); },
-         0, 36, -1},
-        {"cone", [&](GFXMeshSubset* s) { return Generator().BuildCone(s, 1.0f, 2.0f, z, zero, 6, 1, 0); }, 0, 18,
-         -1},
+        {"cylinder", [&](GFXMeshSubset* s) { return Generator().BuildCylinder(s, 1.0f, 2.0f, z, zero, 8, 2, 1, 1); }, 0,
+         144, -1},
+        {"cone with cap", [&](GFXMeshSubset* s) { return Generator().BuildCone(s, 1.0f, 2.0f, z, zero, 6, 1, 1); }, 0,
+         36, -1},
+        {"cone", [&](GFXMeshSubset* s) { return Generator().BuildCone(s, 1.0f, 2.0f, z, zero, 6, 1, 0); }, 0, 18, -1},
         {"torus", [](GFXMeshSubset* s) { return Generator().BuildTorus(s, 2.0f, 0.5f, 5, 4); }, 0, 120, -1},
-        {"plane", [&](GFXMeshSubset* s) { return Generator().BuildPlane(s, zero, {1, 0, 0}, {0, 1, 0}, 2.5f, 1.0f, 1.0f); },
+        {"plane",
+         [&](GFXMeshSubset* s) {
+             return Generator().BuildPlane(s, zero, {1, 0, 0}, {0, 1, 0}, 2.5f, 1.0f, 1.0f);
+         },
          0, 36, 15},
     };
     for (const Case& test : cases) {
@@ -256,9 +257,9 @@ TEST_F(MeshGenerator, HeightFieldReportsItsProgress) {
     ASSERT_TRUE(generator.BuildHeightField(&mesh, {1, 1, 1}, 3, 1, samples, 3, 2));
     generator.SetCallbacks(nullptr, nullptr, nullptr);
 
-    const std::vector<std::tuple<i32, i32, i32>> expected = {
-        {0, 0, 0}, {0, 3, 0}, {0, 3, 0}, {0, 3, 1}, {0, 3, 2}, {0, 3, 3}, {1, 3, 3},
-        {1, 4, 3}, {1, 4, 0}, {1, 4, 1}, {1, 4, 2}, {1, 4, 3}, {1, 4, 4}};
+    const std::vector<std::tuple<i32, i32, i32>> expected = {{0, 0, 0}, {0, 3, 0}, {0, 3, 0}, {0, 3, 1}, {0, 3, 2},
+                                                             {0, 3, 3}, {1, 3, 3}, {1, 4, 3}, {1, 4, 0}, {1, 4, 1},
+                                                             {1, 4, 2}, {1, 4, 3}, {1, 4, 4}};
     EXPECT_EQ(gProgress, expected);
     EXPECT_EQ(gProgressCalls, expected.size()) << "the progress callback comes with each";
 
@@ -281,8 +282,8 @@ TEST_F(MeshGenerator, HeightFieldReportsItsProgress) {
         const u8* samples;
         u64 count;
         u32 patch;
-    } refused[] = {{0, 1, samples, 3, 2},  {3, 0, samples, 3, 2}, {3, 1, nullptr, 3, 2},
-                   {3, 1, samples, 3, 0},  {3, 1, samples, 2, 2}, {0x10000, 0x10000, samples, 3, 2}};
+    } refused[] = {{0, 1, samples, 3, 2}, {3, 0, samples, 3, 2}, {3, 1, nullptr, 3, 2},
+                   {3, 1, samples, 3, 0}, {3, 1, samples, 2, 2}, {0x10000, 0x10000, samples, 3, 2}};
     for (const auto& test : refused) {
         GFXMesh empty;
         EXPECT_FALSE(generator.BuildHeightField(&empty, {1, 1, 1}, test.width, test.depth, test.samples, test.count,

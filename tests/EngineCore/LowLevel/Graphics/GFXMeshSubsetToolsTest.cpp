@@ -94,8 +94,8 @@ Vector3 CubeFaceNormal(const Vector3& a, const Vector3& b, const Vector3& c) {
 class SubsetTools : public MeshFixture {
 protected:
     // Fills subset with the vertices (and indices, when given).
-    static void Fill(GFXMeshSubset& subset, const std::vector<Vertex>& vertices, const std::vector<u32>* indices = nullptr,
-              u8 format = 1) {
+    static void Fill(GFXMeshSubset& subset, const std::vector<Vertex>& vertices,
+                     const std::vector<u32>* indices = nullptr, u8 format = 1) {
         GFXVertexBuffer* buffer = MakeBuffer(vertices, format);
         subset.SetVertexBuffer(buffer);
         buffer->Release();
@@ -171,8 +171,8 @@ TEST_F(SubsetTools, WeldingMergesMatchingVerticesAndRenumbers) {
             }()
                                  : test.indices;
         for (u32 i = 0; i < indices.size() && test.format == 1; ++i) {
-            EXPECT_TRUE(Near(ReadVertex(subset.GetVertexBuffer(), indices[i]).position,
-                             test.vertices[original[i]].position))
+            EXPECT_TRUE(
+                Near(ReadVertex(subset.GetVertexBuffer(), indices[i]).position, test.vertices[original[i]].position))
                 << "corner " << i;
         }
     }
