@@ -67,14 +67,22 @@ bool BuildShape(Reader& in, GFXMesh& mesh) {
         return false;
     }
     switch (in.Byte() % 16) {
-        case 0: return generator.BuildAxes(subset);
-        case 1: return generator.BuildUnitLine(subset);
-        case 2: return generator.BuildBoxCorners(subset, in.Vector(), in.Vector());
-        case 3: return generator.BuildBox(subset, in.Vector(), in.Vector());
-        case 4: return generator.BuildTableModel(&mesh);
-        case 5: return generator.BuildSkyBox(&mesh, in.Vector());
-        case 6: return generator.BuildCircle(subset, in.Float());
-        case 7: return generator.BuildDisc(subset, in.Float());
+        case 0:
+            return generator.BuildAxes(subset);
+        case 1:
+            return generator.BuildUnitLine(subset);
+        case 2:
+            return generator.BuildBoxCorners(subset, in.Vector(), in.Vector());
+        case 3:
+            return generator.BuildBox(subset, in.Vector(), in.Vector());
+        case 4:
+            return generator.BuildTableModel(&mesh);
+        case 5:
+            return generator.BuildSkyBox(&mesh, in.Vector());
+        case 6:
+            return generator.BuildCircle(subset, in.Float());
+        case 7:
+            return generator.BuildDisc(subset, in.Float());
         case 8: {
             const Vector3 centre = in.Vector();
             const float radius = in.Float();
@@ -105,7 +113,8 @@ bool BuildShape(Reader& in, GFXMesh& mesh) {
             const u8 m = in.Count();
             return generator.BuildTorus(subset, ring, tube, m, in.Count());
         }
-        case 12: return generator.BuildWaveGrid(&mesh);
+        case 12:
+            return generator.BuildWaveGrid(&mesh);
         case 13: {
             const Vector3 centre = in.Vector();
             const Vector3 a = in.Vector();
@@ -114,13 +123,15 @@ bool BuildShape(Reader& in, GFXMesh& mesh) {
             const float height = in.Float();
             const float cell = in.Float();
             // Up to 1,024 cells per input.
-            const double cells = std::ceil(static_cast<double>(width) / cell) * std::ceil(static_cast<double>(height) / cell);
+            const double cells =
+                std::ceil(static_cast<double>(width) / cell) * std::ceil(static_cast<double>(height) / cell);
             if (!(cells <= 1024.0)) {
                 return false;
             }
             return generator.BuildPlane(subset, centre, a, b, width, height, cell);
         }
-        case 14: return generator.BuildUnitPlane(&mesh);
+        case 14:
+            return generator.BuildUnitPlane(&mesh);
         default: {
             const Vector3 scale = in.Vector();
             const u32 width = in.Byte() % 33;
@@ -129,8 +140,8 @@ bool BuildShape(Reader& in, GFXMesh& mesh) {
             size_t size = 0;
             const uint8_t* samples = in.Rest(&size);
             const u64 used = static_cast<u64>(width) * depth;
-            const bool ok = generator.BuildHeightField(&mesh, scale, width, depth, size != 0 ? samples : nullptr, size,
-                                                       patch);
+            const bool ok =
+                generator.BuildHeightField(&mesh, scale, width, depth, size != 0 ? samples : nullptr, size, patch);
             in.Skip(used < size ? used : size);
             return ok;
         }
@@ -170,12 +181,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool stray = false;
     for (u32 step = 0; step < 16 && !in.AtEnd(); ++step) {
         switch (in.Byte() % 12) {
-            case 0: subset->WeldVertices(); break;
-            case 1: subset->ComputeFlatNormals(); break;
-            case 2: subset->ComputeSmoothNormals(); break;
-            case 3: subset->SmoothNormalsWithinAngle(in.Float()); break;
-            case 4: subset->SmoothNormalsAtSharedPositions(); break;
-            case 5: subset->ComputeTangents(); break;
+            case 0:
+                subset->WeldVertices();
+                break;
+            case 1:
+                subset->ComputeFlatNormals();
+                break;
+            case 2:
+                subset->ComputeSmoothNormals();
+                break;
+            case 3:
+                subset->SmoothNormalsWithinAngle(in.Float());
+                break;
+            case 4:
+                subset->SmoothNormalsAtSharedPositions();
+                break;
+            case 5:
+                subset->ComputeTangents();
+                break;
             case 6: {
                 GFXMeshSubset target;
                 target.CopyFrom(subset);
@@ -202,10 +225,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 }
                 break;
             }
-            case 8: subset->SetPrimitiveType(in.Byte() % 6); break;
-            case 9: subset->MakeIdentityIndexBuffer(); break;
-            case 10: subset->ExpandIndices(); break;
-            default: subset->VerticesMatch(in.Byte(), in.Byte()); break;
+            case 8:
+                subset->SetPrimitiveType(in.Byte() % 6);
+                break;
+            case 9:
+                subset->MakeIdentityIndexBuffer();
+                break;
+            case 10:
+                subset->ExpandIndices();
+                break;
+            default:
+                subset->VerticesMatch(in.Byte(), in.Byte());
+                break;
         }
         if (subset->GetIndexBuffer() == nullptr) {
             stray = false;

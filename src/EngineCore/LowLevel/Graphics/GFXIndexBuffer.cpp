@@ -351,9 +351,9 @@ bool ReorderByCorners(u8* data, u8 size, u32 count, bool* changed) {
     if (block == nullptr) {
         return false;
     }
-    u32* corners = reinterpret_cast<u32*>(block);  // by triangle, fixed
+    u32* corners = reinterpret_cast<u32*>(block);            // by triangle, fixed
     u32* at = corners + static_cast<size_t>(triangles) * 3;  // triangle at each place
-    u32* place = at + triangles;  // place of each triangle
+    u32* place = at + triangles;                             // place of each triangle
     CornerEntry* entries = reinterpret_cast<CornerEntry*>(place + triangles);
     u32 entryCount = 0;
     for (u32 t = 0; t < triangles; ++t) {
@@ -369,6 +369,27 @@ bool ReorderByCorners(u8* data, u8 size, u32 count, bool* changed) {
             }
         }
     }
+    // Entries of one value: through a table of first entries when the
+    // values are dense (welded meshes), else by binary search.
+    u32 largest = 0;
+    for (u32 e = 0; e < entryCount; ++e) {
+        largest = entries[e].value > largest ? entries[e].value : largest;
+    }
+    const u64 tableCount = static_cast<u64>(largest) + 2;
+    u32* firstOf = tableCount <= static_cast<u64>(count) + 1024
+                       ? static_cast<u32*>(MEM_ALLOC(static_cast<u32>(tableCount * 4), kMemoryTagMeshes))
+                       : nullptr;
+    if (firstOf != nullptr) {
+        // firstOf[v]: the entries below value v, which is where v's start
+        // once the entries are sorted.
+        std::memset(firstOf, 0, static_cast<size_t>(tableCount) * 4);
+        for (u32 e = 0; e < entryCount; ++e) {
+            ++firstOf[entries[e].value + 1];
+        }
+        for (u64 v = 1; v < tableCount; ++v) {
+            firstOf[v] += firstOf[v - 1];
+        }
+    }
     std::sort(entries, entries + entryCount,
               [](const CornerEntry& a, const CornerEntry& b) { return a.value < b.value; });
     for (u32 k = 0; k + 1 < triangles; ++k) {
@@ -379,8 +400,10 @@ bool ReorderByCorners(u8* data, u8 size, u32 count, bool* changed) {
             if ((j >= 1 && a[j] == a[0]) || (j >= 2 && a[j] == a[1])) {
                 continue;
             }
-            const CornerEntry* e = std::lower_bound(entries, entries + entryCount, a[j],
-                                                    [](const CornerEntry& x, u32 v) { return x.value < v; });
+            const CornerEntry* e = firstOf != nullptr
+                                       ? entries + firstOf[a[j]]
+                                       : std::lower_bound(entries, entries + entryCount, a[j],
+                                                          [](const CornerEntry& x, u32 v) { return x.value < v; });
             for (; e < entries + entryCount && e->value == a[j]; ++e) {
                 const u32 where = place[e->triangle];
                 if (where <= k) {
@@ -411,6 +434,9 @@ bool ReorderByCorners(u8* data, u8 size, u32 count, bool* changed) {
         for (u32 j = 0; j < 3; ++j) {
             WriteIndex(data + (static_cast<size_t>(k) * 3 + j) * size, size, c[j]);
         }
+    }
+    if (firstOf != nullptr) {
+        Memory::Free(firstOf, static_cast<u32>(tableCount * 4));
     }
     Memory::Free(block, static_cast<u32>(bytes));
     return true;

@@ -117,49 +117,56 @@ bool GFXMeshSubset::GetSmoothNormals(Array<Vector3, kMemoryTagMeshes>& normals) 
     const u32 stride = vb->GetStride();
     const u32 vertexCount = vb->GetCount();
     const u8* data = vb->GetLockPointer();
+    // The sum over the corners at a position equals the sum, over the
+    // vertices at that position, of each vertex's own corner faces: the
+    // search runs over vertices, however many corners share them.
     bool ok = false;
     {
         const Corners corners(mIndexBuffer, *vb);
         const u32 count = corners.GetCount();
-        TempList<Vector3> faces(count / 3);
-        TempList<Vector3> positions(count);
-        TempList<double> keyOf(count);
-        TempList<DistanceKey> keys(count);
-        TempList<u8> done(vertexCount);
-        ok = faces.IsValid() && positions.IsValid() && keyOf.IsValid() && keys.IsValid() && done.IsValid() &&
+        TempList<Vector3> sums(vertexCount, true);
+        TempList<u8> used(vertexCount, true);
+        TempList<Vector3> positions(vertexCount);
+        TempList<double> keyOf(vertexCount);
+        TempList<DistanceKey> keys(vertexCount);
+        ok = sums.IsValid() && used.IsValid() && positions.IsValid() && keyOf.IsValid() && keys.IsValid() &&
              normals.Reserve(vertexCount);
         if (ok) {
-            for (u32 c = 0; c < count; ++c) {
-                positions[c] = ReadVector3(VertexAt(data, stride, corners.VertexOf(c)), layout.position);
-                keyOf[c] = ComputeKey(mBoundingBox.min, positions[c]);
-                keys[c] = {keyOf[c], c};
-            }
-            for (u32 t = 0; t < count / 3; ++t) {
-                faces[t] = FaceNormal(positions[t * 3], positions[t * 3 + 1], positions[t * 3 + 2]);
-            }
-            SortKeys(keys.GetItems(), count);
-            // A vertex no corner uses keeps its stored normal.
             for (u32 v = 0; v < vertexCount; ++v) {
-                normals.Add(ReadVector3(VertexAt(data, stride, v), layout.normal));
+                const u8* vertex = VertexAt(data, stride, v);
+                positions[v] = ReadVector3(vertex, layout.position);
+                keyOf[v] = ComputeKey(mBoundingBox.min, positions[v]);
+                keys[v] = {keyOf[v], v, positions[v].x};
+                // A vertex no corner uses keeps its stored normal.
+                normals.Add(ReadVector3(vertex, layout.normal));
             }
-            for (u32 c = 0; c < count; ++c) {
-                const u32 vertex = corners.VertexOf(c);
-                if (done[vertex] != 0) {
+            for (u32 c = 0; c < count; c += 3) {
+                const u32 a = corners.VertexOf(c);
+                const u32 b = corners.VertexOf(c + 1);
+                const u32 d = corners.VertexOf(c + 2);
+                const Vector3 face = FaceNormal(positions[a], positions[b], positions[d]);
+                for (const u32 v : {a, b, d}) {
+                    sums[v] = sums[v] + face;
+                    used[v] = 1;
+                }
+            }
+            SortKeys(keys.GetItems(), vertexCount);
+            for (u32 v = 0; v < vertexCount; ++v) {
+                if (used[v] == 0) {
                     continue;
                 }
-                done[vertex] = 1;
                 u32 first = 0;
                 u32 end = 0;
-                FindCandidates(keys.GetItems(), count, keyOf[c], &first, &end);
+                FindCandidates(keys.GetItems(), vertexCount, keyOf[v], &first, &end);
                 Vector3 sum = {0.0f, 0.0f, 0.0f};
                 for (u32 k = first; k < end; ++k) {
                     const u32 other = keys[k].item;
-                    if (InWindow(keys[k].key, keyOf[c]) &&
-                        PositionsMatch(positions[c], positions[other], kPositionTolerance)) {
-                        sum = sum + faces[other / 3];
+                    if (std::fabs(keys[k].x - positions[v].x) < kPositionTolerance && InWindow(keys[k].key, keyOf[v]) &&
+                        PositionsMatch(positions[v], positions[other], kPositionTolerance)) {
+                        sum = sum + sums[other];
                     }
                 }
-                normals[vertex] = Vector3::Normalize(sum);
+                normals[v] = Vector3::Normalize(sum);
             }
         }
     }
@@ -210,7 +217,7 @@ bool SmoothAtPositions(GFXVertexBuffer& vb, const Vector3& origin, float toleran
         copied[v] = ReadVector3(vertex, layout.normal);
         positions[v] = ReadVector3(vertex, layout.position);
         keyOf[v] = ComputeKey(origin, positions[v]);
-        keys[v] = {keyOf[v], v};
+        keys[v] = {keyOf[v], v, positions[v].x};
     }
     SortKeys(keys.GetItems(), count);
     for (u32 j = 0; j < count; ++j) {
@@ -292,7 +299,7 @@ bool GFXMeshSubset::ComputeTangents() {
     if (!tangents->Lock(GFXVertexBuffer::kLockWrite, 0, 0, false)) {
         return false;
     }
-    TempList<Vector3> accumulators(static_cast<u64>(count) * 2);
+    TempList<Vector3> accumulators(static_cast<u64>(count) * 2, true);
     if (!accumulators.IsValid() || !vb->Lock(GFXVertexBuffer::kLockRead, 0, 0, false)) {
         tangents->Unlock();
         return false;

@@ -18,12 +18,13 @@ constexpr float kPositionTolerance = 0.0001f;
 constexpr float kNormalTolerance = 0.001f;
 constexpr double kKeyWindow = 0.001;
 
-// A zero-filled list of count items under the meshes' tag; empty (and
-// IsValid false) when it cannot be allocated.
+// A list of count items under the meshes' tag, zero-filled when asked;
+// IsValid is false when it cannot be allocated. Filled lists skip the
+// zero fill: fresh pages of large blocks cost a fault each on first touch.
 template <typename T>
 class TempList {
 public:
-    explicit TempList(u64 count) {
+    explicit TempList(u64 count, bool zero = false) {
         const u64 bytes = count * sizeof(T);
         if (count == 0 || bytes > 0xFFFFFFFFu) {
             mValid = count == 0;
@@ -31,7 +32,9 @@ public:
         }
         mItems = static_cast<T*>(MEM_ALLOC(static_cast<u32>(bytes), kMemoryTagMeshes));
         if (mItems != nullptr) {
-            std::memset(static_cast<void*>(mItems), 0, static_cast<size_t>(bytes));
+            if (zero) {
+                std::memset(static_cast<void*>(mItems), 0, static_cast<size_t>(bytes));
+            }
             mBytes = static_cast<u32>(bytes);
         }
         mValid = mItems != nullptr;
@@ -80,9 +83,55 @@ inline bool PositionsMatch(const Vector3& a, const Vector3& b, float tolerance) 
     return std::fabs(a.x - b.x) < tolerance && std::fabs(a.y - b.y) < tolerance && std::fabs(a.z - b.z) < tolerance;
 }
 
-// Element-wise match of two vertices of one format; formats without a
-// rule never match.
+// Element-wise match of two vertices of one format by its tolerances;
+// formats without a rule never match. Built once per buffer, so that the
+// weld's inner loop does not look the rule up for every pair.
+class VertexMatcher {
+public:
+    explicit VertexMatcher(const GFXVertexBuffer& buffer);
+    bool Match(const u8* a, const u8* b) const;
+
+private:
+    struct FloatGroup {
+        i8 offset;
+        u8 count;
+        float tolerance;
+    };
+    struct ByteGroup {
+        i8 offset;
+        u8 count;
+    };
+    bool mMatches = false;
+    u32 mFloatGroups = 0;
+    u32 mByteGroups = 0;
+    FloatGroup mFloats[4] = {};
+    ByteGroup mBytes[2] = {};
+};
 bool VerticesMatch(const GFXVertexBuffer& buffer, const u8* a, const u8* b);
+
+inline bool VertexMatcher::Match(const u8* a, const u8* b) const {
+    if (!mMatches) {
+        return false;
+    }
+    for (u32 g = 0; g < mFloatGroups; ++g) {
+        const FloatGroup& group = mFloats[g];
+        for (u32 i = 0; i < group.count; ++i) {
+            float x;
+            float y;
+            std::memcpy(&x, a + group.offset + i * 4, 4);
+            std::memcpy(&y, b + group.offset + i * 4, 4);
+            if (!(std::fabs(x - y) < group.tolerance)) {
+                return false;
+            }
+        }
+    }
+    for (u32 g = 0; g < mByteGroups; ++g) {
+        if (std::memcmp(a + mBytes[g].offset, b + mBytes[g].offset, mBytes[g].count) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // Distance of a position from an origin, as the sort key of a vertex or a
 // corner. Kept in double precision so that positions within the position
@@ -90,6 +139,9 @@ bool VerticesMatch(const GFXVertexBuffer& buffer, const u8* a, const u8* b);
 struct DistanceKey {
     double key;
     u32 item;
+    // The position's x (0 without positions), in what would be padding: a
+    // cheap first test before the vertex itself is read.
+    float x;
 };
 
 inline double ComputeKey(const Vector3& origin, const Vector3& p) {

@@ -68,33 +68,35 @@ const MatchRule* RuleOf(u8 format) {
     }
 }
 
-bool FloatsMatch(const u8* a, const u8* b, i8 offset, u32 count, float tolerance) {
-    for (u32 i = 0; i < count; ++i) {
-        float x = 0.0f;
-        float y = 0.0f;
-        std::memcpy(&x, a + offset + i * 4, 4);
-        std::memcpy(&y, b + offset + i * 4, 4);
-        if (!(std::fabs(x - y) < tolerance)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
-bool VerticesMatch(const GFXVertexBuffer& buffer, const u8* a, const u8* b) {
+VertexMatcher::VertexMatcher(const GFXVertexBuffer& buffer) {
     const MatchRule* rule = RuleOf(buffer.GetFormatCode());
     if (rule == nullptr) {
-        return false;
+        return;
     }
+    mMatches = true;
     const GFXVertexFormat& layout = buffer.GetLayout();
-    return (!rule->position || FloatsMatch(a, b, layout.position, 3, kPositionTolerance)) &&
-           (!rule->normal || FloatsMatch(a, b, layout.normal, 3, kNormalTolerance)) &&
-           (!rule->texCoord0 || FloatsMatch(a, b, layout.texCoord0, 2, kNormalTolerance)) &&
-           (!rule->texCoord1 || FloatsMatch(a, b, layout.texCoord1, 2, kNormalTolerance)) &&
-           (!rule->color || std::memcmp(a + layout.color, b + layout.color, 4) == 0) &&
-           (!rule->skin || std::memcmp(a + layout.skinWeights, b + layout.skinWeights, 8) == 0);
+    auto addFloats = [&](bool wanted, i8 offset, u8 count, float tolerance) {
+        if (wanted) {
+            mFloats[mFloatGroups++] = {offset, count, tolerance};
+        }
+    };
+    // Positions first: they differ most often.
+    addFloats(rule->position, layout.position, 3, kPositionTolerance);
+    addFloats(rule->normal, layout.normal, 3, kNormalTolerance);
+    addFloats(rule->texCoord0, layout.texCoord0, 2, kNormalTolerance);
+    addFloats(rule->texCoord1, layout.texCoord1, 2, kNormalTolerance);
+    if (rule->color) {
+        mBytes[mByteGroups++] = {layout.color, 4};
+    }
+    if (rule->skin) {
+        mBytes[mByteGroups++] = {layout.skinWeights, 8};
+    }
+}
+
+bool VerticesMatch(const GFXVertexBuffer& buffer, const u8* a, const u8* b) {
+    return VertexMatcher(buffer).Match(a, b);
 }
 
 void SortKeys(DistanceKey* keys, u32 count) {
@@ -175,10 +177,11 @@ bool WeldLocked(GFXIndexBuffer& ib, GFXVertexBuffer& vb, const Box& box) {
     const u32 stride = vb.GetStride();
     u8* vertices = vb.GetLockPointer();
     const i8 position = vb.GetLayout().position;
+    const VertexMatcher matcher(vb);
 
     TempList<DistanceKey> keys(vertexCount);
     TempList<u32> indices(indexCount);
-    TempList<u32> rank(vertexCount);
+    TempList<u32> rank(vertexCount, true);
     if (!keys.IsValid() || !indices.IsValid() || !rank.IsValid()) {
         return false;
     }
@@ -188,32 +191,56 @@ bool WeldLocked(GFXIndexBuffer& ib, GFXVertexBuffer& vb, const Box& box) {
     // Formats without positions all share key 0: every vertex is a
     // candidate of every other.
     for (u32 v = 0; v < vertexCount; ++v) {
-        keys[v].item = v;
-        keys[v].key = position >= 0 ? ComputeKey(box.min, ReadVector3(VertexAt(vertices, stride, v), position)) : 0.0;
+        const Vector3 p = position >= 0 ? ReadVector3(VertexAt(vertices, stride, v), position) : Vector3{0, 0, 0};
+        keys[v] = {position >= 0 ? ComputeKey(box.min, p) : 0.0, v, p.x};
     }
-    TempList<double> keyOf(vertexCount);
+    // Keys by vertex, for the search per vertex of a general list.
+    TempList<double> keyOf(indexCount != vertexCount ? vertexCount : 0);
     if (!keyOf.IsValid()) {
         return false;
     }
-    for (u32 v = 0; v < vertexCount; ++v) {
-        keyOf[keys[v].item] = keys[v].key;
+    for (u32 v = 0; v < vertexCount && indexCount != vertexCount; ++v) {
+        keyOf[v] = keys[v].key;
     }
     SortKeys(keys.GetItems(), vertexCount);
 
     constexpr u32 kNone = 0xFFFFFFFFu;
     if (indexCount == vertexCount) {
-        // Identity list: entry c ends at the last j that matches c.
-        for (u32 j = 0; j + 1 < vertexCount; ++j) {
-            u32 first = 0;
-            u32 end = 0;
-            FindCandidates(keys.GetItems(), vertexCount, keyOf[j], &first, &end);
+        // Identity list: entry c ends at the last j (below N - 1) that
+        // matches c, or keeps c. That does not depend on the order of the
+        // pairs, so they are visited in key order with a sliding window
+        // instead of a search per vertex.
+        for (u32 c = 0; c < vertexCount; ++c) {
+            indices[c] = kNone;
+        }
+        u32 low = 0;
+        u32 high = 0;
+        for (u32 s = 0; s < vertexCount && !std::isnan(keys[s].key); ++s) {
+            const double key = keys[s].key;
+            while (keys[low].key <= key - kKeyWindow) {
+                ++low;
+            }
+            while (high < vertexCount && keys[high].key < key + kKeyWindow) {
+                ++high;
+            }
+            const u32 j = keys[s].item;
+            if (j + 1 == vertexCount) {
+                continue;
+            }
             const u8* vj = VertexAt(vertices, stride, j);
-            for (u32 k = first; k < end; ++k) {
+            const float x = keys[s].x;
+            for (u32 k = low; k < high; ++k) {
                 const u32 c = keys[k].item;
-                if (InWindow(keys[k].key, keyOf[j]) &&
-                    subset_tools::VerticesMatch(vb, vj, VertexAt(vertices, stride, c))) {
+                // The x test is the matcher's own first one.
+                if (std::fabs(keys[k].x - x) < kPositionTolerance && (indices[c] == kNone || indices[c] < j) &&
+                    matcher.Match(vj, VertexAt(vertices, stride, c))) {
                     indices[c] = j;
                 }
+            }
+        }
+        for (u32 c = 0; c < vertexCount; ++c) {
+            if (indices[c] == kNone) {
+                indices[c] = c;
             }
         }
     } else {
@@ -251,7 +278,7 @@ bool WeldLocked(GFXIndexBuffer& ib, GFXVertexBuffer& vb, const Box& box) {
             for (u32 k = first; k < end; ++k) {
                 const u32 c = keys[k].item;
                 if (c == j || rootOfLabel[c] == kNone || !InWindow(keys[k].key, keyOf[j]) ||
-                    !subset_tools::VerticesMatch(vb, vj, VertexAt(vertices, stride, c))) {
+                    !matcher.Match(vj, VertexAt(vertices, stride, c))) {
                     continue;
                 }
                 const u32 moved = rootOfLabel[c];
@@ -281,7 +308,7 @@ bool WeldLocked(GFXIndexBuffer& ib, GFXVertexBuffer& vb, const Box& box) {
             if (used != v) {
                 u8* to = VertexAt(vertices, stride, used);
                 const u8* from = VertexAt(vertices, stride, v);
-                if (!subset_tools::VerticesMatch(vb, to, from)) {
+                if (!matcher.Match(to, from)) {
                     std::memmove(to, from, stride);
                 }
             }

@@ -171,7 +171,9 @@ TEST_F(IndexBuffer, RecordsRoundTripAndMatchTheirGolden) {
     File out;
     ASSERT_TRUE(OpenMemoryFile(out, ""));
     ASSERT_TRUE(three->Save(out));
-    EXPECT_EQ(UpperHex(MemoryFileBytes(out)), "FFFFFFFF010300000002" "010002000304");
+    EXPECT_EQ(UpperHex(MemoryFileBytes(out)),
+              "FFFFFFFF010300000002"
+              "010002000304");
     three->Release();
 
     // An older record: the first u32 is the count itself.
@@ -181,7 +183,8 @@ TEST_F(IndexBuffer, RecordsRoundTripAndMatchTheirGolden) {
         std::vector<u32> indices;
     };
     const Case cases[] = {
-        {LiteralBytes("\x06\x00\x00\x00\x02\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00"), true,
+        {LiteralBytes("\x06\x00\x00\x00\x02\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00"),
+         true,
          {1, 2, 3, 4, 5, 6}},
         {LiteralBytes("\xFF\xFF\xFF\xFF\x07\x00\x00\x00\x00\x04"), true, {}},
         {LiteralBytes("\x02\x00\x00\x00\x03\x01\x00\x00\x02\x00\x00"), false, {}},  // size 3
