@@ -1,7 +1,8 @@
 // Bytes choose a procedural mesh and its arguments (counts, raw float bits
 // for sizes), then a chain of subset tools on the result: welding, normals,
 // tangents, interpolation with arbitrary factors, stray indices and
-// primitive types. Counts stay small so that one input runs quickly.
+// primitive types. Counts stay small (at most about 2,000 vertices) so that
+// one input runs quickly.
 
 #include <cmath>
 #include <cstdint>
@@ -122,10 +123,11 @@ bool BuildShape(Reader& in, GFXMesh& mesh) {
             const float width = in.Float();
             const float height = in.Float();
             const float cell = in.Float();
-            // Up to 1,024 cells per input.
-            const double cells =
-                std::ceil(static_cast<double>(width) / cell) * std::ceil(static_cast<double>(height) / cell);
-            if (!(cells <= 1024.0)) {
+            // Up to 128 cells per input: a shape folded onto one point welds in
+            // quadratic time.
+            const double side = std::fmin(width, std::fmin(height, cell));
+            const double cells = std::ceil(width / side) * std::ceil(height / side);
+            if (!(cells <= 128.0)) {
                 return false;
             }
             return generator.BuildPlane(subset, centre, a, b, width, height, cell);

@@ -116,13 +116,14 @@ void FindCandidates(const DistanceKey* keys, u32 count, double key, u32* first, 
     if (std::isnan(key)) {
         return;
     }
-    const double low = key - kKeyWindow;
-    const double high = key + kKeyWindow;
-    // NaN keys sit at the end and compare false: they are never reached.
-    const DistanceKey* begin =
-        std::lower_bound(keys, keys + count, low, [](const DistanceKey& k, double v) { return k.key < v; });
+    // Differences, not key +- window: at large magnitudes adding the window
+    // changes nothing, and equal keys must stay inside. NaN keys sit at the
+    // end and compare false: they are never reached.
+    const DistanceKey* begin = std::lower_bound(keys, keys + count, key, [](const DistanceKey& k, double v) {
+        return !std::isnan(k.key) && !(v - k.key < kKeyWindow);
+    });
     const DistanceKey* stop = begin;
-    while (stop < keys + count && stop->key < high) {
+    while (stop < keys + count && stop->key - key < kKeyWindow) {
         ++stop;
     }
     *first = static_cast<u32>(begin - keys);
@@ -217,10 +218,13 @@ bool WeldLocked(GFXIndexBuffer& ib, GFXVertexBuffer& vb, const Box& box) {
         u32 high = 0;
         for (u32 s = 0; s < vertexCount && !std::isnan(keys[s].key); ++s) {
             const double key = keys[s].key;
-            while (keys[low].key <= key - kKeyWindow) {
+            // Differences, not key +- window: at large magnitudes adding the
+            // window changes nothing, and equal keys must stay inside.
+            while (low < s && !(key - keys[low].key < kKeyWindow)) {
                 ++low;
             }
-            while (high < vertexCount && keys[high].key < key + kKeyWindow) {
+            high = high > s ? high : s;
+            while (high < vertexCount && keys[high].key - key < kKeyWindow) {
                 ++high;
             }
             const u32 j = keys[s].item;

@@ -220,6 +220,16 @@ TEST_F(SubsetTools, WeldingRefusalsAndSkips) {
         EXPECT_EQ(subset.GetVertexBuffer()->GetCount(), 3u);
         EXPECT_EQ(Indices(subset.GetIndexBuffer()), (std::vector<u32>{0, 1, 2, 2}));
     }
+    {
+        // Huge positions still weld; infinite ones match nothing.
+        const float inf = std::numeric_limits<float>::infinity();
+        GFXMeshSubset subset;
+        Fill(subset, {At(1e30f, 0, 0), At(1e30f, 0, 0), At(inf, 0, 0), At(inf, 0, 0), At(0, 0, 0)});
+        ASSERT_TRUE(subset.MakeIdentityIndexBuffer());
+        subset.SetPrimitiveType(GFXMeshSubset::kPrimitiveLineList);
+        EXPECT_TRUE(subset.WeldVertices());
+        EXPECT_EQ(Indices(subset.GetIndexBuffer()), (std::vector<u32>{0, 0, 1, 2, 3}));
+    }
 }
 
 // [SECTION] Normals
