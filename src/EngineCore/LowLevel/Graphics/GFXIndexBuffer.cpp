@@ -1,5 +1,6 @@
 #include "EngineCore/LowLevel/Graphics/GFXIndexBuffer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "EngineCore/Kernel/Kernel.h"
@@ -300,6 +301,147 @@ u32 LargestOf(const T* indices, u32 count) {
     return largest;
 }
 
+// Triangle ordering: each triangle is followed by the later triangle that
+// shares the most corners with it (nine pairs counted; the first of equal
+// scores wins). ReorderByScan scores every later triangle, which is
+// quadratic; ReorderByCorners gives the same order by scoring only the
+// triangles found through an index of corner values, so that large meshes
+// (welded procedural shapes, height fields) order in near-linear time.
+
+void ReorderByScan(GFXIndexBuffer& buffer, u32 count, bool* changed) {
+    for (u32 p = 0; p + 3 <= count; p += 3) {
+        const u32 a[3] = {buffer.GetLockedIndex(p), buffer.GetLockedIndex(p + 1), buffer.GetLockedIndex(p + 2)};
+        u32 best = 0;
+        u32 bestScore = 0;
+        for (u32 q = p + 3; q + 3 <= count; q += 3) {
+            u32 score = 0;
+            for (u32 j = 0; j < 3; ++j) {
+                const u32 b = buffer.GetLockedIndex(q + j);
+                score += (b == a[0]) + (b == a[1]) + (b == a[2]);
+            }
+            if (score > bestScore) {
+                bestScore = score;
+                best = q;
+            }
+        }
+        if (bestScore > 0 && best != p + 3) {
+            for (u32 j = 0; j < 3; ++j) {
+                const u32 t = buffer.GetLockedIndex(best + j);
+                buffer.SetLockedIndex(best + j, buffer.GetLockedIndex(p + 3 + j));
+                buffer.SetLockedIndex(p + 3 + j, t);
+            }
+            *changed = true;
+        }
+    }
+}
+
+struct CornerEntry {
+    u32 value;
+    u32 triangle;
+};
+
+// False (nothing changed) when its lists cannot be allocated.
+bool ReorderByCorners(u8* data, u8 size, u32 count, bool* changed) {
+    const u32 triangles = count / 3;
+    const u64 bytes = static_cast<u64>(triangles) * (3 * 4 + 4 + 4 + 3 * sizeof(CornerEntry));
+    if (bytes > 0xFFFFFFFFu) {
+        return false;
+    }
+    u8* block = static_cast<u8*>(MEM_ALLOC(static_cast<u32>(bytes), kMemoryTagMeshes));
+    if (block == nullptr) {
+        return false;
+    }
+    u32* corners = reinterpret_cast<u32*>(block);            // by triangle, fixed
+    u32* at = corners + static_cast<size_t>(triangles) * 3;  // triangle at each place
+    u32* place = at + triangles;                             // place of each triangle
+    CornerEntry* entries = reinterpret_cast<CornerEntry*>(place + triangles);
+    u32 entryCount = 0;
+    for (u32 t = 0; t < triangles; ++t) {
+        u32* c = corners + static_cast<size_t>(t) * 3;
+        for (u32 j = 0; j < 3; ++j) {
+            c[j] = ReadIndex(data + (static_cast<size_t>(t) * 3 + j) * size, size);
+        }
+        at[t] = t;
+        place[t] = t;
+        for (u32 j = 0; j < 3; ++j) {
+            if ((j < 1 || c[j] != c[0]) && (j < 2 || c[j] != c[1])) {
+                entries[entryCount++] = {c[j], t};
+            }
+        }
+    }
+    // Entries of one value: through a table of first entries when the
+    // values are dense (welded meshes), else by binary search.
+    u32 largest = 0;
+    for (u32 e = 0; e < entryCount; ++e) {
+        largest = entries[e].value > largest ? entries[e].value : largest;
+    }
+    const u64 tableCount = static_cast<u64>(largest) + 2;
+    u32* firstOf = tableCount <= static_cast<u64>(count) + 1024
+                       ? static_cast<u32*>(MEM_ALLOC(static_cast<u32>(tableCount * 4), kMemoryTagMeshes))
+                       : nullptr;
+    if (firstOf != nullptr) {
+        // firstOf[v]: the entries below value v, which is where v's start
+        // once the entries are sorted.
+        std::memset(firstOf, 0, static_cast<size_t>(tableCount) * 4);
+        for (u32 e = 0; e < entryCount; ++e) {
+            ++firstOf[entries[e].value + 1];
+        }
+        for (u64 v = 1; v < tableCount; ++v) {
+            firstOf[v] += firstOf[v - 1];
+        }
+    }
+    std::sort(entries, entries + entryCount,
+              [](const CornerEntry& a, const CornerEntry& b) { return a.value < b.value; });
+    for (u32 k = 0; k + 1 < triangles; ++k) {
+        const u32* a = corners + static_cast<size_t>(at[k]) * 3;
+        u32 best = 0;
+        u32 bestScore = 0;
+        for (u32 j = 0; j < 3; ++j) {
+            if ((j >= 1 && a[j] == a[0]) || (j >= 2 && a[j] == a[1])) {
+                continue;
+            }
+            const CornerEntry* e = firstOf != nullptr
+                                       ? entries + firstOf[a[j]]
+                                       : std::lower_bound(entries, entries + entryCount, a[j],
+                                                          [](const CornerEntry& x, u32 v) { return x.value < v; });
+            for (; e < entries + entryCount && e->value == a[j]; ++e) {
+                const u32 where = place[e->triangle];
+                if (where <= k) {
+                    continue;
+                }
+                const u32* b = corners + static_cast<size_t>(e->triangle) * 3;
+                u32 score = 0;
+                for (u32 i = 0; i < 3; ++i) {
+                    score += (b[i] == a[0]) + (b[i] == a[1]) + (b[i] == a[2]);
+                }
+                if (score > bestScore || (score == bestScore && where < best)) {
+                    bestScore = score;
+                    best = where;
+                }
+            }
+        }
+        if (bestScore > 0 && best != k + 1) {
+            const u32 moved = at[best];
+            at[best] = at[k + 1];
+            at[k + 1] = moved;
+            place[at[best]] = best;
+            place[moved] = k + 1;
+            *changed = true;
+        }
+    }
+    for (u32 k = 0; k < triangles; ++k) {
+        const u32* c = corners + static_cast<size_t>(at[k]) * 3;
+        for (u32 j = 0; j < 3; ++j) {
+            WriteIndex(data + (static_cast<size_t>(k) * 3 + j) * size, size, c[j]);
+        }
+    }
+    if (firstOf != nullptr) {
+        Memory::Free(firstOf, static_cast<u32>(tableCount * 4));
+    }
+    Memory::Free(block, static_cast<u32>(bytes));
+    return true;
+}
+
 }  // namespace
 
 u32 GFXIndexBuffer::GetLargestIndex() const {
@@ -330,29 +472,8 @@ bool GFXIndexBuffer::Optimize(bool reorderTriangles) {
         }
     }
     if (reorderTriangles && mCount >= 6 && Lock(kLockReadWrite, 0, 0, false)) {
-        for (u32 p = 0; p + 3 <= mCount; p += 3) {
-            const u32 a[3] = {GetLockedIndex(p), GetLockedIndex(p + 1), GetLockedIndex(p + 2)};
-            u32 best = 0;
-            u32 bestScore = 0;
-            for (u32 q = p + 3; q + 3 <= mCount; q += 3) {
-                u32 score = 0;
-                for (u32 j = 0; j < 3; ++j) {
-                    const u32 b = GetLockedIndex(q + j);
-                    score += (b == a[0]) + (b == a[1]) + (b == a[2]);
-                }
-                if (score > bestScore) {
-                    bestScore = score;
-                    best = q;
-                }
-            }
-            if (bestScore > 0 && best != p + 3) {
-                for (u32 j = 0; j < 3; ++j) {
-                    const u32 t = GetLockedIndex(best + j);
-                    SetLockedIndex(best + j, GetLockedIndex(p + 3 + j));
-                    SetLockedIndex(p + 3 + j, t);
-                }
-                changed = true;
-            }
+        if (!ReorderByCorners(mLockPointer, mIndexSize, mCount, &changed)) {
+            ReorderByScan(*this, mCount, &changed);
         }
         Unlock();
     }

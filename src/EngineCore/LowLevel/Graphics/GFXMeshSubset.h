@@ -100,6 +100,33 @@ public:
     u32 GetContentMemorySize() const;
     void RefreshNonDegenerateFlag();
 
+    // Geometry tools. Each answers false when the vertex format lacks an
+    // element it needs or an index points past the vertices, changing
+    // nothing; locks that fail on empty buffers skip the work.
+    //
+    // Merges matching vertices, drops unreferenced ones, renumbers the
+    // indices, then optimises the index buffer. False without indices.
+    bool WeldVertices();
+    // Element-wise match of two vertices by the format's tolerances.
+    bool VerticesMatch(u32 a, u32 b) const;
+    // One face normal per triangle corner, then re-indexed and welded when
+    // the subset was indexed.
+    bool ComputeFlatNormals();
+    // One normal per vertex: the sum of the face normals around its
+    // position. A vertex no corner uses keeps its stored normal.
+    bool GetSmoothNormals(Array<Vector3, kMemoryTagMeshes>& normals);
+    bool ComputeSmoothNormals();
+    // Averages normals at equal positions within angle (radians).
+    bool SmoothNormalsWithinAngle(float angle);
+    bool SmoothNormalsAtSharedPositions();
+    // A format-4 tangent buffer (w = handedness); sets kFlagTangents.
+    bool ComputeTangents();
+    // Blends the first min(count) vertices of a and b into target: by
+    // factor in [0, 1], or positions by at most maxDistance when positive.
+    static bool InterpolateVertexData(GFXMeshSubset* target, const GFXMeshSubset* a, const GFXMeshSubset* b,
+                                      float factor, bool positions, bool normals, bool tangents,
+                                      float maxDistance);
+
     // The record reads never fail the mesh; a refused buffer is left out.
     // The caller checks the file for overrun.
     void Load(File& file, u8 version);
@@ -111,6 +138,8 @@ public:
 private:
     // Drops buffers holding an index at or past the vertex count.
     bool IndicesFit(const GFXIndexBuffer* buffer) const;
+    // No index buffer, or every index below the vertex count.
+    bool IndicesInRange() const;
 
     u32 mFlags = 0;
     u32 mPrimitiveType = 0;

@@ -74,7 +74,7 @@ TEST_F(ObjectShape, BoundingBoxes) {
     EXPECT_FALSE(shape->GetBoundingBox(box)) << "an instance without a mesh has no box";
 
     // Curves alone, wholly at negative coordinates.
-    GFXCurveInstance* curve = shape->AddCurve();
+    ShapeCurve* curve = shape->AddCurve();
     ASSERT_NE(curve, nullptr);
     curve->GetCurve().AddPoint({-4.0f, -3.0f, -2.0f});
     curve->GetCurve().AddPoint({-1.0f, -5.0f, -0.5f});

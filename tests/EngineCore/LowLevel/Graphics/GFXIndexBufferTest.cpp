@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "GFXMeshFixture.h"
 #include "support/ByteHelpers.h"
@@ -168,7 +171,9 @@ TEST_F(IndexBuffer, RecordsRoundTripAndMatchTheirGolden) {
     File out;
     ASSERT_TRUE(OpenMemoryFile(out, ""));
     ASSERT_TRUE(three->Save(out));
-    EXPECT_EQ(UpperHex(MemoryFileBytes(out)), "FFFFFFFF010300000002" "010002000304");
+    EXPECT_EQ(UpperHex(MemoryFileBytes(out)),
+              "FFFFFFFF010300000002"
+              "010002000304");
     three->Release();
 
     // An older record: the first u32 is the count itself.
@@ -178,7 +183,8 @@ TEST_F(IndexBuffer, RecordsRoundTripAndMatchTheirGolden) {
         std::vector<u32> indices;
     };
     const Case cases[] = {
-        {LiteralBytes("\x06\x00\x00\x00\x02\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00"), true,
+        {LiteralBytes("\x06\x00\x00\x00\x02\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00"),
+         true,
          {1, 2, 3, 4, 5, 6}},
         {LiteralBytes("\xFF\xFF\xFF\xFF\x07\x00\x00\x00\x00\x04"), true, {}},
         {LiteralBytes("\x02\x00\x00\x00\x03\x01\x00\x00\x02\x00\x00"), false, {}},  // size 3
@@ -230,6 +236,64 @@ TEST_F(IndexBuffer, OptimizeNarrowsAndOrdersTriangles) {
         GFXIndexBuffer* buffer = MakeIndices(o.in, 2);
         buffer->Optimize(true);
         EXPECT_EQ(Indices(buffer), o.out);
+        buffer->Release();
+    }
+}
+
+// Each triangle followed by the later one sharing the most corners, by
+// scanning every later triangle.
+std::vector<u32> ReferenceOrder(std::vector<u32> indices) {
+    for (size_t p = 0; p + 3 <= indices.size(); p += 3) {
+        size_t best = 0;
+        u32 bestScore = 0;
+        for (size_t q = p + 3; q + 3 <= indices.size(); q += 3) {
+            u32 score = 0;
+            for (size_t i = 0; i < 3; ++i) {
+                for (size_t j = 0; j < 3; ++j) {
+                    score += indices[q + i] == indices[p + j] ? 1 : 0;
+                }
+            }
+            if (score > bestScore) {
+                bestScore = score;
+                best = q;
+            }
+        }
+        if (bestScore > 0 && best != p + 3) {
+            std::swap_ranges(indices.begin() + static_cast<long>(best), indices.begin() + static_cast<long>(best) + 3,
+                             indices.begin() + static_cast<long>(p) + 3);
+        }
+    }
+    return indices;
+}
+
+TEST_F(IndexBuffer, TriangleOrderMatchesAFullScan) {
+    // Few distinct values: shared corners, repeated and degenerate triangles.
+    u32 seed = 12345;
+    auto next = [&seed](u32 range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    for (u32 round = 0; round < 40; ++round) {
+        std::vector<u32> indices(3 * (2 + next(60)) + next(3));
+        const u32 range = 3 + next(40);
+        for (u32& index : indices) {
+            index = next(range);
+        }
+        const std::vector<u32> expected = ReferenceOrder(indices);
+        GFXIndexBuffer* buffer = MakeIndices(indices, 2);
+        buffer->Optimize(true);
+        EXPECT_EQ(Indices(buffer), expected) << "round " << round;
+        // Without memory for its lists, the scan gives the same order.
+        buffer->Lock(GFXIndexBuffer::kLockWrite, 0, 0, false);
+        for (u32 i = 0; i < indices.size(); ++i) {
+            buffer->SetLockedIndex(i, indices[i]);
+        }
+        buffer->Unlock();
+        {
+            RefusingAllocator refuse;
+            buffer->Optimize(true);
+        }
+        EXPECT_EQ(Indices(buffer), expected) << "round " << round << ", scanned";
         buffer->Release();
     }
 }

@@ -83,8 +83,8 @@ bool ObjectShapeAttributes::CopyMeshInstanceFrom(const GFXMeshInstance* other) {
     return mMeshInstance->CopyFrom(*other);
 }
 
-GFXCurveInstance* ObjectShapeAttributes::AddCurve() {
-    GFXCurveInstance* curve = mCurves.AddDefault();
+ShapeCurve* ObjectShapeAttributes::AddCurve() {
+    ShapeCurve* curve = mCurves.AddDefault();
     if (curve != nullptr) {
         mFlags |= kFlagCurves;
     }

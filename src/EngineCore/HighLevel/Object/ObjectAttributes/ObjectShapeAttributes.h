@@ -8,7 +8,7 @@
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectAttributes.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
 #include "EngineCore/LowLevel/Core/Math/Segment.h"
-#include "EngineCore/LowLevel/Graphics/GFXCurveInstance.h"
+#include "EngineCore/LowLevel/Graphics/ShapeCurve.h"
 
 class GFXMesh;
 class GFXMeshInstance;
@@ -38,10 +38,10 @@ public:
     bool CopyMeshInstanceFrom(const GFXMeshInstance* other);
 
     u32 GetCurveCount() const { return mCurves.GetCount(); }
-    GFXCurveInstance* GetCurveAt(u32 index) { return index < mCurves.GetCount() ? &mCurves[index] : nullptr; }
+    ShapeCurve* GetCurveAt(u32 index) { return index < mCurves.GetCount() ? &mCurves[index] : nullptr; }
     // Appends a curve and sets flag 0x4; null when the list cannot grow.
     // The pointer holds until the list changes.
-    GFXCurveInstance* AddCurve();
+    ShapeCurve* AddCurve();
     void RemoveCurveAt(u32 index);
 
     // The mesh's triangles hit by a world segment: per hit its subset, the
@@ -68,5 +68,5 @@ public:
 private:
     u8 mFlags = 0;
     GFXMeshInstance* mMeshInstance = nullptr;
-    Array<GFXCurveInstance, kMemoryTagObjects> mCurves;
+    Array<ShapeCurve, kMemoryTagObjects> mCurves;
 };

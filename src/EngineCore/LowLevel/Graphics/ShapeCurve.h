@@ -1,16 +1,17 @@
 #pragma once
 
-// GFXCurveInstance: a curve an object shows, with the packed RGBA colours
-// (R<<24 | G<<16 | B<<8 | A) of its start and its end.
+// ShapeCurve: one curve of an object's shape, with the packed RGBA colours
+// (R<<24 | G<<16 | B<<8 | A) of its start and its end, both opaque white
+// when made. Destroying it frees each point's samples with the points.
 
 #include "EngineCore/LowLevel/Core/Math/Curve.h"
 #include "EngineCore/LowLevel/Graphics/GFXInstance.h"
 
-class GFXCurveInstance : public GFXInstance {
+class ShapeCurve : public GFXInstance {
 public:
-    GFXCurveInstance() = default;
-    GFXCurveInstance(const GFXCurveInstance&) = default;
-    GFXCurveInstance& operator=(const GFXCurveInstance&) = default;
+    ShapeCurve() = default;
+    ShapeCurve(const ShapeCurve&) = default;
+    ShapeCurve& operator=(const ShapeCurve&) = default;
 
     Curve& GetCurve() { return mCurve; }
     const Curve& GetCurve() const { return mCurve; }
