@@ -110,8 +110,9 @@ bool SceneNavigationMesh::Load(File& file) {
     if (version > kSectionVersion) {
         return fail("unknown version");
     }
+    float size = mNodeSize;
     if (version > 2) {
-        const float size = file.ReadFloat();
+        size = file.ReadFloat();
         if (overrun()) {
             return fail("the section is truncated");
         }
@@ -119,7 +120,6 @@ bool SceneNavigationMesh::Load(File& file) {
             Log::WarningF(0, "Navigation mesh refused: node size %g", static_cast<double>(size));
             return false;
         }
-        mNodeSize = size;
     }
     const u32 n = file.ReadUInt32();
     if (overrun() || n > left() / NodeBytes(version)) {
@@ -187,6 +187,7 @@ bool SceneNavigationMesh::Load(File& file) {
     if (overrun()) {
         return fail("the section is truncated");
     }
+    mNodeSize = size;
 
     // Links outside the mesh are cut and their node's border recomputed.
     const i32 count = static_cast<i32>(mNodes.GetCount());
