@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "EngineCore/HighLevel/Object/NAVController.h"
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/HighLevel/Scene/SceneNavigationMesh.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
@@ -590,6 +594,47 @@ TEST(SceneNavigationMeshPath, SearchesAllocateNothingOnceGrown) {
     path.Clear(false);
     mesh.FindPath(0, goal, path);
     EXPECT_EQ(std::vector<i32>(path.GetItems(), path.GetItems() + path.GetCount()), first);
+}
+
+// [SCENE] -------------------------------------------------------------------
+
+TEST(SceneNavigationMeshScene, ControllerWalksTheScenesMeshAndResetClearsIt) {
+    ObjectFactory objects;
+    Scene scene;
+    SceneNavigationMesh* mesh = scene.GetNavigationMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetScene(), &scene);
+    ASSERT_TRUE(mesh->SetNodeSize(2.0f));
+    std::vector<Vector3> points = GridPoints(5, 5, 2.0f);
+    points.erase(std::remove_if(points.begin(), points.end(),
+                                [](const Vector3& p) { return p.x == 4.0f && p.z < 8.0f; }),
+                 points.end());  // a wall with a gap at the far end
+    Build(*mesh, points);
+
+    Object* object = objects.CreateObject(0, 0);
+    object->SetScene(&scene);
+    NAVController* nav = object->CreateNavigationController();
+    const i32 start = mesh->FindNode({0.0f, 0.0f, 0.0f});
+    const i32 goal = mesh->FindNode({8.0f, 0.0f, 0.0f});
+    nav->PlaceOnNode(start);
+    nav->SetSpeedLimit(4.0f);
+    nav->SetAcceleration(100.0f);
+    ASSERT_TRUE(nav->SetCurrentNode(goal));
+    for (int i = 0; i < 2000 && nav->GetTargetNode() != -1; ++i) {
+        nav->Update(0.05f);
+    }
+    EXPECT_EQ(nav->GetCurrentNode(), goal);
+    const Vector3 at = object->GetTransform().GetTranslation();
+    EXPECT_NEAR(at.x, 8.0f, 0.5f);  // the walk follows a curve through the nodes
+    EXPECT_NEAR(at.z, 0.0f, 0.5f);
+    EXPECT_TRUE(mesh->TestNodeFlag(goal, kTaken));
+
+    object->SetScene(nullptr);
+    object->Release();
+    scene.Reset();
+    EXPECT_EQ(mesh->GetNodeCount(), 0u);
+    EXPECT_EQ(mesh->GetRowCount(), 0u);
+    EXPECT_EQ(mesh->GetNodeSize(), 2.0f);
 }
 
 }  // namespace
