@@ -39,6 +39,7 @@ public:
         float g = 0.0f;
         float h = 0.0f;
         i32 parent = -1;
+        u32 openIndex = 0;  // place in the open list while open
         i32 links[kLinkCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
     };
     struct NavigationRow {
@@ -115,11 +116,19 @@ public:
 
 private:
     using NodeArray = Array<NavigationNode, kMemoryTagNavigation>;
-    // A node's grid cell during a rebuild: its x and z in node sizes from
-    // the lowest ones, rounded.
+    // A node's grid cell during a rebuild (x and z in node sizes from the
+    // lowest ones, rounded), its height and its index before the sort.
     struct GridCell {
-        i64 x;
-        i64 z;
+        i32 x;
+        i32 z;
+        float negativeY;
+        u32 index;
+    };
+    // Open list entry: the node's f beside its index, so heap moves stay
+    // within the list.
+    struct OpenEntry {
+        float f;
+        u32 node;
     };
 
     i32 LocateNode(const Vector3& point) const;
@@ -135,6 +144,7 @@ private:
     // Whether the loaded rows and clusters fit the nodes.
     bool TablesFitNodes() const;
     // Open list heap rules.
+    void HeapSwap(u32 a, u32 b);
     void HeapMoveUp(u32 k);
     void HeapDecrease(u32 node);
     void HeapSiftDown(u32 i);
@@ -144,7 +154,7 @@ private:
     Array<NavigationRow, kMemoryTagNavigation> mRows;
     Array<NavigationCluster, kMemoryTagNavigation> mClusters;
     float mNodeSize = 1.0f;
-    Array<u32, kMemoryTagNavigation> mOpenList;
+    Array<OpenEntry, kMemoryTagNavigation> mOpenList;
     Array<GridCell, kMemoryTagNavigation> mCells;  // rebuild scratch, per node
     u8 mOpenStamp = 2;
     u8 mClosedStamp = 3;

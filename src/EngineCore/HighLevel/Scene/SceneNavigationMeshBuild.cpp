@@ -24,28 +24,8 @@
 
 namespace {
 
-struct SortEntry {
-    i64 x;
-    i64 z;
-    float negativeY;
-    u32 index;
-};
-
-bool Before(const SortEntry& a, const SortEntry& b) {
-    if (a.x != b.x) {
-        return a.x < b.x;
-    }
-    if (a.z != b.z) {
-        return a.z < b.z;
-    }
-    if (a.negativeY != b.negativeY) {
-        return a.negativeY < b.negativeY;
-    }
-    return a.index < b.index;
-}
-
-i64 CellOf(float value, float lowest, float size) {
-    return SaturateCast<i64>(std::round((static_cast<double>(value) - lowest) / size));
+i32 CellOf(float value, float lowest, float size) {
+    return SaturateCast<i32>(std::round((static_cast<double>(value) - lowest) / size));
 }
 
 bool Near(float a, float b, float eps) {
@@ -145,21 +125,44 @@ bool SceneNavigationMesh::SortNodes() {
         lowestX = std::min(lowestX, mNodes[i].position.x);
         lowestZ = std::min(lowestZ, mNodes[i].position.z);
     }
-    Array<SortEntry, kMemoryTagNavigation> order;
-    NodeArray sorted;
-    if (!order.Reserve(n) || !sorted.Reserve(n) || !mCells.Reserve(n)) {
+    if (!mCells.Reserve(n)) {
         return false;
     }
     for (u32 i = 0; i < n; ++i) {
         const Vector3& p = mNodes[i].position;
-        order.Add({CellOf(p.x, lowestX, mNodeSize), CellOf(p.z, lowestZ, mNodeSize), -p.y, i});
+        mCells.Add({CellOf(p.x, lowestX, mNodeSize), CellOf(p.z, lowestZ, mNodeSize), -p.y, i});
     }
-    std::sort(order.GetItems(), order.GetItems() + n, Before);
+    std::sort(mCells.GetItems(), mCells.GetItems() + n, [](const GridCell& a, const GridCell& b) {
+        if (a.x != b.x) {
+            return a.x < b.x;
+        }
+        if (a.z != b.z) {
+            return a.z < b.z;
+        }
+        if (a.negativeY != b.negativeY) {
+            return a.negativeY < b.negativeY;
+        }
+        return a.index < b.index;
+    });
+    // Place k takes the node that was at cells[k].index, cycle by cycle in
+    // place; a placed cell's index becomes its own place.
     for (u32 i = 0; i < n; ++i) {
-        sorted.Add(mNodes[order[i].index]);
-        mCells.Add({order[i].x, order[i].z});
+        if (mCells[i].index == i) {
+            continue;
+        }
+        const NavigationNode held = mNodes[i];
+        u32 k = i;
+        for (;;) {
+            const u32 from = mCells[k].index;
+            mCells[k].index = k;
+            if (from == i) {
+                mNodes[k] = held;
+                break;
+            }
+            mNodes[k] = mNodes[from];
+            k = from;
+        }
     }
-    mNodes = static_cast<NodeArray&&>(sorted);
     return true;
 }
 
@@ -228,8 +231,9 @@ bool SceneNavigationMesh::ConnectNodes() {
         }
         strips[strips.GetCount() - 1].end = c + 1;
     }
-    const auto cellX = [&](u32 column) { return mCells[columns[column].first].x; };
-    const auto cellZ = [&](u32 column) { return mCells[columns[column].first].z; };
+    // Widened, so that cell +- 1 cannot overflow at the i32 limits.
+    const auto cellX = [&](u32 column) { return static_cast<i64>(mCells[columns[column].first].x); };
+    const auto cellZ = [&](u32 column) { return static_cast<i64>(mCells[columns[column].first].z); };
     // Columns of strip s with z in [z - 1, z + 1], in order; count of them.
     const auto neighbours = [&](u32 s, i64 z, u32* found) {
         u32 lo = strips[s].first;

@@ -8,6 +8,8 @@
 // root at 0, parent of i at i / 2, children 2i and 2i + 1; its rules for
 // equal keys decide between equally good paths, so they are kept exactly.
 
+#include <cstdint>
+
 #include "EngineCore/HighLevel/Scene/SceneNavigationMesh.h"
 
 namespace {
@@ -23,61 +25,65 @@ float Estimate(const Vector3& from, const Vector3& goal) {
 
 }  // namespace
 
+// Each entry carries its node's f, and each open node its place in the
+// list (openIndex): the decrease finds a node at once where a scan of the
+// list would grow with it, and compares never leave the list. Both give
+// the same order as keys read from the nodes and a linear search.
+void SceneNavigationMesh::HeapSwap(u32 a, u32 b) {
+    OpenEntry* heap = mOpenList.GetItems();
+    const OpenEntry swap = heap[a];
+    heap[a] = heap[b];
+    heap[b] = swap;
+    mNodes[heap[a].node].openIndex = a;
+    mNodes[heap[b].node].openIndex = b;
+}
+
 void SceneNavigationMesh::HeapMoveUp(u32 k) {
-    u32* heap = mOpenList.GetItems();
-    while (k > 0 && mNodes[heap[k]].f <= mNodes[heap[k / 2]].f) {
-        const u32 swap = heap[k];
-        heap[k] = heap[k / 2];
-        heap[k / 2] = swap;
+    const OpenEntry* heap = mOpenList.GetItems();
+    while (k > 0 && heap[k].f <= heap[k / 2].f) {
+        HeapSwap(k, k / 2);
         k /= 2;
     }
 }
 
 void SceneNavigationMesh::HeapDecrease(u32 node) {
-    u32* heap = mOpenList.GetItems();
-    const u32 count = mOpenList.GetCount();
-    u32 k = 0;
-    while (k < count && heap[k] != node) {
-        ++k;
-    }
-    if (k == count) {
+    const OpenEntry* heap = mOpenList.GetItems();
+    u32 k = mNodes[node].openIndex;
+    if (k >= mOpenList.GetCount() || heap[k].node != node) {
         return;  // dropped when the list could not grow
     }
-    while (k > 1 && mNodes[heap[k]].f < mNodes[heap[k / 2]].f) {
-        const u32 swap = heap[k];
-        heap[k] = heap[k / 2];
-        heap[k / 2] = swap;
+    mOpenList[k].f = mNodes[node].f;
+    while (k > 1 && heap[k].f < heap[k / 2].f) {
+        HeapSwap(k, k / 2);
         k /= 2;
     }
 }
 
 void SceneNavigationMesh::HeapSiftDown(u32 i) {
-    u32* heap = mOpenList.GetItems();
+    const OpenEntry* heap = mOpenList.GetItems();
     const u32 count = mOpenList.GetCount();
     for (;;) {
         const u32 left = 2 * i;
         const u32 right = 2 * i + 1;
-        const float fi = mNodes[heap[i]].f;
+        const float fi = heap[i].f;
         u32 taken;
         if (right < count) {
-            const float fl = mNodes[heap[left]].f;
-            const float fr = mNodes[heap[right]].f;
+            const float fl = heap[left].f;
+            const float fr = heap[right].f;
             if (fr <= (fi < fl ? fi : fl)) {
                 taken = right;
             } else {
                 taken = fl <= fi ? left : i;
             }
         } else if (left < count) {
-            taken = mNodes[heap[left]].f <= fi ? left : i;
+            taken = heap[left].f <= fi ? left : i;
         } else {
             return;
         }
         if (taken == i) {
             return;
         }
-        const u32 swap = heap[i];
-        heap[i] = heap[taken];
-        heap[taken] = swap;
+        HeapSwap(i, taken);
         i = taken;
     }
 }
@@ -107,9 +113,10 @@ bool SceneNavigationMesh::FindPath(i32 start, i32 goal, Path& path) {
     first.h = 0.0f;
     first.parent = -1;
     mOpenList.Clear(false);
-    if (mOpenList.Add(static_cast<u32>(start)) < 0) {
+    if (mOpenList.Add({0.0f, static_cast<u32>(start)}) < 0) {
         return false;
     }
+    first.openIndex = 0;
     const u32 target = static_cast<u32>(goal);
     const Vector3 goalPosition = mNodes[target].position;
 
@@ -117,12 +124,13 @@ bool SceneNavigationMesh::FindPath(i32 start, i32 goal, Path& path) {
         if (mOpenList.GetCount() == 0) {
             return false;
         }
-        const u32 qi = mOpenList[0];
+        const u32 qi = mOpenList[0].node;
         NavigationNode& q = mNodes[qi];
         q.searchStamp = closed;
         const u32 last = mOpenList.GetCount() - 1;
         if (last > 0) {
             mOpenList[0] = mOpenList[last];
+            mNodes[mOpenList[0].node].openIndex = 0;
             mOpenList.RemoveLast();
             HeapSiftDown(0);
         } else {
@@ -149,13 +157,16 @@ bool SceneNavigationMesh::FindPath(i32 start, i32 goal, Path& path) {
                 }
                 continue;
             }
-            const i32 k = mOpenList.Add(ni);
             m.g = cost;
             m.h = Estimate(m.position, goalPosition);
             m.f = m.g + m.h;
             m.parent = static_cast<i32>(qi);
+            const i32 k = mOpenList.Add({m.f, ni});
             if (k >= 0) {
+                m.openIndex = static_cast<u32>(k);
                 HeapMoveUp(static_cast<u32>(k));
+            } else {
+                m.openIndex = UINT32_MAX;
             }
             m.searchStamp = open;
         }

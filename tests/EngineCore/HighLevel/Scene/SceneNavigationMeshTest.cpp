@@ -528,6 +528,14 @@ TEST(SceneNavigationMeshPath, ExactPathsOfSmallGrids) {
         {"a knight's move", 3, 3, 1.0f, {}, {0, 0}, {2, 1}, {{2, 1}, {1, 1}, {0, 0}}},
         {"around a hole", 3, 3, 1.0f, {{1, 1}}, {0, 0}, {2, 2}, {{2, 2}, {2, 1}, {1, 0}, {0, 0}}},
         {"node size 2, two cells diagonally", 3, 3, 2.0f, {}, {0, 0}, {4, 4}, {{4, 4}, {2, 2}, {0, 0}}},
+        // (1, 1) is first reached from (2, 0) at cost 28, then from (2, 1)
+        // at 20: the decrease re-parents it.
+        {"a cheaper way re-parents an open node", 4, 3, 1.0f, {{1, 0}}, {3, 1}, {0, 0},
+         {{0, 0}, {1, 1}, {2, 1}, {3, 1}}},
+        // With node size 2 the estimate outweighs the steps: (1, 1) is
+        // expanded before (2, 1) could offer the cheaper way.
+        {"node size 2 follows the estimate", 4, 3, 2.0f, {{2, 0}}, {6, 2}, {0, 0},
+         {{0, 0}, {2, 2}, {4, 0}, {6, 2}}},
     };
     for (const Case& c : cases) {
         SceneNavigationMesh mesh;
