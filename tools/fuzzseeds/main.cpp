@@ -2,9 +2,10 @@
 // readers into <folder>/pak_open and <folder>/file_read, and object records
 // with shape, sensor, collider and effects attributes into
 // <folder>/object_record, material files of every version into
-// <folder>/material_file, sector sections into <folder>/sector_section, and
-// mesh instances into <folder>/mesh_instance, and texture files and clips
-// into <folder>/texture_*.
+// <folder>/material_file, sector sections into <folder>/sector_section,
+// mesh instances into <folder>/mesh_instance, navigation sections into
+// <folder>/navigation_section, and texture files and clips into
+// <folder>/texture_*.
 
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSfxAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/HighLevel/Scene/SceneNavigationMesh.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
@@ -33,6 +35,7 @@
 #include "support/MaterialFileWriter.h"
 #include "support/MemoryFile.h"
 #include "support/MeshInstanceWriter.h"
+#include "support/NavigationSectionWriter.h"
 #include "support/PackWriter.h"
 #include "support/SectorSectionWriter.h"
 
@@ -368,6 +371,51 @@ bool WriteMeshInstanceSeeds(const std::filesystem::path& folder) {
     return ok;
 }
 
+// Navigation sections: meshes saved by the mesh itself (a grid with a hole,
+// a height step and a second level; a single node; none), an old version
+// written field by field, and a cut one.
+bool WriteNavigationSeeds(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        return WriteBytesToFile((folder / name).string(), std::vector<u8>(bytes.begin(), bytes.end()));
+    };
+    auto save = [](const SceneNavigationMesh& mesh) {
+        File file;
+        OpenMemoryFile(file, "");
+        mesh.Save(file);
+        return MemoryFileBytes(file);
+    };
+    SceneNavigationMesh grid;
+    NavigationSectionBytes old;
+    for (int x = 0; x < 4; ++x) {
+        for (int z = 0; z < 4; ++z) {
+            if (x == 1 && z == 2) {
+                continue;
+            }
+            const Vector3 p = {static_cast<float>(x), x == 3 ? 0.5f : 0.0f, static_cast<float>(z)};
+            grid.AddNode(p, -1);
+            NavigationNodeBytes node;
+            node.position = p;
+            old.nodes.push_back(node);
+        }
+    }
+    grid.AddNode({0.0f, 3.0f, 0.0f}, -1);
+    grid.Rebuild();
+    grid.SetNodeFlag(2, SceneNavigationMesh::kNodeDisabled, true);
+    SceneNavigationMesh single;
+    single.AddNode({1.0f, 2.0f, 3.0f}, -1);
+    single.Rebuild();
+    const SceneNavigationMesh none;
+    bool ok = write("grid_v6.bin", save(grid));
+    ok = write("single_v6.bin", save(single)) && ok;
+    ok = write("empty_v6.bin", save(none)) && ok;
+    ok = write("grid_v3.bin", old.Write(3)) && ok;
+    std::string cut = save(grid);
+    cut.resize(cut.size() / 2);
+    ok = write("cut.bin", cut) && ok;
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -383,5 +431,6 @@ int main(int argc, char** argv) {
     const bool sectors = WriteSectorSeeds(root / "sector_section");
     const bool instances = WriteMeshInstanceSeeds(root / "mesh_instance");
     const bool textures = WriteTextureSeeds(root);
-    return packs && files && records && materials && sectors && instances && textures ? 0 : 1;
+    const bool navigation = WriteNavigationSeeds(root / "navigation_section");
+    return packs && files && records && materials && sectors && instances && textures && navigation ? 0 : 1;
 }

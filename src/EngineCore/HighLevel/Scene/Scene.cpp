@@ -145,6 +145,9 @@ Scene::Scene() {
     }
     mNavigationMesh = Make(sMakers.navigationMesh);
     mOwnsNavigationMesh = mNavigationMesh != nullptr;
+    if (mNavigationMesh != nullptr) {
+        mNavigationMesh->SetScene(this);
+    }
     mDynamicsManager = Make(sMakers.dynamicsManager);
     mOwnsDynamicsManager = mDynamicsManager != nullptr;
     if (mDynamicsManager != nullptr) {
@@ -233,6 +236,9 @@ void Scene::ResetScene() {
     }
     if (mDynamicsManager != nullptr) {
         mDynamicsManager->ResetWorld();
+    }
+    if (mNavigationMesh != nullptr) {
+        mNavigationMesh->Clear();
     }
     mEnvironment.ApplyResetValues();
     mNextObjectID = 1;
