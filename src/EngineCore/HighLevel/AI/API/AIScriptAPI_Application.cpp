@@ -506,9 +506,9 @@ i32 AIAPI::application::isModelReferenced(i32 argc, const OVXX::AIVariable* argu
     if (game != nullptr && name != nullptr) {
         referenced = game->IsModelReferenced(WrappedString(name).Get());
         if (!referenced) {
-            const ObjectModelFactory* factory = ObjectModelFactory::GetCurrent();
-            const char* folder = factory != nullptr ? factory->GetFolder() : ObjectModelFactory::kFolder;
-            referenced = IsInOpenedPacks(BuildPackPath(name, folder, "mdo"));
+            String path;
+            ObjectModelFactory::BuildLoadPath(WrappedString(name).Get(), path);
+            referenced = IsInOpenedPacks(path);
         }
     }
     out.Boolean(referenced);
