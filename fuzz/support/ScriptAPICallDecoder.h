@@ -121,9 +121,9 @@ private:
         for (OVXX::AIVariable& r : results) {
             r.type = kSentinel;
         }
-        const int32_t count = host.CallInto(static_cast<ScriptAPI::Slot>(slot), argc,
-                                            arguments.empty() ? nullptr : arguments.data(),
-                                            noResults ? nullptr : results);
+        const int32_t count =
+            host.CallInto(static_cast<ScriptAPI::Slot>(slot), argc, arguments.empty() ? nullptr : arguments.data(),
+                          noResults ? nullptr : results);
         FuzzCheck(count >= 0 && count <= 32);
         for (int32_t i = noResults ? 0 : count; i < 32; ++i) {
             FuzzCheck(results[i].type == kSentinel);

@@ -13,8 +13,8 @@
 #include "EngineCore/OVXX/AIVariable.h"
 
 struct ScriptAPIArgumentKind {
-    char letter = 'v';    // n, s, b, v, h (any handle kind, t included)
-    u32 handleKind = 0;   // for h: the AIModelManager handle kind; 0 for an address
+    char letter = 'v';   // n, s, b, v, h (any handle kind, t included)
+    u32 handleKind = 0;  // for h: the AIModelManager handle kind; 0 for an address
     bool optional = false;
     bool variadic = false;
     bool IsHandle() const { return letter == 'h'; }

@@ -471,11 +471,11 @@ OVXX::AIVariable ScriptTestHost::AnyOfKind(u32 kind) {
                            : kind == AIModelManager::kHandleHUDAction  ? mKindAction
                                                                        : mKindTimer);
         case AIModelManager::kHandleTable:
-            return OVXX::AIVariable::MakeHandle(static_cast<u32>(
-                GetManager()->CreateHandle(kind, MEM_NEW(kMemoryTagAI, AIVariableArray), true)));
+            return OVXX::AIVariable::MakeHandle(
+                static_cast<u32>(GetManager()->CreateHandle(kind, MEM_NEW(kMemoryTagAI, AIVariableArray), true)));
         case AIModelManager::kHandleHashTable:
-            return OVXX::AIVariable::MakeHandle(static_cast<u32>(
-                GetManager()->CreateHandle(kind, MEM_NEW(kMemoryTagAI, AIVariableHashTable), true)));
+            return OVXX::AIVariable::MakeHandle(
+                static_cast<u32>(GetManager()->CreateHandle(kind, MEM_NEW(kMemoryTagAI, AIVariableHashTable), true)));
         default:
             return kind < 17 ? H(kind, placeholders[kind]) : Nil();
     }

@@ -151,8 +151,7 @@ public:
     // given arguments; results start as nil (noResults: a null array).
     CallResult Call(ScriptAPI::Slot slot, const std::vector<OVXX::AIVariable>& arguments, bool noResults = false);
     // The same with the result array as given (32 entries).
-    i32 CallInto(ScriptAPI::Slot slot, i32 argumentCount, const OVXX::AIVariable* arguments,
-                 OVXX::AIVariable* results);
+    i32 CallInto(ScriptAPI::Slot slot, i32 argumentCount, const OVXX::AIVariable* arguments, OVXX::AIVariable* results);
     static OVXX::AIVariable N(float value) { return OVXX::AIVariable::MakeNumber(value); }
     static OVXX::AIVariable B(bool value) { return OVXX::AIVariable::MakeBoolean(value); }
     static OVXX::AIVariable Nil() { return OVXX::AIVariable::MakeNil(); }

@@ -70,9 +70,9 @@ TEST_F(OVXXAIVariable, ToNumberParsesWholeTextsOnly) {
 
 // Whichever road a text takes, it reads as strtof reads it in full.
 TEST_F(OVXXAIVariable, ToNumberAgreesWithStrtofOnEveryForm) {
-    const char* texts[] = {"0x1F", "0X1f", "00x", "+3", "-.5", ".5e3", "1.", ".", "-", "1e", "1e400", "-1e400",
-                           "1e-50", "1e-40", "inf", "-infinity", "nan", "0.1", "16777217", "3.4028236e38",
-                           " -0", "123.5", "1_0", "12 ", " 0x10 "};
+    const char* texts[] = {"0x1F",     "0X1f",         "00x",    "+3",    "-.5",   ".5e3", "1.",        ".",   "-",
+                           "1e",       "1e400",        "-1e400", "1e-50", "1e-40", "inf",  "-infinity", "nan", "0.1",
+                           "16777217", "3.4028236e38", " -0",    "123.5", "1_0",   "12 ",  " 0x10 "};
     for (const char* text : texts) {
         char* end = nullptr;
         const float oracle = std::strtof(text, &end);

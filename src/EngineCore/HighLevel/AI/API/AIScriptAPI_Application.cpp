@@ -227,7 +227,8 @@ i32 AIAPI::application::flushEvents(i32, const OVXX::AIVariable*, OVXX::AIVariab
     return 0;
 }
 
-i32 AIAPI::application::isNativePluginRegistered(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+i32 AIAPI::application::isNativePluginRegistered(i32 argc, const OVXX::AIVariable* arguments,
+                                                 OVXX::AIVariable* results) {
     ScriptAPIArguments args(Slot::application_isNativePluginRegistered, argc, arguments);
     ScriptAPIResults out(results);
     const Game* game = CurrentGame();
@@ -490,9 +491,9 @@ i32 AIAPI::application::isResourceLoaded(i32 argc, const OVXX::AIVariable* argum
     const ResourceFactory* factory = ResourceFactory::GetInstance();
     const char* name = RequiredText(args, 0);
     const i32 type = ResourceType(args, 1);
-    const Resource* found =
-        factory != nullptr && name != nullptr && type != 0 ? factory->FindResource(type, WrappedString(name).Get())
-                                                           : nullptr;
+    const Resource* found = factory != nullptr && name != nullptr && type != 0
+                                ? factory->FindResource(type, WrappedString(name).Get())
+                                : nullptr;
     out.Boolean(found != nullptr && found->GetType() == type);
     return out.Done();
 }
@@ -527,7 +528,8 @@ i32 AIAPI::application::isResourceReferenced(i32 argc, const OVXX::AIVariable* a
         String middle("Resources/");
         middle.AppendText(ResourceFactory::GetTypeFolderOf(type));
         for (u32 i = 0; !referenced && ResourceFactory::GetExtensionOf(type, i) != nullptr; ++i) {
-            referenced = IsInOpenedPacks(BuildPackPath(name, middle.GetText(), ResourceFactory::GetExtensionOf(type, i)));
+            referenced =
+                IsInOpenedPacks(BuildPackPath(name, middle.GetText(), ResourceFactory::GetExtensionOf(type, i)));
         }
     }
     out.Boolean(referenced);

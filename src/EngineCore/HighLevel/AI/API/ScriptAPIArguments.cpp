@@ -81,7 +81,7 @@ void* ScriptAPIArguments::Object(u32 index, u32 kindMask) const {
     const OVXX::AIVariable& value = Get(index);
     if (value.type != OVXX::AIVariable::kTypeHandle) {
         Report(index, value.type == OVXX::AIVariable::kTypeNil ? ScriptAPI::BadArgument::kNil
-                                                                : ScriptAPI::BadArgument::kWrongType);
+                                                               : ScriptAPI::BadArgument::kWrongType);
         return nullptr;
     }
     const AIModelManager* manager = AIModelManager::GetCurrent();

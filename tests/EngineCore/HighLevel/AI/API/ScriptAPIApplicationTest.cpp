@@ -6,16 +6,16 @@
 
 #include <gtest/gtest.h>
 
-#include "EngineCore/HighLevel/AI/API/ScriptAPIArguments.h"
 #include "EngineCore/HighLevel/AI/AIModelInstance.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/HighLevel/AI/API/ScriptAPIArguments.h"
+#include "EngineCore/HighLevel/AI/ScriptAPITable.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
-#include "EngineCore/HighLevel/AI/ScriptAPITable.h"
 #include "support/ScriptAPICatalogue.h"
 #include "support/ScriptTestHost.h"
 #include "support/TestResources.h"
@@ -73,7 +73,7 @@ TEST(ScriptAPIApplicationUsers, UsersAreListedByIdAndFoundById) {
         Value index;
         i64 id;
     };
-    const Case cases[] = {{Host::N(0), 2}, {Host::N(1), 5}, {Host::N(2), 9}, {Host::N(3), -1},
+    const Case cases[] = {{Host::N(0), 2},  {Host::N(1), 5},  {Host::N(2), 9}, {Host::N(3), -1},
                           {Host::N(-1), 2}, {host.S("1"), 5}, {Host::Nil(), 2}};
     for (const Case& c : cases) {
         const Host::CallResult r = host.Call(Slot::application_getUserAt, {c.index});
@@ -156,10 +156,12 @@ TEST(ScriptAPIApplicationGame, FrameTimingIdentifierFolderAndRequests) {
     }
     EXPECT_EQ(Number(host.Call(Slot::application_getFrameTimeFactor, {})), 0.0f);
     // Non-finite values are refused and reported once.
-    const Host::CallResult nan = host.Call(Slot::application_setMaxFrameTime, {Host::N(std::numeric_limits<float>::quiet_NaN())});
+    const Host::CallResult nan =
+        host.Call(Slot::application_setMaxFrameTime, {Host::N(std::numeric_limits<float>::quiet_NaN())});
     EXPECT_EQ(game->GetMaxFrameTime(), 0.05f);
     EXPECT_EQ(nan.log, std::vector<std::string>{"application.setMaxFrameTime : invalid argument 1 (not finite)"});
-    EXPECT_TRUE(host.Call(Slot::application_setMaxFrameTime, {Host::N(-std::numeric_limits<float>::infinity())}).log.empty());
+    EXPECT_TRUE(
+        host.Call(Slot::application_setMaxFrameTime, {Host::N(-std::numeric_limits<float>::infinity())}).log.empty());
     EXPECT_EQ(game->GetMaxFrameTime(), 0.05f);
 
     struct Count {
@@ -195,10 +197,10 @@ TEST(ScriptAPIApplicationGame, WithoutAGameGettersGiveNeutralValues) {
         const char* expected;
     };
     const Case cases[] = {
-        {Slot::application_getName, "\"\""},         {Slot::application_getPackDirectory, "\"\""},
-        {Slot::application_getUserCount, "0"},       {Slot::application_getCurrentUser, "nil"},
-        {Slot::application_getLastFrameTime, "0"},   {Slot::application_getFrameTimeFactor, "1"},
-        {Slot::application_getIdentifier, "\"\""},   {Slot::application_isMoviePlaying, "false"},
+        {Slot::application_getName, "\"\""},       {Slot::application_getPackDirectory, "\"\""},
+        {Slot::application_getUserCount, "0"},     {Slot::application_getCurrentUser, "nil"},
+        {Slot::application_getLastFrameTime, "0"}, {Slot::application_getFrameTimeFactor, "1"},
+        {Slot::application_getIdentifier, "\"\""}, {Slot::application_isMoviePlaying, "false"},
         {Slot::application_createUser, "nil"},
     };
     const ScriptAPITable* table = ScriptAPITable::GetPublished();

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "EngineCore/HighLevel/AI/API/ScriptAPIArguments.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/HighLevel/AI/API/ScriptAPIArguments.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "support/RefusingAllocator.h"
@@ -78,11 +78,10 @@ TEST(ScriptAPIArguments, TextsPrintNumbersAndGiveNoTextForNilBooleansAndHandles)
         const char* text;  // null: no text
     };
     const Case cases[] = {
-        {Value::MakeNumber(1.5f), "1.5"},      {Value::MakeNumber(1e8f), "1e+08"},
-        {Value::MakeNumber(0.1f), "0.1"},      {Value::MakeNumber(kNaN), "nan"},
-        {Value::MakeNumber(-kNaN), "nan"},     {Value::MakeString("abc"), "abc"},
-        {Value::MakeString(nullptr), ""},      {Value::MakeNil(), nullptr},
-        {Value::MakeBoolean(true), nullptr},   {Value::MakeHandle(1), nullptr},
+        {Value::MakeNumber(1.5f), "1.5"}, {Value::MakeNumber(1e8f), "1e+08"}, {Value::MakeNumber(0.1f), "0.1"},
+        {Value::MakeNumber(kNaN), "nan"}, {Value::MakeNumber(-kNaN), "nan"},  {Value::MakeString("abc"), "abc"},
+        {Value::MakeString(nullptr), ""}, {Value::MakeNil(), nullptr},        {Value::MakeBoolean(true), nullptr},
+        {Value::MakeHandle(1), nullptr},
     };
     for (const Case& c : cases) {
         const char* text = One(c.value).Text(0);

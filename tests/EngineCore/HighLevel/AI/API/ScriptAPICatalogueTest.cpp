@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::set<std::string> kFamilies = {"animation", "application", "cache", "camera", "collider",
+const std::set<std::string> kFamilies = {"animation", "application", "cache", "camera",    "collider",
                                          "debug",     "dynamics",    "group", "hashtable", "string",
                                          "system",    "table",       "user",  "video",     "xml"};
 

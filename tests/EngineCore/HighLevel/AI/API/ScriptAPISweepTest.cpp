@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/AI/API/ScriptAPIArguments.h"
 #include "EngineCore/HighLevel/AI/API/ScriptAPIPlaceholders.h"
-#include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIKeys.h"
 #include "support/ScriptAPICatalogue.h"
 #include "support/ScriptTestHost.h"
