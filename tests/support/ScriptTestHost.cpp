@@ -8,12 +8,16 @@
 #include "EngineCore/HighLevel/AI/ScriptAPITable.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/HUD/HUDElement.h"
+#include "EngineCore/HighLevel/HUD/HUDTree.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/HighLevel/Scene/SceneFactory.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/OVXX/OVXXRegistry.h"
+
+#include <gtest/gtest.h>
 
 // A scene that finds the host's objects by id. The host owns it; the
 // game's referenced-scene table holds a reference of its own.
@@ -91,6 +95,7 @@ ScriptTestHost::ScriptTestHost() {
 
 ScriptTestHost::~ScriptTestHost() {
     AIModelInstance::ClearRunningStack();
+    GetManager()->ClearCurrentInstance();
     // The game lets go of the host's objects and scenes first; the host
     // deletes them.
     mGame->DestroyAllRuntimeObjects();
@@ -393,4 +398,110 @@ AIGameLink::ObjectIDs ScriptTestHost::GetObjectIDs(const Object* object) {
 
 AIGameLink::ObjectReceiver ScriptTestHost::GetObjectReceiver(const Object* object) {
     return {GetObjectUpdateFlags(object), GetObjectControllerFlags(object), GetObjectAIController(object)};
+}
+
+// ---- script API calls ----
+
+ScriptTestHost::Scope::Scope(ScriptTestHost& host) : mHost(host) {
+    mHost.OpenScope();
+}
+
+ScriptTestHost::Scope::~Scope() {
+    mHost.CloseScope();
+}
+
+void ScriptTestHost::OpenScope() {
+    if (mScopeDepth++ == 0) {
+        GetManager()->ResetStringPool();
+    }
+}
+
+void ScriptTestHost::CloseScope() {
+    if (--mScopeDepth == 0) {
+        GetManager()->ClearCurrentInstance();
+        mTexts.clear();
+    }
+}
+
+OVXX::AIVariable ScriptTestHost::S(const std::string& text) {
+    mTexts.push_back(text);
+    return OVXX::AIVariable::MakeString(mTexts.back().c_str());
+}
+
+OVXX::AIVariable ScriptTestHost::H(u32 kind, void* object) {
+    return OVXX::AIVariable::MakeHandle(static_cast<u32>(GetManager()->CreateHandle(kind, object, false)));
+}
+
+OVXX::AIVariable ScriptTestHost::AnyOfKind(u32 kind) {
+    // Kinds without a live object here: blocks nobody may read.
+    alignas(16) static u8 placeholders[17][256] = {};
+    switch (kind) {
+        case AIModelManager::kHandleObject:
+        case AIModelManager::kHandleScene:
+            if (mKindObject == nullptr) {
+                mKindObject = AddObject(900, 9);
+            }
+            if (kind == AIModelManager::kHandleObject) {
+                return H(kind, mKindObject);
+            }
+            for (const auto& scene : mScenes) {
+                if (scene->GetName().EqualsCString("HostScene9")) {
+                    return H(kind, scene.get());
+                }
+            }
+            return Nil();
+        case AIModelManager::kHandleUser:
+        case AIModelManager::kHandleHUDComponent:
+        case AIModelManager::kHandleHUDAction:
+        case AIModelManager::kHandleHUDTimer:
+            if (mKindUser == nullptr) {
+                mKindUser = mGame->GetPlayer(mGame->GetCurrentUserId());
+                if (mKindUser == nullptr) {
+                    mKindUser = AddUser(mGame->GetCurrentUserId());
+                }
+                if (mKindUser->hudTree != nullptr || mKindUser->CreateHUDTree()) {
+                    mKindComponent = mKindUser->hudTree->CreateComponent(HUDElement::kTypeContainer, "any");
+                    mKindAction = mKindUser->hudTree->CreateAction("any");
+                    mKindTimer = mKindUser->hudTree->CreateTimer("any");
+                }
+            }
+            if (kind == AIModelManager::kHandleUser) {
+                return H(kind, mKindUser);
+            }
+            return H(kind, kind == AIModelManager::kHandleHUDComponent ? mKindComponent
+                           : kind == AIModelManager::kHandleHUDAction  ? mKindAction
+                                                                       : mKindTimer);
+        case AIModelManager::kHandleTable:
+            return OVXX::AIVariable::MakeHandle(
+                static_cast<u32>(GetManager()->CreateHandle(kind, MEM_NEW(kMemoryTagAI, AIVariableArray), true)));
+        case AIModelManager::kHandleHashTable:
+            return OVXX::AIVariable::MakeHandle(
+                static_cast<u32>(GetManager()->CreateHandle(kind, MEM_NEW(kMemoryTagAI, AIVariableHashTable), true)));
+        default:
+            return kind < 17 ? H(kind, placeholders[kind]) : Nil();
+    }
+}
+
+i32 ScriptTestHost::CallInto(ScriptAPI::Slot slot, i32 argumentCount, const OVXX::AIVariable* arguments,
+                             OVXX::AIVariable* results) {
+    const ScriptAPITable* table = ScriptAPITable::GetPublished();
+    ScriptAPIFunction function = table != nullptr ? table->GetFunction(slot) : nullptr;
+    if (function == nullptr) {
+        ADD_FAILURE() << "no function in slot " << ScriptAPI::SlotIndex(slot);
+        return 0;
+    }
+    Scope scope(*this);
+    return function(argumentCount, arguments, results);
+}
+
+ScriptTestHost::CallResult ScriptTestHost::Call(ScriptAPI::Slot slot, const std::vector<OVXX::AIVariable>& arguments,
+                                                bool noResults) {
+    CallResult result;
+    const size_t before = mLog.Lines().size();
+    result.count = CallInto(slot, static_cast<i32>(arguments.size()), arguments.empty() ? nullptr : arguments.data(),
+                            noResults ? nullptr : result.results.data());
+    for (size_t i = before; i < mLog.Lines().size(); ++i) {
+        result.log.push_back(mLog.Lines()[i].text);
+    }
+    return result;
 }

@@ -14,10 +14,19 @@
 //   host.PostEvent(ship, "Ship", "onHit", {ScriptTestHost::Arg::Number(3)});
 //   host.RunFrames(1);
 //
+// Script API functions are called through the table, one outermost call
+// each unless a Scope is open (handles then live until it closes):
+//
+//   ScriptTestHost::Scope scope(host);
+//   auto r = host.Call(Slot::application_getUserAt, {host.N(0)});
+//   r.count, r.results[0], r.log
+//
 // One host at a time, and no other scene factory alive (the host's hands
 // the game its scenes); it leaves the kernel and the links as it found
 // them empty (no current game, no links).
 
+#include <array>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,6 +34,7 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/AILinks.h"
+#include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/OVXX/AIModel.h"
 #include "support/AIFakeLinks.h"
@@ -56,6 +66,25 @@ public:
         static Arg Text(const std::string& value);
         static Arg Boolean(bool value);
         static Arg ObjectRef(const Object* value);
+    };
+
+    // What a script API call gave back.
+    struct CallResult {
+        i32 count = 0;
+        std::array<OVXX::AIVariable, 32> results{};
+        std::vector<std::string> log;  // lines logged during the call
+    };
+    // Keeps the calls made while it lives in one outermost handler call:
+    // the string pool is emptied when it opens, the handles when it closes.
+    class Scope {
+    public:
+        explicit Scope(ScriptTestHost& host);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        ScriptTestHost& mHost;
     };
 
     ScriptTestHost();
@@ -117,6 +146,26 @@ public:
     // first when it is not (so it has its compiled model object).
     void RunAs(AIModelInstance* instance, const std::function<void()>& body);
 
+    // ---- script API calls ----
+    // Calls the slot's function from the published table with exactly the
+    // given arguments; results start as nil (noResults: a null array).
+    CallResult Call(ScriptAPI::Slot slot, const std::vector<OVXX::AIVariable>& arguments, bool noResults = false);
+    // The same with the result array as given (32 entries).
+    i32 CallInto(ScriptAPI::Slot slot, i32 argumentCount, const OVXX::AIVariable* arguments, OVXX::AIVariable* results);
+    static OVXX::AIVariable N(float value) { return OVXX::AIVariable::MakeNumber(value); }
+    static OVXX::AIVariable B(bool value) { return OVXX::AIVariable::MakeBoolean(value); }
+    static OVXX::AIVariable Nil() { return OVXX::AIVariable::MakeNil(); }
+    // A string whose text the host keeps.
+    OVXX::AIVariable S(const std::string& text);
+    // A new handle of that kind to the object (within the open scope).
+    OVXX::AIVariable H(u32 kind, void* object);
+    // A live object of each handle kind 2-16: users, objects, a scene and
+    // HUD items are real; the others are placeholders no function may read
+    // unless it accepts their kind. Tables and hashtables are made anew for
+    // each handle (the table owns them).
+    OVXX::AIVariable AnyOfKind(u32 kind);
+    bool InScope() const { return mScopeDepth > 0; }
+
     // Texts of the recorded log lines, in order.
     std::vector<std::string> LogTexts() const;
 
@@ -143,8 +192,18 @@ private:
                                  OVXX::VariablesGetter variables, const char* name);
     void PushArguments(const std::vector<Arg>& arguments);
 
+    void OpenScope();
+    void CloseScope();
+
     LogRecorder mLog;
     TempDir mDir;
+    u32 mScopeDepth = 0;
+    std::deque<std::string> mTexts;
+    GamePlayer* mKindUser = nullptr;
+    Object* mKindObject = nullptr;
+    void* mKindComponent = nullptr;
+    void* mKindAction = nullptr;
+    void* mKindTimer = nullptr;
     ResourceFactory mFactory;
     FakeAIXMLLink mXml;
     AIXMLLink* mPreviousXml = nullptr;

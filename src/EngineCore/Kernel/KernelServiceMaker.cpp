@@ -1,6 +1,7 @@
 #include "EngineCore/Kernel/KernelServiceMaker.h"
 
 #include "EngineCore/HighLevel/AI/AIModel.h"
+#include "EngineCore/HighLevel/AI/ScriptAPITable.h"
 #include "EngineCore/HighLevel/Animation/AnimBank.h"
 #include "EngineCore/HighLevel/Animation/AnimClip.h"
 #include "EngineCore/HighLevel/Game/GameFactory.h"
@@ -74,6 +75,10 @@ GameFactory* KernelServiceMaker::MakeGameFactory() {
 
 FileManager* KernelServiceMaker::MakeFileManager() {
     return MEM_NEW(kMemoryTagCache, FileManager);
+}
+
+ScriptAPITable* KernelServiceMaker::MakeScriptAPITable() {
+    return MEM_NEW(kMemoryTagAI, ScriptAPITable);
 }
 
 LocalizationTable* KernelServiceMaker::MakeLocalizationTable() {

@@ -45,7 +45,8 @@ public:
     virtual SceneOceanUpdaterThread* MakeOceanUpdater() { return nullptr; }
     // The process-wide animation value set.
     virtual ScriptIdentifierList* MakeScriptIdentifierList();
-    virtual ScriptAPITable* MakeScriptAPITable() { return nullptr; }
+    // The table the games register the script API functions into.
+    virtual ScriptAPITable* MakeScriptAPITable();
     virtual FileManager* MakeFileManager();
     virtual TerrainService* MakeTerrainService() { return nullptr; }
     virtual LocalizationTable* MakeLocalizationTable();

@@ -131,6 +131,13 @@ const char* ResourceFactory::GetDefaultExtensionOf(i32 type) {
     return kTypes[type].extensions[0];
 }
 
+const char* ResourceFactory::GetExtensionOf(i32 type, u32 index) {
+    if (!IsKnownType(type) || index >= kMaxExtensions) {
+        return nullptr;
+    }
+    return kTypes[type].extensions[index];
+}
+
 bool ResourceFactory::TypeHasDependencies(i32 type) {
     if (type > kTypeCount) {
         return true;

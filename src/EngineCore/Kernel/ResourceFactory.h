@@ -41,6 +41,10 @@ public:
     static bool TypeHasDependencies(i32 type);
     static u32 GetTypeOrder(i32 type);
     static bool IsStreamedType(i32 type) { return type == kTypeMovie; }
+    static bool IsKnownType(i32 type) { return type >= 1 && type <= kTypeCount; }
+    // Extension number index of a type (the first is the default); null
+    // past the last or for an unknown type.
+    static const char* GetExtensionOf(i32 type, u32 index);
 
     // ---- creation and lookup
     Resource* GetResource(i32 type, const String& name);
@@ -56,6 +60,8 @@ public:
     Resource* CopyResourceFile(i32 type, const String& source, const String& destination);
     u32 CountPersistentResources() const;
     u32 CountTemporaryResources() const;
+    // Registered resources of one type; 0 for an unknown type.
+    u32 GetResourceCount(i32 type) const { return IsKnownType(type) ? mPersistent[type].GetCount() : 0; }
 
     // ---- pending and deferred lists
     void AddPendingResource(Resource* resource);
@@ -87,8 +93,6 @@ public:
 private:
     using ResourceList = Array<Resource*, kMemoryTagResources>;
     using ResourceTable = SortedHashTable<String, Resource*, kMemoryTagResources>;
-
-    static bool IsKnownType(i32 type) { return type >= 1 && type <= kTypeCount; }
 
     ResourceList mTemporary[kTypeCount + 1];
     ResourceTable mPersistent[kTypeCount + 1];

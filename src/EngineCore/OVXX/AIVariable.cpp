@@ -1,5 +1,6 @@
 #include "EngineCore/OVXX/AIVariable.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -74,7 +75,34 @@ namespace {
 
 // strtof (in the C locale) over the whole text but trailing blanks; false
 // when it stops early.
+// Plain decimal texts ("123.5", "-2", ".5e3") go through from_chars,
+// several times faster than strtof_l and rounded the same; signs, hex,
+// "inf"/"nan" forms and out-of-range values take the strtof road.
+bool ParseDecimal(const char* text, float* value, const char** end) {
+    const char* p = text;
+    while (IsSpace(static_cast<u8>(*p))) {
+        ++p;
+    }
+    const char* digits = *p == '-' ? p + 1 : p;
+    if (!((*digits >= '0' && *digits <= '9') || *digits == '.')) {
+        return false;
+    }
+    const std::from_chars_result r = std::from_chars(p, p + std::strlen(p), *value);
+    if (r.ec != std::errc() || *r.ptr == 'x' || *r.ptr == 'X') {
+        return false;
+    }
+    *end = r.ptr;
+    return true;
+}
+
 bool ParseWholeNumber(const char* text, float* value) {
+    const char* fast = nullptr;
+    if (ParseDecimal(text, value, &fast)) {
+        while (IsSpace(static_cast<u8>(*fast))) {
+            ++fast;
+        }
+        return *fast == '\0';
+    }
     char* end = nullptr;
     *value = ParseFloatC(text, &end);
     if (end == text) {

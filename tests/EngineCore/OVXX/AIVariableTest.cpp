@@ -68,6 +68,30 @@ TEST_F(OVXXAIVariable, ToNumberParsesWholeTextsOnly) {
     }
 }
 
+// Whichever road a text takes, it reads as strtof reads it in full.
+TEST_F(OVXXAIVariable, ToNumberAgreesWithStrtofOnEveryForm) {
+    const char* texts[] = {"0x1F",     "0X1f",         "00x",    "+3",    "-.5",   ".5e3", "1.",        ".",   "-",
+                           "1e",       "1e400",        "-1e400", "1e-50", "1e-40", "inf",  "-infinity", "nan", "0.1",
+                           "16777217", "3.4028236e38", " -0",    "123.5", "1_0",   "12 ",  " 0x10 "};
+    for (const char* text : texts) {
+        char* end = nullptr;
+        const float oracle = std::strtof(text, &end);
+        while (end != text && (*end == ' ' || (*end >= 9 && *end <= 13))) {
+            ++end;
+        }
+        const bool whole = end != text && *end == '\0';
+        const float got = Str(text).ToNumber();
+        if (!whole) {
+            EXPECT_EQ(got, 0.0f) << text;
+        } else if (std::isnan(oracle)) {
+            EXPECT_TRUE(std::isnan(got)) << text;
+        } else {
+            EXPECT_EQ(got, oracle) << text;
+            EXPECT_EQ(std::signbit(got), std::signbit(oracle)) << text;
+        }
+    }
+}
+
 TEST_F(OVXXAIVariable, ArithmeticAndOrderingGoThroughNumbers) {
     EXPECT_EQ((Str("5") + 1.0f).GetNumber(), 6.0f);
     EXPECT_EQ((Str("5") + Num(1)).type, AIVariable::kTypeNumber);

@@ -567,6 +567,10 @@ void AIModelInstance::PopRunning() {
     sTop = count > 0 ? sRunning[count - 1] : nullptr;
 }
 
+AIModelInstance* AIModelInstance::GetRunningAt(u32 index) {
+    return index < sRunning.GetCount() ? sRunning[index] : nullptr;
+}
+
 u32 AIModelInstance::GetRunningDepth() {
     return sRunning.GetCount();
 }

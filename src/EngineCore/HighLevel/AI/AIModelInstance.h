@@ -102,6 +102,8 @@ public:
     static void PopRunning();
     static AIModelInstance* GetRunning() { return sTop; }
     static u32 GetRunningDepth();
+    // Entry index of the running stack (0: the outermost); null past the top.
+    static AIModelInstance* GetRunningAt(u32 index);
     static void ClearRunningStack();
 
     // ---- initial values (entry count byte, then name and value each)

@@ -214,6 +214,9 @@ public:
     // Negative becomes 0.
     void SetTotalFrameTime(float seconds);
     void SetFrameTimeFactor(float factor);
+    float GetMinFrameTime() const { return mMinFrameTime; }
+    float GetMaxFrameTime() const { return mMaxFrameTime; }
+    float GetFrameTimeFactor() const { return mFrameTimeFactor; }
     // Clamped to 3..64; empties the ring.
     void SetFrameTimeAverageSampleCount(u32 count);
     u32 GetFrameTimeAverageSampleCount() const { return mFrameRingCapacity; }

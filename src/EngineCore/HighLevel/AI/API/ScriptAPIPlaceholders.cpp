@@ -1,62 +1,112 @@
-// Stand-in implementations of the script API functions whose family is not
-// written yet: each logs a warning naming itself and writes no result.
-// A family that defines its functions sets its line below to 0.
+// Stand-in implementations of the script API functions not written yet:
+// each logs a warning naming itself and writes no result.
+//
+// A written function is listed below as KORVA_DONE_<family>_<name>; a
+// family written whole is listed as KORVA_DONE_<family>. Both expand to
+// KORVA_DONE, which the probe below detects.
+
+#include "EngineCore/HighLevel/AI/API/ScriptAPIPlaceholders.h"
 
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
+#include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 
-#define KORVA_PLACEHOLDER_animation 1
-#define KORVA_PLACEHOLDER_application 1
-#define KORVA_PLACEHOLDER_cache 1
-#define KORVA_PLACEHOLDER_camera 1
-#define KORVA_PLACEHOLDER_collider 1
-#define KORVA_PLACEHOLDER_debug 1
-#define KORVA_PLACEHOLDER_dynamics 1
-#define KORVA_PLACEHOLDER_group 1
-#define KORVA_PLACEHOLDER_hashtable 1
-#define KORVA_PLACEHOLDER_hud 1
-#define KORVA_PLACEHOLDER_input 1
-#define KORVA_PLACEHOLDER_light 1
-#define KORVA_PLACEHOLDER_log 1
-#define KORVA_PLACEHOLDER_math 1
-#define KORVA_PLACEHOLDER_mesh 1
-#define KORVA_PLACEHOLDER_microphone 1
-#define KORVA_PLACEHOLDER_music 1
-#define KORVA_PLACEHOLDER_navigation 1
-#define KORVA_PLACEHOLDER_network 1
-#define KORVA_PLACEHOLDER_object 1
-#define KORVA_PLACEHOLDER_pixelmap 1
-#define KORVA_PLACEHOLDER_projector 1
-#define KORVA_PLACEHOLDER_scene 1
-#define KORVA_PLACEHOLDER_sensor 1
-#define KORVA_PLACEHOLDER_server 1
-#define KORVA_PLACEHOLDER_session 1
-#define KORVA_PLACEHOLDER_sfx 1
-#define KORVA_PLACEHOLDER_shape 1
-#define KORVA_PLACEHOLDER_sound 1
-#define KORVA_PLACEHOLDER_string 1
-#define KORVA_PLACEHOLDER_system 1
-#define KORVA_PLACEHOLDER_table 1
-#define KORVA_PLACEHOLDER_user 1
-#define KORVA_PLACEHOLDER_video 1
-#define KORVA_PLACEHOLDER_xml 1
+#define KORVA_DONE ~, 1
+
+// ---- written functions
+
+// application: game, users, frame timing, platform queries
+#define KORVA_DONE_application_getName KORVA_DONE
+#define KORVA_DONE_application_getPackDirectory KORVA_DONE
+#define KORVA_DONE_application_getUserCount KORVA_DONE
+#define KORVA_DONE_application_getUserAt KORVA_DONE
+#define KORVA_DONE_application_getUser KORVA_DONE
+#define KORVA_DONE_application_getCurrentUser KORVA_DONE
+#define KORVA_DONE_application_isPersistentStorageAvailable KORVA_DONE
+#define KORVA_DONE_application_getPlatformStateA KORVA_DONE
+#define KORVA_DONE_application_getPlatformStateB KORVA_DONE
+#define KORVA_DONE_application_getPlatformStateC KORVA_DONE
+#define KORVA_DONE_application_getPlatformStateD KORVA_DONE
+#define KORVA_DONE_application_getLastFrameTime KORVA_DONE
+#define KORVA_DONE_application_getAverageFrameTime KORVA_DONE
+#define KORVA_DONE_application_setMinFrameTime KORVA_DONE
+#define KORVA_DONE_application_setMaxFrameTime KORVA_DONE
+#define KORVA_DONE_application_getTotalFrameTime KORVA_DONE
+#define KORVA_DONE_application_setTotalFrameTime KORVA_DONE
+#define KORVA_DONE_application_setFrameTimeAverageSampleCount KORVA_DONE
+#define KORVA_DONE_application_setFrameTimeFactor KORVA_DONE
+#define KORVA_DONE_application_getFrameTimeFactor KORVA_DONE
+#define KORVA_DONE_application_restart KORVA_DONE
+#define KORVA_DONE_application_quit KORVA_DONE
+#define KORVA_DONE_application_getPlatformStateE KORVA_DONE
+#define KORVA_DONE_application_flushEvents KORVA_DONE
+#define KORVA_DONE_application_createUser KORVA_DONE
+#define KORVA_DONE_application_destroyUser KORVA_DONE
+#define KORVA_DONE_application_getIdentifier KORVA_DONE
+#define KORVA_DONE_application_openPersistentStorage KORVA_DONE
+#define KORVA_DONE_application_isNativePluginRegistered KORVA_DONE
+// application: options, movies, resident resources
+#define KORVA_DONE_application_playMovieFile KORVA_DONE
+#define KORVA_DONE_application_playMovie KORVA_DONE
+#define KORVA_DONE_application_stopMovie KORVA_DONE
+#define KORVA_DONE_application_isMoviePlaying KORVA_DONE
+#define KORVA_DONE_application_keepModelLoaded KORVA_DONE
+#define KORVA_DONE_application_keepResourceLoaded KORVA_DONE
+#define KORVA_DONE_application_isModelLoaded KORVA_DONE
+#define KORVA_DONE_application_isResourceLoaded KORVA_DONE
+#define KORVA_DONE_application_setOption KORVA_DONE
+#define KORVA_DONE_application_getOption KORVA_DONE
+#define KORVA_DONE_application_isModelReferenced KORVA_DONE
+#define KORVA_DONE_application_isResourceReferenced KORVA_DONE
+#define KORVA_DONE_application_preloadResource KORVA_DONE
+#define KORVA_DONE_application_getLoadedModelCount KORVA_DONE
+#define KORVA_DONE_application_getLoadedResourceCount KORVA_DONE
+
+// ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
+// expands to KORVA_DONE, else 0
+
+#define KORVA_SECOND(a, b, ...) b
+#define KORVA_PROBE(...) KORVA_SECOND(__VA_ARGS__, 0, ~)
+#define KORVA_OR_00 0
+#define KORVA_OR_01 1
+#define KORVA_OR_10 1
+#define KORVA_OR_11 1
+#define KORVA_OR_(a, b) KORVA_OR_##a##b
+#define KORVA_OR(a, b) KORVA_OR_(a, b)
+#define KORVA_IS_DONE(family, name) \
+    KORVA_OR(KORVA_PROBE(KORVA_DONE_##family##_##name), KORVA_PROBE(KORVA_DONE_##family))
 
 namespace {
 
 constexpr u32 kLogCategoryScripting = 5;
 
+constexpr bool kPlaceholder[ScriptAPI::kTableSize] = {
+    false,
+#define KORVA_API_FN(family, name) !KORVA_IS_DONE(family, name),
+#define KORVA_API_SHARED(family, name, impl) !KORVA_IS_DONE(family, impl),
+#define KORVA_API_RESERVED(family, slot, key) false,
+#include "EngineCore/HighLevel/AI/ScriptAPISlotList.inl"
+#undef KORVA_API_FN
+#undef KORVA_API_SHARED
+#undef KORVA_API_RESERVED
+};
+
 }  // namespace
 
-#define KORVA_PLACEHOLDER_0(family, name)
-#define KORVA_PLACEHOLDER_1(family, name)                                                 \
+bool ScriptAPI::HoldsPlaceholder(u32 slot) {
+    return slot < kTableSize && kPlaceholder[slot];
+}
+
+#define KORVA_PLACEHOLDER_1(family, name)
+#define KORVA_PLACEHOLDER_0(family, name)                                                 \
     i32 AIAPI::family::name(i32, const OVXX::AIVariable*, OVXX::AIVariable*) {            \
         Log::Warning(kLogCategoryScripting, #family "." #name " is not implemented yet"); \
         return 0;                                                                         \
     }
-#define KORVA_PLACEHOLDER_SELECT(enabled, family, name) KORVA_PLACEHOLDER_##enabled(family, name)
-#define KORVA_PLACEHOLDER_IF(enabled, family, name) KORVA_PLACEHOLDER_SELECT(enabled, family, name)
+#define KORVA_PLACEHOLDER_SELECT(done, family, name) KORVA_PLACEHOLDER_##done(family, name)
+#define KORVA_PLACEHOLDER_IF(done, family, name) KORVA_PLACEHOLDER_SELECT(done, family, name)
 
-#define KORVA_API_FN(family, name) KORVA_PLACEHOLDER_IF(KORVA_PLACEHOLDER_##family, family, name)
+#define KORVA_API_FN(family, name) KORVA_PLACEHOLDER_IF(KORVA_IS_DONE(family, name), family, name)
 #define KORVA_API_SHARED(family, name, impl)
 #define KORVA_API_RESERVED(family, slot, key)
 #include "EngineCore/HighLevel/AI/ScriptAPISlotList.inl"
