@@ -131,6 +131,18 @@ const char* ResourceFactory::GetDefaultExtensionOf(i32 type) {
     return kTypes[type].extensions[0];
 }
 
+u32 ResourceFactory::GetExtensionCountOf(i32 type) {
+    u32 count = 0;
+    while (IsKnownType(type) && count < kMaxExtensions && kTypes[type].extensions[count] != nullptr) {
+        ++count;
+    }
+    return count;
+}
+
+const char* ResourceFactory::GetExtensionOf(i32 type, u32 index) {
+    return index < GetExtensionCountOf(type) ? kTypes[type].extensions[index] : kUnknownExtension;
+}
+
 bool ResourceFactory::TypeHasDependencies(i32 type) {
     if (type > kTypeCount) {
         return true;

@@ -38,6 +38,10 @@ public:
     // ---- type table
     static const char* GetTypeFolderOf(i32 type);
     static const char* GetDefaultExtensionOf(i32 type);
+    // How many file extensions a type has (0 outside 1-24), and one of
+    // them ("xxx" past the count).
+    static u32 GetExtensionCountOf(i32 type);
+    static const char* GetExtensionOf(i32 type, u32 index);
     static bool TypeHasDependencies(i32 type);
     static u32 GetTypeOrder(i32 type);
     static bool IsStreamedType(i32 type) { return type == kTypeMovie; }

@@ -159,6 +159,7 @@ Scene::Scene() {
 }
 
 Scene::~Scene() {
+    FreePreloadState();
     ResetScene();
     DestroyManagers();
     if (!mName.IsEmpty()) {
