@@ -50,7 +50,9 @@ bool IsEntryReady(FileManager* files, const ResourceReference& entry, const Stri
     if (entry.type == kTypeScript) {
         return true;
     }
-    const u32 extensions = ResourceFactory::GetExtensionCountOf(entry.type);
+    // A type without extensions uses the factory's fallback one.
+    u32 extensions = ResourceFactory::GetExtensionCountOf(entry.type);
+    extensions = extensions != 0 ? extensions : 1;
     bool ready = true;
     if (extensions == 1) {
         String name;
@@ -67,7 +69,7 @@ bool IsEntryReady(FileManager* files, const ResourceReference& entry, const Stri
     }
     String path;
     if (extensions == 1) {
-        BuildResourcePath(entry, folder, ResourceFactory::GetExtensionOf(entry.type, 0), path);
+        BuildResourcePath(entry, folder, ResourceFactory::GetDefaultExtensionOf(entry.type), path);
     } else {
         // Several extensions: the one the packs hold, when exactly one.
         if (FileHooks::StartMode() != 1) {
