@@ -160,7 +160,8 @@ bool ReadObjectChunks(Scene& scene, File& file, bool addAtOnce, SceneObjectList&
                 Log::WarningF(kLogLoadSave, "Scene '%s': skipped an object record that does not load",
                               scene.GetName().GetText());
                 object->Release();
-            } else if (scene.AddObjectKeepingID(object)) {
+            } else if (scene.AddObjectKeepingID(object) || object->GetScene() == &scene) {
+                // Listed (a group whose child was refused stays listed).
                 object->Release();
             } else if (addAtOnce) {
                 object->SetID(0);

@@ -146,10 +146,13 @@ bool Scene::Load() {
         return false;
     }
 
+    // Adding placed every object; what is still dirty is brought up to
+    // date from the roots.
     for (u32 i = 0; i < GetObjectCount(); ++i) {
         Object* object = GetObjectAt(i);
-        object->UpdateTransformHierarchy(true);
-        object->UpdateBoundingBox();
+        if ((object->GetStateFlags() & Object::kStateHasParent) == 0) {
+            object->UpdateTransformHierarchy(false);
+        }
     }
     if (mSectorManager != nullptr && NeedsSectors(*mSectorManager)) {
         Log::MessageF(kLogGeneral, "Sectorizing scene '%s'", mName.GetText());

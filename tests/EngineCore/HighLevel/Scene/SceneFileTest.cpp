@@ -357,6 +357,28 @@ TEST_F(SceneFile, VersionsReadTheSectionsTheyHold) {
     }
 }
 
+TEST_F(SceneFile, GroupWhoseChildIdIsTakenStaysListedUnderItsId) {
+    Object* group = objects.CreateObject(Object::kAttributeGroup, 0);
+    Object* child = objects.CreateObject(0, 0);
+    ASSERT_TRUE(group->GetGroupAttributes()->AddChild(child, false, -1));
+    group->SetID(1);
+    child->SetID(2);
+    File record;
+    ASSERT_TRUE(OpenMemoryFile(record, ""));
+    ASSERT_TRUE(group->Save(record));
+    child->Release();
+    group->Release();
+
+    SceneFileBytes f;
+    f.objects = {Record(0, 2), MemoryFileBytes(record)};
+    Scene* scene = NewScene("g");
+    ASSERT_TRUE(ReadFromMemory(scene, f.Write()));
+    ASSERT_NE(scene->GetObjectByID(1), nullptr);
+    EXPECT_EQ(scene->GetObjectByID(1)->GetID(), 1u);
+    EXPECT_TRUE(scene->CheckIntegrity(false));
+    EXPECT_EQ(scene->GetObjectByID(2)->GetAttributeKinds(), 0u);
+}
+
 TEST_F(SceneFile, MissingSkyBoxFaceWarnsOnceAndTheOthersLoad) {
     GFXTexture* north = AddTexture("lvl/north");
     GFXTexture* down = AddTexture("lvl/down");
