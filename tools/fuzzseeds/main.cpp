@@ -4,8 +4,8 @@
 // <folder>/object_record, material files of every version into
 // <folder>/material_file, sector sections into <folder>/sector_section,
 // mesh instances into <folder>/mesh_instance, navigation sections into
-// <folder>/navigation_section, and texture files and clips into
-// <folder>/texture_*.
+// <folder>/navigation_section, texture files and clips into
+// <folder>/texture_*, and scene files into <folder>/scene_file.
 
 #include <cstdio>
 #include <cstring>
@@ -36,7 +36,9 @@
 #include "support/MemoryFile.h"
 #include "support/MeshInstanceWriter.h"
 #include "support/NavigationSectionWriter.h"
+#include "support/ObjectRecordBytes.h"
 #include "support/PackWriter.h"
+#include "support/SceneFileWriter.h"
 #include "support/SectorSectionWriter.h"
 
 // TextureSeeds.cpp: the texture file and clip targets.
@@ -416,6 +418,40 @@ bool WriteNavigationSeeds(const std::filesystem::path& folder) {
     return ok;
 }
 
+// Scene files at the versions whose layouts differ most, with objects,
+// tags, a camera, terrain bytes and sectors where the version has them.
+bool WriteSceneSeeds(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    bool ok = true;
+    for (const u8 version : {5, 23, 35, 41, 42}) {
+        SceneFileBytes f;
+        f.version = version;
+        f.resources = {{1, "sky"}, {2, "rock"}, {3, "@@ImPOrT@@mat"}};
+        f.skyBox[0] = "sky";
+        f.backgroundTexture = "back";
+        ObjectRecordBytes record;
+        record.id = 2;
+        record.model = "m";
+        ObjectRecordBytes second = record;
+        second.id = 2;  // a duplicate id
+        f.objects = {record.Bytes(), second.Bytes(), ""};
+        f.objectGroups[0] = {record.Bytes()};
+        f.objectGroups[3] = {second.Bytes()};
+        f.camera = 2;
+        f.tags = {{"two", 2}, {"gone", 9}};
+        f.terrain = "terrain bytes";
+        f.sectors = MakeBalancedSectorTree({{-8, -8, -8}, {8, 8, 8}}, 1).Write(version);
+        const std::string bytes = f.Write();
+        const std::string name = "v" + std::to_string(version);
+        ok = WriteBytesToFile((folder / (name + ".scn")).string(), std::vector<u8>(bytes.begin(), bytes.end())) && ok;
+        if (version == 42) {
+            const std::string cut = bytes.substr(0, bytes.size() * 2 / 3);
+            ok = WriteBytesToFile((folder / "cut.scn").string(), std::vector<u8>(cut.begin(), cut.end())) && ok;
+        }
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -432,5 +468,6 @@ int main(int argc, char** argv) {
     const bool instances = WriteMeshInstanceSeeds(root / "mesh_instance");
     const bool textures = WriteTextureSeeds(root);
     const bool navigation = WriteNavigationSeeds(root / "navigation_section");
-    return packs && files && records && materials && sectors && instances && textures && navigation ? 0 : 1;
+    const bool scenes = WriteSceneSeeds(root / "scene_file");
+    return packs && files && records && materials && sectors && instances && textures && navigation && scenes ? 0 : 1;
 }

@@ -131,11 +131,16 @@ const char* ResourceFactory::GetDefaultExtensionOf(i32 type) {
     return kTypes[type].extensions[0];
 }
 
-const char* ResourceFactory::GetExtensionOf(i32 type, u32 index) {
-    if (!IsKnownType(type) || index >= kMaxExtensions) {
-        return nullptr;
+u32 ResourceFactory::GetExtensionCountOf(i32 type) {
+    u32 count = 0;
+    while (IsKnownType(type) && count < kMaxExtensions && kTypes[type].extensions[count] != nullptr) {
+        ++count;
     }
-    return kTypes[type].extensions[index];
+    return count;
+}
+
+const char* ResourceFactory::GetExtensionOf(i32 type, u32 index) {
+    return index < GetExtensionCountOf(type) ? kTypes[type].extensions[index] : nullptr;
 }
 
 bool ResourceFactory::TypeHasDependencies(i32 type) {

@@ -38,6 +38,8 @@ public:
     // ---- type table
     static const char* GetTypeFolderOf(i32 type);
     static const char* GetDefaultExtensionOf(i32 type);
+    // How many file extensions a type has (0 outside 1-24).
+    static u32 GetExtensionCountOf(i32 type);
     static bool TypeHasDependencies(i32 type);
     static u32 GetTypeOrder(i32 type);
     static bool IsStreamedType(i32 type) { return type == kTypeMovie; }

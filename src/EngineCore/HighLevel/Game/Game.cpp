@@ -1442,7 +1442,7 @@ bool Game::LoadReferencedScenes() {
 void Game::UnloadReferencedScenes() {
     for (u32 i = 0; i < mSceneTable.GetCount(); ++i) {
         Scene* scene = mSceneTable.GetValueAt(i).scene;
-        scene->Clear(true);
+        scene->ClearPreloadState(true);
         scene->Reset();
     }
 }
@@ -1789,7 +1789,7 @@ void Game::UnloadPendingScenes() {
                 DestroyRuntimeObject(ids[i], false, false);
             }
             RecomputeNextRuntimeID();
-            scene->Clear(true);
+            scene->ClearPreloadState(true);
             scene->Reset();
         }
         mPendingSceneUnload.RemoveAt(last);

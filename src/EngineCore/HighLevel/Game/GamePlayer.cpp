@@ -14,6 +14,7 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Files/Buffer.h"
@@ -365,14 +366,14 @@ bool GamePlayer::PreloadScene(Scene* preload, const Array<String>* resources, fl
         return false;
     }
     if (mPreloadingScene != nullptr) {
-        mPreloadingScene->Clear(true);
+        mPreloadingScene->ClearPreloadState(true);
     }
     mPreloadingScene = preload;
-    return preload != nullptr && preload->StartPreload(resources, speed);
+    return preload != nullptr && preload->StartPreloading(resources, FloatToU32(speed));
 }
 
 float GamePlayer::GetScenePreloadingProgress() const {
-    return mPreloadingScene != nullptr ? mPreloadingScene->GetPreloadProgress() : -1.0f;
+    return mPreloadingScene != nullptr ? mPreloadingScene->GetPreloadingProgress() : -1.0f;
 }
 
 // ---- streams ----

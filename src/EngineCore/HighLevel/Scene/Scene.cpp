@@ -164,6 +164,7 @@ Scene::Scene() {
 }
 
 Scene::~Scene() {
+    FreePreloadState();
     ResetScene();
     DestroyManagers();
     if (!mName.IsEmpty()) {

@@ -26,6 +26,7 @@
 #include "EngineCore/LowLevel/Core/Text/String.h"
 
 class AIMessageQueue;
+class File;
 class GFXPixelMap;
 class GFXTexture;
 class Object;
@@ -37,6 +38,7 @@ class SceneMusicPlayer;
 class SceneNavigationMesh;
 class SceneSectorManager;
 class Terrain;
+struct ScenePreloadState;
 
 using SceneObjectList = Array<Object*, kMemoryTagObjects>;
 
@@ -337,24 +339,42 @@ public:
                           bool skipTerrain) const;
 
     // [LOADING AND UPDATE]
-    // Reads the scene's file; false when it fails or is loaded already.
-    virtual bool Load() { return false; }
-    // Unloads the content (and with objects its objects); not loaded after.
-    virtual void Clear(bool withObjects) {
-        (void)withObjects;
-        SetLoaded(false);
-    }
-    // Starts loading in the background, with extra resources by name (may
-    // be null); false when loaded or preloading already.
-    virtual bool StartPreload(const Array<String>* resources, float speed) {
-        (void)resources;
-        (void)speed;
-        return false;
-    }
-    // One step of background loading.
-    virtual void UpdatePreloading() {}
-    // 1 when loaded, 0 before its file is read, else the loaded share.
-    virtual float GetPreloadProgress() const { return IsLoaded() ? 1.0f : 0.0f; }
+    // Scene file, loading and preloading: SceneFile.cpp, SceneLoad.cpp,
+    // ScenePreload.cpp.
+    enum : u8 { kFileVersion = 42 };
+    // Reads the scene's file (the one preloading opened, if any) and
+    // finishes the scene; true when loaded already.
+    virtual bool Load();
+    // Writes root + "Scenes/" + name + ".scn" after repairing the ids.
+    bool Save();
+    // Opens root + directory + "Scenes/" + file part + ".scn" and reads
+    // its magic and version byte.
+    bool OpenFile(File& file, u8& version);
+    // The sections of an opened file; false when the file ends early or a
+    // section chunk runs past its end.
+    bool ReadFile(File& file, u8 version);
+    bool WriteFile(File& file);
+    // Objects whose id differs from their table key: repaired, or
+    // reported and false.
+    bool CheckIntegrity(bool repair);
+    // Appends the file's resource list to the pending entries; the read
+    // position is kept.
+    bool ReadPreloadList(File& file, u8 version);
+    void BuildLoadPath(String& path) const;
+    void BuildSavePath(String& path) const;
+
+    // Background loading: the scene file, the model files named, then
+    // every listed resource, stepsPerFrame per frame (0 acts as 1).
+    virtual bool StartPreloading(const Array<String>* modelNames, u32 stepsPerFrame);
+    // One step; the progress, -1 when preloading failed.
+    virtual float UpdatePreloading();
+    // 1 when loaded; 0 while the scene or model files are pending; else
+    // the loaded share, at most 0.99 until every entry is handled.
+    virtual float GetPreloadingProgress() const;
+    // Releases what preloading holds and closes its file; with
+    // releaseModels the models kept by the load go too.
+    virtual void ClearPreloadState(bool releaseModels);
+    const ScenePreloadState* GetPreloadState() const { return mPreload; }
 
     // The frame's update (SceneUpdate.cpp): dynamics, object activation and
     // controllers, colour-grading fade, sensor contacts, ocean, music. A
@@ -394,6 +414,12 @@ private:
     bool CastSensors(const Segment& segment, u32 lowest, u32 highest, SensorHit& hit);
     void ResetScene();
     void DestroyManagers();
+    // SceneFile.cpp, SceneLoad.cpp, ScenePreload.cpp.
+    ScenePreloadState& EditPreloadState();
+    void FreePreloadState();
+    float UpdateSceneFilePhase();
+    float UpdateModelPhase();
+    float UpdateResourcePhase();
     void ReleaseTextures();
     // Index of the object in the reverse tag map, or -1.
     i32 FindTagOwner(const Object* object) const;
@@ -449,6 +475,7 @@ private:
     u32 mFlags = 0;
     u8 mFileFormat = 3;
     SceneFactory* mFactory = nullptr;
+    ScenePreloadState* mPreload = nullptr;
 };
 
 // Walks a scene's objects of a kind mask: 0x7FFFFFFF every object in id

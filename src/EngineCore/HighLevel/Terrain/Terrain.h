@@ -3,14 +3,17 @@
 // Terrain: the height-map terrain a scene may own. The chunk tree is not
 // built yet: a terrain holds its bounding box and its chunks' boxes with
 // the sector each chunk lies in; the operations the scene calls are
-// virtual so tests can watch them.
+// virtual so tests can watch them. The terrain's section of the scene
+// file is kept as bytes and written back unchanged.
 
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/Kernel/Resource.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
+#include "EngineCore/LowLevel/Core/Files/Buffer.h"
 #include "EngineCore/LowLevel/Core/Math/BoundingVolume.h"
 
+class File;
 class Scene;
 
 struct TerrainChunk {
@@ -39,11 +42,19 @@ public:
     Scene* GetScene() const { return mScene; }
     void SetScene(Scene* scene) { mScene = scene; }
 
-    // Drops the chunks; the scene calls it before freeing the terrain.
+    // Drops the chunks and the kept bytes; the scene calls it before
+    // freeing the terrain.
     virtual void Clear() {
         mChunks.Clear(true);
         mBoundingBox = {};
+        mData.Reset(true);
     }
+    // Keeps the bytes from the position to the end of the enclosing chunk
+    // (Terrain.cpp); false when they cannot be held.
+    virtual bool Load(File& file);
+    // Writes the kept bytes.
+    virtual bool Save(File& file) const;
+    u32 GetDataSize() const { return mData.GetSize(); }
     // Every chunk asks the sector tree for its sector.
     void UpdateChunkSectors(const TerrainSectorLookup& sectors) {
         for (u32 i = 0; i < mChunks.GetCount(); ++i) {
@@ -81,4 +92,5 @@ private:
     Scene* mScene = nullptr;
     Box mBoundingBox = {};
     Array<TerrainChunk, kMemoryTagTerrain> mChunks;
+    Buffer mData;
 };

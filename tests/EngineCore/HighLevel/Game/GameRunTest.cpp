@@ -108,7 +108,10 @@ private:
 
 class JournalScene : public Scene {
 public:
-    void UpdatePreloading() override { kd::Note("scene preload"); }
+    float UpdatePreloading() override {
+        kd::Note("scene preload");
+        return 0.0f;
+    }
 
 protected:
     void UpdateContent(float) override { kd::Note("scene update"); }

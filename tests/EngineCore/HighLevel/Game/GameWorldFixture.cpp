@@ -103,16 +103,16 @@ bool RecordingScene::Load() {
     return loads;
 }
 
-void RecordingScene::Clear(bool withObjects) {
-    journal.push_back(withObjects ? "clear with objects" : "clear");
-    Scene::Clear(withObjects);
+void RecordingScene::ClearPreloadState(bool releaseModels) {
+    journal.push_back(releaseModels ? "clear with objects" : "clear");
+    Scene::ClearPreloadState(releaseModels);
 }
 
 void RecordingScene::Reset() {
     journal.push_back("reset");
 }
 
-bool RecordingScene::StartPreload(const Array<String>*, float) {
+bool RecordingScene::StartPreloading(const Array<String>*, u32) {
     journal.push_back("preload");
     return true;
 }

@@ -34,11 +34,11 @@ public:
     void SetActiveCamera(Object* camera) override;
     Object* GetActiveCamera() const override { return activeCamera; }
     bool Load() override;
-    void Clear(bool withObjects) override;
+    void ClearPreloadState(bool releaseModels) override;
     void Reset() override;
     void Reinitialize() override { journal.push_back("reinitialize"); }
-    bool StartPreload(const Array<String>* resources, float speed) override;
-    float GetPreloadProgress() const override { return progress; }
+    bool StartPreloading(const Array<String>* modelNames, u32 stepsPerFrame) override;
+    float GetPreloadingProgress() const override { return progress; }
     Object* GetObjectByID(u32 objectId) const override;
 
     std::vector<std::string> journal;

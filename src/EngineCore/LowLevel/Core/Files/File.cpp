@@ -310,7 +310,9 @@ void File::Abandon() {
 
 bool File::ReadBytes(void* out, u32 count) {
     if (static_cast<u64>(mPosition) + count <= mContents.GetSize()) {
-        Memory::Copy(out, mContents.GetData() + mPosition, count);
+        // std::memcpy: fields are 1 to 16 bytes, and a call per field
+        // dominated reading records field by field.
+        std::memcpy(out, mContents.GetData() + mPosition, count);
         mPosition += count;
         return true;
     }

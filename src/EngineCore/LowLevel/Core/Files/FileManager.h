@@ -86,17 +86,19 @@ public:
     PakFile* GetPak(u32 index) const { return mPacks[index]; }
     u32 GetPakCount() const { return mPacks.GetCount(); }
     void CloseAllPaks(bool destroy);
-    bool IsFileInPaks(const String& path);
+    // The queries preloading polls are virtual so a scripted fake can
+    // answer them.
+    virtual bool IsFileInPaks(const String& path);
     // Reads path from the packs into destination (whole entry when pieceSize
     // is 0); on success path becomes the pack-relative path.
     bool OpenFromPaks(String& path, Buffer* destination, u32* size, i32 reserved, u32 offset, u32 pieceSize);
     u32 GetPackedFileSize(const String& path);
 
     // ---- preloading
-    bool AddPreloadRequest(const String& path);
-    bool IsFilePreloaded(const String& path) const;
-    bool IsFileWaitingForPreload(const String& path) const;
-    bool IsFileRejected(const String& path) const;
+    virtual bool AddPreloadRequest(const String& path);
+    virtual bool IsFilePreloaded(const String& path) const;
+    virtual bool IsFileWaitingForPreload(const String& path) const;
+    virtual bool IsFileRejected(const String& path) const;
     Request* FindInPreloadQueue(const String& path);
     Request* GetPreloadedFile(const String& path) const;
     // Copies a preloaded copy (from offset, at most length bytes; 0: all the
