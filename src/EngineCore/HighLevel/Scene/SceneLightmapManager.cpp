@@ -1,6 +1,6 @@
 #include "EngineCore/HighLevel/Scene/SceneLightmapManager.h"
 
-#include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/AI/AILinks.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
@@ -34,8 +34,10 @@ u32 TextureSizeLimit() {
     Kernel* kernel = Kernel::GetInstance();
     const GFXDevice* device = kernel->GetGraphicsDevice();
     u32 limit = device != nullptr && device->GetMaxTextureSize() != 0 ? device->GetMaxTextureSize() : ~0u;
-    if (const Game* game = kernel->GetCurrentGame()) {
-        const u32 option = game->GetOption(kOptionMaxLightmapSize);
+    const Game* game = kernel->GetCurrentGame();
+    AIGameLink* link = AIGameLink::Get();
+    u32 option = 0;
+    if (game != nullptr && link != nullptr && link->GetGameOption(game, kOptionMaxLightmapSize, &option)) {
         if (option == 0) {
             return 0;
         }
