@@ -5,7 +5,9 @@
 // <folder>/material_file, sector sections into <folder>/sector_section,
 // mesh instances into <folder>/mesh_instance, navigation sections into
 // <folder>/navigation_section, texture files and clips into
-// <folder>/texture_*, and scene files into <folder>/scene_file.
+// <folder>/texture_*, scene files into <folder>/scene_file, and light-map
+// and music sections into <folder>/lightmap_section and
+// <folder>/music_section.
 
 #include <cstdio>
 #include <cstring>
@@ -39,6 +41,7 @@
 #include "support/ObjectRecordBytes.h"
 #include "support/PackWriter.h"
 #include "support/SceneFileWriter.h"
+#include "support/SceneSectionBytes.h"
 #include "support/SectorSectionWriter.h"
 
 // TextureSeeds.cpp: the texture file and clip targets.
@@ -344,6 +347,38 @@ bool WriteSectorSeeds(const std::filesystem::path& folder) {
     return ok;
 }
 
+bool WriteLightmapSeeds(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        return WriteBytesToFile((folder / name).string(), std::vector<u8>(bytes.begin(), bytes.end()));
+    };
+    // Objects 1 and 2 of the target's scene take light maps; 3 and 4 do not.
+    const std::vector<LightmapEntryBytes> entries = {
+        {1, 0, 8, 4, LightmapPattern(0, 8, 4, 1)},
+        {2, 1, 20, 6, LightmapPattern(1, 20, 6, 2)},
+        {3, 0, 2, 2, LightmapPattern(0, 2, 2, 3)},
+        {4, 0, 1, 1, ""},
+    };
+    bool ok = write("v2.bin", LightmapSectionBytes(entries, 2));
+    ok = write("v1.bin", LightmapSectionBytes(entries, 1)) && ok;
+    ok = write("empty.bin", LightmapSectionBytes({}, 2)) && ok;
+    std::string cut = LightmapSectionBytes(entries, 2);
+    cut.resize(cut.size() * 2 / 3);
+    ok = write("cut.bin", cut) && ok;
+    return ok;
+}
+
+bool WriteMusicSeeds(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        return WriteBytesToFile((folder / name).string(), std::vector<u8>(bytes.begin(), bytes.end()));
+    };
+    bool ok = write("three.bin", MusicSectionBytes({"m0", "m1", "m2"}));
+    ok = write("gaps.bin", MusicSectionBytes({"m2", "", "m0", "none", "../m1"})) && ok;
+    ok = write("empty.bin", MusicSectionBytes({})) && ok;
+    return ok;
+}
+
 bool WriteMeshInstanceSeeds(const std::filesystem::path& folder) {
     namespace mib = mesh_instance_bytes;
     std::filesystem::create_directories(folder);
@@ -469,5 +504,10 @@ int main(int argc, char** argv) {
     const bool textures = WriteTextureSeeds(root);
     const bool navigation = WriteNavigationSeeds(root / "navigation_section");
     const bool scenes = WriteSceneSeeds(root / "scene_file");
-    return packs && files && records && materials && sectors && instances && textures && navigation && scenes ? 0 : 1;
+    const bool lightmaps = WriteLightmapSeeds(root / "lightmap_section");
+    const bool musics = WriteMusicSeeds(root / "music_section");
+    return packs && files && records && materials && sectors && instances && textures && navigation && scenes &&
+                   lightmaps && musics
+               ? 0
+               : 1;
 }

@@ -24,6 +24,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/LowLevel/Graphics/GFXTextureClip.h"
 #include "EngineCore/LowLevel/Sound/SNDDeviceOpenAL.h"
+#include "EngineCore/LowLevel/Sound/SNDMusic.h"
 #include "EngineCore/LowLevel/Sound/SNDSound.h"
 
 ResourceFactory* KernelServiceMaker::MakeResourceFactory() {
@@ -33,6 +34,7 @@ ResourceFactory* KernelServiceMaker::MakeResourceFactory() {
     ResourceFactory::RegisterClass(AIModel::kType, &AIModel::Create);
     ResourceFactory::RegisterClass(SNDSound::kType, &SNDSound::Create);
     ResourceFactory::RegisterClass(SoundBank::kType, &SoundBank::Create);
+    ResourceFactory::RegisterClass(SNDMusic::kType, &SNDMusic::Create);
     ResourceFactory::RegisterClass(GFXTexture::kType, &GFXTexture::Allocate);
     ResourceFactory::RegisterClass(GFXTextureClip::kResourceType, &GFXTextureClip::Allocate);
     ResourceFactory::RegisterClass(GFXTextureCube::kResourceType, &GFXTextureCube::Allocate);

@@ -38,6 +38,13 @@ public:
         (void)game;
         return nullptr;
     }
+    // One of the game's engine options; false when the link cannot tell.
+    virtual bool GetGameOption(const Game* game, u32 option, u32* value) {
+        (void)game;
+        (void)option;
+        (void)value;
+        return false;
+    }
     // The game's user of that id.
     virtual GamePlayer* FindUser(Game* game, u32 userId) {
         (void)game;

@@ -32,6 +32,11 @@ AIMessageQueue* GameAILink::GetMessageQueue(Game* game) {
     return game->GetAIMessageQueue();
 }
 
+bool GameAILink::GetGameOption(const Game* game, u32 option, u32* value) {
+    *value = game->GetOption(option);
+    return true;
+}
+
 GamePlayer* GameAILink::FindUser(Game* game, u32 userId) {
     return game->GetPlayer(userId);
 }

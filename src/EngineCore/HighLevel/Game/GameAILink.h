@@ -14,6 +14,7 @@ public:
     bool IsObjectBeingDestroyed(const Object* object) override;
     AIModelManager* GetModelManager(Game* game) override;
     AIMessageQueue* GetMessageQueue(Game* game) override;
+    bool GetGameOption(const Game* game, u32 option, u32* value) override;
     GamePlayer* FindUser(Game* game, u32 userId) override;
     u32 GetUserID(const GamePlayer* user) override;
     AIController* GetUserAIController(const GamePlayer* user) override;

@@ -9,8 +9,10 @@
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
-#include "EngineCore/HighLevel/Scene/SceneSectorManager.h"
+#include "EngineCore/HighLevel/Scene/SceneLightmapManager.h"
+#include "EngineCore/HighLevel/Scene/SceneMusicPlayer.h"
 #include "EngineCore/HighLevel/Scene/SceneNavigationMesh.h"
+#include "EngineCore/HighLevel/Scene/SceneSectorManager.h"
 #include "EngineCore/HighLevel/Terrain/Terrain.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
@@ -92,9 +94,17 @@ bool ReadManagerSection(Scene& scene, File& file, u8 version, ManagerSection sec
                 scene.GetNavigationMesh()->Load(file);
             }
             break;
-        case ManagerSection::kOcean:
         case ManagerSection::kMusic:
+            if (scene.GetMusicPlayer() != nullptr && file.GetChunkSize() != 0) {
+                scene.GetMusicPlayer()->Load(file);
+            }
+            break;
         case ManagerSection::kLightmaps:
+            if (scene.GetLightmapManager() != nullptr && file.GetChunkSize() != 0) {
+                scene.GetLightmapManager()->Load(file);
+            }
+            break;
+        case ManagerSection::kOcean:
             break;
     }
     return true;
@@ -106,9 +116,19 @@ bool WriteManagerSection(const Scene& scene, File& file, ManagerSection section)
             const SceneNavigationMesh* mesh = scene.GetNavigationMesh();
             return mesh == nullptr || mesh->GetNodeCount() == 0 || mesh->Save(file);
         }
+        case ManagerSection::kMusic: {
+            const SceneMusicPlayer* music = scene.GetMusicPlayer();
+            return music == nullptr || music->GetMusicCount() == 0 || music->Save(file);
+        }
+        case ManagerSection::kLightmaps: {
+            SceneLightmapManager* lightmaps = scene.GetLightmapManager();
+            if (lightmaps == nullptr) {
+                return true;
+            }
+            lightmaps->RemoveUnused();
+            return lightmaps->GetCount() == 0 || lightmaps->Save(file);
+        }
         case ManagerSection::kOcean:
-        case ManagerSection::kMusic:
-        case ManagerSection::kLightmaps:
             break;
     }
     return true;

@@ -13,7 +13,13 @@
 
 class Buffer;
 class NativePlugin;
+class SNDMusic;
 class SNDSound;
+
+// What a back-end offers; all 0 until one opens.
+struct SNDCapabilities {
+    i32 musicChannelCount = 0;
+};
 
 class SNDDevice {
 public:
@@ -54,6 +60,7 @@ public:
     virtual void UnregisterAudioBackends() {}
 
     virtual bool IsSuspended() const { return false; }
+    virtual SNDCapabilities GetCapabilities() const { return {}; }
 
     // ---- sound buffers
     // From a sound file image, or with raw from 16-bit PCM of channels at
@@ -90,6 +97,20 @@ public:
         (void)rolloffFactor;
         (void)referenceDistance;
         return -1;
+    }
+    // Streams a music on a music channel at volume x music volume; a start
+    // position above 1e-6 seeks to that fraction of its length. The
+    // channel, or -1.
+    virtual i32 PlayMusic(SNDMusic* music, float volume, float startPosition) {
+        (void)music;
+        (void)volume;
+        (void)startPosition;
+        return -1;
+    }
+    // Gain of a music channel: volume x music volume.
+    virtual void SetMusicChannelVolume(i32 channel, float volume) {
+        (void)channel;
+        (void)volume;
     }
     // Stops and rewinds.
     virtual void StopChannel(i32 channel) { (void)channel; }

@@ -39,6 +39,13 @@ public:
     void SetMuted(bool on) override;
     void SetSuspended(bool on) override;
     bool IsSuspended() const override { return mSuspended; }
+    // Two music channels once open; music streaming is not built yet, so
+    // PlayMusic still answers -1.
+    SNDCapabilities GetCapabilities() const override {
+        SNDCapabilities caps;
+        caps.musicChannelCount = mInitialized ? 2 : 0;
+        return caps;
+    }
     void SetListener(const float* position, const float* forward, const float* up) override;
     void StopAll() override { StopAllChannels(); }
     void SetPositionalEnabled(bool on) override { mPositional = on; }

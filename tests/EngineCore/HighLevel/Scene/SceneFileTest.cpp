@@ -5,6 +5,7 @@
 
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
+#include "EngineCore/HighLevel/Scene/SceneNavigationMesh.h"
 #include "EngineCore/HighLevel/Scene/SceneSectorManager.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "SceneFileFixture.h"
@@ -190,6 +191,26 @@ TEST_F(SceneFile, RoundTripKeepsSettingsObjectsTagsAndCamera) {
         file.EndReadChunk();
     }
     EXPECT_EQ(file.ReadUInt32(), static_cast<u32>(saved->CountSavedObjects(0x7FFFFFFF)));
+}
+
+// The navigation mesh's section travels with the scene; an empty mesh
+// leaves its chunk empty, as the empty scene's bytes show below.
+TEST_F(SceneFile, NavigationMeshTravelsInItsSection) {
+    Scene* scene = NewScene("nav");
+    SceneNavigationMesh* mesh = scene->GetNavigationMesh();
+    ASSERT_NE(mesh, nullptr);
+    for (int x = 0; x < 3; ++x) {
+        mesh->AddNode({static_cast<float>(x), 0.0f, 0.0f}, -1);
+    }
+    ASSERT_TRUE(mesh->Rebuild());
+    const std::string bytes = SaveToMemory(scene);
+
+    Scene* copy = NewScene("copy");
+    ASSERT_TRUE(ReadFromMemory(copy, bytes));
+    ASSERT_NE(copy->GetNavigationMesh(), nullptr);
+    EXPECT_EQ(copy->GetNavigationMesh()->GetNodeCount(), 3u);
+    EXPECT_EQ(copy->GetNavigationMesh()->GetClusterCount(), mesh->GetClusterCount());
+    EXPECT_EQ(SaveToMemory(copy), bytes);
 }
 
 TEST_F(SceneFile, EmptySceneSavesToTheHandAssembledBytes) {

@@ -534,7 +534,8 @@ bool File::ReadCompressed(void* destination, u32 elementSize, u32 count) {
     const bool fits = !mOverrun && stored <= left && capacity <= 0xFFFFFFFFu && destination != nullptr;
     u32 produced = static_cast<u32>(capacity);
     const bool ok =
-        fits && stored > 0 && Compression::Uncompress(mContents.GetData() + mPosition, stored, destination, &produced);
+        fits && stored > 0 && Compression::Uncompress(mContents.GetData() + mPosition, stored, destination, &produced) &&
+        produced == capacity;
     if (!fits) {
         mOverrun = true;
     }

@@ -105,6 +105,8 @@ public:
     void ReadString(String& out, u32 maximum = 0xFFFFFFFFu);
     // Bytes copied (at most the bytes left).
     u32 ReadData(void* destination, u32 elementSize, u32 count);
+    // u32 compressed size, then zlib data that must inflate to exactly
+    // elementSize x count bytes; on failure the destination is zeroed.
     bool ReadCompressed(void* destination, u32 elementSize, u32 count);
 
     // ---- typed writes

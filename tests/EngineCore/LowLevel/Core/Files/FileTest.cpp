@@ -12,6 +12,7 @@
 #include "support/ByteHelpers.h"
 #include "support/DecimalCommaLocale.h"
 #include "support/LogRecorder.h"
+#include "support/MemoryFile.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -313,6 +314,22 @@ TEST_F(FileTest, BinaryReadsPastTheEndAreZeroAndFlagged) {
     EXPECT_EQ(out[7], 0);
     EXPECT_TRUE(file.HasOverrun());
     EXPECT_EQ(file.GetPosition(), 8u);
+
+    // A whole stream that inflates to fewer bytes than asked: refused and
+    // zeroed, and the block is stepped over.
+    {
+        File packed;
+        ASSERT_TRUE(OpenMemoryFile(packed, ""));
+        const u8 three[3] = {7, 8, 9};
+        ASSERT_TRUE(packed.WriteCompressed(three, 1, 3));
+        const std::string block = MemoryFileBytes(packed);
+        OpenOver(file, block, 1);
+        std::memset(out, 0x55, sizeof(out));
+        EXPECT_FALSE(file.ReadCompressed(out, 1, 4));
+        EXPECT_EQ(out[0], 0);
+        EXPECT_EQ(out[3], 0);
+        EXPECT_EQ(file.GetPosition(), block.size());
+    }
 
     // ReadData copies at most what is left.
     OpenOver(file, "abcdef", 1);
