@@ -57,10 +57,7 @@ Resource* LockedResource::Create() {
     return MEM_NEW(kMemoryTagResources, LockedResource);
 }
 
-ResourceFixture::ResourceFixture() {
-    // Classes a product kernel registered in an earlier test of this process
-    // stay registered; start from the table a fresh process has, before the
-    // derived fixture's members register theirs.
+FreshClassTable::FreshClassTable() {
     for (i32 type = 1; type <= ResourceFactory::kTypeCount; ++type) {
         ResourceFactory::RegisterClass(type, nullptr);
     }

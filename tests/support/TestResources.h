@@ -54,9 +54,15 @@ public:
     bool Save() override { return false; }
 };
 
+// Classes a product kernel registered in an earlier test of this process
+// stay registered. A fixture that holds one of these first starts from the
+// empty class table a fresh process has, before anything registers its own.
+struct FreshClassTable {
+    FreshClassTable();
+};
+
 class ResourceFixture : public ::testing::Test {
 protected:
-    ResourceFixture();
     void SetUp() override;
     void TearDown() override;
     // Writes a file below root + "Resources/", creating its folders.
@@ -64,6 +70,7 @@ protected:
     // Writes a file below the root, creating its folders.
     void WriteFile(const std::string& relative, const std::string& bytes);
 
+    FreshClassTable mFreshClasses;
     TempDir mDir;
     ResourceFactory mFactory;
 };

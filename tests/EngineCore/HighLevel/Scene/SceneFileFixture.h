@@ -17,6 +17,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "support/LogRecorder.h"
 #include "support/TempDir.h"
+#include "support/TestResources.h"
 
 class SceneFileFixture : public ::testing::Test {
 protected:
@@ -36,6 +37,7 @@ protected:
     // when either refuses.
     static bool ReadFromMemory(Scene* scene, const std::string& bytes);
 
+    test_resources::FreshClassTable freshClasses;
     TempDir dir;
     ObjectFactory objects;
     ObjectModelFactory models;
