@@ -309,18 +309,7 @@ bool GFXTexture::CreateRGBA(u16 width, u16 height, u16 depth, u32 usage, u32 cre
     if (pixels != nullptr) {
         return Create(pixelFormat, usage, createOptions, width, height, depth, pixels, mipCount, creationHint);
     }
-    const u64 bytes = static_cast<u64>(width) * height * (depth == 0 ? 1u : depth) * 4;
-    if (bytes == 0 || bytes >= 0x80000000u) {
-        return Create(rgba, usage, createOptions, width, height, depth, nullptr, 1, creationHint);
-    }
-    u8* white = static_cast<u8*>(MEM_ALLOC(static_cast<u32>(bytes), kMemoryTagTextures));
-    if (white == nullptr) {
-        return false;
-    }
-    std::memset(white, 0xFF, static_cast<size_t>(bytes));
-    const bool created = Create(rgba, usage, createOptions, width, height, depth, white, 1, creationHint);
-    Memory::Free(white, static_cast<u32>(bytes));
-    return created;
+    return CreateFilled(rgba, 4, usage, createOptions, width, height, depth, creationHint);
 }
 
 bool GFXTexture::CreateRGB(u16 width, u16 height, u16 depth, u32 usage, u32 createOptions, u32 creationHint,
@@ -336,18 +325,7 @@ bool GFXTexture::CreateRGB(u16 width, u16 height, u16 depth, u32 usage, u32 crea
     if (pixels != nullptr) {
         return Create(pixelFormat, usage, createOptions, width, height, depth, pixels, mipCount, creationHint);
     }
-    const u64 bytes = static_cast<u64>(width) * height * (depth == 0 ? 1u : depth) * 3;
-    if (bytes == 0 || bytes >= 0x80000000u) {
-        return Create(1, usage, createOptions, width, height, depth, nullptr, 1, creationHint);
-    }
-    u8* white = static_cast<u8*>(MEM_ALLOC(static_cast<u32>(bytes), kMemoryTagTextures));
-    if (white == nullptr) {
-        return false;
-    }
-    std::memset(white, 0xFF, static_cast<size_t>(bytes));
-    const bool created = Create(1, usage, createOptions, width, height, depth, white, 1, creationHint);
-    Memory::Free(white, static_cast<u32>(bytes));
-    return created;
+    return CreateFilled(1, 3, usage, createOptions, width, height, depth, creationHint);
 }
 
 bool GFXTexture::CreateFilled(u32 format, u32 bytesPerPixel, u32 usage, u32 createOptions, u16 width, u16 height,

@@ -68,6 +68,32 @@ u64 ChainBytes(const DDSHeader& header) {
     return GFXDeviceGLES2::ChainByteSize(header.format, header.width, header.height, Levels(header));
 }
 
+// Opens a whole "DD" + letter + " " file and reads its header; false, with
+// the file closed, when it is short, of another kind or of a format
+// outside the list the warning names.
+bool OpenHeader(const String& path, char letter, const char* kind, const char* formats, File& file,
+                const u8*& bytes, u32& size, DDSHeader& header) {
+    if (!OpenWhole(path, &file, &bytes, &size)) {
+        return false;
+    }
+    if (size < kHeaderSize) {
+        file.Close();
+        return false;
+    }
+    if (bytes[0] != 'D' || bytes[1] != 'D' || bytes[2] != letter || bytes[3] != ' ') {
+        Log::WarningF(kLogLoadSave, "The file \"%s\" doesn't appear to be a valid .%s file !", path.GetText(), kind);
+        file.Close();
+        return false;
+    }
+    header = ReadDDSHeader(bytes);
+    if (header.format == 0) {
+        Log::WarningF(kLogLoadSave, "The file \"%s\" doesn't appear to be %s !", path.GetText(), formats);
+        file.Close();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool GFXTexture::CreateFromDDSImage(u32 format, u32 width, u32 height, u32 mipCount, u8* data, u32 dataSize) {
@@ -101,23 +127,8 @@ bool GFXTexture::LoadDDZ(const String& path) {
     File file;
     const u8* bytes = nullptr;
     u32 size = 0;
-    if (!OpenWhole(path, &file, &bytes, &size)) {
-        return false;
-    }
-    if (size < kHeaderSize) {
-        file.Close();
-        return false;
-    }
-    if (bytes[0] != 'D' || bytes[1] != 'D' || bytes[2] != 'Z' || bytes[3] != ' ') {
-        Log::WarningF(kLogLoadSave, "The file \"%s\" doesn't appear to be a valid .ddz file !", path.GetText());
-        file.Close();
-        return false;
-    }
-    const DDSHeader header = ReadDDSHeader(bytes);
-    if (header.format == 0) {
-        Log::WarningF(kLogLoadSave, "The file \"%s\" doesn't appear to be R8G8B8, A8R8G8B8, DXT1, DXT3, or DXT5 !",
-                      path.GetText());
-        file.Close();
+    DDSHeader header;
+    if (!OpenHeader(path, 'Z', "ddz", "R8G8B8, A8R8G8B8, DXT1, DXT3, or DXT5", file, bytes, size, header)) {
         return false;
     }
     if (!CheckSize(path, header.width, header.height, Levels(header))) {
@@ -159,24 +170,9 @@ bool GFXTexture::LoadDDS(const String& path) {
     File file;
     const u8* bytes = nullptr;
     u32 size = 0;
-    if (!OpenWhole(path, &file, &bytes, &size)) {
-        return false;
-    }
-    if (size < kHeaderSize) {
-        file.Close();
-        return false;
-    }
-    if (bytes[0] != 'D' || bytes[1] != 'D' || bytes[2] != 'S' || bytes[3] != ' ') {
-        Log::WarningF(kLogLoadSave, "The file \"%s\" doesn't appear to be a valid .dds file !", path.GetText());
-        file.Close();
-        return false;
-    }
-    const DDSHeader header = ReadDDSHeader(bytes);
-    if (header.format == 0) {
-        Log::WarningF(kLogLoadSave,
-                      "The file \"%s\" doesn't appear to be R5G6B5, R8G8B8, A8R8G8B8, A4R4G4B4, DXT1, DXT3, or DXT5 !",
-                      path.GetText());
-        file.Close();
+    DDSHeader header;
+    if (!OpenHeader(path, 'S', "dds", "R5G6B5, R8G8B8, A8R8G8B8, A4R4G4B4, DXT1, DXT3, or DXT5", file, bytes, size,
+                    header)) {
         return false;
     }
     if (header.width < 8 || header.height < 8) {
