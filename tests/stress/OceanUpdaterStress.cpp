@@ -74,6 +74,8 @@ TEST(OceanUpdaterStress, MainThreadChangesWhileTheWorkerSteps) {
             }
         }
     }
+    // The steps went through the worker.
+    EXPECT_TRUE(Kernel::GetInstance()->GetOceanUpdater()->IsRunning());
     for (Scene* scene : scenes) {
         scene->Release();
     }

@@ -10,8 +10,9 @@
 // MEM_NEW); the SceneFactory names, lists and shares scenes.
 //
 // Sections: [LIFETIME] [OBJECTS] [KIND SETS] [TAGS] [USERS] [CAMERA]
-// [ENVIRONMENT] [MANAGERS] [QUERIES] [LOADING AND UPDATE] (queries in
-// SceneQueries.cpp, update in SceneUpdate.cpp, sensors in SceneSensors.cpp).
+// [ENVIRONMENT] [MANAGERS] [QUERIES] [LOADING AND UPDATE] [OCEAN] (queries in
+// SceneQueries.cpp, update in SceneUpdate.cpp, sensors in SceneSensors.cpp,
+// ocean in SceneOcean.cpp and SceneOceanFile.cpp).
 
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/HighLevel/Scene/SceneEnvironment.h"

@@ -214,9 +214,17 @@ void SceneOceanMath::BuildSpectrum(u32 n, float patchSize, float windX, float wi
 void SceneOceanMath::AdvanceSpectrum(u32 n, float time, const float* initial, const float* dispersion,
                                      float* spectrum) {
     constexpr float kHalfPi = 1.57079633f;
+    constexpr float kTurns = 1.0f / kTwoPi;
+    // Below 2^23 turns, x - trunc(x / 2 pi) 2 pi stands for fmod: no call,
+    // so the loop vectorises. Beyond, the phase has no precision left.
+    constexpr float kExactTurns = 8388608.0f;
     const u32 count = n * n;
     for (u32 m = 0; m < count; ++m) {
-        const float phase = WrapPhase(std::fmod(time * dispersion[m], kTwoPi));
+        const float x = time * dispersion[m];
+        const float turns = x * kTurns;
+        const float whole = (turns < kExactTurns && turns > -kExactTurns) ? static_cast<float>(static_cast<i32>(turns))
+                                                                          : turns;
+        const float phase = WrapPhase(x - whole * kTwoPi);
         const float c = FastSin(WrapPhase(phase + kHalfPi));
         const float s = FastSin(phase);
         const float* h = initial + m * 2;
@@ -642,15 +650,18 @@ void Scene::WriteOceanVertices(GFXVertexBuffer* vertices, const Vector3& eye, Ob
     const float dy = eye.y - level;
     const float ex = eye.x - s.Center.x;
     const float ez = eye.z - s.Center.z;
+    // n is a power of two: wrap by mask.
+    const u32 mask = n - 1;
     for (u32 a = 0; a < n; ++a) {
-        const float* row = heights + ((a + ox) % n) * n;
+        const float* row = heights + ((a + ox) & mask) * n;
         for (u32 b = 0; b < n; ++b) {
             float* p = reinterpret_cast<float*>(base + static_cast<size_t>(a * n + b) * stride + layout.position);
             const float x = ex - p[0];
             const float z = ez - p[2];
             const float d = std::sqrt(dy * dy + x * x + z * z);
-            const float f = std::fmax(0.0f, 1.0f - d * fadeScale);
-            p[1] = f * s.WaveHeight * (row[(b + oz) % n] - 0.5f);
+            const float fade = 1.0f - d * fadeScale;
+            const float f = fade > 0.0f ? fade : 0.0f;
+            p[1] = f * s.WaveHeight * (row[(b + oz) & mask] - 0.5f);
         }
     }
     if (n < 3) {
@@ -680,7 +691,8 @@ void Scene::WriteOceanVertices(GFXVertexBuffer* vertices, const Vector3& eye, Ob
             if (layout.color < 0) {
                 continue;
             }
-            const float facing = std::fmax(0.0f, 1.0f - Vector3::Dot(normal, view));
+            const float away = 1.0f - Vector3::Dot(normal, view);
+            const float facing = away > 0.0f ? away : 0.0f;
             const float angleTerm = Clamp01(s.FresnelBias + std::pow(facing, s.FresnelPower));
             const Vector3 here = position(a, b);
             const float px = eye.x - (s.Center.x + here.x);
