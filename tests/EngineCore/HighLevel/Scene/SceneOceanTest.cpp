@@ -242,6 +242,19 @@ TEST_F(OceanTest, VertexFormatFollowsRenderToTexture) {
     EXPECT_NE(Maps()->GetRefractionMap(), nullptr);
 }
 
+TEST_F(OceanTest, NoTextureLeavesAnOceanWithoutANormalMap) {
+    SetRenderToTexture(true);
+    ResourceFactory::RegisterClass(1, nullptr);
+    ASSERT_TRUE(scene->CreateOcean(8, 1.0f, 4.0f));
+    EXPECT_EQ(scene->GetOceanNormalMapTexture(), nullptr);
+    EXPECT_EQ(scene->GetOceanRuntime().NormalPixels, nullptr);
+    EXPECT_EQ(scene->GetOceanRuntime().SlopeX, nullptr);
+    EXPECT_EQ(Vertices()->GetFormatCode(), 1);
+    AddCamera({0.0f, 2.0f, 0.0f});
+    scene->UpdateOcean(0.1f);
+    EXPECT_NE(Normal(9).x, 0.0f);
+}
+
 TEST_F(OceanTest, DeviceChangeRebuildsKeepingSettingsAndFoam) {
     ASSERT_TRUE(scene->CreateOcean(8, 1.0f, 4.0f));
     GFXTexture* foam = static_cast<GFXTexture*>(ResourceFactory::GetInstance()->CreateTemporaryResource(1));
