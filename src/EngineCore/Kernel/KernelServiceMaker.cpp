@@ -10,6 +10,7 @@
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Rendering/Renderer.h"
 #include "EngineCore/HighLevel/Scene/SceneFactory.h"
+#include "EngineCore/HighLevel/Scene/SceneOceanUpdaterThread.h"
 #include "EngineCore/HighLevel/Scripting/Script.h"
 #include "EngineCore/HighLevel/Sound/SoundBank.h"
 #include "EngineCore/Kernel/INPDevice.h"
@@ -89,6 +90,10 @@ LocalizationTable* KernelServiceMaker::MakeLocalizationTable() {
 
 void KernelServiceMaker::ReleaseFontLibrary() {
     GFXFont::Shutdown();
+}
+
+SceneOceanUpdaterThread* KernelServiceMaker::MakeOceanUpdater() {
+    return MEM_NEW(kMemoryTagOcean, SceneOceanUpdaterThread);
 }
 
 GFXDevice* KernelServiceMaker::MakeGraphicsDevice() {

@@ -42,7 +42,8 @@ public:
     virtual MOVPlayer* MakeMoviePlayer() { return nullptr; }
     virtual VIDDevice* MakeVideoDevice() { return nullptr; }
     virtual GFXParticleSystemUpdaterThread* MakeParticleUpdater() { return nullptr; }
-    virtual SceneOceanUpdaterThread* MakeOceanUpdater() { return nullptr; }
+    // Made, not started: the first step posted starts it.
+    virtual SceneOceanUpdaterThread* MakeOceanUpdater();
     // The process-wide animation value set.
     virtual ScriptIdentifierList* MakeScriptIdentifierList();
     // The table the games register the script API functions into.

@@ -217,6 +217,7 @@ void Scene::ResetScene() {
         camera->Release();
     }
     ReleaseTextures();
+    DestroyOcean(false);
     Kernel* kernel = Kernel::GetInstance();
     if (kernel->GetStandAloneScene() == this) {
         kernel->SetStandAloneScene(nullptr);

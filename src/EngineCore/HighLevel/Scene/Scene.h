@@ -10,11 +10,13 @@
 // MEM_NEW); the SceneFactory names, lists and shares scenes.
 //
 // Sections: [LIFETIME] [OBJECTS] [KIND SETS] [TAGS] [USERS] [CAMERA]
-// [ENVIRONMENT] [MANAGERS] [QUERIES] [LOADING AND UPDATE] (queries in
-// SceneQueries.cpp, update in SceneUpdate.cpp, sensors in SceneSensors.cpp).
+// [ENVIRONMENT] [MANAGERS] [QUERIES] [LOADING AND UPDATE] [OCEAN] (queries in
+// SceneQueries.cpp, update in SceneUpdate.cpp, sensors in SceneSensors.cpp,
+// ocean in SceneOcean.cpp and SceneOceanFile.cpp).
 
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/HighLevel/Scene/SceneEnvironment.h"
+#include "EngineCore/HighLevel/Scene/SceneOcean.h"
 #include "EngineCore/HighLevel/Scene/SceneSensors.h"
 #include "EngineCore/Kernel/Resource.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
@@ -27,6 +29,8 @@
 
 class AIMessageQueue;
 class File;
+class GFXMeshInstance;
+class GFXVertexBuffer;
 class GFXPixelMap;
 class GFXTexture;
 class Object;
@@ -400,8 +404,45 @@ public:
     // Activation by visibility: out of view when the sphere lies wholly
     // behind one plane, else when the box test says so.
     static bool IsInView(const Frustum& view, const Sphere& sphere, const Box& box);
-    // Animates the ocean; none yet.
-    virtual void UpdateOcean(float frameTime) { (void)frameTime; }
+    // Animates the ocean (SceneOcean.cpp).
+    virtual void UpdateOcean(float frameTime);
+
+    // [OCEAN] (SceneOcean.cpp, SceneOceanFile.cpp)
+    // N a power of two up to 128, sizes finite and above 0; true when the
+    // ocean exists afterwards. Replaces any ocean, keeping its foam.
+    bool CreateOcean(u16 gridSize, float cellSize, float patchSize);
+    // Waits for a running step, then frees the ocean; the settings stay.
+    void DestroyOcean(bool keepFoamTexture);
+    bool HasOcean() const { return mOcean.MeshInstance != nullptr; }
+    // One spectrum step at the time of the request (or OceanTime).
+    void ComputeOceanStep();
+    bool IsOceanBusy() const { return mOcean.Busy.load(std::memory_order_acquire) != 0; }
+    // Set by the updater thread's Post before the request is queued.
+    void SetOceanBusy(bool busy) { mOcean.Busy.store(busy ? 1 : 0, std::memory_order_release); }
+    float GetOceanHeightAt(float x, float z);
+    Vector3 GetOceanNormalAt(float x, float z);
+    const SceneOceanSettings& GetOceanSettings() const { return mOceanSettings; }
+    // For the plain stores (level, time scale, tilings, fresnel, ...).
+    SceneOceanSettings& EditOceanSettings() { return mOceanSettings; }
+    void SetOceanWaveHeight(float height);
+    void SetOceanColor(u32 color);
+    void SetOceanWaterColor(u32 color);
+    void SetOceanFogDensity(float density);
+    void SetOceanFoamTexture(GFXTexture* texture);
+    void SetOceanRefractionFromFrame(bool fromFrame);
+    GFXMeshInstance* GetOceanMeshInstance() const { return mOcean.MeshInstance; }
+    Object* GetOceanReflectionObject() const { return mOcean.Reflection; }
+    GFXTexture* GetOceanNormalMapTexture() const { return mOcean.NormalMap; }
+    GFXTexture* GetOceanFoamTexture() const { return mOcean.FoamTexture; }
+    // The step's outputs; read them only while not busy.
+    const SceneOceanRuntime& GetOceanRuntime() const { return mOcean; }
+    // The section at the file's position, in its own chunk; false when
+    // the chunk cannot be begun or its content is cut short.
+    bool WriteOceanSection(File& file);
+    bool ReadOceanSection(File& file, u8 version);
+    // The same without the chunk, for a reader that frames it.
+    bool WriteOceanContent(File& file) const;
+    bool ReadOceanContent(File& file, u8 version);
 
 protected:
     // Everything of Update after the frame and stop checks.
@@ -432,6 +473,11 @@ private:
     void CollectSensorObject(Object* object);
     void DetectSensorContacts();
     void TestSensorPair(Object* a, Object* b);
+    // The ocean's vertex pass (heights, then normals or colours); the
+    // buffer is locked for reading and writing.
+    void WriteOceanVertices(GFXVertexBuffer* vertices, const Vector3& eye, Object* camera);
+    // Bilinear sample of the ocean's positions or normals; false outside.
+    bool SampleOcean(float x, float z, bool normal, Vector3& out);
 
     // What the pair filters read of an object, copied so the sweep scans
     // one array instead of the objects.
@@ -465,6 +511,8 @@ private:
     bool mOwnsDynamicsManager = false;
     Terrain* mTerrain = nullptr;
     SceneEnvironment mEnvironment;
+    SceneOceanSettings mOceanSettings;
+    SceneOceanRuntime mOcean;
     i32 mLastUpdateFrame = -1;
     // Ids of the objects at the start of the object loop.
     Array<u32, kMemoryTagObjects> mUpdateSnapshot;

@@ -85,7 +85,6 @@ bool BeginSection(File& file) {
 enum class ManagerSection { kOcean, kNavigationMesh, kMusic, kLightmaps };
 
 bool ReadManagerSection(Scene& scene, File& file, u8 version, ManagerSection section) {
-    (void)version;
     switch (section) {
         case ManagerSection::kNavigationMesh:
             // A mesh that fails to read is left empty (logged); the chunk
@@ -105,6 +104,10 @@ bool ReadManagerSection(Scene& scene, File& file, u8 version, ManagerSection sec
             }
             break;
         case ManagerSection::kOcean:
+            // A cut ocean is refused (logged) and the scene reads on.
+            if (file.GetChunkSize() != 0) {
+                scene.ReadOceanContent(file, version);
+            }
             break;
     }
     return true;
@@ -129,7 +132,7 @@ bool WriteManagerSection(const Scene& scene, File& file, ManagerSection section)
             return lightmaps->GetCount() == 0 || lightmaps->Save(file);
         }
         case ManagerSection::kOcean:
-            break;
+            return scene.WriteOceanContent(file);
     }
     return true;
 }

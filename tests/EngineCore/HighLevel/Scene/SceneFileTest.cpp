@@ -262,7 +262,27 @@ TEST_F(SceneFile, EmptySceneSavesToTheHandAssembledBytes) {
         }
         expected += ChunkBytes(sky);
     }
-    expected += ChunkBytes("");                                       // ocean
+    {
+        // No ocean, with the default ocean settings.
+        std::string ocean(1, '\0');
+        for (float f : {0.0f, 0.0f, 0.0f}) {
+            AppendFloatLE(ocean, f);
+        }
+        ocean += std::string{char(128), char(0)};  // grid size
+        for (float f : {1.0f, 2.0f, 4.0f, 0.2f, 0.70710677f, 0.70710677f}) {
+            AppendFloatLE(ocean, f);
+        }
+        AppendU32LE(ocean, 0xFFFFFF7Fu);
+        AppendU32LE(ocean, 0x405060FFu);
+        for (float f : {0.05f, 0.1f, 0.1f, 1000.0f, 0.05f, 0.25f, 8.0f, 0.1f}) {
+            AppendFloatLE(ocean, f);
+        }
+        ocean += none;  // foam texture
+        AppendFloatLE(ocean, 0.0f);
+        AppendFloatLE(ocean, 0.0f);
+        ocean += std::string(2, '\0');  // flags
+        expected += ChunkBytes(ocean);
+    }
     expected += ChunkBytes(color(0xFF, 0x7F, 0x7F, 0x7F) + std::string(1, '\0'));  // shadow
     expected += none;                                                 // objects
     AppendU32LE(expected, 0xFFFFFFFFu);                               // camera
