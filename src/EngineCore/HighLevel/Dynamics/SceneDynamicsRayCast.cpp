@@ -39,7 +39,9 @@ u8 SurfaceOf(const DYNColliderRecord* record) {
 }
 
 // The calling thread's ray and ODE data, made on first use and released
-// when the thread ends (unless the library was closed meanwhile).
+// when the thread ends. A ray outside every space is plain memory and is
+// freed even after the library closed; the thread's data only while the
+// library that made it is open.
 struct ThreadRay {
     dGeomID ray = nullptr;
     u32 generation = 0;
@@ -47,13 +49,13 @@ struct ThreadRay {
 
     ~ThreadRay() { Drop(); }
     void Drop() {
-        if (ray != nullptr && generation == SceneDynamicsManager::GetPhysicsLibraryGeneration()) {
+        if (ray != nullptr) {
             dGeomDestroy(ray);
-            if (ownsData) {
-                dCleanupODEAllDataForThread();
-            }
+            ray = nullptr;
         }
-        ray = nullptr;
+        if (ownsData && generation == SceneDynamicsManager::GetPhysicsLibraryGeneration()) {
+            dCleanupODEAllDataForThread();
+        }
         ownsData = false;
     }
     dGeomID Get() {
@@ -61,14 +63,14 @@ struct ThreadRay {
         if (ray != nullptr && generation == current) {
             return ray;
         }
-        ray = nullptr;
+        Drop();
+        generation = current;
         ownsData = !SceneDynamicsManager::IsPhysicsLibraryThread();
         if (ownsData && dAllocateODEDataForThread(dAllocateMaskAll) == 0) {
             ownsData = false;
             return nullptr;
         }
         ray = dCreateRay(nullptr, 0);
-        generation = current;
         return ray;
     }
 };

@@ -214,6 +214,22 @@ TEST_F(Colliders, ObjectWithoutShapeOrMeshOrTrianglesGetsNothing) {
     EXPECT_EQ(Attr(noMesh)->GetRecordCount(), 0u);
     EXPECT_EQ(Attr(flat)->GetRecordCount(), 0u);
     EXPECT_EQ(manager->GetColliderCount(), 0u);
+    // A subset without vertices is skipped; the next one still builds.
+    Object* partial = Collider(Mesh({{}, Floor(0, 1)}), {0, 0, 0});
+    ASSERT_EQ(Attr(partial)->GetRecordCount(), 1u);
+    EXPECT_EQ(Record(partial, 0)->index, 1u);
+}
+
+TEST_F(Colliders, ResetWorldDropsRecordsStillListed) {
+    Object* o = Collider(Mesh({Floor(0, 1), Floor(1, 1)}), {0, 0, 0});
+    const i32 withRecords = o->GetReferenceCount();
+    manager->ResetWorld();
+    EXPECT_EQ(manager->GetColliderCount(), 0u);
+    EXPECT_EQ(Attr(o)->GetRecordCount(), 0u);
+    EXPECT_EQ(o->GetReferenceCount(), withRecords - 2);
+    // The object builds again in the new world.
+    manager->AddCollider(o);
+    EXPECT_EQ(manager->GetColliderCount(), 2u);
 }
 
 TEST_F(Colliders, ScaledObjectGetsScaledVerticesAndUnscaledPose) {
