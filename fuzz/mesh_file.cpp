@@ -1,10 +1,16 @@
 // Bytes as a mesh file, then the bounds recomputed, one segment test, and a
-// save to memory read back. A started kernel with a device that makes
-// index buffer objects exercises the uploads.
+// save to memory read back; then the mesh becomes a scene object's static
+// collision meshes and one ray is cast through them. A started kernel with
+// a device that makes index buffer objects exercises the uploads.
 
 #include <cstdint>
 #include <string>
 
+#include "EngineCore/HighLevel/Dynamics/SceneDynamicsManager.h"
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/KernelServiceMaker.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
@@ -32,6 +38,35 @@ class Maker : public KernelServiceMaker {
 public:
     GFXDevice* MakeGraphicsDevice() override { return MEM_NEW(kMemoryTagNone, BufferDevice); }
 };
+
+// One scene for every run; the object leaves it at the end of each.
+void CastThroughColliders(GFXMesh* mesh) {
+    static const bool physics = SceneDynamicsManager::InitPhysicsLibrary();
+    static Scene* scene = MEM_NEW(kMemoryTagObjects, Scene);
+    ObjectFactory* factory = ObjectFactory::GetCurrent();
+    if (!physics || factory == nullptr || scene == nullptr || scene->GetDynamicsManager() == nullptr) {
+        return;
+    }
+    Object* object = factory->CreateObject(Object::kAttributeShape | Object::kAttributeCollider, 0);
+    if (object == nullptr) {
+        return;
+    }
+    auto* shape = static_cast<ObjectShapeAttributes*>(object->GetAttributes(Object::kAttributeShape));
+    if (shape->SetMesh(mesh) && scene->AddObject(object)) {
+        SceneDynamicsManager* manager = scene->GetDynamicsManager();
+        Object* hit = nullptr;
+        Vector3 point, normal;
+        float distance = 0.0f;
+        u8 surface = 0;
+        manager->RayCastColliders({0.25f, 10.0f, 0.25f}, {0.25f, -10.0f, 0.25f}, &hit, point, normal, distance,
+                                  surface);
+        FuzzCheck(hit == nullptr || hit == object);
+        manager->RayHitsAnyCollider({0.25f, 10.0f, 0.25f}, {0.0f, -1.0f, 0.0f}, 20.0f, normal);
+        scene->RemoveObject(object, false);
+        FuzzCheck(manager->GetColliderCount() == 0);
+    }
+    object->Release();
+}
 
 }  // namespace
 
@@ -76,6 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 again->Release();
             }
         }
+        CastThroughColliders(mesh);
     }
     mesh->Release();
     return 0;

@@ -7,13 +7,13 @@
 
 namespace {
 
-DYNGeometryHandle Handle(u32 number) {
-    return reinterpret_cast<DYNGeometryHandle>(static_cast<uintptr_t>(number) * 16u);
+DYNColliderHandle Handle(u32 number) {
+    return reinterpret_cast<DYNColliderHandle>(static_cast<uintptr_t>(number) * 16u);
 }
 
 }  // namespace
 
-u32 FakeDynamicsManager::Number(DYNGeometryHandle geometry) {
+u32 FakeDynamicsManager::Number(DYNColliderHandle geometry) {
     return static_cast<u32>(reinterpret_cast<uintptr_t>(geometry) / 16u);
 }
 
@@ -27,7 +27,7 @@ void FakeDynamicsManager::AddCollider(Object* object) {
     for (u32 i = 0; i < geometriesPerCollider; ++i) {
         const u32 number = mNext++;
         enabled[number] = true;
-        collider->AddGeometry(Handle(number));
+        collider->AddRecord(Handle(number));
     }
 }
 
@@ -37,14 +37,14 @@ void FakeDynamicsManager::RemoveCollider(Object* object, ObjectColliderAttribute
 }
 
 void FakeDynamicsManager::DropGeometries(ObjectColliderAttributes* collider) {
-    while (collider->GetGeometryCount() > 0) {
-        const DYNGeometryHandle geometry = collider->GetGeometryAt(0);
+    while (collider->GetRecordCount() > 0) {
+        const DYNColliderHandle geometry = collider->GetRecordAt(0);
         enabled.erase(Number(geometry));
-        collider->RemoveGeometry(geometry);
+        collider->RemoveRecord(geometry);
     }
 }
 
-void FakeDynamicsManager::SetGeometryEnabled(DYNGeometryHandle geometry, bool on) {
+void FakeDynamicsManager::SetColliderGeometryEnabled(DYNColliderHandle geometry, bool on) {
     calls.push_back(std::string(on ? "enable:" : "disable:") + std::to_string(Number(geometry)));
     auto it = enabled.find(Number(geometry));
     if (it != enabled.end()) {
@@ -52,6 +52,6 @@ void FakeDynamicsManager::SetGeometryEnabled(DYNGeometryHandle geometry, bool on
     }
 }
 
-void FakeDynamicsManager::UpdateGeometryTransform(DYNGeometryHandle geometry) {
+void FakeDynamicsManager::UpdateColliderTransform(DYNColliderHandle geometry) {
     calls.push_back("move:" + std::to_string(Number(geometry)));
 }

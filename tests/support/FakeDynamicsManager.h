@@ -15,11 +15,11 @@ class FakeDynamicsManager : public SceneDynamicsManager {
 public:
     void AddCollider(Object* object) override;
     void RemoveCollider(Object* object, ObjectColliderAttributes* collider) override;
-    void SetGeometryEnabled(DYNGeometryHandle geometry, bool enabled) override;
-    void UpdateGeometryTransform(DYNGeometryHandle geometry) override;
+    void SetColliderGeometryEnabled(DYNColliderHandle geometry, bool enabled) override;
+    void UpdateColliderTransform(DYNColliderHandle geometry) override;
 
     // Handles are small numbers.
-    static u32 Number(DYNGeometryHandle geometry);
+    static u32 Number(DYNColliderHandle geometry);
 
     u32 geometriesPerCollider = 2;
     std::vector<std::string> calls;

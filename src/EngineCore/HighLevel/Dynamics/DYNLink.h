@@ -7,11 +7,26 @@
 // have no controllers.
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
+#include "EngineCore/LowLevel/Core/Math/Vector.h"
 
 class DYNController;
+class GFXMeshInstance;
 class Object;
+class ObjectColliderAttributes;
 class Scene;
 class Transform;
+struct DYNColliderRecord;
+
+// A terrain chunk as its collision mesh is built from it: the chunk node's
+// global translation, the chunk's width along X, its samples per side and
+// its heights (sample number = column x resolution + row).
+struct DYNTerrainChunk {
+    Vector3 position = {0.0f, 0.0f, 0.0f};
+    float width = 0.0f;
+    u32 resolution = 0;
+    const float* heights = nullptr;
+    u32 heightCount = 0;
+};
 
 class DYNLink {
 public:
@@ -26,6 +41,55 @@ public:
     // of the scene's dynamics set.
     virtual u32 GetControllerCount(const Scene* scene) = 0;
     virtual DYNController* GetControllerAt(const Scene* scene, u32 index) = 0;
+
+    // Static colliders. Without an implementation objects have no
+    // collider, no mesh and scenes no terrain.
+    virtual void AddObjectReference(Object* object) { (void)object; }
+    virtual void ReleaseObject(Object* object) { (void)object; }
+    // The object's collider attribute, or null.
+    virtual ObjectColliderAttributes* GetCollider(Object* object) {
+        (void)object;
+        return nullptr;
+    }
+    // Whether the collider's geometries are switched on.
+    virtual bool AreColliderGeometriesEnabled(const ObjectColliderAttributes* collider) {
+        (void)collider;
+        return false;
+    }
+    virtual u32 GetColliderRecordCount(const ObjectColliderAttributes* collider) {
+        (void)collider;
+        return 0;
+    }
+    virtual DYNColliderRecord* GetColliderRecordAt(const ObjectColliderAttributes* collider, u32 index) {
+        (void)collider;
+        (void)index;
+        return nullptr;
+    }
+    virtual void AddColliderRecord(ObjectColliderAttributes* collider, DYNColliderRecord* record) {
+        (void)collider;
+        (void)record;
+    }
+    virtual void RemoveColliderRecord(ObjectColliderAttributes* collider, DYNColliderRecord* record) {
+        (void)collider;
+        (void)record;
+    }
+    // The mesh instance of the object's shape attribute, or null.
+    virtual GFXMeshInstance* GetMeshInstance(Object* object) {
+        (void)object;
+        return nullptr;
+    }
+    // The chunk count of the scene's terrain when it takes part in
+    // collisions, else 0.
+    virtual u32 GetCollidingTerrainChunkCount(const Scene* scene) {
+        (void)scene;
+        return 0;
+    }
+    virtual bool GetTerrainChunk(const Scene* scene, u32 index, DYNTerrainChunk& out) {
+        (void)scene;
+        (void)index;
+        (void)out;
+        return false;
+    }
 
     // The installed link, else one answering as above.
     static DYNLink* Get();

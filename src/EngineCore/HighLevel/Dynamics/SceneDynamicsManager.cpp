@@ -1,12 +1,16 @@
 // SceneDynamicsManager: the physics library's start and end, a scene's
 // world, its fixed-step update and the contact callback.
 //
-// Sections: [LIBRARY] [WORLD] [SETTINGS] [UPDATE] [CONTACTS] [COLLIDERS]
+// Sections: [LIBRARY] [WORLD] [SETTINGS] [UPDATE] [CONTACTS]
+// Colliders: SceneDynamicsColliders.cpp; ray casts: SceneDynamicsRayCast.cpp.
 
 #include "EngineCore/HighLevel/Dynamics/SceneDynamicsManager.h"
 
 #include <ode/ode.h>
 
+#include <pthread.h>
+
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 
@@ -14,6 +18,7 @@
 #include "EngineCore/HighLevel/Dynamics/DYNConvert.h"
 #include "EngineCore/HighLevel/Dynamics/DYNLink.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Threads/LockGuard.h"
 
 namespace {
 
@@ -24,6 +29,8 @@ constexpr int kMaxContacts = 16;
 constexpr u32 kListReserve = 512;
 
 bool sOpen = false;
+std::atomic<u32> sGeneration{0};
+pthread_t sOpeningThread;
 
 // ODE's error and debug handlers end the process when they return; the
 // message reaches the log first.
@@ -76,15 +83,26 @@ bool SceneDynamicsManager::InitPhysicsLibrary() {
     dSetErrorHandler(OnODEError);
     dSetDebugHandler(OnODEDebug);
     dSetMessageHandler(OnODEMessage);
+    sOpeningThread = pthread_self();
+    ++sGeneration;
     sOpen = true;
     return true;
 }
 
 void SceneDynamicsManager::ClosePhysicsLibrary() {
     if (sOpen) {
+        ++sGeneration;
         dCloseODE();
         sOpen = false;
     }
+}
+
+u32 SceneDynamicsManager::GetPhysicsLibraryGeneration() {
+    return sGeneration.load();
+}
+
+bool SceneDynamicsManager::IsPhysicsLibraryThread() {
+    return sOpen && pthread_equal(sOpeningThread, pthread_self()) != 0;
 }
 
 bool SceneDynamicsManager::IsPhysicsLibraryOpen() {
@@ -94,6 +112,8 @@ bool SceneDynamicsManager::IsPhysicsLibraryOpen() {
 // [WORLD] ---------------------------------------------------------------
 
 SceneDynamicsManager::SceneDynamicsManager() {
+    mColliderLock.Init();
+    mChunkLock.Init();
     SceneDynamicsManager::ResetWorld();
 }
 
@@ -101,7 +121,10 @@ SceneDynamicsManager::~SceneDynamicsManager() {
     mActive.Clear(true);
     mBodyBuilds.Clear(true);
     mJointBuilds.Clear(true);
+    ClearColliders();
     DestroyWorld();
+    mChunkLock.Destroy();
+    mColliderLock.Destroy();
 }
 
 void SceneDynamicsManager::DestroyWorld() {
@@ -134,6 +157,7 @@ void SceneDynamicsManager::ResetWorld() {
     mActive.Clear(true);
     mBodyBuilds.Clear(true);
     mJointBuilds.Clear(true);
+    ClearColliders();
     DestroyWorld();
     if (!sOpen) {
         return;
@@ -166,6 +190,7 @@ void SceneDynamicsManager::Reset() {
     if (mWorld != nullptr) {
         dWorldSetGravity(mWorld, mGravity.x, mGravity.y, mGravity.z);
     }
+    RebuildTerrainColliders();
 }
 
 void SceneDynamicsManager::AddBuiltController(DYNController* controller) {
@@ -296,7 +321,12 @@ void SceneDynamicsManager::Update(float frameTime) {
         for (u32 i = 0; i < count; ++i) {
             mActive[i]->ApplyForces(mStepTime);
         }
-        dSpaceCollide(mSpace, this, &SceneDynamicsManager::OnNearGeometries);
+        {
+            // Other threads' casts wait while the trimesh colliders run.
+            LockGuard guard(mColliderLock);
+            LockGuard chunkGuard(mChunkLock);
+            dSpaceCollide(mSpace, this, &SceneDynamicsManager::OnNearGeometries);
+        }
         dWorldQuickStep(mWorld, mStepTime);
         dJointGroupEmpty(mContactGroup);
         for (u32 i = 0; i < count; ++i) {
@@ -389,24 +419,4 @@ void SceneDynamicsManager::OnNearGeometries(void* data, dxGeom* g1, dxGeom* g2) 
             c2->AddStepContact(position, normal, id1);
         }
     }
-}
-
-// [COLLIDERS] -----------------------------------------------------------
-
-void SceneDynamicsManager::AddCollider(Object* object) {
-    (void)object;
-}
-
-void SceneDynamicsManager::RemoveCollider(Object* object, ObjectColliderAttributes* collider) {
-    (void)object;
-    (void)collider;
-}
-
-void SceneDynamicsManager::SetGeometryEnabled(DYNGeometryHandle geometry, bool enabled) {
-    (void)geometry;
-    (void)enabled;
-}
-
-void SceneDynamicsManager::UpdateGeometryTransform(DYNGeometryHandle geometry) {
-    (void)geometry;
 }

@@ -7,17 +7,25 @@
 // controller its turn before, during and after the sub-steps; the contact
 // callback turns overlapping geometries into contact joints.
 //
+// Static colliders: triangle meshes without a body, built from the
+// meshes of objects with a collider and a shape, and from the chunks of
+// the scene's terrain; the ray casts query them (any thread may call
+// RayHitsAnyCollider, under the collider lock).
+//
 // Without an open physics library no world is made and Update does
-// nothing. The collider operations do nothing until static colliders are
-// built; tests install their own manager.
+// nothing; tests may install their own manager.
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
 #include "EngineCore/LowLevel/Core/Math/Vector.h"
+#include "EngineCore/LowLevel/Core/Threads/Mutex.h"
+#include "EngineCore/LowLevel/Graphics/GFXColliderRayTest.h"
 
-// Collision geometries are the physics library's geometry pointers.
 struct dxGeom;
-using DYNGeometryHandle = dxGeom*;
+// One static triangle mesh (SceneDynamicsColliders.h); colliders list
+// the records built for their object.
+struct DYNColliderRecord;
+using DYNColliderHandle = DYNColliderRecord*;
 struct dxJointGroup;
 struct dxSpace;
 struct dxWorld;
@@ -27,7 +35,7 @@ class Object;
 class ObjectColliderAttributes;
 class Scene;
 
-class SceneDynamicsManager {
+class SceneDynamicsManager : public GFXColliderRayTest {
 public:
     static constexpr float kDefaultStepTime = 1.0f / 120.0f;
     static constexpr u32 kDefaultIterations = 10;
@@ -46,6 +54,10 @@ public:
     static bool InitPhysicsLibrary();
     static void ClosePhysicsLibrary();
     static bool IsPhysicsLibraryOpen();
+    // Changes each time the library opens or closes.
+    static u32 GetPhysicsLibraryGeneration();
+    // Whether the caller is the thread that opened the library.
+    static bool IsPhysicsLibraryThread();
 
     // The owning scene.
     Scene* GetScene() const { return mScene; }
@@ -77,7 +89,7 @@ public:
     u32 GetActiveControllerCount() const { return mActive.GetCount(); }
     dxWorld* GetWorld() const { return mWorld; }
     dxSpace* GetSpace() const { return mSpace; }
-    DYNGeometryHandle GetRay() const { return mRay; }
+    dxGeom* GetRay() const { return mRay; }
 
     // The surface of a contact between the bodies of two controllers,
     // either of which may be null (a geometry without a body): friction
@@ -92,17 +104,46 @@ public:
     static bool CombineSurfaces(const DYNController* c1, const DYNController* c2, ContactSurface& out);
 
     // For an object with both a collider and a shape: replaces its
-    // geometries by ones built from the shape's mesh, each registered
-    // through ObjectColliderAttributes::AddGeometry.
+    // records by one per triangle-list subset of the shape's mesh, each
+    // listed by the collider (ObjectColliderAttributes::AddRecord).
     virtual void AddCollider(Object* object);
-    // Destroys every geometry the collider lists, each unregistered
-    // through ObjectColliderAttributes::RemoveGeometry. The collider is
-    // passed: while it is being destroyed its object no longer lists it.
+    // Destroys every record the collider lists and drops the object
+    // reference each held. The collider is passed: while it is being
+    // destroyed its object no longer lists it.
     virtual void RemoveCollider(Object* object, ObjectColliderAttributes* collider);
-    // Nothing for a geometry this manager does not hold.
-    virtual void SetGeometryEnabled(DYNGeometryHandle geometry, bool enabled);
-    // Moves the geometry to its object's global position and rotation.
-    virtual void UpdateGeometryTransform(DYNGeometryHandle geometry);
+    // Nothing for a record this manager does not hold.
+    virtual void SetColliderGeometryEnabled(DYNColliderHandle record, bool enabled);
+    // Moves the record's geometry to its object's global position and
+    // rotation; nothing for a record this manager does not hold.
+    virtual void UpdateColliderTransform(DYNColliderHandle record);
+    // Empties the collider table (the records stay with their objects)
+    // and destroys every terrain chunk record.
+    void ClearColliders();
+    u32 GetColliderCount() const { return mColliders.GetCount(); }
+    bool HoldsCollider(DYNColliderHandle record) const;
+
+    // Terrain chunk records, for a terrain with the collision flag.
+    void BuildTerrainChunkCollider(u32 chunkIndex);
+    void RemoveTerrainChunkCollider(u32 chunkIndex);
+    void RebuildTerrainColliders();
+    u32 GetTerrainChunkColliderCount() const { return mChunks.GetCount(); }
+    // The record of a chunk index, or null.
+    const DYNColliderRecord* FindTerrainChunkCollider(u32 chunkIndex) const;
+
+    // Nearest hit along the segment among the switched-on collider
+    // records. False, with nothing written, without a ray or a record;
+    // false with distance = segment length when nothing is hit. The
+    // surface is the hit subset material's extra byte, else 0.
+    bool RayCastColliders(const Vector3& start, const Vector3& end, Object** object, Vector3& point,
+                          Vector3& normal, float& distance, u8& surface);
+    // The same among the records whose surface equals the given byte.
+    bool RayCastCollidersWithSurface(const Vector3& start, const Vector3& end, Object** object, Vector3& point,
+                                     Vector3& normal, float& distance, u8 surface);
+    // The same among the terrain chunk records; surface is 0 on a hit.
+    bool RayCastTerrainChunks(const Vector3& start, const Vector3& end, u32& chunkIndex, Vector3& point,
+                              Vector3& normal, float& distance, u8& surface);
+    // Any thread: a ray of the calling thread, outside the space.
+    bool RayHitsAnyCollider(const Vector3& origin, const Vector3& direction, float length, Vector3& normal) override;
 
     // Controllers with a body in this world: the world's end takes the
     // bodies first. Called by the controllers.
@@ -114,6 +155,16 @@ private:
     void PrepareStep(float frameTime);
     void DestroyWorld();
     static void OnNearGeometries(void* data, dxGeom* g1, dxGeom* g2);
+    // Collider table (sorted by address), under the collider lock.
+    i32 FindColliderSlot(const DYNColliderRecord* record) const;
+    void InsertCollider(DYNColliderRecord* record);
+    // Chunk table (sorted by chunk index), under the chunk lock.
+    i32 FindChunkSlot(u32 chunkIndex) const;
+    // Which table a cast walks and what it keeps.
+    enum class CastTable { kColliders, kColliderSurface, kChunks };
+    struct CastHit;
+    bool CastNearest(const Vector3& start, const Vector3& end, CastTable table, u8 wantedSurface, CastHit& hit);
+    void PutRayAtRest();
 
     Scene* mScene = nullptr;
     float mTimeAccumulator = 0.0f;
@@ -130,4 +181,8 @@ private:
     dxSpace* mSpace = nullptr;
     dxJointGroup* mContactGroup = nullptr;
     dxGeom* mRay = nullptr;
+    Array<DYNColliderRecord*, kMemoryTagDynamics> mColliders;
+    Array<DYNColliderRecord*, kMemoryTagDynamics> mChunks;
+    mutable Mutex mColliderLock;
+    mutable Mutex mChunkLock;
 };

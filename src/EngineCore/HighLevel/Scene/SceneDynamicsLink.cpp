@@ -2,7 +2,10 @@
 
 #include "EngineCore/HighLevel/Dynamics/DYNLink.h"
 #include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectColliderAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/HighLevel/Terrain/Terrain.h"
 
 namespace {
 
@@ -21,6 +24,49 @@ public:
     DYNController* GetControllerAt(const Scene* scene, u32 index) override {
         const SceneObjectList& set = scene->GetKindSet(kDynamicsKindSet);
         return index < set.GetCount() ? set[index]->GetDynamicsController() : nullptr;
+    }
+
+    void AddObjectReference(Object* object) override { object->AddRef(); }
+    void ReleaseObject(Object* object) override { object->Release(); }
+    ObjectColliderAttributes* GetCollider(Object* object) override {
+        return static_cast<ObjectColliderAttributes*>(object->GetAttributes(Object::kAttributeCollider));
+    }
+    bool AreColliderGeometriesEnabled(const ObjectColliderAttributes* collider) override {
+        return (collider->GetEnabledState() & ObjectColliderAttributes::kStateEnabled) != 0;
+    }
+    u32 GetColliderRecordCount(const ObjectColliderAttributes* collider) override {
+        return collider->GetRecordCount();
+    }
+    DYNColliderRecord* GetColliderRecordAt(const ObjectColliderAttributes* collider, u32 index) override {
+        return collider->GetRecordAt(index);
+    }
+    void AddColliderRecord(ObjectColliderAttributes* collider, DYNColliderRecord* record) override {
+        collider->AddRecord(record);
+    }
+    void RemoveColliderRecord(ObjectColliderAttributes* collider, DYNColliderRecord* record) override {
+        collider->RemoveRecord(record);
+    }
+    GFXMeshInstance* GetMeshInstance(Object* object) override {
+        const auto* shape = static_cast<const ObjectShapeAttributes*>(object->GetAttributes(Object::kAttributeShape));
+        return shape != nullptr ? shape->GetMeshInstance() : nullptr;
+    }
+    u32 GetCollidingTerrainChunkCount(const Scene* scene) override {
+        const Terrain* terrain = scene->GetTerrain();
+        return terrain != nullptr && (terrain->GetFlags() & Terrain::kFlagCollisions) != 0 ? terrain->GetChunkCount()
+                                                                                          : 0;
+    }
+    bool GetTerrainChunk(const Scene* scene, u32 index, DYNTerrainChunk& out) override {
+        const Terrain* terrain = scene->GetTerrain();
+        if (terrain == nullptr || index >= terrain->GetChunkCount()) {
+            return false;
+        }
+        const TerrainChunk& chunk = terrain->GetChunkAt(index);
+        out.position = chunk.nodeTranslation;
+        out.width = chunk.box.max.x - chunk.box.min.x;
+        out.resolution = chunk.resolution;
+        out.heights = chunk.heights.GetItems();
+        out.heightCount = chunk.heights.GetCount();
+        return true;
     }
 };
 

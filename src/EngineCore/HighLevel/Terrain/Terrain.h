@@ -1,10 +1,11 @@
 #pragma once
 
 // Terrain: the height-map terrain a scene may own. The chunk tree is not
-// built yet: a terrain holds its bounding box and its chunks' boxes with
-// the sector each chunk lies in; the operations the scene calls are
-// virtual so tests can watch them. The terrain's section of the scene
-// file is kept as bytes and written back unchanged.
+// built yet: a terrain holds its flags, its bounding box and its chunks
+// (box, the sector each lies in, the translation of its node, its height
+// grid); the operations the scene calls are virtual so tests can watch
+// them. The terrain's section of the scene file is kept as bytes and
+// written back unchanged.
 
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/Kernel/Resource.h"
@@ -20,6 +21,12 @@ struct TerrainChunk {
     Box box = {};
     // The scene sector holding the box; -1 outside every sector.
     i32 sector = -1;
+    // Global translation of the node that places the chunk.
+    Vector3 nodeTranslation = {0.0f, 0.0f, 0.0f};
+    // Samples per side.
+    u8 resolution = 0;
+    // Heights, sample number = column x resolution + row.
+    Array<float, kMemoryTagTerrain> heights;
 };
 
 // What a terrain asks of its scene's sector tree: the sector holding a
@@ -34,6 +41,9 @@ protected:
 
 class Terrain {
 public:
+    // The terrain takes part in collisions.
+    static constexpr u32 kFlagCollisions = 0x20;
+
     Terrain() = default;
     virtual ~Terrain() = default;
     Terrain(const Terrain&) = delete;
@@ -62,10 +72,13 @@ public:
         }
     }
 
+    u32 GetFlags() const { return mFlags; }
+    void SetFlags(u32 flags) { mFlags = flags; }
     const Box& GetBoundingBox() const { return mBoundingBox; }
     void SetBoundingBox(const Box& box) { mBoundingBox = box; }
     u32 GetChunkCount() const { return mChunks.GetCount(); }
     const TerrainChunk& GetChunkAt(u32 index) const { return mChunks[index]; }
+    TerrainChunk& GetChunkAt(u32 index) { return mChunks[index]; }
     // The new chunk's index, or -1 when it cannot be added.
     i32 AddChunk(const Box& box) {
         TerrainChunk chunk;
@@ -90,6 +103,7 @@ public:
 
 private:
     Scene* mScene = nullptr;
+    u32 mFlags = 0;
     Box mBoundingBox = {};
     Array<TerrainChunk, kMemoryTagTerrain> mChunks;
     Buffer mData;

@@ -39,12 +39,12 @@ protected:
     }
     // Whether every geometry of the collider is enabled (or disabled).
     bool AllEnabled(bool wanted) const {
-        for (u32 i = 0; i < Collider()->GetGeometryCount(); ++i) {
-            if (manager.enabled.at(FakeDynamicsManager::Number(Collider()->GetGeometryAt(i))) != wanted) {
+        for (u32 i = 0; i < Collider()->GetRecordCount(); ++i) {
+            if (manager.enabled.at(FakeDynamicsManager::Number(Collider()->GetRecordAt(i))) != wanted) {
                 return false;
             }
         }
-        return Collider()->GetGeometryCount() > 0;
+        return Collider()->GetRecordCount() > 0;
     }
 
     ObjectFactory factory;
@@ -59,11 +59,11 @@ TEST_F(ObjectCollider, GeometriesFollowTheScene) {
     // Attached outside a scene: nothing is built.
     object->CreateAttributes(Object::kAttributeCollider, false);
     EXPECT_TRUE(manager.calls.empty());
-    EXPECT_EQ(Collider()->GetGeometryCount(), 0u);
+    EXPECT_EQ(Collider()->GetRecordCount(), 0u);
 
     object->SetScene(&scene);
     EXPECT_EQ(manager.calls, (Calls{"add:5"}));
-    EXPECT_EQ(Collider()->GetGeometryCount(), 2u);
+    EXPECT_EQ(Collider()->GetRecordCount(), 2u);
 
     // Moving notifies each geometry.
     manager.calls.clear();
@@ -78,7 +78,7 @@ TEST_F(ObjectCollider, GeometriesFollowTheScene) {
     EXPECT_EQ(manager.calls, (Calls{"remove:5"}));
     EXPECT_TRUE(manager.enabled.empty());
     EXPECT_EQ(otherManager.calls, (Calls{"add:5"}));
-    EXPECT_EQ(Collider()->GetGeometryCount(), 2u);
+    EXPECT_EQ(Collider()->GetRecordCount(), 2u);
 
     // Destruction has the manager remove them.
     object->DestroyAttributes(Object::kAttributeCollider, false);
@@ -88,10 +88,10 @@ TEST_F(ObjectCollider, GeometriesFollowTheScene) {
     // Attached inside a scene: built at once.
     object->CreateAttributes(Object::kAttributeCollider, false);
     EXPECT_EQ(otherManager.calls.back(), "add:5");
-    EXPECT_EQ(Collider()->GetGeometryCount(), 2u);
+    EXPECT_EQ(Collider()->GetRecordCount(), 2u);
     object->SetScene(nullptr);
     EXPECT_EQ(otherManager.calls.back(), "remove:5");
-    EXPECT_EQ(Collider()->GetGeometryCount(), 0u);
+    EXPECT_EQ(Collider()->GetRecordCount(), 0u);
 }
 
 TEST_F(ObjectCollider, EnableRules) {
@@ -172,13 +172,13 @@ TEST_F(ObjectCollider, ChunkAndGeometryList) {
     object->CreateAttributes(Object::kAttributeCollider, false);
     ObjectColliderAttributes* collider = Collider();
     // A handle already listed is not added twice; removal takes the first.
-    const DYNGeometryHandle first = collider->GetGeometryAt(0);
-    collider->AddGeometry(first);
-    EXPECT_EQ(collider->GetGeometryCount(), 2u);
-    collider->RemoveGeometry(first);
-    EXPECT_EQ(collider->GetGeometryCount(), 1u);
-    collider->AddGeometry(first);
-    EXPECT_EQ(collider->GetGeometryAt(1), first);
+    const DYNColliderHandle first = collider->GetRecordAt(0);
+    collider->AddRecord(first);
+    EXPECT_EQ(collider->GetRecordCount(), 2u);
+    collider->RemoveRecord(first);
+    EXPECT_EQ(collider->GetRecordCount(), 1u);
+    collider->AddRecord(first);
+    EXPECT_EQ(collider->GetRecordAt(1), first);
 
     collider->SetFollowObjectActivation(true);
     File out;

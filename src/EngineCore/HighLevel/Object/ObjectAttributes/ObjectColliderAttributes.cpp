@@ -7,10 +7,10 @@
 
 ObjectColliderAttributes::~ObjectColliderAttributes() {
     SceneDynamicsManager* manager = GetManager();
-    if (manager != nullptr && mGeometries.GetCount() > 0) {
+    if (manager != nullptr && mRecords.GetCount() > 0) {
         manager->RemoveCollider(GetOwner(), this);
     }
-    mGeometries.Clear(true);
+    mRecords.Clear(true);
 }
 
 SceneDynamicsManager* ObjectColliderAttributes::GetManager() const {
@@ -31,8 +31,8 @@ void ObjectColliderAttributes::SetGeometriesEnabled(bool enable) {
     }
     SceneDynamicsManager* manager = GetManager();
     if (manager != nullptr) {
-        for (u32 i = 0; i < mGeometries.GetCount(); ++i) {
-            manager->SetGeometryEnabled(mGeometries[i], enable);
+        for (u32 i = 0; i < mRecords.GetCount(); ++i) {
+            manager->SetColliderGeometryEnabled(mRecords[i], enable);
         }
     }
     mEnabled = enable ? (mEnabled | kStateEnabled) : (mEnabled & ~static_cast<u32>(kStateEnabled));
@@ -67,27 +67,33 @@ void ObjectColliderAttributes::SetFollowObjectActivation(bool follow) {
     }
 }
 
-void ObjectColliderAttributes::AddGeometry(DYNGeometryHandle geometry) {
-    for (u32 i = 0; i < mGeometries.GetCount(); ++i) {
-        if (mGeometries[i] == geometry) {
+void ObjectColliderAttributes::AddRecord(DYNColliderHandle geometry) {
+    for (u32 i = 0; i < mRecords.GetCount(); ++i) {
+        if (mRecords[i] == geometry) {
             return;
         }
     }
-    mGeometries.Add(geometry);
+    mRecords.Add(geometry);
 }
 
-void ObjectColliderAttributes::RemoveGeometry(DYNGeometryHandle geometry) {
-    for (u32 i = 0; i < mGeometries.GetCount(); ++i) {
-        if (mGeometries[i] == geometry) {
-            mGeometries.RemoveAt(i);
+void ObjectColliderAttributes::RemoveRecord(DYNColliderHandle geometry) {
+    for (u32 i = 0; i < mRecords.GetCount(); ++i) {
+        if (mRecords[i] == geometry) {
+            mRecords.RemoveAt(i);
             return;
         }
     }
+}
+
+void ObjectColliderAttributes::SyncEnabledState() {
+    const bool enable = !IsDisabled() && (!GetFollowObjectActivation() || OwnerActive());
+    mEnabled = enable ? (mEnabled | kStateEnabled) : (mEnabled & ~static_cast<u32>(kStateEnabled));
 }
 
 void ObjectColliderAttributes::OnAttach() {
     SceneDynamicsManager* manager = GetManager();
-    if (manager != nullptr && mGeometries.GetCount() == 0) {
+    if (manager != nullptr && mRecords.GetCount() == 0) {
+        SyncEnabledState();
         manager->AddCollider(GetOwner());
     }
 }
@@ -95,7 +101,7 @@ void ObjectColliderAttributes::OnAttach() {
 void ObjectColliderAttributes::OnSceneChanging(Scene* newScene) {
     (void)newScene;
     SceneDynamicsManager* manager = GetManager();
-    if (manager != nullptr && mGeometries.GetCount() > 0) {
+    if (manager != nullptr && mRecords.GetCount() > 0) {
         manager->RemoveCollider(GetOwner(), this);
     }
 }
@@ -103,6 +109,7 @@ void ObjectColliderAttributes::OnSceneChanging(Scene* newScene) {
 void ObjectColliderAttributes::OnSceneChanged() {
     SceneDynamicsManager* manager = GetManager();
     if (manager != nullptr) {
+        SyncEnabledState();
         manager->AddCollider(GetOwner());
     }
 }
@@ -110,8 +117,8 @@ void ObjectColliderAttributes::OnSceneChanged() {
 void ObjectColliderAttributes::OnTransformChanged() {
     SceneDynamicsManager* manager = GetManager();
     if (manager != nullptr) {
-        for (u32 i = 0; i < mGeometries.GetCount(); ++i) {
-            manager->UpdateGeometryTransform(mGeometries[i]);
+        for (u32 i = 0; i < mRecords.GetCount(); ++i) {
+            manager->UpdateColliderTransform(mRecords[i]);
         }
     }
 }

@@ -2,7 +2,7 @@
 
 // ObjectColliderAttributes (kind 0x80): makes the owner's shape a static
 // collision body of its scene. The scene's dynamics manager builds, owns
-// and destroys the geometries; the collider lists them, keeps the settings
+// and destroys the collision records; the collider lists them, keeps the settings
 // (follow object activation, disabled) and their enabled state, and tells
 // the manager when the owner enters or leaves a scene, moves, or is
 // activated or deactivated.
@@ -37,14 +37,14 @@ public:
     void SetDisabled(bool disabled);
     void SetFollowObjectActivation(bool follow);
 
-    u32 GetGeometryCount() const { return mGeometries.GetCount(); }
-    DYNGeometryHandle GetGeometryAt(u32 index) const {
-        return index < mGeometries.GetCount() ? mGeometries[index] : nullptr;
+    u32 GetRecordCount() const { return mRecords.GetCount(); }
+    DYNColliderHandle GetRecordAt(u32 index) const {
+        return index < mRecords.GetCount() ? mRecords[index] : nullptr;
     }
     // Called by the dynamics manager only. A listed handle is not added
     // twice; removal takes the first occurrence.
-    void AddGeometry(DYNGeometryHandle geometry);
-    void RemoveGeometry(DYNGeometryHandle geometry);
+    void AddRecord(DYNColliderHandle geometry);
+    void RemoveRecord(DYNColliderHandle geometry);
 
     void OnAttach() override;
     void OnSceneChanging(Scene* newScene) override;
@@ -65,8 +65,11 @@ private:
     // The manager of the owner's scene, or null.
     SceneDynamicsManager* GetManager() const;
     bool OwnerActive() const;
+    // The enabled state the settings and the owner's activation give; the
+    // manager builds new records in it.
+    void SyncEnabledState();
 
     u32 mSettings = 0;
     u32 mEnabled = kStateEnabled;
-    Array<DYNGeometryHandle, kMemoryTagDynamics> mGeometries;
+    Array<DYNColliderHandle, kMemoryTagDynamics> mRecords;
 };
