@@ -254,6 +254,11 @@ public:
     virtual void UpdateIndexBuffer(uintptr_t handle, u32 offset, u32 count, const void* data, bool discard);
     // Deletes the buffer object and clears the handle.
     virtual void DestroyIndexBuffer(uintptr_t* handle);
+    // Vertex buffer objects: usage 0 static, 1 dynamic (only where the GPU
+    // has dynamic buffers); discard 1 drops the old contents first.
+    virtual bool CreateVertexBuffer(u32* handle, u32 byteSize, u8 usage, u32 hint);
+    virtual void UpdateVertexBuffer(u32 handle, u32 offset, u32 count, const void* data, u8 discard);
+    virtual void DestroyVertexBuffer(u32* handle);
     // A 2D texture of a pixel format (GFXTexture's codes) with its levels,
     // uploaded from pixels (null: unspecified) laid out level after level.
     virtual bool CreateTexture(u32* handle, u32 format, u32 width, u32 height, u32 levels, u32 usage,
