@@ -12,36 +12,18 @@
 
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Math/Matrix44.h"
-#include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
-#include "GFXMeshFixture.h"
-#include "support/GLRecorder.h"
+#include "GFXDriverFixture.h"
 #include "support/LogRecorder.h"
 
 namespace {
 
 using Strings = std::vector<std::string>;
 
-// The kernel's device speaks to a driver record on the recorder's fake.
-class VertexBufferTest : public mesh_test::MeshFixture {
+class VertexBufferTest : public DriverFixture {
 protected:
     void SetUp() override {
-        MeshFixture::SetUp();
-        mSavedDriver = GFXDeviceGLES2::ActiveDriverId;
-        mSavedCurrent = GFXDeviceGLES2::Current;
-        GFXDevice* device = Device();
-        device->DriverId = 3;
-        device->Caps.StaticVertexBuffers = 1;
-        device->Caps.DynamicVertexBuffers = 1;
-        mDriver.Device = device;
-        mDriver.ResetState();
-        GFXDeviceGLES2::ActiveDriverId = 3;
-        GFXDeviceGLES2::Current = &mDriver;
+        DriverFixture::SetUp();
         mRecorder.KeepOnly({"glBuffer", "glGetBuffer", "glDeleteBuffers"});
-    }
-    void TearDown() override {
-        GFXDeviceGLES2::ActiveDriverId = mSavedDriver;
-        GFXDeviceGLES2::Current = mSavedCurrent;
-        MeshFixture::TearDown();
     }
     static GFXVertexBuffer* Make(u8 format, u32 count, u8 usage = 0) {
         GFXVertexBuffer* buffer = nullptr;
@@ -55,11 +37,6 @@ protected:
         }
         buffer->Unlock();
     }
-
-    GLRecorder mRecorder{GLRecorder::kFake};
-    GFXDeviceGLES2 mDriver;
-    i32 mSavedDriver = 0;
-    GFXDeviceGLES2* mSavedCurrent = nullptr;
 };
 
 std::string Bytes(const GFXVertexBuffer* buffer) {
