@@ -68,13 +68,6 @@ void SkipRecordData(File& file, u64 bytes) {
     file.ReadUInt8();
 }
 
-// Copies one element of size bytes when both layouts have it.
-void CopyElement(u8* to, i8 toOffset, const u8* from, i8 fromOffset, u32 size) {
-    if (toOffset >= 0 && fromOffset >= 0) {
-        std::memcpy(to + toOffset, from + fromOffset, size);
-    }
-}
-
 u8 InfluencesOf(const u8* weights) {
     for (u8 i = 4; i > 0; --i) {
         if (weights[i - 1] != 0) {
@@ -328,19 +321,31 @@ bool GFXVertexBuffer::CopyVertices(const GFXVertexBuffer& source, u32 sourceFirs
     if (source.mFormat == mFormat) {
         std::memcpy(to, from, static_cast<size_t>(copied) * mStride);
     } else {
+        // The shared elements are listed once, then copied vertex by vertex.
+        struct Piece {
+            i8 to;
+            i8 from;
+            u8 size;
+        };
         const bool weights = a.skinWeights >= 0 && b.skinWeights >= 0;
+        const Piece candidates[] = {
+            {b.position, a.position, 12},   {b.normal, a.normal, 12},        {b.color, a.color, 4},
+            {b.texCoord0, a.texCoord0, 8},  {b.texCoord1, a.texCoord1, 8},   {b.texCoord2, a.texCoord2, 8},
+            {weights ? b.skinJoints : i8(-1), a.skinJoints, 4},
+            {weights ? b.skinWeights : i8(-1), a.skinWeights, 4},
+        };
+        Piece pieces[8];
+        u32 pieceCount = 0;
+        for (const Piece& piece : candidates) {
+            if (piece.to >= 0 && piece.from >= 0) {
+                pieces[pieceCount++] = piece;
+            }
+        }
         for (u32 i = 0; i < copied; ++i) {
             const u8* f = from + static_cast<size_t>(i) * source.mStride;
             u8* t = to + static_cast<size_t>(i) * mStride;
-            CopyElement(t, b.position, f, a.position, 12);
-            CopyElement(t, b.normal, f, a.normal, 12);
-            CopyElement(t, b.color, f, a.color, 4);
-            CopyElement(t, b.texCoord0, f, a.texCoord0, 8);
-            CopyElement(t, b.texCoord1, f, a.texCoord1, 8);
-            CopyElement(t, b.texCoord2, f, a.texCoord2, 8);
-            if (weights) {
-                CopyElement(t, b.skinJoints, f, a.skinJoints, 4);
-                CopyElement(t, b.skinWeights, f, a.skinWeights, 4);
+            for (u32 p = 0; p < pieceCount; ++p) {
+                std::memcpy(t + pieces[p].to, f + pieces[p].from, pieces[p].size);
             }
         }
     }
