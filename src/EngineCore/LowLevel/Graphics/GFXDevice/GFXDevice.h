@@ -359,8 +359,12 @@ public:
     // outside [0, 1], for a non-finite value or 0 segments, or when full.
     GFXVertexBuffer* GetQuadBuffer(float x, float y, float width, float height);
     GFXVertexBuffer* GetEllipseBuffer(float x, float y, float width, float height, u32 segments);
-    // Releases the rings and the caches.
+    // Releases the rings, the caches and the stock resources.
     void ReleaseRingsAndCaches();
+    // The 16 x 16 noise texture (GFXDevice_Stock.cpp): unit vectors in red
+    // and green, blue 127, alpha 0; the same at every start.
+    bool EnsureNoiseTexture();
+    static void MakeNoiseTexels(u8 texels[16 * 16 * 4]);
 
     // ---- the device record ----
     GFXVertexBuffer* BoundVertexBuffer = nullptr;
@@ -369,6 +373,7 @@ public:
     DynamicVertexRing Rings[kRingCount] = {};
     SortedHashTable<u64, GFXVertexBuffer*> QuadBufferCache;
     SortedHashTable<u64, GFXVertexBuffer*> EllipseBufferCache;
+    GFXTexture* NoiseTexture = nullptr;
     i32 DriverId = kDriverNone;
     GFXCapabilities Caps = {};
     u8 Initialised = 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 
 namespace {
@@ -213,4 +214,8 @@ void GFXDevice::ReleaseRingsAndCaches() {
         EllipseBufferCache.GetValueAt(i)->Release();
     }
     EllipseBufferCache.Clear(true);
+    if (NoiseTexture != nullptr) {
+        NoiseTexture->Release();
+        NoiseTexture = nullptr;
+    }
 }

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "../GFXDriverFixture.h"
+#include "EngineCore/LowLevel/Core/Math/Random.h"
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 
 namespace {
@@ -130,6 +132,46 @@ TEST_F(RingTest, EllipseFansAreKeyedExactly) {
     ASSERT_NE(b, nullptr);
     EXPECT_NE(a, b);
     EXPECT_EQ(b->GetCount(), 10u);
+}
+
+}  // namespace
+
+namespace {
+
+// The first eight texels of seed 1 (checked against a Park-Miller
+// sequence computed apart).
+const char* const kNoiseHead = "18337f00fc6a7f008d007f0008ad7f00aff47f0001937f00c8177f0000877f00";
+
+TEST_F(RingTest, NoiseTextureIsMadeOnce) {
+    GFXDevice* device = Device();
+    ASSERT_TRUE(device->EnsureNoiseTexture());
+    GFXTexture* noise = device->NoiseTexture;
+    ASSERT_NE(noise, nullptr);
+    ASSERT_TRUE(device->EnsureNoiseTexture());
+    EXPECT_EQ(device->NoiseTexture, noise);
+}
+
+TEST(NoiseTexture, TexelsAreUnitDirectionsAndTheGeneratorGoesOn) {
+    Random::SetSeed(77);
+    const i32 first = Random::Next();
+    Random::SetSeed(77);
+    u8 texels[16 * 16 * 4];
+    GFXDevice::MakeNoiseTexels(texels);
+    EXPECT_EQ(Random::Next(), first) << "the caller's sequence is untouched";
+    for (u32 i = 0; i < 256; ++i) {
+        EXPECT_EQ(texels[4 * i + 2], 127u) << i;
+        EXPECT_EQ(texels[4 * i + 3], 0u) << i;
+        const float x = (float(texels[4 * i]) - 127.0f) / 127.0f;
+        const float y = (float(texels[4 * i + 1]) - 127.0f) / 127.0f;
+        EXPECT_NEAR(std::sqrt(x * x + y * y), 1.0f, 0.02f) << i;
+    }
+    std::string head;
+    for (u32 i = 0; i < 32; ++i) {
+        char hex[3];
+        std::snprintf(hex, sizeof(hex), "%02x", texels[i]);
+        head += hex;
+    }
+    EXPECT_EQ(head, kNoiseHead);
 }
 
 }  // namespace
