@@ -68,6 +68,31 @@ void SkipRecordData(File& file, u64 bytes) {
     file.ReadUInt8();
 }
 
+// Element copies by their fixed sizes, so each becomes a few moves rather
+// than a library call (conversion runs this per element per vertex).
+inline void CopyBytes(u8* to, const u8* from, u8 size) {
+    switch (size) {
+        case 4:
+            std::memcpy(to, from, 4);
+            break;
+        case 8:
+            std::memcpy(to, from, 8);
+            break;
+        case 12:
+            std::memcpy(to, from, 12);
+            break;
+        case 16:
+            std::memcpy(to, from, 16);
+            break;
+        case 24:
+            std::memcpy(to, from, 24);
+            break;
+        default:
+            std::memcpy(to, from, size);
+            break;
+    }
+}
+
 u8 InfluencesOf(const u8* weights) {
     for (u8 i = 4; i > 0; --i) {
         if (weights[i - 1] != 0) {
@@ -337,7 +362,14 @@ bool GFXVertexBuffer::CopyVertices(const GFXVertexBuffer& source, u32 sourceFirs
         Piece pieces[8];
         u32 pieceCount = 0;
         for (const Piece& piece : candidates) {
-            if (piece.to >= 0 && piece.from >= 0) {
+            if (piece.to < 0 || piece.from < 0) {
+                continue;
+            }
+            // Elements next to each other in both layouts copy as one run.
+            Piece* last = pieceCount != 0 ? &pieces[pieceCount - 1] : nullptr;
+            if (last != nullptr && last->to + last->size == piece.to && last->from + last->size == piece.from) {
+                last->size = static_cast<u8>(last->size + piece.size);
+            } else {
                 pieces[pieceCount++] = piece;
             }
         }
@@ -345,7 +377,7 @@ bool GFXVertexBuffer::CopyVertices(const GFXVertexBuffer& source, u32 sourceFirs
             const u8* f = from + static_cast<size_t>(i) * source.mStride;
             u8* t = to + static_cast<size_t>(i) * mStride;
             for (u32 p = 0; p < pieceCount; ++p) {
-                std::memcpy(t + pieces[p].to, f + pieces[p].from, pieces[p].size);
+                CopyBytes(t + pieces[p].to, f + pieces[p].from, pieces[p].size);
             }
         }
     }

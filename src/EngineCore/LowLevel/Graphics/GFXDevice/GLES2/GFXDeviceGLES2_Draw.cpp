@@ -191,17 +191,20 @@ void GFXDeviceGLES2::CommitConstants() {
     Matrix44 mvp;
     Matrix44::Multiply(mv, ViewMatrix, WorldMatrix);
     Matrix44::Multiply(mvp, ProjectionMatrix, mv);
-    Matrix44 inverse = mv;
-    inverse.Invert();
     float v[4];
     for (u32 i = 0; i < 4; ++i) {
         Column(mvp, i, v);
         Upload(lv, 7 + i, v);
     }
-    // Column i of the transposed inverse is row i of the inverse.
-    for (u32 i = 0; i < 3; ++i) {
-        std::memcpy(v, inverse.m + 4 * i, sizeof(v));
-        Upload(lv, 4 + i, v);
+    // Column i of the transposed inverse is row i of the inverse; the
+    // inverse is skipped when the program has none of its rows.
+    if (lv[4] >= 0 || lv[5] >= 0 || lv[6] >= 0) {
+        Matrix44 inverse = mv;
+        inverse.Invert();
+        for (u32 i = 0; i < 3; ++i) {
+            std::memcpy(v, inverse.m + 4 * i, sizeof(v));
+            Upload(lv, 4 + i, v);
+        }
     }
     for (u32 i = 0; i < 4; ++i) {
         Column(mv, i, v);
@@ -269,6 +272,9 @@ void GFXDeviceGLES2::CommitConstants() {
         }
     }
 
+    // Only entries below the counts can have been written since the last
+    // draw left both banks NaN.
+    const size_t vertexWritten = static_cast<size_t>(VertexParamCount);
     for (i32 k = VertexParamFirstDirty < 0 ? VertexParamCount : VertexParamFirstDirty; k < VertexParamCount; ++k) {
         if ((VertexParamDirty[k / 32] & (1u << (k % 32))) == 0) {
             continue;
@@ -301,6 +307,7 @@ void GFXDeviceGLES2::CommitConstants() {
             FragmentParamCount = 1;
         }
     }
+    const size_t fragmentWritten = static_cast<size_t>(FragmentParamCount);
     for (i32 k = FragmentParamFirstDirty < 0 ? FragmentParamCount : FragmentParamFirstDirty; k < FragmentParamCount;
          ++k) {
         if ((FragmentParamDirty[k / 32] & (1u << (k % 32))) != 0 && FragmentParamIds[k] < kFragmentUniformCount) {
@@ -311,8 +318,8 @@ void GFXDeviceGLES2::CommitConstants() {
     FragmentParamFirstDirty = -1;
     std::memset(FragmentParamDirty, 0, sizeof(FragmentParamDirty));
 
-    std::memset(VertexParams, 0xFF, sizeof(VertexParams));
-    std::memset(FragmentParams, 0xFF, sizeof(FragmentParams));
+    std::memset(VertexParams, 0xFF, vertexWritten * sizeof(VertexParams[0]));
+    std::memset(FragmentParams, 0xFF, fragmentWritten * sizeof(FragmentParams[0]));
 }
 
 // [SECTION] Draw forms
