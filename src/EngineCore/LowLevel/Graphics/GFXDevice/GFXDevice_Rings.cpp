@@ -84,8 +84,15 @@ bool GFXDevice::EnsureRingVertices(u32 ring, u32 count) {
         return false;
     }
     const RingSpec& spec = kRings[ring];
-    const u8 format = Caps.AltVertexFormats != 0 ? (spec.format == 20 ? 21 : spec.format == 6 ? 16 : spec.format == 5 ? 19 : 18)
-                                                 : spec.format;
+    // Texture-coordinates-first layouts where the device prefers them; the
+    // scratch ring only without multitexture.
+    u8 format = spec.format;
+    if (Caps.AltVertexFormats != 0) {
+        format = spec.format == 20 ? 21 : spec.format == 6 ? 16 : spec.format == 5 ? 19 : format;
+        if (ring == kRingScratch && Caps.Multitexture == 0) {
+            format = 18;
+        }
+    }
     const u32 quadVertices = Caps.QuadPrimitives != 0 ? 4 : 6;
     GFXVertexBuffer*& buffer = Rings[ring].Buffer;
     if (buffer == nullptr) {
