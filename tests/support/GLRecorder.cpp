@@ -423,6 +423,59 @@ void GLRecorder::StencilOp(GLenum fail, GLenum depthFail, GLenum depthPass) {
     }
 }
 
+// Draw modes by value: GL_POINTS is 0 and would read as GL_ZERO.
+static std::string ModeName(GLenum mode) {
+    static const char* const kModes[] = {"GL_POINTS",     "GL_LINES",          "GL_LINE_LOOP",  "GL_LINE_STRIP",
+                                         "GL_TRIANGLES",  "GL_TRIANGLE_STRIP", "GL_TRIANGLE_FAN"};
+    return mode < 7 ? kModes[mode] : GLRecorder::EnumName(mode);
+}
+
+void GLRecorder::VertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
+                                     const void* pointer) {
+    Note(Format("glVertexAttribPointer(%u, %d, ", index, size) + (type == GL_FLOAT ? "GL_FLOAT" : EnumName(type)) +
+         Format(", %d, %d, %lu)", normalized, stride, static_cast<unsigned long>(reinterpret_cast<uintptr_t>(pointer))));
+    if (mMode == kDriver) {
+        GLApi::VertexAttribPointer(index, size, type, normalized, stride, pointer);
+    }
+}
+
+void GLRecorder::EnableVertexAttribArray(GLuint index) {
+    Note(Format("glEnableVertexAttribArray(%u)", index));
+    if (mMode == kDriver) {
+        GLApi::EnableVertexAttribArray(index);
+    }
+}
+
+void GLRecorder::DisableVertexAttribArray(GLuint index) {
+    Note(Format("glDisableVertexAttribArray(%u)", index));
+    if (mMode == kDriver) {
+        GLApi::DisableVertexAttribArray(index);
+    }
+}
+
+void GLRecorder::Uniform4fv(GLint location, GLsizei count, const GLfloat* values) {
+    Note(Format("glUniform4fv(%d, %d)", location, count));
+    uniforms[location].assign(values, values + 4 * (count > 0 ? count : 0));
+    if (mMode == kDriver) {
+        GLApi::Uniform4fv(location, count, values);
+    }
+}
+
+void GLRecorder::DrawArrays(GLenum mode, GLint first, GLsizei count) {
+    Note("glDrawArrays(" + ModeName(mode) + Format(", %d, %d)", first, count));
+    if (mMode == kDriver) {
+        GLApi::DrawArrays(mode, first, count);
+    }
+}
+
+void GLRecorder::DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+    Note("glDrawElements(" + ModeName(mode) + Format(", %d, ", count) + EnumName(type) +
+         Format(", %lu)", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(indices))));
+    if (mMode == kDriver) {
+        GLApi::DrawElements(mode, count, type, indices);
+    }
+}
+
 void GLRecorder::UseProgram(GLuint program) {
     Note(Format("glUseProgram(%u)", program));
     if (mMode == kDriver) {

@@ -57,6 +57,8 @@ public:
     std::map<GLenum, GLint> bufferParameters;
     // Answer of glCheckFramebufferStatus.
     GLenum framebufferStatus = GL_FRAMEBUFFER_COMPLETE;
+    // Every vec4 of the last glUniform4fv to each location.
+    std::map<GLint, std::vector<GLfloat>> uniforms;
     // Filled with this byte by glReadPixels.
     u8 readPixelsByte = 0;
 
@@ -109,6 +111,13 @@ public:
     void PixelStorei(GLenum name, GLint value) override;
     void ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels) override;
     void DeleteShader(GLuint shader) override;
+    void VertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
+                             const void* pointer) override;
+    void EnableVertexAttribArray(GLuint index) override;
+    void DisableVertexAttribArray(GLuint index) override;
+    void Uniform4fv(GLint location, GLsizei count, const GLfloat* values) override;
+    void DrawArrays(GLenum mode, GLint first, GLsizei count) override;
+    void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) override;
     void GenTextures(GLsizei count, GLuint* names) override;
     void DeleteTextures(GLsizei count, const GLuint* names) override;
     void TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,

@@ -313,7 +313,9 @@ void CopyPiece(GFXMesh* mesh, const MergePiece& piece) {
     const GFXVertexBuffer& vertices = *piece.source->GetVertexBuffer();
     const u32 count = vertices.GetCount();
     const u32 base = piece.vertexBase;
-    target->CopyFrom(vertices, 0, base, count);
+    if (count != 0) {
+        target->CopyVertices(vertices, 0, base, count);
+    }
     TransformVertices(*target, base, count, piece.local, std::fabs(piece.determinant - 1.0f) >= 1e-6f);
 
     const bool mirrored = piece.determinant < 0.0f;

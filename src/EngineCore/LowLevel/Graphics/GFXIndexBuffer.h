@@ -63,6 +63,8 @@ public:
     bool Lock(u32 mode, u32 first, u32 count, bool discard);
     void Unlock();
     u8* GetLockPointer() const { return mLockPointer; }
+    // Indices in main memory (drawn from when there is no buffer object).
+    const u8* GetData() const { return mData; }
     // Index i of the data (no lock needed to read).
     u32 GetIndex(u32 i) const {
         return mIndexSize == 2 ? static_cast<u32>(reinterpret_cast<const u16*>(mData)[i])

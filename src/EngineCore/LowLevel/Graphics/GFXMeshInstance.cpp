@@ -715,14 +715,14 @@ void GFXMeshInstance::DropUnusedVertexData() {
 namespace {
 
 // A copy of a per-instance buffer (colours bytewise, coordinates by
-// CopyFrom); null when it cannot be made.
+// CopyVertices); null when it cannot be made.
 GFXVertexBuffer* Duplicate(const GFXVertexBuffer* from) {
     GFXVertexBuffer* copy = nullptr;
     if (from == nullptr || from->GetCount() == 0 ||
         !GFXVertexBuffer::Create(from->GetFormatCode(), from->GetUsage(), 0, from->GetCount(), &copy)) {
         return nullptr;
     }
-    copy->CopyFrom(*from, 0, 0, from->GetCount());
+    copy->CopyVertices(*from, 0, 0, from->GetCount());
     return copy;
 }
 

@@ -326,7 +326,7 @@ bool GFXMeshSubset::CopyFrom(const GFXMeshSubset* source) {
         GFXVertexBuffer* copy = nullptr;
         if (from != nullptr &&
             GFXVertexBuffer::Create(from->GetFormatCode(), from->GetUsage(), 0, from->GetCount(), &copy)) {
-            copy->CopyFrom(*from, 0, 0, from->GetCount());
+            copy->CopyVertices(*from, 0, 0, from->GetCount());
             *targets[k] = copy;
         }
     }

@@ -11,6 +11,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
 #include "EngineCore/LowLevel/Graphics/GFXIndexBuffer.h"
+#include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 
 namespace {
 
@@ -432,6 +433,7 @@ bool GFXTexture::UpdateImage(const void* pixels, u16 x, u16 y, u16 width, u16 he
 // [SECTION] Device object
 
 void GFXTexture::ReleaseAllDeviceObjects() {
+    GFXVertexBuffer::DestroyAllDeviceBuffers();
     GFXIndexBuffer::DestroyAllDeviceBuffers();
     const Array<GFXTexture*>& live = Kernel::GetInstance()->GetLiveTextures();
     for (u32 i = 0; i < live.GetCount(); ++i) {
@@ -440,6 +442,7 @@ void GFXTexture::ReleaseAllDeviceObjects() {
 }
 
 void GFXTexture::RestoreAllDeviceObjects() {
+    GFXVertexBuffer::CreateAllDeviceBuffers();
     GFXIndexBuffer::CreateAllDeviceBuffers();
     const Array<GFXTexture*>& live = Kernel::GetInstance()->GetLiveTextures();
     for (u32 i = 0; i < live.GetCount(); ++i) {

@@ -35,6 +35,9 @@ GFXDevice::~GFXDevice() {
     if (Initialised != 0) {
         GFXDevice::Shutdown();
     }
+    ReleaseRingsAndCaches();
+    SetBoundVertexBuffer(nullptr);
+    SetBoundIndexBuffer(nullptr);
     DisplayModes.Clear(true);
 }
 
@@ -299,5 +302,10 @@ bool GFXDevice::SetStereoPass(u8 pass) {
 }
 
 bool GFXDevice::ReleaseFrameResources() {
-    return Initialised != 0;
+    if (Initialised == 0) {
+        return false;
+    }
+    SetBoundVertexBuffer(nullptr);
+    SetBoundIndexBuffer(nullptr);
+    return true;
 }

@@ -11,6 +11,8 @@
 //  [SECTION] Matrices and camera           GFXDevice.cpp
 //  [SECTION] Render targets and viewport   GFXDevice.cpp
 //  [SECTION] Window and display queries    GFXDevice_Init.cpp
+//  [SECTION] Bound geometry and draws      GFXDevice_Draw.cpp
+//  [SECTION] Rings and caches              GFXDevice_Rings.cpp
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
@@ -20,8 +22,17 @@
 #include "EngineCore/LowLevel/Core/Math/Vector.h"
 #include "EngineCore/LowLevel/Core/Threads/Timer.h"
 
+class GFXIndexBuffer;
 class GFXRenderTarget;
 class GFXTexture;
+class GFXVertexBuffer;
+
+// A device vertex ring: its buffer and the range the last batch wrote.
+struct DynamicVertexRing {
+    GFXVertexBuffer* Buffer;
+    u32 First;
+    u32 End;
+};
 
 // A framebuffer made by the device: its attachments, the caller's extra
 // value (texture targets) or extra texture (effect targets), and the
@@ -254,6 +265,11 @@ public:
     virtual void UpdateIndexBuffer(uintptr_t handle, u32 offset, u32 count, const void* data, bool discard);
     // Deletes the buffer object and clears the handle.
     virtual void DestroyIndexBuffer(uintptr_t* handle);
+    // Vertex buffer objects: usage 0 static, 1 dynamic (only where the GPU
+    // has dynamic buffers); discard 1 drops the old contents first.
+    virtual bool CreateVertexBuffer(u32* handle, u32 byteSize, u8 usage, u32 hint);
+    virtual void UpdateVertexBuffer(u32 handle, u32 offset, u32 count, const void* data, u8 discard);
+    virtual void DestroyVertexBuffer(u32* handle);
     // A 2D texture of a pixel format (GFXTexture's codes) with its levels,
     // uploaded from pixels (null: unspecified) laid out level after level.
     virtual bool CreateTexture(u32* handle, u32 format, u32 width, u32 height, u32 levels, u32 usage,
@@ -298,7 +314,66 @@ public:
     bool SupportsFragmentPrograms() const { return mFragmentPrograms; }
     void SetFragmentProgramsSupported(bool supported) { mFragmentPrograms = supported; }
 
+    // [SECTION] Bound geometry and draws
+    // Hold one reference on the buffer (null empties the slot).
+    bool SetBoundVertexBuffer(GFXVertexBuffer* buffer);
+    bool SetBoundIndexBuffer(GFXIndexBuffer* buffer);
+    // Points the driver's streams at the bound vertex buffer's elements.
+    bool BindVertexAttributes();
+    // The device's matrices to the driver record.
+    bool CommitTransformConstants();
+    // Draws the bound geometry with PrimitiveType through the driver.
+    bool DrawPrimitives();
+
+    // [SECTION] Rings and caches
+    enum Ring : u32 {
+        kRingOverlay = 0,
+        kRingScratch,
+        kRingParticle,
+        kRingFramedParticle,
+        kRingTrail,
+        kRingSwayingQuad,
+        kRingLine,
+        kRingCount
+    };
+    enum RangeFlag : u32 {
+        kRangeOverlay = 0,
+        kRangeIndexLimit,
+        kRangeParticle,
+        kRangeTrail,
+        kRangeSwayingQuad,
+        kRangeLine,
+        kRangeFlagCount
+    };
+    static constexpr u32 kMaxCachedBuffers = 1024;
+    // Create or grow a ring to hold count vertices (prefill per ring).
+    bool EnsureRingVertices(u32 ring, u32 count);
+    bool EnsureOverlayVertices(u32 count) { return EnsureRingVertices(kRingOverlay, count); }
+    bool EnsureScratchVertices(u32 count) { return EnsureRingVertices(kRingScratch, count); }
+    bool EnsureParticleVertices(u32 count) { return EnsureRingVertices(kRingParticle, count); }
+    bool EnsureFramedParticleVertices(u32 count) { return EnsureRingVertices(kRingFramedParticle, count); }
+    bool EnsureTrailVertices(u32 count) { return EnsureRingVertices(kRingTrail, count); }
+    bool EnsureSwayingQuadVertices(u32 count) { return EnsureRingVertices(kRingSwayingQuad, count); }
+    bool EnsureLineVertices(u32 count) { return EnsureRingVertices(kRingLine, count); }
+    // Cached screen quads and ellipse fans over normalised rectangles; null
+    // outside [0, 1], for a non-finite value or 0 segments, or when full.
+    GFXVertexBuffer* GetQuadBuffer(float x, float y, float width, float height);
+    GFXVertexBuffer* GetEllipseBuffer(float x, float y, float width, float height, u32 segments);
+    // Releases the rings, the caches and the stock resources.
+    void ReleaseRingsAndCaches();
+    // The 16 x 16 noise texture (GFXDevice_Stock.cpp): unit vectors in red
+    // and green, blue 127, alpha 0; the same at every start.
+    bool EnsureNoiseTexture();
+    static void MakeNoiseTexels(u8 texels[16 * 16 * 4]);
+
     // ---- the device record ----
+    GFXVertexBuffer* BoundVertexBuffer = nullptr;
+    GFXIndexBuffer* BoundIndexBuffer = nullptr;
+    u8 DynamicRangeFlags[kRangeFlagCount] = {};
+    DynamicVertexRing Rings[kRingCount] = {};
+    SortedHashTable<u64, GFXVertexBuffer*> QuadBufferCache;
+    SortedHashTable<u64, GFXVertexBuffer*> EllipseBufferCache;
+    GFXTexture* NoiseTexture = nullptr;
     i32 DriverId = kDriverNone;
     GFXCapabilities Caps = {};
     u8 Initialised = 0;

@@ -308,6 +308,7 @@ bool GFXDevice::Shutdown() {
     DisplayModes.Clear(false);
     ReleaseShaderPrograms();
     ReleaseFrameResources();
+    ReleaseRingsAndCaches();
     SetCurrentRenderTarget(DefaultRenderTarget);
     if (DriverId == kDriverGLES2) {
         ShutdownDriver();

@@ -92,6 +92,26 @@ void GFXDevice::DestroyIndexBuffer(uintptr_t* handle) {
     *handle = 0;
 }
 
+bool GFXDevice::CreateVertexBuffer(u32* handle, u32 byteSize, u8 usage, u32 hint) {
+    (void)hint;
+    *handle = 0;
+    GFXDeviceGLES2* driver = Driver(this);
+    return driver != nullptr && driver->CreateVertexBuffer(handle, byteSize, usage);
+}
+
+void GFXDevice::UpdateVertexBuffer(u32 handle, u32 offset, u32 count, const void* data, u8 discard) {
+    if (GFXDeviceGLES2* driver = Driver(this)) {
+        driver->UpdateVertexBuffer(handle, offset, count, data, discard == 1);
+    }
+}
+
+void GFXDevice::DestroyVertexBuffer(u32* handle) {
+    if (GFXDeviceGLES2* driver = DriverToDestroy(this)) {
+        driver->DestroyVertexBuffer(handle);
+    }
+    *handle = 0;
+}
+
 bool GFXDevice::CreateTexture(u32* handle, u32 format, u32 width, u32 height, u32 levels, u32 usage,
                               u32 createOptions, const void* pixels, u32 pixelsFormat, u32* driverWord0,
                               u32* driverWord1) {

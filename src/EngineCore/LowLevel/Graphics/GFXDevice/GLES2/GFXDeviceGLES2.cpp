@@ -142,6 +142,7 @@ u32 GFXDeviceGLES2::MapCullFace(u32 code) {
 
 GFXDeviceGLES2::GFXDeviceGLES2() {
     std::memset(static_cast<void*>(this), 0, sizeof(*this));
+    ResetParams();
     ResetState();
 }
 

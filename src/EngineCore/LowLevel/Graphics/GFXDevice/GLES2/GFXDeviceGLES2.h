@@ -29,6 +29,26 @@ struct TextureUnitState {
     u32 TexModEnable;
 };
 
+// One vertex attribute stream: a buffer object (offset into it) or client
+// memory (pointer plus offset). Present when either is set.
+struct VertexStream {
+    const u8* ClientPointer;
+    u32 Buffer;
+    u32 Stride;
+    u32 Offset;
+};
+
+struct DirectionalLightRecord {
+    u32 Color;
+    float Direction[3];
+};
+
+struct PointLightRecord {
+    u32 Color;
+    float Position[3];
+    float Attenuation;
+};
+
 class GFXDeviceGLES2 {
 public:
     // Render-state slots.
@@ -104,6 +124,32 @@ public:
     };
 
     static constexpr u32 kTextureUnitCount = 8;
+    // Vertex streams, in the record's order.
+    enum Stream : u32 {
+        kStreamPosition = 0,
+        kStreamNormal,
+        kStreamColor,
+        kStreamTexCoord0,
+        kStreamTexCoord1,
+        kStreamLightmap,
+        kStreamWeights,
+        kStreamMatrixIndices,
+        kStreamTangent,
+        kStreamCount
+    };
+    // Uniform ids of the two parameter banks.
+    static constexpr u32 kParamCount = 256;
+    static constexpr u32 kVertexUniformCount = 73;
+    static constexpr u32 kFragmentUniformCount = 141;
+    static constexpr u32 kSamplerCount = 8;
+    static constexpr u8 kVPModelMatrixRow1 = 11;
+    static constexpr u8 kVPHeightFogParams = 36;
+    static constexpr u8 kVPLight0 = 40;
+    static constexpr u8 kVPCustom0 = 64;
+    static constexpr u8 kVPSkinMatrices = 72;
+    static constexpr u8 kFPAlphaParams = 2;
+    static constexpr u32 kMaxLights = 6;
+    static constexpr u32 kMaxLightRecords = 8;
     static constexpr u32 kFlagAcquired = 0x1;
 
     // The record whose context is current; null before the first window.
@@ -176,6 +222,21 @@ public:
     // logged.
     bool CheckFramebufferStatus();
 
+    // ---- draw path (GFXDeviceGLES2_Draw.cpp): streams, the constants of
+    // the linked program, the three draw forms and the device's draw.
+    void BindVertexStreams();
+    void UnbindVertexStreams();
+    void CommitConstants();
+    void DrawArrays(u32 mode, u32 first, u32 count);
+    void DrawElements(u32 mode, const void* indices, u32 count, u32 type, u32 offset);
+    void DrawIndexBuffer(u32 mode, u32 offset, u32 count, u32 type, u32 buffer);
+    void SetVertexParam(u32 k, u8 id, float x, float y, float z, float w);
+    void SetFragmentParam(u32 k, u8 id, float x, float y, float z, float w);
+    // Both banks empty (every value NaN, nothing dirty).
+    void ResetParams();
+    // Draws the device's bound geometry with its primitive type.
+    void DrawPrimitives();
+
     // Creates the window, its render target and driver record; null on
     // failure (logged).
     static GFXRenderTarget* CreateWindow(GFXDevice* device, u16 x, u16 y, u32 width, u32 height, u8 option1,
@@ -206,8 +267,28 @@ public:
     Matrix44 ProjectionMatrix;
     Matrix44 ViewMatrix;
     Matrix44 WorldMatrix;
+    VertexStream VertexStreams[kStreamCount];
+    float VertexParams[kParamCount][4];
+    u8 VertexParamIds[kParamCount];
+    i32 VertexParamLowestId;
+    i32 VertexParamEndId;
+    i32 VertexParamFirstDirty;
+    i32 VertexParamCount;
+    u32 VertexParamDirty[kParamCount / 32];
+    float FragmentParams[kParamCount][4];
+    u8 FragmentParamIds[kParamCount];
+    i32 FragmentParamFirstDirty;
+    i32 FragmentParamCount;
+    u32 FragmentParamDirty[kParamCount / 32];
+    DirectionalLightRecord DirectionalLights[kMaxLightRecords];
+    u32 DirectionalLightCount;
+    PointLightRecord PointLights[kMaxLightRecords];
+    u32 PointLightCount;
 
 private:
+    bool CanDraw() const {
+        return CurrentProgram != 0 && VertexUniformLocations != nullptr && FragmentUniformLocations != nullptr;
+    }
     bool IsChanged(u32 slot) const {
         return slot < 32 ? (ChangeMask0 & (1u << slot)) != 0 : (ChangeMask1 & (1u << (slot - 32))) != 0;
     }

@@ -168,6 +168,31 @@ void GLApi::StencilOp(GLenum fail, GLenum depthFail, GLenum depthPass) {
     glStencilOp(fail, depthFail, depthPass);
 }
 
+void GLApi::VertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
+                                const void* pointer) {
+    glVertexAttribPointer(index, size, type, normalized, stride, pointer);
+}
+
+void GLApi::EnableVertexAttribArray(GLuint index) {
+    glEnableVertexAttribArray(index);
+}
+
+void GLApi::DisableVertexAttribArray(GLuint index) {
+    glDisableVertexAttribArray(index);
+}
+
+void GLApi::Uniform4fv(GLint location, GLsizei count, const GLfloat* values) {
+    glUniform4fv(location, count, values);
+}
+
+void GLApi::DrawArrays(GLenum mode, GLint first, GLsizei count) {
+    glDrawArrays(mode, first, count);
+}
+
+void GLApi::DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+    glDrawElements(mode, count, type, indices);
+}
+
 void GLApi::UseProgram(GLuint program) {
     glUseProgram(program);
 }

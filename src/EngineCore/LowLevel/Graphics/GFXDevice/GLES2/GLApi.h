@@ -75,6 +75,14 @@ public:
     virtual void PixelStorei(GLenum name, GLint value);
     virtual void ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels);
     virtual void DeleteShader(GLuint shader);
+    // Vertex streams, uniforms and draws.
+    virtual void VertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
+                                     const void* pointer);
+    virtual void EnableVertexAttribArray(GLuint index);
+    virtual void DisableVertexAttribArray(GLuint index);
+    virtual void Uniform4fv(GLint location, GLsizei count, const GLfloat* values);
+    virtual void DrawArrays(GLenum mode, GLint first, GLsizei count);
+    virtual void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices);
     // Textures, buffers and render buffers.
     virtual void GenTextures(GLsizei count, GLuint* names);
     virtual void DeleteTextures(GLsizei count, const GLuint* names);
