@@ -22,6 +22,7 @@ public:
         const SceneObjectList& set = scene->GetKindSet(kDynamicsKindSet);
         return index < set.GetCount() ? set[index]->GetDynamicsController() : nullptr;
     }
+    DYNController* GetController(Object* object) override { return object->GetDynamicsController(); }
 };
 
 SceneDynamicsLink sLink;
