@@ -153,17 +153,20 @@ bool DYNController::CreateJoint(u32 key, Object* other, u8 kind) {
     if (theirs != nullptr) {
         theirs->GetGlobalTranslation(otherAt);
     }
+    // A pose that gives no finite value leaves the local default: the
+    // origin, or the direction as given.
     auto localPoint = [own](Vector3 p) {
         if (own != nullptr) {
             own->GlobalToLocal(p, true, true, false, false);
         }
-        return p;
+        return Finite(p) ? p : Vector3{0.0f, 0.0f, 0.0f};
     };
-    auto localDirection = [own](Vector3 d) {
+    auto localDirection = [own](const Vector3& d) {
+        Vector3 local = d;
         if (own != nullptr) {
-            own->GlobalToLocal(d, false, true, false, false);
+            own->GlobalToLocal(local, false, true, false, false);
         }
-        return d;
+        return Finite(local) ? local : d;
     };
     const Vector3 up = {0.0f, 1.0f, 0.0f};
     const Vector3 side = {1.0f, 0.0f, 0.0f};
@@ -192,7 +195,8 @@ bool DYNController::CreateJoint(u32 key, Object* other, u8 kind) {
             if (other != nullptr) {
                 const Vector3 d = otherAt - ownerAt;
                 const float length = d.Length();
-                axis = length > kSliderMinimumDistance ? localDirection(d * (1.0f / length)) : Vector3{0.0f, 0.0f, 0.0f};
+                const Vector3 unit = d * (1.0f / length);
+                axis = length > kSliderMinimumDistance && Finite(unit) ? localDirection(unit) : Vector3{0.0f, 0.0f, 0.0f};
             }
             Put(v, kSliderAxis, axis);
             PutStops(v, kSliderLow);
@@ -457,6 +461,11 @@ bool DYNController::BuildJoint(dxWorld* world, Joint& record) {
             axis2 = worldDirection(kHinge2Axis2);
             usable = AxisUsable(axis2) && AxesApart(axis1, axis2);
             break;
+    }
+    // ODE joins a hinge-2 to two bodies only.
+    if (record.kind == kJointHinge2 && other == nullptr) {
+        Log::Warning(kLogCategory, "Dynamics: hinge-2 joint left unbuilt: it needs another body");
+        return false;
     }
     if (!usable || !AxisUsable(axis1) || !Finite(anchor)) {
         Log::Warning(kLogCategory, "Dynamics: joint left unbuilt: zero, parallel or non-finite axis or anchor");

@@ -603,11 +603,14 @@ TEST_F(Joints, UnusableAxesLeaveTheRecordUnbuiltUntilMended) {
     ASSERT_TRUE(c->SetUniversalJointAxis1(3, {1.0f, 0.0f, 0.0f}));  // the same as axis 2
     ASSERT_TRUE(c->CreateHingeJoint(4, otherObject));
     ASSERT_TRUE(c->SetHingeJointAxis(4, {1e-6f, 0.0f, 0.0f}));
+    // ODE joins a hinge-2 to two bodies only.
+    ASSERT_TRUE(c->CreateHinge2Joint(5, nullptr));
     manager->Update(kStep);
-    for (u32 key : {1u, 2u, 3u, 4u}) {
+    for (u32 key : {1u, 2u, 3u, 4u, 5u}) {
         EXPECT_EQ(c->FindJoint(key)->joint, nullptr) << key;
     }
     EXPECT_EQ(log.CountPrefix("Dynamics: joint left unbuilt"), 4);
+    EXPECT_EQ(log.CountPrefix("Dynamics: hinge-2 joint left unbuilt"), 1);
 
     ASSERT_TRUE(c->SetSliderJointAxis(1, {0.0f, 0.0f, 1.0f}));
     ASSERT_TRUE(c->SetHinge2JointAxis2(2, {0.0f, 0.0f, 1.0f}));
