@@ -103,6 +103,34 @@ void PassStops(ParamSetter set, dJointID joint, int group, const float* values) 
     set(joint, group + dParamStopCFM, values[3]);
 }
 
+Vector3 FromODE(const dReal* v) {
+    return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
+}
+
+// ODE sets a universal joint's axes one at a time, and an axis set
+// parallel to the other one leaves its relative rotations uninitialised:
+// the order (with a third axis between when the new axes are the old ones
+// swapped) keeps every step apart.
+void SetUniversalAxes(dJointID joint, const Vector3& axis1, const Vector3& axis2) {
+    dVector3 v;
+    dJointGetUniversalAxis2(joint, v);
+    if (AxesApart(axis1, FromODE(v))) {
+        dJointSetUniversalAxis1(joint, axis1.x, axis1.y, axis1.z);
+        dJointSetUniversalAxis2(joint, axis2.x, axis2.y, axis2.z);
+        return;
+    }
+    dJointGetUniversalAxis1(joint, v);
+    if (!AxesApart(axis2, FromODE(v))) {
+        const Vector3 between = Vector3::Cross(Vector3::Normalize(axis1), Vector3::Normalize(axis2));
+        dJointSetUniversalAxis2(joint, between.x, between.y, between.z);
+        dJointSetUniversalAxis1(joint, axis1.x, axis1.y, axis1.z);
+        dJointSetUniversalAxis2(joint, axis2.x, axis2.y, axis2.z);
+        return;
+    }
+    dJointSetUniversalAxis2(joint, axis2.x, axis2.y, axis2.z);
+    dJointSetUniversalAxis1(joint, axis1.x, axis1.y, axis1.z);
+}
+
 }  // namespace
 
 // [RECORDS] -------------------------------------------------------------
@@ -522,8 +550,7 @@ bool DYNController::BuildJoint(dxWorld* world, Joint& record) {
             break;
         default:
             dJointSetUniversalAnchor(joint, anchor.x, anchor.y, anchor.z);
-            dJointSetUniversalAxis1(joint, axis1.x, axis1.y, axis1.z);
-            dJointSetUniversalAxis2(joint, axis2.x, axis2.y, axis2.z);
+            SetUniversalAxes(joint, axis1, axis2);
             break;
     }
     record.joint = joint;
