@@ -523,7 +523,33 @@ bool DYNController::BuildJoint(dxWorld* world, Joint& record) {
     if (joint == nullptr) {
         return false;
     }
+    // Attaching makes ODE relate the joint's default axes to the bodies,
+    // and a hinge-2 whose defaults come out parallel stops the process:
+    // two-axis joints are attached to unturned bodies, turned back after.
+    const bool twoAxes = record.kind == kJointHinge2 || record.kind == kJointUniversal;
+    dQuaternion ownTurn;
+    dQuaternion otherTurn;
+    if (twoAxes) {
+        const dQuaternion unturned = {1, 0, 0, 0};
+        dQuaternion* turns[2] = {&ownTurn, &otherTurn};
+        dxBody* bodies[2] = {mBody, other};
+        for (int i = 0; i < 2; ++i) {
+            if (bodies[i] != nullptr) {
+                const dReal* q = dBodyGetQuaternion(bodies[i]);
+                for (int k = 0; k < 4; ++k) {
+                    (*turns[i])[k] = q[k];
+                }
+                dBodySetQuaternion(bodies[i], unturned);
+            }
+        }
+    }
     dJointAttach(joint, mBody, other);
+    if (twoAxes) {
+        dBodySetQuaternion(mBody, ownTurn);
+        if (other != nullptr) {
+            dBodySetQuaternion(other, otherTurn);
+        }
+    }
     switch (record.kind) {
         case kJointBall:
             dJointSetBallAnchor(joint, anchor.x, anchor.y, anchor.z);
@@ -533,13 +559,14 @@ bool DYNController::BuildJoint(dxWorld* world, Joint& record) {
             dJointSetHingeAxis(joint, axis1.x, axis1.y, axis1.z);
             break;
         case kJointHinge2:
-            dJointSetHinge2Anchor(joint, anchor.x, anchor.y, anchor.z);
         {
-            // Both at once: one at a time could meet the other's old
-            // direction, which ODE cannot make perpendicular.
+            // Both at once, before the anchor: one at a time could meet
+            // the other's old direction, which ODE cannot make
+            // perpendicular.
             const dVector3 first = {axis1.x, axis1.y, axis1.z, 0};
             const dVector3 second = {axis2.x, axis2.y, axis2.z, 0};
             dJointSetHinge2Axes(joint, first, second);
+            dJointSetHinge2Anchor(joint, anchor.x, anchor.y, anchor.z);
         }
             if (other != nullptr) {
                 dBodySetFiniteRotationMode(other, 1);
