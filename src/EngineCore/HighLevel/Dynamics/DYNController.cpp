@@ -788,8 +788,8 @@ void DYNController::ApplyForces(float stepTime) {
                 dBodySetForce(mBody, force.x, force.y, force.z);
                 dBodySetTorque(mBody, torque.x, torque.y, torque.z);
             }
-            TurnHinge2Wheels();
         }
+        TurnHinge2Wheels();
     }
     mFramesWithoutStep = 0;
     mLinearImpulseSum = mAngularImpulseSum = {0.0f, 0.0f, 0.0f};

@@ -360,6 +360,8 @@ private:
     // ODE joints go, the records stay, to be built again.
     void DetachJoints();
     void ApplyJointValues();
+    // Hinge-2 wheels turn about their axle; a two-axis joint whose axes
+    // have come parallel is off until they part.
     void TurnHinge2Wheels();
 
     Object* mOwner = nullptr;

@@ -637,17 +637,35 @@ void DYNController::ApplyJointValues() {
 void DYNController::TurnHinge2Wheels() {
     for (u32 i = 0; i < mJoints.GetCount(); ++i) {
         const Joint& record = mJoints.GetValueAt(i);
-        if (record.kind != kJointHinge2 || record.joint == nullptr) {
+        if ((record.kind != kJointHinge2 && record.kind != kJointUniversal) || record.joint == nullptr ||
+            dJointGetBody(record.joint, 0) != mBody) {
             continue;
         }
-        dxBody* wheel = dJointGetBody(record.joint, 1);
-        if (wheel == nullptr || dJointGetBody(record.joint, 0) != mBody) {
-            continue;
+        dJointID joint = record.joint;
+        dVector3 axis1;
+        dVector3 axis2;
+        if (record.kind == kJointHinge2) {
+            dJointGetHinge2Axis1(joint, axis1);
+            dJointGetHinge2Axis2(joint, axis2);
+        } else {
+            dJointGetUniversalAxis1(joint, axis1);
+            dJointGetUniversalAxis2(joint, axis2);
         }
-        dVector3 axis;
-        dJointGetHinge2Axis2(record.joint, axis);
-        if (std::isfinite(axis[0]) && std::isfinite(axis[1]) && std::isfinite(axis[2])) {
-            dBodySetFiniteRotationAxis(wheel, axis[0], axis[1], axis[2]);
+        // The bodies can be turned (by their objects, or by forces no
+        // joint holds) until the two axes meet, which ODE's step stops the
+        // process on: the joint is off until they part again.
+        const Vector3 first = FromODE(axis1);
+        const Vector3 second = FromODE(axis2);
+        const bool apart = AxisUsable(first) && AxisUsable(second) && AxesApart(first, second);
+        if (!apart && dJointIsEnabled(joint)) {
+            Log::Warning(kLogCategory, "Dynamics: joint switched off while its two axes are parallel");
+            dJointDisable(joint);
+        } else if (apart && !dJointIsEnabled(joint)) {
+            dJointEnable(joint);
+        }
+        dxBody* wheel = dJointGetBody(joint, 1);
+        if (record.kind == kJointHinge2 && wheel != nullptr && apart) {
+            dBodySetFiniteRotationAxis(wheel, axis2[0], axis2[1], axis2[2]);
         }
     }
 }

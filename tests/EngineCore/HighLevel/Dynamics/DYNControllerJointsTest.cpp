@@ -623,3 +623,30 @@ TEST_F(Joints, UnusableAxesLeaveTheRecordUnbuiltUntilMended) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Joints, TwoAxisJointIsOffWhileItsAxesAreParallel) {
+    // Axis 1 world Y on the owner, axis 2 world X on the other; turning
+    // the other a quarter about Z lays axis 2 along Y.
+    Object* otherObject = nullptr;
+    DYNController* c = Still({0.0f, 0.0f, 0.0f});
+    Still({0.0f, 2.0f, 0.0f}, &otherObject);
+    ASSERT_TRUE(c->CreateUniversalJoint(1, otherObject));
+    manager->Update(kStep);
+    dJointID joint = c->FindJoint(1)->joint;
+    ASSERT_NE(joint, nullptr);
+    EXPECT_TRUE(dJointIsEnabled(joint));
+
+    LogRecorder log;
+    otherObject->GetTransform().SetRotation(QuarterTurnAboutZ(), Transform::kSpaceGlobal);
+    manager->Update(kStep);
+    EXPECT_FALSE(dJointIsEnabled(joint));
+    EXPECT_EQ(log.CountPrefix("Dynamics: joint switched off"), 1);
+
+    otherObject->GetTransform().SetRotation(Quaternion::Identity(), Transform::kSpaceGlobal);
+    manager->Update(kStep);
+    EXPECT_TRUE(dJointIsEnabled(joint));
+}
+
+}  // namespace
