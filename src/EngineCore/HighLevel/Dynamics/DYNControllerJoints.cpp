@@ -91,16 +91,62 @@ bool AxesApart(const Vector3& a, const Vector3& b) {
     return Vector3::Cross(Vector3::Normalize(a), Vector3::Normalize(b)).LengthSquared() > kZeroLengthSquared;
 }
 
+// ODE keeps a joint's "at a stop" state from the last step in which its
+// stops were on, and adds that stop's row even after they went off, past
+// the rows it counted. So slider stops are never switched off (an open end
+// goes as a position no body reaches), angle stops stay within ODE's
+// +-pi, and angle stops that go off on a joint whose stops were on make
+// the caller build the joint anew (Restops).
+constexpr dReal kOpenPosition = 1e30;
 using ParamSetter = void (*)(dJointID, int, dReal);
+using ParamGetter = dReal (*)(dJointID, int);
 
-// Low stop, high stop, low stop again (ODE keeps a low stop only while it
-// is not above the high one), ERP, CFM; group is 0 or dParamGroup2.
-void PassStops(ParamSetter set, dJointID joint, int group, const float* values) {
-    set(joint, group + dParamLoStop, values[0]);
-    set(joint, group + dParamHiStop, values[1]);
-    set(joint, group + dParamLoStop, values[0]);
+// Stops ODE leaves off: crossed, or both open.
+bool StopsOff(const float* values) {
+    return values[0] > values[1] || (std::isinf(values[0]) && std::isinf(values[1]));
+}
+
+// Whether the joint's angle stops in ODE are on.
+bool StopsOn(ParamGetter get, dJointID joint, int group) {
+    const dReal low = get(joint, group + dParamLoStop);
+    const dReal high = get(joint, group + dParamHiStop);
+    return low <= high && (std::isfinite(low) || std::isfinite(high));
+}
+
+// Low stop, high stop, low stop again, ERP, CFM; group is 0 or
+// dParamGroup2. Crossed stops hold nothing.
+void PassStops(ParamSetter set, dJointID joint, int group, const float* values, bool angles) {
+    dReal low = values[0];
+    dReal high = values[1];
+    if (angles) {
+        low = StopsOff(values) ? -dInfinity : (low < -M_PI ? -M_PI : low);
+        high = StopsOff(values) ? dInfinity : (high > M_PI ? M_PI : high);
+    } else {
+        const bool crossed = values[0] > values[1];
+        low = crossed || low < -kOpenPosition ? -kOpenPosition : low;
+        high = crossed || high > kOpenPosition ? kOpenPosition : high;
+    }
+    set(joint, group + dParamLoStop, low);
+    set(joint, group + dParamHiStop, high);
+    set(joint, group + dParamLoStop, low);
     set(joint, group + dParamStopERP, values[2]);
     set(joint, group + dParamStopCFM, values[3]);
+}
+
+// Whether angle stops about to go off belong to a joint whose stops are
+// on in ODE.
+bool Restops(u8 kind, dJointID joint, const float* values) {
+    switch (kind) {
+        case DYNController::kJointHinge:
+            return StopsOff(values + kHingeLow) && StopsOn(dJointGetHingeParam, joint, 0);
+        case DYNController::kJointHinge2:
+            return StopsOff(values + kHinge2Low) && StopsOn(dJointGetHinge2Param, joint, 0);
+        case DYNController::kJointUniversal:
+            return (StopsOff(values + kUniversalLow1) && StopsOn(dJointGetUniversalParam, joint, 0)) ||
+                   (StopsOff(values + kUniversalLow2) && StopsOn(dJointGetUniversalParam, joint, dParamGroup2));
+        default:
+            return false;
+    }
 }
 
 Vector3 FromODE(const dReal* v) {
@@ -603,27 +649,34 @@ void DYNController::ApplyJointValues() {
             record.dirty = 1;
             continue;
         }
+        if (record.dirty != 0 && Restops(record.kind, record.joint, record.values)) {
+            dJointDestroy(record.joint);
+            record.joint = nullptr;
+            if (mManager == nullptr || !BuildJoint(mManager->GetWorld(), record)) {
+                continue;
+            }
+        }
         dJointID joint = record.joint;
         const float* v = record.values;
         if (record.dirty != 0) {
             switch (record.kind) {
                 case kJointHinge:
-                    PassStops(dJointSetHingeParam, joint, 0, v + kHingeLow);
+                    PassStops(dJointSetHingeParam, joint, 0, v + kHingeLow, true);
                     break;
                 case kJointHinge2:
-                    PassStops(dJointSetHinge2Param, joint, 0, v + kHinge2Low);
+                    PassStops(dJointSetHinge2Param, joint, 0, v + kHinge2Low, true);
                     dJointSetHinge2Param(joint, dParamSuspensionERP, v[kHinge2SuspensionERP]);
                     dJointSetHinge2Param(joint, dParamSuspensionCFM, v[kHinge2SuspensionCFM]);
                     dJointSetHinge2Param(joint, dParamVel2, v[kHinge2MotorSpeed]);
                     dJointSetHinge2Param(joint, dParamFMax2, v[kHinge2MotorForce]);
                     break;
                 case kJointSlider:
-                    PassStops(dJointSetSliderParam, joint, 0, v + kSliderLow);
+                    PassStops(dJointSetSliderParam, joint, 0, v + kSliderLow, false);
                     dJointSetSliderParam(joint, dParamBounce, v[kSliderLow + 4]);
                     break;
                 case kJointUniversal:
-                    PassStops(dJointSetUniversalParam, joint, 0, v + kUniversalLow1);
-                    PassStops(dJointSetUniversalParam, joint, dParamGroup2, v + kUniversalLow2);
+                    PassStops(dJointSetUniversalParam, joint, 0, v + kUniversalLow1, true);
+                    PassStops(dJointSetUniversalParam, joint, dParamGroup2, v + kUniversalLow2, true);
                     break;
                 default:
                     break;

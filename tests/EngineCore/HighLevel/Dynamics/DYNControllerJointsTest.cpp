@@ -420,21 +420,25 @@ TEST_F(Joints, ValuesReachODEAfterOneSteppedUpdate) {
         {"universal high 2", 4, dJointGetUniversalParam, dParamHiStop2, 0.3f},
         {"universal ERP 2", 4, dJointGetUniversalParam, dParamStopERP2, 0.9f},
         {"universal CFM 2", 4, dJointGetUniversalParam, dParamStopCFM2, 0.07f},
-        {"crossed stops, low", 5, dJointGetHingeParam, dParamLoStop, 1.0f},
-        {"crossed stops, high", 5, dJointGetHingeParam, dParamHiStop, 0.5f},
+        {"crossed stops, low", 5, dJointGetHingeParam, dParamLoStop, -kInf},
+        {"crossed stops, high", 5, dJointGetHingeParam, dParamHiStop, kInf},
     };
     for (const Case& k : cases) {
         const DYNController::Joint* joint = c->FindJoint(k.key);
         ASSERT_NE(joint->joint, nullptr) << k.name;
         EXPECT_EQ(joint->dirty, 0) << k.name;
-        EXPECT_NEAR(k.get(joint->joint, k.parameter), k.expected, 1e-6f) << k.name;
+        if (std::isinf(k.expected)) {
+            EXPECT_EQ(k.get(joint->joint, k.parameter), k.expected) << k.name;
+        } else {
+            EXPECT_NEAR(k.get(joint->joint, k.parameter), k.expected, 1e-6f) << k.name;
+        }
     }
 }
 
 TEST_F(Joints, HingedBoxesStayJoinedWithinTheStopsAndNeverCollide) {
     // A static box and a hanging one beside it, overlapping by 0.1 m,
     // hinged about Z at the edge between them; 2 s under gravity. Crossed
-    // stops are passed as given, and ODE then ignores both.
+    // stops hold nothing.
     const float stop = 30.0f * kHalfTurn / 180.0f;
     struct Case {
         float low;
@@ -647,6 +651,58 @@ TEST_F(Joints, TwoAxisJointIsOffWhileItsAxesAreParallel) {
     otherObject->GetTransform().SetRotation(Quaternion::Identity(), Transform::kSpaceGlobal);
     manager->Update(kStep);
     EXPECT_TRUE(dJointIsEnabled(joint));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Joints, StopsGoingOffWhileHeldLetTheJointSwing) {
+    // A box rests on its hinge's low stop; crossing the stops (and, for a
+    // slider, opening one end) then lets it fall through.
+    Object* fixedObject = nullptr;
+    StaticBox({0.0f, 5.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, &fixedObject);
+    DYNController* swing = Make({0.9f, 5.0f, 0.0f});
+    swing->CreateBoxBody({1.0f, 1.0f, 1.0f});
+    swing->SetMass(1.0f);
+    swing->SetEnabled(true);
+    swing->SetAutoIdleEnabled(false);
+    ASSERT_TRUE(swing->CreateHingeJoint(1, fixedObject));
+    ASSERT_TRUE(swing->SetHingeJointAnchor(1, {-0.45f, 0.0f, 0.0f}));
+    ASSERT_TRUE(swing->SetHingeJointAxis(1, {0.0f, 0.0f, 1.0f}));
+    ASSERT_TRUE(swing->SetHingeJointAxisAngleLimitMin(1, -0.5f));
+    ASSERT_TRUE(swing->SetHingeJointAxisAngleLimitMax(1, 0.5f));
+    for (int i = 0; i < 60; ++i) {
+        manager->Update(1.0f / 60.0f);
+    }
+    EXPECT_NEAR(dJointGetHingeAngle(swing->FindJoint(1)->joint), -0.5, 0.05);
+
+    ASSERT_TRUE(swing->SetHingeJointAxisAngleLimitMin(1, 1.0f));
+    float lowest = 0.0f;
+    for (int i = 0; i < 60; ++i) {
+        manager->Update(1.0f / 60.0f);
+        ASSERT_NE(swing->FindJoint(1)->joint, nullptr);
+        lowest = std::min(lowest, static_cast<float>(dJointGetHingeAngle(swing->FindJoint(1)->joint)));
+    }
+    EXPECT_LT(lowest, -1.0f);
+
+    DYNController* slide = Make({5.0f, 5.0f, 0.0f});
+    slide->CreateBoxBody({1.0f, 1.0f, 1.0f});
+    slide->SetMass(1.0f);
+    slide->SetEnabled(true);
+    slide->SetAutoIdleEnabled(false);
+    ASSERT_TRUE(slide->CreateSliderJoint(1, nullptr));
+    ASSERT_TRUE(slide->SetSliderJointAxisPositionLimitMin(1, -0.5f));
+    ASSERT_TRUE(slide->SetSliderJointAxisPositionLimitMax(1, 0.5f));
+    for (int i = 0; i < 60; ++i) {
+        manager->Update(1.0f / 60.0f);
+    }
+    EXPECT_NEAR(BodyPosition(slide).y, 4.5f, 0.05f);
+    ASSERT_TRUE(slide->SetSliderJointAxisPositionLimitMin(1, -kInf));
+    for (int i = 0; i < 60; ++i) {
+        manager->Update(1.0f / 60.0f);
+    }
+    EXPECT_LT(BodyPosition(slide).y, 3.0f);
 }
 
 }  // namespace
