@@ -119,8 +119,9 @@ void PassStops(ParamSetter set, dJointID joint, int group, const float* values, 
     dReal low = values[0];
     dReal high = values[1];
     if (angles) {
-        low = StopsOff(values) ? -dInfinity : (low < -M_PI ? -M_PI : low);
-        high = StopsOff(values) ? dInfinity : (high > M_PI ? M_PI : high);
+        auto within = [](dReal v) { return std::isinf(v) ? v : (v < -M_PI ? -M_PI : (v > M_PI ? M_PI : v)); };
+        low = StopsOff(values) ? -dInfinity : within(low);
+        high = StopsOff(values) ? dInfinity : within(high);
     } else {
         const bool crossed = values[0] > values[1];
         low = crossed || low < -kOpenPosition ? -kOpenPosition : low;
