@@ -207,7 +207,11 @@ void DYNController::Clear() {
 }
 
 void DYNController::DestroyBody(bool destroyJoints, bool clearShape) {
-    (void)destroyJoints;  // joints come with their own records
+    if (destroyJoints) {
+        DestroyAllJoints();
+    } else if (mBody != nullptr) {
+        DetachJoints();
+    }
     if (mBody != nullptr) {
         for (dGeomID g = dBodyGetFirstGeom(mBody); g != nullptr; g = dBodyGetFirstGeom(mBody)) {
             dGeomDestroy(g);
@@ -621,15 +625,6 @@ bool DYNController::BuildBody(SceneDynamicsManager* manager, dxWorld* world, dxS
     return true;
 }
 
-bool DYNController::BuildJoints(dxWorld* world) {
-    (void)world;
-    if ((mChangeFlags & kChangeJoints) == 0) {
-        return false;
-    }
-    mChangeFlags &= ~static_cast<u32>(kChangeJoints);
-    return false;
-}
-
 void DYNController::SyncBodyFromTransform(bool force) {
     if (mOwner == nullptr) {
         return;
@@ -767,6 +762,7 @@ void DYNController::ApplyChanges(float updateTime) {
     if (mBody != nullptr) {
         SyncBodyFromTransform();
         mChangeFlags &= ~static_cast<u32>(kChangeTransform);
+        ApplyJointValues();
     }
     mTimeSinceLastCollision += updateTime;
     mStepContacts.Clear(false);
@@ -793,6 +789,7 @@ void DYNController::ApplyForces(float stepTime) {
                 dBodySetTorque(mBody, torque.x, torque.y, torque.z);
             }
         }
+        TurnHinge2Wheels();
     }
     mFramesWithoutStep = 0;
     mLinearImpulseSum = mAngularImpulseSum = {0.0f, 0.0f, 0.0f};

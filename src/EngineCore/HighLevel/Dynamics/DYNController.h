@@ -14,11 +14,13 @@
 // infinities, a mass not above 0, a zero size) are refused with a warning
 // and the stored value stays.
 //
-// Sections: [LIFETIME] [SHAPE] [PARAMETERS] [STEPPING] [SAVED FORM]
-// (the saved form in DYNControllerFile.cpp).
+// Sections: [LIFETIME] [SHAPE] [PARAMETERS] [JOINTS] [STEPPING]
+// [SAVED FORM] (joints in DYNControllerJoints.cpp, the saved form in
+// DYNControllerFile.cpp).
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
+#include "EngineCore/LowLevel/Core/Containers/HashTable.h"
 #include "EngineCore/LowLevel/Core/Math/Quaternion.h"
 #include "EngineCore/LowLevel/Core/Math/Vector.h"
 
@@ -27,6 +29,7 @@ class Object;
 class SceneDynamicsManager;
 struct dMass;
 struct dxBody;
+struct dxJoint;
 struct dxSpace;
 struct dxWorld;
 
@@ -218,10 +221,91 @@ public:
     const Vector3& GetInterpolatedPosition() const { return mInterpolatedPosition; }
     const Quaternion& GetInterpolatedRotation() const { return mInterpolatedRotation; }
 
+    // [JOINTS] Records keyed by a u32 name hash, in key order. Anchors and
+    // axes are in the owner's local space (anchors as points without
+    // scale), angles in radians. The ODE joint of a record is built at the
+    // next stepped update after its creation (or a reset) at which the
+    // other object has a body; anchors and axes reach ODE only then, the
+    // other values at each stepped update after they change.
+    enum : u8 { kJointBall = 1, kJointHinge = 2, kJointHinge2 = 3, kJointSlider = 4, kJointUniversal = 5 };
+    static constexpr u32 kJointValueCount = 17;
+    struct Joint {
+        u8 kind = 0;
+        // 1 while the values are to be passed to ODE.
+        u8 dirty = 0;
+        // The other object, 0 for the world.
+        u32 otherObjectID = 0;
+        dxJoint* joint = nullptr;
+        // By kind (A anchor, X axis: three values each):
+        //   ball: A
+        //   hinge: A, X, low stop, high stop, stop ERP, stop CFM
+        //   hinge-2: A, X1, X2, suspension ERP, suspension CFM, low stop,
+        //     high stop, stop ERP, stop CFM, axis-2 motor speed, max force
+        //   slider: X, low stop, high stop, stop ERP, stop CFM, bounce
+        //   universal: A, X1, X2, then low stop, high stop, stop ERP and
+        //     stop CFM of axis 1, then of axis 2
+        float values[kJointValueCount] = {};
+    };
+
+    // False without a body type, for a key in use, or for an other object
+    // that is the owner or has no id. other may be null: the world.
+    bool CreateBallJoint(u32 key, Object* other);
+    bool CreateHingeJoint(u32 key, Object* other);
+    bool CreateHinge2Joint(u32 key, Object* other);
+    bool CreateSliderJoint(u32 key, Object* other);
+    bool CreateUniversalJoint(u32 key, Object* other);
+    // The ODE joint (when built) and the record go.
+    void DestroyJoint(u32 key);
+    void DestroyAllJoints();
+    u32 GetJointCount() const { return mJoints.GetCount(); }
+    u32 GetJointKeyAt(u32 index) const { return mJoints.GetKeyAt(index); }
+    const Joint* FindJoint(u32 key) const;
+
+    // Setters answer false for an unknown key, a record of another kind or
+    // a refused value (NaN; infinities too except for stops), and then
+    // change nothing. ERP, CFM and bounce are clamped to [0, 1], angle
+    // stops to [-pi, pi]; a negative max force becomes 0.
+    bool SetBallJointAnchor(u32 key, const Vector3& anchor);
+    bool SetHingeJointAnchor(u32 key, const Vector3& anchor);
+    bool SetHingeJointAxis(u32 key, const Vector3& axis);
+    bool SetHingeJointAxisAngleLimitMin(u32 key, float radians);
+    bool SetHingeJointAxisAngleLimitMax(u32 key, float radians);
+    bool SetHingeJointAxisAngleLimitERP(u32 key, float erp);
+    bool SetHingeJointAxisAngleLimitCFM(u32 key, float cfm);
+    bool SetHinge2JointAnchor(u32 key, const Vector3& anchor);
+    bool SetHinge2JointAxis1(u32 key, const Vector3& axis);
+    bool SetHinge2JointAxis2(u32 key, const Vector3& axis);
+    bool SetHinge2JointAxis1AngleLimitMin(u32 key, float radians);
+    bool SetHinge2JointAxis1AngleLimitMax(u32 key, float radians);
+    bool SetHinge2JointAxis1AngleLimitERP(u32 key, float erp);
+    bool SetHinge2JointAxis1AngleLimitCFM(u32 key, float cfm);
+    bool SetHinge2JointAxis1SuspensionERP(u32 key, float erp);
+    bool SetHinge2JointAxis1SuspensionCFM(u32 key, float cfm);
+    bool SetHinge2JointAxis2MotorSpeed(u32 key, float speed);
+    bool SetHinge2JointAxis2MotorMaxForce(u32 key, float force);
+    bool SetSliderJointAxis(u32 key, const Vector3& axis);
+    bool SetSliderJointAxisPositionLimitMin(u32 key, float position);
+    bool SetSliderJointAxisPositionLimitMax(u32 key, float position);
+    bool SetSliderJointAxisPositionLimitERP(u32 key, float erp);
+    bool SetSliderJointAxisPositionLimitCFM(u32 key, float cfm);
+    bool SetSliderJointAxisPositionLimitBounce(u32 key, float bounce);
+    bool SetUniversalJointAnchor(u32 key, const Vector3& anchor);
+    bool SetUniversalJointAxis1(u32 key, const Vector3& axis);
+    bool SetUniversalJointAxis2(u32 key, const Vector3& axis);
+    bool SetUniversalJointAxis1AngleLimitMin(u32 key, float radians);
+    bool SetUniversalJointAxis1AngleLimitMax(u32 key, float radians);
+    bool SetUniversalJointAxis1AngleLimitERP(u32 key, float erp);
+    bool SetUniversalJointAxis1AngleLimitCFM(u32 key, float cfm);
+    bool SetUniversalJointAxis2AngleLimitMin(u32 key, float radians);
+    bool SetUniversalJointAxis2AngleLimitMax(u32 key, float radians);
+    bool SetUniversalJointAxis2AngleLimitERP(u32 key, float erp);
+    bool SetUniversalJointAxis2AngleLimitCFM(u32 key, float cfm);
+
     // [STEPPING] (the scene's dynamics manager calls these)
     // Builds the body when the shape flag is raised.
     bool BuildBody(SceneDynamicsManager* manager, dxWorld* world, dxSpace* space);
-    // Joints come later: clears their flag.
+    // Builds the ODE joints of unbuilt records when the joints flag is
+    // raised; clears it. True when any was built.
     bool BuildJoints(dxWorld* world);
     void ApplyChanges(float updateTime);
     void ApplyForces(float stepTime);
@@ -263,6 +347,22 @@ private:
     void KeepBodyInBounds();
     void Interpolate(float alpha);
     void SetMassOnBody();
+    // Joint helpers (DYNControllerJoints.cpp).
+    bool CreateJoint(u32 key, Object* other, u8 kind);
+    Joint* FindJointOfKind(u32 key, u8 kind);
+    bool SetJointVector(u32 key, u8 kind, u32 index, const Vector3& value, bool axis);
+    bool SetJointValue(u32 key, u8 kind, u32 index, float value, u8 rule);
+    bool BuildJoint(dxWorld* world, Joint& record);
+    // The body of the record's other object (null for the world), and
+    // whether that object can take part: false when it is gone, has no
+    // body or has one in another world.
+    bool OtherBody(const Joint& record, dxBody*& body) const;
+    // ODE joints go, the records stay, to be built again.
+    void DetachJoints();
+    void ApplyJointValues();
+    // Hinge-2 wheels turn about their axle; a two-axis joint whose axes
+    // have come parallel is off until they part.
+    void TurnHinge2Wheels();
 
     Object* mOwner = nullptr;
     u32 mChangeFlags = kChangeDefault;
@@ -299,6 +399,7 @@ private:
     Vector3 mPositionLimitMin = {-9999.0f, -9999.0f, -9999.0f};
     Vector3 mPositionLimitMax = {9999.0f, 9999.0f, 9999.0f};
     Vector3 mBodyOffset = {0.0f, 0.0f, 0.0f};
+    SortedHashTable<u32, Joint, kMemoryTagDynamics> mJoints;
     Array<CompositeGeometry, kMemoryTagDynamics> mComposite;
     Vector3 mCenterOfMass = {0.0f, 0.0f, 0.0f};
     Array<Contact, kMemoryTagDynamics> mStepContacts;

@@ -41,6 +41,11 @@ public:
     // of the scene's dynamics set.
     virtual u32 GetControllerCount(const Scene* scene) = 0;
     virtual DYNController* GetControllerAt(const Scene* scene, u32 index) = 0;
+    // The object's controller, or null.
+    virtual DYNController* GetController(Object* object) {
+        (void)object;
+        return nullptr;
+    }
 
     // Static colliders. Without an implementation objects have no
     // collider, no mesh and scenes no terrain.

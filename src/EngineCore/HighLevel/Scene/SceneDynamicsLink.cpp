@@ -68,6 +68,7 @@ public:
         out.heightCount = chunk.heights.GetCount();
         return true;
     }
+    DYNController* GetController(Object* object) override { return object->GetDynamicsController(); }
 };
 
 SceneDynamicsLink sLink;
