@@ -19,6 +19,7 @@
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Math/Transform.h"
 #include "support/BenchSize.h"
+#include "support/ODEPeer.h"
 
 namespace {
 
@@ -84,44 +85,12 @@ void Ours_HingeChains(benchmark::State& state) {
     }
 }
 
-struct PeerWorld {
-    dWorldID world;
-    dJointGroupID contacts;
-};
-
-void PeerNearCallback(void* data, dGeomID g1, dGeomID g2) {
-    PeerWorld* w = static_cast<PeerWorld*>(data);
-    dBodyID b1 = dGeomGetBody(g1);
-    dBodyID b2 = dGeomGetBody(g2);
-    if (b1 == b2 || (b1 != nullptr && b2 != nullptr && dAreConnectedExcluding(b1, b2, dJointTypeContact))) {
-        return;
-    }
-    dContact contact[16];
-    const int n = dCollide(g1, g2, 16, &contact[0].geom, sizeof(dContact));
-    for (int i = 0; i < n; ++i) {
-        contact[i].surface.mode = dContactBounce | dContactSoftCFM | dContactApprox1_1 | dContactApprox1_2;
-        contact[i].surface.mu = 1.0;
-        contact[i].surface.mu2 = 0;
-        contact[i].surface.bounce = 0;
-        contact[i].surface.bounce_vel = 0;
-        contact[i].surface.soft_cfm = 1e-5;
-        contact[i].surface.soft_erp = 0;
-        dJointID joint = dJointCreateContact(w->world, w->contacts, &contact[i]);
-        dJointAttach(joint, b1, b2);
-    }
-}
-
 void Peer_HingeChains(benchmark::State& state) {
     SceneDynamicsManager::InitPhysicsLibrary();
     for (auto _ : state) {
         state.PauseTiming();
-        PeerWorld w;
-        w.world = dWorldCreate();
-        dWorldSetContactSurfaceLayer(w.world, 0.001);
-        dWorldSetGravity(w.world, 0, -9.81, 0);
-        dWorldSetQuickStepNumIterations(w.world, 10);
-        dSpaceID space = dHashSpaceCreate(nullptr);
-        w.contacts = dJointGroupCreate(0);
+        ODEPeerWorld w = MakeODEPeerWorld(true);
+        dSpaceID space = w.space;
         std::vector<dBodyID> bodies;
         for (u32 chain = 0; chain < ChainCount(); ++chain) {
             dBodyID previous = nullptr;
@@ -145,33 +114,11 @@ void Peer_HingeChains(benchmark::State& state) {
         std::vector<float> poses(bodies.size() * 7);
         state.ResumeTiming();
 
-        float accumulator = 0.0f;
-        for (u32 frame = 0; frame < FrameCount(); ++frame) {
-            accumulator += kFrame;
-            while (!(kStep > accumulator)) {
-                dSpaceCollide(space, &w, &PeerNearCallback);
-                dWorldQuickStep(w.world, kStep);
-                dJointGroupEmpty(w.contacts);
-                for (size_t i = 0; i < bodies.size(); ++i) {
-                    const dReal* p = dBodyGetPosition(bodies[i]);
-                    const dReal* q = dBodyGetQuaternion(bodies[i]);
-                    float* out = &poses[i * 7];
-                    for (int k = 0; k < 3; ++k) {
-                        out[k] = static_cast<float>(p[k]);
-                    }
-                    for (int k = 0; k < 4; ++k) {
-                        out[3 + k] = static_cast<float>(q[k]);
-                    }
-                }
-                accumulator -= kStep;
-            }
-        }
+        StepODEPeerWorld(w, bodies, FrameCount(), kFrame, kStep, poses);
         benchmark::DoNotOptimize(poses.data());
 
         state.PauseTiming();
-        dJointGroupDestroy(w.contacts);
-        dSpaceDestroy(space);
-        dWorldDestroy(w.world);
+        DestroyODEPeerWorld(w);
         state.ResumeTiming();
     }
 }
