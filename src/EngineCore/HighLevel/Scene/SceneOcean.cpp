@@ -148,6 +148,18 @@ float Clamp01(float v) {
     return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
 }
 
+// A flat water vertex: normal up and white, where the format has them.
+void SetFlatVertex(u8* vertex, const GFXVertexFormat& layout) {
+    if (layout.normal >= 0) {
+        const float up[3] = {0.0f, 1.0f, 0.0f};
+        std::memcpy(vertex + layout.normal, up, sizeof(up));
+    }
+    if (layout.color >= 0) {
+        const u32 white = 0xFFFFFFFFu;
+        std::memcpy(vertex + layout.color, &white, sizeof(white));
+    }
+}
+
 }  // namespace
 
 // [MATH]
@@ -356,14 +368,7 @@ bool Scene::CreateOcean(u16 gridSize, float cellSize, float patchSize) {
                 const float lastF = last > 0 ? static_cast<float>(last) : 1.0f;
                 const float uv[2] = {gb / lastF, ga / lastF};
                 std::memcpy(vertex + layout.texCoord0, uv, sizeof(uv));
-                if (layout.normal >= 0) {
-                    const float up[3] = {0.0f, 1.0f, 0.0f};
-                    std::memcpy(vertex + layout.normal, up, sizeof(up));
-                }
-                if (layout.color >= 0) {
-                    const u32 white = 0xFFFFFFFFu;
-                    std::memcpy(vertex + layout.color, &white, sizeof(white));
-                }
+                SetFlatVertex(vertex, layout);
             }
         }
         vertices->Unlock();
@@ -784,14 +789,7 @@ void Scene::SetOceanWaveHeight(float height) {
         u8* vertex = base + static_cast<size_t>(i) * vertices->GetStride();
         const float zero = 0.0f;
         std::memcpy(vertex + layout.position + 4, &zero, sizeof(zero));
-        if (layout.normal >= 0) {
-            const float up[3] = {0.0f, 1.0f, 0.0f};
-            std::memcpy(vertex + layout.normal, up, sizeof(up));
-        }
-        if (layout.color >= 0) {
-            const u32 white = 0xFFFFFFFFu;
-            std::memcpy(vertex + layout.color, &white, sizeof(white));
-        }
+        SetFlatVertex(vertex, layout);
     }
     vertices->Unlock();
 }
