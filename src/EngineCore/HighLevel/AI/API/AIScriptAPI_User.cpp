@@ -1,0 +1,649 @@
+// The user family: a user's identity, rendering settings, cameras, scene,
+// AI models and environment, through a user handle.
+//
+// Sections: helpers; identity and factors; rendering; cameras and scenes;
+// AI models; environment.
+
+#include <cstring>
+
+#include "EngineCore/HighLevel/AI/AIController.h"
+#include "EngineCore/HighLevel/AI/AIModel.h"
+#include "EngineCore/HighLevel/AI/AIModelInstance.h"
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/HighLevel/AI/AIVariable.h"
+#include "EngineCore/HighLevel/AI/API/ScriptAPIArguments.h"
+#include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
+#include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
+
+using ScriptAPI::BadArgument;
+using ScriptAPI::Slot;
+
+namespace {
+
+// [SECTION] helpers
+
+constexpr u32 kLogScripting = 5;
+
+// The user of argument 0, local or remote; null (reported) otherwise.
+GamePlayer* AnyUser(const ScriptAPIArguments& args) {
+    return args.ObjectOf<GamePlayer>(0, AIModelManager::kHandleUser);
+}
+
+// The user of argument 0 when it is local; a remote one counts as invalid.
+GamePlayer* LocalUser(const ScriptAPIArguments& args) {
+    GamePlayer* user = AnyUser(args);
+    if (user != nullptr && !user->IsLocal()) {
+        args.Report(0, BadArgument::kInvalidHandle);
+        return nullptr;
+    }
+    return user;
+}
+
+Scene* ReferencedScene(const GamePlayer* user) {
+    const Game* game = user->GetGame();
+    if (game == nullptr || user->GetSceneKey() == 0) {
+        return nullptr;
+    }
+    return game->FindReferencedScene(user->GetSceneKey());
+}
+
+// The user's first instance whose model name is the text (case-sensitive).
+AIModelInstance* FindInstance(const GamePlayer* user, const char* modelName) {
+    const AIController* controller = user->GetAIController();
+    if (controller == nullptr || modelName == nullptr) {
+        return nullptr;
+    }
+    const u32 length = static_cast<u32>(std::strlen(modelName));
+    for (u32 i = 0; i < controller->GetInstanceCount(); ++i) {
+        AIModelInstance* instance = controller->GetInstanceAt(i);
+        const AIModel* model = instance != nullptr ? instance->GetModel() : nullptr;
+        if (model == nullptr) {
+            continue;
+        }
+        const String& name = model->GetShortName();
+        if (name.GetTextLength() == length && std::memcmp(name.GetText(), modelName, length) == 0) {
+            return instance;
+        }
+    }
+    return nullptr;
+}
+
+// A number, string or boolean stored in the engine variable; false for
+// any other script value.
+bool StoreEnvironmentValue(AIVariable* variable, const OVXX::AIVariable& value) {
+    switch (value.type) {
+        case OVXX::AIVariable::kTypeString: {
+            WrappedString text(value.ToString());
+            variable->SetString(text.Get());
+            return true;
+        }
+        case OVXX::AIVariable::kTypeBoolean:
+            variable->SetBoolean(value.GetBoolean());
+            return true;
+        case OVXX::AIVariable::kTypeNumber:
+            variable->SetNumber(value.GetNumber());
+            return true;
+        default:
+            return false;
+    }
+}
+
+void WriteEnvironmentValue(ScriptAPIResults& out, const AIVariable* variable) {
+    if (variable == nullptr) {
+        out.Nil();
+        return;
+    }
+    switch (variable->type) {
+        case AIVariable::kTypeNumber:
+            out.Number(variable->GetNumber());
+            break;
+        case AIVariable::kTypeString:
+            out.Text(variable->GetString());
+            break;
+        case AIVariable::kTypeBoolean:
+            out.Boolean(variable->GetBoolean());
+            break;
+        default:
+            out.Nil();
+            break;
+    }
+}
+
+// "*" anywhere makes the name a whole-name, case-sensitive pattern.
+void UnsetEnvironmentVariables(GamePlayer* user, const char* name) {
+    if (std::strchr(name, '*') == nullptr) {
+        WrappedString key(name);
+        user->RemoveEnvironmentVariable(key.Get());
+        return;
+    }
+    u32 i = 0;
+    while (i < user->GetEnvironmentVariableCount()) {
+        if (user->GetEnvironmentVariableNameAt(i).MatchWildcard(name, 0, true)) {
+            user->RemoveEnvironmentVariableAt(i);
+        } else {
+            ++i;
+        }
+    }
+}
+
+}  // namespace
+
+// [SECTION] identity and factors
+
+i32 AIAPI::user::getSceneName(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_getSceneName, argc, arguments);
+    ScriptAPIResults out(results);
+    const GamePlayer* user = LocalUser(args);
+    const Scene* scene = user != nullptr ? ReferencedScene(user) : nullptr;
+    out.EngineText(scene != nullptr ? scene->GetName() : String());
+    return out.Done();
+}
+
+i32 AIAPI::user::isLocal(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_isLocal, argc, arguments);
+    ScriptAPIResults out(results);
+    const GamePlayer* user = AnyUser(args);
+    out.Boolean(user != nullptr && user->IsLocal());
+    return out.Done();
+}
+
+i32 AIAPI::user::getID(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_getID, argc, arguments);
+    ScriptAPIResults out(results);
+    const GamePlayer* user = AnyUser(args);
+    out.Unsigned(user != nullptr ? user->GetID() : 0);
+    return out.Done();
+}
+
+i32 AIAPI::user::setReferencedObject(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    ScriptAPIArguments args(Slot::user_setReferencedObject, argc, arguments);
+    GamePlayer* user = AnyUser(args);
+    if (user == nullptr) {
+        return 0;
+    }
+    // nil or an invalid handle clears the reference.
+    Object* object = args.IsNil(1) ? nullptr : args.ObjectOf<Object>(1, AIModelManager::kHandleObject);
+    user->SetReferencedObject(object);
+    return 0;
+}
+
+i32 AIAPI::user::getReferencedObject(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_getReferencedObject, argc, arguments);
+    ScriptAPIResults out(results);
+    const GamePlayer* user = AnyUser(args);
+    out.Handle(AIModelManager::kHandleObject, user != nullptr ? user->GetReferencedObject() : nullptr);
+    return out.Done();
+}
+
+i32 AIAPI::user::setFactorA(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    ScriptAPIArguments args(Slot::user_setFactorA, argc, arguments);
+    GamePlayer* user = AnyUser(args);
+    float value = 0.0f;
+    if (user != nullptr && args.FiniteNumber(1, &value)) {
+        user->SetFactorA(value);
+    }
+    return 0;
+}
+
+i32 AIAPI::user::getFactorA(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_getFactorA, argc, arguments);
+    ScriptAPIResults out(results);
+    const GamePlayer* user = AnyUser(args);
+    out.Number(user != nullptr ? user->GetFactorA() : 0.0f);
+    return out.Done();
+}
+
+i32 AIAPI::user::setFactorB(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    ScriptAPIArguments args(Slot::user_setFactorB, argc, arguments);
+    GamePlayer* user = AnyUser(args);
+    float value = 0.0f;
+    if (user != nullptr && args.FiniteNumber(1, &value)) {
+        user->SetFactorB(value);
+    }
+    return 0;
+}
+
+i32 AIAPI::user::getFactorB(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_getFactorB, argc, arguments);
+    ScriptAPIResults out(results);
+    const GamePlayer* user = AnyUser(args);
+    out.Number(user != nullptr ? user->GetFactorB() : 0.0f);
+    return out.Done();
+}
+
+i32 AIAPI::user::setCustomValue(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    ScriptAPIArguments args(Slot::user_setCustomValue, argc, arguments);
+    GamePlayer* user = LocalUser(args);
+    if (user != nullptr) {
+        user->SetCustomValue(args.Number(1));
+    }
+    return 0;
+}
+
+i32 AIAPI::user::getCustomValue(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_getCustomValue, argc, arguments);
+    ScriptAPIResults out(results);
+    const GamePlayer* user = LocalUser(args);
+    out.Number(user != nullptr ? user->GetCustomValue() : 0.0f);
+    return out.Done();
+}
+
+// [SECTION] rendering
+
+i32 AIAPI::user::setViewport(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_setViewport, argc, arguments);
+    ScriptAPIResults out(results);
+    GamePlayer* user = LocalUser(args);
+    float viewport[4] = {};
+    bool ok = user != nullptr;
+    for (u32 i = 0; ok && i < 4; ++i) {
+        ok = args.FiniteNumber(1 + i, &viewport[i]);
+    }
+    if (ok && (viewport[2] < 0.0f || viewport[3] < 0.0f)) {
+        args.Report(viewport[2] < 0.0f ? 3 : 4, BadArgument::kOutOfRange);
+        ok = false;
+    }
+    if (ok) {
+        user->SetViewport(viewport);
+    }
+    out.Boolean(ok);
+    return out.Done();
+}
+
+i32 AIAPI::user::getViewport(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_getViewport, argc, arguments);
+    ScriptAPIResults out(results);
+    const GamePlayer* user = LocalUser(args);
+    for (u32 i = 0; i < 4; ++i) {
+        out.Number(user != nullptr ? user->viewport[i] : 0.0f);
+    }
+    return out.Done();
+}
+
+i32 AIAPI::user::setBufferClearMode(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    ScriptAPIArguments args(Slot::user_setBufferClearMode, argc, arguments);
+    GamePlayer* user = LocalUser(args);
+    if (user != nullptr) {
+        user->SetBufferClearMode(args.Byte(1));
+    }
+    return 0;
+}
+
+i32 AIAPI::user::getBufferClearMode(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_getBufferClearMode, argc, arguments);
+    ScriptAPIResults out(results);
+    const GamePlayer* user = LocalUser(args);
+    out.Unsigned(user != nullptr ? user->bufferClearMode : 0u);
+    return out.Done();
+}
+
+i32 AIAPI::user::setRenderingEnabled(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    ScriptAPIArguments args(Slot::user_setRenderingEnabled, argc, arguments);
+    GamePlayer* user = LocalUser(args);
+    if (user != nullptr) {
+        user->SetRenderingEnabled(args.Boolean(1));
+    }
+    return 0;
+}
+
+i32 AIAPI::user::isRenderingEnabled(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_isRenderingEnabled, argc, arguments);
+    ScriptAPIResults out(results);
+    const GamePlayer* user = LocalUser(args);
+    out.Boolean(user != nullptr && (user->flags & GamePlayer::kFlagShown) != 0);
+    return out.Done();
+}
+
+i32 AIAPI::user::setRenderingPriority(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    ScriptAPIArguments args(Slot::user_setRenderingPriority, argc, arguments);
+    GamePlayer* user = LocalUser(args);
+    if (user != nullptr) {
+        // Low 8 bits of the integer: 300 gives 44, -1 gives 0.
+        user->SetRenderingPriority(args.Byte(1));
+    }
+    return 0;
+}
+
+i32 AIAPI::user::getRenderingPriority(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_getRenderingPriority, argc, arguments);
+    ScriptAPIResults out(results);
+    const GamePlayer* user = LocalUser(args);
+    out.Unsigned(user != nullptr ? user->GetRenderingPriority() : 0u);
+    return out.Done();
+}
+
+// [SECTION] cameras and scenes
+
+i32 AIAPI::user::getActiveCamera(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_getActiveCamera, argc, arguments);
+    ScriptAPIResults out(results);
+    const GamePlayer* user = LocalUser(args);
+    Object* camera = nullptr;
+    if (user != nullptr) {
+        camera = user->GetActiveCamera() != nullptr ? user->GetActiveCamera() : user->GetCameraObject();
+    }
+    out.Handle(AIModelManager::kHandleObject, camera);
+    return out.Done();
+}
+
+i32 AIAPI::user::setActiveCamera(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_setActiveCamera, argc, arguments);
+    ScriptAPIResults out(results);
+    GamePlayer* user = LocalUser(args);
+    Object* camera = user != nullptr ? args.ObjectOf<Object>(1, AIModelManager::kHandleObject) : nullptr;
+    const bool ok = camera != nullptr && (camera->GetAttributeKinds() & Object::kAttributeCamera) != 0;
+    if (ok) {
+        user->SetActiveCamera(camera);
+    }
+    out.Boolean(ok);
+    return out.Done();
+}
+
+i32 AIAPI::user::getScene(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_getScene, argc, arguments);
+    ScriptAPIResults out(results);
+    const GamePlayer* user = LocalUser(args);
+    out.Handle(AIModelManager::kHandleScene, user != nullptr ? ReferencedScene(user) : nullptr);
+    return out.Done();
+}
+
+i32 AIAPI::user::getScenePreloadingProgress(i32 argc, const OVXX::AIVariable* arguments,
+                                            OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_getScenePreloadingProgress, argc, arguments);
+    ScriptAPIResults out(results);
+    const GamePlayer* user = LocalUser(args);
+    out.Number(user != nullptr ? user->GetScenePreloadingProgress() : -1.0f);
+    return out.Done();
+}
+
+// [SECTION] AI models
+
+i32 AIAPI::user::getAIModelCount(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_getAIModelCount, argc, arguments);
+    ScriptAPIResults out(results);
+    const GamePlayer* user = LocalUser(args);
+    const AIController* controller = user != nullptr ? user->GetAIController() : nullptr;
+    out.Unsigned(controller != nullptr ? controller->GetInstanceCount() : 0u);
+    return out.Done();
+}
+
+i32 AIAPI::user::getAIModelNameAt(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_getAIModelNameAt, argc, arguments);
+    ScriptAPIResults out(results);
+    const GamePlayer* user = LocalUser(args);
+    const AIController* controller = user != nullptr ? user->GetAIController() : nullptr;
+    const u32 index = args.Unsigned(1);
+    const AIModelInstance* instance =
+        controller != nullptr && index < controller->GetInstanceCount() ? controller->GetInstanceAt(index) : nullptr;
+    const AIModel* model = instance != nullptr ? instance->GetModel() : nullptr;
+    out.EngineText(model != nullptr ? model->GetName() : String());
+    return out.Done();
+}
+
+i32 AIAPI::user::hasAIModel(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_hasAIModel, argc, arguments);
+    ScriptAPIResults out(results);
+    const GamePlayer* user = LocalUser(args);
+    out.Boolean(user != nullptr && FindInstance(user, args.Text(1)) != nullptr);
+    return out.Done();
+}
+
+i32 AIAPI::user::hasAIEventHandler(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_hasAIEventHandler, argc, arguments);
+    ScriptAPIResults out(results);
+    const GamePlayer* user = LocalUser(args);
+    const AIModelInstance* instance = user != nullptr ? FindInstance(user, args.Text(1)) : nullptr;
+    bool has = false;
+    if (instance != nullptr && instance->GetModel() != nullptr) {
+        WrappedString handler(args.Text(2));
+        has = instance->GetModel()->FindHandlerIndex(handler.Get()) >= 0;
+    }
+    out.Boolean(has);
+    return out.Done();
+}
+
+i32 AIAPI::user::getAIState(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_getAIState, argc, arguments);
+    ScriptAPIResults out(results);
+    const GamePlayer* user = LocalUser(args);
+    const AIModelInstance* instance = user != nullptr ? FindInstance(user, args.Text(1)) : nullptr;
+    const char* state = instance != nullptr ? instance->GetStateName() : nullptr;
+    out.Text(state != nullptr ? state : "");
+    return out.Done();
+}
+
+// [SECTION] environment
+
+i32 AIAPI::user::clearEnvironment(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_clearEnvironment, argc, arguments);
+    ScriptAPIResults out(results);
+    GamePlayer* user = LocalUser(args);
+    if (user != nullptr) {
+        user->ClearEnvironment();
+    }
+    out.Boolean(user != nullptr);
+    return out.Done();
+}
+
+i32 AIAPI::user::saveEnvironment(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_saveEnvironment, argc, arguments);
+    ScriptAPIResults out(results);
+    GamePlayer* user = LocalUser(args);
+    // The optional flag changes nothing.
+    out.Boolean(user != nullptr && user->SaveEnvironment());
+    return out.Done();
+}
+
+i32 AIAPI::user::loadEnvironment(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_loadEnvironment, argc, arguments);
+    ScriptAPIResults out(results);
+    GamePlayer* user = LocalUser(args);
+    const char* name = user != nullptr ? args.SafeName(1) : nullptr;
+    bool ok = false;
+    if (name != nullptr) {
+        // The user keeps its environment name when the load is refused.
+        WrappedString text(name);
+        ok = user->LoadEnvironment(text.Get());
+    }
+    out.Boolean(ok);
+    return out.Done();
+}
+
+i32 AIAPI::user::getEnvironmentStatus(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_getEnvironmentStatus, argc, arguments);
+    ScriptAPIResults out(results);
+    const GamePlayer* user = LocalUser(args);
+    out.Signed(user != nullptr ? user->GetEnvironmentStatus() : 1);
+    return out.Done();
+}
+
+i32 AIAPI::user::getSaveEnvironmentResult(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_getSaveEnvironmentResult, argc, arguments);
+    ScriptAPIResults out(results);
+    const GamePlayer* user = LocalUser(args);
+    out.Signed(user != nullptr ? user->GetEnvironmentSaveResult() : 0);
+    return out.Done();
+}
+
+i32 AIAPI::user::getLoadEnvironmentResult(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_getLoadEnvironmentResult, argc, arguments);
+    ScriptAPIResults out(results);
+    const GamePlayer* user = LocalUser(args);
+    out.Signed(user != nullptr ? user->GetEnvironmentLoadResult() : 0);
+    return out.Done();
+}
+
+i32 AIAPI::user::setEnvironmentName(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_setEnvironmentName, argc, arguments);
+    ScriptAPIResults out(results);
+    GamePlayer* user = LocalUser(args);
+    bool ok = false;
+    if (user != nullptr) {
+        // Saves and loads refuse an unsafe name, so it may be stored.
+        WrappedString name(args.Text(1));
+        user->SetEnvironmentName(name.Get());
+        ok = true;
+    }
+    out.Boolean(ok);
+    return out.Done();
+}
+
+i32 AIAPI::user::getEnvironmentName(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_getEnvironmentName, argc, arguments);
+    ScriptAPIResults out(results);
+    const GamePlayer* user = LocalUser(args);
+    out.EngineText(user != nullptr ? user->GetEnvironmentName() : String());
+    return out.Done();
+}
+
+i32 AIAPI::user::setEnvironmentTitle(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_setEnvironmentTitle, argc, arguments);
+    ScriptAPIResults out(results);
+    GamePlayer* user = LocalUser(args);
+    if (user != nullptr) {
+        WrappedString title(args.Text(1));
+        user->SetEnvironmentTitle(title.Get());
+    }
+    out.Boolean(user != nullptr);
+    return out.Done();
+}
+
+i32 AIAPI::user::getEnvironmentTitle(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_getEnvironmentTitle, argc, arguments);
+    ScriptAPIResults out(results);
+    const GamePlayer* user = LocalUser(args);
+    out.EngineText(user != nullptr ? user->GetEnvironmentTitle() : String());
+    return out.Done();
+}
+
+i32 AIAPI::user::setEnvironmentDescription(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_setEnvironmentDescription, argc, arguments);
+    ScriptAPIResults out(results);
+    GamePlayer* user = LocalUser(args);
+    if (user != nullptr) {
+        WrappedString text(args.Text(1));
+        user->SetEnvironmentDescription(text.Get());
+    }
+    out.Boolean(user != nullptr);
+    return out.Done();
+}
+
+i32 AIAPI::user::getEnvironmentDescription(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_getEnvironmentDescription, argc, arguments);
+    ScriptAPIResults out(results);
+    const GamePlayer* user = LocalUser(args);
+    out.EngineText(user != nullptr ? user->GetEnvironmentDescription() : String());
+    return out.Done();
+}
+
+i32 AIAPI::user::getEnvironmentVariableCount(i32 argc, const OVXX::AIVariable* arguments,
+                                             OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_getEnvironmentVariableCount, argc, arguments);
+    ScriptAPIResults out(results);
+    const GamePlayer* user = LocalUser(args);
+    out.Unsigned(user != nullptr ? user->GetEnvironmentVariableCount() : 0u);
+    return out.Done();
+}
+
+i32 AIAPI::user::getEnvironmentVariableNameAt(i32 argc, const OVXX::AIVariable* arguments,
+                                              OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_getEnvironmentVariableNameAt, argc, arguments);
+    ScriptAPIResults out(results);
+    const GamePlayer* user = LocalUser(args);
+    const u32 index = args.Unsigned(1);
+    if (user != nullptr && index < user->GetEnvironmentVariableCount()) {
+        out.EngineText(user->GetEnvironmentVariableNameAt(index));
+    } else {
+        out.Text("");
+    }
+    return out.Done();
+}
+
+i32 AIAPI::user::setEnvironmentVariable(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_setEnvironmentVariable, argc, arguments);
+    ScriptAPIResults out(results);
+    GamePlayer* user = LocalUser(args);
+    bool ok = false;
+    if (user != nullptr) {
+        WrappedString name(args.Text(1));
+        AIVariable* variable = user->GetEnvironmentVariable(name.Get());
+        if (variable != nullptr) {
+            ok = StoreEnvironmentValue(variable, args.Get(2));
+            if (!ok) {
+                Log::Warning(kLogScripting, "user.setEnvironmentVariable : invalid variable type.");
+            }
+        }
+    }
+    out.Boolean(ok);
+    return out.Done();
+}
+
+i32 AIAPI::user::getEnvironmentVariable(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_getEnvironmentVariable, argc, arguments);
+    ScriptAPIResults out(results);
+    GamePlayer* user = LocalUser(args);
+    const AIVariable* variable = nullptr;
+    if (user != nullptr) {
+        WrappedString name(args.Text(1));
+        variable = user->FindEnvironmentVariable(name.Get());
+    }
+    WriteEnvironmentValue(out, variable);
+    return out.Done();
+}
+
+i32 AIAPI::user::unsetEnvironmentVariable(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_unsetEnvironmentVariable, argc, arguments);
+    ScriptAPIResults out(results);
+    GamePlayer* user = LocalUser(args);
+    if (user != nullptr) {
+        const char* name = args.Text(1);
+        UnsetEnvironmentVariables(user, name != nullptr ? name : "");
+    }
+    out.Boolean(user != nullptr);
+    return out.Done();
+}
+
+i32 AIAPI::user::saveEnvironmentVariable(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_saveEnvironmentVariable, argc, arguments);
+    ScriptAPIResults out(results);
+    GamePlayer* user = LocalUser(args);
+    bool ok = false;
+    if (user != nullptr) {
+        WrappedString pattern(args.Text(1));
+        ok = user->SaveEnvironmentVariables(pattern.Get()) != 0;
+    }
+    out.Boolean(ok);
+    return out.Done();
+}
+
+i32 AIAPI::user::loadEnvironmentVariable(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_loadEnvironmentVariable, argc, arguments);
+    ScriptAPIResults out(results);
+    GamePlayer* user = LocalUser(args);
+    bool ok = false;
+    if (user != nullptr) {
+        WrappedString pattern(args.Text(1));
+        ok = user->LoadEnvironmentVariables(pattern.Get()) != 0;
+    }
+    out.Boolean(ok);
+    return out.Done();
+}
+
+i32 AIAPI::user::getEnvironmentVariableStatus(i32 argc, const OVXX::AIVariable* arguments,
+                                              OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_getEnvironmentVariableStatus, argc, arguments);
+    ScriptAPIResults out(results);
+    GamePlayer* user = LocalUser(args);
+    const AIVariable* variable = nullptr;
+    if (user != nullptr) {
+        WrappedString name(args.Text(1));
+        variable = user->FindEnvironmentVariable(name.Get());
+    }
+    // Variables carry no storage status of their own yet: a known one is 0.
+    out.Unsigned(variable != nullptr ? 0u : 1u);
+    return out.Done();
+}
