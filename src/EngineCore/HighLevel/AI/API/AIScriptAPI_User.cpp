@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "EngineCore/HighLevel/AI/AIController.h"
+#include "EngineCore/HighLevel/AI/AIMessageQueue.h"
 #include "EngineCore/HighLevel/AI/AIModel.h"
 #include "EngineCore/HighLevel/AI/AIModelInstance.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
@@ -17,6 +18,7 @@
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 
 using ScriptAPI::BadArgument;
@@ -51,21 +53,24 @@ Scene* ReferencedScene(const GamePlayer* user) {
     return game->FindReferencedScene(user->GetSceneKey());
 }
 
+bool SameText(const String& name, const char* text) {
+    const size_t length = std::strlen(text);
+    return name.GetTextLength() == length && std::memcmp(name.GetText(), text, length) == 0;
+}
+
 // The user's first instance whose model name is the text (case-sensitive).
 AIModelInstance* FindInstance(const GamePlayer* user, const char* modelName) {
     const AIController* controller = user->GetAIController();
     if (controller == nullptr || modelName == nullptr) {
         return nullptr;
     }
-    const u32 length = static_cast<u32>(std::strlen(modelName));
     for (u32 i = 0; i < controller->GetInstanceCount(); ++i) {
         AIModelInstance* instance = controller->GetInstanceAt(i);
         const AIModel* model = instance != nullptr ? instance->GetModel() : nullptr;
         if (model == nullptr) {
             continue;
         }
-        const String& name = model->GetShortName();
-        if (name.GetTextLength() == length && std::memcmp(name.GetText(), modelName, length) == 0) {
+        if (SameText(model->GetShortName(), modelName)) {
             return instance;
         }
     }
@@ -128,6 +133,80 @@ void UnsetEnvironmentVariables(GamePlayer* user, const char* name) {
             ++i;
         }
     }
+}
+
+constexpr u8 kMessageUserEvent = 17;
+constexpr u32 kMaxImmediateArguments = 64;
+// Immediate events run handlers inside handlers: past this depth they are
+// refused rather than risking the stack.
+constexpr u32 kMaxImmediateDepth = 32;
+u32 gImmediateDepth = 0;
+
+// The object of a live object handle; null for any other handle.
+Object* EventObject(const OVXX::AIVariable& value) {
+    const AIModelManager* manager = AIModelManager::GetCurrent();
+    const HandleEntry* entry = manager != nullptr ? manager->ResolveHandle(value) : nullptr;
+    if (entry == nullptr || entry->object == nullptr ||
+        (entry->kind & AIModelManager::kHandleKindMask) != AIModelManager::kHandleObject) {
+        return nullptr;
+    }
+    return static_cast<Object*>(entry->object);
+}
+
+// Queues handler(arguments from first on) for the user's instance of the
+// model named by argument modelIndex; a negative delay posts for the next
+// flush.
+void QueueUserEvent(const ScriptAPIArguments& args, GamePlayer* user, u32 modelIndex, float delay, bool delayed) {
+    Game* game = user->GetGame();
+    AIMessageQueue* queue = game != nullptr ? game->GetAIMessageQueue() : nullptr;
+    if (queue == nullptr) {
+        return;
+    }
+    const char* handler = args.Text(modelIndex + 1);
+    queue->PushStringArgument(handler != nullptr ? handler : "");
+    for (u32 i = modelIndex + 2; i < args.GetCount(); ++i) {
+        const OVXX::AIVariable& value = args.Get(i);
+        switch (value.type) {
+            case OVXX::AIVariable::kTypeNil:
+                queue->PushObjectArgument(nullptr);
+                break;
+            case OVXX::AIVariable::kTypeNumber:
+                queue->PushNumberArgument(value.GetNumber());
+                break;
+            case OVXX::AIVariable::kTypeString:
+                queue->PushStringArgument(value.ToString() != nullptr ? value.ToString() : "");
+                break;
+            case OVXX::AIVariable::kTypeBoolean:
+                queue->PushBooleanArgument(value.GetBoolean() ? 1 : 0);
+                break;
+            case OVXX::AIVariable::kTypeHandle:
+                if (Object* object = EventObject(value)) {
+                    queue->PushObjectArgument(object);
+                } else {
+                    Log::Warning(kLogScripting, "Unsupported handle argument type : only use object handles");
+                }
+                break;
+            default:
+                Log::Warning(kLogScripting, "Unsupported argument : please contact support (because it should be)");
+                break;
+        }
+    }
+    const char* model = args.Text(modelIndex);
+    if (delayed) {
+        queue->PostDelayedMessage(user, model != nullptr ? model : "", kMessageUserEvent, delay);
+    } else {
+        queue->PostMessage(user, model != nullptr ? model : "", kMessageUserEvent);
+    }
+}
+
+// The instance is running now, here or further down the stack.
+bool IsRunning(const AIModelInstance* instance) {
+    for (u32 i = 0; i < AIModelInstance::GetRunningDepth(); ++i) {
+        if (AIModelInstance::GetRunningAt(i) == instance) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -414,6 +493,145 @@ i32 AIAPI::user::getAIState(i32 argc, const OVXX::AIVariable* arguments, OVXX::A
     const char* state = instance != nullptr ? instance->GetStateName() : nullptr;
     out.Text(state != nullptr ? state : "");
     return out.Done();
+}
+
+i32 AIAPI::user::sendEvent(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    ScriptAPIArguments args(Slot::user_sendEvent, argc, arguments);
+    if (GamePlayer* user = AnyUser(args)) {
+        QueueUserEvent(args, user, 1, 0.0f, false);
+    }
+    return 0;
+}
+
+i32 AIAPI::user::postEvent(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    ScriptAPIArguments args(Slot::user_postEvent, argc, arguments);
+    if (GamePlayer* user = AnyUser(args)) {
+        QueueUserEvent(args, user, 2, args.Number(1), true);
+    }
+    return 0;
+}
+
+i32 AIAPI::user::sendEventImmediate(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    ScriptAPIArguments args(Slot::user_sendEventImmediate, argc, arguments);
+    GamePlayer* user = LocalUser(args);
+    const char* model = user != nullptr ? args.Text(1) : nullptr;
+    if (model == nullptr) {
+        return 0;
+    }
+    if (const char* slash = std::strrchr(model, '/')) {
+        model = slash + 1;
+    }
+    AIModelInstance* instance = FindInstance(user, model);
+    if (instance == nullptr) {
+        return 0;
+    }
+    if (gImmediateDepth >= kMaxImmediateDepth) {
+        Log::Error(kLogScripting, "user.sendEventImmediate ( ) : too many nested immediate events");
+        return 0;
+    }
+    AIVariable built[kMaxImmediateArguments];
+    u32 count = 0;
+    for (u32 i = 3; i < args.GetCount() && count < kMaxImmediateArguments; ++i) {
+        const OVXX::AIVariable& value = args.Get(i);
+        AIVariable& into = built[count];
+        switch (value.type) {
+            case OVXX::AIVariable::kTypeString: {
+                WrappedString text(value.ToString());
+                into.SetString(text.Get());
+                ++count;
+                break;
+            }
+            case OVXX::AIVariable::kTypeNil:
+                into.SetObject(nullptr);
+                ++count;
+                break;
+            case OVXX::AIVariable::kTypeNumber:
+                into.SetNumber(value.GetNumber());
+                ++count;
+                break;
+            case OVXX::AIVariable::kTypeBoolean:
+                into.SetBoolean(value.GetBoolean());
+                ++count;
+                break;
+            case OVXX::AIVariable::kTypeHandle:
+                if (Object* object = EventObject(value)) {
+                    into.SetObject(object);
+                    ++count;
+                } else {
+                    Log::Error(kLogScripting,
+                               "user.sendEventImmediate ( ) : Unsupported handle argument type : only use object handles");
+                }
+                break;
+            default:
+                Log::Error(kLogScripting,
+                           "user.sendEventImmediate ( ) : Unsupported argument : please contact support (because it "
+                           "should be)");
+                break;
+        }
+    }
+    const char* handler = args.Text(2);
+    ++gImmediateDepth;
+    instance->CallHandler(handler != nullptr ? handler : "", count, built);
+    --gImmediateDepth;
+    return 0;
+}
+
+i32 AIAPI::user::addAIModel(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_addAIModel, argc, arguments);
+    ScriptAPIResults out(results);
+    GamePlayer* user = LocalUser(args);
+    AIController* controller = user != nullptr ? user->GetAIController() : nullptr;
+    const char* name = controller != nullptr ? args.SafeName(1) : nullptr;
+    ResourceFactory* factory = ResourceFactory::GetInstance();
+    bool ok = false;
+    if (name != nullptr && factory != nullptr) {
+        // A bare name is looked up in the running model's package.
+        String resourceName;
+        const AIModelInstance* running = AIModelInstance::GetRunning();
+        const AIModel* runningModel = running != nullptr ? running->GetModel() : nullptr;
+        if (runningModel != nullptr && std::strchr(name, '/') == nullptr) {
+            const auto& folders = runningModel->GetPackageFolders();
+            for (u32 i = 0; i < folders.GetCount(); ++i) {
+                resourceName.Append(folders[i]);
+                resourceName.Append(WrappedString("/").Get());
+            }
+        }
+        resourceName.Append(WrappedString(name).Get());
+        if (Resource* resource = factory->GetResource(ResourceFactory::kTypeAIModel, resourceName)) {
+            AIModel* model = static_cast<AIModel*>(resource);
+            if (controller->FindInstance(model) == nullptr) {
+                ok = controller->AddModel(model) != nullptr;
+            } else {
+                ok = true;
+            }
+            resource->Release();
+        }
+    }
+    out.Boolean(ok);
+    return out.Done();
+}
+
+i32 AIAPI::user::removeAIModel(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    ScriptAPIArguments args(Slot::user_removeAIModel, argc, arguments);
+    GamePlayer* user = LocalUser(args);
+    AIController* controller = user != nullptr ? user->GetAIController() : nullptr;
+    const char* name = controller != nullptr ? args.Text(1) : nullptr;
+    if (name == nullptr) {
+        return 0;
+    }
+    for (u32 i = 0; i < controller->GetInstanceCount(); ++i) {
+        const AIModelInstance* instance = controller->GetInstanceAt(i);
+        const AIModel* model = instance != nullptr ? instance->GetModel() : nullptr;
+        if (model != nullptr && SameText(model->GetName(), name)) {
+            // An instance anywhere on the running stack would return into
+            // freed memory.
+            if (!IsRunning(instance)) {
+                controller->RemoveAt(i);
+            }
+            return 0;
+        }
+    }
+    return 0;
 }
 
 // [SECTION] environment

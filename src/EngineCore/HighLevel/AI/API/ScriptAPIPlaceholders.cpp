@@ -111,6 +111,11 @@
 #define KORVA_DONE_user_saveEnvironmentVariable KORVA_DONE
 #define KORVA_DONE_user_loadEnvironmentVariable KORVA_DONE
 #define KORVA_DONE_user_getEnvironmentVariableStatus KORVA_DONE
+#define KORVA_DONE_user_sendEvent KORVA_DONE
+#define KORVA_DONE_user_postEvent KORVA_DONE
+#define KORVA_DONE_user_sendEventImmediate KORVA_DONE
+#define KORVA_DONE_user_addAIModel KORVA_DONE
+#define KORVA_DONE_user_removeAIModel KORVA_DONE
 
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0

@@ -1,9 +1,11 @@
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "EngineCore/HighLevel/AI/AIMessageQueue.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/AI/API/ScriptAPIArguments.h"
 #include "EngineCore/HighLevel/Game/Game.h"
@@ -11,6 +13,7 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
 #include "support/AIProbeModel.h"
+#include "support/LogRecorder.h"
 #include "support/ScriptTestHost.h"
 
 using Value = OVXX::AIVariable;
@@ -313,4 +316,136 @@ TEST(ScriptAPIUserEnvironment, SaveAndLoadRecordTheStorageAnswer) {
         EXPECT_EQ(gStorage.calls, (std::vector<std::string>{"Slot2:score*", "Slot2:score*"}));
     }
     NativeDialog::SetStateForTests(false, 0);
+}
+
+// ---- events and models
+
+namespace {
+
+std::string Hex(const u8* bytes, u32 size) {
+    std::string text;
+    char pair[3];
+    for (u32 i = 0; i < size; ++i) {
+        std::snprintf(pair, sizeof(pair), "%02X", bytes[i]);
+        text += pair;
+    }
+    return text;
+}
+
+}  // namespace
+
+TEST(ScriptAPIUserEvents, SendEventQueuesTheArgumentsAndSkipsOtherHandles) {
+    ai_probe::Reset();
+    Host host;
+    GamePlayer* player = host.AddUser(7);
+    ASSERT_NE(host.Attach(player, ai_probe::kName), nullptr);
+    AIMessageQueue* queue = host.GetQueue();
+    {
+        Host::Scope scope(host);
+        const Value user = host.H(kUser, player);
+        const u32 before = queue->GetMainQueue().GetSize();
+        host.Call(Slot::user_sendEvent,
+                  {user, host.S("M"), host.S("onX"), Host::N(1.5f), host.S("x"), Host::B(true), Host::Nil()});
+        ASSERT_EQ(queue->GetMainQueue().GetSize(), before + 42);
+        EXPECT_EQ(Hex(queue->GetMainQueue().GetData() + before, 42),
+                  "2800110700000002000000" "4D0005" "09040000006F6E5800" "080000C03F" "09020000007800" "0101"
+                  "0A00000000");
+    }
+    host.RunFrames(1);
+    ai_probe::Calls().clear();
+    {
+        Host::Scope scope(host);
+        const Value user = host.H(kUser, player);
+        const Host::CallResult r =
+            host.Call(Slot::user_sendEvent, {user, host.S("Pkg/Probe"), host.S("onX"), Host::N(1),
+                                             host.AnyOfKind(AIModelManager::kHandleTable), host.S("y")});
+        EXPECT_EQ(r.log, std::vector<std::string>{"Unsupported handle argument type : only use object handles"});
+        host.Call(Slot::user_postEvent, {user, Host::N(0.5f), host.S("Probe"), host.S("onY"), Host::N(2)});
+    }
+    host.RunFrames(1, 0.1f);
+    EXPECT_EQ(ai_probe::Events(), std::vector<std::string>{"onX(n:1,s:y)"});
+    host.RunFrames(6, 0.1f);
+    EXPECT_EQ(ai_probe::Events(), (std::vector<std::string>{"onX(n:1,s:y)", "onY(n:2)"}));
+}
+
+TEST(ScriptAPIUserEvents, ImmediateEventsRunBeforeTheCallReturns) {
+    ai_probe::Reset();
+    Host host;
+    GamePlayer* player = host.AddUser(1);
+    GamePlayer* remote = host.AddUser(2);
+    ASSERT_NE(host.Attach(player, ai_probe::kName), nullptr);
+    ASSERT_NE(host.Attach(remote, ai_probe::kName), nullptr);
+    remote->SetLocal(false);
+    Host::Scope scope(host);
+    // A handler run from outside any handler empties the handles when it
+    // returns: each call takes a new one.
+    const auto user = [&] { return host.H(kUser, player); };
+
+    std::vector<Value> arguments = {user(), host.S("Pkg/Probe"), host.S("onX")};
+    for (int i = 0; i < 70; ++i) {
+        arguments.push_back(Host::N(static_cast<float>(i)));
+    }
+    ai_probe::Calls().clear();
+    host.Call(Slot::user_sendEventImmediate, arguments);
+    ASSERT_EQ(ai_probe::Events().size(), 1u);
+    const std::string call = ai_probe::Events()[0];
+    EXPECT_NE(call.find("n:63)"), std::string::npos) << call;  // at most 64 values
+    EXPECT_EQ(call.find("n:64"), std::string::npos) << call;
+
+    ai_probe::Calls().clear();
+    const Host::CallResult r = host.Call(Slot::user_sendEventImmediate,
+                                         {user(), host.S("Probe"), host.S("onY"), host.S("a"),
+                                          host.AnyOfKind(AIModelManager::kHandleTable), Host::B(false)});
+    EXPECT_EQ(r.log, std::vector<std::string>{
+                         "user.sendEventImmediate ( ) : Unsupported handle argument type : only use object handles"});
+    EXPECT_EQ(ai_probe::Events(), std::vector<std::string>{"onY(s:a,b:0)"});
+
+    ai_probe::Calls().clear();
+    host.Call(Slot::user_sendEventImmediate, {host.H(kUser, remote), host.S("Probe"), host.S("onX")});
+    host.Call(Slot::user_sendEventImmediate, {user(), host.S("Missing"), host.S("onX")});
+    EXPECT_TRUE(ai_probe::Events().empty());
+
+    // Each handler sends the next one: the nesting stops at its limit.
+    int depth = 0;
+    ai_probe::SetHook([&](OVXX::AIModel*, const std::string& handler, int, const OVXX::AIVariable*) {
+        if (handler == "onX") {
+            ++depth;
+            host.Call(Slot::user_sendEventImmediate, {user(), host.S("Probe"), host.S("onX")});
+        }
+    });
+    LogRecorder log;
+    host.Call(Slot::user_sendEventImmediate, {user(), host.S("Probe"), host.S("onX")});
+    ai_probe::SetHook(nullptr);
+    EXPECT_EQ(depth, 32);
+    EXPECT_EQ(log.Count("user.sendEventImmediate ( ) : too many nested immediate events"), 1);
+}
+
+TEST(ScriptAPIUserEvents, ModelsAreAddedOnceAndNotRemovedWhileRunning) {
+    ai_probe::Reset();
+    Host host;
+    GamePlayer* player = host.AddUser(1);
+    ASSERT_NE(host.GetModel(ai_probe::kName), nullptr);
+    Host::Scope scope(host);
+    // A handler run from outside any handler empties the handles when it
+    // returns: each call takes a new one.
+    const auto user = [&] { return host.H(kUser, player); };
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(Boolean(host.Call(Slot::user_addAIModel, {user(), host.S("Probe")})));
+    }
+    EXPECT_EQ(Number(host.Call(Slot::user_getAIModelCount, {user()})), 1.0f);
+    for (const char* refused : {"../Probe", "Missing"}) {
+        EXPECT_FALSE(Boolean(host.Call(Slot::user_addAIModel, {user(), host.S(refused)}))) << refused;
+    }
+
+    // From the model's own handler the removal does nothing.
+    ai_probe::SetHook([&](OVXX::AIModel*, const std::string& handler, int, const OVXX::AIVariable*) {
+        if (handler == "onX") {
+            host.Call(Slot::user_removeAIModel, {user(), host.S("Probe")});
+        }
+    });
+    host.Call(Slot::user_sendEventImmediate, {user(), host.S("Probe"), host.S("onX")});
+    ai_probe::SetHook(nullptr);
+    EXPECT_EQ(Number(host.Call(Slot::user_getAIModelCount, {user()})), 1.0f);
+    host.Call(Slot::user_removeAIModel, {user(), host.S("Probe")});
+    EXPECT_EQ(Number(host.Call(Slot::user_getAIModelCount, {user()})), 0.0f);
 }
