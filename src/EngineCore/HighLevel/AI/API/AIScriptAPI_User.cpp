@@ -209,6 +209,140 @@ bool IsRunning(const AIModelInstance* instance) {
     return false;
 }
 
+// The variable of the user's instance of the model (argument 1) named by
+// argument 2, or null.
+AIVariable* FindAIVariable(const ScriptAPIArguments& args, const GamePlayer* user) {
+    AIModelInstance* instance = user != nullptr ? FindInstance(user, args.Text(1)) : nullptr;
+    const char* name = args.Text(2);
+    if (instance == nullptr || instance->GetModel() == nullptr || name == nullptr) {
+        return nullptr;
+    }
+    const i32 index = instance->GetModel()->FindVariable(WrappedString(name).Get());
+    AIVariableArray& variables = instance->GetVariables();
+    return index >= 0 && static_cast<u32>(index) < variables.GetCount() ? &variables[static_cast<u32>(index)]
+                                                                        : nullptr;
+}
+
+void WriteAIVariable(ScriptAPIResults& out, const AIVariable* variable) {
+    switch (variable != nullptr ? variable->type : AIVariable::kTypeNil) {
+        case AIVariable::kTypeNumber:
+        case AIVariable::kTypeString:
+        case AIVariable::kTypeBoolean:
+            WriteEnvironmentValue(out, variable);
+            break;
+        case AIVariable::kTypeTable:
+            out.Handle(AIModelManager::kHandleTable, variable->table);
+            break;
+        case AIVariable::kTypeObject:
+            out.Handle(AIModelManager::kHandleObject, variable->GetObject());
+            break;
+        case AIVariable::kTypeHashTable:
+            out.Handle(AIModelManager::kHandleHashTable, variable->hashTable);
+            break;
+        case AIVariable::kTypeXML:
+            out.Handle(AIModelManager::kHandleXMLDocument, variable->xml);
+            break;
+        default:
+            out.Nil();
+            break;
+    }
+}
+
+// The object of a live handle of that kind; null otherwise.
+void* HandleOf(const OVXX::AIVariable& value, u32 kind) {
+    if (value.type != OVXX::AIVariable::kTypeHandle) {
+        return nullptr;
+    }
+    const AIModelManager* manager = AIModelManager::GetCurrent();
+    const HandleEntry* entry = manager != nullptr ? manager->ResolveHandle(value) : nullptr;
+    if (entry == nullptr || (entry->kind & AIModelManager::kHandleKindMask) != kind) {
+        return nullptr;
+    }
+    return entry->object;
+}
+
+// A whole-text number, trailing blanks allowed.
+bool ParseWholeNumber(const char* text, float* out) {
+    u32 length = static_cast<u32>(std::strlen(text));
+    while (length > 0 && (text[length - 1] == ' ' || (text[length - 1] >= '\t' && text[length - 1] <= '\r'))) {
+        --length;
+    }
+    return String::ParseFloat(text, length, true, out);
+}
+
+// Stores the value when it suits the variable's type. A container written
+// from itself is left alone: copying would empty it first.
+bool StoreAIVariable(AIVariable* variable, const OVXX::AIVariable& value) {
+    switch (variable->type) {
+        case AIVariable::kTypeNumber: {
+            float number = 0.0f;
+            if (value.type == OVXX::AIVariable::kTypeNumber) {
+                number = value.GetNumber();
+            } else if (value.type != OVXX::AIVariable::kTypeString || value.ToString() == nullptr ||
+                       !ParseWholeNumber(value.ToString(), &number)) {
+                return false;
+            }
+            variable->SetNumber(number);
+            return true;
+        }
+        case AIVariable::kTypeString:
+            if (value.type != OVXX::AIVariable::kTypeString && value.type != OVXX::AIVariable::kTypeNumber) {
+                return false;
+            }
+            variable->SetString(WrappedString(value.ToString()).Get());
+            return true;
+        case AIVariable::kTypeBoolean:
+            if (value.type != OVXX::AIVariable::kTypeBoolean) {
+                return false;
+            }
+            variable->SetBoolean(value.GetBoolean());
+            return true;
+        case AIVariable::kTypeTable: {
+            const auto* table = static_cast<const AIVariableArray*>(HandleOf(value, AIModelManager::kHandleTable));
+            if (table == nullptr) {
+                return false;
+            }
+            if (table != variable->table) {
+                variable->SetTableCopy(*table);
+            }
+            return true;
+        }
+        case AIVariable::kTypeObject:
+            if (value.type == OVXX::AIVariable::kTypeNil) {
+                variable->SetObject(nullptr);
+                return true;
+            }
+            if (const Object* object = static_cast<const Object*>(HandleOf(value, AIModelManager::kHandleObject))) {
+                variable->SetObject(object);
+                return true;
+            }
+            return false;
+        case AIVariable::kTypeHashTable: {
+            const auto* hashTable =
+                static_cast<const AIVariableHashTable*>(HandleOf(value, AIModelManager::kHandleHashTable));
+            if (hashTable == nullptr) {
+                return false;
+            }
+            if (hashTable != variable->hashTable) {
+                variable->SetHashTable(*hashTable);
+            }
+            return true;
+        }
+        case AIVariable::kTypeXML: {
+            const auto* xml = static_cast<const XMLObject*>(HandleOf(value, AIModelManager::kHandleXMLDocument));
+            if (xml == nullptr) {
+                return false;
+            }
+            if (xml != variable->xml) {
+                variable->SetXML(xml);
+            }
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 // [SECTION] identity and factors
@@ -632,6 +766,21 @@ i32 AIAPI::user::removeAIModel(i32 argc, const OVXX::AIVariable* arguments, OVXX
         }
     }
     return 0;
+}
+
+i32 AIAPI::user::getAIVariable(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_getAIVariable, argc, arguments);
+    ScriptAPIResults out(results);
+    WriteAIVariable(out, FindAIVariable(args, LocalUser(args)));
+    return out.Done();
+}
+
+i32 AIAPI::user::setAIVariable(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_setAIVariable, argc, arguments);
+    ScriptAPIResults out(results);
+    AIVariable* variable = FindAIVariable(args, LocalUser(args));
+    out.Boolean(variable != nullptr && StoreAIVariable(variable, args.Get(3)));
+    return out.Done();
 }
 
 // [SECTION] environment

@@ -116,6 +116,8 @@
 #define KORVA_DONE_user_sendEventImmediate KORVA_DONE
 #define KORVA_DONE_user_addAIModel KORVA_DONE
 #define KORVA_DONE_user_removeAIModel KORVA_DONE
+#define KORVA_DONE_user_getAIVariable KORVA_DONE
+#define KORVA_DONE_user_setAIVariable KORVA_DONE
 
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0

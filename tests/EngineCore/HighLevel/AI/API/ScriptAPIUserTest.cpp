@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "EngineCore/HighLevel/AI/AIMessageQueue.h"
+#include "EngineCore/HighLevel/AI/AIModel.h"
+#include "EngineCore/HighLevel/AI/AIModelInstance.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/HighLevel/AI/AIVariable.h"
 #include "EngineCore/HighLevel/AI/API/ScriptAPIArguments.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
@@ -448,4 +451,53 @@ TEST(ScriptAPIUserEvents, ModelsAreAddedOnceAndNotRemovedWhileRunning) {
     EXPECT_EQ(Number(host.Call(Slot::user_getAIModelCount, {user()})), 1.0f);
     host.Call(Slot::user_removeAIModel, {user(), host.S("Probe")});
     EXPECT_EQ(Number(host.Call(Slot::user_getAIModelCount, {user()})), 0.0f);
+}
+
+TEST(ScriptAPIUserAI, VariablesTakeOnlyValuesThatSuitTheirType) {
+    ai_probe::Reset();
+    Host host;
+    GamePlayer* player = host.AddUser(1);
+    Object* target = host.AddObject(12);
+    AIModelInstance* instance = host.Attach(player, ai_probe::kName);
+    ASSERT_NE(instance, nullptr);
+    AIModel* model = instance->GetModel();
+    Host::Scope scope(host);
+    const Value user = host.H(kUser, player);
+    const Value hTarget = host.H(AIModelManager::kHandleObject, target);
+    host.Call(Slot::user_setAIVariable, {user, host.S("Probe"), host.S("hObj"), hTarget});
+    struct Case {
+        const char* variable;
+        Value value;
+        bool ok;
+        const char* reads;  // as the probe describes it
+    };
+    const Case cases[] = {
+        {"nCount", host.S("3.5"), true, "n:3.5"},      {"nCount", host.S("3.5x"), false, "n:3.5"},
+        {"nCount", host.S("4  "), true, "n:4"},        {"nCount", Host::B(true), false, "n:4"},
+        {"sName", Host::N(12), true, "s:12"},          {"sName", Host::B(true), false, "s:12"},
+        {"bFlag", Host::N(1), false, "b:0"},           {"bFlag", Host::B(true), true, "b:1"},
+        {"hObj", host.S("x"), false, "o:12"},          {"hObj", Host::Nil(), true, "nil"},
+        {"Missing", Host::N(1), false, "nil"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Boolean(host.Call(Slot::user_setAIVariable, {user, host.S("Probe"), host.S(c.variable), c.value})),
+                  c.ok)
+            << c.variable << " " << c.reads;
+        const Host::CallResult r = host.Call(Slot::user_getAIVariable, {user, host.S("Probe"), host.S(c.variable)});
+        ASSERT_EQ(r.count, 1);
+        EXPECT_EQ(ai_probe::Describe(r.results[0]), c.reads) << c.variable;
+    }
+
+    // A table written back into its own variable keeps its items.
+    AIVariable& list = instance->GetVariables()[static_cast<u32>(model->FindVariable(String("tList")))];
+    AIVariable item;
+    item.SetNumber(5);
+    list.SetTableCopy(AIVariableArray());
+    list.table->Add(item);
+    const Value own = host.Call(Slot::user_getAIVariable, {user, host.S("Probe"), host.S("tList")}).results[0];
+    EXPECT_TRUE(Boolean(host.Call(Slot::user_setAIVariable, {user, host.S("Probe"), host.S("tList"), own})));
+    ASSERT_NE(list.table, nullptr);
+    EXPECT_EQ(list.table->GetCount(), 1u);
+    EXPECT_FALSE(Boolean(host.Call(Slot::user_setAIVariable,
+                                   {user, host.S("Probe"), host.S("tList"), host.AnyOfKind(AIModelManager::kHandleHashTable)})));
 }
