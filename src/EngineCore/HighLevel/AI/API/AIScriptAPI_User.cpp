@@ -343,6 +343,30 @@ bool StoreAIVariable(AIVariable* variable, const OVXX::AIVariable& value) {
     }
 }
 
+// The scene a script names: a name with "/" is referenced on the fly
+// (flags 3, once); other names must be referenced already.
+Scene* ResolveSceneName(Game* game, const char* name) {
+    if (game == nullptr) {
+        return nullptr;
+    }
+    WrappedString text(name);
+    if (std::strchr(name, '/') != nullptr) {
+        game->ReferenceScene(text.Get(), Game::kSceneOptional | Game::kSceneRuntimeReference);
+    }
+    return game->FindReferencedScene(Game::GetSceneKey(text.Get()));
+}
+
+// 1 up to 1, 255 from 255, else truncated; NaN gives 1.
+float PreloadSpeed(float speed) {
+    if (!(speed > 1.0f)) {
+        return 1.0f;
+    }
+    if (speed >= 255.0f) {
+        return 255.0f;
+    }
+    return static_cast<float>(static_cast<u32>(speed));
+}
+
 }  // namespace
 
 // [SECTION] identity and factors
@@ -570,6 +594,69 @@ i32 AIAPI::user::getScenePreloadingProgress(i32 argc, const OVXX::AIVariable* ar
     ScriptAPIResults out(results);
     const GamePlayer* user = LocalUser(args);
     out.Number(user != nullptr ? user->GetScenePreloadingProgress() : -1.0f);
+    return out.Done();
+}
+
+i32 AIAPI::user::setScene(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_setScene, argc, arguments);
+    ScriptAPIResults out(results);
+    GamePlayer* user = AnyUser(args);
+    if (user == nullptr) {
+        out.Nil();
+        return out.Done();
+    }
+    Game* game = user->GetGame();
+    // A remote user's scene is the peer's to change.
+    const char* name = user->IsLocal() ? args.SafeName(1) : nullptr;
+    if (name != nullptr && game != nullptr) {
+        Scene* target = ResolveSceneName(game, name);
+        if (target != user->GetScene()) {
+            Log::MessageF(kLogScripting, "Changing user %u scene to : '%s'", static_cast<unsigned>(user->GetID()),
+                          name);
+            if (user->GetScene() != nullptr) {
+                game->ScheduleSceneUnload(user->GetSceneKey());
+            }
+            user->SetScene(target != nullptr && target->Load() ? target : nullptr);
+        }
+    }
+    out.Handle(AIModelManager::kHandleScene, user->IsLocal() ? user->GetScene() : ReferencedScene(user));
+    return out.Done();
+}
+
+i32 AIAPI::user::preloadScene(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::user_preloadScene, argc, arguments);
+    ScriptAPIResults out(results);
+    GamePlayer* user = LocalUser(args);
+    const char* name = user != nullptr ? args.SafeName(1) : nullptr;
+    Scene* target = name != nullptr ? ResolveSceneName(user->GetGame(), name) : nullptr;
+    bool ok = false;
+    if (target != nullptr && target == user->GetScene()) {
+        ok = true;
+    } else if (target != nullptr) {
+        Array<String> names;
+        const auto* table = args.GetCount() >= 3
+                                ? static_cast<const AIVariableArray*>(HandleOf(args.Get(2), AIModelManager::kHandleTable))
+                                : nullptr;
+        for (u32 i = 0; table != nullptr && i < table->GetCount(); ++i) {
+            const AIVariable& item = (*table)[i];
+            if (item.type != AIVariable::kTypeString) {
+                continue;
+            }
+            bool known = false;
+            for (u32 j = 0; j < names.GetCount() && !known; ++j) {
+                known = SameText(names[j], item.GetString());
+            }
+            if (!known) {
+                names.Add(String(item.GetString()));
+            }
+        }
+        const float speed = PreloadSpeed(args.GetCount() >= 4 ? args.Number(3) : 1.0f);
+        ok = user->PreloadScene(target, &names, speed);
+        if (ok) {
+            Log::MessageF(kLogScripting, "Preloading scene: '%s'", name);
+        }
+    }
+    out.Boolean(ok);
     return out.Done();
 }
 

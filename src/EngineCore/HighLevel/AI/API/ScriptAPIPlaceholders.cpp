@@ -118,6 +118,8 @@
 #define KORVA_DONE_user_removeAIModel KORVA_DONE
 #define KORVA_DONE_user_getAIVariable KORVA_DONE
 #define KORVA_DONE_user_setAIVariable KORVA_DONE
+#define KORVA_DONE_user_setScene KORVA_DONE
+#define KORVA_DONE_user_preloadScene KORVA_DONE
 
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0

@@ -14,6 +14,7 @@
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
 #include "support/AIProbeModel.h"
 #include "support/LogRecorder.h"
@@ -500,4 +501,45 @@ TEST(ScriptAPIUserAI, VariablesTakeOnlyValuesThatSuitTheirType) {
     EXPECT_EQ(list.table->GetCount(), 1u);
     EXPECT_FALSE(Boolean(host.Call(Slot::user_setAIVariable,
                                    {user, host.S("Probe"), host.S("tList"), host.AnyOfKind(AIModelManager::kHandleHashTable)})));
+}
+
+TEST(ScriptAPIUserState, SetSceneSwitchesLocalUsersOnlyAndRefusesUnsafeNames) {
+    Host host;
+    GamePlayer* player = host.AddUser(1);
+    GamePlayer* remote = host.AddUser(2);
+    remote->SetLocal(false);
+    host.AddObject(20, 1);
+    Scene* scene = host.GetGame()->FindReferencedScene(Game::GetSceneKey(String("HostScene1")));
+    ASSERT_NE(scene, nullptr);
+    remote->SetSceneKey(scene->GetID());
+    Host::Scope scope(host);
+    const Value user = host.H(kUser, player);
+
+    Host::CallResult r = host.Call(Slot::user_setScene, {user, host.S("HostScene1")});
+    EXPECT_EQ(HandleObject(host, r.results[0]), scene);
+    // The host's scene is loaded already, and the loader says so.
+    EXPECT_EQ(r.log, (std::vector<std::string>{"Changing user 1 scene to : 'HostScene1'", "Scene already loaded..."}));
+    EXPECT_EQ(Text(host.Call(Slot::user_getSceneName, {user})), "HostScene1");
+    r = host.Call(Slot::user_setScene, {user, host.S("HostScene1")});
+    EXPECT_EQ(HandleObject(host, r.results[0]), scene);
+    EXPECT_TRUE(r.log.empty());
+    // The current scene needs no preloading.
+    EXPECT_TRUE(Boolean(host.Call(Slot::user_preloadScene, {user, host.S("HostScene1")})));
+    EXPECT_EQ(Number(host.Call(Slot::user_getScenePreloadingProgress, {user})), -1.0f);
+
+    for (const char* unsafe : {"../HostScene1", "/abs/x", "a\\b"}) {
+        r = host.Call(Slot::user_setScene, {user, host.S(unsafe)});
+        EXPECT_EQ(HandleObject(host, r.results[0]), scene) << unsafe;
+        EXPECT_FALSE(Boolean(host.Call(Slot::user_preloadScene, {user, host.S(unsafe)}))) << unsafe;
+    }
+    EXPECT_EQ(host.GetGame()->GetReferencedSceneCount(), 1u);
+
+    EXPECT_EQ(HandleObject(host, host.Call(Slot::user_setScene, {host.H(kUser, remote), host.S("Nowhere")}).results[0]),
+              scene);
+
+    r = host.Call(Slot::user_setScene, {user, host.S("Nowhere")});
+    EXPECT_EQ(r.results[0].type, Value::kTypeNil);
+    EXPECT_EQ(r.log, std::vector<std::string>{"Changing user 1 scene to : 'Nowhere'"});
+    EXPECT_EQ(player->GetScene(), nullptr);
+    EXPECT_FALSE(Boolean(host.Call(Slot::user_preloadScene, {user, host.S("Nowhere")})));
 }
