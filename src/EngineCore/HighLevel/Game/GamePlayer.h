@@ -164,6 +164,8 @@ public:
     AIVariableHashTable& GetEnvironment() { return environment; }
 
     const String& GetEnvironmentName() const { return mEnvironmentName; }
+    // Any text: saves and loads refuse an unsafe name.
+    void SetEnvironmentName(const String& name) { mEnvironmentName.Set(name); }
     const String& GetEnvironmentTitle() const { return mEnvironmentTitle; }
     void SetEnvironmentTitle(const String& title) { mEnvironmentTitle.Set(title); }
     const String& GetEnvironmentDescription() const { return mEnvironmentDescription; }

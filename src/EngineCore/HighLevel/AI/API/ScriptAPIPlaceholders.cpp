@@ -62,6 +62,65 @@
 #define KORVA_DONE_application_getLoadedModelCount KORVA_DONE
 #define KORVA_DONE_application_getLoadedResourceCount KORVA_DONE
 
+// user: state, rendering, cameras, AI models, environment
+#define KORVA_DONE_user_getSceneName KORVA_DONE
+#define KORVA_DONE_user_isLocal KORVA_DONE
+#define KORVA_DONE_user_getID KORVA_DONE
+#define KORVA_DONE_user_setReferencedObject KORVA_DONE
+#define KORVA_DONE_user_getReferencedObject KORVA_DONE
+#define KORVA_DONE_user_setFactorA KORVA_DONE
+#define KORVA_DONE_user_getFactorA KORVA_DONE
+#define KORVA_DONE_user_setFactorB KORVA_DONE
+#define KORVA_DONE_user_getFactorB KORVA_DONE
+#define KORVA_DONE_user_setCustomValue KORVA_DONE
+#define KORVA_DONE_user_getCustomValue KORVA_DONE
+#define KORVA_DONE_user_setViewport KORVA_DONE
+#define KORVA_DONE_user_getViewport KORVA_DONE
+#define KORVA_DONE_user_setBufferClearMode KORVA_DONE
+#define KORVA_DONE_user_getBufferClearMode KORVA_DONE
+#define KORVA_DONE_user_setRenderingEnabled KORVA_DONE
+#define KORVA_DONE_user_isRenderingEnabled KORVA_DONE
+#define KORVA_DONE_user_setRenderingPriority KORVA_DONE
+#define KORVA_DONE_user_getRenderingPriority KORVA_DONE
+#define KORVA_DONE_user_getActiveCamera KORVA_DONE
+#define KORVA_DONE_user_setActiveCamera KORVA_DONE
+#define KORVA_DONE_user_getScene KORVA_DONE
+#define KORVA_DONE_user_getScenePreloadingProgress KORVA_DONE
+#define KORVA_DONE_user_getAIModelCount KORVA_DONE
+#define KORVA_DONE_user_getAIModelNameAt KORVA_DONE
+#define KORVA_DONE_user_hasAIModel KORVA_DONE
+#define KORVA_DONE_user_hasAIEventHandler KORVA_DONE
+#define KORVA_DONE_user_getAIState KORVA_DONE
+#define KORVA_DONE_user_clearEnvironment KORVA_DONE
+#define KORVA_DONE_user_saveEnvironment KORVA_DONE
+#define KORVA_DONE_user_loadEnvironment KORVA_DONE
+#define KORVA_DONE_user_getEnvironmentStatus KORVA_DONE
+#define KORVA_DONE_user_getSaveEnvironmentResult KORVA_DONE
+#define KORVA_DONE_user_getLoadEnvironmentResult KORVA_DONE
+#define KORVA_DONE_user_setEnvironmentName KORVA_DONE
+#define KORVA_DONE_user_getEnvironmentName KORVA_DONE
+#define KORVA_DONE_user_setEnvironmentTitle KORVA_DONE
+#define KORVA_DONE_user_getEnvironmentTitle KORVA_DONE
+#define KORVA_DONE_user_setEnvironmentDescription KORVA_DONE
+#define KORVA_DONE_user_getEnvironmentDescription KORVA_DONE
+#define KORVA_DONE_user_getEnvironmentVariableCount KORVA_DONE
+#define KORVA_DONE_user_getEnvironmentVariableNameAt KORVA_DONE
+#define KORVA_DONE_user_setEnvironmentVariable KORVA_DONE
+#define KORVA_DONE_user_getEnvironmentVariable KORVA_DONE
+#define KORVA_DONE_user_unsetEnvironmentVariable KORVA_DONE
+#define KORVA_DONE_user_saveEnvironmentVariable KORVA_DONE
+#define KORVA_DONE_user_loadEnvironmentVariable KORVA_DONE
+#define KORVA_DONE_user_getEnvironmentVariableStatus KORVA_DONE
+#define KORVA_DONE_user_sendEvent KORVA_DONE
+#define KORVA_DONE_user_postEvent KORVA_DONE
+#define KORVA_DONE_user_sendEventImmediate KORVA_DONE
+#define KORVA_DONE_user_addAIModel KORVA_DONE
+#define KORVA_DONE_user_removeAIModel KORVA_DONE
+#define KORVA_DONE_user_getAIVariable KORVA_DONE
+#define KORVA_DONE_user_setAIVariable KORVA_DONE
+#define KORVA_DONE_user_setScene KORVA_DONE
+#define KORVA_DONE_user_preloadScene KORVA_DONE
+
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0
 
