@@ -609,6 +609,110 @@ void GLRecorder::DeleteShader(GLuint shader) {
     }
 }
 
+// Fake shaders and programs take names from the same counter; compiling
+// and linking succeed unless "glCompileShader" or "glLinkProgram" fails.
+GLuint GLRecorder::CreateShader(GLenum kind) {
+    const GLuint shader = mMode == kDriver ? GLApi::CreateShader(kind) : (Fails("glCreateShader") ? 0 : mNextName++);
+    Note(Format("glCreateShader(%s) = %u", kind == GL_VERTEX_SHADER ? "GL_VERTEX_SHADER" : "GL_FRAGMENT_SHADER",
+                shader));
+    return shader;
+}
+
+void GLRecorder::ShaderSource(GLuint shader, const char* text) {
+    Note(Format("glShaderSource(%u)", shader));
+    shaderSources[shader] = text != nullptr ? text : "";
+    if (mMode == kDriver) {
+        GLApi::ShaderSource(shader, text);
+    }
+}
+
+void GLRecorder::CompileShader(GLuint shader) {
+    Note(Format("glCompileShader(%u)", shader));
+    if (mMode == kDriver) {
+        GLApi::CompileShader(shader);
+    }
+}
+
+void GLRecorder::GetShaderiv(GLuint shader, GLenum name, GLint* value) {
+    if (mMode == kDriver) {
+        GLApi::GetShaderiv(shader, name, value);
+    } else {
+        *value = name == GL_COMPILE_STATUS ? (Fails("glCompileShader") ? 0 : 1) : 0;
+    }
+}
+
+void GLRecorder::GetShaderInfoLog(GLuint shader, GLsizei size, char* log) {
+    if (mMode == kDriver) {
+        GLApi::GetShaderInfoLog(shader, size, log);
+    } else if (size > 0) {
+        std::snprintf(log, static_cast<size_t>(size), "fake compile error");
+    }
+}
+
+GLuint GLRecorder::CreateProgram() {
+    const GLuint program = mMode == kDriver ? GLApi::CreateProgram() : (Fails("glCreateProgram") ? 0 : mNextName++);
+    Note(Format("glCreateProgram() = %u", program));
+    return program;
+}
+
+void GLRecorder::AttachShader(GLuint program, GLuint shader) {
+    Note(Format("glAttachShader(%u, %u)", program, shader));
+    if (mMode == kDriver) {
+        GLApi::AttachShader(program, shader);
+    }
+}
+
+void GLRecorder::BindAttribLocation(GLuint program, GLuint location, const char* name) {
+    Note(Format("glBindAttribLocation(%u, %u, %s)", program, location, name));
+    if (mMode == kDriver) {
+        GLApi::BindAttribLocation(program, location, name);
+    }
+}
+
+void GLRecorder::LinkProgram(GLuint program) {
+    Note(Format("glLinkProgram(%u)", program));
+    if (mMode == kDriver) {
+        GLApi::LinkProgram(program);
+    }
+}
+
+void GLRecorder::GetProgramiv(GLuint program, GLenum name, GLint* value) {
+    if (mMode == kDriver) {
+        GLApi::GetProgramiv(program, name, value);
+    } else {
+        *value = name == GL_LINK_STATUS ? (Fails("glLinkProgram") ? 0 : 1) : 0;
+    }
+}
+
+void GLRecorder::GetProgramInfoLog(GLuint program, GLsizei size, char* log) {
+    if (mMode == kDriver) {
+        GLApi::GetProgramInfoLog(program, size, log);
+    } else if (size > 0) {
+        std::snprintf(log, static_cast<size_t>(size), "fake link error");
+    }
+}
+
+GLint GLRecorder::GetUniformLocation(GLuint program, const char* name) {
+    if (mMode == kDriver) {
+        return GLApi::GetUniformLocation(program, name);
+    }
+    if (absentUniforms.count(name) != 0) {
+        return -1;
+    }
+    auto found = uniformLocations.find(name);
+    if (found == uniformLocations.end()) {
+        found = uniformLocations.emplace(name, static_cast<GLint>(uniformLocations.size())).first;
+    }
+    return found->second;
+}
+
+void GLRecorder::DeleteProgram(GLuint program) {
+    Note(Format("glDeleteProgram(%u)", program));
+    if (mMode == kDriver) {
+        GLApi::DeleteProgram(program);
+    }
+}
+
 // Fake names count up from 1; a failing Gen call gives 0.
 void GLRecorder::GenTextures(GLsizei count, GLuint* names) {
     if (mMode == kDriver) {

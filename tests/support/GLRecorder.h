@@ -59,6 +59,12 @@ public:
     GLenum framebufferStatus = GL_FRAMEBUFFER_COMPLETE;
     // Every vec4 of the last glUniform4fv to each location.
     std::map<GLint, std::vector<GLfloat>> uniforms;
+    // Fake uniform locations by name, handed out in order of first query;
+    // names listed in absentUniforms answer -1.
+    std::map<std::string, GLint> uniformLocations;
+    std::set<std::string> absentUniforms;
+    // Sources given to glShaderSource by shader name.
+    std::map<GLuint, std::string> shaderSources;
     // Filled with this byte by glReadPixels.
     u8 readPixelsByte = 0;
 
@@ -111,6 +117,19 @@ public:
     void PixelStorei(GLenum name, GLint value) override;
     void ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels) override;
     void DeleteShader(GLuint shader) override;
+    GLuint CreateShader(GLenum kind) override;
+    void ShaderSource(GLuint shader, const char* text) override;
+    void CompileShader(GLuint shader) override;
+    void GetShaderiv(GLuint shader, GLenum name, GLint* value) override;
+    void GetShaderInfoLog(GLuint shader, GLsizei size, char* log) override;
+    GLuint CreateProgram() override;
+    void AttachShader(GLuint program, GLuint shader) override;
+    void BindAttribLocation(GLuint program, GLuint location, const char* name) override;
+    void LinkProgram(GLuint program) override;
+    void GetProgramiv(GLuint program, GLenum name, GLint* value) override;
+    void GetProgramInfoLog(GLuint program, GLsizei size, char* log) override;
+    GLint GetUniformLocation(GLuint program, const char* name) override;
+    void DeleteProgram(GLuint program) override;
     void VertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
                              const void* pointer) override;
     void EnableVertexAttribArray(GLuint index) override;

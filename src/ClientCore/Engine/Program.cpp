@@ -18,6 +18,7 @@
 #include "EngineCore/LowLevel/Core/Image/ImageUtils.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXRenderTarget.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
 #include "EngineCore/LowLevel/Graphics/GFXPixelBuffer.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "Platform/PlatformEvents.h"
@@ -36,7 +37,7 @@ bool sWindowed = false;
 
 constexpr const char* kUsage =
     "usage: korvagame [--app DIR] [--data DIR] [--windowed] [--size WxH] [--frames N] [--fps N] [--capture DIR] "
-    "[--no-pvrtc-decode] [--help]";
+    "[--no-pvrtc-decode] [--stencil] [--help]";
 
 // One line per host setting, for --help.
 struct SettingHelp {
@@ -55,6 +56,8 @@ constexpr SettingHelp kSettingHelp[] = {
      "write the first three frames as DIR/frame-0001.png... (relative: in the data folder)"},
     {"--no-pvrtc-decode", "KORVA_PVRTC_DECODE",
      "keep PVRTC textures compressed where the GPU lacks them, so they do not load (variable: 0)"},
+    {"--stencil", "KORVA_STENCIL",
+     "take only display configs with an 8-bit stencil buffer, for stereo interlacing (variable: any value but 0)"},
     {"--help", "", "this list"},
 };
 
@@ -361,6 +364,7 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
     if (const char* decode = std::getenv("KORVA_PVRTC_DECODE")) {
         settings->pvrtcDecode = IsTrueText(decode);
     }
+    settings->stencil = IsTrueText(std::getenv("KORVA_STENCIL"));
     for (int i = 1; i < argc; ++i) {
         const char* option = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -368,6 +372,8 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
             settings->windowed = true;
         } else if (std::strcmp(option, "--no-pvrtc-decode") == 0) {
             settings->pvrtcDecode = false;
+        } else if (std::strcmp(option, "--stencil") == 0) {
+            settings->stencil = true;
         } else if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
             settings->help = true;
         } else if (std::strcmp(option, "--app") == 0) {
@@ -438,6 +444,7 @@ int RunProgram(int argc, char** argv) {
     }
     sWindowed = settings.windowed;
     GFXTexture::SetPVRTCDecode(settings.pvrtcDecode);
+    GFXDeviceGLES2::SetStencilRequired(settings.stencil);
     sCapture = FrameCapture();
     if (settings.capture[0] != '\0') {
         if (!ResolveCaptureFolder(settings, sCapture.folder, sizeof(sCapture.folder)) ||

@@ -15,6 +15,8 @@
 //   --capture DIR KORVA_CAPTURE  the first three frames as PNG files in DIR
 //   --no-pvrtc-decode KORVA_PVRTC_DECODE=0  PVRTC files not decoded on the
 //                                CPU where the GPU lacks them
+//   --stencil    KORVA_STENCIL   display configs with an 8-bit stencil
+//                                buffer only
 
 #include <cstdio>
 
@@ -33,6 +35,7 @@ struct ProgramSettings {
     i32 fps = 60;     // 0: unpaced
     bool help = false;
     bool pvrtcDecode = true;
+    bool stencil = false;
 };
 
 // False (with a message on standard error) for a bad setting. --app must

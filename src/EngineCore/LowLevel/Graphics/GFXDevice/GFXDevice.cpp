@@ -35,6 +35,7 @@ GFXDevice::~GFXDevice() {
     if (Initialised != 0) {
         GFXDevice::Shutdown();
     }
+    ReleaseShaderPrograms(false);
     ReleaseRingsAndCaches();
     SetBoundVertexBuffer(nullptr);
     SetBoundIndexBuffer(nullptr);

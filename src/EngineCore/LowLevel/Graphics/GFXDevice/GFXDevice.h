@@ -21,6 +21,7 @@
 #include "EngineCore/LowLevel/Core/Math/Quaternion.h"
 #include "EngineCore/LowLevel/Core/Math/Vector.h"
 #include "EngineCore/LowLevel/Core/Threads/Timer.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDeviceTables.h"
 
 class GFXIndexBuffer;
 class GFXRenderTarget;
@@ -53,6 +54,21 @@ struct BoundFramebuffer {
     GFXTexture* ExtraTexture;
     u32 Name;
     u32 Saved;
+};
+
+// A compiled vertex or fragment shader of the program caches.
+struct GFXShaderRecord {
+    u32 Shader;
+    u64 Key;
+};
+
+// A linked program with its uniform and sampler locations (-1: absent),
+// indexed by the draw path's uniform ids.
+struct GFXLinkedProgram {
+    u32 Program;
+    i32 VertexLocations[73];
+    i32 FragmentLocations[141];
+    i32 SamplerLocations[8];
 };
 
 struct GFXDisplayMode {
@@ -212,8 +228,23 @@ public:
     }
     bool RecoverContext();
     bool SetDriverSwapInterval(u32 interval);
-    // Nothing is cached before the shader programs exist.
-    void ReleaseShaderPrograms() {}
+    // Frees every cached shader and linked program (GFXDevice_Programs.cpp);
+    // they are made again on first use. deleteObjects false only frees the
+    // records (no context of this device is current).
+    void ReleaseShaderPrograms(bool deleteObjects = true);
+
+    // ---- special programs (GFXDevice_Programs.cpp): GLSL ES 1.00 texts
+    // keyed by special key, compiled on first use and cached. The text
+    // table starts empty; a key without text cannot be made.
+    static void SetSpecialProgramText(bool fragment, u64 key, const char* text);
+    static void ClearSpecialProgramTexts();
+    bool CreateSpecialVertexProgram(u64 key, u32 option);
+    bool CreateSpecialFragmentProgram(u64 key, u32 option);
+    // Makes the pair (linked on first use) the driver's current program
+    // with its location tables; on failure the bindings are emptied.
+    bool BindSpecialProgram(u64 vertexKey, u64 fragmentKey, u32 option);
+    // Empties the driver's program bindings and vertex colour slot.
+    bool UnbindPrograms();
 
     // ---- settings a game's options configure ----
     // 1 while the application is paused.
@@ -365,6 +396,10 @@ public:
     // and green, blue 127, alpha 0; the same at every start.
     bool EnsureNoiseTexture();
     static void MakeNoiseTexels(u8 texels[16 * 16 * 4]);
+    // Lines of the interlace pattern (rows 1: every other row, 0: every
+    // other column) into the stencil buffer, inverting the value under
+    // each line (GFXDevice_Stencil.cpp).
+    bool WriteInterlaceStencil(u8 rows);
 
     // ---- the device record ----
     GFXVertexBuffer* BoundVertexBuffer = nullptr;
@@ -374,6 +409,9 @@ public:
     SortedHashTable<u64, GFXVertexBuffer*> QuadBufferCache;
     SortedHashTable<u64, GFXVertexBuffer*> EllipseBufferCache;
     GFXTexture* NoiseTexture = nullptr;
+    SortedHashTable<u64, GFXShaderRecord*> SpecialVertexPrograms;
+    SortedHashTable<u64, GFXShaderRecord*> SpecialFragmentPrograms;
+    SortedHashTable<GFXProgramPairKey, GFXLinkedProgram*> SpecialLinkedPrograms;
     i32 DriverId = kDriverNone;
     GFXCapabilities Caps = {};
     u8 Initialised = 0;

@@ -47,6 +47,9 @@ bool GFXDevice::HandleContextLoss() {
     for (u32 i = 0; i < effectTargets.GetCount(); ++i) {
         DestroyEffectFramebuffer(effectTargets[i].Handle);
     }
+    // Programs go with the old context, like the framebuffers; they are
+    // made again on first use.
+    ReleaseShaderPrograms();
     if (DriverId != kDriverGLES2 || !GFXDeviceGLES2::RecoverContext()) {
         return true;
     }
@@ -61,7 +64,6 @@ bool GFXDevice::HandleContextLoss() {
         const FramebufferRecord& record = effectTargets[i];
         CreateEffectFramebuffer(record.Color, record.Depth, record.ExtraTexture, record.Handle);
     }
-    ReleaseShaderPrograms();
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The draw path on Mesa's software rasteriser: a coloured triangle from a
 // client-memory vertex buffer through the device's streams, constants and
-// draw, read back pixel by pixel.
+// draw, and a textured quad through a special program, read back pixel by
+// pixel.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 #include "support/GLHeadless.h"
+#include "support/SpecialProgramTexts.h"
 
 namespace {
 
@@ -124,6 +126,75 @@ TEST_F(DrawHeadless, Format5TriangleFillsExactlyItsPixels) {
     driver->VertexUniformLocations = nullptr;
     driver->FragmentUniformLocations = nullptr;
     glDeleteProgram(program);
+    device->EndFrame();
+    device->ResetRenderState();
+}
+
+// A 2 x 2 texture stretched over the window by a white format-6 quad
+// drawn with the special pair (7, 60): each quarter shows its texel.
+TEST_F(DrawHeadless, Format6QuadShowsItsTexture) {
+    GFXDevice* device = sDevice;
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::Current;
+    InstallSpecialProgramTexts();
+    const u8 texels[16] = {0xFF, 0, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    u32 texture = 0;
+    u32 words[2] = {};
+    ASSERT_TRUE(device->CreateTexture(&texture, 3, 2, 2, 1, 0, 0, texels, 3, &words[0], &words[1]));
+
+    GFXVertexBuffer* quad = nullptr;
+    ASSERT_TRUE(GFXVertexBuffer::Create(6, 0, 0, 6, &quad));
+    ASSERT_EQ(quad->GetStride(), 24u);
+    ASSERT_TRUE(quad->Lock(GFXVertexBuffer::kLockWrite, 0, 0));
+    const float corners[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+    for (u32 i = 0; i < 6; ++i) {
+        u8* v = quad->GetLockPointer() + i * 24;
+        const float position[3] = {corners[i][0] * 256, corners[i][1] * 256, 0};
+        std::memcpy(v, position, 12);
+        std::memcpy(v + 12, "\xFF\xFF\xFF\xFF", 4);
+        std::memcpy(v + 16, corners[i], 8);
+    }
+    quad->Unlock();
+
+    ASSERT_TRUE(device->BeginFrame(true, true, true));
+    ASSERT_TRUE(device->Clear(true, false, false, true, 0x000000FF, true, true, true, true));
+    driver->SetPendingState(GFXDeviceGLES2::kDepthTest, 0);
+    driver->SetPendingState(GFXDeviceGLES2::kBlendEnable, 0);
+    driver->SetPendingState(GFXDeviceGLES2::kCullEnable, 0);
+    TextureUnitState& unit = driver->TextureUnits[0];
+    unit.TextureName = texture;
+    unit.WrapS = unit.WrapT = 21;
+    unit.MagFilter = 29;
+    unit.MinFilter = 23;
+    ASSERT_TRUE(device->BindSpecialProgram(7, 60, 0));
+    device->WorldMatrix = Matrix44::Identity();
+    device->ViewMatrix = Matrix44::Identity();
+    Matrix44::SetOrthographic(device->ProjectionMatrix, {0, 0}, {256, 256}, -1, 1, false);
+    device->CommitTransformConstants();
+    device->SetBoundVertexBuffer(quad);
+    quad->Release();
+    device->BindVertexAttributes();
+    device->PrimitiveType = 0;
+    ASSERT_TRUE(device->DrawPrimitives());
+
+    PNGImage image;
+    ASSERT_TRUE(ReadWindow(device, &image));
+    u32 wrong = 0;
+    for (u32 row = 0; row < kHeight; ++row) {
+        const u32 y = kHeight - 1 - row;
+        for (u32 x = 0; x < kWidth; ++x) {
+            const u8* expected = texels + ((y < 128 ? 0 : 2) + (x < 128 ? 0 : 1)) * 4;
+            const u8* p = image.Pixel(x, row);
+            wrong += p[0] != expected[0] || p[1] != expected[1] || p[2] != expected[2];
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+    device->SetBoundVertexBuffer(nullptr);
+    unit.TextureName = 0;
+    device->DestroyTexture(&texture, &words[0], &words[1]);
+    device->ReleaseShaderPrograms();
+    RemoveSpecialProgramTexts();
+    device->EndFrame();
+    device->ResetRenderState();
 }
 
 }  // namespace

@@ -353,6 +353,27 @@ protected:
     GFXDevice mDevice;
 };
 
+TEST_F(WindowTest, StencilSettingSkipsConfigsWithoutAnEightBitStencil) {
+    GLRecorder::Config noStencil = GLRecorder::GoodConfig();
+    noStencil.stencil = 0;
+    GLRecorder::Config stencil4 = GLRecorder::GoodConfig();
+    stencil4.stencil = 4;
+    const struct {
+        bool required;
+        int chosen;
+    } cases[] = {{false, 1}, {true, 3}};
+    for (const auto& c : cases) {
+        GFXDeviceGLES2::SetStencilRequired(c.required);
+        mRecorder.configs = {noStencil, stencil4, GLRecorder::GoodConfig()};
+        mRecorder.Clear();
+        EXPECT_TRUE(Start());
+        EXPECT_EQ(mRecorder.CallsStartingWith("eglCreateContext"),
+                  Strings{"eglCreateContext(config " + std::to_string(c.chosen) + ")"});
+        mDevice.Shutdown();
+    }
+    GFXDeviceGLES2::SetStencilRequired(false);
+}
+
 TEST_F(WindowTest, OnlyA32BitConfigWithDepthIsTaken) {
     const GLRecorder::Config good = GLRecorder::GoodConfig();
     GLRecorder::Config bits16 = good;

@@ -241,6 +241,11 @@ public:
     // failure (logged).
     static GFXRenderTarget* CreateWindow(GFXDevice* device, u16 x, u16 y, u32 width, u32 height, u8 option1,
                                          u8 option2);
+    // When set, windows take only configs with a stencil buffer of at
+    // least 8 bits (the host's stencil setting; off by default, as the
+    // software rasteriser's first matching config has none).
+    static void SetStencilRequired(bool required);
+    static bool IsStencilRequired();
     // Releases the EGL objects and the platform window of a target.
     static void Teardown(GFXRenderTarget* target);
 

@@ -28,6 +28,8 @@ bool Fail(const char* message) {
 // The first configuration, in the display's order, that draws ES 2 into
 // the wanted surface kind with depth and exactly 8/8/8 bits in a 32-bit
 // buffer.
+bool sStencilRequired = false;
+
 bool ChooseConfig(GLApi& gl, EGLDisplay display, EGLint surfaceBit, EGLConfig* chosen) {
     EGLint count = 0;
     if (gl.GetConfigs(display, nullptr, 0, &count) != EGL_TRUE || count <= 0) {
@@ -57,6 +59,11 @@ bool ChooseConfig(GLApi& gl, EGLDisplay display, EGLint surfaceBit, EGLConfig* c
                 gl.GetConfigAttrib(display, configs[i], EGL_GREEN_SIZE, &green) != EGL_TRUE ||
                 gl.GetConfigAttrib(display, configs[i], EGL_BLUE_SIZE, &blue) != EGL_TRUE ||
                 gl.GetConfigAttrib(display, configs[i], EGL_BUFFER_SIZE, &size) != EGL_TRUE) {
+                continue;
+            }
+            EGLint stencil = 0;
+            if (sStencilRequired &&
+                (gl.GetConfigAttrib(display, configs[i], EGL_STENCIL_SIZE, &stencil) != EGL_TRUE || stencil < 8)) {
                 continue;
             }
             if ((surface & surfaceBit) != 0 && (renderable & EGL_OPENGL_ES2_BIT) != 0 && depth != 0 && red == 8 &&
@@ -219,4 +226,12 @@ void GFXDeviceGLES2::Teardown(GFXRenderTarget* target) {
     }
     target->driver = nullptr;
     MEM_DELETE(driver);
+}
+
+void GFXDeviceGLES2::SetStencilRequired(bool required) {
+    sStencilRequired = required;
+}
+
+bool GFXDeviceGLES2::IsStencilRequired() {
+    return sStencilRequired;
 }

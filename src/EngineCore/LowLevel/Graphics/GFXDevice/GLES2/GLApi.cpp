@@ -261,6 +261,58 @@ void GLApi::DeleteShader(GLuint shader) {
     glDeleteShader(shader);
 }
 
+GLuint GLApi::CreateShader(GLenum kind) {
+    return glCreateShader(kind);
+}
+
+void GLApi::ShaderSource(GLuint shader, const char* text) {
+    glShaderSource(shader, 1, &text, nullptr);
+}
+
+void GLApi::CompileShader(GLuint shader) {
+    glCompileShader(shader);
+}
+
+void GLApi::GetShaderiv(GLuint shader, GLenum name, GLint* value) {
+    glGetShaderiv(shader, name, value);
+}
+
+void GLApi::GetShaderInfoLog(GLuint shader, GLsizei size, char* log) {
+    glGetShaderInfoLog(shader, size, nullptr, log);
+}
+
+GLuint GLApi::CreateProgram() {
+    return glCreateProgram();
+}
+
+void GLApi::AttachShader(GLuint program, GLuint shader) {
+    glAttachShader(program, shader);
+}
+
+void GLApi::BindAttribLocation(GLuint program, GLuint location, const char* name) {
+    glBindAttribLocation(program, location, name);
+}
+
+void GLApi::LinkProgram(GLuint program) {
+    glLinkProgram(program);
+}
+
+void GLApi::GetProgramiv(GLuint program, GLenum name, GLint* value) {
+    glGetProgramiv(program, name, value);
+}
+
+void GLApi::GetProgramInfoLog(GLuint program, GLsizei size, char* log) {
+    glGetProgramInfoLog(program, size, nullptr, log);
+}
+
+GLint GLApi::GetUniformLocation(GLuint program, const char* name) {
+    return glGetUniformLocation(program, name);
+}
+
+void GLApi::DeleteProgram(GLuint program) {
+    glDeleteProgram(program);
+}
+
 void GLApi::GenTextures(GLsizei count, GLuint* names) {
     glGenTextures(count, names);
 }

@@ -75,6 +75,20 @@ public:
     virtual void PixelStorei(GLenum name, GLint value);
     virtual void ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels);
     virtual void DeleteShader(GLuint shader);
+    // Shaders and programs; the logs are cut to the buffer.
+    virtual GLuint CreateShader(GLenum kind);
+    virtual void ShaderSource(GLuint shader, const char* text);
+    virtual void CompileShader(GLuint shader);
+    virtual void GetShaderiv(GLuint shader, GLenum name, GLint* value);
+    virtual void GetShaderInfoLog(GLuint shader, GLsizei size, char* log);
+    virtual GLuint CreateProgram();
+    virtual void AttachShader(GLuint program, GLuint shader);
+    virtual void BindAttribLocation(GLuint program, GLuint location, const char* name);
+    virtual void LinkProgram(GLuint program);
+    virtual void GetProgramiv(GLuint program, GLenum name, GLint* value);
+    virtual void GetProgramInfoLog(GLuint program, GLsizei size, char* log);
+    virtual GLint GetUniformLocation(GLuint program, const char* name);
+    virtual void DeleteProgram(GLuint program);
     // Vertex streams, uniforms and draws.
     virtual void VertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
                                      const void* pointer);

@@ -1,0 +1,160 @@
+// Special programs on the GL recorder's fake: compile once per key, link
+// once per pair with the draw path's attribute locations, location tables
+// by uniform id, failures that empty the driver's bindings.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../GFXDriverFixture.h"
+#include "support/LogRecorder.h"
+#include "support/SpecialProgramTexts.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class ProgramsTest : public DriverFixture {
+protected:
+    void SetUp() override {
+        DriverFixture::SetUp();
+        InstallSpecialProgramTexts();
+    }
+    void TearDown() override {
+        Device()->ReleaseShaderPrograms();
+        RemoveSpecialProgramTexts();
+        DriverFixture::TearDown();
+    }
+    // A driver that had some other program bound.
+    void BindSomething() {
+        static const i32 locations[141] = {};
+        mDriver.CurrentProgram = 77;
+        mDriver.VertexUniformLocations = locations;
+        mDriver.FragmentUniformLocations = locations;
+        mDriver.SamplerLocations = locations;
+        mDriver.BoundVertexProgram[1] = 5;
+    }
+    void ExpectEmptyBindings() {
+        EXPECT_EQ(mDriver.CurrentProgram, 0u);
+        EXPECT_EQ(mDriver.VertexUniformLocations, nullptr);
+        EXPECT_EQ(mDriver.FragmentUniformLocations, nullptr);
+        EXPECT_EQ(mDriver.SamplerLocations, nullptr);
+        EXPECT_EQ(mDriver.BoundVertexProgram[1], 0u);
+    }
+    i32 Location(const char* name) { return mRecorder.uniformLocations.at(name); }
+};
+
+TEST_F(ProgramsTest, PairCompilesAndLinksOnceWithTheDrawPathLocations) {
+    LogRecorder log;
+    ASSERT_TRUE(Device()->BindSpecialProgram(7, 60, 0));
+    EXPECT_EQ(mRecorder.CallsStartingWith("glCreateShader").size(), 2u);
+    EXPECT_EQ(mRecorder.CallsStartingWith("glLinkProgram").size(), 1u);
+    const Strings attributes = mRecorder.CallsStartingWith("glBindAttribLocation");
+    for (const char* expected : {", 0, aPosition)", ", 1, aNormal)", ", 2, aColor)", ", 3, aTangent)",
+                                 ", 4, aLmpCoord)", ", 5, aTexCoord0)", ", 6, aTexCoord1)", ", 6, aWeight)",
+                                 ", 7, aMatrix)"}) {
+        bool found = false;
+        for (const std::string& call : attributes) {
+            found = found || call.find(expected) != std::string::npos;
+        }
+        EXPECT_TRUE(found) << expected;
+    }
+    EXPECT_EQ(log.CountPrefix("Created special vertex program "), 1);
+    EXPECT_EQ(log.CountPrefix("Created special fragment program "), 1);
+    EXPECT_NE(log.Lines().back().text.find(" : 0x000000000000003c"), std::string::npos);
+
+    // Location tables indexed by uniform id, names from both ends of each
+    // table and around the light with only two names.
+    ASSERT_NE(mDriver.CurrentProgram, 0u);
+    const i32* lv = mDriver.VertexUniformLocations;
+    const i32* lf = mDriver.FragmentUniformLocations;
+    const i32* ls = mDriver.SamplerLocations;
+    ASSERT_TRUE(lv != nullptr && lf != nullptr && ls != nullptr);
+    const struct {
+        const i32* table;
+        u32 id;
+        const char* name;
+    } cases[] = {
+        {lv, 0, "uVPModelViewRow0"},     {lv, 6, "uVPModelViewITRow2"},  {lv, 10, "uVPModelViewProjRow3"},
+        {lv, 11, "uVPModelMatrixRow1"},  {lv, 13, "uVPTexGen1Row0"},     {lv, 16, "uVPTexGen0Row1"},
+        {lv, 27, "uVPTexGen3Row3"},      {lv, 28, "uVPTexMod0Row0"},     {lv, 35, "uVPTexMod3Row1"},
+        {lv, 36, "uVPHeightFogParams"},  {lv, 39, "uVPSpecular"},        {lv, 41, "uVPLight0Half"},
+        {lv, 63, "uVPLight5Pos"},        {lv, 64, "uVPCustom0"},         {lv, 72, "uVPSkinMatrices"},
+        {lf, 0, "uFPEffectParams"},      {lf, 2, "uFPAlphaParams"},      {lf, 14, "uFPCustom9"},
+        {lf, 15, "uFPLight0Dir"},        {lf, 106, "uFPLight22Pos"},     {lf, 107, "uFPLight23Color"},
+        {lf, 108, "uFPLight23Pos"},      {lf, 109, "uFPLight24Dir"},     {lf, 140, "uFPLight31Pos"},
+        {ls, 0, "uFPTexture0"},          {ls, 7, "uFPTexture7"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.table[c.id], Location(c.name)) << c.name;
+    }
+    EXPECT_EQ(mRecorder.uniformLocations.count("uFPLight23Dir"), 0u);
+    EXPECT_EQ(mDriver.BoundVertexProgram[1], 7u);
+    EXPECT_EQ(mDriver.BoundFragmentProgram[1], 60u);
+    EXPECT_EQ(Device()->ShadersCompiled, 2u);
+    EXPECT_EQ(Device()->ProgramsLinked, 1u);
+
+    // Second bind and a second pair sharing the vertex program.
+    const u32 program = mDriver.CurrentProgram;
+    mRecorder.Clear();
+    ASSERT_TRUE(Device()->CreateSpecialVertexProgram(7, 0));
+    ASSERT_TRUE(Device()->BindSpecialProgram(7, 60, 0));
+    EXPECT_TRUE(mRecorder.CallsStartingWith("glCreate").empty());
+    EXPECT_EQ(mDriver.CurrentProgram, program);
+    ASSERT_TRUE(Device()->BindSpecialProgram(7, 93, 0));
+    EXPECT_EQ(mRecorder.CallsStartingWith("glCreateShader").size(), 1u);
+    EXPECT_NE(mDriver.CurrentProgram, program);
+    EXPECT_EQ(Device()->SpecialLinkedPrograms.GetCount(), 2u);
+}
+
+TEST_F(ProgramsTest, FailuresEmptyTheBindings) {
+    struct Case {
+        const char* name;
+        u64 vertex;
+        u64 fragment;
+        const char* failing;
+        const char* logged;  // null: nothing logged
+    } cases[] = {
+        {"vertex key without text", 50, 60, "", nullptr},
+        {"fragment key without text", 7, 24, "", nullptr},
+        {"fragment does not compile", 7, 64, "glCompileShader", "Could not create special fragment program : 0x0000000000000040"},
+        {"pair does not link", 7, 60, "glLinkProgram", "Could not link special programs"},
+    };
+    ASSERT_TRUE(Device()->CreateSpecialVertexProgram(7, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogRecorder log;
+        mRecorder.failing = {c.failing};
+        BindSomething();
+        EXPECT_FALSE(Device()->BindSpecialProgram(c.vertex, c.fragment, 0));
+        ExpectEmptyBindings();
+        if (c.logged == nullptr) {
+            EXPECT_TRUE(log.Lines().empty());
+        } else {
+            EXPECT_EQ(log.CountPrefix(c.logged), 1);
+        }
+        EXPECT_EQ(Device()->SpecialLinkedPrograms.GetCount(), 0u);
+    }
+    // A failed compile caches nothing: once the driver recovers the key
+    // compiles.
+    mRecorder.failing.clear();
+    EXPECT_TRUE(Device()->BindSpecialProgram(7, 64, 0));
+    EXPECT_EQ(mRecorder.CallsStartingWith("glDeleteProgram").size(), 1u);
+}
+
+TEST_F(ProgramsTest, ReleaseDeletesEverythingAndTheNextBindRebuilds) {
+    ASSERT_TRUE(Device()->BindSpecialProgram(7, 60, 0));
+    ASSERT_TRUE(Device()->BindSpecialProgram(9, 64, 0));
+    mRecorder.Clear();
+    Device()->ReleaseShaderPrograms();
+    EXPECT_EQ(mRecorder.CallsStartingWith("glDeleteProgram").size(), 2u);
+    EXPECT_EQ(mRecorder.CallsStartingWith("glDeleteShader").size(), 4u);
+    ExpectEmptyBindings();
+    EXPECT_EQ(Device()->SpecialVertexPrograms.GetCount(), 0u);
+    mRecorder.Clear();
+    ASSERT_TRUE(Device()->BindSpecialProgram(7, 60, 0));
+    EXPECT_EQ(mRecorder.CallsStartingWith("glLinkProgram").size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include "support/SpecialProgramTexts.h"
+
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+
+namespace {
+
+#define KORVA_MVP_ROWS                   \
+    "attribute vec3 aPosition;\n"        \
+    "uniform vec4 uVPModelViewProjRow0;\n" \
+    "uniform vec4 uVPModelViewProjRow1;\n" \
+    "uniform vec4 uVPModelViewProjRow2;\n" \
+    "uniform vec4 uVPModelViewProjRow3;\n" \
+    "vec4 Project() {\n"                 \
+    "  vec4 p = vec4(aPosition, 1.0);\n" \
+    "  return vec4(dot(p, uVPModelViewProjRow0), dot(p, uVPModelViewProjRow1),\n" \
+    "              dot(p, uVPModelViewProjRow2), dot(p, uVPModelViewProjRow3));\n" \
+    "}\n"
+
+const char* const kVertexOverlay = KORVA_MVP_ROWS
+    "attribute vec2 aTexCoord0;\n"
+    "attribute vec4 aColor;\n"
+    "varying vec2 vTexCoord0;\n"
+    "varying vec4 vColor;\n"
+    "void main() { gl_Position = Project(); vTexCoord0 = aTexCoord0; vColor = aColor; }\n";
+
+const char* const kVertexPosition = KORVA_MVP_ROWS
+    "void main() { gl_Position = Project(); }\n";
+
+const char* const kVertexEmissive = KORVA_MVP_ROWS
+    "uniform vec4 uVPEmissive;\n"
+    "varying vec4 vColor;\n"
+    "void main() { gl_Position = Project(); vColor = uVPEmissive; }\n";
+
+#undef KORVA_MVP_ROWS
+
+const char* const kFragmentTextureColor =
+    "precision mediump float;\n"
+    "uniform sampler2D uFPTexture0;\n"
+    "varying vec2 vTexCoord0;\n"
+    "varying vec4 vColor;\n"
+    "void main() { gl_FragColor = texture2D(uFPTexture0, vTexCoord0) * vColor; }\n";
+
+const char* const kFragmentColor =
+    "precision mediump float;\n"
+    "varying vec4 vColor;\n"
+    "void main() { gl_FragColor = vColor; }\n";
+
+const char* const kFragmentWhite =
+    "precision mediump float;\n"
+    "void main() { gl_FragColor = vec4(1.0); }\n";
+
+const char* const kFragmentTexture =
+    "precision mediump float;\n"
+    "uniform sampler2D uFPTexture0;\n"
+    "varying vec2 vTexCoord0;\n"
+    "void main() { gl_FragColor = texture2D(uFPTexture0, vTexCoord0); }\n";
+
+}  // namespace
+
+void InstallSpecialProgramTexts() {
+    GFXDevice::SetSpecialProgramText(false, 7, kVertexOverlay);
+    GFXDevice::SetSpecialProgramText(false, 9, kVertexPosition);
+    GFXDevice::SetSpecialProgramText(false, 59, kVertexEmissive);
+    GFXDevice::SetSpecialProgramText(true, 60, kFragmentTextureColor);
+    GFXDevice::SetSpecialProgramText(true, 62, kFragmentColor);
+    GFXDevice::SetSpecialProgramText(true, 64, kFragmentWhite);
+    GFXDevice::SetSpecialProgramText(true, 93, kFragmentTexture);
+}
+
+void RemoveSpecialProgramTexts() {
+    GFXDevice::ClearSpecialProgramTexts();
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+// GLSL ES 1.00 texts for a few special program keys, for tests that draw
+// through GFXDevice::BindSpecialProgram (the product's table is empty).
+//
+// Vertex 7: position by the model-view-projection rows, texture
+// coordinates 0 and the vertex colour passed on. Vertex 9: position only.
+// Vertex 59: position, colour uVPEmissive.
+// Fragment 60: texture 0 times the colour. Fragment 62: the colour.
+// Fragment 64: white. Fragment 93: texture 0.
+
+#include "EngineCore/LowLevel/Core/Base/Types.h"
+
+void InstallSpecialProgramTexts();
+// Empties the text table again.
+void RemoveSpecialProgramTexts();
