@@ -62,8 +62,9 @@
 #define KORVA_DONE_application_getLoadedModelCount KORVA_DONE
 #define KORVA_DONE_application_getLoadedResourceCount KORVA_DONE
 
-// table: the whole family
+// table, hashtable: whole families
 #define KORVA_DONE_table KORVA_DONE
+#define KORVA_DONE_hashtable KORVA_DONE
 
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0
