@@ -62,9 +62,10 @@
 #define KORVA_DONE_application_getLoadedModelCount KORVA_DONE
 #define KORVA_DONE_application_getLoadedResourceCount KORVA_DONE
 
-// table, hashtable: whole families
+// table, hashtable, string: whole families
 #define KORVA_DONE_table KORVA_DONE
 #define KORVA_DONE_hashtable KORVA_DONE
+#define KORVA_DONE_string KORVA_DONE
 
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0
