@@ -8,6 +8,7 @@
 // Sections: helpers; text; search; numbers and formatting; encodings and
 // digests.
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -287,13 +288,60 @@ const char* SkipDigits(const char* f, bool* tooLong) {
     return f;
 }
 
+// The text being formatted: on the stack while it fits, which spares the
+// heap for the short texts scripts format every frame; spilled into a
+// String beyond that.
+class FormatText {
+public:
+    void Append(const char* bytes, u32 count) {
+        if (!mSpilled && count <= sizeof(mBuffer) - mLength) {
+            std::memcpy(mBuffer + mLength, bytes, count);
+            mLength += count;
+            return;
+        }
+        if (!mSpilled) {
+            mSpilled = true;
+            mText.AppendBytes(mLength, mBuffer);
+        }
+        mText.AppendBytes(count, bytes);
+    }
+    void Put(ScriptAPIResults& out) const {
+        if (mSpilled) {
+            out.EngineText(mText);
+        } else {
+            out.TextN(mBuffer, mLength);
+        }
+    }
+
+private:
+    char mBuffer[1024];
+    u32 mLength = 0;
+    bool mSpilled = false;
+    String mText;
+};
+
 // One conversion of value by spec ('%' through the conversion character).
-void AppendConversion(String& result, const char* spec, u32 specLength, bool hasPrecision,
+void AppendConversion(FormatText& result, const char* spec, u32 specLength, bool hasPrecision,
                       const ScriptAPIArguments& args, u32 index) {
+    const char conversion = spec[specLength - 1];
+    // Plain "%s" and "%d" are most of what scripts format: the same output
+    // without a trip through printf's parser.
+    if (specLength == 2 && conversion == 's') {
+        const char* text = args.Text(index);
+        if (text != nullptr) {
+            result.Append(text, static_cast<u32>(std::strlen(text)));
+        }
+        return;
+    }
+    if (specLength == 2 && (conversion == 'd' || conversion == 'i')) {
+        char digits[16];
+        const std::to_chars_result end = std::to_chars(digits, digits + sizeof(digits), args.Signed(index));
+        result.Append(digits, static_cast<u32>(end.ptr - digits));
+        return;
+    }
     char format[kMaxSpecificationLength + 3];
     std::memcpy(format, spec, specLength);
     format[specLength] = '\0';
-    const char conversion = spec[specLength - 1];
     char buffer[kFormatBufferSize];
     int written = -1;
     switch (conversion) {
@@ -321,7 +369,7 @@ void AppendConversion(String& result, const char* spec, u32 specLength, bool has
                 return;
             }
             if (!hasPrecision && std::strlen(text) >= kDirectTextLength) {
-                result.AppendText(text);
+                result.Append(text, static_cast<u32>(std::strlen(text)));
                 return;
             }
             written = std::snprintf(buffer, sizeof(buffer), format, text);
@@ -333,7 +381,8 @@ void AppendConversion(String& result, const char* spec, u32 specLength, bool has
     }
     if (written > 0) {
         const u32 count = static_cast<u32>(written) < sizeof(buffer) ? static_cast<u32>(written) : sizeof(buffer) - 1;
-        result.AppendBytes(count, buffer);
+        // "%c" of 0 writes a NUL, which would end the script's text.
+        result.Append(buffer, static_cast<u32>(strnlen(buffer, count)));
     }
 }
 
@@ -343,7 +392,7 @@ i32 AIAPI::string::format(i32 argc, const Value* arguments, Value* results) {
     ScriptAPIArguments args(Slot::string_format, argc, arguments);
     ScriptAPIResults out(results);
     const char* f = OrEmpty(args.Text(0));
-    String result;
+    FormatText result;
     u32 next = 1;
     while (*f != '\0') {
         if (*f != '%') {
@@ -351,11 +400,11 @@ i32 AIAPI::string::format(i32 argc, const Value* arguments, Value* results) {
             while (*f != '\0' && *f != '%') {
                 ++f;
             }
-            result.AppendBytes(static_cast<u32>(f - run), run);
+            result.Append(run, static_cast<u32>(f - run));
             continue;
         }
         if (f[1] == '%') {
-            result.AppendChar('%');
+            result.Append("%", 1);
             f += 2;
             continue;
         }
@@ -385,7 +434,7 @@ i32 AIAPI::string::format(i32 argc, const Value* arguments, Value* results) {
         }
         AppendConversion(result, spec, between + 2, hasPrecision, args, index);
     }
-    out.EngineText(result);
+    result.Put(out);
     return out.Done();
 }
 
