@@ -193,16 +193,23 @@ i32 AIAPI::hashtable::copy(i32 argc, const Value* arguments, Value*) {
     if (table == nullptr || source == nullptr) {
         return 0;
     }
-    ClearAll(*table);
     if (table == source) {
+        ClearAll(*table);
         return 0;
     }
-    for (u32 i = 0; i < source->GetCount(); ++i) {
-        // The source is sorted: each key goes at the end.
-        u32 index = 0;
-        if (table->Add(source->GetKeyAt(i), AIVariable()) && table->Find(source->GetKeyAt(i), &index)) {
-            table->GetValueAt(index).CopyFrom(source->GetValueAt(i));
+    // The source may be nested in the table, and freed with its values: the
+    // copy is taken first and its values moved in afterwards.
+    AIVariable copy;
+    copy.SetHashTable(*source);
+    ClearAll(*table);
+    if (copy.hashTable != nullptr) {
+        for (u32 i = 0; i < copy.hashTable->GetCount(); ++i) {
+            AIVariable& value = copy.hashTable->GetValueAt(i);
+            if (table->Add(copy.hashTable->GetKeyAt(i), value)) {
+                value = AIVariable();
+            }
         }
     }
+    copy.SetType(AIVariable::kTypeNil);
     return 0;
 }

@@ -331,14 +331,21 @@ i32 AIAPI::table::copy(i32 argc, const Value* arguments, Value*) {
     if (table == nullptr || source == nullptr) {
         return 0;
     }
-    ClearAll(*table);
-    if (table == source || !table->Reserve(source->GetCount())) {
+    if (table == source) {
+        ClearAll(*table);
         return 0;
     }
-    for (u32 i = 0; i < source->GetCount(); ++i) {
-        AIVariable* item = table->AddDefault();
-        *item = AIVariable();
-        item->CopyFrom((*source)[i]);
+    // The source may be nested in the table, and freed with its items: the
+    // copy is taken first and its items moved in afterwards.
+    AIVariable copy;
+    copy.SetTableCopy(*source);
+    ClearAll(*table);
+    if (copy.table != nullptr && table->Reserve(copy.table->GetCount())) {
+        for (u32 i = 0; i < copy.table->GetCount(); ++i) {
+            table->Add((*copy.table)[i]);
+        }
+        copy.table->Clear(false);
     }
+    copy.SetType(AIVariable::kTypeNil);
     return 0;
 }

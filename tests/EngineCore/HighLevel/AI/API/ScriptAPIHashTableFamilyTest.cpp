@@ -114,6 +114,10 @@ TEST(ScriptAPIHashTableCopies, CopyIsDeepAndOntoItselfEmpties) {
     const Value original = host.Call(Slot::hashtable_get, {source, host.S("inner")}).results[0];
     EXPECT_EQ(Keys(host, original), (std::vector<std::string>{"x"}));
 
+    // A source nested in the hashtable is copied before it is emptied.
+    host.Call(Slot::hashtable_copy, {target, copied});
+    EXPECT_EQ(Keys(host, target), (std::vector<std::string>{"x", "y"}));
+
     host.Call(Slot::hashtable_copy, {source, source});
     EXPECT_EQ(host.Call(Slot::hashtable_getSize, {source}).results[0].GetNumber(), 0.0f);
     // The nested values it held are gone, and so are their handles.

@@ -295,6 +295,13 @@ TEST(ScriptAPITableCopies, CopyIsDeepAndOntoItselfEmptiesAndReserveIsExact) {
     host.Call(Slot::table_copy, {source, source});
     EXPECT_EQ(Size(host, source), 0.0f);
 
+    // A source nested in the table is copied before the table is emptied.
+    const Value outer = NewTable(host);
+    host.Call(Slot::table_add, {outer, Numbers(host, {4, 5})});
+    const Value inner = host.Call(Slot::table_getAt, {outer, Host::N(0)}).results[0];
+    host.Call(Slot::table_copy, {outer, inner});
+    EXPECT_EQ(NumbersOf(host, outer), (std::vector<float>{4, 5}));
+
     const Value three = Numbers(host, {1, 2, 3});
     const Host::CallResult reserved = host.Call(Slot::table_reserve, {three, Host::N(10)});
     EXPECT_TRUE(reserved.results[0].GetBoolean());
