@@ -1,0 +1,35 @@
+#pragma once
+
+// How script values become table and hashtable items, and items become
+// script results again; shared by the table, hashtable and string families.
+
+#include "EngineCore/HighLevel/AI/AIVariable.h"
+#include "EngineCore/OVXX/AIVariable.h"
+
+class ScriptAPIResults;
+
+namespace ScriptAPI {
+
+// Fills item (nil on entry) from the script value: numbers, texts and
+// booleans as they are, an object handle as an object reference, nil as
+// "no object", tables, hashtables and documents as deep copies. False, item
+// left nil, for handles of other kinds or that do not resolve.
+bool MakeItem(const OVXX::AIVariable& value, AIVariable* item);
+
+// Replaces target with a new item made from value; target unchanged when
+// MakeItem refuses the value. The new item is made before the old one is
+// freed, so a value naming the target's own content copies it as it was.
+void StoreItem(const OVXX::AIVariable& value, AIVariable* target);
+
+// The item as a script value: containers as handles that do not own them,
+// objects as handles while they exist.
+void PutItem(ScriptAPIResults& out, const AIVariable& item);
+
+// Handles to the containers the item owns (nested ones too) stop
+// resolving.
+void ForgetItem(const AIVariable& item);
+
+// ForgetItem, then the item becomes nil.
+void ClearItem(AIVariable* item);
+
+}  // namespace ScriptAPI
