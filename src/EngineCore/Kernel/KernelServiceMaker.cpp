@@ -22,6 +22,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
+#include "EngineCore/LowLevel/Graphics/GFXSkeleton.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/LowLevel/Graphics/GFXTextureClip.h"
 #include "EngineCore/LowLevel/Sound/SNDDeviceOpenAL.h"
@@ -45,6 +46,7 @@ ResourceFactory* KernelServiceMaker::MakeResourceFactory() {
     ResourceFactory::RegisterClass(AnimBank::kType, &AnimBank::Create);
     ResourceFactory::RegisterClass(GFXMaterial::kResourceType, &GFXMaterial::Create);
     ResourceFactory::RegisterClass(GFXMesh::kResourceType, &GFXMesh::New);
+    ResourceFactory::RegisterClass(GFXSkeleton::kResourceType, &GFXSkeleton::Allocate);
     return MEM_NEW(kMemoryTagResources, ResourceFactory);
 }
 
