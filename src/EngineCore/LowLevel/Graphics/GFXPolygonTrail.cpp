@@ -77,11 +77,14 @@ bool GFXPolygonTrail::Load() {
             path.Append(name);
             texture = static_cast<GFXTexture*>(factory->GetResource(GFXTexture::kType, path));
             if (texture == nullptr) {
-                Log::Warning(kLogResources, "Could not load trail texture");
+                Log::Warning(kLogResources, "Could not load texture");
             }
         }
     }
-    SetTexture(texture);
+    // An empty name keeps the texture as it was.
+    if (!name.IsEmpty()) {
+        SetTexture(texture);
+    }
     if (texture != nullptr) {
         texture->Release();
     }
