@@ -22,6 +22,8 @@
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
+#include "EngineCore/LowLevel/Graphics/GFXPolygonTrail.h"
+#include "EngineCore/LowLevel/Graphics/GFXSkeleton.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/LowLevel/Graphics/GFXTextureClip.h"
 #include "EngineCore/LowLevel/Sound/SNDDeviceOpenAL.h"
@@ -45,6 +47,8 @@ ResourceFactory* KernelServiceMaker::MakeResourceFactory() {
     ResourceFactory::RegisterClass(AnimBank::kType, &AnimBank::Create);
     ResourceFactory::RegisterClass(GFXMaterial::kResourceType, &GFXMaterial::Create);
     ResourceFactory::RegisterClass(GFXMesh::kResourceType, &GFXMesh::New);
+    ResourceFactory::RegisterClass(GFXSkeleton::kResourceType, &GFXSkeleton::Allocate);
+    ResourceFactory::RegisterClass(GFXPolygonTrail::kResourceType, &GFXPolygonTrail::Allocate);
     return MEM_NEW(kMemoryTagResources, ResourceFactory);
 }
 

@@ -22,6 +22,9 @@
 #include "EngineCore/Kernel/Resource.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
+#include "EngineCore/LowLevel/Graphics/GFXSkeleton.h"
+#include "EngineCore/LowLevel/Graphics/GFXSkeletonPose.h"
 
 namespace {
 
@@ -352,9 +355,34 @@ void Object::SetParentJoint(i32 joint) {
     if (joint == mParentJoint) {
         return;
     }
-    // No skeleton pose reaches objects yet: the joint is only remembered.
+    GFXSkeletonPose* pose = ParentSkeletonPose();
+    if (pose != nullptr) {
+        const GFXSkeleton* skeleton = pose->GetSkeleton();
+        if (mParentJoint != -1) {
+            const i32 old = skeleton->FindJoint(static_cast<u32>(mParentJoint));
+            if (old >= 0) {
+                pose->DetachNode(static_cast<u32>(old), &mTransform);
+            }
+        }
+        if (joint != -1) {
+            const i32 found = skeleton->FindJoint(static_cast<u32>(joint));
+            if (found >= 0) {
+                pose->AttachNode(static_cast<u32>(found), &mTransform);
+            }
+        }
+    }
     mParentJoint = joint;
     SetStateFlag(kStateOnParentJoint, joint != -1);
+}
+
+GFXSkeletonPose* Object::ParentSkeletonPose() const {
+    if ((mState & kStateHasParent) == 0 || mParent == nullptr) {
+        return nullptr;
+    }
+    const auto* shape = static_cast<const ObjectShapeAttributes*>(mParent->GetAttributes(kAttributeShape));
+    const GFXMeshInstance* instance = shape != nullptr ? shape->GetMeshInstance() : nullptr;
+    GFXSkeletonPose* pose = instance != nullptr ? instance->GetSkeletonPose() : nullptr;
+    return pose != nullptr && pose->GetSkeleton() != nullptr ? pose : nullptr;
 }
 
 bool Object::IsAncestorOf(const Object* other) const {

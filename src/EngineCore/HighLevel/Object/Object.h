@@ -35,6 +35,7 @@ class AIController;
 class AnimController;
 class DYNController;
 class File;
+class GFXSkeletonPose;
 class NAVController;
 class ObjectAttributes;
 class ObjectGroupAttributes;
@@ -198,6 +199,8 @@ public:
     Object* GetParent() const { return mParent; }
     i32 GetParentJoint() const { return mParentJoint; }
     // Joint id (CRC-32 of its name) of the parent's skeleton, -1 for none.
+    // Follows that joint (CRC-32 of its name; -1 none) of the parent's
+    // skeleton pose when the parent has one.
     void SetParentJoint(i32 joint);
     // True when this object is on other's parent chain.
     bool IsAncestorOf(const Object* other) const;
@@ -311,6 +314,8 @@ private:
     void OnSceneChanging(Scene* newScene);
     void OnSceneChanged();
     void OnParentChanged();
+    // The parent's skinned pose, or null.
+    GFXSkeletonPose* ParentSkeletonPose() const;
     // The walk of UpdateTransformHierarchy below this object.
     bool UpdateChildren(bool parentMoved);
     // False as soon as an object on the chain lacks every bit of mask.

@@ -2,11 +2,12 @@
 
 // GFXInstance: the base of the per-object graphics instances (mesh,
 // curve, particle emitter, polygon trail). Its clock holds the kernel time
-// of the last draw: the renderer resets it each time it draws the instance.
+// at construction or at the last reset (the renderer resets it each time it
+// draws the instance).
 
 class GFXInstance {
 public:
-    GFXInstance() = default;
+    GFXInstance() { ResetClock(); }
     virtual ~GFXInstance() = default;
 
     // Seconds between the kernel's current time and the clock: the time

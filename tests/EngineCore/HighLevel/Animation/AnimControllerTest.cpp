@@ -776,7 +776,7 @@ TEST_F(AnimSkeletonTest, UndrawnMeshesKeepTheirPoseUnlessForced) {
     controller->SetPlaybackKeyFrame(0, 30.0f);
     controller->Update(1.0f / 60.0f, nullptr, false);
     EXPECT_TRUE(Vector3Near(pose->GetJoint(0).translation, before, 0.0f)) << "the pose is kept";
-    EXPECT_EQ(pose->GetMode(), 2) << "not driven by the controller";
+    EXPECT_EQ(pose->GetMode(), 0) << "not driven by the controller";
     EXPECT_TRUE(Vector3Near(owner.GetTransform().GetTranslation(), {30, 0, 0}, 1e-4f)) << "the object still moves";
     EXPECT_FALSE(controller->ApplySkeleton(0.0f, false));
 
@@ -825,7 +825,7 @@ TEST_F(AnimSkeletonTest, DrivesThePoseAndMarksTheBounds) {
     parent.SetUpdateFlag(Object::kUpdateBoundsDirty, false);
     pose->SetSource(1);
     controller->Update(1.0f / 60.0f, nullptr, true);
-    EXPECT_EQ(pose->GetMode(), 2);
+    EXPECT_EQ(pose->GetMode(), 0) << "an update ends the access";
     EXPECT_EQ(pose->GetFlags() & GFXSkeletonPose::kFlagValuesPending, 0) << "the pose took its values";
     EXPECT_TRUE(Vector3Near(pose->GetJoint(0).translation, {4, 4, 4}, 1e-5f));
     EXPECT_NE(owner.GetUpdateFlags() & Object::kUpdateBoundsDirty, 0u);

@@ -122,6 +122,8 @@ TEST_F(ObjectShape, PoseBoxJoinsWhenNotZeroAndOptionsMakeACube) {
     GFXSkeletonPose* pose = shape->GetMeshInstance()->GetSkeletonPose();
     ASSERT_NE(pose, nullptr);
 
+    // The pose computed its joints' box; six zeros stand for none.
+    pose->SetBoundingBox({});
     Box box;
     ASSERT_TRUE(shape->GetBoundingBox(box));
     EXPECT_TRUE(Vector3Near(box.min, {1.0f, 1.0f, 1.0f}, 0.0f)) << "a pose box of six zeros does not join";
