@@ -267,9 +267,10 @@ TEST_F(TextureLoad, DDSFormatsAndChainsThatDoNotFit) {
     wide[17] = 0;
     wide[18] = 1;
     const Bytes header = ImageFixtures::MakeDDS(4, 4, 0x4, "DXT1", 0, 4, Bytes(64, 0));
-    Bytes magic = three;
+    const Bytes file = ImageFixtures::MakeDDS(4, 4, 0x4, "DXT1", 0, 3, three);
+    Bytes magic = file;
     magic[3] = 'X';
-    for (const Bytes& bad : {header, wide, Bytes(three.begin(), three.begin() + 126), magic}) {
+    for (const Bytes& bad : {header, wide, Bytes(file.begin(), file.begin() + 126), magic}) {
         LoadBytes("/d/f.dds", bad, &ok);
         EXPECT_FALSE(ok);
     }

@@ -10,7 +10,15 @@
 
 namespace {
 
-GLApi sReal;
+// Never destroyed: the kernel is a static of another file, and a kernel
+// left running shuts its device down at exit, after this file's statics
+// may be gone.
+union RealApi {
+    GLApi api;
+    RealApi() : api() {}
+    ~RealApi() {}
+} sRealStorage;
+GLApi& sReal = sRealStorage.api;
 
 // Mesa's driver module leaves a small block behind when eglTerminate
 // unloads it, which LeakSanitizer then reports from an unknown module and
