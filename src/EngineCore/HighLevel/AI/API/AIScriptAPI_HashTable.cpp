@@ -174,15 +174,7 @@ i32 AIAPI::hashtable::remove(i32 argc, const Value* arguments, Value*) {
 
 i32 AIAPI::hashtable::create(i32, const Value*, Value* results) {
     ScriptAPIResults out(results);
-    AIModelManager* manager = AIModelManager::GetCurrent();
-    AIVariableHashTable* table = manager != nullptr ? MEM_NEW(kMemoryTagAI, AIVariableHashTable) : nullptr;
-    const i32 handle = table != nullptr ? manager->CreateHandle(AIModelManager::kHandleHashTable, table, true) : -1;
-    if (handle < 0) {
-        MEM_DELETE(table);
-        out.Nil();
-    } else {
-        out.Value(Value::MakeHandle(static_cast<u32>(handle)));
-    }
+    ScriptAPI::PutNewContainer<AIVariableHashTable>(out, AIModelManager::kHandleHashTable);
     return out.Done();
 }
 

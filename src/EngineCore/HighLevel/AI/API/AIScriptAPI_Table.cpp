@@ -312,15 +312,7 @@ i32 AIAPI::table::setRangeAt(i32 argc, const Value* arguments, Value*) {
 
 i32 AIAPI::table::create(i32, const Value*, Value* results) {
     ScriptAPIResults out(results);
-    AIModelManager* manager = AIModelManager::GetCurrent();
-    AIVariableArray* table = manager != nullptr ? MEM_NEW(kMemoryTagAI, AIVariableArray) : nullptr;
-    const i32 handle = table != nullptr ? manager->CreateHandle(AIModelManager::kHandleTable, table, true) : -1;
-    if (handle < 0) {
-        MEM_DELETE(table);
-        out.Nil();
-    } else {
-        out.Value(Value::MakeHandle(static_cast<u32>(handle)));
-    }
+    ScriptAPI::PutNewContainer<AIVariableArray>(out, AIModelManager::kHandleTable);
     return out.Done();
 }
 

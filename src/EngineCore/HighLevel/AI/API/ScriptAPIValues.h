@@ -3,10 +3,11 @@
 // How script values become table and hashtable items, and items become
 // script results again; shared by the table, hashtable and string families.
 
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/AI/AIVariable.h"
+#include "EngineCore/HighLevel/AI/API/ScriptAPIArguments.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/OVXX/AIVariable.h"
-
-class ScriptAPIResults;
 
 namespace ScriptAPI {
 
@@ -31,5 +32,20 @@ void ForgetItem(const AIVariable& item);
 
 // ForgetItem, then the item becomes nil.
 void ClearItem(AIVariable* item);
+
+// A new empty container owned by a new handle of that kind, as the result;
+// nil without a model manager or when the handle table cannot grow.
+template <typename Container>
+void PutNewContainer(ScriptAPIResults& out, u32 handleKind) {
+    AIModelManager* manager = AIModelManager::GetCurrent();
+    Container* container = manager != nullptr ? MEM_NEW(kMemoryTagAI, Container) : nullptr;
+    const i32 handle = container != nullptr ? manager->CreateHandle(handleKind, container, true) : -1;
+    if (handle < 0) {
+        MEM_DELETE(container);
+        out.Nil();
+    } else {
+        out.Value(OVXX::AIVariable::MakeHandle(static_cast<u32>(handle)));
+    }
+}
 
 }  // namespace ScriptAPI
