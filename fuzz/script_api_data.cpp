@@ -1,6 +1,6 @@
 // Bytes as a few calls of the table, hashtable, string and xml script
 // functions inside one outermost call: hostile patterns, long format
-// specifications, broken escapes, XML texts and handles of every kind.
+// directives, broken escapes, XML texts and handles of every kind.
 
 #include <cstdint>
 

@@ -274,7 +274,7 @@ i32 AIAPI::string::toNumber(i32 argc, const Value* arguments, Value* results) {
 namespace {
 
 constexpr u32 kFormatBufferSize = 512;
-constexpr u32 kMaxSpecificationLength = 18;
+constexpr u32 kMaxDirectiveLength = 18;
 constexpr u32 kDirectTextLength = 100;
 
 // Two digits at most; a third is left for the caller as the conversion.
@@ -339,7 +339,7 @@ void AppendConversion(FormatText& result, const char* spec, u32 specLength, bool
         result.Append(digits, static_cast<u32>(end.ptr - digits));
         return;
     }
-    char format[kMaxSpecificationLength + 3];
+    char format[kMaxDirectiveLength + 3];
     std::memcpy(format, spec, specLength);
     format[specLength] = '\0';
     char buffer[kFormatBufferSize];
@@ -424,11 +424,11 @@ i32 AIAPI::string::format(i32 argc, const Value* arguments, Value* results) {
             Log::Warning(kLogScripting, "invalid format (width or precision too long)");
         }
         if (*f == '\0') {
-            break;  // a specification cut by the end of the format gives nothing
+            break;  // a directive cut by the end of the format gives nothing
         }
         const u32 between = static_cast<u32>(f - spec - 1);
         ++f;
-        if (between > kMaxSpecificationLength) {
+        if (between > kMaxDirectiveLength) {
             Log::Warning(kLogScripting, "invalid format (too long)");
             continue;
         }
