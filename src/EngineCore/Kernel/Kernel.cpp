@@ -486,6 +486,8 @@ void Kernel::Shutdown() {
     SystemInfo::Shutdown();
     Log::ClearCategories();
     mStopRequested = false;
+    // A stopped kernel answers as one never started.
+    mStartMode = 1;
     mInitialized = false;
 }
 

@@ -158,6 +158,14 @@ TEST_F(KernelTest, ShutdownWaitsForPendingLoadsThenDestroysInOrder) {
     // A shut-down kernel starts again.
     ASSERT_TRUE(mKernel->Init(1));
     EXPECT_TRUE(mKernel->IsInitialized());
+
+    // A start mode does not outlive its run: code reading it between runs
+    // sees the mode of a kernel never started.
+    mKernel->Shutdown();
+    ASSERT_TRUE(mKernel->Init(0));
+    EXPECT_EQ(mKernel->GetStartMode(), 0);
+    mKernel->Shutdown();
+    EXPECT_EQ(mKernel->GetStartMode(), 1);
 }
 
 TEST_F(KernelTest, UpdatePausesOnFocusLossAndDrawsThePausedGameOnce) {
