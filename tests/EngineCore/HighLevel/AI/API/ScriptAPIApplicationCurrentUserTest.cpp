@@ -112,6 +112,29 @@ TEST(ScriptAPIApplicationCurrentUser, SceneSwitchFollowsTheReferencedScenes) {
     EXPECT_EQ(game->GetReferencedSceneCount(), 2u);
 }
 
+TEST(ScriptAPIApplicationCurrentUser, TaggedObjectsComeFromTheUsersScene) {
+    Host host;
+    AddCurrentUser(host);
+    Object* hero = host.AddObject(20, 1);
+    Scene* scene = host.GetGame()->FindReferencedScene(Game::GetSceneKey(String("HostScene1")));
+    ASSERT_TRUE(scene->SetObjectTag(String("hero"), 20));
+    {
+        Host::Scope scope(host);
+        const auto tagged = [&](const Value& tag) {
+            const Host::CallResult r = host.Call(Slot::application_getCurrentUserSceneTaggedObject, {tag});
+            EXPECT_EQ(r.count, 1);
+            return HandleObject(host, r.results[0]);
+        };
+        // In no scene yet.
+        EXPECT_EQ(tagged(host.S("hero")), nullptr);
+        host.Call(Slot::application_setCurrentUserScene, {host.S("HostScene1")});
+        EXPECT_EQ(tagged(host.S("hero")), hero);
+        EXPECT_EQ(tagged(host.S("Hero")), nullptr);
+        EXPECT_EQ(tagged(Host::Nil()), nullptr);
+    }
+    scene->RemoveTag(String("hero"));
+}
+
 TEST(ScriptAPIApplicationCurrentUser, TheTerrainFolderAppliesWithExactlyTwoArguments) {
     Host host;
     AddCurrentUser(host);
