@@ -28,6 +28,29 @@ public:
         return it != objects.end() ? it->second : nullptr;
     }
     std::map<u32, Object*> objects;
+
+    // Scenes made by AddScene load at once and record their preloading.
+    bool Load() override {
+        if (!madeByName) {
+            return Scene::Load();
+        }
+        SetLoaded(true);
+        return true;
+    }
+    bool StartPreloading(const Array<String>* names, u32 steps) override {
+        if (!madeByName) {
+            return Scene::StartPreloading(names, steps);
+        }
+        PreloadStart start;
+        for (u32 i = 0; names != nullptr && i < names->GetCount(); ++i) {
+            start.names.emplace_back((*names)[i].GetText());
+        }
+        start.steps = steps;
+        preloads.push_back(start);
+        return true;
+    }
+    bool madeByName = false;
+    std::vector<PreloadStart> preloads;
 };
 
 // Hands the game the host's scenes by name.
@@ -197,6 +220,28 @@ void ScriptTestHost::DestroyObject(Object* object) {
 
 GamePlayer* ScriptTestHost::AddUser(u32 id) {
     return mGame->CreatePlayer(id);
+}
+
+Scene* ScriptTestHost::AddScene(const std::string& name, bool referenced) {
+    mScenes.push_back(std::make_unique<HostScene>());
+    HostScene* scene = mScenes.back().get();
+    scene->SetName(String(name.c_str()));
+    scene->SetID(Game::GetSceneKey(scene->GetName()));
+    scene->madeByName = true;
+    if (referenced) {
+        mGame->ReferenceScene(scene->GetName(), Game::kSceneOptional | Game::kSceneRuntimeReference);
+    }
+    return scene;
+}
+
+const std::vector<ScriptTestHost::PreloadStart>& ScriptTestHost::GetPreloadStarts(const Scene* scene) const {
+    static const std::vector<PreloadStart> kNone;
+    for (const auto& s : mScenes) {
+        if (s.get() == scene) {
+            return s->preloads;
+        }
+    }
+    return kNone;
 }
 
 // ---- models ----

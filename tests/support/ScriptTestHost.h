@@ -48,6 +48,7 @@ class AIModelManager;
 class Game;
 class GamePlayer;
 class Object;
+class Scene;
 class ScriptAPITable;
 
 class ScriptTestHost : public AIGameLink {
@@ -107,6 +108,15 @@ public:
     // being destroyed, and deleted when the host ends.
     void DestroyObject(Object* object);
     GamePlayer* AddUser(u32 id);
+    // A scene of that name, not loaded, referenced by the game when asked.
+    // Loading it succeeds at once; starting its preloading succeeds and is
+    // recorded (the names in order, the steps per frame).
+    struct PreloadStart {
+        std::vector<std::string> names;
+        u32 steps = 0;
+    };
+    Scene* AddScene(const std::string& name, bool referenced);
+    const std::vector<PreloadStart>& GetPreloadStarts(const Scene* scene) const;
     // Controller flags the object reports on top of its own (such as 0x8000,
     // which objects do not set themselves yet).
     void SetExtraControllerFlags(const Object* object, u32 flags) { mExtraControllerFlags[object] = flags; }

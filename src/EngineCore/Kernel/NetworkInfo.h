@@ -17,5 +17,7 @@ public:
     u32 status = kStatusDisconnected;
     u32 statusWords[2] = {0, 0};
     String environmentServer;
+    // Set when a script changes environmentServer; the client reads it.
+    u8 environmentServerChanged = 0;
     u8 flags[2] = {0, 0};
 };

@@ -20,3 +20,12 @@ bool Terrain::Load(File& file) {
 bool Terrain::Save(File& file) const {
     return mData.GetSize() == 0 || file.WriteData(mData.GetData(), 1, mData.GetSize());
 }
+
+void Terrain::SetTexturePath(const String& folder) {
+    mTexturePath.Set(folder);
+    // An empty folder would become "/", the root.
+    const u32 length = mTexturePath.GetTextLength();
+    if (length > 0 && mTexturePath.GetText()[length - 1] != '/') {
+        mTexturePath.AppendChar('/');
+    }
+}

@@ -13,6 +13,7 @@
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
 #include "EngineCore/LowLevel/Core/Files/Buffer.h"
 #include "EngineCore/LowLevel/Core/Math/BoundingVolume.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
 
 class File;
 class Scene;
@@ -72,6 +73,11 @@ public:
         }
     }
 
+    // The folder the terrain's textures are read from; a "/" is appended
+    // when the text does not end with one (the empty text stays empty).
+    const String& GetTexturePath() const { return mTexturePath; }
+    void SetTexturePath(const String& folder);
+
     u32 GetFlags() const { return mFlags; }
     void SetFlags(u32 flags) { mFlags = flags; }
     const Box& GetBoundingBox() const { return mBoundingBox; }
@@ -103,6 +109,7 @@ public:
 
 private:
     Scene* mScene = nullptr;
+    String mTexturePath;
     u32 mFlags = 0;
     Box mBoundingBox = {};
     Array<TerrainChunk, kMemoryTagTerrain> mChunks;

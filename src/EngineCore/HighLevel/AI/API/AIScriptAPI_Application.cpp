@@ -1,25 +1,34 @@
 // The application family: the current game, its users, frame timing,
 // platform queries, engine options, movies and resident resources.
 //
-// Sections: helpers; game and users; frame timing; platform queries;
-// options; movies; resident models and resources.
+// Sections: helpers; game and users; current user: scene, cameras and
+// viewport; current user: AI and environment; frame timing; platform
+// queries; options; movies; resident models and resources.
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "EngineCore/HighLevel/AI/AIMessageQueue.h"
 #include "EngineCore/HighLevel/AI/AIModelInstance.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/AI/API/ScriptAPIArguments.h"
+#include "EngineCore/HighLevel/AI/API/ScriptAPIMainView.h"
+#include "EngineCore/HighLevel/AI/API/ScriptAPIUserOperations.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/NetworkInfo.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXRenderTarget.h"
 
 using ScriptAPI::BadArgument;
 using ScriptAPI::Slot;
@@ -93,6 +102,10 @@ String BuildPackPath(const char* name, const char* middle, const char* extension
     path.Format("%s%s%s%s.%s", Kernel::GetInstance()->GetRootFolder().GetText(), folder.GetText(), middle,
                 file.GetText(), extension);
     return path;
+}
+
+GamePlayer* CurrentUser() {
+    return Game::GetCurrentPlayer(CurrentGame());
 }
 
 bool IsFloatOption(u32 option) {
@@ -242,6 +255,362 @@ i32 AIAPI::application::isNativePluginRegistered(i32 argc, const OVXX::AIVariabl
         }
     }
     out.Boolean(found);
+    return out.Done();
+}
+
+// [SECTION] current user: scene, cameras and viewport
+
+ScriptAPIMainView ScriptAPIMainView::Read() {
+    ScriptAPIMainView view;
+    const Kernel* kernel = Kernel::GetInstance();
+    const GFXDevice* device = kernel->GetGraphicsDevice();
+    if (device == nullptr || !device->GetScreenSize(&view.width, &view.height)) {
+        view.width = 0;
+        view.height = 0;
+    }
+    const GFXRenderTarget* target = kernel->GetMainRenderTarget() != nullptr ? kernel->GetMainRenderTarget()
+                                    : device != nullptr                      ? device->DefaultRenderTarget
+                                                                             : nullptr;
+    if (target != nullptr) {
+        float fractions[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        target->GetViewport(fractions);
+        view.widthFraction = fractions[2];
+        view.heightFraction = fractions[3];
+    }
+    // The device keeps no pixel aspect: pixels are square.
+    view.rotation = device != nullptr ? device->ScreenRotation : 0;
+    return view;
+}
+
+float ScriptAPIMainView::GetAspectRatio() const {
+    if (width == 0 || height == 0) {
+        return 1.0f;
+    }
+    float ratio = 1.0f;
+    if (heightFraction > 0.0f) {
+        ratio = (static_cast<float>(width) * widthFraction) / (heightFraction * static_cast<float>(height));
+    }
+    ratio *= pixelAspect;
+    if (IsTurned()) {
+        return std::fabs(ratio) < 0.000001f ? 0.0f : 1.0f / ratio;
+    }
+    return ratio;
+}
+
+float ScriptAPIMainView::GetWidth() const {
+    return IsTurned() ? static_cast<float>(height) * heightFraction : static_cast<float>(width) * widthFraction;
+}
+
+float ScriptAPIMainView::GetHeight() const {
+    return IsTurned() ? static_cast<float>(width) * widthFraction : static_cast<float>(height) * heightFraction;
+}
+
+i32 AIAPI::application::getCurrentUserScene(i32, const OVXX::AIVariable*, OVXX::AIVariable* results) {
+    ScriptAPIResults out(results);
+    const GamePlayer* user = CurrentUser();
+    out.Handle(AIModelManager::kHandleScene, user != nullptr ? user->GetScene() : nullptr);
+    return out.Done();
+}
+
+i32 AIAPI::application::getCurrentUserSceneName(i32, const OVXX::AIVariable*, OVXX::AIVariable* results) {
+    ScriptAPIResults out(results);
+    const GamePlayer* user = CurrentUser();
+    const Scene* scene = user != nullptr ? user->GetScene() : nullptr;
+    out.EngineText(scene != nullptr ? scene->GetName() : String());
+    return out.Done();
+}
+
+i32 AIAPI::application::setCurrentUserScene(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::application_setCurrentUserScene, argc, arguments);
+    ScriptAPIResults out(results);
+    GamePlayer* user = CurrentUser();
+    const char* name = user != nullptr ? args.SafeName(0) : nullptr;
+    bool ok = false;
+    if (name != nullptr) {
+        // The terrain folder counts only as the second of exactly two.
+        const char* folder = args.GetCount() == 2 ? args.SafeName(1) : nullptr;
+        ok = ScriptAPIUser::SwitchScene(user, name, folder, true);
+    }
+    out.Boolean(ok);
+    return out.Done();
+}
+
+i32 AIAPI::application::getCurrentUserSceneTaggedObject(i32 argc, const OVXX::AIVariable* arguments,
+                                                        OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::application_getCurrentUserSceneTaggedObject, argc, arguments);
+    ScriptAPIResults out(results);
+    const GamePlayer* user = CurrentUser();
+    const Scene* scene = user != nullptr ? user->GetScene() : nullptr;
+    const char* tag = scene != nullptr ? RequiredText(args, 0) : nullptr;
+    out.Handle(AIModelManager::kHandleObject,
+               tag != nullptr ? scene->GetTaggedObject(WrappedString(tag).Get()) : nullptr);
+    return out.Done();
+}
+
+i32 AIAPI::application::startCurrentUserScenePreloading(i32 argc, const OVXX::AIVariable* arguments,
+                                                        OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::application_startCurrentUserScenePreloading, argc, arguments);
+    ScriptAPIResults out(results);
+    GamePlayer* user = CurrentUser();
+    out.Boolean(user != nullptr && ScriptAPIUser::PreloadScene(args, user, 0, "Preloading current user scene : "));
+    return out.Done();
+}
+
+i32 AIAPI::application::getCurrentUserScenePreloadingStatus(i32, const OVXX::AIVariable*, OVXX::AIVariable* results) {
+    ScriptAPIResults out(results);
+    const GamePlayer* user = CurrentUser();
+    out.Number(user != nullptr ? user->GetScenePreloadingProgress() : -1.0f);
+    return out.Done();
+}
+
+i32 AIAPI::application::getCurrentUserDefaultCamera(i32, const OVXX::AIVariable*, OVXX::AIVariable* results) {
+    ScriptAPIResults out(results);
+    const GamePlayer* user = CurrentUser();
+    out.Handle(AIModelManager::kHandleObject, user != nullptr ? user->GetCameraObject() : nullptr);
+    return out.Done();
+}
+
+i32 AIAPI::application::getCurrentUserActiveCamera(i32, const OVXX::AIVariable*, OVXX::AIVariable* results) {
+    ScriptAPIResults out(results);
+    const GamePlayer* user = CurrentUser();
+    out.Handle(AIModelManager::kHandleObject, user != nullptr ? ScriptAPIUser::GetViewCamera(user) : nullptr);
+    return out.Done();
+}
+
+i32 AIAPI::application::setCurrentUserActiveCamera(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    ScriptAPIArguments args(Slot::application_setCurrentUserActiveCamera, argc, arguments);
+    GamePlayer* user = CurrentUser();
+    Object* camera = user != nullptr ? args.ObjectOf<Object>(0, AIModelManager::kHandleObject) : nullptr;
+    if (ScriptAPIUser::IsCamera(camera)) {
+        user->SetActiveCamera(camera);
+    }
+    return 0;
+}
+
+i32 AIAPI::application::resetCurrentUserActiveCamera(i32, const OVXX::AIVariable*, OVXX::AIVariable*) {
+    if (GamePlayer* user = CurrentUser()) {
+        user->SetActiveCamera(nullptr);
+    }
+    return 0;
+}
+
+i32 AIAPI::application::getCurrentUserViewportAspectRatio(i32, const OVXX::AIVariable*, OVXX::AIVariable* results) {
+    ScriptAPIResults out(results);
+    out.Number(CurrentUser() != nullptr ? ScriptAPIMainView::Read().GetAspectRatio() : 0.0f);
+    return out.Done();
+}
+
+i32 AIAPI::application::getCurrentUserViewportWidth(i32, const OVXX::AIVariable*, OVXX::AIVariable* results) {
+    ScriptAPIResults out(results);
+    out.Number(CurrentUser() != nullptr ? ScriptAPIMainView::Read().GetWidth() : 0.0f);
+    return out.Done();
+}
+
+i32 AIAPI::application::getCurrentUserViewportHeight(i32, const OVXX::AIVariable*, OVXX::AIVariable* results) {
+    ScriptAPIResults out(results);
+    out.Number(CurrentUser() != nullptr ? ScriptAPIMainView::Read().GetHeight() : 0.0f);
+    return out.Done();
+}
+
+i32 AIAPI::application::saveCurrentUserViewportToFile(i32 argc, const OVXX::AIVariable* arguments,
+                                                      OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::application_saveCurrentUserViewportToFile, argc, arguments);
+    ScriptAPIResults out(results);
+    Game* game = CurrentGame();
+    const char* name = game != nullptr ? args.SafeName(0) : nullptr;
+    bool ok = false;
+    if (name != nullptr) {
+        u16 width = static_cast<u16>(args.Unsigned(1));
+        u16 height = static_cast<u16>(args.Unsigned(2));
+        if (ScriptAPIMainView::Read().IsTurned()) {
+            const u16 swap = width;
+            width = height;
+            height = swap;
+        }
+        ok = game->SaveScreenshot(WrappedString(name).Get(), false, width, height);
+    }
+    out.Boolean(ok);
+    return out.Done();
+}
+
+// [SECTION] current user: AI and environment
+
+i32 AIAPI::application::getCurrentUserAIVariable(i32 argc, const OVXX::AIVariable* arguments,
+                                                 OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::application_getCurrentUserAIVariable, argc, arguments);
+    ScriptAPIResults out(results);
+    const GamePlayer* user = CurrentUser();
+    ScriptAPIUser::WriteAIVariable(
+        out, user != nullptr ? ScriptAPIUser::FindAIVariable(user, args.Text(0), args.Text(1)) : nullptr);
+    return out.Done();
+}
+
+i32 AIAPI::application::setCurrentUserAIVariable(i32 argc, const OVXX::AIVariable* arguments,
+                                                 OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::application_setCurrentUserAIVariable, argc, arguments);
+    ScriptAPIResults out(results);
+    const GamePlayer* user = CurrentUser();
+    AIVariable* variable = user != nullptr ? ScriptAPIUser::FindAIVariable(user, args.Text(0), args.Text(1)) : nullptr;
+    out.Boolean(variable != nullptr && ScriptAPIUser::StoreAIVariable(variable, args.Get(2)));
+    return out.Done();
+}
+
+i32 AIAPI::application::getCurrentUserAIState(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::application_getCurrentUserAIState, argc, arguments);
+    ScriptAPIResults out(results);
+    const GamePlayer* user = CurrentUser();
+    out.Text(user != nullptr ? ScriptAPIUser::GetAIStateName(user, args.Text(0)) : "");
+    return out.Done();
+}
+
+i32 AIAPI::application::getCurrentUserEnvironmentVariableCount(i32, const OVXX::AIVariable*,
+                                                               OVXX::AIVariable* results) {
+    ScriptAPIResults out(results);
+    const GamePlayer* user = CurrentUser();
+    out.Unsigned(user != nullptr ? user->GetEnvironmentVariableCount() : 0u);
+    return out.Done();
+}
+
+i32 AIAPI::application::getCurrentUserEnvironmentVariableNameAt(i32 argc, const OVXX::AIVariable* arguments,
+                                                                OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::application_getCurrentUserEnvironmentVariableNameAt, argc, arguments);
+    ScriptAPIResults out(results);
+    const GamePlayer* user = CurrentUser();
+    const u32 index = args.Unsigned(0);
+    if (user != nullptr && index < user->GetEnvironmentVariableCount()) {
+        out.EngineText(user->GetEnvironmentVariableNameAt(index));
+    } else {
+        out.Text("");
+    }
+    return out.Done();
+}
+
+i32 AIAPI::application::setCurrentUserEnvironmentVariable(i32 argc, const OVXX::AIVariable* arguments,
+                                                          OVXX::AIVariable*) {
+    ScriptAPIArguments args(Slot::application_setCurrentUserEnvironmentVariable, argc, arguments);
+    if (GamePlayer* user = CurrentUser()) {
+        ScriptAPIUser::SetEnvironmentVariable(user, args.Text(0), args.Get(1),
+                                              "application.setCurrentUserEnvironmentVariable : invalid variable type.");
+    }
+    return 0;
+}
+
+i32 AIAPI::application::getCurrentUserEnvironmentVariable(i32 argc, const OVXX::AIVariable* arguments,
+                                                          OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::application_getCurrentUserEnvironmentVariable, argc, arguments);
+    ScriptAPIResults out(results);
+    ScriptAPIUser::WriteEnvironmentVariable(out, CurrentUser(), args.Text(0));
+    return out.Done();
+}
+
+i32 AIAPI::application::unsetCurrentUserEnvironmentVariable(i32 argc, const OVXX::AIVariable* arguments,
+                                                            OVXX::AIVariable*) {
+    ScriptAPIArguments args(Slot::application_unsetCurrentUserEnvironmentVariable, argc, arguments);
+    if (GamePlayer* user = CurrentUser()) {
+        const char* name = args.Text(0);
+        ScriptAPIUser::UnsetEnvironmentVariables(user, name != nullptr ? name : "");
+    }
+    return 0;
+}
+
+i32 AIAPI::application::clearCurrentUserEnvironment(i32, const OVXX::AIVariable*, OVXX::AIVariable*) {
+    if (GamePlayer* user = CurrentUser()) {
+        user->ClearEnvironment();
+    }
+    return 0;
+}
+
+i32 AIAPI::application::saveCurrentUserEnvironment(i32, const OVXX::AIVariable*, OVXX::AIVariable* results) {
+    ScriptAPIResults out(results);
+    GamePlayer* user = CurrentUser();
+    out.Boolean(user != nullptr && user->SaveEnvironment());
+    return out.Done();
+}
+
+i32 AIAPI::application::setCurrentUserEnvironmentName(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    ScriptAPIArguments args(Slot::application_setCurrentUserEnvironmentName, argc, arguments);
+    if (GamePlayer* user = CurrentUser()) {
+        // Saves and loads refuse an unsafe name, so it may be stored.
+        user->SetEnvironmentName(WrappedString(args.Text(0)).Get());
+    }
+    return 0;
+}
+
+i32 AIAPI::application::setCurrentUserEnvironmentTitle(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    ScriptAPIArguments args(Slot::application_setCurrentUserEnvironmentTitle, argc, arguments);
+    if (GamePlayer* user = CurrentUser()) {
+        user->SetEnvironmentTitle(WrappedString(args.Text(0)).Get());
+    }
+    return 0;
+}
+
+i32 AIAPI::application::setCurrentUserEnvironmentDescription(i32 argc, const OVXX::AIVariable* arguments,
+                                                             OVXX::AIVariable*) {
+    ScriptAPIArguments args(Slot::application_setCurrentUserEnvironmentDescription, argc, arguments);
+    if (GamePlayer* user = CurrentUser()) {
+        user->SetEnvironmentDescription(WrappedString(args.Text(0)).Get());
+    }
+    return 0;
+}
+
+i32 AIAPI::application::getCurrentUserEnvironmentName(i32, const OVXX::AIVariable*, OVXX::AIVariable* results) {
+    ScriptAPIResults out(results);
+    const GamePlayer* user = CurrentUser();
+    out.EngineText(user != nullptr ? user->GetEnvironmentName() : String());
+    return out.Done();
+}
+
+i32 AIAPI::application::loadCurrentUserEnvironment(i32 argc, const OVXX::AIVariable* arguments,
+                                                   OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::application_loadCurrentUserEnvironment, argc, arguments);
+    ScriptAPIResults out(results);
+    GamePlayer* user = CurrentUser();
+    out.Boolean(user != nullptr && ScriptAPIUser::LoadEnvironment(args, user, 0));
+    return out.Done();
+}
+
+i32 AIAPI::application::getCurrentUserEnvironmentVariableStatus(i32 argc, const OVXX::AIVariable* arguments,
+                                                                OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::application_getCurrentUserEnvironmentVariableStatus, argc, arguments);
+    ScriptAPIResults out(results);
+    GamePlayer* user = CurrentUser();
+    out.Unsigned(user != nullptr ? ScriptAPIUser::GetEnvironmentVariableStatus(user, args.Text(0)) : 1u);
+    return out.Done();
+}
+
+// The host's answer is dropped.
+i32 AIAPI::application::saveCurrentUserEnvironmentVariable(i32 argc, const OVXX::AIVariable* arguments,
+                                                           OVXX::AIVariable*) {
+    ScriptAPIArguments args(Slot::application_saveCurrentUserEnvironmentVariable, argc, arguments);
+    if (GamePlayer* user = CurrentUser()) {
+        user->SaveEnvironmentVariables(WrappedString(args.Text(0)).Get());
+    }
+    return 0;
+}
+
+i32 AIAPI::application::loadCurrentUserEnvironmentVariable(i32 argc, const OVXX::AIVariable* arguments,
+                                                           OVXX::AIVariable*) {
+    ScriptAPIArguments args(Slot::application_loadCurrentUserEnvironmentVariable, argc, arguments);
+    if (GamePlayer* user = CurrentUser()) {
+        user->LoadEnvironmentVariables(WrappedString(args.Text(0)).Get());
+    }
+    return 0;
+}
+
+i32 AIAPI::application::setEnvironmentServerAddress(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    ScriptAPIArguments args(Slot::application_setEnvironmentServerAddress, argc, arguments);
+    NetworkInfo* network = Kernel::GetInstance()->GetNetworkInfo();
+    if (CurrentGame() != nullptr && network != nullptr) {
+        network->environmentServer.Set(WrappedString(args.Text(0)).Get());
+        network->environmentServerChanged = 1;
+    }
+    return 0;
+}
+
+i32 AIAPI::application::getEnvironmentServerAddress(i32, const OVXX::AIVariable*, OVXX::AIVariable* results) {
+    ScriptAPIResults out(results);
+    const NetworkInfo* network = Kernel::GetInstance()->GetNetworkInfo();
+    out.EngineText(CurrentGame() != nullptr && network != nullptr ? network->environmentServer : String());
     return out.Done();
 }
 

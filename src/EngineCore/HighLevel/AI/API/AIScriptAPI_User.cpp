@@ -1,8 +1,8 @@
 // The user family: a user's identity, rendering settings, cameras, scene,
 // AI models and environment, through a user handle.
 //
-// Sections: helpers; identity and factors; rendering; cameras and scenes;
-// AI models; environment.
+// Sections: helpers; shared operations; identity and factors; rendering;
+// cameras and scenes; AI models; environment.
 
 #include <cstring>
 
@@ -13,11 +13,13 @@
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/AI/AIVariable.h"
 #include "EngineCore/HighLevel/AI/API/ScriptAPIArguments.h"
+#include "EngineCore/HighLevel/AI/API/ScriptAPIUserOperations.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/HighLevel/Terrain/Terrain.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 
@@ -118,23 +120,6 @@ void WriteEnvironmentValue(ScriptAPIResults& out, const AIVariable* variable) {
     }
 }
 
-// "*" anywhere makes the name a whole-name, case-sensitive pattern.
-void UnsetEnvironmentVariables(GamePlayer* user, const char* name) {
-    if (std::strchr(name, '*') == nullptr) {
-        WrappedString key(name);
-        user->RemoveEnvironmentVariable(key.Get());
-        return;
-    }
-    u32 i = 0;
-    while (i < user->GetEnvironmentVariableCount()) {
-        if (user->GetEnvironmentVariableNameAt(i).MatchWildcard(name, 0, true)) {
-            user->RemoveEnvironmentVariableAt(i);
-        } else {
-            ++i;
-        }
-    }
-}
-
 constexpr u8 kMessageUserEvent = 17;
 constexpr u32 kMaxImmediateArguments = 64;
 // Immediate events run handlers inside handlers: past this depth they are
@@ -209,21 +194,141 @@ bool IsRunning(const AIModelInstance* instance) {
     return false;
 }
 
-// The variable of the user's instance of the model (argument 1) named by
-// argument 2, or null.
-AIVariable* FindAIVariable(const ScriptAPIArguments& args, const GamePlayer* user) {
-    AIModelInstance* instance = user != nullptr ? FindInstance(user, args.Text(1)) : nullptr;
-    const char* name = args.Text(2);
-    if (instance == nullptr || instance->GetModel() == nullptr || name == nullptr) {
+// The object of a live handle of that kind; null otherwise.
+void* HandleOf(const OVXX::AIVariable& value, u32 kind) {
+    if (value.type != OVXX::AIVariable::kTypeHandle) {
         return nullptr;
     }
-    const i32 index = instance->GetModel()->FindVariable(WrappedString(name).Get());
-    AIVariableArray& variables = instance->GetVariables();
-    return index >= 0 && static_cast<u32>(index) < variables.GetCount() ? &variables[static_cast<u32>(index)]
-                                                                        : nullptr;
+    const AIModelManager* manager = AIModelManager::GetCurrent();
+    const HandleEntry* entry = manager != nullptr ? manager->ResolveHandle(value) : nullptr;
+    if (entry == nullptr || (entry->kind & AIModelManager::kHandleKindMask) != kind) {
+        return nullptr;
+    }
+    return entry->object;
 }
 
-void WriteAIVariable(ScriptAPIResults& out, const AIVariable* variable) {
+// A whole-text number, trailing blanks allowed.
+bool ParseWholeNumber(const char* text, float* out) {
+    u32 length = static_cast<u32>(std::strlen(text));
+    while (length > 0 && (text[length - 1] == ' ' || (text[length - 1] >= '\t' && text[length - 1] <= '\r'))) {
+        --length;
+    }
+    return String::ParseFloat(text, length, true, out);
+}
+
+// 1 up to 1, 255 from 255, else truncated; NaN gives 1.
+float PreloadSpeed(float speed) {
+    if (!(speed > 1.0f)) {
+        return 1.0f;
+    }
+    if (speed >= 255.0f) {
+        return 255.0f;
+    }
+    return static_cast<float>(static_cast<u32>(speed));
+}
+
+}  // namespace
+
+// [SECTION] shared operations
+
+Scene* ScriptAPIUser::ResolveSceneName(Game* game, const char* name) {
+    if (game == nullptr) {
+        return nullptr;
+    }
+    WrappedString text(name);
+    if (std::strchr(name, '/') != nullptr) {
+        game->ReferenceScene(text.Get(), Game::kSceneOptional | Game::kSceneRuntimeReference);
+    }
+    return game->FindReferencedScene(Game::GetSceneKey(text.Get()));
+}
+
+bool ScriptAPIUser::SwitchScene(GamePlayer* user, const char* name, const char* terrainFolder, bool currentUser) {
+    Game* game = user->GetGame();
+    Scene* target = ResolveSceneName(game, name);
+    if (target == user->GetScene()) {
+        return true;
+    }
+    if (currentUser) {
+        Log::MessageF(kLogScripting, "Changing current user scene to : '%s'", name);
+    } else {
+        Log::MessageF(kLogScripting, "Changing user %u scene to : '%s'", static_cast<unsigned>(user->GetID()), name);
+    }
+    if (user->GetScene() != nullptr && game != nullptr) {
+        game->ScheduleSceneUnload(user->GetSceneKey());
+    }
+    if (target == nullptr || !target->Load()) {
+        user->SetScene(nullptr);
+        return false;
+    }
+    user->SetScene(target);
+    if (terrainFolder != nullptr && target->GetTerrain() != nullptr) {
+        target->GetTerrain()->SetTexturePath(WrappedString(terrainFolder).Get());
+    }
+    return true;
+}
+
+bool ScriptAPIUser::PreloadScene(const ScriptAPIArguments& args, GamePlayer* user, u32 nameIndex,
+                                 const char* logPrefix) {
+    const char* name = args.SafeName(nameIndex);
+    Scene* target = name != nullptr ? ResolveSceneName(user->GetGame(), name) : nullptr;
+    if (target == nullptr) {
+        return false;
+    }
+    if (target == user->GetScene()) {
+        return true;
+    }
+    // String items once each; other items are ignored.
+    Array<String> names;
+    const auto* table =
+        args.GetCount() >= nameIndex + 2
+            ? static_cast<const AIVariableArray*>(HandleOf(args.Get(nameIndex + 1), AIModelManager::kHandleTable))
+            : nullptr;
+    for (u32 i = 0; table != nullptr && i < table->GetCount(); ++i) {
+        const AIVariable& item = (*table)[i];
+        if (item.type != AIVariable::kTypeString) {
+            continue;
+        }
+        bool known = false;
+        for (u32 j = 0; j < names.GetCount() && !known; ++j) {
+            known = SameText(names[j], item.GetString());
+        }
+        if (!known) {
+            names.Add(String(item.GetString()));
+        }
+    }
+    const float speed = PreloadSpeed(args.GetCount() >= nameIndex + 3 ? args.Number(nameIndex + 2) : 1.0f);
+    if (!user->PreloadScene(target, &names, speed)) {
+        return false;
+    }
+    Log::MessageF(kLogScripting, "%s'%s'", logPrefix, name);
+    return true;
+}
+
+bool ScriptAPIUser::IsCamera(const Object* object) {
+    return object != nullptr && (object->GetAttributeKinds() & Object::kAttributeCamera) != 0;
+}
+
+Object* ScriptAPIUser::GetViewCamera(const GamePlayer* user) {
+    return user->GetActiveCamera() != nullptr ? user->GetActiveCamera() : user->GetCameraObject();
+}
+
+AIVariable* ScriptAPIUser::FindAIVariable(const GamePlayer* user, const char* modelName, const char* variableName) {
+    AIModelInstance* instance = FindInstance(user, modelName);
+    if (instance == nullptr || instance->GetModel() == nullptr || variableName == nullptr) {
+        return nullptr;
+    }
+    const i32 index = instance->GetModel()->FindVariable(WrappedString(variableName).Get());
+    AIVariableArray& variables = instance->GetVariables();
+    return index >= 0 && static_cast<u32>(index) < variables.GetCount() ? &variables[static_cast<u32>(index)] : nullptr;
+}
+
+const char* ScriptAPIUser::GetAIStateName(const GamePlayer* user, const char* modelName) {
+    const AIModelInstance* instance = FindInstance(user, modelName);
+    const char* state = instance != nullptr ? instance->GetStateName() : nullptr;
+    return state != nullptr ? state : "";
+}
+
+void ScriptAPIUser::WriteAIVariable(ScriptAPIResults& out, const AIVariable* variable) {
     switch (variable != nullptr ? variable->type : AIVariable::kTypeNil) {
         case AIVariable::kTypeNumber:
         case AIVariable::kTypeString:
@@ -248,31 +353,9 @@ void WriteAIVariable(ScriptAPIResults& out, const AIVariable* variable) {
     }
 }
 
-// The object of a live handle of that kind; null otherwise.
-void* HandleOf(const OVXX::AIVariable& value, u32 kind) {
-    if (value.type != OVXX::AIVariable::kTypeHandle) {
-        return nullptr;
-    }
-    const AIModelManager* manager = AIModelManager::GetCurrent();
-    const HandleEntry* entry = manager != nullptr ? manager->ResolveHandle(value) : nullptr;
-    if (entry == nullptr || (entry->kind & AIModelManager::kHandleKindMask) != kind) {
-        return nullptr;
-    }
-    return entry->object;
-}
-
-// A whole-text number, trailing blanks allowed.
-bool ParseWholeNumber(const char* text, float* out) {
-    u32 length = static_cast<u32>(std::strlen(text));
-    while (length > 0 && (text[length - 1] == ' ' || (text[length - 1] >= '\t' && text[length - 1] <= '\r'))) {
-        --length;
-    }
-    return String::ParseFloat(text, length, true, out);
-}
-
-// Stores the value when it suits the variable's type. A container written
-// from itself is left alone: copying would empty it first.
-bool StoreAIVariable(AIVariable* variable, const OVXX::AIVariable& value) {
+// A container written from itself is left alone: copying would empty it
+// first.
+bool ScriptAPIUser::StoreAIVariable(AIVariable* variable, const OVXX::AIVariable& value) {
     switch (variable->type) {
         case AIVariable::kTypeNumber: {
             float number = 0.0f;
@@ -343,31 +426,49 @@ bool StoreAIVariable(AIVariable* variable, const OVXX::AIVariable& value) {
     }
 }
 
-// The scene a script names: a name with "/" is referenced on the fly
-// (flags 3, once); other names must be referenced already.
-Scene* ResolveSceneName(Game* game, const char* name) {
-    if (game == nullptr) {
-        return nullptr;
+bool ScriptAPIUser::SetEnvironmentVariable(GamePlayer* user, const char* name, const OVXX::AIVariable& value,
+                                           const char* warning) {
+    AIVariable* variable = user->GetEnvironmentVariable(WrappedString(name).Get());
+    if (variable == nullptr) {
+        return false;
     }
-    WrappedString text(name);
-    if (std::strchr(name, '/') != nullptr) {
-        game->ReferenceScene(text.Get(), Game::kSceneOptional | Game::kSceneRuntimeReference);
+    if (!StoreEnvironmentValue(variable, value)) {
+        Log::Warning(kLogScripting, warning);
+        return false;
     }
-    return game->FindReferencedScene(Game::GetSceneKey(text.Get()));
+    return true;
 }
 
-// 1 up to 1, 255 from 255, else truncated; NaN gives 1.
-float PreloadSpeed(float speed) {
-    if (!(speed > 1.0f)) {
-        return 1.0f;
-    }
-    if (speed >= 255.0f) {
-        return 255.0f;
-    }
-    return static_cast<float>(static_cast<u32>(speed));
+void ScriptAPIUser::WriteEnvironmentVariable(ScriptAPIResults& out, GamePlayer* user, const char* name) {
+    WriteEnvironmentValue(out, user != nullptr ? user->FindEnvironmentVariable(WrappedString(name).Get()) : nullptr);
 }
 
-}  // namespace
+void ScriptAPIUser::UnsetEnvironmentVariables(GamePlayer* user, const char* name) {
+    if (std::strchr(name, '*') == nullptr) {
+        WrappedString key(name);
+        user->RemoveEnvironmentVariable(key.Get());
+        return;
+    }
+    u32 i = 0;
+    while (i < user->GetEnvironmentVariableCount()) {
+        if (user->GetEnvironmentVariableNameAt(i).MatchWildcard(name, 0, true)) {
+            user->RemoveEnvironmentVariableAt(i);
+        } else {
+            ++i;
+        }
+    }
+}
+
+u32 ScriptAPIUser::GetEnvironmentVariableStatus(GamePlayer* user, const char* name) {
+    // Variables carry no storage status of their own yet: a known one is 0.
+    return user->FindEnvironmentVariable(WrappedString(name).Get()) != nullptr ? 0u : 1u;
+}
+
+bool ScriptAPIUser::LoadEnvironment(const ScriptAPIArguments& args, GamePlayer* user, u32 nameIndex) {
+    const char* name = args.SafeName(nameIndex);
+    // The user keeps its environment name when the load is refused.
+    return name != nullptr && user->LoadEnvironment(WrappedString(name).Get());
+}
 
 // [SECTION] identity and factors
 
@@ -559,11 +660,7 @@ i32 AIAPI::user::getActiveCamera(i32 argc, const OVXX::AIVariable* arguments, OV
     ScriptAPIArguments args(Slot::user_getActiveCamera, argc, arguments);
     ScriptAPIResults out(results);
     const GamePlayer* user = LocalUser(args);
-    Object* camera = nullptr;
-    if (user != nullptr) {
-        camera = user->GetActiveCamera() != nullptr ? user->GetActiveCamera() : user->GetCameraObject();
-    }
-    out.Handle(AIModelManager::kHandleObject, camera);
+    out.Handle(AIModelManager::kHandleObject, user != nullptr ? ScriptAPIUser::GetViewCamera(user) : nullptr);
     return out.Done();
 }
 
@@ -572,7 +669,7 @@ i32 AIAPI::user::setActiveCamera(i32 argc, const OVXX::AIVariable* arguments, OV
     ScriptAPIResults out(results);
     GamePlayer* user = LocalUser(args);
     Object* camera = user != nullptr ? args.ObjectOf<Object>(1, AIModelManager::kHandleObject) : nullptr;
-    const bool ok = camera != nullptr && (camera->GetAttributeKinds() & Object::kAttributeCamera) != 0;
+    const bool ok = ScriptAPIUser::IsCamera(camera);
     if (ok) {
         user->SetActiveCamera(camera);
     }
@@ -588,8 +685,7 @@ i32 AIAPI::user::getScene(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIV
     return out.Done();
 }
 
-i32 AIAPI::user::getScenePreloadingProgress(i32 argc, const OVXX::AIVariable* arguments,
-                                            OVXX::AIVariable* results) {
+i32 AIAPI::user::getScenePreloadingProgress(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
     ScriptAPIArguments args(Slot::user_getScenePreloadingProgress, argc, arguments);
     ScriptAPIResults out(results);
     const GamePlayer* user = LocalUser(args);
@@ -605,19 +701,12 @@ i32 AIAPI::user::setScene(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIV
         out.Nil();
         return out.Done();
     }
-    Game* game = user->GetGame();
     // A remote user's scene is the peer's to change.
     const char* name = user->IsLocal() ? args.SafeName(1) : nullptr;
-    if (name != nullptr && game != nullptr) {
-        Scene* target = ResolveSceneName(game, name);
-        if (target != user->GetScene()) {
-            Log::MessageF(kLogScripting, "Changing user %u scene to : '%s'", static_cast<unsigned>(user->GetID()),
-                          name);
-            if (user->GetScene() != nullptr) {
-                game->ScheduleSceneUnload(user->GetSceneKey());
-            }
-            user->SetScene(target != nullptr && target->Load() ? target : nullptr);
-        }
+    if (name != nullptr) {
+        // The terrain folder counts only as the third of exactly three.
+        const char* folder = args.GetCount() == 3 ? args.SafeName(2) : nullptr;
+        ScriptAPIUser::SwitchScene(user, name, folder, false);
     }
     out.Handle(AIModelManager::kHandleScene, user->IsLocal() ? user->GetScene() : ReferencedScene(user));
     return out.Done();
@@ -627,35 +716,7 @@ i32 AIAPI::user::preloadScene(i32 argc, const OVXX::AIVariable* arguments, OVXX:
     ScriptAPIArguments args(Slot::user_preloadScene, argc, arguments);
     ScriptAPIResults out(results);
     GamePlayer* user = LocalUser(args);
-    const char* name = user != nullptr ? args.SafeName(1) : nullptr;
-    Scene* target = name != nullptr ? ResolveSceneName(user->GetGame(), name) : nullptr;
-    bool ok = false;
-    if (target != nullptr && target == user->GetScene()) {
-        ok = true;
-    } else if (target != nullptr) {
-        Array<String> names;
-        const auto* table = args.GetCount() >= 3
-                                ? static_cast<const AIVariableArray*>(HandleOf(args.Get(2), AIModelManager::kHandleTable))
-                                : nullptr;
-        for (u32 i = 0; table != nullptr && i < table->GetCount(); ++i) {
-            const AIVariable& item = (*table)[i];
-            if (item.type != AIVariable::kTypeString) {
-                continue;
-            }
-            bool known = false;
-            for (u32 j = 0; j < names.GetCount() && !known; ++j) {
-                known = SameText(names[j], item.GetString());
-            }
-            if (!known) {
-                names.Add(String(item.GetString()));
-            }
-        }
-        const float speed = PreloadSpeed(args.GetCount() >= 4 ? args.Number(3) : 1.0f);
-        ok = user->PreloadScene(target, &names, speed);
-        if (ok) {
-            Log::MessageF(kLogScripting, "Preloading scene: '%s'", name);
-        }
-    }
+    const bool ok = user != nullptr && ScriptAPIUser::PreloadScene(args, user, 1, "Preloading scene: ");
     out.Boolean(ok);
     return out.Done();
 }
@@ -710,9 +771,7 @@ i32 AIAPI::user::getAIState(i32 argc, const OVXX::AIVariable* arguments, OVXX::A
     ScriptAPIArguments args(Slot::user_getAIState, argc, arguments);
     ScriptAPIResults out(results);
     const GamePlayer* user = LocalUser(args);
-    const AIModelInstance* instance = user != nullptr ? FindInstance(user, args.Text(1)) : nullptr;
-    const char* state = instance != nullptr ? instance->GetStateName() : nullptr;
-    out.Text(state != nullptr ? state : "");
+    out.Text(user != nullptr ? ScriptAPIUser::GetAIStateName(user, args.Text(1)) : "");
     return out.Done();
 }
 
@@ -779,8 +838,9 @@ i32 AIAPI::user::sendEventImmediate(i32 argc, const OVXX::AIVariable* arguments,
                     into.SetObject(object);
                     ++count;
                 } else {
-                    Log::Error(kLogScripting,
-                               "user.sendEventImmediate ( ) : Unsupported handle argument type : only use object handles");
+                    Log::Error(
+                        kLogScripting,
+                        "user.sendEventImmediate ( ) : Unsupported handle argument type : only use object handles");
                 }
                 break;
             default:
@@ -858,15 +918,18 @@ i32 AIAPI::user::removeAIModel(i32 argc, const OVXX::AIVariable* arguments, OVXX
 i32 AIAPI::user::getAIVariable(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
     ScriptAPIArguments args(Slot::user_getAIVariable, argc, arguments);
     ScriptAPIResults out(results);
-    WriteAIVariable(out, FindAIVariable(args, LocalUser(args)));
+    const GamePlayer* user = LocalUser(args);
+    ScriptAPIUser::WriteAIVariable(
+        out, user != nullptr ? ScriptAPIUser::FindAIVariable(user, args.Text(1), args.Text(2)) : nullptr);
     return out.Done();
 }
 
 i32 AIAPI::user::setAIVariable(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
     ScriptAPIArguments args(Slot::user_setAIVariable, argc, arguments);
     ScriptAPIResults out(results);
-    AIVariable* variable = FindAIVariable(args, LocalUser(args));
-    out.Boolean(variable != nullptr && StoreAIVariable(variable, args.Get(3)));
+    const GamePlayer* user = LocalUser(args);
+    AIVariable* variable = user != nullptr ? ScriptAPIUser::FindAIVariable(user, args.Text(1), args.Text(2)) : nullptr;
+    out.Boolean(variable != nullptr && ScriptAPIUser::StoreAIVariable(variable, args.Get(3)));
     return out.Done();
 }
 
@@ -896,14 +959,7 @@ i32 AIAPI::user::loadEnvironment(i32 argc, const OVXX::AIVariable* arguments, OV
     ScriptAPIArguments args(Slot::user_loadEnvironment, argc, arguments);
     ScriptAPIResults out(results);
     GamePlayer* user = LocalUser(args);
-    const char* name = user != nullptr ? args.SafeName(1) : nullptr;
-    bool ok = false;
-    if (name != nullptr) {
-        // The user keeps its environment name when the load is refused.
-        WrappedString text(name);
-        ok = user->LoadEnvironment(text.Get());
-    }
-    out.Boolean(ok);
+    out.Boolean(user != nullptr && ScriptAPIUser::LoadEnvironment(args, user, 1));
     return out.Done();
 }
 
@@ -994,8 +1050,7 @@ i32 AIAPI::user::getEnvironmentDescription(i32 argc, const OVXX::AIVariable* arg
     return out.Done();
 }
 
-i32 AIAPI::user::getEnvironmentVariableCount(i32 argc, const OVXX::AIVariable* arguments,
-                                             OVXX::AIVariable* results) {
+i32 AIAPI::user::getEnvironmentVariableCount(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
     ScriptAPIArguments args(Slot::user_getEnvironmentVariableCount, argc, arguments);
     ScriptAPIResults out(results);
     const GamePlayer* user = LocalUser(args);
@@ -1003,8 +1058,7 @@ i32 AIAPI::user::getEnvironmentVariableCount(i32 argc, const OVXX::AIVariable* a
     return out.Done();
 }
 
-i32 AIAPI::user::getEnvironmentVariableNameAt(i32 argc, const OVXX::AIVariable* arguments,
-                                              OVXX::AIVariable* results) {
+i32 AIAPI::user::getEnvironmentVariableNameAt(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
     ScriptAPIArguments args(Slot::user_getEnvironmentVariableNameAt, argc, arguments);
     ScriptAPIResults out(results);
     const GamePlayer* user = LocalUser(args);
@@ -1021,18 +1075,9 @@ i32 AIAPI::user::setEnvironmentVariable(i32 argc, const OVXX::AIVariable* argume
     ScriptAPIArguments args(Slot::user_setEnvironmentVariable, argc, arguments);
     ScriptAPIResults out(results);
     GamePlayer* user = LocalUser(args);
-    bool ok = false;
-    if (user != nullptr) {
-        WrappedString name(args.Text(1));
-        AIVariable* variable = user->GetEnvironmentVariable(name.Get());
-        if (variable != nullptr) {
-            ok = StoreEnvironmentValue(variable, args.Get(2));
-            if (!ok) {
-                Log::Warning(kLogScripting, "user.setEnvironmentVariable : invalid variable type.");
-            }
-        }
-    }
-    out.Boolean(ok);
+    out.Boolean(user != nullptr &&
+                ScriptAPIUser::SetEnvironmentVariable(user, args.Text(1), args.Get(2),
+                                                      "user.setEnvironmentVariable : invalid variable type."));
     return out.Done();
 }
 
@@ -1040,12 +1085,7 @@ i32 AIAPI::user::getEnvironmentVariable(i32 argc, const OVXX::AIVariable* argume
     ScriptAPIArguments args(Slot::user_getEnvironmentVariable, argc, arguments);
     ScriptAPIResults out(results);
     GamePlayer* user = LocalUser(args);
-    const AIVariable* variable = nullptr;
-    if (user != nullptr) {
-        WrappedString name(args.Text(1));
-        variable = user->FindEnvironmentVariable(name.Get());
-    }
-    WriteEnvironmentValue(out, variable);
+    ScriptAPIUser::WriteEnvironmentVariable(out, user, args.Text(1));
     return out.Done();
 }
 
@@ -1055,7 +1095,7 @@ i32 AIAPI::user::unsetEnvironmentVariable(i32 argc, const OVXX::AIVariable* argu
     GamePlayer* user = LocalUser(args);
     if (user != nullptr) {
         const char* name = args.Text(1);
-        UnsetEnvironmentVariables(user, name != nullptr ? name : "");
+        ScriptAPIUser::UnsetEnvironmentVariables(user, name != nullptr ? name : "");
     }
     out.Boolean(user != nullptr);
     return out.Done();
@@ -1087,17 +1127,10 @@ i32 AIAPI::user::loadEnvironmentVariable(i32 argc, const OVXX::AIVariable* argum
     return out.Done();
 }
 
-i32 AIAPI::user::getEnvironmentVariableStatus(i32 argc, const OVXX::AIVariable* arguments,
-                                              OVXX::AIVariable* results) {
+i32 AIAPI::user::getEnvironmentVariableStatus(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
     ScriptAPIArguments args(Slot::user_getEnvironmentVariableStatus, argc, arguments);
     ScriptAPIResults out(results);
     GamePlayer* user = LocalUser(args);
-    const AIVariable* variable = nullptr;
-    if (user != nullptr) {
-        WrappedString name(args.Text(1));
-        variable = user->FindEnvironmentVariable(name.Get());
-    }
-    // Variables carry no storage status of their own yet: a known one is 0.
-    out.Unsigned(variable != nullptr ? 0u : 1u);
+    out.Unsigned(user != nullptr ? ScriptAPIUser::GetEnvironmentVariableStatus(user, args.Text(1)) : 1u);
     return out.Done();
 }

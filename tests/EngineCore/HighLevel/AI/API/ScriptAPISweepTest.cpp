@@ -200,6 +200,7 @@ TEST(ScriptAPISweep, SettersAndGettersRoundTrip) {
         ScriptTestHost host;
         for (const ScriptAPIRoundTrip& roundTrip : row.cases) {
             ScriptTestHost::Scope scope(host);
+            host.AnyOfKind(AIModelManager::kHandleUser);  // the current user
             std::deque<std::string> texts;
             std::vector<Value> set;
             std::vector<Value> get;

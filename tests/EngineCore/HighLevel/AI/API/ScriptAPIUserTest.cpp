@@ -15,6 +15,7 @@
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/HighLevel/Terrain/Terrain.h"
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
 #include "support/AIProbeModel.h"
 #include "support/LogRecorder.h"
@@ -542,4 +543,32 @@ TEST(ScriptAPIUserState, SetSceneSwitchesLocalUsersOnlyAndRefusesUnsafeNames) {
     EXPECT_EQ(r.log, std::vector<std::string>{"Changing user 1 scene to : 'Nowhere'"});
     EXPECT_EQ(player->GetScene(), nullptr);
     EXPECT_FALSE(Boolean(host.Call(Slot::user_preloadScene, {user, host.S("Nowhere")})));
+}
+
+TEST(ScriptAPIUserState, SetSceneGivesTheTerrainFolderOnlyAsTheThirdOfThree) {
+    Host host;
+    GamePlayer* player = host.AddUser(1);
+    host.AddObject(20, 1);
+    Scene* hills = host.AddScene("Hills", true);
+    ASSERT_TRUE(hills->CreateTerrain());
+    Host::Scope scope(host);
+    const Value user = host.H(kUser, player);
+    struct Case {
+        std::vector<const char*> arguments;
+        const char* path;
+    };
+    const Case cases[] = {
+        {{"Hills", "Tex"}, "Tex/"},
+        {{"Hills", "Other", "x"}, "Tex/"},
+        {{"Hills"}, "Tex/"},
+    };
+    for (const Case& c : cases) {
+        host.Call(Slot::user_setScene, {user, host.S("HostScene1")});
+        std::vector<Value> arguments = {user};
+        for (const char* text : c.arguments) {
+            arguments.push_back(host.S(text));
+        }
+        EXPECT_EQ(HandleObject(host, host.Call(Slot::user_setScene, arguments).results[0]), hills);
+        EXPECT_STREQ(hills->GetTerrain()->GetTexturePath().GetText(), c.path) << c.arguments.size();
+    }
 }
