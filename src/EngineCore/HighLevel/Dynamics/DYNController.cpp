@@ -412,7 +412,7 @@ void DYNController::SetState(u16 flag, bool on, u32 change) {
 }
 
 bool DYNController::SetMass(float mass) {
-    if (!Finite(mass) || !(mass > 0.0f)) {
+    if (!Finite(mass) || !(mass >= 0.0f)) {
         return Refuse("mass");
     }
     if (mass == kStaticMass) {
@@ -765,8 +765,8 @@ void DYNController::ApplyChanges(float updateTime) {
         ApplyJointValues();
     }
     mTimeSinceLastCollision += updateTime;
+    // The last contacts stay until a step records new ones.
     mStepContacts.Clear(false);
-    mLastContacts.Clear(false);
 }
 
 void DYNController::ApplyForces(float stepTime) {
