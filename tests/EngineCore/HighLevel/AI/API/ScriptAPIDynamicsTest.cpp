@@ -385,6 +385,25 @@ TEST_F(ScriptDynamics, ForcesActInTheirSpace) {
     EXPECT_TRUE(host.GetLog().Contains("dynamics.addForce : invalid argument 2 (not finite)"));
 }
 
+TEST_F(ScriptDynamics, PushesOfTheLargestFloatLeaveTheBodyFinite) {
+    // Each is finite, but their sums overflow a float.
+    const float most = DYNController::kStaticMass;
+    Value h;
+    Object* o = Body({0, 1, 0}, &h);
+    Enable(h);
+    manager->Update(kFrame);
+    Call(Slot::dynamics_addForce, {h, N(most), N(0), N(0), N(0)});
+    Call(Slot::dynamics_addForce, {h, N(most), N(0), N(0), N(0)});
+    Call(Slot::dynamics_addAngularImpulse, {h, N(0), N(most), N(most), N(0)});
+    Call(Slot::dynamics_addLinearImpulse, {h, N(0), N(-most), N(0), N(2)});
+    for (int i = 0; i < 4; ++i) {
+        manager->Update(kFrame);
+    }
+    const Vector3 at = o->GetTransform().GetTranslation();
+    EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
+    EXPECT_TRUE(host.GetLog().Contains("Dynamics: forces out of range refused"));
+}
+
 TEST_F(ScriptDynamics, VelocitiesReadBackInTheAskedSpace) {
     Value h;
     Object* o = Body({0, 0, 0}, &h);
