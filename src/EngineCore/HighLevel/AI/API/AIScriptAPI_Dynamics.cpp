@@ -75,6 +75,16 @@ bool SizeArg(const ScriptAPIArguments& args, u32 index, float* out) {
     return true;
 }
 
+// Shapes compare the sizes as passed: a negative size never matches the
+// stored absolute value, so a body of that kind is replaced (its joints
+// and body go, and it is built again).
+void ReplaceWhenNegative(DYNController* c, u8 kind, bool negative) {
+    if (c != nullptr && negative && c->GetBodyType() == kind) {
+        c->Clear();
+        c->RaiseChangeFlags(DYNController::kChangeShape);
+    }
+}
+
 // A direction given in space code into world space: 1 from the parent's
 // frame, 2 from the object's own; rotation and shear only.
 Vector3 DirectionToWorld(const Object* object, Vector3 v, u32 space) {
@@ -349,6 +359,7 @@ i32 AIAPI::dynamics::createSphereBody(i32 argc, const Value* arguments, Value* r
     Object* object = ObjectArg(args);
     float radius = 0.0f;
     DYNController* c = object != nullptr && SizeArg(args, 1, &radius) ? object->CreateDynamicsController() : nullptr;
+    ReplaceWhenNegative(c, DYNController::kBodySphere, radius < 0.0f);
     out.Boolean(c != nullptr && c->CreateSphereBody(radius));
     return out.Done();
 }
@@ -361,6 +372,7 @@ i32 AIAPI::dynamics::createBoxBody(i32 argc, const Value* arguments, Value* resu
     const bool usable = object != nullptr && SizeArg(args, 1, &size[0]) && SizeArg(args, 2, &size[1]) &&
                         SizeArg(args, 3, &size[2]);
     DYNController* c = usable ? object->CreateDynamicsController() : nullptr;
+    ReplaceWhenNegative(c, DYNController::kBodyBox, size[0] < 0.0f || size[1] < 0.0f || size[2] < 0.0f);
     out.Boolean(c != nullptr && c->CreateBoxBody({size[0], size[1], size[2]}));
     return out.Done();
 }
@@ -373,6 +385,7 @@ i32 AIAPI::dynamics::createCapsuleBody(i32 argc, const Value* arguments, Value* 
     float length = 0.0f;
     const bool usable = object != nullptr && SizeArg(args, 1, &radius) && args.FiniteNumber(2, &length);
     DYNController* c = usable ? object->CreateDynamicsController() : nullptr;
+    ReplaceWhenNegative(c, DYNController::kBodyCapsule, radius < 0.0f || length < 0.0f);
     out.Boolean(c != nullptr && c->CreateCapsuleBody(radius, length, args.Byte(3)));
     return out.Done();
 }

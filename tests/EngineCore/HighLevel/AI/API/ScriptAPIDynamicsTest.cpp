@@ -142,6 +142,10 @@ TEST_F(ScriptDynamics, BodiesAreCreatedKeptReplacedAndDestroyed) {
         {"sphere on a box", {Slot::dynamics_createSphereBody, {N(1)}}, 0},
         {"capsule", {Slot::dynamics_createCapsuleBody, {N(1), N(2), N(1)}}, 0},
         {"same capsule", {Slot::dynamics_createCapsuleBody, {N(1), N(2), N(257)}}, 1},
+        {"a negative size never matches", {Slot::dynamics_createCapsuleBody, {N(-1), N(2), N(1)}}, 0},
+        {"box of negative sizes", {Slot::dynamics_createBoxBody, {N(-1), N(2), N(3)}}, 0},
+        {"the same again", {Slot::dynamics_createBoxBody, {N(-1), N(2), N(3)}}, 0},
+        {"the same given positive", {Slot::dynamics_createBoxBody, {N(1), N(2), N(3)}}, 1},
     };
     for (const Reshape& r : reshapes) {
         Call(Slot::dynamics_destroyJoint, {a, host.S("j")});
@@ -149,6 +153,16 @@ TEST_F(ScriptDynamics, BodiesAreCreatedKeptReplacedAndDestroyed) {
         EXPECT_TRUE(Boolean(On(a, r.step))) << r.what;
         EXPECT_EQ(c->GetJointCount(), r.jointsLeft) << r.what;
     }
+
+    // A body replaced by the same shape is built again.
+    Enable(a);
+    manager->Update(kFrame);
+    ASSERT_NE(c->GetBody(), nullptr);
+    Call(Slot::dynamics_createBoxBody, {a, N(-1), N(2), N(3)});
+    EXPECT_EQ(c->GetBody(), nullptr);
+    manager->Update(kFrame);
+    EXPECT_NE(c->GetBody(), nullptr);
+    EXPECT_EQ(c->GetShapeSize().x, 1.0f);
 
     // Composite: parts are kept by a second create; finalize needs a part.
     EXPECT_TRUE(Boolean(Call(Slot::dynamics_createCompositeBody, {a})));
