@@ -14,11 +14,14 @@
 // Calls to slots outside the catalogue, outside the families the filter
 // names (null: every catalogued family), or to functions that take raw
 // addresses are skipped. Each call must return 0-32 results and leave the
-// rest of the array alone; a breach traps.
+// rest of the array alone; a breach traps. A target may hand its own
+// object handles (taken in turn wherever a live object is selected) and a
+// step to run after each call.
 
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,9 @@
 class ScriptAPICallDecoder {
 public:
     ScriptAPICallDecoder(const uint8_t* data, size_t size) : mData(data), mSize(size) {}
+
+    void SetObjects(std::vector<OVXX::AIVariable> objects) { mObjects = std::move(objects); }
+    void SetAfterEachCall(std::function<void()> step) { mAfterEachCall = std::move(step); }
 
     // families: comma-separated family names, or null for all.
     void Run(ScriptTestHost& host, const char* families) {
@@ -95,6 +101,9 @@ private:
                     AIModelManager::ForgetHandles(&dead);
                     return handle;
                 }
+                if (selector - 1u == AIModelManager::kHandleObject && !mObjects.empty()) {
+                    return mObjects[mNextObject++ % mObjects.size()];
+                }
                 if (selector <= 17) {
                     return host.AnyOfKind(selector - 1u);
                 }
@@ -128,10 +137,16 @@ private:
         for (int32_t i = noResults ? 0 : count; i < 32; ++i) {
             FuzzCheck(results[i].type == kSentinel);
         }
+        if (mAfterEachCall) {
+            mAfterEachCall();
+        }
     }
 
     const uint8_t* mData;
     size_t mSize;
     size_t mAt = 0;
     std::deque<std::string> mTexts;
+    std::vector<OVXX::AIVariable> mObjects;
+    size_t mNextObject = 0;
+    std::function<void()> mAfterEachCall;
 };

@@ -113,6 +113,7 @@ std::vector<ScriptAPICatalogueRow> Load() {
             row.noResult |= flag == "noresult";
             row.raw |= flag == "raw";
             row.fixture |= flag == "fixture";
+            row.body |= flag == "body";
         }
         rows.push_back(std::move(row));
     }

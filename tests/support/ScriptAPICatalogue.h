@@ -37,6 +37,7 @@ struct ScriptAPICatalogueRow {
     bool noResult = false;
     bool raw = false;
     bool fixture = false;
+    bool body = false;  // round trips need a dynamics body on the object
     int line = 0;  // in the file, for messages
 
     std::string Family() const { return function.substr(0, function.find('.')); }

@@ -412,7 +412,7 @@ void DYNController::SetState(u16 flag, bool on, u32 change) {
 }
 
 bool DYNController::SetMass(float mass) {
-    if (!Finite(mass) || !(mass > 0.0f)) {
+    if (!Finite(mass) || !(mass >= 0.0f)) {
         return Refuse("mass");
     }
     if (mass == kStaticMass) {
@@ -765,9 +765,28 @@ void DYNController::ApplyChanges(float updateTime) {
         ApplyJointValues();
     }
     mTimeSinceLastCollision += updateTime;
+    // The last contacts stay until a step records new ones.
     mStepContacts.Clear(false);
-    mLastContacts.Clear(false);
 }
+
+namespace {
+
+// Float sums past this (the largest float doubled, say) would leave ODE
+// with infinities that stop the process.
+constexpr dReal kForceLimit = 1e30;
+
+// impulse / step + force * k in double; 0 (usable cleared) for a sum that
+// overflowed to an infinity, and within the limit.
+dReal StepForce(float impulse, float force, dReal inverseStep, dReal k, bool& usable) {
+    if (!std::isfinite(impulse) || !std::isfinite(force)) {
+        usable = false;
+        return 0;
+    }
+    const dReal v = static_cast<dReal>(impulse) * inverseStep + static_cast<dReal>(force) * k;
+    return v < -kForceLimit ? -kForceLimit : (v > kForceLimit ? kForceLimit : v);
+}
+
+}  // namespace
 
 void DYNController::ApplyForces(float stepTime) {
     if (mBody != nullptr) {
@@ -777,16 +796,30 @@ void DYNController::ApplyForces(float stepTime) {
             dBodySetLinearVel(mBody, 0, 0, 0);
             dBodySetAngularVel(mBody, 0, 0, 0);
         } else {
-            const float k = 1.0f / (static_cast<float>(mFramesWithoutStep) + 1.0f);
-            const float inverseStep = 1.0f / stepTime;
-            const Vector3 force = mLinearImpulseSum * inverseStep + mForceSum * k;
-            const Vector3 torque = mAngularImpulseSum * inverseStep + mTorqueSum * k;
-            if (force.Length() >= 1e-6f || torque.Length() >= 1e-6f) {
+            const dReal k = 1.0 / (static_cast<dReal>(mFramesWithoutStep) + 1.0);
+            const dReal inverseStep = 1.0 / static_cast<dReal>(stepTime);
+            dReal force[3];
+            dReal torque[3];
+            bool usable = true;
+            const float linearImpulse[3] = {mLinearImpulseSum.x, mLinearImpulseSum.y, mLinearImpulseSum.z};
+            const float angularImpulse[3] = {mAngularImpulseSum.x, mAngularImpulseSum.y, mAngularImpulseSum.z};
+            const float forceSum[3] = {mForceSum.x, mForceSum.y, mForceSum.z};
+            const float torqueSum[3] = {mTorqueSum.x, mTorqueSum.y, mTorqueSum.z};
+            for (int i = 0; i < 3; ++i) {
+                force[i] = StepForce(linearImpulse[i], forceSum[i], inverseStep, k, usable);
+                torque[i] = StepForce(angularImpulse[i], torqueSum[i], inverseStep, k, usable);
+            }
+            if (!usable) {
+                Log::Warning(kLogCategory, "Dynamics: forces out of range refused");
+            }
+            const dReal sum = std::fabs(force[0]) + std::fabs(force[1]) + std::fabs(force[2]) +
+                              std::fabs(torque[0]) + std::fabs(torque[1]) + std::fabs(torque[2]);
+            if (sum >= 1e-6) {
                 if (!dBodyIsEnabled(mBody)) {
                     dBodyEnable(mBody);
                 }
-                dBodySetForce(mBody, force.x, force.y, force.z);
-                dBodySetTorque(mBody, torque.x, torque.y, torque.z);
+                dBodySetForce(mBody, force[0], force[1], force[2]);
+                dBodySetTorque(mBody, torque[0], torque[1], torque[2]);
             }
         }
         TurnHinge2Wheels();

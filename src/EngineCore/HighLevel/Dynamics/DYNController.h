@@ -161,10 +161,18 @@ public:
     void SetGravityEnabled(bool on) { SetState(kStateGravity, on, kChangeGravity); }
     void SetAutoIdleEnabled(bool on) { SetState(kStateAutoIdle, on, kChangeAutoIdle); }
     void SetIdle(bool on) { SetState(kStateIdle, on, kChangeIdle); }
+    // The static switch alone (the stored mass stays); nothing is raised
+    // when it already matches.
+    void SetStatic(bool on) {
+        if (HasState(kStateStatic) != on) {
+            SetState(kStateStatic, on, kChangeStatic);
+        }
+    }
 
     float GetMass() const { return mMass; }
     // The largest float sets the static flag without storing; any other
-    // mass clears it and is stored.
+    // mass (0 included: the body then keeps the mass it has) clears it and
+    // is stored.
     bool SetMass(float mass);
     float GetFriction() const { return mFriction; }
     bool SetFriction(float friction);

@@ -271,7 +271,7 @@ bool DYNController::CreateJoint(u32 key, Object* other, u8 kind) {
                 const Vector3 d = otherAt - ownerAt;
                 const float length = d.Length();
                 const Vector3 unit = d * (1.0f / length);
-                axis = length > kSliderMinimumDistance && Finite(unit) ? localDirection(unit) : Vector3{0.0f, 0.0f, 0.0f};
+                axis = length > kSliderMinimumDistance && Finite(unit) ? localDirection(unit) : up;
             }
             Put(v, kSliderAxis, axis);
             PutStops(v, kSliderLow);

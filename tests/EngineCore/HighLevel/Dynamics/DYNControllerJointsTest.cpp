@@ -121,11 +121,11 @@ TEST_F(Joints, CreationDefaultsOverTheFiveKinds) {
     ASSERT_TRUE(c->CreateSliderJoint(2, nullptr));
     ExpectValues(*c->FindJoint(2), {0, 1, 0}, "slider to the world");
 
-    // Coincident objects, or nearly: no slider direction.
+    // Coincident objects, or nearly: the owner's own Y axis.
     Object* near = nullptr;
     Make({1.0f, 2.0f, 3.0f + 1e-6f}, &near);
     ASSERT_TRUE(c->CreateSliderJoint(3, near));
-    ExpectValues(*c->FindJoint(3), {0, 0, 0}, "slider between coincident objects");
+    ExpectValues(*c->FindJoint(3), {0, 1, 0}, "slider between coincident objects");
 
     // A joint to itself is refused.
     EXPECT_FALSE(c->CreateBallJoint(4, owner));
@@ -600,7 +600,8 @@ TEST_F(Joints, UnusableAxesLeaveTheRecordUnbuiltUntilMended) {
     DYNController* c = Still({0.0f, 0.0f, 0.0f});
     Still({0.0f, 0.0f, 0.0f}, &otherObject);
     LogRecorder log;
-    ASSERT_TRUE(c->CreateSliderJoint(1, otherObject));  // coincident: zero axis
+    ASSERT_TRUE(c->CreateSliderJoint(1, otherObject));
+    ASSERT_TRUE(c->SetSliderJointAxis(1, {0.0f, 0.0f, 0.0f}));  // zero axis
     ASSERT_TRUE(c->CreateHinge2Joint(2, otherObject));
     ASSERT_TRUE(c->SetHinge2JointAxis2(2, {0.0f, -3.0f, 0.0f}));  // parallel to axis 1
     ASSERT_TRUE(c->CreateUniversalJoint(3, otherObject));

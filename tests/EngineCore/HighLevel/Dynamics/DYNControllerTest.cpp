@@ -44,7 +44,6 @@ TEST(ControllerInput, RefusedValuesKeepTheStoredOnes) {
         EXPECT_FALSE(c.CreateSphereBody(v));
         EXPECT_FALSE(c.CreateCapsuleBody(1.0f, v, 1));
     }
-    EXPECT_FALSE(c.SetMass(0.0f));
     EXPECT_FALSE(c.SetMass(-2.0f));
     EXPECT_FALSE(c.CreateSphereBody(0.0f));
     EXPECT_FALSE(c.CreateBoxBody({1.0f, 0.0f, 1.0f}));
@@ -54,6 +53,10 @@ TEST(ControllerInput, RefusedValuesKeepTheStoredOnes) {
     EXPECT_EQ(c.GetBodyType(), 0u);
     EXPECT_EQ(c.GetChangeFlags(), 0xF9FFFFFFu) << "nothing raised";
     EXPECT_GT(log.CountPrefix("Dynamics: "), 0);
+
+    // A mass of 0 is stored (the body keeps the mass it has).
+    EXPECT_TRUE(c.SetMass(0.0f));
+    EXPECT_EQ(c.GetMass(), 0.0f);
 
     // Negative sizes are taken as their absolute values.
     EXPECT_TRUE(c.CreateBoxBody({-1.0f, 2.0f, -3.0f}));

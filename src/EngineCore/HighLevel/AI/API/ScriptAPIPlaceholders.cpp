@@ -161,6 +161,9 @@
 #define KORVA_DONE_hashtable KORVA_DONE
 #define KORVA_DONE_string KORVA_DONE
 
+// dynamics: whole family
+#define KORVA_DONE_dynamics KORVA_DONE
+
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0
 

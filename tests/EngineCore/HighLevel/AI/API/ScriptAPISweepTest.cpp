@@ -208,6 +208,9 @@ TEST(ScriptAPISweep, SettersAndGettersRoundTrip) {
                 set.push_back(host.AnyOfKind(row.arguments[0].handleKind));
                 get.push_back(set.back());
             }
+            if (row.body) {
+                host.Call(Slot::dynamics_createSphereBody, {set[0], ScriptTestHost::N(1.0f)});
+            }
             for (size_t i = 0; i < roundTrip.values.size(); ++i) {
                 set.push_back(CatalogueValue(roundTrip.values[i], texts));
                 if (i + 1 < roundTrip.values.size()) {
