@@ -12,6 +12,7 @@
 #include "support/ByteHelpers.h"
 #include "support/MathExpect.h"
 #include "support/MemoryFile.h"
+#include "support/TrailFileWriter.h"
 
 namespace {
 
@@ -234,15 +235,13 @@ TEST_F(TrailInstance, ChunkBytesAndMissingTrail) {
     File out;
     ASSERT_TRUE(OpenMemoryFile(out, ""));
     ASSERT_TRUE(t.Save(out));
-    std::string golden;
-    AppendU32LE(golden, 1 + 4 + 6 + 24);
-    golden += '\x01';
-    AppendLengthAndText(golden, "ribbon");
-    for (float v : {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f}) {
-        AppendFloatLE(golden, v);
-    }
     const std::string bytes = MemoryFileBytes(out);
-    EXPECT_EQ(UpperHex(bytes), UpperHex(golden));
+    EXPECT_EQ(UpperHex(bytes), "23000000"  // size: 1 + 4 + 6 + 24
+                               "01"
+                               "06000000726962626F6E"
+                               "0000803F0000004000004040"
+                               "000080400000A0400000C040");
+    EXPECT_EQ(bytes, TrailInstanceChunkBytes("ribbon", {1.0f, 2.0f, 3.0f}, {4.0f, 5.0f, 6.0f}));
 
     GFXPolygonTrailInstance back;
     File in;
