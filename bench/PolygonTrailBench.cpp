@@ -101,6 +101,7 @@ void Ours_TrailDraw(benchmark::State& state) {
         return;
     }
     GFXDevice* device = Scene::Device();
+    device->BeginFrame(true, true, true);
     scene.Project();
     for (auto _ : state) {
         if (!device->BeginPolygonTrails()) {
@@ -160,7 +161,8 @@ void Peer_TrailDraw(benchmark::State& state) {
         state.SkipWithError("no device");
         return;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The window's target, as the device draws into it.
+    Scene::Device()->BeginFrame(true, true, true);
     const GLuint program = glCreateProgram();
     glAttachShader(program, Compile(GL_VERTEX_SHADER, kPeerVertex));
     glAttachShader(program, Compile(GL_FRAGMENT_SHADER, kPeerFragment));
