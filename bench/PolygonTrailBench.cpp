@@ -195,6 +195,7 @@ void Peer_TrailDraw(benchmark::State& state) {
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glViewport(0, 0, kSize, kSize);
+    glDisable(GL_SCISSOR_TEST);
 
     const GFXPolygonTrail* trail = scene.trail;
     const float m = static_cast<float>(trail->GetMiddlePosition()) / 255.0f;
