@@ -58,6 +58,7 @@ const char* const kFragmentTexture =
 }  // namespace
 
 void InstallSpecialProgramTexts() {
+    GFXDevice::SetSpecialProgramText(false, 5, kVertexOverlay);
     GFXDevice::SetSpecialProgramText(false, 7, kVertexOverlay);
     GFXDevice::SetSpecialProgramText(false, 9, kVertexPosition);
     GFXDevice::SetSpecialProgramText(false, 59, kVertexEmissive);
@@ -65,6 +66,7 @@ void InstallSpecialProgramTexts() {
     GFXDevice::SetSpecialProgramText(true, 62, kFragmentColor);
     GFXDevice::SetSpecialProgramText(true, 64, kFragmentWhite);
     GFXDevice::SetSpecialProgramText(true, 93, kFragmentTexture);
+    GFXDevice::SetSpecialProgramText(true, 103, kFragmentTextureColor);
 }
 
 void RemoveSpecialProgramTexts() {

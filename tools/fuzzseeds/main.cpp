@@ -7,7 +7,7 @@
 // <folder>/navigation_section, texture files and clips into
 // <folder>/texture_*, scene files into <folder>/scene_file, and light-map
 // and music sections into <folder>/lightmap_section and
-// <folder>/music_section.
+// <folder>/music_section, and trails into <folder>/trail_file.
 
 #include <cstdio>
 #include <cstring>
@@ -46,6 +46,8 @@
 
 // TextureSeeds.cpp: the texture file and clip targets.
 bool WriteTextureSeeds(const std::filesystem::path& root);
+// TrailSeeds.cpp: the polygon trail target.
+bool WriteTrailSeeds(const std::filesystem::path& folder);
 
 namespace {
 
@@ -506,8 +508,9 @@ int main(int argc, char** argv) {
     const bool scenes = WriteSceneSeeds(root / "scene_file");
     const bool lightmaps = WriteLightmapSeeds(root / "lightmap_section");
     const bool musics = WriteMusicSeeds(root / "music_section");
+    const bool trails = WriteTrailSeeds(root / "trail_file");
     return packs && files && records && materials && sectors && instances && textures && navigation && scenes &&
-                   lightmaps && musics
+                   lightmaps && musics && trails
                ? 0
                : 1;
 }

@@ -152,7 +152,7 @@ TEST_F(ObjectSfx, LoadByVersionDropsMissingSystems) {
     ASSERT_TRUE(LoadBytes(sfx, Chunk(emitters + trails), 25));
     EXPECT_EQ(sfx->GetParticleSystemCount(), 2u);
     ASSERT_EQ(sfx->GetPolygonTrailCount(), 1u);
-    EXPECT_EQ(sfx->GetPolygonTrailAt(0)->GetPolygonTrail(), ribbon);
+    EXPECT_EQ(sfx->GetPolygonTrailAt(0)->GetTrail(), ribbon);
     EXPECT_TRUE(Vector3Near(sfx->GetPolygonTrailAt(0)->GetSecondPoint(), {0, 2, 0}, 0.0f));
 
     // A trail chunk naming a particle system (found among the temporary

@@ -112,7 +112,7 @@ GFXPolygonTrailInstance* ObjectSfxAttributes::AddPolygonTrail(GFXPolygonTrail* t
     if (instance == nullptr) {
         return nullptr;
     }
-    instance->SetPolygonTrail(trail);
+    instance->SetTrail(trail);
     instance->SetTransform(GetOwner() != nullptr ? &GetOwner()->GetTransform() : nullptr);
     if (mTrails.Add(instance) < 0) {
         MEM_DELETE(instance);
@@ -253,7 +253,7 @@ bool ObjectSfxAttributes::CopyFrom(const Object& other) {
     }
     for (u32 i = 0; i < from->mTrails.GetCount(); ++i) {
         const GFXPolygonTrailInstance* source = from->mTrails[i];
-        GFXPolygonTrailInstance* trail = AddPolygonTrail(source->GetPolygonTrail());
+        GFXPolygonTrailInstance* trail = AddPolygonTrail(source->GetTrail());
         if (trail != nullptr) {
             trail->SetFirstPoint(source->GetFirstPoint());
             trail->SetSecondPoint(source->GetSecondPoint());
@@ -308,9 +308,9 @@ bool ObjectSfxAttributes::GetBoundingBox(Box& out) {
         node.LocalToGlobal(b, true, true, true, true);
         grow(a);
         grow(b);
-        if (trail->GetLiveSegmentCount() != 0) {
-            grow(trail->GetSegmentBox().min);
-            grow(trail->GetSegmentBox().max);
+        if (trail->GetLiveSectionCount() != 0) {
+            grow(trail->GetBounds().min);
+            grow(trail->GetBounds().max);
         }
     }
     out = box;

@@ -13,6 +13,7 @@
 //  [SECTION] Window and display queries    GFXDevice_Init.cpp
 //  [SECTION] Bound geometry and draws      GFXDevice_Draw.cpp
 //  [SECTION] Rings and caches              GFXDevice_Rings.cpp
+//  [SECTION] Polygon trails                GFXDevice_Trails.cpp
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
@@ -24,6 +25,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDeviceTables.h"
 
 class GFXIndexBuffer;
+class GFXPolygonTrailInstance;
 class GFXRenderTarget;
 class GFXTexture;
 class GFXVertexBuffer;
@@ -396,10 +398,20 @@ public:
     // and green, blue 127, alpha 0; the same at every start.
     bool EnsureNoiseTexture();
     static void MakeNoiseTexels(u8 texels[16 * 16 * 4]);
+    // A 4 x 4 opaque white texture, for draws without a texture.
+    bool EnsureWhiteTexture();
     // Lines of the interlace pattern (rows 1: every other row, 0: every
     // other column) into the stencil buffer, inverting the value under
     // each line (GFXDevice_Stencil.cpp).
     bool WriteInterlaceStencil(u8 rows);
+
+    // [SECTION] Polygon trails
+    // The trail pass: triangle strips from the trail ring, one per run of
+    // open sections. Begin fails without the ring or the program.
+    bool BeginPolygonTrails();
+    // True in every case, also when nothing is drawn.
+    bool DrawPolygonTrail(const GFXPolygonTrailInstance* instance, float opacity);
+    bool EndPolygonTrails();
 
     // ---- the device record ----
     GFXVertexBuffer* BoundVertexBuffer = nullptr;
@@ -409,6 +421,7 @@ public:
     SortedHashTable<u64, GFXVertexBuffer*> QuadBufferCache;
     SortedHashTable<u64, GFXVertexBuffer*> EllipseBufferCache;
     GFXTexture* NoiseTexture = nullptr;
+    GFXTexture* WhiteTexture = nullptr;
     SortedHashTable<u64, GFXShaderRecord*> SpecialVertexPrograms;
     SortedHashTable<u64, GFXShaderRecord*> SpecialFragmentPrograms;
     SortedHashTable<GFXProgramPairKey, GFXLinkedProgram*> SpecialLinkedPrograms;

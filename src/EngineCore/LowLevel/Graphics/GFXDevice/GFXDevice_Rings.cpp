@@ -225,4 +225,8 @@ void GFXDevice::ReleaseRingsAndCaches() {
         NoiseTexture->Release();
         NoiseTexture = nullptr;
     }
+    if (WhiteTexture != nullptr) {
+        WhiteTexture->Release();
+        WhiteTexture = nullptr;
+    }
 }

@@ -1,5 +1,5 @@
 // GFXDevice's stock resources, made on first use: the 16 x 16 noise
-// texture of the effect passes.
+// texture of the effect passes and the white texture.
 
 #include <cmath>
 
@@ -42,4 +42,19 @@ void GFXDevice::MakeNoiseTexels(u8 texels[16 * 16 * 4]) {
         texels[4 * i + 3] = 0;
     }
     Random::SetSeed(saved);
+}
+
+bool GFXDevice::EnsureWhiteTexture() {
+    if (WhiteTexture != nullptr) {
+        return true;
+    }
+    ResourceFactory* factory = Kernel::GetInstance()->GetResourceFactory();
+    Resource* made = factory != nullptr ? factory->CreateTemporaryResource(GFXTexture::kType) : nullptr;
+    if (made == nullptr) {
+        return false;
+    }
+    WhiteTexture = static_cast<GFXTexture*>(made);
+    // Without pixels the level is opaque white.
+    WhiteTexture->CreateRGBA(4, 4, 1, 0, 0, 0, nullptr, 3, 1);
+    return true;
 }

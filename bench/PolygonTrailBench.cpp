@@ -1,0 +1,246 @@
+// The trail pass on Mesa's software rasteriser, headless.
+//
+// TrailDraw: one pass of 200 trails of 32 sections each (GFXDevice's
+// Begin / Draw / End), against a raw GLES2 program drawing the same strips:
+// the same per-section colour and width arithmetic into a client array,
+// one glBufferSubData and one glDrawArrays a trail. Both finish the GL
+// queue every pass; the trails are small so that submission, not
+// rasterisation, is what is timed.
+
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+
+#include <cstring>
+#include <vector>
+
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/KernelServiceMaker.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Graphics/GFXPolygonTrail.h"
+#include "EngineCore/LowLevel/Graphics/GFXPolygonTrailInstance.h"
+#include "support/BenchSize.h"
+#include "support/GLHeadless.h"
+#include "support/KernelDoubles.h"
+#include "support/SpecialProgramTexts.h"
+
+namespace {
+
+constexpr u32 kSections = 32;
+constexpr u16 kSize = 256;
+
+u32 TrailCount() {
+    return static_cast<u32>(BenchSize(200, 20));
+}
+
+class Maker : public KernelServiceMaker {
+public:
+    GFXDevice* MakeGraphicsDevice() override { return MEM_NEW(kMemoryTagNone, GFXDevice); }
+};
+
+// A started kernel with a headless device and the trails, made on first
+// use and shut down at exit.
+struct Scene {
+    Scene() {
+        ok = Kernel::GetInstance()->Init(0) && InitHeadlessDevice(Device(), kSize, kSize);
+        InstallSpecialProgramTexts();
+        trail = MEM_NEW(kMemoryTagResources, GFXPolygonTrail);
+        trail->SetAutoStart(true);
+        trail->SetSectionPeriod(-1.0f);
+        trail->SetSectionLifeTime(2.0f);
+        trail->SetMaxSections(kSections);
+        for (u32 t = 0; t < 200; ++t) {
+            GFXPolygonTrailInstance* instance = MEM_NEW(kMemoryTagTrails, GFXPolygonTrailInstance);
+            instance->SetTrail(trail);
+            instance->Update(0.0f);
+            const float x0 = static_cast<float>(t % 20) * 12.0f;
+            const float y0 = static_cast<float>(t / 20) * 24.0f;
+            for (u32 s = 0; s < kSections; ++s) {
+                const float x = x0 + 0.25f * static_cast<float>(s);
+                instance->SetFirstPoint({x, y0, 0.0f});
+                instance->SetSecondPoint({x, y0 + 2.0f, 0.0f});
+                instance->Update(0.05f);
+            }
+            instances.push_back(instance);
+        }
+    }
+    ~Scene() {
+        for (GFXPolygonTrailInstance* instance : instances) {
+            MEM_DELETE(instance);
+        }
+        trail->Release();
+        Device()->ReleaseShaderPrograms();
+        RemoveSpecialProgramTexts();
+        Kernel::GetInstance()->Shutdown();
+    }
+    static GFXDevice* Device() { return Kernel::GetInstance()->GetGraphicsDevice(); }
+    void Project() const {
+        GFXDevice* device = Device();
+        Matrix44::SetOrthographic(device->ProjectionMatrix, {0.0f, 0.0f}, {kSize, kSize}, -1.0f, 1.0f, false);
+        device->ViewMatrix = Matrix44::Identity();
+        device->WorldMatrix = Matrix44::Identity();
+    }
+
+    Maker maker;
+    kernel_doubles::ScopedServiceMaker installed{&maker};
+    bool ok = false;
+    GFXPolygonTrail* trail = nullptr;
+    std::vector<GFXPolygonTrailInstance*> instances;
+};
+
+Scene& TheScene() {
+    static Scene scene;
+    return scene;
+}
+
+void Ours_TrailDraw(benchmark::State& state) {
+    Scene& scene = TheScene();
+    if (!scene.ok) {
+        state.SkipWithError("no device");
+        return;
+    }
+    GFXDevice* device = Scene::Device();
+    device->BeginFrame(true, true, true);
+    scene.Project();
+    for (auto _ : state) {
+        if (!device->BeginPolygonTrails()) {
+            state.SkipWithError("no trail pass");
+            return;
+        }
+        for (u32 t = 0; t < TrailCount(); ++t) {
+            device->DrawPolygonTrail(scene.instances[t], 1.0f);
+        }
+        device->EndPolygonTrails();
+        glFinish();
+    }
+}
+BENCHMARK(Ours_TrailDraw)->Unit(benchmark::kMicrosecond);
+
+// ---- the peer: a plain GLES2 program and buffer ----
+
+struct PeerVertex {
+    float position[3];
+    u8 color[4];
+    float uv[2];
+};
+
+const char* const kPeerVertex =
+    "attribute vec3 aPosition;\n"
+    "attribute vec2 aTexCoord0;\n"
+    "attribute vec4 aColor;\n"
+    "uniform mat4 uProjection;\n"
+    "varying vec2 vTexCoord0;\n"
+    "varying vec4 vColor;\n"
+    "void main() { gl_Position = uProjection * vec4(aPosition, 1.0); vTexCoord0 = aTexCoord0; vColor = aColor; }\n";
+const char* const kPeerFragment =
+    "precision mediump float;\n"
+    "uniform sampler2D uTexture;\n"
+    "varying vec2 vTexCoord0;\n"
+    "varying vec4 vColor;\n"
+    "void main() { gl_FragColor = texture2D(uTexture, vTexCoord0) * vColor; }\n";
+
+GLuint Compile(GLenum kind, const char* text) {
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    return shader;
+}
+
+u8 Lerp3(u32 start, u32 middle, u32 end, u32 shift, float t, float m) {
+    const float s = static_cast<float>((start >> shift) & 0xFF);
+    const float c = static_cast<float>((middle >> shift) & 0xFF);
+    const float e = static_cast<float>((end >> shift) & 0xFF);
+    const float v = t < m ? s * (1.0f - t / m) + c * t / m : c * (1.0f - (t - m) / (1.0f - m)) + e * (t - m) / (1.0f - m);
+    return static_cast<u8>(v > 255.0f ? 255.0f : v);
+}
+
+void Peer_TrailDraw(benchmark::State& state) {
+    Scene& scene = TheScene();
+    if (!scene.ok) {
+        state.SkipWithError("no device");
+        return;
+    }
+    // The window's target, as the device draws into it.
+    Scene::Device()->BeginFrame(true, true, true);
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, Compile(GL_VERTEX_SHADER, kPeerVertex));
+    glAttachShader(program, Compile(GL_FRAGMENT_SHADER, kPeerFragment));
+    glBindAttribLocation(program, 0, "aPosition");
+    glBindAttribLocation(program, 1, "aColor");
+    glBindAttribLocation(program, 2, "aTexCoord0");
+    glLinkProgram(program);
+    glUseProgram(program);
+    const float projection[16] = {2.0f / kSize, 0, 0, 0, 0, 2.0f / kSize, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
+    glUniformMatrix4fv(glGetUniformLocation(program, "uProjection"), 1, GL_FALSE, projection);
+    glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    std::vector<u8> texels(4 * 4 * 4, 0xFF);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, 2048 * sizeof(PeerVertex), nullptr, GL_DYNAMIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PeerVertex), reinterpret_cast<void*>(0));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PeerVertex), reinterpret_cast<void*>(12));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(PeerVertex), reinterpret_cast<void*>(16));
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glViewport(0, 0, kSize, kSize);
+    glDisable(GL_SCISSOR_TEST);
+
+    const GFXPolygonTrail* trail = scene.trail;
+    const float m = static_cast<float>(trail->GetMiddlePosition()) / 255.0f;
+    PeerVertex vertices[2 * kSections + 2];
+    u32 at = 0;
+    for (auto _ : state) {
+        for (u32 t = 0; t < TrailCount(); ++t) {
+            const GFXPolygonTrailInstance* instance = scene.instances[t];
+            const u32 live = instance->GetLiveSectionCount();
+            const u32 capacity = instance->GetCapacity();
+            for (u32 q = 0; q < live; ++q) {
+                const GFXPolygonTrailInstance::Section& s =
+                    instance->GetSections()[(instance->GetFirstSection() + q) % capacity];
+                float age = s.age / trail->GetSectionLifeTime();
+                age = age < 1.0f ? age : 1.0f;
+                const float narrow = 0.5f * age * (1.0f - trail->GetEndWidth());
+                const Vector3 a = s.pointA + (s.pointB - s.pointA) * narrow;
+                const Vector3 b = s.pointB + (s.pointA - s.pointB) * narrow;
+                const float v = static_cast<float>(q) / static_cast<float>(live);
+                u8 color[4];
+                for (u32 c = 0; c < 4; ++c) {
+                    color[c] = Lerp3(trail->GetStartColor(), trail->GetMiddleColor(), trail->GetEndColor(), 24 - 8 * c,
+                                     age, m);
+                }
+                PeerVertex& va = vertices[2 * q];
+                PeerVertex& vb = vertices[2 * q + 1];
+                va = {{a.x, a.y, a.z}, {color[0], color[1], color[2], color[3]}, {0.0f, v}};
+                vb = {{b.x, b.y, b.z}, {color[0], color[1], color[2], color[3]}, {1.0f, v}};
+            }
+            const u32 count = 2 * live;
+            if (at + count > 2048) {
+                at = 0;
+            }
+            glBufferSubData(GL_ARRAY_BUFFER, at * sizeof(PeerVertex), count * sizeof(PeerVertex), vertices);
+            glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(at), static_cast<GLsizei>(count));
+            at += count;
+        }
+        glFinish();
+    }
+    glDeleteBuffers(1, &buffer);
+    glDeleteTextures(1, &texture);
+    glDeleteProgram(program);
+    glUseProgram(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+BENCHMARK(Peer_TrailDraw)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
