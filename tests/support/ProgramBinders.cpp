@@ -183,6 +183,7 @@ bool LitProgramPair::CommitShaderConstants(GFXDevice* device) {
     driver->SetPendingState(D::kDepthCompare, D::kCompareLessEqual);
     driver->SetPendingState(D::kCullEnable, 0);
     driver->SetPendingState(D::kAlphaTestEnable, 0);
+    driver->SetPendingState(D::kDepthWrite, device->AdditivePass != 0 ? 0 : 1);
     if (device->AdditivePass != 0) {
         driver->SetPendingState(D::kBlendEnable, 1);
         driver->SetPendingState(D::kBlendSource, D::kBlendSourceAlpha);
