@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -171,13 +172,16 @@ protected:
         DriverFixture::TearDown();
     }
 
+    // The device keeps pointers: the records are kept here for the test.
     void Add(const std::vector<GFXLightRecord>& lights) {
-        for (const GFXLightRecord& light : lights) {
+        mKept.push_back(lights);
+        for (const GFXLightRecord& light : mKept.back()) {
             Device()->AddLight(&light);
         }
     }
 
     RecordingBinder mBinder;
+    std::list<std::vector<GFXLightRecord>> mKept;
     GFXVertexBuffer* mVertices = nullptr;
     GFXMaterial* mMaterial = nullptr;
 };
