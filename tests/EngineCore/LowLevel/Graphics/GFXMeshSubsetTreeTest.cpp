@@ -9,6 +9,7 @@
 #include <random>
 
 #include "EngineCore/LowLevel/Core/Math/Frustum.h"
+#include "EngineCore/LowLevel/Graphics/GFXMeshSubset.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshSubsetTree.h"
 #include "GFXMeshFixture.h"
 #include "support/LogRecorder.h"
@@ -313,6 +314,28 @@ TEST_F(SubsetTreeTest, BadSubsetsAreRefusedAndLeaveAnEmptyTree) {
     for (GFXIndexBuffer* b : {empty, pastEnd, wide}) {
         b->Release();
     }
+}
+
+TEST_F(SubsetTreeTest, SubsetsKeepATreeOnlyWhenItBuilds) {
+    GFXMeshSubset subset;
+    GFXVertexBuffer* zeros = MakeVertices(std::vector<Vector3>(3, {0, 0, 0}));
+    subset.SetVertexBuffer(zeros);
+    EXPECT_FALSE(subset.BuildCullingData(32));
+    EXPECT_EQ(subset.GetFlags() & GFXMeshSubset::kFlagCulling, 0u);
+    EXPECT_EQ(subset.GetCullingData(), nullptr);
+
+    const Mesh mesh = RandomMesh(11, 60);
+    GFXVertexBuffer* vertices = MakeVertices(mesh.positions);
+    GFXIndexBuffer* indices = MakeIndices(mesh.Flat());
+    subset.SetVertexBuffer(vertices);
+    subset.SetIndexBuffer(indices);
+    ASSERT_TRUE(subset.BuildCullingData(32));
+    EXPECT_NE(subset.GetFlags() & GFXMeshSubset::kFlagCulling, 0u);
+    ASSERT_NE(subset.GetCullingData(), nullptr);
+    ExpectTreeHolds(*subset.GetCullingData(), mesh.positions, mesh.triangles);
+    zeros->Release();
+    vertices->Release();
+    indices->Release();
 }
 
 }  // namespace
