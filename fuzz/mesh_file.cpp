@@ -16,7 +16,12 @@
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Core/Math/Frustum.h"
+#include "EngineCore/LowLevel/Graphics/GFXIndexBuffer.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
+#include "EngineCore/LowLevel/Graphics/GFXMeshSubset.h"
+#include "EngineCore/LowLevel/Graphics/GFXMeshSubsetTree.h"
+#include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 #include "support/FuzzKernel.h"
 #include "support/MemoryFile.h"
 
@@ -68,6 +73,34 @@ void CastThroughColliders(GFXMesh* mesh) {
     object->Release();
 }
 
+// Each subset's tree, collected into an output of its index count through
+// a fixed view.
+void CollectThroughTrees(GFXMesh* mesh) {
+    Matrix44 projection;
+    Matrix44::SetPerspective(projection, 1.2f, 1.0f, 0.1f, 100.0f, false);
+    Matrix44 view = Matrix44::Identity();
+    view.m[14] = -5.0f;
+    Frustum frustum;
+    frustum.SetFromMatrices(view, projection);
+    for (u32 i = 0; i < mesh->GetSubsetCount(); ++i) {
+        GFXMeshSubsetTree tree;
+        const GFXMeshSubset* subset = mesh->GetSubset(i);
+        if (!tree.Build(subset->GetVertexBuffer(), subset->GetIndexBuffer(), 32)) {
+            FuzzCheck(tree.nodes.GetCount() == 0);
+            continue;
+        }
+        const GFXIndexBuffer* source = subset->GetIndexBuffer();
+        const u32 count = source != nullptr ? source->GetCount() : subset->GetVertexBuffer()->GetCount();
+        GFXIndexBuffer* output = nullptr;
+        if (GFXIndexBuffer::Create(2, 1, 0, count, &output)) {
+            if (tree.CollectVisibleIndices(output, frustum, nullptr)) {
+                FuzzCheck(output->GetDrawCount() <= count);
+            }
+            output->Release();
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -112,6 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
         CastThroughColliders(mesh);
+        CollectThroughTrees(mesh);
     }
     mesh->Release();
     return 0;

@@ -320,7 +320,8 @@ bool GFXMaterial::Equals(const GFXMaterial* other) const {
             return false;
         }
     }
-    return SameFactor(mExtraFactor, other->mExtraFactor) && mExtraByte == other->mExtraByte;
+    return SameFactor(mExtraFactor, other->mExtraFactor) && mExtraByte == other->mExtraByte &&
+           mProgramOption == other->mProgramOption && mShadingMode == other->mShadingMode;
 }
 
 bool GFXMaterial::CollectDependencies(i32 typeFilter, ResourceReferenceList& list, bool selectedOnly,

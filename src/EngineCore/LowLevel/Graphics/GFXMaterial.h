@@ -202,6 +202,13 @@ public:
     void SetFlag0x80000000(bool on);
     void SetFlag2_0x1(bool on) { SetBit(mFlags2, kFlag2_0x1, on); }
     void SetFlag2_0x20(bool on) { SetBit(mFlags2, kFlag2_0x20, on); }
+    void SetFlags2(u32 value) { mFlags2 = value; }
+    // Bytes the program keys read; 1 in a new material, not stored in the
+    // file.
+    u8 GetProgramOption() const { return mProgramOption; }
+    void SetProgramOption(u8 value) { mProgramOption = value; }
+    u8 GetShadingMode() const { return mShadingMode; }
+    void SetShadingMode(u8 value) { mShadingMode = value; }
     // Vertex colour mode: bit 0x10000 set for mode 2 only.
     void SetFlag0x10000Mode(u8 mode) { SetBit(mFlags, kFlag0x10000, mode == 2); }
     // Bits 28-29: 0 blended, 1 alpha-tested, 2 and 3 further uses.
@@ -286,4 +293,6 @@ private:
     float mBlendFactors[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float mExtraFactor = 1.0f;
     u8 mExtraByte = 0;
+    u8 mProgramOption = 1;
+    u8 mShadingMode = 1;
 };

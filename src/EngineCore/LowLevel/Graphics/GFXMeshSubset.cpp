@@ -214,14 +214,14 @@ void GFXMeshSubset::BindSkinJoints(const GFXSkeleton* skeleton) {
     }
 }
 
-bool GFXMeshSubset::BuildCullingData(u32 leafSize) {
+bool GFXMeshSubset::BuildCullingData(u32 maxDepth) {
     if (mCulling == nullptr) {
         mCulling = MEM_NEW(kMemoryTagMeshes, GFXMeshSubsetTree);
         if (mCulling == nullptr) {
             return false;
         }
     }
-    if (!GFXMeshSubsetTree::Build(*mCulling, mVertexBuffer, mIndexBuffer, leafSize)) {
+    if (!mCulling->Build(mVertexBuffer, mIndexBuffer, maxDepth)) {
         FreeCullingData();
         return false;
     }

@@ -88,7 +88,7 @@ public:
     void ClearSkinJoints();
     void BindSkinJoints(const GFXSkeleton* skeleton);
 
-    bool BuildCullingData(u32 leafSize);
+    bool BuildCullingData(u32 maxDepth);
     void FreeCullingData();
     const GFXMeshSubsetTree* GetCullingData() const { return mCulling; }
 

@@ -28,6 +28,8 @@ TEST_F(MaterialFixture, DefaultsOfANewMaterial) {
     EXPECT_EQ(m->GetDiffuseColor(), 0x7F7F7FFFu);
     EXPECT_EQ(m->GetSpecularColor(), 0x000000FFu);
     EXPECT_EQ(m->GetExtraColor(), 0u);
+    EXPECT_EQ(m->GetProgramOption(), 1u);
+    EXPECT_EQ(m->GetShadingMode(), 1u);
     EXPECT_EQ(m->GetShininess(), 128);
     EXPECT_EQ(m->GetOpacity(), 255);
     EXPECT_EQ(m->GetParameterA(), 127);
@@ -408,6 +410,9 @@ TEST_F(MaterialFixture, EqualsComparesMembersBlocksByPointerFactorsWithinToleran
         {"blend factor 3", [](GFXMaterial* m) { m->SetBlendFactor(3, 1.0001f); }},
         {"extra factor", [](GFXMaterial* m) { m->SetExtraFactor(0.5f); }},
         {"extra byte", [](GFXMaterial* m) { m->SetExtraByte(9); }},
+        {"program option", [](GFXMaterial* m) { m->SetProgramOption(4); }},
+        {"shading mode", [](GFXMaterial* m) { m->SetShadingMode(8); }},
+        {"flags2 word", [](GFXMaterial* m) { m->SetFlags2(0x21); }},
     };
     for (const auto& [name, change] : changes) {
         SCOPED_TRACE(name);

@@ -29,6 +29,9 @@ struct Box {
         min = {p.x < min.x ? p.x : min.x, p.y < min.y ? p.y : min.y, p.z < min.z ? p.z : min.z};
         max = {p.x > max.x ? p.x : max.x, p.y > max.y ? p.y : max.y, p.z > max.z ? p.z : max.z};
     }
+    // Separating-axis overlap of the box and the triangle p, q, r
+    // (BoundingVolume.cpp).
+    bool IntersectsTriangle(const Vector3& p, const Vector3& q, const Vector3& r) const;
 };
 
 struct Sphere {

@@ -39,6 +39,8 @@ GFXDevice::~GFXDevice() {
     ReleaseRingsAndCaches();
     SetBoundVertexBuffer(nullptr);
     SetBoundIndexBuffer(nullptr);
+    SetBoundMaterial(nullptr);
+    ResetMaterialOverrides();
     DisplayModes.Clear(true);
 }
 
@@ -98,6 +100,7 @@ bool GFXDevice::Clear(bool color, bool depth, bool stencil, bool applyViewport, 
 
 bool GFXDevice::ResetRenderState() {
     FrameStarted = 0;
+    ClearLightLists();
     GFXDeviceGLES2* driver = GFXDeviceGLES2::Current;
     if (driver == nullptr) {
         return false;
@@ -221,6 +224,7 @@ bool GFXDevice::SetCurrentRenderTarget(GFXRenderTarget* target) {
     if (target == CurrentRenderTarget) {
         return true;
     }
+    ClearLightLists();
     if (target != nullptr) {
         target->AddReference();
     }
@@ -308,5 +312,7 @@ bool GFXDevice::ReleaseFrameResources() {
     }
     SetBoundVertexBuffer(nullptr);
     SetBoundIndexBuffer(nullptr);
+    ClearLightLists();
+    DeferredItems.Clear(false);
     return true;
 }

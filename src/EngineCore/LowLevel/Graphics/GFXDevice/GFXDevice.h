@@ -14,6 +14,7 @@
 //  [SECTION] Bound geometry and draws      GFXDevice_Draw.cpp
 //  [SECTION] Rings and caches              GFXDevice_Rings.cpp
 //  [SECTION] Polygon trails                GFXDevice_Trails.cpp
+//  [SECTION] Lights, projectors, geometry  GFXDevice_Lights.cpp, GFXDevice_Geometry.cpp
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
@@ -22,10 +23,12 @@
 #include "EngineCore/LowLevel/Core/Math/Quaternion.h"
 #include "EngineCore/LowLevel/Core/Math/Vector.h"
 #include "EngineCore/LowLevel/Core/Threads/Timer.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDeviceLights.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDeviceTables.h"
 
 class GFXIndexBuffer;
 class GFXPolygonTrailInstance;
+class GFXMaterial;
 class GFXRenderTarget;
 class GFXTexture;
 class GFXVertexBuffer;
@@ -412,6 +415,44 @@ public:
     // True in every case, also when nothing is drawn.
     bool DrawPolygonTrail(const GFXPolygonTrailInstance* instance, float opacity);
     bool EndPolygonTrails();
+    // [SECTION] Lights, projectors, geometry
+    // Files the light by set and kind; black lights (colour below 256) and
+    // failed growths are dropped.
+    void AddLight(const GFXLightRecord* light);
+    // Appends a projector item (the map is not referenced).
+    void AddProjector(const float box[6], const Matrix44& view, const Matrix44& projection, float nearDistance,
+                      float farDistance, u8 mapKind, Resource* map, u32 color, u8 kind);
+    // Empties the set and pass lists, keeping their storage.
+    void ClearLightLists();
+    // Holds one reference on the material (null empties the slot).
+    bool SetBoundMaterial(GFXMaterial* material);
+    // An override layer: one reference held; kind as a material layer's.
+    void SetLayerTexture(u32 layer, Resource* object, u8 kind);
+    // Colour, specular, layer, coordinate and opacity overrides to neutral.
+    void ResetMaterialOverrides();
+    // The falloff textures and the projector material, made on first use;
+    // true also when the material cannot be made.
+    bool EnsureProjectorResources();
+    // The pass steps through the installed binder; false without one.
+    void SetProgramBinder(GFXProgramBinder* binder) { ProgramBinder = binder; }
+    bool CommitShaderConstants();
+    bool BindFragmentProgram();
+    bool BuildProgramKeys();
+    bool BindVertexProgram();
+    // The bound geometry in its light passes, then its projector passes
+    // (not for outlines); the fourth argument is not read. Always 1.
+    u32 DrawBoundGeometry(u8 outline, u8 reverseCulling, u32 unused, float opacity, float depthBias,
+                          float lineWidth);
+    // The bound geometry once with identity world matrices; 0 for count 0.
+    u32 DrawExternalGeometry(u32 count, const void* first, const void* second);
+    // The light passes of one set (true when every pass was drawn) and the
+    // projector passes, as DrawBoundGeometry runs them.
+    bool DrawLightPasses(u32 set, bool earlier, float depthBias);
+    void DrawProjectorPasses(float depthBias);
+    // A material colour moved toward an override by the override's alpha.
+    static u32 BlendOverrideColor(u32 material, u32 override);
+    // 1 / |inverse range|; 0 below 1e-6.
+    static float LightRange(const GFXLightRecord& light);
 
     // ---- the device record ----
     GFXVertexBuffer* BoundVertexBuffer = nullptr;
@@ -521,6 +562,31 @@ public:
     u8 TakesLightmapUVs = 1;
     u8 PrefersTexCoordFirstLayouts = 0;
     u8 PrebuildInstanceVertexBuffers = 0;
+    // Lights, projectors and per-draw overrides (GFXDevice_Lights.cpp).
+    Array<const GFXLightRecord*, kMemoryTagMisc> LightSets[2][kLightListCount];
+    Array<const GFXLightRecord*, kMemoryTagMisc> LightLists[kLightListCount];
+    Array<GFXProjectorItem, kMemoryTagMisc> DeferredItems;
+    GFXProgramBinder* ProgramBinder = nullptr;
+    GFXMaterial* BoundMaterial = nullptr;
+    GFXMaterial* ProjectorMaterial = nullptr;
+    GFXTexture* ProjectorFalloffTexture = nullptr;
+    GFXTexture* ProjectorFalloffTexture2 = nullptr;
+    u32 EmissiveOverride = 0;
+    u32 AmbientOverride = 0;
+    u32 DiffuseOverride = 0;
+    u32 SpecularOverride = 0;
+    float SpecularFactors[2] = {};
+    Resource* LayerTextures[4] = {};
+    u8 LayerTextureFlags[4] = {};
+    GFXTexCoordModifier TexCoordModifiers[4] = {{0, 0, 1, 1, 0}, {0, 0, 1, 1, 0}, {0, 0, 1, 1, 0}, {0, 0, 1, 1, 0}};
+    float OpacityOverrideValue = 0.0f;
+    float OpacityOverrideAmount = 0.0f;
+    u32 FogColor = 0;
+    u8 OutlineDraw = 0;
+    u8 ReverseCulling = 0;
+    u8 AdditivePass = 0;
+    u8 PerPixelLightingAllowed = 0;
+    u8 ProjectorsEnabled = 0;
 
 private:
     void FillAmbientOcclusionKernel();

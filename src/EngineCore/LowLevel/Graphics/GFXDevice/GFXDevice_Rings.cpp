@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 
@@ -221,6 +222,16 @@ void GFXDevice::ReleaseRingsAndCaches() {
         EllipseBufferCache.GetValueAt(i)->Release();
     }
     EllipseBufferCache.Clear(true);
+    if (ProjectorMaterial != nullptr) {
+        ProjectorMaterial->Release();
+        ProjectorMaterial = nullptr;
+    }
+    for (GFXTexture** falloff : {&ProjectorFalloffTexture, &ProjectorFalloffTexture2}) {
+        if (*falloff != nullptr) {
+            (*falloff)->Release();
+            *falloff = nullptr;
+        }
+    }
     if (NoiseTexture != nullptr) {
         NoiseTexture->Release();
         NoiseTexture = nullptr;

@@ -65,6 +65,7 @@ public:
         kDepthTest = 9,
         kDepthWrite = 10,
         kFogEnable = 11,
+        kFogColor = 12,
         kLightingEnable = 14,
         kPolygonOffsetFill = 16,
         kStencilTest = 17,
