@@ -121,10 +121,11 @@
 #define KORVA_DONE_user_setScene KORVA_DONE
 #define KORVA_DONE_user_preloadScene KORVA_DONE
 
-// table, hashtable, string: whole families
+// table, hashtable, string, xml: whole families
 #define KORVA_DONE_table KORVA_DONE
 #define KORVA_DONE_hashtable KORVA_DONE
 #define KORVA_DONE_string KORVA_DONE
+#define KORVA_DONE_xml KORVA_DONE
 
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0
