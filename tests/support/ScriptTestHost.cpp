@@ -508,9 +508,9 @@ void ScriptTestHost::AddXMLResource(const std::string& name, const std::string& 
     const size_t slash = name.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
     const std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
-    const std::filesystem::path path = mDir.Path() / (folder + "Resources/" +
-                                                      ResourceFactory::GetTypeFolderOf(XMLTemplate::kType) + file +
-                                                      "." + ResourceFactory::GetDefaultExtensionOf(XMLTemplate::kType));
+    const std::filesystem::path path =
+        mDir.Path() / (folder + "Resources/" + ResourceFactory::GetTypeFolderOf(XMLTemplate::kType) + file + "." +
+                       ResourceFactory::GetDefaultExtensionOf(XMLTemplate::kType));
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
 }

@@ -165,8 +165,8 @@ i32 AIAPI::xml::empty(i32 argc, const Value* arguments, Value*) {
 i32 AIAPI::xml::toString(i32 argc, const Value* arguments, Value* results) {
     ScriptAPIArguments args(Slot::xml_toString, argc, arguments);
     ScriptAPIResults out(results);
-    const u32 kinds = ScriptAPI::KindBit(AIModelManager::kHandleXMLDocument) |
-                      ScriptAPI::KindBit(AIModelManager::kHandleXMLElement);
+    const u32 kinds =
+        ScriptAPI::KindBit(AIModelManager::kHandleXMLDocument) | ScriptAPI::KindBit(AIModelManager::kHandleXMLElement);
     void* object = args.Object(0, kinds);
     String text;
     if (object != nullptr) {
@@ -264,8 +264,8 @@ i32 AIAPI::xml::send(i32 argc, const Value* arguments, Value* results) {
         const String name = TransferName(document);
         Buffer buffer;
         document->WriteToBuffer(buffer);
-        sent = kernel->CacheCreateFileFromBuffer(name, &buffer) &&
-               kernel->CacheCopyFile(name, TextOrEmpty(args.Text(1)));
+        sent =
+            kernel->CacheCreateFileFromBuffer(name, &buffer) && kernel->CacheCopyFile(name, TextOrEmpty(args.Text(1)));
     }
     out.Boolean(sent);
     return out.Done();

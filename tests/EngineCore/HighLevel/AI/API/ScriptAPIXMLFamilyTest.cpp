@@ -1,6 +1,6 @@
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -95,7 +95,8 @@ public:
 
     // The download of name completes with body.
     void Finish(const std::string& name, const std::string& body) {
-        const std::filesystem::path path = std::filesystem::path(Kernel::GetInstance()->GetRootFolder().GetText()) / name;
+        const std::filesystem::path path =
+            std::filesystem::path(Kernel::GetInstance()->GetRootFolder().GetText()) / name;
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << body;
         files[name].status = 1.0f;
@@ -169,7 +170,8 @@ TEST(ScriptAPIXMLDocuments, CreateParseAndCopy) {
 
     // "" and no text keep the nodes; text that does not parse leaves the
     // empty root only.
-    ASSERT_TRUE(First(host.Call(Slot::xml_createFromString, {document, host.S("<a><b x=\"1\">t</b></a>")})).GetBoolean());
+    ASSERT_TRUE(
+        First(host.Call(Slot::xml_createFromString, {document, host.S("<a><b x=\"1\">t</b></a>")})).GetBoolean());
     for (const Value& nothing : {host.S(""), Host::Nil(), Host::B(true)}) {
         EXPECT_FALSE(First(host.Call(Slot::xml_createFromString, {document, nothing})).GetBoolean());
         EXPECT_EQ(Name(host, Root(host, document)), "a");
@@ -254,8 +256,7 @@ TEST(ScriptAPIXMLDocuments, ReceiveThroughTheCache) {
     }
 
     FakeCache cache;
-    ASSERT_TRUE(
-        First(host.Call(Slot::xml_receive, {document, host.S("http://x/a.xml"), host.S("k=v")})).GetBoolean());
+    ASSERT_TRUE(First(host.Call(Slot::xml_receive, {document, host.S("http://x/a.xml"), host.S("k=v")})).GetBoolean());
     ASSERT_EQ(cache.files.size(), 1u);
     const std::string name = cache.files.begin()->first;
     EXPECT_EQ(name.rfind("Calyxor@@Cache@@Temp/", 0), 0u) << name;
@@ -317,8 +318,8 @@ TEST(ScriptAPIXMLElements, InsertionPositions) {
         float index;
         const char* order;
     };
-    const Case cases[] = {{0, "new A B C"}, {1, "A new B C"}, {2, "A B new C"}, {3, "A B C new"},
-                          {9, "A B C new"}, {-1, "new A B C"}};
+    const Case cases[] = {{0, "new A B C"}, {1, "A new B C"}, {2, "A B new C"},
+                          {3, "A B C new"}, {9, "A B C new"}, {-1, "new A B C"}};
     for (const Case& c : cases) {
         const Value root = Root(host, NewDocument(host, "<r><A/><B/><C/></r>"));
         const Value added =
@@ -391,6 +392,10 @@ TEST(ScriptAPIXMLElements, TreeWalksAndEdits) {
     EXPECT_EQ(First(host.Call(Slot::xml_getElementChildCount, {root})).GetNumber(), 5.0f);
     host.Call(Slot::xml_removeElementChildAt, {root, Host::N(0)});
     EXPECT_EQ(ChildNames(host, root), "a c b b");
+    EXPECT_EQ(Name(host, First(host.Call(Slot::xml_getElementNextSibling, {a}))), "c");
+    EXPECT_EQ(
+        ToText(host, First(host.Call(Slot::xml_getElementNextSiblingWithName, {ChildAt(host, root, 2), Host::Nil()}))),
+        "<b i=\"3\" />");
     host.Call(Slot::xml_removeElementChild, {root, ChildAt(host, a, 0)});
     EXPECT_EQ(First(host.Call(Slot::xml_getElementChildCount, {a})).GetNumber(), 1.0f);
     host.Call(Slot::xml_removeElementChild, {root, a});
@@ -437,14 +442,31 @@ TEST(ScriptAPIXMLHandles, HandlesIntoFreedNodesStopResolving) {
 
     const Value source = NewDocument(host, "<s/>");
     const std::vector<std::pair<const char*, std::function<void(const Value&)>>> refills = {
-        {"removed", [&](const Value& d) { host.Call(Slot::xml_removeElementChildAt, {Root(host, d), Host::N(0)}); }},
+        {"removed",
+         [&](const Value& d) {
+             host.Call(Slot::xml_removeElementChildAt, {Root(host, d), Host::N(0)});
+         }},
         {"removed by handle",
-         [&](const Value& d) { host.Call(Slot::xml_removeElementChild, {Root(host, d), ChildAt(host, Root(host, d), 0)}); }},
-        {"refilled", [&](const Value& d) { host.Call(Slot::xml_createFromString, {d, host.S("<n/>")}); }},
-        {"failed parse", [&](const Value& d) { host.Call(Slot::xml_createFromString, {d, host.S("<n>")}); }},
+         [&](const Value& d) {
+             host.Call(Slot::xml_removeElementChild, {Root(host, d), ChildAt(host, Root(host, d), 0)});
+         }},
+        {"refilled",
+         [&](const Value& d) {
+             host.Call(Slot::xml_createFromString, {d, host.S("<n/>")});
+         }},
+        {"failed parse",
+         [&](const Value& d) {
+             host.Call(Slot::xml_createFromString, {d, host.S("<n>")});
+         }},
         {"emptied", [&](const Value& d) { host.Call(Slot::xml_empty, {d}); }},
-        {"copied into", [&](const Value& d) { host.Call(Slot::xml_copy, {d, source}); }},
-        {"copied onto itself", [&](const Value& d) { host.Call(Slot::xml_copy, {d, d}); }},
+        {"copied into",
+         [&](const Value& d) {
+             host.Call(Slot::xml_copy, {d, source});
+         }},
+        {"copied onto itself",
+         [&](const Value& d) {
+             host.Call(Slot::xml_copy, {d, d});
+         }},
     };
     for (const auto& refill : refills) {
         const Value document = NewDocument(host, text);
@@ -469,8 +491,14 @@ TEST(ScriptAPIXMLHandles, HandlesIntoFreedNodesStopResolving) {
     const Value table = First(host.Call(Slot::table_create, {}));
     using Change = std::function<void()>;
     const std::vector<std::pair<const char*, Change>> changes = {
-        {"item removed", [&] { host.Call(Slot::table_removeAt, {table, Host::N(0)}); }},
-        {"item overwritten", [&] { host.Call(Slot::table_setAt, {table, Host::N(0), Host::N(1)}); }},
+        {"item removed",
+         [&] {
+             host.Call(Slot::table_removeAt, {table, Host::N(0)});
+         }},
+        {"item overwritten",
+         [&] {
+             host.Call(Slot::table_setAt, {table, Host::N(0), Host::N(1)});
+         }},
         {"table emptied", [&] { host.Call(Slot::table_empty, {table}); }},
     };
     for (const auto& change : changes) {
