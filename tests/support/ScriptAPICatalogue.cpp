@@ -42,6 +42,16 @@ bool ParseKind(std::string text, ScriptAPIArgumentKind* kind) {
         kind->variadic = true;
         text.resize(text.size() - 3);
     }
+    // Alternatives: the first kind is the one tests pass.
+    const size_t bar = text.find('|');
+    if (bar != std::string::npos) {
+        ScriptAPIArgumentKind other;
+        if (!ParseKind(text.substr(bar + 1), &other) || !other.IsHandle() || other.optional || other.variadic) {
+            return false;
+        }
+        kind->otherKinds = other.otherKinds | (1u << other.handleKind);
+        text.resize(bar);
+    }
     auto handle = kHandleKinds.find(text);
     if (handle != kHandleKinds.end()) {
         kind->letter = 'h';

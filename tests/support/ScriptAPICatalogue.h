@@ -15,9 +15,13 @@
 struct ScriptAPIArgumentKind {
     char letter = 'v';   // n, s, b, v, h (any handle kind, t included)
     u32 handleKind = 0;  // for h: the AIModelManager handle kind; 0 for an address
+    u32 otherKinds = 0;  // for h: further kinds accepted ("hXML|hElement"), bit 1 << kind
     bool optional = false;
     bool variadic = false;
     bool IsHandle() const { return letter == 'h'; }
+    bool Accepts(u32 kind) const {
+        return IsHandle() && (kind == handleKind || (kind < 32 && (otherKinds & (1u << kind)) != 0));
+    }
 };
 
 struct ScriptAPIRoundTrip {

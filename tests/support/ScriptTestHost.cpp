@@ -13,11 +13,16 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/HighLevel/Scene/SceneFactory.h"
+#include "EngineCore/HighLevel/XML/XMLObject.h"
 #include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/XMLTemplate.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/OVXX/OVXXRegistry.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 // A scene that finds the host's objects by id. The host owns it; the
 // game's referenced-scene table holds a reference of its own.
@@ -103,6 +108,7 @@ ScriptTestHost::ScriptTestHost() {
     Kernel* kernel = Kernel::GetInstance();
     kernel->SetRootFolder((mDir.Path().string() + "/").c_str());
     ResourceFactory::RegisterClass(AIModel::kType, &AIModel::Create);
+    ResourceFactory::RegisterClass(XMLTemplate::kType, &XMLTemplate::Create);
     AIGameLink::Set(this);
     mPreviousXml = AIXMLLink::Get();
     AIXMLLink::Set(&mXml);
@@ -145,6 +151,7 @@ ScriptTestHost::~ScriptTestHost() {
     AIXMLLink::Set(mPreviousXml);
     AIGameLink::Set(nullptr);
     ResourceFactory::RegisterClass(AIModel::kType, nullptr);
+    ResourceFactory::RegisterClass(XMLTemplate::kType, nullptr);
     kernel->SetRootFolder("");
 }
 
@@ -522,9 +529,35 @@ OVXX::AIVariable ScriptTestHost::AnyOfKind(u32 kind) {
         case AIModelManager::kHandleHashTable:
             return OVXX::AIVariable::MakeHandle(
                 static_cast<u32>(GetManager()->CreateHandle(kind, MEM_NEW(kMemoryTagAI, AIVariableHashTable), true)));
+        case AIModelManager::kHandleXMLDocument:
+        case AIModelManager::kHandleXMLElement:
+        case AIModelManager::kHandleXMLAttribute: {
+            XMLObject* document = mXml.NewDocument();
+            if (document == nullptr || !document->Parse("<xml a=\"1\"><c/></xml>")) {
+                mXml.DeleteDocument(document);
+                return Nil();
+            }
+            const i32 owner = GetManager()->CreateHandle(AIModelManager::kHandleXMLDocument, document, true);
+            if (kind == AIModelManager::kHandleXMLDocument) {
+                return OVXX::AIVariable::MakeHandle(static_cast<u32>(owner));
+            }
+            XMLNode* root = document->GetDocumentElement();
+            return kind == AIModelManager::kHandleXMLElement ? H(kind, root) : H(kind, root->GetAttributeAt(0));
+        }
         default:
             return kind < 17 ? H(kind, placeholders[kind]) : Nil();
     }
+}
+
+void ScriptTestHost::AddXMLResource(const std::string& name, const std::string& text) {
+    const size_t slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+    const std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
+    const std::filesystem::path path =
+        mDir.Path() / (folder + "Resources/" + ResourceFactory::GetTypeFolderOf(XMLTemplate::kType) + file + "." +
+                       ResourceFactory::GetDefaultExtensionOf(XMLTemplate::kType));
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
 }
 
 i32 ScriptTestHost::CallInto(ScriptAPI::Slot slot, i32 argumentCount, const OVXX::AIVariable* arguments,

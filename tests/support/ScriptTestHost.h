@@ -4,7 +4,8 @@
 // model manager and message queue of a Game, a script API table with the
 // engine's functions, objects by id (in no scene: the game's runtime
 // objects; in a scene: the host's scenes, referenced by the game) and
-// users, and installs the runtime's links to them (documents are fakes). Compiled models are
+// users, and installs the runtime's links to them (documents are the
+// engine's, templates XML resources under the host's folder). Compiled models are
 // attached through AI model resources of their names; events are posted
 // through the queue and delivered by frames; every log line is recorded.
 //
@@ -34,6 +35,7 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/AILinks.h"
+#include "EngineCore/HighLevel/AI/AIXMLDocumentLink.h"
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/OVXX/AIModel.h"
@@ -171,9 +173,14 @@ public:
     OVXX::AIVariable H(u32 kind, void* object);
     // A live object of each handle kind 2-16: users, objects, a scene and
     // HUD items are real; the others are placeholders no function may read
-    // unless it accepts their kind. Tables and hashtables are made anew for
-    // each handle (the table owns them).
+    // unless it accepts their kind. Tables, hashtables and documents are
+    // made anew for each handle (the table owns them); an element or an
+    // attribute lies in a new document of its own: <xml a="1"><c/></xml>,
+    // the element being the root, the attribute a.
     OVXX::AIVariable AnyOfKind(u32 kind);
+    // Writes the XML resource of that name ("Folder/Name" or "Name") under
+    // the host's folder, where the resource factory loads it from.
+    void AddXMLResource(const std::string& name, const std::string& text);
     bool InScope() const { return mScopeDepth > 0; }
 
     // Texts of the recorded log lines, in order.
@@ -215,7 +222,7 @@ private:
     void* mKindAction = nullptr;
     void* mKindTimer = nullptr;
     ResourceFactory mFactory;
-    FakeAIXMLLink mXml;
+    AIXMLDocumentLink mXml;
     AIXMLLink* mPreviousXml = nullptr;
     std::unique_ptr<ScriptAPITable> mApi;
     Game* mGame = nullptr;

@@ -114,6 +114,32 @@ void AIModelManager::ForgetHandles(const void* object) {
     }
 }
 
+void AIModelManager::ForgetHandlesWhere(u32 kindMask, ForgetTest forget, void* context) {
+    AIModelManager* manager = GetCurrent();
+    if (manager == nullptr || forget == nullptr) {
+        return;
+    }
+    const u32 count = manager->mHandles.GetCount();
+    for (u32 i = 0; i < count; ++i) {
+        HandleEntry& entry = manager->mHandles[i];
+        const u32 kind = entry.kind & kHandleKindMask;
+        if (kind < 32 && (kindMask & (1u << kind)) != 0 && kind != kHandleSession && entry.object != nullptr &&
+            forget(entry.object, context)) {
+            entry.object = nullptr;
+        }
+    }
+}
+
+bool AIModelManager::HasHandlesOfKinds(u32 kindMask) const {
+    for (u32 i = 0; i < mHandles.GetCount(); ++i) {
+        const u32 kind = mHandles[i].kind & kHandleKindMask;
+        if (kind < 32 && (kindMask & (1u << kind)) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void AIModelManager::ClearHandles() {
     if ((mFlags & kFlagOwnedHandles) != 0) {
         for (u32 i = 0; i < mHandles.GetCount(); ++i) {

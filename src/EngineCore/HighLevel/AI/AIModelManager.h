@@ -114,6 +114,13 @@ public:
     // Nulls every entry of the current manager that points at the object,
     // so handles to a destroyed object read as invalid.
     static void ForgetHandles(const void* object);
+    // Nulls every entry of the current manager whose kind is in kindMask
+    // (bit 1 << kind) and for which forget(object, context) is true; one
+    // pass over the table.
+    using ForgetTest = bool (*)(const void* object, void* context);
+    static void ForgetHandlesWhere(u32 kindMask, ForgetTest forget, void* context);
+    // Whether the table holds an entry of a kind in kindMask.
+    bool HasHandlesOfKinds(u32 kindMask) const;
 
     // ---- current instance and string pool ----
     AIModelInstance* GetCurrentInstance() const { return mCurrentInstance; }

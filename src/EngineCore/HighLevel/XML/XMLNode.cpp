@@ -151,7 +151,13 @@ XMLNode* XMLNode::GetNextSibling(const char* name) const {
     if (mParent == nullptr) {
         return nullptr;
     }
-    const i32 index = mParent->IndexOfChild(this);
+    // The recorded position is only a hint (insertions and removals before
+    // this node do not renumber it), but it spares a walk of the list when
+    // the siblings are visited one after the other.
+    const u32 hint = GetPosition();
+    const i32 index = hint < mParent->mChildren.GetCount() && mParent->mChildren[hint] == this
+                          ? static_cast<i32>(hint)
+                          : mParent->IndexOfChild(this);
     if (index < 0) {
         return nullptr;
     }

@@ -117,6 +117,8 @@ public:
     bool RemoveAttributeAt(u32 index);
     // Keeps the text only when it holds something besides space, tab, CR, LF.
     void SetValue(const String& text);
+    // Sets the text as given, blanks included (null or "" empties it).
+    void SetValueText(const char* text) { mValue.SetText(text); }
     bool CopyFrom(const XMLNode* source);
 
     // Used by the parser: appends without the value check.

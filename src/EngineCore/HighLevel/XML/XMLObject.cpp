@@ -1,5 +1,6 @@
 #include "EngineCore/HighLevel/XML/XMLObject.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "EngineCore/HighLevel/XML/XMLTemplateSource.h"
@@ -10,6 +11,14 @@ XMLObject::XMLObject() = default;
 XMLObject::~XMLObject() {
     Clear();
     DropTemplate();
+}
+
+u32 XMLObject::GetTransferSerial() {
+    static std::atomic<u32> sNext{0};
+    while (mTransferSerial == 0) {
+        mTransferSerial = ++sNext;  // 0 is skipped when the counter wraps
+    }
+    return mTransferSerial;
 }
 
 void XMLObject::DropTemplate() {

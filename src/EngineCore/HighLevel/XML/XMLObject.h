@@ -19,6 +19,9 @@ public:
     XMLTemplateSource* GetTemplate() const { return mTemplate; }
     i8 GetReceiveStatus() const { return mReceiveStatus; }
     void SetReceiveStatus(i8 status) { mReceiveStatus = status; }
+    // A number unique to this document in the process, given on first use:
+    // an address can be reused by a later document, this number cannot.
+    u32 GetTransferSerial();
 
     // Removes every node under the document node.
     void Clear();
@@ -40,4 +43,5 @@ public:
 private:
     XMLTemplateSource* mTemplate = nullptr;
     i8 mReceiveStatus = 0;
+    u32 mTransferSerial = 0;
 };

@@ -413,6 +413,7 @@ TEST_F(VariableAccess, ContainersAreCopiedAndEveryReadIsANewHandle) {
 }
 
 TEST_F(VariableAccess, XmlFromATemplateIsMadeAgainFromIt) {
+    mHost.AddXMLResource("Levels/One", "<level/>");
     As(mShipAI, [&](OVXX::AIModel* self) {
         AIModelManager* manager = mHost.GetManager();
         ::AIVariable source;

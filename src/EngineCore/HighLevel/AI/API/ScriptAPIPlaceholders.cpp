@@ -156,10 +156,11 @@
 #define KORVA_DONE_user_setScene KORVA_DONE
 #define KORVA_DONE_user_preloadScene KORVA_DONE
 
-// table, hashtable, string: whole families
+// table, hashtable, string, xml: whole families
 #define KORVA_DONE_table KORVA_DONE
 #define KORVA_DONE_hashtable KORVA_DONE
 #define KORVA_DONE_string KORVA_DONE
+#define KORVA_DONE_xml KORVA_DONE
 
 // dynamics: whole family
 #define KORVA_DONE_dynamics KORVA_DONE

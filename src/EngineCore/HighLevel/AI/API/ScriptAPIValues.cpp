@@ -1,8 +1,33 @@
 #include "EngineCore/HighLevel/AI/API/ScriptAPIValues.h"
 
+#include <algorithm>
+
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/AI/API/ScriptAPIArguments.h"
+#include "EngineCore/HighLevel/XML/XMLObject.h"
+#include "EngineCore/HighLevel/XML/XMLWalk.h"
+#include "EngineCore/LowLevel/Core/Containers/Array.h"
 #include "EngineCore/LowLevel/Core/Text/String.h"
+
+namespace {
+
+constexpr u32 kNodeKinds =
+    ScriptAPI::KindBit(AIModelManager::kHandleXMLElement) | ScriptAPI::KindBit(AIModelManager::kHandleXMLAttribute);
+
+using AddressList = Array<const void*, kMemoryTagAI>;
+
+bool InSortedList(const void* object, void* context) {
+    const AddressList& list = *static_cast<const AddressList*>(context);
+    const void* const* begin = &list[0];
+    const void* const* end = begin + list.GetCount();
+    return std::binary_search(begin, end, object, std::less<const void*>());
+}
+
+bool Always(const void*, void*) {
+    return true;
+}
+
+}  // namespace
 
 bool ScriptAPI::MakeItem(const OVXX::AIVariable& value, AIVariable* item) {
     switch (value.type) {
@@ -107,11 +132,53 @@ void ScriptAPI::ForgetItem(const AIVariable& item) {
             }
             break;
         case AIVariable::kTypeXML:
-            AIModelManager::ForgetHandles(item.xml);
+            ForgetXMLDocument(item.xml);
             break;
         default:
             break;
     }
+}
+
+void ScriptAPI::ForgetXMLSubtree(const XMLNode* node, bool withSelf) {
+    const AIModelManager* manager = AIModelManager::GetCurrent();
+    if (node == nullptr || manager == nullptr || !manager->HasHandlesOfKinds(kNodeKinds)) {
+        return;
+    }
+    // Handle entries may point at nodes freed elsewhere, so they are never
+    // followed: the subtree's addresses are listed, sorted and looked up.
+    AddressList addresses;
+    bool listed = true;
+    XMLWalk(
+        node,
+        [&](const XMLNode* at, u32 depth) {
+            if (depth > 0 || withSelf) {
+                listed = listed && addresses.Add(at) >= 0;
+            }
+            for (u32 i = 0; listed && i < at->GetAttributeCount(); ++i) {
+                listed = addresses.Add(at->GetAttributeAt(i)) >= 0;
+            }
+            return listed ? kXMLWalkDescend : kXMLWalkStop;
+        },
+        [](const XMLNode*, u32) {});
+    if (!listed) {
+        // Out of memory: every node and attribute handle goes.
+        AIModelManager::ForgetHandlesWhere(kNodeKinds, &Always, nullptr);
+        return;
+    }
+    if (addresses.GetCount() == 0) {
+        return;
+    }
+    const void** begin = &addresses[0];
+    std::sort(begin, begin + addresses.GetCount(), std::less<const void*>());
+    AIModelManager::ForgetHandlesWhere(kNodeKinds, &InSortedList, &addresses);
+}
+
+void ScriptAPI::ForgetXMLDocument(const XMLObject* document) {
+    if (document == nullptr) {
+        return;
+    }
+    ForgetXMLSubtree(document->GetDocumentNode(), false);
+    AIModelManager::ForgetHandles(document);
 }
 
 void ScriptAPI::ClearItem(AIVariable* item) {

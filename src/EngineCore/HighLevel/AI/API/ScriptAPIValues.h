@@ -1,13 +1,18 @@
 #pragma once
 
 // How script values become table and hashtable items, and items become
-// script results again; shared by the table, hashtable and string families.
+// script results again; shared by the table, hashtable, string and xml
+// families. Also what makes handles to freed containers, documents, nodes
+// and attributes stop resolving.
 
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/AI/AIVariable.h"
 #include "EngineCore/HighLevel/AI/API/ScriptAPIArguments.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/OVXX/AIVariable.h"
+
+class XMLNode;
+class XMLObject;
 
 namespace ScriptAPI {
 
@@ -32,6 +37,12 @@ void ForgetItem(const AIVariable& item);
 
 // ForgetItem, then the item becomes nil.
 void ClearItem(AIVariable* item);
+
+// Handles to the nodes of the subtree (the node itself too when withSelf)
+// and to their attributes stop resolving; called before they are freed.
+void ForgetXMLSubtree(const XMLNode* node, bool withSelf);
+// Handles to the document and to everything in it stop resolving.
+void ForgetXMLDocument(const XMLObject* document);
 
 // A new empty container owned by a new handle of that kind, as the result;
 // nil without a model manager or when the handle table cannot grow.

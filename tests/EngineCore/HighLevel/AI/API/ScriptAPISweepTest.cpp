@@ -85,7 +85,7 @@ std::vector<Hostile> HostileValues(ScriptTestHost& host, const ScriptAPIArgument
     AIModelManager::ForgetHandles(&dead);
     values.push_back({"dead handle", nulled});
     for (u32 k = kFirstKind; k <= kLastKind; ++k) {
-        if (!kind.IsHandle() || k != kind.handleKind) {
+        if (!kind.Accepts(k)) {
             values.push_back({"kind " + std::to_string(k), host.AnyOfKind(k)});
         }
     }
