@@ -162,7 +162,8 @@ public:
     // A live object of each handle kind 2-16: users, objects, a scene and
     // HUD items are real; the others are placeholders no function may read
     // unless it accepts their kind. Tables and hashtables are made anew for
-    // each handle (the table owns them).
+    // each handle (the table owns them). The object is a camera with a
+    // collider and an animation controller.
     OVXX::AIVariable AnyOfKind(u32 kind);
     bool InScope() const { return mScopeDepth > 0; }
 
