@@ -95,8 +95,9 @@ i32 AIAPI::animation::setCurrentClip(i32 argc, const Value* arguments, Value*) {
 }
 
 i32 AIAPI::animation::getCurrentClip(i32 argc, const Value* arguments, Value* results) {
-    return PutLayerNumber(Slot::animation_getCurrentClip, argc, arguments, results,
-                          [](const AnimLayer& l) { return static_cast<float>(l.clipIndex); }, 0.0f);
+    return PutLayerNumber(
+        Slot::animation_getCurrentClip, argc, arguments, results,
+        [](const AnimLayer& l) { return static_cast<float>(l.clipIndex); }, 0.0f);
 }
 
 i32 AIAPI::animation::setPlaybackSpeed(i32 argc, const Value* arguments, Value*) {
@@ -109,8 +110,8 @@ i32 AIAPI::animation::setPlaybackSpeed(i32 argc, const Value* arguments, Value*)
 }
 
 i32 AIAPI::animation::getPlaybackSpeed(i32 argc, const Value* arguments, Value* results) {
-    return PutLayerNumber(Slot::animation_getPlaybackSpeed, argc, arguments, results,
-                          [](const AnimLayer& l) { return l.speed; }, 0.0f);
+    return PutLayerNumber(
+        Slot::animation_getPlaybackSpeed, argc, arguments, results, [](const AnimLayer& l) { return l.speed; }, 0.0f);
 }
 
 i32 AIAPI::animation::setPlaybackWeight(i32 argc, const Value* arguments, Value*) {
@@ -123,8 +124,8 @@ i32 AIAPI::animation::setPlaybackWeight(i32 argc, const Value* arguments, Value*
 }
 
 i32 AIAPI::animation::getPlaybackWeight(i32 argc, const Value* arguments, Value* results) {
-    return PutLayerNumber(Slot::animation_getPlaybackWeight, argc, arguments, results,
-                          [](const AnimLayer& l) { return l.weight; }, 0.0f);
+    return PutLayerNumber(
+        Slot::animation_getPlaybackWeight, argc, arguments, results, [](const AnimLayer& l) { return l.weight; }, 0.0f);
 }
 
 i32 AIAPI::animation::setPlaybackMode(i32 argc, const Value* arguments, Value*) {
@@ -137,8 +138,9 @@ i32 AIAPI::animation::setPlaybackMode(i32 argc, const Value* arguments, Value*) 
 }
 
 i32 AIAPI::animation::getPlaybackMode(i32 argc, const Value* arguments, Value* results) {
-    return PutLayerNumber(Slot::animation_getPlaybackMode, argc, arguments, results,
-                          [](const AnimLayer& l) { return static_cast<float>(l.playbackMode); }, 0.0f);
+    return PutLayerNumber(
+        Slot::animation_getPlaybackMode, argc, arguments, results,
+        [](const AnimLayer& l) { return static_cast<float>(l.playbackMode); }, 0.0f);
 }
 
 i32 AIAPI::animation::setPlaybackBlendMode(i32 argc, const Value* arguments, Value*) {
@@ -151,8 +153,9 @@ i32 AIAPI::animation::setPlaybackBlendMode(i32 argc, const Value* arguments, Val
 }
 
 i32 AIAPI::animation::getPlaybackBlendMode(i32 argc, const Value* arguments, Value* results) {
-    return PutLayerNumber(Slot::animation_getPlaybackBlendMode, argc, arguments, results,
-                          [](const AnimLayer& l) { return static_cast<float>(l.blendMode); }, 0.0f);
+    return PutLayerNumber(
+        Slot::animation_getPlaybackBlendMode, argc, arguments, results,
+        [](const AnimLayer& l) { return static_cast<float>(l.blendMode); }, 0.0f);
 }
 
 i32 AIAPI::animation::setPlaybackTranslationScale(i32 argc, const Value* arguments, Value*) {
@@ -165,8 +168,9 @@ i32 AIAPI::animation::setPlaybackTranslationScale(i32 argc, const Value* argumen
 }
 
 i32 AIAPI::animation::getPlaybackTranslationScale(i32 argc, const Value* arguments, Value* results) {
-    return PutLayerNumber(Slot::animation_getPlaybackTranslationScale, argc, arguments, results,
-                          [](const AnimLayer& l) { return l.translationScale; }, 1.0f);
+    return PutLayerNumber(
+        Slot::animation_getPlaybackTranslationScale, argc, arguments, results,
+        [](const AnimLayer& l) { return l.translationScale; }, 1.0f);
 }
 
 // [SECTION] keyframes
@@ -181,8 +185,9 @@ i32 AIAPI::animation::setPlaybackKeyFrameBegin(i32 argc, const Value* arguments,
 }
 
 i32 AIAPI::animation::getPlaybackKeyFrameBegin(i32 argc, const Value* arguments, Value* results) {
-    return PutLayerNumber(Slot::animation_getPlaybackKeyFrameBegin, argc, arguments, results,
-                          [](const AnimLayer& l) { return static_cast<float>(l.beginKeyFrame); }, 0.0f);
+    return PutLayerNumber(
+        Slot::animation_getPlaybackKeyFrameBegin, argc, arguments, results,
+        [](const AnimLayer& l) { return static_cast<float>(l.beginKeyFrame); }, 0.0f);
 }
 
 i32 AIAPI::animation::setPlaybackKeyFrameEnd(i32 argc, const Value* arguments, Value*) {
@@ -195,8 +200,9 @@ i32 AIAPI::animation::setPlaybackKeyFrameEnd(i32 argc, const Value* arguments, V
 }
 
 i32 AIAPI::animation::getPlaybackKeyFrameEnd(i32 argc, const Value* arguments, Value* results) {
-    return PutLayerNumber(Slot::animation_getPlaybackKeyFrameEnd, argc, arguments, results,
-                          [](const AnimLayer& l) { return static_cast<float>(l.endKeyFrame); }, 0.0f);
+    return PutLayerNumber(
+        Slot::animation_getPlaybackKeyFrameEnd, argc, arguments, results,
+        [](const AnimLayer& l) { return static_cast<float>(l.endKeyFrame); }, 0.0f);
 }
 
 i32 AIAPI::animation::setPlaybackKeyFrame(i32 argc, const Value* arguments, Value*) {
@@ -209,8 +215,9 @@ i32 AIAPI::animation::setPlaybackKeyFrame(i32 argc, const Value* arguments, Valu
 }
 
 i32 AIAPI::animation::getPlaybackKeyFrame(i32 argc, const Value* arguments, Value* results) {
-    return PutLayerNumber(Slot::animation_getPlaybackKeyFrame, argc, arguments, results,
-                          [](const AnimLayer& l) { return l.currentKeyFrame; }, 0.0f);
+    return PutLayerNumber(
+        Slot::animation_getPlaybackKeyFrame, argc, arguments, results,
+        [](const AnimLayer& l) { return l.currentKeyFrame; }, 0.0f);
 }
 
 i32 AIAPI::animation::copyPlaybackKeyFrame(i32 argc, const Value* arguments, Value*) {

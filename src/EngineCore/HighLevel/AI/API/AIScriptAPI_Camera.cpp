@@ -329,11 +329,11 @@ i32 AIAPI::camera::isSphereInFrustum(i32 argc, const Value* arguments, Value* re
 
 // [SECTION] post effects
 
-#define KORVA_CAMERA_EFFECT(setter, getter, field, limit)                                          \
-    i32 AIAPI::camera::setter(i32 argc, const Value* arguments, Value*) {                          \
-        return SetEffect<&ObjectCameraPostEffects::field>(Slot::camera_##setter, limit, argc, arguments); \
-    }                                                                                              \
-    i32 AIAPI::camera::getter(i32 argc, const Value* arguments, Value* results) {                  \
+#define KORVA_CAMERA_EFFECT(setter, getter, field, limit)                                                   \
+    i32 AIAPI::camera::setter(i32 argc, const Value* arguments, Value*) {                                   \
+        return SetEffect<&ObjectCameraPostEffects::field>(Slot::camera_##setter, limit, argc, arguments);   \
+    }                                                                                                       \
+    i32 AIAPI::camera::getter(i32 argc, const Value* arguments, Value* results) {                           \
         return GetEffect<&ObjectCameraPostEffects::field>(Slot::camera_##getter, argc, arguments, results); \
     }
 
@@ -362,8 +362,8 @@ i32 AIAPI::camera::getPostEffect11MapOffset(i32 argc, const Value* arguments, Va
 }
 
 i32 AIAPI::camera::setPostEffect11MapScale(i32 argc, const Value* arguments, Value*) {
-    return SetEffectPair<&ObjectCameraPostEffects::effect11MapScale>(Slot::camera_setPostEffect11MapScale, 0.0f,
-                                                                     64.0f, argc, arguments);
+    return SetEffectPair<&ObjectCameraPostEffects::effect11MapScale>(Slot::camera_setPostEffect11MapScale, 0.0f, 64.0f,
+                                                                     argc, arguments);
 }
 
 i32 AIAPI::camera::getPostEffect11MapScale(i32 argc, const Value* arguments, Value* results) {
@@ -432,9 +432,8 @@ i32 AIAPI::camera::createPostEffect13Mesh(i32 argc, const Value* arguments, Valu
     ScriptAPIResults out(results);
     ObjectCameraAttributes* camera = Camera(args);
     ResourceFactory* factory = ResourceFactory::GetInstance();
-    Resource* mesh = camera != nullptr && factory != nullptr
-                         ? factory->CreateTemporaryResource(GFXMesh::kResourceType)
-                         : nullptr;
+    Resource* mesh =
+        camera != nullptr && factory != nullptr ? factory->CreateTemporaryResource(GFXMesh::kResourceType) : nullptr;
     if (camera != nullptr) {
         // The camera holds the only reference from here on.
         camera->SetPostEffect13Mesh(mesh);

@@ -20,9 +20,8 @@ Object* ObjectOf(const ScriptAPIArguments& args) {
 // The collider attribute of the object of argument 0, or null.
 ObjectColliderAttributes* Collider(const ScriptAPIArguments& args) {
     const Object* object = ObjectOf(args);
-    return object != nullptr
-               ? static_cast<ObjectColliderAttributes*>(object->GetAttributes(Object::kAttributeCollider))
-               : nullptr;
+    return object != nullptr ? static_cast<ObjectColliderAttributes*>(object->GetAttributes(Object::kAttributeCollider))
+                             : nullptr;
 }
 
 }  // namespace

@@ -63,7 +63,8 @@ protected:
     }
 
     Host::CallResult Call(Slot slot, std::vector<Value> arguments, Object* object = nullptr) {
-        arguments.insert(arguments.begin(), mHost.H(AIModelManager::kHandleObject, object != nullptr ? object : mObject));
+        arguments.insert(arguments.begin(),
+                         mHost.H(AIModelManager::kHandleObject, object != nullptr ? object : mObject));
         return mHost.Call(slot, arguments);
     }
     float Number(Slot slot, std::vector<Value> arguments, Object* object = nullptr) {
@@ -161,9 +162,10 @@ TEST_F(ScriptAPIAnimation, LayerNumbersKeepTheirLowByteAndStopAtSeven) {
         EXPECT_EQ(Number(Slot::animation_getPlaybackSpeed, {Host::N(c.layer)}), c.stored >= 0 ? 12.0f : 0.0f);
         EXPECT_EQ(Number(Slot::animation_getPlaybackTranslationScale, {Host::N(c.layer)}), 1.0f);
     }
-    EXPECT_EQ(Warnings(), (std::vector<std::string>{"animation.setPlaybackSpeed : invalid argument 2 (out of range)",
-                                                    "animation.getPlaybackSpeed : invalid argument 2 (out of range)",
-                                                    "animation.getPlaybackTranslationScale : invalid argument 2 (out of range)"}))
+    EXPECT_EQ(Warnings(),
+              (std::vector<std::string>{"animation.setPlaybackSpeed : invalid argument 2 (out of range)",
+                                        "animation.getPlaybackSpeed : invalid argument 2 (out of range)",
+                                        "animation.getPlaybackTranslationScale : invalid argument 2 (out of range)"}))
         << "one warning for each function refusing a layer";
 }
 
@@ -218,11 +220,12 @@ TEST_F(ScriptAPIAnimation, ObjectChannelTakesTheTextAndItsKey) {
         SCOPED_TRACE(c.name);
         mController->SetObjectChannel(String("before"));
         Call(Slot::animation_setObjectChannel, {c.value});
-        EXPECT_EQ(std::string(mController->GetObjectChannel().GetText() != nullptr
-                                  ? mController->GetObjectChannel().GetText()
-                                  : ""),
-                  c.name);
-        EXPECT_EQ(mController->GetObjectChannelCrc(), c.name.empty() ? 0u : AnimClip::ChannelKeyOf(String(c.name.c_str())));
+        EXPECT_EQ(
+            std::string(mController->GetObjectChannel().GetText() != nullptr ? mController->GetObjectChannel().GetText()
+                                                                             : ""),
+            c.name);
+        EXPECT_EQ(mController->GetObjectChannelCrc(),
+                  c.name.empty() ? 0u : AnimClip::ChannelKeyOf(String(c.name.c_str())));
     }
 }
 

@@ -76,7 +76,8 @@ protected:
     }
 
     Host::CallResult Call(Slot slot, std::vector<Value> arguments, Object* object = nullptr) {
-        arguments.insert(arguments.begin(), mHost.H(AIModelManager::kHandleObject, object != nullptr ? object : mObject));
+        arguments.insert(arguments.begin(),
+                         mHost.H(AIModelManager::kHandleObject, object != nullptr ? object : mObject));
         return mHost.Call(slot, arguments);
     }
     float Number(Slot slot, std::vector<Value> arguments = {}, Object* object = nullptr) {
@@ -144,8 +145,10 @@ TEST_F(ScriptAPICamera, LensValuesAndTheirFailureResults) {
         Slot slot;
         float failure;
     };
-    const Case cases[] = {{Slot::camera_getFieldOfView, 0}, {Slot::camera_getNearClipDistance, 0},
-                          {Slot::camera_getFarClipDistance, 0}, {Slot::camera_getAspectRatioScale, 1}};
+    const Case cases[] = {{Slot::camera_getFieldOfView, 0},
+                          {Slot::camera_getNearClipDistance, 0},
+                          {Slot::camera_getFarClipDistance, 0},
+                          {Slot::camera_getAspectRatioScale, 1}};
     Call(Slot::camera_setFieldOfView, {Host::N(10)}, mPlain);
     for (const Case& c : cases) {
         EXPECT_EQ(Number(c.slot, {}, mPlain), c.failure);

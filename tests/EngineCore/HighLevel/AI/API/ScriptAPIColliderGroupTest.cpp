@@ -157,8 +157,8 @@ TEST(ScriptAPIGroup, ChildrenByPosition) {
             Value index;
             Object* child;
         };
-        const Case cases[] = {{Host::N(0), first},   {Host::N(1), second},      {Host::N(1.9f), second},
-                              {Host::N(2), nullptr}, {Host::N(-1), first},      {Host::Nil(), first},
+        const Case cases[] = {{Host::N(0), first},   {Host::N(1), second},    {Host::N(1.9f), second},
+                              {Host::N(2), nullptr}, {Host::N(-1), first},    {Host::Nil(), first},
                               {host.S("1"), second}, {Host::N(4e9f), nullptr}};
         for (const Case& c : cases) {
             SCOPED_TRACE(c.index.ToNumber());
