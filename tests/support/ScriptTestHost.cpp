@@ -492,6 +492,10 @@ OVXX::AIVariable ScriptTestHost::AnyOfKind(u32 kind) {
         case AIModelManager::kHandleScene:
             if (mKindObject == nullptr) {
                 mKindObject = AddObject(900, 9);
+                // A camera with a collider and an animation controller, so
+                // the object families have something to work on.
+                mKindObject->CreateAttributes(Object::kAttributeCamera | Object::kAttributeCollider, false);
+                mKindObject->CreateAnimController();
             }
             if (kind == AIModelManager::kHandleObject) {
                 return H(kind, mKindObject);

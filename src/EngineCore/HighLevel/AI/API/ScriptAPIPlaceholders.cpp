@@ -165,6 +165,12 @@
 // dynamics: whole family
 #define KORVA_DONE_dynamics KORVA_DONE
 
+// animation, camera, collider, group: whole families
+#define KORVA_DONE_animation KORVA_DONE
+#define KORVA_DONE_camera KORVA_DONE
+#define KORVA_DONE_collider KORVA_DONE
+#define KORVA_DONE_group KORVA_DONE
+
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0
 
