@@ -187,8 +187,8 @@ const char* const kFragmentDepthPack = KORVA_FRAGMENT_HEAD
     "void main() {\n"
     "  float z = texture2D(uFPTexture0, vTexCoord0).r * uFPCustom0.z + uFPCustom0.w;\n"
     "  float v = 1.0 / (uFPCustom0.x + uFPCustom0.y * z);\n"
-    "  vec4 packed = fract(v * uFPCustom1);\n"
-    "  gl_FragColor = packed - packed.yzww * vec4(uFPCustom2.xyz, 0.0);\n"
+    "  vec4 digits = fract(v * uFPCustom1);\n"
+    "  gl_FragColor = digits - digits.yzww * vec4(uFPCustom2.xyz, 0.0);\n"
     "}\n";
 
 const char* const kFragmentDepthOutline = KORVA_FRAGMENT_HEAD
