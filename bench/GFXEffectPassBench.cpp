@@ -6,6 +6,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "EngineCore/Kernel/Kernel.h"
@@ -20,6 +21,9 @@
 #include "support/EffectProgramTexts.h"
 
 namespace {
+
+struct Scene;
+Scene* Get();
 
 constexpr u16 kSide = 256;
 constexpr u16 kHalf = kSide / 2;
@@ -50,6 +54,22 @@ GFXTexture* MakeTexture(u16 side, bool target) {
     const bool made = target ? texture->CreateRGBA(side, side, 1, GFXTexture::kUsageRenderTarget, 0, 0, nullptr, 3, 0)
                              : texture->CreateRGBA(side, side, 1, 0, 0, 0, pixels.data(), 3, 1);
     return made ? texture : nullptr;
+}
+
+// Gives the textures back and stops the kernel before the static kernel
+// goes away (its resource report reads the textures' names).
+void Release() {
+    Scene* scene = Get();
+    if (scene == nullptr) {
+        return;
+    }
+    scene->device->DestroyFramebuffer(&scene->framebufferA);
+    scene->device->DestroyFramebuffer(&scene->framebufferB);
+    for (GFXTexture* texture : {scene->source, scene->halfA, scene->halfB, scene->depthA, scene->depthB}) {
+        texture->Release();
+    }
+    RemoveEffectProgramTexts();
+    Kernel::GetInstance()->Shutdown();
 }
 
 // One kernel, device and set of textures for the whole program.
@@ -89,6 +109,7 @@ Scene* Get() {
         made.device->DrawBlurPassV(made.source, 0, 1.0f, 1.0f);
         made.device->EndEffectPass();
         glFinish();
+        std::atexit(Release);
         return &made;
     }();
     return scene;
