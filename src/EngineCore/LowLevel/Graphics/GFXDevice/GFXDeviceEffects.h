@@ -122,10 +122,6 @@ inline float Channel(u32 color, u32 shift) {
     return static_cast<float>((color >> shift) & 0xFF) * (1.0f / 255.0f);
 }
 
-}  // namespace effect_pass
-
-namespace effect_pass {
-
 // Protocol steps 3 to 5 for one source texture: bind the pair (fragment
 // key by the texture's coordinate mode) and set the vertex slots. Without
 // programs a pass with a fixed-path fallback draws with none bound; the

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Graphics/GFXIndexBuffer.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 #include "GFXDeviceEffectHeadlessFixture.h"
@@ -296,10 +297,35 @@ TEST_F(EffectFrame, TextureOnCallersGeometry) {
         EXPECT_TRUE(mDevice->DrawTextureOnVertexBuffer(texture, triangle));
         EXPECT_EQ(mDevice->BoundVertexBuffer, before);
     });
-    triangle->Release();
     const Image window = Window();
     EXPECT_EQ(window.At(10, 10)[1], 255);
     EXPECT_EQ(window.At(120, 120)[1], 0);
+
+    // A mesh whose first subset indexes the same corners in reverse: the
+    // subset's buffers are bound for the draw only.
+    GFXIndexBuffer* indices = nullptr;
+    ASSERT_TRUE(GFXIndexBuffer::Create(2, 0, 0, 3, &indices));
+    ASSERT_TRUE(indices->Lock(GFXIndexBuffer::kLockWrite, 0, 0, false));
+    for (u32 i = 0; i < 3; ++i) {
+        indices->SetLockedIndex(i, 2 - i);
+    }
+    indices->Unlock();
+    GFXMesh mesh;
+    GFXMeshSubset* subset = mesh.AddSubset();
+    ASSERT_NE(subset, nullptr);
+    subset->SetVertexBuffer(triangle);
+    subset->SetIndexBuffer(indices);
+    indices->Release();
+    triangle->Release();
+    Draw([&] {
+        GFXVertexBuffer* before = mDevice->BoundVertexBuffer;
+        EXPECT_TRUE(mDevice->DrawTextureOnMesh(texture, &mesh));
+        EXPECT_EQ(mDevice->BoundVertexBuffer, before);
+        EXPECT_EQ(mDevice->BoundIndexBuffer, nullptr);
+    });
+    const Image meshWindow = Window();
+    EXPECT_EQ(meshWindow.At(10, 10)[1], 255);
+    EXPECT_EQ(meshWindow.At(120, 120)[1], 0);
 }
 
 TEST_F(EffectFrame, TexelCoordinatesWithoutFullNonPowerOfTwoSupport) {
