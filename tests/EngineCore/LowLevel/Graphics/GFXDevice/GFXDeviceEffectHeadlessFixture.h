@@ -142,7 +142,7 @@ protected:
         png.height = image.height;
         png.rgba.resize(image.rgba.size());
         for (u32 y = 0; y < image.height; ++y) {
-            std::copy_n(image.At(0, image.height - 1 - y), image.width * 4, &png.rgba[(image.height - 1 - y) * image.width * 4]);
+            std::copy_n(image.At(0, y), image.width * 4, &png.rgba[(image.height - 1 - y) * image.width * 4]);
         }
         return png;
     }
