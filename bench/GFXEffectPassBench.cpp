@@ -91,8 +91,8 @@ Scene* Get() {
         made.halfA = MakeTexture(kHalf, true);
         made.halfB = MakeTexture(kHalf, true);
         for (GFXTexture** depth : {&made.depthA, &made.depthB}) {
-            *depth = static_cast<GFXTexture*>(
-                ResourceFactory::GetInstance()->CreateTemporaryResource(GFXTexture::kType));
+            *depth =
+                static_cast<GFXTexture*>(ResourceFactory::GetInstance()->CreateTemporaryResource(GFXTexture::kType));
             if (!(*depth)->CreateDepth16(kHalf, kHalf, 1, GFXTexture::kUsageDepthBuffer, 0, 0)) {
                 return static_cast<Scene*>(nullptr);
             }

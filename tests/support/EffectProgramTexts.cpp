@@ -5,33 +5,33 @@
 
 namespace {
 
-#define KORVA_MVP_ROWS                                                                   \
-    "attribute vec3 aPosition;\n"                                                        \
-    "attribute vec2 aTexCoord0;\n"                                                       \
-    "uniform vec4 uVPModelViewProjRow0;\n"                                               \
-    "uniform vec4 uVPModelViewProjRow1;\n"                                               \
-    "uniform vec4 uVPModelViewProjRow2;\n"                                               \
-    "uniform vec4 uVPModelViewProjRow3;\n"                                               \
-    "uniform vec4 uVPCustom0;\n"                                                         \
-    "uniform vec4 uVPCustom1;\n"                                                         \
-    "vec4 Project() {\n"                                                                 \
-    "  vec4 p = vec4(aPosition, 1.0);\n"                                                 \
-    "  return vec4(dot(p, uVPModelViewProjRow0), dot(p, uVPModelViewProjRow1),\n"       \
-    "              dot(p, uVPModelViewProjRow2), dot(p, uVPModelViewProjRow3));\n"       \
+#define KORVA_MVP_ROWS                                                             \
+    "attribute vec3 aPosition;\n"                                                  \
+    "attribute vec2 aTexCoord0;\n"                                                 \
+    "uniform vec4 uVPModelViewProjRow0;\n"                                         \
+    "uniform vec4 uVPModelViewProjRow1;\n"                                         \
+    "uniform vec4 uVPModelViewProjRow2;\n"                                         \
+    "uniform vec4 uVPModelViewProjRow3;\n"                                         \
+    "uniform vec4 uVPCustom0;\n"                                                   \
+    "uniform vec4 uVPCustom1;\n"                                                   \
+    "vec4 Project() {\n"                                                           \
+    "  vec4 p = vec4(aPosition, 1.0);\n"                                           \
+    "  return vec4(dot(p, uVPModelViewProjRow0), dot(p, uVPModelViewProjRow1),\n"  \
+    "              dot(p, uVPModelViewProjRow2), dot(p, uVPModelViewProjRow3));\n" \
     "}\n"
 
-#define KORVA_FRAGMENT_HEAD                 \
-    "#ifdef GL_FRAGMENT_PRECISION_HIGH\n"   \
-    "precision highp float;\n"              \
-    "#else\n"                               \
-    "precision mediump float;\n"            \
-    "#endif\n"                              \
-    "uniform sampler2D uFPTexture0;\n"      \
-    "uniform sampler2D uFPTexture1;\n"      \
-    "uniform vec4 uFPCustom0;\n"            \
-    "uniform vec4 uFPCustom1;\n"            \
-    "uniform vec4 uFPCustom2;\n"            \
-    "varying vec2 vTexCoord0;\n"            \
+#define KORVA_FRAGMENT_HEAD               \
+    "#ifdef GL_FRAGMENT_PRECISION_HIGH\n" \
+    "precision highp float;\n"            \
+    "#else\n"                             \
+    "precision mediump float;\n"          \
+    "#endif\n"                            \
+    "uniform sampler2D uFPTexture0;\n"    \
+    "uniform sampler2D uFPTexture1;\n"    \
+    "uniform vec4 uFPCustom0;\n"          \
+    "uniform vec4 uFPCustom1;\n"          \
+    "uniform vec4 uFPCustom2;\n"          \
+    "varying vec2 vTexCoord0;\n"          \
     "float Luminance(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }\n"
 
 // ---- vertex programs ----
@@ -42,20 +42,21 @@ const char* const kVertexOne = KORVA_MVP_ROWS
 
 // Seven taps along one axis: the centre and the pairs at uVPCustom0.x, .y
 // and .z (xy minus, zw plus).
-#define KORVA_TAPS(AXIS)                                                          \
-    KORVA_MVP_ROWS                                                                \
-    "varying vec2 vTexCoord0;\n"                                                  \
-    "varying vec4 vTap1;\n"                                                       \
-    "varying vec4 vTap2;\n"                                                       \
-    "varying vec4 vTap3;\n"                                                       \
-    "void main() {\n"                                                             \
-    "  gl_Position = Project();\n"                                                \
-    "  vec2 tc = aTexCoord0 * uVPCustom1.xy;\n"                                   \
-    "  vec2 axis = " AXIS ";\n"                                                   \
-    "  vTexCoord0 = tc;\n"                                                        \
-    "  vTap1 = vec4(tc - axis * uVPCustom0.x, tc + axis * uVPCustom0.x);\n"       \
-    "  vTap2 = vec4(tc - axis * uVPCustom0.y, tc + axis * uVPCustom0.y);\n"       \
-    "  vTap3 = vec4(tc - axis * uVPCustom0.z, tc + axis * uVPCustom0.z);\n"       \
+#define KORVA_TAPS(AXIS)                                                    \
+    KORVA_MVP_ROWS                                                          \
+    "varying vec2 vTexCoord0;\n"                                            \
+    "varying vec4 vTap1;\n"                                                 \
+    "varying vec4 vTap2;\n"                                                 \
+    "varying vec4 vTap3;\n"                                                 \
+    "void main() {\n"                                                       \
+    "  gl_Position = Project();\n"                                          \
+    "  vec2 tc = aTexCoord0 * uVPCustom1.xy;\n"                             \
+    "  vec2 axis = " AXIS                                                   \
+    ";\n"                                                                   \
+    "  vTexCoord0 = tc;\n"                                                  \
+    "  vTap1 = vec4(tc - axis * uVPCustom0.x, tc + axis * uVPCustom0.x);\n" \
+    "  vTap2 = vec4(tc - axis * uVPCustom0.y, tc + axis * uVPCustom0.y);\n" \
+    "  vTap3 = vec4(tc - axis * uVPCustom0.z, tc + axis * uVPCustom0.z);\n" \
     "}\n"
 
 const char* const kVertexTapsX = KORVA_TAPS("vec2(1.0, 0.0)");
@@ -77,8 +78,8 @@ const char* const kVertexTwo = KORVA_MVP_ROWS
 
 // ---- copies ----
 
-const char* const kFragmentConstantAlpha = KORVA_FRAGMENT_HEAD
-    "void main() { gl_FragColor = vec4(texture2D(uFPTexture0, vTexCoord0).rgb, uFPCustom0.w); }\n";
+const char* const kFragmentConstantAlpha =
+    KORVA_FRAGMENT_HEAD "void main() { gl_FragColor = vec4(texture2D(uFPTexture0, vTexCoord0).rgb, uFPCustom0.w); }\n";
 
 const char* const kFragmentAlphaGrey = KORVA_FRAGMENT_HEAD
     "void main() { float a = texture2D(uFPTexture0, vTexCoord0).a; gl_FragColor = vec4(a, a, a, a); }\n";
@@ -88,7 +89,7 @@ const char* const kFragmentTintMask = KORVA_FRAGMENT_HEAD
 
 // ---- blurs and bloom ----
 
-#define KORVA_TAP_VARYINGS \
+#define KORVA_TAP_VARYINGS  \
     "varying vec4 vTap1;\n" \
     "varying vec4 vTap2;\n" \
     "varying vec4 vTap3;\n"
@@ -232,11 +233,11 @@ void InstallEffectProgramTexts() {
     const struct {
         u64 key;
         const char* text;
-    } fragments[] = {{2, kFragmentLuminance},    {4, kFragmentContrast},       {6, kFragmentBlur},
-                     {12, kFragmentConstantAlpha}, {16, kFragmentWeightedSum},  {20, kFragmentDepthOfField},
-                     {28, kFragmentWave},        {30, kFragmentOffsetMap},     {56, kFragmentDepthOutline},
-                     {87, kFragmentAlphaGrey},   {89, kFragmentTintMask},      {91, kFragmentDepthAwareBlur},
-                     {95, kFragmentGamma},       {104, kFragmentDesaturate},   {118, kFragmentDepthPack},
+    } fragments[] = {{2, kFragmentLuminance},      {4, kFragmentContrast},     {6, kFragmentBlur},
+                     {12, kFragmentConstantAlpha}, {16, kFragmentWeightedSum}, {20, kFragmentDepthOfField},
+                     {28, kFragmentWave},          {30, kFragmentOffsetMap},   {56, kFragmentDepthOutline},
+                     {87, kFragmentAlphaGrey},     {89, kFragmentTintMask},    {91, kFragmentDepthAwareBlur},
+                     {95, kFragmentGamma},         {104, kFragmentDesaturate}, {118, kFragmentDepthPack},
                      {126, kFragmentBrightPass}};
     for (const auto& f : fragments) {
         GFXDevice::SetSpecialProgramText(true, f.key, f.text);

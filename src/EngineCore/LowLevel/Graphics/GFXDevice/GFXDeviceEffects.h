@@ -64,7 +64,8 @@ inline bool ProgramsEnabled(const GFXDevice* device) {
 // The fragment program first: a key without text then fails before any GL
 // call; then the pair.
 inline bool BindPair(GFXDevice* device, u64 vertexKey, u64 fragmentKey) {
-    return device->CreateSpecialFragmentProgram(fragmentKey, 0) && device->BindSpecialProgram(vertexKey, fragmentKey, 0);
+    return device->CreateSpecialFragmentProgram(fragmentKey, 0) &&
+           device->BindSpecialProgram(vertexKey, fragmentKey, 0);
 }
 
 inline void VertexParam(GFXDeviceGLES2* driver, u32 slot, float x, float y, float z, float w) {
@@ -79,8 +80,8 @@ inline void FragmentParam(GFXDeviceGLES2* driver, u32 slot, float x, float y, fl
 inline void ProtocolVertexParams(GFXDeviceGLES2* driver, const GFXTexture* texture, bool texel) {
     VertexParam(driver, 0, 0.0f, 0.0f, 0.0f, 0.0f);
     if (texel) {
-        VertexParam(driver, 1, static_cast<float>(texture->GetWidth()), static_cast<float>(texture->GetHeight()),
-                    1.0f, 1.0f);
+        VertexParam(driver, 1, static_cast<float>(texture->GetWidth()), static_cast<float>(texture->GetHeight()), 1.0f,
+                    1.0f);
     } else {
         VertexParam(driver, 1, 1.0f, 1.0f, 1.0f, 1.0f);
     }

@@ -39,8 +39,8 @@ bool Blur(GFXDevice* device, bool vertical, const GFXTexture* texture, i32 mode,
     const float step = texel ? spread : spread * Recip(size);
     VertexParam(driver, 0, 0.75f * step, 1.75f * step, 2.75f * step, 0.0f);
     if (texel) {
-        VertexParam(driver, 1, static_cast<float>(texture->GetWidth()), static_cast<float>(texture->GetHeight()),
-                    1.0f, 1.0f);
+        VertexParam(driver, 1, static_cast<float>(texture->GetWidth()), static_cast<float>(texture->GetHeight()), 1.0f,
+                    1.0f);
     } else {
         VertexParam(driver, 1, 1.0f, 1.0f, 1.0f, 1.0f);
     }

@@ -40,8 +40,7 @@ bool GFXDevice::DrawGammaPass(const GFXTexture* texture, float gamma) {
     return true;
 }
 
-bool GFXDevice::DrawTintedDesaturatePass(const GFXTexture* texture, float amount, float red, float green,
-                                         float blue) {
+bool GFXDevice::DrawTintedDesaturatePass(const GFXTexture* texture, float amount, float red, float green, float blue) {
     GFXDeviceGLES2* driver = Driver(this);
     if (texture == nullptr || driver == nullptr || !BindSource(this, driver, 58, 104, 105, texture, false)) {
         return false;

@@ -44,8 +44,7 @@ u32 ScaleByte(u32 color, u32 shift, float alpha) {
 
 bool GFXDevice::DrawTextureQuad(const GFXTexture* texture, bool blend) {
     GFXDeviceGLES2* driver = Driver(this);
-    if (texture == nullptr || driver == nullptr ||
-        !BindSource(this, driver, kVertexTexture, 93, 94, texture, true)) {
+    if (texture == nullptr || driver == nullptr || !BindSource(this, driver, kVertexTexture, 93, 94, texture, true)) {
         return false;
     }
     BindUnit(driver, 0, texture);
@@ -58,8 +57,7 @@ bool GFXDevice::DrawTextureQuad(const GFXTexture* texture, bool blend) {
 
 bool GFXDevice::DrawTextureQuadAlpha(const GFXTexture* texture, i32 mode, float alpha) {
     GFXDeviceGLES2* driver = Driver(this);
-    if (texture == nullptr || driver == nullptr ||
-        !BindSource(this, driver, kVertexTexture, 12, 13, texture, true)) {
+    if (texture == nullptr || driver == nullptr || !BindSource(this, driver, kVertexTexture, 12, 13, texture, true)) {
         return false;
     }
     alpha = Finite(alpha, 0.0f);
@@ -72,8 +70,7 @@ bool GFXDevice::DrawTextureQuadAlpha(const GFXTexture* texture, i32 mode, float 
 
 bool GFXDevice::DrawAlphaQuad(const GFXTexture* texture) {
     GFXDeviceGLES2* driver = Driver(this);
-    if (texture == nullptr || driver == nullptr ||
-        !BindSource(this, driver, kVertexTexture, 87, 88, texture, true)) {
+    if (texture == nullptr || driver == nullptr || !BindSource(this, driver, kVertexTexture, 87, 88, texture, true)) {
         return false;
     }
     BindUnit(driver, 0, texture);
@@ -98,8 +95,7 @@ bool GFXDevice::DrawTintMaskQuad(const GFXTexture* mask) {
 
 bool GFXDevice::DrawTextureRect(const GFXTexture* texture, bool additive, float x0, float y0, float x1, float y1) {
     GFXDeviceGLES2* driver = Driver(this);
-    if (texture == nullptr || driver == nullptr ||
-        !BindSource(this, driver, kVertexTexture, 93, 94, texture, true)) {
+    if (texture == nullptr || driver == nullptr || !BindSource(this, driver, kVertexTexture, 93, 94, texture, true)) {
         return false;
     }
     BindUnit(driver, 0, texture);

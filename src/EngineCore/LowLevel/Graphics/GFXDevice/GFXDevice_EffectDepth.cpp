@@ -43,8 +43,7 @@ void ColumnParam(GFXDeviceGLES2* driver, u32 slot, const Matrix44& m, u32 c) {
 
 bool GFXDevice::DrawDepthPackPass(const GFXTexture* depth, float zNear, float zFar) {
     GFXDeviceGLES2* driver = Driver(this);
-    if (depth == nullptr || driver == nullptr ||
-        !BindSource(this, driver, kVertexTexture, 118, 119, depth, true)) {
+    if (depth == nullptr || driver == nullptr || !BindSource(this, driver, kVertexTexture, 118, 119, depth, true)) {
         return false;
     }
     const float half = Recip(2.0f * zNear);
@@ -60,8 +59,7 @@ bool GFXDevice::DrawDepthPackPass(const GFXTexture* depth, float zNear, float zF
 }
 
 bool GFXDevice::DrawDepthOutlinePass(u32 color, i32 mode, float alpha, float threshold, float thickness,
-                                     float fadeStart, float fadeEnd, const GFXTexture* depth, float zNear,
-                                     float zFar) {
+                                     float fadeStart, float fadeEnd, const GFXTexture* depth, float zNear, float zFar) {
     GFXDeviceGLES2* driver = Driver(this);
     if (depth == nullptr || driver == nullptr) {
         return false;
@@ -191,8 +189,8 @@ bool GFXDevice::DrawAmbientOcclusionPass(u32 color, i32 mode, float alpha, float
     const bool normalTexel = TexelMode(this, normals);
     VertexParam(driver, 0, 2.0f, -1.0f, 1.0f, 0.0f);
     if (texel) {
-        VertexParam(driver, 1, static_cast<float>(packedDepth->GetWidth()), static_cast<float>(packedDepth->GetHeight()),
-                    1.0f, 1.0f);
+        VertexParam(driver, 1, static_cast<float>(packedDepth->GetWidth()),
+                    static_cast<float>(packedDepth->GetHeight()), 1.0f, 1.0f);
     } else {
         VertexParam(driver, 1, 1.0f, 1.0f, 1.0f, 1.0f);
     }

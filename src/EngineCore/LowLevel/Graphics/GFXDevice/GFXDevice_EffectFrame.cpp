@@ -80,16 +80,16 @@ bool GFXDevice::BeginEffectPass() {
     DepthWriteEnabled = 0;
 
     const i32 units = Caps.MaxTextureUnits;
-    const u32 count = units <= 0 ? 0u
-                                 : (units > static_cast<i32>(GFXDeviceGLES2::kTextureUnitCount)
-                                        ? GFXDeviceGLES2::kTextureUnitCount
-                                        : static_cast<u32>(units));
+    const u32 count =
+        units <= 0 ? 0u
+                   : (units > static_cast<i32>(GFXDeviceGLES2::kTextureUnitCount) ? GFXDeviceGLES2::kTextureUnitCount
+                                                                                  : static_cast<u32>(units));
     for (u32 u = 0; u < count; ++u) {
         UnbindUnit(driver, u);
         TextureUnitState& unit = driver->TextureUnits[u];
         const u32 wanted[6] = {kWrapClamp, kWrapClamp, kMinLinear, kMagLinear, 0, 31};
-        u32* fields[6] = {&unit.WrapS, &unit.WrapT, &unit.MinFilter, &unit.MagFilter, &unit.TexModEnable,
-                          &unit.TexGenMode};
+        u32* fields[6] = {&unit.WrapS,     &unit.WrapT,        &unit.MinFilter,
+                          &unit.MagFilter, &unit.TexModEnable, &unit.TexGenMode};
         for (u32 i = 0; i < 6; ++i) {
             if (*fields[i] != wanted[i]) {
                 *fields[i] = wanted[i];

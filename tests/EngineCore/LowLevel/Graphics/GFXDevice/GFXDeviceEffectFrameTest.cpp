@@ -56,7 +56,9 @@ TEST_F(EffectFrame, BeginThenEndLeavesNothingBound) {
 
 TEST_F(EffectFrame, PartialViewportKeepsTexelsAlignedWithTheWholeTarget) {
     // A marker texel at (0.75, 0.5) on a ramp.
-    Image source = Image::Make(128, 128, [](u32 x, u32 y) { return Rgba{static_cast<u8>(x), static_cast<u8>(y), 0, 255}; });
+    Image source = Image::Make(128, 128, [](u32 x, u32 y) {
+        return Rgba{static_cast<u8>(x), static_cast<u8>(y), 0, 255};
+    });
     source.At(96, 64)[2] = 255;
     GFXTexture* texture = Texture(source);
     ClearWindow(0x0000FFFF);
@@ -94,11 +96,19 @@ TEST_F(EffectFrame, BlendPresetsFollowTheTable) {
         float alpha;
         u32 enable, source, destination;
     } cases[] = {
-        {0, 1.0f, 0, kKept, kKept},         {1, 1.0f, 0, kKept, kKept},        {1, 2.0f, 0, kKept, kKept},
-        {0, 0.5f, 1, kSrcAlpha, kZero},     {1, 0.5f, 1, kSrcAlpha, kInvSrcAlpha},
-        {1, kNaN, 1, kSrcAlpha, kInvSrcAlpha}, {2, 1.0f, 1, kZero, kSrcColor},  {3, 1.0f, 1, kDstColor, kSrcColor},
-        {4, 1.0f, 1, kSrcAlpha, kOne},      {5, 1.0f, 1, kOne, kSrcAlpha},     {6, 1.0f, 1, kOne, kOne},
-        {7, 0.5f, 7, kKept, kKept},         {-1, 0.5f, 7, kKept, kKept},
+        {0, 1.0f, 0, kKept, kKept},
+        {1, 1.0f, 0, kKept, kKept},
+        {1, 2.0f, 0, kKept, kKept},
+        {0, 0.5f, 1, kSrcAlpha, kZero},
+        {1, 0.5f, 1, kSrcAlpha, kInvSrcAlpha},
+        {1, kNaN, 1, kSrcAlpha, kInvSrcAlpha},
+        {2, 1.0f, 1, kZero, kSrcColor},
+        {3, 1.0f, 1, kDstColor, kSrcColor},
+        {4, 1.0f, 1, kSrcAlpha, kOne},
+        {5, 1.0f, 1, kOne, kSrcAlpha},
+        {6, 1.0f, 1, kOne, kOne},
+        {7, 0.5f, 7, kKept, kKept},
+        {-1, 0.5f, 7, kKept, kKept},
     };
     for (const auto& c : cases) {
         mDriver->PendingState[GFXDeviceGLES2::kBlendEnable] = 7;
@@ -212,7 +222,8 @@ TEST_F(EffectFrame, ColorQuadScalesItsBytes) {
     ASSERT_TRUE(mDevice->BeginEffectPass());
     for (const auto& c : cases) {
         EXPECT_TRUE(mDevice->DrawColorQuad(c.color, 1, c.alpha));
-        EXPECT_EQ(mDriver->PendingState[GFXDeviceGLES2::kEmissiveColor], c.stored) << std::hex << c.color << " " << c.alpha;
+        EXPECT_EQ(mDriver->PendingState[GFXDeviceGLES2::kEmissiveColor], c.stored)
+            << std::hex << c.color << " " << c.alpha;
         EXPECT_EQ(mDriver->PendingState[30], c.stored);
     }
     ASSERT_TRUE(mDevice->EndEffectPass());

@@ -103,8 +103,8 @@ protected:
     GFXTexture* RenderTexture(u32 size, GFXTexture** depth = nullptr) {
         GFXTexture* color = NewTexture();
         GFXTexture* depthTexture = NewTexture();
-        EXPECT_TRUE(color->CreateRGBA(static_cast<u16>(size), static_cast<u16>(size), 1,
-                                      GFXTexture::kUsageRenderTarget, 0, 0, nullptr, 3, 0));
+        EXPECT_TRUE(color->CreateRGBA(static_cast<u16>(size), static_cast<u16>(size), 1, GFXTexture::kUsageRenderTarget,
+                                      0, 0, nullptr, 3, 0));
         EXPECT_TRUE(depthTexture->CreateDepth16(static_cast<u16>(size), static_cast<u16>(size), 1,
                                                 GFXTexture::kUsageRenderTarget, 0, 0));
         mFramebuffers.push_back(0);
@@ -114,9 +114,7 @@ protected:
         }
         return color;
     }
-    void ClearWindow(u32 color) {
-        ASSERT_TRUE(mDevice->Clear(true, true, false, true, color, true, true, true, true));
-    }
+    void ClearWindow(u32 color) { ASSERT_TRUE(mDevice->Clear(true, true, false, true, color, true, true, true, true)); }
     // Clears the window, then runs the passes in one bracket.
     void Draw(const std::function<void()>& passes, u32 clearColor = 0x000000FF) {
         ClearWindow(clearColor);

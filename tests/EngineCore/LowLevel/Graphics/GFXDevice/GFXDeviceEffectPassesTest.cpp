@@ -230,11 +230,8 @@ TEST_F(EffectPassDraws, ColorLookupChecksItsTexturesFirst) {
         u8 red;
     } cases[] = {
         {nullptr, volume, 1.0f, 1.0f, 0},  // only B, weight 1: alpha 0
-        {nullptr, volume, 1.0f, 0.0f, 255},
-        {volume, nullptr, 1.0f, 0.5f, 128},
-        {volume, nullptr, 0.5f, 1.0f, 128},
-        {volume, nullptr, kNaN, 1.0f, 0},
-        {volume, nullptr, 1.0f, -3.0f, 0},
+        {nullptr, volume, 1.0f, 0.0f, 255}, {volume, nullptr, 1.0f, 0.5f, 128}, {volume, nullptr, 0.5f, 1.0f, 128},
+        {volume, nullptr, kNaN, 1.0f, 0},   {volume, nullptr, 1.0f, -3.0f, 0},
     };
     for (const auto& c : cases) {
         Draw([&] { EXPECT_TRUE(mDevice->DrawColorLookupPass(texture, c.strength, c.a, c.b, c.weight, 0)); });
@@ -377,18 +374,15 @@ TEST_F(DepthPasses, OutlineParameters) {
         float thickness, threshold, fadeStart, fadeEnd;
         float texels, limit, fade;
     } cases[] = {
-        {1.5f, 0.0f, 2.0f, 2.0f, 1.0f, 0.005f, 0.0f},
-        {1.6f, 0.1f, 2.0f, 4.0f, 2.0f, 0.1f, 0.5f},
-        {0.2f, -1.0f, 0.0f, 1e-7f, 1.0f, 0.005f, 0.0f},
-        {2.5f, kNaN, kNaN, 10.0f, 2.0f, 0.005f, 0.1f},
-        {kNaN, 0.2f, 0.0f, kInf, 1.0f, 0.2f, 0.0f},
-        {-4.0f, 0.2f, 0.0f, 1.0f, 1.0f, 0.2f, 1.0f},
+        {1.5f, 0.0f, 2.0f, 2.0f, 1.0f, 0.005f, 0.0f},   {1.6f, 0.1f, 2.0f, 4.0f, 2.0f, 0.1f, 0.5f},
+        {0.2f, -1.0f, 0.0f, 1e-7f, 1.0f, 0.005f, 0.0f}, {2.5f, kNaN, kNaN, 10.0f, 2.0f, 0.005f, 0.1f},
+        {kNaN, 0.2f, 0.0f, kInf, 1.0f, 0.2f, 0.0f},     {-4.0f, 0.2f, 0.0f, 1.0f, 1.0f, 0.2f, 1.0f},
     };
     ASSERT_TRUE(mDevice->BeginEffectPass());
     for (const auto& c : cases) {
         GLRecorder recorder(GLRecorder::kDriver);
-        ASSERT_TRUE(mDevice->DrawDepthOutlinePass(0xFF8000FF, 0, 1.0f, c.threshold, c.thickness, c.fadeStart,
-                                                  c.fadeEnd, depth, 1.0f, 100.0f));
+        ASSERT_TRUE(mDevice->DrawDepthOutlinePass(0xFF8000FF, 0, 1.0f, c.threshold, c.thickness, c.fadeStart, c.fadeEnd,
+                                                  depth, 1.0f, 100.0f));
         const std::vector<float> fade = FragmentUniform(recorder, 2);
         const std::vector<float> step = FragmentUniform(recorder, 3);
         ASSERT_EQ(fade.size(), 4u);
@@ -419,16 +413,12 @@ TEST_F(DepthPasses, OutlineMarksTheFarSideOfASilhouette) {
 TEST_F(DepthPasses, FocusStartZeroBlursEverything) {
     GFXTexture* blurred = Texture(Gray(16, 255));
     GFXTexture* depth = Texture(Gray(16, 0));
-    Draw([&] {
-        EXPECT_TRUE(mDevice->DrawDepthOfFieldPass(blurred, 1, 0.5f, depth, 1.0f, 100.0f, 0.0f, 0.9f));
-    });
+    Draw([&] { EXPECT_TRUE(mDevice->DrawDepthOfFieldPass(blurred, 1, 0.5f, depth, 1.0f, 100.0f, 0.0f, 0.9f)); });
     const Image window = Window();
     EXPECT_NEAR(window.At(5, 5)[0], 128, 1);
     EXPECT_NEAR(window.At(120, 90)[0], 128, 1);
     // A focus start nearer than the pixel: it is in focus and stays sharp.
-    Draw([&] {
-        EXPECT_TRUE(mDevice->DrawDepthOfFieldPass(blurred, 1, 0.5f, depth, 1.0f, 100.0f, 0.001f, 0.9f));
-    });
+    Draw([&] { EXPECT_TRUE(mDevice->DrawDepthOfFieldPass(blurred, 1, 0.5f, depth, 1.0f, 100.0f, 0.001f, 0.9f)); });
     EXPECT_EQ(Window().At(5, 5)[0], 0);
     EXPECT_EQ(mDriver->TextureUnits[1].TextureName, 0u);
 }
