@@ -403,7 +403,6 @@ public:
     // each line (GFXDevice_Stencil.cpp).
     bool WriteInterlaceStencil(u8 rows);
 
-
     // [SECTION] Effect passes
     // Full-screen passes over the bound unit quad, inside a bracket opened
     // by BeginEffectPass and closed by EndEffectPass. A pass answers false,
@@ -441,8 +440,7 @@ public:
     bool DrawContrastPass(const GFXTexture* texture, i32 mode, float amount);
     bool DrawGammaPass(const GFXTexture* texture, float gamma);
     bool DrawTintedDesaturatePass(const GFXTexture* texture, float amount, float red, float green, float blue);
-    bool DrawTintedLuminancePass(const GFXTexture* texture, i32 mode, float alpha, float red, float green,
-                                 float blue);
+    bool DrawTintedLuminancePass(const GFXTexture* texture, i32 mode, float alpha, float red, float green, float blue);
     // Lookup textures are volume textures (depth at least 2); filter 0 or 3
     // samples them by point.
     bool DrawColorLookupPass(const GFXTexture* texture, float strength, const GFXTexture* lookupA,
@@ -450,9 +448,8 @@ public:
     // Distortions (GFXDevice_EffectDistortion.cpp).
     bool DrawWaveDistortionPass(const GFXTexture* texture, i32 mode, float alpha, float strength, float speed,
                                 float frequency);
-    bool DrawMapDistortionPass(const GFXTexture* texture, i32 mode, float alpha, float strength,
-                               const GFXTexture* map, float offsetU, float offsetV, float scaleU, float scaleV,
-                               u8 clampU, u8 clampV);
+    bool DrawMapDistortionPass(const GFXTexture* texture, i32 mode, float alpha, float strength, const GFXTexture* map,
+                               float offsetU, float offsetV, float scaleU, float scaleV, u8 clampU, u8 clampV);
     // Depth-based passes (GFXDevice_EffectDepth.cpp); near and far are the
     // projection's distances.
     bool DrawDepthPackPass(const GFXTexture* depth, float zNear, float zFar);
