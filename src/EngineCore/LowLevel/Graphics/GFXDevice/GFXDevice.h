@@ -15,6 +15,7 @@
 //  [SECTION] Rings and caches              GFXDevice_Rings.cpp
 //  [SECTION] Polygon trails                GFXDevice_Trails.cpp
 //  [SECTION] Lights, projectors, geometry  GFXDevice_Lights.cpp, GFXDevice_Geometry.cpp
+//  [SECTION] Effect passes                 GFXDevice_Effect*.cpp
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
@@ -29,6 +30,7 @@
 class GFXIndexBuffer;
 class GFXPolygonTrailInstance;
 class GFXMaterial;
+class GFXMesh;
 class GFXRenderTarget;
 class GFXTexture;
 class GFXVertexBuffer;
@@ -453,6 +455,68 @@ public:
     static u32 BlendOverrideColor(u32 material, u32 override);
     // 1 / |inverse range|; 0 below 1e-6.
     static float LightRange(const GFXLightRecord& light);
+    // [SECTION] Effect passes
+    // Full-screen passes over the bound unit quad, inside a bracket opened
+    // by BeginEffectPass and closed by EndEffectPass. A pass answers false,
+    // drawing nothing, without a required texture, without programs or
+    // when its program pair cannot be made. Modes are the blend presets of
+    // SetEffectBlendMode (0 replace, 1 alpha blend, 2 multiply, 3 modulate
+    // 2x, 4 add by alpha, 5 output plus target x output alpha, 6 add).
+    bool BeginEffectPass();
+    bool EndEffectPass();
+    void SetEffectBlendMode(i32 mode, float alpha);
+    // Copies and fills (GFXDevice_EffectCopy.cpp).
+    bool DrawTextureQuad(const GFXTexture* texture, bool blend);
+    bool DrawTextureQuadAlpha(const GFXTexture* texture, i32 mode, float alpha);
+    bool DrawAlphaQuad(const GFXTexture* texture);
+    bool DrawTintMaskQuad(const GFXTexture* mask);
+    // Rectangle corners in clip coordinates of the viewport; the scissor
+    // stays set after the pass.
+    bool DrawTextureRect(const GFXTexture* texture, bool additive, float x0, float y0, float x1, float y1);
+    // Colour 0xRRGGBBAA, each byte scaled by alpha, into the current colour.
+    bool DrawColorQuad(u32 color, i32 mode, float alpha);
+    bool DrawTextureOnVertexBuffer(const GFXTexture* texture, GFXVertexBuffer* buffer);
+    bool DrawTextureOnMesh(const GFXTexture* texture, const GFXMesh* mesh);
+    // Blurs and bloom (GFXDevice_EffectBlur.cpp): seven taps, spread in
+    // texels; the depth-aware blurs weigh taps by packed depth.
+    bool DrawBlurPassH(const GFXTexture* texture, i32 mode, float alpha, float spread);
+    bool DrawBlurPassV(const GFXTexture* texture, i32 mode, float alpha, float spread);
+    bool DrawDepthAwareBlurPassH(const GFXTexture* texture, i32 mode, float alpha, float spread,
+                                 const GFXTexture* depth, float depthScale, float depthRange);
+    bool DrawDepthAwareBlurPassV(const GFXTexture* texture, i32 mode, float alpha, float spread,
+                                 const GFXTexture* depth, float depthScale, float depthRange);
+    bool DrawBloomExtractPass(const GFXTexture* source, const GFXTexture* second, float mix, float threshold,
+                              float saturation);
+    bool DrawAddTexturesPass(const GFXTexture* a, i32 mode, float alpha, const GFXTexture* b, float weight);
+    // Colour adjustments (GFXDevice_EffectColor.cpp).
+    bool DrawContrastPass(const GFXTexture* texture, i32 mode, float amount);
+    bool DrawGammaPass(const GFXTexture* texture, float gamma);
+    bool DrawTintedDesaturatePass(const GFXTexture* texture, float amount, float red, float green, float blue);
+    bool DrawTintedLuminancePass(const GFXTexture* texture, i32 mode, float alpha, float red, float green, float blue);
+    // Lookup textures are volume textures (depth at least 2); filter 0 or 3
+    // samples them by point.
+    bool DrawColorLookupPass(const GFXTexture* texture, float strength, const GFXTexture* lookupA,
+                             const GFXTexture* lookupB, float weight, u8 lookupFilter);
+    // Distortions (GFXDevice_EffectDistortion.cpp).
+    bool DrawWaveDistortionPass(const GFXTexture* texture, i32 mode, float alpha, float strength, float speed,
+                                float frequency);
+    bool DrawMapDistortionPass(const GFXTexture* texture, i32 mode, float alpha, float strength, const GFXTexture* map,
+                               float offsetU, float offsetV, float scaleU, float scaleV, u8 clampU, u8 clampV);
+    // Depth-based passes (GFXDevice_EffectDepth.cpp); near and far are the
+    // projection's distances.
+    bool DrawDepthPackPass(const GFXTexture* depth, float zNear, float zFar);
+    bool DrawDepthOutlinePass(u32 color, i32 mode, float alpha, float threshold, float thickness, float fadeStart,
+                              float fadeEnd, const GFXTexture* depth, float zNear, float zFar);
+    bool DrawDepthOfFieldPass(const GFXTexture* blurred, i32 mode, float alpha, const GFXTexture* depth, float zNear,
+                              float zFar, float focusStart, float focusEnd);
+    bool DrawMotionBlurPass(const GFXTexture* color, i32 mode, float velocityScale, const GFXTexture* depth,
+                            const Matrix44& previousViewProjection, const Matrix44& inverseViewProjection);
+    // Sample count 8, 16, 24 or 32.
+    bool DrawAmbientOcclusionPass(u32 color, i32 mode, float alpha, float radius, float intensity, float bias,
+                                  float zNear, float zFar, u32 sampleCount, const GFXTexture* packedDepth,
+                                  const GFXTexture* normals, float depthScale, const Matrix44& projection);
+    bool DrawDepthWritePass(const GFXTexture* texture);
+    bool DrawColorDepthWritePass(const GFXTexture* color, const GFXTexture* depth);
 
     // ---- the device record ----
     GFXVertexBuffer* BoundVertexBuffer = nullptr;
