@@ -13,6 +13,8 @@
 //  [SECTION] Window and display queries    GFXDevice_Init.cpp
 //  [SECTION] Bound geometry and draws      GFXDevice_Draw.cpp
 //  [SECTION] Rings and caches              GFXDevice_Rings.cpp
+//  [SECTION] Overlay                       GFXDevice_Overlay.cpp, GFXDevice_OverlayText.cpp,
+//                                          GFXDevice_OverlayShapes.cpp
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
@@ -23,6 +25,7 @@
 #include "EngineCore/LowLevel/Core/Threads/Timer.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDeviceTables.h"
 
+class GFXFont;
 class GFXIndexBuffer;
 class GFXRenderTarget;
 class GFXTexture;
@@ -401,6 +404,65 @@ public:
     // each line (GFXDevice_Stencil.cpp).
     bool WriteInterlaceStencil(u8 rows);
 
+    // [SECTION] Overlay
+    // 2D draws in normalised device coordinates over the current target,
+    // between BeginOverlay and EndOverlay. Colours are 0xRRGGBBAA; the
+    // overlay programs double red, green and blue. Blend modes: 0 alpha,
+    // 1 multiply, 2 additive, others keep the factors. The draws answer
+    // false only when the program pair cannot be bound.
+    struct OverlayQuad {
+        const float* min;  // (x0, y0), bottom-left
+        const float* max;  // (x1, y1), top-right
+        float rotation;    // radians about the centre
+        u8 filled;         // 0: one-pixel outline
+        u32 color;
+        u8 blendMode;
+        GFXTexture* texture;  // null: white
+        float cropLeft, cropRight, cropTop, cropBottom;
+        float u, v, width, height;  // texture rectangle
+        u8 clampU, clampV;
+        u8 filterMode;  // 3 nearest, else bilinear
+    };
+    // What DrawOverlayText takes besides the box and the text.
+    struct OverlayTextStyle {
+        u8 utf8;
+        u8 rightToLeft;
+        GFXFont* font;  // null: HeldResource
+        u32 color;
+        u8 blendMode;
+        float textHeight;  // fraction of the box height
+        u8 horizontalAlignment;  // 0 centre, 1 left, 2 right, 3 justify
+        u8 verticalAlignment;    // 0 centre, else top
+        u8 monospaced;
+        float letterSpacing;
+        float lineSpacing;
+        u16 cursor;  // 0xFFFF: none
+        u32 cursorColor;
+        u16 visibleFirst;
+        u16 visibleEnd;
+        float topMargin;
+        float bottomMargin;
+        u8 mipMapped;
+    };
+    // Longest text the overlay draws, in bytes; the rest is ignored.
+    static constexpr u32 kMaxOverlayTextBytes = 16384;
+    bool BeginOverlay(bool ignoreScreenRotation, float aspectScale);
+    bool EndOverlay();
+    bool DrawOverlayQuad(const float* min, const float* max, float rotation, u8 filled, u32 color, u8 blendMode,
+                         GFXTexture* texture, float cropLeft, float cropRight, float cropTop, float cropBottom,
+                         float u, float v, float width, float height, u8 clampU, u8 clampV, u8 filterMode);
+    bool DrawOverlayQuad(const OverlayQuad& quad);
+    bool DrawOverlayLine(const float* from, const float* to, u32 color, u8 blendMode);
+    bool DrawOverlayRoundedQuad(const OverlayQuad& quad, float radius);
+    bool DrawOverlayEllipse(const OverlayQuad& quad, float startAngle, float endAngle);
+    bool DrawOverlayText(const float* min, const float* max, float rotation, const char* text,
+                         const OverlayTextStyle& style);
+    // The screen fade: the colour's red, green and blue over the whole
+    // viewport at the opacity (0 to 1).
+    bool DrawFade(u32 color, float opacity);
+    // The 1 x 1 white texture of untextured overlay draws.
+    bool EnsureWhiteTexture();
+
     // ---- the device record ----
     GFXVertexBuffer* BoundVertexBuffer = nullptr;
     GFXIndexBuffer* BoundIndexBuffer = nullptr;
@@ -508,6 +570,11 @@ public:
     u8 TakesLightmapUVs = 1;
     u8 PrefersTexCoordFirstLayouts = 0;
     u8 PrebuildInstanceVertexBuffers = 0;
+    // Overlay: the white texture, the font of texts drawn without one
+    // (one reference), the text draw's glyph scratch.
+    GFXTexture* WhiteTexture = nullptr;
+    GFXFont* HeldResource = nullptr;
+    Array<u16> GlyphBuffer;
 
 private:
     void FillAmbientOcclusionKernel();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 
@@ -225,4 +226,13 @@ void GFXDevice::ReleaseRingsAndCaches() {
         NoiseTexture->Release();
         NoiseTexture = nullptr;
     }
+    if (WhiteTexture != nullptr) {
+        WhiteTexture->Release();
+        WhiteTexture = nullptr;
+    }
+    if (HeldResource != nullptr) {
+        HeldResource->Release();
+        HeldResource = nullptr;
+    }
+    GlyphBuffer.Clear(true);
 }
