@@ -54,3 +54,11 @@ void InstallOverlayProgramTexts() {
     GFXDevice::SetSpecialProgramText(true, 84, kFragmentMultiply);
     GFXDevice::SetSpecialProgramText(true, 85, kFragmentMultiply);
 }
+
+const char* OverlayVertexProgramText() {
+    return kVertex;
+}
+
+const char* OverlayFragmentProgramText() {
+    return kFragment;
+}

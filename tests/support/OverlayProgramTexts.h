@@ -10,3 +10,7 @@
 
 // Installs the five texts over whatever the table holds for their keys.
 void InstallOverlayProgramTexts();
+
+// The texts themselves, for peers that compile them without the device.
+const char* OverlayVertexProgramText();
+const char* OverlayFragmentProgramText();
