@@ -131,11 +131,11 @@ bool GFXDevice::DrawOverlayText(const float* min, const float* max, float rotati
     const u32 length = static_cast<u32>(strnlen(text, kMaxOverlayTextBytes));
     GFXVertexBuffer* ring = Rings[kRingOverlay].Buffer;
     const u32 ringBefore = ring != nullptr ? ring->GetCount() : 0;
-    if (!EnsureOverlayVertices(12 * length)) {
+    if (length > 0 && !EnsureOverlayVertices(12 * length)) {
         return false;
     }
     ring = Rings[kRingOverlay].Buffer;
-    if (ring->GetCount() != ringBefore) {
+    if (ring != nullptr && ring->GetCount() != ringBefore) {
         BindVertexAttributes();
     }
     const bool hasCursor = style.cursor != kNoCursor;
