@@ -462,6 +462,11 @@ public:
     bool DrawFade(u32 color, float opacity);
     // The 1 x 1 white texture of untextured overlay draws.
     bool EnsureWhiteTexture();
+    // Overlay: the white texture, the font of texts drawn without one
+    // (one reference), the text draw's glyph scratch.
+    GFXTexture* WhiteTexture = nullptr;
+    GFXFont* HeldResource = nullptr;
+    Array<u16> GlyphBuffer;
 
     // ---- the device record ----
     GFXVertexBuffer* BoundVertexBuffer = nullptr;
@@ -570,11 +575,6 @@ public:
     u8 TakesLightmapUVs = 1;
     u8 PrefersTexCoordFirstLayouts = 0;
     u8 PrebuildInstanceVertexBuffers = 0;
-    // Overlay: the white texture, the font of texts drawn without one
-    // (one reference), the text draw's glyph scratch.
-    GFXTexture* WhiteTexture = nullptr;
-    GFXFont* HeldResource = nullptr;
-    Array<u16> GlyphBuffer;
 
 private:
     void FillAmbientOcclusionKernel();
