@@ -86,6 +86,29 @@ u8 GFXTexture::GetBytesPerPixel(u32 format) {
     return format <= 28 ? kBytesPerPixel[format] : 0;
 }
 
+bool GFXTexture::HasAlpha(const GFXTexture* texture) {
+    return texture != nullptr && FormatHasAlpha(texture->mPixelFormat);
+}
+
+bool GFXTexture::FormatHasAlpha(u32 format) {
+    switch (format) {
+        case 3:
+        case 5:
+        case 7:
+        case 9:
+        case 12:
+        case 13:
+        case 20:
+        case 21:
+        case 26:
+        case 27:
+        case 28:
+            return true;
+        default:
+            return false;
+    }
+}
+
 u32 GFXTexture::GetContentMemorySize() const {
     const u32 pixels = static_cast<u32>(mWidth) * mHeight;
     u32 level = 0;

@@ -70,6 +70,9 @@ public:
 
     // Bytes per pixel of a format; 0 for block formats and unknown codes.
     static u8 GetBytesPerPixel(u32 format);
+    // True when the texture's pixel format carries alpha; false for null.
+    static bool HasAlpha(const GFXTexture* texture);
+    static bool FormatHasAlpha(u32 format);
     // Level-0 bytes and the quarters of the further levels; statistics only
     // (block formats count little or nothing).
     u32 GetContentMemorySize() const override;

@@ -76,6 +76,15 @@ struct Matrix44 {
         m[8] = r2.x, m[9] = r2.y, m[10] = r2.z, m[11] = 0.0f;
         m[12] = translation.x, m[13] = translation.y, m[14] = translation.z, m[15] = 1.0f;
     }
+    // Moves by offset in the matrix's local space (before what it does).
+    Matrix44& TranslateLocal(const Vector3& offset) {
+        Vector3 turned;
+        RotateVector(turned, *this, offset);
+        m[12] += turned.x;
+        m[13] += turned.y;
+        m[14] += turned.z;
+        return *this;
+    }
     // 3x3 part becomes R(q) * (3x3 part): q turns before what the matrix does.
     void Rotate(const Quaternion& rotation);
     // False, outputs untouched, when |m15| < 1e-6.

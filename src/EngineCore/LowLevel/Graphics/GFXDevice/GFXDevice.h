@@ -16,6 +16,8 @@
 //  [SECTION] Polygon trails                GFXDevice_Trails.cpp
 //  [SECTION] Lights, projectors, geometry  GFXDevice_Lights.cpp, GFXDevice_Geometry.cpp
 //  [SECTION] Effect passes                 GFXDevice_Effect*.cpp
+//  [SECTION] Overlay                       GFXDevice_Overlay.cpp, GFXDevice_OverlayText.cpp,
+//                                          GFXDevice_OverlayShapes.cpp
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
@@ -27,6 +29,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDeviceLights.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDeviceTables.h"
 
+class GFXFont;
 class GFXIndexBuffer;
 class GFXPolygonTrailInstance;
 class GFXMaterial;
@@ -517,6 +520,66 @@ public:
                                   const GFXTexture* normals, float depthScale, const Matrix44& projection);
     bool DrawDepthWritePass(const GFXTexture* texture);
     bool DrawColorDepthWritePass(const GFXTexture* color, const GFXTexture* depth);
+    // [SECTION] Overlay
+    // 2D draws in normalised device coordinates over the current target,
+    // between BeginOverlay and EndOverlay. Colours are 0xRRGGBBAA; the
+    // overlay programs double red, green and blue. Blend modes: 0 alpha,
+    // 1 multiply, 2 additive, others keep the factors. The draws answer
+    // false only when the program pair cannot be bound.
+    struct OverlayQuad {
+        const float* min;  // (x0, y0), bottom-left
+        const float* max;  // (x1, y1), top-right
+        float rotation;    // radians about the centre
+        u8 filled;         // 0: one-pixel outline
+        u32 color;
+        u8 blendMode;
+        GFXTexture* texture;  // null: white
+        float cropLeft, cropRight, cropTop, cropBottom;
+        float u, v, width, height;  // texture rectangle
+        u8 clampU, clampV;
+        u8 filterMode;  // 3 nearest, else bilinear
+    };
+    // What DrawOverlayText takes besides the box and the text.
+    struct OverlayTextStyle {
+        u8 utf8;
+        u8 rightToLeft;
+        GFXFont* font;  // null: HeldResource
+        u32 color;
+        u8 blendMode;
+        float textHeight;  // fraction of the box height
+        u8 horizontalAlignment;  // 0 centre, 1 left, 2 right, 3 justify
+        u8 verticalAlignment;    // 0 centre, else top
+        u8 monospaced;
+        float letterSpacing;
+        float lineSpacing;
+        u16 cursor;  // 0xFFFF: none
+        u32 cursorColor;
+        u16 visibleFirst;
+        u16 visibleEnd;
+        float topMargin;
+        float bottomMargin;
+        u8 mipMapped;
+    };
+    // Longest text the overlay draws, in bytes; the rest is ignored.
+    static constexpr u32 kMaxOverlayTextBytes = 16384;
+    bool BeginOverlay(bool ignoreScreenRotation, float aspectScale);
+    bool EndOverlay();
+    bool DrawOverlayQuad(const float* min, const float* max, float rotation, u8 filled, u32 color, u8 blendMode,
+                         GFXTexture* texture, float cropLeft, float cropRight, float cropTop, float cropBottom,
+                         float u, float v, float width, float height, u8 clampU, u8 clampV, u8 filterMode);
+    bool DrawOverlayQuad(const OverlayQuad& quad);
+    bool DrawOverlayLine(const float* from, const float* to, u32 color, u8 blendMode);
+    bool DrawOverlayRoundedQuad(const OverlayQuad& quad, float radius);
+    bool DrawOverlayEllipse(const OverlayQuad& quad, float startAngle, float endAngle);
+    bool DrawOverlayText(const float* min, const float* max, float rotation, const char* text,
+                         const OverlayTextStyle& style);
+    // The screen fade: the colour's red, green and blue over the whole
+    // viewport at the opacity (0 to 1).
+    bool DrawFade(u32 color, float opacity);
+    // Overlay: the font of texts drawn without one (one reference), the
+    // text draw's glyph scratch.
+    GFXFont* HeldResource = nullptr;
+    Array<u16> GlyphBuffer;
 
     // ---- the device record ----
     GFXVertexBuffer* BoundVertexBuffer = nullptr;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
@@ -240,4 +241,9 @@ void GFXDevice::ReleaseRingsAndCaches() {
         WhiteTexture->Release();
         WhiteTexture = nullptr;
     }
+    if (HeldResource != nullptr) {
+        HeldResource->Release();
+        HeldResource = nullptr;
+    }
+    GlyphBuffer.Clear(true);
 }
