@@ -15,6 +15,7 @@
 #include "EngineCore/HighLevel/Scene/SceneFactory.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Video/VIDDevice.h"
 #include "EngineCore/OVXX/OVXXRegistry.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,10 @@ ScriptTestHost::Arg ScriptTestHost::Arg::ObjectRef(const Object* value) {
 ScriptTestHost::ScriptTestHost() {
     Kernel* kernel = Kernel::GetInstance();
     kernel->SetRootFolder((mDir.Path().string() + "/").c_str());
+    if (kernel->GetVideoDevice() == nullptr) {
+        mVideo = std::make_unique<VIDDevice>();
+        kernel->SetVideoDeviceForTests(mVideo.get());
+    }
     ResourceFactory::RegisterClass(AIModel::kType, &AIModel::Create);
     AIGameLink::Set(this);
     mPreviousXml = AIXMLLink::Get();
@@ -123,6 +128,9 @@ ScriptTestHost::~ScriptTestHost() {
     AIGameLink::Set(nullptr);
     ResourceFactory::RegisterClass(AIModel::kType, nullptr);
     kernel->SetRootFolder("");
+    if (mVideo != nullptr) {
+        kernel->SetVideoDeviceForTests(nullptr);
+    }
 }
 
 AIModelManager* ScriptTestHost::GetManager() const {

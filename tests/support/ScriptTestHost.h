@@ -49,6 +49,7 @@ class Game;
 class GamePlayer;
 class Object;
 class ScriptAPITable;
+class VIDDevice;
 
 class ScriptTestHost : public AIGameLink {
 public:
@@ -216,4 +217,6 @@ private:
     std::map<const Object*, u32> mSceneOf;
     std::map<const Object*, u32> mExtraControllerFlags;
     std::map<std::string, AIModel*> mModels;
+    // The capture device the kernel lends scripts while it has none.
+    std::unique_ptr<VIDDevice> mVideo;
 };
