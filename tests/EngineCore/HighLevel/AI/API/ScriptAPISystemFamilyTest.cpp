@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,11 @@ bool BooleanOf(const Results& r) {
 }
 
 // Puts the kept system texts back as they were read from the machine.
+// Text results live in the pool of an open scope.
 class SystemTexts : public ::testing::Test {
 protected:
     void SetUp() override {
+        mScope = std::make_unique<Host::Scope>(mHost);
         const char* home = std::getenv("HOME");
         mHadHome = home != nullptr;
         mHome = mHadHome ? home : "";
@@ -75,7 +78,10 @@ protected:
         Kernel::GetInstance()->SetClientKind(0);
         Kernel::GetInstance()->SetClientSubKind(0);
         LocationState::Get().Reset();
+        mScope.reset();
     }
+    Host mHost;
+    std::unique_ptr<Host::Scope> mScope;
     bool mHadHome = false;
     std::string mHome;
 };
@@ -414,6 +420,8 @@ i32 GreedyHostFunction(i32, const Value*, Value* results) {
 }  // namespace
 
 TEST(ScriptAPISystemHost, ClientFunctionsGetAtMost32ArgumentsAndGiveKeepableResults) {
+    Host host;
+    Host::Scope scope(host);
     Kernel* kernel = Kernel::GetInstance();
     ASSERT_TRUE(kernel->RegisterClientFunction("echo", reinterpret_cast<void*>(&EchoHostFunction)));
     ASSERT_TRUE(kernel->RegisterClientFunction("greedy", reinterpret_cast<void*>(&GreedyHostFunction)));
@@ -485,6 +493,8 @@ void RecordURL(const String& url, const String& target, void*) {
 }  // namespace
 
 TEST(ScriptAPISystemHost, OpenURLHandsTextsAndNumbersOnAndOtherValuesAsEmpty) {
+    Host host;
+    Host::Scope scope(host);
     Kernel* kernel = Kernel::GetInstance();
     kernel->SetOpenURLCallback(&RecordURL, nullptr);
     CallDirect(&AIAPI::system::openURL, {Value::MakeString("http://a.b/"), Value::MakeNumber(2)});
