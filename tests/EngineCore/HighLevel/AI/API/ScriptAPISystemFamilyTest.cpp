@@ -13,6 +13,7 @@
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/System/SystemInfo.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "support/GLHeadless.h"
 #include "support/KernelDoubles.h"
 #include "support/LogRecorder.h"
 #include "support/ScriptTestHost.h"
@@ -181,6 +182,20 @@ TEST_F(SystemTexts, DisplayModesAndScreenSizeComeFromTheDevice) {
     const Results windowless = CallDirect(&AIAPI::system::getCurrentScreenResolution);
     EXPECT_EQ(windowless.values[0].type, Value::kTypeNil);
     EXPECT_EQ(NumberOf(CallDirect(&AIAPI::system::getScreenScale)), 1.0f);
+}
+
+TEST_F(SystemTexts, HeadlessTheDisplayIsTheHostSurface) {
+    GFXDevice* device = StartHeadlessDevice(1024, 600);
+    ASSERT_NE(device, nullptr);
+    Kernel::GetInstance()->SetGraphicsDeviceForTests(device);
+    const Results current = CallDirect(&AIAPI::system::getCurrentScreenResolution);
+    ASSERT_EQ(current.count, 2);
+    EXPECT_EQ(NumberOf(current, 0), 1024.0f);
+    EXPECT_EQ(NumberOf(current, 1), 600.0f);
+    EXPECT_NE(TextOf(CallDirect(&AIAPI::system::getGPUDeviceName)), "");
+    EXPECT_TRUE(BooleanOf(CallDirect(&AIAPI::system::hasGPUCapability, {Value::MakeNumber(0)})));
+    Kernel::GetInstance()->SetGraphicsDeviceForTests(nullptr);
+    StopHeadlessDevice(device);
 }
 
 TEST_F(SystemTexts, ClientTypeFollowsTheTwoClientWords) {
