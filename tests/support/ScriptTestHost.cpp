@@ -17,6 +17,7 @@
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/XMLTemplate.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Video/VIDDevice.h"
 #include "EngineCore/OVXX/OVXXRegistry.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,10 @@ ScriptTestHost::Arg ScriptTestHost::Arg::ObjectRef(const Object* value) {
 ScriptTestHost::ScriptTestHost() {
     Kernel* kernel = Kernel::GetInstance();
     kernel->SetRootFolder((mDir.Path().string() + "/").c_str());
+    if (kernel->GetVideoDevice() == nullptr) {
+        mVideo = std::make_unique<VIDDevice>();
+        kernel->SetVideoDeviceForTests(mVideo.get());
+    }
     ResourceFactory::RegisterClass(AIModel::kType, &AIModel::Create);
     ResourceFactory::RegisterClass(XMLTemplate::kType, &XMLTemplate::Create);
     AIGameLink::Set(this);
@@ -153,6 +158,9 @@ ScriptTestHost::~ScriptTestHost() {
     ResourceFactory::RegisterClass(AIModel::kType, nullptr);
     ResourceFactory::RegisterClass(XMLTemplate::kType, nullptr);
     kernel->SetRootFolder("");
+    if (mVideo != nullptr) {
+        kernel->SetVideoDeviceForTests(nullptr);
+    }
 }
 
 AIModelManager* ScriptTestHost::GetManager() const {

@@ -52,6 +52,7 @@ class GamePlayer;
 class Object;
 class Scene;
 class ScriptAPITable;
+class VIDDevice;
 
 class ScriptTestHost : public AIGameLink {
 public:
@@ -234,4 +235,6 @@ private:
     std::map<const Object*, u32> mSceneOf;
     std::map<const Object*, u32> mExtraControllerFlags;
     std::map<std::string, AIModel*> mModels;
+    // The capture device the kernel lends scripts while it has none.
+    std::unique_ptr<VIDDevice> mVideo;
 };

@@ -86,6 +86,9 @@ public:
     i32 GetStartMode() const { return mStartMode; }
     i32 GetClientKind() const { return mClientKind; }
     void SetClientKind(i32 kind) { mClientKind = kind; }
+    // The client type word after the kind; nothing in this host sets it.
+    i32 GetClientSubKind() const { return mClientSubKind; }
+    void SetClientSubKind(i32 kind) { mClientSubKind = kind; }
     i32 GetDefaultResourceFileFormat() const { return mDefaultResourceFileFormat; }
     // Set to 1 at construction: AI model files of versions 0-4 then keep
     // their old script names. Tests may clear it.
@@ -96,6 +99,10 @@ public:
     // construction and nothing in the product changes it.
     u32 GetStrictCertificate() const { return mStrictCertificate; }
     void SetStrictCertificateForTests(u32 strict) { mStrictCertificate = strict; }
+    // Tests of an uninitialised kernel: devices it uses but does not own;
+    // null puts back none.
+    void SetGraphicsDeviceForTests(GFXDevice* device) { mGraphicsDevice = device; }
+    void SetVideoDeviceForTests(VIDDevice* device) { mVideoDevice = device; }
 
     // ---- folders ----
     // Keeps the text, appending "/" unless it ends with "/" or "\".
@@ -235,6 +242,7 @@ private:
     bool mStopRequested = false;
     i32 mStartMode = 1;
     i32 mClientKind = 0;
+    i32 mClientSubKind = 0;
     i32 mDefaultResourceFileFormat = 3;
     u32 mRuntimeFlag = 1;
     u32 mStrictCertificate = 0;

@@ -29,6 +29,7 @@
 #include "EngineCore/LowLevel/Sound/SNDDeviceOpenAL.h"
 #include "EngineCore/LowLevel/Sound/SNDMusic.h"
 #include "EngineCore/LowLevel/Sound/SNDSound.h"
+#include "EngineCore/LowLevel/Video/VIDDevice.h"
 
 ResourceFactory* KernelServiceMaker::MakeResourceFactory() {
     // The resource classes built so far.
@@ -54,6 +55,10 @@ ResourceFactory* KernelServiceMaker::MakeResourceFactory() {
 
 SNDDevice* KernelServiceMaker::MakeSoundDevice() {
     return MEM_NEW(kMemoryTagSounds, SNDDeviceOpenAL);
+}
+
+VIDDevice* KernelServiceMaker::MakeVideoDevice() {
+    return MEM_NEW(kMemoryTagVideo, VIDDevice);
 }
 
 INPDevice* KernelServiceMaker::MakeInputDevice() {

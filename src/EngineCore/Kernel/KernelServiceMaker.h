@@ -40,7 +40,7 @@ public:
     virtual INPDevice* MakeInputDevice();
     virtual SNDDevice* MakeSoundDevice();
     virtual MOVPlayer* MakeMoviePlayer() { return nullptr; }
-    virtual VIDDevice* MakeVideoDevice() { return nullptr; }
+    virtual VIDDevice* MakeVideoDevice();
     virtual GFXParticleSystemUpdaterThread* MakeParticleUpdater() { return nullptr; }
     // Made, not started: the first step posted starts it.
     virtual SceneOceanUpdaterThread* MakeOceanUpdater();

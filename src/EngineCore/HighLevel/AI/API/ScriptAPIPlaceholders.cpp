@@ -171,6 +171,12 @@
 #define KORVA_DONE_collider KORVA_DONE
 #define KORVA_DONE_group KORVA_DONE
 
+// system, cache, video, debug: whole families
+#define KORVA_DONE_system KORVA_DONE
+#define KORVA_DONE_cache KORVA_DONE
+#define KORVA_DONE_video KORVA_DONE
+#define KORVA_DONE_debug KORVA_DONE
+
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0
 

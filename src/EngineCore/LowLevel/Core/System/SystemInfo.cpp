@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 
 #include "EngineCore/LowLevel/Core/Hash/Hex.h"
 #include "EngineCore/LowLevel/Core/Hash/MD5.h"
@@ -56,8 +57,12 @@ bool CopyText(char* buffer, u32 capacity, const char* text) {
     return true;
 }
 
+bool gUnameFails = false;
+SystemInfo::LocalTimeSource gLocalTimeSource = nullptr;
+SystemInfo::UnixTimeSource gUnixTimeSource = nullptr;
+
 bool ReadUname(utsname* names) {
-    return uname(names) == 0;
+    return !gUnameFails && uname(names) == 0;
 }
 
 // "%d"-style field: optional blanks and sign, then digits (clamped).
@@ -314,10 +319,27 @@ void SystemInfo::SetOSVersionText(const char* text) {
 
 // [SECTION] Time and folders
 
+void SystemInfo::SetTimeSource(LocalTimeSource localTime, UnixTimeSource unixTime) {
+    gLocalTimeSource = localTime;
+    gUnixTimeSource = unixTime;
+}
+
+void SystemInfo::ResetTextsForTests(bool unameFails) {
+    gUnameFails = unameFails;
+    for (char* text : {gDeviceName, gOSVersion, gOSName, gHomeFolder, gTempFolder, gPicturesFolder, gDocumentsFolder}) {
+        text[0] = '\0';
+    }
+}
+
 bool SystemInfo::GetLocalTime(LocalTime* time) {
+    if (gLocalTimeSource != nullptr) {
+        return gLocalTimeSource(time);
+    }
     const time_t now = std::time(nullptr);
     tm local;
-    localtime_r(&now, &local);
+    if (localtime_r(&now, &local) == nullptr) {
+        return false;
+    }
     const int values[8] = {local.tm_year, local.tm_mon, local.tm_wday, local.tm_mday,
                            local.tm_hour, local.tm_min, local.tm_sec,  0};
     for (int i = 0; i < 8; ++i) {
@@ -327,6 +349,9 @@ bool SystemInfo::GetLocalTime(LocalTime* time) {
 }
 
 i64 SystemInfo::GetUnixTime() {
+    if (gUnixTimeSource != nullptr) {
+        return gUnixTimeSource();
+    }
     return static_cast<i64>(std::time(nullptr));
 }
 

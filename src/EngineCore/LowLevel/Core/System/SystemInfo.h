@@ -52,6 +52,14 @@ public:
 
     static bool GetLocalTime(LocalTime* time);
     static i64 GetUnixTime();
+    // Where GetLocalTime and GetUnixTime read the clock; null restores the
+    // system clock (tests inject a fixed time).
+    using LocalTimeSource = bool (*)(LocalTime* time);
+    using UnixTimeSource = i64 (*)();
+    static void SetTimeSource(LocalTimeSource localTime, UnixTimeSource unixTime);
+    // Tests: forgets the kept device, OS and folder texts so they are read
+    // again; with unameFails the system names cannot be read.
+    static void ResetTextsForTests(bool unameFails);
 
     // True when the answer is not empty.
     static bool GetHomeFolder(String& folder);

@@ -672,6 +672,10 @@ public:
     float ProgramLinkTime = 0.0f;
     float LastProgramLinkTime = 0.0f;
     u8 DumpShaderSources = 0;
+    // Capability flags A-L the script capability codes combine, as the
+    // GLES2 driver leaves them; the device kind they test beside them.
+    u8 GpuFlags[12] = {1, 1, 1, 1, 0, 1, 1, 0, 0, 0, 0, 0};
+    u8 DeviceKind = 0;
     // Every live GL object of each kind (GFXDeviceGLES2's resource calls).
     Array<u32> ActiveVertexBuffers;
     Array<u32> ActiveIndexBuffers;

@@ -1,0 +1,156 @@
+// The cache family: downloads into the host's cache and the files it
+// holds, all through the kernel's cache services.
+//
+// Sections: helpers; downloads; status and copies; content.
+
+#include "EngineCore/HighLevel/AI/API/ScriptAPIArguments.h"
+#include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Files/File.h"
+#include "EngineCore/LowLevel/Core/Files/SafePath.h"
+
+using ScriptAPI::Slot;
+using Value = OVXX::AIVariable;
+
+namespace {
+
+// [SECTION] helpers
+
+constexpr u32 kLogScripting = 5;
+
+Kernel* TheKernel() {
+    return Kernel::GetInstance();
+}
+
+// The argument's text: strings, numbers as "%g"; no text otherwise.
+String TextArg(const ScriptAPIArguments& args, u32 index) {
+    return String(args.Text(index));
+}
+
+// A script value word cannot carry a 64-bit address: both memory
+// functions refuse, touching neither memory nor the cache.
+i32 RefuseAddress(const char* function, Value* results) {
+    Log::ErrorF(kLogScripting, "%s : raw memory addresses are not supported", function);
+    ScriptAPIResults out(results);
+    out.Boolean(false);
+    return out.Done();
+}
+
+}  // namespace
+
+// [SECTION] downloads
+
+i32 AIAPI::cache::addFile(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::cache_addFile, argc, arguments);
+    // Two arguments: empty post data; a third gives its text (nil none).
+    const String postData = args.GetCount() >= 3 ? TextArg(args, 2) : String("");
+    TheKernel()->CacheAddFile(TextArg(args, 0), TextArg(args, 1), postData, false);
+    return ScriptAPIResults(results).Done();
+}
+
+i32 AIAPI::cache::addStreamFile(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::cache_addStreamFile, argc, arguments);
+    TheKernel()->CacheAddFile(TextArg(args, 0), TextArg(args, 1), String(""), true);
+    return ScriptAPIResults(results).Done();
+}
+
+i32 AIAPI::cache::pauseFile(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::cache_pauseFile, argc, arguments);
+    TheKernel()->CachePauseFile(TextArg(args, 0));
+    return ScriptAPIResults(results).Done();
+}
+
+i32 AIAPI::cache::resumeFile(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::cache_resumeFile, argc, arguments);
+    TheKernel()->CacheResumeFile(TextArg(args, 0));
+    return ScriptAPIResults(results).Done();
+}
+
+i32 AIAPI::cache::cancelFile(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::cache_cancelFile, argc, arguments);
+    TheKernel()->CacheCancelFile(TextArg(args, 0));
+    return ScriptAPIResults(results).Done();
+}
+
+i32 AIAPI::cache::removeFile(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::cache_removeFile, argc, arguments);
+    TheKernel()->CacheRemoveFile(TextArg(args, 0));
+    return ScriptAPIResults(results).Done();
+}
+
+i32 AIAPI::cache::empty(i32, const Value*, Value* results) {
+    TheKernel()->CacheEmpty();
+    return ScriptAPIResults(results).Done();
+}
+
+// [SECTION] status and copies
+
+i32 AIAPI::cache::getFileStatus(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::cache_getFileStatus, argc, arguments);
+    ScriptAPIResults out(results);
+    out.Number(TheKernel()->CacheGetFileStatus(TextArg(args, 0)));
+    return out.Done();
+}
+
+i32 AIAPI::cache::copyFile(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::cache_copyFile, argc, arguments);
+    ScriptAPIResults out(results);
+    out.Boolean(TheKernel()->CacheCopyFile(TextArg(args, 0), TextArg(args, 1)));
+    return out.Done();
+}
+
+i32 AIAPI::cache::getFileCopyStatus(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::cache_getFileCopyStatus, argc, arguments);
+    ScriptAPIResults out(results);
+    out.Number(TheKernel()->CacheGetFileCopyStatus(TextArg(args, 0)));
+    return out.Done();
+}
+
+i32 AIAPI::cache::getFileProperty(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::cache_getFileProperty, argc, arguments);
+    ScriptAPIResults out(results);
+    float value = 0.0f;
+    const u32 property = args.Unsigned(1);
+    // Properties past the i32 range are never answered.
+    if (property <= 0x7FFFFFFFu &&
+        TheKernel()->GetCacheFileProperty(TextArg(args, 0), static_cast<i32>(property), &value)) {
+        out.Number(value);
+    } else {
+        out.Nil();
+    }
+    return out.Done();
+}
+
+// [SECTION] content
+
+i32 AIAPI::cache::getFileContentAsString(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::cache_getFileContentAsString, argc, arguments);
+    ScriptAPIResults out(results);
+    const String name = TextArg(args, 0);
+    File file;
+    bool opened = false;
+    if (!name.IsEmpty()) {
+        const String cacheName = TheKernel()->MakeCacheName(name);
+        opened = !cacheName.IsEmpty() && file.OpenForRead(cacheName.GetText(), 0, nullptr, 0, 0, 0);
+        // The name as given becomes a path only when it stays below the root.
+        if (!opened && IsSafeRelativePath(name.GetText(), name.GetTextLength())) {
+            opened = file.OpenForRead(name.GetText(), 0, nullptr, 0, 0, 0);
+        }
+    }
+    String content;
+    if (opened) {
+        file.ReadString(content);
+        file.Close();
+    }
+    out.EngineText(content);
+    return out.Done();
+}
+
+i32 AIAPI::cache::copyFileContentToBuffer(i32, const Value*, Value* results) {
+    return RefuseAddress("cache.copyFileContentToBuffer", results);
+}
+
+i32 AIAPI::cache::createFileFromBuffer(i32, const Value*, Value* results) {
+    return RefuseAddress("cache.createFileFromBuffer", results);
+}
