@@ -81,7 +81,7 @@ TEST(ScriptAPICatalogue, PlaceholdersAreCountedPerSlot) {
     EXPECT_EQ(written + placeholders, 506u);
     EXPECT_GE(written, 44u);
     EXPECT_FALSE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::application_getUserAt)));
-    EXPECT_TRUE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::system_getOSType)));
+    EXPECT_TRUE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::microphone_setRate)));
     EXPECT_FALSE(ScriptAPI::HoldsPlaceholder(281));  // reserved
     EXPECT_FALSE(ScriptAPI::HoldsPlaceholder(ScriptAPI::kTableSize));
 }
