@@ -30,6 +30,7 @@ bool GFXDevice::BeginEffectPass() {
         return false;
     }
     driver->ResetState();
+    ClearLightLists();
     driver->DirectionalLightCount = 0;
     driver->PointLightCount = 0;
 
@@ -104,8 +105,7 @@ bool GFXDevice::BeginEffectPass() {
 bool GFXDevice::EndEffectPass() {
     SetBoundIndexBuffer(nullptr);
     SetBoundVertexBuffer(nullptr);
-    // No colour stream or material is kept by this device yet: the vertex
-    // and index slots are all there is to empty.
+    SetBoundMaterial(nullptr);
     UnbindPrograms();
     EffectPassFlag = 0;
     return true;

@@ -211,6 +211,7 @@ bool GFXDevice::BeginOverlay(bool ignoreScreenRotation, float aspectScale) {
     if (!EnsureOverlayVertices(kOverlayRingSize)) {
         return false;
     }
+    ClearLightLists();
     ViewMatrix.SetIdentity();
     Matrix44::SetOrthographic(ProjectionMatrix, {-1.0f, -1.0f}, {1.0f, 1.0f}, -1.0f, 1.0f, false);
     if (!ignoreScreenRotation && (ScreenRotation == 90 || ScreenRotation == -90 || ScreenRotation == 180)) {
@@ -272,6 +273,7 @@ bool GFXDevice::EndOverlay() {
     }
     SetBoundIndexBuffer(nullptr);
     SetBoundVertexBuffer(nullptr);
+    SetBoundMaterial(nullptr);
     UnbindPrograms();
     DynamicRangeFlags[kRangeOverlay] = 0;
     return true;

@@ -12,6 +12,7 @@
 
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXIndexBuffer.h"
+#include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 #include "GFXDeviceEffectHeadlessFixture.h"
@@ -30,7 +31,13 @@ class EffectFrame : public EffectPasses {};
 TEST_F(EffectFrame, BeginThenEndLeavesNothingBound) {
     mDriver->DirectionalLightCount = 2;
     mDriver->PointLightCount = 3;
+    const GFXLightRecord light = {GFXLightRecord::kTypeDirectional, 0, {0, 0, 1}, 1.0f, 0xFFFFFFFF};
+    mDevice->AddLight(&light);
+    GFXMaterial* material = nullptr;
+    ASSERT_TRUE(GFXMaterial::Create(&material));
+    mDevice->SetBoundMaterial(material);
     ASSERT_TRUE(mDevice->BeginEffectPass());
+    EXPECT_EQ(mDevice->LightSets[0][kLightListDirectional].GetCount(), 0u);
     EXPECT_NE(mDevice->BoundVertexBuffer, nullptr);
     EXPECT_EQ(mDevice->BoundVertexBuffer->GetCountInUse(), 4u);
     EXPECT_EQ(mDevice->EffectPassFlag, 1);
@@ -47,6 +54,8 @@ TEST_F(EffectFrame, BeginThenEndLeavesNothingBound) {
     ASSERT_TRUE(mDevice->EndEffectPass());
     EXPECT_EQ(mDevice->BoundVertexBuffer, nullptr);
     EXPECT_EQ(mDevice->BoundIndexBuffer, nullptr);
+    EXPECT_EQ(mDevice->BoundMaterial, nullptr);
+    material->Release();
     EXPECT_EQ(mDriver->BoundVertexProgram[1], 0u);
     EXPECT_EQ(mDriver->BoundFragmentProgram[1], 0u);
     EXPECT_EQ(mDriver->DirectionalLightCount, 0u);

@@ -13,6 +13,7 @@
 #include "../GFXDriverFixture.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
+#include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 #include "support/OverlayFonts.h"
@@ -123,7 +124,14 @@ const float kHigh[2] = {0.5f, 0.5f};
 
 TEST_F(OverlayTest, BracketSetsTheModeAndEndClosesIt) {
     GFXDevice* d = Dev();
+    // Lights filed and a material bound before the bracket do not reach it.
+    const GFXLightRecord light = {GFXLightRecord::kTypePoint, 0, {0, 0, 0}, 1.0f, 0xFFFFFFFF};
+    d->AddLight(&light);
+    GFXMaterial* material = nullptr;
+    ASSERT_TRUE(GFXMaterial::Create(&material));
+    d->SetBoundMaterial(material);
     ASSERT_TRUE(d->BeginOverlay(false, 1.0f));
+    EXPECT_EQ(d->LightSets[0][kLightListPoint].GetCount(), 0u);
     EXPECT_EQ(d->DynamicRangeFlags[GFXDevice::kRangeOverlay], 1u);
     EXPECT_EQ(d->BoundVertexBuffer, Ring().Buffer);
     EXPECT_GE(Ring().Buffer->GetCount(), 4096u);
@@ -135,6 +143,8 @@ TEST_F(OverlayTest, BracketSetsTheModeAndEndClosesIt) {
     ASSERT_TRUE(d->EndOverlay());
     EXPECT_EQ(d->DynamicRangeFlags[GFXDevice::kRangeOverlay], 0u);
     EXPECT_EQ(d->BoundVertexBuffer, nullptr);
+    EXPECT_EQ(d->BoundMaterial, nullptr);
+    material->Release();
     EXPECT_EQ(Pending(38), 0u);
     EXPECT_EQ(mDriver.CurrentProgram, 0u);
 }
