@@ -867,17 +867,10 @@ i32 AIAPI::user::addAIModel(i32 argc, const OVXX::AIVariable* arguments, OVXX::A
     bool ok = false;
     if (name != nullptr && factory != nullptr) {
         // A bare name is looked up in the running model's package.
-        String resourceName;
         const AIModelInstance* running = AIModelInstance::GetRunning();
-        const AIModel* runningModel = running != nullptr ? running->GetModel() : nullptr;
-        if (runningModel != nullptr && std::strchr(name, '/') == nullptr) {
-            const auto& folders = runningModel->GetPackageFolders();
-            for (u32 i = 0; i < folders.GetCount(); ++i) {
-                resourceName.Append(folders[i]);
-                resourceName.Append(WrappedString("/").Get());
-            }
-        }
-        resourceName.Append(WrappedString(name).Get());
+        String resourceName;
+        AIModel::ResolveResourceName(resourceName, WrappedString(name).Get(),
+                                     running != nullptr ? running->GetModel() : nullptr);
         if (Resource* resource = factory->GetResource(ResourceFactory::kTypeAIModel, resourceName)) {
             AIModel* model = static_cast<AIModel*>(resource);
             if (controller->FindInstance(model) == nullptr) {

@@ -206,17 +206,10 @@ i32 AIAPI::xml::createFromResource(i32 argc, const Value* arguments, Value* resu
     bool built = false;
     if (name != nullptr && factory != nullptr) {
         // A bare name is looked up in the running model's package.
-        String resourceName;
         const AIModelInstance* running = AIModelInstance::GetRunning();
-        const AIModel* runningModel = running != nullptr ? running->GetModel() : nullptr;
-        if (runningModel != nullptr && std::strchr(name, '/') == nullptr) {
-            const auto& folders = runningModel->GetPackageFolders();
-            for (u32 i = 0; i < folders.GetCount(); ++i) {
-                resourceName.Append(folders[i]);
-                resourceName.AppendChar('/');
-            }
-        }
-        resourceName.AppendText(name);
+        String resourceName;
+        AIModel::ResolveResourceName(resourceName, WrappedString(name).Get(),
+                                     running != nullptr ? running->GetModel() : nullptr);
         Resource* resource = factory->GetResource(XMLTemplate::kType, resourceName);
         // A template loads empty when its file is missing: no such resource.
         XMLTemplate* source = resource != nullptr && resource->GetType() == XMLTemplate::kType
