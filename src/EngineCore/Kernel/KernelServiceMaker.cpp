@@ -22,6 +22,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
+#include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
 #include "EngineCore/LowLevel/Graphics/GFXPolygonTrail.h"
 #include "EngineCore/LowLevel/Graphics/GFXSkeleton.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
@@ -49,6 +50,7 @@ ResourceFactory* KernelServiceMaker::MakeResourceFactory() {
     ResourceFactory::RegisterClass(GFXMesh::kResourceType, &GFXMesh::New);
     ResourceFactory::RegisterClass(GFXSkeleton::kResourceType, &GFXSkeleton::Allocate);
     ResourceFactory::RegisterClass(GFXPolygonTrail::kResourceType, &GFXPolygonTrail::Allocate);
+    ResourceFactory::RegisterClass(GFXParticleSystem::kResourceType, &GFXParticleSystem::Allocate);
     return MEM_NEW(kMemoryTagResources, ResourceFactory);
 }
 

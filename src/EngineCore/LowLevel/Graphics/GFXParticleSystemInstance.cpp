@@ -80,7 +80,7 @@ void GFXParticleSystemInstance::SetParticleSystem(GFXParticleSystem* system) {
         mSystem->Release();
     }
     mSystem = system;
-    if (system == nullptr || (system->GetSystemFlags() & GFXParticleSystem::kFlagKeepParticlesOnSet) == 0) {
+    if (system == nullptr || (system->GetSystemFlags() & GFXParticleSystem::kFlagAutoStart) == 0) {
         mResetRequested = true;
     }
     LetGo();
