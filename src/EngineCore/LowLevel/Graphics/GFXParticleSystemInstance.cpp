@@ -2,7 +2,12 @@
 
 #include <unistd.h>
 
+#include <cmath>
+#include <cstring>
+
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
+#include "EngineCore/LowLevel/Core/Math/Transform.h"
 #include "EngineCore/LowLevel/Core/Threads/LockGuard.h"
 #include "EngineCore/LowLevel/Graphics/GFXInstanceChunk.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleAttractor.h"
@@ -13,6 +18,10 @@ namespace {
 // Instances handed to the updater thread, under sQueueLock.
 Mutex sQueueLock;
 std::atomic<bool> sUpdaterRunning{false};
+
+u32 BlockSize(u16 capacity) {
+    return static_cast<u32>(sizeof(ParticleRecord)) * 2u * capacity;
+}
 
 Array<GFXParticleSystemInstance*, kMemoryTagParticles>& Queue() {
     static Array<GFXParticleSystemInstance*, kMemoryTagParticles> queue;
@@ -27,6 +36,7 @@ GFXParticleSystemInstance::~GFXParticleSystemInstance() {
         mAttractors[i - 1]->Release();
     }
     mAttractors.Clear(true);
+    FreeParticleBlock();
     if (mSystem != nullptr) {
         mSystem->Release();
         mSystem = nullptr;
@@ -80,10 +90,126 @@ void GFXParticleSystemInstance::SetParticleSystem(GFXParticleSystem* system) {
         mSystem->Release();
     }
     mSystem = system;
-    if (system == nullptr || (system->GetSystemFlags() & GFXParticleSystem::kFlagAutoStart) == 0) {
+    if (system == nullptr || !system->HasSystemFlag(GFXParticleSystem::kFlagAutoStart)) {
+        mSettings.emissionOff = true;
         mResetRequested = true;
+        mFrontCount = 0;
+        mLiveCount = 0;
     }
     LetGo();
+}
+
+void GFXParticleSystemInstance::Start() {
+    mSettings.emissionOff = false;
+}
+
+void GFXParticleSystemInstance::Pause() {
+    mSettings.emissionOff = true;
+}
+
+void GFXParticleSystemInstance::Stop() {
+    mSettings.emissionOff = true;
+    mResetRequested = true;
+    mFrontCount = 0;
+    mLiveCount = 0;
+}
+
+bool GFXParticleSystemInstance::AllocateParticles(u16 capacity) {
+    FreeParticleBlock();
+    if (capacity == 0) {
+        return false;
+    }
+    mFront = static_cast<ParticleRecord*>(MEM_ALLOC(BlockSize(capacity), kMemoryTagParticles));
+    if (mFront == nullptr) {
+        return false;
+    }
+    mCapacity = capacity;
+    mBack.records = mFront + capacity;
+    mBack.capacity = capacity;
+    return true;
+}
+
+void GFXParticleSystemInstance::FreeParticleBlock() {
+    if (mFront != nullptr) {
+        Memory::Free(mFront, BlockSize(mCapacity));
+    }
+    mFront = nullptr;
+    mBack = {};
+    mCapacity = 0;
+    mFrontCount = 0;
+    mBackNewer = false;
+}
+
+void GFXParticleSystemInstance::RestartParticles() {
+    mBack.count = 0;
+    mFrontCount = 0;
+    mBack.emissionClock = 0.0f;
+    mBack.emissionDelay = 0.0f;
+    if (mSystem == nullptr || mFront == nullptr) {
+        return;
+    }
+    mJob = mSettings;
+    ParticleStep::Sanitize(mJob);
+    // Without an initial fill emission starts up to a second late.
+    mBack.emissionDelay = mSystem->GetInitialFill() > 0 ? 0.0f : mJob.random.Range(0.0f, 1.0f);
+    if (!mSettings.emissionOff) {
+        const u32 fill = static_cast<u32>(mCapacity) * mSystem->GetInitialFill() / 255u;
+        for (u32 i = 0; i < fill; ++i) {
+            ParticleStep::EmitParticle(*mSystem, mJob, mBack);
+        }
+    }
+    std::memcpy(mFront, mBack.records, sizeof(ParticleRecord) * mBack.count);
+    mFrontCount = mBack.count;
+    mSimulatedCount = mBack.count;
+    mSimulatedLive = mBack.count > 0;
+    BoxSimulated(1.0f);
+    mLiveCount = mSimulatedCount;
+    mParticleBox = mSimulatedBox;
+}
+
+void GFXParticleSystemInstance::BoxSimulated(float follow) {
+    Box box;
+    if (mBack.count == 0) {
+        Vector3 at = mJob.emitterPosition;
+        if (mJob.hasTransform) {
+            Matrix44::TransformPoint(at, mJob.world, at);
+        }
+        box = {at, at};
+    } else {
+        const bool local = mSystem->HasSystemFlag(GFXParticleSystem::kFlagLocalSpace) && mJob.hasTransform;
+        for (u32 i = 0; i < mBack.count; ++i) {
+            Vector3 p = mBack.records[i].position;
+            if (local) {
+                Matrix44::TransformPoint(p, mJob.world, p);
+            }
+            if (i == 0) {
+                box = {p, p};
+            }
+            box.min = {std::fmin(box.min.x, p.x), std::fmin(box.min.y, p.y), std::fmin(box.min.z, p.z)};
+            box.max = {std::fmax(box.max.x, p.x), std::fmax(box.max.y, p.y), std::fmax(box.max.z, p.z)};
+        }
+        float largest = 0.0f;
+        for (u32 k = 0; k < 4; ++k) {
+            largest = std::fmax(largest, mSystem->GetSize(k));
+        }
+        const float h = mSystem->GetSizeMultiplier() * 1.44f * mJob.sizeFactor * largest;
+        box.min -= Vector3{h, h, h};
+        box.max += Vector3{h, h, h};
+    }
+    const Box& last = mSimulatedBox;
+    auto smooth = [follow](float before, float now, bool outwards) {
+        return outwards ? now : before + (now - before) * follow;
+    };
+    if (last.min.x == 0.0f && last.max.x == 0.0f && last.min.y == 0.0f && last.max.y == 0.0f) {
+        mSimulatedBox = box;
+        return;
+    }
+    mSimulatedBox.min = {smooth(last.min.x, box.min.x, box.min.x < last.min.x),
+                         smooth(last.min.y, box.min.y, box.min.y < last.min.y),
+                         smooth(last.min.z, box.min.z, box.min.z < last.min.z)};
+    mSimulatedBox.max = {smooth(last.max.x, box.max.x, box.max.x > last.max.x),
+                         smooth(last.max.y, box.max.y, box.max.y > last.max.y),
+                         smooth(last.max.z, box.max.z, box.max.z > last.max.z)};
 }
 
 void GFXParticleSystemInstance::ClearParticles() {
@@ -94,6 +220,7 @@ void GFXParticleSystemInstance::ClearParticles() {
     mParticleBox = {};
     mQueuedTime = 0.0f;
     mResetRequested = false;
+    RestartParticles();
 }
 
 void GFXParticleSystemInstance::CopyPulls() {
@@ -110,10 +237,31 @@ void GFXParticleSystemInstance::CopyPulls() {
 bool GFXParticleSystemInstance::Update(float dt, Scene* scene) {
     (void)scene;
     Hold();
+    if (mSystem == nullptr) {
+        FreeParticleBlock();
+    } else if (mSystem->GetMaxParticles() != mCapacity || mFront == nullptr) {
+        // A new capacity rebuilds the buffers and restarts.
+        AllocateParticles(mSystem->GetMaxParticles());
+        mResetRequested = true;
+    }
+    // The step's copies of what the main thread may change meanwhile.
+    mJob = mSettings;
+    ParticleStep::Sanitize(mJob);
+    mJob.hasTransform = mTransform != nullptr;
+    if (mTransform != nullptr) {
+        mTransform->ReadPublished(mJob.world, mJob.worldRotation);
+    }
     if (mResetRequested) {
         ClearParticles();
+    } else if (mBackNewer && mFront != nullptr) {
+        // Publish the last finished step.
+        std::memcpy(mFront, mBack.records, sizeof(ParticleRecord) * mBack.count);
+        mFrontCount = mBack.count;
     }
+    mBackNewer = false;
     CopyPulls();
+    mJob.pulls = mPulls.GetCount() > 0 ? &mPulls[0] : nullptr;
+    mJob.pullCount = mPulls.GetCount();
     // Once queued, the updater's step takes this time too.
     bool handedOver = mQueued;
     if (!handedOver && mSystem != nullptr && mSystem->UsesUpdaterThread() && IsUpdaterRunning()) {
@@ -124,6 +272,11 @@ bool GFXParticleSystemInstance::Update(float dt, Scene* scene) {
         mQueuedTime += dt;
     } else {
         mSimulatedLive = Simulate(dt);
+        if (mBackNewer && mFront != nullptr) {
+            std::memcpy(mFront, mBack.records, sizeof(ParticleRecord) * mBack.count);
+            mFrontCount = mBack.count;
+            mBackNewer = false;
+        }
     }
     // The updater's results arrive one update later.
     mLiveCount = mSimulatedCount;
@@ -140,8 +293,14 @@ void GFXParticleSystemInstance::Reset() {
 }
 
 bool GFXParticleSystemInstance::Simulate(float dt) {
-    (void)dt;
-    return mSimulatedCount != 0;
+    if (mSystem == nullptr || mFront == nullptr) {
+        return mSimulatedCount != 0;
+    }
+    ParticleStep::Simulate(*mSystem, mJob, mBack, dt, mSceneQueries);
+    BoxSimulated(dt < 1.0f ? dt : 1.0f);
+    mSimulatedCount = mBack.count;
+    mBackNewer = true;
+    return mBack.count != 0;
 }
 
 void GFXParticleSystemInstance::AddAttractor(GFXParticleAttractor* attractor) {
