@@ -23,6 +23,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
+#include "EngineCore/LowLevel/Graphics/GFXParticleSystemUpdaterThread.h"
 #include "EngineCore/LowLevel/Graphics/GFXPolygonTrail.h"
 #include "EngineCore/LowLevel/Graphics/GFXSkeleton.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
@@ -52,6 +53,14 @@ ResourceFactory* KernelServiceMaker::MakeResourceFactory() {
     ResourceFactory::RegisterClass(GFXPolygonTrail::kResourceType, &GFXPolygonTrail::Allocate);
     ResourceFactory::RegisterClass(GFXParticleSystem::kResourceType, &GFXParticleSystem::Allocate);
     return MEM_NEW(kMemoryTagResources, ResourceFactory);
+}
+
+GFXParticleSystemUpdaterThread* KernelServiceMaker::MakeParticleUpdater() {
+    GFXParticleSystemUpdaterThread* updater = MEM_NEW(kMemoryTagParticles, GFXParticleSystemUpdaterThread);
+    if (updater != nullptr) {
+        updater->Install();
+    }
+    return updater;
 }
 
 SNDDevice* KernelServiceMaker::MakeSoundDevice() {

@@ -18,6 +18,10 @@ namespace {
 // Instances handed to the updater thread, under sQueueLock.
 Mutex sQueueLock;
 std::atomic<bool> sUpdaterRunning{false};
+// Steps taken off the queue and not finished yet.
+std::atomic<u32> sStepsRunning{0};
+bool (*sUpdaterWake)(void*) = nullptr;
+void* sUpdaterWakeContext = nullptr;
 
 u32 BlockSize(u16 capacity) {
     return static_cast<u32>(sizeof(ParticleRecord)) * 2u * capacity;
@@ -264,14 +268,23 @@ bool GFXParticleSystemInstance::Update(float dt, Scene* scene) {
     mJob.pullCount = mPulls.GetCount();
     // Once queued, the updater's step takes this time too.
     bool handedOver = mQueued;
-    if (!handedOver && mSystem != nullptr && mSystem->UsesUpdaterThread() && IsUpdaterRunning()) {
-        LockGuard guard(sQueueLock);
-        mQueued = handedOver = Queue().Add(this) >= 0;
+    if (!handedOver && mSystem != nullptr && mSystem->UsesUpdaterThread() &&
+        (IsUpdaterRunning() || sUpdaterWake != nullptr)) {
+        // An installed updater starts on its first step.
+        if (sUpdaterWake == nullptr || sUpdaterWake(sUpdaterWakeContext)) {
+            LockGuard guard(sQueueLock);
+            mQueued = handedOver = Queue().Add(this) >= 0;
+        }
+        if (handedOver && sUpdaterWake != nullptr) {
+            sUpdaterWake(sUpdaterWakeContext);
+        }
     }
     if (handedOver) {
         mQueuedTime += dt;
     } else {
-        mSimulatedLive = Simulate(dt);
+        // Time of a step the stopped updater gave back joins this one.
+        mSimulatedLive = Simulate(dt + mQueuedTime);
+        mQueuedTime = 0.0f;
         if (mBackNewer && mFront != nullptr) {
             std::memcpy(mFront, mBack.records, sizeof(ParticleRecord) * mBack.count);
             mFrontCount = mBack.count;
@@ -368,6 +381,26 @@ bool GFXParticleSystemInstance::IsUpdaterRunning() {
     return sUpdaterRunning.load(std::memory_order_acquire);
 }
 
+void GFXParticleSystemInstance::SetUpdaterWake(bool (*wake)(void* context), void* context) {
+    sUpdaterWake = wake;
+    sUpdaterWakeContext = context;
+}
+
+bool GFXParticleSystemInstance::IsUpdaterIdle() {
+    LockGuard guard(sQueueLock);
+    return Queue().GetCount() == 0 && sStepsRunning.load(std::memory_order_acquire) == 0;
+}
+
+void GFXParticleSystemInstance::ReturnQueuedSteps() {
+    LockGuard guard(sQueueLock);
+    Array<GFXParticleSystemInstance*, kMemoryTagParticles>& queue = Queue();
+    for (u32 i = 0; i < queue.GetCount(); ++i) {
+        // Their time waits for the next main-thread step.
+        queue[i]->mQueued = false;
+    }
+    queue.Clear(false);
+}
+
 bool GFXParticleSystemInstance::RunUpdaterStep() {
     GFXParticleSystemInstance* chosen = nullptr;
     {
@@ -380,6 +413,7 @@ bool GFXParticleSystemInstance::RunUpdaterStep() {
             if (queue[i]->mHolder.compare_exchange_strong(expected, kHeldByUpdater, std::memory_order_acquire)) {
                 chosen = queue[i];
                 queue.RemoveAt(i);
+                sStepsRunning.fetch_add(1, std::memory_order_acq_rel);
             }
         }
     }
@@ -391,5 +425,6 @@ bool GFXParticleSystemInstance::RunUpdaterStep() {
     chosen->mQueued = false;
     chosen->mSimulatedLive = chosen->Simulate(dt);
     chosen->mHolder.store(kHeldByNone, std::memory_order_release);
+    sStepsRunning.fetch_sub(1, std::memory_order_acq_rel);
     return true;
 }

@@ -123,6 +123,14 @@ public:
     // when it starts and stops).
     static void SetUpdaterRunning(bool running);
     static bool IsUpdaterRunning();
+    // The installed updater's wake: starts the worker when needed and
+    // tells it a step is queued; false when it cannot run. Main thread.
+    static void SetUpdaterWake(bool (*wake)(void* context), void* context);
+    // No step queued or running.
+    static bool IsUpdaterIdle();
+    // The worker has stopped: queued steps go back to their instances,
+    // which simulate on the main thread from then on. Main thread.
+    static void ReturnQueuedSteps();
     // Simulates one instance handed over by Update, if any is free; true
     // when it did. Updater thread only.
     static bool RunUpdaterStep();
