@@ -144,6 +144,18 @@ void GFXParticleSystemInstance::FreeParticleBlock() {
     mBackNewer = false;
 }
 
+void GFXParticleSystemInstance::CopyJobSettings() {
+    // The step's copies of what the main thread may change meanwhile.
+    mJob = mSettings;
+    ParticleStep::Sanitize(mJob);
+    mJob.hasTransform = mTransform != nullptr;
+    if (mTransform != nullptr) {
+        mTransform->ReadPublished(mJob.world, mJob.worldRotation);
+    }
+    mJob.pulls = mPulls.GetCount() > 0 ? &mPulls[0] : nullptr;
+    mJob.pullCount = mPulls.GetCount();
+}
+
 void GFXParticleSystemInstance::RestartParticles() {
     mBack.count = 0;
     mFrontCount = 0;
@@ -152,8 +164,7 @@ void GFXParticleSystemInstance::RestartParticles() {
     if (mSystem == nullptr || mFront == nullptr) {
         return;
     }
-    mJob = mSettings;
-    ParticleStep::Sanitize(mJob);
+    CopyJobSettings();
     // Without an initial fill emission starts up to a second late.
     mBack.emissionDelay = mSystem->GetInitialFill() > 0 ? 0.0f : mJob.random.Range(0.0f, 1.0f);
     if (!mSettings.emissionOff) {
@@ -248,13 +259,7 @@ bool GFXParticleSystemInstance::Update(float dt, Scene* scene) {
         AllocateParticles(mSystem->GetMaxParticles());
         mResetRequested = true;
     }
-    // The step's copies of what the main thread may change meanwhile.
-    mJob = mSettings;
-    ParticleStep::Sanitize(mJob);
-    mJob.hasTransform = mTransform != nullptr;
-    if (mTransform != nullptr) {
-        mTransform->ReadPublished(mJob.world, mJob.worldRotation);
-    }
+    CopyJobSettings();
     if (mResetRequested) {
         ClearParticles();
     } else if (mBackNewer && mFront != nullptr) {

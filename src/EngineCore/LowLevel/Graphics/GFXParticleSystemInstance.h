@@ -160,6 +160,8 @@ private:
     void ClearParticles();
     // Emission clock, delay and the initial fill.
     void RestartParticles();
+    // mSettings, cleaned, with the owner's placement, into mJob.
+    void CopyJobSettings();
     bool AllocateParticles(u16 capacity);
     void FreeParticleBlock();
     void SetOption(u16 option, bool on) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Core/Math/Transform.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleAttractor.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystemInstance.h"
@@ -151,6 +152,23 @@ TEST_F(InstanceParticles, UpdaterStepsArePublishedAtTheNextUpdate) {
     for (u32 i = 0; i < instance.GetParticleCount(); ++i) {
         ASSERT_LT(instance.GetParticles()[i].velocity.Length(), 8.0f);
     }
+}
+
+TEST_F(InstanceParticles, BirthSpaceFollowsTheOwner) {
+    Transform owner;
+    owner.SetTranslation({10.0f, 0.0f, 0.0f}, Transform::kSpaceParent);
+    owner.Update();
+    instance.SetTransform(&owner);
+    // World space: the reset fill and later births start at the owner.
+    instance.SetParticleSystem(system);
+    Run(0.5f);
+    ASSERT_GT(instance.GetParticleCount(), 64);
+    EXPECT_NEAR(instance.GetParticles()[0].position.x, 10.0f, 1.0f);
+    EXPECT_GE(instance.GetParticleBox().max.x, 10.0f);
+    // Local space: they stay around the local origin.
+    system->SetLocalSpace(true);
+    instance.Reset();
+    EXPECT_NEAR(instance.GetParticles()[0].position.x, 0.0f, 0.01f);
 }
 
 }  // namespace
