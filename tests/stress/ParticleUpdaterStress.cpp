@@ -15,6 +15,8 @@
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystemInstance.h"
+#include "EngineCore/LowLevel/Graphics/GFXParticleSystemUpdaterThread.h"
+#include "EngineCore/LowLevel/Core/Math/Random.h"
 
 namespace {
 
@@ -104,6 +106,53 @@ TEST(ParticleUpdaterStress, MainThreadChangesWhileTheUpdaterWorks) {
 
     GFXParticleSystemInstance::SetUpdaterRunning(false);
     ObjectSfxAttributes::SetEmitterMaker(previous);
+    EXPECT_EQ(system->GetRefCount(), 1);
+    system->Release();
+}
+
+// The real worker under a soak: 1,000 instances over 600 frames, with
+// resets, pauses, script changes and destruction as it simulates.
+TEST(ParticleUpdaterStress, SoakWithTheWorker) {
+    GFXParticleSystem* system = MEM_NEW(kMemoryTagResources, GFXParticleSystem);
+    system->SetMaxParticles(8);
+    auto* worker = MEM_NEW(kMemoryTagParticles, GFXParticleSystemUpdaterThread);
+    worker->Install();
+    constexpr u32 kCount = 1000;
+    GFXParticleSystemInstance* instances[kCount] = {};
+    Random::SetSeed(99);
+    for (u32 frame = 0; frame < 600; ++frame) {
+        for (u32 i = 0; i < kCount; ++i) {
+            GFXParticleSystemInstance*& instance = instances[i];
+            if (instance == nullptr) {
+                instance = MEM_NEW(kMemoryTagParticles, GFXParticleSystemInstance);
+                instance->SetParticleSystem(system);
+            }
+            const i32 roll = Random::Next() % 200;
+            if (roll == 0) {
+                GFXParticleSystemInstance::Destroy(instance);
+                instance = nullptr;
+                continue;
+            }
+            if (roll == 1) {
+                instance->Reset();
+            } else if (roll == 2) {
+                instance->Pause();
+            } else if (roll == 3) {
+                instance->Start();
+            } else if (roll == 4) {
+                instance->SetForceEnabled(true);
+                instance->SetForce({0.0f, 1.0f, 0.0f});
+                instance->SetRateFactor(2.0f);
+            }
+            instance->Update(1.0f / 60.0f, nullptr);
+        }
+    }
+    EXPECT_TRUE(worker->WaitIdle());
+    for (GFXParticleSystemInstance* instance : instances) {
+        GFXParticleSystemInstance::Destroy(instance);
+    }
+    MEM_DELETE(worker);
+    EXPECT_TRUE(GFXParticleSystemInstance::IsUpdaterIdle());
     EXPECT_EQ(system->GetRefCount(), 1);
     system->Release();
 }

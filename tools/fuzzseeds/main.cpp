@@ -48,6 +48,8 @@
 bool WriteTextureSeeds(const std::filesystem::path& root);
 // TrailSeeds.cpp: the polygon trail target.
 bool WriteTrailSeeds(const std::filesystem::path& folder);
+// ParticleSeeds.cpp: the particle system target.
+bool WriteParticleSeeds(const std::filesystem::path& folder);
 
 namespace {
 
@@ -509,8 +511,9 @@ int main(int argc, char** argv) {
     const bool lightmaps = WriteLightmapSeeds(root / "lightmap_section");
     const bool musics = WriteMusicSeeds(root / "music_section");
     const bool trails = WriteTrailSeeds(root / "trail_file");
+    const bool particles = WriteParticleSeeds(root / "particle_file");
     return packs && files && records && materials && sectors && instances && textures && navigation && scenes &&
-                   lightmaps && musics && trails
+                   lightmaps && musics && trails && particles
                ? 0
                : 1;
 }

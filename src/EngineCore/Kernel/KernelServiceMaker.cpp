@@ -22,6 +22,8 @@
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
+#include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
+#include "EngineCore/LowLevel/Graphics/GFXParticleSystemUpdaterThread.h"
 #include "EngineCore/LowLevel/Graphics/GFXPolygonTrail.h"
 #include "EngineCore/LowLevel/Graphics/GFXSkeleton.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
@@ -50,7 +52,16 @@ ResourceFactory* KernelServiceMaker::MakeResourceFactory() {
     ResourceFactory::RegisterClass(GFXMesh::kResourceType, &GFXMesh::New);
     ResourceFactory::RegisterClass(GFXSkeleton::kResourceType, &GFXSkeleton::Allocate);
     ResourceFactory::RegisterClass(GFXPolygonTrail::kResourceType, &GFXPolygonTrail::Allocate);
+    ResourceFactory::RegisterClass(GFXParticleSystem::kResourceType, &GFXParticleSystem::Allocate);
     return MEM_NEW(kMemoryTagResources, ResourceFactory);
+}
+
+GFXParticleSystemUpdaterThread* KernelServiceMaker::MakeParticleUpdater() {
+    GFXParticleSystemUpdaterThread* updater = MEM_NEW(kMemoryTagParticles, GFXParticleSystemUpdaterThread);
+    if (updater != nullptr) {
+        updater->Install();
+    }
+    return updater;
 }
 
 SNDDevice* KernelServiceMaker::MakeSoundDevice() {

@@ -41,7 +41,7 @@ public:
     virtual SNDDevice* MakeSoundDevice();
     virtual MOVPlayer* MakeMoviePlayer() { return nullptr; }
     virtual VIDDevice* MakeVideoDevice();
-    virtual GFXParticleSystemUpdaterThread* MakeParticleUpdater() { return nullptr; }
+    virtual GFXParticleSystemUpdaterThread* MakeParticleUpdater();
     // Made, not started: the first step posted starts it.
     virtual SceneOceanUpdaterThread* MakeOceanUpdater();
     // The process-wide animation value set.

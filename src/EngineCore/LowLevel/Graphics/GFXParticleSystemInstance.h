@@ -20,6 +20,7 @@
 #include "EngineCore/LowLevel/Core/Math/BoundingVolume.h"
 #include "EngineCore/LowLevel/Core/Math/Quaternion.h"
 #include "EngineCore/LowLevel/Graphics/GFXInstance.h"
+#include "EngineCore/LowLevel/Graphics/GFXParticleSystemInstanceStep.h"
 
 class File;
 class GFXParticleAttractor;
@@ -42,9 +43,42 @@ public:
     GFXParticleSystemInstance& operator=(const GFXParticleSystemInstance&) = delete;
 
     GFXParticleSystem* GetParticleSystem() const { return mSystem; }
-    // Releases the old system, references the new one and asks for a reset
-    // unless the system keeps particles (its flag 0x4).
+    // Releases the old system and references the new one. A system without
+    // autoStart leaves the instance stopped until Start.
     void SetParticleSystem(GFXParticleSystem* system);
+
+    // Emission switches: Pause lets live particles finish, Stop clears them
+    // at the next update.
+    void Start();
+    void Pause();
+    void Stop();
+    bool IsEmissionOff() const { return mSettings.emissionOff; }
+
+    // Script-set factors and boxes, read by the next step handed out.
+    // Factors that are 0, negative or not finite are clamped when a step
+    // copies them (life at 0.001, the others at 0); a kill box or force
+    // that is not finite is ignored.
+    void SetRateFactor(float f) { mSettings.rateFactor = f; }
+    void SetSizeFactor(float f) { mSettings.sizeFactor = f; }
+    void SetLifeFactor(float f) { mSettings.lifeFactor = f; }
+    // Start speed at speed 255: 8 units a second times f.
+    void SetSpeedFactor(float f) { mSettings.speedFactor = f * 8.0f; }
+    void SetKillBox(const Vector3& min, const Vector3& max) {
+        mSettings.killBoxMin = min;
+        mSettings.killBoxMax = max;
+    }
+    void SetKillBoxEnabled(bool on) { SetOption(ParticleStepSettings::kOptionKillBox, on); }
+    void SetForce(const Vector3& force) { mSettings.force = force; }
+    void SetForceEnabled(bool on) { SetOption(ParticleStepSettings::kOptionForce, on); }
+    // Tests draw from their own sequence.
+    void SetRandom(const ParticleRandom& random) { mSettings.random = random; }
+    // What the steps ask of the scene; none without a scene.
+    void SetSceneQueries(ParticleSceneQueries* queries) { mSceneQueries = queries; }
+
+    // The published particles (main thread, between updates).
+    const ParticleRecord* GetParticles() const { return mFront; }
+    u16 GetParticleCount() const { return mFrontCount; }
+    u16 GetCapacity() const { return mCapacity; }
 
     const Vector3& GetOffsetPosition() const { return mOffsetPosition; }
     void SetOffsetPosition(const Vector3& position) { mOffsetPosition = position; }
@@ -89,15 +123,20 @@ public:
     // when it starts and stops).
     static void SetUpdaterRunning(bool running);
     static bool IsUpdaterRunning();
+    // The installed updater's wake: starts the worker when needed and
+    // tells it a step is queued; false when it cannot run. Main thread.
+    static void SetUpdaterWake(bool (*wake)(void* context), void* context);
+    // No step queued or running.
+    static bool IsUpdaterIdle();
+    // The worker has stopped: queued steps go back to their instances,
+    // which simulate on the main thread from then on. Main thread.
+    static void ReturnQueuedSteps();
     // Simulates one instance handed over by Update, if any is free; true
     // when it did. Updater thread only.
     static bool RunUpdaterStep();
 
 protected:
-    struct AttractorPull {
-        Vector3 point;
-        float strength;
-    };
+    using AttractorPull = ParticleAttractorPull;
 
     // One simulation step; true while particles live. Runs on either
     // thread while the instance is held; the particles come with the
@@ -119,6 +158,18 @@ private:
     // Main thread, while held.
     void CopyPulls();
     void ClearParticles();
+    // Emission clock, delay and the initial fill.
+    void RestartParticles();
+    // mSettings, cleaned, with the owner's placement, into mJob.
+    void CopyJobSettings();
+    bool AllocateParticles(u16 capacity);
+    void FreeParticleBlock();
+    void SetOption(u16 option, bool on) {
+        mSettings.options = static_cast<u16>(on ? (mSettings.options | option) : (mSettings.options & ~option));
+    }
+    // Exact box of the simulated records, padded and smoothed against the
+    // last one: outward moves at once, inward ones by `follow`.
+    void BoxSimulated(float follow);
     // Takes the instance off the updater's queue and holds it for good.
     void Retire();
 
@@ -141,4 +192,16 @@ private:
     u16 mSimulatedCount = 0;
     Box mSimulatedBox = {};
     Array<AttractorPull, kMemoryTagParticles> mPulls;
+
+    // Main thread's settings, copied into mJob while held.
+    ParticleStepSettings mSettings;
+    ParticleSceneQueries* mSceneQueries = nullptr;
+    // One block: the front half is published, the back half simulated.
+    ParticleRecord* mFront = nullptr;
+    u16 mFrontCount = 0;
+    u16 mCapacity = 0;
+    bool mBackNewer = false;
+    // Read by the step, written only while held.
+    ParticleStepSettings mJob;
+    ParticleBuffer mBack;
 };

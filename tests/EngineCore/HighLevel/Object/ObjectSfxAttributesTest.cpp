@@ -253,7 +253,9 @@ TEST_F(ObjectSfx, ContentAndBounds) {
     EXPECT_TRUE(Vector3Near(box.min, {9.0f, -1.0f, 0.0f}, 1e-6f));
     EXPECT_TRUE(Vector3Near(box.max, {12.0f, 1.0f, 2.0f}, 1e-6f));
 
-    // After a reset nothing shows until an update finds live content.
+    // After a reset nothing shows until an update finds live content (a
+    // system without an initial fill).
+    fire->SetInitialFill(0.0f);
     object.Reset();
     EXPECT_EQ(sfx->HasContent(), 0);
     EXPECT_EQ(emitter->GetLiveParticleCount(), 0);

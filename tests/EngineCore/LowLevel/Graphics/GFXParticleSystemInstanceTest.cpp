@@ -153,7 +153,7 @@ TEST_F(ParticleInstance, AttractorsAndSystems) {
     LiveEmitter emitter;
     emitter.SetParticleSystem(system);
     GFXParticleSystem* keeper = MEM_NEW(kMemoryTagResources, GFXParticleSystem);
-    keeper->SetSystemFlags(GFXParticleSystem::kFlagKeepParticlesOnSet);
+    keeper->SetSystemFlags(GFXParticleSystem::kFlagAutoStart);
     emitter.SetLive(2, {});
     emitter.Update(0.1f, nullptr);
     EXPECT_EQ(emitter.GetLiveParticleCount(), 2);

@@ -4,7 +4,7 @@
 
 namespace {
 
-u32 gSpreadState = 61829450u;
+thread_local u32 gSpreadState = 61829450u;
 
 }  // namespace
 

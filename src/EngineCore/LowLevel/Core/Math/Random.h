@@ -1,6 +1,7 @@
 #pragma once
 
-// Random: the process-wide generators, used from the main thread.
+// Random: the engine generators, one set per thread: seeding or drawing on
+// one thread never moves another thread's sequence.
 //  - uniform: minimal standard (Park-Miller) generator, state 1..2^31-2;
 //  - spread: xorshift generator for bell-shaped numbers around a centre.
 
@@ -46,5 +47,5 @@ private:
     static constexpr i32 kQuotient = 127773;  // kModulus / kMultiplier
     static constexpr i32 kRemainder = 2836;   // kModulus % kMultiplier
 
-    static inline i32 mState = 1;
+    static inline thread_local i32 mState = 1;
 };
