@@ -98,7 +98,9 @@ bool ScriptAPIArguments::FiniteNumber(u32 index, float* out) const {
 
 void* ScriptAPIArguments::Object(u32 index, u32 kindMask) const {
     const OVXX::AIVariable& value = Get(index);
-    if (value.type != OVXX::AIVariable::kTypeHandle) {
+    // Native values (tokens, buffers) carry a pointer and are no handle
+    // numbers.
+    if (value.type != OVXX::AIVariable::kTypeHandle || value.text != nullptr) {
         Report(index, value.type == OVXX::AIVariable::kTypeNil ? ScriptAPI::BadArgument::kNil
                                                                : ScriptAPI::BadArgument::kWrongType);
         return nullptr;
