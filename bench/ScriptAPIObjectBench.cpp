@@ -20,7 +20,8 @@ namespace {
 using OVXX::AIVariable;
 using ScriptAPI::Slot;
 
-constexpr int kBatch = 256;
+// Large enough that pausing the timer weighs little on either side.
+constexpr int kBatch = 4096;
 
 void Ours_SendEvent(benchmark::State& state) {
     ScriptTestHost host;

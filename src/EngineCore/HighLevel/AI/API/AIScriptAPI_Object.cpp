@@ -57,21 +57,15 @@ Object* OptionalObject(const ScriptAPIArguments& args, u32 index) {
     return args.IsNil(index) ? nullptr : ObjectArgument(args, index);
 }
 
-// The object of a live object handle; null for anything else, unreported.
-Object* EventObject(const OVXX::AIVariable& value) {
-    const AIModelManager* manager = AIModelManager::GetCurrent();
+// The entry of an object handle, whose object may be null (a dead entry);
+// null for native values and handles of other kinds or naming no entry.
+const HandleEntry* ObjectEntry(const OVXX::AIVariable& value) {
+    const AIModelManager* manager = value.text == nullptr ? AIModelManager::GetCurrent() : nullptr;
     const HandleEntry* entry = manager != nullptr ? manager->ResolveHandle(value) : nullptr;
     if (entry == nullptr || (entry->kind & AIModelManager::kHandleKindMask) != AIModelManager::kHandleObject) {
         return nullptr;
     }
-    return static_cast<Object*>(entry->object);
-}
-
-// True for an object handle; its object may be null (a dead entry).
-bool IsObjectHandle(const OVXX::AIVariable& value) {
-    const AIModelManager* manager = AIModelManager::GetCurrent();
-    const HandleEntry* entry = manager != nullptr ? manager->ResolveHandle(value) : nullptr;
-    return entry != nullptr && (entry->kind & AIModelManager::kHandleKindMask) == AIModelManager::kHandleObject;
+    return entry;
 }
 
 // Name match: same length and bytes; no text matches nothing.
@@ -171,8 +165,8 @@ void QueueObjectEvent(const ScriptAPIArguments& args, Object* object, u32 modelI
                 queue->PushBooleanArgument(value.GetBoolean() ? 1 : 0);
                 break;
             case OVXX::AIVariable::kTypeHandle:
-                if (IsObjectHandle(value) && value.text == nullptr) {
-                    queue->PushObjectArgument(EventObject(value));
+                if (const HandleEntry* entry = ObjectEntry(value)) {
+                    queue->PushObjectArgument(static_cast<const Object*>(entry->object));
                 } else {
                     Log::ErrorF(kLogScripting, "%sUnsupported handle argument type : only use object handles", prefix);
                 }
@@ -604,11 +598,10 @@ i32 AIAPI::object::sendEventImmediate(i32 argc, const OVXX::AIVariable* argument
     bool dropped = false;
     for (u32 i = 3; i < args.GetCount(); ++i) {
         const OVXX::AIVariable& value = args.Get(i);
+        const HandleEntry* entry = value.type == OVXX::AIVariable::kTypeHandle ? ObjectEntry(value) : nullptr;
         const bool takesSlot = value.type == OVXX::AIVariable::kTypeNil || value.type == OVXX::AIVariable::kTypeNumber ||
                                value.type == OVXX::AIVariable::kTypeString ||
-                               value.type == OVXX::AIVariable::kTypeBoolean ||
-                               (value.type == OVXX::AIVariable::kTypeHandle && value.text == nullptr &&
-                                IsObjectHandle(value));
+                               value.type == OVXX::AIVariable::kTypeBoolean || entry != nullptr;
         if (takesSlot && count == kMaxImmediateArguments) {
             dropped = true;
             continue;
@@ -632,8 +625,8 @@ i32 AIAPI::object::sendEventImmediate(i32 argc, const OVXX::AIVariable* argument
                 ++count;
                 break;
             case OVXX::AIVariable::kTypeHandle:
-                if (takesSlot) {
-                    into.SetObject(EventObject(value));
+                if (entry != nullptr) {
+                    into.SetObject(static_cast<Object*>(entry->object));
                     ++count;
                 } else {
                     Log::Error(kLogScripting,
