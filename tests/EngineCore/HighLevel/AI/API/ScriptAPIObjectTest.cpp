@@ -716,3 +716,26 @@ TEST(ScriptAPIObjectAI, BanksGiveTheControllerAndAnEmptyOrUnknownNameRemovesIt) 
         EXPECT_FALSE(Boolean(host.Call(c.slot, {Host::Nil(), host.S(c.known)})));
     }
 }
+
+TEST(ScriptAPIObjectHierarchy, AParentInAnotherSceneTakesTheObjectThere) {
+    Host host;
+    ObjectFactory factory;
+    Scene* first = MEM_NEW(kMemoryTagObjects, Scene);
+    Scene* second = MEM_NEW(kMemoryTagObjects, Scene);
+    Object* child = factory.CreateObject(0, 0);
+    Object* parent = factory.CreateObject(0, 0);
+    ASSERT_TRUE(first->AddObject(child));
+    ASSERT_TRUE(second->AddObject(parent));
+    {
+        Host::Scope scope(host);
+        host.Call(Slot::object_setParent, {host.H(kObject, child), host.H(kObject, parent), Host::B(true)});
+        EXPECT_EQ(child->GetScene(), second);
+        EXPECT_EQ(HandleObject(host, host.Call(Slot::object_getScene, {host.H(kObject, child)}).results[0]), second);
+        EXPECT_TRUE(IsParentOf(host, parent, child));
+        host.Call(Slot::object_setParent, {host.H(kObject, child), Host::Nil(), Host::B(true)});
+    }
+    first->Release();
+    second->Release();
+    child->Release();
+    parent->Release();
+}
