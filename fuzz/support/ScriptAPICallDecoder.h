@@ -9,7 +9,9 @@
 //   its payload: 1 number: 4 bytes of float bits; 2 string: a length
 //   byte (255: 600 characters) and the bytes; 3 boolean: 1 byte;
 //   0x80 handle: a selector byte (0: 0, 1: past the table, 2: dead,
-//   3-17: a live handle of kind 2-16, else 4 bytes taken as they are);
+//   3-17: a live handle of kind 2-16, 0xF0 and above: a handle-typed
+//   result of an earlier call when there is one, else 4 bytes taken as
+//   they are);
 //   any other type: 4 bytes of value word.
 // Calls to slots outside the catalogue, outside the families the filter
 // names (null: every catalogued family), or to functions that take raw
@@ -107,6 +109,9 @@ private:
                 if (selector <= 17) {
                     return host.AnyOfKind(selector - 1u);
                 }
+                if (selector >= 0xF0 && !mResults.empty()) {
+                    return mResults[selector % mResults.size()];
+                }
                 return OVXX::AIVariable::MakeHandle(Word());
             }
             default:
@@ -137,6 +142,11 @@ private:
         for (int32_t i = noResults ? 0 : count; i < 32; ++i) {
             FuzzCheck(results[i].type == kSentinel);
         }
+        for (int32_t i = 0; !noResults && i < count && mResults.size() < 64; ++i) {
+            if (results[i].type == OVXX::AIVariable::kTypeHandle) {
+                mResults.push_back(results[i]);
+            }
+        }
         if (mAfterEachCall) {
             mAfterEachCall();
         }
@@ -147,6 +157,7 @@ private:
     size_t mAt = 0;
     std::deque<std::string> mTexts;
     std::vector<OVXX::AIVariable> mObjects;
+    std::vector<OVXX::AIVariable> mResults;  // handle-typed results, in order
     size_t mNextObject = 0;
     std::function<void()> mAfterEachCall;
 };

@@ -268,6 +268,13 @@ struct ObjectStubs {
                       "object.sendEventImmediate takes 3 to 16 values");
         InvokeScriptAPI<0>(Slot::object_sendEventImmediate, a...);
     }
+    // The distance activation functions, in the slots of their older names.
+    void enableDistanceActivation(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::object_setPickable, a0, a1);
+    }
+    void setDistanceActivationThresholds(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::object_setUserValues, a0, a1, a2);
+    }
 };
 
 struct SceneStubs {

@@ -16,6 +16,11 @@ constexpr AIVariable N(float number) {
 constexpr AIVariable B(bool boolean) {
     return AIVariable::MakeBoolean(boolean);
 }
+// A native buffer for the functions that read or fill memory: its address
+// and its length in bytes.
+inline AIVariable NativeBuffer(void* pointer, u32 bytes) {
+    return AIVariable::Make(AIVariable::kTypeHandle, bytes, static_cast<const char*>(pointer));
+}
 
 // Count results in call order, all nil until a function writes them.
 template <int Count>

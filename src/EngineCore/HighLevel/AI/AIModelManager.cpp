@@ -72,7 +72,9 @@ const HandleEntry* AIModelManager::GetHandleEntry(u32 handle) const {
 }
 
 const HandleEntry* AIModelManager::ResolveHandle(const OVXX::AIVariable& value) const {
-    if (value.type != OVXX::AIVariable::kTypeHandle) {
+    // A handle-typed value with a pointer is a native value (an object
+    // token or a buffer), never a handle number.
+    if (value.type != OVXX::AIVariable::kTypeHandle || value.text != nullptr) {
         return nullptr;
     }
     return GetHandleEntry(value.word);

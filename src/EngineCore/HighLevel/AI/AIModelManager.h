@@ -106,7 +106,8 @@ public:
     i32 CreateSessionHandle(uintptr_t sessionId);
     // The entry of handle h, or null for 0 and handles above the count.
     const HandleEntry* GetHandleEntry(u32 handle) const;
-    // The entry a script value names: type handle and 1 <= h <= count.
+    // The entry a script value names: type handle, no pointer (native
+    // values carry one) and 1 <= h <= count.
     const HandleEntry* ResolveHandle(const OVXX::AIVariable& value) const;
     u32 GetHandleCount() const { return mHandles.GetCount(); }
     // Frees the owned containers and empties the table (storage kept).

@@ -1,6 +1,7 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 
 #include "EngineCore/HighLevel/AI/AIController.h"
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/AI/AIObjectTokens.h"
 #include "EngineCore/HighLevel/Animation/AnimController.h"
 #include "EngineCore/HighLevel/Dynamics/DYNController.h"
@@ -95,6 +96,7 @@ Object::~Object() {
     DestroyDynamicsController();
     DestroySoundController();
     AIObjectTokens::Unregister(this);
+    AIModelManager::ForgetHandles(this);
     if (mParent != nullptr && mParent->GetGroupAttributes() != nullptr) {
         mParent->GetGroupAttributes()->RemoveChild(this, false);
     }

@@ -98,6 +98,21 @@ public:
     void AddRef() { ++mReferenceCount; }
     void Release();
     i32 GetReferenceCount() const { return mReferenceCount; }
+    // Retains taken by native plug-ins, each holding one reference.
+    u32 GetNativeRetainCount() const { return mNativeRetains; }
+    void AddNativeRetain() {
+        ++mNativeRetains;
+        AddRef();
+    }
+    // False, nothing released, without a retain to match.
+    bool ReleaseNativeRetain() {
+        if (mNativeRetains == 0) {
+            return false;
+        }
+        --mNativeRetains;
+        Release();
+        return true;
+    }
 
     u32 GetID() const { return mID; }
     void SetID(u32 id) { mID = id; }
@@ -325,6 +340,7 @@ private:
     u32 mState = 0;
     u32 mUpdate = kUpdateActive;
     i32 mReferenceCount = 1;
+    u32 mNativeRetains = 0;
     u32 mID = 0;
     i32 mSector = -1;
     float mActivationDistance = 100.0f;

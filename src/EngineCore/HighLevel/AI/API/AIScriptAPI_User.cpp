@@ -122,10 +122,6 @@ void WriteEnvironmentValue(ScriptAPIResults& out, const AIVariable* variable) {
 
 constexpr u8 kMessageUserEvent = 17;
 constexpr u32 kMaxImmediateArguments = 64;
-// Immediate events run handlers inside handlers: past this depth they are
-// refused rather than risking the stack.
-constexpr u32 kMaxImmediateDepth = 32;
-u32 gImmediateDepth = 0;
 
 // The object of a live object handle; null for any other handle.
 Object* EventObject(const OVXX::AIVariable& value) {
@@ -805,7 +801,7 @@ i32 AIAPI::user::sendEventImmediate(i32 argc, const OVXX::AIVariable* arguments,
     if (instance == nullptr) {
         return 0;
     }
-    if (gImmediateDepth >= kMaxImmediateDepth) {
+    if (!ScriptAPI::EnterImmediateEvent()) {
         Log::Error(kLogScripting, "user.sendEventImmediate ( ) : too many nested immediate events");
         return 0;
     }
@@ -851,9 +847,8 @@ i32 AIAPI::user::sendEventImmediate(i32 argc, const OVXX::AIVariable* arguments,
         }
     }
     const char* handler = args.Text(2);
-    ++gImmediateDepth;
     instance->CallHandler(handler != nullptr ? handler : "", count, built);
-    --gImmediateDepth;
+    ScriptAPI::LeaveImmediateEvent();
     return 0;
 }
 

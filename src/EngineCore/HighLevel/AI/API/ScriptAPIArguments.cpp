@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/HighLevel/AI/AIObjectTokens.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIKeys.h"
 #include "EngineCore/Kernel/Resource.h"
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
@@ -14,6 +15,8 @@ constexpr u32 kLogScripting = 5;
 
 // One flag per slot: a script passing nil every frame logs once.
 bool gBadArgumentReported[ScriptAPI::kTableSize] = {};
+
+u32 gImmediateEventDepth = 0;
 
 }  // namespace
 
@@ -44,6 +47,22 @@ void ScriptAPI::ReportBadArgument(Slot slot, u32 position, BadArgument reason) {
     const char* name = kNames[index] != nullptr ? kNames[index] : "(reserved)";
     Log::WarningF(kLogScripting, "%s : invalid argument %d (%s)", name, static_cast<i32>(position),
                   GetBadArgumentText(reason));
+}
+
+const char ScriptAPI::kObjectTokenMark[] = "object token";
+
+bool ScriptAPI::EnterImmediateEvent() {
+    if (gImmediateEventDepth >= kMaxImmediateEventDepth) {
+        return false;
+    }
+    ++gImmediateEventDepth;
+    return true;
+}
+
+void ScriptAPI::LeaveImmediateEvent() {
+    if (gImmediateEventDepth > 0) {
+        --gImmediateEventDepth;
+    }
 }
 
 void ScriptAPI::ClearBadArgumentReports() {
@@ -79,7 +98,9 @@ bool ScriptAPIArguments::FiniteNumber(u32 index, float* out) const {
 
 void* ScriptAPIArguments::Object(u32 index, u32 kindMask) const {
     const OVXX::AIVariable& value = Get(index);
-    if (value.type != OVXX::AIVariable::kTypeHandle) {
+    // Native values (tokens, buffers) carry a pointer and are no handle
+    // numbers.
+    if (value.type != OVXX::AIVariable::kTypeHandle || value.text != nullptr) {
         Report(index, value.type == OVXX::AIVariable::kTypeNil ? ScriptAPI::BadArgument::kNil
                                                                : ScriptAPI::BadArgument::kWrongType);
         return nullptr;
@@ -92,6 +113,27 @@ void* ScriptAPIArguments::Object(u32 index, u32 kindMask) const {
         return nullptr;
     }
     return entry->object;
+}
+
+void* ScriptAPIArguments::ObjectToken(u32 index) const {
+    const OVXX::AIVariable& value = Get(index);
+    if (value.type != OVXX::AIVariable::kTypeHandle || value.text != ScriptAPI::kObjectTokenMark) {
+        return nullptr;
+    }
+    return AIObjectTokens::Resolve(value.word);
+}
+
+bool ScriptAPIArguments::NativeBuffer(u32 index, void** data, u32* bytes) const {
+    const OVXX::AIVariable& value = Get(index);
+    if (value.type != OVXX::AIVariable::kTypeHandle || value.text == nullptr ||
+        value.text == ScriptAPI::kObjectTokenMark) {
+        Report(index, value.type == OVXX::AIVariable::kTypeNil ? ScriptAPI::BadArgument::kNil
+                                                               : ScriptAPI::BadArgument::kWrongType);
+        return false;
+    }
+    *data = const_cast<char*>(value.text);
+    *bytes = value.word;
+    return true;
 }
 
 const char* ScriptAPIArguments::SafeName(u32 index) const {
@@ -133,4 +175,12 @@ void ScriptAPIResults::Handle(u32 kind, void* object) {
         return;
     }
     Put(OVXX::AIVariable::MakeHandle(static_cast<u32>(manager->CreateHandle(kind, object, false))));
+}
+
+void ScriptAPIResults::ObjectToken(u32 token) {
+    if (token == 0) {
+        Nil();
+        return;
+    }
+    Put(OVXX::AIVariable::Make(OVXX::AIVariable::kTypeHandle, token, ScriptAPI::kObjectTokenMark));
 }

@@ -45,6 +45,19 @@ void ReportBadArgument(Slot slot, u32 position, BadArgument reason);
 // Test hook: every slot may report again.
 void ClearBadArgumentReports();
 
+// Immediate events run handlers inside handlers, in every family: past
+// this depth they are refused rather than risking the stack.
+constexpr u32 kMaxImmediateEventDepth = 32;
+// False (nothing entered) at the limit; a true call is paired with
+// LeaveImmediateEvent.
+bool EnterImmediateEvent();
+void LeaveImmediateEvent();
+
+// Marks a handle-typed value whose word is an object token (native
+// retains), never a handle number. Native buffers carry their address in
+// the same field instead, and their byte length in the word.
+extern const char kObjectTokenMark[];
+
 // Bit of a handle kind in the masks Object takes.
 constexpr u32 KindBit(u32 kind) {
     return kind < 32 ? (1u << kind) : 0u;
@@ -89,6 +102,12 @@ public:
     // The text when it can become part of a path below the data root; null
     // (reported) for no text or an unsafe name.
     const char* SafeName(u32 index) const;
+    // The live object a token value (kObjectTokenMark) names; null for
+    // plain handles, stale tokens and other types.
+    void* ObjectToken(u32 index) const;
+    // A native buffer: a handle-typed value with an address other than the
+    // token mark; false (reported as wrong type) otherwise.
+    bool NativeBuffer(u32 index, void** data, u32* bytes) const;
     // Reports a bad argument at the 0-based position.
     void Report(u32 index, ScriptAPI::BadArgument reason) const {
         ScriptAPI::ReportBadArgument(mSlot, index + 1, reason);
@@ -120,6 +139,9 @@ public:
     // A new handle to the object under kind; nil for no object or no
     // current game. A table that cannot grow gives -1, returned as is.
     void Handle(u32 kind, void* object);
+    // A handle-typed value naming the object by its token; nil when it
+    // has none.
+    void ObjectToken(u32 token);
     // The value as it stands.
     void Value(const OVXX::AIVariable& value) { Put(value); }
 

@@ -176,6 +176,52 @@
 #define KORVA_DONE_cache KORVA_DONE
 #define KORVA_DONE_video KORVA_DONE
 #define KORVA_DONE_debug KORVA_DONE
+// object: identity, hierarchy, state flags, events, AI models
+#define KORVA_DONE_object_getIDString KORVA_DONE
+#define KORVA_DONE_object_isEqualTo KORVA_DONE
+#define KORVA_DONE_object_isKindOf KORVA_DONE
+#define KORVA_DONE_object_hasController KORVA_DONE
+#define KORVA_DONE_object_getScene KORVA_DONE
+#define KORVA_DONE_object_getParent KORVA_DONE
+#define KORVA_DONE_object_setParent KORVA_DONE
+#define KORVA_DONE_object_getModelName KORVA_DONE
+#define KORVA_DONE_object_enableDistanceClipping KORVA_DONE
+#define KORVA_DONE_object_setDistanceClippingThresholds KORVA_DONE
+#define KORVA_DONE_object_setDistanceClippingFadeTime KORVA_DONE
+#define KORVA_DONE_object_setCanBeReflected KORVA_DONE
+#define KORVA_DONE_object_setCanBeRefracted KORVA_DONE
+#define KORVA_DONE_object_canBeReflected KORVA_DONE
+#define KORVA_DONE_object_canBeRefracted KORVA_DONE
+#define KORVA_DONE_object_sendEvent KORVA_DONE
+#define KORVA_DONE_object_postEvent KORVA_DONE
+#define KORVA_DONE_object_isActive KORVA_DONE
+#define KORVA_DONE_object_setVisible KORVA_DONE
+#define KORVA_DONE_object_isVisible KORVA_DONE
+#define KORVA_DONE_object_addAIModel KORVA_DONE
+#define KORVA_DONE_object_removeAIModel KORVA_DONE
+#define KORVA_DONE_object_getAIModelCount KORVA_DONE
+#define KORVA_DONE_object_getAIModelNameAt KORVA_DONE
+#define KORVA_DONE_object_hasAIModel KORVA_DONE
+#define KORVA_DONE_object_hasAIVariable KORVA_DONE
+#define KORVA_DONE_object_getAIVariable KORVA_DONE
+#define KORVA_DONE_object_setAIVariable KORVA_DONE
+#define KORVA_DONE_object_getAIState KORVA_DONE
+#define KORVA_DONE_object_setSoundBank KORVA_DONE
+#define KORVA_DONE_object_setAnimBank KORVA_DONE
+#define KORVA_DONE_object_getChildCount KORVA_DONE
+#define KORVA_DONE_object_getChildAt KORVA_DONE
+#define KORVA_DONE_object_setPickable KORVA_DONE
+#define KORVA_DONE_object_setUserValues KORVA_DONE
+#define KORVA_DONE_object_setUpdateOnlyInView KORVA_DONE
+#define KORVA_DONE_object_setParentJoint KORVA_DONE
+#define KORVA_DONE_object_clearParentJoint KORVA_DONE
+#define KORVA_DONE_object_retainNativePointer KORVA_DONE
+#define KORVA_DONE_object_getHandleFromNativePointer KORVA_DONE
+#define KORVA_DONE_object_releaseNativePointer KORVA_DONE
+#define KORVA_DONE_object_setSuspended KORVA_DONE
+#define KORVA_DONE_object_sendEventImmediate KORVA_DONE
+#define KORVA_DONE_object_setDebugListed KORVA_DONE
+#define KORVA_DONE_object_isDebugListed KORVA_DONE
 
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0

@@ -11,8 +11,9 @@
 namespace {
 
 const std::set<std::string> kFamilies = {"animation", "application", "cache", "camera",    "collider",
-                                         "debug",     "dynamics",    "group", "hashtable", "string",
-                                         "system",    "table",       "user",  "video",     "xml"};
+                                         "debug",     "dynamics",    "group", "hashtable", "object",
+                                         "string",    "system",      "table", "user",      "video",
+                                         "xml"};
 
 }  // namespace
 
@@ -36,8 +37,8 @@ TEST(ScriptAPICatalogue, EverySlotOfTheFamiliesIsListedOnceUnderItsName) {
         ++expected;
         EXPECT_EQ(listed[slot], 1) << ScriptAPI::kNames[slot];
     }
-    EXPECT_EQ(expected, 506u);
-    EXPECT_EQ(rows.size(), 506u);
+    EXPECT_EQ(expected, 592u);
+    EXPECT_EQ(rows.size(), 592u);
 }
 
 TEST(ScriptAPICatalogue, RowsAgreeWithThemselves) {
@@ -65,7 +66,8 @@ TEST(ScriptAPICatalogue, RowsAgreeWithThemselves) {
         }
         EXPECT_EQ(row.fixture, handles) << row.function;
         for (const std::string& value : row.failure) {
-            const bool known = value == "nil" || value == "false" || value == "true" || value == "\"\"" ||
+            const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+            const bool known = value == "nil" || value == "false" || value == "true" || quoted ||
                                value.find_first_not_of("-0123456789.") == std::string::npos;
             EXPECT_TRUE(known) << row.function << ": " << value;
         }
@@ -78,7 +80,7 @@ TEST(ScriptAPICatalogue, PlaceholdersAreCountedPerSlot) {
     for (const ScriptAPICatalogueRow& row : GetScriptAPICatalogue()) {
         (ScriptAPI::HoldsPlaceholder(row.slot) ? placeholders : written) += 1;
     }
-    EXPECT_EQ(written + placeholders, 506u);
+    EXPECT_EQ(written + placeholders, 592u);
     EXPECT_GE(written, 44u);
     EXPECT_FALSE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::application_getUserAt)));
     EXPECT_TRUE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::microphone_setRate)));
