@@ -203,11 +203,11 @@ TEST_F(EffectFrame, BlendedCopyUsesTheTexturesAlpha) {
 TEST_F(EffectFrame, ConstantAlphaAndAlphaToGrey) {
     GFXTexture* texture = Texture(Image::Uniform(4, 4, {200, 100, 0, 51}));
     Draw([&] { EXPECT_TRUE(mDevice->DrawTextureQuadAlpha(texture, 1, 0.5f)); });
-    const u8* blended = Window().At(10, 10);
+    const auto blended = Window().At(10, 10);
     EXPECT_NEAR(blended[0], 100, 1);
     EXPECT_NEAR(blended[1], 50, 1);
     Draw([&] { EXPECT_TRUE(mDevice->DrawAlphaQuad(texture)); });
-    const u8* grey = Window().At(10, 10);
+    const auto grey = Window().At(10, 10);
     EXPECT_EQ(grey[0], 51);
     EXPECT_EQ(grey[1], 51);
     EXPECT_EQ(grey[2], 51);
@@ -215,7 +215,7 @@ TEST_F(EffectFrame, ConstantAlphaAndAlphaToGrey) {
 
 TEST_F(EffectFrame, ColorQuadScalesItsBytes) {
     Draw([&] { EXPECT_TRUE(mDevice->DrawColorQuad(0x336699FF, 0, 1.0f)); });
-    const u8* p = Window().At(70, 20);
+    const auto p = Window().At(70, 20);
     EXPECT_EQ(p[0], 0x33);
     EXPECT_EQ(p[1], 0x66);
     EXPECT_EQ(p[2], 0x99);

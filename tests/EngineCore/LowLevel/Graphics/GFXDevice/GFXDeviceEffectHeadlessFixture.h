@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -33,8 +34,14 @@ struct Image {
     u32 height = 0;
     std::vector<u8> rgba;
 
-    u8* At(u32 x, u32 y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
-    const u8* At(u32 x, u32 y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+    u8* At(u32 x, u32 y) & { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+    const u8* At(u32 x, u32 y) const& { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+    // A temporary image answers a copy of the texel, never a pointer into
+    // storage about to be freed.
+    std::array<u8, 4> At(u32 x, u32 y) && {
+        const u8* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
     static Image Make(u32 width, u32 height, const std::function<Rgba(u32, u32)>& texel) {
         Image image;
         image.width = width;

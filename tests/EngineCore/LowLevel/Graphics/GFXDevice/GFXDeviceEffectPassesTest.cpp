@@ -175,12 +175,12 @@ TEST_F(EffectPassDraws, DesaturationAndLuminance) {
     EXPECT_EQ(Differences(Window(), source, 1), 0u);
     GFXTexture* colour = Texture(Image::Uniform(4, 4, {200, 100, 50, 255}));
     Draw([&] { EXPECT_TRUE(mDevice->DrawTintedDesaturatePass(colour, 1.0f, 1.0f, 1.0f, 1.0f)); });
-    const u8* grey = Window().At(3, 3);
+    const auto grey = Window().At(3, 3);
     for (u32 c = 0; c < 3; ++c) {
         EXPECT_NEAR(grey[c], 124, 1);
     }
     Draw([&] { EXPECT_TRUE(mDevice->DrawTintedLuminancePass(colour, 0, 1.0f, 1.0f, 0.5f, 0.0f)); });
-    const u8* tinted = Window().At(3, 3);
+    const auto tinted = Window().At(3, 3);
     EXPECT_NEAR(tinted[0], 124, 1);
     EXPECT_NEAR(tinted[1], 62, 1);
     EXPECT_EQ(tinted[2], 0);
