@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "../GFXTextureHeadlessFixture.h"
-#include "EngineCore/LowLevel/Graphics/GFXParticleSystemInstanceStep.h"
+#include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
+#include "EngineCore/LowLevel/Graphics/GFXParticleSystemInstance.h"
 #include "support/PNGImage.h"
 #include "support/SpecialProgramTexts.h"
 
@@ -106,6 +108,70 @@ TEST_F(ParticlesHeadless, FrameGridShowsTheQuadrantOfTheAge) {
             EXPECT_NEAR(seen[k], c.colour[k], 4) << c.age << " channel " << k;
         }
     }
+}
+
+// A Park-Miller sequence, the same on every run.
+struct Seeded {
+    u32 state = 12345;
+    static float Next(void* self) {
+        Seeded* s = static_cast<Seeded*>(self);
+        s->state = static_cast<u32>(static_cast<u64>(s->state) * 16807u % 2147483647u);
+        return static_cast<float>(s->state) * (1.0f / 2147483648.0f);
+    }
+};
+
+TEST_F(ParticlesHeadless, TexturedFramedRotatingSystemMatchesItsReference) {
+    // Four cells: red, green, blue, white, each with a dark border.
+    u8 texels[16 * 16 * 4];
+    const u8 cells[4][3] = {{255, 64, 64}, {64, 255, 64}, {64, 64, 255}, {255, 255, 255}};
+    for (u32 y = 0; y < 16; ++y) {
+        for (u32 x = 0; x < 16; ++x) {
+            const u32 cell = (y < 8 ? 2 : 0) + (x < 8 ? 0 : 1);
+            const bool border = x % 8 == 0 || x % 8 == 7 || y % 8 == 0 || y % 8 == 7;
+            u8* t = texels + 4 * (16 * y + x);
+            for (u32 k = 0; k < 3; ++k) {
+                t[k] = border ? 32 : cells[cell][k];
+            }
+            t[3] = 255;
+        }
+    }
+    GFXTexture* atlas = NewTexture();
+    ASSERT_TRUE(atlas->CreateRGBA(16, 16, 1, 0, 0, 0, texels, 3, 0));
+
+    GFXParticleSystem* system = MEM_NEW(kMemoryTagResources, GFXParticleSystem);
+    system->SetSynchronousUpdate(true);
+    system->SetTexture(atlas);
+    system->SetFrameColumns(2);
+    system->SetFrameRows(2);
+    system->SetRotationSpeed(1.0f);
+    system->SetLife(0.04f);  // a short life runs through the frames
+    system->SetMaxParticles(64);
+    Seeded seeded;
+    GFXParticleSystemInstance* instance = MEM_NEW(kMemoryTagParticles, GFXParticleSystemInstance);
+    instance->SetRandom({&Seeded::Next, &seeded});
+    instance->SetParticleSystem(system);
+    for (u32 i = 0; i < 60; ++i) {
+        instance->Update(1.0f / 60.0f, nullptr);
+    }
+    ASSERT_GT(instance->GetParticleCount(), 0u);
+
+    GFXDevice* device = Device();
+    device->ClearColor = 0x000000FFu;
+    ASSERT_TRUE(device->BeginFrame(true, true, true));
+    Matrix44::SetOrthographic(device->ProjectionMatrix, {-3.0f, -3.0f}, {3.0f, 3.0f}, -10.0f, 10.0f, false);
+    device->ViewMatrix = Matrix44::Identity();
+    device->WorldMatrix = Matrix44::Identity();
+    ASSERT_TRUE(device->BeginParticles(nullptr, 1.0f, 100.0f, false));
+    EXPECT_TRUE(device->DrawParticles(instance->GetParticles(), instance->GetParticleCount(), atlas, false, false,
+                                      1.0f, false, true, false, false, 0.0f, 2, 2));
+    EXPECT_TRUE(device->EndParticles());
+    const PNGImage image = EndFrame();
+    std::string why;
+    EXPECT_TRUE(MatchReference("EngineCore/LowLevel/Graphics/GFXDevice/references/particles.png", image, &why))
+        << why;
+
+    GFXParticleSystemInstance::Destroy(instance);
+    system->Release();
 }
 
 }  // namespace
