@@ -3,7 +3,8 @@
 // "fuzz" (or anything else), then one byte a step: low two bits 0 update
 // (by the high six bits in 60ths of a second), 1 pause, 2 start, 3 reset.
 // Every published particle must lie within the buffer and be finite where
-// the file's numbers are.
+// the file's numbers are. The published particles are then drawn through
+// the particle pass on the GL recorder's fake.
 
 #include <cstdint>
 #include <cstring>
@@ -13,10 +14,14 @@
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXRenderTarget.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystemInstance.h"
 #include "support/FuzzKernel.h"
+#include "support/GLRecorder.h"
 #include "support/MemoryFile.h"
+#include "support/SpecialProgramTexts.h"
 
 namespace {
 
@@ -29,10 +34,47 @@ public:
 
 constexpr u32 kMaxSteps = 64;
 
+// A started kernel whose device draws through a driver record on the
+// recorder's fake GL.
+struct Engine {
+    Engine() {
+        InstallSpecialProgramTexts();
+        recorder.KeepOnly({"glDraw"});
+        GFXDevice* device = Kernel::GetInstance()->GetGraphicsDevice();
+        device->DriverId = GFXDevice::kDriverGLES2;
+        device->Caps.StaticVertexBuffers = 1;
+        device->Caps.DynamicVertexBuffers = 1;
+        device->Caps.MaxTextureUnits = 4;
+        driver.Device = device;
+        driver.SurfaceWidth = 256;
+        driver.SurfaceHeight = 256;
+        driver.ResetState();
+        GFXDeviceGLES2::ActiveDriverId = GFXDevice::kDriverGLES2;
+        GFXDeviceGLES2::Current = &driver;
+        target.driver = &driver;
+        device->CurrentRenderTarget = &target;
+    }
+    ~Engine() {
+        GFXDevice* device = Kernel::GetInstance()->GetGraphicsDevice();
+        device->CurrentRenderTarget = nullptr;
+        target.driver = nullptr;
+        device->ReleaseShaderPrograms();
+        device->ReleaseRingsAndCaches();
+        device->DriverId = GFXDevice::kDriverNone;
+        GFXDeviceGLES2::Current = nullptr;
+        GFXDeviceGLES2::ActiveDriverId = 0;
+        RemoveSpecialProgramTexts();
+    }
+    FuzzKernel<Maker> kernel;
+    GLRecorder recorder{GLRecorder::kFake};
+    GFXDeviceGLES2 driver;
+    GFXRenderTarget target;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static FuzzKernel<Maker> kernel;
+    static Engine engine;
     if (size < 4 || size > (1u << 16)) {
         return 0;
     }
@@ -75,6 +117,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (u32 i = 0; i < instance->GetParticleCount(); ++i) {
                 FuzzCheck(instance->GetParticles()[i].angle < 65535);
             }
+        }
+        GFXDevice* device = Kernel::GetInstance()->GetGraphicsDevice();
+        engine.recorder.Clear();
+        if (device->BeginParticles(nullptr, 1.0f, 100.0f, (rest.size() & 1) != 0)) {
+            using S = GFXParticleSystem;
+            const bool drawn = device->DrawParticles(
+                instance->GetParticles(), instance->GetParticleCount(), system->GetTexture(),
+                system->HasSystemFlag(S::kFlagAdditive), system->HasSystemFlag(S::kFlagLocalSpace), 0.5f,
+                system->HasSystemFlag(S::kFlagHorizontal), system->GetRotationSpeed() > 0,
+                system->HasSystemFlag(S::kFlagAlignToVelocity), system->HasSystemFlag(S::kFlagStretchByVelocity),
+                system->GetSoftFadeDistance(), system->GetFrameColumns(), system->GetFrameRows());
+            FuzzCheck(drawn);
+            FuzzCheck(engine.recorder.CallsStartingWith("glDraw").size() <= 1);
+            device->EndParticles();
         }
     }
     GFXParticleSystemInstance::Destroy(instance);

@@ -14,6 +14,7 @@
 //  [SECTION] Bound geometry and draws      GFXDevice_Draw.cpp
 //  [SECTION] Rings and caches              GFXDevice_Rings.cpp
 //  [SECTION] Polygon trails                GFXDevice_Trails.cpp
+//  [SECTION] Particles                     GFXDevice_Particles.cpp
 //  [SECTION] Lights, projectors, geometry  GFXDevice_Lights.cpp, GFXDevice_Geometry.cpp
 //  [SECTION] Effect passes                 GFXDevice_Effect*.cpp
 //  [SECTION] Overlay                       GFXDevice_Overlay.cpp, GFXDevice_OverlayText.cpp,
@@ -32,6 +33,7 @@
 class GFXFont;
 class GFXIndexBuffer;
 class GFXPolygonTrailInstance;
+struct ParticleRecord;
 class GFXMaterial;
 class GFXMesh;
 class GFXRenderTarget;
@@ -420,6 +422,18 @@ public:
     // True in every case, also when nothing is drawn.
     bool DrawPolygonTrail(const GFXPolygonTrailInstance* instance, float opacity);
     bool EndPolygonTrails();
+    // [SECTION] Particles
+    // The particle pass: billboards from the particle rings. With a depth
+    // texture particles fade against the scene depth. Begin fails only
+    // when the program cannot be bound; Draw only when a ring cannot be
+    // made (682 particles a draw at most).
+    bool BeginParticles(const GFXTexture* depthTexture, float nearDistance, float farDistance, bool offscreen);
+    bool DrawParticles(const ParticleRecord* particles, u32 count, const GFXTexture* texture, bool additive,
+                       bool localSpace, float opacity, bool horizontal, bool rotate, bool alignToVelocity,
+                       bool stretchByVelocity, float softFadeDistance, u8 frameColumns, u8 frameRows);
+    bool EndParticles();
+    u8 SoftParticles = 0;
+    u8 ParticlesOffscreen = 0;
     // [SECTION] Lights, projectors, geometry
     // Files the light by set and kind; black lights (colour below 256) and
     // failed growths are dropped.

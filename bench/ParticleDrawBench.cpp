@@ -1,0 +1,222 @@
+// The particle pass on Mesa's software rasteriser, headless.
+//
+// ParticleDraw: one pass of 50 instances of 682 particles each (GFXDevice's
+// Begin / Draw / End), against a raw GLES2 program drawing the same
+// billboards: the same corner arithmetic into a client array, one
+// glBufferSubData and one glDrawArrays an instance. Both finish the GL
+// queue every pass; the billboards are tiny so that submission, not
+// rasterisation, is what is timed.
+
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+
+#include <cstring>
+#include <vector>
+
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/KernelServiceMaker.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Graphics/GFXParticleSystemInstanceStep.h"
+#include "support/BenchSize.h"
+#include "support/GLHeadless.h"
+#include "support/KernelDoubles.h"
+#include "support/SpecialProgramTexts.h"
+
+namespace {
+
+constexpr u32 kParticles = 682;
+constexpr u16 kSize = 256;
+
+u32 InstanceCount() {
+    return static_cast<u32>(BenchSize(50, 5));
+}
+
+class Maker : public KernelServiceMaker {
+public:
+    GFXDevice* MakeGraphicsDevice() override { return MEM_NEW(kMemoryTagNone, GFXDevice); }
+};
+
+// A started kernel with a headless device and the particle arrays, made
+// on first use and shut down at exit.
+struct Scene {
+    Scene() {
+        ok = Kernel::GetInstance()->Init(0) && InitHeadlessDevice(Device(), kSize, kSize);
+        InstallSpecialProgramTexts();
+        particles.resize(50);
+        for (u32 i = 0; i < 50; ++i) {
+            particles[i].resize(kParticles);
+            for (u32 p = 0; p < kParticles; ++p) {
+                ParticleRecord& r = particles[i][p];
+                std::memset(&r, 0, sizeof(r));
+                r.position = {static_cast<float>((p * 7 + i * 13) % kSize), static_cast<float>((p * 11) % kSize),
+                              0.0f};
+                r.size = 0.25f;
+                r.colour = 0xFF804080u + p % 64;
+                r.life = 100;
+            }
+        }
+    }
+    ~Scene() {
+        Device()->ReleaseShaderPrograms();
+        RemoveSpecialProgramTexts();
+        Kernel::GetInstance()->Shutdown();
+    }
+    static GFXDevice* Device() { return Kernel::GetInstance()->GetGraphicsDevice(); }
+    void Project() const {
+        GFXDevice* device = Device();
+        Matrix44::SetOrthographic(device->ProjectionMatrix, {0.0f, 0.0f}, {kSize, kSize}, -1.0f, 1.0f, false);
+        device->ViewMatrix = Matrix44::Identity();
+        device->WorldMatrix = Matrix44::Identity();
+    }
+
+    Maker maker;
+    kernel_doubles::ScopedServiceMaker installed{&maker};
+    bool ok = false;
+    std::vector<std::vector<ParticleRecord>> particles;
+};
+
+Scene& TheScene() {
+    static Scene scene;
+    return scene;
+}
+
+void Ours_ParticleDraw(benchmark::State& state) {
+    Scene& scene = TheScene();
+    if (!scene.ok) {
+        state.SkipWithError("no device");
+        return;
+    }
+    GFXDevice* device = Scene::Device();
+    device->BeginFrame(true, true, true);
+    scene.Project();
+    for (auto _ : state) {
+        if (!device->BeginParticles(nullptr, 1.0f, 100.0f, false)) {
+            state.SkipWithError("no particle pass");
+            return;
+        }
+        for (u32 i = 0; i < InstanceCount(); ++i) {
+            device->DrawParticles(scene.particles[i].data(), kParticles, nullptr, false, false, 1.0f, false, false,
+                                  false, false, 0.0f, 1, 1);
+        }
+        device->EndParticles();
+        glFinish();
+    }
+}
+BENCHMARK(Ours_ParticleDraw)->Unit(benchmark::kMicrosecond);
+
+// ---- the peer: a plain GLES2 program and buffer ----
+
+struct PeerVertex {
+    float position[3];
+    u8 color[4];
+    float uv[2];
+};
+
+const char* const kPeerVertex =
+    "attribute vec3 aPosition;\n"
+    "attribute vec2 aTexCoord0;\n"
+    "attribute vec4 aColor;\n"
+    "uniform mat4 uProjection;\n"
+    "varying vec2 vTexCoord0;\n"
+    "varying vec4 vColor;\n"
+    "void main() { gl_Position = uProjection * vec4(aPosition, 1.0); vTexCoord0 = aTexCoord0; vColor = aColor; }\n";
+const char* const kPeerFragment =
+    "precision mediump float;\n"
+    "uniform sampler2D uTexture;\n"
+    "varying vec2 vTexCoord0;\n"
+    "varying vec4 vColor;\n"
+    "void main() { gl_FragColor = texture2D(uTexture, vTexCoord0) * vColor; }\n";
+
+GLuint Compile(GLenum kind, const char* text) {
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    return shader;
+}
+
+void Peer_ParticleDraw(benchmark::State& state) {
+    Scene& scene = TheScene();
+    if (!scene.ok) {
+        state.SkipWithError("no device");
+        return;
+    }
+    // The window's target, as the device draws into it.
+    Scene::Device()->BeginFrame(true, true, true);
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, Compile(GL_VERTEX_SHADER, kPeerVertex));
+    glAttachShader(program, Compile(GL_FRAGMENT_SHADER, kPeerFragment));
+    glBindAttribLocation(program, 0, "aPosition");
+    glBindAttribLocation(program, 1, "aColor");
+    glBindAttribLocation(program, 2, "aTexCoord0");
+    glLinkProgram(program);
+    glUseProgram(program);
+    const float projection[16] = {2.0f / kSize, 0, 0, 0, 0, 2.0f / kSize, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
+    glUniformMatrix4fv(glGetUniformLocation(program, "uProjection"), 1, GL_FALSE, projection);
+    glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    std::vector<u8> texels(4 * 4 * 4, 0xFF);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    constexpr u32 kRing = 4096;
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, kRing * sizeof(PeerVertex), nullptr, GL_DYNAMIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PeerVertex), reinterpret_cast<void*>(0));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PeerVertex), reinterpret_cast<void*>(12));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(PeerVertex), reinterpret_cast<void*>(16));
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glViewport(0, 0, kSize, kSize);
+    glDisable(GL_SCISSOR_TEST);
+
+    static const float kUV[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}, {1, 1}};
+    static const u32 kOrder[6] = {0, 1, 2, 3, 0, 2};
+    std::vector<PeerVertex> vertices(6 * kParticles);
+    const Vector3 r = {1, 0, 0};
+    const Vector3 u = {0, 1, 0};
+    u32 at = 0;
+    for (auto _ : state) {
+        for (u32 i = 0; i < InstanceCount(); ++i) {
+            const ParticleRecord* particles = scene.particles[i].data();
+            for (u32 p = 0; p < kParticles; ++p) {
+                const ParticleRecord& q = particles[p];
+                const Vector3 a = (r + u) * q.size;
+                const Vector3 b = (r - u) * q.size;
+                const Vector3 corner[4] = {q.position - a, q.position + b, q.position + a, q.position - b};
+                const u8 color[4] = {static_cast<u8>(q.colour >> 24), static_cast<u8>(q.colour >> 16),
+                                     static_cast<u8>(q.colour >> 8), static_cast<u8>(q.colour)};
+                for (u32 k = 0; k < 6; ++k) {
+                    const Vector3& c = corner[kOrder[k]];
+                    vertices[6 * p + k] = {{c.x, c.y, c.z}, {color[0], color[1], color[2], color[3]},
+                                           {kUV[k][0], kUV[k][1]}};
+                }
+            }
+            const u32 count = 6 * kParticles;
+            if (at + count >= kRing) {
+                at = 0;
+            }
+            glBufferSubData(GL_ARRAY_BUFFER, at * sizeof(PeerVertex), count * sizeof(PeerVertex), vertices.data());
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(at), static_cast<GLsizei>(count));
+            at += count;
+        }
+        glFinish();
+    }
+    glDeleteBuffers(1, &buffer);
+    glDeleteTextures(1, &texture);
+    glDeleteProgram(program);
+    glUseProgram(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+BENCHMARK(Peer_ParticleDraw)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
