@@ -13,8 +13,8 @@ bool FillFromMemory(String*, Buffer* contents, float*, u32*, u32* totalSize, voi
 
 }  // namespace
 
-MemoryOpenScope::MemoryOpenScope(const std::string& bytes) {
-    File::SetOpenHook(FillFromMemory, const_cast<std::string*>(&bytes));
+MemoryOpenScope::MemoryOpenScope(const std::string& bytes) : mBytes(bytes) {
+    File::SetOpenHook(FillFromMemory, &mBytes);
 }
 
 MemoryOpenScope::~MemoryOpenScope() {

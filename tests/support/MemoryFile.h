@@ -19,6 +19,10 @@ public:
     ~MemoryOpenScope();
     MemoryOpenScope(const MemoryOpenScope&) = delete;
     MemoryOpenScope& operator=(const MemoryOpenScope&) = delete;
+
+private:
+    // A copy: the caller's bytes may be a temporary.
+    std::string mBytes;
 };
 
 // The File's whole contents.

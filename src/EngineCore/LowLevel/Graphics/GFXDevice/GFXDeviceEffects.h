@@ -26,12 +26,6 @@ constexpr u8 kNotPowerOfTwo = 0x01;
 constexpr u8 kFirstFragmentId = 5;
 constexpr u8 kFirstVertexId = GFXDeviceGLES2::kVPCustom0;
 
-inline GFXDeviceGLES2* Driver(const GFXDevice* device) {
-    if (device->DriverId != GFXDevice::kDriverGLES2 || GFXDeviceGLES2::ActiveDriverId != GFXDevice::kDriverGLES2) {
-        return nullptr;
-    }
-    return GFXDeviceGLES2::Current;
-}
 
 // 1/x, or 0 when |x| is below 1e-6 or x is not a number.
 inline float Recip(float x) {

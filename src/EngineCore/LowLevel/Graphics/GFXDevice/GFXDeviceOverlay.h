@@ -12,8 +12,6 @@ class GFXTexture;
 
 namespace gfx_overlay {
 
-// The current OpenGL ES 2 record when the device drives it, else null.
-GFXDeviceGLES2* Driver(const GFXDevice* device);
 
 // Texel coordinates: a texture whose size is not a power of two on a
 // device without full support for such textures.

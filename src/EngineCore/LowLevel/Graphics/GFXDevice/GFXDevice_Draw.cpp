@@ -9,12 +9,6 @@
 
 namespace {
 
-GFXDeviceGLES2* Driver(const GFXDevice* device) {
-    if (device->DriverId != GFXDevice::kDriverGLES2 || GFXDeviceGLES2::ActiveDriverId != GFXDevice::kDriverGLES2) {
-        return nullptr;
-    }
-    return GFXDeviceGLES2::Current;
-}
 
 void SetStream(VertexStream& stream, const GFXVertexBuffer* buffer, i8 offset) {
     if (buffer == nullptr || offset < 0 || (buffer->GetDeviceBuffer() == 0 && buffer->GetData() == nullptr)) {
@@ -52,7 +46,7 @@ bool GFXDevice::SetBoundIndexBuffer(GFXIndexBuffer* buffer) {
 }
 
 bool GFXDevice::BindVertexAttributes() {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (driver == nullptr) {
         return false;
     }
@@ -79,7 +73,7 @@ bool GFXDevice::BindVertexAttributes() {
 }
 
 bool GFXDevice::CommitTransformConstants() {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (driver == nullptr) {
         return false;
     }
@@ -90,7 +84,7 @@ bool GFXDevice::CommitTransformConstants() {
 }
 
 bool GFXDevice::DrawPrimitives() {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (driver == nullptr) {
         return false;
     }

@@ -20,7 +20,7 @@ constexpr float kUnpack[4] = {1.0f, 1.0f / 255.0f, 1.0f / 65025.0f, 1.0f / 16581
 // One blur pass: depth null for the plain blur.
 bool Blur(GFXDevice* device, bool vertical, const GFXTexture* texture, i32 mode, float alpha, float spread,
           const GFXTexture* depth, float depthScale, float depthRange) {
-    GFXDeviceGLES2* driver = Driver(device);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(device);
     if (texture == nullptr || driver == nullptr) {
         return false;
     }
@@ -88,7 +88,7 @@ bool GFXDevice::DrawDepthAwareBlurPassV(const GFXTexture* texture, i32 mode, flo
 
 bool GFXDevice::DrawBloomExtractPass(const GFXTexture* source, const GFXTexture* second, float mix, float threshold,
                                      float saturation) {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (source == nullptr || second == nullptr || driver == nullptr ||
         !BindSource(this, driver, 8, 126, 127, source, false)) {
         return false;
@@ -113,7 +113,7 @@ bool GFXDevice::DrawBloomExtractPass(const GFXTexture* source, const GFXTexture*
 }
 
 bool GFXDevice::DrawAddTexturesPass(const GFXTexture* a, i32 mode, float alpha, const GFXTexture* b, float weight) {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (a == nullptr || b == nullptr || driver == nullptr || !ProgramsEnabled(this)) {
         return false;
     }

@@ -12,7 +12,7 @@ using namespace effect_pass;
 // [SECTION] Per-pixel adjustments
 
 bool GFXDevice::DrawContrastPass(const GFXTexture* texture, i32 mode, float amount) {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (texture == nullptr || driver == nullptr || !BindSource(this, driver, 58, 4, 5, texture, false)) {
         return false;
     }
@@ -26,7 +26,7 @@ bool GFXDevice::DrawContrastPass(const GFXTexture* texture, i32 mode, float amou
 }
 
 bool GFXDevice::DrawGammaPass(const GFXTexture* texture, float gamma) {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (texture == nullptr || driver == nullptr || !BindSource(this, driver, 53, 95, 96, texture, false)) {
         return false;
     }
@@ -41,7 +41,7 @@ bool GFXDevice::DrawGammaPass(const GFXTexture* texture, float gamma) {
 }
 
 bool GFXDevice::DrawTintedDesaturatePass(const GFXTexture* texture, float amount, float red, float green, float blue) {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (texture == nullptr || driver == nullptr || !BindSource(this, driver, 58, 104, 105, texture, false)) {
         return false;
     }
@@ -56,7 +56,7 @@ bool GFXDevice::DrawTintedDesaturatePass(const GFXTexture* texture, float amount
 
 bool GFXDevice::DrawTintedLuminancePass(const GFXTexture* texture, i32 mode, float alpha, float red, float green,
                                         float blue) {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (texture == nullptr || driver == nullptr || !BindSource(this, driver, 58, 2, 3, texture, false)) {
         return false;
     }
@@ -74,7 +74,7 @@ bool GFXDevice::DrawTintedLuminancePass(const GFXTexture* texture, i32 mode, flo
 
 bool GFXDevice::DrawColorLookupPass(const GFXTexture* texture, float strength, const GFXTexture* lookupA,
                                     const GFXTexture* lookupB, float weight, u8 lookupFilter) {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (texture == nullptr || driver == nullptr || (lookupA == nullptr && lookupB == nullptr) ||
         (lookupA != nullptr && lookupA->GetDepth() < 2) || (lookupB != nullptr && lookupB->GetDepth() < 2)) {
         return false;

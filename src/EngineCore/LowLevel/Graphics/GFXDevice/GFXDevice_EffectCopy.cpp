@@ -43,7 +43,7 @@ u32 ScaleByte(u32 color, u32 shift, float alpha) {
 // [SECTION] Copies
 
 bool GFXDevice::DrawTextureQuad(const GFXTexture* texture, bool blend) {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (texture == nullptr || driver == nullptr || !BindSource(this, driver, kVertexTexture, 93, 94, texture, true)) {
         return false;
     }
@@ -56,7 +56,7 @@ bool GFXDevice::DrawTextureQuad(const GFXTexture* texture, bool blend) {
 }
 
 bool GFXDevice::DrawTextureQuadAlpha(const GFXTexture* texture, i32 mode, float alpha) {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (texture == nullptr || driver == nullptr || !BindSource(this, driver, kVertexTexture, 12, 13, texture, true)) {
         return false;
     }
@@ -69,7 +69,7 @@ bool GFXDevice::DrawTextureQuadAlpha(const GFXTexture* texture, i32 mode, float 
 }
 
 bool GFXDevice::DrawAlphaQuad(const GFXTexture* texture) {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (texture == nullptr || driver == nullptr || !BindSource(this, driver, kVertexTexture, 87, 88, texture, true)) {
         return false;
     }
@@ -80,7 +80,7 @@ bool GFXDevice::DrawAlphaQuad(const GFXTexture* texture) {
 }
 
 bool GFXDevice::DrawTintMaskQuad(const GFXTexture* mask) {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (mask == nullptr || driver == nullptr || !BindSource(this, driver, kVertexTexture, 89, 90, mask, true)) {
         return false;
     }
@@ -94,7 +94,7 @@ bool GFXDevice::DrawTintMaskQuad(const GFXTexture* mask) {
 // [SECTION] Rectangle copy
 
 bool GFXDevice::DrawTextureRect(const GFXTexture* texture, bool additive, float x0, float y0, float x1, float y1) {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (texture == nullptr || driver == nullptr || !BindSource(this, driver, kVertexTexture, 93, 94, texture, true)) {
         return false;
     }
@@ -120,7 +120,7 @@ bool GFXDevice::DrawTextureRect(const GFXTexture* texture, bool additive, float 
 // [SECTION] Colour fill
 
 bool GFXDevice::DrawColorQuad(u32 color, i32 mode, float alpha) {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (driver == nullptr) {
         return false;
     }
@@ -154,7 +154,7 @@ namespace {
 // buffer as a triangle list; the previously bound vertex buffer is bound
 // again afterwards.
 bool DrawThrough(GFXDevice* device, const GFXTexture* texture, GFXVertexBuffer* vertices, GFXIndexBuffer* indices) {
-    GFXDeviceGLES2* driver = Driver(device);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(device);
     if (driver == nullptr || !BindSource(device, driver, kVertexTexture, 93, 94, texture, true)) {
         return false;
     }

@@ -42,7 +42,7 @@ void ColumnParam(GFXDeviceGLES2* driver, u32 slot, const Matrix44& m, u32 c) {
 // [SECTION] Depth pack and outline
 
 bool GFXDevice::DrawDepthPackPass(const GFXTexture* depth, float zNear, float zFar) {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (depth == nullptr || driver == nullptr || !BindSource(this, driver, kVertexTexture, 118, 119, depth, true)) {
         return false;
     }
@@ -60,7 +60,7 @@ bool GFXDevice::DrawDepthPackPass(const GFXTexture* depth, float zNear, float zF
 
 bool GFXDevice::DrawDepthOutlinePass(u32 color, i32 mode, float alpha, float threshold, float thickness,
                                      float fadeStart, float fadeEnd, const GFXTexture* depth, float zNear, float zFar) {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (depth == nullptr || driver == nullptr) {
         return false;
     }
@@ -94,7 +94,7 @@ bool GFXDevice::DrawDepthOutlinePass(u32 color, i32 mode, float alpha, float thr
 
 bool GFXDevice::DrawDepthOfFieldPass(const GFXTexture* blurred, i32 mode, float alpha, const GFXTexture* depth,
                                      float zNear, float zFar, float focusStart, float focusEnd) {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (blurred == nullptr || depth == nullptr || driver == nullptr || !ProgramsEnabled(this)) {
         return false;
     }
@@ -122,7 +122,7 @@ bool GFXDevice::DrawDepthOfFieldPass(const GFXTexture* blurred, i32 mode, float 
 
 bool GFXDevice::DrawMotionBlurPass(const GFXTexture* color, i32 mode, float velocityScale, const GFXTexture* depth,
                                    const Matrix44& previousViewProjection, const Matrix44& inverseViewProjection) {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (color == nullptr || depth == nullptr || driver == nullptr || !ProgramsEnabled(this)) {
         return false;
     }
@@ -154,7 +154,7 @@ bool GFXDevice::DrawMotionBlurPass(const GFXTexture* color, i32 mode, float velo
 bool GFXDevice::DrawAmbientOcclusionPass(u32 color, i32 mode, float alpha, float radius, float intensity, float bias,
                                          float zNear, float zFar, u32 sampleCount, const GFXTexture* packedDepth,
                                          const GFXTexture* normals, float depthScale, const Matrix44& projection) {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (packedDepth == nullptr || normals == nullptr || driver == nullptr || !ProgramsEnabled(this)) {
         return false;
     }
@@ -239,7 +239,7 @@ bool GFXDevice::DrawAmbientOcclusionPass(u32 color, i32 mode, float alpha, float
 namespace {
 
 bool DepthWrite(GFXDevice* device, const GFXTexture* color, const GFXTexture* depth) {
-    GFXDeviceGLES2* driver = Driver(device);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(device);
     const GFXTexture* source = color != nullptr ? color : depth;
     if (source == nullptr || driver == nullptr) {
         return false;

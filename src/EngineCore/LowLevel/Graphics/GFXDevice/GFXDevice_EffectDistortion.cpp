@@ -22,7 +22,7 @@ constexpr double kSecondsPerDay = 86400.0;
 
 bool GFXDevice::DrawWaveDistortionPass(const GFXTexture* texture, i32 mode, float alpha, float strength, float speed,
                                        float frequency) {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (texture == nullptr || driver == nullptr || !ProgramsEnabled(this) ||
         !BindPair(this, 58, TexelMode(this, texture) ? 29 : 28)) {
         return false;
@@ -51,7 +51,7 @@ bool GFXDevice::DrawWaveDistortionPass(const GFXTexture* texture, i32 mode, floa
 bool GFXDevice::DrawMapDistortionPass(const GFXTexture* texture, i32 mode, float alpha, float strength,
                                       const GFXTexture* map, float offsetU, float offsetV, float scaleU, float scaleV,
                                       u8 clampU, u8 clampV) {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (texture == nullptr || map == nullptr || driver == nullptr || !ProgramsEnabled(this) ||
         !BindPair(this, 8, TexelMode(this, texture) ? 31 : 30)) {
         return false;

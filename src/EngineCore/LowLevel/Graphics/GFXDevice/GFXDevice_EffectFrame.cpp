@@ -25,7 +25,7 @@ constexpr u32 kSlotFillMode = 27;
 // [SECTION] Begin and end
 
 bool GFXDevice::BeginEffectPass() {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (driver == nullptr) {
         return false;
     }
@@ -114,7 +114,7 @@ bool GFXDevice::EndEffectPass() {
 // [SECTION] Blend presets
 
 void GFXDevice::SetEffectBlendMode(i32 mode, float alpha) {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (driver == nullptr) {
         return;
     }

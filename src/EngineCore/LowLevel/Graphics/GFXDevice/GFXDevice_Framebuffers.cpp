@@ -8,12 +8,6 @@ namespace {
 
 GFXDevice::TextureQuery sTextureQuery = nullptr;
 
-GFXDeviceGLES2* Driver(const GFXDevice* device) {
-    if (device->DriverId != GFXDevice::kDriverGLES2 || GFXDeviceGLES2::ActiveDriverId != GFXDevice::kDriverGLES2) {
-        return nullptr;
-    }
-    return GFXDeviceGLES2::Current;
-}
 
 // The viewport and scissor slots go to 0 so that the next apply sets them.
 void ClearViewportSlots(GFXDeviceGLES2* driver) {
@@ -59,13 +53,13 @@ bool GFXDevice::QueryTexture(const GFXTexture* texture, u8* usage, u32* name) {
 
 bool GFXDevice::CreateFramebuffer(GFXTexture* color, GFXTexture* depth, u32 extraValue, u32* handle) {
     *handle = 0;
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     return driver != nullptr && driver->CreateFramebuffer(color, depth, extraValue, handle);
 }
 
 bool GFXDevice::CreateEffectFramebuffer(GFXTexture* color, GFXTexture* depth, GFXTexture* extra, u32* handle) {
     *handle = 0;
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     return driver != nullptr && driver->CreateEffectFramebuffer(color, depth, extra, handle);
 }
 
@@ -73,7 +67,7 @@ void GFXDevice::DestroyFramebuffer(u32* handle) {
     if (!IsInitialized() || handle == nullptr) {
         return;
     }
-    if (GFXDeviceGLES2* driver = Driver(this)) {
+    if (GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this)) {
         driver->DestroyFramebuffer(handle);
     }
     *handle = 0;
@@ -83,14 +77,14 @@ void GFXDevice::DestroyEffectFramebuffer(u32* handle) {
     if (!IsInitialized() || handle == nullptr) {
         return;
     }
-    if (GFXDeviceGLES2* driver = Driver(this)) {
+    if (GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this)) {
         driver->DestroyEffectFramebuffer(handle);
     }
     *handle = 0;
 }
 
 bool GFXDevice::SetDefaultRenderTarget() {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     ClearViewportSlots(driver != nullptr ? driver : GFXDeviceGLES2::Current);
     if (driver == nullptr || !driver->UnbindFramebuffer()) {
         return false;
@@ -99,7 +93,7 @@ bool GFXDevice::SetDefaultRenderTarget() {
 }
 
 bool GFXDevice::SetTextureRenderTarget(const GFXTexture* texture) {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     ClearViewportSlots(driver != nullptr ? driver : GFXDeviceGLES2::Current);
     if (driver == nullptr || !driver->BindFramebuffer(FindFramebuffer(TextureFramebuffers, texture))) {
         return false;
@@ -108,7 +102,7 @@ bool GFXDevice::SetTextureRenderTarget(const GFXTexture* texture) {
 }
 
 bool GFXDevice::BindEffectFramebuffer(const GFXTexture* texture) {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (driver == nullptr || !driver->BindEffectFramebuffer(FindFramebuffer(EffectFramebuffers, texture))) {
         return false;
     }
@@ -116,7 +110,7 @@ bool GFXDevice::BindEffectFramebuffer(const GFXTexture* texture) {
 }
 
 bool GFXDevice::UnbindEffectFramebuffer() {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (driver == nullptr || !driver->UnbindEffectFramebuffer()) {
         return false;
     }

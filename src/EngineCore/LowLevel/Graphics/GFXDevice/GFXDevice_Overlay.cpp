@@ -47,12 +47,6 @@ void Raise(u32& value, u32 wanted, bool* changed) {
 
 namespace gfx_overlay {
 
-GFXDeviceGLES2* Driver(const GFXDevice* device) {
-    if (device->DriverId != GFXDevice::kDriverGLES2 || GFXDeviceGLES2::ActiveDriverId != GFXDevice::kDriverGLES2) {
-        return nullptr;
-    }
-    return GFXDeviceGLES2::Current;
-}
 
 bool Finite(float v) {
     return std::isfinite(v);
@@ -203,7 +197,7 @@ using namespace gfx_overlay;
 // [SECTION] Bracket
 
 bool GFXDevice::BeginOverlay(bool ignoreScreenRotation, float aspectScale) {
-    GFXDeviceGLES2* driver = gfx_overlay::Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (driver == nullptr) {
         return false;
     }
@@ -268,7 +262,7 @@ bool GFXDevice::BeginOverlay(bool ignoreScreenRotation, float aspectScale) {
 }
 
 bool GFXDevice::EndOverlay() {
-    if (GFXDeviceGLES2* driver = gfx_overlay::Driver(this)) {
+    if (GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this)) {
         driver->SetPendingState(kSlotOverlayFlag, 0);
     }
     SetBoundIndexBuffer(nullptr);
@@ -292,7 +286,7 @@ bool GFXDevice::DrawOverlayQuad(const float* min, const float* max, float rotati
 }
 
 bool GFXDevice::DrawOverlayQuad(const OverlayQuad& q) {
-    GFXDeviceGLES2* driver = gfx_overlay::Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (driver == nullptr) {
         return false;
     }
@@ -400,7 +394,7 @@ bool GFXDevice::DrawOverlayQuad(const OverlayQuad& q) {
 // [SECTION] Lines and fade
 
 bool GFXDevice::DrawOverlayLine(const float* from, const float* to, u32 color, u8 blendMode) {
-    GFXDeviceGLES2* driver = gfx_overlay::Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (driver == nullptr) {
         return false;
     }

@@ -113,7 +113,7 @@ bool FiniteBox(const GFXDevice::OverlayQuad& q) {
 }  // namespace
 
 bool GFXDevice::DrawOverlayRoundedQuad(const OverlayQuad& q, float radius) {
-    GFXDeviceGLES2* driver = gfx_overlay::Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (driver == nullptr) {
         return false;
     }
@@ -202,7 +202,7 @@ bool GFXDevice::DrawOverlayRoundedQuad(const OverlayQuad& q, float radius) {
 }
 
 bool GFXDevice::DrawOverlayEllipse(const OverlayQuad& q, float startAngle, float endAngle) {
-    GFXDeviceGLES2* driver = gfx_overlay::Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (driver == nullptr) {
         return false;
     }

@@ -109,7 +109,7 @@ bool GFXDevice::DrawOverlayText(const float* min, const float* max, float rotati
     if (kind != GFXFont::kKindDynamic && font->GetTexture() == nullptr) {
         return false;
     }
-    GFXDeviceGLES2* driver = gfx_overlay::Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (driver == nullptr) {
         return false;
     }

@@ -23,12 +23,6 @@ constexpr u64 kSoftFragmentProgram = 66;
 constexpr u8 kFirstFragmentId = 5;  // uFPCustom0
 constexpr u32 kTriangleList = 0;
 
-GFXDeviceGLES2* Driver(const GFXDevice* device) {
-    if (device->DriverId != GFXDevice::kDriverGLES2 || GFXDeviceGLES2::ActiveDriverId != GFXDevice::kDriverGLES2) {
-        return nullptr;
-    }
-    return GFXDeviceGLES2::Current;
-}
 
 void FragmentParam(GFXDeviceGLES2* driver, u32 slot, float x, float y, float z, float w) {
     driver->SetFragmentParam(slot, static_cast<u8>(kFirstFragmentId + slot), x, y, z, w);
@@ -68,7 +62,7 @@ Vector3 Turned(const Vector3& v, const Vector3& n, float c, float s) {
 }  // namespace
 
 bool GFXDevice::BeginParticles(const GFXTexture* depthTexture, float nearDistance, float farDistance, bool offscreen) {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (driver == nullptr) {
         return false;
     }
@@ -146,7 +140,7 @@ bool GFXDevice::DrawParticles(const ParticleRecord* particles, u32 count, const 
     if (framed && !EnsureFramedParticleVertices(kParticleRingVertices)) {
         return false;
     }
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (driver == nullptr) {
         return true;
     }

@@ -5,16 +5,10 @@
 
 namespace {
 
-GFXDeviceGLES2* Driver(const GFXDevice* device) {
-    if (device->DriverId != GFXDevice::kDriverGLES2 || GFXDeviceGLES2::ActiveDriverId != GFXDevice::kDriverGLES2) {
-        return nullptr;
-    }
-    return GFXDeviceGLES2::Current;
-}
 
 // The destroys also need a device still initialised.
 GFXDeviceGLES2* DriverToDestroy(const GFXDevice* device) {
-    return device->IsInitialized() ? Driver(device) : nullptr;
+    return device->IsInitialized() ? GFXDeviceGLES2::For(device) : nullptr;
 }
 
 GFXDevice::ResourceHook sReleaseAll = nullptr;
@@ -71,7 +65,7 @@ bool GFXDevice::CreateIndexBuffer(uintptr_t* handle, u8 indexSize, u32 byteSize,
     (void)indexSize;
     (void)flag;
     *handle = 0;
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     u32 name = 0;
     if (driver == nullptr || !driver->CreateIndexBuffer(&name, byteSize, usage)) {
         return false;
@@ -81,7 +75,7 @@ bool GFXDevice::CreateIndexBuffer(uintptr_t* handle, u8 indexSize, u32 byteSize,
 }
 
 void GFXDevice::UpdateIndexBuffer(uintptr_t handle, u32 offset, u32 count, const void* data, bool discard) {
-    if (GFXDeviceGLES2* driver = Driver(this)) {
+    if (GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this)) {
         driver->UpdateIndexBuffer(static_cast<u32>(handle), offset, count, data, discard);
     }
 }
@@ -97,12 +91,12 @@ void GFXDevice::DestroyIndexBuffer(uintptr_t* handle) {
 bool GFXDevice::CreateVertexBuffer(u32* handle, u32 byteSize, u8 usage, u32 hint) {
     (void)hint;
     *handle = 0;
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     return driver != nullptr && driver->CreateVertexBuffer(handle, byteSize, usage);
 }
 
 void GFXDevice::UpdateVertexBuffer(u32 handle, u32 offset, u32 count, const void* data, u8 discard) {
-    if (GFXDeviceGLES2* driver = Driver(this)) {
+    if (GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this)) {
         driver->UpdateVertexBuffer(handle, offset, count, data, discard == 1);
     }
 }
@@ -118,14 +112,14 @@ bool GFXDevice::CreateTexture(u32* handle, u32 format, u32 width, u32 height, u3
                               u32 createOptions, const void* pixels, u32 pixelsFormat, u32* driverWord0,
                               u32* driverWord1) {
     *handle = 0;
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     return driver != nullptr && driver->CreateTexture(handle, format, width, height, levels, usage, createOptions,
                                                       pixels, pixelsFormat, driverWord0, driverWord1);
 }
 
 bool GFXDevice::UpdateTexture(u32 handle, i32 level, u32 x, u32 y, u32 width, u32 height, const void* pixels,
                               u32 pixelsFormat) {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     return driver != nullptr && driver->UpdateTexture(handle, level, x, y, width, height, pixels, pixelsFormat);
 }
 
@@ -138,7 +132,7 @@ void GFXDevice::DestroyTexture(u32* handle, u32* driverWord0, u32* driverWord1) 
 
 bool GFXDevice::CreateRenderBuffer(u32* handle, u32 width, u32 height) {
     *handle = 0;
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     return driver != nullptr && driver->CreateRenderBuffer(handle, width, height);
 }
 

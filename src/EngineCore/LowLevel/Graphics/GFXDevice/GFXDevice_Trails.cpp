@@ -22,12 +22,6 @@ constexpr u64 kTrailFragmentProgram = 103;
 constexpr u32 kMaxBreaks = 256;
 constexpr u32 kTriangleStrip = 1;
 
-GFXDeviceGLES2* Driver(const GFXDevice* device) {
-    if (device->DriverId != GFXDevice::kDriverGLES2 || GFXDeviceGLES2::ActiveDriverId != GFXDevice::kDriverGLES2) {
-        return nullptr;
-    }
-    return GFXDeviceGLES2::Current;
-}
 
 u32 Channel(u32 rgba, u32 shift) {
     return (rgba >> shift) & 0xFFu;
@@ -108,7 +102,7 @@ void DrawBreaks(TrailBatch& b) {
 }  // namespace
 
 bool GFXDevice::BeginPolygonTrails() {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (driver == nullptr) {
         return false;
     }
@@ -152,7 +146,7 @@ bool GFXDevice::BeginPolygonTrails() {
 }
 
 bool GFXDevice::DrawPolygonTrail(const GFXPolygonTrailInstance* instance, float opacity) {
-    GFXDeviceGLES2* driver = Driver(this);
+    GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
     if (driver == nullptr || instance == nullptr || DynamicRangeFlags[kRangeTrail] == 0) {
         return true;
     }

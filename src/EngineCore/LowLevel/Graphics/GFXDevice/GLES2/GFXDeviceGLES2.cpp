@@ -13,6 +13,13 @@
 GFXDeviceGLES2* GFXDeviceGLES2::Current = nullptr;
 i32 GFXDeviceGLES2::ActiveDriverId = 0;
 
+GFXDeviceGLES2* GFXDeviceGLES2::For(const GFXDevice* device) {
+    if (device->DriverId != GFXDevice::kDriverGLES2 || ActiveDriverId != GFXDevice::kDriverGLES2) {
+        return nullptr;
+    }
+    return Current;
+}
+
 namespace {
 
 constexpr u32 kEnvironmentDefaults[12] = {15, 4, 7, 7, 7, 7, 15, 4, 7, 7, 7, 7};

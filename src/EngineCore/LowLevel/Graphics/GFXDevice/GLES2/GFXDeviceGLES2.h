@@ -157,6 +157,8 @@ public:
     static GFXDeviceGLES2* Current;
     // 3 once a window has made its driver record; 0 before.
     static i32 ActiveDriverId;
+    // The current record when the device draws through it, else null.
+    static GFXDeviceGLES2* For(const GFXDevice* device);
 
     // GL enums of the engine codes; 0 (GL_ZERO) or no call for unknown ones.
     static u32 MapBlendSource(u32 code);
