@@ -14,14 +14,10 @@
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
-#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXRenderTarget.h"
-#include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystemInstance.h"
-#include "support/FuzzKernel.h"
-#include "support/GLRecorder.h"
+#include "support/FuzzDrawingKernel.h"
 #include "support/MemoryFile.h"
-#include "support/SpecialProgramTexts.h"
 
 namespace {
 
@@ -34,42 +30,7 @@ public:
 
 constexpr u32 kMaxSteps = 64;
 
-// A started kernel whose device draws through a driver record on the
-// recorder's fake GL.
-struct Engine {
-    Engine() {
-        InstallSpecialProgramTexts();
-        recorder.KeepOnly({"glDraw"});
-        GFXDevice* device = Kernel::GetInstance()->GetGraphicsDevice();
-        device->DriverId = GFXDevice::kDriverGLES2;
-        device->Caps.StaticVertexBuffers = 1;
-        device->Caps.DynamicVertexBuffers = 1;
-        device->Caps.MaxTextureUnits = 4;
-        driver.Device = device;
-        driver.SurfaceWidth = 256;
-        driver.SurfaceHeight = 256;
-        driver.ResetState();
-        GFXDeviceGLES2::ActiveDriverId = GFXDevice::kDriverGLES2;
-        GFXDeviceGLES2::Current = &driver;
-        target.driver = &driver;
-        device->CurrentRenderTarget = &target;
-    }
-    ~Engine() {
-        GFXDevice* device = Kernel::GetInstance()->GetGraphicsDevice();
-        device->CurrentRenderTarget = nullptr;
-        target.driver = nullptr;
-        device->ReleaseShaderPrograms();
-        device->ReleaseRingsAndCaches();
-        device->DriverId = GFXDevice::kDriverNone;
-        GFXDeviceGLES2::Current = nullptr;
-        GFXDeviceGLES2::ActiveDriverId = 0;
-        RemoveSpecialProgramTexts();
-    }
-    FuzzKernel<Maker> kernel;
-    GLRecorder recorder{GLRecorder::kFake};
-    GFXDeviceGLES2 driver;
-    GFXRenderTarget target;
-};
+using Engine = FuzzDrawingKernel<Maker>;
 
 }  // namespace
 

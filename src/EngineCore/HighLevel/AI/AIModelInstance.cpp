@@ -575,6 +575,15 @@ u32 AIModelInstance::GetRunningDepth() {
     return sRunning.GetCount();
 }
 
+bool AIModelInstance::IsOnRunningStack(const AIModelInstance* instance) {
+    for (u32 i = 0; i < sRunning.GetCount(); ++i) {
+        if (sRunning[i] == instance) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void AIModelInstance::ClearRunningStack() {
     sRunning.Clear(true);
     sTop = nullptr;

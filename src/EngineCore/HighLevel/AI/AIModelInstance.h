@@ -104,6 +104,8 @@ public:
     static u32 GetRunningDepth();
     // Entry index of the running stack (0: the outermost); null past the top.
     static AIModelInstance* GetRunningAt(u32 index);
+    // True while the instance runs, here or further down the stack.
+    static bool IsOnRunningStack(const AIModelInstance* instance);
     static void ClearRunningStack();
 
     // ---- initial values (entry count byte, then name and value each)

@@ -103,16 +103,6 @@ AIVariable* FindVariable(const Object* object, const char* modelName, const char
     return index >= 0 && static_cast<u32>(index) < variables.GetCount() ? &variables[static_cast<u32>(index)] : nullptr;
 }
 
-// The instance is running now, here or further down the stack.
-bool IsRunning(const AIModelInstance* instance) {
-    for (u32 i = 0; i < AIModelInstance::GetRunningDepth(); ++i) {
-        if (AIModelInstance::GetRunningAt(i) == instance) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // A bare name is looked up under the running model's package folders.
 Resource* FetchResource(i32 type, const char* name) {
     ResourceFactory* factory = ResourceFactory::GetInstance();
@@ -677,18 +667,7 @@ i32 AIAPI::object::removeAIModel(i32 argc, const OVXX::AIVariable* arguments, OV
     if (name == nullptr) {
         return 0;
     }
-    for (u32 i = 0; i < controller->GetInstanceCount(); ++i) {
-        const AIModelInstance* instance = controller->GetInstanceAt(i);
-        const AIModel* model = instance != nullptr ? instance->GetModel() : nullptr;
-        if (model != nullptr && SameName(model->GetName(), name)) {
-            // An instance anywhere on the running stack would return into
-            // freed memory.
-            if (!IsRunning(instance)) {
-                controller->RemoveAt(i);
-            }
-            return 0;
-        }
-    }
+    ScriptAPIUser::RemoveAIModel(controller, name);
     return 0;
 }
 

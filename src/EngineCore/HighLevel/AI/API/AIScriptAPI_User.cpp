@@ -180,16 +180,6 @@ void QueueUserEvent(const ScriptAPIArguments& args, GamePlayer* user, u32 modelI
     }
 }
 
-// The instance is running now, here or further down the stack.
-bool IsRunning(const AIModelInstance* instance) {
-    for (u32 i = 0; i < AIModelInstance::GetRunningDepth(); ++i) {
-        if (AIModelInstance::GetRunningAt(i) == instance) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // The object of a live handle of that kind; null otherwise.
 void* HandleOf(const OVXX::AIVariable& value, u32 kind) {
     if (value.type != OVXX::AIVariable::kTypeHandle) {
@@ -880,6 +870,21 @@ i32 AIAPI::user::addAIModel(i32 argc, const OVXX::AIVariable* arguments, OVXX::A
     return out.Done();
 }
 
+void ScriptAPIUser::RemoveAIModel(AIController* controller, const char* name) {
+    for (u32 i = 0; i < controller->GetInstanceCount(); ++i) {
+        const AIModelInstance* instance = controller->GetInstanceAt(i);
+        const AIModel* model = instance != nullptr ? instance->GetModel() : nullptr;
+        if (model != nullptr && SameText(model->GetName(), name)) {
+            // An instance anywhere on the running stack would return into
+            // freed memory.
+            if (!AIModelInstance::IsOnRunningStack(instance)) {
+                controller->RemoveAt(i);
+            }
+            return;
+        }
+    }
+}
+
 i32 AIAPI::user::removeAIModel(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
     ScriptAPIArguments args(Slot::user_removeAIModel, argc, arguments);
     GamePlayer* user = LocalUser(args);
@@ -888,18 +893,7 @@ i32 AIAPI::user::removeAIModel(i32 argc, const OVXX::AIVariable* arguments, OVXX
     if (name == nullptr) {
         return 0;
     }
-    for (u32 i = 0; i < controller->GetInstanceCount(); ++i) {
-        const AIModelInstance* instance = controller->GetInstanceAt(i);
-        const AIModel* model = instance != nullptr ? instance->GetModel() : nullptr;
-        if (model != nullptr && SameText(model->GetName(), name)) {
-            // An instance anywhere on the running stack would return into
-            // freed memory.
-            if (!IsRunning(instance)) {
-                controller->RemoveAt(i);
-            }
-            return 0;
-        }
-    }
+    ScriptAPIUser::RemoveAIModel(controller, name);
     return 0;
 }
 

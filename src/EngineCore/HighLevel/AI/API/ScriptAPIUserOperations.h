@@ -6,6 +6,7 @@
 
 #include "EngineCore/HighLevel/AI/API/ScriptAPIArguments.h"
 
+class AIController;
 class AIVariable;
 class Game;
 class GamePlayer;
@@ -35,6 +36,10 @@ bool IsCamera(const Object* object);
 Object* GetViewCamera(const GamePlayer* user);
 
 // ---- AI
+// Removes the controller's first instance of the model (name, case-
+// sensitive) unless that instance is on the running stack; the object
+// family shares it.
+void RemoveAIModel(AIController* controller, const char* name);
 // The variable of the user's first instance of the model (model name,
 // case-sensitive), or null.
 AIVariable* FindAIVariable(const GamePlayer* user, const char* modelName, const char* variableName);
