@@ -23,6 +23,7 @@
 #include "support/GLHeadless.h"
 #include "support/KernelDoubles.h"
 #include "support/SpecialProgramTexts.h"
+#include "support/TexturedPeerProgram.h"
 
 namespace {
 
@@ -108,33 +109,10 @@ BENCHMARK(Ours_ParticleDraw)->Unit(benchmark::kMicrosecond);
 
 // ---- the peer: a plain GLES2 program and buffer ----
 
-struct PeerVertex {
-    float position[3];
-    u8 color[4];
-    float uv[2];
-};
-
-const char* const kPeerVertex =
-    "attribute vec3 aPosition;\n"
-    "attribute vec2 aTexCoord0;\n"
-    "attribute vec4 aColor;\n"
-    "uniform mat4 uProjection;\n"
-    "varying vec2 vTexCoord0;\n"
-    "varying vec4 vColor;\n"
-    "void main() { gl_Position = uProjection * vec4(aPosition, 1.0); vTexCoord0 = aTexCoord0; vColor = aColor; }\n";
-const char* const kPeerFragment =
-    "precision mediump float;\n"
-    "uniform sampler2D uTexture;\n"
-    "varying vec2 vTexCoord0;\n"
-    "varying vec4 vColor;\n"
-    "void main() { gl_FragColor = texture2D(uTexture, vTexCoord0) * vColor; }\n";
-
-GLuint Compile(GLenum kind, const char* text) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
+using bench_peer::Compile;
+using bench_peer::kPeerFragment;
+using bench_peer::kPeerVertex;
+using bench_peer::PeerVertex;
 
 void Peer_ParticleDraw(benchmark::State& state) {
     Scene& scene = TheScene();

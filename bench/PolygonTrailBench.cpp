@@ -24,6 +24,7 @@
 #include "support/GLHeadless.h"
 #include "support/KernelDoubles.h"
 #include "support/SpecialProgramTexts.h"
+#include "support/TexturedPeerProgram.h"
 
 namespace {
 
@@ -119,33 +120,10 @@ BENCHMARK(Ours_TrailDraw)->Unit(benchmark::kMicrosecond);
 
 // ---- the peer: a plain GLES2 program and buffer ----
 
-struct PeerVertex {
-    float position[3];
-    u8 color[4];
-    float uv[2];
-};
-
-const char* const kPeerVertex =
-    "attribute vec3 aPosition;\n"
-    "attribute vec2 aTexCoord0;\n"
-    "attribute vec4 aColor;\n"
-    "uniform mat4 uProjection;\n"
-    "varying vec2 vTexCoord0;\n"
-    "varying vec4 vColor;\n"
-    "void main() { gl_Position = uProjection * vec4(aPosition, 1.0); vTexCoord0 = aTexCoord0; vColor = aColor; }\n";
-const char* const kPeerFragment =
-    "precision mediump float;\n"
-    "uniform sampler2D uTexture;\n"
-    "varying vec2 vTexCoord0;\n"
-    "varying vec4 vColor;\n"
-    "void main() { gl_FragColor = texture2D(uTexture, vTexCoord0) * vColor; }\n";
-
-GLuint Compile(GLenum kind, const char* text) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
+using bench_peer::Compile;
+using bench_peer::kPeerFragment;
+using bench_peer::kPeerVertex;
+using bench_peer::PeerVertex;
 
 u8 Lerp3(u32 start, u32 middle, u32 end, u32 shift, float t, float m) {
     const float s = static_cast<float>((start >> shift) & 0xFF);
