@@ -1,10 +1,12 @@
 // The object family: identity, kind, hierarchy and state flags of scene
-// objects, events to their AI models, their models, variables and banks.
-// The transforms and bounds functions are written elsewhere.
+// objects, events to their AI models, their models, variables and banks,
+// their placement and bounds.
 //
 // Sections: helpers; identity and kind; hierarchy; state flags; native
-// pointers; events; AI models and variables; banks.
+// pointers; events; AI models and variables; banks; transforms; space
+// conversions, transform options, bounds.
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -758,5 +760,617 @@ i32 AIAPI::object::setAnimBank(i32 argc, const OVXX::AIVariable* arguments, OVXX
     out.Boolean(object != nullptr && SetBank<AnimController, AnimBank>(args, object, &Object::CreateAnimController,
                                                                       &Object::DestroyAnimController,
                                                                       &AnimController::SetAnimBank));
+    return out.Done();
+}
+
+// [SECTION] transforms
+
+namespace {
+
+constexpr float kRadiansPerDegree = 0.017453292f;
+constexpr float kDegreesPerRadian = 57.29578f;
+
+// Numbers of count arguments from first, all finite; a NaN or an infinity
+// is reported and refuses the call (nil reads 0).
+bool FiniteNumbers(const ScriptAPIArguments& args, u32 first, u32 count, float* out) {
+    for (u32 i = 0; i < count; ++i) {
+        out[i] = args.Number(first + i);
+        if (!std::isfinite(out[i])) {
+            args.Report(first + i, BadArgument::kNotFinite);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Spaces the node knows: 0, 1, 2 and 3 for "any other".
+i32 SpaceArgument(const ScriptAPIArguments& args, u32 index) {
+    const u32 space = args.Unsigned(index);
+    return static_cast<i32>(space < 3 ? space : 3);
+}
+
+// Writers treat every space past 1 as the node's own.
+i32 WriterSpace(const ScriptAPIArguments& args, u32 index) {
+    const u32 space = args.Unsigned(index);
+    return static_cast<i32>(space < 2 ? space : 2);
+}
+
+float Clamp01(float f) {
+    return f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
+}
+
+// Current translation in the space: 0 global, 1 local, else zero.
+Vector3 ReadTranslation(const Object* object, i32 space) {
+    if (space == Transform::kSpaceGlobal) {
+        return object->GetGlobalPosition();
+    }
+    if (space == Transform::kSpaceParent) {
+        return object->GetTransform().GetTranslation();
+    }
+    return {0.0f, 0.0f, 0.0f};
+}
+
+// Current rotation in the space: 0 global (through the parents while
+// dirty, else cached), 1 local, else identity.
+Quaternion ReadRotation(const Object* object, i32 space) {
+    const Transform& node = object->GetTransform();
+    if (space == Transform::kSpaceParent ||
+        (space == Transform::kSpaceGlobal && (node.GetFlags() & Transform::kHasParent) == 0)) {
+        return node.GetRotation();
+    }
+    if (space != Transform::kSpaceGlobal) {
+        return Quaternion::Identity();
+    }
+    if ((node.GetFlags() & Transform::kDirty) != 0) {
+        Quaternion q;
+        node.GetGlobalRotation(q);
+        return q;
+    }
+    return node.GetCachedGlobalRotation();
+}
+
+// Script forms to node quaternions: Euler degrees are stored negated.
+Quaternion FromEuler(const float* degrees) {
+    Quaternion q;
+    Quaternion::SetFromEulerAngles(q, -degrees[0] * kRadiansPerDegree, -degrees[1] * kRadiansPerDegree,
+                                   -degrees[2] * kRadiansPerDegree);
+    return q;
+}
+
+Quaternion FromYawPitchRoll(const float* degrees) {
+    Quaternion q;
+    Quaternion::SetFromEulerAnglesSequential(q, degrees[0] * kRadiansPerDegree, degrees[1] * kRadiansPerDegree,
+                                             degrees[2] * kRadiansPerDegree);
+    return q;
+}
+
+Quaternion FromAxisAngle(const float* values) {
+    Quaternion q;
+    Quaternion::SetFromAxisAngle(q, {-values[0], -values[1], -values[2]}, values[3] * kRadiansPerDegree);
+    return q;
+}
+
+// A script quaternion keeps x, y, z and negates w.
+Quaternion FromScriptQuaternion(const float* values) {
+    Quaternion q = {values[0], values[1], values[2], -values[3]};
+    q.Normalize();
+    return q;
+}
+
+void PutVector(ScriptAPIResults& out, const Vector3& v) {
+    out.Number(v.x);
+    out.Number(v.y);
+    out.Number(v.z);
+}
+
+void PutEuler(ScriptAPIResults& out, const Quaternion& q) {
+    Vector3 angles = {0.0f, 0.0f, 0.0f};
+    q.ToEulerAngles(angles);
+    PutVector(out, angles * -kDegreesPerRadian);
+}
+
+// The spherical blend of steps from q0 toward q1, unnormalised.
+Quaternion Blend(const Quaternion& q0, Quaternion q1, float f) {
+    float d = Quaternion::Dot(q0, q1);
+    if (d < 0.0f) {
+        q1 = {-q1.x, -q1.y, -q1.z, -q1.w};
+        d = -d;
+    }
+    float s0 = 1.0f - f;
+    float s1 = f;
+    if (1.0f - d > kMathEpsilon) {
+        const float theta = std::acos(d > 1.0f ? 1.0f : d);
+        const float s = std::sin(theta);
+        s0 = std::sin(theta * (1.0f - f)) / s;
+        s1 = std::sin(theta * f) / s;
+    }
+    return {s0 * q0.x + s1 * q1.x, s0 * q0.y + s1 * q1.y, s0 * q0.z + s1 * q1.z, s0 * q0.w + s1 * q1.w};
+}
+
+void Changed(Object* object) {
+    Object::InvalidateHierarchy(object, true, true);
+}
+
+// object.setRotation and kin: hObject, the form's values, nSpace.
+using RotationForm = Quaternion (*)(const float*);
+
+void SetRotationIn(Slot slot, i32 argc, const OVXX::AIVariable* arguments, u32 count, RotationForm form,
+                   bool relative) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    Object* object = ObjectArgument(args, 0);
+    float values[4];
+    if (object == nullptr || !FiniteNumbers(args, 1, count, values)) {
+        return;
+    }
+    const Quaternion q = form(values);
+    const i32 space = WriterSpace(args, 1 + count);
+    if (relative) {
+        object->GetTransform().Rotate(q, space);
+    } else {
+        object->GetTransform().SetRotation(q, space);
+    }
+    Changed(object);
+}
+
+// object.rotateTo and kin: hObject, the form's values, nSpace, nFactor.
+void RotateToward(Slot slot, i32 argc, const OVXX::AIVariable* arguments, u32 count, RotationForm form) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    Object* object = ObjectArgument(args, 0);
+    float values[5];
+    if (object == nullptr || !FiniteNumbers(args, 1, count, values) || !FiniteNumbers(args, 2 + count, 1, values + 4)) {
+        return;
+    }
+    const i32 space = WriterSpace(args, 1 + count);
+    const Quaternion q = Blend(ReadRotation(object, space), form(values), Clamp01(values[4]));
+    object->GetTransform().SetRotation(q, space);
+    Changed(object);
+}
+
+// object.getXAxis and kin.
+i32 ReadAxis(Slot slot, i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results,
+             void (Transform::*axis)(Vector3&, i32) const) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    const Object* object = ObjectArgument(args, 0);
+    Vector3 v = {0.0f, 0.0f, 0.0f};
+    if (object != nullptr) {
+        (object->GetTransform().*axis)(v, SpaceArgument(args, 1));
+    }
+    PutVector(out, v);
+    return out.Done();
+}
+
+}  // namespace
+
+i32 AIAPI::object::getTranslation(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::object_getTranslation, argc, arguments);
+    ScriptAPIResults out(results);
+    const Object* object = ObjectArgument(args, 0);
+    PutVector(out, object != nullptr ? ReadTranslation(object, SpaceArgument(args, 1)) : Vector3{0.0f, 0.0f, 0.0f});
+    return out.Done();
+}
+
+i32 AIAPI::object::getRotation(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::object_getRotation, argc, arguments);
+    ScriptAPIResults out(results);
+    const Object* object = ObjectArgument(args, 0);
+    if (object != nullptr) {
+        PutEuler(out, ReadRotation(object, SpaceArgument(args, 1)));
+    } else {
+        PutVector(out, {0.0f, 0.0f, 0.0f});
+    }
+    return out.Done();
+}
+
+i32 AIAPI::object::getRotationQuaternion(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::object_getRotationQuaternion, argc, arguments);
+    ScriptAPIResults out(results);
+    const Object* object = ObjectArgument(args, 0);
+    // An invalid handle reads as the script identity; space 5 as the node's.
+    Quaternion q = {0.0f, 0.0f, 0.0f, -1.0f};
+    if (object != nullptr) {
+        q = ReadRotation(object, SpaceArgument(args, 1));
+    }
+    out.Number(q.x);
+    out.Number(q.y);
+    out.Number(q.z);
+    out.Number(-q.w);
+    return out.Done();
+}
+
+i32 AIAPI::object::getScale(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::object_getScale, argc, arguments);
+    ScriptAPIResults out(results);
+    const Object* object = ObjectArgument(args, 0);
+    PutVector(out, object != nullptr ? object->GetTransform().GetScale() : Vector3{1.0f, 1.0f, 1.0f});
+    return out.Done();
+}
+
+i32 AIAPI::object::getDirection(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::object_getDirection, argc, arguments);
+    ScriptAPIResults out(results);
+    const Object* object = ObjectArgument(args, 0);
+    Vector3 v = {0.0f, 0.0f, 0.0f};
+    if (object != nullptr) {
+        object->GetTransform().GetZAxis(v, SpaceArgument(args, 1));
+        v = -v;
+    }
+    PutVector(out, v);
+    return out.Done();
+}
+
+i32 AIAPI::object::getXAxis(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    return ReadAxis(Slot::object_getXAxis, argc, arguments, results, &Transform::GetXAxis);
+}
+
+i32 AIAPI::object::getYAxis(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    return ReadAxis(Slot::object_getYAxis, argc, arguments, results, &Transform::GetYAxis);
+}
+
+i32 AIAPI::object::getZAxis(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    return ReadAxis(Slot::object_getZAxis, argc, arguments, results, &Transform::GetZAxis);
+}
+
+i32 AIAPI::object::resetTranslation(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    ScriptAPIArguments args(Slot::object_resetTranslation, argc, arguments);
+    if (Object* object = ObjectArgument(args, 0)) {
+        object->GetTransform().SetTranslation({0.0f, 0.0f, 0.0f}, WriterSpace(args, 1));
+        Changed(object);
+    }
+    return 0;
+}
+
+i32 AIAPI::object::matchTranslation(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    ScriptAPIArguments args(Slot::object_matchTranslation, argc, arguments);
+    Object* object = ObjectArgument(args, 0);
+    const Object* target = object != nullptr ? ObjectArgument(args, 1) : nullptr;
+    if (target != nullptr) {
+        const i32 space = SpaceArgument(args, 2);
+        object->GetTransform().SetTranslation(ReadTranslation(target, space), space < 2 ? space : 2);
+        Changed(object);
+    }
+    return 0;
+}
+
+i32 AIAPI::object::setTranslation(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    ScriptAPIArguments args(Slot::object_setTranslation, argc, arguments);
+    Object* object = ObjectArgument(args, 0);
+    float v[3];
+    if (object != nullptr && FiniteNumbers(args, 1, 3, v)) {
+        object->GetTransform().SetTranslation({v[0], v[1], v[2]}, WriterSpace(args, 4));
+        Changed(object);
+    }
+    return 0;
+}
+
+i32 AIAPI::object::translate(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    ScriptAPIArguments args(Slot::object_translate, argc, arguments);
+    Object* object = ObjectArgument(args, 0);
+    float v[3];
+    if (object != nullptr && FiniteNumbers(args, 1, 3, v)) {
+        object->GetTransform().Translate({v[0], v[1], v[2]}, WriterSpace(args, 4));
+        Changed(object);
+    }
+    return 0;
+}
+
+i32 AIAPI::object::translateTo(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    ScriptAPIArguments args(Slot::object_translateTo, argc, arguments);
+    Object* object = ObjectArgument(args, 0);
+    float v[3];
+    float factor = 0.0f;
+    if (object == nullptr || !FiniteNumbers(args, 1, 3, v) || !FiniteNumbers(args, 5, 1, &factor)) {
+        return 0;
+    }
+    const i32 space = WriterSpace(args, 4);
+    const Vector3 current = ReadTranslation(object, space);
+    const Vector3 target = {v[0], v[1], v[2]};
+    object->GetTransform().SetTranslation(current + (target - current) * Clamp01(factor), space);
+    Changed(object);
+    return 0;
+}
+
+i32 AIAPI::object::resetRotation(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    ScriptAPIArguments args(Slot::object_resetRotation, argc, arguments);
+    if (Object* object = ObjectArgument(args, 0)) {
+        object->GetTransform().SetRotation(Quaternion::Identity(), WriterSpace(args, 1));
+        Changed(object);
+    }
+    return 0;
+}
+
+i32 AIAPI::object::matchRotation(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    ScriptAPIArguments args(Slot::object_matchRotation, argc, arguments);
+    Object* object = ObjectArgument(args, 0);
+    const Object* target = object != nullptr ? ObjectArgument(args, 1) : nullptr;
+    if (target != nullptr) {
+        const i32 space = SpaceArgument(args, 2);
+        object->GetTransform().SetRotation(ReadRotation(target, space), space < 2 ? space : 2);
+        Changed(object);
+    }
+    return 0;
+}
+
+i32 AIAPI::object::setRotation(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    SetRotationIn(Slot::object_setRotation, argc, arguments, 3, FromEuler, false);
+    return 0;
+}
+
+i32 AIAPI::object::setRotationYPR(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    SetRotationIn(Slot::object_setRotationYPR, argc, arguments, 3, FromYawPitchRoll, false);
+    return 0;
+}
+
+i32 AIAPI::object::setRotationAxisAngle(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    SetRotationIn(Slot::object_setRotationAxisAngle, argc, arguments, 4, FromAxisAngle, false);
+    return 0;
+}
+
+i32 AIAPI::object::setRotationQuaternion(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    SetRotationIn(Slot::object_setRotationQuaternion, argc, arguments, 4, FromScriptQuaternion, false);
+    return 0;
+}
+
+i32 AIAPI::object::rotate(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    SetRotationIn(Slot::object_rotate, argc, arguments, 3, FromEuler, true);
+    return 0;
+}
+
+i32 AIAPI::object::rotateYPR(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    SetRotationIn(Slot::object_rotateYPR, argc, arguments, 3, FromYawPitchRoll, true);
+    return 0;
+}
+
+i32 AIAPI::object::rotateAxisAngle(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    SetRotationIn(Slot::object_rotateAxisAngle, argc, arguments, 4, FromAxisAngle, true);
+    return 0;
+}
+
+i32 AIAPI::object::rotateQuaternion(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    SetRotationIn(Slot::object_rotateQuaternion, argc, arguments, 4, FromScriptQuaternion, true);
+    return 0;
+}
+
+i32 AIAPI::object::rotateTo(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    RotateToward(Slot::object_rotateTo, argc, arguments, 3, FromEuler);
+    return 0;
+}
+
+i32 AIAPI::object::rotateToYPR(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    RotateToward(Slot::object_rotateToYPR, argc, arguments, 3, FromYawPitchRoll);
+    return 0;
+}
+
+i32 AIAPI::object::rotateToAxisAngle(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    RotateToward(Slot::object_rotateToAxisAngle, argc, arguments, 4, FromAxisAngle);
+    return 0;
+}
+
+i32 AIAPI::object::rotateToQuaternion(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    RotateToward(Slot::object_rotateToQuaternion, argc, arguments, 4, FromScriptQuaternion);
+    return 0;
+}
+
+i32 AIAPI::object::rotateAround(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    ScriptAPIArguments args(Slot::object_rotateAround, argc, arguments);
+    Object* object = ObjectArgument(args, 0);
+    float v[6];
+    if (object != nullptr && FiniteNumbers(args, 1, 6, v)) {
+        object->GetTransform().RotateTranslationAround({v[0], v[1], v[2]}, FromEuler(v + 3), SpaceArgument(args, 7));
+        Changed(object);
+    }
+    return 0;
+}
+
+i32 AIAPI::object::lookAt(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    ScriptAPIArguments args(Slot::object_lookAt, argc, arguments);
+    Object* object = ObjectArgument(args, 0);
+    float v[3];
+    float factor = 0.0f;
+    if (object != nullptr && FiniteNumbers(args, 1, 3, v) && FiniteNumbers(args, 5, 1, &factor)) {
+        object->GetTransform().LookAt({v[0], v[1], v[2]}, {0.0f, 1.0f, 0.0f}, factor, SpaceArgument(args, 4));
+        Changed(object);
+    }
+    return 0;
+}
+
+i32 AIAPI::object::lookAtWithUp(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    ScriptAPIArguments args(Slot::object_lookAtWithUp, argc, arguments);
+    Object* object = ObjectArgument(args, 0);
+    float v[6];
+    float factor = 0.0f;
+    if (object != nullptr && FiniteNumbers(args, 1, 6, v) && FiniteNumbers(args, 8, 1, &factor)) {
+        object->GetTransform().LookAt({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, factor, SpaceArgument(args, 7));
+        Changed(object);
+    }
+    return 0;
+}
+
+i32 AIAPI::object::setUniformScale(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    ScriptAPIArguments args(Slot::object_setUniformScale, argc, arguments);
+    Object* object = ObjectArgument(args, 0);
+    float s = 0.0f;
+    if (object != nullptr && FiniteNumbers(args, 1, 1, &s)) {
+        object->GetTransform().SetScale({s, s, s});
+        Changed(object);
+    }
+    return 0;
+}
+
+i32 AIAPI::object::setScale(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+    ScriptAPIArguments args(Slot::object_setScale, argc, arguments);
+    Object* object = ObjectArgument(args, 0);
+    float v[3];
+    if (object != nullptr && FiniteNumbers(args, 1, 3, v)) {
+        object->GetTransform().SetScale({v[0], v[1], v[2]});
+        Changed(object);
+    }
+    return 0;
+}
+
+// [SECTION] space conversions, transform options, bounds
+
+i32 AIAPI::object::setTransformOption(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::object_setTransformOption, argc, arguments);
+    ScriptAPIResults out(results);
+    Object* object = ObjectArgument(args, 0);
+    if (object == nullptr) {
+        out.Boolean(false);
+        return out.Done();
+    }
+    Transform& node = object->GetTransform();
+    const u32 option = args.Unsigned(1);
+    const bool enable = args.Boolean(2);
+    const u32 flags = node.GetFlags();
+    const bool position = (flags & Transform::kFollowPosition) != 0;
+    const bool orientation = (flags & Transform::kFollowOrientation) != 0;
+    const bool matrix = (flags & Transform::kFollowMatrix) != 0;
+    static constexpr u32 kBits[] = {Transform::kFollowPosition, Transform::kFollowOrientation, Transform::kFollowMatrix,
+                                    Transform::kPositionUsesParentRotation, Transform::kPositionUsesParentScale};
+    // Rotation needs translation, scale needs both.
+    bool accepted = option < 5;
+    if (option == 0 && !enable) {
+        accepted = !(orientation && matrix);
+    } else if (option == 1) {
+        accepted = enable ? position : !matrix;
+    } else if (option == 2 && enable) {
+        accepted = position && orientation;
+    }
+    if (accepted) {
+        const u32 options = flags & Transform::kOptionMask;
+        node.SetOptions(enable ? (options | kBits[option]) : (options & ~kBits[option]));
+    }
+    Changed(object);
+    out.Boolean(accepted);
+    return out.Done();
+}
+
+i32 AIAPI::object::getTransformOption(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::object_getTransformOption, argc, arguments);
+    ScriptAPIResults out(results);
+    const Object* object = ObjectArgument(args, 0);
+    const u32 option = args.Unsigned(1);
+    out.Boolean(object != nullptr && option < 5 && (object->GetTransform().GetFlags() & (0x10000u << option)) != 0);
+    return out.Done();
+}
+
+namespace {
+
+// object.transformVector and object.transformPoint: a vector is only
+// turned (no translation, no scale).
+i32 ConvertBetweenSpaces(Slot slot, i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results,
+                         bool point) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    const Object* object = ObjectArgument(args, 0);
+    Vector3 v = {args.Number(1), args.Number(2), args.Number(3)};
+    const u32 from = args.Unsigned(4);
+    const u32 to = args.Unsigned(5);
+    if (object != nullptr && from != to && from < 3 && to < 3) {
+        const Transform& node = object->GetTransform();
+        switch (from * 3 + to) {
+            case 1 * 3 + 0:
+                if (const Transform* parent = node.GetParent()) {
+                    parent->LocalToGlobal(v, point, true, point, true);
+                }
+                break;
+            case 1 * 3 + 2:
+                node.ParentToLocal(v, point, true, point);
+                break;
+            case 0 * 3 + 1:
+                node.GlobalToParent(v, point, true, point, true);
+                break;
+            case 0 * 3 + 2:
+                node.GlobalToLocal(v, point, true, point, true);
+                break;
+            case 2 * 3 + 0:
+                node.LocalToGlobal(v, point, true, point, true);
+                break;
+            default:
+                node.LocalToParent(v, point, true, point, true);
+                break;
+        }
+    }
+    PutVector(out, v);
+    return out.Done();
+}
+
+// Bounds are recomputed first when flagged: the direct children, then the
+// object if it still carries the flag.
+Object* RefreshedBounds(const ScriptAPIArguments& args) {
+    Object* object = ObjectArgument(args, 0);
+    if (object == nullptr || (object->GetUpdateFlags() & Object::kUpdateBoundsDirty) == 0) {
+        return object;
+    }
+    const ObjectGroupAttributes* group = object->GetGroupAttributes();
+    if (group != nullptr && group->GetChildCount() > 0) {
+        for (u32 i = 0; i < group->GetChildCount(); ++i) {
+            if (Object* child = group->GetChildAt(i)) {
+                child->UpdateBoundingBox();
+            }
+        }
+        if ((object->GetUpdateFlags() & Object::kUpdateBoundsDirty) != 0) {
+            object->UpdateBoundingBox();
+        }
+    } else {
+        object->UpdateBoundingBox();
+    }
+    return object;
+}
+
+constexpr float kFloatMax = 3.4028235e38f;
+
+}  // namespace
+
+i32 AIAPI::object::transformVector(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    return ConvertBetweenSpaces(Slot::object_transformVector, argc, arguments, results, false);
+}
+
+i32 AIAPI::object::transformPoint(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    return ConvertBetweenSpaces(Slot::object_transformPoint, argc, arguments, results, true);
+}
+
+i32 AIAPI::object::getDistanceToObject(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::object_getDistanceToObject, argc, arguments);
+    ScriptAPIResults out(results);
+    const Object* object = ObjectArgument(args, 0);
+    const Object* other = object != nullptr ? ObjectArgument(args, 1) : nullptr;
+    if (other == nullptr) {
+        out.Nil();
+    } else {
+        out.Number((object->GetGlobalPosition() - other->GetGlobalPosition()).Length());
+    }
+    return out.Done();
+}
+
+i32 AIAPI::object::getBoundingSphereRadius(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::object_getBoundingSphereRadius, argc, arguments);
+    ScriptAPIResults out(results);
+    const Object* object = RefreshedBounds(args);
+    out.Number(object != nullptr ? object->GetBoundingSphere().radius : 0.0f);
+    return out.Done();
+}
+
+i32 AIAPI::object::getBoundingSphereCenter(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::object_getBoundingSphereCenter, argc, arguments);
+    ScriptAPIResults out(results);
+    const Object* object = RefreshedBounds(args);
+    PutVector(out, object != nullptr ? object->GetBoundingSphere().center : Vector3{kFloatMax, kFloatMax, kFloatMax});
+    return out.Done();
+}
+
+i32 AIAPI::object::getBoundingBoxMin(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::object_getBoundingBoxMin, argc, arguments);
+    ScriptAPIResults out(results);
+    const Object* object = RefreshedBounds(args);
+    PutVector(out, object != nullptr ? object->GetBoundingBox().min : Vector3{kFloatMax, kFloatMax, kFloatMax});
+    return out.Done();
+}
+
+i32 AIAPI::object::getBoundingBoxMax(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::object_getBoundingBoxMax, argc, arguments);
+    ScriptAPIResults out(results);
+    const Object* object = RefreshedBounds(args);
+    PutVector(out, object != nullptr ? object->GetBoundingBox().max : Vector3{-kFloatMax, -kFloatMax, -kFloatMax});
     return out.Done();
 }

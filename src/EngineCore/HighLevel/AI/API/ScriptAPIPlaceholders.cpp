@@ -222,6 +222,8 @@
 #define KORVA_DONE_object_sendEventImmediate KORVA_DONE
 #define KORVA_DONE_object_setDebugListed KORVA_DONE
 #define KORVA_DONE_object_isDebugListed KORVA_DONE
+// object: transforms, options, bounds; the family is complete
+#define KORVA_DONE_object KORVA_DONE
 
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0

@@ -104,6 +104,12 @@ public:
     // Multiplies q by the rotations of the dirty inheriting nodes from this
     // one up, then by the cached global rotation of the first clean node.
     void GlobalToLocalRotation(Quaternion& q) const;
+    // A rotation in this node's own space expressed in its parent's: q (x)
+    // the node's rotation, when it has one.
+    void LocalToParentRotation(Quaternion& q) const { ParentToLocalRotation(q); }
+    // A rotation in this node's own space expressed in world space: the walk
+    // of GlobalToLocalRotation.
+    void LocalToGlobalRotation(Quaternion& q) const { GlobalToLocalRotation(q); }
 
     // Any thread: the global matrix and rotation of the last Update.
     void ReadPublished(Matrix44& matrix, Quaternion& rotation) const;
