@@ -224,6 +224,23 @@
 #define KORVA_DONE_object_isDebugListed KORVA_DONE
 // object: transforms, options, bounds; the family is complete
 #define KORVA_DONE_object KORVA_DONE
+// scene: users, objects, tags, runtime objects, events
+#define KORVA_DONE_scene_getName KORVA_DONE
+#define KORVA_DONE_scene_getUserCount KORVA_DONE
+#define KORVA_DONE_scene_getUserAt KORVA_DONE
+#define KORVA_DONE_scene_sendEventToAllObjects KORVA_DONE
+#define KORVA_DONE_scene_sendEventToAllUsers KORVA_DONE
+#define KORVA_DONE_scene_getTaggedObjectCount KORVA_DONE
+#define KORVA_DONE_scene_getTaggedObjectAt KORVA_DONE
+#define KORVA_DONE_scene_getTaggedObjectTagAt KORVA_DONE
+#define KORVA_DONE_scene_getTaggedObject KORVA_DONE
+#define KORVA_DONE_scene_getObjectTag KORVA_DONE
+#define KORVA_DONE_scene_setObjectTag KORVA_DONE
+#define KORVA_DONE_scene_createRuntimeObject KORVA_DONE
+#define KORVA_DONE_scene_destroyRuntimeObject KORVA_DONE
+#define KORVA_DONE_scene_duplicateRuntimeObject KORVA_DONE
+#define KORVA_DONE_scene_getObjectCount KORVA_DONE
+#define KORVA_DONE_scene_getObjectAt KORVA_DONE
 
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0

@@ -14,6 +14,12 @@ const std::set<std::string> kFamilies = {"animation", "application", "cache", "c
                                          "debug",     "dynamics",    "group", "hashtable", "object",
                                          "string",    "system",      "table", "user",      "video",
                                          "xml"};
+// Families of which only some functions are listed yet.
+const std::set<std::string> kPartialFamilies = {"scene"};
+
+bool InWholeFamily(const ScriptAPICatalogueRow& row) {
+    return kFamilies.count(row.Family()) == 1;
+}
 
 }  // namespace
 
@@ -27,7 +33,7 @@ TEST(ScriptAPICatalogue, EverySlotOfTheFamiliesIsListedOnceUnderItsName) {
         const char* name = ScriptAPI::kNames[row.slot];
         ASSERT_NE(name, nullptr) << "line " << row.line << ": slot " << row.slot << " is reserved";
         EXPECT_EQ(row.function, name) << "line " << row.line;
-        EXPECT_EQ(kFamilies.count(row.Family()), 1u) << row.function;
+        EXPECT_EQ(kFamilies.count(row.Family()) + kPartialFamilies.count(row.Family()), 1u) << row.function;
     }
     u32 expected = 0;
     for (u32 slot = 1; slot < ScriptAPI::kTableSize; ++slot) {
@@ -38,7 +44,11 @@ TEST(ScriptAPICatalogue, EverySlotOfTheFamiliesIsListedOnceUnderItsName) {
         EXPECT_EQ(listed[slot], 1) << ScriptAPI::kNames[slot];
     }
     EXPECT_EQ(expected, 592u);
-    EXPECT_EQ(rows.size(), 592u);
+    u32 whole = 0;
+    for (const ScriptAPICatalogueRow& row : rows) {
+        whole += InWholeFamily(row) ? 1 : 0;
+    }
+    EXPECT_EQ(whole, 592u);
 }
 
 TEST(ScriptAPICatalogue, RowsAgreeWithThemselves) {
@@ -78,7 +88,9 @@ TEST(ScriptAPICatalogue, PlaceholdersAreCountedPerSlot) {
     u32 written = 0;
     u32 placeholders = 0;
     for (const ScriptAPICatalogueRow& row : GetScriptAPICatalogue()) {
-        (ScriptAPI::HoldsPlaceholder(row.slot) ? placeholders : written) += 1;
+        if (InWholeFamily(row)) {
+            (ScriptAPI::HoldsPlaceholder(row.slot) ? placeholders : written) += 1;
+        }
     }
     EXPECT_EQ(written + placeholders, 592u);
     EXPECT_GE(written, 44u);
