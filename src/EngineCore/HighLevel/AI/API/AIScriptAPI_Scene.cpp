@@ -1,7 +1,8 @@
-// The scene family, part one: users, objects, tags, runtime objects and
-// events to every object or user of a scene.
+// The scene family, part one: users, objects, tags, runtime objects,
+// events to every object or user of a scene, and ray casts.
 //
-// Sections: helpers; users and objects; tags; runtime objects; events.
+// Sections: helpers; users and objects; tags; runtime objects; events;
+// ray casts.
 
 #include <cmath>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/AI/API/ScriptAPIArguments.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
+#include "EngineCore/HighLevel/Dynamics/SceneDynamicsManager.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
@@ -22,6 +24,7 @@
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Math/Segment.h"
 
 using ScriptAPI::BadArgument;
 using ScriptAPI::Slot;
@@ -391,3 +394,241 @@ i32 AIAPI::scene::sendEventToAllUsers(i32 argc, const OVXX::AIVariable* argument
     return 0;
 }
 
+// [SECTION] ray casts
+
+namespace {
+
+// The ray of every cast: scene, start, direction and length. A non-finite
+// number is reported and makes the cast miss before the physics sees it.
+struct Ray {
+    Scene* scene = nullptr;
+    Vector3 start = {0.0f, 0.0f, 0.0f};
+    Vector3 direction = {0.0f, 0.0f, 0.0f};
+    float length = 0.0f;
+};
+
+bool ReadRay(const ScriptAPIArguments& args, Ray& ray) {
+    ray.scene = SceneArgument(args, 0);
+    if (ray.scene == nullptr) {
+        return false;
+    }
+    float v[7];
+    for (u32 i = 0; i < 7; ++i) {
+        v[i] = args.Number(1 + i);
+        if (!std::isfinite(v[i])) {
+            args.Report(1 + i, BadArgument::kNotFinite);
+            return false;
+        }
+    }
+    ray.start = {v[0], v[1], v[2]};
+    ray.direction = {v[3], v[4], v[5]};
+    ray.length = v[6];
+    return true;
+}
+
+// A huge length times a huge direction overflows: such an end is a miss.
+bool IsFinite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Collider rays run along the normalised direction.
+Vector3 ColliderEnd(const Ray& ray) {
+    return ray.start + Vector3::Normalize(ray.direction) * ray.length;
+}
+
+SceneDynamicsManager* RayManager(const Ray& ray) {
+    return ray.scene != nullptr ? ray.scene->GetDynamicsManager() : nullptr;
+}
+
+void PutMiss(ScriptAPIResults& out, u32 zeros) {
+    out.Nil();
+    for (u32 i = 0; i < zeros; ++i) {
+        out.Number(0.0f);
+    }
+}
+
+struct ColliderHit {
+    Object* object = nullptr;
+    Vector3 point = {0.0f, 0.0f, 0.0f};
+    Vector3 normal = {0.0f, 0.0f, 0.0f};
+    float distance = 0.0f;
+    u8 surface = 0;
+};
+
+// Nearest collider on the ray; with a mask only those of its surface.
+bool CastColliders(const ScriptAPIArguments& args, bool masked, ColliderHit& hit) {
+    Ray ray;
+    if (!ReadRay(args, ray)) {
+        return false;
+    }
+    SceneDynamicsManager* manager = RayManager(ray);
+    if (manager == nullptr) {
+        return false;
+    }
+    const Vector3 end = ColliderEnd(ray);
+    if (!IsFinite(end)) {
+        return false;
+    }
+    const bool found =
+        masked ? manager->RayCastCollidersWithSurface(ray.start, end, &hit.object, hit.point, hit.normal, hit.distance,
+                                                      args.Byte(8))
+               : manager->RayCastColliders(ray.start, end, &hit.object, hit.point, hit.normal, hit.distance,
+                                           hit.surface);
+    return found && hit.object != nullptr;
+}
+
+// Sensor casts: which sensors count.
+enum class SensorFilter { kAll, kID, kRange };
+
+bool CastSensors(const ScriptAPIArguments& args, SensorFilter filter, Scene::SensorHit& hit) {
+    Ray ray;
+    if (!ReadRay(args, ray)) {
+        return false;
+    }
+    const Segment segment = {ray.start, ray.start + ray.direction * ray.length};
+    if (!IsFinite(segment.end)) {
+        return false;
+    }
+    bool found = false;
+    if (filter == SensorFilter::kID) {
+        found = ray.scene->CastRaySensorsWithID(segment, args.Byte(8), hit);
+    } else if (filter == SensorFilter::kRange) {
+        found = ray.scene->CastRaySensorsInRange(segment, args.Byte(8), args.Byte(9), hit);
+    } else {
+        found = ray.scene->CastRaySensors(segment, hit);
+    }
+    return found && hit.object != nullptr && std::sqrt(hit.distanceSquared) <= ray.length;
+}
+
+}  // namespace
+
+i32 AIAPI::scene::castRayColliders(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::scene_castRayColliders, argc, arguments);
+    ScriptAPIResults out(results);
+    ColliderHit hit;
+    if (CastColliders(args, false, hit)) {
+        out.Handle(AIModelManager::kHandleObject, hit.object);
+        out.Number(hit.distance);
+        out.Unsigned(hit.surface);
+    } else {
+        PutMiss(out, 2);
+    }
+    return out.Done();
+}
+
+i32 AIAPI::scene::castRayCollidersEx(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::scene_castRayCollidersEx, argc, arguments);
+    ScriptAPIResults out(results);
+    ColliderHit hit;
+    if (CastColliders(args, false, hit)) {
+        out.Handle(AIModelManager::kHandleObject, hit.object);
+        out.Number(hit.distance);
+        out.Unsigned(hit.surface);
+        out.Number(hit.point.x);
+        out.Number(hit.point.y);
+        out.Number(hit.point.z);
+        out.Number(hit.normal.x);
+        out.Number(hit.normal.y);
+        out.Number(hit.normal.z);
+    } else {
+        PutMiss(out, 8);
+    }
+    return out.Done();
+}
+
+i32 AIAPI::scene::castRayCollidersWithMask(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::scene_castRayCollidersWithMask, argc, arguments);
+    ScriptAPIResults out(results);
+    ColliderHit hit;
+    if (CastColliders(args, true, hit)) {
+        out.Handle(AIModelManager::kHandleObject, hit.object);
+        out.Number(hit.distance);
+    } else {
+        PutMiss(out, 1);
+    }
+    return out.Done();
+}
+
+i32 AIAPI::scene::castRayCollidersWithMaskEx(i32 argc, const OVXX::AIVariable* arguments,
+                                             OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::scene_castRayCollidersWithMaskEx, argc, arguments);
+    ScriptAPIResults out(results);
+    ColliderHit hit;
+    if (CastColliders(args, true, hit)) {
+        out.Handle(AIModelManager::kHandleObject, hit.object);
+        out.Number(hit.distance);
+        out.Number(hit.point.x);
+        out.Number(hit.point.y);
+        out.Number(hit.point.z);
+        out.Number(hit.normal.x);
+        out.Number(hit.normal.y);
+        out.Number(hit.normal.z);
+    } else {
+        PutMiss(out, 7);
+    }
+    return out.Done();
+}
+
+i32 AIAPI::scene::castRaySensors(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::scene_castRaySensors, argc, arguments);
+    ScriptAPIResults out(results);
+    Scene::SensorHit hit;
+    if (CastSensors(args, SensorFilter::kAll, hit)) {
+        out.Handle(AIModelManager::kHandleObject, hit.object);
+        out.Number(std::sqrt(hit.distanceSquared));
+        out.Unsigned(hit.sensorID);
+    } else {
+        PutMiss(out, 2);
+    }
+    return out.Done();
+}
+
+i32 AIAPI::scene::castRaySensorsWithMask(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::scene_castRaySensorsWithMask, argc, arguments);
+    ScriptAPIResults out(results);
+    Scene::SensorHit hit;
+    if (CastSensors(args, SensorFilter::kID, hit)) {
+        out.Handle(AIModelManager::kHandleObject, hit.object);
+        out.Number(std::sqrt(hit.distanceSquared));
+    } else {
+        PutMiss(out, 1);
+    }
+    return out.Done();
+}
+
+i32 AIAPI::scene::castRaySensorsWithMaskRange(i32 argc, const OVXX::AIVariable* arguments,
+                                              OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::scene_castRaySensorsWithMaskRange, argc, arguments);
+    ScriptAPIResults out(results);
+    Scene::SensorHit hit;
+    if (CastSensors(args, SensorFilter::kRange, hit)) {
+        out.Handle(AIModelManager::kHandleObject, hit.object);
+        out.Number(std::sqrt(hit.distanceSquared));
+        out.Unsigned(hit.sensorID);
+    } else {
+        PutMiss(out, 2);
+    }
+    return out.Done();
+}
+
+i32 AIAPI::scene::castRayCollidersTest(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    ScriptAPIArguments args(Slot::scene_castRayCollidersTest, argc, arguments);
+    ScriptAPIResults out(results);
+    Ray ray;
+    SceneDynamicsManager* manager = ReadRay(args, ray) ? RayManager(ray) : nullptr;
+    u32 chunk = 0;
+    Vector3 point = {0.0f, 0.0f, 0.0f};
+    Vector3 normal = {0.0f, 0.0f, 0.0f};
+    float distance = 0.0f;
+    u8 surface = 0;
+    if (manager != nullptr && IsFinite(ColliderEnd(ray)) &&
+        manager->RayCastTerrainChunks(ray.start, ColliderEnd(ray), chunk, point, normal, distance, surface) &&
+        ray.length >= distance) {
+        out.Unsigned(chunk);
+        out.Number(distance);
+        out.Number(0.0f);
+    } else {
+        PutMiss(out, 2);
+    }
+    return out.Done();
+}

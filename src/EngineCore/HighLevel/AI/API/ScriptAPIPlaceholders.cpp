@@ -241,6 +241,15 @@
 #define KORVA_DONE_scene_duplicateRuntimeObject KORVA_DONE
 #define KORVA_DONE_scene_getObjectCount KORVA_DONE
 #define KORVA_DONE_scene_getObjectAt KORVA_DONE
+// scene: ray casts
+#define KORVA_DONE_scene_castRayColliders KORVA_DONE
+#define KORVA_DONE_scene_castRayCollidersEx KORVA_DONE
+#define KORVA_DONE_scene_castRayCollidersWithMask KORVA_DONE
+#define KORVA_DONE_scene_castRayCollidersWithMaskEx KORVA_DONE
+#define KORVA_DONE_scene_castRaySensors KORVA_DONE
+#define KORVA_DONE_scene_castRaySensorsWithMask KORVA_DONE
+#define KORVA_DONE_scene_castRaySensorsWithMaskRange KORVA_DONE
+#define KORVA_DONE_scene_castRayCollidersTest KORVA_DONE
 
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0
