@@ -17,8 +17,8 @@
 // names (null: every catalogued family), or to functions that take raw
 // addresses are skipped. Each call must return 0-32 results and leave the
 // rest of the array alone; a breach traps. A target may hand its own
-// object handles (taken in turn wherever a live object is selected) and a
-// step to run after each call.
+// object and scene handles (taken in turn wherever a live one of that kind
+// is selected) and a step to run after each call.
 
 #include <cstdint>
 #include <cstring>
@@ -38,6 +38,8 @@ public:
     ScriptAPICallDecoder(const uint8_t* data, size_t size) : mData(data), mSize(size) {}
 
     void SetObjects(std::vector<OVXX::AIVariable> objects) { mObjects = std::move(objects); }
+    // Scene handles, taken in turn wherever a live scene is selected.
+    void SetScenes(std::vector<OVXX::AIVariable> scenes) { mScenes = std::move(scenes); }
     void SetAfterEachCall(std::function<void()> step) { mAfterEachCall = std::move(step); }
 
     // families: comma-separated family names, or null for all.
@@ -106,6 +108,9 @@ private:
                 if (selector - 1u == AIModelManager::kHandleObject && !mObjects.empty()) {
                     return mObjects[mNextObject++ % mObjects.size()];
                 }
+                if (selector - 1u == AIModelManager::kHandleScene && !mScenes.empty()) {
+                    return mScenes[mNextScene++ % mScenes.size()];
+                }
                 if (selector <= 17) {
                     return host.AnyOfKind(selector - 1u);
                 }
@@ -159,5 +164,7 @@ private:
     std::vector<OVXX::AIVariable> mObjects;
     std::vector<OVXX::AIVariable> mResults;  // handle-typed results, in order
     size_t mNextObject = 0;
+    std::vector<OVXX::AIVariable> mScenes;
+    size_t mNextScene = 0;
     std::function<void()> mAfterEachCall;
 };
