@@ -88,13 +88,12 @@ TEST(ScriptAPITransformHierarchy, RandomFourDeepChainsMatchTheGlmReferenceDirtyA
             ReferenceNode& n = nodes[i];
             n.translation = {unit(random) * 5, unit(random) * 5, unit(random) * 5};
             n.rotation = glm::normalize(glm::quat(unit(random), unit(random), unit(random), unit(random)));
-            const float s = scale(random);
-            n.scale = {s, s, s};
+            n.scale = {scale(random), scale(random), scale(random)};
             host.Call(Slot::object_setTranslation,
                       Args(handles[i], {n.translation.x, n.translation.y, n.translation.z, 1}));
             host.Call(Slot::object_setRotationQuaternion,
                       Args(handles[i], {n.rotation.x, n.rotation.y, n.rotation.z, n.rotation.w, 1}));
-            host.Call(Slot::object_setUniformScale, Args(handles[i], {s}));
+            host.Call(Slot::object_setScale, Args(handles[i], {n.scale.x, n.scale.y, n.scale.z}));
             const glm::mat4 local = glm::translate(glm::mat4(1.0f), n.translation) * glm::mat4_cast(n.rotation) *
                                     glm::scale(glm::mat4(1.0f), n.scale);
             global[i] = i == 0 ? local : global[i - 1] * local;
