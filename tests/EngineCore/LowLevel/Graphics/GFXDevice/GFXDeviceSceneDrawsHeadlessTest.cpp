@@ -1,0 +1,135 @@
+// The shadow receiver, ocean, line and swaying quad draws on the software
+// rasteriser, read back from the window.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../GFXTextureHeadlessFixture.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
+#include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
+#include "support/DrawProgramTexts.h"
+#include "support/PNGImage.h"
+
+namespace {
+
+using texture_fixture::HeadlessTextures;
+
+// The state's fragment program step, which the shadow pass asks first.
+class PassingBinder : public GFXProgramBinder {
+public:
+    bool CommitShaderConstants(GFXDevice*) override { return true; }
+    bool BindFragmentProgram(GFXDevice*) override { return true; }
+    bool BuildProgramKeys(GFXDevice*) override { return true; }
+    bool BindVertexProgram(GFXDevice*) override { return true; }
+};
+
+class SceneDrawsHeadless : public HeadlessTextures {
+protected:
+    void SetUp() override {
+        HeadlessTextures::SetUp();
+        InstallDrawProgramTexts();
+        Device()->VertexProgramsEnabled = 1;
+        Device()->FragmentProgramsEnabled = 1;
+        Device()->SetProgramBinder(&mBinder);
+    }
+    void TearDown() override {
+        for (GFXVertexBuffer* b : mBuffers) {
+            b->Release();
+        }
+        Device()->SetBoundVertexBuffer(nullptr);
+        Device()->SetProgramBinder(nullptr);
+        Device()->ReleaseShaderPrograms();
+        RemoveDrawProgramTexts();
+        HeadlessTextures::TearDown();
+    }
+    // Opens a frame cleared to the colour, with a pixel projection.
+    static void BeginPixelFrame(u32 clear) {
+        GFXDevice* device = Device();
+        device->ClearColor = clear;
+        ASSERT_TRUE(device->BeginFrame(true, true, true));
+        Matrix44::SetOrthographic(device->ProjectionMatrix, {0.0f, 0.0f},
+                                  {static_cast<float>(kWidth), static_cast<float>(kHeight)}, -100.0f, 100.0f, false);
+        device->ViewMatrix = Matrix44::Identity();
+        device->WorldMatrix = Matrix44::Identity();
+    }
+    static PNGImage EndFrame() {
+        PNGImage image;
+        EXPECT_TRUE(ReadWindow(Device(), &image));
+        Device()->EndFrame();
+        Device()->ResetRenderState();
+        return image;
+    }
+    // Red, green, blue, alpha at (x, y), y up.
+    static std::vector<int> At(const PNGImage& image, u32 x, u32 y) {
+        const u8* p = image.Pixel(x, kHeight - 1 - y);
+        return {p[0], p[1], p[2], p[3]};
+    }
+    static void ExpectNear(const std::vector<int>& seen, const std::vector<int>& wanted, int tolerance,
+                           const std::string& what) {
+        for (size_t k = 0; k < wanted.size(); ++k) {
+            EXPECT_NEAR(seen[k], wanted[k], tolerance) << what << " channel " << k;
+        }
+    }
+    // Two counter-clockwise triangles over the pixel rectangle, at depth z.
+    GFXVertexBuffer* Rectangle(float x0, float y0, float x1, float y1, float z = 0.0f) {
+        GFXVertexBuffer* buffer = nullptr;
+        EXPECT_TRUE(GFXVertexBuffer::Create(5, 0, 0, 6, &buffer));
+        mBuffers.push_back(buffer);
+        EXPECT_TRUE(buffer->Lock(GFXVertexBuffer::kLockWrite, 0, 6, 0));
+        const float corners[6][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}};
+        const GFXVertexFormat& f = buffer->GetLayout();
+        for (u32 i = 0; i < 6; ++i) {
+            u8* v = buffer->GetLockPointer() + static_cast<size_t>(i) * buffer->GetStride();
+            const float p[3] = {corners[i][0], corners[i][1], z};
+            std::memcpy(v + f.position, p, sizeof(p));
+            std::memset(v + f.color, 0xFF, 4);
+        }
+        buffer->Unlock();
+        return buffer;
+    }
+
+    // A 2 x 2 opaque white texture.
+    GFXTexture* White() {
+        const std::vector<u8> texels(16, 0xFF);
+        GFXTexture* texture = NewTexture();
+        EXPECT_TRUE(texture->CreateRGBA(2, 2, 1, 0, 0, 0, texels.data(), 3, 1));
+        return texture;
+    }
+
+    PassingBinder mBinder;
+    std::vector<GFXVertexBuffer*> mBuffers;
+};
+
+TEST_F(SceneDrawsHeadless, ShadowReceiverMultipliesTheFrameByTheShadowColour) {
+    // A colour-encoded map: shadow (red 0) on its left texel, lit on its right.
+    const u8 texels[16] = {0, 0, 0, 255, 255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255};
+    GFXTexture* map = NewTexture();
+    ASSERT_TRUE(map->CreateRGBA(2, 2, 1, 0, 0, 0, texels, 3, 0));
+    GFXDevice* device = Device();
+    device->ShadowColorMaps[0] = map;
+    device->ShadowColor = 0x8040FFFFu;
+    // Object space to map coordinates: x / width, y / height.
+    device->TextureMatrices[0] = Matrix44::Identity();
+    device->TextureMatrices[0].m[0] = 1.0f / kWidth;
+    device->TextureMatrices[0].m[5] = 1.0f / kHeight;
+
+    BeginPixelFrame(0xC8C8C8FFu);
+    device->SetBoundVertexBuffer(Rectangle(0, 0, kWidth, kHeight));
+    ASSERT_TRUE(device->BeginShadowReceivers(false));
+    const u32 draws = device->DrawCallCount;
+    EXPECT_TRUE(device->DrawShadowReceiver(nullptr, nullptr, -1.0f, 0.0f));
+    EXPECT_EQ(device->DrawCallCount, draws + 1);
+    EXPECT_TRUE(device->EndShadowReceivers());
+    const PNGImage image = EndFrame();
+    device->ShadowColorMaps[0] = nullptr;
+    device->TextureMatrices[0] = Matrix44::Identity();
+
+    // 200 x (128, 64, 255) / 255 in the shadow, 200 where lit.
+    ExpectNear(At(image, 32, 64), {100, 50, 200}, 2, "shadowed");
+    ExpectNear(At(image, 96, 64), {200, 200, 200}, 1, "lit");
+}
+
+}  // namespace
