@@ -132,4 +132,29 @@ TEST_F(SceneDrawsHeadless, ShadowReceiverMultipliesTheFrameByTheShadowColour) {
     ExpectNear(At(image, 96, 64), {200, 200, 200}, 1, "lit");
 }
 
+TEST_F(SceneDrawsHeadless, OceanShowsItsSurfaceColour) {
+    GFXDevice::OceanDraw ocean = {};
+    ocean.nearDistance = 1.0f;
+    ocean.farDistance = 100.0f;
+    ocean.waveScale = 1.0f;
+    ocean.surfaceColor = 0x3366CCFFu;
+    BeginPixelFrame(0x000000FFu);
+    Device()->SetBoundVertexBuffer(Rectangle(16, 16, 112, 112));
+    EXPECT_TRUE(Device()->DrawOcean(ocean));
+    PNGImage image = EndFrame();
+    ExpectNear(At(image, 64, 64), {0x33, 0x66, 0xCC}, 2, "opaque");
+    ExpectNear(At(image, 8, 8), {0, 0, 0}, 0, "outside");
+
+    // With a depth texture the surface blends by its opacity.
+    GFXTexture* depth = NewTexture();
+    ASSERT_TRUE(depth->CreateRGBA(4, 4, 1, 0, 0, 0, nullptr, 3, 1));
+    ocean.depthTexture = depth;
+    ocean.surfaceColor = 0xFFFFFF80u;
+    BeginPixelFrame(0x000000FFu);
+    Device()->SetBoundVertexBuffer(Rectangle(16, 16, 112, 112));
+    EXPECT_TRUE(Device()->DrawOcean(ocean));
+    image = EndFrame();
+    ExpectNear(At(image, 64, 64), {128, 128, 128}, 2, "blended");
+}
+
 }  // namespace
