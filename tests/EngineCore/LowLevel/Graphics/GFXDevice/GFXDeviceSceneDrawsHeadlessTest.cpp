@@ -157,4 +157,22 @@ TEST_F(SceneDrawsHeadless, OceanShowsItsSurfaceColour) {
     ExpectNear(At(image, 64, 64), {128, 128, 128}, 2, "blended");
 }
 
+TEST_F(SceneDrawsHeadless, RedSegmentReadsRedAlongItsPixels) {
+    GFXDevice::CurveRecord curve;
+    curve.Path.SetType(Curve::kLinear);
+    curve.Path.AddPoint({10.0f, 20.5f, 0.0f});
+    curve.Path.AddPoint({110.0f, 20.5f, 0.0f});
+    curve.StartColor = 0xFF0000FFu;
+    curve.EndColor = 0xFF0000FFu;
+    BeginPixelFrame(0x000000FFu);
+    ASSERT_TRUE(Device()->BeginCurves());
+    EXPECT_TRUE(Device()->DrawCurve(curve, 32, 0, 1.0f));
+    EXPECT_TRUE(Device()->EndCurves());
+    const PNGImage image = EndFrame();
+    for (u32 x = 12; x < 108; x += 8) {
+        EXPECT_EQ(At(image, x, 20), (std::vector<int>{255, 0, 0, 255})) << x;
+        EXPECT_EQ(At(image, x, 24), (std::vector<int>{0, 0, 0, 255})) << x;
+    }
+}
+
 }  // namespace
