@@ -1,4 +1,4 @@
-// Curves and the grid on the GL recorder's fake:
+// Curves, the grid and swaying quad batches on the GL recorder's fake:
 // vertices, colours, ring placement, caps and the states they leave.
 
 #include <gtest/gtest.h>
@@ -219,6 +219,115 @@ TEST_F(LineDraws, GridLinesAxesAndColours) {
               std::vector<std::string>{Draw("GL_LINES", 0, 16 * GFXDevice::kMaxGridLines + 10)});
     mRecorder.Clear();
     EXPECT_TRUE(Device()->DrawGrid(std::numeric_limits<float>::infinity(), 4, &minor, &major, 0));
+    EXPECT_TRUE(mRecorder.CallsStartingWith("glDrawArrays").empty());
+}
+
+class SwayDraws : public LineDraws {
+protected:
+    static GFXDevice::SwayingQuad Quad(float x, u32 colour) {
+        GFXDevice::SwayingQuad q;
+        q.Transform = Matrix44::Identity();
+        q.Transform.m[12] = x;
+        q.Color = colour;
+        return q;
+    }
+    std::vector<float> Uniform(const std::string& name) {
+        if (mRecorder.uniformLocations.count(name) == 0) {
+            return {};
+        }
+        return mRecorder.uniforms[mRecorder.uniformLocations[name]];
+    }
+};
+
+TEST_F(SwayDraws, BatchesOfTheRing) {
+    std::vector<GFXDevice::SwayingQuad> quads(400, Quad(0.0f, 0xFFFFFFFFu));
+    ASSERT_TRUE(Device()->BeginSwayingQuads());
+    EXPECT_EQ(Device()->Rings[GFXDevice::kRingSwayingQuad].Buffer->GetCount(), 1024u);
+    mRecorder.Clear();
+    EXPECT_TRUE(Device()->DrawSwayingQuads(quads.data(), 400, nullptr, 0.0f, 0.0f, 0.0f, 2));
+    EXPECT_EQ(mRecorder.CallsStartingWith("glDrawArrays"),
+              (std::vector<std::string>{Draw("GL_TRIANGLES", 0, 1020), Draw("GL_TRIANGLES", 0, 1020),
+                                        Draw("GL_TRIANGLES", 0, 360)}));
+    // A small batch goes behind the last one.
+    mRecorder.Clear();
+    EXPECT_TRUE(Device()->DrawSwayingQuads(quads.data(), 2, nullptr, 0.0f, 0.0f, 0.0f, 2));
+    EXPECT_EQ(mRecorder.CallsStartingWith("glDrawArrays"), std::vector<std::string>{Draw("GL_TRIANGLES", 360, 12)});
+    EXPECT_TRUE(Device()->DrawSwayingQuads(quads.data(), 0, nullptr, 0.0f, 0.0f, 0.0f, 2));
+    EXPECT_TRUE(Device()->EndSwayingQuads());
+    EXPECT_EQ(Device()->BoundVertexBuffer, nullptr);
+    EXPECT_EQ(Device()->DynamicRangeFlags[GFXDevice::kRangeSwayingQuad], 0u);
+}
+
+TEST_F(SwayDraws, IdentityInstanceSpansTheUnitQuad) {
+    const GFXDevice::SwayingQuad quad = Quad(0.0f, 0x11223344u);
+    ASSERT_TRUE(Device()->BeginSwayingQuads());
+    EXPECT_TRUE(Device()->DrawSwayingQuads(&quad, 1, nullptr, 0.0f, 0.0f, 0.0f, 2));
+    EXPECT_TRUE(Device()->EndSwayingQuads());
+    const float corners[6][2] = {{-0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {-0.5f, 1}, {-0.5f, 0}, {0.5f, 1}};
+    const float uvs[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}, {1, 1}};
+    const u32 first = Device()->Rings[GFXDevice::kRingSwayingQuad].First;
+    for (u32 i = 0; i < 6; ++i) {
+        const Vertex v = At(GFXDevice::kRingSwayingQuad, first + i);
+        EXPECT_EQ(v.position[0], corners[i][0]) << i;
+        EXPECT_EQ(v.position[1], corners[i][1]) << i;
+        EXPECT_EQ(v.position[2], 0.0f) << i;
+        EXPECT_EQ(v.uv[0], uvs[i][0]) << i;
+        EXPECT_EQ(v.uv[1], uvs[i][1]) << i;
+        EXPECT_EQ(v.color, (std::vector<int>{0x11, 0x22, 0x33, 0x44})) << i;
+    }
+}
+
+TEST_F(SwayDraws, FilterModesAlphaReferenceAndSwayParameters) {
+    const GFXDevice::SwayingQuad quad = Quad(0.0f, 0xFFFFFFFFu);
+    ASSERT_TRUE(Device()->BeginSwayingQuads());
+    const u32 filters[5][2] = {{24, 29}, {27, 30}, {28, 30}, {23, 29}, {26, 30}};
+    for (u8 mode = 0; mode < 5; ++mode) {
+        EXPECT_TRUE(Device()->DrawSwayingQuads(&quad, 1, nullptr, 0.0f, 0.0f, 0.0f, mode));
+        EXPECT_EQ(mDriver.TextureUnits[0].MinFilter, filters[mode][0]) << int(mode);
+        EXPECT_EQ(mDriver.TextureUnits[0].MagFilter, filters[mode][1]) << int(mode);
+        // Mode 7 keeps them.
+        EXPECT_TRUE(Device()->DrawSwayingQuads(&quad, 1, nullptr, 0.0f, 0.0f, 0.0f, 7));
+        EXPECT_EQ(mDriver.TextureUnits[0].MinFilter, filters[mode][0]) << int(mode);
+        EXPECT_EQ(mDriver.TextureUnits[0].MagFilter, filters[mode][1]) << int(mode);
+    }
+
+    // No sway: no sway parameters, the alpha reference still goes.
+    mRecorder.uniforms.clear();
+    EXPECT_TRUE(Device()->DrawSwayingQuads(&quad, 1, nullptr, 0.5f, 0.0f, 3.0f, 2));
+    EXPECT_TRUE(Uniform("uVPCustom0").empty());
+    EXPECT_TRUE(Uniform("uVPCustom1").empty());
+    EXPECT_EQ(Uniform("uFPAlphaParams"), (std::vector<float>{0.5f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(mDriver.BoundVertexProgram[0], 0u);
+
+    // Sway: the phase follows the device time.
+    Device()->DeviceTime = 3.0f;
+    mRecorder.uniforms.clear();
+    EXPECT_TRUE(Device()->DrawSwayingQuads(&quad, 1, nullptr, 0.5f, 1.5f, 2.0f, 2));
+    EXPECT_EQ(Uniform("uVPCustom0"), (std::vector<float>{6.0f, 1.5f, 0.0f, 1.0f}));
+    EXPECT_EQ(Uniform("uVPCustom1"), (std::vector<float>{1.0f, -0.16161616f, 0.0083333f, -0.00019841f}));
+    EXPECT_EQ(Uniform("uVPCustom2"), (std::vector<float>{-0.5f, 0.041666664f, -0.0013888889f, 0.000024801588f}));
+    EXPECT_NE(mDriver.BoundVertexProgram[0], 0u);
+
+    // The layer after a swaying one stands still: its strength is zeroed
+    // once, then nothing is written.
+    mRecorder.uniforms.clear();
+    EXPECT_TRUE(Device()->DrawSwayingQuads(&quad, 1, nullptr, 0.5f, 0.0f, 2.0f, 2));
+    EXPECT_EQ(Uniform("uVPCustom0"), (std::vector<float>{0.0f, 0.0f, 0.0f, 1.0f}));
+    mRecorder.uniforms.clear();
+    EXPECT_TRUE(Device()->DrawSwayingQuads(&quad, 1, nullptr, 0.5f, 0.0f, 2.0f, 2));
+    EXPECT_TRUE(Uniform("uVPCustom0").empty());
+    EXPECT_TRUE(Device()->EndSwayingQuads());
+    Device()->DeviceTime = 0.0f;
+}
+
+TEST_F(SwayDraws, BeginNeedsTheProgram) {
+    GFXDevice::SetSpecialProgramText(true, 65, nullptr);
+    EXPECT_FALSE(Device()->BeginSwayingQuads());
+    EXPECT_EQ(Device()->BoundVertexBuffer, nullptr);
+    EXPECT_EQ(Device()->DynamicRangeFlags[GFXDevice::kRangeSwayingQuad], 0u);
+    const GFXDevice::SwayingQuad quad = Quad(0.0f, 0xFFFFFFFFu);
+    mRecorder.Clear();
+    EXPECT_TRUE(Device()->DrawSwayingQuads(&quad, 1, nullptr, 0.0f, 0.0f, 0.0f, 2));
     EXPECT_TRUE(mRecorder.CallsStartingWith("glDrawArrays").empty());
 }
 

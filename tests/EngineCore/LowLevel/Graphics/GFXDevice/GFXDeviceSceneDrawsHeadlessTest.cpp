@@ -175,4 +175,116 @@ TEST_F(SceneDrawsHeadless, RedSegmentReadsRedAlongItsPixels) {
     }
 }
 
+// A quad of 64 x 64 pixels standing at (64, 32).
+GFXDevice::SwayingQuad PixelQuad() {
+    GFXDevice::SwayingQuad quad;
+    quad.Transform = Matrix44::Identity();
+    quad.Transform.m[0] = 64.0f;
+    quad.Transform.m[5] = 64.0f;
+    quad.Transform.m[12] = 64.0f;
+    quad.Transform.m[13] = 32.0f;
+    quad.Color = 0xFFFFFFFFu;
+    return quad;
+}
+
+TEST_F(SceneDrawsHeadless, SwayingQuadsKeepTexelsAboveTheAlphaReference) {
+    // Left texel alpha 0.4, right texel 0.6, both green.
+    const u8 texels[8] = {0, 255, 0, 102, 0, 255, 0, 153};
+    GFXTexture* texture = NewTexture();
+    ASSERT_TRUE(texture->CreateRGBA(2, 1, 1, 0, 0, 0, texels, 3, 1));
+    const GFXDevice::SwayingQuad quad = PixelQuad();
+    BeginPixelFrame(0x000000FFu);
+    ASSERT_TRUE(Device()->BeginSwayingQuads());
+    EXPECT_TRUE(Device()->DrawSwayingQuads(&quad, 1, texture, 0.5f, 0.0f, 0.0f, 3));
+    EXPECT_TRUE(Device()->EndSwayingQuads());
+    const PNGImage image = EndFrame();
+    ExpectNear(At(image, 48, 64), {0, 0, 0}, 0, "discarded");
+    ExpectNear(At(image, 80, 64), {0, 153, 0}, 2, "kept");
+}
+
+// The first and last lit columns of a row, -1 when none.
+std::pair<int, int> LitSpan(const PNGImage& image, u32 y) {
+    int first = -1;
+    int last = -1;
+    for (u32 x = 0; x < 128; ++x) {
+        const u8* p = image.Pixel(x, 127 - y);
+        if (p[0] > 128) {
+            first = first < 0 ? static_cast<int>(x) : first;
+            last = static_cast<int>(x);
+        }
+    }
+    return {first, last};
+}
+
+TEST_F(SceneDrawsHeadless, SwayMovesTheTopRowOnly) {
+    const GFXDevice::SwayingQuad quad = PixelQuad();
+    GFXTexture* white = White();
+    std::pair<int, int> bottom[2];
+    std::pair<int, int> top[2];
+    const float times[2] = {0.25f, 1.5f};
+    for (u32 i = 0; i < 2; ++i) {
+        BeginPixelFrame(0x000000FFu);
+        Device()->DeviceTime = times[i];
+        ASSERT_TRUE(Device()->BeginSwayingQuads());
+        EXPECT_TRUE(Device()->DrawSwayingQuads(&quad, 1, white, 0.0f, 8.0f, 1.0f, 3));
+        EXPECT_TRUE(Device()->EndSwayingQuads());
+        const PNGImage image = EndFrame();
+        bottom[i] = LitSpan(image, 33);
+        top[i] = LitSpan(image, 90);
+    }
+    EXPECT_EQ(bottom[0], std::make_pair(32, 95));
+    EXPECT_EQ(bottom[0], bottom[1]);
+    EXPECT_GE(top[0].first, 0);
+    EXPECT_GE(top[1].first, 0);
+    EXPECT_NE(top[0], top[1]);
+}
+
+TEST_F(SceneDrawsHeadless, GridCurveAndSwayingLayerMatchTheirReference) {
+    GFXDevice* device = Device();
+    device->ClearColor = 0x202830FFu;
+    ASSERT_TRUE(device->BeginFrame(true, true, true));
+    Matrix44::SetPerspective(device->ProjectionMatrix, 0.6f, 0.6f, 0.5f, 100.0f, false);
+    // The camera's frame, looking down its -z at the origin; the view is
+    // its inverse.
+    Matrix44 camera;
+    Matrix44::SetFacing(camera, {6.0f, 5.0f, 9.0f}, {0.0f, 0.5f, 0.0f}, {0.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
+    ASSERT_TRUE(Matrix44::InvertFrom(device->ViewMatrix, camera));
+    device->WorldMatrix = Matrix44::Identity();
+    device->DeviceTime = 2.0f;
+
+    const u32 minor = 0x606060FFu;
+    const u32 major = 0xC0C0C0FFu;
+    EXPECT_TRUE(device->DrawGrid(0.5f, 12, &minor, &major, 1));
+
+    GFXDevice::CurveRecord curve;
+    curve.Path.SetType(Curve::kCatmullRom);
+    for (const Vector3& p : {Vector3{-4, 0.2f, -3}, Vector3{-1, 2, -1}, Vector3{1, 0.5f, 1}, Vector3{4, 2.5f, 2}}) {
+        curve.Path.AddPoint(p);
+    }
+    curve.StartColor = 0xFFFF00FFu;
+    curve.EndColor = 0xFF00FFFFu;
+    ASSERT_TRUE(device->BeginCurves());
+    EXPECT_TRUE(device->DrawCurve(curve, 32, 0, 1.0f));
+    EXPECT_TRUE(device->EndCurves());
+
+    std::vector<GFXDevice::SwayingQuad> quads;
+    for (int i = 0; i < 5; ++i) {
+        GFXDevice::SwayingQuad q;
+        q.Transform = Matrix44::Identity();
+        q.Transform.m[12] = -2.0f + static_cast<float>(i);
+        q.Transform.m[14] = 2.0f;
+        q.Color = 0x40C040FFu + (static_cast<u32>(i) << 25);
+        quads.push_back(q);
+    }
+    GFXTexture* white = White();
+    ASSERT_TRUE(device->BeginSwayingQuads());
+    EXPECT_TRUE(device->DrawSwayingQuads(quads.data(), static_cast<u32>(quads.size()), white, 0.0f, 0.3f, 1.0f, 4));
+    EXPECT_TRUE(device->EndSwayingQuads());
+
+    const PNGImage image = EndFrame();
+    std::string why;
+    EXPECT_TRUE(MatchReference("EngineCore/LowLevel/Graphics/GFXDevice/references/lines-and-sway.png", image, &why))
+        << why;
+}
+
 }  // namespace
