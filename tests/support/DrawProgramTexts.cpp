@@ -100,19 +100,32 @@ const char* const kFragmentSway =
 
 #undef KORVA_PROJECT
 
+struct KeyedText {
+    bool fragment;
+    u64 key;
+    const char* text;
+};
+
+const KeyedText kTexts[] = {{false, 10, kVertexShadow}, {true, 32, kFragmentShadow}, {false, 3, kVertexPosition},
+                            {true, 58, kFragmentOcean},  {false, 4, kVertexPosition}, {true, 59, kFragmentOcean},
+                            {false, 52, kVertexLine},    {true, 62, kFragmentColor},  {false, 0, kVertexSway},
+                            {true, 65, kFragmentSway}};
+
 }  // namespace
 
+const char* DrawProgramText(bool fragment, u64 key) {
+    for (const KeyedText& t : kTexts) {
+        if (t.fragment == fragment && t.key == key) {
+            return t.text;
+        }
+    }
+    return nullptr;
+}
+
 void InstallDrawProgramTexts() {
-    GFXDevice::SetSpecialProgramText(false, 10, kVertexShadow);
-    GFXDevice::SetSpecialProgramText(true, 32, kFragmentShadow);
-    GFXDevice::SetSpecialProgramText(false, 3, kVertexPosition);
-    GFXDevice::SetSpecialProgramText(true, 58, kFragmentOcean);
-    GFXDevice::SetSpecialProgramText(false, 4, kVertexPosition);
-    GFXDevice::SetSpecialProgramText(true, 59, kFragmentOcean);
-    GFXDevice::SetSpecialProgramText(false, 52, kVertexLine);
-    GFXDevice::SetSpecialProgramText(true, 62, kFragmentColor);
-    GFXDevice::SetSpecialProgramText(false, 0, kVertexSway);
-    GFXDevice::SetSpecialProgramText(true, 65, kFragmentSway);
+    for (const KeyedText& t : kTexts) {
+        GFXDevice::SetSpecialProgramText(t.fragment, t.key, t.text);
+    }
 }
 
 void RemoveDrawProgramTexts() {

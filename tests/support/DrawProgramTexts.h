@@ -10,6 +10,11 @@
 // 0/65: the travelling sway of uVPCustom0-2 on the top corners; texels at
 // or below the alpha reference are discarded, the rest tinted.
 
+#include "EngineCore/LowLevel/Core/Base/Types.h"
+
 void InstallDrawProgramTexts();
+// The text installed for a key, null for none (peers of the benchmarks
+// compile the same programs).
+const char* DrawProgramText(bool fragment, u64 key);
 // Empties the text table again.
 void RemoveDrawProgramTexts();
