@@ -66,8 +66,8 @@ struct Scene {
         device->SetProgramBinder(&binder);
         map = static_cast<GFXTexture*>(ResourceFactory::GetInstance()->CreateTemporaryResource(GFXTexture::kType));
         const std::vector<u8> texels(16 * 16 * 4, 0x80);
-        ok = map->CreateRGBA(16, 16, 1, 0, 0, 0, texels.data(), 3, 1) &&
-             GFXVertexBuffer::Create(5, 0, 0, 6, &quad) && quad->Lock(GFXVertexBuffer::kLockWrite, 0, 6, 0);
+        ok = map->CreateRGBA(16, 16, 1, 0, 0, 0, texels.data(), 3, 1) && GFXVertexBuffer::Create(5, 0, 0, 6, &quad) &&
+             quad->Lock(GFXVertexBuffer::kLockWrite, 0, 6, 0);
         if (!ok) {
             return;
         }

@@ -27,7 +27,9 @@ constexpr u32 kLineStrip = 4;
 
 void UnbindTextureUnits(const GFXDevice* device, GFXDeviceGLES2* driver) {
     const i32 units = device->Caps.MaxTextureUnits;
-    const u32 count = units <= 0 ? 0 : (units > static_cast<i32>(D::kTextureUnitCount) ? D::kTextureUnitCount : static_cast<u32>(units));
+    const u32 count =
+        units <= 0 ? 0
+                   : (units > static_cast<i32>(D::kTextureUnitCount) ? D::kTextureUnitCount : static_cast<u32>(units));
     for (u32 u = 0; u < count; ++u) {
         TextureUnitState& unit = driver->TextureUnits[u];
         if (unit.TextureName != 0) {
@@ -176,7 +178,9 @@ bool GFXDevice::DrawGrid(float spacing, i32 lineCount, const u32* minorColor, co
     if (driver == nullptr || !std::isfinite(spacing)) {
         return true;
     }
-    const u32 lines = lineCount <= 0 ? 0u : (lineCount > kMaxGridLines ? static_cast<u32>(kMaxGridLines) : static_cast<u32>(lineCount));
+    const u32 lines = lineCount <= 0
+                          ? 0u
+                          : (lineCount > kMaxGridLines ? static_cast<u32>(kMaxGridLines) : static_cast<u32>(lineCount));
     const u32 count = 16 * lines + 10;
     if (!EnsureLineVertices(count)) {
         return false;
@@ -217,8 +221,8 @@ bool GFXDevice::DrawGrid(float spacing, i32 lineCount, const u32* minorColor, co
         for (u32 m = 1; m <= lines; ++m) {
             const float d = static_cast<float>(m) * spacing;
             const u32 c = m % 10 == 0 ? major : minor;
-            const float half[8][4] = {{0, d, g, d},    {d, 0, d, g},   {0, -d, -g, -d}, {-d, 0, -d, -g},
-                                      {0, -d, g, -d},  {d, 0, d, -g},  {0, d, -g, d},   {-d, 0, -d, g}};
+            const float half[8][4] = {{0, d, g, d},   {d, 0, d, g},  {0, -d, -g, -d}, {-d, 0, -d, -g},
+                                      {0, -d, g, -d}, {d, 0, d, -g}, {0, d, -g, d},   {-d, 0, -d, g}};
             // (x0, z0) to (x1, z1) on the ground.
             for (const auto& h : half) {
                 w.Put(h[0], 0.0f, h[1], c);

@@ -18,7 +18,7 @@ namespace {
 using D = GFXDeviceGLES2;
 
 constexpr u32 kTexGenObject = 36;
-constexpr u8 kTexGen0Row0 = 12;  // uVPTexGen<unit>Row<row> is 12 + 4 row + unit
+constexpr u8 kTexGen0Row0 = 12;     // uVPTexGen<unit>Row<row> is 12 + 4 row + unit
 constexpr u8 kFirstFragmentId = 5;  // uFPCustom0
 constexpr float kLog2E = 1.442695f;
 
@@ -162,14 +162,13 @@ bool GFXDevice::DrawOcean(const OceanDraw& o) {
     if (std::isfinite(wave) && !(std::fabs(wave * 0.5f) < 0.000001f) && !(2.0f / wave < 0.001f)) {
         w = 2.0f / wave;
     }
-    driver->SetVertexParam(k++, D::kVPCustom0, WorldMatrix.m[12] * s, WorldMatrix.m[13] * s, WorldMatrix.m[14] * s,
-                           w);
+    driver->SetVertexParam(k++, D::kVPCustom0, WorldMatrix.m[12] * s, WorldMatrix.m[13] * s, WorldMatrix.m[14] * s, w);
     driver->SetVertexParam(k++, D::kVPCustom0 + 1, o.valueE, o.valueF, 0.0f, 1.0f);
     driver->SetVertexParam(k++, D::kVPCustom0 + 2, -o.scrollA[0], -o.scrollA[1], 0.0f, 0.0f);
     driver->SetVertexParam(k++, D::kVPCustom0 + 3, -o.scrollB[0], -o.scrollB[1], 0.0f, 0.0f);
-    driver->SetVertexParam(k++, D::kVPCustom0 + 4, HeightFogParams[0], HeightFogOptions[0] != 0 ? HeightFogParams[1] : 0.0f,
-                           HeightFogOptions[1] != 0 ? -HeightFogParams[2] : -99999.0f,
-                           HeightFogOptions[2] != 0 ? 1.0f : 0.0f);
+    driver->SetVertexParam(
+        k++, D::kVPCustom0 + 4, HeightFogParams[0], HeightFogOptions[0] != 0 ? HeightFogParams[1] : 0.0f,
+        HeightFogOptions[1] != 0 ? -HeightFogParams[2] : -99999.0f, HeightFogOptions[2] != 0 ? 1.0f : 0.0f);
 
     u32 f = 0;
     auto fragment = [driver, &f](float x, float y, float z, float w4) {

@@ -32,7 +32,9 @@ u32 FloatBits(float value) {
 
 u32 UnitCount(const GFXDevice* device) {
     const i32 units = device->Caps.MaxTextureUnits;
-    return units <= 0 ? 0 : (units > static_cast<i32>(D::kTextureUnitCount) ? D::kTextureUnitCount : static_cast<u32>(units));
+    return units <= 0
+               ? 0
+               : (units > static_cast<i32>(D::kTextureUnitCount) ? D::kTextureUnitCount : static_cast<u32>(units));
 }
 
 // The map of a slot: the colour-encoded one first; null ends the list.
@@ -241,8 +243,8 @@ bool GFXDevice::DrawShadowReceiver(const Vector3* lightPosition, const float* sp
         static const u64 kVertexBase[4] = {10, 12, 14, 16};
         static const u64 kSkinnedBase[8] = {17, 21, 25, 29, 33, 37, 41, 45};
         const u32 index = 2 * (count - 1) + (distance ? 1 : 0);
-        const u64 vertexKey =
-            SkinnedGeometry != 0 ? SkinInfluenceCount + kSkinnedBase[index] : kVertexBase[count - 1] + (distance ? 1 : 0);
+        const u64 vertexKey = SkinnedGeometry != 0 ? SkinInfluenceCount + kSkinnedBase[index]
+                                                   : kVertexBase[count - 1] + (distance ? 1 : 0);
 
         const float red = static_cast<float>((ShadowColor >> 24) & 0xFFu) / 255.0f;
         const float green = static_cast<float>((ShadowColor >> 16) & 0xFFu) / 255.0f;

@@ -92,7 +92,8 @@ bool GFXDevice::DrawSwayingQuads(const SwayingQuad* instances, u32 count, const 
     }
     CommitTransformConstants();
 
-    static const Vector3 kCorners[4] = {{-0.5f, 0.0f, 0.0f}, {0.5f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f}, {-0.5f, 1.0f, 0.0f}};
+    static const Vector3 kCorners[4] = {
+        {-0.5f, 0.0f, 0.0f}, {0.5f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f}, {-0.5f, 1.0f, 0.0f}};
     static const u32 kOrder[6] = {0, 1, 2, 3, 0, 2};
     GFXVertexBuffer* buffer = ring.Buffer;
     const u32 capacity = buffer->GetCount();
@@ -123,8 +124,8 @@ bool GFXDevice::DrawSwayingQuads(const SwayingQuad* instances, u32 count, const 
                 Matrix44::TransformPoint(corner[c], instance.Transform, kCorners[c]);
             }
             const u32 rgba = instance.Color;
-            const u8 colour[4] = {static_cast<u8>(rgba >> 24), static_cast<u8>(rgba >> 16),
-                                  static_cast<u8>(rgba >> 8), static_cast<u8>(rgba)};
+            const u8 colour[4] = {static_cast<u8>(rgba >> 24), static_cast<u8>(rgba >> 16), static_cast<u8>(rgba >> 8),
+                                  static_cast<u8>(rgba)};
             for (u32 v = 0; v < 6; ++v) {
                 u8* at = out + static_cast<size_t>(6 * q + v) * stride;
                 const Vector3& p = corner[kOrder[v]];

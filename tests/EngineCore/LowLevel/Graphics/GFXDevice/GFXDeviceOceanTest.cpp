@@ -167,15 +167,17 @@ TEST_F(OceanDraw, ProgramKeysAndBlending) {
                                                    ? mRecorder.CallsStartingWith("glDisable(GL_BLEND)")
                                                    : mRecorder.CallsStartingWith("glEnable(GL_BLEND)");
         EXPECT_EQ(blend, std::vector<std::string>{c.blend});
-        EXPECT_EQ(mRecorder.CallsStartingWith("glDrawArrays"), std::vector<std::string>{"glDrawArrays(GL_TRIANGLES, 0, 3)"});
+        EXPECT_EQ(mRecorder.CallsStartingWith("glDrawArrays"),
+                  std::vector<std::string>{"glDrawArrays(GL_TRIANGLES, 0, 3)"});
     }
     // Without programs the geometry goes to the generic path: nothing is
     // linked and unit 0 takes the modulating environment.
     GFXDevice::SetSpecialProgramText(true, 58, nullptr);
     ocean.depthTexture = nullptr;
     EXPECT_EQ(DrawOnce(), std::make_pair(u64{0}, u64{0}));
-    EXPECT_EQ((std::vector<u32>(mDriver.TextureUnits[0].EnvironmentCodes, mDriver.TextureUnits[0].EnvironmentCodes + 6)),
-              (std::vector<u32>{3, 9, 6, 6, 4, 6}));
+    EXPECT_EQ(
+        (std::vector<u32>(mDriver.TextureUnits[0].EnvironmentCodes, mDriver.TextureUnits[0].EnvironmentCodes + 6)),
+        (std::vector<u32>{3, 9, 6, 6, 4, 6}));
 }
 
 // p (row vector, w 1) through the rows of a 4 x 4 given as 16 floats.
@@ -241,8 +243,8 @@ TEST_F(OceanDraw, ConstantsAndTheirFallbacks) {
         float distance;
         float inverse;
     };
-    for (const Fade& c : {Fade{4.0f, 0.25f}, Fade{0.0f, 9999.0f}, Fade{-1.0f, 9999.0f}, Fade{nan, 9999.0f},
-                          Fade{inf, 9999.0f}}) {
+    for (const Fade& c :
+         {Fade{4.0f, 0.25f}, Fade{0.0f, 9999.0f}, Fade{-1.0f, 9999.0f}, Fade{nan, 9999.0f}, Fade{inf, 9999.0f}}) {
         ocean.depthFadeDistance = c.distance;
         DrawOnce();
         ASSERT_EQ(Uniform("uFPCustom4").size(), 4u);
@@ -292,8 +294,7 @@ TEST_F(OceanDraw, ConstantsAndTheirFallbacks) {
               (std::vector<float>{0x33 / 255.0f, 0x66 / 255.0f, 0x99 / 255.0f, 1.0f - 0xCC / 255.0f}));
     EXPECT_EQ(Uniform("uFPCustom2"), (std::vector<float>{3.0f, 4.0f, 7.0f, 1.0f}));
     EXPECT_EQ(Uniform("uFPCustom3"), (std::vector<float>{5.0f, 12.0f, 0.0f, 1.0f}));
-    EXPECT_EQ(Uniform("uFPCustom4"),
-              (std::vector<float>{1.0f, -100.0f / 101.0f, 1.0f / 100.0f, 0.25f}));
+    EXPECT_EQ(Uniform("uFPCustom4"), (std::vector<float>{1.0f, -100.0f / 101.0f, 1.0f / 100.0f, 0.25f}));
     EXPECT_EQ(Uniform("uFPCustom5"), (std::vector<float>{160.0f, 120.0f, 0.0f, 0.0f}));
     EXPECT_EQ(Uniform("uFPCustom6"), (std::vector<float>{160.0f, 120.0f, 1.0f, 1.0f}));
     EXPECT_EQ(Uniform("uFPCustom7"),

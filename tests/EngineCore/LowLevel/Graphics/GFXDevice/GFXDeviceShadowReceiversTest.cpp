@@ -132,7 +132,7 @@ TEST_F(ShadowDraw, ProgramKeysByMapsFiltersAndFlags) {
         bool distance;
         bool light;
         float spotScale;
-        u64 missing;  // a fragment key without text, 0 none
+        u64 missing;    // a fragment key without text, 0 none
         u8 influences;  // skinned when above 0
         u64 vertex;
         u64 fragment;
@@ -182,8 +182,8 @@ TEST_F(ShadowDraw, ProgramKeysByMapsFiltersAndFlags) {
         if (c.missing != 0) {
             GFXDevice::SetSpecialProgramText(true, c.missing, nullptr);
         }
-        const auto pair = DrawOnce(false, c.light ? &light : nullptr, c.spotScale > -1.0f ? spot : nullptr,
-                                   c.spotScale);
+        const auto pair =
+            DrawOnce(false, c.light ? &light : nullptr, c.spotScale > -1.0f ? spot : nullptr, c.spotScale);
         EXPECT_EQ(pair.first, c.vertex) << c.what;
         EXPECT_EQ(pair.second, c.fragment) << c.what;
         EXPECT_EQ(mRecorder.CallsStartingWith("glDrawArrays").size(), 1u) << c.what;
@@ -275,8 +275,7 @@ TEST_F(ShadowDraw, MapsBindInOrderAndTheEndResetsTheirOption) {
         EXPECT_EQ(u[i].TextureName, 0u) << i;
     }
     EXPECT_EQ(u[0].TexGenMode, 36u);
-    EXPECT_EQ((std::vector<u32>(u[0].EnvironmentCodes, u[0].EnvironmentCodes + 4)),
-              (std::vector<u32>{4, 9, 4, 6}));
+    EXPECT_EQ((std::vector<u32>(u[0].EnvironmentCodes, u[0].EnvironmentCodes + 4)), (std::vector<u32>{4, 9, 4, 6}));
     EXPECT_EQ(u[1].EnvironmentCodes[11], 0xFFFFFFFFu);
     for (u32 i = 0; i < 2; ++i) {
         EXPECT_EQ(u[i].WrapS, 22u);
