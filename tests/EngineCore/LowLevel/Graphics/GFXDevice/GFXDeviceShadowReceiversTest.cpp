@@ -212,6 +212,15 @@ TEST_F(ShadowDraw, FragmentConstantsOfEachFamily) {
     EXPECT_EQ(Uniform("uFPCustom7"), (std::vector<float>{0.0f, 2 * d, 0.0f, 0.0f}));
     EXPECT_EQ(Uniform("uFPLight0Dir"), (std::vector<float>{-1.0f, 2.0f, -3.0f, 0.0f}));
 
+    // Filter kind 4: the two wide taps are left out and the light follows
+    // the five-tap constants.
+    Device()->ShadowFilterKind = 4;
+    ASSERT_EQ(DrawOnce(false, &light, nullptr, -1.0f).second, 52u);
+    EXPECT_EQ(Uniform("uFPCustom5"), (std::vector<float>{-d, d, 0.0f, 0.0f}));
+    EXPECT_TRUE(Uniform("uFPCustom6").empty());
+    EXPECT_EQ(Uniform("uFPLight0Dir"), (std::vector<float>{-1.0f, 2.0f, -3.0f, 0.0f}));
+    Device()->ShadowFilterKind = 8;
+
     // Two maps without a filter program; a far plane below the near one.
     SetMaps(2, false);
     Device()->ShadowDistanceMaps = 0;
