@@ -19,10 +19,13 @@
 //  [SECTION] Effect passes                 GFXDevice_Effect*.cpp
 //  [SECTION] Overlay                       GFXDevice_Overlay.cpp, GFXDevice_OverlayText.cpp,
 //                                          GFXDevice_OverlayShapes.cpp
+//  [SECTION] Shadow receivers, ocean       GFXDevice_ShadowReceivers.cpp, GFXDevice_Ocean.cpp
+//  [SECTION] Curves, grid, swaying quads   GFXDevice_Lines.cpp, GFXDevice_Swaying.cpp
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
 #include "EngineCore/LowLevel/Core/Containers/HashTable.h"
+#include "EngineCore/LowLevel/Core/Math/Curve.h"
 #include "EngineCore/LowLevel/Core/Math/Matrix44.h"
 #include "EngineCore/LowLevel/Core/Math/Quaternion.h"
 #include "EngineCore/LowLevel/Core/Math/Vector.h"
@@ -594,6 +597,82 @@ public:
     // text draw's glyph scratch.
     GFXFont* HeldResource = nullptr;
     Array<u16> GlyphBuffer;
+
+    // [SECTION] Shadow receivers, ocean
+    // The shadow pass draws the bound geometry again with up to four maps
+    // (ShadowColorMaps before ShadowMaps per slot, in slot order up to the
+    // first empty slot) and their TextureMatrices, multiplying the frame by
+    // the shadow term (or adding it). All three answer true.
+    bool BeginShadowReceivers(bool additive);
+    // lightPosition null: (0, 0, 0) where a key needs it, with one warning
+    // a pass; spotParameters null or three floats.
+    bool DrawShadowReceiver(const Vector3* lightPosition, const float* spotParameters, float spotScale,
+                            float shadowParameter);
+    bool EndShadowReceivers();
+    // What the ocean draw takes of the scene and the renderer; colours are
+    // 0xRRGGBBAA, missing textures null.
+    struct OceanDraw {
+        const GFXTexture* depthTexture;
+        float depthFadeDistance;
+        float nearDistance;
+        float farDistance;
+        bool refraction;
+        u32 refractionColor;
+        float refractionValue;
+        u32 surfaceColor;
+        const GFXTexture* reflectionTexture;
+        const GFXTexture* refractionTexture;
+        const GFXTexture* detailTextureA;
+        const GFXTexture* detailTextureB;
+        float scrollA[2];
+        float scrollB[2];
+        float valueE, valueF, valueG, valueH, valueI, valueJ, valueK;
+        float waveScale;
+        bool constantOption;
+    };
+    // Draws the bound geometry once as a triangle list; always true.
+    bool DrawOcean(const OceanDraw& ocean);
+    GFXTexture* ShadowMaps[4] = {};
+    GFXTexture* ShadowColorMaps[4] = {};
+    float FogDensity = 0.0f;
+    float HeightFogParams[3] = {};
+    u8 HeightFogOptions[3] = {};
+    u8 ConstantOption = 0;
+    u8 ConstantOption2 = 0;
+    u8 TexCoordSources[4] = {};
+    // Skinning state of the bound geometry, for the shadow vertex keys.
+    u8 SkinnedGeometry = 0;
+    u8 SkinInfluenceCount = 0;
+    u8 ShadowLightWarned = 0;
+    // [SECTION] Curves, grid, swaying quads
+    // Lines from the line ring, depth-tested in 3D. Begin fails when the
+    // ring or the program pair cannot be made; the caller then skips its
+    // curves and calls no End.
+    struct CurveRecord {
+        Curve Path;
+        u32 StartColor;
+        u32 EndColor;
+    };
+    static constexpr u32 kMaxCurveVertices = 65536;
+    static constexpr i32 kMaxGridLines = 4096;
+    bool BeginCurves();
+    // False only when the ring cannot grow; type above 3 draws nothing.
+    bool DrawCurve(CurveRecord& curve, u32 samplesPerSpan, u8 additive, float alphaScale);
+    bool EndCurves();
+    // Half lines out of the axes every spacing up to n, the tenth ones in
+    // the major colour; leaves its own states behind.
+    bool DrawGrid(float spacing, i32 lineCount, const u32* minorColor, const u32* majorColor, u8 coloredAxes);
+    // An upright unit quad placed by Transform (row vectors), tinted.
+    struct SwayingQuad {
+        Matrix44 Transform;
+        u32 Color;
+    };
+    bool BeginSwayingQuads();
+    // Filter modes 0-4 (see the source); others keep the filters. True.
+    bool DrawSwayingQuads(const SwayingQuad* instances, u32 count, const GFXTexture* texture, float alphaReference,
+                          float swayStrength, float swaySpeed, u8 filterMode);
+    bool EndSwayingQuads();
+    u8 SwayUniformsSet = 0;
 
     // ---- the device record ----
     GFXVertexBuffer* BoundVertexBuffer = nullptr;
