@@ -121,6 +121,7 @@ public:
             sectors->UpdateObjectSector(object);
         }
     }
+    ParticleSceneQueries* GetParticleSceneQueries(Scene* scene) override { return scene->GetParticleSceneQueries(); }
 };
 
 SceneLink sSceneLink;
@@ -721,6 +722,10 @@ bool Scene::CreateTerrain() {
 
 void Scene::DestroyTerrain() {
     if (mTerrain != nullptr) {
+        // Particle steps on the updater may be asking it for heights.
+        if (GFXParticleSystemUpdaterThread* updater = Kernel::GetInstance()->GetParticleUpdater()) {
+            updater->WaitIdle();
+        }
         mTerrain->Clear();
         Destroy(mTerrain);
     }
