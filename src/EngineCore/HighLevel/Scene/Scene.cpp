@@ -712,6 +712,10 @@ void Scene::SetColorGradingLUT(GFXTexture* texture) {
 
 bool Scene::CreateTerrain() {
     DestroyTerrain();
+    // Particle steps on the updater read the pointer.
+    if (GFXParticleSystemUpdaterThread* updater = Kernel::GetInstance()->GetParticleUpdater()) {
+        updater->WaitIdle();
+    }
     mTerrain = Make(sMakers.terrain);
     if (mTerrain == nullptr) {
         return false;
