@@ -396,6 +396,9 @@ TEST_F(ScriptAPISoundLoopback, ScriptsPlayPitchSeekAndSilence) {
 
     host.Call(Slot::sound_setPlaybackProgress, {h, N(0), N(0.5f)});
     EXPECT_NEAR(progress(), 0.5f, 0.01f);
+    // Resuming a playing sound starts it again.
+    host.Call(Slot::sound_resume, {h, N(0)});
+    EXPECT_LT(progress(), 0.02f);
 
     // A NaN volume plays at gain 0.
     host.Call(Slot::sound_setVolume, {h, N(0), N(kNaN)});
