@@ -500,10 +500,12 @@ OVXX::AIVariable ScriptTestHost::AnyOfKind(u32 kind) {
         case AIModelManager::kHandleScene:
             if (mKindObject == nullptr) {
                 mKindObject = AddObject(900, 9);
-                // A camera with a collider and an animation controller, so
-                // the object families have something to work on.
+                // A camera with a collider, an animation and a sound
+                // controller, so the object families have something to
+                // work on.
                 mKindObject->CreateAttributes(Object::kAttributeCamera | Object::kAttributeCollider, false);
                 mKindObject->CreateAnimController();
+                mKindObject->CreateSoundController();
             }
             if (kind == AIModelManager::kHandleObject) {
                 return H(kind, mKindObject);

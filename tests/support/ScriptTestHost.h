@@ -178,7 +178,7 @@ public:
     // made anew for each handle (the table owns them); an element or an
     // attribute lies in a new document of its own: <xml a="1"><c/></xml>,
     // the element being the root, the attribute a. The object is a camera
-    // with a collider and an animation controller.
+    // with a collider, an animation and a sound controller.
     OVXX::AIVariable AnyOfKind(u32 kind);
     // Writes the XML resource of that name ("Folder/Name" or "Name") under
     // the host's folder, where the resource factory loads it from.

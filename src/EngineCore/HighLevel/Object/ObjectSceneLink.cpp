@@ -36,6 +36,10 @@ public:
         (void)scene;
         (void)object;
     }
+    ParticleSceneQueries* GetParticleSceneQueries(Scene* scene) override {
+        (void)scene;
+        return nullptr;
+    }
 };
 
 NoSceneLink sNoSceneLink;

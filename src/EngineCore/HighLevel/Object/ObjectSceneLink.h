@@ -10,6 +10,7 @@
 
 class NAVMesh;
 class Object;
+class ParticleSceneQueries;
 class Scene;
 class SceneDynamicsManager;
 
@@ -28,6 +29,8 @@ public:
     virtual bool RemoveObject(Scene* scene, Object* object, bool recursive) = 0;
     // Places the object in the scene's sector that holds its bounds.
     virtual void UpdateObjectSector(Scene* scene, Object* object) = 0;
+    // What the scene's particle emitters ask of it, or null.
+    virtual ParticleSceneQueries* GetParticleSceneQueries(Scene* scene) = 0;
 
     // The installed link, else one answering as above.
     static ObjectSceneLink* Get();

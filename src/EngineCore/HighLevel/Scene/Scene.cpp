@@ -121,6 +121,7 @@ public:
             sectors->UpdateObjectSector(object);
         }
     }
+    ParticleSceneQueries* GetParticleSceneQueries(Scene* scene) override { return scene->GetParticleSceneQueries(); }
 };
 
 SceneLink sSceneLink;
@@ -711,6 +712,10 @@ void Scene::SetColorGradingLUT(GFXTexture* texture) {
 
 bool Scene::CreateTerrain() {
     DestroyTerrain();
+    // Particle steps on the updater read the pointer.
+    if (GFXParticleSystemUpdaterThread* updater = Kernel::GetInstance()->GetParticleUpdater()) {
+        updater->WaitIdle();
+    }
     mTerrain = Make(sMakers.terrain);
     if (mTerrain == nullptr) {
         return false;
@@ -721,6 +726,10 @@ bool Scene::CreateTerrain() {
 
 void Scene::DestroyTerrain() {
     if (mTerrain != nullptr) {
+        // Particle steps on the updater may be asking it for heights.
+        if (GFXParticleSystemUpdaterThread* updater = Kernel::GetInstance()->GetParticleUpdater()) {
+            updater->WaitIdle();
+        }
         mTerrain->Clear();
         Destroy(mTerrain);
     }

@@ -10,9 +10,12 @@
 // MEM_NEW); the SceneFactory names, lists and shares scenes.
 //
 // Sections: [LIFETIME] [OBJECTS] [KIND SETS] [TAGS] [USERS] [CAMERA]
-// [ENVIRONMENT] [MANAGERS] [QUERIES] [LOADING AND UPDATE] [OCEAN] (queries in
-// SceneQueries.cpp, update in SceneUpdate.cpp, sensors in SceneSensors.cpp,
-// ocean in SceneOcean.cpp and SceneOceanFile.cpp).
+// [ENVIRONMENT] [MANAGERS] [PARTICLES] [QUERIES] [LOADING AND UPDATE] [OCEAN]
+// (queries in SceneQueries.cpp, update in SceneUpdate.cpp, sensors in
+// SceneSensors.cpp, particle queries in SceneParticleQueries.cpp, ocean in
+// SceneOcean.cpp and SceneOceanFile.cpp).
+
+#include <atomic>
 
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/HighLevel/Scene/SceneEnvironment.h"
@@ -26,6 +29,7 @@
 #include "EngineCore/LowLevel/Core/Files/Buffer.h"
 #include "EngineCore/LowLevel/Core/Math/Segment.h"
 #include "EngineCore/LowLevel/Core/Text/String.h"
+#include "EngineCore/LowLevel/Graphics/GFXParticleSystemInstanceStep.h"
 
 class AIMessageQueue;
 class File;
@@ -46,7 +50,7 @@ struct ScenePreloadState;
 
 using SceneObjectList = Array<Object*, kMemoryTagObjects>;
 
-class Scene : public RefCounted {
+class Scene : public RefCounted, public ParticleSceneQueries {
 public:
     enum : u32 {
         kFlagLoaded = 0x2,
@@ -136,6 +140,8 @@ public:
     const SceneObjectList& GetKindSet(u32 index) const { return mKindSets[index < kKindSetCount ? index : 0]; }
     // The set of one attribute bit, or null for any other mask.
     const SceneObjectList* FindAttributeKindSet(u32 mask) const;
+    // Whether an object with that attribute bit is in the scene.
+    bool HasObjectOfKind(u32 attributeBit) const;
 
     // [TAGS]
     // True when the tag names the object already; false with a warning
@@ -314,6 +320,20 @@ public:
     // cannot be made.
     bool CreateTerrain();
     void DestroyTerrain();
+
+    // [PARTICLES]
+    // What the particle steps of the scene's emitters ask, handed out on
+    // the main thread each update; the ambient colour the steps read is
+    // the one of the last hand-out. Terrain queries may run on the
+    // particle updater; collider ones run on the main thread only.
+    ParticleSceneQueries* GetParticleSceneQueries();
+    u32 GetParticleAmbientColour() const override;
+    bool HasParticleTerrain() const override;
+    bool GetParticleTerrainHeightAndNormal(float x, float z, float& height, Vector3& normal) const override;
+    bool HasParticleColliders() const override;
+    void LockParticleColliders() override;
+    void UnlockParticleColliders() override;
+    bool CastParticleRay(const Vector3& from, const Vector3& direction, float length, Vector3& normal) override;
 
     // [QUERIES]
     // Nearest sensor hit on the segment: active objects of the sensor set,
@@ -511,6 +531,8 @@ private:
     bool mOwnsDynamicsManager = false;
     Terrain* mTerrain = nullptr;
     SceneEnvironment mEnvironment;
+    // The ambient colour as the particle steps read it.
+    std::atomic<u32> mParticleAmbient{0x808080FFu};
     SceneOceanSettings mOceanSettings;
     SceneOceanRuntime mOcean;
     i32 mLastUpdateFrame = -1;

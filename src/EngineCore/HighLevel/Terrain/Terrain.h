@@ -91,6 +91,16 @@ public:
         chunk.box = box;
         return mChunks.Add(chunk);
     }
+    // The ground height and unit normal at a world point; false outside the
+    // terrain. Called from the particle updater too, so it only reads.
+    // The height grid is not sampled yet: no point has an answer.
+    virtual bool GetHeightAndNormalAt(float x, float z, float& height, Vector3& normal) const {
+        (void)x;
+        (void)z;
+        (void)height;
+        (void)normal;
+        return false;
+    }
     // Appends the models the terrain uses; true when one was appended.
     virtual bool CollectModels(u32 kindMask, ObjectModelList& models) {
         (void)kindMask;

@@ -147,6 +147,9 @@ void GFXParticleSystemInstance::FreeParticleBlock() {
 void GFXParticleSystemInstance::CopyJobSettings() {
     // The step's copies of what the main thread may change meanwhile.
     mJob = mSettings;
+    mJob.emitterPosition = mOffsetPosition;
+    mJob.emitterRotation = mOffsetRotation;
+    mJobSceneQueries = mSceneQueries;
     ParticleStep::Sanitize(mJob);
     mJob.hasTransform = mTransform != nullptr;
     if (mTransform != nullptr) {
@@ -314,7 +317,7 @@ bool GFXParticleSystemInstance::Simulate(float dt) {
     if (mSystem == nullptr || mFront == nullptr) {
         return mSimulatedCount != 0;
     }
-    ParticleStep::Simulate(*mSystem, mJob, mBack, dt, mSceneQueries);
+    ParticleStep::Simulate(*mSystem, mJob, mBack, dt, mJobSceneQueries);
     BoxSimulated(dt < 1.0f ? dt : 1.0f);
     mSimulatedCount = mBack.count;
     mBackNewer = true;

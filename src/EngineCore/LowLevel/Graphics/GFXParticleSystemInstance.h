@@ -72,7 +72,8 @@ public:
     void SetForceEnabled(bool on) { SetOption(ParticleStepSettings::kOptionForce, on); }
     // Tests draw from their own sequence.
     void SetRandom(const ParticleRandom& random) { mSettings.random = random; }
-    // What the steps ask of the scene; none without a scene.
+    // What the steps ask of the scene; none without a scene. Main thread:
+    // the next step handed out takes it.
     void SetSceneQueries(ParticleSceneQueries* queries) { mSceneQueries = queries; }
 
     // The published particles (main thread, between updates).
@@ -196,6 +197,8 @@ private:
     // Main thread's settings, copied into mJob while held.
     ParticleStepSettings mSettings;
     ParticleSceneQueries* mSceneQueries = nullptr;
+    // The step's copy of mSceneQueries.
+    ParticleSceneQueries* mJobSceneQueries = nullptr;
     // One block: the front half is published, the back half simulated.
     ParticleRecord* mFront = nullptr;
     u16 mFrontCount = 0;

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -16,105 +13,12 @@
 #include "support/ByteHelpers.h"
 #include "support/KernelDoubles.h"
 #include "support/MemoryFile.h"
+#include "support/RecordingSoundDevice.h"
 #include "support/SoundFixtures.h"
 
 namespace kd = kernel_doubles;
 
 namespace {
-
-std::string Text(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Text(const char* format, ...) {
-    char text[200];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof(text), format, args);
-    va_end(args);
-    return text;
-}
-
-// A sound device that hands out channels 16, 17 ... and writes down every
-// call that changes a channel. Tests end sounds with Finish.
-class RecordingDevice : public SNDDevice {
-public:
-    struct Channel {
-        bool playing = true;
-        bool paused = false;
-    };
-
-    bool IsSuspended() const override { return suspended; }
-    i32 PlaySound(SNDSound* sound, float volume, bool loop, float priority, float startFraction, u8 flag,
-                  const Vector3* position, float rolloffFactor, float referenceDistance) override {
-        (void)priority;
-        std::string where = position != nullptr ? Text("(%g, %g, %g)", position->x, position->y, position->z)
-                                                : std::string("none");
-        calls.push_back(Text("play %s volume %g loop %d start %g flag %d at %s rolloff %g distance %g",
-                             sound->GetName().GetText(), volume, loop ? 1 : 0, startFraction, flag, where.c_str(),
-                             rolloffFactor, referenceDistance));
-        if (refuse) {
-            return -1;
-        }
-        const i32 channel = next++;
-        channels[channel] = Channel{};
-        return channel;
-    }
-    void StopChannel(i32 channel) override {
-        calls.push_back(Text("stop %d", channel));
-        channels[channel].playing = false;
-    }
-    bool PauseChannel(i32 channel, bool pause) override {
-        calls.push_back(Text(pause ? "pause %d" : "resume %d", channel));
-        channels[channel].paused = pause;
-        return true;
-    }
-    bool IsChannelPlaying(i32 channel) const override {
-        ++queries;
-        const auto found = channels.find(channel);
-        return found != channels.end() && found->second.playing;
-    }
-    bool IsChannelPaused(i32 channel) const override {
-        const auto found = channels.find(channel);
-        return found != channels.end() && found->second.paused;
-    }
-    float GetChannelPlaybackProgress(i32 channel) const override { return channel * 0.01f; }
-    void SetChannelPlaybackProgress(i32 channel, float fraction) override {
-        calls.push_back(Text("seek %d %g", channel, fraction));
-    }
-    void SetChannelVolume(i32 channel, float volume) override {
-        calls.push_back(Text("volume %d %g", channel, volume));
-    }
-    void SetChannelPitch(i32 channel, float pitch) override { calls.push_back(Text("pitch %d %g", channel, pitch)); }
-    void SetChannelLooping(i32 channel, bool loop) override {
-        calls.push_back(Text("loop %d %d", channel, loop ? 1 : 0));
-    }
-    void SetChannelPosition(i32 channel, const Vector3& p) override {
-        calls.push_back(Text("position %d (%g, %g, %g)", channel, p.x, p.y, p.z));
-    }
-    void SetChannelRolloffFactor(i32 channel, float factor) override {
-        calls.push_back(Text("rolloff %d %g", channel, factor));
-    }
-    void SetChannelReferenceDistance(i32 channel, float distance) override {
-        calls.push_back(Text("distance %d %g", channel, distance));
-    }
-
-    void Finish(i32 channel) { channels[channel].playing = false; }
-    std::vector<std::string> Take() {
-        std::vector<std::string> taken;
-        taken.swap(calls);
-        return taken;
-    }
-
-    std::vector<std::string> calls;
-    std::map<i32, Channel> channels;
-    i32 next = 16;
-    bool refuse = false;
-    bool suspended = false;
-    mutable int queries = 0;
-};
-
-class RecordingMaker : public kd::Maker {
-public:
-    SNDDevice* MakeSoundDevice() override { return MEM_NEW(kMemoryTagDebug0, RecordingDevice); }
-};
 
 using Calls = std::vector<std::string>;
 
@@ -123,7 +27,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(Kernel::GetInstance()->Init(1));
         ResourceFactory::RegisterClass(SoundBank::kType, &SoundBank::Create);
-        mDevice = static_cast<RecordingDevice*>(Kernel::GetInstance()->GetSoundDevice());
+        mDevice = static_cast<RecordingSoundDevice*>(Kernel::GetInstance()->GetSoundDevice());
         ResourceFactory* factory = ResourceFactory::GetInstance();
         mBank = static_cast<SoundBank*>(factory->NewResource(SoundBank::kType, String("bank")));
         mSoundA = static_cast<SNDSound*>(factory->GetResource(SNDSound::kType, String("a")));
@@ -145,10 +49,10 @@ protected:
         Kernel::GetInstance()->Shutdown();
     }
 
-    RecordingMaker mMaker;
+    RecordingSoundDeviceMaker mMaker;
     kd::ScopedServiceMaker mInstalled{&mMaker};
     sound_fixtures::ScopedFakeSounds mFakeSounds;
-    RecordingDevice* mDevice = nullptr;
+    RecordingSoundDevice* mDevice = nullptr;
     SoundBank* mBank = nullptr;
     SNDSound* mSoundA = nullptr;
     SNDSound* mSoundB = nullptr;

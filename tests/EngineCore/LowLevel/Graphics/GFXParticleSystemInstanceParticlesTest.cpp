@@ -171,4 +171,27 @@ TEST_F(InstanceParticles, BirthSpaceFollowsTheOwner) {
     EXPECT_NEAR(instance.GetParticles()[0].position.x, 0.0f, 0.01f);
 }
 
+TEST_F(InstanceParticles, TheOffsetPlacesAndTurnsTheEmitter) {
+    // A line emitter along x, half a turn about z: births spread along x
+    // around the offset, mirrored, in the owner's space.
+    Transform owner;
+    owner.SetTranslation({10.0f, 0.0f, 0.0f}, Transform::kSpaceParent);
+    owner.Update();
+    instance.SetTransform(&owner);
+    system->SetEmitterShape(5);
+    system->SetShapeParameter(1, 2.0f);
+    system->SetSpeed(0.0f);
+    system->SetGravity(0.0f);
+    instance.SetOffsetPosition({0.0f, 0.0f, 3.0f});
+    instance.SetOffsetRotation({0.0f, 0.0f, 1.0f, 0.0f});
+    draws.value = 0.75f;
+    instance.SetParticleSystem(system);
+    instance.Update(1.0f / 60.0f, nullptr);
+    ASSERT_GT(instance.GetParticleCount(), 0);
+    const Vector3& p = instance.GetParticles()[0].position;
+    EXPECT_NEAR(p.x, 9.0f, 1e-4f) << "rand(-2, 2) at 0.75, turned to -1";
+    EXPECT_NEAR(p.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(p.z, 3.0f, 1e-4f);
+}
+
 }  // namespace

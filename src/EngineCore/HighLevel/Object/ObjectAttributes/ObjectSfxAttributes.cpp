@@ -2,6 +2,7 @@
 
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSfxAttractor.h"
+#include "EngineCore/HighLevel/Object/ObjectSceneLink.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
@@ -210,9 +211,12 @@ void ObjectSfxAttributes::Update(float dt) {
             attractor->worldPoints[p] = world;
         }
     }
+    Scene* scene = owner->GetScene();
+    ParticleSceneQueries* queries = scene != nullptr ? ObjectSceneLink::Get()->GetParticleSceneQueries(scene) : nullptr;
     bool live = false;
     for (u32 i = 0; i < mEmitters.GetCount(); ++i) {
-        live = mEmitters[i]->Update(dt, owner->GetScene()) || live;
+        mEmitters[i]->SetSceneQueries(queries);
+        live = mEmitters[i]->Update(dt, scene) || live;
     }
     for (u32 i = 0; i < mTrails.GetCount(); ++i) {
         live = mTrails[i]->Update(dt) || live;
