@@ -245,6 +245,13 @@ TEST_F(HUDRealFontTest, DejaVuTextIsCachedAndWrapped) {
         EXPECT_EQ(label->GetCaretFromPoint({0.99f, 0.0f}), 11);
         label->SetSize(0.1f, 0.2f);
         EXPECT_GT(label->GetTextLineCount(), 1u);
+        // List cells cache with the list's font and encoding.
+        HUDElement* list = tree.CreateComponent(HUDElement::kTypeList, nullptr);
+        list->textEncoding = 1;
+        list->SetFont(font);
+        list->AddListRow(String(""), nullptr);
+        list->SetListCellText(0, 1, String("\xD0\xAE"));
+        EXPECT_NE(font->GetGlyphIndex(0x42E), 0);
     }
     font->Release();
 }
