@@ -169,6 +169,8 @@ void HUDElement::AddChild(HUDElement* child) {
     }
     child->mParent = this;
     if (mTree != nullptr) {
+        // Drawn into one place only: out of the root list and any output.
+        mTree->RemoveFromOffscreenOutputs(child);
         mTree->RemoveRootComponent(child);
         mTree->SortChildComponents(this, false);
     }

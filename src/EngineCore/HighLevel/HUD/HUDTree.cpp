@@ -200,6 +200,7 @@ void HUDTree::DestroyComponent(HUDElement* component) {
         return;
     }
     SetComponentOffscreenOutput(component, String());
+    RemoveFromOffscreenOutputs(component);  // one that gained a parent there
     ForgetComponent(component);
     MEM_DELETE(component);
 }

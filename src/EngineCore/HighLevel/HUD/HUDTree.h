@@ -209,6 +209,10 @@ public:
     bool SetComponentOffscreenOutput(HUDElement* component, const String& name);
     // Its components go back to the root list first.
     void DestroyOffscreenOutputAt(u32 index);
+    // Takes the component out of any output (destroying one left empty)
+    // without putting it back on screen: for a component that gains a
+    // parent or is destroyed.
+    void RemoveFromOffscreenOutputs(const HUDElement* component);
     u32 GetOffscreenOutputCount() const { return mOffscreenOutputs.GetCount(); }
     HUDOffscreenOutput* GetOffscreenOutputAt(u32 index) const {
         return index < mOffscreenOutputs.GetCount() ? mOffscreenOutputs.GetValueAt(index) : nullptr;

@@ -101,3 +101,15 @@ void HUDTree::DestroyOffscreenOutputAt(u32 index) {
     MEM_DELETE(output);
     mOffscreenOutputs.RemoveAt(index);
 }
+
+void HUDTree::RemoveFromOffscreenOutputs(const HUDElement* component) {
+    const i32 at = FindOffscreenOutputOf(component);
+    if (at < 0) {
+        return;
+    }
+    HUDOffscreenOutput* output = mOffscreenOutputs.GetValueAt(static_cast<u32>(at));
+    output->RemoveComponent(component);
+    if (output->GetComponentCount() == 0) {
+        DestroyOffscreenOutputAt(static_cast<u32>(at));
+    }
+}

@@ -136,6 +136,14 @@ TEST_F(HUDOffscreenTest, DestroyingAndResetting) {
     EXPECT_EQ(mTree.GetOffscreenOutputCount(), 0u);
     EXPECT_EQ(mTree.GetComponentCount(), 0u);
     EXPECT_EQ(FileRenderMap::alive, 0);
+    // A member that gains a parent leaves its output.
+    HUDElement* box = mTree.CreateComponent(HUDElement::kTypeContainer, nullptr);
+    HUDElement* moved = mTree.CreateComponent(HUDElement::kTypePlain, nullptr);
+    ASSERT_TRUE(Move(moved, "Screen"));
+    box->AddChild(moved);
+    EXPECT_EQ(mTree.GetOffscreenOutputCount(), 0u);
+    EXPECT_FALSE(IsRoot(moved));
+    mTree.DestroyComponent(box);
     // Destroying the output at a position returns its components.
     HUDElement* c = mTree.CreateComponent(HUDElement::kTypePlain, nullptr);
     ASSERT_TRUE(Move(c, "Screen"));
