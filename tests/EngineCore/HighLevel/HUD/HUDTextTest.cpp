@@ -83,12 +83,21 @@ TEST_F(HUDTextTest, CaretOverUTF8) {
         {"a\xC3\xA9", 1, 9, false, 3},
         {"", 1, 4, false, 0},
         {"a\xA9z", 1, 3, true, 1},       // stuck on a byte that leads nothing
+        {"a\xC3\xA9", 2, 2, true, 2},    // only encoding 1 counts characters
     };
     for (const Case& c : cases) {
         HUDElement* e = MakeEdit(c.text, c.encoding);
         e->SetCaret(c.set, c.inCharacters);
         EXPECT_EQ(e->caret, c.caret) << c.text << " " << c.set;
     }
+    // Any other non-zero encoding still steps over whole sequences.
+    HUDElement* other = MakeEdit("a\xC3\xA9", 2);
+    other->caret = 1;
+    other->MoveCaretRight();
+    EXPECT_EQ(other->caret, 3);
+    EXPECT_EQ(other->GetCaretCharacterIndex(true), 3);
+    other->MoveCaretLeft();
+    EXPECT_EQ(other->caret, 1);
 }
 
 TEST_F(HUDTextTest, TypingAndDeleting) {
