@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         tree.CreateComponent(HUDElement::kTypeLabel, "lbl");
         HUDElement* list = tree.CreateComponent(HUDElement::kTypeList, "list");
         box->AddChild(button);
-        list->AddListRow();
+        list->AddListRow(String(), nullptr);
         HUDAction* target = tree.CreateAction("target");
         HUDAction* fuzzed = tree.CreateAction("fuzzed");
         HUDAction* loop = tree.CreateAction("loop");

@@ -26,14 +26,7 @@ HUDElement::HUDElement() {
 HUDElement::~HUDElement() {
     if (mParent != nullptr) {
         if (mParent->mKind == kTypeList) {
-            for (u32 r = 0; r < mParent->mListRows.GetCount(); ++r) {
-                HUDListRow& row = mParent->mListRows[r];
-                for (u32 c = 0; c < row.cellComponents.GetCount(); ++c) {
-                    if (row.cellComponents[c] == this) {
-                        row.cellComponents[c] = nullptr;
-                    }
-                }
-            }
+            mParent->ClearListCellsHolding(this);
         }
         Array<HUDElement*, kMemoryTagHUD>& siblings = mParent->mChildren;
         for (u32 i = 0; i < siblings.GetCount(); ++i) {
@@ -176,6 +169,8 @@ void HUDElement::AddChild(HUDElement* child) {
     }
     child->mParent = this;
     if (mTree != nullptr) {
+        // Drawn into one place only: out of the root list and any output.
+        mTree->RemoveFromOffscreenOutputs(child);
         mTree->RemoveRootComponent(child);
         mTree->SortChildComponents(this, false);
     }
@@ -190,6 +185,10 @@ void HUDElement::RemoveChild(HUDElement* child) {
         if (mChildren[i] == child) {
             mChildren.RemoveAt(i);
             child->mParent = nullptr;
+            // Cells hold only children of their list.
+            if (mKind == kTypeList) {
+                ClearListCellsHolding(child);
+            }
             if (mTree != nullptr) {
                 mTree->AddRootComponent(child);
                 mTree->SortRootComponents(false);
@@ -280,44 +279,7 @@ void HUDElement::SetReference(Resource*& field, Resource* value) {
     }
 }
 
-// [SECTION] list rows and columns
-
-i32 HUDElement::AddListRow() {
-    const u32 count = mListRows.GetCount();
-    return mListRows.AddDefault() != nullptr ? static_cast<i32>(count) : -1;
-}
-
-bool HUDElement::AddListColumn() {
-    return mListColumns.Add(HUDListColumn()) >= 0;
-}
-
-void HUDElement::RemoveAllListRows() {
-    while (mListRows.GetCount() != 0) {
-        const u32 last = mListRows.GetCount() - 1;
-        {
-            HUDListRow& row = mListRows[last];
-            for (u32 i = 0; i < row.cellIcons.GetCount(); ++i) {
-                SetReference(row.cellIcons[i], nullptr);
-            }
-        }
-        // Destroying a cell component empties its cells, rows included.
-        for (;;) {
-            HUDListRow& row = mListRows[last];
-            HUDElement* cell = nullptr;
-            for (u32 i = 0; i < row.cellComponents.GetCount() && cell == nullptr; ++i) {
-                cell = row.cellComponents[i];
-                row.cellComponents[i] = nullptr;
-            }
-            if (cell == nullptr) {
-                break;
-            }
-            if (mTree != nullptr && mTree->IsComponentRegistered(cell)) {
-                mTree->DestroyComponent(cell);
-            }
-        }
-        mListRows.RemoveLast();
-    }
-}
+// [SECTION] list storage
 
 void HUDElement::FreeListStorage() {
     mListRows.Clear(true);

@@ -8,6 +8,9 @@
 // [SECTION] list rows and columns
 // [SECTION] life, kind and children
 // [SECTION] properties with side effects
+// [SECTION] geometry (HUDElementGeometry.cpp)
+// [SECTION] lists (HUDElementList.cpp)
+// [SECTION] text and edit fields (HUDElementText.cpp)
 // [SECTION] plain fields
 //
 // Components are created, registered and destroyed by their HUDTree; a
@@ -19,9 +22,11 @@
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
 #include "EngineCore/LowLevel/Core/Math/Oscillator.h"
+#include "EngineCore/LowLevel/Core/Math/Vector.h"
 #include "EngineCore/LowLevel/Core/Text/String.h"
 #include "EngineCore/LowLevel/Core/Threads/Timer.h"
 
+class GFXFont;
 class HUDAction;
 class HUDElement;
 class HUDTree;
@@ -148,7 +153,8 @@ public:
     void SetMovie(Resource* movie) { SetReference(mMovie, movie); }
     void SetRenderMap(Resource* renderMap) { SetReference(mRenderMap, renderMap); }
     void SetPixelMap(Resource* pixelMap) { SetReference(mPixelMap, pixelMap); }
-    void SetFont(Resource* font) { SetReference(mFont, font); }
+    // Caches the text's glyphs in a dynamic font.
+    void SetFont(Resource* font);
     void SetListItemsBackgroundImage(Resource* texture) { SetReference(mListItemsBackgroundImage, texture); }
     void SetListItemsSelectedBackgroundImage(Resource* texture) {
         SetReference(mListItemsSelectedBackgroundImage, texture);
@@ -168,22 +174,142 @@ public:
     Resource* GetPixelMap() const { return mPixelMap; }
     Resource* GetFont() const { return mFont; }
 
-    const String& GetText() const { return text; }
-    void SetText(const String& value) { text.Set(value); }
+    // [SECTION] geometry
+    // The point of a component that its position places, as an offset in
+    // its own space; unknown origins act as the centre.
+    Vector2 GetOriginOffset() const;
+    // Local space (-1..1 across the component) to HUD space, through every
+    // ancestor and through the list cell holding a component. ratio: the
+    // tree's height-to-width ratio.
+    Vector2 GetScreenPosition(Vector2 local, float ratio) const;
+    // HUD space to local space; a list parent's whole rectangle counts as
+    // its local space (cells are not undone).
+    Vector2 ScreenToLocal(Vector2 point, float ratio) const;
+    // Move this component's origin point onto a point of another component
+    // of the same tree; nothing for null, foreign or unregistered ones.
+    void PlaceAtCenterOf(const HUDElement* other) { PlaceAt(other, Vector2{0.0f, 0.0f}); }
+    void PlaceAtTopLeftCornerOf(const HUDElement* other) { PlaceAt(other, Vector2{-1.0f, 1.0f}); }
+    void PlaceAtTopRightCornerOf(const HUDElement* other) { PlaceAt(other, Vector2{1.0f, 1.0f}); }
+    void PlaceAtBottomLeftCornerOf(const HUDElement* other) { PlaceAt(other, Vector2{-1.0f, -1.0f}); }
+    void PlaceAtBottomRightCornerOf(const HUDElement* other) { PlaceAt(other, Vector2{1.0f, -1.0f}); }
+    // Resize to the other component's on-screen height or width, given in
+    // this component's parent space.
+    void MatchHeightOf(const HUDElement* other) { MatchSizeOf(other, false); }
+    void MatchWidthOf(const HUDElement* other) { MatchSizeOf(other, true); }
+    // Slider thumb corners in unit space; k is the slider's on-screen
+    // height over its on-screen width.
+    Vector2 GetSliderThumbMin(float k) const;
+    Vector2 GetSliderThumbMax(float k) const;
 
-    // Lists: the least of rows and columns.
+    // [SECTION] lists
+    // Cell arrays grow up to this many columns past the column count.
+    static constexpr u32 kMaxListCellColumns = 64;
+
     u32 GetListRowCount() const { return mListRows.GetCount(); }
     u32 GetListColumnCount() const { return mListColumns.GetCount(); }
     HUDListRow* GetListRowAt(u32 index) { return index < mListRows.GetCount() ? &mListRows[index] : nullptr; }
+    const HUDListRow* GetListRowAt(u32 index) const {
+        return index < mListRows.GetCount() ? &mListRows[index] : nullptr;
+    }
     const HUDListColumn* GetListColumnAt(u32 index) const {
         return index < mListColumns.GetCount() ? &mListColumns[index] : nullptr;
     }
-    // A row of no cells; -1 when the rows cannot grow.
-    i32 AddListRow();
-    // A column of width 1.0; false when the columns cannot grow.
-    bool AddListColumn();
-    // Releases the cell icons and destroys the cell components.
+    // A row holding the text and icon (counted) in its first cell; -1 when
+    // the rows cannot grow.
+    i32 AddListRow(const String& rowText, Resource* icon);
+    // Releases the row's icons and destroys its cell components.
+    void RemoveListRow(u32 row);
     void RemoveAllListRows();
+    // Out-of-range rows, and columns at or past the larger of the column
+    // count and kMaxListCellColumns, are ignored.
+    void SetListCellText(u32 row, u32 column, const String& cellText);
+    void SetListCellIcon(u32 row, u32 column, Resource* icon);
+    // The replaced component becomes a root component; the new one becomes
+    // a child of the list.
+    void SetListCellChild(u32 row, u32 column, HUDElement* component);
+    // Empties every cell holding the component.
+    void ClearListCellsHolding(const HUDElement* component);
+    // A column of width 1.0; -1 when the columns cannot grow.
+    i32 AddListColumn();
+    void SetListColumnWidth(u32 column, float width);
+    void SetListColumnTextAlignment(u32 column, u8 horizontal, u8 vertical);
+
+    // 1 when the row's selected state changed, else 0.
+    u32 SelectListRow(u32 row, bool select);
+    void SelectAllListRows(bool select);
+    u32 ToggleListRowSelection(u32 row);
+    void SetListRowDisabled(u32 row, bool disabled);
+    u32 GetListSelectedRowCount() const;
+    // The n-th selected row in row order, or -1.
+    i32 GetListSelectedRowAt(u32 n) const;
+    void SetListSelectionEnabled(bool enabled);
+    void SetListSingleSelection(bool on) { SetKindFlag(kKindFlagListSingleSelection, on); }
+    void SetListEmptySelectionAllowed(bool allowed) { SetKindFlag(kKindFlagListEmptySelectionForbidden, !allowed); }
+    void SetListSmoothScrolling(bool on) { SetKindFlag(kKindFlagListSmoothScrolling, on); }
+    void SetListDragScrolling(bool on) { SetKindFlag(kKindFlagListDragScrolling, on); }
+    void SetListMouseWheelScrolling(bool on) { SetKindFlag(kKindFlagListMouseWheelScrolling, on); }
+
+    // Scroll values are fractions of the rows' total height.
+    float GetListMaxScroll() const;
+    // Clamps the target to 0..max (non-finite: 0); returns the maximum.
+    float SetListScroll(float target);
+    void ScrollListDown();
+    void ScrollListUp();
+    float GetListScroll() const { return listScroll; }
+    float GetListScrollTarget() const { return listScrollTarget; }
+    float GetListScrollVelocity() const { return listScrollVelocity; }
+    // Non-finite values store 0.
+    void SetListScrollVelocity(float velocity);
+    void SetListScrollInertia(float seconds);
+    // One scroll step, timed by listScrollTimer; the drawing calls it once
+    // a frame for every list it draws.
+    void UpdateListScroll();
+    // Row index or -1, with the part of that row beyond the edge (may be
+    // null).
+    i32 GetListFirstVisibleRow(float* hiddenAbove) const;
+    i32 GetListLastVisibleRow(float* hiddenBelow) const;
+    // Corners of the list's parts in unit space.
+    Vector2 GetListRowAreaMin() const { return Vector2{0.0f, 0.0f}; }
+    Vector2 GetListRowAreaMax() const { return Vector2{1.0f - listScrollBarWidth, 1.0f}; }
+    Vector2 GetListScrollTrackMin() const { return Vector2{1.0f - listScrollBarWidth, listScrollBarArrowHeight}; }
+    Vector2 GetListScrollTrackMax() const { return Vector2{1.0f, 1.0f - listScrollBarArrowHeight}; }
+    Vector2 GetListScrollThumbMin() const;
+    Vector2 GetListScrollThumbMax() const;
+    Vector2 GetListUpArrowMin() const { return Vector2{1.0f - listScrollBarWidth, 1.0f - listScrollBarArrowHeight}; }
+    Vector2 GetListUpArrowMax() const { return Vector2{1.0f, 1.0f}; }
+    Vector2 GetListDownArrowMin() const { return Vector2{1.0f - listScrollBarWidth, 0.0f}; }
+    Vector2 GetListDownArrowMax() const { return Vector2{1.0f, listScrollBarArrowHeight}; }
+
+    // [SECTION] text and edit fields
+    static constexpr u16 kNoCaret = 0xFFFF;
+
+    const String& GetText() const { return text; }
+    // Keeps at most maxTextLength bytes, puts the caret at the end and marks
+    // the drawn text stale; the same text again changes nothing.
+    void SetText(const String& value);
+    void SetTextEncoding(u8 encoding);
+    // Renders missing glyphs when the component's own font is dynamic.
+    void CacheTextGlyphs() const;
+    void SetCaret(u16 position, bool inCharacters);
+    u16 GetCaretCharacterIndex(bool inCharacters) const;
+    void MoveCaretRight();
+    void MoveCaretLeft();
+    // Typing: refused when the text would pass maxTextLength.
+    void InsertCharacter(u8 value);
+    void InsertCharacterBytes(const u8* bytes, u32 count);
+    void DeleteCharacterAtCaret();
+    void DeleteCharacterBeforeCaret();
+    // Both empty unless the caret is inside the text.
+    String GetTextBeforeCaret() const;
+    String GetTextAfterCaret() const;
+    // 0 without a font of the component's own.
+    u32 GetTextLineCount() const;
+    // The character index under a HUD point, for SetCaret; the caret
+    // itself without a font of the component's own.
+    u16 GetCaretFromPoint(Vector2 point) const;
+    // Set by the drawing when its cached layout of the text is out of date.
+    bool IsTextDrawCacheStale() const { return mTextDrawCacheStale; }
+    void SetTextDrawCacheStale(bool stale) { mTextDrawCacheStale = stale; }
 
     // [SECTION] plain fields: written directly by scripts and actions
     u32 sortStamp = 0;
@@ -264,6 +390,18 @@ private:
     // limit.
     u32 GetSubtreeHeight(u32 limit) const;
     void FreeListStorage();
+    void PlaceAt(const HUDElement* other, Vector2 localPoint);
+    void MatchSizeOf(const HUDElement* other, bool width);
+    // Effective width of this component given the chain factor reached
+    // above it.
+    float GetEffectiveWidth(float ratio, float chainFactor) const;
+    // Finds the last cell of the parent list holding this component.
+    bool FindParentListCell(u32* row, u32* column) const;
+    // Grows a row's cell array to hold the column; false when refused.
+    bool PrepareListCell(u32 row, u32 column, u32 which);
+    // The component's own font when it is a GFXFont, or null.
+    GFXFont* GetOwnFont() const;
+    u32 GetTextByteLength() const { return text.GetTextLength(); }
 
     u8 mKind = 0;
     u8 mZOrder = 127;
@@ -285,4 +423,5 @@ private:
     Array<HUDListRow, kMemoryTagHUD> mListRows;
     Array<HUDListColumn, kMemoryTagHUD> mListColumns;
     Oscillator* mOpacityWave = nullptr;
+    bool mTextDrawCacheStale = false;
 };

@@ -199,6 +199,8 @@ void HUDTree::DestroyComponent(HUDElement* component) {
     if (!mComponents.Contains(component)) {
         return;
     }
+    SetComponentOffscreenOutput(component, String());
+    RemoveFromOffscreenOutputs(component);  // one that gained a parent there
     ForgetComponent(component);
     MEM_DELETE(component);
 }
@@ -280,6 +282,10 @@ void HUDTree::DestroyTemplateInstance(const char* prefix) {
 }
 
 void HUDTree::Reset() {
+    while (mOffscreenOutputs.GetCount() != 0) {
+        DestroyOffscreenOutputAt(0);
+    }
+    mOffscreenOutputs.Clear(true);
     // Roots first: each takes its children with it.
     while (mRoots.GetCount() != 0) {
         DestroyComponent(mRoots[mRoots.GetCount() - 1]);

@@ -10,6 +10,7 @@
 // [SECTION] scheduling (HUDTreeUpdate.cpp)
 // [SECTION] focus, modal stack and z-order
 // [SECTION] viewport, cursor and settings
+// [SECTION] offscreen outputs (HUDTreeOffscreen.cpp)
 // [SECTION] integrity check (HUDTreeIntegrity.cpp)
 //
 // Every operation given a component, action or timer first checks that it
@@ -18,6 +19,7 @@
 
 #include "EngineCore/HighLevel/HUD/HUDAction.h"
 #include "EngineCore/HighLevel/HUD/HUDElement.h"
+#include "EngineCore/HighLevel/HUD/HUDOffscreenOutput.h"
 #include "EngineCore/HighLevel/HUD/HUDTimer.h"
 #include "EngineCore/Kernel/Resource.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
@@ -196,6 +198,27 @@ public:
     void SetDefaultTextShadowColor(u32 rgba) { mDefaultTextShadowColor = rgba; }
     u32 GetDefaultTextShadowColor() const { return mDefaultTextShadowColor; }
 
+    // [SECTION] offscreen outputs
+    // The output drawing into the render map of that name (without folder),
+    // created on demand from the current resource folder; null when the
+    // map cannot be had.
+    HUDOffscreenOutput* GetOffscreenOutput(const String& name);
+    // Moves a root component into the named output (out of any other one
+    // first), or with "" back to the end of the root list; an output left
+    // empty is destroyed.
+    bool SetComponentOffscreenOutput(HUDElement* component, const String& name);
+    // Its components go back to the root list first.
+    void DestroyOffscreenOutputAt(u32 index);
+    // Takes the component out of any output (destroying one left empty)
+    // without putting it back on screen: for a component that gains a
+    // parent or is destroyed.
+    void RemoveFromOffscreenOutputs(const HUDElement* component);
+    u32 GetOffscreenOutputCount() const { return mOffscreenOutputs.GetCount(); }
+    HUDOffscreenOutput* GetOffscreenOutputAt(u32 index) const {
+        return index < mOffscreenOutputs.GetCount() ? mOffscreenOutputs.GetValueAt(index) : nullptr;
+    }
+    const String& GetOffscreenOutputNameAt(u32 index) const { return mOffscreenOutputs.GetKeyAt(index); }
+
     // [SECTION] integrity check
     // Logs each reference to a destroyed object; true when there is none.
     bool CheckIntegrity() const;
@@ -216,11 +239,14 @@ private:
     void ForgetComponent(const HUDElement* component);
     void SetRunningPaused(u8 paused);
     static void SortSiblings(Array<HUDElement*, kMemoryTagHUD>& list);
+    // Table position of the output holding the component, or -1.
+    i32 FindOffscreenOutputOf(const HUDElement* component) const;
 
     u32 mFlags = 0;
     TagTable mComponentTags;
     TagTable mActionTags;
     TagTable mTimerTags;
+    SortedHashTable<String, HUDOffscreenOutput*, kMemoryTagHUD> mOffscreenOutputs;
     HUDObjectSet<HUDElement> mComponents;
     HUDObjectSet<HUDAction> mActions;
     HUDObjectSet<HUDTimer> mTimers;

@@ -37,7 +37,7 @@ TEST_F(HUDElementTest, ListLosesRowsAndColumnsOnAKindChange) {
     CountedResource icon;
     HUDElement* cell = mTree.CreateComponent(HUDElement::kTypeButton, nullptr);
     list->AddChild(cell);
-    ASSERT_EQ(list->AddListRow(), 0);
+    ASSERT_EQ(list->AddListRow(String(), nullptr), 0);
     HUDListRow* row = list->GetListRowAt(0);
     row->cellComponents.Add(cell);
     row->cellIcons.Add(&icon);
@@ -58,8 +58,8 @@ TEST_F(HUDElementTest, DestroyingACellComponentEmptiesItsCells) {
     HUDElement* list = mTree.CreateComponent(HUDElement::kTypeList, nullptr);
     HUDElement* cell = mTree.CreateComponent(HUDElement::kTypeLabel, nullptr);
     list->AddChild(cell);
-    list->AddListRow();
-    list->AddListRow();
+    list->AddListRow(String(), nullptr);
+    list->AddListRow(String(), nullptr);
     list->GetListRowAt(0)->cellComponents.Add(cell);
     list->GetListRowAt(1)->cellComponents.Add(cell);
     mTree.DestroyComponent(cell);
