@@ -176,6 +176,8 @@
 #define KORVA_DONE_cache KORVA_DONE
 #define KORVA_DONE_video KORVA_DONE
 #define KORVA_DONE_debug KORVA_DONE
+// math: whole family
+#define KORVA_DONE_math KORVA_DONE
 // object: identity, hierarchy, state flags, events, AI models
 #define KORVA_DONE_object_getIDString KORVA_DONE
 #define KORVA_DONE_object_isEqualTo KORVA_DONE
