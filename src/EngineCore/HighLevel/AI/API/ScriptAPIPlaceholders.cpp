@@ -176,8 +176,9 @@
 #define KORVA_DONE_cache KORVA_DONE
 #define KORVA_DONE_video KORVA_DONE
 #define KORVA_DONE_debug KORVA_DONE
-// math: whole family
+// math, log: whole families
 #define KORVA_DONE_math KORVA_DONE
+#define KORVA_DONE_log KORVA_DONE
 // object: identity, hierarchy, state flags, events, AI models
 #define KORVA_DONE_object_getIDString KORVA_DONE
 #define KORVA_DONE_object_isEqualTo KORVA_DONE

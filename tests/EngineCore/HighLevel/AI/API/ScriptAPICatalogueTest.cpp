@@ -13,7 +13,7 @@ namespace {
 const std::set<std::string> kFamilies = {"animation", "application", "cache", "camera",    "collider",
                                          "debug",     "dynamics",    "group", "hashtable", "object",
                                          "string",    "system",      "table", "user",      "video",
-                                         "xml",       "math"};
+                                         "xml",       "math",        "log"};
 
 }  // namespace
 
@@ -37,8 +37,8 @@ TEST(ScriptAPICatalogue, EverySlotOfTheFamiliesIsListedOnceUnderItsName) {
         ++expected;
         EXPECT_EQ(listed[slot], 1) << ScriptAPI::kNames[slot];
     }
-    EXPECT_EQ(expected, 633u);
-    EXPECT_EQ(rows.size(), 633u);
+    EXPECT_EQ(expected, 636u);
+    EXPECT_EQ(rows.size(), 636u);
 }
 
 TEST(ScriptAPICatalogue, RowsAgreeWithThemselves) {
@@ -80,7 +80,7 @@ TEST(ScriptAPICatalogue, PlaceholdersAreCountedPerSlot) {
     for (const ScriptAPICatalogueRow& row : GetScriptAPICatalogue()) {
         (ScriptAPI::HoldsPlaceholder(row.slot) ? placeholders : written) += 1;
     }
-    EXPECT_EQ(written + placeholders, 633u);
+    EXPECT_EQ(written + placeholders, 636u);
     EXPECT_GE(written, 44u);
     EXPECT_FALSE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::application_getUserAt)));
     EXPECT_TRUE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::microphone_setRate)));
