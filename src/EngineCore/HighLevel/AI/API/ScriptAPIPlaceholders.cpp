@@ -179,6 +179,9 @@
 
 // sound: whole family
 #define KORVA_DONE_sound KORVA_DONE
+// math, log: whole families
+#define KORVA_DONE_math KORVA_DONE
+#define KORVA_DONE_log KORVA_DONE
 // object: identity, hierarchy, state flags, events, AI models
 #define KORVA_DONE_object_getIDString KORVA_DONE
 #define KORVA_DONE_object_isEqualTo KORVA_DONE
