@@ -223,6 +223,10 @@
 #define KORVA_DONE_object_setDebugListed KORVA_DONE
 #define KORVA_DONE_object_isDebugListed KORVA_DONE
 
+// input, navigation, music, microphone, network, server, session: whole
+// families
+#define KORVA_DONE_input KORVA_DONE
+
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0
 

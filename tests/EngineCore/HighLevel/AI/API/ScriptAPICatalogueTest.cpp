@@ -13,7 +13,8 @@ namespace {
 const std::set<std::string> kFamilies = {"animation", "application", "cache", "camera",    "collider",
                                          "debug",     "dynamics",    "group", "hashtable", "object",
                                          "string",    "system",      "table", "user",      "video",
-                                         "xml"};
+                                         "xml",
+                                         "input"};
 
 }  // namespace
 
@@ -37,8 +38,8 @@ TEST(ScriptAPICatalogue, EverySlotOfTheFamiliesIsListedOnceUnderItsName) {
         ++expected;
         EXPECT_EQ(listed[slot], 1) << ScriptAPI::kNames[slot];
     }
-    EXPECT_EQ(expected, 592u);
-    EXPECT_EQ(rows.size(), 592u);
+    EXPECT_EQ(expected, 603u);
+    EXPECT_EQ(rows.size(), 603u);
 }
 
 TEST(ScriptAPICatalogue, RowsAgreeWithThemselves) {
@@ -80,7 +81,7 @@ TEST(ScriptAPICatalogue, PlaceholdersAreCountedPerSlot) {
     for (const ScriptAPICatalogueRow& row : GetScriptAPICatalogue()) {
         (ScriptAPI::HoldsPlaceholder(row.slot) ? placeholders : written) += 1;
     }
-    EXPECT_EQ(written + placeholders, 592u);
+    EXPECT_EQ(written + placeholders, 603u);
     EXPECT_GE(written, 44u);
     EXPECT_FALSE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::application_getUserAt)));
     EXPECT_TRUE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::microphone_setRate)));
