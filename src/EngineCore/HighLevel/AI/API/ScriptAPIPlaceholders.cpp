@@ -226,6 +226,7 @@
 // input, navigation, music, microphone, network, server, session: whole
 // families
 #define KORVA_DONE_input KORVA_DONE
+#define KORVA_DONE_navigation KORVA_DONE
 
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0
