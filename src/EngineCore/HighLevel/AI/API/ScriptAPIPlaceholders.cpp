@@ -229,6 +229,7 @@
 #define KORVA_DONE_navigation KORVA_DONE
 #define KORVA_DONE_music KORVA_DONE
 #define KORVA_DONE_microphone KORVA_DONE
+#define KORVA_DONE_network KORVA_DONE
 
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0
