@@ -230,6 +230,8 @@
 #define KORVA_DONE_music KORVA_DONE
 #define KORVA_DONE_microphone KORVA_DONE
 #define KORVA_DONE_network KORVA_DONE
+#define KORVA_DONE_server KORVA_DONE
+#define KORVA_DONE_session KORVA_DONE
 
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0

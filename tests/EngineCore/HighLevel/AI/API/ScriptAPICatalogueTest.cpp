@@ -14,7 +14,7 @@ const std::set<std::string> kFamilies = {"animation", "application", "cache", "c
                                          "debug",     "dynamics",    "group", "hashtable", "object",
                                          "string",    "system",      "table", "user",      "video",
                                          "xml",
-                                         "input", "microphone", "music", "navigation", "network"};
+                                         "input", "microphone", "music", "navigation", "network", "server", "session"};
 
 }  // namespace
 
@@ -38,8 +38,8 @@ TEST(ScriptAPICatalogue, EverySlotOfTheFamiliesIsListedOnceUnderItsName) {
         ++expected;
         EXPECT_EQ(listed[slot], 1) << ScriptAPI::kNames[slot];
     }
-    EXPECT_EQ(expected, 664u);
-    EXPECT_EQ(rows.size(), 664u);
+    EXPECT_EQ(expected, 676u);
+    EXPECT_EQ(rows.size(), 676u);
 }
 
 TEST(ScriptAPICatalogue, RowsAgreeWithThemselves) {
@@ -81,7 +81,7 @@ TEST(ScriptAPICatalogue, PlaceholdersAreCountedPerSlot) {
     for (const ScriptAPICatalogueRow& row : GetScriptAPICatalogue()) {
         (ScriptAPI::HoldsPlaceholder(row.slot) ? placeholders : written) += 1;
     }
-    EXPECT_EQ(written + placeholders, 664u);
+    EXPECT_EQ(written + placeholders, 676u);
     EXPECT_GE(written, 44u);
     EXPECT_FALSE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::application_getUserAt)));
     EXPECT_TRUE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::pixelmap_getWidth)));
