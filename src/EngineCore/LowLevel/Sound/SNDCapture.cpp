@@ -244,8 +244,8 @@ namespace {
 bool WritePages(ogg_stream_state& stream, Buffer& out, bool flush) {
     ogg_page page;
     while ((flush ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page)) != 0) {
-        const u64 total = static_cast<u64>(out.GetSize()) + static_cast<u64>(page.header_len) +
-                          static_cast<u64>(page.body_len);
+        const u64 total =
+            static_cast<u64>(out.GetSize()) + static_cast<u64>(page.header_len) + static_cast<u64>(page.body_len);
         if (total > SNDCapture::kMaxEncodedBytes || !out.Append(static_cast<u32>(page.header_len), page.header) ||
             !out.Append(static_cast<u32>(page.body_len), page.body)) {
             return false;

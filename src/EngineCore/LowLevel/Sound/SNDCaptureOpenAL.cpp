@@ -46,7 +46,8 @@ public:
         }
         ALCint available = 0;
         alcGetIntegerv(mDevice, ALC_CAPTURE_SAMPLES, 1, &available);
-        const u32 count = available > 0 ? (static_cast<u32>(available) < maxSamples ? static_cast<u32>(available) : maxSamples) : 0;
+        const u32 count =
+            available > 0 ? (static_cast<u32>(available) < maxSamples ? static_cast<u32>(available) : maxSamples) : 0;
         if (count != 0) {
             alcCaptureSamples(mDevice, out, static_cast<ALCsizei>(count));
         }

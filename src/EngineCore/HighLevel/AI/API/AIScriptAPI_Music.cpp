@@ -104,7 +104,8 @@ i32 AIAPI::music::playByName(i32 argc, const Value* arguments, Value* results) {
     ResourceFactory* factory = ResourceFactory::GetInstance();
     const AIModelInstance* running = AIModelInstance::GetRunning();
     String resolved;
-    AIModel::ResolveResourceName(resolved, WrappedString(name).Get(), running != nullptr ? running->GetModel() : nullptr);
+    AIModel::ResolveResourceName(resolved, WrappedString(name).Get(),
+                                 running != nullptr ? running->GetModel() : nullptr);
     Resource* music = factory != nullptr ? factory->GetResource(SNDMusic::kType, resolved) : nullptr;
     if (music != nullptr) {
         player->PlayMusic(static_cast<SNDMusic*>(music), fade, 0.0f);

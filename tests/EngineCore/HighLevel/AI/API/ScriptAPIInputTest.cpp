@@ -158,8 +158,8 @@ TEST_F(ScriptAPIInput, MotionSensorsNeedAnAccelerometer) {
 
 TEST_F(ScriptAPIInput, NaNVibrationIsReported) {
     Host::Scope scope(*host);
-    const Host::CallResult r = host->Call(
-        Slot::input_setJoypadVibration, {User(local), Host::N(0), Host::N(std::numeric_limits<float>::quiet_NaN())});
+    const Host::CallResult r = host->Call(Slot::input_setJoypadVibration,
+                                          {User(local), Host::N(0), Host::N(std::numeric_limits<float>::quiet_NaN())});
     ASSERT_EQ(r.log.size(), 1u);
     EXPECT_NE(r.log[0].find("input.setJoypadVibration : invalid argument 3 (not finite)"), std::string::npos);
     EXPECT_EQ(device->GetJoypadVibration(0), 0.0f);

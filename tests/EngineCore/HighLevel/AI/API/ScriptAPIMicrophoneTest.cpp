@@ -150,8 +150,9 @@ TEST_F(ScriptAPIMicrophone, RatesSnapDownAndWaitForAUsableDevice) {
         float rate;
         u32 kept;
     };
-    const Case cases[] = {{30000, 22050}, {-1, 5000},     {44100, 44100}, {44099, 22050}, {1e9f, 44100},
-                          {11025, 11025}, {8000, 8000},   {7999, 5000},   {std::numeric_limits<float>::quiet_NaN(), 5000}};
+    const Case cases[] = {{30000, 22050}, {-1, 5000},    {44100, 44100},
+                          {44099, 22050}, {1e9f, 44100}, {11025, 11025},
+                          {8000, 8000},   {7999, 5000},  {std::numeric_limits<float>::quiet_NaN(), 5000}};
     for (const Case& c : cases) {
         Call(Slot::microphone_setRate, {Host::N(c.rate)});
         EXPECT_EQ(capture->GetCaptureRate(), c.kept) << c.rate;
@@ -199,6 +200,11 @@ TEST_F(ScriptAPIMicrophone, ActivityLevelFollowsTheLastBlock) {
         Pump();
         EXPECT_NEAR(Call(Slot::microphone_getActivityLevel).ToNumber(), c.level, 1e-4f) << c.what;
     }
+    // The kernel's frame reads the capture too.
+    backend->QueueFullScale(64);
+    Kernel::GetInstance()->Update();
+    EXPECT_TRUE(backend->blocks.empty());
+    EXPECT_EQ(Call(Slot::microphone_getActivityLevel).ToNumber(), 1.0f);
 }
 
 TEST_F(ScriptAPIMicrophone, LevelCountsRoundToPowersOfTwo) {
@@ -206,8 +212,8 @@ TEST_F(ScriptAPIMicrophone, LevelCountsRoundToPowersOfTwo) {
         float count;
         float kept;
     };
-    const Case cases[] = {{0, 2},     {1, 1},      {6, 4},     {12, 8},   {13, 16},       {24, 16},
-                          {300, 256}, {1000, 256}, {4e9f, 256}, {-1, 2},  {256, 256},     {255, 256}};
+    const Case cases[] = {{0, 2},     {1, 1},      {6, 4},      {12, 8}, {13, 16},   {24, 16},
+                          {300, 256}, {1000, 256}, {4e9f, 256}, {-1, 2}, {256, 256}, {255, 256}};
     for (const Case& c : cases) {
         Call(Slot::microphone_setSpectrumAnalyzerLevelCount, {Host::N(c.count)});
         EXPECT_EQ(Call(Slot::microphone_getSpectrumAnalyzerLevelCount).ToNumber(), c.kept) << c.count;
@@ -242,7 +248,8 @@ TEST_F(ScriptAPIMicrophone, SpectrumLevelsAreAppendedToATable) {
     EXPECT_GT(table[3 + 2].GetNumber(), 1.0f) << "levels are not clamped";
 
     // Not a table: nothing appended, false.
-    EXPECT_FALSE(Call(Slot::microphone_getSpectrumAnalyzerLevels, {host->AnyOfKind(AIModelManager::kHandleHashTable)}).IsTrue());
+    EXPECT_FALSE(
+        Call(Slot::microphone_getSpectrumAnalyzerLevels, {host->AnyOfKind(AIModelManager::kHandleHashTable)}).IsTrue());
     EXPECT_TRUE(Call(Slot::microphone_enableSpectrumAnalyzer, {Host::B(false)}).IsTrue());
     EXPECT_FALSE(Call(Slot::microphone_getSpectrumAnalyzerLevels, {handle}).IsTrue());
     EXPECT_EQ(table.GetCount(), 19u);

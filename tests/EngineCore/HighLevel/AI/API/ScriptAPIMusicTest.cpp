@@ -47,7 +47,8 @@ protected:
         const char* names[] = {"a", "b", "c"};
         const u32 indexes[] = {0, 2, 3};
         for (int i = 0; i < 3; ++i) {
-            musics[i] = static_cast<SNDMusic*>(ResourceFactory::GetInstance()->NewResource(SNDMusic::kType, String(names[i])));
+            musics[i] =
+                static_cast<SNDMusic*>(ResourceFactory::GetInstance()->NewResource(SNDMusic::kType, String(names[i])));
             ASSERT_NE(musics[i], nullptr);
             player->SetMusic(indexes[i], musics[i]);
         }

@@ -216,7 +216,7 @@ TEST_F(ScriptAPINavigation, NodeQueriesReadNumericStrings) {
     ASSERT_EQ(Nav(walker)->GetCurrentNode(), 3);
     Host::Scope scope(host);
     EXPECT_FALSE(Call(Slot::navigation_isNodeFree, {SceneHandle(), host.S(" 3 ")}).IsTrue());
-    EXPECT_TRUE(Call(Slot::navigation_isNodeFree, {SceneHandle(), host.S("3x")}).IsTrue());  // node 0
+    EXPECT_TRUE(Call(Slot::navigation_isNodeFree, {SceneHandle(), host.S("3x")}).IsTrue());   // node 0
     EXPECT_TRUE(Call(Slot::navigation_isNodeFree, {SceneHandle(), Host::B(true)}).IsTrue());  // node 0
     EXPECT_FALSE(Call(Slot::navigation_isNodeFree, {SceneHandle(), Host::N(100)}).IsTrue());
     EXPECT_TRUE(Call(Slot::navigation_isNodeOnBorder, {SceneHandle(), Host::N(0)}).IsTrue());
