@@ -4,7 +4,9 @@
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/AI/API/ScriptAPIArguments.h"
 #include "EngineCore/HighLevel/AI/API/ScriptAPINetworkKeys.h"
+#include "EngineCore/HighLevel/AI/API/ScriptAPIUserOperations.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/NetworkInfo.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
@@ -69,10 +71,12 @@ i32 AIAPI::session::getCurrent(i32 argc, const Value* arguments, Value* results)
     return out.Done();
 }
 
-i32 AIAPI::session::sendEventToUser(i32 argc, const Value* arguments, Value* results) {
-    // The same message as user.sendEvent: handler name, then the values,
-    // posted as an event to the user's AI model.
-    return AIAPI::user::sendEvent(argc, arguments, results);
+i32 AIAPI::session::sendEventToUser(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::session_sendEventToUser, argc, arguments);
+    if (GamePlayer* user = args.ObjectOf<GamePlayer>(0, AIModelManager::kHandleUser)) {
+        ScriptAPIUser::QueueEvent(args, user);
+    }
+    return 0;
 }
 
 i32 AIAPI::session::getStatus(i32 argc, const Value* arguments, Value* results) {
