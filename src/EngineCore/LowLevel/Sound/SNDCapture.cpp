@@ -145,7 +145,6 @@ bool SNDCapture::EnableSpectrumAnalyzer(bool enable) {
     }
     if (!mSpectrumOn) {
         mSpectrumOn = true;
-        mAnalyzerRate = mRate;
         std::memset(mLevels, 0, sizeof(mLevels));
     }
     return true;

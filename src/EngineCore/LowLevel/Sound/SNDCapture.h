@@ -92,7 +92,6 @@ private:
     u32 mRate = kDefaultRate;
     bool mRunning = false;
     bool mSpectrumOn = false;
-    u32 mAnalyzerRate = 0;
     float mActivityLevel = 0.0f;
     u32 mSpectrumSize = kMaxSpectrumSize;
     float mLevels[kMaxSpectrumSize] = {};

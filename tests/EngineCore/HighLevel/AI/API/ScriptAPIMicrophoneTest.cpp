@@ -368,3 +368,23 @@ TEST(ScriptAPIMicrophoneEncoding, NormalisationScalesToFullScaleOnly) {
         EXPECT_EQ(samples, c.out);
     }
 }
+
+TEST(ScriptAPIMicrophoneEncoding, EveryCaptureRateEncodesAtBothEndsOfTheQualityRange) {
+    std::vector<i16> samples(4000);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<i16>(std::lround(20000.0 * std::sin(static_cast<double>(i) * 0.3)));
+    }
+    for (u32 rate : {5000u, 8000u, 11025u, 22050u, 44100u}) {
+        for (float quality : {0.0f, 1.0f}) {
+            SCOPED_TRACE(testing::Message() << rate << " Hz, quality " << quality);
+            Buffer encoded;
+            ASSERT_TRUE(SNDCapture::EncodeRecording(samples.data(), static_cast<u32>(samples.size()), rate, quality,
+                                                    encoded));
+            Decoded decoded;
+            ASSERT_TRUE(Decode(std::vector<u8>(encoded.GetData(), encoded.GetData() + encoded.GetSize()), decoded));
+            EXPECT_EQ(decoded.channels, 1);
+            EXPECT_EQ(decoded.rate, static_cast<long>(rate));
+            EXPECT_EQ(decoded.samples.size(), samples.size());
+        }
+    }
+}
