@@ -153,4 +153,15 @@ TEST_F(ScriptAPINetwork, CurrentServerAndServerList) {
     }
     EXPECT_EQ(Text(Slot::network_getServerNameAt, {Host::N(5)}), "");
     EXPECT_EQ(Text(Slot::network_getServerNameAt, {Host::N(-1)}), expected[0].second);
+
+    // The network layer's reset forgets servers, the current one and its
+    // session.
+    network->sessionId = 9;
+    network->sessionState = 2;
+    network->Reset();
+    EXPECT_EQ(Number(Slot::network_getServerCount), 0.0f);
+    EXPECT_EQ(Call(Slot::network_getCurrentServer).results[0].type, Value::kTypeNil);
+    EXPECT_EQ(network->currentServerStatus, 0u);
+    EXPECT_EQ(network->sessionId, 0u);
+    EXPECT_EQ(network->sessionState, 0u);
 }
