@@ -1,4 +1,5 @@
 #include "EngineCore/LowLevel/Sound/SNDDeviceOpenAL.h"
+
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>

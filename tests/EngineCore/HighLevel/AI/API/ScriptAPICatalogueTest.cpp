@@ -14,7 +14,8 @@ const std::set<std::string> kFamilies = {"animation", "application", "cache", "c
                                          "debug",     "dynamics",    "group", "hashtable", "object",
                                          "string",    "system",      "table", "user",      "video",
                                          "xml",
-                                         "input", "microphone", "music", "navigation", "network", "server", "session"};
+                                         "input",     "microphone",  "music", "navigation", "network",
+                                         "server",    "session"};
 
 }  // namespace
 
