@@ -33,6 +33,7 @@ bool ParseKind(std::string text, ScriptAPIArgumentKind* kind) {
         {"hHashtable", AIModelManager::kHandleHashTable}, {"hXML", AIModelManager::kHandleXMLDocument},
         {"hElement", AIModelManager::kHandleXMLElement},  {"hAttribute", AIModelManager::kHandleXMLAttribute},
         {"hMesh", AIModelManager::kHandleMesh},           {"hRaw", 0},
+        {"hServer", AIModelManager::kHandleServer},       {"hSession", AIModelManager::kHandleSession},
     };
     if (text.size() > 2 && text.front() == '[' && text.back() == ']') {
         kind->optional = true;

@@ -13,6 +13,7 @@
 
 class Buffer;
 class NativePlugin;
+class SNDCapture;
 class SNDMusic;
 class SNDSound;
 
@@ -176,4 +177,7 @@ public:
     virtual void ClearCaptureBuffer() {}
     virtual u8 GetCaptureFormat() const { return 1; }
     virtual u16 GetCaptureRate() const { return 0; }
+    // The microphone's capture, level, spectrum and recording; null when
+    // the back-end has none.
+    virtual SNDCapture* GetCapture() { return nullptr; }
 };

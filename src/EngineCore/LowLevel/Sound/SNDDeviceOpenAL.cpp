@@ -6,6 +6,9 @@
 #include <AL/alut.h>
 
 #include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Sound/SNDCapture.h"
+#include "EngineCore/LowLevel/Sound/SNDCaptureBackend.h"
 #include "EngineCore/LowLevel/Sound/SNDSound.h"
 
 namespace {
@@ -33,6 +36,22 @@ const char* OrUnknown(const char* text) {
 
 SNDDeviceOpenAL::~SNDDeviceOpenAL() {
     Shutdown();
+    MEM_DELETE(mCapture);
+}
+
+SNDCapture* SNDDeviceOpenAL::GetCapture() {
+    if (mCapture == nullptr) {
+        mCapture = MEM_NEW(kMemoryTagSounds, SNDCapture, this, CreateOpenALCaptureBackend());
+    }
+    return mCapture;
+}
+
+void SNDDeviceOpenAL::StopAll() {
+    if (mCapture != nullptr) {
+        mCapture->StopRecording();
+        mCapture->EnableCapture(false);
+    }
+    StopAllChannels();
 }
 
 // [STATE] ---------------------------------------------------------------
@@ -131,6 +150,9 @@ void SNDDeviceOpenAL::Shutdown() {
         alcMakeContextCurrent(AsContext(mContext));
         alcProcessContext(AsContext(mContext));
         mSuspended = false;
+    }
+    if (mCapture != nullptr) {
+        mCapture->EnableCapture(false);
     }
     StopAllChannels();
     for (u32 i = 0; i < mSourceCount; ++i) {

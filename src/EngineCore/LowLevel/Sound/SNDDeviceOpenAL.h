@@ -47,7 +47,9 @@ public:
         return caps;
     }
     void SetListener(const float* position, const float* forward, const float* up) override;
-    void StopAll() override { StopAllChannels(); }
+    void StopAll() override;
+    // Made on first use, with OpenAL's capture.
+    SNDCapture* GetCapture() override;
     void SetPositionalEnabled(bool on) override { mPositional = on; }
     bool IsPositionalEnabled() const { return mPositional; }
     u32 GetChannelCount() const { return mSourceCount; }
@@ -102,4 +104,5 @@ private:
     bool mSuspended = false;
     bool mPositional = true;
     bool mAlut = false;
+    SNDCapture* mCapture = nullptr;
 };

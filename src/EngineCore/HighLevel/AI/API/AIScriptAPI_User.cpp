@@ -217,6 +217,10 @@ float PreloadSpeed(float speed) {
 
 // [SECTION] shared operations
 
+void ScriptAPIUser::QueueEvent(const ScriptAPIArguments& args, GamePlayer* user) {
+    QueueUserEvent(args, user, 1, 0.0f, false);
+}
+
 Scene* ScriptAPIUser::ResolveSceneName(Game* game, const char* name) {
     if (game == nullptr) {
         return nullptr;

@@ -257,6 +257,16 @@
 #define KORVA_DONE_scene_castRaySensorsWithMaskRange KORVA_DONE
 #define KORVA_DONE_scene_castRayCollidersTest KORVA_DONE
 
+// input, navigation, music, microphone, network, server, session: whole
+// families
+#define KORVA_DONE_input KORVA_DONE
+#define KORVA_DONE_navigation KORVA_DONE
+#define KORVA_DONE_music KORVA_DONE
+#define KORVA_DONE_microphone KORVA_DONE
+#define KORVA_DONE_network KORVA_DONE
+#define KORVA_DONE_server KORVA_DONE
+#define KORVA_DONE_session KORVA_DONE
+
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0
 

@@ -49,6 +49,12 @@ void WriteAIVariable(ScriptAPIResults& out, const AIVariable* variable);
 // Stores the value when it suits the variable's type.
 bool StoreAIVariable(AIVariable* variable, const OVXX::AIVariable& value);
 
+// ---- events
+// Queues the handler named by argument 2 with the values after it for the
+// user's AI model named by argument 1, delivered at the next flush; the
+// session family shares it.
+void QueueEvent(const ScriptAPIArguments& args, GamePlayer* user);
+
 // ---- environment
 // Creates the variable (nil) when new, then stores a number, string or
 // boolean; any other value logs warning and leaves it as it was (false).
