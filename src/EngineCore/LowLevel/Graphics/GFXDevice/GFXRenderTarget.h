@@ -6,6 +6,7 @@
 // down.
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
+#include "EngineCore/LowLevel/Core/Math/Matrix44.h"
 
 class GFXDevice;
 class GFXDeviceGLES2;
@@ -113,6 +114,61 @@ public:
     // Effect objects made on first use; false when they cannot be made.
     bool EnsureFrameTexture(u32 index);
     bool EnsureDepthTexture(u32 index);
+
+    // ---- post chain (GFXRenderTarget_PostChain.cpp)
+    // Effect k (0-15) is enabled when supported and on; others ignored.
+    void SetEffectEnabled(u32 effect, u8 on);
+    // Slot i (0-69); others ignored.
+    void SetEffectParameter(u32 slot, u32 value);
+    void SetEffectParameterFloat(u32 slot, float value);
+    float GetEffectParameterFloat(u32 slot) const;
+    // Lends the chain a resource (distortion map, warp mesh, lookups): the
+    // target holds a reference to the new one and releases the old.
+    void SetEffectReference(u32 slot, Resource* resource);
+    // Before the scene: decides where it is drawn.
+    bool PrepareFrame();
+    bool ApplyMidFrameEffects();
+    // After the scene: the enabled effects in their fixed order.
+    bool ApplyPostEffects();
+    bool SetRenderToTextureMode(bool on);
+    GFXTexture* GetBlurTexture();
+    u32 GetBlurFramebuffer();
+    bool EnsurePingPongFramebuffer(u32 index);
+    bool EnsureBloomTarget();
+    bool EnsureBlurChain();
+    bool EnsureHistoryTarget();
+    bool EnsureDepthPackTarget();
+    bool EnsureSceneFramebuffer();
+    bool SwapPingPong();
+    // The last screen effect of the coming chain, or -1.
+    i32 FindLastEffect() const;
+
+    Matrix44 previousViewProjection = Matrix44::Identity();
+    Matrix44 currentViewProjection = Matrix44::Identity();
+    Matrix44 occlusionProjection = Matrix44::Identity();
+
+protected:
+    // Runs one effect; last: it draws into the window.
+    virtual bool ApplyEffect(u32 effect, bool last);
+
+public:
+private:
+    // The common source step of a screen effect: the window copied into
+    // effect texture 0, or the ping-pong swap.
+    bool ScreenSource(bool last, GFXTexture** source);
+    template <typename Draw>
+    bool RunScreenEffect(bool last, const Draw& draw);
+    bool CopyFrameOnce();
+    bool CopyDepthOnce();
+    bool ApplyBloom(bool last);
+    bool ApplyFrameBlend(bool last);
+    bool ApplyMeshWarp(bool last);
+    bool ApplyDepthBlur();
+    bool ApplyDepthOutline();
+    bool ApplyMotionBlur();
+    bool ApplyAmbientOcclusion();
+
+public:
 
     GFXTexture* GetEffectTexture(u32 slot) const { return slot < kTextureSlotCount ? effectTextures[slot] : nullptr; }
     u32 GetEffectFramebuffer(u32 slot) const { return slot < kFramebufferSlotCount ? effectFramebuffers[slot] : 0; }
