@@ -22,6 +22,7 @@
 #include "support/GLHeadless.h"
 #include "support/GLRecorder.h"
 #include "support/KernelDoubles.h"
+#include "support/PNGImage.h"
 
 namespace {
 
@@ -322,6 +323,38 @@ TEST_F(PostChain, WithoutFramebuffersOrDepthCopiesEffectsStop) {
     EXPECT_EQ(Count(recorder, "glDrawArrays"), 0u);
     EXPECT_EQ(mTarget->effectFlags & GFXRenderTarget::kFlagDepthCopied, 0u);
     EXPECT_EQ(Window(), before);
+}
+
+TEST_F(PostChain, BloomContrastAndGammaMatchTheReference) {
+    Enable({0, 9, 14});
+    mTarget->SetEffectParameterFloat(0, 1.5f);
+    mTarget->SetEffectParameterFloat(1, 0.6f);
+    mTarget->SetEffectParameterFloat(2, 3.0f);
+    mTarget->SetEffectParameterFloat(3, 0.8f);
+    mTarget->SetEffectParameterFloat(48, 0.4f);
+    mTarget->SetEffectParameterFloat(66, 1.4f);
+    ASSERT_NE(mTarget->GetBlurTexture(), nullptr);
+    ASSERT_TRUE(mTarget->PrepareFrame());
+    // Dim and bright blocks on a dark blue ground.
+    Clear(0x102040FF);
+    glEnable(GL_SCISSOR_TEST);
+    const struct {
+        i32 x, y, size;
+        float r, g, b;
+    } blocks[] = {{16, 16, 24, 0.9f, 0.9f, 0.2f}, {72, 24, 32, 0.3f, 0.6f, 0.3f}, {40, 80, 16, 1.0f, 1.0f, 1.0f}};
+    for (const auto& b : blocks) {
+        glScissor(b.x, b.y, b.size, b.size);
+        glClearColor(b.r, b.g, b.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    ASSERT_TRUE(mTarget->ApplyPostEffects());
+    PNGImage window;
+    ASSERT_TRUE(ReadWindow(Device(), &window));
+    std::string why;
+    EXPECT_TRUE(MatchReference("EngineCore/LowLevel/Graphics/GFXDevice/references/post-bloom-contrast-gamma.png",
+                               window, &why))
+        << why;
 }
 
 }  // namespace
