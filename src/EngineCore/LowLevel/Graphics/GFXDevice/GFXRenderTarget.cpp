@@ -392,13 +392,12 @@ bool GFXRenderTarget::ReleaseEffectResources(bool rebuild) {
             effectSupported[i] = false;
         }
     }
+    // Objects are released whatever the device: a frame texture can exist
+    // without framebuffers, and the destructor must not leak it.
     GFXDevice* device = Device();
-    if (device == nullptr || device->Caps.Multitexture == 0 ||
-        (device->Caps.NonPowerOfTwoLimited == 0 && device->Caps.NonPowerOfTwo == 0) || device->Caps.Framebuffers == 0) {
-        return false;
-    }
     for (u32 slot = 0; slot < kFramebufferSlotCount; ++slot) {
-        if (effectFramebuffers[slot] == 0) {
+        if (effectFramebuffers[slot] == 0 || device == nullptr) {
+            effectFramebuffers[slot] = 0;
             continue;
         }
         if (slot == kPingPong0 || slot == kPingPong1 || slot == kSceneFramebuffer) {
@@ -416,6 +415,10 @@ bool GFXRenderTarget::ReleaseEffectResources(bool rebuild) {
             reference->Release();
             reference = nullptr;
         }
+    }
+    if (device == nullptr || device->Caps.Multitexture == 0 ||
+        (device->Caps.NonPowerOfTwoLimited == 0 && device->Caps.NonPowerOfTwo == 0) || device->Caps.Framebuffers == 0) {
+        return false;
     }
     if (driver->SurfaceWidth < kSmallestEffectSurface || driver->SurfaceHeight < kSmallestEffectSurface) {
         return false;

@@ -173,6 +173,14 @@ TEST_F(RenderTargetHeadless, SurfaceSizeDecidesTheEffectResources) {
     EXPECT_TRUE(mTarget->effectSupported[1]);
     EXPECT_EQ(mTarget->GetEffectTexture(GFXRenderTarget::kEffectTexture0), nullptr);
     ASSERT_TRUE(mTarget->SetViewportSize(kWidth, kHeight));
+
+    // Without framebuffers no effect runs, yet a frame texture made before
+    // is still released.
+    Device()->Caps.Framebuffers = 0;
+    ASSERT_NE(mTarget->GetFrameTexture(true), nullptr);
+    EXPECT_FALSE(mTarget->ReleaseEffectResources(true));
+    EXPECT_EQ(mTarget->GetEffectTexture(GFXRenderTarget::kEffectTexture0), nullptr);
+    Device()->Caps.Framebuffers = 1;
 }
 
 }  // namespace
