@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../GFXTextureHeadlessFixture.h"
+#include "EngineCore/HighLevel/Game/Screenshot.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXRenderTarget.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
 #include "EngineCore/LowLevel/Graphics/GFXPixelBuffer.h"
@@ -181,6 +182,17 @@ TEST_F(RenderTargetHeadless, SurfaceSizeDecidesTheEffectResources) {
     EXPECT_FALSE(mTarget->ReleaseEffectResources(true));
     EXPECT_EQ(mTarget->GetEffectTexture(GFXRenderTarget::kEffectTexture0), nullptr);
     Device()->Caps.Framebuffers = 1;
+}
+
+TEST_F(RenderTargetHeadless, ScreenshotsReadTheWindowsPixels) {
+    ClearWindow(0x336699FF);
+    ScreenshotSource* source = ScreenshotSource::Get();
+    ASSERT_NE(source, nullptr);
+    std::vector<u8> rgb(4 * 2 * 3, 0);
+    ASSERT_TRUE(source->ReadPixels(ScreenshotSource::kFormatRGB, 4, 2, rgb.data()));
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+        EXPECT_EQ((std::vector<u8>{rgb[i], rgb[i + 1], rgb[i + 2]}), (std::vector<u8>{0x33, 0x66, 0x99})) << i;
+    }
 }
 
 }  // namespace
