@@ -24,6 +24,8 @@
 
 namespace {
 
+constexpr i32 kRunTimeMode = 1;
+
 struct Rgba {
     i32 r, g, b, a;
 };
@@ -588,8 +590,9 @@ bool GFXPixelMap::CreateBrushFromTexture(const String& name, const String& textu
         Log::WarningF(3, "Refused brush texture name '%s'", textureName.GetText());
         return false;
     }
+    // Image files are read directly only in the run-time mode.
     Kernel* kernel = Kernel::GetInstance();
-    if (kernel == nullptr) {
+    if (kernel == nullptr || kernel->GetStartMode() != kRunTimeMode) {
         return false;
     }
     const char* text = textureName.GetText();

@@ -38,7 +38,9 @@ bool CaptureSave(const String& name, Buffer* buffer, void* user) {
 class PixelMaps : public texture_fixture::HeadlessTextures {
 protected:
     void SetUp() override {
-        HeadlessTextures::SetUp();
+        // The run-time mode, in which brushes read image files.
+        ASSERT_TRUE(Kernel::GetInstance()->Init(1));
+        ASSERT_TRUE(InitHeadlessDevice(Device(), kWidth, kHeight));
         Kernel::GetInstance()->SetRootFolder((mDir.Path().string() + "/").c_str());
         std::filesystem::create_directories(mDir.Path() / "Resources" / "PixelMaps");
         std::filesystem::create_directories(mDir.Path() / "Resources" / "Textures");
