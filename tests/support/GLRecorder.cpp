@@ -760,6 +760,24 @@ void GLRecorder::TexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLs
     }
 }
 
+void GLRecorder::CopyTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLint x, GLint y, GLsizei width,
+                                GLsizei height, GLint border) {
+    Note("glCopyTexImage2D(" + EnumName(target) + Format(", %d, ", level) + EnumName(internalFormat) +
+         Format(", %d, %d, %d, %d, %d)", x, y, width, height, border));
+    if (mMode == kDriver) {
+        GLApi::CopyTexImage2D(target, level, internalFormat, x, y, width, height, border);
+    }
+}
+
+void GLRecorder::CopyTexSubImage2D(GLenum target, GLint level, GLint xOffset, GLint yOffset, GLint x, GLint y,
+                                   GLsizei width, GLsizei height) {
+    Note("glCopyTexSubImage2D(" + EnumName(target) +
+         Format(", %d, %d, %d, %d, %d, %d, %d)", level, xOffset, yOffset, x, y, width, height));
+    if (mMode == kDriver) {
+        GLApi::CopyTexSubImage2D(target, level, xOffset, yOffset, x, y, width, height);
+    }
+}
+
 void GLRecorder::GenBuffers(GLsizei count, GLuint* names) {
     if (mMode == kDriver) {
         GLApi::GenBuffers(count, names);

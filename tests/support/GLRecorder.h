@@ -143,6 +143,10 @@ public:
                     GLenum format, GLenum type, const void* pixels) override;
     void CompressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width, GLsizei height,
                               GLint border, GLsizei imageSize, const void* data) override;
+    void CopyTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLint x, GLint y, GLsizei width,
+                        GLsizei height, GLint border) override;
+    void CopyTexSubImage2D(GLenum target, GLint level, GLint xOffset, GLint yOffset, GLint x, GLint y, GLsizei width,
+                           GLsizei height) override;
     void TexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
                        GLenum type, const void* pixels) override;
     void GenBuffers(GLsizei count, GLuint* names) override;

@@ -23,6 +23,8 @@
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
+#include "EngineCore/LowLevel/Graphics/GFXPixelMap.h"
+#include "EngineCore/LowLevel/Graphics/GFXRenderMap.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystemUpdaterThread.h"
 #include "EngineCore/LowLevel/Graphics/GFXPolygonTrail.h"
 #include "EngineCore/LowLevel/Graphics/GFXSkeleton.h"
@@ -53,6 +55,8 @@ ResourceFactory* KernelServiceMaker::MakeResourceFactory() {
     ResourceFactory::RegisterClass(GFXSkeleton::kResourceType, &GFXSkeleton::Allocate);
     ResourceFactory::RegisterClass(GFXPolygonTrail::kResourceType, &GFXPolygonTrail::Allocate);
     ResourceFactory::RegisterClass(GFXParticleSystem::kResourceType, &GFXParticleSystem::Allocate);
+    ResourceFactory::RegisterClass(GFXRenderMap::kResourceType, &GFXRenderMap::Allocate);
+    ResourceFactory::RegisterClass(GFXPixelMap::kResourceType, &GFXPixelMap::Allocate);
     return MEM_NEW(kMemoryTagResources, ResourceFactory);
 }
 

@@ -37,6 +37,28 @@ bool GFXPixelBuffer::Create(u32 pixelCount, u32 pixelFormat, GFXPixelBuffer** ou
     return true;
 }
 
+bool GFXPixelBuffer::Lock(u32 mode, u32 first, u32 count) {
+    if (mPixelCount == 0) {
+        Log::Warning(1, "Locking an empty pixel buffer");
+    }
+    if (count == 0) {
+        count = mPixelCount;
+    }
+    if (static_cast<u64>(count) * mBytesPerPixel == 0 || mData == nullptr ||
+        static_cast<u64>(first) + count > mPixelCount) {
+        mLockPointer = nullptr;
+        return false;
+    }
+    mLockMode = mode;
+    mLockPointer = mData + static_cast<u64>(first) * mBytesPerPixel;
+    return true;
+}
+
+void GFXPixelBuffer::Unlock() {
+    mLockPointer = nullptr;
+    mLockMode = 0;
+}
+
 GFXPixelBuffer::~GFXPixelBuffer() {
     if (mData != nullptr) {
         Memory::FreeWithHeader(mData, Memory::GetHeaderWord(mData));

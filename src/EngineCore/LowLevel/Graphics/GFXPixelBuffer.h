@@ -22,6 +22,14 @@ public:
     u32 GetPixelCount() const { return mPixelCount; }
     u32 GetBytesPerPixel() const { return mBytesPerPixel; }
     u32 GetPixelFormat() const { return mPixelFormat; }
+    // Locks pixels first .. first + count (count 0: all) for reading (1),
+    // writing (2) or both (3); false for an empty range or one past the
+    // buffer's end.
+    bool Lock(u32 mode, u32 first, u32 count);
+    void Unlock();
+    u32 GetLockMode() const { return mLockMode; }
+    u8* GetLockPointer() const { return mLockPointer; }
+
     u8* GetData() { return mData; }
     const u8* GetData() const { return mData; }
 
@@ -36,5 +44,7 @@ private:
     u32 mPixelCount = 0;
     u32 mBytesPerPixel = 0;
     u32 mPixelFormat = 0;
+    u32 mLockMode = 0;
     u8* mData = nullptr;
+    u8* mLockPointer = nullptr;
 };

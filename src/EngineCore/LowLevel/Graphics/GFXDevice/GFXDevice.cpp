@@ -7,6 +7,7 @@
 #include "EngineCore/LowLevel/Core/Math/Random.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXRenderTarget.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
+#include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 
 //  [SECTION] Construction
 //  [SECTION] Frame cycle
@@ -245,8 +246,16 @@ bool GFXDevice::ApplyViewport(float scale) {
     const GFXRenderTarget* target = CurrentRenderTarget != nullptr ? CurrentRenderTarget : DefaultRenderTarget;
     const GFXDeviceGLES2* surface =
         target != nullptr && target->driver != nullptr ? target->driver : GFXDeviceGLES2::Current;
-    const float width = surface != nullptr ? static_cast<float>(surface->SurfaceWidth) : 0.0f;
-    const float height = surface != nullptr ? static_cast<float>(surface->SurfaceHeight) : 0.0f;
+    float width = surface != nullptr ? static_cast<float>(surface->SurfaceWidth) : 0.0f;
+    float height = surface != nullptr ? static_cast<float>(surface->SurfaceHeight) : 0.0f;
+    // A bound texture or effect target gives its own size.
+    const GFXTexture* bound = BoundTextureTarget.Name != 0 ? BoundTextureTarget.Color
+                              : BoundEffectTarget.Name != 0 ? BoundEffectTarget.Color
+                                                            : nullptr;
+    if (bound != nullptr) {
+        width = static_cast<float>(bound->GetWidth());
+        height = static_cast<float>(bound->GetHeight());
+    }
     float fractions[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     if (target != nullptr) {
         target->GetViewport(fractions);

@@ -87,8 +87,8 @@ TEST_F(GFXDeviceHeadless, ReadPixelsClipsToTheSurfaceAndRefusesSmallBuffers) {
     EXPECT_TRUE(target->ReadPixels(buffer, 200, 240, 64, 64));
     EXPECT_EQ(recorder.Calls(), std::vector<std::string>{"glReadPixels(200, 240, 56, 16, GL_RGBA, GL_UNSIGNED_BYTE)"});
     recorder.Clear();
-    // 100 x 100 pixels do not fit: nothing is read.
-    EXPECT_TRUE(target->ReadPixels(buffer, 0, 0, 100, 100));
+    // 100 x 100 pixels do not fit: refused, nothing is read.
+    EXPECT_FALSE(target->ReadPixels(buffer, 0, 0, 100, 100));
     EXPECT_TRUE(recorder.Calls().empty());
     EXPECT_FALSE(target->ReadPixels(nullptr, 0, 0, 1, 1));
     buffer->Release();

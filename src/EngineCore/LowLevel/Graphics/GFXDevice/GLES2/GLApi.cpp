@@ -344,6 +344,16 @@ void GLApi::TexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei 
     glTexSubImage2D(target, level, x, y, width, height, format, type, pixels);
 }
 
+void GLApi::CopyTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLint x, GLint y, GLsizei width,
+                           GLsizei height, GLint border) {
+    glCopyTexImage2D(target, level, internalFormat, x, y, width, height, border);
+}
+
+void GLApi::CopyTexSubImage2D(GLenum target, GLint level, GLint xOffset, GLint yOffset, GLint x, GLint y,
+                              GLsizei width, GLsizei height) {
+    glCopyTexSubImage2D(target, level, xOffset, yOffset, x, y, width, height);
+}
+
 void GLApi::GenBuffers(GLsizei count, GLuint* names) {
     glGenBuffers(count, names);
 }

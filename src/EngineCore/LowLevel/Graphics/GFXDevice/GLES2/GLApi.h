@@ -106,6 +106,11 @@ public:
                                       GLsizei height, GLint border, GLsizei imageSize, const void* data);
     virtual void TexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
                                GLenum format, GLenum type, const void* pixels);
+    // Copies of the bound framebuffer into the bound texture.
+    virtual void CopyTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLint x, GLint y, GLsizei width,
+                                GLsizei height, GLint border);
+    virtual void CopyTexSubImage2D(GLenum target, GLint level, GLint xOffset, GLint yOffset, GLint x, GLint y,
+                                   GLsizei width, GLsizei height);
     virtual void GenBuffers(GLsizei count, GLuint* names);
     virtual void DeleteBuffers(GLsizei count, const GLuint* names);
     virtual void BindBuffer(GLenum target, GLuint buffer);
