@@ -105,7 +105,8 @@ bool GFXDevice::FillGenericVertexDescriptor(const GFXProgramInputs& in) {
     d[15] = in.RequestDepth == 0 &&
             (x.bump || in.SpecialGeometry != 0 || (in.PointLights + in.AmbientLights > 0 && x.perPixel));
     const bool fresnel = in.HasMaterial != 0 && in.FresnelAlpha != 0 && in.OverridePass == 0;
-    d[16] = ((f & 0x40000000) != 0 || fresnel || (in.SpecialGeometry != 0 && in.SpecialGeometryNormal != 0) ||
+    // F bit 31 (fresnel, opaque at edges) reads the normal too.
+    d[16] = ((f & 0xC0000000u) != 0 || fresnel || (in.SpecialGeometry != 0 && in.SpecialGeometryNormal != 0) ||
              in.RequestNormalOnly != 0)
                 ? 1
                 : in.RequestNormalSecond != 0;
@@ -156,8 +157,10 @@ bool GFXDevice::FillGenericFragmentDescriptor(const GFXProgramInputs& in) {
     u8 combine = 0;
     if (base) {
         combine = mode;
+        // Parallax (10) needs the tangent frame of the vertex stage.
         if (mode >= 2 && mode <= 10) {
-            if (!second || (mode == 3 && in.FeedsColorAttribute == 0) || (mode == 7 && in.OverridePass != 0)) {
+            if (!second || (mode == 3 && in.FeedsColorAttribute == 0) || (mode == 7 && in.OverridePass != 0) ||
+                (mode == 10 && VertexDescriptor.d[9] == 0)) {
                 combine = 1;
             }
         }
@@ -168,8 +171,9 @@ bool GFXDevice::FillGenericFragmentDescriptor(const GFXProgramInputs& in) {
     e[8] = in.FogOn != 0 && in.FogDensity > 0.0f;
     e[9] = in.FixedFunctionAlphaTest != 0 ? 0 : in.AlphaTest != 0;
     e[10] = specularLit && (in.SpecularMapTexture != 0 || (f & 0x200008) != 0) && in.TextureUnits > 2 && pp;
+    // The normal map reads the tangent frame the vertex stage passes.
     const bool nm = (in.NormalMapTexture != 0 || (f & 0x100004) != 0) && in.TextureUnits > 2 && pp &&
-                    in.TangentStream != 0;
+                    in.TangentStream != 0 && VertexDescriptor.d[9] != 0;
     float w = 1.0f;
     bool strength = false;
     if (nm && in.NormalStrengthWeight > 0.0f) {

@@ -255,6 +255,28 @@ TEST(ProgramDescriptors, EveryRuleOverATableOfDraws) {
              in.TangentStream = 1;
          },
          0x200100, 0x100028101},
+        {"fresnel opaque at edges passes the normal",
+         [](GFXProgramInputs& in) { in.Flags |= 0x80000000u; }, 0x20000000, 0x4000101},
+        {"normal map without the vertex tangent frame",
+         [](GFXProgramInputs& in) {
+             in.Flags |= 0x80000 | 0x100004;
+             in.AmbientLights = 1;
+             in.TangentStream = 1;
+         },
+         0x10000100, 0x8000000101},
+        {"parallax without tangents is 1",
+         [](GFXProgramInputs& in) {
+             in.CombineMode = 10;
+             in.SecondTexture = 1;
+         },
+         0x10000000, 0x101},
+        {"parallax with tangents",
+         [](GFXProgramInputs& in) {
+             in.CombineMode = 10;
+             in.SecondTexture = 1;
+             in.TangentStream = 1;
+         },
+         0x10200000, 0x10A},
         {"four bones skinned in hardware",
          [](GFXProgramInputs& in) {
              in.HasWeights = 1;
