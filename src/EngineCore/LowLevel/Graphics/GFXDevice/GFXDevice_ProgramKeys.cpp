@@ -7,6 +7,7 @@
 //  [SECTION] Release
 
 #include <cstring>
+#include <utility>
 
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
@@ -58,23 +59,24 @@ constexpr KeyField kFragmentKeyFields[] = {
     {0, 32},  {1, 35},  {2, 39},  {3, 43},  {4, 47},
 };
 
-template <size_t N>
-u64 Pack(const KeyField (&fields)[N], const u8* bytes) {
-    u64 key = 0;
-    for (const KeyField& f : fields) {
-        key |= static_cast<u64>(bytes[f.Byte]) << f.Shift;
-    }
-    return key;
+// Unrolled at compile time into independent shifts: packing runs on every
+// draw, and a loop with variable shifts chained every OR.
+template <const auto& Fields, size_t... I>
+u64 Pack(const u8* bytes, std::index_sequence<I...>) {
+    return ((static_cast<u64>(bytes[Fields[I].Byte]) << Fields[I].Shift) | ...);
 }
 
 }  // namespace
 
 u64 GFXDevice::MakeGenericVertexProgramKey(const GenericVertexDescriptor& descriptor) const {
-    return Caps.VertexPrograms == 0 ? 0 : Pack(kVertexKeyFields, descriptor.d);
+    constexpr size_t kCount = sizeof(kVertexKeyFields) / sizeof(kVertexKeyFields[0]);
+    return Caps.VertexPrograms == 0 ? 0 : Pack<kVertexKeyFields>(descriptor.d, std::make_index_sequence<kCount>());
 }
 
 u64 GFXDevice::MakeGenericFragmentProgramKey(const GenericFragmentDescriptor& descriptor) const {
-    return Caps.FragmentPrograms == 0 ? 0 : Pack(kFragmentKeyFields, descriptor.e);
+    constexpr size_t kCount = sizeof(kFragmentKeyFields) / sizeof(kFragmentKeyFields[0]);
+    return Caps.FragmentPrograms == 0 ? 0
+                                      : Pack<kFragmentKeyFields>(descriptor.e, std::make_index_sequence<kCount>());
 }
 
 // [SECTION] Driver bindings
@@ -116,12 +118,63 @@ void GiveProgram(GFXDeviceGLES2* driver, const LinkedProgram& record) {
     driver->SamplerLocations = record.SamplerLocations;
 }
 
-// The linked record of a pair, or null when absent or failed.
-const LinkedProgram* FindLinked(GFXDevice* device, const SortedHashTable<GFXProgramPairKey, u32, kMemoryTagShaders>& table,
-                                const GFXProgramPairKey& pair) {
+// Hit-path searches. The tables are searched on every draw; the keys of
+// successive draws are unrelated, so the branches of an ordinary binary
+// search mispredicted at almost every step and cost more than the
+// compares. These searches step without branching (conditional moves) over
+// the tables' sorted key arrays; they find exactly what Find finds.
+using PairOrder = unsigned __int128;
+
+PairOrder Order(const GFXProgramPairKey& k) {
+    return (static_cast<PairOrder>((static_cast<u64>(k.Words[3]) << 32) | k.Words[2]) << 64) |
+           ((static_cast<u64>(k.Words[1]) << 32) | k.Words[0]);
+}
+
+template <typename K, typename V, u32 Tag, typename Less>
+bool FindFast(const SortedHashTable<K, V, Tag>& table, const K& key, Less less, u32* index) {
+    const u32 count = table.GetCount();
+    if (count == 0) {
+        return false;
+    }
+    const K* keys = &table.GetKeyAt(0);
+    const K* base = keys;
+    u32 n = count;
+    while (n > 1) {
+        const u32 half = n / 2;
+        base = less(base[half - 1], key) ? base + half : base;
+        n -= half;
+    }
+    if (less(*base, key) || less(key, *base)) {
+        return false;
+    }
+    *index = static_cast<u32>(base - keys);
+    return true;
+}
+
+bool FindVertex(const SortedHashTable<u64, VertexProgramEntry, kMemoryTagShaders>& table, u64 key, u32* index) {
+    return FindFast(table, key, [](u64 a, u64 b) { return a < b; }, index);
+}
+
+bool FindPair(const SortedHashTable<GFXProgramPairKey, u32, kMemoryTagShaders>& table, const GFXProgramPairKey& pair,
+              u32* index) {
+    const auto less = [](const GFXProgramPairKey& a, const GFXProgramPairKey& b) { return Order(a) < Order(b); };
+    return FindFast(table, pair, less, index);
+}
+
+// The linked record of a pair, linked on first use; null when the pair
+// cannot be linked or its link failed before.
+const LinkedProgram* FindOrLink(GFXDevice* device, SortedHashTable<GFXProgramPairKey, u32, kMemoryTagShaders>& table,
+                                const GFXProgramPairKey& pair, bool generic) {
     u32 index = 0;
-    if (!table.Find(pair, &index)) {
-        return nullptr;
+    if (!FindPair(table, pair, &index)) {
+        if (generic) {
+            device->LinkGenericProgram(pair);
+        } else {
+            device->LinkSpecialProgram(pair);
+        }
+        if (!FindPair(table, pair, &index)) {
+            return nullptr;
+        }
     }
     const LinkedProgram& record = device->LinkedRecords.Get(table.GetValueAt(index));
     return record.Program > 0 ? &record : nullptr;
@@ -160,10 +213,7 @@ bool GFXDevice::BindSpecialProgram(u64 vertexKey, u64 fragmentKey, u32 option) {
         return true;
     }
     const GFXProgramPairKey pair = GFXProgramPairKey::Make(vertexKey, fragmentKey);
-    if (!SpecialLinkedPrograms.Find(pair, nullptr)) {
-        LinkSpecialProgram(pair);
-    }
-    const LinkedProgram* record = FindLinked(this, SpecialLinkedPrograms, pair);
+    const LinkedProgram* record = FindOrLink(this, SpecialLinkedPrograms, pair, false);
     if (record == nullptr) {
         ClearProgramBinding(driver);
         return false;
@@ -179,9 +229,9 @@ bool GFXDevice::BindGenericProgram() {
     }
     const u64 vertexKey = MakeGenericVertexProgramKey(VertexDescriptor);
     u32 index = 0;
-    if (!GenericVertexPrograms.Find(vertexKey, &index)) {
+    if (!FindVertex(GenericVertexPrograms, vertexKey, &index)) {
         CreateGenericVertexProgram(vertexKey);
-        if (!GenericVertexPrograms.Find(vertexKey, &index)) {
+        if (!FindVertex(GenericVertexPrograms, vertexKey, &index)) {
             ClearVertexBinding(driver);
             return false;
         }
@@ -197,10 +247,7 @@ bool GFXDevice::BindGenericProgram() {
     }
     const u64 fragmentKey = MakeGenericFragmentProgramKey(FragmentDescriptor);
     const GFXProgramPairKey pair = GFXProgramPairKey::Make(vertexKey, fragmentKey);
-    if (!GenericLinkedPrograms.Find(pair, nullptr)) {
-        LinkGenericProgram(pair);
-    }
-    const LinkedProgram* record = FindLinked(this, GenericLinkedPrograms, pair);
+    const LinkedProgram* record = FindOrLink(this, GenericLinkedPrograms, pair, true);
     if (record == nullptr) {
         ClearProgramBinding(driver);
         return false;
