@@ -17,6 +17,11 @@ namespace {
 
 // [SECTION] Key fields
 
+// The vertex program passes four coordinate sets; a map on a unit above
+// them (lightmap, base, second and normal map before it) reads the base
+// coordinates.
+constexpr u32 kCoordinateSets = 4;
+
 struct FragmentKey {
     u32 code;
     u32 directional, point, ambient, squaredPoint, squaredAmbient;
@@ -244,7 +249,7 @@ void EyeNormal(ProgramTextWriter& w, const FragmentKey& k) {
     w.Line("TEMP rEyeSpaceNormal;");
     if (k.B(15) && k.directional + k.point > 0) {
         char coords[32];
-        if (k.B(18)) {
+        if (k.B(18) || k.normalUnit >= kCoordinateSets) {
             std::snprintf(coords, sizeof(coords), "%s", k.baseCoords);
         } else {
             std::snprintf(coords, sizeof(coords), "fragment.texcoord[%u]", k.normalUnit);
@@ -328,7 +333,7 @@ void Lighting(ProgramTextWriter& w, const FragmentKey& k) {
     w.Line(k.B(8) ? "MOV rLight, vColor;" : "MOV rLight, uFPAlphaParams.z;");
     if (k.B(14)) {
         char coords[32];
-        if (k.B(19)) {
+        if (k.B(19) || k.specularUnit >= kCoordinateSets) {
             std::snprintf(coords, sizeof(coords), "%s", k.baseCoords);
         } else {
             std::snprintf(coords, sizeof(coords), "fragment.texcoord[%u]", k.specularUnit);

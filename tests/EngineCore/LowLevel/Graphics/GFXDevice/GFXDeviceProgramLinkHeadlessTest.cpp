@@ -108,6 +108,9 @@ TEST_F(ProgramsHeadless, GoldenKeysCompileAndLink) {
             EXPECT_TRUE(Bind(v | (f == 0x100028101ull ? 0x200100ull : 0), f)) << std::hex << v << " " << f;
         }
     }
+    // Lightmap, second layer, normal map and specular map: the specular
+    // map's unit 4 has no coordinate set of its own.
+    EXPECT_TRUE(Bind(0x600100, 0x10022C102));
     for (const LogRecorder::Line& line : log.Lines()) {
         EXPECT_NE(line.level, LogRecorder::kWarning) << line.text;
     }
