@@ -171,6 +171,11 @@ TEST_F(ProgramCachesTest, TheCurrentProgramSurvivesTheLinkedTableGrowing) {
     EXPECT_EQ(mDriver.VertexUniformLocations, vertexLocations);
     EXPECT_EQ(vertexLocations[40], light0);
     EXPECT_EQ(samplers[0], mRecorder.uniformLocations.at("uFPTexture0"));
+    // The driver uploads through the same locations.
+    mRecorder.Clear();
+    mDriver.CommitConstants();
+    EXPECT_EQ(mRecorder.CallsStartingWith("glUseProgram").at(0), "glUseProgram(" + std::to_string(program) + ")");
+    EXPECT_FALSE(mRecorder.CallsStartingWith("glUniform4fv").empty());
     ASSERT_TRUE(Device()->BindSpecialProgram(7, 60, 0));
     EXPECT_EQ(mDriver.CurrentProgram, program);
     EXPECT_EQ(mDriver.VertexUniformLocations, vertexLocations);
