@@ -162,6 +162,31 @@ TEST_F(ProgramsTest, FailuresAreRecordedAndRefusedWithoutGLCalls) {
     EXPECT_TRUE(Device()->BindSpecialProgram(7, 60, 0));
 }
 
+TEST_F(ProgramsTest, LowLevelTextsAreTranslatedAndAnEmptyTranslationRecordsNothing) {
+    GFXDevice::SetSpecialProgramText(true, 120,
+                                     "!!ARBfp1.0\nATTRIB vColor = fragment.color;\nMOV result.color, vColor;\nEND\n");
+    GFXDevice::SetSpecialProgramText(true, 121, "!!ARBfp1.0\nMOV result.texcoord[0], vColor;\nEND\n");
+    ASSERT_TRUE(Device()->BindSpecialProgram(7, 120, 0));
+    bool translated = false;
+    for (const auto& source : mRecorder.shaderSources) {
+        translated = translated || source.second == "precision mediump float;\n"
+                                                    "varying lowp vec4 vColor;\n"
+                                                    "void main()\n{\n"
+                                                    "gl_FragColor = vec4(vColor);\n}\n";
+    }
+    EXPECT_TRUE(translated);
+    // An unmapped destination empties the translation: nothing compiled,
+    // nothing recorded, and the next bind tries again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        mRecorder.Clear();
+        EXPECT_FALSE(Device()->BindSpecialProgram(7, 121, 0));
+        EXPECT_TRUE(mRecorder.CallsStartingWith("glCreateShader").empty());
+        EXPECT_FALSE(Device()->SpecialFragmentPrograms.Find(121, nullptr));
+    }
+    GFXDevice::SetSpecialProgramText(true, 120, nullptr);
+    GFXDevice::SetSpecialProgramText(true, 121, nullptr);
+}
+
 TEST_F(ProgramsTest, ReleaseDeletesEverythingAndTheNextBindRebuilds) {
     ASSERT_TRUE(Device()->BindSpecialProgram(7, 60, 0));
     ASSERT_TRUE(Device()->BindSpecialProgram(9, 64, 0));
