@@ -637,7 +637,8 @@ void GLRecorder::GetShaderiv(GLuint shader, GLenum name, GLint* value) {
     if (mMode == kDriver) {
         GLApi::GetShaderiv(shader, name, value);
     } else {
-        *value = name == GL_COMPILE_STATUS ? (Fails("glCompileShader") ? 0 : 1) : 0;
+        const bool failed = Fails("glCompileShader");
+        *value = name == GL_COMPILE_STATUS ? (failed ? 0 : 1) : name == GL_INFO_LOG_LENGTH && failed ? 19 : 0;
     }
 }
 
@@ -680,7 +681,8 @@ void GLRecorder::GetProgramiv(GLuint program, GLenum name, GLint* value) {
     if (mMode == kDriver) {
         GLApi::GetProgramiv(program, name, value);
     } else {
-        *value = name == GL_LINK_STATUS ? (Fails("glLinkProgram") ? 0 : 1) : 0;
+        const bool failed = Fails("glLinkProgram");
+        *value = name == GL_LINK_STATUS ? (failed ? 0 : 1) : name == GL_INFO_LOG_LENGTH && failed ? 16 : 0;
     }
 }
 

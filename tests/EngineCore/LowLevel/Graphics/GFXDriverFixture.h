@@ -18,6 +18,7 @@ protected:
         device->DriverId = 3;
         device->Caps.StaticVertexBuffers = 1;
         device->Caps.DynamicVertexBuffers = 1;
+        device->Caps.LinkedPrograms = 1;
         mDriver.Device = device;
         mDriver.ResetState();
         GFXDeviceGLES2::ActiveDriverId = 3;

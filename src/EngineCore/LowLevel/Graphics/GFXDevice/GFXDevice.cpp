@@ -37,6 +37,8 @@ GFXDevice::~GFXDevice() {
         GFXDevice::Shutdown();
     }
     ReleaseShaderPrograms(false);
+    Memory::Free(ProgramText, program_names::kTextSize);
+    Memory::Free(TranslatedText, program_names::kTextSize);
     ReleaseRingsAndCaches();
     SetBoundVertexBuffer(nullptr);
     SetBoundIndexBuffer(nullptr);

@@ -31,6 +31,7 @@
 #include "EngineCore/LowLevel/Core/Math/Vector.h"
 #include "EngineCore/LowLevel/Core/Threads/Timer.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDeviceLights.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevicePrograms.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDeviceTables.h"
 
 class GFXFont;
@@ -69,21 +70,6 @@ struct BoundFramebuffer {
     GFXTexture* ExtraTexture;
     u32 Name;
     u32 Saved;
-};
-
-// A compiled vertex or fragment shader of the program caches.
-struct GFXShaderRecord {
-    u32 Shader;
-    u64 Key;
-};
-
-// A linked program with its uniform and sampler locations (-1: absent),
-// indexed by the draw path's uniform ids.
-struct GFXLinkedProgram {
-    u32 Program;
-    i32 VertexLocations[73];
-    i32 FragmentLocations[141];
-    i32 SamplerLocations[8];
 };
 
 struct GFXDisplayMode {
@@ -243,14 +229,15 @@ public:
     }
     bool RecoverContext();
     bool SetDriverSwapInterval(u32 interval);
-    // Frees every cached shader and linked program (GFXDevice_Programs.cpp);
-    // they are made again on first use. deleteObjects false only frees the
-    // records (no context of this device is current).
-    void ReleaseShaderPrograms(bool deleteObjects = true);
+    // Frees every cached shader and linked program (linked, vertex, then
+    // fragment); they are made again on first use. deleteObjects false only
+    // forgets the records (no context of this device is current). True.
+    bool ReleaseShaderPrograms(bool deleteObjects = true);
 
-    // ---- special programs (GFXDevice_Programs.cpp): GLSL ES 1.00 texts
-    // keyed by special key, compiled on first use and cached. The text
-    // table starts empty; a key without text cannot be made.
+    // ---- special programs (GFXDevice_Programs.cpp): texts keyed by special
+    // key, GLSL ES 1.00 or low-level text (starting "!!ARB", translated),
+    // compiled on first use and cached. The text table starts empty; a key
+    // without text cannot be made.
     static void SetSpecialProgramText(bool fragment, u64 key, const char* text);
     static void ClearSpecialProgramTexts();
     bool CreateSpecialVertexProgram(u64 key, u32 option);
@@ -260,6 +247,43 @@ public:
     bool BindSpecialProgram(u64 vertexKey, u64 fragmentKey, u32 option);
     // Empties the driver's program bindings and vertex colour slot.
     bool UnbindPrograms();
+    // ---- program keys, caches, creation and linking (GFXDevice_ProgramKeys.cpp,
+    // GFXDevice_Programs.cpp, GFXDevice_ProgramDescriptors.cpp, the two
+    // generators and GFXDevice_ProgramTranslator.cpp).
+    u64 MakeGenericVertexProgramKey(const GenericVertexDescriptor& descriptor) const;
+    u64 MakeGenericFragmentProgramKey(const GenericFragmentDescriptor& descriptor) const;
+    bool FillGenericVertexDescriptor(const GFXProgramInputs& inputs);
+    bool FillGenericFragmentDescriptor(const GFXProgramInputs& inputs);
+    bool BindGenericProgram();
+    bool BindDrawProgram();
+    // deleteObjects false only forgets the records (no context current).
+    bool ReleaseLinkedPrograms(bool deleteObjects = true);
+    bool ReleaseVertexPrograms(bool deleteObjects = true);
+    bool ReleaseFragmentPrograms(bool deleteObjects = true);
+    bool CompileVertexShader(const char* text, VertexProgramEntry* entry);
+    bool CompileFragmentShader(const char* text, FragmentProgramEntry* entry);
+    bool CreateGenericVertexProgram(u64 key);
+    bool CreateGenericFragmentProgram(u64 key);
+    bool LinkSpecialProgram(const GFXProgramPairKey& pair);
+    bool LinkGenericProgram(const GFXProgramPairKey& pair);
+    bool DeleteProgram(i32 handle);
+    bool DeleteVertexShader(i32 handle);
+    bool DeleteFragmentShader(i32 handle);
+    // Text sources; "" when there is nothing for the key.
+    const char* GetSpecialGLSLVertexProgram(u64 key) const;
+    const char* GetSpecialVertexProgramText(u64 key) const;
+    const char* GetSpecialGLSLFragmentProgram(u64 key) const;
+    const char* GetSpecialFragmentProgramText(u64 key) const;
+    const char* FindPresetGenericVertexProgram(u64 key) const;
+    const char* FindPresetGenericFragmentProgram(u64 key) const;
+    // Low-level program texts of a generic key; "" when the text buffer
+    // cannot be had or the text does not fit.
+    const char* GenerateGenericVertexProgram(u64 key, u16* skinMatrixCountOut, u32 options);
+    const char* GenerateGenericFragmentProgram(u64 key, u32 options);
+    // GLSL ES 1.00 of a low-level text; "" for an oversized statement,
+    // operand or output, or an unmapped destination.
+    const char* TranslateProgramToGLSL(u64 key, const char* text);
+    void DumpProgramText(u64 key, const char* text, bool special, bool fragment) const;
 
     // ---- settings a game's options configure ----
     // 1 while the application is paused.
@@ -683,9 +707,24 @@ public:
     SortedHashTable<u64, GFXVertexBuffer*> EllipseBufferCache;
     GFXTexture* NoiseTexture = nullptr;
     GFXTexture* WhiteTexture = nullptr;
-    SortedHashTable<u64, GFXShaderRecord*> SpecialVertexPrograms;
-    SortedHashTable<u64, GFXShaderRecord*> SpecialFragmentPrograms;
-    SortedHashTable<GFXProgramPairKey, GFXLinkedProgram*> SpecialLinkedPrograms;
+    // The six program caches (GFXDevice_ProgramKeys.cpp); the linked
+    // tables hold indexes into LinkedRecords.
+    SortedHashTable<u64, VertexProgramEntry, kMemoryTagShaders> GenericVertexPrograms;
+    SortedHashTable<u64, VertexProgramEntry, kMemoryTagShaders> SpecialVertexPrograms;
+    SortedHashTable<u64, FragmentProgramEntry, kMemoryTagShaders> GenericFragmentPrograms;
+    SortedHashTable<u64, FragmentProgramEntry, kMemoryTagShaders> SpecialFragmentPrograms;
+    SortedHashTable<GFXProgramPairKey, u32, kMemoryTagShaders> GenericLinkedPrograms;
+    SortedHashTable<GFXProgramPairKey, u32, kMemoryTagShaders> SpecialLinkedPrograms;
+    LinkedProgramStore LinkedRecords;
+    GenericVertexDescriptor VertexDescriptor = {};
+    GenericFragmentDescriptor FragmentDescriptor = {};
+    u8 Skinned = 0;
+    u8 HardwareSkinned = 0;
+    // GL_EXT_draw_buffers: result.color[n] translates to gl_FragData[n].
+    u8 DrawBuffersExtension = 0;
+    // The 64 KB text buffers: generated text, translated text.
+    char* ProgramText = nullptr;
+    char* TranslatedText = nullptr;
     i32 DriverId = kDriverNone;
     GFXCapabilities Caps = {};
     u8 Initialised = 0;

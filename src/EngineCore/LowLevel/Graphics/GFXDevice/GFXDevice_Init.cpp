@@ -236,6 +236,7 @@ void GFXDevice::ProbeCapabilities() {
                            ? 1
                            : 0;
     Caps.TexturePVRTC = HasExtension(extensions, "GL_IMG_texture_compression_pvrtc") ? 1 : 0;
+    DrawBuffersExtension = HasExtension(extensions, "GL_EXT_draw_buffers") ? 1 : 0;
     Caps.TextureETC1 = HasExtension(extensions, "GL_OES_compressed_ETC1_RGB8_texture") ? 1 : 0;
     Caps.TexturePaletted = HasExtension(extensions, "GL_OES_compressed_paletted_texture") ? 1 : 0;
     Caps.TextureBGRA8888 = (HasExtension(extensions, "GL_EXT_texture_format_BGRA8888") ||
@@ -306,7 +307,9 @@ bool GFXDevice::Shutdown() {
         LeaveFullScreen();
     }
     DisplayModes.Clear(false);
-    ReleaseShaderPrograms();
+    ReleaseVertexPrograms();
+    ReleaseFragmentPrograms();
+    ReleaseLinkedPrograms();
     ReleaseFrameResources();
     ReleaseRingsAndCaches();
     SetCurrentRenderTarget(DefaultRenderTarget);

@@ -1,6 +1,12 @@
-// GFXDevice's special programs: GLSL ES 1.00 texts keyed by special key,
-// compiled once, linked per pair with the draw path's attribute locations
-// and uniform names, cached in the device's special tables.
+// GFXDevice's program creation: text sources, compiling, linking with the
+// fixed attribute locations and the uniform name tables, deleting.
+//
+//  [SECTION] Name tables
+//  [SECTION] Text sources
+//  [SECTION] Compiling
+//  [SECTION] Creating programs
+//  [SECTION] Linking
+//  [SECTION] Deleting
 
 #include <cstdio>
 #include <cstring>
@@ -14,179 +20,74 @@ namespace {
 
 constexpr u32 kCategory = 2;
 
+u32 High(u64 key) { return static_cast<u32>(key >> 32); }
+u32 Low(u64 key) { return static_cast<u32>(key); }
+
+bool IsGLES2(const GFXDevice* device) {
+    return device->DriverId == GFXDevice::kDriverGLES2 && GFXDeviceGLES2::ActiveDriverId == GFXDevice::kDriverGLES2;
+}
+
+}  // namespace
+
+// [SECTION] Name tables
+
+void program_names::VertexUniform(u32 index, char* name, u32 size) {
+    static const char* const kMaterial[4] = {"uVPHeightFogParams", "uVPEmissive", "uVPShininess", "uVPSpecular"};
+    static const char* const kParts[4] = {"Dir", "Half", "Color", "Pos"};
+    if (index < 4) {
+        std::snprintf(name, size, "uVPModelViewRow%u", index);
+    } else if (index < 7) {
+        std::snprintf(name, size, "uVPModelViewITRow%u", index - 4);
+    } else if (index < 11) {
+        std::snprintf(name, size, "uVPModelViewProjRow%u", index - 7);
+    } else if (index == 11) {
+        std::snprintf(name, size, "uVPModelMatrixRow1");
+    } else if (index < 28) {
+        std::snprintf(name, size, "uVPTexGen%uRow%u", (index - 12) % 4, (index - 12) / 4);
+    } else if (index < 36) {
+        std::snprintf(name, size, "uVPTexMod%uRow%u", (index - 28) % 4, (index - 28) / 4);
+    } else if (index < 40) {
+        std::snprintf(name, size, "%s", kMaterial[index - 36]);
+    } else if (index < 64) {
+        std::snprintf(name, size, "uVPLight%u%s", (index - 40) / 4, kParts[(index - 40) % 4]);
+    } else if (index < 72) {
+        std::snprintf(name, size, "uVPCustom%u", index - 64);
+    } else {
+        std::snprintf(name, size, "uVPSkinMatrices");
+    }
+}
+
+void program_names::FragmentUniform(u32 index, char* name, u32 size) {
+    static const char* const kFirst[5] = {"uFPEffectParams", "uFPFogParams", "uFPAlphaParams", "uFPSpecular",
+                                          "uFPFresnel"};
+    static const char* const kParts[4] = {"Dir", "Half", "Color", "Pos"};
+    if (index < 5) {
+        std::snprintf(name, size, "%s", kFirst[index]);
+    } else if (index < 15) {
+        std::snprintf(name, size, "uFPCustom%u", index - 5);
+    } else {
+        std::snprintf(name, size, "uFPLight%u%s", (index - 15) / 4, kParts[(index - 15) % 4]);
+    }
+}
+
+// [SECTION] Text sources
+
+namespace {
+
+// Texts by special key: GLSL ES, or low-level text starting "!!ARB".
 SortedHashTable<u64, const char*>& Texts(bool fragment) {
     static SortedHashTable<u64, const char*> vertexTexts;
     static SortedHashTable<u64, const char*> fragmentTexts;
     return fragment ? fragmentTexts : vertexTexts;
 }
 
-struct AttributeName {
-    u32 Location;
-    const char* Name;
-};
-
-// Texture coordinates 1 and the weights share location 6.
-constexpr AttributeName kAttributes[] = {{0, "aPosition"}, {1, "aNormal"},   {2, "aColor"},
-                                         {3, "aTangent"},  {4, "aLmpCoord"}, {5, "aTexCoord0"},
-                                         {6, "aTexCoord1"}, {6, "aWeight"},  {7, "aMatrix"}};
-
-// The 73 vertex uniform names by id.
-void VertexUniformName(u32 id, char* name, size_t size) {
-    if (id < 4) {
-        std::snprintf(name, size, "uVPModelViewRow%u", id);
-    } else if (id < 7) {
-        std::snprintf(name, size, "uVPModelViewITRow%u", id - 4);
-    } else if (id < 11) {
-        std::snprintf(name, size, "uVPModelViewProjRow%u", id - 7);
-    } else if (id == 11) {
-        std::snprintf(name, size, "uVPModelMatrixRow1");
-    } else if (id < 28) {
-        std::snprintf(name, size, "uVPTexGen%uRow%u", (id - 12) % 4, (id - 12) / 4);
-    } else if (id < 36) {
-        std::snprintf(name, size, "uVPTexMod%uRow%u", (id - 28) % 4, (id - 28) / 4);
-    } else if (id < 40) {
-        static const char* const kMaterial[4] = {"uVPHeightFogParams", "uVPEmissive", "uVPShininess", "uVPSpecular"};
-        std::snprintf(name, size, "%s", kMaterial[id - 36]);
-    } else if (id < 64) {
-        static const char* const kParts[4] = {"Dir", "Half", "Color", "Pos"};
-        std::snprintf(name, size, "uVPLight%u%s", (id - 40) / 4, kParts[(id - 40) % 4]);
-    } else if (id < 72) {
-        std::snprintf(name, size, "uVPCustom%u", id - 64);
-    } else {
-        std::snprintf(name, size, "uVPSkinMatrices");
-    }
-}
-
-// The 141 fragment uniform names by id: light 23 has only its colour and
-// position, so the ids after light 22 run two behind.
-void FragmentUniformName(u32 id, char* name, size_t size) {
-    static const char* const kFirst[5] = {"uFPEffectParams", "uFPFogParams", "uFPAlphaParams", "uFPSpecular",
-                                          "uFPFresnel"};
-    static const char* const kParts[4] = {"Dir", "Half", "Color", "Pos"};
-    if (id < 5) {
-        std::snprintf(name, size, "%s", kFirst[id]);
-    } else if (id < 15) {
-        std::snprintf(name, size, "uFPCustom%u", id - 5);
-    } else {
-        u32 slot = id - 15;
-        if (slot >= 23 * 4) {
-            slot += 2;
-        }
-        std::snprintf(name, size, "uFPLight%u%s", slot / 4, kParts[slot % 4]);
-    }
-}
-
-GFXShaderRecord* Compile(GFXDevice* device, bool fragment, u64 key) {
+const char* SpecialText(bool fragment, u64 key, bool lowLevel) {
     u32 index = 0;
-    SortedHashTable<u64, const char*>& texts = Texts(fragment);
-    if (!texts.Find(key, &index)) {
-        return nullptr;
+    if (!Texts(fragment).Find(key, &index)) {
+        return "";
     }
-    GLApi& gl = GLApi::Get();
-    Timer clock;
-    const GLuint shader = gl.CreateShader(fragment ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER);
-    if (shader == 0) {
-        return nullptr;
-    }
-    gl.ShaderSource(shader, texts.GetValueAt(index));
-    gl.CompileShader(shader);
-    GLint compiled = 0;
-    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    clock.Update();
-    device->ShaderCompileTime += clock.GetElapsed();
-    if (compiled == 0) {
-        char log[512] = {};
-        gl.GetShaderInfoLog(shader, sizeof(log), log);
-        Log::ErrorF(kCategory, "Could not compile special %s program : 0x%08x%08x : %s",
-                    fragment ? "fragment" : "vertex", static_cast<u32>(key >> 32), static_cast<u32>(key), log);
-        gl.DeleteShader(shader);
-        return nullptr;
-    }
-    ++device->ShadersCompiled;
-    return new GFXShaderRecord{shader, key};
-}
-
-bool CreateSpecial(GFXDevice* device, bool fragment, u64 key) {
-    SortedHashTable<u64, GFXShaderRecord*>& cache =
-        fragment ? device->SpecialFragmentPrograms : device->SpecialVertexPrograms;
-    if (cache.Find(key, nullptr)) {
-        return true;
-    }
-    const bool hasText = Texts(fragment).Find(key, nullptr);
-    GFXShaderRecord* record = hasText ? Compile(device, fragment, key) : nullptr;
-    if (record == nullptr || !cache.Add(key, record)) {
-        if (record != nullptr) {
-            GFXDeviceGLES2::DeleteShader(record->Shader);
-            delete record;
-        }
-        if (hasText && fragment) {
-            Log::ErrorF(kCategory, "Could not create special fragment program : 0x%08x%08x",
-                        static_cast<u32>(key >> 32), static_cast<u32>(key));
-        }
-        return false;
-    }
-    Log::MessageF(kCategory, "Created special %s program %d : 0x%08x%08x", fragment ? "fragment" : "vertex",
-                  static_cast<int>(record->Shader), static_cast<u32>(key >> 32), static_cast<u32>(key));
-    return true;
-}
-
-GFXShaderRecord* Cached(SortedHashTable<u64, GFXShaderRecord*>& cache, u64 key) {
-    u32 index = 0;
-    return cache.Find(key, &index) ? cache.GetValueAt(index) : nullptr;
-}
-
-GFXLinkedProgram* Link(GFXDevice* device, const GFXShaderRecord* vertex, const GFXShaderRecord* fragment) {
-    GLApi& gl = GLApi::Get();
-    Timer clock;
-    const GLuint program = gl.CreateProgram();
-    if (program == 0) {
-        return nullptr;
-    }
-    gl.AttachShader(program, vertex->Shader);
-    gl.AttachShader(program, fragment->Shader);
-    for (const AttributeName& a : kAttributes) {
-        gl.BindAttribLocation(program, a.Location, a.Name);
-    }
-    gl.LinkProgram(program);
-    GLint linked = 0;
-    gl.GetProgramiv(program, GL_LINK_STATUS, &linked);
-    clock.Update();
-    device->ProgramLinkTime += clock.GetElapsed();
-    if (linked == 0) {
-        char log[512] = {};
-        gl.GetProgramInfoLog(program, sizeof(log), log);
-        Log::ErrorF(kCategory, "Could not link special programs 0x%08x%08x / 0x%08x%08x : %s",
-                    static_cast<u32>(vertex->Key >> 32), static_cast<u32>(vertex->Key),
-                    static_cast<u32>(fragment->Key >> 32), static_cast<u32>(fragment->Key), log);
-        gl.DeleteProgram(program);
-        return nullptr;
-    }
-    ++device->ProgramsLinked;
-    GFXLinkedProgram* linkedProgram = new GFXLinkedProgram;
-    linkedProgram->Program = program;
-    char name[32];
-    for (u32 id = 0; id < GFXDeviceGLES2::kVertexUniformCount; ++id) {
-        VertexUniformName(id, name, sizeof(name));
-        linkedProgram->VertexLocations[id] = gl.GetUniformLocation(program, name);
-    }
-    for (u32 id = 0; id < GFXDeviceGLES2::kFragmentUniformCount; ++id) {
-        FragmentUniformName(id, name, sizeof(name));
-        linkedProgram->FragmentLocations[id] = gl.GetUniformLocation(program, name);
-    }
-    for (u32 unit = 0; unit < GFXDeviceGLES2::kSamplerCount; ++unit) {
-        std::snprintf(name, sizeof(name), "uFPTexture%u", unit);
-        linkedProgram->SamplerLocations[unit] = gl.GetUniformLocation(program, name);
-    }
-    return linkedProgram;
-}
-
-void EmptyBindings(GFXDeviceGLES2* driver) {
-    std::memset(driver->BoundVertexProgram, 0, sizeof(driver->BoundVertexProgram));
-    std::memset(driver->BoundFragmentProgram, 0, sizeof(driver->BoundFragmentProgram));
-    driver->CurrentProgram = 0;
-    driver->VertexUniformLocations = nullptr;
-    driver->FragmentUniformLocations = nullptr;
-    driver->SamplerLocations = nullptr;
+    const char* text = Texts(fragment).GetValueAt(index);
+    return (std::strncmp(text, "!!ARB", 5) == 0) == lowLevel ? text : "";
 }
 
 }  // namespace
@@ -204,57 +105,391 @@ void GFXDevice::ClearSpecialProgramTexts() {
     Texts(true).Clear(true);
 }
 
+const char* GFXDevice::GetSpecialGLSLVertexProgram(u64 key) const { return SpecialText(false, key, false); }
+const char* GFXDevice::GetSpecialVertexProgramText(u64 key) const { return SpecialText(false, key, true); }
+const char* GFXDevice::GetSpecialGLSLFragmentProgram(u64 key) const { return SpecialText(true, key, false); }
+const char* GFXDevice::GetSpecialFragmentProgramText(u64 key) const { return SpecialText(true, key, true); }
+
+// No preset texts yet: every generic key is generated.
+const char* GFXDevice::FindPresetGenericVertexProgram(u64 key) const {
+    (void)key;
+    return "";
+}
+
+const char* GFXDevice::FindPresetGenericFragmentProgram(u64 key) const {
+    (void)key;
+    return "";
+}
+
+// The dump switch has no writer yet.
+void GFXDevice::DumpProgramText(u64 key, const char* text, bool special, bool fragment) const {
+    (void)key;
+    (void)text;
+    (void)special;
+    (void)fragment;
+}
+
+// [SECTION] Compiling
+
+namespace {
+
+// The shader handle, or 0 after a failure (logged with the info log).
+i32 Compile(GFXDevice* device, GLenum kind, const char* text) {
+    GLApi& gl = GLApi::Get();
+    Timer clock;
+    const GLuint shader = gl.CreateShader(kind);
+    if (shader == 0) {
+        return 0;
+    }
+    gl.ShaderSource(shader, text);
+    gl.CompileShader(shader);
+    GLint compiled = 0;
+    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled != 0) {
+        clock.Update();
+        device->ShaderCompileTime += clock.GetElapsed();
+        ++device->ShadersCompiled;
+        return static_cast<i32>(shader);
+    }
+    GLint length = 0;
+    gl.GetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    if (length > 1) {
+        const u32 size = static_cast<u32>(length);
+        char* log = static_cast<char*>(MEM_ALLOC_WITH_HEADER(size, size, kMemoryTagShaders));
+        if (log != nullptr) {
+            log[0] = '\0';
+            gl.GetShaderInfoLog(shader, length, log);
+            log[size - 1] = '\0';
+            Log::WarningF(kCategory, "Error compiling %s shader : %s",
+                          kind == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
+            Memory::FreeWithHeader(log, size);
+        }
+    }
+    gl.DeleteShader(shader);
+    return 0;
+}
+
+}  // namespace
+
+bool GFXDevice::CompileVertexShader(const char* text, VertexProgramEntry* entry) {
+    if (!IsGLES2(this)) {
+        return false;
+    }
+    const i32 shader = Compile(this, GL_VERTEX_SHADER, text);
+    *entry = {shader, nullptr, 0};
+    return shader != 0;
+}
+
+bool GFXDevice::CompileFragmentShader(const char* text, FragmentProgramEntry* entry) {
+    if (!IsGLES2(this)) {
+        return false;
+    }
+    const i32 shader = Compile(this, GL_FRAGMENT_SHADER, text);
+    *entry = {shader, nullptr};
+    return shader != 0;
+}
+
+// [SECTION] Creating programs
+
 bool GFXDevice::CreateSpecialVertexProgram(u64 key, u32 option) {
     (void)option;
-    return GFXDeviceGLES2::Current != nullptr && CreateSpecial(this, false, key);
+    if (!IsGLES2(this)) {
+        return false;
+    }
+    u32 index = 0;
+    if (SpecialVertexPrograms.Find(key, &index)) {
+        return SpecialVertexPrograms.GetValueAt(index).Shader != -1;
+    }
+    const char* text = GetSpecialGLSLVertexProgram(key);
+    if (text[0] == '\0') {
+        text = GetSpecialVertexProgramText(key);
+        if (text[0] == '\0') {
+            return false;
+        }
+        text = TranslateProgramToGLSL(key, text);
+        if (text[0] == '\0') {
+            return false;
+        }
+    }
+    VertexProgramEntry entry = {};
+    if (!CompileVertexShader(text, &entry)) {
+        SpecialVertexPrograms.Add(key, {-1, nullptr, 0});
+        return false;
+    }
+    Log::MessageF(kCategory, "Created special vertex program %d : 0x%08x%08x", entry.Shader, High(key), Low(key));
+    DumpProgramText(key, text, true, false);
+    if (!SpecialVertexPrograms.Add(key, entry)) {
+        DeleteVertexShader(entry.Shader);
+        return false;
+    }
+    return true;
 }
 
 bool GFXDevice::CreateSpecialFragmentProgram(u64 key, u32 option) {
     (void)option;
-    return GFXDeviceGLES2::Current != nullptr && CreateSpecial(this, true, key);
-}
-
-bool GFXDevice::BindSpecialProgram(u64 vertexKey, u64 fragmentKey, u32 option) {
-    GFXDeviceGLES2* driver = GFXDeviceGLES2::Current;
-    if (driver == nullptr) {
+    if (!IsGLES2(this)) {
         return false;
     }
-    GFXShaderRecord* vertex = CreateSpecialVertexProgram(vertexKey, option)
-                                  ? Cached(SpecialVertexPrograms, vertexKey)
-                                  : nullptr;
-    GFXShaderRecord* fragment = vertex != nullptr && CreateSpecialFragmentProgram(fragmentKey, option)
-                                    ? Cached(SpecialFragmentPrograms, fragmentKey)
-                                    : nullptr;
-    GFXLinkedProgram* linked = nullptr;
-    if (fragment != nullptr) {
-        const GFXProgramPairKey pair = GFXProgramPairKey::Make(vertexKey, fragmentKey);
-        u32 index = 0;
-        if (SpecialLinkedPrograms.Find(pair, &index)) {
-            linked = SpecialLinkedPrograms.GetValueAt(index);
-        } else {
-            linked = Link(this, vertex, fragment);
-            if (linked != nullptr && !SpecialLinkedPrograms.Add(pair, linked)) {
-                GLApi::Get().DeleteProgram(linked->Program);
-                delete linked;
-                linked = nullptr;
-            }
+    u32 index = 0;
+    if (SpecialFragmentPrograms.Find(key, &index)) {
+        return SpecialFragmentPrograms.GetValueAt(index).Shader != -1;
+    }
+    const char* text = GetSpecialGLSLFragmentProgram(key);
+    if (text[0] == '\0') {
+        text = GetSpecialFragmentProgramText(key);
+        if (text[0] == '\0') {
+            return false;
+        }
+        text = TranslateProgramToGLSL(key, text);
+        if (text[0] == '\0') {
+            return false;
         }
     }
-    if (linked == nullptr) {
-        EmptyBindings(driver);
+    DumpProgramText(key, text, true, true);
+    FragmentProgramEntry entry = {};
+    if (!CompileFragmentShader(text, &entry)) {
+        SpecialFragmentPrograms.Add(key, {-1, nullptr});
+        Log::WarningF(kCategory, "Could not create special fragment program : 0x%08x%08x", High(key), Low(key));
         return false;
     }
-    driver->BoundVertexProgram[0] = vertex->Shader;
-    driver->BoundVertexProgram[1] = vertexKey;
-    driver->BoundVertexProgram[2] = 0;
-    driver->BoundFragmentProgram[0] = fragment->Shader;
-    driver->BoundFragmentProgram[1] = fragmentKey;
-    driver->CurrentProgram = linked->Program;
-    driver->VertexUniformLocations = linked->VertexLocations;
-    driver->FragmentUniformLocations = linked->FragmentLocations;
-    driver->SamplerLocations = linked->SamplerLocations;
+    Log::MessageF(kCategory, "Created special fragment program %d : 0x%08x%08x", entry.Shader, High(key), Low(key));
+    if (!SpecialFragmentPrograms.Add(key, entry)) {
+        DeleteFragmentShader(entry.Shader);
+        return false;
+    }
     return true;
 }
+
+bool GFXDevice::CreateGenericVertexProgram(u64 key) {
+    if (!IsGLES2(this)) {
+        return false;
+    }
+    u32 index = 0;
+    if (GenericVertexPrograms.Find(key, &index)) {
+        return GenericVertexPrograms.GetValueAt(index).Shader != -1;
+    }
+    const char* text = FindPresetGenericVertexProgram(key);
+    if (text[0] == '\0') {
+        text = GenerateGenericVertexProgram(key, nullptr, 3);
+        if (text[0] == '\0') {
+            return false;
+        }
+        text = TranslateProgramToGLSL(key, text);
+        if (text[0] == '\0') {
+            return false;
+        }
+    }
+    VertexProgramEntry entry = {};
+    if (!CompileVertexShader(text, &entry)) {
+        GenericVertexPrograms.Add(key, {-1, nullptr, 0});
+        return false;
+    }
+    Log::MessageF(kCategory, "Created generic vertex program %d : 0x%08x%08x", entry.Shader, High(key), Low(key));
+    DumpProgramText(key, text, false, false);
+    if (!GenericVertexPrograms.Add(key, entry)) {
+        DeleteVertexShader(entry.Shader);
+        return false;
+    }
+    return true;
+}
+
+bool GFXDevice::CreateGenericFragmentProgram(u64 key) {
+    if (!IsGLES2(this)) {
+        return false;
+    }
+    u32 index = 0;
+    if (GenericFragmentPrograms.Find(key, &index)) {
+        return GenericFragmentPrograms.GetValueAt(index).Shader != -1;
+    }
+    const char* text = FindPresetGenericFragmentProgram(key);
+    if (text[0] == '\0') {
+        text = GenerateGenericFragmentProgram(key, 99);
+        if (text[0] == '\0') {
+            return false;
+        }
+        text = TranslateProgramToGLSL(key, text);
+        if (text[0] == '\0') {
+            return false;
+        }
+    }
+    DumpProgramText(key, text, false, true);
+    FragmentProgramEntry entry = {};
+    if (!CompileFragmentShader(text, &entry)) {
+        GenericFragmentPrograms.Add(key, {-1, nullptr});
+        Log::WarningF(kCategory, "Could not create generic fragment program : 0x%08x%08x", High(key), Low(key));
+        return false;
+    }
+    Log::MessageF(kCategory, "Created generic fragment program %d : 0x%08x%08x", entry.Shader, High(key), Low(key));
+    if (!GenericFragmentPrograms.Add(key, entry)) {
+        DeleteFragmentShader(entry.Shader);
+        return false;
+    }
+    return true;
+}
+
+// [SECTION] Linking
+
+namespace {
+
+struct AttributeLocation {
+    GLuint Location;
+    const char* Name;
+};
+
+constexpr AttributeLocation kSpecialAttributes[] = {
+    {0, "aPosition"}, {1, "aNormal"}, {2, "aColor"}, {5, "aTexCoord0"}, {6, "aTexCoord1"}};
+
+// aWeight and aTexCoord1 share location 6.
+constexpr AttributeLocation kGenericAttributes[] = {
+    {0, "aPosition"}, {6, "aWeight"},    {1, "aNormal"},    {2, "aColor"},     {7, "aMatrix"},
+    {3, "aTangent"},  {4, "aLmpCoord"}, {5, "aTexCoord0"}, {6, "aTexCoord1"}};
+
+// Links the pair into the family's table. Success and a recorded failure
+// (program -1) both leave a record; false for a failure.
+template <size_t N>
+bool Link(GFXDevice* device, bool generic, const AttributeLocation (&attributes)[N], i32 vertexShader,
+          i32 fragmentShader, const GFXProgramPairKey& pair,
+          SortedHashTable<GFXProgramPairKey, u32, kMemoryTagShaders>& table) {
+    GLApi& gl = GLApi::Get();
+    const GLuint program = gl.CreateProgram();
+    if (program == 0) {
+        return false;
+    }
+    Timer clock;
+    gl.AttachShader(program, static_cast<GLuint>(vertexShader));
+    gl.AttachShader(program, static_cast<GLuint>(fragmentShader));
+    for (const AttributeLocation& a : attributes) {
+        gl.BindAttribLocation(program, a.Location, a.Name);
+    }
+    gl.LinkProgram(program);
+    GLint linked = 0;
+    gl.GetProgramiv(program, GL_LINK_STATUS, &linked);
+    u32 index = 0;
+    if (!device->LinkedRecords.Add(&index)) {
+        gl.DeleteProgram(program);
+        return false;
+    }
+    LinkedProgram& record = device->LinkedRecords.Get(index);
+    if (linked == 0) {
+        GLint length = 0;
+        gl.GetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+        if (length > 1) {
+            const u32 size = static_cast<u32>(length);
+            char* log = static_cast<char*>(MEM_ALLOC_WITH_HEADER(size, size, kMemoryTagShaders));
+            if (log != nullptr) {
+                log[0] = '\0';
+                gl.GetProgramInfoLog(program, length, log);
+                log[size - 1] = '\0';
+                Log::WarningF(kCategory, "Error linking program : %s", log);
+                Memory::FreeWithHeader(log, size);
+            }
+        }
+        gl.DeleteProgram(program);
+        record.Program = -1;
+        table.Add(pair, index);
+        return false;
+    }
+    if (generic) {
+        clock.Update();
+        device->ProgramLinkTime += clock.GetElapsed();
+        ++device->ProgramsLinked;
+    }
+    GLint uniforms = 0;
+    gl.GetProgramiv(program, GL_ACTIVE_UNIFORMS, &uniforms);
+    Log::MessageF(kCategory, "Created %s linked program %d : 0x%08x%08x - 0x%08x%08x (%d uniforms)",
+                  generic ? "generic" : "special", static_cast<int>(program), pair.Words[3], pair.Words[2],
+                  pair.Words[1], pair.Words[0], static_cast<int>(uniforms));
+    record.Program = static_cast<i32>(program);
+    char name[32];
+    for (i32& slot : record.VertexLocations) {
+        slot = -1;
+    }
+    for (i32& slot : record.FragmentLocations) {
+        slot = -1;
+    }
+    for (u32 i = 0; i < program_names::kVertexUniforms; ++i) {
+        program_names::VertexUniform(i, name, sizeof(name));
+        record.VertexLocations[i] = gl.GetUniformLocation(program, name);
+    }
+    for (u32 i = 0; i < program_names::kFragmentUniforms; ++i) {
+        program_names::FragmentUniform(i, name, sizeof(name));
+        record.FragmentLocations[i] = gl.GetUniformLocation(program, name);
+    }
+    for (u32 i = 0; i < program_names::kSamplers; ++i) {
+        std::snprintf(name, sizeof(name), "uFPTexture%u", i);
+        record.SamplerLocations[i] = gl.GetUniformLocation(program, name);
+    }
+    return table.Add(pair, index);
+}
+
+u64 VertexKeyOf(const GFXProgramPairKey& pair) { return (static_cast<u64>(pair.Words[1]) << 32) | pair.Words[0]; }
+u64 FragmentKeyOf(const GFXProgramPairKey& pair) { return (static_cast<u64>(pair.Words[3]) << 32) | pair.Words[2]; }
+
+}  // namespace
+
+bool GFXDevice::LinkSpecialProgram(const GFXProgramPairKey& pair) {
+    if (!IsGLES2(this)) {
+        return false;
+    }
+    u32 index = 0;
+    if (SpecialLinkedPrograms.Find(pair, &index)) {
+        return LinkedRecords.Get(SpecialLinkedPrograms.GetValueAt(index)).Program > 0;
+    }
+    u32 vertex = 0;
+    u32 fragment = 0;
+    if (!SpecialFragmentPrograms.Find(FragmentKeyOf(pair), &fragment) ||
+        !SpecialVertexPrograms.Find(VertexKeyOf(pair), &vertex)) {
+        return false;
+    }
+    const i32 vertexShader = SpecialVertexPrograms.GetValueAt(vertex).Shader;
+    const i32 fragmentShader = SpecialFragmentPrograms.GetValueAt(fragment).Shader;
+    if (vertexShader == -1 || fragmentShader == -1) {
+        return false;
+    }
+    return Link(this, false, kSpecialAttributes, vertexShader, fragmentShader, pair, SpecialLinkedPrograms);
+}
+
+bool GFXDevice::LinkGenericProgram(const GFXProgramPairKey& pair) {
+    if (!IsGLES2(this)) {
+        return false;
+    }
+    u32 index = 0;
+    if (GenericLinkedPrograms.Find(pair, &index)) {
+        return LinkedRecords.Get(GenericLinkedPrograms.GetValueAt(index)).Program > 0;
+    }
+    u32 vertex = 0;
+    u32 fragment = 0;
+    if (!GenericFragmentPrograms.Find(FragmentKeyOf(pair), &fragment) ||
+        !GenericVertexPrograms.Find(VertexKeyOf(pair), &vertex)) {
+        return false;
+    }
+    const i32 vertexShader = GenericVertexPrograms.GetValueAt(vertex).Shader;
+    const i32 fragmentShader = GenericFragmentPrograms.GetValueAt(fragment).Shader;
+    if (vertexShader == -1 || fragmentShader == -1) {
+        return false;
+    }
+    return Link(this, true, kGenericAttributes, vertexShader, fragmentShader, pair, GenericLinkedPrograms);
+}
+
+// [SECTION] Deleting
+
+bool GFXDevice::DeleteProgram(i32 handle) {
+    if (handle == 0 || !IsGLES2(this)) {
+        return false;
+    }
+    GLApi::Get().DeleteProgram(static_cast<GLuint>(handle));
+    return true;
+}
+
+bool GFXDevice::DeleteVertexShader(i32 handle) {
+    if (handle == 0 || !IsGLES2(this)) {
+        return false;
+    }
+    GLApi::Get().DeleteShader(static_cast<GLuint>(handle));
+    return true;
+}
+
+bool GFXDevice::DeleteFragmentShader(i32 handle) { return DeleteVertexShader(handle); }
 
 bool GFXDevice::UnbindPrograms() {
     GFXDeviceGLES2* driver = GFXDeviceGLES2::Current;
@@ -269,29 +504,4 @@ bool GFXDevice::UnbindPrograms() {
     }
     driver->SetPendingState(GFXDeviceGLES2::kVertexColorEnable, 0);
     return true;
-}
-
-void GFXDevice::ReleaseShaderPrograms(bool deleteObjects) {
-    GFXDeviceGLES2* driver = GFXDeviceGLES2::Current;
-    const bool live = deleteObjects && driver != nullptr && GFXDeviceGLES2::ActiveDriverId == kDriverGLES2;
-    for (u32 i = 0; i < SpecialLinkedPrograms.GetCount(); ++i) {
-        GFXLinkedProgram* linked = SpecialLinkedPrograms.GetValueAt(i);
-        if (driver != nullptr && driver->VertexUniformLocations == linked->VertexLocations) {
-            EmptyBindings(driver);
-        }
-        if (live) {
-            GLApi::Get().DeleteProgram(linked->Program);
-        }
-        delete linked;
-    }
-    SpecialLinkedPrograms.Clear(true);
-    for (SortedHashTable<u64, GFXShaderRecord*>* cache : {&SpecialVertexPrograms, &SpecialFragmentPrograms}) {
-        for (u32 i = 0; i < cache->GetCount(); ++i) {
-            if (live) {
-                GFXDeviceGLES2::DeleteShader(cache->GetValueAt(i)->Shader);
-            }
-            delete cache->GetValueAt(i);
-        }
-        cache->Clear(true);
-    }
 }

@@ -1,6 +1,6 @@
 // Special programs on the GL recorder's fake: compile once per key, link
-// once per pair with the draw path's attribute locations, location tables
-// by uniform id, failures that empty the driver's bindings.
+// once per pair with the special attribute locations, location tables by
+// uniform id, failures recorded and refused without GL calls.
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ protected:
     }
     // A driver that had some other program bound.
     void BindSomething() {
-        static const i32 locations[141] = {};
+        static const i32 locations[192] = {};
         mDriver.CurrentProgram = 77;
         mDriver.VertexUniformLocations = locations;
         mDriver.FragmentUniformLocations = locations;
@@ -40,7 +40,6 @@ protected:
         EXPECT_EQ(mDriver.VertexUniformLocations, nullptr);
         EXPECT_EQ(mDriver.FragmentUniformLocations, nullptr);
         EXPECT_EQ(mDriver.SamplerLocations, nullptr);
-        EXPECT_EQ(mDriver.BoundVertexProgram[1], 0u);
     }
     i32 Location(const char* name) { return mRecorder.uniformLocations.at(name); }
 };
@@ -51,9 +50,9 @@ TEST_F(ProgramsTest, PairCompilesAndLinksOnceWithTheDrawPathLocations) {
     EXPECT_EQ(mRecorder.CallsStartingWith("glCreateShader").size(), 2u);
     EXPECT_EQ(mRecorder.CallsStartingWith("glLinkProgram").size(), 1u);
     const Strings attributes = mRecorder.CallsStartingWith("glBindAttribLocation");
-    for (const char* expected : {", 0, aPosition)", ", 1, aNormal)", ", 2, aColor)", ", 3, aTangent)",
-                                 ", 4, aLmpCoord)", ", 5, aTexCoord0)", ", 6, aTexCoord1)", ", 6, aWeight)",
-                                 ", 7, aMatrix)"}) {
+    ASSERT_EQ(attributes.size(), 5u);
+    for (const char* expected : {", 0, aPosition)", ", 1, aNormal)", ", 2, aColor)", ", 5, aTexCoord0)",
+                                 ", 6, aTexCoord1)"}) {
         bool found = false;
         for (const std::string& call : attributes) {
             found = found || call.find(expected) != std::string::npos;
@@ -62,10 +61,11 @@ TEST_F(ProgramsTest, PairCompilesAndLinksOnceWithTheDrawPathLocations) {
     }
     EXPECT_EQ(log.CountPrefix("Created special vertex program "), 1);
     EXPECT_EQ(log.CountPrefix("Created special fragment program "), 1);
-    EXPECT_NE(log.Lines().back().text.find(" : 0x000000000000003c"), std::string::npos);
+    EXPECT_EQ(log.CountPrefix("Created special linked program "), 1);
+    EXPECT_NE(log.Lines().back().text.find(" : 0x000000000000003c - 0x0000000000000007 ("), std::string::npos);
 
     // Location tables indexed by uniform id, names from both ends of each
-    // table and around the light with only two names.
+    // table.
     ASSERT_NE(mDriver.CurrentProgram, 0u);
     const i32* lv = mDriver.VertexUniformLocations;
     const i32* lf = mDriver.FragmentUniformLocations;
@@ -82,18 +82,18 @@ TEST_F(ProgramsTest, PairCompilesAndLinksOnceWithTheDrawPathLocations) {
         {lv, 36, "uVPHeightFogParams"},  {lv, 39, "uVPSpecular"},        {lv, 41, "uVPLight0Half"},
         {lv, 63, "uVPLight5Pos"},        {lv, 64, "uVPCustom0"},         {lv, 72, "uVPSkinMatrices"},
         {lf, 0, "uFPEffectParams"},      {lf, 2, "uFPAlphaParams"},      {lf, 14, "uFPCustom9"},
-        {lf, 15, "uFPLight0Dir"},        {lf, 106, "uFPLight22Pos"},     {lf, 107, "uFPLight23Color"},
-        {lf, 108, "uFPLight23Pos"},      {lf, 109, "uFPLight24Dir"},     {lf, 140, "uFPLight31Pos"},
+        {lf, 15, "uFPLight0Dir"},        {lf, 106, "uFPLight22Pos"},     {lf, 107, "uFPLight23Dir"},
+        {lf, 108, "uFPLight23Half"},     {lf, 110, "uFPLight23Pos"},     {lf, 142, "uFPLight31Pos"},
         {ls, 0, "uFPTexture0"},          {ls, 7, "uFPTexture7"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.table[c.id], Location(c.name)) << c.name;
     }
-    EXPECT_EQ(mRecorder.uniformLocations.count("uFPLight23Dir"), 0u);
     EXPECT_EQ(mDriver.BoundVertexProgram[1], 7u);
     EXPECT_EQ(mDriver.BoundFragmentProgram[1], 60u);
     EXPECT_EQ(Device()->ShadersCompiled, 2u);
-    EXPECT_EQ(Device()->ProgramsLinked, 1u);
+    // Only generic links are counted.
+    EXPECT_EQ(Device()->ProgramsLinked, 0u);
 
     // Second bind and a second pair sharing the vertex program.
     const u32 program = mDriver.CurrentProgram;
@@ -108,20 +108,28 @@ TEST_F(ProgramsTest, PairCompilesAndLinksOnceWithTheDrawPathLocations) {
     EXPECT_EQ(Device()->SpecialLinkedPrograms.GetCount(), 2u);
 }
 
-TEST_F(ProgramsTest, FailuresEmptyTheBindings) {
+TEST_F(ProgramsTest, FailuresAreRecordedAndRefusedWithoutGLCalls) {
     struct Case {
         const char* name;
         u64 vertex;
         u64 fragment;
         const char* failing;
-        const char* logged;  // null: nothing logged
+        std::vector<const char*> logged;
+        u32 linkedRecords;
     } cases[] = {
-        {"vertex key without text", 50, 60, "", nullptr},
-        {"fragment key without text", 7, 24, "", nullptr},
-        {"fragment does not compile", 7, 64, "glCompileShader", "Could not create special fragment program : 0x0000000000000040"},
-        {"pair does not link", 7, 60, "glLinkProgram", "Could not link special programs"},
+        {"vertex key without text", 50, 60, "", {}, 0},
+        {"fragment key without text", 7, 24, "", {}, 0},
+        {"fragment does not compile",
+         7,
+         64,
+         "glCompileShader",
+         {"Error compiling fragment shader : fake compile error",
+          "Could not create special fragment program : 0x0000000000000040"},
+         0},
+        {"pair does not link", 7, 60, "glLinkProgram", {"Error linking program : fake link error"}, 1},
     };
     ASSERT_TRUE(Device()->CreateSpecialVertexProgram(7, 0));
+    ASSERT_TRUE(Device()->CreateSpecialFragmentProgram(60, 0));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LogRecorder log;
@@ -129,18 +137,54 @@ TEST_F(ProgramsTest, FailuresEmptyTheBindings) {
         BindSomething();
         EXPECT_FALSE(Device()->BindSpecialProgram(c.vertex, c.fragment, 0));
         ExpectEmptyBindings();
-        if (c.logged == nullptr) {
-            EXPECT_TRUE(log.Lines().empty());
-        } else {
-            EXPECT_EQ(log.CountPrefix(c.logged), 1);
+        ASSERT_EQ(log.Lines().size(), c.logged.size());
+        for (size_t i = 0; i < c.logged.size(); ++i) {
+            EXPECT_EQ(log.Lines()[i].text, c.logged[i]);
+            EXPECT_EQ(log.Lines()[i].level, LogRecorder::kWarning);
         }
-        EXPECT_EQ(Device()->SpecialLinkedPrograms.GetCount(), 0u);
+        EXPECT_EQ(Device()->SpecialLinkedPrograms.GetCount(), c.linkedRecords);
     }
-    // A failed compile caches nothing: once the driver recovers the key
-    // compiles.
+    // The failed shader and the failed link stay failed: no GL call, no
+    // message, even once the driver would succeed.
     mRecorder.failing.clear();
+    mRecorder.Clear();
+    LogRecorder quiet;
+    EXPECT_FALSE(Device()->BindSpecialProgram(7, 64, 0));
+    EXPECT_FALSE(Device()->BindSpecialProgram(7, 60, 0));
+    EXPECT_FALSE(Device()->CreateSpecialFragmentProgram(64, 0));
+    EXPECT_TRUE(mRecorder.CallsStartingWith("gl").empty());
+    EXPECT_TRUE(quiet.Lines().empty());
+    // A key without text records nothing and is tried again.
+    EXPECT_FALSE(Device()->SpecialVertexPrograms.Find(50, nullptr));
+    // After a release both are made again.
+    Device()->ReleaseShaderPrograms();
     EXPECT_TRUE(Device()->BindSpecialProgram(7, 64, 0));
-    EXPECT_EQ(mRecorder.CallsStartingWith("glDeleteProgram").size(), 1u);
+    EXPECT_TRUE(Device()->BindSpecialProgram(7, 60, 0));
+}
+
+TEST_F(ProgramsTest, LowLevelTextsAreTranslatedAndAnEmptyTranslationRecordsNothing) {
+    GFXDevice::SetSpecialProgramText(true, 120,
+                                     "!!ARBfp1.0\nATTRIB vColor = fragment.color;\nMOV result.color, vColor;\nEND\n");
+    GFXDevice::SetSpecialProgramText(true, 121, "!!ARBfp1.0\nMOV result.texcoord[0], vColor;\nEND\n");
+    ASSERT_TRUE(Device()->BindSpecialProgram(7, 120, 0));
+    bool translated = false;
+    for (const auto& source : mRecorder.shaderSources) {
+        translated = translated || source.second == "precision mediump float;\n"
+                                                    "varying lowp vec4 vColor;\n"
+                                                    "void main()\n{\n"
+                                                    "gl_FragColor = vec4(vColor);\n}\n";
+    }
+    EXPECT_TRUE(translated);
+    // An unmapped destination empties the translation: nothing compiled,
+    // nothing recorded, and the next bind tries again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        mRecorder.Clear();
+        EXPECT_FALSE(Device()->BindSpecialProgram(7, 121, 0));
+        EXPECT_TRUE(mRecorder.CallsStartingWith("glCreateShader").empty());
+        EXPECT_FALSE(Device()->SpecialFragmentPrograms.Find(121, nullptr));
+    }
+    GFXDevice::SetSpecialProgramText(true, 120, nullptr);
+    GFXDevice::SetSpecialProgramText(true, 121, nullptr);
 }
 
 TEST_F(ProgramsTest, ReleaseDeletesEverythingAndTheNextBindRebuilds) {

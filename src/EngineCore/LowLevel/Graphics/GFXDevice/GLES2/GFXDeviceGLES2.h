@@ -141,7 +141,7 @@ public:
     // Uniform ids of the two parameter banks.
     static constexpr u32 kParamCount = 256;
     static constexpr u32 kVertexUniformCount = 73;
-    static constexpr u32 kFragmentUniformCount = 141;
+    static constexpr u32 kFragmentUniformCount = 143;
     static constexpr u32 kSamplerCount = 8;
     static constexpr u8 kVPModelMatrixRow1 = 11;
     static constexpr u8 kVPHeightFogParams = 36;
