@@ -21,6 +21,7 @@
 #include "Platform/PlatformScreen.h"
 #include "support/BenchSize.h"
 #include "support/EffectProgramTexts.h"
+#include "support/SpecialShader.h"
 
 namespace {
 
@@ -147,16 +148,11 @@ struct PeerProgram {
     GLint samplers[2] = {-1, -1};
 };
 
-GLuint Shader(const SortedHashTable<u64, GFXShaderRecord*>& cache, u64 key) {
-    u32 index = 0;
-    return cache.Find(key, &index) ? cache.GetValueAt(index)->Shader : 0;
-}
-
 PeerProgram Link(const GFXDevice* device, u64 vertexKey, u64 fragmentKey) {
     PeerProgram p;
     p.program = glCreateProgram();
-    glAttachShader(p.program, Shader(device->SpecialVertexPrograms, vertexKey));
-    glAttachShader(p.program, Shader(device->SpecialFragmentPrograms, fragmentKey));
+    glAttachShader(p.program, bench_peer::SpecialShader(device->SpecialVertexPrograms, vertexKey));
+    glAttachShader(p.program, bench_peer::SpecialShader(device->SpecialFragmentPrograms, fragmentKey));
     glBindAttribLocation(p.program, 0, "aPosition");
     glBindAttribLocation(p.program, 5, "aTexCoord0");
     glLinkProgram(p.program);

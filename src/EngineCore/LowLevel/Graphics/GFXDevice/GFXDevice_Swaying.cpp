@@ -147,7 +147,7 @@ bool GFXDevice::DrawSwayingQuads(const SwayingQuad* instances, u32 count, const 
             driver->SetVertexParam(2, D::kVPCustom0 + 2, -0.5f, 0.041666664f, -0.0013888889f, 0.000024801588f);
             u32 index = 0;
             if (SpecialVertexPrograms.Find(kSwayVertexProgram, &index)) {
-                driver->BoundVertexProgram[0] = SpecialVertexPrograms.GetValueAt(index)->Shader;
+                driver->BoundVertexProgram[0] = SpecialVertexPrograms.GetValueAt(index).Shader;
                 driver->BoundVertexProgram[1] = kSwayVertexProgram;
             }
             SwayUniformsSet = 1;
