@@ -106,9 +106,6 @@ BENCHMARK(Ours_SwayingQuadFill)->Unit(benchmark::kMicrosecond);
 
 // ---- the peer: a plain GLES2 program and buffer ----
 
-using bench_peer::Compile;
-using bench_peer::kPeerFragment;
-using bench_peer::kPeerVertex;
 using bench_peer::PeerVertex;
 
 void Peer_SwayingQuadFill(benchmark::State& state) {
@@ -118,39 +115,7 @@ void Peer_SwayingQuadFill(benchmark::State& state) {
         return;
     }
     Scene::Device()->BeginFrame(true, true, true);
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, Compile(GL_VERTEX_SHADER, kPeerVertex));
-    glAttachShader(program, Compile(GL_FRAGMENT_SHADER, kPeerFragment));
-    glBindAttribLocation(program, 0, "aPosition");
-    glBindAttribLocation(program, 1, "aColor");
-    glBindAttribLocation(program, 2, "aTexCoord0");
-    glLinkProgram(program);
-    glUseProgram(program);
-    const float projection[16] = {2.0f / kSize, 0, 0, 0, 0, 2.0f / kSize, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
-    glUniformMatrix4fv(glGetUniformLocation(program, "uProjection"), 1, GL_FALSE, projection);
-    glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    std::vector<u8> texels(4 * 4 * 4, 0xFF);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    GLuint buffer = 0;
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, kRing * sizeof(PeerVertex), nullptr, GL_DYNAMIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PeerVertex), reinterpret_cast<void*>(0));
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PeerVertex), reinterpret_cast<void*>(12));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(PeerVertex), reinterpret_cast<void*>(16));
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glViewport(0, 0, kSize, kSize);
-    glDisable(GL_SCISSOR_TEST);
+    const bench_peer::TexturedPeer peer = bench_peer::MakeTexturedPeer(kSize, kRing);
 
     static const float kUV[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}, {1, 1}};
     static const u32 kOrder[6] = {0, 1, 2, 3, 0, 2};
@@ -195,11 +160,7 @@ void Peer_SwayingQuadFill(benchmark::State& state) {
         }
         glFinish();
     }
-    glDeleteBuffers(1, &buffer);
-    glDeleteTextures(1, &texture);
-    glDeleteProgram(program);
-    glUseProgram(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    bench_peer::ReleaseTexturedPeer(peer);
 }
 BENCHMARK(Peer_SwayingQuadFill)->Unit(benchmark::kMicrosecond);
 
