@@ -20,6 +20,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "Platform/PlatformScreen.h"
 #include "support/BenchSize.h"
+#include "support/GLHeadless.h"
 #include "support/EffectProgramTexts.h"
 #include "support/SpecialShader.h"
 
@@ -84,12 +85,8 @@ Scene* Get() {
         static Maker maker;
         static Scene made;
         Kernel::SetServiceMakerForTests(&maker);
-        Platform::SetHostDisplaySize(kSide, kSide);
-        if (!Kernel::GetInstance()->Init(0)) {
-            return static_cast<Scene*>(nullptr);
-        }
-        made.device = Kernel::GetInstance()->GetGraphicsDevice();
-        if (made.device == nullptr || !made.device->Init(0, 0, kSide, kSide, 0, 1, 0, 1, nullptr, 0, 0, 0)) {
+        made.device = Kernel::GetInstance()->Init(0) ? Kernel::GetInstance()->GetGraphicsDevice() : nullptr;
+        if (!InitHeadlessDevice(made.device, kSide, kSide)) {
             return static_cast<Scene*>(nullptr);
         }
         InstallEffectProgramTexts();

@@ -13,6 +13,7 @@
 #include "EngineCore/LowLevel/Sound/SNDSound.h"
 #include "support/KernelDoubles.h"
 #include "support/LogRecorder.h"
+#include "support/SoundFixtures.h"
 
 namespace kd = kernel_doubles;
 
@@ -36,28 +37,15 @@ protected:
         ASSERT_TRUE(Kernel::GetInstance()->Init(1));
         mDevice = static_cast<SNDDeviceOpenAL*>(Kernel::GetInstance()->GetSoundDevice());
         ASSERT_TRUE(mDevice->InitLoopback(kRate));
-        mTone = static_cast<SNDSound*>(SNDSound::Create());
-        mTone->SetName(String("tone"));
-        std::vector<i16> samples(kRate / 2);
-        for (size_t i = 0; i < samples.size(); ++i) {
-            samples[i] = static_cast<i16>(12000.0 * std::sin(2.0 * M_PI * 440.0 * i / kRate));
-        }
-        ASSERT_TRUE(mTone->SetPCM(samples.data(), static_cast<u32>(samples.size()), 1, kRate));
+        mTone = sound_fixtures::MakeToneSound(kRate);
+        ASSERT_NE(mTone, nullptr);
     }
     void TearDown() override {
         mTone->Release();
         Kernel::GetInstance()->Shutdown();
     }
     // The peak of the next frames of the output.
-    int Peak(u32 frames) {
-        std::vector<i16> out(frames);
-        EXPECT_TRUE(mDevice->RenderSamples(out.data(), frames));
-        int peak = 0;
-        for (i16 s : out) {
-            peak = std::max(peak, std::abs(static_cast<int>(s)));
-        }
-        return peak;
-    }
+    int Peak(u32 frames) { return sound_fixtures::OutputPeak(mDevice, frames); }
 
     OpenALMaker mMaker;
     kd::ScopedServiceMaker mInstalled{&mMaker};

@@ -339,14 +339,8 @@ protected:
         mDevice = static_cast<SNDDeviceOpenAL*>(Kernel::GetInstance()->GetSoundDevice());
         ASSERT_TRUE(mDevice->InitLoopback(kRate));
         mDevice->SetMasterVolume(1.0f);
-        // Half a second of a 440 Hz tone.
-        mTone = static_cast<SNDSound*>(SNDSound::Create());
-        mTone->SetName(String("tone"));
-        std::vector<i16> samples(kRate / 2);
-        for (size_t i = 0; i < samples.size(); ++i) {
-            samples[i] = static_cast<i16>(12000.0 * std::sin(2.0 * M_PI * 440.0 * i / kRate));
-        }
-        ASSERT_TRUE(mTone->SetPCM(samples.data(), static_cast<u32>(samples.size()), 1, kRate));
+        mTone = sound_fixtures::MakeToneSound(kRate);
+        ASSERT_NE(mTone, nullptr);
         mBank = static_cast<SoundBank*>(SoundBank::Create());
         mBank->SetSound(0, mTone);
     }
@@ -355,15 +349,8 @@ protected:
         mTone->Release();
         Kernel::GetInstance()->Shutdown();
     }
-    int Peak(u32 frames) {
-        std::vector<i16> out(frames);
-        EXPECT_TRUE(mDevice->RenderSamples(out.data(), frames));
-        int peak = 0;
-        for (i16 s : out) {
-            peak = std::max(peak, std::abs(static_cast<int>(s)));
-        }
-        return peak;
-    }
+    // The peak of the next frames of the output.
+    int Peak(u32 frames) { return sound_fixtures::OutputPeak(mDevice, frames); }
 
     LoopbackMaker mMaker;
     kd::ScopedServiceMaker mInstalled{&mMaker};
