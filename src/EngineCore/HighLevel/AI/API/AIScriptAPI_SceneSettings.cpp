@@ -1,0 +1,446 @@
+// The scene family, part two: environment and rendering settings, the
+// pause switch, the ocean, the terrain and the physics world's settings.
+//
+// Sections: helpers; environment; pause; ocean; terrain; dynamics.
+
+#include <cmath>
+
+#include "EngineCore/HighLevel/AI/AIModel.h"
+#include "EngineCore/HighLevel/AI/AIModelInstance.h"
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/HighLevel/AI/API/ScriptAPIArguments.h"
+#include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
+#include "EngineCore/HighLevel/Dynamics/SceneDynamicsManager.h"
+#include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/HighLevel/Terrain/Terrain.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/LowLevel/Graphics/GFXPixelMap.h"
+#include "EngineCore/LowLevel/Graphics/GFXTexture.h"
+
+using ScriptAPI::BadArgument;
+using ScriptAPI::Slot;
+using Value = OVXX::AIVariable;
+
+namespace {
+
+// [SECTION] helpers
+
+Scene* SceneArgument(const ScriptAPIArguments& args) {
+    return args.ObjectOf<Scene>(0, AIModelManager::kHandleScene);
+}
+
+// The number; NaN is reported and then fails every comparison.
+float Checked(const ScriptAPIArguments& args, u32 index) {
+    const float value = args.Number(index);
+    if (std::isnan(value)) {
+        args.Report(index, BadArgument::kNotFinite);
+    }
+    return value;
+}
+
+// Written so that NaN takes the low bound.
+float Limit(float value, float low, float high) {
+    return value > low ? (value < high ? value : high) : low;
+}
+
+// x 255, truncated, saturated to 0..255.
+u32 ColorByte(float value) {
+    const float scaled = value * 255.0f;
+    if (!(scaled > 0.0f)) {
+        return 0;
+    }
+    return scaled >= 255.0f ? 255u : static_cast<u32>(scaled);
+}
+
+// R, G, B from three arguments, in the top three bytes.
+u32 ColorArguments(const ScriptAPIArguments& args, u32 first) {
+    return ColorByte(Checked(args, first)) << 24 | ColorByte(Checked(args, first + 1)) << 16 |
+           ColorByte(Checked(args, first + 2)) << 8;
+}
+
+void PutColor(ScriptAPIResults& out, u32 color, bool valid) {
+    for (u32 shift : {24u, 16u, 8u}) {
+        out.Number(valid ? static_cast<float>((color >> shift) & 0xFFu) / 255.0f : 0.0f);
+    }
+}
+
+// The resource of the name argument, resolved against the running model's
+// folders, with one reference for the caller. *named is false for nil,
+// booleans, handles and "".
+Resource* FetchNamed(const ScriptAPIArguments& args, u32 index, i32 type, bool* named) {
+    const char* text = args.Text(index);
+    *named = text != nullptr && text[0] != '\0';
+    if (!*named) {
+        return nullptr;
+    }
+    const char* name = args.SafeName(index);
+    ResourceFactory* factory = ResourceFactory::GetInstance();
+    if (name == nullptr || factory == nullptr) {
+        return nullptr;
+    }
+    const AIModelInstance* running = AIModelInstance::GetRunning();
+    String resolved;
+    AIModel::ResolveResourceName(resolved, WrappedString(name).Get(),
+                                 running != nullptr ? running->GetModel() : nullptr);
+    return factory->GetResource(type, resolved);
+}
+
+// The plain float settings: member, clamp (none when low > high), and the
+// getter's result for a handle that does not resolve.
+struct FloatSetting {
+    float SceneEnvironment::*member;
+    float low;
+    float high;
+    float failure;
+};
+
+constexpr float kFree = 1.0f;
+constexpr float kBound = -1.0f;
+
+enum Setting : u32 {
+    kFogDensity,
+    kFogParameterA,
+    kFogParameterB,
+    kFogParameterC,
+    kBloomIntensity,
+    kBloomThreshold,
+    kBloomParameter3,
+    kBloomParameter4,
+    kPostEffect9Factor,
+    kPostEffect14Factor,
+    kPostEffect15Intensity,
+    kParameterA,
+    kParameterB,
+    kParameterC,
+    kParameterD,
+    kParameterE,
+    kParameterF,
+    kParameterG,
+    kParameterH,
+};
+
+constexpr FloatSetting kSettings[] = {
+    {&SceneEnvironment::FogDensity, kFree, kBound, 0.0f},
+    {&SceneEnvironment::FogParameterA, kFree, kBound, 0.0f},
+    {&SceneEnvironment::FogParameterB, kFree, kBound, 0.0f},
+    {&SceneEnvironment::FogParameterC, kFree, kBound, 0.0f},
+    {&SceneEnvironment::BloomIntensity, 0.0f, 3.0f, 0.0f},
+    {&SceneEnvironment::BloomThreshold, 0.0f, 1.0f, 0.0f},
+    {&SceneEnvironment::BloomParameterB, 0.0f, 1.0f, 0.0f},
+    {&SceneEnvironment::BloomParameterC, 0.0f, 1.0f, 0.0f},
+    {&SceneEnvironment::PostEffect9Factor, -1.0f, 100.0f, 0.0f},
+    {&SceneEnvironment::PostEffect14Factor, 0.0f, 100.0f, 0.0f},
+    {&SceneEnvironment::ColorGradingIntensity, 0.0f, 1.0f, 0.0f},
+    {&SceneEnvironment::ParameterA, kFree, kBound, 0.0f},
+    {&SceneEnvironment::ParameterB, kFree, kBound, 0.0f},
+    {&SceneEnvironment::ParameterC, kFree, kBound, 0.0f},
+    {&SceneEnvironment::ParameterD, kFree, kBound, 0.0f},
+    {&SceneEnvironment::ParameterE, kFree, kBound, 0.0f},
+    {&SceneEnvironment::ParameterF, kFree, kBound, 0.0f},
+    {&SceneEnvironment::ParameterG, kFree, kBound, 0.0f},
+    {&SceneEnvironment::ParameterH, kFree, kBound, 0.0f},
+};
+
+i32 SetFloat(Slot slot, Setting setting, i32 argc, const Value* arguments) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    Scene* scene = SceneArgument(args);
+    if (scene == nullptr) {
+        return 0;
+    }
+    const FloatSetting& s = kSettings[setting];
+    const bool clamped = s.low <= s.high;
+    const float value = clamped ? Limit(Checked(args, 1), s.low, s.high) : args.Number(1);
+    scene->EditEnvironment().*s.member = value;
+    return 0;
+}
+
+i32 GetFloat(Slot slot, Setting setting, i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    const Scene* scene = SceneArgument(args);
+    out.Number(scene != nullptr ? scene->GetEnvironment().*kSettings[setting].member : kSettings[setting].failure);
+    return out.Done();
+}
+
+// Colour settings: the RGB bytes from the arguments and alpha 255.
+i32 SetColor(Slot slot, u32 SceneEnvironment::*member, i32 argc, const Value* arguments) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    if (Scene* scene = SceneArgument(args)) {
+        scene->EditEnvironment().*member = ColorArguments(args, 1) | 0xFFu;
+    }
+    return 0;
+}
+
+i32 GetColor(Slot slot, u32 SceneEnvironment::*member, i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    const Scene* scene = SceneArgument(args);
+    PutColor(out, scene != nullptr ? scene->GetEnvironment().*member : 0u, scene != nullptr);
+    return out.Done();
+}
+
+// The four-value post effects: three values and the enabling intensity.
+struct PostEffect {
+    float SceneEnvironment::*intensity;
+    float (SceneEnvironment::*values)[3];
+    float valueHigh;
+};
+
+constexpr PostEffect kPostEffect1 = {&SceneEnvironment::PostEffect1Intensity, &SceneEnvironment::PostEffect1Color,
+                                     2.0f};
+constexpr PostEffect kPostEffect2 = {&SceneEnvironment::PostEffect2Intensity, &SceneEnvironment::PostEffect2Color,
+                                     1.0f};
+constexpr PostEffect kPostEffect4 = {&SceneEnvironment::PostEffect4Intensity, &SceneEnvironment::PostEffect4Color,
+                                     1.0f};
+
+i32 SetPostEffect(Slot slot, const PostEffect& effect, i32 argc, const Value* arguments) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    Scene* scene = SceneArgument(args);
+    if (scene == nullptr) {
+        return 0;
+    }
+    SceneEnvironment& environment = scene->EditEnvironment();
+    for (u32 i = 0; i < 3; ++i) {
+        (environment.*effect.values)[i] = Limit(Checked(args, 1 + i), 0.0f, effect.valueHigh);
+    }
+    environment.*effect.intensity = Limit(Checked(args, 4), 0.0f, 1.0f);
+    return 0;
+}
+
+i32 GetPostEffect(Slot slot, const PostEffect& effect, i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    const Scene* scene = SceneArgument(args);
+    for (u32 i = 0; i < 3; ++i) {
+        out.Number(scene != nullptr ? (scene->GetEnvironment().*effect.values)[i] : 0.0f);
+    }
+    out.Number(scene != nullptr ? scene->GetEnvironment().*effect.intensity : 0.0f);
+    return out.Done();
+}
+
+}  // namespace
+
+// [SECTION] environment
+
+#define KORVA_SCENE_FLOAT(setter, getter, setting)                                           \
+    i32 AIAPI::scene::setter(i32 argc, const Value* arguments, Value*) {                     \
+        return SetFloat(Slot::scene_##setter, setting, argc, arguments);                     \
+    }                                                                                        \
+    i32 AIAPI::scene::getter(i32 argc, const Value* arguments, Value* results) {             \
+        return GetFloat(Slot::scene_##getter, setting, argc, arguments, results);            \
+    }
+
+KORVA_SCENE_FLOAT(setFogDensity, getFogDensity, kFogDensity)
+KORVA_SCENE_FLOAT(setFogParameterA, getFogParameterA, kFogParameterA)
+KORVA_SCENE_FLOAT(setFogParameterB, getFogParameterB, kFogParameterB)
+KORVA_SCENE_FLOAT(setFogParameterC, getFogParameterC, kFogParameterC)
+KORVA_SCENE_FLOAT(setBloomIntensity, getBloomIntensity, kBloomIntensity)
+KORVA_SCENE_FLOAT(setBloomThreshold, getBloomThreshold, kBloomThreshold)
+KORVA_SCENE_FLOAT(setBloomParameter3, getBloomParameter3, kBloomParameter3)
+KORVA_SCENE_FLOAT(setBloomParameter4, getBloomParameter4, kBloomParameter4)
+KORVA_SCENE_FLOAT(setPostEffect9Factor, getPostEffect9Factor, kPostEffect9Factor)
+KORVA_SCENE_FLOAT(setPostEffect14Factor, getPostEffect14Factor, kPostEffect14Factor)
+KORVA_SCENE_FLOAT(setPostEffect15Intensity, getPostEffect15Intensity, kPostEffect15Intensity)
+KORVA_SCENE_FLOAT(setParameterA, getParameterA, kParameterA)
+KORVA_SCENE_FLOAT(setParameterB, getParameterB, kParameterB)
+KORVA_SCENE_FLOAT(setParameterC, getParameterC, kParameterC)
+KORVA_SCENE_FLOAT(setParameterD, getParameterD, kParameterD)
+KORVA_SCENE_FLOAT(setParameterE, getParameterE, kParameterE)
+KORVA_SCENE_FLOAT(setParameterF, getParameterF, kParameterF)
+KORVA_SCENE_FLOAT(setParameterG, getParameterG, kParameterG)
+KORVA_SCENE_FLOAT(setParameterH, getParameterH, kParameterH)
+#undef KORVA_SCENE_FLOAT
+
+#define KORVA_SCENE_COLOR(setter, getter, member)                                                     \
+    i32 AIAPI::scene::setter(i32 argc, const Value* arguments, Value*) {                              \
+        return SetColor(Slot::scene_##setter, &SceneEnvironment::member, argc, arguments);            \
+    }                                                                                                 \
+    i32 AIAPI::scene::getter(i32 argc, const Value* arguments, Value* results) {                      \
+        return GetColor(Slot::scene_##getter, &SceneEnvironment::member, argc, arguments, results);   \
+    }
+
+KORVA_SCENE_COLOR(setColorParameterA, getColorParameterA, SkyBoxColor)
+KORVA_SCENE_COLOR(setAmbientColor, getAmbientColor, AmbientColor)
+KORVA_SCENE_COLOR(setColorParameterB, getColorParameterB, ShadowColor)
+KORVA_SCENE_COLOR(setFogColor, getFogColor, FogColor)
+#undef KORVA_SCENE_COLOR
+
+#define KORVA_SCENE_POST_EFFECT(setter, getter, effect)                                       \
+    i32 AIAPI::scene::setter(i32 argc, const Value* arguments, Value*) {                      \
+        return SetPostEffect(Slot::scene_##setter, effect, argc, arguments);                  \
+    }                                                                                         \
+    i32 AIAPI::scene::getter(i32 argc, const Value* arguments, Value* results) {              \
+        return GetPostEffect(Slot::scene_##getter, effect, argc, arguments, results);         \
+    }
+
+KORVA_SCENE_POST_EFFECT(setPostEffect1Parameters, getPostEffect1Parameters, kPostEffect1)
+KORVA_SCENE_POST_EFFECT(setPostEffect2Parameters, getPostEffect2Parameters, kPostEffect2)
+KORVA_SCENE_POST_EFFECT(setPostEffect4Parameters, getPostEffect4Parameters, kPostEffect4)
+#undef KORVA_SCENE_POST_EFFECT
+
+i32 AIAPI::scene::setBackgroundColor(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::scene_setBackgroundColor, argc, arguments);
+    if (Scene* scene = SceneArgument(args)) {
+        u32& color = scene->EditEnvironment().BackgroundColor;
+        color = ColorArguments(args, 1) | (color & 0xFFu);
+    }
+    return 0;
+}
+
+i32 AIAPI::scene::getBackgroundColor(i32 argc, const Value* arguments, Value* results) {
+    return GetColor(Slot::scene_getBackgroundColor, &SceneEnvironment::BackgroundColor, argc, arguments, results);
+}
+
+i32 AIAPI::scene::setBackgroundOpacity(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::scene_setBackgroundOpacity, argc, arguments);
+    if (Scene* scene = SceneArgument(args)) {
+        u32& color = scene->EditEnvironment().BackgroundColor;
+        color = (color & ~0xFFu) | ColorByte(Checked(args, 1));
+    }
+    return 0;
+}
+
+i32 AIAPI::scene::getBackgroundOpacity(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::scene_getBackgroundOpacity, argc, arguments);
+    ScriptAPIResults out(results);
+    const Scene* scene = SceneArgument(args);
+    out.Number(scene != nullptr ? static_cast<float>(scene->GetEnvironment().BackgroundColor & 0xFFu) / 255.0f : 1.0f);
+    return out.Done();
+}
+
+i32 AIAPI::scene::setBackgroundTexture(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::scene_setBackgroundTexture, argc, arguments);
+    Scene* scene = SceneArgument(args);
+    if (scene == nullptr) {
+        return 0;
+    }
+    bool named = false;
+    Resource* texture = FetchNamed(args, 1, GFXTexture::kType, &named);
+    if (!named || texture != nullptr) {
+        scene->SetBackgroundTexture(static_cast<GFXTexture*>(texture));
+    }
+    if (texture != nullptr) {
+        texture->Release();
+    }
+    return 0;
+}
+
+i32 AIAPI::scene::setBackgroundTextureUVOffset(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::scene_setBackgroundTextureUVOffset, argc, arguments);
+    if (Scene* scene = SceneArgument(args)) {
+        scene->SetBackgroundTextureUVOffset(args.Number(1), args.Number(2));
+    }
+    return 0;
+}
+
+i32 AIAPI::scene::setBackgroundTextureUVScale(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::scene_setBackgroundTextureUVScale, argc, arguments);
+    if (Scene* scene = SceneArgument(args)) {
+        scene->SetBackgroundTextureUVScale(args.Number(1), args.Number(2));
+    }
+    return 0;
+}
+
+i32 AIAPI::scene::setBackgroundTextureAddressingMode(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::scene_setBackgroundTextureAddressingMode, argc, arguments);
+    if (Scene* scene = SceneArgument(args)) {
+        scene->SetBackgroundTextureAddressingU(args.Byte(1));
+        scene->SetBackgroundTextureAddressingV(args.Byte(2));
+    }
+    return 0;
+}
+
+i32 AIAPI::scene::setBackgroundTextureFilteringMode(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::scene_setBackgroundTextureFilteringMode, argc, arguments);
+    if (Scene* scene = SceneArgument(args)) {
+        scene->SetBackgroundTextureFiltering(args.Byte(1));
+    }
+    return 0;
+}
+
+i32 AIAPI::scene::setTextureParameter(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::scene_setTextureParameter, argc, arguments);
+    Scene* scene = SceneArgument(args);
+    const u8 face = args.Byte(1);
+    if (scene == nullptr || face >= SceneEnvironment::kSkyBoxFaceCount) {
+        return 0;
+    }
+    // A failed lookup clears the face too.
+    bool named = false;
+    Resource* texture = FetchNamed(args, 2, GFXTexture::kType, &named);
+    scene->SetSkyBoxTexture(face, static_cast<GFXTexture*>(texture));
+    if (texture != nullptr) {
+        texture->Release();
+    }
+    return 0;
+}
+
+i32 AIAPI::scene::setTextureParameterB(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::scene_setTextureParameterB, argc, arguments);
+    Scene* scene = SceneArgument(args);
+    if (scene == nullptr) {
+        return 0;
+    }
+    bool named = false;
+    Resource* map = FetchNamed(args, 1, GFXPixelMap::kResourceType, &named);
+    if (!named || map != nullptr) {
+        scene->SetBackgroundPixelMap(static_cast<GFXPixelMap*>(map));
+    }
+    if (map != nullptr) {
+        map->Release();
+    }
+    return 0;
+}
+
+i32 AIAPI::scene::setPostEffect15Parameter(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::scene_setPostEffect15Parameter, argc, arguments);
+    if (Scene* scene = SceneArgument(args)) {
+        scene->SetColorGradingParameter(args.Byte(1));
+    }
+    return 0;
+}
+
+i32 AIAPI::scene::getPostEffect15Parameter(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::scene_getPostEffect15Parameter, argc, arguments);
+    ScriptAPIResults out(results);
+    const Scene* scene = SceneArgument(args);
+    out.Unsigned(scene != nullptr ? scene->GetEnvironment().ColorGradingParameter : 0u);
+    return out.Done();
+}
+
+i32 AIAPI::scene::setPostEffect15Texture(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::scene_setPostEffect15Texture, argc, arguments);
+    Scene* scene = SceneArgument(args);
+    if (scene == nullptr) {
+        return 0;
+    }
+    // No name fades the current table out; the scene refuses flat textures.
+    bool named = false;
+    Resource* texture = FetchNamed(args, 1, GFXTexture::kType, &named);
+    if (!named || texture != nullptr) {
+        scene->SetColorGradingLUT(static_cast<GFXTexture*>(texture));
+    }
+    if (texture != nullptr) {
+        texture->Release();
+    }
+    return 0;
+}
+
+// [SECTION] pause
+
+// The slot keeps its older name; scripts know it as scene.setPaused too.
+i32 AIAPI::scene::setRenderSwitch(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::scene_setRenderSwitch, argc, arguments);
+    if (Scene* scene = SceneArgument(args)) {
+        scene->SetSuspended(args.Boolean(1));
+    }
+    return 0;
+}
+
+i32 AIAPI::scene::getParameterI(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::scene_getParameterI, argc, arguments);
+    ScriptAPIResults out(results);
+    const Scene* scene = SceneArgument(args);
+    out.Boolean(scene != nullptr && scene->IsSuspended());
+    return out.Done();
+}
