@@ -444,3 +444,305 @@ i32 AIAPI::scene::getParameterI(i32 argc, const Value* arguments, Value* results
     out.Boolean(scene != nullptr && scene->IsSuspended());
     return out.Done();
 }
+
+// [SECTION] ocean
+
+namespace {
+
+// The finite number, or false (reported).
+bool Finite(const ScriptAPIArguments& args, u32 index, float* out) {
+    return args.FiniteNumber(index, out);
+}
+
+i32 SetOceanFloat(Slot slot, float SceneOceanSettings::*member, i32 argc, const Value* arguments) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    if (Scene* scene = SceneArgument(args)) {
+        scene->EditOceanSettings().*member = args.Number(1);
+    }
+    return 0;
+}
+
+i32 GetOceanFloat(Slot slot, float SceneOceanSettings::*member, float failure, i32 argc, const Value* arguments,
+                  Value* results) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    const Scene* scene = SceneArgument(args);
+    out.Number(scene != nullptr ? scene->GetOceanSettings().*member : failure);
+    return out.Done();
+}
+
+i32 SetOceanPair(Slot slot, float (SceneOceanSettings::*member)[2], i32 argc, const Value* arguments) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    if (Scene* scene = SceneArgument(args)) {
+        (scene->EditOceanSettings().*member)[0] = args.Number(1);
+        (scene->EditOceanSettings().*member)[1] = args.Number(2);
+    }
+    return 0;
+}
+
+i32 GetOceanPair(Slot slot, float (SceneOceanSettings::*member)[2], i32 argc, const Value* arguments,
+                 Value* results) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    const Scene* scene = SceneArgument(args);
+    out.Number(scene != nullptr ? (scene->GetOceanSettings().*member)[0] : 0.0f);
+    out.Number(scene != nullptr ? (scene->GetOceanSettings().*member)[1] : 0.0f);
+    return out.Done();
+}
+
+}  // namespace
+
+#define KORVA_OCEAN_FLOAT(setter, getter, member)                                                           \
+    i32 AIAPI::scene::setter(i32 argc, const Value* arguments, Value*) {                                    \
+        return SetOceanFloat(Slot::scene_##setter, &SceneOceanSettings::member, argc, arguments);           \
+    }                                                                                                       \
+    i32 AIAPI::scene::getter(i32 argc, const Value* arguments, Value* results) {                            \
+        return GetOceanFloat(Slot::scene_##getter, &SceneOceanSettings::member, 0.0f, argc, arguments, results); \
+    }
+
+KORVA_OCEAN_FLOAT(setOceanParameterB, getOceanParameterB, TimeScale)
+KORVA_OCEAN_FLOAT(setOceanParameterC, getOceanParameterC, ReflectionOffset)
+KORVA_OCEAN_FLOAT(setOceanParameterE, getOceanParameterE, NormalMapTiling)
+KORVA_OCEAN_FLOAT(setOceanParameterF, getOceanParameterF, FoamMapTiling)
+KORVA_OCEAN_FLOAT(setOceanParameterG, getOceanParameterG, FresnelPower)
+KORVA_OCEAN_FLOAT(setOceanParameterH, getOceanParameterH, FresnelBias)
+KORVA_OCEAN_FLOAT(setOceanParameterI, getOceanParameterI, ReflectionDistortion)
+KORVA_OCEAN_FLOAT(setOceanParameterJ, getOceanParameterJ, RefractionDistortion)
+#undef KORVA_OCEAN_FLOAT
+
+i32 AIAPI::scene::setOceanVectorParameterA(i32 argc, const Value* arguments, Value*) {
+    return SetOceanPair(Slot::scene_setOceanVectorParameterA, &SceneOceanSettings::FoamMapScrollSpeed, argc,
+                        arguments);
+}
+
+i32 AIAPI::scene::getOceanVectorParameterA(i32 argc, const Value* arguments, Value* results) {
+    return GetOceanPair(Slot::scene_getOceanVectorParameterA, &SceneOceanSettings::FoamMapScrollSpeed, argc,
+                        arguments, results);
+}
+
+i32 AIAPI::scene::setOceanVectorParameterB(i32 argc, const Value* arguments, Value*) {
+    return SetOceanPair(Slot::scene_setOceanVectorParameterB, &SceneOceanSettings::NormalMapScrollSpeed, argc,
+                        arguments);
+}
+
+i32 AIAPI::scene::getOceanVectorParameterB(i32 argc, const Value* arguments, Value* results) {
+    return GetOceanPair(Slot::scene_getOceanVectorParameterB, &SceneOceanSettings::NormalMapScrollSpeed, argc,
+                        arguments, results);
+}
+
+i32 AIAPI::scene::createOcean(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::scene_createOcean, argc, arguments);
+    ScriptAPIResults out(results);
+    Scene* scene = SceneArgument(args);
+    float cellSize = 0.0f;
+    float patchLength = 0.0f;
+    // Non-finite sizes change nothing: the current ocean stays.
+    if (scene == nullptr || !Finite(args, 2, &cellSize) || !Finite(args, 3, &patchLength)) {
+        out.Boolean(false);
+        return out.Done();
+    }
+    // A count past 16 bits is no power of two the scene takes.
+    const u32 resolution = args.Unsigned(1);
+    const u16 gridSize = resolution > 0xFFFFu ? static_cast<u16>(0xFFFFu) : static_cast<u16>(resolution);
+    out.Boolean(scene->CreateOcean(gridSize, cellSize, patchLength) && scene->HasOcean());
+    return out.Done();
+}
+
+i32 AIAPI::scene::destroyOcean(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::scene_destroyOcean, argc, arguments);
+    if (Scene* scene = SceneArgument(args)) {
+        scene->DestroyOcean(true);
+    }
+    return 0;
+}
+
+i32 AIAPI::scene::setOceanHeight(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::scene_setOceanHeight, argc, arguments);
+    if (Scene* scene = SceneArgument(args)) {
+        scene->SetOceanWaveHeight(args.Number(1));
+    }
+    return 0;
+}
+
+i32 AIAPI::scene::getOceanHeight(i32 argc, const Value* arguments, Value* results) {
+    return GetOceanFloat(Slot::scene_getOceanHeight, &SceneOceanSettings::WaveHeight, 0.0f, argc, arguments,
+                         results);
+}
+
+i32 AIAPI::scene::setOceanParameterA(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::scene_setOceanParameterA, argc, arguments);
+    Scene* scene = SceneArgument(args);
+    float level = 0.0f;
+    if (scene != nullptr && Finite(args, 1, &level)) {
+        scene->EditOceanSettings().Center.y = level;
+    }
+    return 0;
+}
+
+i32 AIAPI::scene::getOceanParameterA(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::scene_getOceanParameterA, argc, arguments);
+    ScriptAPIResults out(results);
+    const Scene* scene = SceneArgument(args);
+    out.Number(scene != nullptr ? scene->GetOceanSettings().Center.y : 0.0f);
+    return out.Done();
+}
+
+i32 AIAPI::scene::setOceanParameterD(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::scene_setOceanParameterD, argc, arguments);
+    if (Scene* scene = SceneArgument(args)) {
+        scene->SetOceanFogDensity(args.Number(1));
+    }
+    return 0;
+}
+
+i32 AIAPI::scene::getOceanParameterD(i32 argc, const Value* arguments, Value* results) {
+    return GetOceanFloat(Slot::scene_getOceanParameterD, &SceneOceanSettings::FogDensity, 0.0f, argc, arguments,
+                         results);
+}
+
+i32 AIAPI::scene::setOceanColorParameterA(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::scene_setOceanColorParameterA, argc, arguments);
+    if (Scene* scene = SceneArgument(args)) {
+        scene->SetOceanWaterColor(ColorArguments(args, 1) | 0xFFu);
+    }
+    return 0;
+}
+
+i32 AIAPI::scene::getOceanColorParameterA(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::scene_getOceanColorParameterA, argc, arguments);
+    ScriptAPIResults out(results);
+    const Scene* scene = SceneArgument(args);
+    PutColor(out, scene != nullptr ? scene->GetOceanSettings().WaterColor : 0u, scene != nullptr);
+    return out.Done();
+}
+
+// The water object's colour and opacity only exist with the water object.
+i32 AIAPI::scene::setOceanColor(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::scene_setOceanColor, argc, arguments);
+    Scene* scene = SceneArgument(args);
+    if (scene != nullptr && scene->GetOceanReflectionObject() != nullptr) {
+        scene->SetOceanColor(ColorArguments(args, 1) | (scene->GetOceanSettings().Color & 0xFFu));
+    }
+    return 0;
+}
+
+i32 AIAPI::scene::getOceanColor(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::scene_getOceanColor, argc, arguments);
+    ScriptAPIResults out(results);
+    const Scene* scene = SceneArgument(args);
+    const bool water = scene != nullptr && scene->GetOceanReflectionObject() != nullptr;
+    PutColor(out, water ? scene->GetOceanSettings().Color : 0u, water);
+    return out.Done();
+}
+
+i32 AIAPI::scene::setOceanOpacity(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::scene_setOceanOpacity, argc, arguments);
+    Scene* scene = SceneArgument(args);
+    if (scene != nullptr && scene->GetOceanReflectionObject() != nullptr) {
+        scene->SetOceanColor((scene->GetOceanSettings().Color & ~0xFFu) | ColorByte(Checked(args, 1)));
+    }
+    return 0;
+}
+
+i32 AIAPI::scene::getOceanOpacity(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::scene_getOceanOpacity, argc, arguments);
+    ScriptAPIResults out(results);
+    const Scene* scene = SceneArgument(args);
+    const bool water = scene != nullptr && scene->GetOceanReflectionObject() != nullptr;
+    out.Number(water ? static_cast<float>(scene->GetOceanSettings().Color & 0xFFu) / 255.0f : 0.0f);
+    return out.Done();
+}
+
+i32 AIAPI::scene::setOceanParameterK(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::scene_setOceanParameterK, argc, arguments);
+    Scene* scene = SceneArgument(args);
+    if (scene != nullptr && scene->HasOcean()) {
+        scene->EditOceanSettings().OpaqueDistance = args.Number(1);
+    }
+    return 0;
+}
+
+i32 AIAPI::scene::getOceanParameterK(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::scene_getOceanParameterK, argc, arguments);
+    ScriptAPIResults out(results);
+    const Scene* scene = SceneArgument(args);
+    out.Number(scene != nullptr && scene->HasOcean() ? scene->GetOceanSettings().OpaqueDistance : 0.0f);
+    return out.Done();
+}
+
+i32 AIAPI::scene::getOceanHeightAt(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::scene_getOceanHeightAt, argc, arguments);
+    ScriptAPIResults out(results);
+    Scene* scene = SceneArgument(args);
+    out.Number(scene != nullptr && scene->HasOcean() ? scene->GetOceanHeightAt(args.Number(1), args.Number(2))
+                                                     : 0.0f);
+    return out.Done();
+}
+
+i32 AIAPI::scene::getOceanNormalAt(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::scene_getOceanNormalAt, argc, arguments);
+    ScriptAPIResults out(results);
+    Scene* scene = SceneArgument(args);
+    const Vector3 normal = scene != nullptr && scene->HasOcean()
+                               ? scene->GetOceanNormalAt(args.Number(1), args.Number(2))
+                               : Vector3{0.0f, 1.0f, 0.0f};
+    out.Number(normal.x);
+    out.Number(normal.y);
+    out.Number(normal.z);
+    return out.Done();
+}
+
+i32 AIAPI::scene::setOceanTexture(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::scene_setOceanTexture, argc, arguments);
+    Scene* scene = SceneArgument(args);
+    if (scene == nullptr) {
+        return 0;
+    }
+    // No name and a name that does not load both clear it.
+    bool named = false;
+    Resource* texture = FetchNamed(args, 1, GFXTexture::kType, &named);
+    scene->SetOceanFoamTexture(static_cast<GFXTexture*>(texture));
+    if (texture != nullptr) {
+        texture->Release();
+    }
+    return 0;
+}
+
+i32 AIAPI::scene::setOceanParameterL(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::scene_setOceanParameterL, argc, arguments);
+    if (Scene* scene = SceneArgument(args)) {
+        scene->EditOceanSettings().EdgeFadeDepth = Limit(Checked(args, 1), 0.0f, 32.0f);
+    }
+    return 0;
+}
+
+i32 AIAPI::scene::getOceanParameterL(i32 argc, const Value* arguments, Value* results) {
+    return GetOceanFloat(Slot::scene_getOceanParameterL, &SceneOceanSettings::EdgeFadeDepth, 0.0f, argc, arguments,
+                         results);
+}
+
+i32 AIAPI::scene::setOceanParameterM(i32 argc, const Value* arguments, Value*) {
+    return SetOceanFloat(Slot::scene_setOceanParameterM, &SceneOceanSettings::ParameterM, argc, arguments);
+}
+
+i32 AIAPI::scene::getOceanParameterM(i32 argc, const Value* arguments, Value* results) {
+    return GetOceanFloat(Slot::scene_getOceanParameterM, &SceneOceanSettings::ParameterM, 9999.0f, argc, arguments,
+                         results);
+}
+
+i32 AIAPI::scene::setOceanSwitch(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::scene_setOceanSwitch, argc, arguments);
+    if (Scene* scene = SceneArgument(args)) {
+        scene->SetOceanRefractionFromFrame(args.Boolean(1));
+    }
+    return 0;
+}
+
+i32 AIAPI::scene::getOceanSwitch(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::scene_getOceanSwitch, argc, arguments);
+    ScriptAPIResults out(results);
+    const Scene* scene = SceneArgument(args);
+    out.Boolean(scene != nullptr &&
+                (scene->GetOceanSettings().Flags & SceneOceanSettings::kFlagRefractionFromFrame) != 0);
+    return out.Done();
+}
