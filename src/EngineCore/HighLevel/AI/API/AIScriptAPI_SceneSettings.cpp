@@ -746,3 +746,172 @@ i32 AIAPI::scene::getOceanSwitch(i32 argc, const Value* arguments, Value* result
                 (scene->GetOceanSettings().Flags & SceneOceanSettings::kFlagRefractionFromFrame) != 0);
     return out.Done();
 }
+
+// [SECTION] terrain
+
+namespace {
+
+Terrain* TerrainOf(const Scene* scene) {
+    return scene != nullptr ? scene->GetTerrain() : nullptr;
+}
+
+// The terrain when the layer argument names one of its layers.
+Terrain* LayerTerrain(const ScriptAPIArguments& args, u32* layer) {
+    Terrain* terrain = TerrainOf(SceneArgument(args));
+    *layer = args.Unsigned(1);
+    return terrain != nullptr && *layer < terrain->GetLayerCount() ? terrain : nullptr;
+}
+
+}  // namespace
+
+i32 AIAPI::scene::getTerrainHeight(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::scene_getTerrainHeight, argc, arguments);
+    ScriptAPIResults out(results);
+    const Terrain* terrain = TerrainOf(SceneArgument(args));
+    float height = 0.0f;
+    if (terrain != nullptr && terrain->GetHeightAt(args.Number(1), args.Number(2), &height)) {
+        out.Number(height);
+    } else {
+        out.Nil();
+    }
+    return out.Done();
+}
+
+i32 AIAPI::scene::getTerrainNormal(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::scene_getTerrainNormal, argc, arguments);
+    ScriptAPIResults out(results);
+    const Terrain* terrain = TerrainOf(SceneArgument(args));
+    Vector3 normal = {0.0f, 1.0f, 0.0f};
+    if (terrain != nullptr) {
+        terrain->GetNormalAt(args.Number(1), args.Number(2), &normal);
+    }
+    out.Number(normal.x);
+    out.Number(normal.y);
+    out.Number(normal.z);
+    return out.Done();
+}
+
+i32 AIAPI::scene::getTerrainLODSwitchThreshold(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::scene_getTerrainLODSwitchThreshold, argc, arguments);
+    ScriptAPIResults out(results);
+    const Terrain* terrain = TerrainOf(SceneArgument(args));
+    out.Number(terrain != nullptr ? terrain->GetLODSwitchThreshold() : -1.0f);
+    return out.Done();
+}
+
+i32 AIAPI::scene::setTerrainLODSwitchThreshold(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::scene_setTerrainLODSwitchThreshold, argc, arguments);
+    if (Terrain* terrain = TerrainOf(SceneArgument(args))) {
+        terrain->SetLODSwitchThreshold(args.Number(1));
+    }
+    return 0;
+}
+
+i32 AIAPI::scene::setTerrainSecondaryLODThreshold(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::scene_setTerrainSecondaryLODThreshold, argc, arguments);
+    if (Terrain* terrain = TerrainOf(SceneArgument(args))) {
+        terrain->SetSecondaryLODThreshold(args.Byte(1));
+    }
+    return 0;
+}
+
+i32 AIAPI::scene::setTerrainLayerParameterA(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::scene_setTerrainLayerParameterA, argc, arguments);
+    u32 layer = 0;
+    if (Terrain* terrain = LayerTerrain(args, &layer)) {
+        terrain->SetLayerParameterA(layer, args.Unsigned(2));
+    }
+    return 0;
+}
+
+i32 AIAPI::scene::setTerrainLayerSwitch(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::scene_setTerrainLayerSwitch, argc, arguments);
+    u32 layer = 0;
+    if (Terrain* terrain = LayerTerrain(args, &layer)) {
+        terrain->SetLayerHidden(layer, !args.Boolean(2));
+    }
+    return 0;
+}
+
+i32 AIAPI::scene::setTerrainLayerParameterB(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::scene_setTerrainLayerParameterB, argc, arguments);
+    u32 layer = 0;
+    if (Terrain* terrain = LayerTerrain(args, &layer)) {
+        terrain->SetLayerParameterB(layer, args.Unsigned(2));
+    }
+    return 0;
+}
+
+i32 AIAPI::scene::getTerrainLayerCount(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::scene_getTerrainLayerCount, argc, arguments);
+    ScriptAPIResults out(results);
+    const Terrain* terrain = TerrainOf(SceneArgument(args));
+    out.Unsigned(terrain != nullptr ? terrain->GetLayerCount() : 0u);
+    return out.Done();
+}
+
+// [SECTION] dynamics
+
+namespace {
+
+SceneDynamicsManager* DynamicsOf(const Scene* scene) {
+    return scene != nullptr ? scene->GetDynamicsManager() : nullptr;
+}
+
+}  // namespace
+
+i32 AIAPI::scene::setDynamicsTimeStep(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::scene_setDynamicsTimeStep, argc, arguments);
+    SceneDynamicsManager* dynamics = DynamicsOf(SceneArgument(args));
+    float seconds = 0.0f;
+    if (dynamics != nullptr && Finite(args, 1, &seconds)) {
+        dynamics->SetStepTime(seconds);
+    }
+    return 0;
+}
+
+i32 AIAPI::scene::getDynamicsTimeStep(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::scene_getDynamicsTimeStep, argc, arguments);
+    ScriptAPIResults out(results);
+    const SceneDynamicsManager* dynamics = DynamicsOf(SceneArgument(args));
+    out.Number(dynamics != nullptr ? dynamics->GetStepTime() : SceneDynamicsManager::kDefaultStepTime);
+    return out.Done();
+}
+
+i32 AIAPI::scene::setDynamicsIterationsPerStep(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::scene_setDynamicsIterationsPerStep, argc, arguments);
+    if (SceneDynamicsManager* dynamics = DynamicsOf(SceneArgument(args))) {
+        dynamics->SetIterationsPerStep(args.Unsigned(1));
+    }
+    return 0;
+}
+
+i32 AIAPI::scene::getDynamicsIterationsPerStep(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::scene_getDynamicsIterationsPerStep, argc, arguments);
+    ScriptAPIResults out(results);
+    const SceneDynamicsManager* dynamics = DynamicsOf(SceneArgument(args));
+    out.Unsigned(dynamics != nullptr ? dynamics->GetIterationsPerStep() : SceneDynamicsManager::kDefaultIterations);
+    return out.Done();
+}
+
+i32 AIAPI::scene::setDynamicsGravity(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::scene_setDynamicsGravity, argc, arguments);
+    SceneDynamicsManager* dynamics = DynamicsOf(SceneArgument(args));
+    Vector3 gravity = {0.0f, 0.0f, 0.0f};
+    if (dynamics != nullptr && Finite(args, 1, &gravity.x) && Finite(args, 2, &gravity.y) &&
+        Finite(args, 3, &gravity.z)) {
+        dynamics->SetGravity(gravity);
+    }
+    return 0;
+}
+
+i32 AIAPI::scene::getDynamicsGravity(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::scene_getDynamicsGravity, argc, arguments);
+    ScriptAPIResults out(results);
+    const SceneDynamicsManager* dynamics = DynamicsOf(SceneArgument(args));
+    const Vector3 gravity = dynamics != nullptr ? dynamics->GetGravity() : Vector3{0.0f, 0.0f, 0.0f};
+    out.Number(gravity.x);
+    out.Number(gravity.y);
+    out.Number(gravity.z);
+    return out.Done();
+}

@@ -365,6 +365,22 @@
 #define KORVA_DONE_scene_getOceanVectorParameterB KORVA_DONE
 #define KORVA_DONE_scene_setOceanSwitch KORVA_DONE
 #define KORVA_DONE_scene_getOceanSwitch KORVA_DONE
+// scene: terrain and dynamics settings; the family is complete
+#define KORVA_DONE_scene_getTerrainHeight KORVA_DONE
+#define KORVA_DONE_scene_getTerrainNormal KORVA_DONE
+#define KORVA_DONE_scene_getTerrainLODSwitchThreshold KORVA_DONE
+#define KORVA_DONE_scene_setTerrainSecondaryLODThreshold KORVA_DONE
+#define KORVA_DONE_scene_setTerrainLODSwitchThreshold KORVA_DONE
+#define KORVA_DONE_scene_setTerrainLayerParameterA KORVA_DONE
+#define KORVA_DONE_scene_setTerrainLayerSwitch KORVA_DONE
+#define KORVA_DONE_scene_setTerrainLayerParameterB KORVA_DONE
+#define KORVA_DONE_scene_getTerrainLayerCount KORVA_DONE
+#define KORVA_DONE_scene_setDynamicsTimeStep KORVA_DONE
+#define KORVA_DONE_scene_getDynamicsTimeStep KORVA_DONE
+#define KORVA_DONE_scene_setDynamicsIterationsPerStep KORVA_DONE
+#define KORVA_DONE_scene_getDynamicsIterationsPerStep KORVA_DONE
+#define KORVA_DONE_scene_setDynamicsGravity KORVA_DONE
+#define KORVA_DONE_scene_getDynamicsGravity KORVA_DONE
 
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0

@@ -4,10 +4,13 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <ode/ode.h>
 
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIKeys.h"
+#include "EngineCore/HighLevel/Dynamics/SceneDynamicsManager.h"
 #include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/Terrain/Terrain.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/HighLevel/Scene/SceneEnvironment.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
@@ -54,8 +57,8 @@ protected:
         arguments.insert(arguments.begin(), host.H(AIModelManager::kHandleScene, scene));
         return host.Call(slot, arguments);
     }
-    std::vector<float> Numbers(Slot slot) {
-        const Host::CallResult r = Call(slot, {});
+    std::vector<float> Numbers(Slot slot, std::vector<Value> arguments = {}) {
+        const Host::CallResult r = Call(slot, std::move(arguments));
         std::vector<float> numbers;
         for (i32 i = 0; i < r.count; ++i) {
             numbers.push_back(r.results[i].GetNumber());
@@ -263,4 +266,119 @@ TEST(ScriptAPIScenePause, HeldMessagesAreThisScenesOnlyAndComeBackOnce) {
     EXPECT_EQ(sea->GetHeldMessages().GetSize(), 0u);
     host.RunFrames(3, 0.5f);
     EXPECT_EQ(ai_probe::Events(), (std::vector<std::string>{"onY(n:3)", "onX(n:1)", "onX(n:2)"}));
+}
+
+namespace {
+
+// Ground over x, z in [-10, 10]: height x + z, normal (0, 0, 1), three
+// layers whose settings are recorded.
+class Ground : public Terrain {
+public:
+    bool GetHeightAt(float x, float z, float* height) const override {
+        if (!Inside(x, z)) {
+            return false;
+        }
+        *height = x + z;
+        return true;
+    }
+    void GetNormalAt(float x, float z, Vector3* normal) const override {
+        if (Inside(x, z)) {
+            *normal = {0.0f, 0.0f, 1.0f};
+        }
+    }
+    u32 GetLayerCount() const override { return 3; }
+    void SetLayerHidden(u32 layer, bool hidden) override { calls.push_back("hidden " + Pair(layer, hidden)); }
+    void SetLayerParameterA(u32 layer, u32 value) override { calls.push_back("A " + Pair(layer, value)); }
+    void SetLayerParameterB(u32 layer, u32 value) override { calls.push_back("B " + Pair(layer, value)); }
+
+    mutable std::vector<std::string> calls;
+
+private:
+    static bool Inside(float x, float z) { return std::fabs(x) <= 10.0f && std::fabs(z) <= 10.0f; }
+    static std::string Pair(u32 layer, u32 value) { return std::to_string(layer) + " " + std::to_string(value); }
+};
+
+Terrain* MakeGround() {
+    return MEM_NEW(kMemoryTagTerrain, Ground);
+}
+
+}  // namespace
+
+TEST_F(ScriptAPISceneSettings, WithoutTerrainTheQueriesAnswerTheirDefaults) {
+    Host::Scope scope(host);
+    ASSERT_EQ(scene->GetTerrain(), nullptr);
+    EXPECT_EQ(Call(Slot::scene_getTerrainHeight, {Host::N(0), Host::N(0)}).results[0].type, Value::kTypeNil);
+    EXPECT_EQ(Numbers(Slot::scene_getTerrainNormal), (std::vector<float>{0, 1, 0}));
+    Call(Slot::scene_setTerrainLODSwitchThreshold, {Host::N(0.8f)});
+    EXPECT_EQ(Numbers(Slot::scene_getTerrainLODSwitchThreshold), std::vector<float>{-1});
+    EXPECT_EQ(Numbers(Slot::scene_getTerrainLayerCount), std::vector<float>{0});
+}
+
+TEST_F(ScriptAPISceneSettings, TerrainQueriesAndLayerSettingsReachTheTerrain) {
+    Scene::ManagerMakers makers;
+    makers.terrain = &MakeGround;
+    const Scene::ManagerMakers previous = Scene::SetManagerMakers(makers);
+    ASSERT_TRUE(scene->CreateTerrain());
+    Scene::SetManagerMakers(previous);
+    Ground* ground = static_cast<Ground*>(scene->GetTerrain());
+    Host::Scope scope(host);
+
+    EXPECT_EQ(Numbers(Slot::scene_getTerrainHeight, {Host::N(2), Host::N(3)}), std::vector<float>{5});
+    EXPECT_EQ(Call(Slot::scene_getTerrainHeight, {Host::N(20), Host::N(3)}).results[0].type, Value::kTypeNil);
+    EXPECT_EQ(Numbers(Slot::scene_getTerrainNormal, {Host::N(2), Host::N(3)}), (std::vector<float>{0, 0, 1}));
+    EXPECT_EQ(Numbers(Slot::scene_getTerrainNormal, {Host::N(20), Host::N(3)}), (std::vector<float>{0, 1, 0}));
+    EXPECT_EQ(Numbers(Slot::scene_getTerrainLayerCount), std::vector<float>{3});
+
+    EXPECT_EQ(Numbers(Slot::scene_getTerrainLODSwitchThreshold), std::vector<float>{0.5f});
+    Call(Slot::scene_setTerrainLODSwitchThreshold, {Host::N(0.8f)});
+    EXPECT_EQ(Numbers(Slot::scene_getTerrainLODSwitchThreshold), std::vector<float>{0.8f});
+    EXPECT_EQ(ground->GetStoredLODSwitchThreshold(), 0.8f);
+    Call(Slot::scene_setTerrainSecondaryLODThreshold, {Host::N(-3)});
+    EXPECT_EQ(ground->GetSecondaryLODThreshold(), 0);
+    Call(Slot::scene_setTerrainSecondaryLODThreshold, {Host::N(259.7f)});
+    EXPECT_EQ(ground->GetSecondaryLODThreshold(), 3);
+
+    // Layer 3 is the count: nothing; -1 reads as layer 0.
+    Call(Slot::scene_setTerrainLayerSwitch, {Host::N(3), Host::B(false)});
+    Call(Slot::scene_setTerrainLayerSwitch, {Host::N(2), Host::B(false)});
+    Call(Slot::scene_setTerrainLayerSwitch, {Host::N(-1), host.S("on")});
+    Call(Slot::scene_setTerrainLayerParameterA, {Host::N(1), Host::N(-4)});
+    Call(Slot::scene_setTerrainLayerParameterB, {Host::N(1), Host::N(6.9f)});
+    Call(Slot::scene_setTerrainLayerParameterB, {Host::N(40), Host::N(6.9f)});
+    EXPECT_EQ(ground->calls, (std::vector<std::string>{"hidden 2 1", "hidden 0 0", "A 1 0", "B 1 6"}));
+}
+
+TEST_F(ScriptAPISceneSettings, DynamicsSettingsAreClampedAndNonFiniteValuesRefused) {
+    SceneDynamicsManager* dynamics = scene->GetDynamicsManager();
+    ASSERT_NE(dynamics, nullptr);
+    Host::Scope scope(host);
+    struct Case {
+        float in;
+        float stored;
+    };
+    for (const Case& c : {Case{0, 1}, Case{250, 100}, Case{7.9f, 7}, Case{-2, 1}}) {
+        Call(Slot::scene_setDynamicsIterationsPerStep, {Host::N(c.in)});
+        EXPECT_EQ(Numbers(Slot::scene_getDynamicsIterationsPerStep), std::vector<float>{c.stored}) << c.in;
+    }
+    Call(Slot::scene_setDynamicsTimeStep, {Host::N(0.02f)});
+    Call(Slot::scene_setDynamicsTimeStep, {Host::N(std::numeric_limits<float>::infinity())});
+    Call(Slot::scene_setDynamicsTimeStep, {Host::N(kNaN)});
+    EXPECT_EQ(Numbers(Slot::scene_getDynamicsTimeStep), std::vector<float>{0.02f});
+
+    Call(Slot::scene_setDynamicsGravity, {Host::N(0), Host::N(-5), Host::N(1)});
+    Call(Slot::scene_setDynamicsGravity, {Host::N(0), Host::N(kNaN), Host::N(1)});
+    EXPECT_EQ(Numbers(Slot::scene_getDynamicsGravity), (std::vector<float>{0, -5, 1}));
+    if (dynamics->GetWorld() != nullptr) {
+        // The current gravity again does not reach the world.
+        dWorldSetGravity(dynamics->GetWorld(), 0, -1, 0);
+        Call(Slot::scene_setDynamicsGravity, {Host::N(0), Host::N(-5), Host::N(1)});
+        dVector3 g;
+        dWorldGetGravity(dynamics->GetWorld(), g);
+        EXPECT_EQ(g[1], -1.0);
+        Call(Slot::scene_setDynamicsGravity, {Host::N(0), Host::N(-2), Host::N(1)});
+        dWorldGetGravity(dynamics->GetWorld(), g);
+        EXPECT_EQ(g[1], -2.0);
+    }
+    EXPECT_EQ(host.Call(Slot::scene_getDynamicsTimeStep, {Host::N(0)}).results[0].GetNumber(), 1.0f / 120.0f);
+    EXPECT_EQ(host.Call(Slot::scene_getDynamicsIterationsPerStep, {Host::N(0)}).results[0].GetNumber(), 10.0f);
 }
