@@ -381,6 +381,8 @@
 #define KORVA_DONE_scene_getDynamicsIterationsPerStep KORVA_DONE
 #define KORVA_DONE_scene_setDynamicsGravity KORVA_DONE
 #define KORVA_DONE_scene_getDynamicsGravity KORVA_DONE
+// light: whole family
+#define KORVA_DONE_light KORVA_DONE
 
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0
