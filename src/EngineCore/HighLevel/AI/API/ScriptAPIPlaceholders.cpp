@@ -383,6 +383,8 @@
 #define KORVA_DONE_scene_getDynamicsGravity KORVA_DONE
 // light: whole family
 #define KORVA_DONE_light KORVA_DONE
+// projector: whole family
+#define KORVA_DONE_projector KORVA_DONE
 
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0

@@ -10,10 +10,10 @@
 
 namespace {
 
-const std::set<std::string> kFamilies = {"animation", "application", "cache", "camera", "collider",
-                                         "debug",     "dynamics",    "group", "hashtable", "light",
-                                         "object",    "scene",       "string", "system",   "table",
-                                         "user",      "video",       "xml"};
+const std::set<std::string> kFamilies = {"animation", "application", "cache",     "camera", "collider",
+                                         "debug",     "dynamics",    "group",     "hashtable", "light",
+                                         "object",    "projector",   "scene",     "string", "system",
+                                         "table",     "user",        "video",     "xml"};
 // Families of which only some functions are listed yet.
 const std::set<std::string> kPartialFamilies = {};
 
@@ -43,12 +43,12 @@ TEST(ScriptAPICatalogue, EverySlotOfTheFamiliesIsListedOnceUnderItsName) {
         ++expected;
         EXPECT_EQ(listed[slot], 1) << ScriptAPI::kNames[slot];
     }
-    EXPECT_EQ(expected, 753u);
+    EXPECT_EQ(expected, 769u);
     u32 whole = 0;
     for (const ScriptAPICatalogueRow& row : rows) {
         whole += InWholeFamily(row) ? 1 : 0;
     }
-    EXPECT_EQ(whole, 753u);
+    EXPECT_EQ(whole, 769u);
 }
 
 TEST(ScriptAPICatalogue, RowsAgreeWithThemselves) {
@@ -92,7 +92,7 @@ TEST(ScriptAPICatalogue, PlaceholdersAreCountedPerSlot) {
             (ScriptAPI::HoldsPlaceholder(row.slot) ? placeholders : written) += 1;
         }
     }
-    EXPECT_EQ(written + placeholders, 753u);
+    EXPECT_EQ(written + placeholders, 769u);
     EXPECT_GE(written, 44u);
     EXPECT_FALSE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::application_getUserAt)));
     EXPECT_TRUE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::microphone_setRate)));
