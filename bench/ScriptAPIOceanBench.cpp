@@ -61,8 +61,8 @@ void Ours_OceanHeightAt(benchmark::State& state) {
         {
             ScriptTestHost::Scope scope(host);
             const AIVariable handle = host.H(AIModelManager::kHandleScene, scene);
-            host.Call(Slot::scene_createOcean, {handle, ScriptTestHost::N(kGrid), ScriptTestHost::N(1.0f),
-                                                ScriptTestHost::N(4.0f)});
+            host.Call(Slot::scene_createOcean,
+                      {handle, ScriptTestHost::N(kGrid), ScriptTestHost::N(1.0f), ScriptTestHost::N(4.0f)});
             if (!scene->HasOcean()) {
                 state.SkipWithError("no ocean");
             }

@@ -65,8 +65,8 @@ MOVMovie* Movie(const ScriptAPIArguments& args) {
 i32 AIAPI::projector::setColor(i32 argc, const Value* arguments, Value*) {
     ScriptAPIArguments args(Slot::projector_setColor, argc, arguments);
     if (ObjectProjectorAttributes* projector = Projector(args)) {
-        const u32 rgb = ColorByte(Checked(args, 1)) << 24 | ColorByte(Checked(args, 2)) << 16 |
-                        ColorByte(Checked(args, 3)) << 8;
+        const u32 rgb =
+            ColorByte(Checked(args, 1)) << 24 | ColorByte(Checked(args, 2)) << 16 | ColorByte(Checked(args, 3)) << 8;
         projector->SetColor(rgb | (projector->GetColor() & 0xFFu));
     }
     return 0;

@@ -222,12 +222,12 @@ i32 GetPostEffect(Slot slot, const PostEffect& effect, i32 argc, const Value* ar
 
 // [SECTION] environment
 
-#define KORVA_SCENE_FLOAT(setter, getter, setting)                                           \
-    i32 AIAPI::scene::setter(i32 argc, const Value* arguments, Value*) {                     \
-        return SetFloat(Slot::scene_##setter, setting, argc, arguments);                     \
-    }                                                                                        \
-    i32 AIAPI::scene::getter(i32 argc, const Value* arguments, Value* results) {             \
-        return GetFloat(Slot::scene_##getter, setting, argc, arguments, results);            \
+#define KORVA_SCENE_FLOAT(setter, getter, setting)                                \
+    i32 AIAPI::scene::setter(i32 argc, const Value* arguments, Value*) {          \
+        return SetFloat(Slot::scene_##setter, setting, argc, arguments);          \
+    }                                                                             \
+    i32 AIAPI::scene::getter(i32 argc, const Value* arguments, Value* results) {  \
+        return GetFloat(Slot::scene_##getter, setting, argc, arguments, results); \
     }
 
 KORVA_SCENE_FLOAT(setFogDensity, getFogDensity, kFogDensity)
@@ -251,12 +251,12 @@ KORVA_SCENE_FLOAT(setParameterG, getParameterG, kParameterG)
 KORVA_SCENE_FLOAT(setParameterH, getParameterH, kParameterH)
 #undef KORVA_SCENE_FLOAT
 
-#define KORVA_SCENE_COLOR(setter, getter, member)                                                     \
-    i32 AIAPI::scene::setter(i32 argc, const Value* arguments, Value*) {                              \
-        return SetColor(Slot::scene_##setter, &SceneEnvironment::member, argc, arguments);            \
-    }                                                                                                 \
-    i32 AIAPI::scene::getter(i32 argc, const Value* arguments, Value* results) {                      \
-        return GetColor(Slot::scene_##getter, &SceneEnvironment::member, argc, arguments, results);   \
+#define KORVA_SCENE_COLOR(setter, getter, member)                                                   \
+    i32 AIAPI::scene::setter(i32 argc, const Value* arguments, Value*) {                            \
+        return SetColor(Slot::scene_##setter, &SceneEnvironment::member, argc, arguments);          \
+    }                                                                                               \
+    i32 AIAPI::scene::getter(i32 argc, const Value* arguments, Value* results) {                    \
+        return GetColor(Slot::scene_##getter, &SceneEnvironment::member, argc, arguments, results); \
     }
 
 KORVA_SCENE_COLOR(setColorParameterA, getColorParameterA, SkyBoxColor)
@@ -265,12 +265,12 @@ KORVA_SCENE_COLOR(setColorParameterB, getColorParameterB, ShadowColor)
 KORVA_SCENE_COLOR(setFogColor, getFogColor, FogColor)
 #undef KORVA_SCENE_COLOR
 
-#define KORVA_SCENE_POST_EFFECT(setter, getter, effect)                                       \
-    i32 AIAPI::scene::setter(i32 argc, const Value* arguments, Value*) {                      \
-        return SetPostEffect(Slot::scene_##setter, effect, argc, arguments);                  \
-    }                                                                                         \
-    i32 AIAPI::scene::getter(i32 argc, const Value* arguments, Value* results) {              \
-        return GetPostEffect(Slot::scene_##getter, effect, argc, arguments, results);         \
+#define KORVA_SCENE_POST_EFFECT(setter, getter, effect)                               \
+    i32 AIAPI::scene::setter(i32 argc, const Value* arguments, Value*) {              \
+        return SetPostEffect(Slot::scene_##setter, effect, argc, arguments);          \
+    }                                                                                 \
+    i32 AIAPI::scene::getter(i32 argc, const Value* arguments, Value* results) {      \
+        return GetPostEffect(Slot::scene_##getter, effect, argc, arguments, results); \
     }
 
 KORVA_SCENE_POST_EFFECT(setPostEffect1Parameters, getPostEffect1Parameters, kPostEffect1)
@@ -480,8 +480,7 @@ i32 SetOceanPair(Slot slot, float (SceneOceanSettings::*member)[2], i32 argc, co
     return 0;
 }
 
-i32 GetOceanPair(Slot slot, float (SceneOceanSettings::*member)[2], i32 argc, const Value* arguments,
-                 Value* results) {
+i32 GetOceanPair(Slot slot, float (SceneOceanSettings::*member)[2], i32 argc, const Value* arguments, Value* results) {
     ScriptAPIArguments args(slot, argc, arguments);
     ScriptAPIResults out(results);
     const Scene* scene = SceneArgument(args);
@@ -492,11 +491,11 @@ i32 GetOceanPair(Slot slot, float (SceneOceanSettings::*member)[2], i32 argc, co
 
 }  // namespace
 
-#define KORVA_OCEAN_FLOAT(setter, getter, member)                                                           \
-    i32 AIAPI::scene::setter(i32 argc, const Value* arguments, Value*) {                                    \
-        return SetOceanFloat(Slot::scene_##setter, &SceneOceanSettings::member, argc, arguments);           \
-    }                                                                                                       \
-    i32 AIAPI::scene::getter(i32 argc, const Value* arguments, Value* results) {                            \
+#define KORVA_OCEAN_FLOAT(setter, getter, member)                                                                \
+    i32 AIAPI::scene::setter(i32 argc, const Value* arguments, Value*) {                                         \
+        return SetOceanFloat(Slot::scene_##setter, &SceneOceanSettings::member, argc, arguments);                \
+    }                                                                                                            \
+    i32 AIAPI::scene::getter(i32 argc, const Value* arguments, Value* results) {                                 \
         return GetOceanFloat(Slot::scene_##getter, &SceneOceanSettings::member, 0.0f, argc, arguments, results); \
     }
 
@@ -511,13 +510,12 @@ KORVA_OCEAN_FLOAT(setOceanParameterJ, getOceanParameterJ, RefractionDistortion)
 #undef KORVA_OCEAN_FLOAT
 
 i32 AIAPI::scene::setOceanVectorParameterA(i32 argc, const Value* arguments, Value*) {
-    return SetOceanPair(Slot::scene_setOceanVectorParameterA, &SceneOceanSettings::FoamMapScrollSpeed, argc,
-                        arguments);
+    return SetOceanPair(Slot::scene_setOceanVectorParameterA, &SceneOceanSettings::FoamMapScrollSpeed, argc, arguments);
 }
 
 i32 AIAPI::scene::getOceanVectorParameterA(i32 argc, const Value* arguments, Value* results) {
-    return GetOceanPair(Slot::scene_getOceanVectorParameterA, &SceneOceanSettings::FoamMapScrollSpeed, argc,
-                        arguments, results);
+    return GetOceanPair(Slot::scene_getOceanVectorParameterA, &SceneOceanSettings::FoamMapScrollSpeed, argc, arguments,
+                        results);
 }
 
 i32 AIAPI::scene::setOceanVectorParameterB(i32 argc, const Value* arguments, Value*) {
@@ -565,8 +563,7 @@ i32 AIAPI::scene::setOceanHeight(i32 argc, const Value* arguments, Value*) {
 }
 
 i32 AIAPI::scene::getOceanHeight(i32 argc, const Value* arguments, Value* results) {
-    return GetOceanFloat(Slot::scene_getOceanHeight, &SceneOceanSettings::WaveHeight, 0.0f, argc, arguments,
-                         results);
+    return GetOceanFloat(Slot::scene_getOceanHeight, &SceneOceanSettings::WaveHeight, 0.0f, argc, arguments, results);
 }
 
 i32 AIAPI::scene::setOceanParameterA(i32 argc, const Value* arguments, Value*) {
@@ -674,8 +671,7 @@ i32 AIAPI::scene::getOceanHeightAt(i32 argc, const Value* arguments, Value* resu
     ScriptAPIArguments args(Slot::scene_getOceanHeightAt, argc, arguments);
     ScriptAPIResults out(results);
     Scene* scene = SceneArgument(args);
-    out.Number(scene != nullptr && scene->HasOcean() ? scene->GetOceanHeightAt(args.Number(1), args.Number(2))
-                                                     : 0.0f);
+    out.Number(scene != nullptr && scene->HasOcean() ? scene->GetOceanHeightAt(args.Number(1), args.Number(2)) : 0.0f);
     return out.Done();
 }
 

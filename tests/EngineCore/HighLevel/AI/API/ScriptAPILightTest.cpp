@@ -103,8 +103,11 @@ TEST_F(ScriptAPILight, SwitchesAndKindFollowTheFlags) {
         Value value;
         bool on;
     };
-    const Case cases[] = {{host.S("off"), true}, {Host::N(0), true}, {Host::Nil(), false},
-                          {Host::B(true), true}, {Host::B(false), false}};
+    const Case cases[] = {{host.S("off"), true},
+                          {Host::N(0), true},
+                          {Host::Nil(), false},
+                          {Host::B(true), true},
+                          {Host::B(false), false}};
     for (const Case& c : cases) {
         Call(Slot::light_setActive, lamp, {c.value});
         EXPECT_EQ(Boolean(Slot::light_isActive, lamp), c.on);

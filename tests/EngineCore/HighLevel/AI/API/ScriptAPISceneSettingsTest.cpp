@@ -10,9 +10,9 @@
 #include "EngineCore/HighLevel/AI/ScriptAPIKeys.h"
 #include "EngineCore/HighLevel/Dynamics/SceneDynamicsManager.h"
 #include "EngineCore/HighLevel/Game/Game.h"
-#include "EngineCore/HighLevel/Terrain/Terrain.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/HighLevel/Scene/SceneEnvironment.h"
+#include "EngineCore/HighLevel/Terrain/Terrain.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "support/AIProbeModel.h"
@@ -237,7 +237,7 @@ TEST_F(ScriptAPISceneSettings, TexturesLoadByNameAndKeepOneReference) {
     EXPECT_EQ(Env().BackgroundTextureAddressingV, 0);
 }
 
-TEST(ScriptAPIScenePause, HeldMessagesAreThisScenesOnlyAndComeBackOnce) {
+TEST(ScriptAPISceneSettingsPause, HeldMessagesAreThisScenesOnlyAndComeBackOnce) {
     ai_probe::Reset();
     Host host;
     ::Object* ship = host.AddObject(5, 2);
