@@ -1,12 +1,15 @@
-// Bytes as a few calls of the scene script functions on a small scene with
-// a physics world: a tagged plain object, an object running the probe
-// model, a sphere sensor and a box sensor, one user. Runtime objects are
-// created, merged, tagged and destroyed, events posted and rays cast with
-// raw float bits; handle results of earlier calls feed later ones. Then
-// the frame ends (messages flushed, pending objects destroyed). No call
-// may crash, return more than 32 results or write past its count;
-// afterwards the two tag tables agree, every tagged object lies in the
-// scene, and no destroyed object keeps a tag.
+// Bytes as a few calls of the scene, light and projector script functions
+// on a small scene with a physics world: a tagged plain object, an object
+// running the probe model, a sphere sensor and a box sensor, a light with
+// a projector, one user. Runtime objects are created, merged, tagged and
+// destroyed, events posted, rays cast, settings, the ocean, the terrain
+// and the physics world changed and the scene paused, with raw float
+// bits; handle results of earlier calls feed later ones. Then the scene
+// updates once and the frame ends (messages flushed, pending objects
+// destroyed, the scene unpaused). No call may crash, return more than 32
+// results or write past its count; afterwards the two tag tables agree,
+// every tagged object lies in the scene, no destroyed object keeps a tag,
+// and no held message is left.
 
 #include <cstdint>
 #include <vector>
@@ -58,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     scene->SetID(7);
     scene->AddUserID(1);
     std::vector<Object*> objects = {factory.CreateObject(0, 0), factory.CreateObject(0, 0),
-                                    SensorObject(factory, {0, 0, -5}, false), SensorObject(factory, {4, 0, -5}, true)};
+                                    SensorObject(factory, {0, 0, -5}, false), SensorObject(factory, {4, 0, -5}, true),
+                                    factory.CreateObject(Object::kAttributeLight | Object::kAttributeProjector, 0)};
     for (Object* o : objects) {
         FuzzCheck(o != nullptr && scene->AddObject(o));
         o->Release();
@@ -76,9 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ScriptAPICallDecoder decoder(data, size);
         decoder.SetObjects(handles);
         decoder.SetScenes({host.H(AIModelManager::kHandleScene, scene)});
-        decoder.Run(host, "scene");
+        decoder.Run(host, "scene,light,projector");
     }
+    scene->Update(1.0f / 60.0f, -1);
     host.RunFrames(1);
+    scene->SetSuspended(false);
+    FuzzCheck(scene->GetHeldMessages().GetSize() == 0);
 
     // The frame's end: what scripts destroyed goes now.
     Game* game = host.GetGame();

@@ -291,6 +291,10 @@ struct SceneStubs {
     AIVariable createMergedRuntimeObject(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::scene_duplicateRuntimeObject, a0, a1);
     }
+    // The pause switch, in the slot of its older name.
+    void setPaused(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::scene_setRenderSwitch, a0, a1);
+    }
     void setPostEffect4Parameters(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
                                   const AIVariable& a3, const AIVariable& a4) const {
         InvokeScriptAPI<0>(Slot::scene_setPostEffect4Parameters, a0, a1, a2, a3, a4);

@@ -413,19 +413,29 @@ void AIMessageQueue::ForgetIn(Buffer* queue, u32 entryHeader, u32 sceneId, u32 o
 }
 
 void AIMessageQueue::ExtractObjectMessages(Buffer* out) {
+    ExtractMessages(out, false, 0);
+}
+
+void AIMessageQueue::ExtractObjectMessages(Buffer* out, u32 sceneId) {
+    ExtractMessages(out, true, sceneId);
+}
+
+void AIMessageQueue::ExtractMessages(Buffer* out, bool filtered, u32 sceneId) {
     out->SetSize(0);
     if ((mFlags & kFlagFlushing) != 0) {
         return;
     }
-    const auto isObjectMessage = [](u8 kind) {
-        return kind == kAIMessageObjectEvent || kind == kAIMessageObjectState || kind == kAIMessageObjectVariable;
+    const auto isHeld = [filtered, sceneId](const u8* message) {
+        const u8 kind = message[AIMessageFormat::kKindOffset];
+        const bool object =
+            kind == kAIMessageObjectEvent || kind == kAIMessageObjectState || kind == kAIMessageObjectVariable;
+        return object && (!filtered || ReadU32LE(message + AIMessageFormat::kFirstIdOffset) == sceneId);
     };
     // Main queue: entries with delay 0.
     u32 at = 0;
     while (at < mMainQueue.GetSize()) {
         const u32 total = MessageTotal(mMainQueue, at);
-        const u8 kind = mMainQueue.GetData()[at + AIMessageFormat::kKindOffset];
-        if (isObjectMessage(kind)) {
+        if (isHeld(mMainQueue.GetData() + at)) {
             u8 zero[4];
             WriteF32LE(zero, 0.0f);
             out->Append(4, zero);
@@ -438,8 +448,7 @@ void AIMessageQueue::ExtractObjectMessages(Buffer* out) {
     at = 0;
     while (at < mDelayedQueue.GetSize()) {
         const u32 entry = kDelayBytes + MessageTotal(mDelayedQueue, at + kDelayBytes);
-        const u8 kind = mDelayedQueue.GetData()[at + kDelayBytes + AIMessageFormat::kKindOffset];
-        if (isObjectMessage(kind)) {
+        if (isHeld(mDelayedQueue.GetData() + at + kDelayBytes)) {
             out->Append(entry, mDelayedQueue.GetData() + at);
             mDelayedQueue.RemoveRange(at, at + entry);
         } else {

@@ -171,6 +171,8 @@ public:
     // Moves every object-addressed message (kinds 1, 2, 4) into out as
     // delayed entries (main queue ones with delay 0); nothing during a flush.
     void ExtractObjectMessages(Buffer* out);
+    // The same for the messages to objects of that scene only.
+    void ExtractObjectMessages(Buffer* out, u32 sceneId);
     // Inserts delayed entries back by delay and empties the buffer. Returns 1.
     u32 InjectDelayedMessages(Buffer* entries);
     // Queued messages to the object reach nobody; arguments naming it become
@@ -243,6 +245,7 @@ private:
     // Zeroes the message's tag-10 arguments holding token (or all of them).
     static void ClearTokensIn(u8* message, u32 size, u32 token, bool allTokens);
     static void ForgetIn(Buffer* queue, u32 entryHeader, u32 sceneId, u32 objectId, u32 token, bool scanArguments);
+    void ExtractMessages(Buffer* out, bool filtered, u32 sceneId);
 
     Buffer mMainQueue;
     Buffer mDelayedQueue;

@@ -25,6 +25,8 @@ namespace {
 constexpr u32 kLogCategory = 13;
 constexpr float kMinimumTime = 1e-5f;
 constexpr u32 kMaxIterations = 100;
+// 1 s of 1 ms steps; smaller steps are capped.
+constexpr u32 kMaxStepsPerUpdate = 1000;
 constexpr int kMaxContacts = 16;
 constexpr u32 kListReserve = 512;
 
@@ -210,7 +212,7 @@ void SceneDynamicsManager::ForgetBuiltController(DYNController* controller) {
 // [SETTINGS] ------------------------------------------------------------
 
 void SceneDynamicsManager::SetStepTime(float seconds) {
-    if (std::isnan(seconds)) {
+    if (!std::isfinite(seconds)) {
         Log::Warning(kLogCategory, "Dynamics: step time refused");
         return;
     }
@@ -334,6 +336,16 @@ void SceneDynamicsManager::Update(float frameTime) {
         }
         mTimeAccumulator -= mStepTime;
         ++mLastStepCount;
+        // Tiny steps would run for ages: the rest of the frame is dropped.
+        if (mLastStepCount >= kMaxStepsPerUpdate && !(mStepTime > mTimeAccumulator)) {
+            if (!mStepCapWarned) {
+                Log::WarningF(kLogCategory, "Dynamics: more than %u steps in one update, the rest is dropped",
+                              kMaxStepsPerUpdate);
+                mStepCapWarned = true;
+            }
+            mTimeAccumulator = 0.0f;
+            break;
+        }
     }
     const float alpha = mTimeAccumulator / mStepTime;
     for (u32 i = 0; i < count; ++i) {

@@ -70,7 +70,7 @@ public:
     virtual void Reset();
 
     float GetStepTime() const { return mStepTime; }
-    // NaN is refused with a warning.
+    // NaN and infinities are refused with a warning.
     void SetStepTime(float seconds);
     u32 GetIterationsPerStep() const { return mIterations; }
     // 0 becomes 1, above 100 becomes 100.
@@ -80,7 +80,8 @@ public:
     // refused with a warning.
     void SetGravity(const Vector3& gravity);
 
-    // Advances the world by frameTime (at most 1 s) in fixed steps.
+    // Advances the world by frameTime (at most 1 s) in fixed steps, at
+    // most 1000 of them (then the rest of the time is dropped, warned once).
     virtual void Update(float frameTime);
 
     float GetTimeAccumulator() const { return mTimeAccumulator; }
@@ -172,6 +173,8 @@ private:
     u32 mIterations = kDefaultIterations;
     Vector3 mGravity = {0.0f, -9.81f, 0.0f};
     u32 mLastStepCount = 0;
+    // The step cap has been reported.
+    bool mStepCapWarned = false;
     u32 mCollectStamp = 0;
     Array<DYNController*, kMemoryTagDynamics> mActive;
     Array<DYNController*, kMemoryTagDynamics> mBodyBuilds;

@@ -53,7 +53,7 @@ void Scene::UpdateContent(float frameTime) {
     if ((mFlags & kFlagSuspended) != 0) {
         if ((mFlags & kFlagSuspensionPending) != 0) {
             if (AIMessageQueue* queue = CurrentMessageQueue()) {
-                queue->ExtractObjectMessages(&mHeldMessages);
+                queue->ExtractObjectMessages(&mHeldMessages, GetID());
             }
             mFlags &= ~static_cast<u32>(kFlagSuspensionPending);
         }

@@ -117,8 +117,52 @@ public:
         return false;
     }
 
+    // ---- what the scripts reach. This terrain has no height field or
+    // layers yet: it answers as if (x, z) lay outside it.
+    // The height at world (x, z) and true inside the terrain; false outside.
+    virtual bool GetHeightAt(float x, float z, float* height) const {
+        (void)x;
+        (void)z;
+        (void)height;
+        return false;
+    }
+    // The normal at world (x, z) inside the terrain; outside, normal is left
+    // as it is.
+    virtual void GetNormalAt(float x, float z, Vector3* normal) const {
+        (void)x;
+        (void)z;
+        (void)normal;
+    }
+    virtual u32 GetLayerCount() const { return 0; }
+    // Layer settings; callers keep layer below the count.
+    virtual void SetLayerHidden(u32 layer, bool hidden) {
+        (void)layer;
+        (void)hidden;
+    }
+    virtual void SetLayerParameterA(u32 layer, u32 value) {
+        (void)layer;
+        (void)value;
+    }
+    virtual void SetLayerParameterB(u32 layer, u32 value) {
+        (void)layer;
+        (void)value;
+    }
+    // The level-of-detail switch threshold, stored as both the working and
+    // the stored value.
+    float GetLODSwitchThreshold() const { return mLODThreshold; }
+    void SetLODSwitchThreshold(float threshold) {
+        mLODThreshold = threshold;
+        mStoredLODThreshold = threshold;
+    }
+    float GetStoredLODSwitchThreshold() const { return mStoredLODThreshold; }
+    u8 GetSecondaryLODThreshold() const { return mSecondaryLODThreshold; }
+    void SetSecondaryLODThreshold(u8 value) { mSecondaryLODThreshold = value; }
+
 private:
     Scene* mScene = nullptr;
+    float mLODThreshold = 0.5f;
+    float mStoredLODThreshold = 0.5f;
+    u8 mSecondaryLODThreshold = 1;
     String mTexturePath;
     u32 mFlags = 0;
     Box mBoundingBox = {};

@@ -26,6 +26,8 @@ public:
         mFinished = 0;
         return true;
     }
+    // Holds the current frame.
+    virtual void Pause() { mPaused = 1; }
     // Pauses and asks for a rewind.
     virtual void Stop() {
         mPaused = 1;

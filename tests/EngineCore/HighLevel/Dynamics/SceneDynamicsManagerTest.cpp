@@ -277,3 +277,25 @@ TEST_F(DynamicsFixture, BodyOfAnObjectThatLeftTheSceneGoesAndComesBack) {
 }
 
 }  // namespace
+
+TEST_F(Manager, TinyStepsStopAtAThousandPerUpdateWithOneWarning) {
+    Ball({0.0f, 50.0f, 0.0f}, 0.5f, 1.0f);
+    LogRecorder log;
+    manager->SetStepTime(2e-5f);
+    manager->Update(1.0f);
+    EXPECT_EQ(manager->GetLastStepCount(), 1000u);
+    EXPECT_EQ(manager->GetTimeAccumulator(), 0.0f);
+    manager->Update(1.0f);
+    EXPECT_EQ(manager->GetLastStepCount(), 1000u);
+    EXPECT_EQ(log.CountPrefix("Dynamics: more than 1000 steps"), 1);
+
+    // 1 ms steps fill a whole second without the cap.
+    manager->SetStepTime(1e-3f);
+    manager->Update(1.0f);
+    manager->Update(0.5f);
+    EXPECT_GE(manager->GetLastStepCount(), 499u);
+    EXPECT_EQ(log.CountPrefix("Dynamics: more than 1000 steps"), 1);
+
+    manager->SetStepTime(INFINITY);
+    EXPECT_EQ(manager->GetStepTime(), 1e-3f);
+}
