@@ -508,7 +508,7 @@ bool HUDAction::Execute(u8 code, u32 start, float dt) {
             return true;
         default:
             (void)dt;
-            SkipCommand(code);
+            ExecuteComponent(code);
             return true;
     }
 }

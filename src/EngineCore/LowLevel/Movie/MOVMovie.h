@@ -26,6 +26,11 @@ public:
         mFinished = 0;
         return true;
     }
+    // Pauses where it stands.
+    virtual void Pause() {
+        mPaused = 1;
+        mFinished = 0;
+    }
     // Pauses and asks for a rewind.
     virtual void Stop() {
         mPaused = 1;

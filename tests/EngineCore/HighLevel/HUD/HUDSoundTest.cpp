@@ -139,6 +139,44 @@ TEST_F(HUDSoundTest, WithoutABankNothingHappens) {
     EXPECT_TRUE(mDevice->calls.empty());
 }
 
+// The sound commands of an action act on its tree's sounds.
+TEST_F(HUDSoundTest, ActionSoundCommands) {
+    mTree.SetSoundBank(mBank);
+    struct Case {
+        u8 code;
+        std::vector<float> numbers;
+        Strings calls;  // what the run adds
+    };
+    const Case cases[] = {
+        {HUDAction::kCommandPlaySound, {0, 255}, {"play"}},
+        {HUDAction::kCommandPauseSound, {0}, {"pause 16"}},
+        {HUDAction::kCommandResumeSound, {0}, {"resume 16"}},
+        {HUDAction::kCommandStopSound, {0}, {"stop 16"}},
+        {HUDAction::kCommandPlaySoundLooping, {2.9f, 51}, {"play"}},
+        {HUDAction::kCommandPlaySound, {70000, 255}, {}},
+    };
+    for (const Case& c : cases) {
+        mDevice->calls.clear();
+        HUDAction* action = mTree.CreateAction(nullptr);
+        action->BeginCommand(c.code);
+        for (float n : c.numbers) {
+            action->PushArgument(HUDAction::kValueNumber, hud_test::FloatBits(n), nullptr);
+        }
+        action->EndCommand();
+        bool done = false;
+        action->Run(0.0f, done);
+        EXPECT_TRUE(done);
+        EXPECT_EQ(mDevice->calls, c.calls) << int(c.code);
+        if (c.code == HUDAction::kCommandPlaySound && !c.calls.empty()) {
+            EXPECT_EQ(mDevice->lastPlay.volume, 1.0f);
+            EXPECT_FALSE(mDevice->lastPlay.loop);
+        }
+    }
+    EXPECT_EQ(mDevice->lastPlay.sound, mBank->GetSound(2));
+    EXPECT_TRUE(mDevice->lastPlay.loop);
+    EXPECT_NEAR(mDevice->lastPlay.volume, 0.2f, 1e-6f);
+}
+
 // The tree on OpenAL Soft's loopback output.
 constexpr u32 kRate = 22050;
 constexpr int kSilence = 2;
