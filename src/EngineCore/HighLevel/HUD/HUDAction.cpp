@@ -497,6 +497,17 @@ bool HUDAction::Execute(u8 code, u32 start, float dt) {
         case kCommandFinishAction:
             RunStopCommand(code);
             return true;
+        case kCommandInterpolateComponentPosition:
+        case kCommandInterpolateComponentSize:
+        case kCommandInterpolateComponentOpacity:
+        case kCommandInterpolateProgressValue:
+        case kCommandInterpolateComponentBackgroundColor:
+        case kCommandInterpolateComponentForegroundColor:
+        case kCommandInterpolateComponentBorderColor:
+        case kCommandInterpolateComponentWidth:
+        case kCommandInterpolateComponentHeight:
+        case kCommandInterpolateComponentRotation:
+            return RunInterpolation(code, start, dt);
         case kCommandStoreEditText:
         case kCommandStoreComponentTag:
         case kCommandStoreCheckState:
@@ -507,7 +518,6 @@ bool HUDAction::Execute(u8 code, u32 start, float dt) {
             RunStore(code);
             return true;
         default:
-            (void)dt;
             ExecuteComponent(code);
             return true;
     }
