@@ -13,6 +13,28 @@
 // [SECTION] life
 // [SECTION] building
 // [SECTION] operand readers
+HUDElement* HUDAction::ReadComponent() {
+    HUDElement* component = static_cast<HUDElement*>(ReadObject(AIObjectTokens::kKindHUDComponent));
+    return mTree != nullptr && mTree->IsComponentRegistered(component) ? component : nullptr;
+}
+
+u32 HUDAction::ReadColor() {
+    u32 packed = 0;
+    for (u32 i = 0; i < 4; ++i) {
+        packed = (packed << 8) | ToByte(ReadNumber());
+    }
+    return packed;
+}
+
+u8 HUDAction::ToByte(float value) {
+    return static_cast<u8>(FloatToU32(value) & 0xFF);
+}
+
+float HUDAction::WrapAngle(float radians) {
+    constexpr float kTurn = 6.2831855f;
+    return std::fabs(radians) >= kTurn ? std::fmod(radians, kTurn) : radians;
+}
+
 // [SECTION] running
 // [SECTION] interpolation
 
@@ -59,17 +81,6 @@ float FloatOf(u32 bits) {
     float value = 0.0f;
     std::memcpy(&value, &bits, sizeof(value));
     return value;
-}
-
-// Slot of a runtime selector, or -1.
-i32 SlotOfSelector(u8 selector) {
-    if (selector >= HUDAction::kRuntimeSlot0 && selector <= HUDAction::kRuntimeSlot0 + 3) {
-        return selector - HUDAction::kRuntimeSlot0;
-    }
-    if (selector >= HUDAction::kRuntimeSlot4 && selector <= HUDAction::kRuntimeSlot4 + 3) {
-        return selector - HUDAction::kRuntimeSlot4 + 4;
-    }
-    return -1;
 }
 
 }  // namespace
@@ -192,8 +203,23 @@ bool HUDAction::SetSlot(u32 slot, u8 type, const void* bytes, u32 count) {
         return false;
     }
     HUDActionSlot& target = mSlots[slot];
+    // A value read from this very slot (a call to the own action) is
+    // copied out before the block is rewritten.
+    const u8* from = static_cast<const u8*>(bytes);
+    const u8* block = target.value.GetData();
+    if (count != 0 && block != nullptr && from >= block && from < block + target.value.GetCapacity()) {
+        Buffer copy;
+        if (!copy.Append(count, bytes)) {
+            target.type = kValueNil;
+            return false;
+        }
+        target.value.SetSize(0);
+        const bool ok = target.value.Append(count, copy.GetData());
+        target.type = ok ? type : static_cast<u8>(kValueNil);
+        return ok;
+    }
     target.value.SetSize(0);
-    if (!target.value.Append(count, bytes)) {
+    if (count != 0 && !target.value.Append(count, bytes)) {
         target.type = kValueNil;
         return false;
     }
@@ -439,37 +465,61 @@ bool HUDAction::RunWait(u32 start, float dt) {
     return true;
 }
 
-bool HUDAction::Execute(u8 code) {
+void HUDAction::SkipCommand(u8 code) {
+    const u8 shape = code < sizeof(kOperandCounts) ? kOperandCounts[code] : 0;
+    for (u32 i = 0; i < (shape & ~kArgumentList); ++i) {
+        SkipOperand();
+    }
+    if ((shape & kArgumentList) != 0) {
+        SkipArgumentList();
+    }
+    ReadByte();
+}
+
+bool HUDAction::Execute(u8 code, u32 start, float dt) {
     switch (code) {
         case kCommandRestart:
             programCounter = 0;
             commandTime = 0.0f;
             return false;
+        case kCommandCallAction:
+            return RunCallAction(start);
+        case kCommandSendObjectEvent:
+        case kCommandSendUserEvent:
+            RunSendEvent(code);
+            return true;
+        case kCommandStartTimer:
+        case kCommandPauseTimer:
+        case kCommandStopTimer:
+            RunTimerCommand(code);
+            return true;
         case kCommandStopAction:
-        case kCommandFinishAction: {
-            HUDAction* action = static_cast<HUDAction*>(ReadObject(AIObjectTokens::kKindHUDAction));
-            ReadByte();
-            if (mTree != nullptr && mTree->IsActionRegistered(action)) {
-                if (code == kCommandStopAction) {
-                    mTree->StopAction(action, true);
-                } else {
-                    mTree->FinishAction(action, true);
-                }
-            }
+        case kCommandFinishAction:
+            RunStopCommand(code);
             return true;
-        }
-        default: {
-            // Commands built elsewhere: step over their operands.
-            const u8 shape = kOperandCounts[code];
-            for (u32 i = 0; i < (shape & ~kArgumentList); ++i) {
-                SkipOperand();
-            }
-            if ((shape & kArgumentList) != 0) {
-                SkipArgumentList();
-            }
-            ReadByte();
+        case kCommandInterpolateComponentPosition:
+        case kCommandInterpolateComponentSize:
+        case kCommandInterpolateComponentOpacity:
+        case kCommandInterpolateProgressValue:
+        case kCommandInterpolateComponentBackgroundColor:
+        case kCommandInterpolateComponentForegroundColor:
+        case kCommandInterpolateComponentBorderColor:
+        case kCommandInterpolateComponentWidth:
+        case kCommandInterpolateComponentHeight:
+        case kCommandInterpolateComponentRotation:
+            return RunInterpolation(code, start, dt);
+        case kCommandStoreEditText:
+        case kCommandStoreComponentTag:
+        case kCommandStoreCheckState:
+        case kCommandStoreListItemText:
+        case kCommandStoreListLastSelectedItem:
+        case kCommandStoreProgressValue:
+        case kCommandStoreSliderValue:
+            RunStore(code);
             return true;
-        }
+        default:
+            ExecuteComponent(code);
+            return true;
     }
 }
 
@@ -506,7 +556,7 @@ bool HUDAction::Run(float dt, bool& done) {
         if (code < kCommandCallAction || code > kCommandFinishAction) {
             continue;
         }
-        if (!Execute(code)) {
+        if (!Execute(code, start, dt)) {
             break;
         }
     }

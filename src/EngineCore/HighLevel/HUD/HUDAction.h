@@ -18,6 +18,7 @@
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Files/Buffer.h"
 
+class HUDElement;
 class HUDTree;
 
 struct HUDActionSlot {
@@ -133,6 +134,7 @@ public:
     static constexpr u32 kMaxFinishRuns = 1000;
     // Finishes nested inside finishes (through command 68) stop here.
     static constexpr u32 kMaxFinishDepth = 16;
+    static constexpr float kDegreesToRadians = 0.017453292f;
 
     // Registers the action's token.
     HUDAction();
@@ -188,6 +190,13 @@ public:
     void* ReadObject(u8 kind);
     // Moves past one operand of any kind.
     void SkipOperand();
+    // A component registered in the action's tree, else null.
+    HUDElement* ReadComponent();
+
+    // Unsigned integer part, low 8 bits (256 gives 0).
+    static u8 ToByte(float value);
+    // Into (-2 pi, 2 pi) by the float remainder once a full turn or more.
+    static float WrapAngle(float radians);
 
     u32 programCounter = 0;
     float commandTime = 0.0f;
@@ -210,9 +219,47 @@ private:
     u32 ReadU32();
     // Room for count more bytes, grown by doubling.
     bool ReserveProgram(u32 count);
+    // One value of a call or message argument list.
+    struct Argument {
+        u8 type = kValueNil;
+        u8 boolean = 0;
+        float number = 0.0f;
+        const char* text = nullptr;
+        u32 token = 0;  // objects travel as tokens
+    };
+
+    // Slot of a runtime selector, or -1.
+    static i32 SlotOfSelector(u8 selector) {
+        if (selector >= kRuntimeSlot0 && selector <= kRuntimeSlot0 + 3) {
+            return selector - kRuntimeSlot0;
+        }
+        if (selector >= kRuntimeSlot4 && selector <= kRuntimeSlot4 + 3) {
+            return selector - kRuntimeSlot4 + 4;
+        }
+        return -1;
+    }
+    u8 PeekByte() const;
+    // At the terminator or past the program.
+    bool AtListEnd() const;
+    // Its type decided by the operand's kind before it is read: kind 0
+    // and unknown kinds are nil, kind 10 an object token.
+    void ReadArgument(Argument& out);
+    void StoreArgument(u32 slot, const Argument& argument);
+    // Red in the top byte, alpha in the bottom one.
+    u32 ReadColor();
+
     // A command's effect; false when it yields or restarts (the run ends).
-    bool Execute(u8 code);
+    bool Execute(u8 code, u32 start, float dt);
     bool RunWait(u32 start, float dt);
+    bool RunCallAction(u32 start);
+    void RunSendEvent(u8 code);
+    void RunTimerCommand(u8 code);
+    void RunStopCommand(u8 code);
+    void RunStore(u8 code);
+    void ExecuteComponent(u8 code);
+    bool RunInterpolation(u8 code, u32 start, float dt);
+    // Steps over a command's operands and terminator.
+    void SkipCommand(u8 code);
     void SkipArgumentList();
     float ReadRuntimeNumber(u8 selector) const;
 

@@ -328,6 +328,7 @@ void HUDTree::Reset() {
     input.underPointer = nullptr;
     mFocused = nullptr;
     SetDefaultFont(nullptr);
+    SetSoundBank(nullptr);
 }
 
 // [SECTION] focus, modal stack and z-order

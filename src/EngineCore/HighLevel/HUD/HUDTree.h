@@ -10,6 +10,7 @@
 // [SECTION] scheduling (HUDTreeUpdate.cpp)
 // [SECTION] focus, modal stack and z-order
 // [SECTION] viewport, cursor and settings
+// [SECTION] sounds (HUDTreeSound.cpp)
 // [SECTION] offscreen outputs (HUDTreeOffscreen.cpp)
 // [SECTION] integrity check (HUDTreeIntegrity.cpp)
 //
@@ -28,6 +29,8 @@
 #include "EngineCore/LowLevel/Core/Text/String.h"
 
 class GamePlayer;
+class SNDDevice;
+class SoundBank;
 
 // The display the viewport's aspect ratio is measured on.
 struct HUDDisplay {
@@ -198,6 +201,30 @@ public:
     void SetDefaultTextShadowColor(u32 rgba) { mDefaultTextShadowColor = rgba; }
     u32 GetDefaultTextShadowColor() const { return mDefaultTextShadowColor; }
 
+    // [SECTION] sounds (HUDTreeSound.cpp)
+    // Sounds are addressed by their bank index; the tree keeps the device
+    // channel of each index (-1 for none). Without a bank or a sound
+    // device every operation does nothing and the queries answer false or
+    // 0; indexes at or past the bank's next index are ignored.
+    // Counted; a different bank stops every sound first.
+    void SetSoundBank(SoundBank* bank);
+    SoundBank* GetSoundBank() const { return mSoundBank; }
+    // Plays the sound, or resumes a paused one with the new volume and
+    // looping; a sound that plays already is left alone.
+    void PlaySound(u32 index, float volume, bool loop);
+    void PauseSound(u32 index);
+    void ResumeSound(u32 index);
+    void StopSound(u32 index);
+    void SetSoundVolume(u32 index, float volume);
+    // Nothing while the device is suspended.
+    void StopAllSounds();
+    bool HasSoundChannel(u32 index) const;
+    bool IsSoundPaused(u32 index) const;
+    float GetSoundPlaybackProgress(u32 index) const;
+    // Entries of channels that no longer play become -1 (HUDTree::Update).
+    void UpdateSoundChannels();
+    u32 GetSoundChannelListSize() const { return mSoundChannels.GetCount(); }
+
     // [SECTION] offscreen outputs
     // The output drawing into the render map of that name (without folder),
     // created on demand from the current resource folder; null when the
@@ -241,6 +268,11 @@ private:
     static void SortSiblings(Array<HUDElement*, kMemoryTagHUD>& list);
     // Table position of the output holding the component, or -1.
     i32 FindOffscreenOutputOf(const HUDElement* component) const;
+    // The channel entry of an index, the list grown to hold it; null
+    // without a bank, past its indexes or when the list cannot grow.
+    i32* ReachSoundChannel(u32 index);
+    // The entry when the list holds it, else -1.
+    i32 GetSoundChannel(u32 index) const;
 
     u32 mFlags = 0;
     TagTable mComponentTags;
@@ -264,6 +296,8 @@ private:
     Resource* mDefaultFont = nullptr;
     u32 mDefaultTextShadowColor = 0;
     GamePlayer* mOwner = nullptr;
+    SoundBank* mSoundBank = nullptr;
+    Array<i32, kMemoryTagHUD> mSoundChannels;
 };
 
 template <typename T>

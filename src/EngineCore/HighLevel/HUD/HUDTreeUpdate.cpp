@@ -102,6 +102,7 @@ bool HUDTree::Update(float dt) {
     if (!std::isfinite(dt) || dt < 0.0f) {
         dt = 0.0f;
     }
+    UpdateSoundChannels();
     for (u32 i = 0; i < mTimers.GetCount(); ++i) {
         HUDTimer* timer = mTimers.GetAt(i);
         if (timer->Update(dt)) {

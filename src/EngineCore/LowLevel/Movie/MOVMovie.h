@@ -26,8 +26,11 @@ public:
         mFinished = 0;
         return true;
     }
-    // Holds the current frame.
-    virtual void Pause() { mPaused = 1; }
+    // Pauses where it stands.
+    virtual void Pause() {
+        mPaused = 1;
+        mFinished = 0;
+    }
     // Pauses and asks for a rewind.
     virtual void Stop() {
         mPaused = 1;
