@@ -267,6 +267,9 @@
 #define KORVA_DONE_server KORVA_DONE
 #define KORVA_DONE_session KORVA_DONE
 
+// sensor: whole family
+#define KORVA_DONE_sensor KORVA_DONE
+
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0
 
