@@ -269,6 +269,8 @@
 
 // sensor: whole family
 #define KORVA_DONE_sensor KORVA_DONE
+// sfx: whole family
+#define KORVA_DONE_sfx KORVA_DONE
 
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0
