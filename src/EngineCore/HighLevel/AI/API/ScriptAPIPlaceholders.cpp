@@ -271,6 +271,23 @@
 #define KORVA_DONE_sensor KORVA_DONE
 // sfx: whole family
 #define KORVA_DONE_sfx KORVA_DONE
+// shape: mesh basics
+#define KORVA_DONE_shape_setMeshOpacity KORVA_DONE
+#define KORVA_DONE_shape_getMeshOpacity KORVA_DONE
+#define KORVA_DONE_shape_getMeshSubsetCount KORVA_DONE
+#define KORVA_DONE_shape_setMeshTriangleCullingEnabled KORVA_DONE
+#define KORVA_DONE_shape_getMesh KORVA_DONE
+#define KORVA_DONE_shape_getMeshName KORVA_DONE
+#define KORVA_DONE_shape_getMeshTriangleCount KORVA_DONE
+#define KORVA_DONE_shape_getMeshVertexCount KORVA_DONE
+#define KORVA_DONE_shape_createRuntimeMesh KORVA_DONE
+#define KORVA_DONE_shape_setMeshOption KORVA_DONE
+#define KORVA_DONE_shape_getMeshOption KORVA_DONE
+#define KORVA_DONE_shape_setMeshFirstMaskBit KORVA_DONE
+#define KORVA_DONE_shape_getMeshFirstMaskBit KORVA_DONE
+#define KORVA_DONE_shape_setMeshSecondMaskBit KORVA_DONE
+#define KORVA_DONE_shape_getMeshSecondMaskBit KORVA_DONE
+#define KORVA_DONE_shape_setMesh KORVA_DONE
 
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0

@@ -18,7 +18,7 @@ const std::set<std::string> kFamilies = {"animation", "application", "cache", "c
                                          "server",    "session",
                                          "sensor",    "sfx"};
 // Families of which only some functions are listed yet.
-const std::set<std::string> kPartialFamilies = {"scene"};
+const std::set<std::string> kPartialFamilies = {"scene", "shape"};
 
 bool InWholeFamily(const ScriptAPICatalogueRow& row) {
     return kFamilies.count(row.Family()) == 1;
