@@ -17,6 +17,7 @@
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/XMLTemplate.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Video/VIDDevice.h"
 #include "EngineCore/OVXX/OVXXRegistry.h"
 
@@ -160,6 +161,9 @@ ScriptTestHost::~ScriptTestHost() {
     kernel->SetRootFolder("");
     if (mVideo != nullptr) {
         kernel->SetVideoDeviceForTests(nullptr);
+    }
+    if (mKindMesh != nullptr) {
+        mKindMesh->Release();
     }
 }
 
@@ -558,6 +562,12 @@ OVXX::AIVariable ScriptTestHost::AnyOfKind(u32 kind) {
             XMLNode* root = document->GetDocumentElement();
             return kind == AIModelManager::kHandleXMLElement ? H(kind, root) : H(kind, root->GetAttributeAt(0));
         }
+        case AIModelManager::kHandleMesh:
+            // An empty mesh, held by the host.
+            if (mKindMesh == nullptr) {
+                mKindMesh = MEM_NEW(kMemoryTagMeshes, GFXMesh);
+            }
+            return H(kind, mKindMesh);
         default:
             return kind < 17 ? H(kind, placeholders[kind]) : Nil();
     }

@@ -48,6 +48,7 @@ class AIModel;
 class AIModelInstance;
 class AIModelManager;
 class Game;
+class GFXMesh;
 class GamePlayer;
 class Object;
 class Scene;
@@ -223,6 +224,7 @@ private:
     void* mKindComponent = nullptr;
     void* mKindAction = nullptr;
     void* mKindTimer = nullptr;
+    GFXMesh* mKindMesh = nullptr;
     ResourceFactory mFactory;
     AIXMLDocumentLink mXml;
     AIXMLLink* mPreviousXml = nullptr;

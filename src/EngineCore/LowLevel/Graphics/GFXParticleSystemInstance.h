@@ -69,6 +69,8 @@ public:
     }
     void SetKillBoxEnabled(bool on) { SetOption(ParticleStepSettings::kOptionKillBox, on); }
     void SetForce(const Vector3& force) { mSettings.force = force; }
+    // The script-set factors (speed times 8), kill box and options as set.
+    const ParticleStepSettings& GetSettings() const { return mSettings; }
     void SetForceEnabled(bool on) { SetOption(ParticleStepSettings::kOptionForce, on); }
     // Tests draw from their own sequence.
     void SetRandom(const ParticleRandom& random) { mSettings.random = random; }

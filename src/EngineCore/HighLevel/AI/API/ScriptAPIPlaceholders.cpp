@@ -402,6 +402,53 @@
 #define KORVA_DONE_server KORVA_DONE
 #define KORVA_DONE_session KORVA_DONE
 
+// sensor: whole family
+#define KORVA_DONE_sensor KORVA_DONE
+// sfx: whole family
+#define KORVA_DONE_sfx KORVA_DONE
+// shape: mesh basics
+#define KORVA_DONE_shape_setMeshOpacity KORVA_DONE
+#define KORVA_DONE_shape_getMeshOpacity KORVA_DONE
+#define KORVA_DONE_shape_getMeshSubsetCount KORVA_DONE
+#define KORVA_DONE_shape_setMeshTriangleCullingEnabled KORVA_DONE
+#define KORVA_DONE_shape_getMesh KORVA_DONE
+#define KORVA_DONE_shape_getMeshName KORVA_DONE
+#define KORVA_DONE_shape_getMeshTriangleCount KORVA_DONE
+#define KORVA_DONE_shape_getMeshVertexCount KORVA_DONE
+#define KORVA_DONE_shape_createRuntimeMesh KORVA_DONE
+#define KORVA_DONE_shape_setMeshOption KORVA_DONE
+#define KORVA_DONE_shape_getMeshOption KORVA_DONE
+#define KORVA_DONE_shape_setMeshFirstMaskBit KORVA_DONE
+#define KORVA_DONE_shape_getMeshFirstMaskBit KORVA_DONE
+#define KORVA_DONE_shape_setMeshSecondMaskBit KORVA_DONE
+#define KORVA_DONE_shape_getMeshSecondMaskBit KORVA_DONE
+#define KORVA_DONE_shape_setMesh KORVA_DONE
+// shape: material overrides
+#define KORVA_DONE_shape_overrideMeshSubsetMaterial KORVA_DONE
+#define KORVA_DONE_shape_getMeshSubsetMaterialName KORVA_DONE
+#define KORVA_DONE_shape_overrideMeshMaterial KORVA_DONE
+#define KORVA_DONE_shape_compareMeshSubsetMaterial KORVA_DONE
+#define KORVA_DONE_shape_overrideMeshSubsetMaterialEmissive KORVA_DONE
+#define KORVA_DONE_shape_overrideMeshSubsetMaterialAmbient KORVA_DONE
+#define KORVA_DONE_shape_overrideMeshSubsetMaterialDiffuse KORVA_DONE
+#define KORVA_DONE_shape_overrideMeshSubsetMaterialSpecular KORVA_DONE
+#define KORVA_DONE_shape_overrideMeshSubsetMaterialFactorsA KORVA_DONE
+#define KORVA_DONE_shape_overrideMeshSubsetMaterialFactorsB KORVA_DONE
+#define KORVA_DONE_shape_overrideMeshSubsetMaterialFactorsC KORVA_DONE
+#define KORVA_DONE_shape_getMeshSubsetMaterialEmissiveOverride KORVA_DONE
+#define KORVA_DONE_shape_getMeshSubsetMaterialAmbientOverride KORVA_DONE
+#define KORVA_DONE_shape_getMeshSubsetMaterialDiffuseOverride KORVA_DONE
+#define KORVA_DONE_shape_getMeshSubsetMaterialSpecularOverride KORVA_DONE
+#define KORVA_DONE_shape_getMeshSubsetMaterialFactorsAOverride KORVA_DONE
+#define KORVA_DONE_shape_getMeshSubsetMaterialFactorsBOverride KORVA_DONE
+#define KORVA_DONE_shape_getMeshSubsetMaterialFactorsCOverride KORVA_DONE
+#define KORVA_DONE_shape_overrideMeshMaterialEmissive KORVA_DONE
+#define KORVA_DONE_shape_overrideMeshMaterialAmbient KORVA_DONE
+#define KORVA_DONE_shape_overrideMeshMaterialDiffuse KORVA_DONE
+#define KORVA_DONE_shape_overrideMeshMaterialSpecular KORVA_DONE
+#define KORVA_DONE_shape_overrideMeshSubsetMaterialSpecularFactors KORVA_DONE
+#define KORVA_DONE_shape_getMeshSubsetMaterialSpecularFactorsOverride KORVA_DONE
+
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0
 

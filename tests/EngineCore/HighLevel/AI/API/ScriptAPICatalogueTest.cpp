@@ -13,10 +13,11 @@ namespace {
 const std::set<std::string> kFamilies = {"animation", "application", "cache",     "camera",     "collider", "debug",
                                          "dynamics",  "group",       "hashtable", "input",      "light",    "log",
                                          "math",      "microphone",  "music",     "navigation", "network",  "object",
-                                         "projector", "scene",       "server",    "session",    "sound",    "string",
-                                         "system",    "table",       "user",      "video",      "xml"};
+                                         "projector", "scene",       "sensor",    "server",     "session",  "sfx",
+                                         "sound",     "string",      "system",    "table",      "user",     "video",
+                                         "xml"};
 // Families of which only some functions are listed yet.
-const std::set<std::string> kPartialFamilies = {};
+const std::set<std::string> kPartialFamilies = {"shape"};
 
 bool InWholeFamily(const ScriptAPICatalogueRow& row) {
     return kFamilies.count(row.Family()) == 1;
@@ -44,12 +45,12 @@ TEST(ScriptAPICatalogue, EverySlotOfTheFamiliesIsListedOnceUnderItsName) {
         ++expected;
         EXPECT_EQ(listed[slot], 1) << ScriptAPI::kNames[slot];
     }
-    EXPECT_EQ(expected, 914u);
+    EXPECT_EQ(expected, 969u);
     u32 whole = 0;
     for (const ScriptAPICatalogueRow& row : rows) {
         whole += InWholeFamily(row) ? 1 : 0;
     }
-    EXPECT_EQ(whole, 914u);
+    EXPECT_EQ(whole, 969u);
 }
 
 TEST(ScriptAPICatalogue, RowsAgreeWithThemselves) {
@@ -93,7 +94,7 @@ TEST(ScriptAPICatalogue, PlaceholdersAreCountedPerSlot) {
             (ScriptAPI::HoldsPlaceholder(row.slot) ? placeholders : written) += 1;
         }
     }
-    EXPECT_EQ(written + placeholders, 914u);
+    EXPECT_EQ(written + placeholders, 969u);
     EXPECT_GE(written, 44u);
     EXPECT_FALSE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::application_getUserAt)));
     EXPECT_TRUE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::pixelmap_getWidth)));
