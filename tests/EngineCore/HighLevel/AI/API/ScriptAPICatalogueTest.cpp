@@ -15,7 +15,8 @@ const std::set<std::string> kFamilies = {"animation", "application", "cache", "c
                                          "string",    "system",      "table", "user",      "video",
                                          "xml",       "sound",       "math",  "log",
                                          "input",     "microphone",  "music", "navigation", "network",
-                                         "server",    "session"};
+                                         "server",    "session",
+                                         "pixelmap"};
 // Families of which only some functions are listed yet.
 const std::set<std::string> kPartialFamilies = {"scene"};
 
@@ -45,12 +46,12 @@ TEST(ScriptAPICatalogue, EverySlotOfTheFamiliesIsListedOnceUnderItsName) {
         ++expected;
         EXPECT_EQ(listed[slot], 1) << ScriptAPI::kNames[slot];
     }
-    EXPECT_EQ(expected, 737u);
+    EXPECT_EQ(expected, 737u + 28u);
     u32 whole = 0;
     for (const ScriptAPICatalogueRow& row : rows) {
         whole += InWholeFamily(row) ? 1 : 0;
     }
-    EXPECT_EQ(whole, 737u);
+    EXPECT_EQ(whole, 737u + 28u);
 }
 
 TEST(ScriptAPICatalogue, RowsAgreeWithThemselves) {
@@ -94,10 +95,10 @@ TEST(ScriptAPICatalogue, PlaceholdersAreCountedPerSlot) {
             (ScriptAPI::HoldsPlaceholder(row.slot) ? placeholders : written) += 1;
         }
     }
-    EXPECT_EQ(written + placeholders, 737u);
+    EXPECT_EQ(written + placeholders, 737u + 28u);
     EXPECT_GE(written, 44u);
     EXPECT_FALSE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::application_getUserAt)));
-    EXPECT_TRUE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::pixelmap_getWidth)));
+    EXPECT_TRUE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::hud_checkValidity)));
     EXPECT_FALSE(ScriptAPI::HoldsPlaceholder(281));  // reserved
     EXPECT_FALSE(ScriptAPI::HoldsPlaceholder(ScriptAPI::kTableSize));
 }
