@@ -16,7 +16,7 @@ const std::set<std::string> kFamilies = {"animation", "application", "cache", "c
                                          "xml",       "sound",       "math",  "log",
                                          "input",     "microphone",  "music", "navigation", "network",
                                          "server",    "session",
-                                         "pixelmap"};
+                                         "pixelmap", "mesh"};
 // Families of which only some functions are listed yet.
 const std::set<std::string> kPartialFamilies = {"scene"};
 
@@ -46,12 +46,12 @@ TEST(ScriptAPICatalogue, EverySlotOfTheFamiliesIsListedOnceUnderItsName) {
         ++expected;
         EXPECT_EQ(listed[slot], 1) << ScriptAPI::kNames[slot];
     }
-    EXPECT_EQ(expected, 737u + 28u);
+    EXPECT_EQ(expected, 737u + 28u + 38u);
     u32 whole = 0;
     for (const ScriptAPICatalogueRow& row : rows) {
         whole += InWholeFamily(row) ? 1 : 0;
     }
-    EXPECT_EQ(whole, 737u + 28u);
+    EXPECT_EQ(whole, 737u + 28u + 38u);
 }
 
 TEST(ScriptAPICatalogue, RowsAgreeWithThemselves) {
@@ -95,7 +95,7 @@ TEST(ScriptAPICatalogue, PlaceholdersAreCountedPerSlot) {
             (ScriptAPI::HoldsPlaceholder(row.slot) ? placeholders : written) += 1;
         }
     }
-    EXPECT_EQ(written + placeholders, 737u + 28u);
+    EXPECT_EQ(written + placeholders, 737u + 28u + 38u);
     EXPECT_GE(written, 44u);
     EXPECT_FALSE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::application_getUserAt)));
     EXPECT_TRUE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::hud_checkValidity)));
