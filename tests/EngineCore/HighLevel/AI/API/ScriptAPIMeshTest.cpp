@@ -10,9 +10,17 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXIndexBuffer.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
+#include "support/GraphicsDoubles.h"
 #include "support/ScriptTestHost.h"
 
 using Value = OVXX::AIVariable;
@@ -391,6 +399,64 @@ TEST_F(ScriptAPIMesh, BoundsFollowTheVerticesOrTheGivenBox) {
     Call(Slot::mesh_updateBoundingVolumes, {mesh});
     EXPECT_EQ(Last()->GetSubset(0)->GetBoundingBox().max.y, 1.0f);
     EXPECT_NEAR(Last()->GetBoundingSphere().radius, std::sqrt(2.0f), 1e-5f);
+}
+
+}  // namespace
+
+namespace {
+
+// Scenes beside the host's game; the factory outlives the host, which
+// outlives the scenes.
+class ScriptAPIMeshShapes : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (mUser != nullptr) {
+            mUser->SetScene(nullptr);
+        }
+        for (Scene* scene : mScenes) {
+            scene->Release();
+        }
+        mMesh->Release();
+    }
+    Object* ShapeIn(Scene* scene) {
+        Object* o = mFactory.CreateObject(Object::kAttributeShape, 0);
+        auto* shape = static_cast<ObjectShapeAttributes*>(o->GetAttributes(Object::kAttributeShape));
+        EXPECT_TRUE(shape->SetMesh(mMesh));
+        EXPECT_TRUE(scene->AddObject(o));
+        o->Release();
+        o->SetUpdateFlag(Object::kUpdateBoundsDirty, false);
+        return o;
+    }
+    Scene* NewScene() {
+        mScenes.push_back(MEM_NEW(kMemoryTagObjects, Scene));
+        return mScenes.back();
+    }
+
+    ObjectFactory mFactory;
+    Host mHost;
+    std::vector<Scene*> mScenes;
+    GFXMesh* mMesh = graphics_doubles::TriangleMesh::Make({{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}}, "shown");
+    GamePlayer* mUser = nullptr;
+};
+
+TEST_F(ScriptAPIMeshShapes, OnlyShapesInScenesAUserHasOpenAreFlagged) {
+    Scene* open = NewScene();
+    Scene* closed = NewScene();
+    Object* seen = ShapeIn(open);
+    Object* unseen = ShapeIn(closed);
+    mUser = mHost.AddUser(mHost.GetGame()->GetCurrentUserId());
+    mUser->SetScene(open);
+    seen->SetUpdateFlag(Object::kUpdateBoundsDirty, false);
+    Host::Scope scope(mHost);
+    const Value mesh = mHost.H(AIModelManager::kHandleMesh, mMesh);
+    for (const std::vector<Value>& call : {std::vector<Value>{mesh},
+                                           std::vector<Value>{mesh, Host::N(0), Host::N(0), Host::N(0), Host::N(0),
+                                                              Host::N(1), Host::N(1), Host::N(1)}}) {
+        mHost.Call(call.size() == 1 ? Slot::mesh_updateBoundingVolumes : Slot::mesh_setSubsetBoundingBox, call);
+        EXPECT_NE(seen->GetUpdateFlags() & Object::kUpdateBoundsDirty, 0u);
+        EXPECT_EQ(unseen->GetUpdateFlags() & Object::kUpdateBoundsDirty, 0u);
+        seen->SetUpdateFlag(Object::kUpdateBoundsDirty, false);
+    }
 }
 
 }  // namespace
