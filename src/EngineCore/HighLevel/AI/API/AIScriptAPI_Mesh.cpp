@@ -470,10 +470,10 @@ i32 AIAPI::mesh::getResourceHandle(i32 argc, const Value* arguments, Value* resu
     ScriptAPIResults out(results);
     const char* name = args.Text(0);
     ResourceFactory* factory = ResourceFactory::GetInstance();
-    Resource* found = nullptr;
+    GFXMesh* found = nullptr;
     if (name != nullptr && name[0] != '\0' && factory != nullptr) {
         WrappedString wrapped(name);
-        found = factory->FindResource(GFXMesh::kResourceType, wrapped.Get());
+        found = dynamic_cast<GFXMesh*>(factory->FindResource(GFXMesh::kResourceType, wrapped.Get()));
     }
     if (found != nullptr) {
         out.Handle(AIModelManager::kHandleMesh, found);

@@ -53,10 +53,10 @@ i32 AIAPI::pixelmap::getResourceHandle(i32 argc, const Value* arguments, Value* 
     ScriptAPIResults out(results);
     const char* name = args.Text(0);
     ResourceFactory* factory = ResourceFactory::GetInstance();
-    Resource* found = nullptr;
+    GFXPixelMap* found = nullptr;
     if (name != nullptr && name[0] != '\0' && factory != nullptr) {
         WrappedString wrapped(name);
-        found = factory->FindResource(GFXPixelMap::kResourceType, wrapped.Get());
+        found = dynamic_cast<GFXPixelMap*>(factory->FindResource(GFXPixelMap::kResourceType, wrapped.Get()));
     }
     if (found != nullptr) {
         out.Handle(AIModelManager::kHandlePixelMap, found);

@@ -19,6 +19,7 @@
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXIndexBuffer.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
+#include "EngineCore/LowLevel/Graphics/GFXPixelMap.h"
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 #include "support/GraphicsDoubles.h"
 #include "support/ScriptTestHost.h"
@@ -399,6 +400,22 @@ TEST_F(ScriptAPIMesh, BoundsFollowTheVerticesOrTheGivenBox) {
     Call(Slot::mesh_updateBoundingVolumes, {mesh});
     EXPECT_EQ(Last()->GetSubset(0)->GetBoundingBox().max.y, 1.0f);
     EXPECT_NEAR(Last()->GetBoundingSphere().radius, std::sqrt(2.0f), 1e-5f);
+}
+
+TEST_F(ScriptAPIMesh, FreedMeshesAndPixelMapsLeaveTheirHandlesDead) {
+    const Value mesh = NewMesh();
+    AddSubset(mesh, kQuad);
+    Last()->Release();
+    mMeshes.pop_back();
+    EXPECT_EQ(Number(Slot::mesh_getSubsetCount, {mesh}), 0.0f);
+    EXPECT_EQ(Number(Slot::mesh_getSubsetVertexCount, {mesh, N(0)}), 0.0f);
+
+    Resource* map = GFXPixelMap::Allocate();
+    ASSERT_NE(map, nullptr);
+    const Value handle = mHost.H(AIModelManager::kHandlePixelMap, static_cast<GFXPixelMap*>(map));
+    EXPECT_EQ(Call(Slot::pixelmap_getWidth, {handle}).results[0].GetNumber(), 0.0f);
+    map->Release();
+    EXPECT_TRUE(IsNil(Call(Slot::pixelmap_getWidth, {handle}).results[0]));
 }
 
 }  // namespace
