@@ -16,12 +16,14 @@
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXIndexBuffer.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXPixelMap.h"
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 #include "support/GraphicsDoubles.h"
+#include "support/KernelDoubles.h"
 #include "support/ScriptTestHost.h"
 
 using Value = OVXX::AIVariable;
@@ -474,6 +476,55 @@ TEST_F(ScriptAPIMeshShapes, OnlyShapesInScenesAUserHasOpenAreFlagged) {
         EXPECT_EQ(unseen->GetUpdateFlags() & Object::kUpdateBoundsDirty, 0u);
         seen->SetUpdateFlag(Object::kUpdateBoundsDirty, false);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A started kernel whose device records its index buffer objects.
+class ScriptAPIMeshDevice : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(Kernel::GetInstance()->Init(0)); }
+    void TearDown() override { Kernel::GetInstance()->Shutdown(); }
+    static graphics_doubles::RecordingDevice* Device() {
+        return static_cast<graphics_doubles::RecordingDevice*>(Kernel::GetInstance()->GetGraphicsDevice());
+    }
+
+    graphics_doubles::RecordingDeviceMaker mMaker;
+    kernel_doubles::ScopedServiceMaker mInstalled{&mMaker};
+};
+
+TEST_F(ScriptAPIMeshDevice, OnlyWriteLocksUploadAndTheSameUsageIsKept) {
+    GFXMesh* made = nullptr;
+    ASSERT_TRUE(GFXMesh::New(&made));
+    {
+        Host host;
+        Host::Scope scope(host);
+        const Value mesh = host.H(AIModelManager::kHandleMesh, made);
+        host.Call(Slot::mesh_addSubset, {mesh});
+        host.Call(Slot::mesh_createSubsetIndexData, {mesh, Host::N(0), Host::N(0), Host::N(6)});
+        ASSERT_NE(made->GetSubset(0)->GetIndexBuffer(), nullptr);
+        const Box before = made->GetBoundingBox();
+        const size_t created = Device()->created.size();
+        const size_t uploads = Device()->uploads.size();
+
+        host.Call(Slot::mesh_lockSubsetIndexData, {mesh, Host::N(0), Host::N(0), Host::N(1)});
+        host.Call(Slot::mesh_unlockSubsetIndexData, {mesh, Host::N(0), Host::N(0)});
+        EXPECT_EQ(Device()->uploads.size(), uploads);
+        host.Call(Slot::mesh_lockSubsetIndexData, {mesh, Host::N(0), Host::N(0), Host::N(2)});
+        host.Call(Slot::mesh_setSubsetIndexValue, {mesh, Host::N(0), Host::N(0), Host::N(0), Host::N(3)});
+        host.Call(Slot::mesh_unlockSubsetIndexData, {mesh, Host::N(0), Host::N(0)});
+        EXPECT_EQ(Device()->uploads.size(), uploads + 1);
+        EXPECT_EQ(std::memcmp(&before, &made->GetBoundingBox(), sizeof(Box)), 0);
+
+        host.Call(Slot::mesh_setSubsetIndexBufferDynamic, {mesh, Host::N(0), Host::N(0), Host::B(false)});
+        EXPECT_EQ(Device()->created.size(), created);
+        host.Call(Slot::mesh_setSubsetIndexBufferDynamic, {mesh, Host::N(0), Host::N(0), Host::B(true)});
+        EXPECT_EQ(Device()->created.size(), created + 1);
+        EXPECT_EQ(made->GetSubset(0)->GetIndexBuffer()->GetIndex(0), 3u);
+    }
+    made->Release();
 }
 
 }  // namespace
