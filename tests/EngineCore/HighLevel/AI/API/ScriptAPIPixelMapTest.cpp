@@ -141,6 +141,17 @@ TEST_F(ScriptAPIPixelMap, ResourceHandlesNeverLoad) {
     ASSERT_EQ(r.count, 1);
     EXPECT_TRUE(r.results[0].type == Value::kTypeNil);
     EXPECT_EQ(ResourceFactory::GetInstance()->FindResource(GFXPixelMap::kResourceType, String("canvas")), nullptr);
+
+    // Once loaded, the same name gives a handle to it.
+    NewMap(5, 3);
+    Last()->SetName(String("canvas"));
+    ASSERT_TRUE(Last()->Save());
+    Resource* loaded = ResourceFactory::GetInstance()->GetResource(GFXPixelMap::kResourceType, String("canvas"));
+    ASSERT_NE(loaded, nullptr);
+    const Host::CallResult found = Call(Slot::pixelmap_getResourceHandle, {S("canvas")});
+    ASSERT_EQ(found.count, 1);
+    EXPECT_EQ(Call(Slot::pixelmap_getWidth, {found.results[0]}).results[0].GetNumber(), 5.0f);
+    loaded->Release();
 }
 
 TEST_F(ScriptAPIPixelMap, PointsAndLinesAreClampedAndWalkedPixelByPixel) {
