@@ -81,6 +81,7 @@ inline constexpr const AIVariable& kNil = kFamilyConstants.nil;
 // Families with stubs only.
 inline constexpr HashtableStubs hashtable{};
 inline constexpr LogStubs log{};
+inline constexpr PixelmapStubs pixelmap{};
 inline constexpr StringStubs string{};
 inline constexpr TableStubs table{};
 inline constexpr XmlStubs xml{};
@@ -109,6 +110,7 @@ inline constexpr const auto& input = OVXX::input;
 inline constexpr const auto& log = OVXX::log;
 inline constexpr const auto& math = OVXX::math;
 inline constexpr const auto& object = OVXX::object;
+inline constexpr const auto& pixelmap = OVXX::pixelmap;
 inline constexpr const auto& scene = OVXX::scene;
 inline constexpr const auto& shape = OVXX::shape;
 inline constexpr const auto& string = OVXX::string;

@@ -277,6 +277,17 @@ struct ObjectStubs {
     }
 };
 
+struct PixelmapStubs {
+    // The brush count and origin setter, in the slots of their older names.
+    AIVariable getBrushCount(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::pixelmap_getBrushScale, a0);
+    }
+    void setBrushOrigin(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
+                        const AIVariable& a3) const {
+        InvokeScriptAPI<0>(Slot::pixelmap_drawBrush, a0, a1, a2, a3);
+    }
+};
+
 struct SceneStubs {
     AIVariable getTaggedObject(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::scene_getTaggedObject, a0, a1);

@@ -34,6 +34,7 @@ bool ParseKind(std::string text, ScriptAPIArgumentKind* kind) {
         {"hElement", AIModelManager::kHandleXMLElement},  {"hAttribute", AIModelManager::kHandleXMLAttribute},
         {"hMesh", AIModelManager::kHandleMesh},           {"hRaw", 0},
         {"hServer", AIModelManager::kHandleServer},       {"hSession", AIModelManager::kHandleSession},
+        {"hPixelMap", AIModelManager::kHandlePixelMap},
     };
     if (text.size() > 2 && text.front() == '[' && text.back() == ']') {
         kind->optional = true;

@@ -17,7 +17,10 @@
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/XMLTemplate.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Graphics/GFXIndexBuffer.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
+#include "EngineCore/LowLevel/Graphics/GFXPixelMap.h"
+#include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 #include "EngineCore/LowLevel/Video/VIDDevice.h"
 #include "EngineCore/OVXX/OVXXRegistry.h"
 
@@ -151,6 +154,11 @@ ScriptTestHost::~ScriptTestHost() {
         entry.second->Release();
     }
     mModels.clear();
+    for (Resource* resource : {mKindPixelMap, mKindMesh}) {
+        if (resource != nullptr) {
+            resource->Release();
+        }
+    }
     if (mApi != nullptr && ScriptAPITable::GetPublished() == mApi.get()) {
         ScriptAPITable::Publish(nullptr);
     }
@@ -161,9 +169,6 @@ ScriptTestHost::~ScriptTestHost() {
     kernel->SetRootFolder("");
     if (mVideo != nullptr) {
         kernel->SetVideoDeviceForTests(nullptr);
-    }
-    if (mKindMesh != nullptr) {
-        mKindMesh->Release();
     }
 }
 
@@ -562,12 +567,30 @@ OVXX::AIVariable ScriptTestHost::AnyOfKind(u32 kind) {
             XMLNode* root = document->GetDocumentElement();
             return kind == AIModelManager::kHandleXMLElement ? H(kind, root) : H(kind, root->GetAttributeAt(0));
         }
-        case AIModelManager::kHandleMesh:
-            // An empty mesh, held by the host.
-            if (mKindMesh == nullptr) {
-                mKindMesh = MEM_NEW(kMemoryTagMeshes, GFXMesh);
+        case AIModelManager::kHandlePixelMap:
+            if (mKindPixelMap == nullptr) {
+                mKindPixelMap = GFXPixelMap::Allocate();
             }
-            return H(kind, mKindMesh);
+            return mKindPixelMap != nullptr ? H(kind, mKindPixelMap) : Nil();
+        case AIModelManager::kHandleMesh:
+            if (mKindMesh == nullptr) {
+                GFXMesh* mesh = nullptr;
+                if (GFXMesh::New(&mesh)) {
+                    mKindMesh = mesh;
+                    GFXMeshSubset* subset = mesh->AddSubset();
+                    GFXVertexBuffer* vertices = nullptr;
+                    GFXIndexBuffer* indices = nullptr;
+                    if (subset != nullptr && GFXVertexBuffer::Create(1, 0, 0, 4, &vertices)) {
+                        subset->SetVertexBuffer(vertices);
+                        vertices->Release();
+                    }
+                    if (subset != nullptr && GFXIndexBuffer::Create(2, 0, 0, 6, &indices)) {
+                        subset->SetIndexBuffer(indices);
+                        indices->Release();
+                    }
+                }
+            }
+            return mKindMesh != nullptr ? H(kind, mKindMesh) : Nil();
         default:
             return kind < 17 ? H(kind, placeholders[kind]) : Nil();
     }

@@ -173,9 +173,10 @@ public:
     OVXX::AIVariable S(const std::string& text);
     // A new handle of that kind to the object (within the open scope).
     OVXX::AIVariable H(u32 kind, void* object);
-    // A live object of each handle kind 2-16: users, objects, a scene and
-    // HUD items are real; the others are placeholders no function may read
-    // unless it accepts their kind. Tables, hashtables and documents are
+    // A live object of each handle kind 2-16: users, objects, a scene, HUD
+    // items, a pixel map (no image) and a mesh (one subset of 4 vertices
+    // and 6 indices) are real; the others are placeholders no function may
+    // read unless it accepts their kind. Tables, hashtables and documents are
     // made anew for each handle (the table owns them); an element or an
     // attribute lies in a new document of its own: <xml a="1"><c/></xml>,
     // the element being the root, the attribute a. The object is a camera
@@ -224,7 +225,8 @@ private:
     void* mKindComponent = nullptr;
     void* mKindAction = nullptr;
     void* mKindTimer = nullptr;
-    GFXMesh* mKindMesh = nullptr;
+    Resource* mKindPixelMap = nullptr;
+    Resource* mKindMesh = nullptr;
     ResourceFactory mFactory;
     AIXMLDocumentLink mXml;
     AIXMLLink* mPreviousXml = nullptr;

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "EngineCore/External/LibraryGlue.h"
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/AI/AIXMLDocumentLink.h"
 #include "EngineCore/HighLevel/Dynamics/SceneDynamicsManager.h"
 #include "EngineCore/HighLevel/Game/Game.h"
@@ -170,6 +171,7 @@ Kernel::Kernel() : mMainThreadId(pthread_self()) {
     FileHooks::Install(hooks);
     XMLTemplateSource::SetResourceLookup(&XMLTemplate::FromResource);
     AIXMLLink::Set(&sXMLDocumentLink);
+    Resource::SetDestroyHook(&AIModelManager::ForgetHandles);
 }
 
 Kernel::~Kernel() {
@@ -179,6 +181,7 @@ Kernel::~Kernel() {
     if (AIXMLLink::Get() == &sXMLDocumentLink) {
         AIXMLLink::Set(nullptr);
     }
+    Resource::SetDestroyHook(nullptr);
     mLiveVertexBuffers.Clear(true);
     mLiveIndexBuffers.Clear(true);
     mLiveTextures.Clear(true);

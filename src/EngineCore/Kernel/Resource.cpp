@@ -42,7 +42,18 @@ i32 LastSlash(const String& name) {
 Resource::Resource(i32 type)
     : mType(type), mFileFormat(static_cast<u8>(Kernel::GetInstance()->GetDefaultResourceFileFormat())) {}
 
+namespace {
+Resource::DestroyHook sDestroyHook = nullptr;
+}  // namespace
+
+void Resource::SetDestroyHook(DestroyHook hook) {
+    sDestroyHook = hook;
+}
+
 Resource::~Resource() {
+    if (sDestroyHook != nullptr) {
+        sDestroyHook(this);
+    }
     ResourceFactory* factory = ResourceFactory::GetInstance();
     if (factory != nullptr) {
         if (HasFlag(kFlagPersistent)) {

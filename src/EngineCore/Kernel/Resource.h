@@ -95,6 +95,11 @@ public:
     // no ".." component, no NUL and no backslash.
     static bool IsSafeName(const String& name);
 
+    // Called with every resource as it is destroyed, so script handles
+    // naming it go dead; none installed by default.
+    using DestroyHook = void (*)(const void* resource);
+    static void SetDestroyHook(DestroyHook hook);
+
 protected:
     // Drops one reference and deletes the object at the last one.
     void DropReference();

@@ -178,6 +178,16 @@ void GFXMeshSubset::ClearLODs() {
     mFlags &= ~kFlagLODs;
 }
 
+void GFXMeshSubset::ReleaseLOD(u32 index) {
+    if (index >= mLODs.GetCount()) {
+        return;
+    }
+    if (mLODs[index].indices != nullptr) {
+        mLODs[index].indices->Release();
+    }
+    mLODs[index] = {nullptr, 0.0f};
+}
+
 GFXIndexBuffer* GFXMeshSubset::GetLODIndexBuffer(float value) const {
     GFXIndexBuffer* result = mIndexBuffer;
     if ((mFlags & kFlagLODs) != 0) {
@@ -349,7 +359,7 @@ u32 GFXMeshSubset::GetContentMemorySize() const {
     }
     if ((mFlags & kFlagLODs) != 0) {
         for (u32 i = 0; i < mLODs.GetCount(); ++i) {
-            size += mLODs[i].indices->GetByteSize();
+            size += mLODs[i].indices != nullptr ? mLODs[i].indices->GetByteSize() : 0;
         }
     }
     return size;
@@ -519,7 +529,8 @@ bool GFXMeshSubset::Save(File& file) {
     if (ok && (mFlags & kFlagLODs) != 0) {
         ok = file.WriteUInt32(mLODs.GetCount());
         for (u32 i = 0; ok && i < mLODs.GetCount(); ++i) {
-            ok = file.WriteFloat(mLODs[i].threshold) && mLODs[i].indices->Save(file);
+            // A released level has no record to write.
+            ok = mLODs[i].indices != nullptr && file.WriteFloat(mLODs[i].threshold) && mLODs[i].indices->Save(file);
         }
     }
     if (ok && (mFlags & kFlagSkinned) != 0) {

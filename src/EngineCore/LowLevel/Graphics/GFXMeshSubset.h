@@ -79,6 +79,9 @@ public:
     // Nothing for the buffer already there or an index past the end.
     void SetLOD(u32 index, GFXIndexBuffer* buffer, float threshold);
     void ClearLODs();
+    // Releases the buffer of level index, leaving the entry empty with
+    // threshold 0; the number of levels stays.
+    void ReleaseLOD(u32 index);
     // The deepest level whose threshold exceeds value, else the base list.
     GFXIndexBuffer* GetLODIndexBuffer(float value) const;
 

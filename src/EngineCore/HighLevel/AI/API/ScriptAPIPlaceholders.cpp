@@ -182,6 +182,9 @@
 // math, log: whole families
 #define KORVA_DONE_math KORVA_DONE
 #define KORVA_DONE_log KORVA_DONE
+// pixelmap, mesh: whole families
+#define KORVA_DONE_pixelmap KORVA_DONE
+#define KORVA_DONE_mesh KORVA_DONE
 // object: identity, hierarchy, state flags, events, AI models
 #define KORVA_DONE_object_getIDString KORVA_DONE
 #define KORVA_DONE_object_isEqualTo KORVA_DONE

@@ -10,12 +10,11 @@
 
 namespace {
 
-const std::set<std::string> kFamilies = {"animation", "application", "cache",     "camera",     "collider", "debug",
-                                         "dynamics",  "group",       "hashtable", "input",      "light",    "log",
-                                         "math",      "microphone",  "music",     "navigation", "network",  "object",
-                                         "projector", "scene",       "sensor",    "server",     "session",  "sfx",
-                                         "sound",     "string",      "system",    "table",      "user",     "video",
-                                         "xml"};
+const std::set<std::string> kFamilies = {
+    "animation", "application", "cache",     "camera", "collider", "debug",      "dynamics", "group",      "hashtable",
+    "input",     "light",       "log",       "math",   "mesh",     "microphone", "music",    "navigation", "network",
+    "object",    "pixelmap",    "projector", "scene",  "sensor",   "server",     "session",  "sfx",        "sound",
+    "string",    "system",      "table",     "user",   "video",    "xml"};
 // Families of which only some functions are listed yet.
 const std::set<std::string> kPartialFamilies = {"shape"};
 
@@ -45,12 +44,12 @@ TEST(ScriptAPICatalogue, EverySlotOfTheFamiliesIsListedOnceUnderItsName) {
         ++expected;
         EXPECT_EQ(listed[slot], 1) << ScriptAPI::kNames[slot];
     }
-    EXPECT_EQ(expected, 969u);
+    EXPECT_EQ(expected, 1035u);
     u32 whole = 0;
     for (const ScriptAPICatalogueRow& row : rows) {
         whole += InWholeFamily(row) ? 1 : 0;
     }
-    EXPECT_EQ(whole, 969u);
+    EXPECT_EQ(whole, 1035u);
 }
 
 TEST(ScriptAPICatalogue, RowsAgreeWithThemselves) {
@@ -94,10 +93,10 @@ TEST(ScriptAPICatalogue, PlaceholdersAreCountedPerSlot) {
             (ScriptAPI::HoldsPlaceholder(row.slot) ? placeholders : written) += 1;
         }
     }
-    EXPECT_EQ(written + placeholders, 969u);
+    EXPECT_EQ(written + placeholders, 1035u);
     EXPECT_GE(written, 44u);
     EXPECT_FALSE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::application_getUserAt)));
-    EXPECT_TRUE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::pixelmap_getWidth)));
+    EXPECT_TRUE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::hud_checkValidity)));
     EXPECT_FALSE(ScriptAPI::HoldsPlaceholder(281));  // reserved
     EXPECT_FALSE(ScriptAPI::HoldsPlaceholder(ScriptAPI::kTableSize));
 }
