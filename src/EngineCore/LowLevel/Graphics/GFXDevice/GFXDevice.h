@@ -481,10 +481,11 @@ public:
     bool EnsureProjectorResources();
     // The pass steps through the installed binder; false without one.
     void SetProgramBinder(GFXProgramBinder* binder) { ProgramBinder = binder; }
-    bool CommitShaderConstants();
-    bool BindFragmentProgram();
-    bool BuildProgramKeys();
-    bool BindVertexProgram();
+    // The per-draw steps in call order; a draw is skipped on the first
+    // false. An installed binder takes all four (tests record through one).
+    bool CommitRenderState();
+    bool PrepareVertexStage();
+    bool PrepareFragmentStage();
     // The bound geometry in its light passes, then its projector passes
     // (not for outlines); the fourth argument is not read. Always 1.
     u32 DrawBoundGeometry(u8 outline, u8 reverseCulling, u32 unused, float opacity, float depthBias,
