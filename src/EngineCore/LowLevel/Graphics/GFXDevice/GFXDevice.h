@@ -43,6 +43,7 @@ class GFXMesh;
 class GFXRenderTarget;
 class GFXTexture;
 class GFXVertexBuffer;
+class String;
 
 // A device vertex ring: its buffer and the range the last batch wrote.
 struct DynamicVertexRing {
@@ -283,7 +284,20 @@ public:
     // GLSL ES 1.00 of a low-level text; "" for an oversized statement,
     // operand or output, or an unmapped destination.
     const char* TranslateProgramToGLSL(u64 key, const char* text);
+    // ---- program names (GFXDevice_ProgramLists.cpp): "G" or "S", the key
+    // as "%08x%08x", ".vps" or ".fps"; lists are names joined by spaces.
+    // The dump writes a program's text to "<root>Shaders/<name>" while the
+    // dump switch is on.
+    static constexpr u32 kMaxExpandedProgramNames = 4096;
+    virtual void SetShaderDumpEnabled(bool on);
     void DumpProgramText(u64 key, const char* text, bool special, bool fragment) const;
+    String GetFailedProgramList() const;
+    String GetCompiledProgramList() const;
+    // The list's names with every lower light-count variant of its generic
+    // names; at most kMaxExpandedProgramNames names (one warning).
+    String ExpandProgramVariants(const char* list) const;
+    // Creates the listed shaders that are not cached; links nothing.
+    void PreloadPrograms(const char* list);
 
     // ---- settings a game's options configure ----
     // 1 while the application is paused.
@@ -319,7 +333,6 @@ public:
     virtual float GetFloatSettingLimit() const { return 0.0f; }
     virtual void SetFloatSetting(float value) { (void)value; }
     virtual void SetFlag41(bool flag) { (void)flag; }
-    virtual void SetProgramCacheFlag(bool flag) { (void)flag; }
 
     // Gives back a per-camera device handle the renderer made; nothing to
     // do until the device keeps such handles.
@@ -854,6 +867,7 @@ public:
 
 private:
     void FillAmbientOcclusionKernel();
+    String MakeProgramList(bool failed) const;
 
     FrameHook mFrameHook = nullptr;
     void* mFrameHookUser = nullptr;
