@@ -221,8 +221,15 @@ public:
                                   void* platformData);
     // The window surface's size; false (and 0, 0) without a window.
     virtual bool GetScreenSize(u16* width, u16* height) const;
-    // Appends the display modes (one: the current window size).
-    virtual void GetDisplayModes(Array<GFXDisplayMode>* modes) const;
+    // The display modes: one, the window surface's size. False and an
+    // empty array without a window.
+    virtual bool GetDisplayModes(Array<GFXDisplayMode>* modes) const;
+    // Debug box batches: this driver draws nothing. 0.
+    u32 DrawBoxBatch(const void* boxes, u32 count) const {
+        (void)boxes;
+        (void)count;
+        return 0;
+    }
     const char* GetAdapterName() const { return "Unknown"; }
     i32 ChooseDriver(u8 noMultisampling) const {
         (void)noMultisampling;
@@ -305,11 +312,13 @@ public:
     // At most 4; passed to the driver.
     virtual void SetSwapInterval(u32 interval);
     virtual void SetRenderingDisabled(bool disabled) { (void)disabled; }
-    virtual void EnterFullScreen(u16 width, u16 height) {
+    // The window is always full screen here: no switching. 0.
+    virtual u32 EnterFullScreen(u16 width, u16 height) {
         (void)width;
         (void)height;
+        return 0;
     }
-    virtual void LeaveFullScreen() {}
+    virtual u32 LeaveFullScreen() { return 0; }
     // The handle given to native plug-ins; 0 here.
     virtual u32 GetNativeHandle() const { return 0; }
     virtual u32 GetMaxSampleCount() const { return 1; }
@@ -791,6 +800,9 @@ public:
     u16 ViewportY = 0;
     u16 ViewportWidth = 0;
     u16 ViewportHeight = 0;
+    // 1 / viewport width and height; 0 for a zero size.
+    float ViewportReciprocalWidth = 0.0f;
+    float ViewportReciprocalHeight = 0.0f;
     u8 SwapInterval = 1;
     u8 StereoPass = 0;
     GFXRenderTarget* CurrentRenderTarget = nullptr;
