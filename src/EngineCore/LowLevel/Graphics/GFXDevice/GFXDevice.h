@@ -73,6 +73,17 @@ struct BoundFramebuffer {
     u32 Saved;
 };
 
+// A texture unit's sampler values: driver codes (wrap 19-21, filters
+// 23-30), anisotropy and the level-of-detail bias.
+struct GFXSamplerState {
+    u32 WrapS;
+    u32 WrapT;
+    u32 MinFilter;
+    u32 MagFilter;
+    i32 Anisotropy;
+    float LodBias;
+};
+
 struct GFXDisplayMode {
     u16 width;
     u16 height;
@@ -291,6 +302,16 @@ public:
     // GLSL ES 1.00 of a low-level text; "" for an oversized statement,
     // operand or output, or an unmapped destination.
     const char* TranslateProgramToGLSL(u64 key, const char* text);
+    // ---- texture units (GFXDevice_TextureUnits.cpp). Addressing and filter
+    // bytes of a material; values the bytes do not name stay as they are.
+    static void ChooseSamplerState(u8 addressing, u8 filter, bool noMipmaps, bool clampRequired, bool linear,
+                                   i32 anisotropy, float lodBias, GFXSamplerState* state);
+    bool SetupTextureSampler(u8 addressing, u8 filter, bool noMipmaps, bool clampRequired, u32 unit);
+    // Coordinate generation by modifier kind (0-8) and the layer transform
+    // about its pivot, into the unit and the vertex descriptor's bytes.
+    bool SetupTexCoords(u8 kind, const GFXTexCoordModifier& transform, float pivotU, float pivotV, u32 unit);
+    // The linear-filtering capability (always there with this driver).
+    u8 LinearFiltering = 1;
     // ---- program names (GFXDevice_ProgramLists.cpp): "G" or "S", the key
     // as "%08x%08x", ".vps" or ".fps"; lists are names joined by spaces.
     // The dump writes a program's text to "<root>Shaders/<name>" while the
