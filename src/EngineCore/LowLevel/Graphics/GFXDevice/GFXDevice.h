@@ -302,6 +302,11 @@ public:
     // GLSL ES 1.00 of a low-level text; "" for an oversized statement,
     // operand or output, or an unmapped destination.
     const char* TranslateProgramToGLSL(u64 key, const char* text);
+    // ---- per-draw registers (GFXDevice_DrawState.cpp): the draw's bone
+    // matrices (the caller's) as palette rows from vertex register 2.
+    bool UploadSkinMatrices();
+    const Matrix44* DrawBones = nullptr;
+    u32 DrawBoneCount = 0;
     // ---- texture units (GFXDevice_TextureUnits.cpp). Addressing and filter
     // bytes of a material; values the bytes do not name stay as they are.
     static void ChooseSamplerState(u8 addressing, u8 filter, bool noMipmaps, bool clampRequired, bool linear,

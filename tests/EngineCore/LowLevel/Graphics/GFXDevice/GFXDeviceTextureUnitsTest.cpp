@@ -121,3 +121,35 @@ TEST_F(TextureUnitsTest, OnlyANonNeutralTransformSetsTheTextureMatrix) {
 }
 
 }  // namespace
+
+namespace {
+
+class SkinPaletteTest : public DriverFixture {};
+
+TEST_F(SkinPaletteTest, EighteenBonesFill54RowsFromRegister2) {
+    GFXDevice* device = Device();
+    Matrix44 bones[18];
+    for (u32 b = 0; b < 18; ++b) {
+        for (u32 i = 0; i < 16; ++i) {
+            bones[b].m[i] = static_cast<float>(100 * b + i);
+        }
+    }
+    device->DrawBones = bones;
+    device->DrawBoneCount = 18;
+    ASSERT_TRUE(device->UploadSkinMatrices());
+    for (u32 b = 0; b < 18; ++b) {
+        for (u32 m = 0; m < 3; ++m) {
+            const u32 r = 2 + 3 * b + m;
+            EXPECT_EQ(mDriver.VertexParamIds[r], GFXDeviceGLES2::kVPSkinMatrices + 3 * b + m);
+            const float want[4] = {bones[b].m[m], bones[b].m[4 + m], bones[b].m[8 + m], bones[b].m[12 + m]};
+            for (u32 i = 0; i < 4; ++i) {
+                EXPECT_EQ(mDriver.VertexParams[r][i], want[i]) << b << " " << m << " " << i;
+            }
+        }
+    }
+    EXPECT_NE(mDriver.VertexParamIds[2 + 54], GFXDeviceGLES2::kVPSkinMatrices + 54);
+    device->DrawBones = nullptr;
+    device->DrawBoneCount = 0;
+}
+
+}  // namespace
