@@ -44,10 +44,10 @@ public:
 // The state's fragment program step, which the pass asks first.
 class PassingBinder : public GFXProgramBinder {
 public:
-    bool CommitShaderConstants(GFXDevice*) override { return true; }
-    bool BindFragmentProgram(GFXDevice*) override { return true; }
-    bool BuildProgramKeys(GFXDevice*) override { return true; }
-    bool BindVertexProgram(GFXDevice*) override { return true; }
+    bool CommitRenderState(GFXDevice*) override { return true; }
+    bool PrepareVertexStage(GFXDevice*) override { return true; }
+    bool PrepareFragmentStage(GFXDevice*) override { return true; }
+    bool BindDrawProgram(GFXDevice*) override { return true; }
 };
 
 // A started kernel with a headless device, a colour-encoded map, a quad of

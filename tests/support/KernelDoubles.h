@@ -82,8 +82,14 @@ public:
     u32 GetMaxSampleCount() const override { return maxSamples; }
     void SetRequestedSampleCount(u32 count) override { requestedSamples = count; }
     void SetScreenOrientation(i16 degrees) override { orientation = degrees; }
-    void EnterFullScreen(u16, u16) override { Note("enter full screen"); }
-    void LeaveFullScreen() override { Note("leave full screen"); }
+    u32 EnterFullScreen(u16, u16) override {
+        Note("enter full screen");
+        return 0;
+    }
+    u32 LeaveFullScreen() override {
+        Note("leave full screen");
+        return 0;
+    }
     bool initialized = true;
     u32 maxSamples = 4;
     u32 requestedSamples = 0;

@@ -6,7 +6,7 @@
 
 // [SECTION] Recording binder
 
-bool RecordingBinder::CommitShaderConstants(GFXDevice* device) {
+bool RecordingBinder::CommitRenderState(GFXDevice* device) {
     steps += 'C';
     RecordedPass pass = {};
     pass.additive = device->AdditivePass;
@@ -36,18 +36,18 @@ bool RecordingBinder::CommitShaderConstants(GFXDevice* device) {
     return true;
 }
 
-bool RecordingBinder::BindFragmentProgram(GFXDevice*) {
-    steps += 'F';
+bool RecordingBinder::PrepareVertexStage(GFXDevice*) {
+    steps += 'V';
     return failPass < 0 || passes.size() != static_cast<size_t>(failPass) + 1;
 }
 
-bool RecordingBinder::BuildProgramKeys(GFXDevice*) {
-    steps += 'K';
+bool RecordingBinder::PrepareFragmentStage(GFXDevice*) {
+    steps += 'F';
     return true;
 }
 
-bool RecordingBinder::BindVertexProgram(GFXDevice*) {
-    steps += 'V';
+bool RecordingBinder::BindDrawProgram(GFXDevice*) {
+    steps += 'B';
     return true;
 }
 
@@ -146,7 +146,7 @@ void LitProgramPair::InstallTexts() {
     GFXDevice::SetSpecialProgramText(true, kProjectorKey, kProjectorFragment);
 }
 
-bool LitProgramPair::CommitShaderConstants(GFXDevice* device) {
+bool LitProgramPair::CommitRenderState(GFXDevice* device) {
     using D = GFXDeviceGLES2;
     D* driver = D::Current;
     if (driver == nullptr || device->BoundMaterial == nullptr) {
@@ -198,15 +198,15 @@ bool LitProgramPair::CommitShaderConstants(GFXDevice* device) {
     return true;
 }
 
-bool LitProgramPair::BindFragmentProgram(GFXDevice*) {
+bool LitProgramPair::PrepareVertexStage(GFXDevice*) {
     return true;
 }
 
-bool LitProgramPair::BuildProgramKeys(GFXDevice*) {
+bool LitProgramPair::PrepareFragmentStage(GFXDevice*) {
     return true;
 }
 
-bool LitProgramPair::BindVertexProgram(GFXDevice* device) {
+bool LitProgramPair::BindDrawProgram(GFXDevice* device) {
     const u64 key = device->BoundMaterial == device->ProjectorMaterial ? kProjectorKey : kLitKey;
     return device->BindSpecialProgram(key, key, 0);
 }

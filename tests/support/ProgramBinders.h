@@ -33,15 +33,15 @@ struct RecordedPass {
 
 class RecordingBinder : public GFXProgramBinder {
 public:
-    bool CommitShaderConstants(GFXDevice* device) override;
-    bool BindFragmentProgram(GFXDevice* device) override;
-    bool BuildProgramKeys(GFXDevice* device) override;
-    bool BindVertexProgram(GFXDevice* device) override;
+    bool CommitRenderState(GFXDevice* device) override;
+    bool PrepareVertexStage(GFXDevice* device) override;
+    bool PrepareFragmentStage(GFXDevice* device) override;
+    bool BindDrawProgram(GFXDevice* device) override;
 
     std::vector<RecordedPass> passes;
-    // The steps in call order: C, F, K, V.
+    // The steps in call order: C, V, F, B.
     std::string steps;
-    // The pass (counted over every bind) whose fragment step fails; -1 none.
+    // The pass (counted over every bind) whose vertex stage fails; -1 none.
     i32 failPass = -1;
 };
 
@@ -53,8 +53,8 @@ public:
     // Installs the four program texts in the special table.
     static void InstallTexts();
 
-    bool CommitShaderConstants(GFXDevice* device) override;
-    bool BindFragmentProgram(GFXDevice* device) override;
-    bool BuildProgramKeys(GFXDevice* device) override;
-    bool BindVertexProgram(GFXDevice* device) override;
+    bool CommitRenderState(GFXDevice* device) override;
+    bool PrepareVertexStage(GFXDevice* device) override;
+    bool PrepareFragmentStage(GFXDevice* device) override;
+    bool BindDrawProgram(GFXDevice* device) override;
 };

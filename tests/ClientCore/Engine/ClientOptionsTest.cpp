@@ -20,7 +20,9 @@ const char kAntialiasMessage[] = "Antialias disabled to enable Post Render Effec
 
 class SizedDevice : public kd::Device {
 public:
-    void GetDisplayModes(Array<GFXDisplayMode>* modes) const override { modes->Add(GFXDisplayMode{1024, 600}); }
+    bool GetDisplayModes(Array<GFXDisplayMode>* modes) const override {
+        return modes->Add(GFXDisplayMode{1024, 600}) >= 0;
+    }
     bool GetScreenSize(u16* width, u16* height) const override {
         *width = 1024;
         *height = 600;

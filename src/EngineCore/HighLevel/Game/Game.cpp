@@ -856,7 +856,7 @@ void Game::ApplyOption(u32 option, u32 value) {
             break;
         case 29:
             if (device != nullptr) {
-                device->SetProgramCacheFlag(value != 0);
+                device->SetShaderDumpEnabled(value != 0);
             }
             break;
         case 34:

@@ -266,6 +266,8 @@ bool GFXDevice::ApplyViewport(float scale) {
     ViewportY = SaturateCast<u16>(height * fractions[1]);
     ViewportWidth = SaturateCast<u16>(width * fractions[2]);
     ViewportHeight = SaturateCast<u16>(height * fractions[3]);
+    ViewportReciprocalWidth = ViewportWidth == 0 ? 0.0f : 1.0f / static_cast<float>(ViewportWidth);
+    ViewportReciprocalHeight = ViewportHeight == 0 ? 0.0f : 1.0f / static_cast<float>(ViewportHeight);
     if (GFXDeviceGLES2* driver = GFXDeviceGLES2::Current) {
         const u32 rectangle[4] = {ViewportX, ViewportY, ViewportWidth, ViewportHeight};
         for (u32 i = 0; i < 4; ++i) {

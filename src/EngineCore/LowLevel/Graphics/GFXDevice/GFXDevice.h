@@ -43,6 +43,7 @@ class GFXMesh;
 class GFXRenderTarget;
 class GFXTexture;
 class GFXVertexBuffer;
+class String;
 
 // A device vertex ring: its buffer and the range the last batch wrote.
 struct DynamicVertexRing {
@@ -70,6 +71,17 @@ struct BoundFramebuffer {
     GFXTexture* ExtraTexture;
     u32 Name;
     u32 Saved;
+};
+
+// A texture unit's sampler values: driver codes (wrap 19-21, filters
+// 23-30), anisotropy and the level-of-detail bias.
+struct GFXSamplerState {
+    u32 WrapS;
+    u32 WrapT;
+    u32 MinFilter;
+    u32 MagFilter;
+    i32 Anisotropy;
+    float LodBias;
 };
 
 struct GFXDisplayMode {
@@ -220,8 +232,15 @@ public:
                                   void* platformData);
     // The window surface's size; false (and 0, 0) without a window.
     virtual bool GetScreenSize(u16* width, u16* height) const;
-    // Appends the display modes (one: the current window size).
-    virtual void GetDisplayModes(Array<GFXDisplayMode>* modes) const;
+    // The display modes: one, the window surface's size. False and an
+    // empty array without a window.
+    virtual bool GetDisplayModes(Array<GFXDisplayMode>* modes) const;
+    // Debug box batches: this driver draws nothing. 0.
+    u32 DrawBoxBatch(const void* boxes, u32 count) const {
+        (void)boxes;
+        (void)count;
+        return 0;
+    }
     const char* GetAdapterName() const { return "Unknown"; }
     i32 ChooseDriver(u8 noMultisampling) const {
         (void)noMultisampling;
@@ -283,7 +302,35 @@ public:
     // GLSL ES 1.00 of a low-level text; "" for an oversized statement,
     // operand or output, or an unmapped destination.
     const char* TranslateProgramToGLSL(u64 key, const char* text);
+    // ---- per-draw registers (GFXDevice_DrawState.cpp): the draw's bone
+    // matrices (the caller's) as palette rows from vertex register 2.
+    bool UploadSkinMatrices();
+    const Matrix44* DrawBones = nullptr;
+    u32 DrawBoneCount = 0;
+    // ---- texture units (GFXDevice_TextureUnits.cpp). Addressing and filter
+    // bytes of a material; values the bytes do not name stay as they are.
+    static void ChooseSamplerState(u8 addressing, u8 filter, bool noMipmaps, bool clampRequired, bool linear,
+                                   i32 anisotropy, float lodBias, GFXSamplerState* state);
+    bool SetupTextureSampler(u8 addressing, u8 filter, bool noMipmaps, bool clampRequired, u32 unit);
+    // Coordinate generation by modifier kind (0-8) and the layer transform
+    // about its pivot, into the unit and the vertex descriptor's bytes.
+    bool SetupTexCoords(u8 kind, const GFXTexCoordModifier& transform, float pivotU, float pivotV, u32 unit);
+    // The linear-filtering capability (always there with this driver).
+    u8 LinearFiltering = 1;
+    // ---- program names (GFXDevice_ProgramLists.cpp): "G" or "S", the key
+    // as "%08x%08x", ".vps" or ".fps"; lists are names joined by spaces.
+    // The dump writes a program's text to "<root>Shaders/<name>" while the
+    // dump switch is on.
+    static constexpr u32 kMaxExpandedProgramNames = 4096;
+    virtual void SetShaderDumpEnabled(bool on);
     void DumpProgramText(u64 key, const char* text, bool special, bool fragment) const;
+    String GetFailedProgramList() const;
+    String GetCompiledProgramList() const;
+    // The list's names with every lower light-count variant of its generic
+    // names; at most kMaxExpandedProgramNames names (one warning).
+    String ExpandProgramVariants(const char* list) const;
+    // Creates the listed shaders that are not cached; links nothing.
+    void PreloadPrograms(const char* list);
 
     // ---- settings a game's options configure ----
     // 1 while the application is paused.
@@ -291,11 +338,13 @@ public:
     // At most 4; passed to the driver.
     virtual void SetSwapInterval(u32 interval);
     virtual void SetRenderingDisabled(bool disabled) { (void)disabled; }
-    virtual void EnterFullScreen(u16 width, u16 height) {
+    // The window is always full screen here: no switching. 0.
+    virtual u32 EnterFullScreen(u16 width, u16 height) {
         (void)width;
         (void)height;
+        return 0;
     }
-    virtual void LeaveFullScreen() {}
+    virtual u32 LeaveFullScreen() { return 0; }
     // The handle given to native plug-ins; 0 here.
     virtual u32 GetNativeHandle() const { return 0; }
     virtual u32 GetMaxSampleCount() const { return 1; }
@@ -319,7 +368,6 @@ public:
     virtual float GetFloatSettingLimit() const { return 0.0f; }
     virtual void SetFloatSetting(float value) { (void)value; }
     virtual void SetFlag41(bool flag) { (void)flag; }
-    virtual void SetProgramCacheFlag(bool flag) { (void)flag; }
 
     // Gives back a per-camera device handle the renderer made; nothing to
     // do until the device keeps such handles.
@@ -481,10 +529,11 @@ public:
     bool EnsureProjectorResources();
     // The pass steps through the installed binder; false without one.
     void SetProgramBinder(GFXProgramBinder* binder) { ProgramBinder = binder; }
-    bool CommitShaderConstants();
-    bool BindFragmentProgram();
-    bool BuildProgramKeys();
-    bool BindVertexProgram();
+    // The per-draw steps in call order; a draw is skipped on the first
+    // false. An installed binder takes all four (tests record through one).
+    bool CommitRenderState();
+    bool PrepareVertexStage();
+    bool PrepareFragmentStage();
     // The bound geometry in its light passes, then its projector passes
     // (not for outlines); the fourth argument is not read. Always 1.
     u32 DrawBoundGeometry(u8 outline, u8 reverseCulling, u32 unused, float opacity, float depthBias,
@@ -777,6 +826,9 @@ public:
     u16 ViewportY = 0;
     u16 ViewportWidth = 0;
     u16 ViewportHeight = 0;
+    // 1 / viewport width and height; 0 for a zero size.
+    float ViewportReciprocalWidth = 0.0f;
+    float ViewportReciprocalHeight = 0.0f;
     u8 SwapInterval = 1;
     u8 StereoPass = 0;
     GFXRenderTarget* CurrentRenderTarget = nullptr;
@@ -853,6 +905,7 @@ public:
 
 private:
     void FillAmbientOcclusionKernel();
+    String MakeProgramList(bool failed) const;
 
     FrameHook mFrameHook = nullptr;
     void* mFrameHookUser = nullptr;

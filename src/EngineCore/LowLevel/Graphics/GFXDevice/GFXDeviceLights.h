@@ -58,8 +58,8 @@ struct GFXTexCoordModifier {
 class GFXProgramBinder {
 public:
     virtual ~GFXProgramBinder() = default;
-    virtual bool CommitShaderConstants(GFXDevice* device) = 0;
-    virtual bool BindFragmentProgram(GFXDevice* device) = 0;
-    virtual bool BuildProgramKeys(GFXDevice* device) = 0;
-    virtual bool BindVertexProgram(GFXDevice* device) = 0;
+    virtual bool CommitRenderState(GFXDevice* device) = 0;
+    virtual bool PrepareVertexStage(GFXDevice* device) = 0;
+    virtual bool PrepareFragmentStage(GFXDevice* device) = 0;
+    virtual bool BindDrawProgram(GFXDevice* device) = 0;
 };

@@ -17,21 +17,18 @@
 
 // [SECTION] Program binding
 
-bool GFXDevice::CommitShaderConstants() {
-    return ProgramBinder != nullptr && ProgramBinder->CommitShaderConstants(this);
+bool GFXDevice::CommitRenderState() {
+    return ProgramBinder != nullptr && ProgramBinder->CommitRenderState(this);
 }
 
-bool GFXDevice::BindFragmentProgram() {
-    return ProgramBinder != nullptr && ProgramBinder->BindFragmentProgram(this);
+bool GFXDevice::PrepareVertexStage() {
+    return ProgramBinder != nullptr && ProgramBinder->PrepareVertexStage(this);
 }
 
-bool GFXDevice::BuildProgramKeys() {
-    return ProgramBinder != nullptr && ProgramBinder->BuildProgramKeys(this);
+bool GFXDevice::PrepareFragmentStage() {
+    return ProgramBinder != nullptr && ProgramBinder->PrepareFragmentStage(this);
 }
 
-bool GFXDevice::BindVertexProgram() {
-    return ProgramBinder != nullptr && ProgramBinder->BindVertexProgram(this);
-}
 
 // [SECTION] Helpers
 
@@ -230,7 +227,7 @@ bool GFXDevice::DrawLightPasses(u32 set, bool earlier, float depthBias) {
             }
             WriteScissor(this, driver, rect);
         }
-        if (!CommitShaderConstants() || !BindFragmentProgram() || !BuildProgramKeys() || !BindVertexProgram()) {
+        if (!CommitRenderState() || !PrepareVertexStage() || !PrepareFragmentStage() || !BindDrawProgram()) {
             result = false;
             break;
         }
@@ -327,7 +324,7 @@ void GFXDevice::DrawProjectorPasses(float depthBias) {
             OpacityOverrideValue = static_cast<float>(item.Color & 0xFFu) / 255.0f;
             OpacityOverrideAmount = 1.0f;
         }
-        if (!CommitShaderConstants() || !BindFragmentProgram() || !BuildProgramKeys() || !BindVertexProgram()) {
+        if (!CommitRenderState() || !PrepareVertexStage() || !PrepareFragmentStage() || !BindDrawProgram()) {
             continue;
         }
         driver->SetPendingState(D::kBlendEnable, 1);

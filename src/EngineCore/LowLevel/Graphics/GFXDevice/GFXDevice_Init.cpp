@@ -362,12 +362,11 @@ bool GFXDevice::GetScreenSize(u16* width, u16* height) const {
     return true;
 }
 
-void GFXDevice::GetDisplayModes(Array<GFXDisplayMode>* modes) const {
+bool GFXDevice::GetDisplayModes(Array<GFXDisplayMode>* modes) const {
+    modes->Clear(false);
     u16 width = 0;
     u16 height = 0;
-    if (GetScreenSize(&width, &height)) {
-        modes->Add(GFXDisplayMode{width, height});
-    }
+    return GetScreenSize(&width, &height) && modes->Add(GFXDisplayMode{width, height}) >= 0;
 }
 
 bool GFXDevice::RecoverContext() {

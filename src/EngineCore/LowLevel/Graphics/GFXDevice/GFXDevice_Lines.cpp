@@ -89,7 +89,7 @@ bool GFXDevice::BeginCurves() {
     ReverseCulling = 0;
     LineWidth = 1.0f;
     ApplyViewport(1.0f);
-    CommitShaderConstants();
+    CommitRenderState();
     BindVertexAttributes();
     UnbindTextureUnits(this, driver);
     driver->SetPendingState(D::kDepthTest, 1);
@@ -192,7 +192,7 @@ bool GFXDevice::DrawGrid(float spacing, i32 lineCount, const u32* minorColor, co
     ReverseCulling = 0;
     LineWidth = 1.0f;
     ApplyViewport(1.0f);
-    CommitShaderConstants();
+    CommitRenderState();
     BindVertexAttributes();
     CommitTransformConstants();
     UnbindTextureUnits(this, driver);

@@ -86,7 +86,7 @@ bool GFXDevice::DrawOcean(const OceanDraw& o) {
     ConstantOption2 = 0;
     DepthBias = 0.0f;
     ApplyViewport(1.0f);
-    CommitShaderConstants();
+    CommitRenderState();
     BindVertexAttributes();
     CommitTransformConstants();
 

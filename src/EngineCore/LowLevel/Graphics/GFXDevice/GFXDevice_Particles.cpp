@@ -69,7 +69,7 @@ bool GFXDevice::BeginParticles(const GFXTexture* depthTexture, float nearDistanc
     driver->ResetState();
     SetBoundIndexBuffer(nullptr);
     ApplyViewport(1.0f);
-    CommitShaderConstants();
+    CommitRenderState();
 
     driver->SetPendingState(27, 256);
     driver->SetPendingState(GFXDeviceGLES2::kDepthTest, offscreen ? 0 : 1);

@@ -257,6 +257,9 @@ bool GFXDevice::BindGenericProgram() {
 }
 
 bool GFXDevice::BindDrawProgram() {
+    if (ProgramBinder != nullptr) {
+        return ProgramBinder->BindDrawProgram(this);
+    }
     return VertexProgramsEnabled == 0 || BindGenericProgram();
 }
 

@@ -122,12 +122,6 @@ const char* GFXDevice::FindPresetGenericFragmentProgram(u64 key) const {
 }
 
 // The dump switch has no writer yet.
-void GFXDevice::DumpProgramText(u64 key, const char* text, bool special, bool fragment) const {
-    (void)key;
-    (void)text;
-    (void)special;
-    (void)fragment;
-}
 
 // [SECTION] Compiling
 

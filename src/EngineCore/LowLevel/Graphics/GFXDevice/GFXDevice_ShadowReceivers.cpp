@@ -173,7 +173,7 @@ bool GFXDevice::DrawShadowReceiver(const Vector3* lightPosition, const float* sp
     // The streams of the geometry bound for this receiver.
     BindVertexAttributes();
     driver->SetPendingState(D::kCullFace, Determinant3(WorldMatrix) < 0.0f ? D::kCullFront : D::kCullBack);
-    if (!BindFragmentProgram()) {
+    if (!PrepareFragmentStage()) {
         return true;
     }
 

@@ -39,7 +39,7 @@ bool GFXDevice::BeginSwayingQuads() {
     SetBoundIndexBuffer(nullptr);
     SetBoundVertexBuffer(Rings[kRingSwayingQuad].Buffer);
     ApplyViewport(1.0f);
-    CommitShaderConstants();
+    CommitRenderState();
     BindVertexAttributes();
 
     driver->SetPendingState(27, 0x100);

@@ -289,7 +289,7 @@ TEST_F(GeometryPassTest, StepsRunInOrderAndTheDrawRestoresWhatItChanged) {
     Add(Lights(1, 1, 0x400));
     device->DrawBoundGeometry(0, 0, 15, 1.0f, 0.0f, 1.0f);
     ASSERT_EQ(mBinder.passes.size(), 3u);
-    EXPECT_EQ(mBinder.steps, "CFKVCFKVCFKV");
+    EXPECT_EQ(mBinder.steps, "CVFBCVFBCVFB");
     EXPECT_EQ(mBinder.passes[0].perPixel, 1u);
     EXPECT_EQ(mBinder.passes[2].perPixel, 0u) << "set 1 is drawn without per-pixel lighting";
     EXPECT_EQ(mBinder.passes[2].additive, 1u);

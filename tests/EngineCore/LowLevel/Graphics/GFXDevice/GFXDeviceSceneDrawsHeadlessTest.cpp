@@ -20,10 +20,10 @@ using texture_fixture::HeadlessTextures;
 // The state's fragment program step, which the shadow pass asks first.
 class PassingBinder : public GFXProgramBinder {
 public:
-    bool CommitShaderConstants(GFXDevice*) override { return true; }
-    bool BindFragmentProgram(GFXDevice*) override { return true; }
-    bool BuildProgramKeys(GFXDevice*) override { return true; }
-    bool BindVertexProgram(GFXDevice*) override { return true; }
+    bool CommitRenderState(GFXDevice*) override { return true; }
+    bool PrepareVertexStage(GFXDevice*) override { return true; }
+    bool PrepareFragmentStage(GFXDevice*) override { return true; }
+    bool BindDrawProgram(GFXDevice*) override { return true; }
 };
 
 class SceneDrawsHeadless : public HeadlessTextures {

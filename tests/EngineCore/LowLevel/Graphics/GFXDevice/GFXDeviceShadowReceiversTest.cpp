@@ -21,10 +21,10 @@ const char* const kAnyText = "any";
 // The fragment step of the state's programs, failing on demand.
 class Binder : public GFXProgramBinder {
 public:
-    bool CommitShaderConstants(GFXDevice*) override { return true; }
-    bool BindFragmentProgram(GFXDevice*) override { return !fail; }
-    bool BuildProgramKeys(GFXDevice*) override { return true; }
-    bool BindVertexProgram(GFXDevice*) override { return true; }
+    bool CommitRenderState(GFXDevice*) override { return true; }
+    bool PrepareVertexStage(GFXDevice*) override { return true; }
+    bool PrepareFragmentStage(GFXDevice*) override { return !fail; }
+    bool BindDrawProgram(GFXDevice*) override { return true; }
     bool fail = false;
 };
 

@@ -285,7 +285,28 @@ TEST_F(FakeDeviceTest, ApplyViewportScalesTheTargetsFractions) {
             EXPECT_EQ(Driver()->PendingState[49 + i], c.rectangle[i]);
         }
         EXPECT_FLOAT_EQ(mDevice.AspectFactor, c.aspect) << c.fractions[0] << " " << c.rotation;
+        EXPECT_FLOAT_EQ(mDevice.ViewportReciprocalWidth, c.rectangle[2] == 0 ? 0.0f : 1.0f / c.rectangle[2]);
+        EXPECT_FLOAT_EQ(mDevice.ViewportReciprocalHeight, c.rectangle[3] == 0 ? 0.0f : 1.0f / c.rectangle[3]);
     }
+}
+
+TEST_F(FakeDeviceTest, ApplyViewportOnAWideSurfaceAndSaturatedSides) {
+    Driver()->SurfaceWidth = 1024;
+    Driver()->SurfaceHeight = 600;
+    const float whole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    mDevice.ScreenRotation = 0;
+    mDevice.CurrentRenderTarget->SetViewport(whole);
+    mDevice.ApplyViewport(1.5f);
+    EXPECT_EQ(mDevice.ViewportWidth, 1024);
+    EXPECT_EQ(mDevice.ViewportHeight, 600);
+    EXPECT_FLOAT_EQ(mDevice.AspectFactor, 1.5f * 600.0f / 1024.0f);
+    // Sides beyond 16 bits saturate; a negative side is 0.
+    const float outside[4] = {-0.5f, 0.0f, 100.0f, 1.0f};
+    mDevice.CurrentRenderTarget->SetViewport(outside);
+    mDevice.ApplyViewport(1.0f);
+    EXPECT_EQ(mDevice.ViewportX, 0);
+    EXPECT_EQ(mDevice.ViewportWidth, 65535);
+    EXPECT_FLOAT_EQ(mDevice.ViewportReciprocalWidth, 1.0f / 65535.0f);
 }
 
 TEST_F(FakeDeviceTest, ColourMaskAndDepthStateGoToTheirSlots) {
@@ -306,15 +327,19 @@ TEST_F(FakeDeviceTest, ScreenSizeAndDisplayModesAreTheSurfaces) {
     EXPECT_EQ(width, 256);
     EXPECT_EQ(height, 256);
     Array<GFXDisplayMode> modes;
-    mDevice.GetDisplayModes(&modes);
+    EXPECT_TRUE(mDevice.GetDisplayModes(&modes));
+    EXPECT_TRUE(mDevice.GetDisplayModes(&modes));
     ASSERT_EQ(modes.GetCount(), 1u);
     EXPECT_EQ(modes[0].width, 256);
-    modes.Clear(true);
     GFXDevice idle;
     EXPECT_FALSE(idle.GetScreenSize(&width, &height));
     EXPECT_EQ(width, 0);
-    idle.GetDisplayModes(&modes);
+    EXPECT_FALSE(idle.GetDisplayModes(&modes));
     EXPECT_EQ(modes.GetCount(), 0u);
+    EXPECT_STREQ(idle.GetAdapterName(), "Unknown");
+    EXPECT_EQ(idle.EnterFullScreen(800, 600), 0u);
+    EXPECT_EQ(idle.LeaveFullScreen(), 0u);
+    EXPECT_EQ(idle.DrawBoxBatch(nullptr, 4), 0u);
 }
 
 TEST_F(FakeDeviceTest, ViewportSizeRebuildsTheEffectsOnlyForANewSize) {
