@@ -78,6 +78,14 @@ public:
         i32 count = 0;
         std::array<OVXX::AIVariable, 32> results{};
         std::vector<std::string> log;  // lines logged during the call
+        // The number words of the results, in order.
+        std::vector<float> Numbers() const {
+            std::vector<float> numbers;
+            for (i32 i = 0; i < count; ++i) {
+                numbers.push_back(results[i].GetNumber());
+            }
+            return numbers;
+        }
     };
     // Keeps the calls made while it lives in one outermost handler call:
     // the string pool is emptied when it opens, the handles when it closes.

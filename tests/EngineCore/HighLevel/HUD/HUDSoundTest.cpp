@@ -4,6 +4,7 @@
 
 #include "EngineCore/LowLevel/Sound/SNDDeviceOpenAL.h"
 #include "HUDSoundTest.h"
+#include "support/SoundFixtures.h"
 
 using hud_test::ChannelDevice;
 
@@ -187,13 +188,7 @@ public:
 };
 
 int Peak(SNDDeviceOpenAL* device, u32 frames) {
-    std::vector<i16> out(frames);
-    EXPECT_TRUE(device->RenderSamples(out.data(), frames));
-    int peak = 0;
-    for (i16 s : out) {
-        peak = std::max(peak, std::abs(static_cast<int>(s)));
-    }
-    return peak;
+    return sound_fixtures::OutputPeak(device, frames);
 }
 
 TEST(HUDSoundOpenAL, TreeSoundPlaysThenStops) {
@@ -203,12 +198,8 @@ TEST(HUDSoundOpenAL, TreeSoundPlaysThenStops) {
     auto* device = static_cast<SNDDeviceOpenAL*>(Kernel::GetInstance()->GetSoundDevice());
     ASSERT_TRUE(device->InitLoopback(kRate));
     device->SetMasterVolume(1.0f);
-    SNDSound* tone = static_cast<SNDSound*>(SNDSound::Create());
-    std::vector<i16> samples(kRate / 2);
-    for (size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = static_cast<i16>(12000.0 * std::sin(2.0 * M_PI * 440.0 * i / kRate));
-    }
-    ASSERT_TRUE(tone->SetPCM(samples.data(), static_cast<u32>(samples.size()), 1, kRate));
+    SNDSound* tone = sound_fixtures::MakeToneSound(kRate);
+    ASSERT_NE(tone, nullptr);
     SoundBank* bank = static_cast<SoundBank*>(SoundBank::Create());
     bank->SetSound(0, tone);
     {

@@ -56,12 +56,7 @@ protected:
         return host.Call(slot, arguments);
     }
     std::vector<float> Numbers(Slot slot, std::vector<Value> arguments = {}) {
-        const Host::CallResult r = Call(slot, std::move(arguments));
-        std::vector<float> numbers;
-        for (i32 i = 0; i < r.count; ++i) {
-            numbers.push_back(r.results[i].GetNumber());
-        }
-        return numbers;
+        return Call(slot, std::move(arguments)).Numbers();
     }
     bool Create(float n, float cell = 1.0f, float patch = 4.0f) {
         const Host::CallResult r = Call(Slot::scene_createOcean, {Host::N(n), Host::N(cell), Host::N(patch)});

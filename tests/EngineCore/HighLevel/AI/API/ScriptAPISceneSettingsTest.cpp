@@ -58,12 +58,7 @@ protected:
         return host.Call(slot, arguments);
     }
     std::vector<float> Numbers(Slot slot, std::vector<Value> arguments = {}) {
-        const Host::CallResult r = Call(slot, std::move(arguments));
-        std::vector<float> numbers;
-        for (i32 i = 0; i < r.count; ++i) {
-            numbers.push_back(r.results[i].GetNumber());
-        }
-        return numbers;
+        return Call(slot, std::move(arguments)).Numbers();
     }
     const SceneEnvironment& Env() const { return scene->GetEnvironment(); }
 
