@@ -260,6 +260,8 @@ TEST_F(ScriptAPISceneObjects, RuntimeObjectsAreCreatedFromResolvedModelsAndDestr
     // The frame's end destroys what is pending.
     game->DestroyRuntimeObject(childId, false, true);
     EXPECT_EQ(Number(host.Call(Slot::scene_getObjectCount, {s})), static_cast<float>(count - 1));
+    other->Release();
+    worker->Release();
 }
 
 TEST_F(ScriptAPISceneObjects, FailedMergesLeaveNoObjectBehind) {

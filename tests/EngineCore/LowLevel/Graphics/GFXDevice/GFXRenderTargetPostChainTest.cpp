@@ -270,7 +270,8 @@ TEST_F(PostChain, TheFrameBlendStartsWithoutHistoryAndCapsItsAlpha) {
     ASSERT_TRUE(mTarget->PrepareFrame());
     Clear(0xFF0000FF);
     ASSERT_TRUE(mTarget->ApplyPostEffects());
-    const u8* first = At(Window(), 30, 30);
+    const std::vector<u8> firstImage = Window();
+    const u8* first = At(firstImage, 30, 30);
     EXPECT_EQ(first[0], 255);
     EXPECT_EQ(first[2], 0);
     ASSERT_TRUE(mTarget->PrepareFrame());
