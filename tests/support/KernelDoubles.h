@@ -108,9 +108,15 @@ public:
         float viewport[4];
     };
     ~RecordingRenderer() override { Note("~Renderer"); }
-    void RenderScene(Scene* scene, bool clear) override { Record(scene, clear, false); }
-    void RenderSceneStereo(Scene* scene, u32, u32, u32, bool clear) override { Record(scene, clear, true); }
-    void DrawMovieFrame(void*) override { Note("draw movie"); }
+    bool RenderUserView(Scene* scene, bool clear) override {
+        Record(scene, clear, false);
+        return true;
+    }
+    bool RenderStereoView(Scene* scene, float, float, u8, bool clear) override {
+        Record(scene, clear, true);
+        return true;
+    }
+    void DrawFullScreenMovie(MOVMovie*) override { Note("draw movie"); }
     void DrawOverlayMovieFrame(void*) override { Note("draw overlay movie"); }
     void DrawScreenOverlays(void*, void*, bool) override { Note("draw overlays"); }
     void AddHUDTree(HUDTree*) override { Note("add hud tree"); }

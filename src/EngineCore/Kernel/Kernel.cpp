@@ -12,6 +12,8 @@
 
 #include "EngineCore/Kernel/Kernel.h"
 
+#include <bit>
+
 #include <unistd.h>
 
 #include "EngineCore/External/LibraryGlue.h"
@@ -347,7 +349,7 @@ i32 Kernel::Render(bool presentFirst) {
         if (presentFirst) {
             mGraphicsDevice->EndFrame();
         }
-        mRenderer->RenderScene(mStandAloneScene, true);
+        mRenderer->RenderUserView(mStandAloneScene, true);
         if (!presentFirst) {
             mGraphicsDevice->EndFrame();
         }
@@ -367,7 +369,7 @@ void Kernel::RenderGame(Game* game, bool presentFirst) {
     }
     if (hasMovie) {
         if (game->GetMovie() != nullptr) {
-            mRenderer->DrawMovieFrame(game->GetMovie());
+            mRenderer->DrawFullScreenMovie(static_cast<MOVMovie*>(game->GetMovie()));
         } else if (mMoviePlayer != nullptr && mMoviePlayer->GetCurrentFrame() != nullptr) {
             mRenderer->DrawOverlayMovieFrame(mMoviePlayer->GetCurrentFrame());
         }
@@ -398,9 +400,10 @@ void Kernel::RenderUsers(Game* game) {
     const u32 maskB = game->GetOption(Game::kOptionStereoMaskB);
     auto renderScene = [&](Scene* scene, bool clear) {
         if ((stereo & 0xFF) != 0) {
-            mRenderer->RenderSceneStereo(scene, maskA, maskB, stereo, clear);
+            mRenderer->RenderStereoView(scene, std::bit_cast<float>(maskA), std::bit_cast<float>(maskB),
+                                        static_cast<u8>(stereo), clear);
         } else {
-            mRenderer->RenderScene(scene, clear);
+            mRenderer->RenderUserView(scene, clear);
         }
     };
     auto cameraOf = [](const GamePlayer* user) {

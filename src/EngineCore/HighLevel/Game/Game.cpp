@@ -861,7 +861,7 @@ void Game::ApplyOption(u32 option, u32 value) {
             break;
         case 34:
             if (renderer != nullptr) {
-                renderer->SetFlag34(value != 0);
+                renderer->SetParticlesUseFrameTexture(value != 0);
             }
             break;
         case 36:
@@ -886,7 +886,7 @@ void Game::ApplyOption(u32 option, u32 value) {
             break;
         case 40:
             if (renderer != nullptr) {
-                renderer->SetFlag40(value != 0);
+                renderer->SetBatchingEnabled(value != 0);
             }
             break;
         case 41:
@@ -904,7 +904,7 @@ void Game::ApplyOption(u32 option, u32 value) {
             break;
         case 45:
             if (renderer != nullptr) {
-                renderer->SetFlag45(value != 0);
+                renderer->SetParticleDistortion(value != 0);
             }
             break;
         case 52:

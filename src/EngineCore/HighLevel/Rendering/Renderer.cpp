@@ -1,16 +1,34 @@
 #include "EngineCore/HighLevel/Rendering/Renderer.h"
 
 #include "EngineCore/Kernel/Kernel.h"
-#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 
-void Renderer::RenderScene(Scene* scene, bool clear) {
-    (void)scene;
-    GFXDevice* device = Kernel::GetInstance()->GetGraphicsDevice();
-    if (device == nullptr || !device->IsInitialized()) {
-        return;
-    }
-    device->ClearColor = 0x000000FF;
-    if (device->BeginFrame(clear, clear, clear)) {
-        device->ResetRenderState();
-    }
+Renderer::Renderer() {
+    device = Kernel::GetInstance()->GetGraphicsDevice();
+    CreateResources();
+}
+
+Renderer::~Renderer() {
+    ReleaseResources();
+}
+
+bool Renderer::IsComplete() const {
+    return true;
+}
+
+bool Renderer::CreateResources() {
+    return true;
+}
+
+void Renderer::ReleaseResources() {}
+
+void Renderer::SetParticlesUseFrameTexture(bool on) {
+    particlesUseFrameTexture = on ? 1 : 0;
+}
+
+void Renderer::SetParticleDistortion(bool on) {
+    particleDistortion = on ? 1 : 0;
+}
+
+void Renderer::SetBatchingEnabled(bool on) {
+    batchingEnabled = on ? 1 : 0;
 }

@@ -1,39 +1,80 @@
 #pragma once
 
-// Renderer: draws scenes, movies, overlays and HUD trees into the current
-// render target.
+// Renderer: the engine's scene renderer. One object, owned by the kernel,
+// turns a user's scene into draw calls on the graphics device every frame:
+// camera set-up, visible set, object passes, sky, effects and the HUD.
+//
+// The frame entries the kernel calls stay virtual so kernel tests can record
+// them; everything else is plain.
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
+#include "EngineCore/LowLevel/Core/Containers/Array.h"
+#include "EngineCore/LowLevel/Core/Math/BoundingVolume.h"
+#include "EngineCore/LowLevel/Core/Math/Vector.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDeviceLights.h"
 
+class GFXDevice;
+class GFXIndexBuffer;
+class GFXMaterial;
+class GFXMesh;
+class GFXMeshInstance;
+class GFXMeshSubset;
+class GFXVertexBuffer;
 class HUDTree;
+class MOVMovie;
+class Object;
 class Scene;
+class ShapeCurve;
+class Transform;
+class RendererDebugDraw;
+class RendererHUD;
+class RendererOcclusion;
+class RendererRenderMapPasses;
+class RendererScreenOverlay;
+class RendererShadows;
+
+// One visible light, handed to the device's light lists by address.
+using LightRecord = GFXLightRecord;
+
+// One mesh subset of one object, or one particle-system or trail instance.
+struct DrawItem {
+    enum Kind : u8 { kKindBatchable = 0x2, kKindColorStream = 0x4 };
+
+    u8 kind;
+    u8 vertexFormat;
+    u16 group;  // larger first
+    Object* object;
+    GFXMaterial* material;  // null for effect items
+    void* instance;         // GFXMeshInstance, or the particle/trail instance
+    u32 subset;
+    float distanceSq;  // camera to the object's bounding-sphere centre
+    float sizeFactor;  // screen-size factor in [0, 1]; 0 for effect items
+    float opacity;     // the object's fade factor
+};
+
+// One curve of a visible shape.
+struct CurveItem {
+    u8 kind;
+    Object* object;
+    ShapeCurve* curve;
+    float sizeFactor;
+    float opacity;
+};
 
 class Renderer {
 public:
-    virtual ~Renderer() = default;
+    enum : u32 { kBatchFormatSlots = 5 };
 
-    // Opens the frame on the kernel's device (clearing colour, depth and
-    // stencil to black when asked) and closes its render state; scenes are
-    // not drawn yet.
-    virtual void RenderScene(Scene* scene, bool clear);
-    virtual void RenderSceneStereo(Scene* scene, u32 maskA, u32 maskB, u32 mode, bool clear) {
-        (void)scene;
-        (void)maskA;
-        (void)maskB;
-        (void)mode;
-        (void)clear;
-    }
-    virtual void DrawMovieFrame(void* movie) { (void)movie; }
-    virtual void DrawOverlayMovieFrame(void* frame) { (void)frame; }
-    virtual void DrawScreenOverlays(void* first, void* second, bool flag) {
-        (void)first;
-        (void)second;
-        (void)flag;
-    }
-    virtual void AddHUDTree(HUDTree* tree) { (void)tree; }
+    Renderer();
+    virtual ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
-    // ---- settings a game's options configure; no-ops until the renderer
-    // keeps them ----
+    // ---- settings (game options 34, 40, 45) ----
+    void SetParticlesUseFrameTexture(bool on);
+    void SetParticleDistortion(bool on);
+    void SetBatchingEnabled(bool on);
+    // Shadow settings (game options 2, 16-20, 36-39), for the shadow manager.
     virtual void SetShadowsEnabled(bool on) { (void)on; }
     virtual void SetShadowBufferCount(u32 count) { (void)count; }
     virtual void SetShadowBufferSize(u32 size) { (void)size; }
@@ -45,7 +86,140 @@ public:
     virtual void SetShadowFlag20(bool flag) { (void)flag; }
     virtual void SetShadowValue36(u32 value) { (void)value; }
     virtual void SetFlag21(bool flag) { (void)flag; }
-    virtual void SetFlag34(bool flag) { (void)flag; }
-    virtual void SetFlag40(bool flag) { (void)flag; }
-    virtual void SetFlag45(bool flag) { (void)flag; }
+
+    // ---- frame entries, called by the kernel ----
+    virtual bool RenderUserView(Scene* scene, bool clear);
+    virtual bool RenderStereoView(Scene* scene, float eyeSeparation, float stereoValue, u8 mode, bool clear);
+    virtual void DrawFullScreenMovie(MOVMovie* movie);
+    // Drawn as before; no renderer work yet.
+    virtual void DrawOverlayMovieFrame(void* frame) { (void)frame; }
+    virtual void DrawScreenOverlays(void* first, void* second, bool flag) {
+        (void)first;
+        (void)second;
+        (void)flag;
+    }
+    // Queues a user's HUD tree for this frame's view (to move to the HUD
+    // drawing member).
+    virtual void AddHUDTree(HUDTree* tree) { (void)tree; }
+
+    // ---- frame ----
+    bool RenderCameraRenderMaps();
+    bool RenderSceneFrame(Object* camera, const Plane* nearClip, const Plane* farClip);
+    bool SetupCamera(Object* camera, const Plane* nearClip, const Plane* farClip);
+    void ApplySceneFog(Object* camera);
+    bool DrawBackground(Object* camera, bool mainView);
+    bool DrawSkyBox(Object* camera);
+    void DrawShadows(Object* camera, bool mainView);
+
+    // ---- visible set ----
+    bool CollectVisibleSet(Object* camera, bool mainView);
+    bool CollectShadowObjects(Object* camera);
+    void BuildMeshDrawItems(Object* camera);
+    void BuildEffectDrawItems(Object* camera);
+    bool IsObjectInView(Object* object) const;
+    bool IsSubsetInView(const Box* subsetBox, Transform* objectTransform) const;
+    static int CompareOpaqueItemsByMaterial(const DrawItem* a, const DrawItem* b);
+    static int CompareOpaqueItems(const DrawItem* a, const DrawItem* b);
+    static int CompareTransparentItems(const DrawItem* a, const DrawItem* b);
+    static int CompareParticleItems(const DrawItem* a, const DrawItem* b);
+    static int CompareTrailItems(const DrawItem* a, const DrawItem* b);
+
+    // ---- per-object draw services ----
+    void SetObjectWorldMatrices(Object* camera, Object* object, GFXMeshInstance* instance);
+    void PrepareSubsetSkinning(GFXMesh* mesh, GFXMeshInstance* instance, GFXMeshSubset* subset);
+    bool AddObjectLights(Object* object, GFXMeshSubset* subset, u16 lightMask);
+    bool AddBoxLights(const Box* worldBox);
+    bool AddObjectProjectors(Object* object, u16 projectorMask);
+    bool AddBoxProjectors(const Box* worldBox);
+
+    // ---- object passes ----
+    bool ResetWorldAndFogState(Object* camera, bool mainView);
+    bool DrawOpaqueObjects(Object* camera, bool mainView);
+    bool DrawTransparentObjects(Object* camera, bool mainView);
+
+    // ---- small-mesh batching ----
+    bool CreateBatchBuffers();
+    void ReleaseBatchBuffers();
+    u32 AppendToBatch(GFXVertexBuffer* source, GFXIndexBuffer* sourceIndices, GFXVertexBuffer* colorStream,
+                      const float uvOffset[2], const float uvScale[2]);
+    void CloseBatch();
+
+    // ---- frame steps filled by the effect, terrain and ocean passes ----
+    void UpdatePostEffects(Object* camera, bool mainView);
+    void RunOpaqueStageEffects(Object* camera, bool mainView);
+    void DrawCurves(Object* camera, bool mainView);
+    void DrawFarEffects(Object* camera, bool mainView);
+    void DrawNearEffects(Object* camera, bool mainView);
+    void ApplyPostEffects(Object* camera, bool mainView);
+    void DrawOcean(Object* camera, bool mainView);
+    void DrawTerrainPass(Object* camera, bool mainView);
+    void DrawTerrainLayers(Object* camera, bool mainView);
+
+    // ---- fields ----
+    GFXDevice* device = nullptr;
+    Scene* scene = nullptr;
+    RendererDebugDraw* debugDraw = nullptr;
+    RendererScreenOverlay* screenOverlay = nullptr;
+    RendererShadows* shadows = nullptr;
+    RendererRenderMapPasses* renderMapPasses = nullptr;
+    RendererHUD* hud = nullptr;
+    RendererOcclusion* occlusion = nullptr;
+
+    Plane frustum[6] = {{0, 1, 0, 0}, {0, 1, 0, 0}, {0, 1, 0, 0}, {0, 1, 0, 0}, {0, 1, 0, 0}, {0, 1, 0, 0}};
+
+    GFXMaterial* missingMaterial = nullptr;
+    GFXMaterial* passMaterialB = nullptr;
+    GFXMaterial* passMaterialC = nullptr;
+    GFXMaterial* passMaterialD = nullptr;
+    GFXMesh* skyBoxMesh = nullptr;
+    GFXMaterial* skyMaterial = nullptr;
+    GFXMaterial* oceanMaterial = nullptr;
+
+    Array<Object*> visibleShapes;
+    Array<Object*> visibleEffects;
+    Array<Object*> visibleLights;
+    Array<LightRecord> lightRecords;
+    Array<Object*> visibleProjectors;
+    Array<float> projectorOpacities;
+    Array<DrawItem> opaqueItems;
+    Array<DrawItem> transparentItems;
+    Array<DrawItem> farParticleItems;
+    Array<DrawItem> nearParticleItems;
+    Array<DrawItem> farTrailItems;
+    Array<DrawItem> nearTrailItems;
+    Array<CurveItem> curveItems;
+
+    u32 batchVertexCapacity = 2048;
+    u32 batchIndexCapacity = 2048;
+    u32 batchMaxSubsetVertices = 32;
+    u32 batchMaxSubsetIndices = 32;
+    GFXIndexBuffer* batchIndexBuffer = nullptr;
+    // Slots for batch vertex formats 1, 15, 8, 17 and 18.
+    GFXVertexBuffer* batchVertexBuffers[kBatchFormatSlots] = {};
+    GFXVertexBuffer* currentBatchVertexBuffer = nullptr;
+    GFXIndexBuffer* currentBatchIndexBuffer = nullptr;
+
+    u32 stereoMode = 0;
+    u32 defaultClearColor = 0x000000FF;
+    u8 particlesUseFrameTexture = 0;
+    u8 particleDistortion = 0;
+    u8 batchingEnabled = 1;
+    u8 batchOpen = 0;
+    u8 reflectionPass = 0;
+    u8 refractionPass = 0;
+    u8 fogSetByPass = 0;
+    u8 fogSwitchA = 0;
+    u8 fogSwitchB = 0;
+    u8 fogSwitchC = 0;
+    float fogValueA = 0.0f;
+    float fogValueB = 1.0f;
+    float fogValueC = 0.0f;
+
+    // Construction fails as a whole when a member object cannot be made;
+    // the kernel then drops the renderer.
+    bool IsComplete() const;
+
+private:
+    bool CreateResources();
+    void ReleaseResources();
 };

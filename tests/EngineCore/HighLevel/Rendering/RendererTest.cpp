@@ -58,7 +58,7 @@ TEST_F(RendererTest, RenderClearsToBlackAndPresentsOnceAFrame) {
     EXPECT_EQ(mDevice->FrameStarted, 0);
     // The context was given back: the next frame opens again.
     mRecorder.Clear();
-    mKernel->GetRenderer()->RenderScene(nullptr, false);
+    mKernel->GetRenderer()->RenderUserView(nullptr, false);
     EXPECT_TRUE(mRecorder.Calls().empty());
     EXPECT_TRUE(mDevice->BeginFrame(false, false, false));
     mDevice->ResetRenderState();
