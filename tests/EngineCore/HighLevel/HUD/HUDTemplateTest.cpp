@@ -2,6 +2,7 @@
 #include "EngineCore/Kernel/KernelServiceMaker.h"
 #include "HUDTemplateTestSupport.h"
 #include "support/LogRecorder.h"
+#include "support/RefusingAllocator.h"
 
 using hud_template_test::Journal;
 using hud_template_test::kNestedType;
@@ -175,6 +176,23 @@ TEST_F(HUDTemplateTest, ReloadEmptiesTheTablesFirst) {
     EXPECT_EQ(mTemplate->GetComponentDescriptions().GetCount(), 1u);
     EXPECT_EQ(mTemplate->FindActionDescription(String("s"))->commands.GetCount(), 1u);
     EXPECT_EQ(std::string(mTemplate->GetStartActionTag().GetText()), "s");
+}
+
+TEST_F(HUDTemplateTest, OutOfMemoryIsReported) {
+    LogRecorder log;
+    const String tag("a");
+    {
+        RefusingAllocator refuse;
+        EXPECT_EQ(HUDTemplate::Create(), nullptr);
+        EXPECT_EQ(HUDCursor::Create(), nullptr);
+        EXPECT_EQ(mTemplate->AddComponentDescription(tag, 1), nullptr);
+        EXPECT_EQ(mTemplate->AddActionDescription(tag), nullptr);
+        EXPECT_EQ(mTemplate->AddTimerDescription(tag), nullptr);
+    }
+    EXPECT_TRUE(log.Contains("Not enough memory to allocate hud template"));
+    EXPECT_TRUE(log.Contains("Not enough memory to allocate HUDCursor"));
+    EXPECT_EQ(mTemplate->GetComponentDescriptions().GetCount(), 0u);
+    EXPECT_EQ(mTemplate->GetActionDescriptions().GetCount(), 0u);
 }
 
 TEST_F(HUDTemplateTest, TheServiceMakerRegistersTemplatesAndCursors) {
