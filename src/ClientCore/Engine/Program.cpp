@@ -60,7 +60,7 @@ constexpr SettingHelp kSettingHelp[] = {
     {"--fps N", "KORVA_FPS", "headless frames per second (default: 60; 0: unpaced); windowed keeps the swap interval"},
     {"--capture DIR", "KORVA_CAPTURE",
      "write the first three frames as DIR/frame-0001.png... (relative: in the data folder)"},
-    {"--hud NAME", "KORVA_HUD", "instantiate the HUD template NAME into the default user's HUD once the game started"},
+    {"--hud NAME", "KORVA_HUD", "instantiate the HUD template NAME into the default user's HUD once the game has started"},
     {"--no-pvrtc-decode", "KORVA_PVRTC_DECODE",
      "keep PVRTC textures compressed where the GPU lacks them, so they do not load (variable: 0)"},
     {"--stencil", "KORVA_STENCIL",
