@@ -49,7 +49,8 @@ std::vector<u8> GameFileBytes(u32 identifier, u8 version, const char* tag) {
     return bytes;
 }
 
-std::string WriteApplicationPack(const std::string& folder, u32 identifier, u32 parts, const std::string& game) {
+std::string WriteApplicationPack(const std::string& folder, u32 identifier, u32 parts, const std::string& game,
+                                 const std::vector<std::pair<std::string, std::vector<u8>>>& extraFiles) {
     const std::filesystem::path native = std::filesystem::path(folder) / "app" / "native";
     std::error_code error;
     std::filesystem::create_directories(native, error);
@@ -59,6 +60,9 @@ std::string WriteApplicationPack(const std::string& folder, u32 identifier, u32 
     const std::string path = (native / "KVRX_Low.vdk").string();
     PackWriter pack(5);
     pack.AddFile("Games/" + game + ".gam", GameFileBytes(identifier));
+    for (const auto& [path, bytes] : extraFiles) {
+        pack.AddFile(path, bytes);
+    }
     if (!pack.WriteTo(path)) {
         return {};
     }

@@ -7,7 +7,8 @@
 // <folder>/navigation_section, texture files and clips into
 // <folder>/texture_*, scene files into <folder>/scene_file, and light-map
 // and music sections into <folder>/lightmap_section and
-// <folder>/music_section, and trails into <folder>/trail_file.
+// <folder>/music_section, trails into <folder>/trail_file, and HUD
+// templates into <folder>/hud_template.
 
 #include <cstdio>
 #include <cstring>
@@ -50,6 +51,8 @@ bool WriteTextureSeeds(const std::filesystem::path& root);
 bool WriteTrailSeeds(const std::filesystem::path& folder);
 // ParticleSeeds.cpp: the particle system target.
 bool WriteParticleSeeds(const std::filesystem::path& folder);
+// HudTemplateSeeds.cpp: the HUD template target.
+bool WriteHudTemplateSeeds(const std::filesystem::path& folder);
 
 namespace {
 
@@ -512,8 +515,9 @@ int main(int argc, char** argv) {
     const bool musics = WriteMusicSeeds(root / "music_section");
     const bool trails = WriteTrailSeeds(root / "trail_file");
     const bool particles = WriteParticleSeeds(root / "particle_file");
+    const bool hudTemplates = WriteHudTemplateSeeds(root / "hud_template");
     return packs && files && records && materials && sectors && instances && textures && navigation && scenes &&
-                   lightmaps && musics && trails && particles
+                   lightmaps && musics && trails && particles && hudTemplates
                ? 0
                : 1;
 }

@@ -1,5 +1,7 @@
 // packbuilder: writes <folder>/app/native/KVRX_Low.vdk holding the game
-// file Games/<name>.gam, and optional part files beside it.
+// file Games/<name>.gam, the sample HUD (the template SampleHUD from
+// SampleHUD.txt beside this file, and its font), and optional part files
+// beside it.
 //
 //   packbuilder <folder> [--game NAME] [--id N] [--parts N]
 
@@ -9,6 +11,7 @@
 #include <string>
 
 #include "support/GameFixtures.h"
+#include "support/SampleHUD.h"
 
 namespace {
 
@@ -57,8 +60,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "packbuilder: bad game name\n");
         return 2;
     }
-    const std::string path =
-        game_fixtures::WriteApplicationPack(folder, static_cast<u32>(identifier), static_cast<u32>(parts), game);
+    std::string error;
+    const sample_hud::PackFiles hud = sample_hud::Files(&error);
+    if (hud.empty()) {
+        std::fprintf(stderr, "packbuilder: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string path = game_fixtures::WriteApplicationPack(folder, static_cast<u32>(identifier),
+                                                                 static_cast<u32>(parts), game, hud);
     if (path.empty()) {
         std::fprintf(stderr, "packbuilder: cannot write the pack under %s\n", folder.c_str());
         return 1;

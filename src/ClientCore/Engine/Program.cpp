@@ -12,8 +12,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ClientCore/Engine/ClientEngine.h"
 #include "ClientCore/Engine/OVXClient.h"
+#include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/HUD/HUDTemplate.h"
+#include "EngineCore/HighLevel/HUD/HUDTree.h"
 #include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Image/ImageUtils.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
@@ -37,7 +43,7 @@ bool sWindowed = false;
 
 constexpr const char* kUsage =
     "usage: korvagame [--app DIR] [--data DIR] [--windowed] [--size WxH] [--frames N] [--fps N] [--capture DIR] "
-    "[--no-pvrtc-decode] [--stencil] [--help]";
+    "[--hud NAME] [--no-pvrtc-decode] [--stencil] [--help]";
 
 // One line per host setting, for --help.
 struct SettingHelp {
@@ -54,6 +60,7 @@ constexpr SettingHelp kSettingHelp[] = {
     {"--fps N", "KORVA_FPS", "headless frames per second (default: 60; 0: unpaced); windowed keeps the swap interval"},
     {"--capture DIR", "KORVA_CAPTURE",
      "write the first three frames as DIR/frame-0001.png... (relative: in the data folder)"},
+    {"--hud NAME", "KORVA_HUD", "instantiate the HUD template NAME into the default user's HUD once the game has started"},
     {"--no-pvrtc-decode", "KORVA_PVRTC_DECODE",
      "keep PVRTC textures compressed where the GPU lacks them, so they do not load (variable: 0)"},
     {"--stencil", "KORVA_STENCIL",
@@ -119,6 +126,14 @@ bool SetApp(ProgramSettings* settings, const char* text) {
         return false;
     }
     std::strcpy(settings->app, text);
+    return true;
+}
+
+bool SetHUD(ProgramSettings* settings, const char* text) {
+    if (text == nullptr || text[0] == '\0' || std::strlen(text) >= sizeof(settings->hud)) {
+        return false;
+    }
+    std::strcpy(settings->hud, text);
     return true;
 }
 
@@ -275,6 +290,37 @@ void CaptureFrame(GFXDevice* device, void*) {
     }
 }
 
+// [SECTION] HUD template
+
+// Once the game has a default user, instantiates the template into its
+// HUD (made when it has none) under the template's own name; true when
+// done (or given up with a warning), false while the game has not started.
+bool InstantiateHUD(const char* name) {
+    ClientEngine* engine = OVXClient_GetEngine();
+    Game* game = engine != nullptr ? engine->GetGame() : nullptr;
+    if (game == nullptr || !game->IsRunning()) {
+        return false;
+    }
+    GamePlayer* user = game->GetPlayer(game->GetDefaultUserID());
+    if (user == nullptr) {
+        return false;
+    }
+    if (!user->CreateHUDTree()) {
+        Log::WarningF(3, "Could not instantiate HUD template '%s'", name);
+        return true;
+    }
+    ResourceFactory* factory = ResourceFactory::GetInstance();
+    Resource* source = factory != nullptr ? factory->GetResource(HUDTemplate::kType, String(name)) : nullptr;
+    const HUDTemplate* hud = dynamic_cast<const HUDTemplate*>(source);
+    if (hud == nullptr || !user->hudTree->InstantiateTemplate(hud, name)) {
+        Log::WarningF(3, "Could not instantiate HUD template '%s'", name);
+    }
+    if (source != nullptr) {
+        source->Release();
+    }
+    return true;
+}
+
 void OpenURL(const String& url, const String&, void*) {
     ProgramOpenURL(url.GetText(), sWindowed);
 }
@@ -348,6 +394,12 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
             return false;
         }
     }
+    if (const char* hud = std::getenv("KORVA_HUD")) {
+        if (!SetHUD(settings, hud)) {
+            std::fprintf(stderr, "korvagame: bad KORVA_HUD\n");
+            return false;
+        }
+    }
     settings->windowed = IsTrueText(std::getenv("KORVA_WINDOWED"));
     if (const char* size = std::getenv("KORVA_SIZE")) {
         if (!ParseSize(size, &settings->width, &settings->height)) {
@@ -397,6 +449,12 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
         } else if (std::strcmp(option, "--capture") == 0) {
             if (!SetCapture(settings, value)) {
                 std::fprintf(stderr, "korvagame: --capture needs a folder\n");
+                return false;
+            }
+            ++i;
+        } else if (std::strcmp(option, "--hud") == 0) {
+            if (!SetHUD(settings, value)) {
+                std::fprintf(stderr, "korvagame: --hud needs a template name\n");
                 return false;
             }
             ++i;
@@ -506,7 +564,11 @@ int RunProgram(int argc, char** argv) {
         }
         // Windowed, the swap interval paces the frames.
         FramePacer pacer(settings.windowed ? 0 : settings.fps);
+        bool hudPending = settings.hud[0] != '\0';
         while (OVXClient_RunOneFrame() != 0) {
+            if (hudPending && InstantiateHUD(settings.hud)) {
+                hudPending = false;
+            }
             pacer.Wait();
             ReapChildren();
             if (++frames == settings.frames) {

@@ -13,6 +13,8 @@
 //   --frames N   KORVA_FRAMES    the navigator's exit after N frames
 //   --fps N      KORVA_FPS       headless frame pace (60; 0: unpaced)
 //   --capture DIR KORVA_CAPTURE  the first three frames as PNG files in DIR
+//   --hud NAME   KORVA_HUD       the HUD template NAME instantiated into the
+//                                default user's HUD once the game has started
 //   --no-pvrtc-decode KORVA_PVRTC_DECODE=0  PVRTC files not decoded on the
 //                                CPU where the GPU lacks them
 //   --stencil    KORVA_STENCIL   display configs with an 8-bit stencil
@@ -28,6 +30,7 @@ struct ProgramSettings {
     char data[kDataCapacity] = {};
     char app[kDataCapacity] = {};      // empty: the working directory
     char capture[kDataCapacity] = {};  // empty: no frame is written
+    char hud[kDataCapacity] = {};      // empty: no template is instantiated
     bool windowed = false;
     i32 width = 1024;
     i32 height = 600;

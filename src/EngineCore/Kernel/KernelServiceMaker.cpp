@@ -6,6 +6,8 @@
 #include "EngineCore/HighLevel/Animation/AnimClip.h"
 #include "EngineCore/HighLevel/Game/GameFactory.h"
 #include "EngineCore/HighLevel/Game/LocalizationTable.h"
+#include "EngineCore/HighLevel/HUD/HUDCursor.h"
+#include "EngineCore/HighLevel/HUD/HUDTemplate.h"
 #include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Rendering/Renderer.h"
@@ -57,6 +59,8 @@ ResourceFactory* KernelServiceMaker::MakeResourceFactory() {
     ResourceFactory::RegisterClass(GFXParticleSystem::kResourceType, &GFXParticleSystem::Allocate);
     ResourceFactory::RegisterClass(GFXRenderMap::kResourceType, &GFXRenderMap::Allocate);
     ResourceFactory::RegisterClass(GFXPixelMap::kResourceType, &GFXPixelMap::Allocate);
+    ResourceFactory::RegisterClass(HUDTemplate::kType, &HUDTemplate::Create);
+    ResourceFactory::RegisterClass(HUDCursor::kType, &HUDCursor::Create);
     return MEM_NEW(kMemoryTagResources, ResourceFactory);
 }
 

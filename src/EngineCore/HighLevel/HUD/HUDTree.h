@@ -29,6 +29,7 @@
 #include "EngineCore/LowLevel/Core/Text/String.h"
 
 class GamePlayer;
+class HUDTemplate;
 class SNDDevice;
 class SoundBank;
 
@@ -109,6 +110,11 @@ public:
     void DestroyTimer(HUDTimer* timer);
     // Destroys every component, action and timer tagged prefix + "...".
     void DestroyTemplateInstance(const char* prefix);
+    // Creates the template's components, actions and timers under
+    // prefix + "." + their tags (HUDTreeTemplate.cpp) and starts its start
+    // action; false only for a null template or prefix. No rollback: a
+    // refused item leaves the others.
+    bool InstantiateTemplate(const HUDTemplate* source, const char* prefix);
     // Destroys everything but the viewport, aspect ratio, cursor and
     // text-shadow colour.
     void Reset();
