@@ -487,6 +487,15 @@
 #define KORVA_DONE_shape_getMeshSubsetMaterialEffectMap0MoviePlaybackProgress KORVA_DONE
 #define KORVA_DONE_shape_getMeshSubsetMaterialEffectMap0MoviePlaybackCursor KORVA_DONE
 #define KORVA_DONE_shape_setMeshSubsetMaterialEffectMap0MovieTransparentColor KORVA_DONE
+// shape: vertex colours
+#define KORVA_DONE_shape_getMeshSubsetVertexColorCount KORVA_DONE
+#define KORVA_DONE_shape_createMeshSubsetVertexColors KORVA_DONE
+#define KORVA_DONE_shape_destroyMeshSubsetVertexColors KORVA_DONE
+#define KORVA_DONE_shape_lockMeshSubsetVertexColors KORVA_DONE
+#define KORVA_DONE_shape_unlockMeshSubsetVertexColors KORVA_DONE
+#define KORVA_DONE_shape_setMeshSubsetVertexColor KORVA_DONE
+#define KORVA_DONE_shape_getMeshSubsetVertexColor KORVA_DONE
+#define KORVA_DONE_shape_setMeshSubsetVertexColorsFromBuffer KORVA_DONE
 
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0
