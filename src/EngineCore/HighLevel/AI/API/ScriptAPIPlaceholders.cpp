@@ -496,6 +496,23 @@
 #define KORVA_DONE_shape_setMeshSubsetVertexColor KORVA_DONE
 #define KORVA_DONE_shape_getMeshSubsetVertexColor KORVA_DONE
 #define KORVA_DONE_shape_setMeshSubsetVertexColorsFromBuffer KORVA_DONE
+// shape: curves
+#define KORVA_DONE_shape_addCurve KORVA_DONE
+#define KORVA_DONE_shape_removeCurve KORVA_DONE
+#define KORVA_DONE_shape_getCurveCount KORVA_DONE
+#define KORVA_DONE_shape_addCurvePoint KORVA_DONE
+#define KORVA_DONE_shape_removeCurvePoint KORVA_DONE
+#define KORVA_DONE_shape_getCurvePointCount KORVA_DONE
+#define KORVA_DONE_shape_getCurvePoint KORVA_DONE
+#define KORVA_DONE_shape_setCurvePoint KORVA_DONE
+#define KORVA_DONE_shape_setCurveStartColor KORVA_DONE
+#define KORVA_DONE_shape_setCurveEndColor KORVA_DONE
+#define KORVA_DONE_shape_setCurveStartOpacity KORVA_DONE
+#define KORVA_DONE_shape_setCurveEndOpacity KORVA_DONE
+#define KORVA_DONE_shape_getCurveStartColor KORVA_DONE
+#define KORVA_DONE_shape_getCurveEndColor KORVA_DONE
+#define KORVA_DONE_shape_evaluateCurve KORVA_DONE
+#define KORVA_DONE_shape_getCurveLength KORVA_DONE
 
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0
