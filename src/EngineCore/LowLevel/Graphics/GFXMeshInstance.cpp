@@ -457,7 +457,8 @@ void GFXMeshInstance::SetSubsetSpecularMapOverride(u32 subset, u8 kind, Resource
 }
 
 void GFXMeshInstance::SetSubsetKindMap(u32 subset, u8 slot, u8 kind, Resource* map) {
-    if (map != nullptr && (kind < GFXMeshInstanceOverride::kKindTexture || kind > GFXMeshInstanceOverride::kKindPixelMap)) {
+    if (map != nullptr &&
+        (kind < GFXMeshInstanceOverride::kKindTexture || kind > GFXMeshInstanceOverride::kKindPixelMap)) {
         return;
     }
     SetSubsetMap(subset, slot, kind, map);

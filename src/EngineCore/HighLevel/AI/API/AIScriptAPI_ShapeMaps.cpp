@@ -128,7 +128,7 @@ void PutEffectMap(ScriptAPIResults& out, const ScriptAPIArguments& args, GFXMate
     switch (material->GetLayerKind(layer)) {
         case GFXMaterial::kKindTexture: {
             const GFXTexture* texture = layer == GFXMaterial::kLayerEffectMap0 ? material->GetEffectMap0Texture(0.0f)
-                                                                                : material->GetEffectMap1Texture(0.0f);
+                                                                               : material->GetEffectMap1Texture(0.0f);
             PutNamed(out, texture, Record::kKindTexture);
             return;
         }
@@ -165,8 +165,8 @@ void PutSurfaceMap(ScriptAPIResults& out, const ScriptAPIArguments& args, GFXMat
         PutNamed(out, nullptr, 0);
         return;
     }
-    const GFXTexture* texture = layer == GFXMaterial::kLayerNormalMap ? material->GetNormalMap()
-                                                                       : material->GetSpecularMap();
+    const GFXTexture* texture =
+        layer == GFXMaterial::kLayerNormalMap ? material->GetNormalMap() : material->GetSpecularMap();
     PutNamed(out, texture, Record::kKindTexture);
 }
 
@@ -445,7 +445,7 @@ i32 AIAPI::shape::stopMeshSubsetMaterialEffectMap0Movie(i32 argc, const Value* a
 }
 
 i32 AIAPI::shape::getMeshSubsetMaterialEffectMap0MovieBufferingProgress(i32 argc, const Value* arguments,
-                                                                         Value* results) {
+                                                                        Value* results) {
     ScriptAPIArguments args(Slot::shape_getMeshSubsetMaterialEffectMap0MovieBufferingProgress, argc, arguments);
     ScriptAPIResults out(results);
     const MOVMovie* movie = MovieOf(args);
@@ -454,7 +454,7 @@ i32 AIAPI::shape::getMeshSubsetMaterialEffectMap0MovieBufferingProgress(i32 argc
 }
 
 i32 AIAPI::shape::getMeshSubsetMaterialEffectMap0MoviePlaybackProgress(i32 argc, const Value* arguments,
-                                                                        Value* results) {
+                                                                       Value* results) {
     ScriptAPIArguments args(Slot::shape_getMeshSubsetMaterialEffectMap0MoviePlaybackProgress, argc, arguments);
     ScriptAPIResults out(results);
     const MOVMovie* movie = MovieOf(args);
@@ -462,8 +462,7 @@ i32 AIAPI::shape::getMeshSubsetMaterialEffectMap0MoviePlaybackProgress(i32 argc,
     return out.Done();
 }
 
-i32 AIAPI::shape::getMeshSubsetMaterialEffectMap0MoviePlaybackCursor(i32 argc, const Value* arguments,
-                                                                      Value* results) {
+i32 AIAPI::shape::getMeshSubsetMaterialEffectMap0MoviePlaybackCursor(i32 argc, const Value* arguments, Value* results) {
     ScriptAPIArguments args(Slot::shape_getMeshSubsetMaterialEffectMap0MoviePlaybackCursor, argc, arguments);
     ScriptAPIResults out(results);
     const MOVMovie* movie = MovieOf(args);

@@ -513,6 +513,22 @@
 #define KORVA_DONE_shape_getCurveEndColor KORVA_DONE
 #define KORVA_DONE_shape_evaluateCurve KORVA_DONE
 #define KORVA_DONE_shape_getCurveLength KORVA_DONE
+// shape: skeleton joints
+#define KORVA_DONE_shape_getSkeletonName KORVA_DONE
+#define KORVA_DONE_shape_getSkeletonJointCount KORVA_DONE
+#define KORVA_DONE_shape_getSkeletonJointNameAt KORVA_DONE
+#define KORVA_DONE_shape_setSkeletonJointCustomTranslation KORVA_DONE
+#define KORVA_DONE_shape_setSkeletonJointCustomRotation KORVA_DONE
+#define KORVA_DONE_shape_setSkeletonJointCustomScale KORVA_DONE
+#define KORVA_DONE_shape_getSkeletonJointTranslation KORVA_DONE
+#define KORVA_DONE_shape_getSkeletonJointRotation KORVA_DONE
+#define KORVA_DONE_shape_getSkeletonJointXAxis KORVA_DONE
+#define KORVA_DONE_shape_getSkeletonJointYAxis KORVA_DONE
+#define KORVA_DONE_shape_getSkeletonJointZAxis KORVA_DONE
+#define KORVA_DONE_shape_getSkeletonJointParentJointName KORVA_DONE
+#define KORVA_DONE_shape_linkSkeleton KORVA_DONE
+#define KORVA_DONE_shape_setSkeletonJointInheritScale KORVA_DONE
+#define KORVA_DONE_shape_setSkeletonJointCustomRotationQuaternion KORVA_DONE
 
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0
