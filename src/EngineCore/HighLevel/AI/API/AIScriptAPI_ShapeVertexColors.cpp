@@ -29,7 +29,8 @@ GFXVertexBuffer* ColorsOf(const ScriptAPIArguments& args, GFXMeshInstance** inst
     if (instance == nullptr || (instance->GetFlags() & GFXMeshInstance::kFlagVertexColors) == 0) {
         return nullptr;
     }
-    return instance->GetSubsetVertexColors(args.Unsigned(1));
+    GFXVertexBuffer* colors = instance->GetSubsetVertexColors(args.Unsigned(1));
+    return colors != nullptr && colors->GetLayout().color >= 0 ? colors : nullptr;
 }
 
 // Where vertex argument 2 lies in the locked buffer, or null (reported)
