@@ -158,6 +158,15 @@ TEST_F(ScriptAPIShapeMap, OverridesByKind) {
     host.Call(set0, {h, Host::N(4), host.S("tex")});
     EXPECT_EQ(instance->GetSubsetOverrideCount(), 4u);
     EXPECT_EQ(Text(host.Call(get0, {h, Host::N(4)})), "");
+
+    // The instance's setter takes kinds 1-5 only; null clears whatever kind.
+    instance->SetSubsetSpecularMapOverride(0, 6, texture);
+    EXPECT_EQ(instance->GetSubsetOverride(0)->map[Record::kSlotSpecularMap], renderMap);
+    instance->SetSubsetSpecularMapOverride(0, Record::kKindTexture, texture);
+    EXPECT_EQ(instance->GetSubsetOverride(0)->mapKind[Record::kSlotSpecularMap], Record::kKindTexture);
+    instance->SetSubsetSpecularMapOverride(0, 3, nullptr);
+    EXPECT_EQ(instance->GetSubsetOverride(0)->mapKind[Record::kSlotSpecularMap], Record::kKindNone);
+    EXPECT_EQ(instance->GetSubsetOverride(0)->flags & Record::kSpecularMap, 0);
 }
 
 TEST_F(ScriptAPIShapeMap, TextureCoordinateModifiers) {
