@@ -55,10 +55,27 @@ u32 WithOpacity(u32 word, const ScriptAPIArguments& args) {
     return (word & ~0xFFu) | ColorByte(args.Number(2));
 }
 
+// byte / 255 for every byte, made at compile time: evaluations take their
+// eight colour channels from here rather than dividing (the values are
+// those of the division).
+struct ByteUnits {
+    constexpr ByteUnits() : value() {
+        for (u32 i = 0; i < 256; ++i) {
+            value[i] = static_cast<float>(i) / 255.0f;
+        }
+    }
+    float value[256];
+};
+constexpr ByteUnits kByteUnits;
+
+float Channel(u32 word, u32 shift) {
+    return kByteUnits.value[(word >> shift) & 0xFFu];
+}
+
 i32 PutColor(ScriptAPIResults& out, const ShapeCurve* curve, bool end) {
     const u32 word = curve == nullptr ? 0u : (end ? curve->GetEndColor() : curve->GetStartColor());
     for (u32 shift = 24; shift >= 8; shift -= 8) {
-        out.Number(static_cast<float>((word >> shift) & 0xFFu) / 255.0f);
+        out.Number(Channel(word, shift));
     }
     return out.Done();
 }
@@ -217,8 +234,8 @@ i32 AIAPI::shape::evaluateCurve(i32 argc, const Value* arguments, Value* results
     const u32 start = curve->GetStartColor();
     const u32 end = curve->GetEndColor();
     for (u32 shift = 24;; shift -= 8) {
-        const float from = static_cast<float>((start >> shift) & 0xFFu) / 255.0f;
-        const float to = static_cast<float>((end >> shift) & 0xFFu) / 255.0f;
+        const float from = Channel(start, shift);
+        const float to = Channel(end, shift);
         out.Number(from + t * (to - from));
         if (shift == 0) {
             break;
