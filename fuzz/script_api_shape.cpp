@@ -1,10 +1,13 @@
 // Bytes as a few calls of the sensor, sfx and shape script functions on a
 // small scene: an object with two sensors and a mesh of three subsets, a
-// skinned object with a particle emitter and a polygon trail, and a bare
-// object; runtime meshes are made and replaced by the calls, subset
-// indexes reach any 32-bit value. Then one scene update. No call may
-// crash, return more than 32 results or write past its count; afterwards
-// no material or record array is longer than the largest mesh's subsets.
+// skinned object of two joints with a particle emitter and a polygon
+// trail, and a bare object; runtime meshes, curves and colour buffers are
+// made by the calls, subset indexes reach any 32-bit value. The input's
+// last four bytes then drive a colour copy from a native buffer of their
+// size, short ones included. Then one scene update. No call may crash,
+// return more than 32 results, write past its count or read past a
+// buffer; afterwards no material or record array is longer than the
+// largest mesh's subsets.
 
 #include <cstdint>
 #include <cstring>
@@ -18,6 +21,7 @@
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Core/Files/CRC32.h"
 #include "EngineCore/LowLevel/Graphics/GFXIndexBuffer.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
@@ -89,6 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GFXMesh* skinned = MEM_NEW(kMemoryTagMeshes, GFXMesh);
     AddSubset(skinned, 3, 0);
     GFXSkeleton* skeleton = MEM_NEW(kMemoryTagMeshes, GFXSkeleton);
+    FuzzCheck(skeleton->AddJoint(String("root")) && skeleton->AddJoint(String("3")));
+    skeleton->GetJoint(static_cast<u32>(skeleton->FindJoint(CRC32::ComputeText("3", 0)))).parentKey =
+        CRC32::ComputeText("root", 0);
+    skeleton->ComputeBindPose();
     skinned->SetFlags(GFXMesh::kFlagSkinned);
     skinned->SetSkeleton(skeleton);
     skeleton->Release();
@@ -124,6 +132,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ScriptAPICallDecoder decoder(data, size);
         decoder.SetObjects(handles);
         decoder.Run(host, "sensor,sfx,shape");
+    }
+    if (size >= 4) {
+        ScriptTestHost::Scope scope(host);
+        const uint8_t* tail = data + size - 4;
+        // Exactly as many bytes as the input says: any read past them traps.
+        std::vector<uint8_t> source(tail[0] % 40, 0x5A);
+        const OVXX::AIVariable h = host.H(AIModelManager::kHandleObject, objects[0]);
+        const OVXX::AIVariable subset = ScriptTestHost::N(static_cast<float>(tail[1] % 4));
+        host.Call(ScriptAPI::Slot::shape_createMeshSubsetVertexColors, {h, subset});
+        host.Call(ScriptAPI::Slot::shape_lockMeshSubsetVertexColors, {h, subset, ScriptTestHost::N(2.0f)});
+        host.Call(ScriptAPI::Slot::shape_setMeshSubsetVertexColorsFromBuffer,
+                  {h, subset, ScriptTestHost::N(static_cast<float>(tail[2] % 8)),
+                   ScriptTestHost::N(static_cast<float>(tail[3] % 8)),
+                   ScriptTestHost::N(static_cast<float>(tail[1] / 4 % 16)),
+                   OVXX::AIVariable::Make(OVXX::AIVariable::kTypeHandle, static_cast<u32>(source.size()),
+                                          reinterpret_cast<const char*>(source.data()))});
+        host.Call(ScriptAPI::Slot::shape_unlockMeshSubsetVertexColors, {h, subset});
     }
     scene->Update(1.0f / 60.0f, -1);
 

@@ -443,6 +443,27 @@ KV_OVERRIDE_SLOT(SpecularMap, kSlotSpecularMap)
 #undef KV_OVERRIDE_SLOT
 #undef KV_OVERRIDE_MAP
 
+void GFXMeshInstance::SetSubsetEffectMap0Override(u32 subset, u8 kind, Resource* map) {
+    SetSubsetKindMap(subset, GFXMeshInstanceOverride::kSlotEffectMap0, kind, map);
+}
+void GFXMeshInstance::SetSubsetEffectMap1Override(u32 subset, u8 kind, Resource* map) {
+    SetSubsetKindMap(subset, GFXMeshInstanceOverride::kSlotEffectMap1, kind, map);
+}
+void GFXMeshInstance::SetSubsetNormalMapOverride(u32 subset, u8 kind, Resource* map) {
+    SetSubsetKindMap(subset, GFXMeshInstanceOverride::kSlotNormalMap, kind, map);
+}
+void GFXMeshInstance::SetSubsetSpecularMapOverride(u32 subset, u8 kind, Resource* map) {
+    SetSubsetKindMap(subset, GFXMeshInstanceOverride::kSlotSpecularMap, kind, map);
+}
+
+void GFXMeshInstance::SetSubsetKindMap(u32 subset, u8 slot, u8 kind, Resource* map) {
+    if (map != nullptr &&
+        (kind < GFXMeshInstanceOverride::kKindTexture || kind > GFXMeshInstanceOverride::kKindPixelMap)) {
+        return;
+    }
+    SetSubsetMap(subset, slot, kind, map);
+}
+
 GFXTexture* GFXMeshInstance::GetSubsetOverrideTexture(u32 subset, u8 slot, float time) const {
     if ((mFlags & kFlagOverrides) == 0 || subset >= mOverrides.GetCount()) {
         return nullptr;

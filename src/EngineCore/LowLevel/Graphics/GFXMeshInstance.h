@@ -191,6 +191,13 @@ public:
     void SetSubsetSpecularMapMovie(u32 subset, MOVMovie* map);
     void SetSubsetSpecularMapPixelMap(u32 subset, GFXPixelMap* map);
 
+    // A slot's override by kind (GFXMeshInstanceOverride::Kind 1-5); null
+    // clears it (kind 0). Another kind with a resource changes nothing.
+    void SetSubsetEffectMap0Override(u32 subset, u8 kind, Resource* map);
+    void SetSubsetEffectMap1Override(u32 subset, u8 kind, Resource* map);
+    void SetSubsetNormalMapOverride(u32 subset, u8 kind, Resource* map);
+    void SetSubsetSpecularMapOverride(u32 subset, u8 kind, Resource* map);
+
     // The texture a slot draws at that time, by the slot's kind.
     GFXTexture* GetSubsetEffectMap0OverrideTexture(u32 subset, float time) const;
     GFXTexture* GetSubsetEffectMap1OverrideTexture(u32 subset, float time) const;
@@ -240,6 +247,7 @@ private:
     bool SetListEntry(BufferList& list, u8 flag, u32 subset, GFXVertexBuffer* buffer);
     void CountMaterial(const GFXMaterial* material, int delta);
     void SetSubsetMap(u32 subset, u8 slot, u8 kind, Resource* map);
+    void SetSubsetKindMap(u32 subset, u8 slot, u8 kind, Resource* map);
     GFXTexture* GetSubsetOverrideTexture(u32 subset, u8 slot, float time) const;
     void TrimToSubsets();
     bool SaveBufferList(File& file, BufferList& list, const char* warning);

@@ -39,6 +39,18 @@ public:
     // Played fraction in [0, 1]: 1 once the last frame of a movie that
     // does not loop is decoded.
     virtual float GetPlaybackProgress() const { return 0.0f; }
+    // Loaded fraction of the movie's source in [0, 1].
+    virtual float GetBufferingProgress() const { return 0.0f; }
+    // Time of the current frame in seconds.
+    virtual float GetPlaybackCursor() const { return 0.0f; }
+    // Colour key R << 24 | G << 16 | B << 8 | tolerance: the pixels of each
+    // decoded frame within the tolerance of the key become transparent.
+    virtual void SetTransparentColor(u32 key) {
+        mTransparentColor = key;
+        mKeyed = 1;
+    }
+    // No colour key: every pixel of the frame opaque again.
+    virtual void ClearTransparency() { mKeyed = 0; }
     // Decodes the frames that are due, then answers the texture holding
     // the current frame (null when there is none).
     virtual GFXTexture* GetFrameTexture() { return nullptr; }
@@ -46,9 +58,13 @@ public:
     bool IsPaused() const { return mPaused != 0; }
     bool IsFinished() const { return mFinished != 0; }
     bool IsRewindRequested() const { return mRewindRequested != 0; }
+    bool HasTransparentColor() const { return mKeyed != 0; }
+    u32 GetTransparentColor() const { return mTransparentColor; }
 
 protected:
     u8 mPaused = 0;
     u8 mFinished = 0;
     u8 mRewindRequested = 0;
+    u8 mKeyed = 0;
+    u32 mTransparentColor = 0;
 };

@@ -9,6 +9,7 @@
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/AI/API/ScriptAPIArguments.h"
 #include "EngineCore/HighLevel/AI/API/ScriptAPIPoints.h"
+#include "EngineCore/HighLevel/AI/API/ScriptAPIShape.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
@@ -25,36 +26,7 @@ using Value = OVXX::AIVariable;
 
 namespace {
 
-Object* ObjectOf(const ScriptAPIArguments& args) {
-    return args.ObjectOf<Object>(0, AIModelManager::kHandleObject);
-}
-
-ObjectShapeAttributes* ShapeOf(const Object* object) {
-    return object != nullptr ? static_cast<ObjectShapeAttributes*>(object->GetAttributes(Object::kAttributeShape))
-                             : nullptr;
-}
-
-// The object's shape attribute, made when it has none; null on failure.
-ObjectShapeAttributes* EnsureShape(Object* object) {
-    if (object == nullptr) {
-        return nullptr;
-    }
-    if (ShapeOf(object) == nullptr) {
-        object->CreateAttributes(Object::kAttributeShape, true);
-    }
-    return ShapeOf(object);
-}
-
-// The mesh instance of the object of argument 0, or null.
-GFXMeshInstance* InstanceOf(const ScriptAPIArguments& args) {
-    const ObjectShapeAttributes* shape = ShapeOf(ObjectOf(args));
-    return shape != nullptr ? shape->GetMeshInstance() : nullptr;
-}
-
-GFXMesh* MeshOf(const ScriptAPIArguments& args) {
-    const GFXMeshInstance* instance = InstanceOf(args);
-    return instance != nullptr ? instance->GetMesh() : nullptr;
-}
+using namespace ShapeLookup;
 
 // Per subset: vertices (triangles false) or whole triangles.
 u32 CountOver(const GFXMesh* mesh, bool triangles) {
@@ -294,14 +266,6 @@ float Clamped01(const ScriptAPIArguments& args, u32 index) {
     return f <= 0.0f ? 0.0f : (f >= 1.0f ? 1.0f : f);
 }
 
-// The record of the subset when the instance has records and one there.
-const GFXMeshInstanceOverride* RecordOf(const GFXMeshInstance* instance, u32 subset) {
-    if (instance == nullptr || (instance->GetFlags() & GFXMeshInstance::kFlagOverrides) == 0) {
-        return nullptr;
-    }
-    return instance->GetSubsetOverride(subset);
-}
-
 void SetSubsetColor(const ScriptAPIArguments& args, ColorSetter setter) {
     if (GFXMeshInstance* instance = InstanceOf(args)) {
         (instance->*setter)(args.Unsigned(1), ColorWord(args, 2));
@@ -346,24 +310,10 @@ i32 PutPair(ScriptAPIResults& out, const ScriptAPIArguments& args, float GFXMesh
     return out.Done();
 }
 
-// The material named by argument index, resolved under the running
-// model's package folders, with a reference; null when it cannot be had.
+// The material named by argument index, with a reference; null when it
+// cannot be had.
 GFXMaterial* FetchMaterial(const ScriptAPIArguments& args, u32 index) {
-    const char* name = args.SafeName(index);
-    ResourceFactory* factory = ResourceFactory::GetInstance();
-    if (name == nullptr || factory == nullptr) {
-        return nullptr;
-    }
-    const AIModelInstance* running = AIModelInstance::GetRunning();
-    String resolved;
-    AIModel::ResolveResourceName(resolved, WrappedString(name).Get(),
-                                 running != nullptr ? running->GetModel() : nullptr);
-    return static_cast<GFXMaterial*>(factory->GetResource(GFXMaterial::kResourceType, resolved));
-}
-
-bool NoName(const ScriptAPIArguments& args, u32 index) {
-    const char* text = args.Text(index);
-    return text == nullptr || *text == 0;
+    return static_cast<GFXMaterial*>(FetchResource(args, index, GFXMaterial::kResourceType));
 }
 
 }  // namespace

@@ -160,25 +160,26 @@ float Curve::ArcLengthParameter(float t) const {
     const ControlPoint& point = mPoints[i];
     const u32 k = point.samples.GetCount();
     if (k > 2) {
+        // Samples s1..sk at fractions 1/k..k/k of the interval; s0 is the
+        // point's own length. The first sample above s closes the
+        // sub-interval s lies in.
         const float* samples = point.samples.GetItems();
-        // Last sample <= s; 0 also when s is below samples[0].
-        u32 a = 0, b = k - 1;
+        u32 a = 0, b = k;
         while (a < b) {
-            const u32 middle = (a + b + 1) / 2;
-            if (samples[middle] <= s) {
-                a = middle;
+            const u32 middle = (a + b) / 2;
+            if (s < samples[middle]) {
+                b = middle;
             } else {
-                b = middle - 1;
+                a = middle + 1;
             }
         }
-        const u32 j = a;
-        if (j == k - 1) {
+        if (a == k) {
             return static_cast<float>(i + 1);
         }
-        const float span = samples[j + 1] - samples[j];
-        // Sample j maps to j / k; below samples[0] the fraction is negative.
-        const float fraction = std::fabs(span) < kMathEpsilon ? 0.0f : (s - samples[j]) / span;
-        return static_cast<float>(i) + (static_cast<float>(j) + fraction) / static_cast<float>(k);
+        const float from = a == 0 ? point.cumulativeLength : samples[a - 1];
+        const float span = samples[a] - from;
+        const float fraction = span < kMathEpsilon ? 0.0f : (s - from) / span;
+        return static_cast<float>(i) + (static_cast<float>(a) + fraction) / static_cast<float>(k);
     }
     const float span = mPoints[i + 1].cumulativeLength - point.cumulativeLength;
     const float fraction = std::fabs(span) < kMathEpsilon ? 0.0f : (s - point.cumulativeLength) / span;

@@ -14,9 +14,9 @@ const std::set<std::string> kFamilies = {
     "animation", "application", "cache",     "camera", "collider", "debug",      "dynamics", "group",      "hashtable",
     "input",     "light",       "log",       "math",   "mesh",     "microphone", "music",    "navigation", "network",
     "object",    "pixelmap",    "projector", "scene",  "sensor",   "server",     "session",  "sfx",        "sound",
-    "string",    "system",      "table",     "user",   "video",    "xml"};
+    "string",    "system",      "table",     "user",   "video",    "xml",        "shape"};
 // Families of which only some functions are listed yet.
-const std::set<std::string> kPartialFamilies = {"shape"};
+const std::set<std::string> kPartialFamilies = {};
 
 bool InWholeFamily(const ScriptAPICatalogueRow& row) {
     return kFamilies.count(row.Family()) == 1;
@@ -44,12 +44,12 @@ TEST(ScriptAPICatalogue, EverySlotOfTheFamiliesIsListedOnceUnderItsName) {
         ++expected;
         EXPECT_EQ(listed[slot], 1) << ScriptAPI::kNames[slot];
     }
-    EXPECT_EQ(expected, 1035u);
+    EXPECT_EQ(expected, 1149u);
     u32 whole = 0;
     for (const ScriptAPICatalogueRow& row : rows) {
         whole += InWholeFamily(row) ? 1 : 0;
     }
-    EXPECT_EQ(whole, 1035u);
+    EXPECT_EQ(whole, 1149u);
 }
 
 TEST(ScriptAPICatalogue, RowsAgreeWithThemselves) {
@@ -93,7 +93,7 @@ TEST(ScriptAPICatalogue, PlaceholdersAreCountedPerSlot) {
             (ScriptAPI::HoldsPlaceholder(row.slot) ? placeholders : written) += 1;
         }
     }
-    EXPECT_EQ(written + placeholders, 1035u);
+    EXPECT_EQ(written + placeholders, 1149u);
     EXPECT_GE(written, 44u);
     EXPECT_FALSE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::application_getUserAt)));
     EXPECT_TRUE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::hud_checkValidity)));
