@@ -67,8 +67,8 @@ void AppendSizes(const GFXVertexBuffer* source, const GFXIndexBuffer* sourceIndi
 }
 
 bool IsIdentity3x3(const Matrix44& m) {
-    return m.m[0] == 1.0f && m.m[1] == 0.0f && m.m[2] == 0.0f && m.m[4] == 0.0f && m.m[5] == 1.0f &&
-           m.m[6] == 0.0f && m.m[8] == 0.0f && m.m[9] == 0.0f && m.m[10] == 1.0f;
+    return m.m[0] == 1.0f && m.m[1] == 0.0f && m.m[2] == 0.0f && m.m[4] == 0.0f && m.m[5] == 1.0f && m.m[6] == 0.0f &&
+           m.m[8] == 0.0f && m.m[9] == 0.0f && m.m[10] == 1.0f;
 }
 
 float Determinant3x3(const Matrix44& m) {
@@ -147,8 +147,8 @@ bool Renderer::BatchCanTake(GFXVertexBuffer* source, GFXIndexBuffer* sourceIndic
             return false;
         }
     }
-    if (sourceIndices != nullptr && (sourceIndices->GetData() == nullptr || sourceIndices->GetDrawCount() >
-                                                                                sourceIndices->GetCount())) {
+    if (sourceIndices != nullptr &&
+        (sourceIndices->GetData() == nullptr || sourceIndices->GetDrawCount() > sourceIndices->GetCount())) {
         return false;
     }
     u32 n = 0;
@@ -196,7 +196,10 @@ u32 Renderer::AppendToBatch(GFXVertexBuffer* source, GFXIndexBuffer* sourceIndic
     const u32 v0 = batch->GetCountInUse();
     u32 r = batchIndices != nullptr ? batchIndices->GetDrawCount() : 0;
 
-    if (batchIndices != nullptr && k > 0 && batchIndices->Lock(GFXIndexBuffer::kLockWrite, r, k, false)) {
+    // A run's first append orphans the device stores, so that it does not
+    // wait for the previous run's draw still reading them.
+    const bool first = v0 == 0;
+    if (batchIndices != nullptr && k > 0 && batchIndices->Lock(GFXIndexBuffer::kLockWrite, r, k, first)) {
         for (u32 i = 0; i < k; ++i) {
             const u32 local = sourceIndices != nullptr ? sourceIndices->GetIndex(i) : i;
             batchIndices->SetLockedIndex(i, v0 + local);
@@ -218,7 +221,8 @@ u32 Renderer::AppendToBatch(GFXVertexBuffer* source, GFXIndexBuffer* sourceIndic
     const u8* colors = colorStream != nullptr ? colorStream->GetData() : nullptr;
     const i8 colorOffset = colorStream != nullptr ? colorStream->GetLayout().color : -1;
 
-    if (n > 0 && batch->Lock(GFXVertexBuffer::kLockWrite, v0, n, GFXVertexBuffer::kKeep)) {
+    const u8 discard = first ? GFXVertexBuffer::kDiscard : GFXVertexBuffer::kKeep;
+    if (n > 0 && batch->Lock(GFXVertexBuffer::kLockWrite, v0, n, discard)) {
         u8* out = batch->GetLockPointer();
         for (u32 j = 0; j < n; ++j, out += batch->GetStride()) {
             const u32 s = expand ? sourceIndices->GetIndex(j) : j;

@@ -150,8 +150,8 @@ bool PrepareEntry(Renderer& renderer, Object* camera, const DrawItem& item, bool
 
     const bool instanceBuffers = device->PrebuildInstanceVertexBuffers != 0;
     e->vertices = instanceBuffers ? instance->GetSubsetVertexBuffer(item.subset) : e->subset->GetVertexBuffer();
-    e->colors = (flags & GFXMeshInstance::kFlagVertexColors) != 0 ? instance->GetSubsetVertexColors(item.subset)
-                                                                   : nullptr;
+    e->colors =
+        (flags & GFXMeshInstance::kFlagVertexColors) != 0 ? instance->GetSubsetVertexColors(item.subset) : nullptr;
     e->tangents = tangentsNeeded ? e->subset->GetTangentBuffer() : nullptr;
     e->lightmapUVs =
         (flags & GFXMeshInstance::kFlagLightmapUVs) != 0 ? instance->GetSubsetLightmapUVs(item.subset) : nullptr;
@@ -421,8 +421,8 @@ bool DrawObjectPass(Renderer& renderer, Object* camera, bool mainView, bool tran
             const DrawItem* next = i + 1 < count ? &items[i + 1] : nullptr;
             if (CanContinueRun(item, next, e.projectors, transparent) &&
                 renderer.BatchCanTake(e.vertices, e.indices, e.colors)) {
-                renderer.batchOpen = static_cast<u8>(
-                    renderer.AppendToBatch(e.vertices, e.indices, e.colors, e.uvOffset, e.uvScale));
+                renderer.batchOpen =
+                    static_cast<u8>(renderer.AppendToBatch(e.vertices, e.indices, e.colors, e.uvOffset, e.uvScale));
                 if (renderer.batchOpen != 0) {
                     continue;
                 }
@@ -441,6 +441,10 @@ bool DrawObjectPass(Renderer& renderer, Object* camera, bool mainView, bool tran
 
     if (occlusionWanted && !occlusionDone) {
         RunOcclusionStep(renderer, camera);
+    }
+    // Only a run whose last entry could not be drawn is still open here.
+    if (renderer.currentBatchVertexBuffer != nullptr) {
+        renderer.CloseBatch();
     }
     device->ClearLightLists();
     device->DeferredItems.Clear(false);

@@ -96,8 +96,8 @@ protected:
     void Add(GFXMeshInstance* instance) {
         Object* object = ObjectFactory::GetCurrent()->CreateObject(0, 0);
         mObjects.push_back(object);
-        const DrawItem item = {DrawItem::kKindBatchable, 1, 0, object, instance->GetSubsetMaterial(0), instance, 0,
-                               1.0f, 0.5f, 1.0f};
+        const DrawItem item = {
+            DrawItem::kKindBatchable, 1, 0, object, instance->GetSubsetMaterial(0), instance, 0, 1.0f, 0.5f, 1.0f};
         mRenderer->opaqueItems.Add(item);
     }
     // The opaque pass in a frame of its own; GL draws counted.

@@ -157,8 +157,7 @@ TEST_F(RendererBatching, IndicesAreRebasedOrExpandedByHowTheRunStarted) {
     EXPECT_EQ(Append(quad, quadIndices), 1u);
     EXPECT_EQ(Append(triangle), 1u);
     ASSERT_EQ(mRenderer->currentBatchIndexBuffer, mRenderer->batchIndexBuffer);
-    EXPECT_EQ(Filled(mRenderer->batchIndexBuffer),
-              (std::vector<u32>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(Filled(mRenderer->batchIndexBuffer), (std::vector<u32>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 8, 9, 10}));
     EXPECT_EQ(mRenderer->currentBatchVertexBuffer->GetCountInUse(), 11u);
     EXPECT_EQ(Read(mRenderer->currentBatchVertexBuffer, 8).position.x, 10.0f);
     mRenderer->CloseBatch();
@@ -194,8 +193,10 @@ TEST_F(RendererBatching, VerticesMoveToWorldSpace) {
         {"translation", {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1}}, {6, 8, 10}, {0.6f, 0, 0.8f}},
         {"translation over w 2", {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 2}}, {3.5f, 5, 6.5f}, {0.6f, 0, 0.8f}},
         {"scale 2 renormalises", {{2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 0, 0, 1}}, {3, 4, 6}, {0.6f, 0, 0.8f}},
-        {"rotation about y keeps lengths", {{c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, 0, 0, 0, 1}},
-         {c * 1 + s * 3, 2, -s * 1 + c * 3}, {c * 0.6f + s * 0.8f, 0, -s * 0.6f + c * 0.8f}},
+        {"rotation about y keeps lengths",
+         {{c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, 0, 0, 0, 1}},
+         {c * 1 + s * 3, 2, -s * 1 + c * 3},
+         {c * 0.6f + s * 0.8f, 0, -s * 0.6f + c * 0.8f}},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);

@@ -186,10 +186,17 @@ TEST_F(ObjectPasses, OverrideRecordsAndSizeFadesReachTheDevice) {
         {"no specular override at the upper size", 0.05f, true, 0, {1, 1}, false, 0, 0.0f, 1, 0},
         {"no specular override half way", 0.035f, true, 0, {1, 1}, false, 0x0000007Fu, 0.0f, 1, 0},
         {"no specular override below the lower size", 0.01f, true, 0, {1, 1}, false, 0x000000FFu, 0.0f, 0, 0},
-        {"override alpha 255 half way goes towards black", 0.035f, true, 0xFF8040FFu, {1, 1}, false, 0x804121FFu,
-         0.0f, 1, 0},
-        {"override alpha 255 kept at the upper size", 0.05f, true, 0xFF8040FFu, {1, 1}, false, 0xFF8040FFu, 0.0f, 1,
+        {"override alpha 255 half way goes towards black",
+         0.035f,
+         true,
+         0xFF8040FFu,
+         {1, 1},
+         false,
+         0x804121FFu,
+         0.0f,
+         1,
          0},
+        {"override alpha 255 kept at the upper size", 0.05f, true, 0xFF8040FFu, {1, 1}, false, 0xFF8040FFu, 0.0f, 1, 0},
         {"per-pixel threshold is exclusive", 0.03f, false, 0, {1, 1}, false, kAny, 0.0f, 0, 0},
         {"per-pixel just above the threshold", 0.031f, false, 0, {1, 1}, false, kAny, 0.0f, 1, 0},
         {"normal-map fade below the lower size", 0.02f, false, 0, {1, 1}, true, 0x000000FFu, 1.0f, 0, 0},
@@ -334,10 +341,8 @@ TEST_F(ObjectPasses, DepthPrePassNeedsDepthWritesEightVerticesTheFlagAndTheDevic
         u8 nvidia;
         bool prePass;
     } cases[] = {
-        {"all conditions", true, 8, true, 0, true},
-        {"seven vertices", true, 7, true, 0, false},
-        {"no flags2 bit", true, 8, false, 0, false},
-        {"device without pre-pass", true, 8, true, 1, false},
+        {"all conditions", true, 8, true, 0, true},    {"seven vertices", true, 7, true, 0, false},
+        {"no flags2 bit", true, 8, false, 0, false},   {"device without pre-pass", true, 8, true, 1, false},
         {"no depth writes", false, 8, true, 0, false},
     };
     for (const auto& c : cases) {
@@ -466,12 +471,10 @@ TEST_F(ObjectPasses, RunsShareAMaterialAndAreDrawnOnceInWorldSpace) {
     EXPECT_EQ(draws[0].emissive, 0u);
     // Another material closes the run and is drawn alone.
     EXPECT_EQ(draws[1].material, other);
-    EXPECT_EQ(draws[1].vertices, items[3].material == other
-                                     ? static_cast<GFXMeshInstance*>(items[3].instance)
-                                           ->GetMesh()
-                                           ->GetSubset(0)
-                                           ->GetVertexBuffer()
-                                     : nullptr);
+    EXPECT_EQ(draws[1].vertices,
+              items[3].material == other
+                  ? static_cast<GFXMeshInstance*>(items[3].instance)->GetMesh()->GetSubset(0)->GetVertexBuffer()
+                  : nullptr);
     EXPECT_EQ(mRenderer->batchVertexBuffers[0]->GetCountInUse(), 0u);
     EXPECT_EQ(mRenderer->currentBatchVertexBuffer, nullptr);
 
