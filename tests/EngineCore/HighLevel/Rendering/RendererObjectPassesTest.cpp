@@ -535,6 +535,34 @@ TEST_F(ObjectPasses, AnEntryTheRunCannotHoldClosesItFirst) {
     EXPECT_NE(draws[2].indices, mRenderer->batchIndexBuffer);
 }
 
+TEST_F(ObjectPasses, InstanceColoursBindTheColourStreamOrTheColourBatch) {
+    ASSERT_TRUE(mRenderer->CreateBatchBuffers());
+    GFXMaterial* material = MakeMaterial("");
+    const u8 kind = DrawItem::kKindBatchable | DrawItem::kKindColorStream;
+    std::vector<DrawItem> items;
+    std::vector<GFXVertexBuffer*> colors;
+    for (u32 i = 0; i < 2; ++i) {
+        GFXMeshInstance* instance = Instance(material);
+        colors.push_back(MakeColors(6, 1, 2, 3, static_cast<u8>(10 + i)));
+        ASSERT_TRUE(instance->SetSubsetVertexColors(0, colors.back()));
+        colors.back()->Release();
+        items.push_back(Item(instance, 0.5f, kind));
+    }
+    // Alone: the instance's colours beside the subset's vertices.
+    mRenderer->SetBatchingEnabled(false);
+    std::vector<DrawState> draws = DrawOpaque(items);
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[1].colors, colors[1]);
+    // Batched: format 1 with colours goes to the format-15 batch, which is
+    // both the vertex buffer and the colour stream.
+    mRenderer->SetBatchingEnabled(true);
+    draws = DrawOpaque(items);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].vertices, mRenderer->batchVertexBuffers[1]);
+    EXPECT_EQ(draws[0].colors, mRenderer->batchVertexBuffers[1]);
+    EXPECT_EQ(draws[0].drawnVertices, 12u);
+}
+
 TEST_F(ObjectPasses, FormatsWithoutABatchBufferAreDrawnAlone) {
     Device()->PrefersTexCoordFirstLayouts = 1;
     ASSERT_TRUE(mRenderer->CreateBatchBuffers());
