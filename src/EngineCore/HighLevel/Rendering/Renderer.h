@@ -222,4 +222,10 @@ public:
 private:
     bool CreateResources();
     void ReleaseResources();
+
+    // ---- object passes and batching working state ----
+public:
+    // Whether the entry's vertices and indices fit the batch (the open one,
+    // else a new one of the entry's format) without passing its capacity.
+    bool BatchCanTake(GFXVertexBuffer* source, GFXIndexBuffer* sourceIndices, GFXVertexBuffer* colorStream) const;
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Math/Random.h"
 
@@ -113,4 +114,21 @@ bool Math::OrientedBoxesIntersect(const float* a, const float* centreA, const fl
         }
     }
     return true;
+}
+
+u32 Math::LerpColor(u32 color, u32 target, float factor) {
+    if (!(factor >= 1e-6f)) {
+        return color;
+    }
+    if (factor > 0.999999f) {
+        return target;
+    }
+    const i32 k = SaturateCast<i32>(factor * 255.0f);
+    u32 out = 0;
+    for (u32 shift = 0; shift < 32; shift += 8) {
+        const i32 c = static_cast<i32>((color >> shift) & 0xFFu);
+        const i32 t = static_cast<i32>((target >> shift) & 0xFFu);
+        out |= static_cast<u32>((c + (t - c) * k / 255) & 0xFF) << shift;
+    }
+    return out;
 }

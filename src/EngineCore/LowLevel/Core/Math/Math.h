@@ -22,6 +22,11 @@ public:
     // 1 / x, or 0 when |x| < 1e-6.
     static float SafeInverse(float x) { return (x < 1e-6f && x > -1e-6f) ? 0.0f : 1.0f / x; }
 
+    // An RGBA8 colour moved towards target: unchanged below 1e-6, target
+    // above 0.999999, else each byte c + (t - c) * k / 255 (k = factor * 255
+    // truncated; the division truncates towards zero).
+    static u32 LerpColor(u32 color, u32 target, float factor);
+
     // Separating-axis test of two oriented boxes. Half-extents and centres
     // are 3 floats; axes are 3 unit vectors of 3 floats each.
     static bool OrientedBoxesIntersect(const float* halfExtentsA, const float* centreA, const float* axesA,

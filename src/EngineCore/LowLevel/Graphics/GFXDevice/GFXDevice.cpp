@@ -43,7 +43,11 @@ GFXDevice::~GFXDevice() {
     SetBoundVertexBuffer(nullptr);
     SetBoundIndexBuffer(nullptr);
     SetBoundMaterial(nullptr);
-    ResetMaterialOverrides();
+    ReleaseSecondVertexBuffer();
+    SetTangentStream(nullptr);
+    SetLightmapStream(nullptr);
+    SetLightmapTexture(nullptr);
+    ResetInstanceOverrides();
     DisplayModes.Clear(true);
 }
 

@@ -433,7 +433,7 @@ public:
     void SetFragmentProgramsSupported(bool supported) { mFragmentPrograms = supported; }
 
     // [SECTION] Bound geometry and draws
-    // Hold one reference on the buffer (null empties the slot).
+    // SetVertexBuffer and SetIndexBuffer under their earlier names.
     bool SetBoundVertexBuffer(GFXVertexBuffer* buffer);
     bool SetBoundIndexBuffer(GFXIndexBuffer* buffer);
     // Points the driver's streams at the bound vertex buffer's elements.
@@ -518,12 +518,59 @@ public:
                       float farDistance, u8 mapKind, Resource* map, u32 color, u8 kind);
     // Empties the set and pass lists, keeping their storage.
     void ClearLightLists();
-    // Holds one reference on the material (null empties the slot).
+    // SetMaterial under its earlier name.
     bool SetBoundMaterial(GFXMaterial* material);
     // An override layer: one reference held; kind as a material layer's.
     void SetLayerTexture(u32 layer, Resource* object, u8 kind);
-    // Colour, specular, layer, coordinate and opacity overrides to neutral.
-    void ResetMaterialOverrides();
+    // Every per-instance override to neutral: colours, specular factors,
+    // override textures, the three factor pairs, the normal-map fade and
+    // the effect-map UV transforms (inactive).
+    void ResetInstanceOverrides();
+    // ---- per-draw bindings the object passes write ----
+    // Each binding holds one reference; binding the bound value again does
+    // nothing. All answer true.
+    bool SetMaterial(GFXMaterial* material);
+    bool SetVertexBuffer(GFXVertexBuffer* buffer);
+    bool SetIndexBuffer(GFXIndexBuffer* buffer);
+    bool SetColorStream(GFXVertexBuffer* buffer);
+    bool SetTangentStream(GFXVertexBuffer* buffer);
+    bool SetLightmapStream(GFXVertexBuffer* buffer);
+    bool SetLightmapTexture(GFXTexture* texture);
+    // Releases the second vertex stream (the colour stream).
+    bool ReleaseSecondVertexBuffer();
+    // UV transform of an effect map: offset, scale, rotation (centre u,
+    // centre v, angle) and whether each applies.
+    struct UVTransform {
+        float Offset[2];
+        float Scale[2];
+        float Rotation[3];
+        u8 OffsetActive;
+        u8 ScaleActive;
+        u8 RotationActive;
+    };
+    GFXVertexBuffer* BoundColorStream = nullptr;
+    GFXVertexBuffer* BoundTangentStream = nullptr;
+    GFXVertexBuffer* BoundLightmapStream = nullptr;
+    GFXTexture* BoundLightmapTexture = nullptr;
+    // Factor pairs (value, weight) beside the opacity pair: alpha reference
+    // and effect map 1 blend factor.
+    float AlphaReferenceOverrideValue = 0.0f;
+    float AlphaReferenceOverrideAmount = 0.0f;
+    float BlendFactorOverrideValue = 0.0f;
+    float BlendFactorOverrideAmount = 0.0f;
+    float NormalMapFade = 0.0f;
+    float NormalMapFadeCompanion = 0.0f;
+    UVTransform EffectMapUV[2] = {{{0, 0}, {1, 1}, {0, 0, 0}, 0, 0, 0}, {{0, 0}, {1, 1}, {0, 0, 0}, 0, 0, 0}};
+    // Fog switches of the next draws.
+    u8 FogEnabled = 0;
+    u8 DistanceFogEnabled = 0;
+    u8 HeightFogEnabled = 0;
+    u8 FogByMinimum = 0;
+    // The transparent depth pre-pass is allowed (with Caps.NotNvidia).
+    u8 DepthPrePassAllowed = 1;
+    // Per-pixel lighting capability; PerPixelLightingAllowed returns to it
+    // after the object passes.
+    u8 PerPixelLightingSupported = 1;
     // The falloff textures and the projector material, made on first use;
     // true also when the material cannot be made.
     bool EnsureProjectorResources();

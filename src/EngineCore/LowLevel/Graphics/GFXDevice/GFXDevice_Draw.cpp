@@ -24,25 +24,11 @@ void SetStream(VertexStream& stream, const GFXVertexBuffer* buffer, i8 offset) {
 }  // namespace
 
 bool GFXDevice::SetBoundVertexBuffer(GFXVertexBuffer* buffer) {
-    if (buffer != nullptr) {
-        buffer->AddRef();
-    }
-    if (BoundVertexBuffer != nullptr) {
-        BoundVertexBuffer->Release();
-    }
-    BoundVertexBuffer = buffer;
-    return true;
+    return SetVertexBuffer(buffer);
 }
 
 bool GFXDevice::SetBoundIndexBuffer(GFXIndexBuffer* buffer) {
-    if (buffer != nullptr) {
-        buffer->AddRef();
-    }
-    if (BoundIndexBuffer != nullptr) {
-        BoundIndexBuffer->Release();
-    }
-    BoundIndexBuffer = buffer;
-    return true;
+    return SetIndexBuffer(buffer);
 }
 
 bool GFXDevice::BindVertexAttributes() {
@@ -68,7 +54,19 @@ bool GFXDevice::BindVertexAttributes() {
     SetStream(streams[GFXDeviceGLES2::kStreamWeights], vb, f.skinWeights);
     SetStream(streams[GFXDeviceGLES2::kStreamMatrixIndices], vb, f.skinJoints);
     SetStream(streams[GFXDeviceGLES2::kStreamTangent], vb, f.tangent);
-    driver->SetPendingState(GFXDeviceGLES2::kVertexColorEnable, f.color >= 0 ? 1u : 0u);
+    // Separate streams bound beside the vertices take their element's place.
+    bool colors = f.color >= 0;
+    if (const GFXVertexBuffer* stream = BoundColorStream; stream != nullptr && stream->GetLayout().color >= 0) {
+        SetStream(streams[GFXDeviceGLES2::kStreamColor], stream, stream->GetLayout().color);
+        colors = true;
+    }
+    if (const GFXVertexBuffer* stream = BoundTangentStream; stream != nullptr && stream->GetLayout().tangent >= 0) {
+        SetStream(streams[GFXDeviceGLES2::kStreamTangent], stream, stream->GetLayout().tangent);
+    }
+    if (const GFXVertexBuffer* stream = BoundLightmapStream; stream != nullptr && stream->GetLayout().texCoord0 >= 0) {
+        SetStream(streams[GFXDeviceGLES2::kStreamLightmap], stream, stream->GetLayout().texCoord0);
+    }
+    driver->SetPendingState(GFXDeviceGLES2::kVertexColorEnable, colors ? 1u : 0u);
     return true;
 }
 

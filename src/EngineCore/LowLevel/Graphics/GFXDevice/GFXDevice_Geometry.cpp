@@ -368,7 +368,7 @@ void GFXDevice::DrawProjectorPasses(float depthBias) {
         saved->Release();
     }
     AdditivePass = 0;
-    ResetMaterialOverrides();
+    ResetInstanceOverrides();
 }
 
 // [SECTION] Draws

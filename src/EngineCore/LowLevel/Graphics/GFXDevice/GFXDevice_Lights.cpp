@@ -67,14 +67,7 @@ void GFXDevice::AddProjector(const float box[6], const Matrix44& view, const Mat
 // [SECTION] Material overrides
 
 bool GFXDevice::SetBoundMaterial(GFXMaterial* material) {
-    if (material != nullptr) {
-        material->AddRef();
-    }
-    if (BoundMaterial != nullptr) {
-        BoundMaterial->Release();
-    }
-    BoundMaterial = material;
-    return true;
+    return SetMaterial(material);
 }
 
 void GFXDevice::SetLayerTexture(u32 layer, Resource* object, u8 kind) {
@@ -91,7 +84,7 @@ void GFXDevice::SetLayerTexture(u32 layer, Resource* object, u8 kind) {
     LayerTextureFlags[layer] = object != nullptr ? kind : 0;
 }
 
-void GFXDevice::ResetMaterialOverrides() {
+void GFXDevice::ResetInstanceOverrides() {
     EmissiveOverride = 0;
     AmbientOverride = 0;
     DiffuseOverride = 0;
@@ -104,6 +97,15 @@ void GFXDevice::ResetMaterialOverrides() {
     }
     OpacityOverrideValue = 0.0f;
     OpacityOverrideAmount = 0.0f;
+    AlphaReferenceOverrideValue = 0.0f;
+    AlphaReferenceOverrideAmount = 0.0f;
+    BlendFactorOverrideValue = 0.0f;
+    BlendFactorOverrideAmount = 0.0f;
+    NormalMapFade = 0.0f;
+    NormalMapFadeCompanion = 0.0f;
+    for (UVTransform& uv : EffectMapUV) {
+        uv = {{0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f, 0.0f}, 0, 0, 0};
+    }
 }
 
 // [SECTION] Projector resources

@@ -29,7 +29,7 @@ protected:
         device->SetProgramBinder(nullptr);
         device->SetBoundVertexBuffer(nullptr);
         device->SetBoundMaterial(nullptr);
-        device->ResetMaterialOverrides();
+        device->ResetInstanceOverrides();
         device->ClearLightLists();
         device->DeferredItems.Clear(true);
         for (GFXVertexBuffer* buffer : mBuffers) {

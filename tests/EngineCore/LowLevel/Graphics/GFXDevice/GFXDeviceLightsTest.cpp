@@ -164,7 +164,7 @@ protected:
         GFXDevice* device = Device();
         device->SetProgramBinder(nullptr);
         device->SetBoundMaterial(nullptr);
-        device->ResetMaterialOverrides();
+        device->ResetInstanceOverrides();
         device->ClearLightLists();
         device->DeferredItems.Clear(true);
         mVertices->Release();

@@ -1,0 +1,251 @@
+// Small-mesh batching on Mesa's software rasteriser, headless.
+//
+// BatchedBoxes: the renderer's opaque pass over 1,000 small boxes of one
+// material (8 vertices, 36 indices each), merged into runs and drawn in 20
+// GL draws, against raw GLES2 calls drawing each box on its own with the
+// same program and uniforms: 1,000 draws. Both finish the GL queue every
+// frame; the boxes are tiny so that submission is what is timed.
+
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/HighLevel/Rendering/Renderer.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/KernelServiceMaker.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
+#include "EngineCore/LowLevel/Graphics/GFXIndexBuffer.h"
+#include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
+#include "EngineCore/LowLevel/Graphics/GFXMesh.h"
+#include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
+#include "EngineCore/LowLevel/Graphics/GFXMeshSubset.h"
+#include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
+#include "support/BenchSize.h"
+#include "support/GLHeadless.h"
+#include "support/KernelDoubles.h"
+#include "support/ProgramBinders.h"
+
+namespace {
+
+using D = GFXDeviceGLES2;
+constexpr u16 kSize = 256;
+
+u32 BoxCount() {
+    return static_cast<u32>(BenchSize(1000, 60));
+}
+
+class Maker : public KernelServiceMaker {
+public:
+    GFXDevice* MakeGraphicsDevice() override { return MEM_NEW(kMemoryTagNone, GFXDevice); }
+};
+
+const u32 kFaces[36] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
+                        2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
+
+// A started kernel with a headless device, the boxes as mesh instances of
+// their own meshes and the renderer's opaque list over them.
+struct Scene {
+    Scene() {
+        ok = Kernel::GetInstance()->Init(0) && InitHeadlessDevice(Device(), kSize, kSize);
+        if (!ok) {
+            return;
+        }
+        LitProgramPair::InstallTexts();
+        ok = GFXMaterial::Create(&material);
+        if (!ok) {
+            return;
+        }
+        material->SetEmissiveColor(0xC08040FF);
+        material->SetDiffuseColor(0x000000FF);
+        renderer = std::make_unique<Renderer>();
+        renderer->device = Device();
+        renderer->CreateBatchBuffers();
+        for (u32 i = 0; i < BoxCount() && ok; ++i) {
+            ok = AddBox(-0.95f + 0.06f * static_cast<float>(i % 32), -0.95f + 0.06f * static_cast<float>(i / 32));
+        }
+        ok = ok && Device()->BindSpecialProgram(LitProgramPair::kLitKey, LitProgramPair::kLitKey, 0);
+        if (ok) {
+            program = D::Current->CurrentProgram;
+            vertexLocations = D::Current->VertexUniformLocations;
+        }
+    }
+    ~Scene() {
+        if (renderer != nullptr) {
+            renderer->opaqueItems.Clear(true);
+            renderer->ReleaseBatchBuffers();
+            renderer.reset();
+        }
+        instances.clear();
+        for (Object* object : objects) {
+            object->Release();
+        }
+        for (GFXMesh* mesh : meshes) {
+            mesh->Release();
+        }
+        if (material != nullptr) {
+            material->Release();
+        }
+        Device()->ReleaseShaderPrograms();
+        GFXDevice::ClearSpecialProgramTexts();
+        Kernel::GetInstance()->Shutdown();
+    }
+    static GFXDevice* Device() { return Kernel::GetInstance()->GetGraphicsDevice(); }
+
+    bool AddBox(float x, float y) {
+        auto* mesh = static_cast<GFXMesh*>(ResourceFactory::GetInstance()->CreateTemporaryResource(2));
+        if (mesh == nullptr) {
+            return false;
+        }
+        meshes.push_back(mesh);
+        GFXMeshSubset* subset = mesh->AddSubset();
+        GFXVertexBuffer* vertices = nullptr;
+        GFXIndexBuffer* indices = nullptr;
+        if (subset == nullptr || !GFXVertexBuffer::Create(1, 0, 0, 8, &vertices) ||
+            !GFXIndexBuffer::Create(2, 0, 0, 36, &indices)) {
+            return false;
+        }
+        if (vertices->Lock(GFXVertexBuffer::kLockWrite, 0, 0, false)) {
+            for (u32 i = 0; i < 8; ++i) {
+                const float half = 0.02f;
+                const float v[8] = {x + ((i & 1) != 0 ? half : -half),
+                                    y + ((i & 2) != 0 ? half : -half),
+                                    (i & 4) != 0 ? half : -half,
+                                    0,
+                                    0,
+                                    1,
+                                    0,
+                                    0};
+                std::memcpy(vertices->GetLockPointer() + i * vertices->GetStride(), v, sizeof(v));
+            }
+            vertices->Unlock();
+        }
+        if (indices->Lock(GFXIndexBuffer::kLockWrite, 0, 0, false)) {
+            for (u32 i = 0; i < 36; ++i) {
+                indices->SetLockedIndex(i, kFaces[i]);
+            }
+            indices->Unlock();
+        }
+        subset->SetVertexBuffer(vertices);
+        subset->SetIndexBuffer(indices);
+        vertices->Release();
+        indices->Release();
+        auto instance = std::make_unique<GFXMeshInstance>();
+        instance->SetMesh(mesh);
+        instance->SetSubsetMaterial(0, material);
+        Object* object = ObjectFactory::GetCurrent()->CreateObject(0, 0);
+        if (object == nullptr) {
+            return false;
+        }
+        objects.push_back(object);
+        const DrawItem item = {DrawItem::kKindBatchable, 1, 0, object, material, instance.get(), 0, 1.0f, 0.5f, 1.0f};
+        instances.push_back(std::move(instance));
+        return renderer->opaqueItems.Add(item) >= 0;
+    }
+    void BeginFrame() const {
+        GFXDevice* device = Device();
+        device->BeginFrame(true, true, true);
+        device->SetViewProjection(Matrix44::Identity(), nullptr);
+        device->ProjectionMatrix = Matrix44::Identity();
+        device->SetWorldMatrices(Matrix44::Identity(), nullptr);
+    }
+
+    Maker maker;
+    kernel_doubles::ScopedServiceMaker installed{&maker};
+    bool ok = false;
+    GFXMaterial* material = nullptr;
+    std::unique_ptr<Renderer> renderer;
+    std::vector<GFXMesh*> meshes;
+    std::vector<std::unique_ptr<GFXMeshInstance>> instances;
+    std::vector<Object*> objects;
+    LitProgramPair binder;
+    u32 program = 0;
+    const i32* vertexLocations = nullptr;
+};
+
+Scene& TheScene() {
+    static Scene scene;
+    return scene;
+}
+
+void Ours_BatchedBoxes(benchmark::State& state) {
+    Scene& scene = TheScene();
+    if (!scene.ok) {
+        state.SkipWithError("no device");
+        return;
+    }
+    GFXDevice* device = Scene::Device();
+    device->SetProgramBinder(&scene.binder);
+    scene.BeginFrame();
+    for (auto _ : state) {
+        scene.renderer->DrawOpaqueObjects(nullptr, true);
+        glFinish();
+    }
+    device->SetProgramBinder(nullptr);
+    device->ResetRenderState();
+}
+BENCHMARK(Ours_BatchedBoxes)->Unit(benchmark::kMillisecond);
+
+void Upload(const i32* locations, u32 id, const float* value) {
+    if (locations[id] >= 0) {
+        glUniform4fv(locations[id], 1, value);
+    }
+}
+
+void Peer_BatchedBoxes(benchmark::State& state) {
+    Scene& scene = TheScene();
+    if (!scene.ok) {
+        state.SkipWithError("no device");
+        return;
+    }
+    scene.BeginFrame();
+    const i32* lv = scene.vertexLocations;
+    const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    const float emissive[4] = {192.0f / 255.0f, 128.0f / 255.0f, 64.0f / 255.0f, 1.0f};
+    const float custom[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    for (auto _ : state) {
+        for (GFXMesh* mesh : scene.meshes) {
+            const GFXMeshSubset* subset = mesh->GetSubset(0);
+            const GFXVertexBuffer* vertices = subset->GetVertexBuffer();
+            const GFXIndexBuffer* indices = subset->GetIndexBuffer();
+            glUseProgram(scene.program);
+            for (u32 r = 0; r < 4; ++r) {
+                Upload(lv, 7 + r, identity[r]);
+                Upload(lv, r, identity[r]);
+            }
+            for (u32 r = 0; r < 3; ++r) {
+                Upload(lv, 4 + r, identity[r]);
+            }
+            Upload(lv, 37, emissive);
+            Upload(lv, D::kVPCustom0, custom);
+            const u32 buffer = vertices->GetDeviceBuffer();
+            glBindBuffer(GL_ARRAY_BUFFER, buffer);
+            const u8* base = buffer != 0 ? nullptr : vertices->GetData();
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 32, base + 12);
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, base);
+            glEnableVertexAttribArray(0);
+            const u32 elements = static_cast<u32>(indices->GetDeviceHandle());
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, elements);
+            glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, elements != 0 ? nullptr : indices->GetData());
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+            glDisableVertexAttribArray(1);
+            glDisableVertexAttribArray(0);
+        }
+        glFinish();
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    Scene::Device()->ResetRenderState();
+}
+BENCHMARK(Peer_BatchedBoxes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
