@@ -43,6 +43,7 @@ GFXDevice::~GFXDevice() {
     SetBoundVertexBuffer(nullptr);
     SetBoundIndexBuffer(nullptr);
     SetBoundMaterial(nullptr);
+    SetDrawStreams(nullptr, nullptr, nullptr, nullptr);
     ResetMaterialOverrides();
     DisplayModes.Clear(true);
 }
