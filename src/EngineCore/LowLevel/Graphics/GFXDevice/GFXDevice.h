@@ -424,6 +424,9 @@ public:
         return 0;
     }
     virtual u32 LeaveFullScreen() { return 0; }
+    // The window's full-screen flag (the Init switch it was made with); 0
+    // without a window.
+    u8 IsFullScreen() const;
     // The handle given to native plug-ins; 0 here.
     virtual u32 GetNativeHandle() const { return 0; }
     virtual u32 GetMaxSampleCount() const { return 1; }
