@@ -354,4 +354,69 @@ TEST_F(DrawStateHeadless, PaletteAndProcessorSkinningGiveTheSamePixels) {
     EXPECT_FALSE(centre[0] == 0x20 && centre[1] == 0x30 && centre[2] == 0x40) << "the sphere is drawn";
 }
 
+// Flat quads facing the camera under two directional lights: the lighting
+// is the same over each quad, so its centre follows the formulas.
+TEST_F(DrawStateHeadless, MarkedPixelsFollowTheLightingFormulas) {
+    GFXDevice* device = Device();
+    const GFXLightRecord sun = {GFXLightRecord::kTypeDirectional, 0, {0.0f, 0.0f, -1.0f}, 0.0f, 0xCC9966FF};
+    const GFXLightRecord fill = {GFXLightRecord::kTypeDirectional, 0, {1.0f, 0.0f, -1.0f}, 0.0f, 0x6080A0FF};
+    device->AddLight(&sun);
+    device->AddLight(&fill);
+    GFXVertexBuffer* quad = Buffer(1, 6);
+    {
+        const Vector3 corners[4] = {{-0.8f, -0.8f, 0}, {0.8f, -0.8f, 0}, {0.8f, 0.8f, 0}, {-0.8f, 0.8f, 0}};
+        const u32 order[6] = {0, 1, 2, 0, 2, 3};
+        ASSERT_TRUE(quad->Lock(GFXVertexBuffer::kLockWrite, 0, 0));
+        for (u32 i = 0; i < 6; ++i) {
+            Put(quad, i, corners[order[i]], {0, 0, 1}, 0.5f, 0.5f);
+        }
+        quad->Unlock();
+    }
+    const u8 texel[3] = {200, 150, 100};
+    GFXTexture* flat = Texture(4, [&texel](u32, u32, u8* t) { std::memcpy(t, texel, 3); });
+    GFXMaterial* materials[2];
+    for (u32 i = 0; i < 2; ++i) {
+        materials[i] = Material();
+        materials[i]->SetEffectMap0Texture(flat);
+        materials[i]->SetDiffuseColor(0xC0A080FF);
+        materials[i]->SetEmissiveColor(0x100C08FF);
+        materials[i]->SetAmbientColor(0x202020FF);
+        materials[i]->SetPerPixelLighting(i == 1);
+    }
+    device->GlobalAmbientColor = 0x808080FF;
+    BeginFrame();
+    Draw(quad, materials[0], At(-1.0f, 1.0f, 0.0f));
+    Draw(quad, materials[1], At(1.0f, 1.0f, 0.0f));
+    const PNGImage image = EndFrame();
+
+    // Emissive plus ambient x global ambient, then each light's colour x
+    // diffuse x N.L (N = +z; the lights shine along -z and 45 degrees off),
+    // times the texel.
+    const float ndotl[2] = {1.0f, 0.70710678f};
+    const u32 colors[2] = {sun.Color, fill.Color};
+    const u32 diffuse = 0xC0A080FF;
+    const u32 base = 0x100C08FF;
+    const u32 ambient = 0x202020FF;
+    for (u32 q = 0; q < 2; ++q) {
+        const u8* px = image.Pixel(q == 0 ? 80 : 176, 128);
+        for (u32 c = 0; c < 3; ++c) {
+            const u32 shift = 24 - 8 * c;
+            const u32 e = ((base >> shift) & 0xFF) + (((ambient >> shift) & 0xFF) * 0x80 + 127) / 255;
+            float light = static_cast<float>(e) / 255.0f;
+            for (u32 l = 0; l < 2; ++l) {
+                light += static_cast<float>((colors[l] >> shift) & 0xFF) / 255.0f *
+                         static_cast<float>((diffuse >> shift) & 0xFF) / 255.0f * ndotl[l];
+            }
+            // Per pixel the light sum is capped at 1.
+            if (q == 1 && light > 1.0f) {
+                light = 1.0f;
+            }
+            // The programs' output scale of 2, saturated.
+            float value = 2.0f * static_cast<float>(texel[c]) / 255.0f * light;
+            value = value > 1.0f ? 1.0f : value;
+            EXPECT_NEAR(px[c], value * 255.0f, 2.0f) << (q == 0 ? "vertex-lit" : "per-pixel") << " channel " << c;
+        }
+    }
+}
+
 }  // namespace
