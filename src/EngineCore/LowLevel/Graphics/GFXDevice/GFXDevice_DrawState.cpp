@@ -33,7 +33,6 @@ constexpr u32 kSlotMaterialSource = 25;
 constexpr u32 kSlotFillMode = 27;
 constexpr u32 kSlotMaterialDefault = 30;
 constexpr u32 kSlotFogEnd = 31;
-constexpr u32 kSlotAmbientColor = 33;
 constexpr u32 kSlotFogStart = 38;
 constexpr u32 kSlotOption48 = 48;
 
@@ -149,7 +148,7 @@ bool GFXDevice::CommitRenderState() {
     driver->SetPendingState(D::kCullFace, front ? D::kCullFront : D::kCullBack);
     ScaledWorld = std::fabs(determinant - 1.0f) >= 0.000001f ? 1 : 0;
     if (VertexProgramsEnabled == 0) {
-        driver->SetPendingState(kSlotNormalize, ScaledWorld != 0 && (DeviceKind != 2 || lights > 0) ? 1u : 0u);
+        driver->SetPendingState(kSlotNormalize, ScaledWorld != 0 && (DriverId != 2 || lights > 0) ? 1u : 0u);
     }
 
     // Blend and alpha.
@@ -208,7 +207,6 @@ bool GFXDevice::CommitRenderState() {
                                  (ColorStream != nullptr || LightmapTexture != nullptr);
         const u32 lit = fedLighting ? 0u : AddModulated(emissive, ambient, GlobalAmbientColor);
         driver->SetPendingState(GFXDeviceGLES2::kEmissiveColor, lit);
-        driver->SetPendingState(kSlotAmbientColor, 0);
         if (lights > 0) {
             driver->SetPendingState(D::kDiffuseColor, BlendOverrideColor(material->GetDiffuseColor(), DiffuseOverride));
             driver->SetPendingState(D::kSpecularColor,
