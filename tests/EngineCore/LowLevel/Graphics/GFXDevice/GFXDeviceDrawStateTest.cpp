@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../GFXDriverFixture.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXRenderTarget.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 
@@ -497,6 +498,44 @@ TEST_F(DrawStateTest, GeometryDrawRunsTheStepsWithoutABinder) {
     EXPECT_EQ(mRecorder.CallsStartingWith("glDrawArrays").size(), 1u);
     EXPECT_EQ(mRecorder.CallsStartingWith("glLinkProgram").size(), 1u);
     device->SetBoundVertexBuffer(nullptr);
+}
+
+TEST_F(DrawStateTest, ShadowReceiversKeepTheirMapsThroughTheFragmentStage) {
+    GFXDevice* device = Device();
+    GFXRenderTarget target;
+    target.driver = &mDriver;
+    mDriver.SurfaceWidth = 64;
+    mDriver.SurfaceHeight = 64;
+    device->CurrentRenderTarget = &target;
+    ResourceFactory* factory = Kernel::GetInstance()->GetResourceFactory();
+    std::vector<GFXTexture*> textures;
+    for (u32 i = 0; i < 3; ++i) {
+        auto* t = static_cast<GFXTexture*>(factory->CreateTemporaryResource(GFXTexture::kType));
+        const u8 texels[4 * 4 * 4] = {};
+        ASSERT_TRUE(t->CreateRGBA(4, 4, 1, 0, 0, 0, texels, 3, 1));
+        textures.push_back(t);
+    }
+    device->ShadowMaps[0] = textures[0];
+    device->ShadowMaps[1] = textures[1];
+    mMaterial->SetEffectMap0Texture(textures[2]);
+    GFXVertexBuffer* vertices = nullptr;
+    ASSERT_TRUE(GFXVertexBuffer::Create(5, 0, 0, 3, &vertices));
+    device->SetBoundVertexBuffer(vertices);
+    vertices->Release();
+    ASSERT_TRUE(device->BeginShadowReceivers(false));
+    ASSERT_TRUE(device->DrawShadowReceiver(nullptr, nullptr, -1.0f, 0.0f));
+    EXPECT_EQ(mDriver.TextureUnits[0].TextureName, textures[0]->GetDeviceHandle());
+    EXPECT_EQ(mDriver.TextureUnits[1].TextureName, textures[1]->GetDeviceHandle());
+    EXPECT_EQ(mDriver.TextureUnits[0].TexGenMode, 36u);
+    ASSERT_TRUE(device->EndShadowReceivers());
+    device->ShadowMaps[0] = device->ShadowMaps[1] = nullptr;
+    mMaterial->SetEffectMap0Texture(nullptr);
+    device->SetBoundVertexBuffer(nullptr);
+    device->CurrentRenderTarget = nullptr;
+    target.driver = nullptr;
+    for (GFXTexture* t : textures) {
+        t->Release();
+    }
 }
 
 }  // namespace
