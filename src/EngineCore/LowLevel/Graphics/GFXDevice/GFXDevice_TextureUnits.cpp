@@ -292,8 +292,17 @@ bool BindLayer(GFXDevice* device, u32 layer, u32 unit) {
                 block = layer == 0 ? material->GetEffectMap0Modifier() : material->GetEffectMap1Modifier();
             }
         }
-        device->SetupLayerTexCoords(block, device->TexCoordModifiers[layer], device->LayerPivots[layer][0],
-                                    device->LayerPivots[layer][1], unit);
+        GFXTexCoordModifier transform = device->TexCoordModifiers[layer];
+        // The render target's layer: the viewport's place within the target.
+        const float w = static_cast<float>(driver->SurfaceWidth);
+        const float h = static_cast<float>(driver->SurfaceHeight);
+        if (clamp && w > 0.0f && h > 0.0f) {
+            transform = {static_cast<float>(device->ViewportX) / w, static_cast<float>(device->ViewportY) / h,
+                         static_cast<float>(device->ViewportWidth) / w, static_cast<float>(device->ViewportHeight) / h,
+                         0.0f};
+        }
+        device->SetupLayerTexCoords(block, transform, device->LayerPivots[layer][0], device->LayerPivots[layer][1],
+                                    unit);
     }
     return texture != nullptr;
 }

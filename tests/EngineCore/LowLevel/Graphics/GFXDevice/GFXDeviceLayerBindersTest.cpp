@@ -90,6 +90,20 @@ TEST_F(LayerBindersTest, EmptyLayersTakeTheDefaultAndRenderTargetLayersClamp) {
     ASSERT_TRUE(device->BindBaseLayer(2));
     EXPECT_EQ(mDriver.TextureUnits[2].WrapS, 21u) << "addressing 0 on the render target clamps";
     EXPECT_EQ(mDriver.TextureUnits[2].WrapT, 21u);
+    // Coordinates go to the viewport's place within the target.
+    mDriver.SurfaceWidth = 200;
+    mDriver.SurfaceHeight = 100;
+    device->ViewportX = 50;
+    device->ViewportY = 0;
+    device->ViewportWidth = 100;
+    device->ViewportHeight = 50;
+    ASSERT_TRUE(device->BindBaseLayer(2));
+    const Matrix44& m = mDriver.TextureUnits[2].TexModMatrix;
+    EXPECT_EQ(device->VertexDescriptor.d[30], 1);
+    EXPECT_FLOAT_EQ(m.m[0], 0.5f);
+    EXPECT_FLOAT_EQ(m.m[5], 0.5f);
+    EXPECT_FLOAT_EQ(m.m[12], 0.25f);
+    EXPECT_FLOAT_EQ(m.m[13], 0.0f);
     mMaterial->SetEffectMap0FrameBuffer(false);
     EXPECT_FALSE(device->BindBaseLayer(8)) << "past the units";
 }
