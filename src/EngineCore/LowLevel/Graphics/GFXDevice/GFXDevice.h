@@ -11,7 +11,8 @@
 //  [SECTION] Matrices and camera           GFXDevice.cpp
 //  [SECTION] Render targets and viewport   GFXDevice.cpp
 //  [SECTION] Window and display queries    GFXDevice_Init.cpp
-//  [SECTION] Bound geometry and draws      GFXDevice_Draw.cpp
+//  [SECTION] Bound geometry and draws      GFXDevice_Draw.cpp, GFXDevice_DrawState.cpp (per-draw steps),
+//                                          GFXDevice_TextureUnits.cpp (units, fixed-function stage)
 //  [SECTION] Rings and caches              GFXDevice_Rings.cpp
 //  [SECTION] Polygon trails                GFXDevice_Trails.cpp
 //  [SECTION] Particles                     GFXDevice_Particles.cpp
