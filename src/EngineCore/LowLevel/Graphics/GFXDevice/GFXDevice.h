@@ -11,7 +11,8 @@
 //  [SECTION] Matrices and camera           GFXDevice.cpp
 //  [SECTION] Render targets and viewport   GFXDevice.cpp
 //  [SECTION] Window and display queries    GFXDevice_Init.cpp
-//  [SECTION] Bound geometry and draws      GFXDevice_Draw.cpp
+//  [SECTION] Bound geometry and draws      GFXDevice_Draw.cpp, GFXDevice_DrawState.cpp (per-draw steps),
+//                                          GFXDevice_TextureUnits.cpp (units, fixed-function stage)
 //  [SECTION] Rings and caches              GFXDevice_Rings.cpp
 //  [SECTION] Polygon trails                GFXDevice_Trails.cpp
 //  [SECTION] Particles                     GFXDevice_Particles.cpp
@@ -44,6 +45,7 @@ class GFXRenderTarget;
 class GFXTexture;
 class GFXVertexBuffer;
 class String;
+struct TextureCoordinateModifier;
 
 // A device vertex ring: its buffer and the range the last batch wrote.
 struct DynamicVertexRing {
@@ -264,7 +266,8 @@ public:
     // Makes the pair (linked on first use) the driver's current program
     // with its location tables; on failure the bindings are emptied.
     bool BindSpecialProgram(u64 vertexKey, u64 fragmentKey, u32 option);
-    // Empties the driver's program bindings and vertex colour slot.
+    // Empties the driver's program bindings and vertex colour slot, and
+    // the draw's descriptors, skinning flags and pass opacity.
     bool UnbindPrograms();
     // ---- program keys, caches, creation and linking (GFXDevice_ProgramKeys.cpp,
     // GFXDevice_Programs.cpp, GFXDevice_ProgramDescriptors.cpp, the two
@@ -302,11 +305,52 @@ public:
     // GLSL ES 1.00 of a low-level text; "" for an oversized statement,
     // operand or output, or an unmapped destination.
     const char* TranslateProgramToGLSL(u64 key, const char* text);
-    // ---- per-draw registers (GFXDevice_DrawState.cpp): the draw's bone
+    // ---- per-draw state (GFXDevice_DrawState.cpp): the draw's bone
     // matrices (the caller's) as palette rows from vertex register 2.
     bool UploadSkinMatrices();
     const Matrix44* DrawBones = nullptr;
     u32 DrawBoneCount = 0;
+    // The stages' parts: fog registers, skinning, streams; the fragment
+    // program with its units and registers.
+    bool SetupGenericVertexStage();
+    bool SetupFixedVertexStage();
+    // Skins the bound vertices into the scratch ring; false (nothing
+    // written) without bones, a readable buffer or room in the ring.
+    bool SkinVerticesOnCPU();
+    bool SetupGenericFragmentStage();
+    // The fragment stage without fragment programs: combiner units.
+    bool SetupFixedFunctionStage();
+    // What the descriptor fills read of the bound draw.
+    void GatherProgramInputs(GFXProgramInputs* inputs) const;
+    // The colour, tangent and lightmap streams and the lightmap texture in
+    // one call, through their bindings (null empties a slot).
+    void SetDrawStreams(GFXVertexBuffer* color, GFXVertexBuffer* tangent, GFXVertexBuffer* lightmapCoords,
+                        GFXTexture* lightmap);
+    static constexpr u32 kScratchSkinVertices = 16384;
+    // FogStart and FogEnd go to the driver unchanged (the fog switches are
+    // with the per-draw bindings). Height fog reads HeightFogParams (base
+    // height, height scale, start distance).
+    float FogStart = 0.0f;
+    float FogEnd = 1.0f;
+    // Multiplies the material's ambient colour per channel.
+    u32 GlobalAmbientColor = 0xFFFFFFFFu;
+    float ShininessOverride = 0.0f;
+    float ShininessWeight = 0.0f;
+    // Render-map passes: the projection's second row is negated.
+    u8 FlipProjection = 0;
+    u8 NearestLightmaps = 0;
+    // Set by the commit: the world matrix scales; the pass opacity.
+    u8 ScaledWorld = 0;
+    float PassOpacity = 1.0f;
+    // Set by the vertex stage: aColor is fed; the scratch ring's offset.
+    u8 ColorAttributeFed = 0;
+    u32 ScratchRingOffset = 0;
+    // Texture-coordinate scale of the combine modes 5 and 10.
+    float EffectScale[2] = {1.0f, 1.0f};
+    // Projective scale and offset of eye-linear generation (kind 5).
+    float ProjectiveScale[2] = {1.0f, 1.0f};
+    float ProjectiveOffset[2] = {0.0f, 0.0f};
+    GFXProgramInputs DrawInputs = {};
     // ---- texture units (GFXDevice_TextureUnits.cpp). Addressing and filter
     // bytes of a material; values the bytes do not name stay as they are.
     static void ChooseSamplerState(u8 addressing, u8 filter, bool noMipmaps, bool clampRequired, bool linear,
@@ -314,9 +358,36 @@ public:
     bool SetupTextureSampler(u8 addressing, u8 filter, bool noMipmaps, bool clampRequired, u32 unit);
     // Coordinate generation by modifier kind (0-8) and the layer transform
     // about its pivot, into the unit and the vertex descriptor's bytes.
-    bool SetupTexCoords(u8 kind, const GFXTexCoordModifier& transform, float pivotU, float pivotV, u32 unit);
+    // animated: a matrix is set even for a neutral transform.
+    bool SetupTexCoords(u8 kind, const GFXTexCoordModifier& transform, float pivotU, float pivotV, u32 unit,
+                        bool animated = false);
     // The linear-filtering capability (always there with this driver).
     u8 LinearFiltering = 1;
+    // Layer binders (layers 0-3: base, second, normal map, specular map):
+    // true when a texture, the device's default one included, went to the
+    // unit. A layer resolves to the device override, else the material's
+    // layer (clips and movies at the device time); clampRequired is set for
+    // a layer showing the current render target.
+    const GFXTexture* ResolveLayerTexture(u32 layer, bool* clampRequired) const;
+    bool BindBaseLayer(u32 unit);
+    bool BindSecondLayer(u32 unit);
+    bool BindNormalMapLayer(u32 unit);
+    bool BindSpecularMapLayer(u32 unit);
+    bool BindLightmapLayer(u32 unit);
+    bool BindDefaultTexture(u32 unit);
+    // Empties the units from unit up to the device's unit count.
+    void UnbindTextureUnitsFrom(u32 unit);
+    // Generation and transform of a layer: the modifier block's kind and
+    // oscillators at the device time over the device's layer transform.
+    bool SetupLayerTexCoords(const TextureCoordinateModifier* block, const GFXTexCoordModifier& layer, float pivotU,
+                             float pivotV, u32 unit);
+    // Units the draw may use: the capability, at most the driver's eight.
+    u32 GetTextureUnitCount() const;
+    // The layer transforms' pivots (base and second layer).
+    float LayerPivots[2][2] = {{0.0f, 0.0f}, {0.0f, 0.0f}};
+    // The draw's vertices come from the scratch ring from ScratchSkinFirst.
+    u8 ProcessorSkinned = 0;
+    u32 ScratchSkinFirst = 0;
     // ---- program names (GFXDevice_ProgramLists.cpp): "G" or "S", the key
     // as "%08x%08x", ".vps" or ".fps"; lists are names joined by spaces.
     // The dump writes a program's text to "<root>Shaders/<name>" while the
@@ -345,6 +416,9 @@ public:
         return 0;
     }
     virtual u32 LeaveFullScreen() { return 0; }
+    // The window's full-screen flag (the Init switch it was made with); 0
+    // without a window.
+    u8 IsFullScreen() const;
     // The handle given to native plug-ins; 0 here.
     virtual u32 GetNativeHandle() const { return 0; }
     virtual u32 GetMaxSampleCount() const { return 1; }
@@ -436,9 +510,12 @@ public:
     // SetVertexBuffer and SetIndexBuffer under their earlier names.
     bool SetBoundVertexBuffer(GFXVertexBuffer* buffer);
     bool SetBoundIndexBuffer(GFXIndexBuffer* buffer);
-    // Points the driver's streams at the bound vertex buffer's elements.
+    // Points the driver's streams at the draw's source (the bound vertex
+    // buffer, or the scratch ring after processor skinning) and the
+    // colour, tangent and lightmap streams (GFXDevice_DrawState.cpp).
     bool BindVertexAttributes();
-    // The device's matrices to the driver record.
+    // The device's matrices to the driver record; FlipProjection negates
+    // the projection's second row.
     bool CommitTransformConstants();
     // Draws the bound geometry with PrimitiveType through the driver.
     bool DrawPrimitives();
@@ -574,7 +651,7 @@ public:
     // The falloff textures and the projector material, made on first use;
     // true also when the material cannot be made.
     bool EnsureProjectorResources();
-    // The pass steps through the installed binder; false without one.
+    // A binder that takes the four per-draw steps whole (tests).
     void SetProgramBinder(GFXProgramBinder* binder) { ProgramBinder = binder; }
     // The per-draw steps in call order; a draw is skipped on the first
     // false. An installed binder takes all four (tests record through one).

@@ -52,9 +52,9 @@ struct GFXTexCoordModifier {
     float Rotation;
 };
 
-// The program binding of one pass, in the order the passes call it. The
-// shader-program layer installs one on the device; without it every step
-// fails and nothing is drawn.
+// The program binding of one pass, in the order the passes call it. Tests
+// install one on the device to record or stand in for the steps; without
+// it the device runs its own.
 class GFXProgramBinder {
 public:
     virtual ~GFXProgramBinder() = default;

@@ -1,7 +1,6 @@
 // GFXDevice's geometry draw: the bound geometry once per light pass of
 // each light set, then once per projector item.
 //
-//  [SECTION] Program binding
 //  [SECTION] Helpers
 //  [SECTION] Light passes
 //  [SECTION] Projector passes
@@ -14,21 +13,6 @@
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
-
-// [SECTION] Program binding
-
-bool GFXDevice::CommitRenderState() {
-    return ProgramBinder != nullptr && ProgramBinder->CommitRenderState(this);
-}
-
-bool GFXDevice::PrepareVertexStage() {
-    return ProgramBinder != nullptr && ProgramBinder->PrepareVertexStage(this);
-}
-
-bool GFXDevice::PrepareFragmentStage() {
-    return ProgramBinder != nullptr && ProgramBinder->PrepareFragmentStage(this);
-}
-
 
 // [SECTION] Helpers
 

@@ -350,6 +350,10 @@ GFXRenderTarget* GFXDevice::CreateWindow(u16 x, u16 y, u32 width, u32 height, u8
     return GFXDeviceGLES2::CreateWindow(this, x, y, width, height, option1, option2);
 }
 
+u8 GFXDevice::IsFullScreen() const {
+    return DefaultRenderTarget != nullptr && DefaultRenderTarget->windowOptions[0] != 0 ? 1 : 0;
+}
+
 bool GFXDevice::GetScreenSize(u16* width, u16* height) const {
     const GFXRenderTarget* target = DefaultRenderTarget != nullptr ? DefaultRenderTarget : CurrentRenderTarget;
     if (target == nullptr || target->driver == nullptr) {

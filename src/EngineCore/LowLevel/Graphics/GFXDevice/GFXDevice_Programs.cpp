@@ -492,10 +492,17 @@ bool GFXDevice::UnbindPrograms() {
     }
     if (VertexProgramsEnabled != 0) {
         std::memset(driver->BoundVertexProgram, 0, sizeof(driver->BoundVertexProgram));
+        VertexDescriptor = {};
     }
     if (FragmentProgramsEnabled != 0) {
         std::memset(driver->BoundFragmentProgram, 0, sizeof(driver->BoundFragmentProgram));
+        FragmentDescriptor = {};
     }
     driver->SetPendingState(GFXDeviceGLES2::kVertexColorEnable, 0);
+    ColorAttributeFed = 0;
+    Skinned = 0;
+    HardwareSkinned = 0;
+    ProcessorSkinned = 0;
+    PassOpacity = 1.0f;
     return true;
 }

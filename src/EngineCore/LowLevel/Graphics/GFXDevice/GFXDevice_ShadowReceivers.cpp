@@ -173,7 +173,13 @@ bool GFXDevice::DrawShadowReceiver(const Vector3* lightPosition, const float* sp
     // The streams of the geometry bound for this receiver.
     BindVertexAttributes();
     driver->SetPendingState(D::kCullFace, Determinant3(WorldMatrix) < 0.0f ? D::kCullFront : D::kCullBack);
-    if (!PrepareFragmentStage()) {
+    // The fragment stage binds the material's units: the maps' units are
+    // kept as the pass bound them.
+    TextureUnitState kept[4];
+    std::memcpy(static_cast<void*>(kept), driver->TextureUnits, count * sizeof(TextureUnitState));
+    const bool prepared = PrepareFragmentStage();
+    std::memcpy(static_cast<void*>(driver->TextureUnits), kept, count * sizeof(TextureUnitState));
+    if (!prepared) {
         return true;
     }
 

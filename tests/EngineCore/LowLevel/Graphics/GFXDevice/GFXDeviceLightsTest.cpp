@@ -354,11 +354,11 @@ TEST_F(GeometryPassTest, TransparentAndUnboundDrawsDoNothing) {
     EXPECT_EQ(device->DrawBoundGeometry(0, 0, 0xDEAD, 1.0f, 0.0f, 1.0f), 1u);
     EXPECT_EQ(mBinder.passes.size(), 1u);
 
-    // Without a program binding nothing is drawn and the answer stays 1.
+    // Without a binder the device's own steps bind and draw.
     device->SetProgramBinder(nullptr);
     const u32 draws = device->DrawCallCount;
     EXPECT_EQ(device->DrawBoundGeometry(0, 0, 15, 1.0f, 0.0f, 1.0f), 1u);
-    EXPECT_EQ(device->DrawCallCount, draws);
+    EXPECT_GT(device->DrawCallCount, draws);
 }
 
 TEST_F(GeometryPassTest, ExternalGeometryDrawsOnceWithIdentityWorld) {
