@@ -255,10 +255,12 @@ public:
 
     // ---- special programs (GFXDevice_Programs.cpp): texts keyed by special
     // key, GLSL ES 1.00 or low-level text (starting "!!ARB", translated),
-    // compiled on first use and cached. The text table starts empty; a key
-    // without text cannot be made.
+    // compiled on first use and cached. The text table starts with the
+    // built-in texts; a key without text cannot be made.
     static void SetSpecialProgramText(bool fragment, u64 key, const char* text);
     static void ClearSpecialProgramTexts();
+    // Back to the built-in texts only.
+    static void ResetSpecialProgramTexts();
     bool CreateSpecialVertexProgram(u64 key, u32 option);
     bool CreateSpecialFragmentProgram(u64 key, u32 option);
     // Makes the pair (linked on first use) the driver's current program
@@ -295,6 +297,8 @@ public:
     const char* GetSpecialFragmentProgramText(u64 key) const;
     const char* FindPresetGenericVertexProgram(u64 key) const;
     const char* FindPresetGenericFragmentProgram(u64 key) const;
+    // False makes every generic key go to the generators.
+    bool PresetProgramsEnabled = true;
     // Low-level program texts of a generic key; "" when the text buffer
     // cannot be had or the text does not fit.
     const char* GenerateGenericVertexProgram(u64 key, u16* skinMatrixCountOut, u32 options);
