@@ -132,6 +132,39 @@ TEST_F(SceneDrawsHeadless, ShadowReceiverMultipliesTheFrameByTheShadowColour) {
     ExpectNear(At(image, 96, 64), {200, 200, 200}, 1, "lit");
 }
 
+// The built-in receivers on a colour-encoded map of depth 0 on its left
+// texel and about 1 on its right, over a surface at depth 0.5: the left
+// half is in shadow. The plain receiver (32) and the projective one (33,
+// translated from its low-level text) agree on the sense of the test.
+TEST_F(SceneDrawsHeadless, BuiltinReceiversShadeWhereTheMapIsNearer) {
+    GFXDevice::ResetSpecialProgramTexts();
+    const u8 texels[16] = {0, 0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 0, 255, 255, 255, 255};
+    GFXTexture* map = NewTexture();
+    ASSERT_TRUE(map->CreateRGBA(2, 2, 1, 0, 0, 0, texels, 3, 0));
+    GFXDevice* device = Device();
+    device->ShadowColorMaps[0] = map;
+    device->ShadowColor = 0x8040FFFFu;
+    device->TextureMatrices[0] = Matrix44::Identity();
+    device->TextureMatrices[0].m[0] = 1.0f / kWidth;
+    device->TextureMatrices[0].m[5] = 1.0f / kHeight;
+    const float spot[3] = {1.0f, 1.0f, 1.0f};
+    for (const bool projective : {false, true}) {
+        BeginPixelFrame(0xC8C8C8FFu);
+        device->SetBoundVertexBuffer(Rectangle(0, 0, kWidth, kHeight, 0.5f));
+        ASSERT_TRUE(device->BeginShadowReceivers(false));
+        const u32 draws = device->DrawCallCount;
+        EXPECT_TRUE(device->DrawShadowReceiver(nullptr, projective ? spot : nullptr, projective ? 1.0f : -1.0f, 0.0f));
+        EXPECT_EQ(device->DrawCallCount, draws + 1);
+        EXPECT_TRUE(device->EndShadowReceivers());
+        const PNGImage image = EndFrame();
+        const std::string what = projective ? "projective " : "plain ";
+        ExpectNear(At(image, 32, 64), {100, 50, 200}, 2, what + "shadowed");
+        ExpectNear(At(image, 96, 64), {200, 200, 200}, 1, what + "lit");
+    }
+    device->ShadowColorMaps[0] = nullptr;
+    device->TextureMatrices[0] = Matrix44::Identity();
+}
+
 TEST_F(SceneDrawsHeadless, OceanShowsItsSurfaceColour) {
     GFXDevice::OceanDraw ocean = {};
     ocean.nearDistance = 1.0f;
