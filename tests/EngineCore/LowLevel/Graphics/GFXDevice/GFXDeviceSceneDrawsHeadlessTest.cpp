@@ -190,6 +190,37 @@ TEST_F(SceneDrawsHeadless, OceanShowsItsSurfaceColour) {
     ExpectNear(At(image, 64, 64), {128, 128, 128}, 2, "blended");
 }
 
+// The built-in water with a depth map: over a far scene (depth 1, left
+// half) the water is thick and opaque; where the scene is at the near
+// plane (right half) it is in front of the water and the surface vanishes.
+// With refraction the thick water takes the refraction colour.
+TEST_F(SceneDrawsHeadless, BuiltinWaterFadesOverTheSceneDepth) {
+    GFXDevice::ResetSpecialProgramTexts();
+    const u8 texels[16] = {255, 0, 0, 255, 0, 0, 0, 255, 255, 0, 0, 255, 0, 0, 0, 255};
+    GFXTexture* depth = NewTexture();
+    ASSERT_TRUE(depth->CreateRGBA(2, 2, 1, 0, 0, 0, texels, 3, 1));
+    for (const bool refraction : {false, true}) {
+        GFXDevice::OceanDraw ocean = {};
+        ocean.nearDistance = 1.0f;
+        ocean.farDistance = 100.0f;
+        ocean.waveScale = 1.0f;
+        ocean.depthFadeDistance = 0.5f;
+        ocean.depthTexture = depth;
+        ocean.surfaceColor = 0xFFFFFFFFu;
+        ocean.refraction = refraction;
+        ocean.refractionColor = 0x20C040FFu;
+        ocean.refractionValue = 50.0f;
+        ocean.valueJ = refraction ? 0.5f : 0.0f;  // the refraction weight doubles with refraction
+        BeginPixelFrame(0x000000FFu);
+        Device()->SetBoundVertexBuffer(Rectangle(0, 0, kWidth, kHeight));
+        EXPECT_TRUE(Device()->DrawOcean(ocean));
+        const PNGImage image = EndFrame();
+        const std::vector<int> thick = refraction ? std::vector<int>{0x20, 0xC0, 0x40} : std::vector<int>{255, 255, 255};
+        ExpectNear(At(image, 32, 64), thick, 2, refraction ? "refracted" : "thick");
+        ExpectNear(At(image, 96, 64), {0, 0, 0}, 2, "in front");
+    }
+}
+
 TEST_F(SceneDrawsHeadless, RedSegmentReadsRedAlongItsPixels) {
     GFXDevice::CurveRecord curve;
     curve.Path.SetType(Curve::kLinear);
