@@ -24,28 +24,28 @@ namespace {
 
 // ---- colour adjustment ----
 
-const char* const kGreyWeights = KF_HEAD KF_T0 KF_C(0)
-    "void main() { gl_FragColor = vec4(vec3(dot(T0().rgb, uFPCustom0.rgb)), uFPCustom0.w); }\n";
+const char* const kGreyWeights =
+    KF_HEAD KF_T0 KF_C(0) "void main() { gl_FragColor = vec4(vec3(dot(T0().rgb, uFPCustom0.rgb)), uFPCustom0.w); }\n";
 
 const char* const kTintedLuminance = KF_HEAD KF_T0 KF_C(0) KF_LUMINANCE
     "void main() { gl_FragColor = vec4(Luminance(T0().rgb) * uFPCustom0.rgb, uFPCustom0.w); }\n";
 
-const char* const kLevels = KF_HEAD KF_T0 KF_C(0) KF_C(1)
-    "void main() { vec4 t = T0(); gl_FragColor = vec4(((t - uFPCustom0) * uFPCustom1 + t).rgb, 1.0); }\n";
+const char* const kLevels = KF_HEAD KF_T0 KF_C(0)
+    KF_C(1) "void main() { vec4 t = T0(); gl_FragColor = vec4(((t - uFPCustom0) * uFPCustom1 + t).rgb, 1.0); }\n";
 
-const char* const kConstantAlpha = KF_HEAD KF_T0 KF_C(0)
-    "void main() { gl_FragColor = vec4(T0().rgb, uFPCustom0.w); }\n";
+const char* const kConstantAlpha =
+    KF_HEAD KF_T0 KF_C(0) "void main() { gl_FragColor = vec4(T0().rgb, uFPCustom0.w); }\n";
 
 // Desaturated by uFPCustom1 (weights, saturation), kept where at least
 // uFPCustom0.x.
-#define KF_EXTRACT                                                  \
-    "vec3 Extract(vec3 c) {\n"                                      \
+#define KF_EXTRACT                                                     \
+    "vec3 Extract(vec3 c) {\n"                                         \
     "  vec3 d = mix(vec3(dot(c, uFPCustom1.xyz)), c, uFPCustom1.w);\n" \
-    "  return d * step(vec3(uFPCustom0.x), d);\n"                   \
+    "  return d * step(vec3(uFPCustom0.x), d);\n"                      \
     "}\n"
 
-const char* const kBrightPass = KF_HEAD KF_T0 KF_C(0) KF_C(1) KF_EXTRACT
-    "void main() { gl_FragColor = vec4(Extract(T0().rgb), 1.0); }\n";
+const char* const kBrightPass =
+    KF_HEAD KF_T0 KF_C(0) KF_C(1) KF_EXTRACT "void main() { gl_FragColor = vec4(Extract(T0().rgb), 1.0); }\n";
 
 // The extract mixed over texture 1 by uFPCustom0.w.
 const char* const kBrightBlend = KF_HEAD KF_T0 KF_C(0) KF_C(1) KF_EXTRACT
@@ -63,8 +63,8 @@ const char* const kGlowCombine = KF_HEAD KF_T0 KF_C(0)
     "  gl_FragColor = vec4(uFPCustom0.rgb * T0().rgb + b, uFPCustom0.w);\n"
     "}\n";
 
-const char* const kGamma = KF_HEAD KF_T0 KF_C(0)
-    "void main() { vec4 t = T0(); gl_FragColor = vec4(pow(max(t.rgb, vec3(1e-6)), uFPCustom0.rgb), t.a); }\n";
+const char* const kGamma = KF_HEAD KF_T0 KF_C(
+    0) "void main() { vec4 t = T0(); gl_FragColor = vec4(pow(max(t.rgb, vec3(1e-6)), uFPCustom0.rgb), t.a); }\n";
 
 const char* const kDesaturate = KF_HEAD KF_T0 KF_C(0) KF_LUMINANCE
     "void main() {\n"
@@ -74,8 +74,8 @@ const char* const kDesaturate = KF_HEAD KF_T0 KF_C(0) KF_LUMINANCE
 
 // Lookup textures here are 2D: the device keeps a volume's first slice, so
 // red and green address it and blue is not graded.
-#define KF_LOOKUP                                                                           \
-    "uniform sampler2D uFPTexture1;\n"                                                      \
+#define KF_LOOKUP                      \
+    "uniform sampler2D uFPTexture1;\n" \
     "vec3 Lookup(sampler2D s, vec3 c, vec4 scale) { return texture2D(s, c.rg * scale.x + scale.y).rgb; }\n"
 
 const char* const kLookupOne = KF_HEAD KF_T0 KF_C(0) KF_LOOKUP
@@ -92,7 +92,7 @@ const char* const kLookupTwo = KF_HEAD KF_T0 KF_C(0) KF_C(1) KF_LOOKUP
 
 // ---- blurs ----
 
-#define KF_TAPS                 \
+#define KF_TAPS                  \
     "varying vec4 vTexCoord1;\n" \
     "varying vec4 vTexCoord2;\n" \
     "varying vec4 vTexCoord3;\n" \
@@ -183,30 +183,31 @@ const char* const kOutline = KF_HEAD KF_T0 KF_C(0) KF_C(1) KF_C(2) KF_C(3) KF_C(
 // texture's red); a fragment is in shadow where the stored depth is below
 // its own less the bias. The output multiplies the frame: the shadow
 // colour uFPCustom0 in shadow, white where lit.
-#define KF_SHADOW_PACKED                                                                  \
-    "float Stored(sampler2D s, vec2 uv) {\n"                                              \
+#define KF_SHADOW_PACKED                                                                         \
+    "float Stored(sampler2D s, vec2 uv) {\n"                                                     \
     "  return dot(texture2D(s, uv), vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));\n" \
     "}\n"
 #define KF_SHADOW_DEPTH "float Stored(sampler2D s, vec2 uv) { return texture2D(s, uv).r; }\n"
-#define KF_SHADOW_LIT                                                                     \
-    "float Lit(sampler2D s, vec4 c, vec2 offset, float bias) {\n"                         \
-    "  vec3 p = c.xyz / c.w;\n"                                                           \
-    "  return Stored(s, p.xy + offset) < p.z - bias ? 0.0 : 1.0;\n"                       \
+#define KF_SHADOW_LIT                                               \
+    "float Lit(sampler2D s, vec4 c, vec2 offset, float bias) {\n"   \
+    "  vec3 p = c.xyz / c.w;\n"                                     \
+    "  return Stored(s, p.xy + offset) < p.z - bias ? 0.0 : 1.0;\n" \
     "}\n"
-#define KF_FACING                                                                         \
-    "uniform vec4 uFPLight0Dir;\n"                                                        \
-    "varying vec4 vNormal;\n"                                                             \
+#define KF_FACING                  \
+    "uniform vec4 uFPLight0Dir;\n" \
+    "varying vec4 vNormal;\n"      \
     "float Facing() { return dot(vNormal.xyz, uFPLight0Dir.xyz) > 0.0 ? 1.0 : 0.0; }\n"
-#define KF_MAP(K)                        \
-    "uniform sampler2D uFPTexture" #K ";\n" \
+#define KF_MAP(K)                     \
+    "uniform sampler2D uFPTexture" #K \
+    ";\n"                             \
     "varying vec4 vTexCoord" #K ";\n"
 #define KF_OUT_SHADOW "  gl_FragColor = vec4(mix(uFPCustom0.rgb, vec3(1.0), lit), 1.0);\n"
 
 // One map; uFPCustom2.y is the bias.
-#define KF_ONE_MAP(STORED, FACING, FACTOR)                                  \
-    KF_HEAD KF_MAP(0) KF_C(0) KF_C(2) STORED KF_SHADOW_LIT FACING           \
-    "void main() {\n"                                                       \
-    "  float lit = Lit(uFPTexture0, vTexCoord0, vec2(0.0), uFPCustom2.y)" FACTOR ";\n" KF_OUT_SHADOW "}\n"
+#define KF_ONE_MAP(STORED, FACING, FACTOR)                        \
+    KF_HEAD KF_MAP(0) KF_C(0) KF_C(2) STORED KF_SHADOW_LIT FACING \
+        "void main() {\n"                                         \
+        "  float lit = Lit(uFPTexture0, vTexCoord0, vec2(0.0), uFPCustom2.y)" FACTOR ";\n" KF_OUT_SHADOW "}\n"
 
 const char* const kShadowPacked = KF_ONE_MAP(KF_SHADOW_PACKED, "", "");
 const char* const kShadowPackedFacing = KF_ONE_MAP(KF_SHADOW_PACKED, KF_FACING, " * Facing()");
@@ -215,17 +216,23 @@ const char* const kShadowDepthFacing = KF_ONE_MAP(KF_SHADOW_DEPTH, KF_FACING, " 
 
 // Percentage-closer taps about the centre: +-uFPCustom3, +-uFPCustom4
 // (four), and +-uFPCustom5, +-uFPCustom6 (eight). Bias 0.001.
-#define KF_TAPS_4                                                                         \
-    "  float lit = (Lit(uFPTexture0, vTexCoord0, uFPCustom3.xy, 0.001) + Lit(uFPTexture0, vTexCoord0, -uFPCustom3.xy, 0.001)\n" \
-    "             + Lit(uFPTexture0, vTexCoord0, uFPCustom4.xy, 0.001) + Lit(uFPTexture0, vTexCoord0, -uFPCustom4.xy, 0.001)) * 0.25;\n"
-#define KF_TAPS_8                                                                         \
-    "  float lit = (Lit(uFPTexture0, vTexCoord0, uFPCustom3.xy, 0.001) + Lit(uFPTexture0, vTexCoord0, -uFPCustom3.xy, 0.001)\n" \
-    "             + Lit(uFPTexture0, vTexCoord0, uFPCustom4.xy, 0.001) + Lit(uFPTexture0, vTexCoord0, -uFPCustom4.xy, 0.001)\n" \
-    "             + Lit(uFPTexture0, vTexCoord0, uFPCustom5.xy, 0.001) + Lit(uFPTexture0, vTexCoord0, -uFPCustom5.xy, 0.001)\n" \
-    "             + Lit(uFPTexture0, vTexCoord0, uFPCustom6.xy, 0.001) + Lit(uFPTexture0, vTexCoord0, -uFPCustom6.xy, 0.001)) * 0.125;\n"
+#define KF_TAPS_4                                                                                       \
+    "  float lit = (Lit(uFPTexture0, vTexCoord0, uFPCustom3.xy, 0.001) + Lit(uFPTexture0, vTexCoord0, " \
+    "-uFPCustom3.xy, 0.001)\n"                                                                          \
+    "             + Lit(uFPTexture0, vTexCoord0, uFPCustom4.xy, 0.001) + Lit(uFPTexture0, vTexCoord0, " \
+    "-uFPCustom4.xy, 0.001)) * 0.25;\n"
+#define KF_TAPS_8                                                                                       \
+    "  float lit = (Lit(uFPTexture0, vTexCoord0, uFPCustom3.xy, 0.001) + Lit(uFPTexture0, vTexCoord0, " \
+    "-uFPCustom3.xy, 0.001)\n"                                                                          \
+    "             + Lit(uFPTexture0, vTexCoord0, uFPCustom4.xy, 0.001) + Lit(uFPTexture0, vTexCoord0, " \
+    "-uFPCustom4.xy, 0.001)\n"                                                                          \
+    "             + Lit(uFPTexture0, vTexCoord0, uFPCustom5.xy, 0.001) + Lit(uFPTexture0, vTexCoord0, " \
+    "-uFPCustom5.xy, 0.001)\n"                                                                          \
+    "             + Lit(uFPTexture0, vTexCoord0, uFPCustom6.xy, 0.001) + Lit(uFPTexture0, vTexCoord0, " \
+    "-uFPCustom6.xy, 0.001)) * 0.125;\n"
 #define KF_FILTERED(STORED, FACING, TAPS, FACTOR)                                         \
     KF_HEAD KF_MAP(0) KF_C(0) KF_C(3) KF_C(4) KF_C(5) KF_C(6) STORED KF_SHADOW_LIT FACING \
-    "void main() {\n" TAPS "  lit = lit" FACTOR ";\n" KF_OUT_SHADOW "}\n"
+        "void main() {\n" TAPS "  lit = lit" FACTOR ";\n" KF_OUT_SHADOW "}\n"
 
 const char* const kShadowPacked4 = KF_FILTERED(KF_SHADOW_PACKED, "", KF_TAPS_4, "");
 const char* const kShadowPacked8 = KF_FILTERED(KF_SHADOW_PACKED, "", KF_TAPS_8, "");
@@ -239,14 +246,14 @@ const char* const kShadowDepth8Facing = KF_FILTERED(KF_SHADOW_DEPTH, KF_FACING, 
 // Cascades: the map by eye depth against the splits of uFPCustom1; the
 // bias uFPCustom3.y; lit fragments are discarded.
 #define KF_CASCADE_HEAD KF_C(0) KF_C(1) KF_C(3) KF_SHADOW_PACKED KF_SHADOW_LIT "varying vec4 vEyePos;\n"
-#define KF_CASCADE_PICK_2                                                                         \
+#define KF_CASCADE_PICK_2                                                                          \
     "  float lit = depth < uFPCustom1.x ? Lit(uFPTexture0, vTexCoord0, vec2(0.0), uFPCustom3.y)\n" \
     "                                   : Lit(uFPTexture1, vTexCoord1, vec2(0.0), uFPCustom3.y);\n"
-#define KF_CASCADE_PICK_3                                                                         \
+#define KF_CASCADE_PICK_3                                                                          \
     "  float lit = depth < uFPCustom1.x ? Lit(uFPTexture0, vTexCoord0, vec2(0.0), uFPCustom3.y)\n" \
     "            : depth < uFPCustom1.y ? Lit(uFPTexture1, vTexCoord1, vec2(0.0), uFPCustom3.y)\n" \
     "                                   : Lit(uFPTexture2, vTexCoord2, vec2(0.0), uFPCustom3.y);\n"
-#define KF_CASCADE_PICK_4                                                                         \
+#define KF_CASCADE_PICK_4                                                                          \
     "  float lit = depth < uFPCustom1.x ? Lit(uFPTexture0, vTexCoord0, vec2(0.0), uFPCustom3.y)\n" \
     "            : depth < uFPCustom1.y ? Lit(uFPTexture1, vTexCoord1, vec2(0.0), uFPCustom3.y)\n" \
     "            : depth < uFPCustom1.z ? Lit(uFPTexture2, vTexCoord2, vec2(0.0), uFPCustom3.y)\n" \
@@ -254,12 +261,12 @@ const char* const kShadowDepth8Facing = KF_FILTERED(KF_SHADOW_DEPTH, KF_FACING, 
 #define KF_CASCADE_MAPS_2 KF_MAP(0) KF_MAP(1)
 #define KF_CASCADE_MAPS_3 KF_MAP(0) KF_MAP(1) KF_MAP(2)
 #define KF_CASCADE_MAPS_4 KF_MAP(0) KF_MAP(1) KF_MAP(2) KF_MAP(3)
-#define KF_CASCADE(N, FACING, FACTOR)                                      \
-    KF_HEAD KF_CASCADE_MAPS_##N KF_CASCADE_HEAD FACING                              \
-    "void main() {\n"                                                       \
-    "  float depth = abs(vEyePos.z);\n" KF_CASCADE_PICK_##N                 \
-    "  lit = lit" FACTOR ";\n"                                              \
-    "  if (lit >= 1.0) discard;\n" KF_OUT_SHADOW "}\n"
+#define KF_CASCADE(N, FACING, FACTOR)                                                \
+    KF_HEAD KF_CASCADE_MAPS_##N KF_CASCADE_HEAD FACING                               \
+        "void main() {\n"                                                            \
+        "  float depth = abs(vEyePos.z);\n" KF_CASCADE_PICK_##N "  lit = lit" FACTOR \
+                                                                ";\n"                \
+                                                                "  if (lit >= 1.0) discard;\n" KF_OUT_SHADOW "}\n"
 
 const char* const kCascade2 = KF_CASCADE(2, "", "");
 const char* const kCascade3 = KF_CASCADE(3, "", "");
@@ -275,7 +282,7 @@ const char* const kCascade4Facing = KF_CASCADE(4, KF_FACING, " * Facing()");
 // uFPCustom2.x + uFPCustom2.y (1 - n.v)^5 against the camera at
 // uFPCustom0; the deep colour uFPCustom1 mixed with the refraction by
 // uFPCustom3.y; detail of unit 3 by uFPCustom3.x; fog by uFPCustom8.
-#define KF_WATER_HEAD                                                                       \
+#define KF_WATER_HEAD \
     KF_HEAD KF_C(0) KF_C(1) KF_C(2) KF_C(3) KF_C(4) KF_C(8)                                  \
     "uniform sampler2D uFPTexture0;\n"                                                      \
     "uniform sampler2D uFPTexture1;\n"                                                      \
@@ -312,7 +319,7 @@ const char* const kWater = KF_WATER_HEAD
 // uFPCustom4) at the fragment's screen position (uFPCustom5, 6: viewport
 // centre and half size): the opacity fades in over the water's thickness
 // times uFPCustom4.w.
-#define KF_WATER_DEPTH                                                                      \
+#define KF_WATER_DEPTH \
     KF_C(5) KF_C(6)                                                                         \
     "uniform sampler2D uFPTexture4;\n"                                                      \
     "varying vec4 vDepthMapUVs;\n"                                                          \
@@ -353,8 +360,8 @@ const char* const kOverlayDouble = KF_HEAD KF_T0 KF_COLOR
 
 const char* const kVertexColor = KF_HEAD KF_COLOR "void main() { gl_FragColor = vColor; }\n";
 
-const char* const kVertexColorDouble = KF_HEAD KF_COLOR
-    "void main() { gl_FragColor = vColor * vec4(2.0, 2.0, 2.0, 1.0); }\n";
+const char* const kVertexColorDouble =
+    KF_HEAD KF_COLOR "void main() { gl_FragColor = vColor * vec4(2.0, 2.0, 2.0, 1.0); }\n";
 
 const char* const kBlack = KF_HEAD "void main() { gl_FragColor = vec4(0.0, 0.0, 0.0, 1.0); }\n";
 
@@ -430,10 +437,10 @@ const char* const kThreeTapStep =
     "MUL rTmp1.z, fragment.texcoord[0].z, rTmp1.y;\n"                             \
     "SUB rTmp1.z, rTmp1.z, uFPCustom3.y;\n"                                       \
     "SLT rTmp2.x, rTmp1.x, rTmp1.z;\n"
-#define KL_SPOT_TAIL                         \
+#define KL_SPOT_TAIL                        \
     "ADD rTmp2.y, rTmp2.x, uFPCustom3.w;\n" \
-    "KIL rTmp2.y;\n"                         \
-    "MOV result.color, uFPCustom0;\n"        \
+    "KIL rTmp2.y;\n"                        \
+    "MOV result.color, uFPCustom0;\n"       \
     "END\n"
 
 const char* const kSpot = KL_SPOT_HEAD KL_SPOT_TAIL;
@@ -487,56 +494,104 @@ const char* const kDepthPack =
 
 const char* GLSLText(u32 index) {
     switch (index) {
-        case 0: return kGreyWeights;
-        case 2: return kTintedLuminance;
-        case 4: return kLevels;
-        case 6: return kBlur;
-        case 12: return kConstantAlpha;
-        case 14: return kBrightPass;
-        case 16: return kGlowCombine;
-        case 20: return kDepthOfField;
-        case 28: return kWave;
-        case 30: return kOffsetMap;
+        case 0:
+            return kGreyWeights;
+        case 2:
+            return kTintedLuminance;
+        case 4:
+            return kLevels;
+        case 6:
+            return kBlur;
+        case 12:
+            return kConstantAlpha;
+        case 14:
+            return kBrightPass;
+        case 16:
+            return kGlowCombine;
+        case 20:
+            return kDepthOfField;
+        case 28:
+            return kWave;
+        case 30:
+            return kOffsetMap;
         // Colour-encoded maps: 32, 43, 70-73; cascades take either kind.
-        case 32: return kShadowPacked;
-        case 43: return kShadowPackedFacing;
-        case 34: return kCascade2;
-        case 37: return kCascade3;
-        case 40: return kCascade4;
-        case 45: return kCascade2Facing;
-        case 48: return kCascade3Facing;
-        case 51: return kCascade4Facing;
-        case 56: return kOutline;
-        case 58: return kWater;
-        case 59: return kWaterDepth;
-        case 60: return kOverlayDouble;
-        case 62: return kVertexColor;
-        case 63: return kVertexColorDouble;
-        case 64: return kBlack;
-        case 65: return kAlphaTest;
-        case 66: return kSoftParticle;
-        case 70: return kShadowPacked4;
-        case 71: return kShadowPacked8;
-        case 72: return kShadowPacked4Facing;
-        case 73: return kShadowPacked8Facing;
-        case 84: return kMultiplyOverlay;
-        case 86: return kWaterRefraction;
-        case 91: return kDepthAwareBlur;
-        case 93: return kCopy;
-        case 95: return kGamma;
-        case 103: return kTextureColor;
-        case 104: return kDesaturate;
+        case 32:
+            return kShadowPacked;
+        case 43:
+            return kShadowPackedFacing;
+        case 34:
+            return kCascade2;
+        case 37:
+            return kCascade3;
+        case 40:
+            return kCascade4;
+        case 45:
+            return kCascade2Facing;
+        case 48:
+            return kCascade3Facing;
+        case 51:
+            return kCascade4Facing;
+        case 56:
+            return kOutline;
+        case 58:
+            return kWater;
+        case 59:
+            return kWaterDepth;
+        case 60:
+            return kOverlayDouble;
+        case 62:
+            return kVertexColor;
+        case 63:
+            return kVertexColorDouble;
+        case 64:
+            return kBlack;
+        case 65:
+            return kAlphaTest;
+        case 66:
+            return kSoftParticle;
+        case 70:
+            return kShadowPacked4;
+        case 71:
+            return kShadowPacked8;
+        case 72:
+            return kShadowPacked4Facing;
+        case 73:
+            return kShadowPacked8Facing;
+        case 84:
+            return kMultiplyOverlay;
+        case 86:
+            return kWaterRefraction;
+        case 91:
+            return kDepthAwareBlur;
+        case 93:
+            return kCopy;
+        case 95:
+            return kGamma;
+        case 103:
+            return kTextureColor;
+        case 104:
+            return kDesaturate;
         // Depth-texture maps.
-        case 106: return kShadowDepth;
-        case 107: return kShadowDepthFacing;
-        case 108: return kShadowDepth4;
-        case 109: return kShadowDepth8;
-        case 110: return kShadowDepth4Facing;
-        case 111: return kShadowDepth8Facing;
-        case 120: return kLookupOne;
-        case 122: return kLookupTwo;
-        case 126: return kBrightBlend;
-        default: return "";
+        case 106:
+            return kShadowDepth;
+        case 107:
+            return kShadowDepthFacing;
+        case 108:
+            return kShadowDepth4;
+        case 109:
+            return kShadowDepth8;
+        case 110:
+            return kShadowDepth4Facing;
+        case 111:
+            return kShadowDepth8Facing;
+        case 120:
+            return kLookupOne;
+        case 122:
+            return kLookupTwo;
+        case 126:
+            return kBrightBlend;
+        default:
+            return "";
     }
 }
 
@@ -549,12 +604,19 @@ const char* builtin_programs::SpecialGLSLFragment(u32 index) {
 const char* builtin_programs::SpecialLowLevelFragment(u32 index) {
     switch (index) {
         case 8:
-        case 10: return kThreeTapStep;
-        case 33: return kSpot;
-        case 44: return kSpotFacing;
-        case 87: return kAlphaGrey;
-        case 89: return kTintMask;
-        case 118: return kDepthPack;
-        default: return "";
+        case 10:
+            return kThreeTapStep;
+        case 33:
+            return kSpot;
+        case 44:
+            return kSpotFacing;
+        case 87:
+            return kAlphaGrey;
+        case 89:
+            return kTintMask;
+        case 118:
+            return kDepthPack;
+        default:
+            return "";
     }
 }

@@ -15,40 +15,40 @@ struct Preset {
 // ---- vertex presets ----
 
 #define KP_PROJECT                                                                 \
-    "attribute highp vec4 aPosition;\n"                                           \
-    "uniform highp vec4 uVPModelViewProjRow0;\n"                                  \
-    "uniform highp vec4 uVPModelViewProjRow1;\n"                                  \
-    "uniform highp vec4 uVPModelViewProjRow2;\n"                                  \
-    "uniform highp vec4 uVPModelViewProjRow3;\n"                                  \
-    "uniform mediump vec4 uVPEmissive;\n"                                         \
-    "varying lowp vec4 vColor;\n"                                                 \
-    "vec4 Project(vec4 p) {\n"                                                    \
-    "  return vec4(dot(uVPModelViewProjRow0, p), dot(uVPModelViewProjRow1, p),\n" \
+    "attribute highp vec4 aPosition;\n"                                            \
+    "uniform highp vec4 uVPModelViewProjRow0;\n"                                   \
+    "uniform highp vec4 uVPModelViewProjRow1;\n"                                   \
+    "uniform highp vec4 uVPModelViewProjRow2;\n"                                   \
+    "uniform highp vec4 uVPModelViewProjRow3;\n"                                   \
+    "uniform mediump vec4 uVPEmissive;\n"                                          \
+    "varying lowp vec4 vColor;\n"                                                  \
+    "vec4 Project(vec4 p) {\n"                                                     \
+    "  return vec4(dot(uVPModelViewProjRow0, p), dot(uVPModelViewProjRow1, p),\n"  \
     "              dot(uVPModelViewProjRow2, p), dot(uVPModelViewProjRow3, p));\n" \
     "}\n"
-#define KP_COORDS                             \
-    "varying vec4 vTexCoord0;\n"              \
-    "varying vec4 vTexCoord1;\n"              \
-    "varying vec4 vTexCoord2;\n"              \
+#define KP_COORDS                \
+    "varying vec4 vTexCoord0;\n" \
+    "varying vec4 vTexCoord1;\n" \
+    "varying vec4 vTexCoord2;\n" \
     "varying vec4 vTexCoord3;\n"
 #define KP_FOG "varying float vFogCoord;\n"
 // Emissive plus the diffuse and specular terms of directional light 0.
-#define KP_LIGHT                                                                           \
-    "attribute mediump vec4 aNormal;\n"                                                   \
-    "uniform highp vec4 uVPModelViewITRow0;\n"                                            \
-    "uniform highp vec4 uVPModelViewITRow1;\n"                                            \
-    "uniform highp vec4 uVPModelViewITRow2;\n"                                            \
-    "uniform mediump vec4 uVPLight0Dir;\n"                                                \
-    "uniform mediump vec4 uVPLight0Half;\n"                                               \
-    "uniform mediump vec4 uVPLight0Color;\n"                                              \
-    "uniform mediump vec4 uVPShininess;\n"                                                \
-    "uniform mediump vec4 uVPSpecular;\n"                                                 \
-    "vec4 Lit() {\n"                                                                      \
+#define KP_LIGHT                                                                                                      \
+    "attribute mediump vec4 aNormal;\n"                                                                               \
+    "uniform highp vec4 uVPModelViewITRow0;\n"                                                                        \
+    "uniform highp vec4 uVPModelViewITRow1;\n"                                                                        \
+    "uniform highp vec4 uVPModelViewITRow2;\n"                                                                        \
+    "uniform mediump vec4 uVPLight0Dir;\n"                                                                            \
+    "uniform mediump vec4 uVPLight0Half;\n"                                                                           \
+    "uniform mediump vec4 uVPLight0Color;\n"                                                                          \
+    "uniform mediump vec4 uVPShininess;\n"                                                                            \
+    "uniform mediump vec4 uVPSpecular;\n"                                                                             \
+    "vec4 Lit() {\n"                                                                                                  \
     "  vec3 n = normalize(vec3(dot(uVPModelViewITRow0.xyz, aNormal.xyz), dot(uVPModelViewITRow1.xyz, aNormal.xyz),\n" \
-    "                          dot(uVPModelViewITRow2.xyz, aNormal.xyz)));\n"               \
-    "  float d = max(dot(n, uVPLight0Dir.xyz), 0.0);\n"                                  \
-    "  float s = pow(max(dot(n, uVPLight0Half.xyz), 0.0), uVPShininess.x);\n"            \
-    "  return vec4(uVPEmissive.rgb + uVPLight0Color.rgb * d + uVPSpecular.rgb * s, 1.0);\n" \
+    "                          dot(uVPModelViewITRow2.xyz, aNormal.xyz)));\n"                                         \
+    "  float d = max(dot(n, uVPLight0Dir.xyz), 0.0);\n"                                                               \
+    "  float s = pow(max(dot(n, uVPLight0Half.xyz), 0.0), uVPShininess.x);\n"                                         \
+    "  return vec4(uVPEmissive.rgb + uVPLight0Color.rgb * d + uVPSpecular.rgb * s, 1.0);\n"                           \
     "}\n"
 
 const char* const kVertexUnlit = KP_PROJECT KP_COORDS
@@ -130,8 +130,12 @@ const char* const kVertexLitSecondFog = KP_PROJECT KP_COORDS KP_LIGHT KP_FOG
 
 // Ascending keys.
 const Preset kVertexPresets[] = {
-    {0x0ull, kVertexUnlit},           {0x8ull, kVertexLit},          {0x1000000ull, kVertexUnlitFog},
-    {0x1400000ull, kVertexLightmapFog}, {0x4000080ull, kVertexColorSecond}, {0x5000000ull, kVertexSecondFog},
+    {0x0ull, kVertexUnlit},
+    {0x8ull, kVertexLit},
+    {0x1000000ull, kVertexUnlitFog},
+    {0x1400000ull, kVertexLightmapFog},
+    {0x4000080ull, kVertexColorSecond},
+    {0x5000000ull, kVertexSecondFog},
     {0x5000008ull, kVertexLitSecondFog},
 };
 
@@ -2744,117 +2748,43 @@ const char* const kFragment94 =
 
 // Ascending keys.
 const Preset kFragmentPresets[] = {
-    {0x100ull, kFragment0},
-    {0x101ull, kFragment1},
-    {0x102ull, kFragment2},
-    {0x107ull, kFragment3},
-    {0x141ull, kFragment4},
-    {0x146ull, kFragment5},
-    {0x300ull, kFragment6},
-    {0x301ull, kFragment7},
-    {0x302ull, kFragment8},
-    {0x303ull, kFragment9},
-    {0x341ull, kFragment10},
-    {0x701ull, kFragment11},
-    {0x1100ull, kFragment12},
-    {0x20100ull, kFragment0},
-    {0x20101ull, kFragment1},
-    {0x20102ull, kFragment2},
-    {0x20107ull, kFragment3},
-    {0x20141ull, kFragment4},
-    {0x20146ull, kFragment5},
-    {0x20301ull, kFragment7},
-    {0x20302ull, kFragment8},
-    {0x20303ull, kFragment9},
-    {0x20341ull, kFragment10},
-    {0x100108ull, kFragment13},
-    {0x100109ull, kFragment14},
-    {0x100309ull, kFragment15},
-    {0x200100ull, kFragment16},
-    {0x200101ull, kFragment17},
-    {0x200300ull, kFragment18},
-    {0x200301ull, kFragment19},
-    {0x800301ull, kFragment11},
-    {0x1020030Aull, kFragment20},
-    {0x40000101ull, kFragment21},
-    {0x40000102ull, kFragment22},
-    {0x40000300ull, kFragment23},
-    {0x40000301ull, kFragment24},
-    {0x40000302ull, kFragment25},
-    {0x40000341ull, kFragment26},
-    {0x40000741ull, kFragment27},
-    {0x40020101ull, kFragment21},
-    {0x40020102ull, kFragment22},
-    {0x40020341ull, kFragment26},
-    {0x40020741ull, kFragment27},
-    {0x100000100ull, kFragment28},
-    {0x100000101ull, kFragment29},
-    {0x100000302ull, kFragment30},
-    {0x100000702ull, kFragment31},
-    {0x100008100ull, kFragment32},
-    {0x100008101ull, kFragment33},
-    {0x100020100ull, kFragment34},
-    {0x100020101ull, kFragment35},
-    {0x100020302ull, kFragment36},
-    {0x100028100ull, kFragment37},
-    {0x100028101ull, kFragment38},
-    {0x10002C100ull, kFragment39},
-    {0x10002C101ull, kFragment40},
-    {0x140000101ull, kFragment41},
-    {0x140000301ull, kFragment42},
-    {0x140000302ull, kFragment43},
-    {0x140020101ull, kFragment44},
-    {0x200000100ull, kFragment45},
-    {0x200000101ull, kFragment46},
-    {0x200000106ull, kFragment47},
-    {0x200008100ull, kFragment48},
-    {0x200008101ull, kFragment49},
-    {0x200020100ull, kFragment50},
-    {0x200020101ull, kFragment51},
-    {0x200028100ull, kFragment52},
-    {0x200028101ull, kFragment53},
-    {0x20002C100ull, kFragment54},
-    {0x20002C101ull, kFragment55},
-    {0x200048100ull, kFragment56},
-    {0x300000100ull, kFragment57},
-    {0x300000101ull, kFragment58},
-    {0x300008100ull, kFragment59},
-    {0x300008101ull, kFragment60},
-    {0x300020100ull, kFragment61},
-    {0x300020101ull, kFragment62},
-    {0x300028100ull, kFragment63},
-    {0x300028101ull, kFragment64},
-    {0x30002C100ull, kFragment65},
-    {0x30002C101ull, kFragment66},
-    {0x800000100ull, kFragment67},
-    {0x800000101ull, kFragment68},
-    {0x800020100ull, kFragment69},
-    {0x800020101ull, kFragment70},
-    {0x802000100ull, kFragment67},
-    {0x1000000100ull, kFragment71},
-    {0x1000000101ull, kFragment72},
-    {0x80800000100ull, kFragment73},
-    {0x80800000101ull, kFragment74},
-    {0x80800020100ull, kFragment75},
-    {0x80800020101ull, kFragment76},
-    {0x808000000100ull, kFragment77},
-    {0x808000000101ull, kFragment78},
-    {0x808000200100ull, kFragment79},
-    {0x808000200101ull, kFragment80},
-    {0x808100000101ull, kFragment81},
-    {0x808100000301ull, kFragment82},
-    {0x808100000302ull, kFragment83},
-    {0x808100000702ull, kFragment84},
-    {0x808100020101ull, kFragment85},
-    {0x808100020301ull, kFragment86},
-    {0x808100020302ull, kFragment87},
-    {0x808100020702ull, kFragment88},
-    {0x808140000101ull, kFragment89},
-    {0x808140000301ull, kFragment90},
-    {0x808140000302ull, kFragment91},
-    {0x808140020101ull, kFragment92},
-    {0x808140020301ull, kFragment93},
-    {0x808140020302ull, kFragment94},
+    {0x100ull, kFragment0},           {0x101ull, kFragment1},           {0x102ull, kFragment2},
+    {0x107ull, kFragment3},           {0x141ull, kFragment4},           {0x146ull, kFragment5},
+    {0x300ull, kFragment6},           {0x301ull, kFragment7},           {0x302ull, kFragment8},
+    {0x303ull, kFragment9},           {0x341ull, kFragment10},          {0x701ull, kFragment11},
+    {0x1100ull, kFragment12},         {0x20100ull, kFragment0},         {0x20101ull, kFragment1},
+    {0x20102ull, kFragment2},         {0x20107ull, kFragment3},         {0x20141ull, kFragment4},
+    {0x20146ull, kFragment5},         {0x20301ull, kFragment7},         {0x20302ull, kFragment8},
+    {0x20303ull, kFragment9},         {0x20341ull, kFragment10},        {0x100108ull, kFragment13},
+    {0x100109ull, kFragment14},       {0x100309ull, kFragment15},       {0x200100ull, kFragment16},
+    {0x200101ull, kFragment17},       {0x200300ull, kFragment18},       {0x200301ull, kFragment19},
+    {0x800301ull, kFragment11},       {0x1020030Aull, kFragment20},     {0x40000101ull, kFragment21},
+    {0x40000102ull, kFragment22},     {0x40000300ull, kFragment23},     {0x40000301ull, kFragment24},
+    {0x40000302ull, kFragment25},     {0x40000341ull, kFragment26},     {0x40000741ull, kFragment27},
+    {0x40020101ull, kFragment21},     {0x40020102ull, kFragment22},     {0x40020341ull, kFragment26},
+    {0x40020741ull, kFragment27},     {0x100000100ull, kFragment28},    {0x100000101ull, kFragment29},
+    {0x100000302ull, kFragment30},    {0x100000702ull, kFragment31},    {0x100008100ull, kFragment32},
+    {0x100008101ull, kFragment33},    {0x100020100ull, kFragment34},    {0x100020101ull, kFragment35},
+    {0x100020302ull, kFragment36},    {0x100028100ull, kFragment37},    {0x100028101ull, kFragment38},
+    {0x10002C100ull, kFragment39},    {0x10002C101ull, kFragment40},    {0x140000101ull, kFragment41},
+    {0x140000301ull, kFragment42},    {0x140000302ull, kFragment43},    {0x140020101ull, kFragment44},
+    {0x200000100ull, kFragment45},    {0x200000101ull, kFragment46},    {0x200000106ull, kFragment47},
+    {0x200008100ull, kFragment48},    {0x200008101ull, kFragment49},    {0x200020100ull, kFragment50},
+    {0x200020101ull, kFragment51},    {0x200028100ull, kFragment52},    {0x200028101ull, kFragment53},
+    {0x20002C100ull, kFragment54},    {0x20002C101ull, kFragment55},    {0x200048100ull, kFragment56},
+    {0x300000100ull, kFragment57},    {0x300000101ull, kFragment58},    {0x300008100ull, kFragment59},
+    {0x300008101ull, kFragment60},    {0x300020100ull, kFragment61},    {0x300020101ull, kFragment62},
+    {0x300028100ull, kFragment63},    {0x300028101ull, kFragment64},    {0x30002C100ull, kFragment65},
+    {0x30002C101ull, kFragment66},    {0x800000100ull, kFragment67},    {0x800000101ull, kFragment68},
+    {0x800020100ull, kFragment69},    {0x800020101ull, kFragment70},    {0x802000100ull, kFragment67},
+    {0x1000000100ull, kFragment71},   {0x1000000101ull, kFragment72},   {0x80800000100ull, kFragment73},
+    {0x80800000101ull, kFragment74},  {0x80800020100ull, kFragment75},  {0x80800020101ull, kFragment76},
+    {0x808000000100ull, kFragment77}, {0x808000000101ull, kFragment78}, {0x808000200100ull, kFragment79},
+    {0x808000200101ull, kFragment80}, {0x808100000101ull, kFragment81}, {0x808100000301ull, kFragment82},
+    {0x808100000302ull, kFragment83}, {0x808100000702ull, kFragment84}, {0x808100020101ull, kFragment85},
+    {0x808100020301ull, kFragment86}, {0x808100020302ull, kFragment87}, {0x808100020702ull, kFragment88},
+    {0x808140000101ull, kFragment89}, {0x808140000301ull, kFragment90}, {0x808140000302ull, kFragment91},
+    {0x808140020101ull, kFragment92}, {0x808140020301ull, kFragment93}, {0x808140020302ull, kFragment94},
 };
 
 template <size_t N>
@@ -2884,8 +2814,16 @@ u32 Keys(const Preset (&table)[N], const u64** keys) {
 
 }  // namespace
 
-const char* builtin_programs::PresetVertex(u64 key) { return Find(kVertexPresets, key); }
-const char* builtin_programs::PresetFragment(u64 key) { return Find(kFragmentPresets, key); }
+const char* builtin_programs::PresetVertex(u64 key) {
+    return Find(kVertexPresets, key);
+}
+const char* builtin_programs::PresetFragment(u64 key) {
+    return Find(kFragmentPresets, key);
+}
 
-u32 builtin_programs::PresetVertexKeys(const u64** keys) { return Keys(kVertexPresets, keys); }
-u32 builtin_programs::PresetFragmentKeys(const u64** keys) { return Keys(kFragmentPresets, keys); }
+u32 builtin_programs::PresetVertexKeys(const u64** keys) {
+    return Keys(kVertexPresets, keys);
+}
+u32 builtin_programs::PresetFragmentKeys(const u64** keys) {
+    return Keys(kFragmentPresets, keys);
+}

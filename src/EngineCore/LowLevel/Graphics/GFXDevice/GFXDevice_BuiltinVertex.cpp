@@ -12,7 +12,7 @@ namespace {
     "uniform vec4 uVPModelViewProjRow2;\n"                                         \
     "uniform vec4 uVPModelViewProjRow3;\n"                                         \
     "vec4 Project(vec4 p) {\n"                                                     \
-    "  return vec4(dot(p, uVPModelViewProjRow0), dot(p, uVPModelViewProjRow1),\n" \
+    "  return vec4(dot(p, uVPModelViewProjRow0), dot(p, uVPModelViewProjRow1),\n"  \
     "              dot(p, uVPModelViewProjRow2), dot(p, uVPModelViewProjRow3));\n" \
     "}\n"
 
@@ -53,30 +53,31 @@ const char* const kSway = KV_PROJECT KV_POSITION
 // ---- seven taps along one axis ----
 
 // tc - 2.75 s ... tc + 2.75 s with uVPCustom0 = (0.75 s, 1.75 s, 2.75 s).
-#define KV_TAPS(AXIS)                                                 \
-    KV_PROJECT KV_POSITION                                            \
-    "attribute vec2 aTexCoord0;\n"                                    \
-    "uniform vec4 uVPCustom0;\n"                                      \
-    "uniform vec4 uVPCustom1;\n"                                      \
-    "varying vec4 vTexCoord0;\n"                                      \
-    "varying vec4 vTexCoord1;\n"                                      \
-    "varying vec4 vTexCoord2;\n"                                      \
-    "varying vec4 vTexCoord3;\n"                                      \
-    "varying vec4 vTexCoord4;\n"                                      \
-    "varying vec4 vTexCoord5;\n"                                      \
-    "varying vec4 vTexCoord6;\n"                                      \
-    "void main() {\n"                                                 \
-    "  gl_Position = Project(Position());\n"                          \
-    "  vec2 tc = aTexCoord0 * uVPCustom1.xy;\n"                       \
-    "  vec2 axis = " AXIS ";\n"                                       \
-    "  vTexCoord0 = vec4(tc - axis * uVPCustom0.z, 0.0, 1.0);\n"                      \
-    "  vTexCoord1 = vec4(tc - axis * uVPCustom0.y, 0.0, 1.0);\n"                      \
-    "  vTexCoord2 = vec4(tc - axis * uVPCustom0.x, 0.0, 1.0);\n"                      \
-    "  vTexCoord3 = vec4(tc, 0.0, 1.0);\n"                                            \
-    "  vTexCoord4 = vec4(tc + axis * uVPCustom0.x, 0.0, 1.0);\n"                      \
-    "  vTexCoord5 = vec4(tc + axis * uVPCustom0.y, 0.0, 1.0);\n"                      \
-    "  vTexCoord6 = vec4(tc + axis * uVPCustom0.z, 0.0, 1.0);\n"                      \
-    "}\n"
+#define KV_TAPS(AXIS)                                                \
+    KV_PROJECT KV_POSITION                                           \
+        "attribute vec2 aTexCoord0;\n"                               \
+        "uniform vec4 uVPCustom0;\n"                                 \
+        "uniform vec4 uVPCustom1;\n"                                 \
+        "varying vec4 vTexCoord0;\n"                                 \
+        "varying vec4 vTexCoord1;\n"                                 \
+        "varying vec4 vTexCoord2;\n"                                 \
+        "varying vec4 vTexCoord3;\n"                                 \
+        "varying vec4 vTexCoord4;\n"                                 \
+        "varying vec4 vTexCoord5;\n"                                 \
+        "varying vec4 vTexCoord6;\n"                                 \
+        "void main() {\n"                                            \
+        "  gl_Position = Project(Position());\n"                     \
+        "  vec2 tc = aTexCoord0 * uVPCustom1.xy;\n"                  \
+        "  vec2 axis = " AXIS                                        \
+        ";\n"                                                        \
+        "  vTexCoord0 = vec4(tc - axis * uVPCustom0.z, 0.0, 1.0);\n" \
+        "  vTexCoord1 = vec4(tc - axis * uVPCustom0.y, 0.0, 1.0);\n" \
+        "  vTexCoord2 = vec4(tc - axis * uVPCustom0.x, 0.0, 1.0);\n" \
+        "  vTexCoord3 = vec4(tc, 0.0, 1.0);\n"                       \
+        "  vTexCoord4 = vec4(tc + axis * uVPCustom0.x, 0.0, 1.0);\n" \
+        "  vTexCoord5 = vec4(tc + axis * uVPCustom0.y, 0.0, 1.0);\n" \
+        "  vTexCoord6 = vec4(tc + axis * uVPCustom0.z, 0.0, 1.0);\n" \
+        "}\n"
 
 const char* const kTapsX = KV_TAPS("vec2(1.0, 0.0)");
 const char* const kTapsY = KV_TAPS("vec2(0.0, 1.0)");
@@ -164,59 +165,64 @@ const char* const kFlatColor = KV_PROJECT KV_POSITION
 
 // Projector k's coordinate is the object position through the rows of
 // uVPTexGen<k>; the eye position and (odd keys) the eye normal follow.
-#define KV_ROWS(K)                     \
-    "uniform vec4 uVPTexGen" #K "Row0;\n" \
-    "uniform vec4 uVPTexGen" #K "Row1;\n" \
-    "uniform vec4 uVPTexGen" #K "Row2;\n" \
-    "uniform vec4 uVPTexGen" #K "Row3;\n" \
+#define KV_ROWS(K)              \
+    "uniform vec4 uVPTexGen" #K \
+    "Row0;\n"                   \
+    "uniform vec4 uVPTexGen" #K \
+    "Row1;\n"                   \
+    "uniform vec4 uVPTexGen" #K \
+    "Row2;\n"                   \
+    "uniform vec4 uVPTexGen" #K \
+    "Row3;\n"                   \
     "varying vec4 vTexCoord" #K ";\n"
-#define KV_PROJECTOR(K)                                                                        \
-    "  vTexCoord" #K " = vec4(dot(p, uVPTexGen" #K "Row0), dot(p, uVPTexGen" #K "Row1),\n"      \
+#define KV_PROJECTOR(K)                                                         \
+    "  vTexCoord" #K " = vec4(dot(p, uVPTexGen" #K "Row0), dot(p, uVPTexGen" #K \
+    "Row1),\n"                                                                  \
     "                    dot(p, uVPTexGen" #K "Row2), dot(p, uVPTexGen" #K "Row3));\n"
-#define KV_EYE                                                                                 \
-    "uniform vec4 uVPModelViewRow0;\n"                                                         \
-    "uniform vec4 uVPModelViewRow1;\n"                                                         \
-    "uniform vec4 uVPModelViewRow2;\n"                                                         \
-    "uniform vec4 uVPModelViewRow3;\n"                                                         \
-    "varying vec4 vEyePos;\n"                                                                  \
-    "vec4 Eye(vec4 p) {\n"                                                                     \
+#define KV_EYE                                                                                      \
+    "uniform vec4 uVPModelViewRow0;\n"                                                              \
+    "uniform vec4 uVPModelViewRow1;\n"                                                              \
+    "uniform vec4 uVPModelViewRow2;\n"                                                              \
+    "uniform vec4 uVPModelViewRow3;\n"                                                              \
+    "varying vec4 vEyePos;\n"                                                                       \
+    "vec4 Eye(vec4 p) {\n"                                                                          \
     "  return vec4(dot(p, uVPModelViewRow0), dot(p, uVPModelViewRow1), dot(p, uVPModelViewRow2),\n" \
-    "              dot(p, uVPModelViewRow3));\n"                                               \
+    "              dot(p, uVPModelViewRow3));\n"                                                    \
     "}\n"
-#define KV_NORMAL_DECL                    \
-    "attribute vec3 aNormal;\n"           \
-    "uniform vec4 uVPModelViewITRow0;\n"  \
-    "uniform vec4 uVPModelViewITRow1;\n"  \
-    "uniform vec4 uVPModelViewITRow2;\n"  \
+#define KV_NORMAL_DECL                   \
+    "attribute vec3 aNormal;\n"          \
+    "uniform vec4 uVPModelViewITRow0;\n" \
+    "uniform vec4 uVPModelViewITRow1;\n" \
+    "uniform vec4 uVPModelViewITRow2;\n" \
     "varying vec4 vNormal;\n"
-#define KV_NORMAL_OUT                                                                    \
+#define KV_NORMAL_OUT                                                                                   \
     "  vNormal = vec4(normalize(vec3(dot(n, uVPModelViewITRow0.xyz), dot(n, uVPModelViewITRow1.xyz),\n" \
     "                           dot(n, uVPModelViewITRow2.xyz))), 0.0);\n"
 
 // Skinning: palette rows 3 m, 3 m + 1, 3 m + 2 for bone index m.
-#define KV_SKIN_DECL                                                            \
-    "attribute vec4 aWeight;\n"                                                 \
-    "attribute vec4 aMatrix;\n"                                                 \
-    "uniform vec4 uVPSkinMatrices[54];\n"                                       \
-    "vec3 Bone(float m, vec4 p) {\n"                                            \
-    "  int i = int(m * 3.0 + 0.5);\n"                                           \
+#define KV_SKIN_DECL                                                              \
+    "attribute vec4 aWeight;\n"                                                   \
+    "attribute vec4 aMatrix;\n"                                                   \
+    "uniform vec4 uVPSkinMatrices[54];\n"                                         \
+    "vec3 Bone(float m, vec4 p) {\n"                                              \
+    "  int i = int(m * 3.0 + 0.5);\n"                                             \
     "  return vec3(dot(uVPSkinMatrices[i], p), dot(uVPSkinMatrices[i + 1], p),\n" \
-    "              dot(uVPSkinMatrices[i + 2], p));\n"                          \
+    "              dot(uVPSkinMatrices[i + 2], p));\n"                            \
     "}\n"
 #define KV_SKIN_POSITION_1 "  vec3 s = Bone(aMatrix.x, q);\n"
 #define KV_SKIN_POSITION_2 "  vec3 s = Bone(aMatrix.x, q) * aWeight.x + Bone(aMatrix.y, q) * aWeight.y;\n"
 #define KV_SKIN_POSITION_3 \
     "  vec3 s = Bone(aMatrix.x, q) * aWeight.x + Bone(aMatrix.y, q) * aWeight.y + Bone(aMatrix.z, q) * aWeight.z;\n"
-#define KV_SKIN_POSITION_4                                                                                    \
+#define KV_SKIN_POSITION_4                                                                                          \
     "  vec3 s = Bone(aMatrix.x, q) * aWeight.x + Bone(aMatrix.y, q) * aWeight.y + Bone(aMatrix.z, q) * aWeight.z\n" \
     "         + Bone(aMatrix.w, q) * aWeight.w;\n"
 #define KV_SKIN_NORMAL_1 "  vec3 sn = Bone(aMatrix.x, vec4(aNormal, 0.0));\n"
-#define KV_SKIN_NORMAL_2                                                                             \
+#define KV_SKIN_NORMAL_2 \
     "  vec3 sn = Bone(aMatrix.x, vec4(aNormal, 0.0)) * aWeight.x + Bone(aMatrix.y, vec4(aNormal, 0.0)) * aWeight.y;\n"
-#define KV_SKIN_NORMAL_3                                                                             \
+#define KV_SKIN_NORMAL_3                                                                                              \
     "  vec3 sn = Bone(aMatrix.x, vec4(aNormal, 0.0)) * aWeight.x + Bone(aMatrix.y, vec4(aNormal, 0.0)) * aWeight.y\n" \
     "          + Bone(aMatrix.z, vec4(aNormal, 0.0)) * aWeight.z;\n"
-#define KV_SKIN_NORMAL_4                                                                             \
+#define KV_SKIN_NORMAL_4                                                                                              \
     "  vec3 sn = Bone(aMatrix.x, vec4(aNormal, 0.0)) * aWeight.x + Bone(aMatrix.y, vec4(aNormal, 0.0)) * aWeight.y\n" \
     "          + Bone(aMatrix.z, vec4(aNormal, 0.0)) * aWeight.z + Bone(aMatrix.w, vec4(aNormal, 0.0)) * aWeight.w;\n"
 
@@ -229,34 +235,34 @@ const char* const kFlatColor = KV_PROJECT KV_POSITION
 #define KV_OUT_3 KV_PROJECTOR(0) KV_PROJECTOR(1) KV_PROJECTOR(2)
 #define KV_OUT_4 KV_PROJECTOR(0) KV_PROJECTOR(1) KV_PROJECTOR(2) KV_PROJECTOR(3)
 
-#define KV_PLAIN_RECEIVER(N)                                                         \
-    KV_PROJECT KV_POSITION KV_EYE KV_RECEIVER_##N                                    \
-    "void main() {\n"                                                                \
-    "  vec4 p = Position();\n"                                                       \
-    "  gl_Position = Project(p);\n"                                                  \
-    "  vEyePos = Eye(p);\n" KV_OUT_##N "}\n"
-#define KV_NORMAL_RECEIVER(N)                                                        \
-    KV_PROJECT KV_POSITION KV_EYE KV_NORMAL_DECL KV_RECEIVER_##N                     \
-    "void main() {\n"                                                                \
-    "  vec4 p = Position();\n"                                                       \
-    "  vec3 n = aNormal;\n"                                                          \
-    "  gl_Position = Project(p);\n"                                                  \
-    "  vEyePos = Eye(p);\n" KV_NORMAL_OUT KV_OUT_##N "}\n"
-#define KV_SKINNED_RECEIVER(B)                                                       \
-    KV_PROJECT KV_POSITION KV_EYE KV_SKIN_DECL KV_RECEIVER_1                         \
-    "void main() {\n"                                                                \
-    "  vec4 q = Position();\n" KV_SKIN_POSITION_##B                                  \
-    "  vec4 p = vec4(s, 1.0);\n"                                                     \
-    "  gl_Position = Project(p);\n"                                                  \
-    "  vEyePos = Eye(p);\n" KV_OUT_1 "}\n"
-#define KV_SKINNED_NORMAL_RECEIVER(B)                                                \
-    KV_PROJECT KV_POSITION KV_EYE KV_SKIN_DECL KV_NORMAL_DECL KV_RECEIVER_1          \
-    "void main() {\n"                                                                \
-    "  vec4 q = Position();\n" KV_SKIN_POSITION_##B KV_SKIN_NORMAL_##B               \
-    "  vec4 p = vec4(s, 1.0);\n"                                                     \
-    "  vec3 n = sn;\n"                                                               \
-    "  gl_Position = Project(p);\n"                                                  \
-    "  vEyePos = Eye(p);\n" KV_NORMAL_OUT KV_OUT_1 "}\n"
+#define KV_PLAIN_RECEIVER(N)                      \
+    KV_PROJECT KV_POSITION KV_EYE KV_RECEIVER_##N \
+        "void main() {\n"                         \
+        "  vec4 p = Position();\n"                \
+        "  gl_Position = Project(p);\n"           \
+        "  vEyePos = Eye(p);\n" KV_OUT_##N "}\n"
+#define KV_NORMAL_RECEIVER(N)                                    \
+    KV_PROJECT KV_POSITION KV_EYE KV_NORMAL_DECL KV_RECEIVER_##N \
+        "void main() {\n"                                        \
+        "  vec4 p = Position();\n"                               \
+        "  vec3 n = aNormal;\n"                                  \
+        "  gl_Position = Project(p);\n"                          \
+        "  vEyePos = Eye(p);\n" KV_NORMAL_OUT KV_OUT_##N "}\n"
+#define KV_SKINNED_RECEIVER(B)                               \
+    KV_PROJECT KV_POSITION KV_EYE KV_SKIN_DECL KV_RECEIVER_1 \
+        "void main() {\n"                                    \
+        "  vec4 q = Position();\n" KV_SKIN_POSITION_##B      \
+        "  vec4 p = vec4(s, 1.0);\n"                         \
+        "  gl_Position = Project(p);\n"                      \
+        "  vEyePos = Eye(p);\n" KV_OUT_1 "}\n"
+#define KV_SKINNED_NORMAL_RECEIVER(B)                                       \
+    KV_PROJECT KV_POSITION KV_EYE KV_SKIN_DECL KV_NORMAL_DECL KV_RECEIVER_1 \
+        "void main() {\n"                                                   \
+        "  vec4 q = Position();\n" KV_SKIN_POSITION_##B KV_SKIN_NORMAL_##B  \
+        "  vec4 p = vec4(s, 1.0);\n"                                        \
+        "  vec3 n = sn;\n"                                                  \
+        "  gl_Position = Project(p);\n"                                     \
+        "  vEyePos = Eye(p);\n" KV_NORMAL_OUT KV_OUT_1 "}\n"
 
 const char* const kReceiver1 = KV_PLAIN_RECEIVER(1);
 const char* const kReceiver1Normal = KV_NORMAL_RECEIVER(1);
@@ -277,14 +283,14 @@ const char* const kSkinned4Normal = KV_SKINNED_NORMAL_RECEIVER(4);
 
 // ---- low-level texts ----
 
-#define KL_HEAD                                                   \
-    "!!ARBvp1.0\n"                                                \
-    "ATTRIB aPosition = vertex.position;\n"                       \
-    "PARAM uVPModelViewProjRow0 = state.matrix.mvp.row[0];\n"     \
-    "PARAM uVPModelViewProjRow1 = state.matrix.mvp.row[1];\n"     \
-    "PARAM uVPModelViewProjRow2 = state.matrix.mvp.row[2];\n"     \
+#define KL_HEAD                                               \
+    "!!ARBvp1.0\n"                                            \
+    "ATTRIB aPosition = vertex.position;\n"                   \
+    "PARAM uVPModelViewProjRow0 = state.matrix.mvp.row[0];\n" \
+    "PARAM uVPModelViewProjRow1 = state.matrix.mvp.row[1];\n" \
+    "PARAM uVPModelViewProjRow2 = state.matrix.mvp.row[2];\n" \
     "PARAM uVPModelViewProjRow3 = state.matrix.mvp.row[3];\n"
-#define KL_PROJECT                                          \
+#define KL_PROJECT                                            \
     "DP4 result.position.x, uVPModelViewProjRow0, rObjPos;\n" \
     "DP4 result.position.y, uVPModelViewProjRow1, rObjPos;\n" \
     "DP4 result.position.z, uVPModelViewProjRow2, rObjPos;\n" \
@@ -295,46 +301,45 @@ const char* const kSkinned4Normal = KV_SKINNED_NORMAL_RECEIVER(4);
 // world position (uVPCustom0: translation and map scale; uVPCustom1.x:
 // the foam scale; uVPCustom2, 3: the scrolls), the world position, and
 // the height fog term from uVPCustom4.
-#define KL_WATER_HEAD                                             \
-    KL_HEAD                                                       \
-    "PARAM uVPTexGen0Row0 = state.texgen[0].eye.s;\n"             \
-    "PARAM uVPTexGen0Row1 = state.texgen[0].eye.t;\n"             \
-    "PARAM uVPTexGen0Row2 = state.texgen[0].eye.r;\n"             \
-    "PARAM uVPTexGen0Row3 = state.texgen[0].eye.q;\n"             \
-    "PARAM uVPTexGen1Row0 = state.texgen[1].eye.s;\n"             \
-    "PARAM uVPTexGen1Row1 = state.texgen[1].eye.t;\n"             \
-    "PARAM uVPTexGen1Row2 = state.texgen[1].eye.r;\n"             \
-    "PARAM uVPTexGen1Row3 = state.texgen[1].eye.q;\n"             \
-    "PARAM uVPCustom0 = program.local[0];\n"                      \
-    "PARAM uVPCustom1 = program.local[1];\n"                      \
-    "PARAM uVPCustom2 = program.local[2];\n"                      \
-    "PARAM uVPCustom3 = program.local[3];\n"                      \
-    "PARAM uVPCustom4 = program.local[4];\n"                      \
-    "OUTPUT vReflectionUVs = result.texcoord[0];\n"               \
-    "OUTPUT vRefractionUVs = result.texcoord[1];\n"               \
-    "OUTPUT vNormalMapUVs = result.texcoord[2];\n"                \
-    "OUTPUT vFoamMapUVs = result.texcoord[3];\n"                  \
-    "OUTPUT vPos = result.texcoord[4];\n"                         \
-    "TEMP rObjPos;\n"                                             \
-    "TEMP rTmp1;\n"                                               \
-    "MOV rObjPos, aPosition;\n"                                   \
-    KL_PROJECT                                                    \
-    "DP4 vReflectionUVs.x, uVPTexGen0Row0, rObjPos;\n"            \
-    "DP4 vReflectionUVs.y, uVPTexGen0Row1, rObjPos;\n"            \
-    "DP4 vReflectionUVs.z, uVPTexGen0Row2, rObjPos;\n"            \
-    "DP4 vReflectionUVs.w, uVPTexGen0Row3, rObjPos;\n"            \
-    "DP4 vRefractionUVs.x, uVPTexGen1Row0, rObjPos;\n"            \
-    "DP4 vRefractionUVs.y, uVPTexGen1Row1, rObjPos;\n"            \
-    "DP4 vRefractionUVs.z, uVPTexGen1Row2, rObjPos;\n"            \
-    "DP4 vRefractionUVs.w, uVPTexGen1Row3, rObjPos;\n"            \
-    "ADD rTmp1.xyz, rObjPos, uVPCustom0;\n"                       \
-    "MOV rTmp1.w, uVPCustom1.w;\n"                                \
-    "MOV vPos, rTmp1;\n"                                          \
+#define KL_WATER_HEAD                                                \
+    KL_HEAD                                                          \
+    "PARAM uVPTexGen0Row0 = state.texgen[0].eye.s;\n"                \
+    "PARAM uVPTexGen0Row1 = state.texgen[0].eye.t;\n"                \
+    "PARAM uVPTexGen0Row2 = state.texgen[0].eye.r;\n"                \
+    "PARAM uVPTexGen0Row3 = state.texgen[0].eye.q;\n"                \
+    "PARAM uVPTexGen1Row0 = state.texgen[1].eye.s;\n"                \
+    "PARAM uVPTexGen1Row1 = state.texgen[1].eye.t;\n"                \
+    "PARAM uVPTexGen1Row2 = state.texgen[1].eye.r;\n"                \
+    "PARAM uVPTexGen1Row3 = state.texgen[1].eye.q;\n"                \
+    "PARAM uVPCustom0 = program.local[0];\n"                         \
+    "PARAM uVPCustom1 = program.local[1];\n"                         \
+    "PARAM uVPCustom2 = program.local[2];\n"                         \
+    "PARAM uVPCustom3 = program.local[3];\n"                         \
+    "PARAM uVPCustom4 = program.local[4];\n"                         \
+    "OUTPUT vReflectionUVs = result.texcoord[0];\n"                  \
+    "OUTPUT vRefractionUVs = result.texcoord[1];\n"                  \
+    "OUTPUT vNormalMapUVs = result.texcoord[2];\n"                   \
+    "OUTPUT vFoamMapUVs = result.texcoord[3];\n"                     \
+    "OUTPUT vPos = result.texcoord[4];\n"                            \
+    "TEMP rObjPos;\n"                                                \
+    "TEMP rTmp1;\n"                                                  \
+    "MOV rObjPos, aPosition;\n" KL_PROJECT                           \
+    "DP4 vReflectionUVs.x, uVPTexGen0Row0, rObjPos;\n"               \
+    "DP4 vReflectionUVs.y, uVPTexGen0Row1, rObjPos;\n"               \
+    "DP4 vReflectionUVs.z, uVPTexGen0Row2, rObjPos;\n"               \
+    "DP4 vReflectionUVs.w, uVPTexGen0Row3, rObjPos;\n"               \
+    "DP4 vRefractionUVs.x, uVPTexGen1Row0, rObjPos;\n"               \
+    "DP4 vRefractionUVs.y, uVPTexGen1Row1, rObjPos;\n"               \
+    "DP4 vRefractionUVs.z, uVPTexGen1Row2, rObjPos;\n"               \
+    "DP4 vRefractionUVs.w, uVPTexGen1Row3, rObjPos;\n"               \
+    "ADD rTmp1.xyz, rObjPos, uVPCustom0;\n"                          \
+    "MOV rTmp1.w, uVPCustom1.w;\n"                                   \
+    "MOV vPos, rTmp1;\n"                                             \
     "MAD vNormalMapUVs.xy, rTmp1.xz, uVPCustom0.w, uVPCustom2.xy;\n" \
     "MAD vNormalMapUVs.zw, rTmp1.xz, uVPCustom1.x, uVPCustom3.xy;\n" \
-    "MAD vFoamMapUVs.xy, rTmp1.xz, uVPCustom1.y, uVPCustom3.xy;\n" \
-    "SUB rTmp1.y, uVPCustom4.z, rTmp1.y;\n"                       \
-    "MUL vFoamMapUVs.z, rTmp1.y, uVPCustom4.y;\n"                 \
+    "MAD vFoamMapUVs.xy, rTmp1.xz, uVPCustom1.y, uVPCustom3.xy;\n"   \
+    "SUB rTmp1.y, uVPCustom4.z, rTmp1.y;\n"                          \
+    "MUL vFoamMapUVs.z, rTmp1.y, uVPCustom4.y;\n"                    \
     "MOV vFoamMapUVs.w, uVPCustom4.w;\n"
 
 const char* const kWater = KL_WATER_HEAD "END\n";
@@ -359,8 +364,7 @@ const char* const kQuadPosition = KL_HEAD
     "OUTPUT vPosPos = result.texcoord[1];\n"
     "TEMP rObjPos;\n"
     "TEMP rTmp1;\n"
-    "MOV rObjPos, aPosition;\n"
-    KL_PROJECT
+    "MOV rObjPos, aPosition;\n" KL_PROJECT
     "MOV rTmp1, uVPCustom0.w;\n"
     "MAD rTmp1.xy, aTexCoord0, uVPCustom0.x, uVPCustom0.y;\n"
     "MOV rTmp1.z, uVPCustom0.z;\n"
@@ -388,8 +392,7 @@ const char* const kFourTaps = KL_HEAD
     "OUTPUT vTexCoord2 = result.texcoord[2];\n"
     "OUTPUT vTexCoord3 = result.texcoord[3];\n"
     "TEMP rObjPos;\n"
-    "MOV rObjPos, aPosition;\n"
-    KL_PROJECT
+    "MOV rObjPos, aPosition;\n" KL_PROJECT
     "MAD vTexCoord0.xy, aTexCoord0, uVPCustom1, uVPCustom0;\n"
     "MAD vTexCoord1.xy, aTexCoord0, uVPCustom3, uVPCustom2;\n"
     "MAD vTexCoord2.xy, aTexCoord0, uVPCustom5, uVPCustom4;\n"
@@ -398,25 +401,81 @@ const char* const kFourTaps = KL_HEAD
     "END\n";
 
 const char* const kGLSL[builtin_programs::kSpecialVertexCount] = {
-    kSway,          kTapsX,          kTapsY,          "",              "",                 // 0-4
-    kColorTexture,  kColorTextureDepth, kOverlay,     kOverlayTwo,     kPositionOnly,      // 5-9
-    kReceiver1,     kReceiver1Normal, kReceiver2,     kReceiver2Normal, kReceiver3,        // 10-14
-    kReceiver3Normal, kReceiver4,    kReceiver4Normal, kSkinned1,      kSkinned2,          // 15-19
-    kSkinned3,      kSkinned4,       kSkinned1Normal, kSkinned2Normal, kSkinned3Normal,    // 20-24
-    kSkinned4Normal, "", "", "", "", "", "", "", "", "",                                  // 25-34
-    "", "", "", "", "", "", "", "", "", "",                                               // 35-44
-    "", "", "", "", "", "", "",                                                           // 45-51
-    kVertexColor,   kScreenQuad,     "",              "",              "",                 // 52-56
-    "",             kScreenQuad,     kFlatColor,                                           // 57-59
+    kSway,
+    kTapsX,
+    kTapsY,
+    "",
+    "",  // 0-4
+    kColorTexture,
+    kColorTextureDepth,
+    kOverlay,
+    kOverlayTwo,
+    kPositionOnly,  // 5-9
+    kReceiver1,
+    kReceiver1Normal,
+    kReceiver2,
+    kReceiver2Normal,
+    kReceiver3,  // 10-14
+    kReceiver3Normal,
+    kReceiver4,
+    kReceiver4Normal,
+    kSkinned1,
+    kSkinned2,  // 15-19
+    kSkinned3,
+    kSkinned4,
+    kSkinned1Normal,
+    kSkinned2Normal,
+    kSkinned3Normal,  // 20-24
+    kSkinned4Normal,
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",  // 25-34
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",  // 35-44
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",  // 45-51
+    kVertexColor,
+    kScreenQuad,
+    "",
+    "",
+    "",  // 52-56
+    "",
+    kScreenQuad,
+    kFlatColor,  // 57-59
 };
 
 const char* const kLowLevel[builtin_programs::kSpecialVertexCount] = {
-    "", "", "", kWater, kWaterDepth, "", "", "", "", "",  // 0-9
-    "", "", "", "", "", "", "", "", "", "",                // 10-19
-    "", "", "", "", "", "", "", "", "", "",                // 20-29
-    "", "", "", "", "", "", "", "", "", "",                // 30-39
-    "", "", "", "", "", "", "", "", "", "",                // 40-49
-    "", "", "", "", kQuadPosition, kFourTaps, "", "", "", "",  // 50-59
+    "",        "", "", kWater, kWaterDepth,
+    "",        "", "", "",     "",  // 0-9
+    "",        "", "", "",     "",
+    "",        "", "", "",     "",  // 10-19
+    "",        "", "", "",     "",
+    "",        "", "", "",     "",  // 20-29
+    "",        "", "", "",     "",
+    "",        "", "", "",     "",  // 30-39
+    "",        "", "", "",     "",
+    "",        "", "", "",     "",  // 40-49
+    "",        "", "", "",     kQuadPosition,
+    kFourTaps, "", "", "",     "",  // 50-59
 };
 
 }  // namespace

@@ -49,8 +49,8 @@ TEST_F(BuiltinPrograms, SpecialFragmentKeysByRole) {
     EXPECT_NE(std::strstr(spot, "SLT rTmp2.x, rTmp1.x, rTmp1.z;"), nullptr);
     EXPECT_STREQ(mDevice.GetSpecialGLSLFragmentProgram(33), "");
     // Twins, occlusion and keys past the table.
-    for (u64 key : {1ull, 3ull, 5ull, 7ull, 27ull, 54ull, 55ull, 67ull, 88ull, 90ull, 112ull, 113ull, 115ull,
-                    117ull, 127ull, 1000ull, 0x100000000ull + 93}) {
+    for (u64 key : {1ull, 3ull, 5ull, 7ull, 27ull, 54ull, 55ull, 67ull, 88ull, 90ull, 112ull, 113ull, 115ull, 117ull,
+                    127ull, 1000ull, 0x100000000ull + 93}) {
         EXPECT_FALSE(HasFragment(key)) << key;
     }
     // A text is GLSL or low-level, never both.

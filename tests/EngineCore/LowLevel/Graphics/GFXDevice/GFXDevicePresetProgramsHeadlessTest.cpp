@@ -64,7 +64,8 @@ const char* const kShowCoordinates =
     "varying vec4 vTexCoord2;\n"
     "varying vec4 vTexCoord3;\n"
     "void main() {\n"
-    "  gl_FragColor = fract(vec4(vTexCoord0.xy * 1.7 + vTexCoord2.yx * 0.3, vTexCoord1.xy * 2.3 + vTexCoord3.yx * 0.7));\n"
+    "  gl_FragColor = fract(vec4(vTexCoord0.xy * 1.7 + vTexCoord2.yx * 0.3, vTexCoord1.xy * 2.3 + vTexCoord3.yx * "
+    "0.7));\n"
     "}\n";
 
 struct Uniform {
@@ -73,25 +74,32 @@ struct Uniform {
 };
 
 const Uniform kFragmentUniforms[] = {
-    {"uFPAlphaParams", {0.3f, 0.0f, 0.15f, 0.85f}},   {"uFPEffectParams", {0.06f, -0.03f, 0.0f, 0.7f}},
-    {"uFPFogParams", {0.2f, 0.4f, 0.6f, 0.3f}},       {"uFPSpecular", {0.5f, 0.4f, 0.3f, 6.0f}},
-    {"uFPLight0Dir", {0.3f, 0.5f, 0.81f, 0.0f}},      {"uFPLight0Half", {0.1f, 0.3f, 0.95f, 0.0f}},
-    {"uFPLight0Color", {0.5f, 0.35f, 0.2f, 1.0f}},    {"uFPLight1Dir", {-0.6f, 0.2f, 0.77f, 0.0f}},
-    {"uFPLight1Half", {-0.3f, 0.1f, 0.95f, 0.0f}},    {"uFPLight1Color", {0.2f, 0.3f, 0.45f, 1.0f}},
-    {"uFPLight2Dir", {0.0f, -0.7f, 0.71f, 0.0f}},     {"uFPLight2Half", {0.0f, -0.35f, 0.94f, 0.0f}},
-    {"uFPLight2Color", {0.15f, 0.25f, 0.1f, 1.0f}},   {"uFPLight0Pos", {1.0f, 0.5f, -1.0f, 0.2f}},
-    {"uFPLight1Pos", {-1.5f, 0.2f, -1.5f, 0.3f}},     {"uFPLight2Pos", {0.0f, -1.0f, -0.5f, 0.25f}},
-    {"uFPLight3Pos", {0.5f, 1.0f, -2.0f, 0.1f}},      {"uFPLight3Color", {0.3f, 0.2f, 0.1f, 1.0f}},
+    {"uFPAlphaParams", {0.3f, 0.0f, 0.15f, 0.85f}}, {"uFPEffectParams", {0.06f, -0.03f, 0.0f, 0.7f}},
+    {"uFPFogParams", {0.2f, 0.4f, 0.6f, 0.3f}},     {"uFPSpecular", {0.5f, 0.4f, 0.3f, 6.0f}},
+    {"uFPLight0Dir", {0.3f, 0.5f, 0.81f, 0.0f}},    {"uFPLight0Half", {0.1f, 0.3f, 0.95f, 0.0f}},
+    {"uFPLight0Color", {0.5f, 0.35f, 0.2f, 1.0f}},  {"uFPLight1Dir", {-0.6f, 0.2f, 0.77f, 0.0f}},
+    {"uFPLight1Half", {-0.3f, 0.1f, 0.95f, 0.0f}},  {"uFPLight1Color", {0.2f, 0.3f, 0.45f, 1.0f}},
+    {"uFPLight2Dir", {0.0f, -0.7f, 0.71f, 0.0f}},   {"uFPLight2Half", {0.0f, -0.35f, 0.94f, 0.0f}},
+    {"uFPLight2Color", {0.15f, 0.25f, 0.1f, 1.0f}}, {"uFPLight0Pos", {1.0f, 0.5f, -1.0f, 0.2f}},
+    {"uFPLight1Pos", {-1.5f, 0.2f, -1.5f, 0.3f}},   {"uFPLight2Pos", {0.0f, -1.0f, -0.5f, 0.25f}},
+    {"uFPLight3Pos", {0.5f, 1.0f, -2.0f, 0.1f}},    {"uFPLight3Color", {0.3f, 0.2f, 0.1f, 1.0f}},
 };
 
 const Uniform kVertexUniforms[] = {
-    {"uVPModelViewProjRow0", {1, 0, 0, 0}},        {"uVPModelViewProjRow1", {0, 1, 0, 0}},
-    {"uVPModelViewProjRow2", {0, 0, 1, 0}},        {"uVPModelViewProjRow3", {0, 0, 0.2f, 1}},
-    {"uVPModelViewITRow0", {1, 0, 0, 0}},          {"uVPModelViewITRow1", {0, 0.8f, 0.6f, 0}},
-    {"uVPModelViewITRow2", {0, -0.6f, 0.8f, 0}},   {"uVPEmissive", {0.1f, 0.15f, 0.2f, 0.5f}},
-    {"uVPLight0Dir", {0.3f, 0.5f, 0.81f, 0}},      {"uVPLight0Half", {0.1f, 0.3f, 0.95f, 0}},
-    {"uVPLight0Color", {0.5f, 0.35f, 0.2f, 1}},    {"uVPShininess", {6, 0, 0, 0}},
-    {"uVPSpecular", {0, 0, 0, 0}},                 {"uVPHeightFogParams", {0, 0, 0, 0}},
+    {"uVPModelViewProjRow0", {1, 0, 0, 0}},
+    {"uVPModelViewProjRow1", {0, 1, 0, 0}},
+    {"uVPModelViewProjRow2", {0, 0, 1, 0}},
+    {"uVPModelViewProjRow3", {0, 0, 0.2f, 1}},
+    {"uVPModelViewITRow0", {1, 0, 0, 0}},
+    {"uVPModelViewITRow1", {0, 0.8f, 0.6f, 0}},
+    {"uVPModelViewITRow2", {0, -0.6f, 0.8f, 0}},
+    {"uVPEmissive", {0.1f, 0.15f, 0.2f, 0.5f}},
+    {"uVPLight0Dir", {0.3f, 0.5f, 0.81f, 0}},
+    {"uVPLight0Half", {0.1f, 0.3f, 0.95f, 0}},
+    {"uVPLight0Color", {0.5f, 0.35f, 0.2f, 1}},
+    {"uVPShininess", {6, 0, 0, 0}},
+    {"uVPSpecular", {0, 0, 0, 0}},
+    {"uVPHeightFogParams", {0, 0, 0, 0}},
 };
 
 class PresetProgramsHeadless : public HeadlessGLTest {
@@ -174,7 +182,7 @@ protected:
         const struct {
             GLuint location;
             const char* name;
-        } attributes[] = {{0, "aCorner"},   {0, "aPosition"}, {1, "aNormal"},    {2, "aColor"},
+        } attributes[] = {{0, "aCorner"},   {0, "aPosition"},  {1, "aNormal"},   {2, "aColor"},
                           {4, "aLmpCoord"}, {5, "aTexCoord0"}, {6, "aTexCoord1"}};
         for (const auto& a : attributes) {
             glBindAttribLocation(program, a.location, a.name);
@@ -205,8 +213,8 @@ protected:
         // Two triangles; per corner a position, a normal, a colour and
         // three coordinate sets.
         const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
-        const float normals[6][3] = {{0, 0, 1}, {0.6f, 0, 0.8f}, {0.3f, 0.3f, 0.9f}, {0, 0, 1}, {0.3f, 0.3f, 0.9f},
-                                     {-0.5f, 0.5f, 0.7f}};
+        const float normals[6][3] = {{0, 0, 1}, {0.6f, 0, 0.8f},    {0.3f, 0.3f, 0.9f},
+                                     {0, 0, 1}, {0.3f, 0.3f, 0.9f}, {-0.5f, 0.5f, 0.7f}};
         const float colors[6][4] = {{0.2f, 0.4f, 0.6f, 1}, {0.9f, 0.1f, 0.3f, 1}, {0.5f, 0.5f, 0.1f, 1},
                                     {0.2f, 0.4f, 0.6f, 1}, {0.5f, 0.5f, 0.1f, 1}, {0.1f, 0.8f, 0.8f, 1}};
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, corners);
@@ -215,9 +223,10 @@ protected:
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 0, colors);
         glEnableVertexAttribArray(2);
-        const float sets[3][6][2] = {{{0.1f, 0.2f}, {0.9f, 0.1f}, {0.8f, 0.7f}, {0.1f, 0.2f}, {0.8f, 0.7f}, {0.2f, 0.9f}},
-                                     {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}},
-                                     {{1, 0.5f}, {0, 0.3f}, {0.2f, 1}, {1, 0.5f}, {0.2f, 1}, {0.6f, 0}}};
+        const float sets[3][6][2] = {
+            {{0.1f, 0.2f}, {0.9f, 0.1f}, {0.8f, 0.7f}, {0.1f, 0.2f}, {0.8f, 0.7f}, {0.2f, 0.9f}},
+            {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}},
+            {{1, 0.5f}, {0, 0.3f}, {0.2f, 1}, {1, 0.5f}, {0.2f, 1}, {0.6f, 0}}};
         for (GLuint set = 0; set < 3; ++set) {
             glVertexAttribPointer(4 + set, 2, GL_FLOAT, GL_FALSE, 0, sets[set]);
             glEnableVertexAttribArray(4 + set);
@@ -267,8 +276,8 @@ TEST_F(PresetProgramsHeadless, FragmentPresetsRenderAsTheGeneratorDoes) {
         const std::string generated =
             sDevice->TranslateProgramToGLSL(key, std::string(sDevice->GenerateGenericFragmentProgram(key, 99)).c_str());
         ASSERT_NE(generated, "") << std::hex << key;
-        const std::vector<u8> expected = Draw(kFeedVertex, generated.c_str(), kFragmentUniforms,
-                                              std::size(kFragmentUniforms));
+        const std::vector<u8> expected =
+            Draw(kFeedVertex, generated.c_str(), kFragmentUniforms, std::size(kFragmentUniforms));
         const std::vector<u8> seen = Draw(kFeedVertex, sDevice->FindPresetGenericFragmentProgram(key),
                                           kFragmentUniforms, std::size(kFragmentUniforms));
         EXPECT_EQ(Differences(seen, expected, 1), 0u) << std::hex << key;
