@@ -295,6 +295,13 @@ public:
     const char* GetSpecialVertexProgramText(u64 key) const;
     const char* GetSpecialGLSLFragmentProgram(u64 key) const;
     const char* GetSpecialFragmentProgramText(u64 key) const;
+    // The ambient-occlusion text of count kernel samples in ProgramText;
+    // "" unless the device has rectangle textures, the two limits and the
+    // shader level it needs.
+    const char* BuildOcclusionProgramText(u32 count);
+    u8 RectangleTextures = 0;
+    u32 ShaderLevel = 20;
+    u32 OcclusionProgramLimits[2] = {};
     const char* FindPresetGenericVertexProgram(u64 key) const;
     const char* FindPresetGenericFragmentProgram(u64 key) const;
     // False makes every generic key go to the generators.

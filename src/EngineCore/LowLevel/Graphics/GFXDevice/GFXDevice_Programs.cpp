@@ -138,7 +138,21 @@ void GFXDevice::ResetSpecialProgramTexts() {
 const char* GFXDevice::GetSpecialGLSLVertexProgram(u64 key) const { return SpecialText(false, key, false); }
 const char* GFXDevice::GetSpecialVertexProgramText(u64 key) const { return SpecialText(false, key, true); }
 const char* GFXDevice::GetSpecialGLSLFragmentProgram(u64 key) const { return SpecialText(true, key, false); }
-const char* GFXDevice::GetSpecialFragmentProgramText(u64 key) const { return SpecialText(true, key, true); }
+// The occlusion texts are built on demand into the program text buffer,
+// which a const query may write (the text is valid until the next build).
+const char* GFXDevice::GetSpecialFragmentProgramText(u64 key) const {
+    const char* text = SpecialText(true, key, true);
+    if (text[0] != '\0') {
+        return text;
+    }
+    switch (key) {
+        case 55: return const_cast<GFXDevice*>(this)->BuildOcclusionProgramText(8);
+        case 113: return const_cast<GFXDevice*>(this)->BuildOcclusionProgramText(16);
+        case 115: return const_cast<GFXDevice*>(this)->BuildOcclusionProgramText(24);
+        case 117: return const_cast<GFXDevice*>(this)->BuildOcclusionProgramText(32);
+        default: return "";
+    }
+}
 
 const char* GFXDevice::FindPresetGenericVertexProgram(u64 key) const {
     return PresetProgramsEnabled ? builtin_programs::PresetVertex(key) : "";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDeviceBuiltinPrograms.h"
@@ -59,6 +60,37 @@ TEST_F(BuiltinPrograms, SpecialFragmentKeysByRole) {
                      mDevice.GetSpecialFragmentProgramText(key)[0] != '\0')
             << key;
     }
+}
+
+// The occlusion texts need rectangle textures and two limits this driver
+// does not have; forced, each holds one sample block per kernel vector.
+TEST_F(BuiltinPrograms, OcclusionTextsOnlyWithTheirCapabilities) {
+    for (u64 key : {54ull, 55ull, 112ull, 113ull, 115ull, 117ull}) {
+        EXPECT_STREQ(mDevice.GetSpecialFragmentProgramText(key), "") << key;
+    }
+    mDevice.RectangleTextures = 1;
+    mDevice.OcclusionProgramLimits[0] = 128;
+    mDevice.OcclusionProgramLimits[1] = 30;
+    const struct {
+        u64 key;
+        u32 samples;
+        bool built;
+    } cases[] = {{55, 8, true}, {113, 16, true}, {115, 24, true}, {117, 32, false}};
+    for (const auto& c : cases) {
+        const std::string text = mDevice.GetSpecialFragmentProgramText(c.key);
+        EXPECT_EQ(!text.empty(), c.built) << c.key;
+        if (!c.built) {
+            continue;
+        }
+        EXPECT_EQ(text.rfind("!!ARBfp1.0\n", 0), 0u);
+        EXPECT_NE(text.find("PARAM  uFPKernel[] = { program.local[9..40] };"), std::string::npos);
+        EXPECT_NE(text.find("uFPKernel[" + std::to_string(c.samples - 1) + "].z"), std::string::npos) << c.key;
+        EXPECT_EQ(text.find("uFPKernel[" + std::to_string(c.samples) + "]"), std::string::npos) << c.key;
+        EXPECT_EQ(text.substr(text.size() - 4), "END\n");
+    }
+    EXPECT_STREQ(mDevice.GetSpecialFragmentProgramText(54), "");
+    mDevice.ShaderLevel = 13;
+    EXPECT_STREQ(mDevice.GetSpecialFragmentProgramText(55), "");
 }
 
 TEST_F(BuiltinPrograms, ClearedTableHasNoTextUntilReset) {
