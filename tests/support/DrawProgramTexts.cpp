@@ -1,6 +1,7 @@
 #include "support/DrawProgramTexts.h"
 
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "support/ProductProgramTexts.h"
 
 namespace {
 
@@ -123,11 +124,18 @@ const char* DrawProgramText(bool fragment, u64 key) {
 }
 
 void InstallDrawProgramTexts() {
+    if (UseProductProgramTexts()) {
+        return;
+    }
     for (const KeyedText& t : kTexts) {
         GFXDevice::SetSpecialProgramText(t.fragment, t.key, t.text);
     }
 }
 
 void RemoveDrawProgramTexts() {
+    if (UseProductProgramTexts()) {
+        GFXDevice::ResetSpecialProgramTexts();
+        return;
+    }
     GFXDevice::ClearSpecialProgramTexts();
 }

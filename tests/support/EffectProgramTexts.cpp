@@ -1,6 +1,7 @@
 #include "support/EffectProgramTexts.h"
 
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "support/ProductProgramTexts.h"
 #include "support/SpecialProgramTexts.h"
 
 namespace {
@@ -224,6 +225,9 @@ const char* const kFragmentDepthOfField = KORVA_FRAGMENT_HEAD
 }  // namespace
 
 void InstallEffectProgramTexts() {
+    if (UseProductProgramTexts()) {
+        return;
+    }
     InstallSpecialProgramTexts();
     GFXDevice::SetSpecialProgramText(false, 1, kVertexTapsX);
     GFXDevice::SetSpecialProgramText(false, 2, kVertexTapsY);
@@ -245,5 +249,9 @@ void InstallEffectProgramTexts() {
 }
 
 void RemoveEffectProgramTexts() {
+    if (UseProductProgramTexts()) {
+        GFXDevice::ResetSpecialProgramTexts();
+        return;
+    }
     RemoveSpecialProgramTexts();
 }

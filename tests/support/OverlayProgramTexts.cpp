@@ -1,6 +1,7 @@
 #include "support/OverlayProgramTexts.h"
 
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "support/ProductProgramTexts.h"
 
 namespace {
 
@@ -48,6 +49,9 @@ const char* const kFragmentMultiply =
 }  // namespace
 
 void InstallOverlayProgramTexts() {
+    if (UseProductProgramTexts()) {
+        return;
+    }
     GFXDevice::SetSpecialProgramText(false, 7, kVertex);
     GFXDevice::SetSpecialProgramText(true, 60, kFragment);
     GFXDevice::SetSpecialProgramText(true, 61, kFragment);

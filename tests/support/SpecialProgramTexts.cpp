@@ -1,6 +1,7 @@
 #include "support/SpecialProgramTexts.h"
 
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "support/ProductProgramTexts.h"
 
 namespace {
 
@@ -78,6 +79,9 @@ const char* const kFragmentSoftParticle =
 }  // namespace
 
 void InstallSpecialProgramTexts() {
+    if (UseProductProgramTexts()) {
+        return;
+    }
     GFXDevice::SetSpecialProgramText(false, 5, kVertexOverlay);
     GFXDevice::SetSpecialProgramText(false, 6, kVertexOverlay);
     GFXDevice::SetSpecialProgramText(false, 7, kVertexOverlay);
@@ -92,5 +96,9 @@ void InstallSpecialProgramTexts() {
 }
 
 void RemoveSpecialProgramTexts() {
+    if (UseProductProgramTexts()) {
+        GFXDevice::ResetSpecialProgramTexts();
+        return;
+    }
     GFXDevice::ClearSpecialProgramTexts();
 }

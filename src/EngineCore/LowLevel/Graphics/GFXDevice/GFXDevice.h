@@ -257,10 +257,12 @@ public:
 
     // ---- special programs (GFXDevice_Programs.cpp): texts keyed by special
     // key, GLSL ES 1.00 or low-level text (starting "!!ARB", translated),
-    // compiled on first use and cached. The text table starts empty; a key
-    // without text cannot be made.
+    // compiled on first use and cached. The text table starts with the
+    // built-in texts; a key without text cannot be made.
     static void SetSpecialProgramText(bool fragment, u64 key, const char* text);
     static void ClearSpecialProgramTexts();
+    // Back to the built-in texts only.
+    static void ResetSpecialProgramTexts();
     bool CreateSpecialVertexProgram(u64 key, u32 option);
     bool CreateSpecialFragmentProgram(u64 key, u32 option);
     // Makes the pair (linked on first use) the driver's current program
@@ -296,8 +298,17 @@ public:
     const char* GetSpecialVertexProgramText(u64 key) const;
     const char* GetSpecialGLSLFragmentProgram(u64 key) const;
     const char* GetSpecialFragmentProgramText(u64 key) const;
+    // The ambient-occlusion text of count kernel samples in ProgramText;
+    // "" unless the device has rectangle textures, the two limits and the
+    // shader level it needs.
+    const char* BuildOcclusionProgramText(u32 count);
+    u8 RectangleTextures = 0;
+    u32 ShaderLevel = 20;
+    u32 OcclusionProgramLimits[2] = {};
     const char* FindPresetGenericVertexProgram(u64 key) const;
     const char* FindPresetGenericFragmentProgram(u64 key) const;
+    // False makes every generic key go to the generators.
+    bool PresetProgramsEnabled = true;
     // Low-level program texts of a generic key; "" when the text buffer
     // cannot be had or the text does not fit.
     const char* GenerateGenericVertexProgram(u64 key, u16* skinMatrixCountOut, u32 options);

@@ -13,6 +13,7 @@
 
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDeviceBuiltinPrograms.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GLApi.h"
 
@@ -75,10 +76,34 @@ void program_names::FragmentUniform(u32 index, char* name, u32 size) {
 namespace {
 
 // Texts by special key: GLSL ES, or low-level text starting "!!ARB".
-SortedHashTable<u64, const char*>& Texts(bool fragment) {
+// Filled with the built-in texts on first use.
+SortedHashTable<u64, const char*>& RawTexts(bool fragment) {
     static SortedHashTable<u64, const char*> vertexTexts;
     static SortedHashTable<u64, const char*> fragmentTexts;
     return fragment ? fragmentTexts : vertexTexts;
+}
+
+void FillBuiltinTexts() {
+    for (u32 i = 0; i < builtin_programs::kSpecialVertexCount; ++i) {
+        const char* text = builtin_programs::SpecialGLSLVertex(i);
+        text = text[0] != '\0' ? text : builtin_programs::SpecialLowLevelVertex(i);
+        if (text[0] != '\0') {
+            RawTexts(false).Add(i, text);
+        }
+    }
+    for (u32 i = 0; i < builtin_programs::kSpecialFragmentCount; ++i) {
+        const char* text = builtin_programs::SpecialGLSLFragment(i);
+        text = text[0] != '\0' ? text : builtin_programs::SpecialLowLevelFragment(i);
+        if (text[0] != '\0') {
+            RawTexts(true).Add(i, text);
+        }
+    }
+}
+
+SortedHashTable<u64, const char*>& Texts(bool fragment) {
+    static const bool filled = (FillBuiltinTexts(), true);
+    (void)filled;
+    return RawTexts(fragment);
 }
 
 const char* SpecialText(bool fragment, u64 key, bool lowLevel) {
@@ -105,20 +130,36 @@ void GFXDevice::ClearSpecialProgramTexts() {
     Texts(true).Clear(true);
 }
 
+void GFXDevice::ResetSpecialProgramTexts() {
+    ClearSpecialProgramTexts();
+    FillBuiltinTexts();
+}
+
 const char* GFXDevice::GetSpecialGLSLVertexProgram(u64 key) const { return SpecialText(false, key, false); }
 const char* GFXDevice::GetSpecialVertexProgramText(u64 key) const { return SpecialText(false, key, true); }
 const char* GFXDevice::GetSpecialGLSLFragmentProgram(u64 key) const { return SpecialText(true, key, false); }
-const char* GFXDevice::GetSpecialFragmentProgramText(u64 key) const { return SpecialText(true, key, true); }
+// The occlusion texts are built on demand into the program text buffer,
+// which a const query may write (the text is valid until the next build).
+const char* GFXDevice::GetSpecialFragmentProgramText(u64 key) const {
+    const char* text = SpecialText(true, key, true);
+    if (text[0] != '\0') {
+        return text;
+    }
+    switch (key) {
+        case 55: return const_cast<GFXDevice*>(this)->BuildOcclusionProgramText(8);
+        case 113: return const_cast<GFXDevice*>(this)->BuildOcclusionProgramText(16);
+        case 115: return const_cast<GFXDevice*>(this)->BuildOcclusionProgramText(24);
+        case 117: return const_cast<GFXDevice*>(this)->BuildOcclusionProgramText(32);
+        default: return "";
+    }
+}
 
-// No preset texts yet: every generic key is generated.
 const char* GFXDevice::FindPresetGenericVertexProgram(u64 key) const {
-    (void)key;
-    return "";
+    return PresetProgramsEnabled ? builtin_programs::PresetVertex(key) : "";
 }
 
 const char* GFXDevice::FindPresetGenericFragmentProgram(u64 key) const {
-    (void)key;
-    return "";
+    return PresetProgramsEnabled ? builtin_programs::PresetFragment(key) : "";
 }
 
 // The dump switch has no writer yet.
@@ -330,8 +371,10 @@ struct AttributeLocation {
     const char* Name;
 };
 
+// Skinned receivers read aWeight (sharing 6 with aTexCoord1) and aMatrix.
 constexpr AttributeLocation kSpecialAttributes[] = {
-    {0, "aPosition"}, {1, "aNormal"}, {2, "aColor"}, {5, "aTexCoord0"}, {6, "aTexCoord1"}};
+    {0, "aPosition"}, {1, "aNormal"}, {2, "aColor"}, {5, "aTexCoord0"}, {6, "aTexCoord1"}, {6, "aWeight"},
+    {7, "aMatrix"}};
 
 // aWeight and aTexCoord1 share location 6.
 constexpr AttributeLocation kGenericAttributes[] = {

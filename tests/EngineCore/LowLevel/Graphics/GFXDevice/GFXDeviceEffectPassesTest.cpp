@@ -208,7 +208,8 @@ TEST_F(EffectPassDraws, ColorLookupChecksItsTexturesFirst) {
         EXPECT_FALSE(mDevice->DrawColorLookupPass(texture, 1.0f, volume, flat, 1.0f, 0));
         EXPECT_FALSE(mDevice->DrawColorLookupPass(texture, 1.0f, nullptr, nullptr, 1.0f, 0));
         EXPECT_FALSE(mDevice->DrawColorLookupPass(nullptr, 1.0f, volume, nullptr, 1.0f, 0));
-        // No lookup text on this device.
+        // Without a lookup program.
+        GFXDevice::SetSpecialProgramText(true, 120, nullptr);
         EXPECT_FALSE(mDevice->DrawColorLookupPass(texture, 1.0f, volume, nullptr, 1.0f, 0));
         EXPECT_TRUE(recorder.Calls().empty());
         EXPECT_EQ(mDriver->TextureUnits[0].TextureName, 0u);

@@ -50,9 +50,9 @@ TEST_F(ProgramsTest, PairCompilesAndLinksOnceWithTheDrawPathLocations) {
     EXPECT_EQ(mRecorder.CallsStartingWith("glCreateShader").size(), 2u);
     EXPECT_EQ(mRecorder.CallsStartingWith("glLinkProgram").size(), 1u);
     const Strings attributes = mRecorder.CallsStartingWith("glBindAttribLocation");
-    ASSERT_EQ(attributes.size(), 5u);
+    ASSERT_EQ(attributes.size(), 7u);
     for (const char* expected : {", 0, aPosition)", ", 1, aNormal)", ", 2, aColor)", ", 5, aTexCoord0)",
-                                 ", 6, aTexCoord1)"}) {
+                                 ", 6, aTexCoord1)", ", 6, aWeight)", ", 7, aMatrix)"}) {
         bool found = false;
         for (const std::string& call : attributes) {
             found = found || call.find(expected) != std::string::npos;

@@ -132,6 +132,39 @@ TEST_F(SceneDrawsHeadless, ShadowReceiverMultipliesTheFrameByTheShadowColour) {
     ExpectNear(At(image, 96, 64), {200, 200, 200}, 1, "lit");
 }
 
+// The built-in receivers on a colour-encoded map of depth 0 on its left
+// texel and about 1 on its right, over a surface at depth 0.5: the left
+// half is in shadow. The plain receiver (32) and the projective one (33,
+// translated from its low-level text) agree on the sense of the test.
+TEST_F(SceneDrawsHeadless, BuiltinReceiversShadeWhereTheMapIsNearer) {
+    GFXDevice::ResetSpecialProgramTexts();
+    const u8 texels[16] = {0, 0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 0, 255, 255, 255, 255};
+    GFXTexture* map = NewTexture();
+    ASSERT_TRUE(map->CreateRGBA(2, 2, 1, 0, 0, 0, texels, 3, 0));
+    GFXDevice* device = Device();
+    device->ShadowColorMaps[0] = map;
+    device->ShadowColor = 0x8040FFFFu;
+    device->TextureMatrices[0] = Matrix44::Identity();
+    device->TextureMatrices[0].m[0] = 1.0f / kWidth;
+    device->TextureMatrices[0].m[5] = 1.0f / kHeight;
+    const float spot[3] = {1.0f, 1.0f, 1.0f};
+    for (const bool projective : {false, true}) {
+        BeginPixelFrame(0xC8C8C8FFu);
+        device->SetBoundVertexBuffer(Rectangle(0, 0, kWidth, kHeight, 0.5f));
+        ASSERT_TRUE(device->BeginShadowReceivers(false));
+        const u32 draws = device->DrawCallCount;
+        EXPECT_TRUE(device->DrawShadowReceiver(nullptr, projective ? spot : nullptr, projective ? 1.0f : -1.0f, 0.0f));
+        EXPECT_EQ(device->DrawCallCount, draws + 1);
+        EXPECT_TRUE(device->EndShadowReceivers());
+        const PNGImage image = EndFrame();
+        const std::string what = projective ? "projective " : "plain ";
+        ExpectNear(At(image, 32, 64), {100, 50, 200}, 2, what + "shadowed");
+        ExpectNear(At(image, 96, 64), {200, 200, 200}, 1, what + "lit");
+    }
+    device->ShadowColorMaps[0] = nullptr;
+    device->TextureMatrices[0] = Matrix44::Identity();
+}
+
 TEST_F(SceneDrawsHeadless, OceanShowsItsSurfaceColour) {
     GFXDevice::OceanDraw ocean = {};
     ocean.nearDistance = 1.0f;
@@ -155,6 +188,37 @@ TEST_F(SceneDrawsHeadless, OceanShowsItsSurfaceColour) {
     EXPECT_TRUE(Device()->DrawOcean(ocean));
     image = EndFrame();
     ExpectNear(At(image, 64, 64), {128, 128, 128}, 2, "blended");
+}
+
+// The built-in water with a depth map: over a far scene (depth 1, left
+// half) the water is thick and opaque; where the scene is at the near
+// plane (right half) it is in front of the water and the surface vanishes.
+// With refraction the thick water takes the refraction colour.
+TEST_F(SceneDrawsHeadless, BuiltinWaterFadesOverTheSceneDepth) {
+    GFXDevice::ResetSpecialProgramTexts();
+    const u8 texels[16] = {255, 0, 0, 255, 0, 0, 0, 255, 255, 0, 0, 255, 0, 0, 0, 255};
+    GFXTexture* depth = NewTexture();
+    ASSERT_TRUE(depth->CreateRGBA(2, 2, 1, 0, 0, 0, texels, 3, 1));
+    for (const bool refraction : {false, true}) {
+        GFXDevice::OceanDraw ocean = {};
+        ocean.nearDistance = 1.0f;
+        ocean.farDistance = 100.0f;
+        ocean.waveScale = 1.0f;
+        ocean.depthFadeDistance = 0.5f;
+        ocean.depthTexture = depth;
+        ocean.surfaceColor = 0xFFFFFFFFu;
+        ocean.refraction = refraction;
+        ocean.refractionColor = 0x20C040FFu;
+        ocean.refractionValue = 50.0f;
+        ocean.valueJ = refraction ? 0.5f : 0.0f;  // the refraction weight doubles with refraction
+        BeginPixelFrame(0x000000FFu);
+        Device()->SetBoundVertexBuffer(Rectangle(0, 0, kWidth, kHeight));
+        EXPECT_TRUE(Device()->DrawOcean(ocean));
+        const PNGImage image = EndFrame();
+        const std::vector<int> thick = refraction ? std::vector<int>{0x20, 0xC0, 0x40} : std::vector<int>{255, 255, 255};
+        ExpectNear(At(image, 32, 64), thick, 2, refraction ? "refracted" : "thick");
+        ExpectNear(At(image, 96, 64), {0, 0, 0}, 2, "in front");
+    }
 }
 
 TEST_F(SceneDrawsHeadless, RedSegmentReadsRedAlongItsPixels) {
