@@ -2,6 +2,8 @@
 
 // Math: processor feature flags, interpolation and the oriented-box test.
 
+#include <cmath>
+
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class Math {
@@ -21,6 +23,13 @@ public:
 
     // 1 / x, or 0 when |x| < 1e-6.
     static float SafeInverse(float x) { return (x < 1e-6f && x > -1e-6f) ? 0.0f : 1.0f / x; }
+
+    // Nearest integer, halves rounded down: floor(v), plus 1 when the
+    // fraction is above 0.5.
+    static float RoundHalfDown(float v) {
+        const float low = std::floor(v);
+        return v - low > 0.5f ? low + 1.0f : low;
+    }
 
     // Separating-axis test of two oriented boxes. Half-extents and centres
     // are 3 floats; axes are 3 unit vectors of 3 floats each.
