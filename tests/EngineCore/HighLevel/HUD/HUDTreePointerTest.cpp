@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Core/Math/Math.h"
+#include "EngineCore/LowLevel/Graphics/GFXRenderMap.h"
 #include "HUDInputTestSupport.h"
+#include "support/TestResources.h"
 
 namespace {
 
@@ -182,6 +186,36 @@ TEST_F(HUDTreePointerTest, ListAndSliderParts) {
     slider->sliderValue = 0;
     EXPECT_EQ(Part(-0.45f, 0.0f), 5);  // the thumb covers u 0..0.2
     EXPECT_EQ(Part(0.0f, 0.0f), 0);
+}
+
+// A render map that loads from a file with a resource header.
+class FileRenderMap : public GFXRenderMap {
+public:
+    static Resource* Create() { return MEM_NEW(kMemoryTagResources, FileRenderMap); }
+    void Release() override { DropReference(); }
+    bool Load() override {
+        File file;
+        u8 version = 0;
+        return BeginLoad(file, &version, 1);
+    }
+    bool Reload() override { return Load(); }
+    bool Save() override { return false; }
+    GFXTexture* GetTexture() const override { return nullptr; }
+};
+
+TEST_F(HUDTreePointerTest, OffscreenComponentsAreNeverFound) {
+    ResourceFactory::RegisterClass(GFXRenderMap::kResourceType, &FileRenderMap::Create);
+    WriteResource("RenderMaps/Mirror.rmp", test_resources::HeaderBytes("NcP", 1));
+    HUDElement* below = Make(HUDElement::kTypeButton, 0.0f, 0.0f, 1.0f, 1.0f);
+    HUDElement* drawn = Make(HUDElement::kTypeButton, 0.0f, 0.0f, 0.5f, 0.5f);
+    drawn->SetZOrder(200);
+    EXPECT_EQ(mTree->GetComponentAtPoint(Vector2{0.0f, 0.0f}), drawn);
+    ASSERT_TRUE(mTree->SetComponentOffscreenOutput(drawn, String("Mirror")));
+    EXPECT_EQ(mTree->GetComponentAtPoint(Vector2{0.0f, 0.0f}), below);
+    below->SetOpacity(0);
+    EXPECT_EQ(mTree->GetComponentAtPoint(Vector2{0.0f, 0.0f}), nullptr);
+    ASSERT_TRUE(mTree->SetComponentOffscreenOutput(drawn, String("")));
+    ResourceFactory::RegisterClass(GFXRenderMap::kResourceType, nullptr);
 }
 
 TEST_F(HUDTreePointerTest, SliderRoundsHalvesDown) {
