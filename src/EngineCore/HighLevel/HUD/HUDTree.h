@@ -8,6 +8,7 @@
 // [SECTION] life of components, actions and timers
 // [SECTION] enumeration and membership
 // [SECTION] scheduling (HUDTreeUpdate.cpp)
+// [SECTION] input (HUDInput*.cpp, HUDTreePointer*.cpp, HUDTreeKeys.cpp)
 // [SECTION] focus, modal stack and z-order
 // [SECTION] viewport, cursor and settings
 // [SECTION] sounds (HUDTreeSound.cpp)

@@ -57,15 +57,16 @@ Vector2 UnitPoint(const HUDElement* c, Vector2 p, float inverseAspect, float k) 
 }  // namespace
 
 bool HUDTree::IsPickCandidate(const HUDElement* c, Vector2 p, float k, bool root) const {
-    if (!mComponents.Contains(c) || !c->HasFlags(HUDElement::kFlagVisible) ||
-        c->HasFlags(HUDElement::kFlagIgnoredByPointer) || c->GetOpacity() == 0) {
+    // The registration search last: most components fail the box test first.
+    if (!c->HasFlags(HUDElement::kFlagVisible) || c->HasFlags(HUDElement::kFlagIgnoredByPointer) ||
+        c->GetOpacity() == 0) {
         return false;
     }
     if (!root && (c->GetWidth() == 0.0f || c->GetHeight() == 0.0f)) {
         return false;
     }
     const Box box = BoxOf(c, mInverseAspectRatio, k);
-    return InBox(box, p) && (c->shapeType != kShapeEllipse || InEllipse(box, p));
+    return InBox(box, p) && (c->shapeType != kShapeEllipse || InEllipse(box, p)) && mComponents.Contains(c);
 }
 
 HUDElement* HUDTree::PickInside(HUDElement* container, Vector2 p, float k, i32* part, i32* row, u32 depth) {
