@@ -84,9 +84,9 @@ HUDElement* HUDTree::PickInside(HUDElement* container, Vector2 p, float k, i32* 
                        (p.y - (container->position[1] + h * o.y * 0.5f)) / h * 2.0f};
     const float inner = h / w * k;
     HUDElement* result = nullptr;
-    for (u32 i = 0; i < container->GetChildCount(); ++i) {
+    for (u32 i = container->GetChildCount(); i-- > 0;) {
         HUDElement* child = container->GetChildAt(i);
-        if (IsPickCandidate(child, q, inner, false) && (result == nullptr || result->GetZOrder() <= child->GetZOrder())) {
+        if ((result == nullptr || child->GetZOrder() > result->GetZOrder()) && IsPickCandidate(child, q, inner, false)) {
             result = child;
         }
     }
@@ -103,10 +103,13 @@ HUDElement* HUDTree::PickInside(HUDElement* container, Vector2 p, float k, i32* 
 }
 
 HUDElement* HUDTree::PickComponent(Vector2 point, i32* part, i32* row) {
+    // The last candidate of the highest z-order wins. Walked from the end,
+    // the first candidate found is replaced only by a higher z-order, so
+    // the others need no hit test.
     HUDElement* result = nullptr;
-    for (u32 i = 0; i < mRoots.GetCount(); ++i) {
+    for (u32 i = mRoots.GetCount(); i-- > 0;) {
         HUDElement* root = mRoots[i];
-        if (IsPickCandidate(root, point, 1.0f, true) && (result == nullptr || result->GetZOrder() <= root->GetZOrder())) {
+        if ((result == nullptr || root->GetZOrder() > result->GetZOrder()) && IsPickCandidate(root, point, 1.0f, true)) {
             result = root;
         }
     }
