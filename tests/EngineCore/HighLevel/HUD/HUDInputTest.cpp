@@ -370,6 +370,31 @@ TEST_F(HUDInputTest, MoveWithoutCameraPassesTheLastRay) {
     EXPECT_EQ(Describe(MainMessages()), (Lines{"7 onMouseMove n:0.5 n:0 n:0.5 n:0 n:1 n:2 n:3 n:0 n:0 n:1"}));
 }
 
+TEST_F(HUDInputTest, JoypadEventsFromTheSnapshot) {
+    AttachModel("InputAI", {"onJoypadStickMove", "onJoypadMove", "onJoypadIRMove", "onJoypadIRPointerMove",
+                            "onJoypadButtonDown", "onJoypadButtonUp", "onJoypadButtonPressureChange"});
+    // No joypad is connected here: the fields are set as a read would.
+    HUDTree::InputState::Joypad& pad = mTree->input.joypads[3];
+    pad.sticks[1] = {0.5f, -0.5f};
+    pad.changed[1] = 1;
+    pad.motions[0] = {1.0f, 2.0f, 3.0f};
+    pad.changed[3] = 1;
+    pad.changed[5] = 1;
+    pad.irPointer = {0.25f, 0.5f};
+    pad.changed[6] = 1;
+    pad.buttons = 0x4;          // 2 went down
+    pad.previousButtons = 0x1;  // 0 went up
+    pad.pressures[7] = 0.5f;
+    mTree->PostInputEvents();
+    const std::string ir = " n:0 n:0 n:1 n:0 n:0 n:1 n:0 n:0 n:1 n:0 n:0 n:1";
+    EXPECT_EQ(Describe(MainMessages()),
+              (Lines{"7 onJoypadStickMove n:3 n:1 n:0.5 n:-0.5", "7 onJoypadMove n:3 n:0 n:1 n:2 n:3",
+                     "7 onJoypadIRMove n:3 n:0" + ir,
+                     "7 onJoypadIRPointerMove n:3 n:0 n:0.25 n:0.5 n:0.25 n:0.5 n:0 n:0 n:0 n:0 n:0 n:0",
+                     "7 onJoypadButtonUp n:3 n:0", "7 onJoypadButtonDown n:3 n:2",
+                     "7 onJoypadButtonPressureChange n:3 n:7 n:0.5"}));
+}
+
 TEST_F(HUDInputTest, NothingIsPostedWithoutAGame) {
     AttachModel("InputAI", {"onMouseWheel"});
     Kernel::GetInstance()->SetCurrentGame(nullptr);
