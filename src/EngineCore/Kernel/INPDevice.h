@@ -127,6 +127,8 @@ public:
     void SetTouchLimit(u32 limit) { mTouchLimit = static_cast<u8>(limit < kTouchCount ? limit : kTouchCount); }
     void SetInputOptionFlag(bool flag) { mInputOptionFlag = flag ? 1 : 0; }
     void SetKeyDown(u8 keyCode, bool down);
+    // A keyboard host (tests, a windowed build) says a keyboard is there.
+    void SetKeyboardAvailable(bool available) { mKeyboardAvailable = available ? 1 : 0; }
     void EnableKeyboard() { mKeyboardEnabled = 1; }
     void DisableKeyboard() { mKeyboardEnabled = 0; }
     void ClearKeyEvents();

@@ -69,6 +69,11 @@ public:
         (void)user;
         return nullptr;
     }
+    // The camera the user looks through when it overrides the default one.
+    virtual Object* GetUserActiveCamera(const GamePlayer* user) {
+        (void)user;
+        return nullptr;
+    }
     // The object's update flags (0x1 active), its controller flags (0x40 AI
     // controller, 0x8000 receives AI messages while inactive) and its AI
     // controller.

@@ -53,6 +53,10 @@ Object* GameAILink::GetUserCamera(const GamePlayer* user) {
     return user->camera;
 }
 
+Object* GameAILink::GetUserActiveCamera(const GamePlayer* user) {
+    return user->GetActiveCamera();
+}
+
 u32 GameAILink::GetObjectUpdateFlags(const Object* object) {
     return object->GetUpdateFlags();
 }

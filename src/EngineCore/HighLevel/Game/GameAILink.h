@@ -19,6 +19,7 @@ public:
     u32 GetUserID(const GamePlayer* user) override;
     AIController* GetUserAIController(const GamePlayer* user) override;
     Object* GetUserCamera(const GamePlayer* user) override;
+    Object* GetUserActiveCamera(const GamePlayer* user) override;
     u32 GetObjectUpdateFlags(const Object* object) override;
     u32 GetObjectControllerFlags(const Object* object) override;
     AIController* GetObjectAIController(const Object* object) override;

@@ -8,6 +8,7 @@
 // [SECTION] life of components, actions and timers
 // [SECTION] enumeration and membership
 // [SECTION] scheduling (HUDTreeUpdate.cpp)
+// [SECTION] input (HUDInput*.cpp, HUDTreePointer*.cpp, HUDTreeKeys.cpp)
 // [SECTION] focus, modal stack and z-order
 // [SECTION] viewport, cursor and settings
 // [SECTION] sounds (HUDTreeSound.cpp)
@@ -64,6 +65,8 @@ private:
     Array<T*, kMemoryTagHUD> mSorted;
 };
 
+class INPDevice;
+
 class HUDTree : public RefCounted {
 public:
     static constexpr u32 kFlagSortingSuspended = 0x1;
@@ -83,7 +86,112 @@ public:
         u8 cursorShape = 1;  // 1: chosen by the input
         u8 cursorVisible = 1;
         u8 suppressNextMove = 1;
+
+        // Frame snapshot of the input device (HUDInput.cpp). Flags are
+        // bytes; sets of keys are 256 bits, of buttons 8.
+        static constexpr u32 kTouchCount = 8;
+        static constexpr u32 kJoypadCount = 8;
+        static constexpr u32 kJoypadChangeFlagCount = 7;
+        struct Touch {
+            u8 state = 0;  // non-zero while touching
+            u8 unused = 0;
+            float x = 0.0f;
+            float y = 0.0f;
+        };
+        struct KeyEvent {
+            u16 character = 0;
+            u8 keyCode = 0;
+            u8 down = 0;
+        };
+        struct Joypad {
+            Vector2 sticks[3] = {};
+            Vector2 previousSticks[3] = {};
+            Vector3 motions[2] = {{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}};
+            Vector3 previousMotions[2] = {{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}};
+            Vector3 irPoints[4] = {{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}};
+            Vector3 previousIRPoints[4] = {{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}};
+            Vector2 irPointer = {0.0f, 0.0f};
+            Vector2 previousIRPointer = {0.0f, 0.0f};
+            Vector3 irRayOrigin = {0.0f, 0.0f, 0.0f};
+            Vector3 irRayEnd = {0.0f, 0.0f, 0.0f};
+            u32 buttons = 0;
+            u32 previousButtons = 0;
+            float pressures[32] = {};
+            float previousPressures[32] = {};
+            // Sticks 0-2, motions 0-1, infrared points, infrared pointer.
+            u8 changed[kJoypadChangeFlagCount] = {};
+        };
+
+        u8 keyboardAvailable = 0;
+        u32 keysDown[8] = {};
+        u32 keysPressed[8] = {};
+        u32 keysReleased[8] = {};
+        Array<KeyEvent, kMemoryTagHUD> keyEvents;
+        u8 pointerAvailable = 0;
+        u8 pointerMoved = 0;
+        u8 pointerInside = 0;
+        i8 wheel = 0;
+        u8 buttonsDown = 0;
+        u8 buttonsPressed = 0;
+        u8 buttonsReleased = 0;
+        Vector3 rayOrigin = {0.0f, 0.0f, 0.0f};
+        Vector3 rayEnd = {0.0f, 0.0f, 0.0f};
+        Touch touches[kTouchCount];
+        Touch previousTouches[kTouchCount];
+        u8 touchBegins = 0;
+        u8 touchChanged = 0;
+        u8 touchEnds = 0;
+        u8 joypadsAvailable = 0;
+        Joypad joypads[kJoypadCount];
+        u8 frameCursorShape = 0;
+        u8 deviceWarned = 0;  // the missing-device warning was logged
+
+        // Pointer interaction (HUDTreePointer.cpp).
+        i32 partUnderPointer = 0;
+        i32 rowUnderPointer = -1;
+        i32 pressedPart = 0;
+        i32 pressedRow = -1;
+        u8 pressFrames = 0;
+        u8 tapArmed = 0;
+        float dragValue = 0.0f;
+        float dragSpeed = 0.0f;
+        Array<HUDAction*, kMemoryTagHUD> actionsToStart;
+
+        bool IsKeyIn(const u32* set, u32 key) const { return (set[(key & 255u) >> 5] >> (key & 31u) & 1u) != 0; }
     };
+
+    // [SECTION] input (HUDInput*.cpp, HUDTreePointer*.cpp, HUDTreeKeys.cpp)
+    // Once a frame: the focus check, the snapshot, keys and pointer on the
+    // components, the focus actions, then the scripts' input events.
+    // pointerBlocked: no component is under the pointer (a full-screen
+    // movie plays).
+    virtual void UpdateFromInput(bool pointerBlocked);
+    void ReadInputState(INPDevice* device);
+    // The eight joypads' part of the snapshot, read while any is there.
+    void ReadJoypadState(INPDevice* device);
+    // The pointer's world ray through the owner's camera; kept without one.
+    void UpdatePointerRay();
+    // The focused component takes the frame's keys (HUDTreeKeys.cpp).
+    void ApplyKeysToFocus();
+    // Pointer button 0 on the components (HUDTreePointer.cpp).
+    void ApplyPointer(bool pointerBlocked);
+    // Keys on the focused component, the pointer ray, the pointer on the
+    // components, then the collected actions start.
+    void UpdateComponentsFromInput(bool pointerBlocked);
+    void PostInputEvents();
+    // Hit testing: points in HUD space (-1..1 across the viewport).
+    HUDElement* GetComponentAtPoint(Vector2 point);
+    // part and row are written only for a result that is not a container.
+    HUDElement* PickComponent(Vector2 point, i32* part, i32* row);
+    i32 GetComponentPartAtPoint(Vector2 point, const HUDElement* component, float aspect) const;
+    i32 GetListRowAtPoint(Vector2 point, const HUDElement* list) const;
+    // aspect: 1 on entry; multiplied by each level's height over width.
+    Vector2 PointToComponentSpace(Vector2 point, const HUDElement* component, float* aspect) const;
+    void UpdateListDragScroll(HUDElement* list);
+    // A registered, visible, opaque component not ignored by the pointer
+    // whose box (and ellipse) holds the point; children need a size.
+    bool IsPickCandidate(const HUDElement* component, Vector2 point, float aspect, bool root) const;
+    HUDElement* PickInside(HUDElement* container, Vector2 point, float aspect, i32* part, i32* row, u32 depth);
 
     HUDTree();
     // Resets the tree, then frees its lists.
@@ -163,8 +271,6 @@ public:
     // negative dt counts as 0. Virtual, as are the other calls of the
     // game's frame, so game tests can journal them.
     virtual bool Update(float dt);
-    // Input processing; nothing yet.
-    virtual void UpdateFromInput(bool moviePlaying) { (void)moviePlaying; }
 
     // [SECTION] focus, modal stack and z-order
     HUDElement* GetFocusedElement() const { return mFocused; }

@@ -2,6 +2,8 @@
 
 // Math: processor feature flags, interpolation and the oriented-box test.
 
+#include <cmath>
+
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class Math {
@@ -26,6 +28,12 @@ public:
     // above 0.999999, else each byte c + (t - c) * k / 255 (k = factor * 255
     // truncated; the division truncates towards zero).
     static u32 LerpColor(u32 color, u32 target, float factor);
+    // Nearest integer, halves rounded down: floor(v), plus 1 when the
+    // fraction is above 0.5.
+    static float RoundHalfDown(float v) {
+        const float low = std::floor(v);
+        return v - low > 0.5f ? low + 1.0f : low;
+    }
 
     // Separating-axis test of two oriented boxes. Half-extents and centres
     // are 3 floats; axes are 3 unit vectors of 3 floats each.
