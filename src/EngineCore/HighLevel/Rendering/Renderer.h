@@ -222,4 +222,9 @@ public:
 private:
     bool CreateResources();
     void ReleaseResources();
+
+    // ---- per-object draw services working state ----
+    // The skinning matrices of the current subset, which the device's
+    // bone list points at.
+    Array<Matrix44> skinningMatrices;
 };
