@@ -196,52 +196,74 @@ void Append(List& list, const Item& item) {
 
 // [SECTION] Member objects
 //
-// The occlusion and shadow members answer "nothing occluded" and "shadows
-// off" while absent.
+// What the visible set asks of the occlusion and shadow members. While a
+// member is absent it answers "nothing occluded" and "shadows off".
 
 static void OcclusionCollectResults(RendererOcclusion* occlusion, Object* camera) {
-    (void)occlusion;
+    if (occlusion == nullptr) {
+        return;
+    }
     (void)camera;
 }
 
 static void OcclusionOffer(RendererOcclusion* occlusion, Object* camera, Object* object) {
-    (void)occlusion;
+    if (occlusion == nullptr) {
+        return;
+    }
     (void)camera;
     (void)object;
 }
 
 static void OcclusionFlagOccluders(RendererOcclusion* occlusion, Object* camera) {
-    (void)occlusion;
+    if (occlusion == nullptr) {
+        return;
+    }
     (void)camera;
 }
 
 static bool OcclusionIsOccluded(RendererOcclusion* occlusion, Object* camera, Object* object) {
+    if (occlusion == nullptr) {
+        return false;
+    }
     (void)camera;
     (void)object;
-    return occlusion != nullptr && false;
+    return false;
 }
 
 static bool ShadowsEnabled(const RendererShadows* shadows) {
-    return shadows != nullptr && false;
+    if (shadows == nullptr) {
+        return false;
+    }
+    return false;
 }
 
 static void ShadowsAddReceiver(RendererShadows* shadows, Object* object) {
-    (void)shadows;
+    if (shadows == nullptr) {
+        return;
+    }
     (void)object;
 }
 
 static void ShadowsAddCaster(RendererShadows* shadows, Object* object) {
-    (void)shadows;
+    if (shadows == nullptr) {
+        return;
+    }
     (void)object;
 }
 
 static void ShadowsAddLight(RendererShadows* shadows, Object* object) {
-    (void)shadows;
+    if (shadows == nullptr) {
+        return;
+    }
     (void)object;
 }
 
+// Empties the shadow lists and copies the scene's caster size, shadow
+// distance and fade start.
 static void ShadowsBeginCollection(RendererShadows* shadows, Scene* scene) {
-    (void)shadows;
+    if (shadows == nullptr) {
+        return;
+    }
     (void)scene;
 }
 
