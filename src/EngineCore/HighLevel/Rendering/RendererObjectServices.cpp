@@ -175,7 +175,8 @@ float BoxDistanceSquared(const Box& box, const Vector3& p) {
 }  // namespace
 
 bool Renderer::AddObjectLights(Object* object, GFXMeshSubset* subset, u16 lightMask) {
-    const u32 count = visibleLights.GetCount() < lightRecords.GetCount() ? visibleLights.GetCount() : lightRecords.GetCount();
+    const u32 count =
+        visibleLights.GetCount() < lightRecords.GetCount() ? visibleLights.GetCount() : lightRecords.GetCount();
     const Sphere& sphere = object->GetBoundingSphere();
     for (u32 i = 0; i < count; ++i) {
         const LightRecord& record = lightRecords[i];
@@ -220,10 +221,12 @@ bool Renderer::AddObjectLights(Object* object, GFXMeshSubset* subset, u16 lightM
 }
 
 bool Renderer::AddBoxLights(const Box* worldBox) {
-    const u32 count = visibleLights.GetCount() < lightRecords.GetCount() ? visibleLights.GetCount() : lightRecords.GetCount();
+    const u32 count =
+        visibleLights.GetCount() < lightRecords.GetCount() ? visibleLights.GetCount() : lightRecords.GetCount();
     for (u32 i = 0; i < count; ++i) {
         const LightRecord& record = lightRecords[i];
-        const auto* light = static_cast<ObjectLightAttributes*>(visibleLights[i]->GetAttributes(Object::kAttributeLight));
+        const auto* light =
+            static_cast<ObjectLightAttributes*>(visibleLights[i]->GetAttributes(Object::kAttributeLight));
         if (record.Color < 256 || light == nullptr || (light->GetFlags() & kLightNotOnBoxes) != 0) {
             continue;
         }
@@ -245,8 +248,8 @@ bool Renderer::AddBoxLights(const Box* worldBox) {
 namespace {
 
 bool BoxesOverlap(const Box& a, const Box& b) {
-    return a.min.x <= b.max.x && a.max.x >= b.min.x && a.min.y <= b.max.y && a.max.y >= b.min.y &&
-           a.min.z <= b.max.z && a.max.z >= b.min.z;
+    return a.min.x <= b.max.x && a.max.x >= b.min.x && a.min.y <= b.max.y && a.max.y >= b.min.y && a.min.z <= b.max.z &&
+           a.max.z >= b.min.z;
 }
 
 // The device names map kinds as material layers do.
@@ -293,8 +296,8 @@ void AddProjectorToDevice(GFXDevice* device, Object* projectorObject, const Obje
 
 bool Renderer::AddObjectProjectors(Object* object, u16 projectorMask) {
     bool added = false;
-    const u32 count =
-        visibleProjectors.GetCount() < projectorOpacities.GetCount() ? visibleProjectors.GetCount() : projectorOpacities.GetCount();
+    const u32 count = visibleProjectors.GetCount() < projectorOpacities.GetCount() ? visibleProjectors.GetCount()
+                                                                                   : projectorOpacities.GetCount();
     for (u32 i = 0; i < count; ++i) {
         Object* projectorObject = visibleProjectors[i];
         const auto* projector =
@@ -327,8 +330,8 @@ bool Renderer::AddObjectProjectors(Object* object, u16 projectorMask) {
 
 bool Renderer::AddBoxProjectors(const Box* worldBox) {
     bool added = false;
-    const u32 count =
-        visibleProjectors.GetCount() < projectorOpacities.GetCount() ? visibleProjectors.GetCount() : projectorOpacities.GetCount();
+    const u32 count = visibleProjectors.GetCount() < projectorOpacities.GetCount() ? visibleProjectors.GetCount()
+                                                                                   : projectorOpacities.GetCount();
     for (u32 i = 0; i < count; ++i) {
         Object* projectorObject = visibleProjectors[i];
         const auto* projector =

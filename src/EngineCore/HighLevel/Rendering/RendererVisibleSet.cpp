@@ -119,7 +119,8 @@ bool PassesPassExclusion(const Renderer& renderer, const Object* object) {
 }
 
 bool IsHiddenBySectors(const SceneSectorManager* sectors, i32 cameraSector, const Object* object) {
-    return sectors != nullptr && !IsAlwaysVisible(object) && sectors->IsObjectHiddenBySets(cameraSector, object->GetSector());
+    return sectors != nullptr && !IsAlwaysVisible(object) &&
+           sectors->IsObjectHiddenBySets(cameraSector, object->GetSector());
 }
 
 // The common admission test: shown, not excluded from the pass, not hidden
@@ -344,7 +345,8 @@ bool Renderer::CollectVisibleSet(Object* camera, bool mainView) {
                 ShadowsAddReceiver(shadows, object);
             }
             const u32 options = instance->GetOptions();
-            if (instance->GetCastShadowMaterialCount() != 0 && (inView || (options & kOptionNoShadowOutsideView) == 0) &&
+            if (instance->GetCastShadowMaterialCount() != 0 &&
+                (inView || (options & kOptionNoShadowOutsideView) == 0) &&
                 (!occluded || (options & kOptionNoShadowWhenOccluded) == 0)) {
                 ShadowsAddCaster(shadows, object);
             }
@@ -372,7 +374,8 @@ bool Renderer::CollectVisibleSet(Object* camera, bool mainView) {
                 continue;
             }
             const auto* light = static_cast<ObjectLightAttributes*>(object->GetAttributes(Object::kAttributeLight));
-            if (light == nullptr || (light->GetFlags() & (kLightDynamic | kLightActive)) != (kLightDynamic | kLightActive) ||
+            if (light == nullptr ||
+                (light->GetFlags() & (kLightDynamic | kLightActive)) != (kLightDynamic | kLightActive) ||
                 !PassesPassExclusion(*this, object)) {
                 continue;
             }
@@ -499,10 +502,12 @@ bool IsBatchable(const Renderer& renderer, const GFXMeshInstance* instance, u32 
     if ((instanceFlags & GFXMeshInstance::kFlagSkinned) != 0) {
         return false;
     }
-    if ((flags & GFXMaterial::kFlagEffectMap0Modifier) != 0 && IsModifierBlockingBatch(material->GetEffectMap0Modifier())) {
+    if ((flags & GFXMaterial::kFlagEffectMap0Modifier) != 0 &&
+        IsModifierBlockingBatch(material->GetEffectMap0Modifier())) {
         return false;
     }
-    if ((flags & GFXMaterial::kFlagEffectMap1Modifier) != 0 && IsModifierBlockingBatch(material->GetEffectMap1Modifier())) {
+    if ((flags & GFXMaterial::kFlagEffectMap1Modifier) != 0 &&
+        IsModifierBlockingBatch(material->GetEffectMap1Modifier())) {
         return false;
     }
     return fade > kOpaqueThreshold;
@@ -514,7 +519,8 @@ bool IsOpaque(const GFXMeshInstance* instance, u32 subset, const GFXMaterial* ma
     }
     const u32 flags = material->GetMaterialFlags();
     const u32 flags2 = material->GetMaterialFlags2();
-    if (material->GetEffectMapMode() != 0 && ((flags & (0x1u | 0x2020000u | 0x8000000u)) != 0 || (flags2 & 0x12u) != 0)) {
+    if (material->GetEffectMapMode() != 0 &&
+        ((flags & (0x1u | 0x2020000u | 0x8000000u)) != 0 || (flags2 & 0x12u) != 0)) {
         const GFXTexture* map = material->GetEffectMap0Texture(time);
         if (map != nullptr && HasAlphaFormat(map) && (flags & GFXMaterial::kFlagTextureAlphaMode) == 0) {
             return false;
@@ -574,8 +580,9 @@ void Renderer::BuildMeshDrawItems(Object* camera) {
     curveItems.Clear(false);
 
     const Vector3 eye = camera != nullptr ? camera->GetGlobalPosition() : Vector3{0.0f, 0.0f, 0.0f};
-    const auto* lens =
-        camera != nullptr ? static_cast<ObjectCameraAttributes*>(camera->GetAttributes(Object::kAttributeCamera)) : nullptr;
+    const auto* lens = camera != nullptr
+                           ? static_cast<ObjectCameraAttributes*>(camera->GetAttributes(Object::kAttributeCamera))
+                           : nullptr;
     const float detailScale = lens != nullptr ? lens->GetLevelOfDetailScale() : 2.0f;
     const float time = device != nullptr ? device->DeviceTime : 0.0f;
 

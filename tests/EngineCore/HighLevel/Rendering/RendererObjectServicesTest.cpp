@@ -214,7 +214,7 @@ TEST_F(ObjectServices, PointLightsNeedNestedSectors) {
         bool lit;
     };
     const Case cases[] = {
-        {under1, under1, true}, {under1, 1, true}, {1, under1, true},   {0, under2, true},
+        {under1, under1, true}, {under1, 1, true},       {1, under1, true},  {0, under2, true},
         {under1, 2, false},     {under1, under2, false}, {-1, under2, true}, {under1, -1, true},
     };
     for (const Case& c : cases) {
@@ -343,7 +343,8 @@ TEST_F(ObjectServices, BillboardsMatchGlm) {
     board->GetTransform().SetRotation(tilt, Transform::kSpaceGlobal);
     board->GetTransform().SetScale({1, 1.5f, 0.5f});
     Settle(board);
-    GFXMeshInstance* instance = static_cast<ObjectShapeAttributes*>(board->GetAttributes(Object::kAttributeShape))->GetMeshInstance();
+    GFXMeshInstance* instance =
+        static_cast<ObjectShapeAttributes*>(board->GetAttributes(Object::kAttributeShape))->GetMeshInstance();
 
     const glm::vec3 c = G(camera->GetGlobalPosition());
     Vector3 up;

@@ -176,8 +176,8 @@ TEST_F(VisibleSet, AdmissionTable) {
              r.reflectionPass = 1;
          },
          false},
-        {"not reflected, plain pass", [](Object* c, Object*, Renderer&) { c->SetStateFlag(Object::kStateNoReflection, true); },
-         true},
+        {"not reflected, plain pass",
+         [](Object* c, Object*, Renderer&) { c->SetStateFlag(Object::kStateNoReflection, true); }, true},
         {"parent not reflected, reflection pass",
          [](Object*, Object* p, Renderer& r) {
              p->SetStateFlag(Object::kStateNoReflection, true);
@@ -339,8 +339,8 @@ TEST_F(VisibleSet, OpaqueTransparentAndBatchablePredicates) {
          127},
         {"material opacity 254", [](GFXMaterial* m, GFXMeshInstance*, Object*) { m->SetOpacity(254); }, kTransparent,
          true, 127},
-        {"additive", [](GFXMaterial* m, GFXMeshInstance*, Object*) { m->SetAdditiveBlending(true); }, kTransparent, true,
-         127},
+        {"additive", [](GFXMaterial* m, GFXMeshInstance*, Object*) { m->SetAdditiveBlending(true); }, kTransparent,
+         true, 127},
         {"blended", [](GFXMaterial* m, GFXMeshInstance*, Object*) { m->SetFlag0x80000000(true); }, kTransparent, true,
          127},
         {"vertex alpha", [](GFXMaterial* m, GFXMeshInstance*, Object*) { m->SetFlag2_0x20(true); }, kTransparent, true,
@@ -489,8 +489,8 @@ TEST_F(VisibleSet, EachComparatorsOrder) {
     const Case cases[] = {
         {"by material: group first", &Renderer::CompareOpaqueItemsByMaterial, Item(2, late, 9, second, 1),
          Item(1, early, 1, first, 0), -1},
-        {"by material: material before distance", &Renderer::CompareOpaqueItemsByMaterial,
-         Item(1, late, 1, first, 0), Item(1, early, 9, first, 0), 1},
+        {"by material: material before distance", &Renderer::CompareOpaqueItemsByMaterial, Item(1, late, 1, first, 0),
+         Item(1, early, 9, first, 0), 1},
         {"by material: near first", &Renderer::CompareOpaqueItemsByMaterial, Item(1, early, 1, second, 0),
          Item(1, early, 9, first, 0), -1},
         {"by material: object then subset", &Renderer::CompareOpaqueItemsByMaterial, Item(1, early, 1, first, 3),

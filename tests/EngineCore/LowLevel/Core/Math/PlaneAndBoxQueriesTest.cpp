@@ -30,7 +30,7 @@ TEST(BoxContainsPoint, BoundsAreInclusive) {
         Vector3 p;
         bool inside;
     } cases[] = {
-        {{0, 1, 3}, true},  {{-1, 0, 2}, true},     {{1, 3, 4}, true},     {{1.0001f, 1, 3}, false},
+        {{0, 1, 3}, true},         {{-1, 0, 2}, true},       {{1, 3, 4}, true},        {{1.0001f, 1, 3}, false},
         {{0, -0.0001f, 3}, false}, {{0, 1, 4.0001f}, false}, {{0, 1, 1.9999f}, false},
     };
     for (const auto& c : cases) {
