@@ -1,5 +1,7 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 
+#include <atomic>
+
 #include "EngineCore/HighLevel/AI/AIController.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/AI/AIObjectTokens.h"
@@ -81,6 +83,8 @@ T* MakeController(T* (*maker)(), u32 tag) {
 // [LIFETIME] ------------------------------------------------------------
 
 Object::Object() {
+    static std::atomic<u32> sNextSerial{1};
+    mCreationSerial = sNextSerial.fetch_add(1, std::memory_order_relaxed);
     mTransform.Invalidate();
     // AI messages name objects by token.
     AIObjectTokens::Register(this);

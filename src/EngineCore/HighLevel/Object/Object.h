@@ -116,6 +116,9 @@ public:
 
     u32 GetID() const { return mID; }
     void SetID(u32 id) { mID = id; }
+    // Stamped from one counter at construction: an order of objects that
+    // repeats run to run, unlike their addresses.
+    u32 GetCreationSerial() const { return mCreationSerial; }
     u32 GetAttributeKinds() const { return mAttributeKinds; }
     u32 GetStateFlags() const { return mState; }
     u32 GetUpdateFlags() const { return mUpdate; }
@@ -342,6 +345,7 @@ private:
     i32 mReferenceCount = 1;
     u32 mNativeRetains = 0;
     u32 mID = 0;
+    u32 mCreationSerial = 0;
     i32 mSector = -1;
     float mActivationDistance = 100.0f;
     float mDeactivationDistance = 100.0f;

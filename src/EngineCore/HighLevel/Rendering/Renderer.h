@@ -223,6 +223,10 @@ private:
     bool CreateResources();
     void ReleaseResources();
 
+    // ---- per-object draw services working state ----
+    // The skinning matrices of the current subset, which the device's
+    // bone list points at.
+    Array<Matrix44> skinningMatrices;
     // ---- object passes and batching working state ----
 public:
     // Whether the entry's vertices and indices fit the batch (the open one,

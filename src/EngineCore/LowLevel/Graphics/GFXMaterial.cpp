@@ -1,5 +1,6 @@
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -88,6 +89,8 @@ GFXTexture* TextureOf(GFXMaterial::LayerKind kind, Resource* object, float time,
 // [SECTION] Creation and lifetime
 
 GFXMaterial::GFXMaterial() : Resource(kResourceType) {
+    static std::atomic<u32> sNextSerial{1};
+    mCreationSerial = sNextSerial.fetch_add(1, std::memory_order_relaxed);
     SetFlag(kFlagSavable);
 }
 

@@ -264,6 +264,10 @@ public:
     // 1e-6. False for null.
     bool Equals(const GFXMaterial* other) const;
 
+    // Stamped from one counter at construction: an order of materials
+    // that repeats run to run, unlike their addresses.
+    u32 GetCreationSerial() const { return mCreationSerial; }
+
 private:
     static void SetBit(u32& word, u32 bit, bool on) { word = on ? (word | bit) : (word & ~bit); }
     void SetLayer(Layer layer, LayerKind kind, Resource* object);
@@ -295,4 +299,5 @@ private:
     u8 mExtraByte = 0;
     u8 mProgramOption = 1;
     u8 mShadingMode = 1;
+    u32 mCreationSerial = 0;
 };

@@ -96,6 +96,9 @@ public:
     // 2 tan(field of view) and its inverse (0 when it is about 0).
     float GetDoubleTangent() const { return mDoubleTangent; }
     float GetInverseDoubleTangent() const { return mInverseDoubleTangent; }
+    // Multiplier of the renderer's screen-size factor.
+    float GetLevelOfDetailScale() const { return mLevelOfDetailScale; }
+    void SetLevelOfDetailScale(float scale) { mLevelOfDetailScale = scale; }
 
     // Rebuilds both projections, then the view. aspect is the target's
     // height-to-width ratio; orientation the screen's turn in degrees (0,
@@ -158,6 +161,7 @@ private:
     Matrix44 mInverseViewProjection = Matrix44::Identity();
     Matrix44 mFarProjection = Matrix44::Identity();
     float mDoubleTangent = 2.0f;
+    float mLevelOfDetailScale = 2.0f;
     float mInverseDoubleTangent = 2.0f;
     Resource* mRenderMap = nullptr;
     ObjectCameraRenderState mRenderState;

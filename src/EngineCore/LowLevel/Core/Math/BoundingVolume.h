@@ -11,6 +11,10 @@ struct Box {
     Vector3 max;
 
     Vector3 Center() const { return (min + max) * 0.5f; }
+    // Inclusive on all six bounds.
+    bool ContainsPoint(const Vector3& p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y && p.z >= min.z && p.z <= max.z;
+    }
     // Box of the first point grown by every other one; an empty array
     // leaves the box unchanged.
     template <u32 Tag>

@@ -500,6 +500,16 @@ void Transform::GetGlobalTranslation(Vector3& out) const {
     out = Vector3{mGlobalMatrix.m[12], mGlobalMatrix.m[13], mGlobalMatrix.m[14]} * k;
 }
 
+Vector3 Transform::GetTranslation(i32 space) const {
+    Vector3 out = {0.0f, 0.0f, 0.0f};
+    if (space == kSpaceGlobal) {
+        GetGlobalTranslation(out);
+    } else if (space == kSpaceParent) {
+        out = mTranslation;
+    }
+    return out;
+}
+
 void Transform::ComputeGlobalTranslation(Vector3& out) const {
     Vector3 p = mTranslation;
     if (mParent != nullptr && (mFlags & kFollowPosition)) {

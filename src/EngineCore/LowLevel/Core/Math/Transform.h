@@ -74,6 +74,8 @@ public:
 
     void GetGlobalRotation(Quaternion& out) const;
     void GetGlobalTranslation(Vector3& out) const;
+    // Space 0: the global translation; 1: the local one; others zero.
+    Vector3 GetTranslation(i32 space) const;
     void ComputeGlobalTranslation(Vector3& out) const;
     void GetGlobalXAxis(Vector3& out) const;
     void GetGlobalYAxis(Vector3& out) const;

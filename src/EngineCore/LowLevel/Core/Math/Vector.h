@@ -81,4 +81,10 @@ struct Plane {
 
     float Distance(const Vector3& p) const { return a * p.x + b * p.y + c * p.z + d; }
     Vector3 Normal() const { return {a, b, c}; }
+    // The plane through p facing n (n normalised; a zero-length n gives
+    // the zero normal).
+    static Plane FromNormalAndPoint(const Vector3& n, const Vector3& p) {
+        const Vector3 unit = Vector3::Normalize(n);
+        return {unit.x, unit.y, unit.z, -Vector3::Dot(unit, p)};
+    }
 };
