@@ -119,7 +119,6 @@ public:
     void DrawFullScreenMovie(MOVMovie*) override { Note("draw movie"); }
     void DrawOverlayMovieFrame(void*) override { Note("draw overlay movie"); }
     void DrawScreenOverlays(void*, void*, bool) override { Note("draw overlays"); }
-    void AddHUDTree(HUDTree*) override { Note("add hud tree"); }
     void Record(Scene* scene, bool clear, bool stereo);
 
     static RecordingRenderer* last;

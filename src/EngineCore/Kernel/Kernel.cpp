@@ -29,6 +29,7 @@
 #include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Rendering/Renderer.h"
+#include "EngineCore/HighLevel/Rendering/RendererHUD.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/HighLevel/Scene/SceneFactory.h"
 #include "EngineCore/HighLevel/Scene/SceneOceanUpdaterThread.h"
@@ -424,7 +425,7 @@ void Kernel::RenderUsers(Game* game) {
         }
         if (user->hudTree != nullptr) {
             user->hudTree->SetViewport(user->viewport);
-            mRenderer->AddHUDTree(user->hudTree);
+            mRenderer->hud->QueueTree(user->hudTree);
         }
         Scene* scene = user->scene;
         if (scene != nullptr) {
@@ -637,6 +638,9 @@ void Kernel::SetStandAloneScene(Scene* scene) {
 Renderer* Kernel::GetRenderer() {
     if (mRenderer == nullptr && mGraphicsDevice != nullptr && mGraphicsDevice->IsInitialized()) {
         mRenderer = Maker().MakeRenderer();
+        if (mRenderer != nullptr && !mRenderer->IsComplete()) {
+            DeleteService(mRenderer);
+        }
     }
     return mRenderer;
 }

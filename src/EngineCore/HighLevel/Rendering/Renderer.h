@@ -74,17 +74,19 @@ public:
     void SetParticlesUseFrameTexture(bool on);
     void SetParticleDistortion(bool on);
     void SetBatchingEnabled(bool on);
-    // Shadow settings (game options 2, 16-20, 36-39), for the shadow manager.
-    virtual void SetShadowsEnabled(bool on) { (void)on; }
-    virtual void SetShadowBufferCount(u32 count) { (void)count; }
-    virtual void SetShadowBufferSize(u32 size) { (void)size; }
-    virtual void SetShadowScreenSpaceBlur(bool on) { (void)on; }
-    virtual void SetShadowFilterSamples(u32 samples) { (void)samples; }
-    virtual void SetShadowBlurPassCount(u32 count) { (void)count; }
-    virtual void SetShadowBlurDownscaleU(u32 scale) { (void)scale; }
-    virtual void SetShadowBlurDownscaleV(u32 scale) { (void)scale; }
-    virtual void SetShadowFlag20(bool flag) { (void)flag; }
-    virtual void SetShadowValue36(u32 value) { (void)value; }
+    // Shadow settings (game options 2, 16-20, 36-39), forwarded to the
+    // shadow manager.
+    virtual void SetShadowsEnabled(bool on);
+    virtual void SetShadowBufferCount(u32 count);
+    virtual void SetShadowBufferSize(u32 size);
+    virtual void SetShadowScreenSpaceBlur(bool on);
+    virtual void SetShadowFilterSamples(u32 samples);
+    virtual void SetShadowBlurPassCount(u32 count);
+    virtual void SetShadowBlurDownscaleU(u32 scale);
+    virtual void SetShadowBlurDownscaleV(u32 scale);
+    virtual void SetShadowFlag20(bool flag);
+    // Option 36 carries the depth bias as the bits of a float.
+    virtual void SetShadowValue36(u32 value);
     virtual void SetFlag21(bool flag) { (void)flag; }
 
     // ---- frame entries, called by the kernel ----
@@ -98,9 +100,6 @@ public:
         (void)second;
         (void)flag;
     }
-    // Queues a user's HUD tree for this frame's view (to move to the HUD
-    // drawing member).
-    virtual void AddHUDTree(HUDTree* tree) { (void)tree; }
 
     // ---- frame ----
     bool RenderCameraRenderMaps();

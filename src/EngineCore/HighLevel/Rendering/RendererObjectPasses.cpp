@@ -8,7 +8,10 @@
 
 #include <cmath>
 
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
 #include "EngineCore/HighLevel/Rendering/Renderer.h"
+#include "EngineCore/HighLevel/Rendering/RendererOcclusion.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/LowLevel/Core/Math/Math.h"
@@ -340,14 +343,20 @@ void DrawEntry(Renderer& renderer, const EntryState& e, bool transparent, bool p
 // [SECTION] Passes
 
 // The occlusion queries of the main view, once per opaque pass, after the
-// occluders. The queries belong to the occlusion member (none yet); the
-// pass's colour and depth writes are restored after them.
+// occluders; the pass's colour and depth writes are restored after them.
 void RunOcclusionStep(Renderer& renderer, Object* camera) {
-    (void)camera;
-    if (renderer.occlusion == nullptr) {
+    RendererOcclusion* occlusion = renderer.occlusion;
+    if (occlusion == nullptr) {
         return;
     }
     GFXDevice* device = renderer.device;
+    const bool show = occlusion->showBoxes != 0;
+    device->SetColorWrite(show);
+    device->SetDepthState(1, show ? 1 : 0);
+    occlusion->SetSizeLimit(renderer.scene != nullptr ? renderer.scene->GetEnvironment().ParameterH : 9999.0f);
+    occlusion->IssueQueries(camera != nullptr ? static_cast<ObjectCameraAttributes*>(
+                                                    camera->GetAttributes(Object::kAttributeCamera))
+                                              : nullptr);
     device->SetColorWrite(true);
     device->SetDepthState(1, 1);
 }

@@ -19,6 +19,8 @@
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSfxAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
 #include "EngineCore/HighLevel/Rendering/Renderer.h"
+#include "EngineCore/HighLevel/Rendering/RendererOcclusion.h"
+#include "EngineCore/HighLevel/Rendering/RendererShadows.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/HighLevel/Scene/SceneSectorManager.h"
 #include "EngineCore/LowLevel/Core/Math/Frustum.h"
@@ -200,63 +202,54 @@ void Append(List& list, const Item& item) {
 // What the visible set asks of the occlusion and shadow members. While a
 // member is absent it answers "nothing occluded" and "shadows off".
 
-static void OcclusionCollectResults(RendererOcclusion* occlusion, Object* camera) {
-    if (occlusion == nullptr) {
-        return;
-    }
-    (void)camera;
+static ObjectCameraAttributes* CameraAttributesOf(Object* camera) {
+    return camera != nullptr ? static_cast<ObjectCameraAttributes*>(camera->GetAttributes(Object::kAttributeCamera))
+                             : nullptr;
 }
 
-static void OcclusionOffer(RendererOcclusion* occlusion, Object* camera, Object* object) {
-    if (occlusion == nullptr) {
-        return;
+static void OcclusionCollectResults(RendererOcclusion* occlusion, Object* camera) {
+    if (occlusion != nullptr) {
+        occlusion->CollectResults(CameraAttributesOf(camera));
     }
+}
+
+// Candidates and occluder flags live in the camera's occlusion record,
+// which only a device with query support fills.
+static void OcclusionOffer(RendererOcclusion* occlusion, Object* camera, Object* object) {
+    (void)occlusion;
     (void)camera;
     (void)object;
 }
 
 static void OcclusionFlagOccluders(RendererOcclusion* occlusion, Object* camera) {
-    if (occlusion == nullptr) {
-        return;
-    }
+    (void)occlusion;
     (void)camera;
 }
 
 static bool OcclusionIsOccluded(RendererOcclusion* occlusion, Object* camera, Object* object) {
-    if (occlusion == nullptr) {
-        return false;
-    }
-    (void)camera;
-    (void)object;
-    return false;
+    return occlusion != nullptr && occlusion->IsOccluded(CameraAttributesOf(camera), object);
 }
 
 static bool ShadowsEnabled(const RendererShadows* shadows) {
-    if (shadows == nullptr) {
-        return false;
-    }
-    return false;
+    return shadows != nullptr && shadows->IsEnabled();
 }
 
 static void ShadowsAddReceiver(RendererShadows* shadows, Object* object) {
-    if (shadows == nullptr) {
-        return;
+    if (shadows != nullptr) {
+        (void)shadows->receivers.Add(object);
     }
-    (void)object;
 }
 
 static void ShadowsAddCaster(RendererShadows* shadows, Object* object) {
-    if (shadows == nullptr) {
-        return;
+    if (shadows != nullptr) {
+        (void)shadows->casters.Add(object);
     }
-    (void)object;
 }
 
 static void ShadowsAddLight(RendererShadows* shadows, Object* object) {
-    if (shadows == nullptr) {
-        return;
+    if (shadows != nullptr) {
+        (void)shadows->lights.Add(object);
     }
-    (void)object;
 }
 
 // Empties the shadow lists and copies the scene's caster size, shadow
@@ -265,6 +258,7 @@ static void ShadowsBeginCollection(RendererShadows* shadows, Scene* scene) {
     if (shadows == nullptr) {
         return;
     }
+    shadows->ClearLists();
     (void)scene;
 }
 

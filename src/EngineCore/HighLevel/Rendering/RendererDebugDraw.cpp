@@ -1,0 +1,5 @@
+#include "EngineCore/HighLevel/Rendering/RendererDebugDraw.h"
+
+void RendererDebugDraw::Draw(Scene*) {}
+
+void RendererDebugDraw::DrawGrid(Scene*) {}

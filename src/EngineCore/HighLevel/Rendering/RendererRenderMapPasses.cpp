@@ -1,0 +1,5 @@
+#include "EngineCore/HighLevel/Rendering/RendererRenderMapPasses.h"
+
+bool RendererRenderMapPasses::Run() {
+    return true;
+}
