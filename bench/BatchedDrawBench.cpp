@@ -5,6 +5,11 @@
 // GL draws, against raw GLES2 calls drawing each box on its own with the
 // same program and uniforms: 1,000 draws. Both finish the GL queue every
 // frame; the boxes are tiny so that submission is what is timed.
+//
+// ObjectPasses: the same 1,000 boxes under 10 materials with batching off,
+// one draw per object through the opaque pass, against the raw loop with
+// each object's material colour. The "gl_calls" counters give the GL calls
+// of one frame on each side.
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +35,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 #include "support/BenchSize.h"
 #include "support/GLHeadless.h"
+#include "support/GLRecorder.h"
 #include "support/KernelDoubles.h"
 #include "support/ProgramBinders.h"
 
@@ -40,6 +46,11 @@ constexpr u16 kSize = 256;
 
 u32 BoxCount() {
     return static_cast<u32>(BenchSize(1000, 60));
+}
+
+// Emissive colours of the materials, one per material.
+u32 MaterialColor(u32 index) {
+    return 0x402010FFu + index * 0x10080400u;
 }
 
 class Maker : public KernelServiceMaker {
@@ -53,23 +64,37 @@ const u32 kFaces[36] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
 // A started kernel with a headless device, the boxes as mesh instances of
 // their own meshes and the renderer's opaque list over them.
 struct Scene {
-    Scene() {
+    // One material and batchable items, or several materials drawn one
+    // object at a time.
+    explicit Scene(u32 materialCount) {
         ok = Kernel::GetInstance()->Init(0) && InitHeadlessDevice(Device(), kSize, kSize);
         if (!ok) {
             return;
         }
         LitProgramPair::InstallTexts();
-        ok = GFXMaterial::Create(&material);
+        for (u32 m = 0; m < materialCount && ok; ++m) {
+            GFXMaterial* made = nullptr;
+            ok = GFXMaterial::Create(&made);
+            if (ok) {
+                made->SetEmissiveColor(materialCount == 1 ? 0xC08040FFu : MaterialColor(m));
+                made->SetDiffuseColor(0x000000FF);
+                materials.push_back(made);
+            }
+        }
         if (!ok) {
             return;
         }
-        material->SetEmissiveColor(0xC08040FF);
-        material->SetDiffuseColor(0x000000FF);
         renderer = std::make_unique<Renderer>();
         renderer->device = Device();
         renderer->CreateBatchBuffers();
-        for (u32 i = 0; i < BoxCount() && ok; ++i) {
-            ok = AddBox(-0.95f + 0.06f * static_cast<float>(i % 32), -0.95f + 0.06f * static_cast<float>(i / 32));
+        renderer->SetBatchingEnabled(materialCount == 1);
+        const u8 kind = materialCount == 1 ? u8{DrawItem::kKindBatchable} : u8{0};
+        // In material order, as the opaque sort leaves them.
+        for (u32 m = 0; m < materialCount && ok; ++m) {
+            for (u32 i = m; i < BoxCount() && ok; i += materialCount) {
+                ok = AddBox(-0.95f + 0.06f * static_cast<float>(i % 32), -0.95f + 0.06f * static_cast<float>(i / 32),
+                            materials[m], kind);
+            }
         }
         ok = ok && Device()->BindSpecialProgram(LitProgramPair::kLitKey, LitProgramPair::kLitKey, 0);
         if (ok) {
@@ -90,7 +115,7 @@ struct Scene {
         for (GFXMesh* mesh : meshes) {
             mesh->Release();
         }
-        if (material != nullptr) {
+        for (GFXMaterial* material : materials) {
             material->Release();
         }
         Device()->ReleaseShaderPrograms();
@@ -99,7 +124,7 @@ struct Scene {
     }
     static GFXDevice* Device() { return Kernel::GetInstance()->GetGraphicsDevice(); }
 
-    bool AddBox(float x, float y) {
+    bool AddBox(float x, float y, GFXMaterial* material, u8 kind) {
         auto* mesh = static_cast<GFXMesh*>(ResourceFactory::GetInstance()->CreateTemporaryResource(2));
         if (mesh == nullptr) {
             return false;
@@ -145,8 +170,9 @@ struct Scene {
             return false;
         }
         objects.push_back(object);
-        const DrawItem item = {DrawItem::kKindBatchable, 1, 0, object, material, instance.get(), 0, 1.0f, 0.5f, 1.0f};
+        const DrawItem item = {kind, 1, 0, object, material, instance.get(), 0, 1.0f, 0.5f, 1.0f};
         instances.push_back(std::move(instance));
+        boxMaterials.push_back(material);
         return renderer->opaqueItems.Add(item) >= 0;
     }
     void BeginFrame() const {
@@ -160,9 +186,10 @@ struct Scene {
     Maker maker;
     kernel_doubles::ScopedServiceMaker installed{&maker};
     bool ok = false;
-    GFXMaterial* material = nullptr;
+    std::vector<GFXMaterial*> materials;
     std::unique_ptr<Renderer> renderer;
     std::vector<GFXMesh*> meshes;
+    std::vector<GFXMaterial*> boxMaterials;  // per mesh
     std::vector<std::unique_ptr<GFXMeshInstance>> instances;
     std::vector<Object*> objects;
     LitProgramPair binder;
@@ -170,13 +197,29 @@ struct Scene {
     const i32* vertexLocations = nullptr;
 };
 
-Scene& TheScene() {
-    static Scene scene;
-    return scene;
+// One scene at a time: the kernel behind it is a single instance.
+Scene& TheScene(u32 materialCount) {
+    static std::unique_ptr<Scene> scene;
+    static u32 made = 0;
+    if (scene == nullptr || made != materialCount) {
+        scene.reset();
+        scene = std::make_unique<Scene>(materialCount);
+        made = materialCount;
+    }
+    return *scene;
 }
 
-void Ours_BatchedBoxes(benchmark::State& state) {
-    Scene& scene = TheScene();
+// GL calls of one opaque pass, counted through a recorder that passes
+// them on to the driver.
+u32 CountPassCalls(Scene& scene) {
+    GLRecorder recorder(GLRecorder::kDriver);
+    recorder.KeepOnly({"gl"});
+    scene.renderer->DrawOpaqueObjects(nullptr, true);
+    return static_cast<u32>(recorder.Calls().size());
+}
+
+void RunOpaquePass(benchmark::State& state, u32 materialCount) {
+    Scene& scene = TheScene(materialCount);
     if (!scene.ok) {
         state.SkipWithError("no device");
         return;
@@ -188,45 +231,65 @@ void Ours_BatchedBoxes(benchmark::State& state) {
         scene.renderer->DrawOpaqueObjects(nullptr, true);
         glFinish();
     }
+    state.counters["gl_calls"] = CountPassCalls(scene);
     device->SetProgramBinder(nullptr);
     device->ResetRenderState();
 }
+
+void Ours_BatchedBoxes(benchmark::State& state) {
+    RunOpaquePass(state, 1);
+}
 BENCHMARK(Ours_BatchedBoxes)->Unit(benchmark::kMillisecond);
 
-void Upload(const i32* locations, u32 id, const float* value) {
-    if (locations[id] >= 0) {
-        glUniform4fv(locations[id], 1, value);
+void Ours_ObjectPasses(benchmark::State& state) {
+    RunOpaquePass(state, 10);
+}
+BENCHMARK(Ours_ObjectPasses)->Unit(benchmark::kMillisecond);
+
+// 1 when a GL call was made.
+u32 Upload(const i32* locations, u32 id, const float* value) {
+    if (locations[id] < 0) {
+        return 0;
     }
+    glUniform4fv(locations[id], 1, value);
+    return 1;
 }
 
-void Peer_BatchedBoxes(benchmark::State& state) {
-    Scene& scene = TheScene();
+// Each box drawn on its own with its material's colour; returns the GL
+// calls of one frame.
+u32 RunRawDraws(benchmark::State& state, u32 materialCount) {
+    Scene& scene = TheScene(materialCount);
     if (!scene.ok) {
         state.SkipWithError("no device");
-        return;
+        return 0;
     }
     scene.BeginFrame();
     const i32* lv = scene.vertexLocations;
     const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-    const float emissive[4] = {192.0f / 255.0f, 128.0f / 255.0f, 64.0f / 255.0f, 1.0f};
     const float custom[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    u32 calls = 0;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     for (auto _ : state) {
-        for (GFXMesh* mesh : scene.meshes) {
-            const GFXMeshSubset* subset = mesh->GetSubset(0);
+        calls = 0;
+        for (std::size_t i = 0; i < scene.meshes.size(); ++i) {
+            const GFXMeshSubset* subset = scene.meshes[i]->GetSubset(0);
             const GFXVertexBuffer* vertices = subset->GetVertexBuffer();
             const GFXIndexBuffer* indices = subset->GetIndexBuffer();
+            const u32 color = scene.boxMaterials[i]->GetEmissiveColor();
+            const float emissive[4] = {static_cast<float>(color >> 24) / 255.0f,
+                                       static_cast<float>((color >> 16) & 0xFF) / 255.0f,
+                                       static_cast<float>((color >> 8) & 0xFF) / 255.0f, 1.0f};
             glUseProgram(scene.program);
             for (u32 r = 0; r < 4; ++r) {
-                Upload(lv, 7 + r, identity[r]);
-                Upload(lv, r, identity[r]);
+                calls += Upload(lv, 7 + r, identity[r]);
+                calls += Upload(lv, r, identity[r]);
             }
             for (u32 r = 0; r < 3; ++r) {
-                Upload(lv, 4 + r, identity[r]);
+                calls += Upload(lv, 4 + r, identity[r]);
             }
-            Upload(lv, 37, emissive);
-            Upload(lv, D::kVPCustom0, custom);
+            calls += Upload(lv, 37, emissive);
+            calls += Upload(lv, D::kVPCustom0, custom);
             const u32 buffer = vertices->GetDeviceBuffer();
             glBindBuffer(GL_ARRAY_BUFFER, buffer);
             const u8* base = buffer != 0 ? nullptr : vertices->GetData();
@@ -240,12 +303,25 @@ void Peer_BatchedBoxes(benchmark::State& state) {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
             glDisableVertexAttribArray(1);
             glDisableVertexAttribArray(0);
+            // useProgram, four bindings, four attribute calls, the draw and
+            // two disables.
+            calls += 1 + 4 + 4 + 1 + 2;
         }
         glFinish();
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     Scene::Device()->ResetRenderState();
+    return calls;
+}
+
+void Peer_BatchedBoxes(benchmark::State& state) {
+    state.counters["gl_calls"] = RunRawDraws(state, 1);
 }
 BENCHMARK(Peer_BatchedBoxes)->Unit(benchmark::kMillisecond);
+
+void Peer_ObjectPasses(benchmark::State& state) {
+    state.counters["gl_calls"] = RunRawDraws(state, 10);
+}
+BENCHMARK(Peer_ObjectPasses)->Unit(benchmark::kMillisecond);
 
 }  // namespace
