@@ -36,7 +36,7 @@ run: deps
 	rm -rf $(RUN_DIR)
 	mkdir -p $(RUN_DIR)
 	build/dev/tools/packbuilder/packbuilder $(RUN_DIR)
-	build/dev/src/korvagame --app $(RUN_DIR) --data $(RUN_DIR) --frames $(RUN_FRAMES) --fps 0 --capture frames --hud SampleHUD
+	build/dev/src/korvagame --app $(RUN_DIR) --data $(RUN_DIR) --frames $(RUN_FRAMES) --fps 0 --capture frames --hud SampleHUD --scene Sample
 	cat $(RUN_DIR)/OVXClient.log
 
 tsan: deps

@@ -1,7 +1,8 @@
 // packbuilder: writes <folder>/app/native/KVRX_Low.vdk holding the game
 // file Games/<name>.gam, the sample HUD (the template SampleHUD from
-// SampleHUD.txt beside this file, and its font), and optional part files
-// beside it.
+// SampleHUD.txt beside this file, and its font), the sample scene Sample
+// with its box, material and camera model (SamplePack.h), and optional
+// part files beside it.
 //
 //   packbuilder <folder> [--game NAME] [--id N] [--parts N]
 
@@ -10,8 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "support/GameFixtures.h"
-#include "support/SampleHUD.h"
+#include "SamplePack.h"
 
 namespace {
 
@@ -61,15 +61,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    const sample_hud::PackFiles hud = sample_hud::Files(&error);
-    if (hud.empty()) {
-        std::fprintf(stderr, "packbuilder: %s\n", error.c_str());
-        return 1;
-    }
-    const std::string path = game_fixtures::WriteApplicationPack(folder, static_cast<u32>(identifier),
-                                                                 static_cast<u32>(parts), game, hud);
+    const std::string path =
+        sample_pack::WritePack(folder, static_cast<u32>(identifier), static_cast<u32>(parts), game, &error);
     if (path.empty()) {
-        std::fprintf(stderr, "packbuilder: cannot write the pack under %s\n", folder.c_str());
+        std::fprintf(stderr, "packbuilder: %s\n", error.c_str());
         return 1;
     }
     std::printf("%s\n", path.c_str());

@@ -18,6 +18,8 @@
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/HUD/HUDTemplate.h"
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
+#include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/HighLevel/Scene/SceneFactory.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
@@ -43,7 +45,7 @@ bool sWindowed = false;
 
 constexpr const char* kUsage =
     "usage: korvagame [--app DIR] [--data DIR] [--windowed] [--size WxH] [--frames N] [--fps N] [--capture DIR] "
-    "[--hud NAME] [--no-pvrtc-decode] [--stencil] [--help]";
+    "[--hud NAME] [--scene NAME] [--no-pvrtc-decode] [--stencil] [--help]";
 
 // One line per host setting, for --help.
 struct SettingHelp {
@@ -61,6 +63,7 @@ constexpr SettingHelp kSettingHelp[] = {
     {"--capture DIR", "KORVA_CAPTURE",
      "write the first three frames as DIR/frame-0001.png... (relative: in the data folder)"},
     {"--hud NAME", "KORVA_HUD", "instantiate the HUD template NAME into the default user's HUD once the game has started"},
+    {"--scene NAME", "KORVA_SCENE", "put the default user into the scene NAME (Scenes/NAME.scn) once the game has started"},
     {"--no-pvrtc-decode", "KORVA_PVRTC_DECODE",
      "keep PVRTC textures compressed where the GPU lacks them, so they do not load (variable: 0)"},
     {"--stencil", "KORVA_STENCIL",
@@ -134,6 +137,14 @@ bool SetHUD(ProgramSettings* settings, const char* text) {
         return false;
     }
     std::strcpy(settings->hud, text);
+    return true;
+}
+
+bool SetScene(ProgramSettings* settings, const char* text) {
+    if (text == nullptr || text[0] == '\0' || std::strlen(text) >= sizeof(settings->scene)) {
+        return false;
+    }
+    std::strcpy(settings->scene, text);
     return true;
 }
 
@@ -321,6 +332,43 @@ bool InstantiateHUD(const char* name) {
     return true;
 }
 
+// [SECTION] scene
+
+// Once the game has a default user, loads the scene and puts the user into
+// it; true when done (or given up with an error), false while the game has
+// not started. The name is refused like any resource name taken from
+// outside before it becomes a path.
+bool EnterScene(const char* name) {
+    ClientEngine* engine = OVXClient_GetEngine();
+    Game* game = engine != nullptr ? engine->GetGame() : nullptr;
+    if (game == nullptr || !game->IsRunning()) {
+        return false;
+    }
+    GamePlayer* user = game->GetPlayer(game->GetDefaultUserID());
+    if (user == nullptr) {
+        return false;
+    }
+    const String sceneName(name);
+    if (!Resource::IsSafeName(sceneName)) {
+        Log::Warning(3, "Bad resource file name");
+        Log::ErrorF(3, "Could not enter scene '%s' : bad scene name", name);
+        return true;
+    }
+    SceneFactory* factory = SceneFactory::GetCurrent();
+    Scene* scene = factory != nullptr ? factory->GetScene(sceneName) : nullptr;
+    if (scene == nullptr || !scene->Load()) {
+        Log::ErrorF(3, "Could not enter scene '%s' : missing or unreadable", name);
+        if (scene != nullptr) {
+            scene->Release();
+        }
+        return true;
+    }
+    user->SetScene(scene);
+    scene->Release();
+    Log::MessageF(3, "Default user entered scene '%s'", name);
+    return true;
+}
+
 void OpenURL(const String& url, const String&, void*) {
     ProgramOpenURL(url.GetText(), sWindowed);
 }
@@ -400,6 +448,12 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
             return false;
         }
     }
+    if (const char* scene = std::getenv("KORVA_SCENE")) {
+        if (!SetScene(settings, scene)) {
+            std::fprintf(stderr, "korvagame: bad KORVA_SCENE\n");
+            return false;
+        }
+    }
     settings->windowed = IsTrueText(std::getenv("KORVA_WINDOWED"));
     if (const char* size = std::getenv("KORVA_SIZE")) {
         if (!ParseSize(size, &settings->width, &settings->height)) {
@@ -455,6 +509,12 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
         } else if (std::strcmp(option, "--hud") == 0) {
             if (!SetHUD(settings, value)) {
                 std::fprintf(stderr, "korvagame: --hud needs a template name\n");
+                return false;
+            }
+            ++i;
+        } else if (std::strcmp(option, "--scene") == 0) {
+            if (!SetScene(settings, value)) {
+                std::fprintf(stderr, "korvagame: --scene needs a scene name\n");
                 return false;
             }
             ++i;
@@ -565,7 +625,11 @@ int RunProgram(int argc, char** argv) {
         // Windowed, the swap interval paces the frames.
         FramePacer pacer(settings.windowed ? 0 : settings.fps);
         bool hudPending = settings.hud[0] != '\0';
+        bool scenePending = settings.scene[0] != '\0';
         while (OVXClient_RunOneFrame() != 0) {
+            if (scenePending && EnterScene(settings.scene)) {
+                scenePending = false;
+            }
             if (hudPending && InstantiateHUD(settings.hud)) {
                 hudPending = false;
             }

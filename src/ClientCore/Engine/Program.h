@@ -15,6 +15,8 @@
 //   --capture DIR KORVA_CAPTURE  the first three frames as PNG files in DIR
 //   --hud NAME   KORVA_HUD       the HUD template NAME instantiated into the
 //                                default user's HUD once the game has started
+//   --scene NAME KORVA_SCENE     the default user put into the scene NAME
+//                                once the game has started
 //   --no-pvrtc-decode KORVA_PVRTC_DECODE=0  PVRTC files not decoded on the
 //                                CPU where the GPU lacks them
 //   --stencil    KORVA_STENCIL   display configs with an 8-bit stencil
@@ -31,6 +33,7 @@ struct ProgramSettings {
     char app[kDataCapacity] = {};      // empty: the working directory
     char capture[kDataCapacity] = {};  // empty: no frame is written
     char hud[kDataCapacity] = {};      // empty: no template is instantiated
+    char scene[kDataCapacity] = {};    // empty: no scene is entered
     bool windowed = false;
     i32 width = 1024;
     i32 height = 600;

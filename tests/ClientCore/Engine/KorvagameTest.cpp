@@ -257,7 +257,7 @@ TEST_F(KorvagameTest, HelpListsEverySettingWithItsVariable) {
     EXPECT_EQ(outcome.status, 0);
     for (const char* text : {"--app DIR", "KORVA_APP", "--data DIR", "KORVA_DATA", "--windowed", "KORVA_WINDOWED",
                              "--size WxH", "KORVA_SIZE", "--frames N", "KORVA_FRAMES", "--fps N", "KORVA_FPS",
-                             "--capture DIR", "KORVA_CAPTURE"}) {
+                             "--capture DIR", "KORVA_CAPTURE", "--scene NAME", "KORVA_SCENE"}) {
         EXPECT_NE(outcome.errors.find(text), std::string::npos) << text << "\n" << outcome.errors;
     }
 }
@@ -391,6 +391,88 @@ TEST_F(KorvagameTest, ACaptureFolderThatCannotBeMadeFailsTheStart) {
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(outcome.errors.find("cannot create the capture folder plain/frames"), std::string::npos)
         << outcome.errors;
+}
+
+// The sample pack as tools/packbuilder writes it.
+bool WriteSamplePack(const std::string& folder) {
+    const std::string command = std::string("'" PACKBUILDER_PATH "' '") + folder + "' > /dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+// Pixels with a channel more than 8 away from the top-left one.
+size_t PixelsUnlikeTheCorner(const PNGImage& image) {
+    size_t count = 0;
+    const u8* corner = image.Pixel(0, 0);
+    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+        for (int c = 0; c < 3; ++c) {
+            if (std::abs(static_cast<int>(image.rgba[i + c]) - corner[c]) > 8) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+TEST_F(KorvagameTest, TheSampleSceneIsEnteredAndDrawnInTheCapturedFrames) {
+    ASSERT_TRUE(WriteSamplePack(Dir()));
+    Child child(Dir(), {"--data", Dir(), "--frames", "5", "--scene", "Sample", "--capture", "frames"});
+    const Outcome outcome = child.Wait();
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const std::string log = Log();
+    EXPECT_NE(log.find("Default user entered scene 'Sample'"), std::string::npos) << log;
+    for (const char* failure : {"Could not enter scene", "Could not load", "Bad resource file name",
+                                "Kernel::Render ( ) failed"}) {
+        EXPECT_EQ(log.find(failure), std::string::npos) << failure << "\n" << log;
+    }
+
+    // The box is centred in view on a background of another colour.
+    PNGImage image;
+    std::string error;
+    ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/frame-0003.png", &image, &error)) << error;
+    ASSERT_EQ(image.width, 1024u);
+    ASSERT_EQ(image.height, 600u);
+    EXPECT_GT(PixelsUnlikeTheCorner(image), image.width * image.height / 50) << "a uniform frame";
+    const u8* centre = image.Pixel(512, 300);
+    const u8* corner = image.Pixel(0, 0);
+    EXPECT_TRUE(centre[0] != corner[0] || centre[1] != corner[1] || centre[2] != corner[2])
+        << "centre and corner both " << int(corner[0]) << "," << int(corner[1]) << "," << int(corner[2]);
+}
+
+TEST_F(KorvagameTest, ABadOrMissingSceneIsLoggedAndTheGameRunsOn) {
+    ASSERT_TRUE(WriteSamplePack(Dir()));
+    struct Case {
+        std::vector<std::string> args;
+        std::string shellPrefix;
+        bool unsafe;
+    };
+    const Case cases[] = {
+        {{"--scene", "Missing"}, "", false},
+        {{"--scene", "../Scenes/Sample"}, "", true},
+        {{"--scene", "/etc/Sample"}, "", true},
+        {{"--scene", "Sub\\Sample"}, "", true},
+        {{}, "KORVA_SCENE=../Sample", true},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.args.empty() ? c.shellPrefix : c.args[1];
+        std::filesystem::remove(Dir() + "/OVXClient.log");
+        std::vector<std::string> args = {"--data", Dir(), "--frames", "4"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Child child(Dir(), args, c.shellPrefix);
+        const Outcome outcome = child.Wait();
+        ASSERT_TRUE(outcome.exited) << name;
+        EXPECT_EQ(outcome.status, 0) << name << ": " << outcome.errors;
+        const std::string log = Log();
+        EXPECT_NE(log.find("Could not enter scene"), std::string::npos) << name << "\n" << log;
+        EXPECT_EQ(log.find("Bad resource file name") != std::string::npos, c.unsafe) << name << "\n" << log;
+        EXPECT_EQ(log.find("Default user entered scene"), std::string::npos) << name;
+    }
+
+    // An empty name is a bad setting.
+    Child empty(Dir(), {"--scene", ""});
+    const Outcome outcome = empty.Wait(30.0);
+    EXPECT_EQ(outcome.status, 2);
 }
 
 }  // namespace

@@ -1,0 +1,180 @@
+// The sample pack's scene files, read back through the engine's loaders.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectLightAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/HighLevel/Object/ObjectModel.h"
+#include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/HighLevel/Scene/SceneFactory.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/LowLevel/Core/Math/Matrix44.h"
+#include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
+#include "EngineCore/LowLevel/Graphics/GFXMesh.h"
+#include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
+#include "SamplePack.h"
+#include "support/LogRecorder.h"
+#include "support/TempDir.h"
+
+namespace {
+
+Vector3 Turned(const Quaternion& q, const Vector3& v) {
+    Vector3 out;
+    q.RotateVector(out, v);
+    return out;
+}
+
+void ExpectNear(const Vector3& a, const Vector3& b, float tolerance, const char* what) {
+    EXPECT_NEAR(a.x, b.x, tolerance) << what;
+    EXPECT_NEAR(a.y, b.y, tolerance) << what;
+    EXPECT_NEAR(a.z, b.z, tolerance) << what;
+}
+
+TEST(SamplePackLookRotation, PointsTheMinusZAxisAtTheTargetWithoutRoll) {
+    const struct {
+        Vector3 from;
+        Vector3 to;
+    } cases[] = {
+        {{0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 0.0f}},   // already looking down -Z
+        {{0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 0.0f}},  // turned right round
+        {{5.0f, 4.0f, 7.0f}, {0.0f, 0.0f, 0.0f}},
+        {{-3.0f, 8.0f, 1.0f}, {1.0f, 2.0f, 3.0f}},
+        {{4.0f, 6.0f, 3.0f}, {0.0f, 0.0f, 0.0f}},
+    };
+    for (const auto& c : cases) {
+        const Quaternion q = sample_pack::LookRotation(c.from, c.to);
+        ExpectNear(Turned(q, {0.0f, 0.0f, -1.0f}), Vector3::Normalize(c.to - c.from), 1e-5f, "forward");
+        EXPECT_NEAR(Turned(q, {1.0f, 0.0f, 0.0f}).y, 0.0f, 1e-5f) << "the X axis stays level";
+        EXPECT_GT(Turned(q, {0.0f, 1.0f, 0.0f}).y, 0.0f) << "up stays up";
+    }
+}
+
+class SamplePack : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResourceFactory::RegisterClass(GFXMesh::kResourceType, &GFXMesh::New);
+        ResourceFactory::RegisterClass(GFXMaterial::kResourceType, &GFXMaterial::Create);
+        Kernel* kernel = Kernel::GetInstance();
+        mPreviousRoot.Set(kernel->GetRootFolder());
+        kernel->SetRootFolder(String(mDir.Path().string().c_str()));
+        std::string error;
+        const sample_pack::PackFiles files = sample_pack::SceneFiles(&error);
+        ASSERT_EQ(files.size(), 4u) << error;
+        for (const auto& [path, bytes] : files) {
+            mPaths.push_back(path);
+            std::filesystem::create_directories(std::filesystem::path(mDir.File(path)).parent_path());
+            mDir.Write(path, std::string(bytes.begin(), bytes.end()));
+        }
+    }
+    void TearDown() override { Kernel::GetInstance()->SetRootFolder(mPreviousRoot); }
+
+    TempDir mDir;
+    LogRecorder mLog;
+    ObjectFactory mObjects;
+    ObjectModelFactory mModels;
+    ResourceFactory mResources;
+    SceneFactory mScenes;
+    std::vector<std::string> mPaths;
+
+private:
+    String mPreviousRoot;
+};
+
+TEST_F(SamplePack, WritesTheFourSceneFilesAtTheirPackPaths) {
+    EXPECT_EQ(mPaths, (std::vector<std::string>{"Scenes/Sample.scn", "Resources/Meshes/SampleBox.msh",
+                                                "Resources/Materials/SampleBox.mat", "Models/SampleCamera.mdo"}));
+}
+
+TEST_F(SamplePack, TheBoxMeshAndMaterialLoad) {
+    Resource* meshResource = mResources.GetResource(GFXMesh::kResourceType, String("SampleBox"));
+    auto* mesh = dynamic_cast<GFXMesh*>(meshResource);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->GetSubsetCount(), 1u);
+    ExpectNear(mesh->GetBoundingBox().min, {-1.0f, -1.0f, -1.0f}, 1e-5f, "box min");
+    ExpectNear(mesh->GetBoundingBox().max, {1.0f, 1.0f, 1.0f}, 1e-5f, "box max");
+    meshResource->Release();
+
+    Resource* materialResource = mResources.GetResource(GFXMaterial::kResourceType, String("SampleBox"));
+    auto* material = dynamic_cast<GFXMaterial*>(materialResource);
+    ASSERT_NE(material, nullptr);
+    EXPECT_NE(material->GetMaterialFlags() & GFXMaterial::kFlagLit, 0u);
+    EXPECT_EQ(material->GetDiffuseColor(), sample_pack::kBoxDiffuseColor);
+    materialResource->Release();
+    EXPECT_EQ(mLog.CountPrefix("Could not load"), 0);
+}
+
+TEST_F(SamplePack, TheSceneLoadsWithTheLitBoxOnItsBackground) {
+    Scene* scene = mScenes.GetScene(String("Sample"));
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->Load());
+    EXPECT_EQ(scene->GetEnvironment().BackgroundColor, sample_pack::kBackgroundColor);
+    EXPECT_NE(scene->GetEnvironment().BackgroundColor, sample_pack::kBoxDiffuseColor);
+    ASSERT_EQ(scene->GetObjectCount(), 2u);
+
+    const Object* box = scene->GetObjectByID(1);
+    ASSERT_NE(box, nullptr);
+    const auto* shape = static_cast<ObjectShapeAttributes*>(box->GetAttributes(Object::kAttributeShape));
+    ASSERT_NE(shape, nullptr);
+    const GFXMeshInstance* instance = shape->GetMeshInstance();
+    ASSERT_NE(instance, nullptr);
+    ASSERT_NE(instance->GetMesh(), nullptr);
+    EXPECT_STREQ(instance->GetMesh()->GetName().GetText(), "SampleBox");
+    ASSERT_NE(instance->GetSubsetMaterial(0), nullptr);
+    EXPECT_STREQ(instance->GetSubsetMaterial(0)->GetName().GetText(), "SampleBox");
+
+    const Object* light = scene->GetObjectByID(2);
+    ASSERT_NE(light, nullptr);
+    const auto* lamp = static_cast<ObjectLightAttributes*>(light->GetAttributes(Object::kAttributeLight));
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->GetType(), 2);  // directional
+    const u32 lit = ObjectLightAttributes::kFlagDynamic | ObjectLightAttributes::kFlagActive;
+    EXPECT_EQ(lamp->GetFlags() & lit, lit);
+    // It shines along its -Z, down onto the box.
+    EXPECT_LT(Turned(light->GetTransform().GetRotation(), {0.0f, 0.0f, -1.0f}).y, -0.5f);
+    scene->Release();
+}
+
+TEST_F(SamplePack, TheCameraModelSeesTheBoxCentred) {
+    ObjectModel* model = mModels.GetModel(String("SampleCamera"));
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->GetDefaultObject(), nullptr);
+    Object* camera = mObjects.CreateObjectFromModel(model, 0);
+    ASSERT_NE(camera, nullptr);
+    auto* lens = static_cast<ObjectCameraAttributes*>(camera->GetAttributes(Object::kAttributeCamera));
+    ASSERT_NE(lens, nullptr);
+    ExpectNear(camera->GetTransform().GetTranslation(), sample_pack::CameraPosition(), 1e-5f, "position");
+
+    camera->GetTransform().Update();
+    lens->UpdateProjection(600.0f / 1024.0f, 0);
+    Vector3 centre;
+    Matrix44::TransformCoord(centre, lens->GetViewProjection(), sample_pack::BoxCentre());
+    EXPECT_NEAR(centre.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(centre.y, 0.0f, 1e-4f);
+    // Every corner in view, and the box not a speck.
+    float widest = 0.0f;
+    for (int corner = 0; corner < 8; ++corner) {
+        const float h = sample_pack::kBoxSide * 0.5f;
+        const Vector3 p = {corner & 1 ? h : -h, corner & 2 ? h : -h, corner & 4 ? h : -h};
+        Vector3 ndc;
+        Matrix44::TransformCoord(ndc, lens->GetViewProjection(), sample_pack::BoxCentre() + p);
+        EXPECT_LT(std::fabs(ndc.x), 1.0f) << corner;
+        EXPECT_LT(std::fabs(ndc.y), 1.0f) << corner;
+        EXPECT_GT(ndc.z, -1.0f) << corner;
+        EXPECT_LT(ndc.z, 1.0f) << corner;
+        widest = std::fmax(widest, std::fabs(ndc.x));
+    }
+    EXPECT_GT(widest, 0.2f);
+    camera->Release();
+    model->Release();
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+#include "SamplePack.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectLightAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/HighLevel/Object/ObjectModel.h"
+#include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Core/Files/File.h"
+#include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
+#include "EngineCore/LowLevel/Graphics/GFXMesh.h"
+#include "EngineCore/LowLevel/Graphics/GFXMeshGenerator.h"
+#include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
+#include "support/GameFileWriter.h"
+#include "support/MemoryFile.h"
+#include "support/PackWriter.h"
+#include "support/SampleHUD.h"
+
+namespace sample_pack {
+namespace {
+
+// The directional light shines along its -Z: down and away from the
+// camera's side, so the three faces in view get three shades.
+constexpr Vector3 kLightPosition = {4.0f, 6.0f, 3.0f};
+
+std::vector<u8> ToBytes(const std::string& text) { return std::vector<u8>(text.begin(), text.end()); }
+
+// Releases a reference-counted engine object at scope exit.
+template <typename T>
+struct Releaser {
+    void operator()(T* object) const {
+        if (object != nullptr) {
+            object->Release();
+        }
+    }
+};
+template <typename T>
+using Held = std::unique_ptr<T, Releaser<T>>;
+
+bool MakeMesh(Held<GFXMesh>* out) {
+    GFXMesh* mesh = nullptr;
+    if (!GFXMesh::New(&mesh)) {
+        return false;
+    }
+    out->reset(mesh);
+    mesh->SetName(String(kBoxName));
+    GFXMeshSubset* subset = mesh->AddSubset();
+    return subset != nullptr &&
+           GFXMeshGenerator::Get().BuildBox(subset, {kBoxSide, kBoxSide, kBoxSide}, BoxCentre());
+}
+
+bool MakeMaterial(Held<GFXMaterial>* out) {
+    GFXMaterial* material = nullptr;
+    if (!GFXMaterial::Create(&material)) {
+        return false;
+    }
+    out->reset(material);
+    material->SetName(String(kBoxName));
+    material->SetLit(true);
+    material->SetDiffuseColor(kBoxDiffuseColor);
+    material->SetAmbientColor(kBoxAmbientColor);
+    return true;
+}
+
+// The bytes a writer put into a memory file; empty when it failed.
+template <typename Writer>
+std::string WriteToMemory(Writer write) {
+    File file;
+    if (!OpenMemoryFile(file, "") || !write(file)) {
+        return {};
+    }
+    return MemoryFileBytes(file);
+}
+
+Object* MakeObject(ObjectFactory& objects, u32 kinds, u32 id, const Vector3& position, const Quaternion& rotation) {
+    Object* object = objects.CreateObject(kinds, id);
+    if (object != nullptr) {
+        object->GetTransform().SetTranslation(position, Transform::kSpaceParent);
+        object->GetTransform().SetRotation(rotation, Transform::kSpaceParent);
+    }
+    return object;
+}
+
+std::string SceneBytes(ObjectFactory& objects, GFXMesh* mesh, GFXMaterial* material, std::string* error) {
+    Scene* made = MEM_NEW(kMemoryTagObjects, Scene);
+    if (made == nullptr) {
+        *error = "cannot allocate the scene";
+        return {};
+    }
+    Held<Scene> scene(made);
+    scene->SetName(String(kSceneName));
+    SceneEnvironment& environment = scene->EditEnvironment();
+    environment.BackgroundColor = kBackgroundColor;
+    environment.AmbientColor = kAmbientColor;
+
+    Held<Object> box(MakeObject(objects, Object::kAttributeShape, 1, {0.0f, 0.0f, 0.0f}, Quaternion::Identity()));
+    auto* shape = box != nullptr ? static_cast<ObjectShapeAttributes*>(box->GetAttributes(Object::kAttributeShape))
+                                 : nullptr;
+    if (shape == nullptr || !shape->SetMesh(mesh) || !shape->GetMeshInstance()->SetSubsetMaterial(0, material)) {
+        *error = "cannot make the box object";
+        return {};
+    }
+    Held<Object> light(MakeObject(objects, Object::kAttributeLight, 2, kLightPosition,
+                                  LookRotation(kLightPosition, BoxCentre())));
+    auto* lamp = light != nullptr ? static_cast<ObjectLightAttributes*>(light->GetAttributes(Object::kAttributeLight))
+                                  : nullptr;
+    if (lamp == nullptr) {
+        *error = "cannot make the light object";
+        return {};
+    }
+    lamp->SetType(2);  // directional
+    lamp->SetColor(kLightColor);
+    lamp->SetFlags(ObjectLightAttributes::kFlagDynamic | ObjectLightAttributes::kFlagActive);
+    if (!scene->AddObjectKeepingID(box.get()) || !scene->AddObjectKeepingID(light.get())) {
+        *error = "cannot add the objects to the scene";
+        return {};
+    }
+    const std::string bytes = WriteToMemory([&](File& file) {
+        return file.WriteString(String("NcX")) && file.WriteUInt8(Scene::kFileVersion) && scene->WriteFile(file);
+    });
+    scene->RemoveAllObjects();
+    if (bytes.empty()) {
+        *error = "cannot write the scene";
+    }
+    return bytes;
+}
+
+std::string CameraModelBytes(ObjectModelFactory& models, std::string* error) {
+    ObjectModel* made = models.CreateModel(Object::kAttributeCamera);
+    if (made == nullptr || made->GetDefaultObject() == nullptr) {
+        if (made != nullptr) {
+            made->Release();
+        }
+        *error = "cannot make the camera model";
+        return {};
+    }
+    Held<ObjectModel> model(made);
+    model->SetName(String(kCameraModelName));
+    Transform& transform = model->GetDefaultObject()->GetTransform();
+    transform.SetTranslation(CameraPosition(), Transform::kSpaceParent);
+    transform.SetRotation(LookRotation(CameraPosition(), BoxCentre()), Transform::kSpaceParent);
+    const std::string bytes =
+        WriteToMemory([&](File& file) { return model->WriteHeader(file) && model->WriteBody(file); });
+    if (bytes.empty()) {
+        *error = "cannot write the camera model";
+    }
+    return bytes;
+}
+
+}  // namespace
+
+Vector3 BoxCentre() { return {0.0f, 0.0f, 0.0f}; }
+
+Vector3 CameraPosition() { return {5.0f, 4.0f, 7.0f}; }
+
+Quaternion LookRotation(const Vector3& from, const Vector3& to) {
+    // The camera looks down its -Z, so +Z points from the target back to it.
+    const Vector3 z = Vector3::Normalize(from - to);
+    const Vector3 x = Vector3::Normalize(Vector3::Cross({0.0f, 1.0f, 0.0f}, z));
+    const Vector3 y = Vector3::Cross(z, x);
+    Quaternion rotation;
+    Quaternion::SetFromAxes(rotation, x, y, z);
+    rotation.Normalize();
+    return rotation;
+}
+
+PackFiles SceneFiles(std::string* error) {
+    // The engine's savers need the object and model factories; a process
+    // that has them already keeps its own.
+    std::unique_ptr<ObjectFactory> ownObjects;
+    if (ObjectFactory::GetCurrent() == nullptr) {
+        ownObjects = std::make_unique<ObjectFactory>();
+    }
+    std::unique_ptr<ObjectModelFactory> ownModels;
+    if (ObjectModelFactory::GetCurrent() == nullptr) {
+        ownModels = std::make_unique<ObjectModelFactory>();
+    }
+    ObjectFactory* objects = ObjectFactory::GetCurrent();
+    ObjectModelFactory* models = ObjectModelFactory::GetCurrent();
+    if (objects == nullptr || models == nullptr) {
+        *error = "no object or model factory";
+        return {};
+    }
+
+    Held<GFXMesh> mesh;
+    Held<GFXMaterial> material;
+    if (!MakeMesh(&mesh) || !MakeMaterial(&material)) {
+        *error = "cannot make the box mesh or material";
+        return {};
+    }
+    const std::string meshBytes = WriteToMemory([&](File& file) { return mesh->Write(file); });
+    const std::string materialBytes = WriteToMemory([&](File& file) {
+        return file.WriteString(String("NcX")) && file.WriteUInt8(GFXMaterial::kVersion) &&
+               material->WriteContent(file);
+    });
+    if (meshBytes.empty() || materialBytes.empty()) {
+        *error = "cannot write the box mesh or material";
+        return {};
+    }
+    const std::string sceneBytes = SceneBytes(*objects, mesh.get(), material.get(), error);
+    if (sceneBytes.empty()) {
+        return {};
+    }
+    const std::string modelBytes = CameraModelBytes(*models, error);
+    if (modelBytes.empty()) {
+        return {};
+    }
+    return {{kScenePath, ToBytes(sceneBytes)},
+            {kMeshPath, ToBytes(meshBytes)},
+            {kMaterialPath, ToBytes(materialBytes)},
+            {kCameraModelPath, ToBytes(modelBytes)}};
+}
+
+std::vector<u8> GameFile(u32 identifier) {
+    game_file::GameFileContent game;
+    game.version = 17;
+    game.identifier = identifier;
+    game.cameraModel = kCameraModelName;
+    game.options.assign(15, 0);
+    return game.Bytes();
+}
+
+std::string WritePack(const std::string& folder, u32 identifier, u32 parts, const std::string& game,
+                      std::string* error) {
+    PackFiles files = sample_hud::Files(error);
+    if (files.empty()) {
+        return {};
+    }
+    const PackFiles scene = SceneFiles(error);
+    if (scene.empty()) {
+        return {};
+    }
+    files.insert(files.end(), scene.begin(), scene.end());
+
+    const std::filesystem::path native = std::filesystem::path(folder) / "app" / "native";
+    std::error_code made;
+    std::filesystem::create_directories(native, made);
+    const std::string path = (native / "KVRX_Low.vdk").string();
+    PackWriter pack(5);
+    pack.AddFile("Games/" + game + ".gam", GameFile(identifier));
+    for (const auto& [name, bytes] : files) {
+        pack.AddFile(name, bytes);
+    }
+    if (made || !pack.WriteTo(path)) {
+        *error = "cannot write the pack under " + folder;
+        return {};
+    }
+    for (u32 part = 1; part <= parts; ++part) {
+        PackWriter extra(5);
+        extra.AddFile("Parts/part" + std::to_string(part) + ".bin", PatternBytes(64, part));
+        if (!extra.WriteTo(PackWriter::PartFileName(path, part))) {
+            *error = "cannot write part file " + std::to_string(part);
+            return {};
+        }
+    }
+    return path;
+}
+
+}  // namespace sample_pack

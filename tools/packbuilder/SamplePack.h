@@ -1,0 +1,63 @@
+#pragma once
+
+// The sample pack: the game file Games/<name>.gam naming the camera model
+// SampleCamera as its user camera model, the sample HUD, and the sample
+// scene, all written by the engine's own savers:
+//   Scenes/Sample.scn                 a box shape object under a directional
+//                                     light, on a dark blue background
+//   Resources/Meshes/SampleBox.msh    the box (2 units, centred on the origin)
+//   Resources/Materials/SampleBox.mat its lit orange material
+//   Models/SampleCamera.mdo           a camera placed to see the box centred
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "EngineCore/LowLevel/Core/Base/Types.h"
+#include "EngineCore/LowLevel/Core/Math/Quaternion.h"
+#include "EngineCore/LowLevel/Core/Math/Vector.h"
+
+namespace sample_pack {
+
+using PackFiles = std::vector<std::pair<std::string, std::vector<u8>>>;
+
+constexpr const char* kSceneName = "Sample";
+constexpr const char* kBoxName = "SampleBox";
+constexpr const char* kCameraModelName = "SampleCamera";
+
+constexpr const char* kScenePath = "Scenes/Sample.scn";
+constexpr const char* kMeshPath = "Resources/Meshes/SampleBox.msh";
+constexpr const char* kMaterialPath = "Resources/Materials/SampleBox.mat";
+constexpr const char* kCameraModelPath = "Models/SampleCamera.mdo";
+
+// 0xRRGGBBAA.
+constexpr u32 kBackgroundColor = 0x1A2A4CFF;
+constexpr u32 kAmbientColor = 0x404040FF;
+constexpr u32 kBoxDiffuseColor = 0xF08C28FF;
+constexpr u32 kBoxAmbientColor = 0x78461EFF;
+constexpr u32 kLightColor = 0xFFFFFFFF;
+constexpr float kBoxSide = 2.0f;
+
+// Where the box's centre is and where the camera stands.
+Vector3 BoxCentre();
+Vector3 CameraPosition();
+// The turn that points a camera's -Z from `from` to `to`, its X axis
+// level (no roll).
+Quaternion LookRotation(const Vector3& from, const Vector3& to);
+
+// The scene, mesh, material and camera model files (pack path, bytes);
+// empty, with *error set, when one cannot be written.
+PackFiles SceneFiles(std::string* error);
+
+// The game file: version 17, the identifier, options all 0, SampleCamera
+// as the user camera model.
+std::vector<u8> GameFile(u32 identifier);
+
+// Writes "<folder>/app/native/KVRX_Low.vdk" holding Games/<game>.gam, the
+// sample HUD and the sample scene's files, and `parts` part files beside it
+// (.s01, .s02, ...). Returns the pack path; empty, with *error set, on
+// failure.
+std::string WritePack(const std::string& folder, u32 identifier, u32 parts, const std::string& game,
+                      std::string* error);
+
+}  // namespace sample_pack
