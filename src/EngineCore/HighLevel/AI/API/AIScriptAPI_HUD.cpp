@@ -598,9 +598,9 @@ i32 AIAPI::hud::setComponentContainer(i32 argc, const Value* arguments, Value* r
     HUDElement* container = component != nullptr && !args.IsNil(1) ? ComponentArgument(args, 1) : nullptr;
     bool done = false;
     if (container != nullptr) {
-        // The container must be a container of the same tree; AddChild also
-        // refuses the component itself, its descendants' ancestors and depths
-        // past its limit, which would make parent walks loop or overflow.
+        // A container of the same tree; AddChild also refuses one of the
+        // component's descendants and nesting past its limit, which would
+        // make parent walks loop or run too deep.
         if (container != component && container->GetType() == HUDElement::kTypeContainer &&
             container->GetTree() == component->GetTree()) {
             container->AddChild(component);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/HighLevel/AI/API/ScriptAPIArguments.h"
+#include "EngineCore/HighLevel/AI/ScriptAPIKeys.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/HUD/HUDTemplate.h"
