@@ -205,7 +205,7 @@ TEST_F(ScriptAPIHUDGeometry, PlacementPutsTheOriginPointOnTheOtherComponentsPoin
 TEST_F(ScriptAPIHUDGeometry, ZOrderKeepsSiblingsSorted) {
     HUDElement* box = New(1);
     HUDElement* kids[4];
-    const float z[4] = {10, 20, 20, 30};
+    const float z[4] = {10, 20, 30, 40};
     for (int i = 0; i < 4; ++i) {
         kids[i] = New(4, box);
         host.Call(Slot::hud_setComponentZOrder, {C(kids[i]), Host::N(z[i])});
@@ -218,11 +218,10 @@ TEST_F(ScriptAPIHUDGeometry, ZOrderKeepsSiblingsSorted) {
         }
         return out;
     };
-    // Equal to siblings: the first such sibling's place (kids[2] went
-    // before kids[1]).
-    EXPECT_EQ(order(), (std::vector<void*>{kids[0], kids[2], kids[1], kids[3]}));
+    EXPECT_EQ(order(), (std::vector<void*>{kids[0], kids[1], kids[2], kids[3]}));
+    // Equal to a sibling: that sibling's place.
     host.Call(Slot::hud_setComponentZOrder, {C(kids[3]), Host::N(20)});
-    EXPECT_EQ(order(), (std::vector<void*>{kids[0], kids[3], kids[2], kids[1]}));
+    EXPECT_EQ(order(), (std::vector<void*>{kids[0], kids[3], kids[1], kids[2]}));
     // Above every sibling: the last child.
     host.Call(Slot::hud_setComponentZOrder, {C(kids[0]), Host::N(300)});  // low byte 44
     EXPECT_EQ(One(Slot::hud_getComponentZOrder, {C(kids[0])}).GetNumber(), 44.0f);

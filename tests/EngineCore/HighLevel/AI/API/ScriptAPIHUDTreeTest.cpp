@@ -459,13 +459,13 @@ TEST_F(ScriptAPIHUDTree, CheckValidityAnswersAsTheIntegrityCheck) {
     HUDElement* button = NewComponent(2, "button");
     const Value action = One(Slot::hud_newAction, {u, host.S("act")});
     EXPECT_TRUE(One(Slot::hud_checkValidity, {u}).GetBoolean());
-    // A reference the tree does not clear: an event slot naming the action.
-    button->eventActions[0] = static_cast<HUDAction*>(Object(action));
+    // A reference the tree does not clear: the button's press action.
+    button->kindActionA = static_cast<HUDAction*>(Object(action));
     host.Call(Slot::hud_destroyAction, {action});
     const Host::CallResult broken = host.Call(Slot::hud_checkValidity, {u});
     EXPECT_FALSE(broken.results[0].GetBoolean());
     EXPECT_EQ(Count(broken, "is referencing an action that has been destroyed"), 1);
-    button->eventActions[0] = nullptr;
+    button->kindActionA = nullptr;
     EXPECT_TRUE(One(Slot::hud_checkValidity, {u}).GetBoolean());
     EXPECT_FALSE(One(Slot::hud_checkValidity, {Host::N(5)}).GetBoolean());
     EXPECT_FALSE(One(Slot::hud_checkValidity, {U(remote)}).GetBoolean());
