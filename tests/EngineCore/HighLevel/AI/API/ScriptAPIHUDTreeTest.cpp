@@ -10,6 +10,7 @@
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/HUD/HUDTemplate.h"
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
+#include "EngineCore/Kernel/INPDevice.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
@@ -438,6 +439,14 @@ TEST_F(ScriptAPIHUDTree, ModalStackCursorAndSettings) {
     EXPECT_EQ(invalid.Numbers(), (std::vector<float>{50.0f, 50.0f}));
     host.Call(Slot::hud_setCursorPosition, {u, Host::N(25), Host::N(75)});
     EXPECT_EQ(host.Call(Slot::hud_getCursorPosition, {u}).Numbers(), (std::vector<float>{25.0f, 75.0f}));
+    // The input device's pointer follows while the device lets it.
+    INPDevice* input = Kernel::GetInstance()->GetInputDevice();
+    ASSERT_NE(input, nullptr);
+    input->EnableMouse();
+    host.Call(Slot::hud_setCursorPosition, {u, Host::N(75), Host::N(25)});
+    EXPECT_NEAR(input->GetPointerPosition().x, 0.5f, 1e-6f);
+    EXPECT_NEAR(input->GetPointerPosition().y, -0.5f, 1e-6f);
+    host.Call(Slot::hud_setCursorPosition, {u, Host::N(25), Host::N(75)});
     host.Call(Slot::hud_setCursorPosition, {u, Host::N(INFINITY), Host::N(10)});
     EXPECT_EQ(host.Call(Slot::hud_getCursorPosition, {u}).Numbers(), (std::vector<float>{25.0f, 75.0f}));
     host.Call(Slot::hud_setCursorShape, {u, Host::N(260)});
