@@ -738,8 +738,7 @@ i32 AIAPI::hud::getComponentScreenSpaceBottomLeftCorner(i32 argc, const Value* a
 }
 
 i32 AIAPI::hud::getComponentScreenSpaceTopLeftCorner(i32 argc, const Value* arguments, Value* results) {
-    return ScreenPoint(Slot::hud_getComponentScreenSpaceTopLeftCorner, argc, arguments, results,
-                       Vector2{-1.0f, 1.0f});
+    return ScreenPoint(Slot::hud_getComponentScreenSpaceTopLeftCorner, argc, arguments, results, Vector2{-1.0f, 1.0f});
 }
 
 i32 AIAPI::hud::getComponentScreenSpaceBottomRightCorner(i32 argc, const Value* arguments, Value* results) {
@@ -748,8 +747,7 @@ i32 AIAPI::hud::getComponentScreenSpaceBottomRightCorner(i32 argc, const Value* 
 }
 
 i32 AIAPI::hud::getComponentScreenSpaceTopRightCorner(i32 argc, const Value* arguments, Value* results) {
-    return ScreenPoint(Slot::hud_getComponentScreenSpaceTopRightCorner, argc, arguments, results,
-                       Vector2{1.0f, 1.0f});
+    return ScreenPoint(Slot::hud_getComponentScreenSpaceTopRightCorner, argc, arguments, results, Vector2{1.0f, 1.0f});
 }
 
 i32 AIAPI::hud::placeComponentAtScreenSpaceCenterOf(i32 argc, const Value* arguments, Value*) {
@@ -815,13 +813,13 @@ i32 AIAPI::hud::isComponentAspectRatioCorrected(i32 argc, const Value* arguments
 namespace {
 
 // A byte field of the component of argument 0, set from argument 1.
-void ByteSetter(const ScriptAPIArguments& args, u8 HUDElement::* field) {
+void ByteSetter(const ScriptAPIArguments& args, u8 HUDElement::*field) {
     if (HUDElement* component = ComponentOf(args)) {
         component->*field = ByteArgument(args, 1);
     }
 }
 
-i32 ByteGetter(Slot slot, i32 argc, const Value* arguments, Value* results, u8 HUDElement::* field, u32 failure) {
+i32 ByteGetter(Slot slot, i32 argc, const Value* arguments, Value* results, u8 HUDElement::*field, u32 failure) {
     ScriptAPIArguments args(slot, argc, arguments);
     ScriptAPIResults out(results);
     const HUDElement* component = ComponentOf(args);
@@ -829,13 +827,13 @@ i32 ByteGetter(Slot slot, i32 argc, const Value* arguments, Value* results, u8 H
     return out.Done();
 }
 
-void ColorSetter(const ScriptAPIArguments& args, u32 HUDElement::* field) {
+void ColorSetter(const ScriptAPIArguments& args, u32 HUDElement::*field) {
     if (HUDElement* component = ComponentOf(args)) {
         component->*field = ColorArguments(args, 1);
     }
 }
 
-i32 ColorGetter(Slot slot, i32 argc, const Value* arguments, Value* results, u32 HUDElement::* field) {
+i32 ColorGetter(Slot slot, i32 argc, const Value* arguments, Value* results, u32 HUDElement::*field) {
     ScriptAPIArguments args(slot, argc, arguments);
     ScriptAPIResults out(results);
     const HUDElement* component = ComponentOf(args);
@@ -861,14 +859,13 @@ i32 PairGetter(Slot slot, i32 argc, const Value* arguments, Value* results, floa
     return out.Done();
 }
 
-void AngleSetter(const ScriptAPIArguments& args, float HUDElement::* field) {
+void AngleSetter(const ScriptAPIArguments& args, float HUDElement::*field) {
     if (HUDElement* component = ComponentOf(args)) {
         component->*field = args.Number(1) * kDegreesToRadians;
     }
 }
 
-i32 AngleGetter(Slot slot, i32 argc, const Value* arguments, Value* results, float HUDElement::* field,
-                float failure) {
+i32 AngleGetter(Slot slot, i32 argc, const Value* arguments, Value* results, float HUDElement::*field, float failure) {
     ScriptAPIArguments args(slot, argc, arguments);
     ScriptAPIResults out(results);
     const HUDElement* component = ComponentOf(args);

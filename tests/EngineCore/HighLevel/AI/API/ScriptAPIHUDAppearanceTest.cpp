@@ -78,19 +78,31 @@ TEST_F(ScriptAPIHUDAppearance, ColoursKeepTheLowByteOfEachChannel) {
     struct Case {
         Slot set;
         Slot get;
-        u32 HUDElement::* field;
+        u32 HUDElement::*field;
         float values[4];
         std::vector<float> read;
         u32 word;
     };
     const float nan = std::nanf("");
     const Case cases[] = {
-        {Slot::hud_setComponentBackgroundColor, Slot::hud_getComponentBackgroundColor, &HUDElement::backgroundColor,
-         {255, 128, 0, 256}, {255, 128, 0, 0}, 0xFF800000u},
-        {Slot::hud_setComponentForegroundColor, Slot::hud_getComponentForegroundColor, &HUDElement::foregroundColor,
-         {300, 12.9f, -4, nan}, {44, 12, 0, 0}, 0x2C0C0000u},
-        {Slot::hud_setComponentBorderColor, Slot::hud_getComponentBorderColor, &HUDElement::borderColor,
-         {1, 2, 3, 4}, {1, 2, 3, 4}, 0x01020304u},
+        {Slot::hud_setComponentBackgroundColor,
+         Slot::hud_getComponentBackgroundColor,
+         &HUDElement::backgroundColor,
+         {255, 128, 0, 256},
+         {255, 128, 0, 0},
+         0xFF800000u},
+        {Slot::hud_setComponentForegroundColor,
+         Slot::hud_getComponentForegroundColor,
+         &HUDElement::foregroundColor,
+         {300, 12.9f, -4, nan},
+         {44, 12, 0, 0},
+         0x2C0C0000u},
+        {Slot::hud_setComponentBorderColor,
+         Slot::hud_getComponentBorderColor,
+         &HUDElement::borderColor,
+         {1, 2, 3, 4},
+         {1, 2, 3, 4},
+         0x01020304u},
     };
     for (const Case& c : cases) {
         host.Call(c.set, {h, Host::N(c.values[0]), Host::N(c.values[1]), Host::N(c.values[2]), Host::N(c.values[3])});

@@ -67,8 +67,8 @@ protected:
     }
     std::vector<float> Two(Slot slot, HUDElement* e) { return host.Call(slot, {C(e)}).Numbers(); }
     HUDElement* New(u32 kind, HUDElement* parent = nullptr) {
-        auto* e = static_cast<HUDElement*>(Object(
-            One(Slot::hud_newComponent, {host.H(AIModelManager::kHandleUser, user), Host::N(static_cast<float>(kind))})));
+        auto* e = static_cast<HUDElement*>(Object(One(
+            Slot::hud_newComponent, {host.H(AIModelManager::kHandleUser, user), Host::N(static_cast<float>(kind))})));
         if (parent != nullptr) {
             EXPECT_TRUE(One(Slot::hud_setComponentContainer, {C(e), C(parent)}).GetBoolean());
         }
@@ -99,7 +99,7 @@ TEST_F(ScriptAPIHUDGeometry, OriginCodesPlaceTheirPointAtThePosition) {
         float origin;
         float ox, oy;
     };
-    const Case cases[] = {{0, 0, 0},  {1, 1, 0},   {2, -1, 0}, {3, 0, -1}, {4, 0, 1},  {5, 1, -1},
+    const Case cases[] = {{0, 0, 0},   {1, 1, 0}, {2, -1, 0}, {3, 0, -1}, {4, 0, 1},  {5, 1, -1},
                           {6, -1, -1}, {7, 1, 1}, {8, -1, 1}, {9, 0, 0},  {265, 0, 0}};
     HUDElement* e = New(4);
     Place(e, 50, 50, 20, 20);
