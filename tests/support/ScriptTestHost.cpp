@@ -543,6 +543,18 @@ OVXX::AIVariable ScriptTestHost::AnyOfKind(u32 kind) {
             if (kind == AIModelManager::kHandleUser) {
                 return H(kind, mKindUser);
             }
+            // Items a hud function destroyed are made again.
+            if (HUDTree* tree = mKindUser->hudTree) {
+                if (!tree->IsComponentRegistered(static_cast<HUDElement*>(mKindComponent))) {
+                    mKindComponent = tree->CreateComponent(HUDElement::kTypeContainer, "any");
+                }
+                if (!tree->IsActionRegistered(static_cast<HUDAction*>(mKindAction))) {
+                    mKindAction = tree->CreateAction("any");
+                }
+                if (!tree->IsTimerRegistered(static_cast<HUDTimer*>(mKindTimer))) {
+                    mKindTimer = tree->CreateTimer("any");
+                }
+            }
             return H(kind, kind == AIModelManager::kHandleHUDComponent ? mKindComponent
                            : kind == AIModelManager::kHandleHUDAction  ? mKindAction
                                                                        : mKindTimer);

@@ -298,6 +298,13 @@ public:
     virtual void SetViewport(const float* viewport);
     const float* GetViewport() const { return mViewport; }
     float GetAspectRatio() const { return mAspectRatio; }
+    // Width over height of a viewport measured elsewhere; the inverse
+    // follows (0 and 0 below 1e-6 or when not finite).
+    void SetAspectRatio(float ratio) {
+        const bool usable = ratio >= 1e-6f && ratio <= 1e6f;
+        mAspectRatio = usable ? ratio : 0.0f;
+        mInverseAspectRatio = usable ? 1.0f / ratio : 0.0f;
+    }
     float GetInverseAspectRatio() const { return mInverseAspectRatio; }
     // (width W) / (height H) on the display, turned for a rotation of 90 or
     // -90, times the pixel aspect; 0 when a divisor is below 1e-6.

@@ -16,7 +16,7 @@ const std::set<std::string> kFamilies = {
     "object",    "pixelmap",    "projector", "scene",  "sensor",   "server",     "session",  "sfx",        "sound",
     "string",    "system",      "table",     "user",   "video",    "xml",        "shape"};
 // Families of which only some functions are listed yet.
-const std::set<std::string> kPartialFamilies = {};
+const std::set<std::string> kPartialFamilies = {"hud"};
 
 bool InWholeFamily(const ScriptAPICatalogueRow& row) {
     return kFamilies.count(row.Family()) == 1;
@@ -96,7 +96,7 @@ TEST(ScriptAPICatalogue, PlaceholdersAreCountedPerSlot) {
     EXPECT_EQ(written + placeholders, 1149u);
     EXPECT_GE(written, 44u);
     EXPECT_FALSE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::application_getUserAt)));
-    EXPECT_TRUE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::hud_checkValidity)));
+    EXPECT_TRUE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::hud_setLabelText)));
     EXPECT_FALSE(ScriptAPI::HoldsPlaceholder(281));  // reserved
     EXPECT_FALSE(ScriptAPI::HoldsPlaceholder(ScriptAPI::kTableSize));
 }

@@ -1,0 +1,1112 @@
+// The hud family: a user's HUD tree and its components, actions and timers.
+//
+// [SECTION] helpers
+// [SECTION] tree, templates and lookups
+// [SECTION] component geometry and hierarchy
+// [SECTION] component appearance and pointer flags
+//
+// Coordinates are percent for scripts (p maps to p * 0.02 - 1 in HUD
+// space); sizes are percent of the parent (p maps to p * 0.02).
+
+#include <cmath>
+
+#include "EngineCore/HighLevel/AI/AIModel.h"
+#include "EngineCore/HighLevel/AI/AIModelInstance.h"
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/HighLevel/AI/API/ScriptAPIArguments.h"
+#include "EngineCore/HighLevel/AI/API/ScriptAPIPoints.h"
+#include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
+#include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/HUD/HUDTemplate.h"
+#include "EngineCore/HighLevel/HUD/HUDTree.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/LowLevel/Graphics/GFXFont.h"
+#include "EngineCore/LowLevel/Graphics/GFXTexture.h"
+
+using ScriptAPI::BadArgument;
+using ScriptAPI::Slot;
+using Value = OVXX::AIVariable;
+
+namespace {
+
+// [SECTION] helpers
+
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kRadiansToDegrees = 57.29578f;
+
+Game* CurrentGame() {
+    return Kernel::GetInstance()->GetCurrentGame();
+}
+
+// The tree of a local user, or null.
+HUDTree* LocalTree(const GamePlayer* user) {
+    return user != nullptr && user->IsLocal() ? user->hudTree : nullptr;
+}
+
+// The user of argument 0, or null (reported).
+GamePlayer* UserArgument(const ScriptAPIArguments& args) {
+    return args.ObjectOf<GamePlayer>(0, AIModelManager::kHandleUser);
+}
+
+// The user of argument 0; nil and handles that do not resolve give the
+// current user.
+GamePlayer* UserOrCurrent(const ScriptAPIArguments& args) {
+    GamePlayer* user = args.IsNil(0) ? nullptr : UserArgument(args);
+    return user != nullptr ? user : Game::GetCurrentPlayer(CurrentGame());
+}
+
+// The tree of the local user of argument 0, without fallback.
+HUDTree* UserTree(const ScriptAPIArguments& args) {
+    return LocalTree(UserArgument(args));
+}
+
+HUDTree* CurrentUserTree(const ScriptAPIArguments& args) {
+    return LocalTree(UserOrCurrent(args));
+}
+
+// The registered component of argument index, or null.
+HUDElement* ComponentArgument(const ScriptAPIArguments& args, u32 index) {
+    HUDElement* component = args.ObjectOf<HUDElement>(index, AIModelManager::kHandleHUDComponent);
+    const HUDTree* tree = component != nullptr ? component->GetTree() : nullptr;
+    return tree != nullptr && tree->IsComponentRegistered(component) ? component : nullptr;
+}
+
+HUDElement* ComponentOf(const ScriptAPIArguments& args) {
+    return ComponentArgument(args, 0);
+}
+
+HUDAction* ActionOf(const ScriptAPIArguments& args) {
+    HUDAction* action = args.ObjectOf<HUDAction>(0, AIModelManager::kHandleHUDAction);
+    const HUDTree* tree = action != nullptr ? action->GetTree() : nullptr;
+    return tree != nullptr && tree->IsActionRegistered(action) ? action : nullptr;
+}
+
+// Timers do not know their tree: the user whose tree registers it.
+HUDTree* TreeOfTimer(const HUDTimer* timer) {
+    Game* game = timer != nullptr ? CurrentGame() : nullptr;
+    for (u32 i = 0; game != nullptr && i < game->GetUserCount(); ++i) {
+        const GamePlayer* user = game->GetUserAt(i);
+        HUDTree* tree = user != nullptr ? user->hudTree : nullptr;
+        if (tree != nullptr && tree->IsTimerRegistered(timer)) {
+            return tree;
+        }
+    }
+    return nullptr;
+}
+
+// A tag or prefix: texts, numbers as "%g"; null for anything else.
+const char* TagText(const ScriptAPIArguments& args, u32 index) {
+    return args.Text(index);
+}
+
+// No text, or "".
+bool NoName(const ScriptAPIArguments& args, u32 index) {
+    const char* text = args.Text(index);
+    return text == nullptr || *text == 0;
+}
+
+// The resource of that type named by argument index, resolved under the
+// running model's package folders, with a reference; null when it cannot
+// be had (an unsafe name is reported, the factory logs the rest).
+Resource* FetchResource(const ScriptAPIArguments& args, u32 index, i32 type) {
+    const char* name = args.SafeName(index);
+    ResourceFactory* factory = ResourceFactory::GetInstance();
+    if (name == nullptr || factory == nullptr) {
+        return nullptr;
+    }
+    const AIModelInstance* running = AIModelInstance::GetRunning();
+    String resolved;
+    AIModel::ResolveResourceName(resolved, WrappedString(name).Get(),
+                                 running != nullptr ? running->GetModel() : nullptr);
+    return factory->GetResource(type, resolved);
+}
+
+// A byte channel: the low 8 bits of the saturated integer; NaN gives 0
+// and is reported.
+u8 ByteArgument(const ScriptAPIArguments& args, u32 index) {
+    if (std::isnan(args.Number(index))) {
+        args.Report(index, BadArgument::kNotFinite);
+    }
+    return args.Byte(index);
+}
+
+u32 ColorArguments(const ScriptAPIArguments& args, u32 first) {
+    return static_cast<u32>(ByteArgument(args, first)) << 24 | static_cast<u32>(ByteArgument(args, first + 1)) << 16 |
+           static_cast<u32>(ByteArgument(args, first + 2)) << 8 | ByteArgument(args, first + 3);
+}
+
+void PutColor(ScriptAPIResults& out, u32 rgba) {
+    out.Unsigned(rgba >> 24);
+    out.Unsigned((rgba >> 16) & 0xFFu);
+    out.Unsigned((rgba >> 8) & 0xFFu);
+    out.Unsigned(rgba & 0xFFu);
+}
+
+void PutResourceName(ScriptAPIResults& out, const Resource* resource) {
+    if (resource != nullptr) {
+        out.EngineText(resource->GetName());
+    } else {
+        out.Text("");
+    }
+}
+
+float ToHUD(float percent) {
+    return percent * 0.02f - 1.0f;
+}
+
+float ToPercent(float hud) {
+    return 50.0f + 50.0f * hud;
+}
+
+// The screen point of a local point of the component, in percent; nil,
+// nil on failure.
+i32 ScreenPoint(Slot slot, i32 argc, const Value* arguments, Value* results, Vector2 local) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    if (component == nullptr) {
+        out.Nil();
+        out.Nil();
+        return out.Done();
+    }
+    const Vector2 p = component->GetScreenPosition(local, component->GetTree()->GetInverseAspectRatio());
+    out.Number((p.x + 1.0f) * 50.0f);
+    out.Number((p.y + 1.0f) * 50.0f);
+    return out.Done();
+}
+
+enum class Corner : u8 { kCenter, kBottomLeft, kTopLeft, kBottomRight, kTopRight };
+
+i32 Place(Slot slot, i32 argc, const Value* arguments, Corner corner) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    HUDElement* component = ComponentOf(args);
+    const HUDElement* other = component != nullptr ? ComponentArgument(args, 1) : nullptr;
+    if (other == nullptr || other->GetTree() != component->GetTree()) {
+        return 0;
+    }
+    switch (corner) {
+        case Corner::kCenter:
+            component->PlaceAtCenterOf(other);
+            break;
+        case Corner::kBottomLeft:
+            component->PlaceAtBottomLeftCornerOf(other);
+            break;
+        case Corner::kTopLeft:
+            component->PlaceAtTopLeftCornerOf(other);
+            break;
+        case Corner::kBottomRight:
+            component->PlaceAtBottomRightCornerOf(other);
+            break;
+        case Corner::kTopRight:
+            component->PlaceAtTopRightCornerOf(other);
+            break;
+    }
+    return 0;
+}
+
+void SetFlag(HUDElement* component, u32 flag, bool on) {
+    component->flags = on ? (component->flags | flag) : (component->flags & ~flag);
+}
+
+// Sets or clears a flag of the component of argument 0 by argument 1.
+void FlagSetter(const ScriptAPIArguments& args, u32 flag) {
+    if (HUDElement* component = ComponentOf(args)) {
+        SetFlag(component, flag, args.Boolean(1));
+    }
+}
+
+i32 FlagGetter(Slot slot, i32 argc, const Value* arguments, Value* results, u32 flag) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    out.Boolean(component != nullptr && (component->flags & flag) != 0);
+    return out.Done();
+}
+
+}  // namespace
+
+// [SECTION] tree, templates and lookups
+
+i32 AIAPI::hud::checkValidity(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_checkValidity, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDTree* tree = UserTree(args);
+    out.Boolean(tree != nullptr && tree->CheckIntegrity());
+    return out.Done();
+}
+
+i32 AIAPI::hud::newTemplateInstance(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_newTemplateInstance, argc, arguments);
+    ScriptAPIResults out(results);
+    HUDTree* tree = UserTree(args);
+    Resource* resource = tree != nullptr && !NoName(args, 1) ? FetchResource(args, 1, HUDTemplate::kType) : nullptr;
+    const HUDTemplate* source = dynamic_cast<const HUDTemplate*>(resource);
+    const char* prefix = source != nullptr ? TagText(args, 2) : nullptr;
+    bool done = false;
+    if (prefix != nullptr) {
+        // The prefix may sit in the string pool, which the instantiation
+        // does not touch.
+        const String kept(prefix);
+        done = tree->InstantiateTemplate(source, kept.GetText());
+    }
+    if (resource != nullptr) {
+        resource->Release();
+    }
+    out.Boolean(done);
+    return out.Done();
+}
+
+i32 AIAPI::hud::destroyTemplateInstance(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_destroyTemplateInstance, argc, arguments);
+    if (HUDTree* tree = UserTree(args)) {
+        const char* prefix = TagText(args, 1);
+        const String kept(prefix != nullptr ? prefix : "");
+        tree->DestroyTemplateInstance(kept.GetText());
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::newComponent(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_newComponent, argc, arguments);
+    ScriptAPIResults out(results);
+    HUDTree* tree = CurrentUserTree(args);
+    out.Handle(AIModelManager::kHandleHUDComponent,
+               tree != nullptr ? tree->CreateComponent(ByteArgument(args, 1), TagText(args, 2)) : nullptr);
+    return out.Done();
+}
+
+i32 AIAPI::hud::newAction(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_newAction, argc, arguments);
+    ScriptAPIResults out(results);
+    HUDTree* tree = CurrentUserTree(args);
+    const char* tag = args.GetCount() == 2 ? TagText(args, 1) : nullptr;
+    out.Handle(AIModelManager::kHandleHUDAction, tree != nullptr ? tree->CreateAction(tag) : nullptr);
+    return out.Done();
+}
+
+i32 AIAPI::hud::newTimer(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_newTimer, argc, arguments);
+    ScriptAPIResults out(results);
+    HUDTree* tree = CurrentUserTree(args);
+    out.Handle(AIModelManager::kHandleHUDTimer, tree != nullptr ? tree->CreateTimer(nullptr) : nullptr);
+    return out.Done();
+}
+
+i32 AIAPI::hud::destroyComponent(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_destroyComponent, argc, arguments);
+    if (HUDElement* component = ComponentOf(args)) {
+        component->GetTree()->DestroyComponent(component);
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::destroyAction(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_destroyAction, argc, arguments);
+    if (HUDAction* action = ActionOf(args)) {
+        action->GetTree()->DestroyAction(action);
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::destroyTimer(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_destroyTimer, argc, arguments);
+    HUDTimer* timer = args.ObjectOf<HUDTimer>(0, AIModelManager::kHandleHUDTimer);
+    if (HUDTree* tree = TreeOfTimer(timer)) {
+        tree->DestroyTimer(timer);
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getComponentCount(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getComponentCount, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDTree* tree = UserTree(args);
+    out.Unsigned(tree != nullptr ? tree->GetComponentCount() : 0);
+    return out.Done();
+}
+
+i32 AIAPI::hud::getActionCount(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getActionCount, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDTree* tree = UserTree(args);
+    out.Unsigned(tree != nullptr ? tree->GetActionCount() : 0);
+    return out.Done();
+}
+
+i32 AIAPI::hud::getTimerCount(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getTimerCount, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDTree* tree = UserTree(args);
+    out.Unsigned(tree != nullptr ? tree->GetTimerCount() : 0);
+    return out.Done();
+}
+
+i32 AIAPI::hud::getComponentAt(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getComponentAt, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDTree* tree = UserTree(args);
+    out.Handle(AIModelManager::kHandleHUDComponent, tree != nullptr ? tree->GetComponentAt(args.Unsigned(1)) : nullptr);
+    return out.Done();
+}
+
+i32 AIAPI::hud::getActionAt(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getActionAt, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDTree* tree = UserTree(args);
+    out.Handle(AIModelManager::kHandleHUDAction, tree != nullptr ? tree->GetActionAt(args.Unsigned(1)) : nullptr);
+    return out.Done();
+}
+
+i32 AIAPI::hud::getTimerAt(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getTimerAt, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDTree* tree = UserTree(args);
+    out.Handle(AIModelManager::kHandleHUDTimer, tree != nullptr ? tree->GetTimerAt(args.Unsigned(1)) : nullptr);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setDefaultFont(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_setDefaultFont, argc, arguments);
+    ScriptAPIResults out(results);
+    // Remote users keep their default font too.
+    const GamePlayer* user = UserOrCurrent(args);
+    HUDTree* tree = user != nullptr ? user->hudTree : nullptr;
+    bool done = false;
+    if (tree != nullptr && NoName(args, 1)) {
+        tree->SetDefaultFont(nullptr);
+        done = true;
+    } else if (tree != nullptr) {
+        if (Resource* font = FetchResource(args, 1, GFXFont::kType)) {
+            tree->SetDefaultFont(font);
+            font->Release();
+            done = true;
+        }
+    }
+    out.Boolean(done);
+    return out.Done();
+}
+
+i32 AIAPI::hud::getDefaultFontName(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getDefaultFontName, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDTree* tree = CurrentUserTree(args);
+    PutResourceName(out, tree != nullptr ? tree->GetDefaultFont() : nullptr);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setDefaultTextShadowColor(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setDefaultTextShadowColor, argc, arguments);
+    if (HUDTree* tree = CurrentUserTree(args)) {
+        tree->SetDefaultTextShadowColor(ColorArguments(args, 1));
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getDefaultTextShadowColor(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getDefaultTextShadowColor, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDTree* tree = CurrentUserTree(args);
+    PutColor(out, tree != nullptr ? tree->GetDefaultTextShadowColor() : 0);
+    return out.Done();
+}
+
+i32 AIAPI::hud::getComponent(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getComponent, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDTree* tree = CurrentUserTree(args);
+    const char* tag = TagText(args, 1);
+    out.Handle(AIModelManager::kHandleHUDComponent,
+               tree != nullptr && tag != nullptr ? tree->GetComponentByTag(tag) : nullptr);
+    return out.Done();
+}
+
+i32 AIAPI::hud::getAction(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getAction, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDTree* tree = CurrentUserTree(args);
+    const char* tag = TagText(args, 1);
+    out.Handle(AIModelManager::kHandleHUDAction,
+               tree != nullptr && tag != nullptr ? tree->GetActionByTag(tag) : nullptr);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setFocus(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_setFocus, argc, arguments);
+    ScriptAPIResults out(results);
+    HUDElement* component = ComponentOf(args);
+    out.Boolean(component != nullptr && component->GetTree()->SetFocus(component));
+    return out.Done();
+}
+
+i32 AIAPI::hud::setCursorVisible(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setCursorVisible, argc, arguments);
+    if (HUDTree* tree = UserTree(args)) {
+        tree->input.cursorVisible = args.Boolean(1) ? 1 : 0;
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::setCursorPosition(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setCursorPosition, argc, arguments);
+    HUDTree* tree = UserTree(args);
+    float p[2];
+    if (tree != nullptr && ScriptAPI::FiniteArguments(args, 1, 2, p)) {
+        tree->SetCursorPosition(ToHUD(p[0]), ToHUD(p[1]));
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getCursorPosition(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getCursorPosition, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDTree* tree = UserTree(args);
+    const Vector2 p = tree != nullptr ? tree->GetCursorPosition() : Vector2{0.0f, 0.0f};
+    out.Number(ToPercent(p.x));
+    out.Number(ToPercent(p.y));
+    return out.Done();
+}
+
+i32 AIAPI::hud::setCursorShape(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setCursorShape, argc, arguments);
+    if (HUDTree* tree = UserTree(args)) {
+        tree->input.cursorShape = ByteArgument(args, 1);
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getComponentTag(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getComponentTag, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    const char* tag = component != nullptr ? component->GetTree()->GetComponentTag(component) : nullptr;
+    if (tag != nullptr) {
+        out.Text(tag);
+    } else {
+        out.Nil();
+    }
+    return out.Done();
+}
+
+i32 AIAPI::hud::getUnderCursorComponent(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getUnderCursorComponent, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDTree* tree = UserTree(args);
+    HUDElement* under = tree != nullptr ? tree->input.underPointer : nullptr;
+    out.Handle(AIModelManager::kHandleHUDComponent,
+               under != nullptr && tree->IsComponentRegistered(under) ? under : nullptr);
+    return out.Done();
+}
+
+i32 AIAPI::hud::getFocusedComponent(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getFocusedComponent, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDTree* tree = UserTree(args);
+    out.Handle(AIModelManager::kHandleHUDComponent, tree != nullptr ? tree->GetFocusedElement() : nullptr);
+    return out.Done();
+}
+
+i32 AIAPI::hud::enterModalMode(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_enterModalMode, argc, arguments);
+    ScriptAPIResults out(results);
+    HUDElement* component = ComponentOf(args);
+    out.Boolean(component != nullptr && component->GetTree()->PushModalComponent(component));
+    return out.Done();
+}
+
+i32 AIAPI::hud::leaveModalMode(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_leaveModalMode, argc, arguments);
+    if (const HUDElement* component = ComponentOf(args)) {
+        component->GetTree()->RemoveModalComponent(component);
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getComponentAtPoint(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getComponentAtPoint, argc, arguments);
+    ScriptAPIResults out(results);
+    HUDTree* tree = UserTree(args);
+    float p[2];
+    HUDElement* hit = nullptr;
+    if (tree != nullptr && ScriptAPI::FiniteArguments(args, 1, 2, p)) {
+        hit = tree->GetComponentAtPoint(Vector2{ToHUD(p[0]), ToHUD(p[1])});
+    }
+    out.Handle(AIModelManager::kHandleHUDComponent, hit);
+    return out.Done();
+}
+
+i32 AIAPI::hud::clearFocus(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_clearFocus, argc, arguments);
+    ScriptAPIResults out(results);
+    HUDTree* tree = UserTree(args);
+    out.Boolean(tree != nullptr && tree->SetFocus(nullptr));
+    return out.Done();
+}
+
+i32 AIAPI::hud::getActionTag(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getActionTag, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDAction* action = ActionOf(args);
+    const char* tag = action != nullptr ? action->GetTree()->GetActionTag(action) : nullptr;
+    if (tag != nullptr) {
+        out.Text(tag);
+    } else {
+        out.Nil();
+    }
+    return out.Done();
+}
+
+// [SECTION] component geometry and hierarchy
+
+i32 AIAPI::hud::getComponentType(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getComponentType, argc, arguments);
+    ScriptAPIResults out(results);
+    if (const HUDElement* component = ComponentOf(args)) {
+        out.Unsigned(component->GetType());
+    } else {
+        out.Nil();
+    }
+    return out.Done();
+}
+
+i32 AIAPI::hud::setComponentZOrder(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setComponentZOrder, argc, arguments);
+    if (HUDElement* component = ComponentOf(args)) {
+        component->SetZOrder(ByteArgument(args, 1));
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getComponentZOrder(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getComponentZOrder, argc, arguments);
+    ScriptAPIResults out(results);
+    if (const HUDElement* component = ComponentOf(args)) {
+        out.Unsigned(component->GetZOrder());
+    } else {
+        out.Nil();
+    }
+    return out.Done();
+}
+
+i32 AIAPI::hud::setComponentContainer(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_setComponentContainer, argc, arguments);
+    ScriptAPIResults out(results);
+    HUDElement* component = ComponentOf(args);
+    // nil (or a handle that no longer resolves) asks for the root list.
+    HUDElement* container = component != nullptr && !args.IsNil(1) ? ComponentArgument(args, 1) : nullptr;
+    bool done = false;
+    if (container != nullptr) {
+        // A container of the same tree; AddChild also refuses one of the
+        // component's descendants and nesting past its limit, which would
+        // make parent walks loop or run too deep.
+        if (container != component && container->GetType() == HUDElement::kTypeContainer &&
+            container->GetTree() == component->GetTree()) {
+            container->AddChild(component);
+            done = component->GetParent() == container;
+        }
+    } else if (component != nullptr && component->GetParent() != nullptr) {
+        component->GetParent()->RemoveChild(component);
+        done = component->GetParent() == nullptr;
+    }
+    out.Boolean(done);
+    return out.Done();
+}
+
+i32 AIAPI::hud::getComponentContainer(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getComponentContainer, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    out.Handle(AIModelManager::kHandleHUDComponent, component != nullptr ? component->GetParent() : nullptr);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setComponentOrigin(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setComponentOrigin, argc, arguments);
+    if (HUDElement* component = ComponentOf(args)) {
+        component->origin = ByteArgument(args, 1);
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getComponentOrigin(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getComponentOrigin, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    out.Unsigned(component != nullptr ? component->origin : 0);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setComponentOffscreenOutput(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_setComponentOffscreenOutput, argc, arguments);
+    ScriptAPIResults out(results);
+    HUDElement* component = ComponentOf(args);
+    bool done = false;
+    if (component != nullptr && NoName(args, 1)) {
+        done = component->GetTree()->SetComponentOffscreenOutput(component, String());
+    } else if (const char* name = component != nullptr ? args.SafeName(1) : nullptr) {
+        const AIModelInstance* running = AIModelInstance::GetRunning();
+        String resolved;
+        AIModel::ResolveResourceName(resolved, WrappedString(name).Get(),
+                                     running != nullptr ? running->GetModel() : nullptr);
+        done = component->GetTree()->SetComponentOffscreenOutput(component, resolved);
+    }
+    out.Boolean(done);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setComponentPosition(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setComponentPosition, argc, arguments);
+    HUDElement* component = ComponentOf(args);
+    float p[2];
+    if (component != nullptr && ScriptAPI::FiniteArguments(args, 1, 2, p)) {
+        component->position[0] = ToHUD(p[0]);
+        component->position[1] = ToHUD(p[1]);
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getComponentPosition(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getComponentPosition, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    out.Number(component != nullptr ? ToPercent(component->position[0]) : 50.0f);
+    out.Number(component != nullptr ? ToPercent(component->position[1]) : 50.0f);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setComponentSize(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setComponentSize, argc, arguments);
+    HUDElement* component = ComponentOf(args);
+    float s[2];
+    if (component != nullptr && ScriptAPI::FiniteArguments(args, 1, 2, s)) {
+        component->SetSize(s[0] * 0.02f, s[1] * 0.02f);
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getComponentSize(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getComponentSize, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    out.Number(component != nullptr ? component->GetWidth() * 50.0f : 0.0f);
+    out.Number(component != nullptr ? component->GetHeight() * 50.0f : 0.0f);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setComponentRotation(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setComponentRotation, argc, arguments);
+    HUDElement* component = ComponentOf(args);
+    float degrees = 0.0f;
+    if (component != nullptr && ScriptAPI::FiniteArguments(args, 1, 1, &degrees)) {
+        float r = degrees * kDegreesToRadians;
+        if (std::fabs(r) >= kTwoPi) {
+            r = std::fmod(r, kTwoPi);
+        }
+        component->rotation = r;
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getComponentRotation(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getComponentRotation, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    out.Number(component != nullptr ? component->rotation * kRadiansToDegrees : 0.0f);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setComponentAspectRatioCorrected(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setComponentAspectRatioCorrected, argc, arguments);
+    HUDElement* component = ComponentOf(args);
+    const bool on = args.Boolean(1);
+    if (component != nullptr && component->HasFlags(HUDElement::kFlagAspectRatioCorrected) != on) {
+        SetFlag(component, HUDElement::kFlagAspectRatioCorrected, on);
+        component->SetTextDrawCacheStale(true);
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getComponentScreenSpaceCenter(i32 argc, const Value* arguments, Value* results) {
+    return ScreenPoint(Slot::hud_getComponentScreenSpaceCenter, argc, arguments, results, Vector2{0.0f, 0.0f});
+}
+
+i32 AIAPI::hud::getComponentScreenSpaceBottomLeftCorner(i32 argc, const Value* arguments, Value* results) {
+    return ScreenPoint(Slot::hud_getComponentScreenSpaceBottomLeftCorner, argc, arguments, results,
+                       Vector2{-1.0f, -1.0f});
+}
+
+i32 AIAPI::hud::getComponentScreenSpaceTopLeftCorner(i32 argc, const Value* arguments, Value* results) {
+    return ScreenPoint(Slot::hud_getComponentScreenSpaceTopLeftCorner, argc, arguments, results, Vector2{-1.0f, 1.0f});
+}
+
+i32 AIAPI::hud::getComponentScreenSpaceBottomRightCorner(i32 argc, const Value* arguments, Value* results) {
+    return ScreenPoint(Slot::hud_getComponentScreenSpaceBottomRightCorner, argc, arguments, results,
+                       Vector2{1.0f, -1.0f});
+}
+
+i32 AIAPI::hud::getComponentScreenSpaceTopRightCorner(i32 argc, const Value* arguments, Value* results) {
+    return ScreenPoint(Slot::hud_getComponentScreenSpaceTopRightCorner, argc, arguments, results, Vector2{1.0f, 1.0f});
+}
+
+i32 AIAPI::hud::placeComponentAtScreenSpaceCenterOf(i32 argc, const Value* arguments, Value*) {
+    return Place(Slot::hud_placeComponentAtScreenSpaceCenterOf, argc, arguments, Corner::kCenter);
+}
+
+i32 AIAPI::hud::placeComponentAtScreenSpaceBottomLeftCornerOf(i32 argc, const Value* arguments, Value*) {
+    return Place(Slot::hud_placeComponentAtScreenSpaceBottomLeftCornerOf, argc, arguments, Corner::kBottomLeft);
+}
+
+i32 AIAPI::hud::placeComponentAtScreenSpaceTopLeftCornerOf(i32 argc, const Value* arguments, Value*) {
+    return Place(Slot::hud_placeComponentAtScreenSpaceTopLeftCornerOf, argc, arguments, Corner::kTopLeft);
+}
+
+i32 AIAPI::hud::placeComponentAtScreenSpaceBottomRightCornerOf(i32 argc, const Value* arguments, Value*) {
+    return Place(Slot::hud_placeComponentAtScreenSpaceBottomRightCornerOf, argc, arguments, Corner::kBottomRight);
+}
+
+i32 AIAPI::hud::placeComponentAtScreenSpaceTopRightCornerOf(i32 argc, const Value* arguments, Value*) {
+    return Place(Slot::hud_placeComponentAtScreenSpaceTopRightCornerOf, argc, arguments, Corner::kTopRight);
+}
+
+i32 AIAPI::hud::getContainerChildCount(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getContainerChildCount, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    out.Unsigned(component != nullptr ? component->GetChildCount() : 0);
+    return out.Done();
+}
+
+i32 AIAPI::hud::getContainerChildAt(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getContainerChildAt, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    out.Handle(AIModelManager::kHandleHUDComponent,
+               component != nullptr ? component->GetChildAt(args.Unsigned(1)) : nullptr);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setContainerClipping(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setContainerClipping, argc, arguments);
+    if (HUDElement* component = ComponentOf(args)) {
+        component->SetContainerClipping(args.Boolean(1));
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::isContainerClipping(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_isContainerClipping, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    out.Boolean(component != nullptr && (component->kindFlags & HUDElement::kKindFlagContainerClipping) != 0);
+    return out.Done();
+}
+
+i32 AIAPI::hud::isComponentAspectRatioCorrected(i32 argc, const Value* arguments, Value* results) {
+    return FlagGetter(Slot::hud_isComponentAspectRatioCorrected, argc, arguments, results,
+                      HUDElement::kFlagAspectRatioCorrected);
+}
+
+// [SECTION] component appearance and pointer flags
+
+namespace {
+
+// A byte field of the component of argument 0, set from argument 1.
+void ByteSetter(const ScriptAPIArguments& args, u8 HUDElement::*field) {
+    if (HUDElement* component = ComponentOf(args)) {
+        component->*field = ByteArgument(args, 1);
+    }
+}
+
+i32 ByteGetter(Slot slot, i32 argc, const Value* arguments, Value* results, u8 HUDElement::*field, u32 failure) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    out.Unsigned(component != nullptr ? component->*field : failure);
+    return out.Done();
+}
+
+void ColorSetter(const ScriptAPIArguments& args, u32 HUDElement::*field) {
+    if (HUDElement* component = ComponentOf(args)) {
+        component->*field = ColorArguments(args, 1);
+    }
+}
+
+i32 ColorGetter(Slot slot, i32 argc, const Value* arguments, Value* results, u32 HUDElement::*field) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    PutColor(out, component != nullptr ? component->*field : 0);
+    return out.Done();
+}
+
+// Two floats stored as they come.
+void PairSetter(const ScriptAPIArguments& args, float (HUDElement::*field)[2]) {
+    if (HUDElement* component = ComponentOf(args)) {
+        (component->*field)[0] = args.Number(1);
+        (component->*field)[1] = args.Number(2);
+    }
+}
+
+// 1, 1 on failure.
+i32 PairGetter(Slot slot, i32 argc, const Value* arguments, Value* results, float (HUDElement::*field)[2]) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    out.Number(component != nullptr ? (component->*field)[0] : 1.0f);
+    out.Number(component != nullptr ? (component->*field)[1] : 1.0f);
+    return out.Done();
+}
+
+void AngleSetter(const ScriptAPIArguments& args, float HUDElement::*field) {
+    if (HUDElement* component = ComponentOf(args)) {
+        component->*field = args.Number(1) * kDegreesToRadians;
+    }
+}
+
+i32 AngleGetter(Slot slot, i32 argc, const Value* arguments, Value* results, float HUDElement::*field, float failure) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    out.Number(component != nullptr ? component->*field * kRadiansToDegrees : failure);
+    return out.Done();
+}
+
+}  // namespace
+
+i32 AIAPI::hud::setComponentOpacity(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setComponentOpacity, argc, arguments);
+    if (HUDElement* component = ComponentOf(args)) {
+        component->SetOpacity(ByteArgument(args, 1));
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getComponentOpacity(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getComponentOpacity, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    out.Unsigned(component != nullptr ? component->GetOpacity() : 0);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setComponentVisible(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setComponentVisible, argc, arguments);
+    if (HUDElement* component = ComponentOf(args)) {
+        component->SetVisible(args.Boolean(1));
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::setComponentActive(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setComponentActive, argc, arguments);
+    if (HUDElement* component = ComponentOf(args)) {
+        component->SetActive(args.Boolean(1));
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::setComponentBackgroundImage(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_setComponentBackgroundImage, argc, arguments);
+    ScriptAPIResults out(results);
+    HUDElement* component = ComponentOf(args);
+    bool done = false;
+    if (component != nullptr && NoName(args, 1)) {
+        component->SetBackgroundImage(nullptr);
+        done = true;
+    } else if (Resource* texture = component != nullptr ? FetchResource(args, 1, GFXTexture::kType) : nullptr) {
+        component->SetBackgroundImage(texture);
+        texture->Release();
+        done = true;
+    }
+    out.Boolean(done);
+    return out.Done();
+}
+
+i32 AIAPI::hud::getComponentBackgroundImageName(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getComponentBackgroundImageName, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    PutResourceName(out, component != nullptr ? component->GetBackgroundImage() : nullptr);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setComponentBackgroundColor(i32 argc, const Value* arguments, Value*) {
+    ColorSetter(ScriptAPIArguments(Slot::hud_setComponentBackgroundColor, argc, arguments),
+                &HUDElement::backgroundColor);
+    return 0;
+}
+
+i32 AIAPI::hud::getComponentBackgroundColor(i32 argc, const Value* arguments, Value* results) {
+    return ColorGetter(Slot::hud_getComponentBackgroundColor, argc, arguments, results, &HUDElement::backgroundColor);
+}
+
+i32 AIAPI::hud::setComponentForegroundColor(i32 argc, const Value* arguments, Value*) {
+    ColorSetter(ScriptAPIArguments(Slot::hud_setComponentForegroundColor, argc, arguments),
+                &HUDElement::foregroundColor);
+    return 0;
+}
+
+i32 AIAPI::hud::getComponentForegroundColor(i32 argc, const Value* arguments, Value* results) {
+    return ColorGetter(Slot::hud_getComponentForegroundColor, argc, arguments, results, &HUDElement::foregroundColor);
+}
+
+i32 AIAPI::hud::setComponentBorderColor(i32 argc, const Value* arguments, Value*) {
+    ColorSetter(ScriptAPIArguments(Slot::hud_setComponentBorderColor, argc, arguments), &HUDElement::borderColor);
+    return 0;
+}
+
+i32 AIAPI::hud::getComponentBorderColor(i32 argc, const Value* arguments, Value* results) {
+    return ColorGetter(Slot::hud_getComponentBorderColor, argc, arguments, results, &HUDElement::borderColor);
+}
+
+i32 AIAPI::hud::setComponentFillMode(i32 argc, const Value* arguments, Value*) {
+    ByteSetter(ScriptAPIArguments(Slot::hud_setComponentFillMode, argc, arguments), &HUDElement::fillMode);
+    return 0;
+}
+
+i32 AIAPI::hud::getComponentFillMode(i32 argc, const Value* arguments, Value* results) {
+    return ByteGetter(Slot::hud_getComponentFillMode, argc, arguments, results, &HUDElement::fillMode, 0);
+}
+
+i32 AIAPI::hud::setComponentBlendMode(i32 argc, const Value* arguments, Value*) {
+    ByteSetter(ScriptAPIArguments(Slot::hud_setComponentBlendMode, argc, arguments), &HUDElement::blendMode);
+    return 0;
+}
+
+i32 AIAPI::hud::getComponentBlendMode(i32 argc, const Value* arguments, Value* results) {
+    return ByteGetter(Slot::hud_getComponentBlendMode, argc, arguments, results, &HUDElement::blendMode, 0);
+}
+
+i32 AIAPI::hud::setComponentShapeType(i32 argc, const Value* arguments, Value*) {
+    ByteSetter(ScriptAPIArguments(Slot::hud_setComponentShapeType, argc, arguments), &HUDElement::shapeType);
+    return 0;
+}
+
+i32 AIAPI::hud::getComponentShapeType(i32 argc, const Value* arguments, Value* results) {
+    return ByteGetter(Slot::hud_getComponentShapeType, argc, arguments, results, &HUDElement::shapeType, 0);
+}
+
+i32 AIAPI::hud::setComponentShapeRoundRectangleCornerRadius(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setComponentShapeRoundRectangleCornerRadius, argc, arguments);
+    if (HUDElement* component = ComponentOf(args)) {
+        const float radius = static_cast<float>(ByteArgument(args, 1)) * 0.01f;
+        component->cornerRadius = radius > 0.5f ? 0.5f : radius;
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getComponentShapeRoundRectangleCornerRadius(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getComponentShapeRoundRectangleCornerRadius, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    out.Number(component != nullptr ? component->cornerRadius * 100.0f : 0.0f);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setComponentOpacityWaveModifier(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setComponentOpacityWaveModifier, argc, arguments);
+    if (HUDElement* component = ComponentOf(args)) {
+        component->SetOpacityWave(ByteArgument(args, 1), args.Number(2), args.Number(3), args.Number(4),
+                                  args.Number(5));
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::setComponentIgnoredByPointer(i32 argc, const Value* arguments, Value*) {
+    FlagSetter(ScriptAPIArguments(Slot::hud_setComponentIgnoredByPointer, argc, arguments),
+               HUDElement::kFlagIgnoredByPointer);
+    return 0;
+}
+
+i32 AIAPI::hud::setComponentPixelAligned(i32 argc, const Value* arguments, Value*) {
+    FlagSetter(ScriptAPIArguments(Slot::hud_setComponentPixelAligned, argc, arguments), HUDElement::kFlagPixelAligned);
+    return 0;
+}
+
+i32 AIAPI::hud::setComponentBackgroundImageUVOffset(i32 argc, const Value* arguments, Value*) {
+    PairSetter(ScriptAPIArguments(Slot::hud_setComponentBackgroundImageUVOffset, argc, arguments),
+               &HUDElement::backgroundImageUVOffset);
+    return 0;
+}
+
+i32 AIAPI::hud::getComponentBackgroundImageUVOffset(i32 argc, const Value* arguments, Value* results) {
+    return PairGetter(Slot::hud_getComponentBackgroundImageUVOffset, argc, arguments, results,
+                      &HUDElement::backgroundImageUVOffset);
+}
+
+i32 AIAPI::hud::setComponentBackgroundImageUVScale(i32 argc, const Value* arguments, Value*) {
+    PairSetter(ScriptAPIArguments(Slot::hud_setComponentBackgroundImageUVScale, argc, arguments),
+               &HUDElement::backgroundImageUVScale);
+    return 0;
+}
+
+i32 AIAPI::hud::getComponentBackgroundImageUVScale(i32 argc, const Value* arguments, Value* results) {
+    return PairGetter(Slot::hud_getComponentBackgroundImageUVScale, argc, arguments, results,
+                      &HUDElement::backgroundImageUVScale);
+}
+
+i32 AIAPI::hud::setComponentBackgroundImageAddressingMode(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setComponentBackgroundImageAddressingMode, argc, arguments);
+    if (HUDElement* component = ComponentOf(args)) {
+        component->backgroundImageAddressingU = ByteArgument(args, 1);
+        component->backgroundImageAddressingV = ByteArgument(args, 2);
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getComponentBackgroundImageAddressingMode(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getComponentBackgroundImageAddressingMode, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    out.Unsigned(component != nullptr ? component->backgroundImageAddressingU : 1);
+    out.Unsigned(component != nullptr ? component->backgroundImageAddressingV : 1);
+    return out.Done();
+}
+
+i32 AIAPI::hud::isComponentVisible(i32 argc, const Value* arguments, Value* results) {
+    return FlagGetter(Slot::hud_isComponentVisible, argc, arguments, results, HUDElement::kFlagVisible);
+}
+
+i32 AIAPI::hud::isComponentActive(i32 argc, const Value* arguments, Value* results) {
+    return FlagGetter(Slot::hud_isComponentActive, argc, arguments, results, HUDElement::kFlagActive);
+}
+
+i32 AIAPI::hud::setComponentShapeEllipseStartAngle(i32 argc, const Value* arguments, Value*) {
+    AngleSetter(ScriptAPIArguments(Slot::hud_setComponentShapeEllipseStartAngle, argc, arguments),
+                &HUDElement::ellipseStartAngle);
+    return 0;
+}
+
+i32 AIAPI::hud::getComponentShapeEllipseStartAngle(i32 argc, const Value* arguments, Value* results) {
+    return AngleGetter(Slot::hud_getComponentShapeEllipseStartAngle, argc, arguments, results,
+                       &HUDElement::ellipseStartAngle, 0.0f);
+}
+
+i32 AIAPI::hud::setComponentShapeEllipseEndAngle(i32 argc, const Value* arguments, Value*) {
+    AngleSetter(ScriptAPIArguments(Slot::hud_setComponentShapeEllipseEndAngle, argc, arguments),
+                &HUDElement::ellipseEndAngle);
+    return 0;
+}
+
+i32 AIAPI::hud::getComponentShapeEllipseEndAngle(i32 argc, const Value* arguments, Value* results) {
+    return AngleGetter(Slot::hud_getComponentShapeEllipseEndAngle, argc, arguments, results,
+                       &HUDElement::ellipseEndAngle, 360.0f);
+}
+
+i32 AIAPI::hud::setComponentBackgroundImageFilteringMode(i32 argc, const Value* arguments, Value*) {
+    ByteSetter(ScriptAPIArguments(Slot::hud_setComponentBackgroundImageFilteringMode, argc, arguments),
+               &HUDElement::backgroundImageFiltering);
+    return 0;
+}
+
+i32 AIAPI::hud::getComponentBackgroundImageFilteringMode(i32 argc, const Value* arguments, Value* results) {
+    return ByteGetter(Slot::hud_getComponentBackgroundImageFilteringMode, argc, arguments, results,
+                      &HUDElement::backgroundImageFiltering, 4);
+}
+
+i32 AIAPI::hud::isComponentIgnoredByPointer(i32 argc, const Value* arguments, Value* results) {
+    return FlagGetter(Slot::hud_isComponentIgnoredByPointer, argc, arguments, results,
+                      HUDElement::kFlagIgnoredByPointer);
+}
