@@ -26,6 +26,7 @@
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GameFactory.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/Rendering/Renderer.h"
 #include "EngineCore/Kernel/INPDevice.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Files/CRC32.h"
@@ -504,15 +505,22 @@ bool ClientEngine::CreateGraphicsDevice(void* window) {
                               mOptions->GetPostRenderEffectsLevel(), window) != nullptr;
 }
 
+// Shadows stay on exactly while the shadow-disabling option is 0.
+static void ApplyShadowSwitch(Kernel* kernel, i32 shadowLevel) {
+    if (Renderer* renderer = kernel->GetRenderer()) {
+        renderer->SetShadowsEnabled(shadowLevel == 0);
+    }
+}
+
 GFXDevice* ClientEngine::InitGraphicsDevice(i32 x, i32 y, i32 width, i32 height, bool fullScreen, i32 antialiasLevel,
                                             i32 shadowLevel, i32 postRenderEffectsLevel, void* window) {
-    (void)shadowLevel;
     GFXDevice* device = mKernel->GetGraphicsDevice();
     if (device == nullptr || mOptions == nullptr) {
         return nullptr;
     }
     if (device->IsInitialized()) {
         device->ReleaseFrameResources();
+        ApplyShadowSwitch(mKernel, shadowLevel);
         return device;
     }
     device->ClearColor = mOptions->GetBackgroundColor();
@@ -529,6 +537,7 @@ GFXDevice* ClientEngine::InitGraphicsDevice(i32 x, i32 y, i32 width, i32 height,
     if (OrientationDegrees(mOptions->GetScreenOrientation(), &degrees)) {
         device->SetScreenOrientation(degrees);
     }
+    ApplyShadowSwitch(mKernel, shadowLevel);
     return device;
 }
 

@@ -259,7 +259,12 @@ static void ShadowsBeginCollection(RendererShadows* shadows, Scene* scene) {
         return;
     }
     shadows->ClearLists();
-    (void)scene;
+    // The scene keeps no caster size of its own: its default holds.
+    shadows->minScreenSize = 0.05f;
+    if (scene != nullptr) {
+        shadows->fadeStart = scene->GetEnvironment().ParameterF;
+        shadows->maxDistance = scene->GetEnvironment().ParameterG;
+    }
 }
 
 // [SECTION] Collection

@@ -254,8 +254,11 @@ bool GFXDevice::ApplyViewport(float scale) {
         target != nullptr && target->driver != nullptr ? target->driver : GFXDeviceGLES2::Current;
     float width = surface != nullptr ? static_cast<float>(surface->SurfaceWidth) : 0.0f;
     float height = surface != nullptr ? static_cast<float>(surface->SurfaceHeight) : 0.0f;
-    // A bound texture or effect target gives its own size.
-    const GFXTexture* bound = BoundTextureTarget.Name != 0 ? BoundTextureTarget.Color
+    // A bound texture or effect target gives its own size (a depth-only
+    // texture target, its depth texture's).
+    const GFXTexture* bound = BoundTextureTarget.Name != 0
+                                  ? (BoundTextureTarget.Color != nullptr ? BoundTextureTarget.Color
+                                                                         : BoundTextureTarget.Depth)
                               : BoundEffectTarget.Name != 0 ? BoundEffectTarget.Color
                                                             : nullptr;
     if (bound != nullptr) {
