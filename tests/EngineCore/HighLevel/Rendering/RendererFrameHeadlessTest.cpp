@@ -38,6 +38,8 @@ public:
 class RendererFrameHeadless : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Earlier suites may have left their own program texts only.
+        GFXDevice::ResetSpecialProgramTexts();
         ASSERT_TRUE(Kernel::GetInstance()->Init(1));
         ASSERT_TRUE(InitHeadlessDevice(Device(), kSize, kSize));
         Kernel::GetInstance()->SetMainRenderTarget(Device()->DefaultRenderTarget);
