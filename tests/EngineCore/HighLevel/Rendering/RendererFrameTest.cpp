@@ -32,6 +32,8 @@ class RealDeviceMaker : public kd::Maker {
 public:
     GFXDevice* MakeGraphicsDevice() override { return KernelServiceMaker::MakeGraphicsDevice(); }
     Renderer* MakeRenderer() override { return KernelServiceMaker::MakeRenderer(); }
+    // The product's factory, with the resource classes the renderer makes.
+    ResourceFactory* MakeResourceFactory() override { return KernelServiceMaker::MakeResourceFactory(); }
 };
 
 void NoteStep(void* user, u32 step) {
