@@ -1,10 +1,15 @@
 // A small scene built in code and drawn by the whole user view on the
 // software rasteriser: lit boxes under a directional light in height fog,
-// against its reference image; drawn again, the frame is byte-identical.
+// against its reference image; drawn again, and drawn by two child
+// processes, the frame is byte-identical.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,10 +28,13 @@
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
 #include "support/GLHeadless.h"
 #include "support/PNGImage.h"
+#include "support/TempDir.h"
 
 namespace {
 
 constexpr u16 kSize = 256;
+// Set in a child process: where the frame's bytes go.
+constexpr const char* kFrameOut = "KORVA_REFERENCE_FRAME_OUT";
 
 class RendererReferenceFrame : public ::testing::Test {
 protected:
@@ -132,11 +140,35 @@ TEST_F(RendererReferenceFrame, LitBoxesInHeightFogMatchTheReferenceAndRepeat) {
     Box({0.0f, -1.0f, 0.0f}, {12.0f, 0.2f, 12.0f}, 0x80A060FF);
 
     const PNGImage first = Frame();
+    if (const char* out = std::getenv(kFrameOut)) {
+        std::ofstream file(out, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(first.rgba.data()), static_cast<std::streamsize>(first.rgba.size()));
+        return;
+    }
     const PNGImage second = Frame();
     ASSERT_EQ(first.rgba.size(), second.rgba.size());
     EXPECT_EQ(std::memcmp(first.rgba.data(), second.rgba.data(), first.rgba.size()), 0);
     std::string why;
     EXPECT_TRUE(MatchReference("EngineCore/HighLevel/Rendering/references/reference-frame.png", first, &why)) << why;
+}
+
+TEST(RendererReferenceFrameProcesses, TwoProcessesDrawTheSameBytes) {
+    if (std::getenv(kFrameOut) != nullptr) {
+        GTEST_SKIP() << "child process";
+    }
+    TempDir dir;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::vector<std::vector<char>> frames;
+    for (const char* name : {"first.rgba", "second.rgba"}) {
+        const std::string path = dir.File(name);
+        const std::string command = std::string(kFrameOut) + "=" + path +
+                                    " " + self + " --gtest_filter=RendererReferenceFrame.* > /dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::ifstream file(path, std::ios::binary);
+        frames.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    EXPECT_EQ(frames[0].size(), static_cast<size_t>(kSize) * kSize * 4);
+    EXPECT_TRUE(frames[0] == frames[1]);
 }
 
 }  // namespace
