@@ -231,4 +231,10 @@ public:
     // Whether the entry's vertices and indices fit the batch (the open one,
     // else a new one of the entry's format) without passing its capacity.
     bool BatchCanTake(GFXVertexBuffer* source, GFXIndexBuffer* sourceIndices, GFXVertexBuffer* colorStream) const;
+
+    // ---- frame step observer (tests): called with the step number (1 to
+    // 26) before each step the scene frame runs.
+    using FrameStepHook = void (*)(void* user, u32 step);
+    FrameStepHook frameStepHook = nullptr;
+    void* frameStepUser = nullptr;
 };

@@ -60,6 +60,13 @@ public:
     bool IsRewindRequested() const { return mRewindRequested != 0; }
     bool HasTransparentColor() const { return mKeyed != 0; }
     u32 GetTransparentColor() const { return mTransparentColor; }
+    // Size of the movie's frames in pixels; 0 until the decoder knows it.
+    u16 GetFrameWidth() const { return mFrameWidth; }
+    u16 GetFrameHeight() const { return mFrameHeight; }
+    void SetFrameSize(u16 width, u16 height) {
+        mFrameWidth = width;
+        mFrameHeight = height;
+    }
 
 protected:
     u8 mPaused = 0;
@@ -67,4 +74,6 @@ protected:
     u8 mRewindRequested = 0;
     u8 mKeyed = 0;
     u32 mTransparentColor = 0;
+    u16 mFrameWidth = 0;
+    u16 mFrameHeight = 0;
 };

@@ -349,6 +349,12 @@ public:
     float ShininessWeight = 0.0f;
     // Render-map passes: the projection's second row is negated.
     u8 FlipProjection = 0;
+    // Whether drawing into a texture target needs FlipProjection (not with
+    // GL: textures keep the window's vertical axis).
+    u8 RenderTargetFlip = 0;
+    // The platform turns the output by the screen rotation itself, so
+    // views are drawn unturned.
+    u8 PlatformRotatesOutput = 0;
     u8 NearestLightmaps = 0;
     // Set by the commit: the world matrix scales; the pass opacity.
     u8 ScaledWorld = 0;

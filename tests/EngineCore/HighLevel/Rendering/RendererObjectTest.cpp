@@ -1,0 +1,198 @@
+// The renderer object: what construction makes and in which order, what
+// destruction gives back, the draw-item lists' room, and the renderer
+// options a game sets before the first frame.
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <vector>
+
+#include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/Rendering/Renderer.h"
+#include "EngineCore/HighLevel/Rendering/RendererDebugDraw.h"
+#include "EngineCore/HighLevel/Rendering/RendererHUD.h"
+#include "EngineCore/HighLevel/Rendering/RendererOcclusion.h"
+#include "EngineCore/HighLevel/Rendering/RendererRenderMapPasses.h"
+#include "EngineCore/HighLevel/Rendering/RendererScreenOverlay.h"
+#include "EngineCore/HighLevel/Rendering/RendererShadows.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
+#include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
+#include "EngineCore/LowLevel/Graphics/GFXMesh.h"
+#include "support/GLRecorder.h"
+#include "support/KernelDoubles.h"
+
+namespace {
+
+namespace kd = kernel_doubles;
+
+class RealDeviceMaker : public kd::Maker {
+public:
+    GFXDevice* MakeGraphicsDevice() override { return KernelServiceMaker::MakeGraphicsDevice(); }
+    Renderer* MakeRenderer() override { return KernelServiceMaker::MakeRenderer(); }
+    // The product's factory, with the resource classes the renderer makes.
+    ResourceFactory* MakeResourceFactory() override { return KernelServiceMaker::MakeResourceFactory(); }
+};
+
+class RendererObject : public ::testing::Test {
+protected:
+    void TearDown() override { Stop(); }
+    void Start(i32 runMode) {
+        mKernel = Kernel::GetInstance();
+        ASSERT_TRUE(mKernel->Init(runMode));
+        mDevice = mKernel->GetGraphicsDevice();
+        ASSERT_NE(mDevice, nullptr);
+        ASSERT_TRUE(mDevice->Init(0, 0, 64, 64, 0, 1, 0, 1, nullptr, 0, 0, 0));
+        mKernel->SetMainRenderTarget(mDevice->DefaultRenderTarget);
+    }
+    void Stop() {
+        if (mKernel != nullptr) {
+            mKernel->Shutdown();
+            GFXDeviceGLES2::ActiveDriverId = 0;
+            mKernel = nullptr;
+        }
+    }
+    static std::vector<Array<DrawItem>*> ItemLists(Renderer& r) {
+        return {&r.opaqueItems,       &r.transparentItems, &r.farParticleItems,
+                &r.nearParticleItems, &r.farTrailItems,    &r.nearTrailItems};
+    }
+
+    GLRecorder mRecorder{GLRecorder::kFake};
+    RealDeviceMaker mMaker;
+    kd::ScopedServiceMaker mInstalled{&mMaker};
+    Kernel* mKernel = nullptr;
+    GFXDevice* mDevice = nullptr;
+};
+
+TEST_F(RendererObject, ConstructionMakesResourcesThenAttachedMembers) {
+    for (i32 runMode : {0, 1}) {
+        SCOPED_TRACE(runMode);
+        Start(runMode);
+        Renderer* renderer = mKernel->GetRenderer();
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_EQ(mKernel->GetRenderer(), renderer);
+        EXPECT_EQ(renderer->device, mDevice);
+
+        // The materials in their order of creation.
+        const GFXMaterial* materials[] = {renderer->missingMaterial, renderer->passMaterialB, renderer->passMaterialC,
+                                          renderer->passMaterialD,   renderer->skyMaterial,   renderer->oceanMaterial};
+        for (u32 i = 0; i < 6; ++i) {
+            ASSERT_NE(materials[i], nullptr) << i;
+            if (i > 0) {
+                EXPECT_LT(materials[i - 1]->GetCreationSerial(), materials[i]->GetCreationSerial()) << i;
+            }
+        }
+        EXPECT_EQ(renderer->missingMaterial->GetEmissiveColor(), 0xFF00FFFFu);
+        EXPECT_EQ(renderer->skyMaterial->GetEmissiveColor(), 0x7F7F7FFFu);
+        ASSERT_NE(renderer->skyBoxMesh, nullptr);
+        EXPECT_EQ(renderer->skyBoxMesh->GetSubsetCount(), 6u);
+
+        // The debug drawing only in tool mode; every member knows its owner.
+        ASSERT_EQ(renderer->debugDraw != nullptr, runMode == 0);
+        if (renderer->debugDraw != nullptr) {
+            EXPECT_EQ(renderer->debugDraw->renderer, renderer);
+        }
+        ASSERT_NE(renderer->screenOverlay, nullptr);
+        ASSERT_NE(renderer->shadows, nullptr);
+        ASSERT_NE(renderer->hud, nullptr);
+        ASSERT_NE(renderer->occlusion, nullptr);
+        ASSERT_NE(renderer->renderMapPasses, nullptr);
+        EXPECT_EQ(renderer->screenOverlay->renderer, renderer);
+        EXPECT_EQ(renderer->shadows->renderer, renderer);
+        EXPECT_EQ(renderer->hud->renderer, renderer);
+        EXPECT_EQ(renderer->occlusion->renderer, renderer);
+        EXPECT_EQ(renderer->renderMapPasses->renderer, renderer);
+        EXPECT_TRUE(renderer->IsComplete());
+        Stop();
+    }
+}
+
+TEST_F(RendererObject, SixItemListsTake128ItemsWithoutGrowing) {
+    Start(1);
+    Renderer* renderer = mKernel->GetRenderer();
+    ASSERT_NE(renderer, nullptr);
+    for (Array<DrawItem>* list : ItemLists(*renderer)) {
+        const DrawItem* storage = list->GetItems();
+        const u32 capacity = list->GetCapacity();
+        ASSERT_GE(capacity, 128u);
+        for (u32 i = 0; i < 128; ++i) {
+            list->Add(DrawItem{});
+        }
+        EXPECT_EQ(list->GetItems(), storage);
+        EXPECT_EQ(list->GetCapacity(), capacity);
+        list->Clear(false);
+    }
+}
+
+TEST_F(RendererObject, DestructionReleasesResourcesAndMembersAndFreesEveryList) {
+    Start(0);
+    alignas(Renderer) unsigned char storage[sizeof(Renderer)];
+    Renderer* renderer = new (storage) Renderer();
+    std::vector<Resource*> held = {renderer->missingMaterial, renderer->passMaterialB, renderer->passMaterialC,
+                                   renderer->passMaterialD,   renderer->skyMaterial,   renderer->oceanMaterial,
+                                   renderer->skyBoxMesh};
+    for (Resource* r : held) {
+        ASSERT_NE(r, nullptr);
+        r->AddRef();
+        EXPECT_EQ(r->GetRefCount(), 2);
+    }
+    renderer->visibleShapes.Add(nullptr);
+    renderer->visibleLights.Add(nullptr);
+    renderer->lightRecords.AddDefault();
+    renderer->curveItems.AddDefault();
+    renderer->projectorOpacities.Add(0.5f);
+
+    renderer->~Renderer();
+    // The storage is still ours: the fields as the destructor left them.
+    for (Resource* r : held) {
+        EXPECT_EQ(r->GetRefCount(), 1);
+        r->Release();
+    }
+    EXPECT_EQ(renderer->debugDraw, nullptr);
+    EXPECT_EQ(renderer->screenOverlay, nullptr);
+    EXPECT_EQ(renderer->shadows, nullptr);
+    EXPECT_EQ(renderer->hud, nullptr);
+    EXPECT_EQ(renderer->occlusion, nullptr);
+    EXPECT_EQ(renderer->renderMapPasses, nullptr);
+    EXPECT_EQ(renderer->missingMaterial, nullptr);
+    EXPECT_EQ(renderer->skyBoxMesh, nullptr);
+    EXPECT_EQ(renderer->batchIndexBuffer, nullptr);
+    for (Array<DrawItem>* list : ItemLists(*renderer)) {
+        EXPECT_EQ(list->GetCapacity(), 0u);
+    }
+    EXPECT_EQ(renderer->visibleShapes.GetCapacity(), 0u);
+    EXPECT_EQ(renderer->visibleEffects.GetCapacity(), 0u);
+    EXPECT_EQ(renderer->visibleLights.GetCapacity(), 0u);
+    EXPECT_EQ(renderer->lightRecords.GetCapacity(), 0u);
+    EXPECT_EQ(renderer->visibleProjectors.GetCapacity(), 0u);
+    EXPECT_EQ(renderer->projectorOpacities.GetCapacity(), 0u);
+    EXPECT_EQ(renderer->curveItems.GetCapacity(), 0u);
+}
+
+TEST_F(RendererObject, OptionsSetBeforeTheFirstFrameMakeTheRendererTheFrameUses) {
+    Start(1);
+    Game* game = MEM_NEW(kMemoryTagObjects, Game);
+    ASSERT_NE(game, nullptr);
+    game->SetOption(34, 1, true);
+    Renderer* made = mKernel->GetRenderer();
+    ASSERT_NE(made, nullptr);
+    game->SetOption(40, 0, true);
+    game->SetOption(45, 1, true);
+    EXPECT_EQ(made->particlesUseFrameTexture, 1);
+    EXPECT_EQ(made->batchingEnabled, 0);
+    EXPECT_EQ(made->particleDistortion, 1);
+
+    mRecorder.KeepOnly({"glClear("});
+    mRecorder.Clear();
+    EXPECT_EQ(mKernel->Render(false), 1);
+    EXPECT_EQ(mRecorder.Calls().size(), 1u);
+    EXPECT_EQ(mKernel->GetRenderer(), made);
+    EXPECT_EQ(made->particlesUseFrameTexture, 1);
+    EXPECT_EQ(made->batchingEnabled, 0);
+    EXPECT_EQ(made->particleDistortion, 1);
+    game->Release();
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// A small scene built in code and drawn by the whole user view on the
+// software rasteriser: lit boxes under a directional light in height fog,
+// against its reference image; drawn again, and drawn by two child
+// processes, the frame is byte-identical.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "../../LowLevel/Graphics/GFXTextureHeadlessFixture.h"
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectLightAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/HighLevel/Rendering/Renderer.h"
+#include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDeviceLights.h"
+#include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
+#include "EngineCore/LowLevel/Graphics/GFXMesh.h"
+#include "EngineCore/LowLevel/Graphics/GFXMeshGenerator.h"
+#include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
+#include "support/GLHeadless.h"
+#include "support/PNGImage.h"
+#include "support/TempDir.h"
+
+namespace {
+
+constexpr u16 kSize = 256;
+// Set in a child process: where the frame's bytes go.
+constexpr const char* kFrameOut = "KORVA_REFERENCE_FRAME_OUT";
+
+class RendererReferenceFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GFXDevice::ResetSpecialProgramTexts();
+        ASSERT_TRUE(Kernel::GetInstance()->Init(1));
+        ASSERT_TRUE(InitHeadlessDevice(Device(), kSize, kSize));
+        Kernel::GetInstance()->SetMainRenderTarget(Device()->DefaultRenderTarget);
+        mRenderer = Kernel::GetInstance()->GetRenderer();
+        ASSERT_NE(mRenderer, nullptr);
+        mScene = MEM_NEW(kMemoryTagObjects, Scene);
+    }
+    void TearDown() override {
+        if (mRenderer != nullptr) {
+            mRenderer->scene = nullptr;
+        }
+        if (mScene != nullptr) {
+            mScene->SetActiveCamera(nullptr);
+            mScene->Release();
+        }
+        for (Object* o : mObjects) {
+            o->Release();
+        }
+        for (Resource* r : mResources) {
+            r->Release();
+        }
+        Device()->ReleaseShaderPrograms();
+        Kernel::GetInstance()->Shutdown();
+    }
+    static GFXDevice* Device() { return Kernel::GetInstance()->GetGraphicsDevice(); }
+
+    Object* Add(Object* o, const Vector3& at, const Quaternion& turn = Quaternion::Identity()) {
+        mObjects.push_back(o);
+        o->SetStateFlag(Object::kStateVisible, true);
+        o->GetTransform().SetTranslation(at, Transform::kSpaceGlobal);
+        o->GetTransform().SetRotation(turn, Transform::kSpaceGlobal);
+        EXPECT_TRUE(mScene->AddObject(o));
+        o->UpdateTransformHierarchy(true);
+        o->UpdateBoundingBox();
+        return o;
+    }
+    Object* Box(const Vector3& at, const Vector3& size, u32 diffuse) {
+        auto* mesh = static_cast<GFXMesh*>(ResourceFactory::GetInstance()->CreateTemporaryResource(2));
+        mResources.push_back(mesh);
+        EXPECT_TRUE(GFXMeshGenerator::Get().BuildBox(mesh->AddSubset(), size, {0.0f, 0.0f, 0.0f}));
+        mesh->UpdateBoundingVolumes();
+        GFXMaterial* material = nullptr;
+        EXPECT_TRUE(GFXMaterial::Create(&material));
+        mResources.push_back(material);
+        material->SetEmissiveColor(0x101010FF);
+        material->SetAmbientColor(0x404040FF);
+        material->SetDiffuseColor(diffuse);
+        material->SetLit(true);
+        Object* o = mFactory.CreateObject(Object::kAttributeShape, 0);
+        auto* shape = static_cast<ObjectShapeAttributes*>(o->GetAttributes(Object::kAttributeShape));
+        EXPECT_TRUE(shape->SetMesh(mesh));
+        shape->GetMeshInstance()->SetSubsetMaterial(0, material);
+        return Add(o, at);
+    }
+    PNGImage Frame() {
+        EXPECT_TRUE(mRenderer->RenderUserView(mScene, true));
+        PNGImage image;
+        EXPECT_TRUE(ReadWindow(Device(), &image));
+        return image;
+    }
+
+    ObjectFactory mFactory;
+    texture_fixture::HeadlessMaker mMaker;
+    kernel_doubles::ScopedServiceMaker mInstalled{&mMaker};
+    Renderer* mRenderer = nullptr;
+    Scene* mScene = nullptr;
+    std::vector<Object*> mObjects;
+    std::vector<Resource*> mResources;
+};
+
+TEST_F(RendererReferenceFrame, LitBoxesInHeightFogMatchTheReferenceAndRepeat) {
+    SceneEnvironment& environment = mScene->EditEnvironment();
+    environment.BackgroundColor = 0x1A2A3AFF;
+    environment.AmbientColor = 0x303030FF;
+    environment.FogColor = 0x8090A0FF;
+    environment.FogDensity = 0.08f;
+    environment.FogFlags = 0x2;  // height fog
+    environment.FogParameterA = 0.0f;
+    environment.FogParameterB = 1.0f;
+    environment.FogParameterC = 0.0f;
+
+    Quaternion down;
+    Quaternion::SetFromEulerAngles(down, -0.2f, 0.0f, 0.0f);
+    Object* camera = Add(mFactory.CreateObject(Object::kAttributeCamera, 0), {0.0f, 2.0f, 7.0f}, down);
+    static_cast<ObjectCameraAttributes*>(camera->GetAttributes(Object::kAttributeCamera))->SetFieldOfView(0.7f);
+    mScene->SetActiveCamera(camera);
+
+    Quaternion sunward;
+    Quaternion::SetFromEulerAngles(sunward, -0.9f, 0.5f, 0.0f);
+    Object* sun = Add(mFactory.CreateObject(Object::kAttributeLight, 0), {0.0f, 10.0f, 0.0f}, sunward);
+    auto* light = static_cast<ObjectLightAttributes*>(sun->GetAttributes(Object::kAttributeLight));
+    light->SetType(GFXLightRecord::kTypeDirectional);
+    light->SetFlags(ObjectLightAttributes::kFlagDynamic | ObjectLightAttributes::kFlagActive);
+    light->SetColor(0xF0E0C0FF);
+
+    Box({-1.6f, 0.0f, 0.0f}, {1.5f, 1.5f, 1.5f}, 0xC04030FF);
+    Box({1.4f, 0.5f, -1.5f}, {1.2f, 2.5f, 1.2f}, 0x3070C0FF);
+    Box({0.0f, -1.0f, 0.0f}, {12.0f, 0.2f, 12.0f}, 0x80A060FF);
+
+    const PNGImage first = Frame();
+    if (const char* out = std::getenv(kFrameOut)) {
+        std::ofstream file(out, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(first.rgba.data()), static_cast<std::streamsize>(first.rgba.size()));
+        return;
+    }
+    const PNGImage second = Frame();
+    ASSERT_EQ(first.rgba.size(), second.rgba.size());
+    EXPECT_EQ(std::memcmp(first.rgba.data(), second.rgba.data(), first.rgba.size()), 0);
+    std::string why;
+    EXPECT_TRUE(MatchReference("EngineCore/HighLevel/Rendering/references/reference-frame.png", first, &why)) << why;
+}
+
+TEST(RendererReferenceFrameProcesses, TwoProcessesDrawTheSameBytes) {
+    if (std::getenv(kFrameOut) != nullptr) {
+        GTEST_SKIP() << "child process";
+    }
+    TempDir dir;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::vector<std::vector<char>> frames;
+    for (const char* name : {"first.rgba", "second.rgba"}) {
+        const std::string path = dir.File(name);
+        const std::string command = std::string(kFrameOut) + "=" + path +
+                                    " " + self + " --gtest_filter=RendererReferenceFrame.* > /dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::ifstream file(path, std::ios::binary);
+        frames.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    EXPECT_EQ(frames[0].size(), static_cast<size_t>(kSize) * kSize * 4);
+    EXPECT_TRUE(frames[0] == frames[1]);
+}
+
+}  // namespace
