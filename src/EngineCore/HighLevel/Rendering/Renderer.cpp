@@ -41,7 +41,13 @@ T* MakeTemporary(ResourceFactory* factory) {
     if (factory == nullptr) {
         return nullptr;
     }
-    return static_cast<T*>(factory->CreateTemporaryResource(T::kResourceType));
+    // A factory may have another class registered for the type (tests do).
+    Resource* made = factory->CreateTemporaryResource(T::kResourceType);
+    T* resource = dynamic_cast<T*>(made);
+    if (resource == nullptr && made != nullptr) {
+        made->Release();
+    }
+    return resource;
 }
 
 template <typename T>

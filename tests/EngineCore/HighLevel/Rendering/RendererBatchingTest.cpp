@@ -27,6 +27,8 @@ protected:
     void SetUp() override {
         InstanceFixture::SetUp();
         mRenderer = std::make_unique<Renderer>();
+        // Each test makes the batch buffers it needs, with its capacities.
+        mRenderer->ReleaseBatchBuffers();
         Device()->WorldMatrix = Matrix44::Identity();
     }
     void TearDown() override {

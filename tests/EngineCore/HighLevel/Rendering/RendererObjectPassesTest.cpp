@@ -99,6 +99,8 @@ protected:
     void SetUp() override {
         InstanceFixture::SetUp();
         mRenderer = std::make_unique<Renderer>();
+        // Each test makes the batch buffers it needs, with its capacities.
+        mRenderer->ReleaseBatchBuffers();
         mRenderer->device = Device();
         mSavedOutline = mRenderer->passMaterialB;
         mRenderer->passMaterialB = MakeMaterial("");
