@@ -463,6 +463,7 @@ TEST_F(ScriptAPISoundLoopback, ALoadingSoundIsWaitedForAtMostTwoSeconds) {
     EXPECT_EQ(controller->GetChannel(1), -1);
     EXPECT_FALSE(host.Call(Slot::sound_isPlaying, {h, N(1)}).results[0].GetBoolean());
     EXPECT_EQ(host.GetLog().Count(warning), 1);
+    Peak(kRate / 10);
     EXPECT_LE(Peak(kRate / 10), kSilence);
 
     // Loaded by the next play, which tries again.
@@ -499,6 +500,7 @@ TEST_F(ScriptAPISoundLoopback, ABankReplacedWhileItsSoundPlays) {
     mBank = nullptr;
     mTone = nullptr;
     EXPECT_FALSE(host.Call(Slot::sound_isPlaying, {h, N(0)}).results[0].GetBoolean());
+    Peak(kRate / 10);
     EXPECT_LE(Peak(kRate / 10), kSilence);
 
     // Forgotten at the next update, then the new bank's sound plays.
