@@ -83,9 +83,11 @@ public:
     }
 
     // ---- channels
-    // Gain = volume x sound volume; position null plays at the origin;
-    // a rolloff factor at most 1e-6 plays relative to the listener.
-    // Priority and flag are not used. The channel, or -1.
+    // Gain = volume x sound volume (0 for a negative or NaN volume);
+    // position null plays at the origin; a rolloff factor at most 1e-6
+    // plays relative to the listener. A sound still loading is waited for
+    // at most 2 s, then not played (-1, one warning). Priority and flag are
+    // not used. The channel, or -1.
     virtual i32 PlaySound(SNDSound* sound, float volume, bool loop, float priority, float startFraction, u8 flag,
                           const Vector3* position, float rolloffFactor, float referenceDistance) {
         (void)sound;

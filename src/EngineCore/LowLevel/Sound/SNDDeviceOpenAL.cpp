@@ -4,9 +4,13 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 #include <AL/alut.h>
+#include <unistd.h>
+
+#include <cmath>
 
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Core/Threads/Timer.h"
 #include "EngineCore/LowLevel/Sound/SNDCapture.h"
 #include "EngineCore/LowLevel/Sound/SNDCaptureBackend.h"
 #include "EngineCore/LowLevel/Sound/SNDSound.h"
@@ -16,6 +20,9 @@ namespace {
 constexpr u32 kLogSound = 7;
 constexpr u32 kLogDebug = 1;
 constexpr float kRelativeRolloff = 1e-6f;
+// A sound still loading is waited for this long, polled every millisecond.
+constexpr float kLoadWaitSeconds = 2.0f;
+constexpr u32 kLoadWaitPolls = 2000;
 
 ALCdevice* AsDevice(void* p) {
     return static_cast<ALCdevice*>(p);
@@ -26,6 +33,27 @@ ALCcontext* AsContext(void* p) {
 
 float Clamp01(float v) {
     return v <= 0.0f ? 0.0f : (v >= 1.0f ? 1.0f : v);
+}
+
+// OpenAL refuses a negative or NaN gain and keeps the old one: 0 instead.
+float Gain(float volume, float scale) {
+    const float gain = volume * scale;
+    return gain > 0.0f && std::isfinite(gain) ? gain : 0.0f;
+}
+
+// Finishes a pending load of the sound, waiting at most kLoadWaitSeconds;
+// false (one warning) when it is still loading then.
+bool WaitForLoad(SNDSound* sound) {
+    Timer timer;
+    for (u32 polls = 0; !sound->FinishPendingLoad(); ++polls) {
+        timer.Update();
+        if (polls >= kLoadWaitPolls || timer.GetElapsed() >= kLoadWaitSeconds) {
+            Log::WarningF(kLogSound, "Sound '%s' is still loading : not played", sound->GetName().GetText());
+            return false;
+        }
+        usleep(1000);
+    }
+    return true;
 }
 
 const char* OrUnknown(const char* text) {
@@ -274,6 +302,8 @@ void SNDDeviceOpenAL::DeleteSoundBuffer(u32 handle) {
         ALint buffer = 0;
         alGetSourcei(mSources[i], AL_BUFFER, &buffer);
         if (static_cast<u32>(buffer) == handle) {
+            // Looping off too, or the channel would count as playing.
+            alSourcei(mSources[i], AL_LOOPING, AL_FALSE);
             alSourceStop(mSources[i]);
             alSourcei(mSources[i], AL_BUFFER, 0);
         }
@@ -325,7 +355,7 @@ i32 SNDDeviceOpenAL::PlaySound(SNDSound* sound, float volume, bool loop, float p
                                u8 flag, const Vector3* position, float rolloffFactor, float referenceDistance) {
     (void)priority;
     (void)flag;
-    if (!mInitialized || mSuspended || sound == nullptr) {
+    if (!mInitialized || mSuspended || sound == nullptr || !WaitForLoad(sound)) {
         return -1;
     }
     i32 channel = -1;
@@ -348,7 +378,7 @@ i32 SNDDeviceOpenAL::PlaySound(SNDSound* sound, float volume, bool loop, float p
     alSourcef(source, AL_REFERENCE_DISTANCE, referenceDistance);
     alSourcei(source, AL_BUFFER, static_cast<ALint>(sound->GetBufferHandle()));
     alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-    alSourcef(source, AL_GAIN, volume * mSoundVolume);
+    alSourcef(source, AL_GAIN, Gain(volume, mSoundVolume));
     alSourcef(source, AL_PITCH, 1.0f);
     alSourcef(source, AL_SEC_OFFSET, startFraction * sound->GetDuration());
     alSourcePlay(source);
@@ -442,7 +472,7 @@ void SNDDeviceOpenAL::SetChannelPlaybackProgress(i32 channel, float fraction) {
 void SNDDeviceOpenAL::SetChannelVolume(i32 channel, float volume) {
     u32 source = 0;
     if (Source(channel, &source)) {
-        alSourcef(source, AL_GAIN, volume * mSoundVolume);
+        alSourcef(source, AL_GAIN, Gain(volume, mSoundVolume));
     }
 }
 

@@ -345,8 +345,12 @@ protected:
         mBank->SetSound(0, mTone);
     }
     void TearDown() override {
-        mBank->Release();
-        mTone->Release();
+        if (mBank != nullptr) {
+            mBank->Release();
+        }
+        if (mTone != nullptr) {
+            mTone->Release();
+        }
         Kernel::GetInstance()->Shutdown();
     }
     // The peak of the next frames of the output.
@@ -394,11 +398,117 @@ TEST_F(ScriptAPISoundLoopback, ScriptsPlayPitchSeekAndSilence) {
     host.Call(Slot::sound_setVolume, {h, N(0), N(1)});
     Peak(kRate / 10);
     EXPECT_GT(Peak(kRate / 10), 2000);
+    // Nor does the device hand OpenAL a negative gain, which it would
+    // refuse and keep the old one.
+    mDevice->SetChannelVolume(object->GetSoundController()->GetChannel(0), -1.0f);
+    Peak(kRate / 10);
+    EXPECT_LE(Peak(kRate / 10), kSilence);
 
     host.Call(Slot::sound_stop, {h, N(0)});
     EXPECT_FALSE(host.Call(Slot::sound_isPlaying, {h, N(0)}).results[0].GetBoolean());
     Peak(kRate / 10);
     EXPECT_LE(Peak(kRate / 10), kSilence);
+    host.DestroyObject(object);
+}
+
+// Half a second of tone whose load finishes after a number of polls.
+class LoadingTone : public SNDSound {
+public:
+    explicit LoadingTone(u32 pollsToFinish) : pollsLeft(pollsToFinish) {
+        SetName(String("late"));
+        std::vector<i16> samples(kRate / 2);
+        for (size_t i = 0; i < samples.size(); ++i) {
+            samples[i] = static_cast<i16>(i % 50 < 25 ? 12000 : -12000);
+        }
+        EXPECT_TRUE(SetPCM(samples.data(), static_cast<u32>(samples.size()), 1, kRate));
+    }
+    bool HasPendingLoad() const override { return pollsLeft > 0; }
+    bool FinishPendingLoad() override {
+        ++polls;
+        if (pollsLeft == 0) {
+            return true;
+        }
+        --pollsLeft;
+        return false;
+    }
+
+    u32 pollsLeft;
+    u32 polls = 0;
+};
+
+TEST_F(ScriptAPISoundLoopback, ALoadingSoundIsWaitedForAtMostTwoSeconds) {
+    Host host;
+    LoadingTone* late = MEM_NEW(kMemoryTagSounds, LoadingTone, 5);
+    mBank->SetSound(1, late);
+    Object* object = host.AddObject(5, 1);
+    SoundController* controller = object->CreateSoundController();
+    controller->SetSoundBank(mBank);
+    Host::Scope scope(host);
+    const Value h = host.H(kObject, object);
+    const std::string warning = "Sound 'late' is still loading : not played";
+
+    // Finished within the wait: played.
+    host.Call(Slot::sound_play, {h, N(1), N(1), B(false), N(0)});
+    EXPECT_EQ(late->polls, 6u);
+    EXPECT_TRUE(host.Call(Slot::sound_isPlaying, {h, N(1)}).results[0].GetBoolean());
+    EXPECT_GT(Peak(kRate / 10), 2000);
+    host.Call(Slot::sound_stop, {h, N(1)});
+
+    // Never finished: the wait ends, nothing plays, one warning.
+    late->pollsLeft = 1000000;
+    late->polls = 0;
+    host.Call(Slot::sound_play, {h, N(1), N(1), B(false), N(0)});
+    EXPECT_GT(late->polls, 1u);
+    EXPECT_LE(late->polls, 2001u);
+    EXPECT_EQ(controller->GetChannel(1), -1);
+    EXPECT_FALSE(host.Call(Slot::sound_isPlaying, {h, N(1)}).results[0].GetBoolean());
+    EXPECT_EQ(host.GetLog().Count(warning), 1);
+    Peak(kRate / 10);
+    EXPECT_LE(Peak(kRate / 10), kSilence);
+
+    // Loaded by the next play, which tries again.
+    late->pollsLeft = 0;
+    host.Call(Slot::sound_play, {h, N(1), N(1), B(false), N(0)});
+    EXPECT_GE(controller->GetChannel(1), 16);
+    EXPECT_GT(Peak(kRate / 10), 2000);
+    EXPECT_EQ(host.GetLog().Count(warning), 1);
+    host.DestroyObject(object);
+    late->Release();
+}
+
+TEST_F(ScriptAPISoundLoopback, ABankReplacedWhileItsSoundPlays) {
+    Host host;
+    Object* object = host.AddObject(5, 1);
+    SoundController* controller = object->CreateSoundController();
+    controller->SetSoundBank(mBank);
+    Host::Scope scope(host);
+    const Value h = host.H(kObject, object);
+    host.Call(Slot::sound_play, {h, N(0), N(1), B(true), N(0)});
+    ASSERT_GT(Peak(kRate / 10), 2000);
+
+    // The old bank and its looping tone go away with their last
+    // references: the channel is stopped before the buffer is deleted.
+    SNDSound* other = sound_fixtures::MakeToneSound(kRate);
+    ASSERT_NE(other, nullptr);
+    SoundBank* replacement = static_cast<SoundBank*>(SoundBank::Create());
+    replacement->SetSound(0, other);
+    other->Release();
+    controller->SetSoundBank(replacement);
+    replacement->Release();
+    mBank->Release();
+    mTone->Release();
+    mBank = nullptr;
+    mTone = nullptr;
+    EXPECT_FALSE(host.Call(Slot::sound_isPlaying, {h, N(0)}).results[0].GetBoolean());
+    Peak(kRate / 10);
+    EXPECT_LE(Peak(kRate / 10), kSilence);
+
+    // Forgotten at the next update, then the new bank's sound plays.
+    controller->Update(1.0f / 60.0f);
+    EXPECT_EQ(controller->GetChannel(0), -1);
+    host.Call(Slot::sound_play, {h, N(0), N(1), B(false), N(0)});
+    EXPECT_TRUE(host.Call(Slot::sound_isPlaying, {h, N(0)}).results[0].GetBoolean());
+    EXPECT_GT(Peak(kRate / 10), 2000);
     host.DestroyObject(object);
 }
 
