@@ -135,7 +135,7 @@ bool RendererOcclusion::IsOccluded(ObjectCameraAttributes* camera, Object* objec
 
 void RendererOcclusion::Offer(ObjectCameraAttributes* camera, Object* object) {
     ObjectCameraOcclusion* c = RecordOf(camera);
-    if (c == nullptr || object == nullptr || c->resultsPending != 0) {
+    if (c == nullptr || object == nullptr || c->resultsPending != 0 || !IsSupported()) {
         return;
     }
     (void)c->candidates.Add(object);
@@ -143,7 +143,7 @@ void RendererOcclusion::Offer(ObjectCameraAttributes* camera, Object* object) {
 
 void RendererOcclusion::FlagOccluders(ObjectCameraAttributes* camera) {
     ObjectCameraOcclusion* c = RecordOf(camera);
-    if (c == nullptr || c->resultsPending != 0) {
+    if (c == nullptr || c->resultsPending != 0 || !IsSupported()) {
         return;
     }
     c->candidatesReady = 1;

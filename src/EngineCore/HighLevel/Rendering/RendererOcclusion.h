@@ -39,9 +39,9 @@ public:
 
     // What the visible set hands over: a candidate for the next batch, and
     // the mark that occluders were drawn. Both wait while results are
-    // pending.
-    static void Offer(ObjectCameraAttributes* camera, Object* object);
-    static void FlagOccluders(ObjectCameraAttributes* camera);
+    // pending; without query support nothing is kept.
+    void Offer(ObjectCameraAttributes* camera, Object* object);
+    void FlagOccluders(ObjectCameraAttributes* camera);
 
     Renderer* renderer = nullptr;
     u8 enabled = 1;

@@ -217,13 +217,13 @@ static void OcclusionCollectResults(RendererOcclusion* occlusion, Object* camera
 // only a device with query support turns them into hidden objects.
 static void OcclusionOffer(RendererOcclusion* occlusion, Object* camera, Object* object) {
     if (occlusion != nullptr) {
-        RendererOcclusion::Offer(CameraAttributesOf(camera), object);
+        occlusion->Offer(CameraAttributesOf(camera), object);
     }
 }
 
 static void OcclusionFlagOccluders(RendererOcclusion* occlusion, Object* camera) {
     if (occlusion != nullptr) {
-        RendererOcclusion::FlagOccluders(CameraAttributesOf(camera));
+        occlusion->FlagOccluders(CameraAttributesOf(camera));
     }
 }
 

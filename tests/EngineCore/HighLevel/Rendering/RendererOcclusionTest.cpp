@@ -57,9 +57,9 @@ protected:
     // One frame: results, offers (with occluders drawn), the queries.
     void Frame(const std::vector<Object*>& offered) {
         occlusion.CollectResults(&camera);
-        RendererOcclusion::FlagOccluders(&camera);
+        occlusion.FlagOccluders(&camera);
         for (Object* o : offered) {
-            RendererOcclusion::Offer(&camera, o);
+            occlusion.Offer(&camera, o);
         }
         occlusion.IssueQueries(&camera);
     }
@@ -238,7 +238,7 @@ TEST_F(Occlusion, NoOccludersDrawnEmptiesTheHiddenList) {
     ASSERT_EQ(camera.GetOcclusion().hidden.GetCount(), 1u);
     Answer(0);
     occlusion.CollectResults(&camera);
-    RendererOcclusion::Offer(&camera, t);  // no occluders flagged
+    occlusion.Offer(&camera, t);  // no occluders flagged
     occlusion.IssueQueries(&camera);
     EXPECT_EQ(camera.GetOcclusion().hidden.GetCount(), 0u);
 }

@@ -6,7 +6,9 @@
 
 #include "../../LowLevel/Graphics/GFXMeshFixture.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectRenderMapAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/LowLevel/Graphics/GFXRenderMap.h"
 #include "EngineCore/HighLevel/Rendering/Renderer.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
@@ -82,8 +84,17 @@ TEST_F(Ocean, ValuesReachTheDeviceInOrder) {
     EXPECT_EQ(d.refractionColor, 0x10203040u);
     EXPECT_FLOAT_EQ(d.refractionValue, 0.5f);
     EXPECT_EQ(d.surfaceColor, 0x50607080u);
-    EXPECT_EQ(d.reflectionTexture, nullptr) << "no surface object";
-    EXPECT_EQ(d.refractionTexture, nullptr);
+    // The surface object's render maps.
+    Object* surface = scene->GetOceanReflectionObject();
+    ASSERT_NE(surface, nullptr);
+    const auto* maps =
+        static_cast<ObjectRenderMapAttributes*>(surface->GetAttributes(Object::kAttributeRenderMap));
+    ASSERT_NE(maps, nullptr);
+    auto texture = [](Resource* map) {
+        return map != nullptr ? static_cast<GFXRenderMap*>(map)->GetTexture() : nullptr;
+    };
+    EXPECT_EQ(d.reflectionTexture, texture(maps->GetReflectionMap()));
+    EXPECT_EQ(d.refractionTexture, texture(maps->GetRefractionMap()));
     EXPECT_EQ(d.detailTextureA, scene->GetOceanNormalMapTexture());
     EXPECT_FLOAT_EQ(d.scrollA[0], 0.5f);
     EXPECT_FLOAT_EQ(d.scrollA[1], 1.0f);

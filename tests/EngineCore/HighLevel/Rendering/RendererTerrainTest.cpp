@@ -52,7 +52,7 @@ public:
         c.lightmapOffsetU = d->LightmapUVOffset[0];
         c.world = d->WorldMatrix;
         draws.push_back(c);
-        return false;  // nothing further to draw
+        return true;
     }
     bool PrepareVertexStage(GFXDevice*) override { return true; }
     bool PrepareFragmentStage(GFXDevice*) override { return true; }
