@@ -56,8 +56,8 @@ bool EffectRecordingDevice::BeginCurves() {
 
 bool EffectRecordingDevice::DrawCurvePath(Curve&, u32 startColor, u32, u32 samplesPerSpan, u8 additive,
                                           float alphaScale) {
-    calls.push_back(Format("curve %08x level=%u switch=%u opacity=%g", startColor, samplesPerSpan, additive,
-                           alphaScale));
+    calls.push_back(
+        Format("curve %08x level=%u switch=%u opacity=%g", startColor, samplesPerSpan, additive, alphaScale));
     worlds.push_back(WorldMatrix);
     return true;
 }
@@ -94,11 +94,11 @@ bool EffectRecordingDevice::DrawParticles(const ParticleRecord*, u32 count, cons
                                           bool localSpace, float opacity, bool horizontal, bool rotate,
                                           bool alignToVelocity, bool stretchByVelocity, float softFadeDistance,
                                           u8 frameColumns, u8 frameRows) {
-    calls.push_back(Format("particles count=%u texture=%d flags=%d%d opacity=%g horizontal=%d option51=%d "
-                           "velocity=%d%d soft=%g frames=%ux%u",
-                           count, texture != nullptr ? 1 : 0, additive ? 1 : 0, localSpace ? 1 : 0, opacity,
-                           horizontal ? 1 : 0, rotate ? 1 : 0, alignToVelocity ? 1 : 0, stretchByVelocity ? 1 : 0,
-                           softFadeDistance, frameColumns, frameRows));
+    calls.push_back(Format(
+        "particles count=%u texture=%d flags=%d%d opacity=%g horizontal=%d option51=%d "
+        "velocity=%d%d soft=%g frames=%ux%u",
+        count, texture != nullptr ? 1 : 0, additive ? 1 : 0, localSpace ? 1 : 0, opacity, horizontal ? 1 : 0,
+        rotate ? 1 : 0, alignToVelocity ? 1 : 0, stretchByVelocity ? 1 : 0, softFadeDistance, frameColumns, frameRows));
     worlds.push_back(WorldMatrix);
     return true;
 }

@@ -46,8 +46,7 @@ public:
     bool BeginPolygonTrails() override;
     bool DrawPolygonTrail(const GFXPolygonTrailInstance* instance, float opacity) override;
     bool EndPolygonTrails() override;
-    bool BeginParticles(const GFXTexture* depthTexture, float nearDistance, float farDistance,
-                        bool offscreen) override;
+    bool BeginParticles(const GFXTexture* depthTexture, float nearDistance, float farDistance, bool offscreen) override;
     bool DrawParticles(const ParticleRecord* particles, u32 count, const GFXTexture* texture, bool additive,
                        bool localSpace, float opacity, bool horizontal, bool rotate, bool alignToVelocity,
                        bool stretchByVelocity, float softFadeDistance, u8 frameColumns, u8 frameRows) override;

@@ -99,9 +99,9 @@ bool Renderer::DrawParticleItems(const Array<DrawItem>& items, Object* camera, b
     if (mainView && particlesUseFrameTexture != 0 && target != nullptr) {
         frameTexture = target->GetFrameTexture(false);
     }
-    const auto* lens =
-        camera != nullptr ? static_cast<ObjectCameraAttributes*>(camera->GetAttributes(Object::kAttributeCamera))
-                          : nullptr;
+    const auto* lens = camera != nullptr
+                           ? static_cast<ObjectCameraAttributes*>(camera->GetAttributes(Object::kAttributeCamera))
+                           : nullptr;
     const float nearDistance = lens != nullptr ? lens->GetNearClipDistance() : 0.0f;
     const float farDistance = lens != nullptr ? lens->GetFarClipDistance() : 0.0f;
     if (!device->BeginParticles(frameTexture, nearDistance, farDistance, false)) {

@@ -90,9 +90,10 @@ void Renderer::DrawOcean(Object* camera, bool mainView) {
 
     // The surface object's render maps.
     Object* surface = scene->GetOceanReflectionObject();
-    const auto* maps = surface != nullptr ? static_cast<ObjectRenderMapAttributes*>(
-                                                surface->GetAttributes(Object::kAttributeRenderMap))
-                                          : nullptr;
+    const auto* maps =
+        surface != nullptr
+            ? static_cast<ObjectRenderMapAttributes*>(surface->GetAttributes(Object::kAttributeRenderMap))
+            : nullptr;
     GFXTexture* reflectionMap = maps != nullptr ? RenderMapTexture(maps->GetReflectionMap()) : nullptr;
     GFXTexture* refractionMap = maps != nullptr ? RenderMapTexture(maps->GetRefractionMap()) : nullptr;
 
@@ -109,9 +110,9 @@ void Renderer::DrawOcean(Object* camera, bool mainView) {
         }
     }
 
-    const auto* lens =
-        camera != nullptr ? static_cast<ObjectCameraAttributes*>(camera->GetAttributes(Object::kAttributeCamera))
-                          : nullptr;
+    const auto* lens = camera != nullptr
+                           ? static_cast<ObjectCameraAttributes*>(camera->GetAttributes(Object::kAttributeCamera))
+                           : nullptr;
     draw.depthTexture = frameCopy;
     draw.depthFadeDistance = settings.EdgeFadeDepth;
     draw.nearDistance = lens != nullptr ? lens->GetNearClipDistance() : 0.0f;

@@ -49,10 +49,18 @@ static void ComputeSceneSlots(const ScenePostEffects& scene, PostEffectPlan& out
             continue;
         }
         switch (slot.slot) {
-            case 0: SetRange(out, slot, 0, 5, 0); break;
-            case 1: SetRange(out, slot, 0, 4, 5); break;
-            case 2: SetRange(out, slot, 0, 4, 9); break;
-            case 4: SetRange(out, slot, 0, 4, 14); break;
+            case 0:
+                SetRange(out, slot, 0, 5, 0);
+                break;
+            case 1:
+                SetRange(out, slot, 0, 4, 5);
+                break;
+            case 2:
+                SetRange(out, slot, 0, 4, 9);
+                break;
+            case 4:
+                SetRange(out, slot, 0, 4, 14);
+                break;
             case 6:
                 // Values 1-4, 5-7, 8-9, then near and far.
                 SetRange(out, slot, 0, 4, 23);
@@ -66,10 +74,17 @@ static void ComputeSceneSlots(const ScenePostEffects& scene, PostEffectPlan& out
                 SetRange(out, slot, 4, 4, 39);
                 SetRange(out, slot, 8, 2, 46);
                 break;
-            case 9: SetRange(out, slot, 0, 1, 48); break;
-            case 14: SetRange(out, slot, 0, 1, 66); break;
-            case 15: SetRange(out, slot, 0, 3, 67); break;
-            default: break;
+            case 9:
+                SetRange(out, slot, 0, 1, 48);
+                break;
+            case 14:
+                SetRange(out, slot, 0, 1, 66);
+                break;
+            case 15:
+                SetRange(out, slot, 0, 3, 67);
+                break;
+            default:
+                break;
         }
     }
     if (out.enabled[15]) {

@@ -24,8 +24,8 @@ void RendererScreenOverlay::DrawBars(GFXDevice* device) const {
     }
     if (draw) {
         for (const float* r : rects) {
-            (void)device->DrawOverlayQuad(&r[0], &r[2], 0.0f, 1, 0x000000FF, 0, nullptr, 0.0f, 0.0f, 0.0f, 0.0f,
-                                          0.0f, 0.0f, 1.0f, 1.0f, 1, 1, 4);
+            (void)device->DrawOverlayQuad(&r[0], &r[2], 0.0f, 1, 0x000000FF, 0, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                          0.0f, 1.0f, 1.0f, 1, 1, 4);
         }
     }
     (void)device->EndOverlay();

@@ -37,9 +37,9 @@ ObjectCameraAttributes* LensOf(Object* camera) {
 }
 
 GFXMeshInstance* MeshInstanceOf(Object* object) {
-    const auto* shape =
-        object != nullptr ? static_cast<ObjectShapeAttributes*>(object->GetAttributes(Object::kAttributeShape))
-                          : nullptr;
+    const auto* shape = object != nullptr
+                            ? static_cast<ObjectShapeAttributes*>(object->GetAttributes(Object::kAttributeShape))
+                            : nullptr;
     return shape != nullptr ? shape->GetMeshInstance() : nullptr;
 }
 
@@ -116,8 +116,8 @@ bool Renderer::DrawTerrain(Object* camera, bool mainView) {
     device->SetMaterial(material);
 
     ObjectCameraAttributes* lens = LensOf(camera);
-    const Vector3 eye = camera != nullptr ? camera->GetTransform().GetTranslation(Transform::kSpaceGlobal)
-                                          : Vector3{0.0f, 0.0f, 0.0f};
+    const Vector3 eye =
+        camera != nullptr ? camera->GetTransform().GetTranslation(Transform::kSpaceGlobal) : Vector3{0.0f, 0.0f, 0.0f};
     const float lodScale = lens != nullptr ? lens->GetLevelOfDetailScale() : 1.0f;
     SceneSectorManager* sectors = scene->GetSectorManager();
     const i32 cameraSector = sectors != nullptr ? sectors->FindSector(eye) : -1;
@@ -140,8 +140,8 @@ bool Renderer::DrawTerrain(Object* camera, bool mainView) {
             continue;
         }
         const Box& box = chunk->GetBoundingBox();
-        const float size = Clamp01((box.max - box.min).Length() *
-                                   Math::SafeInverse((box.Center() - eye).Length()) * lodScale);
+        const float size =
+            Clamp01((box.max - box.min).Length() * Math::SafeInverse((box.Center() - eye).Length()) * lodScale);
         GFXMeshInstance* instance = MeshInstanceOf(chunk);
         GFXMesh* mesh = instance != nullptr ? instance->GetMesh() : nullptr;
         if (mesh == nullptr) {
@@ -282,8 +282,7 @@ void DrawMeshLayer(Renderer& renderer, const Terrain::LayerRecord& layer, const 
             device->ProjectorsEnabled = renderer.AddBoxProjectors(&box) ? 1 : 0;
             const float size = Clamp01(2.0f * r * Math::SafeInverse((eye - p).Length()) * lodScale);
             device->SetIndexBuffer(subset->GetLODIndexBuffer(size));
-            (void)device->DrawBoundGeometry(0, 0, 15, static_cast<float>(instance->GetOpacity()) / 255.0f, 0.0f,
-                                            1.0f);
+            (void)device->DrawBoundGeometry(0, 0, 15, static_cast<float>(instance->GetOpacity()) / 255.0f, 0.0f, 1.0f);
         }
     }
 }
@@ -308,8 +307,8 @@ void Renderer::DrawTerrainLayers(Object* camera, bool mainView) {
     }
     device->AmbientColor = scene->GetEnvironment().AmbientColor;
     ObjectCameraAttributes* lens = LensOf(camera);
-    const Vector3 eye = camera != nullptr ? camera->GetTransform().GetTranslation(Transform::kSpaceGlobal)
-                                          : Vector3{0.0f, 0.0f, 0.0f};
+    const Vector3 eye =
+        camera != nullptr ? camera->GetTransform().GetTranslation(Transform::kSpaceGlobal) : Vector3{0.0f, 0.0f, 0.0f};
     const float lodScale = lens != nullptr ? lens->GetLevelOfDetailScale() : 1.0f;
     Array<GFXParticleLayerRecord> particles;
     for (u32 i = 0; i < terrain->GetLayerRecordCount(); ++i) {
@@ -328,8 +327,7 @@ void Renderer::DrawTerrainLayers(Object* camera, bool mainView) {
                 if (n > 0) {
                     CollectParticleRecords(*layer, n, particles);
                     (void)device->DrawParticleLayer(particles.GetCount() != 0 ? &particles[0] : nullptr,
-                                                    particles.GetCount(), layer->particles, layer->values,
-                                                    layer->mode);
+                                                    particles.GetCount(), layer->particles, layer->values, layer->mode);
                 }
                 (void)device->EndParticleLayer();
             }

@@ -46,8 +46,8 @@ protected:
         }
         camera->Release();
         system->Release();
-        for (Array<DrawItem>* list : {&renderer.farParticleItems, &renderer.nearParticleItems,
-                                      &renderer.farTrailItems, &renderer.nearTrailItems}) {
+        for (Array<DrawItem>* list : {&renderer.farParticleItems, &renderer.nearParticleItems, &renderer.farTrailItems,
+                                      &renderer.nearTrailItems}) {
             list->Clear(true);
         }
         renderer.curveItems.Clear(true);

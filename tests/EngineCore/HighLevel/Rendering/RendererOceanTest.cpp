@@ -8,11 +8,11 @@
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectRenderMapAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
-#include "EngineCore/LowLevel/Graphics/GFXRenderMap.h"
 #include "EngineCore/HighLevel/Rendering/Renderer.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
+#include "EngineCore/LowLevel/Graphics/GFXRenderMap.h"
 #include "support/RendererFakeDevices.h"
 
 namespace {
@@ -34,18 +34,18 @@ protected:
         lens->SetFarClipDistance(500.0f);
         SceneOceanSettings& s = scene->EditOceanSettings();
         s.Center = {1, 2, 3};
-        s.EdgeFadeDepth = 4.0f;          // L
-        s.WaterColor = 0x10203040u;      // colour setting
-        s.FogDensity = 0.5f;             // D
-        s.Color = 0x50607080u;           // ocean colour
-        s.NormalMapTiling = 5.0f;        // E
-        s.FoamMapTiling = 6.0f;          // F
-        s.WaveHeight = 7.0f;             // ocean height
-        s.ReflectionDistortion = 8.0f;   // I
-        s.RefractionDistortion = 9.0f;   // J
-        s.FresnelPower = 10.0f;          // G
-        s.FresnelBias = 11.0f;           // H
-        s.OpaqueDistance = 12.0f;        // K
+        s.EdgeFadeDepth = 4.0f;            // L
+        s.WaterColor = 0x10203040u;        // colour setting
+        s.FogDensity = 0.5f;               // D
+        s.Color = 0x50607080u;             // ocean colour
+        s.NormalMapTiling = 5.0f;          // E
+        s.FoamMapTiling = 6.0f;            // F
+        s.WaveHeight = 7.0f;               // ocean height
+        s.ReflectionDistortion = 8.0f;     // I
+        s.RefractionDistortion = 9.0f;     // J
+        s.FresnelPower = 10.0f;            // G
+        s.FresnelBias = 11.0f;             // H
+        s.OpaqueDistance = 12.0f;          // K
         s.NormalMapScrollSpeed[0] = 1.0f;  // vector B
         s.NormalMapScrollSpeed[1] = 2.0f;
         s.FoamMapScrollSpeed[0] = 3.0f;  // vector A
@@ -87,8 +87,7 @@ TEST_F(Ocean, ValuesReachTheDeviceInOrder) {
     // The surface object's render maps.
     Object* surface = scene->GetOceanReflectionObject();
     ASSERT_NE(surface, nullptr);
-    const auto* maps =
-        static_cast<ObjectRenderMapAttributes*>(surface->GetAttributes(Object::kAttributeRenderMap));
+    const auto* maps = static_cast<ObjectRenderMapAttributes*>(surface->GetAttributes(Object::kAttributeRenderMap));
     ASSERT_NE(maps, nullptr);
     auto texture = [](Resource* map) {
         return map != nullptr ? static_cast<GFXRenderMap*>(map)->GetTexture() : nullptr;

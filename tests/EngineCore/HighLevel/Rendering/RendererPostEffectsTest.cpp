@@ -47,10 +47,10 @@ TEST(PostEffectPlan, SlotSwitchingTable) {
          [](SceneEnvironment& e, ObjectCameraPostEffects&) { e.PostEffect14Factor = 1.0005f; }, 14, false},
         {"effect 14 at factor 1.01 is on",
          [](SceneEnvironment& e, ObjectCameraPostEffects&) { e.PostEffect14Factor = 1.01f; }, 14, true},
-        {"effect 3 at 0.001 is off",
-         [](SceneEnvironment&, ObjectCameraPostEffects& c) { c.effect3Factor = 0.001f; }, 3, false},
-        {"effect 3 at 0.002 is on",
-         [](SceneEnvironment&, ObjectCameraPostEffects& c) { c.effect3Factor = 0.002f; }, 3, true},
+        {"effect 3 at 0.001 is off", [](SceneEnvironment&, ObjectCameraPostEffects& c) { c.effect3Factor = 0.001f; }, 3,
+         false},
+        {"effect 3 at 0.002 is on", [](SceneEnvironment&, ObjectCameraPostEffects& c) { c.effect3Factor = 0.002f; }, 3,
+         true},
         {"depth blur covering near+0.001..far-0.001 is off",
          [](SceneEnvironment&, ObjectCameraPostEffects& c) {
              c.depthBlurFactor = 1.0f;
@@ -119,15 +119,34 @@ TEST(PostEffectPlan, ParameterIndicesOfEachSlot) {
         float value;
     };
     const Expect expects[] = {
-        {0, 0.5f},   {1, 0.25f},  {2, e.BloomParameterA},
+        {0, 0.5f},
+        {1, 0.25f},
+        {2, e.BloomParameterA},
         // slot 5: factor, start and end in (near, far), near, far
-        {18, 0.5f},  {19, 0.1f},  {20, 0.5f}, {21, kNear}, {22, kFar},
+        {18, 0.5f},
+        {19, 0.1f},
+        {20, 0.5f},
+        {21, kNear},
+        {22, kFar},
         // slot 6: values 1-4 at 23, 5-7 at 29, 8-9 at 27, then near and far
-        {23, 2.0f},  {24, e.PostEffect6ParameterA}, {29, e.PostEffect6DistanceA}, {30, e.PostEffect6DistanceB},
-        {31, 0.1f},  {27, 0.2f},  {28, 0.3f}, {32, kNear}, {33, kFar},
+        {23, 2.0f},
+        {24, e.PostEffect6ParameterA},
+        {29, e.PostEffect6DistanceA},
+        {30, e.PostEffect6DistanceB},
+        {31, 0.1f},
+        {27, 0.2f},
+        {28, 0.3f},
+        {32, kNear},
+        {33, kFar},
         // slot 8: value 1 at 38, 2-4 at 43, 5-8 at 39, near and far at 46
-        {38, 0.5f},  {43, e.PostEffect8ParameterA}, {44, e.PostEffect8ParameterB}, {45, e.PostEffect8DistanceA},
-        {39, e.PostEffect8DistanceB}, {40, 0.4f}, {46, kNear}, {47, kFar},
+        {38, 0.5f},
+        {43, e.PostEffect8ParameterA},
+        {44, e.PostEffect8ParameterB},
+        {45, e.PostEffect8DistanceA},
+        {39, e.PostEffect8DistanceB},
+        {40, 0.4f},
+        {46, kNear},
+        {47, kFar},
         {48, 3.0f},
     };
     for (const Expect& x : expects) {
@@ -179,9 +198,7 @@ protected:
             t->Release();
         }
     }
-    void Apply(const SceneEnvironment& e, const ObjectCameraAttributes* camera) {
-        Plan(e, camera).ApplyTo(&target);
-    }
+    void Apply(const SceneEnvironment& e, const ObjectCameraAttributes* camera) { Plan(e, camera).ApplyTo(&target); }
     GFXRenderTarget target;
     GFXTexture* luts[2] = {};
 };

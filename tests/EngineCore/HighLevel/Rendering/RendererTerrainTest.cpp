@@ -220,8 +220,8 @@ TEST_F(TerrainLayers, ParticleLayerTakesTheLastRecordsAndAlwaysBeginsAndEnds) {
     Layer(Terrain::kLayerParticles, 0, 5, 2);
     Layer(Terrain::kLayerParticles, 0, 5, 0);
     renderer.DrawTerrainLayers(camera, true);
-    EXPECT_EQ(device.calls, (std::vector<std::string>{"begin layer", "layer count=2 values=1.5,0,0 mode=3",
-                                                      "end layer", "begin layer", "end layer"}));
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"begin layer", "layer count=2 values=1.5,0,0 mode=3", "end layer",
+                                                      "begin layer", "end layer"}));
     EXPECT_EQ(device.layerValues, (std::vector<u32>{3, 4}));
 }
 
