@@ -153,6 +153,12 @@ public:
     void DrawOcean(Object* camera, bool mainView);
     void DrawTerrainPass(Object* camera, bool mainView);
     void DrawTerrainLayers(Object* camera, bool mainView);
+    bool DrawTrailItems(const Array<DrawItem>& items);
+    bool DrawParticleItems(const Array<DrawItem>& items, Object* camera, bool mainView);
+    bool DrawTerrain(Object* camera, bool mainView);
+    // The global particle switch of game option 51 (on by default).
+    void SetParticleOption51(bool on) { particleOption51 = on ? 1 : 0; }
+    u8 particleOption51 = 1;
 
     // ---- fields ----
     GFXDevice* device = nullptr;

@@ -5,6 +5,7 @@
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 
+class GFXDevice;
 class Renderer;
 
 class RendererScreenOverlay {
@@ -18,6 +19,13 @@ public:
     void SetBars(u32 value) { bars = value; }
     void SetFadeColour(u32 rgba) { fadeColour = rgba; }
     void SetFadeOpacity(float opacity) { fadeOpacity = opacity; }
+
+    // What the user view does with the settings: a mode other than 0 and 1
+    // leaves the view undrawn; after the HUD the bars are drawn, then the
+    // fade in mode 1.
+    bool HidesView() const { return mode != 0 && mode != 1; }
+    void DrawBars(GFXDevice* device) const;
+    void DrawFade(GFXDevice* device) const;
 
     Renderer* renderer = nullptr;
     u32 mode = 0;

@@ -213,17 +213,18 @@ static void OcclusionCollectResults(RendererOcclusion* occlusion, Object* camera
     }
 }
 
-// Candidates and occluder flags live in the camera's occlusion record,
-// which only a device with query support fills.
+// Candidates and occluder flags live in the camera's occlusion record;
+// only a device with query support turns them into hidden objects.
 static void OcclusionOffer(RendererOcclusion* occlusion, Object* camera, Object* object) {
-    (void)occlusion;
-    (void)camera;
-    (void)object;
+    if (occlusion != nullptr) {
+        occlusion->Offer(CameraAttributesOf(camera), object);
+    }
 }
 
 static void OcclusionFlagOccluders(RendererOcclusion* occlusion, Object* camera) {
-    (void)occlusion;
-    (void)camera;
+    if (occlusion != nullptr) {
+        occlusion->FlagOccluders(CameraAttributesOf(camera));
+    }
 }
 
 static bool OcclusionIsOccluded(RendererOcclusion* occlusion, Object* camera, Object* object) {

@@ -13,9 +13,12 @@
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
 #include "EngineCore/LowLevel/Core/Files/Buffer.h"
 #include "EngineCore/LowLevel/Core/Math/BoundingVolume.h"
+#include "EngineCore/LowLevel/Core/Math/Matrix44.h"
 #include "EngineCore/LowLevel/Core/Text/String.h"
 
 class File;
+class GFXTexture;
+class Object;
 class Scene;
 
 struct TerrainChunk {
@@ -46,7 +49,7 @@ public:
     static constexpr u32 kFlagCollisions = 0x20;
 
     Terrain() = default;
-    virtual ~Terrain() = default;
+    virtual ~Terrain() { ClearLayerRecords(); }
     Terrain(const Terrain&) = delete;
     Terrain& operator=(const Terrain&) = delete;
 
@@ -158,7 +161,87 @@ public:
     u8 GetSecondaryLODThreshold() const { return mSecondaryLODThreshold; }
     void SetSecondaryLODThreshold(u8 value) { mSecondaryLODThreshold = value; }
 
+    // ---- drawing: what the renderer reads for the current view. The
+    // terrain fills the records; the renderer bounds every count by what
+    // is stored and skips chunk indices outside the chunk array.
+    // Flags of the drawing: lightmap coordinate transform per chunk, lights
+    // per chunk, per-pixel lighting in the main view.
+    static constexpr u32 kFlagLightmapTransform = 0x2;
+    static constexpr u32 kFlagChunkLights = 0x10;
+    static constexpr u32 kFlagPerPixelLighting = 0x100;
+    enum : u8 { kLayerParticles = 0, kLayerMeshes = 1 };
+    enum : u8 { kLayerHidden = 0x2, kLayerInReflections = 0x4, kLayerInRefractions = 0x8 };
+    struct ChunkDrawRecord {
+        u32 chunk = 0;
+        u32 words[2] = {0, 0};
+        GFXTexture* colourTexture = nullptr;  // effect map 0
+        GFXTexture* normalTexture = nullptr;
+        GFXTexture* lightmapTexture = nullptr;
+        float uvOffset[2] = {0.0f, 0.0f};
+        float uvScale[2] = {1.0f, 1.0f};
+    };
+    struct LayerInstance {
+        Matrix44 world;  // row vectors
+        u32 value;
+    };
+    struct LayerRecord {
+        u8 kind = kLayerParticles;
+        u8 flags = 0;
+        u8 mode = 0;  // handed to the particle draw
+        Resource* particles = nullptr;
+        Object* model = nullptr;  // mesh layers: its shape gives the mesh instance
+        float values[3] = {0.0f, 0.0f, 0.0f};
+        u32 drawLimit = 0;
+        Array<LayerInstance, kMemoryTagTerrain> instances;
+    };
+    // Emissive, ambient, diffuse and specular colours (RGBA8) of the
+    // chunks' material, and its filter byte.
+    u32 GetColour(u32 index) const { return index < 4 ? mColours[index] : 0u; }
+    void SetColour(u32 index, u32 rgba) {
+        if (index < 4) {
+            mColours[index] = rgba;
+        }
+    }
+    u8 GetFilterMode() const { return mFilterMode; }
+    void SetFilterMode(u8 mode) { mFilterMode = mode; }
+    // The object that draws chunk index (not owned); null when it has none.
+    Object* GetChunkObject(u32 index) const { return index < mChunkObjects.GetCount() ? mChunkObjects[index] : nullptr; }
+    bool SetChunkObject(u32 index, Object* object) {
+        while (mChunkObjects.GetCount() <= index) {
+            if (mChunkObjects.Add(nullptr) < 0) {
+                return false;
+            }
+        }
+        mChunkObjects[index] = object;
+        return true;
+    }
+    // Chooses the chunks to draw for the observers and fills the visible
+    // list and the draw records; nothing for an empty list. The chunk tree
+    // is not built yet: it leaves both as they are.
+    virtual void UpdateVisibleChunks(Object* const* observers, u32 count) {
+        (void)observers;
+        (void)count;
+    }
+    Array<u32, kMemoryTagTerrain>& GetVisibleChunks() { return mVisibleChunks; }
+    Array<ChunkDrawRecord, kMemoryTagTerrain>& GetChunkDrawRecords() { return mChunkDrawRecords; }
+    const Array<ChunkDrawRecord, kMemoryTagTerrain>& GetChunkDrawRecords() const { return mChunkDrawRecords; }
+    // Layer records live as long as the terrain (no copies: they own arrays).
+    u32 GetLayerRecordCount() const { return mLayerRecords.GetCount(); }
+    LayerRecord* GetLayerRecord(u32 index) const {
+        return index < mLayerRecords.GetCount() ? mLayerRecords[index] : nullptr;
+    }
+    // The new record, or null when it cannot be made.
+    LayerRecord* AddLayerRecord();
+    void ClearLayerRecords();
+
 private:
+    u32 mColours[4] = {0x000000FF, 0x808080FF, 0xFFFFFFFF, 0x000000FF};
+    u8 mFilterMode = 0;
+    Array<Object*, kMemoryTagTerrain> mChunkObjects;
+    Array<u32, kMemoryTagTerrain> mVisibleChunks;
+    Array<ChunkDrawRecord, kMemoryTagTerrain> mChunkDrawRecords;
+    Array<LayerRecord*, kMemoryTagTerrain> mLayerRecords;
+
     Scene* mScene = nullptr;
     float mLODThreshold = 0.5f;
     float mStoredLODThreshold = 0.5f;

@@ -205,6 +205,14 @@ void ObjectCameraAttributes::ClearRenderCaches() {
     mRenderState.flags[0] = 0;
     mRenderState.flags[1] = 0;
     mRenderState.counter = 0;
+    // The occlusion lists name objects of the old scene; the query pool
+    // stays for reuse.
+    mOcclusion.candidatesReady = 0;
+    mOcclusion.resultsPending = 0;
+    mOcclusion.resumeIndex = 0;
+    mOcclusion.hidden.Clear(true);
+    mOcclusion.queried.Clear(true);
+    mOcclusion.candidates.Clear(true);
 }
 
 void ObjectCameraAttributes::OnSceneChanged() {

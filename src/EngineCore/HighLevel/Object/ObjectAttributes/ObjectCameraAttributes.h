@@ -56,6 +56,24 @@ struct ObjectCameraRenderState {
     Array<uintptr_t, kMemoryTagObjects> deviceHandles;
 };
 
+// The camera's occlusion-query record, managed by the renderer's occlusion
+// member. Objects are named by creation serial, so the lists never hold a
+// pointer that may outlive its object; both sorted lists are kept in serial
+// order.
+struct ObjectCameraOcclusion {
+    struct Entry {
+        u32 serial;
+        u32 value;  // hidden: consecutive hidden results; queried: query id
+    };
+    u8 candidatesReady = 0;
+    u8 resultsPending = 0;
+    u32 resumeIndex = 0;
+    Array<Entry, kMemoryTagObjects> hidden;
+    Array<Entry, kMemoryTagObjects> queried;
+    Array<Object*, kMemoryTagObjects> candidates;
+    Array<u32, kMemoryTagObjects> queryPool;
+};
+
 class ObjectCameraAttributes : public ObjectAttributes {
 public:
     static constexpr float kDefaultFieldOfView = 0.38397244f;  // 22 degrees
@@ -124,6 +142,7 @@ public:
 
     // ---- renderer working state
     ObjectCameraRenderState& GetRenderState() { return mRenderState; }
+    ObjectCameraOcclusion& GetOcclusion() { return mOcclusion; }
     // Hands every device handle back to the kernel's graphics device, frees
     // the lists and zeroes the flags and the counter.
     void ClearRenderCaches();
@@ -165,6 +184,7 @@ private:
     float mInverseDoubleTangent = 2.0f;
     Resource* mRenderMap = nullptr;
     ObjectCameraRenderState mRenderState;
+    ObjectCameraOcclusion mOcclusion;
     ObjectCameraPostEffects mPostEffects;
     u8 mEffect11MapKind = kMapNone;
     Resource* mEffect11Map = nullptr;

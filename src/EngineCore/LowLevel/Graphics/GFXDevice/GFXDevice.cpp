@@ -336,3 +336,53 @@ bool GFXDevice::ReleaseFrameResources() {
     DeferredItems.Clear(false);
     return true;
 }
+
+// [SECTION] Occlusion queries, lightmap transform, particle layers
+
+bool GFXDevice::CreateQuery(u32* handle) {
+    if (handle != nullptr) {
+        *handle = 0;
+    }
+    return false;
+}
+
+bool GFXDevice::GetQueryResult(u32 handle, u32* samples) {
+    (void)handle;
+    if (samples != nullptr) {
+        *samples = 0;
+    }
+    return false;
+}
+
+void GFXDevice::DrawOcclusionQueries(u32 count, const Matrix44* matrices, const u32* queries) {
+    (void)count;
+    (void)matrices;
+    (void)queries;
+}
+
+void GFXDevice::SetLightmapUVTransform(float offsetU, float offsetV, float scaleU, float scaleV) {
+    LightmapUVOffset[0] = offsetU;
+    LightmapUVOffset[1] = offsetV;
+    LightmapUVScale[0] = scaleU;
+    LightmapUVScale[1] = scaleV;
+    LightmapUVActive = static_cast<u8>((offsetU != 0.0f ? 0x1 : 0) | (offsetV != 0.0f ? 0x2 : 0) |
+                                       (scaleU != 1.0f ? 0x4 : 0) | (scaleV != 1.0f ? 0x8 : 0));
+}
+
+bool GFXDevice::BeginParticleLayer() {
+    return false;
+}
+
+bool GFXDevice::DrawParticleLayer(const GFXParticleLayerRecord* records, u32 count, const void* particles,
+                                  const float values[3], u8 mode) {
+    (void)records;
+    (void)count;
+    (void)particles;
+    (void)values;
+    (void)mode;
+    return false;
+}
+
+bool GFXDevice::EndParticleLayer() {
+    return true;
+}

@@ -47,6 +47,13 @@ class GFXVertexBuffer;
 class String;
 struct TextureCoordinateModifier;
 
+// One instance of a terrain particle layer: its world matrix (row vectors)
+// and one more word.
+struct GFXParticleLayerRecord {
+    Matrix44 World;
+    u32 Value;
+};
+
 // A device vertex ring: its buffer and the range the last batch wrote.
 struct DynamicVertexRing {
     GFXVertexBuffer* Buffer;
@@ -587,20 +594,20 @@ public:
     // [SECTION] Polygon trails
     // The trail pass: triangle strips from the trail ring, one per run of
     // open sections. Begin fails without the ring or the program.
-    bool BeginPolygonTrails();
+    virtual bool BeginPolygonTrails();
     // True in every case, also when nothing is drawn.
-    bool DrawPolygonTrail(const GFXPolygonTrailInstance* instance, float opacity);
-    bool EndPolygonTrails();
+    virtual bool DrawPolygonTrail(const GFXPolygonTrailInstance* instance, float opacity);
+    virtual bool EndPolygonTrails();
     // [SECTION] Particles
     // The particle pass: billboards from the particle rings. With a depth
     // texture particles fade against the scene depth. Begin fails only
     // when the program cannot be bound; Draw only when a ring cannot be
     // made (682 particles a draw at most).
-    bool BeginParticles(const GFXTexture* depthTexture, float nearDistance, float farDistance, bool offscreen);
-    bool DrawParticles(const ParticleRecord* particles, u32 count, const GFXTexture* texture, bool additive,
+    virtual bool BeginParticles(const GFXTexture* depthTexture, float nearDistance, float farDistance, bool offscreen);
+    virtual bool DrawParticles(const ParticleRecord* particles, u32 count, const GFXTexture* texture, bool additive,
                        bool localSpace, float opacity, bool horizontal, bool rotate, bool alignToVelocity,
                        bool stretchByVelocity, float softFadeDistance, u8 frameColumns, u8 frameRows);
-    bool EndParticles();
+    virtual bool EndParticles();
     u8 SoftParticles = 0;
     u8 ParticlesOffscreen = 0;
     // [SECTION] Lights, projectors, geometry
@@ -845,7 +852,7 @@ public:
         bool constantOption;
     };
     // Draws the bound geometry once as a triangle list; always true.
-    bool DrawOcean(const OceanDraw& ocean);
+    virtual bool DrawOcean(const OceanDraw& ocean);
     GFXTexture* ShadowMaps[4] = {};
     GFXTexture* ShadowColorMaps[4] = {};
     float FogDensity = 0.0f;
@@ -869,10 +876,13 @@ public:
     };
     static constexpr u32 kMaxCurveVertices = 65536;
     static constexpr i32 kMaxGridLines = 4096;
-    bool BeginCurves();
+    virtual bool BeginCurves();
     // False only when the ring cannot grow; type above 3 draws nothing.
     bool DrawCurve(CurveRecord& curve, u32 samplesPerSpan, u8 additive, float alphaScale);
-    bool EndCurves();
+    // The same for a curve kept elsewhere (a shape's curve), with its colours.
+    virtual bool DrawCurvePath(Curve& curve, u32 startColor, u32 endColor, u32 samplesPerSpan, u8 additive,
+                               float alphaScale);
+    virtual bool EndCurves();
     // Half lines out of the axes every spacing up to n, the tenth ones in
     // the major colour; leaves its own states behind.
     bool DrawGrid(float spacing, i32 lineCount, const u32* minorColor, const u32* majorColor, u8 coloredAxes);
@@ -887,6 +897,38 @@ public:
                           float swayStrength, float swaySpeed, u8 filterMode);
     bool EndSwayingQuads();
     u8 SwayUniformsSet = 0;
+
+    // [SECTION] Occlusion queries, lightmap transform, particle layers
+    // Query objects need the QueryObjects capability, which this driver
+    // never sets: creation fails, no result is ever available (samples 0)
+    // and destruction does nothing. Virtual so a test device can answer.
+    virtual bool CreateQuery(u32* handle);
+    virtual bool GetQueryResult(u32 handle, u32* samples);
+    virtual void DestroyQuery(u32 handle) { (void)handle; }
+    // The bound geometry once per matrix, each inside its query; nothing
+    // is drawn on this driver.
+    virtual void DrawOcclusionQueries(u32 count, const Matrix44* matrices, const u32* queries);
+    bool SupportsQueries() const { return Caps.QueryObjects != 0; }
+    // Occlusion candidates are queried in a random order.
+    u8 RandomQueryOrder = 0;
+    // Seconds of the last frame (the ocean's scrolling); screen reflection
+    // (copies of the frame for the ocean), which this driver never offers.
+    float FrameTime = 0.0f;
+    u8 ScreenReflection = 0;
+    // The lightmap coordinates' offset and scale, with one active bit each
+    // (0x1 offset u not 0, 0x2 offset v not 0, 0x4 scale u not 1, 0x8 scale
+    // v not 1).
+    void SetLightmapUVTransform(float offsetU, float offsetV, float scaleU, float scaleV);
+    float LightmapUVOffset[2] = {0.0f, 0.0f};
+    float LightmapUVScale[2] = {1.0f, 1.0f};
+    u8 LightmapUVActive = 0;
+    // Particle layers of a terrain: the records are plain particles the
+    // renderer hands over (GFXParticleLayerRecord). Begin answers false when
+    // the pass cannot start; this driver has no particle-layer pass.
+    virtual bool BeginParticleLayer();
+    virtual bool DrawParticleLayer(const GFXParticleLayerRecord* records, u32 count, const void* particles,
+                                   const float values[3], u8 mode);
+    virtual bool EndParticleLayer();
 
     // ---- the device record ----
     GFXVertexBuffer* BoundVertexBuffer = nullptr;

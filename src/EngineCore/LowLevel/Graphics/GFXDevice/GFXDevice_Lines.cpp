@@ -109,9 +109,13 @@ bool GFXDevice::BeginCurves() {
 }
 
 bool GFXDevice::DrawCurve(CurveRecord& record, u32 samplesPerSpan, u8 additive, float alphaScale) {
-    Curve& curve = record.Path;
+    return DrawCurvePath(record.Path, record.StartColor, record.EndColor, samplesPerSpan, additive, alphaScale);
+}
+
+bool GFXDevice::DrawCurvePath(Curve& curve, u32 startColor, u32 endColor, u32 samplesPerSpan, u8 additive,
+                              float alphaScale) {
     const u32 points = curve.GetPointCount();
-    if (points < 2 || ((record.StartColor | record.EndColor) & 0xFFu) == 0 || !std::isfinite(alphaScale)) {
+    if (points < 2 || ((startColor | endColor) & 0xFFu) == 0 || !std::isfinite(alphaScale)) {
         return true;
     }
     GFXDeviceGLES2* driver = GFXDeviceGLES2::For(this);
@@ -144,8 +148,8 @@ bool GFXDevice::DrawCurve(CurveRecord& record, u32 samplesPerSpan, u8 additive, 
         return true;
     }
     LineWriter w{buffer->GetLockPointer(), &buffer->GetLayout(), buffer->GetStride(), 0};
-    const u32 s = record.StartColor;
-    const u32 e = record.EndColor;
+    const u32 s = startColor;
+    const u32 e = endColor;
     for (u32 i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(n - 1);
         Vector3 p;

@@ -1,0 +1,254 @@
+// Terrain drawing on a fake 2x2 terrain: the per-chunk trace (material,
+// coordinate modifier, lightmap transform), sector visibility, and the
+// layers: draw limits, begin/end of particle layers, reflection and
+// refraction filters, records that are not finite.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/HighLevel/Rendering/Renderer.h"
+#include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
+#include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
+#include "support/FakeTerrain.h"
+#include "support/GraphicsDoubles.h"
+#include "support/RendererFakeDevices.h"
+
+namespace {
+
+using renderer_fakes::EffectRecordingDevice;
+
+// What a chunk draw leaves on the device when it binds its program.
+struct ChunkDraw {
+    const void* colourTexture;
+    u8 modifierKind;
+    float modifierScaleU;
+    u8 lightmapActive;
+    float lightmapOffsetU;
+    const void* material;
+    Matrix44 world;
+    float opacity;
+};
+
+class TraceBinder : public GFXProgramBinder {
+public:
+    bool CommitRenderState(GFXDevice* d) override {
+        ChunkDraw c = {};
+        const GFXMaterial* m = d->BoundMaterial;
+        c.material = m;
+        c.colourTexture = m != nullptr ? m->GetLayerObject(GFXMaterial::kLayerEffectMap0) : nullptr;
+        const TextureCoordinateModifier* mod = m != nullptr ? m->GetEffectMap0Modifier() : nullptr;
+        c.modifierKind = mod != nullptr ? mod->mode : 0xFF;
+        c.modifierScaleU = mod != nullptr ? mod->uScale.wave.base : 0.0f;
+        c.lightmapActive = d->LightmapUVActive;
+        c.lightmapOffsetU = d->LightmapUVOffset[0];
+        c.world = d->WorldMatrix;
+        draws.push_back(c);
+        return true;
+    }
+    bool PrepareVertexStage(GFXDevice*) override { return true; }
+    bool PrepareFragmentStage(GFXDevice*) override { return true; }
+    bool BindDrawProgram(GFXDevice*) override { return true; }
+    std::vector<ChunkDraw> draws;
+};
+
+void SetBoxFrustum(Renderer& renderer, const Box& box) {
+    renderer.frustum[0] = {-1, 0, 0, box.max.x};
+    renderer.frustum[1] = {1, 0, 0, -box.min.x};
+    renderer.frustum[2] = {0, 1, 0, -box.min.y};
+    renderer.frustum[3] = {0, -1, 0, box.max.y};
+    renderer.frustum[4] = {0, 0, -1, box.max.z};
+    renderer.frustum[5] = {0, 0, 1, -box.min.z};
+}
+
+class TerrainDrawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        renderer.device = &device;
+        device.SetProgramBinder(&binder);
+        scene = MEM_NEW(kMemoryTagObjects, Scene);
+        renderer.scene = scene;
+        ASSERT_TRUE(scene->CreateTerrain());
+        terrain = scene->GetTerrain();
+        built = fake_terrain::Build(*terrain, factory);
+        ASSERT_TRUE(GFXMaterial::Create(&renderer.passMaterialD));
+        ASSERT_TRUE(GFXMaterial::Create(&renderer.missingMaterial));
+        SetBoxFrustum(renderer, {{-100, -100, -100}, {100, 100, 100}});
+        camera = factory.CreateObject(Object::kAttributeCamera, 0);
+        camera->GetTransform().SetTranslation({10, 50, 10}, Transform::kSpaceGlobal);
+        camera->UpdateTransformHierarchy(true);
+    }
+    void TearDown() override {
+        device.SetProgramBinder(nullptr);
+        device.SetMaterial(nullptr);
+        device.SetVertexBuffer(nullptr);
+        device.SetIndexBuffer(nullptr);
+        device.SetDrawStreams(nullptr, nullptr, nullptr, nullptr);
+        terrain->ClearLayerRecords();
+        built.Release();
+        for (Object* o : made) {
+            o->Release();
+        }
+        camera->Release();
+        renderer.scene = nullptr;
+        scene->Release();
+    }
+
+    EffectRecordingDevice device;
+    TraceBinder binder;
+    Renderer renderer;
+    ObjectFactory factory;
+    Scene* scene = nullptr;
+    Terrain* terrain = nullptr;
+    fake_terrain::Built built;
+    Object* camera = nullptr;
+    std::vector<Object*> made;
+};
+
+TEST_F(TerrainDrawing, PerChunkTrace) {
+    auto& records = terrain->GetChunkDrawRecords();
+    ASSERT_EQ(records.GetCount(), 4u);
+    records[1].uvScale[0] = 2.0f;
+    records[1].uvOffset[0] = 0.25f;
+    records[2].uvOffset[0] = 0.5f;  // scale 1: the offset is ignored
+    GFXTexture* lightmap = built.textures[3];
+    records[1].lightmapTexture = lightmap;
+    terrain->SetFlags(Terrain::kFlagLightmapTransform);
+    terrain->SetColour(2, 0x11223344);
+
+    EXPECT_TRUE(renderer.DrawTerrain(camera, true));
+    ASSERT_EQ(binder.draws.size(), 4u);
+    for (u32 i = 0; i < 4; ++i) {
+        const ChunkDraw& d = binder.draws[i];
+        EXPECT_EQ(d.material, renderer.passMaterialD);
+        EXPECT_EQ(d.colourTexture, built.textures[i]) << i;
+        EXPECT_EQ(d.modifierKind, i == 1 ? 15 : 0) << i;
+        EXPECT_EQ(d.lightmapActive, i == 1 ? 0x5 : 0) << i;
+        EXPECT_FLOAT_EQ(d.world.m[12], built.objects[i]->GetTransform().GetGlobalMatrix().m[12]);
+    }
+    EXPECT_FLOAT_EQ(binder.draws[1].modifierScaleU, 2.0f);
+    EXPECT_FLOAT_EQ(binder.draws[1].lightmapOffsetU, 0.25f);
+    EXPECT_EQ(device.LightmapUVActive, 0) << "reset after the chunk";
+    EXPECT_EQ(renderer.passMaterialD->GetDiffuseColor(), 0x11223344u);
+    EXPECT_EQ(renderer.passMaterialD->GetLayerObject(GFXMaterial::kLayerEffectMap0), nullptr)
+        << "textures dropped after the last chunk";
+}
+
+TEST_F(TerrainDrawing, RecordsOutsideTheChunksAndChunksWithoutObjectsAreSkipped) {
+    Terrain::ChunkDrawRecord bad;
+    bad.chunk = 99;
+    terrain->GetChunkDrawRecords().Add(bad);
+    terrain->SetChunkObject(0, nullptr);
+    EXPECT_TRUE(renderer.DrawTerrain(camera, true));
+    EXPECT_EQ(binder.draws.size(), 3u);
+}
+
+TEST_F(TerrainDrawing, ChunksOutsideTheFrustumAreSkipped) {
+    SetBoxFrustum(renderer, {{-1, -100, -1}, {4, 100, 4}});
+    EXPECT_TRUE(renderer.DrawTerrain(camera, true));
+    EXPECT_EQ(binder.draws.size(), 1u);
+}
+
+TEST_F(TerrainDrawing, NoTerrainDrawsNothing) {
+    scene->DestroyTerrain();
+    EXPECT_TRUE(renderer.DrawTerrain(camera, true));
+    renderer.DrawTerrainLayers(camera, true);
+    EXPECT_TRUE(binder.draws.empty());
+    EXPECT_TRUE(device.calls.empty());
+    ASSERT_TRUE(scene->CreateTerrain());
+    terrain = scene->GetTerrain();
+}
+
+class TerrainLayers : public TerrainDrawing {
+protected:
+    Terrain::LayerRecord* Layer(u8 kind, u8 flags, u32 records, u32 limit) {
+        Terrain::LayerRecord* layer = terrain->AddLayerRecord();
+        layer->kind = kind;
+        layer->flags = flags;
+        layer->drawLimit = limit;
+        layer->mode = 3;
+        layer->values[0] = 1.5f;
+        for (u32 i = 0; i < records; ++i) {
+            Terrain::LayerInstance instance = {Matrix44::Identity(), i};
+            instance.world.m[12] = static_cast<float>(i);
+            layer->instances.Add(instance);
+        }
+        return layer;
+    }
+    Object* Model(u32 subsets) {
+        Object* o = factory.CreateObject(Object::kAttributeShape, 0);
+        auto* shape = static_cast<ObjectShapeAttributes*>(o->GetAttributes(Object::kAttributeShape));
+        std::vector<std::vector<graphics_doubles::Triangle>> parts(subsets, {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}});
+        GFXMesh* mesh = graphics_doubles::TriangleMesh::Make(parts);
+        EXPECT_TRUE(shape->SetMesh(mesh));
+        mesh->Release();
+        made.push_back(o);
+        return o;
+    }
+};
+
+TEST_F(TerrainLayers, MeshLayerDrawsTheLastInstancesDownwardsPerSubset) {
+    Terrain::LayerRecord* layer = Layer(Terrain::kLayerMeshes, 0, 10, 4);
+    layer->model = Model(2);
+    renderer.DrawTerrainLayers(camera, true);
+    std::vector<float> order;
+    for (const ChunkDraw& d : binder.draws) {
+        order.push_back(d.world.m[12]);
+    }
+    EXPECT_EQ(order, (std::vector<float>{9, 8, 7, 6, 9, 8, 7, 6}));
+}
+
+TEST_F(TerrainLayers, MeshLayerSkipsInstancesThatAreNotFinite) {
+    Terrain::LayerRecord* layer = Layer(Terrain::kLayerMeshes, 0, 3, 10);
+    layer->model = Model(1);
+    layer->instances[1].world.m[5] = std::numeric_limits<float>::quiet_NaN();
+    renderer.DrawTerrainLayers(camera, true);
+    ASSERT_EQ(binder.draws.size(), 2u);
+    EXPECT_FLOAT_EQ(binder.draws[0].world.m[12], 2.0f);
+    EXPECT_FLOAT_EQ(binder.draws[1].world.m[12], 0.0f);
+}
+
+TEST_F(TerrainLayers, ParticleLayerTakesTheLastRecordsAndAlwaysBeginsAndEnds) {
+    Layer(Terrain::kLayerParticles, 0, 5, 2);
+    Layer(Terrain::kLayerParticles, 0, 5, 0);
+    renderer.DrawTerrainLayers(camera, true);
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"begin layer", "layer count=2 values=1.5,0,0 mode=3", "end layer",
+                                                      "begin layer", "end layer"}));
+    EXPECT_EQ(device.layerValues, (std::vector<u32>{3, 4}));
+}
+
+TEST_F(TerrainLayers, ReflectionAndRefractionViewsDrawOnlyTheirLayers) {
+    Layer(Terrain::kLayerParticles, 0, 1, 1)->mode = 0;
+    Layer(Terrain::kLayerParticles, Terrain::kLayerInReflections, 1, 1)->mode = 4;
+    Layer(Terrain::kLayerParticles, Terrain::kLayerInRefractions, 1, 1)->mode = 8;
+    Layer(Terrain::kLayerParticles, Terrain::kLayerHidden | 0xC, 1, 1)->mode = 2;
+    struct Case {
+        u8 reflection, refraction;
+        std::vector<u32> modes;
+    };
+    const Case cases[] = {{0, 0, {0, 4, 8}}, {1, 0, {4}}, {0, 1, {8}}};
+    for (const Case& c : cases) {
+        renderer.reflectionPass = c.reflection;
+        renderer.refractionPass = c.refraction;
+        device.calls.clear();
+        renderer.DrawTerrainLayers(camera, c.reflection == 0 && c.refraction == 0);
+        std::vector<u32> modes;
+        for (const std::string& call : device.calls) {
+            const size_t at = call.find("mode=");
+            if (at != std::string::npos) {
+                modes.push_back(static_cast<u32>(std::stoul(call.substr(at + 5))));
+            }
+        }
+        EXPECT_EQ(modes, c.modes) << int(c.reflection) << int(c.refraction);
+    }
+}
+
+}  // namespace
