@@ -139,7 +139,8 @@ TEST_F(HUDContents, FocusedEditBlinksItsCaretAtTheByteOffset) {
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].kind, 'T');
         EXPECT_EQ(calls[0].style.cursor, 4);
-        EXPECT_EQ(calls[0].style.cursorColor & 0xFFu, k.alpha);
+        // The sine of a float time reaches 1 within a rounding.
+        EXPECT_NEAR(static_cast<double>(calls[0].style.cursorColor & 0xFFu), k.alpha, 1.0);
         EXPECT_EQ(calls[0].style.cursorColor & 0xFFFFFF00u, 0xFFFFFF00u);
     }
     // A visible half: the sine is positive for the first half of a second.
@@ -230,7 +231,8 @@ protected:
         list->listItemsBackgroundColorEven = 0x111111FF;
         list->listItemsBackgroundColorOdd = 0x222222FF;
         list->listItemsSelectedBackgroundColor = 0x333333FF;
-        list->AddListColumn();
+        // A list starts with one column of the full width.
+        ASSERT_EQ(list->GetListColumnCount(), 1u);
     }
     // The row backgrounds: the quads as wide as the rows area.
     std::vector<Call> Rows(const std::vector<Call>& calls) const {

@@ -52,6 +52,7 @@ protected:
         ASSERT_NE(passes->passCamera, nullptr);
         camera = factory.CreateObject(Object::kAttributeCamera, 0);
         camera->GetTransform().SetTranslation({0, 10, 30}, Transform::kSpaceGlobal);
+        static_cast<ObjectCameraAttributes*>(camera->GetAttributes(Object::kAttributeCamera))->UpdateProjection(1.0f, 0);
         Settle(camera);
         ASSERT_TRUE(scene->AddObject(camera));
         scene->SetActiveCamera(camera);
@@ -75,7 +76,7 @@ protected:
         made.push_back(o);
         o->SetStateFlag(Object::kStateVisible, true);
         Quaternion q;
-        Quaternion::SetFromEulerAngles(q, 1.5707964f, 0.0f, 0.0f);
+        Quaternion::SetFromEulerAngles(q, -1.5707964f, 0.0f, 0.0f);
         o->GetTransform().SetRotation(q, Transform::kSpaceGlobal);
         o->GetTransform().SetTranslation(at, Transform::kSpaceGlobal);
         EXPECT_TRUE(scene->AddObject(o));
