@@ -1,21 +1,29 @@
 // HUD trees drawn through the device's overlay on Mesa's software
 // rasteriser and read back: placement, a clipping container and opacity
-// reach the pixels.
+// reach the pixels, against a reference image; the sample HUD's panel and
+// button show.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "EngineCore/HighLevel/HUD/HUDElement.h"
+#include "EngineCore/HighLevel/HUD/HUDTemplate.h"
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
 #include "EngineCore/HighLevel/Rendering/Renderer.h"
 #include "EngineCore/HighLevel/Rendering/RendererHUD.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/KernelServiceMaker.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "support/GLHeadless.h"
 #include "support/KernelDoubles.h"
 #include "support/OverlayProgramTexts.h"
+#include "support/SampleHUD.h"
 #include "support/SpecialProgramTexts.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -105,6 +113,8 @@ TEST_F(HUDHeadless, ClippedAndFadedComponentsReachThePixels) {
     const u8* blue = At(120, 8);
     EXPECT_NEAR(blue[2], 128, 12);
     EXPECT_LE(blue[0], 5);
+    std::string why;
+    EXPECT_TRUE(MatchReference("EngineCore/HighLevel/Rendering/references/hud-clips.png", image, &why)) << why;
 }
 
 TEST_F(HUDHeadless, CoveringTreeIsDetected) {
@@ -114,6 +124,35 @@ TEST_F(HUDHeadless, CoveringTreeIsDetected) {
     renderer->hud->QueueTree(&tree);
     EXPECT_TRUE(renderer->hud->CoversScreen());
     renderer->hud->Clear();
+}
+
+TEST_F(HUDHeadless, SampleHUDIsDrawn) {
+    std::string error;
+    const sample_hud::PackFiles files = sample_hud::Files(&error);
+    ASSERT_EQ(files.size(), 2u) << error;
+    TempDir dir;
+    for (const auto& [path, bytes] : files) {
+        std::filesystem::create_directories((dir.Path() / path).parent_path());
+        dir.Write(path, std::string(bytes.begin(), bytes.end()));
+    }
+    Kernel::GetInstance()->SetRootFolder((dir.Path().string() + "/").c_str());
+    Resource* loaded =
+        ResourceFactory::GetInstance()->GetResource(HUDTemplate::kType, String(sample_hud::kTemplateName));
+    ASSERT_NE(dynamic_cast<HUDTemplate*>(loaded), nullptr);
+    ASSERT_TRUE(tree.InstantiateTemplate(static_cast<HUDTemplate*>(loaded), sample_hud::kTemplateName));
+    loaded->Release();
+    tree.Update(0.016f);
+    DrawFrame();
+    Kernel::GetInstance()->SetRootFolder("");
+    // Outside the panel: the clear colour.
+    EXPECT_LE(At(2, 2)[0] + At(2, 2)[1] + At(2, 2)[2], 6);
+    // The panel's blue beside the title, right of the button.
+    const u8* panel = At(99, 64);
+    EXPECT_GT(panel[2], panel[0] + 20);
+    // The orange button near its left end.
+    const u8* button = At(42, 49);
+    EXPECT_GT(button[0], 200);
+    EXPECT_LT(button[2], 150);
 }
 
 }  // namespace
