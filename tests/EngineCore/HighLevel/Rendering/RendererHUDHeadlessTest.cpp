@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "EngineCore/HighLevel/HUD/HUDElement.h"
 #include "EngineCore/HighLevel/HUD/HUDTemplate.h"
@@ -18,6 +19,9 @@
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXRenderTarget.h"
+#include "EngineCore/LowLevel/Graphics/GFXRenderMap.h"
+#include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "support/GLHeadless.h"
 #include "support/KernelDoubles.h"
 #include "support/OverlayProgramTexts.h"
@@ -124,6 +128,57 @@ TEST_F(HUDHeadless, CoveringTreeIsDetected) {
     renderer->hud->QueueTree(&tree);
     EXPECT_TRUE(renderer->hud->CoversScreen());
     renderer->hud->Clear();
+}
+
+TEST_F(HUDHeadless, OffscreenOutputIsDrawnIntoItsRenderMap) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "Resources" / "RenderMaps");
+    Kernel::GetInstance()->SetRootFolder((dir.Path().string() + "/").c_str());
+    {
+        GFXRenderMap* made = static_cast<GFXRenderMap*>(GFXRenderMap::Allocate());
+        made->SetName(String("Screen"));
+        made->SetDesiredSize(64, 64);
+        ASSERT_TRUE(made->Save());
+        made->Release();
+    }
+    // The lower left quarter of the map in red.
+    HUDElement* quarter = tree.CreateComponent(HUDElement::kTypeContainer, nullptr);
+    quarter->SetSize(1, 1);
+    quarter->position[0] = -0.5f;
+    quarter->position[1] = -0.5f;
+    quarter->backgroundColor = 0x800000FF;
+    quarter->borderColor = 0;
+    ASSERT_TRUE(tree.SetComponentOffscreenOutput(quarter, String("Screen")));
+    GFXRenderMap* map = tree.GetOffscreenOutputAt(0)->GetRenderMap();
+    ASSERT_TRUE(map->ResizeToDesired());
+    const GFXTexture* texture = map->GetTexture();
+    ASSERT_NE(texture, nullptr);
+    ASSERT_EQ(texture->GetWidth(), 64u);
+
+    GFXRenderTarget* target = Dev()->GetRenderTarget();
+    const float viewport[4] = {0.25f, 0.0f, 0.5f, 1.0f};
+    target->SetViewport(viewport);
+    renderer->hud->QueueTree(&tree);
+    EXPECT_TRUE(renderer->hud->DrawOffscreenOutputs());
+    // The viewport scale comes back; the offset stays at 0.
+    float after[4];
+    target->GetViewport(after);
+    EXPECT_EQ(after[0], 0.0f);
+    EXPECT_EQ(after[2], 0.5f);
+    EXPECT_EQ(after[3], 1.0f);
+    renderer->hud->Clear();
+
+    std::vector<u8> rgba;
+    ASSERT_TRUE(ReadTexture(texture->GetDeviceHandle(), 64, 64, &rgba));
+    const u8* lowerLeft = &rgba[(8 * 64 + 8) * 4];
+    const u8* upperRight = &rgba[(56 * 64 + 56) * 4];
+    EXPECT_GE(lowerLeft[0], 250);
+    EXPECT_EQ(lowerLeft[3], 255);
+    // Cleared to transparent black.
+    EXPECT_EQ(upperRight[0], 0);
+    EXPECT_EQ(upperRight[3], 0);
+    tree.Reset();
+    Kernel::GetInstance()->SetRootFolder("");
 }
 
 TEST_F(HUDHeadless, SampleHUDIsDrawn) {
