@@ -16,7 +16,9 @@
 #include "EngineCore/LowLevel/Core/Threads/Timer.h"
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
+#include "EngineCore/Kernel/Kernel.h"
 #include "support/HUDFakeFont.h"
+#include "support/HUDMediaFakes.h"
 #include "support/HUDOverlayRecorder.h"
 
 namespace {
@@ -218,6 +220,57 @@ TEST_F(HUDContents, CheckBoxImageIsASquareAtItsLeft) {
     EXPECT_EQ(DrawTree().size(), 1u);
     on->Release();
     off->Release();
+}
+
+TEST_F(HUDContents, MoviesAndCaptureViewsShowOnlyTheirFrame) {
+    TextureMakingDevice textures;
+    FakeCapture capture;
+    Kernel::GetInstance()->SetGraphicsDeviceForTests(&textures);
+    Kernel::GetInstance()->SetVideoDeviceForTests(&capture);
+    GFXTexture* frame = MakeSizedTexture(256, 128);
+    ASSERT_NE(frame, nullptr);
+    FakeMovie* movie = MEM_NEW(kMemoryTagMovies, FakeMovie);
+    movie->frame = frame;
+    movie->frameWidth = 200;
+    movie->frameHeight = 100;
+    HUDElement* film = Make(HUDElement::kTypeMovie, -0.5f, 0, 0.5f, 0.5f);
+    film->SetMovie(movie);
+    film->shapeType = 2;
+    HUDElement* camera = Make(HUDElement::kTypeVideoCapture, 0.5f, 0, 0.5f, 0.5f);
+
+    // Not capturing: the capture view draws nothing.
+    capture.frame = frame;
+    auto calls = DrawTree();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].kind, 'E');
+    EXPECT_EQ(calls[0].texture, frame);
+    EXPECT_FLOAT_EQ(calls[0].uv[2], 200.0f / 256.0f);
+    EXPECT_FLOAT_EQ(calls[0].uv[3], 100.0f / 128.0f);
+    EXPECT_EQ(movie->frameRequests, 1);
+
+    capture.capturing = true;
+    capture.captureWidth = 160;
+    capture.captureHeight = 120;
+    calls = DrawTree();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].kind, 'Q');
+    EXPECT_FLOAT_EQ(calls[1].uv[2], 160.0f / 256.0f);
+    EXPECT_FLOAT_EQ(calls[1].uv[3], 120.0f / 128.0f);
+
+    // A movie without a frame: a plain shape.
+    movie->frame = nullptr;
+    capture.frame = nullptr;
+    calls = DrawTree();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].texture, nullptr);
+    EXPECT_FLOAT_EQ(calls[0].uv[2], 1.0f);
+
+    tree.DestroyComponent(camera);
+    tree.DestroyComponent(film);
+    movie->Release();
+    frame->Release();
+    Kernel::GetInstance()->SetVideoDeviceForTests(nullptr);
+    Kernel::GetInstance()->SetGraphicsDeviceForTests(nullptr);
 }
 
 class HUDListContents : public HUDContents {

@@ -15,6 +15,7 @@
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
+#include "support/HUDMediaFakes.h"
 #include "support/HUDOverlayRecorder.h"
 #include "support/LogRecorder.h"
 
@@ -298,25 +299,13 @@ TEST_F(HUDDraw, DepthIsCappedAndCyclesAreSkippedWithOneWarningAFrame) {
     b->GetChildren().Clear(false);
 }
 
-// A device whose textures are made without a GPU, so that a texture can
-// carry any pixel format.
-class FormatDevice : public GFXDevice {
-public:
-    bool IsInitialized() const override { return true; }
-    bool CreateTexture(u32* handle, u32, u32, u32, u32, u32, u32, const void*, u32, u32*, u32*) override {
-        *handle = 1;
-        return true;
-    }
-    void DestroyTexture(u32* handle, u32*, u32*) override { *handle = 0; }
-};
-
 TEST_F(HUDDraw, CoversScreenOnlyForAnOpaqueFullScreenRectangle) {
-    FormatDevice formats;
+    TextureMakingDevice formats;
     Kernel::GetInstance()->SetGraphicsDeviceForTests(&formats);
-    GFXTexture* opaque = MEM_NEW(kMemoryTagTextures, GFXTexture);
-    GFXTexture* alpha = MEM_NEW(kMemoryTagTextures, GFXTexture);
-    ASSERT_TRUE(opaque->Create(1, 0, 0, 4, 4, 1, nullptr, 1, 0));
-    ASSERT_TRUE(alpha->Create(3, 0, 0, 4, 4, 1, nullptr, 1, 0));
+    GFXTexture* opaque = MakeSizedTexture(4, 4, 1);
+    GFXTexture* alpha = MakeSizedTexture(4, 4, 3);
+    ASSERT_NE(opaque, nullptr);
+    ASSERT_NE(alpha, nullptr);
     struct Case {
         const char* what;
         void (*change)(HUDElement* c, GFXTexture* alpha);
