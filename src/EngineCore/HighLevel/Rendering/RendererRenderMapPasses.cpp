@@ -50,6 +50,20 @@ Vector3 Reflect(const Vector3& v, const Vector3& n) {
     return v - n * (2.0f * Vector3::Dot(v, n));
 }
 
+// Post effects run on the target when one of its effects is on and the
+// device has not suspended them.
+bool PostEffectsOn(const GFXDevice* device, const GFXRenderTarget* target) {
+    if (target == nullptr || device->PostEffectsSuspended != 0) {
+        return false;
+    }
+    for (bool on : target->effectEnabled) {
+        if (on) {
+            return true;
+        }
+    }
+    return false;
+}
+
 GFXRenderMap* MapWithTexture(Resource* resource) {
     GFXRenderMap* map = dynamic_cast<GFXRenderMap*>(resource);
     return map != nullptr && map->GetTexture() != nullptr ? map : nullptr;
@@ -257,7 +271,7 @@ bool RendererRenderMapPasses::Run() {
     if (surfaces.GetCount() == 0) {
         return true;
     }
-    const bool keepFrame = device->EffectPassFlag != 0 && !full && target != nullptr;
+    const bool keepFrame = !full && PostEffectsOn(device, target);
     if (keepFrame) {
         target->GetFrameTexture(true);
     }
