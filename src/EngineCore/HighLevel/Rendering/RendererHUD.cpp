@@ -133,7 +133,17 @@ bool RendererHUD::CoversScreen() const {
             const GFXTexture* image = AsTexture(c->GetBackgroundImage());
             if (image != nullptr) {
                 switch (image->GetPixelFormat()) {
-                    case 3: case 5: case 7: case 9: case 12: case 13: case 20: case 21: case 26: case 27: case 28:
+                    case 3:
+                    case 5:
+                    case 7:
+                    case 9:
+                    case 12:
+                    case 13:
+                    case 20:
+                    case 21:
+                    case 26:
+                    case 27:
+                    case 28:
                         continue;
                     default:
                         break;
@@ -243,8 +253,7 @@ void RendererHUD::EndOverlay(GFXDevice* device) {
     }
 }
 
-void RendererHUD::Shape(u8 shape, const GFXDevice::OverlayQuad& quad, float radius, float startAngle,
-                        float endAngle) {
+void RendererHUD::Shape(u8 shape, const GFXDevice::OverlayQuad& quad, float radius, float startAngle, float endAngle) {
     if (output != nullptr) {
         output->DrawShape(shape, quad, radius, startAngle, endAngle);
         return;
@@ -360,8 +369,8 @@ bool RendererHUD::Draw(bool release) {
 void RendererHUD::DrawOutline(const HUDElement* c, const Placed& p, bool clipped) {
     const float min[2] = {p.left, p.bottom};
     const float max[2] = {p.right, p.top};
-    GFXDevice::OverlayQuad quad = {min, max, c->rotation, 0, p.border, c->blendMode, nullptr, 0.0f, 0.0f, 0.0f,
-                                   0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1, 1, 4};
+    GFXDevice::OverlayQuad quad = {min,  max,  c->rotation, 0,    p.border, c->blendMode, nullptr, 0.0f, 0.0f,
+                                   0.0f, 0.0f, 0.0f,        0.0f, 1.0f,     1.0f,         1,       1,    4};
     if (clipped) {
         quad.cropLeft = p.clip[0];
         quad.cropRight = p.clip[1];
@@ -426,15 +435,36 @@ void RendererHUD::DrawComponent(HUDElement* c, const RendererHUDFrame& frame) {
     float dx = 0.0f;
     float dy = 0.0f;
     switch (c->origin) {
-        case 1: dx = w * 0.5f; break;
-        case 2: dx = -w * 0.5f; break;
-        case 3: dy = -h * 0.5f; break;
-        case 4: dy = h * 0.5f; break;
-        case 5: dx = w * 0.5f; dy = -h * 0.5f; break;
-        case 6: dx = -w * 0.5f; dy = -h * 0.5f; break;
-        case 7: dx = w * 0.5f; dy = h * 0.5f; break;
-        case 8: dx = -w * 0.5f; dy = h * 0.5f; break;
-        default: break;
+        case 1:
+            dx = w * 0.5f;
+            break;
+        case 2:
+            dx = -w * 0.5f;
+            break;
+        case 3:
+            dy = -h * 0.5f;
+            break;
+        case 4:
+            dy = h * 0.5f;
+            break;
+        case 5:
+            dx = w * 0.5f;
+            dy = -h * 0.5f;
+            break;
+        case 6:
+            dx = -w * 0.5f;
+            dy = -h * 0.5f;
+            break;
+        case 7:
+            dx = w * 0.5f;
+            dy = h * 0.5f;
+            break;
+        case 8:
+            dx = -w * 0.5f;
+            dy = h * 0.5f;
+            break;
+        default:
+            break;
     }
     p.left = cx - w * 0.5f + dx;
     p.right = cx + w * 0.5f + dx;
@@ -471,8 +501,7 @@ void RendererHUD::DrawComponent(HUDElement* c, const RendererHUDFrame& frame) {
     }
 
     GFXDevice* device = Device();
-    if ((c->flags & HUDElement::kFlagPixelAligned) != 0 && device->ViewportWidth != 0 &&
-        device->ViewportHeight != 0) {
+    if ((c->flags & HUDElement::kFlagPixelAligned) != 0 && device->ViewportWidth != 0 && device->ViewportHeight != 0) {
         const float wv = static_cast<float>(device->ViewportWidth);
         const float hv = static_cast<float>(device->ViewportHeight);
         p.left = SnapToPixel(p.left, wv);

@@ -40,7 +40,7 @@ struct RendererHUDFrame {
     float parentOffset[2] = {0.0f, 0.0f};
     float parentScale[2] = {1.0f, 1.0f};
     float parentOpacity = 1.0f;
-    const float* clipRect = nullptr;            // left, bottom, right, top; null: none
+    const float* clipRect = nullptr;                 // left, bottom, right, top; null: none
     float clipInsets[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // left, right, top, bottom
 };
 

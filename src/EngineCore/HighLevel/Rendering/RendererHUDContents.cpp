@@ -185,8 +185,7 @@ void RendererHUD::DrawCheck(const HUDElement* c, const Placed& p) {
     const bool checked = (c->kindFlags & HUDElement::kKindFlagCheckChecked) != 0;
     GFXTexture* image = AsTexture(checked ? c->GetForegroundImage() : c->GetAlternateImage());
     if (image != nullptr) {
-        GFXDevice::OverlayQuad quad =
-            PlainQuad(boxMin, boxMax, 0.0f, GreyWithOpacity(p.opacity), c->blendMode, image);
+        GFXDevice::OverlayQuad quad = PlainQuad(boxMin, boxMax, 0.0f, GreyWithOpacity(p.opacity), c->blendMode, image);
         quad.cropLeft = p.clip[0];
         quad.cropRight = p.clip[1];
         quad.cropTop = p.clip[2];
@@ -399,8 +398,8 @@ void RendererHUD::DrawList(HUDElement* c, const Placed& p) {
         const u32 rowTextColor = selected ? selectedTextColor : textColor;
         const float rowMin[2] = {areaLeft, rowBottom};
         const float rowMax[2] = {areaRight, rowTop};
-        GFXDevice::OverlayQuad back = PlainQuad(rowMin, rowMax, c->rotation, rowColor, c->blendMode,
-                                                AsTexture(rowImage));
+        GFXDevice::OverlayQuad back =
+            PlainQuad(rowMin, rowMax, c->rotation, rowColor, c->blendMode, AsTexture(rowImage));
         back.cropTop = topCut;
         back.cropBottom = bottomCut;
         Shape(0, back, 0.0f, 0.0f, 0.0f);
@@ -433,8 +432,8 @@ void RendererHUD::DrawList(HUDElement* c, const Placed& p) {
                                                                  : x + (cw - side) * 0.5f;
                 const float min[2] = {left, rowBottom};
                 const float max[2] = {left + side, rowTop};
-                GFXDevice::OverlayQuad quad = PlainQuad(min, max, c->rotation, iconColor, c->blendMode,
-                                                        AsTexture(icon));
+                GFXDevice::OverlayQuad quad =
+                    PlainQuad(min, max, c->rotation, iconColor, c->blendMode, AsTexture(icon));
                 quad.cropTop = topCut;
                 quad.cropBottom = bottomCut;
                 Shape(0, quad, 0.0f, 0.0f, 0.0f);

@@ -200,8 +200,8 @@ void RendererRenderMapPasses::RunPass(Object* camera, ObjectRenderMapAttributes*
         device->FlipProjection = kTextureTargetFlip;
         device->FogColor = settings.fogColor;
         device->FogDensity = settings.fogDensity;
-        const u32 fogFlag = reflection ? ObjectRenderMapAttributes::kFlagReflectionFog
-                                       : ObjectRenderMapAttributes::kFlagRefractionFog;
+        const u32 fogFlag =
+            reflection ? ObjectRenderMapAttributes::kFlagReflectionFog : ObjectRenderMapAttributes::kFlagRefractionFog;
         renderer->fogSwitchB = (att->GetFlags() & fogFlag) != 0 ? 1 : 0;
         renderer->fogSwitchA = renderer->fogSwitchB != 0 ? 0 : 1;
         renderer->fogSwitchC = 0;

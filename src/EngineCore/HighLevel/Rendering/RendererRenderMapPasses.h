@@ -41,6 +41,5 @@ private:
     };
     void SelectSurfaces(Object* camera);
     // reflection: mirrored camera, else the camera as it is.
-    void RunPass(Object* camera, ObjectRenderMapAttributes* att, const Plane& plane, bool reflection,
-                 const View& view);
+    void RunPass(Object* camera, ObjectRenderMapAttributes* att, const Plane& plane, bool reflection, const View& view);
 };

@@ -12,11 +12,11 @@
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
 #include "EngineCore/HighLevel/Rendering/Renderer.h"
 #include "EngineCore/HighLevel/Rendering/RendererHUD.h"
+#include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Threads/Timer.h"
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
-#include "EngineCore/Kernel/Kernel.h"
 #include "support/HUDFakeFont.h"
 #include "support/HUDMediaFakes.h"
 #include "support/HUDOverlayRecorder.h"
@@ -82,9 +82,9 @@ TEST_F(HUDContents, SliderThumbsSitFlushAtBothEnds) {
         float from, to;  // across for types 0 and 1, up for 2 and 3
     };
     const Case cases[] = {
-        {0, false, -0.5f, -0.4f}, {0, true, 0.4f, 0.5f},  {1, false, 0.4f, 0.5f},   {1, true, -0.5f, -0.4f},
-        {2, false, -0.5f, -0.1f}, {2, true, 0.1f, 0.5f},  {3, false, 0.1f, 0.5f},   {3, true, -0.5f, -0.1f},
-        {9, false, -0.5f, -0.4f},
+        {0, false, -0.5f, -0.4f}, {0, true, 0.4f, 0.5f},    {1, false, 0.4f, 0.5f},
+        {1, true, -0.5f, -0.4f},  {2, false, -0.5f, -0.1f}, {2, true, 0.1f, 0.5f},
+        {3, false, 0.1f, 0.5f},   {3, true, -0.5f, -0.1f},  {9, false, -0.5f, -0.4f},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << int(k.type) << (k.atMaximum ? " max" : " min"));

@@ -92,10 +92,9 @@ TEST_F(HUDDraw, OriginsMoveTheRectangle) {
         float left, bottom;
     };
     // A 0.5 x 0.5 component at (0, 0): the position names another point.
-    const Case cases[] = {{0, -0.25f, -0.25f}, {1, 0.0f, -0.25f}, {2, -0.5f, -0.25f},
-                          {3, -0.25f, -0.5f},  {4, -0.25f, 0.0f}, {5, 0.0f, -0.5f},
-                          {6, -0.5f, -0.5f},   {7, 0.0f, 0.0f},   {8, -0.5f, 0.0f},
-                          {9, -0.25f, -0.25f}};
+    const Case cases[] = {{0, -0.25f, -0.25f}, {1, 0.0f, -0.25f},  {2, -0.5f, -0.25f}, {3, -0.25f, -0.5f},
+                          {4, -0.25f, 0.0f},   {5, 0.0f, -0.5f},   {6, -0.5f, -0.5f},  {7, 0.0f, 0.0f},
+                          {8, -0.5f, 0.0f},    {9, -0.25f, -0.25f}};
     HUDElement* c = Make(HUDElement::kTypeContainer, 0, 0, 0.5f, 0.5f);
     c->backgroundColor = 0xFF0000FF;
     for (const Case& k : cases) {
@@ -199,7 +198,7 @@ TEST_F(HUDDraw, ClippingContainersCutTheirChildren) {
     }
     // Nested clips cut by both: B clips at its top too when the outer one
     // is lower than it.
-    outer->SetSize(1, 0.5f);  // -0.25..0.25 up
+    outer->SetSize(1, 0.5f);                                                        // -0.25..0.25 up
     HUDElement* inner = Make(HUDElement::kTypeContainer, 1.0f, 1.0f, 1, 2, outer);  // 0.25..0.75, 0..0.5
     inner->backgroundColor = 0;
     inner->SetContainerClipping(true);

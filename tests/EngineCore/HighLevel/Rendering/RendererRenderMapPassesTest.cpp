@@ -52,7 +52,8 @@ protected:
         ASSERT_NE(passes->passCamera, nullptr);
         camera = factory.CreateObject(Object::kAttributeCamera, 0);
         camera->GetTransform().SetTranslation({0, 10, 30}, Transform::kSpaceGlobal);
-        static_cast<ObjectCameraAttributes*>(camera->GetAttributes(Object::kAttributeCamera))->UpdateProjection(1.0f, 0);
+        static_cast<ObjectCameraAttributes*>(camera->GetAttributes(Object::kAttributeCamera))
+            ->UpdateProjection(1.0f, 0);
         Settle(camera);
         ASSERT_TRUE(scene->AddObject(camera));
         scene->SetActiveCamera(camera);
