@@ -173,6 +173,12 @@ public:
     Resource* GetRenderMap() const { return mRenderMap; }
     Resource* GetPixelMap() const { return mPixelMap; }
     Resource* GetFont() const { return mFont; }
+    Resource* GetListItemsBackgroundImage() const { return mListItemsBackgroundImage; }
+    Resource* GetListItemsSelectedBackgroundImage() const { return mListItemsSelectedBackgroundImage; }
+    // Null past the last image.
+    Resource* GetListScrollBarImage(u32 index) const {
+        return index < kScrollBarImageCount ? mListScrollBarImages[index] : nullptr;
+    }
 
     // [SECTION] geometry
     // The point of a component that its position places, as an offset in

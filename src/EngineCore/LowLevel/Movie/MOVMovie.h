@@ -54,6 +54,10 @@ public:
     // Decodes the frames that are due, then answers the texture holding
     // the current frame (null when there is none).
     virtual GFXTexture* GetFrameTexture() { return nullptr; }
+    // Size of a decoded frame in pixels (its texture may be larger); 0
+    // while unknown.
+    virtual u16 GetFrameWidth() const { return 0; }
+    virtual u16 GetFrameHeight() const { return 0; }
 
     bool IsPaused() const { return mPaused != 0; }
     bool IsFinished() const { return mFinished != 0; }

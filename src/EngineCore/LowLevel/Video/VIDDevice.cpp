@@ -53,10 +53,11 @@ void VIDDevice::SetCaptureOption(bool on) {
     mThreadOption = mOption;
 }
 
-void VIDDevice::GetCaptureSize(u32* width, u32* height) const {
+bool VIDDevice::GetCaptureSize(u32* width, u32* height) const {
     const bool running = mInitialized != 0 && mCapturing != 0;
     *width = running ? mWidth : 0;
     *height = running ? mHeight : 0;
+    return running;
 }
 
 bool VIDDevice::SetTargetTexture(Resource* pixelMap) {

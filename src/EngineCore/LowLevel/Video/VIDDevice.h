@@ -6,6 +6,7 @@
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 
+class GFXTexture;
 class Resource;
 
 class VIDDevice {
@@ -56,8 +57,11 @@ public:
     // ---- capture
     bool IsInitialized() const { return mInitialized != 0; }
     bool IsCapturing() const { return mCapturing != 0; }
-    // The running capture's size; 0, 0 when not capturing.
-    void GetCaptureSize(u32* width, u32* height) const;
+    // The running capture's size; 0, 0 and false when not capturing.
+    virtual bool GetCaptureSize(u32* width, u32* height) const;
+    // Starts capturing when needed and answers the texture holding the
+    // newest camera frame; none on this host.
+    virtual GFXTexture* GetFrameTexture() { return nullptr; }
     // Captures into the pixel map (a reference is kept) through an opaque
     // black RGBA frame buffer of the requested size; false when no capture
     // runs or can start.

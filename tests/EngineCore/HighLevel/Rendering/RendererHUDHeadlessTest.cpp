@@ -1,0 +1,213 @@
+// HUD trees drawn through the device's overlay on Mesa's software
+// rasteriser and read back: placement, a clipping container and opacity
+// reach the pixels, against a reference image; the sample HUD's panel and
+// button show.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "EngineCore/HighLevel/HUD/HUDElement.h"
+#include "EngineCore/HighLevel/HUD/HUDTemplate.h"
+#include "EngineCore/HighLevel/HUD/HUDTree.h"
+#include "EngineCore/HighLevel/Rendering/Renderer.h"
+#include "EngineCore/HighLevel/Rendering/RendererHUD.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/KernelServiceMaker.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXRenderTarget.h"
+#include "EngineCore/LowLevel/Graphics/GFXRenderMap.h"
+#include "EngineCore/LowLevel/Graphics/GFXTexture.h"
+#include "support/GLHeadless.h"
+#include "support/KernelDoubles.h"
+#include "support/OverlayProgramTexts.h"
+#include "support/SampleHUD.h"
+#include "support/SpecialProgramTexts.h"
+#include "support/TempDir.h"
+
+namespace {
+
+constexpr u32 kWidth = 128;
+constexpr u32 kHeight = 128;
+
+class HeadlessMaker : public KernelServiceMaker {
+public:
+    GFXDevice* MakeGraphicsDevice() override { return MEM_NEW(kMemoryTagNone, GFXDevice); }
+};
+
+class HUDHeadless : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Kernel::GetInstance()->Init(0));
+        ASSERT_TRUE(InitHeadlessDevice(Dev(), kWidth, kHeight));
+        InstallSpecialProgramTexts();
+        InstallOverlayProgramTexts();
+        renderer = MEM_NEW(kMemoryTagNone, Renderer);
+        renderer->device = Dev();
+    }
+    void TearDown() override {
+        tree.Reset();
+        MEM_DELETE(renderer);
+        Dev()->ReleaseShaderPrograms();
+        RemoveSpecialProgramTexts();
+        Kernel::GetInstance()->Shutdown();
+    }
+    static GFXDevice* Dev() { return Kernel::GetInstance()->GetGraphicsDevice(); }
+
+    void DrawFrame() {
+        ASSERT_TRUE(Dev()->BeginFrame(true, true, true));
+        ASSERT_TRUE(Dev()->Clear(true, false, false, true, 0x000000FF, true, true, true, true));
+        renderer->hud->QueueTree(&tree);
+        EXPECT_TRUE(renderer->hud->Draw(true));
+        ASSERT_TRUE(ReadWindow(Dev(), &image));
+        Dev()->EndFrame();
+        Dev()->ResetRenderState();
+    }
+    // Pixel (x, y) counted from the bottom-left.
+    const u8* At(u32 x, u32 y) const { return image.Pixel(x, kHeight - 1 - y); }
+
+    Renderer* renderer = nullptr;
+    HUDTree tree;
+    PNGImage image;
+};
+
+TEST_F(HUDHeadless, ClippedAndFadedComponentsReachThePixels) {
+    // Left half: red (the overlay doubles the colour: 0x80 is full).
+    HUDElement* left = tree.CreateComponent(HUDElement::kTypeContainer, nullptr);
+    left->SetSize(1, 2);
+    left->position[0] = -0.5f;
+    left->backgroundColor = 0x800000FF;
+    left->borderColor = 0;
+    // Right half: a clipping container holding a green child that sticks
+    // out above it.
+    HUDElement* box = tree.CreateComponent(HUDElement::kTypeContainer, nullptr);
+    box->SetSize(1, 1);
+    box->position[0] = 0.5f;
+    box->backgroundColor = 0;
+    box->borderColor = 0;
+    box->SetContainerClipping(true);
+    HUDElement* child = tree.CreateComponent(HUDElement::kTypeContainer, nullptr);
+    box->AddChild(child);
+    child->SetSize(2, 2);
+    child->position[1] = 1.0f;  // -0 .. 1 of the box: its upper half outside
+    child->backgroundColor = 0x008000FF;
+    child->borderColor = 0;
+    // Half-transparent blue in the lower right corner.
+    HUDElement* faded = tree.CreateComponent(HUDElement::kTypeContainer, nullptr);
+    faded->SetSize(0.5f, 0.5f);
+    faded->position[0] = 0.75f;
+    faded->position[1] = -0.75f;
+    faded->backgroundColor = 0x000080FF;
+    faded->borderColor = 0;
+    faded->SetOpacity(128);
+
+    DrawFrame();
+    // Red on the left.
+    EXPECT_GE(At(10, 64)[0], 250);
+    EXPECT_LE(At(10, 64)[1], 5);
+    // Green inside the box's upper half, black above the box.
+    EXPECT_GE(At(96, 80)[1], 250);
+    EXPECT_LE(At(96, 120)[1], 5);
+    EXPECT_LE(At(96, 50)[1], 5);
+    // The faded square: blue at about half.
+    const u8* blue = At(120, 8);
+    EXPECT_NEAR(blue[2], 128, 12);
+    EXPECT_LE(blue[0], 5);
+    std::string why;
+    EXPECT_TRUE(MatchReference("EngineCore/HighLevel/Rendering/references/hud-clips.png", image, &why)) << why;
+}
+
+TEST_F(HUDHeadless, CoveringTreeIsDetected) {
+    HUDElement* cover = tree.CreateComponent(HUDElement::kTypeContainer, nullptr);
+    cover->SetSize(2, 2);
+    cover->backgroundColor = 0x202020FF;
+    renderer->hud->QueueTree(&tree);
+    EXPECT_TRUE(renderer->hud->CoversScreen());
+    renderer->hud->Clear();
+}
+
+TEST_F(HUDHeadless, OffscreenOutputIsDrawnIntoItsRenderMap) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "Resources" / "RenderMaps");
+    Kernel::GetInstance()->SetRootFolder((dir.Path().string() + "/").c_str());
+    {
+        GFXRenderMap* made = static_cast<GFXRenderMap*>(GFXRenderMap::Allocate());
+        made->SetName(String("Screen"));
+        made->SetDesiredSize(64, 64);
+        ASSERT_TRUE(made->Save());
+        made->Release();
+    }
+    // The lower left quarter of the map in red.
+    HUDElement* quarter = tree.CreateComponent(HUDElement::kTypeContainer, nullptr);
+    quarter->SetSize(1, 1);
+    quarter->position[0] = -0.5f;
+    quarter->position[1] = -0.5f;
+    quarter->backgroundColor = 0x800000FF;
+    quarter->borderColor = 0;
+    ASSERT_TRUE(tree.SetComponentOffscreenOutput(quarter, String("Screen")));
+    GFXRenderMap* map = tree.GetOffscreenOutputAt(0)->GetRenderMap();
+    ASSERT_TRUE(map->ResizeToDesired());
+    const GFXTexture* texture = map->GetTexture();
+    ASSERT_NE(texture, nullptr);
+    ASSERT_EQ(texture->GetWidth(), 64u);
+
+    GFXRenderTarget* target = Dev()->GetRenderTarget();
+    const float viewport[4] = {0.25f, 0.0f, 0.5f, 1.0f};
+    target->SetViewport(viewport);
+    renderer->hud->QueueTree(&tree);
+    EXPECT_TRUE(renderer->hud->DrawOffscreenOutputs());
+    // The viewport scale comes back; the offset stays at 0.
+    float after[4];
+    target->GetViewport(after);
+    EXPECT_EQ(after[0], 0.0f);
+    EXPECT_EQ(after[2], 0.5f);
+    EXPECT_EQ(after[3], 1.0f);
+    renderer->hud->Clear();
+
+    std::vector<u8> rgba;
+    ASSERT_TRUE(ReadTexture(texture->GetDeviceHandle(), 64, 64, &rgba));
+    const u8* lowerLeft = &rgba[(8 * 64 + 8) * 4];
+    const u8* upperRight = &rgba[(56 * 64 + 56) * 4];
+    EXPECT_GE(lowerLeft[0], 250);
+    EXPECT_EQ(lowerLeft[3], 255);
+    // Cleared to transparent black.
+    EXPECT_EQ(upperRight[0], 0);
+    EXPECT_EQ(upperRight[3], 0);
+    tree.Reset();
+    Kernel::GetInstance()->SetRootFolder("");
+}
+
+TEST_F(HUDHeadless, SampleHUDIsDrawn) {
+    std::string error;
+    const sample_hud::PackFiles files = sample_hud::Files(&error);
+    ASSERT_EQ(files.size(), 2u) << error;
+    TempDir dir;
+    for (const auto& [path, bytes] : files) {
+        std::filesystem::create_directories((dir.Path() / path).parent_path());
+        dir.Write(path, std::string(bytes.begin(), bytes.end()));
+    }
+    Kernel::GetInstance()->SetRootFolder((dir.Path().string() + "/").c_str());
+    Resource* loaded =
+        ResourceFactory::GetInstance()->GetResource(HUDTemplate::kType, String(sample_hud::kTemplateName));
+    ASSERT_NE(dynamic_cast<HUDTemplate*>(loaded), nullptr);
+    ASSERT_TRUE(tree.InstantiateTemplate(static_cast<HUDTemplate*>(loaded), sample_hud::kTemplateName));
+    loaded->Release();
+    tree.Update(0.016f);
+    DrawFrame();
+    Kernel::GetInstance()->SetRootFolder("");
+    // Outside the panel: the clear colour.
+    EXPECT_LE(At(2, 2)[0] + At(2, 2)[1] + At(2, 2)[2], 6);
+    // The panel's blue beside the title, right of the button.
+    const u8* panel = At(99, 64);
+    EXPECT_GT(panel[2], panel[0] + 20);
+    // The orange button near its left end.
+    const u8* button = At(42, 49);
+    EXPECT_GT(button[0], 200);
+    EXPECT_LT(button[2], 150);
+}
+
+}  // namespace
