@@ -113,7 +113,7 @@ bool Renderer::RenderUserView(Scene* viewScene, bool clear) {
     fogValueC = 0.0f;
     scene = viewScene;
 
-    if (screenOverlay != nullptr && screenOverlay->mode != 0 && screenOverlay->mode != 1) {
+    if (screenOverlay != nullptr && screenOverlay->HidesView()) {
         return true;
     }
 

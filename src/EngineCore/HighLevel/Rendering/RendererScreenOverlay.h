@@ -5,7 +5,6 @@
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 
-class GFXDevice;
 class Renderer;
 
 class RendererScreenOverlay {
@@ -24,8 +23,6 @@ public:
     // leaves the view undrawn; after the HUD the bars are drawn, then the
     // fade in mode 1.
     bool HidesView() const { return mode != 0 && mode != 1; }
-    void DrawBars(GFXDevice* device) const;
-    void DrawFade(GFXDevice* device) const;
 
     Renderer* renderer = nullptr;
     u32 mode = 0;

@@ -55,18 +55,15 @@ public:
     // the current frame (null when there is none).
     virtual GFXTexture* GetFrameTexture() { return nullptr; }
     // Size of a decoded frame in pixels (its texture may be larger); 0
-    // while unknown.
-    virtual u16 GetFrameWidth() const { return 0; }
-    virtual u16 GetFrameHeight() const { return 0; }
+    // until the decoder knows it.
+    virtual u16 GetFrameWidth() const { return mFrameWidth; }
+    virtual u16 GetFrameHeight() const { return mFrameHeight; }
 
     bool IsPaused() const { return mPaused != 0; }
     bool IsFinished() const { return mFinished != 0; }
     bool IsRewindRequested() const { return mRewindRequested != 0; }
     bool HasTransparentColor() const { return mKeyed != 0; }
     u32 GetTransparentColor() const { return mTransparentColor; }
-    // Size of the movie's frames in pixels; 0 until the decoder knows it.
-    u16 GetFrameWidth() const { return mFrameWidth; }
-    u16 GetFrameHeight() const { return mFrameHeight; }
     void SetFrameSize(u16 width, u16 height) {
         mFrameWidth = width;
         mFrameHeight = height;
