@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "../../LowLevel/Graphics/GFXTextureHeadlessFixture.h"
@@ -58,29 +59,28 @@ protected:
         HeadlessTextures::TearDown();
     }
 
-    // A box mesh with 36 indices.
-    GFXMesh* BoxMesh(const Box& box) {
+    // A mesh of one subset: corners (position, normal up) and triangles.
+    GFXMesh* MakeMesh(const std::vector<Vector3>& corners, const std::vector<u32>& faces, const Box& box) {
         auto* mesh = static_cast<GFXMesh*>(ResourceFactory::GetInstance()->CreateTemporaryResource(2));
         mResources.push_back(mesh);
         GFXMeshSubset* subset = mesh->AddSubset();
         GFXVertexBuffer* vertices = nullptr;
-        EXPECT_TRUE(GFXVertexBuffer::Create(1, 0, 0, 8, &vertices));
+        const u32 count = static_cast<u32>(corners.size());
+        EXPECT_TRUE(GFXVertexBuffer::Create(1, 0, 0, count, &vertices));
         EXPECT_TRUE(vertices->Lock(GFXVertexBuffer::kLockWrite, 0, 0, false));
-        for (u32 i = 0; i < 8; ++i) {
-            const float v[8] = {(i & 1) != 0 ? box.max.x : box.min.x, (i & 2) != 0 ? box.max.y : box.min.y,
-                                (i & 4) != 0 ? box.max.z : box.min.z, 0, 1, 0, 0, 0};
+        for (u32 i = 0; i < count; ++i) {
+            const float v[8] = {corners[i].x, corners[i].y, corners[i].z, 0, 1, 0, 0, 0};
             std::memcpy(vertices->GetLockPointer() + i * vertices->GetStride(), v, sizeof(v));
         }
         vertices->Unlock();
         subset->SetVertexBuffer(vertices);
         vertices->Release();
-        static const u32 kFaces[36] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
-                                       2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
         GFXIndexBuffer* indices = nullptr;
-        EXPECT_TRUE(GFXIndexBuffer::Create(2, 0, 0, 36, &indices));
+        const u32 indexCount = static_cast<u32>(faces.size());
+        EXPECT_TRUE(GFXIndexBuffer::Create(2, 0, 0, indexCount, &indices));
         EXPECT_TRUE(indices->Lock(GFXIndexBuffer::kLockWrite, 0, 0, false));
-        for (u32 i = 0; i < 36; ++i) {
-            indices->SetLockedIndex(i, kFaces[i]);
+        for (u32 i = 0; i < indexCount; ++i) {
+            indices->SetLockedIndex(i, faces[i]);
         }
         indices->Unlock();
         subset->SetIndexBuffer(indices);
@@ -88,6 +88,22 @@ protected:
         subset->SetBoundingBox(box);
         mesh->SetBoundingBox(box);
         return mesh;
+    }
+    // The ground: a square at y = 0, front face up.
+    GFXMesh* GroundMesh(float half) {
+        const Box box = {{-half, -0.01f, -half}, {half, 0.0f, half}};
+        return MakeMesh({{-half, 0, -half}, {-half, 0, half}, {half, 0, half}, {half, 0, -half}}, {0, 1, 2, 0, 2, 3},
+                        box);
+    }
+    GFXMesh* BoxMesh(const Box& box) {
+        std::vector<Vector3> corners;
+        for (u32 i = 0; i < 8; ++i) {
+            corners.push_back({(i & 1) != 0 ? box.max.x : box.min.x, (i & 2) != 0 ? box.max.y : box.min.y,
+                               (i & 4) != 0 ? box.max.z : box.min.z});
+        }
+        return MakeMesh(corners, {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
+                                  2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3},
+                        box);
     }
     GFXMaterial* Material(bool casts, bool receives) {
         GFXMaterial* material = nullptr;
@@ -179,11 +195,8 @@ protected:
     std::vector<Resource*> mResources;
 };
 
-// Disabled: the map and receiver passes run (one caster draw into the
-// map, one receiver draw with program 106 or 108) but the ground stays
-// lit; the cause is not found yet.
-TEST_F(ShadowsHeadless, DISABLED_BoxDarkensTheGroundBelowIt) {
-    Object* ground = Shape(BoxMesh({{-20.0f, -0.5f, -20.0f}, {20.0f, 0.0f, 20.0f}}), Material(false, true));
+TEST_F(ShadowsHeadless, BoxDarkensTheGroundBelowIt) {
+    Object* ground = Shape(GroundMesh(20.0f), Material(false, true));
     Object* box = Shape(BoxMesh({{-1.5f, 3.0f, -1.5f}, {1.5f, 5.0f, 1.5f}}), Material(true, false));
     Object* camera = Camera();
     Object* light = Light();
@@ -213,6 +226,9 @@ TEST_F(ShadowsHeadless, DISABLED_BoxDarkensTheGroundBelowIt) {
         EXPECT_GT(lit[0], 200) << int(lit[0]);
         EXPECT_LT(dark[0], 100) << int(dark[0]);
         EXPECT_NEAR(dark[0], 0x40, 8);
+        std::string why;
+        const std::string name = samples == 0 ? "shadow-depth-pcf0.png" : "shadow-depth-pcf4.png";
+        EXPECT_TRUE(MatchReference("EngineCore/HighLevel/Rendering/references/" + name, image, &why)) << why;
     }
 }
 
