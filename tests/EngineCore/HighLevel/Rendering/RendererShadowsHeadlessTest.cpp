@@ -34,6 +34,9 @@ class ShadowsHeadless : public texture_fixture::HeadlessTextures {
 protected:
     void SetUp() override {
         HeadlessTextures::SetUp();
+        // Earlier tests may have emptied the table: the receiver programs
+        // are built-in texts.
+        GFXDevice::ResetSpecialProgramTexts();
         LitProgramPair::InstallTexts();
         Device()->SetProgramBinder(&mBinder);
         mScene = MEM_NEW(kMemoryTagObjects, Scene);
@@ -55,7 +58,7 @@ protected:
             resource->Release();
         }
         device->ReleaseShaderPrograms();
-        GFXDevice::ClearSpecialProgramTexts();
+        GFXDevice::ResetSpecialProgramTexts();
         HeadlessTextures::TearDown();
     }
 
