@@ -33,10 +33,21 @@ void ReleaseResource(T*& resource) {
     }
 }
 
-GFXTexture* MakeTexture() {
+// A factory may have another class registered for the type (tests do):
+// only a resource of the class asked for is kept.
+template <typename T>
+T* MakeTemporary(i32 type) {
     ResourceFactory* factory = ResourceFactory::GetInstance();
-    return factory != nullptr ? static_cast<GFXTexture*>(factory->CreateTemporaryResource(GFXTexture::kType))
-                              : nullptr;
+    Resource* made = factory != nullptr ? factory->CreateTemporaryResource(type) : nullptr;
+    T* resource = dynamic_cast<T*>(made);
+    if (resource == nullptr && made != nullptr) {
+        made->Release();
+    }
+    return resource;
+}
+
+GFXTexture* MakeTexture() {
+    return MakeTemporary<GFXTexture>(GFXTexture::kType);
 }
 
 }  // namespace
@@ -103,11 +114,7 @@ void RendererShadows::SetRenderer(Renderer* owner) {
 }
 
 bool RendererShadows::CreateShadowMaterial() {
-    ResourceFactory* factory = ResourceFactory::GetInstance();
-    if (factory == nullptr) {
-        return false;
-    }
-    shadowMaterial = static_cast<GFXMaterial*>(factory->CreateTemporaryResource(kMaterialResourceType));
+    shadowMaterial = MakeTemporary<GFXMaterial>(kMaterialResourceType);
     if (shadowMaterial == nullptr) {
         return false;
     }

@@ -75,8 +75,9 @@ protected:
     // A light travelling straight down, tilted by angle about x.
     void Light(ShadowLightRecord& record, float tilt) {
         record.kind = ShadowLightRecord::kKindDirectional;
-        Quaternion::SetFromAxisAngle(record.rotation, {1.0f, 0.0f, 0.0f}, -kPi * 0.5f + tilt);
+        Quaternion::SetFromAxisAngle(record.rotation, {1.0f, 0.0f, 0.0f}, kPi * 0.5f - tilt);
         record.rotation.RotateVector(record.direction, {0.0f, 0.0f, -1.0f});
+        EXPECT_LT(record.direction.y, -0.9f);
     }
     RendererShadows mShadows;
     CameraSetup mCamera = {};

@@ -104,7 +104,7 @@ protected:
         made.push_back(o);
         static_cast<ObjectLightAttributes*>(o->GetAttributes(Object::kAttributeLight))->SetType(2);
         Quaternion q;
-        Quaternion::SetFromAxisAngle(q, {1.0f, 0.0f, 0.0f}, -kPi * 0.5f + tilt);
+        Quaternion::SetFromAxisAngle(q, {1.0f, 0.0f, 0.0f}, kPi * 0.5f - tilt);
         o->GetTransform().SetRotation(q, Transform::kSpaceGlobal);
         Settle(o);
         return o;
@@ -175,9 +175,9 @@ TEST_F(ShadowView, TwoLightsShareOneEntryPerSubset) {
     Object* ground = Shape({0, -5, 50}, receiver, receiver, 10.0f);
     Object* box = Shape({0, 5, 50}, caster, caster);
     Object* far = Shape({0, 5, 60}, caster, caster);
-    for (Object* o : {ground, box, far}) {
-        shadows().casters.Add(o);
-    }
+    // The renderer offers only objects with a casting material.
+    shadows().casters.Add(box);
+    shadows().casters.Add(far);
     shadows().receivers.Add(ground);
     shadows().lights.Add(Light(0.0f));
     shadows().lights.Add(Light(0.3f));
@@ -185,7 +185,6 @@ TEST_F(ShadowView, TwoLightsShareOneEntryPerSubset) {
     ASSERT_TRUE(shadows().BuildLightRecords());
     EXPECT_EQ(shadows().records.GetCount(), 12u);  // 6 per light
     ASSERT_EQ(shadows().recordsInUse, 2u);
-    // The ground casts nothing (no caster material); both boxes cast.
     for (u32 r = 0; r < 2; ++r) {
         EXPECT_EQ(Record(r).kind, ShadowLightRecord::kKindDirectional);
         EXPECT_EQ(Record(r).cascadeCount, 1);
