@@ -81,6 +81,8 @@ std::string WriteToMemory(Writer write) {
 Object* MakeObject(ObjectFactory& objects, u32 kinds, u32 id, const Vector3& position, const Quaternion& rotation) {
     Object* object = objects.CreateObject(kinds, id);
     if (object != nullptr) {
+        // Authored objects are saved shown.
+        object->SetStateFlag(Object::kStateVisible, true);
         object->GetTransform().SetTranslation(position, Transform::kSpaceParent);
         object->GetTransform().SetRotation(rotation, Transform::kSpaceParent);
     }

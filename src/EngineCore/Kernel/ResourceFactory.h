@@ -55,6 +55,17 @@ public:
     Resource* NewResource(i32 type, const String& name) { return CreateResource(type, name, true); }
     Resource* CreateResource(i32 type, const String& name, bool registerIt);
     Resource* CreateTemporaryResource(i32 type);
+    // A temporary resource of class T made for `type`, or null. Another
+    // class registered for the type (tests register doubles) is released.
+    template <typename T>
+    T* CreateTemporaryResourceOf(i32 type) {
+        Resource* made = CreateTemporaryResource(type);
+        T* resource = dynamic_cast<T*>(made);
+        if (resource == nullptr && made != nullptr) {
+            made->Release();
+        }
+        return resource;
+    }
     Resource* AllocateResource(i32 type);
     void RegisterResource(Resource* resource);
     void UnregisterResource(Resource* resource);

@@ -41,13 +41,7 @@ T* MakeTemporary(ResourceFactory* factory) {
     if (factory == nullptr) {
         return nullptr;
     }
-    // A factory may have another class registered for the type (tests do).
-    Resource* made = factory->CreateTemporaryResource(T::kResourceType);
-    T* resource = dynamic_cast<T*>(made);
-    if (resource == nullptr && made != nullptr) {
-        made->Release();
-    }
-    return resource;
+    return factory->CreateTemporaryResourceOf<T>(T::kResourceType);
 }
 
 template <typename T>

@@ -30,14 +30,14 @@ RendererOcclusion::RendererOcclusion() {
     if (factory == nullptr) {
         return;
     }
-    boxMesh = static_cast<GFXMesh*>(factory->CreateTemporaryResource(GFXMesh::kResourceType));
+    boxMesh = factory->CreateTemporaryResourceOf<GFXMesh>(GFXMesh::kResourceType);
     if (boxMesh != nullptr) {
         GFXMeshSubset* subset = boxMesh->AddSubset();
         if (subset != nullptr) {
             (void)GFXMeshGenerator::Get().BuildBox(subset, Vector3{1.0f, 1.0f, 1.0f}, Vector3{0.0f, 0.0f, 0.0f});
         }
     }
-    boxMaterial = static_cast<GFXMaterial*>(factory->CreateTemporaryResource(GFXMaterial::kResourceType));
+    boxMaterial = factory->CreateTemporaryResourceOf<GFXMaterial>(GFXMaterial::kResourceType);
     if (boxMaterial != nullptr) {
         boxMaterial->SetEmissiveColor(0x203040FF);
         boxMaterial->SetAmbientColor(0x000000FF);

@@ -33,17 +33,10 @@ void ReleaseResource(T*& resource) {
     }
 }
 
-// A factory may have another class registered for the type (tests do):
-// only a resource of the class asked for is kept.
 template <typename T>
 T* MakeTemporary(i32 type) {
     ResourceFactory* factory = ResourceFactory::GetInstance();
-    Resource* made = factory != nullptr ? factory->CreateTemporaryResource(type) : nullptr;
-    T* resource = dynamic_cast<T*>(made);
-    if (resource == nullptr && made != nullptr) {
-        made->Release();
-    }
-    return resource;
+    return factory != nullptr ? factory->CreateTemporaryResourceOf<T>(type) : nullptr;
 }
 
 GFXTexture* MakeTexture() {
