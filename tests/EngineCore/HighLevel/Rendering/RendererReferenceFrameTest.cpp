@@ -1,7 +1,9 @@
 // A small scene built in code and drawn by the whole user view on the
 // software rasteriser: lit boxes under a directional light in height fog,
-// against its reference image; drawn again, and drawn by two child
-// processes, the frame is byte-identical.
+// one of them with the outline pass (which leaves no pixels here: OpenGL ES
+// 2 has no line fill mode), and two transparent panes drawn with the depth
+// pre-pass, against its reference image; drawn again, and drawn by two
+// child processes, the frame is byte-identical.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../LowLevel/Graphics/GFXTextureHeadlessFixture.h"
@@ -76,7 +79,8 @@ protected:
         o->UpdateBoundingBox();
         return o;
     }
-    Object* Box(const Vector3& at, const Vector3& size, u32 diffuse) {
+    // A lit box; the material is handed back for further settings.
+    Object* Box(const Vector3& at, const Vector3& size, u32 diffuse, GFXMaterial** made = nullptr) {
         auto* mesh = static_cast<GFXMesh*>(ResourceFactory::GetInstance()->CreateTemporaryResource(2));
         mResources.push_back(mesh);
         EXPECT_TRUE(GFXMeshGenerator::Get().BuildBox(mesh->AddSubset(), size, {0.0f, 0.0f, 0.0f}));
@@ -88,6 +92,9 @@ protected:
         material->SetAmbientColor(0x404040FF);
         material->SetDiffuseColor(diffuse);
         material->SetLit(true);
+        if (made != nullptr) {
+            *made = material;
+        }
         Object* o = mFactory.CreateObject(Object::kAttributeShape, 0);
         auto* shape = static_cast<ObjectShapeAttributes*>(o->GetAttributes(Object::kAttributeShape));
         EXPECT_TRUE(shape->SetMesh(mesh));
@@ -110,7 +117,7 @@ protected:
     std::vector<Resource*> mResources;
 };
 
-TEST_F(RendererReferenceFrame, LitBoxesInHeightFogMatchTheReferenceAndRepeat) {
+TEST_F(RendererReferenceFrame, LitBoxesPanesAndOutlineInHeightFogMatchTheReferenceAndRepeat) {
     SceneEnvironment& environment = mScene->EditEnvironment();
     environment.BackgroundColor = 0x1A2A3AFF;
     environment.AmbientColor = 0x303030FF;
@@ -135,9 +142,24 @@ TEST_F(RendererReferenceFrame, LitBoxesInHeightFogMatchTheReferenceAndRepeat) {
     light->SetFlags(ObjectLightAttributes::kFlagDynamic | ObjectLightAttributes::kFlagActive);
     light->SetColor(0xF0E0C0FF);
 
-    Box({-1.6f, 0.0f, 0.0f}, {1.5f, 1.5f, 1.5f}, 0xC04030FF);
+    GFXMaterial* outlined = nullptr;
+    Box({-1.6f, 0.0f, 0.0f}, {1.5f, 1.5f, 1.5f}, 0xC04030FF, &outlined);
+    outlined->SetFlag0x400000(true);
     Box({1.4f, 0.5f, -1.5f}, {1.2f, 2.5f, 1.2f}, 0x3070C0FF);
     Box({0.0f, -1.0f, 0.0f}, {12.0f, 0.2f, 12.0f}, 0x80A060FF);
+    // Half-transparent panes that write depth: the transparent pass draws
+    // each with a depth pre-pass first, so the nearer pane hides the part
+    // of the farther one behind it.
+    ASSERT_NE(Device()->DepthPrePassAllowed, 0);
+    ASSERT_NE(Device()->Caps.NotNvidia, 0);
+    for (const auto& pane : {std::pair<Vector3, u32>{{0.3f, 0.2f, 2.0f}, 0x40E0E0FFu},
+                             std::pair<Vector3, u32>{{-0.5f, 0.6f, 1.2f}, 0xE0E040FFu}}) {
+        GFXMaterial* glass = nullptr;
+        Box(pane.first, {1.6f, 1.2f, 0.05f}, pane.second, &glass);
+        glass->SetOpacity(128);
+        glass->SetFlag0x20(true);
+        glass->SetFlag2_0x1(true);
+    }
 
     const PNGImage first = Frame();
     if (const char* out = std::getenv(kFrameOut)) {
