@@ -93,11 +93,13 @@ bool GFXFont::TextToGlyphs(u16* glyphs, u32 capacity, u32* count, const char* te
         return false;
     }
     if (byteWise) {
-        // One glyph per byte: the numeric table, else the byte value.
+        // One glyph per byte: the numeric table, the dynamic font's cache
+        // (its glyph indices are cache slots, not codes), else the byte
+        // value.
         if (byteLength >= capacity) {
             return false;
         }
-        if (mKind == kKindNumeric) {
+        if (mKind == kKindNumeric || mKind == kKindDynamic) {
             for (u32 i = 0; i < byteLength; ++i) {
                 glyphs[i] = GetGlyphIndex(bytes[i]);
             }

@@ -329,6 +329,26 @@ TEST_F(FontFixture, PagesStopAtTheCapWithOneWarning) {
     font->Release();
 }
 
+// Byte-wise text on a dynamic font reads the glyph cache: a byte value is
+// not a cache slot.
+TEST_F(FontFixture, ByteWiseTextUsesTheCachedGlyphs) {
+    GFXFont* font = OpenDejaVu(128);
+    ASSERT_TRUE(font->HasFace());
+    ASSERT_TRUE(font->CacheGlyphs("Play\n", 5, false));
+    u16 glyphs[6];
+    u32 count = 0;
+    ASSERT_TRUE(font->TextToGlyphs(glyphs, 6, &count, "Play\n", 5, nullptr, false));
+    ASSERT_EQ(count, 5u);
+    const char* text = "Play\n";
+    for (u32 i = 0; i < count; ++i) {
+        EXPECT_EQ(glyphs[i], font->GetGlyphIndex(static_cast<u8>(text[i]))) << i;
+    }
+    EXPECT_NE(glyphs[0], u16{'P'});
+    EXPECT_EQ(glyphs[4], font->GetGlyphIndex(10));
+    EXPECT_EQ(glyphs[5], 0);
+    font->Release();
+}
+
 TEST_F(FontFixture, AFontMayOutliveTheFontLibrary) {
     GFXFont* font = OpenDejaVu(128);
     ASSERT_TRUE(font->HasFace());
