@@ -440,6 +440,19 @@ TEST_F(KorvagameTest, TheSampleSceneIsEnteredAndDrawnInTheCapturedFrames) {
         << "centre and corner both " << int(corner[0]) << "," << int(corner[1]) << "," << int(corner[2]);
 }
 
+TEST_F(KorvagameTest, TheSampleHUDIsDrawnInTheCapturedFrames) {
+    ASSERT_TRUE(WriteSamplePack(Dir()));
+    Child child(Dir(), {"--data", Dir(), "--frames", "5", "--hud", "SampleHUD", "--capture", "frames"});
+    const Outcome outcome = child.Wait();
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(Log().find("Could not instantiate HUD template"), std::string::npos) << Log();
+    PNGImage image;
+    std::string error;
+    ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/frame-0003.png", &image, &error)) << error;
+    EXPECT_GT(PixelsUnlikeTheCorner(image), image.width * image.height / 50) << "one flat colour";
+}
+
 TEST_F(KorvagameTest, ABadOrMissingSceneIsLoggedAndTheGameRunsOn) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
     struct Case {

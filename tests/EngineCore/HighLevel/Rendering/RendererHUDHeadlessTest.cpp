@@ -196,9 +196,13 @@ TEST_F(HUDHeadless, SampleHUDIsDrawn) {
     ASSERT_NE(dynamic_cast<HUDTemplate*>(loaded), nullptr);
     ASSERT_TRUE(tree.InstantiateTemplate(static_cast<HUDTemplate*>(loaded), sample_hud::kTemplateName));
     loaded->Release();
-    tree.Update(0.016f);
-    DrawFrame();
+    for (u32 frame = 0; frame < 3; ++frame) {
+        tree.Update(0.016f);
+        DrawFrame();
+    }
     Kernel::GetInstance()->SetRootFolder("");
+    std::string why;
+    EXPECT_TRUE(MatchReference("EngineCore/HighLevel/Rendering/references/sample-hud.png", image, &why)) << why;
     // Outside the panel: the clear colour.
     EXPECT_LE(At(2, 2)[0] + At(2, 2)[1] + At(2, 2)[2], 6);
     // The panel's blue beside the title, right of the button.
