@@ -13,6 +13,7 @@
 #include <string>
 
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "support/PNGImage.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ std::string GoldenPath(u64 key, bool fragment) {
     char name[64];
     std::snprintf(name, sizeof(name), "G%08x%08x.%s", static_cast<u32>(key >> 32), static_cast<u32>(key),
                   fragment ? "fps" : "vps");
-    return std::string(KORVA_TEST_SOURCE_DIR) + "/EngineCore/LowLevel/Graphics/GFXDevice/programs/" + name;
+    return ReferencePath(std::string("EngineCore/LowLevel/Graphics/GFXDevice/programs/") + name);
 }
 
 void ExpectGolden(u64 key, bool fragment, const std::string& text) {

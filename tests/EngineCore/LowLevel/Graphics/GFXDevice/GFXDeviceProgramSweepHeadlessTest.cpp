@@ -24,6 +24,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "support/GLHeadless.h"
 #include "support/LogRecorder.h"
+#include "support/PNGImage.h"
 
 namespace {
 
@@ -276,7 +277,7 @@ TEST_F(ProgramsSweepHeadless, EveryReachablePairCompilesAndLinks) {
     for (const Pair& p : pairs) {
         list += Name(p.first, false) + " " + Name(p.second, true) + "\n";
     }
-    const std::string dir = std::string(KORVA_TEST_SOURCE_DIR) + "/EngineCore/LowLevel/Graphics/GFXDevice/programs/";
+    const std::string dir = ReferencePath("EngineCore/LowLevel/Graphics/GFXDevice/programs/");
     const bool write = std::getenv("KORVA_WRITE_GOLDEN") != nullptr;
     if (write) {
         std::ofstream(dir + "sweep.txt", std::ios::binary) << list;
@@ -309,7 +310,7 @@ TEST_F(ProgramsSweepHeadless, EveryReachablePairCompilesAndLinks) {
                 for (u32 i = 0; i < 8; ++i) {
                     bytes += static_cast<char>((key >> (8 * i)) & 0xFF);
                 }
-                std::ofstream(std::string(KORVA_TEST_SOURCE_DIR) + "/../fuzz/corpus/program_translate/" +
+                std::ofstream(ReferencePath("../fuzz/corpus/program_translate/") +
                                   Name(key, fragment),
                               std::ios::binary)
                     << bytes << text;
