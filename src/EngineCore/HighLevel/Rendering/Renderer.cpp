@@ -4,7 +4,6 @@
 #include "EngineCore/HighLevel/Rendering/Renderer.h"
 
 #include <bit>
-#include <new>
 
 #include "EngineCore/HighLevel/Rendering/RendererDebugDraw.h"
 #include "EngineCore/HighLevel/Rendering/RendererHUD.h"
@@ -14,6 +13,7 @@
 #include "EngineCore/HighLevel/Rendering/RendererShadows.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshGenerator.h"
@@ -23,7 +23,7 @@ namespace {
 // A member allocation that fails leaves its field null, unattached.
 template <typename T>
 T* MakeMember(Renderer* owner) {
-    T* member = new (std::nothrow) T();
+    T* member = MEM_NEW(kMemoryTagNone, T);
     if (member != nullptr) {
         member->SetRenderer(owner);
     }
@@ -32,7 +32,7 @@ T* MakeMember(Renderer* owner) {
 
 template <typename T>
 void DestroyMember(T*& member) {
-    delete member;
+    MEM_DELETE(member);
     member = nullptr;
 }
 

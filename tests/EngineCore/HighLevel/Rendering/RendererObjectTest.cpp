@@ -23,6 +23,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "support/GLRecorder.h"
 #include "support/KernelDoubles.h"
+#include "support/RefusingAllocator.h"
 
 namespace {
 
@@ -107,6 +108,30 @@ TEST_F(RendererObject, ConstructionMakesResourcesThenAttachedMembers) {
         EXPECT_TRUE(renderer->IsComplete());
         Stop();
     }
+}
+
+// Refusing every allocation after the first n: the kernel hands out no
+// renderer or a complete one, whichever allocation failed; with room
+// enough it hands out one.
+TEST_F(RendererObject, AMemberThatCannotBeMadeLeavesNoRenderer) {
+    Start(1);
+    bool sawNone = false;
+    bool sawOne = false;
+    for (u32 allowed = 0; allowed < 400 && !sawOne; ++allowed) {
+        Renderer* renderer = nullptr;
+        {
+            RefusingAllocator refusing(allowed);
+            renderer = mKernel->GetRenderer();
+        }
+        if (renderer == nullptr) {
+            sawNone = true;
+            continue;
+        }
+        EXPECT_TRUE(renderer->IsComplete()) << allowed;
+        sawOne = true;
+    }
+    EXPECT_TRUE(sawNone);
+    EXPECT_TRUE(sawOne);
 }
 
 TEST_F(RendererObject, SixItemListsTake128ItemsWithoutGrowing) {
