@@ -642,3 +642,12 @@ ScriptTestHost::CallResult ScriptTestHost::Call(ScriptAPI::Slot slot, const std:
     }
     return result;
 }
+
+KernelScope::KernelScope() {
+    EXPECT_TRUE(Kernel::GetInstance()->Init(0));
+    Kernel::GetInstance()->SetRootFolder((dir.Path().string() + "/").c_str());
+}
+
+KernelScope::~KernelScope() {
+    Kernel::GetInstance()->Shutdown();
+}

@@ -43,6 +43,18 @@
 #include "support/LogRecorder.h"
 #include "support/TempDir.h"
 
+// A started kernel whose root folder is a fresh temporary folder, for the
+// tests that load resources from files they write.
+class KernelScope {
+public:
+    KernelScope();
+    ~KernelScope();
+    KernelScope(const KernelScope&) = delete;
+    KernelScope& operator=(const KernelScope&) = delete;
+
+    TempDir dir;
+};
+
 class AIMessageQueue;
 class AIModel;
 class AIModelInstance;

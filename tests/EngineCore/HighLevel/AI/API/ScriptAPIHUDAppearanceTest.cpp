@@ -22,19 +22,6 @@ using Host = ScriptTestHost;
 
 namespace {
 
-class KernelScope {
-public:
-    KernelScope() {
-        EXPECT_TRUE(Kernel::GetInstance()->Init(0));
-        Kernel::GetInstance()->SetRootFolder((dir.Path().string() + "/").c_str());
-    }
-    ~KernelScope() { Kernel::GetInstance()->Shutdown(); }
-    KernelScope(const KernelScope&) = delete;
-    KernelScope& operator=(const KernelScope&) = delete;
-
-    TempDir dir;
-};
-
 // A new label of the current user's tree, in one scope.
 class ScriptAPIHUDAppearance : public ::testing::Test {
 protected:

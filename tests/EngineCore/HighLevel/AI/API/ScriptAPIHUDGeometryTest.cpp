@@ -24,19 +24,6 @@ namespace {
 
 constexpr u32 kComponent = AIModelManager::kHandleHUDComponent;
 
-class KernelScope {
-public:
-    KernelScope() {
-        EXPECT_TRUE(Kernel::GetInstance()->Init(0));
-        Kernel::GetInstance()->SetRootFolder((dir.Path().string() + "/").c_str());
-    }
-    ~KernelScope() { Kernel::GetInstance()->Shutdown(); }
-    KernelScope(const KernelScope&) = delete;
-    KernelScope& operator=(const KernelScope&) = delete;
-
-    TempDir dir;
-};
-
 // The current user's tree; every test runs in one scope.
 class ScriptAPIHUDGeometry : public ::testing::Test {
 protected:

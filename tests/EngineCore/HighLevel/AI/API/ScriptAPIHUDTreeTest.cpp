@@ -29,19 +29,6 @@ namespace {
 constexpr u32 kComponent = AIModelManager::kHandleHUDComponent;
 constexpr u32 kUser = AIModelManager::kHandleUser;
 
-class KernelScope {
-public:
-    KernelScope() {
-        EXPECT_TRUE(Kernel::GetInstance()->Init(0));
-        Kernel::GetInstance()->SetRootFolder((dir.Path().string() + "/").c_str());
-    }
-    ~KernelScope() { Kernel::GetInstance()->Shutdown(); }
-    KernelScope(const KernelScope&) = delete;
-    KernelScope& operator=(const KernelScope&) = delete;
-
-    TempDir dir;
-};
-
 // The current user, a second local user and a remote one, each with a
 // tree; a template "tpl" of a container b holding a label c, an action and
 // a timer.

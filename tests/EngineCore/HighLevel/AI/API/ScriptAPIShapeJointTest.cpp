@@ -25,19 +25,6 @@ namespace {
 
 constexpr u32 kObject = AIModelManager::kHandleObject;
 
-class KernelScope {
-public:
-    KernelScope() {
-        EXPECT_TRUE(Kernel::GetInstance()->Init(0));
-        Kernel::GetInstance()->SetRootFolder((dir.Path().string() + "/").c_str());
-    }
-    ~KernelScope() { Kernel::GetInstance()->Shutdown(); }
-    KernelScope(const KernelScope&) = delete;
-    KernelScope& operator=(const KernelScope&) = delete;
-
-    TempDir dir;
-};
-
 struct JointSpec {
     const char* name;
     const char* parent;  // null for a root

@@ -43,19 +43,6 @@ Resource* MakeMovie() {
     return MEM_NEW(kMemoryTagResources, Movie);
 }
 
-class KernelScope {
-public:
-    KernelScope() {
-        EXPECT_TRUE(Kernel::GetInstance()->Init(0));
-        Kernel::GetInstance()->SetRootFolder((dir.Path().string() + "/").c_str());
-    }
-    ~KernelScope() { Kernel::GetInstance()->Shutdown(); }
-    KernelScope(const KernelScope&) = delete;
-    KernelScope& operator=(const KernelScope&) = delete;
-
-    TempDir dir;
-};
-
 // An object whose shape draws a mesh of four empty subsets, and named
 // resources of every map kind.
 class ScriptAPIShapeMap : public ::testing::Test {

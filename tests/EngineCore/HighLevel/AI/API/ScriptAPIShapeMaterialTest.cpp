@@ -32,19 +32,6 @@ std::vector<float> Numbers(const Host::CallResult& r) {
     return out;
 }
 
-class KernelScope {
-public:
-    KernelScope() {
-        EXPECT_TRUE(Kernel::GetInstance()->Init(0));
-        Kernel::GetInstance()->SetRootFolder((dir.Path().string() + "/").c_str());
-    }
-    ~KernelScope() { Kernel::GetInstance()->Shutdown(); }
-    KernelScope(const KernelScope&) = delete;
-    KernelScope& operator=(const KernelScope&) = delete;
-
-    TempDir dir;
-};
-
 // An object of the host whose shape draws a registered mesh of four
 // empty subsets, without materials or records.
 class ScriptAPIShapeMaterial : public ::testing::Test {

@@ -40,19 +40,6 @@ bool Bool(const Host::CallResult& r) {
 }
 
 // A started kernel (with the engine's resource classes) under the host.
-class KernelScope {
-public:
-    KernelScope() {
-        EXPECT_TRUE(Kernel::GetInstance()->Init(0));
-        Kernel::GetInstance()->SetRootFolder((dir.Path().string() + "/").c_str());
-    }
-    ~KernelScope() { Kernel::GetInstance()->Shutdown(); }
-    KernelScope(const KernelScope&) = delete;
-    KernelScope& operator=(const KernelScope&) = delete;
-
-    TempDir dir;
-};
-
 class ScriptAPIShapeMesh : public ::testing::Test {
 protected:
     void TearDown() override {
