@@ -727,7 +727,7 @@ void Game::ApplyOption(u32 option, u32 value) {
     Renderer* renderer = nullptr;
     // The renderer only for the options it takes: asking makes it.
     if ((option >= 16 && option <= 21) || option == 34 || option == 36 || (option >= 37 && option <= 40) ||
-        option == 45) {
+        option == 45 || option == 51) {
         renderer = KernelRenderer();
     }
     SNDDevice* sound = SoundDevice();
@@ -905,6 +905,11 @@ void Game::ApplyOption(u32 option, u32 value) {
         case 45:
             if (renderer != nullptr) {
                 renderer->SetParticleDistortion(value != 0);
+            }
+            break;
+        case 51:
+            if (renderer != nullptr) {
+                renderer->SetParticleOption51(value != 0);
             }
             break;
         case 52:

@@ -205,9 +205,11 @@ TEST_F(RendererObject, OptionsSetBeforeTheFirstFrameMakeTheRendererTheFrameUses)
     ASSERT_NE(made, nullptr);
     game->SetOption(40, 0, true);
     game->SetOption(45, 1, true);
+    game->SetOption(51, 0, true);
     EXPECT_EQ(made->particlesUseFrameTexture, 1);
     EXPECT_EQ(made->batchingEnabled, 0);
     EXPECT_EQ(made->particleDistortion, 1);
+    EXPECT_EQ(made->particleOption51, 0);
 
     mRecorder.KeepOnly({"glClear("});
     mRecorder.Clear();
