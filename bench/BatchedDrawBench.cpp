@@ -6,10 +6,10 @@
 // same program and uniforms: 1,000 draws. Both finish the GL queue every
 // frame; the boxes are tiny so that submission is what is timed.
 //
-// ObjectPasses: the same 1,000 boxes under 10 materials with batching off,
-// one draw per object through the opaque pass, against the raw loop with
-// each object's material colour. The "gl_calls" counters give the GL calls
-// of one frame on each side.
+// ObjectPasses: 1,000 boxes at the same places under 10 materials, with
+// batching off: one draw per object through the opaque pass, against the
+// raw loop with each object's material colour. The "gl_calls" counters
+// give the GL calls of one frame on each side.
 
 #include <benchmark/benchmark.h>
 
@@ -64,19 +64,19 @@ const u32 kFaces[36] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
 // A started kernel with a headless device, the boxes as mesh instances of
 // their own meshes and the renderer's opaque list over them.
 struct Scene {
-    // One material and batchable items, or several materials drawn one
-    // object at a time.
-    explicit Scene(u32 materialCount) {
+    // Set 0: one material, batchable items. Set 1: ten materials, drawn one
+    // object at a time, in material order as the opaque sort leaves them.
+    Scene() {
         ok = Kernel::GetInstance()->Init(0) && InitHeadlessDevice(Device(), kSize, kSize);
         if (!ok) {
             return;
         }
         LitProgramPair::InstallTexts();
-        for (u32 m = 0; m < materialCount && ok; ++m) {
+        for (u32 m = 0; m < 11 && ok; ++m) {
             GFXMaterial* made = nullptr;
             ok = GFXMaterial::Create(&made);
             if (ok) {
-                made->SetEmissiveColor(materialCount == 1 ? 0xC08040FFu : MaterialColor(m));
+                made->SetEmissiveColor(m == 0 ? 0xC08040FFu : MaterialColor(m - 1));
                 made->SetDiffuseColor(0x000000FF);
                 materials.push_back(made);
             }
@@ -87,13 +87,12 @@ struct Scene {
         renderer = std::make_unique<Renderer>();
         renderer->device = Device();
         renderer->CreateBatchBuffers();
-        renderer->SetBatchingEnabled(materialCount == 1);
-        const u8 kind = materialCount == 1 ? u8{DrawItem::kKindBatchable} : u8{0};
-        // In material order, as the opaque sort leaves them.
-        for (u32 m = 0; m < materialCount && ok; ++m) {
-            for (u32 i = m; i < BoxCount() && ok; i += materialCount) {
-                ok = AddBox(-0.95f + 0.06f * static_cast<float>(i % 32), -0.95f + 0.06f * static_cast<float>(i / 32),
-                            materials[m], kind);
+        for (u32 i = 0; i < BoxCount() && ok; ++i) {
+            ok = AddBox(0, X(i), Y(i), materials[0], DrawItem::kKindBatchable);
+        }
+        for (u32 m = 0; m < 10 && ok; ++m) {
+            for (u32 i = m; i < BoxCount() && ok; i += 10) {
+                ok = AddBox(1, X(i), Y(i), materials[1 + m], 0);
             }
         }
         ok = ok && Device()->BindSpecialProgram(LitProgramPair::kLitKey, LitProgramPair::kLitKey, 0);
@@ -101,6 +100,16 @@ struct Scene {
             program = D::Current->CurrentProgram;
             vertexLocations = D::Current->VertexUniformLocations;
         }
+    }
+    static float X(u32 i) { return -0.95f + 0.06f * static_cast<float>(i % 32); }
+    static float Y(u32 i) { return -0.95f + 0.06f * static_cast<float>(i / 32); }
+    // The renderer's opaque list holds the set's items.
+    void UseSet(u32 set) {
+        renderer->opaqueItems.Clear(false);
+        for (const DrawItem& item : items[set]) {
+            (void)renderer->opaqueItems.Add(item);
+        }
+        renderer->SetBatchingEnabled(set == 0);
     }
     ~Scene() {
         if (renderer != nullptr) {
@@ -112,8 +121,10 @@ struct Scene {
         for (Object* object : objects) {
             object->Release();
         }
-        for (GFXMesh* mesh : meshes) {
-            mesh->Release();
+        for (const auto& set : meshes) {
+            for (GFXMesh* mesh : set) {
+                mesh->Release();
+            }
         }
         for (GFXMaterial* material : materials) {
             material->Release();
@@ -124,12 +135,12 @@ struct Scene {
     }
     static GFXDevice* Device() { return Kernel::GetInstance()->GetGraphicsDevice(); }
 
-    bool AddBox(float x, float y, GFXMaterial* material, u8 kind) {
+    bool AddBox(u32 set, float x, float y, GFXMaterial* material, u8 kind) {
         auto* mesh = static_cast<GFXMesh*>(ResourceFactory::GetInstance()->CreateTemporaryResource(2));
         if (mesh == nullptr) {
             return false;
         }
-        meshes.push_back(mesh);
+        meshes[set].push_back(mesh);
         GFXMeshSubset* subset = mesh->AddSubset();
         GFXVertexBuffer* vertices = nullptr;
         GFXIndexBuffer* indices = nullptr;
@@ -172,8 +183,9 @@ struct Scene {
         objects.push_back(object);
         const DrawItem item = {kind, 1, 0, object, material, instance.get(), 0, 1.0f, 0.5f, 1.0f};
         instances.push_back(std::move(instance));
-        boxMaterials.push_back(material);
-        return renderer->opaqueItems.Add(item) >= 0;
+        boxMaterials[set].push_back(material);
+        items[set].push_back(item);
+        return true;
     }
     void BeginFrame() const {
         GFXDevice* device = Device();
@@ -188,8 +200,9 @@ struct Scene {
     bool ok = false;
     std::vector<GFXMaterial*> materials;
     std::unique_ptr<Renderer> renderer;
-    std::vector<GFXMesh*> meshes;
-    std::vector<GFXMaterial*> boxMaterials;  // per mesh
+    std::vector<GFXMesh*> meshes[2];
+    std::vector<GFXMaterial*> boxMaterials[2];  // per mesh
+    std::vector<DrawItem> items[2];
     std::vector<std::unique_ptr<GFXMeshInstance>> instances;
     std::vector<Object*> objects;
     LitProgramPair binder;
@@ -197,16 +210,9 @@ struct Scene {
     const i32* vertexLocations = nullptr;
 };
 
-// One scene at a time: the kernel behind it is a single instance.
-Scene& TheScene(u32 materialCount) {
-    static std::unique_ptr<Scene> scene;
-    static u32 made = 0;
-    if (scene == nullptr || made != materialCount) {
-        scene.reset();
-        scene = std::make_unique<Scene>(materialCount);
-        made = materialCount;
-    }
-    return *scene;
+Scene& TheScene() {
+    static Scene scene;
+    return scene;
 }
 
 // GL calls of one opaque pass, counted through a recorder that passes
@@ -218,12 +224,13 @@ u32 CountPassCalls(Scene& scene) {
     return static_cast<u32>(recorder.Calls().size());
 }
 
-void RunOpaquePass(benchmark::State& state, u32 materialCount) {
-    Scene& scene = TheScene(materialCount);
+void RunOpaquePass(benchmark::State& state, u32 set) {
+    Scene& scene = TheScene();
     if (!scene.ok) {
         state.SkipWithError("no device");
         return;
     }
+    scene.UseSet(set);
     GFXDevice* device = Scene::Device();
     device->SetProgramBinder(&scene.binder);
     scene.BeginFrame();
@@ -237,12 +244,12 @@ void RunOpaquePass(benchmark::State& state, u32 materialCount) {
 }
 
 void Ours_BatchedBoxes(benchmark::State& state) {
-    RunOpaquePass(state, 1);
+    RunOpaquePass(state, 0);
 }
 BENCHMARK(Ours_BatchedBoxes)->Unit(benchmark::kMillisecond);
 
 void Ours_ObjectPasses(benchmark::State& state) {
-    RunOpaquePass(state, 10);
+    RunOpaquePass(state, 1);
 }
 BENCHMARK(Ours_ObjectPasses)->Unit(benchmark::kMillisecond);
 
@@ -257,8 +264,8 @@ u32 Upload(const i32* locations, u32 id, const float* value) {
 
 // Each box drawn on its own with its material's colour; returns the GL
 // calls of one frame.
-u32 RunRawDraws(benchmark::State& state, u32 materialCount) {
-    Scene& scene = TheScene(materialCount);
+u32 RunRawDraws(benchmark::State& state, u32 set) {
+    Scene& scene = TheScene();
     if (!scene.ok) {
         state.SkipWithError("no device");
         return 0;
@@ -272,11 +279,11 @@ u32 RunRawDraws(benchmark::State& state, u32 materialCount) {
     glDepthFunc(GL_LEQUAL);
     for (auto _ : state) {
         calls = 0;
-        for (std::size_t i = 0; i < scene.meshes.size(); ++i) {
-            const GFXMeshSubset* subset = scene.meshes[i]->GetSubset(0);
+        for (std::size_t i = 0; i < scene.meshes[set].size(); ++i) {
+            const GFXMeshSubset* subset = scene.meshes[set][i]->GetSubset(0);
             const GFXVertexBuffer* vertices = subset->GetVertexBuffer();
             const GFXIndexBuffer* indices = subset->GetIndexBuffer();
-            const u32 color = scene.boxMaterials[i]->GetEmissiveColor();
+            const u32 color = scene.boxMaterials[set][i]->GetEmissiveColor();
             const float emissive[4] = {static_cast<float>(color >> 24) / 255.0f,
                                        static_cast<float>((color >> 16) & 0xFF) / 255.0f,
                                        static_cast<float>((color >> 8) & 0xFF) / 255.0f, 1.0f};
@@ -315,12 +322,12 @@ u32 RunRawDraws(benchmark::State& state, u32 materialCount) {
 }
 
 void Peer_BatchedBoxes(benchmark::State& state) {
-    state.counters["gl_calls"] = RunRawDraws(state, 1);
+    state.counters["gl_calls"] = RunRawDraws(state, 0);
 }
 BENCHMARK(Peer_BatchedBoxes)->Unit(benchmark::kMillisecond);
 
 void Peer_ObjectPasses(benchmark::State& state) {
-    state.counters["gl_calls"] = RunRawDraws(state, 10);
+    state.counters["gl_calls"] = RunRawDraws(state, 1);
 }
 BENCHMARK(Peer_ObjectPasses)->Unit(benchmark::kMillisecond);
 

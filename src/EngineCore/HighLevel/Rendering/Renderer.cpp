@@ -100,8 +100,8 @@ bool Renderer::IsComplete() const {
 }
 
 bool Renderer::CreateResources() {
-    Kernel* kernel = Kernel::GetInstance();
-    ResourceFactory* factory = kernel != nullptr ? kernel->GetResourceFactory() : nullptr;
+    // The factory resources unregister from when they go.
+    ResourceFactory* factory = ResourceFactory::GetInstance();
     missingMaterial = MakeTemporary<GFXMaterial>(factory);
     passMaterialB = MakeTemporary<GFXMaterial>(factory);
     passMaterialC = MakeTemporary<GFXMaterial>(factory);

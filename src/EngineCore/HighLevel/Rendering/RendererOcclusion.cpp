@@ -25,8 +25,8 @@
 // [SECTION] Construction
 
 RendererOcclusion::RendererOcclusion() {
-    Kernel* kernel = Kernel::GetInstance();
-    ResourceFactory* factory = kernel != nullptr ? kernel->GetResourceFactory() : nullptr;
+    // The factory resources unregister from when they go.
+    ResourceFactory* factory = ResourceFactory::GetInstance();
     if (factory == nullptr) {
         return;
     }
