@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <new>
 #include <vector>
 
@@ -219,6 +220,55 @@ TEST_F(RendererObject, OptionsSetBeforeTheFirstFrameMakeTheRendererTheFrameUses)
     EXPECT_EQ(made->particlesUseFrameTexture, 1);
     EXPECT_EQ(made->batchingEnabled, 0);
     EXPECT_EQ(made->particleDistortion, 1);
+    game->Release();
+}
+
+// The shadow options a game sets reach the shadow manager, in order, each
+// with its own clamping; refused values change nothing.
+TEST_F(RendererObject, ShadowOptionsReachTheShadowManager) {
+    Start(1);
+    Game* game = MEM_NEW(kMemoryTagObjects, Game);
+    ASSERT_NE(game, nullptr);
+    Renderer* renderer = mKernel->GetRenderer();
+    ASSERT_NE(renderer, nullptr);
+    RendererShadows& shadows = *renderer->shadows;
+    const u32 halfBits = std::bit_cast<u32>(0.5f);
+    struct Step {
+        u32 option;
+        u32 value;
+        u8 enabled;
+        u8 cascades;
+        u16 size;
+        u8 blur;
+        u8 pcf;
+    };
+    // Preset 4: count 4 (held to 2), blur, PCF 4, size 1024; then single
+    // options, and values each option refuses.
+    const Step steps[] = {
+        {2, 4, 1, 2, 1024, 1, 4}, {16, 0, 0, 2, 1024, 1, 4}, {16, 1, 1, 1, 1024, 1, 4},
+        {16, 5, 1, 1, 1024, 1, 4}, {17, 512, 1, 1, 512, 1, 4}, {17, 100, 1, 1, 512, 1, 4},
+        {18, 0, 1, 1, 512, 0, 4}, {19, 8, 1, 1, 512, 0, 8},   {19, 5, 1, 1, 512, 0, 8},
+        {2, 0, 0, 1, 512, 0, 8},
+    };
+    for (const Step& step : steps) {
+        game->SetOption(step.option, step.value, true);
+        SCOPED_TRACE(::testing::Message() << "option " << step.option << " = " << step.value);
+        EXPECT_EQ(shadows.enabled, step.enabled);
+        EXPECT_EQ(shadows.requestedCascadeCount, step.cascades);
+        EXPECT_EQ(shadows.requestedBufferSize, step.size);
+        EXPECT_EQ(shadows.softRequested, step.blur);
+        EXPECT_EQ(shadows.requestedPCFSamples, step.pcf);
+    }
+    game->SetOption(20, 1, true);
+    game->SetOption(36, halfBits, true);
+    game->SetOption(37, 3, true);
+    game->SetOption(38, 2, true);
+    game->SetOption(39, 1, true);
+    EXPECT_EQ(shadows.stableProjection, 1);
+    EXPECT_EQ(shadows.depthBias, 0.5f);
+    EXPECT_EQ(shadows.blurPassCount, 3);
+    EXPECT_EQ(shadows.blurDownScaleU, 2);
+    EXPECT_EQ(shadows.blurDownScaleV, 1);
     game->Release();
 }
 
