@@ -4,6 +4,7 @@
 // [SECTION] tree, templates and lookups
 // [SECTION] component geometry and hierarchy
 // [SECTION] component appearance and pointer flags
+// [SECTION] sounds
 //
 // Coordinates are percent for scripts (p maps to p * 0.02 - 1 in HUD
 // space); sizes are percent of the parent (p maps to p * 0.02).
@@ -20,10 +21,12 @@
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/HUD/HUDTemplate.h"
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
+#include "EngineCore/HighLevel/Sound/SoundBank.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
+#include "EngineCore/LowLevel/Sound/SNDSound.h"
 
 using ScriptAPI::BadArgument;
 using ScriptAPI::Slot;
@@ -1109,4 +1112,133 @@ i32 AIAPI::hud::getComponentBackgroundImageFilteringMode(i32 argc, const Value* 
 i32 AIAPI::hud::isComponentIgnoredByPointer(i32 argc, const Value* arguments, Value* results) {
     return FlagGetter(Slot::hud_isComponentIgnoredByPointer, argc, arguments, results,
                       HUDElement::kFlagIgnoredByPointer);
+}
+
+// [SECTION] sounds
+
+namespace {
+
+// A volume of 0-255 as a gain of 0-1; NaN gives 0 and is reported.
+float SoundVolume(const ScriptAPIArguments& args, u32 index) {
+    const float volume = args.Number(index);
+    if (std::isnan(volume)) {
+        args.Report(index, BadArgument::kNotFinite);
+        return 0.0f;
+    }
+    const float gain = volume * 0.003921569f;
+    return gain > 0.0f ? (gain < 1.0f ? gain : 1.0f) : 0.0f;
+}
+
+}  // namespace
+
+i32 AIAPI::hud::setSoundBank(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_setSoundBank, argc, arguments);
+    ScriptAPIResults out(results);
+    HUDTree* tree = CurrentUserTree(args);
+    bool done = false;
+    if (tree != nullptr && NoName(args, 1)) {
+        tree->SetSoundBank(nullptr);
+        done = true;
+    } else if (tree != nullptr) {
+        Resource* resource = FetchResource(args, 1, SoundBank::kType);
+        if (SoundBank* bank = dynamic_cast<SoundBank*>(resource)) {
+            tree->SetSoundBank(bank);
+            done = true;
+        }
+        if (resource != nullptr) {
+            resource->Release();
+        }
+    }
+    out.Boolean(done);
+    return out.Done();
+}
+
+i32 AIAPI::hud::getSoundBankName(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getSoundBankName, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDTree* tree = CurrentUserTree(args);
+    PutResourceName(out, tree != nullptr ? tree->GetSoundBank() : nullptr);
+    return out.Done();
+}
+
+i32 AIAPI::hud::playSound(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_playSound, argc, arguments);
+    if (HUDTree* tree = UserTree(args)) {
+        tree->PlaySound(args.Unsigned(1), SoundVolume(args, 2), args.Boolean(3));
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::pauseSound(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_pauseSound, argc, arguments);
+    if (HUDTree* tree = UserTree(args)) {
+        tree->PauseSound(args.Unsigned(1));
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::resumeSound(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_resumeSound, argc, arguments);
+    if (HUDTree* tree = UserTree(args)) {
+        tree->ResumeSound(args.Unsigned(1));
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::stopSound(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_stopSound, argc, arguments);
+    if (HUDTree* tree = UserTree(args)) {
+        tree->StopSound(args.Unsigned(1));
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::stopAllSounds(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_stopAllSounds, argc, arguments);
+    if (HUDTree* tree = UserTree(args)) {
+        tree->StopAllSounds();
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::setSoundVolume(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setSoundVolume, argc, arguments);
+    if (HUDTree* tree = UserTree(args)) {
+        tree->SetSoundVolume(args.Unsigned(1), SoundVolume(args, 2));
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getSoundPlaybackProgress(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getSoundPlaybackProgress, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDTree* tree = UserTree(args);
+    out.Number(tree != nullptr ? tree->GetSoundPlaybackProgress(args.Unsigned(1)) * 255.0f : 0.0f);
+    return out.Done();
+}
+
+i32 AIAPI::hud::isSoundPlaying(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_isSoundPlaying, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDTree* tree = UserTree(args);
+    out.Boolean(tree != nullptr && tree->HasSoundChannel(args.Unsigned(1)));
+    return out.Done();
+}
+
+i32 AIAPI::hud::isSoundPaused(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_isSoundPaused, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDTree* tree = UserTree(args);
+    out.Boolean(tree != nullptr && tree->IsSoundPaused(args.Unsigned(1)));
+    return out.Done();
+}
+
+i32 AIAPI::hud::getSoundName(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getSoundName, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDTree* tree = UserTree(args);
+    const SoundBank* bank = tree != nullptr ? tree->GetSoundBank() : nullptr;
+    const u32 index = args.Unsigned(1);
+    PutResourceName(out, bank != nullptr && index < bank->GetNextIndex() ? bank->GetSound(index) : nullptr);
+    return out.Done();
 }

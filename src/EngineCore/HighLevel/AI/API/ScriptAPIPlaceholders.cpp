@@ -634,6 +634,19 @@
 #define KORVA_DONE_hud_setComponentBackgroundImageFilteringMode KORVA_DONE
 #define KORVA_DONE_hud_getComponentBackgroundImageFilteringMode KORVA_DONE
 #define KORVA_DONE_hud_isComponentIgnoredByPointer KORVA_DONE
+// hud: sounds
+#define KORVA_DONE_hud_setSoundBank KORVA_DONE
+#define KORVA_DONE_hud_getSoundBankName KORVA_DONE
+#define KORVA_DONE_hud_playSound KORVA_DONE
+#define KORVA_DONE_hud_pauseSound KORVA_DONE
+#define KORVA_DONE_hud_resumeSound KORVA_DONE
+#define KORVA_DONE_hud_stopSound KORVA_DONE
+#define KORVA_DONE_hud_stopAllSounds KORVA_DONE
+#define KORVA_DONE_hud_setSoundVolume KORVA_DONE
+#define KORVA_DONE_hud_getSoundPlaybackProgress KORVA_DONE
+#define KORVA_DONE_hud_isSoundPlaying KORVA_DONE
+#define KORVA_DONE_hud_isSoundPaused KORVA_DONE
+#define KORVA_DONE_hud_getSoundName KORVA_DONE
 
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0
