@@ -242,8 +242,36 @@ u32 HUDElement::SelectListRow(u32 row, bool select) {
 }
 
 void HUDElement::SelectAllListRows(bool select) {
-    for (u32 i = 0; i < mListRows.GetCount(); ++i) {
-        SelectListRow(i, select);
+    const u32 count = mListRows.GetCount();
+    if (!select || (kindFlags & kKindFlagListSingleSelection) == 0) {
+        for (u32 i = 0; i < count; ++i) {
+            SelectListRow(i, select);
+        }
+        return;
+    }
+    // SelectListRow on each row in turn, in linear time: each row it selects
+    // unselects every row first, so after the first such pass at most the
+    // row selected last is still selected and only it needs clearing.
+    bool cleared = false;
+    i32 selected = -1;
+    for (u32 i = 0; i < count; ++i) {
+        HUDListRow& r = mListRows[i];
+        if ((r.flags & HUDListRow::kFlagSelected) != 0) {
+            continue;
+        }
+        if (!cleared) {
+            for (u32 k = 0; k < count; ++k) {
+                mListRows[k].flags &= ~HUDListRow::kFlagSelected;
+            }
+            cleared = true;
+        } else if (selected >= 0) {
+            mListRows[static_cast<u32>(selected)].flags &= ~HUDListRow::kFlagSelected;
+        }
+        selected = -1;
+        if ((r.flags & HUDListRow::kFlagDisabled) == 0) {
+            r.flags |= HUDListRow::kFlagSelected;
+            selected = static_cast<i32>(i);
+        }
     }
 }
 

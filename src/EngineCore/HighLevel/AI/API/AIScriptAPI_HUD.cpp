@@ -5,6 +5,7 @@
 // [SECTION] component geometry and hierarchy
 // [SECTION] component appearance and pointer flags
 // [SECTION] sounds
+// [SECTION] lists
 //
 // Coordinates are percent for scripts (p maps to p * 0.02 - 1 in HUD
 // space); sizes are percent of the parent (p maps to p * 0.02).
@@ -1242,3 +1243,619 @@ i32 AIAPI::hud::getSoundName(i32 argc, const Value* arguments, Value* results) {
     PutResourceName(out, bank != nullptr && index < bank->GetNextIndex() ? bank->GetSound(index) : nullptr);
     return out.Done();
 }
+
+// [SECTION] lists
+
+namespace {
+
+// Images of a list besides the scroll bar's (0-7, HUDElement).
+constexpr u32 kRowImage = 0x100;
+constexpr u32 kSelectedRowImage = 0x101;
+constexpr u32 kScrollBarArrowUp = 0;
+constexpr u32 kScrollBarTrackTop = 2;
+// HUD input's hit zone for the rows of a list.
+constexpr i32 kPartListRows = 1;
+
+void PutListImage(HUDElement* list, u32 which, Resource* texture) {
+    if (which == kRowImage) {
+        list->SetListItemsBackgroundImage(texture);
+    } else if (which == kSelectedRowImage) {
+        list->SetListItemsSelectedBackgroundImage(texture);
+    } else {
+        list->SetListScrollBarImage(which, texture);
+    }
+}
+
+// The image named by argument index: no name removes it, a texture that
+// loads replaces it. False when the texture does not load (the image
+// stays).
+bool ApplyListImage(const ScriptAPIArguments& args, u32 index, HUDElement* list, u32 which) {
+    if (NoName(args, index)) {
+        PutListImage(list, which, nullptr);
+        return true;
+    }
+    Resource* texture = FetchResource(args, index, GFXTexture::kType);
+    if (texture == nullptr) {
+        return false;
+    }
+    PutListImage(list, which, texture);
+    texture->Release();
+    return true;
+}
+
+// Images from count arguments starting at 1; true when any applied.
+i32 ListImages(Slot slot, i32 argc, const Value* arguments, Value* results, u32 first, u32 count) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    HUDElement* list = ComponentOf(args);
+    bool any = false;
+    for (u32 i = 0; list != nullptr && i < count; ++i) {
+        any |= ApplyListImage(args, 1 + i, list, first + i);
+    }
+    out.Boolean(any);
+    return out.Done();
+}
+
+// A fraction field set from percent.
+void PercentSetter(const ScriptAPIArguments& args, float HUDElement::*field) {
+    if (HUDElement* list = ComponentOf(args)) {
+        list->*field = args.Number(1) * 0.01f;
+    }
+}
+
+i32 PercentGetter(Slot slot, i32 argc, const Value* arguments, Value* results, float HUDElement::*field) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* list = ComponentOf(args);
+    out.Number(list != nullptr ? list->*field * 100.0f : 0.0f);
+    return out.Done();
+}
+
+// The action of argument index when it belongs to the tree, or null.
+HUDAction* TreeActionArgument(const ScriptAPIArguments& args, u32 index, const HUDTree* tree) {
+    if (args.IsNil(index)) {
+        return nullptr;
+    }
+    HUDAction* action = args.ObjectOf<HUDAction>(index, AIModelManager::kHandleHUDAction);
+    return action != nullptr && action->GetTree() == tree && tree->IsActionRegistered(action) ? action : nullptr;
+}
+
+bool IsAncestorOrSelf(const HUDElement* candidate, const HUDElement* component) {
+    for (const HUDElement* p = component; p != nullptr; p = p->GetParent()) {
+        if (p == candidate) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+i32 AIAPI::hud::getListItemCount(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getListItemCount, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* list = ComponentOf(args);
+    out.Unsigned(list != nullptr ? list->GetListRowCount() : 0);
+    return out.Done();
+}
+
+i32 AIAPI::hud::addListItem(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_addListItem, argc, arguments);
+    ScriptAPIResults out(results);
+    HUDElement* list = ComponentOf(args);
+    const i32 row = list != nullptr ? list->AddListRow(WrappedString(args.Text(1)).Get(), nullptr) : -1;
+    if (row < 0) {
+        out.Nil();
+    } else {
+        out.Signed(row);
+    }
+    return out.Done();
+}
+
+i32 AIAPI::hud::removeListItemAt(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_removeListItemAt, argc, arguments);
+    if (HUDElement* list = ComponentOf(args)) {
+        list->RemoveListRow(args.Unsigned(1));
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::selectListItemAt(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_selectListItemAt, argc, arguments);
+    HUDElement* list = ComponentOf(args);
+    // The index is truncated first: -0.5 is row 0, -1 no row.
+    if (list != nullptr && std::trunc(args.Number(1)) > -0.000001f) {
+        list->SelectListRow(args.Unsigned(1), args.Boolean(2));
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::removeListAllItems(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_removeListAllItems, argc, arguments);
+    if (HUDElement* list = ComponentOf(args)) {
+        list->RemoveAllListRows();
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::selectListAllItems(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_selectListAllItems, argc, arguments);
+    if (HUDElement* list = ComponentOf(args)) {
+        list->SelectAllListRows(args.Boolean(1));
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getListItemTextAt(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getListItemTextAt, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* list = ComponentOf(args);
+    const HUDListRow* row = list != nullptr ? list->GetListRowAt(args.Unsigned(1)) : nullptr;
+    const u32 column = args.Unsigned(2);
+    if (row != nullptr && column < row->cellTexts.GetCount()) {
+        out.EngineText(row->cellTexts[column]);
+    } else {
+        out.Text("");
+    }
+    return out.Done();
+}
+
+i32 AIAPI::hud::setListItemTextAt(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setListItemTextAt, argc, arguments);
+    if (HUDElement* list = ComponentOf(args)) {
+        list->SetListCellText(args.Unsigned(1), args.Unsigned(2), WrappedString(args.Text(3)).Get());
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::setListItemIconAt(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_setListItemIconAt, argc, arguments);
+    ScriptAPIResults out(results);
+    HUDElement* list = ComponentOf(args);
+    const u32 row = args.Unsigned(1);
+    const u32 column = args.Unsigned(2);
+    bool done = false;
+    if (list != nullptr && row < list->GetListRowCount()) {
+        if (NoName(args, 3)) {
+            list->SetListCellIcon(row, column, nullptr);
+        } else if (Resource* texture = FetchResource(args, 3, GFXTexture::kType)) {
+            list->SetListCellIcon(row, column, texture);
+            texture->Release();
+            // Refused past the column cap.
+            const HUDListRow* r = list->GetListRowAt(row);
+            done = column < r->cellIcons.GetCount() && r->cellIcons[column] == texture;
+        }
+    }
+    out.Boolean(done);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setListItemChildAt(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_setListItemChildAt, argc, arguments);
+    ScriptAPIResults out(results);
+    HUDElement* list = ComponentOf(args);
+    const u32 row = args.Unsigned(1);
+    const u32 column = args.Unsigned(2);
+    HUDElement* child = list != nullptr && !args.IsNil(3) ? ComponentArgument(args, 3) : nullptr;
+    bool done = false;
+    if (list != nullptr && row < list->GetListRowCount()) {
+        // The list itself, its ancestors and other trees' components are
+        // refused before the cell changes.
+        const bool refused = !args.IsNil(3) && (child == nullptr || child->GetTree() != list->GetTree() ||
+                                                IsAncestorOrSelf(child, list));
+        if (!refused) {
+            list->SetListCellChild(row, column, child);
+            const HUDListRow* r = list->GetListRowAt(row);
+            done = column < r->cellComponents.GetCount() && r->cellComponents[column] == child;
+        }
+    }
+    out.Boolean(done);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setListItemEnabledAt(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setListItemEnabledAt, argc, arguments);
+    if (HUDElement* list = ComponentOf(args)) {
+        list->SetListRowDisabled(args.Unsigned(1), !args.Boolean(2));
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getUnderCursorListItem(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getUnderCursorListItem, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDTree* tree = UserTree(args);
+    const HUDElement* under = tree != nullptr ? tree->input.underPointer : nullptr;
+    if (under != nullptr && tree->IsComponentRegistered(under) && under->GetType() == HUDElement::kTypeList &&
+        tree->input.partUnderPointer == kPartListRows && tree->input.rowUnderPointer >= 0) {
+        out.Signed(tree->input.rowUnderPointer);
+    } else {
+        out.Nil();
+    }
+    return out.Done();
+}
+
+i32 AIAPI::hud::getListColumnCount(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getListColumnCount, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* list = ComponentOf(args);
+    out.Unsigned(list != nullptr ? list->GetListColumnCount() : 0);
+    return out.Done();
+}
+
+i32 AIAPI::hud::addListColumn(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_addListColumn, argc, arguments);
+    ScriptAPIResults out(results);
+    HUDElement* list = ComponentOf(args);
+    // The failure index is 0xFFFFFFFF read as an unsigned number.
+    out.Unsigned(static_cast<u32>(list != nullptr ? list->AddListColumn() : -1));
+    return out.Done();
+}
+
+i32 AIAPI::hud::setListColumnTextAlignmentAt(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setListColumnTextAlignmentAt, argc, arguments);
+    if (HUDElement* list = ComponentOf(args)) {
+        list->SetListColumnTextAlignment(args.Unsigned(1), ByteArgument(args, 2), ByteArgument(args, 3));
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::setListColumnWidthAt(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setListColumnWidthAt, argc, arguments);
+    if (HUDElement* list = ComponentOf(args)) {
+        list->SetListColumnWidth(args.Unsigned(1), args.Number(2) * 0.01f);
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getListColumnWidthAt(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getListColumnWidthAt, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* list = ComponentOf(args);
+    const HUDListColumn* column = list != nullptr ? list->GetListColumnAt(args.Unsigned(1)) : nullptr;
+    out.Number(column != nullptr ? column->width * 100.0f : 0.0f);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setListSelectionEnabled(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setListSelectionEnabled, argc, arguments);
+    if (HUDElement* list = ComponentOf(args)) {
+        list->SetListSelectionEnabled(args.Boolean(1));
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::setListSingleSelection(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setListSingleSelection, argc, arguments);
+    if (HUDElement* list = ComponentOf(args)) {
+        list->SetListSingleSelection(args.Boolean(1));
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::setListEmptySelectionAllowed(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setListEmptySelectionAllowed, argc, arguments);
+    if (HUDElement* list = ComponentOf(args)) {
+        list->SetListEmptySelectionAllowed(args.Boolean(1));
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getListSelectedItemCount(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getListSelectedItemCount, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* list = ComponentOf(args);
+    out.Unsigned(list != nullptr ? list->GetListSelectedRowCount() : 0);
+    return out.Done();
+}
+
+i32 AIAPI::hud::getListSelectedItemAt(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getListSelectedItemAt, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* list = ComponentOf(args);
+    out.Signed(list != nullptr ? list->GetListSelectedRowAt(args.Unsigned(1)) : 0);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setListOnSelectionChangeAction(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setListOnSelectionChangeAction, argc, arguments);
+    if (HUDElement* list = ComponentOf(args)) {
+        list->kindActionA = TreeActionArgument(args, 1, list->GetTree());
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::setListSmoothScrolling(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setListSmoothScrolling, argc, arguments);
+    if (HUDElement* list = ComponentOf(args)) {
+        list->SetListSmoothScrolling(args.Boolean(1));
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::setListDragScrolling(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setListDragScrolling, argc, arguments);
+    if (HUDElement* list = ComponentOf(args)) {
+        list->SetListDragScrolling(args.Boolean(1));
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::setListMouseWheelScrolling(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setListMouseWheelScrolling, argc, arguments);
+    if (HUDElement* list = ComponentOf(args)) {
+        list->SetListMouseWheelScrolling(args.Boolean(1));
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::setListVerticalScrollPos(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setListVerticalScrollPos, argc, arguments);
+    if (HUDElement* list = ComponentOf(args)) {
+        list->SetListScroll(args.Number(1) * list->GetListMaxScroll() * 0.01f);
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getListVerticalScrollPos(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getListVerticalScrollPos, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* list = ComponentOf(args);
+    const float most = list != nullptr ? list->GetListMaxScroll() : 0.0f;
+    const float percent = most >= 0.000001f ? list->GetListScroll() / most * 100.0f : 0.0f;
+    out.Number(std::isnan(percent) ? 0.0f : percent);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setListScrollInertia(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setListScrollInertia, argc, arguments);
+    if (HUDElement* list = ComponentOf(args)) {
+        list->SetListScrollInertia(args.Number(1));
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getListScrollInertia(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getListScrollInertia, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* list = ComponentOf(args);
+    out.Number(list != nullptr ? list->listScrollInertia : 0.0f);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setListItemsHeight(i32 argc, const Value* arguments, Value*) {
+    PercentSetter(ScriptAPIArguments(Slot::hud_setListItemsHeight, argc, arguments), &HUDElement::listRowHeight);
+    return 0;
+}
+
+i32 AIAPI::hud::getListItemsHeight(i32 argc, const Value* arguments, Value* results) {
+    return PercentGetter(Slot::hud_getListItemsHeight, argc, arguments, results, &HUDElement::listRowHeight);
+}
+
+i32 AIAPI::hud::setListItemsBackgroundImage(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setListItemsBackgroundImage, argc, arguments);
+    if (HUDElement* list = ComponentOf(args)) {
+        ApplyListImage(args, 1, list, kRowImage);
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getListItemsBackgroundImageName(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getListItemsBackgroundImageName, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* list = ComponentOf(args);
+    PutResourceName(out, list != nullptr ? list->GetListItemsBackgroundImage() : nullptr);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setListItemsBackgroundColor(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setListItemsBackgroundColor, argc, arguments);
+    if (HUDElement* list = ComponentOf(args)) {
+        list->listItemsBackgroundColorOdd = ColorArguments(args, 1);
+        list->listItemsBackgroundColorEven = list->listItemsBackgroundColorOdd;
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::setListItemsBackgroundColorOdd(i32 argc, const Value* arguments, Value*) {
+    ColorSetter(ScriptAPIArguments(Slot::hud_setListItemsBackgroundColorOdd, argc, arguments),
+                &HUDElement::listItemsBackgroundColorOdd);
+    return 0;
+}
+
+i32 AIAPI::hud::getListItemsBackgroundColorOdd(i32 argc, const Value* arguments, Value* results) {
+    return ColorGetter(Slot::hud_getListItemsBackgroundColorOdd, argc, arguments, results,
+                       &HUDElement::listItemsBackgroundColorOdd);
+}
+
+i32 AIAPI::hud::setListItemsBackgroundColorEven(i32 argc, const Value* arguments, Value*) {
+    ColorSetter(ScriptAPIArguments(Slot::hud_setListItemsBackgroundColorEven, argc, arguments),
+                &HUDElement::listItemsBackgroundColorEven);
+    return 0;
+}
+
+i32 AIAPI::hud::getListItemsBackgroundColorEven(i32 argc, const Value* arguments, Value* results) {
+    return ColorGetter(Slot::hud_getListItemsBackgroundColorEven, argc, arguments, results,
+                       &HUDElement::listItemsBackgroundColorEven);
+}
+
+i32 AIAPI::hud::setListItemsBackgroundImageSelected(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setListItemsBackgroundImageSelected, argc, arguments);
+    if (HUDElement* list = ComponentOf(args)) {
+        ApplyListImage(args, 1, list, kSelectedRowImage);
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getListItemsBackgroundImageSelectedName(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getListItemsBackgroundImageSelectedName, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* list = ComponentOf(args);
+    PutResourceName(out, list != nullptr ? list->GetListItemsSelectedBackgroundImage() : nullptr);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setListItemsBackgroundColorSelected(i32 argc, const Value* arguments, Value*) {
+    ColorSetter(ScriptAPIArguments(Slot::hud_setListItemsBackgroundColorSelected, argc, arguments),
+                &HUDElement::listItemsSelectedBackgroundColor);
+    return 0;
+}
+
+i32 AIAPI::hud::getListItemsBackgroundColorSelected(i32 argc, const Value* arguments, Value* results) {
+    return ColorGetter(Slot::hud_getListItemsBackgroundColorSelected, argc, arguments, results,
+                       &HUDElement::listItemsSelectedBackgroundColor);
+}
+
+i32 AIAPI::hud::setListItemsForegroundColorSelected(i32 argc, const Value* arguments, Value*) {
+    ColorSetter(ScriptAPIArguments(Slot::hud_setListItemsForegroundColorSelected, argc, arguments),
+                &HUDElement::listItemsSelectedForegroundColor);
+    return 0;
+}
+
+i32 AIAPI::hud::getListItemsForegroundColorSelected(i32 argc, const Value* arguments, Value* results) {
+    return ColorGetter(Slot::hud_getListItemsForegroundColorSelected, argc, arguments, results,
+                       &HUDElement::listItemsSelectedForegroundColor);
+}
+
+i32 AIAPI::hud::setListTextLeftPadding(i32 argc, const Value* arguments, Value*) {
+    PercentSetter(ScriptAPIArguments(Slot::hud_setListTextLeftPadding, argc, arguments),
+                  &HUDElement::listTextLeftPadding);
+    return 0;
+}
+
+i32 AIAPI::hud::getListTextLeftPadding(i32 argc, const Value* arguments, Value* results) {
+    return PercentGetter(Slot::hud_getListTextLeftPadding, argc, arguments, results,
+                         &HUDElement::listTextLeftPadding);
+}
+
+i32 AIAPI::hud::setListTextRightPadding(i32 argc, const Value* arguments, Value*) {
+    PercentSetter(ScriptAPIArguments(Slot::hud_setListTextRightPadding, argc, arguments),
+                  &HUDElement::listTextRightPadding);
+    return 0;
+}
+
+i32 AIAPI::hud::getListTextRightPadding(i32 argc, const Value* arguments, Value* results) {
+    return PercentGetter(Slot::hud_getListTextRightPadding, argc, arguments, results,
+                         &HUDElement::listTextRightPadding);
+}
+
+i32 AIAPI::hud::setListVerticalScrollBarWidth(i32 argc, const Value* arguments, Value*) {
+    PercentSetter(ScriptAPIArguments(Slot::hud_setListVerticalScrollBarWidth, argc, arguments),
+                  &HUDElement::listScrollBarWidth);
+    return 0;
+}
+
+i32 AIAPI::hud::setListVerticalScrollBarArrowHeight(i32 argc, const Value* arguments, Value*) {
+    PercentSetter(ScriptAPIArguments(Slot::hud_setListVerticalScrollBarArrowHeight, argc, arguments),
+                  &HUDElement::listScrollBarArrowHeight);
+    return 0;
+}
+
+i32 AIAPI::hud::setListVerticalScrollBarBackgroundColor(i32 argc, const Value* arguments, Value*) {
+    ColorSetter(ScriptAPIArguments(Slot::hud_setListVerticalScrollBarBackgroundColor, argc, arguments),
+                &HUDElement::listScrollBarBackgroundColor);
+    return 0;
+}
+
+i32 AIAPI::hud::setListVerticalScrollBarArrowColor(i32 argc, const Value* arguments, Value*) {
+    ColorSetter(ScriptAPIArguments(Slot::hud_setListVerticalScrollBarArrowColor, argc, arguments),
+                &HUDElement::listScrollBarArrowColor);
+    return 0;
+}
+
+i32 AIAPI::hud::setListVerticalScrollBarBackgroundImages(i32 argc, const Value* arguments, Value* results) {
+    return ListImages(Slot::hud_setListVerticalScrollBarBackgroundImages, argc, arguments, results,
+                      kScrollBarTrackTop, 3);
+}
+
+i32 AIAPI::hud::setListVerticalScrollBarArrowImages(i32 argc, const Value* arguments, Value* results) {
+    return ListImages(Slot::hud_setListVerticalScrollBarArrowImages, argc, arguments, results, kScrollBarArrowUp,
+                      2);
+}
+
+i32 AIAPI::hud::setListTextHeight(i32 argc, const Value* arguments, Value*) {
+    PercentSetter(ScriptAPIArguments(Slot::hud_setListTextHeight, argc, arguments), &HUDElement::textHeight);
+    return 0;
+}
+
+i32 AIAPI::hud::getListTextHeight(i32 argc, const Value* arguments, Value* results) {
+    return PercentGetter(Slot::hud_getListTextHeight, argc, arguments, results, &HUDElement::textHeight);
+}
+
+i32 AIAPI::hud::setListTextLetterSpacing(i32 argc, const Value* arguments, Value*) {
+    PercentSetter(ScriptAPIArguments(Slot::hud_setListTextLetterSpacing, argc, arguments),
+                  &HUDElement::textLetterSpacing);
+    return 0;
+}
+
+i32 AIAPI::hud::getListTextLetterSpacing(i32 argc, const Value* arguments, Value* results) {
+    return PercentGetter(Slot::hud_getListTextLetterSpacing, argc, arguments, results,
+                         &HUDElement::textLetterSpacing);
+}
+
+i32 AIAPI::hud::setListTextLineSpacing(i32 argc, const Value* arguments, Value*) {
+    PercentSetter(ScriptAPIArguments(Slot::hud_setListTextLineSpacing, argc, arguments),
+                  &HUDElement::textLineSpacing);
+    return 0;
+}
+
+i32 AIAPI::hud::getListTextLineSpacing(i32 argc, const Value* arguments, Value* results) {
+    return PercentGetter(Slot::hud_getListTextLineSpacing, argc, arguments, results, &HUDElement::textLineSpacing);
+}
+
+i32 AIAPI::hud::setListFont(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_setListFont, argc, arguments);
+    ScriptAPIResults out(results);
+    HUDElement* list = ComponentOf(args);
+    bool done = false;
+    if (list != nullptr && NoName(args, 1)) {
+        list->SetFont(nullptr);
+        done = true;
+    } else if (Resource* font = list != nullptr ? FetchResource(args, 1, GFXFont::kType) : nullptr) {
+        list->SetFont(font);
+        font->Release();
+        done = true;
+    }
+    out.Boolean(done);
+    return out.Done();
+}
+
+i32 AIAPI::hud::getListFontName(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getListFontName, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* list = ComponentOf(args);
+    PutResourceName(out, list != nullptr ? list->GetFont() : nullptr);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setListTextMonospaced(i32 argc, const Value* arguments, Value*) {
+    ByteSetter(ScriptAPIArguments(Slot::hud_setListTextMonospaced, argc, arguments), &HUDElement::textMonospaced);
+    return 0;
+}
+
+i32 AIAPI::hud::getListTextMonospaced(i32 argc, const Value* arguments, Value* results) {
+    return ByteGetter(Slot::hud_getListTextMonospaced, argc, arguments, results, &HUDElement::textMonospaced, 0);
+}
+
+i32 AIAPI::hud::setListTextEncoding(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setListTextEncoding, argc, arguments);
+    if (HUDElement* list = ComponentOf(args)) {
+        list->textEncoding = ByteArgument(args, 1);
+        list->CacheTextGlyphs();
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getListTextEncoding(i32 argc, const Value* arguments, Value* results) {
+    return ByteGetter(Slot::hud_getListTextEncoding, argc, arguments, results, &HUDElement::textEncoding, 0);
+}
+
+i32 AIAPI::hud::setListTextDirection(i32 argc, const Value* arguments, Value*) {
+    ByteSetter(ScriptAPIArguments(Slot::hud_setListTextDirection, argc, arguments), &HUDElement::textDirection);
+    return 0;
+}
+
+i32 AIAPI::hud::getListTextDirection(i32 argc, const Value* arguments, Value* results) {
+    return ByteGetter(Slot::hud_getListTextDirection, argc, arguments, results, &HUDElement::textDirection, 0);
+}
+
