@@ -35,6 +35,7 @@ public:
     virtual void Stop() {
         mPaused = 1;
         mRewindRequested = 1;
+        mFinished = 0;
     }
     // Played fraction in [0, 1]: 1 once the last frame of a movie that
     // does not loop is decoded.

@@ -6,6 +6,7 @@
 // [SECTION] component appearance and pointer flags
 // [SECTION] sounds
 // [SECTION] lists
+// [SECTION] movie, render map and pixel map components
 //
 // Coordinates are percent for scripts (p maps to p * 0.02 - 1 in HUD
 // space); sizes are percent of the parent (p maps to p * 0.02).
@@ -26,7 +27,11 @@
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
+#include "EngineCore/LowLevel/Graphics/GFXPixelMap.h"
+#include "EngineCore/LowLevel/Graphics/GFXRenderMap.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
+#include "EngineCore/LowLevel/Movie/MOVMovie.h"
+#include "EngineCore/LowLevel/Movie/MOVPlayer.h"
 #include "EngineCore/LowLevel/Sound/SNDSound.h"
 
 using ScriptAPI::BadArgument;
@@ -1859,3 +1864,178 @@ i32 AIAPI::hud::getListTextDirection(i32 argc, const Value* arguments, Value* re
     return ByteGetter(Slot::hud_getListTextDirection, argc, arguments, results, &HUDElement::textDirection, 0);
 }
 
+// [SECTION] movie, render map and pixel map components
+
+namespace {
+
+// The movie of a movie component, or null.
+MOVMovie* MovieOf(const ScriptAPIArguments& args) {
+    const HUDElement* component = ComponentOf(args);
+    return component != nullptr && component->GetType() == HUDElement::kTypeMovie
+               ? dynamic_cast<MOVMovie*>(component->GetMovie())
+               : nullptr;
+}
+
+MOVPlayer* MoviePlayer() {
+    return Kernel::GetInstance()->GetMoviePlayer();
+}
+
+// A movie's fraction of 0-1 times scale; 0 without a movie.
+i32 MovieNumber(Slot slot, i32 argc, const Value* arguments, Value* results, float (MOVMovie::*read)() const,
+                float scale) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    const MOVMovie* movie = MovieOf(args);
+    out.Number(movie != nullptr ? (movie->*read)() * scale : 0.0f);
+    return out.Done();
+}
+
+// The map named by argument 1 replaces the component's; no name removes
+// it, a name that does not load keeps it.
+void SetMap(const ScriptAPIArguments& args, i32 type, void (HUDElement::*set)(Resource*)) {
+    HUDElement* component = ComponentOf(args);
+    if (component == nullptr) {
+        return;
+    }
+    if (NoName(args, 1)) {
+        (component->*set)(nullptr);
+    } else if (Resource* map = FetchResource(args, 1, type)) {
+        (component->*set)(map);
+        map->Release();
+    }
+}
+
+}  // namespace
+
+i32 AIAPI::hud::setMovieClip(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_setMovieClip, argc, arguments);
+    ScriptAPIResults out(results);
+    HUDElement* component = ComponentOf(args);
+    bool done = false;
+    if (component != nullptr) {
+        component->SetMovie(nullptr);
+        if (NoName(args, 1)) {
+            done = true;
+        } else if (const char* name = args.SafeName(1); name != nullptr && MoviePlayer() != nullptr) {
+            // Under the kernel's current resource folder.
+            String path;
+            path.InitConcatCString(Kernel::GetInstance()->GetCurrentResourceFolder(), name);
+            if (MOVMovie* movie = MoviePlayer()->LoadMovie(path)) {
+                component->SetMovie(movie);
+                movie->Release();
+                done = true;
+            }
+        }
+    }
+    out.Boolean(done);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setMovieExternalClip(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_setMovieExternalClip, argc, arguments);
+    ScriptAPIResults out(results);
+    HUDElement* component = ComponentOf(args);
+    bool done = false;
+    if (component != nullptr) {
+        component->SetMovie(nullptr);
+        // The path is opened as given: that is this function's job.
+        if (!NoName(args, 1) && MoviePlayer() != nullptr) {
+            if (MOVMovie* movie = MoviePlayer()->OpenMovie(WrappedString(args.Text(1)).Get())) {
+                component->SetMovie(movie);
+                movie->Release();
+                done = true;
+            }
+        }
+    }
+    out.Boolean(done);
+    return out.Done();
+}
+
+i32 AIAPI::hud::getMovieBufferingProgress(i32 argc, const Value* arguments, Value* results) {
+    return MovieNumber(Slot::hud_getMovieBufferingProgress, argc, arguments, results,
+                       &MOVMovie::GetBufferingProgress, 255.0f);
+}
+
+i32 AIAPI::hud::getMoviePlaybackProgress(i32 argc, const Value* arguments, Value* results) {
+    return MovieNumber(Slot::hud_getMoviePlaybackProgress, argc, arguments, results, &MOVMovie::GetPlaybackProgress,
+                       255.0f);
+}
+
+i32 AIAPI::hud::getMoviePlaybackCursor(i32 argc, const Value* arguments, Value* results) {
+    return MovieNumber(Slot::hud_getMoviePlaybackCursor, argc, arguments, results, &MOVMovie::GetPlaybackCursor,
+                       1000.0f);
+}
+
+i32 AIAPI::hud::setMovieTransparentColor(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setMovieTransparentColor, argc, arguments);
+    if (MOVMovie* movie = MovieOf(args)) {
+        // Alpha is read as a signed 16-bit value: negative removes the key.
+        if (static_cast<i16>(static_cast<u16>(static_cast<u32>(args.Signed(4)) & 0xFFFFu)) < 0) {
+            movie->ClearTransparency();
+        } else {
+            movie->SetTransparentColor(ColorArguments(args, 1));
+        }
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::stopMovie(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_stopMovie, argc, arguments);
+    if (MOVMovie* movie = MovieOf(args)) {
+        movie->Stop();
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::playMovie(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_playMovie, argc, arguments);
+    if (MOVMovie* movie = MovieOf(args)) {
+        movie->Play();
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::pauseMovie(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_pauseMovie, argc, arguments);
+    if (MOVMovie* movie = MovieOf(args)) {
+        movie->Pause();
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::setRenderMap(i32 argc, const Value* arguments, Value*) {
+    SetMap(ScriptAPIArguments(Slot::hud_setRenderMap, argc, arguments), GFXRenderMap::kResourceType,
+           &HUDElement::SetRenderMap);
+    return 0;
+}
+
+i32 AIAPI::hud::getRenderMapName(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getRenderMapName, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    PutResourceName(out, component != nullptr ? component->GetRenderMap() : nullptr);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setPixelMap(i32 argc, const Value* arguments, Value*) {
+    SetMap(ScriptAPIArguments(Slot::hud_setPixelMap, argc, arguments), GFXPixelMap::kResourceType,
+           &HUDElement::SetPixelMap);
+    return 0;
+}
+
+i32 AIAPI::hud::getPixelMapName(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getPixelMapName, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    PutResourceName(out, component != nullptr ? component->GetPixelMap() : nullptr);
+    return out.Done();
+}
+
+i32 AIAPI::hud::getPixelMap(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getPixelMap, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    out.Handle(AIModelManager::kHandlePixelMap,
+               component != nullptr ? dynamic_cast<GFXPixelMap*>(component->GetPixelMap()) : nullptr);
+    return out.Done();
+}

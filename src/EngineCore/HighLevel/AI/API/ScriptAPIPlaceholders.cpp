@@ -634,7 +634,7 @@
 #define KORVA_DONE_hud_setComponentBackgroundImageFilteringMode KORVA_DONE
 #define KORVA_DONE_hud_getComponentBackgroundImageFilteringMode KORVA_DONE
 #define KORVA_DONE_hud_isComponentIgnoredByPointer KORVA_DONE
-// hud: sounds; lists
+// hud: sounds; lists; movie, render map and pixel map components
 #define KORVA_DONE_hud_setSoundBank KORVA_DONE
 #define KORVA_DONE_hud_getSoundBankName KORVA_DONE
 #define KORVA_DONE_hud_playSound KORVA_DONE
@@ -716,6 +716,20 @@
 #define KORVA_DONE_hud_getListScrollInertia KORVA_DONE
 #define KORVA_DONE_hud_setListItemEnabledAt KORVA_DONE
 #define KORVA_DONE_hud_getListColumnWidthAt KORVA_DONE
+#define KORVA_DONE_hud_setMovieClip KORVA_DONE
+#define KORVA_DONE_hud_setMovieExternalClip KORVA_DONE
+#define KORVA_DONE_hud_getMovieBufferingProgress KORVA_DONE
+#define KORVA_DONE_hud_getMoviePlaybackProgress KORVA_DONE
+#define KORVA_DONE_hud_getMoviePlaybackCursor KORVA_DONE
+#define KORVA_DONE_hud_setMovieTransparentColor KORVA_DONE
+#define KORVA_DONE_hud_stopMovie KORVA_DONE
+#define KORVA_DONE_hud_playMovie KORVA_DONE
+#define KORVA_DONE_hud_pauseMovie KORVA_DONE
+#define KORVA_DONE_hud_setRenderMap KORVA_DONE
+#define KORVA_DONE_hud_getRenderMapName KORVA_DONE
+#define KORVA_DONE_hud_setPixelMap KORVA_DONE
+#define KORVA_DONE_hud_getPixelMapName KORVA_DONE
+#define KORVA_DONE_hud_getPixelMap KORVA_DONE
 
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0
