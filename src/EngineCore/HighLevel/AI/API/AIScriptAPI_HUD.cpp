@@ -1135,6 +1135,13 @@ float SoundVolume(const ScriptAPIArguments& args, u32 index) {
     return gain > 0.0f ? (gain < 1.0f ? gain : 1.0f) : 0.0f;
 }
 
+// A tree operation on the sound of argument 1.
+void SoundChannelCall(const ScriptAPIArguments& args, void (HUDTree::*operation)(u32)) {
+    if (HUDTree* tree = UserTree(args)) {
+        (tree->*operation)(args.Unsigned(1));
+    }
+}
+
 }  // namespace
 
 i32 AIAPI::hud::setSoundBank(i32 argc, const Value* arguments, Value* results) {
@@ -1176,26 +1183,17 @@ i32 AIAPI::hud::playSound(i32 argc, const Value* arguments, Value*) {
 }
 
 i32 AIAPI::hud::pauseSound(i32 argc, const Value* arguments, Value*) {
-    ScriptAPIArguments args(Slot::hud_pauseSound, argc, arguments);
-    if (HUDTree* tree = UserTree(args)) {
-        tree->PauseSound(args.Unsigned(1));
-    }
+    SoundChannelCall(ScriptAPIArguments(Slot::hud_pauseSound, argc, arguments), &HUDTree::PauseSound);
     return 0;
 }
 
 i32 AIAPI::hud::resumeSound(i32 argc, const Value* arguments, Value*) {
-    ScriptAPIArguments args(Slot::hud_resumeSound, argc, arguments);
-    if (HUDTree* tree = UserTree(args)) {
-        tree->ResumeSound(args.Unsigned(1));
-    }
+    SoundChannelCall(ScriptAPIArguments(Slot::hud_resumeSound, argc, arguments), &HUDTree::ResumeSound);
     return 0;
 }
 
 i32 AIAPI::hud::stopSound(i32 argc, const Value* arguments, Value*) {
-    ScriptAPIArguments args(Slot::hud_stopSound, argc, arguments);
-    if (HUDTree* tree = UserTree(args)) {
-        tree->StopSound(args.Unsigned(1));
-    }
+    SoundChannelCall(ScriptAPIArguments(Slot::hud_stopSound, argc, arguments), &HUDTree::StopSound);
     return 0;
 }
 
@@ -1323,6 +1321,13 @@ HUDAction* TreeActionArgument(const ScriptAPIArguments& args, u32 index, const H
     }
     HUDAction* action = args.ObjectOf<HUDAction>(index, AIModelManager::kHandleHUDAction);
     return action != nullptr && action->GetTree() == tree && tree->IsActionRegistered(action) ? action : nullptr;
+}
+
+// A list switch set from argument 1.
+void ListSwitch(const ScriptAPIArguments& args, void (HUDElement::*set)(bool)) {
+    if (HUDElement* list = ComponentOf(args)) {
+        (list->*set)(args.Boolean(1));
+    }
 }
 
 bool IsAncestorOrSelf(const HUDElement* candidate, const HUDElement* component) {
@@ -1523,26 +1528,17 @@ i32 AIAPI::hud::getListColumnWidthAt(i32 argc, const Value* arguments, Value* re
 }
 
 i32 AIAPI::hud::setListSelectionEnabled(i32 argc, const Value* arguments, Value*) {
-    ScriptAPIArguments args(Slot::hud_setListSelectionEnabled, argc, arguments);
-    if (HUDElement* list = ComponentOf(args)) {
-        list->SetListSelectionEnabled(args.Boolean(1));
-    }
+    ListSwitch(ScriptAPIArguments(Slot::hud_setListSelectionEnabled, argc, arguments), &HUDElement::SetListSelectionEnabled);
     return 0;
 }
 
 i32 AIAPI::hud::setListSingleSelection(i32 argc, const Value* arguments, Value*) {
-    ScriptAPIArguments args(Slot::hud_setListSingleSelection, argc, arguments);
-    if (HUDElement* list = ComponentOf(args)) {
-        list->SetListSingleSelection(args.Boolean(1));
-    }
+    ListSwitch(ScriptAPIArguments(Slot::hud_setListSingleSelection, argc, arguments), &HUDElement::SetListSingleSelection);
     return 0;
 }
 
 i32 AIAPI::hud::setListEmptySelectionAllowed(i32 argc, const Value* arguments, Value*) {
-    ScriptAPIArguments args(Slot::hud_setListEmptySelectionAllowed, argc, arguments);
-    if (HUDElement* list = ComponentOf(args)) {
-        list->SetListEmptySelectionAllowed(args.Boolean(1));
-    }
+    ListSwitch(ScriptAPIArguments(Slot::hud_setListEmptySelectionAllowed, argc, arguments), &HUDElement::SetListEmptySelectionAllowed);
     return 0;
 }
 
@@ -1571,26 +1567,17 @@ i32 AIAPI::hud::setListOnSelectionChangeAction(i32 argc, const Value* arguments,
 }
 
 i32 AIAPI::hud::setListSmoothScrolling(i32 argc, const Value* arguments, Value*) {
-    ScriptAPIArguments args(Slot::hud_setListSmoothScrolling, argc, arguments);
-    if (HUDElement* list = ComponentOf(args)) {
-        list->SetListSmoothScrolling(args.Boolean(1));
-    }
+    ListSwitch(ScriptAPIArguments(Slot::hud_setListSmoothScrolling, argc, arguments), &HUDElement::SetListSmoothScrolling);
     return 0;
 }
 
 i32 AIAPI::hud::setListDragScrolling(i32 argc, const Value* arguments, Value*) {
-    ScriptAPIArguments args(Slot::hud_setListDragScrolling, argc, arguments);
-    if (HUDElement* list = ComponentOf(args)) {
-        list->SetListDragScrolling(args.Boolean(1));
-    }
+    ListSwitch(ScriptAPIArguments(Slot::hud_setListDragScrolling, argc, arguments), &HUDElement::SetListDragScrolling);
     return 0;
 }
 
 i32 AIAPI::hud::setListMouseWheelScrolling(i32 argc, const Value* arguments, Value*) {
-    ScriptAPIArguments args(Slot::hud_setListMouseWheelScrolling, argc, arguments);
-    if (HUDElement* list = ComponentOf(args)) {
-        list->SetListMouseWheelScrolling(args.Boolean(1));
-    }
+    ListSwitch(ScriptAPIArguments(Slot::hud_setListMouseWheelScrolling, argc, arguments), &HUDElement::SetListMouseWheelScrolling);
     return 0;
 }
 

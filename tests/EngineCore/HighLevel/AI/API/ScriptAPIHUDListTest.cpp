@@ -42,12 +42,10 @@ class ScriptAPIHUDList : public ::testing::Test {
 protected:
     void SetUp() override {
         ScriptAPI::ClearBadArgumentReports();
-        Game* game = host.GetGame();
-        user = game->GetPlayer(game->GetCurrentUserId());
-        if (user == nullptr) {
-            user = host.AddUser(game->GetCurrentUserId());
-        }
-        ASSERT_TRUE(user->hudTree != nullptr || user->CreateHUDTree());
+        // The current user, with its tree.
+        host.AnyOfKind(AIModelManager::kHandleUser);
+        user = Game::GetCurrentPlayer(host.GetGame());
+        ASSERT_TRUE(user != nullptr && user->hudTree != nullptr);
         tree = user->hudTree;
         list = NewList();
         h = C(list);

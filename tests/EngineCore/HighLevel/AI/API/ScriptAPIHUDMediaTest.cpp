@@ -99,12 +99,10 @@ protected:
         ScriptAPI::ClearBadArgumentReports();
         player = maker.player;
         ASSERT_NE(player, nullptr);
-        Game* game = host.GetGame();
-        user = game->GetPlayer(game->GetCurrentUserId());
-        if (user == nullptr) {
-            user = host.AddUser(game->GetCurrentUserId());
-        }
-        ASSERT_TRUE(user->hudTree != nullptr || user->CreateHUDTree());
+        // The current user, with its tree.
+        host.AnyOfKind(AIModelManager::kHandleUser);
+        user = Game::GetCurrentPlayer(host.GetGame());
+        ASSERT_TRUE(user != nullptr && user->hudTree != nullptr);
         tree = user->hudTree;
         movieView = tree->CreateComponent(HUDElement::kTypeMovie, nullptr);
         label = tree->CreateComponent(HUDElement::kTypeLabel, nullptr);

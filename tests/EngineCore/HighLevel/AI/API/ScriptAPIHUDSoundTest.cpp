@@ -57,14 +57,11 @@ protected:
         ScriptAPI::ClearBadArgumentReports();
         device = kernel.device;
         ASSERT_NE(device, nullptr);
-        Game* game = host.GetGame();
-        user = game->GetPlayer(game->GetCurrentUserId());
-        if (user == nullptr) {
-            user = host.AddUser(game->GetCurrentUserId());
-        }
-        ASSERT_TRUE(user->hudTree != nullptr || user->CreateHUDTree());
+        // The current user, with its tree.
+        u = host.AnyOfKind(AIModelManager::kHandleUser);
+        user = Game::GetCurrentPlayer(host.GetGame());
+        ASSERT_TRUE(user != nullptr && user->hudTree != nullptr);
         tree = user->hudTree;
-        u = host.H(AIModelManager::kHandleUser, user);
         ResourceFactory::RegisterClass(SoundBank::kType, &SoundBank::Create);
         bank = static_cast<SoundBank*>(ResourceFactory::GetInstance()->NewResource(SoundBank::kType, String("bank")));
         ASSERT_NE(bank, nullptr);
