@@ -130,7 +130,9 @@ TEST_F(HUDInputEndToEndTest, TouchReachesHandlersAndTheButtonsClickedAction) {
     INPDevice* device = Kernel::GetInstance()->GetInputDevice();
     device->EnableMouse();
     device->EnableMultiTouch();
-    // Headless, the device's window lies on the host surface.
+    // Headless, the device's window lies on the host surface; other tests
+    // may have resized it.
+    Platform::SetHostDisplaySize(1024, 600);
     mWindow = Platform::CreateScreenWindow(Platform::CreateScreenContext());
     ASSERT_NE(mWindow, 0u);
     device->SetScreenWindow(mWindow);
