@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../LowLevel/Graphics/GFXTextureHeadlessFixture.h"
+#include "RendererSceneHeadlessFixture.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectRenderMapAttributes.h"
@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr u16 kSize = 256;
 // The device doubles an emissive colour: the box's material colour, and
 // the colour it is drawn in.
 constexpr u32 kBoxMaterial = 0x602010FF;
@@ -44,16 +43,10 @@ public:
     GFXTexture* texture = nullptr;
 };
 
-class RenderMapPassesHeadless : public ::testing::Test {
+class RenderMapPassesHeadless : public renderer_headless::SceneFixture {
 protected:
     void SetUp() override {
-        GFXDevice::ResetSpecialProgramTexts();
-        ASSERT_TRUE(Kernel::GetInstance()->Init(1));
-        ASSERT_TRUE(InitHeadlessDevice(Device(), kSize, kSize));
-        Kernel::GetInstance()->SetMainRenderTarget(Device()->DefaultRenderTarget);
-        mRenderer = Kernel::GetInstance()->GetRenderer();
-        ASSERT_NE(mRenderer, nullptr);
-        mScene = MEM_NEW(kMemoryTagObjects, Scene);
+        SceneFixture::SetUp();
         mScene->EditEnvironment().BackgroundColor = 0x101010FF;
         mScene->EditEnvironment().AmbientColor = 0x000000FF;
         // Above the mirror, looking down at the origin.
@@ -65,37 +58,9 @@ protected:
         Lens(mCamera)->UpdateProjection(1.0f, 0);
         mScene->SetActiveCamera(mCamera);
     }
-    void TearDown() override {
-        if (mRenderer != nullptr) {
-            mRenderer->scene = nullptr;
-        }
-        if (mScene != nullptr) {
-            mScene->SetActiveCamera(nullptr);
-            mScene->Release();
-        }
-        for (Object* o : mObjects) {
-            o->Release();
-        }
-        for (Resource* r : mResources) {
-            r->Release();
-        }
-        Device()->ReleaseShaderPrograms();
-        Kernel::GetInstance()->Shutdown();
-    }
 
-    static GFXDevice* Device() { return Kernel::GetInstance()->GetGraphicsDevice(); }
     static ObjectCameraAttributes* Lens(Object* camera) {
         return static_cast<ObjectCameraAttributes*>(camera->GetAttributes(Object::kAttributeCamera));
-    }
-    Object* Add(Object* o, const Vector3& at, const Quaternion& turn = Quaternion::Identity()) {
-        mObjects.push_back(o);
-        o->SetStateFlag(Object::kStateVisible, true);
-        o->GetTransform().SetTranslation(at, Transform::kSpaceGlobal);
-        o->GetTransform().SetRotation(turn, Transform::kSpaceGlobal);
-        EXPECT_TRUE(mScene->AddObject(o));
-        o->UpdateTransformHierarchy(true);
-        o->UpdateBoundingBox();
-        return o;
     }
     // An unlit box of one colour on every face.
     Object* Box(const Vector3& at, const Vector3& size, u32 colour) {
@@ -166,14 +131,7 @@ protected:
         return n;
     }
 
-    ObjectFactory mFactory;
-    texture_fixture::HeadlessMaker mMaker;
-    kernel_doubles::ScopedServiceMaker mInstalled{&mMaker};
-    Renderer* mRenderer = nullptr;
-    Scene* mScene = nullptr;
     Object* mCamera = nullptr;
-    std::vector<Object*> mObjects;
-    std::vector<Resource*> mResources;
 };
 
 TEST_F(RenderMapPassesHeadless, MirrorReflectsTheBoxAsInItsReference) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../../LowLevel/Graphics/GFXTextureHeadlessFixture.h"
+#include "RendererSceneHeadlessFixture.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectLightAttributes.h"
@@ -30,51 +30,19 @@
 
 namespace {
 
-constexpr u16 kSize = 256;
 constexpr float kChunk = 10.0f;
 
-class TerrainHeadless : public ::testing::Test {
+class TerrainHeadless : public renderer_headless::SceneFixture {
 protected:
     void SetUp() override {
-        GFXDevice::ResetSpecialProgramTexts();
-        ASSERT_TRUE(Kernel::GetInstance()->Init(1));
-        ASSERT_TRUE(InitHeadlessDevice(Device(), kSize, kSize));
-        Kernel::GetInstance()->SetMainRenderTarget(Device()->DefaultRenderTarget);
-        mRenderer = Kernel::GetInstance()->GetRenderer();
-        ASSERT_NE(mRenderer, nullptr);
-        mScene = MEM_NEW(kMemoryTagObjects, Scene);
+        SceneFixture::SetUp();
         ASSERT_TRUE(mScene->CreateTerrain());
     }
     void TearDown() override {
-        if (mRenderer != nullptr) {
-            mRenderer->scene = nullptr;
-        }
         mBuilt.Release();
-        if (mScene != nullptr) {
-            mScene->SetActiveCamera(nullptr);
-            mScene->Release();
-        }
-        for (Object* o : mObjects) {
-            o->Release();
-        }
-        for (Resource* r : mResources) {
-            r->Release();
-        }
-        Device()->ReleaseShaderPrograms();
-        Kernel::GetInstance()->Shutdown();
+        SceneFixture::TearDown();
     }
 
-    static GFXDevice* Device() { return Kernel::GetInstance()->GetGraphicsDevice(); }
-    Object* Add(Object* o, const Vector3& at, const Quaternion& turn) {
-        mObjects.push_back(o);
-        o->SetStateFlag(Object::kStateVisible, true);
-        o->GetTransform().SetTranslation(at, Transform::kSpaceGlobal);
-        o->GetTransform().SetRotation(turn, Transform::kSpaceGlobal);
-        EXPECT_TRUE(mScene->AddObject(o));
-        o->UpdateTransformHierarchy(true);
-        o->UpdateBoundingBox();
-        return o;
-    }
     // One chunk's quad from its corner: normals up, coordinates 0..1.
     GFXMesh* ChunkMesh() {
         auto* mesh = static_cast<GFXMesh*>(ResourceFactory::GetInstance()->CreateTemporaryResource(2));
@@ -128,14 +96,7 @@ protected:
         return texture;
     }
 
-    ObjectFactory mFactory;
-    texture_fixture::HeadlessMaker mMaker;
-    kernel_doubles::ScopedServiceMaker mInstalled{&mMaker};
-    Renderer* mRenderer = nullptr;
-    Scene* mScene = nullptr;
     fake_terrain::Built mBuilt;
-    std::vector<Object*> mObjects;
-    std::vector<Resource*> mResources;
 };
 
 TEST_F(TerrainHeadless, LitTwoByTwoTerrainMatchesItsReference) {
