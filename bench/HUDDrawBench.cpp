@@ -14,9 +14,6 @@
 
 #include <GLES2/gl2.h>
 
-#include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
 #include "EngineCore/HighLevel/HUD/HUDElement.h"
@@ -139,13 +136,6 @@ void Ours_HUDComponents(benchmark::State& state) {
         s.renderer->hud->QueueTree(&s.tree);
         s.renderer->hud->Draw(true);
         state.counters["gl_calls"] = static_cast<double>(recorder.Calls().size());
-        std::map<std::string, int> byName;
-        for (const std::string& call : recorder.Calls()) {
-            byName[call.substr(0, call.find('('))]++;
-        }
-        for (const auto& [name, n] : byName) {
-            std::fprintf(stderr, "%s %d\n", name.c_str(), n);
-        }
     }
     device->ResetRenderState();
 }
