@@ -206,7 +206,6 @@ TEST_F(RenderMapPassesHeadless, SplitScreenWithPostEffectsLeavesTheOtherHalfAlon
         target->SetViewport(whole);
         PNGImage window;
         ASSERT_TRUE(ReadWindow(device, &window));
-
         device->ResetRenderState();
 
         // The map holds the reflection either way.
