@@ -1,0 +1,166 @@
+// Terrain on the software rasteriser: a 2x2 terrain of textured chunks
+// under a directional light, drawn by the whole user view, against its
+// reference image.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "RendererSceneHeadlessFixture.h"
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectLightAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/HighLevel/Rendering/Renderer.h"
+#include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/LowLevel/Core/Math/Quaternion.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDeviceLights.h"
+#include "EngineCore/LowLevel/Graphics/GFXIndexBuffer.h"
+#include "EngineCore/LowLevel/Graphics/GFXMesh.h"
+#include "EngineCore/LowLevel/Graphics/GFXMeshSubset.h"
+#include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
+#include "support/FakeTerrain.h"
+#include "support/GLHeadless.h"
+#include "support/PNGImage.h"
+
+namespace {
+
+constexpr float kChunk = 10.0f;
+
+class TerrainHeadless : public renderer_headless::SceneFixture {
+protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        ASSERT_TRUE(mScene->CreateTerrain());
+    }
+    void TearDown() override {
+        mBuilt.Release();
+        SceneFixture::TearDown();
+    }
+
+    // One chunk's quad from its corner: normals up, coordinates 0..1.
+    GFXMesh* ChunkMesh() {
+        auto* mesh = static_cast<GFXMesh*>(ResourceFactory::GetInstance()->CreateTemporaryResource(2));
+        mResources.push_back(mesh);
+        GFXMeshSubset* subset = mesh->AddSubset();
+        GFXVertexBuffer* vertices = nullptr;
+        EXPECT_TRUE(GFXVertexBuffer::Create(1, 0, 0, 4, &vertices));
+        EXPECT_TRUE(vertices->Lock(GFXVertexBuffer::kLockWrite, 0, 0, false));
+        const float corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        for (u32 i = 0; i < 4; ++i) {
+            const float u = corners[i][0];
+            const float v = corners[i][1];
+            const float vertex[8] = {u * kChunk, 0, v * kChunk, 0, 1, 0, u, v};
+            std::memcpy(vertices->GetLockPointer() + i * vertices->GetStride(), vertex, sizeof(vertex));
+        }
+        vertices->Unlock();
+        subset->SetVertexBuffer(vertices);
+        vertices->Release();
+        GFXIndexBuffer* indices = nullptr;
+        EXPECT_TRUE(GFXIndexBuffer::Create(2, 0, 0, 6, &indices));
+        EXPECT_TRUE(indices->Lock(GFXIndexBuffer::kLockWrite, 0, 0, false));
+        const u32 faces[6] = {0, 1, 2, 0, 2, 3};
+        for (u32 i = 0; i < 6; ++i) {
+            indices->SetLockedIndex(i, faces[i]);
+        }
+        indices->Unlock();
+        subset->SetIndexBuffer(indices);
+        indices->Release();
+        const Box box = {{0.0f, -0.01f, 0.0f}, {kChunk, 0.01f, kChunk}};
+        subset->SetBoundingBox(box);
+        mesh->SetBoundingBox(box);
+        mesh->UpdateBoundingVolumes();
+        return mesh;
+    }
+    // An 8 x 8 checker of two colours (0xRRGGBB), 2 x 2 squares.
+    GFXTexture* Checker(u32 a, u32 b) {
+        auto* texture =
+            static_cast<GFXTexture*>(ResourceFactory::GetInstance()->CreateTemporaryResource(GFXTexture::kType));
+        mResources.push_back(texture);
+        std::vector<u8> texels(8 * 8 * 3);
+        for (u32 y = 0; y < 8; ++y) {
+            for (u32 x = 0; x < 8; ++x) {
+                const u32 c = ((x / 4) + (y / 4)) % 2 == 0 ? a : b;
+                u8* t = &texels[(y * 8 + x) * 3];
+                t[0] = static_cast<u8>(c >> 16);
+                t[1] = static_cast<u8>(c >> 8);
+                t[2] = static_cast<u8>(c);
+            }
+        }
+        EXPECT_TRUE(texture->CreateRGB(8, 8, 1, 0, 0, 0, texels.data(), 1, 1));
+        return texture;
+    }
+
+    fake_terrain::Built mBuilt;
+};
+
+TEST_F(TerrainHeadless, LitTwoByTwoTerrainMatchesItsReference) {
+    mScene->EditEnvironment().BackgroundColor = 0x182838FF;
+    mScene->EditEnvironment().AmbientColor = 0x404040FF;
+    Terrain* terrain = mScene->GetTerrain();
+    mBuilt = fake_terrain::Build(*terrain, mFactory, 2, kChunk);
+    terrain->SetFlags(Terrain::kFlagChunkLights | Terrain::kFlagPerPixelLighting);
+    terrain->SetColour(0, 0x101010FF);
+    terrain->SetColour(1, 0x404040FF);
+    terrain->SetColour(2, 0xFFFFFFFF);
+    terrain->SetColour(3, 0x000000FF);
+    GFXMesh* mesh = ChunkMesh();
+    const u32 colours[4][2] = {
+        {0xC04030, 0x602018}, {0x30C040, 0x186020}, {0x3040C0, 0x182060}, {0xC0C030, 0x606018}};
+    auto& records = terrain->GetChunkDrawRecords();
+    ASSERT_EQ(records.GetCount(), 4u);
+    for (u32 i = 0; i < 4; ++i) {
+        Object* chunk = mBuilt.objects[i];
+        auto* shape = static_cast<ObjectShapeAttributes*>(chunk->GetAttributes(Object::kAttributeShape));
+        ASSERT_TRUE(shape->SetMesh(mesh));
+        chunk->UpdateTransformHierarchy(true);
+        chunk->UpdateBoundingBox();
+        records[i].colourTexture = Checker(colours[i][0], colours[i][1]);
+    }
+
+    Quaternion down;
+    Quaternion::SetFromEulerAngles(down, 0.785f, 0.0f, 0.0f);
+    Object* camera = Add(mFactory.CreateObject(Object::kAttributeCamera, 0), {10.0f, 18.0f, 28.0f}, down);
+    static_cast<ObjectCameraAttributes*>(camera->GetAttributes(Object::kAttributeCamera))->SetFieldOfView(0.6f);
+    mScene->SetActiveCamera(camera);
+    Quaternion sunward;
+    Quaternion::SetFromEulerAngles(sunward, -1.1f, 0.6f, 0.0f);
+    Object* sun = Add(mFactory.CreateObject(Object::kAttributeLight, 0), {10.0f, 20.0f, 10.0f}, sunward);
+    auto* light = static_cast<ObjectLightAttributes*>(sun->GetAttributes(Object::kAttributeLight));
+    light->SetType(GFXLightRecord::kTypeDirectional);
+    light->SetFlags(ObjectLightAttributes::kFlagDynamic | ObjectLightAttributes::kFlagActive);
+    light->SetColor(0xF0E0C0FF);
+
+    ASSERT_TRUE(mRenderer->RenderUserView(mScene, true));
+    PNGImage image;
+    ASSERT_TRUE(ReadWindow(Device(), &image));
+
+    // Background above the far edge; each chunk in its own colours.
+    const u8* sky = image.Pixel(kSize / 2, 2);
+    EXPECT_NEAR(sky[0], 0x18, 2);
+    EXPECT_NEAR(sky[2], 0x38, 2);
+    std::set<u32> hues;
+    for (u32 y = 0; y < kSize; y += 2) {
+        for (u32 x = 0; x < kSize; x += 2) {
+            const u8* p = image.Pixel(x, y);
+            const int hi = std::max({p[0], p[1], p[2]});
+            if (hi < 40) {
+                continue;
+            }
+            // The dominant channels of the pixel, as a 3-bit hue.
+            hues.insert((p[0] * 3 > hi * 2 ? 4u : 0u) | (p[1] * 3 > hi * 2 ? 2u : 0u) | (p[2] * 3 > hi * 2 ? 1u : 0u));
+        }
+    }
+    for (u32 hue : {4u, 2u, 1u, 6u}) {
+        EXPECT_EQ(hues.count(hue), 1u) << hue;
+    }
+    std::string why;
+    EXPECT_TRUE(MatchReference("EngineCore/HighLevel/Rendering/references/terrain-2x2.png", image, &why)) << why;
+}
+
+}  // namespace
