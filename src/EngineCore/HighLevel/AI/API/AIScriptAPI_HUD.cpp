@@ -4,24 +4,29 @@
 // [SECTION] tree, templates and lookups
 // [SECTION] component geometry and hierarchy
 // [SECTION] component appearance and pointer flags
+// [SECTION] actions, timers and event actions
 //
 // Coordinates are percent for scripts (p maps to p * 0.02 - 1 in HUD
 // space); sizes are percent of the parent (p maps to p * 0.02).
 
 #include <cmath>
+#include <cstring>
 
 #include "EngineCore/HighLevel/AI/AIModel.h"
 #include "EngineCore/HighLevel/AI/AIModelInstance.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/HighLevel/AI/AIObjectTokens.h"
 #include "EngineCore/HighLevel/AI/API/ScriptAPIArguments.h"
 #include "EngineCore/HighLevel/AI/API/ScriptAPIPoints.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
+#include "EngineCore/HighLevel/AI/ScriptAPIKeys.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/HUD/HUDTemplate.h"
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 
@@ -1109,4 +1114,333 @@ i32 AIAPI::hud::getComponentBackgroundImageFilteringMode(i32 argc, const Value* 
 i32 AIAPI::hud::isComponentIgnoredByPointer(i32 argc, const Value* arguments, Value* results) {
     return FlagGetter(Slot::hud_isComponentIgnoredByPointer, argc, arguments, results,
                       HUDElement::kFlagIgnoredByPointer);
+}
+
+// [SECTION] actions, timers and event actions
+
+namespace {
+
+constexpr u32 kLogScripting = 5;
+
+// The registered action of argument index, or null (reported).
+HUDAction* ActionArgument(const ScriptAPIArguments& args, u32 index) {
+    HUDAction* action = args.ObjectOf<HUDAction>(index, AIModelManager::kHandleHUDAction);
+    const HUDTree* tree = action != nullptr ? action->GetTree() : nullptr;
+    return tree != nullptr && tree->IsActionRegistered(action) ? action : nullptr;
+}
+
+// The timer of argument 0 while a user's tree registers it, or null.
+HUDTimer* TimerOf(const ScriptAPIArguments& args) {
+    HUDTimer* timer = args.ObjectOf<HUDTimer>(0, AIModelManager::kHandleHUDTimer);
+    return TreeOfTimer(timer) != nullptr ? timer : nullptr;
+}
+
+// Slot of each event number 1-8 in HUDElement::eventActions.
+constexpr u8 kEventSlots[HUDElement::kEventActionCount] = {0, 1, 2, 3, 6, 7, 4, 5};
+
+// The object token of a handle-typed argument: 0 for anything that does
+// not name a live user, scene object, component, action or timer.
+u32 TokenArgument(const ScriptAPIArguments& args, u32 index) {
+    const Value& value = args.Get(index);
+    if (value.type != Value::kTypeHandle) {
+        return 0;
+    }
+    if (value.text == ScriptAPI::kObjectTokenMark) {
+        return AIObjectTokens::GetKind(value.word) != AIObjectTokens::kKindNone ? value.word : 0;
+    }
+    const AIModelManager* manager = value.text == nullptr ? AIModelManager::GetCurrent() : nullptr;
+    const HandleEntry* entry = manager != nullptr ? manager->ResolveHandle(value) : nullptr;
+    if (entry == nullptr || entry->object == nullptr) {
+        return 0;
+    }
+    switch (entry->kind & AIModelManager::kHandleKindMask) {
+        case AIModelManager::kHandleObject:
+        case AIModelManager::kHandleUser:
+        case AIModelManager::kHandleHUDComponent:
+        case AIModelManager::kHandleHUDAction:
+        case AIModelManager::kHandleHUDTimer:
+            return AIObjectTokens::Find(entry->object);
+        default:
+            return 0;
+    }
+}
+
+// The action argument 1 names in the tree of argument 0's user (the current
+// user when it does not resolve); tree is null without a local user. A tag
+// that names no action is logged under the function's name.
+HUDAction* TaggedAction(const ScriptAPIArguments& args, HUDTree*& tree) {
+    tree = CurrentUserTree(args);
+    const char* tag = tree != nullptr ? TagText(args, 1) : nullptr;
+    HUDAction* action = tag != nullptr ? tree->GetActionByTag(tag) : nullptr;
+    if (tag != nullptr && action == nullptr) {
+        Log::WarningF(kLogScripting, "%s : action '%s' not found", ScriptAPI::kNames[static_cast<u32>(args.GetSlot())],
+                      tag);
+    }
+    return action;
+}
+
+enum class RunningChange : u8 { kStop, kPause, kResume, kFinish };
+
+void ChangeTaggedAction(const ScriptAPIArguments& args, RunningChange change) {
+    HUDTree* tree = nullptr;
+    HUDAction* action = TaggedAction(args, tree);
+    if (action == nullptr || !tree->IsActionRunning(action)) {
+        return;
+    }
+    switch (change) {
+        case RunningChange::kStop:
+            tree->StopAction(action, false);
+            break;
+        case RunningChange::kPause:
+            action->paused = 1;
+            break;
+        case RunningChange::kResume:
+            action->paused = 0;
+            break;
+        case RunningChange::kFinish:
+            tree->FinishAction(action, false);
+            break;
+    }
+}
+
+// No result at all without a local user; false for an unknown tag.
+i32 QueryTaggedAction(Slot slot, i32 argc, const Value* arguments, Value* results, bool paused) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    HUDTree* tree = nullptr;
+    const HUDAction* action = TaggedAction(args, tree);
+    if (tree != nullptr) {
+        out.Boolean(action != nullptr && tree->IsActionRunning(action) && (!paused || action->paused != 0));
+    }
+    return out.Done();
+}
+
+// Stores one call-time argument; false (logged) for a type without a slot.
+bool StoreCallArgument(HUDAction* action, u32 slot, const Value& value) {
+    switch (value.type) {
+        case Value::kTypeString: {
+            const char* text = value.ToString();
+            action->SetSlot(slot, HUDAction::kValueString, text, static_cast<u32>(std::strlen(text)) + 1);
+            return true;
+        }
+        case Value::kTypeBoolean: {
+            const u8 on = value.GetBoolean() ? 1 : 0;
+            action->SetSlot(slot, HUDAction::kValueBoolean, &on, 1);
+            return true;
+        }
+        case Value::kTypeNumber: {
+            const float number = value.GetNumber();
+            action->SetSlot(slot, HUDAction::kValueNumber, &number, sizeof(number));
+            return true;
+        }
+        default:
+            Log::Warning(kLogScripting, "Unsupported argument type");
+            return false;
+    }
+}
+
+}  // namespace
+
+i32 AIAPI::hud::startAction(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_startAction, argc, arguments);
+    HUDTree* tree = CurrentUserTree(args);
+    HUDAction* action = tree != nullptr ? ActionArgument(args, 1) : nullptr;
+    if (action != nullptr) {
+        tree->StartAction(action);
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::setComponentEventAction(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setComponentEventAction, argc, arguments);
+    HUDElement* component = ComponentOf(args);
+    const u32 event = args.Unsigned(1);
+    if (component != nullptr && event >= 1 && event <= HUDElement::kEventActionCount) {
+        component->eventActions[kEventSlots[event - 1]] = args.IsNil(2) ? nullptr : ActionArgument(args, 2);
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::clearComponentEventAction(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_clearComponentEventAction, argc, arguments);
+    HUDElement* component = ComponentOf(args);
+    const u32 event = args.Unsigned(1);
+    if (component != nullptr && event >= 1 && event <= HUDElement::kEventActionCount) {
+        component->eventActions[kEventSlots[event - 1]] = nullptr;
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::beginActionCommand(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_beginActionCommand, argc, arguments);
+    if (HUDAction* action = ActionArgument(args, 0)) {
+        action->BeginCommand(ByteArgument(args, 1));
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::pushActionCommandArgument(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_pushActionCommandArgument, argc, arguments);
+    HUDAction* action = ActionArgument(args, 0);
+    if (action == nullptr) {
+        return 0;
+    }
+    const Value& value = args.Get(1);
+    switch (value.type) {
+        case Value::kTypeNumber:
+            action->PushArgument(HUDAction::kValueNumber, value.word, nullptr);
+            break;
+        case Value::kTypeString:
+            action->PushArgument(HUDAction::kValueString, 0, value.ToString());
+            break;
+        case Value::kTypeBoolean:
+            action->PushArgument(HUDAction::kValueBoolean, value.GetBoolean() ? 1 : 0, nullptr);
+            break;
+        default:
+            action->PushArgument(HUDAction::kValueObject, TokenArgument(args, 1), nullptr);
+            break;
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::pushActionCommandRuntimeArgument(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_pushActionCommandRuntimeArgument, argc, arguments);
+    if (HUDAction* action = ActionArgument(args, 0)) {
+        action->PushRuntimeArgument(ByteArgument(args, 1));
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::endActionCommand(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_endActionCommand, argc, arguments);
+    if (HUDAction* action = ActionArgument(args, 0)) {
+        action->EndCommand();
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::setTimerOnTickAction(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setTimerOnTickAction, argc, arguments);
+    HUDTimer* timer = TimerOf(args);
+    HUDAction* action = timer != nullptr ? ActionArgument(args, 1) : nullptr;
+    if (action != nullptr) {
+        timer->action = action;
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::setTimerTickTime(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setTimerTickTime, argc, arguments);
+    HUDTimer* timer = TimerOf(args);
+    const float seconds = args.Number(1);
+    if (timer != nullptr && std::isnan(seconds)) {
+        args.Report(1, BadArgument::kNotFinite);
+    } else if (timer != nullptr) {
+        timer->tickTime = seconds;
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::callAction(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_callAction, argc, arguments);
+    ScriptAPIResults out(results);
+    HUDTree* tree = CurrentUserTree(args);
+    const char* tag = tree != nullptr ? TagText(args, 1) : nullptr;
+    HUDAction* action = tag != nullptr ? tree->GetActionByTag(tag) : nullptr;
+    bool started = false;
+    if (tag != nullptr && action == nullptr) {
+        Log::WarningF(kLogScripting, "hud.callAction : action '%s' not found", tag);
+    } else if (action != nullptr && tree->IsActionRunning(action)) {
+        Log::WarningF(kLogScripting, "hud.callAction : action '%s' already running", tag);
+    } else if (action != nullptr) {
+        for (u32 i = 0; i < action->callArgumentCount && i < HUDAction::kSlotCount; ++i) {
+            action->SetSlot(i, HUDAction::kValueNil, nullptr, 0);
+        }
+        u32 count = 0;
+        bool warned = false;
+        for (u32 i = 2; i < args.GetCount(); ++i) {
+            if (count == HUDAction::kSlotCount) {
+                if (!warned) {
+                    Log::Warning(kLogScripting, "HUD : too many call arguments (max 8)");
+                    warned = true;
+                }
+            } else if (StoreCallArgument(action, count, args.Get(i))) {
+                ++count;
+            }
+        }
+        action->callArgumentCount = static_cast<u8>(count);
+        started = tree->StartAction(action);
+    }
+    out.Boolean(started);
+    return out.Done();
+}
+
+i32 AIAPI::hud::stopAction(i32 argc, const Value* arguments, Value*) {
+    ChangeTaggedAction(ScriptAPIArguments(Slot::hud_stopAction, argc, arguments), RunningChange::kStop);
+    return 0;
+}
+
+i32 AIAPI::hud::pauseAction(i32 argc, const Value* arguments, Value*) {
+    ChangeTaggedAction(ScriptAPIArguments(Slot::hud_pauseAction, argc, arguments), RunningChange::kPause);
+    return 0;
+}
+
+i32 AIAPI::hud::resumeAction(i32 argc, const Value* arguments, Value*) {
+    ChangeTaggedAction(ScriptAPIArguments(Slot::hud_resumeAction, argc, arguments), RunningChange::kResume);
+    return 0;
+}
+
+i32 AIAPI::hud::finishAction(i32 argc, const Value* arguments, Value*) {
+    ChangeTaggedAction(ScriptAPIArguments(Slot::hud_finishAction, argc, arguments), RunningChange::kFinish);
+    return 0;
+}
+
+i32 AIAPI::hud::stopAllActions(i32 argc, const Value* arguments, Value*) {
+    if (HUDTree* tree = UserTree(ScriptAPIArguments(Slot::hud_stopAllActions, argc, arguments))) {
+        tree->StopAllActions(false);
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::pauseAllActions(i32 argc, const Value* arguments, Value*) {
+    if (HUDTree* tree = UserTree(ScriptAPIArguments(Slot::hud_pauseAllActions, argc, arguments))) {
+        tree->PauseAllActions();
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::resumeAllActions(i32 argc, const Value* arguments, Value*) {
+    if (HUDTree* tree = UserTree(ScriptAPIArguments(Slot::hud_resumeAllActions, argc, arguments))) {
+        tree->ResumeAllActions();
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::finishAllActions(i32 argc, const Value* arguments, Value*) {
+    if (HUDTree* tree = UserTree(ScriptAPIArguments(Slot::hud_finishAllActions, argc, arguments))) {
+        tree->FinishAllActions(false);
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::isActionRunning(i32 argc, const Value* arguments, Value* results) {
+    return QueryTaggedAction(Slot::hud_isActionRunning, argc, arguments, results, false);
+}
+
+i32 AIAPI::hud::isActionPaused(i32 argc, const Value* arguments, Value* results) {
+    return QueryTaggedAction(Slot::hud_isActionPaused, argc, arguments, results, true);
+}
+
+i32 AIAPI::hud::startTimer(i32 argc, const Value* arguments, Value*) {
+    if (HUDTimer* timer = TimerOf(ScriptAPIArguments(Slot::hud_startTimer, argc, arguments))) {
+        timer->Start();
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::stopTimer(i32 argc, const Value* arguments, Value*) {
+    if (HUDTimer* timer = TimerOf(ScriptAPIArguments(Slot::hud_stopTimer, argc, arguments))) {
+        timer->Stop();
+    }
+    return 0;
 }

@@ -634,6 +634,29 @@
 #define KORVA_DONE_hud_setComponentBackgroundImageFilteringMode KORVA_DONE
 #define KORVA_DONE_hud_getComponentBackgroundImageFilteringMode KORVA_DONE
 #define KORVA_DONE_hud_isComponentIgnoredByPointer KORVA_DONE
+// hud: actions, timers and event actions
+#define KORVA_DONE_hud_startAction KORVA_DONE
+#define KORVA_DONE_hud_setComponentEventAction KORVA_DONE
+#define KORVA_DONE_hud_clearComponentEventAction KORVA_DONE
+#define KORVA_DONE_hud_beginActionCommand KORVA_DONE
+#define KORVA_DONE_hud_pushActionCommandArgument KORVA_DONE
+#define KORVA_DONE_hud_pushActionCommandRuntimeArgument KORVA_DONE
+#define KORVA_DONE_hud_endActionCommand KORVA_DONE
+#define KORVA_DONE_hud_setTimerOnTickAction KORVA_DONE
+#define KORVA_DONE_hud_setTimerTickTime KORVA_DONE
+#define KORVA_DONE_hud_callAction KORVA_DONE
+#define KORVA_DONE_hud_stopAction KORVA_DONE
+#define KORVA_DONE_hud_pauseAction KORVA_DONE
+#define KORVA_DONE_hud_resumeAction KORVA_DONE
+#define KORVA_DONE_hud_stopAllActions KORVA_DONE
+#define KORVA_DONE_hud_pauseAllActions KORVA_DONE
+#define KORVA_DONE_hud_resumeAllActions KORVA_DONE
+#define KORVA_DONE_hud_isActionRunning KORVA_DONE
+#define KORVA_DONE_hud_isActionPaused KORVA_DONE
+#define KORVA_DONE_hud_startTimer KORVA_DONE
+#define KORVA_DONE_hud_stopTimer KORVA_DONE
+#define KORVA_DONE_hud_finishAction KORVA_DONE
+#define KORVA_DONE_hud_finishAllActions KORVA_DONE
 
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0
