@@ -5,6 +5,7 @@
 // [SECTION] component geometry and hierarchy
 // [SECTION] component appearance and pointer flags
 // [SECTION] actions, timers and event actions
+// [SECTION] text properties
 //
 // Coordinates are percent for scripts (p maps to p * 0.02 - 1 in HUD
 // space); sizes are percent of the parent (p maps to p * 0.02).
@@ -1443,4 +1444,332 @@ i32 AIAPI::hud::stopTimer(i32 argc, const Value* arguments, Value*) {
         timer->Stop();
     }
     return 0;
+}
+
+// [SECTION] text properties
+
+namespace {
+
+// The low 16 bits of the saturated integer; NaN gives 0 and is reported.
+u16 ShortArgument(const ScriptAPIArguments& args, u32 index) {
+    if (std::isnan(args.Number(index))) {
+        args.Report(index, BadArgument::kNotFinite);
+    }
+    return static_cast<u16>(args.Unsigned(index));
+}
+
+void Invalidate(HUDElement* component) {
+    component->SetTextDrawCacheStale(true);
+}
+
+// Replaced whole (no length limit) unless equal; null text is "".
+void SetWholeText(HUDElement* component, const char* text) {
+    const char* value = text != nullptr ? text : "";
+    const size_t length = std::strlen(value);
+    const String& current = component->text;
+    if (length == current.GetTextLength() && std::memcmp(current.GetText(), value, length) == 0) {
+        return;
+    }
+    component->text.SetText(value);
+    Invalidate(component);
+    component->CacheTextGlyphs();
+}
+
+// A text setter of labels, checks and buttons (edit: true goes through
+// the edit's maximum length and caret).
+void TextSetter(const ScriptAPIArguments& args, bool edit) {
+    HUDElement* component = ComponentOf(args);
+    if (component == nullptr) {
+        return;
+    }
+    if (edit) {
+        const char* text = args.Text(1);
+        component->SetText(WrappedString(text != nullptr ? text : "").Get());
+    } else {
+        SetWholeText(component, args.Text(1));
+    }
+}
+
+i32 TextGetter(Slot slot, i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    if (component != nullptr) {
+        out.EngineText(component->text);
+    } else {
+        out.Text("");
+    }
+    return out.Done();
+}
+
+// Percent in, fraction stored; NaN is refused.
+void PercentSetter(Slot slot, i32 argc, const Value* arguments, float HUDElement::*field) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    HUDElement* component = ComponentOf(args);
+    const float percent = args.Number(1);
+    if (component == nullptr) {
+        return;
+    }
+    if (std::isnan(percent)) {
+        args.Report(1, BadArgument::kNotFinite);
+        return;
+    }
+    const float stored = percent * 0.01f;
+    if (component->*field != stored) {
+        component->*field = stored;
+        Invalidate(component);
+    }
+}
+
+i32 PercentGetter(Slot slot, i32 argc, const Value* arguments, Value* results, float HUDElement::*field) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    out.Number(component != nullptr ? component->*field * 100.0f : 0.0f);
+    return out.Done();
+}
+
+// A byte of the text layout: a change invalidates the layout.
+void LayoutByteSetter(Slot slot, i32 argc, const Value* arguments, u8 HUDElement::*field) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    if (HUDElement* component = ComponentOf(args)) {
+        const u8 value = ByteArgument(args, 1);
+        if (component->*field != value) {
+            component->*field = value;
+            Invalidate(component);
+        }
+    }
+}
+
+void AlignmentSetter(Slot slot, i32 argc, const Value* arguments) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    if (HUDElement* component = ComponentOf(args)) {
+        const u8 horizontal = ByteArgument(args, 1);
+        const u8 vertical = ByteArgument(args, 2);
+        if (component->textAlignmentH != horizontal || component->textAlignmentV != vertical) {
+            component->textAlignmentH = horizontal;
+            component->textAlignmentV = vertical;
+            Invalidate(component);
+        }
+    }
+}
+
+i32 AlignmentGetter(Slot slot, i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    out.Unsigned(component != nullptr ? component->textAlignmentH : 0);
+    out.Unsigned(component != nullptr ? component->textAlignmentV : 0);
+    return out.Done();
+}
+
+// The edit's own setter does the same on any kind.
+void EncodingSetter(Slot slot, i32 argc, const Value* arguments) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    HUDElement* component = ComponentOf(args);
+    const u8 encoding = component != nullptr ? ByteArgument(args, 1) : 0;
+    if (component != nullptr && component->textEncoding != encoding) {
+        component->SetTextEncoding(encoding);
+        Invalidate(component);
+    }
+}
+
+i32 FontSetter(Slot slot, i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    HUDElement* component = ComponentOf(args);
+    bool done = false;
+    if (component != nullptr && NoName(args, 1)) {
+        component->SetFont(nullptr);
+        done = true;
+    } else if (Resource* font = component != nullptr ? FetchResource(args, 1, GFXFont::kType) : nullptr) {
+        component->SetFont(font);
+        font->Release();
+        done = true;
+    }
+    out.Boolean(done);
+    return out.Done();
+}
+
+i32 FontNameGetter(Slot slot, i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    PutResourceName(out, component != nullptr ? component->GetFont() : nullptr);
+    return out.Done();
+}
+
+void VisibleRangeSetter(Slot slot, i32 argc, const Value* arguments) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    HUDElement* component = ComponentOf(args);
+    if (component == nullptr) {
+        return;
+    }
+    const u16 first = ShortArgument(args, 1);
+    const u16 end = ShortArgument(args, 2);
+    if (component->textVisibleFirst != first) {
+        component->textVisibleFirst = first;
+        Invalidate(component);
+    }
+    if (component->textVisibleEnd != end) {
+        component->textVisibleEnd = end;
+        Invalidate(component);
+    }
+}
+
+i32 VisibleRangeGetter(Slot slot, i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    out.Unsigned(component != nullptr ? component->textVisibleFirst : 0);
+    out.Unsigned(component != nullptr ? component->textVisibleEnd : 0xFFFF);
+    return out.Done();
+}
+
+}  // namespace
+
+// The rows every text kind has alike, once per kind.
+#define KORVA_HUD_TEXT_ROWS(Kind)                                                                                   \
+    i32 AIAPI::hud::get##Kind##Text(i32 argc, const Value* arguments, Value* results) {                            \
+        return TextGetter(Slot::hud_get##Kind##Text, argc, arguments, results);                                    \
+    }                                                                                                              \
+    i32 AIAPI::hud::set##Kind##TextHeight(i32 argc, const Value* arguments, Value*) {                              \
+        PercentSetter(Slot::hud_set##Kind##TextHeight, argc, arguments, &HUDElement::textHeight);                  \
+        return 0;                                                                                                  \
+    }                                                                                                              \
+    i32 AIAPI::hud::get##Kind##TextHeight(i32 argc, const Value* arguments, Value* results) {                      \
+        return PercentGetter(Slot::hud_get##Kind##TextHeight, argc, arguments, results, &HUDElement::textHeight);  \
+    }                                                                                                              \
+    i32 AIAPI::hud::set##Kind##TextLetterSpacing(i32 argc, const Value* arguments, Value*) {                       \
+        PercentSetter(Slot::hud_set##Kind##TextLetterSpacing, argc, arguments, &HUDElement::textLetterSpacing);    \
+        return 0;                                                                                                  \
+    }                                                                                                              \
+    i32 AIAPI::hud::get##Kind##TextLetterSpacing(i32 argc, const Value* arguments, Value* results) {               \
+        return PercentGetter(Slot::hud_get##Kind##TextLetterSpacing, argc, arguments, results,                     \
+                             &HUDElement::textLetterSpacing);                                                      \
+    }                                                                                                              \
+    i32 AIAPI::hud::set##Kind##TextLineSpacing(i32 argc, const Value* arguments, Value*) {                         \
+        PercentSetter(Slot::hud_set##Kind##TextLineSpacing, argc, arguments, &HUDElement::textLineSpacing);        \
+        return 0;                                                                                                  \
+    }                                                                                                              \
+    i32 AIAPI::hud::get##Kind##TextLineSpacing(i32 argc, const Value* arguments, Value* results) {                 \
+        return PercentGetter(Slot::hud_get##Kind##TextLineSpacing, argc, arguments, results,                       \
+                             &HUDElement::textLineSpacing);                                                        \
+    }                                                                                                              \
+    i32 AIAPI::hud::set##Kind##TextAlignment(i32 argc, const Value* arguments, Value*) {                           \
+        AlignmentSetter(Slot::hud_set##Kind##TextAlignment, argc, arguments);                                      \
+        return 0;                                                                                                  \
+    }                                                                                                              \
+    i32 AIAPI::hud::get##Kind##TextAlignment(i32 argc, const Value* arguments, Value* results) {                   \
+        return AlignmentGetter(Slot::hud_get##Kind##TextAlignment, argc, arguments, results);                      \
+    }                                                                                                              \
+    i32 AIAPI::hud::set##Kind##TextMonospaced(i32 argc, const Value* arguments, Value*) {                          \
+        LayoutByteSetter(Slot::hud_set##Kind##TextMonospaced, argc, arguments, &HUDElement::textMonospaced);       \
+        return 0;                                                                                                  \
+    }                                                                                                              \
+    i32 AIAPI::hud::get##Kind##TextMonospaced(i32 argc, const Value* arguments, Value* results) {                  \
+        return ByteGetter(Slot::hud_get##Kind##TextMonospaced, argc, arguments, results, &HUDElement::textMonospaced, \
+                          0);                                                                                      \
+    }                                                                                                              \
+    i32 AIAPI::hud::get##Kind##TextEncoding(i32 argc, const Value* arguments, Value* results) {                    \
+        return ByteGetter(Slot::hud_get##Kind##TextEncoding, argc, arguments, results, &HUDElement::textEncoding,  \
+                          0);                                                                                      \
+    }                                                                                                              \
+    i32 AIAPI::hud::set##Kind##TextDirection(i32 argc, const Value* arguments, Value*) {                           \
+        LayoutByteSetter(Slot::hud_set##Kind##TextDirection, argc, arguments, &HUDElement::textDirection);         \
+        return 0;                                                                                                  \
+    }                                                                                                              \
+    i32 AIAPI::hud::get##Kind##TextDirection(i32 argc, const Value* arguments, Value* results) {                   \
+        return ByteGetter(Slot::hud_get##Kind##TextDirection, argc, arguments, results, &HUDElement::textDirection, \
+                          0);                                                                                      \
+    }                                                                                                              \
+    i32 AIAPI::hud::set##Kind##Font(i32 argc, const Value* arguments, Value* results) {                            \
+        return FontSetter(Slot::hud_set##Kind##Font, argc, arguments, results);                                    \
+    }                                                                                                              \
+    i32 AIAPI::hud::get##Kind##FontName(i32 argc, const Value* arguments, Value* results) {                        \
+        return FontNameGetter(Slot::hud_get##Kind##FontName, argc, arguments, results);                            \
+    }
+
+KORVA_HUD_TEXT_ROWS(Label)
+KORVA_HUD_TEXT_ROWS(Edit)
+KORVA_HUD_TEXT_ROWS(Check)
+KORVA_HUD_TEXT_ROWS(Button)
+#undef KORVA_HUD_TEXT_ROWS
+
+i32 AIAPI::hud::setLabelText(i32 argc, const Value* arguments, Value*) {
+    TextSetter(ScriptAPIArguments(Slot::hud_setLabelText, argc, arguments), false);
+    return 0;
+}
+
+i32 AIAPI::hud::setEditText(i32 argc, const Value* arguments, Value*) {
+    TextSetter(ScriptAPIArguments(Slot::hud_setEditText, argc, arguments), true);
+    return 0;
+}
+
+i32 AIAPI::hud::setCheckText(i32 argc, const Value* arguments, Value*) {
+    TextSetter(ScriptAPIArguments(Slot::hud_setCheckText, argc, arguments), false);
+    return 0;
+}
+
+i32 AIAPI::hud::setButtonText(i32 argc, const Value* arguments, Value*) {
+    TextSetter(ScriptAPIArguments(Slot::hud_setButtonText, argc, arguments), false);
+    return 0;
+}
+
+i32 AIAPI::hud::setLabelTextEncoding(i32 argc, const Value* arguments, Value*) {
+    EncodingSetter(Slot::hud_setLabelTextEncoding, argc, arguments);
+    return 0;
+}
+
+i32 AIAPI::hud::setEditTextEncoding(i32 argc, const Value* arguments, Value*) {
+    EncodingSetter(Slot::hud_setEditTextEncoding, argc, arguments);
+    return 0;
+}
+
+i32 AIAPI::hud::setCheckTextEncoding(i32 argc, const Value* arguments, Value*) {
+    EncodingSetter(Slot::hud_setCheckTextEncoding, argc, arguments);
+    return 0;
+}
+
+i32 AIAPI::hud::setButtonTextEncoding(i32 argc, const Value* arguments, Value*) {
+    EncodingSetter(Slot::hud_setButtonTextEncoding, argc, arguments);
+    return 0;
+}
+
+// Also registered for the edit, check, button and list kinds.
+i32 AIAPI::hud::setLabelTextMipmapped(i32 argc, const Value* arguments, Value*) {
+    FlagSetter(ScriptAPIArguments(Slot::hud_setLabelTextMipmapped, argc, arguments), HUDElement::kFlagTextMipmapped);
+    return 0;
+}
+
+// Also registered for the edit, check, button and list kinds.
+i32 AIAPI::hud::isLabelTextMipmapped(i32 argc, const Value* arguments, Value* results) {
+    return FlagGetter(Slot::hud_isLabelTextMipmapped, argc, arguments, results, HUDElement::kFlagTextMipmapped);
+}
+
+// Also registered for the edit, check and button kinds.
+i32 AIAPI::hud::getLabelTextLineCount(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getLabelTextLineCount, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    out.Unsigned(component != nullptr ? component->GetTextLineCount() : 0);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setLabelTextVisibleRange(i32 argc, const Value* arguments, Value*) {
+    VisibleRangeSetter(Slot::hud_setLabelTextVisibleRange, argc, arguments);
+    return 0;
+}
+
+i32 AIAPI::hud::getLabelTextVisibleRange(i32 argc, const Value* arguments, Value* results) {
+    return VisibleRangeGetter(Slot::hud_getLabelTextVisibleRange, argc, arguments, results);
+}
+
+i32 AIAPI::hud::setEditTextVisibleRange(i32 argc, const Value* arguments, Value*) {
+    VisibleRangeSetter(Slot::hud_setEditTextVisibleRange, argc, arguments);
+    return 0;
+}
+
+i32 AIAPI::hud::getEditTextVisibleRange(i32 argc, const Value* arguments, Value* results) {
+    return VisibleRangeGetter(Slot::hud_getEditTextVisibleRange, argc, arguments, results);
 }

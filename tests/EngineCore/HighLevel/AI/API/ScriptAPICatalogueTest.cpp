@@ -96,7 +96,8 @@ TEST(ScriptAPICatalogue, PlaceholdersAreCountedPerSlot) {
     EXPECT_EQ(written + placeholders, 1149u);
     EXPECT_GE(written, 44u);
     EXPECT_FALSE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::application_getUserAt)));
-    EXPECT_TRUE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::hud_setLabelText)));
+    // A shared slot is written with the function it shares.
+    EXPECT_FALSE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::hud_setEditTextMipmapped)));
     EXPECT_FALSE(ScriptAPI::HoldsPlaceholder(281));  // reserved
     EXPECT_FALSE(ScriptAPI::HoldsPlaceholder(ScriptAPI::kTableSize));
 }
