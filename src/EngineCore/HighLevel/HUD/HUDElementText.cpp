@@ -281,8 +281,9 @@ void HUDElement::DeleteCharacterBeforeCaret() {
 
 String HUDElement::GetTextBeforeCaret() const {
     String result;
-    if (caret != kNoCaret && caret < GetTextByteLength()) {
-        result.InitLeft(text, caret);
+    const u32 length = GetTextByteLength();
+    if (caret != kNoCaret && caret != 0 && length != 0) {
+        result.InitLeft(text, caret < length ? caret : length);
     }
     return result;
 }

@@ -6,6 +6,7 @@
 // [SECTION] component appearance and pointer flags
 // [SECTION] actions, timers and event actions
 // [SECTION] text properties
+// [SECTION] edit, check and button behaviour
 //
 // Coordinates are percent for scripts (p maps to p * 0.02 - 1 in HUD
 // space); sizes are percent of the parent (p maps to p * 0.02).
@@ -1772,4 +1773,198 @@ i32 AIAPI::hud::setEditTextVisibleRange(i32 argc, const Value* arguments, Value*
 
 i32 AIAPI::hud::getEditTextVisibleRange(i32 argc, const Value* arguments, Value* results) {
     return VisibleRangeGetter(Slot::hud_getEditTextVisibleRange, argc, arguments, results);
+}
+
+// [SECTION] edit, check and button behaviour
+
+namespace {
+
+// The component of argument 0 when it is of that kind, else null.
+HUDElement* ComponentOfKind(const ScriptAPIArguments& args, u8 kind) {
+    HUDElement* component = ComponentOf(args);
+    return component != nullptr && component->GetType() == kind ? component : nullptr;
+}
+
+// Stores the action of argument 1 in one of the kind's action slots;
+// nothing when it does not resolve.
+void KindActionSetter(const ScriptAPIArguments& args, HUDAction* HUDElement::*slot) {
+    HUDElement* component = ComponentOf(args);
+    HUDAction* action = component != nullptr ? ActionArgument(args, 1) : nullptr;
+    if (action != nullptr) {
+        component->*slot = action;
+    }
+}
+
+// A handle to the action of the slot while its tree still registers it.
+i32 KindActionGetter(Slot slot, i32 argc, const Value* arguments, Value* results, HUDAction* HUDElement::*field) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    HUDAction* action = component != nullptr ? component->*field : nullptr;
+    out.Handle(AIModelManager::kHandleHUDAction,
+               action != nullptr && component->GetTree()->IsActionRegistered(action) ? action : nullptr);
+    return out.Done();
+}
+
+enum class ImageChange : u8 { kUnchanged, kCleared, kSet };
+
+// The image of argument index: no name clears it, a name that loads sets
+// it, any other leaves it.
+ImageChange SetImageByName(const ScriptAPIArguments& args, u32 index, HUDElement* component,
+                           void (HUDElement::*setter)(Resource*)) {
+    if (NoName(args, index)) {
+        (component->*setter)(nullptr);
+        return ImageChange::kCleared;
+    }
+    Resource* texture = FetchResource(args, index, GFXTexture::kType);
+    if (texture == nullptr) {
+        return ImageChange::kUnchanged;
+    }
+    (component->*setter)(texture);
+    texture->Release();
+    return ImageChange::kSet;
+}
+
+i32 CaretText(Slot slot, i32 argc, const Value* arguments, Value* results, bool before) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* edit = ComponentOfKind(args, HUDElement::kTypeEdit);
+    if (edit != nullptr) {
+        out.EngineText(before ? edit->GetTextBeforeCaret() : edit->GetTextAfterCaret());
+    } else {
+        out.Text("");
+    }
+    return out.Done();
+}
+
+}  // namespace
+
+i32 AIAPI::hud::setEditTextMaxLength(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setEditTextMaxLength, argc, arguments);
+    if (HUDElement* component = ComponentOf(args)) {
+        const u16 length = ShortArgument(args, 1);
+        if (component->maxTextLength != length) {
+            component->maxTextLength = length;
+            Invalidate(component);
+        }
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getEditTextMaxLength(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getEditTextMaxLength, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    out.Unsigned(component != nullptr ? component->maxTextLength : 0);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setEditOnValidateAction(i32 argc, const Value* arguments, Value*) {
+    KindActionSetter(ScriptAPIArguments(Slot::hud_setEditOnValidateAction, argc, arguments), &HUDElement::kindActionB);
+    return 0;
+}
+
+i32 AIAPI::hud::setEditPasswordMode(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setEditPasswordMode, argc, arguments);
+    if (HUDElement* component = ComponentOf(args)) {
+        const bool on = args.Boolean(1);
+        if (((component->kindFlags & HUDElement::kKindFlagEditPasswordMode) != 0) != on) {
+            component->SetEditPasswordMode(on);
+            Invalidate(component);
+        }
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::isEditPasswordMode(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_isEditPasswordMode, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    out.Boolean(component != nullptr && (component->kindFlags & HUDElement::kKindFlagEditPasswordMode) != 0);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setCheckImages(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_setCheckImages, argc, arguments);
+    ScriptAPIResults out(results);
+    HUDElement* component = ComponentOf(args);
+    bool loaded = false;
+    if (component != nullptr) {
+        // The checked image is drawn from the foreground slot.
+        loaded = SetImageByName(args, 1, component, &HUDElement::SetForegroundImage) == ImageChange::kSet;
+        loaded = SetImageByName(args, 2, component, &HUDElement::SetAlternateImage) == ImageChange::kSet || loaded;
+    }
+    out.Boolean(loaded);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setCheckOnCheckedAction(i32 argc, const Value* arguments, Value*) {
+    KindActionSetter(ScriptAPIArguments(Slot::hud_setCheckOnCheckedAction, argc, arguments), &HUDElement::kindActionA);
+    return 0;
+}
+
+i32 AIAPI::hud::setCheckOnUncheckedAction(i32 argc, const Value* arguments, Value*) {
+    KindActionSetter(ScriptAPIArguments(Slot::hud_setCheckOnUncheckedAction, argc, arguments),
+                     &HUDElement::kindActionB);
+    return 0;
+}
+
+i32 AIAPI::hud::getCheckState(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getCheckState, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    out.Boolean(component != nullptr && (component->kindFlags & HUDElement::kKindFlagCheckChecked) != 0);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setCheckState(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setCheckState, argc, arguments);
+    if (HUDElement* component = ComponentOf(args)) {
+        component->SetChecked(args.Boolean(1));
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::setButtonOnPressedAction(i32 argc, const Value* arguments, Value*) {
+    KindActionSetter(ScriptAPIArguments(Slot::hud_setButtonOnPressedAction, argc, arguments),
+                     &HUDElement::kindActionA);
+    return 0;
+}
+
+i32 AIAPI::hud::setButtonOnClickedAction(i32 argc, const Value* arguments, Value*) {
+    KindActionSetter(ScriptAPIArguments(Slot::hud_setButtonOnClickedAction, argc, arguments),
+                     &HUDElement::kindActionB);
+    return 0;
+}
+
+i32 AIAPI::hud::setEditCursorPosition(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setEditCursorPosition, argc, arguments);
+    if (HUDElement* edit = ComponentOfKind(args, HUDElement::kTypeEdit)) {
+        edit->SetCaret(ShortArgument(args, 1), true);
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getEditCursorPosition(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getEditCursorPosition, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* edit = ComponentOfKind(args, HUDElement::kTypeEdit);
+    out.Unsigned(edit != nullptr ? edit->GetCaretCharacterIndex(true) : 0);
+    return out.Done();
+}
+
+i32 AIAPI::hud::getEditTextBeforeCursor(i32 argc, const Value* arguments, Value* results) {
+    return CaretText(Slot::hud_getEditTextBeforeCursor, argc, arguments, results, true);
+}
+
+i32 AIAPI::hud::getEditTextAfterCursor(i32 argc, const Value* arguments, Value* results) {
+    return CaretText(Slot::hud_getEditTextAfterCursor, argc, arguments, results, false);
+}
+
+i32 AIAPI::hud::getButtonOnPressedAction(i32 argc, const Value* arguments, Value* results) {
+    return KindActionGetter(Slot::hud_getButtonOnPressedAction, argc, arguments, results, &HUDElement::kindActionA);
+}
+
+i32 AIAPI::hud::getButtonOnClickedAction(i32 argc, const Value* arguments, Value* results) {
+    return KindActionGetter(Slot::hud_getButtonOnClickedAction, argc, arguments, results, &HUDElement::kindActionB);
 }

@@ -737,6 +737,25 @@
 #define KORVA_DONE_hud_getLabelTextVisibleRange KORVA_DONE
 #define KORVA_DONE_hud_setEditTextVisibleRange KORVA_DONE
 #define KORVA_DONE_hud_getEditTextVisibleRange KORVA_DONE
+// hud: edit, check and button behaviour
+#define KORVA_DONE_hud_setEditTextMaxLength KORVA_DONE
+#define KORVA_DONE_hud_getEditTextMaxLength KORVA_DONE
+#define KORVA_DONE_hud_setEditOnValidateAction KORVA_DONE
+#define KORVA_DONE_hud_setEditPasswordMode KORVA_DONE
+#define KORVA_DONE_hud_isEditPasswordMode KORVA_DONE
+#define KORVA_DONE_hud_setCheckImages KORVA_DONE
+#define KORVA_DONE_hud_setCheckOnCheckedAction KORVA_DONE
+#define KORVA_DONE_hud_setCheckOnUncheckedAction KORVA_DONE
+#define KORVA_DONE_hud_getCheckState KORVA_DONE
+#define KORVA_DONE_hud_setCheckState KORVA_DONE
+#define KORVA_DONE_hud_setButtonOnPressedAction KORVA_DONE
+#define KORVA_DONE_hud_setButtonOnClickedAction KORVA_DONE
+#define KORVA_DONE_hud_setEditCursorPosition KORVA_DONE
+#define KORVA_DONE_hud_getEditCursorPosition KORVA_DONE
+#define KORVA_DONE_hud_getEditTextBeforeCursor KORVA_DONE
+#define KORVA_DONE_hud_getEditTextAfterCursor KORVA_DONE
+#define KORVA_DONE_hud_getButtonOnPressedAction KORVA_DONE
+#define KORVA_DONE_hud_getButtonOnClickedAction KORVA_DONE
 
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0
