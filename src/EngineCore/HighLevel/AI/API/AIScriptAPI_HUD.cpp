@@ -7,6 +7,7 @@
 // [SECTION] actions, timers and event actions
 // [SECTION] text properties
 // [SECTION] edit, check and button behaviour
+// [SECTION] progress bars, sliders and list scroll-bar thumbs
 //
 // Coordinates are percent for scripts (p maps to p * 0.02 - 1 in HUD
 // space); sizes are percent of the parent (p maps to p * 0.02).
@@ -1967,4 +1968,144 @@ i32 AIAPI::hud::getButtonOnPressedAction(i32 argc, const Value* arguments, Value
 
 i32 AIAPI::hud::getButtonOnClickedAction(i32 argc, const Value* arguments, Value* results) {
     return KindActionGetter(Slot::hud_getButtonOnClickedAction, argc, arguments, results, &HUDElement::kindActionB);
+}
+
+// [SECTION] progress bars, sliders and list scroll-bar thumbs
+
+namespace {
+
+// The low 16 bits of the saturated integer as a signed value; NaN gives 0
+// and is reported.
+i16 SignedShortArgument(const ScriptAPIArguments& args, u32 index) {
+    if (std::isnan(args.Number(index))) {
+        args.Report(index, BadArgument::kNotFinite);
+    }
+    return static_cast<i16>(static_cast<u16>(static_cast<u32>(args.Signed(index))));
+}
+
+void ProgressByteSetter(const ScriptAPIArguments& args, u8 HUDElement::*field) {
+    if (HUDElement* bar = ComponentOfKind(args, HUDElement::kTypeProgress)) {
+        bar->*field = ByteArgument(args, 1);
+    }
+}
+
+}  // namespace
+
+i32 AIAPI::hud::setProgressValue(i32 argc, const Value* arguments, Value*) {
+    ProgressByteSetter(ScriptAPIArguments(Slot::hud_setProgressValue, argc, arguments), &HUDElement::progressValue);
+    return 0;
+}
+
+i32 AIAPI::hud::getProgressValue(i32 argc, const Value* arguments, Value* results) {
+    return ByteGetter(Slot::hud_getProgressValue, argc, arguments, results, &HUDElement::progressValue, 0);
+}
+
+i32 AIAPI::hud::setProgressType(i32 argc, const Value* arguments, Value*) {
+    ProgressByteSetter(ScriptAPIArguments(Slot::hud_setProgressType, argc, arguments), &HUDElement::barType);
+    return 0;
+}
+
+i32 AIAPI::hud::getProgressType(i32 argc, const Value* arguments, Value* results) {
+    return ByteGetter(Slot::hud_getProgressType, argc, arguments, results, &HUDElement::barType, 0);
+}
+
+i32 AIAPI::hud::setListVerticalScrollBarSliderColor(i32 argc, const Value* arguments, Value*) {
+    ColorSetter(ScriptAPIArguments(Slot::hud_setListVerticalScrollBarSliderColor, argc, arguments),
+                &HUDElement::listScrollBarSliderColor);
+    return 0;
+}
+
+i32 AIAPI::hud::setListVerticalScrollBarSliderImages(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_setListVerticalScrollBarSliderImages, argc, arguments);
+    ScriptAPIResults out(results);
+    HUDElement* component = ComponentOf(args);
+    bool changed = false;
+    // Thumb top, middle and bottom are scroll-bar images 5, 6 and 7.
+    for (u32 i = 0; component != nullptr && i < 3; ++i) {
+        if (NoName(args, 1 + i)) {
+            component->SetListScrollBarImage(5 + i, nullptr);
+            changed = true;
+        } else if (Resource* texture = FetchResource(args, 1 + i, GFXTexture::kType)) {
+            component->SetListScrollBarImage(5 + i, texture);
+            texture->Release();
+            changed = true;
+        }
+    }
+    out.Boolean(changed);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setSliderType(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setSliderType, argc, arguments);
+    if (HUDElement* slider = ComponentOfKind(args, HUDElement::kTypeSlider)) {
+        slider->barType = ByteArgument(args, 1);
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getSliderType(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getSliderType, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* slider = ComponentOfKind(args, HUDElement::kTypeSlider);
+    out.Unsigned(slider != nullptr ? slider->barType : 0);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setSliderRange(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setSliderRange, argc, arguments);
+    if (HUDElement* slider = ComponentOfKind(args, HUDElement::kTypeSlider)) {
+        slider->sliderMin = SignedShortArgument(args, 1);
+        slider->sliderMax = SignedShortArgument(args, 2);
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getSliderRange(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getSliderRange, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* slider = ComponentOfKind(args, HUDElement::kTypeSlider);
+    if (slider != nullptr) {
+        out.Signed(slider->sliderMin);
+        out.Signed(slider->sliderMax);
+    } else {
+        out.Nil();
+        out.Nil();
+    }
+    return out.Done();
+}
+
+i32 AIAPI::hud::setSliderValue(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setSliderValue, argc, arguments);
+    if (HUDElement* slider = ComponentOfKind(args, HUDElement::kTypeSlider)) {
+        i16 value = SignedShortArgument(args, 1);
+        value = value < slider->sliderMax ? value : slider->sliderMax;
+        slider->sliderValue = value > slider->sliderMin ? value : slider->sliderMin;
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getSliderValue(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getSliderValue, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* slider = ComponentOfKind(args, HUDElement::kTypeSlider);
+    out.Signed(slider != nullptr ? slider->sliderValue : 0);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setSliderThumbImage(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_setSliderThumbImage, argc, arguments);
+    ScriptAPIResults out(results);
+    HUDElement* slider = ComponentOfKind(args, HUDElement::kTypeSlider);
+    // The thumb is drawn from the foreground slot.
+    out.Boolean(slider != nullptr &&
+                SetImageByName(args, 1, slider, &HUDElement::SetForegroundImage) != ImageChange::kUnchanged);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setSliderOnChangedAction(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setSliderOnChangedAction, argc, arguments);
+    if (HUDElement* component = ComponentOf(args)) {
+        component->kindActionB = args.IsNil(1) ? nullptr : ActionArgument(args, 1);
+    }
+    return 0;
 }

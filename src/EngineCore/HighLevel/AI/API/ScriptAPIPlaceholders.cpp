@@ -756,6 +756,21 @@
 #define KORVA_DONE_hud_getEditTextAfterCursor KORVA_DONE
 #define KORVA_DONE_hud_getButtonOnPressedAction KORVA_DONE
 #define KORVA_DONE_hud_getButtonOnClickedAction KORVA_DONE
+// hud: progress bars, sliders and list scroll-bar thumbs
+#define KORVA_DONE_hud_setProgressValue KORVA_DONE
+#define KORVA_DONE_hud_getProgressValue KORVA_DONE
+#define KORVA_DONE_hud_setProgressType KORVA_DONE
+#define KORVA_DONE_hud_getProgressType KORVA_DONE
+#define KORVA_DONE_hud_setListVerticalScrollBarSliderColor KORVA_DONE
+#define KORVA_DONE_hud_setListVerticalScrollBarSliderImages KORVA_DONE
+#define KORVA_DONE_hud_setSliderType KORVA_DONE
+#define KORVA_DONE_hud_getSliderType KORVA_DONE
+#define KORVA_DONE_hud_setSliderRange KORVA_DONE
+#define KORVA_DONE_hud_getSliderRange KORVA_DONE
+#define KORVA_DONE_hud_setSliderValue KORVA_DONE
+#define KORVA_DONE_hud_getSliderValue KORVA_DONE
+#define KORVA_DONE_hud_setSliderThumbImage KORVA_DONE
+#define KORVA_DONE_hud_setSliderOnChangedAction KORVA_DONE
 
 // ---- the probe: 1 when KORVA_DONE_<family>_<name> or KORVA_DONE_<family>
 // expands to KORVA_DONE, else 0

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ protected:
 
     Resource* texture = nullptr;
 };
+
+class ScriptAPIHUDSlider : public ScriptAPIHUDEdit {};
 
 }  // namespace
 
@@ -176,4 +179,116 @@ TEST_F(ScriptAPIHUDEdit, ActionSlotsKeepTheirActionUnlessOneResolves) {
     // A destroyed action is no longer handed out.
     tree->DestroyAction(second);
     EXPECT_EQ(One(Slot::hud_getButtonOnClickedAction, {h}).type, Value::kTypeNil);
+}
+
+TEST_F(ScriptAPIHUDSlider, ProgressBarsTakeTheLowByte) {
+    HUDElement* bar = New(HUDElement::kTypeProgress);
+    HUDElement* slider = New(HUDElement::kTypeSlider);
+    host.Call(Slot::hud_setProgressValue, {C(bar), Host::N(200)});
+    EXPECT_EQ(Number(Slot::hud_getProgressValue, bar), 200.0f);
+    host.Call(Slot::hud_setProgressValue, {C(bar), Host::N(256)});
+    EXPECT_EQ(Number(Slot::hud_getProgressValue, bar), 0.0f);
+    host.Call(Slot::hud_setProgressType, {C(bar), Host::N(259)});
+    EXPECT_EQ(Number(Slot::hud_getProgressType, bar), 3.0f);
+    // Sliders ignore the progress setters; the type byte is shared.
+    host.Call(Slot::hud_setProgressValue, {C(slider), Host::N(9)});
+    host.Call(Slot::hud_setProgressType, {C(slider), Host::N(1)});
+    EXPECT_EQ(slider->progressValue, 0);
+    host.Call(Slot::hud_setSliderType, {C(slider), Host::N(2)});
+    EXPECT_EQ(Number(Slot::hud_getProgressType, slider), 2.0f);
+    EXPECT_EQ(Number(Slot::hud_getSliderType, slider), 2.0f);
+    EXPECT_EQ(Number(Slot::hud_getSliderType, bar), 0.0f);
+}
+
+TEST_F(ScriptAPIHUDSlider, ValuesAreSixteenBitsClampedToTheRange) {
+    HUDElement* slider = New(HUDElement::kTypeSlider);
+    const Value h = C(slider);
+    struct Case {
+        float min;
+        float max;
+        float value;
+        float read;
+    };
+    const Case cases[] = {
+        {0, 255, 300, 255},
+        {0, 255, -5, 0},
+        {10, 5, 7, 10},  // a minimum above the maximum wins
+        {-100, 100, -40.7f, -40},
+        {0, 40000, 30000, 0},  // the maximum is -25536: the minimum wins
+    };
+    for (const Case& c : cases) {
+        host.Call(Slot::hud_setSliderRange, {h, Host::N(c.min), Host::N(c.max)});
+        host.Call(Slot::hud_setSliderValue, {h, Host::N(c.value)});
+        EXPECT_EQ(Number(Slot::hud_getSliderValue, slider), c.read) << c.value;
+    }
+    EXPECT_EQ(host.Call(Slot::hud_getSliderRange, {h}).Numbers(), (std::vector<float>{0, -25536}));
+    // The value is not clamped again by a new range.
+    host.Call(Slot::hud_setSliderRange, {h, Host::N(0), Host::N(255)});
+    host.Call(Slot::hud_setSliderValue, {h, Host::N(200)});
+    host.Call(Slot::hud_setSliderRange, {h, Host::N(0), Host::N(100)});
+    EXPECT_EQ(Number(Slot::hud_getSliderValue, slider), 200.0f);
+
+    // Other kinds: nothing stored, nil, nil and 0.
+    HUDElement* label = New(HUDElement::kTypeLabel);
+    host.Call(Slot::hud_setSliderRange, {C(label), Host::N(1), Host::N(2)});
+    host.Call(Slot::hud_setSliderValue, {C(label), Host::N(2)});
+    EXPECT_EQ(label->sliderMax, 255);
+    EXPECT_EQ(label->sliderValue, 0);
+    const Host::CallResult range = host.Call(Slot::hud_getSliderRange, {C(label)});
+    ASSERT_EQ(range.count, 2);
+    EXPECT_EQ(range.results[0].type, Value::kTypeNil);
+    EXPECT_EQ(range.results[1].type, Value::kTypeNil);
+    EXPECT_EQ(Number(Slot::hud_getSliderValue, label), 0.0f);
+}
+
+TEST_F(ScriptAPIHUDSlider, AnEmptyRangePlacesTheThumbAtTheStart) {
+    HUDElement* slider = New(HUDElement::kTypeSlider);
+    host.Call(Slot::hud_setSliderRange, {C(slider), Host::N(7), Host::N(7)});
+    host.Call(Slot::hud_setSliderValue, {C(slider), Host::N(9)});
+    EXPECT_EQ(slider->sliderValue, 7);
+    for (u8 type = 0; type < 4; ++type) {
+        slider->barType = type;
+        const Vector2 low = slider->GetSliderThumbMin(0.5f);
+        const Vector2 high = slider->GetSliderThumbMax(0.5f);
+        EXPECT_TRUE(std::isfinite(low.x) && std::isfinite(low.y) && std::isfinite(high.x) && std::isfinite(high.y))
+            << static_cast<int>(type);
+    }
+}
+
+TEST_F(ScriptAPIHUDSlider, ThumbImagesAnswerWhetherASlotChanged) {
+    HUDElement* slider = New(HUDElement::kTypeSlider);
+    const Value h = C(slider);
+    EXPECT_TRUE(One(Slot::hud_setSliderThumbImage, {h, host.S("tex")}).GetBoolean());
+    EXPECT_EQ(slider->GetForegroundImage(), texture);
+    EXPECT_FALSE(One(Slot::hud_setSliderThumbImage, {h, host.S("missing")}).GetBoolean());
+    EXPECT_EQ(slider->GetForegroundImage(), texture);
+    EXPECT_FALSE(One(Slot::hud_setSliderThumbImage, {h, Host::N(3)}).GetBoolean());  // no texture "3"
+    EXPECT_TRUE(One(Slot::hud_setSliderThumbImage, {h, Host::Nil()}).GetBoolean());
+    EXPECT_EQ(slider->GetForegroundImage(), nullptr);
+    HUDElement* label = New(HUDElement::kTypeLabel);
+    EXPECT_FALSE(One(Slot::hud_setSliderThumbImage, {C(label), host.S("tex")}).GetBoolean());
+
+    // The list thumb takes any kind; cleared slots count as changed.
+    const Value l = C(label);
+    EXPECT_TRUE(One(Slot::hud_setListVerticalScrollBarSliderImages, {l, host.S("tex"), host.S("missing"), host.S("tex")})
+                    .GetBoolean());
+    EXPECT_EQ(label->GetListScrollBarImage(5), texture);
+    EXPECT_EQ(label->GetListScrollBarImage(6), nullptr);
+    EXPECT_EQ(label->GetListScrollBarImage(7), texture);
+    EXPECT_FALSE(
+        One(Slot::hud_setListVerticalScrollBarSliderImages, {l, host.S("missing"), host.S("gone"), host.S("none")})
+            .GetBoolean());
+    EXPECT_EQ(label->GetListScrollBarImage(5), texture);
+    EXPECT_TRUE(One(Slot::hud_setListVerticalScrollBarSliderImages, {l, host.S(""), host.S("missing"), host.S("none")})
+                    .GetBoolean());
+    EXPECT_EQ(label->GetListScrollBarImage(5), nullptr);
+    host.Call(Slot::hud_setListVerticalScrollBarSliderColor, {l, Host::N(1), Host::N(2), Host::N(3), Host::N(260)});
+    EXPECT_EQ(label->listScrollBarSliderColor, 0x01020304u);
+
+    // The change action: any kind, and an unresolved action clears it.
+    HUDAction* changed = tree->CreateAction("changed");
+    host.Call(Slot::hud_setSliderOnChangedAction, {l, A(changed)});
+    EXPECT_EQ(label->kindActionB, changed);
+    host.Call(Slot::hud_setSliderOnChangedAction, {l, Host::Nil()});
+    EXPECT_EQ(label->kindActionB, nullptr);
 }
