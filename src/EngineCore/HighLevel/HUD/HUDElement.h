@@ -305,7 +305,8 @@ public:
     void InsertCharacterBytes(const u8* bytes, u32 count);
     void DeleteCharacterAtCaret();
     void DeleteCharacterBeforeCaret();
-    // Both empty unless the caret is inside the text.
+    // The bytes before the caret (the whole text with the caret at the
+    // end) and from the caret on; both empty for caret kNoCaret.
     String GetTextBeforeCaret() const;
     String GetTextAfterCaret() const;
     // 0 without a font of the component's own.

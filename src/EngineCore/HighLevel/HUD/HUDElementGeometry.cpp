@@ -138,10 +138,12 @@ void HUDElement::MatchSizeOf(const HUDElement* other, bool width) {
 
 namespace {
 
-// Thumb position along the slider, 0 at the minimum.
+// Thumb position along the slider, 0 at the minimum (and for an empty
+// range).
 float SliderFraction(const HUDElement& slider) {
     const float low = static_cast<float>(slider.sliderMin);
-    return (static_cast<float>(slider.sliderValue) - low) / (static_cast<float>(slider.sliderMax) - low);
+    const float span = static_cast<float>(slider.sliderMax) - low;
+    return span != 0.0f ? (static_cast<float>(slider.sliderValue) - low) / span : 0.0f;
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ void HUDElement::SetListCellText(u32 row, u32 column, const String& cellText) {
     stored.Set(cellText);
     GFXFont* font = GetOwnFont();
     if (font != nullptr && font->GetKind() == GFXFont::kKindDynamic && !stored.IsEmpty()) {
-        font->CacheGlyphs(stored.GetText(), stored.GetTextLength(), textEncoding == 1);
+        font->CacheGlyphs(stored.GetText(), stored.GetTextLength(), textEncoding != 0);
     }
 }
 

@@ -80,10 +80,10 @@ public:
             glyphs = static_cast<u16*>(mBlock);
         }
         if (!font.TextToGlyphs(glyphs, capacityGlyphs, &count, text.GetText(), bytes, nullptr,
-                               component.textEncoding == 1)) {
+                               component.textEncoding != 0)) {
             return false;
         }
-        breaks = font.WrapGlyphs(glyphs, capacityGlyphs, &count, component.textMonospaced == 1,
+        breaks = font.WrapGlyphs(glyphs, capacityGlyphs, &count, component.textMonospaced != 0,
                                  component.textLetterSpacing, component.textLineSpacing, component.textHeight, aspect,
                                  false, nullptr, nullptr, positions, advances);
         return true;
@@ -140,8 +140,11 @@ void HUDElement::SetFont(Resource* font) {
 }
 
 void HUDElement::SetTextEncoding(u8 encoding) {
-    if (mKind == kTypeEdit && encoding == textEncoding) {
-        return;
+    if (mKind == kTypeEdit) {
+        if (encoding == textEncoding) {
+            return;
+        }
+        mTextDrawCacheStale = true;
     }
     textEncoding = encoding;
     CacheTextGlyphs();
@@ -150,7 +153,7 @@ void HUDElement::SetTextEncoding(u8 encoding) {
 void HUDElement::CacheTextGlyphs() const {
     GFXFont* font = GetOwnFont();
     if (font != nullptr && font->GetKind() == GFXFont::kKindDynamic && !text.IsEmpty()) {
-        font->CacheGlyphs(text.GetText(), text.GetTextLength(), textEncoding == 1);
+        font->CacheGlyphs(text.GetText(), text.GetTextLength(), textEncoding != 0);
     }
 }
 
@@ -278,8 +281,9 @@ void HUDElement::DeleteCharacterBeforeCaret() {
 
 String HUDElement::GetTextBeforeCaret() const {
     String result;
-    if (caret != kNoCaret && caret < GetTextByteLength()) {
-        result.InitLeft(text, caret);
+    const u32 length = GetTextByteLength();
+    if (caret != kNoCaret && caret != 0 && length != 0) {
+        result.InitLeft(text, caret < length ? caret : length);
     }
     return result;
 }

@@ -119,14 +119,14 @@ void RendererHUD::DrawComponentText(const HUDElement* c, const Placed& p, const 
         font = AsFont(tree->GetDefaultFont());
     }
     GFXDevice::OverlayTextStyle style = {};
-    style.utf8 = c->textEncoding == 1 ? 1 : 0;
+    style.utf8 = c->textEncoding != 0 ? 1 : 0;
     style.rightToLeft = c->textDirection != 0 ? 1 : 0;
     style.font = font;
     style.blendMode = c->blendMode;
     style.textHeight = c->textHeight;
     style.horizontalAlignment = c->textAlignmentH;
     style.verticalAlignment = c->textAlignmentV;
-    style.monospaced = c->textMonospaced;
+    style.monospaced = c->textMonospaced != 0 ? 1 : 0;
     style.letterSpacing = c->textLetterSpacing;
     style.lineSpacing = c->textLineSpacing;
     style.visibleFirst = first;
@@ -439,7 +439,7 @@ void RendererHUD::DrawList(HUDElement* c, const Placed& p) {
                 Shape(0, quad, 0.0f, 0.0f, 0.0f);
             } else if (cellText != nullptr && cellText->GetTextLength() > 0) {
                 GFXDevice::OverlayTextStyle style = {};
-                style.utf8 = c->textEncoding == 1 ? 1 : 0;
+                style.utf8 = c->textEncoding != 0 ? 1 : 0;
                 style.rightToLeft = c->textDirection != 0 ? 1 : 0;
                 style.font = font;
                 style.color = rowTextColor;
@@ -447,7 +447,7 @@ void RendererHUD::DrawList(HUDElement* c, const Placed& p) {
                 style.textHeight = c->textHeight;
                 style.horizontalAlignment = column->textAlignmentH;
                 style.verticalAlignment = column->textAlignmentV;
-                style.monospaced = c->textMonospaced == 1 ? 1 : 0;
+                style.monospaced = c->textMonospaced != 0 ? 1 : 0;
                 style.letterSpacing = c->textLetterSpacing;
                 style.lineSpacing = c->textLineSpacing;
                 style.cursor = HUDElement::kNoCaret;

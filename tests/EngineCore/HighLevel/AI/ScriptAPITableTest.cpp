@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EngineCore/HighLevel/AI/API/ScriptAPIPlaceholders.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIKeys.h"
 #include "EngineCore/HighLevel/AI/ScriptAPITable.h"
 #include "EngineCore/LowLevel/Core/Files/CRC32.h"
@@ -150,13 +151,20 @@ TEST(ScriptAPITable, EngineRegistrationFillsEveryNamedSlotAndSharesFiveGroups) {
 }
 
 TEST(ScriptAPITable, PlaceholderLogsOneWarningNamingItselfAndWritesNothing) {
+    u32 slot = 1;
+    while (slot < ScriptAPI::kTableSize && !ScriptAPI::HoldsPlaceholder(slot)) {
+        ++slot;
+    }
+    if (slot == ScriptAPI::kTableSize) {
+        GTEST_SKIP() << "every function is written";
+    }
     ScriptAPITable table;
     ScriptAPIRegistry::RegisterEngineFunctions(table);
     LogRecorder log;
-    EXPECT_EQ(table.GetFunction(Slot::hud_callAction)(0, nullptr, nullptr), 0);
+    EXPECT_EQ(table.GetFunction(static_cast<Slot>(slot))(0, nullptr, nullptr), 0);
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].level, LogRecorder::kWarning);
-    EXPECT_NE(log.Lines()[0].text.find("hud.callAction"), std::string::npos);
+    EXPECT_NE(log.Lines()[0].text.find(kNames[slot]), std::string::npos);
 }
 
 TEST(ScriptAPILayout, PluginTableTakesEngineSlotsShiftedAndIgnoresTheSixAbsentKeys) {

@@ -117,8 +117,8 @@ TEST_F(HUDTextTest, TypingAndDeleting) {
     edit->SetCaret(2, false);
     edit->DeleteCharacterAtCaret();
     EXPECT_EQ(Text(edit), "ab");
-    // At the end both sides are empty.
-    EXPECT_STREQ(edit->GetTextBeforeCaret().GetText(), "");
+    // At the end the whole text is before the caret and nothing after it.
+    EXPECT_STREQ(edit->GetTextBeforeCaret().GetText(), "ab");
     EXPECT_STREQ(edit->GetTextAfterCaret().GetText(), "");
 
     // One-byte typing into an empty text.

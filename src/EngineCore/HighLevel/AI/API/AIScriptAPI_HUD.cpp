@@ -4,6 +4,10 @@
 // [SECTION] tree, templates and lookups
 // [SECTION] component geometry and hierarchy
 // [SECTION] component appearance and pointer flags
+// [SECTION] actions, timers and event actions
+// [SECTION] text properties
+// [SECTION] edit, check and button behaviour
+// [SECTION] progress bars, sliders and list scroll-bar thumbs
 // [SECTION] sounds
 // [SECTION] lists
 // [SECTION] movie, render map and pixel map components
@@ -12,13 +16,16 @@
 // space); sizes are percent of the parent (p maps to p * 0.02).
 
 #include <cmath>
+#include <cstring>
 
 #include "EngineCore/HighLevel/AI/AIModel.h"
 #include "EngineCore/HighLevel/AI/AIModelInstance.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/HighLevel/AI/AIObjectTokens.h"
 #include "EngineCore/HighLevel/AI/API/ScriptAPIArguments.h"
 #include "EngineCore/HighLevel/AI/API/ScriptAPIPoints.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
+#include "EngineCore/HighLevel/AI/ScriptAPIKeys.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/HUD/HUDTemplate.h"
@@ -26,6 +33,7 @@
 #include "EngineCore/HighLevel/Sound/SoundBank.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "EngineCore/LowLevel/Graphics/GFXPixelMap.h"
 #include "EngineCore/LowLevel/Graphics/GFXRenderMap.h"
@@ -1120,6 +1128,997 @@ i32 AIAPI::hud::isComponentIgnoredByPointer(i32 argc, const Value* arguments, Va
                       HUDElement::kFlagIgnoredByPointer);
 }
 
+// [SECTION] actions, timers and event actions
+
+namespace {
+
+constexpr u32 kLogScripting = 5;
+
+// The registered action of argument index, or null (reported).
+HUDAction* ActionArgument(const ScriptAPIArguments& args, u32 index) {
+    HUDAction* action = args.ObjectOf<HUDAction>(index, AIModelManager::kHandleHUDAction);
+    const HUDTree* tree = action != nullptr ? action->GetTree() : nullptr;
+    return tree != nullptr && tree->IsActionRegistered(action) ? action : nullptr;
+}
+
+// The timer of argument 0 while a user's tree registers it, or null.
+HUDTimer* TimerOf(const ScriptAPIArguments& args) {
+    HUDTimer* timer = args.ObjectOf<HUDTimer>(0, AIModelManager::kHandleHUDTimer);
+    return TreeOfTimer(timer) != nullptr ? timer : nullptr;
+}
+
+// Slot of each event number 1-8 in HUDElement::eventActions.
+constexpr u8 kEventSlots[HUDElement::kEventActionCount] = {0, 1, 2, 3, 6, 7, 4, 5};
+
+// The object token of a handle-typed argument: 0 for anything that does
+// not name a live user, scene object, component, action or timer.
+u32 TokenArgument(const ScriptAPIArguments& args, u32 index) {
+    const Value& value = args.Get(index);
+    if (value.type != Value::kTypeHandle) {
+        return 0;
+    }
+    if (value.text == ScriptAPI::kObjectTokenMark) {
+        return AIObjectTokens::GetKind(value.word) != AIObjectTokens::kKindNone ? value.word : 0;
+    }
+    const AIModelManager* manager = value.text == nullptr ? AIModelManager::GetCurrent() : nullptr;
+    const HandleEntry* entry = manager != nullptr ? manager->ResolveHandle(value) : nullptr;
+    if (entry == nullptr || entry->object == nullptr) {
+        return 0;
+    }
+    switch (entry->kind & AIModelManager::kHandleKindMask) {
+        case AIModelManager::kHandleObject:
+        case AIModelManager::kHandleUser:
+        case AIModelManager::kHandleHUDComponent:
+        case AIModelManager::kHandleHUDAction:
+        case AIModelManager::kHandleHUDTimer:
+            return AIObjectTokens::Find(entry->object);
+        default:
+            return 0;
+    }
+}
+
+// The action argument 1 names in the tree of argument 0's user (the current
+// user when it does not resolve); tree is null without a local user. A tag
+// that names no action is logged under the function's name.
+HUDAction* TaggedAction(const ScriptAPIArguments& args, HUDTree*& tree) {
+    tree = CurrentUserTree(args);
+    const char* tag = tree != nullptr ? TagText(args, 1) : nullptr;
+    HUDAction* action = tag != nullptr ? tree->GetActionByTag(tag) : nullptr;
+    if (tag != nullptr && action == nullptr) {
+        Log::WarningF(kLogScripting, "%s : action '%s' not found", ScriptAPI::kNames[static_cast<u32>(args.GetSlot())],
+                      tag);
+    }
+    return action;
+}
+
+enum class RunningChange : u8 { kStop, kPause, kResume, kFinish };
+
+void ChangeTaggedAction(const ScriptAPIArguments& args, RunningChange change) {
+    HUDTree* tree = nullptr;
+    HUDAction* action = TaggedAction(args, tree);
+    if (action == nullptr || !tree->IsActionRunning(action)) {
+        return;
+    }
+    switch (change) {
+        case RunningChange::kStop:
+            tree->StopAction(action, false);
+            break;
+        case RunningChange::kPause:
+            action->paused = 1;
+            break;
+        case RunningChange::kResume:
+            action->paused = 0;
+            break;
+        case RunningChange::kFinish:
+            tree->FinishAction(action, false);
+            break;
+    }
+}
+
+// No result at all without a local user; false for an unknown tag.
+i32 QueryTaggedAction(Slot slot, i32 argc, const Value* arguments, Value* results, bool paused) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    HUDTree* tree = nullptr;
+    const HUDAction* action = TaggedAction(args, tree);
+    if (tree != nullptr) {
+        out.Boolean(action != nullptr && tree->IsActionRunning(action) && (!paused || action->paused != 0));
+    }
+    return out.Done();
+}
+
+// Stores one call-time argument; false (logged) for a type without a slot.
+bool StoreCallArgument(HUDAction* action, u32 slot, const Value& value) {
+    switch (value.type) {
+        case Value::kTypeString: {
+            const char* text = value.ToString();
+            action->SetSlot(slot, HUDAction::kValueString, text, static_cast<u32>(std::strlen(text)) + 1);
+            return true;
+        }
+        case Value::kTypeBoolean: {
+            const u8 on = value.GetBoolean() ? 1 : 0;
+            action->SetSlot(slot, HUDAction::kValueBoolean, &on, 1);
+            return true;
+        }
+        case Value::kTypeNumber: {
+            const float number = value.GetNumber();
+            action->SetSlot(slot, HUDAction::kValueNumber, &number, sizeof(number));
+            return true;
+        }
+        default:
+            Log::Warning(kLogScripting, "Unsupported argument type");
+            return false;
+    }
+}
+
+}  // namespace
+
+i32 AIAPI::hud::startAction(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_startAction, argc, arguments);
+    HUDTree* tree = CurrentUserTree(args);
+    HUDAction* action = tree != nullptr ? ActionArgument(args, 1) : nullptr;
+    if (action != nullptr) {
+        tree->StartAction(action);
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::setComponentEventAction(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setComponentEventAction, argc, arguments);
+    HUDElement* component = ComponentOf(args);
+    const u32 event = args.Unsigned(1);
+    if (component != nullptr && event >= 1 && event <= HUDElement::kEventActionCount) {
+        component->eventActions[kEventSlots[event - 1]] = args.IsNil(2) ? nullptr : ActionArgument(args, 2);
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::clearComponentEventAction(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_clearComponentEventAction, argc, arguments);
+    HUDElement* component = ComponentOf(args);
+    const u32 event = args.Unsigned(1);
+    if (component != nullptr && event >= 1 && event <= HUDElement::kEventActionCount) {
+        component->eventActions[kEventSlots[event - 1]] = nullptr;
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::beginActionCommand(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_beginActionCommand, argc, arguments);
+    if (HUDAction* action = ActionArgument(args, 0)) {
+        action->BeginCommand(ByteArgument(args, 1));
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::pushActionCommandArgument(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_pushActionCommandArgument, argc, arguments);
+    HUDAction* action = ActionArgument(args, 0);
+    if (action == nullptr) {
+        return 0;
+    }
+    const Value& value = args.Get(1);
+    switch (value.type) {
+        case Value::kTypeNumber:
+            action->PushArgument(HUDAction::kValueNumber, value.word, nullptr);
+            break;
+        case Value::kTypeString:
+            action->PushArgument(HUDAction::kValueString, 0, value.ToString());
+            break;
+        case Value::kTypeBoolean:
+            action->PushArgument(HUDAction::kValueBoolean, value.GetBoolean() ? 1 : 0, nullptr);
+            break;
+        default:
+            action->PushArgument(HUDAction::kValueObject, TokenArgument(args, 1), nullptr);
+            break;
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::pushActionCommandRuntimeArgument(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_pushActionCommandRuntimeArgument, argc, arguments);
+    if (HUDAction* action = ActionArgument(args, 0)) {
+        action->PushRuntimeArgument(ByteArgument(args, 1));
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::endActionCommand(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_endActionCommand, argc, arguments);
+    if (HUDAction* action = ActionArgument(args, 0)) {
+        action->EndCommand();
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::setTimerOnTickAction(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setTimerOnTickAction, argc, arguments);
+    HUDTimer* timer = TimerOf(args);
+    HUDAction* action = timer != nullptr ? ActionArgument(args, 1) : nullptr;
+    if (action != nullptr) {
+        timer->action = action;
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::setTimerTickTime(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setTimerTickTime, argc, arguments);
+    HUDTimer* timer = TimerOf(args);
+    const float seconds = args.Number(1);
+    if (timer != nullptr && std::isnan(seconds)) {
+        args.Report(1, BadArgument::kNotFinite);
+    } else if (timer != nullptr) {
+        timer->tickTime = seconds;
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::callAction(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_callAction, argc, arguments);
+    ScriptAPIResults out(results);
+    HUDTree* tree = CurrentUserTree(args);
+    const char* tag = tree != nullptr ? TagText(args, 1) : nullptr;
+    HUDAction* action = tag != nullptr ? tree->GetActionByTag(tag) : nullptr;
+    bool started = false;
+    if (tag != nullptr && action == nullptr) {
+        Log::WarningF(kLogScripting, "hud.callAction : action '%s' not found", tag);
+    } else if (action != nullptr && tree->IsActionRunning(action)) {
+        Log::WarningF(kLogScripting, "hud.callAction : action '%s' already running", tag);
+    } else if (action != nullptr) {
+        for (u32 i = 0; i < action->callArgumentCount && i < HUDAction::kSlotCount; ++i) {
+            action->SetSlot(i, HUDAction::kValueNil, nullptr, 0);
+        }
+        u32 count = 0;
+        bool warned = false;
+        for (u32 i = 2; i < args.GetCount(); ++i) {
+            if (count == HUDAction::kSlotCount) {
+                if (!warned) {
+                    Log::Warning(kLogScripting, "HUD : too many call arguments (max 8)");
+                    warned = true;
+                }
+            } else if (StoreCallArgument(action, count, args.Get(i))) {
+                ++count;
+            }
+        }
+        action->callArgumentCount = static_cast<u8>(count);
+        started = tree->StartAction(action);
+    }
+    out.Boolean(started);
+    return out.Done();
+}
+
+i32 AIAPI::hud::stopAction(i32 argc, const Value* arguments, Value*) {
+    ChangeTaggedAction(ScriptAPIArguments(Slot::hud_stopAction, argc, arguments), RunningChange::kStop);
+    return 0;
+}
+
+i32 AIAPI::hud::pauseAction(i32 argc, const Value* arguments, Value*) {
+    ChangeTaggedAction(ScriptAPIArguments(Slot::hud_pauseAction, argc, arguments), RunningChange::kPause);
+    return 0;
+}
+
+i32 AIAPI::hud::resumeAction(i32 argc, const Value* arguments, Value*) {
+    ChangeTaggedAction(ScriptAPIArguments(Slot::hud_resumeAction, argc, arguments), RunningChange::kResume);
+    return 0;
+}
+
+i32 AIAPI::hud::finishAction(i32 argc, const Value* arguments, Value*) {
+    ChangeTaggedAction(ScriptAPIArguments(Slot::hud_finishAction, argc, arguments), RunningChange::kFinish);
+    return 0;
+}
+
+i32 AIAPI::hud::stopAllActions(i32 argc, const Value* arguments, Value*) {
+    if (HUDTree* tree = UserTree(ScriptAPIArguments(Slot::hud_stopAllActions, argc, arguments))) {
+        tree->StopAllActions(false);
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::pauseAllActions(i32 argc, const Value* arguments, Value*) {
+    if (HUDTree* tree = UserTree(ScriptAPIArguments(Slot::hud_pauseAllActions, argc, arguments))) {
+        tree->PauseAllActions();
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::resumeAllActions(i32 argc, const Value* arguments, Value*) {
+    if (HUDTree* tree = UserTree(ScriptAPIArguments(Slot::hud_resumeAllActions, argc, arguments))) {
+        tree->ResumeAllActions();
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::finishAllActions(i32 argc, const Value* arguments, Value*) {
+    if (HUDTree* tree = UserTree(ScriptAPIArguments(Slot::hud_finishAllActions, argc, arguments))) {
+        tree->FinishAllActions(false);
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::isActionRunning(i32 argc, const Value* arguments, Value* results) {
+    return QueryTaggedAction(Slot::hud_isActionRunning, argc, arguments, results, false);
+}
+
+i32 AIAPI::hud::isActionPaused(i32 argc, const Value* arguments, Value* results) {
+    return QueryTaggedAction(Slot::hud_isActionPaused, argc, arguments, results, true);
+}
+
+i32 AIAPI::hud::startTimer(i32 argc, const Value* arguments, Value*) {
+    if (HUDTimer* timer = TimerOf(ScriptAPIArguments(Slot::hud_startTimer, argc, arguments))) {
+        timer->Start();
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::stopTimer(i32 argc, const Value* arguments, Value*) {
+    if (HUDTimer* timer = TimerOf(ScriptAPIArguments(Slot::hud_stopTimer, argc, arguments))) {
+        timer->Stop();
+    }
+    return 0;
+}
+
+// [SECTION] text properties
+
+namespace {
+
+// The low 16 bits of the saturated integer; NaN gives 0 and is reported.
+u16 ShortArgument(const ScriptAPIArguments& args, u32 index) {
+    if (std::isnan(args.Number(index))) {
+        args.Report(index, BadArgument::kNotFinite);
+    }
+    return static_cast<u16>(args.Unsigned(index));
+}
+
+void Invalidate(HUDElement* component) {
+    component->SetTextDrawCacheStale(true);
+}
+
+// Replaced whole (no length limit) unless equal; null text is "".
+void SetWholeText(HUDElement* component, const char* text) {
+    const char* value = text != nullptr ? text : "";
+    const size_t length = std::strlen(value);
+    const String& current = component->text;
+    if (length == current.GetTextLength() && std::memcmp(current.GetText(), value, length) == 0) {
+        return;
+    }
+    component->text.SetText(value);
+    Invalidate(component);
+    component->CacheTextGlyphs();
+}
+
+// A text setter of labels, checks and buttons (edit: true goes through
+// the edit's maximum length and caret).
+void TextSetter(const ScriptAPIArguments& args, bool edit) {
+    HUDElement* component = ComponentOf(args);
+    if (component == nullptr) {
+        return;
+    }
+    if (edit) {
+        const char* text = args.Text(1);
+        component->SetText(WrappedString(text != nullptr ? text : "").Get());
+    } else {
+        SetWholeText(component, args.Text(1));
+    }
+}
+
+i32 TextGetter(Slot slot, i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    if (component != nullptr) {
+        out.EngineText(component->text);
+    } else {
+        out.Text("");
+    }
+    return out.Done();
+}
+
+// Percent in, fraction stored; NaN is refused.
+void PercentSetter(Slot slot, i32 argc, const Value* arguments, float HUDElement::*field) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    HUDElement* component = ComponentOf(args);
+    const float percent = args.Number(1);
+    if (component == nullptr) {
+        return;
+    }
+    if (std::isnan(percent)) {
+        args.Report(1, BadArgument::kNotFinite);
+        return;
+    }
+    const float stored = percent * 0.01f;
+    if (component->*field != stored) {
+        component->*field = stored;
+        Invalidate(component);
+    }
+}
+
+i32 PercentGetter(Slot slot, i32 argc, const Value* arguments, Value* results, float HUDElement::*field) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    out.Number(component != nullptr ? component->*field * 100.0f : 0.0f);
+    return out.Done();
+}
+
+// A byte of the text layout: a change invalidates the layout.
+void LayoutByteSetter(Slot slot, i32 argc, const Value* arguments, u8 HUDElement::*field) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    if (HUDElement* component = ComponentOf(args)) {
+        const u8 value = ByteArgument(args, 1);
+        if (component->*field != value) {
+            component->*field = value;
+            Invalidate(component);
+        }
+    }
+}
+
+void AlignmentSetter(Slot slot, i32 argc, const Value* arguments) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    if (HUDElement* component = ComponentOf(args)) {
+        const u8 horizontal = ByteArgument(args, 1);
+        const u8 vertical = ByteArgument(args, 2);
+        if (component->textAlignmentH != horizontal || component->textAlignmentV != vertical) {
+            component->textAlignmentH = horizontal;
+            component->textAlignmentV = vertical;
+            Invalidate(component);
+        }
+    }
+}
+
+i32 AlignmentGetter(Slot slot, i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    out.Unsigned(component != nullptr ? component->textAlignmentH : 0);
+    out.Unsigned(component != nullptr ? component->textAlignmentV : 0);
+    return out.Done();
+}
+
+// The edit's own setter does the same on any kind.
+void EncodingSetter(Slot slot, i32 argc, const Value* arguments) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    HUDElement* component = ComponentOf(args);
+    const u8 encoding = component != nullptr ? ByteArgument(args, 1) : 0;
+    if (component != nullptr && component->textEncoding != encoding) {
+        component->SetTextEncoding(encoding);
+        Invalidate(component);
+    }
+}
+
+i32 FontSetter(Slot slot, i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    HUDElement* component = ComponentOf(args);
+    bool done = false;
+    if (component != nullptr && NoName(args, 1)) {
+        component->SetFont(nullptr);
+        done = true;
+    } else if (Resource* font = component != nullptr ? FetchResource(args, 1, GFXFont::kType) : nullptr) {
+        component->SetFont(font);
+        font->Release();
+        done = true;
+    }
+    out.Boolean(done);
+    return out.Done();
+}
+
+i32 FontNameGetter(Slot slot, i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    PutResourceName(out, component != nullptr ? component->GetFont() : nullptr);
+    return out.Done();
+}
+
+void VisibleRangeSetter(Slot slot, i32 argc, const Value* arguments) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    HUDElement* component = ComponentOf(args);
+    if (component == nullptr) {
+        return;
+    }
+    const u16 first = ShortArgument(args, 1);
+    const u16 end = ShortArgument(args, 2);
+    if (component->textVisibleFirst != first) {
+        component->textVisibleFirst = first;
+        Invalidate(component);
+    }
+    if (component->textVisibleEnd != end) {
+        component->textVisibleEnd = end;
+        Invalidate(component);
+    }
+}
+
+i32 VisibleRangeGetter(Slot slot, i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    out.Unsigned(component != nullptr ? component->textVisibleFirst : 0);
+    out.Unsigned(component != nullptr ? component->textVisibleEnd : 0xFFFF);
+    return out.Done();
+}
+
+}  // namespace
+
+// The rows every text kind has alike, once per kind.
+#define KORVA_HUD_TEXT_ROWS(Kind)                                                                                   \
+    i32 AIAPI::hud::get##Kind##Text(i32 argc, const Value* arguments, Value* results) {                            \
+        return TextGetter(Slot::hud_get##Kind##Text, argc, arguments, results);                                    \
+    }                                                                                                              \
+    i32 AIAPI::hud::set##Kind##TextHeight(i32 argc, const Value* arguments, Value*) {                              \
+        PercentSetter(Slot::hud_set##Kind##TextHeight, argc, arguments, &HUDElement::textHeight);                  \
+        return 0;                                                                                                  \
+    }                                                                                                              \
+    i32 AIAPI::hud::get##Kind##TextHeight(i32 argc, const Value* arguments, Value* results) {                      \
+        return PercentGetter(Slot::hud_get##Kind##TextHeight, argc, arguments, results, &HUDElement::textHeight);  \
+    }                                                                                                              \
+    i32 AIAPI::hud::set##Kind##TextLetterSpacing(i32 argc, const Value* arguments, Value*) {                       \
+        PercentSetter(Slot::hud_set##Kind##TextLetterSpacing, argc, arguments, &HUDElement::textLetterSpacing);    \
+        return 0;                                                                                                  \
+    }                                                                                                              \
+    i32 AIAPI::hud::get##Kind##TextLetterSpacing(i32 argc, const Value* arguments, Value* results) {               \
+        return PercentGetter(Slot::hud_get##Kind##TextLetterSpacing, argc, arguments, results,                     \
+                             &HUDElement::textLetterSpacing);                                                      \
+    }                                                                                                              \
+    i32 AIAPI::hud::set##Kind##TextLineSpacing(i32 argc, const Value* arguments, Value*) {                         \
+        PercentSetter(Slot::hud_set##Kind##TextLineSpacing, argc, arguments, &HUDElement::textLineSpacing);        \
+        return 0;                                                                                                  \
+    }                                                                                                              \
+    i32 AIAPI::hud::get##Kind##TextLineSpacing(i32 argc, const Value* arguments, Value* results) {                 \
+        return PercentGetter(Slot::hud_get##Kind##TextLineSpacing, argc, arguments, results,                       \
+                             &HUDElement::textLineSpacing);                                                        \
+    }                                                                                                              \
+    i32 AIAPI::hud::set##Kind##TextAlignment(i32 argc, const Value* arguments, Value*) {                           \
+        AlignmentSetter(Slot::hud_set##Kind##TextAlignment, argc, arguments);                                      \
+        return 0;                                                                                                  \
+    }                                                                                                              \
+    i32 AIAPI::hud::get##Kind##TextAlignment(i32 argc, const Value* arguments, Value* results) {                   \
+        return AlignmentGetter(Slot::hud_get##Kind##TextAlignment, argc, arguments, results);                      \
+    }                                                                                                              \
+    i32 AIAPI::hud::set##Kind##TextMonospaced(i32 argc, const Value* arguments, Value*) {                          \
+        LayoutByteSetter(Slot::hud_set##Kind##TextMonospaced, argc, arguments, &HUDElement::textMonospaced);       \
+        return 0;                                                                                                  \
+    }                                                                                                              \
+    i32 AIAPI::hud::get##Kind##TextMonospaced(i32 argc, const Value* arguments, Value* results) {                  \
+        return ByteGetter(Slot::hud_get##Kind##TextMonospaced, argc, arguments, results, &HUDElement::textMonospaced, \
+                          0);                                                                                      \
+    }                                                                                                              \
+    i32 AIAPI::hud::get##Kind##TextEncoding(i32 argc, const Value* arguments, Value* results) {                    \
+        return ByteGetter(Slot::hud_get##Kind##TextEncoding, argc, arguments, results, &HUDElement::textEncoding,  \
+                          0);                                                                                      \
+    }                                                                                                              \
+    i32 AIAPI::hud::set##Kind##TextDirection(i32 argc, const Value* arguments, Value*) {                           \
+        LayoutByteSetter(Slot::hud_set##Kind##TextDirection, argc, arguments, &HUDElement::textDirection);         \
+        return 0;                                                                                                  \
+    }                                                                                                              \
+    i32 AIAPI::hud::get##Kind##TextDirection(i32 argc, const Value* arguments, Value* results) {                   \
+        return ByteGetter(Slot::hud_get##Kind##TextDirection, argc, arguments, results, &HUDElement::textDirection, \
+                          0);                                                                                      \
+    }                                                                                                              \
+    i32 AIAPI::hud::set##Kind##Font(i32 argc, const Value* arguments, Value* results) {                            \
+        return FontSetter(Slot::hud_set##Kind##Font, argc, arguments, results);                                    \
+    }                                                                                                              \
+    i32 AIAPI::hud::get##Kind##FontName(i32 argc, const Value* arguments, Value* results) {                        \
+        return FontNameGetter(Slot::hud_get##Kind##FontName, argc, arguments, results);                            \
+    }
+
+KORVA_HUD_TEXT_ROWS(Label)
+KORVA_HUD_TEXT_ROWS(Edit)
+KORVA_HUD_TEXT_ROWS(Check)
+KORVA_HUD_TEXT_ROWS(Button)
+#undef KORVA_HUD_TEXT_ROWS
+
+i32 AIAPI::hud::setLabelText(i32 argc, const Value* arguments, Value*) {
+    TextSetter(ScriptAPIArguments(Slot::hud_setLabelText, argc, arguments), false);
+    return 0;
+}
+
+i32 AIAPI::hud::setEditText(i32 argc, const Value* arguments, Value*) {
+    TextSetter(ScriptAPIArguments(Slot::hud_setEditText, argc, arguments), true);
+    return 0;
+}
+
+i32 AIAPI::hud::setCheckText(i32 argc, const Value* arguments, Value*) {
+    TextSetter(ScriptAPIArguments(Slot::hud_setCheckText, argc, arguments), false);
+    return 0;
+}
+
+i32 AIAPI::hud::setButtonText(i32 argc, const Value* arguments, Value*) {
+    TextSetter(ScriptAPIArguments(Slot::hud_setButtonText, argc, arguments), false);
+    return 0;
+}
+
+i32 AIAPI::hud::setLabelTextEncoding(i32 argc, const Value* arguments, Value*) {
+    EncodingSetter(Slot::hud_setLabelTextEncoding, argc, arguments);
+    return 0;
+}
+
+i32 AIAPI::hud::setEditTextEncoding(i32 argc, const Value* arguments, Value*) {
+    EncodingSetter(Slot::hud_setEditTextEncoding, argc, arguments);
+    return 0;
+}
+
+i32 AIAPI::hud::setCheckTextEncoding(i32 argc, const Value* arguments, Value*) {
+    EncodingSetter(Slot::hud_setCheckTextEncoding, argc, arguments);
+    return 0;
+}
+
+i32 AIAPI::hud::setButtonTextEncoding(i32 argc, const Value* arguments, Value*) {
+    EncodingSetter(Slot::hud_setButtonTextEncoding, argc, arguments);
+    return 0;
+}
+
+// Also registered for the edit, check, button and list kinds.
+i32 AIAPI::hud::setLabelTextMipmapped(i32 argc, const Value* arguments, Value*) {
+    FlagSetter(ScriptAPIArguments(Slot::hud_setLabelTextMipmapped, argc, arguments), HUDElement::kFlagTextMipmapped);
+    return 0;
+}
+
+// Also registered for the edit, check, button and list kinds.
+i32 AIAPI::hud::isLabelTextMipmapped(i32 argc, const Value* arguments, Value* results) {
+    return FlagGetter(Slot::hud_isLabelTextMipmapped, argc, arguments, results, HUDElement::kFlagTextMipmapped);
+}
+
+// Also registered for the edit, check and button kinds.
+i32 AIAPI::hud::getLabelTextLineCount(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getLabelTextLineCount, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    out.Unsigned(component != nullptr ? component->GetTextLineCount() : 0);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setLabelTextVisibleRange(i32 argc, const Value* arguments, Value*) {
+    VisibleRangeSetter(Slot::hud_setLabelTextVisibleRange, argc, arguments);
+    return 0;
+}
+
+i32 AIAPI::hud::getLabelTextVisibleRange(i32 argc, const Value* arguments, Value* results) {
+    return VisibleRangeGetter(Slot::hud_getLabelTextVisibleRange, argc, arguments, results);
+}
+
+i32 AIAPI::hud::setEditTextVisibleRange(i32 argc, const Value* arguments, Value*) {
+    VisibleRangeSetter(Slot::hud_setEditTextVisibleRange, argc, arguments);
+    return 0;
+}
+
+i32 AIAPI::hud::getEditTextVisibleRange(i32 argc, const Value* arguments, Value* results) {
+    return VisibleRangeGetter(Slot::hud_getEditTextVisibleRange, argc, arguments, results);
+}
+
+// [SECTION] edit, check and button behaviour
+
+namespace {
+
+// The component of argument 0 when it is of that kind, else null.
+HUDElement* ComponentOfKind(const ScriptAPIArguments& args, u8 kind) {
+    HUDElement* component = ComponentOf(args);
+    return component != nullptr && component->GetType() == kind ? component : nullptr;
+}
+
+// Stores the action of argument 1 in one of the kind's action slots;
+// nothing when it does not resolve.
+void KindActionSetter(const ScriptAPIArguments& args, HUDAction* HUDElement::*slot) {
+    HUDElement* component = ComponentOf(args);
+    HUDAction* action = component != nullptr ? ActionArgument(args, 1) : nullptr;
+    if (action != nullptr) {
+        component->*slot = action;
+    }
+}
+
+// A handle to the action of the slot while its tree still registers it.
+i32 KindActionGetter(Slot slot, i32 argc, const Value* arguments, Value* results, HUDAction* HUDElement::*field) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    HUDAction* action = component != nullptr ? component->*field : nullptr;
+    out.Handle(AIModelManager::kHandleHUDAction,
+               action != nullptr && component->GetTree()->IsActionRegistered(action) ? action : nullptr);
+    return out.Done();
+}
+
+enum class ImageChange : u8 { kUnchanged, kCleared, kSet };
+
+// The image of argument index: no name clears it, a name that loads sets
+// it, any other leaves it.
+ImageChange SetImageByName(const ScriptAPIArguments& args, u32 index, HUDElement* component,
+                           void (HUDElement::*setter)(Resource*)) {
+    if (NoName(args, index)) {
+        (component->*setter)(nullptr);
+        return ImageChange::kCleared;
+    }
+    Resource* texture = FetchResource(args, index, GFXTexture::kType);
+    if (texture == nullptr) {
+        return ImageChange::kUnchanged;
+    }
+    (component->*setter)(texture);
+    texture->Release();
+    return ImageChange::kSet;
+}
+
+i32 CaretText(Slot slot, i32 argc, const Value* arguments, Value* results, bool before) {
+    ScriptAPIArguments args(slot, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* edit = ComponentOfKind(args, HUDElement::kTypeEdit);
+    if (edit != nullptr) {
+        out.EngineText(before ? edit->GetTextBeforeCaret() : edit->GetTextAfterCaret());
+    } else {
+        out.Text("");
+    }
+    return out.Done();
+}
+
+}  // namespace
+
+i32 AIAPI::hud::setEditTextMaxLength(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setEditTextMaxLength, argc, arguments);
+    if (HUDElement* component = ComponentOf(args)) {
+        const u16 length = ShortArgument(args, 1);
+        if (component->maxTextLength != length) {
+            component->maxTextLength = length;
+            Invalidate(component);
+        }
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getEditTextMaxLength(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getEditTextMaxLength, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    out.Unsigned(component != nullptr ? component->maxTextLength : 0);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setEditOnValidateAction(i32 argc, const Value* arguments, Value*) {
+    KindActionSetter(ScriptAPIArguments(Slot::hud_setEditOnValidateAction, argc, arguments), &HUDElement::kindActionB);
+    return 0;
+}
+
+i32 AIAPI::hud::setEditPasswordMode(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setEditPasswordMode, argc, arguments);
+    if (HUDElement* component = ComponentOf(args)) {
+        const bool on = args.Boolean(1);
+        if (((component->kindFlags & HUDElement::kKindFlagEditPasswordMode) != 0) != on) {
+            component->SetEditPasswordMode(on);
+            Invalidate(component);
+        }
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::isEditPasswordMode(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_isEditPasswordMode, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    out.Boolean(component != nullptr && (component->kindFlags & HUDElement::kKindFlagEditPasswordMode) != 0);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setCheckImages(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_setCheckImages, argc, arguments);
+    ScriptAPIResults out(results);
+    HUDElement* component = ComponentOf(args);
+    bool loaded = false;
+    if (component != nullptr) {
+        // The checked image is drawn from the foreground slot.
+        loaded = SetImageByName(args, 1, component, &HUDElement::SetForegroundImage) == ImageChange::kSet;
+        loaded = SetImageByName(args, 2, component, &HUDElement::SetAlternateImage) == ImageChange::kSet || loaded;
+    }
+    out.Boolean(loaded);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setCheckOnCheckedAction(i32 argc, const Value* arguments, Value*) {
+    KindActionSetter(ScriptAPIArguments(Slot::hud_setCheckOnCheckedAction, argc, arguments), &HUDElement::kindActionA);
+    return 0;
+}
+
+i32 AIAPI::hud::setCheckOnUncheckedAction(i32 argc, const Value* arguments, Value*) {
+    KindActionSetter(ScriptAPIArguments(Slot::hud_setCheckOnUncheckedAction, argc, arguments),
+                     &HUDElement::kindActionB);
+    return 0;
+}
+
+i32 AIAPI::hud::getCheckState(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getCheckState, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* component = ComponentOf(args);
+    out.Boolean(component != nullptr && (component->kindFlags & HUDElement::kKindFlagCheckChecked) != 0);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setCheckState(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setCheckState, argc, arguments);
+    if (HUDElement* component = ComponentOf(args)) {
+        component->SetChecked(args.Boolean(1));
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::setButtonOnPressedAction(i32 argc, const Value* arguments, Value*) {
+    KindActionSetter(ScriptAPIArguments(Slot::hud_setButtonOnPressedAction, argc, arguments),
+                     &HUDElement::kindActionA);
+    return 0;
+}
+
+i32 AIAPI::hud::setButtonOnClickedAction(i32 argc, const Value* arguments, Value*) {
+    KindActionSetter(ScriptAPIArguments(Slot::hud_setButtonOnClickedAction, argc, arguments),
+                     &HUDElement::kindActionB);
+    return 0;
+}
+
+i32 AIAPI::hud::setEditCursorPosition(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setEditCursorPosition, argc, arguments);
+    if (HUDElement* edit = ComponentOfKind(args, HUDElement::kTypeEdit)) {
+        edit->SetCaret(ShortArgument(args, 1), true);
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getEditCursorPosition(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getEditCursorPosition, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* edit = ComponentOfKind(args, HUDElement::kTypeEdit);
+    out.Unsigned(edit != nullptr ? edit->GetCaretCharacterIndex(true) : 0);
+    return out.Done();
+}
+
+i32 AIAPI::hud::getEditTextBeforeCursor(i32 argc, const Value* arguments, Value* results) {
+    return CaretText(Slot::hud_getEditTextBeforeCursor, argc, arguments, results, true);
+}
+
+i32 AIAPI::hud::getEditTextAfterCursor(i32 argc, const Value* arguments, Value* results) {
+    return CaretText(Slot::hud_getEditTextAfterCursor, argc, arguments, results, false);
+}
+
+i32 AIAPI::hud::getButtonOnPressedAction(i32 argc, const Value* arguments, Value* results) {
+    return KindActionGetter(Slot::hud_getButtonOnPressedAction, argc, arguments, results, &HUDElement::kindActionA);
+}
+
+i32 AIAPI::hud::getButtonOnClickedAction(i32 argc, const Value* arguments, Value* results) {
+    return KindActionGetter(Slot::hud_getButtonOnClickedAction, argc, arguments, results, &HUDElement::kindActionB);
+}
+
+// [SECTION] progress bars, sliders and list scroll-bar thumbs
+
+namespace {
+
+// The low 16 bits of the saturated integer as a signed value; NaN gives 0
+// and is reported.
+i16 SignedShortArgument(const ScriptAPIArguments& args, u32 index) {
+    if (std::isnan(args.Number(index))) {
+        args.Report(index, BadArgument::kNotFinite);
+    }
+    return static_cast<i16>(static_cast<u16>(static_cast<u32>(args.Signed(index))));
+}
+
+void ProgressByteSetter(const ScriptAPIArguments& args, u8 HUDElement::*field) {
+    if (HUDElement* bar = ComponentOfKind(args, HUDElement::kTypeProgress)) {
+        bar->*field = ByteArgument(args, 1);
+    }
+}
+
+}  // namespace
+
+i32 AIAPI::hud::setProgressValue(i32 argc, const Value* arguments, Value*) {
+    ProgressByteSetter(ScriptAPIArguments(Slot::hud_setProgressValue, argc, arguments), &HUDElement::progressValue);
+    return 0;
+}
+
+i32 AIAPI::hud::getProgressValue(i32 argc, const Value* arguments, Value* results) {
+    return ByteGetter(Slot::hud_getProgressValue, argc, arguments, results, &HUDElement::progressValue, 0);
+}
+
+i32 AIAPI::hud::setProgressType(i32 argc, const Value* arguments, Value*) {
+    ProgressByteSetter(ScriptAPIArguments(Slot::hud_setProgressType, argc, arguments), &HUDElement::barType);
+    return 0;
+}
+
+i32 AIAPI::hud::getProgressType(i32 argc, const Value* arguments, Value* results) {
+    return ByteGetter(Slot::hud_getProgressType, argc, arguments, results, &HUDElement::barType, 0);
+}
+
+i32 AIAPI::hud::setListVerticalScrollBarSliderColor(i32 argc, const Value* arguments, Value*) {
+    ColorSetter(ScriptAPIArguments(Slot::hud_setListVerticalScrollBarSliderColor, argc, arguments),
+                &HUDElement::listScrollBarSliderColor);
+    return 0;
+}
+
+i32 AIAPI::hud::setListVerticalScrollBarSliderImages(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_setListVerticalScrollBarSliderImages, argc, arguments);
+    ScriptAPIResults out(results);
+    HUDElement* component = ComponentOf(args);
+    bool changed = false;
+    // Thumb top, middle and bottom are scroll-bar images 5, 6 and 7.
+    for (u32 i = 0; component != nullptr && i < 3; ++i) {
+        if (NoName(args, 1 + i)) {
+            component->SetListScrollBarImage(5 + i, nullptr);
+            changed = true;
+        } else if (Resource* texture = FetchResource(args, 1 + i, GFXTexture::kType)) {
+            component->SetListScrollBarImage(5 + i, texture);
+            texture->Release();
+            changed = true;
+        }
+    }
+    out.Boolean(changed);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setSliderType(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setSliderType, argc, arguments);
+    if (HUDElement* slider = ComponentOfKind(args, HUDElement::kTypeSlider)) {
+        slider->barType = ByteArgument(args, 1);
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getSliderType(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getSliderType, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* slider = ComponentOfKind(args, HUDElement::kTypeSlider);
+    out.Unsigned(slider != nullptr ? slider->barType : 0);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setSliderRange(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setSliderRange, argc, arguments);
+    if (HUDElement* slider = ComponentOfKind(args, HUDElement::kTypeSlider)) {
+        slider->sliderMin = SignedShortArgument(args, 1);
+        slider->sliderMax = SignedShortArgument(args, 2);
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getSliderRange(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getSliderRange, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* slider = ComponentOfKind(args, HUDElement::kTypeSlider);
+    if (slider != nullptr) {
+        out.Signed(slider->sliderMin);
+        out.Signed(slider->sliderMax);
+    } else {
+        out.Nil();
+        out.Nil();
+    }
+    return out.Done();
+}
+
+i32 AIAPI::hud::setSliderValue(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setSliderValue, argc, arguments);
+    if (HUDElement* slider = ComponentOfKind(args, HUDElement::kTypeSlider)) {
+        i16 value = SignedShortArgument(args, 1);
+        value = value < slider->sliderMax ? value : slider->sliderMax;
+        slider->sliderValue = value > slider->sliderMin ? value : slider->sliderMin;
+    }
+    return 0;
+}
+
+i32 AIAPI::hud::getSliderValue(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_getSliderValue, argc, arguments);
+    ScriptAPIResults out(results);
+    const HUDElement* slider = ComponentOfKind(args, HUDElement::kTypeSlider);
+    out.Signed(slider != nullptr ? slider->sliderValue : 0);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setSliderThumbImage(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::hud_setSliderThumbImage, argc, arguments);
+    ScriptAPIResults out(results);
+    HUDElement* slider = ComponentOfKind(args, HUDElement::kTypeSlider);
+    // The thumb is drawn from the foreground slot.
+    out.Boolean(slider != nullptr &&
+                SetImageByName(args, 1, slider, &HUDElement::SetForegroundImage) != ImageChange::kUnchanged);
+    return out.Done();
+}
+
+i32 AIAPI::hud::setSliderOnChangedAction(i32 argc, const Value* arguments, Value*) {
+    ScriptAPIArguments args(Slot::hud_setSliderOnChangedAction, argc, arguments);
+    if (HUDElement* component = ComponentOf(args)) {
+        component->kindActionB = args.IsNil(1) ? nullptr : ActionArgument(args, 1);
+    }
+    return 0;
+}
+
 // [SECTION] sounds
 
 namespace {
@@ -1296,21 +2295,6 @@ i32 ListImages(Slot slot, i32 argc, const Value* arguments, Value* results, u32 
         any |= ApplyListImage(args, 1 + i, list, first + i);
     }
     out.Boolean(any);
-    return out.Done();
-}
-
-// A fraction field set from percent.
-void PercentSetter(const ScriptAPIArguments& args, float HUDElement::*field) {
-    if (HUDElement* list = ComponentOf(args)) {
-        list->*field = args.Number(1) * 0.01f;
-    }
-}
-
-i32 PercentGetter(Slot slot, i32 argc, const Value* arguments, Value* results, float HUDElement::*field) {
-    ScriptAPIArguments args(slot, argc, arguments);
-    ScriptAPIResults out(results);
-    const HUDElement* list = ComponentOf(args);
-    out.Number(list != nullptr ? list->*field * 100.0f : 0.0f);
     return out.Done();
 }
 
@@ -1616,7 +2600,7 @@ i32 AIAPI::hud::getListScrollInertia(i32 argc, const Value* arguments, Value* re
 }
 
 i32 AIAPI::hud::setListItemsHeight(i32 argc, const Value* arguments, Value*) {
-    PercentSetter(ScriptAPIArguments(Slot::hud_setListItemsHeight, argc, arguments), &HUDElement::listRowHeight);
+    PercentSetter(Slot::hud_setListItemsHeight, argc, arguments, &HUDElement::listRowHeight);
     return 0;
 }
 
@@ -1710,7 +2694,7 @@ i32 AIAPI::hud::getListItemsForegroundColorSelected(i32 argc, const Value* argum
 }
 
 i32 AIAPI::hud::setListTextLeftPadding(i32 argc, const Value* arguments, Value*) {
-    PercentSetter(ScriptAPIArguments(Slot::hud_setListTextLeftPadding, argc, arguments),
+    PercentSetter(Slot::hud_setListTextLeftPadding, argc, arguments,
                   &HUDElement::listTextLeftPadding);
     return 0;
 }
@@ -1721,7 +2705,7 @@ i32 AIAPI::hud::getListTextLeftPadding(i32 argc, const Value* arguments, Value* 
 }
 
 i32 AIAPI::hud::setListTextRightPadding(i32 argc, const Value* arguments, Value*) {
-    PercentSetter(ScriptAPIArguments(Slot::hud_setListTextRightPadding, argc, arguments),
+    PercentSetter(Slot::hud_setListTextRightPadding, argc, arguments,
                   &HUDElement::listTextRightPadding);
     return 0;
 }
@@ -1732,13 +2716,13 @@ i32 AIAPI::hud::getListTextRightPadding(i32 argc, const Value* arguments, Value*
 }
 
 i32 AIAPI::hud::setListVerticalScrollBarWidth(i32 argc, const Value* arguments, Value*) {
-    PercentSetter(ScriptAPIArguments(Slot::hud_setListVerticalScrollBarWidth, argc, arguments),
+    PercentSetter(Slot::hud_setListVerticalScrollBarWidth, argc, arguments,
                   &HUDElement::listScrollBarWidth);
     return 0;
 }
 
 i32 AIAPI::hud::setListVerticalScrollBarArrowHeight(i32 argc, const Value* arguments, Value*) {
-    PercentSetter(ScriptAPIArguments(Slot::hud_setListVerticalScrollBarArrowHeight, argc, arguments),
+    PercentSetter(Slot::hud_setListVerticalScrollBarArrowHeight, argc, arguments,
                   &HUDElement::listScrollBarArrowHeight);
     return 0;
 }
@@ -1766,7 +2750,7 @@ i32 AIAPI::hud::setListVerticalScrollBarArrowImages(i32 argc, const Value* argum
 }
 
 i32 AIAPI::hud::setListTextHeight(i32 argc, const Value* arguments, Value*) {
-    PercentSetter(ScriptAPIArguments(Slot::hud_setListTextHeight, argc, arguments), &HUDElement::textHeight);
+    PercentSetter(Slot::hud_setListTextHeight, argc, arguments, &HUDElement::textHeight);
     return 0;
 }
 
@@ -1775,7 +2759,7 @@ i32 AIAPI::hud::getListTextHeight(i32 argc, const Value* arguments, Value* resul
 }
 
 i32 AIAPI::hud::setListTextLetterSpacing(i32 argc, const Value* arguments, Value*) {
-    PercentSetter(ScriptAPIArguments(Slot::hud_setListTextLetterSpacing, argc, arguments),
+    PercentSetter(Slot::hud_setListTextLetterSpacing, argc, arguments,
                   &HUDElement::textLetterSpacing);
     return 0;
 }
@@ -1786,7 +2770,7 @@ i32 AIAPI::hud::getListTextLetterSpacing(i32 argc, const Value* arguments, Value
 }
 
 i32 AIAPI::hud::setListTextLineSpacing(i32 argc, const Value* arguments, Value*) {
-    PercentSetter(ScriptAPIArguments(Slot::hud_setListTextLineSpacing, argc, arguments),
+    PercentSetter(Slot::hud_setListTextLineSpacing, argc, arguments,
                   &HUDElement::textLineSpacing);
     return 0;
 }

@@ -14,9 +14,7 @@ const std::set<std::string> kFamilies = {
     "animation", "application", "cache",     "camera", "collider", "debug",      "dynamics", "group",      "hashtable",
     "input",     "light",       "log",       "math",   "mesh",     "microphone", "music",    "navigation", "network",
     "object",    "pixelmap",    "projector", "scene",  "sensor",   "server",     "session",  "sfx",        "sound",
-    "string",    "system",      "table",     "user",   "video",    "xml",        "shape"};
-// Families of which only some functions are listed yet.
-const std::set<std::string> kPartialFamilies = {"hud"};
+    "string",    "system",      "table",     "user",   "video",    "xml",        "shape",      "hud"};
 
 bool InWholeFamily(const ScriptAPICatalogueRow& row) {
     return kFamilies.count(row.Family()) == 1;
@@ -34,7 +32,7 @@ TEST(ScriptAPICatalogue, EverySlotOfTheFamiliesIsListedOnceUnderItsName) {
         const char* name = ScriptAPI::kNames[row.slot];
         ASSERT_NE(name, nullptr) << "line " << row.line << ": slot " << row.slot << " is reserved";
         EXPECT_EQ(row.function, name) << "line " << row.line;
-        EXPECT_EQ(kFamilies.count(row.Family()) + kPartialFamilies.count(row.Family()), 1u) << row.function;
+        EXPECT_EQ(kFamilies.count(row.Family()), 1u) << row.function;
     }
     u32 expected = 0;
     for (u32 slot = 1; slot < ScriptAPI::kTableSize; ++slot) {
@@ -44,12 +42,12 @@ TEST(ScriptAPICatalogue, EverySlotOfTheFamiliesIsListedOnceUnderItsName) {
         ++expected;
         EXPECT_EQ(listed[slot], 1) << ScriptAPI::kNames[slot];
     }
-    EXPECT_EQ(expected, 1149u);
+    EXPECT_EQ(expected, 1490u);
     u32 whole = 0;
     for (const ScriptAPICatalogueRow& row : rows) {
         whole += InWholeFamily(row) ? 1 : 0;
     }
-    EXPECT_EQ(whole, 1149u);
+    EXPECT_EQ(whole, 1490u);
 }
 
 TEST(ScriptAPICatalogue, RowsAgreeWithThemselves) {
@@ -93,10 +91,11 @@ TEST(ScriptAPICatalogue, PlaceholdersAreCountedPerSlot) {
             (ScriptAPI::HoldsPlaceholder(row.slot) ? placeholders : written) += 1;
         }
     }
-    EXPECT_EQ(written + placeholders, 1149u);
+    EXPECT_EQ(written + placeholders, 1490u);
     EXPECT_GE(written, 44u);
     EXPECT_FALSE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::application_getUserAt)));
-    EXPECT_TRUE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::hud_setLabelText)));
+    // A shared slot is written with the function it shares.
+    EXPECT_FALSE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::hud_setEditTextMipmapped)));
     EXPECT_FALSE(ScriptAPI::HoldsPlaceholder(281));  // reserved
     EXPECT_FALSE(ScriptAPI::HoldsPlaceholder(ScriptAPI::kTableSize));
 }
