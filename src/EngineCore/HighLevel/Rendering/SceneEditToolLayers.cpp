@@ -349,7 +349,7 @@ i32 SceneEditTool::LoadSettings(File& file) {
     if (!in.U16(current) || !in.U16(count)) {
         return 0;
     }
-    if (file.IsBinary() && !in.CheckCount(count, kLayerMinimumBytes, "the layer count is larger than the file")) {
+    if (!in.CheckCount(count, file.IsBinary() ? kLayerMinimumBytes : 1, "the layer count is larger than the file")) {
         return 0;
     }
     for (u32 i = 0; i < count; ++i) {
