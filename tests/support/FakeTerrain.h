@@ -25,4 +25,19 @@ struct Built {
 
 Built Build(Terrain& terrain, ObjectFactory& factory, u32 n = 2, float size = 10.0f);
 
+// A terrain whose surface is the plane y = height over its chunks' boxes
+// (x and z), for ray tests; chunks come from AddChunk as usual.
+class FlatTerrain : public Terrain {
+public:
+    float height = 0.0f;
+    // Counts IntersectRay calls.
+    mutable u32 rayTests = 0;
+    bool IntersectRay(const Segment& segment, float& distanceSquared) const override;
+};
+
+// n x n chunks of side size from the origin on y = 0, without objects.
+void AddChunks(Terrain& terrain, u32 n, float size);
+// A curve layer of the terrain holding one curve per point list.
+void AddCurveLayer(Terrain& terrain, const std::vector<std::vector<Vector3>>& curves, float width = 1.0f);
+
 }  // namespace fake_terrain

@@ -19,6 +19,8 @@ public:
         Vector3 position = {0.0f, 0.0f, 0.0f};
         i32 region = -1;
         u16 flags = 0;
+        // Bit 0x1: selected in a scene editing tool.
+        u8 editorFlags = 0;
     };
     using Path = Array<i32, kMemoryTagNavigation>;
 

@@ -165,6 +165,7 @@ Scene::Scene() {
 }
 
 Scene::~Scene() {
+    SetEditTool(nullptr, nullptr);
     FreePreloadState();
     ResetScene();
     DestroyManagers();
@@ -173,6 +174,16 @@ Scene::~Scene() {
     }
     if (mFactory != nullptr) {
         mFactory->RemoveScene(this);
+    }
+}
+
+void Scene::SetEditTool(SceneEditTool* tool, EditToolDestroyer destroyTool) {
+    SceneEditTool* previous = mEditTool;
+    const EditToolDestroyer destroyPrevious = mDestroyEditTool;
+    mEditTool = tool;
+    mDestroyEditTool = destroyTool;
+    if (previous != nullptr && previous != tool && destroyPrevious != nullptr) {
+        destroyPrevious(previous);
     }
 }
 

@@ -44,6 +44,7 @@ class SceneFactory;
 class SceneLightmapManager;
 class SceneMusicPlayer;
 class SceneNavigationMesh;
+class SceneEditTool;
 class SceneSectorManager;
 class Terrain;
 struct ScenePreloadState;
@@ -191,8 +192,14 @@ public:
     // For plain stores (fog, colours, parameters); textures only through
     // the slot setters below.
     SceneEnvironment& EditEnvironment() { return mEnvironment; }
-    // The editing tool; none in this program.
-    void* GetEditTool() const { return nullptr; }
+    // The editing tool; none in this program, only hosts and tests set one.
+    SceneEditTool* GetEditTool() const { return mEditTool; }
+    // The scene owns the tool from now on and destroys it with destroyTool
+    // (when it is replaced or the scene goes); a previous tool is
+    // destroyed first. The tool's own type lives above this folder, hence
+    // the destroy function.
+    using EditToolDestroyer = void (*)(SceneEditTool* tool);
+    void SetEditTool(SceneEditTool* tool, EditToolDestroyer destroyTool);
 
     // Texture slots: one reference on the new resource, the old one
     // released; nothing when unchanged.
@@ -546,6 +553,8 @@ private:
     u8 mFileFormat = 3;
     SceneFactory* mFactory = nullptr;
     ScenePreloadState* mPreload = nullptr;
+    SceneEditTool* mEditTool = nullptr;
+    EditToolDestroyer mDestroyEditTool = nullptr;
 };
 
 // Walks a scene's objects of a kind mask: 0x7FFFFFFF every object in id

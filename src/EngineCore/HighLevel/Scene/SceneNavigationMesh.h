@@ -69,6 +69,14 @@ public:
     u32 GetClusterCount() const { return mClusters.GetCount(); }
     const NavigationCluster& GetCluster(u32 cluster) const { return mClusters[cluster]; }
     float GetNodeSize() const { return mNodeSize; }
+    // The editor byte of a node (bit 0x1 selected by the editing tool);
+    // nothing for an index out of range.
+    void SetNodeEditorFlag(u32 node, u8 flag, bool on) {
+        if (node < mNodes.GetCount()) {
+            u8& flags = mNodes[node].editorFlags;
+            flags = static_cast<u8>(on ? (flags | flag) : (flags & ~flag));
+        }
+    }
     // Refused (false) unless finite and above 0.
     bool SetNodeSize(float size);
     u8 GetOpenStamp() const { return mOpenStamp; }

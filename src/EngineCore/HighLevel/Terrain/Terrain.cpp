@@ -3,6 +3,7 @@
 #include <new>
 
 #include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 
 bool Terrain::Load(File& file) {
@@ -51,4 +52,112 @@ void Terrain::ClearLayerRecords() {
         delete mLayerRecords[i];
     }
     mLayerRecords.Clear(true);
+}
+
+// ---- editing
+
+bool Terrain::FindNearestChunk(i32& index, const Vector3& point) const {
+    index = -1;
+    float best = 0.0f;
+    for (u32 i = 0; i < mChunks.GetCount(); ++i) {
+        Vector3 position = mChunks[i].box.Center();
+        if (const Object* object = GetChunkObject(i)) {
+            object->GetTransform().GetGlobalTranslation(position);
+        }
+        const float distance = (position - point).LengthSquared();
+        if (index < 0 || distance < best) {
+            best = distance;
+            index = static_cast<i32>(i);
+        }
+    }
+    return index >= 0;
+}
+
+bool Terrain::BuildGroundQuad(const Vector2& centre, const Vector2& size, TerrainGroundVertexList& vertices) {
+    const float x0 = centre.y - size.y * 0.5f;
+    const float x1 = centre.y + size.y * 0.5f;
+    const float z0 = centre.x - size.x * 0.5f;
+    const float z1 = centre.x + size.x * 0.5f;
+    const TerrainGroundVertex quad[4] = {
+        {{x0, 0.0f, z0}, {-1.0f, -1.0f}},
+        {{x1, 0.0f, z0}, {-1.0f, 1.0f}},
+        {{x1, 0.0f, z1}, {1.0f, 1.0f}},
+        {{x0, 0.0f, z1}, {1.0f, -1.0f}},
+    };
+    for (const TerrainGroundVertex& vertex : quad) {
+        if (vertices.Add(vertex) < 0) {
+            break;
+        }
+    }
+    return vertices.GetCount() != 0;
+}
+
+TerrainMaterialLayer* Terrain::AddMaterialLayer() {
+    TerrainMaterialLayer* layer = MEM_NEW(kMemoryTagTerrain, TerrainMaterialLayer);
+    if (layer != nullptr && mMaterialLayers.Add(layer) < 0) {
+        MEM_DELETE(layer);
+        layer = nullptr;
+    }
+    return layer;
+}
+
+void Terrain::ClearMaterialLayers() {
+    for (u32 i = 0; i < mMaterialLayers.GetCount(); ++i) {
+        MEM_DELETE(mMaterialLayers[i]);
+    }
+    mMaterialLayers.Clear(true);
+}
+
+TerrainCurveLayer* Terrain::AddCurveLayer() {
+    TerrainCurveLayer* layer = MEM_NEW(kMemoryTagTerrain, TerrainCurveLayer);
+    if (layer != nullptr && mCurveLayers.Add(layer) < 0) {
+        MEM_DELETE(layer);
+        layer = nullptr;
+    }
+    return layer;
+}
+
+void Terrain::ClearCurveLayers() {
+    for (u32 i = 0; i < mCurveLayers.GetCount(); ++i) {
+        TerrainCurveLayer* layer = mCurveLayers[i];
+        for (u32 c = 0; c < layer->curves.GetCount(); ++c) {
+            MEM_DELETE(layer->curves[c]);
+        }
+        MEM_DELETE(layer);
+    }
+    mCurveLayers.Clear(true);
+}
+
+Curve* Terrain::AddCurve(u32 layer) {
+    TerrainCurveLayer* record = GetCurveLayer(layer);
+    if (record == nullptr) {
+        return nullptr;
+    }
+    Curve* curve = MEM_NEW(kMemoryTagTerrain, Curve);
+    if (curve != nullptr && record->curves.Add(curve) < 0) {
+        MEM_DELETE(curve);
+        curve = nullptr;
+    }
+    return curve;
+}
+
+Curve* Terrain::GetCurve(u32 layer, u32 curve) const {
+    const TerrainCurveLayer* record = GetCurveLayer(layer);
+    return record != nullptr && curve < record->curves.GetCount() ? record->curves[curve] : nullptr;
+}
+
+void Terrain::RemoveCurve(u32 layer, u32 curve) {
+    TerrainCurveLayer* record = GetCurveLayer(layer);
+    if (record == nullptr || curve >= record->curves.GetCount()) {
+        return;
+    }
+    MEM_DELETE(record->curves[curve]);
+    record->curves.RemoveAt(curve);
+}
+
+void Terrain::RemoveCurvePoint(u32 layer, u32 curve, u32 point) {
+    Curve* record = GetCurve(layer, curve);
+    if (record != nullptr && point < record->GetPointCount()) {
+        record->RemovePoint(point);
+    }
 }

@@ -13,7 +13,9 @@
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
 #include "EngineCore/LowLevel/Core/Files/Buffer.h"
 #include "EngineCore/LowLevel/Core/Math/BoundingVolume.h"
+#include "EngineCore/LowLevel/Core/Math/Curve.h"
 #include "EngineCore/LowLevel/Core/Math/Matrix44.h"
+#include "EngineCore/LowLevel/Core/Math/Segment.h"
 #include "EngineCore/LowLevel/Core/Text/String.h"
 
 class File;
@@ -33,6 +35,26 @@ struct TerrainChunk {
     Array<float, kMemoryTagTerrain> heights;
 };
 
+// A vertex of a ground quad: position and texture coordinates.
+struct TerrainGroundVertex {
+    Vector3 position;
+    float uv[2];
+};
+using TerrainGroundVertexList = Array<TerrainGroundVertex, kMemoryTagTerrain>;
+
+// A material layer: per chunk a weight grid of gridSize x gridSize bytes
+// (an empty entry: the chunk has none).
+struct TerrainMaterialLayer {
+    u32 gridSize = 0;
+    Array<Array<u8, kMemoryTagTerrain>, kMemoryTagTerrain> chunkWeights;
+};
+
+// A curve layer: its curves (owned) and the width drawn around them.
+struct TerrainCurveLayer {
+    float width = 1.0f;
+    Array<Curve*, kMemoryTagTerrain> curves;
+};
+
 // What a terrain asks of its scene's sector tree: the sector holding a
 // box, stored in place (left alone when the tree is empty).
 class TerrainSectorLookup {
@@ -49,7 +71,11 @@ public:
     static constexpr u32 kFlagCollisions = 0x20;
 
     Terrain() = default;
-    virtual ~Terrain() { ClearLayerRecords(); }
+    virtual ~Terrain() {
+        ClearLayerRecords();
+        ClearMaterialLayers();
+        ClearCurveLayers();
+    }
     Terrain(const Terrain&) = delete;
     Terrain& operator=(const Terrain&) = delete;
 
@@ -234,7 +260,48 @@ public:
     LayerRecord* AddLayerRecord();
     void ClearLayerRecords();
 
+    // ---- editing: what the scene editing tool asks (Terrain.cpp).
+    // The first hit of the segment on the terrain surface, as a squared
+    // distance from its start. The height grid is not sampled yet: this
+    // terrain has no surface to hit.
+    virtual bool IntersectRay(const Segment& segment, float& distanceSquared) const {
+        (void)segment;
+        (void)distanceSquared;
+        return false;
+    }
+    // The chunk whose object (or, without one, whose box centre) lies
+    // nearest to the point; false without chunks.
+    bool FindNearestChunk(i32& index, const Vector3& point) const;
+    // Appends the four vertices of a quad on y = 0 around centre (c0, c1)
+    // of size (s0, s1); true when the list holds vertices.
+    static bool BuildGroundQuad(const Vector2& centre, const Vector2& size, TerrainGroundVertexList& vertices);
+    // Material layers in index order; null past the count.
+    u32 GetMaterialLayerCount() const { return mMaterialLayers.GetCount(); }
+    TerrainMaterialLayer* GetMaterialLayer(u32 index) const {
+        return index < mMaterialLayers.GetCount() ? mMaterialLayers[index] : nullptr;
+    }
+    // The new layer, or null when it cannot be made.
+    TerrainMaterialLayer* AddMaterialLayer();
+    void ClearMaterialLayers();
+    // Curve layers in index order; null past the count.
+    u32 GetCurveLayerCount() const { return mCurveLayers.GetCount(); }
+    TerrainCurveLayer* GetCurveLayer(u32 index) const {
+        return index < mCurveLayers.GetCount() ? mCurveLayers[index] : nullptr;
+    }
+    TerrainCurveLayer* AddCurveLayer();
+    void ClearCurveLayers();
+    // A new empty curve at the end of the layer; null when it cannot be made.
+    Curve* AddCurve(u32 layer);
+    // Null for any index out of range.
+    Curve* GetCurve(u32 layer, u32 curve) const;
+    // Removes a curve with its points; nothing for an index out of range.
+    void RemoveCurve(u32 layer, u32 curve);
+    // Removes one control point; nothing for an index out of range.
+    void RemoveCurvePoint(u32 layer, u32 curve, u32 point);
+
 private:
+    Array<TerrainMaterialLayer*, kMemoryTagTerrain> mMaterialLayers;
+    Array<TerrainCurveLayer*, kMemoryTagTerrain> mCurveLayers;
     u32 mColours[4] = {0x000000FF, 0x808080FF, 0xFFFFFFFF, 0x000000FF};
     u8 mFilterMode = 0;
     Array<Object*, kMemoryTagTerrain> mChunkObjects;

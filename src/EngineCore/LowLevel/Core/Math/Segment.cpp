@@ -210,3 +210,53 @@ bool Segment::GetLineSeparation(const Segment& a, const Segment& b, float& separ
     separation = Vector3::Dot(Vector3::Cross(dB, dA), b.start - a.start) / h;
     return true;
 }
+
+float Segment::GetSquaredSegmentDistance(const Segment& a, const Segment& b) {
+    // Closest points of two segments, clamped to both (degenerate segments
+    // act as points).
+    const Vector3 d1 = a.end - a.start;
+    const Vector3 d2 = b.end - b.start;
+    const Vector3 r = a.start - b.start;
+    const float aa = d1.LengthSquared();
+    const float ee = d2.LengthSquared();
+    const float f = Vector3::Dot(d2, r);
+    auto clamp01 = [](float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); };
+    float s = 0.0f;
+    float t = 0.0f;
+    if (aa <= kZeroLengthSquared && ee <= kZeroLengthSquared) {
+        return r.LengthSquared();
+    }
+    if (aa <= kZeroLengthSquared) {
+        t = clamp01(f / ee);
+    } else {
+        const float c = Vector3::Dot(d1, r);
+        if (ee <= kZeroLengthSquared) {
+            s = clamp01(-c / aa);
+        } else {
+            const float bb = Vector3::Dot(d1, d2);
+            const float denominator = aa * ee - bb * bb;
+            s = denominator > 0.0f ? clamp01((bb * f - c * ee) / denominator) : 0.0f;
+            t = (bb * s + f) / ee;
+            if (t < 0.0f) {
+                t = 0.0f;
+                s = clamp01(-c / aa);
+            } else if (t > 1.0f) {
+                t = 1.0f;
+                s = clamp01((bb - c) / aa);
+            }
+        }
+    }
+    const Vector3 p1 = a.start + d1 * s;
+    const Vector3 p2 = b.start + d2 * t;
+    return (p1 - p2).LengthSquared();
+}
+
+bool Segment::IntersectsCapsule(const Cylinder& capsule) const {
+    const float distance = GetSquaredSegmentDistance(*this, Segment{capsule.start, capsule.end});
+    return distance <= capsule.radius * capsule.radius;
+}
+
+bool Segment::IntersectCapsule(const Cylinder& capsule, float& distanceSquared) const {
+    distanceSquared = ((capsule.start + capsule.end) * 0.5f - start).LengthSquared();
+    return IntersectsCapsule(capsule);
+}

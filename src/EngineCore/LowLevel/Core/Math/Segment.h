@@ -31,6 +31,13 @@ struct Segment {
     bool IntersectsCylinder(const Cylinder& cylinder) const;
     // As IntersectsCylinder; the distance is to the cylinder's centre.
     bool IntersectCylinder(const Cylinder& cylinder, float& distanceSquared) const;
+    // A capsule is a cylinder's axis segment with round ends: true when the
+    // segment passes within the radius of the axis segment.
+    bool IntersectsCapsule(const Cylinder& capsule) const;
+    // As IntersectsCapsule; the distance is to the middle of the axis.
+    bool IntersectCapsule(const Cylinder& capsule, float& distanceSquared) const;
+    // Least squared distance between the two segments.
+    static float GetSquaredSegmentDistance(const Segment& a, const Segment& b);
     // To the ray from the start; no clamp at the end.
     float GetSquaredDistanceToPoint(const Vector3& point) const;
     static bool GetLineSeparation(const Segment& a, const Segment& b, float& separation);
