@@ -122,27 +122,6 @@ void SceneEditTool::SetMark(const Object* object, u32 mark) {
     }
 }
 
-template <typename T>
-bool SceneEditTool::RemoveFirst(Array<T, kMemoryTagObjects>& list, T value) {
-    for (u32 i = 0; i < list.GetCount(); ++i) {
-        if (list[i] == value) {
-            list.RemoveAt(i);
-            return true;
-        }
-    }
-    return false;
-}
-
-template <typename T>
-bool SceneEditTool::Contains(const Array<T, kMemoryTagObjects>& list, T value) {
-    for (u32 i = 0; i < list.GetCount(); ++i) {
-        if (list[i] == value) {
-            return true;
-        }
-    }
-    return false;
-}
-
 u32 SceneEditTool::WalkLimit() const {
     // A walk longer than the scene's object count is a cycle in scene data.
     return mScene != nullptr ? mScene->GetObjectCount() + 1 : 1024;

@@ -439,9 +439,24 @@ private:
     }
     // Removes the first occurrence; false when absent.
     template <typename T>
-    static bool RemoveFirst(Array<T, kMemoryTagObjects>& list, T value);
+    static bool RemoveFirst(Array<T, kMemoryTagObjects>& list, T value) {
+        for (u32 i = 0; i < list.GetCount(); ++i) {
+            if (list[i] == value) {
+                list.RemoveAt(i);
+                return true;
+            }
+        }
+        return false;
+    }
     template <typename T>
-    static bool Contains(const Array<T, kMemoryTagObjects>& list, T value);
+    static bool Contains(const Array<T, kMemoryTagObjects>& list, T value) {
+        for (u32 i = 0; i < list.GetCount(); ++i) {
+            if (list[i] == value) {
+                return true;
+            }
+        }
+        return false;
+    }
     void SetMark(const Object* object, u32 mark);
     // Topmost ancestor, or null for an object without a parent.
     Object* FindRoot(Object* object) const;
