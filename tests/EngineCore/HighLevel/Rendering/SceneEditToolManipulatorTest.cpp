@@ -160,6 +160,25 @@ TEST_F(Manipulator, HandlesFollowTheObjectsAxesExceptWhenMovingAlongTheWorlds) {
     EXPECT_EQ(HoverWith(kMove, kThroughPivot), kNone);
 }
 
+TEST_F(Manipulator, ACurvePointPivotHasWorldMoveHandlesOnly) {
+    fake_terrain::FlatTerrain* terrain = host.UseFlatTerrain(-5.0f);
+    fake_terrain::AddCurveLayer(*terrain, {{{4, 4, 4}, {0, 0, 0}}});
+    tool().AddOrRemoveCurvePoint(SceneEditTool::PackCurvePoint(0, 0, 1), true);
+    EXPECT_EQ(HoverWith(kMove, kThroughY), kY);
+    EXPECT_EQ(HoverWith(kMove, kThroughZ), kZ);
+    EXPECT_EQ(HoverWith(kRotate, kThroughY), kNone);
+    EXPECT_EQ(HoverWith(kScale, kThroughPivot), kNone);
+    // An object selected later takes over as pivot.
+    Select(0, {20, 0, 0});
+    EXPECT_EQ(HoverWith(kMove, kThroughY), kNone);
+    // A point the terrain does not have gives no pivot.
+    tool().ClearObjectSelection(true);
+    tool().ClearCurvePoints();
+    tool().AddOrRemoveCurvePoint(SceneEditTool::PackCurvePoint(0, 3, 0), true);
+    EXPECT_EQ(HoverWith(kMove, kThroughY), kNone);
+    EXPECT_TRUE(Vector3Near(tool().GetMoveDelta(kThroughPivot, kThroughX), {0, 0, 0}, 0.0f));
+}
+
 TEST_F(Manipulator, OfferedHandles) {
     Select(0, {0, 0, 0});
     struct Case {
@@ -299,6 +318,13 @@ TEST_F(GroundMove, OutsideEverySectorTheProbeRunsFrom250To50Below) {
 
     SceneEditHost::Place(floor, {0, -40, 0});
     EXPECT_TRUE(Vector3Near(Drag(moved), {1, -50, 0}, 1e-4f)) << "onto the floor";
+
+    // The probe starts at 250, above the object: a roof below that is ground too.
+    Object* roof = host.AddShape(Floor(5), {0, 255, 0});
+    EXPECT_TRUE(Vector3Near(Drag(moved), {1, -50, 0}, 1e-4f));
+    SceneEditHost::Place(roof, {0, 240, 0});
+    EXPECT_TRUE(Vector3Near(Drag(moved), {1, 230, 0}, 1e-3f));
+    SceneEditHost::Place(roof, {0, 255, 0});
 
     // Selected objects are not ground.
     Object* shelf = host.AddShape(Floor(5), {0, -20, 0});
