@@ -172,6 +172,19 @@ TEST_F(Faces, TogglingAddsAndRemovesHighlightTriangles) {
     ToggleAt(Inside(2, 0));
     EXPECT_EQ(SelectedFaces(), std::vector<i32>{2});
     EXPECT_EQ(Highlight()->GetCountInUse(), 3u);
+
+    // A triangle whose vertices moved since it was highlighted is not found
+    // in the highlight, so it stays selected.
+    GFXVertexBuffer* vertices = Edited(0)->GetVertexBuffer();
+    ASSERT_TRUE(vertices->Lock(GFXVertexBuffer::kLockReadWrite, 0, 0));
+    const Vector3 moved = {4, 0, 0.5f};
+    std::memcpy(vertices->GetLockPointer() + 6 * vertices->GetStride(), &moved, sizeof(moved));
+    vertices->Unlock();
+    Hover(Inside(4, 0));
+    ASSERT_EQ(tool().GetHoveredSubset(), 0);
+    tool().ToggleFace(0, 2);
+    EXPECT_EQ(SelectedFaces(), std::vector<i32>{2});
+    EXPECT_EQ(Highlight()->GetCountInUse(), 3u);
 }
 
 TEST_F(Faces, RefusedToggles) {
