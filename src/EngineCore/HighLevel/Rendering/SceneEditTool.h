@@ -531,4 +531,8 @@ private:
     // Editor marks by object creation serial (the Object record has no
     // field for them); an object without an entry has mark 0.
     SortedHashTable<u32, u32, kMemoryTagObjects> mMarks;
+
+    // [FACES] state (SceneEditToolFaces.cpp): the subset the selected
+    // triangles were toggled in, -1 while none is selected.
+    i32 mFaceSubset = -1;
 };

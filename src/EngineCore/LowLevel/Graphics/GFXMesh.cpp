@@ -182,6 +182,16 @@ void GFXMesh::SetSkeleton(GFXSkeleton* skeleton) {
     }
 }
 
+void GFXMesh::FinalizeSubsets() {
+    for (u32 i = 0; i < mSubsets.GetCount(); ++i) {
+        GFXMeshSubset* subset = mSubsets[i];
+        if (subset->GetVertexBuffer() != nullptr) {
+            subset->MakeIdentityIndexBuffer();
+        }
+    }
+    SetModified(true);
+}
+
 bool GFXMesh::CopyFrom(const GFXMesh* source) {
     if (source == nullptr) {
         return false;

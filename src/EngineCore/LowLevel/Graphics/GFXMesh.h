@@ -75,6 +75,9 @@ public:
     void RemoveSubset(u32 index);
     void ClearSubsets();
     bool CopyFrom(const GFXMesh* source);
+    // After a vertex change: an identity index buffer for every subset
+    // with vertices but no indices; the mesh counts as modified.
+    void FinalizeSubsets();
 
     // Appends per hit (mesh space, back faces never hit) the subset and,
     // when either list is given, the squared distance from the segment

@@ -346,6 +346,42 @@ TEST_F(Mesh, SavingAnEmptyIndexBufferKeepsTheStoredFile) {
     rock->Release();
 }
 
+TEST_F(Mesh, FinalizingIndexesEverySubsetWithVertices) {
+    Owned mesh;
+    GFXMeshSubset* plain = mesh->AddSubset();
+    GFXVertexBuffer* vertices = MakeVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 0, 0}, {0, 2, 0}});
+    plain->SetVertexBuffer(vertices);
+    vertices->Release();
+    GFXMeshSubset* indexed = mesh->AddSubset();
+    vertices = MakeVertices(kTriangle);
+    indexed->SetVertexBuffer(vertices);
+    vertices->Release();
+    GFXIndexBuffer* own = MakeIndices({2, 1, 0});
+    indexed->SetIndexBuffer(own);
+    own->Release();
+    GFXMeshSubset* bare = mesh->AddSubset();
+    GFXMeshSubset* emptied = mesh->AddSubset();
+    vertices = MakeVertices({});
+    emptied->SetVertexBuffer(vertices);
+    vertices->Release();
+    mesh->SetModified(false);
+
+    mesh->FinalizeSubsets();
+    EXPECT_TRUE(mesh->IsModified());
+    ASSERT_NE(plain->GetIndexBuffer(), nullptr);
+    EXPECT_EQ(plain->GetIndexBuffer()->GetIndexSize(), 2u);
+    EXPECT_EQ(Indices(plain->GetIndexBuffer()), (std::vector<u32>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(indexed->GetIndexBuffer(), own) << "an indexed subset keeps its own list";
+    EXPECT_EQ(Indices(own), (std::vector<u32>{2, 1, 0}));
+    EXPECT_EQ(bare->GetIndexBuffer(), nullptr);
+    EXPECT_EQ(emptied->GetIndexBuffer(), nullptr) << "no vertices, nothing to index";
+
+    Owned none;
+    none->SetModified(false);
+    none->FinalizeSubsets();
+    EXPECT_TRUE(none->IsModified());
+}
+
 TEST_F(Mesh, BadRecordsAreLeftOut) {
     struct Case {
         const char* what;
