@@ -608,17 +608,3 @@ bool SceneEditTool::SetTerrainBrush(const Vector2& centre, const Vector2& size) 
     }
     return Terrain::BuildGroundQuad(centre, size, mTerrainBrushQuad);
 }
-
-// Placeholder until the face editing source is linked in: it keeps the
-// edited object without a highlight copy. Weak, so that source's
-// definition replaces it.
-[[gnu::weak]] void SceneEditTool::SetFaceEditObject(Object* object) {
-    if (object == mFaceEditObject) {
-        return;
-    }
-    if (object != nullptr && (object->GetAttributeKinds() & Object::kAttributeShape) == 0) {
-        return;
-    }
-    mSelectedFaces.Clear(true);
-    mFaceEditObject = object;
-}
