@@ -1,6 +1,7 @@
 // Shadows on the software rasteriser: a box above a white ground under a
 // light shining straight down darkens the ground below the box and leaves
-// the ground beside it, with and without PCF.
+// the ground beside it, with and without PCF, with depth maps or depth
+// packed into colour maps, and when the maps cannot be bound as targets.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshSubset.h"
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
+#include "support/LogRecorder.h"
 #include "support/ProgramBinders.h"
 
 namespace {
@@ -44,9 +46,13 @@ protected:
         mRenderer = std::make_unique<Renderer>();
         mRenderer->device = Device();
         mRenderer->scene = mScene;
+        mCaps = Device()->Caps;
+        mPostEffectPasses = Device()->PostEffectPasses;
     }
     void TearDown() override {
         GFXDevice* device = Device();
+        device->Caps = mCaps;
+        device->PostEffectPasses = mPostEffectPasses;
         device->SetProgramBinder(nullptr);
         mRenderer->scene = nullptr;
         mRenderer.reset();
@@ -183,7 +189,11 @@ protected:
         device->SetDepthState(1, 1);
         device->SetColorMask(1, 1, 1, 1);
         device->DrawBoundGeometry(0, 0, 15, 1.0f, 0.0f, 1.0f);
+        // The shadow passes draw through the device's own programs, whose
+        // depth output fills packed maps.
+        device->SetProgramBinder(nullptr);
         *rendered = mRenderer->shadows->RenderShadows(camera);
+        device->SetProgramBinder(&mBinder);
         PNGImage image;
         EXPECT_TRUE(ReadWindow(device, &image));
         device->EndFrame();
@@ -191,7 +201,44 @@ protected:
         return image;
     }
 
+    // The box over the ground, the camera, the light and the pixels of a
+    // shadowed and a lit point of the ground.
+    struct Setup {
+        Object* ground;
+        Object* box;
+        Object* camera;
+        Object* light;
+        u32 shadowX, shadowY, litX, litY;
+    };
+    Setup MakeSetup() {
+        Setup s{};
+        s.ground = Shape(GroundMesh(20.0f), Material(false, true));
+        s.box = Shape(BoxMesh({{-1.5f, 3.0f, -1.5f}, {1.5f, 5.0f, 1.5f}}), Material(true, false));
+        s.camera = Camera();
+        s.light = Light();
+        auto* lens = static_cast<ObjectCameraAttributes*>(s.camera->GetAttributes(Object::kAttributeCamera));
+        PixelOf(lens, {0.0f, 0.0f, -0.5f}, &s.shadowX, &s.shadowY);
+        PixelOf(lens, {6.0f, 0.0f, 0.0f}, &s.litX, &s.litY);
+        EXPECT_LT(s.shadowX, 128u);
+        EXPECT_LT(s.shadowY, 128u);
+        EXPECT_LT(s.litX, 128u);
+        EXPECT_LT(s.litY, 128u);
+        return s;
+    }
+    // One view: the lists as the renderer fills them, then the frame.
+    PNGImage ShadowFrame(const Setup& s, bool* rendered) {
+        RendererShadows* shadows = mRenderer->shadows;
+        shadows->ClearLists();
+        shadows->casters.Add(s.box);
+        shadows->receivers.Add(s.ground);
+        shadows->lights.Add(s.light);
+        return Frame(s.camera, s.ground, rendered);
+    }
+    static u8 Red(const PNGImage& image, u32 x, u32 y) { return image.Pixel(x, y)[0]; }
+
     LitProgramPair mBinder;
+    GFXCapabilities mCaps = {};
+    u8 mPostEffectPasses = 0;
     Scene* mScene = nullptr;
     std::unique_ptr<Renderer> mRenderer;
     std::vector<Object*> mObjects;
@@ -199,39 +246,110 @@ protected:
 };
 
 TEST_F(ShadowsHeadless, BoxDarkensTheGroundBelowIt) {
-    Object* ground = Shape(GroundMesh(20.0f), Material(false, true));
-    Object* box = Shape(BoxMesh({{-1.5f, 3.0f, -1.5f}, {1.5f, 5.0f, 1.5f}}), Material(true, false));
-    Object* camera = Camera();
-    Object* light = Light();
-    auto* lens = static_cast<ObjectCameraAttributes*>(camera->GetAttributes(Object::kAttributeCamera));
-    u32 shadowX = 0, shadowY = 0, litX = 0, litY = 0;
-    PixelOf(lens, {0.0f, 0.0f, -0.5f}, &shadowX, &shadowY);
-    PixelOf(lens, {6.0f, 0.0f, 0.0f}, &litX, &litY);
-    ASSERT_LT(shadowX, 128u);
-    ASSERT_LT(shadowY, 128u);
-    ASSERT_LT(litX, 128u);
-    ASSERT_LT(litY, 128u);
+    // Depth maps, and depth packed into colour maps where the device has
+    // no depth textures.
+    struct Mode {
+        const char* name;
+        u8 depthTextures;
+        const char* created;
+    };
+    const Mode modes[] = {{"depth", 1, "Created depth shadow texture : 512x512"},
+                          {"packed", 0, "Created packed depth shadow texture : 512x512"}};
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        mRenderer = std::make_unique<Renderer>();
+        mRenderer->device = Device();
+        mRenderer->scene = mScene;
+        Device()->Caps.DepthTexture = mode.depthTextures;
+        const Setup s = MakeSetup();
+        LogRecorder log;
+        for (u32 samples : {0u, 4u}) {
+            SCOPED_TRACE(samples);
+            RendererShadows* shadows = mRenderer->shadows;
+            shadows->SetPCFSampleCount(samples);
+            bool rendered = false;
+            const PNGImage image = ShadowFrame(s, &rendered);
+            EXPECT_TRUE(rendered);
+            EXPECT_EQ(shadows->pcfSamples, samples);
+            EXPECT_EQ(shadows->HasDepthMap(0), mode.depthTextures != 0);
+            EXPECT_EQ(shadows->colorMaps[0] != nullptr, mode.depthTextures == 0);
+            EXPECT_GT(Red(image, s.litX, s.litY), 200);
+            EXPECT_NEAR(Red(image, s.shadowX, s.shadowY), 0x40, 8);
+            // Both modes give the same image.
+            std::string why;
+            const std::string name = samples == 0 ? "shadow-depth-pcf0.png" : "shadow-depth-pcf4.png";
+            EXPECT_TRUE(MatchReference("EngineCore/HighLevel/Rendering/references/" + name, image, &why)) << why;
+        }
+        EXPECT_EQ(log.Count(mode.created), 1);
+        // The passes leave both fog modes as the shadow work set them.
+        EXPECT_EQ(Device()->DistanceFogEnabled, 0);
+        EXPECT_EQ(Device()->HeightFogEnabled, 1);
+        EXPECT_EQ(Device()->DepthPackingOutput, 0);
+        EXPECT_EQ(Device()->CasterPassSwitch, 1);
+    }
+}
 
-    for (u32 samples : {0u, 4u}) {
-        SCOPED_TRACE(samples);
-        RendererShadows* shadows = mRenderer->shadows;
-        shadows->SetPCFSampleCount(samples);
-        shadows->ClearLists();
-        shadows->casters.Add(box);
-        shadows->receivers.Add(ground);
-        shadows->lights.Add(light);
+// A map that cannot be bound as a target is drawn in the frame's corner
+// and copied. A packed map copies: the same shadow, over the frame kept by
+// the post-effect passes, or over a cleared view without them. A depth
+// map cannot be copied: no shadow, the frame untouched, one error.
+TEST_F(ShadowsHeadless, MapsDrawnWithoutTheirFramebuffer) {
+    GFXDevice* device = Device();
+    device->ClearColor = 0x000000FF;
+    {
+        SCOPED_TRACE("packed");
+        device->Caps.DepthTexture = 0;
+        const Setup s = MakeSetup();
+        // Buffers the size of the window, so that the corner is all of it.
+        mRenderer->shadows->SetBufferSize(kWidth);
         bool rendered = false;
-        const PNGImage image = Frame(camera, ground, &rendered);
+        const PNGImage bound = ShadowFrame(s, &rendered);
+        ASSERT_TRUE(rendered);
+        EXPECT_NEAR(Red(bound, s.shadowX, s.shadowY), 0x40, 8);
+
+        device->Caps.Framebuffers = 0;
+        device->PostEffectPasses = 1;
+        const PNGImage copied = ShadowFrame(s, &rendered);
         EXPECT_TRUE(rendered);
-        EXPECT_EQ(shadows->pcfSamples, samples);
-        const u8* lit = image.Pixel(litX, litY);
-        const u8* dark = image.Pixel(shadowX, shadowY);
-        EXPECT_GT(lit[0], 200) << int(lit[0]);
-        EXPECT_LT(dark[0], 100) << int(dark[0]);
-        EXPECT_NEAR(dark[0], 0x40, 8);
+        EXPECT_EQ(mRenderer->shadows->renderToTextureOk, 0);
         std::string why;
-        const std::string name = samples == 0 ? "shadow-depth-pcf0.png" : "shadow-depth-pcf4.png";
-        EXPECT_TRUE(MatchReference("EngineCore/HighLevel/Rendering/references/" + name, image, &why)) << why;
+        EXPECT_TRUE(CompareImages(bound, copied, 2, 0.001, &why)) << why;
+
+        device->PostEffectPasses = 0;
+        const PNGImage cleared = ShadowFrame(s, &rendered);
+        EXPECT_TRUE(rendered);
+        EXPECT_LT(Red(cleared, s.litX, s.litY), 8);
+        EXPECT_LT(Red(cleared, s.shadowX, s.shadowY), 8);
+        device->Caps = mCaps;
+    }
+    {
+        SCOPED_TRACE("depth");
+        mRenderer = std::make_unique<Renderer>();
+        mRenderer->device = device;
+        mRenderer->scene = mScene;
+        const Setup s = MakeSetup();
+        bool rendered = false;
+        (void)ShadowFrame(s, &rendered);
+        ASSERT_TRUE(rendered);
+        ASSERT_TRUE(mRenderer->shadows->HasDepthMap(0));
+
+        device->Caps.Framebuffers = 0;
+        for (u8 post : {1, 0}) {
+            device->PostEffectPasses = post;
+            LogRecorder log;
+            const PNGImage image = ShadowFrame(s, &rendered);
+            EXPECT_FALSE(rendered);
+            EXPECT_GT(Red(image, s.litX, s.litY), 200);
+            EXPECT_GT(Red(image, s.shadowX, s.shadowY), 200);
+            // Logged once until a bind succeeds again.
+            EXPECT_EQ(log.Count("Shadows: the depth shadow map cannot be drawn without its framebuffer"),
+                      post == 1 ? 1 : 0);
+        }
+        device->Caps.Framebuffers = mCaps.Framebuffers;
+        const PNGImage image = ShadowFrame(s, &rendered);
+        EXPECT_TRUE(rendered);
+        EXPECT_NEAR(Red(image, s.shadowX, s.shadowY), 0x40, 8);
+        EXPECT_EQ(mRenderer->shadows->depthFallbackRefused, 0);
     }
 }
 
