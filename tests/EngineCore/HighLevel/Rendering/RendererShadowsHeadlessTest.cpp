@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../LowLevel/Graphics/GFXTextureHeadlessFixture.h"
@@ -168,7 +169,7 @@ protected:
     }
 
     // The ground drawn white, then the shadows of the view.
-    PNGImage Frame(Object* camera, Object* ground, bool* rendered) {
+    PNGImage Frame(Object* camera, Object* ground, bool* rendered, GFXProgramBinder* shadowBinder = nullptr) {
         GFXDevice* device = Device();
         auto* lens = static_cast<ObjectCameraAttributes*>(camera->GetAttributes(Object::kAttributeCamera));
         EXPECT_TRUE(device->BeginFrame(true, true, true));
@@ -191,7 +192,7 @@ protected:
         device->DrawBoundGeometry(0, 0, 15, 1.0f, 0.0f, 1.0f);
         // The shadow passes draw through the device's own programs, whose
         // depth output fills packed maps.
-        device->SetProgramBinder(nullptr);
+        device->SetProgramBinder(shadowBinder);
         *rendered = mRenderer->shadows->RenderShadows(camera);
         device->SetProgramBinder(&mBinder);
         PNGImage image;
@@ -226,13 +227,13 @@ protected:
         return s;
     }
     // One view: the lists as the renderer fills them, then the frame.
-    PNGImage ShadowFrame(const Setup& s, bool* rendered) {
+    PNGImage ShadowFrame(const Setup& s, bool* rendered, GFXProgramBinder* shadowBinder = nullptr) {
         RendererShadows* shadows = mRenderer->shadows;
         shadows->ClearLists();
         shadows->casters.Add(s.box);
         shadows->receivers.Add(s.ground);
         shadows->lights.Add(s.light);
-        return Frame(s.camera, s.ground, rendered);
+        return Frame(s.camera, s.ground, rendered, shadowBinder);
     }
     static u8 Red(const PNGImage& image, u32 x, u32 y) { return image.Pixel(x, y)[0]; }
 
@@ -281,11 +282,60 @@ TEST_F(ShadowsHeadless, BoxDarkensTheGroundBelowIt) {
             EXPECT_TRUE(MatchReference("EngineCore/HighLevel/Rendering/references/" + name, image, &why)) << why;
         }
         EXPECT_EQ(log.Count(mode.created), 1);
+        // Depth, not mere cover: the box moved below the ground shades
+        // nothing on it.
+        s.box->GetTransform().SetTranslation({0.0f, -8.0f, 0.0f}, Transform::kSpaceGlobal);
+        s.box->UpdateTransformHierarchy(true);
+        s.box->UpdateBoundingBox();
+        bool rendered = false;
+        const PNGImage below = ShadowFrame(s, &rendered);
+        EXPECT_TRUE(rendered);
+        EXPECT_GT(Red(below, s.shadowX, s.shadowY), 200);
         // The passes leave both fog modes as the shadow work set them.
         EXPECT_EQ(Device()->DistanceFogEnabled, 0);
         EXPECT_EQ(Device()->HeightFogEnabled, 1);
         EXPECT_EQ(Device()->DepthPackingOutput, 0);
         EXPECT_EQ(Device()->CasterPassSwitch, 1);
+    }
+}
+
+// The device switches of the caster draws, noted at each draw of the
+// shadow material.
+class CasterStateBinder : public LitProgramPair {
+public:
+    bool CommitRenderState(GFXDevice* device) override {
+        if (device->BoundMaterial == material) {
+            switches.push_back({device->CasterPassSwitch, device->DepthPackingOutput});
+        }
+        return LitProgramPair::CommitRenderState(device);
+    }
+    const GFXMaterial* material = nullptr;
+    std::vector<std::pair<u8, u8>> switches;
+};
+
+TEST_F(ShadowsHeadless, CasterDrawsTakeTheirDeviceSwitchesAndGiveThemBack) {
+    for (u8 depthTextures : {1, 0}) {
+        SCOPED_TRACE(static_cast<int>(depthTextures));
+        mRenderer = std::make_unique<Renderer>();
+        mRenderer->device = Device();
+        mRenderer->scene = mScene;
+        Device()->Caps.DepthTexture = depthTextures;
+        // Game option 41 turned the caster switch off.
+        Device()->SetFlag41(false);
+        const Setup s = MakeSetup();
+        CasterStateBinder binder;
+        binder.material = mRenderer->shadows->shadowMaterial;
+        bool rendered = false;
+        (void)ShadowFrame(s, &rendered, &binder);
+        EXPECT_TRUE(rendered);
+        ASSERT_FALSE(binder.switches.empty());
+        for (const auto& [casterSwitch, packing] : binder.switches) {
+            EXPECT_EQ(casterSwitch, 1);
+            EXPECT_EQ(packing, depthTextures == 0 ? 1 : 0);
+        }
+        EXPECT_EQ(Device()->CasterPassSwitch, 0);
+        EXPECT_EQ(Device()->DepthPackingOutput, 0);
+        Device()->SetFlag41(true);
     }
 }
 
