@@ -10,8 +10,8 @@
 //  [SECTION] Shadow maps
 //  [SECTION] Receiver pass
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <new>
 
 #include "EngineCore/HighLevel/Object/Object.h"
@@ -311,7 +311,9 @@ bool RendererShadows::CollectCasters(u32 recordIndex) {
         (void)casterSortItems.Add(ShadowCasterSortItem{object, group, serial});
     }
     if (casterSortItems.GetCount() > 1) {
-        std::qsort(casterSortItems.GetItems(), casterSortItems.GetCount(), sizeof(ShadowCasterSortItem), CompareCasters);
+        ShadowCasterSortItem* items = casterSortItems.GetItems();
+        std::sort(items, items + casterSortItems.GetCount(),
+                  [](const ShadowCasterSortItem& a, const ShadowCasterSortItem& b) { return CompareCasters(&a, &b) < 0; });
     }
     for (u32 i = 0; i < casterSortItems.GetCount(); ++i) {
         (void)record.casterObjects.Add(casterSortItems[i].object);
