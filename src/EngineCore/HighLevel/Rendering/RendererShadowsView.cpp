@@ -447,13 +447,18 @@ bool RendererShadows::RenderShadowMap(u32 recordIndex, u32 cascade) {
     const bool depthMode = HasDepthMap(cascade);
     GFXTexture* map = depthMode ? depthMaps[cascade] : colorMaps[cascade];
     renderToTextureOk = device->Caps.Framebuffers != 0 && map != nullptr && device->SetTextureRenderTarget(map) ? 1 : 0;
+    u16 width = 0;
+    u16 height = 0;
+    (void)device->GetScreenSize(&width, &height);
     if (renderToTextureOk != 0) {
-        depthFallbackRefused = 0;
-    } else if (depthMode) {
-        // The corner copy cannot fill a depth texture: no map this view.
-        if (depthFallbackRefused == 0) {
-            Log::Error(kLogRendering, "Shadows: the depth shadow map cannot be drawn without its framebuffer");
-            depthFallbackRefused = 1;
+        fallbackRefused = 0;
+    } else if (depthMode || bufferSize > width || bufferSize > height) {
+        // The corner copy cannot fill a depth texture, nor a map larger
+        // than the frame: no map this view.
+        if (fallbackRefused == 0) {
+            Log::Error(kLogRendering, depthMode ? "Shadows: the depth shadow map cannot be drawn without its framebuffer"
+                                                : "Shadows: the shadow map is larger than the frame it would be drawn in");
+            fallbackRefused = 1;
         }
         device->ApplyViewport(1.0f);
         return false;
@@ -462,9 +467,6 @@ bool RendererShadows::RenderShadowMap(u32 recordIndex, u32 cascade) {
         float viewport[4] = {0.0f, 0.0f, 1.0f, 1.0f};
         if (renderToTextureOk == 0) {
             // Drawn into the lower left corner of the current target.
-            u16 width = 0;
-            u16 height = 0;
-            (void)device->GetScreenSize(&width, &height);
             const float fx = width != 0 ? static_cast<float>(bufferSize) / static_cast<float>(width) : 1.0f;
             const float fy = height != 0 ? static_cast<float>(bufferSize) / static_cast<float>(height) : 1.0f;
             viewport[2] = fx < 0.0f ? 0.0f : (fx > 1.0f ? 1.0f : fx);

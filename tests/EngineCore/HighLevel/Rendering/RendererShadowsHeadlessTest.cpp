@@ -342,7 +342,8 @@ TEST_F(ShadowsHeadless, CasterDrawsTakeTheirDeviceSwitchesAndGiveThemBack) {
 // A map that cannot be bound as a target is drawn in the frame's corner
 // and copied. A packed map copies: the same shadow, over the frame kept by
 // the post-effect passes, or over a cleared view without them. A depth
-// map cannot be copied: no shadow, the frame untouched, one error.
+// map cannot be copied, nor a map larger than the frame: no shadow, the
+// frame untouched, one error.
 TEST_F(ShadowsHeadless, MapsDrawnWithoutTheirFramebuffer) {
     GFXDevice* device = Device();
     device->ClearColor = 0x000000FF;
@@ -370,6 +371,20 @@ TEST_F(ShadowsHeadless, MapsDrawnWithoutTheirFramebuffer) {
         EXPECT_TRUE(rendered);
         EXPECT_LT(Red(cleared, s.litX, s.litY), 8);
         EXPECT_LT(Red(cleared, s.shadowX, s.shadowY), 8);
+
+        // A map larger than the window cannot be drawn in its corner:
+        // no shadow, the frame untouched, one error.
+        device->Caps.Framebuffers = mCaps.Framebuffers;
+        device->PostEffectPasses = 1;
+        mRenderer->shadows->SetBufferSize(512);
+        (void)ShadowFrame(s, &rendered);
+        device->Caps.Framebuffers = 0;
+        LogRecorder log;
+        const PNGImage refused = ShadowFrame(s, &rendered);
+        EXPECT_FALSE(rendered);
+        EXPECT_GT(Red(refused, s.litX, s.litY), 200);
+        EXPECT_GT(Red(refused, s.shadowX, s.shadowY), 200);
+        EXPECT_EQ(log.Count("Shadows: the shadow map is larger than the frame it would be drawn in"), 1);
         device->Caps = mCaps;
     }
     {
@@ -399,7 +414,7 @@ TEST_F(ShadowsHeadless, MapsDrawnWithoutTheirFramebuffer) {
         const PNGImage image = ShadowFrame(s, &rendered);
         EXPECT_TRUE(rendered);
         EXPECT_NEAR(Red(image, s.shadowX, s.shadowY), 0x40, 8);
-        EXPECT_EQ(mRenderer->shadows->depthFallbackRefused, 0);
+        EXPECT_EQ(mRenderer->shadows->fallbackRefused, 0);
     }
 }
 
