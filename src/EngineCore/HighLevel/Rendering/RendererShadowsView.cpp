@@ -446,7 +446,10 @@ bool RendererShadows::RenderShadowMap(u32 recordIndex, u32 cascade) {
 
     const bool depthMode = HasDepthMap(cascade);
     GFXTexture* map = depthMode ? depthMaps[cascade] : colorMaps[cascade];
-    renderToTextureOk = device->Caps.Framebuffers != 0 && map != nullptr && device->SetTextureRenderTarget(map) ? 1 : 0;
+    // The framebuffer is found by its colour texture when it has one.
+    GFXTexture* bound = colorMaps[cascade] != nullptr ? colorMaps[cascade] : depthMaps[cascade];
+    renderToTextureOk =
+        device->Caps.Framebuffers != 0 && bound != nullptr && device->SetTextureRenderTarget(bound) ? 1 : 0;
     u16 width = 0;
     u16 height = 0;
     (void)device->GetScreenSize(&width, &height);

@@ -247,21 +247,25 @@ protected:
 };
 
 TEST_F(ShadowsHeadless, BoxDarkensTheGroundBelowIt) {
-    // Depth maps, and depth packed into colour maps where the device has
+    // Depth maps (with a colour attachment beside them where the GPU
+    // needs one), and depth packed into colour maps where the device has
     // no depth textures.
     struct Mode {
         const char* name;
         u8 depthTextures;
+        u8 depthOnlyTargets;
         const char* created;
     };
-    const Mode modes[] = {{"depth", 1, "Created depth shadow texture : 512x512"},
-                          {"packed", 0, "Created packed depth shadow texture : 512x512"}};
+    const Mode modes[] = {{"depth", 1, 1, "Created depth shadow texture : 512x512"},
+                          {"depth and colour", 1, 0, "Created depth shadow texture : 512x512"},
+                          {"packed", 0, 1, "Created packed depth shadow texture : 512x512"}};
     for (const Mode& mode : modes) {
         SCOPED_TRACE(mode.name);
         mRenderer = std::make_unique<Renderer>();
         mRenderer->device = Device();
         mRenderer->scene = mScene;
         Device()->Caps.DepthTexture = mode.depthTextures;
+        Device()->Caps.NotNvidia = mode.depthOnlyTargets;
         const Setup s = MakeSetup();
         LogRecorder log;
         for (u32 samples : {0u, 4u}) {
@@ -273,7 +277,7 @@ TEST_F(ShadowsHeadless, BoxDarkensTheGroundBelowIt) {
             EXPECT_TRUE(rendered);
             EXPECT_EQ(shadows->pcfSamples, samples);
             EXPECT_EQ(shadows->HasDepthMap(0), mode.depthTextures != 0);
-            EXPECT_EQ(shadows->colorMaps[0] != nullptr, mode.depthTextures == 0);
+            EXPECT_EQ(shadows->colorMaps[0] != nullptr, mode.depthTextures == 0 || mode.depthOnlyTargets == 0);
             EXPECT_GT(Red(image, s.litX, s.litY), 200);
             EXPECT_NEAR(Red(image, s.shadowX, s.shadowY), 0x40, 8);
             // Both modes give the same image.
