@@ -343,6 +343,56 @@ TEST_F(ShadowsHeadless, CasterDrawsTakeTheirDeviceSwitchesAndGiveThemBack) {
     }
 }
 
+// The fog of the receiver draws, noted at each of them (no material).
+class ReceiverFogBinder : public LitProgramPair {
+public:
+    bool PrepareFragmentStage(GFXDevice* device) override {
+        if (device->BoundMaterial == nullptr) {
+            fog.push_back({device->FogEnabled, device->FogDensity});
+        }
+        return LitProgramPair::PrepareFragmentStage(device);
+    }
+    std::vector<std::pair<u8, float>> fog;
+};
+
+// The passes fog with the scene's density, or 0.001 when the scene's fog
+// is off or thinner; afterwards the device has the scene's density and
+// colour and the camera's clip range back.
+TEST_F(ShadowsHeadless, ReceiverFogAndTheFogGivenBack) {
+    struct Case {
+        u8 flags;
+        float density;
+        float passDensity;
+    };
+    const Case cases[] = {{1, 0.02f, 0.02f}, {1, 0.0005f, 0.001f}, {0, 0.02f, 0.001f}};
+    const Setup s = MakeSetup();
+    GFXDevice* device = Device();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.density);
+        SCOPED_TRACE(static_cast<int>(c.flags));
+        SceneEnvironment& environment = mScene->EditEnvironment();
+        environment.FogFlags = c.flags;
+        environment.FogDensity = c.density;
+        environment.FogColor = 0x336699FF;
+        device->FogDensity = 0.5f;
+        device->FogColor = 0;
+        ReceiverFogBinder binder;
+        bool rendered = false;
+        (void)ShadowFrame(s, &rendered, &binder);
+        EXPECT_TRUE(rendered);
+        ASSERT_FALSE(binder.fog.empty());
+        for (const auto& [on, density] : binder.fog) {
+            EXPECT_EQ(on, 1);
+            EXPECT_FLOAT_EQ(density, c.passDensity);
+        }
+        EXPECT_FLOAT_EQ(device->FogDensity, c.density);
+        EXPECT_EQ(device->FogColor, 0x336699FFu);
+        EXPECT_FLOAT_EQ(device->FogStart, 1.0f);
+        EXPECT_FLOAT_EQ(device->FogEnd, 100.0f);
+        EXPECT_EQ(device->FogEnabled, 1);
+    }
+}
+
 // A map that cannot be bound as a target is drawn in the frame's corner
 // and copied. A packed map copies: the same shadow, over the frame kept by
 // the post-effect passes, or over a cleared view without them. A depth
