@@ -234,15 +234,30 @@ bool RendererShadows::CreateShadowBuffer(u32 slot) {
         depthMaps[slot] = MakeTexture();
         made = depthMaps[slot] != nullptr &&
                depthMaps[slot]->CreateDepth16(n, n, 1, GFXTexture::kUsageRenderTarget, 0, 0);
-        // This device renders into framebuffers without a colour attachment.
-        made = made && device->CreateFramebuffer(nullptr, depthMaps[slot], 0, &framebuffers[slot]);
+        // Some GPUs need a colour attachment beside the depth map.
+        if (made && device->Caps.NotNvidia == 0) {
+            colorMaps[slot] = MakeTexture();
+            made = colorMaps[slot] != nullptr &&
+                   colorMaps[slot]->CreateRGBA(n, n, 1, GFXTexture::kUsageRenderTarget, 0, 0, nullptr, 0, 1);
+        }
+        made = made && device->CreateFramebuffer(colorMaps[slot], depthMaps[slot], 0, &framebuffers[slot]);
         if (made) {
             Log::MessageF(kLogRendering, "Created depth shadow texture : %dx%d", static_cast<i32>(n),
                           static_cast<i32>(n));
         }
+    } else {
+        // Depth packed into the colour map; a depth buffer for the draws.
+        colorMaps[slot] = MakeTexture();
+        depthMaps[slot] = MakeTexture();
+        made = colorMaps[slot] != nullptr && depthMaps[slot] != nullptr &&
+               colorMaps[slot]->CreateRGBA(n, n, 1, GFXTexture::kUsageRenderTarget, 0, 0, nullptr, 0, 1) &&
+               depthMaps[slot]->CreateDepth16(n, n, 1, GFXTexture::kUsageDepthBuffer, 0, 0) &&
+               device->CreateFramebuffer(colorMaps[slot], depthMaps[slot], 0, &framebuffers[slot]);
+        if (made) {
+            Log::MessageF(kLogRendering, "Created packed depth shadow texture : %dx%d", static_cast<i32>(n),
+                          static_cast<i32>(n));
+        }
     }
-    // Packed-depth maps need the device's depth-packing output, which this
-    // device does not have: without depth textures no buffer is made.
     if (!made) {
         ReleaseShadowBuffer(slot);
     }

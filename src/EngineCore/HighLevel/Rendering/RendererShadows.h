@@ -180,6 +180,11 @@ public:
     float minScreenSize = 0.03f;
     // Receivers or subsets beyond what a key holds, this view.
     u32 droppedReceivers = 0;
+    // Cascades whose map was drawn for the record being rendered.
+    u8 drawnMaps = 0;
+    // A map could not be drawn without its framebuffer (a depth map, or a
+    // map larger than the frame); logged once until a bind succeeds again.
+    u8 fallbackRefused = 0;
     u8 enabled = 1;
     u8 softRequested = 1;
     u8 renderToTextureOk = 0;

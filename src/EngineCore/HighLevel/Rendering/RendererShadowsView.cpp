@@ -10,8 +10,8 @@
 //  [SECTION] Shadow maps
 //  [SECTION] Receiver pass
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <new>
 
 #include "EngineCore/HighLevel/Object/Object.h"
@@ -187,6 +187,8 @@ bool RendererShadows::RenderShadows(Object* viewCamera) {
         device->FogEnd = cameraFar;
         device->FogColor = 0xFFFFFFFFu;
         device->FogEnabled = 0;
+        device->DistanceFogEnabled = 0;
+        device->HeightFogEnabled = 1;
         device->ClearLightLists();
         device->ShadowColor = environment.ShadowColor;
         result = true;
@@ -309,7 +311,9 @@ bool RendererShadows::CollectCasters(u32 recordIndex) {
         (void)casterSortItems.Add(ShadowCasterSortItem{object, group, serial});
     }
     if (casterSortItems.GetCount() > 1) {
-        std::qsort(casterSortItems.GetItems(), casterSortItems.GetCount(), sizeof(ShadowCasterSortItem), CompareCasters);
+        ShadowCasterSortItem* items = casterSortItems.GetItems();
+        std::sort(items, items + casterSortItems.GetCount(),
+                  [](const ShadowCasterSortItem& a, const ShadowCasterSortItem& b) { return CompareCasters(&a, &b) < 0; });
     }
     for (u32 i = 0; i < casterSortItems.GetCount(); ++i) {
         (void)record.casterObjects.Add(casterSortItems[i].object);
@@ -391,13 +395,41 @@ bool RendererShadows::CollectReceivers() {
 
 bool RendererShadows::RenderDirectionalLight(u32 recordIndex) {
     ShadowLightRecord& record = *records[recordIndex];
-    for (u32 c = 0; c < record.cascadeCount; ++c) {
+    GFXDevice* device = GetDevice();
+    GFXRenderTarget* target = device->GetRenderTarget();
+    // With post-effect passes the frame drawn so far is kept in the effect
+    // texture and drawn back once the maps are made.
+    const bool keepFrame = device->PostEffectPasses != 0 && target != nullptr;
+    const Matrix44 savedView = device->ViewMatrix;
+    const Matrix44 savedView2 = device->ViewMatrix2;
+    const Matrix44 savedProjection = device->ProjectionMatrix;
+    float savedViewport[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    bool frameKept = false;
+    if (keepFrame) {
+        target->GetViewport(savedViewport);
+        const float whole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        target->SetViewport(whole);
+        device->ApplyViewport(1.0f);
+        frameKept = target->GetFrameTexture(true) != nullptr;
+    }
+    bool result = true;
+    drawnMaps = 0;
+    for (u32 c = 0; c < record.cascadeCount && c < kSlotCount; ++c) {
         // A cascade without a buffer (after a failed rebuild) draws no map.
         if (framebuffers[c] != 0) {
-            (void)RenderShadowMap(recordIndex, c);
+            result = RenderShadowMap(recordIndex, c) && result;
         }
     }
-    return DrawReceivers(recordIndex);
+    if (keepFrame) {
+        if (frameKept) {
+            (void)target->DrawEffectTexture();
+        }
+        target->SetViewport(savedViewport);
+        device->ApplyViewport(1.0f);
+        device->SetViewProjection(savedView, &savedView2);
+        device->ProjectionMatrix = savedProjection;
+    }
+    return DrawReceivers(recordIndex) && result;
 }
 
 bool RendererShadows::RenderShadowMap(u32 recordIndex, u32 cascade) {
@@ -414,14 +446,30 @@ bool RendererShadows::RenderShadowMap(u32 recordIndex, u32 cascade) {
 
     const bool depthMode = HasDepthMap(cascade);
     GFXTexture* map = depthMode ? depthMaps[cascade] : colorMaps[cascade];
-    renderToTextureOk = device->Caps.Framebuffers != 0 && map != nullptr && device->SetTextureRenderTarget(map) ? 1 : 0;
+    // The framebuffer is found by its colour texture when it has one.
+    GFXTexture* bound = colorMaps[cascade] != nullptr ? colorMaps[cascade] : depthMaps[cascade];
+    renderToTextureOk =
+        device->Caps.Framebuffers != 0 && bound != nullptr && device->SetTextureRenderTarget(bound) ? 1 : 0;
+    u16 width = 0;
+    u16 height = 0;
+    (void)device->GetScreenSize(&width, &height);
+    if (renderToTextureOk != 0) {
+        fallbackRefused = 0;
+    } else if (depthMode || bufferSize > width || bufferSize > height) {
+        // The corner copy cannot fill a depth texture, nor a map larger
+        // than the frame: no map this view.
+        if (fallbackRefused == 0) {
+            Log::Error(kLogRendering, depthMode ? "Shadows: the depth shadow map cannot be drawn without its framebuffer"
+                                                : "Shadows: the shadow map is larger than the frame it would be drawn in");
+            fallbackRefused = 1;
+        }
+        device->ApplyViewport(1.0f);
+        return false;
+    }
     if (target != nullptr) {
         float viewport[4] = {0.0f, 0.0f, 1.0f, 1.0f};
         if (renderToTextureOk == 0) {
             // Drawn into the lower left corner of the current target.
-            u16 width = 0;
-            u16 height = 0;
-            (void)device->GetScreenSize(&width, &height);
             const float fx = width != 0 ? static_cast<float>(bufferSize) / static_cast<float>(width) : 1.0f;
             const float fy = height != 0 ? static_cast<float>(bufferSize) / static_cast<float>(height) : 1.0f;
             viewport[2] = fx < 0.0f ? 0.0f : (fx > 1.0f ? 1.0f : fx);
@@ -437,6 +485,7 @@ bool RendererShadows::RenderShadowMap(u32 recordIndex, u32 cascade) {
     } else {
         device->Clear(true, true, true, true, 0xFFFFFFFFu, true, true, true, true);
         device->SetColorMask(1, 1, 1, 1);
+        device->DepthPackingOutput = 1;
     }
     device->SetDepthState(1, 1);
 
@@ -448,17 +497,25 @@ bool RendererShadows::RenderShadowMap(u32 recordIndex, u32 cascade) {
     }
     device->ResetInstanceOverrides();
     device->FogEnabled = 0;
+    const u8 savedCasterSwitch = device->CasterPassSwitch;
+    device->CasterPassSwitch = 1;
 
     bool result = true;
     for (u32 i = 0; i < record.casterObjects.GetCount(); ++i) {
         result = DrawCaster(record, cascade, record.casterObjects[i]) && result;
     }
 
+    device->CasterPassSwitch = savedCasterSwitch;
+    device->DepthPackingOutput = 0;
     device->SetColorMask(1, 1, 1, 1);
-    if (renderToTextureOk != 0) {
+    bool drawn = renderToTextureOk != 0;
+    if (drawn) {
         device->SetDefaultRenderTarget();
     } else if (target != nullptr && map != nullptr) {
-        target->CopyToTexture(map);
+        drawn = target->CopyToTexture(map);
+    }
+    if (drawn) {
+        drawnMaps = static_cast<u8>(drawnMaps | (1u << cascade));
     }
     if (target != nullptr) {
         target->SetViewport(savedViewport);
@@ -469,7 +526,7 @@ bool RendererShadows::RenderShadowMap(u32 recordIndex, u32 cascade) {
     }
     device->SetViewProjection(savedView, &savedView2);
     device->ProjectionMatrix = savedProjection;
-    return result;
+    return result && drawn;
 }
 
 bool RendererShadows::DrawCaster(ShadowLightRecord& record, u32 cascade, Object* object) {
@@ -554,8 +611,8 @@ bool RendererShadows::DrawReceivers(u32 recordIndex) {
     for (u32 c = 0; c < kSlotCount; ++c) {
         GFXTexture* depth = nullptr;
         GFXTexture* color = nullptr;
-        // A cascade without a buffer ends the maps handed over.
-        if (c < record.cascadeCount && c == maps && framebuffers[c] != 0) {
+        // A cascade without a buffer or a map drawn ends the maps handed over.
+        if (c < record.cascadeCount && c == maps && framebuffers[c] != 0 && (drawnMaps & (1u << c)) != 0) {
             if (HasDepthMap(c)) {
                 depth = depthMaps[c];
             } else {

@@ -1,12 +1,14 @@
 // Shadows on the software rasteriser: a box above a white ground under a
 // light shining straight down darkens the ground below the box and leaves
-// the ground beside it, with and without PCF.
+// the ground beside it, with and without PCF, with depth maps or depth
+// packed into colour maps, and when the maps cannot be bound as targets.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../LowLevel/Graphics/GFXTextureHeadlessFixture.h"
@@ -24,6 +26,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshSubset.h"
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
+#include "support/LogRecorder.h"
 #include "support/ProgramBinders.h"
 
 namespace {
@@ -44,9 +47,13 @@ protected:
         mRenderer = std::make_unique<Renderer>();
         mRenderer->device = Device();
         mRenderer->scene = mScene;
+        mCaps = Device()->Caps;
+        mPostEffectPasses = Device()->PostEffectPasses;
     }
     void TearDown() override {
         GFXDevice* device = Device();
+        device->Caps = mCaps;
+        device->PostEffectPasses = mPostEffectPasses;
         device->SetProgramBinder(nullptr);
         mRenderer->scene = nullptr;
         mRenderer.reset();
@@ -162,7 +169,7 @@ protected:
     }
 
     // The ground drawn white, then the shadows of the view.
-    PNGImage Frame(Object* camera, Object* ground, bool* rendered) {
+    PNGImage Frame(Object* camera, Object* ground, bool* rendered, GFXProgramBinder* shadowBinder = nullptr) {
         GFXDevice* device = Device();
         auto* lens = static_cast<ObjectCameraAttributes*>(camera->GetAttributes(Object::kAttributeCamera));
         EXPECT_TRUE(device->BeginFrame(true, true, true));
@@ -183,7 +190,11 @@ protected:
         device->SetDepthState(1, 1);
         device->SetColorMask(1, 1, 1, 1);
         device->DrawBoundGeometry(0, 0, 15, 1.0f, 0.0f, 1.0f);
+        // The shadow passes draw through the device's own programs, whose
+        // depth output fills packed maps.
+        device->SetProgramBinder(shadowBinder);
         *rendered = mRenderer->shadows->RenderShadows(camera);
+        device->SetProgramBinder(&mBinder);
         PNGImage image;
         EXPECT_TRUE(ReadWindow(device, &image));
         device->EndFrame();
@@ -191,7 +202,44 @@ protected:
         return image;
     }
 
+    // The box over the ground, the camera, the light and the pixels of a
+    // shadowed and a lit point of the ground.
+    struct Setup {
+        Object* ground;
+        Object* box;
+        Object* camera;
+        Object* light;
+        u32 shadowX, shadowY, litX, litY;
+    };
+    Setup MakeSetup() {
+        Setup s{};
+        s.ground = Shape(GroundMesh(20.0f), Material(false, true));
+        s.box = Shape(BoxMesh({{-1.5f, 3.0f, -1.5f}, {1.5f, 5.0f, 1.5f}}), Material(true, false));
+        s.camera = Camera();
+        s.light = Light();
+        auto* lens = static_cast<ObjectCameraAttributes*>(s.camera->GetAttributes(Object::kAttributeCamera));
+        PixelOf(lens, {0.0f, 0.0f, -0.5f}, &s.shadowX, &s.shadowY);
+        PixelOf(lens, {6.0f, 0.0f, 0.0f}, &s.litX, &s.litY);
+        EXPECT_LT(s.shadowX, 128u);
+        EXPECT_LT(s.shadowY, 128u);
+        EXPECT_LT(s.litX, 128u);
+        EXPECT_LT(s.litY, 128u);
+        return s;
+    }
+    // One view: the lists as the renderer fills them, then the frame.
+    PNGImage ShadowFrame(const Setup& s, bool* rendered, GFXProgramBinder* shadowBinder = nullptr) {
+        RendererShadows* shadows = mRenderer->shadows;
+        shadows->ClearLists();
+        shadows->casters.Add(s.box);
+        shadows->receivers.Add(s.ground);
+        shadows->lights.Add(s.light);
+        return Frame(s.camera, s.ground, rendered, shadowBinder);
+    }
+    static u8 Red(const PNGImage& image, u32 x, u32 y) { return image.Pixel(x, y)[0]; }
+
     LitProgramPair mBinder;
+    GFXCapabilities mCaps = {};
+    u8 mPostEffectPasses = 0;
     Scene* mScene = nullptr;
     std::unique_ptr<Renderer> mRenderer;
     std::vector<Object*> mObjects;
@@ -199,39 +247,228 @@ protected:
 };
 
 TEST_F(ShadowsHeadless, BoxDarkensTheGroundBelowIt) {
-    Object* ground = Shape(GroundMesh(20.0f), Material(false, true));
-    Object* box = Shape(BoxMesh({{-1.5f, 3.0f, -1.5f}, {1.5f, 5.0f, 1.5f}}), Material(true, false));
-    Object* camera = Camera();
-    Object* light = Light();
-    auto* lens = static_cast<ObjectCameraAttributes*>(camera->GetAttributes(Object::kAttributeCamera));
-    u32 shadowX = 0, shadowY = 0, litX = 0, litY = 0;
-    PixelOf(lens, {0.0f, 0.0f, -0.5f}, &shadowX, &shadowY);
-    PixelOf(lens, {6.0f, 0.0f, 0.0f}, &litX, &litY);
-    ASSERT_LT(shadowX, 128u);
-    ASSERT_LT(shadowY, 128u);
-    ASSERT_LT(litX, 128u);
-    ASSERT_LT(litY, 128u);
-
-    for (u32 samples : {0u, 4u}) {
-        SCOPED_TRACE(samples);
-        RendererShadows* shadows = mRenderer->shadows;
-        shadows->SetPCFSampleCount(samples);
-        shadows->ClearLists();
-        shadows->casters.Add(box);
-        shadows->receivers.Add(ground);
-        shadows->lights.Add(light);
+    // Depth maps (with a colour attachment beside them where the GPU
+    // needs one), and depth packed into colour maps where the device has
+    // no depth textures.
+    struct Mode {
+        const char* name;
+        u8 depthTextures;
+        u8 depthOnlyTargets;
+        const char* created;
+    };
+    const Mode modes[] = {{"depth", 1, 1, "Created depth shadow texture : 512x512"},
+                          {"depth and colour", 1, 0, "Created depth shadow texture : 512x512"},
+                          {"packed", 0, 1, "Created packed depth shadow texture : 512x512"}};
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        mRenderer = std::make_unique<Renderer>();
+        mRenderer->device = Device();
+        mRenderer->scene = mScene;
+        Device()->Caps.DepthTexture = mode.depthTextures;
+        Device()->Caps.NotNvidia = mode.depthOnlyTargets;
+        const Setup s = MakeSetup();
+        LogRecorder log;
+        for (u32 samples : {0u, 4u}) {
+            SCOPED_TRACE(samples);
+            RendererShadows* shadows = mRenderer->shadows;
+            shadows->SetPCFSampleCount(samples);
+            bool rendered = false;
+            const PNGImage image = ShadowFrame(s, &rendered);
+            EXPECT_TRUE(rendered);
+            EXPECT_EQ(shadows->pcfSamples, samples);
+            EXPECT_EQ(shadows->HasDepthMap(0), mode.depthTextures != 0);
+            EXPECT_EQ(shadows->colorMaps[0] != nullptr, mode.depthTextures == 0 || mode.depthOnlyTargets == 0);
+            EXPECT_GT(Red(image, s.litX, s.litY), 200);
+            EXPECT_NEAR(Red(image, s.shadowX, s.shadowY), 0x40, 8);
+            // Both modes give the same image.
+            std::string why;
+            const std::string name = samples == 0 ? "shadow-depth-pcf0.png" : "shadow-depth-pcf4.png";
+            EXPECT_TRUE(MatchReference("EngineCore/HighLevel/Rendering/references/" + name, image, &why)) << why;
+        }
+        EXPECT_EQ(log.Count(mode.created), 1);
+        // Depth, not mere cover: the box moved below the ground shades
+        // nothing on it.
+        s.box->GetTransform().SetTranslation({0.0f, -8.0f, 0.0f}, Transform::kSpaceGlobal);
+        s.box->UpdateTransformHierarchy(true);
+        s.box->UpdateBoundingBox();
         bool rendered = false;
-        const PNGImage image = Frame(camera, ground, &rendered);
+        const PNGImage below = ShadowFrame(s, &rendered);
         EXPECT_TRUE(rendered);
-        EXPECT_EQ(shadows->pcfSamples, samples);
-        const u8* lit = image.Pixel(litX, litY);
-        const u8* dark = image.Pixel(shadowX, shadowY);
-        EXPECT_GT(lit[0], 200) << int(lit[0]);
-        EXPECT_LT(dark[0], 100) << int(dark[0]);
-        EXPECT_NEAR(dark[0], 0x40, 8);
+        EXPECT_GT(Red(below, s.shadowX, s.shadowY), 200);
+        // The passes leave both fog modes as the shadow work set them.
+        EXPECT_EQ(Device()->DistanceFogEnabled, 0);
+        EXPECT_EQ(Device()->HeightFogEnabled, 1);
+        EXPECT_EQ(Device()->DepthPackingOutput, 0);
+        EXPECT_EQ(Device()->CasterPassSwitch, 1);
+    }
+}
+
+// The device switches of the caster draws, noted at each draw of the
+// shadow material.
+class CasterStateBinder : public LitProgramPair {
+public:
+    bool CommitRenderState(GFXDevice* device) override {
+        if (device->BoundMaterial == material) {
+            switches.push_back({device->CasterPassSwitch, device->DepthPackingOutput});
+        }
+        return LitProgramPair::CommitRenderState(device);
+    }
+    const GFXMaterial* material = nullptr;
+    std::vector<std::pair<u8, u8>> switches;
+};
+
+TEST_F(ShadowsHeadless, CasterDrawsTakeTheirDeviceSwitchesAndGiveThemBack) {
+    for (u8 depthTextures : {1, 0}) {
+        SCOPED_TRACE(static_cast<int>(depthTextures));
+        mRenderer = std::make_unique<Renderer>();
+        mRenderer->device = Device();
+        mRenderer->scene = mScene;
+        Device()->Caps.DepthTexture = depthTextures;
+        // Game option 41 turned the caster switch off.
+        Device()->SetFlag41(false);
+        const Setup s = MakeSetup();
+        CasterStateBinder binder;
+        binder.material = mRenderer->shadows->shadowMaterial;
+        bool rendered = false;
+        (void)ShadowFrame(s, &rendered, &binder);
+        EXPECT_TRUE(rendered);
+        ASSERT_FALSE(binder.switches.empty());
+        for (const auto& [casterSwitch, packing] : binder.switches) {
+            EXPECT_EQ(casterSwitch, 1);
+            EXPECT_EQ(packing, depthTextures == 0 ? 1 : 0);
+        }
+        EXPECT_EQ(Device()->CasterPassSwitch, 0);
+        EXPECT_EQ(Device()->DepthPackingOutput, 0);
+        Device()->SetFlag41(true);
+    }
+}
+
+// The fog of the receiver draws, noted at each of them (no material).
+class ReceiverFogBinder : public LitProgramPair {
+public:
+    bool PrepareFragmentStage(GFXDevice* device) override {
+        if (device->BoundMaterial == nullptr) {
+            fog.push_back({device->FogEnabled, device->FogDensity});
+        }
+        return LitProgramPair::PrepareFragmentStage(device);
+    }
+    std::vector<std::pair<u8, float>> fog;
+};
+
+// The passes fog with the scene's density, or 0.001 when the scene's fog
+// is off or thinner; afterwards the device has the scene's density and
+// colour and the camera's clip range back.
+TEST_F(ShadowsHeadless, ReceiverFogAndTheFogGivenBack) {
+    struct Case {
+        u8 flags;
+        float density;
+        float passDensity;
+    };
+    const Case cases[] = {{1, 0.02f, 0.02f}, {1, 0.0005f, 0.001f}, {0, 0.02f, 0.001f}};
+    const Setup s = MakeSetup();
+    GFXDevice* device = Device();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.density);
+        SCOPED_TRACE(static_cast<int>(c.flags));
+        SceneEnvironment& environment = mScene->EditEnvironment();
+        environment.FogFlags = c.flags;
+        environment.FogDensity = c.density;
+        environment.FogColor = 0x336699FF;
+        device->FogDensity = 0.5f;
+        device->FogColor = 0;
+        ReceiverFogBinder binder;
+        bool rendered = false;
+        (void)ShadowFrame(s, &rendered, &binder);
+        EXPECT_TRUE(rendered);
+        ASSERT_FALSE(binder.fog.empty());
+        for (const auto& [on, density] : binder.fog) {
+            EXPECT_EQ(on, 1);
+            EXPECT_FLOAT_EQ(density, c.passDensity);
+        }
+        EXPECT_FLOAT_EQ(device->FogDensity, c.density);
+        EXPECT_EQ(device->FogColor, 0x336699FFu);
+        EXPECT_FLOAT_EQ(device->FogStart, 1.0f);
+        EXPECT_FLOAT_EQ(device->FogEnd, 100.0f);
+        EXPECT_EQ(device->FogEnabled, 1);
+    }
+}
+
+// A map that cannot be bound as a target is drawn in the frame's corner
+// and copied. A packed map copies: the same shadow, over the frame kept by
+// the post-effect passes, or over a cleared view without them. A depth
+// map cannot be copied, nor a map larger than the frame: no shadow, the
+// frame untouched, one error.
+TEST_F(ShadowsHeadless, MapsDrawnWithoutTheirFramebuffer) {
+    GFXDevice* device = Device();
+    device->ClearColor = 0x000000FF;
+    {
+        SCOPED_TRACE("packed");
+        device->Caps.DepthTexture = 0;
+        const Setup s = MakeSetup();
+        // Buffers the size of the window, so that the corner is all of it.
+        mRenderer->shadows->SetBufferSize(kWidth);
+        bool rendered = false;
+        const PNGImage bound = ShadowFrame(s, &rendered);
+        ASSERT_TRUE(rendered);
+        EXPECT_NEAR(Red(bound, s.shadowX, s.shadowY), 0x40, 8);
+
+        device->Caps.Framebuffers = 0;
+        device->PostEffectPasses = 1;
+        const PNGImage copied = ShadowFrame(s, &rendered);
+        EXPECT_TRUE(rendered);
+        EXPECT_EQ(mRenderer->shadows->renderToTextureOk, 0);
         std::string why;
-        const std::string name = samples == 0 ? "shadow-depth-pcf0.png" : "shadow-depth-pcf4.png";
-        EXPECT_TRUE(MatchReference("EngineCore/HighLevel/Rendering/references/" + name, image, &why)) << why;
+        EXPECT_TRUE(CompareImages(bound, copied, 2, 0.001, &why)) << why;
+
+        device->PostEffectPasses = 0;
+        const PNGImage cleared = ShadowFrame(s, &rendered);
+        EXPECT_TRUE(rendered);
+        EXPECT_LT(Red(cleared, s.litX, s.litY), 8);
+        EXPECT_LT(Red(cleared, s.shadowX, s.shadowY), 8);
+
+        // A map larger than the window cannot be drawn in its corner:
+        // no shadow, the frame untouched, one error.
+        device->Caps.Framebuffers = mCaps.Framebuffers;
+        device->PostEffectPasses = 1;
+        mRenderer->shadows->SetBufferSize(512);
+        (void)ShadowFrame(s, &rendered);
+        device->Caps.Framebuffers = 0;
+        LogRecorder log;
+        const PNGImage refused = ShadowFrame(s, &rendered);
+        EXPECT_FALSE(rendered);
+        EXPECT_GT(Red(refused, s.litX, s.litY), 200);
+        EXPECT_GT(Red(refused, s.shadowX, s.shadowY), 200);
+        EXPECT_EQ(log.Count("Shadows: the shadow map is larger than the frame it would be drawn in"), 1);
+        device->Caps = mCaps;
+    }
+    {
+        SCOPED_TRACE("depth");
+        mRenderer = std::make_unique<Renderer>();
+        mRenderer->device = device;
+        mRenderer->scene = mScene;
+        const Setup s = MakeSetup();
+        bool rendered = false;
+        (void)ShadowFrame(s, &rendered);
+        ASSERT_TRUE(rendered);
+        ASSERT_TRUE(mRenderer->shadows->HasDepthMap(0));
+
+        device->Caps.Framebuffers = 0;
+        for (u8 post : {1, 0}) {
+            device->PostEffectPasses = post;
+            LogRecorder log;
+            const PNGImage image = ShadowFrame(s, &rendered);
+            EXPECT_FALSE(rendered);
+            EXPECT_GT(Red(image, s.litX, s.litY), 200);
+            EXPECT_GT(Red(image, s.shadowX, s.shadowY), 200);
+            // Logged once until a bind succeeds again.
+            EXPECT_EQ(log.Count("Shadows: the depth shadow map cannot be drawn without its framebuffer"),
+                      post == 1 ? 1 : 0);
+        }
+        device->Caps.Framebuffers = mCaps.Framebuffers;
+        const PNGImage image = ShadowFrame(s, &rendered);
+        EXPECT_TRUE(rendered);
+        EXPECT_NEAR(Red(image, s.shadowX, s.shadowY), 0x40, 8);
+        EXPECT_EQ(mRenderer->shadows->fallbackRefused, 0);
     }
 }
 

@@ -168,11 +168,11 @@ TEST_F(RendererShadowsModes, SizeLimitFollowsTheRequestedCascades) {
 
 TEST_F(RendererShadowsModes, FailedRebuildLeavesBuffersEmptyUntilTheNextChange) {
     GFXDevice* device = Device();
-    const u8 depthTextures = device->Caps.DepthTexture;
-    device->Caps.DepthTexture = 0;
+    const u8 framebuffers = device->Caps.Framebuffers;
+    device->Caps.Framebuffers = 0;
     EXPECT_EQ(Update(false), (Lines{"Switching to hard shadows", "Switching to 1 shadow cascades",
                                     "Switching to PCF4 shadows"}));
-    device->Caps.DepthTexture = depthTextures;
+    device->Caps.Framebuffers = framebuffers;
     // In force already: later views pass, with no buffer.
     EXPECT_EQ(Update(), Lines{});
     for (u32 slot = 0; slot < RendererShadows::kSlotCount; ++slot) {

@@ -19,6 +19,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
 #include "support/GraphicsDoubles.h"
+#include "support/LogRecorder.h"
 
 namespace {
 
@@ -258,6 +259,57 @@ TEST_F(ShadowView, CastersSharingAMeshAreAdjacentInListOrder) {
         EXPECT_EQ(ShapeOf(sorted[i + 3])->GetMeshInstance()->GetMesh(), other);
     }
     other->Release();
+}
+
+// A key holds 16 bits of each index: receivers past index 65,535 and
+// subsets past 65,535 are dropped with one warning per view, and never
+// land on the keys of the first receivers.
+TEST_F(ShadowView, ReceiversAndSubsetsBeyondTheKeyRangeAreDropped) {
+    constexpr u32 kKeyRange = 0x10000;
+    GFXMesh* wide = graphics_doubles::MakeBoxMesh({{-1, -1, -1}, {1, 1, 1}}, kKeyRange + 1, "wide");
+    Object* many = factory.CreateObject(Object::kAttributeShape, 0);
+    made.push_back(many);
+    ASSERT_TRUE(ShapeOf(many)->SetMesh(wide));
+    for (u32 i = 0; i <= kKeyRange; ++i) {
+        ASSERT_TRUE(ShapeOf(many)->GetMeshInstance()->SetSubsetMaterial(i, receiver));
+    }
+    many->SetStateFlag(Object::kStateVisible, true);
+    many->GetTransform().SetTranslation({0, -5, 50}, Transform::kSpaceGlobal);
+    many->GetTransform().SetScale({10, 10, 10});
+    Settle(many);
+    Object* ground = Shape({0, -5, 80}, receiver, receiver, 10.0f);
+    shadows().casters.Add(Shape({0, 5, 50}, caster, caster));
+    shadows().receivers.Add(many);
+    for (u32 k = 1; k <= kKeyRange; ++k) {
+        shadows().receivers.Add(ground);
+    }
+    shadows().lights.Add(Light());
+    shadows().ComputeReceiverBounds();
+
+    LogRecorder log;
+    ASSERT_TRUE(shadows().BuildLightRecords());
+    // Dropped: subset 65,536 of the first receiver, both subsets of the
+    // receiver at index 65,536.
+    EXPECT_EQ(shadows().droppedReceivers, 3u);
+    EXPECT_EQ(log.Count("Shadows: 3 receiver subsets beyond the key range dropped"), 1);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    const u32 kept = kKeyRange + 2 * (kKeyRange - 1);
+    EXPECT_EQ(shadows().receiverTable.GetCount(), kept);
+    EXPECT_EQ(Record(0).receiverKeys.GetCount(), kept);
+    u32 position = 0;
+    ASSERT_TRUE(shadows().receiverTable.Find(0u, &position));
+    EXPECT_EQ(shadows().receiverTable.GetValueAt(position).object, many);
+    EXPECT_EQ(shadows().receiverTable.GetValueAt(position).subset, 0u);
+    ASSERT_TRUE(shadows().receiverTable.Find(0xFFFF0001u, &position));
+    EXPECT_EQ(shadows().receiverTable.GetValueAt(position).object, ground);
+
+    // The next view warns again, once.
+    log.Clear();
+    ASSERT_TRUE(shadows().BuildLightRecords());
+    EXPECT_EQ(log.Count("Shadows: 3 receiver subsets beyond the key range dropped"), 1);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    shadows().ClearLists();
+    wide->Release();
 }
 
 }  // namespace

@@ -465,7 +465,7 @@ public:
     // The float setting and the capability that bounds it.
     virtual float GetFloatSettingLimit() const { return 0.0f; }
     virtual void SetFloatSetting(float value) { (void)value; }
-    virtual void SetFlag41(bool flag) { (void)flag; }
+    virtual void SetFlag41(bool flag) { CasterPassSwitch = flag ? 1 : 0; }
 
     // Gives back a per-camera device handle the renderer made; nothing to
     // do until the device keeps such handles.
@@ -1000,6 +1000,12 @@ public:
     u8 DepthWriteEnabled = 0;
     i16 ScreenRotation = 0;
     u8 PostEffectsSuspended = 0;
+    // Post-effect passes asked for at start-up.
+    u8 PostEffectPasses = 0;
+    // Generic draws write their clip depth packed into the colour.
+    u8 DepthPackingOutput = 0;
+    // The switch game option 41 sets; shadow casters are drawn with it on.
+    u8 CasterPassSwitch = 1;
     u8 VertexProgramsEnabled = 0;
     u8 FragmentProgramsEnabled = 0;
     u8 EffectPassFlag = 0;

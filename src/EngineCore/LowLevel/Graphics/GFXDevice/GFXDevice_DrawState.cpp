@@ -346,6 +346,7 @@ void GFXDevice::GatherProgramInputs(GFXProgramInputs* in) const {
     in->DistanceFog = DistanceFogEnabled;
     in->HeightFog = HeightFogEnabled;
     in->FogByMinimum = FogByMinimum;
+    in->RequestDepth = DepthPackingOutput;
     in->BaseTexture = LayerTextures[0] != nullptr;
     in->SecondTexture = LayerTextures[1] != nullptr;
     in->NormalMapTexture = LayerTextures[2] != nullptr;

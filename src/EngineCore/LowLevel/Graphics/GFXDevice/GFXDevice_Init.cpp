@@ -94,6 +94,7 @@ void LogExtensions(const char* extensions) {
 bool GFXDevice::Init(u16 x, u16 y, u32 width, u32 height, u8 fullScreen, u8 option2, u8 multisampleTaps, u8 postEffects,
                      void* platformData, u8 noMultisampling, u8 option3, u8 noDriver) {
     (void)option3;
+    PostEffectPasses = postEffects != 0 ? 1 : 0;
     Rule();
     Log::MessageF(kCategory, "Engine build    : %s", SystemInfo::GetBuildStamp());
     Rule();
