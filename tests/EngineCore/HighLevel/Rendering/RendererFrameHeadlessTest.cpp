@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../../LowLevel/Graphics/GFXTextureHeadlessFixture.h"
+#include "RendererSceneHeadlessFixture.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr u16 kSize = 256;
-
 // A movie whose current frame is a texture the test made.
 class StillMovie : public MOVMovie {
 public:
@@ -35,54 +33,25 @@ public:
     GFXTexture* frame = nullptr;
 };
 
-class RendererFrameHeadless : public ::testing::Test {
+class RendererFrameHeadless : public renderer_headless::SceneFixture {
 protected:
     void SetUp() override {
-        // Earlier suites may have left their own program texts only.
-        GFXDevice::ResetSpecialProgramTexts();
-        ASSERT_TRUE(Kernel::GetInstance()->Init(1));
-        ASSERT_TRUE(InitHeadlessDevice(Device(), kSize, kSize));
-        Kernel::GetInstance()->SetMainRenderTarget(Device()->DefaultRenderTarget);
-        mRenderer = Kernel::GetInstance()->GetRenderer();
-        ASSERT_NE(mRenderer, nullptr);
-        mScene = MEM_NEW(kMemoryTagObjects, Scene);
+        SceneFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         mCamera = Camera({0.0f, 0.0f, 0.0f});
         mScene->SetActiveCamera(mCamera);
     }
     void TearDown() override {
         if (mRenderer != nullptr) {
-            mRenderer->scene = nullptr;
             mRenderer->frameStepHook = nullptr;
         }
-        if (mScene != nullptr) {
-            mScene->SetActiveCamera(nullptr);
-            mScene->Release();
-        }
-        for (Object* o : mObjects) {
-            o->Release();
-        }
-        for (GFXTexture* t : mTextures) {
-            t->Release();
-        }
-        Device()->ReleaseShaderPrograms();
-        Kernel::GetInstance()->Shutdown();
+        SceneFixture::TearDown();
     }
 
-    static GFXDevice* Device() { return Kernel::GetInstance()->GetGraphicsDevice(); }
-    static ObjectCameraAttributes* Lens(Object* camera) {
-        return static_cast<ObjectCameraAttributes*>(camera->GetAttributes(Object::kAttributeCamera));
-    }
     // A visible camera of the scene at the position, looking down -Z.
-    Object* Camera(const Vector3& at) {
-        Object* camera = mFactory.CreateObject(Object::kAttributeCamera, 0);
-        mObjects.push_back(camera);
-        camera->SetStateFlag(Object::kStateVisible, true);
-        camera->GetTransform().SetTranslation(at, Transform::kSpaceGlobal);
-        EXPECT_TRUE(mScene->AddObject(camera));
-        camera->UpdateTransformHierarchy(true);
-        camera->UpdateBoundingBox();
-        return camera;
-    }
+    Object* Camera(const Vector3& at) { return Add(mFactory.CreateObject(Object::kAttributeCamera, 0), at); }
     // A size x size RGB texture of one colour (0xRRGGBB), or a 2 x 2
     // checker of two colours.
     GFXTexture* Texture(u32 size, u32 a, u32 b) {
@@ -100,7 +69,7 @@ protected:
         }
         EXPECT_TRUE(texture->CreateRGB(static_cast<u16>(size), static_cast<u16>(size), 1, 0, 0, 0, texels.data(), 1,
                                        1));
-        mTextures.push_back(texture);
+        mResources.push_back(texture);
         return texture;
     }
     static PNGImage Window() {
@@ -113,14 +82,7 @@ protected:
         Device()->DefaultRenderTarget->SetViewport(v);
     }
 
-    ObjectFactory mFactory;
-    texture_fixture::HeadlessMaker mMaker;
-    kernel_doubles::ScopedServiceMaker mInstalled{&mMaker};
-    Renderer* mRenderer = nullptr;
-    Scene* mScene = nullptr;
     Object* mCamera = nullptr;
-    std::vector<Object*> mObjects;
-    std::vector<GFXTexture*> mTextures;
 };
 
 TEST_F(RendererFrameHeadless, ViewWithoutSceneReadsBackOpaqueBlack) {

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "../../LowLevel/Graphics/GFXTextureHeadlessFixture.h"
+#include "RendererSceneHeadlessFixture.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectLightAttributes.h"
@@ -27,67 +27,21 @@
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDeviceLights.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
-#include "EngineCore/LowLevel/Graphics/GFXMeshGenerator.h"
-#include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
 #include "support/GLHeadless.h"
 #include "support/PNGImage.h"
 #include "support/TempDir.h"
 
 namespace {
 
-constexpr u16 kSize = 256;
 // Set in a child process: where the frame's bytes go.
 constexpr const char* kFrameOut = "KORVA_REFERENCE_FRAME_OUT";
 
-class RendererReferenceFrame : public ::testing::Test {
+class RendererReferenceFrame : public renderer_headless::SceneFixture {
 protected:
-    void SetUp() override {
-        GFXDevice::ResetSpecialProgramTexts();
-        ASSERT_TRUE(Kernel::GetInstance()->Init(1));
-        ASSERT_TRUE(InitHeadlessDevice(Device(), kSize, kSize));
-        Kernel::GetInstance()->SetMainRenderTarget(Device()->DefaultRenderTarget);
-        mRenderer = Kernel::GetInstance()->GetRenderer();
-        ASSERT_NE(mRenderer, nullptr);
-        mScene = MEM_NEW(kMemoryTagObjects, Scene);
-    }
-    void TearDown() override {
-        if (mRenderer != nullptr) {
-            mRenderer->scene = nullptr;
-        }
-        if (mScene != nullptr) {
-            mScene->SetActiveCamera(nullptr);
-            mScene->Release();
-        }
-        for (Object* o : mObjects) {
-            o->Release();
-        }
-        for (Resource* r : mResources) {
-            r->Release();
-        }
-        Device()->ReleaseShaderPrograms();
-        Kernel::GetInstance()->Shutdown();
-    }
-    static GFXDevice* Device() { return Kernel::GetInstance()->GetGraphicsDevice(); }
-
-    Object* Add(Object* o, const Vector3& at, const Quaternion& turn = Quaternion::Identity()) {
-        mObjects.push_back(o);
-        o->SetStateFlag(Object::kStateVisible, true);
-        o->GetTransform().SetTranslation(at, Transform::kSpaceGlobal);
-        o->GetTransform().SetRotation(turn, Transform::kSpaceGlobal);
-        EXPECT_TRUE(mScene->AddObject(o));
-        o->UpdateTransformHierarchy(true);
-        o->UpdateBoundingBox();
-        return o;
-    }
     // A lit box; the material is handed back for further settings.
     Object* Box(const Vector3& at, const Vector3& size, u32 diffuse, GFXMaterial** made = nullptr) {
-        auto* mesh = static_cast<GFXMesh*>(ResourceFactory::GetInstance()->CreateTemporaryResource(2));
-        mResources.push_back(mesh);
-        EXPECT_TRUE(GFXMeshGenerator::Get().BuildBox(mesh->AddSubset(), size, {0.0f, 0.0f, 0.0f}));
-        mesh->UpdateBoundingVolumes();
-        GFXMaterial* material = nullptr;
-        EXPECT_TRUE(GFXMaterial::Create(&material));
-        mResources.push_back(material);
+        GFXMesh* mesh = NewBoxMesh(size);
+        GFXMaterial* material = NewMaterial();
         material->SetEmissiveColor(0x101010FF);
         material->SetAmbientColor(0x404040FF);
         material->SetDiffuseColor(diffuse);
@@ -95,11 +49,7 @@ protected:
         if (made != nullptr) {
             *made = material;
         }
-        Object* o = mFactory.CreateObject(Object::kAttributeShape, 0);
-        auto* shape = static_cast<ObjectShapeAttributes*>(o->GetAttributes(Object::kAttributeShape));
-        EXPECT_TRUE(shape->SetMesh(mesh));
-        shape->GetMeshInstance()->SetSubsetMaterial(0, material);
-        return Add(o, at);
+        return AddShape(mesh, material, at);
     }
     PNGImage Frame() {
         EXPECT_TRUE(mRenderer->RenderUserView(mScene, true));
@@ -107,14 +57,6 @@ protected:
         EXPECT_TRUE(ReadWindow(Device(), &image));
         return image;
     }
-
-    ObjectFactory mFactory;
-    texture_fixture::HeadlessMaker mMaker;
-    kernel_doubles::ScopedServiceMaker mInstalled{&mMaker};
-    Renderer* mRenderer = nullptr;
-    Scene* mScene = nullptr;
-    std::vector<Object*> mObjects;
-    std::vector<Resource*> mResources;
 };
 
 TEST_F(RendererReferenceFrame, LitBoxesPanesAndOutlineInHeightFogMatchTheReferenceAndRepeat) {
@@ -189,7 +131,7 @@ TEST(RendererReferenceFrameProcesses, TwoProcessesDrawTheSameBytes) {
         std::ifstream file(path, std::ios::binary);
         frames.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
-    EXPECT_EQ(frames[0].size(), static_cast<size_t>(kSize) * kSize * 4);
+    EXPECT_EQ(frames[0].size(), static_cast<size_t>(renderer_headless::kWindowSize) * renderer_headless::kWindowSize * 4);
     EXPECT_TRUE(frames[0] == frames[1]);
 }
 

@@ -21,8 +21,6 @@
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXRenderTarget.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
-#include "EngineCore/LowLevel/Graphics/GFXMeshGenerator.h"
-#include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
 #include "EngineCore/LowLevel/Graphics/GFXRenderMap.h"
 #include "support/GLHeadless.h"
 #include "support/PNGImage.h"
@@ -59,26 +57,14 @@ protected:
         mScene->SetActiveCamera(mCamera);
     }
 
-    static ObjectCameraAttributes* Lens(Object* camera) {
-        return static_cast<ObjectCameraAttributes*>(camera->GetAttributes(Object::kAttributeCamera));
-    }
     // An unlit box of one colour on every face.
     Object* Box(const Vector3& at, const Vector3& size, u32 colour) {
-        auto* mesh = static_cast<GFXMesh*>(ResourceFactory::GetInstance()->CreateTemporaryResource(2));
-        mResources.push_back(mesh);
-        EXPECT_TRUE(GFXMeshGenerator::Get().BuildBox(mesh->AddSubset(), size, {0.0f, 0.0f, 0.0f}));
-        mesh->UpdateBoundingVolumes();
-        GFXMaterial* material = nullptr;
-        EXPECT_TRUE(GFXMaterial::Create(&material));
-        mResources.push_back(material);
+        GFXMesh* mesh = NewBoxMesh(size);
+        GFXMaterial* material = NewMaterial();
         material->SetEmissiveColor(colour);
         material->SetDiffuseColor(0x000000FF);
         material->SetAmbientColor(0x000000FF);
-        Object* o = mFactory.CreateObject(Object::kAttributeShape, 0);
-        auto* shape = static_cast<ObjectShapeAttributes*>(o->GetAttributes(Object::kAttributeShape));
-        EXPECT_TRUE(shape->SetMesh(mesh));
-        shape->GetMeshInstance()->SetSubsetMaterial(0, material);
-        return Add(o, at);
+        return AddShape(mesh, material, at);
     }
     // A mirror through the origin facing up, with a reflection map only.
     ObjectRenderMapAttributes* Mirror(GFXRenderMap* map) {

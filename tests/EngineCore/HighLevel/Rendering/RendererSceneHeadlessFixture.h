@@ -10,17 +10,26 @@
 
 #include "../../LowLevel/Graphics/GFXTextureHeadlessFixture.h"
 #include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Rendering/Renderer.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/LowLevel/Core/Math/Quaternion.h"
+#include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
+#include "EngineCore/LowLevel/Graphics/GFXMesh.h"
+#include "EngineCore/LowLevel/Graphics/GFXMeshGenerator.h"
+#include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
 #include "support/GLHeadless.h"
 
 namespace renderer_headless {
 
+// The window's width and height.
+inline constexpr u16 kWindowSize = 256;
+
 class SceneFixture : public ::testing::Test {
 protected:
-    static constexpr u16 kSize = 256;
+    static constexpr u16 kSize = kWindowSize;
 
     void SetUp() override {
         GFXDevice::ResetSpecialProgramTexts();
@@ -60,6 +69,33 @@ protected:
         o->UpdateTransformHierarchy(true);
         o->UpdateBoundingBox();
         return o;
+    }
+    static ObjectCameraAttributes* Lens(Object* camera) {
+        return static_cast<ObjectCameraAttributes*>(camera->GetAttributes(Object::kAttributeCamera));
+    }
+    // A box mesh of the size centred on its origin, released after the test.
+    GFXMesh* NewBoxMesh(const Vector3& size) {
+        auto* mesh = static_cast<GFXMesh*>(ResourceFactory::GetInstance()->CreateTemporaryResource(2));
+        mResources.push_back(mesh);
+        EXPECT_TRUE(GFXMeshGenerator::Get().BuildBox(mesh->AddSubset(), size, {0.0f, 0.0f, 0.0f}));
+        mesh->UpdateBoundingVolumes();
+        return mesh;
+    }
+    // A default material, released after the test.
+    GFXMaterial* NewMaterial() {
+        GFXMaterial* material = nullptr;
+        EXPECT_TRUE(GFXMaterial::Create(&material));
+        mResources.push_back(material);
+        return material;
+    }
+    // A shape object of the mesh, its first subset in the material, added
+    // to the scene at the position.
+    Object* AddShape(GFXMesh* mesh, GFXMaterial* material, const Vector3& at) {
+        Object* o = mFactory.CreateObject(Object::kAttributeShape, 0);
+        auto* shape = static_cast<ObjectShapeAttributes*>(o->GetAttributes(Object::kAttributeShape));
+        EXPECT_TRUE(shape->SetMesh(mesh));
+        shape->GetMeshInstance()->SetSubsetMaterial(0, material);
+        return Add(o, at);
     }
 
     ObjectFactory mFactory;
