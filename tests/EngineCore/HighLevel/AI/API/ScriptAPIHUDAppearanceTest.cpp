@@ -13,6 +13,7 @@
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
+#include "ScriptAPIHUDFixture.h"
 #include "support/ScriptTestHost.h"
 #include "support/TempDir.h"
 
@@ -23,37 +24,24 @@ using Host = ScriptTestHost;
 namespace {
 
 // A new label of the current user's tree, in one scope.
-class ScriptAPIHUDAppearance : public ::testing::Test {
+class ScriptAPIHUDAppearance : public ScriptAPIHUDFixture {
 protected:
     void SetUp() override {
-        ScriptAPI::ClearBadArgumentReports();
-        Game* game = host.GetGame();
-        GamePlayer* user = game->GetPlayer(game->GetCurrentUserId());
-        if (user == nullptr) {
-            user = host.AddUser(game->GetCurrentUserId());
+        ScriptAPIHUDFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
         }
-        ASSERT_TRUE(user->hudTree != nullptr || user->CreateHUDTree());
-        tree = user->hudTree;
-        element = tree->CreateComponent(HUDElement::kTypeLabel, nullptr);
+        element = New(HUDElement::kTypeLabel);
         ASSERT_NE(element, nullptr);
-        h = host.H(AIModelManager::kHandleHUDComponent, element);
+        h = C(element);
     }
     void TearDown() override {
         for (auto it = held.rbegin(); it != held.rend(); ++it) {
             (*it)->Release();
         }
     }
-    Value One(Slot slot, const std::vector<Value>& arguments) {
-        const Host::CallResult r = host.Call(slot, arguments);
-        EXPECT_EQ(r.count, 1);
-        return r.results[0];
-    }
     std::vector<float> Numbers(Slot slot, const Value& component) { return host.Call(slot, {component}).Numbers(); }
 
-    KernelScope kernel;
-    Host host;
-    Host::Scope scope{host};
-    HUDTree* tree = nullptr;
     HUDElement* element = nullptr;
     Value h;
     std::vector<Resource*> held;

@@ -13,6 +13,7 @@
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Graphics/GFXRenderMap.h"
+#include "ScriptAPIHUDFixture.h"
 #include "support/ScriptTestHost.h"
 #include "support/TempDir.h"
 
@@ -22,40 +23,22 @@ using Host = ScriptTestHost;
 
 namespace {
 
-constexpr u32 kComponent = AIModelManager::kHandleHUDComponent;
-
 // The current user's tree; every test runs in one scope.
-class ScriptAPIHUDGeometry : public ::testing::Test {
+class ScriptAPIHUDGeometry : public ScriptAPIHUDFixture {
 protected:
-    void SetUp() override {
-        ScriptAPI::ClearBadArgumentReports();
-        Game* game = host.GetGame();
-        user = game->GetPlayer(game->GetCurrentUserId());
-        if (user == nullptr) {
-            user = host.AddUser(game->GetCurrentUserId());
-        }
-        ASSERT_TRUE(user->hudTree != nullptr || user->CreateHUDTree());
-        tree = user->hudTree;
-    }
     void TearDown() override {
         for (auto it = held.rbegin(); it != held.rend(); ++it) {
             (*it)->Release();
         }
     }
-    Value C(HUDElement* e) { return host.H(kComponent, e); }
     void* Object(const Value& v) {
         const HandleEntry* entry = host.GetManager()->ResolveHandle(v);
         return entry != nullptr ? entry->object : nullptr;
     }
-    Value One(Slot slot, const std::vector<Value>& arguments) {
-        const Host::CallResult r = host.Call(slot, arguments);
-        EXPECT_EQ(r.count, 1);
-        return r.results[0];
-    }
     std::vector<float> Two(Slot slot, HUDElement* e) { return host.Call(slot, {C(e)}).Numbers(); }
     HUDElement* New(u32 kind, HUDElement* parent = nullptr) {
         auto* e = static_cast<HUDElement*>(Object(One(
-            Slot::hud_newComponent, {host.H(AIModelManager::kHandleUser, user), Host::N(static_cast<float>(kind))})));
+            Slot::hud_newComponent, {U(), Host::N(static_cast<float>(kind))})));
         if (parent != nullptr) {
             EXPECT_TRUE(One(Slot::hud_setComponentContainer, {C(e), C(parent)}).GetBoolean());
         }
@@ -71,11 +54,6 @@ protected:
         EXPECT_NEAR(got[1], y, 1e-3f) << what;
     }
 
-    KernelScope kernel;
-    Host host;
-    Host::Scope scope{host};
-    GamePlayer* user = nullptr;
-    HUDTree* tree = nullptr;
     std::vector<Resource*> held;
 };
 

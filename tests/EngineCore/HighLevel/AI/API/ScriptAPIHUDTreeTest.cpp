@@ -17,6 +17,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXRenderMap.h"
 #include "support/HudTemplateWriter.h"
 #include "support/MemoryFile.h"
+#include "ScriptAPIHUDFixture.h"
 #include "support/ScriptTestHost.h"
 #include "support/TempDir.h"
 
@@ -26,28 +27,25 @@ using Host = ScriptTestHost;
 
 namespace {
 
-constexpr u32 kComponent = AIModelManager::kHandleHUDComponent;
 constexpr u32 kUser = AIModelManager::kHandleUser;
 
 // The current user, a second local user and a remote one, each with a
-// tree; a template "tpl" of a container b holding a label c, an action and
+// tree, in one scope; a template "tpl" of a container b holding a label c, an action and
 // a timer.
-class ScriptAPIHUDTree : public ::testing::Test {
+class ScriptAPIHUDTree : public ScriptAPIHUDFixture {
 protected:
     void SetUp() override {
-        ScriptAPI::ClearBadArgumentReports();
-        Game* game = host.GetGame();
-        user = game->GetPlayer(game->GetCurrentUserId());
-        if (user == nullptr) {
-            user = host.AddUser(game->GetCurrentUserId());
+        ScriptAPIHUDFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
         }
+        Game* game = host.GetGame();
         second = host.AddUser(game->GetCurrentUserId() + 1);
         remote = host.AddUser(game->GetCurrentUserId() + 2);
         remote->flags |= GamePlayer::kFlagRemote;
-        for (GamePlayer* p : {user, second, remote}) {
+        for (GamePlayer* p : {second, remote}) {
             ASSERT_TRUE(p->hudTree != nullptr || p->CreateHUDTree());
         }
-        tree = user->hudTree;
 
         HudTemplateFields fields;
         HudTemplateComponent b;
@@ -87,16 +85,10 @@ protected:
         return r;
     }
     Value U(GamePlayer* p) { return host.H(kUser, p); }
-    Value C(HUDElement* e) { return host.H(kComponent, e); }
     // The object a handle result names, or null.
     void* Object(const Value& v) {
         const HandleEntry* entry = host.GetManager()->ResolveHandle(v);
         return entry != nullptr ? entry->object : nullptr;
-    }
-    Value One(Slot slot, const std::vector<Value>& arguments) {
-        const Host::CallResult r = host.Call(slot, arguments);
-        EXPECT_EQ(r.count, 1);
-        return r.results[0];
     }
     HUDElement* NewComponent(u32 kind, const char* tag = nullptr) {
         return static_cast<HUDElement*>(Object(One(
@@ -114,19 +106,14 @@ protected:
         return n;
     }
 
-    KernelScope kernel;
-    Host host;
-    GamePlayer* user = nullptr;
     GamePlayer* second = nullptr;
     GamePlayer* remote = nullptr;
-    HUDTree* tree = nullptr;
     std::vector<Resource*> held;
 };
 
 }  // namespace
 
 TEST_F(ScriptAPIHUDTree, TemplateInstancesAreFoundByPrefixAndDestroyedByPrefix) {
-    Host::Scope scope(host);
     EXPECT_TRUE(One(Slot::hud_newTemplateInstance, {U(user), host.S("tpl"), host.S("a")}).GetBoolean());
     const Value b = One(Slot::hud_getComponent, {U(user), host.S("a.b")});
     ASSERT_NE(Object(b), nullptr);
@@ -153,7 +140,6 @@ TEST_F(ScriptAPIHUDTree, TemplateInstancesAreFoundByPrefixAndDestroyedByPrefix) 
 }
 
 TEST_F(ScriptAPIHUDTree, ASecondInstanceWithTheSamePrefixLogsEachCollisionAndAnswersTrue) {
-    Host::Scope scope(host);
     ASSERT_TRUE(One(Slot::hud_newTemplateInstance, {U(user), host.S("tpl"), host.S("p")}).GetBoolean());
     const Host::CallResult again = host.Call(Slot::hud_newTemplateInstance, {U(user), host.S("tpl"), host.S("p")});
     EXPECT_TRUE(again.results[0].GetBoolean());
@@ -184,7 +170,6 @@ TEST_F(ScriptAPIHUDTree, ASecondInstanceWithTheSamePrefixLogsEachCollisionAndAns
 }
 
 TEST_F(ScriptAPIHUDTree, CurrentUserFallbackAndRemoteUsers) {
-    Host::Scope scope(host);
     // Where the current user stands in, nil reaches it.
     const Value made = One(Slot::hud_newComponent, {Host::Nil(), Host::N(1)});
     auto* component = static_cast<HUDElement*>(Object(made));
@@ -242,7 +227,6 @@ TEST_F(ScriptAPIHUDTree, CurrentUserFallbackAndRemoteUsers) {
 }
 
 TEST_F(ScriptAPIHUDTree, EnumerationFollowsCreationOrderAndIndexesTruncate) {
-    Host::Scope scope(host);
     HUDElement* first = NewComponent(4, "first");
     HUDElement* middle = NewComponent(1, "middle");
     HUDElement* third = NewComponent(2);
@@ -276,7 +260,6 @@ TEST_F(ScriptAPIHUDTree, EnumerationFollowsCreationOrderAndIndexesTruncate) {
 }
 
 TEST_F(ScriptAPIHUDTree, DestroyedItemsReadAsInvalidWithinTheSameCall) {
-    Host::Scope scope(host);
     const Value u = U(user);
     const Value box = One(Slot::hud_newComponent, {u, Host::N(1), host.S("box")});
     const Value child = One(Slot::hud_newComponent, {u, Host::N(4)});
@@ -313,7 +296,6 @@ TEST_F(ScriptAPIHUDTree, DestroyedItemsReadAsInvalidWithinTheSameCall) {
 }
 
 TEST_F(ScriptAPIHUDTree, HitTestSkipsHiddenIgnoredTransparentAndOffscreenComponents) {
-    Host::Scope scope(host);
     const Value u = U(user);
     HUDElement* target = NewComponent(4);
     Place(target, 50, 50, 40, 40);
@@ -365,7 +347,6 @@ TEST_F(ScriptAPIHUDTree, HitTestSkipsHiddenIgnoredTransparentAndOffscreenCompone
 }
 
 TEST_F(ScriptAPIHUDTree, FocusGoesOnlyToFocusableComponentsAndLeavesWithThem) {
-    Host::Scope scope(host);
     const Value u = U(user);
     HUDElement* button = NewComponent(2);
     HUDElement* label = NewComponent(4);
@@ -407,7 +388,6 @@ TEST_F(ScriptAPIHUDTree, FocusGoesOnlyToFocusableComponentsAndLeavesWithThem) {
 }
 
 TEST_F(ScriptAPIHUDTree, ModalStackCursorAndSettings) {
-    Host::Scope scope(host);
     const Value u = U(user);
     HUDElement* a = NewComponent(1);
     HUDElement* b = NewComponent(1);
@@ -450,7 +430,6 @@ TEST_F(ScriptAPIHUDTree, ModalStackCursorAndSettings) {
 }
 
 TEST_F(ScriptAPIHUDTree, CheckValidityAnswersAsTheIntegrityCheck) {
-    Host::Scope scope(host);
     const Value u = U(user);
     HUDElement* button = NewComponent(2, "button");
     const Value action = One(Slot::hud_newAction, {u, host.S("act")});
