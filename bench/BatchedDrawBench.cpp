@@ -34,6 +34,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXMeshSubset.h"
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 #include "support/BenchSize.h"
+#include "support/HeadlessDevice.h"
 #include "support/GLHeadless.h"
 #include "support/GLRecorder.h"
 #include "support/KernelDoubles.h"
@@ -42,7 +43,7 @@
 namespace {
 
 using D = GFXDeviceGLES2;
-constexpr u16 kSize = 256;
+constexpr u16 kSize = bench_headless::kWindowSize;
 
 u32 BoxCount() {
     return static_cast<u32>(BenchSize(1000, 60));
@@ -53,21 +54,13 @@ u32 MaterialColor(u32 index) {
     return 0x402010FFu + index * 0x10080400u;
 }
 
-class Maker : public KernelServiceMaker {
-public:
-    GFXDevice* MakeGraphicsDevice() override { return MEM_NEW(kMemoryTagNone, GFXDevice); }
-};
-
-const u32 kFaces[36] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
-                        2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
-
 // A started kernel with a headless device, the boxes as mesh instances of
 // their own meshes and the renderer's opaque list over them.
-struct Scene {
+struct Scene : bench_headless::HeadlessKernel {
     // Set 0: one material, batchable items. Set 1: ten materials, drawn one
     // object at a time, in material order as the opaque sort leaves them.
     Scene() {
-        ok = Kernel::GetInstance()->Init(0) && InitHeadlessDevice(Device(), kSize, kSize);
+        ok = Start();
         if (!ok) {
             return;
         }
@@ -133,7 +126,6 @@ struct Scene {
         GFXDevice::ClearSpecialProgramTexts();
         Kernel::GetInstance()->Shutdown();
     }
-    static GFXDevice* Device() { return Kernel::GetInstance()->GetGraphicsDevice(); }
 
     bool AddBox(u32 set, float x, float y, GFXMaterial* material, u8 kind) {
         auto* mesh = static_cast<GFXMesh*>(ResourceFactory::GetInstance()->CreateTemporaryResource(2));
@@ -141,38 +133,9 @@ struct Scene {
             return false;
         }
         meshes[set].push_back(mesh);
-        GFXMeshSubset* subset = mesh->AddSubset();
-        GFXVertexBuffer* vertices = nullptr;
-        GFXIndexBuffer* indices = nullptr;
-        if (subset == nullptr || !GFXVertexBuffer::Create(1, 0, 0, 8, &vertices) ||
-            !GFXIndexBuffer::Create(2, 0, 0, 36, &indices)) {
+        if (!bench_headless::FillBoxSubset(mesh->AddSubset(), {x, y, 0.0f}, 0.02f, {0.0f, 0.0f, 1.0f})) {
             return false;
         }
-        if (vertices->Lock(GFXVertexBuffer::kLockWrite, 0, 0, false)) {
-            for (u32 i = 0; i < 8; ++i) {
-                const float half = 0.02f;
-                const float v[8] = {x + ((i & 1) != 0 ? half : -half),
-                                    y + ((i & 2) != 0 ? half : -half),
-                                    (i & 4) != 0 ? half : -half,
-                                    0,
-                                    0,
-                                    1,
-                                    0,
-                                    0};
-                std::memcpy(vertices->GetLockPointer() + i * vertices->GetStride(), v, sizeof(v));
-            }
-            vertices->Unlock();
-        }
-        if (indices->Lock(GFXIndexBuffer::kLockWrite, 0, 0, false)) {
-            for (u32 i = 0; i < 36; ++i) {
-                indices->SetLockedIndex(i, kFaces[i]);
-            }
-            indices->Unlock();
-        }
-        subset->SetVertexBuffer(vertices);
-        subset->SetIndexBuffer(indices);
-        vertices->Release();
-        indices->Release();
         auto instance = std::make_unique<GFXMeshInstance>();
         instance->SetMesh(mesh);
         instance->SetSubsetMaterial(0, material);
@@ -195,8 +158,6 @@ struct Scene {
         device->SetWorldMatrices(Matrix44::Identity(), nullptr);
     }
 
-    Maker maker;
-    kernel_doubles::ScopedServiceMaker installed{&maker};
     bool ok = false;
     std::vector<GFXMaterial*> materials;
     std::unique_ptr<Renderer> renderer;
@@ -253,14 +214,7 @@ void Ours_ObjectPasses(benchmark::State& state) {
 }
 BENCHMARK(Ours_ObjectPasses)->Unit(benchmark::kMillisecond);
 
-// 1 when a GL call was made.
-u32 Upload(const i32* locations, u32 id, const float* value) {
-    if (locations[id] < 0) {
-        return 0;
-    }
-    glUniform4fv(locations[id], 1, value);
-    return 1;
-}
+using bench_headless::Upload;
 
 // Each box drawn on its own with its material's colour; returns the GL
 // calls of one frame.

@@ -25,6 +25,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXPolygonTrail.h"
 #include "EngineCore/LowLevel/Graphics/GFXPolygonTrailInstance.h"
 #include "support/BenchSize.h"
+#include "support/HeadlessDevice.h"
 #include "support/GLHeadless.h"
 #include "support/KernelDoubles.h"
 #include "support/SpecialProgramTexts.h"
@@ -32,7 +33,7 @@
 
 namespace {
 
-constexpr u16 kSize = 256;
+constexpr u16 kSize = bench_headless::kWindowSize;
 constexpr u32 kSections = 8;
 constexpr u32 kParticles = 16;
 
@@ -40,25 +41,16 @@ u32 ItemsOfEachKind() {
     return static_cast<u32>(BenchSize(500, 20));
 }
 
-class Maker : public KernelServiceMaker {
-public:
-    GFXDevice* MakeGraphicsDevice() override { return MEM_NEW(kMemoryTagNone, GFXDevice); }
-};
-
 // A started kernel with a headless device, the trails and emitters, and
 // the renderer's far lists over them.
-struct Items {
+struct Items : bench_headless::HeadlessKernel {
     Items() {
-        ok = Kernel::GetInstance()->Init(0) && InitHeadlessDevice(Device(), kSize, kSize);
+        ok = Start();
         if (!ok) {
             return;
         }
         InstallSpecialProgramTexts();
-        trail = MEM_NEW(kMemoryTagResources, GFXPolygonTrail);
-        trail->SetAutoStart(true);
-        trail->SetSectionPeriod(-1.0f);
-        trail->SetSectionLifeTime(2.0f);
-        trail->SetMaxSections(kSections);
+        trail = bench_headless::NewTrail(kSections);
         system = static_cast<GFXParticleSystem*>(GFXParticleSystem::Allocate());
         system->SetMaxParticles(kParticles);
         system->SetInitialFill(1.0f);
@@ -120,15 +112,8 @@ struct Items {
     }
     Items(const Items&) = delete;
     Items& operator=(const Items&) = delete;
-    static GFXDevice* Device() { return Kernel::GetInstance()->GetGraphicsDevice(); }
-    void Project() const {
-        GFXDevice* device = Device();
-        Matrix44::SetOrthographic(device->ProjectionMatrix, {0.0f, 0.0f}, {kSize, kSize}, -1.0f, 1.0f, false);
-        device->ViewMatrix = Matrix44::Identity();
-    }
+    void Project() const { bench_headless::ProjectPixels(Device()); }
 
-    Maker maker;
-    kernel_doubles::ScopedServiceMaker installed{&maker};
     bool ok = false;
     GFXPolygonTrail* trail = nullptr;
     GFXParticleSystem* system = nullptr;

@@ -27,6 +27,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "support/BenchSize.h"
+#include "support/HeadlessDevice.h"
 #include "support/GLHeadless.h"
 #include "support/GLRecorder.h"
 #include "support/GLRecorder.h"
@@ -37,7 +38,7 @@
 
 namespace {
 
-constexpr u16 kSize = 256;
+constexpr u16 kSize = bench_headless::kWindowSize;
 constexpr u32 kColumns = 25;
 // Side of a component, in HUD units (the viewport is 2 across).
 constexpr float kSide = 0.06f;
@@ -52,16 +53,11 @@ void Centre(u32 i, float* x, float* y) {
     *y = -0.95f + 0.1f * static_cast<float>(i / kColumns);
 }
 
-class Maker : public KernelServiceMaker {
-public:
-    GFXDevice* MakeGraphicsDevice() override { return MEM_NEW(kMemoryTagNone, GFXDevice); }
-};
-
 // A started kernel with a headless device, the overlay texts, the texture
 // and the tree, for the whole program.
-struct Setup {
+struct Setup : bench_headless::HeadlessKernel {
     Setup() {
-        if (!Kernel::GetInstance()->Init(0) || !InitHeadlessDevice(Device(), kSize, kSize)) {
+        if (!Start()) {
             return;
         }
         InstallSpecialProgramTexts();
@@ -102,10 +98,7 @@ struct Setup {
     }
     Setup(const Setup&) = delete;
     Setup& operator=(const Setup&) = delete;
-    static GFXDevice* Device() { return Kernel::GetInstance()->GetGraphicsDevice(); }
 
-    Maker maker;
-    kernel_doubles::ScopedServiceMaker installed{&maker};
     GFXTexture* texture = nullptr;
     HUDTree tree;
     Renderer* renderer = nullptr;

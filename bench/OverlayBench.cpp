@@ -19,6 +19,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 #include "support/BenchSize.h"
+#include "support/HeadlessDevice.h"
 #include "support/GLHeadless.h"
 #include "support/KernelDoubles.h"
 #include "support/OverlayFonts.h"
@@ -27,18 +28,13 @@
 
 namespace {
 
-constexpr u16 kSize = 256;
-
-class Maker : public KernelServiceMaker {
-public:
-    GFXDevice* MakeGraphicsDevice() override { return MEM_NEW(kMemoryTagNone, GFXDevice); }
-};
+constexpr u16 kSize = bench_headless::kWindowSize;
 
 // A started kernel with a headless device, the overlay texts and a font,
 // for the whole program.
-struct Setup {
+struct Setup : bench_headless::HeadlessKernel {
     Setup() {
-        if (!Kernel::GetInstance()->Init(0) || !InitHeadlessDevice(Device(), kSize, kSize)) {
+        if (!Start()) {
             return;
         }
         InstallSpecialProgramTexts();
@@ -58,9 +54,6 @@ struct Setup {
     }
     Setup(const Setup&) = delete;
     Setup& operator=(const Setup&) = delete;
-    static GFXDevice* Device() { return Kernel::GetInstance()->GetGraphicsDevice(); }
-    Maker maker;
-    kernel_doubles::ScopedServiceMaker installed{&maker};
     GFXFont* font = nullptr;
     bool ready = false;
 };

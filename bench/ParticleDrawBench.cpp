@@ -20,6 +20,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystemInstanceStep.h"
 #include "support/BenchSize.h"
+#include "support/HeadlessDevice.h"
 #include "support/GLHeadless.h"
 #include "support/KernelDoubles.h"
 #include "support/SpecialProgramTexts.h"
@@ -28,22 +29,17 @@
 namespace {
 
 constexpr u32 kParticles = 682;
-constexpr u16 kSize = 256;
+constexpr u16 kSize = bench_headless::kWindowSize;
 
 u32 InstanceCount() {
     return static_cast<u32>(BenchSize(50, 5));
 }
 
-class Maker : public KernelServiceMaker {
-public:
-    GFXDevice* MakeGraphicsDevice() override { return MEM_NEW(kMemoryTagNone, GFXDevice); }
-};
-
 // A started kernel with a headless device and the particle arrays, made
 // on first use and shut down at exit.
-struct Scene {
+struct Scene : bench_headless::HeadlessKernel {
     Scene() {
-        ok = Kernel::GetInstance()->Init(0) && InitHeadlessDevice(Device(), kSize, kSize);
+        ok = Start();
         InstallSpecialProgramTexts();
         particles.resize(50);
         for (u32 i = 0; i < 50; ++i) {
@@ -64,16 +60,11 @@ struct Scene {
         RemoveSpecialProgramTexts();
         Kernel::GetInstance()->Shutdown();
     }
-    static GFXDevice* Device() { return Kernel::GetInstance()->GetGraphicsDevice(); }
     void Project() const {
-        GFXDevice* device = Device();
-        Matrix44::SetOrthographic(device->ProjectionMatrix, {0.0f, 0.0f}, {kSize, kSize}, -1.0f, 1.0f, false);
-        device->ViewMatrix = Matrix44::Identity();
-        device->WorldMatrix = Matrix44::Identity();
+        bench_headless::ProjectPixels(Device());
+        Device()->WorldMatrix = Matrix44::Identity();
     }
 
-    Maker maker;
-    kernel_doubles::ScopedServiceMaker installed{&maker};
     bool ok = false;
     std::vector<std::vector<ParticleRecord>> particles;
 };

@@ -21,6 +21,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXPolygonTrail.h"
 #include "EngineCore/LowLevel/Graphics/GFXPolygonTrailInstance.h"
 #include "support/BenchSize.h"
+#include "support/HeadlessDevice.h"
 #include "support/GLHeadless.h"
 #include "support/KernelDoubles.h"
 #include "support/SpecialProgramTexts.h"
@@ -29,28 +30,19 @@
 namespace {
 
 constexpr u32 kSections = 32;
-constexpr u16 kSize = 256;
+constexpr u16 kSize = bench_headless::kWindowSize;
 
 u32 TrailCount() {
     return static_cast<u32>(BenchSize(200, 20));
 }
 
-class Maker : public KernelServiceMaker {
-public:
-    GFXDevice* MakeGraphicsDevice() override { return MEM_NEW(kMemoryTagNone, GFXDevice); }
-};
-
 // A started kernel with a headless device and the trails, made on first
 // use and shut down at exit.
-struct Scene {
+struct Scene : bench_headless::HeadlessKernel {
     Scene() {
-        ok = Kernel::GetInstance()->Init(0) && InitHeadlessDevice(Device(), kSize, kSize);
+        ok = Start();
         InstallSpecialProgramTexts();
-        trail = MEM_NEW(kMemoryTagResources, GFXPolygonTrail);
-        trail->SetAutoStart(true);
-        trail->SetSectionPeriod(-1.0f);
-        trail->SetSectionLifeTime(2.0f);
-        trail->SetMaxSections(kSections);
+        trail = bench_headless::NewTrail(kSections);
         for (u32 t = 0; t < 200; ++t) {
             GFXPolygonTrailInstance* instance = MEM_NEW(kMemoryTagTrails, GFXPolygonTrailInstance);
             instance->SetTrail(trail);
@@ -75,16 +67,11 @@ struct Scene {
         RemoveSpecialProgramTexts();
         Kernel::GetInstance()->Shutdown();
     }
-    static GFXDevice* Device() { return Kernel::GetInstance()->GetGraphicsDevice(); }
     void Project() const {
-        GFXDevice* device = Device();
-        Matrix44::SetOrthographic(device->ProjectionMatrix, {0.0f, 0.0f}, {kSize, kSize}, -1.0f, 1.0f, false);
-        device->ViewMatrix = Matrix44::Identity();
-        device->WorldMatrix = Matrix44::Identity();
+        bench_headless::ProjectPixels(Device());
+        Device()->WorldMatrix = Matrix44::Identity();
     }
 
-    Maker maker;
-    kernel_doubles::ScopedServiceMaker installed{&maker};
     bool ok = false;
     GFXPolygonTrail* trail = nullptr;
     std::vector<GFXPolygonTrailInstance*> instances;

@@ -16,6 +16,7 @@
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
+#include "support/HUDUser.h"
 #include "support/ScriptTestHost.h"
 
 namespace {
@@ -32,12 +33,8 @@ std::string Tag(int i) {
 
 void Ours_CallAction(benchmark::State& state) {
     ScriptTestHost host;
-    Game* game = host.GetGame();
-    GamePlayer* user = game->GetPlayer(game->GetCurrentUserId());
+    GamePlayer* user = bench_hud::CurrentUserWithTree(host);
     if (user == nullptr) {
-        user = host.AddUser(game->GetCurrentUserId());
-    }
-    if (user == nullptr || (user->hudTree == nullptr && !user->CreateHUDTree())) {
         state.SkipWithError("no tree");
         return;
     }

@@ -43,13 +43,14 @@
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 #include "support/BenchSize.h"
+#include "support/HeadlessDevice.h"
 #include "support/GLHeadless.h"
 #include "support/GLRecorder.h"
 #include "support/KernelDoubles.h"
 
 namespace {
 
-constexpr u16 kSize = 256;
+constexpr u16 kSize = bench_headless::kWindowSize;
 constexpr u32 kMeshes = 10;
 constexpr float kPi = 3.14159265f;
 
@@ -57,19 +58,11 @@ u32 BoxCount() {
     return static_cast<u32>(BenchSize(1000, 60));
 }
 
-class Maker : public KernelServiceMaker {
-public:
-    GFXDevice* MakeGraphicsDevice() override { return MEM_NEW(kMemoryTagNone, GFXDevice); }
-};
-
-const u32 kFaces[36] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
-                        2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
-
 // A started kernel with a headless device, the boxes, a camera above them
 // and the light.
-struct World {
+struct World : bench_headless::HeadlessKernel {
     World() {
-        ok = Kernel::GetInstance()->Init(0) && InitHeadlessDevice(Device(), kSize, kSize);
+        ok = Start();
         if (!ok) {
             return;
         }
@@ -162,7 +155,6 @@ struct World {
         Device()->ReleaseShaderPrograms();
         Kernel::GetInstance()->Shutdown();
     }
-    static GFXDevice* Device() { return Kernel::GetInstance()->GetGraphicsDevice(); }
 
     bool AddMesh(float half) {
         auto* mesh = static_cast<GFXMesh*>(ResourceFactory::GetInstance()->CreateTemporaryResource(2));
@@ -171,30 +163,9 @@ struct World {
         }
         meshes.push_back(mesh);
         GFXMeshSubset* subset = mesh->AddSubset();
-        GFXVertexBuffer* vertices = nullptr;
-        GFXIndexBuffer* indices = nullptr;
-        if (subset == nullptr || !GFXVertexBuffer::Create(1, 0, 0, 8, &vertices) ||
-            !GFXIndexBuffer::Create(2, 0, 0, 36, &indices)) {
+        if (!bench_headless::FillBoxSubset(subset, {0.0f, 0.0f, 0.0f}, half, {0.0f, 1.0f, 0.0f})) {
             return false;
         }
-        if (vertices->Lock(GFXVertexBuffer::kLockWrite, 0, 0, false)) {
-            for (u32 i = 0; i < 8; ++i) {
-                const float v[8] = {(i & 1) != 0 ? half : -half, (i & 2) != 0 ? half : -half,
-                                    (i & 4) != 0 ? half : -half, 0, 1, 0, 0, 0};
-                std::memcpy(vertices->GetLockPointer() + i * vertices->GetStride(), v, sizeof(v));
-            }
-            vertices->Unlock();
-        }
-        if (indices->Lock(GFXIndexBuffer::kLockWrite, 0, 0, false)) {
-            for (u32 i = 0; i < 36; ++i) {
-                indices->SetLockedIndex(i, kFaces[i]);
-            }
-            indices->Unlock();
-        }
-        subset->SetVertexBuffer(vertices);
-        subset->SetIndexBuffer(indices);
-        vertices->Release();
-        indices->Release();
         const Box box = {{-half, -half, -half}, {half, half, half}};
         subset->SetBoundingBox(box);
         mesh->SetBoundingBox(box);
@@ -217,8 +188,6 @@ struct World {
         device->ProjectionMatrix = lens->GetProjection();
     }
 
-    Maker maker;
-    kernel_doubles::ScopedServiceMaker installed{&maker};
     bool ok = false;
     Scene* scene = nullptr;
     std::unique_ptr<Renderer> renderer;

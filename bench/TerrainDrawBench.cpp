@@ -34,6 +34,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 #include "support/BenchSize.h"
+#include "support/HeadlessDevice.h"
 #include "support/GLHeadless.h"
 #include "support/GLRecorder.h"
 #include "support/KernelDoubles.h"
@@ -42,7 +43,7 @@
 namespace {
 
 using D = GFXDeviceGLES2;
-constexpr u16 kSize = 256;
+constexpr u16 kSize = bench_headless::kWindowSize;
 constexpr u32 kSide = 16;
 constexpr float kStep = 2.0f / kSide;
 constexpr u32 kTextures = 4;
@@ -51,16 +52,11 @@ u32 ChunkCount() {
     return static_cast<u32>(BenchSize(kSide * kSide, 32));
 }
 
-class Maker : public KernelServiceMaker {
-public:
-    GFXDevice* MakeGraphicsDevice() override { return MEM_NEW(kMemoryTagNone, GFXDevice); }
-};
-
 // A started kernel with a headless device, a scene whose terrain has the
 // chunks, and the renderer over it.
-struct World {
+struct World : bench_headless::HeadlessKernel {
     World() {
-        ok = Kernel::GetInstance()->Init(0) && InitHeadlessDevice(Device(), kSize, kSize);
+        ok = Start();
         if (!ok) {
             return;
         }
@@ -132,7 +128,6 @@ struct World {
     }
     World(const World&) = delete;
     World& operator=(const World&) = delete;
-    static GFXDevice* Device() { return Kernel::GetInstance()->GetGraphicsDevice(); }
 
     // One chunk's quad from its corner, in the XY plane.
     bool MakeMesh() {
@@ -190,8 +185,6 @@ struct World {
         device->ProjectionMatrix = Matrix44::Identity();
     }
 
-    Maker maker;
-    kernel_doubles::ScopedServiceMaker installed{&maker};
     ObjectFactory factory;
     bool ok = false;
     Scene* scene = nullptr;
@@ -233,14 +226,7 @@ void Ours_TerrainChunks(benchmark::State& state) {
 }
 BENCHMARK(Ours_TerrainChunks)->Unit(benchmark::kMicrosecond);
 
-// 1 when a GL call was made.
-u32 Upload(const i32* locations, u32 id, const float* value) {
-    if (locations[id] < 0) {
-        return 0;
-    }
-    glUniform4fv(locations[id], 1, value);
-    return 1;
-}
+using bench_headless::Upload;
 
 void Peer_TerrainChunks(benchmark::State& state) {
     World& world = TheWorld();
