@@ -22,7 +22,6 @@
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Rendering/Renderer.h"
 #include "EngineCore/Kernel/Kernel.h"
-#include "EngineCore/Kernel/KernelServiceMaker.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
@@ -122,9 +121,7 @@ struct Scene : bench_headless::HeadlessKernel {
         for (GFXMaterial* material : materials) {
             material->Release();
         }
-        Device()->ReleaseShaderPrograms();
-        GFXDevice::ClearSpecialProgramTexts();
-        Kernel::GetInstance()->Shutdown();
+        Stop(GFXDevice::ClearSpecialProgramTexts);
     }
 
     bool AddBox(u32 set, float x, float y, GFXMaterial* material, u8 kind) {

@@ -17,7 +17,6 @@
 
 #include "EngineCore/HighLevel/Rendering/Renderer.h"
 #include "EngineCore/Kernel/Kernel.h"
-#include "EngineCore/Kernel/KernelServiceMaker.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
@@ -106,9 +105,7 @@ struct Items : bench_headless::HeadlessKernel {
         if (trail != nullptr) {
             trail->Release();
         }
-        Device()->ReleaseShaderPrograms();
-        RemoveSpecialProgramTexts();
-        Kernel::GetInstance()->Shutdown();
+        Stop(RemoveSpecialProgramTexts);
     }
     Items(const Items&) = delete;
     Items& operator=(const Items&) = delete;

@@ -21,7 +21,6 @@
 #include "EngineCore/HighLevel/Rendering/Renderer.h"
 #include "EngineCore/HighLevel/Rendering/RendererHUD.h"
 #include "EngineCore/Kernel/Kernel.h"
-#include "EngineCore/Kernel/KernelServiceMaker.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
@@ -90,11 +89,7 @@ struct Setup : bench_headless::HeadlessKernel {
         if (texture != nullptr) {
             texture->Release();
         }
-        if (Device() != nullptr) {
-            Device()->ReleaseShaderPrograms();
-        }
-        RemoveSpecialProgramTexts();
-        Kernel::GetInstance()->Shutdown();
+        Stop(RemoveSpecialProgramTexts);
     }
     Setup(const Setup&) = delete;
     Setup& operator=(const Setup&) = delete;

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "EngineCore/Kernel/Kernel.h"
-#include "EngineCore/Kernel/KernelServiceMaker.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
@@ -46,11 +45,7 @@ struct Setup : bench_headless::HeadlessKernel {
         if (font != nullptr) {
             font->Release();
         }
-        if (Device() != nullptr) {
-            Device()->ReleaseShaderPrograms();
-        }
-        RemoveSpecialProgramTexts();
-        Kernel::GetInstance()->Shutdown();
+        Stop(RemoveSpecialProgramTexts);
     }
     Setup(const Setup&) = delete;
     Setup& operator=(const Setup&) = delete;

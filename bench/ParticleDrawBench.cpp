@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "EngineCore/Kernel/Kernel.h"
-#include "EngineCore/Kernel/KernelServiceMaker.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystemInstanceStep.h"
@@ -56,9 +55,7 @@ struct Scene : bench_headless::HeadlessKernel {
         }
     }
     ~Scene() {
-        Device()->ReleaseShaderPrograms();
-        RemoveSpecialProgramTexts();
-        Kernel::GetInstance()->Shutdown();
+        Stop(RemoveSpecialProgramTexts);
     }
     void Project() const {
         bench_headless::ProjectPixels(Device());

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "EngineCore/Kernel/Kernel.h"
-#include "EngineCore/Kernel/KernelServiceMaker.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXPolygonTrail.h"
@@ -63,9 +62,7 @@ struct Scene : bench_headless::HeadlessKernel {
             MEM_DELETE(instance);
         }
         trail->Release();
-        Device()->ReleaseShaderPrograms();
-        RemoveSpecialProgramTexts();
-        Kernel::GetInstance()->Shutdown();
+        Stop(RemoveSpecialProgramTexts);
     }
     void Project() const {
         bench_headless::ProjectPixels(Device());

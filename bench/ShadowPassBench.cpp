@@ -31,7 +31,6 @@
 #include "EngineCore/HighLevel/Rendering/RendererShadows.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/Kernel/Kernel.h"
-#include "EngineCore/Kernel/KernelServiceMaker.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
@@ -152,8 +151,7 @@ struct World : bench_headless::HeadlessKernel {
         if (scene != nullptr) {
             scene->Release();
         }
-        Device()->ReleaseShaderPrograms();
-        Kernel::GetInstance()->Shutdown();
+        Stop();
     }
 
     bool AddMesh(float half) {

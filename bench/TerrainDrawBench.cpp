@@ -22,7 +22,6 @@
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/HighLevel/Terrain/Terrain.h"
 #include "EngineCore/Kernel/Kernel.h"
-#include "EngineCore/Kernel/KernelServiceMaker.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
@@ -122,9 +121,7 @@ struct World : bench_headless::HeadlessKernel {
         for (GFXTexture* texture : textures) {
             texture->Release();
         }
-        Device()->ReleaseShaderPrograms();
-        GFXDevice::ClearSpecialProgramTexts();
-        Kernel::GetInstance()->Shutdown();
+        Stop(GFXDevice::ClearSpecialProgramTexts);
     }
     World(const World&) = delete;
     World& operator=(const World&) = delete;

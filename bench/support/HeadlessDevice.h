@@ -32,14 +32,25 @@ public:
 };
 
 // The base of a benchmark's world: the device maker is installed for as
-// long as it lives. The world starts the kernel itself and shuts it down
-// in its own destructor, before its members go.
+// long as it lives. The world starts the kernel itself and stops it in its
+// own destructor, before its members go.
 struct HeadlessKernel {
     // The kernel and its device on a headless window of the size.
     static bool Start(u16 size = kWindowSize) {
         return Kernel::GetInstance()->Init(0) && InitHeadlessDevice(Device(), size, size);
     }
     static GFXDevice* Device() { return Kernel::GetInstance()->GetGraphicsDevice(); }
+    // The device's programs released, the program texts the world put in
+    // taken out again (when it says how), and the kernel shut down.
+    static void Stop(void (*removeTexts)() = nullptr) {
+        if (Device() != nullptr) {
+            Device()->ReleaseShaderPrograms();
+        }
+        if (removeTexts != nullptr) {
+            removeTexts();
+        }
+        Kernel::GetInstance()->Shutdown();
+    }
 
     DeviceMaker maker;
     kernel_doubles::ScopedServiceMaker installed{&maker};
