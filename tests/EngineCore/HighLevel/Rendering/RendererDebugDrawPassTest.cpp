@@ -1,0 +1,532 @@
+// The debug pass over a scene with an editing tool: which object marks it
+// draws for which tool flags, the selected-object steps, the callbacks, and
+// the tool's overlays (grid, navigation, sectors, manipulators, guides,
+// message, axis indicator), seen through the debug drawing's recorder.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EngineCore/HighLevel/Object/NAVController.h"
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/HighLevel/Rendering/Renderer.h"
+#include "EngineCore/HighLevel/Rendering/RendererDebugDraw.h"
+#include "EngineCore/HighLevel/Rendering/SceneEditTool.h"
+#include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/HighLevel/Scene/SceneNavigationMesh.h"
+#include "EngineCore/HighLevel/Scene/SceneSectorManager.h"
+#include "EngineCore/HighLevel/Sound/SoundController.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
+#include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
+#include "EngineCore/LowLevel/Core/Files/File.h"
+#include "support/DebugDrawRecorder.h"
+#include "support/GLRecorder.h"
+#include "support/MemoryFile.h"
+#include "support/SceneEditHost.h"
+#include "support/SectorSectionWriter.h"
+
+namespace {
+
+using RD = RendererDebugDraw;
+using Call = DebugDrawRecorder::Call;
+
+// The editing host's kernel (run mode 0) with its graphics device started
+// on the fake driver, a camera at the origin looking down -Z, every tool
+// flag clear, every object in the renderer's view.
+class DebugPass : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host = std::make_unique<SceneEditHost>();
+        ASSERT_TRUE(host->IsReady());
+        Kernel* kernel = Kernel::GetInstance();
+        device = kernel->GetGraphicsDevice();
+        ASSERT_NE(device, nullptr);
+        ASSERT_TRUE(device->Init(0, 0, 64, 64, 0, 1, 0, 1, nullptr, 0, 0, 0));
+        kernel->SetMainRenderTarget(device->DefaultRenderTarget);
+        renderer = kernel->GetRenderer();
+        ASSERT_NE(renderer, nullptr);
+        debug = renderer->debugDraw;
+        ASSERT_NE(debug, nullptr);
+        recorder = std::make_unique<DebugDrawRecorder>(debug);
+        debug->output = recorder.get();
+        for (Plane& plane : renderer->frustum) {
+            plane = {0.0f, 0.0f, 0.0f, 1.0f};
+        }
+        scene = &host->GetScene();
+        tool = &host->GetTool();
+        tool->SetFlags(0);
+        camera = host->AddCamera({0, 0, 0}, {0, 0, -1});
+        renderer->scene = scene;
+        // The steps called on their own read the scene of the last pass.
+        debug->scene = scene;
+    }
+    void TearDown() override {
+        recorder.reset();
+        if (renderer != nullptr) {
+            renderer->scene = nullptr;
+        }
+        host.reset();
+        GFXDeviceGLES2::ActiveDriverId = 0;
+    }
+
+    Object* Add(u32 kinds, const Vector3& position, bool visible = true) {
+        Object* object = host->AddObject(kinds, position);
+        object->SetStateFlag(Object::kStateVisible, visible);
+        return object;
+    }
+    void Pass() {
+        recorder->calls.clear();
+        debug->Draw(scene, camera);
+    }
+    float ViewHeight() const {
+        const ObjectCameraAttributes* lens =
+            static_cast<ObjectCameraAttributes*>(camera->GetAttributes(Object::kAttributeCamera));
+        return 2.0f * std::tan(lens->GetFieldOfView());
+    }
+
+    GLRecorder gl{GLRecorder::kFake};
+    std::unique_ptr<SceneEditHost> host;
+    GFXDevice* device = nullptr;
+    Renderer* renderer = nullptr;
+    RD* debug = nullptr;
+    std::unique_ptr<DebugDrawRecorder> recorder;
+    Scene* scene = nullptr;
+    SceneEditTool* tool = nullptr;
+    Object* camera = nullptr;
+};
+
+// ---- the debug pass ----
+
+TEST_F(DebugPass, OnlyObjectsWithoutAttributesGetAYellowBoxSizedByDistance) {
+    Object* near = Add(0, {0, 0, -0.01f});
+    Object* far = Add(0, {0, 0, -100.0f});
+    Add(Object::kAttributeGroup, {0, 0, -5.0f});
+    Add(0, {0, 0, -3.0f}, false);
+
+    Pass();
+    EXPECT_TRUE(recorder->calls.empty()) << recorder->Kinds();
+
+    tool->SetFlag(0, true);
+    Pass();
+    const std::vector<Call> boxes = recorder->OfMesh(RD::kMeshBox);
+    ASSERT_EQ(boxes.size(), 2u);
+    const float v = ViewHeight();
+    EXPECT_FLOAT_EQ(boxes[0].world.m[0], 0.001f);  // 0.015 x 0.01 x V is below the floor
+    EXPECT_NEAR(boxes[1].world.m[0], 0.015f * 100.0f * v, 1e-4f);
+    EXPECT_FLOAT_EQ(boxes[1].world.m[14], -100.0f);
+    for (const Call& c : boxes) {
+        EXPECT_EQ(c.material, debug->materials[RD::kMatYellowGlow]);
+        EXPECT_EQ(c.opacity, 127);
+        EXPECT_EQ(c.depthWrite, 0);
+    }
+    EXPECT_EQ(debug->materials[RD::kMatYellowGlow]->GetOpacity(), 255);
+    (void)near;
+    (void)far;
+}
+
+TEST_F(DebugPass, FlagsChooseTheKindOverlays) {
+    Object* group = Add(Object::kAttributeGroup, {1, 0, 0});
+    (void)group;
+    Add(Object::kAttributeCamera, {2, 0, 0});
+    struct Row {
+        u32 flag;
+        i32 mesh;  // one draw of it expected at least
+        u32 material;
+    };
+    const Row rows[] = {
+        {2, RD::kMeshSphere, RD::kMatGreenGlow},
+        {1, RD::kMeshCamera, RD::kMatBlack},
+    };
+    for (const Row& row : rows) {
+        tool->SetFlags(0);
+        tool->SetFlag(row.flag, true);
+        Pass();
+        const std::vector<Call> drawn = recorder->OfMesh(row.mesh);
+        ASSERT_FALSE(drawn.empty()) << row.flag;
+        EXPECT_EQ(drawn[0].material, debug->materials[row.material]) << row.flag;
+    }
+    // The active camera gets no camera mark of its own: one other camera.
+    tool->SetFlags(0);
+    tool->SetFlag(1, true);
+    Pass();
+    const std::vector<Call> cameras = recorder->OfMesh(RD::kMeshCamera);
+    ASSERT_FALSE(cameras.empty());
+    for (const Call& c : cameras) {
+        EXPECT_FLOAT_EQ(c.world.m[12], 2.0f);
+        EXPECT_EQ(c.opacity, 127);
+    }
+}
+
+TEST_F(DebugPass, ASoundSourceWithoutRolloffDrawsEightOpaqueSpheresOfItsDistance) {
+    Object* source = Add(0, {0, 0, -4});
+    SoundController* sound = source->CreateSoundController();
+    ASSERT_NE(sound, nullptr);
+    sound->SetSpatialized(true);
+    sound->SetReferenceDistance(2.5f);
+    sound->SetRolloffFactor(0.0f);
+    tool->SetObjectSelected(source, true);
+
+    Pass();
+    const std::vector<Call> circles = recorder->OfMesh(RD::kMeshCircle);
+    ASSERT_EQ(circles.size(), 24u);
+    for (const Call& c : circles) {
+        EXPECT_EQ(c.material, debug->materials[RD::kMatCyanGlow]);
+        EXPECT_EQ(c.opacity, 255);
+        EXPECT_NEAR(std::sqrt(c.world.m[0] * c.world.m[0] + c.world.m[1] * c.world.m[1] + c.world.m[2] * c.world.m[2]),
+                    2.5f, 1e-5f);
+    }
+
+    // With rolloff 1 the radii grow by d and the opacity falls as d / r.
+    sound->SetRolloffFactor(1.0f);
+    Pass();
+    const std::vector<Call> graded = recorder->OfMesh(RD::kMeshCircle);
+    ASSERT_EQ(graded.size(), 24u);
+    EXPECT_EQ(graded[0].opacity, 255);
+    EXPECT_EQ(graded[3].opacity, 127);   // r = 2d
+    EXPECT_EQ(graded[21].opacity, 31);   // r = 8d
+}
+
+TEST_F(DebugPass, ASensorOfShapeFourStopsThatObjectsSensors) {
+    Object* object = Add(Object::kAttributeSensor, {0, 0, -4});
+    ObjectSensorAttributes* sensors =
+        static_cast<ObjectSensorAttributes*>(object->GetAttributes(Object::kAttributeSensor));
+    i32 first = -1;
+    i32 second = -1;
+    i32 third = -1;
+    ASSERT_TRUE(sensors->AddSensor(first));
+    ASSERT_TRUE(sensors->AddSensor(second));
+    ASSERT_TRUE(sensors->AddSensor(third));
+    sensors->SetSensorShapeType(static_cast<u32>(second), 4);
+    tool->SetFlag(6, true);
+
+    Pass();
+    // The first sphere sensor only: its three circles and its solid sphere.
+    EXPECT_EQ(recorder->OfMesh(RD::kMeshCircle).size(), 3u);
+    EXPECT_EQ(recorder->OfMesh(RD::kMeshSphere).size(), 1u);
+    EXPECT_EQ(recorder->OfMesh(RD::kMeshSphere)[0].opacity, 63);
+}
+
+TEST_F(DebugPass, SelectedHiddenObjectsGetTheSelectedStepsButNoKindMarks) {
+    Object* hidden = Add(Object::kAttributeGroup, {0, 0, -4}, false);
+    hidden->GetTransform().Update();
+    tool->SetObjectSelected(hidden, true);
+    tool->SetFlag(2, true);
+    tool->SetFlag(19, true);
+
+    Pass();
+    EXPECT_TRUE(recorder->OfMesh(RD::kMeshSphere).empty());
+    // The bounds: the sphere's circles when it has a radius, always the
+    // twelve box edges as lines.
+    const std::vector<Call> lines = recorder->OfMesh(RD::kMeshSegment);
+    EXPECT_EQ(lines.size(), 12u);
+    for (const Call& c : lines) {
+        EXPECT_EQ(c.emissive, 0x008080FFu);
+    }
+}
+
+u32 gCalls = 0;
+void RemovesItselfAndTheNext(RendererDebugDraw* d, u32 argument) {
+    ++gCalls;
+    d->RemoveCallback(RemovesItselfAndTheNext, argument);
+    d->RemoveCallback(RemovesItselfAndTheNext, argument + 1);
+}
+void Counts(RendererDebugDraw*, u32) {
+    ++gCalls;
+}
+
+TEST_F(DebugPass, ACallbackThatRemovesEntriesDuringThePassIsSafe) {
+    gCalls = 0;
+    debug->AddCallback(RemovesItselfAndTheNext, 1, 9);
+    debug->AddCallback(RemovesItselfAndTheNext, 2, 8);
+    debug->AddCallback(Counts, 0, 1);
+    Pass();
+    // Entry 1 runs and removes itself and entry 2; the count is read
+    // again, so the entry now at index 1 (the last) is skipped over.
+    EXPECT_EQ(debug->callbacks.GetCount(), 1u);
+    EXPECT_GE(gCalls, 1u);
+    EXPECT_LE(gCalls, 2u);
+    Pass();
+    EXPECT_EQ(debug->callbacks.GetCount(), 1u);
+}
+
+TEST_F(DebugPass, QueuedPrimitivesDrawAfterTheManipulatorAndBeforeTheScreenOverlays) {
+    tool->SetRulerOn(1);
+    tool->SetRulerStart({0, 0, 0});
+    tool->SetRulerEnd({3, 4, 0});
+    tool->SetRectangleDrag(1);
+    tool->SetRectangleCorner1(-0.5f, -0.5f);
+    tool->SetRectangleCorner2(0.5f, 0.5f);
+    Pass();
+    // Ruler line, then its length as a value, then the rectangle.
+    EXPECT_EQ(recorder->Kinds(), "M[T][QQ]");
+    EXPECT_EQ(recorder->Of('T')[0].text, "5.00");
+    const std::vector<Call> quads = recorder->Of('Q');
+    EXPECT_EQ(quads[0].color, 0x22222244u);
+    EXPECT_EQ(quads[0].filled, 1);
+    EXPECT_EQ(quads[1].color, 0xCCCCCCFFu);
+    EXPECT_EQ(quads[1].filled, 0);
+    EXPECT_EQ(debug->worldQueue.GetCount(), 0u);
+}
+
+// ---- the tool's overlays ----
+
+TEST_F(DebugPass, GridGreyFollowsTheBackground) {
+    struct Row {
+        u32 background;
+        u32 grey;
+    };
+    const Row rows[] = {{0xFFFFFFFF, 76}, {0x000000FF, 165}, {0x303030FF, 117}};
+    tool->SetFlag(21, true);
+    tool->SetGridCellSize(2.0f);
+    tool->SetGridCellCount(7);
+    for (const Row& row : rows) {
+        scene->EditEnvironment().BackgroundColor = row.background;
+        recorder->calls.clear();
+        EXPECT_TRUE(debug->DrawGrid(scene));
+        const std::vector<Call> grids = recorder->Of('G');
+        ASSERT_EQ(grids.size(), 1u);
+        const u32 grey = (row.grey << 24) | (row.grey << 16) | (row.grey << 8);
+        EXPECT_EQ(grids[0].color, grey | 76) << std::hex << row.background;
+        EXPECT_EQ(grids[0].colorB, grey | 178) << std::hex << row.background;
+        EXPECT_FLOAT_EQ(grids[0].spacing, 2.0f);
+        EXPECT_EQ(grids[0].lineCount, 7);
+    }
+    tool->SetFlag(21, false);
+    recorder->calls.clear();
+    EXPECT_TRUE(debug->DrawGrid(scene));
+    EXPECT_TRUE(recorder->calls.empty());
+}
+
+TEST_F(DebugPass, NavigationNodesGoInBatchesOfSixtyFourByClass) {
+    SceneNavigationMesh* navigation = scene->GetNavigationMesh();
+    ASSERT_NE(navigation, nullptr);
+    for (u32 i = 0; i < 70; ++i) {
+        navigation->AddNode({static_cast<float>(i), 0.0f, 0.0f}, 0);
+    }
+    navigation->SetNodeFlag(1, 0x100, true);
+    navigation->SetNodeFlag(2, 0x200, true);
+    navigation->SetNodeFlag(3, 0x1, true);
+    navigation->SetNodeEditorFlag(0, 0x1, true);
+    tool->SetFlag(16, true);
+
+    recorder->calls.clear();
+    debug->DrawNavigation();
+    const std::vector<Call> batches = recorder->Of('B');
+    ASSERT_EQ(batches.size(), 6u);
+    const struct {
+        u32 color, code, count;
+        float firstX;
+    } expected[] = {{0xFF0000FF, 5, 1, 0}, {0xFF00FFFF, 7, 1, 1},  {0x404040FF, 3, 1, 2},
+                    {0xFFFF00FF, 3, 64, 4}, {0xFFFF00FF, 3, 2, 68}, {0x00FF00FF, 5, 1, 3}};
+    for (u32 i = 0; i < 6; ++i) {
+        EXPECT_EQ(batches[i].color, expected[i].color) << i;
+        EXPECT_EQ(batches[i].code, expected[i].code) << i;
+        ASSERT_EQ(batches[i].positions.size(), expected[i].count) << i;
+        EXPECT_FLOAT_EQ(batches[i].positions[0].x, expected[i].firstX) << i;
+    }
+    EXPECT_EQ(device->BoundMaterial, debug->materials[RD::kMatGreenGlow]);
+}
+
+TEST_F(DebugPass, PathNodePairsDrawFiveSplineLinesAndSkipUnknownNodes) {
+    SceneNavigationMesh* navigation = scene->GetNavigationMesh();
+    ASSERT_NE(navigation, nullptr);
+    navigation->AddNode({0, 0, 0}, 0);
+    navigation->AddNode({10, 2, 0}, 0);
+    navigation->AddNode({10, 2, 10}, 0);
+    Object* walker = Add(0, {0, 0, 0});
+    NAVController* controller = walker->CreateNavigationController();
+    ASSERT_NE(controller, nullptr);
+    NAVMesh::Path& path = const_cast<NAVMesh::Path&>(controller->GetPath());
+    for (i32 node : {0, 1, 2, 99}) {
+        path.Add(node);
+    }
+    tool->SetFlag(16, true);
+
+    recorder->calls.clear();
+    debug->DrawNavigation();
+    // Pairs (0, 1) and (1, 2); the pair (2, 99) is skipped.
+    ASSERT_EQ(debug->worldQueue.GetCount(), 10u);
+    // The first line of the first pair starts at node 0; the fifth ends at
+    // node 1, with y straight between them.
+    const DebugPrimitive& first = debug->worldQueue[0];
+    EXPECT_FLOAT_EQ(first.p[0], 0.0f);
+    EXPECT_FLOAT_EQ(first.p[4], 0.4f);
+    const DebugPrimitive& fifth = debug->worldQueue[4];
+    EXPECT_FLOAT_EQ(fifth.p[3], 10.0f);
+    EXPECT_FLOAT_EQ(fifth.p[4], 2.0f);
+    EXPECT_EQ(first.color, 0xFF00FFFFu);
+    debug->DrawQueues();
+}
+
+TEST_F(DebugPass, ASectorSharedBySelectedObjectsIsDrawnOnce) {
+    SceneSectorManager* sectors = scene->GetSectorManager();
+    ASSERT_NE(sectors, nullptr);
+    File file;
+    ASSERT_TRUE(OpenMemoryFile(file, MakeBalancedSectorTree({{0, 0, 0}, {8, 8, 8}}, 1).Write(42)));
+    ASSERT_TRUE(sectors->Load(file, 42));
+    ASSERT_EQ(sectors->GetSectorCount(), 3u);
+    tool->SetFlag(23, true);
+
+    // Nothing selected: every leaf, then the overall box.
+    recorder->calls.clear();
+    debug->DrawSectors();
+    EXPECT_EQ(recorder->OfMesh(RD::kMeshSolidBox).size(), 3u);
+
+    Object* a = Add(0, {0, 0, 0});
+    Object* b = Add(0, {0, 0, 0});
+    Object* outside = Add(0, {0, 0, 0});
+    a->SetSector(2);
+    b->SetSector(2);
+    outside->SetSector(-1);
+    tool->SetObjectSelected(a, true);
+    tool->SetObjectSelected(outside, true);
+    tool->SetObjectSelected(b, true);
+    recorder->calls.clear();
+    debug->DrawSectors();
+    const std::vector<Call> boxes = recorder->OfMesh(RD::kMeshSolidBox);
+    ASSERT_EQ(boxes.size(), 2u);
+    const Box& shared = sectors->GetSectorAt(2).box;
+    EXPECT_FLOAT_EQ(boxes[0].world.m[0], shared.max.x - shared.min.x);
+    EXPECT_EQ(boxes[0].material, debug->materials[RD::kMatGreenGlow]);
+    EXPECT_EQ(boxes[0].opacity, 51);
+    EXPECT_EQ(boxes[1].material, debug->materials[RD::kMatCyanGlow]);
+    EXPECT_EQ(debug->materials[RD::kMatGreenGlow]->GetOpacity(), 255);
+    EXPECT_EQ(debug->drawnSectors.GetCount(), 0u);
+}
+
+TEST_F(DebugPass, ManipulatorHandlesAndTheirHeads) {
+    struct Row {
+        const char* name;
+        int drawing;  // 0 move, 1 ground move, 2 rotate, 3 scale
+        u32 active;
+        bool offers[3];
+        std::vector<u32> heads;  // material slots of the heads, in order
+    };
+    const Row rows[] = {
+        {"move, Y active", 0, 2, {true, true, true}, {RD::kMatRed, RD::kMatHighlight, RD::kMatBlue}},
+        {"move, all active", 0, 4, {true, false, true}, {RD::kMatHighlight, RD::kMatGrey, RD::kMatHighlight}},
+        {"ground move", 1, 0, {true, true, true}, {RD::kMatRed, RD::kMatBlue}},
+        {"rotate", 2, 3, {false, true, true}, {RD::kMatGrey, RD::kMatGreen, RD::kMatHighlight}},
+        {"scale", 3, 1, {true, true, true}, {RD::kMatHighlight, RD::kMatGreen, RD::kMatBlue}},
+    };
+    const i32 meshOf[4] = {RD::kMeshArrow, RD::kMeshArrow, RD::kMeshPin, RD::kMeshScaleHandle};
+    for (const Row& row : rows) {
+        recorder->calls.clear();
+        const Vector3 at = {1, 2, 3};
+        const Quaternion q = Quaternion::Identity();
+        const bool* o = row.offers;
+        switch (row.drawing) {
+            case 0:
+                debug->DrawMoveManipulator(at, q, 2.0f, row.active, o[0], o[1], o[2]);
+                break;
+            case 1:
+                debug->DrawGroundMoveManipulator(at, q, 2.0f, row.active, o[0], o[1], o[2]);
+                break;
+            case 2:
+                debug->DrawRotateManipulator(at, q, 2.0f, row.active, o[0], o[1], o[2]);
+                break;
+            default:
+                debug->DrawScaleManipulator(at, q, 2.0f, row.active, o[0], o[1], o[2]);
+                break;
+        }
+        const std::vector<Call> handles = recorder->OfMesh(meshOf[row.drawing]);
+        ASSERT_EQ(handles.size(), 2 * row.heads.size()) << row.name;
+        for (size_t i = 0; i < row.heads.size(); ++i) {
+            EXPECT_EQ(handles[2 * i].subset, 0u) << row.name;
+            EXPECT_EQ(handles[2 * i].material, debug->materials[RD::kMatGreyGlow]) << row.name;
+            EXPECT_EQ(handles[2 * i + 1].subset, 1u) << row.name;
+            EXPECT_EQ(handles[2 * i + 1].material, debug->materials[row.heads[i]]) << row.name << " head " << i;
+            EXPECT_EQ(handles[2 * i].depthWrite, 1) << row.name;
+        }
+        // Z handle (last): the frame itself, its Z row scaled by the size.
+        const Call& z = handles[handles.size() - 1];
+        EXPECT_FLOAT_EQ(z.world.m[10], row.drawing == 2 ? 2.0f : 2.0f);
+        EXPECT_FLOAT_EQ(z.world.m[0], row.drawing == 2 ? 2.0f : 0.2f);
+        EXPECT_FLOAT_EQ(z.world.m[12], 1.0f);
+    }
+    // The scale drawing ends with the centre cube.
+    const std::vector<Call> cube = recorder->OfMesh(RD::kMeshSolidBox);
+    ASSERT_EQ(cube.size(), 1u);
+    EXPECT_FLOAT_EQ(cube[0].world.m[0], 0.3f);
+    EXPECT_EQ(cube[0].material, debug->materials[RD::kMatGrey]);
+}
+
+TEST_F(DebugPass, GuideOutlinesNeedThreePoints) {
+    tool->SetGuideShapeKind(2);
+    tool->AddOutlineAPoint({0, 0, 0});
+    tool->AddOutlineAPoint({1, 0, 0});
+    debug->DrawGuideShapes();
+    EXPECT_EQ(debug->worldQueue.GetCount(), 0u);
+    tool->AddOutlineAPoint({1, 0, 1});
+    debug->DrawGuideShapes();
+    ASSERT_EQ(debug->worldQueue.GetCount(), 3u);
+    EXPECT_FLOAT_EQ(debug->worldQueue[2].p[2], 1.0f);  // from the last point
+    EXPECT_FLOAT_EQ(debug->worldQueue[2].p[3], 0.0f);  // back to the first
+    debug->DrawQueues();
+
+    tool->SetGuideShapeKind(1);
+    tool->SetCircleRadius(3.0f);
+    debug->DrawGuideShapes();
+    ASSERT_EQ(debug->worldQueue.GetCount(), 2u);
+    EXPECT_EQ(debug->worldQueue[0].kind, DebugPrimitive::kSphere);
+    EXPECT_EQ(debug->worldQueue[0].color, 0x80802244u);
+    EXPECT_EQ(debug->worldQueue[1].kind, DebugPrimitive::kCircle);
+    debug->DrawQueues();
+}
+
+TEST_F(DebugPass, AMessageDrawsItsBoxAndTextAndAnEmptyOneNothing) {
+    recorder->calls.clear();
+    debug->DrawMessage();
+    EXPECT_TRUE(recorder->calls.empty());
+
+    tool->SetMessage(String("Saved"));
+    debug->DrawMessage();
+    EXPECT_EQ(recorder->Kinds(), "[RRT]");
+    const std::vector<Call> boxes = recorder->Of('R');
+    EXPECT_EQ(boxes[0].color, 0x00000080u);
+    EXPECT_EQ(boxes[0].filled, 1);
+    EXPECT_FLOAT_EQ(boxes[0].radius, 0.05f);
+    EXPECT_FLOAT_EQ(boxes[0].min[0], -0.75f);
+    EXPECT_FLOAT_EQ(boxes[0].max[1], -0.6f);
+    EXPECT_EQ(boxes[1].color, 0xCCCCCCFFu);
+    EXPECT_EQ(boxes[1].filled, 0);
+    const Call text = recorder->Of('T')[0];
+    EXPECT_EQ(text.text, "Saved");
+    EXPECT_FLOAT_EQ(text.style.textHeight, 0.45f);
+    EXPECT_FLOAT_EQ(text.style.letterSpacing, 0.05f);
+    EXPECT_FLOAT_EQ(text.min[0], -0.6f);
+}
+
+TEST_F(DebugPass, TheAxisIndicatorDrawsThreeLinesAndLabels) {
+    tool->SetFlag(25, true);
+    recorder->calls.clear();
+    debug->DrawAxisIndicator();
+    EXPECT_EQ(recorder->Kinds(), "[LLLTTT]");
+    const std::vector<Call> lines = recorder->Of('L');
+    const std::vector<Call> labels = recorder->Of('T');
+    const u32 colors[3] = {0xFF0000FF, 0x00FF00FF, 0x0000FFFF};
+    const char* names[3] = {"X", "Y", "Z"};
+    for (u32 i = 0; i < 3; ++i) {
+        EXPECT_EQ(lines[i].color, colors[i]);
+        EXPECT_FLOAT_EQ(lines[i].min[0], lines[0].min[0]);
+        EXPECT_EQ(labels[i].text, names[i]);
+        EXPECT_EQ(labels[i].color, colors[i]);
+        EXPECT_NEAR(labels[i].max[0] - labels[i].min[0], 0.05f, 1e-6f);
+    }
+
+    recorder->refuseOverlay = true;
+    recorder->calls.clear();
+    debug->DrawAxisIndicator();
+    EXPECT_TRUE(recorder->Of('L').empty());
+}
+
+}  // namespace
