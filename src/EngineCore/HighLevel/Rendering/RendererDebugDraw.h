@@ -207,6 +207,8 @@ public:
     bool DrawGrid(Scene* scene);
     void DrawNavigation();
     void DrawTerrain(Object* cameraObject);
+    void DrawTerrainWeights(Object* cameraObject);
+    void DrawTerrainCurves();
     void DrawSkeleton(Object* object);
     void DrawSectors();
     void DrawTags();

@@ -4,6 +4,7 @@
 //  [SECTION] Grid            DrawGrid (called by the frame)
 //  [SECTION] Navigation      node batches and path splines
 //  [SECTION] Sectors, tags   DrawSectors, DrawTags
+//  [SECTION] Terrain         chunk boxes, layer weights, curve layers
 //  [SECTION] Manipulators    the manipulator step and its four drawings
 //  [SECTION] Guides          ruler, guide shapes
 //  [SECTION] Screen          selection rectangle, message, axis indicator
@@ -13,17 +14,21 @@
 #include "EngineCore/HighLevel/Object/NAVController.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
 #include "EngineCore/HighLevel/Rendering/RendererDebugDraw.h"
 #include "EngineCore/HighLevel/Rendering/SceneEditTool.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/HighLevel/Scene/SceneNavigationMesh.h"
 #include "EngineCore/HighLevel/Scene/SceneSectorManager.h"
 #include "EngineCore/HighLevel/Terrain/Terrain.h"
+#include "EngineCore/LowLevel/Core/Math/Curve.h"
 #include "EngineCore/LowLevel/Core/Math/Frustum.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
+#include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshSubset.h"
+#include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 
 // [SECTION] Helpers
 
@@ -340,12 +345,188 @@ void RendererDebugDraw::DrawTags() {
     }
 }
 
-void RendererDebugDraw::DrawSkeleton(Object* object) {
-    (void)object;
+// [SECTION] Terrain
+
+namespace {
+
+// The vertex of weight (i, j) on a chunk mesh of the resolution; false for
+// a resolution other than 8, 16 and 32.
+bool WeightVertex(u32 resolution, u32 i, u32 j, u32& vertex) {
+    switch (resolution) {
+        case 32:
+            vertex = i + 33 * j;
+            return true;
+        case 16:
+            vertex = i / 2 + 17 * (j / 2);
+            return true;
+        case 8:
+            vertex = i / 4 + 9 * (j / 4);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The side offset of a road step in direction d.
+Vector3 Side(const Vector3& d, float width) {
+    return {width * d.z, 0.0f, -width * d.x};
+}
+
+Vector3 UnitOrZero(const Vector3& v) {
+    return v.LengthSquared() > 1e-10f ? Vector3::Normalize(v) : Vector3{0.0f, 0.0f, 0.0f};
+}
+
+}  // namespace
+
+void RendererDebugDraw::DrawTerrainWeights(Object* cameraObject) {
+    SceneEditTool* tool = ToolOf(scene);
+    Terrain* terrain = scene->GetTerrain();
+    GFXDevice* device = GetDevice();
+    device->SetColorWrite(true);
+    device->SetDepthState(1, 0);
+    ClearDrawState(device);
+    u32 k = 0;
+    for (u32 l = 0; l < tool->GetSelectedMaterialLayerCount(); ++l) {
+        const i32 layerIndex = tool->GetSelectedMaterialLayer(l);
+        const TerrainMaterialLayer* layer =
+            layerIndex >= 0 ? terrain->GetMaterialLayer(static_cast<u32>(layerIndex)) : nullptr;
+        for (u32 c = 0; c < tool->GetSelectedTerrainChunkCount(); ++c, ++k) {
+            const i32 chunk = tool->GetSelectedTerrainChunk(c);
+            if (layer == nullptr || chunk < 0 || static_cast<u32>(chunk) >= terrain->GetChunkCount() ||
+                static_cast<u32>(chunk) >= layer->chunkWeights.GetCount()) {
+                continue;
+            }
+            const Array<u8, kMemoryTagTerrain>& weights = layer->chunkWeights[static_cast<u32>(chunk)];
+            Object* chunkObject = terrain->GetChunkObject(static_cast<u32>(chunk));
+            const ObjectShapeAttributes* shape =
+                chunkObject != nullptr
+                    ? static_cast<ObjectShapeAttributes*>(chunkObject->GetAttributes(Object::kAttributeShape))
+                    : nullptr;
+            GFXMeshInstance* instance = shape != nullptr ? shape->GetMeshInstance() : nullptr;
+            GFXMesh* mesh = instance != nullptr ? instance->GetMesh() : nullptr;
+            GFXMeshSubset* first = mesh != nullptr ? mesh->GetSubset(0) : nullptr;
+            if (weights.GetCount() == 0 || first == nullptr || first->GetVertexBuffer() == nullptr) {
+                continue;
+            }
+            const u32 vertexCount = first->GetVertexBuffer()->GetCount();
+            GFXVertexBuffer* buffer = k < layerVertexBuffers.GetCount() ? layerVertexBuffers[k] : nullptr;
+            if (buffer == nullptr) {
+                if (!GFXVertexBuffer::Create(3, GFXVertexBuffer::kUsageDynamic, 0, vertexCount, &buffer)) {
+                    continue;
+                }
+                if (layerVertexBuffers.Add(buffer) < 0) {
+                    buffer->Release();
+                    continue;
+                }
+            }
+            if (!buffer->Lock(GFXVertexBuffer::kLockWrite, 0, 0)) {
+                continue;
+            }
+            u8* colors = buffer->GetLockPointer();
+            const u32 stride = buffer->GetStride();
+            const u32 n = layer->gridSize;
+            const u32 resolution = terrain->GetChunkAt(static_cast<u32>(chunk)).resolution;
+            for (u32 j = 0; colors != nullptr && n > 0 && j < n; ++j) {
+                for (u32 i = 0; i < n; ++i) {
+                    const u32 at = i + n * j;
+                    u32 vertex = 0;
+                    // Only vertices the buffer holds are written.
+                    if (at >= weights.GetCount() || !WeightVertex(resolution, i, j, vertex) ||
+                        vertex >= buffer->GetCount()) {
+                        continue;
+                    }
+                    const u8 w = static_cast<u8>(weights[at] / 2);
+                    u8* color = colors + static_cast<u64>(vertex) * stride;
+                    color[0] = w;
+                    color[1] = w;
+                    color[2] = w;
+                    color[3] = w;
+                }
+            }
+            buffer->Unlock();
+            renderer->DrawObjectOverlay(cameraObject, chunkObject, 0x000000C0, false, true, false, false, false, 1.0f,
+                                        buffer);
+        }
+    }
+}
+
+void RendererDebugDraw::DrawTerrainCurves() {
+    SceneEditTool* tool = ToolOf(scene);
+    Terrain* terrain = scene->GetTerrain();
+    for (u32 l = 0; l < tool->GetSelectedCurveLayerCount(); ++l) {
+        const i32 layerIndex = tool->GetSelectedCurveLayer(l);
+        const TerrainCurveLayer* layer =
+            layerIndex >= 0 ? terrain->GetCurveLayer(static_cast<u32>(layerIndex)) : nullptr;
+        if (layer == nullptr) {
+            continue;
+        }
+        const float w = layer->width;
+        for (u32 c = 0; c < layer->curves.GetCount(); ++c) {
+            Curve* curve = layer->curves[c];
+            if (curve == nullptr) {
+                continue;
+            }
+            const float length = curve->GetLength();
+            // Nearest integer, an exact half rounding down.
+            const float floor = std::floor(length);
+            const u32 n = static_cast<u32>(length - floor > 0.5f ? floor + 1.0f : floor);
+            const auto at = [curve, n](u32 i) {
+                Vector3 p;
+                curve->Evaluate(p, static_cast<float>(i) / static_cast<float>(n), true);
+                return p;
+            };
+            for (u32 i = 1; i <= n; ++i) {
+                const Vector3 a = at(i - 1);
+                const Vector3 b = at(i);
+                const Vector3 sideA = Side(UnitOrZero(b - a), w);
+                const Vector3 sideB = i < n ? Side(UnitOrZero(at(i + 1) - b), w) : sideA;
+                AddLine(a - sideA, a + sideA, 0x8080807F);
+                AddLine(a - sideA, b - sideB, 0x808022FF);
+                AddLine(a + sideA, b + sideB, 0x808022FF);
+            }
+            for (u32 p = 1; p < curve->GetPointCount(); ++p) {
+                AddLine(curve->GetPoint(p - 1).position, curve->GetPoint(p).position, 0x802280FF);
+            }
+            for (u32 j = 1; j <= n; ++j) {
+                AddLine(at(j - 1), at(j), 0x228080FF);
+            }
+            for (u32 p = 0; p < curve->GetPointCount(); ++p) {
+                AddSphere(curve->GetPoint(p).position, 0.05f, 0x8022807F);
+            }
+        }
+    }
+    for (u32 i = 0; i < tool->GetSelectedCurvePointCount(); ++i) {
+        Vector3 position;
+        if (tool->GetCurvePointPosition(tool->GetSelectedCurvePoint(i), position)) {
+            AddSphere(position, 0.2f, 0x800000FF);
+        }
+    }
 }
 
 void RendererDebugDraw::DrawTerrain(Object* cameraObject) {
-    (void)cameraObject;
+    SceneEditTool* tool = ToolOf(scene);
+    Terrain* terrain = scene != nullptr ? scene->GetTerrain() : nullptr;
+    if (tool == nullptr || terrain == nullptr || GetDevice() == nullptr) {
+        return;
+    }
+    for (u32 i = 0; i < tool->GetSelectedTerrainChunkCount(); ++i) {
+        const i32 chunk = tool->GetSelectedTerrainChunk(i);
+        if (chunk >= 0 && static_cast<u32>(chunk) < terrain->GetChunkCount()) {
+            const Box& box = terrain->GetChunkAt(static_cast<u32>(chunk)).box;
+            AddBracketBox(box.min, box.max, 0x218851FF);
+        }
+    }
+    if (tool->GetGuideShapeKind() == 4) {
+        DrawTerrainWeights(cameraObject);
+    }
+    if (tool->GetSelectedCurveLayerCount() > 0) {
+        DrawTerrainCurves();
+    }
+}
+
+// Skeleton marks are not drawn yet.
+void RendererDebugDraw::DrawSkeleton(Object* object) {
+    (void)object;
 }
 
 // [SECTION] Manipulators

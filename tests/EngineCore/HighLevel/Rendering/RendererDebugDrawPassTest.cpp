@@ -27,8 +27,11 @@
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
+#include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "support/DebugDrawRecorder.h"
+#include "support/FakeTerrain.h"
+#include "support/GraphicsDoubles.h"
 #include "support/GLRecorder.h"
 #include "support/MemoryFile.h"
 #include "support/SceneEditHost.h"
@@ -401,6 +404,160 @@ TEST_F(DebugPass, ASectorSharedBySelectedObjectsIsDrawnOnce) {
     EXPECT_EQ(boxes[1].material, debug->materials[RD::kMatCyanGlow]);
     EXPECT_EQ(debug->materials[RD::kMatGreenGlow]->GetOpacity(), 255);
     EXPECT_EQ(debug->drawnSectors.GetCount(), 0u);
+}
+
+// A shape of count separate triangles: 3 x count vertices.
+Object* AddTriangles(SceneEditHost& host, u32 count, const Vector3& at) {
+    std::vector<graphics_doubles::Triangle> triangles;
+    for (u32 i = 0; i < count; ++i) {
+        const float x = static_cast<float>(i);
+        triangles.push_back({{x, 0, 0}, {x + 0.5f, 0, 0}, {x, 0, 0.5f}});
+    }
+    return host.AddShape(triangles, at);
+}
+
+TEST_F(DebugPass, LayerWeightsColourTheirVerticesWithinTheBuffer) {
+    fake_terrain::FlatTerrain* terrain = host->UseFlatTerrain(0.0f, 1, 10.0f);
+    ASSERT_NE(terrain, nullptr);
+    Object* chunkObject = AddTriangles(*host, 14, {0, 0, 0});
+    ASSERT_TRUE(terrain->SetChunkObject(0, chunkObject));
+    terrain->GetChunkAt(0).resolution = 32;
+    TerrainMaterialLayer* layer = terrain->AddMaterialLayer();
+    ASSERT_NE(layer, nullptr);
+    // A grid wider than the chunk's 33 vertices a row.
+    const u32 n = 40;
+    layer->gridSize = n;
+    Array<u8, kMemoryTagTerrain> weights;
+    for (u32 k = 0; k < n * n; ++k) {
+        weights.Add(static_cast<u8>(10 + k % 200));
+    }
+    ASSERT_GE(layer->chunkWeights.Add(weights), 0);
+    tool->AddOrRemoveTerrainChunk(0, true, false);
+    tool->AddOrRemoveMaterialLayer(0, true);
+    tool->SetGuideShapeKind(4);
+
+    debug->DrawTerrain(camera);
+    ASSERT_EQ(debug->layerVertexBuffers.GetCount(), 1u);
+    GFXVertexBuffer* colors = debug->layerVertexBuffers[0];
+    const u32 count = colors->GetCount();
+    ASSERT_GT(count, 35u);
+    ASSERT_LT(count, 100u);
+    const u8* data = colors->GetData();
+    ASSERT_NE(data, nullptr);
+    const auto weight = [](u32 i, u32 j) { return static_cast<u8>((10 + (i + 40 * j) % 200) / 2); };
+    EXPECT_EQ(data[0], weight(0, 0));
+    EXPECT_EQ(data[3], weight(0, 0));
+    // Vertex 34 is written by (34, 0) first, then by (1, 1), which wins.
+    EXPECT_EQ(data[34 * colors->GetStride()], weight(1, 1));
+    // A bracket box for the selected chunk.
+    ASSERT_EQ(debug->worldQueue.GetCount(), 1u);
+    EXPECT_EQ(debug->worldQueue[0].kind, DebugPrimitive::kBracketBox);
+    EXPECT_EQ(debug->worldQueue[0].color, 0x218851FFu);
+    debug->DrawQueues();
+
+    // The next pass reuses the buffer.
+    debug->DrawTerrain(camera);
+    EXPECT_EQ(debug->layerVertexBuffers.GetCount(), 1u);
+    EXPECT_EQ(debug->layerVertexBuffers[0], colors);
+    debug->DrawQueues();
+}
+
+TEST_F(DebugPass, CurveLayersDrawRoadEdgesOnlyForCurvesOfHalfAUnitOrMore) {
+    fake_terrain::FlatTerrain* terrain = host->UseFlatTerrain(0.0f, 1, 10.0f);
+    ASSERT_NE(terrain, nullptr);
+    fake_terrain::AddCurveLayer(*terrain, {{{0, 0, 0}, {0.2f, 0, 0}, {0.4f, 0, 0}}, {{0, 0, 0}, {3, 0, 0}}}, 0.5f);
+    const u32 point = SceneEditTool::PackCurvePoint(0, 1, 1);
+    tool->AddOrRemoveCurvePoint(point, true);
+
+    // No curve layer selected: nothing, not even the selected point.
+    debug->DrawTerrain(camera);
+    EXPECT_EQ(debug->worldQueue.GetCount(), 0u);
+
+    tool->AddOrRemoveCurveLayer(0, true);
+    debug->DrawTerrain(camera);
+    std::vector<u32> colors;
+    for (u32 i = 0; i < debug->worldQueue.GetCount(); ++i) {
+        colors.push_back(debug->worldQueue[i].color);
+    }
+    const u32 side = 0x8080807F, edge = 0x808022FF, polygon = 0x802280FF, line = 0x228080FF, dot = 0x8022807F;
+    const std::vector<u32> expected = {
+        // The short curve (0.4): its polygon and its three points.
+        polygon, polygon, dot, dot, dot,
+        // The long one (3): three steps of road, its polygon, its three
+        // lines and its two points.
+        side, edge, edge, side, edge, edge, side, edge, edge, polygon, line, line, line, dot, dot,
+        // The selected point.
+        0x800000FF};
+    EXPECT_EQ(colors, expected);
+    // The road's side offsets: width along the normal of the step.
+    const DebugPrimitive& first = debug->worldQueue[5];
+    EXPECT_FLOAT_EQ(first.p[2], 0.5f);
+    EXPECT_FLOAT_EQ(first.p[5], -0.5f);
+    const DebugPrimitive& selected = debug->worldQueue[debug->worldQueue.GetCount() - 1];
+    EXPECT_EQ(selected.kind, DebugPrimitive::kSphere);
+    EXPECT_FLOAT_EQ(selected.p[1], 3.0f);
+    EXPECT_FLOAT_EQ(selected.p[4], 0.2f);
+    debug->DrawQueues();
+}
+
+// The device state at each draw of an object overlay.
+class OverlayBinder : public GFXProgramBinder {
+public:
+    struct State {
+        const GFXMaterial* material;
+        u32 emissive, diffuse, ambient;
+        u8 opacity;
+        u32 materialFlags;
+        const GFXVertexBuffer* colors;
+        u8 outline;
+        float depthBias;
+        u8 fog;
+    };
+    bool CommitRenderState(GFXDevice* d) override {
+        const GFXMaterial* m = d->BoundMaterial;
+        states.push_back({m, m->GetEmissiveColor(), m->GetDiffuseColor(), m->GetAmbientColor(), m->GetOpacity(),
+                          m->GetMaterialFlags(), d->BoundColorStream, d->OutlineDraw, d->DepthBias, d->FogEnabled});
+        return false;
+    }
+    bool PrepareVertexStage(GFXDevice*) override { return false; }
+    bool PrepareFragmentStage(GFXDevice*) override { return false; }
+    bool BindDrawProgram(GFXDevice*) override { return false; }
+    std::vector<State> states;
+};
+
+TEST_F(DebugPass, ObjectOverlaysDrawTheShapeInOneFlatColour) {
+    Object* shape = AddTriangles(*host, 2, {0, 0, -5});
+    OverlayBinder binder;
+    device->SetProgramBinder(&binder);
+    struct Row {
+        bool lit, useColors, flag0x20;
+        u32 color;
+    };
+    const Row rows[] = {{false, false, true, 0x11223344}, {true, true, false, 0x804040FF}};
+    GFXVertexBuffer* extra = nullptr;
+    ASSERT_TRUE(GFXVertexBuffer::Create(3, 0, 0, 6, &extra));
+    for (const Row& row : rows) {
+        binder.states.clear();
+        EXPECT_TRUE(renderer->DrawObjectOverlay(camera, shape, row.color, true, row.useColors, row.lit, false,
+                                                row.flag0x20, 3.0f, extra));
+        ASSERT_FALSE(binder.states.empty());
+        const OverlayBinder::State& s = binder.states[0];
+        EXPECT_EQ(s.material, renderer->passMaterialC);
+        EXPECT_EQ(s.emissive, row.lit ? 0x000000FFu : row.color);
+        EXPECT_EQ(s.diffuse, row.lit ? row.color : 0x000000FFu);
+        EXPECT_EQ(s.ambient, 0x808080FFu);
+        EXPECT_EQ(s.opacity, row.color & 0xFF);
+        EXPECT_EQ((s.materialFlags & GFXMaterial::kFlag0x20) != 0, row.flag0x20);
+        EXPECT_EQ((s.materialFlags & GFXMaterial::kFlag0x800) != 0, row.useColors);
+        EXPECT_EQ(s.colors, row.useColors ? extra : nullptr);
+        EXPECT_EQ(s.outline, 1);
+        EXPECT_FLOAT_EQ(s.depthBias, -3.0f);  // the first pass pulls the offset forward
+        EXPECT_EQ(s.fog, 0);
+    }
+    EXPECT_EQ(renderer->passMaterialC->GetMaterialFlags() & GFXMaterial::kFlag0x800, 0u);
+    device->SetProgramBinder(nullptr);
+    device->SetColorStream(nullptr);
+    extra->Release();
 }
 
 TEST_F(DebugPass, ManipulatorHandlesAndTheirHeads) {
