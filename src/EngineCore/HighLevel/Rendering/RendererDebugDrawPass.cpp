@@ -16,6 +16,8 @@
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectPolygonAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectProjectorAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSfxAttractor.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSfxAttributes.h"
 #include "EngineCore/HighLevel/Rendering/RendererDebugDraw.h"
 #include "EngineCore/HighLevel/Rendering/SceneEditTool.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
@@ -24,6 +26,9 @@
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
+#include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
+#include "EngineCore/LowLevel/Graphics/GFXParticleSystemInstance.h"
+#include "EngineCore/LowLevel/Graphics/GFXPolygonTrailInstance.h"
 
 // [SECTION] Helpers
 
@@ -67,23 +72,6 @@ void OverlayDepthState(GFXDevice* device) {
     device->SetDepthState(1, 0);
     device->DrawBones = nullptr;
     device->DrawBoneCount = 0;
-}
-
-// The common point of three planes; false (point at the origin) when their
-// determinant is below 1e-6 in magnitude.
-bool IntersectPlanes(const Plane& a, const Plane& b, const Plane& c, Vector3& out) {
-    const Vector3 na = {a.a, a.b, a.c};
-    const Vector3 nb = {b.a, b.b, b.c};
-    const Vector3 nc = {c.a, c.b, c.c};
-    const Vector3 bc = Vector3::Cross(nb, nc);
-    const float det = Vector3::Dot(na, bc);
-    out = {0.0f, 0.0f, 0.0f};
-    if (std::fabs(det) < 1e-6f) {
-        return false;
-    }
-    const Vector3 sum = bc * -a.d + Vector3::Cross(nc, na) * -b.d + Vector3::Cross(na, nb) * -c.d;
-    out = sum * (1.0f / det);
-    return true;
 }
 
 }  // namespace
@@ -504,7 +492,108 @@ void RendererDebugDraw::DrawPolygonObject(Object* object) {
 }
 
 void RendererDebugDraw::DrawSfxObject(Object* object) {
-    (void)object;
+    const ObjectSfxAttributes* sfx = static_cast<ObjectSfxAttributes*>(object->GetAttributes(Object::kAttributeSfx));
+    if (sfx == nullptr) {
+        return;
+    }
+    GFXDevice* device = GetDevice();
+    GFXMaterial* blue = materials[kMatBlueGlow];
+    const auto opacity = [blue](u8 value) {
+        if (blue != nullptr) {
+            blue->SetOpacity(value);
+        }
+    };
+    device->SetMaterial(blue);
+    const Transform& node = object->GetTransform();
+    const Quaternion global = GlobalRotation(object);
+    const Vector3& scale = node.GetScale();
+    const auto toGlobal = [&node](Vector3 p) {
+        node.LocalToGlobal(p, true, true, true, true);
+        return p;
+    };
+
+    for (u32 e = 0; e < sfx->GetParticleSystemCount(); ++e) {
+        const GFXParticleSystemInstance* emitter = sfx->GetParticleSystemAt(e);
+        const GFXParticleSystem* system = emitter != nullptr ? emitter->GetParticleSystem() : nullptr;
+        if (system == nullptr) {
+            continue;
+        }
+        const Vector3 p = toGlobal(emitter->GetOffsetPosition());
+        OverlayDepthState(device);
+        device->ClearLightLists();
+        opacity(127);
+        DrawWireSphere(p, 0.1f);
+        const Quaternion& stored = emitter->GetOffsetRotation();
+        Quaternion r;
+        Quaternion::Multiply(r, Quaternion{stored.x, stored.y, stored.z, -stored.w}, global);
+        const float angle = system->GetShapeParameter(0);
+        const float radius = system->GetShapeParameter(1);
+        const Vector3 spread = {radius * scale.x, radius * scale.y, radius * scale.z};
+        switch (system->GetEmitterShape()) {
+            case GFXParticleSystem::kShapeCone: {
+                opacity(127 / 4);
+                float t = std::tan(angle);
+                t = t > 100.0f ? 100.0f : t;
+                Matrix44 w;
+                Matrix44::SetTranslationRotation(w, p, r);
+                Vector3 along;
+                Matrix44::RotateVector(along, w, {0.0f, 0.0f, -1.0f});
+                w.SetRow(3, p + along);
+                Matrix44::ScaleRows(w, {t, t, 1.0f});
+                DrawMeshSubset(meshes[kMeshCone], 0, w);
+                break;
+            }
+            case GFXParticleSystem::kShapeSphere: {
+                Quaternion yz;
+                Quaternion xz;
+                Quaternion::SetFromAxisAngle(yz, {0.0f, -1.0f, 0.0f}, kPi * 0.5f);
+                Quaternion::SetFromAxisAngle(xz, {1.0f, 0.0f, 0.0f}, kPi * 0.5f);
+                for (const Quaternion& q : {yz, xz, Quaternion::Identity()}) {
+                    DrawMeshSubset(meshes[kMeshCircle], 0, Frame(p, q, spread));
+                }
+                break;
+            }
+            case GFXParticleSystem::kShapeLine:
+                DrawMeshSubset(meshes[kMeshCircle], 0, Frame(p, r, {spread.x, 0.0f, 0.0f}));
+                break;
+            case GFXParticleSystem::kShapeDisc:
+            case GFXParticleSystem::kShapeRing:
+                DrawMeshSubset(meshes[kMeshCircle], 0, Frame(p, r, spread));
+                break;
+            default:
+                break;
+        }
+        for (u32 a = 0; a < sfx->GetAttractorCount(); ++a) {
+            const ObjectSfxAttractor* attractor = sfx->GetAttractorAt(a);
+            if (attractor != nullptr) {
+                DrawMeshSubset(meshes[kMeshAxes], 0,
+                               Frame(toGlobal(attractor->localPoints[0]), Quaternion::Identity(), Uniform(0.1f)));
+            }
+        }
+        const ParticleStepSettings& settings = emitter->GetSettings();
+        if ((settings.options & ParticleStepSettings::kOptionKillBox) != 0) {
+            Matrix44 w = Matrix44::Identity();
+            Matrix44::ScaleRows(w, settings.killBoxMax - settings.killBoxMin);
+            w.SetRow(3, (settings.killBoxMin + settings.killBoxMax) * 0.5f);
+            DrawMeshSubset(meshes[kMeshBracketBox], 0, w);
+        }
+        opacity(255);
+    }
+
+    for (u32 t = 0; t < sfx->GetPolygonTrailCount(); ++t) {
+        const GFXPolygonTrailInstance* trail = sfx->GetPolygonTrailAt(t);
+        if (trail == nullptr) {
+            continue;
+        }
+        const Vector3 first = toGlobal(trail->GetFirstPoint());
+        const Vector3 second = toGlobal(trail->GetSecondPoint());
+        opacity(127);
+        Matrix44 w = Matrix44::Identity();
+        Matrix44::ScaleRows(w, second - first);
+        w.SetRow(3, first);
+        DrawMeshSubset(meshes[kMeshSegment], 0, w);
+        opacity(255);
+    }
 }
 
 void RendererDebugDraw::DrawProjectorObject(Object* object) {
@@ -516,9 +605,12 @@ void RendererDebugDraw::DrawProjectorObject(Object* object) {
     const Plane* p = projector->GetFrustum().planes;
     Vector3 corner[8];
     const u32 sides[4][2] = {{1, 2}, {0, 2}, {0, 3}, {1, 3}};
+    // A corner whose planes do not meet in one point stays at the origin.
     for (u32 i = 0; i < 4; ++i) {
-        IntersectPlanes(p[sides[i][0]], p[sides[i][1]], p[5], corner[i]);
-        IntersectPlanes(p[sides[i][0]], p[sides[i][1]], p[4], corner[i + 4]);
+        corner[i] = {0.0f, 0.0f, 0.0f};
+        corner[i + 4] = {0.0f, 0.0f, 0.0f};
+        SceneEditTool::IntersectThreePlanes(p[sides[i][0]], p[sides[i][1]], p[5], corner[i]);
+        SceneEditTool::IntersectThreePlanes(p[sides[i][0]], p[sides[i][1]], p[4], corner[i + 4]);
     }
     const Vector3 position = object->GetGlobalPosition();
     const u32 color = 0x20FF2080;

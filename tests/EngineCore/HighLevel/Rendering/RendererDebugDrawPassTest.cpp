@@ -14,6 +14,7 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSfxAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Rendering/Renderer.h"
 #include "EngineCore/HighLevel/Rendering/RendererDebugDraw.h"
@@ -23,10 +24,13 @@
 #include "EngineCore/HighLevel/Scene/SceneSectorManager.h"
 #include "EngineCore/HighLevel/Sound/SoundController.h"
 #include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
+#include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
+#include "EngineCore/LowLevel/Graphics/GFXParticleSystemInstance.h"
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "support/DebugDrawRecorder.h"
@@ -404,6 +408,36 @@ TEST_F(DebugPass, ASectorSharedBySelectedObjectsIsDrawnOnce) {
     EXPECT_EQ(boxes[1].material, debug->materials[RD::kMatCyanGlow]);
     EXPECT_EQ(debug->materials[RD::kMatGreenGlow]->GetOpacity(), 255);
     EXPECT_EQ(debug->drawnSectors.GetCount(), 0u);
+}
+
+TEST_F(DebugPass, EmittersShowTheirShapeAttractorsAndKillBox) {
+    Object* object = Add(Object::kAttributeSfx, {0, 0, -4});
+    auto* sfx = static_cast<ObjectSfxAttributes*>(object->GetAttributes(Object::kAttributeSfx));
+    GFXParticleSystem* system =
+        ResourceFactory::GetInstance()->CreateTemporaryResourceOf<GFXParticleSystem>(GFXParticleSystem::kResourceType);
+    ASSERT_NE(system, nullptr);
+    system->SetEmitterShape(GFXParticleSystem::kShapeCone);
+    system->SetShapeParameter(0, 0.5f);
+    GFXParticleSystemInstance* emitter = sfx->AddParticleSystem(system);
+    ASSERT_NE(emitter, nullptr);
+    emitter->SetKillBox({-1, -2, -3}, {1, 2, 3});
+    emitter->SetKillBoxEnabled(true);
+    ASSERT_GE(sfx->AddAttractor(1), 0);
+    tool->SetFlag(4, true);
+
+    Pass();
+    EXPECT_EQ(recorder->OfMesh(RD::kMeshCircle).size(), 3u);
+    const std::vector<Call> cones = recorder->OfMesh(RD::kMeshCone);
+    ASSERT_EQ(cones.size(), 1u);
+    EXPECT_EQ(cones[0].opacity, 31);
+    EXPECT_NEAR(cones[0].world.GetRow(0).Length(), std::tan(0.5f), 1e-5f);
+    EXPECT_NEAR(cones[0].world.GetRow(2).Length(), 1.0f, 1e-5f);
+    EXPECT_EQ(recorder->OfMesh(RD::kMeshAxes).size(), 1u);
+    const std::vector<Call> kill = recorder->OfMesh(RD::kMeshBracketBox);
+    ASSERT_EQ(kill.size(), 1u);
+    EXPECT_FLOAT_EQ(kill[0].world.m[5], 4.0f);
+    EXPECT_EQ(debug->materials[RD::kMatBlueGlow]->GetOpacity(), 255);
+    system->Release();
 }
 
 // A shape of count separate triangles: 3 x count vertices.
