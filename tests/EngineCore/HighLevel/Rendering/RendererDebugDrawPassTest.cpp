@@ -13,6 +13,7 @@
 #include "EngineCore/HighLevel/Object/NAVController.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectLightAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSfxAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
@@ -170,6 +171,63 @@ TEST_F(DebugPass, FlagsChooseTheKindOverlays) {
     for (const Call& c : cameras) {
         EXPECT_FLOAT_EQ(c.world.m[12], 2.0f);
         EXPECT_EQ(c.opacity, 127);
+    }
+}
+
+// The pass as one letter per call, runs of one letter kept once: meshes
+// by slot (c camera, b box, o circle, s sphere, - segment), overlays by
+// kind.
+std::string Trace(const DebugDrawRecorder& recorder) {
+    std::string trace;
+    for (const Call& c : recorder.calls) {
+        char letter = c.kind;
+        if (c.kind == 'M') {
+            switch (c.mesh) {
+                case RD::kMeshCamera: letter = 'c'; break;
+                case RD::kMeshBox: letter = 'b'; break;
+                case RD::kMeshCircle: letter = 'o'; break;
+                case RD::kMeshSphere: letter = 's'; break;
+                case RD::kMeshSegment: letter = '-'; break;
+                default: letter = '?'; break;
+            }
+        }
+        if (trace.empty() || trace.back() != letter || c.kind != 'M') {
+            trace += letter;
+        }
+    }
+    return trace;
+}
+
+TEST_F(DebugPass, ThePassRunsItsStepsInOrderForTheFlagsSet) {
+    Object* empty = Add(0, {0, 0, -4});
+    Add(Object::kAttributeCamera, {1, 0, -4});
+    Object* light = Add(Object::kAttributeLight, {2, 0, -4});
+    static_cast<ObjectLightAttributes*>(light->GetAttributes(Object::kAttributeLight))->SetType(1);
+    Add(Object::kAttributeGroup, {3, 0, -4});
+    tool->SetObjectSelected(empty, true);
+    tool->SetMessage(String("hello"));
+
+    struct Row {
+        std::vector<u32> flags;
+        const char* trace;
+    };
+    const Row rows[] = {
+        {{}, "[RRT]"},
+        {{0}, "b[RRT]"},
+        {{1}, "c[RRT]"},
+        {{3}, "os[RRT]"},
+        {{2}, "os[RRT]"},
+        {{2, 3, 0, 1}, "cbosos[RRT]"},
+        {{19}, "o-[RRT]"},
+        {{25, 0}, "b[RRT][LLLTTT]"},
+    };
+    for (const Row& row : rows) {
+        tool->SetFlags(0);
+        for (u32 flag : row.flags) {
+            tool->SetFlag(flag, true);
+        }
+        Pass();
+        EXPECT_EQ(Trace(*recorder), row.trace) << "first flag " << (row.flags.empty() ? -1 : (int)row.flags[0]);
     }
 }
 
