@@ -5,6 +5,7 @@
 //  [SECTION] Navigation      node batches and path splines
 //  [SECTION] Sectors, tags   DrawSectors, DrawTags
 //  [SECTION] Terrain         chunk boxes, layer weights, curve layers
+//  [SECTION] Skeleton        joints, bones and names of selected shapes
 //  [SECTION] Manipulators    the manipulator step and its four drawings
 //  [SECTION] Guides          ruler, guide shapes
 //  [SECTION] Screen          selection rectangle, message, axis indicator
@@ -28,6 +29,8 @@
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshSubset.h"
+#include "EngineCore/LowLevel/Graphics/GFXSkeleton.h"
+#include "EngineCore/LowLevel/Graphics/GFXSkeletonPose.h"
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 
 // [SECTION] Helpers
@@ -524,9 +527,58 @@ void RendererDebugDraw::DrawTerrain(Object* cameraObject) {
     }
 }
 
-// Skeleton marks are not drawn yet.
+// [SECTION] Skeleton
+
 void RendererDebugDraw::DrawSkeleton(Object* object) {
-    (void)object;
+    SceneEditTool* tool = ToolOf(scene);
+    const ObjectShapeAttributes* shape =
+        object != nullptr ? static_cast<ObjectShapeAttributes*>(object->GetAttributes(Object::kAttributeShape))
+                          : nullptr;
+    GFXMeshInstance* instance = shape != nullptr ? shape->GetMeshInstance() : nullptr;
+    GFXMesh* mesh = instance != nullptr ? instance->GetMesh() : nullptr;
+    if (tool == nullptr || mesh == nullptr || !tool->IsShown(object) || !mesh->IsSkinned() ||
+        mesh->GetSkeleton() == nullptr || (instance->GetFlags() & GFXMeshInstance::kFlagSkinned) == 0) {
+        return;
+    }
+    GFXSkeletonPose* pose = instance->GetSkeletonPose();
+    if (pose == nullptr || !pose->SetSource(1)) {
+        return;
+    }
+    pose->AddRef();
+    pose->Update();
+    const GFXSkeleton* skeleton = mesh->GetSkeleton();
+    Object* camera = scene->GetActiveCamera();
+    const ObjectCameraAttributes* lens = LensOf(camera);
+    const Vector3 eye = camera != nullptr ? camera->GetGlobalPosition() : Vector3{0.0f, 0.0f, 0.0f};
+    const float v = ViewHeightOf(camera);
+    const Matrix44& global = object->GetTransform().GetGlobalMatrix();
+    for (u32 i = 0; i < pose->GetJointCount(); ++i) {
+        const GFXSkeletonPose::JointState& joint = pose->GetJointState(i);
+        Matrix44 local;
+        Matrix44::SetTranslationRotation(local, joint.position, joint.rotation);
+        Matrix44::ScaleRows(local, {0.05f, 0.05f, 0.05f});
+        Matrix44 j;
+        Matrix44::Multiply(j, global, local);
+        Vector3 p;
+        Matrix44::TransformPoint(p, global, joint.position);
+        if (tool->IsFlagSet(17) && joint.parentIndex != GFXSkeletonPose::kNoParent &&
+            joint.parentIndex < pose->GetJointCount()) {
+            Vector3 parent;
+            Matrix44::TransformPoint(parent, global, pose->GetJointState(joint.parentIndex).position);
+            AddLine(p, parent, 0xFF00FFFF);
+        }
+        if (tool->IsFlagSet(18) && InsideFrustum(lens, p)) {
+            const char* name = i < skeleton->GetJointCount() ? skeleton->GetJoint(i).name.GetText() : "";
+            AddScreenText(name, Project(lens, p), 0.025f, 0xFFFFFFFF);
+            const Vector3 origin = j.GetRow(3);
+            const float length = 0.1f * v * (eye - origin).Length();
+            static const u32 kAxisColors[3] = {0xFF0000FF, 0x00FF00FF, 0x0000FFFF};
+            for (u32 axis = 0; axis < 3; ++axis) {
+                AddLine(origin, origin + Vector3::Normalize(j.GetRow(axis)) * length, kAxisColors[axis]);
+            }
+        }
+    }
+    pose->Release();
 }
 
 // [SECTION] Manipulators

@@ -29,7 +29,10 @@
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
+#include "EngineCore/LowLevel/Core/Files/CRC32.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
+#include "EngineCore/LowLevel/Graphics/GFXMesh.h"
+#include "EngineCore/LowLevel/Graphics/GFXSkeleton.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystemInstance.h"
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
@@ -496,6 +499,61 @@ TEST_F(DebugPass, EmittersShowTheirShapeAttractorsAndKillBox) {
     EXPECT_FLOAT_EQ(kill[0].world.m[5], 4.0f);
     EXPECT_EQ(debug->materials[RD::kMatBlueGlow]->GetOpacity(), 255);
     system->Release();
+}
+
+TEST_F(DebugPass, SkeletonsShowBonesAndNamedJointAxes) {
+    auto* skeleton = static_cast<GFXSkeleton*>(
+        ResourceFactory::GetInstance()->NewResource(GFXSkeleton::kResourceType, String("skel")));
+    ASSERT_NE(skeleton, nullptr);
+    const struct {
+        const char* name;
+        const char* parent;
+        Vector3 position;
+    } joints[] = {{"root", nullptr, {0, 0, 0}}, {"tip", "root", {0, 1, 0}}};
+    for (const auto& j : joints) {
+        GFXSkeleton::Joint joint(CRC32::ComputeText(j.name, 0), j.position, Quaternion::Identity(), {1, 1, 1});
+        joint.name.Set(String(j.name));
+        joint.parentKey = j.parent != nullptr ? CRC32::ComputeText(j.parent, 0) : GFXSkeleton::kNoParent;
+        ASSERT_TRUE(skeleton->AddJoint(joint));
+    }
+    skeleton->ComputeBindPose();
+    auto* mesh = static_cast<GFXMesh*>(ResourceFactory::GetInstance()->NewResource(GFXMesh::kResourceType, String("m")));
+    mesh->AddSubset();
+    mesh->SetSkeleton(skeleton);
+    mesh->SetFlags(GFXMesh::kFlagSkinned);
+    Object* object = host->AddShapeWithMesh(mesh, {0, 0, -5});
+    ASSERT_NE(object, nullptr);
+    tool->SetObjectSelected(object, true);
+    // Bones only: one line from the tip to the root. The tool shows shapes
+    // with its flag 5.
+    tool->SetFlag(5, true);
+    tool->SetFlag(17, true);
+    Pass();
+    ASSERT_EQ(recorder->OfMesh(RD::kMeshSegment).size(), 1u);
+    EXPECT_EQ(recorder->OfMesh(RD::kMeshSegment)[0].emissive, 0xFF00FFFFu);
+    EXPECT_TRUE(recorder->Of('T').empty());
+
+    // Names and axes: both joints are in view.
+    tool->SetFlags(0);
+    tool->SetFlag(5, true);
+    tool->SetFlag(18, true);
+    Pass();
+    const std::vector<Call> axes = recorder->OfMesh(RD::kMeshSegment);
+    ASSERT_EQ(axes.size(), 6u);
+    EXPECT_EQ(axes[0].emissive, 0xFF0000FFu);
+    EXPECT_EQ(axes[1].emissive, 0x00FF00FFu);
+    EXPECT_EQ(axes[2].emissive, 0x0000FFFFu);
+    std::vector<std::string> names;
+    for (const Call& c : recorder->Of('T')) {
+        if (c.color == 0xFFFFFFFFu) {
+            names.push_back(c.text);
+        }
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"root", "tip"}));
+
+    host->GetScene().RemoveObject(object, false);
+    mesh->Release();
+    skeleton->Release();
 }
 
 // A shape of count separate triangles: 3 x count vertices.
