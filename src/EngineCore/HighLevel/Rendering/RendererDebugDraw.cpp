@@ -508,6 +508,26 @@ void RendererDebugDraw::DrawText(const float* min, const float* max, const char*
     }
 }
 
+GFXDevice::OverlayQuad RendererDebugDraw::FlatQuad(const float* min, const float* max, u32 color, u8 filterMode) {
+    return {min, max, 0.0f, 1, color, 0, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1, 1, filterMode};
+}
+
+void RendererDebugDraw::DrawQuad(const GFXDevice::OverlayQuad& quad, float cornerRadius) {
+    if (output != nullptr) {
+        if (cornerRadius > 0.0f) {
+            output->DrawRoundedQuad(quad, cornerRadius);
+        } else {
+            output->DrawQuad(quad);
+        }
+    } else if (GFXDevice* device = GetDevice()) {
+        if (cornerRadius > 0.0f) {
+            device->DrawOverlayRoundedQuad(quad, cornerRadius);
+        } else {
+            device->DrawOverlayQuad(quad);
+        }
+    }
+}
+
 u32 RendererDebugDraw::FormatValue(const DebugPrimitive& primitive, char* out) {
     BoundedText text = {out, 0};
     out[0] = '\0';
@@ -637,13 +657,7 @@ void RendererDebugDraw::DrawPrimitive(const DebugPrimitive& primitive) {
             }
             const float min[2] = {p[0], p[1]};
             const float max[2] = {p[2], p[3]};
-            const GFXDevice::OverlayQuad quad = {min,  max,  0.0f, 1,    primitive.color, 0, nullptr, 0.0f, 0.0f,
-                                                 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f,          1, 1,       4};
-            if (output != nullptr) {
-                output->DrawQuad(quad);
-            } else {
-                device->DrawOverlayQuad(quad);
-            }
+            DrawQuad(FlatQuad(min, max, primitive.color, 4));
             EndOverlay();
             break;
         }

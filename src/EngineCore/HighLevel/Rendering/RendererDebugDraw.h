@@ -174,6 +174,8 @@ public:
     // The options of every debug text: the device's font, left to right,
     // text height 1, line spacing 0.05, no caret, mip-mapped.
     static GFXDevice::OverlayTextStyle TextStyle(u32 color);
+    // A filled quad of one colour, no image, addressing 1, the filtering.
+    static GFXDevice::OverlayQuad FlatQuad(const float* min, const float* max, u32 color, u8 filterMode);
 
     // ---- the debug pass (RendererDebugDrawPass.cpp) ----
     bool Draw(Scene* scene, Object* cameraObject);
@@ -255,5 +257,11 @@ private:
     bool BeginOverlay();
     void EndOverlay();
     void DrawText(const float* min, const float* max, const char* text, u32 color);
+    // To the output or the device; rounded when cornerRadius is above 0.
+    void DrawQuad(const GFXDevice::OverlayQuad& quad, float cornerRadius = 0.0f);
     void DrawHandle(GFXMesh* mesh, const Matrix44& world, u32 axis, u32 activeAxis, bool offered);
+    // The X, Y (unless withY is clear) and Z handles of a manipulator; false
+    // without a device.
+    bool DrawHandles(u32 meshSlot, const Vector3& position, const Quaternion& rotation, float size, u32 activeAxis,
+                     const bool offers[3], bool withY);
 };

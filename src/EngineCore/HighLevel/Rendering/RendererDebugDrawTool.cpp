@@ -699,61 +699,50 @@ void RendererDebugDraw::DrawHandle(GFXMesh* mesh, const Matrix44& world, u32 axi
     DrawMeshSubset(mesh, 1, world);
 }
 
-void RendererDebugDraw::DrawMoveManipulator(const Vector3& position, const Quaternion& rotation, float size,
-                                            u32 activeAxis, bool offerX, bool offerY, bool offerZ) {
+bool RendererDebugDraw::DrawHandles(u32 meshSlot, const Vector3& position, const Quaternion& rotation, float size,
+                                    u32 activeAxis, const bool offers[3], bool withY) {
     GFXDevice* device = GetDevice();
     if (device == nullptr) {
-        return;
+        return false;
     }
     ManipulatorState(this, device);
-    const bool offers[3] = {offerX, offerY, offerZ};
+    const HandleShape shape = meshSlot == kMeshPin ? kPinHandle : kArrowHandle;
     for (u32 axis = 1; axis <= 3; ++axis) {
-        DrawHandle(meshes[kMeshArrow], HandleFrame(kArrowHandle, position, HandleRotation(axis, rotation), size), axis,
+        if (axis == 2 && !withY) {
+            continue;
+        }
+        DrawHandle(meshes[meshSlot], HandleFrame(shape, position, HandleRotation(axis, rotation), size), axis,
                    activeAxis, offers[axis - 1]);
     }
+    return true;
 }
 
+void RendererDebugDraw::DrawMoveManipulator(const Vector3& position, const Quaternion& rotation, float size,
+                                            u32 activeAxis, bool offerX, bool offerY, bool offerZ) {
+    const bool offers[3] = {offerX, offerY, offerZ};
+    DrawHandles(kMeshArrow, position, rotation, size, activeAxis, offers, true);
+}
+
+// No Y handle, whatever its offer.
 void RendererDebugDraw::DrawGroundMoveManipulator(const Vector3& position, const Quaternion& rotation, float size,
                                                   u32 activeAxis, bool offerX, bool offerY, bool offerZ) {
-    (void)offerY;
-    GFXDevice* device = GetDevice();
-    if (device == nullptr) {
-        return;
-    }
-    ManipulatorState(this, device);
-    DrawHandle(meshes[kMeshArrow], HandleFrame(kArrowHandle, position, HandleRotation(1, rotation), size), 1,
-               activeAxis, offerX);
-    DrawHandle(meshes[kMeshArrow], HandleFrame(kArrowHandle, position, HandleRotation(3, rotation), size), 3,
-               activeAxis, offerZ);
+    const bool offers[3] = {offerX, offerY, offerZ};
+    DrawHandles(kMeshArrow, position, rotation, size, activeAxis, offers, false);
 }
 
 void RendererDebugDraw::DrawRotateManipulator(const Vector3& position, const Quaternion& rotation, float size,
                                               u32 activeAxis, bool offerX, bool offerY, bool offerZ) {
-    GFXDevice* device = GetDevice();
-    if (device == nullptr) {
-        return;
-    }
-    ManipulatorState(this, device);
     const bool offers[3] = {offerX, offerY, offerZ};
-    for (u32 axis = 1; axis <= 3; ++axis) {
-        DrawHandle(meshes[kMeshPin], HandleFrame(kPinHandle, position, HandleRotation(axis, rotation), size), axis,
-                   activeAxis, offers[axis - 1]);
-    }
+    DrawHandles(kMeshPin, position, rotation, size, activeAxis, offers, true);
 }
 
 void RendererDebugDraw::DrawScaleManipulator(const Vector3& position, const Quaternion& rotation, float size,
                                              u32 activeAxis, bool offerX, bool offerY, bool offerZ) {
-    GFXDevice* device = GetDevice();
-    if (device == nullptr) {
+    const bool offers[3] = {offerX, offerY, offerZ};
+    if (!DrawHandles(kMeshScaleHandle, position, rotation, size, activeAxis, offers, true)) {
         return;
     }
-    ManipulatorState(this, device);
-    const bool offers[3] = {offerX, offerY, offerZ};
-    for (u32 axis = 1; axis <= 3; ++axis) {
-        DrawHandle(meshes[kMeshScaleHandle],
-                   HandleFrame(kArrowHandle, position, HandleRotation(axis, rotation), size), axis, activeAxis,
-                   offers[axis - 1]);
-    }
+    GFXDevice* device = GetDevice();
     Matrix44 cube;
     Matrix44::SetTranslationRotation(cube, position, rotation);
     Matrix44::ScaleUniform(cube, 0.15f * size);
@@ -811,17 +800,11 @@ void RendererDebugDraw::DrawSelectionRectangle() {
     const Vector2 b = tool->GetRectangleCorner2();
     const float min[2] = {a.x, a.y};
     const float max[2] = {b.x, b.y};
-    GFXDevice::OverlayQuad quad = {min,  max,  0.0f, 1,    0x22222244, 0, nullptr, 0.0f, 0.0f,
-                                   0.0f, 0.0f, 0.0f, 0.0f, 1.0f,       1.0f, 1,       1,    4};
-    for (u32 pass = 0; pass < 2; ++pass) {
-        if (output != nullptr) {
-            output->DrawQuad(quad);
-        } else {
-            device->DrawOverlayQuad(quad);
-        }
-        quad.filled = 0;
-        quad.color = 0xCCCCCCFF;
-    }
+    GFXDevice::OverlayQuad quad = FlatQuad(min, max, 0x22222244, 4);
+    DrawQuad(quad);
+    quad.filled = 0;
+    quad.color = 0xCCCCCCFF;
+    DrawQuad(quad);
     EndOverlay();
 }
 
@@ -833,17 +816,11 @@ void RendererDebugDraw::DrawMessage() {
     }
     const float min[2] = {-0.75f, -0.8f};
     const float max[2] = {0.75f, -0.6f};
-    GFXDevice::OverlayQuad quad = {min,  max,  0.0f, 1,    0x00000080, 0, nullptr, 0.0f, 0.0f,
-                                   0.0f, 0.0f, 0.0f, 0.0f, 1.0f,       1.0f, 1,       1,    1};
-    for (u32 pass = 0; pass < 2; ++pass) {
-        if (output != nullptr) {
-            output->DrawRoundedQuad(quad, 0.05f);
-        } else {
-            device->DrawOverlayRoundedQuad(quad, 0.05f);
-        }
-        quad.filled = 0;
-        quad.color = 0xCCCCCCFF;
-    }
+    GFXDevice::OverlayQuad quad = FlatQuad(min, max, 0x00000080, 1);
+    DrawQuad(quad, 0.05f);
+    quad.filled = 0;
+    quad.color = 0xCCCCCCFF;
+    DrawQuad(quad, 0.05f);
     GFXDevice::OverlayTextStyle style = TextStyle(0xFFFFFFFF);
     style.textHeight = 0.45f;
     style.letterSpacing = 0.05f;

@@ -37,6 +37,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystemInstance.h"
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
+#include "DebugDrawHostFixture.h"
 #include "support/DebugDrawRecorder.h"
 #include "support/FakeTerrain.h"
 #include "support/GraphicsDoubles.h"
@@ -50,25 +51,15 @@ namespace {
 using RD = RendererDebugDraw;
 using Call = DebugDrawRecorder::Call;
 
-// The editing host's kernel (run mode 0) with its graphics device started
-// on the fake driver, a camera at the origin looking down -Z, every tool
-// flag clear, every object in the renderer's view.
-class DebugPass : public ::testing::Test {
+// A camera at the origin looking down -Z, every tool flag clear, every
+// object in the renderer's view.
+class DebugPass : public DebugDrawHostTest {
 protected:
     void SetUp() override {
-        host = std::make_unique<SceneEditHost>();
-        ASSERT_TRUE(host->IsReady());
-        Kernel* kernel = Kernel::GetInstance();
-        device = kernel->GetGraphicsDevice();
-        ASSERT_NE(device, nullptr);
-        ASSERT_TRUE(device->Init(0, 0, 64, 64, 0, 1, 0, 1, nullptr, 0, 0, 0));
-        kernel->SetMainRenderTarget(device->DefaultRenderTarget);
-        renderer = kernel->GetRenderer();
-        ASSERT_NE(renderer, nullptr);
-        debug = renderer->debugDraw;
-        ASSERT_NE(debug, nullptr);
-        recorder = std::make_unique<DebugDrawRecorder>(debug);
-        debug->output = recorder.get();
+        DebugDrawHostTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         for (Plane& plane : renderer->frustum) {
             plane = {0.0f, 0.0f, 0.0f, 1.0f};
         }
@@ -79,14 +70,6 @@ protected:
         renderer->scene = scene;
         // The steps called on their own read the scene of the last pass.
         debug->scene = scene;
-    }
-    void TearDown() override {
-        recorder.reset();
-        if (renderer != nullptr) {
-            renderer->scene = nullptr;
-        }
-        host.reset();
-        GFXDeviceGLES2::ActiveDriverId = 0;
     }
 
     Object* Add(u32 kinds, const Vector3& position, bool visible = true) {
@@ -104,12 +87,6 @@ protected:
         return 2.0f * std::tan(lens->GetFieldOfView());
     }
 
-    GLRecorder gl{GLRecorder::kFake};
-    std::unique_ptr<SceneEditHost> host;
-    GFXDevice* device = nullptr;
-    Renderer* renderer = nullptr;
-    RD* debug = nullptr;
-    std::unique_ptr<DebugDrawRecorder> recorder;
     Scene* scene = nullptr;
     SceneEditTool* tool = nullptr;
     Object* camera = nullptr;

@@ -18,6 +18,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshSubset.h"
+#include "DebugDrawHostFixture.h"
 #include "support/DebugDrawRecorder.h"
 #include "support/GLRecorder.h"
 #include "support/SceneEditHost.h"
@@ -27,42 +28,14 @@ namespace {
 using RD = RendererDebugDraw;
 using P = DebugPrimitive;
 
-// The editing host's kernel (run mode 0), its device on the fake driver.
-class DebugDraw : public ::testing::Test {
+class DebugDraw : public DebugDrawHostTest {
 protected:
-    void SetUp() override {
-        host = std::make_unique<SceneEditHost>();
-        ASSERT_TRUE(host->IsReady());
-        Kernel* kernel = Kernel::GetInstance();
-        device = kernel->GetGraphicsDevice();
-        ASSERT_NE(device, nullptr);
-        ASSERT_TRUE(device->Init(0, 0, 64, 64, 0, 1, 0, 1, nullptr, 0, 0, 0));
-        kernel->SetMainRenderTarget(device->DefaultRenderTarget);
-        renderer = kernel->GetRenderer();
-        ASSERT_NE(renderer, nullptr);
-        debug = renderer->debugDraw;
-        ASSERT_NE(debug, nullptr);
-        recorder = std::make_unique<DebugDrawRecorder>(debug);
-        debug->output = recorder.get();
-    }
-    void TearDown() override {
-        recorder.reset();
-        host.reset();
-        GFXDeviceGLES2::ActiveDriverId = 0;
-    }
     // Draws the queues and answers the mesh draws.
     std::vector<DebugDrawRecorder::Call> Drawn() {
         recorder->calls.clear();
         debug->DrawQueues();
         return recorder->Of('M');
     }
-
-    GLRecorder gl{GLRecorder::kFake};
-    std::unique_ptr<SceneEditHost> host;
-    GFXDevice* device = nullptr;
-    Renderer* renderer = nullptr;
-    RD* debug = nullptr;
-    std::unique_ptr<DebugDrawRecorder> recorder;
 };
 
 void ExpectMatrix(const Matrix44& expected, const Matrix44& actual, const char* what) {
