@@ -365,18 +365,21 @@ i32 RendererDebugDraw::AddScreenRect(const Vector2& corner1, const Vector2& corn
 
 i32 RendererDebugDraw::AddScreenText(const char* text, const Vector2& position, float halfHeight, u32 color) {
     const char* source = text != nullptr ? text : "";
-    const u64 length = std::strlen(source);
+    // The overlay draws no more than its longest text; the copy keeps that.
+    u64 length = std::strlen(source);
+    length = length > GFXDevice::kMaxOverlayTextBytes ? GFXDevice::kMaxOverlayTextBytes : length;
     const u32 offset = textArena.GetCount();
-    if (length >= GFXDevice::kMaxOverlayTextBytes || !textArena.Reserve(offset + static_cast<u32>(length) + 1)) {
+    if (!textArena.Reserve(offset + static_cast<u32>(length) + 1)) {
         return -1;
     }
     DebugPrimitive p = MakeScreen(DebugPrimitive::kScreenText, position, 1, halfHeight, color);
     p.textOffset = offset;
     const i32 index = Queue(p);
     if (index >= 0) {
-        for (u64 i = 0; i <= length; ++i) {
+        for (u64 i = 0; i < length; ++i) {
             (void)textArena.Add(source[i]);
         }
+        (void)textArena.Add('\0');
     }
     return index;
 }

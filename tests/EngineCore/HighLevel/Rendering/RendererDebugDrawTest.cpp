@@ -280,6 +280,14 @@ TEST_F(DebugDraw, ScreenTextDrawsAShadowThenItselfFromItsOwnCopy) {
     EXPECT_EQ(texts[1].style.mipMapped, 1);
     EXPECT_EQ(debug->textArena.GetCount(), 0u);
 
+    // A text longer than the overlay draws is kept up to that length.
+    const std::string longText(GFXDevice::kMaxOverlayTextBytes + 10, 'w');
+    ASSERT_GE(debug->AddScreenText(longText.c_str(), {0, 0}, 0.1f, 0xFFFFFFFF), 0);
+    recorder->calls.clear();
+    debug->DrawQueues();
+    ASSERT_EQ(recorder->Of('T').size(), 2u);
+    EXPECT_EQ(recorder->Of('T')[1].text.size(), GFXDevice::kMaxOverlayTextBytes);
+
     // A refused overlay draws nothing and the pass goes on.
     recorder->refuseOverlay = true;
     debug->AddScreenText("a", {0, 0}, 0.1f, 0xFFFFFFFF);
