@@ -11,8 +11,7 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Rendering/SceneEditTool.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
-#include "EngineCore/LowLevel/Core/Files/File.h"
-#include "support/MemoryFile.h"
+#include "support/EditToolSettingsWriter.h"
 #include "support/SceneEditHost.h"
 
 namespace {
@@ -43,18 +42,8 @@ std::unique_ptr<SceneEditTool> NewTool() {
     return tool;
 }
 
-i32 Load(SceneEditTool& tool, const std::string& bytes) {
-    File file;
-    Check(OpenMemoryFile(file, bytes));
-    return tool.LoadSettings(file);
-}
-
-std::string Save(const SceneEditTool& tool) {
-    File file;
-    Check(OpenMemoryFile(file, ""));
-    Check(tool.SaveSettings(file) == 1);
-    return MemoryFileBytes(file);
-}
+using edit_tool_settings::Load;
+using edit_tool_settings::Save;
 
 void Run(const std::string& bytes) {
     std::unique_ptr<SceneEditTool> tool = NewTool();

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "EngineCore/LowLevel/Core/Files/File.h"
+#include "support/MemoryFile.h"
+
 namespace edit_tool_settings {
 
 namespace {
@@ -116,6 +119,22 @@ std::string Write(const Contents& c) {
         U8(out, s.option10);
     }
     return out;
+}
+
+i32 Load(SceneEditTool& tool, const std::string& bytes) {
+    File file;
+    if (!OpenMemoryFile(file, bytes)) {
+        return -1;
+    }
+    return tool.LoadSettings(file);
+}
+
+std::string Save(const SceneEditTool& tool) {
+    File file;
+    if (!OpenMemoryFile(file, "") || tool.SaveSettings(file) != 1) {
+        return std::string();
+    }
+    return MemoryFileBytes(file);
 }
 
 }  // namespace edit_tool_settings

@@ -38,4 +38,9 @@ struct Contents {
 Contents Distinct(u8 version);
 std::string Write(const Contents& contents);
 
+// The tool's LoadSettings over the bytes (-1 when no File opens on them)
+// and its SaveSettings as bytes.
+i32 Load(SceneEditTool& tool, const std::string& bytes);
+std::string Save(const SceneEditTool& tool);
+
 }  // namespace edit_tool_settings

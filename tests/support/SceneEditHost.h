@@ -39,7 +39,7 @@ public:
     // A shape object showing the mesh given (the object takes its own
     // reference).
     Object* AddShapeWithMesh(GFXMesh* mesh, const Vector3& position);
-    // The scene's active camera at eye looking at target, aspect 1; field
+    // The scene's active camera at eye looking at target, square view; field
     // of view in radians.
     Object* AddCamera(const Vector3& eye, const Vector3& target, float fieldOfView = 0.5f);
     // Moves an object and brings its transform and bounds up to date.

@@ -242,6 +242,15 @@ private:
     bool mFailed = false;
 };
 
+// Appends the scene's object of that id to the layer; ids not found are
+// skipped.
+void AppendObjectByID(Scene* scene, EditToolLayer& layer, u32 id) {
+    Object* object = scene != nullptr ? scene->GetObjectByID(id) : nullptr;
+    if (object != nullptr) {
+        layer.objects.Add(object);
+    }
+}
+
 // The least bytes a layer takes in a binary file: name length, colour,
 // flags and object count.
 constexpr u32 kLayerMinimumBytes = 16;
@@ -340,7 +349,7 @@ i32 SceneEditTool::LoadSettings(File& file) {
     if (!in.U16(current) || !in.U16(count)) {
         return 0;
     }
-    if (file.IsBinary() && !in.CheckCount(count, kLayerMinimumBytes, "the layer count is larger than the file")) {
+    if (!in.CheckCount(count, file.IsBinary() ? kLayerMinimumBytes : 1, "the layer count is larger than the file")) {
         return 0;
     }
     for (u32 i = 0; i < count; ++i) {
@@ -364,10 +373,7 @@ i32 SceneEditTool::LoadSettings(File& file) {
             if (!in.U32(id)) {
                 return 0;
             }
-            Object* object = mScene != nullptr ? mScene->GetObjectByID(id) : nullptr;
-            if (object != nullptr) {
-                layer.objects.Add(object);
-            }
+            AppendObjectByID(mScene, layer, id);
         }
     }
     if (current >= mLayers.GetCount()) {
@@ -407,10 +413,7 @@ i32 SceneEditTool::CopySettingsFrom(const SceneEditTool& other) {
         layer.colour = from.colour;
         layer.flags = from.flags;
         for (u32 o = 0; o < from.objects.GetCount(); ++o) {
-            Object* object = mScene != nullptr ? mScene->GetObjectByID(from.objects[o]->GetID()) : nullptr;
-            if (object != nullptr) {
-                layer.objects.Add(object);
-            }
+            AppendObjectByID(mScene, layer, from.objects[o]->GetID());
         }
     }
     SetCurrentLayer(other.mCurrentLayer);

@@ -92,14 +92,22 @@ bool Terrain::BuildGroundQuad(const Vector2& centre, const Vector2& size, Terrai
     return vertices.GetCount() != 0;
 }
 
-TerrainMaterialLayer* Terrain::AddMaterialLayer() {
-    TerrainMaterialLayer* layer = MEM_NEW(kMemoryTagTerrain, TerrainMaterialLayer);
-    if (layer != nullptr && mMaterialLayers.Add(layer) < 0) {
-        MEM_DELETE(layer);
-        layer = nullptr;
+namespace {
+
+// A new T appended to list; null (nothing kept) when either fails.
+template <typename T>
+T* AddOwned(Array<T*, kMemoryTagTerrain>& list) {
+    T* item = MEM_NEW(kMemoryTagTerrain, T);
+    if (item != nullptr && list.Add(item) < 0) {
+        MEM_DELETE(item);
+        item = nullptr;
     }
-    return layer;
+    return item;
 }
+
+}  // namespace
+
+TerrainMaterialLayer* Terrain::AddMaterialLayer() { return AddOwned(mMaterialLayers); }
 
 void Terrain::ClearMaterialLayers() {
     for (u32 i = 0; i < mMaterialLayers.GetCount(); ++i) {
@@ -108,14 +116,7 @@ void Terrain::ClearMaterialLayers() {
     mMaterialLayers.Clear(true);
 }
 
-TerrainCurveLayer* Terrain::AddCurveLayer() {
-    TerrainCurveLayer* layer = MEM_NEW(kMemoryTagTerrain, TerrainCurveLayer);
-    if (layer != nullptr && mCurveLayers.Add(layer) < 0) {
-        MEM_DELETE(layer);
-        layer = nullptr;
-    }
-    return layer;
-}
+TerrainCurveLayer* Terrain::AddCurveLayer() { return AddOwned(mCurveLayers); }
 
 void Terrain::ClearCurveLayers() {
     for (u32 i = 0; i < mCurveLayers.GetCount(); ++i) {
@@ -133,12 +134,7 @@ Curve* Terrain::AddCurve(u32 layer) {
     if (record == nullptr) {
         return nullptr;
     }
-    Curve* curve = MEM_NEW(kMemoryTagTerrain, Curve);
-    if (curve != nullptr && record->curves.Add(curve) < 0) {
-        MEM_DELETE(curve);
-        curve = nullptr;
-    }
-    return curve;
+    return AddOwned(record->curves);
 }
 
 Curve* Terrain::GetCurve(u32 layer, u32 curve) const {

@@ -5,6 +5,7 @@
 
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectLightAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectProjectorAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
 #include "EngineCore/HighLevel/Rendering/SceneEditTool.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
@@ -237,6 +238,34 @@ TEST_F(EditToolPicking, TheActiveCameraIsNeverPickedOrSelected) {
 
     host.Rectangle(-10, -10, 10, 10, 1);
     EXPECT_FALSE(tool().IsObjectSelected(camera));
+}
+
+TEST_F(EditToolPicking, ProjectorFrustumEdges) {
+    Object* o = host.AddObject(Object::kAttributeProjector, {0, 0, 0});
+    auto* projector = static_cast<ObjectProjectorAttributes*>(o->GetAttributes(Object::kAttributeProjector));
+    projector->SetMinClipDistance(1.0f);
+    projector->SetMaxClipDistance(10.0f);
+    projector->SetFieldOfView(0.4f);
+    SceneEditHost::Place(o, {0, 0, 0});
+    const Plane* planes = projector->GetFrustum().planes;
+    Vector3 a, b;
+    ASSERT_TRUE(SceneEditTool::IntersectThreePlanes(planes[0], planes[2], planes[4], a));
+    ASSERT_TRUE(SceneEditTool::IntersectThreePlanes(planes[1], planes[2], planes[4], b));
+    const Vector3 middle = (a + b) * 0.5f;
+    const Vector3 centre = (a + b) * 0.25f;  // inside, away from every edge
+    // Across the edge, from outside the frustum's box.
+    const Vector3 across = Vector3::Normalize(Vector3::Cross(b - a, middle)) * 20.0f;
+    for (u32 mode : {0u, 15u}) {
+        tool().SetEditMode(mode);
+        host.Pick(middle + across, middle - across);
+        EXPECT_EQ(tool().GetHoveredObject(), o) << mode;
+    }
+    tool().SetEditMode(5);
+    host.Pick(middle + across, middle - across);
+    EXPECT_EQ(tool().GetHoveredObject(), nullptr);
+    tool().SetEditMode(0);
+    host.Pick(centre + across, centre - across);
+    EXPECT_EQ(tool().GetHoveredObject(), nullptr);
 }
 
 TEST_F(EditToolPicking, ThreePlanes) {

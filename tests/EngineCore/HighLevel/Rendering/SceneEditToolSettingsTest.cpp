@@ -6,11 +6,9 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Rendering/SceneEditTool.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
-#include "EngineCore/LowLevel/Core/Files/File.h"
 #include "support/ByteHelpers.h"
 #include "support/EditToolSettingsWriter.h"
 #include "support/LogRecorder.h"
-#include "support/MemoryFile.h"
 #include "support/SceneEditHost.h"
 
 namespace {
@@ -28,17 +26,8 @@ protected:
     }
     SceneEditTool& tool() { return host.GetTool(); }
 
-    i32 Load(SceneEditTool& into, const std::string& bytes) {
-        File file;
-        EXPECT_TRUE(OpenMemoryFile(file, bytes));
-        return into.LoadSettings(file);
-    }
-    std::string Save(const SceneEditTool& from) {
-        File file;
-        EXPECT_TRUE(OpenMemoryFile(file, ""));
-        EXPECT_EQ(from.SaveSettings(file), 1);
-        return MemoryFileBytes(file);
-    }
+    static i32 Load(SceneEditTool& into, const std::string& bytes) { return ets::Load(into, bytes); }
+    static std::string Save(const SceneEditTool& from) { return ets::Save(from); }
     // A second tool on the host's scene.
     SceneEditTool* Other() {
         other = std::make_unique<SceneEditTool>();
