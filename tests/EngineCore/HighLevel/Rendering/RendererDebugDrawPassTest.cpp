@@ -533,6 +533,46 @@ TEST_F(DebugPass, SkeletonsShowBonesAndNamedJointAxes) {
     skeleton->Release();
 }
 
+TEST_F(DebugPass, TagsOfShownObjectsInViewAreWrittenAtTheirCentres) {
+    Object* front = Add(0, {0, 0, -5});
+    Object* behind = Add(0, {0, 0, 5});
+    Object* hidden = Add(0, {1, 0, -5}, false);
+    ASSERT_TRUE(scene->SetObjectTag(String("front"), front->GetID()));
+    ASSERT_TRUE(scene->SetObjectTag(String("behind"), behind->GetID()));
+    ASSERT_TRUE(scene->SetObjectTag(String("hidden"), hidden->GetID()));
+    tool->SetFlag(24, true);
+    tool->SetFlag(0, true);  // objects without attributes are shown
+
+    debug->DrawTags();
+    ASSERT_EQ(debug->screenQueue.GetCount(), 1u);
+    recorder->calls.clear();
+    debug->DrawQueues();
+    const std::vector<Call> texts = recorder->Of('T');
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[1].text, "front");
+    // The centre projects to the middle of the view: a box of half height
+    // 0.025 around (0, 0).
+    EXPECT_NEAR(texts[1].min[1], -0.025f, 1e-4f);
+    EXPECT_NEAR(texts[1].min[0], -1.0f, 1e-4f);
+}
+
+TEST_F(DebugPass, RenderMapsShowTheirOutline) {
+    Object* mirror = Add(Object::kAttributeRenderMap, {0, 0, -5});
+    mirror->GetTransform().SetScale({2, 3, 1});
+    mirror->UpdateTransformHierarchy(true);
+    tool->SetFlag(9, true);
+    Pass();
+    // The render map's outline: four lines joining the corners (+-sx, +-sy)
+    // taken through the global matrix, which scales them once more.
+    const std::vector<Call> lines = recorder->OfMesh(RD::kMeshSegment);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].emissive, 0x2020FF80u);
+    EXPECT_FLOAT_EQ(lines[0].world.m[12], -4.0f);
+    EXPECT_FLOAT_EQ(lines[0].world.m[13], -9.0f);
+    EXPECT_FLOAT_EQ(lines[0].world.m[5], 18.0f);
+    EXPECT_FLOAT_EQ(lines[1].world.m[0], 8.0f);
+}
+
 // A shape of count separate triangles: 3 x count vertices.
 Object* AddTriangles(SceneEditHost& host, u32 count, const Vector3& at) {
     std::vector<graphics_doubles::Triangle> triangles;
