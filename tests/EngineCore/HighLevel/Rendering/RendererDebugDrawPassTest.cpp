@@ -14,6 +14,7 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectLightAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectProjectorAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSfxAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
@@ -571,6 +572,28 @@ TEST_F(DebugPass, RenderMapsShowTheirOutline) {
     EXPECT_FLOAT_EQ(lines[0].world.m[13], -9.0f);
     EXPECT_FLOAT_EQ(lines[0].world.m[5], 18.0f);
     EXPECT_FLOAT_EQ(lines[1].world.m[0], 8.0f);
+}
+
+TEST_F(DebugPass, ProjectorsShowTheirFrustumEdges) {
+    Object* projector = Add(Object::kAttributeProjector, {1, 2, 3});
+    projector->UpdateTransformHierarchy(true);
+    static_cast<ObjectProjectorAttributes*>(projector->GetAttributes(Object::kAttributeProjector))
+        ->UpdateProjection();
+    tool->SetFlag(10, true);
+    Pass();
+    const std::vector<Call> lines = recorder->OfMesh(RD::kMeshSegment);
+    ASSERT_EQ(lines.size(), 16u);
+    for (u32 i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(lines[i].world.m[12], 1.0f) << i;
+        EXPECT_FLOAT_EQ(lines[i].world.m[14], 3.0f) << i;
+    }
+    // The near loop ends where it starts; the four long edges join it to
+    // the far loop.
+    EXPECT_NEAR(lines[7].world.m[12] + lines[7].world.m[0], lines[4].world.m[12], 1e-3f);
+    EXPECT_NEAR(lines[12].world.m[12], lines[4].world.m[12], 1e-3f);
+    for (const Call& c : lines) {
+        EXPECT_EQ(c.emissive, 0x20FF2080u);
+    }
 }
 
 // A shape of count separate triangles: 3 x count vertices.
