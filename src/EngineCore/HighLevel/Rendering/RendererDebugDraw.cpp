@@ -511,6 +511,13 @@ void RendererDebugDraw::DrawText(const float* min, const float* max, const char*
     }
 }
 
+float RendererDebugDraw::ViewHeight(const Object* camera) {
+    const ObjectCameraAttributes* lens =
+        camera != nullptr ? static_cast<ObjectCameraAttributes*>(camera->GetAttributes(Object::kAttributeCamera))
+                          : nullptr;
+    return lens != nullptr ? 2.0f * std::tan(lens->GetFieldOfView()) : 0.0f;
+}
+
 GFXDevice::OverlayQuad RendererDebugDraw::FlatQuad(const float* min, const float* max, u32 color, u8 filterMode) {
     return {min, max, 0.0f, 1, color, 0, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1, 1, filterMode};
 }
@@ -753,14 +760,7 @@ bool Renderer::DrawObjectOverlay(Object* cameraObject, Object* object, u32 color
         const Vector3 centre = (box.min + box.max) * 0.5f;
         const float d = (centre - cameraObject->GetGlobalPosition()).Length();
         const float s = d < 1e-6f ? 0.0f : (box.max - box.min).Length() / d;
-        const ObjectCameraAttributes* lens =
-            static_cast<ObjectCameraAttributes*>(cameraObject->GetAttributes(Object::kAttributeCamera));
-        float inverseHeight = 0.0f;
-        if (lens != nullptr) {
-            const float height = 2.0f * std::tan(lens->GetFieldOfView());
-            inverseHeight = std::fabs(height) < 1e-6f ? 0.0f : 1.0f / height;
-        }
-        m = s * inverseHeight;
+        m = s * Math::SafeInverse(RendererDebugDraw::ViewHeight(cameraObject));
         m = m > 1.0f ? 1.0f : (m > 0.0f ? m : 0.0f);
     }
     if (coarse) {

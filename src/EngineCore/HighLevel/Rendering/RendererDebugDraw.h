@@ -174,6 +174,9 @@ public:
     // The options of every debug text: the device's font, left to right,
     // text height 1, line spacing 0.05, no caret, mip-mapped.
     static GFXDevice::OverlayTextStyle TextStyle(u32 color);
+    // The camera's view height at unit distance: twice the tangent of its
+    // field of view; 0 without a camera.
+    static float ViewHeight(const Object* camera);
     // A filled quad of one colour, no image, addressing 1, the filtering.
     static GFXDevice::OverlayQuad FlatQuad(const float* min, const float* max, u32 color, u8 filterMode);
 

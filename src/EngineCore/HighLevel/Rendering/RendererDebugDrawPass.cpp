@@ -57,15 +57,6 @@ u8 OpacityFraction(float g) {
     return g >= 1.0f ? 255 : static_cast<u8>(g * 255.0f);
 }
 
-// The camera's view height at unit distance: twice the tangent of its
-// field of view; 0 without a camera.
-float ViewHeight(Object* camera) {
-    const ObjectCameraAttributes* lens =
-        camera != nullptr ? static_cast<ObjectCameraAttributes*>(camera->GetAttributes(Object::kAttributeCamera))
-                          : nullptr;
-    return lens != nullptr ? 2.0f * std::tan(lens->GetFieldOfView()) : 0.0f;
-}
-
 // Colour writes on, depth test without writes, no skinning matrices.
 void OverlayDepthState(GFXDevice* device) {
     device->SetColorWrite(true);
@@ -323,7 +314,7 @@ void RendererDebugDraw::DrawEmptyObject(Object* object) {
     Object* camera = scene->GetActiveCamera();
     const Vector3 position = object->GetGlobalPosition();
     const Vector3 eye = camera != nullptr ? camera->GetGlobalPosition() : Vector3{0.0f, 0.0f, 0.0f};
-    float f = (eye - position).Length() * 0.015f * ViewHeight(camera);
+    float f = (eye - position).Length() * 0.015f * RendererDebugDraw::ViewHeight(camera);
     f = f < 0.001f ? 0.001f : f;
     const Matrix44 w = Frame(position, GlobalRotation(object), Uniform(f));
     device->ClearLightLists();

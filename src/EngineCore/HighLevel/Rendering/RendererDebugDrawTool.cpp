@@ -46,10 +46,6 @@ const ObjectCameraAttributes* LensOf(const Object* camera) {
                              : nullptr;
 }
 
-float ViewHeightOf(const Object* camera) {
-    const ObjectCameraAttributes* lens = LensOf(camera);
-    return lens != nullptr ? 2.0f * std::tan(lens->GetFieldOfView()) : 0.0f;
-}
 
 // Inside when not behind any of the camera's six planes.
 bool InsideFrustum(const ObjectCameraAttributes* lens, const Vector3& p) {
@@ -550,7 +546,7 @@ void RendererDebugDraw::DrawSkeleton(Object* object) {
     Object* camera = scene->GetActiveCamera();
     const ObjectCameraAttributes* lens = LensOf(camera);
     const Vector3 eye = camera != nullptr ? camera->GetGlobalPosition() : Vector3{0.0f, 0.0f, 0.0f};
-    const float v = ViewHeightOf(camera);
+    const float v = RendererDebugDraw::ViewHeight(camera);
     const Matrix44& global = object->GetTransform().GetGlobalMatrix();
     for (u32 i = 0; i < pose->GetJointCount(); ++i) {
         const GFXSkeletonPose::JointState& joint = pose->GetJointState(i);
@@ -847,7 +843,7 @@ void RendererDebugDraw::DrawAxisIndicator() {
     camera->GetTransform().GetGlobalZAxis(z);
     const Vector3 origin = camera->GetGlobalPosition() - z * 35.0f;
     const Matrix44& vp = lens->GetViewProjection();
-    const float k = 1.5f * ViewHeightOf(camera);
+    const float k = 1.5f * RendererDebugDraw::ViewHeight(camera);
     const auto image = [&](const Vector3& p, bool atOrigin) {
         Vector3 out;
         Matrix44::TransformCoord(out, vp, p);
