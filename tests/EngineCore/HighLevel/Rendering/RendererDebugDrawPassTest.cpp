@@ -596,6 +596,38 @@ TEST_F(DebugPass, ProjectorsShowTheirFrustumEdges) {
     }
 }
 
+TEST_F(DebugPass, LightsShowTheirRangeOrTheirDirection) {
+    Object* point = Add(Object::kAttributeLight, {0, 0, -5});
+    auto* pointLight = static_cast<ObjectLightAttributes*>(point->GetAttributes(Object::kAttributeLight));
+    pointLight->SetType(1);
+    pointLight->SetFlags(0x1);
+    tool->SetFlag(3, true);
+    Pass();
+    // The range as three circles, then a small solid sphere.
+    const std::vector<Call> circles = recorder->OfMesh(RD::kMeshCircle);
+    ASSERT_EQ(circles.size(), 3u);
+    EXPECT_NEAR(circles[2].world.m[0], pointLight->GetScaledRange(), 1e-4f);
+    EXPECT_EQ(circles[0].material, debug->materials[RD::kMatYellowGlow]);
+    const std::vector<Call> sphere = recorder->OfMesh(RD::kMeshSphere);
+    ASSERT_EQ(sphere.size(), 1u);
+    EXPECT_FLOAT_EQ(sphere[0].world.m[0], 0.2f);
+
+    // A directional light: an arrow of length 1 along its -Z, in orange
+    // when it is not dynamic.
+    pointLight->SetType(2);
+    pointLight->SetFlags(0);
+    Pass();
+    const std::vector<Call> shaft = recorder->OfMesh(RD::kMeshCylinder);
+    const std::vector<Call> head = recorder->OfMesh(RD::kMeshCone);
+    ASSERT_EQ(shaft.size(), 1u);
+    ASSERT_EQ(head.size(), 1u);
+    EXPECT_EQ(shaft[0].material, debug->materials[RD::kMatOrangeGlow]);
+    EXPECT_FLOAT_EQ(shaft[0].world.m[10], -0.7f);
+    EXPECT_FLOAT_EQ(head[0].world.m[10], -0.3f);
+    EXPECT_FLOAT_EQ(head[0].world.m[14], -5.7f);
+    EXPECT_EQ(head[0].opacity, 127);
+}
+
 // A shape of count separate triangles: 3 x count vertices.
 Object* AddTriangles(SceneEditHost& host, u32 count, const Vector3& at) {
     std::vector<graphics_doubles::Triangle> triangles;
