@@ -271,7 +271,8 @@ void RendererDebugDraw::DrawEmptyObjects() {
 void RendererDebugDraw::DrawColliderObject(Object* cameraObject, Object* object) {
     const ObjectColliderAttributes* collider =
         static_cast<ObjectColliderAttributes*>(object->GetAttributes(Object::kAttributeCollider));
-    const bool outline = collider != nullptr && (collider->GetEnabledState() & 0x1) == 0;
+    const bool outline =
+        collider != nullptr && (collider->GetEnabledState() & ObjectColliderAttributes::kStateEnabled) == 0;
     renderer->DrawObjectOverlay(cameraObject, object, 0x804040FF, outline, false, true, false, false, 3.0f, nullptr);
 }
 

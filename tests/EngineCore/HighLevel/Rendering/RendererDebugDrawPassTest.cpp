@@ -13,7 +13,9 @@
 #include "EngineCore/HighLevel/Object/NAVController.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectColliderAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectLightAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectProjectorAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSfxAttributes.h"
@@ -780,6 +782,30 @@ TEST_F(DebugPass, ObjectOverlaysDrawTheShapeInOneFlatColour) {
     device->SetProgramBinder(nullptr);
     device->SetColorStream(nullptr);
     extra->Release();
+}
+
+TEST_F(DebugPass, CollidersDrawLitAndOutlinedWhileDisabled) {
+    std::vector<graphics_doubles::Triangle> triangle = {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}};
+    GFXMesh* mesh = graphics_doubles::TriangleMesh::Make({triangle});
+    Object* object = host->AddObject(Object::kAttributeShape | Object::kAttributeCollider, {0, 0, -5});
+    static_cast<ObjectShapeAttributes*>(object->GetAttributes(Object::kAttributeShape))->SetMesh(mesh);
+    mesh->Release();
+    SceneEditHost::Place(object, {0, 0, -5});
+    auto* collider = static_cast<ObjectColliderAttributes*>(object->GetAttributes(Object::kAttributeCollider));
+    OverlayBinder binder;
+    device->SetProgramBinder(&binder);
+    tool->SetFlag(8, true);
+
+    for (bool disabled : {false, true}) {
+        collider->SetDisabled(disabled);
+        binder.states.clear();
+        Pass();
+        ASSERT_FALSE(binder.states.empty()) << disabled;
+        EXPECT_EQ(binder.states[0].outline, disabled ? 1 : 0);
+        EXPECT_EQ(binder.states[0].diffuse, 0x804040FFu);
+        EXPECT_EQ(binder.states[0].emissive, 0x000000FFu);
+    }
+    device->SetProgramBinder(nullptr);
 }
 
 TEST_F(DebugPass, ManipulatorHandlesAndTheirHeads) {
