@@ -389,7 +389,7 @@ void RendererDebugDraw::DrawTerrainWeights(Object* cameraObject) {
         const i32 layerIndex = tool->GetSelectedMaterialLayer(l);
         const TerrainMaterialLayer* layer =
             layerIndex >= 0 ? terrain->GetMaterialLayer(static_cast<u32>(layerIndex)) : nullptr;
-        for (u32 c = 0; c < tool->GetSelectedTerrainChunkCount(); ++c, ++k) {
+        for (u32 c = 0; c < tool->GetSelectedTerrainChunkCount(); ++c) {
             const i32 chunk = tool->GetSelectedTerrainChunk(c);
             if (layer == nullptr || chunk < 0 || static_cast<u32>(chunk) >= terrain->GetChunkCount() ||
                 static_cast<u32>(chunk) >= layer->chunkWeights.GetCount()) {
@@ -408,6 +408,7 @@ void RendererDebugDraw::DrawTerrainWeights(Object* cameraObject) {
                 continue;
             }
             const u32 vertexCount = first->GetVertexBuffer()->GetCount();
+            // Buffers are reused by draw order: draw k takes entry k.
             GFXVertexBuffer* buffer = k < layerVertexBuffers.GetCount() ? layerVertexBuffers[k] : nullptr;
             if (buffer == nullptr) {
                 if (!GFXVertexBuffer::Create(3, GFXVertexBuffer::kUsageDynamic, 0, vertexCount, &buffer)) {
@@ -418,6 +419,7 @@ void RendererDebugDraw::DrawTerrainWeights(Object* cameraObject) {
                     continue;
                 }
             }
+            ++k;
             if (!buffer->Lock(GFXVertexBuffer::kLockWrite, 0, 0)) {
                 continue;
             }
