@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineCore/HighLevel/Dynamics/DYNController.h"
 #include "EngineCore/HighLevel/Object/NAVController.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
@@ -806,6 +807,55 @@ TEST_F(DebugPass, CollidersDrawLitAndOutlinedWhileDisabled) {
         EXPECT_EQ(binder.states[0].emissive, 0x000000FFu);
     }
     device->SetProgramBinder(nullptr);
+}
+
+TEST_F(DebugPass, DynamicsBodiesShowTheirShapeAndBallJoints) {
+    Object* object = Add(0, {0, 0, -5});
+    DYNController* body = object->CreateDynamicsController();
+    ASSERT_NE(body, nullptr);
+    struct Row {
+        const char* name;
+        bool (*make)(DYNController*);
+        std::vector<u32> kinds;
+    };
+    const Row rows[] = {
+        {"sphere", [](DYNController* c) { return c->CreateSphereBody(0.5f); }, {DebugPrimitive::kSphere}},
+        {"box", [](DYNController* c) { return c->CreateBoxBody({1, 2, 3}); },
+         {DebugPrimitive::kOrientedBox, DebugPrimitive::kOrientedBracketBox}},
+        {"capsule", [](DYNController* c) { return c->CreateCapsuleBody(0.25f, 2.0f, 1); },
+         {DebugPrimitive::kCylinder, DebugPrimitive::kSphere, DebugPrimitive::kSphere}},
+    };
+    tool->SetObjectSelected(object, true);
+    for (const Row& row : rows) {
+        ASSERT_TRUE(row.make(body)) << row.name;
+        debug->DrawDynamicsBody(object);
+        std::vector<u32> kinds;
+        for (u32 i = 0; i < debug->worldQueue.GetCount(); ++i) {
+            kinds.push_back(debug->worldQueue[i].kind);
+        }
+        EXPECT_EQ(kinds, row.kinds) << row.name;
+        if (!kinds.empty()) {
+            // Not enabled: the red body colour.
+            EXPECT_EQ(debug->worldQueue[0].color, 0xFF404088u) << row.name;
+        }
+        if (row.kinds[0] == DebugPrimitive::kCylinder) {
+            // The capsule's ends lie half its length apart along Y.
+            EXPECT_FLOAT_EQ(debug->worldQueue[0].p[1], -1.0f);
+            EXPECT_FLOAT_EQ(debug->worldQueue[0].p[4], 1.0f);
+        }
+        debug->DrawQueues();
+    }
+    body->SetEnabled(true);
+    ASSERT_TRUE(body->CreateBallJoint(7, nullptr));
+    ASSERT_TRUE(body->SetBallJointAnchor(7, {0, 1, 0}));
+    debug->DrawDynamicsBody(object);
+    ASSERT_GE(debug->worldQueue.GetCount(), 2u);
+    EXPECT_EQ(debug->worldQueue[0].color, 0x40FF4088u);
+    const DebugPrimitive& joint = debug->worldQueue[debug->worldQueue.GetCount() - 1];
+    EXPECT_EQ(joint.kind, DebugPrimitive::kLine);
+    EXPECT_EQ(joint.color, 0x40FF40FFu);
+    EXPECT_FLOAT_EQ(joint.p[4], 1.0f);
+    debug->DrawQueues();
 }
 
 TEST_F(DebugPass, ManipulatorHandlesAndTheirHeads) {
