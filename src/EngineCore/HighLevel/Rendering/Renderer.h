@@ -130,6 +130,10 @@ public:
     bool AddBoxLights(const Box* worldBox);
     bool AddObjectProjectors(Object* object, u16 projectorMask);
     bool AddBoxProjectors(const Box* worldBox);
+    // The object's shape mesh in one flat colour with passMaterialC, for the
+    // debug drawing's overlays; always true.
+    bool DrawObjectOverlay(Object* cameraObject, Object* object, u32 color, bool outline, bool useVertexColors,
+                           bool lit, bool coarse, bool flag0x20, float depthOffset, GFXVertexBuffer* colorBuffer);
 
     // ---- object passes ----
     bool ResetWorldAndFogState(Object* camera, bool mainView);

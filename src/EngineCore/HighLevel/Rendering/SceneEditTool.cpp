@@ -48,6 +48,7 @@ SceneEditTool::~SceneEditTool() {
 void SceneEditTool::Destroy(SceneEditTool* tool) { MEM_DELETE(tool); }
 
 void SceneEditTool::Reset() {
+    mDimSelection = 0;
     SetFilterText(String());
     RemoveAllLayersButCurrent();
     SetAllAxesEnabled(0);

@@ -432,6 +432,10 @@ public:
     float GetOption19() const { return mSettings.option19; }
     void SetOption19(float v) { mSettings.option19 = v; }
 
+    // Read only by the debug pass: selected shapes drawn dimmed.
+    void SetDimSelection(bool on) { mDimSelection = on ? 1 : 0; }
+    bool GetDimSelection() const { return mDimSelection != 0; }
+
 private:
     template <typename T>
     static T At(const Array<T, kMemoryTagObjects>& list, u32 i) {
@@ -531,6 +535,7 @@ private:
     // Editor marks by object creation serial (the Object record has no
     // field for them); an object without an entry has mark 0.
     SortedHashTable<u32, u32, kMemoryTagObjects> mMarks;
+    u8 mDimSelection = 0;
 
     // [FACES] state (SceneEditToolFaces.cpp): the subset the selected
     // triangles were toggled in, -1 while none is selected.

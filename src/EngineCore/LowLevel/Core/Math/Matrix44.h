@@ -5,6 +5,7 @@
 // m12..m14 and rows 0..2 are the images of the local X, Y and Z axes.
 // Multiply(out, a, b) stores b * a: b is applied first, then a.
 
+#include <cmath>
 #include <cstring>
 
 #include "EngineCore/LowLevel/Core/Math/Quaternion.h"
@@ -75,6 +76,26 @@ struct Matrix44 {
         m[4] = r1.x, m[5] = r1.y, m[6] = r1.z, m[7] = 0.0f;
         m[8] = r2.x, m[9] = r2.y, m[10] = r2.z, m[11] = 0.0f;
         m[12] = translation.x, m[13] = translation.y, m[14] = translation.z, m[15] = 1.0f;
+    }
+    // Rows 0, 1 and 2 (their 3x3 part) times scale.x, .y and .z: a scale
+    // applied before the matrix.
+    static void ScaleRows(Matrix44& m, const Vector3& scale) {
+        for (u32 i = 0; i < 3; ++i) {
+            m.m[i] *= scale.x;
+            m.m[4 + i] *= scale.y;
+            m.m[8 + i] *= scale.z;
+        }
+    }
+    // ScaleRows by (s, s, s); nothing when |s - 1| is below 1e-6.
+    static void ScaleUniform(Matrix44& m, float s) {
+        if (std::fabs(s - 1.0f) >= 1e-6f) {
+            ScaleRows(m, {s, s, s});
+        }
+    }
+    static void SetTranslationRotationScale(Matrix44& out, const Vector3& translation, const Quaternion& rotation,
+                                            const Vector3& scale) {
+        SetTranslationRotation(out, translation, rotation);
+        ScaleRows(out, scale);
     }
     // Moves by offset in the matrix's local space (before what it does).
     Matrix44& TranslateLocal(const Vector3& offset) {

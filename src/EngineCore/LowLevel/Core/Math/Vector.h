@@ -37,6 +37,10 @@ struct Vector3 {
     static Vector3 Cross(const Vector3& a, const Vector3& b) {
         return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
     }
+    // True when every component differs by less than 0.01.
+    static bool NearlyEquals(const Vector3& a, const Vector3& b) {
+        return std::fabs(a.x - b.x) < 0.01f && std::fabs(a.y - b.y) < 0.01f && std::fabs(a.z - b.z) < 0.01f;
+    }
 };
 static_assert(sizeof(Vector3) == 12, "Vector3 is stored whole in records");
 
