@@ -82,6 +82,8 @@ void HeadlessGLTest::SetUp() {
     if (sDevice == nullptr) {
         GTEST_FAIL() << "no headless device";
     }
+    // An earlier test may have called GL directly.
+    GLApi::ForgetState();
 }
 
 namespace {
