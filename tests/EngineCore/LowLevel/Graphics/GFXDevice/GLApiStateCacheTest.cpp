@@ -140,9 +140,9 @@ TEST_F(GLApiStateCacheTest, ForgetStateIssuesCallsAgainAfterDirectChanges) {
     glDeleteProgram(program);
 }
 
-// Another context made current through GLApi has its own state: the
-// binding and program set in the first one must be given to it again, and
-// again to the first one when it comes back.
+// Another context made current through GLApi has its own state: the unit
+// and binding set in the first one must be given to it again, and the
+// first one's unit set again when it comes back.
 TEST_F(GLApiStateCacheTest, MakingAContextCurrentForgetsTheState) {
     GFXDeviceGLES2* driver = GFXDeviceGLES2::Current;
     ASSERT_NE(driver, nullptr);
