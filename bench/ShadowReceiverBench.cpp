@@ -20,7 +20,6 @@
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
-#include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GLApi.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 #include "support/BenchSize.h"
@@ -230,8 +229,6 @@ void Peer_ShadowReceivers(benchmark::State& state) {
         }
         glFinish();
     }
-    // GL was called directly: GLApi must not trust what it last set.
-    GLApi::ForgetState();
     glDeleteBuffers(1, &buffer);
     glDeleteProgram(program);
     glUseProgram(0);

@@ -34,123 +34,7 @@ int PinModule(dl_phdr_info* info, size_t, void*) {
     return 0;
 }
 
-// [SECTION] state cache
-// The device sets every texture unit's binding and parameters and its
-// program again at each commit with a program bound; each such call costs
-// the driver a lookup even when nothing changes. The real table remembers
-// what it last gave GL and leaves out calls whose effect GL already has:
-// the program in use, the active unit, the 2D and cube texture of each
-// unit, and a few parameters of each texture object. It assumes the calls
-// succeed (the device makes no failing ones) and that GL calls come from
-// one thread. Anything it cannot see (another context, GL called
-// directly) is covered by GLApi::ForgetState.
-constexpr u32 kCachedUnits = 32;
-constexpr u32 kCachedTextures = 4096;
-constexpr u32 kTargetCount = 2;
-constexpr u32 kParameterCount = 5;
-
-struct TextureEntry {
-    u32 generation;  // the entry holds only if it equals sCache.generation
-    GLenum target;   // 0: not bound yet
-    u32 known;       // a bit per parameter
-    GLint values[kParameterCount];
-};
-
-struct StateCache {
-    bool programKnown;
-    GLuint program;
-    bool unitKnown;
-    u32 unit;
-    u32 boundKnown[kTargetCount];  // a bit per unit
-    GLuint bound[kTargetCount][kCachedUnits];
-    u32 generation;
-    TextureEntry textures[kCachedTextures];
-};
-
-StateCache sCache = {false, 0, false, 0, {0, 0}, {}, 1, {}};
-
-i32 TargetIndex(GLenum target) {
-    if (target == GL_TEXTURE_2D) {
-        return 0;
-    }
-    return target == GL_TEXTURE_CUBE_MAP ? 1 : -1;
-}
-
-i32 ParameterIndex(GLenum name) {
-    switch (name) {
-        case GL_TEXTURE_MIN_FILTER:
-            return 0;
-        case GL_TEXTURE_MAG_FILTER:
-            return 1;
-        case GL_TEXTURE_WRAP_S:
-            return 2;
-        case GL_TEXTURE_WRAP_T:
-            return 3;
-        case GL_TEXTURE_MAX_ANISOTROPY_EXT:
-            return 4;
-        default:
-            return -1;
-    }
-}
-
-// The entry of a texture name, emptied first if it is stale; null for the
-// default texture and names beyond the table.
-TextureEntry* Entry(GLuint texture) {
-    if (texture == 0 || texture >= kCachedTextures) {
-        return nullptr;
-    }
-    TextureEntry& entry = sCache.textures[texture];
-    if (entry.generation != sCache.generation) {
-        entry.generation = sCache.generation;
-        entry.target = 0;
-        entry.known = 0;
-    }
-    return &entry;
-}
-
-void ForgetTexture(GLuint texture) {
-    if (texture != 0 && texture < kCachedTextures) {
-        sCache.textures[texture].generation = 0;
-    }
-    // GL unbinds a deleted texture; the units it was on are unknown now.
-    for (u32 t = 0; t < kTargetCount; ++t) {
-        for (u32 u = 0; u < kCachedUnits; ++u) {
-            if (sCache.bound[t][u] == texture) {
-                sCache.boundKnown[t] &= ~(1u << u);
-            }
-        }
-    }
-}
-
-// The texture bound to the active unit at the target, if known.
-bool BoundTexture(i32 target, GLuint* texture) {
-    if (target < 0 || !sCache.unitKnown || (sCache.boundKnown[target] & (1u << sCache.unit)) == 0) {
-        return false;
-    }
-    *texture = sCache.bound[target][sCache.unit];
-    return true;
-}
-
-void ForgetTextureParameters() {
-    ++sCache.generation;
-    if (sCache.generation == 0) {
-        // Wrapped: no old entry may match again.
-        for (TextureEntry& entry : sCache.textures) {
-            entry.generation = 0;
-        }
-        sCache.generation = 1;
-    }
-}
-
 }  // namespace
-
-void GLApi::ForgetState() {
-    sCache.programKnown = false;
-    sCache.unitKnown = false;
-    sCache.boundKnown[0] = 0;
-    sCache.boundKnown[1] = 0;
-    ForgetTextureParameters();
-}
 
 GLApi* GLApi::sCurrent = &sReal;
 
@@ -198,9 +82,7 @@ EGLBoolean GLApi::GetConfigAttrib(EGLDisplay display, EGLConfig config, EGLint a
 }
 
 EGLContext GLApi::CreateContext(EGLDisplay display, EGLConfig config, EGLContext share, const EGLint* attributes) {
-    const EGLContext context = eglCreateContext(display, config, share, attributes);
-    ForgetState();
-    return context;
+    return eglCreateContext(display, config, share, attributes);
 }
 
 EGLSurface GLApi::CreateWindowSurface(EGLDisplay display, EGLConfig config, EGLNativeWindowType window,
@@ -213,9 +95,7 @@ EGLSurface GLApi::CreatePbufferSurface(EGLDisplay display, EGLConfig config, con
 }
 
 EGLBoolean GLApi::MakeCurrent(EGLDisplay display, EGLSurface draw, EGLSurface read, EGLContext context) {
-    const EGLBoolean result = eglMakeCurrent(display, draw, read, context);
-    ForgetState();
-    return result;
+    return eglMakeCurrent(display, draw, read, context);
 }
 
 EGLBoolean GLApi::SwapInterval(EGLDisplay display, EGLint interval) {
@@ -231,21 +111,15 @@ EGLBoolean GLApi::DestroySurface(EGLDisplay display, EGLSurface surface) {
 }
 
 EGLBoolean GLApi::DestroyContext(EGLDisplay display, EGLContext context) {
-    const EGLBoolean result = eglDestroyContext(display, context);
-    ForgetState();
-    return result;
+    return eglDestroyContext(display, context);
 }
 
 EGLBoolean GLApi::Terminate(EGLDisplay display) {
-    const EGLBoolean result = eglTerminate(display);
-    ForgetState();
-    return result;
+    return eglTerminate(display);
 }
 
 EGLBoolean GLApi::ReleaseThread() {
-    const EGLBoolean result = eglReleaseThread();
-    ForgetState();
-    return result;
+    return eglReleaseThread();
 }
 
 // [SECTION] GL
@@ -328,49 +202,15 @@ void GLApi::DrawElements(GLenum mode, GLsizei count, GLenum type, const void* in
 }
 
 void GLApi::UseProgram(GLuint program) {
-    if (sCache.programKnown && sCache.program == program) {
-        return;
-    }
     glUseProgram(program);
-    sCache.programKnown = true;
-    sCache.program = program;
 }
 
 void GLApi::ActiveTexture(GLenum unit) {
-    const u32 index = unit - GL_TEXTURE0;
-    if (sCache.unitKnown && sCache.unit == index) {
-        return;
-    }
     glActiveTexture(unit);
-    sCache.unitKnown = index < kCachedUnits;
-    sCache.unit = index;
 }
 
 void GLApi::BindTexture(GLenum target, GLuint texture) {
-    const i32 t = TargetIndex(target);
-    GLuint bound = 0;
-    if (BoundTexture(t, &bound) && bound == texture) {
-        return;
-    }
     glBindTexture(target, texture);
-    if (t < 0) {
-        return;
-    }
-    if (!sCache.unitKnown) {
-        sCache.boundKnown[t] = 0;
-        return;
-    }
-    TextureEntry* entry = Entry(texture);
-    if (entry != nullptr && entry->target != 0 && entry->target != target) {
-        // GL refuses a name made for the other target.
-        sCache.boundKnown[t] &= ~(1u << sCache.unit);
-        return;
-    }
-    if (entry != nullptr) {
-        entry->target = target;
-    }
-    sCache.bound[t][sCache.unit] = texture;
-    sCache.boundKnown[t] |= 1u << sCache.unit;
 }
 
 void GLApi::Uniform1i(GLint location, GLint value) {
@@ -378,27 +218,7 @@ void GLApi::Uniform1i(GLint location, GLint value) {
 }
 
 void GLApi::TexParameteri(GLenum target, GLenum name, GLint value) {
-    const i32 t = TargetIndex(target);
-    const i32 p = ParameterIndex(name);
-    GLuint texture = 0;
-    if (p < 0 || !BoundTexture(t, &texture)) {
-        glTexParameteri(target, name, value);
-        if (p >= 0 && t >= 0) {
-            // Some texture changed, which one is unknown.
-            ForgetTextureParameters();
-        }
-        return;
-    }
-    TextureEntry* entry = Entry(texture);
-    const u32 bit = 1u << static_cast<u32>(p);
-    if (entry != nullptr && (entry->known & bit) != 0 && entry->values[p] == value) {
-        return;
-    }
     glTexParameteri(target, name, value);
-    if (entry != nullptr) {
-        entry->known |= bit;
-        entry->values[p] = value;
-    }
 }
 
 void GLApi::ClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
@@ -470,11 +290,7 @@ void GLApi::GetShaderInfoLog(GLuint shader, GLsizei size, char* log) {
 }
 
 GLuint GLApi::CreateProgram() {
-    const GLuint program = glCreateProgram();
-    if (sCache.program == program) {
-        sCache.programKnown = false;
-    }
-    return program;
+    return glCreateProgram();
 }
 
 void GLApi::AttachShader(GLuint program, GLuint shader) {
@@ -503,24 +319,14 @@ GLint GLApi::GetUniformLocation(GLuint program, const char* name) {
 
 void GLApi::DeleteProgram(GLuint program) {
     glDeleteProgram(program);
-    if (sCache.program == program) {
-        sCache.programKnown = false;
-    }
 }
 
 void GLApi::GenTextures(GLsizei count, GLuint* names) {
     glGenTextures(count, names);
-    // A name freed behind our back may come back.
-    for (GLsizei i = 0; i < count; ++i) {
-        ForgetTexture(names[i]);
-    }
 }
 
 void GLApi::DeleteTextures(GLsizei count, const GLuint* names) {
     glDeleteTextures(count, names);
-    for (GLsizei i = 0; i < count; ++i) {
-        ForgetTexture(names[i]);
-    }
 }
 
 void GLApi::TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,

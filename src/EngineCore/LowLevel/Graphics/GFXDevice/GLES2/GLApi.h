@@ -24,11 +24,6 @@ public:
     // Null restores the real table. The table stays owned by the caller.
     static void Set(GLApi* api);
     static GLApi& Real();
-    // The real table leaves out GL calls whose effect GL already has (the
-    // program in use, texture units and bindings, texture parameters).
-    // After GL was called outside this table, or before a frame, this makes
-    // it forget what it knew, so every such call goes to GL again.
-    static void ForgetState();
 
     // [SECTION] EGL
     // Headless: the surfaceless platform; windowed: the X11 display given.
