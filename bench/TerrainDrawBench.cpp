@@ -91,7 +91,7 @@ struct World : bench_headless::HeadlessKernel {
         renderer = std::make_unique<Renderer>();
         renderer->device = Device();
         renderer->scene = scene;
-        ok = GFXMaterial::Create(&renderer->passMaterialD);
+        ok = renderer->passMaterialD != nullptr || GFXMaterial::Create(&renderer->passMaterialD);
         // A frustum holding the whole grid.
         const float planes[6][4] = {{-1, 0, 0, 2}, {1, 0, 0, 2}, {0, 1, 0, 2},
                                     {0, -1, 0, 2}, {0, 0, -1, 2}, {0, 0, 1, 2}};

@@ -126,7 +126,13 @@ bool GFXMeshInstance::SetSubsetMaterial(u32 subset, GFXMaterial* material) {
         return false;
     }
     if (subset >= mMaterials.GetCount()) {
-        if (!mMaterials.Reserve(subset + 1)) {
+        // Grown by the array's own rule, so setting subsets in order stays
+        // linear.
+        u32 capacity = mMaterials.GetCapacity();
+        while (capacity <= subset && capacity < UINT32_MAX) {
+            capacity = Array<GFXMaterial*, kMemoryTagMeshes>::NextCapacity(capacity);
+        }
+        if (!mMaterials.Reserve(capacity > subset ? capacity : subset + 1)) {
             return false;
         }
         while (mMaterials.GetCount() <= subset) {
