@@ -16,8 +16,10 @@ ci-configure:
 ci-build:
 	cmake --build --preset ci -j $(JOBS)
 
+# Every entry but the one-per-test ones: each test program runs as a few
+# shards, beside the fuzz seed replays, the layer check and the rest.
 ci-tests:
-	ctest --preset ci -j $(JOBS)
+	ctest --preset ci -j $(JOBS) -LE unit
 
 # The stress tests (label "tsan") under ThreadSanitizer.
 ci-tsan:

@@ -15,11 +15,13 @@
 
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
+#include "support/BenchSize.h"
 #include "support/GLRecorder.h"
 
 namespace {
 
-constexpr u32 kPairs = 1000;
+// Building every pair dominates a smoke run, so it takes a few.
+const u32 kPairs = static_cast<u32>(BenchSize(1000, 24));
 
 struct Draw {
     GenericVertexDescriptor vertex;

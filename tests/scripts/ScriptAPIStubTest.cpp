@@ -180,6 +180,7 @@ TEST(ScriptAPIStubs, NestedCallsKeepTheirOwnArrays) {
 
 TEST(ScriptAPIStubs, MissingTableOrSlotLogsOncePerSlotAndReturnsNil) {
     LogRecorder log;
+    ScriptAPITable::ForgetMissingReports();
     ScriptAPITable::Publish(nullptr);
     EXPECT_TRUE(IsNilVariable(API::math.clamp(N(1.f), N(0.f), N(2.f))));
     EXPECT_TRUE(IsNilVariable(API::math.clamp(N(1.f), N(0.f), N(2.f))));

@@ -16,6 +16,7 @@ int Binder(NativePlugin* plugin) {
 TEST(NativePluginBinding, ForwardsToTheInstalledBinderAndSucceedsWithoutOne) {
     const OVXX::NativePluginBinder saved = OVXX::GetNativePluginBinder();
     OVXX::SetNativePluginBinder(nullptr);
+    gSeen = nullptr;
     NativePlugin* plugin = reinterpret_cast<NativePlugin*>(&gSeen);
     EXPECT_EQ(OVXX::CallNativePluginBinder(plugin), 1);
     EXPECT_EQ(gSeen, nullptr);

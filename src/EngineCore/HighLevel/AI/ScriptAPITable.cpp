@@ -39,6 +39,12 @@ bool ScriptAPIRegistry::RegisterEngineFunctions(ScriptAPIRegistry& registry) {
     return true;
 }
 
+void ScriptAPITable::ForgetMissingReports() {
+    for (bool& reported : gMissingReported) {
+        reported = false;
+    }
+}
+
 void ScriptAPITable::ReportMissingFunction(ScriptAPI::Slot slot) {
     const u32 index = ScriptAPI::SlotIndex(slot);
     if (index >= ScriptAPI::kTableSize || gMissingReported[index]) {

@@ -38,6 +38,8 @@ public:
 
     // Logs, once per slot, that a call found no table or an empty slot.
     static void ReportMissingFunction(ScriptAPI::Slot slot);
+    // Tests: every slot is reported again.
+    static void ForgetMissingReports();
 
 private:
     Slots mSlots{};

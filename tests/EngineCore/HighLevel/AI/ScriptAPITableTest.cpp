@@ -198,6 +198,7 @@ TEST(ScriptAPILayout, PluginTableTakesEngineSlotsShiftedAndIgnoresTheSixAbsentKe
 
 TEST(ScriptAPITable, MissingFunctionIsReportedOncePerSlot) {
     LogRecorder log;
+    ScriptAPITable::ForgetMissingReports();
     ScriptAPITable::Publish(nullptr);
     ScriptAPITable::ReportMissingFunction(Slot::camera_projectPoint);
     ScriptAPITable::ReportMissingFunction(Slot::camera_projectPoint);

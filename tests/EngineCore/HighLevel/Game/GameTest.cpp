@@ -174,7 +174,8 @@ TEST_F(GameTest, PackPathOptionsUsersAndHooks) {
     EXPECT_EQ(user->FindEnvironmentVariable(String("a")), variable);
     EXPECT_EQ(user->GetEnvironmentVariableCount(), 1u);
 
-    static int stops = 0;
+    static int stops;
+    stops = 0;
     game->SetStopMovieCallback([](Game*, void*) { ++stops; }, nullptr);
     game->SetPlayMovieCallback([](Game*, const String& name, void*) { return static_cast<i32>(name.GetTextLength()); },
                                nullptr);

@@ -125,8 +125,10 @@ TEST(RendererReferenceFrameProcesses, TwoProcessesDrawTheSameBytes) {
     std::vector<std::vector<char>> frames;
     for (const char* name : {"first.rgba", "second.rgba"}) {
         const std::string path = dir.File(name);
-        const std::string command = std::string(kFrameOut) + "=" + path +
-                                    " " + self + " --gtest_filter=RendererReferenceFrame.* > /dev/null 2>&1";
+        // The child runs the whole filter, not this process's shard of it.
+        const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX " + std::string(kFrameOut) +
+                                    "=" + path + " " + self +
+                                    " --gtest_filter=RendererReferenceFrame.* > /dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         std::ifstream file(path, std::ios::binary);
         frames.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());

@@ -326,7 +326,7 @@ void SystemInfo::SetTimeSource(LocalTimeSource localTime, UnixTimeSource unixTim
 
 void SystemInfo::ResetTextsForTests(bool unameFails) {
     gUnameFails = unameFails;
-    for (char* text : {gDeviceName, gOSVersion, gOSName, gHomeFolder, gTempFolder, gPicturesFolder, gDocumentsFolder}) {
+    for (char* text : {gDeviceIdentifier, gDeviceName, gOSVersion, gOSName, gHomeFolder, gTempFolder, gPicturesFolder, gDocumentsFolder}) {
         text[0] = '\0';
     }
 }

@@ -57,8 +57,9 @@ public:
     using LocalTimeSource = bool (*)(LocalTime* time);
     using UnixTimeSource = i64 (*)();
     static void SetTimeSource(LocalTimeSource localTime, UnixTimeSource unixTime);
-    // Tests: forgets the kept device, OS and folder texts so they are read
-    // again; with unameFails the system names cannot be read.
+    // Tests: forgets the kept device identifier, device, OS and folder
+    // texts so they are read again; with unameFails the system names
+    // cannot be read.
     static void ResetTextsForTests(bool unameFails);
 
     // True when the answer is not empty.

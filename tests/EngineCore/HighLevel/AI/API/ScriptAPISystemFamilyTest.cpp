@@ -387,6 +387,7 @@ TEST(ScriptAPISystemListings, FilesAndFoldersAreAppendedAfterTheTableItems) {
 // ---- location
 
 TEST_F(SystemTexts, LocationAndHeadingStayUnknownOnThisHost) {
+    LocationState::Get().Reset();  // other script calls may have asked already
     EXPECT_FALSE(LocationState::Get().IsInitialized());
     EXPECT_FALSE(BooleanOf(CallDirect(&AIAPI::system::isLocationEnabled)));
     EXPECT_FALSE(LocationState::Get().IsInitialized());

@@ -97,6 +97,8 @@ TEST(SystemInfoTest, DeviceIdentifierFromPropertiesFile) {
     const std::string file = folder + "/" + Platform::kDevicePropertiesFileName;
     ASSERT_TRUE(Platform::SetDevicePropertiesFolder(folder.c_str()));
     auto write = [&file](const std::string& text) { std::ofstream(file, std::ios::binary) << text; };
+    // An identifier another test computed would be kept.
+    SystemInfo::ResetTextsForTests(false);
 
     // Nothing usable: empty, and asked again next time.
     for (const char* text : {"", "model::Slate\n", "devicepin::zz\n", "devicepin::"}) {
@@ -120,6 +122,7 @@ TEST(SystemInfoTest, DeviceIdentifierFromPropertiesFile) {
     EXPECT_STRNE(SystemInfo::GetDeviceIdentifier(), "841990c62de6eca6c0ac5a3d5b3f6ce5");
 
     Platform::SetDevicePropertiesFolder(nullptr);
+    SystemInfo::ResetTextsForTests(false);
 }
 
 TEST(SystemInfoTest, OSVersionParsing) {

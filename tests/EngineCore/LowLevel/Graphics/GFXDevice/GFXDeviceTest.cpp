@@ -216,8 +216,10 @@ TEST_F(FakeDeviceTest, EndFrameRunsTheHookBeforeTheSwapAndClosesTheCounters) {
 }
 
 TEST_F(FakeDeviceTest, DeviceTimeWrapsAfterADay) {
-    static i64 sSeconds = 0;
-    static i32 sMicroseconds = 0;
+    static i64 sSeconds;
+    static i32 sMicroseconds;
+    sSeconds = 0;
+    sMicroseconds = 0;
     Timer::SetClock([](i64* seconds, i32* microseconds) {
         *seconds = sSeconds;
         *microseconds = sMicroseconds;

@@ -1,0 +1,58 @@
+# korva_register_gtest(<target> <prefix> [TIMEOUT <seconds>])
+#
+# Registers a GoogleTest program with ctest twice over:
+#  - one entry per test, named Suite.Case and labelled "unit", so developers
+#    run one test or one suite (ctest -R Suite.Case, ctest -R '^Suite');
+#  - the whole program split into KORVA_TEST_SHARDS shards, named
+#    <prefix>.shard-<i>of<n> and labelled "shard": what CI runs
+#    (ctest -LE unit), a few processes per program instead of one per test.
+# The settings every test process runs with reach both through env(1) in
+# front of the program (the target's CROSSCOMPILING_EMULATOR): discovered
+# tests' properties reach set_tests_properties word by word, which would
+# split an ENVIRONMENT list.
+
+# Settings every test process runs with: headless graphics, silent sound.
+set(KORVA_TEST_ENVIRONMENT
+    "EGL_PLATFORM=surfaceless"
+    "ALSOFT_DRIVERS=null"
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+    "KORVA_FPS=0"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+
+cmake_host_system_information(RESULT korva_host_cores QUERY NUMBER_OF_LOGICAL_CORES)
+if(korva_host_cores LESS 2)
+  set(korva_host_cores 2)
+endif()
+set(KORVA_TEST_SHARDS ${korva_host_cores} CACHE STRING
+    "Shards each GoogleTest program is split into for CI (at least 2)")
+
+# A shard runs many tests; a hung one is stopped here and the output's last
+# [ RUN ] line names it.
+set(KORVA_SHARD_TIMEOUT 600 CACHE STRING "Seconds a test shard may run")
+
+function(korva_register_gtest target prefix)
+  cmake_parse_arguments(arg "" "TIMEOUT" "" ${ARGN})
+  if(NOT arg_TIMEOUT)
+    set(arg_TIMEOUT 120)
+  endif()
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "env;${KORVA_TEST_ENVIRONMENT}")
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT ${arg_TIMEOUT} LABELS unit)
+
+  set(shards ${KORVA_TEST_SHARDS})
+  if(shards LESS 2)
+    set(shards 2)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(name ${prefix}.shard-${number}of${shards})
+    add_test(NAME ${name} COMMAND ${target})
+    set_tests_properties(${name} PROPERTIES
+      LABELS shard
+      TIMEOUT ${KORVA_SHARD_TIMEOUT}
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+  endforeach()
+endfunction()
