@@ -163,6 +163,9 @@ public:
     u32 GetOption(u32 option) const override { return option < 64 ? options[option] : 0; }
     u32 GetUserCount() const override { return static_cast<u32>(users.size()); }
     GamePlayer* GetUserAt(u32 index) override { return index < users.size() ? users[index] : nullptr; }
+    // Drawn in the order given.
+    u32 GetRenderingUserCount() const override { return static_cast<u32>(users.size()); }
+    GamePlayer* GetRenderingUserAt(u32 index) const override { return index < users.size() ? users[index] : nullptr; }
     void UpdateFrameTime() override { Note(mLabel + " frame time"); }
     void BroadcastEngineEvent(u32 event) override {
         Note(mLabel + (event == kEventRenderBegin ? " render begin" : " render end"));

@@ -261,9 +261,11 @@ bool Kernel::Update() {
         return false;
     }
     if (mStopRequested) {
+        // The games are stopped, not destroyed: their owners still hold
+        // them, and shutdown destroys them.
         SetCurrentGame(nullptr);
         if (mGameFactory != nullptr) {
-            mGameFactory->DestroyGames();
+            mGameFactory->StopAllGames();
         }
         return false;
     }
@@ -411,10 +413,12 @@ void Kernel::RenderUsers(Game* game) {
         return user->activeCamera != nullptr ? user->activeCamera : user->camera;
     };
 
+    // Users are drawn in their rendering order; every user shown in a
+    // scene gives it an extra camera.
     bool drawn = false;
     const u32 userCount = game->GetUserCount();
-    for (u32 i = 0; i < userCount; ++i) {
-        GamePlayer* user = game->GetUserAt(i);
+    for (u32 i = 0; i < game->GetRenderingUserCount(); ++i) {
+        GamePlayer* user = game->GetRenderingUserAt(i);
         if (user == nullptr || (user->flags & GamePlayer::kFlagShown) == 0 || !(user->viewport[2] >= 1e-6f) ||
             !(user->viewport[3] >= 1e-6f)) {
             continue;
@@ -434,7 +438,7 @@ void Kernel::RenderUsers(Game* game) {
             scene->AddExtraCamera(cameraOf(user));
             for (u32 k = 0; k < userCount; ++k) {
                 GamePlayer* other = game->GetUserAt(k);
-                if (k != i && other != nullptr && other->scene == scene &&
+                if (other != user && other != nullptr && other->scene == scene &&
                     (other->flags & GamePlayer::kFlagShown) != 0) {
                     scene->AddExtraCamera(cameraOf(other));
                 }

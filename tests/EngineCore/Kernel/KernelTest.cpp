@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/Dynamics/SceneDynamicsManager.h"
+#include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/System/SystemInfo.h"
 #include "support/KernelDoubles.h"
@@ -230,7 +233,7 @@ TEST_F(KernelTest, UpdateStopsOnExitAndReportsFailedGames) {
     EXPECT_FALSE(first.IsRunning());
 }
 
-TEST_F(KernelTest, StopRequestReleasesGamesAndRefusesWork) {
+TEST_F(KernelTest, StopRequestReleasesTheCurrentGameStopsEveryGameAndRefusesWork) {
     StartWithTarget();
     kd::DoubleGame game("g");
     GamesOf()->games = {&game};
@@ -238,9 +241,12 @@ TEST_F(KernelTest, StopRequestReleasesGamesAndRefusesWork) {
     mKernel->RequestStop();
     kd::Journal().clear();
     EXPECT_FALSE(mKernel->Update());
-    EXPECT_EQ(kd::Journal(), (std::vector<std::string>{"g release", "destroy games"}));
+    EXPECT_EQ(kd::Journal(), (std::vector<std::string>{"g release", "g stop"}));
     EXPECT_EQ(mKernel->GetCurrentGame(), nullptr);
-    EXPECT_EQ(GamesOf()->GetGameCount(), 0u);
+    // Stopped, not destroyed: the one who loaded it still holds it.
+    EXPECT_FALSE(game.IsRunning());
+    EXPECT_EQ(game.references, 1);
+    EXPECT_EQ(GamesOf()->GetGameCount(), 1u);
     EXPECT_EQ(mKernel->Render(true), 0);
     EXPECT_FALSE(mKernel->Update());
 }
@@ -284,6 +290,32 @@ TEST_F(KernelTest, RenderOrientsEachUserViewport) {
         }
         EXPECT_TRUE(draws.back().clear);
     }
+}
+
+TEST_F(KernelTest, RenderDrawsTheUsersInTheirRenderingOrder) {
+    StartWithTarget();
+    Game* game = MEM_NEW(kMemoryTagObjects, Game);
+    game->SetOption(Game::kOptionRenderingEnabled, 1, false);
+    // Users 0-3 told apart by their viewports' x (id / 8), with priorities
+    // 127, 200, 50 and 255; user 3 is remote.
+    const u8 priorities[] = {127, 200, 50, 255};
+    for (u32 id = 0; id < 4; ++id) {
+        GamePlayer* user = game->CreatePlayer(id);
+        ASSERT_NE(user, nullptr);
+        user->viewport[0] = 0.125f * static_cast<float>(id);
+        user->SetRenderingPriority(priorities[id]);
+    }
+    game->GetPlayer(3)->flags |= GamePlayer::kFlagRemote;
+    game->RebuildUserLists();
+    mKernel->SetCurrentGame(game);
+    ASSERT_EQ(mKernel->Render(false), 1);
+    mKernel->SetCurrentGame(nullptr);
+    std::vector<float> order;
+    for (const kd::RecordingRenderer::Draw& draw : kd::RecordingRenderer::last->draws) {
+        order.push_back(draw.viewport[0]);
+    }
+    EXPECT_EQ(order, (std::vector<float>{0.125f, 0.0f, 0.25f})) << "users 1, 0, 2";
+    game->Release();
 }
 
 TEST_F(KernelTest, RenderSkipsHiddenUsersAndHonoursStereoAndClearMode) {

@@ -424,6 +424,12 @@ bool Game::Pause() {
     if (mRunning == 0 || mPaused != 0) {
         return true;
     }
+    // A pause in the middle of a frame gives the frame its current game
+    // back (held meanwhile, in case it is another game).
+    Game* previous = Kernel::GetInstance()->GetCurrentGame();
+    if (previous != nullptr) {
+        previous->AddReference();
+    }
     SetCurrentGame(this);
     if (!mMovieName.IsEmpty()) {
         SetMoviePaused(true);
@@ -446,7 +452,10 @@ bool Game::Pause() {
     if (mFrameCounter != 0) {
         BroadcastEngineEvent(kEventGamePaused);
     }
-    SetCurrentGame(nullptr);
+    SetCurrentGame(previous);
+    if (previous != nullptr) {
+        previous->Release();
+    }
     return true;
 }
 

@@ -246,8 +246,8 @@ public:
     // rendering priority (highest first), then id.
     u32 GetLocalUserCount() const { return mLocalUsers.GetCount(); }
     GamePlayer* GetLocalUserAt(u32 index) const { return index < mLocalUsers.GetCount() ? mLocalUsers[index] : nullptr; }
-    u32 GetRenderingUserCount() const { return mRenderingUsers.GetCount(); }
-    GamePlayer* GetRenderingUserAt(u32 index) const {
+    virtual u32 GetRenderingUserCount() const { return mRenderingUsers.GetCount(); }
+    virtual GamePlayer* GetRenderingUserAt(u32 index) const {
         return index < mRenderingUsers.GetCount() ? mRenderingUsers[index] : nullptr;
     }
     // The user of that id (kAnyUserId: the first free id counting down

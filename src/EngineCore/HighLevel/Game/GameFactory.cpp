@@ -63,8 +63,10 @@ void GameFactory::ReleaseAllGames() {
 }
 
 void GameFactory::StopAllGames() {
-    for (u32 i = 0; i < mGames.GetCount(); ++i) {
-        mGames[i]->Stop();
+    for (u32 i = 0; i < GetGameCount(); ++i) {
+        if (Game* game = GetGameAt(i)) {
+            game->Stop();
+        }
     }
 }
 

@@ -248,19 +248,21 @@ void NAVController::Advance(float dt) {
             mesh->SetNodeFlag(mPrevious, NAVMesh::kNodeReserved, false);
             mesh->SetNodeFlag(mCurrent, NAVMesh::kNodeReserved, true);
             if (mPath.GetCount() > 0 && !TakeCandidate(*mesh, dt)) {
-                // Waiting for the next node: the rest of the step is lost.
+                // Waiting for the next node, on the node reached: the rest
+                // of the step is lost.
+                StandOnCurrent(*mesh);
                 return;
             }
             if (mCurrent == mNext) {
-                // Path used up: the next update ends the trip.
-                step = 0.0f;
+                // Path used up: the owner ends on the node, and the next
+                // update ends the trip.
                 break;
             }
             step -= remaining;
             length = Distance(*mesh, mCurrent, mNext);
             remaining = length;
         }
-        if (step > 0.0f && length >= kMinimumSegment) {
+        if (mCurrent != mNext && step > 0.0f && length >= kMinimumSegment) {
             mProgress += step / length;
             mProgress = mProgress < 1.0f ? mProgress : 1.0f;
         }
@@ -281,6 +283,11 @@ void NAVController::Advance(float dt) {
         transform.SetTranslation(destination, Transform::kSpaceGlobal);
     }
     mTargetDistance = (transform.GetTranslation() - PositionOf(*mesh, mTarget)).Length();
+}
+
+void NAVController::StandOnCurrent(const NAVMesh& mesh) {
+    const Vector3 destination = PositionOf(mesh, mCurrent) + Vector3{0.0f, mHeightOffset, 0.0f};
+    mOwner->GetTransform().SetTranslation(destination, Transform::kSpaceGlobal);
 }
 
 Vector3 NAVController::GetPathPoint(i32 node) {

@@ -97,6 +97,8 @@ private:
     // Makes the last path element the next node, or waits for it; false
     // while waiting.
     bool TakeCandidate(NAVMesh& mesh, float dt);
+    // Puts the owner on the current node, lifted by the height offset.
+    void StandOnCurrent(const NAVMesh& mesh);
     void ReleaseNodes(NAVMesh* mesh);
 
     Object* mOwner = nullptr;

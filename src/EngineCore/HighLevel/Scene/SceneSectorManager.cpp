@@ -166,12 +166,10 @@ i32 SceneSectorManager::FindSectorForBox(i32 index, const Box& box) const {
 }
 
 bool SceneSectorManager::AreSectorsRelated(i32 a, i32 b) const {
-    if (a == b || a < 0 || b < 0) {
-        return true;
-    }
+    // A sector the table does not hold is taken as none: nothing is pruned.
     const i32 count = static_cast<i32>(mSectors.GetCount());
-    if (a >= count || b >= count) {
-        return false;
+    if (a == b || a < 0 || b < 0 || a >= count || b >= count) {
+        return true;
     }
     while (a >= 0 && mSectors[static_cast<u32>(a)].depth > mSectors[static_cast<u32>(b)].depth) {
         a = mSectors[static_cast<u32>(a)].parent;
@@ -287,6 +285,8 @@ bool SceneSectorManager::Load(File& file, u32 version) {
         return fail("the section is truncated");
     }
     if (n == 0) {
+        // No tree in the file: none kept from before either.
+        mSectors.Clear(true);
         return true;
     }
     const u32 left = limit - file.GetPosition();

@@ -84,8 +84,8 @@ public:
     // From the given sector down while the box lies on one side of the
     // split (1e-6 tolerance).
     i32 FindSectorForBox(i32 index, const Box& box) const;
-    // True when equal, when either is -1, or when one is an ancestor of
-    // the other.
+    // True when equal, when either is -1 or outside the table, or when one
+    // is an ancestor of the other.
     bool AreSectorsRelated(i32 a, i32 b) const;
     bool IsInVisibilityVolume(const Vector3& point) const;
 

@@ -42,7 +42,9 @@ public:
         kd::Note("ai update");
         if (gPauseFromLoop) {
             gPauseFromLoop = false;
-            Kernel::GetInstance()->GetCurrentGame()->Pause();
+            Game* game = Kernel::GetInstance()->GetCurrentGame();
+            game->Pause();
+            kd::Note(Kernel::GetInstance()->GetCurrentGame() == game ? "still current" : "no current game");
         }
         return 0;
     }
@@ -378,6 +380,10 @@ TEST_F(GameRunTest, AHandlerThatPausesEndsTheFramesUserUpdates) {
     EXPECT_FALSE(Has(frame, "hud1 update"));
     EXPECT_TRUE(Has(frame, "onApplicationWillPause()"));
     EXPECT_TRUE(mGame->IsPaused());
+    // The rest of the frame keeps its game; the frame's end lets it go.
+    EXPECT_TRUE(Has(frame, "still current"));
+    EXPECT_EQ(Kernel::GetInstance()->GetCurrentGame(), nullptr);
+    EXPECT_EQ(mGame->GetRefCount(), 1);
 }
 
 TEST_F(GameRunTest, RestartAndStopRequests) {

@@ -159,6 +159,43 @@ TEST_F(NAVControllerTest, SpeedReachesTheLimitAfterLimitOverHalfTheAcceleration)
     EXPECT_NEAR(At(nav).x, 100.625f + 1.25f, 1e-3f);
 }
 
+TEST_F(NAVControllerTest, TheOwnerEndsOnTheNodeItReaches) {
+    // Nodes at x 0, 1, 2 and 3. Speed 0.75 from the first update (limit
+    // 0.75, acceleration 100): steps of 0.375 at dt 0.5.
+    mMesh.BuildGrid(4, 1, 1.0f, 0.0f, 0);
+    NAVController* nav = Walker();
+    nav->SetHeightOffset(0.5f);
+    nav->PlaceOnNode(0);
+    nav->SetSpeedLimit(0.75f);
+    nav->SetAcceleration(100.0f);
+    ASSERT_TRUE(nav->SetCurrentNode(2));
+    // Progress 0.375, 0.75, then node 1 and 0.125, 0.5, 0.875; the sixth
+    // update reaches node 2 with 0.25 of its step left.
+    for (int i = 0; i < 6; ++i) {
+        nav->Update(0.5f);
+    }
+    EXPECT_EQ(nav->GetCurrentNode(), 2);
+    EXPECT_EQ(At(nav).x, 2.0f);
+    EXPECT_EQ(At(nav).y, 0.5f);
+    nav->Update(0.5f);
+    EXPECT_EQ(nav->GetTargetNode(), -1);
+    EXPECT_EQ(At(nav).x, 2.0f);
+
+    // From node 1 toward node 3, which another controller holds: node 2
+    // is reached at the third update (0.375, 0.75, then 1.125), and the
+    // owner waits on it.
+    nav->PlaceOnNode(1);
+    Walker()->PlaceOnNode(3);
+    ASSERT_TRUE(nav->SetCurrentNode(3));
+    for (int i = 0; i < 3; ++i) {
+        nav->Update(0.5f);
+    }
+    EXPECT_EQ(nav->GetCurrentNode(), 2);
+    EXPECT_EQ(nav->GetSpeed(), 0.0f) << "waiting for node 3";
+    EXPECT_EQ(At(nav).x, 2.0f);
+    EXPECT_EQ(At(nav).y, 0.5f);
+}
+
 TEST_F(NAVControllerTest, ShortPathLimitKeepsOnlyTheStart) {
     mMesh.BuildGrid(4, 1, 2.0f, 0.0f, 0);
     NAVController* nav = Walker();
@@ -236,7 +273,7 @@ TEST_F(NAVControllerTest, HeightOffsetMovesAnOwnerInAScene) {
     ASSERT_TRUE(nav->SetCurrentNode(0));
     Travel(nav, 0.5f, 100);
     EXPECT_EQ(At(nav).y, 5.0f);
-    EXPECT_LT(At(nav).x, 0.5f) << "the last step before arrival is not taken";
+    EXPECT_EQ(At(nav).x, 0.0f) << "on the target node";
 
     NAVController* outside = Walker(false);
     outside->SetHeightOffset(2.0f);

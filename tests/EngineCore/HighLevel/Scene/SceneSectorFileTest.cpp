@@ -189,13 +189,19 @@ TEST(SectorSection, LoadedLeavesAreNotSplit) {
     EXPECT_EQ(m.GetLeafCount(), 2u);
 }
 
-TEST(SectorSection, AnEmptySectionReadsTheSettingsOnly) {
+TEST(SectorSection, AnEmptySectionReadsTheSettingsAndLeavesNoTree) {
     SectorSectionBytes s = ThreeSectors();
-    s.sectors.clear();
     SceneSectorManager m;
     ASSERT_TRUE(LoadSection(m, s.Write(42)));
-    EXPECT_EQ(m.GetSectorCount(), 0u);
-    EXPECT_EQ(m.GetMaximumDepth(), 3);
+    ASSERT_EQ(m.GetSectorCount(), 3u);
+    s.sectors.clear();
+    s.maximumDepth = 4;
+    ASSERT_TRUE(LoadSection(m, s.Write(42)));
+    EXPECT_EQ(m.GetSectorCount(), 0u) << "the tree read before is gone";
+    EXPECT_EQ(m.GetLeafCount(), 0u);
+    EXPECT_EQ(m.FindSector({1, 1, 1}), -1);
+    EXPECT_EQ(m.GetMaximumDepth(), 4);
+    EXPECT_EQ(m.GetFlags(), 0x2u);
 }
 
 TEST(SectorSection, DepthFromAFileIsCapped) {

@@ -133,10 +133,14 @@ TEST_F(SectorLookups, RelatedSectors) {
     const Case cases[] = {
         {-1, 3, true}, {3, -1, true}, {2, 2, true},  {1, 2, false}, {3, 4, false},
         {0, 3, true},  {3, 0, true},  {3, 2, false}, {1, 4, true},
+        // Outside the table of five: as none.
+        {5, 2, true},  {2, 99, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(tree.AreSectorsRelated(c.a, c.b), c.related) << c.a << " " << c.b;
     }
+    // Objects keep their sectors when the tree goes: nothing is pruned.
+    EXPECT_TRUE(SceneSectorManager().AreSectorsRelated(1, 2));
 }
 
 TEST_F(SectorLookups, AnObjectInASceneFollowsItsBoundingBox) {

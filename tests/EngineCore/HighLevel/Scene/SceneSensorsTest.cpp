@@ -18,11 +18,15 @@
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/HighLevel/Scene/SceneSectorManager.h"
 #include "EngineCore/HighLevel/Scene/SceneSensors.h"
 #include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/LowLevel/Core/Files/File.h"
 #include "SceneRecorders.h"
 #include "support/AIMessageBytes.h"
 #include "support/AIModelFixture.h"
+#include "support/MemoryFile.h"
+#include "support/SectorSectionWriter.h"
 
 namespace {
 
@@ -183,9 +187,26 @@ TEST_F(SceneSensorsFixture, WhoTakesPartAndWhoHears) {
         {"disabled instance", [&](Object* a, Object*) { instanceOf(a)->SetEnabled(false); }, {"2 Begin(4 1 3)"}},
         {"inactive sensor", [](Object* a, Object*) { Sensors(a)->SetSensorActive(0, false); }, {}},
         {"sensor of another kind", [](Object* a, Object*) { Sensors(a)->SetSensorKind(0, 1); }, {}},
-        {"unrelated sectors",
-         [](Object* a, Object* b) {
-             a->SetSector(0);
+        {"sibling sectors",
+         [&](Object* a, Object* b) {
+             // A root split on x at 1: sector 1 above, sector 2 below.
+             SectorSectionBytes section;
+             SectorRecordBytes root;
+             root.box = {{-10, -10, -10}, {10, 10, 10}};
+             root.firstChild = 1;
+             root.secondChild = 2;
+             root.splitAxis = 1;
+             root.splitCoordinate = 1;
+             SectorRecordBytes above;
+             above.parent = 0;
+             above.box = {{1, -10, -10}, {10, 10, 10}};
+             SectorRecordBytes below = above;
+             below.box = {{-10, -10, -10}, {1, 10, 10}};
+             section.sectors = {root, above, below};
+             File file;
+             ASSERT_TRUE(OpenMemoryFile(file, section.Write(42)));
+             ASSERT_TRUE(scene->GetSectorManager()->Load(file, 42));
+             a->SetSector(2);
              b->SetSector(1);
          },
          {}},

@@ -75,8 +75,9 @@ i32 VectorPair(Slot slot, i32 argc, const Value* arguments, Value* results, F f)
     return out.Done();
 }
 
+// NaN gives 0, as math.clamp gives its lower bound.
 float ClampFactor(float factor) {
-    if (factor <= 0.0f) {
+    if (!(factor > 0.0f)) {
         return 0.0f;
     }
     return factor >= 1.0f ? 1.0f : factor;

@@ -639,7 +639,9 @@ bool String::ParseFloat(const char* text, u32 length, bool strict, float* out) {
                 negative = true;
             }
         } else if (c == '.') {
+            // A further '.' starts the tenths again.
             inFraction = true;
+            fractionWeight = 0.1f;
         } else if (c == 'e' || c == 'E') {
             inExponent = true;
             exponent *= 10.0f;

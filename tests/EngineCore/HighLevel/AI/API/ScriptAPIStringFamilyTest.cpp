@@ -124,6 +124,14 @@ TEST(ScriptAPIStringText, TextSearchAndNumbersFollowTheirRows) {
         {Slot::string_toNumber, {host.S("1+2")}, "12"},
         {Slot::string_toNumber, {host.S("5-")}, "nil"},
         {Slot::string_toNumber, {host.S("0x123456789")}, "4.29497e+09"},
+        // A further '.' starts the tenths again: 1 + 0.2 + 0.3, 1 + 0.2 +
+        // 0.05 + 0.5, 0.5 + 0.5, -(1 + 0.5 + 0.5), (2 + 0.5 + 0.2 + 0.05) x 10.
+        {Slot::string_toNumber, {host.S("1.2.3")}, "1.5"},
+        {Slot::string_toNumber, {host.S("1.25.5")}, "1.75"},
+        {Slot::string_toNumber, {host.S(".5.5")}, "1"},
+        {Slot::string_toNumber, {host.S("-1.5.5")}, "-2"},
+        {Slot::string_toNumber, {host.S("2.5.25e1")}, "27.5"},
+        {Slot::string_toNumber, {host.S("1..5")}, "1.5"},
         {Slot::string_toNumber, {Host::N(2.5f)}, "2.5"},
         {Slot::string_toNumber, {nil}, "nil"},
     };

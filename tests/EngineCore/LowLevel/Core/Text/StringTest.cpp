@@ -211,6 +211,8 @@ TEST(String, ParseFloat) {
         {"1+2", true, true, 12.0f},    {"-2.25", true, true, -2.25f},  {"2e-1", true, true, 0.2f},
         {"   ", false, true, 0.0f},    {"", false, false, 0.0f},       {"0-3", true, true, -3.0f},
         {"1e", true, true, 1.0f},      {"1e99", true, true, INFINITY},
+        // A further '.' starts the tenths again, in either mode.
+        {"1.2.3", true, true, 1.5f},   {"1.25.5", false, true, 1.75f}, {".5.5x", false, true, 1.0f},
     };
     for (const Case& c : cases) {
         float value = 123.0f;
@@ -229,6 +231,8 @@ TEST(String, ParseFloat) {
     EXPECT_FALSE(String::ParseFloat(nullptr, 3, true, &value));
 
     EXPECT_TRUE(String("1.5").ToFloat(&value));
+    EXPECT_EQ(value, 1.5f);
+    EXPECT_TRUE(String("1.2.3").ToFloat(&value));
     EXPECT_EQ(value, 1.5f);
     EXPECT_TRUE(String("1e+-.").ToFloat(nullptr));
     EXPECT_FALSE(String("1a").ToFloat(nullptr));
