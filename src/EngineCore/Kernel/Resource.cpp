@@ -26,17 +26,6 @@ const char* TagOfFormat(u8 format) {
     }
 }
 
-// Index of the last '/' in the name's text, or -1.
-i32 LastSlash(const String& name) {
-    const char* text = name.GetText();
-    for (i32 i = static_cast<i32>(name.GetTextLength()) - 1; i >= 0; --i) {
-        if (text[i] == '/') {
-            return i;
-        }
-    }
-    return -1;
-}
-
 }  // namespace
 
 Resource::Resource(i32 type)
@@ -119,37 +108,17 @@ bool Resource::OpenFile(File& file, bool binary, const char* extension, bool ski
         Log::Warning(kLogLoadSave, "Bad resource file name");
         return false;
     }
-    String folder;
-    String fileName;
-    const i32 slash = LastSlash(mName);
-    if (slash >= 0) {
-        folder.InitLeft(mName, static_cast<u32>(slash) + 1);
-        fileName.InitSubstring(mName, static_cast<u32>(slash) + 1, mName.GetTextLength() - slash - 1);
-    }
-    if (fileName.IsEmpty()) {
-        fileName.Set(mName);
-    }
-    const char* typeFolder = ResourceFactory::GetTypeFolderOf(mType);
     const char* ext = extension != nullptr ? extension : ResourceFactory::GetDefaultExtensionOf(mType);
-
     Kernel* kernel = Kernel::GetInstance();
-    String tail;
-    tail.Set(folder);
-    tail.AppendText("Resources/");
-    tail.AppendText(typeFolder);
-    tail.Append(fileName);
-    tail.AppendChar('.');
-    tail.AppendText(ext);
-
     String path;
     if (!skipSecondRoot && !kernel->GetSecondRootFolder().IsEmpty()) {
-        path.InitConcat(kernel->GetSecondRootFolder(), tail);
+        ResourceFactory::BuildFilePath(kernel->GetSecondRootFolder(), mType, mName, ext, path);
         if (!FileUtils::FileExists(path.GetText())) {
             path.Clear();
         }
     }
     if (path.IsEmpty()) {
-        path.InitConcat(kernel->GetRootFolder(), tail);
+        ResourceFactory::BuildFilePath(kernel->GetRootFolder(), mType, mName, ext, path);
     }
     const u8 partial = ResourceFactory::IsStreamedType(mType) ? 1 : 0;
     if (!file.OpenForRead(path.GetText(), binary ? 1 : 0, nullptr, 1, 0, partial)) {
@@ -215,12 +184,8 @@ bool Resource::SaveHeader(File& file, bool binary) {
         Log::Warning(kLogLoadSave, "Bad resource file name");
         return false;
     }
+    // Written where OpenFile reads it back.
     String path;
-    path.Set(Kernel::GetInstance()->GetRootFolder());
-    path.AppendText("Resources/");
-    path.AppendText(ResourceFactory::GetTypeFolderOf(mType));
-    path.Append(mName);
-    path.AppendChar('.');
-    path.AppendText(ResourceFactory::GetDefaultExtensionOf(mType));
+    ResourceFactory::BuildFilePath(Kernel::GetInstance()->GetRootFolder(), mType, mName, nullptr, path);
     return file.OpenForWrite(path.GetText(), binary ? 1 : 0, kSaveCapacity);
 }

@@ -143,6 +143,41 @@ const char* ResourceFactory::GetExtensionOf(i32 type, u32 index) {
     return index < GetExtensionCountOf(type) ? kTypes[type].extensions[index] : nullptr;
 }
 
+// [SECTION] Paths and names
+
+void ResourceFactory::BuildFilePath(const String& root, i32 type, const String& name, const char* extension,
+                                    String& out) {
+    const char* text = name.GetText();
+    const u32 length = name.GetTextLength();
+    u32 folder = length;
+    while (folder > 0 && text[folder - 1] != '/') {
+        --folder;
+    }
+    // A name ending in "/" stands whole for its file part.
+    const u32 fileStart = folder < length ? folder : 0;
+    const u32 folderLength = folder < length ? folder : 0;
+    out.Set(root);
+    out.AppendBytes(folderLength, text);
+    out.AppendText("Resources/");
+    out.AppendText(GetTypeFolderOf(type));
+    out.AppendBytes(length - fileStart, text + fileStart);
+    out.AppendChar('.');
+    out.AppendText(extension != nullptr ? extension : GetDefaultExtensionOf(type));
+}
+
+void ResourceFactory::ResolveStoredName(const String& stored, String& out) {
+    const Kernel* kernel = Kernel::GetInstance();
+    if (kernel == nullptr || stored.StartsWith(kernel->GetCurrentResourceFolder())) {
+        out.Set(stored);
+        return;
+    }
+    out.InitConcat(kernel->GetCurrentResourceFolder(), stored);
+}
+
+void ResourceFactory::ResolveStoredName(const char* stored, String& out) {
+    ResolveStoredName(String(stored != nullptr ? stored : ""), out);
+}
+
 bool ResourceFactory::TypeHasDependencies(i32 type) {
     if (type > kTypeCount) {
         return true;
@@ -325,10 +360,8 @@ Resource* ResourceFactory::CopyResourceFile(i32 type, const String& source, cons
     const String& root = Kernel::GetInstance()->GetRootFolder();
     String from;
     String to;
-    from.Format("%sResources/%s%s.%s", root.GetText(), GetTypeFolderOf(type), source.GetText(),
-                GetDefaultExtensionOf(type));
-    to.Format("%sResources/%s%s.%s", root.GetText(), GetTypeFolderOf(type), destination.GetText(),
-              GetDefaultExtensionOf(type));
+    BuildFilePath(root, type, source, nullptr, from);
+    BuildFilePath(root, type, destination, nullptr, to);
     if (FileUtils::CopyFile(from.GetText(), to.GetText(), false)) {
         return GetResource(type, destination);
     }

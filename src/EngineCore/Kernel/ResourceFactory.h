@@ -48,6 +48,17 @@ public:
     // past the last or for an unknown type.
     static const char* GetExtensionOf(i32 type, u32 index);
 
+    // ---- paths and names
+    // The one file path of a resource, read or written: root + the name's
+    // folder part + "Resources/" + the type's folder + the name's file part
+    // + "." + extension (the type's default extension when null).
+    static void BuildFilePath(const String& root, i32 type, const String& name, const char* extension, String& out);
+    // The resource a name stored in a file stands for: the kernel's current
+    // resource folder in front of it, unless the name already begins with
+    // that folder (files keep a resource's whole name).
+    static void ResolveStoredName(const String& stored, String& out);
+    static void ResolveStoredName(const char* stored, String& out);
+
     // ---- creation and lookup
     Resource* GetResource(i32 type, const String& name);
     Resource* FindResource(i32 type, const String& name) const;

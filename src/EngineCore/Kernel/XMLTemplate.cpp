@@ -47,23 +47,8 @@ bool XMLTemplate::Load() {
         SetLoading(false);
         return false;
     }
-    const i32 slash = name.FindLastOf("/", 0, -1, true);
     String path;
-    path.Set(Kernel::GetInstance()->GetRootFolder());
-    String fileName;
-    if (slash >= 0) {
-        String folder;
-        folder.InitLeft(name, static_cast<u32>(slash) + 1);
-        path.Append(folder);
-        fileName.InitSubstring(name, static_cast<u32>(slash) + 1, name.GetTextLength() - static_cast<u32>(slash) - 1);
-    } else {
-        fileName.Set(name);
-    }
-    path.AppendText("Resources/");
-    path.AppendText(ResourceFactory::GetTypeFolderOf(kType));
-    path.Append(fileName);
-    path.AppendChar('.');
-    path.AppendText(ResourceFactory::GetDefaultExtensionOf(kType));
+    ResourceFactory::BuildFilePath(Kernel::GetInstance()->GetRootFolder(), kType, name, nullptr, path);
 
     File file;
     if (file.OpenForRead(path.GetText(), 0, nullptr, 1, 0, 0)) {

@@ -174,6 +174,80 @@ TEST_F(ResourceFactoryTest, TypeTableColumns) {
     EXPECT_FALSE(ResourceFactory::IsStreamedType(1));
 }
 
+// Reading and writing share one path per type: the name's folder, then
+// "Resources/", the type's folder, the file part and the extension.
+TEST_F(ResourceFactoryTest, FilePathOfEveryTypeForAPackAndALooseFile) {
+    const struct {
+        i32 type;
+        const char* tail;  // type folder + "X." + default extension
+    } types[] = {
+        {1, "Textures/X.tga"},      {2, "Meshes/X.msh"},       {3, "Materials/X.mat"},
+        {4, "Fonts/X.fnt"},         {5, "Scripts/X.lua"},      {6, "XML/X.xml"},
+        {7, "X.xxx"},               {8, "AIModels/X.aim"},     {9, "AnimClips/X.ani"},
+        {10, "AnimBanks/X.anb"},    {11, "Skeletons/X.ske"},   {12, "Sounds/X.snd"},
+        {13, "Musics/X.mus"},       {14, "Particles/X.par"},   {15, "Cursors/X.cur"},
+        {16, "Movies/X.ogg"},       {17, "TextureClips/X.txc"}, {18, "SoundBanks/X.snb"},
+        {19, "HUD/X.hud"},          {20, "Trails/X.tra"},      {21, "TextureCubes/X.tcm"},
+        {22, "RenderMaps/X.rmp"},   {23, "HeightMaps/X.hmp"},  {24, "PixelMaps/X.pmp"},
+    };
+    const String root("/data/");
+    for (const auto& t : types) {
+        String loose;
+        ResourceFactory::BuildFilePath(root, t.type, String("X"), nullptr, loose);
+        EXPECT_EQ(std::string(loose.GetText()), std::string("/data/Resources/") + t.tail) << t.type;
+        String packed;
+        ResourceFactory::BuildFilePath(root, t.type, String("Pack/X"), nullptr, packed);
+        EXPECT_EQ(std::string(packed.GetText()), std::string("/data/Pack/Resources/") + t.tail) << t.type;
+    }
+    const struct {
+        const char* name;
+        const char* extension;
+        const char* path;
+    } names[] = {
+        {"A/B/Hero", "dds", "/data/A/B/Resources/Textures/Hero.dds"},  // nested folders stay in front
+        {"Pack/", nullptr, "/data/Resources/Textures/Pack/.tga"},      // no file part: the whole name
+        {"Hero", "", "/data/Resources/Textures/Hero."},
+    };
+    for (const auto& n : names) {
+        String path;
+        ResourceFactory::BuildFilePath(root, 1, String(n.name), n.extension, path);
+        EXPECT_STREQ(path.GetText(), n.path) << n.name;
+    }
+}
+
+// Files keep a resource's whole name; a name read under a resource folder
+// gets the folder once.
+TEST_F(ResourceFactoryTest, StoredNamesResolveBelowTheCurrentFolderOnce) {
+    const struct {
+        const char* folder;
+        const char* stored;
+        const char* resolved;
+    } cases[] = {
+        {nullptr, "Water", "Water"},
+        {nullptr, "Pack/Water", "Pack/Water"},
+        {"Pack/", "Water", "Pack/Water"},
+        {"Pack/", "Pack/Water", "Pack/Water"},
+        {"Pack/", "Other/Water", "Pack/Other/Water"},
+        {"Pack/", "PackWater", "Pack/PackWater"},
+        {"A/B/", "A/B/Water", "A/B/Water"},
+        {"A/B/", "B/Water", "A/B/B/Water"},
+    };
+    Kernel* kernel = Kernel::GetInstance();
+    for (const auto& c : cases) {
+        if (c.folder != nullptr) {
+            kernel->PushResourceFolder(String(c.folder));
+        }
+        String out;
+        ResourceFactory::ResolveStoredName(String(c.stored), out);
+        EXPECT_STREQ(out.GetText(), c.resolved) << c.stored;
+        ResourceFactory::ResolveStoredName(c.stored, out);
+        EXPECT_STREQ(out.GetText(), c.resolved) << c.stored;
+        if (c.folder != nullptr) {
+            kernel->PopResourceFolder();
+        }
+    }
+}
+
 TEST_F(ResourceFactoryTest, DumpLayout) {
     Resource* temp = mFactory.CreateTemporaryResource(TestResource::kType);
     Resource* b = mFactory.NewResource(TestResource::kType, "Bravo");

@@ -113,14 +113,19 @@ TEST_F(ResourceTest, ReadPathUsesFolderPartAndSecondRoot) {
     flat->Release();
 }
 
-TEST_F(ResourceTest, SavePathKeepsNameBehindTypeFolder) {
-    std::filesystem::create_directories(mDir.Path() / "Resources/Textures/Pack");
+TEST_F(ResourceTest, SaveWritesWhereLoadReads) {
+    std::filesystem::create_directories(mDir.Path() / "Pack/Resources/Textures");
     Resource* r = mFactory.NewResource(TestResource::kType, "Pack/Hero");
     static_cast<TestResource*>(r)->payload = 7;
     ASSERT_TRUE(r->Save());
-    EXPECT_EQ(TempDir::Read(mDir.File("Resources/Textures/Pack/Hero.tga")),
+    EXPECT_EQ(TempDir::Read(mDir.File("Pack/Resources/Textures/Hero.tga")),
               HeaderBytes("NcX", 1) + std::string("\x07\0\0\0", 4));
+    EXPECT_FALSE(std::filesystem::exists(mDir.Path() / "Resources/Textures/Pack"));
     r->Release();
+    Resource* back = mFactory.GetResource(TestResource::kType, "Pack/Hero");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(static_cast<TestResource*>(back)->payload, 7u);
+    back->Release();
 }
 
 TEST_F(ResourceTest, SaveRefusals) {

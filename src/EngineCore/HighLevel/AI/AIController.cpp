@@ -230,7 +230,7 @@ bool AIController::LoadInstance(File& file, u8 version, u32 end) {
             Log::ErrorF(kLogScripting, "AIController: refused AI model name '%s'", name.GetText());
         } else {
             String path;
-            path.InitConcat(Kernel::GetInstance()->GetCurrentResourceFolder(), name);
+            ResourceFactory::ResolveStoredName(name, path);
             ResourceFactory* factory = ResourceFactory::GetInstance();
             Resource* resource = factory != nullptr ? factory->GetResource(AIModel::kType, path) : nullptr;
             if (resource != nullptr) {

@@ -164,10 +164,8 @@ bool AIModel::CopyTo(const String& newName) {
     const String& root = Kernel::GetInstance()->GetRootFolder();
     String source;
     String destination;
-    source.Format("%sResources/%s%s.%s", root.GetText(), ResourceFactory::GetTypeFolderOf(kType), GetName().GetText(),
-                  ResourceFactory::GetDefaultExtensionOf(kType));
-    destination.Format("%sResources/%s%s.%s", root.GetText(), ResourceFactory::GetTypeFolderOf(kType),
-                       newName.GetText(), ResourceFactory::GetDefaultExtensionOf(kType));
+    ResourceFactory::BuildFilePath(root, kType, GetName(), nullptr, source);
+    ResourceFactory::BuildFilePath(root, kType, newName, nullptr, destination);
     ResourceFactory* factory = ResourceFactory::GetInstance();
     if (!FileUtils::CopyFile(source.GetText(), destination.GetText(), false) || factory == nullptr) {
         return false;

@@ -135,9 +135,6 @@ bool AnimBank::ReadRecords(File& file, u8 version) {
         Log::WarningF(kLogLoadSave, "Trying to load corrupted resource file '%s'", GetName().GetText());
         return false;
     }
-    // A copy: loading a clip pushes folders of its own.
-    String folder;
-    folder.Set(Kernel::GetInstance()->GetCurrentResourceFolder());
     ResourceFactory* factory = ResourceFactory::GetInstance();
     for (u32 i = 0; i < count; ++i) {
         const u32 index = version >= kVersionIndexed ? file.ReadUInt32() : i;
@@ -150,7 +147,7 @@ bool AnimBank::ReadRecords(File& file, u8 version) {
             continue;
         }
         String fullName;
-        fullName.InitConcat(folder, name);
+        ResourceFactory::ResolveStoredName(name, fullName);
         Resource* resource = factory->GetResource(AnimClip::kType, fullName);
         if (resource == nullptr) {
             continue;

@@ -319,7 +319,7 @@ bool AnimController::Load(File& file, u32 version) {
     if (!name.IsEmpty()) {
         ResourceFactory* factory = ResourceFactory::GetInstance();
         String fullName;
-        fullName.InitConcat(Kernel::GetInstance()->GetCurrentResourceFolder(), name);
+        ResourceFactory::ResolveStoredName(name, fullName);
         Resource* found = factory != nullptr ? factory->GetResource(kBankType, fullName) : nullptr;
         if (found != nullptr) {
             SetAnimBank(dynamic_cast<AnimBank*>(found));

@@ -327,7 +327,7 @@ bool Game::LoadUserModels(File& file, u8 version) {
             continue;
         }
         String path;
-        path.InitConcat(Kernel::GetInstance()->GetCurrentResourceFolder(), names[i]);
+        ResourceFactory::ResolveStoredName(names[i], path);
         ObjectModel* model = factory != nullptr ? factory->GetModel(path) : nullptr;
         if (model == nullptr) {
             continue;

@@ -239,8 +239,8 @@ void HUDAction::ExecuteComponent(u8 code) {
                 break;
             }
             // The factory refuses unsafe names ("Bad resource file name").
-            String full(kernel->GetCurrentResourceFolder());
-            full.AppendText(name);
+            String full;
+            ResourceFactory::ResolveStoredName(name, full);
             Resource* texture = factory->GetResource(kTextureType, full);
             if (texture != nullptr) {
                 c->SetBackgroundImage(texture);

@@ -27,12 +27,7 @@ bool HUDCursor::BuildPath(String& path) const {
         Log::Warning(kLogLoadSave, "Bad resource file name");
         return false;
     }
-    path.Set(Kernel::GetInstance()->GetRootFolder());
-    path.AppendText("Resources/");
-    path.AppendText(ResourceFactory::GetTypeFolderOf(kType));
-    path.Append(GetName());
-    path.AppendChar('.');
-    path.AppendText(ResourceFactory::GetDefaultExtensionOf(kType));
+    ResourceFactory::BuildFilePath(Kernel::GetInstance()->GetRootFolder(), kType, GetName(), nullptr, path);
     return true;
 }
 

@@ -18,7 +18,7 @@ public:
     void Release() override { DropReference(); }
     bool Load() override;
     bool Reload() override { return Load(); }
-    // An empty file at root + "Resources/Cursors/" + name + ".cur".
+    // An empty file at the resource path of its name (ResourceFactory::BuildFilePath).
     bool Save() override;
 
 private:

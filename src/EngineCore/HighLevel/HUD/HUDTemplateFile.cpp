@@ -135,7 +135,7 @@ Resource* ReadResource(SectionReader& in, i32 type) {
     Resource* resource = nullptr;
     if (factory != nullptr) {
         String full;
-        full.InitConcat(Kernel::GetInstance()->GetCurrentResourceFolder(), name);
+        ResourceFactory::ResolveStoredName(name, full);
         resource = factory->GetResource(type, full);
     }
     if (resource == nullptr) {

@@ -17,7 +17,7 @@ HUDOffscreenOutput* HUDTree::GetOffscreenOutput(const String& name) {
         return nullptr;
     }
     String path;
-    path.InitConcat(Kernel::GetInstance()->GetCurrentResourceFolder(), name);
+    ResourceFactory::ResolveStoredName(name, path);
     // The factory refuses unsafe names and logs why it finds nothing.
     Resource* resource = factory->GetResource(GFXRenderMap::kResourceType, path);
     if (resource == nullptr) {

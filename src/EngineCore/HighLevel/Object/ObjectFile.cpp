@@ -359,10 +359,9 @@ bool Object::LoadBody(File& file, u32 version) {
     if (!in.ReadString(modelName, file.GetReadLimit())) {
         return Malformed(file, "truncated model name");
     }
-    Kernel* kernel = Kernel::GetInstance();
     if (!modelName.IsEmpty()) {
         String fullName;
-        fullName.InitConcat(kernel->GetCurrentResourceFolder(), modelName);
+        ResourceFactory::ResolveStoredName(modelName, fullName);
         ObjectModel* model = ObjectModel::GetForRecord(fullName);
         if (model != nullptr) {
             SetModel(model);
@@ -494,7 +493,7 @@ bool Object::LoadBody(File& file, u32 version) {
                 continue;
             }
             String fullName;
-            fullName.InitConcat(kernel->GetCurrentResourceFolder(), name);
+            ResourceFactory::ResolveStoredName(name, fullName);
             Resource* resource = factory->GetResource(type, fullName);
             if (resource != nullptr) {
                 AddReferencedResource(resource);

@@ -362,8 +362,11 @@ bool SceneEditTool::SplitSelectedFaces(GFXMesh** restMesh, GFXMesh** selectedMes
             UnlockAfterSplit(restVertices);
         }
         if (stored) {
+            // New meshes with bounds of their own, so that nothing culls them away.
             rest->FinalizeSubsets();
+            rest->UpdateBoundingVolumes();
             selected->FinalizeSubsets();
+            selected->UpdateBoundingVolumes();
             *restMesh = rest;
             *selectedMesh = selected;
         } else {

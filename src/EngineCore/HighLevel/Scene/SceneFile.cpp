@@ -151,7 +151,7 @@ GFXTexture* LoadTexture(const String& name, const char* warning) {
     Resource* resource = nullptr;
     if (factory != nullptr) {
         String path;
-        path.InitConcat(Kernel::GetInstance()->GetCurrentResourceFolder(), name);
+        ResourceFactory::ResolveStoredName(name, path);
         resource = factory->GetResource(kTypeTexture, path);
     }
     if (resource != nullptr && resource->GetType() != kTypeTexture) {

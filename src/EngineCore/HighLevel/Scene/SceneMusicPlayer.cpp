@@ -242,7 +242,6 @@ bool SceneMusicPlayer::Load(File& file) {
         return false;
     }
     ResourceFactory* factory = Kernel::GetInstance()->GetResourceFactory();
-    const String& folder = Kernel::GetInstance()->GetCurrentResourceFolder();
     for (u32 i = 0; i < count; ++i) {
         const u32 length = file.GetBytesLeft() >= 4 ? file.ReadUInt32() : 0xFFFFFFFFu;
         if (length > file.GetBytesLeft()) {
@@ -252,10 +251,11 @@ bool SceneMusicPlayer::Load(File& file) {
         if (length == 0) {
             continue;
         }
-        String name;
-        name.Set(folder);
+        String stored;
         const u32 start = file.GetPosition();
-        name.AppendBytes(length, file.GetBuffer().GetData() + start);
+        stored.AppendBytes(length, file.GetBuffer().GetData() + start);
+        String name;
+        ResourceFactory::ResolveStoredName(stored, name);
         file.SetPosition(start + length);
         if (factory == nullptr) {
             continue;

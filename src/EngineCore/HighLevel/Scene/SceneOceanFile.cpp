@@ -109,7 +109,7 @@ bool Scene::ReadOceanContent(File& file, u8 version) {
     mOceanSettings = s;
     if (!foamName.IsEmpty()) {
         String path;
-        path.InitConcat(Kernel::GetInstance()->GetCurrentResourceFolder(), foamName);
+        ResourceFactory::ResolveStoredName(foamName, path);
         ResourceFactory* factory = ResourceFactory::GetInstance();
         Resource* resource = factory != nullptr ? factory->GetResource(GFXTexture::kType, path) : nullptr;
         GFXTexture* texture = dynamic_cast<GFXTexture*>(resource);

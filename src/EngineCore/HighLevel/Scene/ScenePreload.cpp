@@ -33,20 +33,15 @@ bool IsHeavyType(i32 type) {
     return type == 1 || type == 12 || type == 13;
 }
 
-// root + resource folder + "Resources/" + type folder + name + "." + ext
-void BuildResourcePath(const ResourceReference& entry, const String& folder, const char* extension,
-                       String& path) {
-    path = Kernel::GetInstance()->GetRootFolder();
-    path.Append(folder);
-    path.AppendText("Resources/");
-    path.AppendText(ResourceFactory::GetTypeFolderOf(entry.type));
-    path.Append(entry.name);
-    path.AppendText(".");
-    path.AppendText(extension);
+// The file of an entry, whose name resolves below the current resource folder.
+void BuildResourcePath(const ResourceReference& entry, const char* extension, String& path) {
+    String name;
+    ResourceFactory::ResolveStoredName(entry.name, name);
+    ResourceFactory::BuildFilePath(Kernel::GetInstance()->GetRootFolder(), entry.type, name, extension, path);
 }
 
 // Whether an entry can be loaded now; asks for its file when it cannot.
-bool IsEntryReady(FileManager* files, const ResourceReference& entry, const String& folder) {
+bool IsEntryReady(FileManager* files, const ResourceReference& entry) {
     if (entry.type == kTypeScript) {
         return true;
     }
@@ -56,7 +51,7 @@ bool IsEntryReady(FileManager* files, const ResourceReference& entry, const Stri
     bool ready = true;
     if (extensions == 1) {
         String name;
-        name.InitConcat(folder, entry.name);
+        ResourceFactory::ResolveStoredName(entry.name, name);
         const ResourceFactory* factory = ResourceFactory::GetInstance();
         const Resource* found = factory != nullptr ? factory->FindResource(entry.type, name) : nullptr;
         if (found != nullptr && found->HasFlag(Resource::kFlagLoaded)) {
@@ -69,7 +64,7 @@ bool IsEntryReady(FileManager* files, const ResourceReference& entry, const Stri
     }
     String path;
     if (extensions == 1) {
-        BuildResourcePath(entry, folder, ResourceFactory::GetDefaultExtensionOf(entry.type), path);
+        BuildResourcePath(entry, ResourceFactory::GetDefaultExtensionOf(entry.type), path);
     } else {
         // Several extensions: the one the packs hold, when exactly one.
         if (FileHooks::StartMode() != 1) {
@@ -78,7 +73,7 @@ bool IsEntryReady(FileManager* files, const ResourceReference& entry, const Stri
         u32 found = 0;
         String candidate;
         for (u32 i = 0; i < extensions; ++i) {
-            BuildResourcePath(entry, folder, ResourceFactory::GetExtensionOf(entry.type, i), candidate);
+            BuildResourcePath(entry, ResourceFactory::GetExtensionOf(entry.type, i), candidate);
             if (files->IsFileInPaks(candidate)) {
                 ++found;
                 path = candidate;
@@ -328,19 +323,18 @@ float Scene::UpdateResourcePhase() {
     }
     Kernel* kernel = Kernel::GetInstance();
     kernel->PushResourceFolder(String::ExtractDirectory(mName, false, true));
-    const String folder(kernel->GetCurrentResourceFolder());
     FileManager* files = FileHooks::GetFileManager();
     ResourceFactory* factory = ResourceFactory::GetInstance();
 
     const u32 steps = p.stepsPerFrame;
     const u32 loads = steps < p.requested.GetCount() ? steps : p.requested.GetCount();
-    for (u32 i = 0; i < loads && IsEntryReady(files, p.requested[0], folder); ++i) {
+    for (u32 i = 0; i < loads && IsEntryReady(files, p.requested[0]); ++i) {
         if (files != nullptr) {
             files->Update();
         }
         const i32 type = p.requested[0].type;
         String name;
-        name.InitConcat(folder, p.requested[0].name);
+        ResourceFactory::ResolveStoredName(p.requested[0].name, name);
         Timer timer;
         timer.Reset();
         Resource* resource = factory != nullptr ? factory->GetResource(type, name) : nullptr;
@@ -366,7 +360,7 @@ float Scene::UpdateResourcePhase() {
     const u32 inFlight = 2 * steps;
     for (u32 k = 0; k < inFlight && p.requested.GetCount() < inFlight && p.pending.GetCount() != 0; ++k) {
         const u32 last = p.pending.GetCount() - 1;
-        IsEntryReady(files, p.pending[last], folder);
+        IsEntryReady(files, p.pending[last]);
         if (p.requested.Add(p.pending[last]) < 0) {
             break;
         }

@@ -124,7 +124,6 @@ bool SoundBank::ReadContent(File& file, u8 version) {
         ok = false;
     }
     ResourceFactory* factory = ResourceFactory::GetInstance();
-    const String& folder = Kernel::GetInstance()->GetCurrentResourceFolder();
     for (u32 i = 0; i < count && ok; ++i) {
         const u32 index = version >= 2 ? file.ReadUInt32() : i;
         const u32 at = file.GetPosition();
@@ -145,7 +144,7 @@ bool SoundBank::ReadContent(File& file, u8 version) {
             continue;
         }
         String fullName;
-        fullName.InitConcat(folder, name);
+        ResourceFactory::ResolveStoredName(name, fullName);
         Resource* sound = factory->GetResource(SNDSound::kType, fullName);
         if (sound != nullptr) {
             SetSound(index, static_cast<SNDSound*>(sound));

@@ -301,7 +301,7 @@ bool SoundController::Load(File& file, u32 version) {
     if (!name.IsEmpty()) {
         ResourceFactory* factory = ResourceFactory::GetInstance();
         String fullName;
-        fullName.InitConcat(Kernel::GetInstance()->GetCurrentResourceFolder(), name);
+        ResourceFactory::ResolveStoredName(name, fullName);
         Resource* bank = factory != nullptr ? factory->GetResource(SoundBank::kType, fullName) : nullptr;
         if (bank != nullptr) {
             SetSoundBank(static_cast<SoundBank*>(bank));

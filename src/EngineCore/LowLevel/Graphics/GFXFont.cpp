@@ -231,7 +231,7 @@ bool GFXFont::Load() {
             SetTexture(nullptr);
         } else {
             String path;
-            path.InitConcat(Kernel::GetInstance()->GetCurrentResourceFolder(), textureName);
+            ResourceFactory::ResolveStoredName(textureName, path);
             ResourceFactory* factory = ResourceFactory::GetInstance();
             Resource* found = factory != nullptr ? factory->GetResource(GFXTexture::kType, path) : nullptr;
             GFXTexture* texture = dynamic_cast<GFXTexture*>(found);

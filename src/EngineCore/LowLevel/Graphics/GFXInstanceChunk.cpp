@@ -60,7 +60,7 @@ Resource* GFXInstanceChunk::Find(i32 type, const String& name) {
         return nullptr;
     }
     String fullName;
-    fullName.InitConcat(Kernel::GetInstance()->GetCurrentResourceFolder(), name);
+    ResourceFactory::ResolveStoredName(name, fullName);
     Resource* resource = factory->GetResource(type, fullName);
     if (resource != nullptr && resource->GetType() != type) {
         Log::WarningF(kLogLoadSave, "Resource '%s' is not of type %d", fullName.GetText(), type);

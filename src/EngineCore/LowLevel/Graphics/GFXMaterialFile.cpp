@@ -357,7 +357,7 @@ void GFXMaterial::ResolveLayer(Layer layer, LayerKind kind, const String& name) 
         return;
     }
     String fullName;
-    fullName.InitConcat(Kernel::GetInstance()->GetCurrentResourceFolder(), name);
+    ResourceFactory::ResolveStoredName(name, fullName);
     ResourceFactory* factory = ResourceFactory::GetInstance();
     Resource* found = factory != nullptr ? factory->GetResource(KindType(kind), fullName) : nullptr;
     Resource* object = OfKind(kind, found);

@@ -408,7 +408,7 @@ bool GFXMesh::Read(File& file) {
     }
     if (!skeletonName.IsEmpty()) {
         String path;
-        path.InitConcat(Kernel::GetInstance()->GetCurrentResourceFolder(), skeletonName);
+        ResourceFactory::ResolveStoredName(skeletonName, path);
         GFXSkeleton* skeleton = nullptr;
         Resource* found = nullptr;
         if (!Resource::IsSafeName(path)) {

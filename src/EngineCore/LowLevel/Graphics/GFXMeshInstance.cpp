@@ -114,10 +114,10 @@ void GFXMeshInstance::CountMaterial(const GFXMaterial* material, int delta) {
     }
     const u32 flags = material->GetMaterialFlags();
     if ((flags & GFXMaterial::kFlag0x2000) != 0) {
-        mCastShadowMaterialCount = static_cast<u16>(mCastShadowMaterialCount + delta);
+        mCastShadowMaterialCount = static_cast<u32>(static_cast<i64>(mCastShadowMaterialCount) + delta);
     }
     if ((flags & GFXMaterial::kFlag0x4000) != 0) {
-        mFlag0x4000MaterialCount = static_cast<u16>(mFlag0x4000MaterialCount + delta);
+        mFlag0x4000MaterialCount = static_cast<u32>(static_cast<i64>(mFlag0x4000MaterialCount) + delta);
     }
 }
 

@@ -106,8 +106,9 @@ public:
     void SetLightLayerMask(u16 mask) { mLightLayerMask = mask; }
     u16 GetProjectorLayerMask() const { return mProjectorLayerMask; }
     void SetProjectorLayerMask(u16 mask) { mProjectorLayerMask = mask; }
-    u16 GetCastShadowMaterialCount() const { return mCastShadowMaterialCount; }
-    u16 GetFlag0x4000MaterialCount() const { return mFlag0x4000MaterialCount; }
+    // Wider than the 16 bits of the device so that a count never wraps.
+    u32 GetCastShadowMaterialCount() const { return mCastShadowMaterialCount; }
+    u32 GetFlag0x4000MaterialCount() const { return mFlag0x4000MaterialCount; }
 
     // Null without a skinned mesh.
     GFXSkeletonPose* GetSkeletonPose() const { return mPose; }
@@ -257,8 +258,8 @@ private:
     u32 mOptions = 0;
     u8 mFlags = 0;
     u8 mOpacity = 255;
-    u16 mCastShadowMaterialCount = 0;
-    u16 mFlag0x4000MaterialCount = 0;
+    u32 mCastShadowMaterialCount = 0;
+    u32 mFlag0x4000MaterialCount = 0;
     u16 mLightLayerMask = 0x0001;
     u16 mProjectorLayerMask = 0x0001;
     Array<GFXMaterial*, kMemoryTagMeshes> mMaterials;

@@ -74,7 +74,7 @@ Resource* FindResource(i32 type, const String& name) {
         return nullptr;
     }
     String fullName;
-    fullName.InitConcat(Kernel::GetInstance()->GetCurrentResourceFolder(), name);
+    ResourceFactory::ResolveStoredName(name, fullName);
     Resource* resource = factory->GetResource(type, fullName);
     if (resource != nullptr && resource->GetType() != type) {
         resource->Release();

@@ -192,8 +192,7 @@ bool GFXParticleSystem::Load() {
             Log::Warning(kLogResources, "Particle texture has an unsafe name");
         } else if (factory != nullptr) {
             String path;
-            path.Set(Kernel::GetInstance()->GetCurrentResourceFolder());
-            path.Append(name);
+            ResourceFactory::ResolveStoredName(name, path);
             texture = static_cast<GFXTexture*>(factory->GetResource(GFXTexture::kType, path));
             if (texture == nullptr) {
                 Log::Warning(kLogResources, "Could not load texture");

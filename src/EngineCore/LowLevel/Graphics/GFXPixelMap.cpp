@@ -595,21 +595,10 @@ bool GFXPixelMap::CreateBrushFromTexture(const String& name, const String& textu
     if (kernel == nullptr || kernel->GetStartMode() != kRunTimeMode) {
         return false;
     }
-    const char* text = textureName.GetText();
-    const char* slash = std::strrchr(text, '/');
-    String base(kernel->GetRootFolder());
-    if (slash != nullptr) {
-        base.AppendBytes(static_cast<u32>(slash - text + 1), text);
-    }
-    base.AppendText("Resources/");
-    base.AppendText(ResourceFactory::GetTypeFolderOf(GFXTexture::kType));
-    base.AppendText(slash != nullptr ? slash + 1 : text);
-
     static const char* const kExtensions[] = {"ddz", "dds", "pvr", "jpg", "tga"};
     for (const char* extension : kExtensions) {
-        String path(base);
-        path.AppendChar('.');
-        path.AppendText(extension);
+        String path;
+        ResourceFactory::BuildFilePath(kernel->GetRootFolder(), GFXTexture::kType, textureName, extension, path);
         File file;
         if (!file.OpenForRead(path.GetText(), 1, nullptr, 0, 0, 0)) {
             continue;

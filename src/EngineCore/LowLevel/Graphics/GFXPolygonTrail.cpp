@@ -73,8 +73,7 @@ bool GFXPolygonTrail::Load() {
             Log::Warning(kLogResources, "Trail texture has an unsafe name");
         } else {
             String path;
-            path.Set(Kernel::GetInstance()->GetCurrentResourceFolder());
-            path.Append(name);
+            ResourceFactory::ResolveStoredName(name, path);
             texture = static_cast<GFXTexture*>(factory->GetResource(GFXTexture::kType, path));
             if (texture == nullptr) {
                 Log::Warning(kLogResources, "Could not load texture");

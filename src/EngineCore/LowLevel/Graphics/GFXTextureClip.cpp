@@ -89,8 +89,7 @@ bool GFXTextureClip::Load() {
         GFXTexture* texture = nullptr;
         if (factory != nullptr && name.GetLength() != 0 && Resource::IsSafeName(name)) {
             String path;
-            path.Set(Kernel::GetInstance()->GetCurrentResourceFolder());
-            path.Append(name);
+            ResourceFactory::ResolveStoredName(name, path);
             texture = static_cast<GFXTexture*>(factory->GetResource(GFXTexture::kType, path));
         }
         if (texture == nullptr) {

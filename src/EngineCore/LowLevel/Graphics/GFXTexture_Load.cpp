@@ -100,35 +100,21 @@ bool GFXTexture::Load() {
         Log::Warning(kLogLoadSave, "Bad resource file name");
         return false;
     }
-    String folder;
     String file;
     const i32 slash = name.FindLast("/", 0, -1, true, false);
     if (slash >= 0) {
-        folder.InitLeft(name, static_cast<u32>(slash) + 1);
         file.InitSubstring(name, static_cast<u32>(slash) + 1, name.GetTextLength() - static_cast<u32>(slash) - 1);
     } else {
         file.Set(name);
     }
-    const char* typeFolder = ResourceFactory::GetTypeFolderOf(kType);
-    if (typeFolder == nullptr) {
-        Log::Warning(kLogGraphics, "Unknown resource type");
-        typeFolder = "";
-    }
-    String tail;
-    tail.Set(folder);
-    tail.AppendText("Resources/");
-    tail.AppendText(typeFolder);
-    tail.Append(file);
-    tail.AppendText(".tpl");
-
     Kernel* kernel = Kernel::GetInstance();
     const bool second = kernel->GetSecondRootFolder().GetTextLength() > 1;
     String secondPath;
     if (second) {
-        secondPath.InitConcat(kernel->GetSecondRootFolder(), tail);
+        ResourceFactory::BuildFilePath(kernel->GetSecondRootFolder(), kType, name, "tpl", secondPath);
     }
     String mainPath;
-    mainPath.InitConcat(kernel->GetRootFolder(), tail);
+    ResourceFactory::BuildFilePath(kernel->GetRootFolder(), kType, name, "tpl", mainPath);
     for (const NamedLoader& loader : kLoadOrder) {
         ReplaceExtension(&mainPath, loader.extension);
         if (second) {

@@ -46,7 +46,7 @@ TEST_F(HUDCursorTest, SaveFailuresAreReported) {
 
     mCursor->SetName(String("Missing/Arrow"));
     EXPECT_FALSE(mCursor->Save());
-    const std::string path = mDir.Path().string() + "/Resources/Cursors/Missing/Arrow.cur";
+    const std::string path = mDir.Path().string() + "/Missing/Resources/Cursors/Arrow.cur";
     EXPECT_TRUE(log.Contains("Counld not save HUDCursor '" + path + "'"));
 }
 

@@ -365,6 +365,29 @@ TEST_F(ObjectCamera, RenderMapByName) {
     EXPECT_EQ(water->GetRefCount(), 3);
 }
 
+// A map under a folder is saved by its whole name and found again, not
+// under the folder twice.
+TEST_F(ObjectCamera, RenderMapUnderAFolderSurvivesASaveAndReload) {
+    Kernel* kernel = Kernel::GetInstance();
+    kernel->PushResourceFolder("Pack/");
+    mMaps.Allow("Pack/Water");
+    mc::Camera stored;
+    stored.renderMap = "Water";
+    ObjectCameraAttributes* camera = CameraOf(Make());
+    ASSERT_TRUE(LoadChunk(camera, mc::CameraChunk(stored, 50), 50));
+    Resource* water = camera->GetRenderMap();
+    ASSERT_NE(water, nullptr);
+    const std::string saved = Saved(camera);
+
+    ObjectCameraAttributes* reloaded = CameraOf(Make());
+    LogRecorder log;
+    ASSERT_TRUE(LoadChunk(reloaded, saved, 50));
+    EXPECT_EQ(reloaded->GetRenderMap(), water);
+    EXPECT_EQ(log.CountPrefix("Could not load"), 0);
+    EXPECT_EQ(Saved(reloaded), saved);
+    kernel->PopResourceFolder();
+}
+
 TEST_F(ObjectCamera, PostEffect11HoldsOneMapKind) {
     ObjectCameraAttributes* camera = CameraOf(Make());
     mMaps.Allow("grain");

@@ -247,6 +247,19 @@ TEST_F(Faces, SplittingPartsTheToggledSubset) {
     EXPECT_NE(rest->GetSubset(0)->GetIndexBuffer(), nullptr);
     EXPECT_NE(Edited(0)->GetIndexBuffer(), nullptr);
     EXPECT_TRUE(SamePoints(Positions(Edited(0)->GetVertexBuffer(), 9), Corners(kRow))) << "the edited mesh keeps its triangles";
+    // Each new mesh is bounded by its own triangles: x 2-3 for the picked one,
+    // x 0-5 for the rest (triangles at x = 0 and 4), y 0-1, z 0.
+    const struct {
+        const GFXMesh* mesh;
+        Vector3 min;
+        Vector3 max;
+    } bounds[] = {{selected, {2, 0, 0}, {3, 1, 0}}, {rest, {0, 0, 0}, {5, 1, 0}}};
+    for (const auto& b : bounds) {
+        const Box& box = b.mesh->GetBoundingBox();
+        EXPECT_TRUE(SamePoints({box.min, box.max}, {b.min, b.max})) << b.mesh->GetName().GetText();
+        const Box& subsetBox = b.mesh->GetSubset(0)->GetBoundingBox();
+        EXPECT_TRUE(SamePoints({subsetBox.min, subsetBox.max}, {b.min, b.max})) << b.mesh->GetName().GetText();
+    }
     rest->Release();
     selected->Release();
 }

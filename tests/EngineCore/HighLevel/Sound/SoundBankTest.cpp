@@ -135,6 +135,27 @@ TEST_F(SoundBankTest, SavesVersion2InIndexOrder) {
     a->Release();
 }
 
+// Sounds resolve below the bank's folder; the bank saves their whole
+// names, which read back below the same folder once.
+TEST_F(SoundBankTest, BankUnderAFolderKeepsItsSoundsThroughASave) {
+    WriteFile("Pack/Resources/SoundBanks/bank.snb", SoundBankBytes(2, {{0, "a"}, {3, "b"}}));
+    SoundBank* bank = static_cast<SoundBank*>(mFactory.GetResource(SoundBank::kType, String("Pack/bank")));
+    ASSERT_NE(bank, nullptr);
+    ASSERT_NE(bank->GetSound(3), nullptr);
+    EXPECT_STREQ(bank->GetSound(3)->GetName().GetText(), "Pack/b");
+    ASSERT_TRUE(bank->Save());
+    const std::string saved = TempDir::Read(mDir.File("Pack/Resources/SoundBanks/bank.snb"));
+    EXPECT_EQ(saved, SoundBankBytes(2, {{0, "Pack/a"}, {3, "Pack/b"}}));
+
+    bank->Release();
+    SoundBank* again = static_cast<SoundBank*>(mFactory.GetResource(SoundBank::kType, String("Pack/bank")));
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again->GetSound(0), nullptr);
+    EXPECT_STREQ(again->GetSound(0)->GetName().GetText(), "Pack/a");
+    EXPECT_STREQ(again->GetSound(3)->GetName().GetText(), "Pack/b");
+    again->Release();
+}
+
 TEST_F(SoundBankTest, CollectsEachSoundOnce) {
     SoundBank* bank = NewBank("bank");
     SNDSound* a = Sound("a");

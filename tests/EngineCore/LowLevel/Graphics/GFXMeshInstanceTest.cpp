@@ -177,6 +177,32 @@ TEST_F(MeshInstance, MaterialCountersFollowReplacements) {
     EXPECT_EQ(instance.GetCastShadowMaterialCount(), 1) << "same material: unchanged";
 }
 
+// Counts past 16 bits do not wrap: 65,537 casters minus one are 65,536,
+// still a shadow caster.
+TEST_F(MeshInstance, MaterialCountersPassSixteenBits) {
+    constexpr u32 kSubsets = 65537;
+    GFXMesh* mesh = MakeMesh("big", {}, 0);
+    for (u32 i = 0; i < kSubsets; ++i) {
+        ASSERT_NE(mesh->AddSubset(), nullptr);
+    }
+    GFXMaterial* caster = MakeMaterial("caster", GFXMaterial::kFlag0x2000 | GFXMaterial::kFlag0x4000);
+    GFXMaterial* plain = MakeMaterial("plain");
+    GFXMeshInstance instance;
+    instance.SetMesh(mesh);
+    for (u32 i = 0; i < kSubsets; ++i) {
+        instance.SetSubsetMaterial(i, caster);
+    }
+    EXPECT_EQ(instance.GetCastShadowMaterialCount(), 65537u);
+    EXPECT_EQ(instance.GetFlag0x4000MaterialCount(), 65537u);
+    instance.SetSubsetMaterial(0, plain);
+    EXPECT_EQ(instance.GetCastShadowMaterialCount(), 65536u);
+    EXPECT_EQ(instance.GetFlag0x4000MaterialCount(), 65536u);
+    instance.RecountMaterialCounters();
+    EXPECT_EQ(instance.GetCastShadowMaterialCount(), 65536u);
+    instance.ClearMaterials();
+    EXPECT_EQ(instance.GetCastShadowMaterialCount(), 0u);
+}
+
 TEST_F(MeshInstance, OverrideSettersStoreAndFlag) {
     GFXMesh* mesh = MakeMesh("m", {1, 1, 1}, 2);
     GFXMeshInstance instance;

@@ -76,32 +76,9 @@ bool IsOnRunningStack(const GamePlayer* user) {
     return false;
 }
 
-// name split at its last "/": "a/b/c" gives "a/b/" and "c".
-void SplitName(const char* name, String* folder, String* file) {
-    const char* slash = std::strrchr(name, '/');
-    if (slash == nullptr) {
-        folder->Clear();
-        file->SetText(name);
-        return;
-    }
-    folder->SetBytes(static_cast<u32>(slash - name + 1), name);
-    file->SetText(slash + 1);
-}
-
 bool IsInOpenedPacks(const String& path) {
     FileManager* files = Kernel::GetInstance()->GetFileManager();
     return files != nullptr && files->IsFileInPaks(path);
-}
-
-// root + folder part + middle + file part + "." + extension
-String BuildPackPath(const char* name, const char* middle, const char* extension) {
-    String folder;
-    String file;
-    SplitName(name, &folder, &file);
-    String path;
-    path.Format("%s%s%s%s.%s", Kernel::GetInstance()->GetRootFolder().GetText(), folder.GetText(), middle,
-                file.GetText(), extension);
-    return path;
 }
 
 GamePlayer* CurrentUser() {
@@ -894,11 +871,12 @@ i32 AIAPI::application::isResourceReferenced(i32 argc, const OVXX::AIVariable* a
     bool referenced = false;
     if (game != nullptr && name != nullptr && type != 0) {
         referenced = game->IsResourceReferenced(static_cast<u8>(type), WrappedString(name).Get());
-        String middle("Resources/");
-        middle.AppendText(ResourceFactory::GetTypeFolderOf(type));
+        const String whole(name);
         for (u32 i = 0; !referenced && ResourceFactory::GetExtensionOf(type, i) != nullptr; ++i) {
-            referenced =
-                IsInOpenedPacks(BuildPackPath(name, middle.GetText(), ResourceFactory::GetExtensionOf(type, i)));
+            String path;
+            ResourceFactory::BuildFilePath(Kernel::GetInstance()->GetRootFolder(), type, whole,
+                                           ResourceFactory::GetExtensionOf(type, i), path);
+            referenced = IsInOpenedPacks(path);
         }
     }
     out.Boolean(referenced);

@@ -2890,7 +2890,7 @@ i32 AIAPI::hud::setMovieClip(i32 argc, const Value* arguments, Value* results) {
         } else if (const char* name = args.SafeName(1); name != nullptr && MoviePlayer() != nullptr) {
             // Under the kernel's current resource folder.
             String path;
-            path.InitConcatCString(Kernel::GetInstance()->GetCurrentResourceFolder(), name);
+            ResourceFactory::ResolveStoredName(name, path);
             if (MOVMovie* movie = MoviePlayer()->LoadMovie(path)) {
                 component->SetMovie(movie);
                 movie->Release();

@@ -100,6 +100,6 @@ Resource* GetStoredResource(i32 type, const String& storedName) {
         return nullptr;
     }
     String fullName;
-    fullName.InitConcat(Kernel::GetInstance()->GetCurrentResourceFolder(), storedName);
+    ResourceFactory::ResolveStoredName(storedName, fullName);
     return factory->GetResource(type, fullName);
 }

@@ -89,7 +89,8 @@ i32 Frustum::ClassifySphere(const Sphere& sphere) const {
     i32 wholeInside = 0;
     for (const Plane& plane : planes) {
         const float e = plane.Distance(sphere.center);
-        if (e <= -sphere.radius) {
+        // Written so that a NaN centre or radius is outside.
+        if (!(e > -sphere.radius)) {
             return 0;
         }
         if (e > sphere.radius) {
@@ -104,6 +105,10 @@ bool Frustum::IsCylinderVisible(const Cylinder& cylinder) const {
     for (const Plane& plane : planes) {
         const float f = plane.Distance(cylinder.start);
         const float g = plane.Distance(cylinder.end);
+        // A NaN end or radius is nowhere, so outside.
+        if (std::isnan(f) || std::isnan(g) || std::isnan(radiusSquared)) {
+            return false;
+        }
         if (f * g > radiusSquared) {
             const float nearest = std::fabs(g) < std::fabs(f) ? g : f;
             if (nearest < -cylinder.radius) {

@@ -2,7 +2,8 @@
 
 // Frustum: six inward-facing planes (right, left, bottom, top, far, near);
 // a point is inside when all six distances are positive. The tests stop at
-// the first separating plane and take no square roots.
+// the first separating plane and take no square roots; a volume with a NaN
+// coordinate or radius is outside.
 
 #include "EngineCore/LowLevel/Core/Math/BoundingVolume.h"
 #include "EngineCore/LowLevel/Core/Math/Matrix44.h"

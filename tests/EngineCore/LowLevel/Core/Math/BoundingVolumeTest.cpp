@@ -93,6 +93,24 @@ TEST(Frustum, SphereAndCylinder) {
     }
 }
 
+// NaN lies on no side of a plane: every test reads it as outside.
+TEST(Frustum, NaNIsOutside) {
+    const Frustum frustum = UnitFrustum();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Sphere spheres[] = {{{nan, 0, 0}, 0.5f}, {{0, 0, 0}, nan}, {{0, nan, 0}, 5.0f}};
+    for (const Sphere& sphere : spheres) {
+        EXPECT_EQ(frustum.ClassifySphere(sphere), 0) << sphere.center.x << " " << sphere.radius;
+    }
+    const Cylinder cylinders[] = {
+        {{nan, 0, 0}, {0, 0, 0}, 0.1f}, {{0, 0, 0}, {0, 0, nan}, 0.1f}, {{0, 0, 0}, {0, 0.5f, 0}, nan}};
+    for (const Cylinder& cylinder : cylinders) {
+        EXPECT_FALSE(frustum.IsCylinderVisible(cylinder)) << cylinder.start.x << " " << cylinder.radius;
+    }
+    const Box box = {{nan, nan, nan}, {nan, nan, nan}};
+    EXPECT_FALSE(frustum.IsBoxVisible(box));
+    EXPECT_EQ(frustum.ClassifyBox(box), 0);
+}
+
 TEST(Frustum, TransformMovesPlanes) {
     Frustum frustum = UnitFrustum();
     Matrix44 move = Matrix44::Identity();
