@@ -13,11 +13,11 @@
 //               PostStateChange, GetVariable, SetVariable and the array
 //               forms (...Args, CallNativePluginFunctionArgs)
 
+#include "EngineCore/HighLevel/AI/PluginAPITable.h"
 #include "EngineCore/OVXX/AIModel.h"
 #include "EngineCore/OVXX/AIVariable.h"
 #include "EngineCore/OVXX/OVXXRegistry.h"
 #include "SDK/OVXXFamilies.h"
-#include "SDK/OVXXPluginAPITable.h"
 #include "SDK/OVXXPluginBinder.h"
 #include "SDK/OVXXPluginStubs.h"
 #include "SDK/OVXXValues.h"

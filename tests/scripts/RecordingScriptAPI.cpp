@@ -1,28 +1,15 @@
 // Each slot needs a function of its own, since a script API function is not
-// told its slot. The per-slot thunks only pass their index on, so the table
-// of them stays cheap to compile, and it is compiled in this one file.
+// told its slot: the per-slot thunks of ScriptAPIThunks.h, compiled here.
 
 #include "RecordingScriptAPI.h"
 
-#include <utility>
+#include "support/ScriptAPIThunks.h"
 
 RecordingScriptAPI* RecordingScriptAPI::sCurrent = nullptr;
 
-template <u32 Index>
-i32 RecordingScriptAPI::Thunk(i32 count, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
-    return RecordSlot(Index, count, arguments, results);
-}
-
-// A pack expansion in an initialiser, not a fold: clang bounds fold depth.
-template <u32... Indexes>
-const ScriptAPIFunction* RecordingScriptAPI::Thunks(std::integer_sequence<u32, Indexes...>) {
-    static constexpr ScriptAPIFunction kThunks[] = {&Thunk<Indexes>...};
-    return kThunks;
-}
-
 RecordingScriptAPI::RecordingScriptAPI(int resultsToWrite)
     : mBodies(ScriptAPI::kTableSize), mResultsToWrite(resultsToWrite) {
-    const ScriptAPIFunction* thunks = Thunks(std::make_integer_sequence<u32, ScriptAPI::kTableSize>());
+    const ScriptAPIFunction* thunks = script_api_thunks::SlotThunks<&RecordSlot>();
     sCurrent = this;
     for (u32 index = 0; index < ScriptAPI::kTableSize; ++index) {
         mTable.RegisterFunction(ScriptAPI::kKeys[index], thunks[index]);

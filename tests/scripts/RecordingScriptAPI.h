@@ -34,11 +34,7 @@ public:
     void SetBody(ScriptAPI::Slot slot, Body body);
 
 private:
-    // One thunk per slot; they and the table of them are in the .cpp file.
-    template <u32 Index>
-    static i32 Thunk(i32 count, const OVXX::AIVariable* arguments, OVXX::AIVariable* results);
-    template <u32... Indexes>
-    static const ScriptAPIFunction* Thunks(std::integer_sequence<u32, Indexes...>);
+    // Every slot's thunk calls this with its index.
     static i32 RecordSlot(u32 index, i32 count, const OVXX::AIVariable* arguments, OVXX::AIVariable* results);
 
     static RecordingScriptAPI* sCurrent;

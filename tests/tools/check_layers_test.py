@@ -34,6 +34,9 @@ class CheckLayersTest(unittest.TestCase):
             'src/ClientCore/Engine: src/ClientCore/Cache includes src/ClientCore/Engine here and '
             'src/ClientCore/Engine includes src/ClientCore/Cache at src/ClientCore/Engine/ClientEngine.cpp:2',
             'src/Stray/Stray.h:1: folder not in the layer table',
+            # the plug-in sits below the game scripts
+            'Sources/Common/KVRX/KorvaPlugin.cpp:3: plug-in includes "SDK/OVXXSDK.h" '
+            'of the higher layer game scripts',
         ]
         for line in expected:
             self.assertIn(line, lines)

@@ -139,6 +139,16 @@ class KorvagameTest : public ::testing::Test {
 protected:
     std::string Dir() const { return std::filesystem::canonical(mDir.Path()).string(); }
     std::string Log() const { return TempDir::Read(Dir() + "/OVXClient.log"); }
+    // Writes the sample pack and runs the program on it for three frames;
+    // false when the pack could not be written.
+    bool RunThreeFramesOnThePack(Outcome* outcome) const {
+        if (game_fixtures::WriteApplicationPack(Dir()).empty()) {
+            return false;
+        }
+        Child child(Dir(), {"--data", Dir(), "--frames", "3"});
+        *outcome = child.Wait();
+        return true;
+    }
 
     TempDir mDir;
 };
@@ -147,9 +157,8 @@ TEST_F(KorvagameTest, StartsFromThePackAndEndsAfterTheFrames) {
     if (!PacksAreServed()) {
         GTEST_SKIP() << "no file manager serves packs yet";
     }
-    ASSERT_FALSE(game_fixtures::WriteApplicationPack(Dir()).empty());
-    Child child(Dir(), {"--data", Dir(), "--frames", "3"});
-    const Outcome outcome = child.Wait();
+    Outcome outcome;
+    ASSERT_TRUE(RunThreeFramesOnThePack(&outcome));
     ASSERT_TRUE(outcome.exited) << outcome.errors;
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
     const std::string url = "file://" + Dir() + "/app/native/KVRX_Low.vdk";
@@ -157,6 +166,26 @@ TEST_F(KorvagameTest, StartsFromThePackAndEndsAfterTheFrames) {
     EXPECT_TRUE(InOrder(Log(),
                         {"No Loading Pack", "Loading " + url, url + " loaded",
                          "Application Pack Path : " + Dir() + "/app/native/ (from " + url + ")"},
+                        &missing))
+        << missing << "\n"
+        << Log();
+}
+
+// The game's native plug-in as the program runs it.
+using KorvagamePlugin = KorvagameTest;
+
+TEST_F(KorvagamePlugin, RegistersTheStaticPluginWhenTheGameStarts) {
+    if (!PacksAreServed()) {
+        GTEST_SKIP() << "no file manager serves packs yet";
+    }
+    Outcome outcome;
+    ASSERT_TRUE(RunThreeFramesOnThePack(&outcome));
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    std::string missing;
+    EXPECT_TRUE(InOrder(Log(),
+                        {"Found 1 statically linked native plugin",
+                         "Registered statically linked native plugin 0 (com.pelto.korva)"},
                         &missing))
         << missing << "\n"
         << Log();

@@ -9,6 +9,7 @@
 // Names from the game file and library names from manifests are outside
 // input: they are refused unless they are safe relative paths.
 
+#include "EngineCore/HighLevel/AI/AIModelInstance.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/XML/XMLObject.h"
@@ -331,10 +332,19 @@ void Game::BroadcastEngineEvent(u32 event) {
     if (mNativePlugins.GetCount() == 0 || !IsEngineEvent(event)) {
         return;
     }
+    // Outside any handler the plug-ins run as an outermost call would: the
+    // string pool is emptied before and the handles they made go after.
+    const bool outermost = mAIModelManager != nullptr && AIModelInstance::GetRunningDepth() == 0;
+    if (outermost) {
+        mAIModelManager->ResetStringPool();
+    }
     for (u32 i = 0; i < mNativePlugins.GetCount(); ++i) {
         NativePlugin* plugin = static_cast<NativePlugin*>(mNativePlugins.GetValueAt(i).plugin);
         if (plugin != nullptr && plugin->GetSDKVersion() > kEventsAbove) {
             plugin->OnEngineEvent(event, 0, 0);
         }
+    }
+    if (outermost) {
+        mAIModelManager->ClearCurrentInstance();
     }
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -153,11 +154,17 @@ public:
     void SetGraphicsHandle(u32) override { handles.push_back("graphics"); }
     void SetSoundHandle(u32) override { handles.push_back("sound"); }
     void SetPlatformHandle2(void*) override { handles.push_back("platform2"); }
-    void OnEngineEvent(u32 event, u32, u32) override { kd::Note(mLabel + " " + EventName(event)); }
+    void OnEngineEvent(u32 event, u32, u32) override {
+        kd::Note(mLabel + " " + EventName(event));
+        if (hook) {
+            hook(event);
+        }
+    }
 
     std::string contents;
     std::vector<std::string> handles;
     mutable int versionQueries = 0;
+    std::function<void(u32)> hook;
 
 private:
     std::string mLabel;
@@ -603,6 +610,32 @@ TEST_F(GameRunTest, StaticPluginsRegisterGetEventsByVersionAndUnregister) {
     EXPECT_GT(afterStart, before);
     mGame->Stop();
     EXPECT_EQ(mGame->GetRegisteredNativePluginCount(), 0u);
+}
+
+TEST_F(GameRunTest, EngineEventsOutsideHandlersRunAsAnOutermostCall) {
+    JournalPlugin plugin("P", 0x01090009u);
+    ASSERT_EQ(OVXXPluginRegistry::Register(&plugin, "P"), 1);
+    ASSERT_TRUE(mGame->Start());
+    AIModelManager* manager = mGame->GetAIModelManager();
+    u32 poolAtEvent = 0xFFFFFFFFu;
+    int marker = 0;
+    plugin.hook = [&](u32) {
+        poolAtEvent = OVXX::AIVariable::GetStringPoolUsed();
+        manager->CreateHandle(AIModelManager::kHandleObject, &marker, false);
+        ASSERT_NE(OVXX::AIVariable::StringPool(16), nullptr);
+    };
+    // Left over from earlier native code: pool texts and a handle.
+    ASSERT_NE(OVXX::AIVariable::StringPool(64), nullptr);
+    manager->CreateHandle(AIModelManager::kHandleObject, &marker, false);
+    mGame->BroadcastEngineEvent(Game::kEventFrameBegin);
+    EXPECT_EQ(poolAtEvent, 0u);
+    EXPECT_EQ(manager->GetHandleCount(), 0u);
+    // Not sent to any plug-in: nothing is emptied.
+    manager->CreateHandle(AIModelManager::kHandleObject, &marker, false);
+    mGame->BroadcastEngineEvent(0xDEADBEEFu);
+    EXPECT_EQ(manager->GetHandleCount(), 1u);
+    plugin.hook = nullptr;
+    mGame->Stop();
 }
 
 TEST_F(GameRunTest, ResidentPluginsSurviveResetsUntilTheGameGoes) {

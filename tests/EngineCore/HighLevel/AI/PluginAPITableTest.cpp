@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "EngineCore/HighLevel/AI/PluginAPITable.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIKeys.h"
-#include "SDK/OVXXPluginAPITable.h"
 #include "support/LogRecorder.h"
 
 using ScriptAPI::Slot;

@@ -1,4 +1,4 @@
-#include "SDK/OVXXPluginAPITable.h"
+#include "EngineCore/HighLevel/AI/PluginAPITable.h"
 
 PluginAPITable::PluginAPITable() {
     sPublished = this;

@@ -1,0 +1,55 @@
+#include "Sources/support/StandInModels.h"
+
+#include "support/AIProbeModel.h"
+#include "support/ScriptTestHost.h"
+
+namespace stand_in {
+namespace {
+
+std::vector<std::string> gCalls;
+
+void Note(const char* model, const char* handler, int count, const OVXX::AIVariable* arguments) {
+    std::string call = std::string(model) + "." + handler + "(";
+    for (int i = 0; i < count; ++i) {
+        call += (i > 0 ? "," : "") + ai_probe::Describe(arguments[i]);
+    }
+    gCalls.push_back(call + ")");
+}
+
+class DebugConsoleAI : public OVXX::AIModel {
+public:
+    int onPrintPluginDebug(int n, const OVXX::AIVariable* a) {
+        Note(kDebugConsole, "onPrintPluginDebug", n, a);
+        return 0;
+    }
+};
+
+const OVXX::StateDescriptor* NoStates() {
+    static constexpr OVXX::StateDescriptor kStates[] = {{"", nullptr, nullptr, nullptr}};
+    return kStates;
+}
+
+const OVXX::VariableDescriptor* NoVariables() {
+    static constexpr OVXX::VariableDescriptor kVariables[] = {{"", 0}};
+    return kVariables;
+}
+
+const OVXX::HandlerDescriptor* DebugConsoleHandlers() {
+    static constexpr OVXX::HandlerDescriptor kHandlers[] = {
+        {"onPrintPluginDebug", &OVXX::Thunk<DebugConsoleAI, &DebugConsoleAI::onPrintPluginDebug>}, {"", nullptr}};
+    return kHandlers;
+}
+
+}  // namespace
+
+void Reset() {
+    ScriptTestHost::RegisterCompiledModel<DebugConsoleAI>(kDebugConsole, &NoStates, &DebugConsoleHandlers,
+                                                          &NoVariables);
+    gCalls.clear();
+}
+
+const std::vector<std::string>& Calls() {
+    return gCalls;
+}
+
+}  // namespace stand_in

@@ -1,0 +1,23 @@
+#pragma once
+
+// Compiled models under the names the plug-in's natives address, standing
+// in for the game's own models (plugin_tests never links the scripts). Each
+// handler call is recorded as "<model>.<handler>(<arguments>)", arguments
+// described as ai_probe::Describe does.
+//
+//   DebugConsoleAI   onPrintPluginDebug(nLine, sText)
+//
+// Attach them with ScriptTestHost::Attach after Reset.
+
+#include <string>
+#include <vector>
+
+namespace stand_in {
+
+constexpr const char* kDebugConsole = "DebugConsoleAI";
+
+// Registers the stand-ins unless they are registered, and empties the calls.
+void Reset();
+const std::vector<std::string>& Calls();
+
+}  // namespace stand_in

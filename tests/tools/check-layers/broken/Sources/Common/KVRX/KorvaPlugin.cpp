@@ -1,0 +1,3 @@
+#include "Common/KVRX/KorvaPlugin.h"
+
+#include "SDK/OVXXSDK.h"

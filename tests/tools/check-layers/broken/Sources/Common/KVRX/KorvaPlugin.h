@@ -1,0 +1,3 @@
+#pragma once
+
+#include "EngineCore/LowLevel/Core/Base/Types.h"
