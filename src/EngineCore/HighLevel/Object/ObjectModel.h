@@ -17,6 +17,16 @@ class ObjectModel;
 // Models collected by Object::CollectModels, each once.
 using ObjectModelList = Array<ObjectModel*, kMemoryTagObjects>;
 
+// True when the list holds the model.
+inline bool IsModelListed(const ObjectModelList& models, const ObjectModel* model) {
+    for (u32 i = 0; i < models.GetCount(); ++i) {
+        if (models[i] == model) {
+            return true;
+        }
+    }
+    return false;
+}
+
 class ObjectModel {
 public:
     enum : u8 { kFormatNcP = 1, kFormatNcI = 2, kFormatNcX = 3 };
