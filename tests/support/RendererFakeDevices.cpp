@@ -121,11 +121,11 @@ bool EffectRecordingDevice::BeginParticleLayer() {
     return beginResult;
 }
 
-bool EffectRecordingDevice::DrawParticleLayer(const GFXParticleLayerRecord* records, u32 count, const void*,
+bool EffectRecordingDevice::DrawParticleLayer(const GFXParticleLayerRecord* records, u32 count, const GFXTexture*,
                                               const float values[3], u8 mode) {
     calls.push_back(Format("layer count=%u values=%g,%g,%g mode=%u", count, values[0], values[1], values[2], mode));
     for (u32 i = 0; i < count; ++i) {
-        layerValues.push_back(records[i].Value);
+        layerValues.push_back(records[i].Color);
     }
     return true;
 }

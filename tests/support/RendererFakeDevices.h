@@ -53,7 +53,7 @@ public:
     bool EndParticles() override;
     bool DrawOcean(const OceanDraw& ocean) override;
     bool BeginParticleLayer() override;
-    bool DrawParticleLayer(const GFXParticleLayerRecord* records, u32 count, const void* particles,
+    bool DrawParticleLayer(const GFXParticleLayerRecord* records, u32 count, const GFXTexture* texture,
                            const float values[3], u8 mode) override;
     bool EndParticleLayer() override;
 

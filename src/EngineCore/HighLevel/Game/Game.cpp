@@ -1582,6 +1582,82 @@ void Game::ReleaseKeptResources() {
     mKeptResources.Clear(true);
 }
 
+bool Game::CollectModels(ObjectModelList& models) const {
+    bool added = false;
+    for (ObjectModel* model : {mUserMainModel, mUserCameraModel}) {
+        if (model != nullptr && !IsModelListed(models, model) && models.Add(model) >= 0) {
+            added = true;
+            model->CollectModels(Object::kAttributeAll, models);
+        }
+    }
+    for (u32 i = 0; i < mSceneTable.GetCount(); ++i) {
+        const Scene* scene = mSceneTable.GetValueAt(i).scene;
+        if (scene != nullptr) {
+            added = scene->CollectObjectModels(Object::kAttributeAll, models, false) || added;
+        }
+    }
+    return added;
+}
+
+bool Game::CollectResources(i32 typeFilter, ResourceReferenceList& list, bool onlyLoaded, bool skipModels) const {
+    bool added = false;
+    const bool all = typeFilter == Resource::kAllTypes;
+    const u8 passThrough = skipModels ? 1 : 0;
+    if (all || typeFilter == ResourceFactory::kTypeAIModel) {
+        for (u32 i = 0; i < mUserAIModels.GetCount(); ++i) {
+            AIModel* model = mUserAIModels[i];
+            if (model == nullptr || (onlyLoaded && !model->TestFlag4())) {
+                continue;
+            }
+            added = ::AddResourceReference(list, ResourceFactory::kTypeAIModel, model->GetName()) || added;
+            added = model->CollectDependencies(typeFilter, list, onlyLoaded, passThrough) || added;
+        }
+    }
+    for (const ObjectModel* model : {mUserMainModel, mUserCameraModel}) {
+        if (model != nullptr) {
+            added = model->CollectResources(typeFilter, list, onlyLoaded, skipModels) || added;
+        }
+    }
+    for (u32 i = 0; i < mSceneTable.GetCount(); ++i) {
+        const Scene* scene = mSceneTable.GetValueAt(i).scene;
+        if (scene != nullptr) {
+            added = scene->CollectResources(Object::kAttributeAll, typeFilter, list, onlyLoaded, skipModels, false) ||
+                    added;
+        }
+    }
+    ObjectModelFactory* models = ObjectModelFactory::GetCurrent();
+    for (u32 i = 0; models != nullptr && i < mModelReferences.GetCount(); ++i) {
+        // Loaded for the time of the call.
+        ObjectModel* model = models->GetModel(mModelReferences[i]);
+        if (model != nullptr) {
+            added = model->CollectResources(typeFilter, list, onlyLoaded, skipModels) || added;
+            model->Release();
+        }
+    }
+    ResourceFactory* resources = ResourceFactory::GetInstance();
+    for (u32 i = 0; i < mResourceReferences.GetCount(); ++i) {
+        const ResourceName& reference = mResourceReferences[i];
+        if (!all && typeFilter != reference.type) {
+            continue;
+        }
+        // Only loaded: what the factory holds; otherwise loaded for the
+        // time of the call. Either way the name is listed.
+        Resource* resource = nullptr;
+        if (resources != nullptr) {
+            resource = onlyLoaded ? resources->FindResource(reference.type, reference.name)
+                                  : resources->GetResource(reference.type, reference.name);
+        }
+        added = ::AddResourceReference(list, reference.type, reference.name) || added;
+        if (resource != nullptr) {
+            added = resource->CollectDependencies(typeFilter, list, onlyLoaded, passThrough) || added;
+            if (!onlyLoaded) {
+                resource->Release();
+            }
+        }
+    }
+    return added;
+}
+
 // ---- runtime objects ----
 
 bool Game::TakeRuntimeId(u32* id) {

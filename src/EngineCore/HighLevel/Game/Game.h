@@ -19,6 +19,7 @@
 // Main thread only.
 
 #include "EngineCore/HighLevel/AI/AIVariable.h"
+#include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/Kernel/Resource.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
@@ -346,6 +347,18 @@ public:
     void KeepResourceLoaded(u8 type, const String& name, bool keep);
     void ReleaseKeptResources();
     u32 GetKeptResourceCount() const { return mKeptResources.GetCount(); }
+    // Every model the game uses: the default user's main and camera models
+    // (each once) with the models they use, and those of the referenced
+    // scenes' objects and terrains. True when one was added.
+    bool CollectModels(ObjectModelList& models) const;
+    // The {type, name} of every resource of the type (Resource::kAllTypes:
+    // every type) the game depends on: the default user AI models, the
+    // user models, the referenced scenes, the referenced model names and
+    // resources, with their dependencies. onlyLoaded keeps to resources
+    // that pass their flag test and referenced resources already loaded;
+    // skipModels is handed to the objects. A referenced resource that
+    // cannot be had is listed by name. True when anything was added.
+    bool CollectResources(i32 typeFilter, ResourceReferenceList& list, bool onlyLoaded, bool skipModels) const;
     // The index of implicit resource references: none unless set; the game
     // destroys the one it holds.
     ImplicitResourceReferences* GetImplicitResourceReferences() const { return mImplicitResourceReferences; }

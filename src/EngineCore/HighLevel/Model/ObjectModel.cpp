@@ -102,6 +102,11 @@ ObjectModel* ObjectModel::GetForRecord(const String& name) {
     return model;
 }
 
+ObjectModel* ObjectModel::CreateUnnamed(u32 attributeKinds) {
+    ObjectModelFactory* factory = ObjectModelFactory::GetCurrent();
+    return factory != nullptr ? factory->CreateModel(attributeKinds) : nullptr;
+}
+
 bool ObjectModel::CollectModels(u32 kindMask, ObjectModelList& models) const {
     return mDefaultObject != nullptr && mDefaultObject->CollectModels(kindMask, models);
 }

@@ -534,6 +534,23 @@ void Object::SetModel(ObjectModel* model) {
     }
 }
 
+bool Object::CreateModelFromSelf() {
+    ObjectModel* model = ObjectModel::CreateUnnamed(mAttributeKinds);
+    if (model == nullptr) {
+        return false;
+    }
+    if (model->GetDefaultObject() == nullptr) {
+        model->Release();
+        return false;
+    }
+    if (mModel != nullptr && mModel->GetDefaultObject() != this) {
+        mModel->Release();
+    }
+    mModel = model;
+    model->SetFromObject(this);
+    return true;
+}
+
 void Object::CopyFrom(const Object& other, bool withModel) {
     if (&other == this) {
         return;

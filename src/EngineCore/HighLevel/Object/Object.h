@@ -235,6 +235,10 @@ public:
     // reference on it unless it is the model's default object.
     ObjectModel* GetModel() const { return mModel; }
     void SetModel(ObjectModel* model);
+    // Links the object to a new unnamed model of its own kinds made from
+    // a copy of it (the creation reference is the object's; a previous
+    // model is released). False, nothing changed, when no model is made.
+    bool CreateModelFromSelf();
 
     // Resources the object keeps alive and saves by name, one reference
     // each; entries may be null.

@@ -517,22 +517,13 @@ namespace {
 ObjectModelList sCollectedModels;
 u32 sCollectDepth = 0;
 
-bool Listed(const ObjectModelList& models, const ObjectModel* model) {
-    for (u32 i = 0; i < models.GetCount(); ++i) {
-        if (models[i] == model) {
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 bool Object::CollectResources(i32 typeFilter, ResourceReferenceList& list, bool flaggedOnly, bool skipModels) const {
     ++sCollectDepth;
     bool added = false;
     if (mModel != nullptr && mModel->GetDefaultObject() != this && !skipModels &&
-        !Listed(sCollectedModels, mModel) && sCollectedModels.Add(mModel) >= 0) {
+        !IsModelListed(sCollectedModels, mModel) && sCollectedModels.Add(mModel) >= 0) {
         added = mModel->CollectResources(typeFilter, list, flaggedOnly, skipModels);
     }
     if (mAIController != nullptr) {
@@ -568,7 +559,7 @@ bool Object::CollectResources(i32 typeFilter, ResourceReferenceList& list, bool 
 
 bool Object::CollectModels(u32 kindMask, ObjectModelList& models) const {
     bool added = false;
-    if (mModel != nullptr && mModel->GetDefaultObject() != this && !Listed(models, mModel) &&
+    if (mModel != nullptr && mModel->GetDefaultObject() != this && !IsModelListed(models, mModel) &&
         models.Add(mModel) >= 0) {
         added = true;
         mModel->CollectModels(kindMask, models);

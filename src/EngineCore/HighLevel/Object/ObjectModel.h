@@ -17,6 +17,16 @@ class ObjectModel;
 // Models collected by Object::CollectModels, each once.
 using ObjectModelList = Array<ObjectModel*, kMemoryTagObjects>;
 
+// True when the list holds the model.
+inline bool IsModelListed(const ObjectModelList& models, const ObjectModel* model) {
+    for (u32 i = 0; i < models.GetCount(); ++i) {
+        if (models[i] == model) {
+            return true;
+        }
+    }
+    return false;
+}
+
 class ObjectModel {
 public:
     enum : u8 { kFormatNcP = 1, kFormatNcI = 2, kFormatNcX = 3 };
@@ -58,6 +68,9 @@ public:
     // model that cannot be loaded becomes an empty one of that name, so
     // the name survives a later save; else null.
     static ObjectModel* GetForRecord(const String& name);
+    // A new unnamed model of the current factory whose default object has
+    // these kinds (one reference for the caller); null without a factory.
+    static ObjectModel* CreateUnnamed(u32 attributeKinds);
 
     // The same collections on the default object; false without one.
     bool CollectModels(u32 kindMask, ObjectModelList& models) const;

@@ -24,6 +24,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshSubset.h"
+#include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 
 // [SECTION] Shared helpers
 
@@ -230,6 +231,13 @@ void CollectParticleRecords(const Terrain::LayerRecord& layer, u32 n, Array<GFXP
     }
 }
 
+// The texture a particle layer's quads show; null for no texture or a
+// resource of another kind.
+const GFXTexture* LayerTexture(const Resource* resource) {
+    return resource != nullptr && resource->GetType() == GFXTexture::kType ? dynamic_cast<const GFXTexture*>(resource)
+                                                                           : nullptr;
+}
+
 }  // namespace
 
 // [SECTION] Mesh layers
@@ -327,7 +335,8 @@ void Renderer::DrawTerrainLayers(Object* camera, bool mainView) {
                 if (n > 0) {
                     CollectParticleRecords(*layer, n, particles);
                     (void)device->DrawParticleLayer(particles.GetCount() != 0 ? &particles[0] : nullptr,
-                                                    particles.GetCount(), layer->particles, layer->values, layer->mode);
+                                                    particles.GetCount(), LayerTexture(layer->particles), layer->values,
+                                                    layer->mode);
                 }
                 (void)device->EndParticleLayer();
             }

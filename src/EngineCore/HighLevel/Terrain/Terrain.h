@@ -214,7 +214,7 @@ public:
         u8 kind = kLayerParticles;
         u8 flags = 0;
         u8 mode = 0;  // handed to the particle draw
-        Resource* particles = nullptr;
+        Resource* particles = nullptr;  // particle layers: the quads' texture
         Object* model = nullptr;  // mesh layers: its shape gives the mesh instance
         float values[3] = {0.0f, 0.0f, 0.0f};
         u32 drawLimit = 0;

@@ -19,6 +19,7 @@
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "GameWorldFixture.h"
 #include "support/LogRecorder.h"
+#include "support/TestResources.h"
 
 namespace {
 
@@ -463,6 +464,135 @@ TEST_F(GameReferencesTest, ResourceAndModelNamesAndKeptModels) {
     mGame->ReleaseKeptResources();
     EXPECT_EQ(kept->GetRefCount(), 1);
     kept->Release();
+    rock->Release();
+}
+
+// An object of the model with a referenced resource, as scenes and
+// default objects hold them.
+Object* ObjectUsing(ObjectModel* model, Resource* resource) {
+    Object* object = ObjectFactory::GetCurrent()->CreateObjectFromModel(model, 0);
+    if (resource != nullptr) {
+        object->AddReferencedResource(resource);
+    }
+    return object;
+}
+
+std::vector<std::string> Names(const ObjectModelList& models) {
+    std::vector<std::string> names;
+    for (u32 i = 0; i < models.GetCount(); ++i) {
+        names.push_back(models[i]->GetName().GetText());
+    }
+    return names;
+}
+
+std::vector<std::string> Names(const ResourceReferenceList& list) {
+    std::vector<std::string> names;
+    for (u32 i = 0; i < list.GetCount(); ++i) {
+        names.push_back(std::to_string(list[i].type) + " " + list[i].name.GetText());
+    }
+    return names;
+}
+
+TEST_F(GameReferencesTest, CollectModelsTakesTheUserModelsWithWhatTheyUseAndTheScenes) {
+    ObjectModelList models;
+    EXPECT_FALSE(mGame->CollectModels(models));
+    ObjectModel* body = NewObjectModel("Body", Object::kAttributeGroup);
+    ObjectModel* arm = NewObjectModel("Arm");
+    ObjectModel* eye = NewObjectModel("Eye", Object::kAttributeCamera);
+    ObjectModel* rock = NewObjectModel("Rock");
+    Object* limb = ObjectUsing(arm, nullptr);
+    ASSERT_TRUE(body->GetDefaultObject()->GetGroupAttributes()->AddChild(limb, false, -1));
+    limb->Release();
+    RecordingScene* arena = SceneNamed("Arena");
+    Object* boulder = ObjectUsing(rock, nullptr);
+    ASSERT_TRUE(arena->Scene::AddObject(boulder));
+
+    mGame->SetUserMainModel(body);
+    mGame->SetUserCameraModel(eye);
+    EXPECT_TRUE(mGame->CollectModels(models));
+    EXPECT_EQ(Names(models), (Lines{"Body", "Arm", "Eye", "Rock"}));
+    EXPECT_FALSE(mGame->CollectModels(models)) << "each model once";
+    // The same model as main and camera model is listed once.
+    mGame->SetUserCameraModel(body);
+    ObjectModelList again;
+    EXPECT_TRUE(mGame->CollectModels(again));
+    EXPECT_EQ(Names(again), (Lines{"Body", "Arm", "Rock"}));
+
+    ASSERT_TRUE(arena->Scene::RemoveObject(boulder, false));
+    boulder->Release();
+    body->GetDefaultObject()->GetGroupAttributes()->RemoveAllChildren(false);
+    mGame->SetUserMainModel(nullptr);
+    mGame->SetUserCameraModel(nullptr);
+    for (ObjectModel* model : {body, arm, eye, rock}) {
+        model->Release();
+    }
+}
+
+TEST_F(GameReferencesTest, CollectResourcesFollowsEveryListOfTheGame) {
+    ResourceFactory* factory = ResourceFactory::GetInstance();
+    using test_resources::TestResource;
+    Resource* skin = factory->NewResource(TestResource::kType, String("Skin"));
+    Resource* moss = factory->NewResource(TestResource::kType, String("Moss"));
+    Resource* sand = factory->NewResource(TestResource::kType, String("Sand"));
+    Resource* sky = factory->NewResource(TestResource::kType, String("Sky"));
+    Resource* grit = factory->NewResource(TestResource::kType, String("Grit"));
+    ASSERT_NE(grit, nullptr);
+    skin->SetFlag(Resource::kFlagSelected);
+    sky->SetFlag(Resource::kFlagSelected);
+
+    ObjectModel* body = NewObjectModel("Body");
+    body->GetDefaultObject()->AddReferencedResource(skin);
+    ObjectModel* rock = NewObjectModel("Rock");
+    rock->GetDefaultObject()->AddReferencedResource(moss);
+    RecordingScene* arena = SceneNamed("Arena");
+    Object* dune = ObjectUsing(NewObjectModel("Dune"), sand);
+    dune->GetModel()->Release();  // the object's reference keeps it
+    // Given to the model after the object was made: reached through the model.
+    dune->GetModel()->GetDefaultObject()->AddReferencedResource(grit);
+    ASSERT_TRUE(arena->Scene::AddObject(dune));
+    mGame->SetUserMainModel(body);
+    ASSERT_TRUE(mGame->AddUserAIModel(mWatcher));
+    EXPECT_TRUE(mGame->AddModelReference(String("Rock")));
+    EXPECT_TRUE(mGame->AddResourceReference(TestResource::kType, String("Sky")));
+    EXPECT_TRUE(mGame->AddResourceReference(TestResource::kType, String("Cloud")));  // no such resource
+    const i32 rockReferences = rock->GetReferenceCount();
+
+    const std::string ai = std::to_string(AIModel::kType) + " Watcher";
+    const std::string texture = std::to_string(TestResource::kType) + " ";
+    const struct {
+        const char* what;
+        i32 type;
+        bool onlyLoaded;
+        bool skipModels;
+        Lines names;
+    } cases[] = {
+        {"every type", Resource::kAllTypes, false, false,
+         {ai, texture + "Skin", texture + "Grit", texture + "Sand", texture + "Moss", texture + "Sky",
+          texture + "Cloud"}},
+        {"AI models", AIModel::kType, false, false, {ai}},
+        {"one type", TestResource::kType, false, false,
+         {texture + "Skin", texture + "Grit", texture + "Sand", texture + "Moss", texture + "Sky", texture + "Cloud"}},
+        {"another type", 9, false, false, {}},
+        {"only loaded", Resource::kAllTypes, true, false, {texture + "Skin", texture + "Sky", texture + "Cloud"}},
+        {"models skipped", Resource::kAllTypes, false, true,
+         {ai, texture + "Skin", texture + "Sand", texture + "Moss", texture + "Sky", texture + "Cloud"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResourceReferenceList list;
+        EXPECT_EQ(mGame->CollectResources(c.type, list, c.onlyLoaded, c.skipModels), !c.names.empty());
+        EXPECT_EQ(Names(list), c.names);
+        EXPECT_FALSE(mGame->CollectResources(c.type, list, c.onlyLoaded, c.skipModels)) << "nothing new";
+    }
+    EXPECT_EQ(rock->GetReferenceCount(), rockReferences) << "the named model is held for the call only";
+
+    ASSERT_TRUE(arena->Scene::RemoveObject(dune, false));
+    dune->Release();
+    mGame->SetUserMainModel(nullptr);
+    for (Resource* r : {skin, moss, sand, sky, grit}) {
+        r->Release();
+    }
+    body->Release();
     rock->Release();
 }
 

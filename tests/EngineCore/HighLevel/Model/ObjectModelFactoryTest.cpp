@@ -353,6 +353,43 @@ TEST_F(ObjectModels, SetFromObjectResetsPlacement) {
     EXPECT_FALSE(model->SetFromObject(nullptr));
 }
 
+TEST_F(ObjectModels, CreateModelFromSelfLinksANewUnnamedCopy) {
+    ObjectModel* previous = models.CreateModel(0);
+    previous->SetName("Previous");
+    Object* source = objects.CreateObject(Object::kAttributeLight, 42);
+    source->SetModel(previous);
+    ASSERT_EQ(previous->GetReferenceCount(), 2);
+    source->SetStateFlag(Object::kStateRuntime, true);
+    source->SetStateFlag(Object::kStateVisible, true);
+    source->GetTransform().SetTranslation(Vector3{1.0f, 2.0f, 3.0f}, Transform::kSpaceParent);
+    const u32 before = models.GetModelCount();
+
+    ASSERT_TRUE(source->CreateModelFromSelf());
+    ObjectModel* model = source->GetModel();
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model, previous);
+    EXPECT_EQ(previous->GetReferenceCount(), 1) << "the previous link is released";
+    EXPECT_TRUE(model->GetName().IsEmpty());
+    EXPECT_EQ(model->GetReferenceCount(), 1) << "the creation reference is the object's";
+    EXPECT_EQ(models.GetModelCount(), before + 1);
+    const Object* defaults = model->GetDefaultObject();
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_EQ(defaults->GetModel(), model);
+    EXPECT_EQ(defaults->GetAttributeKinds(), static_cast<u32>(Object::kAttributeLight));
+    EXPECT_EQ(defaults->GetStateFlags() & Object::kStateRuntime, 0u);
+    EXPECT_NE(defaults->GetStateFlags() & Object::kStateVisible, 0u);
+    EXPECT_EQ(defaults->GetTransform().GetTranslation().x, 0.0f);
+    EXPECT_EQ(source->GetTransform().GetTranslation().x, 1.0f) << "the object stays where it was";
+
+    // Objects made from it copy the object; the last one gone takes it along.
+    Object* copy = objects.CreateObjectFromModel(model, 43);
+    EXPECT_NE(copy->GetAttributes(Object::kAttributeLight), nullptr);
+    EXPECT_EQ(model->GetReferenceCount(), 2);
+    copy->Release();
+    source->Release();
+    EXPECT_EQ(models.GetModelCount(), before);
+}
+
 // A resource of the test class with this name; the caller's reference.
 Resource* NamedResource(const char* name, bool selected = false) {
     Resource* resource = test_resources::TestResource::Create();

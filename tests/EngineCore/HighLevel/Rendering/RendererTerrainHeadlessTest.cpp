@@ -1,6 +1,6 @@
 // Terrain on the software rasteriser: a 2x2 terrain of textured chunks
-// under a directional light, drawn by the whole user view, against its
-// reference image.
+// under a directional light, drawn by the whole user view, alone and with
+// a particle layer of upright quads, against their reference images.
 
 #include <gtest/gtest.h>
 
@@ -96,46 +96,50 @@ protected:
         return texture;
     }
 
+    // The 2x2 terrain of checkered chunks, its camera and a sun.
+    void BuildLitTerrain() {
+        mScene->EditEnvironment().BackgroundColor = 0x182838FF;
+        mScene->EditEnvironment().AmbientColor = 0x404040FF;
+        Terrain* terrain = mScene->GetTerrain();
+        mBuilt = fake_terrain::Build(*terrain, mFactory, 2, kChunk);
+        terrain->SetFlags(Terrain::kFlagChunkLights | Terrain::kFlagPerPixelLighting);
+        terrain->SetColour(0, 0x101010FF);
+        terrain->SetColour(1, 0x404040FF);
+        terrain->SetColour(2, 0xFFFFFFFF);
+        terrain->SetColour(3, 0x000000FF);
+        GFXMesh* mesh = ChunkMesh();
+        const u32 colours[4][2] = {
+            {0xC04030, 0x602018}, {0x30C040, 0x186020}, {0x3040C0, 0x182060}, {0xC0C030, 0x606018}};
+        auto& records = terrain->GetChunkDrawRecords();
+        ASSERT_EQ(records.GetCount(), 4u);
+        for (u32 i = 0; i < 4; ++i) {
+            Object* chunk = mBuilt.objects[i];
+            auto* shape = static_cast<ObjectShapeAttributes*>(chunk->GetAttributes(Object::kAttributeShape));
+            ASSERT_TRUE(shape->SetMesh(mesh));
+            chunk->UpdateTransformHierarchy(true);
+            chunk->UpdateBoundingBox();
+            records[i].colourTexture = Checker(colours[i][0], colours[i][1]);
+        }
+
+        Quaternion down;
+        Quaternion::SetFromEulerAngles(down, 0.785f, 0.0f, 0.0f);
+        Object* camera = Add(mFactory.CreateObject(Object::kAttributeCamera, 0), {10.0f, 18.0f, 28.0f}, down);
+        static_cast<ObjectCameraAttributes*>(camera->GetAttributes(Object::kAttributeCamera))->SetFieldOfView(0.6f);
+        mScene->SetActiveCamera(camera);
+        Quaternion sunward;
+        Quaternion::SetFromEulerAngles(sunward, -1.1f, 0.6f, 0.0f);
+        Object* sun = Add(mFactory.CreateObject(Object::kAttributeLight, 0), {10.0f, 20.0f, 10.0f}, sunward);
+        auto* light = static_cast<ObjectLightAttributes*>(sun->GetAttributes(Object::kAttributeLight));
+        light->SetType(GFXLightRecord::kTypeDirectional);
+        light->SetFlags(ObjectLightAttributes::kFlagDynamic | ObjectLightAttributes::kFlagActive);
+        light->SetColor(0xF0E0C0FF);
+    }
+
     fake_terrain::Built mBuilt;
 };
 
 TEST_F(TerrainHeadless, LitTwoByTwoTerrainMatchesItsReference) {
-    mScene->EditEnvironment().BackgroundColor = 0x182838FF;
-    mScene->EditEnvironment().AmbientColor = 0x404040FF;
-    Terrain* terrain = mScene->GetTerrain();
-    mBuilt = fake_terrain::Build(*terrain, mFactory, 2, kChunk);
-    terrain->SetFlags(Terrain::kFlagChunkLights | Terrain::kFlagPerPixelLighting);
-    terrain->SetColour(0, 0x101010FF);
-    terrain->SetColour(1, 0x404040FF);
-    terrain->SetColour(2, 0xFFFFFFFF);
-    terrain->SetColour(3, 0x000000FF);
-    GFXMesh* mesh = ChunkMesh();
-    const u32 colours[4][2] = {
-        {0xC04030, 0x602018}, {0x30C040, 0x186020}, {0x3040C0, 0x182060}, {0xC0C030, 0x606018}};
-    auto& records = terrain->GetChunkDrawRecords();
-    ASSERT_EQ(records.GetCount(), 4u);
-    for (u32 i = 0; i < 4; ++i) {
-        Object* chunk = mBuilt.objects[i];
-        auto* shape = static_cast<ObjectShapeAttributes*>(chunk->GetAttributes(Object::kAttributeShape));
-        ASSERT_TRUE(shape->SetMesh(mesh));
-        chunk->UpdateTransformHierarchy(true);
-        chunk->UpdateBoundingBox();
-        records[i].colourTexture = Checker(colours[i][0], colours[i][1]);
-    }
-
-    Quaternion down;
-    Quaternion::SetFromEulerAngles(down, 0.785f, 0.0f, 0.0f);
-    Object* camera = Add(mFactory.CreateObject(Object::kAttributeCamera, 0), {10.0f, 18.0f, 28.0f}, down);
-    static_cast<ObjectCameraAttributes*>(camera->GetAttributes(Object::kAttributeCamera))->SetFieldOfView(0.6f);
-    mScene->SetActiveCamera(camera);
-    Quaternion sunward;
-    Quaternion::SetFromEulerAngles(sunward, -1.1f, 0.6f, 0.0f);
-    Object* sun = Add(mFactory.CreateObject(Object::kAttributeLight, 0), {10.0f, 20.0f, 10.0f}, sunward);
-    auto* light = static_cast<ObjectLightAttributes*>(sun->GetAttributes(Object::kAttributeLight));
-    light->SetType(GFXLightRecord::kTypeDirectional);
-    light->SetFlags(ObjectLightAttributes::kFlagDynamic | ObjectLightAttributes::kFlagActive);
-    light->SetColor(0xF0E0C0FF);
-
+    BuildLitTerrain();
     ASSERT_TRUE(mRenderer->RenderUserView(mScene, true));
     PNGImage image;
     ASSERT_TRUE(ReadWindow(Device(), &image));
@@ -161,6 +165,49 @@ TEST_F(TerrainHeadless, LitTwoByTwoTerrainMatchesItsReference) {
     }
     std::string why;
     EXPECT_TRUE(MatchReference("EngineCore/HighLevel/Rendering/references/terrain-2x2.png", image, &why)) << why;
+}
+
+// Magenta quads of a texture whose one clear texel the alpha test cuts
+// out, standing in a 3 x 3 grid over the terrain.
+TEST_F(TerrainHeadless, ParticleLayerQuadsStandOnTheTerrain) {
+    BuildLitTerrain();
+    const u8 texels[16] = {255, 0, 255, 255, 200, 0, 200, 255, 255, 0, 255, 0, 255, 64, 255, 255};
+    auto* texture =
+        static_cast<GFXTexture*>(ResourceFactory::GetInstance()->CreateTemporaryResource(GFXTexture::kType));
+    mResources.push_back(texture);
+    ASSERT_TRUE(texture->CreateRGBA(2, 2, 1, 0, 0, 0, texels, 3, 1));
+    Terrain::LayerRecord* layer = mScene->GetTerrain()->AddLayerRecord();
+    ASSERT_NE(layer, nullptr);
+    layer->kind = Terrain::kLayerParticles;
+    layer->particles = texture;
+    layer->values[0] = 0.5f;  // alpha reference; no sway
+    layer->mode = 3;          // nearest, no mipmap
+    layer->drawLimit = 100;
+    for (u32 i = 0; i < 9; ++i) {
+        Terrain::LayerInstance quad = {Matrix44::Identity(), 0xFFFFFFFFu};
+        quad.world.m[0] = 3.0f;  // 3 wide, 4 high
+        quad.world.m[5] = 4.0f;
+        quad.world.m[12] = 4.0f + 6.0f * static_cast<float>(i % 3);
+        quad.world.m[14] = 4.0f + 6.0f * static_cast<float>(i / 3);
+        ASSERT_GE(layer->instances.Add(quad), 0);
+    }
+
+    ASSERT_TRUE(mRenderer->RenderUserView(mScene, true));
+    PNGImage image;
+    ASSERT_TRUE(ReadWindow(Device(), &image));
+    mScene->GetTerrain()->ClearLayerRecords();
+
+    u32 magenta = 0;
+    for (u32 y = 0; y < kSize; ++y) {
+        for (u32 x = 0; x < kSize; ++x) {
+            const u8* p = image.Pixel(x, y);
+            magenta += p[0] > 180 && p[2] > 180 && p[1] < 90 ? 1u : 0u;
+        }
+    }
+    EXPECT_GT(magenta, 500u) << "the quads are drawn";
+    std::string why;
+    EXPECT_TRUE(MatchReference("EngineCore/HighLevel/Rendering/references/terrain-particle-layer.png", image, &why))
+        << why;
 }
 
 }  // namespace

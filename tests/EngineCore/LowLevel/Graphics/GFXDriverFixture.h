@@ -7,6 +7,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
 #include "GFXMeshFixture.h"
 #include "support/GLRecorder.h"
+#include "support/SpecialProgramTexts.h"
 
 class DriverFixture : public mesh_test::MeshFixture {
 protected:
@@ -37,4 +38,19 @@ protected:
     GFXDeviceGLES2 mDriver;
     i32 mSavedDriver = 0;
     GFXDeviceGLES2* mSavedCurrent = nullptr;
+};
+
+// The same with the test texts of the special programs installed; the
+// programs made are released after each test.
+class ProgramTextsFixture : public DriverFixture {
+protected:
+    void SetUp() override {
+        DriverFixture::SetUp();
+        InstallSpecialProgramTexts();
+    }
+    void TearDown() override {
+        Device()->ReleaseShaderPrograms();
+        RemoveSpecialProgramTexts();
+        DriverFixture::TearDown();
+    }
 };

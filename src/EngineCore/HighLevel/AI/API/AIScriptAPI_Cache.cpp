@@ -7,6 +7,7 @@
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Files/Buffer.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Core/Files/SafePath.h"
 
@@ -28,13 +29,31 @@ String TextArg(const ScriptAPIArguments& args, u32 index) {
     return String(args.Text(index));
 }
 
-// A script value word cannot carry a 64-bit address: both memory
-// functions refuse, touching neither memory nor the cache.
-i32 RefuseAddress(const char* function, Value* results) {
-    Log::ErrorF(kLogScripting, "%s : raw memory addresses are not supported", function);
+// The result of the memory functions: a boolean.
+i32 PutResult(Value* results, bool ok) {
     ScriptAPIResults out(results);
-    out.Boolean(false);
+    out.Boolean(ok);
     return out.Done();
+}
+
+// The name and the native buffer the memory functions take: the name a
+// non-empty string (no number text), the buffer a native buffer only.
+struct MemoryArguments {
+    String name;
+    void* data = nullptr;
+    u32 capacity = 0;
+    bool ok = false;
+};
+
+MemoryArguments ReadMemoryArguments(const ScriptAPIArguments& args) {
+    MemoryArguments read;
+    if (args.Get(0).type != Value::kTypeString || args.Text(0) == nullptr) {
+        args.Report(0, args.IsNil(0) ? ScriptAPI::BadArgument::kNil : ScriptAPI::BadArgument::kWrongType);
+        return read;
+    }
+    read.name.SetText(args.Text(0));
+    read.ok = !read.name.IsEmpty() && args.NativeBuffer(1, &read.data, &read.capacity);
+    return read;
 }
 
 }  // namespace
@@ -147,10 +166,56 @@ i32 AIAPI::cache::getFileContentAsString(i32 argc, const Value* arguments, Value
     return out.Done();
 }
 
-i32 AIAPI::cache::copyFileContentToBuffer(i32, const Value*, Value* results) {
-    return RefuseAddress("cache.copyFileContentToBuffer", results);
+// The file's bytes into a native buffer; false when the buffer holds
+// fewer bytes than the file (nothing is written then).
+i32 AIAPI::cache::copyFileContentToBuffer(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::cache_copyFileContentToBuffer, argc, arguments);
+    const MemoryArguments call = ReadMemoryArguments(args);
+    if (!call.ok) {
+        return PutResult(results, false);
+    }
+    const String& name = call.name;
+    // The name becomes a path only when it stays below the root.
+    File file;
+    if (!IsSafeRelativePath(name.GetText(), name.GetTextLength()) ||
+        !file.OpenForRead(name.GetText(), 1, nullptr, 0, 0, 0)) {
+        return PutResult(results, false);
+    }
+    const u32 size = file.GetSize();
+    bool copied = false;
+    if (size > call.capacity) {
+        Log::ErrorF(kLogScripting, "cache.copyFileContentToBuffer : '%s' holds %u bytes, the buffer %u", name.GetText(),
+                    size, call.capacity);
+    } else if (size > 0) {
+        copied = file.ReadData(call.data, 1, size) == size;
+    }
+    file.Close();
+    return PutResult(results, copied);
 }
 
-i32 AIAPI::cache::createFileFromBuffer(i32, const Value*, Value* results) {
-    return RefuseAddress("cache.createFileFromBuffer", results);
+// A cache file of the first nSize bytes of a native buffer; nSize must be
+// at least 1 and within the buffer.
+i32 AIAPI::cache::createFileFromBuffer(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::cache_createFileFromBuffer, argc, arguments);
+    const MemoryArguments call = ReadMemoryArguments(args);
+    if (!call.ok) {
+        return PutResult(results, false);
+    }
+    float size = 0.0f;
+    if (args.Get(2).type != Value::kTypeNumber || !args.FiniteNumber(2, &size) || !(size >= 1.0f)) {
+        return PutResult(results, false);
+    }
+    const u32 count = args.Unsigned(2);
+    if (count > call.capacity) {
+        Log::ErrorF(kLogScripting, "cache.createFileFromBuffer : %u bytes asked of a buffer of %u", count,
+                    call.capacity);
+        return PutResult(results, false);
+    }
+    Buffer buffer;
+    if (!buffer.Append(count, call.data)) {
+        return PutResult(results, false);
+    }
+    Kernel* kernel = TheKernel();
+    return PutResult(results,
+                     kernel->CacheCreateFileFromBuffer(call.name, &buffer) && kernel->CacheGetFileStatus(call.name) > 0.0f);
 }

@@ -1,13 +1,12 @@
 // The debug family: memory in use, the graphics device's statistics of the
 // last frame and its shader program lists, factory dumps and one renderer
 // switch.
-//
-// The device keeps no shader key lists and the renderer no box-pass
-// switch yet: those functions answer "" or do nothing.
 
 #include "EngineCore/HighLevel/AI/API/ScriptAPIArguments.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
 #include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
+#include "EngineCore/HighLevel/Rendering/Renderer.h"
+#include "EngineCore/HighLevel/Rendering/RendererOcclusion.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
@@ -20,7 +19,7 @@ namespace {
 
 constexpr u32 kRenderOptionBoxPass = 1;
 
-const GFXDevice* Device() {
+GFXDevice* Device() {
     return Kernel::GetInstance()->GetGraphicsDevice();
 }
 
@@ -38,9 +37,11 @@ i32 PutSeconds(Value* results, float GFXDevice::*seconds) {
     return out.Done();
 }
 
-i32 PutEmptyList(Value* results) {
+// A list the device built; "" without a device.
+i32 PutList(Value* results, String (GFXDevice::*build)() const) {
     ScriptAPIResults out(results);
-    out.Text("");
+    const GFXDevice* device = Device();
+    out.EngineText(device != nullptr ? (device->*build)() : String(""));
     return out.Done();
 }
 
@@ -85,18 +86,29 @@ i32 AIAPI::debug::getRendererCounterG(i32, const Value*, Value* results) {
 }
 
 i32 AIAPI::debug::getPendingShaderList(i32, const Value*, Value* results) {
-    return PutEmptyList(results);
+    return PutList(results, &GFXDevice::GetFailedProgramList);
 }
 
 i32 AIAPI::debug::getCompiledShaderList(i32, const Value*, Value* results) {
-    return PutEmptyList(results);
+    return PutList(results, &GFXDevice::GetCompiledProgramList);
 }
 
-i32 AIAPI::debug::getShaderVariantList(i32, const Value*, Value* results) {
-    return PutEmptyList(results);
+i32 AIAPI::debug::getShaderVariantList(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::debug_getShaderVariantList, argc, arguments);
+    ScriptAPIResults out(results);
+    const GFXDevice* device = Device();
+    const char* list = args.Text(0);
+    out.EngineText(device != nullptr && list != nullptr ? device->ExpandProgramVariants(list) : String(""));
+    return out.Done();
 }
 
-i32 AIAPI::debug::compileShaderList(i32, const Value*, Value* results) {
+i32 AIAPI::debug::compileShaderList(i32 argc, const Value* arguments, Value* results) {
+    ScriptAPIArguments args(Slot::debug_compileShaderList, argc, arguments);
+    GFXDevice* device = Device();
+    const char* list = args.Text(0);
+    if (device != nullptr && list != nullptr) {
+        device->PreloadPrograms(list);
+    }
     return ScriptAPIResults(results).Done();
 }
 
@@ -117,9 +129,11 @@ i32 AIAPI::debug::dumpResourceFactory(i32, const Value*, Value* results) {
 i32 AIAPI::debug::setRenderOption(i32 argc, const Value* arguments, Value* results) {
     ScriptAPIArguments args(Slot::debug_setRenderOption, argc, arguments);
     if (args.Unsigned(0) == kRenderOptionBoxPass) {
-        // Made as the render step makes it; the renderer has no box-pass
-        // switch to set yet.
-        Kernel::GetInstance()->GetRenderer();
+        // Made as the render step makes it.
+        Renderer* renderer = Kernel::GetInstance()->GetRenderer();
+        if (renderer != nullptr && renderer->occlusion != nullptr) {
+            renderer->occlusion->SetShowBoxes(args.Boolean(1));
+        }
     }
     return ScriptAPIResults(results).Done();
 }

@@ -369,20 +369,3 @@ void GFXDevice::SetLightmapUVTransform(float offsetU, float offsetV, float scale
                                        (scaleU != 1.0f ? 0x4 : 0) | (scaleV != 1.0f ? 0x8 : 0));
 }
 
-bool GFXDevice::BeginParticleLayer() {
-    return false;
-}
-
-bool GFXDevice::DrawParticleLayer(const GFXParticleLayerRecord* records, u32 count, const void* particles,
-                                  const float values[3], u8 mode) {
-    (void)records;
-    (void)count;
-    (void)particles;
-    (void)values;
-    (void)mode;
-    return false;
-}
-
-bool GFXDevice::EndParticleLayer() {
-    return true;
-}

@@ -21,7 +21,8 @@
 //  [SECTION] Overlay                       GFXDevice_Overlay.cpp, GFXDevice_OverlayText.cpp,
 //                                          GFXDevice_OverlayShapes.cpp
 //  [SECTION] Shadow receivers, ocean       GFXDevice_ShadowReceivers.cpp, GFXDevice_Ocean.cpp
-//  [SECTION] Curves, grid, swaying quads   GFXDevice_Lines.cpp, GFXDevice_Swaying.cpp
+//  [SECTION] Curves, grid, swaying quads   GFXDevice_Lines.cpp, GFXDevice_Swaying.cpp (also the terrain
+//                                          particle layers)
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
@@ -47,11 +48,12 @@ class GFXVertexBuffer;
 class String;
 struct TextureCoordinateModifier;
 
-// One instance of a terrain particle layer: its world matrix (row vectors)
-// and one more word.
+// One upright quad of a swaying quad batch or a terrain particle layer:
+// the matrix that places the unit quad (row vectors) and its colour
+// (0xRRGGBBAA).
 struct GFXParticleLayerRecord {
-    Matrix44 World;
-    u32 Value;
+    Matrix44 Transform;
+    u32 Color;
 };
 
 // A device vertex ring: its buffer and the range the last batch wrote.
@@ -887,10 +889,7 @@ public:
     // the major colour; leaves its own states behind.
     bool DrawGrid(float spacing, i32 lineCount, const u32* minorColor, const u32* majorColor, u8 coloredAxes);
     // An upright unit quad placed by Transform (row vectors), tinted.
-    struct SwayingQuad {
-        Matrix44 Transform;
-        u32 Color;
-    };
+    using SwayingQuad = GFXParticleLayerRecord;
     bool BeginSwayingQuads();
     // Filter modes 0-4 (see the source); others keep the filters. True.
     bool DrawSwayingQuads(const SwayingQuad* instances, u32 count, const GFXTexture* texture, float alphaReference,
@@ -922,11 +921,12 @@ public:
     float LightmapUVOffset[2] = {0.0f, 0.0f};
     float LightmapUVScale[2] = {1.0f, 1.0f};
     u8 LightmapUVActive = 0;
-    // Particle layers of a terrain: the records are plain particles the
-    // renderer hands over (GFXParticleLayerRecord). Begin answers false when
-    // the pass cannot start; this driver has no particle-layer pass.
+    // Particle layers of a terrain, drawn as swaying quad batches
+    // (GFXDevice_Swaying.cpp): values are the alpha reference, sway
+    // strength and sway speed, mode the filter mode. Begin answers false
+    // when the pass cannot start, and End is then not called.
     virtual bool BeginParticleLayer();
-    virtual bool DrawParticleLayer(const GFXParticleLayerRecord* records, u32 count, const void* particles,
+    virtual bool DrawParticleLayer(const GFXParticleLayerRecord* records, u32 count, const GFXTexture* texture,
                                    const float values[3], u8 mode);
     virtual bool EndParticleLayer();
 

@@ -1,7 +1,8 @@
 // GFXDevice's swaying quad batches: upright unit quads placed by instance
 // matrices, written in batches into the swaying-quad ring (whose texture
 // coordinates were filled when it was made) and drawn one call a batch. The
-// sway itself is computed by the vertex program from the position.
+// sway itself is computed by the vertex program from the position. A
+// terrain's particle layers are drawn the same way.
 
 #include <cstring>
 
@@ -170,4 +171,17 @@ bool GFXDevice::EndSwayingQuads() {
     SetBoundVertexBuffer(nullptr);
     DynamicRangeFlags[kRangeSwayingQuad] = 0;
     return true;
+}
+
+bool GFXDevice::BeginParticleLayer() {
+    return BeginSwayingQuads();
+}
+
+bool GFXDevice::DrawParticleLayer(const GFXParticleLayerRecord* records, u32 count, const GFXTexture* texture,
+                                  const float values[3], u8 mode) {
+    return DrawSwayingQuads(records, count, texture, values[0], values[1], values[2], mode);
+}
+
+bool GFXDevice::EndParticleLayer() {
+    return EndSwayingQuads();
 }

@@ -1,4 +1,6 @@
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <map>
 #include <string>
@@ -6,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "EngineCore/HighLevel/AI/API/ScriptAPIArguments.h"
 #include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/LowLevel/Core/Files/Buffer.h"
 #include "support/ImageFixtures.h"
 #include "support/ScriptTestHost.h"
 #include "support/TempDir.h"
@@ -26,6 +30,7 @@ struct FakeCache {
     std::vector<Added> added;
     std::vector<std::string> calls;
     std::map<std::string, float> status;
+    std::vector<u8> created;  // the bytes of the last buffer stored
 };
 FakeCache gCache;
 
@@ -47,8 +52,9 @@ bool Copy(const String& name, const String& destination, void*) {
     gCache.calls.push_back("copy " + std::string(name.GetText()) + " " + destination.GetText());
     return true;
 }
-bool CreateFromBuffer(const String& name, Buffer*, void*) {
+bool CreateFromBuffer(const String& name, Buffer* buffer, void*) {
     gCache.calls.push_back("create " + std::string(name.GetText()));
+    gCache.created.assign(buffer->GetData(), buffer->GetData() + buffer->GetSize());
     return true;
 }
 void Empty(void*) {
@@ -193,28 +199,92 @@ TEST_F(ScriptAPICacheFamily, ContentIsReadAsTextOnlyBelowTheRoot) {
     std::filesystem::remove(outside);
 }
 
-TEST_F(ScriptAPICacheFamily, RawMemoryFunctionsRefuseWithoutTouchingMemoryOrCache) {
+// A native buffer as it travels in a script value: its address beside
+// its byte length.
+Value NativeBuffer(void* data, u32 bytes) {
+    return Value::Make(Value::kTypeHandle, bytes, static_cast<const char*>(data));
+}
+
+TEST_F(ScriptAPICacheFamily, FileContentIsCopiedIntoANativeBufferThatHoldsIt) {
+    const std::string root = Kernel::GetInstance()->GetRootFolder().GetText();
+    std::ofstream(root + "blob.bin", std::ios::binary) << "ABCDEF";
+    std::ofstream(root + "empty.bin", std::ios::binary);
+
+    Host::Scope scope(host);
+    struct Case {
+        const char* what;
+        Value name;
+        u32 capacity;  // bytes the value carries; the block holds 8
+        bool token;    // an object token in place of the buffer
+        bool ok;
+        const char* block;
+    };
+    const Case cases[] = {
+        {"exact", host.S("blob.bin"), 6, false, true, "ABCDEF.."},
+        {"larger", host.S("blob.bin"), 8, false, true, "ABCDEF.."},
+        {"too small", host.S("blob.bin"), 5, false, false, "........"},
+        {"empty file", host.S("empty.bin"), 8, false, false, "........"},
+        {"missing file", host.S("absent.bin"), 8, false, false, "........"},
+        {"outside the root", host.S("../blob.bin"), 8, false, false, "........"},
+        {"name as a number", Host::N(5), 8, false, false, "........"},
+        {"object token", host.S("blob.bin"), 8, true, false, "........"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char block[9] = "........";
+        const Value buffer = c.token ? Value::Make(Value::kTypeHandle, 1, ScriptAPI::kObjectTokenMark)
+                                     : NativeBuffer(block, c.capacity);
+        const Host::CallResult r = host.Call(Slot::cache_copyFileContentToBuffer, {c.name, buffer});
+        ASSERT_EQ(r.count, 1);
+        EXPECT_EQ(r.results[0].type, Value::kTypeBoolean);
+        EXPECT_EQ(r.results[0].GetBoolean(), c.ok);
+        EXPECT_STREQ(block, c.block);
+    }
+    EXPECT_EQ(host.GetLog().Count("cache.copyFileContentToBuffer : 'blob.bin' holds 6 bytes, the buffer 5"), 1);
+
+    // Plain handles and numbers are no buffers.
+    u8 block[8] = {};
+    for (const Value& other : {Value::MakeHandle(static_cast<u32>(reinterpret_cast<uintptr_t>(block))), Host::N(8),
+                               Host::Nil()}) {
+        const Host::CallResult r = host.Call(Slot::cache_copyFileContentToBuffer, {host.S("blob.bin"), other});
+        EXPECT_FALSE(r.results[0].GetBoolean());
+    }
+    EXPECT_EQ(std::vector<u8>(block, block + 8), std::vector<u8>(8, 0));
+}
+
+TEST_F(ScriptAPICacheFamily, CacheFilesAreMadeFromTheCarriedBytesOnly) {
     Install();
     Host::Scope scope(host);
     u8 block[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    const Value address = Value::MakeHandle(static_cast<u32>(reinterpret_cast<uintptr_t>(block)));
-    const struct {
-        Slot slot;
-        const char* name;
+    const Value buffer = NativeBuffer(block, 8);
+    gCache.status["a.bin"] = 1.0f;
+    struct Case {
+        const char* what;
         std::vector<Value> arguments;
-    } calls[] = {
-        {Slot::cache_copyFileContentToBuffer, "cache.copyFileContentToBuffer", {host.S("notes.txt"), address}},
-        {Slot::cache_createFileFromBuffer, "cache.createFileFromBuffer", {host.S("a.bin"), address, Host::N(8)}},
+        bool ok;
+        std::vector<u8> stored;  // empty: the cache was not asked
     };
-    for (const auto& call : calls) {
-        const Host::CallResult r = host.Call(call.slot, call.arguments);
+    const Case cases[] = {
+        {"part", {host.S("a.bin"), buffer, Host::N(4.7f)}, true, {1, 2, 3, 4}},
+        {"whole", {host.S("a.bin"), buffer, Host::N(8)}, true, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"not reported by the cache", {host.S("b.bin"), buffer, Host::N(2)}, false, {1, 2}},
+        {"beyond the buffer", {host.S("a.bin"), buffer, Host::N(9)}, false, {}},
+        {"size 0", {host.S("a.bin"), buffer, Host::N(0)}, false, {}},
+        {"size below 1", {host.S("a.bin"), buffer, Host::N(0.5f)}, false, {}},
+        {"size as text", {host.S("a.bin"), buffer, host.S("4")}, false, {}},
+        {"size not finite", {host.S("a.bin"), buffer, Host::N(std::numeric_limits<float>::infinity())}, false, {}},
+        {"plain handle", {host.S("a.bin"), Value::MakeHandle(3), Host::N(4)}, false, {}},
+        {"name as a number", {Host::N(1), buffer, Host::N(4)}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gCache.calls.clear();
+        gCache.created.clear();
+        const Host::CallResult r = host.Call(Slot::cache_createFileFromBuffer, c.arguments);
         ASSERT_EQ(r.count, 1);
-        EXPECT_EQ(r.results[0].type, Value::kTypeBoolean);
-        EXPECT_FALSE(r.results[0].GetBoolean());
-        EXPECT_EQ(host.GetLog().Count(std::string(call.name) + " : raw memory addresses are not supported"), 1);
+        EXPECT_EQ(r.results[0].GetBoolean(), c.ok);
+        EXPECT_EQ(gCache.calls.size(), c.stored.empty() ? 0u : 1u);
+        EXPECT_EQ(gCache.created, c.stored);
     }
-    EXPECT_TRUE(gCache.calls.empty());
-    for (u8 i = 0; i < 8; ++i) {
-        EXPECT_EQ(block[i], i + 1);
-    }
+    EXPECT_EQ(host.GetLog().Count("cache.createFileFromBuffer : 9 bytes asked of a buffer of 8"), 1);
 }

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "../../../LowLevel/Graphics/GFXDriverFixture.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
+#include "EngineCore/HighLevel/Rendering/Renderer.h"
+#include "EngineCore/HighLevel/Rendering/RendererOcclusion.h"
 #include "EngineCore/OVXX/AIVariable.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
@@ -88,18 +91,49 @@ TEST(ScriptAPIDebugFamily, RendererCountersChangeOnlyAtThePresent) {
     EXPECT_EQ(Read(&AIAPI::debug::getRendererCounterA), 0.0f);
 }
 
-TEST(ScriptAPIDebugFamily, ShaderListsAndLinesChangeNothing) {
+TEST(ScriptAPIDebugFamily, ShaderListsComeFromTheDeviceCaches) {
+    auto text = [](const Results& r) {
+        EXPECT_EQ(r.count, 1);
+        return std::string(r.values[0].ToString());
+    };
+    {
+        GFXDevice device;
+        DeviceInKernel installed(&device);
+        EXPECT_EQ(text(Call(&AIAPI::debug::getCompiledShaderList)), "");
+        EXPECT_EQ(text(Call(&AIAPI::debug::getPendingShaderList)), "");
+        device.GenericVertexPrograms.Add(0x18, {3, nullptr, 0});
+        device.SpecialVertexPrograms.Add(0x3a, {4, nullptr, 0});
+        device.SpecialFragmentPrograms.Add(0x5d, {-1, nullptr});
+        EXPECT_EQ(text(Call(&AIAPI::debug::getCompiledShaderList)), "G0000000000000018.vps S000000000000003a.vps");
+        EXPECT_EQ(text(Call(&AIAPI::debug::getPendingShaderList)), "S000000000000005d.fps");
+
+        struct Case {
+            Value list;
+            const char* variants;
+        };
+        const Case cases[] = {
+            {Value::MakeString("G0000000000000018.vps"),
+             "G0000000000000018.vps G0000000000000000.vps G0000000000000008.vps G0000000000000010.vps"},
+            {Value::MakeString("S000000000000005d.fps"), "S000000000000005d.fps"},
+            {Value::MakeString(""), ""},
+            {Value::MakeNumber(5), ""},
+            {Value::MakeNil(), ""},
+        };
+        for (const Case& c : cases) {
+            EXPECT_EQ(text(Call(&AIAPI::debug::getShaderVariantList, {c.list})), c.variants);
+        }
+        // The tables hold no GL objects: forget them without deleting.
+        device.ReleaseShaderPrograms(false);
+    }
+    // Without a device every list is empty.
+    EXPECT_EQ(text(Call(&AIAPI::debug::getCompiledShaderList)), "");
+    EXPECT_EQ(text(Call(&AIAPI::debug::getShaderVariantList, {Value::MakeString("G0000000000000018.vps")})), "");
+    EXPECT_EQ(Call(&AIAPI::debug::compileShaderList, {Value::MakeString("S000000000000003a.vps")}).count, 0);
+}
+
+TEST(ScriptAPIDebugFamily, DrawLineDrawsNothing) {
     GFXDevice device;
     DeviceInKernel installed(&device);
-    const Results compiled = Call(&AIAPI::debug::getCompiledShaderList);
-    ASSERT_EQ(compiled.count, 1);
-    const std::string list = compiled.values[0].ToString();
-    EXPECT_EQ(Call(&AIAPI::debug::compileShaderList, {Value::MakeString(list.c_str())}).count, 0);
-    EXPECT_EQ(device.ShadersCompiled, 0u);
-    EXPECT_EQ(device.ProgramsLinked, 0u);
-    EXPECT_STREQ(Call(&AIAPI::debug::getPendingShaderList).values[0].ToString(), "");
-    EXPECT_STREQ(Call(&AIAPI::debug::getShaderVariantList, {Value::MakeString("")}).values[0].ToString(), "");
-
     std::vector<Value> line;
     for (int i = 0; i < 10; ++i) {
         line.push_back(Value::MakeNumber(static_cast<float>(i)));
@@ -107,6 +141,22 @@ TEST(ScriptAPIDebugFamily, ShaderListsAndLinesChangeNothing) {
     EXPECT_EQ(Call(&AIAPI::debug::drawLine, line).count, 0);
     EXPECT_EQ(device.DrawCallCount, 0u);
     EXPECT_EQ(device.VertexCount, 0u);
+}
+
+// Compiling through the GL recorder's fake driver.
+using ScriptAPIDebugShaders = ProgramTextsFixture;
+
+TEST_F(ScriptAPIDebugShaders, CompileShaderListMakesOnlyWhatIsMissing) {
+    GFXDevice* device = Device();
+    const u32 start = device->ShadersCompiled;
+    Call(&AIAPI::debug::compileShaderList, {Value::MakeString("S0000000000000005.vps S0000000000000067.fps")});
+    const std::string compiled = Call(&AIAPI::debug::getCompiledShaderList).values[0].ToString();
+    EXPECT_EQ(compiled, "S0000000000000005.vps S0000000000000067.fps");
+    const u32 shaders = device->ShadersCompiled;
+    EXPECT_EQ(shaders, start + 2);
+    Call(&AIAPI::debug::compileShaderList, {Value::MakeString(compiled.c_str())});
+    EXPECT_EQ(device->ShadersCompiled, shaders);
+    EXPECT_EQ(device->ProgramsLinked, 0u);
 }
 
 TEST(ScriptAPIDebugFamily, OnlyRenderOptionOneMakesTheMainRenderer) {
@@ -124,6 +174,15 @@ TEST(ScriptAPIDebugFamily, OnlyRenderOptionOneMakesTheMainRenderer) {
     }
     EXPECT_EQ(rendererMade(), before);
     Call(&AIAPI::debug::setRenderOption, {Value::MakeNumber(1.5f), Value::MakeBoolean(true)});
+    EXPECT_EQ(rendererMade(), before + 1);
+    Renderer* renderer = kernel->GetRenderer();
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_NE(renderer->occlusion, nullptr);
+    EXPECT_EQ(renderer->occlusion->showBoxes, 1);
+    Call(&AIAPI::debug::setRenderOption, {Value::MakeNumber(2), Value::MakeBoolean(false)});
+    EXPECT_EQ(renderer->occlusion->showBoxes, 1);
+    Call(&AIAPI::debug::setRenderOption, {Value::MakeNumber(1), Value::MakeNil()});
+    EXPECT_EQ(renderer->occlusion->showBoxes, 0);
     EXPECT_EQ(rendererMade(), before + 1);
     kernel->Shutdown();
 }

@@ -15,17 +15,8 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-class ProgramsTest : public DriverFixture {
+class ProgramsTest : public ProgramTextsFixture {
 protected:
-    void SetUp() override {
-        DriverFixture::SetUp();
-        InstallSpecialProgramTexts();
-    }
-    void TearDown() override {
-        Device()->ReleaseShaderPrograms();
-        RemoveSpecialProgramTexts();
-        DriverFixture::TearDown();
-    }
     // A driver that had some other program bound.
     void BindSomething() {
         static const i32 locations[192] = {};
