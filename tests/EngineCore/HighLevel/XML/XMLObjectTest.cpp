@@ -65,17 +65,22 @@ TEST_F(XMLTemplateTest, MissingFileLoadsEmptyAndReloadClearsStaleText) {
     missing->Release();
 }
 
-TEST_F(XMLTemplateTest, SaveWritesPlainTextUnderTheWholeName) {
-    std::filesystem::create_directories(mDir.Path() / "Resources/XML/ui");
+TEST_F(XMLTemplateTest, SaveWritesPlainTextWhereALoadReadsIt) {
+    // Saved where a load of the same name reads: the name's folder first.
+    std::filesystem::create_directories(mDir.Path() / "ui/Resources/XML");
     Resource* resource = mFactory.NewResource(XMLTemplate::kType, String("ui/saved"));
     ASSERT_NE(resource, nullptr);
     auto* saved = static_cast<XMLTemplate*>(resource);
     saved->SetText(String("<s>t</s>"));
     ASSERT_TRUE(saved->Save());
-    EXPECT_EQ(TempDir::Read(mDir.File("Resources/XML/ui/saved.xml")), "<s>t</s>");
+    EXPECT_EQ(TempDir::Read(mDir.File("ui/Resources/XML/saved.xml")), "<s>t</s>");
+    saved->SetText(String());
+    EXPECT_TRUE(saved->Reload());
+    EXPECT_STREQ(saved->GetText().GetText(), "<s>t</s>");
 
     // Round trip through a name without folder.
     saved->Release();
+    std::filesystem::create_directories(mDir.Path() / "Resources/XML");
     Resource* plain = mFactory.NewResource(XMLTemplate::kType, String("plain"));
     ASSERT_NE(plain, nullptr);
     static_cast<XMLTemplate*>(plain)->SetText(String("<p/>"));
