@@ -204,7 +204,7 @@ protected:
             glUniform4fv(glGetUniformLocation(program, uniforms[i].name), 1, uniforms[i].v);
         }
         for (GLint unit = 0; unit < 4; ++unit) {
-            char name[16];
+            char name[24];
             std::snprintf(name, sizeof(name), "uFPTexture%d", unit);
             glUniform1i(glGetUniformLocation(program, name), unit);
             glActiveTexture(GL_TEXTURE0 + unit);
