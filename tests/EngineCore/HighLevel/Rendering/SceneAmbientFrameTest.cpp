@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "RendererSceneHeadlessFixture.h"
-#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectLightAttributes.h"
-#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDeviceLights.h"
 #include "support/PNGImage.h"
 
 namespace {
@@ -25,11 +23,7 @@ TEST_F(SceneAmbientFrame, UnlitFacesShowEmissivePlusAmbientTimesTheSceneAmbient)
     mScene->SetActiveCamera(camera);
     Quaternion down;
     Quaternion::SetFromEulerAngles(down, -1.5707963f, 0.0f, 0.0f);
-    Object* sun = Add(mFactory.CreateObject(Object::kAttributeLight, 0), {0.0f, 10.0f, 0.0f}, down);
-    auto* light = static_cast<ObjectLightAttributes*>(sun->GetAttributes(Object::kAttributeLight));
-    light->SetType(GFXLightRecord::kTypeDirectional);
-    light->SetFlags(ObjectLightAttributes::kFlagDynamic | ObjectLightAttributes::kFlagActive);
-    light->SetColor(0xFFFFFFFFu);
+    AddSun({0.0f, 10.0f, 0.0f}, down, 0xFFFFFFFFu);
     GFXMaterial* material = NewMaterial();
     material->SetEmissiveColor(kEmissive);
     material->SetAmbientColor(kAmbient);
