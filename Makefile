@@ -28,7 +28,8 @@ ci-tsan:
 	ctest --preset tsan -L tsan
 
 # Builds the game, writes a sample pack into a run folder, runs the game
-# headless on it, unpaced, for a bounded number of frames and prints its log.
+# headless on it, unpaced, for a bounded number of frames and says where
+# its frames and its log are.
 RUN_DIR ?= build/run
 RUN_FRAMES ?= 60
 
@@ -39,7 +40,8 @@ run: deps
 	mkdir -p $(RUN_DIR)
 	build/dev/tools/packbuilder/packbuilder $(RUN_DIR)
 	build/dev/src/korvagame --app $(RUN_DIR) --data $(RUN_DIR) --frames $(RUN_FRAMES) --fps 0 --capture frames --hud SampleHUD --scene Sample
-	cat $(RUN_DIR)/OVXClient.log
+	@echo "frames: $(RUN_DIR)/frames/frame-0001.png ..."
+	@echo "log:    $(RUN_DIR)/OVXClient.log"
 
 tsan: deps
 	cmake --preset tsan

@@ -224,7 +224,6 @@ std::vector<u8> GameFile(u32 identifier) {
     game.version = 17;
     game.identifier = identifier;
     game.cameraModel = kCameraModelName;
-    game.options.assign(15, 0);
     return game.Bytes();
 }
 

@@ -30,11 +30,14 @@ constexpr const char* kMeshPath = "Resources/Meshes/SampleBox.msh";
 constexpr const char* kMaterialPath = "Resources/Materials/SampleBox.mat";
 constexpr const char* kCameraModelPath = "Models/SampleCamera.mdo";
 
-// 0xRRGGBBAA.
+// 0xRRGGBBAA. The fragment stage doubles lit colours, so the box is
+// authored at half its intended orange: its three faces in view (lit at
+// about 0.77, 0.51 and 0.38 of the light) come out near F08F29, B66B1E
+// and 985919.
 constexpr u32 kBackgroundColor = 0x1A2A4CFF;
 constexpr u32 kAmbientColor = 0x404040FF;
-constexpr u32 kBoxDiffuseColor = 0xF08C28FF;
-constexpr u32 kBoxAmbientColor = 0x78461EFF;
+constexpr u32 kBoxDiffuseColor = 0x784614FF;
+constexpr u32 kBoxAmbientColor = 0x784614FF;
 constexpr u32 kLightColor = 0xFFFFFFFF;
 constexpr float kBoxSide = 2.0f;
 
@@ -49,8 +52,8 @@ Quaternion LookRotation(const Vector3& from, const Vector3& to);
 // empty, with *error set, when one cannot be written.
 PackFiles SceneFiles(std::string* error);
 
-// The game file: version 17, the identifier, options all 0, SampleCamera
-// as the user camera model.
+// The game file: version 17, the identifier, the options of a new game,
+// SampleCamera as the user camera model.
 std::vector<u8> GameFile(u32 identifier);
 
 // Writes "<folder>/app/native/KVRX_Low.vdk" holding Games/<game>.gam, the

@@ -327,6 +327,7 @@ bool ClientEngine::RunOneFrame() {
     if (mState == kStateWaitingStartUpPack) {
         if (IsPackReady(mStartUpPackURL, false)) {
             if (!LoadApplication(mStartUpPackURL)) {
+                mApplicationFailed = 1;
                 Stop();
                 OnApplicationEnded(mGame, this);
                 return false;
@@ -360,6 +361,7 @@ bool ClientEngine::RunOneFrame() {
             mEnvironment.Clear();
         }
         if (!LoadApplication(mApplicationPackURL)) {
+            mApplicationFailed = 1;
             Stop();
             OnApplicationEnded(mGame, this);
             return false;

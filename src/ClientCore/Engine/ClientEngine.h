@@ -57,6 +57,9 @@ public:
     void Stop();
     void RequestRestart() { mRestart = 1; }
     bool IsStoppedOrQuit() const { return mStop != 0 || mQuit != 0; }
+    // True once a pack could not be read or held no game: the frames ended
+    // without the application.
+    bool HasApplicationFailed() const { return mApplicationFailed != 0; }
 
     // [SECTION] application
     // The kernel's install-pack callback: state 3 with that pack.
@@ -145,6 +148,7 @@ private:
     u8 mStop = 0;
     u8 mQuit = 0;
     u8 mRestart = 1;
+    u8 mApplicationFailed = 0;
     i32 mClientMode = 1;
     EndFunction mEnd = nullptr;
     void* mEndUser = nullptr;

@@ -55,15 +55,19 @@ struct SettingHelp {
 };
 constexpr SettingHelp kSettingHelp[] = {
     {"--app DIR", "KORVA_APP", "folder holding app/native/KVRX_Low.vdk (default: the working directory)"},
-    {"--data DIR", "KORVA_DATA", "working folder given to the engine: log, saves, cache"},
+    {"--data DIR", "KORVA_DATA",
+     "working folder given to the engine: its log DIR/OVXClient.log, saves, cache (default: the working directory)"},
     {"--windowed", "KORVA_WINDOWED", "an X11 window instead of headless (variable: any value but 0)"},
     {"--size WxH", "KORVA_SIZE", "display size (default: 1024x600)"},
     {"--frames N", "KORVA_FRAMES", "exit after N frames (default: run until asked to exit)"},
     {"--fps N", "KORVA_FPS", "headless frames per second (default: 60; 0: unpaced); windowed keeps the swap interval"},
     {"--capture DIR", "KORVA_CAPTURE",
-     "write the first three frames as DIR/frame-0001.png... (relative: in the data folder)"},
-    {"--hud NAME", "KORVA_HUD", "instantiate the HUD template NAME into the default user's HUD once the game has started"},
-    {"--scene NAME", "KORVA_SCENE", "put the default user into the scene NAME (Scenes/NAME.scn) once the game has started"},
+     "write the first three frames that draw the game (with its scene and HUD) as DIR/frame-0001.png... "
+     "(relative: in the data folder)"},
+    {"--hud NAME", "KORVA_HUD",
+     "instantiate the HUD template NAME into the default user's HUD once the game has started (exit 1 without it)"},
+    {"--scene NAME", "KORVA_SCENE",
+     "put the default user into the scene NAME (Scenes/NAME.scn) once the game has started (exit 1 without it)"},
     {"--no-pvrtc-decode", "KORVA_PVRTC_DECODE",
      "keep PVRTC textures compressed where the GPU lacks them, so they do not load (variable: 0)"},
     {"--stencil", "KORVA_STENCIL",
@@ -76,8 +80,9 @@ bool ParseInteger(const char* text, i64 minimum, i64 maximum, i64* out) {
         return false;
     }
     char* end = nullptr;
+    errno = 0;
     const long long value = std::strtoll(text, &end, 10);
-    if (*end != '\0' || value < minimum || value > maximum) {
+    if (*end != '\0' || errno == ERANGE || value < minimum || value > maximum) {
         return false;
     }
     *out = value;
@@ -107,6 +112,33 @@ bool ParseSize(const char* text, i32* width, i32* height) {
     *width = static_cast<i32>(w);
     *height = static_cast<i32>(h);
     return true;
+}
+
+// The options that take a value, so a scan for an option skips values.
+constexpr const char* kValueOptions[] = {"--app", "--data", "--size", "--frames", "--fps",
+                                         "--capture", "--hud", "--scene"};
+
+bool TakesValue(const char* option) {
+    for (const char* name : kValueOptions) {
+        if (std::strcmp(option, name) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The environment variable, or null when its option is on the command
+// line: the option wins and the variable is not read.
+const char* Variable(const char* name, const char* option, int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], option) == 0) {
+            return nullptr;
+        }
+        if (TakesValue(argv[i])) {
+            ++i;
+        }
+    }
+    return std::getenv(name);
 }
 
 bool IsTrueText(const char* text) {
@@ -243,6 +275,8 @@ constexpr u32 kCapturedFrames = 3;
 struct FrameCapture {
     char folder[PATH_MAX] = {};
     u32 written = 0;
+    // Set once the game draws with the scene and HUD asked for.
+    bool armed = false;
 };
 
 FrameCapture sCapture;
@@ -274,10 +308,11 @@ bool MakeFolders(const char* path) {
     return true;
 }
 
-// Before each of the first presented frames: the window's pixels, read
-// back bottom row first, become DIR/frame-NNNN.png top row first.
+// Before each of the first presented frames of the game: the window's
+// pixels, read back bottom row first, become DIR/frame-NNNN.png top row
+// first, opaque (the frame's alpha is not what the screen shows).
 void CaptureFrame(GFXDevice* device, void*) {
-    if (sCapture.written >= kCapturedFrames) {
+    if (!sCapture.armed || sCapture.written >= kCapturedFrames) {
         return;
     }
     GFXRenderTarget* target = device->DefaultRenderTarget;
@@ -292,8 +327,14 @@ void CaptureFrame(GFXDevice* device, void*) {
         GFXPixelBuffer::Create(static_cast<u32>(width) * height, GFXPixelBuffer::kFormatRGBA, &pixels);
     char path[PATH_MAX + 32];
     std::snprintf(path, sizeof(path), "%s/frame-%04u.png", sCapture.folder, sCapture.written);
-    if (!created || !target->ReadPixels(pixels, 0, 0, width, height) ||
-        !ImageUtils::WritePNGFile(path, width, height, 4, pixels->GetData(), true)) {
+    const bool read = created && target->ReadPixels(pixels, 0, 0, width, height);
+    if (read) {
+        u8* rgba = pixels->GetData();
+        for (u32 i = 3; i < static_cast<u32>(width) * height * 4; i += 4) {
+            rgba[i] = 0xFF;
+        }
+    }
+    if (!read || !ImageUtils::WritePNGFile(path, width, height, 4, pixels->GetData(), true)) {
         Log::WarningF(2, "Could not capture the frame into '%s'", path);
     }
     if (pixels != nullptr) {
@@ -301,72 +342,115 @@ void CaptureFrame(GFXDevice* device, void*) {
     }
 }
 
-// [SECTION] HUD template
+// [SECTION] HUD template and scene
 
-// Once the game has a default user, instantiates the template into its
-// HUD (made when it has none) under the template's own name; true when
-// done (or given up with a warning), false while the game has not started.
-bool InstantiateHUD(const char* name) {
+enum class Step { kWaiting, kDone, kFailed };
+
+// The default user once the game runs; null before.
+GamePlayer* DefaultUser() {
     ClientEngine* engine = OVXClient_GetEngine();
     Game* game = engine != nullptr ? engine->GetGame() : nullptr;
     if (game == nullptr || !game->IsRunning()) {
-        return false;
+        return nullptr;
     }
-    GamePlayer* user = game->GetPlayer(game->GetDefaultUserID());
+    return game->GetPlayer(game->GetDefaultUserID());
+}
+
+// Once the game has a default user, instantiates the template into its
+// HUD (made when it has none) under the template's own name.
+Step InstantiateHUD(const char* name) {
+    GamePlayer* user = DefaultUser();
     if (user == nullptr) {
-        return false;
-    }
-    if (!user->CreateHUDTree()) {
-        Log::WarningF(3, "Could not instantiate HUD template '%s'", name);
-        return true;
+        return Step::kWaiting;
     }
     ResourceFactory* factory = ResourceFactory::GetInstance();
-    Resource* source = factory != nullptr ? factory->GetResource(HUDTemplate::kType, String(name)) : nullptr;
-    const HUDTemplate* hud = dynamic_cast<const HUDTemplate*>(source);
-    if (hud == nullptr || !user->hudTree->InstantiateTemplate(hud, name)) {
-        Log::WarningF(3, "Could not instantiate HUD template '%s'", name);
+    Resource* source = nullptr;
+    if (user->CreateHUDTree() && factory != nullptr) {
+        source = factory->GetResource(HUDTemplate::kType, String(name));
     }
+    const HUDTemplate* hud = dynamic_cast<const HUDTemplate*>(source);
+    const bool done = hud != nullptr && user->hudTree->InstantiateTemplate(hud, name);
     if (source != nullptr) {
         source->Release();
     }
-    return true;
+    if (!done) {
+        Log::WarningF(3, "Could not instantiate HUD template '%s'", name);
+        std::fprintf(stderr, "korvagame: no HUD '%s' in the pack\n", name);
+        return Step::kFailed;
+    }
+    return Step::kDone;
 }
 
-// [SECTION] scene
-
 // Once the game has a default user, loads the scene and puts the user into
-// it; true when done (or given up with an error), false while the game has
-// not started. The name is refused like any resource name taken from
-// outside before it becomes a path.
-bool EnterScene(const char* name) {
-    ClientEngine* engine = OVXClient_GetEngine();
-    Game* game = engine != nullptr ? engine->GetGame() : nullptr;
-    if (game == nullptr || !game->IsRunning()) {
-        return false;
-    }
-    GamePlayer* user = game->GetPlayer(game->GetDefaultUserID());
+// it. The name is refused like any resource name taken from outside before
+// it becomes a path.
+Step EnterScene(const char* name) {
+    GamePlayer* user = DefaultUser();
     if (user == nullptr) {
-        return false;
+        return Step::kWaiting;
     }
     const String sceneName(name);
     if (!Resource::IsSafeName(sceneName)) {
         Log::Warning(3, "Bad resource file name");
         Log::ErrorF(3, "Could not enter scene '%s' : bad scene name", name);
-        return true;
+        std::fprintf(stderr, "korvagame: bad scene name '%s'\n", name);
+        return Step::kFailed;
     }
     SceneFactory* factory = SceneFactory::GetCurrent();
     Scene* scene = factory != nullptr ? factory->GetScene(sceneName) : nullptr;
     if (scene == nullptr || !scene->Load()) {
         Log::ErrorF(3, "Could not enter scene '%s' : missing or unreadable", name);
+        std::fprintf(stderr, "korvagame: no scene '%s' in the pack\n", name);
         if (scene != nullptr) {
             scene->Release();
         }
-        return true;
+        return Step::kFailed;
     }
     user->SetScene(scene);
     scene->Release();
     Log::MessageF(3, "Default user entered scene '%s'", name);
-    return true;
+    return Step::kDone;
+}
+
+// [SECTION] sound output
+
+// A sound card, or a sound server of the user's session.
+bool HasSoundOutput() {
+    char cards[64] = {};
+    if (FILE* list = std::fopen("/proc/asound/cards", "r")) {
+        const size_t read = std::fread(cards, 1, sizeof(cards) - 1, list);
+        std::fclose(list);
+        if (read > 0 && std::strstr(cards, "no soundcards") == nullptr) {
+            return true;
+        }
+    }
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || runtime[0] == '\0') {
+        return false;
+    }
+    for (const char* server : {"/pulse/native", "/pipewire-0"}) {
+        char path[PATH_MAX];
+        struct stat status;
+        const int written = std::snprintf(path, sizeof(path), "%s%s", runtime, server);
+        if (written > 0 && static_cast<size_t>(written) < sizeof(path) && stat(path, &status) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Before the sound device opens: headless runs play into OpenAL Soft's
+// null output, windowed runs into the real device when there is one. A
+// driver list the caller set is kept. True when a windowed run fell back.
+bool SelectSoundOutput(bool windowed) {
+    if (std::getenv("ALSOFT_DRIVERS") != nullptr) {
+        return false;
+    }
+    if (windowed && HasSoundOutput()) {
+        return false;
+    }
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    return windowed;
 }
 
 void OpenURL(const String& url, const String&, void*) {
@@ -418,59 +502,59 @@ void PrintProgramHelp(FILE* out) {
 
 bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
     *settings = ProgramSettings();
-    if (const char* app = std::getenv("KORVA_APP")) {
+    if (const char* app = Variable("KORVA_APP", "--app", argc, argv)) {
         if (!SetApp(settings, app)) {
             std::fprintf(stderr, "korvagame: KORVA_APP '%s' is not a folder\n", app);
             return false;
         }
     }
-    if (const char* fps = std::getenv("KORVA_FPS")) {
+    if (const char* fps = Variable("KORVA_FPS", "--fps", argc, argv)) {
         if (!SetFPS(settings, fps)) {
             std::fprintf(stderr, "korvagame: bad KORVA_FPS '%s' (0 to %d)\n", fps, ProgramSettings::kMaxFPS);
             return false;
         }
     }
-    if (const char* data = std::getenv("KORVA_DATA")) {
+    if (const char* data = Variable("KORVA_DATA", "--data", argc, argv)) {
         if (!SetData(settings, data)) {
             std::fprintf(stderr, "korvagame: KORVA_DATA too long\n");
             return false;
         }
     }
-    if (const char* capture = std::getenv("KORVA_CAPTURE")) {
+    if (const char* capture = Variable("KORVA_CAPTURE", "--capture", argc, argv)) {
         if (!SetCapture(settings, capture)) {
             std::fprintf(stderr, "korvagame: bad KORVA_CAPTURE\n");
             return false;
         }
     }
-    if (const char* hud = std::getenv("KORVA_HUD")) {
+    if (const char* hud = Variable("KORVA_HUD", "--hud", argc, argv)) {
         if (!SetHUD(settings, hud)) {
             std::fprintf(stderr, "korvagame: bad KORVA_HUD\n");
             return false;
         }
     }
-    if (const char* scene = std::getenv("KORVA_SCENE")) {
+    if (const char* scene = Variable("KORVA_SCENE", "--scene", argc, argv)) {
         if (!SetScene(settings, scene)) {
             std::fprintf(stderr, "korvagame: bad KORVA_SCENE\n");
             return false;
         }
     }
-    settings->windowed = IsTrueText(std::getenv("KORVA_WINDOWED"));
-    if (const char* size = std::getenv("KORVA_SIZE")) {
+    settings->windowed = IsTrueText(Variable("KORVA_WINDOWED", "--windowed", argc, argv));
+    if (const char* size = Variable("KORVA_SIZE", "--size", argc, argv)) {
         if (!ParseSize(size, &settings->width, &settings->height)) {
             std::fprintf(stderr, "korvagame: bad KORVA_SIZE '%s' (WxH)\n", size);
             return false;
         }
     }
-    if (const char* frames = std::getenv("KORVA_FRAMES")) {
+    if (const char* frames = Variable("KORVA_FRAMES", "--frames", argc, argv)) {
         if (!ParseInteger(frames, 0, INT64_MAX, &settings->frames)) {
             std::fprintf(stderr, "korvagame: bad KORVA_FRAMES '%s'\n", frames);
             return false;
         }
     }
-    if (const char* decode = std::getenv("KORVA_PVRTC_DECODE")) {
+    if (const char* decode = Variable("KORVA_PVRTC_DECODE", "--no-pvrtc-decode", argc, argv)) {
         settings->pvrtcDecode = IsTrueText(decode);
     }
-    settings->stencil = IsTrueText(std::getenv("KORVA_STENCIL"));
+    settings->stencil = IsTrueText(Variable("KORVA_STENCIL", "--stencil", argc, argv));
     for (int i = 1; i < argc; ++i) {
         const char* option = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -560,7 +644,12 @@ int RunProgram(int argc, char** argv) {
         PrintProgramHelp(stdout);
         return 0;
     }
+    if (settings.data[0] == '\0' && getcwd(settings.data, sizeof(settings.data)) == nullptr) {
+        std::fprintf(stderr, "korvagame: cannot read the working directory\n");
+        return 1;
+    }
     sWindowed = settings.windowed;
+    const bool soundFellBack = SelectSoundOutput(settings.windowed);
     GFXTexture::SetPVRTCDecode(settings.pvrtcDecode);
     GFXDeviceGLES2::SetStencilRequired(settings.stencil);
     sCapture = FrameCapture();
@@ -600,6 +689,9 @@ int RunProgram(int argc, char** argv) {
     } else if (!CanOpenPack(folder)) {
         // Reported by CanOpenPack.
     } else {
+        if (soundFellBack) {
+            Log::Message(7, "No sound device found : sound plays into the null output");
+        }
         if (sCapture.folder[0] != '\0') {
             if (GFXDevice* device = Kernel::GetInstance()->GetGraphicsDevice()) {
                 device->SetFrameHook(&CaptureFrame, nullptr);
@@ -617,6 +709,7 @@ int RunProgram(int argc, char** argv) {
         started = true;
     }
 
+    bool failed = !started;
     if (started) {
         i64 frames = 0;
         if (settings.frames == 0) {
@@ -624,20 +717,35 @@ int RunProgram(int argc, char** argv) {
         }
         // Windowed, the swap interval paces the frames.
         FramePacer pacer(settings.windowed ? 0 : settings.fps);
-        bool hudPending = settings.hud[0] != '\0';
-        bool scenePending = settings.scene[0] != '\0';
+        Step hud = settings.hud[0] != '\0' ? Step::kWaiting : Step::kDone;
+        Step scene = settings.scene[0] != '\0' ? Step::kWaiting : Step::kDone;
         while (OVXClient_RunOneFrame() != 0) {
-            if (scenePending && EnterScene(settings.scene)) {
-                scenePending = false;
+            if (scene == Step::kWaiting) {
+                scene = EnterScene(settings.scene);
             }
-            if (hudPending && InstantiateHUD(settings.hud)) {
-                hudPending = false;
+            if (hud == Step::kWaiting) {
+                hud = InstantiateHUD(settings.hud);
+            }
+            if (scene == Step::kFailed || hud == Step::kFailed) {
+                if (!failed) {
+                    PostExit();
+                }
+                failed = true;
+            }
+            // The next frame is the first to draw the game as asked.
+            if (!sCapture.armed && scene == Step::kDone && hud == Step::kDone && DefaultUser() != nullptr) {
+                sCapture.armed = true;
             }
             pacer.Wait();
             ReapChildren();
             if (++frames == settings.frames) {
                 PostExit();
             }
+        }
+        ClientEngine* engine = OVXClient_GetEngine();
+        if (engine != nullptr && engine->HasApplicationFailed()) {
+            std::fprintf(stderr, "korvagame: cannot read the pack %s%s\n", folder, kPackSuffix);
+            failed = true;
         }
     }
     OVXClient_Stop();
@@ -651,5 +759,5 @@ int RunProgram(int argc, char** argv) {
     Platform::RemoveExitSignalHandlers();
     Platform::Shutdown();
     ReapChildren();
-    return started ? 0 : 1;
+    return failed ? 1 : 0;
 }

@@ -7,16 +7,21 @@
 // `korvagame --help` lists them:
 //   --app DIR    KORVA_APP       folder holding app/native/KVRX_Low.vdk
 //                                (the working directory)
-//   --data DIR   KORVA_DATA      working folder given to the engine
+//   --data DIR   KORVA_DATA      working folder given to the engine: its
+//                                log OVXClient.log (the working directory)
 //   --windowed   KORVA_WINDOWED  an X11 window instead of headless
 //   --size WxH   KORVA_SIZE      display size (1024x600)
 //   --frames N   KORVA_FRAMES    the navigator's exit after N frames
 //   --fps N      KORVA_FPS       headless frame pace (60; 0: unpaced)
-//   --capture DIR KORVA_CAPTURE  the first three frames as PNG files in DIR
+//   --capture DIR KORVA_CAPTURE  the first three frames that draw the game
+//                                (with its scene and HUD) as PNG files in DIR
 //   --hud NAME   KORVA_HUD       the HUD template NAME instantiated into the
 //                                default user's HUD once the game has started
 //   --scene NAME KORVA_SCENE     the default user put into the scene NAME
 //                                once the game has started
+// A missing scene or HUD, or a pack that cannot be read, ends the program
+// with a line on standard error and status 1. Headless runs play sound
+// into OpenAL Soft's null output.
 //   --no-pvrtc-decode KORVA_PVRTC_DECODE=0  PVRTC files not decoded on the
 //                                CPU where the GPU lacks them
 //   --stencil    KORVA_STENCIL   display configs with an 8-bit stencil
@@ -64,5 +69,5 @@ bool BuildPackURL(const char* folder, char* out, u32 capacity);
 // starts with "-" is refused. False when refused or not launched.
 bool ProgramOpenURL(const char* url, bool windowed);
 
-// The whole program; 0 when the start succeeded.
+// The whole program; 0 when it ran as asked.
 int RunProgram(int argc, char** argv);

@@ -267,6 +267,8 @@ TEST_F(KorvagameTest, BadHostSettingsPrintTheUsageAndExitWith2) {
         {{"--fps", "-1"}, ""},     {{"--fps", "x"}, ""},        {{"--fps", "1001"}, ""},
         {{"--fps"}, ""},           {{"--app", Dir() + "/missing"}, ""},
         {{"--app"}, ""},           {{}, "KORVA_FPS=x"},         {{}, "KORVA_APP='" + Dir() + "/missing'"},
+        {{"--frames", "-5"}, ""},  {{"--frames", "99999999999999999999"}, ""},
+        {{"--frames", "9223372036854775808"}, ""},  {{}, "KORVA_FRAMES=99999999999999999999"},
     };
     for (const Case& c : cases) {
         const std::string name = c.args.empty() ? c.shellPrefix : c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
@@ -289,6 +291,67 @@ TEST_F(KorvagameTest, HelpListsEverySettingWithItsVariable) {
                              "--capture DIR", "KORVA_CAPTURE", "--scene NAME", "KORVA_SCENE"}) {
         EXPECT_NE(outcome.errors.find(text), std::string::npos) << text << "\n" << outcome.errors;
     }
+}
+
+TEST_F(KorvagameTest, AnOptionWinsOverABadVariableWhichIsNotRead) {
+    ASSERT_FALSE(game_fixtures::WriteApplicationPack(Dir()).empty());
+    const std::string bad = "KORVA_APP=/missing KORVA_FPS=x KORVA_FRAMES=99999999999999999999 KORVA_SIZE=wide";
+    Child child(Dir(), {"--app", Dir(), "--data", Dir(), "--fps", "0", "--frames", "2", "--size", "800x480"}, bad);
+    const Outcome outcome = child.Wait();
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(outcome.errors, "");
+    EXPECT_NE(Log().find("Window created : 800x480"), std::string::npos) << Log();
+}
+
+TEST_F(KorvagameTest, PacksThatCannotBeReadEndWithStatus1AndALine) {
+    const std::string pack = Dir() + "/app/native/KVRX_Low.vdk";
+    ASSERT_FALSE(game_fixtures::WriteApplicationPack(Dir()).empty());
+    const std::string whole = TempDir::Read(pack);
+    ASSERT_GT(whole.size(), 64u);
+    std::string random(4096, '\0');
+    u32 seed = 12345;
+    for (char& byte : random) {
+        seed = seed * 1103515245u + 12345u;
+        byte = static_cast<char>(seed >> 24);
+    }
+    const std::pair<const char*, std::string> cases[] = {
+        {"truncated", whole.substr(0, whole.size() / 2)},
+        {"random bytes", random},
+        {"all zeros", std::string(4096, '\0')},
+    };
+    for (const auto& [name, bytes] : cases) {
+        mDir.Write("app/native/KVRX_Low.vdk", bytes);
+        std::filesystem::remove(Dir() + "/OVXClient.log");
+        Child child(Dir(), {"--data", Dir(), "--frames", "30", "--capture", "frames"});
+        const Outcome outcome = child.Wait();
+        ASSERT_TRUE(outcome.exited) << name;
+        EXPECT_EQ(outcome.status, 1) << name << ": " << outcome.errors;
+        EXPECT_EQ(outcome.errors, "korvagame: cannot read the pack " + pack + "\n") << name;
+        EXPECT_NE(Log().find("failed to load"), std::string::npos) << name << "\n" << Log();
+    }
+}
+
+TEST_F(KorvagameTest, HeadlessRunsNeedNoSoundSetUp) {
+    ASSERT_FALSE(game_fixtures::WriteApplicationPack(Dir()).empty());
+    Child child(Dir(), {"--data", Dir(), "--frames", "3"}, "unset ALSOFT_DRIVERS &&");
+    const Outcome outcome = child.Wait();
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(outcome.errors, "");
+    EXPECT_NE(Log().find("Application Pack Path"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("OpenAL could not be initialized"), std::string::npos) << Log();
+}
+
+TEST_F(KorvagameTest, WithoutADataFolderTheLogLandsInTheWorkingDirectory) {
+    ASSERT_FALSE(game_fixtures::WriteApplicationPack(Dir()).empty());
+    TempDir home;
+    Child child(Dir(), {"--frames", "2"}, "HOME='" + home.Path().string() + "'");
+    const Outcome outcome = child.Wait();
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_NE(Log().find("Application Pack Path"), std::string::npos) << Log();
+    EXPECT_FALSE(std::filesystem::exists(home.Path() / "OVXClient.log"));
 }
 
 TEST_F(KorvagameTest, HeadlessFramesArePacedToTheFrameRate) {
@@ -351,8 +414,8 @@ TEST_F(KorvagameTest, FailedStartsReturnNonZero) {
     EXPECT_EQ(outcome.status, 2);
 }
 
-// The first three presented frames land as PNG files: 1024 x 600, opaque,
-// the clear colour (black until scenes are drawn).
+// The first three frames of the game land as PNG files: 1024 x 600, opaque,
+// the clear colour (black without a scene).
 void ExpectCapturedFrames(const std::string& folder) {
     for (int frame = 1; frame <= 3; ++frame) {
         char name[32];
@@ -383,7 +446,7 @@ void ExpectCapturedFrames(const std::string& folder) {
 
 TEST_F(KorvagameTest, TheFirstFramesAreCapturedAndTheDeviceLogsItsLife) {
     ASSERT_FALSE(game_fixtures::WriteApplicationPack(Dir()).empty());
-    Child child(Dir(), {"--data", Dir(), "--frames", "3", "--capture", "frames"});
+    Child child(Dir(), {"--data", Dir(), "--frames", "8", "--capture", "frames"});
     const Outcome outcome = child.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
@@ -402,7 +465,7 @@ TEST_F(KorvagameTest, TheFirstFramesAreCapturedInAnXWindow) {
     }
     ASSERT_FALSE(game_fixtures::WriteApplicationPack(Dir()).empty());
     const std::string frames = Dir() + "/window-frames";
-    Child child(Dir(), {"--data", Dir(), "--frames", "3", "--windowed", "--capture", frames}, "",
+    Child child(Dir(), {"--data", Dir(), "--frames", "8", "--windowed", "--capture", frames}, "",
                 {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"});
     const Outcome outcome = child.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
@@ -443,6 +506,14 @@ size_t PixelsUnlikeTheCorner(const PNGImage& image) {
     return count;
 }
 
+size_t TranslucentPixels(const PNGImage& image) {
+    size_t count = 0;
+    for (size_t i = 3; i < image.rgba.size(); i += 4) {
+        count += image.rgba[i] != 0xFF ? 1 : 0;
+    }
+    return count;
+}
+
 TEST_F(KorvagameTest, TheSampleSceneIsEnteredAndDrawnInTheCapturedFrames) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
     Child child(Dir(), {"--data", Dir(), "--frames", "5", "--scene", "Sample", "--capture", "frames"});
@@ -456,10 +527,11 @@ TEST_F(KorvagameTest, TheSampleSceneIsEnteredAndDrawnInTheCapturedFrames) {
         EXPECT_EQ(log.find(failure), std::string::npos) << failure << "\n" << log;
     }
 
-    // The box is centred in view on a background of another colour.
+    // The first captured frame shows the box centred on a background of
+    // another colour.
     PNGImage image;
     std::string error;
-    ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/frame-0003.png", &image, &error)) << error;
+    ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/frame-0001.png", &image, &error)) << error;
     ASSERT_EQ(image.width, 1024u);
     ASSERT_EQ(image.height, 600u);
     EXPECT_GT(PixelsUnlikeTheCorner(image), image.width * image.height / 50) << "a uniform frame";
@@ -467,6 +539,7 @@ TEST_F(KorvagameTest, TheSampleSceneIsEnteredAndDrawnInTheCapturedFrames) {
     const u8* corner = image.Pixel(0, 0);
     EXPECT_TRUE(centre[0] != corner[0] || centre[1] != corner[1] || centre[2] != corner[2])
         << "centre and corner both " << int(corner[0]) << "," << int(corner[1]) << "," << int(corner[2]);
+    EXPECT_EQ(TranslucentPixels(image), 0u);
 }
 
 TEST_F(KorvagameTest, TheSampleHUDIsDrawnInTheCapturedFrames) {
@@ -478,37 +551,45 @@ TEST_F(KorvagameTest, TheSampleHUDIsDrawnInTheCapturedFrames) {
     EXPECT_EQ(Log().find("Could not instantiate HUD template"), std::string::npos) << Log();
     PNGImage image;
     std::string error;
-    ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/frame-0003.png", &image, &error)) << error;
+    ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/frame-0001.png", &image, &error)) << error;
     EXPECT_GT(PixelsUnlikeTheCorner(image), image.width * image.height / 50) << "one flat colour";
+    // The translucent panel is saved as the screen shows it.
+    EXPECT_EQ(TranslucentPixels(image), 0u);
 }
 
-TEST_F(KorvagameTest, ABadOrMissingSceneIsLoggedAndTheGameRunsOn) {
+TEST_F(KorvagameTest, ABadOrMissingSceneOrHUDEndsWithStatus1AndALine) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
     struct Case {
         std::vector<std::string> args;
         std::string shellPrefix;
+        std::string error;
+        std::string logged;
         bool unsafe;
     };
+    const std::string scene = "Could not enter scene";
+    const std::string hud = "Could not instantiate HUD template 'Missing'";
     const Case cases[] = {
-        {{"--scene", "Missing"}, "", false},
-        {{"--scene", "../Scenes/Sample"}, "", true},
-        {{"--scene", "/etc/Sample"}, "", true},
-        {{"--scene", "Sub\\Sample"}, "", true},
-        {{}, "KORVA_SCENE=../Sample", true},
+        {{"--scene", "Missing"}, "", "no scene 'Missing' in the pack", scene, false},
+        {{"--scene", "../Scenes/Sample"}, "", "bad scene name '../Scenes/Sample'", scene, true},
+        {{"--scene", "/etc/Sample"}, "", "bad scene name '/etc/Sample'", scene, true},
+        {{"--scene", "Sub\\Sample"}, "", "bad scene name 'Sub\\Sample'", scene, true},
+        {{}, "KORVA_SCENE=../Sample", "bad scene name '../Sample'", scene, true},
+        {{"--hud", "Missing"}, "", "no HUD 'Missing' in the pack", hud, false},
+        {{"--scene", "Sample", "--hud", "Missing"}, "", "no HUD 'Missing' in the pack", hud, false},
     };
     for (const Case& c : cases) {
-        const std::string name = c.args.empty() ? c.shellPrefix : c.args[1];
+        const std::string name = c.args.empty() ? c.shellPrefix : c.args.back();
         std::filesystem::remove(Dir() + "/OVXClient.log");
-        std::vector<std::string> args = {"--data", Dir(), "--frames", "4"};
+        std::vector<std::string> args = {"--data", Dir(), "--frames", "100"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         Child child(Dir(), args, c.shellPrefix);
         const Outcome outcome = child.Wait();
         ASSERT_TRUE(outcome.exited) << name;
-        EXPECT_EQ(outcome.status, 0) << name << ": " << outcome.errors;
+        EXPECT_EQ(outcome.status, 1) << name << ": " << outcome.errors;
+        EXPECT_EQ(outcome.errors, "korvagame: " + c.error + "\n") << name;
         const std::string log = Log();
-        EXPECT_NE(log.find("Could not enter scene"), std::string::npos) << name << "\n" << log;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << name << "\n" << log;
         EXPECT_EQ(log.find("Bad resource file name") != std::string::npos, c.unsafe) << name << "\n" << log;
-        EXPECT_EQ(log.find("Default user entered scene"), std::string::npos) << name;
     }
 
     // An empty name is a bad setting.

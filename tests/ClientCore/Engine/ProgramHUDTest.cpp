@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -69,7 +71,10 @@ TEST(ProgramHUDTest, KorvagameInstantiatesTheSampleHUD) {
         SCOPED_TRACE(c.hud);
         const std::string command = std::string("'") + KORVAGAME_PATH + "' --app '" + folder + "' --data '" + folder +
                                     "' --frames 5 --fps 0 --hud " + c.hud + " 2>/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        // A missing template ends the program with status 1.
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), c.found ? 0 : 1);
         const std::string log = ReadText(folder + "/OVXClient.log");
         const std::string warning = std::string("Could not instantiate HUD template '") + c.hud + "'";
         EXPECT_EQ(log.find(warning) != std::string::npos, !c.found) << log;

@@ -47,6 +47,7 @@ TEST(ProgramTest, SettingsFromOptions) {
                                                                                      {"--size", "x10"},
                                                                                      {"--size", "10x99999"},
                                                                                      {"--frames", "-1"},
+                                                                                     {"--frames", "99999999999999999999"},
                                                                                      {"--frames", "3a"},
                                                                                      {"--frames"},
                                                                                      {"--data"},
@@ -97,6 +98,18 @@ TEST(ProgramTest, EnvironmentGivesDefaultsThatOptionsOverride) {
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(ParseProgramSettings(1, argv.data(), &settings));
     ::testing::internal::GetCapturedStderr();
+    // A bad variable whose option is given is not read, wherever the
+    // option stands among the others.
+    setenv("KORVA_FRAMES", "99999999999999999999", 1);
+    std::vector<std::string> given = {"korvagame", "--data", "--size", "--size", "320x200", "--frames", "4"};
+    std::vector<char*> givenArgv;
+    for (std::string& arg : given) {
+        givenArgv.push_back(arg.data());
+    }
+    ASSERT_TRUE(ParseProgramSettings(static_cast<int>(givenArgv.size()), givenArgv.data(), &settings));
+    EXPECT_STREQ(settings.data, "--size");
+    EXPECT_EQ(settings.width, 320);
+    EXPECT_EQ(settings.frames, 4);
     Parse({}, &settings);  // clears the variables
 }
 

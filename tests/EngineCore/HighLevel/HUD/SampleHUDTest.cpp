@@ -54,7 +54,7 @@ TEST_F(SampleHUDTest, TheSampleTemplateBuildsItsTreeFromThePackFiles) {
         EXPECT_EQ(std::string(play->GetText().GetText()), "Play");
         EXPECT_EQ(play->kindActionB, tree.GetActionByTag("SampleHUD.pulse"));
         EXPECT_NE(play->kindActionB, nullptr);
-        EXPECT_EQ(panel->backgroundColor, 0x1E3A5FE0u);
+        EXPECT_EQ(panel->backgroundColor, 0x0F1D30EFu);
         // The start action runs: the first update gives the button the focus.
         EXPECT_TRUE(tree.IsActionRunning(tree.GetActionByTag("SampleHUD.show")));
         tree.Update(0.016f);

@@ -78,11 +78,7 @@ TEST_F(RendererReferenceFrame, LitBoxesPanesAndOutlineInHeightFogMatchTheReferen
 
     Quaternion sunward;
     Quaternion::SetFromEulerAngles(sunward, -0.9f, 0.5f, 0.0f);
-    Object* sun = Add(mFactory.CreateObject(Object::kAttributeLight, 0), {0.0f, 10.0f, 0.0f}, sunward);
-    auto* light = static_cast<ObjectLightAttributes*>(sun->GetAttributes(Object::kAttributeLight));
-    light->SetType(GFXLightRecord::kTypeDirectional);
-    light->SetFlags(ObjectLightAttributes::kFlagDynamic | ObjectLightAttributes::kFlagActive);
-    light->SetColor(0xF0E0C0FF);
+    AddSun({0.0f, 10.0f, 0.0f}, sunward, 0xF0E0C0FF);
 
     GFXMaterial* outlined = nullptr;
     Box({-1.6f, 0.0f, 0.0f}, {1.5f, 1.5f, 1.5f}, 0xC04030FF, &outlined);

@@ -11,11 +11,13 @@
 #include "../../LowLevel/Graphics/GFXTextureHeadlessFixture.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectLightAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Rendering/Renderer.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/LowLevel/Core/Math/Quaternion.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDeviceLights.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshGenerator.h"
@@ -69,6 +71,16 @@ protected:
         o->UpdateTransformHierarchy(true);
         o->UpdateBoundingBox();
         return o;
+    }
+    // An active dynamic directional light of the colour, shining along the
+    // turn's -Z, added to the scene.
+    Object* AddSun(const Vector3& at, const Quaternion& turn, u32 color) {
+        Object* sun = Add(mFactory.CreateObject(Object::kAttributeLight, 0), at, turn);
+        auto* light = static_cast<ObjectLightAttributes*>(sun->GetAttributes(Object::kAttributeLight));
+        light->SetType(GFXLightRecord::kTypeDirectional);
+        light->SetFlags(ObjectLightAttributes::kFlagDynamic | ObjectLightAttributes::kFlagActive);
+        light->SetColor(color);
+        return sun;
     }
     static ObjectCameraAttributes* Lens(Object* camera) {
         return static_cast<ObjectCameraAttributes*>(camera->GetAttributes(Object::kAttributeCamera));

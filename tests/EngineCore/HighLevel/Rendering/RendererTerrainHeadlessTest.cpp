@@ -128,11 +128,7 @@ protected:
         mScene->SetActiveCamera(camera);
         Quaternion sunward;
         Quaternion::SetFromEulerAngles(sunward, -1.1f, 0.6f, 0.0f);
-        Object* sun = Add(mFactory.CreateObject(Object::kAttributeLight, 0), {10.0f, 20.0f, 10.0f}, sunward);
-        auto* light = static_cast<ObjectLightAttributes*>(sun->GetAttributes(Object::kAttributeLight));
-        light->SetType(GFXLightRecord::kTypeDirectional);
-        light->SetFlags(ObjectLightAttributes::kFlagDynamic | ObjectLightAttributes::kFlagActive);
-        light->SetColor(0xF0E0C0FF);
+        AddSun({10.0f, 20.0f, 10.0f}, sunward, 0xF0E0C0FF);
     }
 
     fake_terrain::Built mBuilt;

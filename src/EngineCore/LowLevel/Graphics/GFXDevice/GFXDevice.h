@@ -352,8 +352,6 @@ public:
     // height, height scale, start distance).
     float FogStart = 0.0f;
     float FogEnd = 1.0f;
-    // Multiplies the material's ambient colour per channel.
-    u32 GlobalAmbientColor = 0xFFFFFFFFu;
     float ShininessOverride = 0.0f;
     float ShininessWeight = 0.0f;
     // Render-map passes: the projection's second row is negated.
@@ -983,6 +981,9 @@ public:
     Vector3 CameraAxisX = {1.0f, 0.0f, 0.0f};
     Vector3 CameraAxisY = {0.0f, 1.0f, 0.0f};
     Vector3 CameraAxisZ = {0.0f, 0.0f, 1.0f};
+    // The scene's ambient colour while a scene frame draws (0 outside):
+    // multiplies the material's ambient colour per channel into the
+    // emissive constant.
     u32 AmbientColor = 0x000000FF;
     u32 ShadowColor = 0x888888FF;
     u32 ClearColor = 0x000000FF;

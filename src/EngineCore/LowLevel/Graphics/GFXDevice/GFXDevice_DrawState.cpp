@@ -205,7 +205,7 @@ bool GFXDevice::CommitRenderState() {
         const u32 ambient = BlendOverrideColor(material->GetAmbientColor(), AmbientOverride);
         const bool fedLighting = (flags & GFXMaterial::kFlag0x800) != 0 &&
                                  (BoundColorStream != nullptr || BoundLightmapTexture != nullptr);
-        const u32 lit = fedLighting ? 0u : AddModulated(emissive, ambient, GlobalAmbientColor);
+        const u32 lit = fedLighting ? 0u : AddModulated(emissive, ambient, AmbientColor);
         driver->SetPendingState(GFXDeviceGLES2::kEmissiveColor, lit);
         if (lights > 0) {
             driver->SetPendingState(D::kDiffuseColor, BlendOverrideColor(material->GetDiffuseColor(), DiffuseOverride));

@@ -383,13 +383,13 @@ TEST_F(DrawStateHeadless, MarkedPixelsFollowTheLightingFormulas) {
         materials[i]->SetAmbientColor(0x202020FF);
         materials[i]->SetPerPixelLighting(i == 1);
     }
-    device->GlobalAmbientColor = 0x808080FF;
+    device->AmbientColor = 0x808080FF;
     BeginFrame();
     Draw(quad, materials[0], At(-1.0f, 1.0f, 0.0f));
     Draw(quad, materials[1], At(1.0f, 1.0f, 0.0f));
     const PNGImage image = EndFrame();
 
-    // Emissive plus ambient x global ambient, then each light's colour x
+    // Emissive plus ambient x the device ambient, then each light's colour x
     // diffuse x N.L (N = +z; the lights shine along -z and 45 degrees off),
     // times the texel.
     const float ndotl[2] = {1.0f, 0.70710678f};

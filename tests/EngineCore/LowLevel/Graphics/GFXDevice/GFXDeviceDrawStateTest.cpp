@@ -272,7 +272,7 @@ TEST_F(DrawStateTest, DepthBiasAndMaterialColours) {
     device->DepthBias = -2.0f;
     mMaterial->SetEmissiveColor(0x10203040u);
     mMaterial->SetAmbientColor(0x80808080u);
-    device->GlobalAmbientColor = 0xFF7F00FFu;
+    device->AmbientColor = 0xFF7F00FFu;
     mMaterial->SetShininess(0);
     const GFXLightRecord sun = {GFXLightRecord::kTypeDirectional, 0, {0.0f, -1.0f, 0.0f}, 0.0f, 0xFFFFFFFFu};
     device->LightLists[kLightListDirectional].Add(&sun);
@@ -280,7 +280,7 @@ TEST_F(DrawStateTest, DepthBiasAndMaterialColours) {
     EXPECT_EQ(State(D::kPolygonOffsetFill), 1u);
     EXPECT_EQ(Float(State(D::kPolygonOffset)), -2.0f);
     EXPECT_EQ(State(27), 256u);
-    // Emissive plus ambient x global ambient, per channel with saturation.
+    // Emissive plus ambient x the device ambient, per channel with saturation.
     EXPECT_EQ(State(D::kEmissiveColor), 0x906030C0u);
     EXPECT_EQ(State(D::kSpecularPower), 1u) << "shininess is at least 1";
     device->DepthBias = 0.0f;
