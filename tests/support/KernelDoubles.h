@@ -66,8 +66,12 @@ public:
     bool IsInitialized() const override { return initialized; }
     bool IsContextLost() const override { return contextLost; }
     void EndFrame() override { Note("end frame"); }
+    // As the device: the previous target comes with a reference.
     GFXRenderTarget* SetRenderTarget(GFXRenderTarget* target) override {
         GFXRenderTarget* previous = current;
+        if (previous != nullptr) {
+            previous->AddReference();
+        }
         current = target;
         return previous;
     }

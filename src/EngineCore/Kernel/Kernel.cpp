@@ -357,7 +357,12 @@ i32 Kernel::Render(bool presentFirst) {
             mGraphicsDevice->EndFrame();
         }
     }
-    mGraphicsDevice->SetRenderTarget(previous);
+    GFXRenderTarget* main = mGraphicsDevice->SetRenderTarget(previous);
+    for (GFXRenderTarget* held : {previous, main}) {
+        if (held != nullptr) {
+            held->Release();
+        }
+    }
     return 1;
 }
 

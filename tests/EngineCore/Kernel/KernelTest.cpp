@@ -181,11 +181,15 @@ TEST_F(KernelTest, UpdatePausesOnFocusLossAndDrawsThePausedGameOnce) {
     GamesOf()->games = {nullptr, &game};
     kd::Input* input = InputOf();
 
+    const int held = mTarget.references;
     ASSERT_TRUE(mKernel->Update());
+    // The render ends by releasing the main target the device handed back.
     const std::vector<std::string> running = {
-        "file manager update", "terrain update", "input update", "g update",  "process pending", "deferred releases",
-        "g render begin",      "render scene",   "g render end", "end frame", "g frame time",    "g release"};
+        "file manager update", "terrain update", "input update", "g update",     "process pending",
+        "deferred releases",   "g render begin", "render scene", "g render end", "end frame",
+        "g frame time",        "release target", "g release"};
     EXPECT_EQ(kd::Journal(), running);
+    EXPECT_EQ(mTarget.references, held);
 
     input->active = false;
     size_t mark = kd::Journal().size();

@@ -92,11 +92,20 @@ bool SceneDynamicsManager::InitPhysicsLibrary() {
 }
 
 void SceneDynamicsManager::ClosePhysicsLibrary() {
-    if (sOpen) {
-        ++sGeneration;
-        dCloseODE();
-        sOpen = false;
+    if (!sOpen) {
+        return;
     }
+    // A scene that outlives the library must find no world to destroy.
+    for (SceneDynamicsManager* manager = sFirstLive; manager != nullptr; manager = manager->mNextLive) {
+        manager->mActive.Clear(true);
+        manager->mBodyBuilds.Clear(true);
+        manager->mJointBuilds.Clear(true);
+        manager->ClearColliders();
+        manager->DestroyWorld();
+    }
+    ++sGeneration;
+    dCloseODE();
+    sOpen = false;
 }
 
 u32 SceneDynamicsManager::GetPhysicsLibraryGeneration() {
@@ -113,13 +122,28 @@ bool SceneDynamicsManager::IsPhysicsLibraryOpen() {
 
 // [WORLD] ---------------------------------------------------------------
 
+SceneDynamicsManager* SceneDynamicsManager::sFirstLive = nullptr;
+
 SceneDynamicsManager::SceneDynamicsManager() {
     mColliderLock.Init();
     mChunkLock.Init();
+    mNextLive = sFirstLive;
+    if (sFirstLive != nullptr) {
+        sFirstLive->mPreviousLive = this;
+    }
+    sFirstLive = this;
     SceneDynamicsManager::ResetWorld();
 }
 
 SceneDynamicsManager::~SceneDynamicsManager() {
+    if (mPreviousLive != nullptr) {
+        mPreviousLive->mNextLive = mNextLive;
+    } else if (sFirstLive == this) {
+        sFirstLive = mNextLive;
+    }
+    if (mNextLive != nullptr) {
+        mNextLive->mPreviousLive = mPreviousLive;
+    }
     mActive.Clear(true);
     mBodyBuilds.Clear(true);
     mJointBuilds.Clear(true);

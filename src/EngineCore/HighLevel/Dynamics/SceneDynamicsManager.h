@@ -52,6 +52,8 @@ public:
     // its messages in the engine log; false when the library is not the
     // double-precision build this engine converts to.
     static bool InitPhysicsLibrary();
+    // Destroys the worlds of the live managers (their colliders and built
+    // bodies with them) before the library goes.
     static void ClosePhysicsLibrary();
     static bool IsPhysicsLibraryOpen();
     // Changes each time the library opens or closes.
@@ -188,4 +190,8 @@ private:
     Array<DYNColliderRecord*, kMemoryTagDynamics> mChunks;
     mutable Mutex mColliderLock;
     mutable Mutex mChunkLock;
+    // The live managers, for ClosePhysicsLibrary.
+    static SceneDynamicsManager* sFirstLive;
+    SceneDynamicsManager* mNextLive = nullptr;
+    SceneDynamicsManager* mPreviousLive = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "EngineCore/HighLevel/AI/AIMessageQueue.h"
 #include "EngineCore/HighLevel/AI/AIModel.h"
 #include "EngineCore/HighLevel/AI/AIModelInstance.h"
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/AI/AIObjectTokens.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
@@ -77,6 +78,8 @@ GamePlayer::GamePlayer(u32 userId) : GamePlayer() {
 
 GamePlayer::~GamePlayer() {
     AIObjectTokens::Unregister(this);
+    // Script handles to the user go dead with it, whoever destroys it.
+    AIModelManager::ForgetHandles(this);
     // A pending load or save is given a bounded time to end.
     if (mEnvironmentStatus == kEnvironmentLoading || mEnvironmentStatus == kEnvironmentSaving) {
         Timer timer;

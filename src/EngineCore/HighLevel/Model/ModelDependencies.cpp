@@ -44,16 +44,26 @@ bool ReadEntries(File& file, ResourceReferenceList& list) {
     return appended;
 }
 
+void Rewind(File& file, u32 position, bool overran) {
+    file.SetPosition(position);
+    if (!overran) {
+        file.ClearOverrun();
+    }
+}
+
 }  // namespace
 
 bool ReadModelDependencies(File& file, ResourceReferenceList& list) {
+    // The file is left as found: a list cut short does not fail the reads
+    // that follow.
     const u32 saved = file.GetPosition();
+    const bool overran = file.HasOverrun();
     file.SetPosition(0);
     String tag;
     file.ReadString(tag, 16);
     if (!tag.EqualsCString("NcX") && !tag.EqualsCString("NcI") && !tag.EqualsCString("NcP")) {
         Log::Warning(3, "Trying to load a model file with a bad magic number");
-        file.SetPosition(saved);
+        Rewind(file, saved, overran);
         return false;
     }
     file.ReadUInt32();
@@ -64,6 +74,6 @@ bool ReadModelDependencies(File& file, ResourceReferenceList& list) {
     if (version > 5 && !file.HasOverrun()) {
         appended = ReadEntries(file, list);
     }
-    file.SetPosition(saved);
+    Rewind(file, saved, overran);
     return appended;
 }

@@ -223,9 +223,13 @@ bool ObjectModel::Save() {
     if (!file.OpenForWrite(path.GetText(), 1, kSaveCapacity)) {
         return false;
     }
-    const bool ok = WriteHeader(file) && WriteBody(file);
-    const bool written = file.Close();
-    return ok && written;
+    // A body that fails is not written: the file on disk stays as it was.
+    if (!WriteHeader(file) || !WriteBody(file)) {
+        file.Abandon();
+        Log::WarningF(3, "Model '%s' not saved", mName.GetText());
+        return false;
+    }
+    return file.Close();
 }
 
 bool ObjectModel::WriteBody(File& file) {

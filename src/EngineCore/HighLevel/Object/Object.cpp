@@ -110,7 +110,9 @@ void Object::Release() {
     if (--mReferenceCount > 0) {
         return;
     }
-    ObjectFactory* factory = ObjectFactory::GetCurrent();
+    // Back to the factory that made it: with two factories alive, another
+    // one would free a slot of a pool it does not own.
+    ObjectFactory* factory = ObjectFactory::FindOwner(this);
     if (factory == nullptr) {
         Log::Error(0, "Object released without an object factory: not destroyed");
         return;

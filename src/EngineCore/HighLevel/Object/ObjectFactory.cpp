@@ -8,6 +8,7 @@
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 
 ObjectFactory* ObjectFactory::sCurrent = nullptr;
+ObjectFactory* ObjectFactory::sFirstLive = nullptr;
 
 namespace {
 const char kBanner[] = "========================";
@@ -29,11 +30,19 @@ ObjectFactory::ObjectFactory() {
     if (sCurrent == nullptr) {
         sCurrent = this;
     }
+    mNextLive = sFirstLive;
+    sFirstLive = this;
 }
 
 ObjectFactory::~ObjectFactory() {
     if (sCurrent == this) {
         sCurrent = nullptr;
+    }
+    for (ObjectFactory** link = &sFirstLive; *link != nullptr; link = &(*link)->mNextLive) {
+        if (*link == this) {
+            *link = mNextLive;
+            break;
+        }
     }
     if (mPool.GetBlock() == nullptr) {
         return;
@@ -53,6 +62,15 @@ ObjectFactory::~ObjectFactory() {
 
 ObjectFactory::Slot* ObjectFactory::SlotOf(Object* object) {
     return reinterpret_cast<Slot*>(object);
+}
+
+ObjectFactory* ObjectFactory::FindOwner(const Object* object) {
+    for (ObjectFactory* factory = sFirstLive; factory != nullptr; factory = factory->mNextLive) {
+        if (factory->mPool.Contains(object)) {
+            return factory;
+        }
+    }
+    return sCurrent != nullptr ? sCurrent : sFirstLive;
 }
 
 bool ObjectFactory::IsPooled(const Object* object) const {

@@ -14,8 +14,8 @@ class ObjectFactory {
 public:
     enum : u32 { kPoolSize = 1024 };
 
-    // The first factory alive becomes the current one (the one Object::Release
-    // gives objects back to) until it is destroyed.
+    // The first factory alive becomes the current one (the one that makes
+    // objects for the engine's loaders) until it is destroyed.
     ObjectFactory();
     // Destroys every pooled object and frees the block.
     virtual ~ObjectFactory();
@@ -23,6 +23,9 @@ public:
     ObjectFactory& operator=(const ObjectFactory&) = delete;
 
     static ObjectFactory* GetCurrent() { return sCurrent; }
+    // The live factory whose pool holds the object, else (a heap object)
+    // the current one, else any live one; null when none lives.
+    static ObjectFactory* FindOwner(const Object* object);
 
     // A new object with one reference, the group attribute when kinds asks
     // for it, and with id not 0 its subtree numbered from id; null when out
@@ -57,6 +60,8 @@ private:
     static Slot* SlotOf(Object* object);
 
     static ObjectFactory* sCurrent;
+    static ObjectFactory* sFirstLive;
+    ObjectFactory* mNextLive = nullptr;
     Pool mPool;
     Slot* mUsedHead = nullptr;
 };

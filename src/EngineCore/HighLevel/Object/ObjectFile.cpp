@@ -177,6 +177,13 @@ bool WriteEmptyChunk(File& file) {
     return file.BeginWriteChunk() && file.EndWriteChunk();
 }
 
+// The node's options, and its translation, rotation, scale and shear bits
+// as its values give them: a node saved dirty writes what a clean one would,
+// and a record read and written again keeps its bytes.
+u32 SavedTransformFlags(const Transform& node) {
+    return node.GetFlagsFromValues() & ~static_cast<u32>(Transform::kHasParent | Transform::kDirty);
+}
+
 }  // namespace
 
 // [RECORD] ----------------------------------------------------------------
@@ -220,7 +227,7 @@ bool Object::Save(File& file) {
     bool ok = WriteHeader(file, mAttributeKinds) && file.WriteUInt32(mID) && file.WriteUInt32(mState | mControllers) &&
               file.WriteFloat(mActivationDistance) && file.WriteFloat(mFadeNearDistance) &&
               file.WriteFloat(mFadeFarDistance) && file.WriteFloat(mFadeTime) &&
-              file.WriteUInt32(mTransform.GetFlags() & ~static_cast<u32>(Transform::kHasParent | Transform::kDirty)) && file.WriteVector3(t) &&
+              file.WriteUInt32(SavedTransformFlags(mTransform)) && file.WriteVector3(t) &&
               file.WriteVector4(Vector4{r.x, r.y, r.z, r.w}) && file.WriteVector3(mTransform.GetScale()) &&
               file.WriteVector3(mTransform.GetShear()) &&
               file.WriteString(mModel != nullptr ? mModel->GetName() : empty) && WriteEmptyChunk(file);

@@ -207,8 +207,9 @@ void SceneMusicPlayer::CopyFrom(const SceneMusicPlayer& other) {
         return;
     }
     Clear();
+    // Under the same indices: a list with gaps plays the same music.
     for (u32 i = 0; i < other.mList.GetCount(); ++i) {
-        SetMusic(i, other.mList.GetValueAt(i));
+        SetMusic(other.mList.GetKeyAt(i), other.mList.GetValueAt(i));
     }
 }
 
@@ -272,9 +273,22 @@ bool SceneMusicPlayer::Load(File& file) {
 }
 
 bool SceneMusicPlayer::Save(File& file) const {
-    bool ok = file.WriteUInt8(kSectionVersion) && file.WriteUInt32(mList.GetCount());
-    for (u32 i = 0; ok && i < mList.GetCount(); ++i) {
-        ok = file.WriteString(mList.GetValueAt(i)->GetName());
+    // A name per index up to the last one, empty for an index without
+    // music, so that the list reloads under the same indices.
+    const u32 entries = mList.GetCount();
+    const u64 count = entries == 0 ? 0 : static_cast<u64>(mList.GetKeyAt(entries - 1)) + 1;
+    if (count > 0xFFFFFFFFu) {
+        Log::Error(kLogLoadSave, "Music list index too large to save");
+        return false;
+    }
+    const String empty;
+    bool ok = file.WriteUInt8(kSectionVersion) && file.WriteUInt32(static_cast<u32>(count));
+    for (u32 index = 0, at = 0; ok && at < entries; ++index) {
+        if (mList.GetKeyAt(at) == index) {
+            ok = file.WriteString(mList.GetValueAt(at++)->GetName());
+        } else {
+            ok = file.WriteString(empty);
+        }
     }
     return ok;
 }

@@ -258,6 +258,26 @@ TEST_F(Manager, ResetWorldTakesTheBodiesFirst) {
     EXPECT_EQ(dBodyGetWorld(c->GetBody()), manager->GetWorld());
 }
 
+// A scene that outlives the library (released after the kernel shut down)
+// finds its world already gone: nothing of ODE runs after dCloseODE.
+TEST_F(Manager, ClosingTheLibraryTakesTheWorldsOfLiveScenes) {
+    DYNController* c = Ball({0.0f, 2.0f, 0.0f}, 0.5f, 1.0f);
+    StaticBox({0.0f, 0.0f, 0.0f}, {4.0f, 1.0f, 4.0f});
+    manager->Update(kStep);
+    ASSERT_NE(c->GetBody(), nullptr);
+    SceneDynamicsManager::ClosePhysicsLibrary();
+    EXPECT_EQ(manager->GetWorld(), nullptr);
+    EXPECT_EQ(c->GetBody(), nullptr);
+    EXPECT_EQ(c->GetManager(), nullptr);
+    scene->Release();
+    scene = nullptr;
+    for (Object* o : made) {
+        o->Release();
+    }
+    made.clear();
+    ASSERT_TRUE(SceneDynamicsManager::InitPhysicsLibrary()) << "as the fixture found it";
+}
+
 }  // namespace
 
 namespace {

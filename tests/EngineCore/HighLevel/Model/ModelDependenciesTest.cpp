@@ -85,6 +85,7 @@ TEST(ModelDependencies, OldVersionsAndBadFilesAppendNothing) {
         EXPECT_FALSE(ReadModelDependencies(file, list)) << c.what;
         EXPECT_EQ(list.GetCount(), 0u) << c.what;
         EXPECT_EQ(file.GetPosition(), 0u) << c.what;
+        EXPECT_FALSE(file.HasOverrun()) << c.what << ": the reads that follow start clean";
     }
     EXPECT_EQ(log.Count("Trying to load a model file with a bad magic number"), 1);
 }

@@ -477,6 +477,29 @@ TEST_F(ObjectModels, SavingWithoutDefaultObjectFailsAndClosesTheChunk) {
     EXPECT_EQ(UpperHex(MemoryFileBytes(file)), "04000000" "00000000" "00000000" "00000000");
 }
 
+// A save whose body fails leaves the file on disk as it was: the model
+// saved before still loads and saves to the same bytes.
+TEST_F(ObjectModels, AFailedSaveKeepsTheFileOnDisk) {
+    ObjectModel* model = models.CreateModel(0);
+    model->SetName("kept");
+    model->SetFlags(0x9);
+    ASSERT_TRUE(std::filesystem::create_directories(dir.Path() / "Models"));
+    ASSERT_TRUE(model->Save());
+    const std::filesystem::path path = dir.Path() / "Models/kept.mdo";
+    const std::string saved = ReadFile(path);
+    ASSERT_FALSE(saved.empty());
+
+    model->ReleaseDefaultObject();
+    EXPECT_FALSE(model->Save());
+    EXPECT_EQ(ReadFile(path), saved);
+
+    ASSERT_TRUE(model->Reload());
+    EXPECT_EQ(model->GetFlags(), 0x9u);
+    ASSERT_NE(model->GetDefaultObject(), nullptr);
+    ASSERT_TRUE(model->Save());
+    EXPECT_EQ(ReadFile(path), saved);
+}
+
 TEST_F(ObjectModels, OldFilesAreUpgradedWhereTheyWereRead) {
     WriteModel("Models/Old.mdo", ModelFile(1, 0x31));
     WriteModel("props/Models/old.mdo", ModelFile(2, 0x32));

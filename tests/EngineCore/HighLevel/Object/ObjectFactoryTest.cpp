@@ -150,3 +150,25 @@ TEST(ObjectFactory, DestroyedWithObjectsInUse) {
 }
 
 }  // namespace
+
+// An object goes back to the factory that made it, whichever is current:
+// given to another, its pool slot would be freed as a heap block and then
+// destroyed again with its own pool.
+TEST(ObjectFactory, ReleaseReturnsToTheMakingFactory) {
+    ObjectFactory first;
+    ObjectFactory second;
+    ASSERT_EQ(ObjectFactory::GetCurrent(), &first);
+    Object* fromSecond = second.CreateObject(0, 0);
+    Object* fromFirst = first.CreateObject(0, 0);
+    ASSERT_TRUE(second.IsPooled(fromSecond));
+    EXPECT_EQ(ObjectFactory::FindOwner(fromSecond), &second);
+    EXPECT_EQ(ObjectFactory::FindOwner(fromFirst), &first);
+
+    fromSecond->Release();
+    EXPECT_EQ(second.GetPooledCount(), 0u);
+    EXPECT_EQ(first.GetPooledCount(), 1u);
+    EXPECT_EQ(second.CreateObject(0, 0), fromSecond) << "the slot is free again in its own pool";
+    fromSecond->Release();
+    fromFirst->Release();
+    EXPECT_EQ(first.GetPooledCount(), 0u);
+}

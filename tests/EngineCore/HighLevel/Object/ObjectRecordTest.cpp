@@ -269,6 +269,53 @@ TEST_F(ObjectRecord, SmallLightObjectByteForByte) {
     EXPECT_EQ(light->GetFlags(), 0x5u) << "the saved flags stay";
 }
 
+// The transform flags word holds the translation, rotation, scale and
+// shear bits as the values give them, whether the node was brought up to
+// date or not: a record read (every setter raises its bit) and written
+// again keeps its bytes.
+TEST_F(ObjectRecord, TransformBitsComeFromTheValues) {
+    struct Case {
+        const char* what;
+        Vector3 translation;
+        Quaternion rotation;
+        Vector3 scale;
+        Vector3 shear;
+        u32 bits;
+    };
+    const Quaternion identity{0.0f, 0.0f, 0.0f, 1.0f};
+    const Vector3 zero{0.0f, 0.0f, 0.0f};
+    const Vector3 one{1.0f, 1.0f, 1.0f};
+    const Case cases[] = {
+        {"identity", zero, identity, one, zero, 0x00},
+        {"translated", {0.0f, 2.0f, 0.0f}, identity, one, zero, 0x04},
+        {"turned", zero, {0.0f, 0.6f, 0.0f, 0.8f}, one, zero, 0x08},
+        {"half turn", zero, {0.0f, 0.0f, 0.0f, -1.0f}, one, zero, 0x00},
+        {"scale inside the tolerance", zero, identity, {1.0005f, 1.0f, 1.0f}, zero, 0x00},
+        {"scaled", zero, identity, {1.0f, 1.0f, 1.002f}, zero, 0x10},
+        {"sheared", zero, identity, one, {0.0f, 0.0f, 0.25f}, 0x20},
+        {"everything", {1.0f, 0.0f, 0.0f}, {0.6f, 0.0f, 0.0f, 0.8f}, {2.0f, 2.0f, 2.0f}, {0.5f, 0.0f, 0.0f}, 0x3C},
+    };
+    constexpr size_t kFlagsAt = 8 + 4 + 4 + 16;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Object* object = Make();
+        Transform& node = object->GetTransform();
+        node.SetTranslation(c.translation, Transform::kSpaceParent);
+        node.SetRotation(c.rotation, Transform::kSpaceParent);
+        node.SetScale(c.scale);
+        node.SetShear(c.shear);
+        const std::string first = Saved(object);
+        ASSERT_GT(first.size(), kFlagsAt + 4);
+        EXPECT_EQ(UpperHex(first.substr(kFlagsAt, 4)), UpperHex(std::string{static_cast<char>(c.bits), 0, 0x1F, 0}));
+
+        Object* again = Make();
+        ASSERT_TRUE(LoadInto(again, first));
+        EXPECT_EQ(UpperHex(Saved(again)), UpperHex(first));
+        again->GetTransform().Update();
+        EXPECT_EQ(again->GetTransform().GetFlags() & 0x3Cu, c.bits) << "as the update derives them";
+    }
+}
+
 TEST_F(ObjectRecord, ResourceListOnDisk) {
     Record record;
     record.resources = {{8, "M"}, {0, ""}, {8, "M"}, {8, "@@ImPOrT@@Other"}, {8, "Missing"}};

@@ -456,6 +456,77 @@ TEST_F(SceneFile, EmptySectionsKeepTheResetValues) {
     EXPECT_EQ(e.ParameterM, 0.1f);
 }
 
+// The file as a newer writer would make it: a higher version byte, and
+// every section with content (object records too) longer by some fields
+// this reader does not know.
+std::string WithLongerSections(const std::string& bytes) {
+    const std::string extra(8, '\xEE');
+    std::string out = bytes.substr(0, 8);  // magic String "NcX", version
+    out[7] = 43;
+    size_t at = 8;
+    auto u32At = [&bytes](size_t position) {
+        u32 value = 0;
+        for (int i = 3; i >= 0; --i) {
+            value = (value << 8) | static_cast<u8>(bytes[position + i]);
+        }
+        return value;
+    };
+    auto copyChunk = [&]() {
+        const u32 size = u32At(at);
+        const std::string content = bytes.substr(at + 4, size);
+        AppendU32LE(out, size == 0 ? 0 : size + static_cast<u32>(extra.size()));
+        out += content;
+        if (size != 0) {
+            out += extra;
+        }
+        at += 4 + size;
+    };
+    for (int section = 0; section < 16; ++section) {
+        copyChunk();
+    }
+    const u32 objects = u32At(at);
+    out += bytes.substr(at, 4);
+    at += 4;
+    for (u32 i = 0; i < objects; ++i) {
+        copyChunk();
+    }
+    out += bytes.substr(at, 4);  // active camera
+    at += 4;
+    while (at < bytes.size()) {
+        copyChunk();
+    }
+    return out;
+}
+
+// Sections are skipped by their size: a newer file loads, and what this
+// reader knows of it saves to the same bytes as the file it came from
+// (read once, so that the values clamped on reading are alike).
+TEST_F(SceneFile, LongerSectionsOfANewerFileAreSkippedBySize) {
+    Scene* saved = NewScene("newer");
+    SetEverySetting(saved->EditEnvironment());
+    Object* camera = objects.CreateObject(Object::kAttributeCamera, 0);
+    Object* plain = objects.CreateObject(0, 0);
+    camera->GetTransform().SetTranslation({1.0f, 2.0f, 3.0f}, 0);
+    ASSERT_TRUE(saved->AddObject(camera));
+    ASSERT_TRUE(saved->AddObject(plain));
+    camera->Release();
+    plain->Release();
+    ASSERT_TRUE(saved->SetObjectTag("cam", camera->GetID()));
+    saved->SetActiveCamera(camera);
+    Scene* current = NewScene("newer");
+    ASSERT_TRUE(ReadFromMemory(current, SaveToMemory(saved)));
+    const std::string first = SaveToMemory(current);
+
+    const std::string newer = WithLongerSections(first);
+    ASSERT_GT(newer.size(), first.size());
+    Scene* loaded = NewScene("newer");
+    ASSERT_TRUE(ReadFromMemory(loaded, newer));
+    EXPECT_EQ(loaded->GetObjectCount(), 2u);
+    ASSERT_NE(loaded->GetActiveCamera(), nullptr);
+    EXPECT_EQ(loaded->GetTaggedObject("cam"), loaded->GetActiveCamera());
+    EXPECT_EQ(UpperHex(SaveToMemory(loaded)), UpperHex(first));
+}
+
 // Bad input: each fails the read with an error, never reads past the data.
 TEST_F(SceneFile, TruncatedAndOversizedInputFails) {
     SceneFileBytes f;

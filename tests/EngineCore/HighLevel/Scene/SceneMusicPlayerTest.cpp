@@ -235,8 +235,9 @@ TEST_F(MusicPlayer, ResetClearCopyAndResources) {
     copy.CopyFrom(player);
     EXPECT_EQ(copy.GetMusicCount(), 2u);
     EXPECT_EQ(copy.GetMusic(0), a);
-    EXPECT_EQ(copy.GetMusic(1), b);  // positions, not the indices
-    EXPECT_EQ(copy.GetMusic(3), nullptr);
+    EXPECT_EQ(copy.GetMusic(1), nullptr);
+    EXPECT_EQ(copy.GetMusic(3), b);  // under the same indices
+    EXPECT_EQ(copy.GetMusic(7), nullptr);
 
     player.Clear();
     EXPECT_EQ(player.GetMusicCount(), 0u);
@@ -258,8 +259,40 @@ TEST_F(MusicPlayer, SectionKeepsIndicesOfEmptyNames) {
     EXPECT_EQ(player.GetIncomingMusic(), nullptr);
     EXPECT_FALSE(player.IsSteady());
 
-    // Saved: the names in index order.
-    EXPECT_EQ(Saved(), std::string("\x01", 1) + U32(2) + U32(1) + "a" + U32(1) + "b");
+    // Saved as read: an empty name keeps the index of b.
+    EXPECT_EQ(Saved(), bytes);
+}
+
+// Save, load, save: the list comes back under its indices and the bytes
+// are the same.
+TEST_F(MusicPlayer, SectionRoundTripKeepsIndices) {
+    struct Case {
+        std::vector<u32> indices;
+        std::string bytes;
+    };
+    const std::string version("\x01", 1);
+    const Case cases[] = {
+        {{}, version + U32(0)},
+        {{0, 2}, version + U32(3) + U32(1) + "a" + U32(0) + U32(1) + "b"},
+        {{1}, version + U32(2) + U32(0) + U32(1) + "a"},
+        {{0, 1}, version + U32(2) + U32(1) + "a" + U32(1) + "b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.size());
+        player.Clear();
+        for (size_t i = 0; i < c.indices.size(); ++i) {
+            player.SetMusic(c.indices[i], i == 0 ? a : b);
+        }
+        const std::string first = Saved();
+        EXPECT_EQ(first, c.bytes);
+        player.Clear();
+        ASSERT_TRUE(Load(first));
+        for (size_t i = 0; i < c.indices.size(); ++i) {
+            EXPECT_EQ(player.GetMusic(c.indices[i]), i == 0 ? a : b);
+        }
+        EXPECT_EQ(player.GetMusicCount(), c.indices.size());
+        EXPECT_EQ(Saved(), first);
+    }
 }
 
 TEST_F(MusicPlayer, BadSectionsAreRefused) {

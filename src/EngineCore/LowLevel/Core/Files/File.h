@@ -13,7 +13,7 @@
 // Binary mode stores values little-endian; text mode writes numbers as
 // decimal text and reads them back as scanf's "%d" and "%f" would. Binary
 // reads past the end of the data yield 0 and set a sticky overrun flag,
-// cleared by the next open.
+// cleared by the next open or by a reader that rewinds (ClearOverrun).
 //
 // Sections: open and close, typed reads, typed writes, chunks.
 
@@ -84,6 +84,9 @@ public:
     u8 GetStreamFlags() const { return mStreamFlags; }
     u8 GetLastByte() const { return mLastByte; }
     bool HasOverrun() const { return mOverrun; }
+    // For a reader that moves back before what overran: the reads that
+    // follow start clean.
+    void ClearOverrun() { mOverrun = false; }
     const String& GetWorkingPath() const { return mWorkingPath; }
     const String& GetRequestedPath() const { return mRequestedPath; }
 

@@ -142,13 +142,7 @@ void Transform::ApplyShearAndScale(Matrix44& matrix) const {
     std::memcpy(matrix.m + 8, &r2, sizeof(r2));
 }
 
-void Transform::Update() {
-    if (!IsDirty()) {
-        return;
-    }
-    if (mRotation.LengthSquared() > kMathEpsilon) {
-        mRotation.Normalize();
-    }
+u32 Transform::GetFlagsFromValues() const {
     u32 flags = mFlags & ~static_cast<u32>(kHasTranslation | kHasRotation | kHasScale | kHasShear);
     if (!mTranslation.IsZero()) {
         flags |= kHasTranslation;
@@ -165,7 +159,17 @@ void Transform::Update() {
     if (!mShear.IsZero()) {
         flags |= kHasShear;
     }
-    mFlags = flags;
+    return flags;
+}
+
+void Transform::Update() {
+    if (!IsDirty()) {
+        return;
+    }
+    if (mRotation.LengthSquared() > kMathEpsilon) {
+        mRotation.Normalize();
+    }
+    mFlags = GetFlagsFromValues();
 
     if (mParent != nullptr) {
         mParent->Update();

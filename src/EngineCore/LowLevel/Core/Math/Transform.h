@@ -40,6 +40,9 @@ public:
     Transform& operator=(const Transform&) = delete;
 
     u32 GetFlags() const { return mFlags; }
+    // The flags with the translation, rotation, scale and shear bits as
+    // Update derives them from the values, dirty or not.
+    u32 GetFlagsFromValues() const;
     // Replaces the five options (kOptionMask bits); invalidates.
     void SetOptions(u32 options);
     Transform* GetParent() const { return mParent; }

@@ -223,6 +223,9 @@ bool GFXDevice::SetRenderRegion(float originX, float originY, float sizeX, float
 
 GFXRenderTarget* GFXDevice::SetRenderTarget(GFXRenderTarget* target) {
     GFXRenderTarget* previous = CurrentRenderTarget;
+    if (previous != nullptr) {
+        previous->AddReference();
+    }
     SetCurrentRenderTarget(target);
     return previous;
 }

@@ -224,8 +224,8 @@ public:
     bool SetRenderRegion(float originX, float originY, float sizeX, float sizeY);
 
     // [SECTION] Render targets and viewport
-    // Makes the target current; answers the previous one (no reference
-    // passes with it).
+    // Makes the target current; answers the previous one with a reference
+    // the caller releases (the device may have held the last one).
     virtual GFXRenderTarget* SetRenderTarget(GFXRenderTarget* target);
     virtual GFXRenderTarget* GetRenderTarget() const { return CurrentRenderTarget; }
     bool SetCurrentRenderTarget(GFXRenderTarget* target);

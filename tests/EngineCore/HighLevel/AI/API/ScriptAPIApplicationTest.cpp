@@ -92,6 +92,20 @@ TEST(ScriptAPIApplicationUsers, UsersAreListedByIdAndFoundById) {
     EXPECT_NE(a.word, b.word);
 }
 
+// A user the game destroys itself (a remote user leaving, the game's
+// stop) leaves no handle that still reaches it.
+TEST(ScriptAPIApplicationUsers, UsersTheGameDestroysLeaveDeadHandles) {
+    Host host;
+    ScriptAPI::ClearBadArgumentReports();
+    host.AddUser(9);
+    Host::Scope scope(host);
+    const Value handle = host.H(AIModelManager::kHandleUser, host.GetGame()->GetPlayer(9));
+    host.GetGame()->DestroyPlayer(9);
+    ASSERT_EQ(host.GetGame()->GetPlayer(9), nullptr);
+    const Host::CallResult r = host.Call(Slot::application_destroyUser, {handle});
+    EXPECT_EQ(r.log, std::vector<std::string>{"application.destroyUser : invalid argument 1 (invalid handle)"});
+}
+
 TEST(ScriptAPIApplicationUsers, DestroyUserRemovesOthersButNotTheCurrentOneOrARunningOne) {
     Host host;
     ScriptAPI::ClearBadArgumentReports();

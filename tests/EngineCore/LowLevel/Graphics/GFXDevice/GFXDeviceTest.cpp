@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Math/Random.h"
 #include "EngineCore/LowLevel/Core/System/SystemInfo.h"
 #include "EngineCore/LowLevel/Core/Threads/Timer.h"
@@ -258,8 +259,28 @@ TEST_F(FakeDeviceTest, SettingTheCurrentTargetAgainReleasesNothing) {
     const u32 references = target->referenceCount;
     EXPECT_TRUE(mDevice.SetCurrentRenderTarget(target));
     EXPECT_EQ(mDevice.SetRenderTarget(target), target);
-    EXPECT_EQ(target->referenceCount, references);
+    EXPECT_EQ(target->referenceCount, references + 1) << "the answer holds its own";
+    target->Release();
     EXPECT_TRUE(mRecorder.Calls().empty());
+}
+
+// The device may hold the only reference on the target it replaces: the
+// answer carries one of its own, so switching back finds it alive.
+TEST_F(FakeDeviceTest, SetRenderTargetHandsThePreviousTargetWithAReference) {
+    GFXRenderTarget* owned = MEM_NEW(kMemoryTagTextures, GFXRenderTarget);
+    ASSERT_NE(owned, nullptr);
+    GFXRenderTarget* window = mDevice.SetRenderTarget(owned);
+    owned->Release();  // the device's reference is the only one left
+    ASSERT_EQ(owned->referenceCount, 1u);
+
+    GFXRenderTarget* previous = mDevice.SetRenderTarget(window);
+    ASSERT_EQ(previous, owned);
+    EXPECT_EQ(previous->referenceCount, 1u) << "passed from the device to the caller";
+    EXPECT_EQ(mDevice.CurrentRenderTarget, window);
+    previous->Release();
+    if (window != nullptr) {
+        window->Release();
+    }
 }
 
 TEST_F(FakeDeviceTest, ApplyViewportScalesTheTargetsFractions) {
