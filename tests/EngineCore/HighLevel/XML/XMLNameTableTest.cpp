@@ -11,6 +11,17 @@
 
 namespace {
 
+// The table is process-wide and FullTableFallsBackToOwnNames fills it: the
+// names the sharing test reads go in before any test runs.
+class SharedNamesEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        XMLNameTable::Intern("item", 4);
+        XMLNameTable::Intern("a", 1);
+    }
+};
+::testing::Environment* const gSharedNames = ::testing::AddGlobalTestEnvironment(new SharedNamesEnvironment);
+
 // Element and attribute names of a parse share one copy per name; values,
 // long names and names read on other threads have storage of their own.
 TEST(XMLNameTableTest, ParsedNamesShareOneCopy) {
