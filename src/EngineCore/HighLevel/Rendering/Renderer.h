@@ -105,6 +105,9 @@ public:
     bool RenderCameraRenderMaps();
     bool RenderSceneFrame(Object* camera, const Plane* nearClip, const Plane* farClip);
     bool SetupCamera(Object* camera, const Plane* nearClip, const Plane* farClip);
+    // The camera's projection and frustum for the current target; false
+    // without a lens or a drawable target.
+    bool UpdateCameraProjection(Object* camera);
     void ApplySceneFog(Object* camera);
     bool DrawBackground(Object* camera, bool mainView);
     bool DrawSkyBox(Object* camera);

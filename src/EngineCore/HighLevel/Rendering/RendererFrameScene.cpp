@@ -1,7 +1,7 @@
 // The scene frame: one scene drawn from one camera.
 //
 //  [SECTION] Scene frame   RenderSceneFrame: the 26 steps in their fixed order
-//  [SECTION] Camera        SetupCamera: projection, oblique near plane, frustum
+//  [SECTION] Camera        SetupCamera: projection (UpdateCameraProjection), oblique near plane, frustum
 //  [SECTION] Fog           ApplySceneFog: the scene's fog to the device and renderer
 //  [SECTION] Background    DrawBackground: background texture and pixel map
 //  [SECTION] Sky box       DrawSkyBox: six faces around the camera
@@ -139,13 +139,10 @@ bool Renderer::RenderSceneFrame(Object* camera, const Plane* nearClip, const Pla
 
 // [SECTION] Camera
 
-bool Renderer::SetupCamera(Object* camera, const Plane* nearClip, const Plane* farClip) {
+bool Renderer::UpdateCameraProjection(Object* camera) {
     ObjectCameraAttributes* lens = CameraOf(camera);
     if (lens == nullptr || device == nullptr) {
         return false;
-    }
-    if (scene != nullptr && scene->GetSectorManager() != nullptr) {
-        scene->GetSectorManager()->UpdateObjectSector(camera);
     }
     const renderer_frame::TargetState state = renderer_frame::ReadTarget(device);
     if (!renderer_frame::IsDrawable(state)) {
@@ -165,6 +162,20 @@ bool Renderer::SetupCamera(Object* camera, const Plane* nearClip, const Plane* f
         rotation = -rotation;
     }
     lens->UpdateProjection(aspect, rotation);
+    return true;
+}
+
+bool Renderer::SetupCamera(Object* camera, const Plane* nearClip, const Plane* farClip) {
+    ObjectCameraAttributes* lens = CameraOf(camera);
+    if (lens == nullptr || device == nullptr) {
+        return false;
+    }
+    if (scene != nullptr && scene->GetSectorManager() != nullptr) {
+        scene->GetSectorManager()->UpdateObjectSector(camera);
+    }
+    if (!UpdateCameraProjection(camera)) {
+        return false;
+    }
 
     device->SetViewProjection(lens->GetView(), &lens->GetCameraWorld());
     if (nearClip == nullptr) {

@@ -246,6 +246,9 @@ bool RendererRenderMapPasses::Run() {
     if (device->Caps.Framebuffers == 0 || cameraAtt == nullptr) {
         return true;
     }
+    // The view's own frame sets the projection up only after the passes: a
+    // camera not drawn yet would cull with no frustum.
+    renderer->UpdateCameraProjection(camera);
     for (u32 i = 0; i < 6; ++i) {
         renderer->frustum[i] = cameraAtt->GetFrustum().planes[i];
     }

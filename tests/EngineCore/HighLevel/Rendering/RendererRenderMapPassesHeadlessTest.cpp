@@ -1,10 +1,12 @@
 // Render-map passes on the software rasteriser: a mirror under a coloured
-// box renders the box into its reflection map (against a reference), and a
+// box renders the box into its reflection map (against a reference), a
+// camera never drawn before selects surfaces with its own frustum, and a
 // split-screen view whose map cannot be bound, drawn through the window
 // with post effects on, leaves the other half of the window as it was.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -52,8 +54,6 @@ protected:
         Quaternion::SetFromEulerAngles(down, 0.6435f, 0.0f, 0.0f);
         mCamera = Add(mFactory.CreateObject(Object::kAttributeCamera, 0), {0.0f, 6.0f, 8.0f}, down);
         Lens(mCamera)->SetFieldOfView(0.6f);
-        // The passes cull with the frustum the camera's last frame left.
-        Lens(mCamera)->UpdateProjection(1.0f, 0);
         mScene->SetActiveCamera(mCamera);
     }
 
@@ -143,6 +143,43 @@ TEST_F(RenderMapPassesHeadless, MirrorReflectsTheBoxAsInItsReference) {
     std::string why;
     EXPECT_TRUE(MatchReference("EngineCore/HighLevel/Rendering/references/mirror-reflection.png", image, &why))
         << why;
+}
+
+TEST_F(RenderMapPassesHeadless, CameraNeverDrawnSelectsWithItsOwnFrustum) {
+    // The camera has never been through a frame: the passes come before
+    // the view's own frame in the first frame too.
+    Mirror(NewMap(64));
+    mRenderer->scene = mScene;
+    for (Plane& p : mRenderer->frustum) {
+        p = {0.0f, 0.0f, 0.0f, 0.0f};
+    }
+    ASSERT_TRUE(mRenderer->renderMapPasses->Run());
+    EXPECT_EQ(mRenderer->renderMapPasses->surfaces.GetCount(), 1u);
+
+    // Square window, field of view 0.6: in view space the side planes are
+    // (-+cos 0.6, 0, -sin 0.6, 0) and (0, +-cos 0.6, -sin 0.6, 0), near
+    // (0, 0, -1, -0.1) and far (0, 0, 1, 1000). The camera at (0, 6, 8)
+    // looks at the origin: its back axis is (0, 0.6, 0.8), its up axis
+    // (0, 0.8, -0.6), and the origin lies 10 ahead, 10 sin 0.6 inside each
+    // side plane.
+    const float c = std::cos(0.6f);
+    const float s = std::sin(0.6f);
+    const Plane expected[6] = {
+        {-c, -0.6f * s, -0.8f * s, 10.0f * s},                         // right
+        {c, -0.6f * s, -0.8f * s, 10.0f * s},                          // left
+        {0.0f, 0.8f * c - 0.6f * s, -0.6f * c - 0.8f * s, 10.0f * s},  // bottom
+        {0.0f, -0.8f * c - 0.6f * s, 0.6f * c - 0.8f * s, 10.0f * s},  // top
+        {0.0f, 0.6f, 0.8f, 990.0f},                                    // far
+        {0.0f, -0.6f, -0.8f, 9.9f},                                    // near
+    };
+    for (u32 i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const Plane& got = mRenderer->frustum[i];
+        EXPECT_NEAR(got.a, expected[i].a, 1e-4f);
+        EXPECT_NEAR(got.b, expected[i].b, 1e-4f);
+        EXPECT_NEAR(got.c, expected[i].c, 1e-4f);
+        EXPECT_NEAR(got.d, expected[i].d, 1e-3f * std::fabs(expected[i].d) + 1e-4f);
+    }
 }
 
 TEST_F(RenderMapPassesHeadless, SplitScreenWithPostEffectsLeavesTheOtherHalfAlone) {

@@ -112,6 +112,9 @@ protected:
         scene->Release();
         camera->Release();
         quad->Release();
+        if (clusters != nullptr) {
+            clusters->Release();
+        }
         material->Release();
     }
 
@@ -149,6 +152,27 @@ protected:
         Settle(child);
     }
     void Collect(bool mainView = true) { ASSERT_TRUE(renderer.CollectVisibleSet(camera, mainView)); }
+    // A visible shape at the origin whose one subset is two clusters of 20
+    // small triangles, vertices 0-59 at x -40 of the mesh and 60-119 at
+    // x 40, culled by triangle; the camera stands close, so the shape's
+    // size factor is 1. Null when the culling buffer cannot be made.
+    Object* ClusterShape() {
+        std::vector<Triangle> triangles;
+        for (int i = 0; i < 40; ++i) {
+            const float y = static_cast<float>(i % 20) * 0.5f - 5.0f;
+            const float x = i < 20 ? -40.0f : 40.0f;
+            triangles.push_back({{x, y, 0}, {x + 0.1f, y, 0}, {x, y + 0.1f, 0}});
+        }
+        clusters = TriangleMesh::Make({triangles});
+        camera->GetTransform().SetTranslation({0, 0, -5}, Transform::kSpaceGlobal);
+        Settle(camera);
+        Object* o = Shape({0, 0, 0}, clusters);
+        if (!ShapeOf(o)->GetMeshInstance()->CreateSubsetCullingIndexBuffer(0)) {
+            return nullptr;
+        }
+        renderer.visibleShapes.Add(o);
+        return o;
+    }
 
     GFXDevice device;
     Renderer renderer;
@@ -157,6 +181,7 @@ protected:
     Object* camera = nullptr;
     GFXMaterial* material = nullptr;
     GFXMesh* quad = nullptr;
+    GFXMesh* clusters = nullptr;
     std::vector<Object*> made;
 };
 
@@ -410,21 +435,10 @@ TEST_F(VisibleSet, MissingMaterialStandsInAndSubsetsOutOfViewAreSkipped) {
 }
 
 TEST_F(VisibleSet, TriangleCullingThatLeavesNothingGivesNoItem) {
-    // Two clusters of small triangles far apart: the culling tree keeps
-    // them in boxes at x -40 and x 40; the frustum sees only the middle.
-    std::vector<Triangle> triangles;
-    for (int i = 0; i < 40; ++i) {
-        const float y = static_cast<float>(i % 20) * 0.5f - 5.0f;
-        const float x = i < 20 ? -40.0f : 40.0f;
-        triangles.push_back({{x, y, 0}, {x + 0.1f, y, 0}, {x, y + 0.1f, 0}});
-    }
-    GFXMesh* mesh = TriangleMesh::Make({triangles});
-    camera->GetTransform().SetTranslation({0, 0, -5}, Transform::kSpaceGlobal);
-    Settle(camera);
-    Object* o = Shape({0, 0, 0}, mesh);
+    // The frustum sees only the middle, between the two clusters.
+    Object* o = ClusterShape();
+    ASSERT_NE(o, nullptr);
     GFXMeshInstance* instance = ShapeOf(o)->GetMeshInstance();
-    ASSERT_TRUE(instance->CreateSubsetCullingIndexBuffer(0));
-    renderer.visibleShapes.Add(o);
 
     SetBoxFrustum(renderer, {{-10, -10, -10}, {10, 10, 10}});
     renderer.BuildMeshDrawItems(camera);
@@ -436,7 +450,39 @@ TEST_F(VisibleSet, TriangleCullingThatLeavesNothingGivesNoItem) {
     ASSERT_EQ(renderer.opaqueItems.GetCount(), 1u);
     EXPECT_EQ(renderer.opaqueItems[0].sizeFactor, 1.0f);
     EXPECT_GT(instance->GetSubsetCullingIndexBuffer(0)->GetDrawCount(), 0u);
-    mesh->Release();
+}
+
+TEST_F(VisibleSet, MovedObjectIsCulledAtItsNewPlaceNextFrame) {
+    // The frustum sees world x -50 to -30 only.
+    Object* o = ClusterShape();
+    ASSERT_NE(o, nullptr);
+    GFXIndexBuffer* culled = ShapeOf(o)->GetMeshInstance()->GetSubsetCullingIndexBuffer(0);
+    SetBoxFrustum(renderer, {{-50, -10, -10}, {-30, 10, 10}});
+
+    struct Frame {
+        float x;
+        u32 firstVertex;
+    };
+    // At the origin the left cluster is in view; moved to x -80, the right
+    // one lands at world x -40 and the left one at -120.
+    for (const Frame& frame : {Frame{0.0f, 0}, Frame{-80.0f, 60}, Frame{0.0f, 0}}) {
+        SCOPED_TRACE(frame.x);
+        o->GetTransform().SetTranslation({frame.x, 0, 0}, Transform::kSpaceGlobal);
+        Settle(o);
+        renderer.BuildMeshDrawItems(camera);
+        ASSERT_EQ(renderer.opaqueItems.GetCount(), 1u);
+        ASSERT_EQ(culled->GetDrawCount(), 60u);
+        ASSERT_TRUE(culled->Lock(GFXIndexBuffer::kLockRead, 0, 0, false));
+        std::vector<u32> vertices;
+        for (u32 i = 0; i < 60; ++i) {
+            vertices.push_back(culled->GetLockedIndex(i));
+        }
+        culled->Unlock();
+        std::sort(vertices.begin(), vertices.end());
+        for (u32 i = 0; i < 60; ++i) {
+            EXPECT_EQ(vertices[i], frame.firstVertex + i);
+        }
+    }
 }
 
 TEST_F(VisibleSet, CurvesBecomeCurveItems) {
