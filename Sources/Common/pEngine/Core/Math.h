@@ -379,65 +379,78 @@ inline constexpr Vector4 Vector4::UNIT_Z{0.0f, 0.0f, 1.0f, 0.0f};
 inline constexpr Vector4 Vector4::UNIT_W{0.0f, 0.0f, 0.0f, 1.0f};
 inline constexpr Vector4 Vector4::ONE{1.0f, 1.0f, 1.0f, 1.0f};
 
-// Operators of the vectors, one set per type.
-#define PENGINE_VECTOR_OPERATORS(V)                  \
-    constexpr V operator+(const V& a, const V& b) {  \
-        return V::Add(a, b);                         \
-    }                                                \
-    constexpr V operator-(const V& a, const V& b) {  \
-        return V::Subtract(a, b);                    \
-    }                                                \
-    constexpr V operator-(const V& v) {              \
-        return V::Negate(v);                         \
-    }                                                \
-    constexpr V operator*(const V& v, float s) {     \
-        return V::Scale(v, s);                       \
-    }                                                \
-    constexpr V operator*(float s, const V& v) {     \
-        return V::ScaleBy(s, v);                     \
-    }                                                \
-    constexpr V operator/(const V& v, float s) {     \
-        return V::Divide(v, s);                      \
-    }                                                \
-    constexpr V& operator+=(V& a, const V& b) {      \
-        a.AddInPlace(b);                             \
-        return a;                                    \
-    }                                                \
-    constexpr V& operator-=(V& a, const V& b) {      \
-        a.SubtractInPlace(b);                        \
-        return a;                                    \
-    }                                                \
-    constexpr V& operator*=(V& v, float s) {         \
-        v.ScaleInPlace(s);                           \
-        return v;                                    \
-    }                                                \
-    constexpr V& operator/=(V& v, float s) {         \
-        v.DivideInPlace(s);                          \
-        return v;                                    \
-    }                                                \
-    inline bool operator==(const V& a, const V& b) { \
-        return V::IsEqual(a, b);                     \
-    }                                                \
-    inline bool operator!=(const V& a, const V& b) { \
-        return V::IsNotEqual(a, b);                  \
-    }                                                \
-    inline bool operator<(const V& a, const V& b) {  \
-        return V::IsLess(a, b);                      \
-    }                                                \
-    inline bool operator<=(const V& a, const V& b) { \
-        return V::IsLessOrEqual(a, b);               \
-    }                                                \
-    inline bool operator>(const V& a, const V& b) {  \
-        return V::IsGreater(a, b);                   \
-    }                                                \
-    inline bool operator>=(const V& a, const V& b) { \
-        return V::IsGreaterOrEqual(a, b);            \
-    }
+// Operators of the vectors.
+template <class V>
+concept MathVector = std::is_same_v<V, Vector2> || std::is_same_v<V, Vector3> || std::is_same_v<V, Vector4>;
 
-PENGINE_VECTOR_OPERATORS(Vector2)
-PENGINE_VECTOR_OPERATORS(Vector3)
-PENGINE_VECTOR_OPERATORS(Vector4)
-#undef PENGINE_VECTOR_OPERATORS
+template <MathVector V>
+constexpr V operator+(const V& a, const V& b) {
+    return V::Add(a, b);
+}
+template <MathVector V>
+constexpr V operator-(const V& a, const V& b) {
+    return V::Subtract(a, b);
+}
+template <MathVector V>
+constexpr V operator-(const V& v) {
+    return V::Negate(v);
+}
+template <MathVector V>
+constexpr V operator*(const V& v, float s) {
+    return V::Scale(v, s);
+}
+template <MathVector V>
+constexpr V operator*(float s, const V& v) {
+    return V::ScaleBy(s, v);
+}
+template <MathVector V>
+constexpr V operator/(const V& v, float s) {
+    return V::Divide(v, s);
+}
+template <MathVector V>
+constexpr V& operator+=(V& a, const V& b) {
+    a.AddInPlace(b);
+    return a;
+}
+template <MathVector V>
+constexpr V& operator-=(V& a, const V& b) {
+    a.SubtractInPlace(b);
+    return a;
+}
+template <MathVector V>
+constexpr V& operator*=(V& v, float s) {
+    v.ScaleInPlace(s);
+    return v;
+}
+template <MathVector V>
+constexpr V& operator/=(V& v, float s) {
+    v.DivideInPlace(s);
+    return v;
+}
+template <MathVector V>
+bool operator==(const V& a, const V& b) {
+    return V::IsEqual(a, b);
+}
+template <MathVector V>
+bool operator!=(const V& a, const V& b) {
+    return V::IsNotEqual(a, b);
+}
+template <MathVector V>
+bool operator<(const V& a, const V& b) {
+    return V::IsLess(a, b);
+}
+template <MathVector V>
+bool operator<=(const V& a, const V& b) {
+    return V::IsLessOrEqual(a, b);
+}
+template <MathVector V>
+bool operator>(const V& a, const V& b) {
+    return V::IsGreater(a, b);
+}
+template <MathVector V>
+bool operator>=(const V& a, const V& b) {
+    return V::IsGreaterOrEqual(a, b);
+}
 
 // ---------------------------------------------------------------------------
 // 3. Matrices
@@ -1019,59 +1032,75 @@ inline constexpr Matrix4 Matrix4::ZERO{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
 inline constexpr Matrix4 Matrix4::IDENTITY{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f,
                                            0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
 
-// Operators of the matrices, one set per type; M x M and M x v multiply.
-#define PENGINE_MATRIX_OPERATORS(M, V)               \
-    inline M operator+(const M& a, const M& b) {     \
-        return M::Add(a, b);                         \
-    }                                                \
-    inline M operator-(const M& a, const M& b) {     \
-        return M::Subtract(a, b);                    \
-    }                                                \
-    inline M operator-(const M& a) {                 \
-        return M::Negate(a);                         \
-    }                                                \
-    inline M operator*(const M& a, float s) {        \
-        return M::Scale(a, s);                       \
-    }                                                \
-    inline M operator*(float s, const M& a) {        \
-        return M::ScaleBy(s, a);                     \
-    }                                                \
-    inline M operator/(const M& a, float s) {        \
-        return M::Divide(a, s);                      \
-    }                                                \
-    inline M& operator+=(M& a, const M& b) {         \
-        a.AddInPlace(b);                             \
-        return a;                                    \
-    }                                                \
-    inline M& operator-=(M& a, const M& b) {         \
-        a.SubtractInPlace(b);                        \
-        return a;                                    \
-    }                                                \
-    inline M& operator*=(M& a, float s) {            \
-        a.ScaleInPlace(s);                           \
-        return a;                                    \
-    }                                                \
-    inline M& operator/=(M& a, float s) {            \
-        a.DivideInPlace(s);                          \
-        return a;                                    \
-    }                                                \
-    inline M operator*(const M& a, const M& b) {     \
-        return M::Multiply(a, b);                    \
-    }                                                \
-    inline V operator*(const M& a, const V& v) {     \
-        return M::Transform(a, v);                   \
-    }                                                \
-    inline bool operator==(const M& a, const M& b) { \
-        return M::IsEqual(a, b);                     \
-    }                                                \
-    inline bool operator!=(const M& a, const M& b) { \
-        return M::IsNotEqual(a, b);                  \
-    }
+// Operators of the matrices; M x M and M x v multiply.
+template <class M>
+concept MathMatrix = std::is_same_v<M, Matrix2> || std::is_same_v<M, Matrix3> || std::is_same_v<M, Matrix4>;
 
-PENGINE_MATRIX_OPERATORS(Matrix2, Vector2)
-PENGINE_MATRIX_OPERATORS(Matrix3, Vector3)
-PENGINE_MATRIX_OPERATORS(Matrix4, Vector4)
-#undef PENGINE_MATRIX_OPERATORS
+template <MathMatrix M>
+M operator+(const M& a, const M& b) {
+    return M::Add(a, b);
+}
+template <MathMatrix M>
+M operator-(const M& a, const M& b) {
+    return M::Subtract(a, b);
+}
+template <MathMatrix M>
+M operator-(const M& a) {
+    return M::Negate(a);
+}
+template <MathMatrix M>
+M operator*(const M& a, float s) {
+    return M::Scale(a, s);
+}
+template <MathMatrix M>
+M operator*(float s, const M& a) {
+    return M::ScaleBy(s, a);
+}
+template <MathMatrix M>
+M operator/(const M& a, float s) {
+    return M::Divide(a, s);
+}
+template <MathMatrix M>
+M& operator+=(M& a, const M& b) {
+    a.AddInPlace(b);
+    return a;
+}
+template <MathMatrix M>
+M& operator-=(M& a, const M& b) {
+    a.SubtractInPlace(b);
+    return a;
+}
+template <MathMatrix M>
+M& operator*=(M& a, float s) {
+    a.ScaleInPlace(s);
+    return a;
+}
+template <MathMatrix M>
+M& operator/=(M& a, float s) {
+    a.DivideInPlace(s);
+    return a;
+}
+template <MathMatrix M>
+M operator*(const M& a, const M& b) {
+    return M::Multiply(a, b);
+}
+template <MathMatrix M>
+bool operator==(const M& a, const M& b) {
+    return M::IsEqual(a, b);
+}
+template <MathMatrix M>
+bool operator!=(const M& a, const M& b) {
+    return M::IsNotEqual(a, b);
+}
+constexpr Vector2 operator*(const Matrix2& a, const Vector2& v) {
+    return Matrix2::Transform(a, v);
+}
+constexpr Vector3 operator*(const Matrix3& a, const Vector3& v) {
+    return Matrix3::Transform(a, v);
+}
+constexpr Vector4 operator*(const Matrix4& a, const Vector4& v) {
+    return Matrix4::Transform(a, v);
+}
 
 // ---------------------------------------------------------------------------
 // 4. Shapes
