@@ -58,9 +58,9 @@ float GestureCameraDrag::CheckGesture(const InputState& state) {
     if (mTracking) {
         const float dt = LastFrameTime();
         if (dt > 0.0f) {
-            const float inverse = 1.0f / dt;
-            mData.x = -((state.pointer.x - mLastPointer.x) * inverse) * mScale.x;
-            mData.y = -((state.pointer.y - mLastPointer.y) * inverse) * mScale.y;
+            const pEngine::Vector2 velocity = (state.pointer - mLastPointer) / dt;
+            mData.x = -velocity.x * mScale.x;
+            mData.y = -velocity.y * mScale.y;
         } else {
             mData.x = 0.0f;
             mData.y = 0.0f;
@@ -114,16 +114,12 @@ float GesturePowerDirQTESwiped::CheckGesture(const InputState& state) {
         return 0.0f;
     }
     const float dt = LastFrameTime();
-    const float dx = state.pointer.x - mLastPointer.x;
-    const float dy = state.pointer.y - mLastPointer.y;
+    const pEngine::Vector2 delta = state.pointer - mLastPointer;
     mLastPointer = state.pointer;
     if (!(dt > 0.0f)) {
         return 0.0f;
     }
-    const float inverse = 1.0f / dt;
-    const float vx = dx * inverse;
-    const float vy = dy * inverse;
-    return std::sqrt(vx * vx + vy * vy) > mSpeed ? 1.0f : 0.0f;
+    return (delta / dt).Length() > mSpeed ? 1.0f : 0.0f;
 }
 
 std::unique_ptr<AbstractGesture> GesturePowerDirQTESwiped::Clone() const {
