@@ -11,24 +11,20 @@
 #include "Common/pEngine/Input/UserInput.h"
 
 FrameworkTestBed::FrameworkTestBed(LogSetup setup) : mSavedClock(pEngine::TimeCounter::GetGlobalTime()) {
+    pEngine::Logger::ResetForTests();
     EXPECT_TRUE(mEngine.Install(KorvaPlugin::GetInstance()));
     SetClock(0.0f, 0.0f);
     if (setup == kWithLog) {
-        mServices = new pEngine::CoreServices();
+        mServices = std::make_unique<pEngine::CoreServices>();
         EXPECT_EQ(mServices->Initialize(), pEngine::M_OK);
-        pEngine::LogFilter& filter = pEngine::Logger::GetFilter();
-        mSavedInputLevel = filter.GetLevel(pEngine::kLogInput);
-        filter.SetLogLevel(pEngine::kLogInput, pEngine::kLogDebug);
+        pEngine::Logger::GetFilter().SetLogLevel(pEngine::kLogInput, pEngine::kLogDebug);
     }
     mRecorder.Clear();
 }
 
 FrameworkTestBed::~FrameworkTestBed() {
-    if (mServices != nullptr) {
-        pEngine::Logger::GetFilter().SetLogLevel(pEngine::kLogInput, mSavedInputLevel);
-        mServices->Finalize();
-        delete mServices;
-    }
+    mServices.reset();
+    pEngine::Logger::ResetForTests();
     UserInput::GetInstance()->Reset();
     pEngine::TimeCounter::SetGlobalTimeForTests(mSavedClock);
 }

@@ -5,13 +5,15 @@
 // frame clock is under the test's hand and, on request, core services set
 // up the framework log with INPUT lowered to debug. Everything it changes
 // (the framework clock, the log levels and channels, the user input) is put
-// back when it ends.
+// back when it ends; the framework log starts and ends as before the first
+// game start.
 //
 //   FrameworkTestBed bed(FrameworkTestBed::kWithLog);
 //   bed.SetClock(1.0f, 0.02f);
 //   ... framework code ...
 //   bed.Lines()  // {"info: [INPUT] ...", ...}
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,8 +45,7 @@ public:
 private:
     PluginEngineFixture mEngine;
     LogRecorder mRecorder;
-    pEngine::CoreServices* mServices = nullptr;
-    int mSavedInputLevel = 1;
+    std::unique_ptr<pEngine::CoreServices> mServices;
     float mSavedClock;
 };
 
