@@ -180,7 +180,7 @@ void PowerBolt::BuildBranching(i32 subset, const Vector3& start, float length) {
     const float theta = m > 0.0f ? m + s.nBranchingAngleFromVerticalMin : m - s.nBranchingAngleFromVerticalMin;
     pEngine::Matrix3 rotation(false);
     rotation.InitRotationZ(theta * kDegreesToRadians);
-    const Vector3 d = (rotation * Vector3::NEGATIVE_UNIT_Y) * length;
+    const Vector3 d = pEngine::Matrix3::Transform(rotation, Vector3::NEGATIVE_UNIT_Y) * length;
     const Vector3 from = ToLocal(start);
     const Vector3 to = from + d;
     const float w = s.branchingImageWidth * d.Length();
