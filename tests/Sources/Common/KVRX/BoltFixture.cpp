@@ -15,6 +15,16 @@
 
 using ScriptAPI::Slot;
 
+float MidpointRandom::Draw(void* context, float low, float high) {
+    auto* self = static_cast<MidpointRandom*>(context);
+    if (self != nullptr && !self->fractions.empty() && low == 0.0f && high > 0.99f && high < 1.0f) {
+        const float value = self->fractions[self->next];
+        self->next = (self->next + 1) % self->fractions.size();
+        return value;
+    }
+    return (low + high) / 2.0f;
+}
+
 BoltFixture::BoltFixture() {
     stand_in::Reset();
     EXPECT_TRUE(engine.Install(KorvaPlugin::GetInstance()));

@@ -22,6 +22,17 @@
 class GFXMesh;
 class Object;
 
+// A random source for PowerBolt::SetRandomSource: the midpoint of each
+// range asked, so that every timer gets its own interval and walks go
+// straight; draws in [0, 1) take the fractions given, in turn.
+struct MidpointRandom {
+    std::vector<float> fractions;
+    size_t next = 0;
+
+    // context: a MidpointRandom, or null for midpoints only.
+    static float Draw(void* context, float low, float high);
+};
+
 class BoltFixture : public ::testing::Test {
 protected:
     using Value = OVXX::AIVariable;

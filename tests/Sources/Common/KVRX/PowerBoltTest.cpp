@@ -443,31 +443,11 @@ TEST_F(BoltRendererSubBolts, ATargetBeforeTheFirstUpdateStartsOnTheMainBoltOnceI
     EXPECT_TRUE(HasBuffers(1));
 }
 
-namespace {
-
-// Midpoints of the asked ranges, so that each timer gets its own interval;
-// draws in [0, 1) take the fractions given, in turn.
-struct Fractions {
-    std::vector<float> values;
-    size_t next = 0;
-};
-
-float Midpoint(void* context, float low, float high) {
-    auto* fractions = static_cast<Fractions*>(context);
-    if (fractions != nullptr && low == 0.0f && high < 1.0f && high > 0.99f) {
-        const float value = fractions->values[fractions->next];
-        fractions->next = (fractions->next + 1) % fractions->values.size();
-        return value;
-    }
-    return (low + high) / 2.0f;
-}
-
-}  // namespace
 
 TEST_F(BoltRendererSubBolts, ANewMainBoltReshapesEveryActiveSubBolt) {
     // Main bolt every 0.085 s, sub-bolts every 0.15 s, frames of 1/64 s.
     const auto bolt = New(Settings());
-    bolt->SetRandomSource(&Midpoint, nullptr);
+    bolt->SetRandomSource(&MidpointRandom::Draw, nullptr);
     Start(*bolt);
     Update(*bolt);
     AddTarget(*bolt, 2, 0, 0);
@@ -535,8 +515,8 @@ TEST_F(BoltRendererUpdate, BranchingsComeAgainWhenTheirTimerRunsOut) {
                                        {PowerBolt::kArgBoltChangeTimeMax, N(0.6f)},
                                        {PowerBolt::kArgMinBranchings, N(2)},
                                        {PowerBolt::kArgMaxBranchings, N(2)}}));
-    Fractions fractions{{0.1f, 0.6f}};
-    bolt->SetRandomSource(&Midpoint, &fractions);
+    MidpointRandom fractions{{0.1f, 0.6f}};
+    bolt->SetRandomSource(&MidpointRandom::Draw, &fractions);
     Start(*bolt);
     engine.Record(Slot::mesh_createSubsetVertexData);
     int choices = 0;
