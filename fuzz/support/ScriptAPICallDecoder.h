@@ -42,6 +42,15 @@ public:
     void SetScenes(std::vector<OVXX::AIVariable> scenes) { mScenes = std::move(scenes); }
     void SetAfterEachCall(std::function<void()> step) { mAfterEachCall = std::move(step); }
 
+    // For targets that make calls of their own: the next byte (0 past the
+    // end), the next argument decoded as a call's arguments are, and
+    // whether the input is used up.
+    uint8_t NextByte() { return Byte(); }
+    OVXX::AIVariable NextArgument(ScriptTestHost& host) { return Argument(host); }
+    bool AtEnd() const { return mAt >= mSize; }
+    // The next live object selected is the first of SetObjects again.
+    void RestartObjects() { mNextObject = 0; }
+
     // families: comma-separated family names, or null for all.
     void Run(ScriptTestHost& host, const char* families) {
         ScriptTestHost::Scope scope(host);
