@@ -174,12 +174,12 @@ public:
     const OVXX::AIVariable& GetLineRenderer() const { return hLineRenderer; }
     const OVXX::AIVariable& GetMesh() const { return hMesh; }
 
+private:
     // An atlas cell: u across the ribbon, v along the segment.
     struct Cell {
         float uMin, uMax, vTop, vBottom;
     };
 
-private:
     // ---- PowerBolt.cpp ----
     void ReadSettings(i32 argc, const OVXX::AIVariable* args);
     void ReadLineRendererSettings();

@@ -535,6 +535,29 @@ TEST_F(BoltRendererUpdate, BranchingsComeAgainWhenTheirTimerRunsOut) {
     EXPECT_EQ(choices, 3);
 }
 
+TEST_F(BoltRendererUpdate, AnUpdateBeforeAnyStartBuildsNothing) {
+    const auto bolt = New(Settings());
+    AddTarget(*bolt, 1, 0, 0);
+    engine.Host().GetLog().Clear();
+    for (int frame = 0; frame < 3; ++frame) {
+        Update(*bolt);
+    }
+    // Branchings are chosen on a main bolt without points: they wait, as
+    // does the sub-bolt that would start on it.
+    EXPECT_EQ(bolt->GetBranchingCount(), 1);
+    EXPECT_TRUE(bolt->GetUsedBranchingIndices().empty());
+    EXPECT_TRUE(bolt->GetBolts()[1].points.empty());
+    for (u32 j = 0; j < SubsetCount(); ++j) {
+        EXPECT_FALSE(HasBuffers(j)) << j;
+    }
+    EXPECT_TRUE(LogTexts().empty());
+    // Once started, the waiting sub-bolt starts on the main bolt.
+    Start(*bolt);
+    Update(*bolt);
+    EXPECT_TRUE(HasBuffers(0));
+    EXPECT_EQ(bolt->GetBolts()[1].bActive, 0) << "a start stops the sub-bolts";
+}
+
 TEST_F(BoltRendererUpdate, SubsetsPastTheMeshAreNeverCleared) {
     const auto bolt = New(Settings());
     Start(*bolt);
