@@ -63,7 +63,9 @@ void CheckCaps(const PowerManager& manager) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static World& world = *new World;
+    // Destroyed at exit before the engine's string manager, which the
+    // kernel's shutdown still uses.
+    static World world;
     ScriptTestHost& host = world.engine.Host();
     PowerManager manager;
     {
