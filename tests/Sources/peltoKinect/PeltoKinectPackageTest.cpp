@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Common/KVRX/KorvaPlugin.h"
+#include "Common/pEngine/Input/InputLayer.h"
+#include "Common/pEngine/Input/UserInput.h"
 #include "Sources/support/PackageCalls.h"
 #include "support/PluginEngineFixture.h"
 
@@ -15,6 +17,41 @@ using Value = OVXX::AIVariable;
 namespace {
 
 constexpr const char* kPackage = "peltoKinect";
+
+std::vector<std::string>& Intents() {
+    static std::vector<std::string> intents;
+    return intents;
+}
+
+void NoteIntent(i32 inputType, i32 inputIndex) {
+    Intents().push_back(std::to_string(inputType) + "/" + std::to_string(inputIndex));
+}
+
+// Observes intents to play while alive, with players' inputs of its own
+// and no link; puts everything back at its end.
+class IntentScope {
+public:
+    IntentScope()
+        : mPrevious(InputLayer::SetIntentObserver(&NoteIntent)),
+          mLink(UserInput::GetLink()),
+          mSaved{UserInput::GetInstance()->GetInput(0), UserInput::GetInstance()->GetInput(1)} {
+        UserInput::SetLink(nullptr);
+        Intents().clear();
+    }
+    ~IntentScope() {
+        for (i32 player = 0; player < 2; ++player) {
+            UserInput::GetInstance()->SetInput(player, mSaved[player].index, mSaved[player].type);
+        }
+        UserInput::SetLink(mLink);
+        InputLayer::SetIntentObserver(mPrevious);
+        Intents().clear();
+    }
+
+private:
+    InputLayer::IntentObserver mPrevious;
+    UserInputLink* mLink;
+    UserInput::PlayerInput mSaved[2];
+};
 
 }  // namespace
 
@@ -163,4 +200,37 @@ TEST(PeltoKinectPackage, QueriesAnswerNilOrFalseAndCommandsNothing) {
         }
     }
     EXPECT_EQ(host.GetLog().Lines().size(), lines) << "nothing is logged";
+}
+
+TEST(PeltoKinectPackage, IntentToPlayGoesToTheInputLayerWithThePlayersInput) {
+    IntentScope observe;
+    UserInput::GetInstance()->SetInput(0, 0, 5);
+    UserInput::GetInstance()->SetInput(1, 3, 1);
+    struct Case {
+        const char* name;
+        std::vector<Value> arguments;
+        std::vector<std::string> intents;
+    };
+    const std::vector<std::string> first = {"5/0"};
+    const std::vector<std::string> second = {"1/3"};
+    const Case cases[] = {
+        {"text with a trailing blank", {Value::MakeString("1 ")}, second},
+        {"number", {Value::MakeNumber(1.0f)}, second},
+        {"fraction truncated", {Value::MakeNumber(1.9f)}, second},
+        {"player 0", {Value::MakeNumber(0.0f)}, first},
+        {"no argument", {}, first},
+        {"text that is no number", {Value::MakeString("x")}, first},
+        {"nil", {Value::MakeNil()}, first},
+        {"boolean", {Value::MakeBoolean(true)}, first},
+        {"negative", {Value::MakeNumber(-2.0f)}, first},
+        {"player 5", {Value::MakeNumber(5.0f)}, {}},
+        {"text of player 2", {Value::MakeString("2")}, {}},
+    };
+    for (const Case& c : cases) {
+        Intents().clear();
+        const package_calls::Answer answer = package_calls::Call(kPackage, "sendIntentToPlay", c.arguments);
+        EXPECT_EQ(answer.count, 0) << c.name;
+        EXPECT_TRUE(answer.RestUntouched()) << c.name;
+        EXPECT_EQ(Intents(), c.intents) << c.name;
+    }
 }
