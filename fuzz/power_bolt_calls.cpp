@@ -75,13 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                             host.H(AIModelManager::kHandleObject, world.camera),
                             host.H(AIModelManager::kHandleObject, world.bare)});
         for (int call = 0; call < kMaxCalls && !decoder.AtEnd(); ++call) {
-            const uint8_t operation = decoder.NextByte();
+            const uint8_t operation = decoder.Byte();
             world.engine.SetFrameClock(0.0f, kFrameTimes[(operation >> 3) % 3]);
-            const int argc = decoder.NextByte() % 34;
+            const int argc = decoder.Byte() % 34;
             decoder.RestartObjects();
             std::vector<OVXX::AIVariable> arguments;
             for (int i = 0; i < argc; ++i) {
-                arguments.push_back(decoder.NextArgument(host));
+                arguments.push_back(decoder.Argument(host));
             }
             const i32 count = static_cast<i32>(arguments.size());
             const OVXX::AIVariable* values = arguments.empty() ? nullptr : arguments.data();
