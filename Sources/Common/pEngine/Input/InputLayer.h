@@ -33,10 +33,26 @@ public:
     static void Update() {}
     static void Render() {}
     static void Finalize() {}
-    static void SendIntentToPlay(i32, i32) {}
+    // Tells the intent observer, if any; nothing else here.
+    static void SendIntentToPlay(i32 inputType, i32 inputIndex) {
+        if (sIntentObserver != nullptr) {
+            sIntentObserver(inputType, inputIndex);
+        }
+    }
     // Logs a warning and keeps nothing.
     static void SetInputListener(InputListener* listener);
 
+    // Sees each intent to play. Only tests set one; returns the one it
+    // replaces.
+    using IntentObserver = void (*)(i32 inputType, i32 inputIndex);
+    static IntentObserver SetIntentObserver(IntentObserver observer) {
+        const IntentObserver previous = sIntentObserver;
+        sIntentObserver = observer;
+        return previous;
+    }
+
 private:
     InputLayer() = default;
+
+    static inline IntentObserver sIntentObserver = nullptr;
 };
