@@ -112,8 +112,7 @@ i32 PeltoInputPackage::OnPointerMoveEvent(i32 argc, const Value* args, Value*) {
         INPUT_LOG(pEngine::kLogWarning, pEngine::kLogGeneral, "Could not find gesture manager for user %i", player);
         return 0;
     }
-    manager->PointerMoveCallBack(pEngine::Vector2{in.Number(0), in.Number(1)}, pEngine::Vector3{},
-                                 pEngine::Vector3{});
+    manager->PointerMoveCallBack(pEngine::Vector2{in.Number(0), in.Number(1)}, pEngine::Vector3{}, pEngine::Vector3{});
     return 0;
 }
 

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "Common/KVRX/KorvaPlugin.h"
+#include "Common/pEngine/Input/UserInput.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "Sources/support/PackageCalls.h"
+#include "korvaConstants/KorvaConstantsPackage.h"
 #include "support/PluginEngineFixture.h"
 
 using Value = OVXX::AIVariable;
@@ -73,6 +75,22 @@ struct Hostile {
     Value value;
 };
 
+// What the packages' functions may change of the program's state, put back
+// when it ends.
+class PackageStateScope {
+public:
+    PackageStateScope() : mVersionFileName(KorvaConstantsPackage::GetVersionFileNameBuffer()) {}
+    ~PackageStateScope() {
+        KorvaConstantsPackage::CopyVersionFileName(mVersionFileName.c_str());
+        UserInput::GetInstance()->Reset();
+    }
+    PackageStateScope(const PackageStateScope&) = delete;
+    PackageStateScope& operator=(const PackageStateScope&) = delete;
+
+private:
+    std::string mVersionFileName;
+};
+
 }  // namespace
 
 TEST(PluginPackages, DescriptorNamesAreThoseTheScriptsKnow) {
@@ -92,7 +110,7 @@ TEST(PluginPackages, DescriptorNamesAreThoseTheScriptsKnow) {
             const ScriptPackageConstant* c = package->GetConstantAt(i);
             EXPECT_TRUE(kScriptConstants.count({name, c->name}) == 1) << name << "." << c->name;
             EXPECT_EQ(c->value.type, Value::kTypeNumber) << name << "." << c->name;
-            EXPECT_STREQ(c->description, "") << name << "." << c->name;
+            EXPECT_NE(c->description, nullptr) << name << "." << c->name;
             EXPECT_EQ(c->reserved, 0u) << name << "." << c->name;
         }
     }
@@ -111,6 +129,8 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
     const Row rows[] = {
         {"peltoSystem", 6, 4},
         {"peltoKinect", 20, 38},
+        {"korvaConstants", 3, 183},
+        {"peltoInput", 13, 51},
     };
     for (const Row& row : rows) {
         const ScriptPackage* package = package_calls::FindPackage(row.package);
@@ -126,9 +146,11 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
 // than its descriptor names, and nothing past its count is written.
 TEST(PluginPackages, HostileArgumentsReachEveryDescriptorSafely) {
     PluginEngineFixture engine;
+    PackageStateScope state;
     ASSERT_TRUE(engine.Install(KorvaPlugin::GetInstance()));
     ScriptTestHost& host = engine.Host();
     const std::string longText(600, 'w');
+    const std::string hugeText(10000, 'W');
     u32 calls = 0;
     for (const ScriptPackage* package : Packages()) {
         ASSERT_NE(package, nullptr);
@@ -154,6 +176,7 @@ TEST(PluginPackages, HostileArgumentsReachEveryDescriptorSafely) {
                 {"2^32", false, Value::MakeNumber(4294967296.0f)},
                 {"empty text", false, host.S("")},
                 {"600 characters", false, host.S(longText)},
+                {"10,000 characters", false, host.S(hugeText)},
                 {"null text", false, Value::MakeString(nullptr)},
                 {"true", false, Value::MakeBoolean(true)},
                 {"handle 0", false, Value::MakeHandle(0)},

@@ -111,8 +111,7 @@ std::unique_ptr<AbstractGesture> GesturePointerMoved::Clone() const {
 }
 
 float GesturePointerInArea::CheckGesture(const InputState& state) {
-    const bool inside =
-        std::fabs(state.pointer.x) < mWidth * 0.5f && std::fabs(state.pointer.y) < mHeight * 0.5f;
+    const bool inside = std::fabs(state.pointer.x) < mWidth * 0.5f && std::fabs(state.pointer.y) < mHeight * 0.5f;
     return inside ? 1.0f : 0.0f;
 }
 

@@ -102,7 +102,6 @@ public:
     std::unique_ptr<AbstractGesture> Clone() const override;
     u32 GetButton() const { return mButton; }
     float GetThreshold() const { return mThreshold; }
-    bool HasReference() const { return mHasPrevious; }
 
 private:
     pEngine::Vector2 mPreviousPosition{};
