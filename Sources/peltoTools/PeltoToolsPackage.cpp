@@ -10,6 +10,7 @@
 #include "Common/pEngine/Core/EngineCall.h"
 #include "Common/pEngine/Core/FrameworkLog.h"
 #include "Common/pEngine/Core/ScriptArgs.h"
+#include "Common/pEngine/Core/ScriptResults.h"
 #include "Common/pEngine/Utils/LocalizedTexts.h"
 
 using ScriptAPI::Slot;
@@ -27,22 +28,6 @@ PeltoToolsPackage::Clock gClock = nullptr;
 std::time_t Now() {
     return gClock != nullptr ? gClock() : std::time(nullptr);
 }
-
-// Writes results from the first; writes nothing into a null array.
-class Results {
-public:
-    explicit Results(Value* results) : mResults(results) {}
-    void Put(const Value& value) {
-        if (mResults != nullptr) {
-            mResults[mCount++] = value;
-        }
-    }
-    i32 Done() const { return mCount; }
-
-private:
-    Value* mResults;
-    i32 mCount = 0;
-};
 
 Value First(Slot slot, std::initializer_list<Value> arguments) {
     Value results[kResultRoom];
@@ -64,7 +49,7 @@ i64 ParseSeconds(const char* text) {
 i32 GetCurrentDate(i32, const Value*, Value* results) {
     const std::time_t now = Now();
     std::tm local{};
-    Results out(results);
+    pEngine::ScriptResults out(results);
     if (localtime_r(&now, &local) == nullptr) {
         return out.Done();
     }
@@ -90,7 +75,7 @@ i32 GetTimeAsString(i32, const Value*, Value* results) {
     pEngine::Log(pEngine::kLogInfo, pEngine::kLogGeneral, kSourceFile, "", 73,
                  "[TOOLS] peltoTools.getTimeAsString(). sTime = %s, pStringBuffer = %s, iTime = %" PRId64,
                  text.ToString(), buffer, seconds);
-    Results out(results);
+    pEngine::ScriptResults out(results);
     out.Put(text);
     return out.Done();
 }
@@ -116,7 +101,7 @@ i32 GetElapsedTime(i32 argc, const Value* args, Value* results) {
     const float elapsed = static_cast<float>(difference);
     pEngine::Log(pEngine::kLogInfo, pEngine::kLogGeneral, kSourceFile, "", 108,
                  "[TOOLS] peltoTools.getElapsedTime(). nElpasedTime = %f", static_cast<double>(elapsed));
-    Results out(results);
+    pEngine::ScriptResults out(results);
     out.Put(Value::MakeNumber(elapsed));
     return out.Done();
 }
@@ -128,7 +113,7 @@ i32 GetPlayer(i32 argc, const Value* args, Value* results) {
     const Value count = First(Slot::application_getUserCount, {});
     const bool several = count.IsNumeric() && count.ToNumber() >= 2.0f;
     const Value user = First(Slot::application_getUserAt, {several ? in.At(0) : Value::MakeNumber(0.0f)});
-    Results out(results);
+    pEngine::ScriptResults out(results);
     out.Put(user);
     return out.Done();
 }
@@ -148,7 +133,7 @@ i32 CreateUniformGuardBox(i32 argc, const Value* args, Value*) {
 
 i32 GetLocalizedText(i32 argc, const Value* args, Value* results) {
     const pEngine::ScriptArgs in(argc, args);
-    Results out(results);
+    pEngine::ScriptResults out(results);
     const char* id = in.IsString(0) || in.IsNumber(0) ? in.Text(0) : nullptr;
     if (id == nullptr) {
         const Value line = Value::MakeString("[TEXTS] getLocalizedText needs a text id.");
@@ -172,7 +157,7 @@ i32 LoadLangFile(i32 argc, const Value* args, Value*) {
 }
 
 i32 GetLanguageCount(i32, const Value*, Value* results) {
-    Results out(results);
+    pEngine::ScriptResults out(results);
     out.Put(Value::MakeNumber(static_cast<float>(pEngine::kLanguageCount)));
     return out.Done();
 }
@@ -181,14 +166,14 @@ i32 GetLanguageCount(i32, const Value*, Value* results) {
 i32 GetLanguageAt(i32 argc, const Value* args, Value* results) {
     const pEngine::ScriptArgs in(argc, args);
     const u32 index = in.UInt(0);
-    Results out(results);
+    pEngine::ScriptResults out(results);
     out.Put(index < pEngine::kLanguageCount ? Value::MakeString(pEngine::kLanguageTable[index].suffix)
                                             : Value::MakeNil());
     return out.Done();
 }
 
 i32 GetCurrentLanguage(i32, const Value*, Value* results) {
-    Results out(results);
+    pEngine::ScriptResults out(results);
     out.Put(Value::MakeString(pEngine::LocalizedTexts::GetCurrentLanguageSuffix()));
     return out.Done();
 }
@@ -196,7 +181,7 @@ i32 GetCurrentLanguage(i32, const Value*, Value* results) {
 i32 SetCurrentLanguage(i32 argc, const Value* args, Value* results) {
     const pEngine::ScriptArgs in(argc, args);
     const bool changed = pEngine::LocalizedTexts::SetForcedLanguage(in.At(0));
-    Results out(results);
+    pEngine::ScriptResults out(results);
     out.Put(Value::MakeBoolean(changed));
     return out.Done();
 }

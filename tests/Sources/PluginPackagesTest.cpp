@@ -109,7 +109,9 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
         u32 constants;
     };
     const Row rows[] = {
+        {"peltoLog", 33, 13},
         {"peltoSystem", 6, 4},
+        {"peltoTools", 12, 0},
         {"peltoKinect", 20, 38},
     };
     for (const Row& row : rows) {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "Common/KVRX/KorvaPlugin.h"
 #include "Common/pEngine/Core/CoreServices.h"
 #include "Common/pEngine/Core/FrameworkLog.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "Sources/support/FrameworkLogFixture.h"
+#include "Sources/support/PackageCalls.h"
 
 using Lines = std::vector<std::string>;
 using Value = OVXX::AIVariable;
@@ -19,35 +19,21 @@ using Value = OVXX::AIVariable;
 namespace {
 
 const ScriptPackage& LogPackage() {
-    return *KorvaPlugin::GetInstance().GetPackageAt(0);
+    return *package_calls::FindPackage("peltoLog");
 }
 
-float Constant(const char* name) {
-    for (u32 i = 0; i < LogPackage().GetConstantCount(); ++i) {
-        if (std::string(LogPackage().GetConstantAt(i)->name) == name) {
-            return LogPackage().GetConstantAt(i)->value.GetNumber();
-        }
-    }
-    ADD_FAILURE() << "no constant " << name;
-    return -1.0f;
-}
-
+// The package's constant of that name.
 Value K(const char* name) {
-    return Value::MakeNumber(Constant(name));
+    const ScriptPackageConstant* constant = package_calls::FindConstant("peltoLog", name);
+    EXPECT_NE(constant, nullptr) << name;
+    return constant != nullptr ? constant->value : Value::MakeNumber(-1.0f);
 }
 
 // Calls the first descriptor of the name; returns its result count.
 i32 CallLog(const std::string& function, const std::vector<Value>& arguments) {
-    for (u32 i = 0; i < LogPackage().GetFunctionCount(); ++i) {
-        const ScriptPackageFunction* d = LogPackage().GetFunctionAt(i);
-        if (function == d->name) {
-            Value results[32];
-            return d->function(static_cast<i32>(arguments.size()), arguments.empty() ? nullptr : arguments.data(),
-                               results);
-        }
-    }
-    ADD_FAILURE() << "no function " << function;
-    return -1;
+    const package_calls::Answer answer = package_calls::Call("peltoLog", function, arguments);
+    EXPECT_TRUE(answer.RestUntouched()) << function;
+    return answer.count;
 }
 
 }  // namespace

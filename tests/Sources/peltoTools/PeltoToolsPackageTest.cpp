@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "Common/KVRX/KorvaPlugin.h"
 #include "Common/pEngine/Core/CoreServices.h"
 #include "Common/pEngine/Utils/LocalizedTexts.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "Sources/support/LocalizedTextsFixture.h"
+#include "Sources/support/PackageCalls.h"
 #include "peltoTools/PeltoToolsPackage.h"
 #include "support/AIProbeModel.h"
 
@@ -28,26 +28,17 @@ using Value = OVXX::AIVariable;
 namespace {
 
 const ScriptPackage& Tools() {
-    return *KorvaPlugin::GetInstance().GetPackageAt(8);
+    return *package_calls::FindPackage("peltoTools");
 }
 
-struct Answer {
-    i32 count = 0;
-    Value results[32];
+struct Answer : package_calls::Answer {
     std::string Describe(i32 i) const { return i < count ? ai_probe::Describe(results[i]) : "(none)"; }
 };
 
 Answer CallTools(const std::string& function, const std::vector<Value>& arguments) {
     Answer answer;
-    for (u32 i = 0; i < Tools().GetFunctionCount(); ++i) {
-        const ScriptPackageFunction* d = Tools().GetFunctionAt(i);
-        if (function == d->name) {
-            answer.count = d->function(static_cast<i32>(arguments.size()),
-                                       arguments.empty() ? nullptr : arguments.data(), answer.results);
-            return answer;
-        }
-    }
-    ADD_FAILURE() << "no function " << function;
+    static_cast<package_calls::Answer&>(answer) = package_calls::Call("peltoTools", function, arguments);
+    EXPECT_TRUE(answer.RestUntouched()) << function;
     return answer;
 }
 
