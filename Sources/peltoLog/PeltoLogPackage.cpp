@@ -58,6 +58,7 @@ i32 SetLogLevel(i32 argc, const Value* args, Value*) {
     return 0;
 }
 
+// clang-format off
 #define PELTO_LOG_FUNCTIONS(name, function, description)                                               \
     {name, function, "", "kCategory, sMessage", description, 0},                                      \
         {name, function, "", "kCategory, s1, s2", description, 0},                                    \
@@ -67,6 +68,7 @@ i32 SetLogLevel(i32 argc, const Value* args, Value*) {
         {name, function, "", "kCategory, s1, s2, s3, s4, s5, s6", description, 0},                    \
         {name, function, "", "kCategory, s1, s2, s3, s4, s5, s6, s7", description, 0},                \
         {name, function, "", "kCategory, s1, s2, s3, s4, s5, s6, s7, s8", description, 0}
+// clang-format on
 
 // One descriptor per accepted argument count, 2 to 9; all of one name call
 // the same function.
@@ -84,6 +86,7 @@ constexpr ScriptPackageConstant Constant(const char* name, int value) {
     return {name, Value::MakeNumber(static_cast<float>(value)), "", 0};
 }
 
+// clang-format off
 constexpr ScriptPackageConstant kConstants[] = {
     Constant("kCategoryGeneral", pEngine::kLogGeneral),
     Constant("kCategoryCore", pEngine::kLogCore),
@@ -99,6 +102,7 @@ constexpr ScriptPackageConstant kConstants[] = {
     Constant("kLogLevelInfo", pEngine::kLogInfo),
     Constant("kLogLevelWarn", pEngine::kLogWarning),
     {nullptr, Value::MakeNumber(0.0f), nullptr, 0}};
+// clang-format on
 
 }  // namespace
 

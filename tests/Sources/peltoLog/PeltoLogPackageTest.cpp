@@ -98,9 +98,9 @@ TEST_F(PeltoLogPackageDescriptors, EightDescriptorsPerLevelThenSetLogLevel) {
         const char* name;
         float value;
     } constants[] = {
-        {"kCategoryGeneral", 0}, {"kCategoryCore", 1},    {"kCategoryGame", 7},     {"kCategoryInput", 2},
-        {"kCategorySocial", 3},  {"kCategoryContent", 4}, {"kCategoryHUD", 5},      {"kCategoryAudio", 6},
-        {"kCategoryProfiler", 8}, {"kLogLevelDebug", 0},  {"kLogLevelError", 3},    {"kLogLevelInfo", 1},
+        {"kCategoryGeneral", 0},  {"kCategoryCore", 1},    {"kCategoryGame", 7},  {"kCategoryInput", 2},
+        {"kCategorySocial", 3},   {"kCategoryContent", 4}, {"kCategoryHUD", 5},   {"kCategoryAudio", 6},
+        {"kCategoryProfiler", 8}, {"kLogLevelDebug", 0},   {"kLogLevelError", 3}, {"kLogLevelInfo", 1},
         {"kLogLevelWarn", 2},
     };
     ASSERT_EQ(LogPackage().GetConstantCount(), std::size(constants));
@@ -126,14 +126,16 @@ TEST_F(PeltoLogPackageLines, ArgumentsAreJoinedAfterTheCategory) {
         {"warning", {K("kCategoryGame"), S("lives: "), Value::MakeNumber(3)}, "W5 warning: [GAME] lives: 3"},
         {"error", {K("kCategoryGame")}, "E5 error: [GAME] "},
         {"message", {K("kCategoryHUD"), S("100%s %d")}, "M5 info: [HUD] 100%s %d"},
-        {"message", {K("kCategoryHUD"), S("x"), Value::MakeNil(), Value::MakeBoolean(true), handle, S(""), S("y")},
+        {"message",
+         {K("kCategoryHUD"), S("x"), Value::MakeNil(), Value::MakeBoolean(true), handle, S(""), S("y")},
          "M5 info: [HUD] xy"},
         {"message", {S("7"), S("seven")}, "M5 info: [GAME] seven"},
         {"message", {S("7x"), S("zero")}, "M5 info: [GENERAL] zero"},
         {"message", {}, "M5 info: [GENERAL] "},
         {"error", {Value::MakeNumber(-1), S("wide")}, "E5 error: [65535] wide"},
         {"error", {Value::MakeNumber(65536 + 5), S("low bits")}, "E5 error: [HUD] low bits"},
-        {"message", {K("kCategoryProfiler"), S("1"), S("2"), S("3"), S("4"), S("5"), S("6"), S("7"), S("8")},
+        {"message",
+         {K("kCategoryProfiler"), S("1"), S("2"), S("3"), S("4"), S("5"), S("6"), S("7"), S("8")},
          "M5 info: [PROFILER] 12345678"},
     };
     for (const auto& c : cases) {

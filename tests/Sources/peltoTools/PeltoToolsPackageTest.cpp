@@ -166,10 +166,10 @@ TEST_F(PeltoToolsPackageTime, TheDateIsTheLocalOne) {
         const char* month;
         const char* year;
     } cases[] = {
-        {"UTC", 1388491200, "n:31", "n:12", "n:2013"},     // 2013-12-31 12:00 UTC
-        {"UTC", 1388534399, "n:31", "n:12", "n:2013"},     // the year's last second
-        {"UTC-01", 1388534399, "n:1", "n:1", "n:2014"},    // already the next year there
-        {"UTC", 4102444800, "n:1", "n:1", "n:2100"},       // after 2038
+        {"UTC", 1388491200, "n:31", "n:12", "n:2013"},   // 2013-12-31 12:00 UTC
+        {"UTC", 1388534399, "n:31", "n:12", "n:2013"},   // the year's last second
+        {"UTC-01", 1388534399, "n:1", "n:1", "n:2014"},  // already the next year there
+        {"UTC", 4102444800, "n:1", "n:1", "n:2100"},     // after 2038
     };
     for (const auto& c : cases) {
         FixedLocalTime time(c.zone, c.now);
@@ -233,8 +233,7 @@ TEST_F(PeltoToolsPackageTime, TimesAsTextsAndTheirDifference) {
         ASSERT_EQ(a.count, 1) << c.what;
         EXPECT_EQ(a.Describe(0), c.elapsed) << c.what;
         ASSERT_FALSE(GeneralLines().empty()) << c.what;
-        EXPECT_EQ(GeneralLines().back().rfind("[TOOLS] peltoTools.getElapsedTime(). nElpasedTime = ", 0), 0u)
-            << c.what;
+        EXPECT_EQ(GeneralLines().back().rfind("[TOOLS] peltoTools.getElapsedTime(). nElpasedTime = ", 0), 0u) << c.what;
     }
     EXPECT_EQ(GeneralLines(), Lines{"[TOOLS] peltoTools.getElapsedTime(). nElpasedTime = -1.000000"});
 }
@@ -309,8 +308,8 @@ TEST_F(PeltoToolsPackageEngine, TheGuardBoxNeedsADynamicsController) {
         CallTools("createUniformGuardBox", {object});
     }
     const std::string limits = "dynamics.setPositionLimits(" + id + ",n:-1000,n:-1000,n:-1000,n:1000,n:1000,n:1000)";
-    EXPECT_EQ(Engine().Calls(), (Lines{"object.hasController(" + id + ",n:3)", limits,
-                                       "object.hasController(" + id + ",n:3)", limits}));
+    EXPECT_EQ(Engine().Calls(),
+              (Lines{"object.hasController(" + id + ",n:3)", limits, "object.hasController(" + id + ",n:3)", limits}));
 }
 
 using PeltoToolsPackageTexts = PeltoToolsFixture;
@@ -327,9 +326,9 @@ TEST_F(PeltoToolsPackageTexts, LanguagesBeforeAnyLoad) {
         Value index;
         const char* suffix;
     } cases[] = {
-        {Value::MakeNumber(1.9f), "s:eng"}, {Value::MakeNumber(-3), "s:fre"}, {S("6"), "s:ger"},
-        {Value::MakeNumber(2), "s:bre"},    {Value::MakeNumber(3), "s:ita"},  {Value::MakeNumber(4), "s:spa"},
-        {Value::MakeNumber(5), "s:rus"},    {Value::MakeNumber(7), "nil"},    {S("6x"), "s:fre"},
+        {Value::MakeNumber(1.9f), "s:eng"}, {Value::MakeNumber(-3), "s:fre"},  {S("6"), "s:ger"},
+        {Value::MakeNumber(2), "s:bre"},    {Value::MakeNumber(3), "s:ita"},   {Value::MakeNumber(4), "s:spa"},
+        {Value::MakeNumber(5), "s:rus"},    {Value::MakeNumber(7), "nil"},     {S("6x"), "s:fre"},
         {Value::MakeNil(), "s:fre"},        {Value::MakeNumber(1e30f), "nil"},
     };
     for (const auto& c : cases) {
@@ -356,12 +355,8 @@ TEST_F(PeltoToolsPackageTexts, LoadingAndLookingUp) {
         std::vector<Value> arguments;
         const char* text;
     } cases[] = {
-        {{S("play")}, "s:Spielen"},
-        {{S("five")}, "s:f\"nf"},
-        {{S("missing")}, "s:missing"},
-        {{Value::MakeNumber(5)}, "s:5"},
-        {{Value::MakeNil()}, "s:"},
-        {{}, "s:"},
+        {{S("play")}, "s:Spielen"},         {{S("five")}, "s:f\"nf"},   {{S("missing")}, "s:missing"},
+        {{Value::MakeNumber(5)}, "s:5"},    {{Value::MakeNil()}, "s:"}, {{}, "s:"},
         {{Value::MakeBoolean(true)}, "s:"},
     };
     for (const auto& c : cases) {

@@ -205,8 +205,8 @@ bool LocalizedTexts::LoadLocalizationFile(const Value& prefix, const Value& suff
         }
     }
 
-    Call(Slot::log_message, {Text("[TEXTS] Successfully loaded language: "), Text(name), Text(" with prefix: "),
-                             prefix, Text(" and suffix: "), suffix});
+    Call(Slot::log_message, {Text("[TEXTS] Successfully loaded language: "), Text(name), Text(" with prefix: "), prefix,
+                             Text(" and suffix: "), suffix});
     return true;
 }
 

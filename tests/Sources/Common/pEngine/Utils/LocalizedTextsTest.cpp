@@ -38,18 +38,12 @@ TEST_F(PEngineLocalizedTextsLanguage, TheForcedLanguageWinsThenTheSystemsMappedO
         int osTypeCalls;
     };
     const Case cases[] = {
-        {"ger", 12, 23, "ger", 13, 0},  // whatever the system
-        {"ger", 23, 13, "ger", 13, 0},
-        {"sys", 18, 23, "ita", 18, 0},  // "sys" and "" name the system's
-        {"", 26, 23, "rus", 26, 0},
-        {"xyz", 29, 23, "spa", 29, 0},  // not in the table
-        {nullptr, 12, 23, "fre", 12, 0},
-        {nullptr, 10, 23, "eng", 10, 0},
-        {nullptr, 35, 23, "bre", 35, 0},
+        {"ger", 12, 23, "ger", 13, 0},                                   // whatever the system
+        {"ger", 23, 13, "ger", 13, 0},   {"sys", 18, 23, "ita", 18, 0},  // "sys" and "" name the system's
+        {"", 26, 23, "rus", 26, 0},      {"xyz", 29, 23, "spa", 29, 0},  // not in the table
+        {nullptr, 12, 23, "fre", 12, 0}, {nullptr, 10, 23, "eng", 10, 0}, {nullptr, 35, 23, "bre", 35, 0},
         {nullptr, 23, 23, "bre", 35, 2},  // Portuguese of Portugal
-        {nullptr, 23, 13, "eng", 10, 1},
-        {nullptr, 23, 20, "eng", 10, 2},
-        {nullptr, 0, 23, "eng", 10, 0},  // unknown
+        {nullptr, 23, 13, "eng", 10, 1}, {nullptr, 23, 20, "eng", 10, 2}, {nullptr, 0, 23, "eng", 10, 0},  // unknown
         {nullptr, 9, 23, "eng", 10, 0},  // outside the table
     };
     for (const Case& c : cases) {
@@ -111,14 +105,10 @@ TEST_F(PEngineLocalizedTextsLanguage, NumbersOfSuffixesAndSuffixesOfNumbers) {
         const char* suffix;
         const char* after;
     } numbers[] = {
-        {"Brazilian", Value::MakeNumber(35), "bre", "n:35"},
-        {"Portuguese", Value::MakeNumber(23), "bre", "n:35"},
-        {"French", Value::MakeNumber(12), "fre", "n:12"},
-        {"German", Value::MakeNumber(13), "ger", "n:13"},
-        {"unknown", Value::MakeNumber(0), "eng", "n:10"},
-        {"fraction", Value::MakeNumber(12.5f), "eng", "n:10"},
-        {"text of a number", S("12"), "eng", "n:10"},
-        {"nil", Value::MakeNil(), "eng", "n:10"},
+        {"Brazilian", Value::MakeNumber(35), "bre", "n:35"}, {"Portuguese", Value::MakeNumber(23), "bre", "n:35"},
+        {"French", Value::MakeNumber(12), "fre", "n:12"},    {"German", Value::MakeNumber(13), "ger", "n:13"},
+        {"unknown", Value::MakeNumber(0), "eng", "n:10"},    {"fraction", Value::MakeNumber(12.5f), "eng", "n:10"},
+        {"text of a number", S("12"), "eng", "n:10"},        {"nil", Value::MakeNil(), "eng", "n:10"},
     };
     for (const auto& c : numbers) {
         Value number = c.number;
@@ -147,8 +137,8 @@ TEST_F(PEngineLocalizedTextsLanguage, ForcingStoresTheLanguageForTheNextLoadOnly
 
     // A value without text is refused and the stored language stays.
     ClearLines();
-    for (const Value& refused : {Value::MakeNil(), Value::MakeBoolean(true),
-                                 Engine().Host().AnyOfKind(AIModelManager::kHandleObject)}) {
+    for (const Value& refused :
+         {Value::MakeNil(), Value::MakeBoolean(true), Engine().Host().AnyOfKind(AIModelManager::kHandleObject)}) {
         EXPECT_FALSE(LocalizedTexts::SetForcedLanguage(refused));
     }
     EXPECT_EQ(TextLines(), Lines(3, "E5 [TEXTS] The language to set is not a text."));
@@ -171,8 +161,8 @@ TEST_F(PEngineLocalizedTextsLoad, OneTextPerChildOfTheRoot) {
             "</texts>");
     Load("TextData_");
     const std::map<std::string, std::string> expected = {
-        {"quoted", "Say \"yes\" now"}, {"parsed", "Say \"no\""}, {"once", "\"quot;"},
-        {"empty", ""},                 {"twice", "second"},      {"parent", "P"},
+        {"quoted", "Say \"yes\" now"}, {"parsed", "Say \"no\""}, {"once", "\"quot;"}, {"empty", ""},
+        {"twice", "second"},           {"parent", "P"},
     };
     EXPECT_EQ(LocalizedTexts::GetTexts(), expected);
     EXPECT_EQ(LocalizedTexts::GetText("quoted"), "Say \"yes\" now");
@@ -267,8 +257,7 @@ TEST_F(PEngineLocalizedTextsLoad, WithoutTheXmlVariableNothingChanges) {
         Value variable;
         const char* line;
     } cases[] = {
-        {S("HUDManagerAI"), S("xMissing"),
-         "E5 [TEXTS] Could not retrieve Xml handle at HUDManagerAI::xMissing"},
+        {S("HUDManagerAI"), S("xMissing"), "E5 [TEXTS] Could not retrieve Xml handle at HUDManagerAI::xMissing"},
         {S("NoSuchAI"), S("xLocData"), "E5 [TEXTS] Could not retrieve Xml handle at NoSuchAI::xLocData"},
         {Value::MakeNil(), S("xLocData"), "E5 [TEXTS] Could not retrieve Xml handle at nil::xLocData"},
     };
