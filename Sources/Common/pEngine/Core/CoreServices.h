@@ -32,8 +32,12 @@ public:
     CoreServices(const CoreServices&) = delete;
     CoreServices& operator=(const CoreServices&) = delete;
 
+    // Notes the calling thread as the one that writes the engine log through
+    // the script API. On services already initialised, finalises them first.
     Result Initialize();
     Result Update();
+    // Closes the log, then frees the channel and the target. The destructor
+    // finalises services that were not.
     Result Finalize();
 
     // Null on this platform.

@@ -31,7 +31,10 @@ enum LogCategory : int {
     kLogProfiler = 8,
 };
 
-// Formats and dispatches one message. Safe from any thread.
+// Formats and dispatches one message; the filter is tested first, so a
+// dropped message is never formatted. Messages before the filter has its
+// categories (CoreServices::Initialize) are dropped. Safe from any thread;
+// a message logged from inside a target's Write is dropped.
 void Log(int level, int category, const char* file, const char* function, int line, const char* format, ...)
     __attribute__((format(printf, 6, 7)));
 
@@ -56,12 +59,18 @@ private:
 };
 
 // Writes into the engine log: level 2 through log.warning, 3 through
-// log.error, any other through log.message.
+// log.error, any other through log.message. Off the main thread the text
+// goes straight to the engine's core log under the scripting category, as
+// those functions would write it: their line buffer and the string pool
+// belong to the main thread.
 class EngineLogTarget : public LogTarget {
 public:
     explicit EngineLogTarget(int id) : mId(id) {}
     void Write(int level, const char* text) override;
     int GetId() const override { return mId; }
+
+    // The calling thread becomes the one that writes through the script API.
+    static void NoteMainThread();
 
 private:
     int mId;
@@ -84,6 +93,7 @@ public:
     virtual void CloseTarget(LogTarget* target) = 0;
 
     // M_TARGET_ALREADY_ATTACHED when the target is attached (to any channel).
+    // A null target is ignored.
     Result AddTarget(LogTarget* target, bool open = false);
     void OpenAll();
     void WriteAll(int number, int level, const char* file, const char* function, int line, const char* text);
@@ -128,9 +138,12 @@ public:
     // Logs the change (or the invalid category) under CORE.
     void SetLogLevel(unsigned category, int level);
 
-    size_t GetCategoryCount() const { return mLevels.size(); }
+    size_t GetCategoryCount() const;
 
 private:
+    friend class Logger;
+    void Clear();
+
     std::vector<std::string> mNames;
     std::vector<int> mLevels;
 };
@@ -147,6 +160,10 @@ public:
     // Closes every channel's targets and forgets the channels.
     static void CloseAll();
     static int GetMessageNumber();
+    // Forgets the channels without closing them and empties the filter, as
+    // before the first game start. The message number keeps counting. For
+    // tests.
+    static void ResetForTests();
 
 private:
     friend void Log(int, int, const char*, const char*, int, const char*, ...);
