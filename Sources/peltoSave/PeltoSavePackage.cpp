@@ -1,6 +1,7 @@
 #include "peltoSave/PeltoSavePackage.h"
 
 #include "Common/pEngine/Core/ScriptArgs.h"
+#include "Common/pEngine/Core/ScriptResults.h"
 #include "Common/pEngine/Core/UserSettings.h"
 
 using Value = OVXX::AIVariable;
@@ -10,13 +11,10 @@ using pEngine::UserSettingsDictionarySet;
 
 namespace {
 
-// One result, or none when the caller wants none.
 i32 Answer(Value* results, const Value& value) {
-    if (results == nullptr) {
-        return 0;
-    }
-    results[0] = value;
-    return 1;
+    pEngine::ScriptResults out(results);
+    out.Put(value);
+    return out.Done();
 }
 
 i32 AnswerBoolean(Value* results, bool value) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Common/KVRX/KorvaPlugin.h"
 #include "Common/pEngine/Core/UserSettings.h"
+#include "Sources/support/PackageCalls.h"
 #include "Sources/support/StandInModels.h"
 #include "Sources/support/UserSettingsBed.h"
 #include "support/PNGImage.h"
@@ -17,9 +17,6 @@ using pEngine::UserSettings;
 using Value = OVXX::AIVariable;
 
 namespace {
-
-constexpr u32 kPeltoSave = 17;
-constexpr u8 kUnwritten = 0x7F;
 
 Value N(float value) {
     return Value::MakeNumber(value);
@@ -33,64 +30,34 @@ Value B(bool value) {
 const Value kNil = Value::MakeNil();
 
 const ScriptPackage& Package() {
-    return *KorvaPlugin::GetInstance().GetPackageAt(kPeltoSave);
+    return *package_calls::FindPackage("peltoSave");
 }
 
-// The first descriptor of that name.
-const ScriptPackageFunction* Find(const std::string& name) {
-    for (u32 i = 0; i < Package().GetFunctionCount(); ++i) {
-        if (name == Package().GetFunctionAt(i)->name) {
-            return Package().GetFunctionAt(i);
-        }
-    }
-    ADD_FAILURE() << "no peltoSave." << name;
-    return nullptr;
-}
-
-struct Answer {
-    i32 count = 0;
-    Value results[4];
-    // "nil", "n:2", "b:true", "s:text"; "none" without a result.
-    std::string Show() const {
-        if (count == 0) {
-            return "none";
-        }
-        const Value& v = results[0];
-        switch (v.type) {
-            case Value::kTypeNil:
-                return "nil";
-            case Value::kTypeNumber: {
-                char text[32];
-                Value::PrintNumber(v.GetNumber(), text);
-                return std::string("n:") + text;
-            }
-            case Value::kTypeBoolean:
-                return v.GetBoolean() ? "b:true" : "b:false";
-            case Value::kTypeString:
-                return std::string("s:") + (v.text != nullptr ? v.text : "");
-            default:
-                return "other";
-        }
-    }
-};
-
-// Calls the function with exactly these arguments.
-Answer Call(const std::string& name, const std::vector<Value>& arguments) {
-    Answer answer;
-    for (Value& r : answer.results) {
-        r.type = kUnwritten;
-    }
-    const ScriptPackageFunction* f = Find(name);
-    if (f != nullptr) {
-        answer.count = f->function(static_cast<i32>(arguments.size()), arguments.empty() ? nullptr : arguments.data(),
-                                   answer.results);
-    }
-    EXPECT_EQ(answer.results[1].type, kUnwritten) << name;
-    return answer;
-}
-
+// The first result of the call: "nil", "n:2", "b:true", "s:text"; "none"
+// without one.
 std::string Show(const std::string& name, const std::vector<Value>& arguments) {
-    return Call(name, arguments).Show();
+    const package_calls::Answer answer = package_calls::Call("peltoSave", name, arguments);
+    EXPECT_TRUE(answer.RestUntouched()) << name;
+    EXPECT_LE(answer.count, 1) << name;
+    if (answer.count <= 0) {
+        return "none";
+    }
+    const Value& v = answer.results[0];
+    switch (v.type) {
+        case Value::kTypeNil:
+            return "nil";
+        case Value::kTypeNumber: {
+            char text[32];
+            Value::PrintNumber(v.GetNumber(), text);
+            return std::string("n:") + text;
+        }
+        case Value::kTypeBoolean:
+            return v.GetBoolean() ? "b:true" : "b:false";
+        case Value::kTypeString:
+            return std::string("s:") + (v.text != nullptr ? v.text : "");
+        default:
+            return "other";
+    }
 }
 
 std::string Unescape(const std::string& text) {
@@ -191,7 +158,8 @@ TEST(PeltoSavePackage, DictionariesAndEntriesByIndexAndName) {
         EXPECT_EQ(Show(c.function, c.arguments), c.expected) << c.function;
     }
     // Without a result array nothing is written and nothing counted.
-    const ScriptPackageFunction* get = Find("getStoredNumber");
+    const ScriptPackageFunction* get = package_calls::FindFunction("peltoSave", "getStoredNumber");
+    ASSERT_NE(get, nullptr);
     const Value arguments[] = {N(0), S("n")};
     EXPECT_EQ(get->function(2, arguments, nullptr), 0);
 }
