@@ -97,7 +97,8 @@ template <UserSettingsDictionarySet* (*Set)()>
 i32 GetDictionary(i32 argc, const Value* args, Value* results) {
     const ScriptArgs in(argc, args);
     UserSettingsDictionarySet* set = Set();
-    const Value index = in.IsNil(1) ? set->GetDictionaryIndex(in.At(0)) : set->GetNestedDictionaryIndex(in.At(1), in.At(0));
+    const Value index =
+        in.IsNil(1) ? set->GetDictionaryIndex(in.At(0)) : set->GetNestedDictionaryIndex(in.At(1), in.At(0));
     return Answer(results, index);
 }
 

@@ -29,9 +29,9 @@ void UserSettingsBed::UsePath() {
 
 Value UserSettingsBed::Document() {
     ScriptTestHost& host = Host();
-    const ScriptTestHost::CallResult r = host.Call(
-        Slot::application_getCurrentUserAIVariable,
-        {host.S(stand_in::kMainAI), host.S(stand_in::kUserSettingsXmlVariable)});
+    const ScriptTestHost::CallResult r =
+        host.Call(Slot::application_getCurrentUserAIVariable,
+                  {host.S(stand_in::kMainAI), host.S(stand_in::kUserSettingsXmlVariable)});
     return r.count == 1 ? r.results[0] : Value::MakeNil();
 }
 
@@ -45,8 +45,8 @@ Value UserSettingsBed::NewDocument(const std::string& text) {
 
 Value UserSettingsBed::Saved() {
     ScriptTestHost& host = Host();
-    const ScriptTestHost::CallResult r =
-        host.Call(Slot::application_getCurrentUserEnvironmentVariable, {host.S(pEngine::UserSettings::kEnvironmentVariable)});
+    const ScriptTestHost::CallResult r = host.Call(Slot::application_getCurrentUserEnvironmentVariable,
+                                                   {host.S(pEngine::UserSettings::kEnvironmentVariable)});
     return r.count == 1 ? r.results[0] : Value::MakeNil();
 }
 

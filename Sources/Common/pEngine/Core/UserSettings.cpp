@@ -141,7 +141,8 @@ bool UserSettingsDictionary::Set(const std::string& name, UserSettingsEntryType 
     const u32 offset = found == mEntries.end() ? mArena.Allocate(bytes) : mArena.Resize(found->second.offset, bytes);
     if (offset == SettingsValueArena::kNoOffset) {
         char line[128];
-        std::snprintf(line, sizeof(line), "[UserSettings] Settings values are full: \"%.40s\" is not set", name.c_str());
+        std::snprintf(line, sizeof(line), "[UserSettings] Settings values are full: \"%.40s\" is not set",
+                      name.c_str());
         Warn(line);
         return false;
     }
@@ -385,8 +386,8 @@ bool UserSettings::LoadStoredUserSettings() {
     const Value name = Value::MakeString(kEnvironmentVariable);
     Value saved;
     CallEngine(Slot::application_getCurrentUserEnvironmentVariable, 1, &name, &saved);
-    const char* savedText = saved.type == Value::kTypeString || saved.type == Value::kTypeNumber ? saved.ToString()
-                                                                                                 : nullptr;
+    const char* savedText =
+        saved.type == Value::kTypeString || saved.type == Value::kTypeNumber ? saved.ToString() : nullptr;
     const std::string scrambled = savedText != nullptr ? savedText : "";
 
     SettingsScrambler::InitDecodeTable();

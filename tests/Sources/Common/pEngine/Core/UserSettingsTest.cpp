@@ -125,8 +125,8 @@ TEST(PEngineUserSettingsSet, IndicesNamesAndTheirRules) {
         {step("index = count, set", ShowBool(set.SetNumberFromScript(N(5), S("n"), N(1))), "b:false"), 5},
         {step("infinite index", Show(set.GetNumberFromScript(N(inf), S("n"))), "nil"), 5},
         {step("text index", Show(set.GetNumberFromScript(S("0"), S("n"))), "nil"), 5},
-        {step("string without text is \"\"",
-              ShowBool(set.SetNumberFromScript(N(1), Value::MakeString(nullptr), N(7))), "b:true"),
+        {step("string without text is \"\"", ShowBool(set.SetNumberFromScript(N(1), Value::MakeString(nullptr), N(7))),
+              "b:true"),
          5},
         {step("read as \"\"", Show(set.GetNumberFromScript(N(1), S(""))), "n:7"), 5},
         {step("other dictionaries are apart", Show(set.GetNumberFromScript(N(1), S("n"))), "nil"), 5},
@@ -476,9 +476,9 @@ TEST(PEngineUserSettings, ASetWhoseTextDoesNotParseKeepsItsContents) {
 
 TEST(PEngineUserSettings, SessionDefaultsComeFromTheConfigurationFlags) {
     UserSettingsBed bed;
-    const char* const entries[] = {"bDisableDemo",      "bDisableChallenges", "bDisableDistantXml",
-                                   "bDisablePeltoShopRefresh", "bUseTestUrl", "bDisableQRTOnStart",
-                                   "bDLCUnits",         "bTower03Available",  "bTower04Available"};
+    const char* const entries[] = {
+        "bDisableDemo",       "bDisableChallenges", "bDisableDistantXml", "bDisablePeltoShopRefresh", "bUseTestUrl",
+        "bDisableQRTOnStart", "bDLCUnits",          "bTower03Available",  "bTower04Available"};
     UserSettings& settings = bed.Settings();
     settings.ResetSessionUserSettings();
     UserSettingsDictionarySet* session = settings.GetSessionDictionaries();

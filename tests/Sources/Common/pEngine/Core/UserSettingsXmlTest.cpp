@@ -131,7 +131,8 @@ TEST(PEngineUserSettingsXml, ReadsDocumentsAsTheEngineParsedThem) {
          "<Entry Name=\"n\" Index=\"6\"/></NestedDictionaries><Data>"
          "<Entry Name=\"v\" Type=\"Float\">1</Entry><Entry Name=\"v\" Type=\"Float\">2</Entry>"
          "<Entry Name=\"v\" Type=\"String\">3</Entry></Data></Dictionary></Dictionaries>"
-         "<NestedDictionaries><Entry Name=\"A\" Index=\"0\"/><Entry Name=\"A\" Index=\"1\"/></NestedDictionaries></xml>",
+         "<NestedDictionaries><Entry Name=\"A\" Index=\"0\"/><Entry Name=\"A\" "
+         "Index=\"1\"/></NestedDictionaries></xml>",
          "root A=0\ndictionary 0\n nested n=5\n entry v=n:2\n"},
         {"indices are stored as read",
          "<xml><NestedDictionaries><Entry Name=\"a\" Index=\"7\"/><Entry Name=\"b\" Index=\" +3\"/>"
@@ -141,8 +142,7 @@ TEST(PEngineUserSettingsXml, ReadsDocumentsAsTheEngineParsedThem) {
          "root a=7\nroot b=3\nroot c=4294967295\nroot d=4294967295\nroot e=0\nroot f=4294967295\n"
          "root g=2147483648\nroot h=0\n"},
         {"neither section", "<xml><Other/></xml>", ""},
-        {"another root name",
-         "<settings><Dictionaries><Dictionary/></Dictionaries></settings>", "dictionary 0\n"},
+        {"another root name", "<settings><Dictionaries><Dictionary/></Dictionaries></settings>", "dictionary 0\n"},
     };
     for (const Case& c : cases) {
         UserSettingsDictionarySet set;
@@ -160,7 +160,8 @@ TEST(PEngineUserSettingsXml, AnIndexPastTheSetFailsOnlyWhenUsed) {
     UserSettingsDictionarySet set;
     set.LoadFromXml(bed.NewDocument(
         "<xml><Dictionaries><Dictionary><NestedDictionaries><Entry Name=\"far\" Index=\"9\"/></NestedDictionaries>"
-        "</Dictionary></Dictionaries><NestedDictionaries><Entry Name=\"Far\" Index=\"8\"/></NestedDictionaries></xml>"));
+        "</Dictionary></Dictionaries><NestedDictionaries><Entry Name=\"Far\" "
+        "Index=\"8\"/></NestedDictionaries></xml>"));
     ASSERT_EQ(set.GetDictionaryCount(), 1u);
     const Value far = set.GetDictionaryIndex(S("Far"));
     EXPECT_EQ(far.GetNumber(), 8.0f);
