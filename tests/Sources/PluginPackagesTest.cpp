@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Common/KVRX/KorvaPlugin.h"
+#include "Common/pEngine/Core/UserSettings.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "Sources/support/PackageCalls.h"
 #include "support/PluginEngineFixture.h"
@@ -113,6 +114,7 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
         {"peltoSystem", 6, 4},
         {"peltoTools", 12, 0},
         {"peltoKinect", 20, 38},
+        {"peltoSave", 24, 0},
     };
     for (const Row& row : rows) {
         const ScriptPackage* package = package_calls::FindPackage(row.package);
@@ -127,6 +129,11 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
 // filled with a sentinel. Nothing faults, no function answers more results
 // than its descriptor names, and nothing past its count is written.
 TEST(PluginPackages, HostileArgumentsReachEveryDescriptorSafely) {
+    // peltoSave's calls leave user settings behind: none before, none after.
+    struct UserSettingsScope {
+        UserSettingsScope() { pEngine::UserSettings::DestroyInstance(); }
+        ~UserSettingsScope() { pEngine::UserSettings::DestroyInstance(); }
+    } userSettings;
     PluginEngineFixture engine;
     ASSERT_TRUE(engine.Install(KorvaPlugin::GetInstance()));
     ScriptTestHost& host = engine.Host();
