@@ -13,6 +13,7 @@
 
 #include "Common/KVRX/KorvaPlugin.h"
 #include "Common/pEngine/Core/UserSettings.h"
+#include "Common/pEngine/Utils/LocalizedTexts.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "Sources/support/PackageCalls.h"
 #include "support/PluginEngineFixture.h"
@@ -129,11 +130,16 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
 // filled with a sentinel. Nothing faults, no function answers more results
 // than its descriptor names, and nothing past its count is written.
 TEST(PluginPackages, HostileArgumentsReachEveryDescriptorSafely) {
-    // peltoSave's calls leave user settings behind: none before, none after.
-    struct UserSettingsScope {
-        UserSettingsScope() { pEngine::UserSettings::DestroyInstance(); }
-        ~UserSettingsScope() { pEngine::UserSettings::DestroyInstance(); }
-    } userSettings;
+    // peltoSave's and peltoTools' calls leave user settings and the texts'
+    // language behind: none before, none after.
+    struct PackageStateScope {
+        PackageStateScope() { Clear(); }
+        ~PackageStateScope() { Clear(); }
+        static void Clear() {
+            pEngine::UserSettings::DestroyInstance();
+            pEngine::LocalizedTexts::ResetForTests();
+        }
+    } packageState;
     PluginEngineFixture engine;
     ASSERT_TRUE(engine.Install(KorvaPlugin::GetInstance()));
     ScriptTestHost& host = engine.Host();
