@@ -11,7 +11,7 @@
 #include "Common/pEngine/Core/FrameworkLog.h"
 #include "Common/pEngine/Core/ScriptArgs.h"
 #include "Common/pEngine/Core/ScriptResults.h"
-#include "Common/pEngine/Utils/LocalizedTexts.h"
+#include "Common/pEngine/Core/LocalizedTexts.h"
 
 using ScriptAPI::Slot;
 using Value = OVXX::AIVariable;

@@ -13,7 +13,7 @@
 
 #include "Common/KVRX/KorvaPlugin.h"
 #include "Common/pEngine/Core/UserSettings.h"
-#include "Common/pEngine/Utils/LocalizedTexts.h"
+#include "Common/pEngine/Core/LocalizedTexts.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "Sources/support/PackageCalls.h"
 #include "support/PluginEngineFixture.h"

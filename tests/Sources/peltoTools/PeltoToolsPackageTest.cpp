@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Common/pEngine/Core/CoreServices.h"
-#include "Common/pEngine/Utils/LocalizedTexts.h"
+#include "Common/pEngine/Core/LocalizedTexts.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "Sources/support/LocalizedTextsFixture.h"
 #include "Sources/support/PackageCalls.h"

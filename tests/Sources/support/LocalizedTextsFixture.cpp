@@ -1,7 +1,7 @@
 #include "Sources/support/LocalizedTextsFixture.h"
 
 #include "Common/pEngine/Core/UserSettings.h"
-#include "Common/pEngine/Utils/LocalizedTexts.h"
+#include "Common/pEngine/Core/LocalizedTexts.h"
 
 using Value = OVXX::AIVariable;
 

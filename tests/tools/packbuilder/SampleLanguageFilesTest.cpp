@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Common/KVRX/KorvaPlugin.h"
-#include "Common/pEngine/Utils/LocalizedTexts.h"
+#include "Common/pEngine/Core/LocalizedTexts.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "SamplePack.h"
 #include "support/PluginEngineFixture.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Common/pEngine/Core/UserSettings.h"
-#include "Common/pEngine/Utils/LocalizedTexts.h"
+#include "Common/pEngine/Core/LocalizedTexts.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "Sources/support/LocalizedTextsFixture.h"
 #include "support/AIProbeModel.h"

@@ -1,4 +1,4 @@
-#include "Common/pEngine/Utils/LocalizedTexts.h"
+#include "Common/pEngine/Core/LocalizedTexts.h"
 
 #include <cstring>
 #include <initializer_list>
