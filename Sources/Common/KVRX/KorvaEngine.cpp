@@ -88,7 +88,8 @@ pEngine::Result KorvaEngine::RegisterPlayerGestures(u32 player) {
         return kNoGestureWrapper;
     }
     const u32 touch = kGestureInputTouch;
-    wrapper->RegisterGesture(touch, new GestureCameraDrag(player, kTouch0, pEngine::Vector2{kCameraScaleX, kCameraScaleY}));
+    wrapper->RegisterGesture(touch,
+                             new GestureCameraDrag(player, kTouch0, pEngine::Vector2{kCameraScaleX, kCameraScaleY}));
     wrapper->RegisterGesture(touch, new GestureNoButton(player, kGestureCameraRelease));
     wrapper->RegisterGesture(touch, new GesturePowerPunctualLaunchTapped(player, kTouch2, kTapTimeLimit));
     wrapper->RegisterGesture(touch, new GestureButtonPressed(player, kGesturePowerMiniGame, kTouch2));

@@ -62,7 +62,8 @@ void KorvaGameContext::OnInputTypeChanged(u32 player, u32 inputType) {
 
 void KorvaGameContext::OnInputFeedback(u32 first, u32 second, u32 third) {
     const u32 lead = first == 2 ? 0 : second;
-    SendToFirstUser(kInputManagerModel, "onInputFeedback", {Number(lead), Number(third), Number(first), Number(second)});
+    SendToFirstUser(kInputManagerModel, "onInputFeedback",
+                    {Number(lead), Number(third), Number(first), Number(second)});
 }
 
 void KorvaGameContext::OnDeviceStatusChanged(u32 inputType, i32 inputIndex, u32 status, u32 extra) {

@@ -45,8 +45,8 @@ std::vector<std::string> WithoutTimes(const std::vector<std::string>& lines) {
 
 // The game's twelve touch gestures of one player, in registration order.
 std::vector<std::string> PlayerRegistrations(u32 player) {
-    std::vector<std::string> lines = {"info: [INPUT] KorvaEngine::Initialize(). Creating KorvaGestureWrapper for user " +
-                                      std::to_string(player)};
+    std::vector<std::string> lines = {
+        "info: [INPUT] KorvaEngine::Initialize(). Creating KorvaGestureWrapper for user " + std::to_string(player)};
     for (const int id : {20, 21, 1, 10, 7, 8, 9, 27, 27, 2, 3, 6}) {
         lines.push_back("info: [INPUT] Registering gesture " + std::to_string(id) + " for input type 5");
     }
@@ -155,8 +155,7 @@ TEST(KorvaEngine, ATapAndADirectionalLaunchReachThePlayerScript) {
     EXPECT_EQ(player_stand_in::Calls(), std::vector<std::string>{});
     manager->OnButtonUp(22);
     bed.Frame(1.6f);
-    EXPECT_EQ(player_stand_in::Calls(),
-              std::vector<std::string>{"PlayerAI.onGestureDetected(n:0,n:1,n:0,n:0,n:0)"});
+    EXPECT_EQ(player_stand_in::Calls(), std::vector<std::string>{"PlayerAI.onGestureDetected(n:0,n:1,n:0,n:0,n:0)"});
 
     // Locked directional power: releasing touch 3 launches it, in a fixed
     // direction.
@@ -168,8 +167,7 @@ TEST(KorvaEngine, ATapAndADirectionalLaunchReachThePlayerScript) {
     bed.Frame(2.0f);
     manager->OnButtonUp(23);
     bed.Frame(2.2f);
-    EXPECT_EQ(player_stand_in::Calls(),
-              std::vector<std::string>{"PlayerAI.onGestureDetected(n:0,n:3,n:0,n:1,n:0)"});
+    EXPECT_EQ(player_stand_in::Calls(), std::vector<std::string>{"PlayerAI.onGestureDetected(n:0,n:3,n:0,n:1,n:0)"});
 }
 
 TEST(KorvaEngine, UpdatesTheCurrentPlayersInAnInGamePhaseOnly) {

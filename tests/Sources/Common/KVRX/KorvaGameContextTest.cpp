@@ -70,10 +70,14 @@ TEST(KorvaGameContext, TellsPlayFromMenusByPhase) {
         bool inMenu;
     };
     const Case cases[] = {
-        {KorvaGameContext::kGamePhaseMenu, false, true},     {KorvaGameContext::kGamePhaseRunning, true, false},
-        {KorvaGameContext::kGamePhaseMiniGame, true, false}, {KorvaGameContext::kGamePhaseGameOver, false, true},
-        {KorvaGameContext::kGamePhasePaused, false, true},   {KorvaGameContext::kGamePhaseCutscene, true, false},
-        {KorvaGameContext::kGamePhaseLoading, false, false}, {9, false, false},
+        {KorvaGameContext::kGamePhaseMenu, false, true},
+        {KorvaGameContext::kGamePhaseRunning, true, false},
+        {KorvaGameContext::kGamePhaseMiniGame, true, false},
+        {KorvaGameContext::kGamePhaseGameOver, false, true},
+        {KorvaGameContext::kGamePhasePaused, false, true},
+        {KorvaGameContext::kGamePhaseCutscene, true, false},
+        {KorvaGameContext::kGamePhaseLoading, false, false},
+        {9, false, false},
         {-1, false, false},
     };
     FrameworkTestBed bed;

@@ -103,26 +103,19 @@ TEST(KorvaGestureWrapper, PhasesAllowAndBlockTheirGesturesInOrder) {
     struct Case {
         const char* name;
         i32 phase;
-        // The calls the phase makes, in order: id, then allowed.
-        std::vector<std::pair<u32, bool>> calls;
+        // The calls the phase makes, in order: id, then + (allow) or - (block).
+        const char* calls;
     };
     const Case cases[] = {
-        {"running",
-         Context::kGamePhaseRunning,
-         {{1, true},   {7, true},   {8, false},  {9, false},  {2, true},   {3, false},  {5, false},
-          {4, false},  {10, false}, {15, true},  {16, true},  {17, true},  {18, true},  {19, true},
-          {20, true},  {22, true},  {24, true},  {25, true},  {27, false}, {28, true}}},
-        {"mini-game",
-         Context::kGamePhaseMiniGame,
-         {{1, false},  {7, false},  {9, false},  {2, false},  {3, false},  {5, false}, {4, false},
-          {10, true},  {16, false}, {15, false}, {17, false}, {18, false}, {19, true}, {20, false},
-          {22, false}, {27, false}, {24, true},  {28, false}}},
-        {"cut-scene", Context::kGamePhaseCutscene, {{27, true}, {24, true}}},
-        {"menu", Context::kGamePhaseMenu, {}},
-        {"game over", Context::kGamePhaseGameOver, {}},
-        {"paused", Context::kGamePhasePaused, {}},
-        {"loading", Context::kGamePhaseLoading, {}},
-        {"unknown", 9, {}},
+        {"running", Context::kGamePhaseRunning,
+         "1+ 7+ 8- 9- 2+ 3- 5- 4- 10- 15+ 16+ 17+ 18+ 19+ 20+ 22+ 24+ 25+ 27- 28+"},
+        {"mini-game", Context::kGamePhaseMiniGame, "1- 7- 9- 2- 3- 5- 4- 10+ 16- 15- 17- 18- 19+ 20- 22- 27- 24+ 28-"},
+        {"cut-scene", Context::kGamePhaseCutscene, "27+ 24+"},
+        {"menu", Context::kGamePhaseMenu, ""},
+        {"game over", Context::kGamePhaseGameOver, ""},
+        {"paused", Context::kGamePhasePaused, ""},
+        {"loading", Context::kGamePhaseLoading, ""},
+        {"unknown", 9, ""},
     };
     for (const Case& c : cases) {
         for (const bool before : {false, true}) {
@@ -141,11 +134,14 @@ TEST(KorvaGestureWrapper, PhasesAllowAndBlockTheirGesturesInOrder) {
             for (const u32 id : kRegistered) {
                 expected[id] = before;
             }
-            for (const auto& [id, allowed] : c.calls) {
-                if (kRegistered.count(id) != 0) {
-                    expected[id] = allowed;
+            std::istringstream calls(c.calls);
+            u32 called = 0;
+            char sign = 0;
+            while (calls >> called >> sign) {
+                if (kRegistered.count(called) != 0) {
+                    expected[called] = sign == '+';
                 } else {
-                    warnings.push_back(Unregistered(id));
+                    warnings.push_back(Unregistered(called));
                 }
             }
             for (const auto& [id, allowed] : expected) {
@@ -154,7 +150,8 @@ TEST(KorvaGestureWrapper, PhasesAllowAndBlockTheirGesturesInOrder) {
             EXPECT_EQ(bed.LinesWith("has not been registered"), warnings);
             EXPECT_EQ(bed.LinesWith("GamePhaseChanged"),
                       std::vector<std::string>{"info: [GENERAL] KorvaGestureWrapper::GamePhaseChanged : player=0, "
-                                               "from 0  to " + std::to_string(c.phase)});
+                                               "from 0  to " +
+                                               std::to_string(c.phase)});
             // The input state starts afresh.
             EXPECT_FALSE(bed.manager->GetInputState().GetButton(22).down);
             EXPECT_FALSE(bed.manager->IsPointerRecording());
@@ -171,18 +168,30 @@ TEST(KorvaGestureWrapper, PowerStatesAllowAndBlockTheirGestures) {
     };
     // Of the ids 1, 2, 4, 6, 7, 8, 9, 15, 16, 17, 18 and 22.
     const Case cases[] = {
-        {0, 0, false, "1 2 7 15 16 17 18 22"},   {0, 1, true, "1 2 8 9 15 16 17 18 22"},
-        {0, 2, false, "1 9 15 16 17 18 22"},     {0, 3, false, "1 2 6 15 16 17 18 22"},
-        {1, 0, false, "22"},                     {1, 1, true, "8 9 22"},
-        {1, 2, false, "9 22"},                   {1, 3, false, "6 22"},
-        {2, 0, true, ""},                        {2, 1, true, "8 9"},
-        {2, 2, true, "9"},                       {2, 3, true, "6"},
-        {3, 0, true, "1 4 7 15 16 17 18 22"},    {3, 1, true, "1 4 8 9 15 16 17 18 22"},
-        {3, 2, true, "1 4 9 15 16 17 18 22"},    {3, 3, true, "1 4 6 15 16 17 18 22"},
-        {4, 0, false, "1 7 15 16 17 18 22"},     {4, 1, true, "1 8 9 15 16 17 18 22"},
-        {4, 2, false, "1 9 15 16 17 18 22"},     {4, 3, false, "1 6 15 16 17 18 22"},
-        {5, 0, false, "1 2 7 15 16 17 18 22"},   {5, 1, true, "1 2 8 9 15 16 17 18 22"},
-        {5, 2, false, "1 9 15 16 17 18 22"},     {5, 3, false, "1 2 6 15 16 17 18 22"},
+        {0, 0, false, "1 2 7 15 16 17 18 22"},
+        {0, 1, true, "1 2 8 9 15 16 17 18 22"},
+        {0, 2, false, "1 9 15 16 17 18 22"},
+        {0, 3, false, "1 2 6 15 16 17 18 22"},
+        {1, 0, false, "22"},
+        {1, 1, true, "8 9 22"},
+        {1, 2, false, "9 22"},
+        {1, 3, false, "6 22"},
+        {2, 0, true, ""},
+        {2, 1, true, "8 9"},
+        {2, 2, true, "9"},
+        {2, 3, true, "6"},
+        {3, 0, true, "1 4 7 15 16 17 18 22"},
+        {3, 1, true, "1 4 8 9 15 16 17 18 22"},
+        {3, 2, true, "1 4 9 15 16 17 18 22"},
+        {3, 3, true, "1 4 6 15 16 17 18 22"},
+        {4, 0, false, "1 7 15 16 17 18 22"},
+        {4, 1, true, "1 8 9 15 16 17 18 22"},
+        {4, 2, false, "1 9 15 16 17 18 22"},
+        {4, 3, false, "1 6 15 16 17 18 22"},
+        {5, 0, false, "1 2 7 15 16 17 18 22"},
+        {5, 1, true, "1 2 8 9 15 16 17 18 22"},
+        {5, 2, false, "1 9 15 16 17 18 22"},
+        {5, 3, false, "1 2 6 15 16 17 18 22"},
     };
     const std::vector<u32> watched = {1, 2, 4, 6, 7, 8, 9, 15, 16, 17, 18, 22};
     for (const Case& c : cases) {
@@ -351,7 +360,8 @@ TEST(KorvaGestureWrapper, PostureTypesMapToGestures) {
         u32 type;
         u32 gesture;
     };
-    const Case cases[] = {{0, 1}, {1, 1}, {2, 7}, {3, 8}, {4, 1}, {5, 3}, {6, 3}, {7, 4}, {8, 16}, {9, 1}, {0xFFFFFFFFu, 1}};
+    const Case cases[] = {{0, 1}, {1, 1}, {2, 7},  {3, 8}, {4, 1},          {5, 3},
+                          {6, 3}, {7, 4}, {8, 16}, {9, 1}, {0xFFFFFFFFu, 1}};
     WrapperBed bed;
     ASSERT_NE(bed.wrapper, nullptr);
     bed.AddPlayerUsers();
@@ -366,8 +376,8 @@ TEST(KorvaGestureWrapper, PostureTypesMapToGestures) {
             bed.wrapper->OnPostureDetected(0, c.type, {3});
         }
         bed.Host().RunFrames(1);
-        EXPECT_EQ(player_stand_in::Calls(), std::vector<std::string>{"PlayerAI.onKinectGestureFailed(n:" +
-                                                                     std::to_string(c.gesture) + ",n:3)"})
+        EXPECT_EQ(player_stand_in::Calls(),
+                  std::vector<std::string>{"PlayerAI.onKinectGestureFailed(n:" + std::to_string(c.gesture) + ",n:3)"})
             << c.type;
     }
 }
