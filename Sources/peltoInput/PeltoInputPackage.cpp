@@ -1,5 +1,7 @@
 #include "peltoInput/PeltoInputPackage.h"
 
+#include "Common/KVRX/KorvaEngine.h"
+#include "Common/KVRX/KorvaGameContext.h"
 #include "Common/pEngine/Core/FrameworkLog.h"
 #include "Common/pEngine/Core/ScriptArgs.h"
 #include "Common/pEngine/Game/GameEngine.h"
@@ -191,8 +193,11 @@ i32 PeltoInputPackage::SetGestureListener(i32 argc, const Value* args, Value*) {
                   "Invalid argument passed to Korva.setGestureListener. String expected for arg 0.");
         return 0;
     }
-    // TODO(merge): store in the game context once it holds the name.
-    (void)in.Text(0);
+    KorvaEngine* engine = KorvaEngine::GetInstance();
+    KorvaGameContext* context = engine != nullptr ? engine->GetKorvaGameContext() : nullptr;
+    if (context != nullptr) {
+        context->SetGestureListenerModel(in.Text(0));
+    }
     return 0;
 }
 

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "Common/KVRX/KorvaPlugin.h"
+#include "Common/pEngine/Core/LocalizedTexts.h"
+#include "Common/pEngine/Core/UserSettings.h"
 #include "Common/pEngine/Input/UserInput.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "Sources/support/PackageCalls.h"
@@ -75,22 +77,6 @@ struct Hostile {
     Value value;
 };
 
-// What the packages' functions may change of the program's state, put back
-// when it ends.
-class PackageStateScope {
-public:
-    PackageStateScope() : mVersionFileName(KorvaConstantsPackage::GetVersionFileNameBuffer()) {}
-    ~PackageStateScope() {
-        KorvaConstantsPackage::CopyVersionFileName(mVersionFileName.c_str());
-        UserInput::GetInstance()->Reset();
-    }
-    PackageStateScope(const PackageStateScope&) = delete;
-    PackageStateScope& operator=(const PackageStateScope&) = delete;
-
-private:
-    std::string mVersionFileName;
-};
-
 }  // namespace
 
 TEST(PluginPackages, DescriptorNamesAreThoseTheScriptsKnow) {
@@ -127,10 +113,8 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
         u32 constants;
     };
     const Row rows[] = {
-        {"peltoSystem", 6, 4},
-        {"peltoKinect", 20, 38},
-        {"korvaConstants", 3, 183},
-        {"peltoInput", 13, 51},
+        {"peltoLog", 33, 13},       {"peltoSystem", 6, 4},  {"peltoTools", 12, 0}, {"peltoKinect", 20, 38},
+        {"korvaConstants", 3, 183}, {"peltoInput", 13, 51}, {"peltoSave", 24, 0},
     };
     for (const Row& row : rows) {
         const ScriptPackage* package = package_calls::FindPackage(row.package);
@@ -145,8 +129,24 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
 // filled with a sentinel. Nothing faults, no function answers more results
 // than its descriptor names, and nothing past its count is written.
 TEST(PluginPackages, HostileArgumentsReachEveryDescriptorSafely) {
+    // peltoSave's and peltoTools' calls leave user settings and the texts'
+    // language behind: none before, none after. korvaConstants' and
+    // peltoInput's change the version file name and the players' input:
+    // the name is put back, the input reset.
+    struct PackageStateScope {
+        PackageStateScope() : versionFileName(KorvaConstantsPackage::GetVersionFileNameBuffer()) { Clear(); }
+        ~PackageStateScope() {
+            Clear();
+            KorvaConstantsPackage::CopyVersionFileName(versionFileName.c_str());
+            UserInput::GetInstance()->Reset();
+        }
+        static void Clear() {
+            pEngine::UserSettings::DestroyInstance();
+            pEngine::LocalizedTexts::ResetForTests();
+        }
+        std::string versionFileName;
+    } packageState;
     PluginEngineFixture engine;
-    PackageStateScope state;
     ASSERT_TRUE(engine.Install(KorvaPlugin::GetInstance()));
     ScriptTestHost& host = engine.Host();
     const std::string longText(600, 'w');

@@ -8,6 +8,9 @@
 //   Resources/Meshes/SampleBox.msh    the box (2 units, centred on the origin)
 //   Resources/Materials/SampleBox.mat its lit orange material
 //   Models/SampleCamera.mdo           a camera placed to see the box centred
+// and the plug-in's language files, read with the prefix "TextData_":
+//   Resources/XML/TextData_eng.xml    English texts by id
+//   Resources/XML/TextData_fre.xml    French texts by id
 
 #include <string>
 #include <utility>
@@ -51,6 +54,11 @@ Quaternion LookRotation(const Vector3& from, const Vector3& to);
 // The scene, mesh, material and camera model files (pack path, bytes);
 // empty, with *error set, when one cannot be written.
 PackFiles SceneFiles(std::string* error);
+
+// The language files (pack path, bytes): one element per text, the id its
+// name and the text its attribute "txt".
+constexpr const char* kLanguageFilePrefix = "TextData_";
+PackFiles LanguageFiles();
 
 // The game file: version 17, the identifier, the options of a new game,
 // SampleCamera as the user camera model.

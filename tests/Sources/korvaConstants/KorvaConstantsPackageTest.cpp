@@ -6,11 +6,11 @@
 #include <string>
 
 #include "Common/KVRX/KorvaPlugin.h"
-#include "Common/pEngine/Game/GameContext.h"
 #include "Common/pEngine/Game/GameEngine.h"
 #include "SDK/OVXXPluginBinder.h"
 #include "SDK/OVXXPluginSlots.h"
 #include "Sources/support/FrameworkTestBed.h"
+#include "Sources/support/KorvaGameBed.h"
 #include "Sources/support/PackageCalls.h"
 #include "korvaConstants/KorvaConstantsPackage.h"
 
@@ -28,29 +28,6 @@ public:
 
 private:
     std::string mSaved;
-};
-
-class Context : public GameContext {
-public:
-    explicit Context(GameEngine* engine) : GameContext({engine, 2, 0}) {}
-    bool IsInGame() override { return false; }
-    bool IsInMenu() override { return true; }
-    void OnInputTypeChanged(u32, u32) override {}
-    void OnInputFeedback(u32, u32, u32) override {}
-    void OnDeviceStatusChanged(u32, i32, u32, u32) override {}
-    void OnUserSignInStatusChanged(u32, i32) override {}
-};
-
-class Engine : public GameEngine {
-public:
-    const u32* GetVersionNumbers(u32& count) const override {
-        count = 4;
-        return kNumbers;
-    }
-    std::unique_ptr<GameContext> CreateGameContext() override { return std::make_unique<Context>(this); }
-
-private:
-    static constexpr u32 kNumbers[] = {2, 0, 0, 9982};
 };
 
 std::string Text(const Value& value) {
@@ -253,14 +230,14 @@ TEST(KorvaConstantsPackageVersion, TheVersionFileNameIsStoredAndHandedOutAsACopy
 }
 
 TEST(KorvaConstantsPackageVersion, TheVersionComesFromTheRunningGame) {
-    FrameworkTestBed bed;
-    ScriptTestHost::Scope scope(bed.Engine().Host());
+    KorvaGameBed bed;
+    ScriptTestHost::Scope scope(bed.Host());
     ASSERT_EQ(GameEngine::GetInstance(), nullptr);
     const package_calls::Answer none = package_calls::Call("korvaConstants", "getVersion", {});
     ASSERT_EQ(none.count, 1);
     EXPECT_EQ(Text(none.results[0]), "");
 
-    Engine engine;
+    bed.Start();
     for (int i = 0; i < 3; ++i) {
         const package_calls::Answer answer =
             package_calls::Call("korvaConstants", "getVersion", {Value::MakeNumber(1)});

@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <limits>
 
+#include "Common/KVRX/KorvaEngine.h"
+#include "Common/KVRX/KorvaGameContext.h"
+#include "Common/KVRX/KorvaGestureWrapper.h"
 #include "Common/KVRX/KorvaPlugin.h"
 #include "Common/pEngine/Core/FrameworkLog.h"
 #include "Common/pEngine/Game/GameContext.h"
@@ -17,7 +20,10 @@
 #include "SDK/OVXXPluginBinder.h"
 #include "SDK/OVXXPluginSlots.h"
 #include "Sources/support/FrameworkTestBed.h"
+#include "Sources/support/InputStandIns.h"
+#include "Sources/support/KorvaGameBed.h"
 #include "Sources/support/PackageCalls.h"
+#include "Sources/support/PlayerStandIn.h"
 #include "peltoInput/PeltoInputPackage.h"
 
 using Value = OVXX::AIVariable;
@@ -571,14 +577,83 @@ TEST(PeltoInputPackageSettings, InitializeAndTheDevicesThisPlatformLacks) {
     EXPECT_EQ(bed.Lines(), std::vector<std::string>{});
 }
 
-TEST(PeltoInputPackageSettings, AGestureListenerMustBeAString) {
-    FrameworkTestBed bed(FrameworkTestBed::kWithLog);
-    for (const std::vector<Value>& arguments :
-         {std::vector<Value>{N(3)}, std::vector<Value>{}, std::vector<Value>{Value::MakeNil()},
-          std::vector<Value>{Value::MakeBoolean(true)}}) {
+TEST(PeltoInputPackageSettings, AGestureListenerNameIsAStringForTheGameContext) {
+    struct Case {
+        const char* what;
+        std::vector<Value> arguments;
+        const char* stored;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"a model", {S("PlayerAI"), N(1)}, "PlayerAI", false},
+        {"a number keeps it", {N(3)}, "PlayerAI", true},
+        {"nothing keeps it", {}, "PlayerAI", true},
+        {"nil keeps it", {Value::MakeNil()}, "PlayerAI", true},
+        {"a boolean keeps it", {Value::MakeBoolean(true)}, "PlayerAI", true},
+        {"a handle keeps it", {Value::MakeHandle(1)}, "PlayerAI", true},
+        {"another model", {S("AutoModeAI")}, "AutoModeAI", false},
+        {"an empty string", {Value::MakeString(nullptr)}, "", false},
+    };
+    KorvaGameBed bed;
+    bed.Start();
+    ASSERT_NE(bed.GetEngine(), nullptr);
+    const KorvaGameContext* context = bed.GetEngine()->GetKorvaGameContext();
+    ASSERT_NE(context, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         bed.ClearLines();
-        package_calls::Call("peltoInput", "setGestureListener", arguments);
-        EXPECT_EQ(bed.Lines(), std::vector<std::string>{"warning: [GENERAL] Invalid argument passed to "
-                                                        "Korva.setGestureListener. String expected for arg 0."});
+        const package_calls::Answer answer = package_calls::Call("peltoInput", "setGestureListener", c.arguments);
+        EXPECT_EQ(answer.count, 0);
+        EXPECT_EQ(context->GetGestureListenerModel(), c.stored);
+        const std::vector<std::string> warning = {
+            "warning: [GENERAL] Invalid argument passed to Korva.setGestureListener. String expected for arg 0."};
+        EXPECT_EQ(bed.Lines(), c.warned ? warning : std::vector<std::string>{});
     }
+    // With no game running there is no context to keep a name.
+    bed.Stop();
+    EXPECT_EQ(package_calls::Call("peltoInput", "setGestureListener", {S("PlayerAI")}).count, 0);
+}
+
+// The scripts' road of a power: the input model assigns touch to player 0
+// and names the player model, then hands over a touch; at the next frames
+// the player's gestures see a tap and the player model hears of it.
+TEST(PeltoInputPackageGame, ATouchFromTheScriptsReachesThePlayerModel) {
+    KorvaGameBed bed;
+    player_stand_in::Reset();
+    input_stand_in::Reset();
+    ScriptTestHost& host = bed.Host();
+    host.Attach(host.AddUser(0), input_stand_in::kInputManager);
+    host.Attach(host.AddUser(1), player_stand_in::kPlayerAI);
+    bed.Start();
+    KorvaEngine* engine = bed.GetEngine();
+    ASSERT_NE(engine, nullptr);
+    engine->SetGamePhase(KorvaGameContext::kGamePhaseRunning);
+    for (u32 player = 0; player < 2; ++player) {
+        engine->GetGestureWrapper(player)->PowerStateChanged();
+    }
+    engine->GetKorvaGameContext()->SetCurrentPlayerCount(1);
+
+    package_calls::Call("peltoInput", "setInput", {N(0), N(0), N(kInputTouch)});
+    package_calls::Call("peltoInput", "setGestureListener", {S("PlayerAI")});
+    EXPECT_EQ(engine->GetGestureManager(0)->GetInputType(), static_cast<u32>(kInputTouch));
+    host.RunFrames(1);
+    EXPECT_EQ(input_stand_in::Calls(), std::vector<std::string>{"InputManager.onInputTypeChanged(n:0,n:5)"});
+
+    bed.Frame(1.0f);
+    package_calls::Call("peltoInput", "onPointerMoveEvent", {N(0.25f), N(0.5f)});
+    package_calls::Call("peltoInput", "onTouchEvent", {N(2), N(0)});
+    bed.Frame(1.3f);
+    EXPECT_EQ(player_stand_in::Calls(), std::vector<std::string>{});
+    package_calls::Call("peltoInput", "onTouchEvent", {N(2), N(1)});
+    bed.Frame(1.6f);
+    EXPECT_EQ(player_stand_in::Calls(), std::vector<std::string>{"PlayerAI.onGestureDetected(n:0,n:1,n:0,n:0,n:0)"});
+
+    // Player 0 moved to the mouse: touches reach nobody.
+    player_stand_in::Reset();
+    package_calls::Call("peltoInput", "setInput", {N(0), N(0), N(kInputMouse)});
+    package_calls::Call("peltoInput", "onTouchEvent", {N(2), N(0)});
+    bed.Frame(1.7f);
+    package_calls::Call("peltoInput", "onTouchEvent", {N(2), N(1)});
+    bed.Frame(1.8f);
+    EXPECT_EQ(player_stand_in::Calls(), std::vector<std::string>{});
 }

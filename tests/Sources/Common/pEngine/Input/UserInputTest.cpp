@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "Common/KVRX/KorvaEngine.h"
 #include "Common/pEngine/Game/GameContext.h"
 #include "Common/pEngine/Game/GameEngine.h"
 #include "Common/pEngine/Game/GestureManager.h"
@@ -12,6 +13,7 @@
 #include "Common/pEngine/Input/UserInput.h"
 #include "Sources/support/FrameworkTestBed.h"
 #include "Sources/support/InputStandIns.h"
+#include "Sources/support/KorvaGameBed.h"
 
 namespace {
 
@@ -77,6 +79,16 @@ public:
 private:
     InputLayer::IntentObserver mPrevious;
 };
+
+// user.sendEvent as the engine has it, and player 0's stored input type
+// at each call.
+ScriptAPIFunction gSendEvent = nullptr;
+std::vector<i32> gTypeWhenSent;
+
+i32 NoteTypeAndSend(i32 count, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+    gTypeWhenSent.push_back(UserInput::GetInstance()->GetInput(0).type);
+    return gSendEvent != nullptr ? gSendEvent(count, arguments, results) : 0;
+}
 
 }  // namespace
 
@@ -151,6 +163,33 @@ TEST(UserInputSetInput, StoresAndPassesOnATypeChange) {
     EXPECT_EQ(engine.GetGestureManager(1)->GetInputType(), 4u);
     EXPECT_TRUE(engine.GetContext().reports.empty());
     engine.Finalize();
+}
+
+TEST(UserInputSetInput, InTheGameTheInputModelHearsOfTheNewTypeBeforeItIsStored) {
+    KorvaGameBed bed;
+    input_stand_in::Reset();
+    bed.Host().Attach(bed.Host().AddUser(0), input_stand_in::kInputManager);
+    bed.Start();
+    ASSERT_NE(bed.GetEngine(), nullptr);
+    gSendEvent = bed.Engine().Table().GetFunction(ScriptAPI::Slot::user_sendEvent);
+    gTypeWhenSent.clear();
+    bed.Engine().Override(ScriptAPI::Slot::user_sendEvent, &NoteTypeAndSend);
+    bed.ClearLines();
+
+    UserInput::GetInstance()->SetInput(0, 0, kInputTouch);
+    EXPECT_EQ(bed.Lines(), (std::vector<std::string>{
+                               "info: [INPUT] UserInput::SetInput(). Player=0, InputIndex=0, Input Type=5",
+                               "info: [INPUT] Player 0. Switching input type from 0 to 5",
+                               "info: [INPUT] Player 0: switching input index from -1 to 0.",
+                           }));
+    EXPECT_EQ(gTypeWhenSent, std::vector<i32>{kInputNone});
+    EXPECT_EQ(bed.GetEngine()->GetGestureManager(0)->GetInputType(), static_cast<u32>(kInputTouch));
+    // The same again, and an index change alone, are told to nobody.
+    UserInput::GetInstance()->SetInput(0, 0, kInputTouch);
+    UserInput::GetInstance()->SetInput(0, 1, kInputTouch);
+    EXPECT_EQ(gTypeWhenSent.size(), 1u);
+    bed.Host().RunFrames(1);
+    EXPECT_EQ(input_stand_in::Calls(), std::vector<std::string>{"InputManager.onInputTypeChanged(n:0,n:5)"});
 }
 
 TEST(UserInputSetInput, OnlyPlayersZeroAndOneExist) {
