@@ -1,0 +1,71 @@
+#include "Sources/support/AliasConfigFixture.h"
+
+#include "Common/pEngine/Core/ResourceNameAliases.h"
+#include "EngineCore/OVXX/AIValueType.h"
+#include "support/ScriptTestHost.h"
+
+using Value = OVXX::AIVariable;
+using ScriptAPI::Slot;
+
+namespace alias_stand_in {
+namespace {
+
+class MainAI : public OVXX::AIModel {};
+
+const OVXX::StateDescriptor* States() {
+    static constexpr OVXX::StateDescriptor kStates[] = {{"", nullptr, nullptr, nullptr}};
+    return kStates;
+}
+
+const OVXX::HandlerDescriptor* Handlers() {
+    static constexpr OVXX::HandlerDescriptor kHandlers[] = {{"", nullptr}};
+    return kHandlers;
+}
+
+const OVXX::VariableDescriptor* Variables() {
+    static constexpr OVXX::VariableDescriptor kVariables[] = {{kDefaultConfig, kAIValueXML},
+                                                              {kPlatformConfig, kAIValueXML},
+                                                              {"xUserSettingsXmlHandle", kAIValueXML},
+                                                              {"", 0}};
+    return kVariables;
+}
+
+}  // namespace
+
+void RegisterMainAI() {
+    ScriptTestHost::RegisterCompiledModel<MainAI>(kMainAI, &States, &Handlers, &Variables);
+}
+
+}  // namespace alias_stand_in
+
+void AliasConfigFixture::SetUp() {
+    FrameworkLogFixture::SetUp();
+    pEngine::OrvexResourceNameManager::DestroyInstance();
+    alias_stand_in::RegisterMainAI();
+    ASSERT_NE(Host().Attach(Host().AddUser(1), alias_stand_in::kMainAI), nullptr);
+    mScope = std::make_unique<ScriptTestHost::Scope>(Host());
+    mUser = Host().Call(Slot::application_getUserAt, {ScriptTestHost::N(0)}).results[0];
+    ASSERT_EQ(mUser.type, Value::kTypeHandle);
+    ASSERT_EQ(Variable(alias_stand_in::kDefaultConfig).type, Value::kTypeHandle)
+        << "another MainAI stand-in without the alias variables was registered first";
+    ClearLines();
+}
+
+void AliasConfigFixture::TearDown() {
+    mScope.reset();
+    pEngine::OrvexResourceNameManager::DestroyInstance();
+    FrameworkLogFixture::TearDown();
+}
+
+Value AliasConfigFixture::Variable(const std::string& name) {
+    return Host()
+        .Call(Slot::user_getAIVariable, {mUser, Host().S(alias_stand_in::kMainAI), Host().S(name)})
+        .results[0];
+}
+
+bool AliasConfigFixture::LoadConfig(const std::string& variable, const std::string& text) {
+    const std::string resource = "AliasConfig" + std::to_string(++mResources);
+    Host().AddXMLResource(resource, text);
+    const Value built = Host().Call(Slot::xml_createFromResource, {Variable(variable), Host().S(resource)}).results[0];
+    return built.type == Value::kTypeBoolean && built.GetBoolean();
+}
