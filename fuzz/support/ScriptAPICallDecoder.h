@@ -42,6 +42,9 @@ public:
     void SetScenes(std::vector<OVXX::AIVariable> scenes) { mScenes = std::move(scenes); }
     void SetAfterEachCall(std::function<void()> step) { mAfterEachCall = std::move(step); }
 
+    // The next live object selected is the first of SetObjects again.
+    void RestartObjects() { mNextObject = 0; }
+
     // families: comma-separated family names, or null for all.
     void Run(ScriptTestHost& host, const char* families) {
         ScriptTestHost::Scope scope(host);
@@ -51,25 +54,11 @@ public:
         }
     }
 
-private:
-    static constexpr uint8_t kSentinel = 0x7F;
-
+    // For targets that make calls of their own (the plug-in's packages):
+    // the next byte (0 past the end) and the next argument, decoded as
+    // above. Argument texts live as long as the decoder.
+    bool AtEnd() const { return mAt >= mSize; }
     uint8_t Byte() { return mAt < mSize ? mData[mAt++] : 0; }
-    uint32_t Word() {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) {
-            v |= static_cast<uint32_t>(Byte()) << (8 * i);
-        }
-        return v;
-    }
-
-    static bool InFamilies(const std::string& family, const char* families) {
-        if (families == nullptr) {
-            return true;
-        }
-        const std::string list = std::string(",") + families + ",";
-        return list.find("," + family + ",") != std::string::npos;
-    }
 
     OVXX::AIVariable Argument(ScriptTestHost& host) {
         const uint8_t type = Byte();
@@ -122,6 +111,25 @@ private:
             default:
                 return OVXX::AIVariable::Make(type, Word(), nullptr);
         }
+    }
+
+private:
+    static constexpr uint8_t kSentinel = 0x7F;
+
+    uint32_t Word() {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) {
+            v |= static_cast<uint32_t>(Byte()) << (8 * i);
+        }
+        return v;
+    }
+
+    static bool InFamilies(const std::string& family, const char* families) {
+        if (families == nullptr) {
+            return true;
+        }
+        const std::string list = std::string(",") + families + ",";
+        return list.find("," + family + ",") != std::string::npos;
     }
 
     void RunCall(ScriptTestHost& host, const char* families) {

@@ -24,6 +24,8 @@ public:
     }
 };
 
+class LineRenderer : public OVXX::AIModel {};
+
 const OVXX::StateDescriptor* NoStates() {
     static constexpr OVXX::StateDescriptor kStates[] = {{"", nullptr, nullptr, nullptr}};
     return kStates;
@@ -40,11 +42,30 @@ const OVXX::HandlerDescriptor* DebugConsoleHandlers() {
     return kHandlers;
 }
 
+const OVXX::HandlerDescriptor* NoHandlers() {
+    static constexpr OVXX::HandlerDescriptor kHandlers[] = {{"", nullptr}};
+    return kHandlers;
+}
+
+const OVXX::VariableDescriptor* LineRendererVariables() {
+    static constexpr OVXX::VariableDescriptor kVariables[] = {{"nBranchingSegmentLengthMin", 1},
+                                                              {"nBranchingSegmentLengthMax", 1},
+                                                              {"nBranchingAngleFromVerticalMin", 1},
+                                                              {"nBranchingAngleFromVerticalMax", 1},
+                                                              {"nBranchingStartIndexMin", 1},
+                                                              {"nBranchingStartIndexMax", 1},
+                                                              {"nImageRatio", 1},
+                                                              {"", 0}};
+    return kVariables;
+}
+
 }  // namespace
 
 void Reset() {
     ScriptTestHost::RegisterCompiledModel<DebugConsoleAI>(kDebugConsole, &NoStates, &DebugConsoleHandlers,
                                                           &NoVariables);
+    ScriptTestHost::RegisterCompiledModel<LineRenderer>(kLineRenderer, &NoStates, &NoHandlers,
+                                                        &LineRendererVariables);
     gCalls.clear();
 }
 

@@ -6,6 +6,10 @@
 // described as ai_probe::Describe does.
 //
 //   DebugConsoleAI   onPrintPluginDebug(nLine, sText)
+//   LineRenderer     no handlers; seven numbers: nBranchingSegmentLengthMin,
+//                    nBranchingSegmentLengthMax, nBranchingAngleFromVerticalMin,
+//                    nBranchingAngleFromVerticalMax, nBranchingStartIndexMin,
+//                    nBranchingStartIndexMax, nImageRatio
 //
 // Attach them with ScriptTestHost::Attach after Reset.
 
@@ -15,6 +19,7 @@
 namespace stand_in {
 
 constexpr const char* kDebugConsole = "DebugConsoleAI";
+constexpr const char* kLineRenderer = "LineRenderer";
 
 // Registers the stand-ins unless they are registered, and empties the calls.
 void Reset();

@@ -472,6 +472,35 @@ constexpr void ScaleInto(float (&out)[S], const float (&in)[S], float s) {
     }
 }
 
+template <std::size_t S>
+constexpr void AddInto(float (&out)[S], const float (&a)[S], const float (&b)[S]) {
+    for (std::size_t i = 0; i < S; ++i) {
+        out[i] = a[i] + b[i];
+    }
+}
+
+template <std::size_t S>
+constexpr void SubtractInto(float (&out)[S], const float (&a)[S], const float (&b)[S]) {
+    for (std::size_t i = 0; i < S; ++i) {
+        out[i] = a[i] - b[i];
+    }
+}
+
+template <std::size_t S>
+constexpr void NegateInto(float (&out)[S], const float (&in)[S]) {
+    for (std::size_t i = 0; i < S; ++i) {
+        out[i] = -in[i];
+    }
+}
+
+// IEEE division: s = 0 gives infinities and NaNs.
+template <std::size_t S>
+constexpr void DivideInto(float (&out)[S], const float (&in)[S], float s) {
+    for (std::size_t i = 0; i < S; ++i) {
+        out[i] = in[i] / s;
+    }
+}
+
 // out = in x (1 / s), or the largest float everywhere when s is 0.
 template <std::size_t S>
 constexpr void DivideByZeroFilled(float (&out)[S], const float (&in)[S], float s) {
@@ -664,23 +693,17 @@ struct Matrix3 {
 
     static Matrix3 Add(const Matrix3& a, const Matrix3& b) {
         Matrix3 out(false);
-        for (std::size_t i = 0; i < 9; ++i) {
-            out.m[i] = a.m[i] + b.m[i];
-        }
+        math_detail::AddInto(out.m, a.m, b.m);
         return out;
     }
     static Matrix3 Subtract(const Matrix3& a, const Matrix3& b) {
         Matrix3 out(false);
-        for (std::size_t i = 0; i < 9; ++i) {
-            out.m[i] = a.m[i] - b.m[i];
-        }
+        math_detail::SubtractInto(out.m, a.m, b.m);
         return out;
     }
     static Matrix3 Negate(const Matrix3& a) {
         Matrix3 out(false);
-        for (std::size_t i = 0; i < 9; ++i) {
-            out.m[i] = -a.m[i];
-        }
+        math_detail::NegateInto(out.m, a.m);
         return out;
     }
     static Matrix3 Scale(const Matrix3& a, float s) {
@@ -692,9 +715,7 @@ struct Matrix3 {
     // Every element divided by s; s = 0 gives IEEE infinities and NaNs.
     static Matrix3 Divide(const Matrix3& a, float s) {
         Matrix3 out(false);
-        for (std::size_t i = 0; i < 9; ++i) {
-            out.m[i] = a.m[i] / s;
-        }
+        math_detail::DivideInto(out.m, a.m, s);
         return out;
     }
     void AddInPlace(const Matrix3& other) { *this = Add(*this, other); }
@@ -850,23 +871,17 @@ struct Matrix4 {
 
     static Matrix4 Add(const Matrix4& a, const Matrix4& b) {
         Matrix4 out(false);
-        for (std::size_t i = 0; i < 16; ++i) {
-            out.m[i] = a.m[i] + b.m[i];
-        }
+        math_detail::AddInto(out.m, a.m, b.m);
         return out;
     }
     static Matrix4 Subtract(const Matrix4& a, const Matrix4& b) {
         Matrix4 out(false);
-        for (std::size_t i = 0; i < 16; ++i) {
-            out.m[i] = a.m[i] - b.m[i];
-        }
+        math_detail::SubtractInto(out.m, a.m, b.m);
         return out;
     }
     static Matrix4 Negate(const Matrix4& a) {
         Matrix4 out(false);
-        for (std::size_t i = 0; i < 16; ++i) {
-            out.m[i] = -a.m[i];
-        }
+        math_detail::NegateInto(out.m, a.m);
         return out;
     }
     static Matrix4 Scale(const Matrix4& a, float s) {
@@ -878,9 +893,7 @@ struct Matrix4 {
     // Every element divided by s; s = 0 gives IEEE infinities and NaNs.
     static Matrix4 Divide(const Matrix4& a, float s) {
         Matrix4 out(false);
-        for (std::size_t i = 0; i < 16; ++i) {
-            out.m[i] = a.m[i] / s;
-        }
+        math_detail::DivideInto(out.m, a.m, s);
         return out;
     }
     void AddInPlace(const Matrix4& other) { *this = Add(*this, other); }

@@ -3,29 +3,71 @@
 // GameEngine: the root object of the framework while a game runs. The
 // plug-in creates the game's engine when a game starts, updates it every
 // frame, renders after the scene is drawn and finalises and destroys it
-// when the game stops. One at a time: the newest is the instance.
+// when the game stops. Initialize brings the framework up in order (core
+// services, game context, input layer and user input, one gesture manager
+// per player); Finalize takes it down in reverse. One at a time: the newest
+// is the instance.
+//
+//   class MyEngine : public GameEngine {
+//       const u32* GetVersionNumbers(u32& count) const override;
+//       std::unique_ptr<GameContext> CreateGameContext() override;
+//   };
+
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "Common/pEngine/Core/Result.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
+
+namespace pEngine {
+class CoreServices;
+}  // namespace pEngine
+class GameContext;
+class GestureManager;
 
 class GameEngine {
 public:
-    GameEngine() { sInstance = this; }
-    virtual ~GameEngine() {
-        if (sInstance == this) {
-            sInstance = nullptr;
-        }
-    }
+    // Every player's gesture manager starts on this input type (pad) and
+    // keeps this many seconds of samples.
+    static constexpr u32 kGestureInputType = 1;
+    static constexpr u32 kGestureHistorySeconds = 4;
+    // Engine option 54, the scripts' string pool size, and its value.
+    static constexpr u32 kStringPoolOption = 54;
+    static constexpr u32 kStringPoolSize = 1572864;
+
+    GameEngine();
+    virtual ~GameEngine();
     GameEngine(const GameEngine&) = delete;
     GameEngine& operator=(const GameEngine&) = delete;
 
-    virtual pEngine::Result Initialize() = 0;
-    virtual pEngine::Result Update() = 0;
-    virtual pEngine::Result Render() = 0;
-    virtual pEngine::Result Finalize() = 0;
+    virtual pEngine::Result Initialize();
+    virtual pEngine::Result Update();
+    // Always M_OK.
+    virtual pEngine::Result Render();
+    virtual pEngine::Result Finalize();
+    // The game's version numbers: count of them, and the first.
+    virtual const u32* GetVersionNumbers(u32& count) const = 0;
+    // Makes the game's context; Initialize stores it.
+    virtual std::unique_ptr<GameContext> CreateGameContext() = 0;
 
     // The running engine, or null outside a game run.
     static GameEngine* GetInstance() { return sInstance; }
 
+    std::string GetGameName() const { return m_sGameName; }
+    // The version numbers joined by "."; "" when there are none.
+    std::string GetVersionString() const;
+    // Null before Initialize has made it.
+    GameContext* GetGameContext() const { return m_pGameContext.get(); }
+    // Null for a player without a manager.
+    GestureManager* GetGestureManager(u32 player) const;
+    u32 GetGestureManagerCount() const { return static_cast<u32>(m_vGestureManagers.size()); }
+
 private:
+    std::unique_ptr<pEngine::CoreServices> m_pCoreServices;
+    std::vector<std::unique_ptr<GestureManager>> m_vGestureManagers;
+    std::unique_ptr<GameContext> m_pGameContext;
+    std::string m_sGameName;
+
     static inline GameEngine* sInstance = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "Common/KVRX/KorvaPlugin.h"
 #include "Common/pEngine/Core/DebugPrint.h"
 #include "Common/pEngine/Core/PluginPackage.h"
+#include "Common/pEngine/Game/GameContext.h"
 #include "Common/pEngine/Game/GameEngine.h"
 #include "EngineCore/HighLevel/AI/ScriptAPITable.h"
 #include "EngineCore/HighLevel/Game/Game.h"
@@ -45,6 +46,11 @@ public:
     pEngine::Result Update() override { return Note("Update"); }
     pEngine::Result Render() override { return Note("Render"); }
     pEngine::Result Finalize() override { return Note("Finalize"); }
+    const u32* GetVersionNumbers(u32& count) const override {
+        count = 0;
+        return nullptr;
+    }
+    std::unique_ptr<GameContext> CreateGameContext() override { return nullptr; }
 
 private:
     static pEngine::Result Note(const char* call) {

@@ -1,0 +1,167 @@
+#include "Common/pEngine/Game/GameEngine.h"
+
+#include <chrono>
+
+#include "Common/pEngine/Core/CoreServices.h"
+#include "Common/pEngine/Core/EngineCall.h"
+#include "Common/pEngine/Core/FrameworkLog.h"
+#include "Common/pEngine/Game/EventManager.h"
+#include "Common/pEngine/Game/GameContext.h"
+#include "Common/pEngine/Game/GestureManager.h"
+#include "Common/pEngine/Input/InputLayer.h"
+#include "Common/pEngine/Input/UserInput.h"
+
+#define ENGINE_LOG(category, ...) pEngine::Log(pEngine::kLogInfo, category, __FILE__, "", __LINE__, __VA_ARGS__)
+
+namespace {
+
+// A player's input type change reaches the running engine's context, then
+// the player's gesture manager.
+class EngineInputLink : public UserInputLink {
+public:
+    void OnInputTypeChanging(u32 player, u32 inputType) override {
+        GameEngine* engine = GameEngine::GetInstance();
+        if (engine != nullptr && engine->GetGameContext() != nullptr) {
+            engine->GetGameContext()->OnInputTypeChanged(player, inputType);
+        }
+    }
+    void OnInputTypeChanged(u32 player, u32 inputType) override {
+        GameEngine* engine = GameEngine::GetInstance();
+        GestureManager* manager = engine != nullptr ? engine->GetGestureManager(player) : nullptr;
+        if (manager != nullptr) {
+            manager->SetInputType(inputType);
+        }
+    }
+};
+
+EngineInputLink gInputLink;
+
+// Whole seconds since the start.
+long long SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+// application.getName: a string as it is, a number "%g", else "".
+std::string ReadGameName() {
+    OVXX::AIVariable name;
+    if (pEngine::CallEngine(ScriptAPI::Slot::application_getName, 0, nullptr, &name) < 1) {
+        return "";
+    }
+    if (name.type != OVXX::AIVariable::kTypeString && name.type != OVXX::AIVariable::kTypeNumber) {
+        return "";
+    }
+    const char* text = name.ToString();
+    return text != nullptr ? text : "";
+}
+
+}  // namespace
+
+GameEngine::GameEngine() {
+    sInstance = this;
+    UserInput::SetLink(&gInputLink);
+}
+
+GameEngine::~GameEngine() {
+    m_pGameContext.reset();
+    if (sInstance == this) {
+        sInstance = nullptr;
+        UserInput::SetLink(nullptr);
+    }
+}
+
+pEngine::Result GameEngine::Initialize() {
+    const auto start = std::chrono::steady_clock::now();
+
+    const OVXX::AIVariable option[] = {OVXX::AIVariable::MakeNumber(static_cast<float>(kStringPoolOption)),
+                                       OVXX::AIVariable::MakeNumber(static_cast<float>(kStringPoolSize))};
+    pEngine::CallEngine(ScriptAPI::Slot::application_setOption, 2, option, nullptr);
+
+    m_pCoreServices = std::make_unique<pEngine::CoreServices>();
+    M_TEST(m_pCoreServices->Initialize());
+    ENGINE_LOG(pEngine::kLogProfiler, "GameEngine::Initialize(). CoreServices initialized. Time=%lld \n",
+               SecondsSince(start));
+
+    m_sGameName = ReadGameName();
+
+    m_pGameContext = CreateGameContext();
+    const u32 playerCount = m_pGameContext != nullptr ? m_pGameContext->GetMaxPlayerCount() : 0;
+    ENGINE_LOG(pEngine::kLogGeneral, " GameEngine::Initialize(). GetMaxPlayerCount=%u", playerCount);
+
+    InputLayer::Initialize();
+    ENGINE_LOG(pEngine::kLogProfiler, "GameEngine::Initialize(). InputLayer initialized. Time=%lld \n",
+               SecondsSince(start));
+
+    UserInput* userInput = UserInput::GetInstance();
+    userInput->Reset();
+    InputLayer::SetInputListener(userInput);
+
+    for (u32 player = 0; player < playerCount; ++player) {
+        auto manager = std::make_unique<GestureManager>(player, kGestureInputType, kGestureHistorySeconds);
+        ENGINE_LOG(pEngine::kLogInput, "Created gesture manager for player %u. pGestureManager=%p", player,
+                   static_cast<void*>(manager.get()));
+        m_vGestureManagers.push_back(std::move(manager));
+        ENGINE_LOG(pEngine::kLogInput, "Checking gesture manager for player %u. pGestureManager=%p", player,
+                   static_cast<void*>(m_vGestureManagers[player].get()));
+    }
+    ENGINE_LOG(pEngine::kLogProfiler, "GameEngine::Initialize(). GameLayer initialized. Time=%lld \n",
+               SecondsSince(start));
+    return pEngine::M_OK;
+}
+
+pEngine::Result GameEngine::Update() {
+    if (m_pCoreServices != nullptr) {
+        M_TEST(m_pCoreServices->Update());
+    }
+    InputLayer::Update();
+    return pEngine::M_OK;
+}
+
+pEngine::Result GameEngine::Render() {
+    InputLayer::Render();
+    return pEngine::M_OK;
+}
+
+pEngine::Result GameEngine::Finalize() {
+    ENGINE_LOG(pEngine::kLogGeneral, "[PLUGIN] Destroying plugin engine.");
+
+    if (EventManager::HasInstance()) {
+        EventManager::DestroyInstance();
+    }
+    ENGINE_LOG(pEngine::kLogGeneral, "[Plugin] Exiting EventManager::Finalized");
+
+    for (std::unique_ptr<GestureManager>& manager : m_vGestureManagers) {
+        manager.reset();
+    }
+    m_vGestureManagers.clear();
+    ENGINE_LOG(pEngine::kLogGeneral, "[Plugin] Exiting GestureManager::Finalized");
+
+    InputLayer::Finalize();
+    ENGINE_LOG(pEngine::kLogGeneral, "[Plugin] Exiting InputLayer::Finalized");
+
+    if (m_pCoreServices != nullptr) {
+        M_TEST(m_pCoreServices->Finalize());
+        ENGINE_LOG(pEngine::kLogGeneral, "[Plugin] Exiting CoreServices::Finalized");
+        m_pCoreServices.reset();
+    }
+    return pEngine::M_OK;
+}
+
+std::string GameEngine::GetVersionString() const {
+    u32 count = 0;
+    const u32* numbers = GetVersionNumbers(count);
+    std::string text;
+    if (numbers == nullptr) {
+        return text;
+    }
+    for (u32 i = 0; i < count; ++i) {
+        if (i > 0) {
+            text += '.';
+        }
+        text += std::to_string(numbers[i]);
+    }
+    return text;
+}
+
+GestureManager* GameEngine::GetGestureManager(u32 player) const {
+    return player < m_vGestureManagers.size() ? m_vGestureManagers[player].get() : nullptr;
+}

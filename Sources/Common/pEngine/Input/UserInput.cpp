@@ -1,0 +1,48 @@
+#include "Common/pEngine/Input/UserInput.h"
+
+#include "Common/pEngine/Core/FrameworkLog.h"
+
+#define USER_INPUT_LOG(...) pEngine::Log(pEngine::kLogInfo, pEngine::kLogInput, __FILE__, "", __LINE__, __VA_ARGS__)
+
+UserInput* UserInput::GetInstance() {
+    static UserInput* instance = new UserInput();
+    return instance;
+}
+
+void UserInput::Reset() {
+    for (u32 player = 0; player < kPlayerCount; ++player) {
+        mInputType[player] = 0;
+        mInputIndex[player] = -1;
+    }
+}
+
+void UserInput::SetInput(i32 player, i32 inputIndex, i32 inputType) {
+    USER_INPUT_LOG("UserInput::SetInput(). Player=%d, InputIndex=%d, Input Type=%d", player, inputIndex, inputType);
+    const u32 slot = static_cast<u32>(player);
+    if (slot >= kPlayerCount) {
+        USER_INPUT_LOG("UserInput::SetInput(). Incorrect parameters");
+        return;
+    }
+    if (mInputType[slot] != inputType) {
+        USER_INPUT_LOG("Player %i. Switching input type from %i to %i", player, mInputType[slot], inputType);
+        if (sLink != nullptr) {
+            sLink->OnInputTypeChanging(slot, static_cast<u32>(inputType));
+        }
+        mInputType[slot] = inputType;
+        if (sLink != nullptr) {
+            sLink->OnInputTypeChanged(slot, static_cast<u32>(inputType));
+        }
+    }
+    if (mInputIndex[slot] != inputIndex) {
+        USER_INPUT_LOG("Player %i: switching input index from %i to %i.", player, mInputIndex[slot], inputIndex);
+        mInputIndex[slot] = inputIndex;
+    }
+}
+
+UserInput::PlayerInput UserInput::GetInput(i32 player) const {
+    const u32 slot = static_cast<u32>(player);
+    if (slot >= kPlayerCount) {
+        return {0, -1};
+    }
+    return {mInputType[slot], mInputIndex[slot]};
+}

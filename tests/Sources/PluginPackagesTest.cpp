@@ -1,0 +1,201 @@
+// Checks every package of the plug-in gets: descriptor names the scripts
+// know, the counts of the filled packages, and a sweep of hostile
+// arguments through every function descriptor.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Common/KVRX/KorvaPlugin.h"
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "Sources/support/PackageCalls.h"
+#include "support/PluginEngineFixture.h"
+
+using Value = OVXX::AIVariable;
+
+namespace {
+
+using Names = std::set<std::pair<std::string, std::string>>;
+
+#define KORVA_PKG_BEGIN(package)
+#define KORVA_PKG_FN(package, name) {#package, #name},
+#define KORVA_PKG_CONST(package, name)
+#define KORVA_PKG_END(package)
+const Names kScriptFunctions = {
+#include "SDK/PluginPackageList.inl"
+};
+#undef KORVA_PKG_FN
+#undef KORVA_PKG_CONST
+#define KORVA_PKG_FN(package, name)
+#define KORVA_PKG_CONST(package, name) {#package, #name},
+const Names kScriptConstants = {
+#include "SDK/PluginPackageList.inl"
+};
+#undef KORVA_PKG_BEGIN
+#undef KORVA_PKG_FN
+#undef KORVA_PKG_CONST
+#undef KORVA_PKG_END
+
+std::vector<const ScriptPackage*> Packages() {
+    std::vector<const ScriptPackage*> packages;
+    const KorvaPlugin& plugin = KorvaPlugin::GetInstance();
+    for (u32 i = 0; i < plugin.GetPackageCount(); ++i) {
+        packages.push_back(plugin.GetPackageAt(i));
+    }
+    return packages;
+}
+
+// A plausible value for an argument by its name's type prefix.
+Value Plausible(ScriptTestHost& host, const std::string& name) {
+    switch (name.empty() ? '\0' : name[0]) {
+        case 's':
+            return host.S("text");
+        case 'b':
+            return Value::MakeBoolean(true);
+        case 'h':
+            return host.AnyOfKind(AIModelManager::kHandleObject);
+        case 'n':
+        case 'k':
+            return Value::MakeNumber(1.0f);
+        default:
+            return Value::MakeNil();
+    }
+}
+
+struct Hostile {
+    const char* name;
+    bool missing;
+    Value value;
+};
+
+}  // namespace
+
+TEST(PluginPackages, DescriptorNamesAreThoseTheScriptsKnow) {
+    for (const ScriptPackage* package : Packages()) {
+        ASSERT_NE(package, nullptr);
+        const std::string name = package->GetName();
+        for (u32 i = 0; i < package->GetFunctionCount(); ++i) {
+            const ScriptPackageFunction* d = package->GetFunctionAt(i);
+            EXPECT_TRUE(kScriptFunctions.count({name, d->name}) == 1) << name << "." << d->name;
+            EXPECT_NE(d->function, nullptr) << name << "." << d->name;
+            EXPECT_NE(d->results, nullptr) << name << "." << d->name;
+            EXPECT_NE(d->arguments, nullptr) << name << "." << d->name;
+            EXPECT_NE(d->description, nullptr) << name << "." << d->name;
+            EXPECT_EQ(d->reserved, 0u) << name << "." << d->name;
+        }
+        for (u32 i = 0; i < package->GetConstantCount(); ++i) {
+            const ScriptPackageConstant* c = package->GetConstantAt(i);
+            EXPECT_TRUE(kScriptConstants.count({name, c->name}) == 1) << name << "." << c->name;
+            EXPECT_EQ(c->value.type, Value::kTypeNumber) << name << "." << c->name;
+            EXPECT_STREQ(c->description, "") << name << "." << c->name;
+            EXPECT_EQ(c->reserved, 0u) << name << "." << c->name;
+        }
+    }
+    // The check would see a misspelt name.
+    EXPECT_EQ(kScriptFunctions.count({"peltoSystem", "getGraphicConfiguration"}), 1u);
+    EXPECT_EQ(kScriptFunctions.count({"peltoSystem", "getGraphicsConfiguration"}), 0u);
+    EXPECT_EQ(kScriptConstants.count({"peltoKinect", "kIdentificationInvalid"}), 1u);
+}
+
+TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
+    struct Row {
+        const char* package;
+        u32 functions;
+        u32 constants;
+    };
+    const Row rows[] = {
+        {"peltoSystem", 6, 4},
+        {"peltoKinect", 20, 38},
+    };
+    for (const Row& row : rows) {
+        const ScriptPackage* package = package_calls::FindPackage(row.package);
+        ASSERT_NE(package, nullptr) << row.package;
+        EXPECT_EQ(package->GetFunctionCount(), row.functions) << row.package;
+        EXPECT_EQ(package->GetConstantCount(), row.constants) << row.package;
+    }
+}
+
+// Every argument in turn is missing or hostile, the others plausible;
+// argc is also 0 and the declared count + 3; the results are null or
+// filled with a sentinel. Nothing faults, no function answers more results
+// than its descriptor names, and nothing past its count is written.
+TEST(PluginPackages, HostileArgumentsReachEveryDescriptorSafely) {
+    PluginEngineFixture engine;
+    ASSERT_TRUE(engine.Install(KorvaPlugin::GetInstance()));
+    ScriptTestHost& host = engine.Host();
+    const std::string longText(600, 'w');
+    u32 calls = 0;
+    for (const ScriptPackage* package : Packages()) {
+        ASSERT_NE(package, nullptr);
+        for (u32 f = 0; f < package->GetFunctionCount(); ++f) {
+            const ScriptPackageFunction* d = package->GetFunctionAt(f);
+            const std::string where = std::string(package->GetName()) + "." + d->name + " #" + std::to_string(f);
+            const std::vector<std::string> argumentNames = package_calls::SplitNames(d->arguments);
+            const i32 resultLimit = static_cast<i32>(package_calls::SplitNames(d->results).size());
+
+            ScriptTestHost::Scope scope(host);
+            static int dead = 0;
+            const Value deadHandle = host.H(AIModelManager::kHandleUser, &dead);
+            AIModelManager::ForgetHandles(&dead);
+            const Hostile hostiles[] = {
+                {"missing", true, Value::MakeNil()},
+                {"nil", false, Value::MakeNil()},
+                {"0", false, Value::MakeNumber(0.0f)},
+                {"-1", false, Value::MakeNumber(-1.0f)},
+                {"NaN", false, Value::MakeNumber(std::numeric_limits<float>::quiet_NaN())},
+                {"+inf", false, Value::MakeNumber(std::numeric_limits<float>::infinity())},
+                {"-inf", false, Value::MakeNumber(-std::numeric_limits<float>::infinity())},
+                {"1e38", false, Value::MakeNumber(1e38f)},
+                {"2^32", false, Value::MakeNumber(4294967296.0f)},
+                {"empty text", false, host.S("")},
+                {"600 characters", false, host.S(longText)},
+                {"null text", false, Value::MakeString(nullptr)},
+                {"true", false, Value::MakeBoolean(true)},
+                {"handle 0", false, Value::MakeHandle(0)},
+                {"dead handle", false, deadHandle},
+                {"unknown type", false, Value::Make(0x42, 0xFFFFFFFFu, nullptr)},
+            };
+
+            const i32 widest = static_cast<i32>(argumentNames.size()) + 3;
+            std::vector<Value> baseline;
+            for (i32 i = 0; i < widest; ++i) {
+                baseline.push_back(i < static_cast<i32>(argumentNames.size()) ? Plausible(host, argumentNames[i])
+                                                                              : Value::MakeNil());
+            }
+
+            auto run = [&](i32 argc, const Value* arguments, const std::string& what) {
+                for (const bool nullResults : {true, false}) {
+                    package_calls::Answer answer;
+                    for (Value& result : answer.results) {
+                        result.type = package_calls::kSentinel;
+                    }
+                    answer.count = d->function(argc, arguments, nullResults ? nullptr : answer.results.data());
+                    ++calls;
+                    EXPECT_GE(answer.count, 0) << where << " " << what;
+                    EXPECT_LE(answer.count, resultLimit) << where << " " << what;
+                    if (nullResults) {
+                        answer.count = 0;
+                    }
+                    EXPECT_TRUE(answer.RestUntouched()) << where << " " << what;
+                }
+            };
+
+            run(0, nullptr, "no arguments");
+            run(widest, baseline.data(), "plausible arguments");
+            for (i32 position = 0; position < widest; ++position) {
+                for (const Hostile& hostile : hostiles) {
+                    std::vector<Value> arguments = baseline;
+                    arguments[position] = hostile.value;
+                    const std::string what = "argument " + std::to_string(position) + " " + hostile.name;
+                    run(hostile.missing ? position : widest, arguments.data(), what);
+                }
+            }
+        }
+    }
+    EXPECT_GT(calls, 0u);
+}

@@ -1,0 +1,67 @@
+#include "Sources/support/FrameworkTestBed.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "Common/KVRX/KorvaPlugin.h"
+#include "Common/pEngine/Core/CoreServices.h"
+#include "Common/pEngine/Core/FrameworkLog.h"
+#include "Common/pEngine/Core/TimeCounter.h"
+#include "Common/pEngine/Input/UserInput.h"
+
+FrameworkTestBed::FrameworkTestBed(LogSetup setup) : mSavedClock(pEngine::TimeCounter::GetGlobalTime()) {
+    pEngine::Logger::ResetForTests();
+    EXPECT_TRUE(mEngine.Install(KorvaPlugin::GetInstance()));
+    SetClock(0.0f, 0.0f);
+    if (setup == kWithLog) {
+        mServices = std::make_unique<pEngine::CoreServices>();
+        EXPECT_EQ(mServices->Initialize(), pEngine::M_OK);
+        pEngine::Logger::GetFilter().SetLogLevel(pEngine::kLogInput, pEngine::kLogDebug);
+    }
+    mRecorder.Clear();
+}
+
+FrameworkTestBed::~FrameworkTestBed() {
+    mServices.reset();
+    pEngine::Logger::ResetForTests();
+    UserInput::GetInstance()->Reset();
+    pEngine::TimeCounter::SetGlobalTimeForTests(mSavedClock);
+}
+
+std::vector<std::string> FrameworkTestBed::Lines() const {
+    std::vector<std::string> lines;
+    for (const LogRecorder::Line& line : mRecorder.Lines()) {
+        lines.push_back(line.text);
+    }
+    return lines;
+}
+
+void FrameworkTestBed::SetClock(float totalSeconds, float lastSeconds) {
+    mEngine.SetFrameClock(totalSeconds, lastSeconds);
+    pEngine::TimeCounter::UpdateGlobalTime();
+}
+
+std::vector<std::string> MissingInOrder(const std::vector<std::string>& recorded,
+                                        const std::vector<std::string>& expected) {
+    std::vector<std::string> missing;
+    size_t next = 0;
+    for (const std::string& line : expected) {
+        size_t found = next;
+        while (found < recorded.size() && recorded[found] != line) {
+            ++found;
+        }
+        if (found == recorded.size()) {
+            missing.push_back(line);
+        } else {
+            next = found + 1;
+        }
+    }
+    return missing;
+}
+
+std::string PointerText(const void* pointer) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%p", pointer);
+    return text;
+}

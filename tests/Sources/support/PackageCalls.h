@@ -1,0 +1,42 @@
+#pragma once
+
+// The plug-in's script packages as the scripts reach them: by package and
+// function name, through the descriptors of the plug-in's own packages.
+//
+//   const package_calls::Answer a = package_calls::Call("peltoSystem", "getNotification", {});
+//   a.count, a.results[0]   // results past the count keep kSentinel
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "EngineCore/OVXX/NativePlugin.h"
+
+namespace package_calls {
+
+// The type byte results are filled with before a call.
+constexpr u8 kSentinel = 0x7F;
+constexpr size_t kResultSlots = 32;
+
+struct Answer {
+    i32 count = 0;
+    std::array<OVXX::AIVariable, kResultSlots> results{};
+    // True when no result past the count was written.
+    bool RestUntouched() const;
+};
+
+// The plug-in's package of that name, or null.
+const ScriptPackage* FindPackage(const std::string& package);
+// The first descriptor of that name in the package, or null.
+const ScriptPackageFunction* FindFunction(const std::string& package, const std::string& function);
+const ScriptPackageConstant* FindConstant(const std::string& package, const std::string& constant);
+
+// Calls the function's first descriptor with exactly these arguments
+// (none: a null array) and a result array filled with kSentinel. A
+// function that does not exist fails the test and answers count -1.
+Answer Call(const std::string& package, const std::string& function, const std::vector<OVXX::AIVariable>& arguments);
+
+// The names of a descriptor text ("nX, sY"), blanks trimmed; "" has none.
+std::vector<std::string> SplitNames(const char* text);
+
+}  // namespace package_calls
