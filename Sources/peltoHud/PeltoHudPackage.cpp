@@ -5,6 +5,7 @@
 #include "Common/pEngine/Core/FrameworkLog.h"
 #include "Common/pEngine/Core/GraphNavigation.h"
 #include "Common/pEngine/Core/ScriptArgs.h"
+#include "Common/pEngine/Core/ScriptResults.h"
 
 using Value = OVXX::AIVariable;
 using pEngine::GraphNavigation;
@@ -17,11 +18,9 @@ constexpr int kLogLine = 73;
 
 // One result, or none when the caller wants none.
 i32 Answer(Value* results, const Value& value) {
-    if (results == nullptr) {
-        return 0;
-    }
-    results[0] = value;
-    return 1;
+    pEngine::ScriptResults out(results);
+    out.Put(value);
+    return out.Done();
 }
 
 void LogInvalidArguments(const char* function) {

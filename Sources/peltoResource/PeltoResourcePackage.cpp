@@ -3,6 +3,7 @@
 #include "Common/pEngine/Core/EngineCall.h"
 #include "Common/pEngine/Core/ResourceNameAliases.h"
 #include "Common/pEngine/Core/ScriptArgs.h"
+#include "Common/pEngine/Core/ScriptResults.h"
 
 using Value = OVXX::AIVariable;
 using pEngine::OrvexResourceNameManager;
@@ -17,11 +18,9 @@ constexpr const char* kPlatformConfigVariable = "xPlatformConfig";
 
 // One result, or none when the caller wants none.
 i32 Answer(Value* results, const Value& value) {
-    if (results == nullptr) {
-        return 0;
-    }
-    results[0] = value;
-    return 1;
+    pEngine::ScriptResults out(results);
+    out.Put(value);
+    return out.Done();
 }
 
 // The user's variable of the model; nil when the engine has none.

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "Common/KVRX/KorvaPlugin.h"
+#include "Common/pEngine/Core/GraphNavigation.h"
+#include "Common/pEngine/Core/ResourceNameAliases.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "Sources/support/PackageCalls.h"
 #include "support/PluginEngineFixture.h"
@@ -111,6 +113,8 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
     const Row rows[] = {
         {"peltoSystem", 6, 4},
         {"peltoKinect", 20, 38},
+        {"peltoResource", 5, 0},
+        {"peltoHud", 3, 0},
     };
     for (const Row& row : rows) {
         const ScriptPackage* package = package_calls::FindPackage(row.package);
@@ -198,4 +202,7 @@ TEST(PluginPackages, HostileArgumentsReachEveryDescriptorSafely) {
         }
     }
     EXPECT_GT(calls, 0u);
+    // What the calls made goes as at a game stop.
+    pEngine::GraphNavigation::DestroyInstance();
+    pEngine::OrvexResourceNameManager::DestroyInstance();
 }

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "Common/KVRX/KorvaPlugin.h"
 #include "Common/pEngine/Core/CoreServices.h"
 #include "Common/pEngine/Core/GraphNavigation.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "Sources/support/FrameworkLogFixture.h"
+#include "Sources/support/PackageCalls.h"
 #include "support/ScriptValueChecks.h"
 
 using Value = OVXX::AIVariable;
@@ -23,11 +23,6 @@ using Lines = std::vector<std::string>;
 
 const std::string kRefusedSet =
     "E5 error: [GENERAL] [HUD] GraphNavigation: invalid arguments to peltoHud.graphNavigationSetNextButton";
-
-struct Answer {
-    i32 count = 0;
-    Value result;
-};
 
 class PeltoHudPackage : public FrameworkLogFixture {
 protected:
@@ -45,39 +40,15 @@ protected:
         FrameworkLogFixture::TearDown();
     }
 
-    static const ScriptPackageFunction* Function(const std::string& name) {
-        const KorvaPlugin& plugin = KorvaPlugin::GetInstance();
-        for (u32 p = 0; p < plugin.GetPackageCount(); ++p) {
-            const ScriptPackage* package = plugin.GetPackageAt(p);
-            if (package == nullptr || std::string(package->GetName()) != "peltoHud") {
-                continue;
-            }
-            for (u32 f = 0; f < package->GetFunctionCount(); ++f) {
-                if (name == package->GetFunctionAt(f)->name) {
-                    return package->GetFunctionAt(f);
-                }
-            }
-        }
-        return nullptr;
-    }
-
-    static Answer Call(const std::string& name, const std::vector<Value>& arguments) {
-        const ScriptPackageFunction* function = Function(name);
-        Answer answer;
-        if (function == nullptr) {
-            ADD_FAILURE() << "no function " << name;
-            return answer;
-        }
-        answer.count = function->function(static_cast<i32>(arguments.size()),
-                                          arguments.empty() ? nullptr : arguments.data(), &answer.result);
-        return answer;
+    static package_calls::Answer Call(const std::string& name, const std::vector<Value>& arguments) {
+        return package_calls::Call("peltoHud", name, arguments);
     }
 
     static std::string Next(ScriptTestHost& host, const std::string& current, const std::string& semantics) {
-        const Answer answer = Call("graphNavigationGetNextButton", {host.S(current), host.S(semantics)});
+        const package_calls::Answer answer = Call("graphNavigationGetNextButton", {host.S(current), host.S(semantics)});
         EXPECT_EQ(answer.count, 1);
-        EXPECT_EQ(answer.result.type, Value::kTypeString);
-        return answer.result.type == Value::kTypeString ? answer.result.ToString() : "<not a string>";
+        EXPECT_EQ(answer.results[0].type, Value::kTypeString);
+        return answer.results[0].type == Value::kTypeString ? answer.results[0].ToString() : "<not a string>";
     }
 
     Value Handle() { return Engine().Host().AnyOfKind(AIModelManager::kHandleObject); }
@@ -97,8 +68,8 @@ TEST_F(PeltoHudPackage, HasItsThreeDescriptors) {
         {"graphNavigationSetNextButton", "", "sCurrentButton, sNavigationSemantics, sNextButton"},
         {"graphNavigationSetButtonSelectable", "", "sButton, bSelectable"},
     };
-    const ScriptPackage* package = KorvaPlugin::GetInstance().GetPackageAt(4);
-    ASSERT_STREQ(package->GetName(), "peltoHud");
+    const ScriptPackage* package = package_calls::FindPackage("peltoHud");
+    ASSERT_NE(package, nullptr);
     ASSERT_EQ(package->GetFunctionCount(), 3u);
     EXPECT_EQ(package->GetConstantCount(), 0u);
     for (u32 i = 0; i < 3; ++i) {
@@ -126,9 +97,9 @@ TEST_F(PeltoHudPackage, DeclaresAndAnswersThroughTheScripts) {
     EXPECT_TRUE(EngineLines().empty());
 
     // The answer is the pool's copy, not the graph's text.
-    const Answer answer = Call("graphNavigationGetNextButton", {host.S("1"), host.S("right")});
+    const package_calls::Answer answer = Call("graphNavigationGetNextButton", {host.S("1"), host.S("right")});
     ASSERT_EQ(answer.count, 1);
-    EXPECT_NE(answer.result.text, GraphNavigation::GetInstance()->GetButtons().at("1").nextButtons.at("right").c_str());
+    EXPECT_NE(answer.results[0].text, GraphNavigation::GetInstance()->GetButtons().at("1").nextButtons.at("right").c_str());
 }
 
 TEST_F(PeltoHudPackage, QuestionsWithoutTwoArgumentsAnswerTheFirstUntouched) {
@@ -149,15 +120,15 @@ TEST_F(PeltoHudPackage, QuestionsWithoutTwoArgumentsAnswerTheFirstUntouched) {
         {"a boolean alone", {Value::MakeBoolean(true)}, Value::MakeBoolean(true)},
     };
     for (const Case& c : cases) {
-        const Answer answer = Call("graphNavigationGetNextButton", c.arguments);
+        const package_calls::Answer answer = Call("graphNavigationGetNextButton", c.arguments);
         EXPECT_EQ(answer.count, 1) << c.what;
-        EXPECT_TRUE(SameVariable(answer.result, c.expected)) << c.what;
+        EXPECT_TRUE(SameVariable(answer.results[0], c.expected)) << c.what;
     }
     EXPECT_EQ(GraphNavigation::FindInstance(), nullptr);
     EXPECT_TRUE(EngineLines().empty());
 
     // Wanting no result is fine.
-    const ScriptPackageFunction* function = Function("graphNavigationGetNextButton");
+    const ScriptPackageFunction* function = package_calls::FindFunction("peltoHud", "graphNavigationGetNextButton");
     const Value both[] = {name, host.S("up")};
     EXPECT_EQ(function->function(2, both, nullptr), 0);
     EXPECT_EQ(function->function(1, both, nullptr), 0);
@@ -200,9 +171,9 @@ TEST_F(PeltoHudPackage, RefusedDeclarationsLogAndMakeNoGraph) {
 
 TEST_F(PeltoHudPackage, QuestionsAndFlagsWithoutATextAreRefused) {
     ScriptTestHost& host = Engine().Host();
-    const Answer answer = Call("graphNavigationGetNextButton", {Value::MakeBoolean(true), host.S("up")});
+    const package_calls::Answer answer = Call("graphNavigationGetNextButton", {Value::MakeBoolean(true), host.S("up")});
     EXPECT_EQ(answer.count, 1);
-    EXPECT_TRUE(IsNilVariable(answer.result));
+    EXPECT_TRUE(IsNilVariable(answer.results[0]));
     Call("graphNavigationGetNextButton", {host.S("P"), Handle()});
     Call("graphNavigationSetButtonSelectable", {});
     Call("graphNavigationSetButtonSelectable", {Value::MakeNil(), Value::MakeBoolean(true)});

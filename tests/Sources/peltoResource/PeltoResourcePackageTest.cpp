@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "Common/KVRX/KorvaPlugin.h"
 #include "Common/pEngine/Core/ResourceNameAliases.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "Sources/support/AliasConfigFixture.h"
+#include "Sources/support/PackageCalls.h"
 #include "support/ScriptValueChecks.h"
 
 using Value = OVXX::AIVariable;
@@ -26,34 +26,18 @@ std::string Config(const std::string& alias, const std::string& name) {
            "\"/></ResourcesName></Config>";
 }
 
-struct Answer {
-    i32 count = 0;
-    Value result;
-};
-
 class PeltoResourcePackage : public AliasConfigFixture {
 protected:
-    static const ScriptPackage* Package() { return KorvaPlugin::GetInstance().GetPackageAt(3); }
+    static const ScriptPackage* Package() { return package_calls::FindPackage("peltoResource"); }
 
-    static Answer Call(const std::string& name, const std::vector<Value>& arguments) {
-        const ScriptPackage* package = Package();
-        for (u32 f = 0; f < package->GetFunctionCount(); ++f) {
-            const ScriptPackageFunction* d = package->GetFunctionAt(f);
-            if (name == d->name) {
-                Answer answer;
-                answer.count = d->function(static_cast<i32>(arguments.size()),
-                                           arguments.empty() ? nullptr : arguments.data(), &answer.result);
-                return answer;
-            }
-        }
-        ADD_FAILURE() << "no function " << name;
-        return {};
+    static package_calls::Answer Call(const std::string& name, const std::vector<Value>& arguments) {
+        return package_calls::Call("peltoResource", name, arguments);
     }
 
     std::string Name(const std::string& alias) {
-        const Answer answer = Call("getResourceName", {Host().S(alias)});
+        const package_calls::Answer answer = Call("getResourceName", {Host().S(alias)});
         EXPECT_EQ(answer.count, 1);
-        return answer.result.type == Value::kTypeString ? answer.result.ToString() : "<not a string>";
+        return answer.results[0].type == Value::kTypeString ? answer.results[0].ToString() : "<not a string>";
     }
 
     // Default A -> default, platform A -> platform.
@@ -81,7 +65,7 @@ TEST_F(PeltoResourcePackage, HasItsFiveDescriptors) {
         {"loadSpecificXMLConfig", "", "hUser, sAIModelName, sXmlVariableName",
          "load a specific resource name map overwriting existing entries."},
     };
-    ASSERT_STREQ(Package()->GetName(), "peltoResource");
+    ASSERT_NE(Package(), nullptr);
     ASSERT_EQ(Package()->GetFunctionCount(), 5u);
     EXPECT_EQ(Package()->GetConstantCount(), 0u);
     for (u32 i = 0; i < 5; ++i) {
@@ -107,18 +91,18 @@ TEST_F(PeltoResourcePackage, UnknownKeysComeBackUnchanged) {
         }
         for (const char* function : {"getResourceName", "getResourceAlias"}) {
             for (const Value& key : keys) {
-                const Answer answer = Call(function, {key});
+                const package_calls::Answer answer = Call(function, {key});
                 EXPECT_EQ(answer.count, 1) << function;
-                EXPECT_TRUE(SameVariable(answer.result, key)) << function << " " << static_cast<int>(key.type);
+                EXPECT_TRUE(SameVariable(answer.results[0], key)) << function << " " << static_cast<int>(key.type);
             }
-            EXPECT_TRUE(IsNilVariable(Call(function, {}).result)) << function;
+            EXPECT_TRUE(IsNilVariable(Call(function, {}).results[0])) << function;
         }
     }
     // The number 2 is the alias "2"; the name comes back as the manager's text.
-    const Answer two = Call("getResourceName", {Value::MakeNumber(2.0f)});
-    ASSERT_EQ(two.result.type, Value::kTypeString);
-    EXPECT_EQ(two.result.text, OrvexResourceNameManager::GetInstance()->FindResourceName("2"));
-    EXPECT_STREQ(Call("getResourceAlias", {Host().S("Two")}).result.text, "2");
+    const package_calls::Answer two = Call("getResourceName", {Value::MakeNumber(2.0f)});
+    ASSERT_EQ(two.results[0].type, Value::kTypeString);
+    EXPECT_EQ(two.results[0].text, OrvexResourceNameManager::GetInstance()->FindResourceName("2"));
+    EXPECT_STREQ(Call("getResourceAlias", {Host().S("Two")}).results[0].text, "2");
     EXPECT_TRUE(EngineLines().empty());
 }
 
@@ -143,7 +127,7 @@ TEST_F(PeltoResourcePackage, TheFlagChoosesWhetherThePlatformConfigurationLoads)
         EXPECT_EQ(Call("loadXMLConfigs", c.arguments).count, 0) << c.what;
         EXPECT_EQ(Name("A"), c.name) << c.what;
         // Either way the default's reverse entry is there.
-        EXPECT_STREQ(Call("getResourceAlias", {Host().S("default")}).result.text, "A") << c.what;
+        EXPECT_STREQ(Call("getResourceAlias", {Host().S("default")}).results[0].text, "A") << c.what;
     }
     EXPECT_TRUE(EngineLines().empty());
 }
@@ -219,9 +203,9 @@ TEST_F(PeltoResourcePackage, ObjectsAreMadeFromTheAliasedModel) {
                                                    {scene, Value::MakeNumber(7.0f)}, {scene, Value::MakeNumber(8.0f)},
                                                    {scene},  {}};
     for (const std::vector<Value>& arguments : calls) {
-        const Answer made = Call("createObjectWithAlias", arguments);
+        const package_calls::Answer made = Call("createObjectWithAlias", arguments);
         EXPECT_EQ(made.count, 1);
-        EXPECT_TRUE(IsNilVariable(made.result));
+        EXPECT_TRUE(IsNilVariable(made.results[0]));
     }
     EXPECT_EQ(Engine().Calls(), (Lines{"scene.createRuntimeObject(h:4,s:SampleCamera)",
                                        "scene.createRuntimeObject(h:4,s:Unknown)",
@@ -233,9 +217,9 @@ TEST_F(PeltoResourcePackage, ObjectsAreMadeFromTheAliasedModel) {
     // What the engine made comes back as it is.
     gMadeObject = Host().AnyOfKind(AIModelManager::kHandleObject);
     Engine().Override(Slot::scene_createRuntimeObject, &FakeCreateRuntimeObject);
-    const Answer made = Call("createObjectWithAlias", {scene, Host().S("Camera")});
+    const package_calls::Answer made = Call("createObjectWithAlias", {scene, Host().S("Camera")});
     EXPECT_EQ(made.count, 1);
-    EXPECT_TRUE(SameVariable(made.result, gMadeObject));
+    EXPECT_TRUE(SameVariable(made.results[0], gMadeObject));
 }
 
 TEST_F(PeltoResourcePackage, AGameStopLeavesAnEmptyMapForTheNextCall) {
