@@ -219,6 +219,12 @@ PackFiles SceneFiles(std::string* error) {
             {kCameraModelPath, ToBytes(modelBytes)}};
 }
 
+PackFiles AliasConfigFiles() {
+    const std::string text = std::string("<Config>\n  <ResourcesName>\n    <Resource Alias=\"") + kCameraAlias +
+                             "\" ResourceName=\"" + kCameraModelName + "\"/>\n  </ResourcesName>\n</Config>\n";
+    return {{kAliasConfigPath, ToBytes(text)}};
+}
+
 std::vector<u8> GameFile(u32 identifier) {
     game_file::GameFileContent game;
     game.version = 17;
@@ -238,6 +244,8 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
         return {};
     }
     files.insert(files.end(), scene.begin(), scene.end());
+    const PackFiles aliases = AliasConfigFiles();
+    files.insert(files.end(), aliases.begin(), aliases.end());
 
     const std::filesystem::path native = std::filesystem::path(folder) / "app" / "native";
     std::error_code made;
