@@ -99,7 +99,8 @@ TEST_F(PeltoHudPackage, DeclaresAndAnswersThroughTheScripts) {
     // The answer is the pool's copy, not the graph's text.
     const package_calls::Answer answer = Call("graphNavigationGetNextButton", {host.S("1"), host.S("right")});
     ASSERT_EQ(answer.count, 1);
-    EXPECT_NE(answer.results[0].text, GraphNavigation::GetInstance()->GetButtons().at("1").nextButtons.at("right").c_str());
+    EXPECT_NE(answer.results[0].text,
+              GraphNavigation::GetInstance()->GetButtons().at("1").nextButtons.at("right").c_str());
 }
 
 TEST_F(PeltoHudPackage, QuestionsWithoutTwoArgumentsAnswerTheFirstUntouched) {
@@ -177,15 +178,14 @@ TEST_F(PeltoHudPackage, QuestionsAndFlagsWithoutATextAreRefused) {
     Call("graphNavigationGetNextButton", {host.S("P"), Handle()});
     Call("graphNavigationSetButtonSelectable", {});
     Call("graphNavigationSetButtonSelectable", {Value::MakeNil(), Value::MakeBoolean(true)});
-    EXPECT_EQ(EngineLines(),
-              (Lines{"E5 error: [GENERAL] [HUD] GraphNavigation: invalid arguments to "
-                     "peltoHud.graphNavigationGetNextButton",
-                     "E5 error: [GENERAL] [HUD] GraphNavigation: invalid arguments to "
-                     "peltoHud.graphNavigationGetNextButton",
-                     "E5 error: [GENERAL] [HUD] GraphNavigation: invalid arguments to "
-                     "peltoHud.graphNavigationSetButtonSelectable",
-                     "E5 error: [GENERAL] [HUD] GraphNavigation: invalid arguments to "
-                     "peltoHud.graphNavigationSetButtonSelectable"}));
+    EXPECT_EQ(EngineLines(), (Lines{"E5 error: [GENERAL] [HUD] GraphNavigation: invalid arguments to "
+                                    "peltoHud.graphNavigationGetNextButton",
+                                    "E5 error: [GENERAL] [HUD] GraphNavigation: invalid arguments to "
+                                    "peltoHud.graphNavigationGetNextButton",
+                                    "E5 error: [GENERAL] [HUD] GraphNavigation: invalid arguments to "
+                                    "peltoHud.graphNavigationSetButtonSelectable",
+                                    "E5 error: [GENERAL] [HUD] GraphNavigation: invalid arguments to "
+                                    "peltoHud.graphNavigationSetButtonSelectable"}));
     EXPECT_EQ(GraphNavigation::FindInstance(), nullptr);
 }
 
@@ -213,6 +213,18 @@ TEST_F(PeltoHudPackage, SelectableFlagsCountAsScriptBooleans) {
         EXPECT_EQ(GraphNavigation::GetInstance()->GetButtons().at(button).unselectable, c.unselectable) << c.what;
     }
     EXPECT_TRUE(EngineLines().empty());
+}
+
+TEST_F(PeltoHudPackage, AFullStringPoolAnswersNil) {
+    ScriptTestHost& host = Engine().Host();
+    const Value current = host.S("P");
+    const Value semantics = host.S("right");
+    Call("graphNavigationSetNextButton", {current, semantics, host.S("Q")});
+    ASSERT_NE(Value::StringPool(Value::GetStringPoolCapacity() - Value::GetStringPoolUsed()), nullptr);
+    ClearLines();
+    const package_calls::Answer answer = Call("graphNavigationGetNextButton", {current, semantics});
+    EXPECT_EQ(answer.count, 1);
+    EXPECT_TRUE(IsNilVariable(answer.results[0]));
 }
 
 TEST_F(PeltoHudPackage, AGameStopLeavesAnEmptyGraphForTheNextCall) {

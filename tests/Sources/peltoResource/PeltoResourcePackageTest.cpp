@@ -79,12 +79,8 @@ TEST_F(PeltoResourcePackage, HasItsFiveDescriptors) {
 
 TEST_F(PeltoResourcePackage, UnknownKeysComeBackUnchanged) {
     ASSERT_TRUE(LoadConfig(alias_stand_in::kDefaultConfig, Config("2", "Two")));
-    const Value keys[] = {Host().S("A"),
-                          Value::MakeString(nullptr),
-                          Value::MakeNumber(3.0f),
-                          Value::MakeNil(),
-                          Value::MakeBoolean(true),
-                          Host().AnyOfKind(AIModelManager::kHandleScene)};
+    const Value keys[] = {Host().S("A"),    Value::MakeString(nullptr), Value::MakeNumber(3.0f),
+                          Value::MakeNil(), Value::MakeBoolean(true),   Host().AnyOfKind(AIModelManager::kHandleScene)};
     for (const bool loaded : {false, true}) {
         if (loaded) {
             Call("loadXMLConfigs", {});
@@ -136,8 +132,8 @@ TEST_F(PeltoResourcePackage, ASpecificConfigurationLoadsOverTheOthers) {
     WriteBothConfigs();
     Call("loadXMLConfigs", {Value::MakeBoolean(false)});
     EXPECT_EQ(Name("A"), "default");
-    EXPECT_EQ(Call("loadSpecificXMLConfig", {User(), Host().S(alias_stand_in::kMainAI),
-                                             Host().S(alias_stand_in::kPlatformConfig)})
+    EXPECT_EQ(Call("loadSpecificXMLConfig",
+                   {User(), Host().S(alias_stand_in::kMainAI), Host().S(alias_stand_in::kPlatformConfig)})
                   .count,
               0);
     EXPECT_EQ(Name("A"), "platform");
@@ -199,20 +195,21 @@ TEST_F(PeltoResourcePackage, ObjectsAreMadeFromTheAliasedModel) {
     const Value scene = Host().AnyOfKind(AIModelManager::kHandleScene);
     // The engine has none of these models: each call answers its nil.
     Engine().Record(Slot::scene_createRuntimeObject);
-    const std::vector<std::vector<Value>> calls = {{scene, Host().S("Camera")}, {scene, Host().S("Unknown")},
-                                                   {scene, Value::MakeNumber(7.0f)}, {scene, Value::MakeNumber(8.0f)},
-                                                   {scene},  {}};
+    const std::vector<std::vector<Value>> calls = {{scene, Host().S("Camera")},
+                                                   {scene, Host().S("Unknown")},
+                                                   {scene, Value::MakeNumber(7.0f)},
+                                                   {scene, Value::MakeNumber(8.0f)},
+                                                   {scene},
+                                                   {}};
     for (const std::vector<Value>& arguments : calls) {
         const package_calls::Answer made = Call("createObjectWithAlias", arguments);
         EXPECT_EQ(made.count, 1);
         EXPECT_TRUE(IsNilVariable(made.results[0]));
     }
-    EXPECT_EQ(Engine().Calls(), (Lines{"scene.createRuntimeObject(h:4,s:SampleCamera)",
-                                       "scene.createRuntimeObject(h:4,s:Unknown)",
-                                       "scene.createRuntimeObject(h:4,s:Seven)",
-                                       "scene.createRuntimeObject(h:4,n:8)",
-                                       "scene.createRuntimeObject(h:4,nil)",
-                                       "scene.createRuntimeObject(nil,nil)"}));
+    EXPECT_EQ(Engine().Calls(),
+              (Lines{"scene.createRuntimeObject(h:4,s:SampleCamera)", "scene.createRuntimeObject(h:4,s:Unknown)",
+                     "scene.createRuntimeObject(h:4,s:Seven)", "scene.createRuntimeObject(h:4,n:8)",
+                     "scene.createRuntimeObject(h:4,nil)", "scene.createRuntimeObject(nil,nil)"}));
 
     // What the engine made comes back as it is.
     gMadeObject = Host().AnyOfKind(AIModelManager::kHandleObject);

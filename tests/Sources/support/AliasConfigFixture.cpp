@@ -58,9 +58,7 @@ void AliasConfigFixture::TearDown() {
 }
 
 Value AliasConfigFixture::Variable(const std::string& name) {
-    return Host()
-        .Call(Slot::user_getAIVariable, {mUser, Host().S(alias_stand_in::kMainAI), Host().S(name)})
-        .results[0];
+    return Host().Call(Slot::user_getAIVariable, {mUser, Host().S(alias_stand_in::kMainAI), Host().S(name)}).results[0];
 }
 
 bool AliasConfigFixture::LoadConfig(const std::string& variable, const std::string& text) {

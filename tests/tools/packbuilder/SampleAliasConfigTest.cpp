@@ -47,9 +47,9 @@ TEST(SamplePackAliasConfig, MapsTheCameraAliasToTheSampleCameraModel) {
     // The model it names is in the pack.
     std::string error;
     const sample_pack::PackFiles scene = sample_pack::SceneFiles(&error);
-    EXPECT_TRUE(std::any_of(scene.begin(), scene.end(),
-                            [](const auto& file) { return file.first == sample_pack::kCameraModelPath; }))
-        << error;
+    EXPECT_TRUE(std::any_of(scene.begin(), scene.end(), [](const auto& file) {
+        return file.first == sample_pack::kCameraModelPath;
+    })) << error;
 }
 
 }  // namespace

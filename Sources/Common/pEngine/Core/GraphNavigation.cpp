@@ -30,8 +30,7 @@ void GraphNavigation::DestroyInstance() {
     sInstance = nullptr;
 }
 
-void GraphNavigation::SetNextButton(const std::string& current, const std::string& semantics,
-                                    const std::string& next) {
+void GraphNavigation::SetNextButton(const std::string& current, const std::string& semantics, const std::string& next) {
     mButtons[current].nextButtons[semantics] = next;
 }
 

@@ -90,11 +90,12 @@ TEST_F(PEngineGraphNavigation, AnswersEveryQuestionOfItsDeclarations) {
          {Move("P", "right", kTagged), Unselectable(kTagged)},
          {{"P", "right", "P"}}},
         {"a tag ending in ';' targets the empty name",
-         {Move("P", "right", "SpecificTreatmentClickAndHighlight;"), Unselectable("SpecificTreatmentClickAndHighlight;"),
-          Move("", "right", "R")},
+         {Move("P", "right", "SpecificTreatmentClickAndHighlight;"),
+          Unselectable("SpecificTreatmentClickAndHighlight;"), Move("", "right", "R")},
          {{"P", "right", "R"}}},
         {"a tag without ';' targets the whole value, a dead end",
-         {Move("P", "right", "xSpecificTreatmentClickAndHighlight"), Unselectable("xSpecificTreatmentClickAndHighlight")},
+         {Move("P", "right", "xSpecificTreatmentClickAndHighlight"),
+          Unselectable("xSpecificTreatmentClickAndHighlight")},
          {{"P", "right", "P"}}},
         // The walk from the tag's target comes to rest on that target: the
         // answer steps back to where the move started.

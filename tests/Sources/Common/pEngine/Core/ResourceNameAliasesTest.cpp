@@ -67,7 +67,8 @@ TEST_F(PEngineResourceAliases, LoadsConfigurationsOverEachOther) {
         Config("<Resource Alias=\"2\" ResourceName=\"Two\"/><Resource Alias=\"0.5\" ResourceName=\"Half\"/>");
     const std::string twoAliases =
         Config("<Resource Alias=\"X\" ResourceName=\"n\"/><Resource Alias=\"Y\" ResourceName=\"n\"/>");
-    const std::string empty = Config("<Resource Alias=\"\" ResourceName=\"e\"/><Resource Alias=\"f\" ResourceName=\"\"/>");
+    const std::string empty =
+        Config("<Resource Alias=\"\" ResourceName=\"e\"/><Resource Alias=\"f\" ResourceName=\"\"/>");
     const std::string shapes =
         "<AnyRoot>"
         "<ResourcesName>"
@@ -107,8 +108,11 @@ TEST_F(PEngineResourceAliases, LoadsConfigurationsOverEachOther) {
         {"empty attributes store empty texts",
          empty.c_str(),
          nullptr,
-         {{false, host.S(""), "e"}, {false, Value::MakeString(nullptr), "e"}, {true, host.S("e"), ""},
-          {false, host.S("f"), ""}, {true, host.S(""), "f"}},
+         {{false, host.S(""), "e"},
+          {false, Value::MakeString(nullptr), "e"},
+          {true, host.S("e"), ""},
+          {false, host.S("f"), ""},
+          {true, host.S(""), "f"}},
          2},
         {"only direct Resource children of the first block, with both attributes",
          shapes.c_str(),
@@ -172,14 +176,21 @@ TEST_F(PEngineResourceAliases, DocumentsWithoutTheirBlocksAreLogged) {
         {"a nil default with a platform document",
          {"E5 [RESOURCE] OrvexResourceNameManager: can't load default config. Nil Value", invalidRoot},
          [](PEngineResourceAliases& t) {
-             ASSERT_TRUE(t.LoadConfig(alias_stand_in::kPlatformConfig, Config("<Resource Alias=\"P\" ResourceName=\"p\"/>")));
+             ASSERT_TRUE(
+                 t.LoadConfig(alias_stand_in::kPlatformConfig, Config("<Resource Alias=\"P\" ResourceName=\"p\"/>")));
              t.Manager()->LoadDefaultAndPlatformConfigs(Value::MakeNil(), t.Platform());
          }},
         {"a nil default and a nil platform",
          {"E5 [RESOURCE] OrvexResourceNameManager: can't load default config. Nil Value", invalidRoot},
-         [](PEngineResourceAliases& t) { t.Manager()->LoadDefaultAndPlatformConfigs(Value::MakeNil(), Value::MakeNil()); }},
-        {"a document never built (its root is an empty \"xml\")", {noBlock}, [](PEngineResourceAliases& t) { t.Manager()->LoadConfig(t.Default()); }},
-        {"a text", {invalidRoot}, [](PEngineResourceAliases& t) { t.Manager()->LoadConfigIfSet(t.Host().S("Config")); }},
+         [](PEngineResourceAliases& t) {
+             t.Manager()->LoadDefaultAndPlatformConfigs(Value::MakeNil(), Value::MakeNil());
+         }},
+        {"a document never built (its root is an empty \"xml\")",
+         {noBlock},
+         [](PEngineResourceAliases& t) { t.Manager()->LoadConfig(t.Default()); }},
+        {"a text",
+         {invalidRoot},
+         [](PEngineResourceAliases& t) { t.Manager()->LoadConfigIfSet(t.Host().S("Config")); }},
         {"a user handle", {invalidRoot}, [](PEngineResourceAliases& t) { t.Manager()->LoadConfigIfSet(t.User()); }},
         {"a root without the block",
          {noBlock},
@@ -189,7 +200,9 @@ TEST_F(PEngineResourceAliases, DocumentsWithoutTheirBlocksAreLogged) {
                                       "</ResourcesName></Group><resourcesname/></Config>"));
              t.Manager()->LoadConfigIfSet(t.Default());
          }},
-        {"an empty block", {}, [](PEngineResourceAliases& t) {
+        {"an empty block",
+         {},
+         [](PEngineResourceAliases& t) {
              ASSERT_TRUE(t.LoadConfig(alias_stand_in::kDefaultConfig, Config("")));
              t.Manager()->LoadConfigIfSet(t.Default());
          }},
@@ -207,7 +220,8 @@ TEST_F(PEngineResourceAliases, DocumentsWithoutTheirBlocksAreLogged) {
 
 // Scripts may hold a looked-up text while a later load overwrites its entry.
 TEST_F(PEngineResourceAliases, LookedUpTextsOutliveTheirEntries) {
-    ASSERT_TRUE(LoadConfig(alias_stand_in::kDefaultConfig, Config("<Resource Alias=\"A\" ResourceName=\"first name\"/>")));
+    ASSERT_TRUE(
+        LoadConfig(alias_stand_in::kDefaultConfig, Config("<Resource Alias=\"A\" ResourceName=\"first name\"/>")));
     ASSERT_TRUE(LoadConfig(alias_stand_in::kPlatformConfig, Config("<Resource Alias=\"A\" ResourceName=\"second\"/>")));
     Manager()->LoadConfigIfSet(Default());
     const Value before = Manager()->GetResourceName(Host().S("A"));
