@@ -14,6 +14,7 @@
 #include "Common/KVRX/KorvaPlugin.h"
 #include "Common/pEngine/Core/GraphNavigation.h"
 #include "Common/pEngine/Core/ResourceNameAliases.h"
+#include "Common/pEngine/Core/UserSettings.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "Sources/support/PackageCalls.h"
 #include "support/PluginEngineFixture.h"
@@ -115,6 +116,7 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
         {"peltoKinect", 20, 38},
         {"peltoResource", 5, 0},
         {"peltoHud", 3, 0},
+        {"peltoSave", 24, 0},
     };
     for (const Row& row : rows) {
         const ScriptPackage* package = package_calls::FindPackage(row.package);
@@ -129,6 +131,17 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
 // filled with a sentinel. Nothing faults, no function answers more results
 // than its descriptor names, and nothing past its count is written.
 TEST(PluginPackages, HostileArgumentsReachEveryDescriptorSafely) {
+    // The calls leave user settings, a navigation graph and alias maps
+    // behind: none before, none after, as at a game stop.
+    struct GameStopScope {
+        GameStopScope() { Clear(); }
+        ~GameStopScope() { Clear(); }
+        static void Clear() {
+            pEngine::UserSettings::DestroyInstance();
+            pEngine::GraphNavigation::DestroyInstance();
+            pEngine::OrvexResourceNameManager::DestroyInstance();
+        }
+    } gameStop;
     PluginEngineFixture engine;
     ASSERT_TRUE(engine.Install(KorvaPlugin::GetInstance()));
     ScriptTestHost& host = engine.Host();
@@ -202,7 +215,4 @@ TEST(PluginPackages, HostileArgumentsReachEveryDescriptorSafely) {
         }
     }
     EXPECT_GT(calls, 0u);
-    // What the calls made goes as at a game stop.
-    pEngine::GraphNavigation::DestroyInstance();
-    pEngine::OrvexResourceNameManager::DestroyInstance();
 }

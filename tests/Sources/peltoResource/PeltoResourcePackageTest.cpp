@@ -42,8 +42,8 @@ protected:
 
     // Default A -> default, platform A -> platform.
     void WriteBothConfigs() {
-        ASSERT_TRUE(LoadConfig(alias_stand_in::kDefaultConfig, Config("A", "default")));
-        ASSERT_TRUE(LoadConfig(alias_stand_in::kPlatformConfig, Config("A", "platform")));
+        ASSERT_TRUE(LoadConfig(stand_in::kDefaultConfig, Config("A", "default")));
+        ASSERT_TRUE(LoadConfig(stand_in::kPlatformConfig, Config("A", "platform")));
     }
 };
 
@@ -78,7 +78,7 @@ TEST_F(PeltoResourcePackage, HasItsFiveDescriptors) {
 }
 
 TEST_F(PeltoResourcePackage, UnknownKeysComeBackUnchanged) {
-    ASSERT_TRUE(LoadConfig(alias_stand_in::kDefaultConfig, Config("2", "Two")));
+    ASSERT_TRUE(LoadConfig(stand_in::kDefaultConfig, Config("2", "Two")));
     const Value keys[] = {Host().S("A"),    Value::MakeString(nullptr), Value::MakeNumber(3.0f),
                           Value::MakeNil(), Value::MakeBoolean(true),   Host().AnyOfKind(AIModelManager::kHandleScene)};
     for (const bool loaded : {false, true}) {
@@ -132,10 +132,9 @@ TEST_F(PeltoResourcePackage, ASpecificConfigurationLoadsOverTheOthers) {
     WriteBothConfigs();
     Call("loadXMLConfigs", {Value::MakeBoolean(false)});
     EXPECT_EQ(Name("A"), "default");
-    EXPECT_EQ(Call("loadSpecificXMLConfig",
-                   {User(), Host().S(alias_stand_in::kMainAI), Host().S(alias_stand_in::kPlatformConfig)})
-                  .count,
-              0);
+    EXPECT_EQ(
+        Call("loadSpecificXMLConfig", {User(), Host().S(stand_in::kMainAI), Host().S(stand_in::kPlatformConfig)}).count,
+        0);
     EXPECT_EQ(Name("A"), "platform");
     EXPECT_TRUE(EngineLines().empty());
 }
@@ -188,7 +187,7 @@ i32 FakeCreateRuntimeObject(i32, const Value*, Value* results) {
 }
 
 TEST_F(PeltoResourcePackage, ObjectsAreMadeFromTheAliasedModel) {
-    ASSERT_TRUE(LoadConfig(alias_stand_in::kDefaultConfig,
+    ASSERT_TRUE(LoadConfig(stand_in::kDefaultConfig,
                            "<c><ResourcesName><Resource Alias=\"Camera\" ResourceName=\"SampleCamera\"/>"
                            "<Resource Alias=\"7\" ResourceName=\"Seven\"/></ResourcesName></c>"));
     Call("loadXMLConfigs", {});
@@ -220,7 +219,7 @@ TEST_F(PeltoResourcePackage, ObjectsAreMadeFromTheAliasedModel) {
 }
 
 TEST_F(PeltoResourcePackage, AGameStopLeavesAnEmptyMapForTheNextCall) {
-    ASSERT_TRUE(LoadConfig(alias_stand_in::kDefaultConfig, Config("A", "a")));
+    ASSERT_TRUE(LoadConfig(stand_in::kDefaultConfig, Config("A", "a")));
     Call("loadXMLConfigs", {});
     EXPECT_EQ(Name("A"), "a");
     OrvexResourceNameManager::DestroyInstance();

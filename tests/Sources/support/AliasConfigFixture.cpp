@@ -1,53 +1,20 @@
 #include "Sources/support/AliasConfigFixture.h"
 
 #include "Common/pEngine/Core/ResourceNameAliases.h"
-#include "EngineCore/OVXX/AIValueType.h"
 #include "support/ScriptTestHost.h"
 
 using Value = OVXX::AIVariable;
 using ScriptAPI::Slot;
 
-namespace alias_stand_in {
-namespace {
-
-class MainAI : public OVXX::AIModel {};
-
-const OVXX::StateDescriptor* States() {
-    static constexpr OVXX::StateDescriptor kStates[] = {{"", nullptr, nullptr, nullptr}};
-    return kStates;
-}
-
-const OVXX::HandlerDescriptor* Handlers() {
-    static constexpr OVXX::HandlerDescriptor kHandlers[] = {{"", nullptr}};
-    return kHandlers;
-}
-
-const OVXX::VariableDescriptor* Variables() {
-    static constexpr OVXX::VariableDescriptor kVariables[] = {{kDefaultConfig, kAIValueXML},
-                                                              {kPlatformConfig, kAIValueXML},
-                                                              {"xUserSettingsXmlHandle", kAIValueXML},
-                                                              {"", 0}};
-    return kVariables;
-}
-
-}  // namespace
-
-void RegisterMainAI() {
-    ScriptTestHost::RegisterCompiledModel<MainAI>(kMainAI, &States, &Handlers, &Variables);
-}
-
-}  // namespace alias_stand_in
-
 void AliasConfigFixture::SetUp() {
     FrameworkLogFixture::SetUp();
     pEngine::OrvexResourceNameManager::DestroyInstance();
-    alias_stand_in::RegisterMainAI();
-    ASSERT_NE(Host().Attach(Host().AddUser(1), alias_stand_in::kMainAI), nullptr);
+    stand_in::RegisterMainAI();
+    ASSERT_NE(Host().Attach(Host().AddUser(1), stand_in::kMainAI), nullptr);
     mScope = std::make_unique<ScriptTestHost::Scope>(Host());
     mUser = Host().Call(Slot::application_getUserAt, {ScriptTestHost::N(0)}).results[0];
     ASSERT_EQ(mUser.type, Value::kTypeHandle);
-    ASSERT_EQ(Variable(alias_stand_in::kDefaultConfig).type, Value::kTypeHandle)
-        << "another MainAI stand-in without the alias variables was registered first";
+    ASSERT_EQ(Variable(stand_in::kDefaultConfig).type, Value::kTypeHandle);
     ClearLines();
 }
 
@@ -58,7 +25,7 @@ void AliasConfigFixture::TearDown() {
 }
 
 Value AliasConfigFixture::Variable(const std::string& name) {
-    return Host().Call(Slot::user_getAIVariable, {mUser, Host().S(alias_stand_in::kMainAI), Host().S(name)}).results[0];
+    return Host().Call(Slot::user_getAIVariable, {mUser, Host().S(stand_in::kMainAI), Host().S(name)}).results[0];
 }
 
 bool AliasConfigFixture::LoadConfig(const std::string& variable, const std::string& text) {

@@ -1,34 +1,21 @@
 #pragma once
 
 // AliasConfigFixture: the plug-in on the engine fixture with one user
-// running a MainAI stand-in, whose XML variables "xDefaultConfig" and
-// "xPlatformConfig" the tests fill from XML resources they write. One
-// outermost call stays open for the whole test; the resource name manager
-// is destroyed at both ends.
+// running the MainAI stand-in (StandInModels.h), whose XML variables
+// "xDefaultConfig" and "xPlatformConfig" the tests fill from XML resources
+// they write. One outermost call stays open for the whole test; the
+// resource name manager is destroyed at both ends.
 //
 //   class PEngineThing : public AliasConfigFixture {};
 //   TEST_F(PEngineThing, ...) {
-//       LoadConfig(alias_stand_in::kDefaultConfig, "<c><ResourcesName>...</ResourcesName></c>");
-//       OrvexResourceNameManager::GetInstance()->LoadConfigIfSet(Variable(alias_stand_in::kDefaultConfig));
-//
-// The MainAI stand-in (alias_stand_in::RegisterMainAI) also carries
-// "xUserSettingsXmlHandle", so that it serves the user settings' tests too.
+//       LoadConfig(stand_in::kDefaultConfig, "<c><ResourcesName>...</ResourcesName></c>");
+//       OrvexResourceNameManager::GetInstance()->LoadConfigIfSet(Variable(stand_in::kDefaultConfig));
 
 #include <memory>
 #include <string>
 
 #include "Sources/support/FrameworkLogFixture.h"
-
-namespace alias_stand_in {
-
-constexpr const char* kMainAI = "MainAI";
-constexpr const char* kDefaultConfig = "xDefaultConfig";
-constexpr const char* kPlatformConfig = "xPlatformConfig";
-
-// Registers the model unless a compiled model of its name is registered.
-void RegisterMainAI();
-
-}  // namespace alias_stand_in
+#include "Sources/support/StandInModels.h"
 
 class AliasConfigFixture : public FrameworkLogFixture {
 protected:

@@ -43,8 +43,8 @@ public:
         }
         return errors;
     }
-    Value Default() { return Variable(alias_stand_in::kDefaultConfig); }
-    Value Platform() { return Variable(alias_stand_in::kPlatformConfig); }
+    Value Default() { return Variable(stand_in::kDefaultConfig); }
+    Value Platform() { return Variable(stand_in::kPlatformConfig); }
 };
 
 TEST_F(PEngineResourceAliases, LoadsConfigurationsOverEachOther) {
@@ -140,9 +140,9 @@ TEST_F(PEngineResourceAliases, LoadsConfigurationsOverEachOther) {
         OrvexResourceNameManager::DestroyInstance();
         OrvexResourceNameManager* manager = Manager();
         if (c.defaultConfig != nullptr) {
-            ASSERT_TRUE(LoadConfig(alias_stand_in::kDefaultConfig, c.defaultConfig)) << c.what;
+            ASSERT_TRUE(LoadConfig(stand_in::kDefaultConfig, c.defaultConfig)) << c.what;
             if (c.platformConfig != nullptr) {
-                ASSERT_TRUE(LoadConfig(alias_stand_in::kPlatformConfig, c.platformConfig)) << c.what;
+                ASSERT_TRUE(LoadConfig(stand_in::kPlatformConfig, c.platformConfig)) << c.what;
                 manager->LoadDefaultAndPlatformConfigs(Default(), Platform());
             } else {
                 manager->LoadConfigIfSet(Default());
@@ -176,8 +176,7 @@ TEST_F(PEngineResourceAliases, DocumentsWithoutTheirBlocksAreLogged) {
         {"a nil default with a platform document",
          {"E5 [RESOURCE] OrvexResourceNameManager: can't load default config. Nil Value", invalidRoot},
          [](PEngineResourceAliases& t) {
-             ASSERT_TRUE(
-                 t.LoadConfig(alias_stand_in::kPlatformConfig, Config("<Resource Alias=\"P\" ResourceName=\"p\"/>")));
+             ASSERT_TRUE(t.LoadConfig(stand_in::kPlatformConfig, Config("<Resource Alias=\"P\" ResourceName=\"p\"/>")));
              t.Manager()->LoadDefaultAndPlatformConfigs(Value::MakeNil(), t.Platform());
          }},
         {"a nil default and a nil platform",
@@ -195,7 +194,7 @@ TEST_F(PEngineResourceAliases, DocumentsWithoutTheirBlocksAreLogged) {
         {"a root without the block",
          {noBlock},
          [](PEngineResourceAliases& t) {
-             ASSERT_TRUE(t.LoadConfig(alias_stand_in::kDefaultConfig,
+             ASSERT_TRUE(t.LoadConfig(stand_in::kDefaultConfig,
                                       "<Config><Group><ResourcesName><Resource Alias=\"A\" ResourceName=\"a\"/>"
                                       "</ResourcesName></Group><resourcesname/></Config>"));
              t.Manager()->LoadConfigIfSet(t.Default());
@@ -203,7 +202,7 @@ TEST_F(PEngineResourceAliases, DocumentsWithoutTheirBlocksAreLogged) {
         {"an empty block",
          {},
          [](PEngineResourceAliases& t) {
-             ASSERT_TRUE(t.LoadConfig(alias_stand_in::kDefaultConfig, Config("")));
+             ASSERT_TRUE(t.LoadConfig(stand_in::kDefaultConfig, Config("")));
              t.Manager()->LoadConfigIfSet(t.Default());
          }},
     };
@@ -220,9 +219,8 @@ TEST_F(PEngineResourceAliases, DocumentsWithoutTheirBlocksAreLogged) {
 
 // Scripts may hold a looked-up text while a later load overwrites its entry.
 TEST_F(PEngineResourceAliases, LookedUpTextsOutliveTheirEntries) {
-    ASSERT_TRUE(
-        LoadConfig(alias_stand_in::kDefaultConfig, Config("<Resource Alias=\"A\" ResourceName=\"first name\"/>")));
-    ASSERT_TRUE(LoadConfig(alias_stand_in::kPlatformConfig, Config("<Resource Alias=\"A\" ResourceName=\"second\"/>")));
+    ASSERT_TRUE(LoadConfig(stand_in::kDefaultConfig, Config("<Resource Alias=\"A\" ResourceName=\"first name\"/>")));
+    ASSERT_TRUE(LoadConfig(stand_in::kPlatformConfig, Config("<Resource Alias=\"A\" ResourceName=\"second\"/>")));
     Manager()->LoadConfigIfSet(Default());
     const Value before = Manager()->GetResourceName(Host().S("A"));
     const char* alias = Manager()->FindResourceAlias("first name");
@@ -239,7 +237,7 @@ TEST_F(PEngineResourceAliases, LookedUpTextsOutliveTheirEntries) {
 }
 
 TEST_F(PEngineResourceAliases, AGameStopLeavesAnEmptyMapForTheNextCall) {
-    ASSERT_TRUE(LoadConfig(alias_stand_in::kDefaultConfig, Config("<Resource Alias=\"A\" ResourceName=\"a\"/>")));
+    ASSERT_TRUE(LoadConfig(stand_in::kDefaultConfig, Config("<Resource Alias=\"A\" ResourceName=\"a\"/>")));
     Manager()->LoadConfigIfSet(Default());
     EXPECT_STREQ(Manager()->FindResourceName("A"), "a");
     OrvexResourceNameManager::DestroyInstance();
