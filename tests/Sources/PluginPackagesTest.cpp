@@ -13,6 +13,7 @@
 
 #include "Common/KVRX/KorvaPlugin.h"
 #include "Common/pEngine/Core/GraphNavigation.h"
+#include "Common/pEngine/Core/LocalizedTexts.h"
 #include "Common/pEngine/Core/ResourceNameAliases.h"
 #include "Common/pEngine/Core/UserSettings.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
@@ -112,7 +113,9 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
         u32 constants;
     };
     const Row rows[] = {
+        {"peltoLog", 33, 13},
         {"peltoSystem", 6, 4},
+        {"peltoTools", 12, 0},
         {"peltoKinect", 20, 38},
         {"peltoResource", 5, 0},
         {"peltoHud", 3, 0},
@@ -131,17 +134,18 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
 // filled with a sentinel. Nothing faults, no function answers more results
 // than its descriptor names, and nothing past its count is written.
 TEST(PluginPackages, HostileArgumentsReachEveryDescriptorSafely) {
-    // The calls leave user settings, a navigation graph and alias maps
-    // behind: none before, none after, as at a game stop.
-    struct GameStopScope {
-        GameStopScope() { Clear(); }
-        ~GameStopScope() { Clear(); }
+    // The calls leave user settings, the texts' language, a navigation graph
+    // and alias maps behind: none before, none after.
+    struct PackageStateScope {
+        PackageStateScope() { Clear(); }
+        ~PackageStateScope() { Clear(); }
         static void Clear() {
             pEngine::UserSettings::DestroyInstance();
+            pEngine::LocalizedTexts::ResetForTests();
             pEngine::GraphNavigation::DestroyInstance();
             pEngine::OrvexResourceNameManager::DestroyInstance();
         }
-    } gameStop;
+    } packageState;
     PluginEngineFixture engine;
     ASSERT_TRUE(engine.Install(KorvaPlugin::GetInstance()));
     ScriptTestHost& host = engine.Host();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Common/KVRX/KorvaEngine.h"
 #include "Common/pEngine/Core/FlagSource.h"
 #include "Common/pEngine/Game/ConfigurationFlags.h"
 #include "Common/pEngine/Game/GameEngine.h"
@@ -13,7 +14,13 @@ namespace {
 
 constexpr u32 kLogScripting = 5;
 
+std::unique_ptr<GameEngine> MakeKorvaEngine() {
+    return std::make_unique<KorvaEngine>();
+}
+
 }  // namespace
+
+KorvaPlugin::EngineFactory KorvaPlugin::sEngineFactory = &MakeKorvaEngine;
 
 // Built before main: the table is published on construction, then the
 // plug-in hands the framework's core the configuration flags, registers and
