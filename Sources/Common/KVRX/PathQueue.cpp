@@ -15,18 +15,25 @@ namespace {
 using OVXX::AIVariable;
 using ScriptAPI::Slot;
 
-constexpr const char* kCharacterModel = "CharacterAI";
-constexpr const char* kPathModel = "PathQueueManagerAI";
-constexpr const char* kTowerModel = "TowerAI";
-constexpr const char* kTowerBlockModel = "TowerBlockAI";
-constexpr const char* kFactoryModel = "CharacterFactoryAI";
+constexpr AIVariable Text(const char* text) {
+    return AIVariable::MakeString(text);
+}
+
+// Names as script values made at compile time: values built at run time
+// cost a store-forwarding stall per engine call in the per-unit refresh.
+constexpr AIVariable kCharacterModel = Text("CharacterAI");
+constexpr AIVariable kPathModel = Text("PathQueueManagerAI");
+constexpr AIVariable kTowerModel = Text("TowerAI");
+constexpr AIVariable kTowerBlockModel = Text("TowerBlockAI");
+constexpr AIVariable kFactoryModel = Text("CharacterFactoryAI");
+constexpr AIVariable kPathFactor = Text("nPathFactor");
+constexpr AIVariable kCharacterIndex = Text("nCharacterIndex");
+constexpr AIVariable kSpeedFactor = Text("nCurrentSpeedFactor");
+constexpr AIVariable kWait = Text("onWait");
+constexpr AIVariable kAskToRestart = Text("onAskToRestart");
 
 bool IsHandle(const AIVariable& value) {
     return value.type == AIVariable::kTypeHandle;
-}
-
-AIVariable Text(const char* text) {
-    return AIVariable::MakeString(text);
 }
 
 // The first result of an engine function; nil when it gives none.
@@ -41,19 +48,19 @@ void CallNoResult(Slot slot, std::initializer_list<AIVariable> arguments) {
 }
 
 // An AI variable of the object's model; nil for anything but a handle.
-AIVariable GetVariable(const AIVariable& object, const char* model, const char* name) {
+AIVariable GetVariable(const AIVariable& object, const AIVariable& model, const AIVariable& name) {
     if (!IsHandle(object)) {
         return AIVariable::MakeNil();
     }
-    return Call(Slot::object_getAIVariable, {object, Text(model), Text(name)});
+    return Call(Slot::object_getAIVariable, {object, model, name});
 }
 
-void SendEvent(const AIVariable& object, const char* model, const char* event) {
-    CallNoResult(Slot::object_sendEventImmediate, {object, Text(model), Text(event)});
+void SendEvent(const AIVariable& object, const AIVariable& model, const AIVariable& event) {
+    CallNoResult(Slot::object_sendEventImmediate, {object, model, event});
 }
 
-void SendEvent(const AIVariable& object, const char* model, const char* event, const AIVariable& argument) {
-    CallNoResult(Slot::object_sendEventImmediate, {object, Text(model), Text(event), argument});
+void SendEvent(const AIVariable& object, const AIVariable& model, const AIVariable& event, const AIVariable& argument) {
+    CallNoResult(Slot::object_sendEventImmediate, {object, model, event, argument});
 }
 
 // The name of the unit's model that plays its kind's part (stand events):
@@ -62,7 +69,7 @@ void SendKindEvent(const AIVariable& object, const char* event) {
     const AIVariable model = Call(Slot::object_getAIModelNameAt, {object, AIVariable::MakeNumber(0.0f)});
     const char* name = model.ToString();
     if (name != nullptr) {
-        SendEvent(object, name, event);
+        SendEvent(object, Text(name), Text(event));
     }
 }
 
@@ -159,7 +166,7 @@ PathQueue::PathQueue(const AIVariable& pathHandle, const std::string& pathId, fl
 
     const AIVariable manager =
         IsHandle(scene) ? Call(Slot::scene_getTaggedObject, {scene, Text("SceneManager")}) : AIVariable::MakeNil();
-    const AIVariable names = GetVariable(manager, kFactoryModel, "htPathNameByHashCode");
+    const AIVariable names = GetVariable(manager, kFactoryModel, Text("htPathNameByHashCode"));
     if (IsHandle(names)) {
         const char* name = Call(Slot::hashtable_get, {names, Text(pathId.c_str())}).ToString();
         if (name != nullptr) {
@@ -176,8 +183,8 @@ PathQueue::~PathQueue() {
 }
 
 void PathQueue::ReadStandPositions() {
-    const AIVariable factors = GetVariable(mPathHandle, kPathModel, "tPriestPathFactorStandPosition");
-    const AIVariable blocks = GetVariable(mPathHandle, kPathModel, "tPriestBlockIndexStandPosition");
+    const AIVariable factors = GetVariable(mPathHandle, kPathModel, Text("tPriestPathFactorStandPosition"));
+    const AIVariable blocks = GetVariable(mPathHandle, kPathModel, Text("tPriestBlockIndexStandPosition"));
     const u32 standCount = TableSize(factors);
     mStands.reserve(standCount);
     for (u32 i = 0; i < standCount; ++i) {
@@ -186,7 +193,7 @@ void PathQueue::ReadStandPositions() {
         stand.blockIndex = FloatToI32(TableItem(blocks, i).ToNumber());
         mStands.push_back(stand);
     }
-    const AIVariable pathBlocks = GetVariable(mPathHandle, kPathModel, "tPathBlocksIndex");
+    const AIVariable pathBlocks = GetVariable(mPathHandle, kPathModel, Text("tPathBlocksIndex"));
     const u32 blockCount = TableSize(pathBlocks);
     mPathBlocks.reserve(blockCount);
     for (u32 i = 0; i < blockCount; ++i) {
@@ -248,8 +255,8 @@ void PathQueue::RegisterCharacter(const AIVariable& unitHandle, CharacterType ty
     if (isNew) {
         entry.characterReference = Retain(unitHandle);
     }
-    entry.characterIndex = FloatToU32(GetVariable(unitHandle, kCharacterModel, "nCharacterIndex").ToNumber());
-    entry.pathFactor = GetVariable(unitHandle, kCharacterModel, "nPathFactor").ToNumber();
+    entry.characterIndex = FloatToU32(GetVariable(unitHandle, kCharacterModel, kCharacterIndex).ToNumber());
+    entry.pathFactor = GetVariable(unitHandle, kCharacterModel, kPathFactor).ToNumber();
     // An entry registered again keeps its place, also out of the list.
     if (isNew) {
         InsertOrdered(mWalkingOrder, &entry, &entry.walkingPosition);
@@ -305,7 +312,7 @@ void PathQueue::Reset() {
 }
 
 bool PathQueue::CheckCharacterIndex(const CharacterEntry& entry) const {
-    const u32 index = FloatToU32(GetVariable(entry.characterHandle, kCharacterModel, "nCharacterIndex").ToNumber());
+    const u32 index = FloatToU32(GetVariable(entry.characterHandle, kCharacterModel, kCharacterIndex).ToNumber());
     if (index == entry.characterIndex) {
         return true;
     }
@@ -335,7 +342,7 @@ void PathQueue::RefreshHandles() {
     }
     for (auto& [id, entry] : mEntries) {
         entry->characterHandle = Renew(entry->characterReference);
-        entry->pathFactor = GetVariable(entry->characterHandle, kCharacterModel, "nPathFactor").ToNumber();
+        entry->pathFactor = GetVariable(entry->characterHandle, kCharacterModel, kPathFactor).ToNumber();
     }
 }
 
@@ -355,7 +362,7 @@ void PathQueue::UpdateSpacing() {
     CharacterEntry* leader = *it;
     // Nobody is ahead of the first: it never waits for the queue's sake.
     if (leader->state == QueueState::NormalWaiting) {
-        SendEvent(leader->characterHandle, kCharacterModel, "onAskToRestart");
+        SendEvent(leader->characterHandle, kCharacterModel, kAskToRestart);
         leader->state = QueueState::WillRestart;
     }
     for (++it; it != mWalkingOrder.end(); ++it) {
@@ -364,12 +371,12 @@ void PathQueue::UpdateSpacing() {
         // NaN compares false both ways: nothing changes.
         if (mDistanceToStop > gap) {
             if (follower->state == QueueState::Walking) {
-                SendEvent(follower->characterHandle, kCharacterModel, "onWait", AIVariable::MakeBoolean(true));
+                SendEvent(follower->characterHandle, kCharacterModel, kWait, AIVariable::MakeBoolean(true));
                 follower->state = QueueState::NormalWaiting;
                 PropagateSpeed(*leader, *follower);
             }
         } else if (mDistanceToRestart < gap && follower->state == QueueState::NormalWaiting) {
-            SendEvent(follower->characterHandle, kCharacterModel, "onAskToRestart");
+            SendEvent(follower->characterHandle, kCharacterModel, kAskToRestart);
             follower->state = QueueState::WillRestart;
         }
         // Whatever its state, a follower holds the ones behind it.
@@ -378,10 +385,10 @@ void PathQueue::UpdateSpacing() {
 }
 
 void PathQueue::PropagateSpeed(const CharacterEntry& leader, const CharacterEntry& follower) const {
-    const AIVariable leaderSpeed = GetVariable(leader.characterHandle, kCharacterModel, "nCurrentSpeedFactor");
-    const AIVariable followerSpeed = GetVariable(follower.characterHandle, kCharacterModel, "nCurrentSpeedFactor");
+    const AIVariable leaderSpeed = GetVariable(leader.characterHandle, kCharacterModel, kSpeedFactor);
+    const AIVariable followerSpeed = GetVariable(follower.characterHandle, kCharacterModel, kSpeedFactor);
     if (followerSpeed.ToNumber() > leaderSpeed.ToNumber()) {
-        SendEvent(leader.characterHandle, kCharacterModel, "onSpeedFactorChange", followerSpeed);
+        SendEvent(leader.characterHandle, kCharacterModel, Text("onSpeedFactorChange"), followerSpeed);
     }
 }
 
@@ -404,13 +411,13 @@ bool PathQueue::IsBlockBuilt(i32 blockIndex) const {
     if (blockIndex < 0) {
         return false;
     }
-    const AIVariable blocks = GetVariable(mTowerHandle, kTowerModel, "tBlocks");
+    const AIVariable blocks = GetVariable(mTowerHandle, kTowerModel, Text("tBlocks"));
     const i32 size = FloatToI32(IsHandle(blocks) ? Call(Slot::table_getSize, {blocks}).ToNumber() : 0.0f);
     if (blockIndex >= size) {
         return false;
     }
     const AIVariable block = TableItem(blocks, static_cast<u32>(blockIndex));
-    return FloatToI32(GetVariable(block, kTowerBlockModel, "nCurrentState").ToNumber()) > 2;
+    return FloatToI32(GetVariable(block, kTowerBlockModel, Text("nCurrentState")).ToNumber()) > 2;
 }
 
 // A stand counts once the path's blocks, all built up to there, have
@@ -456,7 +463,7 @@ u32 PathQueue::FindTargetStand(float pathFactor, u32 limit) const {
 }
 
 void PathQueue::StopForStand(CharacterEntry& entry) {
-    SendEvent(entry.characterHandle, kCharacterModel, "onWait", AIVariable::MakeBoolean(false));
+    SendEvent(entry.characterHandle, kCharacterModel, kWait, AIVariable::MakeBoolean(false));
     if (entry.type == CharacterType::Priest) {
         SendKindEvent(entry.characterHandle, "onProtectAnim");
         entry.state = QueueState::PriestWaiting;
@@ -473,7 +480,7 @@ void PathQueue::UpdateStands() {
     const u32 available = CountAvailableStands();
     mFreeStandCount = available;
     if (IsHandle(mPathHandle)) {
-        CallNoResult(Slot::object_setAIVariable, {mPathHandle, Text(kPathModel), Text("nCurrentMaxPriestOnPath"),
+        CallNoResult(Slot::object_setAIVariable, {mPathHandle, kPathModel, Text("nCurrentMaxPriestOnPath"),
                                                   AIVariable::MakeNumber(static_cast<float>(available))});
     }
     const std::vector<u32> free = CollectFreeStands(available);
@@ -498,7 +505,7 @@ void PathQueue::UpdateStands() {
         const u32 target = FindTargetStand(entry.pathFactor, free[--remaining]);
         if (entry.pathFactor < mStands[target].pathFactor) {
             if (entry.state == QueueState::PriestWaiting) {
-                SendEvent(entry.characterHandle, kCharacterModel, "onAskToRestart");
+                SendEvent(entry.characterHandle, kCharacterModel, kAskToRestart);
                 entry.state = QueueState::WillRestart;
             }
             continue;
@@ -554,7 +561,7 @@ i32 PathQueue::GetBlockIndexAt(float t) {
     if (!IsHandle(hit[0]) || !(hit[2].ToNumber() > 0.0f)) {
         return -1;
     }
-    const AIVariable blocks = GetVariable(mTowerHandle, kTowerModel, "htBlockIndexByCollisionBlockHashCode");
+    const AIVariable blocks = GetVariable(mTowerHandle, kTowerModel, Text("htBlockIndexByCollisionBlockHashCode"));
     if (!IsHandle(blocks)) {
         return -1;
     }
