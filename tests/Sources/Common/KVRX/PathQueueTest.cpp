@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -722,6 +721,37 @@ TEST(KorvaPathQueueReentry, HandlerCallsAreDeferredToTheEndOfTheQueuesUpdate) {
         EXPECT_EQ(w.TakeEvents(), expected);
         c.check(w);
         w.Frame();
+    }
+}
+
+TEST(KorvaPathQueueReentry, ARestartHandlerMayClearTheQueuesOfTheWalk) {
+    PathQueueWorld world;
+    Object* a = world.AddUnit(1, 0.5f);
+    Object* b = world.AddUnit(2, 0.45f);
+    Object* c = world.AddUnit(3, 0.4f);
+    world.Create();
+    for (Object* unit : {a, b, c}) {
+        world.Register(unit, CharacterType::Worker);
+    }
+    world.Frame();
+    ASSERT_EQ(world.TakeEvents(), (Events{"2 CharacterAI.onWait(b:1)", "3 CharacterAI.onWait(b:1)"}));
+    world.ClearLog();
+    world.SetHook([](const OVXX::AIVariable&, const std::string& call) {
+        if (call == "2 CharacterAI.onAskToRestart()") {
+            QueueManager::GetInstance()->Clear();
+        }
+    });
+    world.SetFactor(a, 2.0f);
+    world.SetFactor(c, 0.0f);
+    world.Frame();
+    // The walk goes on to its end; the queues go after it.
+    EXPECT_EQ(world.TakeEvents(), (Events{"2 CharacterAI.onAskToRestart()", "3 CharacterAI.onAskToRestart()"}));
+    EXPECT_EQ(LinesOf(world, LogRecorder::kWarning),
+              std::vector<std::string>{
+                  "[QUEUE] Clear called while a path queue is updated: applied at the end of its update"});
+    EXPECT_EQ(QueueManager::GetInstance()->GetQueueCount(), 0u);
+    for (Object* unit : {a, b, c, world.Path(), world.Tower()}) {
+        EXPECT_EQ(unit->GetNativeRetainCount(), 0u) << unit->GetID();
     }
 }
 
