@@ -201,6 +201,12 @@ PathQueueWorld::~PathQueueWorld() {
     for (Object* path : mPaths) {
         path->SetScene(nullptr);
     }
+    // Tags hold references: dropped while their objects live.
+    Scene* scene = HostScene(Host());
+    while (scene != nullptr && scene->GetTagCount() > 0) {
+        const String tag(scene->GetTagAt(0));
+        scene->RemoveTag(tag);
+    }
     gEvents.clear();
 }
 
