@@ -63,8 +63,8 @@ void SendEvent(const AIVariable& object, const AIVariable& model, const AIVariab
     CallNoResult(Slot::object_sendEventImmediate, {object, model, event, argument});
 }
 
-// The name of the unit's model that plays its kind's part (stand events):
-// the first model of the unit.
+// Stand events go to the unit's first model, the one of its kind (priest,
+// urn carrier).
 void SendKindEvent(const AIVariable& object, const char* event) {
     const AIVariable model = Call(Slot::object_getAIModelNameAt, {object, AIVariable::MakeNumber(0.0f)});
     const char* name = model.ToString();
