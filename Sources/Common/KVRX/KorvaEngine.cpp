@@ -6,6 +6,7 @@
 #include "Common/KVRX/KorvaGameContext.h"
 #include "Common/KVRX/KorvaGestureWrapper.h"
 #include "Common/KVRX/KorvaGestures.h"
+#include "Common/KVRX/QueueManager.h"
 #include "Common/pEngine/Core/FrameworkLog.h"
 #include "Common/pEngine/Core/GraphNavigation.h"
 #include "Common/pEngine/Core/ResourceNameAliases.h"
@@ -125,7 +126,7 @@ pEngine::Result KorvaEngine::Finalize() {
     // Framework singletons that the game's packages make on first use: each
     // one that exists is destroyed here, in this order, and the next game
     // makes it again.
-    //   1. QueueManager (path queues)
+    QueueManager::DestroyInstance();
     pEngine::UserSettings::DestroyInstance();
     pEngine::GraphNavigation::DestroyInstance();
     pEngine::OrvexResourceNameManager::DestroyInstance();

@@ -11,6 +11,8 @@
 #include "Common/KVRX/KorvaGameContext.h"
 #include "Common/KVRX/KorvaGestureWrapper.h"
 #include "Common/KVRX/KorvaPlugin.h"
+#include "Common/KVRX/QueueManager.h"
+#include "Common/pEngine/Core/UserSettings.h"
 #include "Common/pEngine/Core/GraphNavigation.h"
 #include "Common/pEngine/Core/ResourceNameAliases.h"
 #include "Common/pEngine/Game/GestureManager.h"
@@ -315,6 +317,22 @@ TEST(KorvaEngine, AGameStopDeletesTheNavigationGraphAndTheAliasMaps) {
     ASSERT_NE(pEngine::OrvexResourceNameManager::FindInstance(), nullptr);
     EXPECT_TRUE(pEngine::OrvexResourceNameManager::FindInstance()->GetAliasToName().empty());
     bed.Stop();
+}
+
+TEST(KorvaEngine, AGameStopDeletesThePathQueuesAndTheUserSettings) {
+    QueueManager::DestroyInstance();
+    pEngine::UserSettings::DestroyInstance();
+    KorvaGameBed bed;
+    bed.Start();
+    ASSERT_NE(QueueManager::GetInstance(), nullptr);
+    pEngine::UserSettings::GetInstance()->SetXmlHandlePath("MainAI", "xUserSettingsXmlHandle");
+    pEngine::UserSettings::GetInstance()->SetSaveEnabled(false);
+    bed.Stop();
+    EXPECT_EQ(QueueManager::PeekInstance(), nullptr);
+    // A fresh instance: saving on, no handle path.
+    EXPECT_TRUE(pEngine::UserSettings::GetInstance()->IsSaveEnabled());
+    EXPECT_EQ(pEngine::UserSettings::GetInstance()->GetAIModelName(), "");
+    pEngine::UserSettings::DestroyInstance();
 }
 
 TEST(KorvaEngine, StaysUsableWithoutAContextAndAfterFinalize) {
