@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "Common/KVRX/KorvaPlugin.h"
+#include "Common/pEngine/Core/GraphNavigation.h"
 #include "Common/pEngine/Core/LocalizedTexts.h"
+#include "Common/pEngine/Core/ResourceNameAliases.h"
 #include "Common/pEngine/Core/UserSettings.h"
 #include "Common/pEngine/Input/UserInput.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
@@ -113,8 +115,15 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
         u32 constants;
     };
     const Row rows[] = {
-        {"peltoLog", 33, 13},       {"peltoSystem", 6, 4},  {"peltoTools", 12, 0}, {"peltoKinect", 20, 38},
-        {"korvaConstants", 3, 183}, {"peltoInput", 13, 51}, {"peltoSave", 24, 0},
+        {"peltoLog", 33, 13},
+        {"peltoSystem", 6, 4},
+        {"peltoTools", 12, 0},
+        {"peltoKinect", 20, 38},
+        {"peltoResource", 5, 0},
+        {"peltoHud", 3, 0},
+        {"korvaConstants", 3, 183},
+        {"peltoInput", 13, 51},
+        {"peltoSave", 24, 0},
     };
     for (const Row& row : rows) {
         const ScriptPackage* package = package_calls::FindPackage(row.package);
@@ -129,10 +138,10 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
 // filled with a sentinel. Nothing faults, no function answers more results
 // than its descriptor names, and nothing past its count is written.
 TEST(PluginPackages, HostileArgumentsReachEveryDescriptorSafely) {
-    // peltoSave's and peltoTools' calls leave user settings and the texts'
-    // language behind: none before, none after. korvaConstants' and
-    // peltoInput's change the version file name and the players' input:
-    // the name is put back, the input reset.
+    // The calls leave user settings, the texts' language, a navigation graph
+    // and alias maps behind: none before, none after. They change the
+    // version file name, which is put back, and the players' input, which
+    // is reset.
     struct PackageStateScope {
         PackageStateScope() : versionFileName(KorvaConstantsPackage::GetVersionFileNameBuffer()) { Clear(); }
         ~PackageStateScope() {
@@ -143,6 +152,8 @@ TEST(PluginPackages, HostileArgumentsReachEveryDescriptorSafely) {
         static void Clear() {
             pEngine::UserSettings::DestroyInstance();
             pEngine::LocalizedTexts::ResetForTests();
+            pEngine::GraphNavigation::DestroyInstance();
+            pEngine::OrvexResourceNameManager::DestroyInstance();
         }
         std::string versionFileName;
     } packageState;

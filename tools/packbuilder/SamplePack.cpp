@@ -238,6 +238,12 @@ PackFiles LanguageFiles() {
     return {{folder + "eng.xml", ToBytes(kEnglish)}, {folder + "fre.xml", ToBytes(kFrench)}};
 }
 
+PackFiles AliasConfigFiles() {
+    const std::string text = std::string("<Config>\n  <ResourcesName>\n    <Resource Alias=\"") + kCameraAlias +
+                             "\" ResourceName=\"" + kCameraModelName + "\"/>\n  </ResourcesName>\n</Config>\n";
+    return {{kAliasConfigPath, ToBytes(text)}};
+}
+
 std::vector<u8> GameFile(u32 identifier) {
     game_file::GameFileContent game;
     game.version = 17;
@@ -259,6 +265,8 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
     files.insert(files.end(), scene.begin(), scene.end());
     const PackFiles languages = LanguageFiles();
     files.insert(files.end(), languages.begin(), languages.end());
+    const PackFiles aliases = AliasConfigFiles();
+    files.insert(files.end(), aliases.begin(), aliases.end());
 
     const std::filesystem::path native = std::filesystem::path(folder) / "app" / "native";
     std::error_code made;

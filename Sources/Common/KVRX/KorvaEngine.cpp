@@ -6,7 +6,10 @@
 #include "Common/KVRX/KorvaGameContext.h"
 #include "Common/KVRX/KorvaGestureWrapper.h"
 #include "Common/KVRX/KorvaGestures.h"
+#include "Common/KVRX/QueueManager.h"
 #include "Common/pEngine/Core/FrameworkLog.h"
+#include "Common/pEngine/Core/GraphNavigation.h"
+#include "Common/pEngine/Core/ResourceNameAliases.h"
 #include "Common/pEngine/Core/UserSettings.h"
 #include "Common/pEngine/Game/GestureManager.h"
 
@@ -123,10 +126,10 @@ pEngine::Result KorvaEngine::Finalize() {
     // Framework singletons that the game's packages make on first use: each
     // one that exists is destroyed here, in this order, and the next game
     // makes it again.
-    //   1. QueueManager (path queues)
+    QueueManager::DestroyInstance();
     pEngine::UserSettings::DestroyInstance();
-    //   3. GraphNavigation (HUD)
-    //   4. OrvexResourceNameManager
+    pEngine::GraphNavigation::DestroyInstance();
+    pEngine::OrvexResourceNameManager::DestroyInstance();
     return pEngine::M_OK;
 }
 

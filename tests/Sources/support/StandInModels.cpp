@@ -90,7 +90,8 @@ const OVXX::HandlerDescriptor* MainAIHandlers() {
 }
 
 const OVXX::VariableDescriptor* MainAIVariables() {
-    static constexpr OVXX::VariableDescriptor kVariables[] = {{kUserSettingsXmlVariable, 7}, {"", 0}};
+    static constexpr OVXX::VariableDescriptor kVariables[] = {
+        {kUserSettingsXmlVariable, 7}, {kDefaultConfig, 7}, {kPlatformConfig, 7}, {"", 0}};
     return kVariables;
 }
 

@@ -11,10 +11,16 @@
 #include "Common/KVRX/KorvaGameContext.h"
 #include "Common/KVRX/KorvaGestureWrapper.h"
 #include "Common/KVRX/KorvaPlugin.h"
+#include "Common/KVRX/QueueManager.h"
+#include "Common/pEngine/Core/UserSettings.h"
+#include "Common/pEngine/Core/GraphNavigation.h"
+#include "Common/pEngine/Core/ResourceNameAliases.h"
 #include "Common/pEngine/Game/GestureManager.h"
 #include "Common/pEngine/Input/UserInput.h"
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "Sources/support/FrameworkTestBed.h"
 #include "Sources/support/KorvaGameBed.h"
+#include "Sources/support/PackageCalls.h"
 #include "Sources/support/PlayerStandIn.h"
 
 namespace {
@@ -269,6 +275,64 @@ TEST(KorvaEngine, AGameStopTakesItDownAndTheNextStartRebuildsIt) {
     const std::vector<std::string> lines = bed.Lines();
     EXPECT_EQ(lines.front(), "----- Log started");
     EXPECT_EQ(lines.back(), "info: [INPUT] KorvaEngine::Initialize(). m_vKorvaGestureWrappers.size() = 2");
+}
+
+// The packages' graph and alias maps go at game stop; the next calls find
+// them empty.
+TEST(KorvaEngine, AGameStopDeletesTheNavigationGraphAndTheAliasMaps) {
+    pEngine::GraphNavigation::DestroyInstance();
+    pEngine::OrvexResourceNameManager::DestroyInstance();
+    KorvaGameBed bed;
+    bed.Start();
+    ScriptTestHost& host = bed.Host();
+    {
+        ScriptTestHost::Scope scope(host);
+        package_calls::Call("peltoHud", "graphNavigationSetNextButton", {host.S("P"), host.S("up"), host.S("Q")});
+        const OVXX::AIVariable document = host.AnyOfKind(AIModelManager::kHandleXMLDocument);
+        host.Call(
+            ScriptAPI::Slot::xml_createFromString,
+            {document, host.S("<c><ResourcesName><Resource Alias=\"A\" ResourceName=\"a\"/></ResourcesName></c>")});
+        pEngine::OrvexResourceNameManager::GetInstance()->LoadConfigIfSet(document);
+        EXPECT_STREQ(package_calls::Call("peltoHud", "graphNavigationGetNextButton", {host.S("P"), host.S("up")})
+                         .results[0]
+                         .text,
+                     "Q");
+        EXPECT_STREQ(package_calls::Call("peltoResource", "getResourceName", {host.S("A")}).results[0].text, "a");
+    }
+    bed.Stop();
+    EXPECT_EQ(pEngine::GraphNavigation::FindInstance(), nullptr);
+    EXPECT_EQ(pEngine::OrvexResourceNameManager::FindInstance(), nullptr);
+
+    bed.Start();
+    {
+        ScriptTestHost::Scope scope(host);
+        EXPECT_STREQ(package_calls::Call("peltoHud", "graphNavigationGetNextButton", {host.S("P"), host.S("up")})
+                         .results[0]
+                         .text,
+                     "P");
+        EXPECT_STREQ(package_calls::Call("peltoResource", "getResourceName", {host.S("A")}).results[0].text, "A");
+    }
+    ASSERT_NE(pEngine::GraphNavigation::FindInstance(), nullptr);
+    EXPECT_TRUE(pEngine::GraphNavigation::FindInstance()->GetButtons().empty());
+    ASSERT_NE(pEngine::OrvexResourceNameManager::FindInstance(), nullptr);
+    EXPECT_TRUE(pEngine::OrvexResourceNameManager::FindInstance()->GetAliasToName().empty());
+    bed.Stop();
+}
+
+TEST(KorvaEngine, AGameStopDeletesThePathQueuesAndTheUserSettings) {
+    QueueManager::DestroyInstance();
+    pEngine::UserSettings::DestroyInstance();
+    KorvaGameBed bed;
+    bed.Start();
+    ASSERT_NE(QueueManager::GetInstance(), nullptr);
+    pEngine::UserSettings::GetInstance()->SetXmlHandlePath("MainAI", "xUserSettingsXmlHandle");
+    pEngine::UserSettings::GetInstance()->SetSaveEnabled(false);
+    bed.Stop();
+    EXPECT_EQ(QueueManager::PeekInstance(), nullptr);
+    // A fresh instance: saving on, no handle path.
+    EXPECT_TRUE(pEngine::UserSettings::GetInstance()->IsSaveEnabled());
+    EXPECT_EQ(pEngine::UserSettings::GetInstance()->GetAIModelName(), "");
+    pEngine::UserSettings::DestroyInstance();
 }
 
 TEST(KorvaEngine, StaysUsableWithoutAContextAndAfterFinalize) {
