@@ -111,6 +111,8 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
     const Row rows[] = {
         {"peltoSystem", 6, 4},
         {"peltoKinect", 20, 38},
+        {"korvaGame", 12, 17},
+        {"korvaPowerBolt", 6, 0},
     };
     for (const Row& row : rows) {
         const ScriptPackage* package = package_calls::FindPackage(row.package);
