@@ -12,6 +12,10 @@
 #include <vector>
 
 #include "Common/KVRX/KorvaPlugin.h"
+#include "Common/pEngine/Core/GraphNavigation.h"
+#include "Common/pEngine/Core/LocalizedTexts.h"
+#include "Common/pEngine/Core/ResourceNameAliases.h"
+#include "Common/pEngine/Core/UserSettings.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "Sources/support/PackageCalls.h"
 #include "support/PluginEngineFixture.h"
@@ -109,8 +113,13 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
         u32 constants;
     };
     const Row rows[] = {
+        {"peltoLog", 33, 13},
         {"peltoSystem", 6, 4},
+        {"peltoTools", 12, 0},
         {"peltoKinect", 20, 38},
+        {"peltoResource", 5, 0},
+        {"peltoHud", 3, 0},
+        {"peltoSave", 24, 0},
         {"korvaGame", 12, 17},
         {"korvaPowerBolt", 6, 0},
     };
@@ -127,6 +136,18 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
 // filled with a sentinel. Nothing faults, no function answers more results
 // than its descriptor names, and nothing past its count is written.
 TEST(PluginPackages, HostileArgumentsReachEveryDescriptorSafely) {
+    // The calls leave user settings, the texts' language, a navigation graph
+    // and alias maps behind: none before, none after.
+    struct PackageStateScope {
+        PackageStateScope() { Clear(); }
+        ~PackageStateScope() { Clear(); }
+        static void Clear() {
+            pEngine::UserSettings::DestroyInstance();
+            pEngine::LocalizedTexts::ResetForTests();
+            pEngine::GraphNavigation::DestroyInstance();
+            pEngine::OrvexResourceNameManager::DestroyInstance();
+        }
+    } packageState;
     PluginEngineFixture engine;
     ASSERT_TRUE(engine.Install(KorvaPlugin::GetInstance()));
     ScriptTestHost& host = engine.Host();

@@ -46,3 +46,12 @@ UserInput::PlayerInput UserInput::GetInput(i32 player) const {
     }
     return {mInputType[slot], mInputIndex[slot]};
 }
+
+i32 UserInput::FindPlayer(i32 inputType, i32 inputIndex) const {
+    for (u32 player = 0; player < kPlayerCount; ++player) {
+        if (mInputType[player] == inputType && mInputIndex[player] == inputIndex) {
+            return static_cast<i32>(player);
+        }
+    }
+    return -1;
+}

@@ -47,6 +47,8 @@ public:
     void SetInput(i32 player, i32 inputIndex, i32 inputType);
     // Type 0 and index -1 for players other than 0 and 1.
     PlayerInput GetInput(i32 player) const;
+    // The player using that device (the lower one when both do); -1 for none.
+    i32 FindPlayer(i32 inputType, i32 inputIndex) const;
 
 private:
     UserInput() { Reset(); }
