@@ -34,6 +34,7 @@
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
 #include "EngineCore/OVXX/OVXXRegistry.h"
 #include "SDK/OVXXPluginSlots.h"
+#include "SDK/OVXXSDK.h"
 #include "support/AIProbeModel.h"
 #include "support/HudTemplateText.h"
 #include "support/ScriptAPIThunks.h"
@@ -97,6 +98,23 @@ i32 AnswerNumber(float value, Value* results) {
     results[0] = Value::MakeNumber(value);
     return 1;
 }
+
+// The menu navigation model as the flow meets it.
+class TestMenuManager : public OVXX::AIModel {
+public:
+    static const OVXX::StateDescriptor* GetStates() {
+        static constexpr OVXX::StateDescriptor kStates[] = {{"", nullptr, nullptr, nullptr}};
+        return kStates;
+    }
+    static const OVXX::HandlerDescriptor* GetHandlers() {
+        static constexpr OVXX::HandlerDescriptor kHandlers[] = {{"", nullptr}};
+        return kHandlers;
+    }
+    static const OVXX::VariableDescriptor* GetVariables() {
+        static constexpr OVXX::VariableDescriptor kVariables[] = {{"htHoverButtonDisabled", 6}, {"", 0}};
+        return kVariables;
+    }
+};
 
 }  // namespace
 
@@ -275,6 +293,13 @@ AIModelInstance* FlowModelHost::Attach(const std::string& model, Object* object)
         mObjects.push_back(object);
     }
     return instance;
+}
+
+AIModelInstance* FlowModelHost::AttachTestMenuManager(GamePlayer* user) {
+    ScriptTestHost::RegisterCompiledModel<TestMenuManager>("MenuManagerXBox", &TestMenuManager::GetStates,
+                                                           &TestMenuManager::GetHandlers,
+                                                           &TestMenuManager::GetVariables);
+    return Attach("MenuManagerXBox", user);
 }
 
 AIModelInstance* FlowModelHost::Instance(const std::string& model, GamePlayer* user) const {

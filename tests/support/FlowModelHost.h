@@ -88,6 +88,9 @@ public:
     // cannot be attached.
     AIModelInstance* Attach(const std::string& model, GamePlayer* user = nullptr);
     AIModelInstance* Attach(const std::string& model, Object* object);
+    // The menu navigation model on the user: a test one, with only its
+    // hashtable htHoverButtonDisabled, while the game's is not built.
+    AIModelInstance* AttachTestMenuManager(GamePlayer* user = nullptr);
     // The model's instance on the user, or null.
     AIModelInstance* Instance(const std::string& model, GamePlayer* user = nullptr) const;
     // Runs body with the model's instance running ("this").
