@@ -24,6 +24,10 @@ inline OVXX::AIVariable getResourceName(const OVXX::AIVariable& sResourceAlias) 
 
 namespace peltoHud {
 
+inline OVXX::AIVariable graphNavigationGetNextButton(const OVXX::AIVariable& sCurrentButton,
+                                                     const OVXX::AIVariable& sNavigationSemantics) {
+    return OVXX::InvokePlugin<1>(graphNavigationGetNextButtonFn, sCurrentButton, sNavigationSemantics);
+}
 inline void graphNavigationSetNextButton(const OVXX::AIVariable& sCurrentButton,
                                          const OVXX::AIVariable& sNavigationSemantics,
                                          const OVXX::AIVariable& sNextButton) {
