@@ -67,7 +67,7 @@ void KorvaGameContext::OnInputFeedback(u32 first, u32 second, u32 third) {
 }
 
 void KorvaGameContext::OnDeviceStatusChanged(u32 inputType, i32 inputIndex, u32 status, u32 extra) {
-    const i32 player = UserInput::GetInstance()->FindPlayer(static_cast<i32>(inputType), inputIndex);
+    const i32 player = UserInput::GetInstance()->GetPlayerId(static_cast<i32>(inputType), inputIndex);
     SendToFirstUser(kInputManagerModel, "onDeviceStatusChanged",
                     {Number(player), Number(inputType), Number(inputIndex), Number(status), Number(extra)});
 }
