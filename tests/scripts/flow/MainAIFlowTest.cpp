@@ -288,7 +288,6 @@ TEST_F(MainAIFlow, ResetLeadsThroughEndLoadingIntoPlay) {
 TEST_F(MainAIFlow, CutscenesSetTheListenerPhaseAndPlayerCount) {
     flow.TracePackage("peltoInput", "setGestureListener");
     flow.TracePackage("korvaGame");
-    korvaConstants::kGameTypeSingle = N(0);
     Enter("GameRunning");
     flow.Send(kMain, "onEventManagerFirstUpdate");
     flow.Flush();
@@ -298,7 +297,9 @@ TEST_F(MainAIFlow, CutscenesSetTheListenerPhaseAndPlayerCount) {
         const char* count;
         bool music;
     };
-    for (const Round& round : {Round{0, "n:1", true}, Round{1, "n:2", false}}) {
+    const float single = korvaConstants::kGameTypeSingle.ToNumber();
+    ASSERT_EQ(korvaConstants::kGameTypeSingle.type, Value::kTypeNumber);
+    for (const Round& round : {Round{single, "n:1", true}, Round{single + 1.0f, "n:2", false}}) {
         flow.SetVar(kMain, "nGameType", Arg::Number(round.gameType));
         flow.ClearTrace();
         flow.Send(kMain, "onModeCutScene", {Arg::Boolean(true)});
