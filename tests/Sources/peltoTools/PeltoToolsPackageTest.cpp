@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -242,12 +241,18 @@ TEST_F(PeltoToolsPackageTime, ProcessorTimeIsPrintedInMilliseconds) {
     EXPECT_EQ(CallTools("printCurrentTime", {}).count, 0);
     const Lines lines = GeneralLines();
     ASSERT_EQ(lines.size(), 1u);
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(lines[0], match, std::regex(R"(\[TIME\] Current Time : (\d+\.\d\d) ms\.)")))
-        << lines[0];
+    // "[TIME] Current Time : <digits>.<two digits> ms."
+    const std::string prefix = "[TIME] Current Time : ";
+    const std::string suffix = " ms.";
+    const std::string& line = lines[0];
+    ASSERT_TRUE(line.size() > prefix.size() + suffix.size() && line.starts_with(prefix) && line.ends_with(suffix))
+        << line;
+    const std::string number = line.substr(prefix.size(), line.size() - prefix.size() - suffix.size());
+    const size_t dot = number.find('.');
+    ASSERT_TRUE(dot != std::string::npos && dot > 0 && number.size() - dot == 3) << line;
+    ASSERT_EQ(number.find_first_not_of("0123456789."), std::string::npos) << line;
     // Milliseconds of this process's processor time: far below a day.
-    EXPECT_LT(std::stod(match[1]), 86400000.0);
-    EXPECT_GE(std::stod(match[1]) / 1000.0, 0.0);
+    EXPECT_LT(std::stod(number), 86400000.0);
 }
 
 using PeltoToolsPackageEngine = PeltoToolsFixture;

@@ -4,16 +4,36 @@
 #include "support/ScriptTestHost.h"
 
 namespace stand_in {
+
+std::string DescribeCall(const char* model, const char* handler, int count, const OVXX::AIVariable* arguments) {
+    std::string call = std::string(model) + "." + handler + "(";
+    for (int i = 0; i < count; ++i) {
+        call += (i > 0 ? "," : "") + ai_probe::Describe(arguments[i]);
+    }
+    return call + ")";
+}
+
+const OVXX::StateDescriptor* NoStates() {
+    static constexpr OVXX::StateDescriptor kStates[] = {{"", nullptr, nullptr, nullptr}};
+    return kStates;
+}
+
+const OVXX::HandlerDescriptor* NoHandlers() {
+    static constexpr OVXX::HandlerDescriptor kHandlers[] = {{"", nullptr}};
+    return kHandlers;
+}
+
+const OVXX::VariableDescriptor* NoVariables() {
+    static constexpr OVXX::VariableDescriptor kVariables[] = {{"", 0}};
+    return kVariables;
+}
+
 namespace {
 
 std::vector<std::string> gCalls;
 
 void Note(const char* model, const char* handler, int count, const OVXX::AIVariable* arguments) {
-    std::string call = std::string(model) + "." + handler + "(";
-    for (int i = 0; i < count; ++i) {
-        call += (i > 0 ? "," : "") + ai_probe::Describe(arguments[i]);
-    }
-    gCalls.push_back(call + ")");
+    gCalls.push_back(DescribeCall(model, handler, count, arguments));
 }
 
 class DebugConsoleAI : public OVXX::AIModel {
@@ -37,16 +57,6 @@ public:
     }
 };
 
-const OVXX::StateDescriptor* NoStates() {
-    static constexpr OVXX::StateDescriptor kStates[] = {{"", nullptr, nullptr, nullptr}};
-    return kStates;
-}
-
-const OVXX::VariableDescriptor* NoVariables() {
-    static constexpr OVXX::VariableDescriptor kVariables[] = {{"", 0}};
-    return kVariables;
-}
-
 const OVXX::HandlerDescriptor* DebugConsoleHandlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {
         {"onPrintPluginDebug", &OVXX::Thunk<DebugConsoleAI, &DebugConsoleAI::onPrintPluginDebug>}, {"", nullptr}};
@@ -63,11 +73,6 @@ const OVXX::VariableDescriptor* FakePlatformVariables() {
     static constexpr OVXX::VariableDescriptor kVariables[] = {
         {"kOSType", 1}, {"nInputId", 1}, {"nInputLastResult", 1}, {"", 0}};
     return kVariables;
-}
-
-const OVXX::HandlerDescriptor* NoHandlers() {
-    static constexpr OVXX::HandlerDescriptor kHandlers[] = {{"", nullptr}};
-    return kHandlers;
 }
 
 const OVXX::VariableDescriptor* LineRendererVariables() {

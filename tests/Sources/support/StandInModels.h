@@ -19,6 +19,13 @@
 #include <string>
 #include <vector>
 
+namespace OVXX {
+class AIVariable;
+struct StateDescriptor;
+struct HandlerDescriptor;
+struct VariableDescriptor;
+}  // namespace OVXX
+
 namespace stand_in {
 
 constexpr const char* kDebugConsole = "DebugConsoleAI";
@@ -39,5 +46,12 @@ constexpr const char* kUserSettingsXmlVariable = "xUserSettingsXmlHandle";
 constexpr const char* kDefaultConfig = "xDefaultConfig";
 constexpr const char* kPlatformConfig = "xPlatformConfig";
 void RegisterMainAI();
+
+// For stand-ins of other files: a handler call as "<model>.<handler>(<arguments>)",
+// and the empty descriptor tables.
+std::string DescribeCall(const char* model, const char* handler, int count, const OVXX::AIVariable* arguments);
+const OVXX::StateDescriptor* NoStates();
+const OVXX::HandlerDescriptor* NoHandlers();
+const OVXX::VariableDescriptor* NoVariables();
 
 }  // namespace stand_in

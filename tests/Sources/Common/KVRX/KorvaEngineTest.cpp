@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 
 #include "Common/KVRX/KorvaEngine.h"
 #include "Common/KVRX/KorvaGameContext.h"
@@ -37,16 +36,6 @@ std::vector<std::string> Slice(const std::vector<std::string>& lines, const std:
         return {};
     }
     return {begin, end + 1};
-}
-
-// Time=<seconds> as Time=#.
-std::vector<std::string> WithoutTimes(const std::vector<std::string>& lines) {
-    std::vector<std::string> result;
-    const std::regex time("Time=[0-9]+ ");
-    for (const std::string& line : lines) {
-        result.push_back(std::regex_replace(line, time, "Time=# "));
-    }
-    return result;
 }
 
 // The game's twelve touch gestures of one player, in registration order.
