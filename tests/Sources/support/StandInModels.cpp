@@ -46,10 +46,33 @@ public:
 
 class LineRenderer : public OVXX::AIModel {};
 
+class FakePlatformAI : public OVXX::AIModel {
+public:
+    int onGetPlayerInput(int n, const OVXX::AIVariable* a) {
+        Note(kFakePlatform, "onGetPlayerInput", n, a);
+        const float player = n > 0 ? a[0].ToNumber() : 0.0f;
+        SetVariable(OVXX::AIVariable::MakeString("nInputLastResult"), OVXX::AIVariable::MakeNumber(kAnsweredInput));
+        SetVariable(OVXX::AIVariable::MakeString("nInputId"), OVXX::AIVariable::MakeNumber(player + 100.0f));
+        return 0;
+    }
+};
+
 const OVXX::HandlerDescriptor* DebugConsoleHandlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {
         {"onPrintPluginDebug", &OVXX::Thunk<DebugConsoleAI, &DebugConsoleAI::onPrintPluginDebug>}, {"", nullptr}};
     return kHandlers;
+}
+
+const OVXX::HandlerDescriptor* FakePlatformHandlers() {
+    static constexpr OVXX::HandlerDescriptor kHandlers[] = {
+        {"onGetPlayerInput", &OVXX::Thunk<FakePlatformAI, &FakePlatformAI::onGetPlayerInput>}, {"", nullptr}};
+    return kHandlers;
+}
+
+const OVXX::VariableDescriptor* FakePlatformVariables() {
+    static constexpr OVXX::VariableDescriptor kVariables[] = {
+        {"kOSType", 1}, {"nInputId", 1}, {"nInputLastResult", 1}, {"", 0}};
+    return kVariables;
 }
 
 const OVXX::VariableDescriptor* LineRendererVariables() {
@@ -71,6 +94,8 @@ void Reset() {
                                                           &NoVariables);
     ScriptTestHost::RegisterCompiledModel<LineRenderer>(kLineRenderer, &NoStates, &NoHandlers,
                                                         &LineRendererVariables);
+    ScriptTestHost::RegisterCompiledModel<FakePlatformAI>(kFakePlatform, &NoStates, &FakePlatformHandlers,
+                                                          &FakePlatformVariables);
     gCalls.clear();
 }
 

@@ -6,6 +6,9 @@
 // described as ai_probe::Describe does.
 //
 //   DebugConsoleAI   onPrintPluginDebug(nLine, sText)
+//   FakePlatformAI   onGetPlayerInput(nPlayer) sets nInputLastResult to
+//                    kAnsweredInput and nInputId to nPlayer + 100; numbers
+//                    kOSType, nInputId, nInputLastResult
 //   LineRenderer     no handlers; seven numbers: nBranchingSegmentLengthMin,
 //                    nBranchingSegmentLengthMax, nBranchingAngleFromVerticalMin,
 //                    nBranchingAngleFromVerticalMax, nBranchingStartIndexMin,
@@ -27,6 +30,8 @@ namespace stand_in {
 
 constexpr const char* kDebugConsole = "DebugConsoleAI";
 constexpr const char* kLineRenderer = "LineRenderer";
+constexpr const char* kFakePlatform = "FakePlatformAI";
+constexpr float kAnsweredInput = 5.0f;
 
 // Registers the stand-ins unless they are registered, and empties the calls.
 void Reset();
