@@ -74,9 +74,10 @@ public:
     bool IsOperator() const override { return true; }
     bool IsValue() const override { return false; }
     bool IsLeaf() const override { return false; }
-    // Both operands of a binary operator are evaluated; a missing operand
-    // logs a warning and counts as nil.
-    OVXX::AIVariable GetValue() const final;
+    // The rule of the operator applied to its operand (unary) or operands:
+    // both operands of a binary operator are evaluated, and a missing one
+    // logs a warning and counts as nil. Each class has its own copy.
+    OVXX::AIVariable GetValue() const override;
     // Texts joined in the string pool ("" when it is full).
     OVXX::AIVariable GetDisplayValue(bool postfix) const final;
 
@@ -90,52 +91,57 @@ public:
     void SetRight(EventConditionNode* node) { mRight = node; }
     u32 GetPrecedence() const { return mPrecedence; }
     bool IsUnary() const { return mUnary; }
+    // The operator's code, 0 to kOperatorCount - 1.
+    u32 GetCode() const { return mCode; }
 
     // A new operator of the code; null for a code past the table.
     static EventConditionOperator* Create(u32 code);
 
 protected:
-    EventConditionOperator(u32 precedence, bool unary) : mPrecedence(precedence), mUnary(unary) {}
+    EventConditionOperator(u32 code, u32 precedence, bool unary) : mPrecedence(precedence), mUnary(unary), mCode(code) {}
 
 private:
     EventConditionNode* mLeft = nullptr;
     EventConditionNode* mRight = nullptr;
     u32 mPrecedence;
     bool mUnary;
+    u32 mCode;
 };
 
-#define EVENT_CONDITION_BINARY(Name, symbol, precedence)                                                        \
-    class Name : public EventConditionOperator {                                                                \
+#define EVENT_CONDITION_BINARY(Name, code, symbol, precedence)                                                  \
+    class Name final : public EventConditionOperator {                                                          \
     public:                                                                                                     \
-        Name() : EventConditionOperator(precedence, false) {}                                                   \
+        Name() : EventConditionOperator(code, precedence, false) {}                                             \
+        OVXX::AIVariable GetValue() const override;                                                             \
         OVXX::AIVariable ApplyBinary(const OVXX::AIVariable& left, const OVXX::AIVariable& right) const override; \
         OVXX::AIVariable GetSymbol() const override { return OVXX::AIVariable::MakeString(symbol); }           \
     }
-#define EVENT_CONDITION_UNARY(Name, symbol, precedence)                                                         \
-    class Name : public EventConditionOperator {                                                                \
+#define EVENT_CONDITION_UNARY(Name, code, symbol, precedence)                                                   \
+    class Name final : public EventConditionOperator {                                                          \
     public:                                                                                                     \
-        Name() : EventConditionOperator(precedence, true) {}                                                    \
+        Name() : EventConditionOperator(code, precedence, true) {}                                              \
+        OVXX::AIVariable GetValue() const override;                                                             \
         OVXX::AIVariable ApplyUnary(const OVXX::AIVariable& value) const override;                              \
         OVXX::AIVariable GetSymbol() const override { return OVXX::AIVariable::MakeString(symbol); }           \
     }
 
-EVENT_CONDITION_BINARY(EventConditionOperatorEqual, "==", 4);
-EVENT_CONDITION_BINARY(EventConditionOperatorNotEqual, "~=", 4);
-EVENT_CONDITION_BINARY(EventConditionOperatorGreater, ">", 4);
-EVENT_CONDITION_BINARY(EventConditionOperatorLess, "<", 4);
-EVENT_CONDITION_BINARY(EventConditionOperatorLessEqual, "<=", 4);
-EVENT_CONDITION_BINARY(EventConditionOperatorGreaterEqual, ">=", 4);
-EVENT_CONDITION_UNARY(EventConditionOperatorNot, "!", 3);
-EVENT_CONDITION_BINARY(EventConditionOperatorAnd, "&", 2);
-EVENT_CONDITION_BINARY(EventConditionOperatorOr, "|", 1);
-EVENT_CONDITION_BINARY(EventConditionOperatorXor, "^", 1);
-EVENT_CONDITION_BINARY(EventConditionOperatorAdd, "+", 5);
-EVENT_CONDITION_BINARY(EventConditionOperatorSubtract, "-", 5);
-EVENT_CONDITION_BINARY(EventConditionOperatorMultiply, "*", 6);
-EVENT_CONDITION_BINARY(EventConditionOperatorDivide, "/", 6);
-EVENT_CONDITION_BINARY(EventConditionOperatorModulo, "%", 7);
-EVENT_CONDITION_UNARY(EventConditionOperatorNegate, "_", 7);
-EVENT_CONDITION_BINARY(EventConditionOperatorConcat, "..", 8);
+EVENT_CONDITION_BINARY(EventConditionOperatorEqual, 0, "==", 4);
+EVENT_CONDITION_BINARY(EventConditionOperatorNotEqual, 1, "~=", 4);
+EVENT_CONDITION_BINARY(EventConditionOperatorGreater, 2, ">", 4);
+EVENT_CONDITION_BINARY(EventConditionOperatorLess, 3, "<", 4);
+EVENT_CONDITION_BINARY(EventConditionOperatorLessEqual, 4, "<=", 4);
+EVENT_CONDITION_BINARY(EventConditionOperatorGreaterEqual, 5, ">=", 4);
+EVENT_CONDITION_UNARY(EventConditionOperatorNot, 6, "!", 3);
+EVENT_CONDITION_BINARY(EventConditionOperatorAnd, 7, "&", 2);
+EVENT_CONDITION_BINARY(EventConditionOperatorOr, 8, "|", 1);
+EVENT_CONDITION_BINARY(EventConditionOperatorXor, 9, "^", 1);
+EVENT_CONDITION_BINARY(EventConditionOperatorAdd, 10, "+", 5);
+EVENT_CONDITION_BINARY(EventConditionOperatorSubtract, 11, "-", 5);
+EVENT_CONDITION_BINARY(EventConditionOperatorMultiply, 12, "*", 6);
+EVENT_CONDITION_BINARY(EventConditionOperatorDivide, 13, "/", 6);
+EVENT_CONDITION_BINARY(EventConditionOperatorModulo, 14, "%", 7);
+EVENT_CONDITION_UNARY(EventConditionOperatorNegate, 15, "_", 7);
+EVENT_CONDITION_BINARY(EventConditionOperatorConcat, 16, "..", 8);
 
 #undef EVENT_CONDITION_BINARY
 #undef EVENT_CONDITION_UNARY

@@ -93,6 +93,9 @@ TEST(EventConditionOperator, EachOperatorAppliesItsRule) {
         {N(1), 1, S("1"), "nil"},
         {N(1), 1, N(2), "b:1"},
         {S("a"), 1, S("a"), "b:0"},
+        {S("a"), 0, Nil(), "nil"},
+        {Nil(), 1, S("a"), "nil"},
+        {S("1"), 4, Nil(), "nil"},
         // order: strings as numbers, other equal types as 0 with 0
         {S("10"), 3, S("9"), "b:0"},
         {S("10"), 2, S("9"), "b:1"},
@@ -527,8 +530,9 @@ TEST(EventConditionExpression, MutatedTextsNeverBreakTheTree) {
         "a - b - c",         "(a + b * c) * d", "! a == b",       "t == ! f",           "- a % b",
         "1 < 2 < 3",         "hp2 > 0",         "'ab' .. s",      "(n > 2) & w | ! t",  "a * (- b) .. 'x'",
         "((a)) ~= -(b) ^ f", "n >= 1 & w",      "1 .. 2",         "a +",                "(a <= b) | (c > d)",
+        "s == z",            "z .. s ~= s",     "z < s",
     };
-    const char alphabet[] = "abcdnwtfs0123456789.()'!~=<>&|^+-*/% _\t";
+    const char alphabet[] = "abcdnwzts0123456789.()'!~=<>&|^+-*/% _\t";
     EventTestBed bed;
     EventManager* manager = EventManager::GetInstance();
     Object* door = bed.AddProbeObject(7);
@@ -566,6 +570,7 @@ TEST(EventConditionExpression, MutatedTextsNeverBreakTheTree) {
         }
         ConditionValueTable table = CaseTable();
         table["n"] = std::make_unique<SpiedValue>(manager, "Door", "Probe", "nCount", 0);
+        table["z"] = std::make_unique<SpiedValue>(manager, "Door", "Probe", "nMissing", 0);
         const Value expected[] = {N(1)};
         auto wait = std::make_unique<WaitEventValue>("w", 0, expected);
         wait->Check("w", 0, expected);
