@@ -465,7 +465,7 @@ TEST(EventAction, BuildActionArgumentsCopiesTextsAndKeepsObjectsByReference) {
     EXPECT_NE(dynamic_cast<ActionStringArgument*>(arguments[1].get()), nullptr);
     EXPECT_NE(dynamic_cast<ActionValueArgument*>(arguments[2].get()), nullptr);
     EXPECT_EQ(door->GetReferenceCount(), before + 1);
-    EXPECT_EQ(bed.LogLines(),
+    EXPECT_EQ(bed.Timeline(),
               std::vector<std::string>{"[EVENT] ActionArgument: only object handles can be kept, nil kept"});
     {
         // The object handle outlives the call that made it.
