@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "Common/KVRX/KorvaPlugin.h"
+#include "Common/pEngine/Core/GraphNavigation.h"
+#include "Common/pEngine/Core/ResourceNameAliases.h"
 #include "support/PluginEngineFixture.h"
 #include "support/ScriptAPICallDecoder.h"
 
@@ -84,5 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     host.GetLog().Clear();
+    // Each input is a game of its own.
+    pEngine::GraphNavigation::DestroyInstance();
+    pEngine::OrvexResourceNameManager::DestroyInstance();
     return 0;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
-// The script package "peltoHud": HUD navigation between buttons.
+// The script package "peltoHud": HUD navigation between buttons, over the
+// one GraphNavigation of the game run.
 
 #include "Common/pEngine/Core/PluginPackage.h"
 
 class PeltoHudPackage : public pEngine::PluginPackage {
 public:
-    PeltoHudPackage() : PluginPackage("peltoHud") {}
+    PeltoHudPackage();
 };

@@ -2,7 +2,6 @@
 
 #include "Common/pEngine/Core/ScriptArgs.h"
 #include "Common/pEngine/Core/ScriptResults.h"
-#include "Common/pEngine/Input/InputLayer.h"
 #include "Common/pEngine/Input/UserInput.h"
 
 using Value = OVXX::AIVariable;
@@ -30,10 +29,8 @@ i32 DoNothing(i32, const Value*, Value*) {
 i32 SendIntentToPlay(i32 argc, const Value* args, Value*) {
     const pEngine::ScriptArgs in(argc, args);
     const u32 player = in.UInt(0);
-    const UserInput* input = UserInput::GetInstance();
     if (player < UserInput::kPlayerCount) {
-        const UserInput::PlayerInput chosen = input->GetInput(static_cast<i32>(player));
-        InputLayer::SendIntentToPlay(chosen.type, chosen.index);
+        UserInput::GetInstance()->SendIntentToPlay(static_cast<i32>(player));
     }
     return 0;
 }

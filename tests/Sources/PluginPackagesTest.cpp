@@ -12,8 +12,14 @@
 #include <vector>
 
 #include "Common/KVRX/KorvaPlugin.h"
+#include "Common/pEngine/Core/GraphNavigation.h"
+#include "Common/pEngine/Core/LocalizedTexts.h"
+#include "Common/pEngine/Core/ResourceNameAliases.h"
+#include "Common/pEngine/Core/UserSettings.h"
+#include "Common/pEngine/Input/UserInput.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "Sources/support/PackageCalls.h"
+#include "korvaConstants/KorvaConstantsPackage.h"
 #include "support/PluginEngineFixture.h"
 
 using Value = OVXX::AIVariable;
@@ -92,7 +98,7 @@ TEST(PluginPackages, DescriptorNamesAreThoseTheScriptsKnow) {
             const ScriptPackageConstant* c = package->GetConstantAt(i);
             EXPECT_TRUE(kScriptConstants.count({name, c->name}) == 1) << name << "." << c->name;
             EXPECT_EQ(c->value.type, Value::kTypeNumber) << name << "." << c->name;
-            EXPECT_STREQ(c->description, "") << name << "." << c->name;
+            EXPECT_NE(c->description, nullptr) << name << "." << c->name;
             EXPECT_EQ(c->reserved, 0u) << name << "." << c->name;
         }
     }
@@ -109,8 +115,15 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
         u32 constants;
     };
     const Row rows[] = {
+        {"peltoLog", 33, 13},
         {"peltoSystem", 6, 4},
+        {"peltoTools", 12, 0},
         {"peltoKinect", 20, 38},
+        {"peltoResource", 5, 0},
+        {"peltoHud", 3, 0},
+        {"korvaConstants", 3, 183},
+        {"peltoInput", 13, 51},
+        {"peltoSave", 24, 0},
     };
     for (const Row& row : rows) {
         const ScriptPackage* package = package_calls::FindPackage(row.package);
@@ -125,10 +138,30 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
 // filled with a sentinel. Nothing faults, no function answers more results
 // than its descriptor names, and nothing past its count is written.
 TEST(PluginPackages, HostileArgumentsReachEveryDescriptorSafely) {
+    // The calls leave user settings, the texts' language, a navigation graph
+    // and alias maps behind: none before, none after. They change the
+    // version file name, which is put back, and the players' input, which
+    // is reset.
+    struct PackageStateScope {
+        PackageStateScope() : versionFileName(KorvaConstantsPackage::GetVersionFileNameBuffer()) { Clear(); }
+        ~PackageStateScope() {
+            Clear();
+            KorvaConstantsPackage::CopyVersionFileName(versionFileName.c_str());
+            UserInput::GetInstance()->Reset();
+        }
+        static void Clear() {
+            pEngine::UserSettings::DestroyInstance();
+            pEngine::LocalizedTexts::ResetForTests();
+            pEngine::GraphNavigation::DestroyInstance();
+            pEngine::OrvexResourceNameManager::DestroyInstance();
+        }
+        std::string versionFileName;
+    } packageState;
     PluginEngineFixture engine;
     ASSERT_TRUE(engine.Install(KorvaPlugin::GetInstance()));
     ScriptTestHost& host = engine.Host();
     const std::string longText(600, 'w');
+    const std::string hugeText(10000, 'W');
     u32 calls = 0;
     for (const ScriptPackage* package : Packages()) {
         ASSERT_NE(package, nullptr);
@@ -154,6 +187,7 @@ TEST(PluginPackages, HostileArgumentsReachEveryDescriptorSafely) {
                 {"2^32", false, Value::MakeNumber(4294967296.0f)},
                 {"empty text", false, host.S("")},
                 {"600 characters", false, host.S(longText)},
+                {"10,000 characters", false, host.S(hugeText)},
                 {"null text", false, Value::MakeString(nullptr)},
                 {"true", false, Value::MakeBoolean(true)},
                 {"handle 0", false, Value::MakeHandle(0)},

@@ -219,6 +219,31 @@ PackFiles SceneFiles(std::string* error) {
             {kCameraModelPath, ToBytes(modelBytes)}};
 }
 
+PackFiles LanguageFiles() {
+    static constexpr const char* kEnglish =
+        "<TextData>\n"
+        "  <menu_play txt=\"Play\"/>\n"
+        "  <menu_options txt=\"Options\"/>\n"
+        "  <menu_quit txt=\"Quit\"/>\n"
+        "  <hint_start txt=\"Touch &quot;Play&quot; to start\"/>\n"
+        "</TextData>\n";
+    static constexpr const char* kFrench =
+        "<TextData>\n"
+        "  <menu_play txt=\"Jouer\"/>\n"
+        "  <menu_options txt=\"Options\"/>\n"
+        "  <menu_quit txt=\"Quitter\"/>\n"
+        "  <hint_start txt=\"Touchez &quot;Jouer&quot; pour commencer\"/>\n"
+        "</TextData>\n";
+    const std::string folder = std::string("Resources/XML/") + kLanguageFilePrefix;
+    return {{folder + "eng.xml", ToBytes(kEnglish)}, {folder + "fre.xml", ToBytes(kFrench)}};
+}
+
+PackFiles AliasConfigFiles() {
+    const std::string text = std::string("<Config>\n  <ResourcesName>\n    <Resource Alias=\"") + kCameraAlias +
+                             "\" ResourceName=\"" + kCameraModelName + "\"/>\n  </ResourcesName>\n</Config>\n";
+    return {{kAliasConfigPath, ToBytes(text)}};
+}
+
 std::vector<u8> GameFile(u32 identifier) {
     game_file::GameFileContent game;
     game.version = 17;
@@ -238,6 +263,10 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
         return {};
     }
     files.insert(files.end(), scene.begin(), scene.end());
+    const PackFiles languages = LanguageFiles();
+    files.insert(files.end(), languages.begin(), languages.end());
+    const PackFiles aliases = AliasConfigFiles();
+    files.insert(files.end(), aliases.begin(), aliases.end());
 
     const std::filesystem::path native = std::filesystem::path(folder) / "app" / "native";
     std::error_code made;

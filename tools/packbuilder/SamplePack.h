@@ -8,6 +8,11 @@
 //   Resources/Meshes/SampleBox.msh    the box (2 units, centred on the origin)
 //   Resources/Materials/SampleBox.mat its lit orange material
 //   Models/SampleCamera.mdo           a camera placed to see the box centred
+// and the plug-in's language files, read with the prefix "TextData_":
+//   Resources/XML/TextData_eng.xml    English texts by id
+//   Resources/XML/TextData_fre.xml    French texts by id
+// and the alias configuration MainAI loads into "xDefaultConfig":
+//   Resources/XML/DefaultConfig.xml   the alias MainCamera for SampleCamera
 
 #include <string>
 #include <utility>
@@ -29,6 +34,11 @@ constexpr const char* kScenePath = "Scenes/Sample.scn";
 constexpr const char* kMeshPath = "Resources/Meshes/SampleBox.msh";
 constexpr const char* kMaterialPath = "Resources/Materials/SampleBox.mat";
 constexpr const char* kCameraModelPath = "Models/SampleCamera.mdo";
+
+// The resource alias configuration: one ResourcesName block.
+constexpr const char* kAliasConfigName = "DefaultConfig";
+constexpr const char* kAliasConfigPath = "Resources/XML/DefaultConfig.xml";
+constexpr const char* kCameraAlias = "MainCamera";
 
 // 0xRRGGBBAA. The fragment stage doubles lit colours, so the box is
 // authored at half its intended orange: its three faces in view (lit at
@@ -52,14 +62,22 @@ Quaternion LookRotation(const Vector3& from, const Vector3& to);
 // empty, with *error set, when one cannot be written.
 PackFiles SceneFiles(std::string* error);
 
+// The language files (pack path, bytes): one element per text, the id its
+// name and the text its attribute "txt".
+constexpr const char* kLanguageFilePrefix = "TextData_";
+PackFiles LanguageFiles();
+
+// The alias configuration file (pack path, bytes).
+PackFiles AliasConfigFiles();
+
 // The game file: version 17, the identifier, the options of a new game,
 // SampleCamera as the user camera model.
 std::vector<u8> GameFile(u32 identifier);
 
 // Writes "<folder>/app/native/KVRX_Low.vdk" holding Games/<game>.gam, the
-// sample HUD and the sample scene's files, and `parts` part files beside it
-// (.s01, .s02, ...). Returns the pack path; empty, with *error set, on
-// failure.
+// sample HUD, the sample scene's files, the language files and the alias
+// configuration, and `parts` part files beside it (.s01, .s02, ...).
+// Returns the pack path; empty, with *error set, on failure.
 std::string WritePack(const std::string& folder, u32 identifier, u32 parts, const std::string& game,
                       std::string* error);
 

@@ -1,7 +1,8 @@
 // packbuilder: writes <folder>/app/native/KVRX_Low.vdk holding the game
 // file Games/<name>.gam, the sample HUD (the template SampleHUD from
 // SampleHUD.txt beside this file, and its font), the sample scene Sample
-// with its box, material and camera model (SamplePack.h), and optional
+// with its box, material and camera model, the language files, the
+// resource alias configuration DefaultConfig (SamplePack.h), and optional
 // part files beside it.
 //
 //   packbuilder <folder> [--game NAME] [--id N] [--parts N]

@@ -10,10 +10,37 @@
 
 // Gesture ids the game's scripts receive.
 enum KorvaGestureId : u32 {
+    kGestureNone = 0,
     kGesturePowerPointLaunch = 1,
     kGesturePowerDirBegin = 2,
+    kGesturePowerDirLaunch = 3,
     kGesturePowerDirQTE = 4,
+    kGesturePowerDirCancel = 5,
+    kGesturePowerCooldown = 6,
+    kGesturePowerTrailBegin = 7,
+    kGesturePowerTrailLaunch = 8,
+    kGesturePowerTrailEnd = 9,
+    kGesturePowerMiniGame = 10,
+    kGestureArcaneFire = 11,
+    kGestureArcaneWater = 12,
+    kGestureArcaneEarth = 13,
+    kGestureArcaneAir = 14,
+    kGestureArcanePrevious = 15,
+    kGestureArcaneNext = 16,
+    kGestureArcane1 = 17,
+    kGestureArcane2 = 18,
+    kGestureMoveTarget = 19,
     kGestureRotateCamera = 20,
+    // Every finger lifted: gives the camera back (the scripts have no name
+    // for it).
+    kGestureCameraRelease = 21,
+    kGestureSpinCamera = 22,
+    kGestureStart = 23,
+    kGesturePause = 24,
+    kGestureCheatReload = 25,
+    kGestureDebug = 26,
+    kGestureSkipCutscene = 27,
+    kGestureLaunchMinigame = 28,
 };
 
 // A tap that does not move (0.05 in x and in y at most) and is not part of

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "Common/KVRX/KorvaEngine.h"
+#include "Common/pEngine/Core/FlagSource.h"
+#include "Common/pEngine/Game/ConfigurationFlags.h"
 #include "Common/pEngine/Game/GameEngine.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/OVXX/OVXXRegistry.h"
@@ -11,13 +14,21 @@ namespace {
 
 constexpr u32 kLogScripting = 5;
 
+std::unique_ptr<GameEngine> MakeKorvaEngine() {
+    return std::make_unique<KorvaEngine>();
+}
+
 }  // namespace
 
+KorvaPlugin::EngineFactory KorvaPlugin::sEngineFactory = &MakeKorvaEngine;
+
 // Built before main: the table is published on construction, then the
-// plug-in registers and makes its packages in container order.
+// plug-in hands the framework's core the configuration flags, registers and
+// makes its packages in container order.
 KorvaPlugin KorvaPlugin::sInstance;
 
 KorvaPlugin::KorvaPlugin() {
+    pEngine::SetFlagReader(&ConfigurationFlags::GetValue);
     OVXXPluginRegistry::Register(this, kIdentifier);
     mPackages = MakePluginPackages();
 }

@@ -34,7 +34,8 @@ public:
     static constexpr u32 kPackageCount = kPluginPackageCount;
     static constexpr u32 kContentsDirectorySize = 1024;
 
-    // Makes the game's engine at each game start; null makes none.
+    // Makes the game's engine at each game start (a KorvaEngine unless
+    // replaced); null makes none.
     using EngineFactory = std::unique_ptr<GameEngine> (*)();
 
     static KorvaPlugin& GetInstance();
@@ -68,5 +69,5 @@ private:
     std::unique_ptr<GameEngine> mEngine;
 
     static KorvaPlugin sInstance;
-    static inline EngineFactory sEngineFactory = nullptr;
+    static EngineFactory sEngineFactory;
 };

@@ -65,3 +65,22 @@ std::string PointerText(const void* pointer) {
     std::snprintf(text, sizeof(text), "%p", pointer);
     return text;
 }
+
+std::vector<std::string> WithoutTimes(const std::vector<std::string>& lines) {
+    static const std::string kTime = "Time=";
+    std::vector<std::string> result;
+    for (std::string line : lines) {
+        for (size_t at = line.find(kTime); at != std::string::npos; at = line.find(kTime, at + 1)) {
+            const size_t digits = at + kTime.size();
+            size_t end = digits;
+            while (end < line.size() && line[end] >= '0' && line[end] <= '9') {
+                ++end;
+            }
+            if (end > digits && end < line.size() && line[end] == ' ') {
+                line.replace(digits, end - digits, "#");
+            }
+        }
+        result.push_back(line);
+    }
+    return result;
+}

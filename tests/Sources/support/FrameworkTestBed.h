@@ -55,3 +55,5 @@ std::vector<std::string> MissingInOrder(const std::vector<std::string>& recorded
                                         const std::vector<std::string>& expected);
 // "0x..." as "%p" prints it.
 std::string PointerText(const void* pointer);
+// Each "Time=<digits> " of the lines as "Time=# ".
+std::vector<std::string> WithoutTimes(const std::vector<std::string>& lines);

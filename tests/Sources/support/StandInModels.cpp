@@ -73,4 +73,32 @@ const std::vector<std::string>& Calls() {
     return gCalls;
 }
 
+// ---- MainAI ----
+
+namespace {
+
+class MainAI : public OVXX::AIModel {};
+
+const OVXX::StateDescriptor* MainAIStates() {
+    static constexpr OVXX::StateDescriptor kStates[] = {{"", nullptr, nullptr, nullptr}};
+    return kStates;
+}
+
+const OVXX::HandlerDescriptor* MainAIHandlers() {
+    static constexpr OVXX::HandlerDescriptor kHandlers[] = {{"", nullptr}};
+    return kHandlers;
+}
+
+const OVXX::VariableDescriptor* MainAIVariables() {
+    static constexpr OVXX::VariableDescriptor kVariables[] = {
+        {kUserSettingsXmlVariable, 7}, {kDefaultConfig, 7}, {kPlatformConfig, 7}, {"", 0}};
+    return kVariables;
+}
+
+}  // namespace
+
+void RegisterMainAI() {
+    ScriptTestHost::RegisterCompiledModel<MainAI>(kMainAI, &MainAIStates, &MainAIHandlers, &MainAIVariables);
+}
+
 }  // namespace stand_in

@@ -25,4 +25,14 @@ constexpr const char* kLineRenderer = "LineRenderer";
 void Reset();
 const std::vector<std::string>& Calls();
 
+// MainAI: the game's main user model as the user settings and the resource
+// aliases meet it, with the XML variables "xUserSettingsXmlHandle",
+// "xDefaultConfig" and "xPlatformConfig" and no handlers. Registers it
+// unless it is registered; attach it with ScriptTestHost::Attach.
+constexpr const char* kMainAI = "MainAI";
+constexpr const char* kUserSettingsXmlVariable = "xUserSettingsXmlHandle";
+constexpr const char* kDefaultConfig = "xDefaultConfig";
+constexpr const char* kPlatformConfig = "xPlatformConfig";
+void RegisterMainAI();
+
 }  // namespace stand_in

@@ -16,13 +16,12 @@
 namespace {
 
 // A player's input type change reaches the running engine's context, then
-// the player's gesture manager.
+// the player's gesture manager; device status and feedback the context.
 class EngineInputLink : public UserInputLink {
 public:
     void OnInputTypeChanging(u32 player, u32 inputType) override {
-        GameEngine* engine = GameEngine::GetInstance();
-        if (engine != nullptr && engine->GetGameContext() != nullptr) {
-            engine->GetGameContext()->OnInputTypeChanged(player, inputType);
+        if (GameContext* context = RunningContext()) {
+            context->OnInputTypeChanged(player, inputType);
         }
     }
     void OnInputTypeChanged(u32 player, u32 inputType) override {
@@ -31,6 +30,22 @@ public:
         if (manager != nullptr) {
             manager->SetInputType(inputType);
         }
+    }
+    void OnDeviceStatusChanged(u32 inputType, i32 slot, u32 status, u32 extra) override {
+        if (GameContext* context = RunningContext()) {
+            context->OnDeviceStatusChanged(inputType, slot, status, extra);
+        }
+    }
+    void OnInputFeedback(u32 first, u32 second, u32 third) override {
+        if (GameContext* context = RunningContext()) {
+            context->OnInputFeedback(first, second, third);
+        }
+    }
+
+private:
+    static GameContext* RunningContext() {
+        GameEngine* engine = GameEngine::GetInstance();
+        return engine != nullptr ? engine->GetGameContext() : nullptr;
     }
 };
 

@@ -10,6 +10,14 @@
 // What a platform input driver reports to. No driver exists here, so
 // nothing reports yet.
 class InputListener {
+public:
+    // A device of the type in the slot changed status (extra: a status detail).
+    virtual void OnDeviceStatusChanged(u32 inputType, i32 slot, u32 status, u32 extra) = 0;
+    // A motion sensor's pointer moved.
+    virtual void OnKinectPointerMove(u32 pointer, float x, float y) = 0;
+    // A device's feedback on how it is used.
+    virtual void OnInputFeedback(u32 first, u32 second, u32 third) = 0;
+
 protected:
     InputListener() = default;
     ~InputListener() = default;

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "Common/pEngine/Core/TimeCounter.h"
 #include "Common/pEngine/Game/ConfigurationFlags.h"
@@ -89,16 +88,6 @@ public:
         Engine().Override(Slot::application_getName, &AnswerName);
     }
 };
-
-// Time=<seconds> as Time=#.
-std::vector<std::string> WithoutTimes(const std::vector<std::string>& lines) {
-    std::vector<std::string> result;
-    const std::regex time("Time=[0-9]+ ");
-    for (const std::string& line : lines) {
-        result.push_back(std::regex_replace(line, time, "Time=# "));
-    }
-    return result;
-}
 
 }  // namespace
 

@@ -1,0 +1,46 @@
+#pragma once
+
+// SettingsScrambler: turns a text into letters and back under a key, for
+// the stored user settings and the store's downloaded XML. This is
+// obfuscation kept for format compatibility: it is neither a secret nor an
+// integrity check, and nothing is trusted for having passed through it.
+//
+// Each byte i is XORed with a 7-bit key stream k(i) and written as two
+// characters "A"-"P" (high four bits, then low four bits). With L the key
+// length, r = i / L and q = i % L: k(i) = (7r + (r + 1) * key[q]) mod 128.
+//
+//   SettingsScrambler::InitDecodeTable();
+//   const std::string scrambled = SettingsScrambler::Encode(xml);
+//   const std::string back = SettingsScrambler::Decode(scrambled);  // == xml
+//
+// The key is the configuration flag "sSettingsScramblerKey" when set, else
+// the built-in text, read at the first use.
+
+#include <string>
+
+#include "EngineCore/LowLevel/Core/Base/Types.h"
+
+namespace pEngine {
+
+class SettingsScrambler {
+public:
+    // Fills the decode table the first time; later calls do nothing.
+    static void InitDecodeTable();
+    // Two characters per byte of the text.
+    static std::string Encode(const std::string& text);
+    // One byte per pair of characters; a last unpaired character is
+    // ignored. Characters outside the alphabet read as the digit 0.
+    static std::string Decode(const std::string& text);
+
+    // The digit a character stands for in the decode table (0 outside the
+    // alphabet, and for every character before the table is filled).
+    static u8 GetDigit(char character);
+    // The key in use (read now when it was not yet).
+    static const std::string& GetKey();
+    // The key is read again at its next use. For tests.
+    static void ForgetKeyForTests();
+
+    SettingsScrambler() = delete;
+};
+
+}  // namespace pEngine

@@ -1,0 +1,55 @@
+// The sample pack's resource alias configuration, read back through the
+// engine's XML resources and the plug-in's alias manager.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "Common/KVRX/KorvaPlugin.h"
+#include "Common/pEngine/Core/ResourceNameAliases.h"
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "SamplePack.h"
+#include "support/PluginEngineFixture.h"
+
+namespace {
+
+using Value = OVXX::AIVariable;
+using pEngine::OrvexResourceNameManager;
+
+TEST(SamplePackAliasConfig, MapsTheCameraAliasToTheSampleCameraModel) {
+    const sample_pack::PackFiles files = sample_pack::AliasConfigFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].first, "Resources/XML/DefaultConfig.xml");
+
+    PluginEngineFixture engine;
+    ASSERT_TRUE(engine.Install(KorvaPlugin::GetInstance()));
+    ScriptTestHost& host = engine.Host();
+    // The same path under the host's folder as in the pack.
+    host.AddXMLResource(sample_pack::kAliasConfigName, std::string(files[0].second.begin(), files[0].second.end()));
+    OrvexResourceNameManager::DestroyInstance();
+    {
+        ScriptTestHost::Scope scope(host);
+        const Value document = host.AnyOfKind(AIModelManager::kHandleXMLDocument);
+        const auto built =
+            host.Call(ScriptAPI::Slot::xml_createFromResource, {document, host.S(sample_pack::kAliasConfigName)});
+        ASSERT_TRUE(built.results[0].GetBoolean());
+        OrvexResourceNameManager::GetInstance()->LoadConfigIfSet(document);
+    }
+    const OrvexResourceNameManager* manager = OrvexResourceNameManager::FindInstance();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->GetAliasToName().size(), 1u);
+    EXPECT_STREQ(manager->FindResourceName(sample_pack::kCameraAlias), sample_pack::kCameraModelName);
+    EXPECT_STREQ(manager->FindResourceAlias(sample_pack::kCameraModelName), sample_pack::kCameraAlias);
+    EXPECT_EQ(host.GetLog().CountPrefix("[RESOURCE]"), 0);
+    OrvexResourceNameManager::DestroyInstance();
+
+    // The model it names is in the pack.
+    std::string error;
+    const sample_pack::PackFiles scene = sample_pack::SceneFiles(&error);
+    EXPECT_TRUE(std::any_of(scene.begin(), scene.end(), [](const auto& file) {
+        return file.first == sample_pack::kCameraModelPath;
+    })) << error;
+}
+
+}  // namespace
