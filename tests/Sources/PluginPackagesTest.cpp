@@ -16,6 +16,7 @@
 #include "Common/pEngine/Core/LocalizedTexts.h"
 #include "Common/pEngine/Core/ResourceNameAliases.h"
 #include "Common/pEngine/Core/UserSettings.h"
+#include "Common/pEngine/Game/EventManager.h"
 #include "Common/pEngine/Input/UserInput.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "Sources/support/PackageCalls.h"
@@ -140,10 +141,10 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
 // filled with a sentinel. Nothing faults, no function answers more results
 // than its descriptor names, and nothing past its count is written.
 TEST(PluginPackages, HostileArgumentsReachEveryDescriptorSafely) {
-    // The calls leave user settings, the texts' language, a navigation graph
-    // and alias maps behind: none before, none after. They change the
-    // version file name, which is put back, and the players' input, which
-    // is reset.
+    // The calls leave user settings, the texts' language, a navigation
+    // graph, alias maps and the event manager behind: none before, none
+    // after. They change the version file name, which is put back, and the
+    // players' input, which is reset.
     struct PackageStateScope {
         PackageStateScope() : versionFileName(KorvaConstantsPackage::GetVersionFileNameBuffer()) { Clear(); }
         ~PackageStateScope() {
@@ -156,6 +157,7 @@ TEST(PluginPackages, HostileArgumentsReachEveryDescriptorSafely) {
             pEngine::LocalizedTexts::ResetForTests();
             pEngine::GraphNavigation::DestroyInstance();
             pEngine::OrvexResourceNameManager::DestroyInstance();
+            EventManager::DestroyInstance();
         }
         std::string versionFileName;
     } packageState;

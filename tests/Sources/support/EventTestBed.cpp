@@ -37,8 +37,9 @@ const OVXX::StateDescriptor* NoStates() {
     return kStates;
 }
 
-const OVXX::VariableDescriptor* NoVariables() {
-    static constexpr OVXX::VariableDescriptor kVariables[] = {{"", 0}};
+// The mission's two documents (type 7: XML), by name length, then bytes.
+const OVXX::VariableDescriptor* Variables() {
+    static constexpr OVXX::VariableDescriptor kVariables[] = {{"xEventsXML", 7}, {"xMissionXML", 7}, {"", 0}};
     return kVariables;
 }
 
@@ -56,7 +57,7 @@ const OVXX::HandlerDescriptor* Handlers() {
 }  // namespace
 
 void Reset() {
-    ScriptTestHost::RegisterCompiledModel<MissionManagerAI>(kMissionManager, &NoStates, &Handlers, &NoVariables);
+    ScriptTestHost::RegisterCompiledModel<MissionManagerAI>(kMissionManager, &NoStates, &Handlers, &Variables);
     gCalls.clear();
 }
 

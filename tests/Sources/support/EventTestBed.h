@@ -31,7 +31,8 @@ namespace event_stand_in {
 constexpr const char* kMissionManager = "MissionManagerAI";
 
 // Registers "MissionManagerAI" (handlers onReceiveEvent, onAddCurrentEvent,
-// onEndAddCurrentEvent, onEventDone) unless it is registered, and empties
+// onEndAddCurrentEvent, onEventDone; XML variables xEventsXML and
+// xMissionXML) unless it is registered, and empties
 // its calls, recorded as "MissionManagerAI.<handler>(<arguments>)".
 void Reset();
 const std::vector<std::string>& Calls();

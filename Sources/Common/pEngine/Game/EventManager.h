@@ -14,9 +14,12 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "Common/pEngine/Game/Event.h"
 #include "Common/pEngine/Game/EventAction.h"
 #include "EngineCore/OVXX/AIVariable.h"
 
@@ -45,6 +48,50 @@ public:
     virtual ~EventManager();
     EventManager(const EventManager&) = delete;
     EventManager& operator=(const EventManager&) = delete;
+
+    // ---- loading and game steps
+    // Empties a loaded manager (keeping the count, the step and the
+    // initialised flag), checks the events document, then loads its objects
+    // and the mission's events and enters step 1. A failed check loads
+    // nothing.
+    void Init(const OVXX::AIVariable& missionXml, const OVXX::AIVariable& eventsXml);
+    // Stops the current events of other steps than 0, then starts and
+    // announces the events of step 0 and of the step, in load order.
+    void SetGameStep(u32 step);
+    // Enters the current step + 1 and returns it.
+    u32 NextGameStep();
+    // Updates the current events in name order; the finished ones leave.
+    void Update();
+
+    // ---- the documents (the handles are XML documents and elements)
+    using PlayerList = std::vector<u32>;
+    using ConditionList = std::vector<std::unique_ptr<EventCondition>>;
+    // Player texts, lists and attribute texts longer than this are refused.
+    static constexpr size_t kMaxAttributeBytes = 4096;
+    static constexpr size_t kMaxListPlayers = 16;
+    static constexpr u32 kMaxListPlayer = 255;
+
+    bool CheckEventsXML(const OVXX::AIVariable& eventsXml);
+    void LoadObjects(const OVXX::AIVariable& eventsXml);
+    void LoadMissionXML(const OVXX::AIVariable& missionXml, const OVXX::AIVariable& eventsXml);
+    // One entry per player; an entry is null when its load failed.
+    ConditionList LoadConditionReference(const OVXX::AIVariable& eventsXml, const OVXX::AIVariable& reference);
+    std::unique_ptr<EventCondition> LoadCondition(const OVXX::AIVariable& definition,
+                                                  const OVXX::AIVariable& reference, const std::string& name,
+                                                  u32 player);
+    EventActions LoadWarnActions(const OVXX::AIVariable& warn, u32 player, const ConditionValueTable& values);
+    EventActions LoadActionReference(const OVXX::AIVariable& eventsXml, const OVXX::AIVariable& reference,
+                                     u32 player);
+    // The players the attribute names ("All", "All" "Except" list,
+    // "OtherPlayers" forms when others is set, or a list); empty when absent.
+    PlayerList ResolvePlayers(const OVXX::AIVariable& element, const char* attribute, u32 current, bool others);
+    // "(" numbers separated by ":" ")", ascending without repeats; empty,
+    // with a warning, when malformed.
+    static std::set<u32> ParsePlayerList(const std::string& text);
+    // The first Condition of Conditions (Action of Actions) whose Name is
+    // the value; nil when none.
+    static OVXX::AIVariable FindConditionElement(const OVXX::AIVariable& eventsXml, const OVXX::AIVariable& name);
+    static OVXX::AIVariable FindActionElement(const OVXX::AIVariable& eventsXml, const OVXX::AIVariable& name);
 
     // ---- events and conditions
     // Files the event under its step, after the others, and counts it.
