@@ -230,3 +230,4 @@ TEST(PeltoEventManagerPackage, StopClearAndUpdate) {
     EXPECT_TRUE(bed.LogLines().empty());
     EXPECT_TRUE(bed.Sends().empty());
 }
+
