@@ -253,6 +253,35 @@ PackFiles AliasConfigFiles() {
     return {{kAliasConfigPath, ToBytes(text)}};
 }
 
+PackFiles TriggerSettingsFiles() {
+    static constexpr const char* kText =
+        "<TriggerSettings>\n"
+        "  <Conditions>\n"
+        "    <Condition Name=\"Always\">\n"
+        "      <Expression Value=\"true\"/>\n"
+        "    </Condition>\n"
+        "    <Condition Name=\"ObjectiveReached\">\n"
+        "      <WaitEventValues>\n"
+        "        <WaitEventValue EventName=\"onObjectiveReached\"/>\n"
+        "      </WaitEventValues>\n"
+        "      <Expression Value=\"onObjectiveReached\"/>\n"
+        "    </Condition>\n"
+        "  </Conditions>\n"
+        "  <Actions>\n"
+        "    <Action Name=\"AnnounceObjective\" AIModel=\"MissionManagerAI\" Handler=\"onReceiveEvent\">\n"
+        "      <Argument Name=\"sEventName\" Type=\"string\" Value=\"ObjectiveReached\"/>\n"
+        "    </Action>\n"
+        "    <Action Name=\"ShowBox\" AIModel=\"Probe\" Handler=\"onX\" ObjectName=\"SampleBox\"/>\n"
+        "  </Actions>\n"
+        "  <Objects>\n"
+        "    <Object ObjectName=\"SampleBox\">\n"
+        "      <Player Player=\"1\" ObjectTag=\"SampleBox\"/>\n"
+        "    </Object>\n"
+        "  </Objects>\n"
+        "</TriggerSettings>\n";
+    return {{kTriggerSettingsPath, ToBytes(kText)}};
+}
+
 PackFiles UserModelFiles(std::string* error) {
     model_defaults::Defaults defaults;
     if (!model_defaults::Load(&defaults, error)) {
@@ -332,6 +361,8 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
     files.insert(files.end(), languages.begin(), languages.end());
     const PackFiles aliases = AliasConfigFiles();
     files.insert(files.end(), aliases.begin(), aliases.end());
+    const PackFiles triggers = TriggerSettingsFiles();
+    files.insert(files.end(), triggers.begin(), triggers.end());
     const PackFiles models = UserModelFiles(error);
     if (models.empty()) {
         return {};

@@ -13,6 +13,8 @@
 //   Resources/XML/TextData_fre.xml    French texts by id
 // and the alias configuration MainAI loads into "xDefaultConfig":
 //   Resources/XML/DefaultConfig.xml   the alias MainCamera for SampleCamera
+// and the missions' events document (conditions, actions and objects):
+//   Resources/XML/TriggerSettings.xml
 // and the game's user AI models, from their compiled tables and
 // ModelDefaults.txt, with the HUD the first of them shows:
 //   Resources/AIModels/<model>.aim    MainAI, DebugConsoleAI, FakePlatformAI,
@@ -74,6 +76,16 @@ PackFiles LanguageFiles();
 
 // The alias configuration file (pack path, bytes).
 PackFiles AliasConfigFiles();
+
+// The events document of the missions: conditions "Always" (true) and
+// "ObjectiveReached" (waits for the event "onObjectiveReached"), actions
+// "AnnounceObjective" (MissionManagerAI.onReceiveEvent on the player's
+// user, the event name "ObjectiveReached") and "ShowBox" (Probe.onX on the
+// object SampleBox), and the object SampleBox of player 1, the scene's
+// object tagged "SampleBox".
+constexpr const char* kTriggerSettingsName = "TriggerSettings";
+constexpr const char* kTriggerSettingsPath = "Resources/XML/TriggerSettings.xml";
+PackFiles TriggerSettingsFiles();
 
 // The user AI models the game attaches to its default user, in order.
 inline constexpr const char* kUserAIModels[] = {"MainAI", "DebugConsoleAI", "FakePlatformAI", "LeaderBoardsAI"};

@@ -1,0 +1,69 @@
+// The sample pack's events document, loaded by the event manager with a
+// mission of four events: it must load without a warning.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Common/KVRX/KorvaPlugin.h"
+#include "Common/pEngine/Game/Event.h"
+#include "Common/pEngine/Game/EventManager.h"
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "SamplePack.h"
+#include "support/PluginEngineFixture.h"
+
+namespace {
+
+using Value = OVXX::AIVariable;
+using ScriptAPI::Slot;
+
+constexpr const char* kMission =
+    "<MissionConfig><Mission>"
+    "<Event Name=\"Start\" GameStep=\"0\"><Condition Name=\"Always\" Player=\"0\"/>"
+    "<Action Name=\"AnnounceObjective\"/></Event>"
+    "<Event Name=\"Objective\" GameStep=\"1\"><Condition Name=\"ObjectiveReached\" Player=\"0\"/>"
+    "<Action Name=\"AnnounceObjective\"/></Event>"
+    "<Event Name=\"Later\" GameStep=\"2\"><Condition Name=\"Always\" Player=\"0\"/>"
+    "<Action Name=\"AnnounceObjective\"/></Event>"
+    "<Event Name=\"Everyone\" GameStep=\"1\"><Condition Name=\"Always\" Player=\"All\"/>"
+    "<Action Name=\"AnnounceObjective\"/></Event>"
+    "</Mission></MissionConfig>";
+
+TEST(SamplePackTriggerSettings, LoadsAFourEventMissionWithoutWarnings) {
+    const sample_pack::PackFiles files = sample_pack::TriggerSettingsFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].first, "Resources/XML/TriggerSettings.xml");
+
+    EventManager::DestroyInstance();
+    {
+        PluginEngineFixture engine;
+        ASSERT_TRUE(engine.Install(KorvaPlugin::GetInstance()));
+        ScriptTestHost& host = engine.Host();
+        host.AddUser(0);
+        host.AddUser(1);
+        host.AddXMLResource(sample_pack::kTriggerSettingsName,
+                            std::string(files[0].second.begin(), files[0].second.end()));
+        host.AddXMLResource("TestMission", kMission);
+        EventManager* manager = EventManager::GetInstance();
+        {
+            ScriptTestHost::Scope scope(host);
+            const Value events = host.AnyOfKind(AIModelManager::kHandleXMLDocument);
+            const Value mission = host.AnyOfKind(AIModelManager::kHandleXMLDocument);
+            ASSERT_TRUE(host.Call(Slot::xml_createFromResource, {events, host.S(sample_pack::kTriggerSettingsName)})
+                            .results[0]
+                            .GetBoolean());
+            ASSERT_TRUE(host.Call(Slot::xml_createFromResource, {mission, host.S("TestMission")}).results[0].GetBoolean());
+            host.GetLog().Clear();
+            manager->Init(mission, events);
+        }
+        for (const auto& line : host.GetLog().Lines()) {
+            EXPECT_EQ(line.level, LogRecorder::kMessage) << line.text;
+        }
+        EXPECT_TRUE(manager->IsInitialised());
+        EXPECT_EQ(manager->GetEventCount(), 5u);  // Everyone_0 and Everyone_0_1
+        EXPECT_EQ(manager->GetCurrentEvents().size(), 4u);
+        EventManager::DestroyInstance();
+    }
+}
+
+}  // namespace
