@@ -731,8 +731,7 @@ EventManager::PlayerList EventManager::ResolvePlayers(const Value& element, cons
     }
     const u32 users = UserCount();
     // Every player but the current one (when skipCurrent) and the listed.
-    const auto allBut = [&](bool skipCurrent, const std::string& list) {
-        const std::set<u32> excluded = list.empty() ? std::set<u32>() : ParsePlayerList(list);
+    const auto allBut = [&](bool skipCurrent, const std::set<u32>& excluded) {
         for (u32 i = 0; i < users; ++i) {
             if ((skipCurrent && i == current) || excluded.count(i) != 0) {
                 continue;
@@ -744,9 +743,9 @@ EventManager::PlayerList EventManager::ResolvePlayers(const Value& element, cons
     const auto form = [&](const char* word, bool skipCurrent) {
         const size_t length = std::strlen(word);
         if (text.size() == length) {
-            allBut(skipCurrent, "");
+            allBut(skipCurrent, {});
         } else if (text.find("Except") == length) {
-            allBut(skipCurrent, text.substr(length + 6));
+            allBut(skipCurrent, ParsePlayerList(text.substr(length + 6)));
         }
     };
     if (text.rfind("All", 0) == 0) {

@@ -279,6 +279,7 @@ TEST(MissionEventsXml, PlayerListsResolveByTheirForms) {
         {"AllExcept(1:2)", false, {0}, false},
         {"All Except (1)", false, {}, false},
         {"AllExcept(x)", false, {0, 1, 2}, true},
+        {"AllExcept", false, {0, 1, 2}, true},
         {"Allison", false, {}, false},
         {"OtherPlayers", true, {0, 2}, false},
         {"OtherPlayersExcept(2)", true, {0}, false},
