@@ -12,9 +12,9 @@
 #include "Common/pEngine/Game/EventManager.h"
 
 using Value = OVXX::AIVariable;
-using ScriptAPI::Slot;
 using kvrx::Num;
 using kvrx::Text;
+using ScriptAPI::Slot;
 
 // [MODEL] ------------------------------------------------------------------
 
@@ -159,9 +159,8 @@ i32 KorvaOptimPackage::UpdatePowers(i32 argc, const Value* args, Value*) {
                 // A full time of 0 would divide by zero: the reload counts
                 // as done.
                 const float ratio =
-                    total == 0.0f
-                        ? 1.0f
-                        : kvrx::Call(Slot::math_min, {Num((total - reload) / total), Num(1.0f)}).Number(0);
+                    total == 0.0f ? 1.0f
+                                  : kvrx::Call(Slot::math_min, {Num((total - reload) / total), Num(1.0f)}).Number(0);
                 TableSet(currentReload, i, Num(reload));
                 SendHUDEvent("onUpdateHighlightReloadTime",
                              {Num(static_cast<float>(player)), Num(index), Num(0.0f), Num(ratio)});
@@ -226,16 +225,15 @@ void UpdateCamera(const Value& camera, const char* tuningModel, bool pad) {
 
     // Rotation around the world's vertical axis.
     const float maxRotation = state.Number("nCurrentMaxRotationSpeed");
-    const float rotationBound =
-        maxRotation + dt * tuning.Number("nConfigRotationDamping") *
-                          (tuning.Number("nConfigMaxAimedRotationSpeed") * ux - maxRotation);
+    const float rotationBound = maxRotation + dt * tuning.Number("nConfigRotationDamping") *
+                                                  (tuning.Number("nConfigMaxAimedRotationSpeed") * ux - maxRotation);
     const float rotation =
         Clamp(state.Number("nCurrentRotationSpeed") + tuning.Number("nConfigMaxRotationAcceleration") * ux * dt,
               -std::fabs(rotationBound), std::fabs(rotationBound));
     if (rotation != 0.0f) {
         const float angle = dt * rotation;
-        kvrx::Do(Slot::object_rotateAround, {camera, Num(0.0f), Num(0.0f), Num(0.0f), Num(0.0f), Num(angle),
-                                             Num(0.0f), Num(kGlobalSpace)});
+        kvrx::Do(Slot::object_rotateAround,
+                 {camera, Num(0.0f), Num(0.0f), Num(0.0f), Num(0.0f), Num(angle), Num(0.0f), Num(kGlobalSpace)});
         const float trigger = state.Number("nAngleToTriggerHorizontalMove");
         if (trigger != kNotArmed && trigger - std::fabs(angle) < 0.0f) {
             SendMissionEvent("onCameraHorizontalMove", player);
@@ -264,7 +262,8 @@ void UpdateCamera(const Value& camera, const char* tuningModel, bool pad) {
             altitude = 0.0f;
             altitudeBound = 0.0f;
         }
-        const float height = Lerp(state.Number("nCameraConfigMinHeight"), state.Number("nCameraConfigMaxHeight"), ratio);
+        const float height =
+            Lerp(state.Number("nCameraConfigMinHeight"), state.Number("nCameraConfigMaxHeight"), ratio);
         const float targetHeight =
             Lerp(state.Number("nCameraConfigTargetMinHeight"), state.Number("nCameraConfigTargetMaxHeight"), ratio);
         const float distance = Lerp(state.Number("nCameraConfigCameraToTargetDistanceAtMinHeight"),
@@ -286,7 +285,8 @@ void UpdateCamera(const Value& camera, const char* tuningModel, bool pad) {
         const kvrx::EngineResults bearing = kvrx::Call(
             Slot::math_vectorNormalize, {Num(cameraAt.x - targetAt.x), Num(0.0f), Num(cameraAt.z - targetAt.z)});
         SetTranslation(target, {targetAt.x, targetHeight, targetAt.z});
-        SetTranslation(camera, {targetAt.x + across * bearing.Number(0), height, targetAt.z + across * bearing.Number(2)});
+        SetTranslation(camera,
+                       {targetAt.x + across * bearing.Number(0), height, targetAt.z + across * bearing.Number(2)});
     }
     state.SetNumber("nCurrentAltitudeSpeed", altitude);
     state.SetNumber("nCurrentMaxAltitudeSpeed", altitudeBound);
@@ -326,8 +326,7 @@ i32 KorvaOptimPackage::UpdateWalkingCharacter(i32 argc, const Value* args, Value
     for (i32 i = 0; i < count; ++i) {
         const Value character = kvrx::Call(Slot::hashtable_getAt, {enemies, Num(static_cast<float>(i))}).At(0);
         // A state given as a number compares by its "%g" text.
-        const char* stateName =
-            kvrx::Call(Slot::object_getAIState, {character, Text("CharacterAI")}).At(0).ToString();
+        const char* stateName = kvrx::Call(Slot::object_getAIState, {character, Text("CharacterAI")}).At(0).ToString();
         if (stateName == nullptr || std::strcmp(stateName, "Walking") != 0) {
             continue;
         }

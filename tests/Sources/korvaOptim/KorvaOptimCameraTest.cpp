@@ -10,10 +10,11 @@
 #include "Common/KVRX/KorvaPlugin.h"
 #include "Common/pEngine/Game/EventManager.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "Sources/support/EventTestBed.h"
 #include "Sources/support/OptimStandIns.h"
 #include "Sources/support/PackageCalls.h"
 #include "Sources/support/PlayerStandIn.h"
-#include "support/PluginEngineFixture.h"
+#include "Sources/support/WaitedEvent.h"
 
 using Value = OVXX::AIVariable;
 using ScriptAPI::Slot;
@@ -35,23 +36,21 @@ struct Position {
 // 15 to 25. Speeds, bounds and tuning start at 0, triggers unarmed.
 class KorvaOptimCamera : public ::testing::Test {
 protected:
-    KorvaOptimCamera() {
+    KorvaOptimCamera() : engine(bed.Engine()) {
         optim_stand_in::Reset();
         player_stand_in::Reset();
-        EventManager::DestroyInstance();
-        EXPECT_TRUE(engine.Install(KorvaPlugin::GetInstance()));
         camera = Host().AddObject(5);
         target = Host().AddObject(6);
         for (const char* model : {optim_stand_in::kCamera, optim_stand_in::kCameraPad, optim_stand_in::kCameraMouse}) {
             Host().Attach(camera, model);
         }
-        Host().Attach(Host().AddUser(1), player_stand_in::kPlayerAI);
+        Host().Attach(bed.User(), player_stand_in::kPlayerAI);
         Place(camera, {3.0f, 10.0f, 4.0f});
         Place(target, {0.0f, 0.0f, 0.0f});
         {
             ScriptTestHost::Scope scope(Host());
-            Host().Call(Slot::object_setAIVariable, {Handle(camera), Host().S(optim_stand_in::kCamera),
-                                                     Host().S("hLookAtTarget"), Handle(target)});
+            Host().Call(Slot::object_setAIVariable,
+                        {Handle(camera), Host().S(optim_stand_in::kCamera), Host().S("hLookAtTarget"), Handle(target)});
             for (const char* table : {"tSavedCameraPosition", "tSavedTargetPosition"}) {
                 const Value t = Host()
                                     .Call(Slot::object_getAIVariable,
@@ -71,7 +70,6 @@ protected:
         State("nCameraConfigCameraToTargetDistanceAtMinHeight", 15.0f);
         State("nCameraConfigCameraToTargetDistanceAtMaxHeight", 25.0f);
     }
-    ~KorvaOptimCamera() override { EventManager::DestroyInstance(); }
 
     ScriptTestHost& Host() { return engine.Host(); }
     Value Handle(::Object* object) { return Host().H(AIModelManager::kHandleObject, object); }
@@ -88,17 +86,16 @@ protected:
     float Read(const char* variable) {
         ScriptTestHost::Scope scope(Host());
         return Host()
-            .Call(Slot::object_getAIVariable,
-                  {Handle(camera), Host().S(optim_stand_in::kCamera), Host().S(variable)})
+            .Call(Slot::object_getAIVariable, {Handle(camera), Host().S(optim_stand_in::kCamera), Host().S(variable)})
             .results[0]
             .ToNumber();
     }
     std::vector<float> Saved(const char* table) {
         ScriptTestHost::Scope scope(Host());
-        const Value t = Host()
-                            .Call(Slot::object_getAIVariable,
-                                  {Handle(camera), Host().S(optim_stand_in::kCamera), Host().S(table)})
-                            .results[0];
+        const Value t =
+            Host()
+                .Call(Slot::object_getAIVariable, {Handle(camera), Host().S(optim_stand_in::kCamera), Host().S(table)})
+                .results[0];
         std::vector<float> items;
         for (int i = 0; i < 3; ++i) {
             items.push_back(Host().Call(Slot::table_getAt, {t, N(static_cast<float>(i))}).results[0].ToNumber());
@@ -137,7 +134,8 @@ protected:
         }
     }
 
-    PluginEngineFixture engine;
+    EventTestBed bed;
+    PluginEngineFixture& engine;
     ::Object* camera = nullptr;
     ::Object* target = nullptr;
 };
@@ -224,8 +222,8 @@ TEST_F(KorvaOptimCamera, TheCameraKeepsItsBearingAtTheNewHeightAndDistance) {
     EXPECT_NEAR(aim.y, 2.0f, 1e-4f);
     EXPECT_NEAR(aim.z, 0.0f, 1e-4f);
     // Target, camera, look, then the two saved positions.
-    EXPECT_EQ(Recorded(), (Texts{"object.setTranslation", "object.setTranslation", "object.lookAt",
-                                 "table.setRangeAt", "table.setRangeAt"}));
+    EXPECT_EQ(Recorded(), (Texts{"object.setTranslation", "object.setTranslation", "object.lookAt", "table.setRangeAt",
+                                 "table.setRangeAt"}));
     const std::vector<float> saved = Saved("tSavedCameraPosition");
     EXPECT_NEAR(saved[0], at.x, 1e-4f);
     EXPECT_NEAR(saved[1], 15.0f, 1e-4f);
@@ -247,34 +245,54 @@ TEST_F(KorvaOptimCamera, ThePointerRefreshGoesToUserZeroOrToThePlayersUser) {
     State("nPlayerId", 1.0f);
     State("nCurrentMaxRotationSpeed", 100.0f);
     State("nCurrentRotationSpeed", 10.0f);
-    engine.Record(Slot::application_getUserAt);
     Frame(true);
-    EXPECT_EQ(engine.Calls(), Texts{"application.getUserAt(n:0)"});
+    EXPECT_EQ(bed.Sends(), Texts{"send u0 PlayerAI.onPointerForceUpdate()"});
     Host().RunFrames(1);
     EXPECT_EQ(player_stand_in::Calls(), Texts{"PlayerAI.onPointerForceUpdate()"});
 
-    Host().AddUser(2);
-    engine.ClearCalls();
+    Host().AddUser(1);
+    bed.ClearSends();
     Frame(true);
-    EXPECT_EQ(engine.Calls(), Texts{"application.getUserAt(n:1)"});
+    EXPECT_EQ(bed.Sends(), Texts{"send u1 PlayerAI.onPointerForceUpdate()"});
 }
 
 TEST_F(KorvaOptimCamera, TheHorizontalTriggerFiresOnceTheVerticalOneEveryTime) {
     State("nCurrentMaxRotationSpeed", 100.0f);
     State("nCurrentRotationSpeed", 10.0f);
     State("nAngleToTriggerHorizontalMove", 0.5f);
+    State("nPlayerId", 1.0f);
+    WaitedEvent horizontal("onCameraHorizontalMove", 1);
+    WaitedEvent vertical("onCameraVerticalMove", 1);
     Frame(true);
+    EXPECT_TRUE(horizontal.Came());
     EXPECT_EQ(Read("nAngleToTriggerHorizontalMove"), -1.0f);
-    // A turn of 1 degree a frame; 2 is not met.
+    horizontal.Reset();
+    Frame(true);
+    EXPECT_FALSE(horizontal.Came());
+    // A turn of 1 degree a frame does not meet 2.
     State("nAngleToTriggerHorizontalMove", 2.0f);
     Frame(true);
+    EXPECT_FALSE(horizontal.Came());
     EXPECT_EQ(Read("nAngleToTriggerHorizontalMove"), 2.0f);
+    EXPECT_FALSE(vertical.Came());
 
+    // Ratio 0.5 holds: height 15, and 2 away from it the trigger is met on
+    // every frame the camera is moved there.
+    State("nCurrentAltitudeRatio", 0.5f);
     State("nCurrentMaxAltitudeSpeed", 1.0f);
     State("nDistanceToTriggerVerticalMove", 0.5f);
-    Place(camera, {3.0f, 13.0f, 4.0f});
+    for (int frame = 0; frame < 2; ++frame) {
+        vertical.Reset();
+        Place(camera, {3.0f, 13.0f, 4.0f});
+        Frame(true);
+        EXPECT_TRUE(vertical.Came()) << frame;
+        EXPECT_EQ(Read("nDistanceToTriggerVerticalMove"), 0.5f);
+    }
+    // Within it: not met.
+    vertical.Reset();
+    Place(camera, {3.0f, 15.25f, 4.0f});
     Frame(true);
-    EXPECT_EQ(Read("nDistanceToTriggerVerticalMove"), 0.5f);
+    EXPECT_FALSE(vertical.Came());
 }
 
 TEST_F(KorvaOptimCamera, ACameraWithoutTheModelsOnlyLooksAndRecords) {

@@ -1,9 +1,10 @@
 // updatePowers over the stand-in PowerManagerAI: one call is one tick of
-// the fixture's frame clock; the HUD's events are the recorded
-// user.sendEvent calls, the mission events reach the event manager.
+// the fixture's frame clock; the HUD's events are the bed's traced sends,
+// the mission events reach conditions waiting in the event manager.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -12,9 +13,10 @@
 #include "Common/KVRX/KorvaPlugin.h"
 #include "Common/pEngine/Game/EventManager.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "Sources/support/EventTestBed.h"
 #include "Sources/support/OptimStandIns.h"
 #include "Sources/support/PackageCalls.h"
-#include "support/PluginEngineFixture.h"
+#include "Sources/support/WaitedEvent.h"
 
 using Value = OVXX::AIVariable;
 using ScriptAPI::Slot;
@@ -35,16 +37,12 @@ Value B(bool value) {
 // filler counter far away, player 1.
 class KorvaOptimPowers : public ::testing::Test {
 protected:
-    KorvaOptimPowers() {
+    KorvaOptimPowers() : engine(bed.Engine()) {
         optim_stand_in::Reset();
-        EventManager::DestroyInstance();
-        EXPECT_TRUE(engine.Install(KorvaPlugin::GetInstance()));
         manager = Host().AddObject(7);
         Host().Attach(manager, optim_stand_in::kPowerManager);
-        Host().Attach(Host().AddUser(1), optim_stand_in::kHUD);
-        engine.Record(Slot::user_sendEvent);
+        Host().Attach(bed.User(), optim_stand_in::kHUD);
     }
-    ~KorvaOptimPowers() override { EventManager::DestroyInstance(); }
 
     ScriptTestHost& Host() { return engine.Host(); }
 
@@ -52,10 +50,6 @@ protected:
         std::vector<Value> zeros(n, N(0.0f));
         std::vector<Value> yes(n, B(true));
         std::vector<Value> unarmed(n, N(-1.0f));
-        std::vector<Value> names;
-        for (u32 i = 0; i < n; ++i) {
-            names.push_back(Host().S("P" + std::to_string(i)));
-        }
         Table("tPowers", zeros);
         Table("tArcaneAvailable", std::vector<Value>((n + 2) / 3, B(true)));
         Table("tPowersAvailable", yes);
@@ -68,7 +62,15 @@ protected:
         Table("tEventManaAbove", unarmed);
         Table("tEventPowerNotUseForATime", unarmed);
         Table("tPowersLastTimeUse", zeros);
-        Table("tPowersNameByID", names);
+        {
+            // Texts made in the scope that adds them.
+            ScriptTestHost::Scope scope(Host());
+            std::vector<Value> names;
+            for (u32 i = 0; i < n; ++i) {
+                names.push_back(Host().S("P" + std::to_string(i)));
+            }
+            Table("tPowersNameByID", names);
+        }
         Set("nPlayerId", N(1.0f));
         Set("nUpdateManaFillerCounter", N(100.0f));
         Set("nWaitForReloadingValue", N(-2.0f));
@@ -78,7 +80,8 @@ protected:
 
     void Set(const char* variable, const Value& value) {
         ScriptTestHost::Scope scope(Host());
-        Host().Call(Slot::object_setAIVariable, {Object(), Host().S(optim_stand_in::kPowerManager), Host().S(variable), value});
+        Host().Call(Slot::object_setAIVariable,
+                    {Object(), Host().S(optim_stand_in::kPowerManager), Host().S(variable), value});
     }
     Value Get(const char* variable) {
         ScriptTestHost::Scope scope(Host());
@@ -88,10 +91,10 @@ protected:
     }
     void Table(const char* variable, const std::vector<Value>& items) {
         ScriptTestHost::Scope scope(Host());
-        const Value table =
-            Host()
-                .Call(Slot::object_getAIVariable, {Object(), Host().S(optim_stand_in::kPowerManager), Host().S(variable)})
-                .results[0];
+        const Value table = Host()
+                                .Call(Slot::object_getAIVariable,
+                                      {Object(), Host().S(optim_stand_in::kPowerManager), Host().S(variable)})
+                                .results[0];
         Host().Call(Slot::table_empty, {table});
         for (const Value& item : items) {
             Host().Call(Slot::table_add, {table, item});
@@ -99,19 +102,19 @@ protected:
     }
     void SetAt(const char* variable, u32 index, const Value& value) {
         ScriptTestHost::Scope scope(Host());
-        const Value table =
-            Host()
-                .Call(Slot::object_getAIVariable, {Object(), Host().S(optim_stand_in::kPowerManager), Host().S(variable)})
-                .results[0];
+        const Value table = Host()
+                                .Call(Slot::object_getAIVariable,
+                                      {Object(), Host().S(optim_stand_in::kPowerManager), Host().S(variable)})
+                                .results[0];
         Host().Call(Slot::table_setAt, {table, N(static_cast<float>(index)), value});
     }
     // The item as "n:0.5", "b:1", "s:P0" or "nil".
     std::string At(const char* variable, u32 index) {
         ScriptTestHost::Scope scope(Host());
-        const Value table =
-            Host()
-                .Call(Slot::object_getAIVariable, {Object(), Host().S(optim_stand_in::kPowerManager), Host().S(variable)})
-                .results[0];
+        const Value table = Host()
+                                .Call(Slot::object_getAIVariable,
+                                      {Object(), Host().S(optim_stand_in::kPowerManager), Host().S(variable)})
+                                .results[0];
         const Value item = Host().Call(Slot::table_getAt, {table, N(static_cast<float>(index))}).results[0];
         return Describe(item);
     }
@@ -135,27 +138,25 @@ protected:
     void Tick(float dt, float total = 100.0f) {
         engine.SetFrameClock(total, dt);
         engine.ClearCalls();
+        bed.ClearSends();
         ScriptTestHost::Scope scope(Host());
         package_calls::Call("korvaOptim", "updatePowers", {Object()});
     }
-    // The recorded HUD events without their user: "onUpdateManaFiller(n:1,...)".
+    // The sends to user 0's HUD: "onUpdateManaFiller(n:1,n:0,n:0)".
     Texts HUD() {
+        const std::string prefix = "send u0 HUDInGame.";
         Texts sends;
-        for (const std::string& call : engine.Calls()) {
-            const size_t model = call.find("s:HUDInGame,s:");
-            EXPECT_NE(model, std::string::npos) << call;
-            if (model != std::string::npos) {
-                std::string rest = call.substr(model + 14);
-                const size_t comma = rest.find(',');
-                sends.push_back(comma == std::string::npos ? rest.substr(0, rest.size() - 1) + "()"
-                                                           : rest.substr(0, comma) + "(" + rest.substr(comma + 1));
+        for (const std::string& send : bed.Sends()) {
+            if (send.rfind(prefix, 0) == 0) {
+                sends.push_back(send.substr(prefix.size()));
             }
         }
         return sends;
     }
     Value Object() { return Host().H(AIModelManager::kHandleObject, manager); }
 
-    PluginEngineFixture engine;
+    EventTestBed bed;
+    PluginEngineFixture& engine;
     ::Object* manager = nullptr;
 };
 
@@ -190,7 +191,12 @@ TEST_F(KorvaOptimPowers, ACurseEndsAndThePowerRegeneratesAndReloadsInTheSameTick
     SetAt("tPowersCurrentManaRegen", 1, N(10.0f));
     SetAt("tPowersCurrentTimeReload", 1, N(5.0f));
     Set("nUpdateManaFillerCounter", N(1.0f));
+    const WaitedEvent unblocked("onPowerUnblocked", 1);
+    const WaitedEvent otherPlayer("onPowerUnblocked", 0);
     Tick(0.1f);
+    EXPECT_TRUE(unblocked.Came());
+    EXPECT_FALSE(otherPlayer.Came());
+    EXPECT_EQ(std::count(bed.Sends().begin(), bed.Sends().end(), "send u0 HUDInGame.onEndCursePower(n:1,n:1)"), 1);
     EXPECT_EQ(At("tPowersCurseTime", 1), "n:-0.05");
     EXPECT_EQ(At("tPowersCursed", 1), "b:0");
     EXPECT_EQ(At("tPowersCurrentMana", 1), "n:1");
@@ -201,6 +207,15 @@ TEST_F(KorvaOptimPowers, ACurseEndsAndThePowerRegeneratesAndReloadsInTheSameTick
     Tick(0.1f);
     EXPECT_EQ(At("tPowersCurseTime", 1), "n:-0.05");
     EXPECT_EQ(HUD(), (Texts{"onUpdateManaFiller(n:1,n:1,n:2)", "onUpdateHighlightReloadTime(n:1,n:1,n:0,n:0.52)"}));
+}
+
+TEST_F(KorvaOptimPowers, TheFirstMissionEventMakesTheEventManager) {
+    Powers(1);
+    SetAt("tPowersCurseTime", 0, N(0.05f));
+    Tick(0.01f);
+    EXPECT_FALSE(EventManager::HasInstance());
+    Tick(0.1f);
+    EXPECT_TRUE(EventManager::HasInstance());
 }
 
 TEST_F(KorvaOptimPowers, ACursedPowerOrOneWaitingToReloadKeepsManaAndReload) {
@@ -290,7 +305,12 @@ TEST_F(KorvaOptimPowers, TriggersFireOnceThenReadMinusOne) {
     SetAt("tEventManaAbove", 1, N(-1.0f));
     SetAt("tEventPowerNotUseForATime", 2, N(5.0f));
     SetAt("tPowersLastTimeUse", 2, N(96.0f));
+    // Each with the power's name and index.
+    WaitedEvent manaAbove("onManaAbove", 1, {Host().S("P0"), N(0.0f)});
+    WaitedEvent notUsed("onPowerNotUseForATime", 1, {Host().S("P2"), N(2.0f)});
     Tick(0.1f);
+    EXPECT_TRUE(notUsed.Came());
+    EXPECT_FALSE(manaAbove.Came());
     EXPECT_EQ(At("tEventManaAbove", 0), "n:2.5");
     EXPECT_EQ(At("tEventManaAbove", 1), "n:-1");
     // 5 + 96 > 100: fires at once when armed.
@@ -298,7 +318,11 @@ TEST_F(KorvaOptimPowers, TriggersFireOnceThenReadMinusOne) {
     Tick(0.1f);
     EXPECT_EQ(At("tEventManaAbove", 0), "n:2.5");
     Tick(0.05f);
+    EXPECT_TRUE(manaAbove.Came());
     EXPECT_EQ(At("tEventManaAbove", 0), "n:-1");
+    manaAbove.Reset();
+    Tick(0.05f);
+    EXPECT_FALSE(manaAbove.Came());
     // Not armed again: the not-used trigger keeps -1 too.
     SetAt("tPowersLastTimeUse", 2, N(200.0f));
     Tick(0.1f);
@@ -310,16 +334,14 @@ TEST_F(KorvaOptimPowers, TriggersFireOnceThenReadMinusOne) {
 }
 
 TEST_F(KorvaOptimPowers, EveryHUDEventGoesToTheFirstUser) {
-    Host().AddUser(2);
+    Host().AddUser(1);
     Powers(1);
     Set("nPlayerId", N(1.0f));
     Set("nUpdateManaFillerCounter", N(0.0f));
     engine.Record(Slot::application_getUserAt);
     Tick(0.1f);
-    const Texts calls = engine.Calls();
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0], "application.getUserAt(n:0)");
-    // Delivered to user 0's HUD.
+    EXPECT_EQ(engine.Calls(), Texts{"application.getUserAt(n:0)"});
+    EXPECT_EQ(bed.Sends(), Texts{"send u0 HUDInGame.onUpdateManaFiller(n:1,n:0,n:0)"});
     Host().RunFrames(1);
     EXPECT_EQ(optim_stand_in::Calls(), Texts{"HUDInGame.onUpdateManaFiller(n:1,n:0,n:0)"});
 }
@@ -333,7 +355,7 @@ TEST_F(KorvaOptimPowers, AnObjectWithoutTheModelOrShortTablesReadsNil) {
         package_calls::Call("korvaOptim", "updatePowers", {Host().H(AIModelManager::kHandleObject, bare)});
         package_calls::Call("korvaOptim", "updatePowers", {});
     }
-    EXPECT_EQ(engine.Calls(), Texts{});
+    EXPECT_EQ(bed.Sends(), Texts{});
 
     // Tables shorter than the count: availability reads available, numbers 0.
     Powers(3);

@@ -11,10 +11,10 @@
 
 #include <map>
 
-#include "support/AIProbeModel.h"
 #include "Sources/support/OptimStandIns.h"
 #include "Sources/support/PackageCalls.h"
 #include "Sources/support/PathQueueWorld.h"
+#include "support/AIProbeModel.h"
 
 using Value = OVXX::AIVariable;
 using ScriptAPI::Slot;
@@ -78,10 +78,10 @@ protected:
                       {self, host.S("CharacterAI"), host.S("hCurrentPath"), world.PathHandle()});
             host.Call(Slot::object_setAIVariable,
                       {self, host.S("CharacterAI"), host.S("sSpecCharAIModelName"), host.S(optim_stand_in::kWorker)});
-            const Value enemies = host.Call(Slot::object_getAIVariable, {world.Handle(world.SceneManager()),
-                                                                         host.S("CharacterFactoryAI"),
-                                                                         host.S("htActiveEnemies")})
-                                      .results[0];
+            const Value enemies =
+                host.Call(Slot::object_getAIVariable,
+                          {world.Handle(world.SceneManager()), host.S("CharacterFactoryAI"), host.S("htActiveEnemies")})
+                    .results[0];
             host.Call(Slot::hashtable_add, {enemies, host.S(std::to_string(id)), self});
         });
         gStates["o:" + std::to_string(id)] = state;

@@ -38,7 +38,9 @@ protected:
         });
     }
     void Create(float stop = 0.1f, float restart = 0.2f) {
-        world.InCall([&] { package_calls::Call("korvaPath", "createPathQueue", {world.PathHandle(), N(stop), N(restart)}); });
+        world.InCall([&] {
+            package_calls::Call("korvaPath", "createPathQueue", {world.PathHandle(), N(stop), N(restart)});
+        });
     }
 
     PathQueueWorld world;

@@ -75,39 +75,49 @@ const OVXX::HandlerDescriptor* WorkerHandlers() {
 // Type codes: 1 number, 3 boolean, 4 table, 5 object. Ordered by length,
 // then bytes.
 const OVXX::VariableDescriptor* PowerVariables() {
-    static constexpr OVXX::VariableDescriptor kVariables[] = {
-        {"tPowers", 4},          {"nManaMax", 1},           {"nPlayerId", 1},
-        {"tPowersCursed", 4},    {"tEventManaAbove", 4},        {"tPowersNameByID", 4},
-        {"tArcaneAvailable", 4}, {"tPowersAvailable", 4},       {"tPowersCurseTime", 4},
-        {"tPowersReloadTime", 4}, {"tPowersCurrentMana", 4},    {"tPowersLastTimeUse", 4},
-        {"bRegenManaAvailable", 3}, {"nWaitForReloadingValue", 1}, {"tPowersCurrentManaRegen", 4},
-        {"nUpdateManaFillerCounter", 1}, {"tPowersCurrentTimeReload", 4}, {"tEventPowerNotUseForATime", 4},
-        {"", 0}};
+    static constexpr OVXX::VariableDescriptor kVariables[] = {{"tPowers", 4},
+                                                              {"nManaMax", 1},
+                                                              {"nPlayerId", 1},
+                                                              {"tPowersCursed", 4},
+                                                              {"tEventManaAbove", 4},
+                                                              {"tPowersNameByID", 4},
+                                                              {"tArcaneAvailable", 4},
+                                                              {"tPowersAvailable", 4},
+                                                              {"tPowersCurseTime", 4},
+                                                              {"tPowersReloadTime", 4},
+                                                              {"tPowersCurrentMana", 4},
+                                                              {"tPowersLastTimeUse", 4},
+                                                              {"bRegenManaAvailable", 3},
+                                                              {"nWaitForReloadingValue", 1},
+                                                              {"tPowersCurrentManaRegen", 4},
+                                                              {"nUpdateManaFillerCounter", 1},
+                                                              {"tPowersCurrentTimeReload", 4},
+                                                              {"tEventPowerNotUseForATime", 4},
+                                                              {"", 0}};
     return kVariables;
 }
 
 const OVXX::VariableDescriptor* CameraVariables() {
-    static constexpr OVXX::VariableDescriptor kVariables[] = {
-        {"nInputX", 1},
-        {"nInputY", 1},
-        {"nPlayerId", 1},
-        {"hLookAtTarget", 5},
-        {"tSavedCameraPosition", 4},
-        {"tSavedTargetPosition", 4},
-        {"nCurrentAltitudeRatio", 1},
-        {"nCurrentAltitudeSpeed", 1},
-        {"nCurrentRotationSpeed", 1},
-        {"nCameraConfigMaxHeight", 1},
-        {"nCameraConfigMinHeight", 1},
-        {"nCurrentMaxAltitudeSpeed", 1},
-        {"nCurrentMaxRotationSpeed", 1},
-        {"nCameraConfigTargetMaxHeight", 1},
-        {"nCameraConfigTargetMinHeight", 1},
-        {"nAngleToTriggerHorizontalMove", 1},
-        {"nDistanceToTriggerVerticalMove", 1},
-        {"nCameraConfigCameraToTargetDistanceAtMaxHeight", 1},
-        {"nCameraConfigCameraToTargetDistanceAtMinHeight", 1},
-        {"", 0}};
+    static constexpr OVXX::VariableDescriptor kVariables[] = {{"nInputX", 1},
+                                                              {"nInputY", 1},
+                                                              {"nPlayerId", 1},
+                                                              {"hLookAtTarget", 5},
+                                                              {"tSavedCameraPosition", 4},
+                                                              {"tSavedTargetPosition", 4},
+                                                              {"nCurrentAltitudeRatio", 1},
+                                                              {"nCurrentAltitudeSpeed", 1},
+                                                              {"nCurrentRotationSpeed", 1},
+                                                              {"nCameraConfigMaxHeight", 1},
+                                                              {"nCameraConfigMinHeight", 1},
+                                                              {"nCurrentMaxAltitudeSpeed", 1},
+                                                              {"nCurrentMaxRotationSpeed", 1},
+                                                              {"nCameraConfigTargetMaxHeight", 1},
+                                                              {"nCameraConfigTargetMinHeight", 1},
+                                                              {"nAngleToTriggerHorizontalMove", 1},
+                                                              {"nDistanceToTriggerVerticalMove", 1},
+                                                              {"nCameraConfigCameraToTargetDistanceAtMaxHeight", 1},
+                                                              {"nCameraConfigCameraToTargetDistanceAtMinHeight", 1},
+                                                              {"", 0}};
     return kVariables;
 }
 
