@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "Common/KVRX/KorvaPlugin.h"
+#include "Common/KVRX/QueueManager.h"
 #include "Common/pEngine/Core/GraphNavigation.h"
 #include "Common/pEngine/Core/ResourceNameAliases.h"
+#include "Common/pEngine/Game/EventManager.h"
 #include "support/PluginEngineFixture.h"
 #include "support/ScriptAPICallDecoder.h"
 
@@ -84,10 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (uint32_t c = 0; c < calls && !decoder.AtEnd(); ++c) {
             RunCall(decoder, host);
         }
+        // The path queues retain the host's objects.
+        QueueManager::DestroyInstance();
     }
     host.GetLog().Clear();
     // Each input is a game of its own.
     pEngine::GraphNavigation::DestroyInstance();
     pEngine::OrvexResourceNameManager::DestroyInstance();
+    EventManager::DestroyInstance();
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Common/KVRX/KorvaPlugin.h"
+#include "Common/KVRX/QueueManager.h"
 #include "Common/pEngine/Core/GraphNavigation.h"
 #include "Common/pEngine/Core/LocalizedTexts.h"
 #include "Common/pEngine/Core/ResourceNameAliases.h"
@@ -127,6 +128,8 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
         {"peltoSave", 24, 0},
         {"korvaGame", 12, 17},
         {"korvaPowerBolt", 6, 0},
+        {"korvaPath", 11, 0},
+        {"korvaOptim", 4, 0},
     };
     for (const Row& row : rows) {
         const ScriptPackage* package = package_calls::FindPackage(row.package);
@@ -162,6 +165,16 @@ TEST(PluginPackages, HostileArgumentsReachEveryDescriptorSafely) {
         std::string versionFileName;
     } packageState;
     PluginEngineFixture engine;
+    // The path queues retain the host's objects: they go while it lives,
+    // and the mission event manager the natives made goes with them.
+    struct GameStateScope {
+        ScriptTestHost& host;
+        ~GameStateScope() {
+            ScriptTestHost::Scope scope(host);
+            QueueManager::DestroyInstance();
+            EventManager::DestroyInstance();
+        }
+    } gameState{engine.Host()};
     ASSERT_TRUE(engine.Install(KorvaPlugin::GetInstance()));
     ScriptTestHost& host = engine.Host();
     const std::string longText(600, 'w');

@@ -75,6 +75,10 @@ public:
         Note(this, kCharacterModel, "onWait", n, a);
         return 0;
     }
+    int onEndPath(int n, const Value* a) {
+        Note(this, kCharacterModel, "onEndPath", n, a);
+        return 0;
+    }
     int onAskToRestart(int n, const Value* a) {
         Note(this, kCharacterModel, "onAskToRestart", n, a);
         return 0;
@@ -96,13 +100,15 @@ const OVXX::HandlerDescriptor* UnitKindHandlers() {
 const OVXX::HandlerDescriptor* CharacterHandlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {
         {"onWait", &OVXX::Thunk<CharacterAI, &CharacterAI::onWait>},
+        {"onEndPath", &OVXX::Thunk<CharacterAI, &CharacterAI::onEndPath>},
         {"onAskToRestart", &OVXX::Thunk<CharacterAI, &CharacterAI::onAskToRestart>},
         {"onSpeedFactorChange", &OVXX::Thunk<CharacterAI, &CharacterAI::onSpeedFactorChange>},
         {"", nullptr}};
     return kHandlers;
 }
 
-// Variable type codes: 1 number, 4 table, 6 hashtable.
+// Variable type codes: 1 number, 2 string, 3 boolean, 4 table, 5 object,
+// 6 hashtable.
 const OVXX::VariableDescriptor* TowerVariables() {
     static constexpr OVXX::VariableDescriptor kVariables[] = {
         {"tBlocks", 4}, {"htBlockIndexByCollisionBlockHashCode", 6}, {"", 0}};
@@ -110,7 +116,8 @@ const OVXX::VariableDescriptor* TowerVariables() {
 }
 
 const OVXX::VariableDescriptor* FactoryVariables() {
-    static constexpr OVXX::VariableDescriptor kVariables[] = {{"htPathNameByHashCode", 6}, {"", 0}};
+    static constexpr OVXX::VariableDescriptor kVariables[] = {
+        {"htActiveEnemies", 6}, {"htPathNameByHashCode", 6}, {"", 0}};
     return kVariables;
 }
 
@@ -130,7 +137,8 @@ const OVXX::VariableDescriptor* BlockVariables() {
 
 const OVXX::VariableDescriptor* CharacterVariables() {
     static constexpr OVXX::VariableDescriptor kVariables[] = {
-        {"nPathFactor", 1}, {"nCharacterIndex", 1}, {"nCurrentSpeedFactor", 1}, {"", 0}};
+        {"bWaiting", 3},        {"nSpeedPath", 1},          {"nPathFactor", 1},          {"hCurrentPath", 5},
+        {"nCharacterIndex", 1}, {"nCurrentSpeedFactor", 1}, {"sSpecCharAIModelName", 2}, {"", 0}};
     return kVariables;
 }
 

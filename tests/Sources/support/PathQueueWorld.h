@@ -5,14 +5,16 @@
 // address:
 //
 //   object 0x10  "TowerManager"  TowerAI             tBlocks, htBlockIndexByCollisionBlockHashCode
-//   object 0x11  "SceneManager"  CharacterFactoryAI  htPathNameByHashCode: "00000020" -> "Path_A"
+//   object 0x11  "SceneManager"  CharacterFactoryAI  htPathNameByHashCode: "00000020" -> "Path_A",
+//                                                    htActiveEnemies (empty)
 //   object 0x20  the path        PathQueueManagerAI  tPriestPathFactorStandPosition,
 //                                                    tPriestBlockIndexStandPosition, tPathBlocksIndex,
 //                                                    nCurrentMaxPriestOnPath
 //   blocks (AddBlock)            TowerBlockAI        nCurrentState
 //   units (AddUnit)              UnitKindAI at model index 0: onProtectAnim, onPutUrn
 //                                CharacterAI at index 1: nPathFactor, nCharacterIndex,
-//                                nCurrentSpeedFactor; onWait, onAskToRestart, onSpeedFactorChange
+//                                nCurrentSpeedFactor, bWaiting, nSpeedPath, hCurrentPath,
+//                                sSpecCharAIModelName; onWait, onEndPath, onAskToRestart, onSpeedFactorChange
 //
 // Handler calls are recorded as "<object id> <model>.<handler>(<arguments>)",
 // arguments as ai_probe::Describe writes them. A hook runs after each

@@ -18,6 +18,10 @@ public:
         Note("onGestureDetected", n, a);
         return 0;
     }
+    int onPointerForceUpdate(int n, const OVXX::AIVariable* a) {
+        Note("onPointerForceUpdate", n, a);
+        return 0;
+    }
     int onKinectGestureFailed(int n, const OVXX::AIVariable* a) {
         Note("onKinectGestureFailed", n, a);
         return 0;
@@ -27,6 +31,7 @@ public:
 const OVXX::HandlerDescriptor* Handlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {
         {"onGestureDetected", &OVXX::Thunk<PlayerAI, &PlayerAI::onGestureDetected>},
+        {"onPointerForceUpdate", &OVXX::Thunk<PlayerAI, &PlayerAI::onPointerForceUpdate>},
         {"onKinectGestureFailed", &OVXX::Thunk<PlayerAI, &PlayerAI::onKinectGestureFailed>},
         {"", nullptr}};
     return kHandlers;

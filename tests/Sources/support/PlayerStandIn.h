@@ -6,6 +6,7 @@
 // ai_probe::Describe does.
 //
 //   PlayerAI   onGestureDetected(nPlayer, nGesture, nX, nY, nZ)
+//              onPointerForceUpdate()
 //              onKinectGestureFailed(nGesture, nValue)
 //
 // Attach it with ScriptTestHost::Attach after Reset.
