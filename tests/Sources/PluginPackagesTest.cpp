@@ -130,6 +130,7 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
         {"korvaPowerBolt", 6, 0},
         {"korvaPath", 11, 0},
         {"korvaOptim", 4, 0},
+        {"peltoEventManager", 10, 0},
     };
     for (const Row& row : rows) {
         const ScriptPackage* package = package_calls::FindPackage(row.package);
@@ -144,10 +145,10 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
 // filled with a sentinel. Nothing faults, no function answers more results
 // than its descriptor names, and nothing past its count is written.
 TEST(PluginPackages, HostileArgumentsReachEveryDescriptorSafely) {
-    // The calls leave user settings, the texts' language, a navigation
-    // graph, alias maps and the event manager behind: none before, none
-    // after. They change the version file name, which is put back, and the
-    // players' input, which is reset.
+    // The calls leave user settings, the texts' language, a navigation graph
+    // and alias maps behind: none before, none after. They change the
+    // version file name, which is put back, and the players' input, which
+    // is reset.
     struct PackageStateScope {
         PackageStateScope() : versionFileName(KorvaConstantsPackage::GetVersionFileNameBuffer()) { Clear(); }
         ~PackageStateScope() {
@@ -160,7 +161,6 @@ TEST(PluginPackages, HostileArgumentsReachEveryDescriptorSafely) {
             pEngine::LocalizedTexts::ResetForTests();
             pEngine::GraphNavigation::DestroyInstance();
             pEngine::OrvexResourceNameManager::DestroyInstance();
-            EventManager::DestroyInstance();
         }
         std::string versionFileName;
     } packageState;
