@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Common/KVRX/KorvaPlugin.h"
+#include "Common/pEngine/Core/ContentSettings.h"
 #include "Common/pEngine/Core/GraphNavigation.h"
 #include "Common/pEngine/Core/LocalizedTexts.h"
 #include "Common/pEngine/Core/ResourceNameAliases.h"
@@ -124,6 +125,7 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
         {"korvaConstants", 3, 183},
         {"peltoInput", 13, 51},
         {"peltoSave", 24, 0},
+        {"peltoContent", 11, 0},
     };
     for (const Row& row : rows) {
         const ScriptPackage* package = package_calls::FindPackage(row.package);
@@ -138,8 +140,8 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
 // filled with a sentinel. Nothing faults, no function answers more results
 // than its descriptor names, and nothing past its count is written.
 TEST(PluginPackages, HostileArgumentsReachEveryDescriptorSafely) {
-    // The calls leave user settings, the texts' language, a navigation graph
-    // and alias maps behind: none before, none after. They change the
+    // The calls leave user settings, the texts' language, a navigation graph,
+    // alias maps and contents behind: none before, none after. They change the
     // version file name, which is put back, and the players' input, which
     // is reset.
     struct PackageStateScope {
@@ -154,6 +156,8 @@ TEST(PluginPackages, HostileArgumentsReachEveryDescriptorSafely) {
             pEngine::LocalizedTexts::ResetForTests();
             pEngine::GraphNavigation::DestroyInstance();
             pEngine::OrvexResourceNameManager::DestroyInstance();
+            pEngine::ContentSettings::GetInstance().Reset();
+            pEngine::ContentSettings::GetInstance().SetResourceCheck(true);
         }
         std::string versionFileName;
     } packageState;
