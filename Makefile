@@ -39,7 +39,7 @@ run: deps
 	rm -rf $(RUN_DIR)
 	mkdir -p $(RUN_DIR)
 	build/dev/tools/packbuilder/packbuilder $(RUN_DIR)
-	build/dev/src/korvagame --app $(RUN_DIR) --data $(RUN_DIR) --frames $(RUN_FRAMES) --fps 0 --capture frames --hud SampleHUD --scene Sample
+	build/dev/src/korvagame --app $(RUN_DIR) --data $(RUN_DIR) --frames $(RUN_FRAMES) --fps 0 --capture frames --scene Sample
 	@echo "frames: $(RUN_DIR)/frames/frame-0001.png ..."
 	@echo "log:    $(RUN_DIR)/OVXClient.log"
 

@@ -22,6 +22,41 @@ inline OVXX::AIVariable getResourceName(const OVXX::AIVariable& sResourceAlias) 
 }
 }  // namespace peltoResource
 
+namespace peltoHud {
+
+inline OVXX::AIVariable graphNavigationGetNextButton(const OVXX::AIVariable& sCurrentButton,
+                                                     const OVXX::AIVariable& sNavigationSemantics) {
+    return OVXX::InvokePlugin<1>(graphNavigationGetNextButtonFn, sCurrentButton, sNavigationSemantics);
+}
+inline void graphNavigationSetNextButton(const OVXX::AIVariable& sCurrentButton,
+                                         const OVXX::AIVariable& sNavigationSemantics,
+                                         const OVXX::AIVariable& sNextButton) {
+    OVXX::InvokePlugin<0>(graphNavigationSetNextButtonFn, sCurrentButton, sNavigationSemantics, sNextButton);
+}
+}  // namespace peltoHud
+
+namespace peltoKinect {
+
+inline OVXX::AIVariable isKinectConnected() {
+    return OVXX::InvokePlugin<1>(isKinectConnectedFn);
+}
+inline void setNuiVisualizerVisible(const OVXX::AIVariable& bVisible) {
+    OVXX::InvokePlugin<0>(setNuiVisualizerVisibleFn, bVisible);
+}
+inline void setPointerEnabled(const OVXX::AIVariable& bEnabled) {
+    OVXX::InvokePlugin<0>(setPointerEnabledFn, bEnabled);
+}
+inline void setPointerSmoothFactor(const OVXX::AIVariable& nValue) {
+    OVXX::InvokePlugin<0>(setPointerSmoothFactorFn, nValue);
+}
+inline void setNuiVisualizerPosition(const OVXX::AIVariable& nPosX, const OVXX::AIVariable& nPosY) {
+    OVXX::InvokePlugin<0>(setNuiVisualizerPositionFn, nPosX, nPosY);
+}
+inline void setNuiGuideOnPauseGesture(const OVXX::AIVariable& bEnable) {
+    OVXX::InvokePlugin<0>(setNuiGuideOnPauseGestureFn, bEnable);
+}
+}  // namespace peltoKinect
+
 namespace peltoEventManager {
 
 inline void sendEventToEventManager(const OVXX::AIVariable& sEventName, const OVXX::AIVariable& nPlayerID) {
@@ -35,6 +70,9 @@ inline void sendEventToEventManager(const OVXX::AIVariable& sEventName, const OV
 
 namespace korvaGame {
 
+inline OVXX::AIVariable getGamePhase() {
+    return OVXX::InvokePlugin<1>(getGamePhaseFn);
+}
 inline OVXX::AIVariable getOSType() {
     return OVXX::InvokePlugin<1>(getOSTypeFn);
 }
@@ -51,6 +89,9 @@ inline OVXX::AIVariable getElapsedInGameTime(const OVXX::AIVariable& bConsiderMi
 inline void setGamePhase(const OVXX::AIVariable& nGamePhase) {
     OVXX::InvokePlugin<0>(setGamePhaseFn, nGamePhase);
 }
+inline void setCurrentPlayerCount(const OVXX::AIVariable& nPlayerCount) {
+    OVXX::InvokePlugin<0>(setCurrentPlayerCountFn, nPlayerCount);
+}
 }  // namespace korvaGame
 
 namespace peltoTools {
@@ -63,6 +104,10 @@ inline OVXX::AIVariable getLocalizedText(const OVXX::AIVariable& id) {
 }
 inline OVXX::AIVariable getLanguageAt(const OVXX::AIVariable& id) {
     return OVXX::InvokePlugin<1>(getLanguageAtFn, id);
+}
+inline void loadLangFile(const OVXX::AIVariable& sAIModel, const OVXX::AIVariable& sXmlVariable,
+                         const OVXX::AIVariable& sFilePrefix) {
+    OVXX::InvokePlugin<0>(loadLangFileFn, sAIModel, sXmlVariable, sFilePrefix);
 }
 }  // namespace peltoTools
 
@@ -78,12 +123,18 @@ inline void setInput(const OVXX::AIVariable& nPlayerIndex, const OVXX::AIVariabl
 inline void setPSMoveParameters(const OVXX::AIVariable& nPSMoveSensibility, const OVXX::AIVariable& bPSMoveBottom) {
     OVXX::InvokePlugin<0>(setPSMoveParametersFn, nPSMoveSensibility, bPSMoveBottom);
 }
+inline void setGestureListener(const OVXX::AIVariable& sAIModel) {
+    OVXX::InvokePlugin<0>(setGestureListenerFn, sAIModel);
+}
 }  // namespace peltoInput
 
 namespace peltoUser {
 
 inline void showSignInUI() {
     OVXX::InvokePlugin<0>(showSignInUIFn);
+}
+inline OVXX::AIVariable isUserSignedIn(const OVXX::AIVariable& nPlayerIndex) {
+    return OVXX::InvokePlugin<1>(isUserSignedInFn, nPlayerIndex);
 }
 }  // namespace peltoUser
 
@@ -92,6 +143,10 @@ namespace peltoSocial {
 inline OVXX::AIVariable setUserContext(const OVXX::AIVariable& nPlayer, const OVXX::AIVariable& nContextId,
                                        const OVXX::AIVariable& nContextValue) {
     return OVXX::InvokePlugin<1>(setUserContextFn, nPlayer, nContextId, nContextValue);
+}
+inline OVXX::AIVariable setUserProperty(const OVXX::AIVariable& nPlayer, const OVXX::AIVariable& nPropertyId,
+                                        const OVXX::AIVariable& nValue) {
+    return OVXX::InvokePlugin<1>(setUserPropertyFn, nPlayer, nPropertyId, nValue);
 }
 inline OVXX::AIVariable unlockAchievementDirect(const OVXX::AIVariable& nPlayer,
                                                 const OVXX::AIVariable& nAchievementId) {
@@ -136,6 +191,16 @@ inline void logEventForStat(const OVXX::AIVariable& a0, const OVXX::AIVariable& 
 }  // namespace peltoBusiness
 
 namespace peltoSave {
+
+inline OVXX::AIVariable earlyLoadStoredUserSettings() {
+    return OVXX::InvokePlugin<1>(earlyLoadStoredUserSettingsFn);
+}
+inline OVXX::AIVariable resetStoredUserSettings() {
+    return OVXX::InvokePlugin<1>(resetStoredUserSettingsFn);
+}
+inline OVXX::AIVariable loadStoredUserSettings() {
+    return OVXX::InvokePlugin<1>(loadStoredUserSettingsFn);
+}
 
 inline OVXX::AIVariable setStoredString(const OVXX::AIVariable& nDictionaryIndex, const OVXX::AIVariable& sEntryName,
                                         const OVXX::AIVariable& sValue) {

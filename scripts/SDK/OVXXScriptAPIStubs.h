@@ -35,6 +35,11 @@ struct ApplicationStubs {
         InvokeScriptAPI<0>(Slot::application_setOption, a0, a1);
     }
     AIVariable getOption(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::application_getOption, a0); }
+    AIVariable getLastFrameTime() const { return InvokeScriptAPI<1>(Slot::application_getLastFrameTime); }
+    AIVariable getCurrentUserViewportAspectRatio() const {
+        return InvokeScriptAPI<1>(Slot::application_getCurrentUserViewportAspectRatio);
+    }
+    void flushEvents() const { InvokeScriptAPI<0>(Slot::application_flushEvents); }
 };
 
 struct HashtableStubs {
@@ -56,9 +61,19 @@ struct HashtableStubs {
         return InvokeScriptAPI<1>(Slot::hashtable_contains, a0, a1);
     }
     AIVariable create() const { return InvokeScriptAPI<1>(Slot::hashtable_create); }
+    AIVariable isEmpty(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::hashtable_isEmpty, a0); }
+    AIVariable getKeyAt(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::hashtable_getKeyAt, a0, a1);
+    }
 };
 
 struct HudStubs {
+    void newTemplateInstance(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::hud_newTemplateInstance, a0, a1, a2);
+    }
+    void destroyTemplateInstance(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_destroyTemplateInstance, a0, a1);
+    }
     AIVariable newComponent(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
         return InvokeScriptAPI<1>(Slot::hud_newComponent, a0, a1, a2);
     }
@@ -310,6 +325,9 @@ struct SceneStubs {
                                   const AIVariable& a3, const AIVariable& a4) const {
         InvokeScriptAPI<0>(Slot::scene_setPostEffect4Parameters, a0, a1, a2, a3, a4);
     }
+    AIResults<4> getPostEffect4Parameters(const AIVariable& a0) const {
+        return InvokeScriptAPI<4>(Slot::scene_getPostEffect4Parameters, a0);
+    }
 };
 
 struct ShapeStubs {
@@ -410,9 +428,23 @@ struct UserStubs {
     }
     template <class... A>
     void sendEventImmediate(const A&... a) const {
-        static_assert(AllValues<A...>() && VariadicCountFits<4, A...>(),
-                      "user.sendEventImmediate takes 4 to 16 values");
+        static_assert(AllValues<A...>() && VariadicCountFits<3, A...>(),
+                      "user.sendEventImmediate takes 3 to 16 values");
         InvokeScriptAPI<0>(Slot::user_sendEventImmediate, a...);
+    }
+    AIVariable hasAIModel(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::user_hasAIModel, a0, a1);
+    }
+    AIVariable getScene(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::user_getScene, a0); }
+    void setViewport(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
+                     const AIVariable& a4) const {
+        InvokeScriptAPI<0>(Slot::user_setViewport, a0, a1, a2, a3, a4);
+    }
+    void setBufferClearMode(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::user_setBufferClearMode, a0, a1);
+    }
+    AIVariable loadEnvironment(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::user_loadEnvironment, a0, a1);
     }
 };
 

@@ -125,6 +125,8 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
         {"korvaConstants", 3, 183},
         {"peltoInput", 13, 51},
         {"peltoSave", 24, 0},
+        {"korvaGame", 12, 17},
+        {"korvaPowerBolt", 6, 0},
         {"peltoContent", 11, 0},
     };
     for (const Row& row : rows) {

@@ -1,8 +1,12 @@
 #include "SamplePack.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 
+#include "EngineCore/HighLevel/AI/AIModel.h"
 #include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
@@ -18,6 +22,8 @@
 #include "EngineCore/LowLevel/Graphics/GFXMeshGenerator.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
 #include "support/GameFileWriter.h"
+#include "support/HudTemplateText.h"
+#include "support/ModelDefaults.h"
 #include "support/MemoryFile.h"
 #include "support/PackWriter.h"
 #include "support/SampleHUD.h"
@@ -28,6 +34,9 @@ namespace {
 // The directional light shines along its -Z: down and away from the
 // camera's side, so the three faces in view get three shades.
 constexpr Vector3 kLightPosition = {4.0f, 6.0f, 3.0f};
+
+// The AI model file version the engine writes and reads.
+constexpr u8 kModelFileVersion = 10;
 
 std::vector<u8> ToBytes(const std::string& text) { return std::vector<u8>(text.begin(), text.end()); }
 
@@ -244,11 +253,67 @@ PackFiles AliasConfigFiles() {
     return {{kAliasConfigPath, ToBytes(text)}};
 }
 
+PackFiles UserModelFiles(std::string* error) {
+    model_defaults::Defaults defaults;
+    if (!model_defaults::Load(&defaults, error)) {
+        *error = "ModelDefaults.txt: " + *error;
+        return {};
+    }
+    PackFiles files;
+    for (const char* name : kUserAIModels) {
+        Held<AIModel> model(static_cast<AIModel*>(AIModel::Create()));
+        if (model == nullptr) {
+            *error = "cannot make the model " + std::string(name);
+            return {};
+        }
+        model->SetName(String(name));
+        if (!model->BindCompiledModel()) {
+            *error = "no compiled model " + std::string(name) + " is linked";
+            return {};
+        }
+        if (const model_defaults::Model* found = model_defaults::Find(defaults, name)) {
+            if (!model_defaults::Apply(*found, model.get(), error)) {
+                return {};
+            }
+        }
+        const std::string bytes = WriteToMemory([&](File& file) {
+            if (!file.WriteString(String("NcX")) || !file.WriteUInt8(kModelFileVersion)) {
+                return false;
+            }
+            model->SaveTo(file);
+            return true;
+        });
+        if (bytes.empty()) {
+            *error = "cannot write the model " + std::string(name);
+            return {};
+        }
+        files.push_back({std::string("Resources/AIModels/") + name + ".aim", ToBytes(bytes)});
+    }
+    return files;
+}
+
+PackFiles RatingScreenFiles(std::string* error) {
+    std::ifstream in(std::string(KORVA_PACKBUILDER_DIR) + "/data/HUDRatingScreen.txt", std::ios::binary);
+    if (!in) {
+        *error = "cannot read tools/packbuilder/data/HUDRatingScreen.txt";
+        return {};
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string bytes = HudTemplateFromText(text.str(), error);
+    if (bytes.empty()) {
+        *error = "HUDRatingScreen.txt: " + *error;
+        return {};
+    }
+    return {{std::string("Resources/HUD/") + kRatingScreenName + ".hud", ToBytes(bytes)}};
+}
+
 std::vector<u8> GameFile(u32 identifier) {
     game_file::GameFileContent game;
     game.version = 17;
     game.identifier = identifier;
     game.cameraModel = kCameraModelName;
+    game.aiModels.assign(std::begin(kUserAIModels), std::end(kUserAIModels));
     return game.Bytes();
 }
 
@@ -267,6 +332,16 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
     files.insert(files.end(), languages.begin(), languages.end());
     const PackFiles aliases = AliasConfigFiles();
     files.insert(files.end(), aliases.begin(), aliases.end());
+    const PackFiles models = UserModelFiles(error);
+    if (models.empty()) {
+        return {};
+    }
+    files.insert(files.end(), models.begin(), models.end());
+    const PackFiles rating = RatingScreenFiles(error);
+    if (rating.empty()) {
+        return {};
+    }
+    files.insert(files.end(), rating.begin(), rating.end());
 
     const std::filesystem::path native = std::filesystem::path(folder) / "app" / "native";
     std::error_code made;

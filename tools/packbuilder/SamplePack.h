@@ -13,6 +13,11 @@
 //   Resources/XML/TextData_fre.xml    French texts by id
 // and the alias configuration MainAI loads into "xDefaultConfig":
 //   Resources/XML/DefaultConfig.xml   the alias MainCamera for SampleCamera
+// and the game's user AI models, from their compiled tables and
+// ModelDefaults.txt, with the HUD the first of them shows:
+//   Resources/AIModels/<model>.aim    MainAI, DebugConsoleAI, FakePlatformAI,
+//                                     LeaderBoardsAI
+//   Resources/HUD/HUDRatingScreen.hud from data/HUDRatingScreen.txt
 
 #include <string>
 #include <utility>
@@ -70,8 +75,20 @@ PackFiles LanguageFiles();
 // The alias configuration file (pack path, bytes).
 PackFiles AliasConfigFiles();
 
+// The user AI models the game attaches to its default user, in order.
+inline constexpr const char* kUserAIModels[] = {"MainAI", "DebugConsoleAI", "FakePlatformAI", "LeaderBoardsAI"};
+constexpr const char* kRatingScreenName = "HUDRatingScreen";
+
+// The user AI models' files (pack path, bytes): each model's compiled
+// tables with its defaults; empty, with *error set, when a model is not
+// linked or its defaults are refused.
+PackFiles UserModelFiles(std::string* error);
+// "Resources/HUD/HUDRatingScreen.hud"; empty, with *error set, when its
+// text cannot be read or is refused.
+PackFiles RatingScreenFiles(std::string* error);
+
 // The game file: version 17, the identifier, the options of a new game,
-// SampleCamera as the user camera model.
+// SampleCamera as the user camera model and the user AI models.
 std::vector<u8> GameFile(u32 identifier);
 
 // Writes "<folder>/app/native/KVRX_Low.vdk" holding Games/<game>.gam, the

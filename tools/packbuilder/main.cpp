@@ -2,8 +2,10 @@
 // file Games/<name>.gam, the sample HUD (the template SampleHUD from
 // SampleHUD.txt beside this file, and its font), the sample scene Sample
 // with its box, material and camera model, the language files, the
-// resource alias configuration DefaultConfig (SamplePack.h), and optional
-// part files beside it.
+// resource alias configuration DefaultConfig, the user AI models with
+// their defaults (ModelDefaults.txt) and the rating screen's HUD
+// (SamplePack.h), and optional part files beside it. The game is
+// "KVRX_Low" unless named.
 //
 //   packbuilder <folder> [--game NAME] [--id N] [--parts N]
 
@@ -38,7 +40,7 @@ int main(int argc, char** argv) {
         return Usage();
     }
     const std::string folder = argv[1];
-    std::string game = "Main";
+    std::string game = "KVRX_Low";
     unsigned long identifier = 6699;
     unsigned long parts = 0;
     for (int i = 2; i < argc; ++i) {

@@ -140,46 +140,7 @@ TEST(KorvaConstantsPackageDescriptors, FunctionsAndConstants) {
 }
 
 TEST(KorvaConstantsPackageDescriptors, BindingFillsEveryScriptSlot) {
-    struct Slot {
-        const char* package;
-        const char* name;
-        OVXX::PluginFunction* function;
-        Value* constant;
-    };
-#define KORVA_PKG_BEGIN(package)
-#define KORVA_PKG_FN(package, name) {#package, #name, &package::name##Fn, nullptr},
-#define KORVA_PKG_CONST(package, name) {#package, #name, nullptr, &package::name},
-#define KORVA_PKG_END(package)
-    const Slot slots[] = {
-#include "SDK/PluginPackageList.inl"
-    };
-#undef KORVA_PKG_BEGIN
-#undef KORVA_PKG_FN
-#undef KORVA_PKG_CONST
-#undef KORVA_PKG_END
-    OVXX::ClearPluginSlots();
-    OVXX::BindNativePlugin(&KorvaPlugin::GetInstance());
-    u32 functions = 0;
-    u32 constants = 0;
-    for (const Slot& slot : slots) {
-        if (std::string(slot.package) != "korvaConstants") {
-            continue;
-        }
-        SCOPED_TRACE(slot.name);
-        if (slot.function != nullptr) {
-            ++functions;
-            const ScriptPackageFunction* d = package_calls::FindFunction(slot.package, slot.name);
-            ASSERT_NE(d, nullptr);
-            EXPECT_EQ(*slot.function, d->function);
-        } else {
-            ++constants;
-            const ScriptPackageConstant* c = package_calls::FindConstant(slot.package, slot.name);
-            ASSERT_NE(c, nullptr);
-            EXPECT_EQ(*slot.constant, c->value);
-        }
-    }
-    EXPECT_EQ(functions, 3u);
-    EXPECT_EQ(constants, 183u);
+    package_calls::ExpectBoundSlots("korvaConstants", 3, 183);
     EXPECT_EQ(korvaConstants::kSiegeTowerHeight.GetNumber(), 8.1f);
 }
 

@@ -228,46 +228,7 @@ TEST(PeltoInputPackageDescriptors, FunctionsAndConstantsInTableOrder) {
 }
 
 TEST(PeltoInputPackageDescriptors, BindingFillsEveryScriptSlot) {
-    struct Slot {
-        const char* name;
-        OVXX::PluginFunction* function;
-        Value* constant;
-    };
-#define KORVA_PKG_BEGIN(package)
-#define KORVA_PKG_FN(package, name) {#package "." #name, &package::name##Fn, nullptr},
-#define KORVA_PKG_CONST(package, name) {#package "." #name, nullptr, &package::name},
-#define KORVA_PKG_END(package)
-    const Slot slots[] = {
-#include "SDK/PluginPackageList.inl"
-    };
-#undef KORVA_PKG_BEGIN
-#undef KORVA_PKG_FN
-#undef KORVA_PKG_CONST
-#undef KORVA_PKG_END
-    OVXX::ClearPluginSlots();
-    OVXX::BindNativePlugin(&KorvaPlugin::GetInstance());
-    u32 functions = 0;
-    u32 constants = 0;
-    for (const Slot& slot : slots) {
-        if (std::string(slot.name).rfind("peltoInput.", 0) != 0) {
-            continue;
-        }
-        SCOPED_TRACE(slot.name);
-        const std::string name = std::string(slot.name).substr(11);
-        if (slot.function != nullptr) {
-            ++functions;
-            const ScriptPackageFunction* d = package_calls::FindFunction("peltoInput", name);
-            ASSERT_NE(d, nullptr);
-            EXPECT_EQ(*slot.function, d->function);
-        } else {
-            ++constants;
-            const ScriptPackageConstant* c = package_calls::FindConstant("peltoInput", name);
-            ASSERT_NE(c, nullptr);
-            EXPECT_EQ(*slot.constant, c->value);
-        }
-    }
-    EXPECT_EQ(functions, 13u);
-    EXPECT_EQ(constants, 51u);
+    package_calls::ExpectBoundSlots("peltoInput", 13, 51);
 }
 
 TEST(PeltoInputPackageRouting, EventsReachTheManagerOfThePlayerWhoOwnsTheDevice) {

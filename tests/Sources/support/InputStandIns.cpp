@@ -1,6 +1,6 @@
 #include "Sources/support/InputStandIns.h"
 
-#include "support/AIProbeModel.h"
+#include "Sources/support/StandInModels.h"
 #include "support/ScriptTestHost.h"
 
 namespace input_stand_in {
@@ -9,11 +9,7 @@ namespace {
 std::vector<std::string> gCalls;
 
 void Note(const char* handler, int count, const OVXX::AIVariable* arguments) {
-    std::string call = std::string(kInputManager) + "." + handler + "(";
-    for (int i = 0; i < count; ++i) {
-        call += (i > 0 ? "," : "") + ai_probe::Describe(arguments[i]);
-    }
-    gCalls.push_back(call + ")");
+    gCalls.push_back(stand_in::DescribeCall(kInputManager, handler, count, arguments));
 }
 
 class InputManagerAI : public OVXX::AIModel {
@@ -36,16 +32,6 @@ public:
     }
 };
 
-const OVXX::StateDescriptor* NoStates() {
-    static constexpr OVXX::StateDescriptor kStates[] = {{"", nullptr, nullptr, nullptr}};
-    return kStates;
-}
-
-const OVXX::VariableDescriptor* NoVariables() {
-    static constexpr OVXX::VariableDescriptor kVariables[] = {{"", 0}};
-    return kVariables;
-}
-
 // By name length, then byte value.
 const OVXX::HandlerDescriptor* InputManagerHandlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {
@@ -60,8 +46,8 @@ const OVXX::HandlerDescriptor* InputManagerHandlers() {
 }  // namespace
 
 void Reset() {
-    ScriptTestHost::RegisterCompiledModel<InputManagerAI>(kInputManager, &NoStates, &InputManagerHandlers,
-                                                          &NoVariables);
+    ScriptTestHost::RegisterCompiledModel<InputManagerAI>(kInputManager, &stand_in::NoStates, &InputManagerHandlers,
+                                                          &stand_in::NoVariables);
     gCalls.clear();
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "Common/KVRX/KorvaPlugin.h"
+#include "SDK/OVXXPluginBinder.h"
+#include "SDK/OVXXPluginSlots.h"
 
 namespace package_calls {
 
@@ -87,6 +89,49 @@ std::vector<std::string> SplitNames(const char* text) {
     }
     flush();
     return names;
+}
+
+void ExpectBoundSlots(const std::string& package, u32 functions, u32 constants) {
+    struct Slot {
+        const char* package;
+        const char* name;
+        OVXX::PluginFunction* function;
+        OVXX::AIVariable* constant;
+    };
+#define KORVA_PKG_BEGIN(package)
+#define KORVA_PKG_FN(package, name) {#package, #name, &package::name##Fn, nullptr},
+#define KORVA_PKG_CONST(package, name) {#package, #name, nullptr, &package::name},
+#define KORVA_PKG_END(package)
+    const Slot slots[] = {
+#include "SDK/PluginPackageList.inl"
+    };
+#undef KORVA_PKG_BEGIN
+#undef KORVA_PKG_FN
+#undef KORVA_PKG_CONST
+#undef KORVA_PKG_END
+    OVXX::ClearPluginSlots();
+    OVXX::BindNativePlugin(&KorvaPlugin::GetInstance());
+    u32 boundFunctions = 0;
+    u32 boundConstants = 0;
+    for (const Slot& slot : slots) {
+        if (package != slot.package) {
+            continue;
+        }
+        SCOPED_TRACE(slot.name);
+        if (slot.function != nullptr) {
+            ++boundFunctions;
+            const ScriptPackageFunction* d = FindFunction(slot.package, slot.name);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(*slot.function, d->function);
+        } else {
+            ++boundConstants;
+            const ScriptPackageConstant* c = FindConstant(slot.package, slot.name);
+            ASSERT_NE(c, nullptr);
+            EXPECT_EQ(*slot.constant, c->value);
+        }
+    }
+    EXPECT_EQ(boundFunctions, functions);
+    EXPECT_EQ(boundConstants, constants);
 }
 
 }  // namespace package_calls

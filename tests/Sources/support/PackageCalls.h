@@ -36,6 +36,11 @@ const ScriptPackageConstant* FindConstant(const std::string& package, const std:
 // function that does not exist fails the test and answers count -1.
 Answer Call(const std::string& package, const std::string& function, const std::vector<OVXX::AIVariable>& arguments);
 
+// Binds the plug-in into the script SDK's slots and checks that every slot
+// of the package holds its descriptor's function or constant value, and
+// that the package has that many of each.
+void ExpectBoundSlots(const std::string& package, u32 functions, u32 constants);
+
 // The names of a descriptor text ("nX, sY"), blanks trimmed; "" has none.
 std::vector<std::string> SplitNames(const char* text);
 

@@ -13,6 +13,7 @@
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
+#include "Sources/support/StandInModels.h"
 #include "support/AIProbeModel.h"
 #include "support/ScriptTestHost.h"
 
@@ -20,6 +21,10 @@ using Value = OVXX::AIVariable;
 using ScriptAPI::Slot;
 
 namespace {
+
+using stand_in::NoHandlers;
+using stand_in::NoStates;
+using stand_in::NoVariables;
 
 constexpr const char* kTowerModel = "TowerAI";
 constexpr const char* kFactoryModel = "CharacterFactoryAI";
@@ -80,16 +85,6 @@ public:
     }
 };
 
-const OVXX::StateDescriptor* NoStates() {
-    static constexpr OVXX::StateDescriptor kStates[] = {{"", nullptr, nullptr, nullptr}};
-    return kStates;
-}
-
-const OVXX::HandlerDescriptor* NoHandlers() {
-    static constexpr OVXX::HandlerDescriptor kHandlers[] = {{"", nullptr}};
-    return kHandlers;
-}
-
 const OVXX::HandlerDescriptor* UnitKindHandlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {
         {"onProtectAnim", &OVXX::Thunk<UnitKindAI, &UnitKindAI::onProtectAnim>},
@@ -130,11 +125,6 @@ const OVXX::VariableDescriptor* PathVariables() {
 
 const OVXX::VariableDescriptor* BlockVariables() {
     static constexpr OVXX::VariableDescriptor kVariables[] = {{"nCurrentState", 1}, {"", 0}};
-    return kVariables;
-}
-
-const OVXX::VariableDescriptor* NoVariables() {
-    static constexpr OVXX::VariableDescriptor kVariables[] = {{"", 0}};
     return kVariables;
 }
 

@@ -1,6 +1,6 @@
 #include "Sources/support/PlayerStandIn.h"
 
-#include "support/AIProbeModel.h"
+#include "Sources/support/StandInModels.h"
 #include "support/ScriptTestHost.h"
 
 namespace player_stand_in {
@@ -9,11 +9,7 @@ namespace {
 std::vector<std::string> gCalls;
 
 void Note(const char* handler, int count, const OVXX::AIVariable* arguments) {
-    std::string call = std::string(kPlayerAI) + "." + handler + "(";
-    for (int i = 0; i < count; ++i) {
-        call += (i > 0 ? "," : "") + ai_probe::Describe(arguments[i]);
-    }
-    gCalls.push_back(call + ")");
+    gCalls.push_back(stand_in::DescribeCall(kPlayerAI, handler, count, arguments));
 }
 
 class PlayerAI : public OVXX::AIModel {
@@ -28,16 +24,6 @@ public:
     }
 };
 
-const OVXX::StateDescriptor* NoStates() {
-    static constexpr OVXX::StateDescriptor kStates[] = {{"", nullptr, nullptr, nullptr}};
-    return kStates;
-}
-
-const OVXX::VariableDescriptor* NoVariables() {
-    static constexpr OVXX::VariableDescriptor kVariables[] = {{"", 0}};
-    return kVariables;
-}
-
 const OVXX::HandlerDescriptor* Handlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {
         {"onGestureDetected", &OVXX::Thunk<PlayerAI, &PlayerAI::onGestureDetected>},
@@ -49,7 +35,7 @@ const OVXX::HandlerDescriptor* Handlers() {
 }  // namespace
 
 void Reset() {
-    ScriptTestHost::RegisterCompiledModel<PlayerAI>(kPlayerAI, &NoStates, &Handlers, &NoVariables);
+    ScriptTestHost::RegisterCompiledModel<PlayerAI>(kPlayerAI, &stand_in::NoStates, &Handlers, &stand_in::NoVariables);
     gCalls.clear();
 }
 

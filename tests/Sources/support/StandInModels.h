@@ -6,6 +6,9 @@
 // described as ai_probe::Describe does.
 //
 //   DebugConsoleAI   onPrintPluginDebug(nLine, sText)
+//   FakePlatformAI   onGetPlayerInput(nPlayer) sets nInputLastResult to
+//                    kAnsweredInput and nInputId to nPlayer + 100; numbers
+//                    kOSType, nInputId, nInputLastResult
 //   LineRenderer     no handlers; seven numbers: nBranchingSegmentLengthMin,
 //                    nBranchingSegmentLengthMax, nBranchingAngleFromVerticalMin,
 //                    nBranchingAngleFromVerticalMax, nBranchingStartIndexMin,
@@ -16,10 +19,19 @@
 #include <string>
 #include <vector>
 
+namespace OVXX {
+class AIVariable;
+struct StateDescriptor;
+struct HandlerDescriptor;
+struct VariableDescriptor;
+}  // namespace OVXX
+
 namespace stand_in {
 
 constexpr const char* kDebugConsole = "DebugConsoleAI";
 constexpr const char* kLineRenderer = "LineRenderer";
+constexpr const char* kFakePlatform = "FakePlatformAI";
+constexpr float kAnsweredInput = 5.0f;
 
 // Registers the stand-ins unless they are registered, and empties the calls.
 void Reset();
@@ -34,5 +46,12 @@ constexpr const char* kUserSettingsXmlVariable = "xUserSettingsXmlHandle";
 constexpr const char* kDefaultConfig = "xDefaultConfig";
 constexpr const char* kPlatformConfig = "xPlatformConfig";
 void RegisterMainAI();
+
+// For stand-ins of other files: a handler call as "<model>.<handler>(<arguments>)",
+// and the empty descriptor tables.
+std::string DescribeCall(const char* model, const char* handler, int count, const OVXX::AIVariable* arguments);
+const OVXX::StateDescriptor* NoStates();
+const OVXX::HandlerDescriptor* NoHandlers();
+const OVXX::VariableDescriptor* NoVariables();
 
 }  // namespace stand_in

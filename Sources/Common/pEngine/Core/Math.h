@@ -539,6 +539,47 @@ inline bool BytesEqual(const float (&a)[S], const float (&b)[S]) {
     return std::memcmp(a, b, sizeof(a)) == 0;
 }
 
+// Element-wise arithmetic of the 3 x 3 and 4 x 4 matrices, which store
+// their elements in a float array m.
+template <class M>
+struct MatrixArithmetic {
+    static M Add(const M& a, const M& b) {
+        M out(false);
+        AddInto(out.m, a.m, b.m);
+        return out;
+    }
+    static M Subtract(const M& a, const M& b) {
+        M out(false);
+        SubtractInto(out.m, a.m, b.m);
+        return out;
+    }
+    static M Negate(const M& a) {
+        M out(false);
+        NegateInto(out.m, a.m);
+        return out;
+    }
+    static M Scale(const M& a, float s) {
+        M out(false);
+        ScaleInto(out.m, a.m, s);
+        return out;
+    }
+    static M ScaleBy(float s, const M& a) { return Scale(a, s); }
+    // Every element divided by s; s = 0 gives IEEE infinities and NaNs.
+    static M Divide(const M& a, float s) {
+        M out(false);
+        DivideInto(out.m, a.m, s);
+        return out;
+    }
+    void AddInPlace(const M& other) { Self() = Add(Self(), other); }
+    void SubtractInPlace(const M& other) { Self() = Subtract(Self(), other); }
+    void ScaleInPlace(float s) { ScaleInto(Self().m, Self().m, s); }
+    // s = 0 fills every element with the largest float.
+    void DivideInPlace(float s) { DivideByZeroFilled(Self().m, Self().m, s); }
+
+private:
+    M& Self() { return static_cast<M&>(*this); }
+};
+
 }  // namespace math_detail
 
 struct Matrix2 {
@@ -642,7 +683,7 @@ struct Matrix2 {
     }
 };
 
-struct Matrix3 {
+struct Matrix3 : math_detail::MatrixArithmetic<Matrix3> {
     // Column by column: m[c * 3 + r].
     float m[9];
 
@@ -690,39 +731,6 @@ struct Matrix3 {
         assert(c >= 0 && c < 3);
         m[c * 3] = v.x, m[c * 3 + 1] = v.y, m[c * 3 + 2] = v.z;
     }
-
-    static Matrix3 Add(const Matrix3& a, const Matrix3& b) {
-        Matrix3 out(false);
-        math_detail::AddInto(out.m, a.m, b.m);
-        return out;
-    }
-    static Matrix3 Subtract(const Matrix3& a, const Matrix3& b) {
-        Matrix3 out(false);
-        math_detail::SubtractInto(out.m, a.m, b.m);
-        return out;
-    }
-    static Matrix3 Negate(const Matrix3& a) {
-        Matrix3 out(false);
-        math_detail::NegateInto(out.m, a.m);
-        return out;
-    }
-    static Matrix3 Scale(const Matrix3& a, float s) {
-        Matrix3 out(false);
-        math_detail::ScaleInto(out.m, a.m, s);
-        return out;
-    }
-    static Matrix3 ScaleBy(float s, const Matrix3& a) { return Scale(a, s); }
-    // Every element divided by s; s = 0 gives IEEE infinities and NaNs.
-    static Matrix3 Divide(const Matrix3& a, float s) {
-        Matrix3 out(false);
-        math_detail::DivideInto(out.m, a.m, s);
-        return out;
-    }
-    void AddInPlace(const Matrix3& other) { *this = Add(*this, other); }
-    void SubtractInPlace(const Matrix3& other) { *this = Subtract(*this, other); }
-    void ScaleInPlace(float s) { math_detail::ScaleInto(m, m, s); }
-    // s = 0 fills every element with the largest float.
-    void DivideInPlace(float s) { math_detail::DivideByZeroFilled(m, m, s); }
 
     static Matrix3 Multiply(const Matrix3& a, const Matrix3& b) {
         Matrix3 out(false);
@@ -815,7 +823,7 @@ private:
     }
 };
 
-struct Matrix4 {
+struct Matrix4 : math_detail::MatrixArithmetic<Matrix4> {
     // Column by column: m[c * 4 + r].
     float m[16];
 
@@ -868,39 +876,6 @@ struct Matrix4 {
         assert(c >= 0 && c < 4);
         m[c * 4] = v.x, m[c * 4 + 1] = v.y, m[c * 4 + 2] = v.z, m[c * 4 + 3] = v.w;
     }
-
-    static Matrix4 Add(const Matrix4& a, const Matrix4& b) {
-        Matrix4 out(false);
-        math_detail::AddInto(out.m, a.m, b.m);
-        return out;
-    }
-    static Matrix4 Subtract(const Matrix4& a, const Matrix4& b) {
-        Matrix4 out(false);
-        math_detail::SubtractInto(out.m, a.m, b.m);
-        return out;
-    }
-    static Matrix4 Negate(const Matrix4& a) {
-        Matrix4 out(false);
-        math_detail::NegateInto(out.m, a.m);
-        return out;
-    }
-    static Matrix4 Scale(const Matrix4& a, float s) {
-        Matrix4 out(false);
-        math_detail::ScaleInto(out.m, a.m, s);
-        return out;
-    }
-    static Matrix4 ScaleBy(float s, const Matrix4& a) { return Scale(a, s); }
-    // Every element divided by s; s = 0 gives IEEE infinities and NaNs.
-    static Matrix4 Divide(const Matrix4& a, float s) {
-        Matrix4 out(false);
-        math_detail::DivideInto(out.m, a.m, s);
-        return out;
-    }
-    void AddInPlace(const Matrix4& other) { *this = Add(*this, other); }
-    void SubtractInPlace(const Matrix4& other) { *this = Subtract(*this, other); }
-    void ScaleInPlace(float s) { math_detail::ScaleInto(m, m, s); }
-    // s = 0 fills every element with the largest float.
-    void DivideInPlace(float s) { math_detail::DivideByZeroFilled(m, m, s); }
 
     static Matrix4 Multiply(const Matrix4& a, const Matrix4& b) {
         Matrix4 out(false);

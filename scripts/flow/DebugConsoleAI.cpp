@@ -1,0 +1,47 @@
+#include "flow/DebugConsoleAI.h"
+
+#include "EngineCore/OVXX/CompiledModels.h"
+
+using OVXX::AIVariable;
+using OVXX::S;
+
+namespace {
+
+AIVariable Arg(int count, const AIVariable* arguments, int i) {
+    return i < count && arguments != nullptr ? arguments[i] : OVXX::kNil;
+}
+
+}  // namespace
+
+const OVXX::StateDescriptor* DebugConsoleAI::GetStates() {
+    static constexpr OVXX::StateDescriptor kStates[] = {{"", nullptr, nullptr, nullptr}};
+    return kStates;
+}
+
+const OVXX::HandlerDescriptor* DebugConsoleAI::GetHandlers() {
+    static constexpr OVXX::HandlerDescriptor kHandlers[] = {
+        {"onInGame", &OVXX::Thunk<DebugConsoleAI, &DebugConsoleAI::onInGame>},
+        {"onPrintPluginDebug", &OVXX::Thunk<DebugConsoleAI, &DebugConsoleAI::onPrintPluginDebug>},
+        {"", nullptr}};
+    return kHandlers;
+}
+
+const OVXX::VariableDescriptor* DebugConsoleAI::GetVariables() {
+    static constexpr OVXX::VariableDescriptor kVariables[] = {{"nSavingError", 1}, {"nLoadingError", 1}, {"", 0}};
+    return kVariables;
+}
+
+OVXX_EXPORT_COMPILED_MODEL(DebugConsoleAI)
+
+// (bInGame)
+int DebugConsoleAI::onInGame(int argumentCount, const AIVariable* arguments) {
+    OVXX::log.message(S("[DEBUG] DebugConsoleAI.onInGame: "), Arg(argumentCount, arguments, 0));
+    return 0;
+}
+
+// (nLine, sText)
+int DebugConsoleAI::onPrintPluginDebug(int argumentCount, const AIVariable* arguments) {
+    OVXX::log.message(S("[DEBUG] DebugConsoleAI.onPrintPluginDebug: "), Arg(argumentCount, arguments, 0), S(" "),
+                      Arg(argumentCount, arguments, 1));
+    return 0;
+}

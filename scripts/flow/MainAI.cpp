@@ -1,0 +1,933 @@
+// MainAI: the top-level game flow.
+//
+// [SECTION] Tables
+// [SECTION] Helpers
+// [SECTION] Model functions
+// [SECTION] States
+// [SECTION] Handlers
+// [SECTION] Not built yet
+
+#include "flow/MainAI.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "EngineCore/OVXX/CompiledModels.h"
+
+using OVXX::AIVariable;
+using OVXX::B;
+using OVXX::N;
+using OVXX::S;
+using OVXX::application;
+using OVXX::hashtable;
+using OVXX::hud;
+using OVXX::object;
+using OVXX::scene;
+using OVXX::string;
+using OVXX::table;
+using OVXX::user;
+using OVXX::xml;
+
+namespace {
+
+constexpr u32 kNumber = 1;
+constexpr u32 kString = 2;
+constexpr u32 kBoolean = 3;
+constexpr u32 kTable = 4;
+constexpr u32 kHashtable = 6;
+constexpr u32 kXml = 7;
+
+// OS types of other platforms whose branches this platform never takes.
+constexpr float kOSTypeIOS = 7.0f;
+constexpr float kOSTypeConsole = 5.0f;
+
+// Argument i of a handler; nil past the count.
+AIVariable Arg(int count, const AIVariable* arguments, int i) {
+    return i < count && arguments != nullptr ? arguments[i] : OVXX::kNil;
+}
+
+// The attribute's value text, or nil when the element has no such
+// attribute.
+AIVariable AttributeOrNil(const AIVariable& element, const char* name) {
+    const AIVariable attribute = xml.getElementAttributeWithName(element, S(name));
+    return attribute.type == AIVariable::kTypeNil ? OVXX::kNil : xml.getAttributeValue(attribute);
+}
+
+}  // namespace
+
+// [SECTION] Tables
+
+const OVXX::StateDescriptor* MainAI::GetStates() {
+    static constexpr OVXX::StateDescriptor kStates[] = {
+        {"Menu", &OVXX::Thunk<MainAI, &MainAI::Menu_onEnter>, &OVXX::Thunk<MainAI, &MainAI::Menu_onLoop>,
+         &OVXX::Thunk<MainAI, &MainAI::Menu_onLeave>},
+        {"idle", &OVXX::Thunk<MainAI, &MainAI::idle_onEnter>, &OVXX::Thunk<MainAI, &MainAI::idle_onLoop>,
+         &OVXX::Thunk<MainAI, &MainAI::idle_onLeave>},
+        {"Reset", &OVXX::Thunk<MainAI, &MainAI::Reset_onEnter>, &OVXX::Thunk<MainAI, &MainAI::Reset_onLoop>,
+         &OVXX::Thunk<MainAI, &MainAI::Reset_onLeave>},
+        {"Paused", &OVXX::Thunk<MainAI, &MainAI::Paused_onEnter>, &OVXX::Thunk<MainAI, &MainAI::Paused_onLoop>,
+         &OVXX::Thunk<MainAI, &MainAI::Paused_onLeave>},
+        {"Loading", &OVXX::Thunk<MainAI, &MainAI::Loading_onEnter>, &OVXX::Thunk<MainAI, &MainAI::Loading_onLoop>,
+         &OVXX::Thunk<MainAI, &MainAI::Loading_onLeave>},
+        {"Cutscene", &OVXX::Thunk<MainAI, &MainAI::Cutscene_onEnter>, &OVXX::Thunk<MainAI, &MainAI::Cutscene_onLoop>,
+         &OVXX::Thunk<MainAI, &MainAI::Cutscene_onLeave>},
+        {"GameOver", &OVXX::Thunk<MainAI, &MainAI::GameOver_onEnter>, &OVXX::Thunk<MainAI, &MainAI::GameOver_onLoop>,
+         &OVXX::Thunk<MainAI, &MainAI::GameOver_onLeave>},
+        {"EndLoading", &OVXX::Thunk<MainAI, &MainAI::EndLoading_onEnter>, &OVXX::Thunk<MainAI, &MainAI::EndLoading_onLoop>,
+         &OVXX::Thunk<MainAI, &MainAI::EndLoading_onLeave>},
+        {"GameRunning", &OVXX::Thunk<MainAI, &MainAI::GameRunning_onEnter>, &OVXX::Thunk<MainAI, &MainAI::GameRunning_onLoop>,
+         &OVXX::Thunk<MainAI, &MainAI::GameRunning_onLeave>},
+        {"RatingScreen", &OVXX::Thunk<MainAI, &MainAI::RatingScreen_onEnter>, &OVXX::Thunk<MainAI, &MainAI::RatingScreen_onLoop>,
+         &OVXX::Thunk<MainAI, &MainAI::RatingScreen_onLeave>},
+        {"SplashScreen", &OVXX::Thunk<MainAI, &MainAI::SplashScreen_onEnter>, &OVXX::Thunk<MainAI, &MainAI::SplashScreen_onLoop>,
+         &OVXX::Thunk<MainAI, &MainAI::SplashScreen_onLeave>},
+        {"Initialization", &OVXX::Thunk<MainAI, &MainAI::Initialization_onEnter>, &OVXX::Thunk<MainAI, &MainAI::Initialization_onLoop>,
+         &OVXX::Thunk<MainAI, &MainAI::Initialization_onLeave>},
+        {"", nullptr, nullptr, nullptr}};
+    return kStates;
+}
+
+const OVXX::HandlerDescriptor* MainAI::GetHandlers() {
+    static constexpr OVXX::HandlerDescriptor kHandlers[] = {
+        {"onInit", &OVXX::Thunk<MainAI, &MainAI::onInit>},
+        {"onEndGame", &OVXX::Thunk<MainAI, &MainAI::onEndGame>},
+        {"onGameOver", &OVXX::Thunk<MainAI, &MainAI::onGameOver>},
+        {"onVideoEnd", &OVXX::Thunk<MainAI, &MainAI::onVideoEnd>},
+        {"onGamePause", &OVXX::Thunk<MainAI, &MainAI::onGamePause>},
+        {"onStartGame", &OVXX::Thunk<MainAI, &MainAI::onStartGame>},
+        {"onEnterFrame", &OVXX::Thunk<MainAI, &MainAI::onEnterFrame>},
+        {"onJoypadMove", &OVXX::Thunk<MainAI, &MainAI::onJoypadMove>},
+        {"onLaunchDemo", &OVXX::Thunk<MainAI, &MainAI::onLaunchDemo>},
+        {"onLeavePause", &OVXX::Thunk<MainAI, &MainAI::onLeavePause>},
+        {"onFinishReset", &OVXX::Thunk<MainAI, &MainAI::onFinishReset>},
+        {"onGoBackToMenu", &OVXX::Thunk<MainAI, &MainAI::onGoBackToMenu>},
+        {"onLoadFinished", &OVXX::Thunk<MainAI, &MainAI::onLoadFinished>},
+        {"onModeCutScene", &OVXX::Thunk<MainAI, &MainAI::onModeCutScene>},
+        {"onClickedButton", &OVXX::Thunk<MainAI, &MainAI::onClickedButton>},
+        {"onLoadMissionXML", &OVXX::Thunk<MainAI, &MainAI::onLoadMissionXML>},
+        {"onResetPeltoShop", &OVXX::Thunk<MainAI, &MainAI::onResetPeltoShop>},
+        {"onActionPauseGame", &OVXX::Thunk<MainAI, &MainAI::onActionPauseGame>},
+        {"onContinueCallback", &OVXX::Thunk<MainAI, &MainAI::onContinueCallback>},
+        {"onPauseMissionTime", &OVXX::Thunk<MainAI, &MainAI::onPauseMissionTime>},
+        {"onEndOfSplashScreen", &OVXX::Thunk<MainAI, &MainAI::onEndOfSplashScreen>},
+        {"onObjectInitialized", &OVXX::Thunk<MainAI, &MainAI::onObjectInitialized>},
+        {"onSetLoadingVisible", &OVXX::Thunk<MainAI, &MainAI::onSetLoadingVisible>},
+        {"onLoadNavigationGraph", &OVXX::Thunk<MainAI, &MainAI::onLoadNavigationGraph>},
+        {"onNewContentInstalled", &OVXX::Thunk<MainAI, &MainAI::onNewContentInstalled>},
+        {"onApplicationWillPause", &OVXX::Thunk<MainAI, &MainAI::onApplicationWillPause>},
+        {"onGameOverMenuContinue", &OVXX::Thunk<MainAI, &MainAI::onGameOverMenuContinue>},
+        {"onSwitchtoBoatMiniGame", &OVXX::Thunk<MainAI, &MainAI::onSwitchtoBoatMiniGame>},
+        {"onApplicationHasResumed", &OVXX::Thunk<MainAI, &MainAI::onApplicationHasResumed>},
+        {"onGoBackToStartForInput", &OVXX::Thunk<MainAI, &MainAI::onGoBackToStartForInput>},
+        {"onEndReturnToMenuLoading", &OVXX::Thunk<MainAI, &MainAI::onEndReturnToMenuLoading>},
+        {"onGameOverRestartClicked", &OVXX::Thunk<MainAI, &MainAI::onGameOverRestartClicked>},
+        {"onInitializeRichPresence", &OVXX::Thunk<MainAI, &MainAI::onInitializeRichPresence>},
+        {"onUserAIModelInitialized", &OVXX::Thunk<MainAI, &MainAI::onUserAIModelInitialized>},
+        {"onEventManagerFirstUpdate", &OVXX::Thunk<MainAI, &MainAI::onEventManagerFirstUpdate>},
+        {"onGoBackToMenuWithLoading", &OVXX::Thunk<MainAI, &MainAI::onGoBackToMenuWithLoading>},
+        {"onUserSignInStatusChanged", &OVXX::Thunk<MainAI, &MainAI::onUserSignInStatusChanged>},
+        {"onDelayGamePauseProcessing", &OVXX::Thunk<MainAI, &MainAI::onDelayGamePauseProcessing>},
+        {"onLoadNavigationGraphForDLC", &OVXX::Thunk<MainAI, &MainAI::onLoadNavigationGraphForDLC>},
+        {"onSetMissionLoadingProgress", &OVXX::Thunk<MainAI, &MainAI::onSetMissionLoadingProgress>},
+        {"onRegisterEndLoadingListener", &OVXX::Thunk<MainAI, &MainAI::onRegisterEndLoadingListener>},
+        {"onContentStorageStatusChanged", &OVXX::Thunk<MainAI, &MainAI::onContentStorageStatusChanged>},
+        {"onUnRegisterEndLoadingListener", &OVXX::Thunk<MainAI, &MainAI::onUnRegisterEndLoadingListener>},
+        {"onContinueAfterDestructionScroll", &OVXX::Thunk<MainAI, &MainAI::onContinueAfterDestructionScroll>},
+        {"onGameOverAfterDestructionScrollPopup", &OVXX::Thunk<MainAI, &MainAI::onGameOverAfterDestructionScrollPopup>},
+        {"onDelaySignInStatusChangementProcessing", &OVXX::Thunk<MainAI, &MainAI::onDelaySignInStatusChangementProcessing>},
+        {"", nullptr}};
+    return kHandlers;
+}
+
+const OVXX::VariableDescriptor* MainAI::GetVariables() {
+    static constexpr OVXX::VariableDescriptor kVariables[] = {
+        {"bReload", kBoolean},
+        {"tPlayers", kTable},
+        {"bWillLoad", kBoolean},
+        {"nGameType", kNumber},
+        {"nNbScenes", kNumber},
+        {"sGameName", kString},
+        {"bResetDone", kBoolean},
+        {"tSceneName", kTable},
+        {"bTabletMode", kBoolean},
+        {"bTimePaused", kBoolean},
+        {"bXMLsLoaded", kBoolean},
+        {"nFrameCount", kNumber},
+        {"nNbCutscene", kNumber},
+        {"bPeltoScreen", kBoolean},
+        {"bSceneLoaded", kBoolean},
+        {"nCurrentTime", kNumber},
+        {"nLoadingStep", kNumber},
+        {"sArcanesUsed", kString},
+        {"sMenuManager", kString},
+        {"sShadersList", kString},
+        {"bFirstRefresh", kBoolean},
+        {"bLevelRunning", kBoolean},
+        {"bLevelStarted", kBoolean},
+        {"bPauseAtStart", kBoolean},
+        {"bSignInChange", kBoolean},
+        {"bWarnGameOver", kBoolean},
+        {"bAIModelLoaded", kBoolean},
+        {"bDelayingPause", kBoolean},
+        {"bIsInStartMenu", kBoolean},
+        {"htArcaneLocked", kHashtable},
+        {"sPauseOldState", kString},
+        {"tPlayersResult", kTable},
+        {"tSceneManagers", kTable},
+        {"xDefaultConfig", kXml},
+        {"xInputSettings", kXml},
+        {"xLightSettings", kXml},
+        {"xPreloadModels", kXml},
+        {"bDontDoGameOver", kBoolean},
+        {"nMissionsToLoad", kNumber},
+        {"sRewardIconName", kString},
+        {"xCurLevelConfig", kXml},
+        {"xPlatformConfig", kXml},
+        {"xShadersListXml", kXml},
+        {"bArtificialPause", kBoolean},
+        {"bCampaignMission", kBoolean},
+        {"bHidePassiveMenu", kBoolean},
+        {"bIsIntroFinished", kBoolean},
+        {"bIsProjectLoaded", kBoolean},
+        {"bReturningToMenu", kBoolean},
+        {"bShowPauseScreen", kBoolean},
+        {"htInputsNameById", kHashtable},
+        {"nNbUseOfContinue", kNumber},
+        {"sNextMissionName", kString},
+        {"tPreloadedModels", kTable},
+        {"bShowSplashScreen", kBoolean},
+        {"nTotalLoadingTime", kNumber},
+        {"xCurMissionConfig", kXml},
+        {"bAutoModeAvailable", kBoolean},
+        {"htContinueSettings", kHashtable},
+        {"tGraphicConfigData", kTable},
+        {"xGraphicConfigData", kXml},
+        {"bHideConsumableMenu", kBoolean},
+        {"nCurrentScreenRatio", kNumber},
+        {"htEndLoadingListener", kHashtable},
+        {"htWaitingUserAIModel", kHashtable},
+        {"nPreviousiOSRotation", kNumber},
+        {"nTimeForRatingScreen", kNumber},
+        {"tGraphicConfigSuffix", kTable},
+        {"xVersionUserSettings", kXml},
+        {"bReloadSceneAtRestart", kBoolean},
+        {"htWaitingObjectAIModel", kHashtable},
+        {"nCurrentTimeWithinTick", kNumber},
+        {"sRewardDescriptionText", kString},
+        {"xButtonNavigationGraph", kXml},
+        {"xContinueSettingsItems", kXml},
+        {"xUserSettingsXmlHandle", kXml},
+        {"sCurrentCameraModelName", kString},
+        {"nCurrentRatingScreenTime", kNumber},
+        {"tEndLoadingListenersArgs", kTable},
+        {"bClearEndLoadingListeners", kBoolean},
+        {"sNextStateAfterEndLoading", kString},
+        {"htGraphicConfigIndexByName", kHashtable},
+        {"nNbCharFactoryInitRemaining", kNumber},
+        {"nRunningVariablesDictionary", kNumber},
+        {"xDefaultSessionUserSettings", kXml},
+        {"bInitSafeZoneWaitingListener", kBoolean},
+        {"nLastChangeiOSRotationCounter", kNumber},
+        {"tInAppManagerListenersForReset", kTable},
+        {"nNBMaxUseOfContinuesInOneSession", kNumber},
+        {"bEventAlreadyLoggedForThisMission", kBoolean},
+        {"", 0}};
+    return kVariables;
+}
+
+OVXX_EXPORT_COMPILED_MODEL(MainAI)
+
+// [SECTION] Helpers
+
+AIVariable MainAI::User() {
+    return GetLinkedUser();
+}
+
+AIVariable MainAI::Var(const char* name) {
+    return GetVariable(S(name));
+}
+
+void MainAI::Set(const char* name, const AIVariable& value) {
+    SetVariable(S(name), value);
+}
+
+// nLoadingStep holds the seconds waited; the states that wait set it back
+// to 0 when they are left.
+void MainAI::NoteWaiting(const char* const* tables, int count) {
+    const float before = Var("nLoadingStep").ToNumber();
+    const float after = before + application.getLastFrameTime().ToNumber();
+    Set("nLoadingStep", N(after));
+    if (before > kWaitingWarningSeconds || after <= kWaitingWarningSeconds) {
+        return;
+    }
+    std::string keys;
+    for (int t = 0; t < count; ++t) {
+        const AIVariable map = Var(tables[t]);
+        const int size = static_cast<int>(hashtable.getSize(map).ToNumber());
+        for (int i = 0; i < size; ++i) {
+            const char* key = hashtable.getKeyAt(map, N(static_cast<float>(i))).ToString();
+            keys += keys.empty() ? "" : ", ";
+            keys += key != nullptr ? key : "";
+        }
+    }
+    OVXX::log.warning(S("[LOADING] still waiting for: "), S(keys.c_str()));
+}
+
+// [SECTION] Model functions
+
+void MainAI::setMenuMode(const AIVariable& bMenu) {
+    if (bMenu.IsTrue()) {
+        peltoKinect::setPointerSmoothFactor(N(0.6f));
+        peltoKinect::setNuiVisualizerPosition(N(0.05f), N(0.05f));
+        peltoKinect::setNuiGuideOnPauseGesture(B(true));
+    } else {
+        peltoKinect::setPointerSmoothFactor(N(0.0f));
+        peltoKinect::setNuiVisualizerPosition(N(0.8f), N(0.8f));
+        peltoKinect::setNuiGuideOnPauseGesture(B(false));
+    }
+    user.sendEvent(User(), S("DebugConsoleAI"), S("onInGame"), B(!bMenu.IsTrue()));
+}
+
+void MainAI::updateRichPresence(const AIVariable& nPlayer, const AIVariable& vPresence) {
+    const AIVariable player = nPlayer - 1.0f;
+    if (!peltoUser::isUserSignedIn(player).IsTrue()) {
+        return;
+    }
+    const AIVariable d = peltoSave::getSessionDictionary(S("RunningVariables"), OVXX::kNil);
+    const AIVariable nMission = peltoSave::getSessionNumber(d, S("nCurrentMission"));
+    const AIVariable nTower = peltoSave::getSessionNumber(d, S("nCurrentTower"));
+    const AIVariable presence = vPresence.IsTrue() ? vPresence : peltoSave::getSessionNumber(d, S("nUserContext"));
+    peltoSocial::setUserContext(player, korvaConstants::kUserContextIdPresence, presence);
+    peltoSocial::setUserProperty(player, korvaConstants::kUserPropertyCurrentMission, nMission);
+    const AIVariable* towers[] = {&korvaConstants::kUserContextTower00, &korvaConstants::kUserContextTower01,
+                                  &korvaConstants::kUserContextTower02};
+    for (int tower = 0; tower < 3; ++tower) {
+        if (nTower == static_cast<float>(tower)) {
+            peltoSocial::setUserContext(player, korvaConstants::kUserContextIdTower, *towers[tower]);
+        }
+    }
+}
+
+void MainAI::goBackToMenu(const AIVariable& bToStartMenu) {
+    const bool toStartMenu = bToStartMenu.IsTrue();
+    const AIVariable hUser = User();
+    SendStateChange(S("Menu"));
+    if (toStartMenu && peltoSave::earlyLoadStoredUserSettings().IsTrue()) {
+        peltoSave::resetStoredUserSettings();
+        if (user.loadEnvironment(hUser, S("KorvaData")).IsTrue()) {
+            peltoSave::loadStoredUserSettings();
+        }
+        peltoTools::loadLangFile(S("HUDManagerAI"), S("xLocData"), S("TextData_"));
+    }
+    user.sendEvent(hUser, S("KorvaMenuAI"), S("onStart"), B(toStartMenu), B(!toStartMenu));
+    user.postEvent(hUser, N(1.0f), S("InputManager"), S("onEnable"), B(true));
+    Set("nNbUseOfContinue", N(0.0f));
+    if (!toStartMenu) {
+        Set("bIsInStartMenu", B(false));
+        return;
+    }
+    user.sendEventImmediate(hUser, S("LeaderBoardsAI"), S("onReturnToStartMenu"));
+    user.sendEventImmediate(hUser, S("GenericPopupAI"), S("onEmptyPopupQueue"));
+    Set("bIsInStartMenu", B(true));
+    user.postEvent(hUser, N(0.1f), S("StartMenuAI"), S("onStart"));
+    if (peltoKinect::isKinectConnected().IsTrue()) {
+        user.postEvent(hUser, N(0.1f), S("StartMenuAI"), S("onKinectConnected"), B(true));
+    }
+}
+
+void MainAI::clearEndLoadingListeners() {
+    OVXX::log.message(S("[LOADING] clearing End loading listeners."));
+    hashtable.empty(Var("htEndLoadingListener"));
+    table.empty(Var("tEndLoadingListenersArgs"));
+}
+
+void MainAI::notifyScreenRatio() {
+    user.sendEvent(User(), S("HUDManagerInGameAI"), S("onChangeScreenRatio"), Var("nCurrentScreenRatio"));
+}
+
+void MainAI::loadNavigationGraph(const AIVariable& sName, const AIVariable& sPrefix) {
+    AIVariable resource = AIVariable::Concat(S("Graph_"), sName);
+    if (sPrefix.type != AIVariable::kTypeNil) {
+        resource = AIVariable::Concat(sPrefix, resource);
+    }
+    const AIVariable name = peltoResource::getResourceName(resource);
+    const AIVariable document = Var("xButtonNavigationGraph");
+    if (!xml.createFromResource(document, name).IsTrue()) {
+        OVXX::log.error(S("[HUD] Button Navigation Graph failed: "), sName);
+        return;
+    }
+    const AIVariable hUser = User();
+    const AIVariable root = xml.getRootElement(document);
+    const bool hoverTable = user.hasAIModel(hUser, S("MenuManagerXBox")).IsTrue();
+    for (AIVariable button = xml.getElementFirstChildWithName(root, S("Button"));
+         button.type != AIVariable::kTypeNil; button = xml.getElementNextSiblingWithName(button, S("Button"))) {
+        const AIVariable buttonName = AttributeOrNil(button, "name");
+        if (hoverTable) {
+            const AIVariable disableHover = AttributeOrNil(button, "disableHover");
+            const char* text = disableHover.type != AIVariable::kTypeNil ? disableHover.ToString() : nullptr;
+            if (text != nullptr && std::strcmp(text, "true") == 0) {
+                const AIVariable disabled =
+                    user.getAIVariable(hUser, S("MenuManagerXBox"), S("htHoverButtonDisabled"));
+                hashtable.add(disabled, buttonName, B(true));
+            }
+        }
+        for (AIVariable link = xml.getElementFirstChildWithName(button, S("Navigation"));
+             link.type != AIVariable::kTypeNil; link = xml.getElementNextSiblingWithName(link, S("Navigation"))) {
+            peltoHud::graphNavigationSetNextButton(buttonName, AttributeOrNil(link, "withNavigationSemantics"),
+                                                   AttributeOrNil(link, "towards"));
+        }
+    }
+    for (AIVariable hudElement = xml.getElementFirstChildWithName(root, S("HUD"));
+         hudElement.type != AIVariable::kTypeNil; hudElement = xml.getElementNextSiblingWithName(hudElement, S("HUD"))) {
+        const AIVariable hudName = AttributeOrNil(hudElement, "name");
+        for (AIVariable link = xml.getElementFirstChildWithName(hudElement, S("ToHUD"));
+             link.type != AIVariable::kTypeNil; link = xml.getElementNextSiblingWithName(link, S("ToHUD"))) {
+            peltoHud::graphNavigationSetNextButton(hudName, AttributeOrNil(link, "name"),
+                                                   AttributeOrNil(link, "defaultButton"));
+        }
+    }
+}
+
+// [SECTION] States
+
+int MainAI::Menu_onEnter() {
+    const AIVariable hUser = User();
+    korvaGame::setGamePhase(korvaGame::kGamePhaseMenu);
+    user.setViewport(hUser, N(0.0f), N(0.0f), N(1.0f), N(1.0f));
+    user.setBufferClearMode(hUser, N(0.0f));
+    user.sendEvent(hUser, S("HUDManagerAI"), S("onDestroyHUDInstance"), S("InGameSingle"));
+    peltoKinect::setNuiVisualizerPosition(N(0.02f), N(0.02f));
+    setMenuMode(B(true));
+    const AIVariable d = peltoSave::getSessionDictionary(S("RunningVariables"), OVXX::kNil);
+    peltoSave::setSessionNumber(d, S("nUserContext"), korvaConstants::kUserContextPresenceMenus);
+    updateRichPresence(N(1.0f), OVXX::kNil);
+    updateRichPresence(N(2.0f), korvaConstants::kUserContextPresenceIdle);
+    return 0;
+}
+
+int MainAI::Reset_onLoop() {
+    if (Var("bResetDone").IsTrue()) {
+        Set("sNextStateAfterEndLoading", S("GameRunning"));
+        SendStateChange(S("EndLoading"));
+    }
+    return 0;
+}
+
+int MainAI::Reset_onLeave() {
+    setMenuMode(B(false));
+    return 0;
+}
+
+int MainAI::Loading_onLeave() {
+    peltoKinect::setPointerEnabled(B(true));
+    peltoKinect::setNuiVisualizerVisible(B(true));
+    user.sendEvent(User(), S("InputManager"), S("onHidePopupInput"));
+    return 0;
+}
+
+int MainAI::Cutscene_onEnter() {
+    peltoInput::setGestureListener(S("CutsceneManager"));
+    korvaGame::setGamePhase(korvaGame::kGamePhaseCutscene);
+    const bool single = Var("nGameType") == korvaConstants::kGameTypeSingle;
+    korvaGame::setCurrentPlayerCount(N(single ? 1.0f : 2.0f));
+    Set("nNbCutscene", Var("nNbCutscene") + 1.0f);
+    return 0;
+}
+
+int MainAI::Cutscene_onLeave() {
+    if (Var("nNbCutscene").ToNumber() <= 1.0f) {
+        user.sendEvent(User(), S("MusicAI"), S("onPlaySound"), S("PartyBegin"));
+    }
+    return 0;
+}
+
+// A warm tint grows over the scene, 0.01 a frame, up to 1.
+int MainAI::GameOver_onLoop() {
+    const AIVariable hScene = user.getScene(User());
+    if (hScene.type == AIVariable::kTypeNil) {
+        return 0;
+    }
+    const OVXX::AIResults<4> tint = scene.getPostEffect4Parameters(hScene);
+    const float intensity = tint[3].ToNumber();
+    if (intensity < 1.0f) {
+        scene.setPostEffect4Parameters(hScene, N(228.0f / 255.0f), N(147.0f / 255.0f), N(116.0f / 255.0f),
+                                       N(intensity + 0.01f));
+    }
+    return 0;
+}
+
+int MainAI::GameOver_onLeave() {
+    const AIVariable hUser = User();
+    const AIVariable hScene = user.getScene(hUser);
+    if (hScene.type != AIVariable::kTypeNil) {
+        scene.setPostEffect4Parameters(hScene, N(1.0f), N(1.0f), N(1.0f), N(0.0f));
+    }
+    user.sendEvent(hUser, S("GameOverAI"), S("onEndGameOver"));
+    return 0;
+}
+
+int MainAI::EndLoading_onLoop() {
+    if (hashtable.isEmpty(Var("htEndLoadingListener")).IsTrue()) {
+        PostStateChange(N(0.0f), Var("sNextStateAfterEndLoading"));
+        return 0;
+    }
+    static constexpr const char* kWaitedFor[] = {"htEndLoadingListener"};
+    NoteWaiting(kWaitedFor, 1);
+    return 0;
+}
+
+int MainAI::EndLoading_onLeave() {
+    if (Var("bClearEndLoadingListeners").IsTrue()) {
+        clearEndLoadingListeners();
+    }
+    Set("nLoadingStep", N(0.0f));
+    return 0;
+}
+
+int MainAI::RatingScreen_onEnter() {
+    const AIVariable hUser = User();
+    hud.newTemplateInstance(hUser, S("HUDRatingScreen"), S("HUDRatingScreen"));
+    const AIVariable container = hud.getComponent(hUser, S("HUDRatingScreen.Container"));
+    if (container.type != AIVariable::kTypeNil) {
+        hud.setComponentVisible(container, B(true));
+    }
+    return 0;
+}
+
+int MainAI::RatingScreen_onLoop() {
+    const AIVariable shown = Var("nCurrentRatingScreenTime") + application.getLastFrameTime();
+    Set("nCurrentRatingScreenTime", shown);
+    if (shown > Var("nTimeForRatingScreen")) {
+        SendStateChange(S("SplashScreen"));
+    }
+    return 0;
+}
+
+int MainAI::RatingScreen_onLeave() {
+    hud.destroyTemplateInstance(User(), S("HUDRatingScreen"));
+    return 0;
+}
+
+int MainAI::SplashScreen_onLeave() {
+    user.sendEvent(User(), S("HUDManagerAI"), S("onRemovePreloadHUDObject"));
+    return 0;
+}
+
+int MainAI::Initialization_onLoop() {
+    if (Var("bInitSafeZoneWaitingListener").IsTrue()) {
+        return 0;
+    }
+    const float waiting = hashtable.getSize(Var("htWaitingObjectAIModel")).ToNumber() +
+                          hashtable.getSize(Var("htWaitingUserAIModel")).ToNumber();
+    if (waiting != 0.0f) {
+        static constexpr const char* kWaitedFor[] = {"htWaitingObjectAIModel", "htWaitingUserAIModel"};
+        NoteWaiting(kWaitedFor, 2);
+        return 0;
+    }
+    Set("bInitSafeZoneWaitingListener", B(true));
+    Set("sNextStateAfterEndLoading", S("GameRunning"));
+    application.flushEvents();
+    PostStateChange(N(0.2f), S("EndLoading"));
+    return 0;
+}
+
+int MainAI::Initialization_onLeave() {
+    setMenuMode(B(false));
+    application.setOption(application.kOptionRenderingEnabled, N(1.0f));
+    Set("nLoadingStep", N(0.0f));
+    return 0;
+}
+
+// [SECTION] Handlers
+
+int MainAI::onVideoEnd(int, const AIVariable*) {
+    Set("bIsIntroFinished", B(true));
+    OVXX::log.message(S("[VIDEO] MainAI movie is finished"));
+    return 0;
+}
+
+int MainAI::onEnterFrame(int, const AIVariable*) {
+    Set("nFrameCount", Var("nFrameCount") + 1.0f);
+    const AIVariable ratio = application.getCurrentUserViewportAspectRatio();
+    if (ratio != Var("nCurrentScreenRatio")) {
+        Set("nCurrentScreenRatio", ratio);
+        notifyScreenRatio();
+    }
+    return 0;
+}
+
+// (…, …, …, tilt, second axis): the device's rotation through the
+// accelerometer joypad, on iOS only.
+int MainAI::onJoypadMove(int count, const AIVariable* arguments) {
+    if (OVXX::system.getOSType() != kOSTypeIOS) {
+        return 0;
+    }
+    const AIVariable counter = Var("nLastChangeiOSRotationCounter") - 1.0f;
+    Set("nLastChangeiOSRotationCounter", counter);
+    if (counter.ToNumber() > 0.0f) {
+        return 0;
+    }
+    const AIVariable previous = Var("nPreviousiOSRotation");
+    float x = Arg(count, arguments, 3).ToNumber();
+    if (previous == 1.0f) {
+        x = -x;
+    }
+    if (std::fabs(Arg(count, arguments, 4).ToNumber()) >= 0.5f) {
+        return 0;
+    }
+    float rotation = 0.0f;
+    if (x > 0.7f && previous != 1.0f) {
+        rotation = 1.0f;
+    } else if (x < -0.7f && previous != 3.0f) {
+        rotation = 3.0f;
+    } else {
+        return 0;
+    }
+    application.setOption(application.kOptionViewportRotation, N(rotation));
+    Set("nPreviousiOSRotation", N(rotation));
+    Set("nLastChangeiOSRotationCounter", N(10.0f));
+    peltoSystem::setIOSRotation(N(rotation));
+    return 0;
+}
+
+int MainAI::onFinishReset(int, const AIVariable*) {
+    Set("bResetDone", B(true));
+    return 0;
+}
+
+int MainAI::onLoadFinished(int, const AIVariable*) {
+    Set("bIsProjectLoaded", B(true));
+    if (application.getOption(application.kOptionRenderingEnabled) != 1.0f) {
+        application.setOption(application.kOptionRenderingEnabled, N(1.0f));
+    }
+    return 0;
+}
+
+int MainAI::onModeCutScene(int count, const AIVariable* arguments) {
+    const AIVariable state = user.getAIState(User(), S("MainAI"));
+    if (!Var("bLevelRunning").IsTrue()) {
+        return 0;
+    }
+    const AIVariable bCutscene = Arg(count, arguments, 0);
+    const bool wantCutscene = bCutscene.type == AIVariable::kTypeNil || bCutscene.IsTrue();
+    const AIVariable delaying = Var("bDelayingPause");
+    if (state == "Paused" || delaying.IsTrue()) {
+        if (wantCutscene) {
+            OVXX::log.message(S("[GAME] not going into cutscene, bDelayingPause = "), delaying);
+            Set("sPauseOldState", S("Cutscene"));
+        } else {
+            Set("sPauseOldState", S("GameRunning"));
+        }
+        return 0;
+    }
+    SendStateChange(S(wantCutscene ? "Cutscene" : "GameRunning"));
+    return 0;
+}
+
+int MainAI::onPauseMissionTime(int count, const AIVariable* arguments) {
+    Set("bTimePaused", Arg(count, arguments, 0));
+    return 0;
+}
+
+int MainAI::onObjectInitialized(int count, const AIVariable* arguments) {
+    const AIVariable key = AIVariable::Concat(
+        AIVariable::Concat(object.getIDString(Arg(count, arguments, 0)), S("_")), Arg(count, arguments, 1));
+    const AIVariable waiting = Var("htWaitingObjectAIModel");
+    if (hashtable.contains(waiting, key).IsTrue()) {
+        hashtable.remove(waiting, key);
+    }
+    return 0;
+}
+
+int MainAI::onSetLoadingVisible(int, const AIVariable*) {
+    return 0;
+}
+
+int MainAI::onApplicationHasResumed(int, const AIVariable*) {
+    const AIVariable state = user.getAIState(User(), S("MainAI"));
+    const AIVariable projectLoaded = Var("bIsProjectLoaded");
+    const AIVariable introFinished = Var("bIsIntroFinished");
+    bool loadingDone = false;
+    if (projectLoaded.IsTrue() || !introFinished.IsTrue()) {
+        loadingDone = !string.contains(state, S("Initialization")).IsTrue();
+    }
+    if (loadingDone || OVXX::system.getOSType() != kOSTypeConsole) {
+        OVXX::log.message(S("[KOPTION] Reactive  kOptionRenderingEnabled..."));
+        application.setOption(application.kOptionRenderingEnabled, N(1.0f));
+        return 0;
+    }
+    OVXX::log.message(S("[KOPTION] Always in loading. bIsProjectLoaded : "), projectLoaded, S(", bIsIntroFinished : "),
+                introFinished, S(", MainAI state : "), state);
+    return 0;
+}
+
+int MainAI::onGoBackToStartForInput(int, const AIVariable*) {
+    goBackToMenu(B(true));
+    return 0;
+}
+
+int MainAI::onInitializeRichPresence(int, const AIVariable*) {
+    updateRichPresence(N(1.0f), OVXX::kNil);
+    updateRichPresence(N(2.0f), korvaConstants::kUserContextPresenceIdle);
+    return 0;
+}
+
+int MainAI::onUserAIModelInitialized(int count, const AIVariable* arguments) {
+    const AIVariable key = AIVariable::Concat(AIVariable::Concat(Arg(count, arguments, 0), S("_Player")),
+                                              Arg(count, arguments, 1));
+    const AIVariable waiting = Var("htWaitingUserAIModel");
+    if (hashtable.contains(waiting, key).IsTrue()) {
+        hashtable.remove(waiting, key);
+    }
+    return 0;
+}
+
+int MainAI::onEventManagerFirstUpdate(int, const AIVariable*) {
+    user.sendEvent(User(), S("KorvaMenuAI"), S("onGameLevelStart"));
+    Set("bLevelRunning", B(true));
+    return 0;
+}
+
+int MainAI::onLoadNavigationGraphForDLC(int, const AIVariable*) {
+    loadNavigationGraph(S("MenuEndless_DLC"), S("DLC01/"));
+    loadNavigationGraph(S("MenuMultiCoop_DLC"), S("DLC01/"));
+    loadNavigationGraph(S("MenuMultiVersus_DLC"), S("DLC01/"));
+    return 0;
+}
+
+int MainAI::onSetMissionLoadingProgress(int count, const AIVariable* arguments) {
+    if (Arg(count, arguments, 0).ToNumber() >= 1.0f) {
+        Set("nMissionsToLoad", Var("nMissionsToLoad") - 1.0f);
+    }
+    return 0;
+}
+
+int MainAI::onUnRegisterEndLoadingListener(int count, const AIVariable* arguments) {
+    const AIVariable sAIModel = Arg(count, arguments, 0);
+    const AIVariable sHandler = Arg(count, arguments, 1);
+    const AIVariable key = AIVariable::Concat(AIVariable::Concat(sAIModel, S("/")), sHandler);
+    const AIVariable listeners = Var("htEndLoadingListener");
+    if (!hashtable.contains(listeners, key).IsTrue()) {
+        OVXX::log.warning(S("[LOADING] trying to remove a listener not present within the hashtable : "), key);
+        return 0;
+    }
+    OVXX::log.message(S("[LOADING] removing an End loading listener : "), sAIModel, S("::"), sHandler);
+    hashtable.remove(listeners, key);
+    return 0;
+}
+
+int MainAI::onGameOverAfterDestructionScrollPopup(int, const AIVariable*) {
+    SendStateChange(S("GameOver"));
+    return 0;
+}
+
+// [SECTION] Not built yet
+//
+// Bodies a later step fills in: each logs once per run and changes nothing.
+
+namespace {
+
+int NotBuiltYet(const char* name) {
+    static std::string logged;
+    const std::string mark = std::string("|") + name + "|";
+    if (logged.find(mark) == std::string::npos) {
+        logged += mark;
+        OVXX::log.message(S("[FLOW] MainAI."), S(name), S(" is not built yet"));
+    }
+    return 0;
+}
+
+}  // namespace
+
+int MainAI::Menu_onLoop() {
+    return 0;
+}
+
+int MainAI::Menu_onLeave() {
+    return NotBuiltYet("Menu.onLeave");
+}
+
+int MainAI::idle_onEnter() {
+    return 0;
+}
+
+int MainAI::idle_onLoop() {
+    return 0;
+}
+
+int MainAI::idle_onLeave() {
+    return 0;
+}
+
+int MainAI::Reset_onEnter() {
+    return NotBuiltYet("Reset.onEnter");
+}
+
+int MainAI::Paused_onEnter() {
+    return NotBuiltYet("Paused.onEnter");
+}
+
+int MainAI::Paused_onLoop() {
+    return 0;
+}
+
+int MainAI::Paused_onLeave() {
+    return NotBuiltYet("Paused.onLeave");
+}
+
+int MainAI::Loading_onEnter() {
+    return NotBuiltYet("Loading.onEnter");
+}
+
+int MainAI::Loading_onLoop() {
+    return NotBuiltYet("Loading.onLoop");
+}
+
+int MainAI::Cutscene_onLoop() {
+    return 0;
+}
+
+int MainAI::GameOver_onEnter() {
+    return NotBuiltYet("GameOver.onEnter");
+}
+
+int MainAI::EndLoading_onEnter() {
+    return NotBuiltYet("EndLoading.onEnter");
+}
+
+int MainAI::GameRunning_onEnter() {
+    return NotBuiltYet("GameRunning.onEnter");
+}
+
+int MainAI::GameRunning_onLoop() {
+    return NotBuiltYet("GameRunning.onLoop");
+}
+
+int MainAI::GameRunning_onLeave() {
+    return NotBuiltYet("GameRunning.onLeave");
+}
+
+int MainAI::SplashScreen_onEnter() {
+    return NotBuiltYet("SplashScreen.onEnter");
+}
+
+int MainAI::SplashScreen_onLoop() {
+    return NotBuiltYet("SplashScreen.onLoop");
+}
+
+int MainAI::Initialization_onEnter() {
+    return NotBuiltYet("Initialization.onEnter");
+}
+
+int MainAI::onInit(int, const AIVariable*) {
+    return NotBuiltYet("onInit");
+}
+
+int MainAI::onEndGame(int, const AIVariable*) {
+    return NotBuiltYet("onEndGame");
+}
+
+int MainAI::onGameOver(int, const AIVariable*) {
+    return NotBuiltYet("onGameOver");
+}
+
+int MainAI::onGamePause(int, const AIVariable*) {
+    return NotBuiltYet("onGamePause");
+}
+
+int MainAI::onStartGame(int, const AIVariable*) {
+    return NotBuiltYet("onStartGame");
+}
+
+int MainAI::onLaunchDemo(int, const AIVariable*) {
+    return NotBuiltYet("onLaunchDemo");
+}
+
+int MainAI::onLeavePause(int, const AIVariable*) {
+    return NotBuiltYet("onLeavePause");
+}
+
+int MainAI::onGoBackToMenu(int, const AIVariable*) {
+    return NotBuiltYet("onGoBackToMenu");
+}
+
+int MainAI::onClickedButton(int, const AIVariable*) {
+    return NotBuiltYet("onClickedButton");
+}
+
+int MainAI::onLoadMissionXML(int, const AIVariable*) {
+    return NotBuiltYet("onLoadMissionXML");
+}
+
+int MainAI::onResetPeltoShop(int, const AIVariable*) {
+    return NotBuiltYet("onResetPeltoShop");
+}
+
+int MainAI::onActionPauseGame(int, const AIVariable*) {
+    return NotBuiltYet("onActionPauseGame");
+}
+
+int MainAI::onContinueCallback(int, const AIVariable*) {
+    return NotBuiltYet("onContinueCallback");
+}
+
+int MainAI::onEndOfSplashScreen(int, const AIVariable*) {
+    return NotBuiltYet("onEndOfSplashScreen");
+}
+
+int MainAI::onLoadNavigationGraph(int, const AIVariable*) {
+    return NotBuiltYet("onLoadNavigationGraph");
+}
+
+int MainAI::onNewContentInstalled(int, const AIVariable*) {
+    return NotBuiltYet("onNewContentInstalled");
+}
+
+int MainAI::onApplicationWillPause(int, const AIVariable*) {
+    return NotBuiltYet("onApplicationWillPause");
+}
+
+int MainAI::onGameOverMenuContinue(int, const AIVariable*) {
+    return NotBuiltYet("onGameOverMenuContinue");
+}
+
+int MainAI::onSwitchtoBoatMiniGame(int, const AIVariable*) {
+    return NotBuiltYet("onSwitchtoBoatMiniGame");
+}
+
+int MainAI::onEndReturnToMenuLoading(int, const AIVariable*) {
+    return NotBuiltYet("onEndReturnToMenuLoading");
+}
+
+int MainAI::onGameOverRestartClicked(int, const AIVariable*) {
+    return NotBuiltYet("onGameOverRestartClicked");
+}
+
+int MainAI::onGoBackToMenuWithLoading(int, const AIVariable*) {
+    return NotBuiltYet("onGoBackToMenuWithLoading");
+}
+
+int MainAI::onUserSignInStatusChanged(int, const AIVariable*) {
+    return NotBuiltYet("onUserSignInStatusChanged");
+}
+
+int MainAI::onDelayGamePauseProcessing(int, const AIVariable*) {
+    return NotBuiltYet("onDelayGamePauseProcessing");
+}
+
+int MainAI::onRegisterEndLoadingListener(int, const AIVariable*) {
+    return NotBuiltYet("onRegisterEndLoadingListener");
+}
+
+int MainAI::onContentStorageStatusChanged(int, const AIVariable*) {
+    return NotBuiltYet("onContentStorageStatusChanged");
+}
+
+int MainAI::onContinueAfterDestructionScroll(int, const AIVariable*) {
+    return NotBuiltYet("onContinueAfterDestructionScroll");
+}
+
+int MainAI::onDelaySignInStatusChangementProcessing(int, const AIVariable*) {
+    return NotBuiltYet("onDelaySignInStatusChangementProcessing");
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+// MainAI: the top-level game flow on the main user: start-up screens,
+// menus, loading a mission, play, cutscenes, pause, game over, restart and
+// the return to the menus. Other models report to its handlers by events.
+//
+// The declaration is whole (12 states, 46 handlers, 90 variables). The
+// bodies of the mission and player set-up, loading, pause and sign-in
+// steps are not built yet: each logs "[FLOW] MainAI.<name> is not built
+// yet" once per run, returns 0 and changes nothing.
+//
+// Member functions act on the running instance (the engine's "this"), so
+// tests call them inside ScriptTestHost::RunAs.
+
+#include "SDK/OVXXSDK.h"
+
+class MainAI : public OVXX::AIModel {
+public:
+    static const OVXX::StateDescriptor* GetStates();
+    static const OVXX::HandlerDescriptor* GetHandlers();
+    static const OVXX::VariableDescriptor* GetVariables();
+
+    // Seconds Initialization and EndLoading wait before they name what
+    // they still wait for, once.
+    static constexpr float kWaitingWarningSeconds = 10.0f;
+
+    // ---- model functions ----
+    // Pointer and visualiser settings for menus or play, and the debug
+    // console's in-game flag.
+    void setMenuMode(const OVXX::AIVariable& bMenu);
+    // Publishes player nPlayer's (1 or 2) presence, mission and tower.
+    void updateRichPresence(const OVXX::AIVariable& nPlayer, const OVXX::AIVariable& vPresence);
+    // Enters Menu and restarts the menu models.
+    void goBackToMenu(const OVXX::AIVariable& bToStartMenu);
+    void clearEndLoadingListeners();
+    // Tells the in-game HUD manager the current viewport ratio.
+    void notifyScreenRatio();
+    // Reads the button navigation graph "Graph_" .. sName (sPrefix in
+    // front when given) and registers its links.
+    void loadNavigationGraph(const OVXX::AIVariable& sName, const OVXX::AIVariable& sPrefix);
+
+    // ---- states: onEnter, onLoop, onLeave ----
+    int Menu_onEnter();
+    int Menu_onLoop();
+    int Menu_onLeave();
+    int idle_onEnter();
+    int idle_onLoop();
+    int idle_onLeave();
+    int Reset_onEnter();
+    int Reset_onLoop();
+    int Reset_onLeave();
+    int Paused_onEnter();
+    int Paused_onLoop();
+    int Paused_onLeave();
+    int Loading_onEnter();
+    int Loading_onLoop();
+    int Loading_onLeave();
+    int Cutscene_onEnter();
+    int Cutscene_onLoop();
+    int Cutscene_onLeave();
+    int GameOver_onEnter();
+    int GameOver_onLoop();
+    int GameOver_onLeave();
+    int EndLoading_onEnter();
+    int EndLoading_onLoop();
+    int EndLoading_onLeave();
+    int GameRunning_onEnter();
+    int GameRunning_onLoop();
+    int GameRunning_onLeave();
+    int RatingScreen_onEnter();
+    int RatingScreen_onLoop();
+    int RatingScreen_onLeave();
+    int SplashScreen_onEnter();
+    int SplashScreen_onLoop();
+    int SplashScreen_onLeave();
+    int Initialization_onEnter();
+    int Initialization_onLoop();
+    int Initialization_onLeave();
+
+    // ---- handlers ----
+    int onInit(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEndGame(int argumentCount, const OVXX::AIVariable* arguments);
+    int onGameOver(int argumentCount, const OVXX::AIVariable* arguments);
+    int onVideoEnd(int argumentCount, const OVXX::AIVariable* arguments);
+    int onGamePause(int argumentCount, const OVXX::AIVariable* arguments);
+    int onStartGame(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEnterFrame(int argumentCount, const OVXX::AIVariable* arguments);
+    int onJoypadMove(int argumentCount, const OVXX::AIVariable* arguments);
+    int onLaunchDemo(int argumentCount, const OVXX::AIVariable* arguments);
+    int onLeavePause(int argumentCount, const OVXX::AIVariable* arguments);
+    int onFinishReset(int argumentCount, const OVXX::AIVariable* arguments);
+    int onGoBackToMenu(int argumentCount, const OVXX::AIVariable* arguments);
+    int onLoadFinished(int argumentCount, const OVXX::AIVariable* arguments);
+    int onModeCutScene(int argumentCount, const OVXX::AIVariable* arguments);
+    int onClickedButton(int argumentCount, const OVXX::AIVariable* arguments);
+    int onLoadMissionXML(int argumentCount, const OVXX::AIVariable* arguments);
+    int onResetPeltoShop(int argumentCount, const OVXX::AIVariable* arguments);
+    int onActionPauseGame(int argumentCount, const OVXX::AIVariable* arguments);
+    int onContinueCallback(int argumentCount, const OVXX::AIVariable* arguments);
+    int onPauseMissionTime(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEndOfSplashScreen(int argumentCount, const OVXX::AIVariable* arguments);
+    int onObjectInitialized(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSetLoadingVisible(int argumentCount, const OVXX::AIVariable* arguments);
+    int onLoadNavigationGraph(int argumentCount, const OVXX::AIVariable* arguments);
+    int onNewContentInstalled(int argumentCount, const OVXX::AIVariable* arguments);
+    int onApplicationWillPause(int argumentCount, const OVXX::AIVariable* arguments);
+    int onGameOverMenuContinue(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSwitchtoBoatMiniGame(int argumentCount, const OVXX::AIVariable* arguments);
+    int onApplicationHasResumed(int argumentCount, const OVXX::AIVariable* arguments);
+    int onGoBackToStartForInput(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEndReturnToMenuLoading(int argumentCount, const OVXX::AIVariable* arguments);
+    int onGameOverRestartClicked(int argumentCount, const OVXX::AIVariable* arguments);
+    int onInitializeRichPresence(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUserAIModelInitialized(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEventManagerFirstUpdate(int argumentCount, const OVXX::AIVariable* arguments);
+    int onGoBackToMenuWithLoading(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUserSignInStatusChanged(int argumentCount, const OVXX::AIVariable* arguments);
+    int onDelayGamePauseProcessing(int argumentCount, const OVXX::AIVariable* arguments);
+    int onLoadNavigationGraphForDLC(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSetMissionLoadingProgress(int argumentCount, const OVXX::AIVariable* arguments);
+    int onRegisterEndLoadingListener(int argumentCount, const OVXX::AIVariable* arguments);
+    int onContentStorageStatusChanged(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUnRegisterEndLoadingListener(int argumentCount, const OVXX::AIVariable* arguments);
+    int onContinueAfterDestructionScroll(int argumentCount, const OVXX::AIVariable* arguments);
+    int onGameOverAfterDestructionScrollPopup(int argumentCount, const OVXX::AIVariable* arguments);
+    int onDelaySignInStatusChangementProcessing(int argumentCount, const OVXX::AIVariable* arguments);
+
+private:
+    // The user this instance runs on.
+    OVXX::AIVariable User();
+    OVXX::AIVariable Var(const char* name);
+    void Set(const char* name, const OVXX::AIVariable& value);
+    // Adds the frame time to the waiting time; past the warning time, once,
+    // logs the keys of the hashtables still waited for.
+    void NoteWaiting(const char* const* tables, int count);
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+// FacebookAI: the social network layer. The network is never enabled
+// here: a post is refused with a log line and nothing is sent.
+
+#include "SDK/OVXXSDK.h"
+
+class FacebookAI : public OVXX::AIModel {
+public:
+    static const OVXX::StateDescriptor* GetStates();
+    static const OVXX::HandlerDescriptor* GetHandlers();
+    static const OVXX::VariableDescriptor* GetVariables();
+
+    // (sLink, sName, sCaption, sDescription, sPicture)
+    int onPost(int argumentCount, const OVXX::AIVariable* arguments);
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+// LeaderBoardsAI: the leaderboards. For now it only logs that the game
+// returns to the start menu and that its session is to be deleted (it
+// never creates one).
+
+#include "SDK/OVXXSDK.h"
+
+class LeaderBoardsAI : public OVXX::AIModel {
+public:
+    static const OVXX::StateDescriptor* GetStates();
+    static const OVXX::HandlerDescriptor* GetHandlers();
+    static const OVXX::VariableDescriptor* GetVariables();
+
+    int onDeleteSession(int argumentCount, const OVXX::AIVariable* arguments);
+    int onReturnToStartMenu(int argumentCount, const OVXX::AIVariable* arguments);
+};

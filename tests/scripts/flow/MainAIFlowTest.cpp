@@ -1,0 +1,599 @@
+// MainAI on the flow host: its declaration, the states and handlers of the
+// top-level flow, the return to the menus, and the button navigation
+// graphs.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/OVXX/OVXXRegistry.h"
+#include "flow/MainAI.h"
+#include "support/FlowModelHost.h"
+#include "support/ModelTables.h"
+
+using Value = OVXX::AIVariable;
+using Arg = ScriptTestHost::Arg;
+using OVXX::B;
+using OVXX::N;
+using OVXX::S;
+using ScriptAPI::Slot;
+
+namespace {
+
+constexpr const char* kMain = "MainAI";
+
+class MainAIFlow : public ::testing::Test {
+protected:
+    MainAIFlow() {
+        flow.Attach(kMain);
+        flow.Tick();
+        flow.ClearTrace();
+    }
+
+    // Runs body as MainAI ("this" is its instance).
+    void AsMain(const std::function<void(MainAI&)>& body) {
+        flow.RunAs(kMain, [&] {
+            MainAI model;
+            body(model);
+        });
+    }
+    // Asks for the state, as the model would, and delivers the change.
+    void Enter(const char* state) {
+        AsMain([&](MainAI& m) { m.SendStateChange(S(state)); });
+        flow.Flush();
+        ASSERT_EQ(flow.State(kMain), state);
+    }
+    void AddKey(const char* variable, const char* key) {
+        AsMain([&](MainAI& m) { OVXX::hashtable.add(m.GetVariable(S(variable)), S(key), B(true)); });
+    }
+    bool Logged(const std::string& text) const {
+        return Count(text) > 0;
+    }
+    int Count(const std::string& text) const {
+        int count = 0;
+        for (const std::string& line : const_cast<FlowModelHost&>(flow).Host().LogTexts()) {
+            count += line.find(text) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
+    // The trace lines that start with one of the prefixes, in order.
+    std::vector<std::string> Lines(const std::vector<std::string>& prefixes) const {
+        std::vector<std::string> lines;
+        for (const std::string& line : flow.TraceTexts()) {
+            for (const std::string& prefix : prefixes) {
+                if (line.rfind(prefix, 0) == 0) {
+                    lines.push_back(line);
+                    break;
+                }
+            }
+        }
+        return lines;
+    }
+
+    FlowModelHost flow;
+};
+
+// A number answer for package overrides.
+FlowModelHost::Function Answer(Value value) {
+    return [value](i32, const Value*, Value* results) {
+        if (results != nullptr) {
+            results[0] = value;
+        }
+        return results != nullptr ? 1 : 0;
+    };
+}
+
+}  // namespace
+
+TEST(MainAIFlowDeclaration, TablesAreCompleteAndRegisteredInListOrder) {
+    ExpectModelTables<MainAI>({12, 46, 90});
+    // The built models, in list order.
+    std::vector<std::string> names;
+    for (u32 i = 0; i < OVXXModelRegistry::GetCount(); ++i) {
+        names.push_back(OVXXModelRegistry::GetName(i));
+    }
+    const std::vector<std::string> built = {"DebugConsoleAI", "FacebookAI", "LeaderBoardsAI", "FakePlatformAI",
+                                            "MainAI"};
+    ASSERT_GE(names.size(), built.size());
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + built.size()), built);
+}
+
+TEST(MainAIFlowStart, RatingScreenShowsItsPanelThenLeavesForTheSplashScreen) {
+    FlowModelHost flow;
+    ASSERT_TRUE(flow.AddHUDTemplate("HUDRatingScreen", "component Container container\nsize 1 1\n"));
+    flow.Attach(kMain);
+    flow.Tick(0.25f);
+    EXPECT_EQ(flow.State(kMain), "RatingScreen");
+    auto container = [&] {
+        ScriptTestHost::Scope scope(flow.Host());
+        const Value user = flow.Host().H(AIModelManager::kHandleUser, flow.MainUser());
+        const Value c = flow.Host().Call(Slot::hud_getComponent, {user, S("HUDRatingScreen.Container")}).results[0];
+        if (c.type == Value::kTypeNil) {
+            return std::string("none");
+        }
+        return std::string(flow.Host().Call(Slot::hud_isComponentVisible, {c}).results[0].IsTrue() ? "shown"
+                                                                                                    : "hidden");
+    };
+    EXPECT_EQ(container(), "shown");
+    // Two seconds: 0.25 a tick from the second tick; 2.25 > 2 at tick 10.
+    for (int tick = 2; tick <= 9; ++tick) {
+        flow.Tick(0.25f);
+    }
+    EXPECT_EQ(flow.Var(kMain, "nCurrentRatingScreenTime"), "n:2");
+    EXPECT_EQ(flow.State(kMain), "RatingScreen");
+    flow.Tick(0.25f);
+    flow.Tick(0.25f);
+    EXPECT_EQ(flow.State(kMain), "SplashScreen");
+    EXPECT_EQ(container(), "none");
+    EXPECT_EQ(flow.TraceTexts("send u0 HUDManagerAI.onRemovePreloadHUDObject").size(), 0u);
+}
+
+TEST(MainAIFlowStart, WithoutItsTemplateTheRatingScreenStillCounts) {
+    FlowModelHost flow;
+    flow.Attach(kMain);
+    flow.RunFor(2.5f);
+    EXPECT_EQ(flow.State(kMain), "SplashScreen");
+    EXPECT_EQ(flow.Host().LogTexts().empty(), false);
+    int notBuilt = 0;
+    for (const std::string& line : flow.Host().LogTexts()) {
+        notBuilt += line.find("[FLOW] MainAI.SplashScreen.onLoop is not built yet") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_LE(notBuilt, 1);
+}
+
+TEST_F(MainAIFlow, MenuEnterSetsThePhaseFirstAndThePresenceLast) {
+    flow.TraceSlots({Slot::user_setViewport, Slot::user_setBufferClearMode});
+    for (const char* package : {"korvaGame", "peltoKinect", "peltoSave", "peltoUser", "peltoSocial"}) {
+        flow.TracePackage(package);
+    }
+    flow.OverridePackage("peltoUser", "isUserSignedIn", [](i32 count, const Value* arguments, Value* results) {
+        results[0] = B(count > 0 && arguments[0].ToNumber() == 0.0f);
+        return 1;
+    });
+    Enter("Menu");
+    const std::vector<std::string> trace = flow.TraceTexts();
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.front(), "pkg korvaGame.setGamePhase(n:0)");
+    EXPECT_EQ(Lines({"call ", "send ", "pkg peltoKinect"}),
+              (std::vector<std::string>{
+                  "call user.setViewport(u0, n:0, n:0, n:1, n:1)",
+                  "call user.setBufferClearMode(u0, n:0)",
+                  "send u0 HUDManagerAI.onDestroyHUDInstance(s:InGameSingle)",
+                  "pkg peltoKinect.setNuiVisualizerPosition(n:0.02, n:0.02)",
+                  "pkg peltoKinect.setPointerSmoothFactor(n:0.6)",
+                  "pkg peltoKinect.setNuiVisualizerPosition(n:0.05, n:0.05)",
+                  "pkg peltoKinect.setNuiGuideOnPauseGesture(b:1)",
+                  "send u0 DebugConsoleAI.onInGame(b:0)",
+              }));
+    // The two presence updates close it: player 1 signed in, player 2 not.
+    const std::vector<std::string> presence = Lines({"pkg peltoUser", "pkg peltoSocial"});
+    ASSERT_EQ(presence.size(), 4u);
+    EXPECT_EQ(presence[0], "pkg peltoUser.isUserSignedIn(n:0)");
+    EXPECT_EQ(presence[1].rfind("pkg peltoSocial.setUserContext(n:0, ", 0), 0u) << presence[1];
+    EXPECT_EQ(presence[2].rfind("pkg peltoSocial.setUserProperty(n:0, ", 0), 0u) << presence[2];
+    EXPECT_EQ(presence[3], "pkg peltoUser.isUserSignedIn(n:1)");
+    EXPECT_EQ(trace.back(), "pkg peltoUser.isUserSignedIn(n:1)");
+}
+
+TEST_F(MainAIFlow, InitialisationReportsRemoveTheirKeys) {
+    Object* tower = flow.Host().AddObject(42);
+    AddKey("htWaitingObjectAIModel", "0000002a_M");
+    AddKey("htWaitingObjectAIModel", "0000002a_N");
+    AddKey("htWaitingUserAIModel", "PlayerAI_Player1");
+    AddKey("htWaitingUserAIModel", "PlayerAI_Player2");
+    flow.Send(kMain, "onObjectInitialized", {Arg::ObjectRef(tower), Arg::Text("M")});
+    flow.Send(kMain, "onUserAIModelInitialized", {Arg::Text("PlayerAI"), Arg::Number(1)});
+    flow.Send(kMain, "onUserAIModelInitialized", {Arg::Text("Nobody"), Arg::Number(1)});
+    flow.Flush();
+    EXPECT_EQ(flow.Keys(kMain, "htWaitingObjectAIModel"), (std::vector<std::string>{"0000002a_N"}));
+    EXPECT_EQ(flow.Keys(kMain, "htWaitingUserAIModel"), (std::vector<std::string>{"PlayerAI_Player2"}));
+}
+
+TEST_F(MainAIFlow, InitialisationPostsEndLoadingOnceWhenNothingIsWaited) {
+    flow.TraceSlots({Slot::application_flushEvents, Slot::application_setOption});
+    flow.TracePackage("peltoKinect", "setPointerSmoothFactor");
+    AddKey("htWaitingUserAIModel", "PlayerAI_Player1");
+    Enter("Initialization");
+    flow.RunFor(0.5f);
+    EXPECT_EQ(flow.State(kMain), "Initialization");
+    EXPECT_EQ(flow.Var(kMain, "bInitSafeZoneWaitingListener"), "b:0");
+
+    flow.Send(kMain, "onUserAIModelInitialized", {Arg::Text("PlayerAI"), Arg::Number(1)});
+    flow.Tick();
+    EXPECT_EQ(flow.Var(kMain, "bInitSafeZoneWaitingListener"), "b:1");
+    EXPECT_EQ(flow.Var(kMain, "sNextStateAfterEndLoading"), "s:GameRunning");
+    const u32 posted = flow.GetTick();
+    while (flow.State(kMain) == "Initialization" && flow.GetTick() < posted + 60) {
+        flow.Tick();
+    }
+    EXPECT_EQ(flow.State(kMain), "EndLoading");
+    EXPECT_GE((flow.GetTick() - posted) * FlowModelHost::kFrame, 0.2f - 1e-4f);
+    EXPECT_LE((flow.GetTick() - posted) * FlowModelHost::kFrame, 0.2f + 2 * FlowModelHost::kFrame);
+    EXPECT_EQ(flow.TraceTexts("call application.flushEvents").size(), 1u);
+    // Leaving: play settings and rendering on.
+    EXPECT_EQ(Lines({"pkg peltoKinect", "send u0 DebugConsoleAI", "call application.setOption"}),
+              (std::vector<std::string>{"pkg peltoKinect.setPointerSmoothFactor(n:0)",
+                                        "send u0 DebugConsoleAI.onInGame(b:1)",
+                                        "call application.setOption(n:25, n:1)"}));
+}
+
+TEST_F(MainAIFlow, LoadingStatesWarnOnceAfterTenSecondsOfWaiting) {
+    AddKey("htWaitingObjectAIModel", "0000002a_M");
+    AddKey("htWaitingUserAIModel", "PlayerAI_Player1");
+    Enter("Initialization");
+    flow.RunFor(9.5f);
+    EXPECT_EQ(Count("[LOADING] still waiting for: "), 0);
+    flow.RunFor(11.0f);
+    EXPECT_EQ(Count("[LOADING] still waiting for: 0000002a_M, PlayerAI_Player1"), 1);
+    EXPECT_EQ(flow.State(kMain), "Initialization");
+
+    AsMain([](MainAI& m) {
+        OVXX::hashtable.empty(m.GetVariable(S("htWaitingObjectAIModel")));
+        OVXX::hashtable.empty(m.GetVariable(S("htWaitingUserAIModel")));
+    });
+    AddKey("htEndLoadingListener", "TowerAI/onEndLoading");
+    flow.RunFor(1.0f);
+    ASSERT_EQ(flow.State(kMain), "EndLoading");
+    flow.RunFor(10.5f);
+    EXPECT_EQ(Count("[LOADING] still waiting for: TowerAI/onEndLoading"), 1);
+    flow.RunFor(10.0f);
+    EXPECT_EQ(Count("[LOADING] still waiting for: "), 2);
+    EXPECT_EQ(flow.State(kMain), "EndLoading");
+}
+
+TEST_F(MainAIFlow, EndLoadingWaitsForItsListenersAndClearsThemOnRequest) {
+    for (const bool clear : {false, true}) {
+        SCOPED_TRACE(clear ? "clearing" : "keeping");
+        flow.SetVar(kMain, "bClearEndLoadingListeners", Arg::Boolean(clear));
+        flow.SetVar(kMain, "sNextStateAfterEndLoading", Arg::Text("GameRunning"));
+        AddKey("htEndLoadingListener", "TowerAI/onEndLoading");
+        AsMain([](MainAI& m) { OVXX::table.add(m.GetVariable(S("tEndLoadingListenersArgs")), N(3)); });
+        Enter("EndLoading");
+        flow.RunFor(0.5f);
+        EXPECT_EQ(flow.State(kMain), "EndLoading");
+        flow.Send(kMain, "onUnRegisterEndLoadingListener", {Arg::Text("TowerAI"), Arg::Text("onEndLoading")});
+        flow.Tick();
+        flow.Tick();
+        flow.Tick();
+        EXPECT_EQ(flow.State(kMain), "GameRunning");
+        EXPECT_EQ(flow.Var(kMain, "tEndLoadingListenersArgs"), clear ? "t:0" : "t:1");
+        EXPECT_EQ(Logged("[LOADING] clearing End loading listeners."), clear);
+        EXPECT_EQ(flow.Var(kMain, "bClearEndLoadingListeners"), clear ? "b:1" : "b:0");
+        AsMain([](MainAI& m) { OVXX::table.empty(m.GetVariable(S("tEndLoadingListenersArgs"))); });
+    }
+}
+
+TEST_F(MainAIFlow, ResetLeadsThroughEndLoadingIntoPlay) {
+    Enter("Reset");
+    flow.RunFor(0.5f);
+    EXPECT_EQ(flow.State(kMain), "Reset");
+    flow.Send(kMain, "onFinishReset");
+    std::vector<std::string> states;
+    for (int i = 0; i < 6; ++i) {
+        flow.Tick();
+        const std::string state = flow.State(kMain);
+        if (states.empty() || states.back() != state) {
+            states.push_back(state);
+        }
+    }
+    EXPECT_EQ(states, (std::vector<std::string>{"Reset", "EndLoading", "GameRunning"}));
+    EXPECT_EQ(flow.TraceTexts("send u0 DebugConsoleAI.onInGame"),
+              (std::vector<std::string>{"send u0 DebugConsoleAI.onInGame(b:1)"}));
+}
+
+TEST_F(MainAIFlow, CutscenesSetTheListenerPhaseAndPlayerCount) {
+    flow.TracePackage("peltoInput", "setGestureListener");
+    flow.TracePackage("korvaGame");
+    Enter("GameRunning");
+    flow.Send(kMain, "onEventManagerFirstUpdate");
+    flow.Flush();
+    EXPECT_EQ(flow.Var(kMain, "bLevelRunning"), "b:1");
+    struct Round {
+        float gameType;
+        const char* count;
+        bool music;
+    };
+    const float single = korvaConstants::kGameTypeSingle.ToNumber();
+    ASSERT_EQ(korvaConstants::kGameTypeSingle.type, Value::kTypeNumber);
+    for (const Round& round : {Round{single, "n:1", true}, Round{single + 1.0f, "n:2", false}}) {
+        flow.SetVar(kMain, "nGameType", Arg::Number(round.gameType));
+        flow.ClearTrace();
+        flow.Send(kMain, "onModeCutScene", {Arg::Boolean(true)});
+        flow.Tick();
+        flow.Tick();
+        EXPECT_EQ(flow.State(kMain), "Cutscene");
+        EXPECT_EQ(Lines({"pkg"}), (std::vector<std::string>{
+                                      "pkg peltoInput.setGestureListener(s:CutsceneManager)",
+                                      "pkg korvaGame.setGamePhase(n:5)",
+                                      std::string("pkg korvaGame.setCurrentPlayerCount(") + round.count + ")",
+                                  }));
+        flow.Send(kMain, "onModeCutScene", {Arg::Boolean(false)});
+        flow.Tick();
+        flow.Tick();
+        EXPECT_EQ(flow.State(kMain), "GameRunning");
+        EXPECT_EQ(flow.TraceTexts("send u0 MusicAI").size(), round.music ? 1u : 0u);
+    }
+    EXPECT_EQ(flow.Var(kMain, "nNbCutscene"), "n:2");
+}
+
+TEST_F(MainAIFlow, GameOverTintGrowsToOneAndIsResetOnLeaving) {
+    Scene* scene = flow.Host().AddScene("Tower", true);
+    flow.MainUser()->SetScene(scene);
+    scene->SetPostEffect4Intensity(0.95f);
+    flow.Send(kMain, "onGameOverAfterDestructionScrollPopup");
+    flow.Flush();
+    ASSERT_EQ(flow.State(kMain), "GameOver");
+    flow.Tick();
+    EXPECT_NEAR(scene->GetEnvironment().PostEffect4Intensity, 0.96f, 1e-5f);
+    EXPECT_NEAR(scene->GetEnvironment().PostEffect4Color[0], 228.0f / 255.0f, 1e-6f);
+    EXPECT_NEAR(scene->GetEnvironment().PostEffect4Color[1], 147.0f / 255.0f, 1e-6f);
+    EXPECT_NEAR(scene->GetEnvironment().PostEffect4Color[2], 116.0f / 255.0f, 1e-6f);
+    flow.RunFor(1.0f);
+    EXPECT_EQ(scene->GetEnvironment().PostEffect4Intensity, 1.0f);
+    flow.ClearTrace();
+    Enter("GameRunning");
+    EXPECT_EQ(scene->GetEnvironment().PostEffect4Intensity, 0.0f);
+    EXPECT_EQ(scene->GetEnvironment().PostEffect4Color[1], 1.0f);
+    EXPECT_EQ(flow.TraceTexts(), (std::vector<std::string>{"send u0 GameOverAI.onEndGameOver()"}));
+
+    // Without a scene nothing is tinted; the results model is still told.
+    flow.MainUser()->SetScene(nullptr);
+    Enter("GameOver");
+    flow.Tick();
+    flow.ClearTrace();
+    Enter("GameRunning");
+    EXPECT_EQ(flow.TraceTexts(), (std::vector<std::string>{"send u0 GameOverAI.onEndGameOver()"}));
+}
+
+TEST_F(MainAIFlow, HandlersActOnlyWhereTheyShould) {
+    // onModeCutScene: inert before the first event manager update.
+    Enter("GameRunning");
+    flow.Send(kMain, "onModeCutScene", {Arg::Boolean(true)});
+    flow.Tick();
+    EXPECT_EQ(flow.State(kMain), "GameRunning");
+    flow.Send(kMain, "onEventManagerFirstUpdate");
+    flow.Flush();
+    EXPECT_EQ(flow.TraceTexts("send u0 KorvaMenuAI"),
+              (std::vector<std::string>{"send u0 KorvaMenuAI.onGameLevelStart()"}));
+    // nil acts as true.
+    flow.Send(kMain, "onModeCutScene", {Arg::Nil()});
+    flow.Tick();
+    flow.Tick();
+    EXPECT_EQ(flow.State(kMain), "Cutscene");
+    // While paused or delaying a pause only the state to return to is kept.
+    Enter("Paused");
+    flow.Send(kMain, "onModeCutScene", {Arg::Boolean(false)});
+    flow.Tick();
+    EXPECT_EQ(flow.Var(kMain, "sPauseOldState"), "s:GameRunning");
+    flow.Send(kMain, "onModeCutScene", {});
+    flow.Tick();
+    EXPECT_EQ(flow.Var(kMain, "sPauseOldState"), "s:Cutscene");
+    EXPECT_TRUE(Logged("[GAME] not going into cutscene, bDelayingPause = false"));
+    EXPECT_EQ(flow.State(kMain), "Paused");
+    Enter("GameRunning");
+    flow.SetVar(kMain, "bDelayingPause", Arg::Boolean(true));
+    flow.Send(kMain, "onModeCutScene", {Arg::Boolean(true)});
+    flow.Tick();
+    flow.Tick();
+    EXPECT_EQ(flow.State(kMain), "GameRunning");
+    EXPECT_TRUE(Logged("[GAME] not going into cutscene, bDelayingPause = true"));
+
+    // Mission loading progress: only a whole mission counts.
+    flow.SetVar(kMain, "nMissionsToLoad", Arg::Number(3));
+    flow.Send(kMain, "onSetMissionLoadingProgress", {Arg::Number(0.5f)});
+    flow.Flush();
+    EXPECT_EQ(flow.Var(kMain, "nMissionsToLoad"), "n:3");
+    flow.Send(kMain, "onSetMissionLoadingProgress", {Arg::Number(1)});
+    flow.Flush();
+    EXPECT_EQ(flow.Var(kMain, "nMissionsToLoad"), "n:2");
+
+    // Small setters.
+    flow.Send(kMain, "onPauseMissionTime", {Arg::Boolean(true)});
+    flow.Send(kMain, "onVideoEnd");
+    flow.Send(kMain, "onSetLoadingVisible");
+    flow.Flush();
+    EXPECT_EQ(flow.Var(kMain, "bTimePaused"), "b:1");
+    EXPECT_EQ(flow.Var(kMain, "bIsIntroFinished"), "b:1");
+    EXPECT_TRUE(Logged("[VIDEO] MainAI movie is finished"));
+}
+
+TEST_F(MainAIFlow, RenderingIsSwitchedBackOn) {
+    flow.TraceSlots({Slot::application_setOption});
+    {
+        ScriptTestHost::Scope scope(flow.Host());
+        flow.Host().Call(Slot::application_setOption, {N(25), N(0)});
+    }
+    flow.ClearTrace();
+    flow.Send(kMain, "onLoadFinished");
+    flow.Flush();
+    EXPECT_EQ(flow.Var(kMain, "bIsProjectLoaded"), "b:1");
+    EXPECT_EQ(flow.TraceTexts(), (std::vector<std::string>{"call application.setOption(n:25, n:1)"}));
+    // Already on: left alone.
+    flow.ClearTrace();
+    flow.Send(kMain, "onLoadFinished");
+    flow.Flush();
+    EXPECT_TRUE(flow.TraceTexts().empty());
+
+    flow.Send(kMain, "onApplicationHasResumed");
+    flow.Flush();
+    EXPECT_TRUE(Logged("[KOPTION] Reactive  kOptionRenderingEnabled..."));
+    EXPECT_EQ(flow.TraceTexts(), (std::vector<std::string>{"call application.setOption(n:25, n:1)"}));
+}
+
+TEST_F(MainAIFlow, JoypadRotationOnlyOnIOS) {
+    flow.TraceSlots({Slot::application_setOption});
+    flow.TracePackage("peltoSystem", "setIOSRotation");
+    auto move = [&](float tilt) {
+        flow.Send(kMain, "onJoypadMove", {Arg::Number(0), Arg::Number(0), Arg::Number(0), Arg::Number(tilt),
+                                          Arg::Number(0)});
+        flow.Flush();
+    };
+    move(0.8f);
+    EXPECT_TRUE(flow.TraceTexts().empty());
+    EXPECT_EQ(flow.Var(kMain, "nLastChangeiOSRotationCounter"), "n:0");
+
+    flow.SetOSType(7);
+    move(0.8f);
+    EXPECT_EQ(flow.TraceTexts(), (std::vector<std::string>{"call application.setOption(n:12, n:1)",
+                                                           "pkg peltoSystem.setIOSRotation(n:1)"}));
+    flow.ClearTrace();
+    // Ten moves are skipped; a tilt the other way then turns it to 3.
+    for (int i = 0; i < 9; ++i) {
+        move(0.8f);
+    }
+    EXPECT_TRUE(flow.TraceTexts().empty());
+    move(0.8f);
+    EXPECT_EQ(flow.TraceTexts(), (std::vector<std::string>{"call application.setOption(n:12, n:3)",
+                                                           "pkg peltoSystem.setIOSRotation(n:3)"}));
+    EXPECT_EQ(flow.Var(kMain, "nPreviousiOSRotation"), "n:3");
+}
+
+TEST_F(MainAIFlow, TheRatioIsToldOnlyWhenItChanges) {
+    float ratio = 1.5f;
+    flow.OverrideSlot(Slot::application_getCurrentUserViewportAspectRatio,
+                      [&](i32, const Value*, Value* results) {
+                          results[0] = N(ratio);
+                          return 1;
+                      });
+    flow.RunFor(0.1f);
+    ratio = 0.75f;
+    flow.RunFor(0.1f);
+    EXPECT_EQ(flow.TraceTexts("send u0 HUDManagerInGameAI"),
+              (std::vector<std::string>{"send u0 HUDManagerInGameAI.onChangeScreenRatio(n:1.5)",
+                                        "send u0 HUDManagerInGameAI.onChangeScreenRatio(n:0.75)"}));
+    EXPECT_GT(flow.Number(kMain, "nFrameCount"), 10.0f);
+}
+
+TEST_F(MainAIFlow, UnregisteringRemovesExactlyItsKey) {
+    AddKey("htEndLoadingListener", "TowerAI/onEndLoading");
+    AddKey("htEndLoadingListener", "TowerAI/onEnd");
+    flow.Send(kMain, "onUnRegisterEndLoadingListener", {Arg::Text("TowerAI"), Arg::Text("onEndLoad")});
+    flow.Flush();
+    EXPECT_TRUE(Logged("[LOADING] trying to remove a listener not present within the hashtable : TowerAI/onEndLoad"));
+    EXPECT_EQ(flow.Keys(kMain, "htEndLoadingListener").size(), 2u);
+    flow.Send(kMain, "onUnRegisterEndLoadingListener", {Arg::Text("TowerAI"), Arg::Text("onEndLoading")});
+    flow.Flush();
+    EXPECT_TRUE(Logged("[LOADING] removing an End loading listener : TowerAI::onEndLoading"));
+    EXPECT_EQ(flow.Keys(kMain, "htEndLoadingListener"), (std::vector<std::string>{"TowerAI/onEnd"}));
+}
+
+TEST_F(MainAIFlow, GoingBackToTheMenus) {
+    struct Case {
+        bool toStartMenu;
+        bool earlyLoad;
+        std::vector<std::string> sends;
+        std::vector<std::string> packages;
+    };
+    const Case cases[] = {
+        {true,
+         false,
+         {"send u0 KorvaMenuAI.onStart(b:1, b:0)", "post 1 u0 InputManager.onEnable(b:1)",
+          "now u0 LeaderBoardsAI.onReturnToStartMenu()", "now u0 GenericPopupAI.onEmptyPopupQueue()",
+          "post 0.1 u0 StartMenuAI.onStart()"},
+         {"pkg peltoSave.earlyLoadStoredUserSettings()"}},
+        {true,
+         true,
+         {"send u0 KorvaMenuAI.onStart(b:1, b:0)", "post 1 u0 InputManager.onEnable(b:1)",
+          "now u0 LeaderBoardsAI.onReturnToStartMenu()", "now u0 GenericPopupAI.onEmptyPopupQueue()",
+          "post 0.1 u0 StartMenuAI.onStart()"},
+         {"pkg peltoSave.earlyLoadStoredUserSettings()", "pkg peltoSave.resetStoredUserSettings()",
+          "pkg peltoSave.loadStoredUserSettings()", "pkg peltoTools.loadLangFile(s:HUDManagerAI, s:xLocData, s:TextData_)"}},
+        {false,
+         true,
+         {"send u0 KorvaMenuAI.onStart(b:0, b:1)", "post 1 u0 InputManager.onEnable(b:1)"},
+         {}},
+    };
+    flow.PresetEnvironment("KorvaData");
+    flow.TracePackage("peltoSave", "earlyLoadStoredUserSettings");
+    flow.TracePackage("peltoSave", "resetStoredUserSettings");
+    flow.TracePackage("peltoSave", "loadStoredUserSettings");
+    flow.TracePackage("peltoTools", "loadLangFile");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.toStartMenu ? "to the start menu" : "to the menus") +
+                     (c.earlyLoad ? ", early load" : ""));
+        Enter("GameRunning");
+        flow.SetVar(kMain, "nNbUseOfContinue", Arg::Number(2));
+        flow.OverridePackage("peltoSave", "earlyLoadStoredUserSettings", Answer(B(c.earlyLoad)));
+        flow.OverridePackage("peltoSave", "resetStoredUserSettings", Answer(B(true)));
+        flow.OverridePackage("peltoSave", "loadStoredUserSettings", Answer(B(true)));
+        flow.OverridePackage("peltoTools", "loadLangFile", Answer(OVXX::kNil));
+        flow.ClearTrace();
+        AsMain([&](MainAI& m) { m.goBackToMenu(B(c.toStartMenu)); });
+        EXPECT_EQ(Lines({"send", "post", "now"}), c.sends);
+        EXPECT_EQ(Lines({"pkg"}), c.packages);
+        EXPECT_EQ(flow.Var(kMain, "nNbUseOfContinue"), "n:0");
+        EXPECT_EQ(flow.Var(kMain, "bIsInStartMenu"), c.toStartMenu ? "b:1" : "b:0");
+        flow.Flush();
+        EXPECT_EQ(flow.State(kMain), "Menu");
+    }
+    // From the input handler.
+    Enter("GameRunning");
+    flow.ClearTrace();
+    flow.Send(kMain, "onGoBackToStartForInput");
+    flow.Flush();
+    EXPECT_EQ(flow.TraceTexts("send u0 KorvaMenuAI").front(), "send u0 KorvaMenuAI.onStart(b:1, b:0)");
+}
+
+TEST_F(MainAIFlow, NavigationGraphsRegisterTheirLinks) {
+    flow.AddXMLResource("Graph_Menu",
+                        "<Graph>"
+                        "<Button name=\"Play\" disableHover=\"true\">"
+                        "<Navigation withNavigationSemantics=\"down\" towards=\"Options\"/></Button>"
+                        "<Button name=\"Options\" disableHover=\"1\">"
+                        "<Navigation withNavigationSemantics=\"up\" towards=\"Play\"/>"
+                        "<Navigation towards=\"Play\"/><Other/></Button>"
+                        "<Button><Navigation withNavigationSemantics=\"left\" towards=\"Play\"/></Button>"
+                        "<HUD name=\"HUDMain\"><ToHUD name=\"HUDOptions\" defaultButton=\"Back\"/></HUD>"
+                        "</Graph>");
+    flow.TracePackage("peltoHud", "graphNavigationSetNextButton");
+    flow.TracePackage("peltoResource", "getResourceName");
+    flow.OverridePackage("peltoResource", "getResourceName",
+                         [](i32 count, const Value* arguments, Value* results) {
+                             results[0] = count > 0 ? arguments[0] : OVXX::kNil;
+                             return 1;
+                         });
+    const std::vector<std::string> links = {
+        "pkg peltoHud.graphNavigationSetNextButton(s:Play, s:down, s:Options)",
+        "pkg peltoHud.graphNavigationSetNextButton(s:Options, s:up, s:Play)",
+        "pkg peltoHud.graphNavigationSetNextButton(s:Options, nil, s:Play)",
+        "pkg peltoHud.graphNavigationSetNextButton(nil, s:left, s:Play)",
+        "pkg peltoHud.graphNavigationSetNextButton(s:HUDMain, s:HUDOptions, s:Back)",
+    };
+    // Without the menu manager no hover table is touched.
+    AsMain([](MainAI& m) { m.loadNavigationGraph(S("Menu"), OVXX::kNil); });
+    EXPECT_EQ(Lines({"pkg peltoHud"}), links);
+    EXPECT_EQ(Lines({"pkg peltoResource"}), (std::vector<std::string>{"pkg peltoResource.getResourceName(s:Graph_Menu)"}));
+
+    flow.AttachTestMenuManager();
+    flow.ClearTrace();
+    AsMain([](MainAI& m) { m.loadNavigationGraph(S("Menu"), OVXX::kNil); });
+    EXPECT_EQ(Lines({"pkg peltoHud"}), links);
+    EXPECT_EQ(flow.Keys("MenuManagerXBox", "htHoverButtonDisabled"), (std::vector<std::string>{"Play"}));
+
+    // A missing graph.
+    AsMain([](MainAI& m) { m.loadNavigationGraph(S("Nowhere"), OVXX::kNil); });
+    EXPECT_TRUE(Logged("[HUD] Button Navigation Graph failed: Nowhere"));
+
+    // The additional content's three graphs, in order, under their prefix.
+    flow.ClearTrace();
+    flow.Send(kMain, "onLoadNavigationGraphForDLC");
+    flow.Flush();
+    EXPECT_EQ(Lines({"pkg peltoResource"}),
+              (std::vector<std::string>{"pkg peltoResource.getResourceName(s:DLC01/Graph_MenuEndless_DLC)",
+                                        "pkg peltoResource.getResourceName(s:DLC01/Graph_MenuMultiCoop_DLC)",
+                                        "pkg peltoResource.getResourceName(s:DLC01/Graph_MenuMultiVersus_DLC)"}));
+}
+
+TEST_F(MainAIFlow, BodiesNotBuiltYetLogOnceAndChangeNothing) {
+    const std::string before = flow.State(kMain);
+    flow.Send(kMain, "onStartGame");
+    flow.Send(kMain, "onStartGame");
+    flow.Send(kMain, "onGamePause");
+    flow.Tick();
+    EXPECT_LE(Count("[FLOW] MainAI.onStartGame is not built yet"), 1);
+    EXPECT_EQ(flow.State(kMain), before);
+}

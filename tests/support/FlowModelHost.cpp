@@ -1,0 +1,711 @@
+// FlowModelHost: the compiled game models in a game run.
+//
+// [SECTION] Set-up
+// [SECTION] Clock
+// [SECTION] Models
+// [SECTION] Trace and overrides
+// [SECTION] Environments
+
+#include "support/FlowModelHost.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <utility>
+
+#include "Common/KVRX/KorvaPlugin.h"
+#include "EngineCore/HighLevel/AI/AIController.h"
+#include "EngineCore/HighLevel/AI/AIMessageQueue.h"
+#include "EngineCore/HighLevel/AI/AIModel.h"
+#include "EngineCore/HighLevel/AI/AIModelInstance.h"
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/HighLevel/AI/ScriptAPIKeys.h"
+#include "EngineCore/HighLevel/AI/ScriptAPITable.h"
+#include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/HUD/HUDTemplate.h"
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/LowLevel/Core/Files/FileUtils.h"
+#include "EngineCore/OVXX/OVXXRegistry.h"
+#include "SDK/OVXXPluginSlots.h"
+#include "SDK/OVXXSDK.h"
+#include "support/AIProbeModel.h"
+#include "support/HudTemplateText.h"
+#include "support/ScriptAPIThunks.h"
+
+using Value = OVXX::AIVariable;
+using ScriptAPI::Slot;
+
+namespace {
+
+struct PackageSlot {
+    const char* package;
+    const char* name;
+    OVXX::PluginFunction* slot;
+};
+
+#define KORVA_PKG_BEGIN(package)
+#define KORVA_PKG_FN(package, name) {#package, #name, &package::name##Fn},
+#define KORVA_PKG_CONST(package, name)
+#define KORVA_PKG_END(package)
+const PackageSlot kPackageSlots[] = {
+#include "SDK/PluginPackageList.inl"
+};
+#undef KORVA_PKG_BEGIN
+#undef KORVA_PKG_FN
+#undef KORVA_PKG_CONST
+#undef KORVA_PKG_END
+
+constexpr u32 kPackageSlotCount = static_cast<u32>(std::size(kPackageSlots));
+
+// Every event send: slot, verb, whether a delay comes before the model.
+struct EventSlot {
+    Slot slot;
+    const char* verb;
+    bool delayed;
+};
+constexpr EventSlot kEventSlots[] = {
+    {Slot::user_sendEvent, "send", false},          {Slot::user_postEvent, "post", true},
+    {Slot::user_sendEventImmediate, "now", false},  {Slot::object_sendEvent, "send", false},
+    {Slot::object_postEvent, "post", true},         {Slot::object_sendEventImmediate, "now", false},
+};
+
+const EventSlot* FindEventSlot(u32 slot) {
+    for (const EventSlot& e : kEventSlots) {
+        if (ScriptAPI::SlotIndex(e.slot) == slot) {
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
+std::string NumberText(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
+i32 AnswerNumber(float value, Value* results) {
+    if (results == nullptr) {
+        return 0;
+    }
+    results[0] = Value::MakeNumber(value);
+    return 1;
+}
+
+// The menu navigation model as the flow meets it.
+class TestMenuManager : public OVXX::AIModel {
+public:
+    static const OVXX::StateDescriptor* GetStates() {
+        static constexpr OVXX::StateDescriptor kStates[] = {{"", nullptr, nullptr, nullptr}};
+        return kStates;
+    }
+    static const OVXX::HandlerDescriptor* GetHandlers() {
+        static constexpr OVXX::HandlerDescriptor kHandlers[] = {{"", nullptr}};
+        return kHandlers;
+    }
+    static const OVXX::VariableDescriptor* GetVariables() {
+        static constexpr OVXX::VariableDescriptor kVariables[] = {{"htHoverButtonDisabled", 6}, {"", 0}};
+        return kVariables;
+    }
+};
+
+}  // namespace
+
+FlowModelHost* FlowModelHost::sCurrent = nullptr;
+
+template <u32... Indexes>
+const OVXX::PluginFunction* FlowModelHost::PackageTrampolines(std::integer_sequence<u32, Indexes...>) {
+    static constexpr OVXX::PluginFunction kTrampolines[] = {&PackageTrampoline<Indexes>...};
+    return kTrampolines;
+}
+
+// [SECTION] Set-up
+
+FlowModelHost::FlowModelHost()
+    : mOriginal(ScriptAPI::kTableSize, nullptr),
+      mIntercepted(ScriptAPI::kTableSize, false),
+      mTraced(ScriptAPI::kTableSize, false),
+      mPackageOriginal(kPackageSlotCount, nullptr),
+      mPackageIntercepted(kPackageSlotCount, false),
+      mPackageTraced(kPackageSlotCount, false) {
+    EXPECT_EQ(sCurrent, nullptr) << "one flow host at a time";
+    sCurrent = this;
+    Game* game = Host().GetGame();
+    game->SetName(String(kApplicationName));
+    ResourceFactory::RegisterClass(HUDTemplate::kType, &HUDTemplate::Create);
+    std::string error;
+    EXPECT_TRUE(model_defaults::Load(&mDefaults, &error)) << error;
+
+    game->SetEnvironmentSaveCallback(&SaveHook, this);
+    game->SetEnvironmentLoadCallback(&LoadHook, this);
+    game->SetEnvironmentDeleteCallback(&DeleteHook, this);
+    NativeDialog::SetStateForTests(false, 0);
+
+    mMainUser = Host().AddUser(0);
+    game->SetCurrentUserId(0);
+
+    bool registered = false;
+    for (u32 i = 0; i < OVXXPluginRegistry::GetCount(); ++i) {
+        const char* identifier = OVXXPluginRegistry::GetIdentifier(i);
+        if (identifier != nullptr && std::string(identifier) == KorvaPlugin::kIdentifier) {
+            registered = game->RegisterStaticNativePlugin(i);
+        }
+    }
+    EXPECT_TRUE(registered) << "the plug-in " << KorvaPlugin::kIdentifier << " is not linked";
+
+    // The frame clock, in both tables.
+    OverrideSlot(Slot::application_getTotalFrameTime,
+                 [this](i32, const Value*, Value* results) { return AnswerNumber(mTotalTime, results); });
+    OverrideSlot(Slot::application_getLastFrameTime,
+                 [this](i32, const Value*, Value* results) { return AnswerNumber(mLastTime, results); });
+    for (const EventSlot& e : kEventSlots) {
+        Intercept(e.slot);
+    }
+
+    game->BroadcastEngineEvent(Game::kEventGameStarted);
+    Attach("FakePlatformAI");
+    Attach("DebugConsoleAI");
+}
+
+FlowModelHost::~FlowModelHost() {
+    Game* game = Host().GetGame();
+    game->BroadcastEngineEvent(Game::kEventGameStopping);
+    // Engine slots back as they were; the plug-in's table goes back with
+    // the fixture.
+    ScriptAPITable* table = ScriptAPITable::GetPublished();
+    for (u32 slot = 0; slot < ScriptAPI::kTableSize; ++slot) {
+        if (mIntercepted[slot] && table != nullptr) {
+            table->RegisterFunction(ScriptAPI::KeyOf(static_cast<Slot>(slot)), mOriginal[slot]);
+        }
+    }
+    game->UnregisterNativePlugins();
+    OVXX::ClearPluginSlots();
+    NativeDialog::SetStateForTests(false, 0);
+    game->SetEnvironmentSaveCallback(nullptr, nullptr);
+    game->SetEnvironmentLoadCallback(nullptr, nullptr);
+    game->SetEnvironmentDeleteCallback(nullptr, nullptr);
+    ResourceFactory::RegisterClass(HUDTemplate::kType, nullptr);
+    sCurrent = nullptr;
+}
+
+GamePlayer* FlowModelHost::AddUser(u32 id) {
+    return Host().AddUser(id);
+}
+
+// [SECTION] Clock
+
+void FlowModelHost::Tick(float dt) {
+    ++mTick;
+    mTotalTime += dt;
+    mLastTime = dt;
+    if (mPending) {
+        if (mPendingTicks > 0) {
+            --mPendingTicks;
+        }
+        if (mPendingTicks == 0) {
+            mPending = false;
+            NativeDialog::SetStateForTests(false, mPendingCode);
+        }
+    }
+    Game* game = Host().GetGame();
+    AIMessageQueue* queue = Host().GetQueue();
+    game->BroadcastEngineEvent(Game::kEventFrameBegin);
+    queue->Update(dt);
+    queue->Flush();
+    // A handler may add users or objects: the lists are read afresh.
+    for (u32 i = 0; i < game->GetUserCount(); ++i) {
+        GamePlayer* user = game->GetUserAt(i);
+        if (user == nullptr) {
+            continue;
+        }
+        const i32 status = user->GetEnvironmentStatus();
+        if (status == GamePlayer::kEnvironmentLoading || status == GamePlayer::kEnvironmentSaving ||
+            status == GamePlayer::kEnvironmentDeleting) {
+            user->PollEnvironmentOperation();
+        }
+        if (user->GetAIController() != nullptr) {
+            user->GetAIController()->Update();
+        }
+    }
+    const std::vector<Object*> objects = mObjects;
+    for (Object* object : objects) {
+        if (object->GetAIController() != nullptr && (object->GetUpdateFlags() & Object::kUpdateActive) != 0) {
+            object->GetAIController()->Update();
+        }
+    }
+    game->BroadcastEngineEvent(Game::kEventFrameEnd);
+}
+
+void FlowModelHost::RunFor(float seconds) {
+    const float end = mTotalTime + seconds;
+    while (mTotalTime < end - 1e-5f) {
+        Tick(kFrame);
+    }
+}
+
+void FlowModelHost::Flush() {
+    Host().GetQueue()->Flush();
+}
+
+// [SECTION] Models
+
+AIModelInstance* FlowModelHost::Attach(const std::string& model, GamePlayer* user) {
+    GamePlayer* target = user != nullptr ? user : mMainUser;
+    AIModel* resource = Host().GetModel(model);
+    if (resource == nullptr) {
+        ADD_FAILURE() << "no compiled model " << model;
+        return nullptr;
+    }
+    if (mDefaultsApplied.insert(model).second) {
+        if (const model_defaults::Model* defaults = model_defaults::Find(mDefaults, model)) {
+            std::string error;
+            EXPECT_TRUE(model_defaults::Apply(*defaults, resource, &error)) << error;
+        }
+    }
+    AIModelInstance* instance = Host().Attach(target, model);
+    EXPECT_NE(instance, nullptr) << model;
+    mInstances[{target, model}] = instance;
+    return instance;
+}
+
+AIModelInstance* FlowModelHost::Attach(const std::string& model, Object* object) {
+    AIModel* resource = Host().GetModel(model);
+    if (resource == nullptr) {
+        ADD_FAILURE() << "no compiled model " << model;
+        return nullptr;
+    }
+    if (mDefaultsApplied.insert(model).second) {
+        if (const model_defaults::Model* defaults = model_defaults::Find(mDefaults, model)) {
+            std::string error;
+            EXPECT_TRUE(model_defaults::Apply(*defaults, resource, &error)) << error;
+        }
+    }
+    AIModelInstance* instance = Host().Attach(object, model);
+    EXPECT_NE(instance, nullptr) << model;
+    if (std::find(mObjects.begin(), mObjects.end(), object) == mObjects.end()) {
+        mObjects.push_back(object);
+    }
+    return instance;
+}
+
+AIModelInstance* FlowModelHost::AttachTestMenuManager(GamePlayer* user) {
+    ScriptTestHost::RegisterCompiledModel<TestMenuManager>("MenuManagerXBox", &TestMenuManager::GetStates,
+                                                           &TestMenuManager::GetHandlers,
+                                                           &TestMenuManager::GetVariables);
+    return Attach("MenuManagerXBox", user);
+}
+
+AIModelInstance* FlowModelHost::Instance(const std::string& model, GamePlayer* user) const {
+    const auto it = mInstances.find({user != nullptr ? user : mMainUser, model});
+    return it != mInstances.end() ? it->second : nullptr;
+}
+
+void FlowModelHost::RunAs(const std::string& model, const std::function<void()>& body, GamePlayer* user) {
+    AIModelInstance* instance = Instance(model, user);
+    if (instance == nullptr) {
+        ADD_FAILURE() << model << " is not attached";
+        return;
+    }
+    Host().RunAs(instance, body);
+}
+
+Value FlowModelHost::UserHandle(GamePlayer* user) {
+    return Host().H(AIModelManager::kHandleUser, user != nullptr ? user : mMainUser);
+}
+
+ScriptTestHost::CallResult FlowModelHost::Quiet(Slot slot, const std::vector<Value>& arguments) {
+    const bool wasQuiet = mQuiet;
+    mQuiet = true;
+    ScriptTestHost::CallResult result = Host().Call(slot, arguments);
+    mQuiet = wasQuiet;
+    return result;
+}
+
+std::string FlowModelHost::State(const std::string& model, GamePlayer* user) {
+    ScriptTestHost::Scope scope(Host());
+    const ScriptTestHost::CallResult r = Quiet(Slot::user_getAIState, {UserHandle(user), Host().S(model)});
+    const char* text = r.count > 0 ? r.results[0].ToString() : nullptr;
+    return text != nullptr ? text : "";
+}
+
+std::string FlowModelHost::Var(const std::string& model, const std::string& variable, GamePlayer* user) {
+    ScriptTestHost::Scope scope(Host());
+    const ScriptTestHost::CallResult r =
+        Quiet(Slot::user_getAIVariable, {UserHandle(user), Host().S(model), Host().S(variable)});
+    const Value value = r.count > 0 ? r.results[0] : Value::MakeNil();
+    const HandleEntry* entry = Host().GetManager()->ResolveHandle(value);
+    if (entry != nullptr) {
+        const u32 kind = entry->kind & AIModelManager::kHandleKindMask;
+        if (kind == AIModelManager::kHandleTable) {
+            return "t:" + NumberText(Quiet(Slot::table_getSize, {value}).results[0].ToNumber());
+        }
+        if (kind == AIModelManager::kHandleHashTable) {
+            return "ht:" + NumberText(Quiet(Slot::hashtable_getSize, {value}).results[0].ToNumber());
+        }
+    }
+    return Describe(value);
+}
+
+float FlowModelHost::Number(const std::string& model, const std::string& variable, GamePlayer* user) {
+    ScriptTestHost::Scope scope(Host());
+    const ScriptTestHost::CallResult r =
+        Quiet(Slot::user_getAIVariable, {UserHandle(user), Host().S(model), Host().S(variable)});
+    return r.count > 0 ? r.results[0].ToNumber() : 0.0f;
+}
+
+std::vector<std::string> FlowModelHost::Keys(const std::string& model, const std::string& variable,
+                                             GamePlayer* user) {
+    ScriptTestHost::Scope scope(Host());
+    const Value map =
+        Quiet(Slot::user_getAIVariable, {UserHandle(user), Host().S(model), Host().S(variable)}).results[0];
+    const int size = static_cast<int>(Quiet(Slot::hashtable_getSize, {map}).results[0].ToNumber());
+    std::vector<std::string> keys;
+    for (int i = 0; i < size; ++i) {
+        const char* key =
+            Quiet(Slot::hashtable_getKeyAt, {map, Value::MakeNumber(static_cast<float>(i))}).results[0].ToString();
+        keys.push_back(key != nullptr ? key : "");
+    }
+    return keys;
+}
+
+bool FlowModelHost::SetVar(const std::string& model, const std::string& variable, const Arg& value,
+                           GamePlayer* user) {
+    ScriptTestHost::Scope scope(Host());
+    Value written;
+    switch (value.kind) {
+        case Arg::kNumber:
+            written = Value::MakeNumber(value.number);
+            break;
+        case Arg::kText:
+            written = Host().S(value.text);
+            break;
+        case Arg::kBoolean:
+            written = Value::MakeBoolean(value.boolean);
+            break;
+        case Arg::kObject:
+            written = Host().H(AIModelManager::kHandleObject, const_cast<Object*>(value.object));
+            break;
+        case Arg::kNil:
+            break;
+    }
+    const ScriptTestHost::CallResult r =
+        Quiet(Slot::user_setAIVariable, {UserHandle(user), Host().S(model), Host().S(variable), written});
+    return r.count > 0 && r.results[0].IsTrue();
+}
+
+void FlowModelHost::Send(const std::string& model, const std::string& handler, const std::vector<Arg>& arguments,
+                         GamePlayer* user) {
+    EXPECT_TRUE(Host().PostEvent(user != nullptr ? user : mMainUser, model, handler, arguments))
+        << model << "." << handler;
+}
+
+// [SECTION] Trace and overrides
+
+std::vector<std::string> FlowModelHost::TraceTexts() const {
+    std::vector<std::string> texts;
+    for (const TraceLine& line : mTrace) {
+        texts.push_back(line.text);
+    }
+    return texts;
+}
+
+std::vector<std::string> FlowModelHost::TraceTexts(const std::string& prefix) const {
+    std::vector<std::string> texts;
+    for (const TraceLine& line : mTrace) {
+        if (line.text.rfind(prefix, 0) == 0) {
+            texts.push_back(line.text);
+        }
+    }
+    return texts;
+}
+
+void FlowModelHost::Note(std::string text) {
+    mTrace.push_back({mTick, std::move(text)});
+}
+
+std::string FlowModelHost::Describe(const Value& value) {
+    const AIModelManager* manager = Host().GetManager();
+    const HandleEntry* entry = value.type == Value::kTypeHandle && manager != nullptr
+                                   ? manager->ResolveHandle(value)
+                                   : nullptr;
+    if (entry != nullptr && entry->object != nullptr) {
+        const u32 kind = entry->kind & AIModelManager::kHandleKindMask;
+        if (kind == AIModelManager::kHandleUser) {
+            return "u" + std::to_string(static_cast<const GamePlayer*>(entry->object)->GetID());
+        }
+        if (kind == AIModelManager::kHandleObject) {
+            return "o" + std::to_string(static_cast<const Object*>(entry->object)->GetID());
+        }
+    }
+    return ai_probe::Describe(value);
+}
+
+std::string FlowModelHost::DescribeEvent(const char* verb, u32 targetArgument, bool delayed, i32 count,
+                                         const Value* arguments) {
+    auto at = [&](i32 i) { return i < count && arguments != nullptr ? arguments[i] : Value::MakeNil(); };
+    std::string text = verb;
+    i32 next = static_cast<i32>(targetArgument) + 1;
+    if (delayed) {
+        text += " " + NumberText(at(next).ToNumber());
+        ++next;
+    }
+    text += " " + Describe(at(static_cast<i32>(targetArgument)));
+    const char* model = at(next).ToString();
+    const char* handler = at(next + 1).ToString();
+    text += std::string(" ") + (model != nullptr ? model : "nil") + "." + (handler != nullptr ? handler : "nil") + "(";
+    for (i32 i = next + 2; i < count; ++i) {
+        text += (i > next + 2 ? ", " : "") + Describe(arguments[i]);
+    }
+    return text + ")";
+}
+
+i32 FlowModelHost::Dispatch(u32 slot, i32 count, const Value* arguments, Value* results) {
+    FlowModelHost* self = sCurrent;
+    if (self == nullptr) {
+        return 0;
+    }
+    if (!self->mQuiet) {
+        if (const EventSlot* e = FindEventSlot(slot)) {
+            self->Note(self->DescribeEvent(e->verb, 0, e->delayed, count, arguments));
+        } else if (self->mTraced[slot]) {
+            std::string text = std::string("call ") + ScriptAPI::kNames[slot] + "(";
+            for (i32 i = 0; i < count && arguments != nullptr; ++i) {
+                text += (i > 0 ? ", " : "") + self->Describe(arguments[i]);
+            }
+            self->Note(text + ")");
+        }
+    }
+    const auto found = self->mSlotOverrides.find(slot);
+    if (found != self->mSlotOverrides.end()) {
+        return found->second(count, arguments, results);
+    }
+    const ScriptAPIFunction original = self->mOriginal[slot];
+    return original != nullptr ? original(count, arguments, results) : 0;
+}
+
+void FlowModelHost::Intercept(Slot slot) {
+    const u32 index = ScriptAPI::SlotIndex(slot);
+    ScriptAPITable* table = ScriptAPITable::GetPublished();
+    const ScriptAPIFunction thunk = script_api_thunks::SlotThunks<&Dispatch>()[index];
+    if (!mIntercepted[index]) {
+        mIntercepted[index] = true;
+        mOriginal[index] = table != nullptr ? table->GetFunction(slot) : nullptr;
+    }
+    if (table != nullptr) {
+        table->RegisterFunction(ScriptAPI::KeyOf(slot), thunk);
+    }
+    Override(slot, thunk);
+}
+
+void FlowModelHost::TraceSlots(const std::vector<Slot>& slots) {
+    for (const Slot slot : slots) {
+        mTraced[ScriptAPI::SlotIndex(slot)] = true;
+        Intercept(slot);
+    }
+}
+
+void FlowModelHost::OverrideSlot(Slot slot, Function function) {
+    mSlotOverrides[ScriptAPI::SlotIndex(slot)] = std::move(function);
+    Intercept(slot);
+}
+
+void FlowModelHost::SetOSType(float type) {
+    OverrideSlot(Slot::system_getOSType,
+                 [type](i32, const Value*, Value* results) { return AnswerNumber(type, results); });
+}
+
+void FlowModelHost::QueueRandom(const std::vector<float>& values) {
+    mRandom = values;
+    mNextRandom = 0;
+    OverrideSlot(Slot::math_random, [this](i32 count, const Value* arguments, Value* results) {
+        if (mNextRandom < mRandom.size()) {
+            return AnswerNumber(mRandom[mNextRandom++], results);
+        }
+        return AnswerNumber(count > 0 && arguments != nullptr ? arguments[0].ToNumber() : 0.0f, results);
+    });
+}
+
+i32 FlowModelHost::CallPackage(u32 index, i32 count, const Value* arguments, Value* results) {
+    FlowModelHost* self = sCurrent;
+    if (self == nullptr || index >= kPackageSlotCount) {
+        return 0;
+    }
+    if (self->mPackageTraced[index] && !self->mQuiet) {
+        std::string text = std::string("pkg ") + kPackageSlots[index].package + "." + kPackageSlots[index].name + "(";
+        for (i32 i = 0; i < count && arguments != nullptr; ++i) {
+            text += (i > 0 ? ", " : "") + self->Describe(arguments[i]);
+        }
+        self->Note(text + ")");
+    }
+    const auto found = self->mPackageOverrides.find(index);
+    if (found != self->mPackageOverrides.end()) {
+        return found->second(count, arguments, results);
+    }
+    const OVXX::PluginFunction original = self->mPackageOriginal[index];
+    return original != nullptr ? original(count, arguments, results) : 0;
+}
+
+bool FlowModelHost::InterceptPackage(u32 index) {
+    if (index >= kPackageSlotCount) {
+        return false;
+    }
+    static const OVXX::PluginFunction* trampolines =
+        PackageTrampolines(std::make_integer_sequence<u32, kPackageSlotCount>());
+    if (!mPackageIntercepted[index]) {
+        mPackageIntercepted[index] = true;
+        mPackageOriginal[index] = *kPackageSlots[index].slot;
+    }
+    *kPackageSlots[index].slot = trampolines[index];
+    return true;
+}
+
+void FlowModelHost::TracePackage(const std::string& package, const std::string& function) {
+    bool found = false;
+    for (u32 i = 0; i < kPackageSlotCount; ++i) {
+        if (package == kPackageSlots[i].package && (function.empty() || function == kPackageSlots[i].name)) {
+            found = InterceptPackage(i);
+            mPackageTraced[i] = true;
+        }
+    }
+    EXPECT_TRUE(found) << "no package function " << package << "." << function;
+}
+
+bool FlowModelHost::OverridePackage(const std::string& package, const std::string& function, Function function_) {
+    for (u32 i = 0; i < kPackageSlotCount; ++i) {
+        if (package == kPackageSlots[i].package && function == kPackageSlots[i].name) {
+            mPackageOverrides[i] = std::move(function_);
+            return InterceptPackage(i);
+        }
+    }
+    ADD_FAILURE() << "no package function " << package << "." << function;
+    return false;
+}
+
+bool FlowModelHost::AddHUDTemplate(const std::string& name, const std::string& text) {
+    std::string error;
+    const std::string bytes = HudTemplateFromText(text, &error);
+    if (bytes.empty()) {
+        ADD_FAILURE() << name << ": " << error;
+        return false;
+    }
+    const std::filesystem::path path = std::filesystem::path(Kernel::GetInstance()->GetRootFolder().GetText()) /
+                                       ("Resources/" + std::string(ResourceFactory::GetTypeFolderOf(HUDTemplate::kType)) +
+                                        name + "." + ResourceFactory::GetDefaultExtensionOf(HUDTemplate::kType));
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+    return true;
+}
+
+// [SECTION] Environments
+
+void FlowModelHost::PresetEnvironment(const std::string& name,
+                                      const std::vector<std::pair<std::string, Arg>>& variables) {
+    Environment& environment = mEnvironments[name];
+    environment.clear();
+    for (const auto& [variable, value] : variables) {
+        Stored stored;
+        stored.type = value.kind == Arg::kNumber    ? ::AIVariable::kTypeNumber
+                      : value.kind == Arg::kText    ? ::AIVariable::kTypeString
+                      : value.kind == Arg::kBoolean ? ::AIVariable::kTypeBoolean
+                                                    : ::AIVariable::kTypeNil;
+        stored.number = value.number;
+        stored.boolean = value.boolean;
+        stored.text = value.text;
+        environment.push_back({variable, stored});
+    }
+}
+
+void FlowModelHost::RefuseNextLoad(i32 code) {
+    mRefuseNextLoad = true;
+    mRefuseCode = code;
+}
+
+void FlowModelHost::HoldNextOperation(u32 ticks, i32 code) {
+    mHoldNext = true;
+    mHoldTicks = ticks;
+    mHoldCode = code;
+}
+
+i32 FlowModelHost::StartOperation(bool refuse) {
+    if (refuse) {
+        NativeDialog::SetStateForTests(false, mRefuseCode);
+        return 0;
+    }
+    if (mHoldNext) {
+        mHoldNext = false;
+        mPending = true;
+        mPendingTicks = mHoldTicks;
+        mPendingCode = mHoldCode;
+        NativeDialog::SetStateForTests(true, 0);
+        return 1;
+    }
+    NativeDialog::SetStateForTests(false, 0);
+    return 1;
+}
+
+i32 FlowModelHost::SaveHook(GamePlayer* user, const String& name, void* data) {
+    auto* self = static_cast<FlowModelHost*>(data);
+    Environment& environment = self->mEnvironments[name.GetText()];
+    environment.clear();
+    for (u32 i = 0; i < user->GetEnvironmentVariableCount(); ++i) {
+        const ::AIVariable* value = user->GetEnvironmentVariableValueAt(i);
+        if (value == nullptr) {
+            continue;
+        }
+        Stored stored;
+        stored.type = value->type;
+        if (value->type == ::AIVariable::kTypeNumber) {
+            stored.number = value->GetNumber();
+        } else if (value->type == ::AIVariable::kTypeBoolean) {
+            stored.boolean = value->GetBoolean();
+        } else if (value->type == ::AIVariable::kTypeString) {
+            stored.text = value->GetString();
+        } else {
+            continue;
+        }
+        environment.push_back({user->GetEnvironmentVariableNameAt(i).GetText(), stored});
+    }
+    return self->StartOperation(false);
+}
+
+// A missing environment is not found (-7).
+i32 FlowModelHost::LoadHook(GamePlayer* user, const String& name, void* data) {
+    auto* self = static_cast<FlowModelHost*>(data);
+    constexpr i32 kResultErrorNotFound = -7;
+    if (self->mRefuseNextLoad) {
+        self->mRefuseNextLoad = false;
+        return self->StartOperation(true);
+    }
+    const auto found = self->mEnvironments.find(name.GetText());
+    if (found == self->mEnvironments.end()) {
+        NativeDialog::SetStateForTests(false, kResultErrorNotFound);
+        return 0;
+    }
+    user->ClearEnvironment();
+    for (const auto& [variable, stored] : found->second) {
+        ::AIVariable value;
+        if (stored.type == ::AIVariable::kTypeNumber) {
+            value.SetNumber(stored.number);
+        } else if (stored.type == ::AIVariable::kTypeBoolean) {
+            value.SetBoolean(stored.boolean);
+        } else if (stored.type == ::AIVariable::kTypeString) {
+            value.SetString(String(stored.text.c_str()));
+        }
+        user->SetEnvironmentVariable(String(variable.c_str()), value);
+        value.SetType(::AIVariable::kTypeNil);
+    }
+    return self->StartOperation(false);
+}
+
+i32 FlowModelHost::DeleteHook(GamePlayer*, const String& name, void* data) {
+    auto* self = static_cast<FlowModelHost*>(data);
+    self->mEnvironments.erase(name.GetText());
+    return self->StartOperation(false);
+}

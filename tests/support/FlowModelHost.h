@@ -1,0 +1,222 @@
+#pragma once
+
+// FlowModelHost: the game's compiled models in a game run. On top of the
+// plug-in engine fixture it registers the static plug-in "com.pelto.korva"
+// with the host's game (its table filled, its packages bound, engine events
+// delivered) and starts the game; the application is "KVRX_Low" and user 0,
+// the main user, has FakePlatformAI and DebugConsoleAI from the start.
+//
+//   FlowModelHost flow;
+//   flow.Attach("MainAI");                   // compiled tables + ModelDefaults.txt
+//   flow.Tick();                             // one frame in the engine's order
+//   flow.State("MainAI")                     // "RatingScreen"
+//   flow.Send("MainAI", "onLeavePause");     // delivered at the next flush
+//   flow.TraceTexts()                        // {"send u0 MainAI.onLeavePause()", ...}
+//
+// A frame (Tick) runs as Game::Update does: the frame clock moves (both
+// tables answer it), FrameBegin, the message queue counts down, the flush
+// delivers what is due, then per user the pending environment operation
+// and the user's models, then the attached objects' models, FrameEnd. An
+// event a model sends while it updates is delivered at the next flush.
+//
+// The trace holds every event send (user and object forms, sent, posted or
+// immediate, from either table, receiver or not), and on request other
+// script API calls and package calls, each with the tick it came in:
+//   send u0 MainAI.onLeavePause()      post 0.1 u0 StartMenuAI.onStart()
+//   now u0 LeaderBoardsAI.onReturnToStartMenu()      send o7 M.onX(n:1)
+//   call user.setViewport(u0, n:0, n:0, n:1, n:1)
+//   pkg korvaGame.setGamePhase(n:0)
+// Arguments are described as ai_probe::Describe does, users as u<id> and
+// objects as o<id>.
+//
+// Environments are saved, loaded and deleted in memory, never in the save
+// folder. Overrides and every slot the host changes are put back at the
+// end. One host at a time.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
+#include "EngineCore/OVXX/NativePlugin.h"
+#include "support/ModelDefaults.h"
+#include "support/PluginEngineFixture.h"
+
+class AIModelInstance;
+class GamePlayer;
+class Object;
+class String;
+
+class FlowModelHost : public PluginEngineFixture {
+public:
+    using Arg = ScriptTestHost::Arg;
+    using Function = std::function<i32(i32 count, const OVXX::AIVariable* arguments, OVXX::AIVariable* results)>;
+
+    static constexpr float kFrame = 1.0f / 60.0f;
+    static constexpr const char* kApplicationName = "KVRX_Low";
+
+    struct TraceLine {
+        u32 tick;
+        std::string text;
+    };
+
+    FlowModelHost();
+    ~FlowModelHost();
+
+    // ---- users ----
+    GamePlayer* MainUser() const { return mMainUser; }
+    // A new user of that id (made by the game, as application.createUser
+    // does).
+    GamePlayer* AddUser(u32 id);
+
+    // ---- clock ----
+    void Tick(float dt = kFrame);
+    // Ticks of kFrame until at least that many seconds have passed.
+    void RunFor(float seconds);
+    // Delivers what is due without passing time.
+    void Flush();
+    u32 GetTick() const { return mTick; }
+    float GetTotalTime() const { return mTotalTime; }
+
+    // ---- models ----
+    // The compiled model with its ModelDefaults.txt defaults, on the user
+    // (user 0 by default) or the object; null (and a failure) when it
+    // cannot be attached.
+    AIModelInstance* Attach(const std::string& model, GamePlayer* user = nullptr);
+    AIModelInstance* Attach(const std::string& model, Object* object);
+    // The menu navigation model on the user: a test one, with only its
+    // hashtable htHoverButtonDisabled, while the game's is not built.
+    AIModelInstance* AttachTestMenuManager(GamePlayer* user = nullptr);
+    // The model's instance on the user, or null.
+    AIModelInstance* Instance(const std::string& model, GamePlayer* user = nullptr) const;
+    // Runs body with the model's instance running ("this").
+    void RunAs(const std::string& model, const std::function<void()>& body, GamePlayer* user = nullptr);
+    // Current state name ("" when none).
+    std::string State(const std::string& model, GamePlayer* user = nullptr);
+    // The variable described ("n:2", "s:text", "b:1", "nil", users "u0");
+    // tables and hashtables "t:<size>" and "ht:<size>".
+    std::string Var(const std::string& model, const std::string& variable, GamePlayer* user = nullptr);
+    float Number(const std::string& model, const std::string& variable, GamePlayer* user = nullptr);
+    // A hashtable variable's keys in order.
+    std::vector<std::string> Keys(const std::string& model, const std::string& variable, GamePlayer* user = nullptr);
+    // Writes the variable (converted to its type) and tells whether it took.
+    bool SetVar(const std::string& model, const std::string& variable, const Arg& value, GamePlayer* user = nullptr);
+    // Queues the event to the user's model; delivered at the next flush.
+    void Send(const std::string& model, const std::string& handler, const std::vector<Arg>& arguments = {},
+              GamePlayer* user = nullptr);
+
+    // ---- trace ----
+    const std::vector<TraceLine>& Trace() const { return mTrace; }
+    std::vector<std::string> TraceTexts() const;
+    // Only the lines that start with the prefix.
+    std::vector<std::string> TraceTexts(const std::string& prefix) const;
+    void ClearTrace() { mTrace.clear(); }
+    // Traces the calls of these script API slots as "call ...".
+    void TraceSlots(const std::vector<ScriptAPI::Slot>& slots);
+    // Traces the package's calls (every function when none is named).
+    void TracePackage(const std::string& package, const std::string& function = "");
+
+    // ---- overrides (both tables) ----
+    void OverrideSlot(ScriptAPI::Slot slot, Function function);
+    // For a package function, bound or not; false when the name is unknown.
+    bool OverridePackage(const std::string& package, const std::string& function, Function function_);
+    // system.getOSType answers this.
+    void SetOSType(float type);
+    // math.random answers these in turn, then its bounds' low end.
+    void QueueRandom(const std::vector<float>& values);
+
+    // ---- HUD ----
+    // Writes the template from its text description (HudTemplateText.h)
+    // where the resource factory finds it; false (and a failure) when the
+    // text is refused.
+    bool AddHUDTemplate(const std::string& name, const std::string& text);
+    // Writes an XML resource ("Folder/Name" or "Name").
+    void AddXMLResource(const std::string& name, const std::string& text) { Host().AddXMLResource(name, text); }
+
+    // ---- environments ----
+    void PresetEnvironment(const std::string& name, const std::vector<std::pair<std::string, Arg>>& variables = {});
+    bool HasEnvironment(const std::string& name) const { return mEnvironments.count(name) != 0; }
+    // The next load is refused at once with that result code.
+    void RefuseNextLoad(i32 code = -1);
+    // The next operation stays pending until the tick-th tick from now
+    // (at least the next), then ends with that result code.
+    void HoldNextOperation(u32 ticks, i32 code = 1);
+
+private:
+    struct Stored {
+        u8 type = 0;
+        float number = 0.0f;
+        bool boolean = false;
+        std::string text;
+    };
+    using Environment = std::vector<std::pair<std::string, Stored>>;
+
+    static i32 Dispatch(u32 slot, i32 count, const OVXX::AIVariable* arguments, OVXX::AIVariable* results);
+    static i32 CallPackage(u32 index, i32 count, const OVXX::AIVariable* arguments, OVXX::AIVariable* results);
+    template <u32 Index>
+    static i32 PackageTrampoline(i32 count, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+        return CallPackage(Index, count, arguments, results);
+    }
+    template <u32... Indexes>
+    static const OVXX::PluginFunction* PackageTrampolines(std::integer_sequence<u32, Indexes...>);
+
+    static i32 SaveHook(GamePlayer* user, const String& name, void* data);
+    static i32 LoadHook(GamePlayer* user, const String& name, void* data);
+    static i32 DeleteHook(GamePlayer* user, const String& name, void* data);
+    // What a started operation reports: pending, refused or done.
+    i32 StartOperation(bool refuse);
+
+    // The slot goes through Dispatch in both tables.
+    void Intercept(ScriptAPI::Slot slot);
+    // The package slot goes through its trampoline; false for no such name.
+    bool InterceptPackage(u32 index);
+    void Note(std::string text);
+    std::string Describe(const OVXX::AIVariable& value);
+    std::string DescribeEvent(const char* verb, u32 targetArgument, bool delayed, i32 count,
+                              const OVXX::AIVariable* arguments);
+    OVXX::AIVariable UserHandle(GamePlayer* user);
+    // Calls the slot's original function with tracing off.
+    ScriptTestHost::CallResult Quiet(ScriptAPI::Slot slot, const std::vector<OVXX::AIVariable>& arguments);
+
+    static FlowModelHost* sCurrent;
+
+    GamePlayer* mMainUser = nullptr;
+    u32 mTick = 0;
+    float mTotalTime = 0.0f;
+    float mLastTime = 0.0f;
+    model_defaults::Defaults mDefaults;
+    std::set<std::string> mDefaultsApplied;
+    std::map<std::pair<const GamePlayer*, std::string>, AIModelInstance*> mInstances;
+    std::vector<Object*> mObjects;
+
+    // Script API slots the host goes between, by slot index.
+    std::vector<ScriptAPIFunction> mOriginal;
+    std::vector<bool> mIntercepted;
+    std::vector<bool> mTraced;
+    std::map<u32, Function> mSlotOverrides;
+    bool mQuiet = false;
+
+    // Package slots, by their index in the package list.
+    std::vector<OVXX::PluginFunction> mPackageOriginal;
+    std::vector<bool> mPackageIntercepted;
+    std::vector<bool> mPackageTraced;
+    std::map<u32, Function> mPackageOverrides;
+
+    std::vector<TraceLine> mTrace;
+    std::vector<float> mRandom;
+    size_t mNextRandom = 0;
+
+    std::map<std::string, Environment> mEnvironments;
+    bool mRefuseNextLoad = false;
+    i32 mRefuseCode = -1;
+    bool mHoldNext = false;
+    u32 mHoldTicks = 0;
+    i32 mHoldCode = 1;
+    u32 mPendingTicks = 0;
+    i32 mPendingCode = 1;
+    bool mPending = false;
+};

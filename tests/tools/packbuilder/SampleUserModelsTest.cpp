@@ -1,0 +1,142 @@
+// The sample pack's user AI models and the rating screen's HUD, read back
+// through the engine's loaders.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "EngineCore/HighLevel/AI/AIModel.h"
+#include "EngineCore/HighLevel/HUD/HUDTemplate.h"
+#include "EngineCore/HighLevel/HUD/HUDTree.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
+#include "SamplePack.h"
+#include "support/LogRecorder.h"
+#include "support/ModelDefaults.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class SampleUserModels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResourceFactory::RegisterClass(AIModel::kType, &AIModel::Create);
+        ResourceFactory::RegisterClass(HUDTemplate::kType, &HUDTemplate::Create);
+        Kernel* kernel = Kernel::GetInstance();
+        mPreviousRoot.Set(kernel->GetRootFolder());
+        kernel->SetRootFolder(String((mDir.Path().string() + "/").c_str()));
+        std::string error;
+        sample_pack::PackFiles files = sample_pack::UserModelFiles(&error);
+        ASSERT_EQ(files.size(), 4u) << error;
+        const sample_pack::PackFiles rating = sample_pack::RatingScreenFiles(&error);
+        ASSERT_EQ(rating.size(), 1u) << error;
+        files.insert(files.end(), rating.begin(), rating.end());
+        for (const auto& [path, bytes] : files) {
+            mPaths.push_back(path);
+            std::filesystem::create_directories(std::filesystem::path(mDir.File(path)).parent_path());
+            mDir.Write(path, std::string(bytes.begin(), bytes.end()));
+        }
+    }
+    void TearDown() override {
+        ResourceFactory::RegisterClass(AIModel::kType, nullptr);
+        ResourceFactory::RegisterClass(HUDTemplate::kType, nullptr);
+        Kernel::GetInstance()->SetRootFolder(mPreviousRoot);
+    }
+
+    TempDir mDir;
+    LogRecorder mLog;
+    ResourceFactory mResources;
+    std::vector<std::string> mPaths;
+
+private:
+    String mPreviousRoot;
+};
+
+}  // namespace
+
+TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
+    EXPECT_EQ(mPaths, (std::vector<std::string>{
+                          "Resources/AIModels/MainAI.aim", "Resources/AIModels/DebugConsoleAI.aim",
+                          "Resources/AIModels/FakePlatformAI.aim", "Resources/AIModels/LeaderBoardsAI.aim",
+                          "Resources/HUD/HUDRatingScreen.hud"}));
+    for (const char* name : sample_pack::kUserAIModels) {
+        Resource* loaded = mResources.GetResource(AIModel::kType, String(name));
+        AIModel* model = dynamic_cast<AIModel*>(loaded);
+        ASSERT_NE(model, nullptr) << name;
+        EXPECT_NE(model->GetCompiledFactory(), nullptr) << name;
+        loaded->Release();
+    }
+    Resource* loaded = mResources.GetResource(AIModel::kType, String("MainAI"));
+    AIModel* main = static_cast<AIModel*>(loaded);
+    EXPECT_EQ(std::string(main->GetInitialState().GetText()), "RatingScreen");
+    EXPECT_EQ(main->GetStates().GetCount(), 12u);
+    EXPECT_EQ(main->GetHandlers().GetCount(), 46u);
+    EXPECT_EQ(main->GetVariables().GetCount(), 90u);
+    const i32 rating = main->FindVariable(String("nTimeForRatingScreen"));
+    ASSERT_GE(rating, 0);
+    EXPECT_EQ(main->GetVariableAt(static_cast<u32>(rating))->defaultValue.GetNumber(), 2.0f);
+    loaded->Release();
+
+    loaded = mResources.GetResource(AIModel::kType, String("DebugConsoleAI"));
+    AIModel* console = static_cast<AIModel*>(loaded);
+    const i32 saving = console->FindVariable(String("nSavingError"));
+    ASSERT_GE(saving, 0);
+    EXPECT_EQ(console->GetVariableAt(static_cast<u32>(saving))->defaultValue.GetNumber(), -1.0f);
+    loaded->Release();
+}
+
+TEST_F(SampleUserModels, TheRatingScreenHasACentredContainerWithATitle) {
+    Resource* loaded = mResources.GetResource(HUDTemplate::kType, String(sample_pack::kRatingScreenName));
+    ASSERT_NE(dynamic_cast<HUDTemplate*>(loaded), nullptr);
+    HUDTree tree;
+    ASSERT_TRUE(tree.InstantiateTemplate(static_cast<HUDTemplate*>(loaded), "HUDRatingScreen"));
+    loaded->Release();
+    HUDElement* container = tree.GetComponentByTag("HUDRatingScreen.Container");
+    HUDElement* title = tree.GetComponentByTag("HUDRatingScreen.Title");
+    ASSERT_NE(container, nullptr);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(container->GetType(), HUDElement::kTypeContainer);
+    EXPECT_EQ(title->GetParent(), container);
+    EXPECT_EQ(title->GetType(), HUDElement::kTypeLabel);
+    tree.Reset();
+}
+
+TEST(SampleModelDefaults, BadLinesAreRefusedNamingTheLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"model NoSuchAI\n", "line 1: unknown model 'NoSuchAI'"},
+        {"nTimeForRatingScreen 2\n", "line 1: 'nTimeForRatingScreen' before any model"},
+        {"model MainAI\nnNoSuchVariable 1\n", "line 2: model 'MainAI' has no variable 'nNoSuchVariable'"},
+        {"model MainAI\n\nnTimeForRatingScreen two\n", "line 3: variable 'nTimeForRatingScreen' is a number: bad value"},
+        {"model MainAI\nbReload 1\n", "line 2: variable 'bReload' is a boolean: bad value"},
+        {"model MainAI\nsGameName Korva\n", "line 2: variable 'sGameName' is a string: bad value"},
+        {"model MainAI\nhtArcaneLocked 1\n", "line 2: variable 'htArcaneLocked' is a hashtable and takes no default"},
+        {"model MainAI\nstate Nowhere\n", "line 2: model 'MainAI' has no state 'Nowhere'"},
+        {"model MainAI\nsGameName \"open\n", "line 2: a quote is not closed"},
+        {"model MainAI\nmodel MainAI\n", "line 2: model 'MainAI' given twice"},
+    };
+    for (const Case& c : cases) {
+        model_defaults::Defaults defaults;
+        std::string error;
+        EXPECT_FALSE(model_defaults::Parse(c.text, &defaults, &error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+    model_defaults::Defaults defaults;
+    std::string error;
+    ASSERT_TRUE(model_defaults::Parse("# note\nmodel MainAI\nstate Menu\nsGameName \"a b\"\ntPlayers 1 true \"x\"\n"
+                                      "tSceneName\nbReload true\n",
+                                      &defaults, &error))
+        << error;
+    ASSERT_EQ(defaults.size(), 1u);
+    EXPECT_EQ(defaults[0].initialState, "Menu");
+    ASSERT_EQ(defaults[0].variables.size(), 4u);
+    EXPECT_EQ(defaults[0].variables[0].items[0].text, "a b");
+    EXPECT_EQ(defaults[0].variables[1].items.size(), 3u);
+    EXPECT_TRUE(defaults[0].variables[2].items.empty());
+    // The reviewed file is accepted.
+    EXPECT_TRUE(model_defaults::Load(&defaults, &error)) << error;
+}
