@@ -22,6 +22,19 @@ inline OVXX::AIVariable getResourceName(const OVXX::AIVariable& sResourceAlias) 
 }
 }  // namespace peltoResource
 
+namespace peltoContent {
+
+inline void initContentSettings() {
+    OVXX::InvokePlugin<0>(initContentSettingsFn);
+}
+inline void loadLogicalPackageXML(const OVXX::AIVariable& sAIModelName, const OVXX::AIVariable& sXMLVariableName) {
+    OVXX::InvokePlugin<0>(loadLogicalPackageXMLFn, sAIModelName, sXMLVariableName);
+}
+inline void finalizeContentSettings() {
+    OVXX::InvokePlugin<0>(finalizeContentSettingsFn);
+}
+}  // namespace peltoContent
+
 namespace peltoHud {
 
 inline OVXX::AIVariable graphNavigationGetNextButton(const OVXX::AIVariable& sCurrentButton,

@@ -40,6 +40,10 @@ struct ApplicationStubs {
         return InvokeScriptAPI<1>(Slot::application_getCurrentUserViewportAspectRatio);
     }
     void flushEvents() const { InvokeScriptAPI<0>(Slot::application_flushEvents); }
+    AIVariable getName() const { return InvokeScriptAPI<1>(Slot::application_getName); }
+    AIVariable isModelReferenced(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::application_isModelReferenced, a0);
+    }
 };
 
 struct HashtableStubs {

@@ -13,6 +13,7 @@
 
 #include "Common/KVRX/KorvaPlugin.h"
 #include "Common/KVRX/QueueManager.h"
+#include "Common/pEngine/Core/ContentSettings.h"
 #include "Common/pEngine/Core/GraphNavigation.h"
 #include "Common/pEngine/Core/LocalizedTexts.h"
 #include "Common/pEngine/Core/ResourceNameAliases.h"
@@ -131,6 +132,7 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
         {"korvaPath", 11, 0},
         {"korvaOptim", 4, 0},
         {"peltoEventManager", 10, 0},
+        {"peltoContent", 11, 0},
     };
     for (const Row& row : rows) {
         const ScriptPackage* package = package_calls::FindPackage(row.package);
@@ -145,8 +147,8 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
 // filled with a sentinel. Nothing faults, no function answers more results
 // than its descriptor names, and nothing past its count is written.
 TEST(PluginPackages, HostileArgumentsReachEveryDescriptorSafely) {
-    // The calls leave user settings, the texts' language, a navigation graph
-    // and alias maps behind: none before, none after. They change the
+    // The calls leave user settings, the texts' language, a navigation graph,
+    // alias maps and contents behind: none before, none after. They change the
     // version file name, which is put back, and the players' input, which
     // is reset.
     struct PackageStateScope {
@@ -161,6 +163,8 @@ TEST(PluginPackages, HostileArgumentsReachEveryDescriptorSafely) {
             pEngine::LocalizedTexts::ResetForTests();
             pEngine::GraphNavigation::DestroyInstance();
             pEngine::OrvexResourceNameManager::DestroyInstance();
+            pEngine::ContentSettings::GetInstance().Reset();
+            pEngine::ContentSettings::GetInstance().SetResourceCheck(true);
         }
         std::string versionFileName;
     } packageState;

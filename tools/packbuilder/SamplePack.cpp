@@ -282,6 +282,32 @@ PackFiles TriggerSettingsFiles() {
     return {{kTriggerSettingsPath, ToBytes(kText)}};
 }
 
+PackFiles ContentSettingsFiles() {
+    const char* const kText =
+        "<ContentSettings>\n"
+        "  <Games>\n"
+        "    <Game Name=\"KVRX_Low\">\n"
+        "      <MainAIs><AIModel Name=\"MainAI\"/></MainAIs>\n"
+        "      <PackageList><Package Name=\"Menus\"/><Package Name=\"Social\"/></PackageList>\n"
+        "    </Game>\n"
+        "  </Games>\n"
+        "  <Packages>\n"
+        "    <Package Name=\"Menus\">\n"
+        "      <ModelsList><Model Name=\"MainAI\"/><Model Name=\"DebugConsoleAI\"/></ModelsList>\n"
+        "      <PackageList><Package Name=\"Platform\"/></PackageList>\n"
+        "    </Package>\n"
+        "    <Package Name=\"Social\">\n"
+        "      <ModelsList><Model Name=\"LeaderBoardsAI\"/></ModelsList>\n"
+        "      <PackageList><Package Name=\"Platform\"/></PackageList>\n"
+        "    </Package>\n"
+        "    <Package Name=\"Platform\">\n"
+        "      <ModelsList><Model Name=\"FakePlatformAI\"/></ModelsList>\n"
+        "    </Package>\n"
+        "  </Packages>\n"
+        "</ContentSettings>\n";
+    return {{kContentSettingsPath, ToBytes(kText)}};
+}
+
 PackFiles UserModelFiles(std::string* error) {
     model_defaults::Defaults defaults;
     if (!model_defaults::Load(&defaults, error)) {
@@ -343,6 +369,7 @@ std::vector<u8> GameFile(u32 identifier) {
     game.identifier = identifier;
     game.cameraModel = kCameraModelName;
     game.aiModels.assign(std::begin(kUserAIModels), std::end(kUserAIModels));
+    game.models.push_back(kContentDataModel);
     return game.Bytes();
 }
 
@@ -363,6 +390,8 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
     files.insert(files.end(), aliases.begin(), aliases.end());
     const PackFiles triggers = TriggerSettingsFiles();
     files.insert(files.end(), triggers.begin(), triggers.end());
+    const PackFiles contents = ContentSettingsFiles();
+    files.insert(files.end(), contents.begin(), contents.end());
     const PackFiles models = UserModelFiles(error);
     if (models.empty()) {
         return {};

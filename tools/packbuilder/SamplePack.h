@@ -15,10 +15,16 @@
 //   Resources/XML/DefaultConfig.xml   the alias MainCamera for SampleCamera
 // and the missions' events document (conditions, actions and objects):
 //   Resources/XML/TriggerSettings.xml
+// and the package configuration ContentManagerAI loads into "xPackagesXML"
+// when the game references the model PKG_Data_KVRX_LowXML:
+//   Resources/XML/ContentSettingsKVRX_Low.xml  the game KVRX_Low (main
+//                                     model MainAI) requiring two packages
+//                                     with models, which both require a third
 // and the game's user AI models, from their compiled tables and
 // ModelDefaults.txt, with the HUD the first of them shows:
 //   Resources/AIModels/<model>.aim    MainAI, DebugConsoleAI, FakePlatformAI,
-//                                     LeaderBoardsAI
+//                                     LeaderBoardsAI, ContentManagerAI,
+//                                     DownloadableContentAI
 //   Resources/HUD/HUDRatingScreen.hud from data/HUDRatingScreen.txt
 
 #include <string>
@@ -86,9 +92,19 @@ PackFiles AliasConfigFiles();
 constexpr const char* kTriggerSettingsName = "TriggerSettings";
 constexpr const char* kTriggerSettingsPath = "Resources/XML/TriggerSettings.xml";
 PackFiles TriggerSettingsFiles();
+// The package configuration of the game, and the model whose reference
+// tells the content manager to read it.
+constexpr const char* kContentSettingsName = "ContentSettingsKVRX_Low";
+constexpr const char* kContentSettingsPath = "Resources/XML/ContentSettingsKVRX_Low.xml";
+constexpr const char* kContentDataModel = "PKG_Data_KVRX_LowXML";
+inline constexpr const char* kContentPackages[] = {"Menus", "Social", "Platform"};
+
+// The package configuration file (pack path, bytes).
+PackFiles ContentSettingsFiles();
 
 // The user AI models the game attaches to its default user, in order.
-inline constexpr const char* kUserAIModels[] = {"MainAI", "DebugConsoleAI", "FakePlatformAI", "LeaderBoardsAI"};
+inline constexpr const char* kUserAIModels[] = {"MainAI",         "DebugConsoleAI",   "FakePlatformAI",
+                                                "LeaderBoardsAI", "ContentManagerAI", "DownloadableContentAI"};
 constexpr const char* kRatingScreenName = "HUDRatingScreen";
 
 // The user AI models' files (pack path, bytes): each model's compiled
@@ -100,12 +116,14 @@ PackFiles UserModelFiles(std::string* error);
 PackFiles RatingScreenFiles(std::string* error);
 
 // The game file: version 17, the identifier, the options of a new game,
-// SampleCamera as the user camera model and the user AI models.
+// SampleCamera as the user camera model, the user AI models and the
+// reference to kContentDataModel.
 std::vector<u8> GameFile(u32 identifier);
 
 // Writes "<folder>/app/native/KVRX_Low.vdk" holding Games/<game>.gam, the
-// sample HUD, the sample scene's files, the language files and the alias
-// configuration, and `parts` part files beside it (.s01, .s02, ...).
+// sample HUD, the sample scene's files, the language files, the alias
+// configuration, the package configuration, the user AI models and the
+// rating screen's HUD, and `parts` part files beside it (.s01, .s02, ...).
 // Returns the pack path; empty, with *error set, on failure.
 std::string WritePack(const std::string& folder, u32 identifier, u32 parts, const std::string& game,
                       std::string* error);

@@ -1,13 +1,15 @@
-// The content settings' loaders: which one Load runs, the default loader
-// and the resource check flag.
+// The content settings: which loader Load runs, the default loader, the
+// resource check flag, the games and the availability questions.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Common/pEngine/Core/ContentSettings.h"
+#include "Sources/support/ContentBed.h"
 
 namespace {
 
@@ -30,6 +32,12 @@ private:
 };
 
 using Journal = std::vector<std::string>;
+
+// The game "G" holding the package "P", both open.
+void LogicalGameProbe(pEngine::ContentSettings& settings) {
+    settings.CreateGame("G");
+    settings.CreatePackage("G", "P");
+}
 
 }  // namespace
 
@@ -118,4 +126,103 @@ TEST(ContentSettingsAccessors, ResourceCheckStartsOnAndIsSetByTheSetter) {
 
     // The process-wide instance is one object.
     EXPECT_EQ(&pEngine::ContentSettings::GetInstance(), &pEngine::ContentSettings::GetInstance());
+}
+
+// ---- The games and the availability questions ----
+
+namespace {
+
+class ContentSettingsManager : public ContentBed {};
+
+}  // namespace
+
+TEST_F(ContentSettingsManager, AvailabilityNeedsTheGameAndThePackage) {
+    pEngine::ContentSettings settings;
+    for (const bool check : {true, false}) {
+        settings.SetResourceCheck(check);
+        EXPECT_FALSE(settings.IsGameAvailable("KVRX_Low")) << check;
+        EXPECT_FALSE(settings.IsPackageAvailable("KVRX_Low", "P")) << check;
+        EXPECT_EQ(settings.CreatePackage("KVRX_Low", "P"), nullptr) << check;
+    }
+    settings.CreateGame("KVRX_Low");
+    settings.CreatePackage("KVRX_Low", "Declared")->AddModel("Unknown");
+    for (const bool check : {true, false}) {
+        settings.SetResourceCheck(check);
+        EXPECT_FALSE(settings.IsPackageAvailable("KVRX_Low", "Held elsewhere")) << check;
+        EXPECT_FALSE(settings.IsPackageAvailable("Other", "Declared")) << check;
+    }
+
+    // Without the check a declared package is available, with it not.
+    settings.SetResourceCheck(false);
+    EXPECT_TRUE(settings.IsPackageAvailable("KVRX_Low", "Declared"));
+    EXPECT_TRUE(settings.IsGameAvailable("KVRX_Low"));
+    EXPECT_EQ(ReferenceQueries(), 0);
+    settings.SetResourceCheck(true);
+    EXPECT_FALSE(settings.IsPackageAvailable("KVRX_Low", "Declared"));
+    EXPECT_FALSE(settings.IsGameAvailable("KVRX_Low"));
+}
+
+TEST_F(ContentSettingsManager, LoadersAreReplacedFoundAndResetAway) {
+    Journal journal;
+    pEngine::ContentSettings settings;
+    settings.RegisterLoader("XMLLoader", std::make_unique<RecordingLoader>("first", journal), false);
+    auto owned = std::make_unique<RecordingLoader>("second", journal);
+    RecordingLoader* second = owned.get();
+    settings.RegisterLoader("XMLLoader", std::move(owned), true);
+    EXPECT_EQ(journal, Journal{"first.delete"});
+    EXPECT_EQ(settings.FindLoader("XMLLoader"), second);
+    EXPECT_EQ(settings.GetDefaultLoader(), second);
+
+    // Storing the loader already there keeps it alive.
+    settings.RegisterLoader("XMLLoader", std::unique_ptr<pEngine::ContentLoader>(second), false);
+    EXPECT_EQ(journal, Journal{"first.delete"});
+    EXPECT_EQ(settings.FindLoader("XMLLoader"), second);
+
+    // The default by name: only a loader that is there.
+    settings.RegisterLoader("Other", std::make_unique<RecordingLoader>("other", journal), false);
+    settings.SetDefaultLoaderByName("Missing");
+    EXPECT_EQ(settings.GetDefaultLoader(), second);
+    settings.SetDefaultLoaderByName("Other");
+    EXPECT_EQ(settings.GetDefaultLoader(), settings.FindLoader("Other"));
+
+    // Finalize runs every loader by name, then the games.
+    LogicalGameProbe(settings);
+    journal.clear();
+    settings.Finalize();
+    EXPECT_EQ(journal, (Journal{"other.Finalize", "second.Finalize"}));
+    EXPECT_TRUE(settings.FindGame("G")->IsFinalized());
+    EXPECT_TRUE(settings.FindGame("G")->FindPackage("P")->IsFinalized());
+
+    settings.SetResourceCheck(false);
+    journal.clear();
+    settings.Reset();
+    std::sort(journal.begin(), journal.end());
+    EXPECT_EQ(journal, (Journal{"other.delete", "second.delete"}));
+    EXPECT_EQ(settings.FindLoader("XMLLoader"), nullptr);
+    EXPECT_EQ(settings.GetDefaultLoader(), nullptr);
+    EXPECT_EQ(settings.FindGame("G"), nullptr);
+    EXPECT_FALSE(settings.GetResourceCheck()) << "Reset keeps the check";
+    journal.clear();
+    settings.Load();
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(ContentSettingsManager, GamesAreMadeOnceAndCleanedByName) {
+    pEngine::ContentSettings settings;
+    settings.Finalize();  // nothing registered: nothing happens
+    pEngine::LogicalGame* game = settings.CreateGame("KVRX_Low");
+    EXPECT_EQ(settings.CreateGame("KVRX_Low"), game);
+    game->FinalizeAll();
+    EXPECT_EQ(settings.CreateGame("KVRX_Low"), game) << "finalized or not";
+    EXPECT_EQ(settings.FindGame("KVRX_Low"), game);
+    settings.CleanGame("Unknown");
+    EXPECT_EQ(settings.FindGame("KVRX_Low"), game);
+    settings.CleanGame("KVRX_Low");
+    EXPECT_EQ(settings.FindGame("KVRX_Low"), nullptr);
+
+    settings.CreateGame("A");
+    settings.CreateGame("B");
+    settings.ClearContents();
+    EXPECT_EQ(settings.FindGame("A"), nullptr);
+    EXPECT_EQ(settings.FindGame("B"), nullptr);
 }
