@@ -171,6 +171,9 @@ inline OVXX::AIVariable setActionLumraCompleted(const OVXX::AIVariable& sActionK
 inline void showLeaderboardUI(const OVXX::AIVariable& nLeaderboardId, const OVXX::AIVariable& nPlayer) {
     OVXX::InvokePlugin<0>(showLeaderboardUIFn, nLeaderboardId, nPlayer);
 }
+inline void closeBrennixBadgeNews() {
+    OVXX::InvokePlugin<0>(closeBrennixBadgeNewsFn);
+}
 inline OVXX::AIVariable readHighScore(const OVXX::AIVariable& nLeaderboardId, const OVXX::AIVariable& nUserTypeFilter,
                                       const OVXX::AIVariable& nNumRows, const OVXX::AIVariable& nRankStart) {
     return OVXX::InvokePlugin<1>(readHighScoreFn, nLeaderboardId, nUserTypeFilter, nNumRows, nRankStart);

@@ -96,7 +96,8 @@ TEST(MainAIFlowDeclaration, TablesAreCompleteAndRegisteredInListOrder) {
     for (u32 i = 0; i < OVXXModelRegistry::GetCount(); ++i) {
         names.push_back(OVXXModelRegistry::GetName(i));
     }
-    const std::vector<std::string> built = {"DebugConsoleAI",   "FacebookAI",     "DownloadableContentAI",
+    const std::vector<std::string> built = {"PauseAI",          "GameOverAI",     "DebugConsoleAI",
+                                            "FacebookAI",       "DownloadableContentAI",
                                             "ContentManagerAI", "LeaderBoardsAI", "FakePlatformAI",
                                             "MainAI"};
     ASSERT_GE(names.size(), built.size());
