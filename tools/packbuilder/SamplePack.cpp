@@ -363,6 +363,31 @@ PackFiles RatingScreenFiles(std::string* error) {
     return {{std::string("Resources/HUD/") + kRatingScreenName + ".hud", ToBytes(bytes)}};
 }
 
+std::string MenuHUDText(const std::string& name, std::string* error) {
+    std::ifstream in(std::string(KORVA_PACKBUILDER_DIR) + "/data/" + name + ".txt", std::ios::binary);
+    if (!in) {
+        *error = "cannot read tools/packbuilder/data/" + name + ".txt";
+        return {};
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+PackFiles MenuHUDFiles(std::string* error) {
+    PackFiles files;
+    for (const char* name : kMenuHUDs) {
+        const std::string text = MenuHUDText(name, error);
+        const std::string bytes = text.empty() ? std::string() : HudTemplateFromText(text, error);
+        if (bytes.empty()) {
+            *error = std::string(name) + ".txt: " + *error;
+            return {};
+        }
+        files.push_back({std::string("Resources/HUD/") + name + ".hud", ToBytes(bytes)});
+    }
+    return files;
+}
+
 std::vector<u8> GameFile(u32 identifier) {
     game_file::GameFileContent game;
     game.version = 17;
@@ -402,6 +427,11 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
         return {};
     }
     files.insert(files.end(), rating.begin(), rating.end());
+    const PackFiles menus = MenuHUDFiles(error);
+    if (menus.empty()) {
+        return {};
+    }
+    files.insert(files.end(), menus.begin(), menus.end());
 
     const std::filesystem::path native = std::filesystem::path(folder) / "app" / "native";
     std::error_code made;

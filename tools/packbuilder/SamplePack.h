@@ -24,8 +24,12 @@
 // ModelDefaults.txt, with the HUD the first of them shows:
 //   Resources/AIModels/<model>.aim    MainAI, DebugConsoleAI, FakePlatformAI,
 //                                     LeaderBoardsAI, ContentManagerAI,
-//                                     DownloadableContentAI
+//                                     DownloadableContentAI, PauseAI,
+//                                     GameOverAI
 //   Resources/HUD/HUDRatingScreen.hud from data/HUDRatingScreen.txt
+// and the in-game menus' HUDs:
+//   Resources/HUD/<name>.hud          from data/<name>.txt, for the names of
+//                                     kMenuHUDs
 
 #include <string>
 #include <utility>
@@ -104,7 +108,8 @@ PackFiles ContentSettingsFiles();
 
 // The user AI models the game attaches to its default user, in order.
 inline constexpr const char* kUserAIModels[] = {"MainAI",         "DebugConsoleAI",   "FakePlatformAI",
-                                                "LeaderBoardsAI", "ContentManagerAI", "DownloadableContentAI"};
+                                                "LeaderBoardsAI", "ContentManagerAI", "DownloadableContentAI",
+                                                "PauseAI",        "GameOverAI"};
 constexpr const char* kRatingScreenName = "HUDRatingScreen";
 
 // The user AI models' files (pack path, bytes): each model's compiled
@@ -115,6 +120,16 @@ PackFiles UserModelFiles(std::string* error);
 // text cannot be read or is refused.
 PackFiles RatingScreenFiles(std::string* error);
 
+// The in-game menus' HUD templates: the pause menu and the results screen
+// of a single game.
+inline constexpr const char* kMenuHUDs[] = {"HUDMenuPause", "HUDMenuGOSingle"};
+// The text description of data/<name>.txt; "" with *error set when it
+// cannot be read.
+std::string MenuHUDText(const std::string& name, std::string* error);
+// "Resources/HUD/<name>.hud" for each of kMenuHUDs; empty, with *error
+// set, when a text cannot be read or is refused.
+PackFiles MenuHUDFiles(std::string* error);
+
 // The game file: version 17, the identifier, the options of a new game,
 // SampleCamera as the user camera model, the user AI models and the
 // reference to kContentDataModel.
@@ -122,8 +137,8 @@ std::vector<u8> GameFile(u32 identifier);
 
 // Writes "<folder>/app/native/KVRX_Low.vdk" holding Games/<game>.gam, the
 // sample HUD, the sample scene's files, the language files, the alias
-// configuration, the package configuration, the user AI models and the
-// rating screen's HUD, and `parts` part files beside it (.s01, .s02, ...).
+// configuration, the package configuration, the user AI models, the
+// rating screen's HUD and the in-game menus' HUDs, and `parts` part files beside it (.s01, .s02, ...).
 // Returns the pack path; empty, with *error set, on failure.
 std::string WritePack(const std::string& folder, u32 identifier, u32 parts, const std::string& game,
                       std::string* error);

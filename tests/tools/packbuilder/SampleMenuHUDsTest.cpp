@@ -1,0 +1,112 @@
+// The sample pack's in-game menu HUDs, instantiated on the flow host: every
+// tag the pause and results models look up is there, and the models'
+// highlights find both looks of each button.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "SamplePack.h"
+#include "flow/GameOverAI.h"
+#include "flow/PauseAI.h"
+#include "support/FlowModelHost.h"
+
+using Value = OVXX::AIVariable;
+using OVXX::B;
+using OVXX::S;
+using ScriptAPI::Slot;
+
+namespace {
+
+const std::vector<std::string> kPauseTags = {
+    "HUDMenuPause.Container",
+    "HUDMenuPause.Common_Button_Text_Idle_restart",
+    "HUDMenuPause.Common_Label_Text_Idle_restart",
+    "HUDMenuPause.Common_Button_Text_Selected_restart",
+    "HUDMenuPause.Common_Label_Text_Selected_restart",
+};
+
+const std::vector<std::string> kResultsTags = {
+    "HUDMenuGOSingle.Container",
+    "HUDMenuGOSingle.MenuGOSingle_Button_Text_Idle_restart",
+    "HUDMenuGOSingle.MenuGOSingle_Label_Text_Idle_restart",
+    "HUDMenuGOSingle.MenuGOSingle_Button_Text_Selected_restart",
+    "HUDMenuGOSingle.MenuGOSingle_Label_Text_Selected_restart",
+    "HUDMenuGOSingle.MenuGOSingle_Button_BackToMenu_Idle",
+    "HUDMenuGOSingle.MenuGOSingle_Label_BackToMenu_Idle",
+    "HUDMenuGOSingle.MenuGOSingle_Button_BackToMenu_Selected",
+    "HUDMenuGOSingle.MenuGOSingle_Label_BackToMenu_Selected",
+    "HUDMenuGOSingle.MenuGOSingle_Container_High_Score",
+    "HUDMenuGOSingle.CommonTablet_Container_HighScore",
+    "HUDMenuGOSingle.CommonTablet_Button_EmptyBtn_Idle_sharescore",
+    "HUDMenuGOSingle.CommonTablet_Label_EmptyBtn_Idle_sharescore",
+    "HUDMenuGOSingle.CommonTablet_Container_Facebook",
+};
+
+class SampleMenuHUDs : public ::testing::Test {
+protected:
+    SampleMenuHUDs() {
+        flow.Attach("PauseAI");
+        flow.Attach("GameOverAI");
+        flow.Tick();
+    }
+    Value User() { return flow.Host().H(AIModelManager::kHandleUser, flow.MainUser()); }
+    void Instantiate(const std::string& name) {
+        std::string error;
+        const std::string text = sample_pack::MenuHUDText(name, &error);
+        ASSERT_FALSE(text.empty()) << error;
+        ASSERT_TRUE(flow.AddHUDTemplate(name, text));
+        ScriptTestHost::Scope scope(flow.Host());
+        flow.Host().Call(Slot::hud_newTemplateInstance, {User(), S(name.c_str()), S(name.c_str())}, true);
+    }
+    // "1" shown, "0" hidden, "-" missing, per tag.
+    std::string Looks(const std::vector<std::string>& tags) {
+        ScriptTestHost::Scope scope(flow.Host());
+        std::string looks;
+        for (const std::string& tag : tags) {
+            const Value c = flow.Host().Call(Slot::hud_getComponent, {User(), S(tag.c_str())}).results[0];
+            looks += c.type == Value::kTypeNil ? "-"
+                     : flow.Host().Call(Slot::hud_isComponentVisible, {c}).results[0].IsTrue() ? "1"
+                                                                                              : "0";
+        }
+        return looks;
+    }
+
+    FlowModelHost flow;
+};
+
+}  // namespace
+
+TEST_F(SampleMenuHUDs, FilesAreWrittenForEachMenu) {
+    std::string error;
+    const sample_pack::PackFiles files = sample_pack::MenuHUDFiles(&error);
+    ASSERT_EQ(files.size(), 2u) << error;
+    EXPECT_EQ(files[0].first, "Resources/HUD/HUDMenuPause.hud");
+    EXPECT_EQ(files[1].first, "Resources/HUD/HUDMenuGOSingle.hud");
+}
+
+TEST_F(SampleMenuHUDs, PauseMenuHasEveryTagPauseAILooksUp) {
+    Instantiate("HUDMenuPause");
+    EXPECT_EQ(Looks(kPauseTags).find('-'), std::string::npos) << Looks(kPauseTags);
+    flow.RunAs("PauseAI", [] {
+        PauseAI model;
+        model.setButtonSelected(S("HUDMenuPause.Common_Button_Text_Idle_restart"), B(true));
+    });
+    EXPECT_EQ(Looks({kPauseTags[1], kPauseTags[2], kPauseTags[3], kPauseTags[4]}), "0011");
+}
+
+TEST_F(SampleMenuHUDs, ResultsScreenHasEveryTagGameOverAILooksUp) {
+    Instantiate("HUDMenuGOSingle");
+    EXPECT_EQ(Looks(kResultsTags).find('-'), std::string::npos) << Looks(kResultsTags);
+    flow.RunAs("GameOverAI", [] {
+        GameOverAI model;
+        const std::string restart = model.getButtonName(OVXX::N(0)).ToString();
+        model.setButtonSelected(S(restart.c_str()), B(true));
+        const std::string back = model.getButtonName(OVXX::N(1)).ToString();
+        model.setButtonSelected(S(back.c_str()), B(false));
+    });
+    EXPECT_EQ(Looks({kResultsTags[1], kResultsTags[2], kResultsTags[3], kResultsTags[4]}), "0011");
+    EXPECT_EQ(Looks({kResultsTags[5], kResultsTags[6], kResultsTags[7], kResultsTags[8]}), "1100");
+}
