@@ -13,9 +13,9 @@
 
 using OVXX::AIVariable;
 using OVXX::B;
+using OVXX::hud;
 using OVXX::N;
 using OVXX::S;
-using OVXX::hud;
 using OVXX::user;
 
 namespace {
@@ -138,15 +138,14 @@ AIVariable GameOverAI::getButtonIndex(const AIVariable& sButton) {
 }
 
 AIVariable GameOverAI::getButtonName(const AIVariable& nIndex) {
-    // A string so that it outlives this call.
-    static std::string name;
-    name.clear();
+    std::string name;
     if (IsNumber(nIndex) && nIndex.GetNumber() == 0.0f) {
         name = componentTag(kRestartPart);
     } else if (IsNumber(nIndex) && nIndex.GetNumber() == 1.0f) {
         name = componentTag(kBackToMenuPart);
     }
-    return S(name.c_str());
+    // A pool copy, as every script text result.
+    return AIVariable::MakeString(AIVariable::StringPoolCopy(name.c_str()));
 }
 
 void GameOverAI::setButtonSelected(const AIVariable& sButton, const AIVariable& bSelected) {
@@ -211,16 +210,14 @@ void GameOverAI::showHighScore(const AIVariable& bNewHighScore) {
     const bool newBest = bNewHighScore.IsTrue();
     const AIVariable running = peltoSave::getSessionDictionary(S("RunningVariables"), OVXX::kNil);
     const bool tablet = peltoSave::getSessionBool(running, S("bTabletMode")).IsTrue();
-    const AIVariable container =
-        hud.getComponent(u, S(tablet ? "HUDMenuGOSingle.CommonTablet_Container_HighScore"
-                                     : "HUDMenuGOSingle.MenuGOSingle_Container_High_Score"));
+    const AIVariable container = hud.getComponent(u, S(tablet ? "HUDMenuGOSingle.CommonTablet_Container_HighScore"
+                                                              : "HUDMenuGOSingle.MenuGOSingle_Container_High_Score"));
     if (Exists(container)) {
         hud.setComponentVisible(container, B(newBest));
     }
-    const AIVariable share[3] = {
-        hud.getComponent(u, S("HUDMenuGOSingle.CommonTablet_Button_EmptyBtn_Idle_sharescore")),
-        hud.getComponent(u, S("HUDMenuGOSingle.CommonTablet_Label_EmptyBtn_Idle_sharescore")),
-        hud.getComponent(u, S("HUDMenuGOSingle.CommonTablet_Container_Facebook"))};
+    const AIVariable share[3] = {hud.getComponent(u, S("HUDMenuGOSingle.CommonTablet_Button_EmptyBtn_Idle_sharescore")),
+                                 hud.getComponent(u, S("HUDMenuGOSingle.CommonTablet_Label_EmptyBtn_Idle_sharescore")),
+                                 hud.getComponent(u, S("HUDMenuGOSingle.CommonTablet_Container_Facebook"))};
     if (Exists(share[0]) && Exists(share[1]) && Exists(share[2])) {
         const bool shown = newBest && user.hasAIModel(u, S("FacebookAI")).IsTrue();
         for (const AIVariable& c : share) {

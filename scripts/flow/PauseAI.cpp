@@ -14,9 +14,9 @@
 
 using OVXX::AIVariable;
 using OVXX::B;
+using OVXX::hud;
 using OVXX::N;
 using OVXX::S;
-using OVXX::hud;
 using OVXX::user;
 
 namespace {

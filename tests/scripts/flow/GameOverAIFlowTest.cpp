@@ -43,14 +43,13 @@ std::string Text(const Value& value) {
 // block.
 std::string ResultsTemplate() {
     std::string text = "component Container container\nsize 1 1\n";
-    for (const char* name :
-         {"MenuGOSingle_Button_Text_Idle_restart", "MenuGOSingle_Button_Text_Selected_restart",
-          "MenuGOSingle_Label_Text_Idle_restart", "MenuGOSingle_Label_Text_Selected_restart",
-          "MenuGOSingle_Button_BackToMenu_Idle", "MenuGOSingle_Button_BackToMenu_Selected",
-          "MenuGOSingle_Label_BackToMenu_Idle", "MenuGOSingle_Label_BackToMenu_Selected",
-          "CommonTablet_Container_HighScore", "MenuGOSingle_Container_High_Score",
-          "CommonTablet_Button_EmptyBtn_Idle_sharescore", "CommonTablet_Label_EmptyBtn_Idle_sharescore",
-          "CommonTablet_Container_Facebook"}) {
+    for (const char* name : {"MenuGOSingle_Button_Text_Idle_restart", "MenuGOSingle_Button_Text_Selected_restart",
+                             "MenuGOSingle_Label_Text_Idle_restart", "MenuGOSingle_Label_Text_Selected_restart",
+                             "MenuGOSingle_Button_BackToMenu_Idle", "MenuGOSingle_Button_BackToMenu_Selected",
+                             "MenuGOSingle_Label_BackToMenu_Idle", "MenuGOSingle_Label_BackToMenu_Selected",
+                             "CommonTablet_Container_HighScore", "MenuGOSingle_Container_High_Score",
+                             "CommonTablet_Button_EmptyBtn_Idle_sharescore",
+                             "CommonTablet_Label_EmptyBtn_Idle_sharescore", "CommonTablet_Container_Facebook"}) {
         text += std::string("component ") + name + " container\nparent Container\nsize 0.2 0.1\n";
     }
     return text;
@@ -68,8 +67,8 @@ protected:
         flow.OverridePackage("peltoSave", "getSessionDictionary", [](i32 count, const Value* a, Value* r) {
             const std::string name = count > 0 ? Text(a[0]) : "";
             const bool inLevel = count > 1 && a[1].type == Value::kTypeNumber && a[1].GetNumber() == kLevelVariables;
-            r[0] = name == "LevelVariables" ? N(kLevelVariables)
-                   : name == "RunningVariables" ? N(kRunningVariables)
+            r[0] = name == "LevelVariables"       ? N(kLevelVariables)
+                   : name == "RunningVariables"   ? N(kRunningVariables)
                    : name == "Player1" && inLevel ? N(kPlayer1)
                                                   : OVXX::kNil;
             return 1;
@@ -116,9 +115,9 @@ protected:
         std::string looks;
         for (const std::string& tag : tags) {
             const Value c = Component(tag);
-            looks += c.type == Value::kTypeNil ? "-"
+            looks += c.type == Value::kTypeNil                                                 ? "-"
                      : flow.Host().Call(Slot::hud_isComponentVisible, {c}).results[0].IsTrue() ? "1"
-                                                                                              : "0";
+                                                                                               : "0";
         }
         return looks;
     }
@@ -157,12 +156,9 @@ TEST_F(GameOverAIFlow, ButtonIndexesAndNamesMatch) {
     const struct {
         Value tag;
         float index;
-    } tags[] = {{S(kRestart), 0},
-                {S("HUDMenuGOMulti.MenuGOSingle_Button_Text_Idle_restart"), 0},
-                {S(kBack), 1},
-                {S("HUDMenuGOSingle.MenuGOSingle_Button_Text_Idle_sharescore"), -1},
-                {S(""), -1},
-                {OVXX::kNil, -1}};
+    } tags[] = {{S(kRestart), 0}, {S("HUDMenuGOMulti.MenuGOSingle_Button_Text_Idle_restart"), 0},
+                {S(kBack), 1},    {S("HUDMenuGOSingle.MenuGOSingle_Button_Text_Idle_sharescore"), -1},
+                {S(""), -1},      {OVXX::kNil, -1}};
     As([&](GameOverAI& m) {
         for (const auto& t : tags) {
             EXPECT_EQ(m.getButtonIndex(t.tag).GetNumber(), t.index) << Text(t.tag);
@@ -270,7 +266,7 @@ TEST_F(GameOverAIFlow, HighScoreBlockWithoutItsComponentsOnlyPlaysTheSound) {
 TEST_F(GameOverAIFlow, HighScorePostPrintsTheScoreInTheText) {
     flow.OverridePackage("peltoTools", "getLocalizedText", [](i32 count, const Value* a, Value* r) {
         const std::string key = count > 0 ? Text(a[0]) : "";
-        r[0] = key == "lbl_facebook_high_score_post_title" ? S("New record")
+        r[0] = key == "lbl_facebook_high_score_post_title"  ? S("New record")
                : key == "lbl_facebook_high_score_post_text" ? S("$score$ points! Beat $score$.")
                                                             : S(key.c_str());
         return 1;
@@ -367,7 +363,8 @@ TEST_F(GameOverAIFlow, MultiplayerTreatmentSkipsMissingBoxes) {
     Instantiate("GameOver", "component TitleBox_Common_Player2 container\nposition 0 0\nsize 5 5\n");
     auto position = [&] {
         ScriptTestHost::Scope scope(flow.Host());
-        const auto r = flow.Host().Call(Slot::hud_getComponentPosition, {Component("GameOver.TitleBox_Common_Player2")});
+        const auto r =
+            flow.Host().Call(Slot::hud_getComponentPosition, {Component("GameOver.TitleBox_Common_Player2")});
         return std::vector<float>{r.results[0].GetNumber(), r.results[1].GetNumber()};
     };
     const std::vector<float> start = position();

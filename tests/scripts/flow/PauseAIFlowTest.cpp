@@ -34,9 +34,9 @@ constexpr const char* kResumeSelected = "HUDMenuPause.Common_Button_Text_Selecte
 // looks, and a resume button without a label.
 std::string PauseTemplate(bool withRestartLabel = true) {
     std::string text = "component Container container\nsize 1 1\n";
-    for (const char* name : {"Common_Button_Text_Idle_restart", "Common_Button_Text_Selected_restart",
-                             "Common_Button_Text_Idle_resume", "Common_Button_Text_Selected_resume",
-                             "Common_Label_Text_Selected_restart"}) {
+    for (const char* name :
+         {"Common_Button_Text_Idle_restart", "Common_Button_Text_Selected_restart", "Common_Button_Text_Idle_resume",
+          "Common_Button_Text_Selected_resume", "Common_Label_Text_Selected_restart"}) {
         text += std::string("component ") + name + " button\nparent Container\nsize 0.2 0.1\n";
     }
     if (withRestartLabel) {
@@ -271,10 +271,9 @@ TEST_F(PauseAIFlow, ConfirmationPopupIsOpenedAndClosedForPauseAI) {
     As([](PauseAI& m) { m.askConfirmation(m.GetLinkedUser(), S("restart")); });
     flow.SetVar(kPause, "nIndexMenuPause", Arg::Number(2));
     As([](PauseAI& m) { m.cancelConfirmation(m.GetLinkedUser()); });
-    EXPECT_EQ(Sends(),
-              (Texts{"send u0 GenericPopupAI.onCreatePopup(n:0, s:lbl_confirm_restart, n:0, n:0, s:PauseAI, "
-                     "s:onClickedButton)",
-                     "send u0 GenericPopupAI.onDestroyPopup(n:0, n:0, s:PauseAI)"}));
+    EXPECT_EQ(Sends(), (Texts{"send u0 GenericPopupAI.onCreatePopup(n:0, s:lbl_confirm_restart, n:0, n:0, s:PauseAI, "
+                              "s:onClickedButton)",
+                              "send u0 GenericPopupAI.onDestroyPopup(n:0, n:0, s:PauseAI)"}));
     EXPECT_EQ(flow.Var(kPause, "nIndexMenuPause"), "n:0");
 }
 

@@ -67,9 +67,9 @@ protected:
         std::string looks;
         for (const std::string& tag : tags) {
             const Value c = flow.Host().Call(Slot::hud_getComponent, {User(), S(tag.c_str())}).results[0];
-            looks += c.type == Value::kTypeNil ? "-"
+            looks += c.type == Value::kTypeNil                                                 ? "-"
                      : flow.Host().Call(Slot::hud_isComponentVisible, {c}).results[0].IsTrue() ? "1"
-                                                                                              : "0";
+                                                                                               : "0";
         }
         return looks;
     }
