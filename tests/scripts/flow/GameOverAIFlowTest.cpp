@@ -375,7 +375,7 @@ TEST_F(GameOverAIFlow, MultiplayerTreatmentSkipsMissingBoxes) {
     EXPECT_NEAR(at[1], start[1] + 6.0f, 1e-3f);
 }
 
-TEST_F(GameOverAIFlow, PieceElevenHalvesOnlyLog) {
+TEST_F(GameOverAIFlow, UnbuiltHandlersOnlyLog) {
     for (const char* handler : {"onStart", "onClickedButton", "onShowRewardPopup", "onEndLabelsAnimation"}) {
         flow.Send(kGameOver, handler);
     }

@@ -311,7 +311,7 @@ TEST_F(PauseAIFlow, ConfirmedExitStopsTheMusicThenTakesTheChosenRoute) {
     }
 }
 
-TEST_F(PauseAIFlow, PieceElevenHalvesOnlyLog) {
+TEST_F(PauseAIFlow, UnbuiltHandlersOnlyLog) {
     flow.Send(kPause, "onStart");
     flow.Send(kPause, "onClickedButton", {Arg::Text("restart")});
     flow.Flush();
