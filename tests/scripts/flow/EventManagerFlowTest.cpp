@@ -22,24 +22,6 @@ namespace {
 
 constexpr const char* kMissionManager = "MissionManagerAI";
 
-// The mission model as far as the package reads it: its two documents.
-class MissionDocumentsStandIn : public OVXX::AIModel {};
-
-const OVXX::StateDescriptor* NoStates() {
-    static constexpr OVXX::StateDescriptor kStates[] = {{"", nullptr, nullptr, nullptr}};
-    return kStates;
-}
-
-const OVXX::HandlerDescriptor* NoHandlers() {
-    static constexpr OVXX::HandlerDescriptor kHandlers[] = {{"", nullptr}};
-    return kHandlers;
-}
-
-const OVXX::VariableDescriptor* Documents() {
-    static constexpr OVXX::VariableDescriptor kVariables[] = {{"xEventsXML", 7}, {"xMissionXML", 7}, {"", 0}};
-    return kVariables;
-}
-
 // Calls the package function as a script does, through its descriptor.
 void CallPackage(const char* function, const std::vector<Value>& arguments) {
     const KorvaPlugin& plugin = KorvaPlugin::GetInstance();
@@ -67,9 +49,7 @@ TEST(PeltoEventManagerPackage, AWaitedEventFiresItsActionInAGameRun) {
         FlowModelHost flow;
         ScriptTestHost& host = flow.Host();
         ai_probe::Reset();
-        ScriptTestHost::RegisterCompiledModel<MissionDocumentsStandIn>(kMissionManager, &NoStates, &NoHandlers,
-                                                                       &Documents);
-        ASSERT_NE(host.Attach(flow.MainUser(), kMissionManager), nullptr);
+        ASSERT_NE(flow.Attach(kMissionManager), nullptr);
         ASSERT_NE(host.Attach(flow.MainUser(), ai_probe::kName), nullptr);
 
         EventsDocument events;
