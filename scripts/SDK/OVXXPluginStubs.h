@@ -142,6 +142,9 @@ inline void loadLangFile(const OVXX::AIVariable& sAIModel, const OVXX::AIVariabl
 
 namespace peltoInput {
 
+inline OVXX::AIVariable getPlayerId(const OVXX::AIVariable& nInputType, const OVXX::AIVariable& nSlot) {
+    return OVXX::InvokePlugin<1>(getPlayerIdFn, nInputType, nSlot);
+}
 inline OVXX::AIResults<2> getInput(const OVXX::AIVariable& nPlayerIndex) {
     return OVXX::InvokePlugin<2>(getInputFn, nPlayerIndex);
 }
