@@ -20,12 +20,15 @@
 //   Resources/XML/ContentSettingsKVRX_Low.xml  the game KVRX_Low (main
 //                                     model MainAI) requiring two packages
 //                                     with models, which both require a third
+// and the input settings MainAI loads into "xInputSettings":
+//   Resources/XML/InputsSettings.xml  a characters' speed per input kind
 // and the game's user AI models, from their compiled tables and
-// ModelDefaults.txt, with the HUD the first of them shows:
+// ModelDefaults.txt, with the HUDs they show:
 //   Resources/AIModels/<model>.aim    MainAI, DebugConsoleAI, FakePlatformAI,
 //                                     LeaderBoardsAI, ContentManagerAI,
-//                                     DownloadableContentAI
+//                                     DownloadableContentAI, MissionManagerAI
 //   Resources/HUD/HUDRatingScreen.hud from data/HUDRatingScreen.txt
+//   Resources/HUD/HUDEventDebug.hud   from data/HUDEventDebug.txt
 
 #include <string>
 #include <utility>
@@ -92,6 +95,11 @@ PackFiles AliasConfigFiles();
 constexpr const char* kTriggerSettingsName = "TriggerSettings";
 constexpr const char* kTriggerSettingsPath = "Resources/XML/TriggerSettings.xml";
 PackFiles TriggerSettingsFiles();
+// The input settings: per input kind (the element named as MainAI names
+// the kind), the speed ratio of the characters.
+constexpr const char* kInputSettingsName = "InputsSettings";
+constexpr const char* kInputSettingsPath = "Resources/XML/InputsSettings.xml";
+PackFiles InputSettingsFiles();
 // The package configuration of the game, and the model whose reference
 // tells the content manager to read it.
 constexpr const char* kContentSettingsName = "ContentSettingsKVRX_Low";
@@ -103,9 +111,11 @@ inline constexpr const char* kContentPackages[] = {"Menus", "Social", "Platform"
 PackFiles ContentSettingsFiles();
 
 // The user AI models the game attaches to its default user, in order.
-inline constexpr const char* kUserAIModels[] = {"MainAI",         "DebugConsoleAI",   "FakePlatformAI",
-                                                "LeaderBoardsAI", "ContentManagerAI", "DownloadableContentAI"};
+inline constexpr const char* kUserAIModels[] = {"MainAI",           "DebugConsoleAI",   "FakePlatformAI",
+                                                "LeaderBoardsAI",   "ContentManagerAI", "DownloadableContentAI",
+                                                "MissionManagerAI"};
 constexpr const char* kRatingScreenName = "HUDRatingScreen";
+constexpr const char* kEventDebugName = "HUDEventDebug";
 
 // The user AI models' files (pack path, bytes): each model's compiled
 // tables with its defaults; empty, with *error set, when a model is not
@@ -114,6 +124,8 @@ PackFiles UserModelFiles(std::string* error);
 // "Resources/HUD/HUDRatingScreen.hud"; empty, with *error set, when its
 // text cannot be read or is refused.
 PackFiles RatingScreenFiles(std::string* error);
+// "Resources/HUD/HUDEventDebug.hud", likewise.
+PackFiles EventDebugFiles(std::string* error);
 
 // The game file: version 17, the identifier, the options of a new game,
 // SampleCamera as the user camera model, the user AI models and the
@@ -122,8 +134,8 @@ std::vector<u8> GameFile(u32 identifier);
 
 // Writes "<folder>/app/native/KVRX_Low.vdk" holding Games/<game>.gam, the
 // sample HUD, the sample scene's files, the language files, the alias
-// configuration, the package configuration, the user AI models and the
-// rating screen's HUD, and `parts` part files beside it (.s01, .s02, ...).
+// configuration, the package configuration, the input settings, the user AI
+// models and their HUDs, and `parts` part files beside it (.s01, .s02, ...).
 // Returns the pack path; empty, with *error set, on failure.
 std::string WritePack(const std::string& folder, u32 identifier, u32 parts, const std::string& game,
                       std::string* error);
