@@ -427,7 +427,8 @@ TEST_F(MainAIMissionSetup, InputNamesAndSettings) {
 }
 
 TEST_F(MainAIMissionSetup, ShadersListOnlyWhenItsDataIsReferenced) {
-    static bool sReferenced = false;
+    static bool sReferenced;
+    sReferenced = false;
     flow.OverrideSlot(Slot::application_isModelReferenced, [](i32 count, const Value* arguments, Value* results) {
         const char* name = count > 0 ? arguments[0].ToString() : nullptr;
         results[0] = B(sReferenced && name != nullptr && std::string(name) == "PKG_Data_Tablet_ShadersList");
@@ -456,7 +457,8 @@ TEST_F(MainAIMissionSetup, MissionRewardOfUnfinishedCampaignMissions) {
         results[0] = N(name != nullptr && std::string(name) == "CampaignProgression" ? 4.0f : -1.0f);
         return 1;
     });
-    static bool sFinished = false;
+    static bool sFinished;
+    sFinished = false;
     flow.OverridePackage("peltoSave", "getStoredBool", [](i32 count, const Value* arguments, Value* results) {
         const char* name = count > 1 ? arguments[1].ToString() : nullptr;
         sAskedKey = name != nullptr && arguments[0] == 4.0f ? name : "?";
