@@ -1,5 +1,6 @@
 // The event manager package in a game run: a mission's waited event fires
-// its action, whose handler runs at the next flush.
+// its action, whose handler runs at the next flush, and the mission manager
+// is told of the step's events and of the event received.
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,14 @@ TEST(PeltoEventManagerPackage, AWaitedEventFiresItsActionInAGameRun) {
         EXPECT_TRUE(ai_probe::Events().empty());
         flow.Flush();
         EXPECT_EQ(ai_probe::Events(), std::vector<std::string>{"onX()"});
+        // The mission manager heard of the step's event and of the one received.
+        EXPECT_EQ(flow.TraceTexts("send u0 MissionManagerAI"),
+                  (std::vector<std::string>{"send u0 MissionManagerAI.onAddCurrentEvent(s:E)",
+                                            "send u0 MissionManagerAI.onEndAddCurrentEvent()",
+                                            "send u0 MissionManagerAI.onReceiveEvent(s:onObjectiveReached)",
+                                            "send u0 MissionManagerAI.onEventDone(s:E)"}));
+        EXPECT_EQ(flow.Var(kMissionManager, "tCurrentEventList"), "t:1");
+        EXPECT_EQ(flow.Var(kMissionManager, "tReceivedEventList"), "t:1");
         EventManager::DestroyInstance();
     }
 }
