@@ -161,9 +161,7 @@ TEST_F(MainAIMissionSetup, FillSceneNamesErrorsLeaveTheListEmpty) {
     ASSERT_TRUE(flow.SetVar(kMain, "nGameType", Arg::Number(versus)));
     for (const Row& row : rows) {
         ASSERT_TRUE(flow.SetVar(kMain, "nNbScenes", Arg::Number(5)));
-        AsMain([](MainAI& m) {
-            OVXX::table.add(m.GetVariable(S("tSceneName")), S("Old"));
-        });
+        AsMain([](MainAI& m) { OVXX::table.add(m.GetVariable(S("tSceneName")), S("Old")); });
         LoadLevel(row.level);
         ASSERT_TRUE(flow.SetVar(kMain, "bXMLsLoaded", Arg::Boolean(row.loaded)));
         flow.Host().GetLog().Clear();
@@ -293,16 +291,17 @@ struct CameraObjects {
 TEST_F(MainAIMissionSetup, InitPlayerTagsTheCameraAndInitialisesThePlayersModels) {
     CameraObjects::group = flow.Host().AddObject(7);
     CameraObjects::camera = flow.Host().AddObject(8);
-    flow.OverridePackage("peltoResource", "createObjectWithAlias", [this](i32 count, const Value* arguments, Value* results) {
-        const char* alias = count > 1 && arguments[1].ToString() != nullptr ? arguments[1].ToString() : "";
-        CameraObjects::asked.push_back(alias);
-        bool exists = false;
-        for (const std::string& name : CameraObjects::existing) {
-            exists = exists || name == alias;
-        }
-        results[0] = exists ? flow.Host().H(AIModelManager::kHandleObject, CameraObjects::group) : OVXX::kNil;
-        return 1;
-    });
+    flow.OverridePackage(
+        "peltoResource", "createObjectWithAlias", [this](i32 count, const Value* arguments, Value* results) {
+            const char* alias = count > 1 && arguments[1].ToString() != nullptr ? arguments[1].ToString() : "";
+            CameraObjects::asked.push_back(alias);
+            bool exists = false;
+            for (const std::string& name : CameraObjects::existing) {
+                exists = exists || name == alias;
+            }
+            results[0] = exists ? flow.Host().H(AIModelManager::kHandleObject, CameraObjects::group) : OVXX::kNil;
+            return 1;
+        });
     flow.OverrideSlot(Slot::group_getSubObjectAt, [this](i32 count, const Value* arguments, Value* results) {
         const bool fromGroup = count > 0 && arguments[0].type != Value::kTypeNil;
         results[0] = fromGroup ? flow.Host().H(AIModelManager::kHandleObject, CameraObjects::camera) : OVXX::kNil;
@@ -326,7 +325,13 @@ TEST_F(MainAIMissionSetup, InitPlayerTagsTheCameraAndInitialisesThePlayersModels
     const Row rows[] = {
         {"single", "Cam", 2, {"Cam"}, {"Cam"}, nullptr, true},
         {"split screen", "Cam", 3, {"Cam_Multi"}, {"Cam_Multi"}, nullptr, true},
-        {"prefix dropped", "DLC01/Cam", 2, {"Cam"}, {"DLC01/Cam", "Cam"}, "[Camera] Successfully created Cam without \"DLC01/\" prefix....", true},
+        {"prefix dropped",
+         "DLC01/Cam",
+         2,
+         {"Cam"},
+         {"DLC01/Cam", "Cam"},
+         "[Camera] Successfully created Cam without \"DLC01/\" prefix....",
+         true},
         {"missing", "DLC01/Cam", 2, {}, {"DLC01/Cam", "Cam"}, "[Camera] Unable to create camera Cam.", false},
         {"missing without prefix", "Cam", 2, {}, {"Cam"}, nullptr, false},
     };
@@ -380,10 +385,14 @@ TEST_F(MainAIMissionSetup, ResetsAndStartOfTheMissionModels) {
         Texts sends;
     };
     const Row rows[] = {
-        {single, false, false,
+        {single,
+         false,
+         false,
          {"send u0 MissionManagerAI.onStart()", "send u0 HUDTipsTutoManager.onStart()",
           "send u0 MainMenuAI.onCloseInterface(n:12)"}},
-        {versus, true, false,
+        {versus,
+         true,
+         false,
          {"send u0 MissionManagerAI.onStart()", "send u0 FreemiumGameplayManagerAI.onStart()",
           "send u0 MainMenuAI.onCloseInterface(n:12)"}},
         {coop, false, true, {"send u0 MissionManagerAI.onStart()"}},
@@ -447,10 +456,11 @@ TEST_F(MainAIMissionSetup, ShadersListOnlyWhenItsDataIsReferenced) {
 }
 
 TEST_F(MainAIMissionSetup, MissionRewardOfUnfinishedCampaignMissions) {
-    flow.AddXMLResource("Missions", "<Missions>"
-                                    "<Mission Name=\"Mission07\"><Reward><Description Text=\"Gold\"/>"
-                                    "<Icon Name=\"IconGold\"/></Reward></Mission>"
-                                    "<Mission Name=\"Mission08\"/></Missions>");
+    flow.AddXMLResource("Missions",
+                        "<Missions>"
+                        "<Mission Name=\"Mission07\"><Reward><Description Text=\"Gold\"/>"
+                        "<Icon Name=\"IconGold\"/></Reward></Mission>"
+                        "<Mission Name=\"Mission08\"/></Missions>");
     static std::string sAskedKey;
     flow.OverridePackage("peltoSave", "getStoredDictionary", [](i32 count, const Value* arguments, Value* results) {
         const char* name = count > 0 ? arguments[0].ToString() : nullptr;

@@ -169,7 +169,8 @@ TEST_F(MissionManagerAIFlow, InitFillsTheObjectiveTablesInOrder) {
     std::vector<std::string> models;
     AsMission([&](MissionManagerAI& m) {
         for (const std::string& key : keys) {
-            handlers.push_back(OVXX::hashtable.get(m.GetVariable(S("htObjectiveDisableHandler")), S(key.c_str())).ToString());
+            handlers.push_back(
+                OVXX::hashtable.get(m.GetVariable(S("htObjectiveDisableHandler")), S(key.c_str())).ToString());
             models.push_back(
                 OVXX::hashtable.get(m.GetVariable(S("htObjectiveDisableAIModelName")), S(key.c_str())).ToString());
         }
@@ -185,12 +186,13 @@ TEST_F(MissionManagerAIFlow, InitAddsEachEntryToTheHandlerTableFirst) {
     const Texts adds = flow.TraceTexts("call hashtable.add");
     ASSERT_EQ(adds.size(), 8u);
     const char* keys[] = {"Killer", "Score", "Wave", "Urn"};
-    const char* firsts[] = {"onEnableKillerCounterObjective", "onEnableScoreObjective", "onEnableWaveObjective",
-                            "onEnableUrnObjective"};
+    const char* handlers[] = {"onEnableKillerCounterObjective", "onEnableScoreObjective", "onEnableWaveObjective",
+                              "onEnableUrnObjective"};
+    const char* models[] = {"ScoreManagerAI", "ScoreManagerAI", "CharacterFactoryAI", "ScoreManagerAI"};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_NE(adds[2 * i].find(std::string("s:") + keys[i]), std::string::npos) << adds[2 * i];
-        EXPECT_NE(adds[2 * i].find(firsts[i]), std::string::npos) << adds[2 * i];
-        EXPECT_NE(adds[2 * i + 1].find(std::string("s:") + keys[i]), std::string::npos) << adds[2 * i + 1];
+        const std::string key = std::string(", s:") + keys[i] + ", s:";
+        EXPECT_NE(adds[2 * i].find(key + handlers[i] + ")"), std::string::npos) << adds[2 * i];
+        EXPECT_NE(adds[2 * i + 1].find(key + models[i] + ")"), std::string::npos) << adds[2 * i + 1];
     }
 }
 
