@@ -72,6 +72,22 @@ inline void setNuiGuideOnPauseGesture(const OVXX::AIVariable& bEnable) {
 
 namespace peltoEventManager {
 
+inline void clearEventManager() {
+    OVXX::InvokePlugin<0>(clearEventManagerFn);
+}
+inline void initEventManager() {
+    OVXX::InvokePlugin<0>(initEventManagerFn);
+}
+inline OVXX::AIVariable nextGameStep() {
+    return OVXX::InvokePlugin<1>(nextGameStepFn);
+}
+inline void setGameStep(const OVXX::AIVariable& nGameStep) {
+    OVXX::InvokePlugin<0>(setGameStepFn, nGameStep);
+}
+inline void stopEvent(const OVXX::AIVariable& sEventName) {
+    OVXX::InvokePlugin<0>(stopEventFn, sEventName);
+}
+
 inline void sendEventToEventManager(const OVXX::AIVariable& sEventName, const OVXX::AIVariable& nPlayerID) {
     OVXX::InvokePlugin<0>(sendEventToEventManagerFn, sEventName, nPlayerID);
 }
@@ -126,6 +142,9 @@ inline void loadLangFile(const OVXX::AIVariable& sAIModel, const OVXX::AIVariabl
 
 namespace peltoInput {
 
+inline OVXX::AIVariable getPlayerId(const OVXX::AIVariable& nInputType, const OVXX::AIVariable& nSlot) {
+    return OVXX::InvokePlugin<1>(getPlayerIdFn, nInputType, nSlot);
+}
 inline OVXX::AIResults<2> getInput(const OVXX::AIVariable& nPlayerIndex) {
     return OVXX::InvokePlugin<2>(getInputFn, nPlayerIndex);
 }

@@ -29,6 +29,8 @@ struct AnimationStubs {
 struct DynamicsStubs {};
 
 struct ApplicationStubs {
+    AIVariable createUser() const { return InvokeScriptAPI<1>(Slot::application_createUser); }
+    AIVariable getUserCount() const { return InvokeScriptAPI<1>(Slot::application_getUserCount); }
     AIVariable getUserAt(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::application_getUserAt, a0); }
     AIVariable getTotalFrameTime() const { return InvokeScriptAPI<1>(Slot::application_getTotalFrameTime); }
     void setOption(const AIVariable& a0, const AIVariable& a1) const {
@@ -43,6 +45,12 @@ struct ApplicationStubs {
     AIVariable getName() const { return InvokeScriptAPI<1>(Slot::application_getName); }
     AIVariable isModelReferenced(const AIVariable& a0) const {
         return InvokeScriptAPI<1>(Slot::application_isModelReferenced, a0);
+    }
+};
+
+struct GroupStubs {
+    AIVariable getSubObjectAt(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::group_getSubObjectAt, a0, a1);
     }
 };
 
@@ -72,6 +80,9 @@ struct HashtableStubs {
 };
 
 struct HudStubs {
+    void setCursorVisible(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setCursorVisible, a0, a1);
+    }
     void newTemplateInstance(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
         InvokeScriptAPI<0>(Slot::hud_newTemplateInstance, a0, a1, a2);
     }
@@ -308,6 +319,9 @@ struct PixelmapStubs {
 };
 
 struct SceneStubs {
+    AIVariable setObjectTagEx(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        return InvokeScriptAPI<1>(Slot::scene_setObjectTagEx, a0, a1, a2);
+    }
     AIVariable getTaggedObject(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::scene_getTaggedObject, a0, a1);
     }
@@ -449,6 +463,16 @@ struct UserStubs {
     }
     AIVariable loadEnvironment(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::user_loadEnvironment, a0, a1);
+    }
+    void setRenderingPriority(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::user_setRenderingPriority, a0, a1);
+    }
+    AIVariable preloadScene(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
+                            const AIVariable& a3) const {
+        return InvokeScriptAPI<1>(Slot::user_preloadScene, a0, a1, a2, a3);
+    }
+    AIVariable addAIModel(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::user_addAIModel, a0, a1);
     }
 };
 

@@ -3,6 +3,7 @@
 // [SECTION] Tables
 // [SECTION] Helpers
 // [SECTION] Model functions
+// [SECTION] Mission and player set-up
 // [SECTION] States
 // [SECTION] Handlers
 // [SECTION] Not built yet
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "EngineCore/OVXX/CompiledModels.h"
 
@@ -20,8 +22,10 @@ using OVXX::B;
 using OVXX::N;
 using OVXX::S;
 using OVXX::application;
+using OVXX::group;
 using OVXX::hashtable;
 using OVXX::hud;
+using OVXX::input;
 using OVXX::object;
 using OVXX::scene;
 using OVXX::string;
@@ -387,6 +391,208 @@ void MainAI::loadNavigationGraph(const AIVariable& sName, const AIVariable& sPre
                                                    AttributeOrNil(link, "defaultButton"));
         }
     }
+}
+
+// [SECTION] Mission and player set-up
+
+void MainAI::fillSceneNames() {
+    const AIVariable names = Var("tSceneName");
+    table.empty(names);
+    if (!Var("bXMLsLoaded").IsTrue()) {
+        OVXX::log.error(S("XML Not Loaded"));
+        return;
+    }
+    const AIVariable gameType = Var("nGameType");
+    if (gameType != korvaConstants::kGameTypeSingle && gameType != korvaConstants::kGameTypeMultiCoop &&
+        gameType != korvaConstants::kGameTypeMultiVersus) {
+        OVXX::log.error(S("[GAME] Invalid Game Type!"));
+    }
+    const AIVariable root = xml.getRootElement(Var("xCurLevelConfig"));
+    if (root.type == AIVariable::kTypeNil) {
+        OVXX::log.error(S("MainAI: cannot load level settings"));
+        return;
+    }
+    const AIVariable sceneElement = xml.getElementFirstChildWithName(root, S("Scene"));
+    if (sceneElement.type == AIVariable::kTypeNil) {
+        OVXX::log.error(S("MainAI: no scene defined in the level settings"));
+        return;
+    }
+    const AIVariable name = peltoResource::getResourceName(AttributeOrNil(sceneElement, "Name"));
+    if (gameType == korvaConstants::kGameTypeMultiVersus) {
+        table.add(names, AIVariable::Concat(name, S("_Multi1")));
+        table.add(names, AIVariable::Concat(name, S("_Multi2")));
+        Set("nNbScenes", N(2.0f));
+    } else {
+        table.add(names, name);
+        Set("nNbScenes", N(1.0f));
+    }
+}
+
+void MainAI::createPlayerUser(const AIVariable& nPlayer) {
+    const AIVariable h = application.createUser();
+    hud.setCursorVisible(h, B(false));
+    // A table cannot hold a user handle: the user's index stands for it.
+    table.add(Var("tPlayers"), application.getUserCount() - 1.0f);
+    table.add(Var("tPlayersResult"), N(-1.0f));
+    const AIVariable running = peltoSave::getSessionDictionary(S("RunningVariables"), OVXX::kNil);
+    if (peltoSave::getSessionBool(running, S("bTabletMode")).IsTrue() && !input.enableMultiTouch(h, B(true)).IsTrue()) {
+        OVXX::log.warning(S("[INPUTS] The device does not handle multitouch."));
+    }
+    const bool single = Var("nGameType") == korvaConstants::kGameTypeSingle;
+    if (single) {
+        user.setViewport(h, N(0.0f), N(0.0f), N(1.0f), N(1.0f));
+    } else if (nPlayer == 1.0f) {
+        user.setViewport(h, N(0.0f), N(0.0f), N(0.5f), N(1.0f));
+    } else {
+        user.setViewport(h, N(0.5f), N(0.0f), N(0.5f), N(1.0f));
+    }
+    user.setBufferClearMode(User(), N(0.0f));
+    user.setRenderingPriority(h, N(127.0f));
+    for (const char* model : {"CutsceneManager", "PlayerAI", "SoundManagerAI", "InGameCursorAI"}) {
+        user.addAIModel(h, S(model));
+    }
+    const AIVariable index = nPlayer - 1.0f;
+    const OVXX::AIResults<2> playerInput = peltoInput::getInput(index);
+    if (playerInput[0] == peltoInput::kInputPad || playerInput[0] == peltoInput::kInputPSMove) {
+        user.addAIModel(h, S("VibrationAI"));
+        user.sendEvent(h, S("VibrationAI"), S("onInitPlayer"), index);
+    }
+    if (Var("bAutoModeAvailable").IsTrue()) {
+        user.addAIModel(h, S("AutoModeAI"));
+    }
+    if (Var("nGameType") == korvaConstants::kGameTypeMultiVersus || nPlayer == 1.0f) {
+        const AIVariable sceneName = table.getAt(Var("tSceneName"), index);
+        OVXX::log.message(S("[LOADING] Start preloading scene "), sceneName);
+        if (!user.preloadScene(h, sceneName, Var("tPreloadedModels"), N(20.0f)).IsTrue()) {
+            OVXX::log.error(S("[GAME] Error when trying to preload the scene."));
+        }
+    }
+}
+
+void MainAI::initPlayer(const AIVariable& nPlayer, const AIVariable& hUser, const AIVariable& hScene,
+                        const AIVariable& vMissionArg) {
+    AIVariable camera = Var("sCurrentCameraModelName");
+    if (application.getUserCount().ToNumber() > 2.0f) {
+        camera = AIVariable::Concat(camera, S("_Multi"));
+    }
+    AIVariable o = peltoResource::createObjectWithAlias(hScene, camera);
+    if (o.type == AIVariable::kTypeNil && string.findFirst(camera, S("DLC01/"), N(0.0f)).ToNumber() >= 0.0f) {
+        const AIVariable withoutPrefix = string.getSubString(camera, N(6.0f), string.getLength(camera) - 6.0f);
+        o = peltoResource::createObjectWithAlias(hScene, withoutPrefix);
+        if (o.type == AIVariable::kTypeNil) {
+            OVXX::log.error(S("[Camera] Unable to create camera "), withoutPrefix, S("."));
+        } else {
+            OVXX::log.message(S("[Camera] Successfully created "), withoutPrefix,
+                              S(" without \"DLC01/\" prefix...."));
+        }
+    }
+    o = group.getSubObjectAt(o, N(0.0f));
+    scene.setObjectTagEx(hScene, o, AIVariable::Concat(S("Camera_Player"), nPlayer));
+    object.sendEvent(o, S("CameraController"), S("onInitializeCameraController"), nPlayer);
+    user.sendEvent(hUser, S("PlayerAI"), S("onInitializePlayer"), nPlayer);
+    user.sendEvent(hUser, S("InGameCursorAI"), S("onInitialize"), nPlayer);
+    user.sendEvent(hUser, S("CutsceneManager"), S("onLoadMission"), nPlayer, vMissionArg);
+}
+
+void MainAI::resetPlayer(const AIVariable& nPlayer, const AIVariable& hUser) {
+    user.sendEvent(hUser, S("PlayerAI"), S("onReset"));
+    user.sendEvent(hUser, S("CutsceneManager"), S("onReset"));
+    user.sendEvent(hUser, S("SoundManagerAI"), S("onStopAllSound"), B(true));
+    const AIVariable camera =
+        scene.getTaggedObject(user.getScene(hUser), AIVariable::Concat(S("Camera_Player"), nPlayer));
+    object.sendEvent(camera, S("CameraController"), S("onReset"));
+}
+
+void MainAI::resetMissionModels() {
+    user.sendEvent(User(), S("MissionManagerAI"), S("onReset"));
+    user.sendEvent(User(), S("HUDInGame"), S("onResetCurrentHUDInGame"));
+}
+
+void MainAI::startMissionModels() {
+    const AIVariable hUser = User();
+    user.sendEvent(hUser, S("MissionManagerAI"), S("onStart"));
+    if (Var("nGameType") == korvaConstants::kGameTypeSingle) {
+        user.sendEvent(hUser, S("HUDTipsTutoManager"), S("onStart"));
+    }
+    const AIVariable debug = peltoSave::getSessionDictionary(S("DebugConfiguration"), OVXX::kNil);
+    if (peltoSave::getSessionBool(debug, S("bMonetizedGameplay")).IsTrue()) {
+        user.sendEvent(hUser, S("FreemiumGameplayManagerAI"), S("onStart"));
+    }
+    if (!Var("bReload").IsTrue()) {
+        user.sendEvent(hUser, S("MainMenuAI"), S("onCloseInterface"), Var("nTotalLoadingTime"));
+    }
+    Set("bWarnGameOver", B(false));
+}
+
+void MainAI::loadInputSettings() {
+    fillInputNames();
+    if (!xml.createFromResource(Var("xInputSettings"), S("InputsSettings")).IsTrue()) {
+        OVXX::log.error(S("[INPUT] Inputs settings loading failed."));
+    }
+}
+
+void MainAI::fillInputNames() {
+    const AIVariable names = Var("htInputsNameById");
+    const std::pair<const AIVariable*, const char*> inputs[] = {{&peltoInput::kInputKinect, "Kinect"},
+                                                                {&peltoInput::kInputMouse, "Mouse"},
+                                                                {&peltoInput::kInputPSMove, "PSMove"},
+                                                                {&peltoInput::kInputPad, "Pad"},
+                                                                {&peltoInput::kInputTouch, "Touch"}};
+    for (const auto& [type, name] : inputs) {
+        hashtable.add(names, AIVariable::Concat(S(""), *type), S(name));
+    }
+}
+
+void MainAI::loadShadersList() {
+    if (!application.isModelReferenced(S("PKG_Data_Tablet_ShadersList")).IsTrue()) {
+        return;
+    }
+    const AIVariable document = Var("xShadersListXml");
+    if (!xml.createFromResource(document, S("ShadersMobile")).IsTrue()) {
+        OVXX::log.warning(S("[SHADER] loading ShadersMobile.xml failed."));
+    }
+    const AIVariable root = xml.getRootElement(document);
+    if (root.type == AIVariable::kTypeNil) {
+        return;
+    }
+    const AIVariable list = AttributeOrNil(root, "List");
+    if (list.type != AIVariable::kTypeNil) {
+        Set("sShadersList", list);
+    }
+}
+
+void MainAI::readMissionReward(const AIVariable& sMission, const AIVariable& xMission) {
+    const AIVariable reward = xml.getElementFirstChildWithName(xMission, S("Reward"));
+    if (reward.type == AIVariable::kTypeNil || !Var("bCampaignMission").IsTrue()) {
+        Set("sRewardDescriptionText", S(""));
+        Set("sRewardIconName", S(""));
+        return;
+    }
+    const AIVariable start = string.findFirst(sMission, S("Mission"), N(0.0f)) + 7.0f;
+    const AIVariable number = string.getSubString(sMission, start, N(2.0f));
+    const AIVariable progression = peltoSave::getStoredDictionary(S("CampaignProgression"));
+    const AIVariable finished =
+        AIVariable::Concat(AIVariable::Concat(S("bMission"), number), S("Finished"));
+    if (peltoSave::getStoredBool(progression, finished).IsTrue()) {
+        return;
+    }
+    const AIVariable text = AttributeOrNil(xml.getElementFirstChildWithName(reward, S("Description")), "Text");
+    const AIVariable icon = AttributeOrNil(xml.getElementFirstChildWithName(reward, S("Icon")), "Name");
+    Set("sRewardDescriptionText", text.type != AIVariable::kTypeNil ? text : S(""));
+    Set("sRewardIconName", icon.type != AIVariable::kTypeNil ? icon : S(""));
+}
+
+AIVariable MainAI::getPlayerNumberForSlot(const AIVariable& nSlot) {
+    const OVXX::AIResults<2> first = peltoInput::getInput(N(0.0f));
+    if (first[0] == peltoInput::kInputKinect) {
+        if (first[1] == nSlot) {
+            return N(1.0f);
+        }
+        if (!peltoUser::isUserSignedIn(N(0.0f)).IsTrue()) {
+            return N(0.0f);
+        }
+    }
+    return peltoInput::getPlayerId(peltoInput::kInputAll, nSlot) + 1.0f;
 }
 
 // [SECTION] States

@@ -5,8 +5,7 @@
 // the return to the menus. Other models report to its handlers by events.
 //
 // The declaration is whole (12 states, 46 handlers, 90 variables). The
-// bodies of the mission and player set-up, loading, pause and sign-in
-// steps are not built yet: each logs "[FLOW] MainAI.<name> is not built
+// bodies of the loading, pause and sign-in steps are not built yet: each logs "[FLOW] MainAI.<name> is not built
 // yet" once per run, returns 0 and changes nothing.
 //
 // Member functions act on the running instance (the engine's "this"), so
@@ -38,6 +37,32 @@ public:
     // Reads the button navigation graph "Graph_" .. sName (sPrefix in
     // front when given) and registers its links.
     void loadNavigationGraph(const OVXX::AIVariable& sName, const OVXX::AIVariable& sPrefix);
+
+    // ---- mission and player set-up ----
+    // tSceneName from the level settings: one scene, or one per player
+    // ("_Multi1", "_Multi2") in versus.
+    void fillSceneNames();
+    // A new engine user for player nPlayer (1 or 2): viewport, models,
+    // input and the preloading of its scene. tPlayers gets the user's
+    // index in the application's user table.
+    void createPlayerUser(const OVXX::AIVariable& nPlayer);
+    // The player's camera (tagged "Camera_Player" .. nPlayer) and the
+    // initialisation events of its models.
+    void initPlayer(const OVXX::AIVariable& nPlayer, const OVXX::AIVariable& hUser, const OVXX::AIVariable& hScene,
+                    const OVXX::AIVariable& vMissionArg);
+    void resetPlayer(const OVXX::AIVariable& nPlayer, const OVXX::AIVariable& hUser);
+    void resetMissionModels();
+    void startMissionModels();
+    // The input names, then the "InputsSettings" resource.
+    void loadInputSettings();
+    void fillInputNames();
+    void loadShadersList();
+    // The reward texts of a campaign mission not finished yet, from the
+    // mission's element.
+    void readMissionReward(const OVXX::AIVariable& sMission, const OVXX::AIVariable& xMission);
+    // The 1-based player of an input slot; 0 for an unknown one when the
+    // first player is not signed in.
+    OVXX::AIVariable getPlayerNumberForSlot(const OVXX::AIVariable& nSlot);
 
     // ---- states: onEnter, onLoop, onLeave ----
     int Menu_onEnter();

@@ -347,20 +347,43 @@ PackFiles UserModelFiles(std::string* error) {
     return files;
 }
 
-PackFiles RatingScreenFiles(std::string* error) {
-    std::ifstream in(std::string(KORVA_PACKBUILDER_DIR) + "/data/HUDRatingScreen.txt", std::ios::binary);
-    if (!in) {
-        *error = "cannot read tools/packbuilder/data/HUDRatingScreen.txt";
+namespace {
+
+// "Resources/HUD/<name>.hud" from data/<name>.txt.
+PackFiles TemplateFiles(const std::string& name, std::string* error) {
+    const std::string text = MenuHUDText(name, error);
+    if (text.empty()) {
         return {};
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string bytes = HudTemplateFromText(text.str(), error);
+    const std::string bytes = HudTemplateFromText(text, error);
     if (bytes.empty()) {
-        *error = "HUDRatingScreen.txt: " + *error;
+        *error = name + ".txt: " + *error;
         return {};
     }
-    return {{std::string("Resources/HUD/") + kRatingScreenName + ".hud", ToBytes(bytes)}};
+    return {{"Resources/HUD/" + name + ".hud", ToBytes(bytes)}};
+}
+
+}  // namespace
+
+PackFiles RatingScreenFiles(std::string* error) {
+    return TemplateFiles(kRatingScreenName, error);
+}
+
+PackFiles EventDebugFiles(std::string* error) {
+    return TemplateFiles(kEventDebugName, error);
+}
+
+PackFiles InputSettingsFiles() {
+    static constexpr const char kText[] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<InputsSettings>\n"
+        "  <Kinect><CharactersSpeed Speed=\"0.8\"/></Kinect>\n"
+        "  <Mouse><CharactersSpeed Speed=\"1\"/></Mouse>\n"
+        "  <PSMove><CharactersSpeed Speed=\"0.9\"/></PSMove>\n"
+        "  <Pad><CharactersSpeed Speed=\"0.9\"/></Pad>\n"
+        "  <Touch><CharactersSpeed Speed=\"1\"/></Touch>\n"
+        "</InputsSettings>\n";
+    return {{kInputSettingsPath, ToBytes(kText)}};
 }
 
 std::string MenuHUDText(const std::string& name, std::string* error) {
@@ -377,13 +400,11 @@ std::string MenuHUDText(const std::string& name, std::string* error) {
 PackFiles MenuHUDFiles(std::string* error) {
     PackFiles files;
     for (const char* name : kMenuHUDs) {
-        const std::string text = MenuHUDText(name, error);
-        const std::string bytes = text.empty() ? std::string() : HudTemplateFromText(text, error);
-        if (bytes.empty()) {
-            *error = std::string(name) + ".txt: " + *error;
+        const PackFiles one = TemplateFiles(name, error);
+        if (one.empty()) {
             return {};
         }
-        files.push_back({std::string("Resources/HUD/") + name + ".hud", ToBytes(bytes)});
+        files.insert(files.end(), one.begin(), one.end());
     }
     return files;
 }
@@ -417,6 +438,8 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
     files.insert(files.end(), triggers.begin(), triggers.end());
     const PackFiles contents = ContentSettingsFiles();
     files.insert(files.end(), contents.begin(), contents.end());
+    const PackFiles inputs = InputSettingsFiles();
+    files.insert(files.end(), inputs.begin(), inputs.end());
     const PackFiles models = UserModelFiles(error);
     if (models.empty()) {
         return {};
@@ -432,6 +455,11 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
         return {};
     }
     files.insert(files.end(), menus.begin(), menus.end());
+    const PackFiles eventDebug = EventDebugFiles(error);
+    if (eventDebug.empty()) {
+        return {};
+    }
+    files.insert(files.end(), eventDebug.begin(), eventDebug.end());
 
     const std::filesystem::path native = std::filesystem::path(folder) / "app" / "native";
     std::error_code made;

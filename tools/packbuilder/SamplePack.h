@@ -20,13 +20,16 @@
 //   Resources/XML/ContentSettingsKVRX_Low.xml  the game KVRX_Low (main
 //                                     model MainAI) requiring two packages
 //                                     with models, which both require a third
+// and the input settings MainAI loads into "xInputSettings":
+//   Resources/XML/InputsSettings.xml  a characters' speed per input kind
 // and the game's user AI models, from their compiled tables and
-// ModelDefaults.txt, with the HUD the first of them shows:
+// ModelDefaults.txt, with the HUDs they show:
 //   Resources/AIModels/<model>.aim    MainAI, DebugConsoleAI, FakePlatformAI,
 //                                     LeaderBoardsAI, ContentManagerAI,
 //                                     DownloadableContentAI, PauseAI,
-//                                     GameOverAI
+//                                     GameOverAI, MissionManagerAI
 //   Resources/HUD/HUDRatingScreen.hud from data/HUDRatingScreen.txt
+//   Resources/HUD/HUDEventDebug.hud   from data/HUDEventDebug.txt
 // and the in-game menus' HUDs:
 //   Resources/HUD/<name>.hud          from data/<name>.txt, for the names of
 //                                     kMenuHUDs
@@ -96,6 +99,11 @@ PackFiles AliasConfigFiles();
 constexpr const char* kTriggerSettingsName = "TriggerSettings";
 constexpr const char* kTriggerSettingsPath = "Resources/XML/TriggerSettings.xml";
 PackFiles TriggerSettingsFiles();
+// The input settings: per input kind (the element named as MainAI names
+// the kind), the speed ratio of the characters.
+constexpr const char* kInputSettingsName = "InputsSettings";
+constexpr const char* kInputSettingsPath = "Resources/XML/InputsSettings.xml";
+PackFiles InputSettingsFiles();
 // The package configuration of the game, and the model whose reference
 // tells the content manager to read it.
 constexpr const char* kContentSettingsName = "ContentSettingsKVRX_Low";
@@ -109,8 +117,9 @@ PackFiles ContentSettingsFiles();
 // The user AI models the game attaches to its default user, in order.
 inline constexpr const char* kUserAIModels[] = {"MainAI",         "DebugConsoleAI",   "FakePlatformAI",
                                                 "LeaderBoardsAI", "ContentManagerAI", "DownloadableContentAI",
-                                                "PauseAI",        "GameOverAI"};
+                                                "PauseAI",        "GameOverAI",       "MissionManagerAI"};
 constexpr const char* kRatingScreenName = "HUDRatingScreen";
+constexpr const char* kEventDebugName = "HUDEventDebug";
 
 // The user AI models' files (pack path, bytes): each model's compiled
 // tables with its defaults; empty, with *error set, when a model is not
@@ -119,6 +128,8 @@ PackFiles UserModelFiles(std::string* error);
 // "Resources/HUD/HUDRatingScreen.hud"; empty, with *error set, when its
 // text cannot be read or is refused.
 PackFiles RatingScreenFiles(std::string* error);
+// "Resources/HUD/HUDEventDebug.hud", likewise.
+PackFiles EventDebugFiles(std::string* error);
 
 // The in-game menus' HUD templates: the pause menu and the results screen
 // of a single game.
@@ -137,8 +148,9 @@ std::vector<u8> GameFile(u32 identifier);
 
 // Writes "<folder>/app/native/KVRX_Low.vdk" holding Games/<game>.gam, the
 // sample HUD, the sample scene's files, the language files, the alias
-// configuration, the package configuration, the user AI models, the
-// rating screen's HUD and the in-game menus' HUDs, and `parts` part files beside it (.s01, .s02, ...).
+// configuration, the package configuration, the input settings, the user AI
+// models and their HUDs, the in-game menus' HUDs, and `parts` part files
+// beside it (.s01, .s02, ...).
 // Returns the pack path; empty, with *error set, on failure.
 std::string WritePack(const std::string& folder, u32 identifier, u32 parts, const std::string& game,
                       std::string* error);

@@ -1,5 +1,6 @@
 // The event manager package in a game run: a mission's waited event fires
-// its action, whose handler runs at the next flush.
+// its action, whose handler runs at the next flush, and the mission manager
+// is told of the step's events and of the event received.
 
 #include <gtest/gtest.h>
 
@@ -21,24 +22,6 @@ using Value = OVXX::AIVariable;
 namespace {
 
 constexpr const char* kMissionManager = "MissionManagerAI";
-
-// The mission model as far as the package reads it: its two documents.
-class MissionDocumentsStandIn : public OVXX::AIModel {};
-
-const OVXX::StateDescriptor* NoStates() {
-    static constexpr OVXX::StateDescriptor kStates[] = {{"", nullptr, nullptr, nullptr}};
-    return kStates;
-}
-
-const OVXX::HandlerDescriptor* NoHandlers() {
-    static constexpr OVXX::HandlerDescriptor kHandlers[] = {{"", nullptr}};
-    return kHandlers;
-}
-
-const OVXX::VariableDescriptor* Documents() {
-    static constexpr OVXX::VariableDescriptor kVariables[] = {{"xEventsXML", 7}, {"xMissionXML", 7}, {"", 0}};
-    return kVariables;
-}
 
 // Calls the package function as a script does, through its descriptor.
 void CallPackage(const char* function, const std::vector<Value>& arguments) {
@@ -67,9 +50,7 @@ TEST(PeltoEventManagerPackage, AWaitedEventFiresItsActionInAGameRun) {
         FlowModelHost flow;
         ScriptTestHost& host = flow.Host();
         ai_probe::Reset();
-        ScriptTestHost::RegisterCompiledModel<MissionDocumentsStandIn>(kMissionManager, &NoStates, &NoHandlers,
-                                                                       &Documents);
-        ASSERT_NE(host.Attach(flow.MainUser(), kMissionManager), nullptr);
+        ASSERT_NE(flow.Attach(kMissionManager), nullptr);
         ASSERT_NE(host.Attach(flow.MainUser(), ai_probe::kName), nullptr);
 
         EventsDocument events;
@@ -99,6 +80,14 @@ TEST(PeltoEventManagerPackage, AWaitedEventFiresItsActionInAGameRun) {
         EXPECT_TRUE(ai_probe::Events().empty());
         flow.Flush();
         EXPECT_EQ(ai_probe::Events(), std::vector<std::string>{"onX()"});
+        // The mission manager heard of the step's event and of the one received.
+        EXPECT_EQ(flow.TraceTexts("send u0 MissionManagerAI"),
+                  (std::vector<std::string>{"send u0 MissionManagerAI.onAddCurrentEvent(s:E)",
+                                            "send u0 MissionManagerAI.onEndAddCurrentEvent()",
+                                            "send u0 MissionManagerAI.onReceiveEvent(s:onObjectiveReached)",
+                                            "send u0 MissionManagerAI.onEventDone(s:E)"}));
+        EXPECT_EQ(flow.Var(kMissionManager, "tCurrentEventList"), "t:1");
+        EXPECT_EQ(flow.Var(kMissionManager, "tReceivedEventList"), "t:1");
         EventManager::DestroyInstance();
     }
 }

@@ -96,10 +96,10 @@ TEST(MainAIFlowDeclaration, TablesAreCompleteAndRegisteredInListOrder) {
     for (u32 i = 0; i < OVXXModelRegistry::GetCount(); ++i) {
         names.push_back(OVXXModelRegistry::GetName(i));
     }
-    const std::vector<std::string> built = {"PauseAI",          "GameOverAI",     "DebugConsoleAI",
+    const std::vector<std::string> built = {"PauseAI",          "GameOverAI",       "DebugConsoleAI",
                                             "FacebookAI",       "DownloadableContentAI",
-                                            "ContentManagerAI", "LeaderBoardsAI", "FakePlatformAI",
-                                            "MainAI"};
+                                            "MissionManagerAI", "ContentManagerAI", "LeaderBoardsAI",
+                                            "FakePlatformAI",   "MainAI"};
     ASSERT_GE(names.size(), built.size());
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + built.size()), built);
 }

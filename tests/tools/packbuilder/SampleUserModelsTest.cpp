@@ -28,10 +28,13 @@ protected:
         kernel->SetRootFolder(String((mDir.Path().string() + "/").c_str()));
         std::string error;
         sample_pack::PackFiles files = sample_pack::UserModelFiles(&error);
-        ASSERT_EQ(files.size(), 8u) << error;
+        ASSERT_EQ(files.size(), 9u) << error;
         const sample_pack::PackFiles rating = sample_pack::RatingScreenFiles(&error);
         ASSERT_EQ(rating.size(), 1u) << error;
         files.insert(files.end(), rating.begin(), rating.end());
+        const sample_pack::PackFiles eventDebug = sample_pack::EventDebugFiles(&error);
+        ASSERT_EQ(eventDebug.size(), 1u) << error;
+        files.insert(files.end(), eventDebug.begin(), eventDebug.end());
         for (const auto& [path, bytes] : files) {
             mPaths.push_back(path);
             std::filesystem::create_directories(std::filesystem::path(mDir.File(path)).parent_path());
@@ -61,7 +64,8 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
                           "Resources/AIModels/FakePlatformAI.aim", "Resources/AIModels/LeaderBoardsAI.aim",
                           "Resources/AIModels/ContentManagerAI.aim", "Resources/AIModels/DownloadableContentAI.aim",
                           "Resources/AIModels/PauseAI.aim", "Resources/AIModels/GameOverAI.aim",
-                          "Resources/HUD/HUDRatingScreen.hud"}));
+                          "Resources/AIModels/MissionManagerAI.aim", "Resources/HUD/HUDRatingScreen.hud",
+                          "Resources/HUD/HUDEventDebug.hud"}));
     for (const char* name : sample_pack::kUserAIModels) {
         Resource* loaded = mResources.GetResource(AIModel::kType, String(name));
         AIModel* model = dynamic_cast<AIModel*>(loaded);
@@ -101,6 +105,43 @@ TEST_F(SampleUserModels, TheRatingScreenHasACentredContainerWithATitle) {
     EXPECT_EQ(container->GetType(), HUDElement::kTypeContainer);
     EXPECT_EQ(title->GetParent(), container);
     EXPECT_EQ(title->GetType(), HUDElement::kTypeLabel);
+    tree.Reset();
+}
+
+TEST_F(SampleUserModels, TheMissionManagerStartsIdleWithNoDelayedStepAndItsLogOff) {
+    Resource* loaded = mResources.GetResource(AIModel::kType, String("MissionManagerAI"));
+    AIModel* mission = dynamic_cast<AIModel*>(loaded);
+    ASSERT_NE(mission, nullptr);
+    EXPECT_EQ(std::string(mission->GetInitialState().GetText()), "idle");
+    EXPECT_GE(mission->FindVariable(String("tGameStepDelayData")), 0);
+    EXPECT_GE(mission->FindVariable(String("tEventColors")), 0);
+    const i32 log = mission->FindVariable(String("bEnableHUDLog"));
+    ASSERT_GE(log, 0);
+    EXPECT_FALSE(mission->GetVariableAt(static_cast<u32>(log))->defaultValue.GetBoolean());
+    loaded->Release();
+}
+
+TEST_F(SampleUserModels, TheEventLogHasEveryLabelTheMissionManagerLooksUp) {
+    Resource* loaded = mResources.GetResource(HUDTemplate::kType, String(sample_pack::kEventDebugName));
+    ASSERT_NE(dynamic_cast<HUDTemplate*>(loaded), nullptr);
+    HUDTree tree;
+    ASSERT_TRUE(tree.InstantiateTemplate(static_cast<HUDTemplate*>(loaded), "HUDEventDebug"));
+    loaded->Release();
+    HUDElement* container = tree.GetComponentByTag("HUDEventDebug.Container");
+    ASSERT_NE(container, nullptr);
+    std::vector<std::string> labels = {"Label_GameStep"};
+    for (int i = 0; i < 6; ++i) {
+        labels.push_back("Label_EventsList" + std::to_string(i));
+    }
+    for (int i = 0; i < 3; ++i) {
+        labels.push_back("Label_ReceivedEventsList" + std::to_string(i));
+    }
+    for (const std::string& label : labels) {
+        HUDElement* element = tree.GetComponentByTag(("HUDEventDebug." + label).c_str());
+        ASSERT_NE(element, nullptr) << label;
+        EXPECT_EQ(element->GetType(), HUDElement::kTypeLabel) << label;
+        EXPECT_EQ(element->GetParent(), container) << label;
+    }
     tree.Reset();
 }
 
