@@ -461,6 +461,7 @@ TEST_F(KernelTest, FoldersAndLiveLists) {
 // released (its own static is destroyed after that storage): the scene dump
 // reads names that are still stored.
 TEST(KernelExit, AKernelLeftRunningShutsDownAtExitWhileNamesAreStillStored) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -475,4 +476,5 @@ TEST(KernelExit, AKernelLeftRunningShutsDownAtExitWhileNamesAreStillStored) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "Scenes \\(1\\) :.*\n.*-> 'KeptSceneName' \\(1\\)");
+    GTEST_FLAG_SET(death_test_style, style);
 }
