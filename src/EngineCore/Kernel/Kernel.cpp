@@ -13,6 +13,7 @@
 #include "EngineCore/Kernel/Kernel.h"
 
 #include <bit>
+#include <cstdlib>
 
 #include <unistd.h>
 
@@ -162,6 +163,17 @@ GameAILink sGameLink;
 // After the product's maker: destroyed before it.
 Kernel Kernel::sInstance;
 
+namespace {
+
+// Registered by the first start, so it runs at exit before the statics made
+// earlier are destroyed: the string storage among them, which the shutdown's
+// dumps and logs still read. The kernel's own static is destroyed too late.
+void ShutdownAtExit() {
+    Kernel::GetInstance()->Shutdown();
+}
+
+}  // namespace
+
 // [SECTION] Construction
 
 Kernel::Kernel() : mMainThreadId(pthread_self()) {
@@ -203,6 +215,8 @@ bool Kernel::Init(i32 startMode) {
     if (mInitialized) {
         return true;
     }
+    static const bool sShutdownAtExit = std::atexit(&ShutdownAtExit) == 0;
+    (void)sShutdownAtExit;
     mStartMode = startMode;
     CRC32::Initialize();
     Math::Init();

@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "EngineCore/HighLevel/Dynamics/SceneDynamicsManager.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/HighLevel/Scene/SceneFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/System/SystemInfo.h"
@@ -452,3 +456,25 @@ TEST_F(KernelTest, FoldersAndLiveLists) {
 }
 
 }  // namespace
+
+// A kernel still running at exit shuts down before the string storage is
+// released (its own static is destroyed after that storage): the scene dump
+// reads names that are still stored.
+TEST(KernelExit, AKernelLeftRunningShutsDownAtExitWhileNamesAreStillStored) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Log::SetFile(stderr);
+            Kernel* kernel = Kernel::GetInstance();
+            if (!kernel->Init(0) || kernel->GetSceneFactory() == nullptr) {
+                std::_Exit(2);
+            }
+            kernel->GetSceneFactory()->GetScene(String("KeptSceneName"));
+            Scene* released = kernel->GetSceneFactory()->GetScene(String("ReleasedSceneName"));
+            released->Release();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "Scenes \\(1\\) :.*\n.*-> 'KeptSceneName' \\(1\\)");
+    GTEST_FLAG_SET(death_test_style, style);
+}

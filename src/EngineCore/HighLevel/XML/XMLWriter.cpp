@@ -223,12 +223,20 @@ void AppendAttribute(Builder& builder, const XMLAttribute* attribute, const XMLW
 
 template <typename Builder>
 void AppendAttributes(Builder& builder, const XMLNode* node, const XMLWriterSettings* settings) {
-    if (node->GetAttributeCount() == 0) {
-        return;
-    }
-    builder.AppendChar(' ');
+    // The space goes before the first attribute that writes text: one with
+    // neither name nor value writes nothing, and a space alone would read
+    // back as no attribute, so the text would change when written again.
+    bool spaced = false;
     for (u32 i = 0; i < node->GetAttributeCount(); ++i) {
-        AppendAttribute(builder, node->GetAttributeAt(i), settings);
+        const XMLAttribute* attribute = node->GetAttributeAt(i);
+        if (attribute == nullptr || attribute->IsEmpty()) {
+            continue;
+        }
+        if (!spaced) {
+            builder.AppendChar(' ');
+            spaced = true;
+        }
+        AppendAttribute(builder, attribute, settings);
     }
 }
 

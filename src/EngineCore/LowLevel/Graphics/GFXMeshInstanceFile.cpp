@@ -401,6 +401,17 @@ bool GFXMeshInstance::LoadBufferList(File& file, BufferList& list, u8 flag, bool
                               MeshName(mMesh));
             }
         }
+        // A block of no vertices (left so by the repair too) could never be
+        // saved again: the entry stays empty, as a save writes it.
+        if (buffer != nullptr && buffer->GetCount() == 0) {
+            buffer->Release();
+            buffer = nullptr;
+            if (colors) {
+                Log::WarningF(kLogLoadSave, "Could not load mesh instance vertex colors (%s.msh)", MeshName(mMesh));
+            } else {
+                Log::Warning(kLogLoadSave, "Could not load mesh instance lightmap UVs.");
+            }
+        }
         list.Add(buffer);
         mFlags |= flag;
         if (file.HasOverrun()) {

@@ -306,6 +306,39 @@ TEST(XMLWriterTest, DocTypeSubsetRoundTrips) {
     EXPECT_STREQ(again.GetDocumentElement()->GetName().GetText(), "x");
 }
 
+// An attribute with neither name nor value (a lone "=" in an instruction,
+// or one made empty by hand) writes nothing, not even the space before the
+// list, so the written text reads back as itself.
+TEST(XMLWriterTest, AttributesThatWriteNothingLeaveNoSpace) {
+    struct Case {
+        const char* text;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"<?x =?><r/>", "<?x?><r/>"},
+        {"<?x =?><r a=\"1\"/>", "<?x?><r a=\"1\" />"},
+        {"<?x a=\"1\" =?><r/>", "<?x a=\"1\" ?><r/>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        XMLDocument document;
+        ASSERT_NE(document.Parse(c.text, nullptr), nullptr);
+        String text;
+        ASSERT_TRUE(document.ToString(text));
+        EXPECT_STREQ(text.GetText(), c.written);
+        XMLDocument again;
+        ASSERT_NE(again.Parse(text.GetText(), nullptr), nullptr);
+        String second;
+        ASSERT_TRUE(again.ToString(second));
+        EXPECT_STREQ(second.GetText(), text.GetText());
+    }
+    XMLNode element("e", nullptr);
+    element.AppendAttribute("", "");
+    String text;
+    XMLWriteNode(&element, &XMLWriterSettings::Shared(), text);
+    EXPECT_STREQ(text.GetText(), "<e/>");
+}
+
 TEST(XMLWriterTest, NothingWrittenAfterError) {
     XMLDocument document;
     EXPECT_EQ(document.Parse("<a>", nullptr), nullptr);

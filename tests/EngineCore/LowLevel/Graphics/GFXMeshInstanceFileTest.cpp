@@ -294,6 +294,28 @@ TEST_F(MeshInstanceFile, WarningsAreExact) {
     EXPECT_TRUE(Loaded(back, bytes, 50));
 }
 
+// A block of no vertices loads but could never be saved: it reads as an
+// empty entry, so what loads can be written back.
+TEST_F(MeshInstanceFile, EmptyBlocksReadAsEmptyEntriesSoTheInstanceSavesAgain) {
+    LogRecorder log;
+    mib::Instance data;
+    data.colors = {mib::Colors(0, 1, 2, 3, 4), mib::Colors(2, 1, 2, 3, 4)};
+    data.lightmapUVs = {mib::LightmapUVs(0)};
+    GFXMeshInstance instance;
+    EXPECT_TRUE(Loaded(instance, mib::Write(data, 50), 50));
+    EXPECT_EQ(log.Count("Could not load mesh instance vertex colors (.msh)"), 1);
+    EXPECT_EQ(log.Count("Could not load mesh instance lightmap UVs."), 1);
+    ASSERT_EQ(instance.GetSubsetVertexColorsCount(), 2u);
+    EXPECT_EQ(instance.GetSubsetVertexColors(0), nullptr);
+    ASSERT_NE(instance.GetSubsetVertexColors(1), nullptr);
+    bool ok = false;
+    const std::string bytes = Saved(instance, &ok);
+    EXPECT_TRUE(ok);
+    GFXMeshInstance back;
+    EXPECT_TRUE(Loaded(back, bytes, 50));
+    EXPECT_EQ(Saved(back), bytes);
+}
+
 TEST_F(MeshInstanceFile, TruncatedAndOversizedInputFailsWithinBounds) {
     MakeMesh("M", {1}, 2);
     MakeMaterial("mat", GFXMaterial::kFlag0x800, GFXMaterial::kFlag2_0x20);

@@ -636,6 +636,10 @@ i32 AIAPI::object::sendEventImmediate(i32 argc, const OVXX::AIVariable* argument
         Log::Warning(kLogScripting, "object.sendEventImmediate: only the first 64 arguments are passed");
     }
     instance->CallHandler(handler, count, built);
+    // The values own their texts; the handler only read them.
+    for (u32 i = 0; i < count; ++i) {
+        built[i].SetType(AIVariable::kTypeNil);
+    }
     ScriptAPI::LeaveImmediateEvent();
     return 0;
 }

@@ -118,7 +118,7 @@ void AppendNames(AIVariableArray& table, const Array<String>& names) {
     for (u32 i = 0; i < names.GetCount(); ++i) {
         AIVariable item;
         item.SetString(names[i]);
-        if (!table.Add(item)) {
+        if (table.Add(item) < 0) {
             item.SetType(AIVariable::kTypeNil);
             return;
         }

@@ -308,8 +308,11 @@ bool PakFile::AddRecords(const u8* directory, u32 directorySize, u32 entryCount,
     u32 position = 0;
     for (u32 i = 0; ok && i < entryCount; ++i) {
         PakFormat::Record record;
-        if (!PakFormat::DecodeRecord(directory, directorySize, &position, &record) ||
-            !PakFormat::RecordAcceptable(record, dataAreaSize)) {
+        const bool decoded = PakFormat::DecodeRecord(directory, directorySize, &position, &record);
+        if (decoded && record.nameLength == 0) {
+            Log::ErrorF(0, "PakFile : record %u of '%s' has an empty name", i, mPath.GetText());
+        }
+        if (!decoded || !PakFormat::RecordAcceptable(record, dataAreaSize)) {
             ok = false;
             break;
         }

@@ -120,8 +120,10 @@ inline bool RecordInDataArea(const Record& record, u64 dataAreaSize) {
 }
 
 // What opening a pack asks of every record; checking a pack asks the same.
+// A record without a name is damaged: no path can name it.
 inline bool RecordAcceptable(const Record& record, u64 dataAreaSize) {
-    return RecordInDataArea(record, dataAreaSize) && record.unpackedSize <= kMaxUnpackedSize;
+    return record.nameLength != 0 && RecordInDataArea(record, dataAreaSize) &&
+           record.unpackedSize <= kMaxUnpackedSize;
 }
 
 }  // namespace PakFormat

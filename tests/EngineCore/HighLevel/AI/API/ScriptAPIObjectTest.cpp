@@ -498,6 +498,26 @@ TEST(ScriptAPIObjectEvents, ImmediateEventsRunNestedEvenOnDisabledInstancesAndKe
     });
 }
 
+TEST(ScriptAPIObjectEvents, ImmediateEventsFreeTheTextsOfTheirArgumentsAfterTheHandler) {
+    ai_probe::Reset();
+    Host host;
+    Object* target = host.AddObject(1);
+    ASSERT_NE(host.Attach(target, ai_probe::kName), nullptr);
+    // Past the pooled sizes, a text argument is a counted heap block.
+    const std::string longText(300, 'x');
+    const auto send = [&] {
+        Host::Scope scope(host);
+        host.Call(Slot::object_sendEventImmediate,
+                  {host.H(kObject, target), host.S("Probe"), host.S("onX"), host.S(longText), host.S("a")});
+    };
+    send();
+    const i32 before = Memory::GetAllocationCount();
+    send();
+    send();
+    EXPECT_EQ(Memory::GetAllocationCount(), before);
+    EXPECT_EQ(ai_probe::Events().size(), 3u);
+}
+
 TEST(ScriptAPIObjectEvents, ImmediateEventsSentBackToTheCallerNestAtMost32DeepAcrossFamilies) {
     ai_probe::Reset();
     Host host;

@@ -384,6 +384,26 @@ TEST(ScriptAPISystemListings, FilesAndFoldersAreAppendedAfterTheTableItems) {
     EXPECT_EQ(Items(host, table).size(), 5u);
 }
 
+// The first name goes to index 0 of an empty table: an index, not a failure,
+// so the table keeps its text (freed, the slot would be handed out again).
+TEST(ScriptAPISystemListings, TheFirstNameInAnEmptyTableStaysOwnedByTheTable) {
+    TempDir dir;
+    dir.Write("a.xml", "<a/>");
+    std::filesystem::create_directory(dir.Path() / "sub1");
+    Host host;
+    Host::Scope scope(host);
+    const Value files = host.AnyOfKind(AIModelManager::kHandleTable);
+    const Value folders = host.AnyOfKind(AIModelManager::kHandleTable);
+    EXPECT_TRUE(host.Call(Slot::system_findFiles, {files, host.S("file://" + dir.Path().string() + "/"), host.S("*.xml")})
+                    .results[0]
+                    .GetBoolean());
+    EXPECT_TRUE(host.Call(Slot::system_findDirectories, {folders, host.S(dir.Path().string())}).results[0].GetBoolean());
+    // Takes every slot of that size given back since.
+    std::vector<String> others(64, String("zzzzz"));
+    EXPECT_EQ(Items(host, files), std::vector<std::string>{"a.xml"});
+    EXPECT_EQ(Items(host, folders), std::vector<std::string>{"sub1"});
+}
+
 // ---- location
 
 TEST_F(SystemTexts, LocationAndHeadingStayUnknownOnThisHost) {

@@ -585,6 +585,37 @@ TEST_F(PakFileTest, MalformedPacksAreRefused) {
     EXPECT_FALSE(OpenMemory(pak, base, static_cast<u32>(base.size())));
 }
 
+// No path names a record without a name: such a record is damaged, and the
+// pack is refused in every mode, as for any other damaged record.
+TEST_F(PakFileTest, RecordsWithEmptyNamesAreRefused) {
+    for (u8 version : {4, 5, 6}) {
+        SCOPED_TRACE(static_cast<int>(version));
+        PackWriter writer(version);
+        writer.AddFile("a", TextBytes("aaaa"));
+        PackWriter::EntryFields blank;
+        blank.storage = PackWriter::Storage::kRaw;
+        blank.flags = 0;
+        blank.crc = 0;
+        blank.offset = 0;
+        for (int i = 0; i < 3000; ++i) {
+            writer.AddEntry(blank);
+        }
+        const std::vector<u8> bytes = writer.Build();
+        const std::string path = Write(bytes);
+        mLog.Clear();
+        PakFile pak;
+        EXPECT_FALSE(pak.Open(path.c_str(), false, nullptr, "", 0, nullptr, false));
+        EXPECT_TRUE(Contains("PakFile : record 1 of '" + path + "' has an empty name"));
+        PakFile inMemory;
+        EXPECT_FALSE(inMemory.Open(path.c_str(), false, nullptr, "", 0, nullptr, true));
+        PakFile block;
+        EXPECT_FALSE(OpenMemory(block, bytes, 0));
+        EXPECT_TRUE(Contains("PakFile : record 1 of '' has an empty name"));
+        EXPECT_FALSE(PakFile::CheckPackFile(path.c_str(), false, 0, false));
+        EXPECT_FALSE(PakFile::CheckPackFile(path.c_str(), false, 0, true));
+    }
+}
+
 }  // namespace
 
 namespace {

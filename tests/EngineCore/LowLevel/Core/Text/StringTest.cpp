@@ -92,6 +92,10 @@ TEST(String, Editing) {
     EXPECT_EQ(Text(self), "aab");
     self.InitSubstring(self, 1, 100);
     EXPECT_EQ(Text(self), "ab");
+    self.AppendText(self.GetText() + 1);
+    self.AppendBytes(2, self.GetText() + 1);
+    self.Remove(0, 1);
+    EXPECT_EQ(Text(self), "bbbb");
     self.SetBytes(1, self.GetText() + 1);
     EXPECT_EQ(Text(self), "b");
     self.InitSubstring(self, 5, 1);
