@@ -185,7 +185,8 @@ TEST_F(LoadingAIFlow, RandomStuckOnTheShownTipOrASingleTipNeverHangs) {
     flow.SetVar(kLoading, "nDuration", Arg::Number(1));
     flow.SetVar(kLoading, "nMaxTip", Arg::Number(3));
     flow.SetVar(kLoading, "nCurrentTip", Arg::Number(1));
-    // No queued values: math.random answers its low end, the tip shown.
+    // math.random keeps answering the tip shown.
+    flow.QueueRandom(std::vector<float>(100, 1.0f));
     Enter("LoadingGame");
     flow.Tick(1.0f);
     EXPECT_EQ(flow.Var(kLoading, "nCurrentTip"), "n:2");
