@@ -100,7 +100,7 @@ TEST(MainAIFlowDeclaration, TablesAreCompleteAndRegisteredInListOrder) {
                                             "FacebookAI",       "DownloadableContentAI",
                                             "MissionManagerAI", "ContentManagerAI", "LeaderBoardsAI",
                                             "FakePlatformAI",   "LoadingAI",
-                                            "MainAI"};
+                                            "SaveAI",           "MainAI"};
     ASSERT_GE(names.size(), built.size());
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + built.size()), built);
 }
