@@ -32,7 +32,8 @@ std::string MenuTemplate(int n) {
     const std::string k = std::to_string(n);
     std::string text = "component Container container\nsize 1 1\n";
     for (const std::string layout : {"", "Tablet"}) {
-        text += "component MenuLoading" + layout + k + "_Container_LoadingLight container\nparent Container\nsize 0.1 0.1\n";
+        text += "component MenuLoading" + layout + k +
+                "_Container_LoadingLight container\nparent Container\nsize 0.1 0.1\n";
         text += "component MenuLoading" + layout + k + "_Label_Text label\nparent Container\nsize 0.5 0.1\n";
     }
     return text;
@@ -175,10 +176,10 @@ TEST_F(LoadingAIFlow, TipChangesEveryDurationNeverRepeatsAndHasTwoDigits) {
     EXPECT_EQ(keys.size(), 1u);
     flow.Tick(0.1f);
     EXPECT_EQ(keys, (Texts{"23_tip_07", "23_tip_02"}));
-    EXPECT_EQ(Tips(), (Texts{"send u0 HUDManagerAI.onSetSpecialCharacterInText(s:" + std::string(kLabel1) +
-                                 ", s:text 23_tip_07)",
-                             "send u0 HUDManagerAI.onSetSpecialCharacterInText(s:" + std::string(kLabel1) +
-                                 ", s:text 23_tip_02)"}));
+    EXPECT_EQ(
+        Tips(),
+        (Texts{"send u0 HUDManagerAI.onSetSpecialCharacterInText(s:" + std::string(kLabel1) + ", s:text 23_tip_07)",
+               "send u0 HUDManagerAI.onSetSpecialCharacterInText(s:" + std::string(kLabel1) + ", s:text 23_tip_02)"}));
 }
 
 TEST_F(LoadingAIFlow, RandomStuckOnTheShownTipOrASingleTipNeverHangs) {
@@ -229,9 +230,10 @@ TEST_F(LoadingAIFlow, LeavingDemoClearsItsScreenAndContinuesWithTheFakeDemo) {
     flow.Flush();
     EXPECT_EQ(flow.State(kLoading), "LoadingFakeDemo");
 
-    Instantiate("HUDFakeLoading", "component Container container\nsize 1 1\n"
-                                  "component CommonTablet_Container_LoadingLight container\nparent Container\n"
-                                  "size 0.1 0.1\n");
+    Instantiate("HUDFakeLoading",
+                "component Container container\nsize 1 1\n"
+                "component CommonTablet_Container_LoadingLight container\nparent Container\n"
+                "size 0.1 0.1\n");
     flow.SetVar(kLoading, "nTime", Arg::Number(flow.GetTotalTime()));
     flow.Tick(0.5f);
     EXPECT_NEAR(Rotation(kFakeLight), 100.0f, 0.5f);
