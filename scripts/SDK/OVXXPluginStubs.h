@@ -237,6 +237,13 @@ inline OVXX::AIVariable loadStoredUserSettings() {
     return OVXX::InvokePlugin<1>(loadStoredUserSettingsFn);
 }
 
+inline void synchronize() {
+    OVXX::InvokePlugin<0>(synchronizeFn);
+}
+inline void setNoSave(const OVXX::AIVariable& bNoSave) {
+    OVXX::InvokePlugin<0>(setNoSaveFn, bNoSave);
+}
+
 inline OVXX::AIVariable setStoredString(const OVXX::AIVariable& nDictionaryIndex, const OVXX::AIVariable& sEntryName,
                                         const OVXX::AIVariable& sValue) {
     return OVXX::InvokePlugin<1>(setStoredStringFn, nDictionaryIndex, sEntryName, sValue);

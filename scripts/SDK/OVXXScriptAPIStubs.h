@@ -33,6 +33,9 @@ struct ApplicationStubs {
     AIVariable getUserCount() const { return InvokeScriptAPI<1>(Slot::application_getUserCount); }
     AIVariable getUserAt(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::application_getUserAt, a0); }
     AIVariable getTotalFrameTime() const { return InvokeScriptAPI<1>(Slot::application_getTotalFrameTime); }
+    AIVariable isPersistentStorageAvailable() const {
+        return InvokeScriptAPI<1>(Slot::application_isPersistentStorageAvailable);
+    }
     void setOption(const AIVariable& a0, const AIVariable& a1) const {
         InvokeScriptAPI<0>(Slot::application_setOption, a0, a1);
     }
@@ -121,6 +124,9 @@ struct HudStubs {
     }
     AIResults<2> getComponentSize(const AIVariable& a0) const {
         return InvokeScriptAPI<2>(Slot::hud_getComponentSize, a0);
+    }
+    void setComponentRotation(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setComponentRotation, a0, a1);
     }
     void setComponentOpacity(const AIVariable& a0, const AIVariable& a1) const {
         InvokeScriptAPI<0>(Slot::hud_setComponentOpacity, a0, a1);
@@ -238,6 +244,7 @@ struct MathStubs {
         return InvokeScriptAPI<1>(Slot::math_random, a0, a1);
     }
     AIVariable floor(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::math_floor, a0); }
+    AIVariable round(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::math_round, a0); }
     AIVariable trunc(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::math_trunc, a0, a1);
     }
@@ -385,6 +392,9 @@ struct StringStubs {
 
 struct SystemStubs {
     AIVariable getOSType() const { return InvokeScriptAPI<1>(Slot::system_getOSType); }
+    AIVariable isPersistentStorageAvailable() const {
+        return InvokeScriptAPI<1>(Slot::system_isPersistentStorageAvailable);
+    }
 };
 
 struct TableStubs {
@@ -460,6 +470,18 @@ struct UserStubs {
     }
     void setBufferClearMode(const AIVariable& a0, const AIVariable& a1) const {
         InvokeScriptAPI<0>(Slot::user_setBufferClearMode, a0, a1);
+    }
+    AIVariable getEnvironmentStatus(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::user_getEnvironmentStatus, a0);
+    }
+    AIVariable setEnvironmentName(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::user_setEnvironmentName, a0, a1);
+    }
+    AIVariable setEnvironmentTitle(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::user_setEnvironmentTitle, a0, a1);
+    }
+    AIVariable setEnvironmentDescription(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::user_setEnvironmentDescription, a0, a1);
     }
     AIVariable loadEnvironment(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::user_loadEnvironment, a0, a1);

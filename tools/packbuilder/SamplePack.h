@@ -117,7 +117,8 @@ PackFiles ContentSettingsFiles();
 // The user AI models the game attaches to its default user, in order.
 inline constexpr const char* kUserAIModels[] = {"MainAI",         "DebugConsoleAI",   "FakePlatformAI",
                                                 "LeaderBoardsAI", "ContentManagerAI", "DownloadableContentAI",
-                                                "PauseAI",        "GameOverAI",       "MissionManagerAI"};
+                                                "PauseAI",        "GameOverAI",       "MissionManagerAI",
+                                                "LoadingAI",      "SaveAI"};
 constexpr const char* kRatingScreenName = "HUDRatingScreen";
 constexpr const char* kEventDebugName = "HUDEventDebug";
 
@@ -131,9 +132,9 @@ PackFiles RatingScreenFiles(std::string* error);
 // "Resources/HUD/HUDEventDebug.hud", likewise.
 PackFiles EventDebugFiles(std::string* error);
 
-// The in-game menus' HUD templates: the pause menu and the results screen
-// of a single game.
-inline constexpr const char* kMenuHUDs[] = {"HUDMenuPause", "HUDMenuGOSingle"};
+// The in-game menus' HUD templates: the pause menu, the results screen
+// of a single game, the loading menu and the loading screen after a demo.
+inline constexpr const char* kMenuHUDs[] = {"HUDMenuPause", "HUDMenuGOSingle", "HUDMenuLoading1", "HUDFakeLoading"};
 // The text description of data/<name>.txt; "" with *error set when it
 // cannot be read.
 std::string MenuHUDText(const std::string& name, std::string* error);

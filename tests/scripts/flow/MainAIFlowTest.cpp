@@ -99,7 +99,8 @@ TEST(MainAIFlowDeclaration, TablesAreCompleteAndRegisteredInListOrder) {
     const std::vector<std::string> built = {"PauseAI",          "GameOverAI",       "DebugConsoleAI",
                                             "FacebookAI",       "DownloadableContentAI",
                                             "MissionManagerAI", "ContentManagerAI", "LeaderBoardsAI",
-                                            "FakePlatformAI",   "MainAI"};
+                                            "FakePlatformAI",   "LoadingAI",
+                                            "SaveAI",           "MainAI"};
     ASSERT_GE(names.size(), built.size());
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + built.size()), built);
 }

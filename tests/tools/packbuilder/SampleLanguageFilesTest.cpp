@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Common/KVRX/KorvaPlugin.h"
 #include "Common/pEngine/Core/LocalizedTexts.h"
@@ -15,6 +17,17 @@
 namespace {
 
 using Texts = std::map<std::string, std::string>;
+
+// The menu texts of a language.
+Texts Menu(const Texts& texts) {
+    Texts menu;
+    for (const auto& [id, text] : texts) {
+        if (id.rfind("menu_", 0) == 0 || id.rfind("hint_", 0) == 0) {
+            menu[id] = text;
+        }
+    }
+    return menu;
+}
 
 class SampleLanguageFiles : public ::testing::Test {
 protected:
@@ -42,16 +55,46 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
     const OVXX::AIVariable document = host.AnyOfKind(AIModelManager::kHandleXMLDocument);
     const OVXX::AIVariable prefix = host.S(sample_pack::kLanguageFilePrefix);
     ASSERT_TRUE(pEngine::LocalizedTexts::LoadLocalizationFile(prefix, host.S("eng"), document));
-    EXPECT_EQ(pEngine::LocalizedTexts::GetTexts(), (Texts{{"hint_start", "Touch \"Play\" to start"},
-                                                          {"menu_options", "Options"},
-                                                          {"menu_play", "Play"},
-                                                          {"menu_quit", "Quit"}}));
+    const Texts english = pEngine::LocalizedTexts::GetTexts();
+    EXPECT_EQ(Menu(english), (Texts{{"hint_start", "Touch \"Play\" to start"},
+                                    {"menu_options", "Options"},
+                                    {"menu_play", "Play"},
+                                    {"menu_quit", "Quit"}}));
+    EXPECT_EQ(english.at("23_tip_01"), "Draw a line with your finger to guide the lightning.");
 
     ASSERT_TRUE(pEngine::LocalizedTexts::LoadLocalizationFile(prefix, host.S("fre"), document));
-    EXPECT_EQ(pEngine::LocalizedTexts::GetTexts(), (Texts{{"hint_start", "Touchez \"Jouer\" pour commencer"},
-                                                          {"menu_options", "Options"},
-                                                          {"menu_play", "Jouer"},
-                                                          {"menu_quit", "Quitter"}}));
+    const Texts french = pEngine::LocalizedTexts::GetTexts();
+    EXPECT_EQ(Menu(french), (Texts{{"hint_start", "Touchez \"Jouer\" pour commencer"},
+                                   {"menu_options", "Options"},
+                                   {"menu_play", "Jouer"},
+                                   {"menu_quit", "Quitter"}}));
+    EXPECT_EQ(french.at("23_tip_01"), "Tracez une ligne du doigt pour guider la foudre.");
+
+    // The loading tips, the save description and the save popups, in both
+    // languages and nothing else.
+    std::vector<std::string> ids = {"hint_start",
+                                    "menu_options",
+                                    "menu_play",
+                                    "menu_quit",
+                                    "lbl_save_description_ps3",
+                                    "lbl_save_description_xbox"};
+    for (int tip = 1; tip <= 5; ++tip) {
+        ids.push_back("23_tip_0" + std::to_string(tip));
+    }
+    for (const char* popup :
+         {"not_owner_save", "not_signed_in_save", "nostoragechosen_xbox", "nostorageanymore", "nostorage_xbox",
+          "noSpace_ps3", "nospace_xbox", "existingsave", "norights_save", "unknownerror_save"}) {
+        ids.push_back(std::string("popup_user_warning_") + popup);
+    }
+    for (const Texts* texts : {&english, &french}) {
+        std::vector<std::string> loaded;
+        for (const auto& [id, text] : *texts) {
+            loaded.push_back(id);
+            EXPECT_FALSE(text.empty()) << id;
+        }
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(loaded, ids);
+    }
 }
 
 }  // namespace

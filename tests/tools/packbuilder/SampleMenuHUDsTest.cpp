@@ -10,6 +10,7 @@
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "SamplePack.h"
 #include "flow/GameOverAI.h"
+#include "flow/LoadingAI.h"
 #include "flow/PauseAI.h"
 #include "support/FlowModelHost.h"
 
@@ -82,9 +83,11 @@ protected:
 TEST_F(SampleMenuHUDs, FilesAreWrittenForEachMenu) {
     std::string error;
     const sample_pack::PackFiles files = sample_pack::MenuHUDFiles(&error);
-    ASSERT_EQ(files.size(), 2u) << error;
+    ASSERT_EQ(files.size(), 4u) << error;
     EXPECT_EQ(files[0].first, "Resources/HUD/HUDMenuPause.hud");
     EXPECT_EQ(files[1].first, "Resources/HUD/HUDMenuGOSingle.hud");
+    EXPECT_EQ(files[2].first, "Resources/HUD/HUDMenuLoading1.hud");
+    EXPECT_EQ(files[3].first, "Resources/HUD/HUDFakeLoading.hud");
 }
 
 TEST_F(SampleMenuHUDs, PauseMenuHasEveryTagPauseAILooksUp) {
@@ -109,4 +112,35 @@ TEST_F(SampleMenuHUDs, ResultsScreenHasEveryTagGameOverAILooksUp) {
     });
     EXPECT_EQ(Looks({kResultsTags[1], kResultsTags[2], kResultsTags[3], kResultsTags[4]}), "0011");
     EXPECT_EQ(Looks({kResultsTags[5], kResultsTags[6], kResultsTags[7], kResultsTags[8]}), "1100");
+}
+
+TEST_F(SampleMenuHUDs, LoadingScreensHaveEveryTagLoadingAILooksUp) {
+    Instantiate("HUDMenuLoading1");
+    Instantiate("HUDFakeLoading");
+    const std::vector<std::string> tags = {
+        "HUDMenuLoading1.Container",
+        "HUDMenuLoading1.MenuLoading1_Container_LoadingLight",
+        "HUDMenuLoading1.MenuLoading1_Label_Text",
+        "HUDMenuLoading1.MenuLoadingTablet1_Container_LoadingLight",
+        "HUDMenuLoading1.MenuLoadingTablet1_Label_Text",
+        "HUDFakeLoading.CommonTablet_Container_LoadingLight",
+    };
+    EXPECT_EQ(Looks(tags).find('-'), std::string::npos) << Looks(tags);
+
+    // The model's own tags, in both layouts, find the lights: no warning.
+    flow.Attach("LoadingAI");
+    flow.SetVar("LoadingAI", "nDuration", ScriptTestHost::Arg::Number(100));
+    for (const bool tablet : {false, true}) {
+        flow.SetVar("LoadingAI", "bTabletMode", ScriptTestHost::Arg::Boolean(tablet));
+        for (const char* state : {"LoadingGame", "LoadingTiny", "LoadingFakeDemo"}) {
+            flow.RunAs("LoadingAI", [&] {
+                LoadingAI model;
+                model.SendStateChange(S(state));
+            });
+            flow.Tick();
+        }
+    }
+    for (const std::string& line : flow.Host().LogTexts()) {
+        EXPECT_EQ(line.find("find component"), std::string::npos) << line;
+    }
 }
