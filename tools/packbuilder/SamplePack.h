@@ -117,7 +117,8 @@ PackFiles ContentSettingsFiles();
 // The user AI models the game attaches to its default user, in order.
 inline constexpr const char* kUserAIModels[] = {"MainAI",         "DebugConsoleAI",   "FakePlatformAI",
                                                 "LeaderBoardsAI", "ContentManagerAI", "DownloadableContentAI",
-                                                "PauseAI",        "GameOverAI",       "MissionManagerAI"};
+                                                "PauseAI",        "GameOverAI",       "MissionManagerAI",
+                                                "CrashPreventionAI", "LoginAI"};
 constexpr const char* kRatingScreenName = "HUDRatingScreen";
 constexpr const char* kEventDebugName = "HUDEventDebug";
 

@@ -97,9 +97,9 @@ TEST(MainAIFlowDeclaration, TablesAreCompleteAndRegisteredInListOrder) {
         names.push_back(OVXXModelRegistry::GetName(i));
     }
     const std::vector<std::string> built = {"PauseAI",          "GameOverAI",       "DebugConsoleAI",
-                                            "FacebookAI",       "DownloadableContentAI",
+                                            "FacebookAI",       "CrashPreventionAI", "DownloadableContentAI",
                                             "MissionManagerAI", "ContentManagerAI", "LeaderBoardsAI",
-                                            "FakePlatformAI",   "MainAI"};
+                                            "FakePlatformAI",   "LoginAI",           "MainAI"};
     ASSERT_GE(names.size(), built.size());
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + built.size()), built);
 }

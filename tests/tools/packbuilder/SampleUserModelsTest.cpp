@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "EngineCore/HighLevel/AI/AIModel.h"
@@ -28,7 +29,7 @@ protected:
         kernel->SetRootFolder(String((mDir.Path().string() + "/").c_str()));
         std::string error;
         sample_pack::PackFiles files = sample_pack::UserModelFiles(&error);
-        ASSERT_EQ(files.size(), 9u) << error;
+        ASSERT_EQ(files.size(), std::size(sample_pack::kUserAIModels)) << error;
         const sample_pack::PackFiles rating = sample_pack::RatingScreenFiles(&error);
         ASSERT_EQ(rating.size(), 1u) << error;
         files.insert(files.end(), rating.begin(), rating.end());
@@ -64,7 +65,8 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
                           "Resources/AIModels/FakePlatformAI.aim", "Resources/AIModels/LeaderBoardsAI.aim",
                           "Resources/AIModels/ContentManagerAI.aim", "Resources/AIModels/DownloadableContentAI.aim",
                           "Resources/AIModels/PauseAI.aim", "Resources/AIModels/GameOverAI.aim",
-                          "Resources/AIModels/MissionManagerAI.aim", "Resources/HUD/HUDRatingScreen.hud",
+                          "Resources/AIModels/MissionManagerAI.aim", "Resources/AIModels/CrashPreventionAI.aim",
+                          "Resources/AIModels/LoginAI.aim", "Resources/HUD/HUDRatingScreen.hud",
                           "Resources/HUD/HUDEventDebug.hud"}));
     for (const char* name : sample_pack::kUserAIModels) {
         Resource* loaded = mResources.GetResource(AIModel::kType, String(name));
