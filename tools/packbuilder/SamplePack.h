@@ -115,10 +115,9 @@ inline constexpr const char* kContentPackages[] = {"Menus", "Social", "Platform"
 PackFiles ContentSettingsFiles();
 
 // The user AI models the game attaches to its default user, in order.
-inline constexpr const char* kUserAIModels[] = {"MainAI",         "DebugConsoleAI",   "FakePlatformAI",
-                                                "LeaderBoardsAI", "ContentManagerAI", "DownloadableContentAI",
-                                                "PauseAI",        "GameOverAI",       "MissionManagerAI",
-                                                "CrashPreventionAI", "LoginAI"};
+inline constexpr const char* kUserAIModels[] = {
+    "MainAI",  "DebugConsoleAI", "FakePlatformAI",   "LeaderBoardsAI",    "ContentManagerAI", "DownloadableContentAI",
+    "PauseAI", "GameOverAI",     "MissionManagerAI", "CrashPreventionAI", "LoginAI",          "StartMenuAI"};
 constexpr const char* kRatingScreenName = "HUDRatingScreen";
 constexpr const char* kEventDebugName = "HUDEventDebug";
 

@@ -111,8 +111,9 @@ private:
     Store& mStore;
 };
 
-const std::string kNotify = "post 1.5 u0 NotificationPopupAI.onShowNotification(s:debug, "
-                            "s:lbl_quality_change_after_crash, n:3, n:1)";
+const std::string kNotify =
+    "post 1.5 u0 NotificationPopupAI.onShowNotification(s:debug, "
+    "s:lbl_quality_change_after_crash, n:3, n:1)";
 
 }  // namespace
 
@@ -169,8 +170,9 @@ TEST(CrashPreventionAIFlow, ARunEndedInsideAMissionLowersTheConfigurationAtEachL
         EXPECT_EQ(run.flow.Var(kCrash, "sCrashedMission"), "s:Mission03");
         EXPECT_EQ(store.Get(2, "nGraphicConfig", Value::kTypeNumber).GetNumber(), 1.0f);
         EXPECT_EQ(run.flow.TraceTexts("post "), Texts{kNotify});
-        EXPECT_TRUE(run.Logged("[Crash Prevention] Last session crashed on mission Mission03, we should do "
-                               "something about it"));
+        EXPECT_TRUE(
+            run.Logged("[Crash Prevention] Last session crashed on mission Mission03, we should do "
+                       "something about it"));
     }
     // Started again without a return to the menu: one step lower, then 0
     // stays 0.

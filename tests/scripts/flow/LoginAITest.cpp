@@ -95,8 +95,8 @@ TEST_F(LoginAIFlow, ANoAnswerChecksAgainAndAnyOtherClosesAndNotifies) {
     flow.Send(kLogin, "onClickedButton", {Arg::Text("x"), Arg::Text("yes")});
     flow.Flush();
     flow.Flush();
-    EXPECT_EQ(flow.TraceTexts(), (Texts{"send u0 GenericPopupAI.onDestroyPopup(n:0)",
-                                        "send u0 MainMenuAI.onPlayerLogged()"}));
+    EXPECT_EQ(flow.TraceTexts(),
+              (Texts{"send u0 GenericPopupAI.onDestroyPopup(n:0)", "send u0 MainMenuAI.onPlayerLogged()"}));
     EXPECT_EQ(flow.Var(kLogin, "sListener"), "s:");
 }
 

@@ -96,10 +96,19 @@ TEST(MainAIFlowDeclaration, TablesAreCompleteAndRegisteredInListOrder) {
     for (u32 i = 0; i < OVXXModelRegistry::GetCount(); ++i) {
         names.push_back(OVXXModelRegistry::GetName(i));
     }
-    const std::vector<std::string> built = {"PauseAI",          "GameOverAI",       "DebugConsoleAI",
-                                            "FacebookAI",       "CrashPreventionAI", "DownloadableContentAI",
-                                            "MissionManagerAI", "ContentManagerAI", "LeaderBoardsAI",
-                                            "FakePlatformAI",   "LoginAI",           "MainAI"};
+    const std::vector<std::string> built = {"PauseAI",
+                                            "GameOverAI",
+                                            "DebugConsoleAI",
+                                            "FacebookAI",
+                                            "CrashPreventionAI",
+                                            "DownloadableContentAI",
+                                            "MissionManagerAI",
+                                            "ContentManagerAI",
+                                            "LeaderBoardsAI",
+                                            "FakePlatformAI",
+                                            "StartMenuAI",
+                                            "LoginAI",
+                                            "MainAI"};
     ASSERT_GE(names.size(), built.size());
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + built.size()), built);
 }

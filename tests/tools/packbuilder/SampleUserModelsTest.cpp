@@ -66,8 +66,8 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
                           "Resources/AIModels/ContentManagerAI.aim", "Resources/AIModels/DownloadableContentAI.aim",
                           "Resources/AIModels/PauseAI.aim", "Resources/AIModels/GameOverAI.aim",
                           "Resources/AIModels/MissionManagerAI.aim", "Resources/AIModels/CrashPreventionAI.aim",
-                          "Resources/AIModels/LoginAI.aim", "Resources/HUD/HUDRatingScreen.hud",
-                          "Resources/HUD/HUDEventDebug.hud"}));
+                          "Resources/AIModels/LoginAI.aim", "Resources/AIModels/StartMenuAI.aim",
+                          "Resources/HUD/HUDRatingScreen.hud", "Resources/HUD/HUDEventDebug.hud"}));
     for (const char* name : sample_pack::kUserAIModels) {
         Resource* loaded = mResources.GetResource(AIModel::kType, String(name));
         AIModel* model = dynamic_cast<AIModel*>(loaded);
