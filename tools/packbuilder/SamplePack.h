@@ -27,7 +27,8 @@
 //   Resources/AIModels/<model>.aim    MainAI, DebugConsoleAI, FakePlatformAI,
 //                                     LeaderBoardsAI, ContentManagerAI,
 //                                     DownloadableContentAI, PauseAI,
-//                                     GameOverAI, MissionManagerAI
+//                                     GameOverAI, MissionManagerAI,
+//                                     CrashPreventionAI, LoginAI, StartMenuAI
 //   Resources/HUD/HUDRatingScreen.hud from data/HUDRatingScreen.txt
 //   Resources/HUD/HUDEventDebug.hud   from data/HUDEventDebug.txt
 // and the in-game menus' HUDs:
@@ -133,7 +134,7 @@ PackFiles EventDebugFiles(std::string* error);
 
 // The in-game menus' HUD templates: the pause menu and the results screen
 // of a single game.
-inline constexpr const char* kMenuHUDs[] = {"HUDMenuPause", "HUDMenuGOSingle"};
+inline constexpr const char* kMenuHUDs[] = {"HUDMenuPause", "HUDMenuGOSingle", "HUDMenuStart"};
 // The text description of data/<name>.txt; "" with *error set when it
 // cannot be read.
 std::string MenuHUDText(const std::string& name, std::string* error);
