@@ -291,6 +291,9 @@ inline OVXX::AIVariable getSessionBool(const OVXX::AIVariable& nDictionaryIndex,
 inline OVXX::AIVariable getStoredBool(const OVXX::AIVariable& nDictionaryIndex, const OVXX::AIVariable& sEntryName) {
     return OVXX::InvokePlugin<1>(getStoredBoolFn, nDictionaryIndex, sEntryName);
 }
+inline OVXX::AIVariable getStoredString(const OVXX::AIVariable& nDictionaryIndex, const OVXX::AIVariable& sEntryName) {
+    return OVXX::InvokePlugin<1>(getStoredStringFn, nDictionaryIndex, sEntryName);
+}
 inline OVXX::AIVariable getStoredNumber(const OVXX::AIVariable& nDictionaryIndex, const OVXX::AIVariable& sEntryName) {
     return OVXX::InvokePlugin<1>(getStoredNumberFn, nDictionaryIndex, sEntryName);
 }

@@ -27,7 +27,8 @@
 //   Resources/AIModels/<model>.aim    MainAI, DebugConsoleAI, FakePlatformAI,
 //                                     LeaderBoardsAI, ContentManagerAI,
 //                                     DownloadableContentAI, PauseAI,
-//                                     GameOverAI, MissionManagerAI
+//                                     GameOverAI, MissionManagerAI,
+//                                     CrashPreventionAI, LoginAI, StartMenuAI
 //   Resources/HUD/HUDRatingScreen.hud from data/HUDRatingScreen.txt
 //   Resources/HUD/HUDEventDebug.hud   from data/HUDEventDebug.txt
 // and the in-game menus' HUDs:
@@ -115,10 +116,23 @@ inline constexpr const char* kContentPackages[] = {"Menus", "Social", "Platform"
 PackFiles ContentSettingsFiles();
 
 // The user AI models the game attaches to its default user, in order.
-inline constexpr const char* kUserAIModels[] = {"MainAI",         "DebugConsoleAI",   "FakePlatformAI",
-                                                "LeaderBoardsAI", "ContentManagerAI", "DownloadableContentAI",
-                                                "PauseAI",        "GameOverAI",       "MissionManagerAI",
-                                                "LoadingAI",      "SaveAI"};
+// One name a line, so that parallel additions merge cleanly.
+inline constexpr const char* kUserAIModels[] = {
+    "MainAI",
+    "DebugConsoleAI",
+    "FakePlatformAI",
+    "LeaderBoardsAI",
+    "ContentManagerAI",
+    "DownloadableContentAI",
+    "PauseAI",
+    "GameOverAI",
+    "MissionManagerAI",
+    "LoadingAI",
+    "SaveAI",
+    "CrashPreventionAI",
+    "LoginAI",
+    "StartMenuAI",
+};
 constexpr const char* kRatingScreenName = "HUDRatingScreen";
 constexpr const char* kEventDebugName = "HUDEventDebug";
 
@@ -133,8 +147,11 @@ PackFiles RatingScreenFiles(std::string* error);
 PackFiles EventDebugFiles(std::string* error);
 
 // The in-game menus' HUD templates: the pause menu, the results screen
-// of a single game, the loading menu and the loading screen after a demo.
-inline constexpr const char* kMenuHUDs[] = {"HUDMenuPause", "HUDMenuGOSingle", "HUDMenuLoading1", "HUDFakeLoading"};
+// of a single game, the loading menu, the loading screen after a demo and
+// the start screen.
+inline constexpr const char* kMenuHUDs[] = {
+    "HUDMenuPause", "HUDMenuGOSingle", "HUDMenuLoading1", "HUDFakeLoading", "HUDMenuStart",
+};
 // The text description of data/<name>.txt; "" with *error set when it
 // cannot be read.
 std::string MenuHUDText(const std::string& name, std::string* error);

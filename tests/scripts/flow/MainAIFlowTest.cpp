@@ -96,11 +96,21 @@ TEST(MainAIFlowDeclaration, TablesAreCompleteAndRegisteredInListOrder) {
     for (u32 i = 0; i < OVXXModelRegistry::GetCount(); ++i) {
         names.push_back(OVXXModelRegistry::GetName(i));
     }
-    const std::vector<std::string> built = {"PauseAI",          "GameOverAI",       "DebugConsoleAI",
-                                            "FacebookAI",       "DownloadableContentAI",
-                                            "MissionManagerAI", "ContentManagerAI", "LeaderBoardsAI",
-                                            "FakePlatformAI",   "LoadingAI",
-                                            "SaveAI",           "MainAI"};
+    const std::vector<std::string> built = {"PauseAI",
+                                            "GameOverAI",
+                                            "DebugConsoleAI",
+                                            "FacebookAI",
+                                            "CrashPreventionAI",
+                                            "DownloadableContentAI",
+                                            "MissionManagerAI",
+                                            "ContentManagerAI",
+                                            "LeaderBoardsAI",
+                                            "FakePlatformAI",
+                                            "StartMenuAI",
+                                            "LoadingAI",
+                                            "LoginAI",
+                                            "SaveAI",
+                                            "MainAI"};
     ASSERT_GE(names.size(), built.size());
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + built.size()), built);
 }

@@ -1,6 +1,6 @@
 // The sample pack's in-game menu HUDs, instantiated on the flow host: every
-// tag the pause and results models look up is there, and the models'
-// highlights find both looks of each button.
+// tag the pause, results and start models look up is there, and the
+// models' highlights find both looks of each button.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "flow/GameOverAI.h"
 #include "flow/LoadingAI.h"
 #include "flow/PauseAI.h"
+#include "flow/StartMenuAI.h"
 #include "support/FlowModelHost.h"
 
 using Value = OVXX::AIVariable;
@@ -44,6 +45,16 @@ const std::vector<std::string> kResultsTags = {
     "HUDMenuGOSingle.CommonTablet_Button_EmptyBtn_Idle_sharescore",
     "HUDMenuGOSingle.CommonTablet_Label_EmptyBtn_Idle_sharescore",
     "HUDMenuGOSingle.CommonTablet_Container_Facebook",
+};
+
+const std::vector<std::string> kStartTags = {
+    "HUDMenuStart.Container",
+    "HUDMenuStart.MenuStart_Container_LeftCharacter1",
+    "HUDMenuStart.MenuStart_Container_LeftCharacter2",
+    "HUDMenuStart.MenuStart_Container_RightCharacter1",
+    "HUDMenuStart.MenuStart_Container_RightCharacter2",
+    "HUDMenuStart.XBOXKinect_CommandBar",
+    "HUDMenuStart.PS3Move_CommandBar",
 };
 
 class SampleMenuHUDs : public ::testing::Test {
@@ -83,11 +94,31 @@ protected:
 TEST_F(SampleMenuHUDs, FilesAreWrittenForEachMenu) {
     std::string error;
     const sample_pack::PackFiles files = sample_pack::MenuHUDFiles(&error);
-    ASSERT_EQ(files.size(), 4u) << error;
+    ASSERT_EQ(files.size(), 5u) << error;
     EXPECT_EQ(files[0].first, "Resources/HUD/HUDMenuPause.hud");
     EXPECT_EQ(files[1].first, "Resources/HUD/HUDMenuGOSingle.hud");
     EXPECT_EQ(files[2].first, "Resources/HUD/HUDMenuLoading1.hud");
     EXPECT_EQ(files[3].first, "Resources/HUD/HUDFakeLoading.hud");
+    EXPECT_EQ(files[4].first, "Resources/HUD/HUDMenuStart.hud");
+}
+
+TEST_F(SampleMenuHUDs, StartScreenHasEveryTagStartMenuAILooksUp) {
+    flow.Attach("StartMenuAI");
+    Instantiate("HUDMenuStart");
+    EXPECT_EQ(Looks(kStartTags).find('-'), std::string::npos) << Looks(kStartTags);
+    // The start button makes the screen ignore the pointer; a draw of 2
+    // shows the left character's second pose.
+    flow.QueueRandom({2});
+    flow.RunAs("StartMenuAI", [] {
+        StartMenuAI model;
+        model.pressStart();
+    });
+    flow.Flush();
+    EXPECT_EQ(Looks({kStartTags[1], kStartTags[2]}), "01");
+    flow.Send("StartMenuAI", "onKinectConnected", {ScriptTestHost::Arg::Boolean(false)});
+    flow.Send("StartMenuAI", "onUpdateCommandBar", {ScriptTestHost::Arg::Boolean(false)});
+    flow.Flush();
+    EXPECT_EQ(Looks({kStartTags[5], kStartTags[6]}), "00");
 }
 
 TEST_F(SampleMenuHUDs, PauseMenuHasEveryTagPauseAILooksUp) {

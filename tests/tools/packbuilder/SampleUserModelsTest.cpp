@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "EngineCore/HighLevel/AI/AIModel.h"
@@ -28,7 +29,7 @@ protected:
         kernel->SetRootFolder(String((mDir.Path().string() + "/").c_str()));
         std::string error;
         sample_pack::PackFiles files = sample_pack::UserModelFiles(&error);
-        ASSERT_EQ(files.size(), 11u) << error;
+        ASSERT_EQ(files.size(), std::size(sample_pack::kUserAIModels)) << error;
         const sample_pack::PackFiles rating = sample_pack::RatingScreenFiles(&error);
         ASSERT_EQ(rating.size(), 1u) << error;
         files.insert(files.end(), rating.begin(), rating.end());
@@ -65,8 +66,9 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
                           "Resources/AIModels/ContentManagerAI.aim", "Resources/AIModels/DownloadableContentAI.aim",
                           "Resources/AIModels/PauseAI.aim", "Resources/AIModels/GameOverAI.aim",
                           "Resources/AIModels/MissionManagerAI.aim", "Resources/AIModels/LoadingAI.aim",
-                          "Resources/AIModels/SaveAI.aim", "Resources/HUD/HUDRatingScreen.hud",
-                          "Resources/HUD/HUDEventDebug.hud"}));
+                          "Resources/AIModels/SaveAI.aim", "Resources/AIModels/CrashPreventionAI.aim",
+                          "Resources/AIModels/LoginAI.aim", "Resources/AIModels/StartMenuAI.aim",
+                          "Resources/HUD/HUDRatingScreen.hud", "Resources/HUD/HUDEventDebug.hud"}));
     for (const char* name : sample_pack::kUserAIModels) {
         Resource* loaded = mResources.GetResource(AIModel::kType, String(name));
         AIModel* model = dynamic_cast<AIModel*>(loaded);

@@ -1,0 +1,131 @@
+// LoginAI: the sign-in request and its listener.
+//
+// [SECTION] Tables
+// [SECTION] Model functions
+// [SECTION] Handlers
+// [SECTION] Not built yet
+
+#include "flow/LoginAI.h"
+
+#include <string>
+
+#include "EngineCore/OVXX/CompiledModels.h"
+
+using OVXX::AIVariable;
+using OVXX::B;
+using OVXX::N;
+using OVXX::S;
+using OVXX::user;
+
+namespace {
+
+constexpr u32 kNumber = 1;
+constexpr u32 kString = 2;
+constexpr u32 kBoolean = 3;
+
+AIVariable Arg(int count, const AIVariable* arguments, int i) {
+    return i < count && arguments != nullptr ? arguments[i] : OVXX::kNil;
+}
+
+bool IsSetText(const AIVariable& value) {
+    return value.type == AIVariable::kTypeString && value.ToString()[0] != '\0';
+}
+
+// Any value as the log shows it ("nil" for nil).
+AIVariable Shown(const AIVariable& value) {
+    return value.type == AIVariable::kTypeNil ? S("nil") : value;
+}
+
+}  // namespace
+
+// [SECTION] Tables
+
+const OVXX::StateDescriptor* LoginAI::GetStates() {
+    static constexpr OVXX::StateDescriptor kStates[] = {{"", nullptr, nullptr, nullptr}};
+    return kStates;
+}
+
+const OVXX::HandlerDescriptor* LoginAI::GetHandlers() {
+    static constexpr OVXX::HandlerDescriptor kHandlers[] = {
+        {"onStopLogin", &OVXX::Thunk<LoginAI, &LoginAI::onStopLogin>},
+        {"onClickedButton", &OVXX::Thunk<LoginAI, &LoginAI::onClickedButton>},
+        {"onCheckPlayerLogin", &OVXX::Thunk<LoginAI, &LoginAI::onCheckPlayerLogin>},
+        {"", nullptr}};
+    return kHandlers;
+}
+
+const OVXX::VariableDescriptor* LoginAI::GetVariables() {
+    static constexpr OVXX::VariableDescriptor kVariables[] = {{"nPlayer", kNumber},
+                                                              {"bStopped", kBoolean},
+                                                              {"sListener", kString},
+                                                              {"sListenerHandler", kString},
+                                                              {"bPlayer0WasSignedIn", kBoolean},
+                                                              {"", 0}};
+    return kVariables;
+}
+
+OVXX_EXPORT_COMPILED_MODEL(LoginAI)
+
+// [SECTION] Model functions
+
+void LoginAI::notifyLoginListener() {
+    const AIVariable listener = GetVariable(S("sListener"));
+    const AIVariable handler = GetVariable(S("sListenerHandler"));
+    if (!IsSetText(listener) || !IsSetText(handler)) {
+        return;
+    }
+    // Copies: the variables are cleared below.
+    const std::string model = listener.ToString();
+    const std::string name = handler.ToString();
+    user.sendEvent(GetLinkedUser(), S(model.c_str()), S(name.c_str()));
+    // A string variable does not take nil; empty counts as unset.
+    SetVariable(S("sListener"), S(""));
+    SetVariable(S("sListenerHandler"), S(""));
+}
+
+// [SECTION] Handlers
+
+int LoginAI::onStopLogin(int, const AIVariable*) {
+    SetVariable(S("bStopped"), B(true));
+    return 0;
+}
+
+// (sArg, sButton)
+int LoginAI::onClickedButton(int argumentCount, const AIVariable* arguments) {
+    const AIVariable sArg = Arg(argumentCount, arguments, 0);
+    const AIVariable sButton = Arg(argumentCount, arguments, 1);
+    OVXX::log.message(S("LoginAI.onClickedButton( "), Shown(sArg), S(", "), Shown(sButton), S(")"));
+    const AIVariable hUser = GetLinkedUser();
+    const bool no = sButton.type == AIVariable::kTypeString && OVXX::string.contains(sButton, S("no")).IsTrue();
+    if (no) {
+        user.postEvent(hUser, N(0), S("LoginAI"), S("onCheckPlayerLogin"), GetVariable(S("nPlayer")), B(false),
+                       GetVariable(S("sListener")), GetVariable(S("sListenerHandler")));
+        user.sendEvent(hUser, S("GenericPopupAI"), S("onDestroyPopup"), korvaConstants::kPopupTypeConfirm);
+        return 0;
+    }
+    user.sendEvent(hUser, S("GenericPopupAI"), S("onDestroyPopup"), korvaConstants::kPopupTypeConfirm);
+    notifyLoginListener();
+    return 0;
+}
+
+// [SECTION] Not built yet
+//
+// Bodies a later step fills in: each logs once per run and changes nothing.
+
+namespace {
+
+int NotBuiltYet(const char* name) {
+    static std::string logged;
+    const std::string mark = std::string("|") + name + "|";
+    if (logged.find(mark) == std::string::npos) {
+        logged += mark;
+        OVXX::log.message(S("[FLOW] LoginAI."), S(name), S(" is not built yet"));
+    }
+    return 0;
+}
+
+}  // namespace
+
+int LoginAI::onCheckPlayerLogin(int, const AIVariable*) {
+    return NotBuiltYet("onCheckPlayerLogin");
+}

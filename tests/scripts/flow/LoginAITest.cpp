@@ -1,0 +1,112 @@
+// The sign-in model on the flow host: its declaration, the listener called
+// back once, the popup's answers and the stop.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "flow/LoginAI.h"
+#include "support/FlowModelHost.h"
+#include "support/ModelTables.h"
+
+using Arg = ScriptTestHost::Arg;
+using Texts = std::vector<std::string>;
+
+namespace {
+
+constexpr const char* kLogin = "LoginAI";
+
+class LoginAIFlow : public ::testing::Test {
+protected:
+    LoginAIFlow() {
+        flow.Attach(kLogin);
+        flow.Tick();
+        flow.ClearTrace();
+    }
+    void Listen(const std::string& model, const std::string& handler) {
+        flow.SetVar(kLogin, "sListener", Arg::Text(model));
+        flow.SetVar(kLogin, "sListenerHandler", Arg::Text(handler));
+    }
+    void Notify() {
+        flow.RunAs(kLogin, [] {
+            LoginAI model;
+            model.notifyLoginListener();
+        });
+        flow.Flush();
+    }
+    bool Logged(const std::string& text) {
+        for (const std::string& line : flow.Host().LogTexts()) {
+            if (line.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    FlowModelHost flow;
+};
+
+}  // namespace
+
+TEST(LoginAIDeclaration, TablesPassTheCheck) {
+    ExpectModelTables<LoginAI>({0, 3, 5});
+}
+
+TEST_F(LoginAIFlow, TheListenerIsCalledOnceThenForgotten) {
+    Listen("MainMenuAI", "onPlayerLogged");
+    Notify();
+    EXPECT_EQ(flow.TraceTexts("send "), (Texts{"send u0 MainMenuAI.onPlayerLogged()"}));
+    EXPECT_EQ(flow.Var(kLogin, "sListener"), "s:");
+    EXPECT_EQ(flow.Var(kLogin, "sListenerHandler"), "s:");
+    flow.ClearTrace();
+    Notify();
+    EXPECT_EQ(flow.TraceTexts("send "), Texts{});
+}
+
+TEST_F(LoginAIFlow, AnEmptyNameCallsNobodyAndKeepsTheListener) {
+    const struct {
+        const char* model;
+        const char* handler;
+    } cases[] = {{"MainMenuAI", ""}, {"", "onPlayerLogged"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + "/" + c.handler);
+        flow.ClearTrace();
+        Listen(c.model, c.handler);
+        Notify();
+        EXPECT_EQ(flow.TraceTexts("send "), Texts{});
+        EXPECT_EQ(flow.Var(kLogin, "sListener"), std::string("s:") + c.model);
+        EXPECT_EQ(flow.Var(kLogin, "sListenerHandler"), std::string("s:") + c.handler);
+    }
+}
+
+TEST_F(LoginAIFlow, ANoAnswerChecksAgainAndAnyOtherClosesAndNotifies) {
+    flow.SetVar(kLogin, "nPlayer", Arg::Number(1));
+    Listen("MainMenuAI", "onPlayerLogged");
+    flow.Send(kLogin, "onClickedButton", {Arg::Text("x"), Arg::Text("no")});
+    flow.Flush();
+    EXPECT_EQ(flow.TraceTexts(),
+              (Texts{"post 0 u0 LoginAI.onCheckPlayerLogin(n:1, b:0, s:MainMenuAI, s:onPlayerLogged)",
+                     "send u0 GenericPopupAI.onDestroyPopup(n:0)"}));
+    EXPECT_TRUE(Logged("LoginAI.onClickedButton( x, no)"));
+    EXPECT_EQ(flow.Var(kLogin, "sListener"), "s:MainMenuAI");
+
+    flow.ClearTrace();
+    flow.Send(kLogin, "onClickedButton", {Arg::Text("x"), Arg::Text("yes")});
+    flow.Flush();
+    flow.Flush();
+    EXPECT_EQ(flow.TraceTexts(),
+              (Texts{"send u0 GenericPopupAI.onDestroyPopup(n:0)", "send u0 MainMenuAI.onPlayerLogged()"}));
+    EXPECT_EQ(flow.Var(kLogin, "sListener"), "s:");
+}
+
+TEST_F(LoginAIFlow, StopSetsTheFlagAndTheUnbuiltCheckChangesNothing) {
+    flow.Send(kLogin, "onStopLogin");
+    flow.Send(kLogin, "onCheckPlayerLogin", {Arg::Number(0), Arg::Boolean(false)});
+    flow.Flush();
+    // The check logs once per run (maybe in an earlier test) and changes
+    // nothing.
+    EXPECT_EQ(flow.Var(kLogin, "bStopped"), "b:1");
+    EXPECT_EQ(flow.TraceTexts("send "), Texts{});
+    EXPECT_EQ(flow.TraceTexts("post "), Texts{});
+}
