@@ -3,6 +3,7 @@
 #include <string>
 
 #include "EngineCore/OVXX/CompiledModels.h"
+#include "ModelHelpers.h"
 
 using OVXX::AIVariable;
 using OVXX::application;
@@ -12,9 +13,7 @@ using OVXX::xml;
 
 namespace {
 
-AIVariable Arg(int count, const AIVariable* arguments, int i) {
-    return i < count && arguments != nullptr ? arguments[i] : OVXX::kNil;
-}
+using namespace model_helpers;
 
 std::string Text(const AIVariable& value) {
     const char* text = value.ToString();

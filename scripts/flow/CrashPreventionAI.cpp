@@ -9,6 +9,7 @@
 #include <string>
 
 #include "EngineCore/OVXX/CompiledModels.h"
+#include "ModelHelpers.h"
 
 using OVXX::AIVariable;
 using OVXX::B;
@@ -18,15 +19,10 @@ using OVXX::user;
 
 namespace {
 
-constexpr u32 kNumber = 1;
-constexpr u32 kString = 2;
-constexpr u32 kBoolean = 3;
+using namespace model_helpers;
+
 
 constexpr float kNotificationDelay = 1.5f;
-
-AIVariable Arg(int count, const AIVariable* arguments, int i) {
-    return i < count && arguments != nullptr ? arguments[i] : OVXX::kNil;
-}
 
 void SaveNow(const AIVariable& hUser) {
     user.sendEvent(hUser, S("SaveAI"), S("onSaveEnvironement"), OVXX::kNil, OVXX::kNil);

@@ -1,15 +1,14 @@
 #include "flow/DebugConsoleAI.h"
 
 #include "EngineCore/OVXX/CompiledModels.h"
+#include "ModelHelpers.h"
 
 using OVXX::AIVariable;
 using OVXX::S;
 
 namespace {
 
-AIVariable Arg(int count, const AIVariable* arguments, int i) {
-    return i < count && arguments != nullptr ? arguments[i] : OVXX::kNil;
-}
+using namespace model_helpers;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "EngineCore/OVXX/CompiledModels.h"
+#include "ModelHelpers.h"
 
 using OVXX::AIVariable;
 using OVXX::B;
@@ -20,17 +21,11 @@ using OVXX::user;
 
 namespace {
 
-constexpr u32 kNumber = 1;
-constexpr u32 kString = 2;
-constexpr u32 kBoolean = 3;
-constexpr u32 kTable = 4;
+using namespace model_helpers;
+
 
 constexpr const char* kRestartPart = "MenuGOSingle_Button_Text_Idle_restart";
 constexpr const char* kBackToMenuPart = "MenuGOSingle_Button_BackToMenu_Idle";
-
-AIVariable Arg(int count, const AIVariable* arguments, int i) {
-    return i < count && arguments != nullptr ? arguments[i] : OVXX::kNil;
-}
 
 bool IsText(const AIVariable& value) {
     return value.type == AIVariable::kTypeString;
@@ -314,13 +309,7 @@ int GameOverAI::onDoSpecificTreatmentForMultiplayerHUD(int, const AIVariable*) {
 namespace {
 
 int NotBuiltYet(const char* name) {
-    static std::string logged;
-    const std::string mark = std::string("|") + name + "|";
-    if (logged.find(mark) == std::string::npos) {
-        logged += mark;
-        OVXX::log.message(S("[FLOW] GameOverAI."), S(name), S(" is not built yet"));
-    }
-    return 0;
+    return model_helpers::NotBuiltYet("GameOverAI", name);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "EngineCore/OVXX/CompiledModels.h"
+#include "ModelHelpers.h"
 
 using OVXX::AIVariable;
 using OVXX::application;
@@ -24,19 +25,14 @@ using OVXX::user;
 
 namespace {
 
-constexpr u32 kNumber = 1;
-constexpr u32 kString = 2;
-constexpr u32 kBoolean = 3;
+using namespace model_helpers;
+
 
 constexpr const char* kFakeDemoLight = "HUDFakeLoading.CommonTablet_Container_LoadingLight";
 constexpr const char* kTinyBefore = "[HUD] Did not manage to find component ";
 constexpr const char* kTinyAfter = " for Tiniy loading.";
 // Draws of math.random before a repeat of the current tip is given up.
 constexpr int kMaxDraws = 64;
-
-AIVariable Arg(int count, const AIVariable* arguments, int i) {
-    return i < count && arguments != nullptr ? arguments[i] : OVXX::kNil;
-}
 
 float NumberOf(const AIVariable& value) {
     return value.type == AIVariable::kTypeNumber ? value.GetNumber() : 0.0f;
@@ -242,13 +238,7 @@ int LoadingAI::onFinishLoading(int, const AIVariable*) {
 namespace {
 
 int NotBuiltYet(const char* name) {
-    static std::string logged;
-    const std::string mark = std::string("|") + name + "|";
-    if (logged.find(mark) == std::string::npos) {
-        logged += mark;
-        OVXX::log.message(S("[FLOW] LoadingAI."), S(name), S(" is not built yet"));
-    }
-    return 0;
+    return model_helpers::NotBuiltYet("LoadingAI", name);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "EngineCore/OVXX/CompiledModels.h"
+#include "ModelHelpers.h"
 
 using OVXX::AIVariable;
 using OVXX::B;
@@ -19,13 +20,8 @@ using OVXX::user;
 
 namespace {
 
-constexpr u32 kNumber = 1;
-constexpr u32 kString = 2;
-constexpr u32 kBoolean = 3;
+using namespace model_helpers;
 
-AIVariable Arg(int count, const AIVariable* arguments, int i) {
-    return i < count && arguments != nullptr ? arguments[i] : OVXX::kNil;
-}
 
 bool IsSetText(const AIVariable& value) {
     return value.type == AIVariable::kTypeString && value.ToString()[0] != '\0';
@@ -115,13 +111,7 @@ int LoginAI::onClickedButton(int argumentCount, const AIVariable* arguments) {
 namespace {
 
 int NotBuiltYet(const char* name) {
-    static std::string logged;
-    const std::string mark = std::string("|") + name + "|";
-    if (logged.find(mark) == std::string::npos) {
-        logged += mark;
-        OVXX::log.message(S("[FLOW] LoginAI."), S(name), S(" is not built yet"));
-    }
-    return 0;
+    return model_helpers::NotBuiltYet("LoginAI", name);
 }
 
 }  // namespace

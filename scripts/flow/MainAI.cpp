@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "EngineCore/OVXX/CompiledModels.h"
+#include "ModelHelpers.h"
 
 using OVXX::AIVariable;
 using OVXX::B;
@@ -35,21 +36,12 @@ using OVXX::xml;
 
 namespace {
 
-constexpr u32 kNumber = 1;
-constexpr u32 kString = 2;
-constexpr u32 kBoolean = 3;
-constexpr u32 kTable = 4;
-constexpr u32 kHashtable = 6;
-constexpr u32 kXml = 7;
+using namespace model_helpers;
+
 
 // OS types of other platforms whose branches this platform never takes.
 constexpr float kOSTypeIOS = 7.0f;
 constexpr float kOSTypeConsole = 5.0f;
-
-// Argument i of a handler; nil past the count.
-AIVariable Arg(int count, const AIVariable* arguments, int i) {
-    return i < count && arguments != nullptr ? arguments[i] : OVXX::kNil;
-}
 
 // The attribute's value text, or nil when the element has no such
 // attribute.
@@ -935,13 +927,7 @@ int MainAI::onGameOverAfterDestructionScrollPopup(int, const AIVariable*) {
 namespace {
 
 int NotBuiltYet(const char* name) {
-    static std::string logged;
-    const std::string mark = std::string("|") + name + "|";
-    if (logged.find(mark) == std::string::npos) {
-        logged += mark;
-        OVXX::log.message(S("[FLOW] MainAI."), S(name), S(" is not built yet"));
-    }
-    return 0;
+    return model_helpers::NotBuiltYet("MainAI", name);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "EngineCore/OVXX/CompiledModels.h"
+#include "ModelHelpers.h"
 
 using OVXX::AIVariable;
 using OVXX::B;
@@ -24,13 +25,8 @@ using OVXX::user;
 
 namespace {
 
-constexpr u32 kNumber = 1;
-constexpr u32 kString = 2;
-constexpr u32 kBoolean = 3;
-constexpr u32 kTable = 4;
-constexpr u32 kObject = 5;
-constexpr u32 kHashtable = 6;
-constexpr u32 kXml = 7;
+using namespace model_helpers;
+
 
 constexpr const char* kGameStepLabel = "HUDEventDebug.Label_GameStep";
 constexpr const char* kEventsPrefix = "HUDEventDebug.Label_EventsList";
@@ -39,11 +35,6 @@ constexpr float kEventLabelCount = 6.0f;
 constexpr float kReceivedLabelCount = 3.0f;
 // Seconds a received event name stays in the list.
 constexpr float kReceivedEventLifetime = 3.0f;
-
-// Argument i of a handler; nil past the count.
-AIVariable Arg(int count, const AIVariable* arguments, int i) {
-    return i < count && arguments != nullptr ? arguments[i] : OVXX::kNil;
-}
 
 }  // namespace
 
@@ -357,13 +348,7 @@ int MissionManagerAI::onRemoveReceivedEvent(int, const AIVariable*) {
 namespace {
 
 int NotBuiltYet(const char* name) {
-    static std::string logged;
-    const std::string mark = std::string("|") + name + "|";
-    if (logged.find(mark) == std::string::npos) {
-        logged += mark;
-        OVXX::log.message(S("[FLOW] MissionManagerAI."), S(name), S(" is not built yet"));
-    }
-    return 0;
+    return model_helpers::NotBuiltYet("MissionManagerAI", name);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "EngineCore/OVXX/CompiledModels.h"
+#include "ModelHelpers.h"
 
 using OVXX::AIVariable;
 using OVXX::application;
@@ -22,17 +23,11 @@ using OVXX::user;
 
 namespace {
 
-constexpr u32 kNumber = 1;
-constexpr u32 kString = 2;
-constexpr u32 kBoolean = 3;
-constexpr u32 kTable = 4;
+using namespace model_helpers;
+
 
 constexpr float kPS3 = 13.0f;
 constexpr const char* kShouldNotBeHere = "[SAVING SAVED GAME] : should not be here.";
-
-AIVariable Arg(int count, const AIVariable* arguments, int i) {
-    return i < count && arguments != nullptr ? arguments[i] : OVXX::kNil;
-}
 
 bool IsNumber(const AIVariable& value, float number) {
     return value.type == AIVariable::kTypeNumber && value.GetNumber() == number;
@@ -297,13 +292,7 @@ int SaveAI::onDisableStorageDeviceWarning(int argumentCount, const AIVariable* a
 namespace {
 
 int NotBuiltYet(const char* name) {
-    static std::string logged;
-    const std::string mark = std::string("|") + name + "|";
-    if (logged.find(mark) == std::string::npos) {
-        logged += mark;
-        OVXX::log.message(S("[FLOW] SaveAI."), S(name), S(" is not built yet"));
-    }
-    return 0;
+    return model_helpers::NotBuiltYet("SaveAI", name);
 }
 
 }  // namespace

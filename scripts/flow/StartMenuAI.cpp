@@ -12,6 +12,7 @@
 #include <string>
 
 #include "EngineCore/OVXX/CompiledModels.h"
+#include "ModelHelpers.h"
 
 using OVXX::AIVariable;
 using OVXX::application;
@@ -23,19 +24,13 @@ using OVXX::user;
 
 namespace {
 
-constexpr u32 kNumber = 1;
-constexpr u32 kBoolean = 3;
-constexpr u32 kTable = 4;
-constexpr u32 kXml = 7;
+using namespace model_helpers;
+
 
 constexpr const char* kModel = "StartMenuAI";
 constexpr const char* kEnvironment = "KorvaData";
 constexpr float kAnimationDelay = 0.3f;
 constexpr float kQualityPopupPause = 2.0f;
-
-AIVariable Arg(int count, const AIVariable* arguments, int i) {
-    return i < count && arguments != nullptr ? arguments[i] : OVXX::kNil;
-}
 
 bool IsNumber(const AIVariable& value) {
     return value.type == AIVariable::kTypeNumber;
@@ -845,13 +840,7 @@ int StartMenuAI::onRegisterListenerSaveHasBeenInit(int argumentCount, const AIVa
 namespace {
 
 int NotBuiltYet(const char* name) {
-    static std::string logged;
-    const std::string mark = std::string("|") + name + "|";
-    if (logged.find(mark) == std::string::npos) {
-        logged += mark;
-        OVXX::log.message(S("[FLOW] StartMenuAI."), S(name), S(" is not built yet"));
-    }
-    return 0;
+    return model_helpers::NotBuiltYet("StartMenuAI", name);
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+
+// Small helpers the compiled models share.
+
+#include "SDK/OVXXSDK.h"
+
+namespace model_helpers {
+
+// Type codes of the variable descriptors.
+constexpr u32 kNumber = 1;
+constexpr u32 kString = 2;
+constexpr u32 kBoolean = 3;
+constexpr u32 kTable = 4;
+constexpr u32 kObject = 5;
+constexpr u32 kHashtable = 6;
+constexpr u32 kXml = 7;
+
+// Argument i of a handler; nil past the count.
+inline OVXX::AIVariable Arg(int count, const OVXX::AIVariable* arguments, int i) {
+    return i < count && arguments != nullptr ? arguments[i] : OVXX::kNil;
+}
+
+// A body a later step fills in: logs "[FLOW] <model>.<name> is not built
+// yet" once per run and changes nothing. Returns 0.
+int NotBuiltYet(const char* model, const char* name);
+
+}  // namespace model_helpers
