@@ -70,8 +70,8 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
                                    {"menu_quit", "Quitter"}}));
     EXPECT_EQ(french.at("23_tip_01"), "Tracez une ligne du doigt pour guider la foudre.");
 
-    // The loading tips, the save description and the save popups, in both
-    // languages and nothing else.
+    // The loading tips, the save description, the save popups and the start
+    // menu's texts, in both languages and nothing else.
     std::vector<std::string> ids = {"hint_start",
                                     "menu_options",
                                     "menu_play",
@@ -85,6 +85,18 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
          {"not_owner_save", "not_signed_in_save", "nostoragechosen_xbox", "nostorageanymore", "nostorage_xbox",
           "noSpace_ps3", "nospace_xbox", "existingsave", "norights_save", "unknownerror_save"}) {
         ids.push_back(std::string("popup_user_warning_") + popup);
+    }
+    // The start menu's and the crash check's texts.
+    for (const char* id :
+         {"lbl_quality_change_after_crash", "lbl_select_start_any_hand", "popup_user_recognized",
+          "popup_user_unrecognized", "popup_user_warning_corrupted_xbox", "popup_user_warning_guest_xbox",
+          "popup_user_warning_not_owner", "popup_user_warning_unknownerror_xbox", "popup_kinect_identifying",
+          "popup_kinect_quality_clipped_bottom", "popup_kinect_quality_clipped_left",
+          "popup_kinect_quality_clipped_right", "popup_kinect_quality_clipped_top", "popup_kinect_quality_close",
+          "popup_kinect_quality_face_detect_failure", "popup_kinect_quality_far_away",
+          "popup_kinect_quality_not_upright", "popup_kinect_quality_occluded_body",
+          "popup_kinect_quality_occluded_face", "popup_kinect_quality_too_bright"}) {
+        ids.push_back(id);
     }
     for (const Texts* texts : {&english, &french}) {
         std::vector<std::string> loaded;
