@@ -35,7 +35,7 @@
 #include "EngineCore/HighLevel/Scene/SceneOceanUpdaterThread.h"
 #include "EngineCore/HighLevel/Terrain/TerrainService.h"
 #include "EngineCore/Kernel/INPDevice.h"
-#include "EngineCore/Kernel/KernelServiceMaker.h"
+#include "EngineCore/Startup/KernelServiceMaker.h"
 #include "EngineCore/Kernel/NetworkInfo.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/Kernel/XMLTemplate.h"
