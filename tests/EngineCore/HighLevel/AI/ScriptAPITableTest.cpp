@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "EngineCore/HighLevel/AI/API/ScriptAPIPlaceholders.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIKeys.h"
 #include "EngineCore/HighLevel/AI/ScriptAPITable.h"
 #include "EngineCore/LowLevel/Core/Files/CRC32.h"
+#include "EngineCore/ScriptAPI/ScriptAPIPlaceholders.h"
 #include "support/LogRecorder.h"
 
 using ScriptAPI::kKeys;
