@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineCore/HighLevel/AI/ScriptAPIKeys.h"
-#include "EngineCore/ScriptAPI/ScriptAPIPlaceholders.h"
+#include "EngineCore/HighLevel/AI/ScriptAPITable.h"
 #include "support/ScriptAPICatalogue.h"
 
 namespace {
@@ -83,19 +83,19 @@ TEST(ScriptAPICatalogue, RowsAgreeWithThemselves) {
     }
 }
 
-TEST(ScriptAPICatalogue, PlaceholdersAreCountedPerSlot) {
+TEST(ScriptAPICatalogue, EverySlotHoldsAWrittenFunction) {
+    ScriptAPITable table;
+    ScriptAPIRegistry::RegisterEngineFunctions(table);
     u32 written = 0;
-    u32 placeholders = 0;
     for (const ScriptAPICatalogueRow& row : GetScriptAPICatalogue()) {
         if (InWholeFamily(row)) {
-            (ScriptAPI::HoldsPlaceholder(row.slot) ? placeholders : written) += 1;
+            EXPECT_NE(table.GetFunctionAt(row.slot), nullptr) << row.function;
+            written += table.GetFunctionAt(row.slot) != nullptr ? 1 : 0;
         }
     }
-    EXPECT_EQ(written + placeholders, 1490u);
-    EXPECT_GE(written, 44u);
-    EXPECT_FALSE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::application_getUserAt)));
-    // A shared slot is written with the function it shares.
-    EXPECT_FALSE(ScriptAPI::HoldsPlaceholder(static_cast<u32>(ScriptAPI::Slot::hud_setEditTextMipmapped)));
-    EXPECT_FALSE(ScriptAPI::HoldsPlaceholder(281));  // reserved
-    EXPECT_FALSE(ScriptAPI::HoldsPlaceholder(ScriptAPI::kTableSize));
+    EXPECT_EQ(written, 1490u);
+    // A shared slot holds the function it shares.
+    EXPECT_NE(table.GetFunction(ScriptAPI::Slot::hud_setEditTextMipmapped), nullptr);
+    EXPECT_EQ(table.GetFunctionAt(281), nullptr);  // reserved
+    EXPECT_EQ(table.GetFunctionAt(ScriptAPI::kTableSize), nullptr);
 }

@@ -13,7 +13,6 @@
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIKeys.h"
 #include "EngineCore/ScriptAPI/ScriptAPIArguments.h"
-#include "EngineCore/ScriptAPI/ScriptAPIPlaceholders.h"
 #include "support/ScriptAPICatalogue.h"
 #include "support/ScriptTestHost.h"
 
@@ -27,12 +26,10 @@ constexpr u32 kSentinelWord = 0x7F7F7F7Fu;
 constexpr u32 kFirstKind = AIModelManager::kHandleObject;
 constexpr u32 kLastKind = AIModelManager::kHandleMesh;
 
-std::vector<const ScriptAPICatalogueRow*> WrittenRows() {
+std::vector<const ScriptAPICatalogueRow*> CatalogueRows() {
     std::vector<const ScriptAPICatalogueRow*> rows;
     for (const ScriptAPICatalogueRow& row : GetScriptAPICatalogue()) {
-        if (!ScriptAPI::HoldsPlaceholder(row.slot)) {
-            rows.push_back(&row);
-        }
+        rows.push_back(&row);
     }
     return rows;
 }
@@ -128,7 +125,7 @@ void CheckShape(const ScriptAPICatalogueRow& row, const Outcome& outcome, const 
 
 TEST(ScriptAPISweep, HostileArgumentsGiveTheCataloguedShapeAndFailureResults) {
     u32 swept = 0;
-    for (const ScriptAPICatalogueRow* rowPointer : WrittenRows()) {
+    for (const ScriptAPICatalogueRow* rowPointer : CatalogueRows()) {
         const ScriptAPICatalogueRow& row = *rowPointer;
         SCOPED_TRACE(row.function);
         ScriptTestHost host;
@@ -188,13 +185,13 @@ TEST(ScriptAPISweep, HostileArgumentsGiveTheCataloguedShapeAndFailureResults) {
 
 TEST(ScriptAPISweep, SettersAndGettersRoundTrip) {
     u32 checked = 0;
-    for (const ScriptAPICatalogueRow* rowPointer : WrittenRows()) {
+    for (const ScriptAPICatalogueRow* rowPointer : CatalogueRows()) {
         const ScriptAPICatalogueRow& row = *rowPointer;
         const ScriptAPICatalogueRow* getter = nullptr;
         for (const ScriptAPICatalogueRow& other : GetScriptAPICatalogue()) {
             getter = other.function == row.getter ? &other : getter;
         }
-        if (row.cases.empty() || getter == nullptr || ScriptAPI::HoldsPlaceholder(getter->slot)) {
+        if (row.cases.empty() || getter == nullptr) {
             continue;
         }
         ScriptTestHost host;
