@@ -8,12 +8,12 @@
 #include <cstring>
 #include <functional>
 
-#include "EngineCore/HighLevel/AI/API/ScriptAPIArguments.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
 #include "EngineCore/HighLevel/AI/ScriptAPITable.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/ScriptAPI/ScriptAPIArguments.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "EngineCore/Kernel/Kernel.h"
-#include "EngineCore/Kernel/KernelServiceMaker.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/Startup/KernelServiceMaker.h"
 #include "support/BenchSize.h"
 #include "support/DrawProgramTexts.h"
 #include "support/GLHeadless.h"

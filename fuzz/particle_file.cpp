@@ -10,12 +10,12 @@
 #include <cstring>
 #include <string>
 
-#include "EngineCore/Kernel/KernelServiceMaker.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystemInstance.h"
+#include "EngineCore/Startup/KernelServiceMaker.h"
 #include "support/FuzzDrawingKernel.h"
 #include "support/MemoryFile.h"
 

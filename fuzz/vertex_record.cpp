@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "EngineCore/Kernel/KernelServiceMaker.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
+#include "EngineCore/Startup/KernelServiceMaker.h"
 #include "support/FuzzKernel.h"
 #include "support/MemoryFile.h"
 

@@ -5,8 +5,8 @@
 // device that reports itself ready, and a check that traps.
 
 #include "EngineCore/Kernel/Kernel.h"
-#include "EngineCore/Kernel/KernelServiceMaker.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/Startup/KernelServiceMaker.h"
 
 template <typename Maker>
 struct FuzzKernel {

@@ -22,7 +22,6 @@
 #include "EngineCore/HighLevel/Terrain/TerrainService.h"
 #include "EngineCore/Kernel/INPDevice.h"
 #include "EngineCore/Kernel/Kernel.h"
-#include "EngineCore/Kernel/KernelServiceMaker.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
@@ -32,6 +31,7 @@
 #include "EngineCore/LowLevel/Sound/SNDDevice.h"
 #include "EngineCore/LowLevel/Video/VIDDevice.h"
 #include "EngineCore/OVXX/ScriptAPITable.h"
+#include "EngineCore/Startup/KernelServiceMaker.h"
 
 namespace kernel_doubles {
 

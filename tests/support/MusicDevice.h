@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "EngineCore/Kernel/KernelServiceMaker.h"
 #include "EngineCore/LowLevel/Sound/SNDDevice.h"
+#include "EngineCore/Startup/KernelServiceMaker.h"
 
 class MusicDevice : public SNDDevice {
 public:

@@ -26,9 +26,12 @@ class CheckLayersTest(unittest.TestCase):
             # bracketed includes of our files count too
             'src/EngineCore/HighLevel/XML/XMLObject.h:4: XML includes "EngineCore/Kernel/Kernel.h" '
             'of the higher layer kernel',
-            # only the start-up files may include the world
+            # only the start-up folder may include the world
             'src/EngineCore/Kernel/KernelHostServices.cpp:3: kernel includes '
             '"EngineCore/HighLevel/Game/Game.h" of the higher layer world',
+            # the devices take a start-up header
+            'src/EngineCore/LowLevel/Graphics/GFXDevice.cpp:3: devices includes '
+            '"EngineCore/Startup/KernelServiceMaker.h" of the higher layer start-up',
             # two client folders including each other
             'src/ClientCore/Cache/CacheManager.cpp:3: cycle between src/ClientCore/Cache and '
             'src/ClientCore/Engine: src/ClientCore/Cache includes src/ClientCore/Engine here and '
@@ -41,7 +44,7 @@ class CheckLayersTest(unittest.TestCase):
         for line in expected:
             self.assertIn(line, lines)
         self.assertEqual(lines[-1], f"check-layers: {len(expected)} break(s)")
-        self.assertFalse([line for line in lines if line.startswith("src/EngineCore/Kernel/Kernel.cpp")])
+        self.assertFalse([line for line in lines if line.startswith("src/EngineCore/Startup/")])
 
     def test_clean_tree_passes(self):
         status, lines = run("clean")

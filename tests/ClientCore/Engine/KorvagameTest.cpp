@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "EngineCore/Kernel/KernelServiceMaker.h"
+#include "EngineCore/Startup/KernelServiceMaker.h"
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "support/GameFixtures.h"

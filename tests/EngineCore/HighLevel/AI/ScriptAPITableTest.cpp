@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "EngineCore/HighLevel/AI/API/ScriptAPIPlaceholders.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIKeys.h"
 #include "EngineCore/HighLevel/AI/ScriptAPITable.h"
 #include "EngineCore/LowLevel/Core/Files/CRC32.h"
@@ -148,23 +147,6 @@ TEST(ScriptAPITable, EngineRegistrationFillsEveryNamedSlotAndSharesFiveGroups) {
         groupFunctions.insert(*inGroup.begin());
     }
     EXPECT_EQ(groupFunctions.size(), groups.size());
-}
-
-TEST(ScriptAPITable, PlaceholderLogsOneWarningNamingItselfAndWritesNothing) {
-    u32 slot = 1;
-    while (slot < ScriptAPI::kTableSize && !ScriptAPI::HoldsPlaceholder(slot)) {
-        ++slot;
-    }
-    if (slot == ScriptAPI::kTableSize) {
-        GTEST_SKIP() << "every function is written";
-    }
-    ScriptAPITable table;
-    ScriptAPIRegistry::RegisterEngineFunctions(table);
-    LogRecorder log;
-    EXPECT_EQ(table.GetFunction(static_cast<Slot>(slot))(0, nullptr, nullptr), 0);
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(log.Lines()[0].level, LogRecorder::kWarning);
-    EXPECT_NE(log.Lines()[0].text.find(kNames[slot]), std::string::npos);
 }
 
 TEST(ScriptAPILayout, PluginTableTakesEngineSlotsShiftedAndIgnoresTheSixAbsentKeys) {

@@ -1,5 +1,5 @@
 #include "EngineCore/HighLevel/HUD/HUDCursor.h"
-#include "EngineCore/Kernel/KernelServiceMaker.h"
+#include "EngineCore/Startup/KernelServiceMaker.h"
 #include "HUDTemplateTestSupport.h"
 #include "support/LogRecorder.h"
 #include "support/RefusingAllocator.h"

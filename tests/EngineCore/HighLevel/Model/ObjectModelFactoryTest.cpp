@@ -606,8 +606,8 @@ TEST_F(ModelCollections, ModelsThatUseEachOtherAreVisitedOnce) {
 
 }  // namespace
 
-#include "EngineCore/Kernel/KernelServiceMaker.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/Startup/KernelServiceMaker.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "EngineCore/Kernel/Kernel.h"
-#include "EngineCore/Kernel/KernelServiceMaker.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
+#include "EngineCore/Startup/KernelServiceMaker.h"
 #include "support/GLHeadless.h"
 #include "support/KernelDoubles.h"
 #include "support/OverlayFonts.h"

@@ -1,0 +1,3 @@
+#include "EngineCore/Kernel/Kernel.h"
+
+#include "EngineCore/Startup/KernelServiceMaker.h"

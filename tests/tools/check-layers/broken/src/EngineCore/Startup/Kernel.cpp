@@ -1,0 +1,3 @@
+#include "EngineCore/Startup/KernelServiceMaker.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/HighLevel/Game/Game.h"

@@ -1,2 +1,0 @@
-#include "EngineCore/Kernel/Kernel.h"
-#include "EngineCore/HighLevel/Game/Game.h"
