@@ -30,6 +30,7 @@
 #include "EngineCore/LowLevel/Movie/MOVPlayer.h"
 #include "EngineCore/LowLevel/Sound/SNDDevice.h"
 #include "EngineCore/LowLevel/Video/VIDDevice.h"
+#include "EngineCore/HighLevel/AI/ScriptAPITable.h"
 #include "EngineCore/OVXX/ScriptAPITable.h"
 #include "EngineCore/Startup/KernelServiceMaker.h"
 

@@ -7,8 +7,8 @@
 
 #include <utility>
 
-#include "EngineCore/HighLevel/AI/ScriptAPIFunction.h"
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
+#include "EngineCore/OVXX/ScriptAPIFunction.h"
 
 namespace script_api_thunks {
 

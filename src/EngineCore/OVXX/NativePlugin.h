@@ -4,8 +4,8 @@
 // of named script packages, each with tables of function and constant
 // descriptors, and an optional table of engine functions to fill.
 
-#include "EngineCore/HighLevel/AI/ScriptAPIFunction.h"
 #include "EngineCore/OVXX/AIVariable.h"
+#include "EngineCore/OVXX/ScriptAPIFunction.h"
 
 class ScriptAPIRegistry;
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// The script API table and the process-wide value set the kernel owns.
+// The process-wide value set the kernel owns; the script API table itself
+// is HighLevel/AI/ScriptAPITable.h.
 
-#include "EngineCore/HighLevel/AI/ScriptAPITable.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 

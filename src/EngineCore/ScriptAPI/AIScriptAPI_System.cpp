@@ -11,13 +11,13 @@
 
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/AI/AIVariable.h"
-#include "EngineCore/HighLevel/AI/ScriptAPIFunction.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
 #include "EngineCore/HighLevel/Terrain/LocationState.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
 #include "EngineCore/LowLevel/Core/System/SystemInfo.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/OVXX/ScriptAPIFunction.h"
 #include "EngineCore/ScriptAPI/ScriptAPIArguments.h"
 
 using ScriptAPI::Slot;

@@ -20,6 +20,7 @@
 #include "EngineCore/External/LibraryGlue.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/AI/AIXMLDocumentLink.h"
+#include "EngineCore/HighLevel/AI/ScriptAPITable.h"
 #include "EngineCore/HighLevel/Dynamics/SceneDynamicsManager.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GameAILink.h"

@@ -4,7 +4,7 @@
 // the families under API/ define them. A name that shares another's
 // implementation is not declared.
 
-#include "EngineCore/HighLevel/AI/ScriptAPIFunction.h"
+#include "EngineCore/OVXX/ScriptAPIFunction.h"
 
 #define KORVA_API_FN(family, name)                                                             \
     namespace AIAPI::family {                                                                  \

@@ -6,8 +6,8 @@
 
 #include <array>
 
-#include "EngineCore/HighLevel/AI/ScriptAPIFunction.h"
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
+#include "EngineCore/OVXX/ScriptAPIFunction.h"
 
 class ScriptAPIRegistry {
 public:
