@@ -96,6 +96,8 @@ TEST(ScriptAPIDebugFamily, ShaderListsComeFromTheDeviceCaches) {
         EXPECT_EQ(r.count, 1);
         return std::string(r.values[0].ToString());
     };
+    // Text results go to the script string pool, which may not exist yet.
+    ASSERT_TRUE(Value::ResetStringPool(4096));
     {
         GFXDevice device;
         DeviceInKernel installed(&device);

@@ -173,6 +173,8 @@ TEST(SystemInfoTest, Folders) {
     ScopedEnvironment env;
     env.Set("HOME", "/accounts/1000/appdata/app/data");
     env.Set("TEMP", nullptr);
+    // Other tests may have asked for the folders already; start uncached.
+    SystemInfo::ResetTextsForTests(false);
     String folder;
     ASSERT_TRUE(SystemInfo::GetPicturesFolder(folder));
     EXPECT_TRUE(folder.EqualsCString("/accounts/1000/appdata/app/shared/photos"));
@@ -187,6 +189,7 @@ TEST(SystemInfoTest, Folders) {
     ASSERT_TRUE(SystemInfo::GetHomeFolder(folder));
     EXPECT_TRUE(folder.EqualsCString("/accounts/1000/appdata/app/data"));
     folder.Clear();
+    SystemInfo::ResetTextsForTests(false);
 }
 
 TEST(SystemInfoTest, BuildStamp) {
