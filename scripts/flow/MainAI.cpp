@@ -4,6 +4,12 @@
 // [SECTION] Helpers
 // [SECTION] Model functions
 // [SECTION] Mission and player set-up
+// [SECTION] Start-up
+// [SECTION] Configuration files
+// [SECTION] Splash screen and menu models
+// [SECTION] Mission selection and game start
+// [SECTION] Loading
+// [SECTION] Scene and player initialisation
 // [SECTION] States
 // [SECTION] Handlers
 // [SECTION] Not built yet
@@ -587,6 +593,18 @@ AIVariable MainAI::getPlayerNumberForSlot(const AIVariable& nSlot) {
     return peltoInput::getPlayerId(peltoInput::kInputAll, nSlot) + 1.0f;
 }
 
+// [SECTION] Start-up
+
+// [SECTION] Configuration files
+
+// [SECTION] Splash screen and menu models
+
+// [SECTION] Mission selection and game start
+
+// [SECTION] Loading
+
+// [SECTION] Scene and player initialisation
+
 // [SECTION] States
 
 int MainAI::Menu_onEnter() {
@@ -936,10 +954,6 @@ int MainAI::Menu_onLoop() {
     return 0;
 }
 
-int MainAI::Menu_onLeave() {
-    return NotBuiltYet("Menu.onLeave");
-}
-
 int MainAI::idle_onEnter() {
     return 0;
 }
@@ -968,14 +982,6 @@ int MainAI::Paused_onLeave() {
     return NotBuiltYet("Paused.onLeave");
 }
 
-int MainAI::Loading_onEnter() {
-    return NotBuiltYet("Loading.onEnter");
-}
-
-int MainAI::Loading_onLoop() {
-    return NotBuiltYet("Loading.onLoop");
-}
-
 int MainAI::Cutscene_onLoop() {
     return 0;
 }
@@ -1000,22 +1006,6 @@ int MainAI::GameRunning_onLeave() {
     return NotBuiltYet("GameRunning.onLeave");
 }
 
-int MainAI::SplashScreen_onEnter() {
-    return NotBuiltYet("SplashScreen.onEnter");
-}
-
-int MainAI::SplashScreen_onLoop() {
-    return NotBuiltYet("SplashScreen.onLoop");
-}
-
-int MainAI::Initialization_onEnter() {
-    return NotBuiltYet("Initialization.onEnter");
-}
-
-int MainAI::onInit(int, const AIVariable*) {
-    return NotBuiltYet("onInit");
-}
-
 int MainAI::onEndGame(int, const AIVariable*) {
     return NotBuiltYet("onEndGame");
 }
@@ -1026,14 +1016,6 @@ int MainAI::onGameOver(int, const AIVariable*) {
 
 int MainAI::onGamePause(int, const AIVariable*) {
     return NotBuiltYet("onGamePause");
-}
-
-int MainAI::onStartGame(int, const AIVariable*) {
-    return NotBuiltYet("onStartGame");
-}
-
-int MainAI::onLaunchDemo(int, const AIVariable*) {
-    return NotBuiltYet("onLaunchDemo");
 }
 
 int MainAI::onLeavePause(int, const AIVariable*) {
@@ -1048,10 +1030,6 @@ int MainAI::onClickedButton(int, const AIVariable*) {
     return NotBuiltYet("onClickedButton");
 }
 
-int MainAI::onLoadMissionXML(int, const AIVariable*) {
-    return NotBuiltYet("onLoadMissionXML");
-}
-
 int MainAI::onResetPeltoShop(int, const AIVariable*) {
     return NotBuiltYet("onResetPeltoShop");
 }
@@ -1062,14 +1040,6 @@ int MainAI::onActionPauseGame(int, const AIVariable*) {
 
 int MainAI::onContinueCallback(int, const AIVariable*) {
     return NotBuiltYet("onContinueCallback");
-}
-
-int MainAI::onEndOfSplashScreen(int, const AIVariable*) {
-    return NotBuiltYet("onEndOfSplashScreen");
-}
-
-int MainAI::onLoadNavigationGraph(int, const AIVariable*) {
-    return NotBuiltYet("onLoadNavigationGraph");
 }
 
 int MainAI::onNewContentInstalled(int, const AIVariable*) {
@@ -1122,4 +1092,58 @@ int MainAI::onContinueAfterDestructionScroll(int, const AIVariable*) {
 
 int MainAI::onDelaySignInStatusChangementProcessing(int, const AIVariable*) {
     return NotBuiltYet("onDelaySignInStatusChangementProcessing");
+}
+
+// Start-up, configuration files, splash screen and menu models.
+
+int MainAI::Menu_onLeave() {
+    return NotBuiltYet("Menu.onLeave");
+}
+
+int MainAI::SplashScreen_onEnter() {
+    return NotBuiltYet("SplashScreen.onEnter");
+}
+
+int MainAI::SplashScreen_onLoop() {
+    return NotBuiltYet("SplashScreen.onLoop");
+}
+
+int MainAI::onInit(int, const AIVariable*) {
+    return NotBuiltYet("onInit");
+}
+
+int MainAI::onEndOfSplashScreen(int, const AIVariable*) {
+    return NotBuiltYet("onEndOfSplashScreen");
+}
+
+int MainAI::onLoadNavigationGraph(int, const AIVariable*) {
+    return NotBuiltYet("onLoadNavigationGraph");
+}
+
+// Mission selection, game start and loading.
+
+int MainAI::onLoadMissionXML(int, const AIVariable*) {
+    return NotBuiltYet("onLoadMissionXML");
+}
+
+int MainAI::onStartGame(int, const AIVariable*) {
+    return NotBuiltYet("onStartGame");
+}
+
+int MainAI::onLaunchDemo(int, const AIVariable*) {
+    return NotBuiltYet("onLaunchDemo");
+}
+
+int MainAI::Loading_onEnter() {
+    return NotBuiltYet("Loading.onEnter");
+}
+
+int MainAI::Loading_onLoop() {
+    return NotBuiltYet("Loading.onLoop");
+}
+
+// Scene and player initialisation.
+
+int MainAI::Initialization_onEnter() {
+    return NotBuiltYet("Initialization.onEnter");
 }

@@ -64,6 +64,12 @@ public:
     // first player is not signed in.
     OVXX::AIVariable getPlayerNumberForSlot(const OVXX::AIVariable& nSlot);
 
+    // ---- start-up, configuration files, splash screen and menu models ----
+
+    // ---- mission selection, game start and loading ----
+
+    // ---- scene and player initialisation ----
+
     // ---- states: onEnter, onLoop, onLeave ----
     int Menu_onEnter();
     int Menu_onLoop();

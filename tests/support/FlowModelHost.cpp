@@ -378,23 +378,7 @@ std::vector<std::string> FlowModelHost::Keys(const std::string& model, const std
 bool FlowModelHost::SetVar(const std::string& model, const std::string& variable, const Arg& value,
                            GamePlayer* user) {
     ScriptTestHost::Scope scope(Host());
-    Value written;
-    switch (value.kind) {
-        case Arg::kNumber:
-            written = Value::MakeNumber(value.number);
-            break;
-        case Arg::kText:
-            written = Host().S(value.text);
-            break;
-        case Arg::kBoolean:
-            written = Value::MakeBoolean(value.boolean);
-            break;
-        case Arg::kObject:
-            written = Host().H(AIModelManager::kHandleObject, const_cast<Object*>(value.object));
-            break;
-        case Arg::kNil:
-            break;
-    }
+    const Value written = ToValue(value);
     const ScriptTestHost::CallResult r =
         Quiet(Slot::user_setAIVariable, {UserHandle(user), Host().S(model), Host().S(variable), written});
     return r.count > 0 && r.results[0].IsTrue();
@@ -519,6 +503,110 @@ void FlowModelHost::OverrideSlot(Slot slot, Function function) {
 void FlowModelHost::SetOSType(float type) {
     OverrideSlot(Slot::system_getOSType,
                  [type](i32, const Value*, Value* results) { return AnswerNumber(type, results); });
+}
+
+void FlowModelHost::AnswerVariable(const std::string& model, const std::string& variable, const Arg& value,
+                                   GamePlayer* user) {
+    mAnswers[{user != nullptr ? user : mMainUser, model, variable}] = value;
+    InstallAnswers();
+}
+
+void FlowModelHost::AnswerVariable(const std::string& model, const std::string& variable, const Arg& value,
+                                   Object* object) {
+    mAnswers[{object, model, variable}] = value;
+    InstallAnswers();
+}
+
+void FlowModelHost::InstallAnswers() {
+    // getAIVariable(target, model, variable); hasAIVariable the same;
+    // hasAIModel(target, model).
+    struct Form {
+        Slot slot;
+        Slot hasModel;
+        bool isGet;
+        bool anyVariable;
+    };
+    static constexpr Form kForms[] = {
+        {Slot::user_getAIVariable, Slot::user_hasAIModel, true, false},
+        {Slot::user_hasAIModel, Slot::user_hasAIModel, false, true},
+        {Slot::object_getAIVariable, Slot::object_hasAIModel, true, false},
+        {Slot::object_hasAIVariable, Slot::object_hasAIModel, false, false},
+        {Slot::object_hasAIModel, Slot::object_hasAIModel, false, true},
+    };
+    for (const Form& form : kForms) {
+        if (mSlotOverrides.count(ScriptAPI::SlotIndex(form.slot)) != 0) {
+            continue;
+        }
+        OverrideSlot(form.slot, [this, form](i32 count, const Value* arguments, Value* results) {
+            if (const Arg* answer = FindAnswer(form.hasModel, count, arguments, form.anyVariable)) {
+                if (form.isGet) {
+                    return AnswerArg(*answer, results);
+                }
+                if (results == nullptr) {
+                    return 0;
+                }
+                results[0] = Value::MakeBoolean(true);
+                return 1;
+            }
+            const ScriptAPIFunction original = mOriginal[ScriptAPI::SlotIndex(form.slot)];
+            return original != nullptr ? original(count, arguments, results) : 0;
+        });
+    }
+}
+
+const FlowModelHost::Arg* FlowModelHost::FindAnswer(Slot hasModel, i32 count, const Value* arguments,
+                                                    bool anyVariable) {
+    if (arguments == nullptr || count < (anyVariable ? 2 : 3)) {
+        return nullptr;
+    }
+    const AIModelManager* manager = Host().GetManager();
+    const HandleEntry* entry = manager != nullptr ? manager->ResolveHandle(arguments[0]) : nullptr;
+    const char* model = arguments[1].ToString();
+    if (entry == nullptr || entry->object == nullptr || model == nullptr) {
+        return nullptr;
+    }
+    // An attached model answers for itself.
+    const ScriptAPIFunction has = mOriginal[ScriptAPI::SlotIndex(hasModel)];
+    Value attached[1] = {Value::MakeNil()};
+    if (has != nullptr && has(2, arguments, attached) > 0 && attached[0].IsTrue()) {
+        return nullptr;
+    }
+    if (anyVariable) {
+        const auto first = mAnswers.lower_bound({entry->object, model, std::string()});
+        const bool found = first != mAnswers.end() && std::get<0>(first->first) == entry->object &&
+                           std::get<1>(first->first) == model;
+        return found ? &first->second : nullptr;
+    }
+    const char* variable = arguments[2].ToString();
+    if (variable == nullptr) {
+        return nullptr;
+    }
+    const auto it = mAnswers.find({entry->object, model, variable});
+    return it != mAnswers.end() ? &it->second : nullptr;
+}
+
+i32 FlowModelHost::AnswerArg(const Arg& value, Value* results) {
+    if (results == nullptr) {
+        return 0;
+    }
+    results[0] = ToValue(value);
+    return 1;
+}
+
+Value FlowModelHost::ToValue(const Arg& value) {
+    switch (value.kind) {
+        case Arg::kNumber:
+            return Value::MakeNumber(value.number);
+        case Arg::kText:
+            return Host().S(value.text);
+        case Arg::kBoolean:
+            return Value::MakeBoolean(value.boolean);
+        case Arg::kObject:
+            return Host().H(AIModelManager::kHandleObject, const_cast<Object*>(value.object));
+        case Arg::kNil:
+            break;
+    }
+    return Value::MakeNil();
 }
 
 void FlowModelHost::QueueRandom(const std::vector<float>& values) {

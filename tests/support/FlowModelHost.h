@@ -38,6 +38,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -128,6 +129,14 @@ public:
     void SetOSType(float type);
     // math.random answers these in turn, then its bounds' low end.
     void QueueRandom(const std::vector<float>& values);
+    // While the model is not attached to the user (user 0 by default),
+    // user.getAIVariable answers the value for the variable and
+    // user.hasAIModel answers true; an attached model answers for itself.
+    void AnswerVariable(const std::string& model, const std::string& variable, const Arg& value,
+                        GamePlayer* user = nullptr);
+    // The same for an object: object.getAIVariable, hasAIVariable and
+    // hasAIModel.
+    void AnswerVariable(const std::string& model, const std::string& variable, const Arg& value, Object* object);
 
     // ---- HUD ----
     // Writes the template from its text description (HudTemplateText.h)
@@ -179,6 +188,13 @@ private:
     std::string DescribeEvent(const char* verb, u32 targetArgument, bool delayed, i32 count,
                               const OVXX::AIVariable* arguments);
     OVXX::AIVariable UserHandle(GamePlayer* user);
+    // The answer set for the call's target, model and variable, or null
+    // (also when the model is attached there).
+    const Arg* FindAnswer(ScriptAPI::Slot hasModel, i32 count, const OVXX::AIVariable* arguments, bool anyVariable);
+    void InstallAnswers();
+    i32 AnswerArg(const Arg& value, OVXX::AIVariable* results);
+    // The argument as a script value (texts in the string pool).
+    OVXX::AIVariable ToValue(const Arg& value);
     // Calls the slot's original function with tracing off.
     ScriptTestHost::CallResult Quiet(ScriptAPI::Slot slot, const std::vector<OVXX::AIVariable>& arguments);
 
@@ -207,6 +223,8 @@ private:
     std::map<u32, Function> mPackageOverrides;
 
     std::vector<TraceLine> mTrace;
+    // Answered variables by target (user or object), model and variable.
+    std::map<std::tuple<const void*, std::string, std::string>, Arg> mAnswers;
     std::vector<float> mRandom;
     size_t mNextRandom = 0;
 

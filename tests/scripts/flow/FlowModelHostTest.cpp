@@ -11,6 +11,7 @@
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "SDK/OVXXSDK.h"
+#include "support/AIProbeModel.h"
 #include "support/FlowModelHost.h"
 
 using Value = OVXX::AIVariable;
@@ -242,4 +243,38 @@ TEST_F(FlowModelHostTest, EnvironmentsLiveInMemory) {
         Call(Slot::user_saveEnvironment, {User()});
     }
     EXPECT_TRUE(flow.HasEnvironment("Other"));
+}
+
+TEST_F(FlowModelHostTest, AnsweredVariablesStandInForModelsNotAttached) {
+    Object* box = flow.Host().AddObject(7);
+    GamePlayer* second = flow.AddUser(1);
+    flow.AnswerVariable("CharacterFactoryAI", "nSpeed", FlowModelHost::Arg::Number(2.5f));
+    flow.AnswerVariable("CharacterFactoryAI", "sName", FlowModelHost::Arg::Text("Factory"), second);
+    flow.AnswerVariable("TowerAI", "bLoaded", FlowModelHost::Arg::Boolean(true), box);
+    // An attached model answers for itself.
+    flow.AnswerVariable("FakePlatformAI", "kOSType", FlowModelHost::Arg::Number(99));
+    flow.SetVar("FakePlatformAI", "kOSType", FlowModelHost::Arg::Number(5));
+
+    ScriptTestHost::Scope scope(flow.Host());
+    const Value user = User();
+    const Value other = flow.Host().H(AIModelManager::kHandleUser, second);
+    const Value object = flow.Host().H(AIModelManager::kHandleObject, box);
+    auto get = [&](Slot slot, const Value& target, const char* model, const char* variable) {
+        return ai_probe::Describe(Call(slot, {target, S(model), S(variable)}).results[0]);
+    };
+    auto has = [&](Slot slot, const Value& target, const char* model) {
+        return Call(slot, {target, S(model)}).results[0].IsTrue();
+    };
+    EXPECT_EQ(get(Slot::user_getAIVariable, user, "CharacterFactoryAI", "nSpeed"), "n:2.5");
+    EXPECT_EQ(get(Slot::user_getAIVariable, user, "CharacterFactoryAI", "sOther"), "nil");
+    EXPECT_EQ(get(Slot::user_getAIVariable, other, "CharacterFactoryAI", "sName"), "s:Factory");
+    EXPECT_EQ(get(Slot::user_getAIVariable, other, "CharacterFactoryAI", "nSpeed"), "nil");
+    EXPECT_EQ(get(Slot::user_getAIVariable, user, "FakePlatformAI", "kOSType"), "n:5");
+    EXPECT_TRUE(has(Slot::user_hasAIModel, user, "CharacterFactoryAI"));
+    EXPECT_FALSE(has(Slot::user_hasAIModel, user, "TowerAI"));
+    EXPECT_EQ(get(Slot::object_getAIVariable, object, "TowerAI", "bLoaded"), "b:1");
+    EXPECT_TRUE(Call(Slot::object_hasAIVariable, {object, S("TowerAI"), S("bLoaded")}).results[0].IsTrue());
+    EXPECT_FALSE(Call(Slot::object_hasAIVariable, {object, S("TowerAI"), S("nOther")}).results[0].IsTrue());
+    EXPECT_TRUE(has(Slot::object_hasAIModel, object, "TowerAI"));
+    EXPECT_FALSE(has(Slot::object_hasAIModel, object, "CharacterFactoryAI"));
 }
