@@ -3,10 +3,45 @@
 #include <set>
 #include <string>
 
+namespace {
+
+// Every occurrence of from replaced by to.
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// Shows one of the two components when both exist.
+void ShowOneOf(const OVXX::AIVariable& hUser, const std::string& idle, const std::string& selected, bool bSelected) {
+    const OVXX::AIVariable idleC = OVXX::hud.getComponent(hUser, OVXX::S(idle.c_str()));
+    const OVXX::AIVariable selectedC = OVXX::hud.getComponent(hUser, OVXX::S(selected.c_str()));
+    if (idleC.type != OVXX::AIVariable::kTypeNil && selectedC.type != OVXX::AIVariable::kTypeNil) {
+        OVXX::hud.setComponentVisible(idleC, OVXX::AIVariable::MakeBoolean(!bSelected));
+        OVXX::hud.setComponentVisible(selectedC, OVXX::AIVariable::MakeBoolean(bSelected));
+    }
+}
+
+}  // namespace
+
 int model_helpers::NotBuiltYet(const char* model, const char* name) {
     static std::set<std::string> logged;
     if (logged.insert(std::string(model) + "." + name).second) {
-        OVXX::log.message(OVXX::S("[FLOW] "), OVXX::S(model), OVXX::S("."), OVXX::S(name), OVXX::S(" is not built yet"));
+        OVXX::log.message(OVXX::S("[FLOW] "), OVXX::S(model), OVXX::S("."), OVXX::S(name),
+                          OVXX::S(" is not built yet"));
     }
     return 0;
+}
+
+void model_helpers::SetButtonSelected(const OVXX::AIVariable& hUser, const OVXX::AIVariable& sButton,
+                                      const OVXX::AIVariable& bSelected) {
+    if (sButton.type != OVXX::AIVariable::kTypeString) {
+        return;
+    }
+    const std::string idleButton = sButton.ToString();
+    const std::string selectedButton = ReplaceAll(idleButton, "Idle", "Selected");
+    ShowOneOf(hUser, idleButton, selectedButton, bSelected.IsTrue());
+    ShowOneOf(hUser, ReplaceAll(idleButton, "Button", "Label"), ReplaceAll(selectedButton, "Button", "Label"),
+              bSelected.IsTrue());
 }

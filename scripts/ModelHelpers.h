@@ -24,4 +24,12 @@ inline OVXX::AIVariable Arg(int count, const OVXX::AIVariable* arguments, int i)
 // yet" once per run and changes nothing. Returns 0.
 int NotBuiltYet(const char* model, const char* name);
 
+// Shows the selected or the idle look of a menu button: sButton names the
+// idle button component ("...Button..._Idle_..."); its label has "Label"
+// for "Button", the selected pair "Selected" for "Idle". A pair is switched
+// only when both of its components exist; a button that is not a text does
+// nothing.
+void SetButtonSelected(const OVXX::AIVariable& hUser, const OVXX::AIVariable& sButton,
+                       const OVXX::AIVariable& bSelected);
+
 }  // namespace model_helpers

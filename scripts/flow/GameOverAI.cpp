@@ -144,27 +144,7 @@ AIVariable GameOverAI::getButtonName(const AIVariable& nIndex) {
 }
 
 void GameOverAI::setButtonSelected(const AIVariable& sButton, const AIVariable& bSelected) {
-    if (!IsText(sButton)) {
-        return;
-    }
-    const std::string idleButton = Text(sButton);
-    const std::string idleLabel = ReplaceAll(idleButton, "Button", "Label");
-    const std::string selButton = ReplaceAll(idleButton, "Idle", "Selected");
-    const std::string selLabel = ReplaceAll(selButton, "Button", "Label");
-    const bool selected = bSelected.IsTrue();
-    const AIVariable u = GetLinkedUser();
-    const AIVariable idleButtonC = hud.getComponent(u, S(idleButton.c_str()));
-    const AIVariable selButtonC = hud.getComponent(u, S(selButton.c_str()));
-    if (Exists(idleButtonC) && Exists(selButtonC)) {
-        hud.setComponentVisible(idleButtonC, B(!selected));
-        hud.setComponentVisible(selButtonC, B(selected));
-    }
-    const AIVariable idleLabelC = hud.getComponent(u, S(idleLabel.c_str()));
-    const AIVariable selLabelC = hud.getComponent(u, S(selLabel.c_str()));
-    if (Exists(idleLabelC) && Exists(selLabelC)) {
-        hud.setComponentVisible(idleLabelC, B(!selected));
-        hud.setComponentVisible(selLabelC, B(selected));
-    }
+    SetButtonSelected(GetLinkedUser(), sButton, bSelected);
 }
 
 AIVariable GameOverAI::getOpponentResult(const AIVariable& nResult) {

@@ -36,14 +36,6 @@ std::string Text(const AIVariable& value) {
     return IsText(value) ? std::string(value.ToString()) : std::string();
 }
 
-// Every occurrence of from replaced by to.
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
 bool Exists(const AIVariable& component) {
     return component.type != AIVariable::kTypeNil;
 }
@@ -107,27 +99,7 @@ void PauseAI::showRestartButton(const AIVariable& bVisible) {
 }
 
 void PauseAI::setButtonSelected(const AIVariable& sButton, const AIVariable& bSelected) {
-    if (!IsText(sButton)) {
-        return;
-    }
-    const std::string idleButton = Text(sButton);
-    const std::string idleLabel = ReplaceAll(idleButton, "Button", "Label");
-    const std::string selButton = ReplaceAll(idleButton, "Idle", "Selected");
-    const std::string selLabel = ReplaceAll(selButton, "Button", "Label");
-    const bool selected = bSelected.IsTrue();
-    const AIVariable u = GetLinkedUser();
-    const AIVariable idleButtonC = hud.getComponent(u, S(idleButton.c_str()));
-    const AIVariable selButtonC = hud.getComponent(u, S(selButton.c_str()));
-    if (Exists(idleButtonC) && Exists(selButtonC)) {
-        hud.setComponentVisible(idleButtonC, B(!selected));
-        hud.setComponentVisible(selButtonC, B(selected));
-    }
-    const AIVariable idleLabelC = hud.getComponent(u, S(idleLabel.c_str()));
-    const AIVariable selLabelC = hud.getComponent(u, S(selLabel.c_str()));
-    if (Exists(idleLabelC) && Exists(selLabelC)) {
-        hud.setComponentVisible(idleLabelC, B(!selected));
-        hud.setComponentVisible(selLabelC, B(selected));
-    }
+    SetButtonSelected(GetLinkedUser(), sButton, bSelected);
 }
 
 void PauseAI::askConfirmation(const AIVariable& hUser, const AIVariable& sAction) {
