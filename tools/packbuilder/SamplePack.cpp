@@ -128,7 +128,8 @@ std::string SceneBytes(ObjectFactory& objects, GFXMesh* mesh, GFXMaterial* mater
     lamp->SetType(2);  // directional
     lamp->SetColor(kLightColor);
     lamp->SetFlags(ObjectLightAttributes::kFlagDynamic | ObjectLightAttributes::kFlagActive);
-    if (!scene->AddObjectKeepingID(box.get()) || !scene->AddObjectKeepingID(light.get())) {
+    if (!scene->AddObjectKeepingID(box.get()) || !scene->AddObjectKeepingID(light.get()) ||
+        !scene->SetObjectTag(String(kBoxName), box->GetID())) {
         *error = "cannot add the objects to the scene";
         return {};
     }

@@ -122,6 +122,8 @@ TEST_F(SamplePack, TheSceneLoadsWithTheLitBoxOnItsBackground) {
 
     const Object* box = scene->GetObjectByID(1);
     ASSERT_NE(box, nullptr);
+    // The events document names it by this tag.
+    EXPECT_EQ(scene->GetTaggedObject(String("SampleBox")), box);
     const auto* shape = static_cast<ObjectShapeAttributes*>(box->GetAttributes(Object::kAttributeShape));
     ASSERT_NE(shape, nullptr);
     const GFXMeshInstance* instance = shape->GetMeshInstance();
