@@ -10,6 +10,7 @@
 #include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectLightAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
@@ -165,6 +166,34 @@ std::string CameraModelBytes(ObjectModelFactory& models, std::string* error) {
     return bytes;
 }
 
+// The camera group MainAI creates per player: a group at the origin whose
+// first child is a camera placed as the user camera model's.
+std::string CameraGroupModelBytes(ObjectFactory& objects, ObjectModelFactory& models, std::string* error) {
+    ObjectModel* made = models.CreateModel(Object::kAttributeGroup);
+    if (made == nullptr || made->GetDefaultObject() == nullptr) {
+        if (made != nullptr) {
+            made->Release();
+        }
+        *error = "cannot make the camera group model";
+        return {};
+    }
+    Held<ObjectModel> model(made);
+    model->SetName(String(kCameraGroupModelName));
+    Held<Object> camera(MakeObject(objects, Object::kAttributeCamera, 1, CameraPosition(),
+                                   LookRotation(CameraPosition(), BoxCentre())));
+    ObjectGroupAttributes* group = model->GetDefaultObject()->GetGroupAttributes();
+    if (camera == nullptr || group == nullptr || !group->AddChild(camera.get(), false, -1)) {
+        *error = "cannot make the camera group";
+        return {};
+    }
+    const std::string bytes =
+        WriteToMemory([&](File& file) { return model->WriteHeader(file) && model->WriteBody(file); });
+    if (bytes.empty()) {
+        *error = "cannot write the camera group model";
+    }
+    return bytes;
+}
+
 }  // namespace
 
 Vector3 BoxCentre() { return {0.0f, 0.0f, 0.0f}; }
@@ -223,10 +252,15 @@ PackFiles SceneFiles(std::string* error) {
     if (modelBytes.empty()) {
         return {};
     }
+    const std::string groupBytes = CameraGroupModelBytes(*objects, *models, error);
+    if (groupBytes.empty()) {
+        return {};
+    }
     return {{kScenePath, ToBytes(sceneBytes)},
             {kMeshPath, ToBytes(meshBytes)},
             {kMaterialPath, ToBytes(materialBytes)},
-            {kCameraModelPath, ToBytes(modelBytes)}};
+            {kCameraModelPath, ToBytes(modelBytes)},
+            {kCameraGroupModelPath, ToBytes(groupBytes)}};
 }
 
 PackFiles LanguageFiles() {
@@ -331,7 +365,7 @@ PackFiles LanguageFiles() {
 
 PackFiles AliasConfigFiles() {
     const std::string text = std::string("<Config>\n  <ResourcesName>\n    <Resource Alias=\"") + kCameraAlias +
-                             "\" ResourceName=\"" + kCameraModelName + "\"/>\n  </ResourcesName>\n</Config>\n";
+                             "\" ResourceName=\"" + kCameraGroupModelName + "\"/>\n  </ResourcesName>\n</Config>\n";
     return {{kAliasConfigPath, ToBytes(text)}};
 }
 
