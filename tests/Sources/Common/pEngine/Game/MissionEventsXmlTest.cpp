@@ -576,6 +576,28 @@ TEST(MissionEventsXml, NamesAtTheCapStillLoad) {
     EXPECT_EQ(EventNames(), Lines{"E"});
 }
 
+TEST(MissionEventsXml, OptionalNamesOverTheCapAreNeverUsed) {
+    MissionTestBed bed;
+    const std::string atCap(EventManager::kMaxAttributeBytes, 'n');
+    const std::string over = atCap + "n";
+    // An event named past the cap takes the default name.
+    Load(bed, OneEvent(EventOf(over.c_str(), "Always", "0", {"Notify"})), BaseEvents());
+    EXPECT_EQ(Complaints(bed), Lines{});
+    EXPECT_EQ(EventNames(), Lines{"Event_0"});
+
+    // A warn action's object named past the cap drops the warn action,
+    // rather than falling back to the user.
+    for (const auto& [objectName, records] : {std::pair{atCap, 1u}, std::pair{over, 0u}}) {
+        Scope scope(bed.Host());
+        bed.Documents("<m/>", Element{"r", {}, {Warn("Probe", "onY", objectName.c_str())}}.Text());
+        const Value root =
+            bed.Host().Call(ScriptAPI::Slot::xml_getRootElement, {bed.Variable("xEventsXML")}).results[0];
+        const Value warn =
+            bed.Host().Call(ScriptAPI::Slot::xml_getElementFirstChildWithName, {root, bed.Host().S("Warn")}).results[0];
+        EXPECT_EQ(EventManager::GetInstance()->LoadWarnActions(warn, 0, {}).size(), records) << objectName.size();
+    }
+}
+
 TEST(MissionEventsXml, WaitedArgumentsTakeTheirFromValueAtLoad) {
     MissionTestBed bed;
     {
