@@ -82,8 +82,8 @@ Vector3 CameraPosition();
 // level (no roll).
 Quaternion LookRotation(const Vector3& from, const Vector3& to);
 
-// The scene, mesh, material and camera model files (pack path, bytes);
-// empty, with *error set, when one cannot be written.
+// The scene, mesh, material, camera model and camera group model files
+// (pack path, bytes); empty, with *error set, when one cannot be written.
 PackFiles SceneFiles(std::string* error);
 
 // The language files (pack path, bytes): one element per text, the id its
