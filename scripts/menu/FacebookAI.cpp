@@ -23,7 +23,10 @@ const OVXX::VariableDescriptor* FacebookAI::GetVariables() {
 
 OVXX_EXPORT_COMPILED_MODEL(FacebookAI)
 
-int FacebookAI::onPost(int, const AIVariable*) {
+int FacebookAI::onPost(int argumentCount, const AIVariable* arguments) {
+    const auto at = [&](int i) { return i < argumentCount ? arguments[i] : OVXX::kNil; };
+    OVXX::log.message(S("[facebook] FacebookAI.onPost(link: "), at(0), S(", name: "), at(1), S(", caption: "), at(2),
+                      S(", description: "), at(3), S(", picture: "), at(4), S(")"));
     OVXX::log.message(S("[facebook] Not enabled, please call onLogin first"));
     return 0;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // FacebookAI: the social network layer. The network is never enabled
-// here: a post is refused with a log line and nothing is sent.
+// here: a post is logged with its arguments, refused with a log line, and
+// nothing is sent.
 
 #include "SDK/OVXXSDK.h"
 

@@ -10,6 +10,7 @@
 #include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectLightAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
@@ -128,7 +129,8 @@ std::string SceneBytes(ObjectFactory& objects, GFXMesh* mesh, GFXMaterial* mater
     lamp->SetType(2);  // directional
     lamp->SetColor(kLightColor);
     lamp->SetFlags(ObjectLightAttributes::kFlagDynamic | ObjectLightAttributes::kFlagActive);
-    if (!scene->AddObjectKeepingID(box.get()) || !scene->AddObjectKeepingID(light.get())) {
+    if (!scene->AddObjectKeepingID(box.get()) || !scene->AddObjectKeepingID(light.get()) ||
+        !scene->SetObjectTag(String(kBoxName), box->GetID())) {
         *error = "cannot add the objects to the scene";
         return {};
     }
@@ -160,6 +162,34 @@ std::string CameraModelBytes(ObjectModelFactory& models, std::string* error) {
         WriteToMemory([&](File& file) { return model->WriteHeader(file) && model->WriteBody(file); });
     if (bytes.empty()) {
         *error = "cannot write the camera model";
+    }
+    return bytes;
+}
+
+// The camera group MainAI creates per player: a group at the origin whose
+// first child is a camera placed as the user camera model's.
+std::string CameraGroupModelBytes(ObjectFactory& objects, ObjectModelFactory& models, std::string* error) {
+    ObjectModel* made = models.CreateModel(Object::kAttributeGroup);
+    if (made == nullptr || made->GetDefaultObject() == nullptr) {
+        if (made != nullptr) {
+            made->Release();
+        }
+        *error = "cannot make the camera group model";
+        return {};
+    }
+    Held<ObjectModel> model(made);
+    model->SetName(String(kCameraGroupModelName));
+    Held<Object> camera(MakeObject(objects, Object::kAttributeCamera, 1, CameraPosition(),
+                                   LookRotation(CameraPosition(), BoxCentre())));
+    ObjectGroupAttributes* group = model->GetDefaultObject()->GetGroupAttributes();
+    if (camera == nullptr || group == nullptr || !group->AddChild(camera.get(), false, -1)) {
+        *error = "cannot make the camera group";
+        return {};
+    }
+    const std::string bytes =
+        WriteToMemory([&](File& file) { return model->WriteHeader(file) && model->WriteBody(file); });
+    if (bytes.empty()) {
+        *error = "cannot write the camera group model";
     }
     return bytes;
 }
@@ -222,10 +252,15 @@ PackFiles SceneFiles(std::string* error) {
     if (modelBytes.empty()) {
         return {};
     }
+    const std::string groupBytes = CameraGroupModelBytes(*objects, *models, error);
+    if (groupBytes.empty()) {
+        return {};
+    }
     return {{kScenePath, ToBytes(sceneBytes)},
             {kMeshPath, ToBytes(meshBytes)},
             {kMaterialPath, ToBytes(materialBytes)},
-            {kCameraModelPath, ToBytes(modelBytes)}};
+            {kCameraModelPath, ToBytes(modelBytes)},
+            {kCameraGroupModelPath, ToBytes(groupBytes)}};
 }
 
 PackFiles LanguageFiles() {
@@ -330,7 +365,7 @@ PackFiles LanguageFiles() {
 
 PackFiles AliasConfigFiles() {
     const std::string text = std::string("<Config>\n  <ResourcesName>\n    <Resource Alias=\"") + kCameraAlias +
-                             "\" ResourceName=\"" + kCameraModelName + "\"/>\n  </ResourcesName>\n</Config>\n";
+                             "\" ResourceName=\"" + kCameraGroupModelName + "\"/>\n  </ResourcesName>\n</Config>\n";
     return {{kAliasConfigPath, ToBytes(text)}};
 }
 

@@ -8,11 +8,12 @@
 //   Resources/Meshes/SampleBox.msh    the box (2 units, centred on the origin)
 //   Resources/Materials/SampleBox.mat its lit orange material
 //   Models/SampleCamera.mdo           a camera placed to see the box centred
+//   Models/SampleCameraGroup.mdo      a group whose first child is that camera
 // and the plug-in's language files, read with the prefix "TextData_":
 //   Resources/XML/TextData_eng.xml    English texts by id
 //   Resources/XML/TextData_fre.xml    French texts by id
 // and the alias configuration MainAI loads into "xDefaultConfig":
-//   Resources/XML/DefaultConfig.xml   the alias MainCamera for SampleCamera
+//   Resources/XML/DefaultConfig.xml   the alias MainCamera for SampleCameraGroup
 // and the missions' events document (conditions, actions and objects):
 //   Resources/XML/TriggerSettings.xml
 // and the package configuration ContentManagerAI loads into "xPackagesXML"
@@ -50,11 +51,13 @@ using PackFiles = std::vector<std::pair<std::string, std::vector<u8>>>;
 constexpr const char* kSceneName = "Sample";
 constexpr const char* kBoxName = "SampleBox";
 constexpr const char* kCameraModelName = "SampleCamera";
+constexpr const char* kCameraGroupModelName = "SampleCameraGroup";
 
 constexpr const char* kScenePath = "Scenes/Sample.scn";
 constexpr const char* kMeshPath = "Resources/Meshes/SampleBox.msh";
 constexpr const char* kMaterialPath = "Resources/Materials/SampleBox.mat";
 constexpr const char* kCameraModelPath = "Models/SampleCamera.mdo";
+constexpr const char* kCameraGroupModelPath = "Models/SampleCameraGroup.mdo";
 
 // The resource alias configuration: one ResourcesName block.
 constexpr const char* kAliasConfigName = "DefaultConfig";
@@ -79,8 +82,8 @@ Vector3 CameraPosition();
 // level (no roll).
 Quaternion LookRotation(const Vector3& from, const Vector3& to);
 
-// The scene, mesh, material and camera model files (pack path, bytes);
-// empty, with *error set, when one cannot be written.
+// The scene, mesh, material, camera model and camera group model files
+// (pack path, bytes); empty, with *error set, when one cannot be written.
 PackFiles SceneFiles(std::string* error);
 
 // The language files (pack path, bytes): one element per text, the id its

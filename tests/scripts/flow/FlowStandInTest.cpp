@@ -94,6 +94,9 @@ TEST(FlowStandIn, LeaderBoardsLogsAndFacebookRefusesToPost) {
     flow.Flush();
     EXPECT_TRUE(Logged(flow.Host(), "[LEADERBOARDS] LeaderBoardsAI.onReturnToStartMenu"));
     EXPECT_TRUE(Logged(flow.Host(), "[LEADERBOARDS] LeaderBoardsAI.onDeleteSession"));
+    EXPECT_TRUE(Logged(flow.Host(),
+                       "[facebook] FacebookAI.onPost(link: link, name: name, caption: caption, description: text, "
+                       "picture: picture)"));
     EXPECT_TRUE(Logged(flow.Host(), "[facebook] Not enabled, please call onLogin first"));
     EXPECT_TRUE(flow.TraceTexts().empty());
 }

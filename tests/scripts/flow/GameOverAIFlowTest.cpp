@@ -277,6 +277,9 @@ TEST_F(GameOverAIFlow, HighScorePostPrintsTheScoreInTheText) {
     EXPECT_EQ(Sends(), (Texts{"send u0 FacebookAI.onPost(s:, s:Korva Siege, s:New record, "
                               "s:1234 points! Beat 1234., s:)"}));
     flow.Flush();
+    EXPECT_TRUE(
+        Logged("[facebook] FacebookAI.onPost(link: , name: Korva Siege, caption: New record, "
+               "description: 1234 points! Beat 1234., picture: )"));
     EXPECT_TRUE(Logged("[facebook] Not enabled, please call onLogin first"));
 }
 

@@ -357,6 +357,10 @@ TEST_F(StartMenuAIFlow, OtherPlatformsBranchesAreWired) {
         EXPECT_EQ(flow.Var(kStart, "nLoadingError"), "n:-2");
         EXPECT_TRUE(Traced(kNoSaving));
         EXPECT_TRUE(Traced("now u0 InputManager.onSetChangeKinectPlayerOnSignInChange(b:1)"));
+        const std::string confirm = Num(korvaConstants::kPopupTypeConfirm.GetNumber());
+        EXPECT_EQ(flow.TraceTexts("send u0 GenericPopupAI"),
+                  Texts{"send u0 GenericPopupAI.onCreatePopup(n:" + confirm +
+                        ", s:popup_user_warning_guest_xbox, n:0, n:0, s:StartMenuAI)"});
         EXPECT_TRUE(Logged("[LOADING SAVED GAME] : not signed in"));
     }
     {

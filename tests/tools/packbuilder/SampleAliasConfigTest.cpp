@@ -17,7 +17,7 @@ namespace {
 using Value = OVXX::AIVariable;
 using pEngine::OrvexResourceNameManager;
 
-TEST(SamplePackAliasConfig, MapsTheCameraAliasToTheSampleCameraModel) {
+TEST(SamplePackAliasConfig, MapsTheCameraAliasToTheSampleCameraGroup) {
     const sample_pack::PackFiles files = sample_pack::AliasConfigFiles();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].first, "Resources/XML/DefaultConfig.xml");
@@ -39,8 +39,8 @@ TEST(SamplePackAliasConfig, MapsTheCameraAliasToTheSampleCameraModel) {
     const OrvexResourceNameManager* manager = OrvexResourceNameManager::FindInstance();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->GetAliasToName().size(), 1u);
-    EXPECT_STREQ(manager->FindResourceName(sample_pack::kCameraAlias), sample_pack::kCameraModelName);
-    EXPECT_STREQ(manager->FindResourceAlias(sample_pack::kCameraModelName), sample_pack::kCameraAlias);
+    EXPECT_STREQ(manager->FindResourceName(sample_pack::kCameraAlias), sample_pack::kCameraGroupModelName);
+    EXPECT_STREQ(manager->FindResourceAlias(sample_pack::kCameraGroupModelName), sample_pack::kCameraAlias);
     EXPECT_EQ(host.GetLog().CountPrefix("[RESOURCE]"), 0);
     OrvexResourceNameManager::DestroyInstance();
 
@@ -48,7 +48,7 @@ TEST(SamplePackAliasConfig, MapsTheCameraAliasToTheSampleCameraModel) {
     std::string error;
     const sample_pack::PackFiles scene = sample_pack::SceneFiles(&error);
     EXPECT_TRUE(std::any_of(scene.begin(), scene.end(), [](const auto& file) {
-        return file.first == sample_pack::kCameraModelPath;
+        return file.first == sample_pack::kCameraGroupModelPath;
     })) << error;
 }
 

@@ -9,6 +9,7 @@
 #include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectLightAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
@@ -68,7 +69,7 @@ protected:
         kernel->SetRootFolder(String(mDir.Path().string().c_str()));
         std::string error;
         const sample_pack::PackFiles files = sample_pack::SceneFiles(&error);
-        ASSERT_EQ(files.size(), 4u) << error;
+        ASSERT_EQ(files.size(), 5u) << error;
         for (const auto& [path, bytes] : files) {
             mPaths.push_back(path);
             std::filesystem::create_directories(std::filesystem::path(mDir.File(path)).parent_path());
@@ -89,9 +90,10 @@ private:
     String mPreviousRoot;
 };
 
-TEST_F(SamplePack, WritesTheFourSceneFilesAtTheirPackPaths) {
+TEST_F(SamplePack, WritesTheFiveSceneFilesAtTheirPackPaths) {
     EXPECT_EQ(mPaths, (std::vector<std::string>{"Scenes/Sample.scn", "Resources/Meshes/SampleBox.msh",
-                                                "Resources/Materials/SampleBox.mat", "Models/SampleCamera.mdo"}));
+                                                "Resources/Materials/SampleBox.mat", "Models/SampleCamera.mdo",
+                                                "Models/SampleCameraGroup.mdo"}));
 }
 
 TEST_F(SamplePack, TheBoxMeshAndMaterialLoad) {
@@ -122,6 +124,8 @@ TEST_F(SamplePack, TheSceneLoadsWithTheLitBoxOnItsBackground) {
 
     const Object* box = scene->GetObjectByID(1);
     ASSERT_NE(box, nullptr);
+    // The events document names it by this tag.
+    EXPECT_EQ(scene->GetTaggedObject(String("SampleBox")), box);
     const auto* shape = static_cast<ObjectShapeAttributes*>(box->GetAttributes(Object::kAttributeShape));
     ASSERT_NE(shape, nullptr);
     const GFXMeshInstance* instance = shape->GetMeshInstance();
@@ -174,6 +178,26 @@ TEST_F(SamplePack, TheCameraModelSeesTheBoxCentred) {
     }
     EXPECT_GT(widest, 0.2f);
     camera->Release();
+    model->Release();
+}
+
+// MainAI takes the first child of the object it makes from this model.
+TEST_F(SamplePack, TheCameraGroupsFirstChildIsTheCamera) {
+    ObjectModel* model = mModels.GetModel(String("SampleCameraGroup"));
+    ASSERT_NE(model, nullptr);
+    Object* made = mObjects.CreateObjectFromModel(model, 0);
+    ASSERT_NE(made, nullptr);
+    const ObjectGroupAttributes* group = made->GetGroupAttributes();
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->GetChildCount(), 1u);
+    const Object* camera = group->GetChildAt(0);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_NE(camera->GetAttributes(Object::kAttributeCamera), nullptr);
+    ExpectNear(camera->GetTransform().GetTranslation(), sample_pack::CameraPosition(), 1e-5f, "position");
+    const Quaternion expected = sample_pack::LookRotation(sample_pack::CameraPosition(), sample_pack::BoxCentre());
+    const Vector3 forward = {0.0f, 0.0f, -1.0f};
+    ExpectNear(Turned(camera->GetTransform().GetRotation(), forward), Turned(expected, forward), 1e-5f, "view");
+    made->Release();
     model->Release();
 }
 

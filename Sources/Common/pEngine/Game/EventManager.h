@@ -66,7 +66,8 @@ public:
     // ---- the documents (the handles are XML documents and elements)
     using PlayerList = std::vector<u32>;
     using ConditionList = std::vector<std::unique_ptr<EventCondition>>;
-    // Player texts, lists and attribute texts longer than this are refused.
+    // Player texts, lists, names and other attribute texts longer than this
+    // are refused.
     static constexpr size_t kMaxAttributeBytes = 4096;
     static constexpr size_t kMaxListPlayers = 16;
     static constexpr u32 kMaxListPlayer = 255;

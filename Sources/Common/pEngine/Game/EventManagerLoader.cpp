@@ -73,6 +73,18 @@ bool AttributeText(const Value& element, const char* name, std::string& text) {
     return true;
 }
 
+// A name's text; false when absent or longer than the cap, so that an
+// oversized name is refused as a missing one.
+bool NameText(const Value& element, const char* name, std::string& text) {
+    return AttributeText(element, name, text) && text.size() <= EventManager::kMaxAttributeBytes;
+}
+
+// The name attribute's value; nil when absent or over the cap.
+Value NameAttribute(const Value& element, const char* name) {
+    const Value value = Attribute(element, name);
+    return std::strlen(TextOf(value)) <= EventManager::kMaxAttributeBytes ? value : Value::MakeNil();
+}
+
 std::string TextOr(const Value& element, const char* name, const char* fallback) {
     std::string text;
     return AttributeText(element, name, text) ? text : std::string(fallback);
@@ -188,14 +200,14 @@ bool EventManager::CheckEventsXML(const Value& eventsXml) {
     const bool conditionsPass = ForEachChild(conditions, "Condition", [&](const Value& condition) {
         ++count;
         std::string name;
-        if (!AttributeText(condition, "Name", name)) {
+        if (!NameText(condition, "Name", name)) {
             Error({Text("EventManager: condition found without a name (attribute 'Name')")});
             return false;
         }
         const std::string in = "EventManager: in condition " + name;
         const bool argumentsPass = ForEachChild(FirstChild(condition, "Arguments"), "Argument", [&](const Value& a) {
             std::string argument;
-            if (!AttributeText(a, "Name", argument)) {
+            if (!NameText(a, "Name", argument)) {
                 Error({Text(in), Text(": argument found without a name (attribute 'Name')")});
                 return false;
             }
@@ -210,7 +222,7 @@ bool EventManager::CheckEventsXML(const Value& eventsXml) {
         }
         const bool spiedPass = ForEachChild(FirstChild(condition, "SpiedValues"), "SpiedValue", [&](const Value& s) {
             std::string spied;
-            if (!AttributeText(s, "ExpressionName", spied)) {
+            if (!NameText(s, "ExpressionName", spied)) {
                 Error({Text(in), Text(": argument found without a name (attribute 'ExpressionName')")});
                 return false;
             }
@@ -231,7 +243,8 @@ bool EventManager::CheckEventsXML(const Value& eventsXml) {
         }
         const bool waitPass =
             ForEachChild(FirstChild(condition, "WaitEventValues"), "WaitEventValue", [&](const Value& w) {
-                if (!HasAttribute(w, "EventName")) {
+                std::string eventName;
+                if (!NameText(w, "EventName", eventName)) {
                     Error({Text(in), Text(": wait event value found without an event name (attribute 'EventName')")});
                     return false;
                 }
@@ -282,7 +295,7 @@ bool EventManager::CheckEventsXML(const Value& eventsXml) {
     const bool actionsPass = ForEachChild(actions, "Action", [&](const Value& action) {
         ++count;
         std::string name;
-        if (!AttributeText(action, "Name", name)) {
+        if (!NameText(action, "Name", name)) {
             Error({Text("EventManager: action found without a name (attribute 'Name')")});
             return false;
         }
@@ -297,7 +310,7 @@ bool EventManager::CheckEventsXML(const Value& eventsXml) {
         }
         return ForEachChild(action, "Argument", [&](const Value& a) {
             std::string argument;
-            if (!AttributeText(a, "Name", argument)) {
+            if (!NameText(a, "Name", argument)) {
                 Error({Text(in), Text(": an argument found with no name (attribute 'Name')")});
                 return false;
             }
@@ -325,7 +338,7 @@ bool EventManager::CheckEventsXML(const Value& eventsXml) {
     const bool objectsPass = ForEachChild(objects, "Object", [&](const Value& object) {
         ++count;
         std::string name;
-        if (!AttributeText(object, "ObjectName", name)) {
+        if (!NameText(object, "ObjectName", name)) {
             Error({Text("EventManager: object found without a name (attribute 'ObjectName')")});
             return false;
         }
@@ -385,7 +398,7 @@ void EventManager::LoadObjects(const Value& eventsXml) {
     std::set<std::string> seen;
     ForEachChild(objects, "Object", [&](const Value& object) {
         std::string name;
-        if (!AttributeText(object, "ObjectName", name) || !seen.insert(name).second) {
+        if (!NameText(object, "ObjectName", name) || !seen.insert(name).second) {
             return true;
         }
         ForEachChild(object, "Player", [&](const Value& playerElement) {
@@ -423,7 +436,7 @@ void EventManager::LoadMissionXML(const Value& missionXml, const Value& eventsXm
     }
     ForEachChild(mission, "Event", [&](const Value& element) {
         std::string name;
-        if (!AttributeText(element, "Name", name)) {
+        if (!NameText(element, "Name", name)) {
             name = "Event_" + event_calls::PlayerText(mEventCount);
         }
         std::string text;
@@ -490,7 +503,7 @@ void EventManager::LoadMissionXML(const Value& missionXml, const Value& eventsXm
 
 EventManager::ConditionList EventManager::LoadConditionReference(const Value& eventsXml, const Value& reference) {
     ConditionList conditions;
-    const Value nameValue = Attribute(reference, "Name");
+    const Value nameValue = NameAttribute(reference, "Name");
     const Value definition = FindConditionElement(eventsXml, nameValue);
     const std::string name = TextOf(nameValue);
     if (IsNil(definition)) {
@@ -545,7 +558,7 @@ std::unique_ptr<EventCondition> EventManager::LoadCondition(const Value& definit
         const std::string model = TextOr(s, "AIModel", "");
         const std::string variable = TextOr(s, "Variable", "");
         std::string objectName;
-        if (!AttributeText(s, "ObjectName", objectName)) {
+        if (!NameText(s, "ObjectName", objectName)) {
             event_calls::Warning({Text("[EVENT] EventManager: For Spied Value "), Text(variable),
                                   Text(": no ObjectName. Condition Aborted.")});
             return false;
@@ -634,6 +647,10 @@ std::unique_ptr<EventCondition> EventManager::LoadCondition(const Value& definit
 
 EventActions EventManager::LoadWarnActions(const Value& warn, u32 player, const ConditionValueTable& values) {
     const std::string objectName = TextOr(warn, "ObjectName", "USER");
+    // An oversized object name drops the warn action, as a bad argument does.
+    if (objectName.size() > kMaxAttributeBytes) {
+        return {};
+    }
     const std::string model = TextOr(warn, "AIModel", "");
     const std::string handler = TextOr(warn, "Handler", "");
     std::vector<Value> arguments;
@@ -668,7 +685,7 @@ EventActions EventManager::LoadWarnActions(const Value& warn, u32 player, const 
 }
 
 EventActions EventManager::LoadActionReference(const Value& eventsXml, const Value& reference, u32 player) {
-    const Value nameValue = Attribute(reference, "Name");
+    const Value nameValue = NameAttribute(reference, "Name");
     const Value definition = FindActionElement(eventsXml, nameValue);
     const std::string name = TextOf(nameValue);
     if (IsNil(definition)) {
@@ -677,6 +694,10 @@ EventActions EventManager::LoadActionReference(const Value& eventsXml, const Val
         return {};
     }
     const std::string objectName = TextOr(definition, "ObjectName", "USER");
+    // An oversized object name makes no records (never the user's default).
+    if (objectName.size() > kMaxAttributeBytes) {
+        return {};
+    }
     const std::string model = TextOr(definition, "AIModel", "");
     const std::string handler = TextOr(definition, "Handler", "");
 

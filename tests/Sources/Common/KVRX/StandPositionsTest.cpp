@@ -174,6 +174,42 @@ TEST_F(KorvaStandPositions, TooFewFreeStandsStopEveryWalkingPriestAtOnce) {
     EXPECT_EQ(world.TakeEvents(), Events{});
 }
 
+// The manager defers registrations made during a walk; a caller that
+// reaches the queue itself can still grow the standing order mid-walk.
+TEST_F(KorvaStandPositions, AUnitJoiningTheStandingOrderMidWalkFindsNoStandLeft) {
+    BuildTower(world, 4);
+    world.SetStandData({0.6f, 0.7f}, {1, 2}, {1, 2, 3});
+    world.Create();
+    Object* first = world.AddUnit(7, 0.85f);
+    Object* second = world.AddUnit(9, 0.2f);
+    Object* late = world.AddUnit(8, 0.1f);
+    world.Register(first, CharacterType::Priest);
+    world.Register(second, CharacterType::Priest);
+    world.SetHook([&](const AIVariable&, const std::string& call) {
+        if (call == "7 UnitKindAI.onProtectAnim()") {
+            world.Queue()->RegisterCharacter(world.Handle(late), CharacterType::Priest);
+        }
+    });
+    world.Frame();
+    world.SetHook(nullptr);
+    EXPECT_EQ(world.TakeEvents(), (Events{"7 CharacterAI.onWait(b:0)", "7 UnitKindAI.onProtectAnim()"}));
+    std::vector<std::string> errors;
+    for (const LogRecorder::Line& line : world.Host().GetLog().Lines()) {
+        if (line.level == LogRecorder::kError) {
+            errors.push_back(line.text);
+        }
+    }
+    EXPECT_EQ(errors, std::vector<std::string>{"Too many priest/urn for the number of position available"});
+    EXPECT_EQ(world.StandingIds(), (std::vector<u32>{7, 9, 8}));
+    EXPECT_EQ(world.State(second), "Walking");
+    EXPECT_EQ(world.State(late), "Walking");
+
+    // The next frame has two stands for three units: the walking ones stop.
+    world.Frame();
+    EXPECT_EQ(world.TakeEvents(), (Events{"9 CharacterAI.onWait(b:0)", "9 UnitKindAI.onProtectAnim()",
+                                          "8 CharacterAI.onWait(b:0)", "8 UnitKindAI.onProtectAnim()"}));
+}
+
 TEST_F(KorvaStandPositions, AnUrnDownHoldsItsStandUntilItsCarrierLeaves) {
     ThreeStands();
     Object* urn = world.AddUnit(7, 0.85f);

@@ -109,6 +109,8 @@ TEST(MissionEventsXml, CheckFailsAtTheFirstComplaintWithItsLine) {
         condition.children.insert(condition.children.begin(), Section(name, {std::move(child)}));
     };
     const std::string in = "EventManager: in condition C";
+    // A name over the cap is refused as a missing one.
+    const std::string huge(EventManager::kMaxAttributeBytes + 1, 'n');
     const Case cases[] = {
         {"no conditions", [](EventsDocument& e) { e.withConditions = false; },
          "EventManager: no conditions found in the Event XML File "},
@@ -157,6 +159,17 @@ TEST(MissionEventsXml, CheckFailsAtTheFirstComplaintWithItsLine) {
          "EventManager: Object Door: a player setting found with no player (attribute 'Player')"},
         {"object tag", [](EventsDocument& e) { e.objects[0].children[0].Drop("ObjectTag"); },
          "EventManager: Object Door: for the player 0 there is no object tag specified (attribute 'ObjectTag')"},
+        {"oversized condition name", [&](EventsDocument& e) { e.conditions.push_back(Condition(huge, "true")); },
+         "EventManager: condition found without a name (attribute 'Name')"},
+        {"oversized spied name",
+         [&](EventsDocument& e) { section(lastCondition(e), "SpiedValues", Spied(huge, "Probe", "nCount", "Door")); },
+         in + ": argument found without a name (attribute 'ExpressionName')"},
+        {"oversized wait name", [&](EventsDocument& e) { section(lastCondition(e), "WaitEventValues", Waited(huge)); },
+         in + ": wait event value found without an event name (attribute 'EventName')"},
+        {"oversized action name", [&](EventsDocument& e) { e.actions.push_back(Action(huge, "Probe", "onX")); },
+         "EventManager: action found without a name (attribute 'Name')"},
+        {"oversized object name", [&](EventsDocument& e) { e.objects.insert(e.objects.begin(), ObjectOf(huge, {})); },
+         "EventManager: object found without a name (attribute 'ObjectName')"},
     };
     for (const Case& c : cases) {
         MissionTestBed bed;
@@ -473,6 +486,7 @@ TEST(MissionEventsXml, FaultsOfTheMissionLoseOnlyTheirEvent) {
         std::function<void(EventsDocument&, Element&)> change;
         Lines complaints;
     };
+    const std::string huge(EventManager::kMaxAttributeBytes + 1, 'n');
     const Case cases[] = {
         {"missing action argument",
          [](EventsDocument& e, Element& event) {
@@ -505,6 +519,24 @@ TEST(MissionEventsXml, FaultsOfTheMissionLoseOnlyTheirEvent) {
          },
          {"[EVENT] EventManager: For Spied Value nCount: no ObjectName. Condition Aborted.",
           "[EVENT] EventManager(LoadMissionXML): problem in loading an event, event aborted."}},
+        {"oversized spied object name",
+         [&](EventsDocument& e, Element&) {
+             e.conditions[0].Child(Section("SpiedValues", {Spied("nCount", "Probe", "nCount", huge.c_str())}));
+         },
+         {"[EVENT] EventManager: For Spied Value nCount: no ObjectName. Condition Aborted.",
+          "[EVENT] EventManager(LoadMissionXML): problem in loading an event, event aborted."}},
+        {"oversized condition reference name",
+         [&](EventsDocument&, Element& event) { event.children[0].Drop("Name").Set("Name", huge); },
+         {"[EVENT] EventManager: condition nil not found in the event XML",
+          "[EVENT] EventManager(LoadMissionXML): condition not correctly initialized, event aborted."}},
+        // Never the user's default object.
+        {"oversized action object name",
+         [&](EventsDocument& e, Element& event) {
+             e.actions.push_back(Action("Far", "Probe", "onX", huge.c_str()));
+             event.children[1].attributes[0].second = "Far";
+         },
+         {"[EVENT] EventManager(LoadMissionXML): no action generated from an action",
+          "[EVENT] EventManager(LoadMissionXML): no actions for the event E. Aborted."}},
         {"unknown condition", [](EventsDocument&, Element& event) { event.children[0].Set("Name", "Other").Drop("Name"); },
          {"[EVENT] EventManager: condition nil not found in the event XML",
           "[EVENT] EventManager(LoadMissionXML): condition not correctly initialized, event aborted."}},
@@ -530,6 +562,39 @@ TEST(MissionEventsXml, FaultsOfTheMissionLoseOnlyTheirEvent) {
         EXPECT_EQ(Complaints(bed), c.complaints) << c.label;
         EXPECT_EQ(EventNames(), Lines{"Kept"}) << c.label;
         EventManager::GetInstance()->Clear();
+    }
+}
+
+TEST(MissionEventsXml, NamesAtTheCapStillLoad) {
+    MissionTestBed bed;
+    const std::string name(EventManager::kMaxAttributeBytes, 'n');
+    EventsDocument events = BaseEvents();
+    events.conditions.push_back(Condition(name, "true"));
+    events.actions.push_back(Action(name, "Probe", "onX"));
+    Load(bed, OneEvent(EventOf("E", name, "0", {name})), events);
+    EXPECT_EQ(Complaints(bed), Lines{});
+    EXPECT_EQ(EventNames(), Lines{"E"});
+}
+
+TEST(MissionEventsXml, OptionalNamesOverTheCapAreNeverUsed) {
+    MissionTestBed bed;
+    const std::string atCap(EventManager::kMaxAttributeBytes, 'n');
+    const std::string over = atCap + "n";
+    // An event named past the cap takes the default name.
+    Load(bed, OneEvent(EventOf(over.c_str(), "Always", "0", {"Notify"})), BaseEvents());
+    EXPECT_EQ(Complaints(bed), Lines{});
+    EXPECT_EQ(EventNames(), Lines{"Event_0"});
+
+    // A warn action's object named past the cap drops the warn action,
+    // rather than falling back to the user.
+    for (const auto& [objectName, records] : {std::pair{atCap, 1u}, std::pair{over, 0u}}) {
+        Scope scope(bed.Host());
+        bed.Documents("<m/>", Element{"r", {}, {Warn("Probe", "onY", objectName.c_str())}}.Text());
+        const Value root =
+            bed.Host().Call(ScriptAPI::Slot::xml_getRootElement, {bed.Variable("xEventsXML")}).results[0];
+        const Value warn =
+            bed.Host().Call(ScriptAPI::Slot::xml_getElementFirstChildWithName, {root, bed.Host().S("Warn")}).results[0];
+        EXPECT_EQ(EventManager::GetInstance()->LoadWarnActions(warn, 0, {}).size(), records) << objectName.size();
     }
 }
 

@@ -92,7 +92,7 @@ i32 NoteTypeAndSend(i32 count, const OVXX::AIVariable* arguments, OVXX::AIVariab
 
 }  // namespace
 
-TEST(UserInputPlayerLookup, FindsTheFirstPlayerOfTheTypeAndSlot) {
+TEST(PEngineUserInputPlayerLookup, FindsTheFirstPlayerOfTheTypeAndSlot) {
     struct Case {
         const char* what;
         std::vector<Assignment> assignments;
@@ -128,7 +128,7 @@ TEST(UserInputPlayerLookup, FindsTheFirstPlayerOfTheTypeAndSlot) {
     }
 }
 
-TEST(UserInputSetInput, StoresAndPassesOnATypeChange) {
+TEST(PEngineUserInputSetInput, StoresAndPassesOnATypeChange) {
     FrameworkTestBed bed;
     Engine engine;
     engine.Initialize();
@@ -165,7 +165,7 @@ TEST(UserInputSetInput, StoresAndPassesOnATypeChange) {
     engine.Finalize();
 }
 
-TEST(UserInputSetInput, InTheGameTheInputModelHearsOfTheNewTypeBeforeItIsStored) {
+TEST(PEngineUserInputSetInput, InTheGameTheInputModelHearsOfTheNewTypeBeforeItIsStored) {
     KorvaGameBed bed;
     input_stand_in::Reset();
     bed.Host().Attach(bed.Host().AddUser(0), input_stand_in::kInputManager);
@@ -192,7 +192,7 @@ TEST(UserInputSetInput, InTheGameTheInputModelHearsOfTheNewTypeBeforeItIsStored)
     EXPECT_EQ(input_stand_in::Calls(), std::vector<std::string>{"InputManager.onInputTypeChanged(n:0,n:5)"});
 }
 
-TEST(UserInputSetInput, OnlyPlayersZeroAndOneExist) {
+TEST(PEngineUserInputSetInput, OnlyPlayersZeroAndOneExist) {
     FrameworkTestBed bed;
     Engine engine;
     engine.Initialize();
@@ -213,7 +213,7 @@ TEST(UserInputSetInput, OnlyPlayersZeroAndOneExist) {
     engine.Finalize();
 }
 
-TEST(UserInputSetInput, WithoutARunningGameOnlyStores) {
+TEST(PEngineUserInputSetInput, WithoutARunningGameOnlyStores) {
     FrameworkTestBed bed;
     ASSERT_EQ(GameEngine::GetInstance(), nullptr);
     UserInput& input = *UserInput::GetInstance();
@@ -231,7 +231,7 @@ TEST(UserInputSetInput, WithoutARunningGameOnlyStores) {
     }
 }
 
-TEST(UserInputListener, DeviceReportsReachTheContextUnchanged) {
+TEST(PEngineUserInputListener, DeviceReportsReachTheContextUnchanged) {
     FrameworkTestBed bed;
     Engine engine;
     engine.Initialize();
@@ -250,7 +250,7 @@ TEST(UserInputListener, DeviceReportsReachTheContextUnchanged) {
     listener.OnInputFeedback(1, 2, 3);
 }
 
-TEST(UserInputListener, AKinectPointerMoveIsQueuedForTheInputManagerOfUserZero) {
+TEST(PEngineUserInputListener, AKinectPointerMoveIsQueuedForTheInputManagerOfUserZero) {
     FrameworkTestBed bed;
     input_stand_in::Reset();
     ScriptTestHost& host = bed.Engine().Host();
@@ -269,7 +269,7 @@ TEST(UserInputListener, AKinectPointerMoveIsQueuedForTheInputManagerOfUserZero) 
                                        }));
 }
 
-TEST(UserInputListener, AnIntentToPlayCarriesThePlayersInput) {
+TEST(PEngineUserInputListener, AnIntentToPlayCarriesThePlayersInput) {
     FrameworkTestBed bed;
     IntentScope intents;
     UserInput& input = *UserInput::GetInstance();
