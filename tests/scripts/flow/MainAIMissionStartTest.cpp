@@ -118,6 +118,12 @@ TEST_F(MainAIMissionStart, MissingFilesLeaveTheFlagDownAndTheLocksAsTheyWere) {
         {"NoLevel", "<Mission/>", "Problem loading level "},
         {"BadLevel", "<Mission><Level Path=\"Nowhere\"/></Mission>", "Problem loading level Nowhere"},
         {"Broken", "<Mission><Level Path=\"L01\">", "Problem loading mission Broken"},
+        // Names from data that would leave the resource folder are refused.
+        {"sub/../Locks", nullptr, "Problem loading mission sub/../Locks"},
+        {"UpLevel", "<Mission><Level Path=\"sub/../L01\"/></Mission>", "Problem loading level sub/../L01"},
+        {"AbsoluteLevel", "<Mission><Level Path=\"/L01\"/></Mission>", "Problem loading level /L01"},
+        {"BackslashLevel", "<Mission><Level Path=\"sub\\..\\L01\"/></Mission>",
+         "Problem loading level sub\\..\\L01"},
     };
     for (const Row& row : rows) {
         if (row.text != nullptr) {
