@@ -20,6 +20,9 @@ inline OVXX::AIVariable createObjectWithAlias(const OVXX::AIVariable& hScene, co
 inline OVXX::AIVariable getResourceName(const OVXX::AIVariable& sResourceAlias) {
     return OVXX::InvokePlugin<1>(getResourceNameFn, sResourceAlias);
 }
+inline void loadXMLConfigs(const OVXX::AIVariable& bSpecificPlatform) {
+    OVXX::InvokePlugin<0>(loadXMLConfigsFn, bSpecificPlatform);
+}
 }  // namespace peltoResource
 
 namespace peltoContent {
@@ -130,6 +133,9 @@ inline OVXX::AIResults<3> getCurrentDate() {
 }
 inline OVXX::AIVariable getLocalizedText(const OVXX::AIVariable& id) {
     return OVXX::InvokePlugin<1>(getLocalizedTextFn, id);
+}
+inline OVXX::AIVariable getPlayer(const OVXX::AIVariable& nPlayer) {
+    return OVXX::InvokePlugin<1>(getPlayerFn, nPlayer);
 }
 inline OVXX::AIVariable getLanguageAt(const OVXX::AIVariable& id) {
     return OVXX::InvokePlugin<1>(getLanguageAtFn, id);

@@ -25,6 +25,10 @@ struct AnimationStubs {
     }
 };
 
+struct DebugStubs {
+    void compileShaderList(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::debug_compileShaderList, a0); }
+};
+
 // No stubs yet: the family object carries only its constants.
 struct DynamicsStubs {};
 
@@ -353,6 +357,21 @@ struct SceneStubs {
     AIResults<4> getPostEffect4Parameters(const AIVariable& a0) const {
         return InvokeScriptAPI<4>(Slot::scene_getPostEffect4Parameters, a0);
     }
+    void setParameterB(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::scene_setParameterB, a0, a1);
+    }
+    void setParameterC(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::scene_setParameterC, a0, a1);
+    }
+    void setParameterD(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::scene_setParameterD, a0, a1);
+    }
+    void setParameterE(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::scene_setParameterE, a0, a1);
+    }
+    AIVariable getTerrainLODSwitchThreshold(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::scene_getTerrainLODSwitchThreshold, a0);
+    }
 };
 
 struct ShapeStubs {
@@ -464,6 +483,12 @@ struct UserStubs {
         return InvokeScriptAPI<1>(Slot::user_hasAIModel, a0, a1);
     }
     AIVariable getScene(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::user_getScene, a0); }
+    AIVariable setScene(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::user_setScene, a0, a1);
+    }
+    AIVariable getScenePreloadingProgress(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::user_getScenePreloadingProgress, a0);
+    }
     void setViewport(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
                      const AIVariable& a4) const {
         InvokeScriptAPI<0>(Slot::user_setViewport, a0, a1, a2, a3, a4);
@@ -505,6 +530,9 @@ struct XmlStubs {
     }
     AIVariable getElementChildAt(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::xml_getElementChildAt, a0, a1);
+    }
+    AIVariable getElementFirstChild(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::xml_getElementFirstChild, a0);
     }
     AIVariable getElementAttributeWithName(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::xml_getElementAttributeWithName, a0, a1);

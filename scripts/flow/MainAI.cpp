@@ -21,6 +21,7 @@
 #include <string>
 #include <utility>
 
+#include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
 
@@ -601,7 +602,479 @@ AIVariable MainAI::getPlayerNumberForSlot(const AIVariable& nSlot) {
 
 // [SECTION] Mission selection and game start
 
+namespace {
+
+// The session dictionary "Player1" inside "LevelVariables".
+AIVariable PlayerOneDictionary() {
+    return peltoSave::getSessionDictionary(S("Player1"), peltoSave::getSessionDictionary(S("LevelVariables")));
+}
+
+bool IsText(const AIVariable& value, const char* text) {
+    const char* own = value.type != AIVariable::kTypeNil ? value.ToString() : nullptr;
+    return own != nullptr && std::strcmp(own, text) == 0;
+}
+
+// The child's attribute is "true".
+bool IsHidden(const AIVariable& parent, const char* child) {
+    const AIVariable element = xml.getElementFirstChildWithName(parent, S(child));
+    return element.type != AIVariable::kTypeNil && IsText(AttributeOrNil(element, "Hidden"), "true");
+}
+
+// An empty or missing selection reads "None".
+AIVariable NoneWhenEmpty(const AIVariable& value) {
+    const char* text = value.type != AIVariable::kTypeNil ? value.ToString() : nullptr;
+    return text == nullptr || text[0] == '\0' ? S("None") : value;
+}
+
+}  // namespace
+
+AIVariable MainAI::loadMissionAndLevelXML(const AIVariable& sMission) {
+    Set("bXMLsLoaded", B(false));
+    peltoSave::setSessionString(peltoSave::getSessionDictionary(S("RunningVariables")), S("MissionName"), sMission);
+    const AIVariable mission = Var("xCurMissionConfig");
+    if (!xml.createFromResource(mission, peltoResource::getResourceName(sMission)).IsTrue()) {
+        OVXX::log.error(S("Problem loading mission "), sMission);
+        return B(false);
+    }
+    OVXX::log.message(S("[LOADING] xml mission file "), sMission, S(" loaded."));
+    const AIVariable root = xml.getRootElement(mission);
+    if (root.type == AIVariable::kTypeNil) {
+        OVXX::log.error(S("CharacterFactoryAI: cannot load mission settings"));
+        return B(false);
+    }
+    const AIVariable level = xml.getElementFirstChildWithName(root, S("Level"));
+    AIVariable alias = AttributeOrNil(level, "Path");
+    if (alias.type == AIVariable::kTypeNil) {
+        const AIVariable paths = xml.getElementFirstChildWithName(level, S("Paths"));
+        const float count = xml.getElementChildCount(paths).ToNumber();
+        if (count >= 1.0f) {
+            const AIVariable index = OVXX::math.round(OVXX::math.random(N(0.0f), N(count - 1.0f)));
+            alias = AttributeOrNil(xml.getElementChildAt(paths, index), "Value");
+        }
+    }
+    const AIVariable levelName = peltoResource::getResourceName(alias);
+    if (!xml.createFromResource(Var("xCurLevelConfig"), levelName).IsTrue()) {
+        OVXX::log.error(S("Problem loading level "), levelName);
+        return B(false);
+    }
+    OVXX::log.message(S("[LOADING] xml level file "), levelName, S(" loaded."));
+    Set("bXMLsLoaded", B(true));
+    const AIVariable next = Var("sNextMissionName");
+    bool campaign = true;
+    for (const char* mode : {"Endless", "Coop", "Versus"}) {
+        campaign = campaign && !string.contains(next, S(mode)).IsTrue();
+    }
+    Set("bCampaignMission", B(campaign));
+    if (Var("bTabletMode").IsTrue()) {
+        const AIVariable hidden = xml.getElementFirstChildWithName(root, S("HiddenMenus"));
+        Set("bHidePassiveMenu", B(IsHidden(hidden, "Passive")));
+        Set("bHideConsumableMenu", B(IsHidden(hidden, "Consumable")));
+        readMissionReward(sMission, root);
+    }
+    loadArcaneLocks(root);
+    return B(true);
+}
+
+void MainAI::loadArcaneLocks(const AIVariable& xRoot) {
+    const AIVariable locks = Var("htArcaneLocked");
+    hashtable.empty(locks);
+    for (const char* arcane : {"Air", "Earth", "Fire", "Water"}) {
+        hashtable.add(locks, S(arcane), S("Available"));
+    }
+    const AIVariable arcanes = xml.getElementFirstChildWithName(xRoot, S("Arcanes"));
+    const float count = xml.getElementChildCount(arcanes).ToNumber();
+    for (float i = 0.0f; i < count; i += 1.0f) {
+        const AIVariable child = xml.getElementChildAt(arcanes, N(i));
+        const AIVariable name = AttributeOrNil(child, "ArcaneName");
+        AIVariable state = AttributeOrNil(child, "Hidden");
+        if (IsText(state, "true")) {
+            state = S("Hidden");
+        }
+        // set changes known arcanes only.
+        if (name.type != AIVariable::kTypeNil && state.type != AIVariable::kTypeNil) {
+            hashtable.set(locks, name, state);
+        }
+    }
+}
+
+void MainAI::logMissionStart() {
+    const AIVariable mainUser = application.getUserAt(N(0.0f));
+    if (!user.hasAIModel(mainUser, S("MainMenuAI")).IsTrue()) {
+        return;
+    }
+    const AIVariable player = PlayerOneDictionary();
+    const AIVariable arcane1 = peltoSave::getSessionString(player, S("nSelectedArcane1"));
+    const AIVariable arcane2 = peltoSave::getSessionString(player, S("nSelectedArcane2"));
+    const AIVariable passive = NoneWhenEmpty(peltoSave::getSessionString(player, S("sSelectedPassivePower")));
+    const AIVariable consumable = NoneWhenEmpty(peltoSave::getSessionString(player, S("sSelectedConsumable")));
+    const AIVariable names = user.getAIVariable(mainUser, S("MainMenuAI"), S("tArcanes"));
+    AIVariable used = S("");
+    bool empty = true;
+    const float size = table.getSize(names).ToNumber();
+    for (float i = 0.0f; i < size; i += 1.0f) {
+        const AIVariable name = table.getAt(names, N(i));
+        if (!string.contains(arcane1, name).IsTrue() && !string.contains(arcane2, name).IsTrue()) {
+            continue;
+        }
+        used = empty ? AIVariable::Concat(name, S(" - ")) : AIVariable::Concat(used, name);
+        empty = false;
+    }
+    Set("sArcanesUsed", used);
+    Set("bEventAlreadyLoggedForThisMission", B(false));
+    peltoBusiness::logEventForStat(S("MissionStart"), B(false), S("MissionName"), Var("sNextMissionName"), S("Arcanes"),
+                                   Var("sArcanesUsed"), S("Passive"), passive, S("Consumable"), consumable);
+}
+
+int MainAI::onLoadMissionXML(int count, const AIVariable* arguments) {
+    Set("sNextMissionName", peltoResource::getResourceName(Arg(count, arguments, 0)));
+    loadMissionAndLevelXML(Var("sNextMissionName"));
+    user.sendEvent(User(), S("MainMenuAI"), S("onUpdateArcaneLocked"));
+    return 0;
+}
+
+int MainAI::onStartGame(int count, const AIVariable* arguments) {
+    const AIVariable nGameType = Arg(count, arguments, 0);
+    const AIVariable bReset = Arg(count, arguments, 1);
+    OVXX::log.message(S("MainAI.onStartGame("), nGameType, S(", "), bReset, S(")"));
+    Set("nGameType", nGameType);
+    const AIVariable hUser = User();
+    user.sendEvent(hUser, S("MusicAI"), S("onStopMusic"));
+    user.sendEvent(hUser, S("HUDManagerAI"), S("onGoToMenu"), S("None"));
+    user.sendEvent(hUser, S("ChallengeAI"), S("onMissionStart"));
+    if (bReset.IsTrue()) {
+        SendStateChange(S("Reset"));
+    } else {
+        user.sendEvent(hUser, S("CrashPreventionAI"), S("onStartCheckpoint"), Var("sNextMissionName"));
+        user.setBufferClearMode(hUser, N(1.0f));
+        user.sendEventImmediate(hUser, S("LoadingAI"), S("onStartLoading"));
+        user.postEvent(hUser, N(0.1f), S("KorvaMenuAI"), S("onGameStart"), nGameType);
+        PostStateChange(N(0.2f), S("Loading"));
+        Set("bWillLoad", B(true));
+        OVXX::log.message(S("MainAI.onStartGame: bWillLoad = true "));
+    }
+    logMissionStart();
+    return 0;
+}
+
+namespace {
+
+// Per demo variant: player 1's arcanes, the seconds before the demo may
+// be skipped and the first fake loading screen.
+struct DemoVariant {
+    const char* arcane1;
+    const char* arcane2;
+    float minTimeBeforeSkip;
+    float fakeLoadingStartId;
+};
+
+constexpr DemoVariant kDemoVariants[] = {
+    {"Fire", "Water", 30.0f, 0.0f},
+    {"Air", "Fire", 10.0f, 3.0f},
+    {"Water", "Air", 10.0f, 7.0f},
+};
+
+}  // namespace
+
+int MainAI::onLaunchDemo(int, const AIVariable*) {
+    OVXX::log.message(S("MainAI.onLaunchDemo()"));
+    const AIVariable launches =
+        peltoSave::getStoredNumber(peltoSave::getStoredDictionary(S("GlobalStats")), S("nNumberOfLaunches"));
+    i32 variantNumber = 1;
+    if (launches.type != AIVariable::kTypeNil) {
+        // Whole after the clamp, so the mission name is one of the three
+        // (NaN saturates to 0 and reads as the first).
+        variantNumber = FloatToI32(OVXX::math.clamp(launches, N(1.0f), N(3.0f)).ToNumber());
+        variantNumber = variantNumber < 1 ? 1 : variantNumber > 3 ? 3 : variantNumber;
+    } else {
+        OVXX::log.error(S("Stored variable nNumberOfLaunches is not initialized."));
+    }
+    const AIVariable v = N(static_cast<float>(variantNumber));
+    const AIVariable mission = AIVariable::Concat(S("MissionIntro"), v);
+    const DemoVariant& variant = kDemoVariants[variantNumber - 1];
+
+    const AIVariable player = PlayerOneDictionary();
+    peltoSave::setSessionString(player, S("nSelectedArcane1"), S(variant.arcane1));
+    peltoSave::setSessionString(player, S("nSelectedArcane2"), S(variant.arcane2));
+    const AIVariable running = peltoSave::getSessionDictionary(S("RunningVariables"));
+    peltoSave::setSessionNumber(running, S("nDemoModeMinTimeBeforeSkipAllowed"), N(variant.minTimeBeforeSkip));
+    peltoSave::setSessionNumber(running, S("nDemoModeFakeLoadingStartId"), N(variant.fakeLoadingStartId));
+    peltoSave::setSessionNumber(running, S("nDemoModeNumOfLaunches"), v);
+    const AIVariable debug = peltoSave::getSessionDictionary(S("DebugConfiguration"));
+    peltoSave::setSessionBool(debug, S("bAutoMode"), B(true));
+    peltoSave::setSessionBool(debug, S("bHideInGameHUD"), B(true));
+    peltoSave::setSessionBool(running, S("bReturnToMissionMenuAfterDemo"), B(true));
+
+    Set("sNextMissionName", S("fakeDemoMission"));
+    loadMissionAndLevelXML(mission);
+
+    const AIVariable hUser = User();
+    user.sendEventImmediate(hUser, S("KorvaMenuAI"), S("onStart"), B(true), B(false), B(true));
+    user.sendEvent(hUser, S("InputManager"), S("onUnregisterDeviceDisconnectedListener"), S("MainMenuAI"),
+                   S("onDeviceDisconnected"));
+    user.sendEvent(hUser, S("MainAI"), S("onStartGame"), korvaConstants::kGameTypeSingle);
+    user.sendEventImmediate(hUser, S("MenuManagerAI"), S("onEnable"), B(false));
+    user.sendEvent(hUser, S("AchievementsAI"), S("onChangeGameType"), korvaConstants::kGameTypeSingle);
+    user.sendEvent(hUser, S("MenuManagerAI"), S("onAllowInput"), N(1.0f));
+    user.sendEvent(hUser, S("InputManager"), S("onSetWaitingForPlayer"), N(0.0f));
+    return 0;
+}
+
 // [SECTION] Loading
+
+namespace {
+
+constexpr const char* kBannerLine = "---------------------------------------------------";
+static_assert(std::char_traits<char>::length(kBannerLine) == 51);
+
+// The OS type whose builds compile no shader list.
+constexpr float kOSTypeWithoutShaderList = 20.0f;
+
+bool SessionBool(const char* dictionary, const char* entry) {
+    return peltoSave::getSessionBool(peltoSave::getSessionDictionary(S(dictionary)), S(entry)).IsTrue();
+}
+
+// Calls add with the ModelName of each Model child of the element.
+template <class Add>
+void ForEachModelName(const AIVariable& element, const char* child, const Add& add) {
+    for (AIVariable model = xml.getElementFirstChildWithName(element, S(child)); model.type != AIVariable::kTypeNil;
+         model = xml.getElementNextSiblingWithName(model, S(child))) {
+        add(AttributeOrNil(model, "ModelName"));
+    }
+}
+
+}  // namespace
+
+void MainAI::loadDefaultConfiguration() {
+    const bool tablet = SessionBool("RunningVariables", "bTabletMode");
+    const char* defaultName =
+        SessionBool("DebugConfiguration", "bDLCIntegrated") && !tablet ? "DefaultConfigDLCIntegrated" : "DefaultConfig";
+    if (!xml.createFromResource(Var("xDefaultConfig"), S(defaultName)).IsTrue()) {
+        OVXX::log.error(S("Problem loading default config."));
+        return;
+    }
+    const AIVariable platform = Var("xPlatformConfig");
+    const AIVariable configs = Var("tGraphicConfigData");
+    AIVariable configName = OVXX::kNil;
+    bool platformLoaded = false;
+    if (tablet) {
+        // A saved number: whole, in range, or no configuration at all.
+        const AIVariable stored =
+            peltoSave::getStoredNumber(peltoSave::getStoredDictionary(S("Configuration")), S("nGraphicConfig"));
+        const i32 n = FloatToI32(stored.ToNumber());
+        const i32 available = FloatToI32(table.getSize(configs).ToNumber()) / 3;
+        if (n >= 0 && n < available) {
+            configName = table.getAt(configs, N(static_cast<float>(3 * n + 2)));
+        }
+        OVXX::log.message(S("Config choosen: "), configName);
+        if (!xml.createFromResource(platform, configName).IsTrue()) {
+            OVXX::log.error(S("Problem loading graphic config"), N(stored.ToNumber()));
+            OVXX::log.message(S("Configs Available:"));
+            for (i32 i = 0; i < available; ++i) {
+                OVXX::log.message(S("\tConfig "), N(static_cast<float>(i)), S(": "),
+                                  table.getAt(configs, N(static_cast<float>(3 * i + 2))));
+            }
+            return;
+        }
+        platformLoaded = true;
+    } else if (Var("nGameType") == korvaConstants::kGameTypeMultiVersus ||
+               Var("nGameType") == korvaConstants::kGameTypeMultiCoop) {
+        if (!xml.createFromResource(platform, S("MultiConfig")).IsTrue()) {
+            OVXX::log.error(S("Problem loading default config."));
+            return;
+        }
+        platformLoaded = true;
+    }
+    peltoResource::loadXMLConfigs(B(platformLoaded));
+    if (!tablet || !SessionBool("Version", "bDLCUnits")) {
+        return;
+    }
+    const AIVariable dlcDefault = S("DefaultConfigDLCIntegratedLow");
+    const bool defaultLoaded = xml.createFromResource(Var("xDefaultConfig"), dlcDefault).IsTrue();
+    const AIVariable dlcName = AIVariable::Concat(configName, S("_DLCIntegrated"));
+    OVXX::log.message(S("DLC Content: Load ressources from "), dlcDefault, S(" and "), dlcName);
+    if (!defaultLoaded) {
+        OVXX::log.error(S("Problem loading default config with DLC integrated for tablet."));
+        return;
+    }
+    if (xml.createFromResource(platform, dlcName).IsTrue()) {
+        peltoResource::loadXMLConfigs(B(true));
+    } else {
+        OVXX::log.error(S("Problem loading graphic config  with DLC integrated "), dlcName);
+    }
+}
+
+void MainAI::compileShadersList() {
+    const AIVariable list = Var("sShadersList");
+    if (IsText(list, "") || OVXX::system.getOSType() == kOSTypeWithoutShaderList) {
+        return;
+    }
+    OVXX::debug.compileShaderList(list);
+}
+
+void MainAI::getModelsForPrealoading(const AIVariable&) {
+    const AIVariable models = Var("tPreloadedModels");
+    table.empty(models);
+    if (!SessionBool("RunningVariables", "bPreloadModels")) {
+        return;
+    }
+    const AIVariable level = xml.getRootElement(Var("xCurLevelConfig"));
+    if (level.type == AIVariable::kTypeNil) {
+        OVXX::log.error(S("MainAI.getModelsForPrealoading: cannot load level settings"));
+        return;
+    }
+    const AIVariable mission = xml.getRootElement(Var("xCurMissionConfig"));
+    if (mission.type == AIVariable::kTypeNil) {
+        OVXX::log.error(S("MainAI.getModelsForPrealoading: cannot load mission settings"));
+        return;
+    }
+    const auto add = [&](const AIVariable& name) { table.add(models, name); };
+    const auto addResource = [&](const AIVariable& alias) { table.add(models, peltoResource::getResourceName(alias)); };
+
+    add(AttributeOrNil(xml.getElementFirstChildWithName(mission, S("Tower")), "ModelName"));
+    const AIVariable enemies = xml.getElementFirstChildWithName(level, S("Enemies"));
+    const float enemyCount = xml.getElementChildCount(enemies).ToNumber();
+    for (float i = 0.0f; i < enemyCount; i += 1.0f) {
+        const AIVariable units = xml.getElementFirstChild(xml.getElementChildAt(enemies, N(i)));
+        const float unitCount = xml.getElementChildCount(units).ToNumber();
+        for (float j = 0.0f; j < unitCount; j += 1.0f) {
+            addResource(AttributeOrNil(xml.getElementChildAt(units, N(j)), "Name"));
+        }
+    }
+    ForEachModelName(xml.getElementFirstChildWithName(level, S("Paths")), "PathModel", addResource);
+    ForEachModelName(xml.getElementFirstChildWithName(level, S("CutScenePaths")), "PathModel", addResource);
+
+    const AIVariable player = PlayerOneDictionary();
+    const AIVariable arcane1 = peltoSave::getSessionString(player, S("nSelectedArcane1"));
+    const AIVariable arcane2 = peltoSave::getSessionString(player, S("nSelectedArcane2"));
+    const AIVariable settings = Var("xPreloadModels");
+    if (!xml.createFromResource(settings, S("PreloadModelsSettings")).IsTrue()) {
+        OVXX::log.error(S("MainAI: could not load PreloadModelsSettings.xml"));
+        return;
+    }
+    const AIVariable root = xml.getRootElement(settings);
+    if (root.type == AIVariable::kTypeNil) {
+        OVXX::log.error(S("MainAI, Preloading Models: cannot load preload settings"));
+        return;
+    }
+    const AIVariable powers = xml.getElementFirstChildWithName(root, S("Powers"));
+    const AIVariable powers1 = xml.getElementFirstChildWithName(powers, AIVariable::Concat(S("Arcane"), arcane1));
+    const AIVariable powers2 = xml.getElementFirstChildWithName(powers, AIVariable::Concat(S("Arcane"), arcane2));
+    bool fireballCovered = false;
+    const i32 powerCount = FloatToI32(korvaConstants::kNbPowerPerArcane.ToNumber());
+    for (i32 k = 0; k < powerCount; ++k) {
+        const AIVariable power1 = xml.getElementChildAt(powers1, N(static_cast<float>(k)));
+        const AIVariable power2 = xml.getElementChildAt(powers2, N(static_cast<float>(k)));
+        if (IsText(AttributeOrNil(power1, "Name"), "Fireball") || IsText(AttributeOrNil(power2, "Name"), "Fireball")) {
+            fireballCovered = true;
+        }
+        ForEachModelName(power1, "Model", add);
+        ForEachModelName(power2, "Model", add);
+    }
+    if (!fireballCovered) {
+        const AIVariable fire = xml.getElementFirstChildWithName(powers, S("ArcaneFire"));
+        ForEachModelName(xml.getElementFirstChildWithName(fire, S("Ponctual")), "Model", add);
+    }
+    const AIVariable protection = xml.getElementFirstChildWithName(root, S("Protection"));
+    if (protection.type != AIVariable::kTypeNil) {
+        add(AttributeOrNil(xml.getElementFirstChildWithName(protection, arcane1), "ModelName"));
+        add(AttributeOrNil(xml.getElementFirstChildWithName(protection, arcane2), "ModelName"));
+    }
+    const AIVariable list = xml.getElementFirstChildWithName(root, S("ModelsList"));
+    if (list.type != AIVariable::kTypeNil) {
+        ForEachModelName(list, "Model", add);
+    }
+}
+
+AIVariable MainAI::getPlayersScenePreloadingProgress() {
+    const int players = Var("nGameType") == korvaConstants::kGameTypeMultiVersus ? 2 : 1;
+    float sum = 0.0f;
+    for (int i = 1; i <= players; ++i) {
+        sum += user.getScenePreloadingProgress(peltoTools::getPlayer(N(static_cast<float>(i)))).ToNumber();
+    }
+    return N(sum / static_cast<float>(players));
+}
+
+AIVariable MainAI::getTerrainLoadingProgress() {
+    const int players = Var("nGameType") == korvaConstants::kGameTypeMultiVersus ? 2 : 1;
+    float sum = 0.0f;
+    for (int i = 1; i <= players; ++i) {
+        const AIVariable hScene = user.getScene(application.getUserAt(N(static_cast<float>(i))));
+        sum += scene.getTerrainLODSwitchThreshold(hScene).ToNumber();
+    }
+    return N(sum / static_cast<float>(players));
+}
+
+int MainAI::Loading_onEnter() {
+    OVXX::log.message(S(kBannerLine));
+    OVXX::log.message(S("-- LOADING"));
+    OVXX::log.message(S("-- Scene loading and players creation"));
+    OVXX::log.message(S(kBannerLine));
+    peltoKinect::setPointerEnabled(B(false));
+    peltoKinect::setNuiVisualizerVisible(B(false));
+    loadDefaultConfiguration();
+    compileShadersList();
+    for (const char* flag : {"bSceneLoaded", "bPauseAtStart", "bReload", "bWillLoad"}) {
+        Set(flag, B(false));
+    }
+    Set("bAutoModeAvailable", B(SessionBool("DebugConfiguration", "bAutoMode")));
+    Set("nTotalLoadingTime", application.getTotalFrameTime());
+    getModelsForPrealoading(Var("sNextMissionName"));
+    fillSceneNames();
+    const AIVariable gameType = Var("nGameType");
+    const bool onePlayer = gameType == korvaConstants::kGameTypeNone || gameType == korvaConstants::kGameTypeSingle;
+    const int players = onePlayer ? 1 : 2;
+    const AIVariable hUser = User();
+    user.sendEvent(hUser, S("InputManager"), S("onEnable"), B(false));
+    table.empty(Var("tPlayers"));
+    for (int player = 1; player <= players; ++player) {
+        createPlayerUser(N(static_cast<float>(player)));
+    }
+    user.sendEvent(hUser, S("MissionManagerAI"), S("onInitialize"));
+    const AIVariable running = peltoSave::getSessionDictionary(S("RunningVariables"));
+    Set("nRunningVariablesDictionary", running);
+    Set("bTabletMode", B(peltoSave::getSessionBool(running, S("bTabletMode")).IsTrue()));
+    return 0;
+}
+
+int MainAI::Loading_onLoop() {
+    if (!Var("bSceneLoaded").IsTrue()) {
+        if (getPlayersScenePreloadingProgress().ToNumber() < 1.0f) {
+            return 0;
+        }
+        const AIVariable names = Var("tSceneName");
+        const AIVariable players = Var("tPlayers");
+        const bool versus = Var("nGameType") == korvaConstants::kGameTypeMultiVersus;
+        const bool tablet = Var("bTabletMode").IsTrue();
+        AIVariable sceneName = table.getAt(names, N(0.0f));
+        const float count = table.getSize(players).ToNumber();
+        for (float i = 0.0f; i < count; i += 1.0f) {
+            const AIVariable k = table.getAt(players, N(i));
+            const AIVariable hUser = application.getUserAt(k);
+            if (versus || k == 1.0f) {
+                sceneName = table.getAt(names, k - 1.0f);
+            }
+            user.setScene(hUser, sceneName);
+            if (tablet) {
+                const AIVariable hScene = user.getScene(hUser);
+                scene.setParameterC(hScene, N(1.0f));
+                scene.setParameterB(hScene, N(1.0f));
+                scene.setParameterE(hScene, N(1.0f));
+                scene.setParameterD(hScene, N(1.0f));
+            }
+        }
+        application.flushEvents();
+        Set("bSceneLoaded", B(true));
+        return 0;
+    }
+    float terrain = getTerrainLoadingProgress().ToNumber();
+    if (terrain == -1.0f || !SessionBool("RunningVariables", "bPreloadTerrain")) {
+        terrain = 1.0f;
+    }
+    if (terrain >= 1.0f) {
+        SendStateChange(S("Initialization"));
+    }
+    return 0;
+}
 
 // [SECTION] Scene and player initialisation
 
@@ -1121,26 +1594,6 @@ int MainAI::onLoadNavigationGraph(int, const AIVariable*) {
 }
 
 // Mission selection, game start and loading.
-
-int MainAI::onLoadMissionXML(int, const AIVariable*) {
-    return NotBuiltYet("onLoadMissionXML");
-}
-
-int MainAI::onStartGame(int, const AIVariable*) {
-    return NotBuiltYet("onStartGame");
-}
-
-int MainAI::onLaunchDemo(int, const AIVariable*) {
-    return NotBuiltYet("onLaunchDemo");
-}
-
-int MainAI::Loading_onEnter() {
-    return NotBuiltYet("Loading.onEnter");
-}
-
-int MainAI::Loading_onLoop() {
-    return NotBuiltYet("Loading.onLoop");
-}
 
 // Scene and player initialisation.
 

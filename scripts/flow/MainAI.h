@@ -67,6 +67,24 @@ public:
     // ---- start-up, configuration files, splash screen and menu models ----
 
     // ---- mission selection, game start and loading ----
+    // Reads the mission file and the level file it names; false when one
+    // is missing. Sets the campaign flag, the hidden menus and the arcane
+    // locks.
+    OVXX::AIVariable loadMissionAndLevelXML(const OVXX::AIVariable& sMission);
+    // htArcaneLocked: the four arcanes "Available", then the mission's
+    // Arcanes entries.
+    void loadArcaneLocks(const OVXX::AIVariable& xRoot);
+    // The "MissionStart" statistics event with player 1's selections.
+    void logMissionStart();
+    // The resource-name configuration for the build, tablet graphic
+    // configuration or multiplayer configuration.
+    void loadDefaultConfiguration();
+    void compileShadersList();
+    // tPreloadedModels for the mission (only with bPreloadModels).
+    void getModelsForPrealoading(const OVXX::AIVariable& sMission);
+    // Means over the players counted (two in versus, else one).
+    OVXX::AIVariable getPlayersScenePreloadingProgress();
+    OVXX::AIVariable getTerrainLoadingProgress();
 
     // ---- scene and player initialisation ----
 
