@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -269,6 +270,8 @@ TEST_F(KorvagameTest, BadHostSettingsPrintTheUsageAndExitWith2) {
         {{"--app"}, ""},           {{}, "KORVA_FPS=x"},         {{}, "KORVA_APP='" + Dir() + "/missing'"},
         {{"--frames", "-5"}, ""},  {{"--frames", "99999999999999999999"}, ""},
         {{"--frames", "9223372036854775808"}, ""},  {{}, "KORVA_FRAMES=99999999999999999999"},
+        {{"--mission", "../MissionIntro1"}, ""},    {{"--mission", ""}, ""},
+        {{}, "KORVA_MISSION=/MissionIntro1"},
     };
     for (const Case& c : cases) {
         const std::string name = c.args.empty() ? c.shellPrefix : c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
@@ -288,7 +291,8 @@ TEST_F(KorvagameTest, HelpListsEverySettingWithItsVariable) {
     EXPECT_EQ(outcome.status, 0);
     for (const char* text : {"--app DIR", "KORVA_APP", "--data DIR", "KORVA_DATA", "--windowed", "KORVA_WINDOWED",
                              "--size WxH", "KORVA_SIZE", "--frames N", "KORVA_FRAMES", "--fps N", "KORVA_FPS",
-                             "--capture DIR", "KORVA_CAPTURE", "--scene NAME", "KORVA_SCENE"}) {
+                             "--capture DIR", "KORVA_CAPTURE", "--scene NAME", "KORVA_SCENE", "--mission NAME",
+                             "KORVA_MISSION"}) {
         EXPECT_NE(outcome.errors.find(text), std::string::npos) << text << "\n" << outcome.errors;
     }
 }
@@ -457,6 +461,26 @@ TEST_F(KorvagameTest, TheFirstFramesAreCapturedAndTheDeviceLogsItsLife) {
         << missing << "\n"
         << Log();
     EXPECT_EQ(Log().find("Kernel::Render ( ) failed"), std::string::npos) << Log();
+}
+
+TEST_F(KorvagameTest, AfterTheFirstThreeFramesEverySixtiethIsCaptured) {
+    ASSERT_FALSE(game_fixtures::WriteApplicationPack(Dir()).empty());
+    Child child(Dir(), {"--data", Dir(), "--frames", "120", "--fps", "0", "--capture", "frames"});
+    const Outcome outcome = child.Wait();
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Dir() + "/frames")) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"frame-0001.png", "frame-0002.png", "frame-0003.png", "frame-0060.png",
+                                               "frame-0120.png"}));
+    PNGImage image;
+    std::string error;
+    ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/frame-0120.png", &image, &error)) << error;
+    EXPECT_EQ(image.width, 1024u);
+    EXPECT_EQ(image.height, 600u);
 }
 
 TEST_F(KorvagameTest, TheFirstFramesAreCapturedInAnXWindow) {
