@@ -123,8 +123,8 @@ bool ParseSize(const char* text, i32* width, i32* height) {
 }
 
 // The options that take a value, so a scan for an option skips values.
-constexpr const char* kValueOptions[] = {"--app", "--data", "--size", "--frames", "--fps",
-                                         "--capture", "--hud", "--scene", "--mission"};
+constexpr const char* kValueOptions[] = {"--app",     "--data", "--size",  "--frames", "--fps",
+                                         "--capture", "--hud",  "--scene", "--mission"};
 
 bool TakesValue(const char* option) {
     for (const char* name : kValueOptions) {
