@@ -592,6 +592,9 @@ std::vector<u8> GameFile(u32 identifier) {
     game.identifier = identifier;
     game.cameraModel = kCameraModelName;
     game.aiModels.assign(std::begin(kGameAIModels), std::end(kGameAIModels));
+    // The scenes the flow names: scripts find only referenced scenes.
+    game.scenes.push_back({kMainUserSceneName, 0});
+    game.scenes.push_back({kLevelSceneName, 0});
     game.models.push_back(kContentDataModel);
     return game.Bytes();
 }

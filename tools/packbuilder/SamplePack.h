@@ -223,7 +223,8 @@ PackFiles MenuHUDFiles(std::string* error);
 
 // The game file: version 17, the identifier, the options of a new game,
 // SampleCamera as the user camera model, the main model as its only user
-// AI model and the reference to kContentDataModel.
+// AI model, the scenes MainUserScene and L01, and the reference to
+// kContentDataModel.
 std::vector<u8> GameFile(u32 identifier);
 
 // Writes "<folder>/app/native/KVRX_Low.vdk" holding Games/<game>.gam, the

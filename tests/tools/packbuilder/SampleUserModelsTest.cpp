@@ -102,6 +102,10 @@ TEST(SampleGameFile, TheGameAttachesOnlyTheMainModel) {
     const std::vector<u8> bytes = sample_pack::GameFile(6699);
     const std::string text(bytes.begin(), bytes.end());
     EXPECT_NE(text.find("MainAI"), std::string::npos);
+    // Scripts find only the scenes the game references.
+    for (const char* scene : {sample_pack::kMainUserSceneName, sample_pack::kLevelSceneName}) {
+        EXPECT_NE(text.find(scene), std::string::npos) << scene;
+    }
     for (const char* name : sample_pack::kUserAIModels) {
         if (std::string(name) != "MainAI") {
             EXPECT_EQ(text.find(name), std::string::npos) << name;
