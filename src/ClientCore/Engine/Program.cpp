@@ -75,7 +75,7 @@ constexpr SettingHelp kSettingHelp[] = {
      "put the default user into the scene NAME (Scenes/NAME.scn) once the game has started (exit 1 without it)"},
     {"--mission NAME", "KORVA_MISSION",
      "once MainAI has ended its splash (state Menu), send it onLoadMissionXML(NAME) then onStartGame(1), as the "
-     "main menu starts a mission"},
+     "main menu starts a mission (exit 2 for a name that is empty, absolute, or holds \"..\" or a backslash)"},
     {"--no-pvrtc-decode", "KORVA_PVRTC_DECODE",
      "keep PVRTC textures compressed where the GPU lacks them, so they do not load (variable: 0)"},
     {"--stencil", "KORVA_STENCIL",

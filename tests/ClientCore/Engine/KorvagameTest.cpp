@@ -581,6 +581,35 @@ TEST_F(KorvagameTest, TheSampleHUDIsDrawnInTheCapturedFrames) {
     EXPECT_EQ(TranslucentPixels(image), 0u);
 }
 
+// The main menu's start of the sample mission, sent by the host once
+// MainAI has left its splash for the menu; nothing without the setting.
+TEST_F(KorvagameTest, TheMissionSettingStartsTheSampleMissionOnceAfterTheSplash) {
+    ASSERT_TRUE(WriteSamplePack(Dir()));
+    const std::string sent = "Mission 'MissionIntro1' started : MainAI.onLoadMissionXML and MainAI.onStartGame(1) sent";
+    const std::string loaded = "[LOADING] xml mission file MissionIntro1 loaded.";
+    // The tablet splash lasts a second: 150 frames at 60 per second.
+    Child without(Dir(), {"--data", Dir(), "--frames", "150", "--fps", "60"});
+    Outcome outcome = without.Wait();
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(CountOf(Log(), "Mission '"), 0) << Log();
+    EXPECT_EQ(CountOf(Log(), loaded), 0) << Log();
+
+    std::filesystem::remove(Dir() + "/OVXClient.log");
+    Child with(Dir(), {"--data", Dir(), "--frames", "150", "--fps", "60", "--mission", "MissionIntro1"});
+    outcome = with.Wait();
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const std::string log = Log();
+    if (log.find("[FLOW] MainAI.onInit is not built yet") != std::string::npos) {
+        GTEST_SKIP() << "MainAI's start-up is not built yet";
+    }
+    EXPECT_EQ(CountOf(log, sent), 1) << log;
+    std::string missing;
+    EXPECT_TRUE(InOrder(log, {sent, loaded, "MainAI.onStartGame(1"}, &missing)) << missing << "\n" << log;
+    EXPECT_EQ(CountOf(log, loaded), 1) << log;
+}
+
 TEST_F(KorvagameTest, ABadOrMissingSceneOrHUDEndsWithStatus1AndALine) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
     struct Case {
