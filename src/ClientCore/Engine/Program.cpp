@@ -689,15 +689,15 @@ void HostMissionStart::Update(GamePlayer* user) {
     if (controller == nullptr || queue == nullptr) {
         return;
     }
-    const AIModelInstance* main = nullptr;
-    for (u32 i = 0; i < controller->GetInstanceCount() && main == nullptr; ++i) {
+    const AIModelInstance* mainModel = nullptr;
+    for (u32 i = 0; i < controller->GetInstanceCount() && mainModel == nullptr; ++i) {
         const AIModelInstance* instance = controller->GetInstanceAt(i);
         const AIModel* model = instance != nullptr ? instance->GetModel() : nullptr;
         if (model != nullptr && std::strcmp(model->GetShortName().GetText(), kModelName) == 0) {
-            main = instance;
+            mainModel = instance;
         }
     }
-    const char* state = main != nullptr ? main->GetStateName() : nullptr;
+    const char* state = mainModel != nullptr ? mainModel->GetStateName() : nullptr;
     if (state == nullptr || std::strcmp(state, kMenuState) != 0) {
         return;
     }
