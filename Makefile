@@ -28,10 +28,11 @@ ci-tsan:
 	ctest --preset tsan -L tsan
 
 # Builds the game, writes a sample pack into a run folder, runs the game
-# headless on it, unpaced, for a bounded number of frames and says where
-# its frames and its log are.
+# headless on it, at 60 frames per second, for a bounded number of frames, and says where
+# its frames and its log are. The mission setting starts the sample mission
+# the way the main menu would.
 RUN_DIR ?= build/run
-RUN_FRAMES ?= 60
+RUN_FRAMES ?= 600
 
 run: deps
 	cmake --preset dev
@@ -39,7 +40,7 @@ run: deps
 	rm -rf $(RUN_DIR)
 	mkdir -p $(RUN_DIR)
 	build/dev/tools/packbuilder/packbuilder $(RUN_DIR)
-	build/dev/src/korvagame --app $(RUN_DIR) --data $(RUN_DIR) --frames $(RUN_FRAMES) --fps 0 --capture frames --scene Sample
+	build/dev/src/korvagame --app $(RUN_DIR) --data $(RUN_DIR) --frames $(RUN_FRAMES) --fps 60 --capture frames --mission MissionIntro1
 	@echo "frames: $(RUN_DIR)/frames/frame-0001.png ..."
 	@echo "log:    $(RUN_DIR)/OVXClient.log"
 

@@ -24,8 +24,8 @@
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
 #include "support/GameFileWriter.h"
 #include "support/HudTemplateText.h"
-#include "support/ModelDefaults.h"
 #include "support/MemoryFile.h"
+#include "support/ModelDefaults.h"
 #include "support/PackWriter.h"
 #include "support/SampleHUD.h"
 
@@ -39,7 +39,9 @@ constexpr Vector3 kLightPosition = {4.0f, 6.0f, 3.0f};
 // The AI model file version the engine writes and reads.
 constexpr u8 kModelFileVersion = 10;
 
-std::vector<u8> ToBytes(const std::string& text) { return std::vector<u8>(text.begin(), text.end()); }
+std::vector<u8> ToBytes(const std::string& text) {
+    return std::vector<u8>(text.begin(), text.end());
+}
 
 // Releases a reference-counted engine object at scope exit.
 template <typename T>
@@ -61,8 +63,7 @@ bool MakeMesh(Held<GFXMesh>* out) {
     out->reset(mesh);
     mesh->SetName(String(kBoxName));
     GFXMeshSubset* subset = mesh->AddSubset();
-    return subset != nullptr &&
-           GFXMeshGenerator::Get().BuildBox(subset, {kBoxSide, kBoxSide, kBoxSide}, BoxCentre());
+    return subset != nullptr && GFXMeshGenerator::Get().BuildBox(subset, {kBoxSide, kBoxSide, kBoxSide}, BoxCentre());
 }
 
 bool MakeMaterial(Held<GFXMaterial>* out) {
@@ -99,29 +100,58 @@ Object* MakeObject(ObjectFactory& objects, u32 kinds, u32 id, const Vector3& pos
     return object;
 }
 
-std::string SceneBytes(ObjectFactory& objects, GFXMesh* mesh, GFXMaterial* material, std::string* error) {
+bool MakeGroundMesh(Held<GFXMesh>* out) {
+    GFXMesh* mesh = nullptr;
+    if (!GFXMesh::New(&mesh)) {
+        return false;
+    }
+    out->reset(mesh);
+    mesh->SetName(String(kGroundName));
+    GFXMeshSubset* subset = mesh->AddSubset();
+    return subset != nullptr && GFXMeshGenerator::Get().BuildBox(subset, {kGroundSide, kGroundThickness, kGroundSide},
+                                                                 {0.0f, -kGroundThickness / 2.0f, 0.0f});
+}
+
+bool MakeGroundMaterial(Held<GFXMaterial>* out) {
+    GFXMaterial* material = nullptr;
+    if (!GFXMaterial::Create(&material)) {
+        return false;
+    }
+    out->reset(material);
+    material->SetName(String(kGroundName));
+    material->SetLit(true);
+    material->SetDiffuseColor(kGroundDiffuseColor);
+    material->SetAmbientColor(kGroundDiffuseColor);
+    return true;
+}
+
+// A scene's saved bytes: a shape object of the mesh, tagged shapeTag,
+// under a directional light, and a camera made the scene's active one when
+// cameraPosition is given. The objects are taken out of the scene again before it goes.
+std::string SceneBytes(ObjectFactory& objects, const char* name, const char* shapeTag, GFXMesh* mesh,
+                       GFXMaterial* material, const Vector3* cameraPosition, std::string* error) {
     Scene* made = MEM_NEW(kMemoryTagObjects, Scene);
     if (made == nullptr) {
         *error = "cannot allocate the scene";
         return {};
     }
     Held<Scene> scene(made);
-    scene->SetName(String(kSceneName));
+    scene->SetName(String(name));
     SceneEnvironment& environment = scene->EditEnvironment();
     environment.BackgroundColor = kBackgroundColor;
     environment.AmbientColor = kAmbientColor;
 
     Held<Object> box(MakeObject(objects, Object::kAttributeShape, 1, {0.0f, 0.0f, 0.0f}, Quaternion::Identity()));
-    auto* shape = box != nullptr ? static_cast<ObjectShapeAttributes*>(box->GetAttributes(Object::kAttributeShape))
-                                 : nullptr;
+    auto* shape =
+        box != nullptr ? static_cast<ObjectShapeAttributes*>(box->GetAttributes(Object::kAttributeShape)) : nullptr;
     if (shape == nullptr || !shape->SetMesh(mesh) || !shape->GetMeshInstance()->SetSubsetMaterial(0, material)) {
-        *error = "cannot make the box object";
+        *error = "cannot make the shape object";
         return {};
     }
-    Held<Object> light(MakeObject(objects, Object::kAttributeLight, 2, kLightPosition,
-                                  LookRotation(kLightPosition, BoxCentre())));
-    auto* lamp = light != nullptr ? static_cast<ObjectLightAttributes*>(light->GetAttributes(Object::kAttributeLight))
-                                  : nullptr;
+    Held<Object> light(
+        MakeObject(objects, Object::kAttributeLight, 2, kLightPosition, LookRotation(kLightPosition, BoxCentre())));
+    auto* lamp =
+        light != nullptr ? static_cast<ObjectLightAttributes*>(light->GetAttributes(Object::kAttributeLight)) : nullptr;
     if (lamp == nullptr) {
         *error = "cannot make the light object";
         return {};
@@ -130,13 +160,25 @@ std::string SceneBytes(ObjectFactory& objects, GFXMesh* mesh, GFXMaterial* mater
     lamp->SetColor(kLightColor);
     lamp->SetFlags(ObjectLightAttributes::kFlagDynamic | ObjectLightAttributes::kFlagActive);
     if (!scene->AddObjectKeepingID(box.get()) || !scene->AddObjectKeepingID(light.get()) ||
-        !scene->SetObjectTag(String(kBoxName), box->GetID())) {
+        !scene->SetObjectTag(String(shapeTag), box->GetID())) {
         *error = "cannot add the objects to the scene";
         return {};
+    }
+    Held<Object> camera;
+    if (cameraPosition != nullptr) {
+        camera.reset(MakeObject(objects, Object::kAttributeCamera, 3, *cameraPosition,
+                                LookRotation(*cameraPosition, BoxCentre())));
+        if (camera == nullptr || !scene->AddObjectKeepingID(camera.get())) {
+            *error = "cannot make the scene's camera";
+            scene->RemoveAllObjects();
+            return {};
+        }
+        scene->SetActiveCamera(camera.get());
     }
     const std::string bytes = WriteToMemory([&](File& file) {
         return file.WriteString(String("NcX")) && file.WriteUInt8(Scene::kFileVersion) && scene->WriteFile(file);
     });
+    scene->SetActiveCamera(nullptr);
     scene->RemoveAllObjects();
     if (bytes.empty()) {
         *error = "cannot write the scene";
@@ -196,9 +238,17 @@ std::string CameraGroupModelBytes(ObjectFactory& objects, ObjectModelFactory& mo
 
 }  // namespace
 
-Vector3 BoxCentre() { return {0.0f, 0.0f, 0.0f}; }
+Vector3 BoxCentre() {
+    return {0.0f, 0.0f, 0.0f};
+}
 
-Vector3 CameraPosition() { return {5.0f, 4.0f, 7.0f}; }
+Vector3 CameraPosition() {
+    return {5.0f, 4.0f, 7.0f};
+}
+
+Vector3 LevelCameraPosition() {
+    return {0.0f, 12.0f, 18.0f};
+}
 
 Quaternion LookRotation(const Vector3& from, const Vector3& to) {
     // The camera looks down its -Z, so +Z points from the target back to it.
@@ -235,17 +285,43 @@ PackFiles SceneFiles(std::string* error) {
         *error = "cannot make the box mesh or material";
         return {};
     }
-    const std::string meshBytes = WriteToMemory([&](File& file) { return mesh->Write(file); });
-    const std::string materialBytes = WriteToMemory([&](File& file) {
-        return file.WriteString(String("NcX")) && file.WriteUInt8(GFXMaterial::kVersion) &&
-               material->WriteContent(file);
-    });
-    if (meshBytes.empty() || materialBytes.empty()) {
-        *error = "cannot write the box mesh or material";
+    Held<GFXMesh> ground;
+    Held<GFXMaterial> groundMaterial;
+    if (!MakeGroundMesh(&ground) || !MakeGroundMaterial(&groundMaterial)) {
+        *error = "cannot make the ground mesh or material";
         return {};
     }
-    const std::string sceneBytes = SceneBytes(*objects, mesh.get(), material.get(), error);
-    if (sceneBytes.empty()) {
+    const auto meshBytes = [](GFXMesh* written) {
+        return WriteToMemory([&](File& file) { return written->Write(file); });
+    };
+    const auto materialBytes = [](GFXMaterial* written) {
+        return WriteToMemory([&](File& file) {
+            return file.WriteString(String("NcX")) && file.WriteUInt8(GFXMaterial::kVersion) &&
+                   written->WriteContent(file);
+        });
+    };
+    const std::string boxBytes = meshBytes(mesh.get());
+    const std::string boxMaterialBytes = materialBytes(material.get());
+    const std::string groundBytes = meshBytes(ground.get());
+    const std::string groundMaterialBytes = materialBytes(groundMaterial.get());
+    if (boxBytes.empty() || boxMaterialBytes.empty() || groundBytes.empty() || groundMaterialBytes.empty()) {
+        *error = "cannot write a mesh or material";
+        return {};
+    }
+    const std::string sampleBytes =
+        SceneBytes(*objects, kSceneName, kBoxName, mesh.get(), material.get(), nullptr, error);
+    if (sampleBytes.empty()) {
+        return {};
+    }
+    const std::string mainBytes =
+        SceneBytes(*objects, kMainUserSceneName, kBoxName, mesh.get(), material.get(), nullptr, error);
+    if (mainBytes.empty()) {
+        return {};
+    }
+    const Vector3 levelCamera = LevelCameraPosition();
+    const std::string levelBytes =
+        SceneBytes(*objects, kLevelSceneName, kGroundName, ground.get(), groundMaterial.get(), &levelCamera, error);
+    if (levelBytes.empty()) {
         return {};
     }
     const std::string modelBytes = CameraModelBytes(*models, error);
@@ -256,11 +332,15 @@ PackFiles SceneFiles(std::string* error) {
     if (groupBytes.empty()) {
         return {};
     }
-    return {{kScenePath, ToBytes(sceneBytes)},
-            {kMeshPath, ToBytes(meshBytes)},
-            {kMaterialPath, ToBytes(materialBytes)},
+    return {{kScenePath, ToBytes(sampleBytes)},
+            {kMeshPath, ToBytes(boxBytes)},
+            {kMaterialPath, ToBytes(boxMaterialBytes)},
             {kCameraModelPath, ToBytes(modelBytes)},
-            {kCameraGroupModelPath, ToBytes(groupBytes)}};
+            {kCameraGroupModelPath, ToBytes(groupBytes)},
+            {kMainUserScenePath, ToBytes(mainBytes)},
+            {kLevelScenePath, ToBytes(levelBytes)},
+            {kGroundMeshPath, ToBytes(groundBytes)},
+            {kGroundMaterialPath, ToBytes(groundMaterialBytes)}};
 }
 
 PackFiles LanguageFiles() {
@@ -338,7 +418,8 @@ PackFiles LanguageFiles() {
         "  <popup_user_warning_existingsave txt=\"Une sauvegarde existe déjà. L'écraser ?\"/>\n"
         "  <popup_user_warning_norights_save txt=\"La sauvegarde ne peut pas être écrite.\"/>\n"
         "  <popup_user_warning_unknownerror_save txt=\"La partie n'a pas pu être sauvegardée. Réessayer ?\"/>\n"
-        "  <lbl_quality_change_after_crash txt=\"Le jeu s'est fermé de façon inattendue. La qualité graphique a été baissée.\"/>\n"
+        "  <lbl_quality_change_after_crash txt=\"Le jeu s'est fermé de façon inattendue. La qualité graphique a été "
+        "baissée.\"/>\n"
         "  <lbl_select_start_any_hand txt=\"Levez une main pour commencer\"/>\n"
         "  <popup_user_recognized txt=\"Bon retour !\"/>\n"
         "  <popup_user_unrecognized txt=\"Vous n'avez pas été reconnu.\"/>\n"
@@ -513,6 +594,33 @@ std::string MenuHUDText(const std::string& name, std::string* error) {
     return text.str();
 }
 
+PackFiles SplashHUDFiles(std::string* error) {
+    PackFiles files;
+    for (const char* name : kSplashHUDs) {
+        const PackFiles one = TemplateFiles(name, error);
+        if (one.empty()) {
+            return {};
+        }
+        files.insert(files.end(), one.begin(), one.end());
+    }
+    return files;
+}
+
+PackFiles FlowDocumentFiles(std::string* error) {
+    PackFiles files;
+    for (const char* name : kFlowDocuments) {
+        std::ifstream in(std::string(KORVA_PACKBUILDER_DIR) + "/data/" + name + ".xml", std::ios::binary);
+        if (!in) {
+            *error = std::string("cannot read tools/packbuilder/data/") + name + ".xml";
+            return {};
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        files.push_back({std::string("Resources/XML/") + name + ".xml", ToBytes(text.str())});
+    }
+    return files;
+}
+
 PackFiles MenuHUDFiles(std::string* error) {
     PackFiles files;
     for (const char* name : kMenuHUDs) {
@@ -530,7 +638,10 @@ std::vector<u8> GameFile(u32 identifier) {
     game.version = 17;
     game.identifier = identifier;
     game.cameraModel = kCameraModelName;
-    game.aiModels.assign(std::begin(kUserAIModels), std::end(kUserAIModels));
+    game.aiModels.assign(std::begin(kGameAIModels), std::end(kGameAIModels));
+    // The scenes the flow names: scripts find only referenced scenes.
+    game.scenes.push_back({kMainUserSceneName, 0});
+    game.scenes.push_back({kLevelSceneName, 0});
     game.models.push_back(kContentDataModel);
     return game.Bytes();
 }
@@ -576,6 +687,16 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
         return {};
     }
     files.insert(files.end(), eventDebug.begin(), eventDebug.end());
+    const PackFiles splash = SplashHUDFiles(error);
+    if (splash.empty()) {
+        return {};
+    }
+    files.insert(files.end(), splash.begin(), splash.end());
+    const PackFiles flow = FlowDocumentFiles(error);
+    if (flow.empty()) {
+        return {};
+    }
+    files.insert(files.end(), flow.begin(), flow.end());
 
     const std::filesystem::path native = std::filesystem::path(folder) / "app" / "native";
     std::error_code made;

@@ -5,10 +5,16 @@
 // scene, all written by the engine's own savers:
 //   Scenes/Sample.scn                 a box shape object under a directional
 //                                     light, on a dark blue background
+//   Scenes/MainUserScene.scn          the same, the main user's scene
 //   Resources/Meshes/SampleBox.msh    the box (2 units, centred on the origin)
 //   Resources/Materials/SampleBox.mat its lit orange material
 //   Models/SampleCamera.mdo           a camera placed to see the box centred
 //   Models/SampleCameraGroup.mdo      a group whose first child is that camera
+//   Scenes/L01.scn                    the sample level: a ground under a
+//                                     directional light, and a camera of its
+//                                     own, the scene's active one
+//   Resources/Meshes/L01Ground.msh    the ground (40 x 40 units, its top at 0)
+//   Resources/Materials/L01Ground.mat its lit green material
 // and the plug-in's language files, read with the prefix "TextData_":
 //   Resources/XML/TextData_eng.xml    English texts by id
 //   Resources/XML/TextData_fre.xml    French texts by id
@@ -23,6 +29,12 @@
 //                                     with models, which both require a third
 // and the input settings MainAI loads into "xInputSettings":
 //   Resources/XML/InputsSettings.xml  a characters' speed per input kind
+// and the documents the main model's start-up, splash, mission start and
+// loading read, from data/<name>.xml for the names of kFlowDocuments:
+//   Resources/XML/<name>.xml
+// and the splash HUDs:
+//   Resources/HUD/<name>.hud          from data/<name>.txt, for the names of
+//                                     kSplashHUDs
 // and the game's user AI models, from their compiled tables and
 // ModelDefaults.txt, with the HUDs they show:
 //   Resources/AIModels/<model>.aim    MainAI, DebugConsoleAI, FakePlatformAI,
@@ -54,6 +66,15 @@ constexpr const char* kCameraModelName = "SampleCamera";
 constexpr const char* kCameraGroupModelName = "SampleCameraGroup";
 
 constexpr const char* kScenePath = "Scenes/Sample.scn";
+// The main user's scene, the splash's and the menu's.
+constexpr const char* kMainUserSceneName = "MainUserScene";
+constexpr const char* kMainUserScenePath = "Scenes/MainUserScene.scn";
+// The sample mission's level scene.
+constexpr const char* kLevelSceneName = "L01";
+constexpr const char* kLevelScenePath = "Scenes/L01.scn";
+constexpr const char* kGroundName = "L01Ground";
+constexpr const char* kGroundMeshPath = "Resources/Meshes/L01Ground.msh";
+constexpr const char* kGroundMaterialPath = "Resources/Materials/L01Ground.mat";
 constexpr const char* kMeshPath = "Resources/Meshes/SampleBox.msh";
 constexpr const char* kMaterialPath = "Resources/Materials/SampleBox.mat";
 constexpr const char* kCameraModelPath = "Models/SampleCamera.mdo";
@@ -74,10 +95,15 @@ constexpr u32 kBoxDiffuseColor = 0x784614FF;
 constexpr u32 kBoxAmbientColor = 0x784614FF;
 constexpr u32 kLightColor = 0xFFFFFFFF;
 constexpr float kBoxSide = 2.0f;
+constexpr u32 kGroundDiffuseColor = 0x2F5A24FF;
+constexpr float kGroundSide = 40.0f;
+constexpr float kGroundThickness = 0.5f;
 
 // Where the box's centre is and where the camera stands.
 Vector3 BoxCentre();
 Vector3 CameraPosition();
+// Where the level's own camera stands, looking at the origin.
+Vector3 LevelCameraPosition();
 // The turn that points a camera's -Z from `from` to `to`, its X axis
 // level (no roll).
 Quaternion LookRotation(const Vector3& from, const Vector3& to);
@@ -118,8 +144,11 @@ inline constexpr const char* kContentPackages[] = {"Menus", "Social", "Platform"
 // The package configuration file (pack path, bytes).
 PackFiles ContentSettingsFiles();
 
-// The user AI models the game attaches to its default user, in order.
-// One name a line, so that parallel additions merge cleanly.
+// The user AI models the game attaches to its default user: the main
+// model, which attaches the others itself.
+inline constexpr const char* kGameAIModels[] = {"MainAI"};
+// The compiled models whose files the pack holds. One name a line, so that
+// parallel additions merge cleanly.
 inline constexpr const char* kUserAIModels[] = {
     "MainAI",
     "DebugConsoleAI",
@@ -155,6 +184,39 @@ PackFiles EventDebugFiles(std::string* error);
 inline constexpr const char* kMenuHUDs[] = {
     "HUDMenuPause", "HUDMenuGOSingle", "HUDMenuLoading1", "HUDFakeLoading", "HUDMenuStart",
 };
+// The splash HUD templates: the tablet splash (a transparent container
+// with a small corner logo) and the studio logo of the full splash.
+inline constexpr const char* kSplashHUDs[] = {"HUDSplashScreenTablet", "HUDPeltoScreen"};
+// "Resources/HUD/<name>.hud" for each of kSplashHUDs; empty, with *error
+// set, when a text cannot be read or is refused.
+PackFiles SplashHUDFiles(std::string* error);
+
+// The main model's documents, data/<name>.xml as they stand: the default
+// session settings (demo mode off), the version file (the tablet game) and
+// the files it names (the graphic configuration list of one configuration,
+// that configuration and its integrated twin, the continue settings), the
+// resource-name configurations, the default configuration's integrated
+// twin, the tablet menus' navigation graph, the preload settings, and the
+// sample mission with its level (scene L01).
+inline constexpr const char* kFlowDocuments[] = {
+    "DefaultSessionUserSettingsKVRX_Low",
+    "VersionUserSettingsDovovoviruPremium",
+    "XMLNameConfig_Low",
+    "XMLNameConfig_DLCIntegrated_Low",
+    "GraphicConfigListTablet",
+    "GraphicConfigTabletLow",
+    "GraphicConfigTabletLow_DLCIntegrated",
+    "DefaultConfigDLCIntegratedLow",
+    "FreemiumGameplayItems",
+    "Graph_MenusTablet",
+    "PreloadModelsSettings",
+    "MissionIntro1",
+    "LevelIntro1",
+};
+// "Resources/XML/<name>.xml" for each of kFlowDocuments; empty, with
+// *error set, when one cannot be read.
+PackFiles FlowDocumentFiles(std::string* error);
+
 // The text description of data/<name>.txt; "" with *error set when it
 // cannot be read.
 std::string MenuHUDText(const std::string& name, std::string* error);
@@ -163,14 +225,16 @@ std::string MenuHUDText(const std::string& name, std::string* error);
 PackFiles MenuHUDFiles(std::string* error);
 
 // The game file: version 17, the identifier, the options of a new game,
-// SampleCamera as the user camera model, the user AI models and the
-// reference to kContentDataModel.
+// SampleCamera as the user camera model, the main model as its only user
+// AI model, the scenes MainUserScene and L01, and the reference to
+// kContentDataModel.
 std::vector<u8> GameFile(u32 identifier);
 
 // Writes "<folder>/app/native/KVRX_Low.vdk" holding Games/<game>.gam, the
 // sample HUD, the sample scene's files, the language files, the alias
 // configuration, the package configuration, the input settings, the user AI
-// models and their HUDs, the in-game menus' HUDs, and `parts` part files
+// models and their HUDs, the in-game menus' HUDs, the splash HUDs, the main
+// model's documents, and `parts` part files
 // beside it (.s01, .s02, ...).
 // Returns the pack path; empty, with *error set, on failure.
 std::string WritePack(const std::string& folder, u32 identifier, u32 parts, const std::string& game,

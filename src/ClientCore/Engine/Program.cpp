@@ -14,6 +14,10 @@
 
 #include "ClientCore/Engine/ClientEngine.h"
 #include "ClientCore/Engine/OVXClient.h"
+#include "EngineCore/HighLevel/AI/AIController.h"
+#include "EngineCore/HighLevel/AI/AIMessageQueue.h"
+#include "EngineCore/HighLevel/AI/AIModel.h"
+#include "EngineCore/HighLevel/AI/AIModelInstance.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/HUD/HUDTemplate.h"
@@ -23,6 +27,7 @@
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Files/SafePath.h"
 #include "EngineCore/LowLevel/Core/Image/ImageUtils.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXRenderTarget.h"
@@ -45,7 +50,7 @@ bool sWindowed = false;
 
 constexpr const char* kUsage =
     "usage: korvagame [--app DIR] [--data DIR] [--windowed] [--size WxH] [--frames N] [--fps N] [--capture DIR] "
-    "[--hud NAME] [--scene NAME] [--no-pvrtc-decode] [--stencil] [--help]";
+    "[--hud NAME] [--scene NAME] [--mission NAME] [--no-pvrtc-decode] [--stencil] [--help]";
 
 // One line per host setting, for --help.
 struct SettingHelp {
@@ -62,12 +67,15 @@ constexpr SettingHelp kSettingHelp[] = {
     {"--frames N", "KORVA_FRAMES", "exit after N frames (default: run until asked to exit)"},
     {"--fps N", "KORVA_FPS", "headless frames per second (default: 60; 0: unpaced); windowed keeps the swap interval"},
     {"--capture DIR", "KORVA_CAPTURE",
-     "write the first three frames that draw the game (with its scene and HUD) as DIR/frame-0001.png... "
-     "(relative: in the data folder)"},
+     "write the first three frames that draw the game (with its scene and HUD), then every 60th, as "
+     "DIR/frame-0001.png... DIR/frame-0060.png... (relative: in the data folder)"},
     {"--hud NAME", "KORVA_HUD",
      "instantiate the HUD template NAME into the default user's HUD once the game has started (exit 1 without it)"},
     {"--scene NAME", "KORVA_SCENE",
      "put the default user into the scene NAME (Scenes/NAME.scn) once the game has started (exit 1 without it)"},
+    {"--mission NAME", "KORVA_MISSION",
+     "once MainAI has ended its splash (state Menu), send it onLoadMissionXML(NAME) then onStartGame(1), as the "
+     "main menu starts a mission (exit 2 for a name that is empty, absolute, or holds \"..\" or a backslash)"},
     {"--no-pvrtc-decode", "KORVA_PVRTC_DECODE",
      "keep PVRTC textures compressed where the GPU lacks them, so they do not load (variable: 0)"},
     {"--stencil", "KORVA_STENCIL",
@@ -115,8 +123,8 @@ bool ParseSize(const char* text, i32* width, i32* height) {
 }
 
 // The options that take a value, so a scan for an option skips values.
-constexpr const char* kValueOptions[] = {"--app", "--data", "--size", "--frames", "--fps",
-                                         "--capture", "--hud", "--scene"};
+constexpr const char* kValueOptions[] = {"--app",     "--data", "--size",  "--frames", "--fps",
+                                         "--capture", "--hud",  "--scene", "--mission"};
 
 bool TakesValue(const char* option) {
     for (const char* name : kValueOptions) {
@@ -177,6 +185,17 @@ bool SetScene(ProgramSettings* settings, const char* text) {
         return false;
     }
     std::strcpy(settings->scene, text);
+    return true;
+}
+
+// A mission name becomes a resource path: refused unless safe.
+bool SetMission(ProgramSettings* settings, const char* text) {
+    if (text == nullptr || text[0] == '\0' || std::strlen(text) >= sizeof(settings->mission) ||
+        !IsSafeRelativePath(text, static_cast<u32>(std::strlen(text)))) {
+        std::fprintf(stderr, "korvagame: bad mission name '%s'\n", text != nullptr ? text : "");
+        return false;
+    }
+    std::strcpy(settings->mission, text);
     return true;
 }
 
@@ -270,16 +289,28 @@ private:
 
 // [SECTION] frame capture
 
-constexpr u32 kCapturedFrames = 3;
+// The first frames are written, then one in every kCapturePeriod.
+constexpr u32 kCapturedFirstFrames = 3;
+constexpr u32 kCapturePeriod = 60;
 
 struct FrameCapture {
     char folder[PATH_MAX] = {};
-    u32 written = 0;
-    // Set once the game draws with the scene and HUD asked for.
+    // Frames presented since the capture was armed; the file of frame n is
+    // frame-NNNN.png.
+    u32 presented = 0;
+    // Set by the frame loop once the scene and HUD asked for are shown.
+    bool shown = false;
+    // Set at the first frame drawn with them in a running game.
     bool armed = false;
 };
 
 FrameCapture sCapture;
+
+GamePlayer* DefaultUser();
+
+bool IsCapturedFrame(u32 frame) {
+    return frame <= kCapturedFirstFrames || frame % kCapturePeriod == 0;
+}
 
 // Creates the folder and its parents; false when one cannot be made.
 bool MakeFolders(const char* path) {
@@ -308,11 +339,19 @@ bool MakeFolders(const char* path) {
     return true;
 }
 
-// Before each of the first presented frames of the game: the window's
-// pixels, read back bottom row first, become DIR/frame-NNNN.png top row
-// first, opaque (the frame's alpha is not what the screen shows).
+// Before each presented frame of the game: the first ones and every 60th
+// are written, the window's pixels, read back bottom row first, becoming
+// DIR/frame-NNNN.png top row first, opaque (the frame's alpha is not what
+// the screen shows).
 void CaptureFrame(GFXDevice* device, void*) {
-    if (!sCapture.armed || sCapture.written >= kCapturedFrames) {
+    if (!sCapture.armed) {
+        sCapture.armed = sCapture.shown && DefaultUser() != nullptr;
+    }
+    if (!sCapture.armed || sCapture.presented == UINT32_MAX) {
+        return;
+    }
+    const u32 frame = ++sCapture.presented;
+    if (!IsCapturedFrame(frame)) {
         return;
     }
     GFXRenderTarget* target = device->DefaultRenderTarget;
@@ -321,12 +360,11 @@ void CaptureFrame(GFXDevice* device, void*) {
     if (target == nullptr || !device->GetScreenSize(&width, &height) || width == 0 || height == 0) {
         return;
     }
-    ++sCapture.written;
     GFXPixelBuffer* pixels = nullptr;
     const bool created =
         GFXPixelBuffer::Create(static_cast<u32>(width) * height, GFXPixelBuffer::kFormatRGBA, &pixels);
     char path[PATH_MAX + 32];
-    std::snprintf(path, sizeof(path), "%s/frame-%04u.png", sCapture.folder, sCapture.written);
+    std::snprintf(path, sizeof(path), "%s/frame-%04u.png", sCapture.folder, frame);
     const bool read = created && target->ReadPixels(pixels, 0, 0, width, height);
     if (read) {
         u8* rgba = pixels->GetData();
@@ -538,6 +576,11 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
             return false;
         }
     }
+    if (const char* mission = Variable("KORVA_MISSION", "--mission", argc, argv)) {
+        if (!SetMission(settings, mission)) {
+            return false;
+        }
+    }
     settings->windowed = IsTrueText(Variable("KORVA_WINDOWED", "--windowed", argc, argv));
     if (const char* size = Variable("KORVA_SIZE", "--size", argc, argv)) {
         if (!ParseSize(size, &settings->width, &settings->height)) {
@@ -602,6 +645,11 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
                 return false;
             }
             ++i;
+        } else if (std::strcmp(option, "--mission") == 0) {
+            if (!SetMission(settings, value)) {
+                return false;
+            }
+            ++i;
         } else if (std::strcmp(option, "--size") == 0) {
             if (!ParseSize(value, &settings->width, &settings->height)) {
                 std::fprintf(stderr, "korvagame: --size needs WxH\n");
@@ -627,6 +675,40 @@ bool ResolveCaptureFolder(const ProgramSettings& settings, char* out, u32 capaci
     const int written = base[0] != '\0' ? std::snprintf(out, capacity, "%s/%s", base, settings.capture)
                                          : std::snprintf(out, capacity, "%s", settings.capture);
     return written >= 0 && static_cast<u32>(written) < capacity;
+}
+
+HostMissionStart::HostMissionStart(const char* mission) : mMission(mission != nullptr ? mission : "") {}
+
+void HostMissionStart::Update(GamePlayer* user) {
+    if (mSent || mMission[0] == '\0' || user == nullptr) {
+        return;
+    }
+    const AIController* controller = user->GetAIController();
+    Game* game = user->GetGame();
+    AIMessageQueue* queue = game != nullptr ? game->GetAIMessageQueue() : nullptr;
+    if (controller == nullptr || queue == nullptr) {
+        return;
+    }
+    const AIModelInstance* mainModel = nullptr;
+    for (u32 i = 0; i < controller->GetInstanceCount() && mainModel == nullptr; ++i) {
+        const AIModelInstance* instance = controller->GetInstanceAt(i);
+        const AIModel* model = instance != nullptr ? instance->GetModel() : nullptr;
+        if (model != nullptr && std::strcmp(model->GetShortName().GetText(), kModelName) == 0) {
+            mainModel = instance;
+        }
+    }
+    const char* state = mainModel != nullptr ? mainModel->GetStateName() : nullptr;
+    if (state == nullptr || std::strcmp(state, kMenuState) != 0) {
+        return;
+    }
+    queue->PushStringArgument("onLoadMissionXML");
+    queue->PushStringArgument(mMission);
+    queue->PostMessage(user, kModelName, kAIMessageUserEvent);
+    queue->PushStringArgument("onStartGame");
+    queue->PushNumberArgument(kGameTypeSingle);
+    queue->PostMessage(user, kModelName, kAIMessageUserEvent);
+    mSent = true;
+    Log::MessageF(3, "Mission '%s' started : MainAI.onLoadMissionXML and MainAI.onStartGame(1) sent", mMission);
 }
 
 bool BuildPackURL(const char* folder, char* out, u32 capacity) {
@@ -719,6 +801,10 @@ int RunProgram(int argc, char** argv) {
         FramePacer pacer(settings.windowed ? 0 : settings.fps);
         Step hud = settings.hud[0] != '\0' ? Step::kWaiting : Step::kDone;
         Step scene = settings.scene[0] != '\0' ? Step::kWaiting : Step::kDone;
+        HostMissionStart mission(settings.mission);
+        // Without a scene or HUD to wait for, the first frame of the game
+        // is captured.
+        sCapture.shown = scene == Step::kDone && hud == Step::kDone;
         while (OVXClient_RunOneFrame() != 0) {
             if (scene == Step::kWaiting) {
                 scene = EnterScene(settings.scene);
@@ -726,6 +812,7 @@ int RunProgram(int argc, char** argv) {
             if (hud == Step::kWaiting) {
                 hud = InstantiateHUD(settings.hud);
             }
+            mission.Update(DefaultUser());
             if (scene == Step::kFailed || hud == Step::kFailed) {
                 if (!failed) {
                     PostExit();
@@ -733,8 +820,8 @@ int RunProgram(int argc, char** argv) {
                 failed = true;
             }
             // The next frame is the first to draw the game as asked.
-            if (!sCapture.armed && scene == Step::kDone && hud == Step::kDone && DefaultUser() != nullptr) {
-                sCapture.armed = true;
+            if (!sCapture.shown && scene == Step::kDone && hud == Step::kDone) {
+                sCapture.shown = true;
             }
             pacer.Wait();
             ReapChildren();

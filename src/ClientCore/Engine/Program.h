@@ -14,11 +14,15 @@
 //   --frames N   KORVA_FRAMES    the navigator's exit after N frames
 //   --fps N      KORVA_FPS       headless frame pace (60; 0: unpaced)
 //   --capture DIR KORVA_CAPTURE  the first three frames that draw the game
-//                                (with its scene and HUD) as PNG files in DIR
+//                                (with its scene and HUD), then every 60th,
+//                                as PNG files in DIR (frame-0060.png...)
 //   --hud NAME   KORVA_HUD       the HUD template NAME instantiated into the
 //                                default user's HUD once the game has started
 //   --scene NAME KORVA_SCENE     the default user put into the scene NAME
 //                                once the game has started
+//   --mission NAME KORVA_MISSION once MainAI has ended its splash (it is in
+//                                its state Menu), the main menu's events
+//                                to start the mission NAME in normal play
 // A missing scene or HUD, or a pack that cannot be read, ends the program
 // with a line on standard error and status 1. Headless runs play sound
 // into OpenAL Soft's null output.
@@ -31,6 +35,8 @@
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 
+class GamePlayer;
+
 struct ProgramSettings {
     static constexpr u32 kDataCapacity = 1024;
     static constexpr i32 kMaxFPS = 1000;
@@ -39,6 +45,7 @@ struct ProgramSettings {
     char capture[kDataCapacity] = {};  // empty: no frame is written
     char hud[kDataCapacity] = {};      // empty: no template is instantiated
     char scene[kDataCapacity] = {};    // empty: no scene is entered
+    char mission[kDataCapacity] = {};  // empty: no mission is started
     bool windowed = false;
     i32 width = 1024;
     i32 height = 600;
@@ -50,7 +57,8 @@ struct ProgramSettings {
 };
 
 // False (with a message on standard error) for a bad setting. --app must
-// name an existing folder.
+// name an existing folder; a mission name must be a safe resource name
+// (not empty, not absolute, no "..", no backslash).
 bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings);
 
 // Writes the usage line and every setting with its environment variable.
@@ -68,6 +76,29 @@ bool BuildPackURL(const char* folder, char* out, u32 capacity);
 // windowed, xdg-open gets it as one argument (no shell), and a URL that
 // starts with "-" is refused. False when refused or not launched.
 bool ProgramOpenURL(const char* url, bool windowed);
+
+// The host's start of a mission (--mission): once the main model on the
+// default user is in its state "Menu", which it enters when its splash has
+// ended, queues for it the events the main menu sends to start the mission
+// in normal play, once: MainAI.onLoadMissionXML(NAME), then
+// MainAI.onStartGame(1) (a single-player game).
+class HostMissionStart {
+public:
+    static constexpr const char* kModelName = "MainAI";
+    static constexpr const char* kMenuState = "Menu";
+    static constexpr float kGameTypeSingle = 1.0f;
+
+    // An empty mission: nothing is ever sent.
+    explicit HostMissionStart(const char* mission);
+
+    // Each frame with the default user (null before the game runs).
+    void Update(GamePlayer* user);
+    bool IsSent() const { return mSent; }
+
+private:
+    const char* mMission;
+    bool mSent = false;
+};
 
 // The whole program; 0 when it ran as asked.
 int RunProgram(int argc, char** argv);

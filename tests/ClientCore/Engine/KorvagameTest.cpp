@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -269,6 +270,8 @@ TEST_F(KorvagameTest, BadHostSettingsPrintTheUsageAndExitWith2) {
         {{"--app"}, ""},           {{}, "KORVA_FPS=x"},         {{}, "KORVA_APP='" + Dir() + "/missing'"},
         {{"--frames", "-5"}, ""},  {{"--frames", "99999999999999999999"}, ""},
         {{"--frames", "9223372036854775808"}, ""},  {{}, "KORVA_FRAMES=99999999999999999999"},
+        {{"--mission", "../MissionIntro1"}, ""},    {{"--mission", ""}, ""},
+        {{}, "KORVA_MISSION=/MissionIntro1"},
     };
     for (const Case& c : cases) {
         const std::string name = c.args.empty() ? c.shellPrefix : c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
@@ -288,7 +291,8 @@ TEST_F(KorvagameTest, HelpListsEverySettingWithItsVariable) {
     EXPECT_EQ(outcome.status, 0);
     for (const char* text : {"--app DIR", "KORVA_APP", "--data DIR", "KORVA_DATA", "--windowed", "KORVA_WINDOWED",
                              "--size WxH", "KORVA_SIZE", "--frames N", "KORVA_FRAMES", "--fps N", "KORVA_FPS",
-                             "--capture DIR", "KORVA_CAPTURE", "--scene NAME", "KORVA_SCENE"}) {
+                             "--capture DIR", "KORVA_CAPTURE", "--scene NAME", "KORVA_SCENE", "--mission NAME",
+                             "KORVA_MISSION"}) {
         EXPECT_NE(outcome.errors.find(text), std::string::npos) << text << "\n" << outcome.errors;
     }
 }
@@ -459,6 +463,26 @@ TEST_F(KorvagameTest, TheFirstFramesAreCapturedAndTheDeviceLogsItsLife) {
     EXPECT_EQ(Log().find("Kernel::Render ( ) failed"), std::string::npos) << Log();
 }
 
+TEST_F(KorvagameTest, AfterTheFirstThreeFramesEverySixtiethIsCaptured) {
+    ASSERT_FALSE(game_fixtures::WriteApplicationPack(Dir()).empty());
+    Child child(Dir(), {"--data", Dir(), "--frames", "120", "--fps", "0", "--capture", "frames"});
+    const Outcome outcome = child.Wait();
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Dir() + "/frames")) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"frame-0001.png", "frame-0002.png", "frame-0003.png", "frame-0060.png",
+                                               "frame-0120.png"}));
+    PNGImage image;
+    std::string error;
+    ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/frame-0120.png", &image, &error)) << error;
+    EXPECT_EQ(image.width, 1024u);
+    EXPECT_EQ(image.height, 600u);
+}
+
 TEST_F(KorvagameTest, TheFirstFramesAreCapturedInAnXWindow) {
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) {
         GTEST_SKIP() << "no xvfb-run";
@@ -555,6 +579,35 @@ TEST_F(KorvagameTest, TheSampleHUDIsDrawnInTheCapturedFrames) {
     EXPECT_GT(PixelsUnlikeTheCorner(image), image.width * image.height / 50) << "one flat colour";
     // The translucent panel is saved as the screen shows it.
     EXPECT_EQ(TranslucentPixels(image), 0u);
+}
+
+// The main menu's start of the sample mission, sent by the host once
+// MainAI has left its splash for the menu; nothing without the setting.
+TEST_F(KorvagameTest, TheMissionSettingStartsTheSampleMissionOnceAfterTheSplash) {
+    ASSERT_TRUE(WriteSamplePack(Dir()));
+    const std::string sent = "Mission 'MissionIntro1' started : MainAI.onLoadMissionXML and MainAI.onStartGame(1) sent";
+    const std::string loaded = "[LOADING] xml mission file MissionIntro1 loaded.";
+    // The tablet splash lasts a second: 150 frames at 60 per second.
+    Child without(Dir(), {"--data", Dir(), "--frames", "150", "--fps", "60"});
+    Outcome outcome = without.Wait();
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(CountOf(Log(), "Mission '"), 0) << Log();
+    EXPECT_EQ(CountOf(Log(), loaded), 0) << Log();
+
+    std::filesystem::remove(Dir() + "/OVXClient.log");
+    Child with(Dir(), {"--data", Dir(), "--frames", "150", "--fps", "60", "--mission", "MissionIntro1"});
+    outcome = with.Wait();
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const std::string log = Log();
+    if (log.find("[FLOW] MainAI.onInit is not built yet") != std::string::npos) {
+        GTEST_SKIP() << "MainAI's start-up is not built yet";
+    }
+    EXPECT_EQ(CountOf(log, sent), 1) << log;
+    std::string missing;
+    EXPECT_TRUE(InOrder(log, {sent, loaded, "MainAI.onStartGame(1"}, &missing)) << missing << "\n" << log;
+    EXPECT_EQ(CountOf(log, loaded), 1) << log;
 }
 
 TEST_F(KorvagameTest, ABadOrMissingSceneOrHUDEndsWithStatus1AndALine) {

@@ -14,7 +14,7 @@ namespace {
 // Runs the parser on arguments with the KORVA_* variables cleared.
 bool Parse(std::vector<std::string> args, ProgramSettings* settings) {
     for (const char* name : {"KORVA_DATA", "KORVA_WINDOWED", "KORVA_SIZE", "KORVA_FRAMES", "KORVA_CAPTURE",
-                             "KORVA_PVRTC_DECODE"}) {
+                             "KORVA_MISSION", "KORVA_PVRTC_DECODE"}) {
         unsetenv(name);
     }
     args.insert(args.begin(), "korvagame");

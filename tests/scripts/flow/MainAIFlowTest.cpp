@@ -115,11 +115,23 @@ TEST(MainAIFlowDeclaration, TablesAreCompleteAndRegisteredInListOrder) {
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + built.size()), built);
 }
 
+// The model has no initial state of its own (onInit picks the first one):
+// after the first tick, asks for the rating screen as onInit does and
+// delivers the change.
+static void EnterRatingScreen(FlowModelHost& flow) {
+    flow.RunAs(kMain, [] {
+        MainAI model;
+        model.SendStateChange(S("RatingScreen"));
+    });
+    flow.Flush();
+}
+
 TEST(MainAIFlowStart, RatingScreenShowsItsPanelThenLeavesForTheSplashScreen) {
     FlowModelHost flow;
     ASSERT_TRUE(flow.AddHUDTemplate("HUDRatingScreen", "component Container container\nsize 1 1\n"));
     flow.Attach(kMain);
     flow.Tick(0.25f);
+    EnterRatingScreen(flow);
     EXPECT_EQ(flow.State(kMain), "RatingScreen");
     auto container = [&] {
         ScriptTestHost::Scope scope(flow.Host());
@@ -148,6 +160,7 @@ TEST(MainAIFlowStart, RatingScreenShowsItsPanelThenLeavesForTheSplashScreen) {
 TEST(MainAIFlowStart, WithoutItsTemplateTheRatingScreenStillCounts) {
     FlowModelHost flow;
     flow.Attach(kMain);
+    EnterRatingScreen(flow);
     flow.RunFor(2.5f);
     EXPECT_EQ(flow.State(kMain), "SplashScreen");
     EXPECT_EQ(flow.Host().LogTexts().empty(), false);

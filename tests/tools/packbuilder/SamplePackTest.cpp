@@ -69,7 +69,7 @@ protected:
         kernel->SetRootFolder(String(mDir.Path().string().c_str()));
         std::string error;
         const sample_pack::PackFiles files = sample_pack::SceneFiles(&error);
-        ASSERT_EQ(files.size(), 5u) << error;
+        ASSERT_EQ(files.size(), 9u) << error;
         for (const auto& [path, bytes] : files) {
             mPaths.push_back(path);
             std::filesystem::create_directories(std::filesystem::path(mDir.File(path)).parent_path());
@@ -90,10 +90,11 @@ private:
     String mPreviousRoot;
 };
 
-TEST_F(SamplePack, WritesTheFiveSceneFilesAtTheirPackPaths) {
-    EXPECT_EQ(mPaths, (std::vector<std::string>{"Scenes/Sample.scn", "Resources/Meshes/SampleBox.msh",
-                                                "Resources/Materials/SampleBox.mat", "Models/SampleCamera.mdo",
-                                                "Models/SampleCameraGroup.mdo"}));
+TEST_F(SamplePack, WritesTheSceneFilesAtTheirPackPaths) {
+    EXPECT_EQ(mPaths, (std::vector<std::string>{
+                          "Scenes/Sample.scn", "Resources/Meshes/SampleBox.msh", "Resources/Materials/SampleBox.mat",
+                          "Models/SampleCamera.mdo", "Models/SampleCameraGroup.mdo", "Scenes/MainUserScene.scn",
+                          "Scenes/L01.scn", "Resources/Meshes/L01Ground.msh", "Resources/Materials/L01Ground.mat"}));
 }
 
 TEST_F(SamplePack, TheBoxMeshAndMaterialLoad) {
@@ -144,6 +145,66 @@ TEST_F(SamplePack, TheSceneLoadsWithTheLitBoxOnItsBackground) {
     EXPECT_EQ(lamp->GetFlags() & lit, lit);
     // It shines along its -Z, down onto the box.
     EXPECT_LT(Turned(light->GetTransform().GetRotation(), {0.0f, 0.0f, -1.0f}).y, -0.5f);
+    scene->Release();
+}
+
+TEST_F(SamplePack, TheMainUserSceneIsTheBoxSceneWithNoCameraOfItsOwn) {
+    Scene* scene = mScenes.GetScene(String(sample_pack::kMainUserSceneName));
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->Load());
+    EXPECT_EQ(scene->GetEnvironment().BackgroundColor, sample_pack::kBackgroundColor);
+    ASSERT_EQ(scene->GetObjectCount(), 2u);
+    const Object* box = scene->GetObjectByID(1);
+    ASSERT_NE(box, nullptr);
+    const auto* shape = static_cast<ObjectShapeAttributes*>(box->GetAttributes(Object::kAttributeShape));
+    ASSERT_NE(shape, nullptr);
+    ASSERT_NE(shape->GetMeshInstance()->GetMesh(), nullptr);
+    EXPECT_STREQ(shape->GetMeshInstance()->GetMesh()->GetName().GetText(), "SampleBox");
+    // The user's camera model shows it.
+    EXPECT_EQ(scene->GetActiveCamera(), nullptr);
+    scene->Release();
+}
+
+// The level: a lit ground, and an active camera of its own that looks at
+// the ground's centre from above, so a user without a camera sees it.
+TEST_F(SamplePack, TheLevelSceneHasAGroundALightAndItsOwnActiveCamera) {
+    Scene* scene = mScenes.GetScene(String(sample_pack::kLevelSceneName));
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->Load());
+    ASSERT_EQ(scene->GetObjectCount(), 3u);
+    EXPECT_EQ(mLog.CountPrefix("Could not load"), 0);
+
+    const Object* ground = scene->GetObjectByID(1);
+    ASSERT_NE(ground, nullptr);
+    const auto* shape = static_cast<ObjectShapeAttributes*>(ground->GetAttributes(Object::kAttributeShape));
+    ASSERT_NE(shape, nullptr);
+    const GFXMesh* mesh = shape->GetMeshInstance()->GetMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_STREQ(mesh->GetName().GetText(), sample_pack::kGroundName);
+    const float half = sample_pack::kGroundSide / 2.0f;
+    ExpectNear(mesh->GetBoundingBox().min, {-half, -sample_pack::kGroundThickness, -half}, 1e-4f, "ground min");
+    ExpectNear(mesh->GetBoundingBox().max, {half, 0.0f, half}, 1e-4f, "ground max");
+    ASSERT_NE(shape->GetMeshInstance()->GetSubsetMaterial(0), nullptr);
+    EXPECT_EQ(shape->GetMeshInstance()->GetSubsetMaterial(0)->GetDiffuseColor(), sample_pack::kGroundDiffuseColor);
+
+    const Object* light = scene->GetObjectByID(2);
+    ASSERT_NE(light, nullptr);
+    ASSERT_NE(light->GetAttributes(Object::kAttributeLight), nullptr);
+
+    Object* camera = scene->GetActiveCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera, scene->GetObjectByID(3));
+    auto* lens = static_cast<ObjectCameraAttributes*>(camera->GetAttributes(Object::kAttributeCamera));
+    ASSERT_NE(lens, nullptr);
+    ExpectNear(camera->GetTransform().GetTranslation(), sample_pack::LevelCameraPosition(), 1e-4f, "position");
+    camera->GetTransform().Update();
+    lens->UpdateProjection(600.0f / 1024.0f, 0);
+    Vector3 centre;
+    Matrix44::TransformCoord(centre, lens->GetViewProjection(), {0.0f, 0.0f, 0.0f});
+    EXPECT_NEAR(centre.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(centre.y, 0.0f, 1e-4f);
+    EXPECT_GT(centre.z, -1.0f);
+    EXPECT_LT(centre.z, 1.0f);
     scene->Release();
 }
 

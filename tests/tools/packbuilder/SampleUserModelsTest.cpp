@@ -78,7 +78,8 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
     }
     Resource* loaded = mResources.GetResource(AIModel::kType, String("MainAI"));
     AIModel* main = static_cast<AIModel*>(loaded);
-    EXPECT_EQ(std::string(main->GetInitialState().GetText()), "RatingScreen");
+    // onInit chooses the first state.
+    EXPECT_EQ(std::string(main->GetInitialState().GetText()), "");
     EXPECT_EQ(main->GetStates().GetCount(), 12u);
     EXPECT_EQ(main->GetHandlers().GetCount(), 46u);
     EXPECT_EQ(main->GetVariables().GetCount(), 90u);
@@ -93,6 +94,23 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
     ASSERT_GE(saving, 0);
     EXPECT_EQ(console->GetVariableAt(static_cast<u32>(saving))->defaultValue.GetNumber(), -1.0f);
     loaded->Release();
+}
+
+TEST(SampleGameFile, TheGameAttachesOnlyTheMainModel) {
+    EXPECT_EQ(std::vector<std::string>(std::begin(sample_pack::kGameAIModels), std::end(sample_pack::kGameAIModels)),
+              std::vector<std::string>{"MainAI"});
+    const std::vector<u8> bytes = sample_pack::GameFile(6699);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("MainAI"), std::string::npos);
+    // Scripts find only the scenes the game references.
+    for (const char* scene : {sample_pack::kMainUserSceneName, sample_pack::kLevelSceneName}) {
+        EXPECT_NE(text.find(scene), std::string::npos) << scene;
+    }
+    for (const char* name : sample_pack::kUserAIModels) {
+        if (std::string(name) != "MainAI") {
+            EXPECT_EQ(text.find(name), std::string::npos) << name;
+        }
+    }
 }
 
 TEST_F(SampleUserModels, TheRatingScreenHasACentredContainerWithATitle) {

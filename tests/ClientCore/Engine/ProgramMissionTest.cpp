@@ -1,0 +1,208 @@
+// The host's --mission setting: parsing, and the start of the mission sent
+// to the main model once its splash has ended.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ClientCore/Engine/Program.h"
+#include "EngineCore/HighLevel/AI/AIMessageQueue.h"
+#include "EngineCore/HighLevel/AI/AIModel.h"
+#include "EngineCore/HighLevel/AI/AIModelInstance.h"
+#include "EngineCore/LowLevel/Core/Files/Buffer.h"
+#include "EngineCore/OVXX/AIModel.h"
+#include "support/AIProbeModel.h"
+#include "support/ScriptTestHost.h"
+
+namespace {
+
+using Value = OVXX::AIVariable;
+using Lines = std::vector<std::string>;
+
+bool Parse(std::vector<std::string> args, ProgramSettings* settings) {
+    args.insert(args.begin(), "korvagame");
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    return ParseProgramSettings(static_cast<int>(argv.size()), argv.data(), settings);
+}
+
+TEST(ProgramMissionTest, MissionIsAnOptionOrAVariableAndUnsafeNamesAreRefused) {
+    unsetenv("KORVA_MISSION");
+    ProgramSettings settings;
+    ASSERT_TRUE(Parse({}, &settings));
+    EXPECT_STREQ(settings.mission, "");
+    ASSERT_TRUE(Parse({"--mission", "MissionIntro1"}, &settings));
+    EXPECT_STREQ(settings.mission, "MissionIntro1");
+    setenv("KORVA_MISSION", "Mission05", 1);
+    ASSERT_TRUE(Parse({}, &settings));
+    EXPECT_STREQ(settings.mission, "Mission05");
+    ASSERT_TRUE(Parse({"--mission", "Sub/MissionIntro1"}, &settings));
+    EXPECT_STREQ(settings.mission, "Sub/MissionIntro1");
+    // The option wins over a bad variable, which is not read.
+    setenv("KORVA_MISSION", "../x", 1);
+    ASSERT_TRUE(Parse({"--mission", "MissionIntro1"}, &settings));
+    unsetenv("KORVA_MISSION");
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* variable;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--mission"}, nullptr, "korvagame: bad mission name ''\n"},
+        {{"--mission", ""}, nullptr, "korvagame: bad mission name ''\n"},
+        {{"--mission", "../Missions/MissionIntro1"},
+         nullptr,
+         "korvagame: bad mission name '../Missions/MissionIntro1'\n"},
+        {{"--mission", "Sub/../../x"}, nullptr, "korvagame: bad mission name 'Sub/../../x'\n"},
+        {{"--mission", "/etc/MissionIntro1"}, nullptr, "korvagame: bad mission name '/etc/MissionIntro1'\n"},
+        {{"--mission", "Sub\\MissionIntro1"}, nullptr, "korvagame: bad mission name 'Sub\\MissionIntro1'\n"},
+        {{"--mission", std::string(2000, 'm')},
+         nullptr,
+         "korvagame: bad mission name '" + std::string(2000, 'm') + "'\n"},
+        {{}, "../MissionIntro1", "korvagame: bad mission name '../MissionIntro1'\n"},
+        {{}, "", "korvagame: bad mission name ''\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.variable != nullptr ? std::string("KORVA_MISSION=") + c.variable : c.args.back();
+        if (c.variable != nullptr) {
+            setenv("KORVA_MISSION", c.variable, 1);
+        }
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(Parse(c.args, &settings)) << name;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.error) << name;
+        unsetenv("KORVA_MISSION");
+    }
+}
+
+// A main model with the splash and menu states: onEndOfSplashScreen goes to
+// the menu, as the game's own does; the mission's handlers are recorded.
+class MainModelDouble : public OVXX::AIModel {
+public:
+    static Lines& Calls() {
+        static Lines calls;
+        return calls;
+    }
+    static int Quiet(OVXX::AIModel*) { return 0; }
+    int onEndOfSplashScreen(int, const Value*) {
+        SendStateChange(Value::MakeString("Menu"));
+        return 0;
+    }
+    int onLoadMissionXML(int count, const Value* arguments) { return Note("onLoadMissionXML", count, arguments); }
+    int onStartGame(int count, const Value* arguments) { return Note("onStartGame", count, arguments); }
+
+private:
+    static int Note(const char* handler, int count, const Value* arguments) {
+        std::string call = std::string(handler) + "(";
+        for (int i = 0; i < count; ++i) {
+            call += (i > 0 ? ", " : "") + ai_probe::Describe(arguments[i]);
+        }
+        Calls().push_back(call + ")");
+        return 0;
+    }
+};
+
+const OVXX::StateDescriptor* MainStates() {
+    static constexpr OVXX::StateDescriptor kStates[] = {
+        {"SplashScreen", &MainModelDouble::Quiet, &MainModelDouble::Quiet, &MainModelDouble::Quiet},
+        {"Menu", &MainModelDouble::Quiet, &MainModelDouble::Quiet, &MainModelDouble::Quiet},
+        {"", nullptr, nullptr, nullptr}};
+    return kStates;
+}
+const OVXX::HandlerDescriptor* MainHandlers() {
+    static constexpr OVXX::HandlerDescriptor kHandlers[] = {
+        {"onEndOfSplashScreen", &OVXX::Thunk<MainModelDouble, &MainModelDouble::onEndOfSplashScreen>},
+        {"onLoadMissionXML", &OVXX::Thunk<MainModelDouble, &MainModelDouble::onLoadMissionXML>},
+        {"onStartGame", &OVXX::Thunk<MainModelDouble, &MainModelDouble::onStartGame>},
+        {"", nullptr}};
+    return kHandlers;
+}
+const OVXX::VariableDescriptor* NoVariables() {
+    static constexpr OVXX::VariableDescriptor kVariables[] = {{"", 0}};
+    return kVariables;
+}
+
+// This program links no game model, so the double takes the main model's
+// name.
+class HostMissionStartTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ScriptTestHost::RegisterCompiledModel<MainModelDouble>("MainAI", &MainStates, &MainHandlers, &NoVariables);
+        MainModelDouble::Calls().clear();
+        AIModel* model = mHost.GetModel("MainAI");
+        ASSERT_NE(model, nullptr);
+        model->SetInitialState("SplashScreen");
+        mUser = mHost.AddUser(0);
+        mMain = mHost.Attach(mUser, "MainAI");
+        ASSERT_NE(mMain, nullptr);
+        mHost.RunFrames(1);
+        ASSERT_STREQ(mMain->GetStateName(), "SplashScreen");
+    }
+    void TearDown() override { MainModelDouble::Calls().clear(); }
+
+    void EndSplash() {
+        ASSERT_TRUE(mHost.PostEvent(mUser, "MainAI", "onEndOfSplashScreen"));
+        mHost.RunFrames(1);
+        ASSERT_STREQ(mMain->GetStateName(), "Menu");
+    }
+    bool QueueIsEmpty() const { return mHost.GetQueue()->GetMainQueue().GetSize() == 0; }
+
+    ScriptTestHost mHost;
+    GamePlayer* mUser = nullptr;
+    AIModelInstance* mMain = nullptr;
+};
+
+TEST_F(HostMissionStartTest, TheMissionIsStartedOnceTheSplashHasEndedAndOnlyOnce) {
+    HostMissionStart start("MissionIntro1");
+    // Before the game runs, and during the splash: nothing.
+    start.Update(nullptr);
+    for (int frame = 0; frame < 3; ++frame) {
+        start.Update(mUser);
+        EXPECT_TRUE(QueueIsEmpty());
+        mHost.RunFrames(1);
+    }
+    EXPECT_FALSE(start.IsSent());
+    EXPECT_EQ(MainModelDouble::Calls(), Lines{});
+
+    EndSplash();
+    start.Update(mUser);
+    EXPECT_TRUE(start.IsSent());
+    EXPECT_EQ(mHost.GetLog().CountPrefix(
+                  "Mission 'MissionIntro1' started : MainAI.onLoadMissionXML and MainAI.onStartGame(1) sent"),
+              1);
+    for (int frame = 0; frame < 3; ++frame) {
+        mHost.RunFrames(1);
+        start.Update(mUser);
+    }
+    // The main menu's events, in its order: no reset flag, so no demo or
+    // restart.
+    EXPECT_EQ(MainModelDouble::Calls(), (Lines{"onLoadMissionXML(s:MissionIntro1)", "onStartGame(n:1)"}));
+}
+
+TEST_F(HostMissionStartTest, WithoutTheSettingOrTheMainModelNothingIsSent) {
+    EndSplash();
+    HostMissionStart none("");
+    HostMissionStart null(nullptr);
+    for (int frame = 0; frame < 3; ++frame) {
+        none.Update(mUser);
+        null.Update(mUser);
+        mHost.RunFrames(1);
+    }
+    EXPECT_FALSE(none.IsSent());
+    EXPECT_FALSE(null.IsSent());
+
+    // A user that runs no main model.
+    GamePlayer* other = mHost.AddUser(1);
+    HostMissionStart start("MissionIntro1");
+    start.Update(other);
+    EXPECT_FALSE(start.IsSent());
+    EXPECT_TRUE(QueueIsEmpty());
+    mHost.RunFrames(1);
+    EXPECT_EQ(MainModelDouble::Calls(), Lines{});
+}
+
+}  // namespace

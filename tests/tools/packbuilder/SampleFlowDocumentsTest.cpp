@@ -1,0 +1,334 @@
+// The sample pack's documents for the main model's start-up, splash,
+// mission start and loading, read back through the engine's XML resources:
+// the elements, attributes and names the model looks up, and the splash
+// HUDs instantiated under the prefix the model gives them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Common/KVRX/KorvaPlugin.h"
+#include "Common/pEngine/Core/ResourceNameAliases.h"
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/HighLevel/HUD/HUDElement.h"
+#include "EngineCore/HighLevel/HUD/HUDTemplate.h"
+#include "EngineCore/HighLevel/HUD/HUDTree.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
+#include "SamplePack.h"
+#include "support/PluginEngineFixture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using Value = OVXX::AIVariable;
+using pEngine::OrvexResourceNameManager;
+using ScriptAPI::Slot;
+
+// Every flow document as an XML resource of the host, walked through the
+// script API as the model walks it.
+class SampleFlowDocuments : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        const sample_pack::PackFiles files = sample_pack::FlowDocumentFiles(&error);
+        ASSERT_EQ(files.size(), std::size(sample_pack::kFlowDocuments)) << error;
+        ASSERT_TRUE(mEngine.Install(KorvaPlugin::GetInstance()));
+        for (size_t i = 0; i < files.size(); ++i) {
+            const std::string name = sample_pack::kFlowDocuments[i];
+            ASSERT_EQ(files[i].first, "Resources/XML/" + name + ".xml");
+            mNames.push_back(name);
+            Host().AddXMLResource(name, std::string(files[i].second.begin(), files[i].second.end()));
+        }
+        mScope = std::make_unique<ScriptTestHost::Scope>(Host());
+    }
+    void TearDown() override {
+        mScope.reset();
+        OrvexResourceNameManager::DestroyInstance();
+    }
+
+    ScriptTestHost& Host() { return mEngine.Host(); }
+    bool HasDocument(const std::string& name) const {
+        return std::find(mNames.begin(), mNames.end(), name) != mNames.end();
+    }
+    // The document's root element; nil when it does not load.
+    Value Load(const std::string& name) {
+        const Value document = Host().AnyOfKind(AIModelManager::kHandleXMLDocument);
+        if (!Host().Call(Slot::xml_createFromResource, {document, Host().S(name)}).results[0].GetBoolean()) {
+            ADD_FAILURE() << name << " does not load";
+            return Value();
+        }
+        mDocuments.push_back(document);
+        return Host().Call(Slot::xml_getRootElement, {document}).results[0];
+    }
+    Value Child(const Value& element, const char* name) {
+        return Host().Call(Slot::xml_getElementFirstChildWithName, {element, Host().S(name)}).results[0];
+    }
+    std::vector<Value> Children(const Value& element, const char* name) {
+        std::vector<Value> found;
+        for (Value child = Child(element, name); child.type != Value::kTypeNil;
+             child = Host().Call(Slot::xml_getElementNextSiblingWithName, {child, Host().S(name)}).results[0]) {
+            found.push_back(child);
+        }
+        return found;
+    }
+    std::vector<Value> AllChildren(const Value& element) {
+        std::vector<Value> found;
+        const u32 count =
+            static_cast<u32>(Host().Call(Slot::xml_getElementChildCount, {element}).results[0].GetNumber());
+        for (u32 i = 0; i < count; ++i) {
+            found.push_back(
+                Host().Call(Slot::xml_getElementChildAt, {element, Host().N(static_cast<float>(i))}).results[0]);
+        }
+        return found;
+    }
+    // The attribute's text; "<none>" when it is missing.
+    std::string Attribute(const Value& element, const char* name) {
+        const Value attribute =
+            Host().Call(Slot::xml_getElementAttributeWithName, {element, Host().S(name)}).results[0];
+        if (attribute.type == Value::kTypeNil) {
+            return "<none>";
+        }
+        const char* text = Host().Call(Slot::xml_getAttributeValue, {attribute}).results[0].ToString();
+        return text != nullptr ? text : "";
+    }
+    std::string Text(const Value& element) {
+        const char* text = Host().Call(Slot::xml_getElementValue, {element}).results[0].ToString();
+        return text != nullptr ? text : "";
+    }
+
+    // The entries of a session settings file, "Dictionary/.../Entry" to its
+    // type and text, nested dictionaries by their path.
+    void ReadSession(const Value& dictionary, const std::string& path,
+                     std::map<std::string, std::pair<std::string, std::string>>* entries) {
+        const std::string here = path + Attribute(dictionary, "Name") + "/";
+        for (const Value& entry : Children(dictionary, "Entry")) {
+            (*entries)[here + Attribute(entry, "Name")] = {Attribute(entry, "Type"), Text(entry)};
+        }
+        for (const Value& inner : Children(dictionary, "Dictionary")) {
+            ReadSession(inner, here, entries);
+        }
+    }
+    std::map<std::string, std::pair<std::string, std::string>> Session(const std::string& name) {
+        std::map<std::string, std::pair<std::string, std::string>> entries;
+        for (const Value& dictionary : Children(Load(name), "Dictionary")) {
+            ReadSession(dictionary, "", &entries);
+        }
+        return entries;
+    }
+
+    PluginEngineFixture mEngine;
+    std::unique_ptr<ScriptTestHost::Scope> mScope;
+    std::vector<std::string> mNames;
+    std::vector<Value> mDocuments;
+};
+
+TEST_F(SampleFlowDocuments, SessionAndVersionFilesGiveNormalPlayOnTheTabletGame) {
+    const auto session = Session("DefaultSessionUserSettings" + std::string("KVRX_Low"));
+    const auto version = Session("VersionUserSettingsDovovoviruPremium");
+    ASSERT_FALSE(session.empty());
+    ASSERT_FALSE(version.empty());
+    // Every entry reads without the loader's warnings.
+    for (const auto* file : {&session, &version}) {
+        for (const auto& [path, entry] : *file) {
+            const auto& [type, text] = entry;
+            if (type == "Bool") {
+                EXPECT_TRUE(text == "true" || text == "false") << path << " " << text;
+            } else {
+                EXPECT_TRUE(type == "String" || type == "Float") << path << " " << type;
+            }
+        }
+    }
+    // Demo mode off: the sample starts its mission in normal play.
+    EXPECT_EQ(session.at("RunningVariables/bDemoMode"), (std::pair<std::string, std::string>{"Bool", "false"}));
+    EXPECT_EQ(session.at("RunningVariables/bPreloadModels").second, "false");
+    EXPECT_EQ(session.at("LevelVariables/Player1/nSelectedArcane1").second, "Fire");
+    EXPECT_EQ(session.at("LevelVariables/Player1/nSelectedArcane2").second, "Water");
+
+    EXPECT_EQ(version.at("Version/sGameType"), (std::pair<std::string, std::string>{"String", "Tablet"}));
+    // The files it names are in the pack.
+    for (const char* entry : {"Version/sGraphicConfigList", "Version/sFreemiumGameplayItemsXMLName"}) {
+        EXPECT_TRUE(HasDocument(version.at(entry).second)) << entry;
+    }
+}
+
+TEST_F(SampleFlowDocuments, TheGraphicListNamesOneConfigurationAndItsIntegratedTwin) {
+    const Value root = Load("GraphicConfigListTablet");
+    const std::vector<Value> configs = Children(root, "Config");
+    ASSERT_EQ(configs.size(), 1u);
+    const std::string file = Attribute(configs[0], "ConfigFile");
+    EXPECT_NE(Attribute(configs[0], "Name"), "<none>");
+    EXPECT_TRUE(HasDocument(file)) << file;
+    EXPECT_TRUE(HasDocument(file + "_DLCIntegrated")) << file;
+}
+
+TEST_F(SampleFlowDocuments, EveryResourceNameConfigurationMapsTheCamera) {
+    const std::string file = Attribute(Children(Load("GraphicConfigListTablet"), "Config").at(0), "ConfigFile");
+    for (const std::string& name : {std::string("XMLNameConfig_Low"), std::string("XMLNameConfig_DLCIntegrated_Low"),
+                                    file, file + "_DLCIntegrated", std::string("DefaultConfigDLCIntegratedLow")}) {
+        OrvexResourceNameManager::DestroyInstance();
+        const Value document = Host().AnyOfKind(AIModelManager::kHandleXMLDocument);
+        ASSERT_TRUE(Host().Call(Slot::xml_createFromResource, {document, Host().S(name)}).results[0].GetBoolean())
+            << name;
+        OrvexResourceNameManager::GetInstance()->LoadConfigIfSet(document);
+        EXPECT_STREQ(OrvexResourceNameManager::GetInstance()->FindResourceName(sample_pack::kCameraAlias),
+                     sample_pack::kCameraModelName)
+            << name;
+    }
+    EXPECT_EQ(Host().GetLog().CountPrefix("[RESOURCE]"), 0);
+}
+
+TEST_F(SampleFlowDocuments, ContinueSettingsHaveASessionCapAndDefaultUses) {
+    const Value settings = Child(Child(Load("FreemiumGameplayItems"), "Consumables"), "ContinueSettings");
+    ASSERT_NE(settings.type, Value::kTypeNil);
+    EXPECT_GT(std::stoi(Attribute(settings, "NbMaxUseInOneSession")), 0);
+    const std::vector<Value> towers = Children(settings, "Tower");
+    ASSERT_EQ(towers.size(), 1u);
+    EXPECT_EQ(Attribute(towers[0], "Name"), "Default");
+    const std::vector<Value> uses = Children(towers[0], "Use");
+    ASSERT_FALSE(uses.empty());
+    for (size_t i = 0; i < uses.size(); ++i) {
+        EXPECT_EQ(Attribute(uses[i], "NumUse"), std::to_string(i + 1));
+        EXPECT_NE(Attribute(uses[i], "ReconstructionTag"), "<none>");
+    }
+}
+
+TEST_F(SampleFlowDocuments, TheTabletNavigationGraphLinksButtonsOfItsMenus) {
+    const Value root = Load("Graph_MenusTablet");
+    const std::vector<Value> buttons = Children(root, "Button");
+    ASSERT_FALSE(buttons.empty());
+    std::vector<std::string> names;
+    for (const Value& button : buttons) {
+        names.push_back(Attribute(button, "name"));
+    }
+    for (const Value& button : buttons) {
+        const std::vector<Value> links = Children(button, "Navigation");
+        ASSERT_FALSE(links.empty()) << Attribute(button, "name");
+        for (const Value& link : links) {
+            EXPECT_NE(Attribute(link, "withNavigationSemantics"), "<none>");
+            const std::string towards = Attribute(link, "towards");
+            EXPECT_NE(std::find(names.begin(), names.end(), towards), names.end()) << towards;
+        }
+    }
+    for (const Value& hud : Children(root, "HUD")) {
+        EXPECT_NE(Attribute(hud, "name"), "<none>");
+        for (const Value& target : Children(hud, "ToHUD")) {
+            EXPECT_NE(Attribute(target, "name"), "<none>");
+            EXPECT_NE(Attribute(target, "defaultButton"), "<none>");
+        }
+    }
+}
+
+TEST_F(SampleFlowDocuments, PreloadSettingsHaveThreePowersPerArcaneAndEachProtection) {
+    const Value root = Load("PreloadModelsSettings");
+    const Value powers = Child(root, "Powers");
+    for (const char* arcane : {"Fire", "Water", "Earth", "Air"}) {
+        const Value element = Child(powers, ("Arcane" + std::string(arcane)).c_str());
+        ASSERT_NE(element.type, Value::kTypeNil) << arcane;
+        const std::vector<Value> children = AllChildren(element);
+        ASSERT_GE(children.size(), 3u) << arcane;
+        // The powers are taken by index: the first three.
+        for (size_t k = 0; k < 3; ++k) {
+            EXPECT_NE(Attribute(children[k], "Name"), "<none>") << arcane << " " << k;
+            const std::vector<Value> models = Children(children[k], "Model");
+            ASSERT_FALSE(models.empty()) << arcane << " " << k;
+            for (const Value& model : models) {
+                EXPECT_NE(Attribute(model, "ModelName"), "<none>") << arcane << " " << k;
+            }
+        }
+        const Value protection = Child(Child(root, "Protection"), arcane);
+        ASSERT_NE(protection.type, Value::kTypeNil) << arcane;
+        EXPECT_NE(Attribute(protection, "ModelName"), "<none>") << arcane;
+    }
+    EXPECT_EQ(Attribute(Children(Child(powers, "ArcaneFire"), "Power").at(0), "Name"), "Fireball");
+    EXPECT_FALSE(Children(Child(Child(powers, "ArcaneFire"), "Ponctual"), "Model").empty());
+    EXPECT_FALSE(Children(Child(root, "ModelsList"), "Model").empty());
+}
+
+TEST_F(SampleFlowDocuments, TheSampleMissionNamesItsLevelWhichNamesSceneL01) {
+    const Value mission = Load("MissionIntro1");
+    const Value level = Child(mission, "Level");
+    ASSERT_NE(level.type, Value::kTypeNil);
+    const std::string path = Attribute(level, "Path");
+    ASSERT_TRUE(HasDocument(path)) << path;
+    // No Arcanes: every arcane stays available.
+    EXPECT_EQ(Child(mission, "Arcanes").type, Value::kTypeNil);
+    const Value scene = Child(Load(path), "Scene");
+    ASSERT_NE(scene.type, Value::kTypeNil);
+    EXPECT_EQ(Attribute(scene, "Name"), sample_pack::kLevelSceneName);
+}
+
+// The splash templates, instantiated as the main model does.
+class SampleSplashHUDs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResourceFactory::RegisterClass(HUDTemplate::kType, &HUDTemplate::Create);
+        Kernel* kernel = Kernel::GetInstance();
+        mPreviousRoot.Set(kernel->GetRootFolder());
+        kernel->SetRootFolder(String((mDir.Path().string() + "/").c_str()));
+        std::string error;
+        const sample_pack::PackFiles files = sample_pack::SplashHUDFiles(&error);
+        ASSERT_EQ(files.size(), 2u) << error;
+        EXPECT_EQ(files[0].first, "Resources/HUD/HUDSplashScreenTablet.hud");
+        EXPECT_EQ(files[1].first, "Resources/HUD/HUDPeltoScreen.hud");
+        for (const auto& [path, bytes] : files) {
+            std::filesystem::create_directories(std::filesystem::path(mDir.File(path)).parent_path());
+            mDir.Write(path, std::string(bytes.begin(), bytes.end()));
+        }
+    }
+    void TearDown() override {
+        mTree.Reset();
+        ResourceFactory::RegisterClass(HUDTemplate::kType, nullptr);
+        Kernel::GetInstance()->SetRootFolder(mPreviousRoot);
+    }
+    bool Instantiate(const char* name, const char* prefix) {
+        Resource* loaded = mResources.GetResource(HUDTemplate::kType, String(name));
+        auto* hud = dynamic_cast<HUDTemplate*>(loaded);
+        const bool done = hud != nullptr && mTree.InstantiateTemplate(hud, prefix);
+        if (loaded != nullptr) {
+            loaded->Release();
+        }
+        return done;
+    }
+
+    TempDir mDir;
+    ResourceFactory mResources;
+    HUDTree mTree;
+
+private:
+    String mPreviousRoot;
+};
+
+TEST_F(SampleSplashHUDs, TheTabletSplashIsATransparentContainerWithACornerLogo) {
+    ASSERT_TRUE(Instantiate("HUDSplashScreenTablet", "HUDPeltoScreen"));
+    HUDElement* container = mTree.GetComponentByTag("HUDPeltoScreen.Container");
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->GetType(), HUDElement::kTypeContainer);
+    EXPECT_EQ(container->GetParent(), nullptr);
+    // The scene shows through: no alpha in its background or border.
+    EXPECT_EQ(container->backgroundColor & 0xFFu, 0u);
+    EXPECT_EQ(container->borderColor & 0xFFu, 0u);
+    HUDElement* logo = mTree.GetComponentByTag("HUDPeltoScreen.Logo");
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->GetParent(), container);
+    HUDElement* text = mTree.GetComponentByTag("HUDPeltoScreen.LogoText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetParent(), logo);
+    EXPECT_EQ(text->GetType(), HUDElement::kTypeLabel);
+}
+
+TEST_F(SampleSplashHUDs, TheStudioScreenHasTheLogoTheSplashShows) {
+    ASSERT_TRUE(Instantiate("HUDPeltoScreen", "HUDPeltoScreen"));
+    HUDElement* logo = mTree.GetComponentByTag("HUDPeltoScreen.PeltoScreen_Container_LogoPelto");
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->GetType(), HUDElement::kTypeContainer);
+    ASSERT_NE(logo->GetParent(), nullptr);
+    EXPECT_EQ(logo->GetParent(), mTree.GetComponentByTag("HUDPeltoScreen.PeltoScreen_Container"));
+}
+
+}  // namespace
