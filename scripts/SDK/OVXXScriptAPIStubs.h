@@ -49,6 +49,11 @@ struct ApplicationStubs {
     AIVariable isModelReferenced(const AIVariable& a0) const {
         return InvokeScriptAPI<1>(Slot::application_isModelReferenced, a0);
     }
+    AIVariable getPackDirectory() const { return InvokeScriptAPI<1>(Slot::application_getPackDirectory); }
+    void setMaxFrameTime(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::application_setMaxFrameTime, a0); }
+    AIVariable setCurrentUserScene(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::application_setCurrentUserScene, a0);
+    }
 };
 
 struct GroupStubs {
@@ -392,6 +397,9 @@ struct StringStubs {
 
 struct SystemStubs {
     AIVariable getOSType() const { return InvokeScriptAPI<1>(Slot::system_getOSType); }
+    AIVariable getClientType() const { return InvokeScriptAPI<1>(Slot::system_getClientType); }
+    AIVariable getTimeOfDay() const { return InvokeScriptAPI<1>(Slot::system_getTimeOfDay); }
+    void setKeepScreenOn(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::system_setKeepScreenOn, a0); }
     AIVariable isPersistentStorageAvailable() const {
         return InvokeScriptAPI<1>(Slot::system_isPersistentStorageAvailable);
     }
@@ -496,6 +504,9 @@ struct UserStubs {
     AIVariable addAIModel(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::user_addAIModel, a0, a1);
     }
+    AIVariable getScenePreloadingProgress(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::user_getScenePreloadingProgress, a0);
+    }
 };
 
 struct XmlStubs {
@@ -520,6 +531,13 @@ struct XmlStubs {
     }
     AIVariable createFromResource(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::xml_createFromResource, a0, a1);
+    }
+    AIVariable getElementValue(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::xml_getElementValue, a0); }
+    AIVariable receive(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::xml_receive, a0, a1);
+    }
+    AIVariable getReceiveStatus(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::xml_getReceiveStatus, a0);
     }
 };
 

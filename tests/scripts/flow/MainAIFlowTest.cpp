@@ -28,8 +28,13 @@ constexpr const char* kMain = "MainAI";
 
 class MainAIFlow : public ::testing::Test {
 protected:
+    // A quiet start: no tablet mode and a full splash that waits for its
+    // intro, so nothing is posted and the model rests in SplashScreen.
     MainAIFlow() {
+        flow.SetOSType(99);
         flow.Attach(kMain);
+        flow.SetVar(kMain, "bShowSplashScreen", Arg::Boolean(true));
+        flow.Tick();
         flow.Tick();
         flow.ClearTrace();
     }
@@ -115,9 +120,19 @@ TEST(MainAIFlowDeclaration, TablesAreCompleteAndRegisteredInListOrder) {
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + built.size()), built);
 }
 
+// The rating screen comes first only on OS type 13 with the ESRB rating.
+void AskForTheRatingScreen(FlowModelHost& flow) {
+    flow.SetOSType(13);
+    flow.OverridePackage("peltoSystem", "getRatingScreenType", [](i32, const Value*, Value* results) {
+        results[0] = peltoSystem::kRatingScreenESRB;
+        return 1;
+    });
+}
+
 TEST(MainAIFlowStart, RatingScreenShowsItsPanelThenLeavesForTheSplashScreen) {
     FlowModelHost flow;
     ASSERT_TRUE(flow.AddHUDTemplate("HUDRatingScreen", "component Container container\nsize 1 1\n"));
+    AskForTheRatingScreen(flow);
     flow.Attach(kMain);
     flow.Tick(0.25f);
     EXPECT_EQ(flow.State(kMain), "RatingScreen");
@@ -147,6 +162,7 @@ TEST(MainAIFlowStart, RatingScreenShowsItsPanelThenLeavesForTheSplashScreen) {
 
 TEST(MainAIFlowStart, WithoutItsTemplateTheRatingScreenStillCounts) {
     FlowModelHost flow;
+    AskForTheRatingScreen(flow);
     flow.Attach(kMain);
     flow.RunFor(2.5f);
     EXPECT_EQ(flow.State(kMain), "SplashScreen");
@@ -159,6 +175,8 @@ TEST(MainAIFlowStart, WithoutItsTemplateTheRatingScreenStillCounts) {
 }
 
 TEST_F(MainAIFlow, MenuEnterSetsThePhaseFirstAndThePresenceLast) {
+    Enter("idle");
+    flow.ClearTrace();
     flow.TraceSlots({Slot::user_setViewport, Slot::user_setBufferClearMode});
     for (const char* package : {"korvaGame", "peltoKinect", "peltoSave", "peltoUser", "peltoSocial"}) {
         flow.TracePackage(package);
