@@ -132,6 +132,12 @@ TEST(MainAIStartUp, PlatformBranchByOsType) {
         const char* tablet;
         bool preload;
         const char* graphicConfigs;
+        bool multiTouch;
+    };
+    const Texts tabletOptions = {"n:34, n:0)", "n:35, n:0)", "n:11, n:0)", "n:36, n:0.0005)"};
+    const auto with = [&tabletOptions](Texts options) {
+        options.insert(options.end(), tabletOptions.begin(), tabletOptions.end());
+        return options;
     };
     const Row rows[] = {
         {13,
@@ -140,18 +146,17 @@ TEST(MainAIStartUp, PlatformBranchByOsType) {
          {"n:34, n:1)", "n:36, n:0.0005)", "n:41, n:0)", "n:35, n:1)", "n:4, n:1)"},
          "false",
          true,
-         "t:0"},
-        {1,
-         false,
-         "Tablet",
-         {"n:34, n:1)", "n:35, n:1)", "n:4, n:1)", "n:34, n:0)", "n:35, n:0)", "n:11, n:0)", "n:36, n:0.0005)"},
-         "true",
-         false,
-         "t:3"},
-        {1, false, "PC", {"n:34, n:1)", "n:35, n:1)", "n:4, n:1)"}, "false", false, "t:0"},
-        {99, false, "Tablet", {}, "false", false, "t:0"},
+         "t:0",
+         false},
+        {1, false, "Tablet", with({"n:34, n:1)", "n:35, n:1)", "n:4, n:1)"}), "true", false, "t:3", false},
+        {1, false, "PC", {"n:34, n:1)", "n:35, n:1)", "n:4, n:1)"}, "false", false, "t:0", false},
+        {5, false, "Tablet", {"n:34, n:1)", "n:35, n:1)", "n:4, n:1)"}, "false", false, "t:0", false},
+        {7, false, "PC", with({"n:12, n:3)"}), "true", false, "t:3", true},
+        {10, false, "PC", tabletOptions, "true", false, "t:3", true},
+        {20, false, "PC", with({"n:34, n:0)", "n:51, n:0)"}), "true", false, "t:3", false},
+        {99, false, "Tablet", {}, "false", false, "t:0", false},
         // An OS type outside the table keeps the session file's tablet mode.
-        {99, true, "PC", {"n:34, n:0)", "n:35, n:0)", "n:11, n:0)", "n:36, n:0.0005)"}, "true", false, "t:0"},
+        {99, true, "PC", tabletOptions, "true", false, "t:0", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "OS " << row.os << " " << row.gameType);
@@ -165,10 +170,33 @@ TEST(MainAIStartUp, PlatformBranchByOsType) {
         EXPECT_EQ(run.SessionBool("RunningVariables", "bPreloadTerrain"), row.preload ? "true" : "false");
         EXPECT_EQ(run.SessionBool("RunningVariables", "bPreloadModels"), row.preload ? "true" : "nil");
         EXPECT_EQ(run.flow.Var(kMain, "tGraphicConfigData"), row.graphicConfigs);
-        EXPECT_EQ(run.flow.TraceTexts("call input.enableMultiTouch").size(), 0u);
+        EXPECT_EQ(run.flow.TraceTexts("call input.enableMultiTouch").size(), row.multiTouch ? 1u : 0u);
         EXPECT_EQ(run.flow.State(kMain), "SplashScreen");
         EXPECT_EQ(run.Count("[GAME] loading Version configuration file : VersionUserSettingsWin32-LOW.xml!!!"),
                   win32 ? 1 : 0);
+        EXPECT_EQ(run.flow.Number(kMain, "nPreviousiOSRotation"), row.os == 7.0f ? 3.0f : 0.0f);
+        EXPECT_EQ(run.Count("system.kOSType=20"), row.os == 20.0f ? 1 : 0);
+    }
+}
+
+TEST(MainAIStartUp, TheHighBuildHidesTheCursorUnlessItsClientTypeIs2) {
+    for (const float client : {0.0f, 1.0f, 2.0f}) {
+        StartUp run;
+        run.flow.OverrideSlot(Slot::application_getName, [](i32, const Value*, Value* results) {
+            results[0] = S("KVRX_High");
+            return 1;
+        });
+        run.flow.OverrideSlot(Slot::system_getClientType, [client](i32, const Value*, Value* results) {
+            results[0] = Value::MakeNumber(client);
+            return 1;
+        });
+        run.flow.TraceSlots({Slot::hud_setCursorVisible});
+        run.Start(99);
+        EXPECT_EQ(run.flow.TraceTexts("call hud.setCursorVisible"),
+                  client == 2.0f ? Texts{} : Texts{"call hud.setCursorVisible(u0, b:0)"})
+            << client;
+        // Its own session file is named after the application.
+        EXPECT_EQ(run.Count("[GAME] UserSettings: could not find default session xml."), 1);
     }
 }
 
