@@ -596,17 +596,7 @@ AIVariable MainAI::getPlayerNumberForSlot(const AIVariable& nSlot) {
 
 // [SECTION] Start-up
 
-namespace {
-
-// Engine option ids the start-up sets by number.
-constexpr float kOptionStartUp = 45.0f;
-constexpr float kOptionTablet34 = 34.0f;
-constexpr float kOptionTablet35 = 35.0f;
-constexpr float kOptionTablet11 = 11.0f;
-constexpr float kOptionTablet36 = 36.0f;
-constexpr float kOptionConsole41 = 41.0f;
-constexpr float kOptionConsole4 = 4.0f;
-constexpr float kOptionPhone51 = 51.0f;
+namespace startup {
 
 AIVariable SessionDictionary(const char* name) {
     return peltoSave::getSessionDictionary(S(name), OVXX::kNil);
@@ -628,6 +618,7 @@ bool IsTabletGameType() {
     return peltoSave::getSessionString(SessionDictionary("Version"), S("sGameType")) == "Tablet";
 }
 
+// Engine options by id and value, in order; their effect is the engine's.
 void SetOptions(std::initializer_list<std::pair<float, float>> options) {
     for (const auto& [option, value] : options) {
         application.setOption(N(option), N(value));
@@ -642,7 +633,7 @@ void LogStep(const char* text, AIVariable* since) {
     *since = now;
 }
 
-}  // namespace
+}  // namespace startup
 
 int MainAI::onInit(int, const AIVariable*) {
     const AIVariable start = OVXX::system.getTimeOfDay();
@@ -657,29 +648,25 @@ int MainAI::onInit(int, const AIVariable*) {
     user.setBufferClearMode(hUser, N(0.0f));
     loadUserSettingsConfiguration();
     loadInputSettings();
-    peltoSave::setSessionNumber(SessionDictionary("RunningVariables"), S("nUserContext"),
+    peltoSave::setSessionNumber(startup::SessionDictionary("RunningVariables"), S("nUserContext"),
                                 korvaConstants::kUserContextPresenceIdle);
-    LogStep(" load env finished ", &step);
+    startup::LogStep(" load env finished ", &step);
     user.addAIModel(hUser, S("VideoManagerAI"));
-    LogStep(" load aimodel finished ", &step);
-    application.setOption(N(kOptionStartUp), N(1.0f));
+    startup::LogStep(" load aimodel finished ", &step);
+    application.setOption(N(45.0f), N(1.0f));
     application.setOption(application.kOptionRenderingEnabled, N(1.0f));
 
     const float os = OVXX::system.getOSType().ToNumber();
     if (os == 13.0f) {
-        SetOptions({{kOptionTablet34, 1.0f},
-                    {kOptionTablet36, 0.0005f},
-                    {kOptionConsole41, 0.0f},
-                    {kOptionTablet35, 1.0f},
-                    {kOptionConsole4, 1.0f}});
-        SetSessionBool("RunningVariables", "bPreloadTerrain", true);
-        SetSessionBool("RunningVariables", "bPreloadModels", true);
+        startup::SetOptions({{34.0f, 1.0f}, {36.0f, 0.0005f}, {41.0f, 0.0f}, {35.0f, 1.0f}, {4.0f, 1.0f}});
+        startup::SetSessionBool("RunningVariables", "bPreloadTerrain", true);
+        startup::SetSessionBool("RunningVariables", "bPreloadModels", true);
     } else if (os == kOSTypeConsole) {
-        SetOptions({{kOptionTablet34, 1.0f}, {kOptionTablet35, 1.0f}, {kOptionConsole4, 1.0f}});
+        startup::SetOptions({{34.0f, 1.0f}, {35.0f, 1.0f}, {4.0f, 1.0f}});
     } else if (os == 1.0f || os == 3.0f) {
-        SetOptions({{kOptionTablet34, 1.0f}, {kOptionTablet35, 1.0f}, {kOptionConsole4, 1.0f}});
-        if (IsTabletGameType()) {
-            SetSessionBool("RunningVariables", "bTabletMode", true);
+        startup::SetOptions({{34.0f, 1.0f}, {35.0f, 1.0f}, {4.0f, 1.0f}});
+        if (startup::IsTabletGameType()) {
+            startup::SetSessionBool("RunningVariables", "bTabletMode", true);
             loadGraphicConfigList();
         }
     } else if (os == kOSTypeIOS) {
@@ -687,34 +674,33 @@ int MainAI::onInit(int, const AIVariable*) {
         Set("nPreviousiOSRotation", N(3.0f));
         peltoSystem::setIOSRotation(N(3.0f));
         input.enableMultiTouch(hUser, B(true));
-        SetSessionBool("RunningVariables", "bTabletMode", true);
+        startup::SetSessionBool("RunningVariables", "bTabletMode", true);
         OVXX::system.setKeepScreenOn(B(false));
         loadGraphicConfigList();
     } else if (os == 10.0f) {
         input.enableMultiTouch(hUser, B(true));
-        SetSessionBool("RunningVariables", "bTabletMode", true);
+        startup::SetSessionBool("RunningVariables", "bTabletMode", true);
         loadGraphicConfigList();
     } else if (os == 20.0f) {
         OVXX::log.message(S("system.kOSType="), N(os));
-        SetOptions({{kOptionTablet34, 0.0f}, {kOptionPhone51, 0.0f}});
-        SetSessionBool("RunningVariables", "bTabletMode", true);
+        startup::SetOptions({{34.0f, 0.0f}, {51.0f, 0.0f}});
+        startup::SetSessionBool("RunningVariables", "bTabletMode", true);
         application.setMaxFrameTime(N(0.2f));
         loadGraphicConfigList();
     } else if (os == 23.0f) {
         input.enableMultiTouch(hUser, B(true));
-        SetSessionBool("RunningVariables", "bTabletMode", true);
+        startup::SetSessionBool("RunningVariables", "bTabletMode", true);
         application.setMaxFrameTime(N(0.2f));
         loadGraphicConfigList();
     }
 
-    const bool tablet = IsTabletMode();
+    const bool tablet = startup::IsTabletMode();
     if (tablet) {
-        SetOptions(
-            {{kOptionTablet34, 0.0f}, {kOptionTablet35, 0.0f}, {kOptionTablet11, 0.0f}, {kOptionTablet36, 0.0005f}});
+        startup::SetOptions({{34.0f, 0.0f}, {35.0f, 0.0f}, {11.0f, 0.0f}, {36.0f, 0.0005f}});
         applyContentFlags();
     }
 
-    if (IsTabletGameType()) {
+    if (startup::IsTabletGameType()) {
         const bool phone = OVXX::system.getOSType() == 20.0f;
         const float design = phone ? 1.6666666f : 1.6f;
         hud.newTemplateInstance(hUser, S(phone ? "HUDSplashScreenWP7" : "HUDSplashScreenTablet"), S("HUDPeltoScreen"));
@@ -740,25 +726,25 @@ int MainAI::onInit(int, const AIVariable*) {
     const bool rating =
         peltoSystem::getRatingScreenType() == peltoSystem::kRatingScreenESRB && OVXX::system.getOSType() == 13.0f;
     SendStateChange(S(rating ? "RatingScreen" : "SplashScreen"));
-    LogStep("[Init] load option finished ", &step);
+    startup::LogStep("[Init] load option finished ", &step);
     AIVariable total = start;
-    LogStep("[Init] total ini time ", &total);
+    startup::LogStep("[Init] total ini time ", &total);
     return 0;
 }
 
 void MainAI::applyContentFlags() {
-    if (!IsTabletMode()) {
+    if (!startup::IsTabletMode()) {
         return;
     }
-    SetSessionBool("Version", "bDLCUnits", true);
-    SetSessionBool("Version", "bTower03Available", true);
-    SetSessionBool("Version", "bTower04Available", true);
-    SetSessionBool("DebugConfiguration", "bDLCIntegrated", true);
+    startup::SetSessionBool("Version", "bDLCUnits", true);
+    startup::SetSessionBool("Version", "bTower03Available", true);
+    startup::SetSessionBool("Version", "bTower04Available", true);
+    startup::SetSessionBool("DebugConfiguration", "bDLCIntegrated", true);
 }
 
 // [SECTION] Configuration files
 
-namespace {
+namespace startup {
 
 constexpr const char* kSessionWarning = "[DEFAULT SESSION USER SETTINGS CREATION] : ";
 
@@ -801,7 +787,7 @@ bool TextIs(const AIVariable& value, const char* text) {
     return value.type == AIVariable::kTypeString && own != nullptr && std::strcmp(own, text) == 0;
 }
 
-}  // namespace
+}  // namespace startup
 
 void MainAI::loadUserSettingsConfiguration() {
     const AIVariable hUser = User();
@@ -809,7 +795,7 @@ void MainAI::loadUserSettingsConfiguration() {
     peltoSave::resetSessionUserSettings();
     const AIVariable defaults = Var("xDefaultSessionUserSettings");
     const AIVariable appName = application.getName();
-    if (!LoadByName(defaults, AIVariable::Concat(S("DefaultSessionUserSettings"), appName))) {
+    if (!startup::LoadByName(defaults, AIVariable::Concat(S("DefaultSessionUserSettings"), appName))) {
         OVXX::log.error(S("[GAME] UserSettings: could not find default session xml."));
         return;
     }
@@ -821,14 +807,15 @@ void MainAI::loadUserSettingsConfiguration() {
     if (OVXX::system.getOSType() == 1.0f && appName == "KVRX_Low") {
         korvaConstants::setVersionFileName(S("VersionUserSettingsWin32-LOW"));
     }
-    const AIVariable disable = peltoSave::getSessionBool(SessionDictionary("GameSettings"), S("bDisableChallenges"));
+    const AIVariable disable =
+        peltoSave::getSessionBool(startup::SessionDictionary("GameSettings"), S("bDisableChallenges"));
     if (disable.type != AIVariable::kTypeNil) {
-        SetSessionBool("RunningVariables", "bChallengeEnable", !disable.IsTrue());
+        startup::SetSessionBool("RunningVariables", "bChallengeEnable", !disable.IsTrue());
     }
     const AIVariable versionName = korvaConstants::getVersionFileName();
     OVXX::log.message(S("[GAME] loading Version configuration file : "), versionName, S(".xml!!!"));
     const AIVariable version = Var("xVersionUserSettings");
-    if (!LoadByName(version, versionName)) {
+    if (!startup::LoadByName(version, versionName)) {
         OVXX::log.error(S("[GAME] UserSettings: could not find version xml."));
         return;
     }
@@ -840,10 +827,10 @@ void MainAI::loadUserSettingsConfiguration() {
     if (peltoSave::earlyLoadStoredUserSettings().IsTrue() && user.loadEnvironment(hUser, S("KorvaData")).IsTrue()) {
         peltoSave::loadStoredUserSettings();
     }
-    if (SessionBool("DebugConfiguration", "bPressVersion")) {
-        SetSessionBool("DebugConfiguration", "bAutoMode", false);
-        SetSessionBool("DebugConfiguration", "bConsoleDebug", false);
-        peltoSave::setSessionString(SessionDictionary("Version"), S("sDefaultStoredUserSettings"),
+    if (startup::SessionBool("DebugConfiguration", "bPressVersion")) {
+        startup::SetSessionBool("DebugConfiguration", "bAutoMode", false);
+        startup::SetSessionBool("DebugConfiguration", "bConsoleDebug", false);
+        peltoSave::setSessionString(startup::SessionDictionary("Version"), S("sDefaultStoredUserSettings"),
                                     S("DefaultStoredUserSettingsKVRX_Low_Press"));
     }
 }
@@ -851,11 +838,11 @@ void MainAI::loadUserSettingsConfiguration() {
 void MainAI::loadSessionDictionaryFromXml(const AIVariable& xElement, const AIVariable& nParent, int nDepth) {
     const AIVariable name = AttributeOrNil(xElement, "Name");
     if (name.type == AIVariable::kTypeNil) {
-        OVXX::log.warning(S(kSessionWarning), S("skipping a dictionary without a Name."));
+        OVXX::log.warning(S(startup::kSessionWarning), S("skipping a dictionary without a Name."));
         return;
     }
     if (nDepth > kMaxSessionDictionaryDepth) {
-        OVXX::log.warning(S(kSessionWarning), S("skipping the dictionary "), name, S(", nested deeper than "),
+        OVXX::log.warning(S(startup::kSessionWarning), S("skipping the dictionary "), name, S(", nested deeper than "),
                           N(static_cast<float>(kMaxSessionDictionaryDepth)), S(" levels."));
         return;
     }
@@ -874,36 +861,37 @@ void MainAI::loadSessionEntryFromXml(const AIVariable& xElement, const AIVariabl
     const AIVariable name = AttributeOrNil(xElement, "Name");
     const AIVariable type = AttributeOrNil(xElement, "Type");
     const AIVariable value = xml.getElementValue(xElement);
-    if (TextIs(type, "Bool")) {
-        if (TextIs(value, "true") || TextIs(value, "false")) {
-            peltoSave::setSessionBool(nDictionary, name, B(TextIs(value, "true")));
+    if (startup::TextIs(type, "Bool")) {
+        if (startup::TextIs(value, "true") || startup::TextIs(value, "false")) {
+            peltoSave::setSessionBool(nDictionary, name, B(startup::TextIs(value, "true")));
         } else {
-            OVXX::log.warning(S(kSessionWarning), S("encountered an unknown boolean value while loading xml : "),
-                              value);
+            OVXX::log.warning(S(startup::kSessionWarning),
+                              S("encountered an unknown boolean value while loading xml : "), value);
         }
-    } else if (TextIs(type, "Float")) {
+    } else if (startup::TextIs(type, "Float")) {
         const AIVariable number = string.toNumber(value);
         if (number.type == AIVariable::kTypeNumber) {
             peltoSave::setSessionNumber(nDictionary, name, number);
         } else {
-            OVXX::log.warning(S(kSessionWarning), S("encountered an unknown float value while loading xml : "), value);
+            OVXX::log.warning(S(startup::kSessionWarning), S("encountered an unknown float value while loading xml : "),
+                              value);
         }
-    } else if (TextIs(type, "String")) {
+    } else if (startup::TextIs(type, "String")) {
         peltoSave::setSessionString(nDictionary, name, value);
     } else {
-        OVXX::log.warning(S(kSessionWarning), S("encountered an unknown type while loading xml : "), type);
+        OVXX::log.warning(S(startup::kSessionWarning), S("encountered an unknown type while loading xml : "), type);
     }
 }
 
 void MainAI::loadXmlNamesConfiguration() {
     const char* defaultName = nullptr;
     const char* platformName = nullptr;
-    if (IsTabletMode()) {
+    if (startup::IsTabletMode()) {
         defaultName = "XMLNameConfig_Low";
-        if (SessionBool("Version", "bDLCUnits")) {
+        if (startup::SessionBool("Version", "bDLCUnits")) {
             platformName = "XMLNameConfig_DLCIntegrated_Low";
         }
-    } else if (SessionBool("DebugConfiguration", "bDLCIntegrated")) {
+    } else if (startup::SessionBool("DebugConfiguration", "bDLCIntegrated")) {
         defaultName = "XMLNameConfig_DLCIntegrated";
     }
     if (defaultName == nullptr) {
@@ -921,7 +909,7 @@ void MainAI::loadXmlNamesConfiguration() {
 }
 
 void MainAI::loadGraphicConfigList() {
-    const AIVariable name = peltoSave::getSessionString(SessionDictionary("Version"), S("sGraphicConfigList"));
+    const AIVariable name = peltoSave::getSessionString(startup::SessionDictionary("Version"), S("sGraphicConfigList"));
     const AIVariable document = Var("xGraphicConfigData");
     if (!xml.createFromResource(document, name).IsTrue()) {
         OVXX::log.warning(S(" Problem with "), name);
@@ -947,7 +935,8 @@ void MainAI::loadGraphicConfigList() {
 }
 
 void MainAI::loadContinueSettings() {
-    AIVariable name = peltoSave::getSessionString(SessionDictionary("Version"), S("sFreemiumGameplayItemsXMLName"));
+    AIVariable name =
+        peltoSave::getSessionString(startup::SessionDictionary("Version"), S("sFreemiumGameplayItemsXMLName"));
     if (name.type == AIVariable::kTypeNil) {
         OVXX::log.error(S("FreemiumGameplayItems XML name is not present in the version XML!"));
         name = S("FreemiumGameplayItems");
@@ -1007,15 +996,15 @@ AIVariable MainAI::getContinueReconstructionTag(const AIVariable& sTowerModel) {
 
 // [SECTION] Splash screen and menu models
 
-namespace {
+namespace startup {
 
 constexpr const char* kMainUserScene = "MainUserScene";
 
-}  // namespace
+}  // namespace startup
 
 int MainAI::SplashScreen_onEnter() {
     const AIVariable hUser = User();
-    if (!Var("bShowSplashScreen").IsTrue() || IsTabletMode()) {
+    if (!Var("bShowSplashScreen").IsTrue() || startup::IsTabletMode()) {
         initializeUserModels();
         user.postEvent(hUser, N(1.0f), S("MainAI"), S("onEndOfSplashScreen"));
         return 0;
@@ -1044,7 +1033,7 @@ int MainAI::SplashScreen_onLoop() {
         }
         Set("bPeltoScreen", B(true));
         const AIVariable models = user.getAIVariable(hUser, S("HUDManagerAI"), S("tPreloadModelNames"));
-        if (!user.preloadScene(hUser, S(kMainUserScene), models, N(20.0f)).IsTrue()) {
+        if (!user.preloadScene(hUser, S(startup::kMainUserScene), models, N(20.0f)).IsTrue()) {
             OVXX::log.error(S("[SPLASH] Error when trying to preload the scene."));
         }
         return 0;
@@ -1081,11 +1070,11 @@ void MainAI::initializeUserModels() {
             "LoginAI", "ContentManagerAI", "LoadingAI", "StartMenuAI"});
     user.sendEvent(hUser, S("VibrationAI"), S("onInitPlayer"), N(0.0f));
     attach({"DownloadableContentAI", "StatisticsAI"});
-    if (SessionBool("Version", "bEnableCrashPrevention")) {
+    if (startup::SessionBool("Version", "bEnableCrashPrevention")) {
         attach({"CrashPreventionAI"});
     }
     const bool monetized =
-        application.isModelReferenced(S("PKG_Main_Freemium_PeltoShop")).IsTrue() && IsTabletGameType();
+        application.isModelReferenced(S("PKG_Main_Freemium_PeltoShop")).IsTrue() && startup::IsTabletGameType();
     if (monetized) {
         const AIVariable version = korvaConstants::getVersion();
         attach({"InAppManagerAI"});
@@ -1096,10 +1085,10 @@ void MainAI::initializeUserModels() {
         user.sendEvent(hUser, S("HUDPeltoShopAI"), S("onSetGameVersion"), version);
         attach({"ItemFeedbackAI", "GiftManagerAI", "TouchFXManagerAI"});
     }
-    SetSessionBool("DebugConfiguration", "bMonetizedGameplay", monetized);
+    startup::SetSessionBool("DebugConfiguration", "bMonetizedGameplay", monetized);
     const auto noAutoMode = [] {
         if (!application.isModelReferenced(S("PKG_Debug_AutoMode")).IsTrue()) {
-            SetSessionBool("DebugConfiguration", "bAutoMode", false);
+            startup::SetSessionBool("DebugConfiguration", "bAutoMode", false);
         }
     };
     noAutoMode();
@@ -1107,10 +1096,10 @@ void MainAI::initializeUserModels() {
         attach({"Stereovision"});
     }
     noAutoMode();
-    if (SessionBool("DebugConfiguration", "bConsoleDebug")) {
+    if (startup::SessionBool("DebugConfiguration", "bConsoleDebug")) {
         attach({"DebugConsoleAI"});
     }
-    if (IsTabletMode()) {
+    if (startup::IsTabletMode()) {
         user.sendEvent(hUser, S("StartMenuAI"), S("onSkipStartMenu"));
         user.sendEvent(hUser, S("HUDManagerInGameAI"), S("onSetBaseRatio"), N(1.3333334f));
     }
@@ -1120,16 +1109,16 @@ void MainAI::initializeUserModels() {
 int MainAI::onEndOfSplashScreen(int, const AIVariable*) {
     const AIVariable hUser = User();
     application.setOption(application.kOptionRenderingEnabled, N(1.0f));
-    application.setCurrentUserScene(S(kMainUserScene));
+    application.setCurrentUserScene(S(startup::kMainUserScene));
     user.sendEvent(hUser, S("MusicAI"), S("onStart"));
-    if (SessionBool("RunningVariables", "bDemoMode")) {
+    if (startup::SessionBool("RunningVariables", "bDemoMode")) {
         user.sendEvent(hUser, S("HUDManagerAI"), S("onStart"), B(true));
         user.postEvent(hUser, N(0.3f), S("MainAI"), S("onLaunchDemo"));
         return 0;
     }
     hud.destroyTemplateInstance(hUser, S("HUDPeltoScreen"));
     user.sendEvent(hUser, S("HUDManagerAI"), S("onStart"), B(false));
-    goBackToMenu(B(!IsTabletMode()));
+    goBackToMenu(B(!startup::IsTabletMode()));
     return 0;
 }
 
@@ -1139,7 +1128,7 @@ int MainAI::onLoadNavigationGraph(int, const AIVariable*) {
 }
 
 void MainAI::loadNavigationGraphs() {
-    if (IsTabletMode()) {
+    if (startup::IsTabletMode()) {
         loadNavigationGraph(S("MenusTablet"), OVXX::kNil);
         return;
     }
