@@ -10,6 +10,9 @@ namespace peltoSystem {
 inline void setIOSRotation(const OVXX::AIVariable& nNewRotation) {
     OVXX::InvokePlugin<0>(setIOSRotationFn, nNewRotation);
 }
+inline OVXX::AIVariable getRatingScreenType() {
+    return OVXX::InvokePlugin<1>(getRatingScreenTypeFn);
+}
 }  // namespace peltoSystem
 
 namespace peltoResource {
@@ -231,10 +234,39 @@ inline void logEventForStat(const OVXX::AIVariable& a0, const OVXX::AIVariable& 
 }
 }  // namespace peltoBusiness
 
+namespace peltoLog {
+
+inline void setLogLevel(const OVXX::AIVariable& kCategory, const OVXX::AIVariable& kLogLevel) {
+    OVXX::InvokePlugin<0>(setLogLevelFn, kCategory, kLogLevel);
+}
+inline void message(const OVXX::AIVariable& kCategory, const OVXX::AIVariable& s1, const OVXX::AIVariable& s2) {
+    OVXX::InvokePlugin<0>(messageFn, kCategory, s1, s2);
+}
+}  // namespace peltoLog
+
+namespace korvaConstants {
+
+inline OVXX::AIVariable getVersionFileName() {
+    return OVXX::InvokePlugin<1>(getVersionFileNameFn);
+}
+inline void setVersionFileName(const OVXX::AIVariable& sName) {
+    OVXX::InvokePlugin<0>(setVersionFileNameFn, sName);
+}
+inline OVXX::AIVariable getVersion() {
+    return OVXX::InvokePlugin<1>(getVersionFn);
+}
+}  // namespace korvaConstants
+
 namespace peltoSave {
 
 inline OVXX::AIVariable earlyLoadStoredUserSettings() {
     return OVXX::InvokePlugin<1>(earlyLoadStoredUserSettingsFn);
+}
+inline OVXX::AIVariable resetSessionUserSettings() {
+    return OVXX::InvokePlugin<1>(resetSessionUserSettingsFn);
+}
+inline void setXmlHandlePath(const OVXX::AIVariable& sAIModelName, const OVXX::AIVariable& sVariableName) {
+    OVXX::InvokePlugin<0>(setXmlHandlePathFn, sAIModelName, sVariableName);
 }
 inline OVXX::AIVariable resetStoredUserSettings() {
     return OVXX::InvokePlugin<1>(resetStoredUserSettingsFn);

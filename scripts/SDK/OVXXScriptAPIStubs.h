@@ -53,6 +53,11 @@ struct ApplicationStubs {
     AIVariable isModelReferenced(const AIVariable& a0) const {
         return InvokeScriptAPI<1>(Slot::application_isModelReferenced, a0);
     }
+    AIVariable getPackDirectory() const { return InvokeScriptAPI<1>(Slot::application_getPackDirectory); }
+    void setMaxFrameTime(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::application_setMaxFrameTime, a0); }
+    AIVariable setCurrentUserScene(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::application_setCurrentUserScene, a0);
+    }
 };
 
 struct GroupStubs {
@@ -411,6 +416,9 @@ struct StringStubs {
 
 struct SystemStubs {
     AIVariable getOSType() const { return InvokeScriptAPI<1>(Slot::system_getOSType); }
+    AIVariable getClientType() const { return InvokeScriptAPI<1>(Slot::system_getClientType); }
+    AIVariable getTimeOfDay() const { return InvokeScriptAPI<1>(Slot::system_getTimeOfDay); }
+    void setKeepScreenOn(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::system_setKeepScreenOn, a0); }
     AIVariable isPersistentStorageAvailable() const {
         return InvokeScriptAPI<1>(Slot::system_isPersistentStorageAvailable);
     }
@@ -548,6 +556,13 @@ struct XmlStubs {
     }
     AIVariable createFromResource(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::xml_createFromResource, a0, a1);
+    }
+    AIVariable getElementValue(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::xml_getElementValue, a0); }
+    AIVariable receive(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::xml_receive, a0, a1);
+    }
+    AIVariable getReceiveStatus(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::xml_getReceiveStatus, a0);
     }
 };
 

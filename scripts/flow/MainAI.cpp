@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -596,9 +597,559 @@ AIVariable MainAI::getPlayerNumberForSlot(const AIVariable& nSlot) {
 
 // [SECTION] Start-up
 
+namespace startup {
+
+AIVariable SessionDictionary(const char* name) {
+    return peltoSave::getSessionDictionary(S(name), OVXX::kNil);
+}
+
+bool SessionBool(const char* dictionary, const char* entry) {
+    return peltoSave::getSessionBool(SessionDictionary(dictionary), S(entry)).IsTrue();
+}
+
+void SetSessionBool(const char* dictionary, const char* entry, bool value) {
+    peltoSave::setSessionBool(SessionDictionary(dictionary), S(entry), B(value));
+}
+
+bool IsTabletMode() {
+    return SessionBool("RunningVariables", "bTabletMode");
+}
+
+bool IsTabletGameType() {
+    return peltoSave::getSessionString(SessionDictionary("Version"), S("sGameType")) == "Tablet";
+}
+
+// Engine options by id and value, in order; their effect is the engine's.
+void SetOptions(std::initializer_list<std::pair<float, float>> options) {
+    for (const auto& [option, value] : options) {
+        application.setOption(N(option), N(value));
+    }
+}
+
+// One profiler line: the text and the seconds since *since, which then
+// restarts.
+void LogStep(const char* text, AIVariable* since) {
+    const AIVariable now = OVXX::system.getTimeOfDay();
+    peltoLog::message(peltoLog::kCategoryProfiler, S(text), now - since->ToNumber());
+    *since = now;
+}
+
+}  // namespace startup
+
+int MainAI::onInit(int, const AIVariable*) {
+    const AIVariable start = OVXX::system.getTimeOfDay();
+    AIVariable step = start;
+    const AIVariable hUser = User();
+    peltoLog::setLogLevel(peltoLog::kCategoryInput, peltoLog::kLogLevelWarn);
+    if (application.getName() == "KVRX_High" && OVXX::system.getClientType() != 2.0f) {
+        hud.setCursorVisible(hUser, B(false));
+    }
+    Set("nCurrentScreenRatio", application.getCurrentUserViewportAspectRatio());
+    user.setRenderingPriority(hUser, N(0.0f));
+    user.setBufferClearMode(hUser, N(0.0f));
+    loadUserSettingsConfiguration();
+    loadInputSettings();
+    peltoSave::setSessionNumber(startup::SessionDictionary("RunningVariables"), S("nUserContext"),
+                                korvaConstants::kUserContextPresenceIdle);
+    startup::LogStep(" load env finished ", &step);
+    user.addAIModel(hUser, S("VideoManagerAI"));
+    startup::LogStep(" load aimodel finished ", &step);
+    application.setOption(N(45.0f), N(1.0f));
+    application.setOption(application.kOptionRenderingEnabled, N(1.0f));
+
+    const float os = OVXX::system.getOSType().ToNumber();
+    if (os == 13.0f) {
+        startup::SetOptions({{34.0f, 1.0f}, {36.0f, 0.0005f}, {41.0f, 0.0f}, {35.0f, 1.0f}, {4.0f, 1.0f}});
+        startup::SetSessionBool("RunningVariables", "bPreloadTerrain", true);
+        startup::SetSessionBool("RunningVariables", "bPreloadModels", true);
+    } else if (os == kOSTypeConsole) {
+        startup::SetOptions({{34.0f, 1.0f}, {35.0f, 1.0f}, {4.0f, 1.0f}});
+    } else if (os == 1.0f || os == 3.0f) {
+        startup::SetOptions({{34.0f, 1.0f}, {35.0f, 1.0f}, {4.0f, 1.0f}});
+        if (startup::IsTabletGameType()) {
+            startup::SetSessionBool("RunningVariables", "bTabletMode", true);
+            loadGraphicConfigList();
+        }
+    } else if (os == kOSTypeIOS) {
+        application.setOption(application.kOptionViewportRotation, N(3.0f));
+        Set("nPreviousiOSRotation", N(3.0f));
+        peltoSystem::setIOSRotation(N(3.0f));
+        input.enableMultiTouch(hUser, B(true));
+        startup::SetSessionBool("RunningVariables", "bTabletMode", true);
+        OVXX::system.setKeepScreenOn(B(false));
+        loadGraphicConfigList();
+    } else if (os == 10.0f) {
+        input.enableMultiTouch(hUser, B(true));
+        startup::SetSessionBool("RunningVariables", "bTabletMode", true);
+        loadGraphicConfigList();
+    } else if (os == 20.0f) {
+        OVXX::log.message(S("system.kOSType="), N(os));
+        startup::SetOptions({{34.0f, 0.0f}, {51.0f, 0.0f}});
+        startup::SetSessionBool("RunningVariables", "bTabletMode", true);
+        application.setMaxFrameTime(N(0.2f));
+        loadGraphicConfigList();
+    } else if (os == 23.0f) {
+        input.enableMultiTouch(hUser, B(true));
+        startup::SetSessionBool("RunningVariables", "bTabletMode", true);
+        application.setMaxFrameTime(N(0.2f));
+        loadGraphicConfigList();
+    }
+
+    const bool tablet = startup::IsTabletMode();
+    if (tablet) {
+        startup::SetOptions({{34.0f, 0.0f}, {35.0f, 0.0f}, {11.0f, 0.0f}, {36.0f, 0.0005f}});
+        applyContentFlags();
+    }
+
+    if (startup::IsTabletGameType()) {
+        const bool phone = OVXX::system.getOSType() == 20.0f;
+        const float design = phone ? 1.6666666f : 1.6f;
+        hud.newTemplateInstance(hUser, S(phone ? "HUDSplashScreenWP7" : "HUDSplashScreenTablet"), S("HUDPeltoScreen"));
+        const AIVariable container = hud.getComponent(hUser, S("HUDPeltoScreen.Container"));
+        const float ratio = Var("nCurrentScreenRatio").ToNumber();
+        if (container.type != AIVariable::kTypeNil) {
+            if (ratio + 0.01f < design) {
+                hud.setComponentSize(container, N(100.0f), N(ratio * 100.5f / design));
+            } else if (ratio > design + 0.01f) {
+                hud.setComponentSize(container, N(design * 100.5f / ratio), N(100.0f));
+            }
+            hud.setComponentVisible(container, B(true));
+        }
+    }
+
+    user.addAIModel(hUser, S("FakePlatformAI"));
+    loadShadersList();
+    loadXmlNamesConfiguration();
+    setMenuMode(B(true));
+    if (tablet) {
+        loadContinueSettings();
+    }
+    const bool rating =
+        peltoSystem::getRatingScreenType() == peltoSystem::kRatingScreenESRB && OVXX::system.getOSType() == 13.0f;
+    SendStateChange(S(rating ? "RatingScreen" : "SplashScreen"));
+    startup::LogStep("[Init] load option finished ", &step);
+    AIVariable total = start;
+    startup::LogStep("[Init] total ini time ", &total);
+    return 0;
+}
+
+void MainAI::applyContentFlags() {
+    if (!startup::IsTabletMode()) {
+        return;
+    }
+    startup::SetSessionBool("Version", "bDLCUnits", true);
+    startup::SetSessionBool("Version", "bTower03Available", true);
+    startup::SetSessionBool("Version", "bTower04Available", true);
+    startup::SetSessionBool("DebugConfiguration", "bDLCIntegrated", true);
+}
+
 // [SECTION] Configuration files
 
+namespace startup {
+
+constexpr const char* kSessionWarning = "[DEFAULT SESSION USER SETTINGS CREATION] : ";
+
+// A file name read from data that may become part of a URI: not absolute,
+// no "..", no backslash (script texts hold no NUL).
+bool IsSafeFileName(const char* text) {
+    const std::string value(text);
+    return value[0] != '/' && value.find("..") == std::string::npos && value.find('\\') == std::string::npos;
+}
+
+// The document from the pack folder's file, else from the pack's resource
+// of that name. The status is read right after the request, so a file still
+// being read counts as missing.
+bool LoadByName(const AIVariable& document, const AIVariable& name) {
+    const char* text = name.ToString();
+    if (text == nullptr || text[0] == '\0') {
+        return xml.createFromResource(document, name).IsTrue();
+    }
+    if (IsSafeFileName(text)) {
+        std::string uri = "file://";
+        const char* folder = application.getPackDirectory().ToString();
+        uri += folder != nullptr ? folder : "";
+        if (!uri.empty() && uri.back() != '/') {
+            uri += '/';
+        }
+        uri += text;
+        uri += ".xml";
+        xml.receive(document, S(uri.c_str()));
+        if (xml.getReceiveStatus(document) == 1.0f) {
+            return true;
+        }
+    } else {
+        OVXX::log.warning(S("[GAME] refusing the file name "), name, S(": only the pack resource is tried."));
+    }
+    return xml.createFromResource(document, name).IsTrue();
+}
+
+bool TextIs(const AIVariable& value, const char* text) {
+    const char* own = value.ToString();
+    return value.type == AIVariable::kTypeString && own != nullptr && std::strcmp(own, text) == 0;
+}
+
+}  // namespace startup
+
+void MainAI::loadUserSettingsConfiguration() {
+    const AIVariable hUser = User();
+    peltoSave::setXmlHandlePath(S("MainAI"), S("xUserSettingsXmlHandle"));
+    peltoSave::resetSessionUserSettings();
+    const AIVariable defaults = Var("xDefaultSessionUserSettings");
+    const AIVariable appName = application.getName();
+    if (!startup::LoadByName(defaults, AIVariable::Concat(S("DefaultSessionUserSettings"), appName))) {
+        OVXX::log.error(S("[GAME] UserSettings: could not find default session xml."));
+        return;
+    }
+    const AIVariable root = xml.getRootElement(defaults);
+    for (AIVariable d = xml.getElementFirstChildWithName(root, S("Dictionary")); d.type != AIVariable::kTypeNil;
+         d = xml.getElementNextSiblingWithName(d, S("Dictionary"))) {
+        loadSessionDictionaryFromXml(d, OVXX::kNil);
+    }
+    if (OVXX::system.getOSType() == 1.0f && appName == "KVRX_Low") {
+        korvaConstants::setVersionFileName(S("VersionUserSettingsWin32-LOW"));
+    }
+    const AIVariable disable =
+        peltoSave::getSessionBool(startup::SessionDictionary("GameSettings"), S("bDisableChallenges"));
+    if (disable.type != AIVariable::kTypeNil) {
+        startup::SetSessionBool("RunningVariables", "bChallengeEnable", !disable.IsTrue());
+    }
+    const AIVariable versionName = korvaConstants::getVersionFileName();
+    OVXX::log.message(S("[GAME] loading Version configuration file : "), versionName, S(".xml!!!"));
+    const AIVariable version = Var("xVersionUserSettings");
+    if (!startup::LoadByName(version, versionName)) {
+        OVXX::log.error(S("[GAME] UserSettings: could not find version xml."));
+        return;
+    }
+    const AIVariable versionRoot = xml.getRootElement(version);
+    for (AIVariable d = xml.getElementFirstChildWithName(versionRoot, S("Dictionary")); d.type != AIVariable::kTypeNil;
+         d = xml.getElementNextSiblingWithName(d, S("Dictionary"))) {
+        loadSessionDictionaryFromXml(d, OVXX::kNil);
+    }
+    if (peltoSave::earlyLoadStoredUserSettings().IsTrue() && user.loadEnvironment(hUser, S("KorvaData")).IsTrue()) {
+        peltoSave::loadStoredUserSettings();
+    }
+    if (startup::SessionBool("DebugConfiguration", "bPressVersion")) {
+        startup::SetSessionBool("DebugConfiguration", "bAutoMode", false);
+        startup::SetSessionBool("DebugConfiguration", "bConsoleDebug", false);
+        peltoSave::setSessionString(startup::SessionDictionary("Version"), S("sDefaultStoredUserSettings"),
+                                    S("DefaultStoredUserSettingsKVRX_Low_Press"));
+    }
+}
+
+void MainAI::loadSessionDictionaryFromXml(const AIVariable& xElement, const AIVariable& nParent, int nDepth) {
+    const AIVariable name = AttributeOrNil(xElement, "Name");
+    if (name.type == AIVariable::kTypeNil) {
+        OVXX::log.warning(S(startup::kSessionWarning), S("skipping a dictionary without a Name."));
+        return;
+    }
+    if (nDepth > kMaxSessionDictionaryDepth) {
+        OVXX::log.warning(S(startup::kSessionWarning), S("skipping the dictionary "), name, S(", nested deeper than "),
+                          N(static_cast<float>(kMaxSessionDictionaryDepth)), S(" levels."));
+        return;
+    }
+    const AIVariable dictionary = peltoSave::getSessionDictionary(name, nParent);
+    for (AIVariable e = xml.getElementFirstChildWithName(xElement, S("Entry")); e.type != AIVariable::kTypeNil;
+         e = xml.getElementNextSiblingWithName(e, S("Entry"))) {
+        loadSessionEntryFromXml(e, dictionary);
+    }
+    for (AIVariable d = xml.getElementFirstChildWithName(xElement, S("Dictionary")); d.type != AIVariable::kTypeNil;
+         d = xml.getElementNextSiblingWithName(d, S("Dictionary"))) {
+        loadSessionDictionaryFromXml(d, dictionary, nDepth + 1);
+    }
+}
+
+void MainAI::loadSessionEntryFromXml(const AIVariable& xElement, const AIVariable& nDictionary) {
+    const AIVariable name = AttributeOrNil(xElement, "Name");
+    const AIVariable type = AttributeOrNil(xElement, "Type");
+    const AIVariable value = xml.getElementValue(xElement);
+    if (startup::TextIs(type, "Bool")) {
+        if (startup::TextIs(value, "true") || startup::TextIs(value, "false")) {
+            peltoSave::setSessionBool(nDictionary, name, B(startup::TextIs(value, "true")));
+        } else {
+            OVXX::log.warning(S(startup::kSessionWarning),
+                              S("encountered an unknown boolean value while loading xml : "), value);
+        }
+    } else if (startup::TextIs(type, "Float")) {
+        const AIVariable number = string.toNumber(value);
+        if (number.type == AIVariable::kTypeNumber) {
+            peltoSave::setSessionNumber(nDictionary, name, number);
+        } else {
+            OVXX::log.warning(S(startup::kSessionWarning), S("encountered an unknown float value while loading xml : "),
+                              value);
+        }
+    } else if (startup::TextIs(type, "String")) {
+        peltoSave::setSessionString(nDictionary, name, value);
+    } else {
+        OVXX::log.warning(S(startup::kSessionWarning), S("encountered an unknown type while loading xml : "), type);
+    }
+}
+
+void MainAI::loadXmlNamesConfiguration() {
+    const char* defaultName = nullptr;
+    const char* platformName = nullptr;
+    if (startup::IsTabletMode()) {
+        defaultName = "XMLNameConfig_Low";
+        if (startup::SessionBool("Version", "bDLCUnits")) {
+            platformName = "XMLNameConfig_DLCIntegrated_Low";
+        }
+    } else if (startup::SessionBool("DebugConfiguration", "bDLCIntegrated")) {
+        defaultName = "XMLNameConfig_DLCIntegrated";
+    }
+    if (defaultName == nullptr) {
+        return;
+    }
+    if (!xml.createFromResource(Var("xDefaultConfig"), S(defaultName)).IsTrue()) {
+        OVXX::log.error(S("Problem loading Xml names config."));
+        return;
+    }
+    if (platformName != nullptr && !xml.createFromResource(Var("xPlatformConfig"), S(platformName)).IsTrue()) {
+        OVXX::log.error(S("Problem loading Xml names config."));
+        return;
+    }
+    peltoResource::loadXMLConfigs(B(platformName != nullptr));
+}
+
+void MainAI::loadGraphicConfigList() {
+    const AIVariable name = peltoSave::getSessionString(startup::SessionDictionary("Version"), S("sGraphicConfigList"));
+    const AIVariable document = Var("xGraphicConfigData");
+    if (!xml.createFromResource(document, name).IsTrue()) {
+        OVXX::log.warning(S(" Problem with "), name);
+        return;
+    }
+    const AIVariable configs = Var("tGraphicConfigData");
+    const AIVariable positions = Var("htGraphicConfigIndexByName");
+    float index = 0.0f;
+    for (AIVariable c = xml.getElementFirstChildWithName(xml.getRootElement(document), S("Config"));
+         c.type != AIVariable::kTypeNil; c = xml.getElementNextSiblingWithName(c, S("Config")), index += 1.0f) {
+        const AIVariable configName = AttributeOrNil(c, "Name");
+        // A name seen before takes the later position.
+        const AIVariable position = table.getSize(configs);
+        if (hashtable.contains(positions, configName).IsTrue()) {
+            hashtable.set(positions, configName, position);
+        } else {
+            hashtable.add(positions, configName, position);
+        }
+        table.add(configs, N(index));
+        table.add(configs, configName);
+        table.add(configs, AttributeOrNil(c, "ConfigFile"));
+    }
+}
+
+void MainAI::loadContinueSettings() {
+    AIVariable name =
+        peltoSave::getSessionString(startup::SessionDictionary("Version"), S("sFreemiumGameplayItemsXMLName"));
+    if (name.type == AIVariable::kTypeNil) {
+        OVXX::log.error(S("FreemiumGameplayItems XML name is not present in the version XML!"));
+        name = S("FreemiumGameplayItems");
+    }
+    const AIVariable document = Var("xContinueSettingsItems");
+    if (!xml.createFromResource(document, name).IsTrue()) {
+        OVXX::log.error(S("[TOWER] unable to read Continue Settings."));
+        return;
+    }
+    const AIVariable consumables = xml.getElementFirstChildWithName(xml.getRootElement(document), S("Consumables"));
+    const AIVariable settings = xml.getElementFirstChildWithName(consumables, S("ContinueSettings"));
+    Set("nNBMaxUseOfContinuesInOneSession", string.toNumber(AttributeOrNil(settings, "NbMaxUseInOneSession")));
+    const AIVariable tags = Var("htContinueSettings");
+    for (AIVariable tower = xml.getElementFirstChildWithName(settings, S("Tower")); tower.type != AIVariable::kTypeNil;
+         tower = xml.getElementNextSiblingWithName(tower, S("Tower"))) {
+        const AIVariable towerName = AttributeOrNil(tower, "Name");
+        for (AIVariable use = xml.getElementFirstChildWithName(tower, S("Use")); use.type != AIVariable::kTypeNil;
+             use = xml.getElementNextSiblingWithName(use, S("Use"))) {
+            const AIVariable number = AttributeOrNil(use, "NumUse");
+            const AIVariable tag = AttributeOrNil(use, "ReconstructionTag");
+            OVXX::log.message(S("[TOWER] adding continue setting : "), tag, S(" for tower "), towerName,
+                              S(", for use number "), number, S("."));
+            // A later duplicate replaces the earlier tag.
+            const AIVariable key = AIVariable::Concat(towerName, number);
+            if (hashtable.contains(tags, key).IsTrue()) {
+                hashtable.set(tags, key, tag);
+            } else {
+                hashtable.add(tags, key, tag);
+            }
+        }
+    }
+}
+
+AIVariable MainAI::getContinueReconstructionTag(const AIVariable& sTowerModel) {
+    const AIVariable uses = Var("nNbUseOfContinue");
+    if (uses.ToNumber() <= 0.0f) {
+        return OVXX::kNil;
+    }
+    const AIVariable tags = Var("htContinueSettings");
+    AIVariable base = sTowerModel;
+    while (true) {
+        for (AIVariable n = uses; n.ToNumber() > 0.0f; n = n - 1.0f) {
+            const AIVariable key = AIVariable::Concat(base, n);
+            const AIVariable tag = hashtable.get(tags, key);
+            OVXX::log.message(S("[TOWER] "), key, S(" "), tag);
+            if (tag.type != AIVariable::kTypeNil) {
+                return tag;
+            }
+        }
+        if (base == "Default") {
+            OVXX::log.error(S("[TOWER] You are kidding me??? You must create settings..."));
+            return OVXX::kNil;
+        }
+        base = S("Default");
+    }
+}
+
 // [SECTION] Splash screen and menu models
+
+namespace startup {
+
+constexpr const char* kMainUserScene = "MainUserScene";
+
+}  // namespace startup
+
+int MainAI::SplashScreen_onEnter() {
+    const AIVariable hUser = User();
+    if (!Var("bShowSplashScreen").IsTrue() || startup::IsTabletMode()) {
+        initializeUserModels();
+        user.postEvent(hUser, N(1.0f), S("MainAI"), S("onEndOfSplashScreen"));
+        return 0;
+    }
+    user.sendEvent(hUser, S("VideoManagerAI"), S("onLaunchVideo"), S("intro_drov"), S("MainAI"), B(true));
+    hud.newTemplateInstance(hUser, S("HUDPeltoScreen"), S("HUDPeltoScreen"));
+    const AIVariable logo = hud.getComponent(hUser, S("HUDPeltoScreen.PeltoScreen_Container_LogoPelto"));
+    if (logo.type != AIVariable::kTypeNil) {
+        hud.setComponentVisible(logo, B(true));
+    }
+    user.sendEvent(hUser, S("MenuManagerAI"), S("onEnable"), B(false));
+    return 0;
+}
+
+int MainAI::SplashScreen_onLoop() {
+    if (!Var("bIsIntroFinished").IsTrue()) {
+        return 0;
+    }
+    if (!Var("bAIModelLoaded").IsTrue()) {
+        initializeUserModels();
+    }
+    const AIVariable hUser = User();
+    if (!Var("bPeltoScreen").IsTrue()) {
+        if (OVXX::system.getOSType() == kOSTypeConsole) {
+            application.setOption(application.kOptionRenderingEnabled, N(0.0f));
+        }
+        Set("bPeltoScreen", B(true));
+        const AIVariable models = user.getAIVariable(hUser, S("HUDManagerAI"), S("tPreloadModelNames"));
+        if (!user.preloadScene(hUser, S(startup::kMainUserScene), models, N(20.0f)).IsTrue()) {
+            OVXX::log.error(S("[SPLASH] Error when trying to preload the scene."));
+        }
+        return 0;
+    }
+    const AIVariable progress = user.getScenePreloadingProgress(hUser);
+    const float p = progress.ToNumber();
+    if (p == 1.0f || p < 0.0f) {
+        if (p < 0.0f) {
+            OVXX::log.error(S("[SPLASH] Error when try to preload the scene of main user, nStatus="), progress);
+        }
+        user.postEvent(hUser, N(0.0f), S("MainAI"), S("onEndOfSplashScreen"));
+        SendStateChange(S("idle"));
+    } else if (p < 1.0f) {
+        OVXX::log.message(S("[SPLASH] Loading in progress, please wait."));
+    }
+    return 0;
+}
+
+void MainAI::initializeUserModels() {
+    const AIVariable hUser = User();
+    const auto attach = [&hUser](std::initializer_list<const char*> models) {
+        for (const char* model : models) {
+            user.addAIModel(hUser, S(model));
+        }
+    };
+    attach({"InputEnums", "MissionManagerAI", "HUDCursorAI", "HUDManagerAI", "KorvaMenuAI"});
+    user.sendEventImmediate(hUser, S("KorvaMenuAI"), S("onFirstPreload"));
+    for (const char* listener :
+         {"onInputChange", "onInputChangeForSettings", "onInputChangeForMenuMain", "onInputChangeForPause"}) {
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onAddInputChangeListener"), S("KorvaMenuAI"), S(listener));
+    }
+    attach({"InputManager", "GenericPopupAI", "MenuManagerAI", "AchievementsAI", "ChallengeAI", "LeaderBoardsAI",
+            "MusicAI", "HUDAnimationFactory", "VibrationAI", "SaveAI", "HUDManagerInGameAI", "VideoManagerAI",
+            "LoginAI", "ContentManagerAI", "LoadingAI", "StartMenuAI"});
+    user.sendEvent(hUser, S("VibrationAI"), S("onInitPlayer"), N(0.0f));
+    attach({"DownloadableContentAI", "StatisticsAI"});
+    if (startup::SessionBool("Version", "bEnableCrashPrevention")) {
+        attach({"CrashPreventionAI"});
+    }
+    const bool monetized =
+        application.isModelReferenced(S("PKG_Main_Freemium_PeltoShop")).IsTrue() && startup::IsTabletGameType();
+    if (monetized) {
+        const AIVariable version = korvaConstants::getVersion();
+        attach({"InAppManagerAI"});
+        user.sendEvent(hUser, S("InAppManagerAI"), S("onSetHandlerToCallToSaveEnvironment"), S("SaveAI"),
+                       S("onSaveEnvironement"));
+        user.sendEvent(hUser, S("InAppManagerAI"), S("onSetGameVersion"), version);
+        attach({"UsableItemsManagerAI", "FreemiumGameplayManagerAI", "HUDPeltoShopAI"});
+        user.sendEvent(hUser, S("HUDPeltoShopAI"), S("onSetGameVersion"), version);
+        attach({"ItemFeedbackAI", "GiftManagerAI", "TouchFXManagerAI"});
+    }
+    startup::SetSessionBool("DebugConfiguration", "bMonetizedGameplay", monetized);
+    const auto noAutoMode = [] {
+        if (!application.isModelReferenced(S("PKG_Debug_AutoMode")).IsTrue()) {
+            startup::SetSessionBool("DebugConfiguration", "bAutoMode", false);
+        }
+    };
+    noAutoMode();
+    if (application.isModelReferenced(S("PKG_Main_Stereoscopic")).IsTrue()) {
+        attach({"Stereovision"});
+    }
+    noAutoMode();
+    if (startup::SessionBool("DebugConfiguration", "bConsoleDebug")) {
+        attach({"DebugConsoleAI"});
+    }
+    if (startup::IsTabletMode()) {
+        user.sendEvent(hUser, S("StartMenuAI"), S("onSkipStartMenu"));
+        user.sendEvent(hUser, S("HUDManagerInGameAI"), S("onSetBaseRatio"), N(1.3333334f));
+    }
+    Set("bAIModelLoaded", B(true));
+}
+
+int MainAI::onEndOfSplashScreen(int, const AIVariable*) {
+    const AIVariable hUser = User();
+    application.setOption(application.kOptionRenderingEnabled, N(1.0f));
+    application.setCurrentUserScene(S(startup::kMainUserScene));
+    user.sendEvent(hUser, S("MusicAI"), S("onStart"));
+    if (startup::SessionBool("RunningVariables", "bDemoMode")) {
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onStart"), B(true));
+        user.postEvent(hUser, N(0.3f), S("MainAI"), S("onLaunchDemo"));
+        return 0;
+    }
+    hud.destroyTemplateInstance(hUser, S("HUDPeltoScreen"));
+    user.sendEvent(hUser, S("HUDManagerAI"), S("onStart"), B(false));
+    goBackToMenu(B(!startup::IsTabletMode()));
+    return 0;
+}
+
+int MainAI::onLoadNavigationGraph(int, const AIVariable*) {
+    loadNavigationGraphs();
+    return 0;
+}
+
+void MainAI::loadNavigationGraphs() {
+    if (startup::IsTabletMode()) {
+        loadNavigationGraph(S("MenusTablet"), OVXX::kNil);
+        return;
+    }
+    for (const char* name :
+         {"Popup", "MenuArcanes", "MenuCampaign1", "MenuCampaign2", "MenuCampaign3", "MenuEndless", "MenuMulti",
+          "MenuMultiCoop", "MenuMultiVersus", "MenuHowToPlay", "MenuStart", "MenuGOSingle", "MenuGOMulti"}) {
+        loadNavigationGraph(S(name), OVXX::kNil);
+    }
+    const AIVariable os = korvaGame::getOSType();
+    const char* suffix = os == 13.0f ? "_PS3" : os == kOSTypeConsole ? "_XBOX" : "_PC";
+    for (const char* name : {"MenuMain", "MenuHelpOptions", "MenuControls", "MenuPause", "MenuLeaderboards",
+                             "MenuCredits", "MenuSettings", "MenuStatistics"}) {
+        loadNavigationGraph(AIVariable::Concat(S(name), S(suffix)), OVXX::kNil);
+    }
+}
+
+int MainAI::Menu_onLeave() {
+    Set("nCurrentTime", N(0.0f));
+    return 0;
+}
 
 // [SECTION] Mission selection and game start
 
@@ -1568,30 +2119,6 @@ int MainAI::onDelaySignInStatusChangementProcessing(int, const AIVariable*) {
 }
 
 // Start-up, configuration files, splash screen and menu models.
-
-int MainAI::Menu_onLeave() {
-    return NotBuiltYet("Menu.onLeave");
-}
-
-int MainAI::SplashScreen_onEnter() {
-    return NotBuiltYet("SplashScreen.onEnter");
-}
-
-int MainAI::SplashScreen_onLoop() {
-    return NotBuiltYet("SplashScreen.onLoop");
-}
-
-int MainAI::onInit(int, const AIVariable*) {
-    return NotBuiltYet("onInit");
-}
-
-int MainAI::onEndOfSplashScreen(int, const AIVariable*) {
-    return NotBuiltYet("onEndOfSplashScreen");
-}
-
-int MainAI::onLoadNavigationGraph(int, const AIVariable*) {
-    return NotBuiltYet("onLoadNavigationGraph");
-}
 
 // Mission selection, game start and loading.
 

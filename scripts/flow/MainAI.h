@@ -65,6 +65,32 @@ public:
     OVXX::AIVariable getPlayerNumberForSlot(const OVXX::AIVariable& nSlot);
 
     // ---- start-up, configuration files, splash screen and menu models ----
+    // Session dictionaries deeper than this are skipped with a warning.
+    static constexpr int kMaxSessionDictionaryDepth = 32;
+
+    // The integrated downloadable content flags, in tablet mode only.
+    void applyContentFlags();
+    // The default session settings, then the version file over them.
+    void loadUserSettingsConfiguration();
+    // A Dictionary element into the session dictionary of its Name under
+    // nParent (a root dictionary when nil); nDepth counts from 1.
+    void loadSessionDictionaryFromXml(const OVXX::AIVariable& xElement, const OVXX::AIVariable& nParent,
+                                      int nDepth = 1);
+    void loadSessionEntryFromXml(const OVXX::AIVariable& xElement, const OVXX::AIVariable& nDictionary);
+    // The resource-name configurations for the platform and content.
+    void loadXmlNamesConfiguration();
+    // tGraphicConfigData (index, name, file per configuration) and
+    // htGraphicConfigIndexByName.
+    void loadGraphicConfigList();
+    // htContinueSettings: tower model name .. use number -> tag.
+    void loadContinueSettings();
+    // The reconstruction tag for the tower after nNbUseOfContinue
+    // continues, falling back to fewer uses, then to "Default"; nil when
+    // none.
+    OVXX::AIVariable getContinueReconstructionTag(const OVXX::AIVariable& sTowerModel);
+    // Attaches the main user's models (once per splash screen).
+    void initializeUserModels();
+    void loadNavigationGraphs();
 
     // ---- mission selection, game start and loading ----
     // Reads the mission file and the level file it names; false when one

@@ -164,6 +164,12 @@ inline constexpr const char* kUserAIModels[] = {
     "CrashPreventionAI",
     "LoginAI",
     "StartMenuAI",
+    "FacebookAI",
+    "StatisticsAI",
+    "RateApplicationAI",
+    "LumraAI",
+    "AchievementsAI",
+    "ChallengeAI",
 };
 constexpr const char* kRatingScreenName = "HUDRatingScreen";
 constexpr const char* kEventDebugName = "HUDEventDebug";

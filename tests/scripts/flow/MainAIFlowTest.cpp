@@ -28,8 +28,13 @@ constexpr const char* kMain = "MainAI";
 
 class MainAIFlow : public ::testing::Test {
 protected:
+    // A quiet start: no tablet mode and a full splash that waits for its
+    // intro, so nothing is posted and the model rests in SplashScreen.
     MainAIFlow() {
+        flow.SetOSType(99);
         flow.Attach(kMain);
+        flow.SetVar(kMain, "bShowSplashScreen", Arg::Boolean(true));
+        flow.Tick();
         flow.Tick();
         flow.ClearTrace();
     }
@@ -102,12 +107,17 @@ TEST(MainAIFlowDeclaration, TablesAreCompleteAndRegisteredInListOrder) {
                                             "FacebookAI",
                                             "CrashPreventionAI",
                                             "DownloadableContentAI",
+                                            "RateApplicationAI",
                                             "MissionManagerAI",
                                             "ContentManagerAI",
                                             "LeaderBoardsAI",
                                             "FakePlatformAI",
+                                            "AchievementsAI",
+                                            "StatisticsAI",
                                             "StartMenuAI",
+                                            "ChallengeAI",
                                             "LoadingAI",
+                                            "LumraAI",
                                             "LoginAI",
                                             "SaveAI",
                                             "MainAI"};
@@ -115,23 +125,23 @@ TEST(MainAIFlowDeclaration, TablesAreCompleteAndRegisteredInListOrder) {
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + built.size()), built);
 }
 
-// The model has no initial state of its own (onInit picks the first one):
-// after the first tick, asks for the rating screen as onInit does and
-// delivers the change.
-static void EnterRatingScreen(FlowModelHost& flow) {
-    flow.RunAs(kMain, [] {
-        MainAI model;
-        model.SendStateChange(S("RatingScreen"));
+// The rating screen comes first only on OS type 13 with the ESRB rating.
+void AskForTheRatingScreen(FlowModelHost& flow) {
+    flow.SetOSType(13);
+    flow.OverridePackage("peltoSystem", "getRatingScreenType", [](i32, const Value*, Value* results) {
+        results[0] = peltoSystem::kRatingScreenESRB;
+        return 1;
     });
-    flow.Flush();
 }
 
 TEST(MainAIFlowStart, RatingScreenShowsItsPanelThenLeavesForTheSplashScreen) {
     FlowModelHost flow;
     ASSERT_TRUE(flow.AddHUDTemplate("HUDRatingScreen", "component Container container\nsize 1 1\n"));
+    AskForTheRatingScreen(flow);
     flow.Attach(kMain);
+    // The model has no initial state: onInit, on the first tick, picks it.
     flow.Tick(0.25f);
-    EnterRatingScreen(flow);
+    flow.Tick(0.25f);
     EXPECT_EQ(flow.State(kMain), "RatingScreen");
     auto container = [&] {
         ScriptTestHost::Scope scope(flow.Host());
@@ -145,7 +155,7 @@ TEST(MainAIFlowStart, RatingScreenShowsItsPanelThenLeavesForTheSplashScreen) {
     };
     EXPECT_EQ(container(), "shown");
     // Two seconds: 0.25 a tick from the second tick; 2.25 > 2 at tick 10.
-    for (int tick = 2; tick <= 9; ++tick) {
+    for (int tick = 3; tick <= 9; ++tick) {
         flow.Tick(0.25f);
     }
     EXPECT_EQ(flow.Var(kMain, "nCurrentRatingScreenTime"), "n:2");
@@ -159,8 +169,8 @@ TEST(MainAIFlowStart, RatingScreenShowsItsPanelThenLeavesForTheSplashScreen) {
 
 TEST(MainAIFlowStart, WithoutItsTemplateTheRatingScreenStillCounts) {
     FlowModelHost flow;
+    AskForTheRatingScreen(flow);
     flow.Attach(kMain);
-    EnterRatingScreen(flow);
     flow.RunFor(2.5f);
     EXPECT_EQ(flow.State(kMain), "SplashScreen");
     EXPECT_EQ(flow.Host().LogTexts().empty(), false);
@@ -172,6 +182,8 @@ TEST(MainAIFlowStart, WithoutItsTemplateTheRatingScreenStillCounts) {
 }
 
 TEST_F(MainAIFlow, MenuEnterSetsThePhaseFirstAndThePresenceLast) {
+    Enter("idle");
+    flow.ClearTrace();
     flow.TraceSlots({Slot::user_setViewport, Slot::user_setBufferClearMode});
     for (const char* package : {"korvaGame", "peltoKinect", "peltoSave", "peltoUser", "peltoSocial"}) {
         flow.TracePackage(package);

@@ -22,10 +22,16 @@ public:
     static constexpr const char* kMain = "MainAI";
 
     // Resource names read prefix + alias (alias alone with no prefix).
+    // MainAI starts quietly (no tablet mode, a full splash that waits for
+    // its intro) and rests in Menu, where missions start from.
     explicit MainAIMissionHost(const std::string& resourcePrefix = "") {
+        flow.SetOSType(99);
         flow.Attach(kMain);
         ResetSettings();
+        flow.SetVar(kMain, "bShowSplashScreen", Arg::Boolean(true));
         flow.Tick();
+        flow.Tick();
+        Enter("Menu");
         static std::string sPrefix;
         sPrefix = resourcePrefix;
         flow.OverridePackage("peltoResource", "getResourceName", [](i32 count, const Value* arguments, Value* results) {

@@ -29,8 +29,13 @@ constexpr const char* kMain = "MainAI";
 
 class MainAIMissionSetup : public ::testing::Test {
 protected:
+    // A quiet start: no tablet mode and a full splash that waits for its
+    // intro.
     MainAIMissionSetup() {
+        flow.SetOSType(99);
         flow.Attach(kMain);
+        flow.SetVar(kMain, "bShowSplashScreen", Arg::Boolean(true));
+        flow.Tick();
         flow.Tick();
         AsMain([&](MainAI&) {
             single = korvaConstants::kGameTypeSingle.ToNumber();
@@ -49,6 +54,7 @@ protected:
             return 1;
         });
         flow.ClearTrace();
+        flow.Host().GetLog().Clear();
     }
 
     void AsMain(const std::function<void(MainAI&)>& body) {

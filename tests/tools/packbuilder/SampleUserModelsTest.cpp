@@ -60,15 +60,28 @@ private:
 }  // namespace
 
 TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
-    EXPECT_EQ(mPaths, (std::vector<std::string>{
-                          "Resources/AIModels/MainAI.aim", "Resources/AIModels/DebugConsoleAI.aim",
-                          "Resources/AIModels/FakePlatformAI.aim", "Resources/AIModels/LeaderBoardsAI.aim",
-                          "Resources/AIModels/ContentManagerAI.aim", "Resources/AIModels/DownloadableContentAI.aim",
-                          "Resources/AIModels/PauseAI.aim", "Resources/AIModels/GameOverAI.aim",
-                          "Resources/AIModels/MissionManagerAI.aim", "Resources/AIModels/LoadingAI.aim",
-                          "Resources/AIModels/SaveAI.aim", "Resources/AIModels/CrashPreventionAI.aim",
-                          "Resources/AIModels/LoginAI.aim", "Resources/AIModels/StartMenuAI.aim",
-                          "Resources/HUD/HUDRatingScreen.hud", "Resources/HUD/HUDEventDebug.hud"}));
+    EXPECT_EQ(mPaths, (std::vector<std::string>{"Resources/AIModels/MainAI.aim",
+                                                "Resources/AIModels/DebugConsoleAI.aim",
+                                                "Resources/AIModels/FakePlatformAI.aim",
+                                                "Resources/AIModels/LeaderBoardsAI.aim",
+                                                "Resources/AIModels/ContentManagerAI.aim",
+                                                "Resources/AIModels/DownloadableContentAI.aim",
+                                                "Resources/AIModels/PauseAI.aim",
+                                                "Resources/AIModels/GameOverAI.aim",
+                                                "Resources/AIModels/MissionManagerAI.aim",
+                                                "Resources/AIModels/LoadingAI.aim",
+                                                "Resources/AIModels/SaveAI.aim",
+                                                "Resources/AIModels/CrashPreventionAI.aim",
+                                                "Resources/AIModels/LoginAI.aim",
+                                                "Resources/AIModels/StartMenuAI.aim",
+                                                "Resources/AIModels/FacebookAI.aim",
+                                                "Resources/AIModels/StatisticsAI.aim",
+                                                "Resources/AIModels/RateApplicationAI.aim",
+                                                "Resources/AIModels/LumraAI.aim",
+                                                "Resources/AIModels/AchievementsAI.aim",
+                                                "Resources/AIModels/ChallengeAI.aim",
+                                                "Resources/HUD/HUDRatingScreen.hud",
+                                                "Resources/HUD/HUDEventDebug.hud"}));
     for (const char* name : sample_pack::kUserAIModels) {
         Resource* loaded = mResources.GetResource(AIModel::kType, String(name));
         AIModel* model = dynamic_cast<AIModel*>(loaded);
@@ -175,7 +188,8 @@ TEST(SampleModelDefaults, BadLinesAreRefusedNamingTheLine) {
         {"model NoSuchAI\n", "line 1: unknown model 'NoSuchAI'"},
         {"nTimeForRatingScreen 2\n", "line 1: 'nTimeForRatingScreen' before any model"},
         {"model MainAI\nnNoSuchVariable 1\n", "line 2: model 'MainAI' has no variable 'nNoSuchVariable'"},
-        {"model MainAI\n\nnTimeForRatingScreen two\n", "line 3: variable 'nTimeForRatingScreen' is a number: bad value"},
+        {"model MainAI\n\nnTimeForRatingScreen two\n",
+         "line 3: variable 'nTimeForRatingScreen' is a number: bad value"},
         {"model MainAI\nbReload 1\n", "line 2: variable 'bReload' is a boolean: bad value"},
         {"model MainAI\nsGameName Korva\n", "line 2: variable 'sGameName' is a string: bad value"},
         {"model MainAI\nhtArcaneLocked 1\n", "line 2: variable 'htArcaneLocked' is a hashtable and takes no default"},
@@ -191,9 +205,10 @@ TEST(SampleModelDefaults, BadLinesAreRefusedNamingTheLine) {
     }
     model_defaults::Defaults defaults;
     std::string error;
-    ASSERT_TRUE(model_defaults::Parse("# note\nmodel MainAI\nstate Menu\nsGameName \"a b\"\ntPlayers 1 true \"x\"\n"
-                                      "tSceneName\nbReload true\n",
-                                      &defaults, &error))
+    ASSERT_TRUE(
+        model_defaults::Parse("# note\nmodel MainAI\nstate Menu\nsGameName \"a b\"\ntPlayers 1 true \"x\"\n"
+                              "tSceneName\nbReload true\n",
+                              &defaults, &error))
         << error;
     ASSERT_EQ(defaults.size(), 1u);
     EXPECT_EQ(defaults[0].initialState, "Menu");

@@ -1,0 +1,17 @@
+#pragma once
+
+// ChallengeAI: the challenges. For now it only logs the events it is sent, with
+// their arguments, and changes nothing.
+
+#include "SDK/OVXXSDK.h"
+
+class ChallengeAI : public OVXX::AIModel {
+public:
+    static const OVXX::StateDescriptor* GetStates();
+    static const OVXX::HandlerDescriptor* GetHandlers();
+    static const OVXX::VariableDescriptor* GetVariables();
+    int onStart(int argumentCount, const OVXX::AIVariable* arguments);
+    int onMissionStart(int argumentCount, const OVXX::AIVariable* arguments);
+    int onMissionFinish(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUpdateChallenge(int argumentCount, const OVXX::AIVariable* arguments);
+};

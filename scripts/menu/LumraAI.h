@@ -1,0 +1,14 @@
+#pragma once
+
+// LumraAI: the publisher's rewards service. For now it only logs the events it is sent, with
+// their arguments, and changes nothing.
+
+#include "SDK/OVXXSDK.h"
+
+class LumraAI : public OVXX::AIModel {
+public:
+    static const OVXX::StateDescriptor* GetStates();
+    static const OVXX::HandlerDescriptor* GetHandlers();
+    static const OVXX::VariableDescriptor* GetVariables();
+    int onFlushLumraAchievement(int argumentCount, const OVXX::AIVariable* arguments);
+};
