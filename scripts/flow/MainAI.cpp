@@ -1197,7 +1197,7 @@ AIVariable MainAI::loadMissionAndLevelXML(const AIVariable& sMission) {
     AIVariable alias = AttributeOrNil(level, "Path");
     if (alias.type == AIVariable::kTypeNil) {
         const AIVariable paths = xml.getElementFirstChildWithName(level, S("Paths"));
-        const float count = xml.getElementChildCount(paths).ToNumber();
+        const float count = paths.type != AIVariable::kTypeNil ? xml.getElementChildCount(paths).ToNumber() : 0.0f;
         if (count >= 1.0f) {
             const AIVariable index = OVXX::math.round(OVXX::math.random(N(0.0f), N(count - 1.0f)));
             alias = AttributeOrNil(xml.getElementChildAt(paths, index), "Value");
@@ -1233,6 +1233,9 @@ void MainAI::loadArcaneLocks(const AIVariable& xRoot) {
         hashtable.add(locks, S(arcane), S("Available"));
     }
     const AIVariable arcanes = xml.getElementFirstChildWithName(xRoot, S("Arcanes"));
+    if (arcanes.type == AIVariable::kTypeNil) {
+        return;
+    }
     const float count = xml.getElementChildCount(arcanes).ToNumber();
     for (float i = 0.0f; i < count; i += 1.0f) {
         const AIVariable child = xml.getElementChildAt(arcanes, N(i));

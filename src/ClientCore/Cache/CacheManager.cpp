@@ -13,7 +13,9 @@
 
 #include "ClientCore/Cache/CacheManager.h"
 
+#include <limits.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <ctime>
@@ -1214,7 +1216,28 @@ bool CacheManager::IsConfinedPath(const String& path) const {
         return false;
     }
     const String& root = Kernel::GetInstance()->GetRootFolder();
-    return (!root.IsEmpty() && path.StartsWith(root)) || path.StartsWith(mCacheFolder);
+    if (root.IsEmpty()) {
+        return path.StartsWith(mCacheFolder);
+    }
+    if (path.StartsWith(root) || path.StartsWith(mCacheFolder)) {
+        return true;
+    }
+    // A root given relative to the working folder also holds the absolute
+    // paths under it (the pack folder is handed to scripts absolute).
+    char working[PATH_MAX];
+    if (root.StartsWith(String("/")) || getcwd(working, sizeof working) == nullptr) {
+        return false;
+    }
+    String absolute;
+    absolute.SetText(working);
+    if (!absolute.EndsWith(String("/"))) {
+        absolute.AppendChar('/');
+    }
+    const u32 skip = root.StartsWith(String("./")) ? 2 : 0;
+    String relative;
+    relative.InitSubstring(root, skip, root.GetTextLength() - skip);
+    absolute.Append(relative);
+    return path.StartsWith(absolute);
 }
 
 bool CacheManager::RefuseOutsideName(const String& name) const {

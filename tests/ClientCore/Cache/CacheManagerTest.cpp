@@ -547,6 +547,23 @@ TEST_F(CacheManagerTest, ScriptPathsStayInsideTheDataFolders) {
     EXPECT_FLOAT_EQ(mCache->GetFileStatus(String("app.txt"), false), 1.0f);
 }
 
+TEST_F(CacheManagerTest, ARelativeRootHoldsTheAbsolutePathsUnderIt) {
+    const std::string inside = mDir.Write("data/Pack/inside.txt", "mine");
+    const std::string outside = mDir.Write("outside.txt", "secret");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(mDir.Path());
+    for (const char* root : {"data/", "./data/"}) {
+        mKernel->SetRootFolder(String(root));
+        LogRecorder log;
+        mKernel->CacheGetFileStatus(String(("file://" + inside).c_str()));
+        EXPECT_EQ(log.CountPrefix("Cache : refused a path outside the data folders"), 0) << root;
+        mKernel->CacheGetFileStatus(String(("file://" + outside).c_str()));
+        EXPECT_EQ(log.CountPrefix("Cache : refused a path outside the data folders"), 1) << root;
+    }
+    std::filesystem::current_path(previous);
+    mKernel->SetRootFolder(String(mRoot.c_str()));
+}
+
 TEST_F(CacheManagerTest, ChangingTheApplication) {
     const size_t call = StartDownload("x.xml");
     Buffer buffer;
