@@ -81,6 +81,7 @@ inline constexpr const AIVariable& kNil = kFamilyConstants.nil;
 // Families with stubs only.
 inline constexpr GroupStubs group{};
 inline constexpr HashtableStubs hashtable{};
+inline constexpr LightStubs light{};
 inline constexpr LogStubs log{};
 inline constexpr PixelmapStubs pixelmap{};
 inline constexpr StringStubs string{};
@@ -109,6 +110,7 @@ inline constexpr const auto& group = OVXX::group;
 inline constexpr const auto& hashtable = OVXX::hashtable;
 inline constexpr const auto& hud = OVXX::hud;
 inline constexpr const auto& input = OVXX::input;
+inline constexpr const auto& light = OVXX::light;
 inline constexpr const auto& log = OVXX::log;
 inline constexpr const auto& math = OVXX::math;
 inline constexpr const auto& object = OVXX::object;
