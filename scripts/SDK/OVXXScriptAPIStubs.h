@@ -333,6 +333,7 @@ struct PixelmapStubs {
 };
 
 struct SceneStubs {
+    AIVariable getName(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::scene_getName, a0); }
     AIVariable setObjectTagEx(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
         return InvokeScriptAPI<1>(Slot::scene_setObjectTagEx, a0, a1, a2);
     }

@@ -720,7 +720,9 @@ int LightManager::sawToothEffect_onLeave() {
 
 int LightManager::onInit(int, const AIVariable*) {
     const AIVariable hScene = Scene();
-    if (IsNil(hScene)) {
+    // An object in no scene has a handle naming no scene.
+    const AIVariable sceneName = IsNil(hScene) ? OVXX::kNil : scene.getName(hScene);
+    if (IsNil(sceneName) || sceneName == "") {
         return 0;
     }
     Set("hSunLight", scene.getTaggedObject(hScene, S("LightDir01")));

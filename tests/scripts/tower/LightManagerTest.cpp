@@ -1,0 +1,440 @@
+// LightManager on a host scene with a sun light and a sky dome: its
+// tables, the start-up switches, the light configurations, the blend and
+// its reset, the linear and saw-tooth effects on the host clock, the debug
+// handlers, the allocation-free blend frame and the light settings' bad
+// input.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Graphics/GFXMesh.h"
+#include "flow/MainAI.h"
+#include "support/AIProbeModel.h"
+#include "support/FlowModelHost.h"
+#include "support/ModelTables.h"
+#include "tower/LightManager.h"
+
+using Value = OVXX::AIVariable;
+using Arg = ScriptTestHost::Arg;
+using OVXX::B;
+using OVXX::N;
+using OVXX::S;
+using ScriptAPI::Slot;
+using Texts = std::vector<std::string>;
+using Numbers = std::vector<float>;
+
+namespace {
+
+constexpr u32 kScene = 1;
+constexpr float kEps = 1e-5f;
+
+// The number arguments of a traced call, in order.
+Numbers NumbersOf(const std::string& line) {
+    Numbers out;
+    for (size_t at = line.find("n:"); at != std::string::npos; at = line.find("n:", at + 2)) {
+        out.push_back(std::strtof(line.c_str() + at + 2, nullptr));
+    }
+    return out;
+}
+
+void ExpectNear(const Numbers& actual, const Numbers& expected, const std::string& what) {
+    ASSERT_EQ(actual.size(), expected.size()) << what;
+    for (size_t i = 0; i < actual.size(); ++i) {
+        EXPECT_NEAR(actual[i], expected[i], kEps) << what << " at " << i;
+    }
+}
+
+// Two plain settings and the effects the powers send.
+constexpr const char* kSettings = R"(<LightSettings>
+  <Light LuminenceAdd="24.1"/>
+  <Settings>
+    <Setting Name="Storm">
+      <Ambient Red="64" Green="128" Blue="192"/>
+      <SunLight Red="32" Green="32" Blue="255"/>
+      <FogColor Red="16" Green="48" Blue="80" Density="0.5"/>
+      <Bloom Intensity="1.5"/>
+      <SkyDome Red="128" Green="64" Blue="32" Intensity="0.75"/>
+    </Setting>
+    <Setting Name="Dark">
+      <Ambient Red="0" Green="0" Blue="0"/>
+      <SunLight Red="0" Green="0" Blue="0"/>
+      <FogColor Red="0" Green="0" Blue="0" Density="1"/>
+      <Bloom Intensity="0"/>
+      <SkyDome Red="0" Green="0" Blue="0" Intensity="0.25"/>
+    </Setting>
+  </Settings>
+  <Effets>
+    <Linear Name="Tempest" To="Storm" Duration="2"/>
+    <Linear Name="LightningBolt" To="Dark" Duration="1"/>
+    <Linear Name="Tsunami" To="Storm" Duration="0.5"/>
+    <SawTooth Name="Flashes" From="Storm" To="Dark" Number="4" FactorMin="0.5" SpeedIn="10" SpeedOut="5" Duration="2"/>
+  </Effets>
+</LightSettings>)";
+
+class LightManagerTest : public ::testing::Test {
+protected:
+    LightManagerTest() {
+        flow.Attach("MainAI");
+        flow.Tick();
+        sGameTime = 0.0f;
+        flow.OverridePackage("korvaGame", "getElapsedInGameTime", [](i32, const Value*, Value* results) {
+            results[0] = N(sGameTime);
+            return 1;
+        });
+        manager = NewObject();
+        sun = NewObject();
+        sun->CreateAttributes(Object::kAttributeLight, false);
+        Tag(sun, "LightDir01");
+        flow.AnswerVariable("SceneManagerAI", "bDisableFog", Arg::Boolean(false), manager);
+        // The level's own light.
+        SceneCall(Slot::scene_setAmbientColor, {N(0.2f), N(0.2f), N(0.2f)});
+        SceneCall(Slot::scene_setFogColor, {N(0.4f), N(0.6f), N(0.8f)});
+        SceneCall(Slot::scene_setFogDensity, {N(0.125f)});
+        SceneCall(Slot::scene_setBloomIntensity, {N(0.4f)});
+        ObjectCall(sun, Slot::light_setColor, {N(1.0f), N(0.8f), N(0.6f)});
+    }
+    ~LightManagerTest() override {
+        if (dome != nullptr) {
+            dome->DestroyAttributes(Object::kAttributeShape, false);
+            mesh->Release();
+        }
+    }
+
+    Object* NewObject(bool inScene = true) {
+        Object* object = flow.Host().AddObject(nextId++, inScene ? kScene : 0);
+        if (inScene) {
+            object->SetScene(flow.Host().GetGame()->FindReferencedScene(Game::GetSceneKey(String("HostScene1"))));
+        }
+        return object;
+    }
+    void AddSkyDome() {
+        ASSERT_TRUE(GFXMesh::New(&mesh));
+        mesh->AddSubset();
+        dome = NewObject();
+        dome->CreateAttributes(Object::kAttributeShape, false);
+        auto* shape = static_cast<ObjectShapeAttributes*>(dome->GetAttributes(Object::kAttributeShape));
+        ASSERT_TRUE(shape->SetMesh(mesh));
+        Tag(dome, "SkyDome");
+    }
+    Value H(Object* object) { return flow.Host().H(AIModelManager::kHandleObject, object); }
+    ScriptTestHost::CallResult ObjectCall(Object* object, Slot slot, std::vector<Value> arguments) {
+        ScriptTestHost::Scope scope(flow.Host());
+        arguments.insert(arguments.begin(), H(object));
+        return flow.Host().Call(slot, arguments);
+    }
+    ScriptTestHost::CallResult SceneCall(Slot slot, std::vector<Value> arguments = {}) {
+        ScriptTestHost::Scope scope(flow.Host());
+        arguments.insert(arguments.begin(), flow.Host().Call(Slot::object_getScene, {H(manager)}).results[0]);
+        return flow.Host().Call(slot, arguments);
+    }
+    void Tag(Object* object, const char* tag) {
+        ScriptTestHost::Scope scope(flow.Host());
+        const Value s = flow.Host().Call(Slot::object_getScene, {H(object)}).results[0];
+        flow.Host().Call(Slot::scene_setObjectTagEx, {s, H(object), flow.Host().S(tag)});
+    }
+    void LoadSettings(const std::string& text) {
+        const std::string name = "LightSettings" + std::to_string(nextId++);
+        flow.AddXMLResource(name, text);
+        flow.RunAs("MainAI", [&] {
+            MainAI m;
+            ASSERT_TRUE(OVXX::xml.createFromResource(m.GetVariable(S("xLightSettings")), S(name.c_str())).IsTrue());
+        });
+    }
+    // Attaches the model (its onInit runs) with the variables set first on
+    // the resource's instance... the defaults, then these, then onInit
+    // again when any were given.
+    void Start(const std::vector<std::pair<const char*, Value>>& variables = {}) {
+        instance = flow.Attach("LightManager", manager);
+        As([](LightManager&) {});
+        if (!variables.empty()) {
+            As([&](LightManager& m) {
+                for (const auto& [name, value] : variables) {
+                    m.SetVariable(S(name), value);
+                }
+                m.onInit(0, nullptr);
+            });
+        }
+    }
+    // A new manager object with the model started on it.
+    void Restart(const std::vector<std::pair<const char*, Value>>& variables = {}) {
+        manager = NewObject();
+        flow.AnswerVariable("SceneManagerAI", "bDisableFog", Arg::Boolean(false), manager);
+        Start(variables);
+    }
+    void Load() {
+        As([](LightManager& m) { m.onLoad(0, nullptr); });
+    }
+    void As(const std::function<void(LightManager&)>& body) {
+        flow.Host().RunAs(instance, [&] {
+            LightManager model;
+            body(model);
+        });
+    }
+    void Send(const char* handler, const char* name) {
+        As([&](LightManager& m) {
+            const Value argument = S(name);
+            if (std::string(handler) == "onAddEffect") {
+                m.onAddEffect(1, &argument);
+            } else {
+                m.onStopEffect(1, &argument);
+            }
+        });
+    }
+    std::string VarText(const char* name) {
+        std::string text;
+        As([&](LightManager& m) { text = ai_probe::Describe(m.GetVariable(S(name))); });
+        return text;
+    }
+    float Num(const char* name) {
+        float value = 0.0f;
+        As([&](LightManager& m) { value = m.GetVariable(S(name)).ToNumber(); });
+        return value;
+    }
+    Texts Items(const char* name) {
+        Texts items;
+        As([&](LightManager& m) {
+            const Value t = m.GetVariable(S(name));
+            const int size = static_cast<int>(OVXX::table.getSize(t).ToNumber());
+            for (int i = 0; i < size; ++i) {
+                items.push_back(ai_probe::Describe(OVXX::table.getAt(t, N(static_cast<float>(i)))));
+            }
+        });
+        return items;
+    }
+    Numbers Values(const char* table, int first, int count = LightManager::kRowLength) {
+        Numbers row;
+        As([&](LightManager& m) {
+            const Value t = m.GetVariable(S(table));
+            for (int i = 0; i < count; ++i) {
+                row.push_back(OVXX::table.getAt(t, N(static_cast<float>(first + i))).ToNumber());
+            }
+        });
+        return row;
+    }
+    float Index(const char* name) {
+        float at = -2.0f;
+        As([&](LightManager& m) {
+            at = OVXX::hashtable.get(m.GetVariable(S("htConfigIndexByName")), S(name)).ToNumber();
+        });
+        return at;
+    }
+    std::string State() {
+        ScriptTestHost::Scope scope(flow.Host());
+        const char* text = flow.Host()
+                               .Call(Slot::object_getAIState, {H(manager), flow.Host().S("LightManager")})
+                               .results[0]
+                               .ToString();
+        return text != nullptr ? text : "";
+    }
+    // One frame of dt seconds of game time too.
+    void Frame(float dt) {
+        sGameTime += dt;
+        flow.Tick(dt);
+    }
+    // The traced calls of the slot's name, as their number arguments.
+    std::vector<Numbers> Calls(const std::string& name) {
+        std::vector<Numbers> calls;
+        for (const std::string& line : flow.TraceTexts("call " + name + "(")) {
+            calls.push_back(NumbersOf(line));
+        }
+        return calls;
+    }
+    int LogCount(const std::string& text) {
+        int count = 0;
+        for (const std::string& line : flow.Host().LogTexts()) {
+            count += line.find(text) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
+    void TraceLight() {
+        flow.TraceSlots({Slot::scene_setAmbientColor, Slot::light_setColor, Slot::scene_setFogColor,
+                         Slot::scene_setFogDensity, Slot::scene_setBloomIntensity,
+                         Slot::shape_overrideMeshMaterialAmbient, Slot::shape_overrideMeshMaterialEmissive,
+                         Slot::shape_overrideMeshSubsetMaterialFactorsC});
+    }
+
+    static inline float sGameTime = 0.0f;
+
+    FlowModelHost flow;
+    u32 nextId = 20;
+    Object* manager = nullptr;
+    Object* sun = nullptr;
+    Object* dome = nullptr;
+    GFXMesh* mesh = nullptr;
+    AIModelInstance* instance = nullptr;
+};
+
+// The level's own light as the host scene reads it back.
+const Numbers kAmbient = {0.2f, 0.2f, 0.2f};
+const Numbers kSun = {1.0f, 0.8f, 0.6f};
+const Numbers kFog = {0.4f, 0.6f, 0.8f};
+
+Numbers Cat(const std::vector<Numbers>& parts) {
+    Numbers out;
+    for (const Numbers& p : parts) {
+        out.insert(out.end(), p.begin(), p.end());
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(LightManagerTest, Tables) {
+    ExpectModelTables<LightManager>({4, 8, 31});
+}
+
+TEST_F(LightManagerTest, InitSwitchesShadowsBloomAndSaturation) {
+    flow.TraceSlots({Slot::application_setOption, Slot::scene_setAmbientColor});
+    SceneCall(Slot::scene_setPostEffect2Parameters, {N(0.5f), N(0.25f), N(0.75f), N(1.0f)});
+    const Numbers saturation = SceneCall(Slot::scene_getPostEffect2Parameters).Numbers();
+    LoadSettings(kSettings);
+    Start();
+    // The defaults: shadows on in the switch-on order, bloom and saturation
+    // kept.
+    std::vector<Numbers> options = Calls("application.setOption");
+    ExpectNear(Cat(options), {16, 1, 17, 1024, 20, 1, 19, 4, 18, 0}, "shadows on");
+    EXPECT_TRUE(Calls("scene.setAmbientColor").empty());
+    ExpectNear(Values("tSceneSaturation", 0, 4), saturation, "captured saturation");
+    EXPECT_EQ(VarText("bDisableFog"), "b:0");
+    EXPECT_EQ(VarText("hSunLight"), "o:" + std::to_string(sun->GetID()));
+
+    struct Row {
+        const char* what;
+        const char* settings;  // null: the bloom switched off is 0
+        Numbers ambient;       // before
+        Numbers compensated;   // empty: no ambient written
+    };
+    const Row rows[] = {
+        {"grey, LuminenceAdd 24.1", kSettings, {0.2f, 0.2f, 0.2f}, {0.3f, 0.3f, 0.3f}},
+        {"colour keeps its hue", kSettings, {0.2f, 0.4f, 0.6f}, {0.25f, 0.5f, 0.75f}},
+        {"no Light element: 30/241",
+         "<L><Settings/></L>",
+         {0.2f, 0.2f, 0.2f},
+         {0.2f + 30.0f / 241.0f, 0.2f + 30.0f / 241.0f, 0.2f + 30.0f / 241.0f}},
+        {"Light without LuminenceAdd", "<L><Light/></L>", {0.2f, 0.4f, 0.6f}, {0.2f, 0.4f, 0.6f}},
+        {"bloom already 0", nullptr, {0.2f, 0.2f, 0.2f}, {}},
+    };
+    for (const Row& row : rows) {
+        LoadSettings(row.settings != nullptr ? row.settings : kSettings);
+        SceneCall(Slot::scene_setAmbientColor, {N(row.ambient[0]), N(row.ambient[1]), N(row.ambient[2])});
+        SceneCall(Slot::scene_setBloomIntensity, {N(row.settings != nullptr ? 0.4f : 0.0f)});
+        flow.AnswerVariable("SceneManagerAI", "bDisableFog", Arg::Boolean(true), manager);
+        flow.ClearTrace();
+        As([](LightManager& m) {
+            m.SetVariable(S("bDisableBloom"), B(true));
+            m.SetVariable(S("bDisableShadow"), B(true));
+            m.SetVariable(S("bDisableSaturation"), B(true));
+            m.onInit(0, nullptr);
+        });
+        ExpectNear(Cat(Calls("application.setOption")), {16, 0}, row.what);
+        EXPECT_NEAR(SceneCall(Slot::scene_getBloomIntensity).results[0].ToNumber(), 0.0f, kEps) << row.what;
+        ExpectNear(SceneCall(Slot::scene_getPostEffect2Parameters).Numbers(), {0, 0, 0, 0}, row.what);
+        const std::vector<Numbers> written = Calls("scene.setAmbientColor");
+        if (row.compensated.empty()) {
+            EXPECT_TRUE(written.empty()) << row.what;
+        } else {
+            ASSERT_EQ(written.size(), 1u) << row.what;
+            ExpectNear(written[0], row.compensated, row.what);
+        }
+        EXPECT_EQ(VarText("bDisableFog"), "b:1") << row.what;
+    }
+}
+
+TEST_F(LightManagerTest, InitWithoutSceneDoesNothing) {
+    manager = NewObject(false);
+    flow.TraceSlots({Slot::application_setOption, Slot::scene_setBloomIntensity});
+    Start({{"bDisableBloom", B(true)}});
+    EXPECT_EQ(flow.TraceTexts("call "), Texts{});
+    EXPECT_EQ(VarText("hSunLight"), "nil");
+}
+
+TEST_F(LightManagerTest, LoadReadsTheConfigurationsAndAddsTheScenesOwn) {
+    const float k256 = 1.0f / 256.0f;
+    const Numbers inGame = Cat({kAmbient, kSun, kFog, {0.125f, 0.4f, -1, -1, -1, -1, 0}});
+    const Numbers storm = {64 * k256, 128 * k256, 192 * k256, 32 * k256,  32 * k256, 0.99609375f, 16 * k256, 48 * k256,
+                           80 * k256, 0.5f,       1.5f,       128 * k256, 64 * k256, 32 * k256,   0.75f,     1.0f};
+    const char* grey = R"(<Setting Name="Grey"><Ambient Red="128" Green="128" Blue="128"/>
+        <SunLight Red="0" Green="0" Blue="0"/><FogColor Red="0" Green="0" Blue="0" Density="1"/>
+        <SkyDome Red="10" Green="20" Blue="30" Intensity="0.5"/></Setting>)";
+    const Numbers greySky = {10 * k256, 20 * k256, 30 * k256, 0.5f};
+    struct Expect {
+        const char* name;
+        float index;
+        Numbers row;
+    };
+    struct Row {
+        const char* what;
+        std::string settings;
+        int rows;
+        std::vector<Expect> expect;
+        int warnings;
+    };
+    const auto doc = [](const std::string& settings) { return "<L><Settings>" + settings + "</Settings></L>"; };
+    const std::vector<Row> rows = {
+        {"two plain settings", kSettings, 3, {{"Storm", 0, storm}, {"InGame", 32, inGame}}, 0},
+        {"no Density, no Bloom: the start values",
+         doc(R"(<Setting Name="P"><Ambient Red="0" Green="0" Blue="0"/><FogColor Red="0" Green="0" Blue="0"/>
+                <SkyDome Red="0" Green="0" Blue="0" Intensity="0"/></Setting>)"),
+         2,
+         {{"P", 0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0.125f, 0.4f, 0, 0, 0, 0, 1}}, {"InGame", 16, inGame}},
+         0},
+        {"derived at 50 % from a later setting",
+         doc(std::string(R"(<Setting Name="Half" SettingFrom="Grey" Percentage="50"><Ambient Red="255"/></Setting>)") +
+             grey),
+         3,
+         {{"Half", 0, Cat({{0.35f, 0.35f, 0.35f, 0.5f, 0.4f, 0.3f, 0.2f, 0.3f, 0.4f, 0.5625f, 0.4f}, greySky, {0.5f}})},
+          {"Grey", 16, Cat({{0.5f, 0.5f, 0.5f, 0, 0, 0, 0, 0, 0, 1, 0.4f}, greySky, {1}})},
+          {"InGame", 32, inGame}},
+         0},
+        {"Percentage absent is 100, 150 extrapolates",
+         doc(std::string(grey) + R"(<Setting Name="Full" SettingFrom="Grey"/>)" +
+             R"(<Setting Name="More" SettingFrom="Grey" Percentage="150"/>)"),
+         4,
+         {{"Full", 16, Cat({{0.5f, 0.5f, 0.5f, 0, 0, 0, 0, 0, 0, 1, 0.4f}, greySky, {1}})},
+          {"More", 32,
+           Cat({{0.65f, 0.65f, 0.65f, -0.5f, -0.4f, -0.3f, -0.2f, -0.3f, -0.4f, 1.4375f, 0.4f}, greySky, {1.5f}})}},
+         0},
+        {"a repeated name keeps the later position",
+         doc(std::string(grey) + R"(<Setting Name="Grey" SettingFrom="Grey"/>)"),
+         3,
+         {{"Grey", 16, Cat({{0.5f, 0.5f, 0.5f, 0, 0, 0, 0, 0, 0, 1, 0.4f}, greySky, {1}})}, {"InGame", 32, inGame}},
+         0},
+        {"an unknown source stores the scene's light",
+         doc(std::string(R"(<Setting Name="X" SettingFrom="Nope"/>)") + grey),
+         3,
+         {{"X", 0, inGame},
+          {"Grey", 16, Cat({{0.5f, 0.5f, 0.5f, 0, 0, 0, 0, 0, 0, 1, 0.4f}, greySky, {1}})},
+          {"InGame", 32, inGame}},
+         1},
+        {"no settings", "<L/>", 1, {{"InGame", 0, inGame}}, 0},
+    };
+    for (const Row& row : rows) {
+        LoadSettings(row.settings);
+        Restart({{"nNbElementsPerConfig", N(10)}});
+        flow.Host().GetLog().Clear();
+        Load();
+        EXPECT_EQ(Items("tConfigTable").size(), static_cast<size_t>(16 * row.rows)) << row.what;
+        for (const Expect& e : row.expect) {
+            EXPECT_EQ(Index(e.name), e.index) << row.what << " " << e.name;
+            ExpectNear(Values("tConfigTable", static_cast<int>(e.index)), e.row, std::string(row.what) + " " + e.name);
+        }
+        EXPECT_EQ(LogCount("derives from the unknown setting"), row.warnings) << row.what;
+        ExpectNear(Values("tFromConfig", 0), Cat({kAmbient, kSun, kFog, {0.125f, 0.4f, -1, -1, -1, -1, 0}}), row.what);
+        EXPECT_EQ(VarText("hSkyDome"), "nil") << row.what;
+    }
+    // The sky dome is found by its tag.
+    AddSkyDome();
+    Restart();
+    Load();
+    EXPECT_EQ(VarText("hSkyDome"), "o:" + std::to_string(dome->GetID()));
+}
