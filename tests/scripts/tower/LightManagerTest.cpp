@@ -438,3 +438,179 @@ TEST_F(LightManagerTest, LoadReadsTheConfigurationsAndAddsTheScenesOwn) {
     Load();
     EXPECT_EQ(VarText("hSkyDome"), "o:" + std::to_string(dome->GetID()));
 }
+
+namespace {
+
+float Lerp(float a, float b, float f) {
+    const float c = f < 0 ? 0 : (f > 1 ? 1 : f);
+    return a + (b - a) * c;
+}
+
+Numbers LerpAll(const Numbers& a, const Numbers& b, float f) {
+    Numbers out;
+    for (size_t i = 0; i < a.size(); ++i) {
+        out.push_back(Lerp(a[i], b[i], f));
+    }
+    return out;
+}
+
+Numbers Slice(const Numbers& row, size_t first, size_t count) {
+    return Numbers(row.begin() + static_cast<std::ptrdiff_t>(first),
+                   row.begin() + static_cast<std::ptrdiff_t>(first + count));
+}
+
+}  // namespace
+
+TEST_F(LightManagerTest, BlendWritesTheSceneSunAndSkyDome) {
+    AddSkyDome();
+    LoadSettings(kSettings);
+    Restart();
+    Load();
+    const Numbers storm = Values("tConfigTable", 0);
+    const Numbers from = Values("tFromConfig", 0);
+    TraceLight();
+    struct Case {
+        float f;
+        float weight;
+    };
+    // weight = the aim's weight (1) x f squared, the last factor unclamped.
+    const Case cases[] = {{0, 0}, {1, 1}, {1.5f, 1.5f}, {-0.5f, 0}, {0.5f, 0.25f}};
+    for (const Case& c : cases) {
+        flow.ClearTrace();
+        As([&](LightManager& m) {
+            m.setAimedConfiguration(S("Storm"));
+            m.applyFactor(c.f);
+        });
+        const std::string what = "f " + std::to_string(c.f);
+        EXPECT_NEAR(Num("nFactor"), c.f, kEps) << what;
+        const auto one = [&](const std::string& name) {
+            const std::vector<Numbers> calls = Calls(name);
+            EXPECT_EQ(calls.size(), 1u) << what << " " << name;
+            return calls.empty() ? Numbers{} : calls[0];
+        };
+        ExpectNear(one("scene.setAmbientColor"), LerpAll(Slice(from, 0, 3), Slice(storm, 0, 3), c.f), what);
+        ExpectNear(one("light.setColor"), LerpAll(Slice(from, 3, 3), Slice(storm, 3, 3), c.f), what);
+        ExpectNear(one("scene.setFogColor"), LerpAll(Slice(from, 6, 3), Slice(storm, 6, 3), c.f), what);
+        ExpectNear(one("scene.setFogDensity"), {Lerp(from[9], storm[9], c.f)}, what);
+        ExpectNear(one("scene.setBloomIntensity"), {Lerp(from[10], storm[10], c.f)}, what);
+        // The level's own light has no sky-dome colour: the aim's is written.
+        ExpectNear(one("shape.overrideMeshMaterialAmbient"), Cat({Slice(storm, 11, 3), {c.weight}}), what);
+        EXPECT_TRUE(Calls("shape.overrideMeshMaterialEmissive").empty()) << what;
+        EXPECT_TRUE(Calls("shape.overrideMeshSubsetMaterialFactorsC").empty()) << what;
+    }
+    // At f = 1 the host scene and sun read back the aimed row (to the byte).
+    As([](LightManager& m) { m.applyFactor(1); });
+    const Numbers ambient = SceneCall(Slot::scene_getAmbientColor).Numbers();
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(ambient[i], storm[i], 1.0f / 255.0f) << i;
+    }
+    EXPECT_NEAR(SceneCall(Slot::scene_getFogDensity).results[0].ToNumber(), storm[9], kEps);
+    const Numbers override = ObjectCall(dome, Slot::shape_getMeshSubsetMaterialAmbientOverride, {N(0)}).Numbers();
+    ASSERT_EQ(override.size(), 4u);
+    EXPECT_NEAR(override[0], storm[11], 1.0f / 255.0f);
+    EXPECT_NEAR(override[3], 1.0f, 1.0f / 255.0f);
+
+    // Emissive instead of ambient, and the intensity pair.
+    As([](LightManager& m) {
+        m.SetVariable(S("bSkyDomeUseEmissive"), B(true));
+        m.SetVariable(S("bSkyDomeUseEffectIntensity"), B(true));
+        m.resetFromConfiguration();
+        m.setAimedConfiguration(S("Storm"));
+    });
+    flow.ClearTrace();
+    As([](LightManager& m) { m.applyFactor(0.5f); });
+    EXPECT_TRUE(Calls("shape.overrideMeshMaterialAmbient").empty());
+    ExpectNear(Cat(Calls("shape.overrideMeshMaterialEmissive")), Cat({Slice(storm, 11, 3), {0.25f}}), "emissive");
+    // From -1 the aim's intensity, at the same weight.
+    ExpectNear(Cat(Calls("shape.overrideMeshSubsetMaterialFactorsC")), {0, storm[14], 0.25f}, "intensity");
+}
+
+TEST_F(LightManagerTest, BlendBackFromASkyDomeColourAndTheFallbacks) {
+    AddSkyDome();
+    LoadSettings(kSettings);
+    Restart();
+    Load();
+    const Numbers storm = Values("tConfigTable", 0);
+    // The sky dome wears Storm's colour at full weight; the capture reads it
+    // (the ambient override, also in emissive mode) with the pair's first
+    // value.
+    As([](LightManager& m) {
+        m.setAimedConfiguration(S("Storm"));
+        m.applyFactor(1);
+        m.SetVariable(S("bSkyDomeUseEmissive"), B(true));
+        m.captureCurrentLight();
+    });
+    const Numbers captured = Values("tFromConfig", 0);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(captured[11 + i], storm[11 + i], 1.0f / 255.0f) << i;
+    }
+    EXPECT_NE(captured[14], -1.0f);
+    EXPECT_EQ(captured[15], 0.0f);
+    As([](LightManager& m) { m.SetVariable(S("bSkyDomeUseEmissive"), B(false)); });
+
+    // Toward "InGame" (no sky colour, weight 0): the captured colour, off.
+    TraceLight();
+    for (const float f : {0.0f, 0.5f, 1.0f}) {
+        flow.ClearTrace();
+        As([&](LightManager& m) {
+            m.setAimedConfiguration(S("InGame"));
+            m.applyFactor(f);
+        });
+        ExpectNear(Cat(Calls("shape.overrideMeshMaterialAmbient")), Cat({Slice(captured, 11, 3), {0}}),
+                   "to InGame " + std::to_string(f));
+    }
+    // With no sky colour on either side the aim's -1 is written (the engine
+    // clamps it to 0), at the aim's weight.
+    As([](LightManager& m) { m.resetFromConfiguration(); });
+    flow.ClearTrace();
+    As([](LightManager& m) {
+        m.setAimedConfiguration(S("InGame"));
+        m.applyFactor(1);
+    });
+    ExpectNear(Cat(Calls("shape.overrideMeshMaterialAmbient")), {-1, -1, -1, 0}, "both -1");
+}
+
+TEST_F(LightManagerTest, DisabledFogAndBloomAreNeverBlendedAndResetRestoresTheLevel) {
+    AddSkyDome();
+    LoadSettings(kSettings);
+    flow.AnswerVariable("SceneManagerAI", "bDisableFog", Arg::Boolean(true), manager);
+    Start({{"bDisableBloom", B(true)}});
+    Load();
+    const Numbers inGame = Values("tConfigTable", 32);
+    EXPECT_EQ(inGame[10], 0.0f);  // the bloom switched off at start-up
+    TraceLight();
+    As([](LightManager& m) {
+        m.setAimedConfiguration(S("Storm"));
+        m.applyFactor(1);
+    });
+    EXPECT_TRUE(Calls("scene.setFogColor").empty());
+    EXPECT_TRUE(Calls("scene.setFogDensity").empty());
+    EXPECT_TRUE(Calls("scene.setBloomIntensity").empty());
+    EXPECT_EQ(Calls("scene.setAmbientColor").size(), 1u);
+
+    // onReset from a running effect: the level's light (fog too), the
+    // overrides off, the stack empty and idle.
+    Send("onAddEffect", "Tempest");
+    As([](LightManager& m) { m.SetVariable(S("sCurrentSawToothEffect"), S("Flashes")); });
+    flow.Tick();
+    ASSERT_EQ(State(), "effectIn");
+    flow.ClearTrace();
+    As([](LightManager& m) { m.onReset(0, nullptr); });
+    flow.Tick(0);
+    ExpectNear(Cat(Calls("scene.setAmbientColor")), Slice(inGame, 0, 3), "reset ambient");
+    ExpectNear(Cat(Calls("light.setColor")), Slice(inGame, 3, 3), "reset sun");
+    ExpectNear(Cat(Calls("scene.setFogColor")), Slice(inGame, 6, 3), "reset fog");
+    ExpectNear(Cat(Calls("scene.setFogDensity")), {inGame[9]}, "reset density");
+    EXPECT_TRUE(Calls("scene.setBloomIntensity").empty());
+    ExpectNear(Cat(Calls("shape.overrideMeshMaterialAmbient")), {0, 0, 0, 0}, "reset override");
+    ExpectNear(Cat(Calls("shape.overrideMeshSubsetMaterialFactorsC")), {0, 0, 0}, "reset pair");
+    EXPECT_EQ(State(), "idle");
+    EXPECT_EQ(Items("tCurrentRunningEffect"), Texts{});
+    EXPECT_EQ(VarText("sCurrentSawToothEffect"), "s:");
+    // A power's late stop finds the stack empty.
+    flow.ClearTrace();
+    Send("onStopEffect", "Tempest");
+    flow.Tick();
+    EXPECT_EQ(State(), "idle");
+    EXPECT_TRUE(Calls("scene.setAmbientColor").empty());
+}
