@@ -614,3 +614,246 @@ TEST_F(LightManagerTest, DisabledFogAndBloomAreNeverBlendedAndResetRestoresTheLe
     EXPECT_EQ(State(), "idle");
     EXPECT_TRUE(Calls("scene.setAmbientColor").empty());
 }
+
+namespace {
+
+// Three plain settings and linear effects of 2, 1 and 0.5 s; Storm starts
+// the saw-tooth toward Dark.
+constexpr const char* kEffects = R"(<LightSettings>
+  <Settings>
+    <Setting Name="Storm"><Ambient Red="64" Green="64" Blue="64"/><SkyDome Red="0" Green="0" Blue="0" Intensity="0"/></Setting>
+    <Setting Name="Dark"><Ambient Red="0" Green="0" Blue="0"/><SkyDome Red="0" Green="0" Blue="0" Intensity="0"/></Setting>
+    <Setting Name="Dusk"><Ambient Red="128" Green="64" Blue="0"/><SkyDome Red="0" Green="0" Blue="0" Intensity="0"/></Setting>
+  </Settings>
+  <Effets>
+    <Linear Name="Calm" To="Dark" Duration="2"/>
+    <Linear Name="MeteorInOut" To="Dusk" Duration="1"/>
+    <Linear Name="Tempest" To="Storm" Duration="0.5"/>
+    <SawTooth Name="Flashes" From="Storm" To="Dark" Number="4" FactorMin="0.5" SpeedIn="10" SpeedOut="5" Duration="2"/>
+  </Effets>
+</LightSettings>)";
+
+struct Step {
+    std::string state;
+    float factor;
+};
+
+}  // namespace
+
+class LightManagerEffects : public LightManagerTest {
+protected:
+    LightManagerEffects() {
+        LoadSettings(kEffects);
+        Restart();
+        Load();
+        sDraws.clear();
+        sUnits.clear();
+        // math.random: low + u (high - low), u from the queue (then 0), the
+        // bounds recorded.
+        flow.OverrideSlot(Slot::math_random, [](i32 count, const Value* arguments, Value* results) {
+            const float low = count > 0 ? arguments[0].ToNumber() : 0.0f;
+            const float high = count > 1 ? arguments[1].ToNumber() : 0.0f;
+            sDraws.push_back({low, high});
+            const float u = sDraws.size() <= sUnits.size() ? sUnits[sDraws.size() - 1] : 0.0f;
+            results[0] = N(low + u * (high - low));
+            return 1;
+        });
+    }
+    // Frames of dt until the model is idle (at most max), each frame's
+    // state (its queued change applied) and factor after it.
+    std::vector<Step> Run(float dt, int max = 64) {
+        std::vector<Step> steps;
+        for (int i = 0; i < max; ++i) {
+            Frame(dt);
+            flow.Flush();
+            steps.push_back({State(), Num("nFactor")});
+            if (steps.back().state != "effectIn" && steps.back().state != "effectOut" &&
+                steps.back().state != "sawToothEffect") {
+                break;
+            }
+        }
+        return steps;
+    }
+    static Numbers Factors(const std::vector<Step>& steps) {
+        Numbers out;
+        for (const Step& s : steps) {
+            out.push_back(s.factor);
+        }
+        return out;
+    }
+
+    static inline std::vector<std::pair<float, float>> sDraws;
+    static inline std::vector<float> sUnits;
+};
+
+TEST_F(LightManagerEffects, LinearEffectReachesItsTargetAndLeavesIt) {
+    Send("onAddEffect", "Calm");
+    std::vector<Step> in = Run(0.5f);
+    // Done on the first frame whose summed times exceed 2 s.
+    ASSERT_EQ(in.size(), 5u);
+    ExpectNear(Factors(in), {0.25f, 0.5f, 0.75f, 1, 1}, "in");
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(in[i].state, "effectIn") << i;
+    }
+    EXPECT_EQ(in[4].state, "idle");
+    EXPECT_EQ(Num("nAimedConfigIndex"), Index("Dark"));
+    // Out: done on the frame that reaches 2 s.
+    Send("onStopEffect", "Calm");
+    std::vector<Step> out = Run(0.5f);
+    ASSERT_EQ(out.size(), 4u);
+    ExpectNear(Factors(out), {0.25f, 0.5f, 0.75f, 1}, "out");
+    EXPECT_EQ(out[3].state, "idle");
+    EXPECT_EQ(Num("nAimedConfigIndex"), Index("InGame"));
+    EXPECT_EQ(Items("tCurrentRunningEffect"), Texts{});
+}
+
+TEST_F(LightManagerEffects, StackedEffectsReturnToTheOneBelow) {
+    Send("onAddEffect", "Calm");
+    Run(0.5f);
+    Send("onAddEffect", "MeteorInOut");
+    EXPECT_EQ(Run(0.25f).size(), 5u);
+    EXPECT_EQ(Items("tCurrentRunningEffect"), (Texts{"s:Calm", "s:MeteorInOut"}));
+    // Stopping the newest: back to Calm's target at MeteorInOut's speed.
+    Send("onStopEffect", "MeteorInOut");
+    const std::vector<Step> back = Run(0.25f);
+    EXPECT_EQ(back.size(), 4u);
+    EXPECT_EQ(Num("nAimedConfigIndex"), Index("Dark"));
+    EXPECT_EQ(Items("tCurrentRunningEffect"), Texts{"s:Calm"});
+    EXPECT_EQ(State(), "idle");
+    // Then Calm: back to the level's light at its own speed.
+    Send("onStopEffect", "Calm");
+    EXPECT_EQ(Run(0.25f).size(), 8u);
+    EXPECT_EQ(Num("nAimedConfigIndex"), Index("InGame"));
+    EXPECT_EQ(State(), "idle");
+}
+
+TEST_F(LightManagerEffects, StopsUnderTheTopChangeNoLight) {
+    TraceLight();
+    struct Row {
+        const char* what;
+        std::vector<const char*> added;
+        const char* stopped;
+        Texts stack;
+    };
+    const Row rows[] = {
+        {"the lower of two", {"Calm", "MeteorInOut"}, "Calm", {"s:MeteorInOut"}},
+        {"the same effect twice: the lower copy", {"Calm", "Calm"}, "Calm", {"s:Calm"}},
+        {"not running", {"Calm"}, "MeteorInOut", {"s:Calm"}},
+        {"not an effect", {"Calm"}, "Nothing", {"s:Calm"}},
+    };
+    for (const Row& row : rows) {
+        As([](LightManager& m) { m.onReset(0, nullptr); });
+        for (const char* name : row.added) {
+            Send("onAddEffect", name);
+        }
+        Run(0.5f);
+        const float aim = Num("nAimedConfigIndex");
+        flow.ClearTrace();
+        Send("onStopEffect", row.stopped);
+        Frame(0.5f);
+        EXPECT_EQ(flow.TraceTexts("call "), Texts{}) << row.what;
+        EXPECT_EQ(Items("tCurrentRunningEffect"), row.stack) << row.what;
+        EXPECT_EQ(State(), "idle") << row.what;
+        EXPECT_EQ(Num("nAimedConfigIndex"), aim) << row.what;
+    }
+    // An unknown effect is not started.
+    As([](LightManager& m) { m.onReset(0, nullptr); });
+    Send("onAddEffect", "Nothing");
+    Frame(0.5f);
+    EXPECT_EQ(Items("tCurrentRunningEffect"), Texts{});
+    EXPECT_EQ(State(), "idle");
+}
+
+TEST_F(LightManagerEffects, AddingDuringEffectOutFinishesItFirst) {
+    Send("onAddEffect", "Calm");
+    Send("onAddEffect", "MeteorInOut");
+    Run(0.5f);
+    Send("onStopEffect", "MeteorInOut");
+    Frame(0.25f);
+    ASSERT_EQ(State(), "effectOut");
+    Send("onAddEffect", "Calm");
+    Frame(0.25f);
+    EXPECT_EQ(State(), "effectIn");
+    EXPECT_EQ(Items("tCurrentRunningEffect"), (Texts{"s:Calm", "s:Calm"}));
+    EXPECT_EQ(Num("nAimedConfigIndex"), Index("Dark"));
+}
+
+TEST_F(LightManagerEffects, SawToothTeethAreDrawnPlayedAndEnd) {
+    sGameTime = 10.0f;
+    // (time, peak) draws per tooth: tooth 0 falls before the start.
+    sUnits = {0.3f, 0.0f, 0.5f, 0.5f, 0.5f, 0.2f, 0.5f, 0.8f};
+    As([](LightManager& m) { m.startSawToothEffect(S("Flashes")); });
+    ASSERT_EQ(sDraws.size(), 8u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(sDraws[2 * i].first, i * 0.5f - 0.25f, kEps) << i;
+        EXPECT_NEAR(sDraws[2 * i].second, i * 0.5f + 0.25f, kEps) << i;
+        EXPECT_NEAR(sDraws[2 * i + 1].first, 0.5f, kEps) << i;
+        EXPECT_NEAR(sDraws[2 * i + 1].second, 1.0f, kEps) << i;
+    }
+    ExpectNear(Values("tSawTeethTimeAndFactorPerEffect", 0, 8), {9.9f, 0.5f, 10.5f, 0.75f, 11.0f, 0.6f, 11.5f, 0.9f},
+               "teeth");
+    EXPECT_EQ(Num("nNextSawToothIndex"), 2.0f);
+    EXPECT_EQ(Num("nAimedConfigIndex"), Index("Dark"));
+    EXPECT_EQ(VarText("sCurrentSawToothEffect"), "s:Flashes");
+    const Numbers captured = Values("tFromConfig", 0);
+
+    float top = 0.0f;
+    std::vector<Step> steps = Run(0.025f, 200);
+    for (const Step& s : steps) {
+        top = std::fmax(top, s.factor);
+    }
+    EXPECT_EQ(steps.back().state, "idle");
+    EXPECT_EQ(steps.back().factor, 0.0f);
+    EXPECT_NEAR(top, 0.9f, kEps);
+    EXPECT_GT(sGameTime, 11.5f);
+    // The light is the captured one again.
+    ExpectNear(Slice(SceneCall(Slot::scene_getAmbientColor).Numbers(), 0, 3), Slice(captured, 0, 3), "captured");
+}
+
+TEST_F(LightManagerEffects, ToothPeaksAndTakeOver) {
+    sGameTime = 10.0f;
+    // Tooth 1 at 10.74 (peak 0.9), tooth 2 at 10.76 (peak 0.6) while
+    // tooth 1 still rises; teeth 0 and 3 in the past and far ahead.
+    sUnits = {0.0f, 0.0f, 0.98f, 0.8f, 0.02f, 0.2f, 0.9f, 0.0f};
+    As([](LightManager& m) { m.startSawToothEffect(S("Flashes")); });
+    ExpectNear(Values("tSawTeethTimeAndFactorPerEffect", 2, 4), {10.74f, 0.9f, 10.76f, 0.6f}, "teeth");
+    Frame(0.0f);
+    struct Seen {
+        float time;
+        float current;
+        float state;
+        float factor;
+    };
+    std::vector<Seen> seen;
+    for (int i = 0; i < 80 && State() == "sawToothEffect"; ++i) {
+        Frame(0.01f);
+        seen.push_back({sGameTime, Num("nCurrentSawToothIndex"), Num("nCurrentSawToothState"), Num("nFactor")});
+    }
+    bool tookOver = false;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        if (seen[i].current == 4.0f) {
+            tookOver = true;
+            EXPECT_LE(seen[i].factor, 0.6f + kEps) << seen[i].time;
+        }
+        if (seen[i].current == 2.0f) {
+            EXPECT_LE(seen[i].factor, 0.9f + kEps) << seen[i].time;
+        }
+    }
+    EXPECT_TRUE(tookOver);
+}
+
+TEST_F(LightManagerEffects, ReachingALinkedTargetStartsTheSawToothAgain) {
+    Send("onAddEffect", "Tempest");
+    std::vector<Step> in = Run(0.25f, 3);
+    EXPECT_EQ(in.back().state, "sawToothEffect");
+    EXPECT_EQ(sDraws.size(), 8u);
+    EXPECT_EQ(VarText("sCurrentSawToothEffect"), "s:Flashes");
+    // A newer effect, then its stop: back at Storm, the teeth again.
+    Send("onAddEffect", "MeteorInOut");
+    EXPECT_EQ(Run(0.25f).back().state, "idle");
+    Send("onStopEffect", "MeteorInOut");
+    std::vector<Step> back = Run(0.25f, 4);
+    EXPECT_EQ(back.back().state, "sawToothEffect");
+    EXPECT_EQ(sDraws.size(), 16u);
+    EXPECT_EQ(Items("tCurrentRunningEffect"), Texts{"s:Tempest"});
+}
