@@ -857,3 +857,144 @@ TEST_F(LightManagerEffects, ReachingALinkedTargetStartsTheSawToothAgain) {
     EXPECT_EQ(sDraws.size(), 16u);
     EXPECT_EQ(Items("tCurrentRunningEffect"), Texts{"s:Tempest"});
 }
+
+TEST_F(LightManagerTest, DebugDisplayAndToggles) {
+    LoadSettings(kSettings);
+    SceneCall(Slot::scene_setPostEffect2Parameters, {N(0.5f), N(0.25f), N(0.75f), N(1.0f)});
+    const Numbers saturation = SceneCall(Slot::scene_getPostEffect2Parameters).Numbers();
+    Restart();
+    Load();
+
+    // Without a sky dome lines 7 and 8 still come, with the engine's zeros.
+    flow.Host().GetLog().Clear();
+    As([](LightManager& m) { m.onDisplayCurrentValues(0, nullptr); });
+    Texts lines;
+    for (const std::string& line : flow.Host().LogTexts()) {
+        const size_t at = line.find("LightManager::");
+        if (at != std::string::npos) {
+            lines.push_back(line.substr(at));
+        }
+    }
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[0], "LightManager::onDisplayCurrentValues! ");
+    EXPECT_EQ(lines[1], "LightManager::Ambient : 0.2/0.2/0.2");
+    EXPECT_EQ(lines[5], "LightManager::Bloom : 0.4");
+    EXPECT_EQ(lines[3], "LightManager::Fog : 0.4/0.6/0.8");
+    EXPECT_EQ(lines[4], "LightManager::FogDensity : 0.125");
+    EXPECT_EQ(lines[6], "LightManager::SkyDome Ambient : 0/0/0/0");
+    EXPECT_EQ(lines[7], "LightManager::SkyDome Intensity effect : 1/0");
+    EXPECT_EQ(lines[2], "LightManager::SunLight : 1/0.8/0.6");
+
+    // The toggles leave a running effect alone.
+    Send("onAddEffect", "Tempest");
+    flow.Tick();
+    ASSERT_EQ(State(), "effectIn");
+    flow.TraceSlots({Slot::application_setOption});
+    struct Toggle {
+        const char* handler;
+        Numbers options;
+        const char* popup;
+    };
+    const Toggle toggles[] = {
+        {"onEnableShadows", {16, 0}, "Shadows disabled"},
+        {"onEnableShadows", {16, 1, 17, 1024, 20, 1, 19, 4, 18, 0}, "Shadows enabled"},
+        {"onEnableSaturation", {}, "Saturation false"},
+        {"onEnableSaturation", {}, "Saturation true"},
+    };
+    for (const Toggle& t : toggles) {
+        flow.ClearTrace();
+        As([&](LightManager& m) {
+            if (std::string(t.handler) == "onEnableShadows") {
+                m.onEnableShadows(0, nullptr);
+            } else {
+                m.onEnableSaturation(0, nullptr);
+            }
+        });
+        ExpectNear(Cat(Calls("application.setOption")), t.options, t.popup);
+        const Texts sends = flow.TraceTexts("send ");
+        ASSERT_EQ(sends.size(), 1u) << t.popup;
+        EXPECT_EQ(sends[0].find("send u0 GenericPopupAI.onCreatePopup("), 0u) << sends[0];
+        EXPECT_NE(sends[0].find(std::string(", s:") + t.popup + ", n:1, n:3)"), std::string::npos) << sends[0];
+        if (std::string(t.popup) == "Saturation false") {
+            ExpectNear(SceneCall(Slot::scene_getPostEffect2Parameters).Numbers(), {0, 0, 0, 0}, t.popup);
+        }
+        if (std::string(t.popup) == "Saturation true") {
+            ExpectNear(SceneCall(Slot::scene_getPostEffect2Parameters).Numbers(), saturation, t.popup);
+        }
+        flow.Flush();
+        EXPECT_EQ(State(), "effectIn") << t.popup;
+    }
+    EXPECT_EQ(VarText("bDisableShadow"), "b:0");
+    EXPECT_EQ(VarText("bDisableSaturation"), "b:0");
+}
+
+TEST_F(LightManagerTest, AnEffectInFrameWithASkyDomeAllocatesNothing) {
+    AddSkyDome();
+    LoadSettings(kSettings);
+    Restart({{"bSkyDomeUseEffectIntensity", B(true)}});
+    Load();
+    Send("onAddEffect", "Tempest");
+    flow.Tick(0.01f);
+    ASSERT_EQ(State(), "effectIn");
+    i32 before = 0;
+    i32 after = 0;
+    u32 bytesBefore = 0;
+    u32 bytesAfter = 0;
+    As([&](LightManager& m) {
+        m.effectIn_onLoop();  // warm
+        before = Memory::GetAllocationCount();
+        bytesBefore = Memory::GetAllocatedBytes();
+        m.effectIn_onLoop();
+        after = Memory::GetAllocationCount();
+        bytesAfter = Memory::GetAllocatedBytes();
+    });
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(bytesAfter, bytesBefore);
+}
+
+TEST_F(LightManagerTest, BadLightSettings) {
+    const char* settings =
+        R"(<Settings><Setting Name="Storm"><Ambient Red="64" Green="x" Blue="-3"/></Setting></Settings>)";
+    const std::string doc = std::string("<L>") + settings + R"(<Effets>
+        <Linear Name="Zero" To="Storm" Duration="0"/>
+        <Linear Name="Negative" To="Storm" Duration="-1"/>
+        <Linear Name="Missing" To="Storm"/>
+        <Linear Name="Lost" To="Nowhere" Duration="1"/>
+        <Linear Name="After" To="Storm" Duration="1"/>
+        <SawTooth Name="NoFrom" From="Nowhere" To="Storm" Number="2" Duration="1"/>
+        <SawTooth Name="Huge" From="InGame" To="Storm" Number="100000" FactorMin="0.5" SpeedIn="1" SpeedOut="1" Duration="2"/>
+        <SawTooth Name="Past" From="Storm" To="InGame" Number="1" FactorMin="0.5" SpeedIn="1" SpeedOut="1" Duration="2"/>
+      </Effets></L>)";
+    LoadSettings(doc);
+    Restart();
+    // Every tooth drawn at its window's low end.
+    flow.QueueRandom({});
+    flow.Host().GetLog().Clear();
+    Load();
+    EXPECT_EQ(LogCount("linear effect Lost aims at no configuration, dropped"), 1);
+    EXPECT_EQ(LogCount("saw-tooth effect NoFrom names no configuration, dropped"), 1);
+    EXPECT_EQ(flow.Keys("MainAI", "htInputsNameById").size(), 0u);  // MainAI untouched
+    // The later effects keep their places.
+    Texts linear = Items("tLinearEffectsSettings");
+    ASSERT_EQ(linear.size(), 8u);
+    EXPECT_EQ(linear[6], "s:Storm");
+    EXPECT_EQ(linear[7], "n:1");
+    // Huge is capped at 256 teeth, Past follows it.
+    EXPECT_EQ(Items("tSawTeethTimeAndFactorPerEffect").size(), 2u * (256 + 1));
+    EXPECT_EQ(Items("tSawTeethTimeAndFactorIndex"), (Texts{"n:0", "n:512"}));
+
+    for (const char* instant : {"Zero", "Negative", "Missing"}) {
+        As([](LightManager& m) { m.onReset(0, nullptr); });
+        flow.Flush();
+        Send("onAddEffect", instant);
+        Frame(1.0f / 60.0f);
+        flow.Flush();
+        EXPECT_EQ(Num("nFactor"), 1.0f) << instant;
+        // Storm links the saw-tooth Past, whose one tooth is drawn in the past.
+        EXPECT_EQ(State(), "idle") << instant;
+        EXPECT_EQ(VarText("sCurrentSawToothEffect"), "s:Past") << instant;
+    }
+    Send("onAddEffect", "Lost");
+    flow.Flush();
+    EXPECT_EQ(Items("tCurrentRunningEffect"), Texts{"s:Missing"});
+}
