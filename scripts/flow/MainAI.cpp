@@ -610,6 +610,12 @@ namespace {
 // Largest finite float: the speed ratio before any player is counted.
 constexpr float kNoSpeedYet = 3.4028235e38f;
 
+// A document variable never loaded (or emptied) holds an empty root: it
+// counts as no document.
+bool HasContent(const AIVariable& root) {
+    return root.type != AIVariable::kTypeNil && xml.getElementChildCount(root).ToNumber() > 0.0f;
+}
+
 // The construction tag of a tower rebuilt after continues: the continue
 // settings of the tower, or of "Default", for the highest use count up to
 // nNbUseOfContinue; nil when there is none.
@@ -641,7 +647,7 @@ AIVariable ContinueReconstructionTag(MainAI& m, const AIVariable& sTower) {
 
 AIVariable MainAI::loadInputSettingsForScene() {
     const AIVariable root = xml.getRootElement(Var("xInputSettings"));
-    if (root.type == AIVariable::kTypeNil) {
+    if (!HasContent(root)) {
         OVXX::log.error(S("MainAI.loadInputSettingsForScene: cannot load inputs settings"));
         return N(1.0f);
     }
@@ -724,7 +730,7 @@ OVXX::AIResults<2> MainAI::loadLevelSceneSettings() {
 
 AIVariable MainAI::createMissionTower(const AIVariable& hScene) {
     const AIVariable root = xml.getRootElement(Var("xCurMissionConfig"));
-    if (root.type == AIVariable::kTypeNil) {
+    if (!HasContent(root)) {
         OVXX::log.error(S("MainAI: cannot load mission settings"));
         return OVXX::kNil;
     }

@@ -127,7 +127,8 @@ int SceneManagerAI::onInit(int, const AIVariable*) {
 
     const AIVariable mission = user.getAIVariable(application.getUserAt(N(0.0f)), S("MainAI"), S("xCurMissionConfig"));
     const AIVariable root = xml.getRootElement(mission);
-    if (IsNil(root)) {
+    // No MainAI, or a mission document never loaded (an empty root).
+    if (IsNil(root) || xml.getElementChildCount(root).ToNumber() <= 0.0f) {
         return 0;
     }
     const AIVariable tower = xml.getElementFirstChildWithName(root, S("Tower"));
