@@ -417,12 +417,16 @@ void LightManager::captureCurrentLight() {
     }
 }
 
+// A record of one row only: the blend runs every frame of an effect.
+LightManager::Row LightManager::ReadRow(const AIVariable& t, const AIVariable& first) {
+    return OVXX::InvokeScriptAPI<kRowLength>(OVXX::Slot::table_getRangeAt, t, first, N(static_cast<float>(kRowLength)));
+}
+
 void LightManager::applyFactor(float f) {
     Set("nFactor", N(f));
     const AIVariable hScene = Scene();
-    const OVXX::AIResults<OVXX::kMaxRangeResults> a = table.getRangeAt(Var("tFromConfig"), N(0.0f), N(11.0f));
-    const OVXX::AIResults<OVXX::kMaxRangeResults> b =
-        table.getRangeAt(Var("tConfigTable"), Var("nAimedConfigIndex"), N(11.0f));
+    const Row a = ReadRow(Var("tFromConfig"), N(0.0f));
+    const Row b = ReadRow(Var("tConfigTable"), Var("nAimedConfigIndex"));
     const auto at = [&](int i) { return N(Blend(a[i].ToNumber(), b[i].ToNumber(), f)); };
     scene.setAmbientColor(hScene, at(0), at(1), at(2));
     light.setColor(Var("hSunLight"), at(3), at(4), at(5));
@@ -433,22 +437,27 @@ void LightManager::applyFactor(float f) {
     if (!Var("bDisableBloom").IsTrue()) {
         scene.setBloomIntensity(hScene, at(10));
     }
-    if (!IsNil(Var("hSkyDome"))) {
-        applySkyDome(f);
+    const AIVariable dome = Var("hSkyDome");
+    if (!IsNil(dome)) {
+        blendSkyDome(dome, a, b, f);
     }
 }
 
 void LightManager::applySkyDome(float f) {
-    const AIVariable dome = Var("hSkyDome");
-    const OVXX::AIResults<OVXX::kMaxRangeResults> a = table.getRangeAt(Var("tFromConfig"), N(11.0f), N(5.0f));
-    const OVXX::AIResults<OVXX::kMaxRangeResults> b =
-        table.getRangeAt(Var("tConfigTable"), Var("nAimedConfigIndex") + 11.0f, N(5.0f));
-    const float w = Blend(a[4].ToNumber(), b[4].ToNumber(), f) * f;
+    const Row a = ReadRow(Var("tFromConfig"), N(0.0f));
+    const Row b = ReadRow(Var("tConfigTable"), Var("nAimedConfigIndex"));
+    blendSkyDome(Var("hSkyDome"), a, b, f);
+}
+
+void LightManager::blendSkyDome(const AIVariable& dome, const Row& a, const Row& b, float f) {
+    const float w = Blend(a[15].ToNumber(), b[15].ToNumber(), f) * f;
+    const bool noFrom = a[11].ToNumber() == kNoValue;
+    const bool noTo = b[11].ToNumber() == kNoValue;
     float c[3];
     for (int i = 0; i < 3; ++i) {
-        const float from = a[i].ToNumber();
-        const float to = b[i].ToNumber();
-        c[i] = a[0].ToNumber() == kNoValue ? to : (b[0].ToNumber() == kNoValue ? from : Blend(from, to, f));
+        const float from = a[11 + i].ToNumber();
+        const float to = b[11 + i].ToNumber();
+        c[i] = noFrom ? to : (noTo ? from : Blend(from, to, f));
     }
     if (Var("bSkyDomeUseEmissive").IsTrue()) {
         shape.overrideMeshMaterialEmissive(dome, N(c[0]), N(c[1]), N(c[2]), N(w));
@@ -456,8 +465,8 @@ void LightManager::applySkyDome(float f) {
         shape.overrideMeshMaterialAmbient(dome, N(c[0]), N(c[1]), N(c[2]), N(w));
     }
     if (Var("bSkyDomeUseEffectIntensity").IsTrue()) {
-        const float x = a[3].ToNumber();
-        const float y = b[3].ToNumber();
+        const float x = a[14].ToNumber();
+        const float y = b[14].ToNumber();
         const float value = x == kNoValue ? y : (y == kNoValue ? x : Blend(x, y, f));
         shape.overrideMeshSubsetMaterialFactorsC(dome, N(0.0f), N(value), N(w));
     }

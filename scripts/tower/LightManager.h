@@ -82,6 +82,13 @@ public:
     int onEnableSaturation(int argumentCount, const OVXX::AIVariable* arguments);
 
 private:
+    using Row = OVXX::AIResults<kRowLength>;
+
+    // The kRowLength values of the table from the position (nil past its end).
+    static Row ReadRow(const OVXX::AIVariable& t, const OVXX::AIVariable& first);
+
+    // The sky-dome overrides for f from the two rows (from, aimed).
+    void blendSkyDome(const OVXX::AIVariable& dome, const Row& a, const Row& b, float f);
     OVXX::AIVariable Scene();
     OVXX::AIVariable Var(const char* name);
     float Num(const char* name);
