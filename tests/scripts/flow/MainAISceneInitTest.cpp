@@ -443,3 +443,21 @@ TEST_F(MainAISceneInit, LevelManagersStartEconomyOnlyInMonetizedPlay) {
         EXPECT_EQ(Sends(), row.sends) << row.monetized << row.campaign;
     }
 }
+
+TEST_F(MainAISceneInit, InitializationWaitsForTheFactoryThenEndsLoading) {
+    Players({1}, 1, single);
+    AsMain([](MainAI& m) { m.SendStateChange(S("Initialization")); });
+    flow.Tick();
+    ASSERT_EQ(flow.State(kMain), "Initialization");
+    ASSERT_NE(factory, nullptr);
+    EXPECT_EQ(flow.Keys(kMain, "htWaitingObjectAIModel"), Texts{Key(factory->GetID())});
+    flow.RunFor(0.5f);
+    EXPECT_EQ(flow.State(kMain), "Initialization");
+    // The character factory reports itself, as it will once it lands.
+    flow.Send(kMain, "onObjectInitialized", {Arg::ObjectRef(factory), Arg::Text("CharacterFactoryAI")});
+    for (int i = 0; i < 60 && flow.State(kMain) == "Initialization"; ++i) {
+        flow.Tick();
+    }
+    EXPECT_EQ(flow.State(kMain), "EndLoading");
+    EXPECT_EQ(flow.Var(kMain, "sNextStateAfterEndLoading"), "s:GameRunning");
+}
