@@ -354,13 +354,6 @@ struct SceneStubs {
     void setPaused(const AIVariable& a0, const AIVariable& a1) const {
         InvokeScriptAPI<0>(Slot::scene_setRenderSwitch, a0, a1);
     }
-    void setPostEffect4Parameters(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
-                                  const AIVariable& a3, const AIVariable& a4) const {
-        InvokeScriptAPI<0>(Slot::scene_setPostEffect4Parameters, a0, a1, a2, a3, a4);
-    }
-    AIResults<4> getPostEffect4Parameters(const AIVariable& a0) const {
-        return InvokeScriptAPI<4>(Slot::scene_getPostEffect4Parameters, a0);
-    }
     AIResults<3> getAmbientColor(const AIVariable& a0) const {
         return InvokeScriptAPI<3>(Slot::scene_getAmbientColor, a0);
     }
@@ -431,6 +424,13 @@ struct SceneStubs {
     }
     void setTerrainSecondaryLODThreshold(const AIVariable& a0, const AIVariable& a1) const {
         InvokeScriptAPI<0>(Slot::scene_setTerrainSecondaryLODThreshold, a0, a1);
+    }
+    void setPostEffect4Parameters(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
+                                  const AIVariable& a3, const AIVariable& a4) const {
+        InvokeScriptAPI<0>(Slot::scene_setPostEffect4Parameters, a0, a1, a2, a3, a4);
+    }
+    AIResults<4> getPostEffect4Parameters(const AIVariable& a0) const {
+        return InvokeScriptAPI<4>(Slot::scene_getPostEffect4Parameters, a0);
     }
 };
 
