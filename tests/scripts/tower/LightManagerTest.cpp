@@ -150,9 +150,8 @@ protected:
             ASSERT_TRUE(OVXX::xml.createFromResource(m.GetVariable(S("xLightSettings")), S(name.c_str())).IsTrue());
         });
     }
-    // Attaches the model (its onInit runs) with the variables set first on
-    // the resource's instance... the defaults, then these, then onInit
-    // again when any were given.
+    // Attaches the model (its onInit runs with the defaults); with
+    // variables given, sets them and runs onInit again.
     void Start(const std::vector<std::pair<const char*, Value>>& variables = {}) {
         instance = flow.Attach("LightManager", manager);
         As([](LightManager&) {});
