@@ -218,6 +218,13 @@ struct InputStubs {
     }
 };
 
+struct LightStubs {
+    AIResults<3> getColor(const AIVariable& a0) const { return InvokeScriptAPI<3>(Slot::light_getColor, a0); }
+    void setColor(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3) const {
+        InvokeScriptAPI<0>(Slot::light_setColor, a0, a1, a2, a3);
+    }
+};
+
 struct LogStubs {
     template <class... A>
     void message(const A&... a) const {
@@ -335,6 +342,7 @@ struct PixelmapStubs {
 };
 
 struct SceneStubs {
+    AIVariable getName(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::scene_getName, a0); }
     AIVariable setObjectTagEx(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
         return InvokeScriptAPI<1>(Slot::scene_setObjectTagEx, a0, a1, a2);
     }
@@ -354,6 +362,77 @@ struct SceneStubs {
     // The pause switch, in the slot of its older name.
     void setPaused(const AIVariable& a0, const AIVariable& a1) const {
         InvokeScriptAPI<0>(Slot::scene_setRenderSwitch, a0, a1);
+    }
+    AIResults<3> getAmbientColor(const AIVariable& a0) const {
+        return InvokeScriptAPI<3>(Slot::scene_getAmbientColor, a0);
+    }
+    void setAmbientColor(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3) const {
+        InvokeScriptAPI<0>(Slot::scene_setAmbientColor, a0, a1, a2, a3);
+    }
+    AIResults<3> getFogColor(const AIVariable& a0) const { return InvokeScriptAPI<3>(Slot::scene_getFogColor, a0); }
+    void setFogColor(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3) const {
+        InvokeScriptAPI<0>(Slot::scene_setFogColor, a0, a1, a2, a3);
+    }
+    AIVariable getFogDensity(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::scene_getFogDensity, a0); }
+    void setFogDensity(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::scene_setFogDensity, a0, a1);
+    }
+    AIVariable getBloomIntensity(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::scene_getBloomIntensity, a0);
+    }
+    void setBloomIntensity(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::scene_setBloomIntensity, a0, a1);
+    }
+    AIResults<4> getPostEffect2Parameters(const AIVariable& a0) const {
+        return InvokeScriptAPI<4>(Slot::scene_getPostEffect2Parameters, a0);
+    }
+    void setPostEffect2Parameters(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
+                                  const AIVariable& a3, const AIVariable& a4) const {
+        InvokeScriptAPI<0>(Slot::scene_setPostEffect2Parameters, a0, a1, a2, a3, a4);
+    }
+    void destroyOcean(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::scene_destroyOcean, a0); }
+    AIVariable getOceanHeight(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::scene_getOceanHeight, a0); }
+    void setOceanHeight(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::scene_setOceanHeight, a0, a1);
+    }
+    AIVariable getOceanParameterA(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::scene_getOceanParameterA, a0);
+    }
+    AIVariable getOceanParameterB(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::scene_getOceanParameterB, a0);
+    }
+    void setOceanParameterB(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::scene_setOceanParameterB, a0, a1);
+    }
+    void setOceanParameterF(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::scene_setOceanParameterF, a0, a1);
+    }
+    void setOceanParameterM(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::scene_setOceanParameterM, a0, a1);
+    }
+    void setOceanVectorParameterA(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::scene_setOceanVectorParameterA, a0, a1, a2);
+    }
+    void setOceanVectorParameterB(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::scene_setOceanVectorParameterB, a0, a1, a2);
+    }
+    AIResults<3> getOceanColorParameterA(const AIVariable& a0) const {
+        return InvokeScriptAPI<3>(Slot::scene_getOceanColorParameterA, a0);
+    }
+    void setOceanSwitch(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::scene_setOceanSwitch, a0, a1);
+    }
+    void setDynamicsTimeStep(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::scene_setDynamicsTimeStep, a0, a1);
+    }
+    void setDynamicsIterationsPerStep(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::scene_setDynamicsIterationsPerStep, a0, a1);
+    }
+    void setTerrainLODSwitchThreshold(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::scene_setTerrainLODSwitchThreshold, a0, a1);
+    }
+    void setTerrainSecondaryLODThreshold(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::scene_setTerrainSecondaryLODThreshold, a0, a1);
     }
     void setPostEffect4Parameters(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
                                   const AIVariable& a3, const AIVariable& a4) const {
@@ -382,6 +461,24 @@ struct SceneStubs {
 struct ShapeStubs {
     void setMeshOpacity(const AIVariable& a0, const AIVariable& a1) const {
         InvokeScriptAPI<0>(Slot::shape_setMeshOpacity, a0, a1);
+    }
+    AIResults<4> getMeshSubsetMaterialAmbientOverride(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<4>(Slot::shape_getMeshSubsetMaterialAmbientOverride, a0, a1);
+    }
+    AIResults<2> getMeshSubsetMaterialFactorsCOverride(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<2>(Slot::shape_getMeshSubsetMaterialFactorsCOverride, a0, a1);
+    }
+    void overrideMeshMaterialAmbient(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
+                                     const AIVariable& a3, const AIVariable& a4) const {
+        InvokeScriptAPI<0>(Slot::shape_overrideMeshMaterialAmbient, a0, a1, a2, a3, a4);
+    }
+    void overrideMeshMaterialEmissive(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
+                                      const AIVariable& a3, const AIVariable& a4) const {
+        InvokeScriptAPI<0>(Slot::shape_overrideMeshMaterialEmissive, a0, a1, a2, a3, a4);
+    }
+    void overrideMeshSubsetMaterialFactorsC(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
+                                            const AIVariable& a3) const {
+        InvokeScriptAPI<0>(Slot::shape_overrideMeshSubsetMaterialFactorsC, a0, a1, a2, a3);
     }
 };
 
@@ -437,6 +534,9 @@ struct TableStubs {
     void empty(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::table_empty, a0); }
     void add(const AIVariable& a0, const AIVariable& a1) const { InvokeScriptAPI<0>(Slot::table_add, a0, a1); }
     void removeFirst(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::table_removeFirst, a0); }
+    void removeAt(const AIVariable& a0, const AIVariable& a1) const { InvokeScriptAPI<0>(Slot::table_removeAt, a0, a1); }
+    void removeLast(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::table_removeLast, a0); }
+    AIVariable getLast(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::table_getLast, a0); }
     void insertAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
         InvokeScriptAPI<0>(Slot::table_insertAt, a0, a1, a2);
     }

@@ -1632,6 +1632,215 @@ int MainAI::Loading_onLoop() {
 
 // [SECTION] Scene and player initialisation
 
+namespace {
+
+// Largest finite float: the speed ratio before any player is counted.
+constexpr float kNoSpeedYet = 3.4028235e38f;
+
+// A document variable never loaded (or emptied) holds an empty root: it
+// counts as no document.
+bool HasContent(const AIVariable& root) {
+    return root.type != AIVariable::kTypeNil && xml.getElementChildCount(root).ToNumber() > 0.0f;
+}
+
+// The construction tag of a tower rebuilt after continues: the continue
+// settings of the tower, or of "Default", for the highest use count up to
+// nNbUseOfContinue; nil when there is none.
+AIVariable ContinueReconstructionTag(MainAI& m, const AIVariable& sTower) {
+    const float uses = m.GetVariable(S("nNbUseOfContinue")).ToNumber();
+    if (!(uses > 0.0f)) {
+        return OVXX::kNil;
+    }
+    const AIVariable settings = m.GetVariable(S("htContinueSettings"));
+    AIVariable base = sTower;
+    for (;;) {
+        for (float n = uses; n > 0.0f; n -= 1.0f) {
+            const AIVariable key = AIVariable::Concat(base, N(n));
+            const AIVariable value = hashtable.get(settings, key);
+            OVXX::log.message(S("[TOWER] "), key, S(" "), value);
+            if (value.type != AIVariable::kTypeNil) {
+                return value;
+            }
+        }
+        if (base == "Default") {
+            OVXX::log.error(S("[TOWER] You are kidding me??? You must create settings..."));
+            return OVXX::kNil;
+        }
+        base = S("Default");
+    }
+}
+
+}  // namespace
+
+AIVariable MainAI::loadInputSettingsForScene() {
+    const AIVariable root = xml.getRootElement(Var("xInputSettings"));
+    if (!HasContent(root)) {
+        OVXX::log.error(S("MainAI.loadInputSettingsForScene: cannot load inputs settings"));
+        return N(1.0f);
+    }
+    const AIVariable players = Var("tPlayers");
+    const int count = static_cast<int>(table.getSize(players).ToNumber());
+    float ratio = kNoSpeedYet;
+    for (int i = 0; i < count; ++i) {
+        const AIVariable k = table.getAt(players, N(static_cast<float>(i)));
+        const OVXX::AIResults<2> kind = korvaGame::getPlayerInput(k - 1.0f);
+        const AIVariable name = hashtable.get(Var("htInputsNameById"), AIVariable::Concat(S(""), kind[0]));
+        float speed = 1.0f;
+        if (name.type == AIVariable::kTypeString) {
+            const AIVariable element = xml.getElementFirstChildWithName(root, name);
+            const AIVariable characters = element.type == AIVariable::kTypeNil
+                                              ? OVXX::kNil
+                                              : xml.getElementFirstChildWithName(element, S("CharactersSpeed"));
+            const AIVariable value =
+                characters.type == AIVariable::kTypeNil ? OVXX::kNil : AttributeOrNil(characters, "Speed");
+            const AIVariable number = value.type == AIVariable::kTypeNil ? OVXX::kNil : string.toNumber(value);
+            if (number.type == AIVariable::kTypeNumber) {
+                speed = number.GetNumber();
+            }
+        }
+        if (speed < ratio) {
+            ratio = speed;
+        }
+    }
+    // With no player nothing would move at the largest float's speed.
+    return N(count == 0 ? 1.0f : ratio);
+}
+
+void MainAI::SceneSettings(const AIVariable& hScene, const AIVariable& nPlayer, const AIVariable& nSpeedRatio) {
+    if (hScene.type == AIVariable::kTypeNil) {
+        OVXX::log.error(S("[LOADING] MainAI.SceneSettings: scene nil"));
+        return;
+    }
+    const AIVariable managers = Var("tSceneManagers");
+    table.empty(managers);
+    const AIVariable m = peltoResource::createObjectWithAlias(hScene, S("RT_Fwk_SceneManager"));
+    const OVXX::AIResults<2> level = loadLevelSceneSettings();
+    object.sendEvent(m, S("SceneManagerAI"), S("onInitializeScene"), level[1]);
+    table.add(managers, m);
+    scene.setObjectTagEx(hScene, m, S("SceneManager"));
+    const AIVariable t = createMissionTower(hScene);
+    scene.setObjectTagEx(hScene, t, S("TowerManager"));
+    const AIVariable tiles = peltoResource::createObjectWithAlias(hScene, S("RT_Fwk_TilesManager"));
+    scene.setObjectTagEx(hScene, tiles, S("TilesManager"));
+    object.sendEvent(t, S("TowerAI"), S("onAddPlayer"), nPlayer);
+    object.sendEvent(m, S("CharacterFactoryAI"), S("onAddPlayer"), nPlayer);
+    if (Var("nGameType") == korvaConstants::kGameTypeMultiCoop) {
+        object.sendEvent(t, S("TowerAI"), S("onAddPlayer"), N(2.0f));
+        object.sendEvent(m, S("CharacterFactoryAI"), S("onAddPlayer"), N(2.0f));
+    }
+    object.sendEvent(m, S("LightManager"), S("onLoad"));
+    object.sendEvent(m, S("CharacterFactoryAI"), S("onLoadLevel"));
+    object.sendEvent(m, S("CharacterFactoryAI"), S("onSetInputSpeedRatio"), nSpeedRatio);
+    const AIVariable key =
+        AIVariable::Concat(AIVariable::Concat(object.getIDString(m), S("_")), S("CharacterFactoryAI"));
+    hashtable.add(Var("htWaitingObjectAIModel"), key, B(true));
+    Set("nMissionsToLoad", Var("nMissionsToLoad") + 1.0f);
+}
+
+OVXX::AIResults<2> MainAI::loadLevelSceneSettings() {
+    const AIVariable s = xml.getElementFirstChildWithName(xml.getRootElement(Var("xCurLevelConfig")), S("Scene"));
+    xml.createFromResource(Var("xLightSettings"), peltoResource::getResourceName(AttributeOrNil(s, "LightSettings")));
+    const auto isTrue = [&s](const char* name) {
+        const AIVariable value = AttributeOrNil(s, name);
+        return value.type != AIVariable::kTypeNil && string.lower(value) == "true";
+    };
+    const bool siege = isTrue("ShowSiegeFactories");
+    const bool night = isTrue("MusicNight");
+    user.sendEvent(application.getUserAt(N(0.0f)), S("MusicAI"), S("onLaunchInGame"), B(night));
+    const AIVariable running = peltoSave::getSessionDictionary(S("RunningVariables"), OVXX::kNil);
+    peltoSave::setSessionBool(running, S("bLevelNight"), B(night));
+    OVXX::AIResults<2> results;
+    results[0] = B(siege);
+    results[1] = B(!night);
+    return results;
+}
+
+AIVariable MainAI::createMissionTower(const AIVariable& hScene) {
+    const AIVariable root = xml.getRootElement(Var("xCurMissionConfig"));
+    if (!HasContent(root)) {
+        OVXX::log.error(S("MainAI: cannot load mission settings"));
+        return OVXX::kNil;
+    }
+    const AIVariable tower = xml.getElementFirstChildWithName(root, S("Tower"));
+    const AIVariable a = AttributeOrNil(tower, "ModelName");
+    static constexpr const char* kKnownTowers[][2] = {{"RT_L00_Tower", "RT_L00_CameraMain"},
+                                                      {"RT_L01_Tower", "RT_L01_CameraMain"},
+                                                      {"RT_L02_Tower", "RT_L02_CameraMain"}};
+    bool known = false;
+    for (const auto& [alias, camera] : kKnownTowers) {
+        if (a == alias) {
+            Set("sCurrentCameraModelName", S(camera));
+            known = true;
+        }
+    }
+    if (!known) {
+        const AIVariable camera = AttributeOrNil(tower, "CameraModelName");
+        if (camera.type == AIVariable::kTypeNil) {
+            OVXX::log.error(S("MainAI : No camera model defined for this mission!!!"));
+        } else {
+            Set("sCurrentCameraModelName", camera);
+        }
+    }
+    const AIVariable speedText = AttributeOrNil(tower, "AnimationSpeed");
+    const AIVariable workersText = AttributeOrNil(tower, "NumberOfWorkerPerState");
+    const AIVariable speed = speedText.type == AIVariable::kTypeNil ? OVXX::kNil : string.toNumber(speedText);
+    const AIVariable workers = workersText.type == AIVariable::kTypeNil ? OVXX::kNil : string.toNumber(workersText);
+    AIVariable tag = AttributeOrNil(tower, "ConstructionTag");
+    const AIVariable continueTag = ContinueReconstructionTag(*this, a);
+    if (continueTag.type != AIVariable::kTypeNil) {
+        tag = continueTag;
+    }
+    const AIVariable t = peltoResource::createObjectWithAlias(hScene, a);
+    object.sendEvent(t, S("TowerAI"), S("onInitializeTower"), speed, workers, tag, a);
+    return t;
+}
+
+void MainAI::startLevelManagers() {
+    user.sendEvent(User(), S("MissionManagerAI"), S("onLoadLevel"));
+    const AIVariable debug = peltoSave::getSessionDictionary(S("DebugConfiguration"), OVXX::kNil);
+    if (!peltoSave::getSessionBool(debug, S("bMonetizedGameplay")).IsTrue()) {
+        return;
+    }
+    const AIVariable first = application.getUserAt(N(0.0f));
+    user.sendEvent(User(), S("FreemiumGameplayManagerAI"), S("onLoadFaithConfig"),
+                   S(Var("bCampaignMission").IsTrue() ? "Campaign" : "Endless"), Var("sNextMissionName"));
+    const AIVariable s = user.getScene(application.getUserAt(N(1.0f)));
+    user.sendEvent(first, S("UsableItemsManagerAI"), S("onInitObjects"), scene.getTaggedObject(s, S("Player1")),
+                   scene.getTaggedObject(s, S("SceneManager")), scene.getTaggedObject(s, S("TowerManager")));
+    user.sendEvent(first, S("TouchFXManagerAI"), S("onReset"));
+}
+
+int MainAI::Initialization_onEnter() {
+    const AIVariable dashes = S("-------------------------------------------------------");
+    OVXX::log.message(dashes);
+    OVXX::log.message(S("-- INITIALIZATION"));
+    OVXX::log.message(S("-- Scene and player objects creation and initialization"));
+    OVXX::log.message(dashes);
+    if (OVXX::system.getOSType() == kOSTypeConsole) {
+        application.setOption(application.kOptionRenderingEnabled, N(0.0f));
+    }
+    Set("bInitSafeZoneWaitingListener", B(false));
+    const AIVariable ratio = loadInputSettingsForScene();
+    const int scenes = static_cast<int>(Var("nNbScenes").ToNumber());
+    for (int i = 1; i <= scenes; ++i) {
+        const AIVariable u = application.getUserAt(N(static_cast<float>(i)));
+        SceneSettings(user.getScene(u), N(static_cast<float>(i)), ratio);
+    }
+    application.flushEvents();
+    const AIVariable players = Var("tPlayers");
+    const int count = static_cast<int>(table.getSize(players).ToNumber());
+    for (int i = 0; i < count; ++i) {
+        const AIVariable k = table.getAt(players, N(static_cast<float>(i)));
+        const AIVariable u = application.getUserAt(k);
+        const AIVariable s = user.getScene(u);
+        initPlayer(k, u, s, scene.getTaggedObject(s, S("SceneManager")));
+    }
+    application.flushEvents();
+    startLevelManagers();
+    application.flushEvents();
+    return 0;
+}
+
 // [SECTION] States
 
 int MainAI::Menu_onEnter() {
@@ -2126,7 +2335,3 @@ int MainAI::onDelaySignInStatusChangementProcessing(int, const AIVariable*) {
 // Mission selection, game start and loading.
 
 // Scene and player initialisation.
-
-int MainAI::Initialization_onEnter() {
-    return NotBuiltYet("Initialization.onEnter");
-}

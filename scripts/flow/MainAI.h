@@ -113,6 +113,23 @@ public:
     OVXX::AIVariable getTerrainLoadingProgress();
 
     // ---- scene and player initialisation ----
+    // The slowest characters' speed among the players' input kinds ("Speed"
+    // of its CharactersSpeed in the input settings, 1 without one). 1 with
+    // an error when the input settings are missing, and 1 with no players.
+    OVXX::AIVariable loadInputSettingsForScene();
+    // Creates and tags the scene's manager, tower and tiles manager and
+    // starts them; MainAI then waits for the scene's character factory.
+    void SceneSettings(const OVXX::AIVariable& hScene, const OVXX::AIVariable& nPlayer,
+                       const OVXX::AIVariable& nSpeedRatio);
+    // Loads xLightSettings and tells the music and the session whether the
+    // level is played at night. (bShowSiegeFactories, bIsDay).
+    OVXX::AIResults<2> loadLevelSceneSettings();
+    // The mission's tower in the scene, initialised; sets the main camera's
+    // model name. Nil without mission settings.
+    OVXX::AIVariable createMissionTower(const OVXX::AIVariable& hScene);
+    // The mission manager's level start, and the economy managers' in
+    // monetized play.
+    void startLevelManagers();
 
     // ---- states: onEnter, onLoop, onLeave ----
     int Menu_onEnter();

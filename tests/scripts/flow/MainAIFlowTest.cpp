@@ -101,7 +101,9 @@ TEST(MainAIFlowDeclaration, TablesAreCompleteAndRegisteredInListOrder) {
     for (u32 i = 0; i < OVXXModelRegistry::GetCount(); ++i) {
         names.push_back(OVXXModelRegistry::GetName(i));
     }
-    const std::vector<std::string> built = {"PauseAI",
+    const std::vector<std::string> built = {"SceneManagerAI",
+                                            "LightManager",
+                                            "PauseAI",
                                             "GameOverAI",
                                             "DebugConsoleAI",
                                             "FacebookAI",
@@ -251,7 +253,8 @@ TEST_F(MainAIFlow, InitialisationPostsEndLoadingOnceWhenNothingIsWaited) {
     EXPECT_EQ(flow.State(kMain), "EndLoading");
     EXPECT_GE((flow.GetTick() - posted) * FlowModelHost::kFrame, 0.2f - 1e-4f);
     EXPECT_LE((flow.GetTick() - posted) * FlowModelHost::kFrame, 0.2f + 2 * FlowModelHost::kFrame);
-    EXPECT_EQ(flow.TraceTexts("call application.flushEvents").size(), 1u);
+    // onEnter's three flushes, then the one before EndLoading.
+    EXPECT_EQ(flow.TraceTexts("call application.flushEvents").size(), 4u);
     // Leaving: play settings and rendering on.
     EXPECT_EQ(Lines({"pkg peltoKinect", "send u0 DebugConsoleAI", "call application.setOption"}),
               (std::vector<std::string>{"pkg peltoKinect.setPointerSmoothFactor(n:0)",
