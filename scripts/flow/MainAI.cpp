@@ -1643,33 +1643,6 @@ bool HasContent(const AIVariable& root) {
     return root.type != AIVariable::kTypeNil && xml.getElementChildCount(root).ToNumber() > 0.0f;
 }
 
-// The construction tag of a tower rebuilt after continues: the continue
-// settings of the tower, or of "Default", for the highest use count up to
-// nNbUseOfContinue; nil when there is none.
-AIVariable ContinueReconstructionTag(MainAI& m, const AIVariable& sTower) {
-    const float uses = m.GetVariable(S("nNbUseOfContinue")).ToNumber();
-    if (!(uses > 0.0f)) {
-        return OVXX::kNil;
-    }
-    const AIVariable settings = m.GetVariable(S("htContinueSettings"));
-    AIVariable base = sTower;
-    for (;;) {
-        for (float n = uses; n > 0.0f; n -= 1.0f) {
-            const AIVariable key = AIVariable::Concat(base, N(n));
-            const AIVariable value = hashtable.get(settings, key);
-            OVXX::log.message(S("[TOWER] "), key, S(" "), value);
-            if (value.type != AIVariable::kTypeNil) {
-                return value;
-            }
-        }
-        if (base == "Default") {
-            OVXX::log.error(S("[TOWER] You are kidding me??? You must create settings..."));
-            return OVXX::kNil;
-        }
-        base = S("Default");
-    }
-}
-
 }  // namespace
 
 AIVariable MainAI::loadInputSettingsForScene() {
@@ -1786,7 +1759,7 @@ AIVariable MainAI::createMissionTower(const AIVariable& hScene) {
     const AIVariable speed = speedText.type == AIVariable::kTypeNil ? OVXX::kNil : string.toNumber(speedText);
     const AIVariable workers = workersText.type == AIVariable::kTypeNil ? OVXX::kNil : string.toNumber(workersText);
     AIVariable tag = AttributeOrNil(tower, "ConstructionTag");
-    const AIVariable continueTag = ContinueReconstructionTag(*this, a);
+    const AIVariable continueTag = getContinueReconstructionTag(a);
     if (continueTag.type != AIVariable::kTypeNil) {
         tag = continueTag;
     }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -445,7 +447,11 @@ TEST_F(MainAILoadingLoop, WaitsForThePreloadThenSetsTheScenesOnce) {
     host.flow.Tick();
     host.flow.Flush();
     EXPECT_EQ(host.flow.State(kMain), "Initialization");
-    EXPECT_EQ(Calls().size(), 2u);
+    // The scenes were set once (Initialization makes calls of its own).
+    const Texts after = Calls();
+    EXPECT_EQ(std::count_if(after.begin(), after.end(),
+                            [](const std::string& call) { return call.rfind("call user.setScene(", 0) == 0; }),
+              1);
 }
 
 TEST_F(MainAILoadingLoop, VersusScenesPerPlayerAndTabletParameters) {

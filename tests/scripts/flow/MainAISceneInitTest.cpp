@@ -47,8 +47,14 @@ class MainAISceneInit : public ::testing::Test {
 protected:
     MainAISceneInit() {
         sSelf = this;
+        // A quiet start: no tablet mode and a full splash that waits for its
+        // intro, so the start-up posts nothing.
+        flow.SetOSType(99);
         flow.Attach(kMain);
+        flow.SetVar(kMain, "bShowSplashScreen", FlowModelHost::Arg::Boolean(true));
         flow.Tick();
+        flow.Tick();
+        flow.ClearTrace();
         AsMain([&](MainAI&) {
             coop = korvaConstants::kGameTypeMultiCoop.ToNumber();
             versus = korvaConstants::kGameTypeMultiVersus.ToNumber();

@@ -969,10 +969,11 @@ TEST_F(LightManagerTest, BadLightSettings) {
     // Every tooth drawn at its window's low end.
     flow.QueueRandom({});
     flow.Host().GetLog().Clear();
+    const std::vector<std::string> inputNames = flow.Keys("MainAI", "htInputsNameById");
     Load();
     EXPECT_EQ(LogCount("linear effect Lost aims at no configuration, dropped"), 1);
     EXPECT_EQ(LogCount("saw-tooth effect NoFrom names no configuration, dropped"), 1);
-    EXPECT_EQ(flow.Keys("MainAI", "htInputsNameById").size(), 0u);  // MainAI untouched
+    EXPECT_EQ(flow.Keys("MainAI", "htInputsNameById"), inputNames);  // MainAI untouched
     // The later effects keep their places.
     Texts linear = Items("tLinearEffectsSettings");
     ASSERT_EQ(linear.size(), 8u);
