@@ -98,6 +98,7 @@ TEST(MainAIFlowDeclaration, TablesAreCompleteAndRegisteredInListOrder) {
     }
     const std::vector<std::string> built = {"PauseAI",
                                             "GameOverAI",
+                                            "PowerManagerAI",
                                             "DebugConsoleAI",
                                             "FacebookAI",
                                             "CrashPreventionAI",
