@@ -85,19 +85,22 @@ protected:
     void Load(const PowerSettingsBuilder& settings) {
         SetMissionConfig(PowerSettingsBuilder::MissionConfig(AddSettings(settings)));
     }
-    void SetMissionConfig(const std::string& text) {
+    void SetMissionConfig(const std::string& text) { ASSERT_TRUE(TrySetMissionConfig(text)) << text; }
+    // The same, false when the text is no document; "" for none.
+    bool TrySetMissionConfig(const std::string& text) {
         mHasMission = !text.empty();
         mMissionIsNumber = false;
-        if (mHasMission) {
-            const std::string name = "MissionConfig" + std::to_string(++mResources);
-            flow.AddXMLResource(name, text);
-            bool loaded = false;
-            flow.Host().RunAs(mMissionHolder, [&] {
-                PowerManagerAI m;
-                loaded = OVXX::xml.createFromResource(m.GetVariable(OVXX::S("xDoc")), OVXX::S(name.c_str())).IsTrue();
-            });
-            ASSERT_TRUE(loaded) << text;
+        if (!mHasMission) {
+            return true;
         }
+        const std::string name = "MissionConfig" + std::to_string(++mResources);
+        flow.AddXMLResource(name, text);
+        bool loaded = false;
+        flow.Host().RunAs(mMissionHolder, [&] {
+            PowerManagerAI m;
+            loaded = OVXX::xml.createFromResource(m.GetVariable(OVXX::S("xDoc")), OVXX::S(name.c_str())).IsTrue();
+        });
+        return loaded;
     }
 
     // The mission configuration variable answers a number, no document.
