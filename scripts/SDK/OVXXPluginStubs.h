@@ -96,7 +96,8 @@ inline void sendEventToEventManager(const OVXX::AIVariable& sEventName, const OV
     OVXX::InvokePlugin<0>(sendEventToEventManagerFn, sEventName, nPlayerID, oEventParameter1);
 }
 inline void sendEventToEventManager(const OVXX::AIVariable& sEventName, const OVXX::AIVariable& nPlayerID,
-                                    const OVXX::AIVariable& oEventParameter1, const OVXX::AIVariable& oEventParameter2) {
+                                    const OVXX::AIVariable& oEventParameter1,
+                                    const OVXX::AIVariable& oEventParameter2) {
     OVXX::InvokePlugin<0>(sendEventToEventManagerFn, sEventName, nPlayerID, oEventParameter1, oEventParameter2);
 }
 }  // namespace peltoEventManager

@@ -72,6 +72,11 @@ bool Same(const AIVariable& a, const AIVariable& b) {
     return a.word == b.word;
 }
 
+// A switch that reads off: false or nil.
+bool IsOff(const AIVariable& value) {
+    return IsNil(value) || (value.type == AIVariable::kTypeBoolean && !value.GetBoolean());
+}
+
 bool IsNumberEqual(const AIVariable& value, const AIVariable& constant) {
     return IsNumber(value) && IsNumber(constant) && value.GetNumber() == constant.GetNumber();
 }
@@ -666,16 +671,14 @@ void PowerManagerAI::sendInitialAvailability() {
     const AIVariable available = GetVariable(S("tPowersAvailable"));
     const u32 powers = TableSize(GetVariable(S("tPowers")));
     for (u32 i = 0; i < powers; ++i) {
-        const AIVariable on = At(available, i);
-        if (!(on.type == AIVariable::kTypeBoolean && on.GetBoolean())) {
+        if (IsOff(At(available, i))) {
             user.sendEvent(hud, S("HUDInGame"), S("onEnablePower"), playerId, N(static_cast<float>(i)), B(false));
         }
     }
     const AIVariable arcanes = GetVariable(S("tArcaneAvailable"));
     const u32 slots = TableSize(arcanes);
     for (u32 s = 0; s < slots; ++s) {
-        const AIVariable on = At(arcanes, s);
-        if (!(on.type == AIVariable::kTypeBoolean && on.GetBoolean())) {
+        if (IsOff(At(arcanes, s))) {
             OVXX::log.message(S("Disable Arcane "), N(static_cast<float>(s)));
             user.sendEvent(hud, S("HUDInGame"), S("onEnableArcane"), playerId, N(static_cast<float>(s)), B(false));
         }
