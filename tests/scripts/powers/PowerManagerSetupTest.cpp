@@ -250,7 +250,10 @@ TEST_F(PowerManagerSettingsTest, CompleteSettings) {
     EXPECT_EQ(Table("tArcaneAvailable"), (Strings{"b:1", "b:1"}));
     EXPECT_EQ(Table("tEventArcaneQTERatioAbove"), (Strings{"n:-1", "n:-1"}));
     EXPECT_EQ(Table("tEventArcaneQTERatioBelow"), (Strings{"n:-1", "n:-1"}));
-    EXPECT_EQ(Table("tArcaneUltiQTECurrentTime"), (Strings{"n:0", "n:0"}));
+    for (const char* name : {"tArcaneUltiQTECurrentTime", "tArcaneUltiLockingCurrentTime",
+                             "tArcaneUltiCancelCurrentTime", "tArcaneUltiInputCount"}) {
+        EXPECT_EQ(Table(name), (Strings{"n:0", "n:0"})) << name;
+    }
     EXPECT_EQ(Table("tArcaneUltiStartQTEValue"), (Strings{"n:0", "n:0"}));
 
     // The power objects and their initialisation.
@@ -399,6 +402,11 @@ TEST_F(PowerManagerSettingsTest, LogSwitch) {
     settings.RemovePower("Water", 2);
     Load(settings);
     Init();
+    int messages = 0;
+    for (const LogRecorder::Line& line : flow.Host().GetLog().Lines()) {
+        messages += line.level == LogRecorder::kMessage && line.text.find("[POWERS]") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(messages, 0);
     EXPECT_EQ(LogPrefix("[POWERS] PowerManagerAI: loading"), 0);
     EXPECT_EQ(LogPrefix("[POWERS] PowerManagerAI.LoadAnArcane"), 0);
     EXPECT_EQ(LogCount("[POWERS] PowerManagerAI::LoadAnArcane: no Directionnal available for ArcaneWater"), 1);
