@@ -354,6 +354,12 @@ u32 PowerManagerAI::levelsPerPower() {
 void PowerManagerAI::clearLoadedPowers() {
     const AIVariable powers = GetVariable(S("tPowers"));
     const AIVariable sceneOfManager = object.getScene(GetLinkedObject());
+    // A mini-game power made apart from the tables goes too.
+    const AIVariable miniGame = GetVariable(S("hMiniGamePower"));
+    if (!IsNil(miniGame) && TableSize(powers) > 0 && !table.contains(powers, miniGame).IsTrue()) {
+        scene.destroyRuntimeObject(sceneOfManager, miniGame);
+        SetVariable(S("hMiniGamePower"), OVXX::kNil);
+    }
     const u32 count = TableSize(powers);
     for (u32 i = 0; i < count; ++i) {
         const AIVariable power = At(powers, i);

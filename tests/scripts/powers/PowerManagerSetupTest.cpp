@@ -128,13 +128,16 @@ TEST_F(PowerManagerSetupTest, UnboundSessionReadsFalse) {
 }
 
 TEST_F(PowerManagerSetupTest, SecondSetUpReplacesTheFirst) {
-    Load(PowerSettingsBuilder::Complete());
+    // The mini-game power is made apart from the tables.
+    Load(PowerSettingsBuilder::Complete().MiniGame("Bolt"));
     flow.TraceSlots({ScriptAPI::Slot::scene_destroyRuntimeObject});
     Init();
-    ASSERT_EQ(created.size(), 6u);
+    ASSERT_EQ(created.size(), 7u);
     flow.ClearTrace();
     Init();
-    EXPECT_EQ(flow.TraceTexts("call scene.destroyRuntimeObject").size(), 6u);
+    EXPECT_EQ(flow.TraceTexts("call scene.destroyRuntimeObject").size(), 7u);
+    EXPECT_EQ(created.size(), 14u);
+    EXPECT_EQ(Var("hMiniGamePower"), "o:" + std::to_string(created.back().second->GetID()));
     EXPECT_EQ(Table("tPowers").size(), 6u);
     EXPECT_EQ(Table("tPowersManaCost").size(), 18u);
     EXPECT_EQ(Table("tArcaneAvailable").size(), 2u);
