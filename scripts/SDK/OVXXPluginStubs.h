@@ -101,6 +101,11 @@ inline void sendEventToEventManager(const OVXX::AIVariable& sEventName, const OV
                                     const OVXX::AIVariable& oEventParameter1) {
     OVXX::InvokePlugin<0>(sendEventToEventManagerFn, sEventName, nPlayerID, oEventParameter1);
 }
+inline void sendEventToEventManager(const OVXX::AIVariable& sEventName, const OVXX::AIVariable& nPlayerID,
+                                    const OVXX::AIVariable& oEventParameter1,
+                                    const OVXX::AIVariable& oEventParameter2) {
+    OVXX::InvokePlugin<0>(sendEventToEventManagerFn, sEventName, nPlayerID, oEventParameter1, oEventParameter2);
+}
 }  // namespace peltoEventManager
 
 namespace korvaGame {
@@ -126,6 +131,13 @@ inline void setGamePhase(const OVXX::AIVariable& nGamePhase) {
 }
 inline void setCurrentPlayerCount(const OVXX::AIVariable& nPlayerCount) {
     OVXX::InvokePlugin<0>(setCurrentPlayerCountFn, nPlayerCount);
+}
+inline OVXX::AIVariable getElapsedMiniGameTime() {
+    return OVXX::InvokePlugin<1>(getElapsedMiniGameTimeFn);
+}
+inline void setPowerState(const OVXX::AIVariable& nPowerType, const OVXX::AIVariable& nState,
+                          const OVXX::AIVariable& nPlayerId) {
+    OVXX::InvokePlugin<0>(setPowerStateFn, nPowerType, nState, nPlayerId);
 }
 }  // namespace korvaGame
 
@@ -231,6 +243,20 @@ inline void logEventForStat(const OVXX::AIVariable& a0, const OVXX::AIVariable& 
                             const OVXX::AIVariable& a6, const OVXX::AIVariable& a7, const OVXX::AIVariable& a8,
                             const OVXX::AIVariable& a9) {
     OVXX::InvokePlugin<0>(logEventForStatFn, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9);
+}
+inline void logEventForStat(const OVXX::AIVariable& a0, const OVXX::AIVariable& a1, const OVXX::AIVariable& a2,
+                            const OVXX::AIVariable& a3, const OVXX::AIVariable& a4, const OVXX::AIVariable& a5) {
+    OVXX::InvokePlugin<0>(logEventForStatFn, a0, a1, a2, a3, a4, a5);
+}
+inline void logEventForStat(const OVXX::AIVariable& a0, const OVXX::AIVariable& a1, const OVXX::AIVariable& a2,
+                            const OVXX::AIVariable& a3, const OVXX::AIVariable& a4, const OVXX::AIVariable& a5,
+                            const OVXX::AIVariable& a6, const OVXX::AIVariable& a7, const OVXX::AIVariable& a8,
+                            const OVXX::AIVariable& a9, const OVXX::AIVariable& a10, const OVXX::AIVariable& a11) {
+    OVXX::InvokePlugin<0>(logEventForStatFn, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11);
+}
+inline void stopLogEventForStat(const OVXX::AIVariable& sEventName, const OVXX::AIVariable& sName1,
+                                const OVXX::AIVariable& value1) {
+    OVXX::InvokePlugin<0>(stopLogEventForStatFn, sEventName, sName1, value1);
 }
 }  // namespace peltoBusiness
 

@@ -36,6 +36,9 @@ struct ApplicationStubs {
     AIVariable createUser() const { return InvokeScriptAPI<1>(Slot::application_createUser); }
     AIVariable getUserCount() const { return InvokeScriptAPI<1>(Slot::application_getUserCount); }
     AIVariable getUserAt(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::application_getUserAt, a0); }
+    AIVariable getCurrentUserAIVariable(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::application_getCurrentUserAIVariable, a0, a1);
+    }
     AIVariable getTotalFrameTime() const { return InvokeScriptAPI<1>(Slot::application_getTotalFrameTime); }
     AIVariable isPersistentStorageAvailable() const {
         return InvokeScriptAPI<1>(Slot::application_isPersistentStorageAvailable);
@@ -321,6 +324,11 @@ struct ObjectStubs {
                       "object.sendEventImmediate takes 3 to 16 values");
         InvokeScriptAPI<0>(Slot::object_sendEventImmediate, a...);
     }
+    template <class... A>
+    void postEvent(const A&... a) const {
+        static_assert(AllValues<A...>() && VariadicCountFits<4, A...>(), "object.postEvent takes 4 to 16 values");
+        InvokeScriptAPI<0>(Slot::object_postEvent, a...);
+    }
     // The distance activation functions, in the slots of their older names.
     void enableDistanceActivation(const AIVariable& a0, const AIVariable& a1) const {
         InvokeScriptAPI<0>(Slot::object_setPickable, a0, a1);
@@ -480,6 +488,14 @@ struct ShapeStubs {
                                             const AIVariable& a3) const {
         InvokeScriptAPI<0>(Slot::shape_overrideMeshSubsetMaterialFactorsC, a0, a1, a2, a3);
     }
+};
+
+struct SoundStubs {
+    void play(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
+              const AIVariable& a4) const {
+        InvokeScriptAPI<0>(Slot::sound_play, a0, a1, a2, a3, a4);
+    }
+    void stop(const AIVariable& a0, const AIVariable& a1) const { InvokeScriptAPI<0>(Slot::sound_stop, a0, a1); }
 };
 
 struct StringStubs {
@@ -654,6 +670,7 @@ struct XmlStubs {
     AIVariable getAttributeValue(const AIVariable& a0) const {
         return InvokeScriptAPI<1>(Slot::xml_getAttributeValue, a0);
     }
+    AIVariable getElementName(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::xml_getElementName, a0); }
     AIVariable createFromResource(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::xml_createFromResource, a0, a1);
     }

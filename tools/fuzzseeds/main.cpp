@@ -7,8 +7,9 @@
 // <folder>/navigation_section, texture files and clips into
 // <folder>/texture_*, scene files into <folder>/scene_file, and light-map
 // and music sections into <folder>/lightmap_section and
-// <folder>/music_section, trails into <folder>/trail_file, and HUD
-// templates into <folder>/hud_template.
+// <folder>/music_section, trails into <folder>/trail_file, HUD
+// templates into <folder>/hud_template, and power manager inputs into
+// <folder>/power_manager.
 
 #include <cstdio>
 #include <cstring>
@@ -53,6 +54,8 @@ bool WriteTrailSeeds(const std::filesystem::path& folder);
 bool WriteParticleSeeds(const std::filesystem::path& folder);
 // HudTemplateSeeds.cpp: the HUD template target.
 bool WriteHudTemplateSeeds(const std::filesystem::path& folder);
+// PowerManagerSeeds.cpp: the power manager target.
+bool WritePowerManagerSeeds(const std::filesystem::path& folder);
 
 namespace {
 
@@ -516,8 +519,9 @@ int main(int argc, char** argv) {
     const bool trails = WriteTrailSeeds(root / "trail_file");
     const bool particles = WriteParticleSeeds(root / "particle_file");
     const bool hudTemplates = WriteHudTemplateSeeds(root / "hud_template");
+    const bool powerManager = WritePowerManagerSeeds(root / "power_manager");
     return packs && files && records && materials && sectors && instances && textures && navigation && scenes &&
-                   lightmaps && musics && trails && particles && hudTemplates
+                   lightmaps && musics && trails && particles && hudTemplates && powerManager
                ? 0
                : 1;
 }

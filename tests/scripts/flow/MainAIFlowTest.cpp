@@ -105,6 +105,7 @@ TEST(MainAIFlowDeclaration, TablesAreCompleteAndRegisteredInListOrder) {
                                             "LightManager",
                                             "PauseAI",
                                             "GameOverAI",
+                                            "PowerManagerAI",
                                             "DebugConsoleAI",
                                             "FacebookAI",
                                             "CrashPreventionAI",

@@ -1,0 +1,128 @@
+#pragma once
+
+// PowerManagerAI: one player's powers, on the player's target-finder
+// object. It has no states: its behaviour is in its handlers and private
+// functions, its data in its variables, which other models read by name.
+//
+// Power index: arcane slot x 3 + power type (ponctual 0, trail 1,
+// ultimate 2). Set-up keeps that layout even for incomplete settings: a
+// missing arcane or power element gets unavailable placeholder entries.
+//
+// Set-up (onInitializePowerManager, loadPowerSettings), start (onStart),
+// the six helpers and the trail and ultimate states (changePowerState and
+// the QTE) are built; the launch, per-frame, arcane, mana, mini-game and
+// reset handlers log "[FLOW] PowerManagerAI.<name> is not built yet" once
+// per run and change nothing.
+//
+// Member functions act on the running instance (the engine's "this").
+
+#include "SDK/OVXXSDK.h"
+
+class PowerManagerAI : public OVXX::AIModel {
+public:
+    static const OVXX::StateDescriptor* GetStates();
+    static const OVXX::HandlerDescriptor* GetHandlers();
+    static const OVXX::VariableDescriptor* GetVariables();
+
+    // ---- set-up and power settings ----
+    // The mission's power settings and every selected arcane.
+    void loadPowerSettings();
+    // Loads the arcane element's three powers for the slot; true when one
+    // of them is the mini-game power.
+    bool LoadAnArcane(const OVXX::AIVariable& xArcane, const OVXX::AIVariable& nArcane, const OVXX::AIVariable& nSlot,
+                      const OVXX::AIVariable& sMiniGamePower);
+    // Creates the mini-game power when no loaded arcane holds it.
+    void loadMiniGamePower(const OVXX::AIVariable& xRoot, const OVXX::AIVariable& sMiniGamePower);
+    // "Fire", "Water", "Earth", "Air" for the arcane constants, else "".
+    OVXX::AIVariable getArcaneConstantName(const OVXX::AIVariable& nArcane);
+    // Tells the HUD which powers and slots start switched off.
+    void sendInitialAvailability();
+
+    // ---- helpers ----
+    void playPowerSound(const OVXX::AIVariable& nSound);
+    void playNoEnergySound();
+    // Element name of the slot; nil for a slot without one.
+    OVXX::AIVariable getArcaneName(const OVXX::AIVariable& nArcaneSlot);
+    // Arcane constant of an element name (exact case); nil otherwise.
+    OVXX::AIVariable getArcaneNumByName(const OVXX::AIVariable& sName);
+    void setCursorArcane(const OVXX::AIVariable& nArcane);
+    // True when no entry of tPowersIsLaunched is true.
+    bool noPowerLaunched();
+
+    // ---- trail and ultimate states ----
+    // Sets the state of the slot's trail or ultimate power (the current
+    // slot when nSlot is nil) with its feedback.
+    void changePowerState(const OVXX::AIVariable& nPowerType, const OVXX::AIVariable& nState,
+                          const OVXX::AIVariable& nSlot = OVXX::kNil);
+    void playPreUltiEffect(bool bStart);
+    void endUltiQTE(const OVXX::AIVariable& nArcaneSlot);
+    void stopTrailPower();
+
+    // ---- handlers ----
+    int onInitializePowerManager(int argumentCount, const OVXX::AIVariable* arguments);
+    int onStart(int argumentCount, const OVXX::AIVariable* arguments);
+    int onAskForLaunch(int argumentCount, const OVXX::AIVariable* arguments);
+    int onLaunchPower(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEndPower(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEnterFrame(int argumentCount, const OVXX::AIVariable* arguments);
+    int onQTEInput(int argumentCount, const OVXX::AIVariable* arguments);
+    int onCancelUlti(int argumentCount, const OVXX::AIVariable* arguments);
+    int onStopTrail(int argumentCount, const OVXX::AIVariable* arguments);
+    int onPause(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSetPowerState(int argumentCount, const OVXX::AIVariable* arguments);
+    int onChangeArcane(int argumentCount, const OVXX::AIVariable* arguments);
+    int onChangeArcaneByName(int argumentCount, const OVXX::AIVariable* arguments);
+    int onChangeArcaneByNumber(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEnableArcane(int argumentCount, const OVXX::AIVariable* arguments);
+    int onIncreaseFury(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSetArcaneFury(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSetFuryBonusMultiplier(int argumentCount, const OVXX::AIVariable* arguments);
+    int onPowerHasHitACharacter(int argumentCount, const OVXX::AIVariable* arguments);
+    int onCursePower(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSetCurseDurationMultiplier(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEnablePower(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEnablePowerLaunch(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEnablePowersLaunch(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEnableMiniGamePower(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEnableReloadMana(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSetPowerLevelMax(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSetPowersLevelMaxFromSave(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSetPowerMana(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSetManaRegen(int argumentCount, const OVXX::AIVariable* arguments);
+    int onResetManaRegen(int argumentCount, const OVXX::AIVariable* arguments);
+    int onIncreaseAllManaRegen(int argumentCount, const OVXX::AIVariable* arguments);
+    int onIncreaseManaRegenForArcane(int argumentCount, const OVXX::AIVariable* arguments);
+    int onAskManaAbove(int argumentCount, const OVXX::AIVariable* arguments);
+    int onAskManaBelow(int argumentCount, const OVXX::AIVariable* arguments);
+    int onAskPowerNotUseForATime(int argumentCount, const OVXX::AIVariable* arguments);
+    int onAskQTERatioAbove(int argumentCount, const OVXX::AIVariable* arguments);
+    int onAskQTERatioBelow(int argumentCount, const OVXX::AIVariable* arguments);
+    int onAskMiniGameNotUseForATime(int argumentCount, const OVXX::AIVariable* arguments);
+    int onComputeIronStonDependance(int argumentCount, const OVXX::AIVariable* arguments);
+    int onFillPowersInstantly(int argumentCount, const OVXX::AIVariable* arguments);
+    int onAskMiniGameStart(int argumentCount, const OVXX::AIVariable* arguments);
+    int onStartMiniGame(int argumentCount, const OVXX::AIVariable* arguments);
+    int onStopMiniGame(int argumentCount, const OVXX::AIVariable* arguments);
+    int onLaunchMiniGamePower(int argumentCount, const OVXX::AIVariable* arguments);
+    int onResetMiniGameTime(int argumentCount, const OVXX::AIVariable* arguments);
+    int onReset(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEndGame(int argumentCount, const OVXX::AIVariable* arguments);
+
+private:
+    // Power objects made by an earlier set-up destroyed, every table and
+    // hashtable set-up fills emptied.
+    void clearLoadedPowers();
+    // One entry appended to every per-power table.
+    void appendPower(const OVXX::AIVariable& hObject, const OVXX::AIVariable& sName, bool bAvailable,
+                     const OVXX::AIVariable& nCurseTime, const OVXX::AIVariable& nReloadTime,
+                     const OVXX::AIVariable& nFuryBonus, u32 nType, const OVXX::AIVariable& nManaRegen);
+    // An unavailable power with no object and no name.
+    void appendPlaceholderPower(u32 nType);
+    // One entry appended to every per-slot table.
+    void appendSlot(const OVXX::AIVariable& sName, u32 nSlot, bool bAvailable);
+    // Informative log line, written only while bShowLog is true.
+    template <class... A>
+    void logInfo(const A&... a);
+    bool isTabletMode();
+    u32 levelsPerPower();
+};
