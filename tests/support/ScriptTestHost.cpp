@@ -231,6 +231,13 @@ void ScriptTestHost::DestroyObject(Object* object) {
         if (scene->GetID() == sceneKey) {
             scene->objects.erase(object->GetID());
         }
+        // A tag holds a reference of its own: it goes before the object.
+        for (const String* tag = scene->GetObjectTag(object); tag != nullptr; tag = scene->GetObjectTag(object)) {
+            const String name(*tag);
+            if (!scene->RemoveTag(name)) {
+                break;
+            }
+        }
     }
     mSceneOf.erase(object);
     mExtraControllerFlags.erase(object);
