@@ -96,8 +96,12 @@ TEST(MainAIFlowDeclaration, TablesAreCompleteAndRegisteredInListOrder) {
     for (u32 i = 0; i < OVXXModelRegistry::GetCount(); ++i) {
         names.push_back(OVXXModelRegistry::GetName(i));
     }
-    const std::vector<std::string> built = {"PauseAI",
+    const std::vector<std::string> built = {"DecalManagerAI",
+                                            "PowerFireballAI",
+                                            "PauseAI",
                                             "GameOverAI",
+                                            "DecalAI",
+                                            "PowerFireballManagerAI",
                                             "DebugConsoleAI",
                                             "FacebookAI",
                                             "CrashPreventionAI",
