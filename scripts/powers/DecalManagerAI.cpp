@@ -98,11 +98,10 @@ AIVariable M::startNextDecal(const AIVariable& tPool, const AIVariable& nIndex, 
     if (index < 0 || index >= size) {
         index = 0;
     }
-    object.sendEvent(table.getAt(tPool, N(static_cast<float>(index))), S("DecalAI"), S("onStart"),
-                     Arg(argumentCount, arguments, 0), Arg(argumentCount, arguments, 1),
-                     Arg(argumentCount, arguments, 2), Arg(argumentCount, arguments, 3),
-                     Arg(argumentCount, arguments, 4), Arg(argumentCount, arguments, 5),
-                     Arg(argumentCount, arguments, 6));
+    object.sendEvent(
+        table.getAt(tPool, N(static_cast<float>(index))), S("DecalAI"), S("onStart"), Arg(argumentCount, arguments, 0),
+        Arg(argumentCount, arguments, 1), Arg(argumentCount, arguments, 2), Arg(argumentCount, arguments, 3),
+        Arg(argumentCount, arguments, 4), Arg(argumentCount, arguments, 5), Arg(argumentCount, arguments, 6));
     return N(index + 1 >= size ? 0.0f : static_cast<float>(index + 1));
 }
 
@@ -123,17 +122,17 @@ int M::onInit(int, const AIVariable*) {
 
 // (nScale, nX, nY, nZ, nDirX, nDirY, nDirZ)
 int M::onStartImpactDecal(int argumentCount, const AIVariable* arguments) {
-    SetVariable(S("nImpactDecalCurrentIndex"), startNextDecal(GetVariable(S("tImpactDecalPool")),
-                                                              GetVariable(S("nImpactDecalCurrentIndex")),
-                                                              argumentCount, arguments));
+    SetVariable(S("nImpactDecalCurrentIndex"),
+                startNextDecal(GetVariable(S("tImpactDecalPool")), GetVariable(S("nImpactDecalCurrentIndex")),
+                               argumentCount, arguments));
     return 0;
 }
 
 // (nScale, nX, nY, nZ, nDirX, nDirY, nDirZ)
 int M::onStartBurningDecal(int argumentCount, const AIVariable* arguments) {
-    SetVariable(S("nBurningDecalCurrentIndex"), startNextDecal(GetVariable(S("tBurningDecalPool")),
-                                                               GetVariable(S("nBurningDecalCurrentIndex")),
-                                                               argumentCount, arguments));
+    SetVariable(S("nBurningDecalCurrentIndex"),
+                startNextDecal(GetVariable(S("tBurningDecalPool")), GetVariable(S("nBurningDecalCurrentIndex")),
+                               argumentCount, arguments));
     return 0;
 }
 

@@ -19,8 +19,8 @@ public:
     // count from 0 to 256 is clamped with a warning).
     void createDecalPool(const OVXX::AIVariable& tPool, const OVXX::AIVariable& sAlias, const OVXX::AIVariable& nSize);
     // DecalAI.onInitDuration(nFull, nFade, nScale) to every decal of the pool.
-    void initDecalDurations(const OVXX::AIVariable& tPool, const OVXX::AIVariable& nFull,
-                            const OVXX::AIVariable& nFade, const OVXX::AIVariable& nScale);
+    void initDecalDurations(const OVXX::AIVariable& tPool, const OVXX::AIVariable& nFull, const OVXX::AIVariable& nFade,
+                            const OVXX::AIVariable& nScale);
     // Starts the pool's decal at nIndex with the seven start arguments and
     // returns the next index (wrapping); 0 and nothing started when the
     // manager is inactive or the pool empty.

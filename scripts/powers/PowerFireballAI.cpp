@@ -38,8 +38,8 @@ constexpr float kMiniGameSpeedFloor = 0.05f;
 
 void SendFireballHit(OVXX::AIModel& self, const AIVariable& hUnit) {
     object.sendEvent(hUnit, S("CharacterAI"), S("onHit"), self.GetVariable(S("nPlayerId")),
-                     korvaConstants::kPowerFireball, self.GetVariable(S("nPowerCurrentCount")),
-                     self.GetLinkedObject(), self.GetVariable(S("nExplosionForce")));
+                     korvaConstants::kPowerFireball, self.GetVariable(S("nPowerCurrentCount")), self.GetLinkedObject(),
+                     self.GetVariable(S("nExplosionForce")));
 }
 
 power_hits::PowerHitPolicy FireballPolicy() {
@@ -214,8 +214,8 @@ void M::hitTower(bool bWithoutPhysics) {
     const AIVariable tower = power_common::PlayerTaggedObject(player, "TowerManager");
     if (bWithoutPhysics) {
         const Vec3 a = ReadVector(GetVariable(S("vAimedPosition")));
-        object.sendEvent(tower, S("TowerAI"), S("onPowerHitWithoutPhysic"), self, S(kModel), GetVariable(S("hHitObject")),
-                         N(a.x), N(a.y), N(a.z));
+        object.sendEvent(tower, S("TowerAI"), S("onPowerHitWithoutPhysic"), self, S(kModel),
+                         GetVariable(S("hHitObject")), N(a.x), N(a.y), N(a.z));
     } else {
         object.sendEvent(tower, S("TowerAI"), S("onPowerHit"), self, S(kModel));
     }
@@ -412,7 +412,8 @@ int M::explode_onLoop() {
     const float aim[3] = {a.x, a.y, a.z};
     power_hits::ResolveHits(*this, FireballPolicy(), aim);
     playResistAnimations();
-    if (Number(GetVariable(S("nHittedBlock"))) >= 0.0f && GetVariable(S("nHittedBlock")).type == AIVariable::kTypeNumber) {
+    if (Number(GetVariable(S("nHittedBlock"))) >= 0.0f &&
+        GetVariable(S("nHittedBlock")).type == AIVariable::kTypeNumber) {
         const AIVariable player = GetVariable(S("nPlayerId"));
         const Vec3 h = ReadVector(GetVariable(S("vHitPosition")));
         object.sendEvent(power_common::PlayerTaggedObject(player, "TowerManager"), S("TowerAI"), S("onDamageBlock"),
@@ -477,8 +478,9 @@ int M::onInitPower(int argumentCount, const AIVariable* arguments) {
 
 // (nParabolStrength, nMiniGameBallSpeed)
 int M::onInitMiniGamePower(int argumentCount, const AIVariable* arguments) {
-    SetVariable(S("coeffParabole"), Arg(argumentCount, arguments, 0));
-    SetVariable(S("coeffminigamespeed"), Arg(argumentCount, arguments, 1));
+    // The settings arrive as texts of the power manager's XML.
+    SetVariable(S("coeffParabole"), N(Arg(argumentCount, arguments, 0).ToNumber()));
+    SetVariable(S("coeffminigamespeed"), N(Arg(argumentCount, arguments, 1).ToNumber()));
     return 0;
 }
 
@@ -501,8 +503,8 @@ int M::onLaunchPower(int argumentCount, const AIVariable* arguments) {
     table.empty(aimed);
     Vec3 a = t;
     if (power_common::IsPhysicsDisabled()) {
-        const OVXX::AIResults<9> hit = OVXX::scene.castRayCollidersEx(
-            object.getScene(self), N(s.x), N(s.y), N(s.z), N(d.x), N(d.y), N(d.z), N(5.0f * altitude));
+        const OVXX::AIResults<9> hit = OVXX::scene.castRayCollidersEx(object.getScene(self), N(s.x), N(s.y), N(s.z),
+                                                                      N(d.x), N(d.y), N(d.z), N(5.0f * altitude));
         SetVariable(S("hHitObject"), hit[0]);
         if (hit[0].type != AIVariable::kTypeNil) {
             a = {Number(hit[3]), Number(hit[4]), Number(hit[5])};

@@ -105,7 +105,7 @@ bool HitNextCharacter(OVXX::AIModel& self, const PowerHitPolicy& policy, const f
     OVXX::hashtable.remove(hits, key);
     OVXX::hashtable.remove(resists, key);
     self.SetVariable(S("nCurrentFuryBonus"), N(Number(self.GetVariable(S("nCurrentFuryBonus"))) +
-                                                   Number(self.GetVariable(S("nFuryBonusPerHit")))));
+                                               Number(self.GetVariable(S("nFuryBonusPerHit")))));
     return true;
 }
 

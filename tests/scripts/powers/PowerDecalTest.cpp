@@ -135,8 +135,7 @@ TEST_F(PowerDecal, StartPlacesTheDecalOffThePointLookingAtIt) {
          {1, 2, 5},
          {"call object.lookAt(o, n:1, n:2, n:3, n:0, n:1)"}},
         {"nil direction stands for (0, 1, 0)",
-         {Arg::Number(4), Arg::Number(1), Arg::Number(2), Arg::Number(3), Arg::Nil(), Arg::Number(5),
-          Arg::Number(5)},
+         {Arg::Number(4), Arg::Number(1), Arg::Number(2), Arg::Number(3), Arg::Nil(), Arg::Number(5), Arg::Number(5)},
          {1, 0, 3},
          {"call object.lookAt(o, n:1, n:2, n:3, n:0, n:1)", "call object.setUniformScale(o, n:4)"}},
     };
@@ -171,11 +170,11 @@ TEST_F(PowerDecal, PhasesShowFadeAndHideThenARequestRestartsAFadingDecal) {
     field.flow.Tick();
     EXPECT_EQ(field.State(decal, kDecal), "invisible");
     field.flow.TraceSlots({Slot::projector_setOpacity, Slot::object_setVisible});
-    field.Send(decal, kDecal, "onStart",
-               {Arg::Number(-1), Arg::Number(0), Arg::Number(0), Arg::Number(0), Arg::Nil()});
+    field.Send(decal, kDecal, "onStart", {Arg::Number(-1), Arg::Number(0), Arg::Number(0), Arg::Number(0), Arg::Nil()});
     field.flow.RunFor(0.5f);
     EXPECT_EQ(field.State(decal, kDecal), "fullOpacity");
-    EXPECT_EQ(field.Lines({"call object.setVisible"}), (std::vector<std::string>{"call object.setVisible(o1792, b:1)"}));
+    EXPECT_EQ(field.Lines({"call object.setVisible"}),
+              (std::vector<std::string>{"call object.setVisible(o1792, b:1)"}));
     field.flow.RunFor(0.6f);
     EXPECT_EQ(field.State(decal, kDecal), "fading");
     // The opacity follows 1 - nTime / nFadeDuration.
@@ -191,8 +190,7 @@ TEST_F(PowerDecal, PhasesShowFadeAndHideThenARequestRestartsAFadingDecal) {
 
     // Taken over while fading: full opacity at the new place, timer at 0.
     field.flow.ClearTrace();
-    field.Send(decal, kDecal, "onStart",
-               {Arg::Number(-1), Arg::Number(5), Arg::Number(1), Arg::Number(0), Arg::Nil()});
+    field.Send(decal, kDecal, "onStart", {Arg::Number(-1), Arg::Number(5), Arg::Number(1), Arg::Number(0), Arg::Nil()});
     field.flow.Tick();
     field.flow.Tick();
     EXPECT_EQ(field.State(decal, kDecal), "fullOpacity");

@@ -48,13 +48,12 @@ PowerPlayfield::PowerPlayfield() {
         results[0] = found != mTags.end() ? Handle(found->second) : Value::MakeNil();
         return 1;
     });
-    flow.OverrideSlot(Slot::dynamics_getTimeSinceLastCollision,
-                      [this](i32 count, const Value* arguments, Value* results) {
-                          const auto found = count >= 1 ? mSinceCollision.find(ObjectOf(arguments[0]))
-                                                        : mSinceCollision.end();
-                          results[0] = found != mSinceCollision.end() ? Num(found->second) : Value::MakeNil();
-                          return 1;
-                      });
+    flow.OverrideSlot(
+        Slot::dynamics_getTimeSinceLastCollision, [this](i32 count, const Value* arguments, Value* results) {
+            const auto found = count >= 1 ? mSinceCollision.find(ObjectOf(arguments[0])) : mSinceCollision.end();
+            results[0] = found != mSinceCollision.end() ? Num(found->second) : Value::MakeNil();
+            return 1;
+        });
     flow.OverrideSlot(Slot::dynamics_getLastCollisionContactCount,
                       [this](i32 count, const Value* arguments, Value* results) {
                           const auto found = count >= 1 ? mContacts.find(ObjectOf(arguments[0])) : mContacts.end();
@@ -212,6 +211,25 @@ void PowerPlayfield::AttachModel(Object* object, const std::string& model) {
     mInstances[{object, model}] = flow.Attach(model, object);
 }
 
+PowerPlayfield::Fireball PowerPlayfield::MakeFireball(bool bWithPlane) {
+    Fireball f;
+    f.ball = Make(NextId());
+    f.sensor = Make(NextId());
+    f.plane = bWithPlane ? Make(NextId()) : nullptr;
+    f.impact = Make(NextId());
+    f.trail = Make(NextId());
+    std::vector<Object*> children = {f.sensor};
+    if (f.plane != nullptr) {
+        children.push_back(f.plane);
+    }
+    children.push_back(f.impact);
+    children.push_back(f.trail);
+    SetSubObjects(f.ball, children);
+    AttachModel(f.ball, "PowerFireballAI");
+    mFireballs[f.ball] = f;
+    return f;
+}
+
 // ---- units ----
 
 Object* PowerPlayfield::AddUnit(u32 id, Vec position, std::array<float, 4> resist, const std::string& kind) {
@@ -277,6 +295,16 @@ void PowerPlayfield::SetTable(Object* object, const std::string& model, const st
         const Value add[2] = {table, Num(item)};
         AIAPI::table::add(2, add, nullptr);
     }
+}
+
+int PowerPlayfield::HashSize(Object* object, const std::string& model, const std::string& variable) {
+    ScriptTestHost::Scope scope(flow.Host());
+    const Value arguments[3] = {Handle(object), Text(model), Text(variable)};
+    Value table;
+    AIAPI::object::getAIVariable(3, arguments, &table);
+    Value size;
+    AIAPI::hashtable::getSize(1, &table, &size);
+    return static_cast<int>(size.ToNumber());
 }
 
 std::vector<std::string> PowerPlayfield::Items(Object* object, const std::string& model, const std::string& variable) {

@@ -62,6 +62,19 @@ public:
     // A new id for objects the test does not name.
     u32 NextId() { return mNextId++; }
 
+    // A fireball object carrying PowerFireballAI: sub-objects sensor,
+    // heat-wave plane (unless left out), impact effect and trail.
+    struct Fireball {
+        Object* ball = nullptr;
+        Object* sensor = nullptr;
+        Object* plane = nullptr;
+        Object* impact = nullptr;
+        Object* trail = nullptr;
+    };
+    Fireball MakeFireball(bool bWithPlane = true);
+    // The parts of a fireball MakeFireball made.
+    const Fireball& FireballOf(const Object* ball) { return mFireballs[ball]; }
+
     // ---- units ----
     // A unit with CharacterAI's resistance table (arcanes 0-3) and its kind
     // model at index 0.
@@ -87,6 +100,8 @@ public:
     std::string Var(Object* object, const std::string& model, const std::string& variable);
     float Number(Object* object, const std::string& model, const std::string& variable);
     bool SetVar(Object* object, const std::string& model, const std::string& variable, const Arg& value);
+    // A hashtable variable's size.
+    int HashSize(Object* object, const std::string& model, const std::string& variable);
     // Writes a table variable's items (numbers).
     void SetTable(Object* object, const std::string& model, const std::string& variable,
                   const std::vector<float>& items);
@@ -125,6 +140,7 @@ private:
     std::map<const Object*, float> mSinceCollision;
     std::map<const Object*, std::vector<Contact>> mContacts;
     std::map<u32, Object*> mById;
+    std::map<const Object*, Fireball> mFireballs;
     std::map<std::pair<const Object*, std::string>, AIModelInstance*> mInstances;
     Object* mRayObject = nullptr;
     Vec mRayPoint;
