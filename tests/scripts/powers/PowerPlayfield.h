@@ -124,9 +124,10 @@ public:
     std::vector<std::string> Log(int level) const;
     void ClearLog();
     std::string O(const Object* object) const;  // "o<id>"
+    // The object's handle in the current call (nil for null).
+    OVXX::AIVariable Handle(const Object* object);
 
 private:
-    OVXX::AIVariable Handle(const Object* object);
     Object* ObjectOf(const OVXX::AIVariable& value);
 
     u32 mNextId = 0x1000;
