@@ -34,6 +34,11 @@ PowerPlayfield::PowerPlayfield() {
     users[2] = flow.AddUser(2);
     powerManager = Make(0x900);
 
+    // The host's frames are all 1/60 s: so is their average.
+    flow.OverrideSlot(Slot::application_getAverageFrameTime, [](i32, const Value*, Value* results) {
+        results[0] = Num(FlowModelHost::kFrame);
+        return 1;
+    });
     flow.OverrideSlot(Slot::group_getSubObjectAt, [this](i32 count, const Value* arguments, Value* results) {
         Object* parent = count >= 2 ? ObjectOf(arguments[0]) : nullptr;
         const auto found = mChildren.find(parent);

@@ -7,7 +7,8 @@
 // peltoResource.createObjectWithAlias makes (with their sub-objects and
 // model), fake units (position, resistance table, kind model at index 0),
 // a power manager object answering PowerManagerAI.nPlayerId, the session
-// bools, body contacts, the debug ray's hit and dt 1/60 s.
+// bools, body contacts, the debug ray's hit and dt 1/60 s (the average
+// frame time answers it too).
 //
 // Units' and sub-objects' engine behaviour is stood in for at the script
 // API: group.getSubObjectAt, scene.getTaggedObject, the dynamics
