@@ -273,4 +273,140 @@ TEST(PowerFireballFlight, AThrowThatWouldNeverEndIsClampedWithOneWarning) {
     }
 }
 
+TEST(PowerFireballExplode, EntryRunsItsEffectsInOrder) {
+    struct Row {
+        const char* name;
+        bool tablet;
+        bool debug;
+        bool boat;
+        bool contact;
+        Vec e;
+        bool camera;
+        bool heatWave;
+    };
+    const Row rows[] = {
+        {"physics with a contact", false, false, false, true, {1, 3, 3}, true, true},
+        {"physics without contacts: where the ball is", false, false, false, false, {0, 30, 0}, true, true},
+        {"tablet: no plane", true, false, false, true, {1, 3, 3}, true, false},
+        {"boat game: no camera, no heat wave", false, false, true, true, {1, 3, 3}, false, false},
+        {"debug mode: the aim point", false, true, false, true, {0, 0, 0}, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FireballRig rig(row.tablet, row.debug, row.boat);
+        rig.field.SetRayHit(rig.tower, {0, 0, 0});
+        rig.Launch(1, {0, 0, 0});
+        rig.field.flow.Tick();
+        if (row.contact) {
+            rig.field.SetContacts(rig.ball, {{{1, 2, 3}, {0, 2, 0}}});
+        }
+        rig.field.flow.ClearTrace();
+        rig.field.flow.TraceSlots(
+            {Slot::object_lookAt, Slot::sfx_stopAllParticleEmitters, Slot::sfx_startAllParticleEmitters});
+        rig.field.flow.Host().PostStateChange(rig.ball, kBall, "explode");
+        rig.field.flow.Tick();
+        const std::string b = rig.B();
+        const std::string impact = rig.field.O(rig.parts.impact);
+        const std::string e = Num(row.e.x) + ", " + Num(row.e.y) + ", " + Num(row.e.z);
+        std::vector<std::string> expected;
+        if (row.camera) {
+            expected.push_back(
+                "send o770 CameraController.onAddAmortizedCameraMovement(n:0, n:0.35, n:0, n:8, n:0.4, n:0.8)");
+            expected.push_back("send o770 CameraController.onAddAmortizedRandomShake(n:0.2, n:25, n:0.5, n:0.8)");
+        }
+        expected.push_back("send u1 VibrationAI.onAddBlastEffect(n:0.6, n:0.6, n:0.3)");
+        expected.push_back("call sfx.stopAllParticleEmitters(" + impact + ")");
+        expected.push_back("call sfx.startAllParticleEmitters(" + impact + ")");
+        if (row.heatWave) {
+            expected.push_back("send " + rig.field.O(rig.parts.plane) + " Power_HeatWaveAI.onStartWithPosition(" + e +
+                               ")");
+        }
+        expected.push_back("send o769 DecalManagerAI.onStartImpactDecal(n:3, " + e + ", n:0, n:-1, n:0)");
+        expected.push_back("call object.lookAt(" + b + ", " + e + ", n:0, n:1)");
+        expected.push_back("send u1 SoundManagerAI.onPlaySound(s:" + PowerPlayfield::IDString(0x1000) +
+                           ", n:14, b:0, ");
+        std::vector<std::string> lines =
+            rig.field.Lines({"send o770", "send u1 VibrationAI", "call sfx.stopAllParticleEmitters(" + impact,
+                             "call sfx.startAllParticleEmitters(" + impact, "send o4098", "send o769",
+                             "call object.lookAt", "send u1 SoundManagerAI.onPlaySound"});
+        ASSERT_EQ(lines.size(), expected.size());
+        const size_t cut = expected.back().size();
+        lines.back() = lines.back().substr(0, cut);
+        EXPECT_EQ(lines, expected);
+    }
+}
+
+TEST(PowerFireballExplode, TheBlastOnTheSecondFramePaysUnitsThenTheBlock) {
+    struct Row {
+        const char* name;
+        bool block;
+        bool boat;
+    };
+    for (const Row row : {Row{"block reported", true, false}, Row{"no block reported", false, false},
+                          Row{"boat game: no fury", true, true}}) {
+        SCOPED_TRACE(row.name);
+        FireballRig rig(false, false, row.boat);
+        rig.Launch(0, {0, 0, 0}, 4);
+        Object* far = rig.field.AddUnit(0x10, {2, 0, 0}, {3, 0, 0, 0});
+        Object* near = rig.field.AddUnit(0x11, {0, 0, 1}, {3, 0, 0, 0});
+        Object* strong = rig.field.AddUnit(0x12, {0, 0, 0}, {8, 0, 0, 0});
+        for (Object* o : {far, near, strong}) {
+            rig.field.Send(rig.ball, kBall, "onCharacterCollision", {Arg::ObjectRef(o), Arg::Number(21)});
+        }
+        if (row.block) {
+            rig.field.Send(rig.ball, kBall, "onHitBlock",
+                           {Arg::Number(4), Arg::Number(1), Arg::Number(2), Arg::Number(3)});
+        }
+        rig.field.flow.Tick();
+        rig.field.flow.Host().PostStateChange(rig.ball, kBall, "explode");
+        rig.field.flow.Tick();
+        rig.field.flow.ClearTrace();
+        rig.field.flow.Tick();
+        rig.field.flow.Tick();
+        const std::string b = rig.B();
+        std::vector<std::string> expected = {
+            "send o17 CharacterAI.onHit(n:1, n:6, n:4, " + b + ", n:60)",
+            "send o16 CharacterAI.onHit(n:1, n:6, n:4, " + b + ", n:60)",
+            "send o18 CharacterAI.onProtectByShield(n:6)",
+            "send o18 CharacterAI.onPlayResistAnim(n:6, b:1, n:0)",
+        };
+        if (row.block) {
+            expected.push_back("send o768 TowerAI.onDamageBlock(n:4, n:1, n:1, n:6, n:4, " + b +
+                               ", n:0, n:0, n:0, n:1, n:2, n:3)");
+        }
+        if (!row.boat) {
+            expected.push_back("send o2304 PowerManagerAI.onIncreaseFury(n:4, n:1)");
+        }
+        expected.push_back("send " + rig.field.O(rig.parts.sensor) + " PowerGeneric_ImpactSensorAI.onStopImpact()");
+        EXPECT_EQ(rig.field.Lines({"send o"}), expected);
+        EXPECT_EQ(rig.field.Number(rig.ball, kBall, "nHittedBlock"), -1.0f);
+        EXPECT_EQ(rig.field.Number(rig.ball, kBall, "nTime"), -1.0f);
+
+        // 0.2 s after the explosion it leaves for idle and reports its end.
+        rig.field.flow.ClearTrace();
+        rig.field.flow.RunFor(0.25f);
+        EXPECT_EQ(rig.field.State(rig.ball, kBall), "idle");
+        EXPECT_EQ(rig.field.Lines({"send o1280"}),
+                  (std::vector<std::string>{
+                      "send o1280 PowerFireballManagerAI.onEndFireball(s:" + PowerPlayfield::IDString(0x1000) + ")"}));
+    }
+}
+
+TEST(PowerFireballExplode, AResetCancelsTheStepPostedBeforeIt) {
+    FireballRig rig;
+    rig.Launch(0, {0, 0, 0});
+    rig.field.flow.Tick();
+    rig.field.flow.Host().PostStateChange(rig.ball, kBall, "explode");
+    rig.field.flow.Tick();
+    ASSERT_EQ(rig.field.State(rig.ball, kBall), "explode");
+    rig.field.flow.ClearTrace();
+    rig.field.SendNow(rig.ball, kBall, "onReset");
+    rig.field.flow.Tick();
+    EXPECT_EQ(rig.field.State(rig.ball, kBall), "idle");
+    rig.Launch(0, {0, 0, 0}, 2);
+    rig.field.flow.RunFor(0.5f);
+    EXPECT_EQ(rig.field.State(rig.ball, kBall), "falling");
+    EXPECT_EQ(rig.field.Lines({"send o1280"}).size(), 1u);
+}
+
 }  // namespace
