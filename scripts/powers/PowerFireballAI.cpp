@@ -8,6 +8,7 @@
 #include "powers/PowerFireballAI.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
@@ -549,6 +550,14 @@ int M::onReset(int, const AIVariable*) {
     power_common::NextRunToken(*this);
     disablePhysics();
     const AIVariable self = GetLinkedObject();
+    // A ball still flying would never report its end ("explode" reports
+    // it on leaving).
+    const AIVariable state = object.getAIState(self, S(kModel));
+    if (state.type == AIVariable::kTypeString &&
+        (std::string_view(state.ToString()) == "falling" || std::string_view(state.ToString()) == "minigamelaunch")) {
+        object.sendEvent(GetVariable(S("hFireballManager")), S("PowerFireballManagerAI"), S("onEndFireball"),
+                         object.getIDString(self));
+    }
     object.setVisible(self, B(false));
     sfx.stopAllParticleEmitters(GetVariable(S("hParticlesTrail")));
     sfx.stopAllParticleEmitters(GetVariable(S("hImpactEffect")));

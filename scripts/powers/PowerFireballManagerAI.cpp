@@ -62,6 +62,8 @@ const OVXX::VariableDescriptor* M::GetVariables() {
                                                               {"tFireballPoolLevel1", kTable},
                                                               {"tFireballUnitNameLevel", kTable},
                                                               {"tFireballTableFromLevel2", kTable},
+                                                              // private
+                                                              {"htLaunchNumbers", kHashtable},
                                                               {"", 0}};
     return kVariables;
 }
@@ -172,6 +174,7 @@ int M::onLaunchPower(int argumentCount, const AIVariable* arguments) {
     }
     wake(h, true);
     const AIVariable count = SetVariable(S("nPowerCount"), N(power_common::Number(GetVariable(S("nPowerCount"))) + 1));
+    power_common::Put(GetVariable(S("htLaunchNumbers")), object.getIDString(h), count);
     object.sendEventImmediate(h, S(kFireball), S("onLaunchPower"), nLevel, Arg(argumentCount, arguments, 1), count);
     return 0;
 }
@@ -183,6 +186,7 @@ int M::onLaunchMiniGamePower(int argumentCount, const AIVariable* arguments) {
         return 0;
     }
     wake(h, false);
+    power_common::Put(GetVariable(S("htLaunchNumbers")), object.getIDString(h), GetVariable(S("nPowerCount")));
     object.sendEventImmediate(h, S(kFireball), S("onLaunchPower"), N(0), Arg(argumentCount, arguments, 0),
                               GetVariable(S("nPowerCount")));
     return 0;
@@ -190,9 +194,17 @@ int M::onLaunchMiniGamePower(int argumentCount, const AIVariable* arguments) {
 
 // (sFireballID)
 int M::onEndFireball(int argumentCount, const AIVariable* arguments) {
-    object.sendEvent(GetVariable(S("hPowerManager")), S("PowerManagerAI"), S("onEndPower"),
-                     GetVariable(S("sPowerName")), GetVariable(S("nPowerCount")));
+    // The launch's own number: a reset zeroes the counter before the
+    // ball's report comes in.
     const AIVariable sID = Arg(argumentCount, arguments, 0);
+    const AIVariable numbers = GetVariable(S("htLaunchNumbers"));
+    AIVariable number = GetVariable(S("nPowerCount"));
+    if (sID.type == AIVariable::kTypeString && hashtable.contains(numbers, sID).IsTrue()) {
+        number = hashtable.get(numbers, sID);
+        hashtable.remove(numbers, sID);
+    }
+    object.sendEvent(GetVariable(S("hPowerManager")), S("PowerManagerAI"), S("onEndPower"),
+                     GetVariable(S("sPowerName")), number);
     const AIVariable active = GetVariable(S("htActiveFireballs"));
     if (sID.type != AIVariable::kTypeString || !hashtable.contains(active, sID).IsTrue()) {
         return 0;

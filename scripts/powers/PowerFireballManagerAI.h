@@ -10,7 +10,9 @@
 // Levels other than an integer in [0, 2] are dropped with a warning; a
 // level without a dedicated ball is dropped silently. End reports for
 // fireballs that are not active (returned by a reset, or dedicated) still
-// reach the power manager and change nothing else.
+// reach the power manager and change nothing else. Each end report
+// carries the number of the launch it ends (kept per ball in the private
+// htLaunchNumbers), even after a reset zeroed the counter.
 
 #include "SDK/OVXXSDK.h"
 

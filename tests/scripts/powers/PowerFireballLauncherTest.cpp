@@ -126,7 +126,8 @@ TEST_F(PowerFireballLauncher, AnEmptyPoolDropsTheLaunchUntilABallComesBack) {
     field.flow.ClearTrace();
     field.Send(launcher, kLauncher, "onEndFireball", {Arg::Text(PowerPlayfield::IDString(0x1000))});
     field.flow.Tick();
-    EXPECT_EQ(EndPowers(), (std::vector<std::string>{"send o2304 PowerManagerAI.onEndPower(s:Fireball, n:2)"}));
+    // The end carries the number of the launch it ends.
+    EXPECT_EQ(EndPowers(), (std::vector<std::string>{"send o2304 PowerManagerAI.onEndPower(s:Fireball, n:1)"}));
     Launch(0);
     field.flow.Tick();
     EXPECT_EQ(Filter("onLaunchPower"),
@@ -229,8 +230,13 @@ TEST_F(PowerFireballLauncher, ResetReturnsActiveBallsAndLaterEndsAreOnlyReported
     EXPECT_EQ(field.Items(launcher, kLauncher, "tFireballPoolLevel1"),
               (std::vector<std::string>{field.O(pool[0]), field.O(pool[1])}));
     EXPECT_EQ(field.HashSize(launcher, kLauncher, "htActiveFireballs"), 0);
+    // The three balls in flight report their ends, each with its launch.
+    field.flow.RunFor(0.1f);
+    EXPECT_EQ(EndPowers(), (std::vector<std::string>{"send o2304 PowerManagerAI.onEndPower(s:Fireball, n:1)",
+                                                     "send o2304 PowerManagerAI.onEndPower(s:Fireball, n:2)",
+                                                     "send o2304 PowerManagerAI.onEndPower(s:Fireball, n:3)"}));
 
-    // A ball's end after the reset is reported and returns nothing twice.
+    // A later end for a returned ball is reported and returns nothing twice.
     field.flow.ClearTrace();
     field.Send(launcher, kLauncher, "onEndFireball", {Arg::Text(PowerPlayfield::IDString(0x1000))});
     field.Send(launcher, kLauncher, "onEndFireball", {Arg::Text("nothing")});
