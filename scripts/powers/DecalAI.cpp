@@ -31,21 +31,21 @@ using M = DecalAI;
 
 const OVXX::StateDescriptor* M::GetStates() {
     static constexpr OVXX::StateDescriptor kStates[] = {
-        {"fullOpacity", &OVXX::Thunk<M, &M::fullOpacity_onEnter>, &OVXX::Thunk<M, &M::fullOpacity_onLoop>,
-         &OVXX::Thunk<M, &M::fullOpacity_onLeave>},
         {"fading", &OVXX::Thunk<M, &M::fading_onEnter>, &OVXX::Thunk<M, &M::fading_onLoop>,
          &OVXX::Thunk<M, &M::fading_onLeave>},
         {"invisible", &OVXX::Thunk<M, &M::invisible_onEnter>, &OVXX::Thunk<M, &M::invisible_onLoop>,
          &OVXX::Thunk<M, &M::invisible_onLeave>},
+        {"fullOpacity", &OVXX::Thunk<M, &M::fullOpacity_onEnter>, &OVXX::Thunk<M, &M::fullOpacity_onLoop>,
+         &OVXX::Thunk<M, &M::fullOpacity_onLeave>},
         {"", nullptr, nullptr, nullptr}};
     return kStates;
 }
 
 const OVXX::HandlerDescriptor* M::GetHandlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {{"onInit", &OVXX::Thunk<M, &M::onInit>},
-                                                            {"onInitDuration", &OVXX::Thunk<M, &M::onInitDuration>},
-                                                            {"onStart", &OVXX::Thunk<M, &M::onStart>},
                                                             {"onReset", &OVXX::Thunk<M, &M::onReset>},
+                                                            {"onStart", &OVXX::Thunk<M, &M::onStart>},
+                                                            {"onInitDuration", &OVXX::Thunk<M, &M::onInitDuration>},
                                                             {"", nullptr}};
     return kHandlers;
 }

@@ -42,11 +42,11 @@ const OVXX::StateDescriptor* M::GetStates() {
 const OVXX::HandlerDescriptor* M::GetHandlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {
         {"onInit", &OVXX::Thunk<M, &M::onInit>},
-        {"onStartImpactDecal", &OVXX::Thunk<M, &M::onStartImpactDecal>},
-        {"onStartBurningDecal", &OVXX::Thunk<M, &M::onStartBurningDecal>},
+        {"onReset", &OVXX::Thunk<M, &M::onReset>},
         {"onInitImpactDecal", &OVXX::Thunk<M, &M::onInitImpactDecal>},
         {"onInitBurningDecal", &OVXX::Thunk<M, &M::onInitBurningDecal>},
-        {"onReset", &OVXX::Thunk<M, &M::onReset>},
+        {"onStartImpactDecal", &OVXX::Thunk<M, &M::onStartImpactDecal>},
+        {"onStartBurningDecal", &OVXX::Thunk<M, &M::onStartBurningDecal>},
         {"", nullptr}};
     return kHandlers;
 }

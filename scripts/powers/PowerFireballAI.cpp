@@ -82,12 +82,12 @@ const OVXX::StateDescriptor* M::GetStates() {
     static constexpr OVXX::StateDescriptor kStates[] = {
         {"idle", &OVXX::Thunk<M, &M::idle_onEnter>, &OVXX::Thunk<M, &M::idle_onLoop>,
          &OVXX::Thunk<M, &M::idle_onLeave>},
+        {"explode", &OVXX::Thunk<M, &M::explode_onEnter>, &OVXX::Thunk<M, &M::explode_onLoop>,
+         &OVXX::Thunk<M, &M::explode_onLeave>},
         {"falling", &OVXX::Thunk<M, &M::falling_onEnter>, &OVXX::Thunk<M, &M::falling_onLoop>,
          &OVXX::Thunk<M, &M::falling_onLeave>},
         {"minigamelaunch", &OVXX::Thunk<M, &M::minigamelaunch_onEnter>, &OVXX::Thunk<M, &M::minigamelaunch_onLoop>,
          &OVXX::Thunk<M, &M::minigamelaunch_onLeave>},
-        {"explode", &OVXX::Thunk<M, &M::explode_onEnter>, &OVXX::Thunk<M, &M::explode_onLoop>,
-         &OVXX::Thunk<M, &M::explode_onLeave>},
         {"", nullptr, nullptr, nullptr}};
     return kStates;
 }
@@ -95,14 +95,13 @@ const OVXX::StateDescriptor* M::GetStates() {
 const OVXX::HandlerDescriptor* M::GetHandlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {
         {"onInit", &OVXX::Thunk<M, &M::onInit>},
-        {"onInitPower", &OVXX::Thunk<M, &M::onInitPower>},
-        {"onInitMiniGamePower", &OVXX::Thunk<M, &M::onInitMiniGamePower>},
-        {"onLaunchPower", &OVXX::Thunk<M, &M::onLaunchPower>},
-        {"onCharacterCollision", &OVXX::Thunk<M, &M::onCharacterCollision>},
-        {"onHitBlock", &OVXX::Thunk<M, &M::onHitBlock>},
         {"onReset", &OVXX::Thunk<M, &M::onReset>},
-        // private
+        {"onHitBlock", &OVXX::Thunk<M, &M::onHitBlock>},
+        {"onInitPower", &OVXX::Thunk<M, &M::onInitPower>},
         {"onRunTimeout", &OVXX::Thunk<M, &M::onRunTimeout>},
+        {"onLaunchPower", &OVXX::Thunk<M, &M::onLaunchPower>},
+        {"onInitMiniGamePower", &OVXX::Thunk<M, &M::onInitMiniGamePower>},
+        {"onCharacterCollision", &OVXX::Thunk<M, &M::onCharacterCollision>},
         {"", nullptr}};
     return kHandlers;
 }
@@ -111,6 +110,7 @@ const OVXX::VariableDescriptor* M::GetVariables() {
     static constexpr OVXX::VariableDescriptor kVariables[] = {{"nTime", kNumber},
                                                               {"nArcaneID", kNumber},
                                                               {"nPlayerId", kNumber},
+                                                              {"nRunToken", kNumber},
                                                               {"nVelocity", kNumber},
                                                               {"hHitObject", kObject},
                                                               {"nArcaneNum", kNumber},
@@ -128,6 +128,7 @@ const OVXX::VariableDescriptor* M::GetVariables() {
                                                               {"hHeatWavePlane", kObject},
                                                               {"htCharacterHit", kHashtable},
                                                               {"nCurrentEnergy", kNumber},
+                                                              {"nFlightTimeout", kNumber},
                                                               {"nStartAltitude", kNumber},
                                                               {"vAimedPosition", kTable},
                                                               {"vStartPosition", kTable},
@@ -158,9 +159,6 @@ const OVXX::VariableDescriptor* M::GetVariables() {
                                                               {"nCamFxLevel1RandomShakeAmplitude", kNumber},
                                                               {"nCamFxLevel2RandomShakeAmplitude", kNumber},
                                                               {"nCamFxLevel3RandomShakeAmplitude", kNumber},
-                                                              // private
-                                                              {"nRunToken", kNumber},
-                                                              {"nFlightTimeout", kNumber},
                                                               {"", 0}};
     return kVariables;
 }

@@ -11,7 +11,8 @@
 //
 // Posted steps carry the run token (nRunToken, raised at each launch and
 // reset), so a reset cancels them. A physics ball that never collides
-// explodes where it is after 3 times its expected flight time.
+// explodes where it is after 3 times its expected flight time. Private
+// members: onRunTimeout, nRunToken, nFlightTimeout.
 
 #include "SDK/OVXXSDK.h"
 

@@ -41,13 +41,13 @@ const OVXX::StateDescriptor* M::GetStates() {
 const OVXX::HandlerDescriptor* M::GetHandlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {
         {"onInit", &OVXX::Thunk<M, &M::onInit>},
-        {"onInitPower", &OVXX::Thunk<M, &M::onInitPower>},
-        {"onInitMiniGamePower", &OVXX::Thunk<M, &M::onInitMiniGamePower>},
-        {"onLaunchPower", &OVXX::Thunk<M, &M::onLaunchPower>},
-        {"onLaunchMiniGamePower", &OVXX::Thunk<M, &M::onLaunchMiniGamePower>},
-        {"onEndFireball", &OVXX::Thunk<M, &M::onEndFireball>},
         {"onReset", &OVXX::Thunk<M, &M::onReset>},
+        {"onInitPower", &OVXX::Thunk<M, &M::onInitPower>},
+        {"onEndFireball", &OVXX::Thunk<M, &M::onEndFireball>},
+        {"onLaunchPower", &OVXX::Thunk<M, &M::onLaunchPower>},
         {"onDisableAllObject", &OVXX::Thunk<M, &M::onDisableAllObject>},
+        {"onInitMiniGamePower", &OVXX::Thunk<M, &M::onInitMiniGamePower>},
+        {"onLaunchMiniGamePower", &OVXX::Thunk<M, &M::onLaunchMiniGamePower>},
         {"", nullptr}};
     return kHandlers;
 }
@@ -57,13 +57,12 @@ const OVXX::VariableDescriptor* M::GetVariables() {
                                                               {"sPowerName", kString},
                                                               {"nPowerCount", kNumber},
                                                               {"hPowerManager", kObject},
+                                                              {"htLaunchNumbers", kHashtable},
                                                               {"bDisableFireball", kBoolean},
                                                               {"htActiveFireballs", kHashtable},
                                                               {"tFireballPoolLevel1", kTable},
                                                               {"tFireballUnitNameLevel", kTable},
                                                               {"tFireballTableFromLevel2", kTable},
-                                                              // private
-                                                              {"htLaunchNumbers", kHashtable},
                                                               {"", 0}};
     return kVariables;
 }
