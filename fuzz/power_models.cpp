@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "scripts/powers/PowerPlayfield.h"
 #include "support/FuzzKernel.h"
+#include "support/PowerPlayfield.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "EngineCore/OVXX/OVXXRegistry.h"
-#include "PowerPlayfield.h"
 #include "powers/DecalAI.h"
 #include "powers/DecalManagerAI.h"
 #include "powers/PowerFireballAI.h"
 #include "powers/PowerFireballManagerAI.h"
 #include "support/ModelTables.h"
+#include "support/PowerPlayfield.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
-#include "PowerPlayfield.h"
+#include "support/PowerPlayfield.h"
 
 namespace {
 

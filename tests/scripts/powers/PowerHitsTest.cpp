@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "PowerPlayfield.h"
 #include "powers/PowerCommon.h"
 #include "powers/PowerFireballAI.h"
 #include "powers/PowerHits.h"
+#include "support/PowerPlayfield.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "PowerPlayfield.h"
+#include "support/PowerPlayfield.h"
 
 #include <gtest/gtest.h>
 
