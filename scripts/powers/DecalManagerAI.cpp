@@ -74,7 +74,12 @@ void M::createDecalPool(const AIVariable& tPool, const AIVariable& sAlias, const
     table.reserve(tPool, N(static_cast<float>(size)));
     const AIVariable scene = object.getScene(GetLinkedObject());
     for (int i = 0; i < size; ++i) {
-        table.add(tPool, peltoResource::createObjectWithAlias(scene, sAlias));
+        const AIVariable h = peltoResource::createObjectWithAlias(scene, sAlias);
+        if (h.type == AIVariable::kTypeNil) {
+            OVXX::log.warning(S("DecalManagerAI.onInit: cannot create the decal "), sAlias);
+            return;
+        }
+        table.add(tPool, h);
     }
 }
 

@@ -16,7 +16,8 @@ public:
 
     // ---- model functions ----
     // nSize decals of the alias appended to the pool (a size that is not a
-    // count from 0 to 256 is clamped with a warning).
+    // count from 0 to 256 is clamped with a warning); an alias that makes
+    // nothing is logged once and the pool stays short.
     void createDecalPool(const OVXX::AIVariable& tPool, const OVXX::AIVariable& sAlias, const OVXX::AIVariable& nSize);
     // DecalAI.onInitDuration(nFull, nFade, nScale) to every decal of the pool.
     void initDecalDurations(const OVXX::AIVariable& tPool, const OVXX::AIVariable& nFull, const OVXX::AIVariable& nFade,

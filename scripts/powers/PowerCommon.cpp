@@ -68,7 +68,7 @@ bool IsValidLevel(const AIVariable& level, const char* handler) {
     if (n >= 0.0f && n <= kMaxLevel && std::floor(n) == n) {
         return true;
     }
-    const std::string text = std::string(handler) + ": level should be a whole number from 0, got ";
+    const std::string text = std::string(handler) + ": level should be a whole number from 0 to 256, got ";
     OVXX::log.warning(S(text.c_str()), level);
     return false;
 }
@@ -121,7 +121,7 @@ void PlayCameraEffects(OVXX::AIModel& self, const AIVariable& nPlayerId, float l
 }
 
 void PlayRumble(OVXX::AIModel& self, const AIVariable& nPlayerId, float level) {
-    const int item = std::isnan(level) ? 0 : static_cast<int>(level);
+    const int item = OVXX::ToCount(N(level));
     OVXX::user.sendEvent(PlayerUser(nPlayerId), S("VibrationAI"), S("onAddBlastEffect"),
                          N(NumberAt(self.GetVariable(S("tVibrationLeftLevel")), item)),
                          N(NumberAt(self.GetVariable(S("tVibrationRightLevel")), item)),

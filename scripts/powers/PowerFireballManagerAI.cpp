@@ -81,6 +81,15 @@ int M::poolCount() {
     return std::clamp(size, 0, power_common::TableSize(GetVariable(S("tFireballPoolLevel1"))));
 }
 
+void M::addCreated(const AIVariable& tPool, const AIVariable& hScene, const AIVariable& sAlias) {
+    const AIVariable h = peltoResource::createObjectWithAlias(hScene, sAlias);
+    if (h.type == AIVariable::kTypeNil) {
+        OVXX::log.warning(S("PowerFireballManagerAI.onInit: cannot create the fireball "), sAlias);
+        return;
+    }
+    table.add(tPool, h);
+}
+
 void M::wake(const AIVariable& hFireball, bool bLog) {
     if (!GetVariable(S("bDisableFireball")).IsTrue()) {
         return;
@@ -100,12 +109,12 @@ int M::onInit(int, const AIVariable*) {
     const int size = power_common::PoolSize(GetVariable(S("nPoolSize")), kModel, "nPoolSize");
     const AIVariable alias = table.getFirst(names);
     for (int i = 0; i < size; ++i) {
-        table.add(pool, peltoResource::createObjectWithAlias(scene, alias));
+        addCreated(pool, scene, alias);
     }
     const AIVariable fixed = GetVariable(S("tFireballTableFromLevel2"));
     const int count = power_common::TableSize(names);
     for (int k = 1; k < count; ++k) {
-        table.add(fixed, peltoResource::createObjectWithAlias(scene, table.getAt(names, N(static_cast<float>(k)))));
+        addCreated(fixed, scene, table.getAt(names, N(static_cast<float>(k))));
     }
     return 0;
 }

@@ -40,6 +40,9 @@ public:
 private:
     // The pool items 0 .. nPoolSize - 1 (as many as exist).
     int poolCount();
+    // Appends the object made for the alias; an alias that makes nothing
+    // is logged and skipped.
+    void addCreated(const OVXX::AIVariable& tPool, const OVXX::AIVariable& hScene, const OVXX::AIVariable& sAlias);
     // Wakes a ball for its launch when fireballs wait suspended.
     void wake(const OVXX::AIVariable& hFireball, bool bLog);
 };

@@ -246,4 +246,16 @@ TEST_F(PowerFireballLauncher, ResetReturnsActiveBallsAndLaterEndsAreOnlyReported
     EXPECT_EQ(field.Items(launcher, kLauncher, "tFireballPoolLevel1").size(), 2u);
 }
 
+TEST(PowerFireballLauncherData, AnAliasThatMakesNothingIsLoggedAndLeftOut) {
+    PowerPlayfield field;
+    field.DefineAlias("PowerFireball_Level1", [&field] { return field.MakeFireball().ball; });
+    Object* launcher = field.MakeWithModel(0x500, kLauncher);
+    field.flow.Tick();
+    EXPECT_EQ(field.Items(launcher, kLauncher, "tFireballPoolLevel1").size(), 2u);
+    EXPECT_TRUE(field.Items(launcher, kLauncher, "tFireballTableFromLevel2").empty());
+    EXPECT_EQ(field.Log(1), (std::vector<std::string>{
+                                "PowerFireballManagerAI.onInit: cannot create the fireball PowerFireball_Level2",
+                                "PowerFireballManagerAI.onInit: cannot create the fireball PowerFireball_Level3"}));
+}
+
 }  // namespace
