@@ -156,6 +156,29 @@ TEST(PowerContract, LaunchesEndOnceThroughResetsAndRelaunches) {
         expectPoolsFull();
         EXPECT_TRUE(field.Log(1).empty());
         EXPECT_TRUE(field.Log(2).empty());
+
+        // Every event the scenario sent is listed, with its argument count.
+        const std::vector<std::string> sent = field.Lines({"send ", "now ", "post "});
+        EXPECT_GT(sent.size(), 20u);
+        for (const std::string& line : sent) {
+            SCOPED_TRACE(line);
+            const size_t open = line.find('(');
+            const size_t dot = line.rfind('.', open);
+            const size_t space = line.rfind(' ', dot);
+            ASSERT_TRUE(open != std::string::npos && dot != std::string::npos && space != std::string::npos);
+            const std::string model = line.substr(space + 1, dot - space - 1);
+            const std::string handler = line.substr(dot + 1, open - dot - 1);
+            const std::string arguments = line.substr(open + 1, line.size() - open - 2);
+            int count = arguments.empty() ? 0 : 1;
+            for (size_t at = arguments.find(", "); at != std::string::npos; at = arguments.find(", ", at + 2)) {
+                ++count;
+            }
+            bool listed = false;
+            for (const PowerEvent& e : kPowerEvents) {
+                listed = listed || (model == e.model && handler == e.handler && count == e.argumentCount);
+            }
+            EXPECT_TRUE(listed) << model << "." << handler << " with " << count << " arguments";
+        }
     }
 }
 
