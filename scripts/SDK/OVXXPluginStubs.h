@@ -152,6 +152,9 @@ inline OVXX::AIVariable getLocalizedText(const OVXX::AIVariable& id) {
 inline OVXX::AIVariable getPlayer(const OVXX::AIVariable& nPlayer) {
     return OVXX::InvokePlugin<1>(getPlayerFn, nPlayer);
 }
+inline void createUniformGuardBox(const OVXX::AIVariable& hObject) {
+    OVXX::InvokePlugin<0>(createUniformGuardBoxFn, hObject);
+}
 inline OVXX::AIVariable getLanguageAt(const OVXX::AIVariable& id) {
     return OVXX::InvokePlugin<1>(getLanguageAtFn, id);
 }

@@ -29,8 +29,42 @@ struct DebugStubs {
     void compileShaderList(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::debug_compileShaderList, a0); }
 };
 
-// No stubs yet: the family object carries only its constants.
-struct DynamicsStubs {};
+struct DynamicsStubs {
+    void setEnabled(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::dynamics_setEnabled, a0, a1);
+    }
+    void setCollisionsEnabled(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::dynamics_setCollisionsEnabled, a0, a1);
+    }
+    void setIdle(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::dynamics_setIdle, a0, a1);
+    }
+    void setPositionLimitsEnabled(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::dynamics_setPositionLimitsEnabled, a0, a1);
+    }
+    void setCollisionCategoryBit(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::dynamics_setCollisionCategoryBit, a0, a1, a2);
+    }
+    void setCollisionMaskBit(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::dynamics_setCollisionMaskBit, a0, a1, a2);
+    }
+    void setLinearVelocity(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
+                           const AIVariable& a4) const {
+        InvokeScriptAPI<0>(Slot::dynamics_setLinearVelocity, a0, a1, a2, a3, a4);
+    }
+    AIVariable getTimeSinceLastCollision(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::dynamics_getTimeSinceLastCollision, a0);
+    }
+    AIVariable getLastCollisionContactCount(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::dynamics_getLastCollisionContactCount, a0);
+    }
+    AIResults<3> getLastCollisionContactPositionAt(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<3>(Slot::dynamics_getLastCollisionContactPositionAt, a0, a1);
+    }
+    AIResults<3> getLastCollisionContactNormalAt(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<3>(Slot::dynamics_getLastCollisionContactNormalAt, a0, a1);
+    }
+};
 
 struct ApplicationStubs {
     AIVariable createUser() const { return InvokeScriptAPI<1>(Slot::application_createUser); }
@@ -61,6 +95,7 @@ struct ApplicationStubs {
     AIVariable setCurrentUserScene(const AIVariable& a0) const {
         return InvokeScriptAPI<1>(Slot::application_setCurrentUserScene, a0);
     }
+    AIVariable getAverageFrameTime() const { return InvokeScriptAPI<1>(Slot::application_getAverageFrameTime); }
 };
 
 struct GroupStubs {
@@ -91,6 +126,9 @@ struct HashtableStubs {
     AIVariable isEmpty(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::hashtable_isEmpty, a0); }
     AIVariable getKeyAt(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::hashtable_getKeyAt, a0, a1);
+    }
+    AIVariable getAt(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::hashtable_getAt, a0, a1);
     }
 };
 
@@ -277,6 +315,10 @@ struct MathStubs {
     AIVariable vectorLength(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
         return InvokeScriptAPI<1>(Slot::math_vectorLength, a0, a1, a2);
     }
+    AIVariable vectorDotProduct(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
+                                const AIVariable& a4, const AIVariable& a5) const {
+        return InvokeScriptAPI<1>(Slot::math_vectorDotProduct, a0, a1, a2, a3, a4, a5);
+    }
 };
 
 struct ObjectStubs {
@@ -336,6 +378,22 @@ struct ObjectStubs {
     void setDistanceActivationThresholds(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
         InvokeScriptAPI<0>(Slot::object_setUserValues, a0, a1, a2);
     }
+    // The space (0 global, 1 parent, 2 local) travels as a number.
+    void lookAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3, u8 space,
+                const AIVariable& a5) const {
+        InvokeScriptAPI<0>(Slot::object_lookAt, a0, a1, a2, a3, AIVariable::MakeNumber(static_cast<float>(space)),
+                           a5);
+    }
+    void resetRotation(const AIVariable& a0, u8 space) const {
+        InvokeScriptAPI<0>(Slot::object_resetRotation, a0, AIVariable::MakeNumber(static_cast<float>(space)));
+    }
+    void setUniformScale(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::object_setUniformScale, a0, a1);
+    }
+    void setSuspended(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::object_setSuspended, a0, a1, a2);
+    }
+    AIVariable isActive(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::object_isActive, a0); }
 };
 
 struct PixelmapStubs {
@@ -346,6 +404,12 @@ struct PixelmapStubs {
     void setBrushOrigin(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
                         const AIVariable& a3) const {
         InvokeScriptAPI<0>(Slot::pixelmap_drawBrush, a0, a1, a2, a3);
+    }
+};
+
+struct ProjectorStubs {
+    void setOpacity(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::projector_setOpacity, a0, a1);
     }
 };
 
@@ -464,6 +528,12 @@ struct SceneStubs {
     AIVariable getTerrainLODSwitchThreshold(const AIVariable& a0) const {
         return InvokeScriptAPI<1>(Slot::scene_getTerrainLODSwitchThreshold, a0);
     }
+    // Object, distance, surface, hit point x, y, z and normal x, y, z.
+    AIResults<9> castRayCollidersEx(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
+                                    const AIVariable& a3, const AIVariable& a4, const AIVariable& a5,
+                                    const AIVariable& a6, const AIVariable& a7) const {
+        return InvokeScriptAPI<9>(Slot::scene_castRayCollidersEx, a0, a1, a2, a3, a4, a5, a6, a7);
+    }
 };
 
 struct ShapeStubs {
@@ -496,6 +566,18 @@ struct SoundStubs {
         InvokeScriptAPI<0>(Slot::sound_play, a0, a1, a2, a3, a4);
     }
     void stop(const AIVariable& a0, const AIVariable& a1) const { InvokeScriptAPI<0>(Slot::sound_stop, a0, a1); }
+};
+
+struct SfxStubs {
+    void startAllParticleEmitters(const AIVariable& a0) const {
+        InvokeScriptAPI<0>(Slot::sfx_startAllParticleEmitters, a0);
+    }
+    void stopAllParticleEmitters(const AIVariable& a0) const {
+        InvokeScriptAPI<0>(Slot::sfx_stopAllParticleEmitters, a0);
+    }
+    void pauseAllParticleEmitters(const AIVariable& a0) const {
+        InvokeScriptAPI<0>(Slot::sfx_pauseAllParticleEmitters, a0);
+    }
 };
 
 struct StringStubs {
@@ -571,6 +653,7 @@ struct TableStubs {
         InvokeScriptAPI<0>(Slot::table_setRangeAt, a...);
     }
     AIVariable create() const { return InvokeScriptAPI<1>(Slot::table_create); }
+    void reserve(const AIVariable& a0, const AIVariable& a1) const { InvokeScriptAPI<0>(Slot::table_reserve, a0, a1); }
 };
 
 struct UserStubs {

@@ -3,6 +3,7 @@
 // Value helpers for compiled code: literal builders and the record of
 // several results a call hands back.
 
+#include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/OVXX/AIVariable.h"
 
 namespace OVXX {
@@ -20,6 +21,12 @@ constexpr AIVariable B(bool boolean) {
 // and its length in bytes.
 inline AIVariable NativeBuffer(void* pointer, u32 bytes) {
     return AIVariable::Make(AIVariable::kTypeHandle, bytes, static_cast<const char*>(pointer));
+}
+
+// A script number as a count or an index: truncated toward zero and
+// saturated (NaN gives 0, out of range the nearest limit).
+inline i32 ToCount(const AIVariable& value) {
+    return SaturateCast<i32>(value.ToNumber());
 }
 
 // Count results in call order, all nil until a function writes them.

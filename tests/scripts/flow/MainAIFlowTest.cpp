@@ -101,29 +101,14 @@ TEST(MainAIFlowDeclaration, TablesAreCompleteAndRegisteredInListOrder) {
     for (u32 i = 0; i < OVXXModelRegistry::GetCount(); ++i) {
         names.push_back(OVXXModelRegistry::GetName(i));
     }
-    const std::vector<std::string> built = {"SceneManagerAI",
-                                            "LightManager",
-                                            "PauseAI",
-                                            "GameOverAI",
-                                            "PowerManagerAI",
-                                            "DebugConsoleAI",
-                                            "FacebookAI",
-                                            "CrashPreventionAI",
-                                            "DownloadableContentAI",
-                                            "RateApplicationAI",
-                                            "MissionManagerAI",
-                                            "ContentManagerAI",
-                                            "LeaderBoardsAI",
-                                            "FakePlatformAI",
-                                            "AchievementsAI",
-                                            "StatisticsAI",
-                                            "StartMenuAI",
-                                            "ChallengeAI",
-                                            "LoadingAI",
-                                            "LumraAI",
-                                            "LoginAI",
-                                            "SaveAI",
-                                            "MainAI"};
+    // The built entries of the list, in its order.
+    std::vector<std::string> built;
+#define OVXX_COMPILED_MODEL(name, isBuilt) \
+    if (isBuilt) {                          \
+        built.push_back(#name);             \
+    }
+#include "EngineCore/OVXX/CompiledModelList.inc"
+#undef OVXX_COMPILED_MODEL
     ASSERT_GE(names.size(), built.size());
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + built.size()), built);
 }

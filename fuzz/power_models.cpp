@@ -1,0 +1,260 @@
+// The power models under hostile settings and arguments. The first byte
+// chooses a row (a launcher or manager with the objects it makes), the
+// second the session bools (tablet, boat game, debug mode); then pairs of
+// bytes override initial values of the row's models, and the rest runs
+// handler calls, with arguments drawn from nil, NaN, +-inf, -1, 1e9,
+// texts, booleans and playfield objects, and frames of dt 0, 1/60 or 5 s,
+// at most 600 frames. Nothing may crash or hang; every model stays in one
+// of its own states.
+//
+// Each input runs on a playfield of its own.
+
+#include <cmath>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/FuzzKernel.h"
+#include "support/PowerPlayfield.h"
+
+namespace {
+
+using Arg = PowerPlayfield::Arg;
+
+struct Reader {
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0;
+    bool More() const { return at < size; }
+    uint8_t Byte() { return at < size ? data[at++] : 0; }
+};
+
+struct Handler {
+    const char* model;  // on the row's main object, or a unit it made
+    const char* name;
+    int arguments;
+    bool onUnit;
+};
+
+struct Setting {
+    const char* model;
+    const char* variable;
+    bool onUnit;
+};
+
+struct Row {
+    const char* name;
+    const char* model;
+    const char* unitModel;
+    std::vector<Handler> handlers;
+    std::vector<Setting> settings;
+    std::set<std::string> unitStates;
+};
+
+const Row kRows[] = {
+    {"fireball",
+     "PowerFireballManagerAI",
+     "PowerFireballAI",
+     {{"PowerFireballManagerAI", "onInitPower", 8, false},
+      {"PowerFireballManagerAI", "onInitMiniGamePower", 2, false},
+      {"PowerFireballManagerAI", "onLaunchPower", 2, false},
+      {"PowerFireballManagerAI", "onLaunchMiniGamePower", 1, false},
+      {"PowerFireballManagerAI", "onEndFireball", 1, false},
+      {"PowerFireballManagerAI", "onReset", 0, false},
+      {"PowerFireballManagerAI", "onDisableAllObject", 0, false},
+      {"PowerFireballAI", "onLaunchPower", 3, true},
+      {"PowerFireballAI", "onCharacterCollision", 2, true},
+      {"PowerFireballAI", "onHitBlock", 4, true},
+      {"PowerFireballAI", "onReset", 0, true},
+      {"PowerFireballAI", "onRunTimeout", 2, true},
+      {"PowerFireballAI", "onInitMiniGamePower", 2, true}},
+     {{"PowerFireballManagerAI", "nPoolSize", false},
+      {"PowerFireballManagerAI", "bDisableFireball", false},
+      {"PowerFireballAI", "nVelocity", true},
+      {"PowerFireballAI", "nStartAltitude", true},
+      {"PowerFireballAI", "nHorizontalBias", true},
+      {"PowerFireballAI", "coeffminigamespeed", true},
+      {"PowerFireballAI", "nCurrentLevel", true},
+      {"PowerFireballAI", "nHittedBlock", true}},
+     {"idle", "falling", "minigamelaunch", "explode"}},
+    {"decals",
+     "DecalManagerAI",
+     "DecalAI",
+     {{"DecalManagerAI", "onStartImpactDecal", 7, false},
+      {"DecalManagerAI", "onStartBurningDecal", 7, false},
+      {"DecalManagerAI", "onInitImpactDecal", 2, false},
+      {"DecalManagerAI", "onInitBurningDecal", 2, false},
+      {"DecalManagerAI", "onReset", 0, false},
+      {"DecalAI", "onStart", 7, true},
+      {"DecalAI", "onInitDuration", 3, true},
+      {"DecalAI", "onReset", 0, true}},
+     {{"DecalManagerAI", "nImpactDecalPoolSize", false},
+      {"DecalManagerAI", "nBurningDecalPoolSize", false},
+      {"DecalManagerAI", "nImpactDecalCurrentIndex", false},
+      {"DecalManagerAI", "bIsActive", false},
+      {"DecalAI", "nFadeDuration", true},
+      {"DecalAI", "nFullOpacityDuration", true},
+      {"DecalAI", "nDecalDisplacement", true}},
+     {"fullOpacity", "fading", "invisible"}},
+};
+
+constexpr size_t kRowCount = sizeof(kRows) / sizeof(kRows[0]);
+
+class Run {
+public:
+    Run(const Row& row, uint8_t session) : mRow(row) {
+        mField.SetSessionBool("RunningVariables", "bTabletMode", (session & 1) != 0);
+        mField.SetSessionBool("RunningVariables", "bBoatMiniGame", (session & 2) != 0);
+        mField.SetSessionBool("DebugConfiguration", "bPhysicsDisable", (session & 4) != 0);
+        mTarget = mField.Make(0x600);
+        mField.Place(mTarget, 3, 0, 4);
+        mTower = mField.Make(0x300);
+        mField.Tag("TowerManager", mTower);
+        mField.Tag("SceneManager", mField.Make(0x301));
+        mField.Tag("Camera_Player1", mField.Make(0x302));
+        mUnit = mField.AddUnit(0x10, {1, 0, 1}, {3, 600, 0, 2});
+        mField.AddUnit(0x11, {0, 0, 2}, {3, 1, 0, 2}, "CharacterUrn");
+        mField.SetRayHit(mTower, {0, 0, 0});
+        for (const char* alias : {"PowerFireball_Level1", "PowerFireball_Level2", "PowerFireball_Level3"}) {
+            mField.DefineAlias(alias, [this] {
+                Object* ball = mField.MakeFireball((mSession & 1) == 0).ball;
+                mField.SetTimeSinceCollision(ball, static_cast<float>(mUnits.size() % 2));
+                mField.SetContacts(ball, {{{1, 0, 1}, {0, 0, 0}}});
+                mUnits.push_back(ball);
+                return ball;
+            });
+        }
+        for (const char* alias : {"DecalImpact", "DecalBurning"}) {
+            mField.DefineAlias(alias, [this] {
+                Object* decal = mField.MakeWithModel(mField.NextId(), "DecalAI");
+                mUnits.push_back(decal);
+                return decal;
+            });
+        }
+        mSession = session;
+        mMain = mField.MakeWithModel(0x500, row.model);
+    }
+
+    void Setting(uint8_t which, uint8_t value) {
+        const ::Setting& s = mRow.settings[which % mRow.settings.size()];
+        const Arg v = Value(value);
+        if (!s.onUnit) {
+            mField.SetVar(mMain, s.model, s.variable, v);
+        } else {
+            mPendingUnitSettings.push_back({s, v});
+        }
+    }
+
+    void Start() {
+        mField.flow.Tick();
+        mField.flow.Tick();
+        for (const auto& [s, v] : mPendingUnitSettings) {
+            for (Object* unit : mUnits) {
+                mField.SetVar(unit, s.model, s.variable, v);
+            }
+        }
+    }
+
+    // One operation; false when the frame budget is spent.
+    bool Step(Reader& in) {
+        const uint8_t op = in.Byte();
+        if (op % 4 == 0) {
+            static constexpr float kDt[3] = {0.0f, 1.0f / 60.0f, 5.0f};
+            mField.flow.Tick(kDt[(op / 4) % 3]);
+            return ++mFrames < 600;
+        }
+        const Handler& h = mRow.handlers[(op / 4) % mRow.handlers.size()];
+        std::vector<Arg> arguments;
+        for (int i = 0; i < h.arguments; ++i) {
+            arguments.push_back(Value(in.Byte()));
+        }
+        Object* to = mMain;
+        if (h.onUnit) {
+            if (mUnits.empty()) {
+                return true;
+            }
+            to = mUnits[in.Byte() % mUnits.size()];
+        }
+        if ((op & 3) == 1) {
+            mField.SendNow(to, h.model, h.name, arguments);
+        } else {
+            mField.Send(to, h.model, h.name, arguments);
+        }
+        return true;
+    }
+
+    void Finish() {
+        mField.flow.RunFor(1.0f);
+        for (Object* unit : mUnits) {
+            const std::string state = mField.State(unit, mRow.unitModel);
+            FuzzCheck(mRow.unitStates.count(state) != 0);
+        }
+        FuzzCheck(mUnits.size() <= 3 * 256 + 2);
+    }
+
+private:
+    Arg Value(uint8_t v) {
+        switch (v % 16) {
+            case 0:
+                return Arg::Nil();
+            case 1:
+                return Arg::Number(NAN);
+            case 2:
+                return Arg::Number(INFINITY);
+            case 3:
+                return Arg::Number(-INFINITY);
+            case 4:
+                return Arg::Number(-1);
+            case 5:
+                return Arg::Number(1e9f);
+            case 6:
+                return Arg::Text("2.5");
+            case 7:
+                return Arg::Text("Fire");
+            case 8:
+                return Arg::Boolean(true);
+            case 9:
+                return Arg::Boolean(false);
+            case 10:
+                return Arg::ObjectRef(mTarget);
+            case 11:
+                return Arg::ObjectRef(mUnit);
+            case 12:
+                return Arg::ObjectRef(mUnits.empty() ? nullptr : mUnits[v % mUnits.size()]);
+            case 13:
+                return Arg::Text(PowerPlayfield::IDString(0x1000 + v / 16));
+            default:
+                return Arg::Number(static_cast<float>(v / 16));
+        }
+    }
+
+    const Row& mRow;
+    PowerPlayfield mField;
+    uint8_t mSession = 0;
+    Object* mMain = nullptr;
+    Object* mTarget = nullptr;
+    Object* mTower = nullptr;
+    Object* mUnit = nullptr;
+    std::vector<Object*> mUnits;
+    std::vector<std::pair<::Setting, Arg>> mPendingUnitSettings;
+    int mFrames = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Reader in{data, size};
+    const Row& row = kRows[in.Byte() % kRowCount];
+    Run run(row, in.Byte());
+    const int settings = in.Byte() % 9;
+    for (int i = 0; i < settings; ++i) {
+        const uint8_t which = in.Byte();
+        run.Setting(which, in.Byte());
+    }
+    run.Start();
+    while (in.More() && run.Step(in)) {
+    }
+    run.Finish();
+    return 0;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+// What the power models share: session bools, the player's user, camera
+// and rumble by level, sounds, range values, run tokens, level checks and
+// the object pools of the launchers.
+//
+// Functions that read or write variables act on the running instance
+// (the model passed in must be the one running).
+
+#include "SDK/OVXXSDK.h"
+
+namespace power_common {
+
+// ---- session ----
+// The bool of the session dictionary; a missing one is false.
+bool SessionBool(const char* dictionary, const char* name);
+bool IsBoatMiniGame();
+bool IsTabletMode();
+bool IsPhysicsDisabled();
+
+// ---- numbers ----
+// Nil and non-numbers read 0.
+float Number(const OVXX::AIVariable& value);
+// Item i of a table as a number (0 when missing).
+float NumberAt(const OVXX::AIVariable& table, int i);
+// A table's size as a count.
+int TableSize(const OVXX::AIVariable& table);
+// The range table's value at the ratio clamped to [0, 1].
+float RangeValue(const OVXX::AIVariable& range, float ratio);
+// Writes x, y, z at items 0-2 of a vector table.
+void SetVector(const OVXX::AIVariable& table, float x, float y, float z);
+
+// ---- levels ----
+// Effect tier of a level: 0, 1 or 2 (every other level).
+int EffectTier(float level);
+// A launch level: a whole number from 0 to kMaxLevel (levels above the
+// ones a power has are its own silent drop). Anything else logs one warning
+// naming the handler and is refused.
+constexpr float kMaxLevel = 256.0f;
+bool IsValidLevel(const OVXX::AIVariable& level, const char* handler);
+// A pool size from the data: clamped to an integer in [0, 256] with one
+// warning naming the variable when it was not one.
+int PoolSize(const OVXX::AIVariable& size, const char* model, const char* variable);
+
+// ---- the player ----
+OVXX::AIVariable PlayerUser(const OVXX::AIVariable& nPlayerId);
+// The object of that tag in the scene of the player's user (nil when none).
+OVXX::AIVariable PlayerTaggedObject(const OVXX::AIVariable& nPlayerId, const char* tag);
+// The player number of a power manager object.
+OVXX::AIVariable ManagerPlayerId(const OVXX::AIVariable& hPowerManager);
+
+// ---- effects by level ----
+// The camera spring and shake of the running model's settings, for the
+// level, on the player's camera ("Camera_Player" and the number).
+void PlayCameraEffects(OVXX::AIModel& self, const OVXX::AIVariable& nPlayerId, float level);
+// The rumble of the level's items of the vibration tables.
+void PlayRumble(OVXX::AIModel& self, const OVXX::AIVariable& nPlayerId, float level);
+
+// ---- run tokens ----
+// Raises the private nRunToken and returns it.
+OVXX::AIVariable NextRunToken(OVXX::AIModel& self);
+bool IsCurrentRun(OVXX::AIModel& self, const OVXX::AIVariable& nRun);
+
+// ---- pools ----
+// Writes the key's value, adding the key when it is new.
+void Put(const OVXX::AIVariable& ht, const OVXX::AIVariable& key, const OVXX::AIVariable& value);
+// Takes the first free object and books it as active under its ID string;
+// nil (and the warning) when none is free.
+OVXX::AIVariable TakeFromPool(const OVXX::AIVariable& tPool, const OVXX::AIVariable& htActive, const char* warning);
+// Gives the active object of that ID back to the pool; nil when the ID is
+// not active (nothing changes).
+OVXX::AIVariable ReturnToPool(const OVXX::AIVariable& tPool, const OVXX::AIVariable& htActive,
+                              const OVXX::AIVariable& sID);
+
+}  // namespace power_common

@@ -1,0 +1,185 @@
+// What every power launcher keeps to: a launch runs to one end report,
+// a reset mid-launch still ends it, pools are full at rest and nothing
+// logs a warning. Also the power models' tables and the events they send.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "EngineCore/OVXX/OVXXRegistry.h"
+#include "powers/DecalAI.h"
+#include "powers/DecalManagerAI.h"
+#include "powers/PowerFireballAI.h"
+#include "powers/PowerFireballManagerAI.h"
+#include "support/ModelTables.h"
+#include "support/PowerPlayfield.h"
+
+namespace {
+
+using Arg = PowerPlayfield::Arg;
+
+struct PowerEvent {
+    const char* model;
+    const char* handler;
+    int argumentCount;
+};
+
+constexpr PowerEvent kPowerEvents[] = {
+#define OVXX_POWER_EVENT(Model, handler, count) {#Model, #handler, count},
+#include "powers/PowerEvents.inc"
+#undef OVXX_POWER_EVENT
+};
+
+// Receivers that have no model in this system.
+const std::set<std::string> kUnanswered = {"Power_HeatWaveAI", "PowerTsunami_MovingObjectsAI", "BuildingAI"};
+
+std::set<std::string> ListedModels() {
+    std::set<std::string> names;
+#define OVXX_COMPILED_MODEL(Name, built) names.insert(#Name);
+#include "EngineCore/OVXX/CompiledModelList.inc"
+#undef OVXX_COMPILED_MODEL
+    return names;
+}
+
+TEST(PowerContractDeclaration, TablesAreComplete) {
+    ExpectModelTables<PowerFireballManagerAI>({0, 8, 10});
+    ExpectModelTables<PowerFireballAI>({4, 8, 52});
+    ExpectModelTables<DecalManagerAI>({0, 6, 9});
+    ExpectModelTables<DecalAI>({3, 4, 4});
+}
+
+TEST(PowerContractDeclaration, EveryEventSentHasAReceiverHandlerOnceBuilt) {
+    const std::set<std::string> listed = ListedModels();
+    for (const PowerEvent& e : kPowerEvents) {
+        SCOPED_TRACE(std::string(e.model) + "." + e.handler);
+        EXPECT_LE(e.argumentCount, 16);
+        if (kUnanswered.count(e.model) != 0) {
+            EXPECT_EQ(listed.count(e.model), 0u);
+            continue;
+        }
+        EXPECT_EQ(listed.count(e.model), 1u) << "not a game model";
+        for (u32 i = 0; i < OVXXModelRegistry::GetCount(); ++i) {
+            if (std::strcmp(OVXXModelRegistry::GetName(i), e.model) != 0) {
+                continue;
+            }
+            bool found = false;
+            for (const OVXX::HandlerDescriptor* h = OVXXModelRegistry::GetHandlers(i)(); h->name[0] != '\0'; ++h) {
+                found = found || std::strcmp(h->name, e.handler) == 0;
+            }
+            EXPECT_TRUE(found) << "no such handler";
+        }
+    }
+}
+
+// One launcher of the contract table.
+struct LauncherRow {
+    const char* name;
+    const char* model;
+    // Aliases, tags and what makes a launch run to its end.
+    std::function<void(PowerPlayfield&)> setup;
+    std::vector<Arg> initPower;
+    std::vector<Arg> launch;
+    // Free pool tables and their full sizes.
+    std::vector<std::pair<const char*, size_t>> pools;
+};
+
+std::vector<LauncherRow> Launchers(Object* target) {
+    return {
+        {"fireball",
+         "PowerFireballManagerAI",
+         [](PowerPlayfield& field) {
+             for (const char* alias : {"PowerFireball_Level1", "PowerFireball_Level2", "PowerFireball_Level3"}) {
+                 field.DefineAlias(alias, [&field] {
+                     Object* ball = field.MakeFireball().ball;
+                     // Every physics step touches the ground.
+                     field.SetTimeSinceCollision(ball, 0);
+                     return ball;
+                 });
+             }
+         },
+         {Arg::Text("Fireball"), Arg::Nil(), Arg::Number(0), Arg::Number(0), Arg::Number(1), Arg::Number(10),
+          Arg::Number(20), Arg::Number(30)},
+         {Arg::Number(0), Arg::ObjectRef(target)},
+         {{"tFireballPoolLevel1", 2}}},
+    };
+}
+
+TEST(PowerContract, LaunchesEndOnceThroughResetsAndRelaunches) {
+    for (int row = 0; row < 1; ++row) {
+        PowerPlayfield field;
+        Object* target = field.Make(0x600);
+        field.Place(target, 3, 0, 4);
+        field.Tag("TowerManager", field.Make(0x300));
+        field.Tag("SceneManager", field.Make(0x301));
+        field.Tag("Camera_Player1", field.Make(0x302));
+        LauncherRow l = Launchers(target)[row];
+        SCOPED_TRACE(l.name);
+        l.initPower[1] = Arg::ObjectRef(field.powerManager);
+        l.setup(field);
+        Object* launcher = field.MakeWithModel(0x500, l.model);
+        field.flow.Tick();
+        field.flow.Tick();
+        field.Send(launcher, l.model, "onInitPower", l.initPower);
+        field.flow.Tick();
+        auto ends = [&] { return field.Lines({"send o2304 PowerManagerAI.onEndPower"}); };
+        auto expectPoolsFull = [&] {
+            for (const auto& [pool, size] : l.pools) {
+                EXPECT_EQ(field.Items(launcher, l.model, pool).size(), size) << pool;
+            }
+        };
+
+        // To the end.
+        field.Send(launcher, l.model, "onLaunchPower", l.launch);
+        field.flow.RunFor(2.0f);
+        EXPECT_EQ(ends().size(), 1u);
+        expectPoolsFull();
+
+        // Reset mid-launch.
+        field.Send(launcher, l.model, "onLaunchPower", l.launch);
+        field.flow.Tick();
+        field.flow.Tick();
+        field.Send(launcher, l.model, "onReset");
+        field.flow.RunFor(2.0f);
+        EXPECT_EQ(ends().size(), 2u);
+        expectPoolsFull();
+
+        // And again after the reset.
+        field.Send(launcher, l.model, "onLaunchPower", l.launch);
+        field.flow.RunFor(2.0f);
+        EXPECT_EQ(ends(), (std::vector<std::string>{"send o2304 PowerManagerAI.onEndPower(s:Fireball, n:1)",
+                                                    "send o2304 PowerManagerAI.onEndPower(s:Fireball, n:2)",
+                                                    "send o2304 PowerManagerAI.onEndPower(s:Fireball, n:1)"}));
+        expectPoolsFull();
+        EXPECT_TRUE(field.Log(1).empty());
+        EXPECT_TRUE(field.Log(2).empty());
+
+        // Every event the scenario sent is listed, with its argument count.
+        const std::vector<std::string> sent = field.Lines({"send ", "now ", "post "});
+        EXPECT_GT(sent.size(), 20u);
+        for (const std::string& line : sent) {
+            SCOPED_TRACE(line);
+            const size_t open = line.find('(');
+            const size_t dot = line.rfind('.', open);
+            const size_t space = line.rfind(' ', dot);
+            ASSERT_TRUE(open != std::string::npos && dot != std::string::npos && space != std::string::npos);
+            const std::string model = line.substr(space + 1, dot - space - 1);
+            const std::string handler = line.substr(dot + 1, open - dot - 1);
+            const std::string arguments = line.substr(open + 1, line.size() - open - 2);
+            int count = arguments.empty() ? 0 : 1;
+            for (size_t at = arguments.find(", "); at != std::string::npos; at = arguments.find(", ", at + 2)) {
+                ++count;
+            }
+            bool listed = false;
+            for (const PowerEvent& e : kPowerEvents) {
+                listed = listed || (model == e.model && handler == e.handler && count == e.argumentCount);
+            }
+            EXPECT_TRUE(listed) << model << "." << handler << " with " << count << " arguments";
+        }
+    }
+}
+
+}  // namespace
