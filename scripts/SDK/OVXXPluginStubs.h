@@ -49,6 +49,9 @@ inline void graphNavigationSetNextButton(const OVXX::AIVariable& sCurrentButton,
                                          const OVXX::AIVariable& sNextButton) {
     OVXX::InvokePlugin<0>(graphNavigationSetNextButtonFn, sCurrentButton, sNavigationSemantics, sNextButton);
 }
+inline void graphNavigationSetButtonSelectable(const OVXX::AIVariable& sButton, const OVXX::AIVariable& bSelectable) {
+    OVXX::InvokePlugin<0>(graphNavigationSetButtonSelectableFn, sButton, bSelectable);
+}
 }  // namespace peltoHud
 
 namespace peltoKinect {
@@ -70,6 +73,9 @@ inline void setNuiVisualizerPosition(const OVXX::AIVariable& nPosX, const OVXX::
 }
 inline void setNuiGuideOnPauseGesture(const OVXX::AIVariable& bEnable) {
     OVXX::InvokePlugin<0>(setNuiGuideOnPauseGestureFn, bEnable);
+}
+inline OVXX::AIVariable isPlayerLeftHanded(const OVXX::AIVariable& nPlayer) {
+    return OVXX::InvokePlugin<1>(isPlayerLeftHandedFn, nPlayer);
 }
 }  // namespace peltoKinect
 
@@ -143,6 +149,9 @@ inline OVXX::AIVariable getLanguageAt(const OVXX::AIVariable& id) {
 inline void loadLangFile(const OVXX::AIVariable& sAIModel, const OVXX::AIVariable& sXmlVariable,
                          const OVXX::AIVariable& sFilePrefix) {
     OVXX::InvokePlugin<0>(loadLangFileFn, sAIModel, sXmlVariable, sFilePrefix);
+}
+inline OVXX::AIVariable getCurrentLanguage() {
+    return OVXX::InvokePlugin<1>(getCurrentLanguageFn);
 }
 }  // namespace peltoTools
 
@@ -228,6 +237,13 @@ inline void logEventForStat(const OVXX::AIVariable& a0, const OVXX::AIVariable& 
                             const OVXX::AIVariable& a6, const OVXX::AIVariable& a7, const OVXX::AIVariable& a8,
                             const OVXX::AIVariable& a9) {
     OVXX::InvokePlugin<0>(logEventForStatFn, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9);
+}
+inline void logEventForStat(const OVXX::AIVariable& a0, const OVXX::AIVariable& a1, const OVXX::AIVariable& a2,
+                            const OVXX::AIVariable& a3, const OVXX::AIVariable& a4, const OVXX::AIVariable& a5) {
+    OVXX::InvokePlugin<0>(logEventForStatFn, a0, a1, a2, a3, a4, a5);
+}
+inline void stopLogEventForStat(const OVXX::AIVariable& a0, const OVXX::AIVariable& a1, const OVXX::AIVariable& a2) {
+    OVXX::InvokePlugin<0>(stopLogEventForStatFn, a0, a1, a2);
 }
 }  // namespace peltoBusiness
 

@@ -53,6 +53,9 @@ struct ApplicationStubs {
     AIVariable isModelReferenced(const AIVariable& a0) const {
         return InvokeScriptAPI<1>(Slot::application_isModelReferenced, a0);
     }
+    void keepModelLoaded(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::application_keepModelLoaded, a0, a1);
+    }
 };
 
 struct GroupStubs {
@@ -204,6 +207,37 @@ struct HudStubs {
     AIVariable callAction(const A&... a) const {
         static_assert(AllValues<A...>() && VariadicCountFits<2, A...>(), "hud.callAction takes 2 to 16 values");
         return InvokeScriptAPI<1>(Slot::hud_callAction, a...);
+    }
+    AIVariable getContainerChildCount(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::hud_getContainerChildCount, a0);
+    }
+    AIVariable getContainerChildAt(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::hud_getContainerChildAt, a0, a1);
+    }
+    AIVariable getComponentTag(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::hud_getComponentTag, a0);
+    }
+    AIVariable getComponentType(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::hud_getComponentType, a0);
+    }
+    AIVariable isComponentVisible(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::hud_isComponentVisible, a0);
+    }
+    AIVariable getLabelText(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::hud_getLabelText, a0); }
+    void setLabelTextHeight(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setLabelTextHeight, a0, a1);
+    }
+    AIVariable getLabelTextHeight(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::hud_getLabelTextHeight, a0);
+    }
+    void setLabelTextLineSpacing(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setLabelTextLineSpacing, a0, a1);
+    }
+    AIVariable getLabelFontName(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::hud_getLabelFontName, a0);
+    }
+    AIVariable getLabelTextLineCount(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::hud_getLabelTextLineCount, a0);
     }
 };
 
@@ -520,6 +554,9 @@ struct UserStubs {
     }
     AIVariable addAIModel(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::user_addAIModel, a0, a1);
+    }
+    AIVariable hasAIEventHandler(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        return InvokeScriptAPI<1>(Slot::user_hasAIEventHandler, a0, a1, a2);
     }
 };
 
