@@ -121,10 +121,10 @@ void Append(const AIVariable& list, const std::string& text) {
     table.add(list, S(text.c_str()));
 }
 
-void WarnDeepNesting(const char* what) {
-    static bool warned = false;
-    if (!warned) {
-        warned = true;
+// Logs the nesting warning once per walk.
+void WarnDeepNesting(const char* what, bool* warned) {
+    if (!*warned) {
+        *warned = true;
         OVXX::log.warning(S("[HUD] HUDManagerAI."), S(what), S(" : components nested deeper than 32 levels"));
     }
 }
@@ -390,6 +390,7 @@ void HUDManagerAI::showPlatformComponents(const AIVariable& sPrefix) {
     const std::string word = platformWord();
     const AIVariable container = Component(GetLinkedUser(), prefix + ".Container");
     const int count = ChildCount(container);
+    bool warned = false;
     for (int i = 0; i < count; ++i) {
         const AIVariable child = hud.getContainerChildAt(container, N(static_cast<float>(i)));
         if (!Exists(child)) {
@@ -399,20 +400,21 @@ void HUDManagerAI::showPlatformComponents(const AIVariable& sPrefix) {
         if (Has(ReplaceAll(tag, prefix, ""), word.c_str())) {
             SetVisible(child, true);
         }
-        showPlatformLevel(child, prefix, word, 1);
+        showPlatformLevel(child, prefix, word, 1, &warned);
     }
 }
 
 void HUDManagerAI::showPlatformChildren(const AIVariable& sTag) {
     const std::string tag = Text(sTag);
     const std::string name = tag.substr(0, tag.find('.'));
-    showPlatformLevel(Component(GetLinkedUser(), tag), name, platformWord(), 1);
+    bool warned = false;
+    showPlatformLevel(Component(GetLinkedUser(), tag), name, platformWord(), 1, &warned);
 }
 
 void HUDManagerAI::showPlatformLevel(const AIVariable& hComponent, const std::string& prefix, const std::string& word,
-                                     int depth) {
+                                     int depth, bool* warned) {
     if (depth > kMaxNesting) {
-        WarnDeepNesting("showPlatformChildren");
+        WarnDeepNesting("showPlatformChildren", warned);
         return;
     }
     const int count = ChildCount(hComponent);
@@ -425,7 +427,7 @@ void HUDManagerAI::showPlatformLevel(const AIVariable& hComponent, const std::st
         if (Has(tag, word.c_str())) {
             if (IsType(child, kComponentContainer) && ChildCount(child) > 0) {
                 SetVisible(child, true);
-                showPlatformLevel(child, prefix, word, depth + 1);
+                showPlatformLevel(child, prefix, word, depth + 1, warned);
             } else if (!Has(tag, "Selected") && !Has(tag, "Validated")) {
                 bool visible = true;
                 if (Has(tag, "KinectOnly")) {
@@ -452,12 +454,13 @@ void HUDManagerAI::loadText(const AIVariable& sContainerTag) {
         return;
     }
     const bool russian = !TabletMode() && Text(peltoTools::getCurrentLanguage()) == "rus";
-    loadTextLevel(container, 1, russian);
+    bool warned = false;
+    loadTextLevel(container, 1, russian, &warned);
 }
 
-void HUDManagerAI::loadTextLevel(const AIVariable& hContainer, int depth, bool russianFonts) {
+void HUDManagerAI::loadTextLevel(const AIVariable& hContainer, int depth, bool russianFonts, bool* warned) {
     if (depth > kMaxNesting) {
-        WarnDeepNesting("loadText");
+        WarnDeepNesting("loadText", warned);
         return;
     }
     const int count = ChildCount(hContainer);
@@ -482,7 +485,7 @@ void HUDManagerAI::loadTextLevel(const AIVariable& hContainer, int depth, bool r
                 hud.setLabelTextLineSpacing(child, N(-25.0f));
             }
         } else if (IsType(child, kComponentContainer) && ChildCount(child) > 0) {
-            loadTextLevel(child, depth + 1, russianFonts);
+            loadTextLevel(child, depth + 1, russianFonts, warned);
         }
     }
 }

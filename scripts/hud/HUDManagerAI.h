@@ -104,9 +104,10 @@ public:
 private:
     // The platform word of the build: "PS3", "XBOX" or "PC".
     std::string platformWord();
-    void loadTextLevel(const OVXX::AIVariable& hContainer, int depth, bool russianFonts);
+    // Both walks stop below 32 levels of nesting, warning once.
+    void loadTextLevel(const OVXX::AIVariable& hContainer, int depth, bool russianFonts, bool* warned);
     void showPlatformLevel(const OVXX::AIVariable& hComponent, const std::string& prefix, const std::string& word,
-                           int depth);
+                           int depth, bool* warned);
     // Hides "<prefix>.Container" and sizes it to the design ratio.
     void placeContainer(const std::string& prefix, bool loading);
     // The owner has the handler (and the user the owner).

@@ -106,6 +106,7 @@ TEST(MainAIFlowDeclaration, TablesAreCompleteAndRegisteredInListOrder) {
                                             "ContentManagerAI",
                                             "LeaderBoardsAI",
                                             "FakePlatformAI",
+                                            "HUDManagerAI",
                                             "StartMenuAI",
                                             "LoadingAI",
                                             "LoginAI",
