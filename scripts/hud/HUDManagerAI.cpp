@@ -43,6 +43,11 @@ std::string Text(const AIVariable& value) {
     return value.type == AIVariable::kTypeString ? std::string(value.ToString()) : std::string();
 }
 
+// A string value whose text lives in the string pool, for results.
+AIVariable Pooled(const std::string& text) {
+    return AIVariable::Concat(S(""), S(text.c_str()));
+}
+
 bool Exists(const AIVariable& value) {
     return value.type != AIVariable::kTypeNil;
 }
@@ -256,7 +261,7 @@ OVXX_EXPORT_COMPILED_MODEL(HUDManagerAI)
 
 AIVariable HUDManagerAI::getHUDName(const AIVariable& sTag) {
     const std::string tag = Text(sTag);
-    return S(tag.substr(0, tag.find('.')).c_str());
+    return Pooled(tag.substr(0, tag.find('.')));
 }
 
 AIVariable HUDManagerAI::getHUDAIModel(const AIVariable& sTag) {
@@ -537,7 +542,7 @@ AIVariable HUDManagerAI::replaceTextVariables(const AIVariable& sText, const AIV
         }
         start = b + 1;
     }
-    return S(done.c_str());
+    return Pooled(done);
 }
 
 void HUDManagerAI::fitLabelText(const AIVariable& hLabel) {

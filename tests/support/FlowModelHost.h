@@ -49,6 +49,7 @@
 
 class AIModelInstance;
 class GamePlayer;
+class HUDElement;
 class Object;
 class String;
 
@@ -143,6 +144,12 @@ public:
     // where the resource factory finds it; false (and a failure) when the
     // text is refused.
     bool AddHUDTemplate(const std::string& name, const std::string& text);
+    // Writes a bitmap font resource of that name, without a texture, whose
+    // glyphs all advance the same width (in line heights): labels naming it
+    // wrap by glyph count.
+    bool AddFixedFont(const std::string& name, float advance);
+    // User 0's HUD component of that tag, or null.
+    HUDElement* Component(const std::string& tag);
     // Writes an XML resource ("Folder/Name" or "Name").
     void AddXMLResource(const std::string& name, const std::string& text) { Host().AddXMLResource(name, text); }
 
@@ -237,4 +244,12 @@ private:
     u32 mPendingTicks = 0;
     i32 mPendingCode = 1;
     bool mPending = false;
+
+    // The font resource class, registered by the first AddFixedFont and
+    // unregistered with the host.
+    struct FontClass {
+        bool registered = false;
+        ~FontClass();
+    };
+    FontClass mFontClass;
 };
