@@ -75,9 +75,9 @@ struct EventSlot {
     bool delayed;
 };
 constexpr EventSlot kEventSlots[] = {
-    {Slot::user_sendEvent, "send", false},         {Slot::user_postEvent, "post", true},
-    {Slot::user_sendEventImmediate, "now", false}, {Slot::object_sendEvent, "send", false},
-    {Slot::object_postEvent, "post", true},        {Slot::object_sendEventImmediate, "now", false},
+    {Slot::user_sendEvent, "send", false},          {Slot::user_postEvent, "post", true},
+    {Slot::user_sendEventImmediate, "now", false},  {Slot::object_sendEvent, "send", false},
+    {Slot::object_postEvent, "post", true},         {Slot::object_sendEventImmediate, "now", false},
 };
 
 const EventSlot* FindEventSlot(u32 slot) {
@@ -300,8 +300,9 @@ AIModelInstance* FlowModelHost::Attach(const std::string& model, Object* object)
 }
 
 AIModelInstance* FlowModelHost::AttachTestMenuManager(GamePlayer* user) {
-    ScriptTestHost::RegisterCompiledModel<TestMenuManager>(
-        "MenuManagerXBox", &TestMenuManager::GetStates, &TestMenuManager::GetHandlers, &TestMenuManager::GetVariables);
+    ScriptTestHost::RegisterCompiledModel<TestMenuManager>("MenuManagerXBox", &TestMenuManager::GetStates,
+                                                           &TestMenuManager::GetHandlers,
+                                                           &TestMenuManager::GetVariables);
     return Attach("MenuManagerXBox", user);
 }
 
@@ -363,7 +364,8 @@ float FlowModelHost::Number(const std::string& model, const std::string& variabl
     return r.count > 0 ? r.results[0].ToNumber() : 0.0f;
 }
 
-std::vector<std::string> FlowModelHost::Keys(const std::string& model, const std::string& variable, GamePlayer* user) {
+std::vector<std::string> FlowModelHost::Keys(const std::string& model, const std::string& variable,
+                                             GamePlayer* user) {
     ScriptTestHost::Scope scope(Host());
     const Value map =
         Quiet(Slot::user_getAIVariable, {UserHandle(user), Host().S(model), Host().S(variable)}).results[0];
@@ -377,7 +379,8 @@ std::vector<std::string> FlowModelHost::Keys(const std::string& model, const std
     return keys;
 }
 
-bool FlowModelHost::SetVar(const std::string& model, const std::string& variable, const Arg& value, GamePlayer* user) {
+bool FlowModelHost::SetVar(const std::string& model, const std::string& variable, const Arg& value,
+                           GamePlayer* user) {
     ScriptTestHost::Scope scope(Host());
     const Value written = ToValue(value);
     const ScriptTestHost::CallResult r =
@@ -417,8 +420,9 @@ void FlowModelHost::Note(std::string text) {
 
 std::string FlowModelHost::Describe(const Value& value) {
     const AIModelManager* manager = Host().GetManager();
-    const HandleEntry* entry =
-        value.type == Value::kTypeHandle && manager != nullptr ? manager->ResolveHandle(value) : nullptr;
+    const HandleEntry* entry = value.type == Value::kTypeHandle && manager != nullptr
+                                   ? manager->ResolveHandle(value)
+                                   : nullptr;
     if (entry != nullptr && entry->object != nullptr) {
         const u32 kind = entry->kind & AIModelManager::kHandleKindMask;
         if (kind == AIModelManager::kHandleUser) {
@@ -573,8 +577,8 @@ const FlowModelHost::Arg* FlowModelHost::FindAnswer(Slot hasModel, i32 count, co
     }
     if (anyVariable) {
         const auto first = mAnswers.lower_bound({entry->object, model, std::string()});
-        const bool found =
-            first != mAnswers.end() && std::get<0>(first->first) == entry->object && std::get<1>(first->first) == model;
+        const bool found = first != mAnswers.end() && std::get<0>(first->first) == entry->object &&
+                           std::get<1>(first->first) == model;
         return found ? &first->second : nullptr;
     }
     const char* variable = arguments[2].ToString();
@@ -683,10 +687,9 @@ bool FlowModelHost::AddHUDTemplate(const std::string& name, const std::string& t
         ADD_FAILURE() << name << ": " << error;
         return false;
     }
-    const std::filesystem::path path =
-        std::filesystem::path(Kernel::GetInstance()->GetRootFolder().GetText()) /
-        ("Resources/" + std::string(ResourceFactory::GetTypeFolderOf(HUDTemplate::kType)) + name + "." +
-         ResourceFactory::GetDefaultExtensionOf(HUDTemplate::kType));
+    const std::filesystem::path path = std::filesystem::path(Kernel::GetInstance()->GetRootFolder().GetText()) /
+                                       ("Resources/" + std::string(ResourceFactory::GetTypeFolderOf(HUDTemplate::kType)) +
+                                        name + "." + ResourceFactory::GetDefaultExtensionOf(HUDTemplate::kType));
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
     return true;
@@ -707,9 +710,10 @@ bool FlowModelHost::AddFixedFont(const std::string& name, float advance) {
     fields.kind = 1;
     const float width = std::clamp(advance * 255.0f, 0.0f, 255.0f);
     fields.widths.assign(256, static_cast<u8>(width));
-    const std::filesystem::path path = std::filesystem::path(Kernel::GetInstance()->GetRootFolder().GetText()) /
-                                       ("Resources/" + std::string(ResourceFactory::GetTypeFolderOf(GFXFont::kType)) +
-                                        name + "." + ResourceFactory::GetDefaultExtensionOf(GFXFont::kType));
+    const std::filesystem::path path =
+        std::filesystem::path(Kernel::GetInstance()->GetRootFolder().GetText()) /
+        ("Resources/" + std::string(ResourceFactory::GetTypeFolderOf(GFXFont::kType)) + name + "." +
+         ResourceFactory::GetDefaultExtensionOf(GFXFont::kType));
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << FontFileBytes(fields);
     return true;
