@@ -77,6 +77,9 @@ inline void setNuiGuideOnPauseGesture(const OVXX::AIVariable& bEnable) {
 inline OVXX::AIVariable isPlayerLeftHanded(const OVXX::AIVariable& nPlayer) {
     return OVXX::InvokePlugin<1>(isPlayerLeftHandedFn, nPlayer);
 }
+inline void setAutoDetectMainHand(const OVXX::AIVariable& bAutoDetect) {
+    OVXX::InvokePlugin<0>(setAutoDetectMainHandFn, bAutoDetect);
+}
 }  // namespace peltoKinect
 
 namespace peltoEventManager {

@@ -239,6 +239,12 @@ struct HudStubs {
     AIVariable getLabelTextLineCount(const AIVariable& a0) const {
         return InvokeScriptAPI<1>(Slot::hud_getLabelTextLineCount, a0);
     }
+    void setComponentShapeEllipseStartAngle(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setComponentShapeEllipseStartAngle, a0, a1);
+    }
+    void setComponentShapeEllipseEndAngle(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setComponentShapeEllipseEndAngle, a0, a1);
+    }
 };
 
 struct InputStubs {
@@ -457,6 +463,7 @@ struct TableStubs {
         return InvokeScriptAPI<1>(Slot::table_getAt, a0, a1);
     }
     AIVariable getFirst(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::table_getFirst, a0); }
+    AIVariable getLast(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::table_getLast, a0); }
     void setAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
         InvokeScriptAPI<0>(Slot::table_setAt, a0, a1, a2);
     }
