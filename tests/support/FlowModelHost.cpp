@@ -40,6 +40,7 @@
 #include "SDK/OVXXSDK.h"
 #include "support/AIProbeModel.h"
 #include "support/FontFileWriter.h"
+#include "support/GLHeadless.h"
 #include "support/HudTemplateText.h"
 #include "support/ScriptAPIThunks.h"
 
@@ -716,6 +717,31 @@ bool FlowModelHost::AddFixedFont(const std::string& name, float advance) {
          ResourceFactory::GetDefaultExtensionOf(GFXFont::kType));
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << FontFileBytes(fields);
+    return true;
+}
+
+FlowModelHost::HeadlessView::~HeadlessView() {
+    if (device != nullptr) {
+        if (Kernel::GetInstance()->GetGraphicsDevice() == device) {
+            Kernel::GetInstance()->SetGraphicsDeviceForTests(nullptr);
+        }
+        StopHeadlessDevice(device);
+    }
+}
+
+bool FlowModelHost::SetViewport(u16 width, u16 height) {
+    Kernel* kernel = Kernel::GetInstance();
+    if (mView.device != nullptr) {
+        return InitHeadlessDevice(mView.device, width, height);
+    }
+    if (kernel->GetGraphicsDevice() != nullptr) {
+        return InitHeadlessDevice(kernel->GetGraphicsDevice(), width, height);
+    }
+    mView.device = StartHeadlessDevice(width, height);
+    if (mView.device == nullptr) {
+        return false;
+    }
+    kernel->SetGraphicsDeviceForTests(mView.device);
     return true;
 }
 

@@ -48,6 +48,7 @@
 #include "support/PluginEngineFixture.h"
 
 class AIModelInstance;
+class GFXDevice;
 class GamePlayer;
 class HUDElement;
 class Object;
@@ -148,6 +149,10 @@ public:
     // glyphs all advance the same width (in line heights): labels naming it
     // wrap by glyph count.
     bool AddFixedFont(const std::string& name, float advance);
+    // The kernel's graphics device brought up headless at that size, so the
+    // current-user viewport functions read it; false (and a failure) when
+    // it cannot be.
+    bool SetViewport(u16 width, u16 height);
     // User 0's HUD component of that tag, or null.
     HUDElement* Component(const std::string& tag);
     // Writes an XML resource ("Folder/Name" or "Name").
@@ -252,4 +257,12 @@ private:
         ~FontClass();
     };
     FontClass mFontClass;
+
+    // The headless device SetViewport made and gave the kernel; taken back
+    // and shut down with the host.
+    struct HeadlessView {
+        GFXDevice* device = nullptr;
+        ~HeadlessView();
+    };
+    HeadlessView mView;
 };

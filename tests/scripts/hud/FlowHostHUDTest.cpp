@@ -35,3 +35,17 @@ TEST(FlowHostHUD, FixedFontLabelsWrapByGlyphCount) {
     // A label without a font of its own counts no lines.
     EXPECT_EQ(lines("F.Plain", 30), 0.0f);
 }
+
+TEST(FlowHostHUD, TheViewportIsReadFromTheHeadlessDevice) {
+    FlowModelHost flow;
+    {
+        ScriptTestHost::Scope scope(flow.Host());
+        EXPECT_EQ(flow.Host().Call(Slot::application_getCurrentUserViewportAspectRatio, {}).results[0].GetNumber(),
+                  1.0f);
+    }
+    ASSERT_TRUE(flow.SetViewport(1024, 600));
+    ScriptTestHost::Scope scope(flow.Host());
+    EXPECT_FLOAT_EQ(flow.Host().Call(Slot::application_getCurrentUserViewportAspectRatio, {}).results[0].GetNumber(),
+                    1.7066667f);
+    EXPECT_EQ(flow.Host().Call(Slot::application_getCurrentUserViewportWidth, {}).results[0].GetNumber(), 1024.0f);
+}
