@@ -266,9 +266,24 @@ AIVariable HUDManagerAI::getHUDName(const AIVariable& sTag) {
 
 AIVariable HUDManagerAI::getHUDAIModel(const AIVariable& sTag) {
     const std::string name = Text(getHUDName(sTag));
-    const AIVariable owner = hashtable.get(GetVariable(S("htHUDInstance")), S(name.c_str()));
+    const AIVariable instances = GetVariable(S("htHUDInstance"));
+    const AIVariable owner = hashtable.get(instances, S(name.c_str()));
     if (owner.type == AIVariable::kTypeString) {
         return owner;
+    }
+    // A tablet screen is registered under its own name and instantiated
+    // under the non-tablet prefix its tags carry: the instance of that
+    // prefix owns them.
+    const AIVariable prefixes = GetVariable(S("htHUDPrefix"));
+    const int count = static_cast<int>(NumberOr(hashtable.getSize(prefixes), 0.0f));
+    for (int i = 0; i < count; ++i) {
+        const AIVariable key = hashtable.getKeyAt(prefixes, N(static_cast<float>(i)));
+        if (Text(hashtable.get(prefixes, key)) == name) {
+            const AIVariable prefixOwner = hashtable.get(instances, key);
+            if (prefixOwner.type == AIVariable::kTypeString) {
+                return prefixOwner;
+            }
+        }
     }
     OVXX::log.warning(S("[HUD] : no AI model is referenced for HUD "), S(name.c_str()), S(" ( "), S(Text(sTag).c_str()),
                       S(" )."));
