@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -115,4 +116,34 @@ TEST(HUDManagerAITablet, TheSampleCursorHUDCarriesTheCursorAndItsRing) {
     host.flow.Send("HUDCursorAI", "onSetMenuCursorVisible", {Arg::Boolean(true)});
     host.flow.Flush();
     EXPECT_EQ(host.Visible("HUDCursor.Cursor"), "1");
+}
+
+TEST(HUDManagerAITablet, TheSampleTemplatesHoldEveryTagOfTheManifest) {
+    std::ifstream in(ReferencePath("../tools/packbuilder/data/HUDTagManifest.txt"));
+    ASSERT_TRUE(in.good());
+    HUDHost host;
+    std::set<std::string> made;
+    std::string line;
+    int tags = 0;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string first;
+        std::string second;
+        if (!(words >> first) || first[0] == '#' || first == "model" || !(words >> second)) {
+            continue;
+        }
+        if (made.insert(first).second) {
+            ASSERT_TRUE(host.flow.AddHUDTemplate(first, SampleTemplate(first))) << first;
+            ScriptTestHost::Scope scope(host.flow.Host());
+            ASSERT_TRUE(
+                host.flow.Host()
+                    .Call(Slot::hud_newTemplateInstance, {host.UserHandle(), S(first.c_str()), S(first.c_str())})
+                    .results[0]
+                    .IsTrue())
+                << first;
+        }
+        EXPECT_NE(host.flow.Component(first + "." + second), nullptr) << first << " lacks " << second;
+        ++tags;
+    }
+    EXPECT_GT(tags, 0);
 }
