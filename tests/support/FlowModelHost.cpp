@@ -36,6 +36,7 @@
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "EngineCore/OVXX/OVXXRegistry.h"
+#include "Platform/PlatformScreen.h"
 #include "SDK/OVXXPluginSlots.h"
 #include "SDK/OVXXSDK.h"
 #include "support/AIProbeModel.h"
@@ -727,10 +728,17 @@ FlowModelHost::HeadlessView::~HeadlessView() {
         }
         StopHeadlessDevice(device);
     }
+    if (displaySaved) {
+        Platform::SetHostDisplaySize(displayWidth, displayHeight);
+    }
 }
 
 bool FlowModelHost::SetViewport(u16 width, u16 height) {
     Kernel* kernel = Kernel::GetInstance();
+    if (!mView.displaySaved) {
+        Platform::GetHostDisplaySize(&mView.displayWidth, &mView.displayHeight);
+        mView.displaySaved = true;
+    }
     if (mView.device != nullptr) {
         return InitHeadlessDevice(mView.device, width, height);
     }

@@ -262,6 +262,9 @@ private:
     // and shut down with the host.
     struct HeadlessView {
         GFXDevice* device = nullptr;
+        i32 displayWidth = 0;  // the host display size before, put back
+        i32 displayHeight = 0;
+        bool displaySaved = false;
         ~HeadlessView();
     };
     HeadlessView mView;
