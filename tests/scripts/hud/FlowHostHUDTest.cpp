@@ -49,3 +49,19 @@ TEST(FlowHostHUD, TheViewportIsReadFromTheHeadlessDevice) {
                     1.7066667f);
     EXPECT_EQ(flow.Host().Call(Slot::application_getCurrentUserViewportWidth, {}).results[0].GetNumber(), 1024.0f);
 }
+
+TEST(FlowHostHUD, HUDActionCallsAreTraced) {
+    FlowModelHost flow;
+    ASSERT_TRUE(flow.AddHUDTemplate("HUDAct", "component Box container\naction pulse\ncommand <13><1,3>150\n"));
+    flow.TraceSlots({Slot::hud_callAction, Slot::hud_stopAction, Slot::hud_finishAction});
+    flow.Attach("HUDManagerAI");
+    flow.Tick();
+    flow.RunAs("HUDManagerAI", [&] {
+        const OVXX::AIVariable user = flow.Host().H(AIModelManager::kHandleUser, flow.MainUser());
+        OVXX::InvokeScriptAPI<1>(Slot::hud_newTemplateInstance, user, S("HUDAct"), S("A"));
+        OVXX::hud.callAction(user, S("A.pulse"));
+        OVXX::InvokeScriptAPI<0>(Slot::hud_stopAction, user, S("A.pulse"));
+    });
+    EXPECT_EQ(flow.TraceTexts("call "),
+              (std::vector<std::string>{"call hud.callAction(u0, s:A.pulse)", "call hud.stopAction(u0, s:A.pulse)"}));
+}
