@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/HUD/HUDTree.h"
 #include "HUDManagerAIHost.h"
 #include "support/AIProbeModel.h"
 #include "support/PNGImage.h"
@@ -103,6 +105,26 @@ TEST(HUDManagerAITablet, TheTabletMainMenuIsRegisteredLocalisedAndSized) {
                   {kPlay, "HUDMenuMain.Common_Button_Selected_Play_PC", "HUDMenuMain.Common_Button_Validated_Play_PC"}),
               "011");
     EXPECT_EQ(host.flow.Var(kHUD, "sButtonTag"), std::string("s:") + kPlay);
+
+    // The button's own click action, run by the HUD tree, reaches the menu
+    // input router as a user event; the router passes an unlisted button
+    // to the input model, and a listed one straight to the HUD manager.
+    auto clickAction = [&] {
+        host.flow.ClearTrace();
+        host.flow.RunAs(kHUD, [&] { OVXX::hud.callAction(host.UserHandle(), S("HUDMenuMain.click_play")); });
+        host.flow.MainUser()->hudTree->Update(FlowModelHost::kFrame);
+        host.flow.Tick();
+        host.flow.Tick();
+    };
+    clickAction();
+    EXPECT_EQ(host.flow.TraceTexts("send u0 InputManager"),
+              (Texts{std::string("send u0 InputManager.onClickedButton(s:") + kPlay + ", b:0)"}));
+    host.flow.Send("MenuManagerAI", "onAllowMenuButton", {Arg::Text(kPlay), Arg::Boolean(true)});
+    host.flow.Flush();
+    host.flow.SetVar(kHUD, "nNbFramesSinceLastReceivedAction", Arg::Number(10.0f));
+    clickAction();
+    EXPECT_EQ(host.flow.TraceTexts("now u0 ScreenOwnerTest"),
+              (Texts{"now u0 ScreenOwnerTest.onClickedButton(" + m + ", s:" + kPlay + ")"}));
 }
 
 TEST(HUDManagerAITablet, TheSampleCursorHUDCarriesTheCursorAndItsRing) {
