@@ -52,6 +52,9 @@ inline void graphNavigationSetNextButton(const OVXX::AIVariable& sCurrentButton,
                                          const OVXX::AIVariable& sNextButton) {
     OVXX::InvokePlugin<0>(graphNavigationSetNextButtonFn, sCurrentButton, sNavigationSemantics, sNextButton);
 }
+inline void graphNavigationSetButtonSelectable(const OVXX::AIVariable& sButton, const OVXX::AIVariable& bSelectable) {
+    OVXX::InvokePlugin<0>(graphNavigationSetButtonSelectableFn, sButton, bSelectable);
+}
 }  // namespace peltoHud
 
 namespace peltoKinect {
@@ -73,6 +76,12 @@ inline void setNuiVisualizerPosition(const OVXX::AIVariable& nPosX, const OVXX::
 }
 inline void setNuiGuideOnPauseGesture(const OVXX::AIVariable& bEnable) {
     OVXX::InvokePlugin<0>(setNuiGuideOnPauseGestureFn, bEnable);
+}
+inline OVXX::AIVariable isPlayerLeftHanded(const OVXX::AIVariable& nPlayer) {
+    return OVXX::InvokePlugin<1>(isPlayerLeftHandedFn, nPlayer);
+}
+inline void setAutoDetectMainHand(const OVXX::AIVariable& bAutoDetect) {
+    OVXX::InvokePlugin<0>(setAutoDetectMainHandFn, bAutoDetect);
 }
 }  // namespace peltoKinect
 
@@ -161,6 +170,9 @@ inline OVXX::AIVariable getLanguageAt(const OVXX::AIVariable& id) {
 inline void loadLangFile(const OVXX::AIVariable& sAIModel, const OVXX::AIVariable& sXmlVariable,
                          const OVXX::AIVariable& sFilePrefix) {
     OVXX::InvokePlugin<0>(loadLangFileFn, sAIModel, sXmlVariable, sFilePrefix);
+}
+inline OVXX::AIVariable getCurrentLanguage() {
+    return OVXX::InvokePlugin<1>(getCurrentLanguageFn);
 }
 }  // namespace peltoTools
 

@@ -96,6 +96,9 @@ struct ApplicationStubs {
         return InvokeScriptAPI<1>(Slot::application_setCurrentUserScene, a0);
     }
     AIVariable getAverageFrameTime() const { return InvokeScriptAPI<1>(Slot::application_getAverageFrameTime); }
+    void keepModelLoaded(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::application_keepModelLoaded, a0, a1);
+    }
 };
 
 struct GroupStubs {
@@ -250,6 +253,43 @@ struct HudStubs {
     AIVariable callAction(const A&... a) const {
         static_assert(AllValues<A...>() && VariadicCountFits<2, A...>(), "hud.callAction takes 2 to 16 values");
         return InvokeScriptAPI<1>(Slot::hud_callAction, a...);
+    }
+    AIVariable getContainerChildCount(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::hud_getContainerChildCount, a0);
+    }
+    AIVariable getContainerChildAt(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::hud_getContainerChildAt, a0, a1);
+    }
+    AIVariable getComponentTag(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::hud_getComponentTag, a0);
+    }
+    AIVariable getComponentType(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::hud_getComponentType, a0);
+    }
+    AIVariable isComponentVisible(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::hud_isComponentVisible, a0);
+    }
+    AIVariable getLabelText(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::hud_getLabelText, a0); }
+    void setLabelTextHeight(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setLabelTextHeight, a0, a1);
+    }
+    AIVariable getLabelTextHeight(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::hud_getLabelTextHeight, a0);
+    }
+    void setLabelTextLineSpacing(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setLabelTextLineSpacing, a0, a1);
+    }
+    AIVariable getLabelFontName(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::hud_getLabelFontName, a0);
+    }
+    AIVariable getLabelTextLineCount(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::hud_getLabelTextLineCount, a0);
+    }
+    void setComponentShapeEllipseStartAngle(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setComponentShapeEllipseStartAngle, a0, a1);
+    }
+    void setComponentShapeEllipseEndAngle(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setComponentShapeEllipseEndAngle, a0, a1);
     }
 };
 
@@ -626,6 +666,7 @@ struct TableStubs {
         return InvokeScriptAPI<1>(Slot::table_getAt, a0, a1);
     }
     AIVariable getFirst(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::table_getFirst, a0); }
+    AIVariable getLast(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::table_getLast, a0); }
     void setAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
         InvokeScriptAPI<0>(Slot::table_setAt, a0, a1, a2);
     }
@@ -634,7 +675,6 @@ struct TableStubs {
     void removeFirst(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::table_removeFirst, a0); }
     void removeAt(const AIVariable& a0, const AIVariable& a1) const { InvokeScriptAPI<0>(Slot::table_removeAt, a0, a1); }
     void removeLast(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::table_removeLast, a0); }
-    AIVariable getLast(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::table_getLast, a0); }
     void insertAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
         InvokeScriptAPI<0>(Slot::table_insertAt, a0, a1, a2);
     }
@@ -727,6 +767,9 @@ struct UserStubs {
     }
     AIVariable addAIModel(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::user_addAIModel, a0, a1);
+    }
+    AIVariable hasAIEventHandler(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        return InvokeScriptAPI<1>(Slot::user_hasAIEventHandler, a0, a1, a2);
     }
 };
 

@@ -27,15 +27,21 @@
 #include "EngineCore/HighLevel/AI/ScriptAPITable.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/HUD/HUDElement.h"
 #include "EngineCore/HighLevel/HUD/HUDTemplate.h"
+#include "EngineCore/HighLevel/HUD/HUDTree.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
+#include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "EngineCore/OVXX/OVXXRegistry.h"
+#include "Platform/PlatformScreen.h"
 #include "SDK/OVXXPluginSlots.h"
 #include "SDK/OVXXSDK.h"
 #include "support/AIProbeModel.h"
+#include "support/FontFileWriter.h"
+#include "support/GLHeadless.h"
 #include "support/HudTemplateText.h"
 #include "support/ScriptAPIThunks.h"
 
@@ -689,6 +695,67 @@ bool FlowModelHost::AddHUDTemplate(const std::string& name, const std::string& t
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
     return true;
+}
+
+FlowModelHost::FontClass::~FontClass() {
+    if (registered) {
+        ResourceFactory::RegisterClass(GFXFont::kType, nullptr);
+    }
+}
+
+bool FlowModelHost::AddFixedFont(const std::string& name, float advance) {
+    if (!mFontClass.registered) {
+        ResourceFactory::RegisterClass(GFXFont::kType, &GFXFont::Create);
+        mFontClass.registered = true;
+    }
+    FontFileFields fields;
+    fields.kind = 1;
+    const float width = std::clamp(advance * 255.0f, 0.0f, 255.0f);
+    fields.widths.assign(256, static_cast<u8>(width));
+    const std::filesystem::path path =
+        std::filesystem::path(Kernel::GetInstance()->GetRootFolder().GetText()) /
+        ("Resources/" + std::string(ResourceFactory::GetTypeFolderOf(GFXFont::kType)) + name + "." +
+         ResourceFactory::GetDefaultExtensionOf(GFXFont::kType));
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << FontFileBytes(fields);
+    return true;
+}
+
+FlowModelHost::HeadlessView::~HeadlessView() {
+    if (device != nullptr) {
+        if (Kernel::GetInstance()->GetGraphicsDevice() == device) {
+            Kernel::GetInstance()->SetGraphicsDeviceForTests(nullptr);
+        }
+        StopHeadlessDevice(device);
+    }
+    if (displaySaved) {
+        Platform::SetHostDisplaySize(displayWidth, displayHeight);
+    }
+}
+
+bool FlowModelHost::SetViewport(u16 width, u16 height) {
+    Kernel* kernel = Kernel::GetInstance();
+    if (!mView.displaySaved) {
+        Platform::GetHostDisplaySize(&mView.displayWidth, &mView.displayHeight);
+        mView.displaySaved = true;
+    }
+    if (mView.device != nullptr) {
+        return InitHeadlessDevice(mView.device, width, height);
+    }
+    if (kernel->GetGraphicsDevice() != nullptr) {
+        return InitHeadlessDevice(kernel->GetGraphicsDevice(), width, height);
+    }
+    mView.device = StartHeadlessDevice(width, height);
+    if (mView.device == nullptr) {
+        return false;
+    }
+    kernel->SetGraphicsDeviceForTests(mView.device);
+    return true;
+}
+
+HUDElement* FlowModelHost::Component(const std::string& tag) {
+    HUDTree* tree = mMainUser != nullptr ? mMainUser->hudTree : nullptr;
+    return tree != nullptr ? tree->GetComponentByTag(tag.c_str()) : nullptr;
 }
 
 // [SECTION] Environments

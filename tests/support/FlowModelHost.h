@@ -48,7 +48,9 @@
 #include "support/PluginEngineFixture.h"
 
 class AIModelInstance;
+class GFXDevice;
 class GamePlayer;
+class HUDElement;
 class Object;
 class String;
 
@@ -143,6 +145,16 @@ public:
     // where the resource factory finds it; false (and a failure) when the
     // text is refused.
     bool AddHUDTemplate(const std::string& name, const std::string& text);
+    // Writes a bitmap font resource of that name, without a texture, whose
+    // glyphs all advance the same width (in line heights): labels naming it
+    // wrap by glyph count.
+    bool AddFixedFont(const std::string& name, float advance);
+    // The kernel's graphics device brought up headless at that size, so the
+    // current-user viewport functions read it; false (and a failure) when
+    // it cannot be.
+    bool SetViewport(u16 width, u16 height);
+    // User 0's HUD component of that tag, or null.
+    HUDElement* Component(const std::string& tag);
     // Writes an XML resource ("Folder/Name" or "Name").
     void AddXMLResource(const std::string& name, const std::string& text) { Host().AddXMLResource(name, text); }
 
@@ -237,4 +249,23 @@ private:
     u32 mPendingTicks = 0;
     i32 mPendingCode = 1;
     bool mPending = false;
+
+    // The font resource class, registered by the first AddFixedFont and
+    // unregistered with the host.
+    struct FontClass {
+        bool registered = false;
+        ~FontClass();
+    };
+    FontClass mFontClass;
+
+    // The headless device SetViewport made and gave the kernel; taken back
+    // and shut down with the host.
+    struct HeadlessView {
+        GFXDevice* device = nullptr;
+        i32 displayWidth = 0;  // the host display size before, put back
+        i32 displayHeight = 0;
+        bool displaySaved = false;
+        ~HeadlessView();
+    };
+    HeadlessView mView;
 };

@@ -1,0 +1,67 @@
+// The flow host's HUD helpers: fixed-advance fonts and components by tag.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/HighLevel/HUD/HUDElement.h"
+#include "SDK/OVXXSDK.h"
+#include "support/FlowModelHost.h"
+
+using OVXX::S;
+using ScriptAPI::Slot;
+
+TEST(FlowHostHUD, FixedFontLabelsWrapByGlyphCount) {
+    FlowModelHost flow;
+    ASSERT_TRUE(flow.AddFixedFont("Fixed", 0.1f));
+    // Glyphs a tenth of a line height wide, lines half the label's height:
+    // a label about as wide as high holds 10 glyphs a line.
+    ASSERT_TRUE(flow.AddHUDTemplate("HUDFont",
+                                    "component Label label\nsize 0.22 0.25\ntextheight 0.5\nfont Fixed\n"
+                                    "component Plain label\nsize 0.22 0.25\ntextheight 0.5\n"));
+    ScriptTestHost::Scope scope(flow.Host());
+    const OVXX::AIVariable user = flow.Host().H(AIModelManager::kHandleUser, flow.MainUser());
+    flow.Host().Call(Slot::hud_newTemplateInstance, {user, S("HUDFont"), S("F")}, true);
+    ASSERT_NE(flow.Component("F.Label"), nullptr);
+    EXPECT_EQ(flow.Component("F.NoSuch"), nullptr);
+    auto lines = [&](const char* tag, size_t glyphs) {
+        const OVXX::AIVariable label = flow.Host().Call(Slot::hud_getComponent, {user, S(tag)}).results[0];
+        flow.Host().Call(Slot::hud_setLabelText, {label, flow.Host().S(std::string(glyphs, 'x'))}, true);
+        return flow.Host().Call(Slot::hud_getLabelTextLineCount, {label}).results[0].GetNumber();
+    };
+    EXPECT_EQ(lines("F.Label", 30), 3.0f);
+    EXPECT_EQ(lines("F.Label", 10), 1.0f);
+    // A label without a font of its own counts no lines.
+    EXPECT_EQ(lines("F.Plain", 30), 0.0f);
+}
+
+TEST(FlowHostHUD, TheViewportIsReadFromTheHeadlessDevice) {
+    FlowModelHost flow;
+    {
+        ScriptTestHost::Scope scope(flow.Host());
+        EXPECT_EQ(flow.Host().Call(Slot::application_getCurrentUserViewportAspectRatio, {}).results[0].GetNumber(),
+                  1.0f);
+    }
+    ASSERT_TRUE(flow.SetViewport(1024, 600));
+    ScriptTestHost::Scope scope(flow.Host());
+    EXPECT_FLOAT_EQ(flow.Host().Call(Slot::application_getCurrentUserViewportAspectRatio, {}).results[0].GetNumber(),
+                    1.7066667f);
+    EXPECT_EQ(flow.Host().Call(Slot::application_getCurrentUserViewportWidth, {}).results[0].GetNumber(), 1024.0f);
+}
+
+TEST(FlowHostHUD, HUDActionCallsAreTraced) {
+    FlowModelHost flow;
+    ASSERT_TRUE(flow.AddHUDTemplate("HUDAct", "component Box container\naction pulse\ncommand <13><1,3>150\n"));
+    flow.TraceSlots({Slot::hud_callAction, Slot::hud_stopAction, Slot::hud_finishAction});
+    flow.Attach("HUDManagerAI");
+    flow.Tick();
+    flow.RunAs("HUDManagerAI", [&] {
+        const OVXX::AIVariable user = flow.Host().H(AIModelManager::kHandleUser, flow.MainUser());
+        OVXX::InvokeScriptAPI<1>(Slot::hud_newTemplateInstance, user, S("HUDAct"), S("A"));
+        OVXX::hud.callAction(user, S("A.pulse"));
+        OVXX::InvokeScriptAPI<0>(Slot::hud_stopAction, user, S("A.pulse"));
+    });
+    EXPECT_EQ(flow.TraceTexts("call "),
+              (std::vector<std::string>{"call hud.callAction(u0, s:A.pulse)", "call hud.stopAction(u0, s:A.pulse)"}));
+}
