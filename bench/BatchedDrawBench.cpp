@@ -26,6 +26,7 @@
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GLApi.h"
 #include "EngineCore/LowLevel/Graphics/GFXIndexBuffer.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
@@ -267,6 +268,8 @@ u32 RunRawDraws(benchmark::State& state, u32 set) {
         }
         glFinish();
     }
+    // GL was called directly: GLApi must not trust what it last set.
+    GLApi::ForgetState();
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     Scene::Device()->ResetRenderState();
     return calls;
