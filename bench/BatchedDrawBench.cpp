@@ -179,6 +179,8 @@ Scene& TheScene() {
 u32 CountPassCalls(Scene& scene) {
     GLRecorder recorder(GLRecorder::kDriver);
     recorder.KeepOnly({"gl"});
+    // The calls that reach the driver, not those GLApi leaves out.
+    recorder.KeepOnlyCallsReachingGL(true);
     scene.renderer->DrawOpaqueObjects(nullptr, true);
     return static_cast<u32>(recorder.Calls().size());
 }
