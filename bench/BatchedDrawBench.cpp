@@ -26,6 +26,7 @@
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GLApi.h"
 #include "EngineCore/LowLevel/Graphics/GFXIndexBuffer.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
@@ -178,6 +179,8 @@ Scene& TheScene() {
 u32 CountPassCalls(Scene& scene) {
     GLRecorder recorder(GLRecorder::kDriver);
     recorder.KeepOnly({"gl"});
+    // The calls that reach the driver, not those GLApi leaves out.
+    recorder.KeepOnlyCallsReachingGL(true);
     scene.renderer->DrawOpaqueObjects(nullptr, true);
     return static_cast<u32>(recorder.Calls().size());
 }
@@ -267,6 +270,8 @@ u32 RunRawDraws(benchmark::State& state, u32 set) {
         }
         glFinish();
     }
+    // GL was called directly: GLApi must not trust what it last set.
+    GLApi::ForgetState();
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     Scene::Device()->ResetRenderState();
     return calls;

@@ -15,6 +15,7 @@
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GLApi.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "Platform/PlatformScreen.h"
 #include "support/BenchSize.h"
@@ -233,6 +234,8 @@ void Peer_FullScreenCopy(benchmark::State& state) {
         }
         glFinish();
     }
+    // GL was called directly: GLApi must not trust what it last set.
+    GLApi::ForgetState();
     glDeleteBuffers(1, &quad);
     glDeleteProgram(copy.program);
     scene->device->ResetRenderState();
@@ -292,6 +295,8 @@ void Peer_HalfSizeBlurPair(benchmark::State& state) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glFinish();
     }
+    // GL was called directly: GLApi must not trust what it last set.
+    GLApi::ForgetState();
     glDeleteBuffers(1, &quad);
     glDeleteProgram(horizontal.program);
     glDeleteProgram(vertical.program);

@@ -17,6 +17,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXRenderTarget.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GLApi.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "Platform/PlatformScreen.h"
 #include "support/BenchSize.h"
@@ -296,6 +297,8 @@ void Peer_BloomContrastGamma(benchmark::State& state) {
         }
         glFinish();
     }
+    // GL was called directly: GLApi must not trust what it last set.
+    GLApi::ForgetState();
     glDeleteBuffers(1, &peer.quad);
     for (const PeerProgram* p : {&peer.copy, &peer.extract, &peer.blurH, &peer.blurV, &peer.add, &peer.contrast, &peer.gamma}) {
         glDeleteProgram(p->program);

@@ -24,6 +24,7 @@
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GLApi.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "support/BenchSize.h"
 #include "support/HeadlessDevice.h"
@@ -170,6 +171,8 @@ void Peer_HUDComponents(benchmark::State& state) {
         }
         glFinish();
     }
+    // GL was called directly: GLApi must not trust what it last set.
+    GLApi::ForgetState();
     bench_peer::ReleaseTexturedPeer(peer);
     Setup::Device()->ResetRenderState();
 }

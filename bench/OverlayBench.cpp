@@ -14,6 +14,7 @@
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GLApi.h"
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
@@ -125,6 +126,7 @@ struct RawProgram {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        GLApi::ForgetState();
         return true;
     }
     void Free() {
@@ -230,6 +232,8 @@ void Peer_HUDQuads(benchmark::State& state) {
         }
         glFinish();
     }
+    // GL was called directly: GLApi must not trust what it last set.
+    GLApi::ForgetState();
     raw.Free();
 }
 BENCHMARK(Peer_HUDQuads)->Unit(benchmark::kMillisecond);
@@ -312,6 +316,8 @@ void Peer_Text(benchmark::State& state) {
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
         glFinish();
     }
+    // GL was called directly: GLApi must not trust what it last set.
+    GLApi::ForgetState();
     raw.Free();
 }
 BENCHMARK(Peer_Text)->Unit(benchmark::kMicrosecond);

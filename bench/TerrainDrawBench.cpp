@@ -26,6 +26,7 @@
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GLApi.h"
 #include "EngineCore/LowLevel/Graphics/GFXIndexBuffer.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
@@ -287,6 +288,8 @@ void Peer_TerrainChunks(benchmark::State& state) {
         }
         glFinish();
     }
+    // GL was called directly: GLApi must not trust what it last set.
+    GLApi::ForgetState();
     state.counters["gl_calls"] = calls;
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     World::Device()->ResetRenderState();

@@ -20,6 +20,7 @@
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Core/Text/String.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GLApi.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/Startup/KernelServiceMaker.h"
 #include "Platform/PlatformScreen.h"
@@ -129,6 +130,8 @@ void Peer_UploadChain(benchmark::State& state) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
         glFinish();
     }
+    // GL was called directly: GLApi must not trust what it last set.
+    GLApi::ForgetState();
     glDeleteTextures(1, &name);
 }
 BENCHMARK(Peer_UploadChain)->Unit(benchmark::kMillisecond);
@@ -224,6 +227,8 @@ void Peer_LoadDDZ(benchmark::State& state) {
                                static_cast<GLsizei>(side), 0, static_cast<GLsizei>(length), blocks.data());
         glFinish();
     }
+    // GL was called directly: GLApi must not trust what it last set.
+    GLApi::ForgetState();
     glDeleteTextures(1, &name);
 }
 BENCHMARK(Peer_LoadDDZ)->Unit(benchmark::kMillisecond);

@@ -14,6 +14,7 @@
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GLApi.h"
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 #include "Platform/PlatformScreen.h"
 #include "support/BenchSize.h"
@@ -161,6 +162,8 @@ void Peer_DrawSubmission(benchmark::State& state) {
         }
         glFinish();
     }
+    // GL was called directly: GLApi must not trust what it last set.
+    GLApi::ForgetState();
 }
 BENCHMARK(Peer_DrawSubmission)->Unit(benchmark::kMillisecond);
 

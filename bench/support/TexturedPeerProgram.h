@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GLApi.h"
 
 namespace bench_peer {
 
@@ -91,6 +92,8 @@ inline void ReleaseTexturedPeer(const TexturedPeer& peer) {
     glDeleteProgram(peer.program);
     glUseProgram(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    // GL was called directly: GLApi must not trust what it last set.
+    GLApi::ForgetState();
 }
 
 }  // namespace bench_peer

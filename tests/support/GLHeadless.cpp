@@ -10,6 +10,7 @@
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXRenderTarget.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GLApi.h"
 #include "EngineCore/LowLevel/Graphics/GFXPixelBuffer.h"
 #include "Platform/PlatformScreen.h"
 
@@ -81,6 +82,8 @@ void HeadlessGLTest::SetUp() {
     if (sDevice == nullptr) {
         GTEST_FAIL() << "no headless device";
     }
+    // An earlier test may have called GL directly.
+    GLApi::ForgetState();
 }
 
 namespace {
@@ -174,6 +177,8 @@ bool ReadTexture(u32 name, u32 width, u32 height, std::vector<u8>* rgba) {
     }
     EndTarget(width, height, texture, framebuffer, rgba);
     glDeleteProgram(program);
+    // GL was called directly: GLApi must not trust what it last set.
+    GLApi::ForgetState();
     return ready && glGetError() == GL_NO_ERROR;
 }
 
@@ -201,6 +206,8 @@ bool DrawIndexedPoints(u32 buffer, u32 count, u32 columns, std::vector<u8>* rgba
     }
     EndTarget(columns, 1, texture, framebuffer, rgba);
     glDeleteProgram(program);
+    // GL was called directly: GLApi must not trust what it last set.
+    GLApi::ForgetState();
     return ready && glGetError() == GL_NO_ERROR;
 }
 
@@ -231,5 +238,6 @@ bool ReplaceGLContext() {
     }
     eglDestroyContext(display, old);
     driver->EglContext = fresh;
+    GLApi::ForgetState();
     return true;
 }

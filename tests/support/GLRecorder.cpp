@@ -59,17 +59,24 @@ GLRecorder::Config GLRecorder::GoodConfig() {
     return Config{EGL_WINDOW_BIT | EGL_PBUFFER_BIT, EGL_OPENGL_ES2_BIT, 24, 8, 8, 8, 32, 8};
 }
 
-void GLRecorder::Note(const std::string& call) {
+bool GLRecorder::Note(const std::string& call) {
     if (!mPrefixes.empty()) {
         bool kept = false;
         for (const std::string& prefix : mPrefixes) {
             kept = kept || call.compare(0, prefix.size(), prefix) == 0;
         }
         if (!kept) {
-            return;
+            return false;
         }
     }
     mCalls.push_back(call);
+    return true;
+}
+
+void GLRecorder::DropIfLeftOut(bool noted, u64 leftOutBefore) {
+    if (noted && mOnlyReachingGL && GLApi::LeftOutCalls() != leftOutBefore) {
+        mCalls.pop_back();
+    }
 }
 
 std::vector<std::string> GLRecorder::CallsStartingWith(const std::string& prefix) const {
@@ -454,10 +461,12 @@ void GLRecorder::DisableVertexAttribArray(GLuint index) {
 }
 
 void GLRecorder::Uniform4fv(GLint location, GLsizei count, const GLfloat* values) {
-    Note(Format("glUniform4fv(%d, %d)", location, count));
+    const bool noted = Note(Format("glUniform4fv(%d, %d)", location, count));
     uniforms[location].assign(values, values + 4 * (count > 0 ? count : 0));
     if (mMode == kDriver) {
+        const u64 before = GLApi::LeftOutCalls();
         GLApi::Uniform4fv(location, count, values);
+        DropIfLeftOut(noted, before);
     }
 }
 
@@ -477,39 +486,49 @@ void GLRecorder::DrawElements(GLenum mode, GLsizei count, GLenum type, const voi
 }
 
 void GLRecorder::UseProgram(GLuint program) {
-    Note(Format("glUseProgram(%u)", program));
+    const bool noted = Note(Format("glUseProgram(%u)", program));
     if (mMode == kDriver) {
+        const u64 before = GLApi::LeftOutCalls();
         GLApi::UseProgram(program);
+        DropIfLeftOut(noted, before);
     }
 }
 
 void GLRecorder::ActiveTexture(GLenum unit) {
-    Note("glActiveTexture(" + EnumName(unit) + ")");
+    const bool noted = Note("glActiveTexture(" + EnumName(unit) + ")");
     if (mMode == kDriver) {
+        const u64 before = GLApi::LeftOutCalls();
         GLApi::ActiveTexture(unit);
+        DropIfLeftOut(noted, before);
     }
 }
 
 void GLRecorder::BindTexture(GLenum target, GLuint texture) {
-    Note("glBindTexture(" + EnumName(target) + Format(", %u)", texture));
+    const bool noted = Note("glBindTexture(" + EnumName(target) + Format(", %u)", texture));
     if (mMode == kDriver) {
+        const u64 before = GLApi::LeftOutCalls();
         GLApi::BindTexture(target, texture);
+        DropIfLeftOut(noted, before);
     }
 }
 
 void GLRecorder::Uniform1i(GLint location, GLint value) {
-    Note(Format("glUniform1i(%d, %d)", location, value));
+    const bool noted = Note(Format("glUniform1i(%d, %d)", location, value));
     if (mMode == kDriver) {
+        const u64 before = GLApi::LeftOutCalls();
         GLApi::Uniform1i(location, value);
+        DropIfLeftOut(noted, before);
     }
 }
 
 void GLRecorder::TexParameteri(GLenum target, GLenum name, GLint value) {
     const std::string shown =
         name == GL_TEXTURE_MAX_ANISOTROPY_EXT ? Format("%d", value) : EnumName(static_cast<GLenum>(value));
-    Note("glTexParameteri(" + EnumName(target) + ", " + EnumName(name) + ", " + shown + ")");
+    const bool noted = Note("glTexParameteri(" + EnumName(target) + ", " + EnumName(name) + ", " + shown + ")");
     if (mMode == kDriver) {
+        const u64 before = GLApi::LeftOutCalls();
         GLApi::TexParameteri(target, name, value);
+        DropIfLeftOut(noted, before);
     }
 }
 

@@ -39,6 +39,9 @@ public:
     // ("gl" keeps GL, "egl" EGL, "screen"/"navigator"/"virtualkeyboard"
     // the window layer); empty keeps all.
     void KeepOnly(std::vector<std::string> prefixes) { mPrefixes = std::move(prefixes); }
+    // In driver mode, leave out the calls the real table did not pass on
+    // to GL because GL already had their effect (see GLApi::ForgetState).
+    void KeepOnlyCallsReachingGL(bool only) { mOnlyReachingGL = only; }
     // Calls since the last Clear that start with the prefix.
     std::vector<std::string> CallsStartingWith(const std::string& prefix) const;
 
@@ -191,11 +194,15 @@ public:
     static std::string EnumName(GLenum value);
 
 private:
-    void Note(const std::string& call);
+    // True when the call was kept.
+    bool Note(const std::string& call);
+    // Drops the call just noted when the real table left it out.
+    void DropIfLeftOut(bool noted, u64 leftOutBefore);
     bool Fails(const char* name) const { return failing.count(name) != 0; }
 
     Mode mMode;
     GLuint mNextName = 1;
     std::vector<std::string> mCalls;
     std::vector<std::string> mPrefixes;
+    bool mOnlyReachingGL = false;
 };

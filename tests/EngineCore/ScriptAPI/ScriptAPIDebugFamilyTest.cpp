@@ -149,6 +149,8 @@ TEST(ScriptAPIDebugFamily, DrawLineDrawsNothing) {
 using ScriptAPIDebugShaders = ProgramTextsFixture;
 
 TEST_F(ScriptAPIDebugShaders, CompileShaderListMakesOnlyWhatIsMissing) {
+    // Text results go to the script string pool, which may not exist yet.
+    ASSERT_TRUE(Value::ResetStringPool(4096));
     GFXDevice* device = Device();
     const u32 start = device->ShadersCompiled;
     Call(&AIAPI::debug::compileShaderList, {Value::MakeString("S0000000000000005.vps S0000000000000067.fps")});

@@ -390,8 +390,28 @@ bool ReorderByCorners(u8* data, u8 size, u32 count, bool* changed) {
             firstOf[v] += firstOf[v - 1];
         }
     }
-    std::sort(entries, entries + entryCount,
-              [](const CornerEntry& a, const CornerEntry& b) { return a.value < b.value; });
+    // The order of the entries of one value does not matter (ties go to
+    // the nearest place), so with the table they are placed by counting,
+    // in linear time; the comparison sort was most of the reorder's time.
+    CornerEntry* placed =
+        firstOf != nullptr && entryCount > 0
+            ? static_cast<CornerEntry*>(MEM_ALLOC(static_cast<u32>(entryCount * sizeof(CornerEntry)), kMemoryTagMeshes))
+            : nullptr;
+    if (placed != nullptr) {
+        for (u32 e = 0; e < entryCount; ++e) {
+            placed[firstOf[entries[e].value]++] = entries[e];
+        }
+        // Each firstOf[v] now ends v's entries: where v + 1's start.
+        for (u64 v = tableCount - 1; v > 0; --v) {
+            firstOf[v] = firstOf[v - 1];
+        }
+        firstOf[0] = 0;
+        std::memcpy(static_cast<void*>(entries), placed, static_cast<size_t>(entryCount) * sizeof(CornerEntry));
+        Memory::Free(placed, entryCount * static_cast<u32>(sizeof(CornerEntry)));
+    } else {
+        std::sort(entries, entries + entryCount,
+                  [](const CornerEntry& a, const CornerEntry& b) { return a.value < b.value; });
+    }
     for (u32 k = 0; k + 1 < triangles; ++k) {
         const u32* a = corners + static_cast<size_t>(at[k]) * 3;
         u32 best = 0;

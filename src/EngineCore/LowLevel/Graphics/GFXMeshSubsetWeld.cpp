@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "EngineCore/LowLevel/Graphics/GFXIndexBuffer.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshSubset.h"
@@ -170,6 +172,60 @@ bool GFXMeshSubset::VerticesMatch(u32 a, u32 b) const {
 
 namespace {
 
+// The weld sorts one key per vertex, and a comparison sort of a large mesh
+// was most of its time. Its result does not depend on the order of equal
+// keys (see the two paths below), so the keys are put in order by their
+// bits instead, byte by byte from the lowest: the bits of a double, sign
+// folded, order as its value, and NaN keys go last. Falls back to the
+// comparison sort when the second list cannot be allocated.
+u64 OrderedBits(double key) {
+    if (std::isnan(key)) {
+        return ~0ull;
+    }
+    u64 bits = 0;
+    std::memcpy(&bits, &key, sizeof(bits));
+    return (bits >> 63) != 0 ? ~bits : bits | (1ull << 63);
+}
+
+void SortKeysByBits(DistanceKey* keys, u32 count) {
+    TempList<DistanceKey> other(count);
+    TempList<u64> bits(count);
+    TempList<u64> otherBits(count);
+    if (count < 2 || !other.IsValid() || !bits.IsValid() || !otherBits.IsValid()) {
+        SortKeys(keys, count);
+        return;
+    }
+    for (u32 i = 0; i < count; ++i) {
+        bits[i] = OrderedBits(keys[i].key);
+    }
+    DistanceKey* from = keys;
+    DistanceKey* to = other.GetItems();
+    u64* fromBits = bits.GetItems();
+    u64* toBits = otherBits.GetItems();
+    for (u32 shift = 0; shift < 64; shift += 8) {
+        u32 start[257] = {};
+        for (u32 i = 0; i < count; ++i) {
+            ++start[((fromBits[i] >> shift) & 0xFFu) + 1];
+        }
+        if (start[((fromBits[0] >> shift) & 0xFFu) + 1] == count) {
+            continue;  // one byte value throughout: already in order
+        }
+        for (u32 b = 1; b < 257; ++b) {
+            start[b] += start[b - 1];
+        }
+        for (u32 i = 0; i < count; ++i) {
+            const u32 at = start[(fromBits[i] >> shift) & 0xFFu]++;
+            to[at] = from[i];
+            toBits[at] = fromBits[i];
+        }
+        std::swap(from, to);
+        std::swap(fromBits, toBits);
+    }
+    if (from != keys) {
+        std::memcpy(static_cast<void*>(keys), from, static_cast<size_t>(count) * sizeof(DistanceKey));
+    }
+}
+
 // Redirects and compacts with the buffers locked; false (nothing changed)
 // when a temporary list cannot be allocated.
 bool WeldLocked(GFXIndexBuffer& ib, GFXVertexBuffer& vb, const Box& box) {
@@ -203,7 +259,7 @@ bool WeldLocked(GFXIndexBuffer& ib, GFXVertexBuffer& vb, const Box& box) {
     for (u32 v = 0; v < vertexCount && indexCount != vertexCount; ++v) {
         keyOf[v] = keys[v].key;
     }
-    SortKeys(keys.GetItems(), vertexCount);
+    SortKeysByBits(keys.GetItems(), vertexCount);
 
     constexpr u32 kNone = 0xFFFFFFFFu;
     if (indexCount == vertexCount) {

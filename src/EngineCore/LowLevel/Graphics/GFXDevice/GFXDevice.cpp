@@ -7,6 +7,7 @@
 #include "EngineCore/LowLevel/Core/Math/Random.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXRenderTarget.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GLApi.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 
 //  [SECTION] Construction
@@ -81,6 +82,8 @@ bool GFXDevice::BeginFrame(bool clearColor, bool clearDepth, bool clearStencil) 
     if (driver == nullptr || !driver->AcquireContext()) {
         return false;
     }
+    // GL may have been called outside GLApi since the last frame.
+    GLApi::ForgetState();
     FrameStarted = 1;
     if (clearColor || clearDepth || clearStencil) {
         Clear(clearColor, clearDepth, clearStencil, true, ClearColor, true, true, true, true);

@@ -34,7 +34,238 @@ int PinModule(dl_phdr_info* info, size_t, void*) {
     return 0;
 }
 
+// [SECTION] state cache
+// The device sets every texture unit's binding and parameters, its program
+// and its uniforms again at each commit; each such call costs the driver a
+// lookup even when nothing changes. The real table remembers what it last
+// gave GL and leaves out calls whose effect GL already has: the program in
+// use, the active unit, the 2D and cube texture of each unit, a few
+// parameters of each texture object, and the single-vector and integer
+// uniforms of recently used programs. It assumes the calls succeed (the
+// device makes no failing ones) and that GL calls come from one thread.
+// Anything it cannot see (another context, GL called directly) is covered
+// by GLApi::ForgetState.
+constexpr u32 kCachedUnits = 32;
+constexpr u32 kCachedTextures = 4096;
+constexpr u32 kTargetCount = 2;
+constexpr u32 kParameterCount = 5;
+// Uniform values by location for this many programs at once, each in the
+// slot of its name modulo the count.
+constexpr u32 kCachedPrograms = 64;
+constexpr u32 kCachedLocations = 128;
+
+struct TextureEntry {
+    u32 generation;  // the entry holds only if it equals sCache.generation
+    GLenum target;   // 0: not bound yet
+    u32 known;       // a bit per parameter
+    GLint values[kParameterCount];
+};
+
+struct StateCache {
+    bool programKnown;
+    GLuint program;
+    bool unitKnown;  // the unit callers last made active
+    u32 unit;
+    bool issuedKnown;  // the unit GL has active
+    u32 issued;
+    u32 boundKnown[kTargetCount];  // a bit per unit
+    GLuint bound[kTargetCount][kCachedUnits];
+    u32 generation;
+    TextureEntry textures[kCachedTextures];
+};
+
+StateCache sCache = {false, 0, false, 0, false, 0, {0, 0}, {}, 1, {}};
+
+// A uniform's last value. It holds only if its stamp is not older than
+// the last time all uniforms or its program's were forgotten.
+struct UniformEntry {
+    u64 stamp;
+    u32 kind;  // kUniformVector or kUniformInteger
+    u32 bits[4];
+};
+constexpr u32 kUniformVector = 1;
+constexpr u32 kUniformInteger = 2;
+
+struct ProgramUniforms {
+    GLuint program;
+    u64 forgotten;
+    UniformEntry entries[kCachedLocations];
+};
+
+struct UniformCache {
+    u64 stamp;      // counts every forgetting; entries take the current one
+    u64 forgotten;  // stamp of the last ForgetState
+    ProgramUniforms programs[kCachedPrograms];
+};
+
+UniformCache sUniforms = {1, 1, {}};
+// Calls of any kind left out so far.
+u64 sLeftOut = 0;
+
+// The entry of a location of the program in use; null when the program is
+// unknown or the location is beyond the table. A slot taken over by
+// another program forgets what it held.
+UniformEntry* Uniform(GLint location) {
+    if (!sCache.programKnown || sCache.program == 0 || location < 0 ||
+        location >= static_cast<GLint>(kCachedLocations)) {
+        return nullptr;
+    }
+    ProgramUniforms& slot = sUniforms.programs[sCache.program % kCachedPrograms];
+    if (slot.program != sCache.program) {
+        slot.program = sCache.program;
+        slot.forgotten = ++sUniforms.stamp;
+    }
+    return &slot.entries[location];
+}
+
+// Whether GL already has these bits at the location; when not, they are
+// remembered as what GL will have after the call.
+bool UniformKnown(GLint location, u32 kind, const void* bits) {
+    UniformEntry* entry = Uniform(location);
+    if (entry == nullptr) {
+        if (!sCache.programKnown) {
+            // Some program's uniform changes, which one is unknown.
+            sUniforms.forgotten = ++sUniforms.stamp;
+        }
+        return false;
+    }
+    const ProgramUniforms& slot = sUniforms.programs[sCache.program % kCachedPrograms];
+    const size_t size = kind == kUniformVector ? sizeof(entry->bits) : sizeof(entry->bits[0]);
+    if (entry->stamp >= sUniforms.forgotten && entry->stamp >= slot.forgotten && entry->kind == kind &&
+        std::memcmp(entry->bits, bits, size) == 0) {
+        ++sLeftOut;
+        return true;
+    }
+    entry->stamp = sUniforms.stamp;
+    entry->kind = kind;
+    std::memcpy(entry->bits, bits, size);
+    return false;
+}
+
+// Locations the program in use changed in a way not remembered (arrays).
+void ForgetUniforms(GLint location, GLsizei count) {
+    for (GLsizei i = 0; i < count; ++i) {
+        UniformEntry* entry = Uniform(location + i);
+        if (entry == nullptr) {
+            if (!sCache.programKnown) {
+                sUniforms.forgotten = ++sUniforms.stamp;
+            }
+            return;
+        }
+        entry->stamp = 0;
+    }
+}
+
+// A program linked, made or deleted: its uniforms have new locations and
+// values, and a name handed out again is another program.
+void ForgetProgramUniforms(GLuint program) {
+    ProgramUniforms& slot = sUniforms.programs[program % kCachedPrograms];
+    if (slot.program == program) {
+        slot.forgotten = ++sUniforms.stamp;
+    }
+}
+
+i32 TargetIndex(GLenum target) {
+    if (target == GL_TEXTURE_2D) {
+        return 0;
+    }
+    return target == GL_TEXTURE_CUBE_MAP ? 1 : -1;
+}
+
+i32 ParameterIndex(GLenum name) {
+    switch (name) {
+        case GL_TEXTURE_MIN_FILTER:
+            return 0;
+        case GL_TEXTURE_MAG_FILTER:
+            return 1;
+        case GL_TEXTURE_WRAP_S:
+            return 2;
+        case GL_TEXTURE_WRAP_T:
+            return 3;
+        case GL_TEXTURE_MAX_ANISOTROPY_EXT:
+            return 4;
+        default:
+            return -1;
+    }
+}
+
+// The entry of a texture name, emptied first if it is stale; null for the
+// default texture and names beyond the table.
+TextureEntry* Entry(GLuint texture) {
+    if (texture == 0 || texture >= kCachedTextures) {
+        return nullptr;
+    }
+    TextureEntry& entry = sCache.textures[texture];
+    if (entry.generation != sCache.generation) {
+        entry.generation = sCache.generation;
+        entry.target = 0;
+        entry.known = 0;
+    }
+    return &entry;
+}
+
+void ForgetTexture(GLuint texture) {
+    if (texture != 0 && texture < kCachedTextures) {
+        sCache.textures[texture].generation = 0;
+    }
+    // GL unbinds a deleted texture; the units it was on are unknown now.
+    for (u32 t = 0; t < kTargetCount; ++t) {
+        for (u32 u = 0; u < kCachedUnits; ++u) {
+            if (sCache.bound[t][u] == texture) {
+                sCache.boundKnown[t] &= ~(1u << u);
+            }
+        }
+    }
+}
+
+// The texture bound to the active unit at the target, if known.
+bool BoundTexture(i32 target, GLuint* texture) {
+    if (target < 0 || !sCache.unitKnown || (sCache.boundKnown[target] & (1u << sCache.unit)) == 0) {
+        return false;
+    }
+    *texture = sCache.bound[target][sCache.unit];
+    return true;
+}
+
+// The device makes each texture unit active in turn at every commit, to
+// bind it, and unit 0 active at the end. Any unit but 0 is therefore made
+// active in GL only when a call that acts on the active unit reaches GL;
+// unit 0 is made active at once, so GL's active unit after a commit stays
+// what direct GL callers expect.
+void IssueActiveUnit() {
+    if (sCache.unitKnown && !(sCache.issuedKnown && sCache.issued == sCache.unit)) {
+        glActiveTexture(GL_TEXTURE0 + sCache.unit);
+        sCache.issuedKnown = true;
+        sCache.issued = sCache.unit;
+    }
+}
+
+void ForgetTextureParameters() {
+    ++sCache.generation;
+    if (sCache.generation == 0) {
+        // Wrapped: no old entry may match again.
+        for (TextureEntry& entry : sCache.textures) {
+            entry.generation = 0;
+        }
+        sCache.generation = 1;
+    }
+}
+
 }  // namespace
+
+void GLApi::ForgetState() {
+    sUniforms.forgotten = ++sUniforms.stamp;
+    sCache.programKnown = false;
+    sCache.unitKnown = false;
+    sCache.issuedKnown = false;
+    sCache.boundKnown[0] = 0;
+    sCache.boundKnown[1] = 0;
+    ForgetTextureParameters();
+}
+
+u64 GLApi::LeftOutCalls() {
+    return sLeftOut;
+}
 
 GLApi* GLApi::sCurrent = &sReal;
 
@@ -82,7 +313,9 @@ EGLBoolean GLApi::GetConfigAttrib(EGLDisplay display, EGLConfig config, EGLint a
 }
 
 EGLContext GLApi::CreateContext(EGLDisplay display, EGLConfig config, EGLContext share, const EGLint* attributes) {
-    return eglCreateContext(display, config, share, attributes);
+    const EGLContext context = eglCreateContext(display, config, share, attributes);
+    ForgetState();
+    return context;
 }
 
 EGLSurface GLApi::CreateWindowSurface(EGLDisplay display, EGLConfig config, EGLNativeWindowType window,
@@ -95,7 +328,9 @@ EGLSurface GLApi::CreatePbufferSurface(EGLDisplay display, EGLConfig config, con
 }
 
 EGLBoolean GLApi::MakeCurrent(EGLDisplay display, EGLSurface draw, EGLSurface read, EGLContext context) {
-    return eglMakeCurrent(display, draw, read, context);
+    const EGLBoolean result = eglMakeCurrent(display, draw, read, context);
+    ForgetState();
+    return result;
 }
 
 EGLBoolean GLApi::SwapInterval(EGLDisplay display, EGLint interval) {
@@ -111,15 +346,21 @@ EGLBoolean GLApi::DestroySurface(EGLDisplay display, EGLSurface surface) {
 }
 
 EGLBoolean GLApi::DestroyContext(EGLDisplay display, EGLContext context) {
-    return eglDestroyContext(display, context);
+    const EGLBoolean result = eglDestroyContext(display, context);
+    ForgetState();
+    return result;
 }
 
 EGLBoolean GLApi::Terminate(EGLDisplay display) {
-    return eglTerminate(display);
+    const EGLBoolean result = eglTerminate(display);
+    ForgetState();
+    return result;
 }
 
 EGLBoolean GLApi::ReleaseThread() {
-    return eglReleaseThread();
+    const EGLBoolean result = eglReleaseThread();
+    ForgetState();
+    return result;
 }
 
 // [SECTION] GL
@@ -190,7 +431,13 @@ void GLApi::DisableVertexAttribArray(GLuint index) {
 }
 
 void GLApi::Uniform4fv(GLint location, GLsizei count, const GLfloat* values) {
+    if (count == 1 && UniformKnown(location, kUniformVector, values)) {
+        return;
+    }
     glUniform4fv(location, count, values);
+    if (count > 1) {
+        ForgetUniforms(location, count);
+    }
 }
 
 void GLApi::DrawArrays(GLenum mode, GLint first, GLsizei count) {
@@ -202,23 +449,95 @@ void GLApi::DrawElements(GLenum mode, GLsizei count, GLenum type, const void* in
 }
 
 void GLApi::UseProgram(GLuint program) {
+    if (sCache.programKnown && sCache.program == program) {
+        ++sLeftOut;
+        return;
+    }
     glUseProgram(program);
+    sCache.programKnown = true;
+    sCache.program = program;
 }
 
 void GLApi::ActiveTexture(GLenum unit) {
+    const u32 index = unit - GL_TEXTURE0;
+    if (index != 0 && index < kCachedUnits) {
+        sCache.unitKnown = true;
+        sCache.unit = index;
+        ++sLeftOut;  // issued when needed
+        return;
+    }
+    sCache.unitKnown = index < kCachedUnits;
+    sCache.unit = index;
+    if (sCache.issuedKnown && sCache.issued == index) {
+        ++sLeftOut;
+        return;
+    }
     glActiveTexture(unit);
+    sCache.issuedKnown = sCache.unitKnown;
+    sCache.issued = index;
 }
 
 void GLApi::BindTexture(GLenum target, GLuint texture) {
+    const i32 t = TargetIndex(target);
+    GLuint bound = 0;
+    if (BoundTexture(t, &bound) && bound == texture) {
+        ++sLeftOut;
+        return;
+    }
+    IssueActiveUnit();
     glBindTexture(target, texture);
+    if (t < 0) {
+        return;
+    }
+    if (!sCache.unitKnown) {
+        sCache.boundKnown[t] = 0;
+        return;
+    }
+    TextureEntry* entry = Entry(texture);
+    if (entry != nullptr && entry->target != 0 && entry->target != target) {
+        // GL refuses a name made for the other target.
+        sCache.boundKnown[t] &= ~(1u << sCache.unit);
+        return;
+    }
+    if (entry != nullptr) {
+        entry->target = target;
+    }
+    sCache.bound[t][sCache.unit] = texture;
+    sCache.boundKnown[t] |= 1u << sCache.unit;
 }
 
 void GLApi::Uniform1i(GLint location, GLint value) {
+    if (UniformKnown(location, kUniformInteger, &value)) {
+        return;
+    }
     glUniform1i(location, value);
 }
 
 void GLApi::TexParameteri(GLenum target, GLenum name, GLint value) {
+    const i32 t = TargetIndex(target);
+    const i32 p = ParameterIndex(name);
+    GLuint texture = 0;
+    if (p < 0 || !BoundTexture(t, &texture)) {
+        IssueActiveUnit();
+        glTexParameteri(target, name, value);
+        if (p >= 0 && t >= 0) {
+            // Some texture changed, which one is unknown.
+            ForgetTextureParameters();
+        }
+        return;
+    }
+    TextureEntry* entry = Entry(texture);
+    const u32 bit = 1u << static_cast<u32>(p);
+    if (entry != nullptr && (entry->known & bit) != 0 && entry->values[p] == value) {
+        ++sLeftOut;
+        return;
+    }
+    IssueActiveUnit();
     glTexParameteri(target, name, value);
+    if (entry != nullptr) {
+        entry->known |= bit;
+        entry->values[p] = value;
+    }
 }
 
 void GLApi::ClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
@@ -246,6 +565,7 @@ void GLApi::Finish() {
 }
 
 void GLApi::GetIntegerv(GLenum name, GLint* values) {
+    IssueActiveUnit();
     glGetIntegerv(name, values);
 }
 
@@ -290,7 +610,12 @@ void GLApi::GetShaderInfoLog(GLuint shader, GLsizei size, char* log) {
 }
 
 GLuint GLApi::CreateProgram() {
-    return glCreateProgram();
+    const GLuint program = glCreateProgram();
+    ForgetProgramUniforms(program);
+    if (sCache.program == program) {
+        sCache.programKnown = false;
+    }
+    return program;
 }
 
 void GLApi::AttachShader(GLuint program, GLuint shader) {
@@ -303,6 +628,7 @@ void GLApi::BindAttribLocation(GLuint program, GLuint location, const char* name
 
 void GLApi::LinkProgram(GLuint program) {
     glLinkProgram(program);
+    ForgetProgramUniforms(program);
 }
 
 void GLApi::GetProgramiv(GLuint program, GLenum name, GLint* value) {
@@ -319,38 +645,54 @@ GLint GLApi::GetUniformLocation(GLuint program, const char* name) {
 
 void GLApi::DeleteProgram(GLuint program) {
     glDeleteProgram(program);
+    ForgetProgramUniforms(program);
+    if (sCache.program == program) {
+        sCache.programKnown = false;
+    }
 }
 
 void GLApi::GenTextures(GLsizei count, GLuint* names) {
     glGenTextures(count, names);
+    // A name freed behind our back may come back.
+    for (GLsizei i = 0; i < count; ++i) {
+        ForgetTexture(names[i]);
+    }
 }
 
 void GLApi::DeleteTextures(GLsizei count, const GLuint* names) {
     glDeleteTextures(count, names);
+    for (GLsizei i = 0; i < count; ++i) {
+        ForgetTexture(names[i]);
+    }
 }
 
 void GLApi::TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
                        GLenum format, GLenum type, const void* pixels) {
+    IssueActiveUnit();
     glTexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
 }
 
 void GLApi::CompressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width, GLsizei height,
                                  GLint border, GLsizei imageSize, const void* data) {
+    IssueActiveUnit();
     glCompressedTexImage2D(target, level, internalFormat, width, height, border, imageSize, data);
 }
 
 void GLApi::TexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
                           GLenum type, const void* pixels) {
+    IssueActiveUnit();
     glTexSubImage2D(target, level, x, y, width, height, format, type, pixels);
 }
 
 void GLApi::CopyTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLint x, GLint y, GLsizei width,
                            GLsizei height, GLint border) {
+    IssueActiveUnit();
     glCopyTexImage2D(target, level, internalFormat, x, y, width, height, border);
 }
 
 void GLApi::CopyTexSubImage2D(GLenum target, GLint level, GLint xOffset, GLint yOffset, GLint x, GLint y,
                               GLsizei width, GLsizei height) {
+    IssueActiveUnit();
     glCopyTexSubImage2D(target, level, xOffset, yOffset, x, y, width, height);
 }
 

@@ -24,6 +24,15 @@ public:
     // Null restores the real table. The table stays owned by the caller.
     static void Set(GLApi* api);
     static GLApi& Real();
+    // The real table leaves out GL calls whose effect GL already has (the
+    // program in use, texture units and bindings, texture parameters, the
+    // uniforms of each program).
+    // After GL was called outside this table, or before a frame, this makes
+    // it forget what it knew, so every such call goes to GL again.
+    static void ForgetState();
+    // How many calls the real table has left out since the start, for
+    // tests that tell the calls reaching GL from those it skipped.
+    static u64 LeftOutCalls();
 
     // [SECTION] EGL
     // Headless: the surfaceless platform; windowed: the X11 display given.
