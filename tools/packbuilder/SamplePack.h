@@ -132,11 +132,12 @@ constexpr const char* kSkyDomeName = "L01SkyDome";
 constexpr u32 kOceanPlaneColor = 0x1E4A78FF;
 constexpr u32 kSkyDomeColor = 0x8CB4DCFF;
 constexpr float kSkyDomeRadius = 90.0f;
-// The scene's ocean: its surface just under the ground's top, a 64 x 64
-// grid of 2-unit cells.
+// The scene's ocean: its surface just under the ground's top, a 16 x 16
+// grid of 8-unit cells (finer grids cost the software rasteriser of the
+// headless runs seconds a frame).
 constexpr float kOceanLevel = -0.3f;
-constexpr u16 kOceanGridSize = 64;
-constexpr float kOceanCellSize = 2.0f;
+constexpr u16 kOceanGridSize = 16;
+constexpr float kOceanCellSize = 8.0f;
 constexpr float kOceanPatchSize = 64.0f;
 constexpr u32 kOceanWaterColor = 0x1E5A8CFF;
 
