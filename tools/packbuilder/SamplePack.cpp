@@ -299,6 +299,7 @@ std::string LevelSceneBytes(ObjectFactory& objects, const LevelResources& resour
     ocean.Center = {0.0f, kOceanLevel, 0.0f};
     ocean.WaveHeight = 1.0f;
     ocean.WaterColor = kOceanWaterColor;
+    ocean.Color = kOceanColor;
     // The ocean's mesh is a temporary resource: where no mesh class is
     // registered, the engine's serves for the while.
     ResourceFactory* resourceFactory = ResourceFactory::GetInstance();
@@ -501,7 +502,7 @@ PackFiles SceneFiles(std::string* error) {
                        [](GFXMeshSubset* subset) {
                            return GFXMeshGenerator::Get().BuildSphere(subset, {0.0f, 0.0f, 0.0f}, kSkyDomeRadius, 16);
                        }) ||
-        !MakeColoredMaterial(kSkyDomeName, kSkyDomeColor, false, &level.skyDomeMaterial)) {
+        !MakeColoredMaterial(kSkyDomeName, kSkyDomeColor, true, &level.skyDomeMaterial)) {
         *error = "cannot make the level's ocean plane or sky dome";
         return {};
     }

@@ -140,6 +140,8 @@ constexpr u16 kOceanGridSize = 16;
 constexpr float kOceanCellSize = 8.0f;
 constexpr float kOceanPatchSize = 64.0f;
 constexpr u32 kOceanWaterColor = 0x1E5A8CFF;
+// What the water reflects: a sea blue at half strength.
+constexpr u32 kOceanColor = 0x2E6EA07F;
 
 // The level's object models.
 constexpr const char* kSceneManagerModel = "RT_Fwk_SceneManager";

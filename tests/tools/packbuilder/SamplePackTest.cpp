@@ -270,6 +270,7 @@ TEST_F(SamplePack, TheLevelSceneHasItsTaggedObjectsAndAnOcean) {
     EXPECT_FLOAT_EQ(ocean.CellSize, sample_pack::kOceanCellSize);
     EXPECT_FLOAT_EQ(ocean.Center.y, sample_pack::kOceanLevel);
     EXPECT_EQ(ocean.WaterColor, sample_pack::kOceanWaterColor);
+    EXPECT_EQ(ocean.Color, sample_pack::kOceanColor);
     // The water lies below the ground's top.
     EXPECT_LT(ocean.Center.y, 0.0f);
     scene->Release();
