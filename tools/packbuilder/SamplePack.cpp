@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "EngineCore/HighLevel/AI/AIController.h"
 #include "EngineCore/HighLevel/AI/AIModel.h"
 #include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
 #include "EngineCore/HighLevel/Object/Object.h"
@@ -16,6 +17,7 @@
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
@@ -186,6 +188,169 @@ std::string SceneBytes(ObjectFactory& objects, const char* name, const char* sha
     return bytes;
 }
 
+// A mesh of one subset made by build, under that name.
+template <typename Build>
+bool MakeNamedMesh(const char* name, Held<GFXMesh>* out, Build build) {
+    GFXMesh* mesh = nullptr;
+    if (!GFXMesh::New(&mesh)) {
+        return false;
+    }
+    out->reset(mesh);
+    mesh->SetName(String(name));
+    GFXMeshSubset* subset = mesh->AddSubset();
+    return subset != nullptr && build(subset);
+}
+
+bool MakeColoredMaterial(const char* name, u32 color, bool lit, Held<GFXMaterial>* out) {
+    GFXMaterial* material = nullptr;
+    if (!GFXMaterial::Create(&material)) {
+        return false;
+    }
+    out->reset(material);
+    material->SetName(String(name));
+    material->SetLit(lit);
+    material->SetDiffuseColor(color);
+    material->SetAmbientColor(color);
+    return true;
+}
+
+// A shape object of the mesh and material, added to the scene under the tag.
+Object* AddShape(ObjectFactory& objects, Scene& scene, u32 id, const Vector3& position, GFXMesh* mesh,
+                 GFXMaterial* material, const char* tag) {
+    Object* object = MakeObject(objects, Object::kAttributeShape, id, position, Quaternion::Identity());
+    auto* shape = object != nullptr
+                      ? static_cast<ObjectShapeAttributes*>(object->GetAttributes(Object::kAttributeShape))
+                      : nullptr;
+    if (shape == nullptr || !shape->SetMesh(mesh) || !shape->GetMeshInstance()->SetSubsetMaterial(0, material) ||
+        !scene.AddObjectKeepingID(object) || !scene.SetObjectTag(String(tag), id)) {
+        if (object != nullptr) {
+            object->Release();
+        }
+        return nullptr;
+    }
+    return object;
+}
+
+// The meshes and materials of the level scene.
+struct LevelResources {
+    Held<GFXMesh> ground;
+    Held<GFXMaterial> groundMaterial;
+    Held<GFXMesh> oceanPlane;
+    Held<GFXMaterial> oceanPlaneMaterial;
+    Held<GFXMesh> skyDome;
+    Held<GFXMaterial> skyDomeMaterial;
+};
+
+// The sun's position: it shines along its -Z, down onto the island.
+constexpr Vector3 kLevelLightPosition = {8.0f, 14.0f, 6.0f};
+
+// The level's saved bytes: the island ground, the sun light, the active
+// camera, the empty player object, the ocean plane, the sky dome and the
+// ocean. The objects are taken out of the scene again before it goes.
+std::string LevelSceneBytes(ObjectFactory& objects, const LevelResources& resources, std::string* error) {
+    Scene* made = MEM_NEW(kMemoryTagObjects, Scene);
+    if (made == nullptr) {
+        *error = "cannot allocate the level scene";
+        return {};
+    }
+    Held<Scene> scene(made);
+    scene->SetName(String(kLevelSceneName));
+    SceneEnvironment& environment = scene->EditEnvironment();
+    environment.BackgroundColor = kBackgroundColor;
+    environment.AmbientColor = kAmbientColor;
+
+    std::vector<Held<Object>> held;
+    const auto keep = [&held](Object* object) {
+        held.emplace_back(object);
+        return object != nullptr;
+    };
+    bool ok = keep(AddShape(objects, *scene, kLevelGroundID, {0.0f, 0.0f, 0.0f}, resources.ground.get(),
+                            resources.groundMaterial.get(), kGroundName));
+    Object* light = MakeObject(objects, Object::kAttributeLight, kLevelLightID, kLevelLightPosition,
+                               LookRotation(kLevelLightPosition, {0.0f, 0.0f, 0.0f}));
+    ok = keep(light) && ok;
+    auto* lamp =
+        light != nullptr ? static_cast<ObjectLightAttributes*>(light->GetAttributes(Object::kAttributeLight)) : nullptr;
+    if (lamp != nullptr) {
+        lamp->SetType(2);  // directional
+        lamp->SetColor(kLightColor);
+        lamp->SetFlags(ObjectLightAttributes::kFlagDynamic | ObjectLightAttributes::kFlagActive);
+    }
+    ok = ok && lamp != nullptr && scene->AddObjectKeepingID(light) &&
+         scene->SetObjectTag(String(kSunLightTag), kLevelLightID);
+    const Vector3 cameraPosition = LevelCameraPosition();
+    Object* camera = MakeObject(objects, Object::kAttributeCamera, kLevelCameraID, cameraPosition,
+                                LookRotation(cameraPosition, {0.0f, 0.0f, 0.0f}));
+    ok = keep(camera) && ok && scene->AddObjectKeepingID(camera);
+    Object* player = MakeObject(objects, 0, kLevelPlayerID, {0.0f, 0.0f, 4.0f}, Quaternion::Identity());
+    ok = keep(player) && ok && scene->AddObjectKeepingID(player) &&
+         scene->SetObjectTag(String(kPlayerTag), kLevelPlayerID);
+    ok = ok && keep(AddShape(objects, *scene, kLevelOceanPlaneID, {0.0f, kOceanLevel, 0.0f}, resources.oceanPlane.get(),
+                             resources.oceanPlaneMaterial.get(), kOceanPlaneTag));
+    ok = ok && keep(AddShape(objects, *scene, kLevelSkyDomeID, {0.0f, 0.0f, 0.0f}, resources.skyDome.get(),
+                             resources.skyDomeMaterial.get(), kSkyDomeTag));
+    if (!ok) {
+        *error = "cannot make the level's objects";
+        scene->RemoveAllObjects();
+        return {};
+    }
+    scene->SetActiveCamera(camera);
+    SceneOceanSettings& ocean = scene->EditOceanSettings();
+    ocean.Center = {0.0f, kOceanLevel, 0.0f};
+    ocean.WaveHeight = 1.0f;
+    ocean.WaterColor = kOceanWaterColor;
+    ocean.Color = kOceanColor;
+    // The ocean's mesh is a temporary resource: where no mesh class is
+    // registered, the engine's serves for the while.
+    ResourceFactory* resourceFactory = ResourceFactory::GetInstance();
+    Resource* probe = resourceFactory != nullptr ? resourceFactory->AllocateResource(GFXMesh::kResourceType) : nullptr;
+    const bool lent = resourceFactory != nullptr && probe == nullptr;
+    if (probe != nullptr) {
+        probe->Release();
+    }
+    if (lent) {
+        ResourceFactory::RegisterClass(GFXMesh::kResourceType, &GFXMesh::New);
+    }
+    const bool oceanMade = scene->CreateOcean(kOceanGridSize, kOceanCellSize, kOceanPatchSize);
+    if (lent) {
+        ResourceFactory::RegisterClass(GFXMesh::kResourceType, nullptr);
+    }
+    if (!oceanMade) {
+        *error = "cannot make the level's ocean";
+        scene->SetActiveCamera(nullptr);
+        scene->RemoveAllObjects();
+        return {};
+    }
+    const std::string bytes = WriteToMemory([&](File& file) {
+        return file.WriteString(String("NcX")) && file.WriteUInt8(Scene::kFileVersion) && scene->WriteFile(file);
+    });
+    scene->DestroyOcean(false);
+    scene->SetActiveCamera(nullptr);
+    scene->RemoveAllObjects();
+    if (bytes.empty()) {
+        *error = "cannot write the level scene";
+    }
+    return bytes;
+}
+
+// A model's header and body; empty when they cannot be written.
+std::string ModelBytes(ObjectModel& model) {
+    return WriteToMemory([&](File& file) { return model.WriteHeader(file) && model.WriteBody(file); });
+}
+
+// A new model of those kinds under the name, or null.
+ObjectModel* NewModel(ObjectModelFactory& models, u32 kinds, const char* name) {
+    ObjectModel* made = models.CreateModel(kinds);
+    if (made != nullptr && made->GetDefaultObject() == nullptr) {
+        made->Release();
+        return nullptr;
+    }
+    if (made != nullptr) {
+        made->SetName(String(name));
+    }
+    return made;
+}
+
 std::string CameraModelBytes(ObjectModelFactory& models, std::string* error) {
     ObjectModel* made = models.CreateModel(Object::kAttributeCamera);
     if (made == nullptr || made->GetDefaultObject() == nullptr) {
@@ -262,8 +427,12 @@ Quaternion LookRotation(const Vector3& from, const Vector3& to) {
 }
 
 PackFiles SceneFiles(std::string* error) {
-    // The engine's savers need the object and model factories; a process
-    // that has them already keeps its own.
+    // The engine's savers need the object, model and resource factories; a
+    // process that has them already keeps its own.
+    std::unique_ptr<ResourceFactory> ownResources;
+    if (ResourceFactory::GetInstance() == nullptr) {
+        ownResources = std::make_unique<ResourceFactory>();
+    }
     std::unique_ptr<ObjectFactory> ownObjects;
     if (ObjectFactory::GetCurrent() == nullptr) {
         ownObjects = std::make_unique<ObjectFactory>();
@@ -318,10 +487,35 @@ PackFiles SceneFiles(std::string* error) {
     if (mainBytes.empty()) {
         return {};
     }
-    const Vector3 levelCamera = LevelCameraPosition();
-    const std::string levelBytes =
-        SceneBytes(*objects, kLevelSceneName, kGroundName, ground.get(), groundMaterial.get(), &levelCamera, error);
+    LevelResources level;
+    level.ground = std::move(ground);
+    level.groundMaterial = std::move(groundMaterial);
+    const float planeSide = 120.0f;
+    if (!MakeNamedMesh(kOceanPlaneName, &level.oceanPlane,
+                       [&](GFXMeshSubset* subset) {
+                           return GFXMeshGenerator::Get().BuildPlane(subset, {0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f},
+                                                                     {0.0f, 0.0f, -1.0f}, planeSide, planeSide,
+                                                                     planeSide);
+                       }) ||
+        !MakeColoredMaterial(kOceanPlaneName, kOceanPlaneColor, true, &level.oceanPlaneMaterial) ||
+        !MakeNamedMesh(kSkyDomeName, &level.skyDome,
+                       [](GFXMeshSubset* subset) {
+                           return GFXMeshGenerator::Get().BuildSphere(subset, {0.0f, 0.0f, 0.0f}, kSkyDomeRadius, 16);
+                       }) ||
+        !MakeColoredMaterial(kSkyDomeName, kSkyDomeColor, true, &level.skyDomeMaterial)) {
+        *error = "cannot make the level's ocean plane or sky dome";
+        return {};
+    }
+    const std::string levelBytes = LevelSceneBytes(*objects, level, error);
     if (levelBytes.empty()) {
+        return {};
+    }
+    const std::string planeBytes = meshBytes(level.oceanPlane.get());
+    const std::string planeMaterialBytes = materialBytes(level.oceanPlaneMaterial.get());
+    const std::string domeBytes = meshBytes(level.skyDome.get());
+    const std::string domeMaterialBytes = materialBytes(level.skyDomeMaterial.get());
+    if (planeBytes.empty() || planeMaterialBytes.empty() || domeBytes.empty() || domeMaterialBytes.empty()) {
+        *error = "cannot write the level's meshes or materials";
         return {};
     }
     const std::string modelBytes = CameraModelBytes(*models, error);
@@ -340,7 +534,121 @@ PackFiles SceneFiles(std::string* error) {
             {kMainUserScenePath, ToBytes(mainBytes)},
             {kLevelScenePath, ToBytes(levelBytes)},
             {kGroundMeshPath, ToBytes(groundBytes)},
-            {kGroundMaterialPath, ToBytes(groundMaterialBytes)}};
+            {kGroundMaterialPath, ToBytes(groundMaterialBytes)},
+            {std::string("Resources/Meshes/") + kOceanPlaneName + ".msh", ToBytes(planeBytes)},
+            {std::string("Resources/Materials/") + kOceanPlaneName + ".mat", ToBytes(planeMaterialBytes)},
+            {std::string("Resources/Meshes/") + kSkyDomeName + ".msh", ToBytes(domeBytes)},
+            {std::string("Resources/Materials/") + kSkyDomeName + ".mat", ToBytes(domeMaterialBytes)}};
+}
+
+PackFiles LevelModelFiles(std::string* error) {
+    std::unique_ptr<ObjectFactory> ownObjects;
+    if (ObjectFactory::GetCurrent() == nullptr) {
+        ownObjects = std::make_unique<ObjectFactory>();
+    }
+    std::unique_ptr<ObjectModelFactory> ownModels;
+    if (ObjectModelFactory::GetCurrent() == nullptr) {
+        ownModels = std::make_unique<ObjectModelFactory>();
+    }
+    ObjectFactory* objects = ObjectFactory::GetCurrent();
+    ObjectModelFactory* models = ObjectModelFactory::GetCurrent();
+    if (objects == nullptr || models == nullptr) {
+        *error = "no object or model factory";
+        return {};
+    }
+    PackFiles files;
+    const auto add = [&files, error](ObjectModel* model, const char* name) {
+        const std::string bytes = model != nullptr ? ModelBytes(*model) : std::string();
+        if (bytes.empty()) {
+            *error = std::string("cannot write the model ") + name;
+            return false;
+        }
+        files.push_back({std::string("Models/") + name + ".mdo", ToBytes(bytes)});
+        return true;
+    };
+
+    // The scene manager: an empty object running the level's set-up models.
+    Held<ObjectModel> manager(NewModel(*models, 0, kSceneManagerModel));
+    AIController* controller = manager != nullptr ? manager->GetDefaultObject()->CreateAIController() : nullptr;
+    if (controller == nullptr) {
+        *error = "cannot make the scene manager model";
+        return {};
+    }
+    for (const char* name : kSceneManagerModels) {
+        Held<AIModel> ai(static_cast<AIModel*>(AIModel::Create()));
+        if (ai == nullptr) {
+            *error = "cannot make the model " + std::string(name);
+            return {};
+        }
+        ai->SetName(String(name));
+        if (!ai->BindCompiledModel() || controller->AddModel(ai.get()) == nullptr) {
+            *error = "no compiled model " + std::string(name) + " to carry";
+            return {};
+        }
+    }
+    if (!add(manager.get(), kSceneManagerModel)) {
+        return {};
+    }
+    Held<ObjectModel> tiles(NewModel(*models, 0, kTilesManagerModel));
+    Held<ObjectModel> tower(NewModel(*models, Object::kAttributeGroup, kTowerModel));
+    if (!add(tiles.get(), kTilesManagerModel) || !add(tower.get(), kTowerModel)) {
+        return {};
+    }
+
+    // The tower base: a box standing on the ground.
+    Held<GFXMesh> box;
+    Held<GFXMaterial> boxMaterial;
+    if (!MakeNamedMesh(kTowerBaseModel, &box,
+                       [](GFXMeshSubset* subset) {
+                           return GFXMeshGenerator::Get().BuildBox(subset,
+                                                                   {kTowerBaseSide, kTowerBaseHeight, kTowerBaseSide},
+                                                                   {0.0f, kTowerBaseHeight / 2.0f, 0.0f});
+                       }) ||
+        !MakeColoredMaterial(kTowerBaseModel, kTowerBaseColor, true, &boxMaterial)) {
+        *error = "cannot make the tower base's mesh or material";
+        return {};
+    }
+    Held<ObjectModel> base(NewModel(*models, Object::kAttributeShape, kTowerBaseModel));
+    auto* shape =
+        base != nullptr
+            ? static_cast<ObjectShapeAttributes*>(base->GetDefaultObject()->GetAttributes(Object::kAttributeShape))
+            : nullptr;
+    if (shape == nullptr || !shape->SetMesh(box.get()) ||
+        !shape->GetMeshInstance()->SetSubsetMaterial(0, boxMaterial.get())) {
+        *error = "cannot make the tower base model";
+        return {};
+    }
+    if (!add(base.get(), kTowerBaseModel)) {
+        return {};
+    }
+    const std::string boxBytes = WriteToMemory([&](File& file) { return box->Write(file); });
+    const std::string boxMaterialBytes = WriteToMemory([&](File& file) {
+        return file.WriteString(String("NcX")) && file.WriteUInt8(GFXMaterial::kVersion) &&
+               boxMaterial->WriteContent(file);
+    });
+    if (boxBytes.empty() || boxMaterialBytes.empty()) {
+        *error = "cannot write the tower base's mesh or material";
+        return {};
+    }
+    files.push_back({std::string("Resources/Meshes/") + kTowerBaseModel + ".msh", ToBytes(boxBytes)});
+    files.push_back({std::string("Resources/Materials/") + kTowerBaseModel + ".mat", ToBytes(boxMaterialBytes)});
+
+    // The player's camera group: its first child a camera placed as the
+    // level's own.
+    Held<ObjectModel> cameraGroup(NewModel(*models, Object::kAttributeGroup, kLevelCameraModel));
+    const Vector3 cameraPosition = LevelCameraPosition();
+    Held<Object> camera(MakeObject(*objects, Object::kAttributeCamera, 1, cameraPosition,
+                                   LookRotation(cameraPosition, {0.0f, 0.0f, 0.0f})));
+    ObjectGroupAttributes* group =
+        cameraGroup != nullptr ? cameraGroup->GetDefaultObject()->GetGroupAttributes() : nullptr;
+    if (camera == nullptr || group == nullptr || !group->AddChild(camera.get(), false, -1)) {
+        *error = "cannot make the level's camera group";
+        return {};
+    }
+    if (!add(cameraGroup.get(), kLevelCameraModel)) {
+        return {};
+    }
+    return files;
 }
 
 PackFiles LanguageFiles() {
@@ -505,14 +813,19 @@ PackFiles ContentSettingsFiles() {
     return {{kContentSettingsPath, ToBytes(kText)}};
 }
 
-PackFiles UserModelFiles(std::string* error) {
+namespace {
+
+// "Resources/AIModels/<model>.aim" for each name: the compiled tables with
+// their ModelDefaults.txt defaults.
+template <size_t Count>
+PackFiles AIModelFiles(const char* const (&names)[Count], std::string* error) {
     model_defaults::Defaults defaults;
     if (!model_defaults::Load(&defaults, error)) {
         *error = "ModelDefaults.txt: " + *error;
         return {};
     }
     PackFiles files;
-    for (const char* name : kUserAIModels) {
+    for (const char* name : names) {
         Held<AIModel> model(static_cast<AIModel*>(AIModel::Create()));
         if (model == nullptr) {
             *error = "cannot make the model " + std::string(name);
@@ -542,6 +855,16 @@ PackFiles UserModelFiles(std::string* error) {
         files.push_back({std::string("Resources/AIModels/") + name + ".aim", ToBytes(bytes)});
     }
     return files;
+}
+
+}  // namespace
+
+PackFiles UserModelFiles(std::string* error) {
+    return AIModelFiles(kUserAIModels, error);
+}
+
+PackFiles ObjectAIModelFiles(std::string* error) {
+    return AIModelFiles(kObjectAIModels, error);
 }
 
 namespace {
@@ -672,6 +995,16 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
         return {};
     }
     files.insert(files.end(), models.begin(), models.end());
+    const PackFiles levelModels = LevelModelFiles(error);
+    if (levelModels.empty()) {
+        return {};
+    }
+    files.insert(files.end(), levelModels.begin(), levelModels.end());
+    const PackFiles objectModels = ObjectAIModelFiles(error);
+    if (objectModels.empty()) {
+        return {};
+    }
+    files.insert(files.end(), objectModels.begin(), objectModels.end());
     const PackFiles rating = RatingScreenFiles(error);
     if (rating.empty()) {
         return {};

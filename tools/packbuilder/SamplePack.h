@@ -10,11 +10,28 @@
 //   Resources/Materials/SampleBox.mat its lit orange material
 //   Models/SampleCamera.mdo           a camera placed to see the box centred
 //   Models/SampleCameraGroup.mdo      a group whose first child is that camera
-//   Scenes/L01.scn                    the sample level: a ground under a
-//                                     directional light, and a camera of its
-//                                     own, the scene's active one
-//   Resources/Meshes/L01Ground.msh    the ground (40 x 40 units, its top at 0)
+//   Scenes/L01.scn                    the sample level: an island ground
+//                                     under the sun light "LightDir01", a
+//                                     camera of its own (the scene's active
+//                                     one), the empty "Player1", the plane
+//                                     "OceanPlane", the "SkyDome" and the
+//                                     scene's ocean around the island
+//   Resources/Meshes/L01Ground.msh    the ground (16 x 16 units, its top at 0)
 //   Resources/Materials/L01Ground.mat its lit green material
+//   Resources/Meshes/L01OceanPlane.msh, Resources/Materials/L01OceanPlane.mat
+//   Resources/Meshes/L01SkyDome.msh, Resources/Materials/L01SkyDome.mat
+// and the level's object models, which MainAI and the scene manager create:
+//   Models/RT_Fwk_SceneManager.mdo    an empty object carrying the models of
+//                                     kSceneManagerModels
+//   Models/RT_Fwk_TilesManager.mdo    an empty object
+//   Models/RT_L01_Tower.mdo           an empty group (the tower to come)
+//   Models/RT_L01_Tower_Base.mdo      a box under the tower, its mesh and
+//                                     material beside the others
+//   Models/RT_L01_CameraMain.mdo      a group whose first child is a camera
+//                                     placed as the level's own
+// and their AI models, likewise:
+//   Resources/AIModels/<model>.aim    for the names of kObjectAIModels
+// and the level's light settings (a flow document, below).
 // and the plug-in's language files, read with the prefix "TextData_":
 //   Resources/XML/TextData_eng.xml    English texts by id
 //   Resources/XML/TextData_fre.xml    French texts by id
@@ -96,8 +113,57 @@ constexpr u32 kBoxAmbientColor = 0x784614FF;
 constexpr u32 kLightColor = 0xFFFFFFFF;
 constexpr float kBoxSide = 2.0f;
 constexpr u32 kGroundDiffuseColor = 0x2F5A24FF;
-constexpr float kGroundSide = 40.0f;
+constexpr float kGroundSide = 16.0f;
 constexpr float kGroundThickness = 0.5f;
+
+// The level's tagged objects, by scene object id.
+constexpr u32 kLevelGroundID = 1;
+constexpr u32 kLevelLightID = 2;
+constexpr u32 kLevelCameraID = 3;
+constexpr u32 kLevelPlayerID = 4;
+constexpr u32 kLevelOceanPlaneID = 5;
+constexpr u32 kLevelSkyDomeID = 6;
+constexpr const char* kSunLightTag = "LightDir01";
+constexpr const char* kPlayerTag = "Player1";
+constexpr const char* kOceanPlaneTag = "OceanPlane";
+constexpr const char* kSkyDomeTag = "SkyDome";
+constexpr const char* kOceanPlaneName = "L01OceanPlane";
+constexpr const char* kSkyDomeName = "L01SkyDome";
+constexpr u32 kOceanPlaneColor = 0x1E4A78FF;
+constexpr u32 kSkyDomeColor = 0x8CB4DCFF;
+constexpr float kSkyDomeRadius = 90.0f;
+// The scene's ocean: its surface just under the ground's top, a 16 x 16
+// grid of 8-unit cells (finer grids cost the software rasteriser of the
+// headless runs seconds a frame).
+constexpr float kOceanLevel = -0.3f;
+constexpr u16 kOceanGridSize = 16;
+constexpr float kOceanCellSize = 8.0f;
+constexpr float kOceanPatchSize = 64.0f;
+constexpr u32 kOceanWaterColor = 0x1E5A8CFF;
+// What the water reflects: a sea blue at half strength.
+constexpr u32 kOceanColor = 0x2E6EA07F;
+
+// The level's object models.
+constexpr const char* kSceneManagerModel = "RT_Fwk_SceneManager";
+constexpr const char* kTilesManagerModel = "RT_Fwk_TilesManager";
+constexpr const char* kTowerModel = "RT_L01_Tower";
+constexpr const char* kTowerBaseModel = "RT_L01_Tower_Base";
+constexpr const char* kLevelCameraModel = "RT_L01_CameraMain";
+constexpr u32 kTowerBaseColor = 0x50483CFF;
+// The base's size; it stands on the ground, centred on the origin.
+constexpr float kTowerBaseSide = 5.0f;
+constexpr float kTowerBaseHeight = 1.5f;
+// The AI models the scene manager object carries, in order. One name a
+// line.
+inline constexpr const char* kSceneManagerModels[] = {
+    "SceneManagerAI",
+    "LightManager",
+};
+// The compiled models of the level's objects whose files the pack holds.
+inline constexpr const char* kObjectAIModels[] = {
+    "SceneManagerAI",
+    "LightManager",
+};
 
 // Where the box's centre is and where the camera stands.
 Vector3 BoxCentre();
@@ -111,6 +177,9 @@ Quaternion LookRotation(const Vector3& from, const Vector3& to);
 // The scene, mesh, material, camera model and camera group model files
 // (pack path, bytes); empty, with *error set, when one cannot be written.
 PackFiles SceneFiles(std::string* error);
+// The level's object models and the tower base's mesh and material (pack
+// path, bytes); empty, with *error set, when one cannot be written.
+PackFiles LevelModelFiles(std::string* error);
 
 // The language files (pack path, bytes): one element per text, the id its
 // name and the text its attribute "txt".
@@ -178,6 +247,8 @@ constexpr const char* kEventDebugName = "HUDEventDebug";
 // tables with its defaults; empty, with *error set, when a model is not
 // linked or its defaults are refused.
 PackFiles UserModelFiles(std::string* error);
+// The AI models of kObjectAIModels, likewise.
+PackFiles ObjectAIModelFiles(std::string* error);
 // "Resources/HUD/HUDRatingScreen.hud"; empty, with *error set, when its
 // text cannot be read or is refused.
 PackFiles RatingScreenFiles(std::string* error);
@@ -202,8 +273,8 @@ PackFiles SplashHUDFiles(std::string* error);
 // the files it names (the graphic configuration list of one configuration,
 // that configuration and its integrated twin, the continue settings), the
 // resource-name configurations, the default configuration's integrated
-// twin, the tablet menus' navigation graph, the preload settings, and the
-// sample mission with its level (scene L01).
+// twin, the tablet menus' navigation graph, the preload settings, the
+// sample mission with its level (scene L01) and the level's light settings.
 inline constexpr const char* kFlowDocuments[] = {
     "DefaultSessionUserSettingsKVRX_Low",
     "VersionUserSettingsDovovoviruPremium",
@@ -218,6 +289,7 @@ inline constexpr const char* kFlowDocuments[] = {
     "PreloadModelsSettings",
     "MissionIntro1",
     "LevelIntro1",
+    "LightSettings_L01",
 };
 // "Resources/XML/<name>.xml" for each of kFlowDocuments; empty, with
 // *error set, when one cannot be read.
@@ -237,7 +309,8 @@ PackFiles MenuHUDFiles(std::string* error);
 std::vector<u8> GameFile(u32 identifier);
 
 // Writes "<folder>/app/native/KVRX_Low.vdk" holding Games/<game>.gam, the
-// sample HUD, the sample scene's files, the language files, the alias
+// sample HUD, the sample scene's files, the level's models and their AI
+// models, the language files, the alias
 // configuration, the package configuration, the input settings, the user AI
 // models and their HUDs, the in-game menus' HUDs, the splash HUDs, the main
 // model's documents, and `parts` part files

@@ -263,6 +263,88 @@ TEST_F(SampleFlowDocuments, TheSampleMissionNamesItsLevelWhichNamesSceneL01) {
     EXPECT_EQ(Attribute(scene, "Name"), sample_pack::kLevelSceneName);
 }
 
+// What the scene and player initialisation reads: the mission's tower, the
+// level's light settings name and its day flag.
+TEST_F(SampleFlowDocuments, TheMissionNamesItsTowerAndTheLevelItsLightByDay) {
+    const Value tower = Child(Load("MissionIntro1"), "Tower");
+    ASSERT_NE(tower.type, Value::kTypeNil);
+    EXPECT_EQ(Attribute(tower, "ModelName"), sample_pack::kTowerModel);
+    EXPECT_GT(std::stof(Attribute(tower, "AnimationSpeed")), 0.0f);
+    EXPECT_GT(std::stoi(Attribute(tower, "NumberOfWorkerPerState")), 0);
+    const Value scene = Child(Load("LevelIntro1"), "Scene");
+    ASSERT_NE(scene.type, Value::kTypeNil);
+    const std::string light = Attribute(scene, "LightSettings");
+    EXPECT_TRUE(HasDocument(light)) << light;
+    EXPECT_EQ(Attribute(scene, "MusicNight"), "false");
+}
+
+// The light settings: every effect aims at a setting of the document, a
+// derived setting names a plain one, and the powers find their effects.
+TEST_F(SampleFlowDocuments, TheLightSettingsHoldPlainDerivedSettingsAndThePowersEffects) {
+    const Value root = Load(Attribute(Child(Load("LevelIntro1"), "Scene"), "LightSettings"));
+    ASSERT_NE(root.type, Value::kTypeNil);
+    EXPECT_NE(Attribute(Child(root, "Light"), "LuminenceAdd"), "<none>");
+    std::vector<std::string> plain;
+    std::vector<std::string> names;
+    std::vector<std::pair<std::string, std::string>> derived;
+    for (const Value& setting : Children(Child(root, "Settings"), "Setting")) {
+        const std::string name = Attribute(setting, "Name");
+        names.push_back(name);
+        const std::string from = Attribute(setting, "SettingFrom");
+        if (from != "<none>") {
+            derived.push_back({from, Attribute(setting, "Percentage")});
+            continue;
+        }
+        plain.push_back(name);
+        for (const char* colour : {"Ambient", "SunLight", "FogColor", "SkyDome"}) {
+            const Value element = Child(setting, colour);
+            ASSERT_NE(element.type, Value::kTypeNil) << name << " " << colour;
+            for (const char* channel : {"Red", "Green", "Blue"}) {
+                const int value = std::stoi(Attribute(element, channel));
+                EXPECT_GE(value, 0) << name << " " << colour;
+                EXPECT_LE(value, 255) << name << " " << colour;
+            }
+        }
+        EXPECT_NE(Attribute(Child(setting, "SkyDome"), "Intensity"), "<none>") << name;
+    }
+    EXPECT_EQ(plain.size(), 2u);
+    ASSERT_EQ(derived.size(), 1u);
+    EXPECT_NE(std::find(plain.begin(), plain.end(), derived[0].first), plain.end()) << derived[0].first;
+    EXPECT_EQ(derived[0].second, "50");
+    const auto known = [&names](const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    const Value effects = Child(root, "Effets");
+    std::vector<std::string> linear;
+    for (const Value& effect : Children(effects, "Linear")) {
+        linear.push_back(Attribute(effect, "Name"));
+        EXPECT_TRUE(known(Attribute(effect, "To"))) << linear.back();
+        EXPECT_GT(std::stof(Attribute(effect, "Duration")), 0.0f) << linear.back();
+    }
+    for (const char* power : {"LightningBolt", "Tsunami", "MeteorInOut", "Tempest", "RollingStone"}) {
+        EXPECT_NE(std::find(linear.begin(), linear.end(), power), linear.end()) << power;
+    }
+    const std::vector<Value> teeth = Children(effects, "SawTooth");
+    ASSERT_EQ(teeth.size(), 1u);
+    EXPECT_TRUE(known(Attribute(teeth[0], "From")));
+    EXPECT_TRUE(known(Attribute(teeth[0], "To")));
+    const int number = std::stoi(Attribute(teeth[0], "Number"));
+    EXPECT_GT(number, 0);
+    EXPECT_LE(number, 256);
+    const float factorMin = std::stof(Attribute(teeth[0], "FactorMin"));
+    EXPECT_GE(factorMin, 0.0f);
+    EXPECT_LT(factorMin, 1.0f);
+    for (const char* speed : {"SpeedIn", "SpeedOut", "Duration"}) {
+        EXPECT_GT(std::stof(Attribute(teeth[0], speed)), 0.0f) << speed;
+    }
+    // A linear effect brings the saw-tooth's start.
+    bool linked = false;
+    for (const Value& effect : Children(effects, "Linear")) {
+        linked = linked || Attribute(effect, "To") == Attribute(teeth[0], "From");
+    }
+    EXPECT_TRUE(linked);
+}
+
 // The splash templates, instantiated as the main model does.
 class SampleSplashHUDs : public ::testing::Test {
 protected:

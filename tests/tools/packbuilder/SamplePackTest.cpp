@@ -47,8 +47,7 @@ TEST(SamplePackLookRotation, PointsTheMinusZAxisAtTheTargetWithoutRoll) {
     } cases[] = {
         {{0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 0.0f}},   // already looking down -Z
         {{0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 0.0f}},  // turned right round
-        {{5.0f, 4.0f, 7.0f}, {0.0f, 0.0f, 0.0f}},
-        {{-3.0f, 8.0f, 1.0f}, {1.0f, 2.0f, 3.0f}},
+        {{5.0f, 4.0f, 7.0f}, {0.0f, 0.0f, 0.0f}},  {{-3.0f, 8.0f, 1.0f}, {1.0f, 2.0f, 3.0f}},
         {{4.0f, 6.0f, 3.0f}, {0.0f, 0.0f, 0.0f}},
     };
     for (const auto& c : cases) {
@@ -69,7 +68,7 @@ protected:
         kernel->SetRootFolder(String(mDir.Path().string().c_str()));
         std::string error;
         const sample_pack::PackFiles files = sample_pack::SceneFiles(&error);
-        ASSERT_EQ(files.size(), 9u) << error;
+        ASSERT_EQ(files.size(), 13u) << error;
         for (const auto& [path, bytes] : files) {
             mPaths.push_back(path);
             std::filesystem::create_directories(std::filesystem::path(mDir.File(path)).parent_path());
@@ -94,7 +93,9 @@ TEST_F(SamplePack, WritesTheSceneFilesAtTheirPackPaths) {
     EXPECT_EQ(mPaths, (std::vector<std::string>{
                           "Scenes/Sample.scn", "Resources/Meshes/SampleBox.msh", "Resources/Materials/SampleBox.mat",
                           "Models/SampleCamera.mdo", "Models/SampleCameraGroup.mdo", "Scenes/MainUserScene.scn",
-                          "Scenes/L01.scn", "Resources/Meshes/L01Ground.msh", "Resources/Materials/L01Ground.mat"}));
+                          "Scenes/L01.scn", "Resources/Meshes/L01Ground.msh", "Resources/Materials/L01Ground.mat",
+                          "Resources/Meshes/L01OceanPlane.msh", "Resources/Materials/L01OceanPlane.mat",
+                          "Resources/Meshes/L01SkyDome.msh", "Resources/Materials/L01SkyDome.mat"}));
 }
 
 TEST_F(SamplePack, TheBoxMeshAndMaterialLoad) {
@@ -171,10 +172,10 @@ TEST_F(SamplePack, TheLevelSceneHasAGroundALightAndItsOwnActiveCamera) {
     Scene* scene = mScenes.GetScene(String(sample_pack::kLevelSceneName));
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(scene->Load());
-    ASSERT_EQ(scene->GetObjectCount(), 3u);
+    ASSERT_EQ(scene->GetObjectCount(), 6u);
     EXPECT_EQ(mLog.CountPrefix("Could not load"), 0);
 
-    const Object* ground = scene->GetObjectByID(1);
+    const Object* ground = scene->GetObjectByID(sample_pack::kLevelGroundID);
     ASSERT_NE(ground, nullptr);
     const auto* shape = static_cast<ObjectShapeAttributes*>(ground->GetAttributes(Object::kAttributeShape));
     ASSERT_NE(shape, nullptr);
@@ -187,13 +188,9 @@ TEST_F(SamplePack, TheLevelSceneHasAGroundALightAndItsOwnActiveCamera) {
     ASSERT_NE(shape->GetMeshInstance()->GetSubsetMaterial(0), nullptr);
     EXPECT_EQ(shape->GetMeshInstance()->GetSubsetMaterial(0)->GetDiffuseColor(), sample_pack::kGroundDiffuseColor);
 
-    const Object* light = scene->GetObjectByID(2);
-    ASSERT_NE(light, nullptr);
-    ASSERT_NE(light->GetAttributes(Object::kAttributeLight), nullptr);
-
     Object* camera = scene->GetActiveCamera();
     ASSERT_NE(camera, nullptr);
-    EXPECT_EQ(camera, scene->GetObjectByID(3));
+    EXPECT_EQ(camera, scene->GetObjectByID(sample_pack::kLevelCameraID));
     auto* lens = static_cast<ObjectCameraAttributes*>(camera->GetAttributes(Object::kAttributeCamera));
     ASSERT_NE(lens, nullptr);
     ExpectNear(camera->GetTransform().GetTranslation(), sample_pack::LevelCameraPosition(), 1e-4f, "position");
@@ -205,6 +202,77 @@ TEST_F(SamplePack, TheLevelSceneHasAGroundALightAndItsOwnActiveCamera) {
     EXPECT_NEAR(centre.y, 0.0f, 1e-4f);
     EXPECT_GT(centre.z, -1.0f);
     EXPECT_LT(centre.z, 1.0f);
+    scene->Release();
+}
+
+// The objects the level's models find by tag: the sun light, the player,
+// the ocean plane (hidden once the ocean is calmed) and the sky dome; and
+// the scene's own ocean around the island.
+TEST_F(SamplePack, TheLevelSceneHasItsTaggedObjectsAndAnOcean) {
+    Scene* scene = mScenes.GetScene(String(sample_pack::kLevelSceneName));
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->Load());
+
+    Object* light = scene->GetTaggedObject(String(sample_pack::kSunLightTag));
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->GetID(), sample_pack::kLevelLightID);
+    const auto* lamp = static_cast<ObjectLightAttributes*>(light->GetAttributes(Object::kAttributeLight));
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->GetType(), 2);  // directional
+    const u32 lit = ObjectLightAttributes::kFlagDynamic | ObjectLightAttributes::kFlagActive;
+    EXPECT_EQ(lamp->GetFlags() & lit, lit);
+    // Down onto the island.
+    EXPECT_LT(Turned(light->GetTransform().GetRotation(), {0.0f, 0.0f, -1.0f}).y, -0.5f);
+
+    Object* player = scene->GetTaggedObject(String(sample_pack::kPlayerTag));
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetID(), sample_pack::kLevelPlayerID);
+    EXPECT_EQ(player->GetAttributeKinds(), 0u);
+
+    struct Shape {
+        const char* tag;
+        u32 id;
+        const char* mesh;
+        u32 color;
+    };
+    const Shape shapes[] = {
+        {sample_pack::kOceanPlaneTag, sample_pack::kLevelOceanPlaneID, sample_pack::kOceanPlaneName,
+         sample_pack::kOceanPlaneColor},
+        {sample_pack::kSkyDomeTag, sample_pack::kLevelSkyDomeID, sample_pack::kSkyDomeName, sample_pack::kSkyDomeColor},
+    };
+    for (const Shape& expected : shapes) {
+        Object* object = scene->GetTaggedObject(String(expected.tag));
+        ASSERT_NE(object, nullptr) << expected.tag;
+        EXPECT_EQ(object->GetID(), expected.id) << expected.tag;
+        EXPECT_NE(object->GetStateFlags() & Object::kStateVisible, 0u) << expected.tag;
+        const auto* shape = static_cast<ObjectShapeAttributes*>(object->GetAttributes(Object::kAttributeShape));
+        ASSERT_NE(shape, nullptr) << expected.tag;
+        const GFXMesh* mesh = shape->GetMeshInstance()->GetMesh();
+        ASSERT_NE(mesh, nullptr) << expected.tag;
+        EXPECT_STREQ(mesh->GetName().GetText(), expected.mesh);
+        ASSERT_NE(shape->GetMeshInstance()->GetSubsetMaterial(0), nullptr) << expected.tag;
+        EXPECT_EQ(shape->GetMeshInstance()->GetSubsetMaterial(0)->GetDiffuseColor(), expected.color) << expected.tag;
+    }
+    const Object* plane = scene->GetTaggedObject(String(sample_pack::kOceanPlaneTag));
+    EXPECT_NEAR(plane->GetTransform().GetTranslation().y, sample_pack::kOceanLevel, 1e-6f);
+    // The dome holds the whole level.
+    const GFXMesh* dome =
+        static_cast<ObjectShapeAttributes*>(
+            scene->GetTaggedObject(String(sample_pack::kSkyDomeTag))->GetAttributes(Object::kAttributeShape))
+            ->GetMeshInstance()
+            ->GetMesh();
+    EXPECT_GT(dome->GetBoundingBox().max.x, sample_pack::kGroundSide);
+    EXPECT_GT(dome->GetBoundingBox().max.y, sample_pack::LevelCameraPosition().Length());
+
+    ASSERT_TRUE(scene->HasOcean());
+    const SceneOceanSettings& ocean = scene->GetOceanSettings();
+    EXPECT_EQ(ocean.GridSize, sample_pack::kOceanGridSize);
+    EXPECT_FLOAT_EQ(ocean.CellSize, sample_pack::kOceanCellSize);
+    EXPECT_FLOAT_EQ(ocean.Center.y, sample_pack::kOceanLevel);
+    EXPECT_EQ(ocean.WaterColor, sample_pack::kOceanWaterColor);
+    EXPECT_EQ(ocean.Color, sample_pack::kOceanColor);
+    // The water lies below the ground's top.
+    EXPECT_LT(ocean.Center.y, 0.0f);
     scene->Release();
 }
 

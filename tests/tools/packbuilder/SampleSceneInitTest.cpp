@@ -1,0 +1,206 @@
+// MainAI's scene and player initialisation over the sample pack's
+// documents (the mission, its level, the input settings and the level's
+// light settings) on the flow host: the scene manager object runs the
+// scene set-up and lighting models, the character factory (not landed) is
+// read in the trace and its report sent by the test, and the flow reaches
+// EndLoading.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "SamplePack.h"
+#include "flow/MainAI.h"
+#include "support/FlowModelHost.h"
+
+using Value = OVXX::AIVariable;
+using Arg = ScriptTestHost::Arg;
+using OVXX::N;
+using OVXX::S;
+using Texts = std::vector<std::string>;
+
+namespace {
+
+constexpr const char* kMain = "MainAI";
+
+class MainAISceneInitSample : public ::testing::Test {
+protected:
+    MainAISceneInitSample() {
+        sSelf = this;
+        // A quiet start: no tablet mode and a full splash that waits for its
+        // intro, so the start-up posts nothing.
+        flow.SetOSType(99);
+        flow.Attach(kMain);
+        flow.SetVar(kMain, "bShowSplashScreen", Arg::Boolean(true));
+        flow.Tick();
+        flow.Tick();
+        std::string error;
+        for (const sample_pack::PackFiles& files :
+             {sample_pack::FlowDocumentFiles(&error), sample_pack::InputSettingsFiles()}) {
+            EXPECT_FALSE(files.empty()) << error;
+            for (const auto& [path, bytes] : files) {
+                // "Resources/XML/<name>.xml"
+                const std::string name = path.substr(14, path.size() - 14 - 4);
+                flow.AddXMLResource(name, std::string(bytes.begin(), bytes.end()));
+            }
+        }
+        // Objects made by alias land in the host scene; the scene manager
+        // runs the models the sample model carries.
+        flow.OverridePackage("peltoResource", "createObjectWithAlias",
+                             [](i32 count, const Value* arguments, Value* results) {
+                                 const char* alias = count > 1 ? arguments[1].ToString() : nullptr;
+                                 results[0] = sSelf->Create(alias != nullptr ? alias : "nil");
+                                 return 1;
+                             });
+        flow.OverridePackage("korvaGame", "getPlayerInput", [](i32, const Value*, Value* results) {
+            results[0] = peltoInput::kInputTouch;
+            results[1] = N(0);
+            return 2;
+        });
+        AsMain([](MainAI& m) { m.loadInputSettings(); });
+        Load("xCurMissionConfig", "MissionIntro1");
+        Load("xCurLevelConfig", LevelPath());
+        GamePlayer* player = flow.AddUser(1);
+        player->SetScene(LevelScene());
+        AsMain([](MainAI& m) { OVXX::table.add(m.GetVariable(S("tPlayers")), N(1)); });
+        EXPECT_TRUE(flow.SetVar(kMain, "nNbScenes", Arg::Number(1)));
+        EXPECT_TRUE(flow.SetVar(kMain, "nGameType", Arg::Number(korvaConstants::kGameTypeSingle.ToNumber())));
+        flow.ClearTrace();
+        flow.Host().GetLog().Clear();
+    }
+    ~MainAISceneInitSample() override { sSelf = nullptr; }
+
+    void AsMain(const std::function<void(MainAI&)>& body) {
+        flow.RunAs(kMain, [&] {
+            MainAI model;
+            body(model);
+        });
+    }
+    void Load(const char* variable, const std::string& name) {
+        AsMain([&](MainAI& m) {
+            ASSERT_TRUE(OVXX::xml.createFromResource(m.GetVariable(S(variable)), S(name.c_str())).IsTrue()) << name;
+        });
+    }
+    // The level the sample mission names.
+    std::string LevelPath() {
+        std::string path;
+        AsMain([&](MainAI& m) {
+            const Value root = OVXX::xml.getRootElement(m.GetVariable(S("xCurMissionConfig")));
+            const Value level = OVXX::xml.getElementFirstChildWithName(root, S("Level"));
+            const Value attribute = OVXX::xml.getElementAttributeWithName(level, S("Path"));
+            const char* text = OVXX::xml.getAttributeValue(attribute).ToString();
+            path = text != nullptr ? text : "";
+        });
+        return path;
+    }
+    // The host scene the player plays in, made with a first object.
+    Scene* LevelScene() {
+        const String name("HostScene1");
+        Scene* scene = flow.Host().GetGame()->FindReferencedScene(Game::GetSceneKey(name));
+        if (scene == nullptr) {
+            flow.Host().AddObject(901, 1);
+            scene = flow.Host().GetGame()->FindReferencedScene(Game::GetSceneKey(name));
+        }
+        return scene;
+    }
+    Value Create(const std::string& alias) {
+        Object* object = flow.Host().AddObject(nextId++, 1);
+        object->SetScene(LevelScene());
+        created.push_back("o" + std::to_string(object->GetID()) + " " + alias);
+        if (alias == sample_pack::kSceneManagerModel) {
+            manager = object;
+            for (const char* model : sample_pack::kSceneManagerModels) {
+                flow.Attach(model, object);
+            }
+        }
+        return flow.Host().H(AIModelManager::kHandleObject, object);
+    }
+    // The size of a table or hashtable variable of a model on the scene
+    // manager.
+    float ManagerSize(const char* model, const char* variable, bool hashtable) {
+        float size = -1.0f;
+        AsMain([&](MainAI&) {
+            const Value object = flow.Host().H(AIModelManager::kHandleObject, manager);
+            const Value value = OVXX::object.getAIVariable(object, S(model), S(variable));
+            size = (hashtable ? OVXX::hashtable.getSize(value) : OVXX::table.getSize(value)).ToNumber();
+        });
+        return size;
+    }
+    int LogCount(const std::string& text) {
+        int count = 0;
+        for (const std::string& line : flow.Host().LogTexts()) {
+            count += line.find(text) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
+
+    static inline MainAISceneInitSample* sSelf = nullptr;
+
+    FlowModelHost flow;
+    u32 nextId = 30;
+    Texts created;
+    Object* manager = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MainAISceneInitSample, InitializationOverTheSampleDocumentsReachesEndLoading) {
+    AsMain([](MainAI& m) { m.SendStateChange(S("Initialization")); });
+    flow.Tick();
+    ASSERT_EQ(flow.State(kMain), "Initialization");
+    ASSERT_NE(manager, nullptr);
+    // The mission's tower, the tiles manager, the base the scene manager
+    // puts under the tower when it starts, and the player's camera group.
+    EXPECT_EQ(created, (Texts{"o30 RT_Fwk_SceneManager", "o31 RT_L01_Tower", "o32 RT_Fwk_TilesManager",
+                              "o33 RT_L01_Tower_Base", "o34 RT_L01_CameraMain"}));
+    EXPECT_EQ(flow.Var(kMain, "sCurrentCameraModelName"), "s:RT_L01_CameraMain");
+    const Texts sends = flow.TraceTexts("send ");
+    for (const char* line :
+         {"send u0 MusicAI.onLaunchInGame(b:0)", "send o30 SceneManagerAI.onInitializeScene(b:1)",
+          "send o31 TowerAI.onInitializeTower(n:1, n:3, nil, s:RT_L01_Tower)", "send o30 LightManager.onLoad()",
+          "send o30 CharacterFactoryAI.onSetInputSpeedRatio(n:1)"}) {
+        EXPECT_NE(std::find(sends.begin(), sends.end(), line), sends.end()) << line;
+    }
+    char key[32];
+    std::snprintf(key, sizeof key, "%08x_CharacterFactoryAI", manager->GetID());
+    EXPECT_EQ(flow.Keys(kMain, "htWaitingObjectAIModel"), Texts{key});
+
+    flow.RunFor(0.5f);
+    EXPECT_EQ(flow.State(kMain), "Initialization");
+    // The light settings are the manager's: three settings and "InGame",
+    // the five linear effects and the saw-tooth.
+    EXPECT_EQ(ManagerSize("LightManager", "tConfigTable", false), 64.0f);
+    EXPECT_EQ(ManagerSize("LightManager", "htConfigIndexByName", true), 4.0f);
+    EXPECT_EQ(ManagerSize("LightManager", "htLinearEffectsIndexByName", true), 5.0f);
+    EXPECT_EQ(ManagerSize("LightManager", "htSawEffectsIndexByName", true), 1.0f);
+    EXPECT_EQ(flow.Host().GetLog().CountPrefix("LightManager"), 0);
+    EXPECT_EQ(LogCount("cannot load"), 0);
+
+    // The character factory reports itself, as it will once it lands.
+    flow.Send(kMain, "onObjectInitialized", {Arg::ObjectRef(manager), Arg::Text("CharacterFactoryAI")});
+    for (int i = 0; i < 60 && flow.State(kMain) == "Initialization"; ++i) {
+        flow.Tick();
+    }
+    EXPECT_EQ(flow.State(kMain), "EndLoading");
+    EXPECT_EQ(flow.Var(kMain, "sNextStateAfterEndLoading"), "s:GameRunning");
+}
+
+// Without the report the flow waits, and names the key after 10 s.
+TEST_F(MainAISceneInitSample, WithoutTheFactorysReportTheFlowWaitsAndSaysForWhat) {
+    AsMain([](MainAI& m) { m.SendStateChange(S("Initialization")); });
+    flow.Tick();
+    ASSERT_NE(manager, nullptr);
+    flow.RunFor(10.5f);
+    EXPECT_EQ(flow.State(kMain), "Initialization");
+    char line[64];
+    std::snprintf(line, sizeof line, "[LOADING] still waiting for: %08x_CharacterFactoryAI", manager->GetID());
+    EXPECT_EQ(LogCount(line), 1);
+}
