@@ -239,6 +239,12 @@ inline constexpr const char* kUserAIModels[] = {
     "LumraAI",
     "AchievementsAI",
     "ChallengeAI",
+    "HUDManagerAI",
+    "MenuManagerAI",
+    "HUDCursorAI",
+    "MenuManagerXBox",
+    "GiftManagerAI",
+    "SponsorAI",
 };
 constexpr const char* kRatingScreenName = "HUDRatingScreen";
 constexpr const char* kEventDebugName = "HUDEventDebug";
@@ -259,7 +265,8 @@ PackFiles EventDebugFiles(std::string* error);
 // of a single game, the loading menu, the loading screen after a demo and
 // the start screen.
 inline constexpr const char* kMenuHUDs[] = {
-    "HUDMenuPause", "HUDMenuGOSingle", "HUDMenuLoading1", "HUDFakeLoading", "HUDMenuStart",
+    "HUDMenuPause", "HUDMenuGOSingle",   "HUDMenuLoading1", "HUDFakeLoading",
+    "HUDMenuStart", "HUDMenuMainTablet", "HUDCursor",
 };
 // The splash HUD templates: the tablet splash (a transparent container
 // with a small corner logo) and the studio logo of the full splash.

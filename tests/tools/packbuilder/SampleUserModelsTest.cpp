@@ -80,6 +80,12 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
                                                 "Resources/AIModels/LumraAI.aim",
                                                 "Resources/AIModels/AchievementsAI.aim",
                                                 "Resources/AIModels/ChallengeAI.aim",
+                                                "Resources/AIModels/HUDManagerAI.aim",
+                                                "Resources/AIModels/MenuManagerAI.aim",
+                                                "Resources/AIModels/HUDCursorAI.aim",
+                                                "Resources/AIModels/MenuManagerXBox.aim",
+                                                "Resources/AIModels/GiftManagerAI.aim",
+                                                "Resources/AIModels/SponsorAI.aim",
                                                 "Resources/HUD/HUDRatingScreen.hud",
                                                 "Resources/HUD/HUDEventDebug.hud"}));
     for (const char* name : sample_pack::kUserAIModels) {
