@@ -1493,6 +1493,13 @@ AIResults<3> PowerManagerAI::computeUltiTarget(const AIVariable& nPowerIndex) {
 
 // [SECTION] Frame update
 
+u32 PowerManagerAI::playingSlots() {
+    const float slots = GetVariable(S("nNbPlayingArcanes")).ToNumber();
+    return slots >= 1.0f
+               ? (slots < static_cast<float>(kMaxPlayingArcanes) ? static_cast<u32>(slots) : kMaxPlayingArcanes)
+               : 0u;
+}
+
 float PowerManagerAI::frameTime() {
     const float dt = application.getLastFrameTime().ToNumber();
     return std::isfinite(dt) && dt > 0.0f ? dt : 0.0f;
@@ -1650,7 +1657,7 @@ bool PowerManagerAI::isTrailUsable() {
 void PowerManagerAI::updateUltiQTETimers() {
     const float dt = frameTime();
     const AIVariable times = GetVariable(S("tArcaneUltiQTECurrentTime"));
-    const u32 slots = static_cast<u32>(GetVariable(S("nNbPlayingArcanes")).ToNumber());
+    const u32 slots = playingSlots();
     for (u32 s = 0; s < slots && s < TableSize(times); ++s) {
         const AIVariable t = At(times, s);
         if (IsNumber(t) && t.GetNumber() > 0.0f) {
@@ -1667,7 +1674,7 @@ void PowerManagerAI::updateUltiQTETimers() {
 void PowerManagerAI::updateUltiCancelTimers() {
     const float dt = frameTime();
     const AIVariable times = GetVariable(S("tArcaneUltiCancelCurrentTime"));
-    const u32 slots = static_cast<u32>(GetVariable(S("nNbPlayingArcanes")).ToNumber());
+    const u32 slots = playingSlots();
     for (u32 s = 0; s < slots && s < TableSize(times); ++s) {
         const AIVariable t = At(times, s);
         if (IsNumber(t) && t.GetNumber() > 0.0f) {
@@ -1690,7 +1697,7 @@ void PowerManagerAI::updateUltiLockingTimers() {
     const float dt = frameTime();
     const AIVariable times = GetVariable(S("tArcaneUltiLockingCurrentTime"));
     const AIVariable states = GetVariable(S("tUltiPowerStates"));
-    const u32 slots = static_cast<u32>(GetVariable(S("nNbPlayingArcanes")).ToNumber());
+    const u32 slots = playingSlots();
     for (u32 s = 0; s < slots && s < TableSize(times); ++s) {
         if (!IsNumberEqual(At(states, s), korvaGame::kPowerDirStateLocking)) {
             continue;
@@ -1742,7 +1749,7 @@ int PowerManagerAI::onAskMiniGameStart(int, const AIVariable*) {
         user.sendEvent(player, S("InGameCursorAI"), S("onStopTrail"));
         SendEvent(S("onCancelUlti"));
         const AIVariable times = GetVariable(S("tArcaneUltiQTECurrentTime"));
-        const u32 slots = static_cast<u32>(GetVariable(S("nNbPlayingArcanes")).ToNumber());
+        const u32 slots = playingSlots();
         for (u32 s = 0; s < slots && s < TableSize(times); ++s) {
             const AIVariable t = At(times, s);
             if (IsNumber(t) && t.GetNumber() > 0.0f) {

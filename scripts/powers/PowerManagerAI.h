@@ -142,6 +142,8 @@ private:
     void logInfo(const A&... a);
     bool isTabletMode();
     u32 levelsPerPower();
+    // nNbPlayingArcanes as a slot count (0 to 4).
+    u32 playingSlots();
     // The last frame's duration; negative or non-finite counts as 0.
     float frameTime();
     // Slots 0 and 1: the first whose power of that type can pay level 0.

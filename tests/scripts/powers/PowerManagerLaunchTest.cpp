@@ -141,11 +141,16 @@ TEST_F(PowerManagerLaunchTest, AchievementAtFullMana) {
     };
     // Costs 20/40/60: 99 and 98.9 launch level 2, 50 level 1.
     const Case cases[] = {{99, true}, {100, true}, {98.9f, false}, {50, false}};
+    // The stand-in logs the call.
+    flow.Attach("AchievementsAI");
     for (const Case& c : cases) {
+        flow.Host().GetLog().Clear();
         SetEntry("tPowersCurrentTimeReload", 0, N(0));
         SetEntry("tPowersCurrentMana", 0, N(c.mana));
         Launch(0);
         EXPECT_EQ(Sends("u0 AchievementsAI.").size(), c.sent ? 1u : 0u) << c.mana;
+        EXPECT_EQ(LogCount("[ACHIEVEMENTS] AchievementsAI.onSpecificUpdateForAchievementLevel3 0"), c.sent ? 1 : 0)
+            << c.mana;
         EXPECT_EQ(Sends("u0 HUDInGame.onPowerClicked"), (Strings{"send u0 HUDInGame.onPowerClicked(n:1, n:0, b:0)"}))
             << c.mana;
     }
