@@ -2,11 +2,11 @@
 // tests' scene: a flags byte, then a mission configuration, a power
 // settings document (resource "PowerSettings") and a stream of handler
 // calls, the three parts separated by NUL bytes. Each call is a handler
-// byte (0xFF: a frame passes instead), an argument count and the
-// arguments: nil, booleans, NaN, infinities, huge and small numbers, texts
-// the model knows, the manager's object or a handle whose object is
-// destroyed before delivery. After every frame the per-power tables keep
-// one length and the per-slot tables another.
+// byte (0xFF: a frame passes instead, its duration read from the next
+// byte: NaN, infinities, negative, zero or up to 4 s; flag 0x40 runs the
+// frames in the boat mini-game), an argument count and the arguments: nil, booleans, NaN, infinities, huge and small
+// numbers, texts the model knows, the manager's object or a handle whose object is destroyed before delivery. After
+// every frame the per-power tables keep one length and the per-slot tables another.
 //
 // Each input runs in a flow host of its own.
 
@@ -75,6 +75,18 @@ public:
                 ? ""
                 : rest.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
         const std::string calls = second == std::string::npos ? "" : rest.substr(second + 1);
+        boat = (flags & 0x40) != 0;
+        flow.OverrideSlot(ScriptAPI::Slot::application_getLastFrameTime, [this](i32, const Value*, Value* results) {
+            results[0] = OVXX::N(frameTime);
+            return 1;
+        });
+        flow.OverridePackage("peltoSave", "getSessionBool", [this](i32 count, const Value* arguments, Value* results) {
+            const char* key = count > 1 ? arguments[1].ToString() : nullptr;
+            const bool tabletAsked = key != nullptr && std::strcmp(key, "bTabletMode") == 0;
+            const bool boatAsked = key != nullptr && std::strcmp(key, "bBoatMiniGame") == 0;
+            results[0] = OVXX::B((tabletAsked && tablet) || (boatAsked && boat));
+            return 1;
+        });
         flow.AddXMLResource("PowerSettings", settings);
         TrySetMissionConfig(mission);
 
@@ -90,6 +102,7 @@ public:
         while (at < calls.size() && frames < 64) {
             const uint8_t h = static_cast<uint8_t>(calls[at++]);
             if (h == 0xFF) {
+                frameTime = FrameTime(at < calls.size() ? static_cast<uint8_t>(calls[at++]) : 0);
                 EndFrame(&victim, &victimPosted);
                 ++frames;
                 continue;
@@ -105,6 +118,23 @@ public:
     }
 
 private:
+    static float FrameTime(uint8_t value) {
+        switch (value % 8) {
+            case 0:
+                return std::numeric_limits<float>::quiet_NaN();
+            case 1:
+                return INFINITY;
+            case 2:
+                return -INFINITY;
+            case 3:
+                return -static_cast<float>(value) / 64.0f;
+            case 4:
+                return 0.0f;
+            default:
+                return static_cast<float>(value) / 64.0f;
+        }
+    }
+
     Arg ReadArg(const std::string& calls, size_t* at, Object* victim, bool* victimPosted) {
         const uint8_t kind = *at < calls.size() ? static_cast<uint8_t>(calls[(*at)++]) : 0;
         const uint8_t value = *at < calls.size() ? static_cast<uint8_t>(calls[(*at)++]) : 0;
@@ -159,6 +189,9 @@ private:
         }
         FuzzCheck(powers == slots * 3);
     }
+
+    float frameTime = FlowModelHost::kFrame;
+    bool boat = false;
 };
 
 }  // namespace

@@ -79,6 +79,7 @@ inline constexpr const AIVariable& kNil = kFamilyConstants.nil;
 #undef OVXX_FAMILY_END
 
 // Families with stubs only.
+inline constexpr CameraStubs camera{};
 inline constexpr DebugStubs debug{};
 inline constexpr GroupStubs group{};
 inline constexpr HashtableStubs hashtable{};
@@ -110,6 +111,7 @@ namespace API {
 
 inline constexpr const auto& animation = OVXX::animation;
 inline constexpr const auto& application = OVXX::application;
+inline constexpr const auto& camera = OVXX::camera;
 inline constexpr const auto& debug = OVXX::debug;
 inline constexpr const auto& group = OVXX::group;
 inline constexpr const auto& hashtable = OVXX::hashtable;

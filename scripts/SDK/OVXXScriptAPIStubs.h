@@ -25,6 +25,13 @@ struct AnimationStubs {
     }
 };
 
+struct CameraStubs {
+    AIResults<3> projectPoint(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
+                              const AIVariable& a3) const {
+        return InvokeScriptAPI<3>(Slot::camera_projectPoint, a0, a1, a2, a3);
+    }
+};
+
 struct DebugStubs {
     void compileShaderList(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::debug_compileShaderList, a0); }
 };
@@ -378,6 +385,9 @@ struct ObjectStubs {
     AIResults<3> getTranslation(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<3>(Slot::object_getTranslation, a0, a1);
     }
+    AIResults<3> getBoundingSphereCenter(const AIVariable& a0) const {
+        return InvokeScriptAPI<3>(Slot::object_getBoundingSphereCenter, a0);
+    }
     // The space (0 global, 1 parent, 2 local) travels as a number.
     void setTranslation(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
                         u8 space) const {
@@ -577,6 +587,10 @@ struct SceneStubs {
 };
 
 struct ShapeStubs {
+    // Position x, y, z and colour r, g, b, a.
+    AIResults<7> evaluateCurve(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        return InvokeScriptAPI<7>(Slot::shape_evaluateCurve, a0, a1, a2);
+    }
     void setMeshOpacity(const AIVariable& a0, const AIVariable& a1) const {
         InvokeScriptAPI<0>(Slot::shape_setMeshOpacity, a0, a1);
     }

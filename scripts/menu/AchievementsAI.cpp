@@ -24,6 +24,8 @@ const OVXX::HandlerDescriptor* AchievementsAI::GetHandlers() {
         {"onStartTimerForAchievement", &OVXX::Thunk<AchievementsAI, &AchievementsAI::onStartTimerForAchievement>},
         {"onUpdateRealValue", &OVXX::Thunk<AchievementsAI, &AchievementsAI::onUpdateRealValue>},
         {"onClickedAchievementButton", &OVXX::Thunk<AchievementsAI, &AchievementsAI::onClickedAchievementButton>},
+        {"onSpecificUpdateForAchievementLevel3",
+         &OVXX::Thunk<AchievementsAI, &AchievementsAI::onSpecificUpdateForAchievementLevel3>},
         {"", nullptr}};
     return kHandlers;
 }
@@ -83,5 +85,11 @@ int AchievementsAI::onUpdateRealValue(int count, const AIVariable* arguments) {
 
 int AchievementsAI::onClickedAchievementButton(int, const AIVariable*) {
     OVXX::log.message(S("[ACHIEVEMENTS] AchievementsAI.onClickedAchievementButton"));
+    return 0;
+}
+
+int AchievementsAI::onSpecificUpdateForAchievementLevel3(int count, const AIVariable* arguments) {
+    OVXX::log.message(S("[ACHIEVEMENTS] AchievementsAI.onSpecificUpdateForAchievementLevel3"), S(" "),
+                      Arg(count, arguments, 0));
     return 0;
 }

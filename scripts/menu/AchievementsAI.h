@@ -20,4 +20,5 @@ public:
     int onStartTimerForAchievement(int argumentCount, const OVXX::AIVariable* arguments);
     int onUpdateRealValue(int argumentCount, const OVXX::AIVariable* arguments);
     int onClickedAchievementButton(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSpecificUpdateForAchievementLevel3(int argumentCount, const OVXX::AIVariable* arguments);
 };

@@ -6,10 +6,15 @@
 // [SECTION] Model helper functions
 // [SECTION] Trail and ultimate states
 // [SECTION] Handlers
+// [SECTION] Launch
+// [SECTION] Ultimate auto-aim
+// [SECTION] Frame update
+// [SECTION] Mini-game power
 // [SECTION] Not built yet
 
 #include "powers/PowerManagerAI.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -17,14 +22,18 @@
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
 
+using OVXX::AIResults;
 using OVXX::AIVariable;
 using OVXX::application;
 using OVXX::B;
+using OVXX::camera;
 using OVXX::hashtable;
+using OVXX::math;
 using OVXX::N;
 using OVXX::object;
 using OVXX::S;
 using OVXX::scene;
+using OVXX::shape;
 using OVXX::sound;
 using OVXX::string;
 using OVXX::table;
@@ -440,7 +449,7 @@ void PowerManagerAI::appendPower(const AIVariable& hObject, const AIVariable& sN
     table.add(GetVariable(S("tEventManaAbove")), N(-1.0f));
     table.add(GetVariable(S("tEventManaBelow")), N(-1.0f));
     table.add(GetVariable(S("tEventPowerNotUseForATime")), N(-1.0f));
-    table.add(GetVariable(S("tPowersLastTimeUse")), korvaGame::getElapsedInGameTime(B(true), B(true)));
+    table.add(GetVariable(S("tPowersLastTimeUse")), korvaGame::getElapsedInGameTime(B(false), B(false)));
     if (IsText(sName)) {
         PutKey(GetVariable(S("htPowerIDByName")), Text(sName), N(static_cast<float>(index)));
     }
@@ -1087,23 +1096,713 @@ int PowerManagerAI::onSetPowerState(int argumentCount, const AIVariable* argumen
     return 0;
 }
 
-// [SECTION] Not built yet
+// [SECTION] Launch
 
-int PowerManagerAI::onAskForLaunch(int, const AIVariable*) {
-    return NotBuiltYet("onAskForLaunch");
+AIVariable PowerManagerAI::checkPowerLaunch(const AIVariable& nPowerIndex, const AIVariable& nArcaneSlot) {
+    const AIVariable name = table.getAt(GetVariable(S("tPowersNameByID")), nPowerIndex);
+    const AIVariable arcane = getArcaneName(GetVariable(S("nCurrentArcaneNum")));
+    if (!GetVariable(S("bRunning")).IsTrue() || !GetVariable(S("bPowerLaunchEnable")).IsTrue()) {
+        logInfo(S("[POWERS] PowerManagerAI.onLaunchPower: PowerManager not running or power launch not enable"));
+        return N(-1);
+    }
+    const AIVariable slotAvailable = table.getAt(GetVariable(S("tArcaneAvailable")), nArcaneSlot);
+    if (slotAvailable.type == AIVariable::kTypeBoolean && !slotAvailable.GetBoolean()) {
+        logInfo(S("[POWERS] PowerManagerAI.onLaunchPower: Current arcane("), arcane, S(") not available."));
+        return N(-2);
+    }
+    if (IsNil(table.getAt(GetVariable(S("tPowers")), nPowerIndex))) {
+        logInfo(S("[POWERS] PowerManagerAI.onLaunchPower: Power "), name, S(" not defined, current arcane : "), arcane);
+        return N(-3);
+    }
+    if (!table.getAt(GetVariable(S("tPowersAvailable")), nPowerIndex).IsTrue()) {
+        logInfo(S("[POWERS] PowerManagerAI.onLaunchPower: Power "), name, S(" not available."));
+        return N(-4);
+    }
+    const AIVariable reload = table.getAt(GetVariable(S("tPowersCurrentTimeReload")), nPowerIndex);
+    if ((IsNumber(reload) && reload.GetNumber() > 0.0f) || Same(reload, GetVariable(S("nWaitForReloadingValue")))) {
+        logInfo(S("[POWERS] PowerManagerAI.onLaunchPower: Power "), name, S(" not reloaded yet, left "), reload,
+                S(" s."));
+        return N(-5);
+    }
+    if (table.getAt(GetVariable(S("tPowersCursed")), nPowerIndex).IsTrue()) {
+        logInfo(S("[POWERS] PowerManagerAI.onLaunchPower: Power "), name, S(" is cursed."));
+        return N(-6);
+    }
+    const u32 levels = levelsPerPower();
+    const float first = nPowerIndex.ToNumber() * static_cast<float>(levels);
+    const AIVariable costs = GetVariable(S("tPowersManaCost"));
+    const AIVariable mana = table.getAt(GetVariable(S("tPowersCurrentMana")), nPowerIndex);
+    float level = -1.0f;
+    for (u32 l = 0; l < levels; ++l) {
+        const AIVariable cost = table.getAt(costs, N(first + static_cast<float>(l)));
+        if (IsNumber(mana) && IsNumber(cost) && mana.GetNumber() >= cost.GetNumber()) {
+            level = static_cast<float>(l);
+        }
+    }
+    if (level < 0.0f) {
+        logInfo(S("[POWERS] PowerManagerAI: Power  "), name, S(", not enough mana to launch it ("),
+                table.getAt(costs, N(first)), S("/"), mana, S(")"));
+        return N(-7);
+    }
+    const AIVariable running = GetVariable(S("nCurrentDirectionnalPowerId"));
+    if (std::fmod(nPowerIndex.ToNumber(), 3.0f) == 2.0f && !IsNumberEqual(running, N(-1))) {
+        logInfo(S("[POWERS] PowerManagerAI: Power  "), name,
+                S(" cannot be launched because another directionnal power is running ("),
+                table.getAt(GetVariable(S("tPowersNameByID")), running), S(")"));
+        return N(-8);
+    }
+    return N(level);
 }
 
-int PowerManagerAI::onLaunchPower(int, const AIVariable*) {
-    return NotBuiltYet("onLaunchPower");
+void PowerManagerAI::sendLaunchFeedback(const AIVariable& nResult, const AIVariable& nPowerIndex) {
+    const float result = nResult.ToNumber();
+    bool flag = false;
+    if (result == -5.0f || result == -7.0f) {
+        flag = true;
+    } else if (!(result == -6.0f || result >= 0.0f)) {
+        return;
+    }
+    user.sendEvent(FirstUser(), S("HUDInGame"), S("onPowerClicked"), GetVariable(S("nPlayerId")), nPowerIndex, B(flag));
 }
 
-int PowerManagerAI::onEndPower(int, const AIVariable*) {
-    return NotBuiltYet("onEndPower");
+int PowerManagerAI::onAskForLaunch(int argumentCount, const AIVariable* arguments) {
+    u32 type = 0;
+    if (!IndexIn(Arg(argumentCount, arguments, 0), kPowersPerArcane, &type)) {
+        OVXX::log.error(S("[POWERS] Invalid power id!"));
+        return 0;
+    }
+    const AIVariable slot = GetVariable(S("nCurrentArcaneNum"));
+    const AIVariable index = N(slot.ToNumber() * 3.0f + static_cast<float>(type));
+    const AIVariable result = checkPowerLaunch(index, slot);
+    const AIVariable name = table.getAt(GetVariable(S("tPowersNameByID")), index);
+    const AIVariable mission = GetVariable(S("sCurrentMission"));
+    if (result.ToNumber() >= 0.0f) {
+        if (type == 2) {
+            changePowerState(korvaConstants::kPowerDirectionnal, korvaGame::kPowerDirStateLocking);
+            peltoBusiness::logEventForStat(S("LaunchUltimatePower"), B(true), S("MissionName"), mission, S("PowerName"),
+                                           name, S("Level"), table.getAt(GetVariable(S("tPowersLevelMax")), index));
+        } else {
+            changePowerState(korvaConstants::kPowerTrail, korvaGame::kPowerTrailStateLocked);
+            SetVariable(S("nArcaneNumTrailTriggered"), slot);
+        }
+        return 0;
+    }
+    sendLaunchFeedback(result, index);
+    if (result.ToNumber() == -7.0f || result.ToNumber() == -5.0f) {
+        playNoEnergySound();
+    }
+    peltoBusiness::logEventForStat(S("LaunchUnavailablePower"), B(false), S("MissionName"), mission, S("PowerName"),
+                                   name);
+    return 0;
+}
+
+int PowerManagerAI::onLaunchPower(int argumentCount, const AIVariable* arguments) {
+    u32 type = 0;
+    if (!IndexIn(Arg(argumentCount, arguments, 0), kPowersPerArcane, &type)) {
+        OVXX::log.error(S("[POWERS] Invalid power id!"));
+        return 0;
+    }
+    const AIVariable target = Arg(argumentCount, arguments, 1);
+    const AIVariable now = korvaGame::getElapsedInGameTime(B(false), B(false));
+    const AIVariable slot = GetVariable(S("nCurrentArcaneNum"));
+    const AIVariable slotKey = N(slot.ToNumber());
+    const AIVariable index = N(slot.ToNumber() * static_cast<float>(kPowersPerArcane) + static_cast<float>(type));
+    const AIVariable result = checkPowerLaunch(index, slot);
+    sendLaunchFeedback(result, index);
+    const AIVariable name = table.getAt(GetVariable(S("tPowersNameByID")), index);
+    const AIVariable mission = GetVariable(S("sCurrentMission"));
+    if (result.ToNumber() < 0.0f) {
+        peltoBusiness::logEventForStat(S("LaunchUnavailablePower"), B(false), S("MissionName"), mission, S("PowerName"),
+                                       name);
+        if (result.ToNumber() == -7.0f) {
+            playNoEnergySound();
+        } else {
+            logInfo(S("[POWERS] PowerManagerAI: power  "), name,
+                    S(" not can't be launched (not ready or not enough mana or not unlocked or cursed)"));
+        }
+        return 0;
+    }
+    const float level = result.ToNumber();
+    table.setAt(GetVariable(S("tPowerLevelOnLaunch")), index, result);
+    const AIVariable power = table.getAt(GetVariable(S("tPowers")), index);
+    const AIVariable manaTable = GetVariable(S("tPowersCurrentMana"));
+    const float mana = table.getAt(manaTable, index).GetNumber();
+    const float cost = table
+                           .getAt(GetVariable(S("tPowersManaCost")),
+                                  N(index.ToNumber() * static_cast<float>(levelsPerPower()) + level))
+                           .GetNumber();
+    const AIVariable hud = FirstUser();
+    const AIVariable playerId = GetVariable(S("nPlayerId"));
+    if (mana >= 99.0f && level == 2.0f) {
+        user.sendEvent(hud, S("AchievementsAI"), S("onSpecificUpdateForAchievementLevel3"), index);
+    }
+    const float left = mana - cost;
+    table.setAt(manaTable, index, N(left));
+    table.setAt(GetVariable(S("tPowersManaHasUpdated")), index, B(true));
+    user.sendEvent(hud, S("HUDInGame"), S("onUpdateHighlightReloadTime"), playerId, index, N(0), N(0));
+    const AIVariable model = object.getAIModelNameAt(power, N(0));
+    const AIVariable challenge = S("ChallengeAI");
+    const AIVariable update = S("onUpdateChallenge");
+    if (type == 2) {
+        table.setAt(GetVariable(S("tArcaneUltiQTECurrentTime")), slot, GetVariable(S("nQTEDuration")));
+        const AIVariable autoAim = GetVariable(S("bUltiAutoAiming"));
+        const AIResults<3> aim = autoAim.IsTrue() ? computeUltiTarget(index) : object.getTranslation(target, N(0));
+        object.sendEventImmediate(power, model, S("onLaunchPower"), aim[0], aim[1], aim[2],
+                                  Arg(argumentCount, arguments, 2), Arg(argumentCount, arguments, 3), autoAim);
+        SetVariable(S("nNbFireballLaunchInARow"), N(0));
+        user.sendEvent(hud, challenge, update, S("nightBringer"), N(1));
+        const AIVariable filled = GetVariable(S("htTimeFuryFilledByArcane"));
+        const AIVariable key = S(NumberText(slotKey.GetNumber()).c_str());
+        const AIVariable filledAt = hashtable.get(filled, key);
+        if (!IsNil(filledAt)) {
+            const AIVariable t = korvaGame::getElapsedInGameTime(B(false), B(false));
+            user.sendEvent(hud, challenge, update, S("kindleShaker"), N(t.ToNumber() - filledAt.ToNumber()));
+            hashtable.remove(filled, key);
+        }
+        user.sendEventImmediate(hud, S("HUDInGame"), S("onUpdateQTE"), playerId, N(0), N(0), index);
+        if (!GetVariable(S("bQTEEnabled")).IsTrue()) {
+            const AIVariable ratio = table.getAt(GetVariable(S("tArcaneUltiStartQTEValue")), slot);
+            if (IsNumber(ratio) && ratio.GetNumber() > 0.0f) {
+                object.sendEvent(power, model, S("onSetPowerRatio"), ratio);
+            }
+        }
+        SetVariable(S("nCurrentDirectionnalPowerId"), index);
+        SetVariable(S("nLastUseUlti"), N(-1));
+    } else {
+        object.sendEvent(power, model, S("onLaunchPower"), result, target);
+        if (Text(name) == "Fireball" && IsText(name)) {
+            const float row = GetVariable(S("nNbFireballLaunchInARow")).ToNumber() + 1.0f;
+            SetVariable(S("nNbFireballLaunchInARow"), N(row));
+            user.sendEvent(hud, challenge, update, S("monoManiac"), N(row));
+        } else {
+            SetVariable(S("nNbFireballLaunchInARow"), N(0));
+        }
+        if (type == 0) {
+            SetVariable(S("nLastUsePonctual"), now);
+            peltoBusiness::logEventForStat(S("LaunchLocalPower"), B(false), S("MissionName"), mission, S("PowerName"),
+                                           name, S("Level"), result);
+        } else {
+            SetVariable(S("nLastUseTrail"), now);
+            peltoBusiness::logEventForStat(S("LaunchTrailPower"), B(true), S("MissionName"), mission, S("PowerName"),
+                                           name, S("Level"), result);
+        }
+    }
+    if (type == 1) {
+        changePowerState(korvaConstants::kPowerTrail, korvaGame::kPowerTrailStateRunning);
+    } else if (type == 2) {
+        changePowerState(korvaConstants::kPowerDirectionnal, korvaGame::kPowerDirStateRunningQTE);
+    }
+    table.setAt(GetVariable(S("tPowersLastTimeUse")), index, korvaGame::getElapsedInGameTime(B(false), B(false)));
+    const AIVariable arcane = getArcaneName(slot);
+    peltoEventManager::sendEventToEventManager(S("onUseArcane"), playerId, arcane);
+    peltoEventManager::sendEventToEventManager(S("onUsePower"), playerId, name);
+    peltoEventManager::sendEventToEventManager(S("onUsePowerLevel"), playerId, name, N(level + 1.0f));
+    const AIVariable belowTable = GetVariable(S("tEventManaBelow"));
+    const AIVariable below = table.getAt(belowTable, index);
+    if (IsNumber(below) && below.GetNumber() != -1.0f && below.GetNumber() > left) {
+        peltoEventManager::sendEventToEventManager(S("onManaBelow"), playerId, name);
+        table.setAt(belowTable, index, N(-1));
+    }
+    table.setAt(
+        GetVariable(S("tPowersCurrentTimeReload")), index,
+        type == 1 ? GetVariable(S("nWaitForReloadingValue")) : table.getAt(GetVariable(S("tPowersReloadTime")), index));
+    table.setAt(GetVariable(S("tPowersIsLaunched")), index, B(true));
+    user.sendEvent(hud, S("HUDInGame"), S("onUpdateManaFiller"), playerId, index, N(left));
+    logInfo(S("[POWERS] PowerManagerAI: launching power  "), name, S(" level "), N(level + 1.0f),
+            S(", current arcane : "), arcane);
+    return 0;
+}
+
+int PowerManagerAI::onEndPower(int argumentCount, const AIVariable* arguments) {
+    if (!GetVariable(S("bRunning")).IsTrue()) {
+        return 0;
+    }
+    const AIVariable name = Arg(argumentCount, arguments, 0);
+    const AIVariable ids = GetVariable(S("htPowerIDByName"));
+    const AIVariable playerId = GetVariable(S("nPlayerId"));
+    u32 index = 0;
+    if (IsText(name) && hashtable.contains(ids, name).IsTrue() &&
+        IndexIn(hashtable.get(ids, name), TableSize(GetVariable(S("tPowers"))), &index)) {
+        const AIVariable type = At(GetVariable(S("tPowersType")), index);
+        const AIVariable count = Arg(argumentCount, arguments, 1);
+        std::string key = Text(name);
+        if (IsNumber(count)) {
+            key += NumberText(count.GetNumber());
+        } else if (IsText(count)) {
+            key += Text(count);
+        } else if (count.type == AIVariable::kTypeBoolean) {
+            key += count.GetBoolean() ? "true" : "false";
+        }
+        const AIVariable hits = GetVariable(S("htPowerCountByPowerId"));
+        if (hashtable.contains(hits, S(key.c_str())).IsTrue()) {
+            hashtable.remove(hits, S(key.c_str()));
+        } else if (IsNumberEqual(type, korvaConstants::kPowerPonctual)) {
+            user.sendEvent(FirstUser(), S("ChallengeAI"), S("onUpdateChallenge"), S("blindShooter"), N(1));
+        } else if (IsNumberEqual(type, korvaConstants::kPowerDirectionnal)) {
+            user.sendEvent(FirstUser(), S("ChallengeAI"), S("onUpdateChallenge"), S("iDidItOnPurpose"), N(1));
+        }
+        const AIVariable used = GetVariable(S("htPowerUsedDuringThisGame"));
+        if (!hashtable.contains(used, name).IsTrue()) {
+            hashtable.add(used, name, B(true));
+        }
+        logInfo(S("[Powers] PowerManagerAI.onEndPower  "), name);
+        const AIVariable current = GetVariable(S("nCurrentArcaneNum"));
+        if (IsNumberEqual(type, korvaConstants::kPowerTrail)) {
+            if (IsNumberEqual(current, N(static_cast<float>(index / kPowersPerArcane)))) {
+                if (isTabletMode()) {
+                    if (IsNumberEqual(table.getAt(GetVariable(S("tTrailPowerState")), current),
+                                      korvaGame::kPowerTrailStateRunning)) {
+                        peltoBusiness::stopLogEventForStat(S("LaunchTrailPower"), S("EndState"), S("Completed"));
+                    }
+                    changePowerState(korvaConstants::kPowerTrail, korvaGame::kPowerTrailStateDefault);
+                } else {
+                    changePowerState(korvaConstants::kPowerTrail, korvaGame::kPowerTrailStateCooldown);
+                }
+            }
+        } else if (IsNumberEqual(type, korvaConstants::kPowerDirectionnal)) {
+            SetVariable(S("nCurrentDirectionnalPowerId"), N(-1));
+            changePowerState(korvaConstants::kPowerDirectionnal, korvaGame::kPowerDirStateDefault);
+        }
+        SetAt(GetVariable(S("tPowersIsLaunched")), index, B(false));
+        const AIVariable reloads = GetVariable(S("tPowersCurrentTimeReload"));
+        if (Same(At(reloads, index), GetVariable(S("nWaitForReloadingValue")))) {
+            SetAt(reloads, index, At(GetVariable(S("tPowersReloadTime")), index));
+        }
+        if (At(GetVariable(S("tPowersCursed")), index).IsTrue()) {
+            const float duration = At(GetVariable(S("tPowersCurseDuration")), index).ToNumber();
+            SetAt(GetVariable(S("tPowersCurseTime")), index,
+                  N(duration * GetVariable(S("nCurseDurationMultiplier")).ToNumber()));
+        }
+        peltoEventManager::sendEventToEventManager(S("onEndPower"), playerId, name);
+        // Only an ultimate closes the ultimate's timing.
+        if (IsNumberEqual(type, korvaConstants::kPowerDirectionnal)) {
+            peltoBusiness::stopLogEventForStat(S("LaunchUltimatePower"), S("EndState"), S("Completed"));
+        }
+    }
+    if (GetVariable(S("bMiniGameWaitEndPower")).IsTrue() && noPowerLaunched()) {
+        SetVariable(S("bMiniGameWaitEndPower"), B(false));
+        const AIVariable sceneManager = scene.getTaggedObject(object.getScene(GetLinkedObject()), S("SceneManager"));
+        object.sendEvent(sceneManager, S("CharacterFactoryAI"), S("onPowerReadyForMiniGame"), playerId);
+    }
+    return 0;
+}
+
+// [SECTION] Ultimate auto-aim
+
+void PowerManagerAI::aimPass(bool bUnits, bool bFront, const AIVariable& hCamera, float fCameraX, float fCameraZ,
+                             float fAspect, float* pBest, AIVariable* pChosen, AIResults<3>* pPoint) {
+    const AIVariable sceneOfManager = object.getScene(GetLinkedObject());
+    // Candidates: object handles with their global position.
+    const auto consider = [&](const AIVariable& candidate, const AIResults<3>& p) {
+        const float dot = fCameraX * p[0].ToNumber() + fCameraZ * p[2].ToNumber();
+        if (!(bFront ? dot > 0.0f : dot < 0.0f)) {
+            return;
+        }
+        const AIResults<3> screen = camera.projectPoint(hCamera, p[0], p[1], p[2]);
+        const float sx = screen[0].ToNumber() * fAspect;
+        const float sy = screen[1].ToNumber();
+        const float score = sx * sx + sy * sy;
+        if (score < *pBest) {
+            *pBest = score;
+            *pChosen = candidate;
+            *pPoint = p;
+        }
+    };
+    if (bUnits) {
+        const AIVariable factory = scene.getTaggedObject(sceneOfManager, S("SceneManager"));
+        const AIVariable units = object.getAIVariable(factory, S("CharacterFactoryAI"), S("htActiveEnemies"));
+        const AIVariable dying = object.getAIVariable(factory, S("CharacterFactoryAI"), S("htRIPList"));
+        const AIVariable size = hashtable.getSize(units);
+        const u32 count = IsNumber(size) && size.GetNumber() > 0.0f ? static_cast<u32>(size.GetNumber()) : 0u;
+        for (u32 k = 0; k < count; ++k) {
+            const AIVariable unit = hashtable.getAt(units, N(static_cast<float>(k)));
+            if (unit.type != AIVariable::kTypeHandle) {
+                continue;
+            }
+            const AIVariable number = object.getAIVariable(unit, S("CharacterAI"), S("nCharacterIndex"));
+            const std::string key = IsNumber(number) ? NumberText(number.GetNumber()) : Text(number);
+            if ((IsNumber(number) || IsText(number)) && hashtable.contains(dying, S(key.c_str())).IsTrue()) {
+                continue;
+            }
+            consider(unit, object.getTranslation(unit, N(0)));
+        }
+        return;
+    }
+    const AIVariable tower = scene.getTaggedObject(sceneOfManager, S("TowerManager"));
+    const AIVariable blocks = object.getAIVariable(tower, S("TowerAI"), S("tBlocks"));
+    const u32 count = TableSize(blocks);
+    for (u32 b = 0; b < count; ++b) {
+        const AIVariable block = At(blocks, b);
+        if (block.type != AIVariable::kTypeHandle) {
+            continue;
+        }
+        const AIVariable state = object.getAIVariable(block, S("TowerBlockAI"), S("nCurrentState"));
+        if (!IsNumber(state) || !(state.GetNumber() > 0.0f)) {
+            continue;
+        }
+        const AIVariable states = object.getAIVariable(block, S("TowerBlockAI"), S("tBlockStates"));
+        const AIVariable stateObject = table.getAt(states, state);
+        if (stateObject.type != AIVariable::kTypeHandle) {
+            continue;
+        }
+        // The engine answers FLT_MAX for a handle that is no object.
+        const AIResults<3> centre = object.getBoundingSphereCenter(stateObject);
+        if (centre[0].ToNumber() != FLT_MAX) {
+            consider(stateObject, centre);
+        }
+    }
+}
+
+AIResults<3> PowerManagerAI::computeUltiTarget(const AIVariable& nPowerIndex) {
+    AIResults<3> point{{OVXX::kNil, OVXX::kNil, OVXX::kNil}};
+    const AIVariable name = table.getAt(GetVariable(S("tPowersNameByID")), nPowerIndex);
+    if (IsText(name) && Text(name) == "Tsunami") {
+        return point;
+    }
+    const AIVariable player = application.getUserAt(GetVariable(S("nPlayerId")));
+    const AIVariable view = IsNil(player) ? OVXX::kNil : user.getActiveCamera(player);
+    const float aspect = application.getCurrentUserViewportAspectRatio().ToNumber();
+    float best = FLT_MAX;
+    AIVariable chosen = OVXX::kNil;
+    if (!IsNil(view)) {
+        const AIResults<3> eye = object.getTranslation(view, N(0));
+        const float x = eye[0].ToNumber();
+        const float z = eye[2].ToNumber();
+        // Units, then blocks, on the camera's side of the tower, then behind it.
+        static constexpr bool kPasses[4][2] = {{true, true}, {false, true}, {true, false}, {false, false}};
+        for (u32 pass = 0; pass < 4 && IsNil(chosen); ++pass) {
+            aimPass(kPasses[pass][0], kPasses[pass][1], view, x, z, aspect, &best, &chosen, &point);
+            if (pass == 0 && !IsNil(chosen)) {
+                const AIVariable strike = hashtable.get(GetVariable(S("htUltiTimeToStrike")), name);
+                if (IsNumber(strike) && strike.GetNumber() > 0.0f) {
+                    const float factor = object.getAIVariable(chosen, S("CharacterAI"), S("nPathFactor")).ToNumber();
+                    const float speed = object.getAIVariable(chosen, S("CharacterAI"), S("nSpeedPath")).ToNumber();
+                    const AIVariable u = math.clamp(N(factor + speed * strike.GetNumber()), N(0), N(1));
+                    const AIVariable path = object.getAIVariable(chosen, S("CharacterAI"), S("hCurrentPath"));
+                    const AIResults<7> at = shape.evaluateCurve(path, N(0), u);
+                    point = AIResults<3>{{at[0], at[1], at[2]}};
+                }
+            }
+        }
+    }
+    if (IsNil(chosen)) {
+        point = AIResults<3>{{N(0), N(0), N(0)}};
+    }
+    return point;
+}
+
+// [SECTION] Frame update
+
+u32 PowerManagerAI::playingSlots() {
+    const float slots = GetVariable(S("nNbPlayingArcanes")).ToNumber();
+    return slots >= 1.0f
+               ? (slots < static_cast<float>(kMaxPlayingArcanes) ? static_cast<u32>(slots) : kMaxPlayingArcanes)
+               : 0u;
+}
+
+float PowerManagerAI::frameTime() {
+    const float dt = application.getLastFrameTime().ToNumber();
+    return std::isfinite(dt) && dt > 0.0f ? dt : 0.0f;
 }
 
 int PowerManagerAI::onEnterFrame(int, const AIVariable*) {
-    return NotBuiltYet("onEnterFrame");
+    if (!GetVariable(S("bRunning")).IsTrue()) {
+        return 0;
+    }
+    if (peltoSave::getSessionBool(GetVariable(S("nRunningVarDirIndex")), S("bBoatMiniGame")).IsTrue()) {
+        updateMiniGamePower();
+        return 0;
+    }
+    updatePowerMeters();
+
+    const float now = korvaGame::getElapsedInGameTime(B(false), B(false)).ToNumber();
+    const float lastTick = GetVariable(S("nLastTickTime")).ToNumber();
+    if (now - lastTick >= 20.0f) {
+        SetVariable(S("nLastTickTime"), N(lastTick + 20.0f));
+        const AIVariable filled = GetVariable(S("htTimeFuryFilledByArcane"));
+        const AIVariable size = hashtable.getSize(filled);
+        const u32 count = IsNumber(size) && size.GetNumber() > 0.0f ? static_cast<u32>(size.GetNumber()) : 0u;
+        for (u32 k = 0; k < count; ++k) {
+            const float at = hashtable.getAt(filled, N(static_cast<float>(k))).ToNumber();
+            user.sendEvent(FirstUser(), S("ChallengeAI"), S("onUpdateChallenge"), S("kindleShaker"), N(now - at));
+        }
+    }
+
+    const bool ponctual = isPonctualUsable();
+    const bool trail = isTrailUsable();
+    SetVariable(S("bPonctualAvailable"), B(ponctual));
+    SetVariable(S("bTrailAvailable"), B(trail));
+    SetVariable(S("bCanIncreaseFury"), B(ponctual || trail));
+
+    updateUltiQTETimers();
+    updateUltiCancelTimers();
+    updateUltiLockingTimers();
+    return 0;
 }
+
+void PowerManagerAI::updatePowerMeters() {
+    const float dt = frameTime();
+    const AIVariable playerId = GetVariable(S("nPlayerId"));
+    const AIVariable arcanes = GetVariable(S("tArcaneAvailable"));
+    const AIVariable available = GetVariable(S("tPowersAvailable"));
+    const AIVariable updated = GetVariable(S("tPowersManaHasUpdated"));
+    const AIVariable curseTimes = GetVariable(S("tPowersCurseTime"));
+    const AIVariable cursed = GetVariable(S("tPowersCursed"));
+    const AIVariable reloads = GetVariable(S("tPowersCurrentTimeReload"));
+    const AIVariable reloadTimes = GetVariable(S("tPowersReloadTime"));
+    const AIVariable manaTable = GetVariable(S("tPowersCurrentMana"));
+    const AIVariable regens = GetVariable(S("tPowersCurrentManaRegen"));
+    const AIVariable levelMax = GetVariable(S("tPowersLevelMax"));
+    const AIVariable above = GetVariable(S("tEventManaAbove"));
+    const AIVariable notUsed = GetVariable(S("tEventPowerNotUseForATime"));
+    const AIVariable lastUse = GetVariable(S("tPowersLastTimeUse"));
+    const AIVariable names = GetVariable(S("tPowersNameByID"));
+    const AIVariable waiting = GetVariable(S("nWaitForReloadingValue"));
+    const bool regenerate = GetVariable(S("bRegenManaAvailable")).IsTrue();
+    const float levels = static_cast<float>(levelsPerPower());
+    const float manaMax = GetVariable(S("nManaMax")).ToNumber();
+    const AIVariable hud = FirstUser();
+    const u32 count = TableSize(GetVariable(S("tPowers")));
+    for (u32 i = 0; i < count; ++i) {
+        const AIVariable slotAvailable = At(arcanes, i / kPowersPerArcane);
+        if (slotAvailable.type == AIVariable::kTypeBoolean && !slotAvailable.GetBoolean()) {
+            const u32 last = (i / kPowersPerArcane) * kPowersPerArcane + 2;
+            if (last < count) {
+                SetAt(updated, last, B(false));
+            }
+            i = last;
+            continue;
+        }
+        if (!At(available, i).IsTrue()) {
+            SetAt(updated, i, B(false));
+            continue;
+        }
+        const AIVariable index = N(static_cast<float>(i));
+        const AIVariable curse = At(curseTimes, i);
+        if (IsNumber(curse) && curse.GetNumber() > 0.0f) {
+            const float left = curse.GetNumber() - dt;
+            SetAt(curseTimes, i, N(left));
+            if (left < 0.0f) {
+                peltoEventManager::sendEventToEventManager(S("onPowerUnblocked"), playerId);
+                user.sendEvent(hud, S("HUDInGame"), S("onEndCursePower"), index, playerId);
+                SetAt(cursed, i, B(false));
+            }
+        }
+        bool changed = false;
+        const AIVariable reload = At(reloads, i);
+        if (!At(cursed, i).IsTrue() && !Same(reload, waiting)) {
+            if (regenerate) {
+                const AIVariable old = At(manaTable, i);
+                const float cap = manaMax / levels * At(levelMax, i).ToNumber();
+                float mana = old.ToNumber() + At(regens, i).ToNumber() * dt;
+                mana = mana > cap ? cap : mana;
+                if (std::isfinite(mana) && !(IsNumber(old) && old.GetNumber() == mana)) {
+                    SetAt(manaTable, i, N(mana));
+                    changed = true;
+                    const AIVariable threshold = At(above, i);
+                    if (IsNumber(threshold) && threshold.GetNumber() != -1.0f && threshold.GetNumber() <= mana) {
+                        peltoEventManager::sendEventToEventManager(S("onManaAbove"), playerId, At(names, i));
+                        SetAt(above, i, N(-1));
+                    }
+                }
+            }
+            if (IsNumber(reload) && reload.GetNumber() > 0.0f) {
+                float left = reload.GetNumber() - dt;
+                left = left < 0.0f ? 0.0f : left;
+                const float full = At(reloadTimes, i).ToNumber();
+                float progress = full > 0.0f ? (full - left) / full : 1.0f;
+                progress = progress > 1.0f ? 1.0f : progress;
+                SetAt(reloads, i, N(left));
+                user.sendEvent(hud, S("HUDInGame"), S("onUpdateHighlightReloadTime"), playerId, index, N(0),
+                               N(progress));
+            }
+        }
+        const AIVariable delay = At(notUsed, i);
+        if (IsNumber(delay) && delay.GetNumber() != -1.0f) {
+            const float now = korvaGame::getElapsedInGameTime(B(false), B(false)).ToNumber();
+            if (now - At(lastUse, i).ToNumber() >= delay.GetNumber()) {
+                peltoEventManager::sendEventToEventManager(S("onPowerNotUseForATime"), playerId, At(names, i));
+                SetAt(notUsed, i, N(-1));
+            }
+        }
+        SetAt(updated, i, B(changed));
+    }
+}
+
+bool PowerManagerAI::isTypeUsable(u32 nType) {
+    const AIVariable arcanes = GetVariable(S("tArcaneAvailable"));
+    const AIVariable powers = GetVariable(S("tPowers"));
+    const u32 levels = levelsPerPower();
+    for (u32 s = 0; s < 2; ++s) {
+        const u32 p = s * kPowersPerArcane + nType;
+        const AIVariable cost = At(GetVariable(S("tPowersManaCost")), p * levels);
+        const AIVariable mana = At(GetVariable(S("tPowersCurrentMana")), p);
+        if (At(arcanes, s).IsTrue() && At(GetVariable(S("tPowersAvailable")), p).IsTrue() &&
+            !At(GetVariable(S("tPowersCursed")), p).IsTrue() && !IsNil(At(powers, p)) && IsNumber(cost) &&
+            IsNumber(mana) && cost.GetNumber() < mana.GetNumber()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PowerManagerAI::isPonctualUsable() {
+    return isTypeUsable(0);
+}
+
+bool PowerManagerAI::isTrailUsable() {
+    return isTypeUsable(1);
+}
+
+void PowerManagerAI::updateUltiQTETimers() {
+    const float dt = frameTime();
+    const AIVariable times = GetVariable(S("tArcaneUltiQTECurrentTime"));
+    const u32 slots = playingSlots();
+    for (u32 s = 0; s < slots && s < TableSize(times); ++s) {
+        const AIVariable t = At(times, s);
+        if (IsNumber(t) && t.GetNumber() > 0.0f) {
+            const float left = t.GetNumber() - dt;
+            if (left < 0.0f) {
+                endUltiQTE(N(static_cast<float>(s)));
+            } else {
+                SetAt(times, s, N(left));
+            }
+        }
+    }
+}
+
+void PowerManagerAI::updateUltiCancelTimers() {
+    const float dt = frameTime();
+    const AIVariable times = GetVariable(S("tArcaneUltiCancelCurrentTime"));
+    const u32 slots = playingSlots();
+    for (u32 s = 0; s < slots && s < TableSize(times); ++s) {
+        const AIVariable t = At(times, s);
+        if (IsNumber(t) && t.GetNumber() > 0.0f) {
+            const float left = t.GetNumber() - dt;
+            if (left < 0.0f) {
+                changePowerState(korvaConstants::kPowerDirectionnal, korvaGame::kPowerDirStateDefault,
+                                 N(static_cast<float>(s)));
+                user.sendEvent(FirstUser(), S("HUDTipsTutoManager"), S("onChangeGameState"), N(0));
+                SetVariable(S("bHasFailedLastUlti"), B(true));
+                SetAt(times, s, N(0));
+                peltoBusiness::stopLogEventForStat(S("LaunchUltimatePower"), S("EndState"), S("Completed"));
+            } else {
+                SetAt(times, s, N(left));
+            }
+        }
+    }
+}
+
+void PowerManagerAI::updateUltiLockingTimers() {
+    const float dt = frameTime();
+    const AIVariable times = GetVariable(S("tArcaneUltiLockingCurrentTime"));
+    const AIVariable states = GetVariable(S("tUltiPowerStates"));
+    const u32 slots = playingSlots();
+    for (u32 s = 0; s < slots && s < TableSize(times); ++s) {
+        if (!IsNumberEqual(At(states, s), korvaGame::kPowerDirStateLocking)) {
+            continue;
+        }
+        const float left = At(times, s).ToNumber() - dt;
+        if (left <= 0.0f) {
+            changePowerState(korvaConstants::kPowerDirectionnal, korvaGame::kPowerDirStateLocked,
+                             N(static_cast<float>(s)));
+            SetAt(times, s, N(0));
+        } else {
+            SetAt(times, s, N(left));
+        }
+    }
+}
+
+// [SECTION] Mini-game power
+
+void PowerManagerAI::updateMiniGamePower() {
+    const float dt = frameTime();
+    float reload = GetVariable(S("nMiniGameCurrentTimeReload")).ToNumber();
+    if (reload > 0.0f) {
+        reload -= dt;
+        reload = reload < 0.0f ? 0.0f : reload;
+        SetVariable(S("nMiniGameCurrentTimeReload"), N(reload));
+    }
+    // A reload time of 0 (no reload) leaves no share to run.
+    const float full = GetVariable(S("nMiniGameReloadTime")).ToNumber();
+    const float share = full > 0.0f ? reload / full : 0.0f;
+    user.sendEvent(FirstUser(), S("HUDMinigameBoatAI"), S("onUpdatePowerReload"), N(share));
+    const AIVariable notUsed = GetVariable(S("nEventMiniGameNotUsedTime"));
+    if (IsNumber(notUsed) && notUsed.GetNumber() != -1.0f) {
+        const float left = notUsed.GetNumber() - dt;
+        if (left < 0.0f) {
+            peltoEventManager::sendEventToEventManager(S("onMiniGamePowerNotUseForATime"), GetVariable(S("nPlayerId")));
+            SetVariable(S("nEventMiniGameNotUsedTime"), N(-1));
+        } else {
+            SetVariable(S("nEventMiniGameNotUsedTime"), N(left));
+        }
+    }
+}
+
+int PowerManagerAI::onAskMiniGameStart(int, const AIVariable*) {
+    const AIVariable playerId = GetVariable(S("nPlayerId"));
+    if (noPowerLaunched()) {
+        SetVariable(S("bMiniGameWaitEndPower"), B(false));
+        const AIVariable player = application.getUserAt(playerId);
+        user.sendEvent(player, S("PlayerAI"), S("onSetUltiFeedback"));
+        user.sendEvent(player, S("PlayerAI"), S("onLockFinder"), B(false));
+        user.sendEvent(player, S("InGameCursorAI"), S("onStopTrail"));
+        SendEvent(S("onCancelUlti"));
+        const AIVariable times = GetVariable(S("tArcaneUltiQTECurrentTime"));
+        const u32 slots = playingSlots();
+        for (u32 s = 0; s < slots && s < TableSize(times); ++s) {
+            const AIVariable t = At(times, s);
+            if (IsNumber(t) && t.GetNumber() > 0.0f) {
+                endUltiQTE(N(static_cast<float>(s)));
+            }
+        }
+        const AIVariable sceneManager = scene.getTaggedObject(object.getScene(GetLinkedObject()), S("SceneManager"));
+        object.sendEvent(sceneManager, S("CharacterFactoryAI"), S("onPowerReadyForMiniGame"), playerId);
+    } else {
+        SetVariable(S("bMiniGameWaitEndPower"), B(true));
+    }
+    SetVariable(S("bPowerLaunchEnable"), B(false));
+    return 0;
+}
+
+int PowerManagerAI::onStartMiniGame(int, const AIVariable*) {
+    SetVariable(S("bRegenManaAvailable"), B(false));
+    setCursorArcane(korvaConstants::kArcaneFire);
+    return 0;
+}
+
+int PowerManagerAI::onStopMiniGame(int, const AIVariable*) {
+    SetVariable(S("bRegenManaAvailable"), B(true));
+    SetVariable(S("bPowerLaunchEnable"), B(true));
+    setCursorArcane(getArcaneNumByName(getArcaneName(GetVariable(S("nCurrentArcaneNum")))));
+    return 0;
+}
+
+int PowerManagerAI::onLaunchMiniGamePower(int argumentCount, const AIVariable* arguments) {
+    const AIVariable power = GetVariable(S("hMiniGamePower"));
+    const AIVariable reload = GetVariable(S("nMiniGameCurrentTimeReload"));
+    if (IsNil(power) || !GetVariable(S("bMiniGamePowerAvailable")).IsTrue() ||
+        !(IsNumber(reload) && reload.GetNumber() <= 0.0f)) {
+        logInfo(S("[POWERS] PowerManager: MiniGamePower nil or not reloaded: "), power, S("/"), reload);
+        return 0;
+    }
+    object.sendEvent(power, object.getAIModelNameAt(power, N(0)), S("onLaunchMiniGamePower"),
+                     Arg(argumentCount, arguments, 0));
+    SetVariable(S("nMiniGameCurrentTimeReload"), GetVariable(S("nMiniGameReloadTime")));
+    SetVariable(S("nMiniGamePowerCount"), N(GetVariable(S("nMiniGamePowerCount")).ToNumber() + 1.0f));
+    if (!IsNumberEqual(GetVariable(S("nEventMiniGameNotUsedTime")), N(-1))) {
+        SetVariable(S("nEventMiniGameNotUsedTime"), GetVariable(S("nEventMiniGameNotUsedMaxTime")));
+    }
+    SetVariable(S("nLastUseMiniGamePower"), korvaGame::getElapsedMiniGameTime());
+    return 0;
+}
+
+int PowerManagerAI::onResetMiniGameTime(int, const AIVariable*) {
+    SetVariable(S("nLastUseMiniGamePower"), korvaGame::getElapsedMiniGameTime());
+    return 0;
+}
+
+// [SECTION] Not built yet
 
 int PowerManagerAI::onChangeArcane(int, const AIVariable*) {
     return NotBuiltYet("onChangeArcane");
@@ -1223,26 +1922,6 @@ int PowerManagerAI::onComputeIronStonDependance(int, const AIVariable*) {
 
 int PowerManagerAI::onFillPowersInstantly(int, const AIVariable*) {
     return NotBuiltYet("onFillPowersInstantly");
-}
-
-int PowerManagerAI::onAskMiniGameStart(int, const AIVariable*) {
-    return NotBuiltYet("onAskMiniGameStart");
-}
-
-int PowerManagerAI::onStartMiniGame(int, const AIVariable*) {
-    return NotBuiltYet("onStartMiniGame");
-}
-
-int PowerManagerAI::onStopMiniGame(int, const AIVariable*) {
-    return NotBuiltYet("onStopMiniGame");
-}
-
-int PowerManagerAI::onLaunchMiniGamePower(int, const AIVariable*) {
-    return NotBuiltYet("onLaunchMiniGamePower");
-}
-
-int PowerManagerAI::onResetMiniGameTime(int, const AIVariable*) {
-    return NotBuiltYet("onResetMiniGameTime");
 }
 
 int PowerManagerAI::onReset(int, const AIVariable*) {

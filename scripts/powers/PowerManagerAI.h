@@ -9,10 +9,11 @@
 // missing arcane or power element gets unavailable placeholder entries.
 //
 // Set-up (onInitializePowerManager, loadPowerSettings), start (onStart),
-// the six helpers and the trail and ultimate states (changePowerState and
-// the QTE) are built; the launch, per-frame, arcane, mana, mini-game and
-// reset handlers log "[FLOW] PowerManagerAI.<name> is not built yet" once
-// per run and change nothing.
+// the six helpers, the trail and ultimate states (changePowerState and the
+// QTE), the launch, the ultimate's auto-aim, the per-frame update and the
+// mini-game power are built; the arcane, mana and reset handlers log
+// "[FLOW] PowerManagerAI.<name> is not built yet" once per run and change
+// nothing.
 //
 // Member functions act on the running instance (the engine's "this").
 
@@ -57,6 +58,22 @@ public:
     void playPreUltiEffect(bool bStart);
     void endUltiQTE(const OVXX::AIVariable& nArcaneSlot);
     void stopTrailPower();
+
+    // ---- launch ----
+    // The launch level (0, 1 ...) or a refusal code (-1 to -8).
+    OVXX::AIVariable checkPowerLaunch(const OVXX::AIVariable& nPowerIndex, const OVXX::AIVariable& nArcaneSlot);
+    void sendLaunchFeedback(const OVXX::AIVariable& nResult, const OVXX::AIVariable& nPowerIndex);
+    // The ultimate's aim point in global space; nil x3 for the flood.
+    OVXX::AIResults<3> computeUltiTarget(const OVXX::AIVariable& nPowerIndex);
+
+    // ---- per-frame update ----
+    void updatePowerMeters();
+    bool isPonctualUsable();
+    bool isTrailUsable();
+    void updateUltiQTETimers();
+    void updateUltiCancelTimers();
+    void updateUltiLockingTimers();
+    void updateMiniGamePower();
 
     // ---- handlers ----
     int onInitializePowerManager(int argumentCount, const OVXX::AIVariable* arguments);
@@ -125,4 +142,13 @@ private:
     void logInfo(const A&... a);
     bool isTabletMode();
     u32 levelsPerPower();
+    // nNbPlayingArcanes as a slot count (0 to 4).
+    u32 playingSlots();
+    // The last frame's duration; negative or non-finite counts as 0.
+    float frameTime();
+    // Slots 0 and 1: the first whose power of that type can pay level 0.
+    bool isTypeUsable(u32 nType);
+    // One auto-aim pass over the units or the blocks on one side.
+    void aimPass(bool bUnits, bool bFront, const OVXX::AIVariable& hCamera, float fCameraX, float fCameraZ,
+                 float fAspect, float* pBest, OVXX::AIVariable* pChosen, OVXX::AIResults<3>* pPoint);
 };

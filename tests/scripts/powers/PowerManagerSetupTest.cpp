@@ -242,7 +242,7 @@ TEST_F(PowerManagerSettingsTest, CompleteSettings) {
     EXPECT_EQ(Table("tPowersManaRegen"), (Strings{"n:5", "n:5", "n:0", "n:6", "n:6", "n:0"}));
     EXPECT_EQ(Table("tPowersReloadTime")[0], "n:2");
     EXPECT_EQ(Table("tPowersCurseDuration")[2], "n:6");
-    EXPECT_EQ(Table("tPowersLastTimeUse"), Strings(6, "n:42"));
+    EXPECT_EQ(Table("tPowersLastTimeUse"), Strings(6, "n:7"));
     EXPECT_EQ(Table("tPowersLevelMax"), Strings(6, "n:3"));
     EXPECT_EQ(Table("tPowersCurseTime"), Strings(6, "n:-1"));
     EXPECT_EQ(Table("tPowersCurrentTimeReload"), Strings(6, "n:-1"));

@@ -25,10 +25,11 @@ protected:
         flow.ClearTrace();
     }
     // What one delivered handler did, in order.
+    // The frame passes no time, so the frame update's timers stand still.
     Strings Deliver(const std::string& handler, const std::vector<Arg>& arguments = {}) {
         flow.ClearTrace();
         Post(handler, arguments);
-        flow.Tick();
+        flow.Tick(0.0f);
         return Calls();
     }
     // The trace without the game layer's console prints (and without the
