@@ -455,7 +455,9 @@ void InputManager::updateTouchState(bool b1, bool b2, bool p1, bool p2, Taps tap
         table.setRangeAt(GetVariable(S("tTrailDownTapPosition")), N(0.0f), taps.x0, taps.y0, taps.x1, taps.y1);
         press1 = false;
     }
-    if (GetVariable(S("bWaitForTrailToBegin")).IsTrue()) {
+    // A trail needs both fingers down: at the end of a sequence (no
+    // positions) nothing is measured.
+    if (b1 && b2 && GetVariable(S("bWaitForTrailToBegin")).IsTrue()) {
         const auto down = table.getRangeAt(GetVariable(S("tTrailDownTapPosition")), N(0.0f), N(4.0f));
         const float threshold = GetVariable(S("nStartTrailThreshold")).ToNumber();
         const float t2 = threshold * threshold;
