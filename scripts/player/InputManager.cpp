@@ -618,7 +618,12 @@ int InputManager::onMouseButtonUp(int argumentCount, const AIVariable* arguments
 
 // (nDelta)
 int InputManager::onMouseWheel(int argumentCount, const AIVariable* arguments) {
-    peltoInput::onMouseWheelEvent(Arg(argumentCount, arguments, 0));
+    const AIVariable delta = Arg(argumentCount, arguments, 0);
+    if (NonFinite(delta)) {
+        OVXX::log.warning(S("[INPUTS] InputManager.onMouseWheel: non-finite value dropped"));
+        return 0;
+    }
+    peltoInput::onMouseWheelEvent(delta);
     return 0;
 }
 

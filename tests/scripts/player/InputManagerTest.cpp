@@ -576,3 +576,32 @@ TEST_F(InputManagerTest, HandlersNotBuiltYetLogOncePerInstance) {
     Send("onJoypadButtonDown", {Arg::Number(0), Arg::Number(1)});
     EXPECT_EQ(LogCount("[INPUTS] InputManager.onJoypadButtonDown not implemented"), 1u);
 }
+
+// Every handler with hostile arguments, enabled and in tablet mode: no
+// crash, and no non-finite number reaches the native input layer.
+TEST_F(InputManagerTest, EveryHandlerTakesHostileArgumentsWithoutPassingNonFiniteNumbers) {
+    tablet = true;
+    inMenu = true;
+    Start();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<std::vector<Arg>> argumentSets = {
+        {},
+        {Arg::Nil(), Arg::Nil(), Arg::Nil()},
+        {Arg::Number(nan), Arg::Number(inf), Arg::Number(-inf), Arg::Number(nan), Arg::Number(nan), Arg::Number(nan),
+         Arg::Number(1), Arg::Number(nan), Arg::Number(nan)},
+        {Arg::Text("2"), Arg::Text("x"), Arg::Boolean(true), Arg::Number(1e30f), Arg::Number(-1e30f)},
+        {Arg::Number(2), Arg::Number(nan), Arg::Number(nan)},
+    };
+    const OVXX::HandlerDescriptor* handlers = InputManager::GetHandlers();
+    for (const OVXX::HandlerDescriptor* h = handlers; h->name[0] != '\0'; ++h) {
+        for (const auto& arguments : argumentSets) {
+            Send(h->name, arguments);
+            flow.Flush();
+        }
+    }
+    for (const std::string& line : flow.TraceTexts("pkg peltoInput.")) {
+        EXPECT_EQ(line.find("nan"), std::string::npos) << line;
+        EXPECT_EQ(line.find("inf"), std::string::npos) << line;
+    }
+}
