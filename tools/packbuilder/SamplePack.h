@@ -170,6 +170,7 @@ inline constexpr const char* kUserAIModels[] = {
     "LumraAI",
     "AchievementsAI",
     "ChallengeAI",
+    "InputManager",
 };
 constexpr const char* kRatingScreenName = "HUDRatingScreen";
 constexpr const char* kEventDebugName = "HUDEventDebug";

@@ -616,6 +616,23 @@ TEST_F(KorvagameTest, TheSampleHUDIsDrawnInTheCapturedFrames) {
     EXPECT_EQ(TranslucentPixels(image), 0u);
 }
 
+// The sample touches file is taken and played to its end: every event
+// posted within the frames, no refusal and no dropped touch.
+TEST_F(KorvagameTest, TheSampleTouchesRunToTheEndWithoutAnError) {
+    ASSERT_TRUE(WriteSamplePack(Dir()));
+    Child child(Dir(),
+                {"--data", Dir(), "--frames", "660", "--fps", "0", "--mission", "MissionIntro1", "--touches",
+                 KORVA_SAMPLE_TOUCHES});
+    const Outcome outcome = child.Wait();
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(outcome.errors, "");
+    const std::string log = Log();
+    EXPECT_EQ(log.find("touches file"), std::string::npos) << log;
+    EXPECT_EQ(log.find("non-finite value dropped"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Cannot link a player to input"), std::string::npos) << log;
+}
+
 // The main menu's start of the sample mission, sent by the host once
 // MainAI has left its splash for the menu; nothing without the setting.
 TEST_F(KorvagameTest, TheMissionSettingStartsTheSampleMissionOnceAfterTheSplash) {
