@@ -80,6 +80,7 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
                                                 "Resources/AIModels/LumraAI.aim",
                                                 "Resources/AIModels/AchievementsAI.aim",
                                                 "Resources/AIModels/ChallengeAI.aim",
+                                                "Resources/AIModels/InputManager.aim",
                                                 "Resources/HUD/HUDRatingScreen.hud",
                                                 "Resources/HUD/HUDEventDebug.hud"}));
     for (const char* name : sample_pack::kUserAIModels) {
