@@ -605,3 +605,41 @@ TEST_F(InputManagerTest, EveryHandlerTakesHostileArgumentsWithoutPassingNonFinit
         EXPECT_EQ(line.find("inf"), std::string::npos) << line;
     }
 }
+
+TEST_F(InputManagerTest, DisabledSequencesKeepTheFlagsAndNilPositionsCountAsTheCentre) {
+    Start();
+    // A finger down, then input off: the end is ignored and the flags stay,
+    // so the next change after enabling presses nothing.
+    Begin();
+    Change({1, 0, 0});
+    Send("onEnable", {Arg::Boolean(false)});
+    End();
+    Begin();
+    Send("onEnable", {Arg::Boolean(true)});
+    flow.ClearTrace();
+    Change({1, 0.1f, 0});
+    EXPECT_EQ(Buttons(), Texts{});
+    End();
+
+    // With no stored down positions the trail is measured from (0, 0): a
+    // second finger landing away from the centre starts it at once.
+    flow.RunAs(kInput, [] {
+        InputManager model;
+        OVXX::table.empty(model.GetVariable(OVXX::S("tTrailDownTapPosition")));
+    });
+    Begin();
+    Change({1, 0, 0});
+    flow.ClearTrace();
+    Change({1, 0, 0, 1, 0.5f, 0.5f});
+    EXPECT_EQ(Buttons(), (Texts{"0^", "1v"}));
+}
+
+TEST_F(InputManagerTest, MotionControllerMovesAreRoutedWithoutLinking) {
+    Start();
+    otherPlayer = 0.0f;
+    flow.AddUser(1);
+    Send("onMotionControllerMove", {Arg::Number(0), Arg::Number(0.5f), Arg::Number(0.25f)});
+    EXPECT_EQ(flow.TraceTexts("pkg peltoInput.setInput"), Texts{});
+    EXPECT_FALSE(Logged("[INPUTS] Linking player"));
+    EXPECT_EQ(flow.TraceTexts("send "), Texts{"send u1 PlayerAI.onPlayerPointerMove(n:1, n:0.5, n:0.25)"});
+}
