@@ -30,9 +30,9 @@ ci-tsan:
 # Builds the game, writes a sample pack into a run folder, runs the game
 # headless on it, at 60 frames per second, for a bounded number of frames, and says where
 # its frames and its log are. The mission setting starts the sample mission
-# the way the main menu would.
+# the way the main menu would; the sample touches play its gestures.
 RUN_DIR ?= build/run
-RUN_FRAMES ?= 600
+RUN_FRAMES ?= 900
 
 run: deps
 	cmake --preset dev
@@ -40,7 +40,7 @@ run: deps
 	rm -rf $(RUN_DIR)
 	mkdir -p $(RUN_DIR)
 	build/dev/tools/packbuilder/packbuilder $(RUN_DIR)
-	build/dev/src/korvagame --app $(RUN_DIR) --data $(RUN_DIR) --frames $(RUN_FRAMES) --fps 60 --capture frames --mission MissionIntro1
+	build/dev/src/korvagame --app $(RUN_DIR) --data $(RUN_DIR) --frames $(RUN_FRAMES) --fps 60 --capture frames --mission MissionIntro1 --touches tools/packbuilder/data/SampleTouches.txt
 	@echo "frames: $(RUN_DIR)/frames/frame-0001.png ..."
 	@echo "log:    $(RUN_DIR)/OVXClient.log"
 

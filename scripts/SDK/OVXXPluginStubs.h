@@ -131,6 +131,9 @@ inline OVXX::AIResults<2> getPlayerInput(const OVXX::AIVariable& nPlayerId) {
 inline OVXX::AIVariable isInGame() {
     return OVXX::InvokePlugin<1>(isInGameFn);
 }
+inline OVXX::AIVariable isInMenu() {
+    return OVXX::InvokePlugin<1>(isInMenuFn);
+}
 inline OVXX::AIVariable getElapsedInGameTime(const OVXX::AIVariable& bConsiderMiniGame,
                                              const OVXX::AIVariable& bConsiderCutscene) {
     return OVXX::InvokePlugin<1>(getElapsedInGameTimeFn, bConsiderMiniGame, bConsiderCutscene);
@@ -193,6 +196,18 @@ inline void setPSMoveParameters(const OVXX::AIVariable& nPSMoveSensibility, cons
 }
 inline void setGestureListener(const OVXX::AIVariable& sAIModel) {
     OVXX::InvokePlugin<0>(setGestureListenerFn, sAIModel);
+}
+inline void onTouchEvent(const OVXX::AIVariable& nTouchIndex, const OVXX::AIVariable& nEvent) {
+    OVXX::InvokePlugin<0>(onTouchEventFn, nTouchIndex, nEvent);
+}
+inline void onPointerMoveEvent(const OVXX::AIVariable& nX, const OVXX::AIVariable& nY) {
+    OVXX::InvokePlugin<0>(onPointerMoveEventFn, nX, nY);
+}
+inline void onMouseButtonEvent(const OVXX::AIVariable& nButton, const OVXX::AIVariable& nEvent) {
+    OVXX::InvokePlugin<0>(onMouseButtonEventFn, nButton, nEvent);
+}
+inline void onMouseWheelEvent(const OVXX::AIVariable& nDelta) {
+    OVXX::InvokePlugin<0>(onMouseWheelEventFn, nDelta);
 }
 }  // namespace peltoInput
 

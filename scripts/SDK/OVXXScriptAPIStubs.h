@@ -304,6 +304,15 @@ struct InputStubs {
     AIVariable enableMultiTouch(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::input_enableMultiTouch, a0, a1);
     }
+    void enableJoypadMotionSensors(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::input_enableJoypadMotionSensors, a0, a1, a2);
+    }
+    AIVariable enableVirtualMouse(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::input_enableVirtualMouse, a0, a1);
+    }
+    void setVirtualMousePosition(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::input_setVirtualMousePosition, a0, a1, a2);
+    }
 };
 
 struct LightStubs {

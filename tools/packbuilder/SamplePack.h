@@ -245,6 +245,7 @@ inline constexpr const char* kUserAIModels[] = {
     "MenuManagerXBox",
     "GiftManagerAI",
     "SponsorAI",
+    "InputManager",
 };
 constexpr const char* kRatingScreenName = "HUDRatingScreen";
 constexpr const char* kEventDebugName = "HUDEventDebug";

@@ -14,6 +14,7 @@
 
 #include "ClientCore/Engine/ClientEngine.h"
 #include "ClientCore/Engine/OVXClient.h"
+#include "ClientCore/Engine/ProgramTouches.h"
 #include "EngineCore/HighLevel/AI/AIController.h"
 #include "EngineCore/HighLevel/AI/AIMessageQueue.h"
 #include "EngineCore/HighLevel/AI/AIModel.h"
@@ -50,7 +51,7 @@ bool sWindowed = false;
 
 constexpr const char* kUsage =
     "usage: korvagame [--app DIR] [--data DIR] [--windowed] [--size WxH] [--frames N] [--fps N] [--capture DIR] "
-    "[--hud NAME] [--scene NAME] [--mission NAME] [--no-pvrtc-decode] [--stencil] [--help]";
+    "[--hud NAME] [--scene NAME] [--mission NAME] [--touches FILE] [--no-pvrtc-decode] [--stencil] [--help]";
 
 // One line per host setting, for --help.
 struct SettingHelp {
@@ -76,6 +77,10 @@ constexpr SettingHelp kSettingHelp[] = {
     {"--mission NAME", "KORVA_MISSION",
      "once MainAI has ended its splash (state Menu), send it onLoadMissionXML(NAME) then onStartGame(1), as the "
      "main menu starts a mission (exit 2 for a name that is empty, absolute, or holds \"..\" or a backslash)"},
+    {"--touches FILE", "KORVA_TOUCHES",
+     "play the touches of FILE (lines \"TIME FINGER PHASE X Y\": seconds from the first frame of the game, finger "
+     "0-4, down, move or up, screen units -1 to 1) through the platform queue (exit 2 for a bad file, naming its "
+     "line)"},
     {"--no-pvrtc-decode", "KORVA_PVRTC_DECODE",
      "keep PVRTC textures compressed where the GPU lacks them, so they do not load (variable: 0)"},
     {"--stencil", "KORVA_STENCIL",
@@ -123,8 +128,8 @@ bool ParseSize(const char* text, i32* width, i32* height) {
 }
 
 // The options that take a value, so a scan for an option skips values.
-constexpr const char* kValueOptions[] = {"--app",     "--data", "--size",  "--frames", "--fps",
-                                         "--capture", "--hud",  "--scene", "--mission"};
+constexpr const char* kValueOptions[] = {"--app",     "--data", "--size",  "--frames",  "--fps",
+                                         "--capture", "--hud",  "--scene", "--mission", "--touches"};
 
 bool TakesValue(const char* option) {
     for (const char* name : kValueOptions) {
@@ -185,6 +190,15 @@ bool SetScene(ProgramSettings* settings, const char* text) {
         return false;
     }
     std::strcpy(settings->scene, text);
+    return true;
+}
+
+bool SetTouches(ProgramSettings* settings, const char* text) {
+    if (text == nullptr || text[0] == '\0' || std::strlen(text) >= sizeof(settings->touches)) {
+        std::fprintf(stderr, "korvagame: --touches needs a file\n");
+        return false;
+    }
+    std::strcpy(settings->touches, text);
     return true;
 }
 
@@ -581,6 +595,11 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
             return false;
         }
     }
+    if (const char* touches = Variable("KORVA_TOUCHES", "--touches", argc, argv)) {
+        if (!SetTouches(settings, touches)) {
+            return false;
+        }
+    }
     settings->windowed = IsTrueText(Variable("KORVA_WINDOWED", "--windowed", argc, argv));
     if (const char* size = Variable("KORVA_SIZE", "--size", argc, argv)) {
         if (!ParseSize(size, &settings->width, &settings->height)) {
@@ -647,6 +666,11 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
             ++i;
         } else if (std::strcmp(option, "--mission") == 0) {
             if (!SetMission(settings, value)) {
+                return false;
+            }
+            ++i;
+        } else if (std::strcmp(option, "--touches") == 0) {
+            if (!SetTouches(settings, value)) {
                 return false;
             }
             ++i;
@@ -726,6 +750,20 @@ int RunProgram(int argc, char** argv) {
         PrintProgramHelp(stdout);
         return 0;
     }
+    static TouchScript touches;
+    touches.count = 0;
+    if (settings.touches[0] != '\0') {
+        TouchFileError error;
+        if (!ParseTouchFile(settings.touches, &touches, &error)) {
+            if (error.line > 0) {
+                std::fprintf(stderr, "korvagame: touches file %s line %u: %s\n", settings.touches, error.line,
+                             error.reason);
+            } else {
+                std::fprintf(stderr, "korvagame: touches file %s: %s\n", settings.touches, error.reason);
+            }
+            return 2;
+        }
+    }
     if (settings.data[0] == '\0' && getcwd(settings.data, sizeof(settings.data)) == nullptr) {
         std::fprintf(stderr, "korvagame: cannot read the working directory\n");
         return 1;
@@ -802,6 +840,10 @@ int RunProgram(int argc, char** argv) {
         Step hud = settings.hud[0] != '\0' ? Step::kWaiting : Step::kDone;
         Step scene = settings.scene[0] != '\0' ? Step::kWaiting : Step::kDone;
         HostMissionStart mission(settings.mission);
+        // Windowed or unpaced, the touches' clock runs at 60 frames a second.
+        TouchFeeder feeder(settings.touches[0] != '\0' ? &touches : nullptr, settings.windowed ? 0 : settings.fps,
+                           settings.width, settings.height, window);
+        bool feeding = false;
         // Without a scene or HUD to wait for, the first frame of the game
         // is captured.
         sCapture.shown = scene == Step::kDone && hud == Step::kDone;
@@ -813,6 +855,11 @@ int RunProgram(int argc, char** argv) {
                 hud = InstantiateHUD(settings.hud);
             }
             mission.Update(DefaultUser());
+            // Posted now, the events are read in the next frame.
+            feeding = feeding || DefaultUser() != nullptr;
+            if (feeding && !feeder.IsDone()) {
+                feeder.EndFrame();
+            }
             if (scene == Step::kFailed || hud == Step::kFailed) {
                 if (!failed) {
                     PostExit();

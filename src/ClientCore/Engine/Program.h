@@ -23,6 +23,11 @@
 //   --mission NAME KORVA_MISSION once MainAI has ended its splash (it is in
 //                                its state Menu), the main menu's events
 //                                to start the mission NAME in normal play
+//   --touches FILE KORVA_TOUCHES the scripted touches of FILE (see
+//                                ProgramTouches.h) posted frame by frame from
+//                                the first frame of the game; a bad file
+//                                ends the program with status 2, naming its
+//                                line
 // A missing scene or HUD, or a pack that cannot be read, ends the program
 // with a line on standard error and status 1. Headless runs play sound
 // into OpenAL Soft's null output.
@@ -46,6 +51,7 @@ struct ProgramSettings {
     char hud[kDataCapacity] = {};      // empty: no template is instantiated
     char scene[kDataCapacity] = {};    // empty: no scene is entered
     char mission[kDataCapacity] = {};  // empty: no mission is started
+    char touches[kDataCapacity] = {};  // empty: no scripted touches
     bool windowed = false;
     i32 width = 1024;
     i32 height = 600;

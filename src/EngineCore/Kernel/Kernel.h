@@ -103,6 +103,7 @@ public:
     // null puts back none.
     void SetGraphicsDeviceForTests(GFXDevice* device) { mGraphicsDevice = device; }
     void SetVideoDeviceForTests(VIDDevice* device) { mVideoDevice = device; }
+    void SetInputDeviceForTests(INPDevice* device) { mInputDevice = device; }
 
     // ---- folders ----
     // Keeps the text, appending "/" unless it ends with "/" or "\".

@@ -292,8 +292,39 @@ TEST_F(KorvagameTest, HelpListsEverySettingWithItsVariable) {
     for (const char* text : {"--app DIR", "KORVA_APP", "--data DIR", "KORVA_DATA", "--windowed", "KORVA_WINDOWED",
                              "--size WxH", "KORVA_SIZE", "--frames N", "KORVA_FRAMES", "--fps N", "KORVA_FPS",
                              "--capture DIR", "KORVA_CAPTURE", "--scene NAME", "KORVA_SCENE", "--mission NAME",
-                             "KORVA_MISSION"}) {
+                             "KORVA_MISSION", "--touches FILE", "KORVA_TOUCHES"}) {
         EXPECT_NE(outcome.errors.find(text), std::string::npos) << text << "\n" << outcome.errors;
+    }
+}
+
+TEST_F(KorvagameTest, ABadTouchesFileNamesItsLineAndExitsWith2BeforeTheEngineStarts) {
+    const std::string path = Dir() + "/touches.txt";
+    {
+        FILE* file = std::fopen(path.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs("# a tap\n0 0 down 0 0\n0.1 0 tap 0 0\n", file);
+        std::fclose(file);
+    }
+    const std::string badLine = "korvagame: touches file " + path + " line 3: PHASE must be down, move or up\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string prefix;
+        std::string error;
+    } cases[] = {
+        {{"--data", Dir(), "--touches", path}, "", badLine},
+        {{"--data", Dir()}, "KORVA_TOUCHES='" + path + "'", badLine},
+        {{"--data", Dir(), "--touches", Dir() + "/missing.txt"},
+         "",
+         "korvagame: touches file " + Dir() + "/missing.txt: cannot be read\n"},
+    };
+    for (const auto& c : cases) {
+        std::remove((Dir() + "/OVXClient.log").c_str());
+        Child child(Dir(), c.args, c.prefix);
+        const Outcome outcome = child.Wait(30.0);
+        ASSERT_TRUE(outcome.exited);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.errors, c.error);
+        EXPECT_FALSE(std::filesystem::exists(Dir() + "/OVXClient.log")) << "the engine started";
     }
 }
 
@@ -583,6 +614,23 @@ TEST_F(KorvagameTest, TheSampleHUDIsDrawnInTheCapturedFrames) {
     EXPECT_GT(PixelsUnlikeTheCorner(image), image.width * image.height / 50) << "one flat colour";
     // The translucent panel is saved as the screen shows it.
     EXPECT_EQ(TranslucentPixels(image), 0u);
+}
+
+// The sample touches file is taken and played to its end: every event
+// posted within the frames, no refusal and no dropped touch.
+TEST_F(KorvagameTest, TheSampleTouchesRunToTheEndWithoutAnError) {
+    ASSERT_TRUE(WriteSamplePack(Dir()));
+    Child child(Dir(),
+                {"--data", Dir(), "--frames", "660", "--fps", "0", "--mission", "MissionIntro1", "--touches",
+                 KORVA_SAMPLE_TOUCHES});
+    const Outcome outcome = child.Wait();
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(outcome.errors, "");
+    const std::string log = Log();
+    EXPECT_EQ(log.find("touches file"), std::string::npos) << log;
+    EXPECT_EQ(log.find("non-finite value dropped"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Cannot link a player to input"), std::string::npos) << log;
 }
 
 // The main menu's start of the sample mission, sent by the host once
