@@ -396,6 +396,31 @@ void FlowModelHost::Send(const std::string& model, const std::string& handler, c
         << model << "." << handler;
 }
 
+void FlowModelHost::FeedTouches(const std::vector<std::vector<float>>& rows, GamePlayer* user) {
+    GamePlayer* target = user != nullptr ? user : mMainUser;
+    std::vector<std::string> models;
+    for (const auto& [key, instance] : mInstances) {
+        if (key.first == target && instance != nullptr) {
+            models.push_back(key.second);
+        }
+    }
+    auto post = [&](const char* handler, const std::vector<Arg>& arguments) {
+        for (const std::string& model : models) {
+            Send(model, handler, arguments, target);
+        }
+        Flush();
+    };
+    post("onTouchSequenceBegin", {});
+    for (const std::vector<float>& row : rows) {
+        std::vector<Arg> slots;
+        for (size_t i = 0; i < 15; ++i) {
+            slots.push_back(Arg::Number(i < row.size() ? row[i] : 0.0f));
+        }
+        post("onTouchSequenceChange", slots);
+    }
+    post("onTouchSequenceEnd", {});
+}
+
 // [SECTION] Trace and overrides
 
 std::vector<std::string> FlowModelHost::TraceTexts() const {

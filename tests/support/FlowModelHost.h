@@ -111,6 +111,11 @@ public:
     // Queues the event to the user's model; delivered at the next flush.
     void Send(const std::string& model, const std::string& handler, const std::vector<Arg>& arguments = {},
               GamePlayer* user = nullptr);
+    // A touch sequence as the HUD posts it to every model attached to the
+    // user (user 0 by default): onTouchSequenceBegin, one
+    // onTouchSequenceChange per row of up to five (taps, x, y) triples
+    // (missing slots are 0), onTouchSequenceEnd; each delivered at once.
+    void FeedTouches(const std::vector<std::vector<float>>& rows, GamePlayer* user = nullptr);
 
     // ---- trace ----
     const std::vector<TraceLine>& Trace() const { return mTrace; }

@@ -393,11 +393,7 @@ TEST_F(InputManagerTest, TouchSequencesBecomeGestureButtons) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         flow.ClearTrace();
-        Begin();
-        for (const auto& row : c.rows) {
-            Change(row);
-        }
-        End();
+        flow.FeedTouches(c.rows);
         EXPECT_EQ(Buttons(), c.buttons);
     }
 }
