@@ -309,6 +309,9 @@ void HUDTree::Reset() {
     mRoots.Clear(true);
     mModalStack.Clear(true);
 
+    for (u32 i = 0; i < mRunning.GetCount(); ++i) {
+        mRunning[i]->listedRunning = 0;
+    }
     mRunning.Clear(true);
     mDeferredStops.Clear(true);
     while (mActions.GetCount() != 0) {
