@@ -25,7 +25,9 @@ using OVXX::AIVariable;
 using ScriptAPI::Slot;
 
 constexpr int kActions = 64;
-constexpr int kCalls = 100;
+// Each action once per iteration: a second call to a running action only
+// logs that it runs already, which the peer has no counterpart for.
+constexpr int kCalls = kActions;
 
 std::string Tag(int i) {
     return "menu.action" + std::to_string(i);

@@ -204,6 +204,10 @@ public:
     u8 commandPending = 0;
     u8 paused = 0;
     u8 callArgumentCount = 0;
+    // Set by the tree while the action is in its running list, so asking
+    // whether it runs needs no walk of that list (scripts ask on every
+    // call). Only HUDTree writes it.
+    u8 listedRunning = 0;
 
 private:
     // The byte at the program counter (the first byte past the end), then

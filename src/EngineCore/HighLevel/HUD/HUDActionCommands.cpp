@@ -73,9 +73,24 @@ void HUDAction::ExecuteComponent(u8 code) {
         case kCommandSetComponentBackgroundImageUVOffset:
         case kCommandSetComponentBackgroundImageUVScale: {
             HUDElement* c = ReadComponent();
-            const float x = ReadNumber();
-            const float y = ReadNumber();
-            ReadByte();
+            // The two numbers are nearly always floats written in the
+            // program: decoded in place with one bounds check, where
+            // ReadNumber checks every byte. Geometry commands are most of
+            // what HUD programs run.
+            float x = 0.0f;
+            float y = 0.0f;
+            const u32 at = programCounter;
+            const u32 size = mProgram.GetSize();
+            const u8* plain = at < size && size - at >= 11 ? mProgram.GetData() + at : nullptr;
+            if (plain != nullptr && plain[0] == kOperandFloat32 && plain[5] == kOperandFloat32) {
+                programCounter = at + 11;
+                x = ReadF32LE(plain + 1);
+                y = ReadF32LE(plain + 6);
+            } else {
+                x = ReadNumber();
+                y = ReadNumber();
+                ReadByte();
+            }
             if (c == nullptr || !Finite(x, y)) {
                 break;
             }

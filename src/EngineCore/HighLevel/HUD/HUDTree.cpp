@@ -77,8 +77,15 @@ const char* HUDTree::FindTag(const TagTable& tags, const void* object) {
 }
 
 void* HUDTree::FindByTag(const TagTable& tags, const char* tag) {
+    // Looked up by scripts on every call: the key wraps the caller's text
+    // instead of copying it. An empty text is the empty key, as a String
+    // made of it would be.
     u32 index = 0;
-    if (tag == nullptr || !tags.Find(String(tag), &index)) {
+    if (tag == nullptr) {
+        return nullptr;
+    }
+    const WrappedString key(tag[0] != '\0' ? tag : nullptr);
+    if (!tags.Find(key.Get(), &index)) {
         return nullptr;
     }
     return tags.GetValueAt(index);
@@ -302,6 +309,9 @@ void HUDTree::Reset() {
     mRoots.Clear(true);
     mModalStack.Clear(true);
 
+    for (u32 i = 0; i < mRunning.GetCount(); ++i) {
+        mRunning[i]->listedRunning = 0;
+    }
     mRunning.Clear(true);
     mDeferredStops.Clear(true);
     while (mActions.GetCount() != 0) {

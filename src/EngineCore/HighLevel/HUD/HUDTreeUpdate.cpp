@@ -27,7 +27,7 @@ void RemoveFirst(Array<HUDAction*, kMemoryTagHUD>& list, const HUDAction* action
 }  // namespace
 
 bool HUDTree::IsActionRunning(const HUDAction* action) const {
-    return action != nullptr && IndexOf(mRunning, action) >= 0;
+    return action != nullptr && mActions.Contains(action) && action->listedRunning != 0;
 }
 
 bool HUDTree::IsActionStopPending(const HUDAction* action) const {
@@ -35,12 +35,13 @@ bool HUDTree::IsActionStopPending(const HUDAction* action) const {
 }
 
 bool HUDTree::StartAction(HUDAction* action) {
-    if (!mActions.Contains(action) || IndexOf(mRunning, action) >= 0) {
+    if (!mActions.Contains(action) || action->listedRunning != 0) {
         return false;
     }
     if (mRunning.Add(action) < 0) {
         return false;
     }
+    action->listedRunning = 1;
     action->Reset();
     return true;
 }
@@ -57,6 +58,7 @@ void HUDTree::StopAction(HUDAction* action, bool deferred) {
     }
     RemoveFirst(mDeferredStops, action);
     RemoveFirst(mRunning, action);
+    action->listedRunning = 0;
 }
 
 void HUDTree::FinishAction(HUDAction* action, bool deferred) {
@@ -78,6 +80,7 @@ void HUDTree::StopAllActions(bool deferred) {
     }
     while (mRunning.GetCount() != 0) {
         RemoveFirst(mDeferredStops, mRunning[0]);
+        mRunning[0]->listedRunning = 0;
         mRunning.RemoveAt(0);
     }
 }
@@ -115,6 +118,7 @@ bool HUDTree::Update(float dt) {
         const i32 pending = mDeferredStops.GetCount() != 0 ? IndexOf(mDeferredStops, action) : -1;
         if (pending >= 0) {
             mDeferredStops.RemoveAt(static_cast<u32>(pending));
+            action->listedRunning = 0;
             mRunning.RemoveAt(index);
             continue;
         }
@@ -137,11 +141,13 @@ bool HUDTree::Update(float dt) {
         if (ok && !done) {
             ++index;
         } else {
+            action->listedRunning = 0;
             mRunning.RemoveAt(index);
         }
     }
     for (u32 i = 0; i < mDeferredStops.GetCount(); ++i) {
         RemoveFirst(mRunning, mDeferredStops[i]);
+        mDeferredStops[i]->listedRunning = 0;
     }
     mDeferredStops.Clear(false);
     return true;

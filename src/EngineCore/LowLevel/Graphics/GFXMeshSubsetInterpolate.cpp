@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "EngineCore/LowLevel/Graphics/GFXMeshSubset.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshSubsetTools.h"
@@ -29,6 +30,23 @@ bool LockThree(GFXVertexBuffer* target, GFXVertexBuffer* a, GFXVertexBuffer* b) 
         return false;
     }
     return true;
+}
+
+float FloatAt(const u8* p, u32 k) {
+    float f;
+    std::memcpy(&f, p + k * sizeof(float), sizeof(f));
+    return f;
+}
+
+// Blends the three floats at a and b into to, one scalar at a time: a
+// Vector3 or float array copied whole goes through a stack slot, and the
+// loads after it wait on its stores.
+void BlendFloats3(u8* to, const u8* a, const u8* b, float factor) {
+    for (u32 k = 0; k < 3; ++k) {
+        const float x = FloatAt(a, k);
+        const float blended = x + (FloatAt(b, k) - x) * factor;
+        std::memcpy(to + k * sizeof(float), &blended, sizeof(blended));
+    }
 }
 
 void UnlockThree(GFXVertexBuffer* target, GFXVertexBuffer* a, GFXVertexBuffer* b) {
@@ -69,26 +87,44 @@ bool GFXMeshSubset::InterpolateVertexData(GFXMeshSubset* target, const GFXMeshSu
     factor = factor > 0.0f ? std::min(factor, 1.0f) : 0.0f;
 
     if ((positions || normals) && LockThree(tv, av, bv)) {
-        const GFXVertexFormat& tl = tv->GetLayout();
-        const GFXVertexFormat& al = av->GetLayout();
-        const GFXVertexFormat& bl = bv->GetLayout();
-        for (u32 i = 0; i < count; ++i) {
-            u8* to = VertexAt(tv->GetLockPointer(), tv->GetStride(), i);
-            const u8* fromA = VertexAt(av->GetLockPointer(), av->GetStride(), i);
-            const u8* fromB = VertexAt(bv->GetLockPointer(), bv->GetStride(), i);
-            if (positions) {
-                const Vector3 pa = ReadVector3(fromA, al.position);
-                const Vector3 pb = ReadVector3(fromB, bl.position);
-                Vector3 p = Blend(pa, pb, factor);
-                if (maxDistance > 0.0f) {
-                    const float d = (pb - pa).Length();
-                    p = d < 1e-6f ? pa : Blend(pa, pb, std::min(1.0f, maxDistance / d));
-                }
-                WriteVector3(to, tl.position, p);
+        // Pointers, strides and offsets held in locals: the byte stores
+        // below may alias the buffers' members, which would otherwise be
+        // reloaded for every vertex.
+        u8* const toData = tv->GetLockPointer();
+        const u8* const aData = av->GetLockPointer();
+        const u8* const bData = bv->GetLockPointer();
+        const u32 toStride = tv->GetStride();
+        const u32 aStride = av->GetStride();
+        const u32 bStride = bv->GetStride();
+        const i8 toPosition = tv->GetLayout().position;
+        const i8 aPosition = av->GetLayout().position;
+        const i8 bPosition = bv->GetLayout().position;
+        const i8 toNormal = tv->GetLayout().normal;
+        const i8 aNormal = av->GetLayout().normal;
+        const i8 bNormal = bv->GetLayout().normal;
+        if (positions && !normals && maxDistance <= 0.0f) {
+            for (u32 i = 0; i < count; ++i) {
+                BlendFloats3(VertexAt(toData, toStride, i) + toPosition, VertexAt(aData, aStride, i) + aPosition,
+                             VertexAt(bData, bStride, i) + bPosition, factor);
             }
-            if (normals) {
-                WriteVector3(to, tl.normal,
-                             Blend(ReadVector3(fromA, al.normal), ReadVector3(fromB, bl.normal), factor));
+        } else {
+            for (u32 i = 0; i < count; ++i) {
+                u8* to = VertexAt(toData, toStride, i);
+                const u8* fromA = VertexAt(aData, aStride, i);
+                const u8* fromB = VertexAt(bData, bStride, i);
+                if (positions) {
+                    const Vector3 pa = ReadVector3(fromA, aPosition);
+                    const Vector3 pb = ReadVector3(fromB, bPosition);
+                    Vector3 p = Blend(pa, pb, factor);
+                    if (maxDistance > 0.0f) {
+                        const float d = (pb - pa).Length();
+                        p = d < 1e-6f ? pa : Blend(pa, pb, std::min(1.0f, maxDistance / d));
+                    }
+                    WriteVector3(to, toPosition, p);
+                }
+                if (normals) {
+                    WriteVector3(to, toNormal, Blend(ReadVector3(fromA, aNormal), ReadVector3(fromB, bNormal), factor));
+                }
             }
         }
         UnlockThree(tv, av, bv);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 
@@ -371,18 +372,44 @@ bool ObjectSensorAttributes::Load(File& file, u32 version) {
             break;
         }
         SensorRecord record;
-        file.ReadUInt8();  // the saved flags are not kept: loaded sensors are active
-        record.id = file.ReadUInt8();
-        record.kind = file.ReadUInt8();
-        record.shape = file.ReadUInt8();
-        record.first = file.ReadVector3();
-        record.second = file.ReadVector3();
-        record.radius = file.ReadFloat();
+        // The saved flags are not kept: loaded sensors are active.
+        bool tailRead = false;
+        if (file.IsBinary()) {
+            // Scenes hold many sensors: a record's fields are read in one
+            // piece (room for them was checked above) and decoded here.
+            // From version 50 no strings come before category and mask.
+            const bool whole = version >= 50 && limit - file.GetPosition() >= kRecordSizeV50;
+            const u32 size = whole ? kRecordSizeV50 : kRecordSize;
+            u8 bytes[kRecordSizeV50] = {};
+            if (file.ReadData(bytes, 1, size) != size) {
+                ok = Malformed(file);
+                break;
+            }
+            record.id = bytes[1];
+            record.kind = bytes[2];
+            record.shape = bytes[3];
+            record.first = {ReadF32LE(bytes + 4), ReadF32LE(bytes + 8), ReadF32LE(bytes + 12)};
+            record.second = {ReadF32LE(bytes + 16), ReadF32LE(bytes + 20), ReadF32LE(bytes + 24)};
+            record.radius = ReadF32LE(bytes + 28);
+            if (whole) {
+                record.category = ReadU16LE(bytes + 32);
+                record.mask = ReadU16LE(bytes + 34);
+                tailRead = true;
+            }
+        } else {
+            file.ReadUInt8();
+            record.id = file.ReadUInt8();
+            record.kind = file.ReadUInt8();
+            record.shape = file.ReadUInt8();
+            record.first = file.ReadVector3();
+            record.second = file.ReadVector3();
+            record.radius = file.ReadFloat();
+        }
         bool fits = true;
         for (u32 s = 0; s < strings && fits; ++s) {
             fits = SkipString(file, limit);
         }
-        if (fits && version >= 50) {
+        if (fits && version >= 50 && !tailRead) {
             fits = limit - file.GetPosition() >= 4;
             if (fits) {
                 record.category = file.ReadUInt16();

@@ -15,13 +15,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "EngineCore/LowLevel/Core/Files/Compression.h"
-#include "EngineCore/LowLevel/Core/Files/FileHooks.h"
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
-#include "EngineCore/LowLevel/Core/Files/FileManager.h"
-#include "EngineCore/LowLevel/Core/Files/FileUtils.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Core/Files/Compression.h"
+#include "EngineCore/LowLevel/Core/Files/FileHooks.h"
+#include "EngineCore/LowLevel/Core/Files/FileManager.h"
+#include "EngineCore/LowLevel/Core/Files/FileUtils.h"
 #include "EngineCore/LowLevel/Core/Text/Ascii.h"
 
 // [SECTION] Hooks and helpers
@@ -533,9 +533,9 @@ bool File::ReadCompressed(void* destination, u32 elementSize, u32 count) {
     const u32 left = mPosition < size ? size - mPosition : 0;
     const bool fits = !mOverrun && stored <= left && capacity <= 0xFFFFFFFFu && destination != nullptr;
     u32 produced = static_cast<u32>(capacity);
-    const bool ok =
-        fits && stored > 0 && Compression::Uncompress(mContents.GetData() + mPosition, stored, destination, &produced) &&
-        produced == capacity;
+    const bool ok = fits && stored > 0 &&
+                    Compression::Uncompress(mContents.GetData() + mPosition, stored, destination, &produced) &&
+                    produced == capacity;
     if (!fits) {
         mOverrun = true;
     }
@@ -552,7 +552,19 @@ bool File::WriteBytes(const void* source, u32 count) {
     if (count == 0) {
         return true;
     }
-    if (static_cast<u64>(mPosition) + count > 0xFFFFFFFFu || !mContents.Write(count, source, mPosition)) {
+    if (static_cast<u64>(mPosition) + count > 0xFFFFFFFFu) {
+        return false;
+    }
+    // Buffers grow exactly; a file written piece by piece would copy its
+    // whole contents on every write, so its capacity doubles instead.
+    const u32 needed = mPosition + count;
+    if (needed > mContents.GetCapacity()) {
+        const u64 doubled = static_cast<u64>(mContents.GetCapacity()) * 2;
+        u32 target = doubled > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(doubled);
+        target = target < 256 ? 256 : target;
+        mContents.Reserve(target > needed ? target : needed);
+    }
+    if (!mContents.Write(count, source, mPosition)) {
         return false;
     }
     mPosition += count;
