@@ -1252,7 +1252,8 @@ int PowerManagerAI::onLaunchPower(int argumentCount, const AIVariable* arguments
         SetVariable(S("nNbFireballLaunchInARow"), N(0));
         user.sendEvent(hud, challenge, update, S("nightBringer"), N(1));
         const AIVariable filled = GetVariable(S("htTimeFuryFilledByArcane"));
-        const AIVariable key = S(NumberText(slotKey.GetNumber()).c_str());
+        const std::string keyText = NumberText(slotKey.GetNumber());
+        const AIVariable key = S(keyText.c_str());
         const AIVariable filledAt = hashtable.get(filled, key);
         if (!IsNil(filledAt)) {
             const AIVariable t = korvaGame::getElapsedInGameTime(B(false), B(false));
