@@ -1,5 +1,7 @@
 #include "SamplePack.h"
 
+#include "SamplePowers.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -231,6 +233,24 @@ Object* AddShape(ObjectFactory& objects, Scene& scene, u32 id, const Vector3& po
     return object;
 }
 
+// Adds the compiled models of the names to the controller, in order.
+template <size_t Count>
+bool CarryModels(AIController* controller, const char* const (&names)[Count], std::string* error) {
+    for (const char* name : names) {
+        Held<AIModel> ai(static_cast<AIModel*>(AIModel::Create()));
+        if (ai == nullptr) {
+            *error = "cannot make the model " + std::string(name);
+            return false;
+        }
+        ai->SetName(String(name));
+        if (!ai->BindCompiledModel() || controller->AddModel(ai.get()) == nullptr) {
+            *error = "no compiled model " + std::string(name) + " to carry";
+            return false;
+        }
+    }
+    return true;
+}
+
 // The meshes and materials of the level scene.
 struct LevelResources {
     Held<GFXMesh> ground;
@@ -285,6 +305,14 @@ std::string LevelSceneBytes(ObjectFactory& objects, const LevelResources& resour
     Object* player = MakeObject(objects, 0, kLevelPlayerID, {0.0f, 0.0f, 4.0f}, Quaternion::Identity());
     ok = keep(player) && ok && scene->AddObjectKeepingID(player) &&
          scene->SetObjectTag(String(kPlayerTag), kLevelPlayerID);
+    AIController* playerModels = ok ? player->CreateAIController() : nullptr;
+    if (ok && (playerModels == nullptr || !CarryModels(playerModels, kPlayerModels, error))) {
+        if (playerModels == nullptr) {
+            *error = "cannot give the player object its models";
+        }
+        scene->RemoveAllObjects();
+        return {};
+    }
     ok = ok && keep(AddShape(objects, *scene, kLevelOceanPlaneID, {0.0f, kOceanLevel, 0.0f}, resources.oceanPlane.get(),
                              resources.oceanPlaneMaterial.get(), kOceanPlaneTag));
     ok = ok && keep(AddShape(objects, *scene, kLevelSkyDomeID, {0.0f, 0.0f, 0.0f}, resources.skyDome.get(),
@@ -574,19 +602,7 @@ PackFiles LevelModelFiles(std::string* error) {
         *error = "cannot make the scene manager model";
         return {};
     }
-    for (const char* name : kSceneManagerModels) {
-        Held<AIModel> ai(static_cast<AIModel*>(AIModel::Create()));
-        if (ai == nullptr) {
-            *error = "cannot make the model " + std::string(name);
-            return {};
-        }
-        ai->SetName(String(name));
-        if (!ai->BindCompiledModel() || controller->AddModel(ai.get()) == nullptr) {
-            *error = "no compiled model " + std::string(name) + " to carry";
-            return {};
-        }
-    }
-    if (!add(manager.get(), kSceneManagerModel)) {
+    if (!CarryModels(controller, kSceneManagerModels, error) || !add(manager.get(), kSceneManagerModel)) {
         return {};
     }
     Held<ObjectModel> tiles(NewModel(*models, 0, kTilesManagerModel));
@@ -647,6 +663,14 @@ PackFiles LevelModelFiles(std::string* error) {
     }
     if (!add(cameraGroup.get(), kLevelCameraModel)) {
         return {};
+    }
+
+    // The powers' markers: empty objects the power manager creates by alias.
+    for (const PowerMarker& marker : kPowerMarkers) {
+        Held<ObjectModel> made(NewModel(*models, 0, marker.model));
+        if (!add(made.get(), marker.model)) {
+            return {};
+        }
     }
     return files;
 }
@@ -753,8 +777,14 @@ PackFiles LanguageFiles() {
 }
 
 PackFiles AliasConfigFiles() {
-    const std::string text = std::string("<Config>\n  <ResourcesName>\n    <Resource Alias=\"") + kCameraAlias +
-                             "\" ResourceName=\"" + kCameraGroupModelName + "\"/>\n  </ResourcesName>\n</Config>\n";
+    const auto entry = [](const char* alias, const char* name) {
+        return std::string("    <Resource Alias=\"") + alias + "\" ResourceName=\"" + name + "\"/>\n";
+    };
+    std::string text = "<Config>\n  <ResourcesName>\n" + entry(kCameraAlias, kCameraGroupModelName);
+    for (const PowerMarker& marker : kPowerMarkers) {
+        text += entry(marker.alias, marker.model);
+    }
+    text += "  </ResourcesName>\n</Config>\n";
     return {{kAliasConfigPath, ToBytes(text)}};
 }
 
@@ -777,10 +807,21 @@ PackFiles TriggerSettingsFiles() {
         "      <Argument Name=\"sEventName\" Type=\"string\" Value=\"ObjectiveReached\"/>\n"
         "    </Action>\n"
         "    <Action Name=\"ShowBox\" AIModel=\"Probe\" Handler=\"onX\" ObjectName=\"SampleBox\"/>\n"
+        "    <Action Name=\"InitializePowerManager\" AIModel=\"PowerManagerAI\" Handler=\"onInitializePowerManager\"\n"
+        "            ObjectName=\"Player1\">\n"
+        "      <Argument Name=\"nPlayerId\" Type=\"number\" Value=\"1\"/>\n"
+        "      <Argument Name=\"nUnused\" Type=\"number\" Value=\"0\"/>\n"
+        "      <Argument Name=\"bUltiAutoAiming\" Type=\"boolean\" Value=\"true\"/>\n"
+        "    </Action>\n"
+        "    <Action Name=\"StartPowerManager\" AIModel=\"PowerManagerAI\" Handler=\"onStart\" "
+        "ObjectName=\"Player1\"/>\n"
         "  </Actions>\n"
         "  <Objects>\n"
         "    <Object ObjectName=\"SampleBox\">\n"
         "      <Player Player=\"1\" ObjectTag=\"SampleBox\"/>\n"
+        "    </Object>\n"
+        "    <Object ObjectName=\"Player1\">\n"
+        "      <Player Player=\"0\" ObjectTag=\"Player1\"/>\n"
         "    </Object>\n"
         "  </Objects>\n"
         "</TriggerSettings>\n";
@@ -986,6 +1027,11 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
     files.insert(files.end(), aliases.begin(), aliases.end());
     const PackFiles triggers = TriggerSettingsFiles();
     files.insert(files.end(), triggers.begin(), triggers.end());
+    const PackFiles powers = sample_powers::Files(error);
+    if (powers.empty()) {
+        return {};
+    }
+    files.insert(files.end(), powers.begin(), powers.end());
     const PackFiles contents = ContentSettingsFiles();
     files.insert(files.end(), contents.begin(), contents.end());
     const PackFiles inputs = InputSettingsFiles();

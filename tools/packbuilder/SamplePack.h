@@ -13,7 +13,8 @@
 //   Scenes/L01.scn                    the sample level: an island ground
 //                                     under the sun light "LightDir01", a
 //                                     camera of its own (the scene's active
-//                                     one), the empty "Player1", the plane
+//                                     one), "Player1" carrying the models of
+//                                     kPlayerModels, the plane
 //                                     "OceanPlane", the "SkyDome" and the
 //                                     scene's ocean around the island
 //   Resources/Meshes/L01Ground.msh    the ground (16 x 16 units, its top at 0)
@@ -29,6 +30,8 @@
 //                                     material beside the others
 //   Models/RT_L01_CameraMain.mdo      a group whose first child is a camera
 //                                     placed as the level's own
+//   Models/<model>.mdo                an empty object for each of
+//                                     kPowerMarkers
 // and their AI models, likewise:
 //   Resources/AIModels/<model>.aim    for the names of kObjectAIModels
 // and the level's light settings (a flow document, below).
@@ -39,6 +42,8 @@
 //   Resources/XML/DefaultConfig.xml   the alias MainCamera for SampleCameraGroup
 // and the missions' events document (conditions, actions and objects):
 //   Resources/XML/TriggerSettings.xml
+// and the power settings the sample mission names (SamplePowers.h):
+//   Resources/XML/PowersSettings.xml
 // and the package configuration ContentManagerAI loads into "xPackagesXML"
 // when the game references the model PKG_Data_KVRX_LowXML:
 //   Resources/XML/ContentSettingsKVRX_Low.xml  the game KVRX_Low (main
@@ -97,7 +102,8 @@ constexpr const char* kMaterialPath = "Resources/Materials/SampleBox.mat";
 constexpr const char* kCameraModelPath = "Models/SampleCamera.mdo";
 constexpr const char* kCameraGroupModelPath = "Models/SampleCameraGroup.mdo";
 
-// The resource alias configuration: one ResourcesName block.
+// The resource alias configuration: one ResourcesName block, the camera
+// alias and the power markers' aliases.
 constexpr const char* kAliasConfigName = "DefaultConfig";
 constexpr const char* kAliasConfigPath = "Resources/XML/DefaultConfig.xml";
 constexpr const char* kCameraAlias = "MainCamera";
@@ -159,10 +165,27 @@ inline constexpr const char* kSceneManagerModels[] = {
     "SceneManagerAI",
     "LightManager",
 };
+// The AI models the level's "Player1" object carries, in order.
+inline constexpr const char* kPlayerModels[] = {
+    "PowerManagerAI",
+};
 // The compiled models of the level's objects whose files the pack holds.
 inline constexpr const char* kObjectAIModels[] = {
     "SceneManagerAI",
     "LightManager",
+    "PowerManagerAI",
+};
+// The powers the power manager creates by alias for the two arcanes the
+// sample plays (Fire, Water), and the empty marker models they stand for
+// until the powers' own objects come.
+struct PowerMarker {
+    const char* alias;
+    const char* model;
+};
+inline constexpr PowerMarker kPowerMarkers[] = {
+    {"Fireball", "RT_PowerMarker_Fireball"},         {"Firewall", "RT_PowerMarker_Firewall"},
+    {"MeteorShower", "RT_PowerMarker_MeteorShower"}, {"Rain", "RT_PowerMarker_Rain"},
+    {"Blizzard", "RT_PowerMarker_Blizzard"},         {"Flood", "RT_PowerMarker_Flood"},
 };
 
 // Where the box's centre is and where the camera stands.
@@ -193,8 +216,11 @@ PackFiles AliasConfigFiles();
 // "ObjectiveReached" (waits for the event "onObjectiveReached"), actions
 // "AnnounceObjective" (MissionManagerAI.onReceiveEvent on the player's
 // user, the event name "ObjectiveReached") and "ShowBox" (Probe.onX on the
-// object SampleBox), and the object SampleBox of player 1, the scene's
-// object tagged "SampleBox".
+// object SampleBox), "InitializePowerManager" (PowerManagerAI's
+// onInitializePowerManager(1, 0, true) on the object Player1) and
+// "StartPowerManager" (its onStart), the object SampleBox of player 1, the
+// scene's object tagged "SampleBox", and the object Player1 of player 0,
+// the object tagged "Player1".
 constexpr const char* kTriggerSettingsName = "TriggerSettings";
 constexpr const char* kTriggerSettingsPath = "Resources/XML/TriggerSettings.xml";
 PackFiles TriggerSettingsFiles();
@@ -320,7 +346,7 @@ std::vector<u8> GameFile(u32 identifier);
 // models, the language files, the alias
 // configuration, the package configuration, the input settings, the user AI
 // models and their HUDs, the in-game menus' HUDs, the splash HUDs, the main
-// model's documents, and `parts` part files
+// model's documents, the checked power settings, and `parts` part files
 // beside it (.s01, .s02, ...).
 // Returns the pack path; empty, with *error set, on failure.
 std::string WritePack(const std::string& folder, u32 identifier, u32 parts, const std::string& game,

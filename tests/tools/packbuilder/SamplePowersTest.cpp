@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,33 @@ TEST_F(SamplePowerSettingsLoad, PowerManagerLoadsTheSample) {
     EXPECT_EQ(Var("hMiniGamePower"), "o:" + PowerRef("Fireball").substr(1));
     EXPECT_EQ(LogCount("[POWERS] PowerManagerAI: loading the arcane number 1 : Fire"), 1);
     EXPECT_EQ(LogCount("[POWERS] PowerManagerAI: loading the arcane number 2 : Water"), 1);
+}
+
+// The sample mission names the settings by their alias, and every power
+// the two played arcanes create has a marker under its alias.
+TEST_F(SamplePowerSettingsLoad, TheSampleMissionNamesTheSettingsAndMarksEveryPower) {
+    std::string error;
+    const sample_pack::PackFiles files = sample_powers::Files(&error);
+    ASSERT_EQ(files.size(), 1u) << error;
+    const sample_pack::PackFiles flowFiles = sample_pack::FlowDocumentFiles(&error);
+    const auto mission = std::find_if(flowFiles.begin(), flowFiles.end(),
+                                      [](const auto& file) { return file.first == "Resources/XML/MissionIntro1.xml"; });
+    ASSERT_NE(mission, flowFiles.end()) << error;
+    flow.AddXMLResource(sample_powers::kSettingsAlias, std::string(files[0].second.begin(), files[0].second.end()));
+    SetMissionConfig(std::string(mission->second.begin(), mission->second.end()));
+    Init();
+    EXPECT_EQ(LogCount("[POWERS] PowerManagerAI: loading the arcane number 1 : Fire"), 1);
+    EXPECT_EQ(LogCount("[POWERS] PowerManagerAI: loading the arcane number 2 : Water"), 1);
+    EXPECT_EQ(LogCount("PowerManagerAI: cannot load power settings"), 0);
+    Strings aliases;
+    for (const auto& [alias, object] : created) {
+        aliases.push_back(alias);
+    }
+    Strings markers;
+    for (const sample_pack::PowerMarker& marker : sample_pack::kPowerMarkers) {
+        markers.push_back(marker.alias);
+    }
+    EXPECT_EQ(aliases, markers);
 }
 
 }  // namespace
