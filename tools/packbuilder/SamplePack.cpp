@@ -2,6 +2,7 @@
 
 #include "SamplePowers.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,11 +11,15 @@
 
 #include "EngineCore/HighLevel/AI/AIController.h"
 #include "EngineCore/HighLevel/AI/AIModel.h"
+#include "EngineCore/HighLevel/AI/AIModelInstance.h"
+#include "EngineCore/HighLevel/Dynamics/DYNController.h"
 #include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectLightAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectProjectorAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
@@ -26,11 +31,13 @@
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshGenerator.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
+#include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "support/GameFileWriter.h"
 #include "support/HudTemplateText.h"
 #include "support/MemoryFile.h"
 #include "support/ModelDefaults.h"
 #include "support/PackWriter.h"
+#include "support/PowerSettingsCheck.h"
 #include "support/SampleHUD.h"
 
 namespace sample_pack {
@@ -312,6 +319,18 @@ std::string LevelSceneBytes(ObjectFactory& objects, const LevelResources& resour
         }
         scene->RemoveAllObjects();
         return {};
+    }
+    if (ok) {
+        // The sample plays three arcanes.
+        AIVariableHashTable& values = playerModels->GetInstanceAt(0)->GetInitialValues();
+        u32 index = 0;
+        if (!values.Add(String("nNbPlayingArcanes"), AIVariable()) ||
+            !values.Find(String("nNbPlayingArcanes"), &index)) {
+            *error = "cannot set the player's playing arcanes";
+            scene->RemoveAllObjects();
+            return {};
+        }
+        values.GetValueAt(index).SetNumber(kPlayingArcanes);
     }
     ok = ok && keep(AddShape(objects, *scene, kLevelOceanPlaneID, {0.0f, kOceanLevel, 0.0f}, resources.oceanPlane.get(),
                              resources.oceanPlaneMaterial.get(), kOceanPlaneTag));
@@ -675,6 +694,194 @@ PackFiles LevelModelFiles(std::string* error) {
     return files;
 }
 
+std::vector<u8> ScorchTextureBytes() {
+    const u16 side = kScorchTextureSide;
+    // Header: no id, no colour map, uncompressed true colour, 32 bits with
+    // 8 alpha bits, rows from the top.
+    std::vector<u8> bytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    bytes.push_back(static_cast<u8>(side & 0xFF));
+    bytes.push_back(static_cast<u8>(side >> 8));
+    bytes.push_back(static_cast<u8>(side & 0xFF));
+    bytes.push_back(static_cast<u8>(side >> 8));
+    bytes.push_back(32);
+    bytes.push_back(0x28);
+    const float half = static_cast<float>(side) / 2.0f;
+    for (u16 y = 0; y < side; ++y) {
+        for (u16 x = 0; x < side; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f - half) / half;
+            const float dy = (static_cast<float>(y) + 0.5f - half) / half;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float coverage = r >= 1.0f ? 0.0f : 1.0f - r * r;
+            // A dark brown burn, blue green red alpha.
+            bytes.push_back(8);
+            bytes.push_back(14);
+            bytes.push_back(24);
+            bytes.push_back(static_cast<u8>(coverage * 230.0f));
+        }
+    }
+    return bytes;
+}
+
+PackFiles PowerModelFiles(std::string* error) {
+    std::unique_ptr<ObjectFactory> ownObjects;
+    if (ObjectFactory::GetCurrent() == nullptr) {
+        ownObjects = std::make_unique<ObjectFactory>();
+    }
+    std::unique_ptr<ObjectModelFactory> ownModels;
+    if (ObjectModelFactory::GetCurrent() == nullptr) {
+        ownModels = std::make_unique<ObjectModelFactory>();
+    }
+    ObjectFactory* objects = ObjectFactory::GetCurrent();
+    ObjectModelFactory* models = ObjectModelFactory::GetCurrent();
+    if (objects == nullptr || models == nullptr) {
+        *error = "no object or model factory";
+        return {};
+    }
+    PackFiles files;
+    const auto add = [&files, error](ObjectModel* model, const char* name) {
+        const std::string bytes = model != nullptr ? ModelBytes(*model) : std::string();
+        if (bytes.empty()) {
+            *error = std::string("cannot write the model ") + name;
+            return false;
+        }
+        files.push_back({std::string("Models/") + name + ".mdo", ToBytes(bytes)});
+        return true;
+    };
+
+    // The launcher: an empty object running the launcher model.
+    Held<ObjectModel> launcher(NewModel(*models, 0, kFireballLauncherModel));
+    AIController* launcherModels = launcher != nullptr ? launcher->GetDefaultObject()->CreateAIController() : nullptr;
+    if (launcherModels == nullptr) {
+        *error = "cannot make the fireball launcher model";
+        return {};
+    }
+    if (!CarryModels(launcherModels, kFireballLauncherModels, error) || !add(launcher.get(), kFireballLauncherModel)) {
+        return {};
+    }
+
+    // The fireballs.
+    Held<GFXMesh> sphere;
+    Held<GFXMaterial> sphereMaterial;
+    Held<GFXMesh> plane;
+    Held<GFXMaterial> planeMaterial;
+    if (!MakeNamedMesh(kFireballMeshName, &sphere,
+                       [](GFXMeshSubset* subset) {
+                           return GFXMeshGenerator::Get().BuildSphere(subset, {0.0f, 0.0f, 0.0f}, kFireballRadius, 12);
+                       }) ||
+        !MakeColoredMaterial(kFireballMeshName, kFireballColor, false, &sphereMaterial) ||
+        !MakeNamedMesh(kHeatWaveName, &plane,
+                       [](GFXMeshSubset* subset) {
+                           return GFXMeshGenerator::Get().BuildPlane(subset, {0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f},
+                                                                     {0.0f, 0.0f, -1.0f}, kHeatWaveSide, kHeatWaveSide,
+                                                                     kHeatWaveSide);
+                       }) ||
+        !MakeColoredMaterial(kHeatWaveName, kHeatWaveColor, false, &planeMaterial)) {
+        *error = "cannot make the fireball's meshes or materials";
+        return {};
+    }
+    for (const char* unit : kFireballUnits) {
+        Held<ObjectModel> ball(NewModel(*models, Object::kAttributeGroup | Object::kAttributeShape, unit));
+        Object* root = ball != nullptr ? ball->GetDefaultObject() : nullptr;
+        auto* shape = root != nullptr
+                          ? static_cast<ObjectShapeAttributes*>(root->GetAttributes(Object::kAttributeShape))
+                          : nullptr;
+        ObjectGroupAttributes* group = root != nullptr ? root->GetGroupAttributes() : nullptr;
+        DYNController* body = root != nullptr ? root->CreateDynamicsController() : nullptr;
+        AIController* ai = root != nullptr ? root->CreateAIController() : nullptr;
+        if (shape == nullptr || group == nullptr || body == nullptr || ai == nullptr || !shape->SetMesh(sphere.get()) ||
+            !shape->GetMeshInstance()->SetSubsetMaterial(0, sphereMaterial.get()) ||
+            !body->CreateSphereBody(kFireballRadius)) {
+            *error = std::string("cannot make the fireball ") + unit;
+            return {};
+        }
+        if (!CarryModels(ai, kFireballModels, error)) {
+            return {};
+        }
+        Held<Object> sensor(
+            MakeObject(*objects, Object::kAttributeSensor, 1, {0.0f, 0.0f, 0.0f}, Quaternion::Identity()));
+        auto* sensors = sensor != nullptr
+                            ? static_cast<ObjectSensorAttributes*>(sensor->GetAttributes(Object::kAttributeSensor))
+                            : nullptr;
+        i32 sensorIndex = -1;
+        if (sensors == nullptr || !sensors->AddSensor(sensorIndex) || sensorIndex < 0) {
+            *error = std::string("cannot make the sensor of ") + unit;
+            return {};
+        }
+        sensors->SetSensorShapeType(static_cast<u32>(sensorIndex), SensorRecord::kShapeSphere);
+        sensors->SetSensorSphere(static_cast<u32>(sensorIndex), Sphere{{0.0f, 0.0f, 0.0f}, kFireballRadius});
+        sensors->SetSensorActive(static_cast<u32>(sensorIndex), true);
+        Held<Object> heatWave(
+            MakeObject(*objects, Object::kAttributeShape, 2, {0.0f, -kFireballRadius, 0.0f}, Quaternion::Identity()));
+        auto* wave = heatWave != nullptr
+                         ? static_cast<ObjectShapeAttributes*>(heatWave->GetAttributes(Object::kAttributeShape))
+                         : nullptr;
+        Held<Object> impact(MakeObject(*objects, Object::kAttributeSfx, 3, {0.0f, 0.0f, 0.0f}, Quaternion::Identity()));
+        Held<Object> trail(MakeObject(*objects, Object::kAttributeSfx, 4, {0.0f, 0.0f, 0.0f}, Quaternion::Identity()));
+        if (wave == nullptr || impact == nullptr || trail == nullptr || !wave->SetMesh(plane.get()) ||
+            !wave->GetMeshInstance()->SetSubsetMaterial(0, planeMaterial.get()) ||
+            !group->AddChild(sensor.get(), false, -1) || !group->AddChild(heatWave.get(), false, -1) ||
+            !group->AddChild(impact.get(), false, -1) || !group->AddChild(trail.get(), false, -1)) {
+            *error = std::string("cannot make the parts of ") + unit;
+            return {};
+        }
+        if (!add(ball.get(), unit)) {
+            return {};
+        }
+    }
+
+    // The decal projectors.
+    Held<GFXTexture> scorch(static_cast<GFXTexture*>(GFXTexture::Allocate()));
+    if (scorch == nullptr) {
+        *error = "cannot make the scorch texture";
+        return {};
+    }
+    scorch->SetName(String(kScorchTextureName));
+    for (const char* name : {kImpactDecalModel, kBurningDecalModel}) {
+        Held<ObjectModel> decal(NewModel(*models, Object::kAttributeProjector, name));
+        Object* root = decal != nullptr ? decal->GetDefaultObject() : nullptr;
+        auto* projector =
+            root != nullptr ? static_cast<ObjectProjectorAttributes*>(root->GetAttributes(Object::kAttributeProjector))
+                            : nullptr;
+        AIController* ai = root != nullptr ? root->CreateAIController() : nullptr;
+        if (projector == nullptr || ai == nullptr) {
+            *error = std::string("cannot make the decal ") + name;
+            return {};
+        }
+        projector->SetOrthographic(true);
+        projector->SetOrthographicSize(kDecalSide);
+        projector->SetMinClipDistance(0.0f);
+        projector->SetMaxClipDistance(kDecalDepth);
+        projector->SetMapTexture(scorch.get());
+        if (!CarryModels(ai, kDecalModels, error) || !add(decal.get(), name)) {
+            return {};
+        }
+    }
+
+    const auto meshBytes = [](GFXMesh* written) {
+        return WriteToMemory([&](File& file) { return written->Write(file); });
+    };
+    const auto materialBytes = [](GFXMaterial* written) {
+        return WriteToMemory([&](File& file) {
+            return file.WriteString(String("NcX")) && file.WriteUInt8(GFXMaterial::kVersion) &&
+                   written->WriteContent(file);
+        });
+    };
+    const std::string sphereBytes = meshBytes(sphere.get());
+    const std::string sphereMaterialBytes = materialBytes(sphereMaterial.get());
+    const std::string planeBytes = meshBytes(plane.get());
+    const std::string planeMaterialBytes = materialBytes(planeMaterial.get());
+    if (sphereBytes.empty() || sphereMaterialBytes.empty() || planeBytes.empty() || planeMaterialBytes.empty()) {
+        *error = "cannot write the fireball's meshes or materials";
+        return {};
+    }
+    files.push_back({std::string("Resources/Meshes/") + kFireballMeshName + ".msh", ToBytes(sphereBytes)});
+    files.push_back({std::string("Resources/Materials/") + kFireballMeshName + ".mat", ToBytes(sphereMaterialBytes)});
+    files.push_back({std::string("Resources/Meshes/") + kHeatWaveName + ".msh", ToBytes(planeBytes)});
+    files.push_back({std::string("Resources/Materials/") + kHeatWaveName + ".mat", ToBytes(planeMaterialBytes)});
+    files.push_back({std::string("Resources/Textures/") + kScorchTextureName + ".tga", ScorchTextureBytes()});
+    return files;
+}
+
 PackFiles LanguageFiles() {
     static constexpr const char* kEnglish =
         "<TextData>\n"
@@ -781,6 +988,7 @@ PackFiles AliasConfigFiles() {
         return std::string("    <Resource Alias=\"") + alias + "\" ResourceName=\"" + name + "\"/>\n";
     };
     std::string text = "<Config>\n  <ResourcesName>\n" + entry(kCameraAlias, kCameraGroupModelName);
+    text += entry(kFireballLauncherAlias, kFireballLauncherModel);
     for (const PowerMarker& marker : kPowerMarkers) {
         text += entry(marker.alias, marker.model);
     }
@@ -862,6 +1070,10 @@ template <size_t Count>
 PackFiles AIModelFiles(const char* const (&names)[Count], std::string* error) {
     model_defaults::Defaults defaults;
     if (!model_defaults::Load(&defaults, error)) {
+        *error = "ModelDefaults.txt: " + *error;
+        return {};
+    }
+    if (!power_settings::Check(defaults, error)) {
         *error = "ModelDefaults.txt: " + *error;
         return {};
     }
@@ -1046,6 +1258,11 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
         return {};
     }
     files.insert(files.end(), levelModels.begin(), levelModels.end());
+    const PackFiles powerModels = PowerModelFiles(error);
+    if (powerModels.empty()) {
+        return {};
+    }
+    files.insert(files.end(), powerModels.begin(), powerModels.end());
     const PackFiles objectModels = ObjectAIModelFiles(error);
     if (objectModels.empty()) {
         return {};

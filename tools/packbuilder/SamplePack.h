@@ -164,6 +164,7 @@ constexpr float kTowerBaseHeight = 1.5f;
 inline constexpr const char* kSceneManagerModels[] = {
     "SceneManagerAI",
     "LightManager",
+    "DecalManagerAI",
 };
 // The AI models the level's "Player1" object carries, in order.
 inline constexpr const char* kPlayerModels[] = {
@@ -171,22 +172,56 @@ inline constexpr const char* kPlayerModels[] = {
 };
 // The compiled models of the level's objects whose files the pack holds.
 inline constexpr const char* kObjectAIModels[] = {
-    "SceneManagerAI",
-    "LightManager",
-    "PowerManagerAI",
+    "SceneManagerAI",         "LightManager",    "DecalManagerAI", "PowerManagerAI",
+    "PowerFireballManagerAI", "PowerFireballAI", "DecalAI",
 };
-// The powers the power manager creates by alias for the two arcanes the
-// sample plays (Fire, Water), and the empty marker models they stand for
-// until the powers' own objects come.
+// The arcanes the sample's player plays: Fire, Water and Air, the Player1
+// instance's nNbPlayingArcanes.
+constexpr float kPlayingArcanes = 3.0f;
+// The powers the power manager creates by alias for the arcanes the sample
+// plays, and the empty marker models they stand for until the powers' own
+// objects come.
 struct PowerMarker {
     const char* alias;
     const char* model;
 };
 inline constexpr PowerMarker kPowerMarkers[] = {
-    {"Fireball", "RT_PowerMarker_Fireball"},         {"Firewall", "RT_PowerMarker_Firewall"},
-    {"MeteorShower", "RT_PowerMarker_MeteorShower"}, {"Rain", "RT_PowerMarker_Rain"},
-    {"Blizzard", "RT_PowerMarker_Blizzard"},         {"Flood", "RT_PowerMarker_Flood"},
+    {"Firewall", "RT_PowerMarker_Firewall"}, {"MeteorShower", "RT_PowerMarker_MeteorShower"},
+    {"Rain", "RT_PowerMarker_Rain"},         {"Blizzard", "RT_PowerMarker_Blizzard"},
+    {"Flood", "RT_PowerMarker_Flood"},       {"Bolt", "RT_PowerMarker_Bolt"},
+    {"Tornado", "RT_PowerMarker_Tornado"},   {"Tempest", "RT_PowerMarker_Tempest"},
 };
+
+// The fireball power's objects. The launcher stands under the power's
+// alias and carries kFireballLauncherModels; it creates the fireballs by
+// the names of PowerFireballManagerAI's tFireballUnitNameLevel (the first
+// for its pool, the others fixed). A fireball is a group with the sphere's
+// mesh and body, carrying kFireballModels, whose children are, in order,
+// its sensor, its heat-wave plane, its impact effect and its trail (empty
+// effect objects).
+constexpr const char* kFireballLauncherAlias = "Fireball";
+constexpr const char* kFireballLauncherModel = "RT_Power_Fireball";
+inline constexpr const char* kFireballLauncherModels[] = {"PowerFireballManagerAI"};
+inline constexpr const char* kFireballUnits[] = {"PowerFireball_Level1", "PowerFireball_Level2",
+                                                 "PowerFireball_Level3"};
+inline constexpr const char* kFireballModels[] = {"PowerFireballAI"};
+constexpr const char* kFireballMeshName = "PowerFireball";
+constexpr const char* kHeatWaveName = "PowerFireball_HeatWave";
+constexpr float kFireballRadius = 0.6f;
+constexpr float kHeatWaveSide = 3.0f;
+constexpr u32 kFireballColor = 0xE05A14FF;
+constexpr u32 kHeatWaveColor = 0xFFB46440;
+// The decal projectors DecalManagerAI creates by its sImpactDecalModelName
+// and sBurningDecalModelName, each carrying kDecalModels and projecting the
+// generated scorch texture (kScorchTextureSide pixels a side, black at the
+// centre fading to transparent at the rim).
+constexpr const char* kImpactDecalModel = "DecalImpact";
+constexpr const char* kBurningDecalModel = "DecalBurning";
+inline constexpr const char* kDecalModels[] = {"DecalAI"};
+constexpr const char* kScorchTextureName = "DecalScorch";
+constexpr u16 kScorchTextureSide = 64;
+constexpr float kDecalSide = 3.0f;
+constexpr float kDecalDepth = 2.0f;
 
 // Where the box's centre is and where the camera stands.
 Vector3 BoxCentre();
@@ -203,6 +238,19 @@ PackFiles SceneFiles(std::string* error);
 // The level's object models and the tower base's mesh and material (pack
 // path, bytes); empty, with *error set, when one cannot be written.
 PackFiles LevelModelFiles(std::string* error);
+
+// The power objects' models (the fireball launcher, the fireballs, the
+// decal projectors), their meshes, materials and the scorch texture (pack
+// path, bytes); empty, with *error set, when one cannot be written:
+//   Models/<model>.mdo                kFireballLauncherModel, each of
+//                                     kFireballUnits, kImpactDecalModel and
+//                                     kBurningDecalModel
+//   Resources/Meshes/<name>.msh, Resources/Materials/<name>.mat
+//                                     kFireballMeshName and kHeatWaveName
+//   Resources/Textures/DecalScorch.tga
+PackFiles PowerModelFiles(std::string* error);
+// The scorch texture's bytes: an uncompressed 32-bit TGA.
+std::vector<u8> ScorchTextureBytes();
 
 // The language files (pack path, bytes): one element per text, the id its
 // name and the text its attribute "txt".

@@ -38,7 +38,8 @@ TEST(SamplePackAliasConfig, MapsTheCameraAndPowerAliasesToModelsOfThePack) {
     }
     const OrvexResourceNameManager* manager = OrvexResourceNameManager::FindInstance();
     ASSERT_NE(manager, nullptr);
-    EXPECT_EQ(manager->GetAliasToName().size(), 1u + std::size(sample_pack::kPowerMarkers));
+    EXPECT_EQ(manager->GetAliasToName().size(), 2u + std::size(sample_pack::kPowerMarkers));
+    EXPECT_STREQ(manager->FindResourceName(sample_pack::kFireballLauncherAlias), sample_pack::kFireballLauncherModel);
     EXPECT_STREQ(manager->FindResourceName(sample_pack::kCameraAlias), sample_pack::kCameraGroupModelName);
     EXPECT_STREQ(manager->FindResourceAlias(sample_pack::kCameraGroupModelName), sample_pack::kCameraAlias);
     for (const sample_pack::PowerMarker& marker : sample_pack::kPowerMarkers) {
@@ -53,7 +54,11 @@ TEST(SamplePackAliasConfig, MapsTheCameraAndPowerAliasesToModelsOfThePack) {
     EXPECT_TRUE(std::any_of(scene.begin(), scene.end(), [](const auto& file) {
         return file.first == sample_pack::kCameraGroupModelPath;
     })) << error;
-    // So are the power markers.
+    // So are the fireball launcher and the power markers.
+    const sample_pack::PackFiles powers = sample_pack::PowerModelFiles(&error);
+    EXPECT_TRUE(std::any_of(powers.begin(), powers.end(), [](const auto& file) {
+        return file.first == std::string("Models/") + sample_pack::kFireballLauncherModel + ".mdo";
+    })) << error;
     const sample_pack::PackFiles level = sample_pack::LevelModelFiles(&error);
     for (const sample_pack::PowerMarker& marker : sample_pack::kPowerMarkers) {
         const std::string path = std::string("Models/") + marker.model + ".mdo";

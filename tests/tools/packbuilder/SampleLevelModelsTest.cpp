@@ -103,15 +103,28 @@ private:
 }  // namespace
 
 TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
-    EXPECT_EQ(mPaths, (std::vector<std::string>{
-                          "Models/RT_Fwk_SceneManager.mdo", "Models/RT_Fwk_TilesManager.mdo", "Models/RT_L01_Tower.mdo",
-                          "Models/RT_L01_Tower_Base.mdo", "Resources/Meshes/RT_L01_Tower_Base.msh",
-                          "Resources/Materials/RT_L01_Tower_Base.mat", "Models/RT_L01_CameraMain.mdo",
-                          "Models/RT_PowerMarker_Fireball.mdo", "Models/RT_PowerMarker_Firewall.mdo",
-                          "Models/RT_PowerMarker_MeteorShower.mdo", "Models/RT_PowerMarker_Rain.mdo",
-                          "Models/RT_PowerMarker_Blizzard.mdo", "Models/RT_PowerMarker_Flood.mdo",
-                          "Resources/AIModels/SceneManagerAI.aim", "Resources/AIModels/LightManager.aim",
-                          "Resources/AIModels/PowerManagerAI.aim"}));
+    EXPECT_EQ(mPaths, (std::vector<std::string>{"Models/RT_Fwk_SceneManager.mdo",
+                                                "Models/RT_Fwk_TilesManager.mdo",
+                                                "Models/RT_L01_Tower.mdo",
+                                                "Models/RT_L01_Tower_Base.mdo",
+                                                "Resources/Meshes/RT_L01_Tower_Base.msh",
+                                                "Resources/Materials/RT_L01_Tower_Base.mat",
+                                                "Models/RT_L01_CameraMain.mdo",
+                                                "Models/RT_PowerMarker_Firewall.mdo",
+                                                "Models/RT_PowerMarker_MeteorShower.mdo",
+                                                "Models/RT_PowerMarker_Rain.mdo",
+                                                "Models/RT_PowerMarker_Blizzard.mdo",
+                                                "Models/RT_PowerMarker_Flood.mdo",
+                                                "Models/RT_PowerMarker_Bolt.mdo",
+                                                "Models/RT_PowerMarker_Tornado.mdo",
+                                                "Models/RT_PowerMarker_Tempest.mdo",
+                                                "Resources/AIModels/SceneManagerAI.aim",
+                                                "Resources/AIModels/LightManager.aim",
+                                                "Resources/AIModels/DecalManagerAI.aim",
+                                                "Resources/AIModels/PowerManagerAI.aim",
+                                                "Resources/AIModels/PowerFireballManagerAI.aim",
+                                                "Resources/AIModels/PowerFireballAI.aim",
+                                                "Resources/AIModels/DecalAI.aim"}));
 }
 
 // The power manager's reviewed defaults come with its file.

@@ -67,7 +67,7 @@ TEST_F(SamplePowerSettingsLoad, PowerManagerLoadsTheSample) {
 }
 
 // The sample mission names the settings by their alias, and every power
-// the two played arcanes create has a marker under its alias.
+// the three played arcanes create has an object under its alias.
 TEST_F(SamplePowerSettingsLoad, TheSampleMissionNamesTheSettingsAndMarksEveryPower) {
     std::string error;
     const sample_pack::PackFiles files = sample_powers::Files(&error);
@@ -78,19 +78,25 @@ TEST_F(SamplePowerSettingsLoad, TheSampleMissionNamesTheSettingsAndMarksEveryPow
     ASSERT_NE(mission, flowFiles.end()) << error;
     flow.AddXMLResource(sample_powers::kSettingsAlias, std::string(files[0].second.begin(), files[0].second.end()));
     SetMissionConfig(std::string(mission->second.begin(), mission->second.end()));
+    // The sample's player plays Fire, Water and Air.
+    arcanes[1] = {"Fire", "Water", "Air"};
+    ASSERT_TRUE(SetVar("nNbPlayingArcanes", OVXX::N(sample_pack::kPlayingArcanes)));
     Init();
     EXPECT_EQ(LogCount("[POWERS] PowerManagerAI: loading the arcane number 1 : Fire"), 1);
     EXPECT_EQ(LogCount("[POWERS] PowerManagerAI: loading the arcane number 2 : Water"), 1);
+    EXPECT_EQ(LogCount("[POWERS] PowerManagerAI: loading the arcane number 3 : Air"), 1);
     EXPECT_EQ(LogCount("PowerManagerAI: cannot load power settings"), 0);
     Strings aliases;
     for (const auto& [alias, object] : created) {
         aliases.push_back(alias);
     }
-    Strings markers;
+    Strings objects = {sample_pack::kFireballLauncherAlias};
     for (const sample_pack::PowerMarker& marker : sample_pack::kPowerMarkers) {
-        markers.push_back(marker.alias);
+        objects.push_back(marker.alias);
     }
-    EXPECT_EQ(aliases, markers);
+    std::sort(aliases.begin(), aliases.end());
+    std::sort(objects.begin(), objects.end());
+    EXPECT_EQ(aliases, objects);
 }
 
 }  // namespace
