@@ -390,8 +390,8 @@ PackFiles MenuHUDFiles(std::string* error);
 std::vector<u8> GameFile(u32 identifier);
 
 // Writes "<folder>/app/native/KVRX_Low.vdk" holding Games/<game>.gam, the
-// sample HUD, the sample scene's files, the level's models and their AI
-// models, the language files, the alias
+// sample HUD, the sample scene's files, the level's models, the power
+// objects' models and their AI models, the language files, the alias
 // configuration, the package configuration, the input settings, the user AI
 // models and their HUDs, the in-game menus' HUDs, the splash HUDs, the main
 // model's documents, the checked power settings, and `parts` part files
