@@ -3,6 +3,7 @@
 #include "SamplePowers.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,6 +25,8 @@
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/HighLevel/Sound/SoundBank.h"
+#include "EngineCore/HighLevel/Sound/SoundController.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
@@ -32,10 +35,12 @@
 #include "EngineCore/LowLevel/Graphics/GFXMeshGenerator.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
+#include "EngineCore/LowLevel/Sound/SNDSound.h"
 #include "support/GameFileWriter.h"
 #include "support/HudTemplateText.h"
 #include "support/MemoryFile.h"
 #include "support/ModelDefaults.h"
+#include "support/OggFixtures.h"
 #include "support/PackWriter.h"
 #include "support/PowerSettingsCheck.h"
 #include "support/SampleHUD.h"
@@ -882,6 +887,68 @@ PackFiles PowerModelFiles(std::string* error) {
     return files;
 }
 
+std::string ToneName(u32 index) {
+    char name[16];
+    std::snprintf(name, sizeof name, "PowerTone%02u", index);
+    return name;
+}
+
+PackFiles SoundFiles(std::string* error) {
+    std::unique_ptr<ObjectFactory> ownObjects;
+    if (ObjectFactory::GetCurrent() == nullptr) {
+        ownObjects = std::make_unique<ObjectFactory>();
+    }
+    std::unique_ptr<ObjectModelFactory> ownModels;
+    if (ObjectModelFactory::GetCurrent() == nullptr) {
+        ownModels = std::make_unique<ObjectModelFactory>();
+    }
+    ObjectModelFactory* models = ObjectModelFactory::GetCurrent();
+    Held<SoundBank> bank(static_cast<SoundBank*>(SoundBank::Create()));
+    if (models == nullptr || bank == nullptr) {
+        *error = "cannot make the sound bank";
+        return {};
+    }
+    bank->SetName(String(kToneBankName));
+    PackFiles files;
+    const u32 frames = static_cast<u32>(kToneSeconds * static_cast<float>(kToneRate));
+    for (u32 i = 0; i < kToneCount; ++i) {
+        const std::string name = ToneName(i);
+        const float frequency = kFirstToneFrequency * std::pow(2.0f, static_cast<float>(i) / 12.0f);
+        const std::vector<uint8_t> tone = OggFixtures::MakeOggTone(kToneRate, 1, frames, frequency);
+        Held<SNDSound> sound(static_cast<SNDSound*>(SNDSound::Create()));
+        if (tone.empty() || sound == nullptr) {
+            *error = "cannot make the tone " + name;
+            return {};
+        }
+        sound->SetName(String(name.c_str()));
+        if (!bank->SetSound(i, sound.get())) {
+            *error = "cannot add the tone " + name;
+            return {};
+        }
+        files.push_back({"Resources/Sounds/" + name + ".snd", std::vector<u8>(tone.begin(), tone.end())});
+    }
+    const std::string bankBytes = WriteToMemory([&](File& file) { return bank->WriteFile(file); });
+    Held<ObjectModel> emitter(NewModel(*models, 0, kSoundEmitterModel));
+    SoundController* controller = emitter != nullptr ? emitter->GetDefaultObject()->CreateSoundController() : nullptr;
+    if (bankBytes.empty()) {
+        *error = "cannot write the sound bank";
+        return {};
+    }
+    if (controller == nullptr) {
+        *error = "cannot make the sound emitter model";
+        return {};
+    }
+    controller->SetSoundBank(bank.get());
+    const std::string emitterBytes = ModelBytes(*emitter);
+    if (emitterBytes.empty()) {
+        *error = std::string("cannot write the model ") + kSoundEmitterModel;
+        return {};
+    }
+    files.insert(files.begin(), {std::string("Resources/SoundBanks/") + kToneBankName + ".snb", ToBytes(bankBytes)});
+    files.insert(files.begin(), {std::string("Models/") + kSoundEmitterModel + ".mdo", ToBytes(emitterBytes)});
+    return files;
+}
+
 PackFiles LanguageFiles() {
     static constexpr const char* kEnglish =
         "<TextData>\n"
@@ -1263,6 +1330,11 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
         return {};
     }
     files.insert(files.end(), powerModels.begin(), powerModels.end());
+    const PackFiles sounds = SoundFiles(error);
+    if (sounds.empty()) {
+        return {};
+    }
+    files.insert(files.end(), sounds.begin(), sounds.end());
     const PackFiles objectModels = ObjectAIModelFiles(error);
     if (objectModels.empty()) {
         return {};

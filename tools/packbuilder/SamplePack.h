@@ -252,6 +252,23 @@ PackFiles PowerModelFiles(std::string* error);
 // The scorch texture's bytes: an uncompressed 32-bit TGA.
 std::vector<u8> ScorchTextureBytes();
 
+// The positioned sounds' emitter model SoundManagerAI creates by its alias
+// "RT_Sound_Manager": an empty object whose sound bank kToneBankName holds
+// kToneCount generated tones at indexes 0 to kToneCount - 1, tone i a
+// semitone above tone i - 1 from kFirstToneFrequency, kToneSeconds long.
+constexpr const char* kSoundEmitterModel = "RT_Sound_Manager";
+constexpr const char* kToneBankName = "SoundBank_FX_Powers";
+constexpr u32 kToneCount = 27;
+constexpr float kFirstToneFrequency = 220.0f;
+constexpr float kToneSeconds = 0.25f;
+constexpr u32 kToneRate = 22050;
+// "PowerTone00" to "PowerTone26".
+std::string ToneName(u32 index);
+// Models/RT_Sound_Manager.mdo, Resources/SoundBanks/<bank>.snb and
+// Resources/Sounds/<tone>.snd for each tone (Ogg Vorbis); empty, with
+// *error set, when one cannot be written.
+PackFiles SoundFiles(std::string* error);
+
 // The language files (pack path, bytes): one element per text, the id its
 // name and the text its attribute "txt".
 constexpr const char* kLanguageFilePrefix = "TextData_";
@@ -391,7 +408,7 @@ std::vector<u8> GameFile(u32 identifier);
 
 // Writes "<folder>/app/native/KVRX_Low.vdk" holding Games/<game>.gam, the
 // sample HUD, the sample scene's files, the level's models, the power
-// objects' models and their AI models, the language files, the alias
+// objects' models and their AI models, the sounds, the language files, the alias
 // configuration, the package configuration, the input settings, the user AI
 // models and their HUDs, the in-game menus' HUDs, the splash HUDs, the main
 // model's documents, the checked power settings, and `parts` part files
