@@ -21,12 +21,14 @@
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectLightAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectProjectorAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSfxAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/HighLevel/Sound/SoundBank.h"
 #include "EngineCore/HighLevel/Sound/SoundController.h"
+#include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
@@ -34,6 +36,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshGenerator.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
+#include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/LowLevel/Sound/SNDSound.h"
 #include "support/GameFileWriter.h"
@@ -44,6 +47,7 @@
 #include "support/PackWriter.h"
 #include "support/PowerSettingsCheck.h"
 #include "support/SampleHUD.h"
+#include "support/TempDir.h"
 
 namespace sample_pack {
 namespace {
@@ -699,6 +703,57 @@ PackFiles LevelModelFiles(std::string* error) {
     return files;
 }
 
+// A particle system of the fireball: a burst for the impact, a steady
+// stream for the trail.
+bool MakeParticles(const char* name, bool burst, Held<GFXParticleSystem>* out) {
+    auto* system = static_cast<GFXParticleSystem*>(GFXParticleSystem::Allocate());
+    if (system == nullptr) {
+        return false;
+    }
+    out->reset(system);
+    system->SetName(String(name));
+    system->SetMaxParticles(burst ? 48 : 64);
+    system->SetInitialFill(burst ? 1.0f : 0.0f);
+    system->SetEmissionRate(burst ? 0.0f : 0.5f);
+    system->SetSpeed(burst ? 0.6f : 0.1f);
+    system->SetSpeedRandomness(0.5f);
+    system->SetLife(burst ? 0.3f : 0.2f);
+    system->SetLifeRandomness(0.3f);
+    system->SetSize0(burst ? 0.8f : 0.5f);
+    system->SetSize3(burst ? 1.6f : 0.1f);
+    system->SetColour0(0xFFD250FF);
+    system->SetColour3(0x50140000);
+    system->SetAdditive(true);
+    return true;
+}
+
+// The system's file bytes: the engine saves under a scratch resource
+// folder, read back.
+std::string ParticleBytes(GFXParticleSystem* system) {
+    Kernel* kernel = Kernel::GetInstance();
+    if (kernel == nullptr) {
+        return {};
+    }
+    TempDir scratch;
+    String previous;
+    previous.Set(kernel->GetRootFolder());
+    const String root((scratch.Path().string() + "/").c_str());
+    String path;
+    ResourceFactory::BuildFilePath(root, GFXParticleSystem::kResourceType, system->GetName(), nullptr, path);
+    std::error_code made;
+    std::filesystem::create_directories(std::filesystem::path(path.GetText()).parent_path(), made);
+    kernel->SetRootFolder(root);
+    const bool saved = !made && system->Save();
+    kernel->SetRootFolder(previous);
+    if (!saved) {
+        return {};
+    }
+    std::ifstream in(path.GetText(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return in ? bytes.str() : std::string();
+}
+
 std::vector<u8> ScorchTextureBytes() {
     const u16 side = kScorchTextureSide;
     // Header: no id, no colour map, uncompressed true colour, 32 bits with
@@ -784,6 +839,13 @@ PackFiles PowerModelFiles(std::string* error) {
         *error = "cannot make the fireball's meshes or materials";
         return {};
     }
+    Held<GFXParticleSystem> impactParticles;
+    Held<GFXParticleSystem> trailParticles;
+    if (!MakeParticles(kImpactParticlesName, true, &impactParticles) ||
+        !MakeParticles(kTrailParticlesName, false, &trailParticles)) {
+        *error = "cannot make the fireball's particle systems";
+        return {};
+    }
     for (const char* unit : kFireballUnits) {
         Held<ObjectModel> ball(NewModel(*models, Object::kAttributeGroup | Object::kAttributeShape, unit));
         Object* root = ball != nullptr ? ball->GetDefaultObject() : nullptr;
@@ -822,7 +884,14 @@ PackFiles PowerModelFiles(std::string* error) {
                          : nullptr;
         Held<Object> impact(MakeObject(*objects, Object::kAttributeSfx, 3, {0.0f, 0.0f, 0.0f}, Quaternion::Identity()));
         Held<Object> trail(MakeObject(*objects, Object::kAttributeSfx, 4, {0.0f, 0.0f, 0.0f}, Quaternion::Identity()));
-        if (wave == nullptr || impact == nullptr || trail == nullptr || !wave->SetMesh(plane.get()) ||
+        const auto emits = [](Object* effect, GFXParticleSystem* system) {
+            auto* sfx = effect != nullptr
+                            ? static_cast<ObjectSfxAttributes*>(effect->GetAttributes(Object::kAttributeSfx))
+                            : nullptr;
+            return sfx != nullptr && sfx->AddParticleSystem(system) != nullptr;
+        };
+        if (wave == nullptr || !emits(impact.get(), impactParticles.get()) ||
+            !emits(trail.get(), trailParticles.get()) || !wave->SetMesh(plane.get()) ||
             !wave->GetMeshInstance()->SetSubsetMaterial(0, planeMaterial.get()) ||
             !group->AddChild(sensor.get(), false, -1) || !group->AddChild(heatWave.get(), false, -1) ||
             !group->AddChild(impact.get(), false, -1) || !group->AddChild(trail.get(), false, -1)) {
@@ -883,6 +952,14 @@ PackFiles PowerModelFiles(std::string* error) {
     files.push_back({std::string("Resources/Materials/") + kFireballMeshName + ".mat", ToBytes(sphereMaterialBytes)});
     files.push_back({std::string("Resources/Meshes/") + kHeatWaveName + ".msh", ToBytes(planeBytes)});
     files.push_back({std::string("Resources/Materials/") + kHeatWaveName + ".mat", ToBytes(planeMaterialBytes)});
+    for (GFXParticleSystem* system : {impactParticles.get(), trailParticles.get()}) {
+        const std::string bytes = ParticleBytes(system);
+        if (bytes.empty()) {
+            *error = std::string("cannot write the particle system ") + system->GetName().GetText();
+            return {};
+        }
+        files.push_back({std::string("Resources/Particles/") + system->GetName().GetText() + ".par", ToBytes(bytes)});
+    }
     files.push_back({std::string("Resources/Textures/") + kScorchTextureName + ".tga", ScorchTextureBytes()});
     return files;
 }

@@ -197,8 +197,8 @@ inline constexpr PowerMarker kPowerMarkers[] = {
 // the names of PowerFireballManagerAI's tFireballUnitNameLevel (the first
 // for its pool, the others fixed). A fireball is a group with the sphere's
 // mesh and body, carrying kFireballModels, whose children are, in order,
-// its sensor, its heat-wave plane, its impact effect and its trail (empty
-// effect objects).
+// its sensor, its heat-wave plane, its impact effect and its trail (effect
+// objects of one particle system each).
 constexpr const char* kFireballLauncherAlias = "Fireball";
 constexpr const char* kFireballLauncherModel = "RT_Power_Fireball";
 inline constexpr const char* kFireballLauncherModels[] = {"PowerFireballManagerAI"};
@@ -210,6 +210,9 @@ constexpr const char* kHeatWaveName = "PowerFireball_HeatWave";
 constexpr float kFireballRadius = 0.6f;
 constexpr float kHeatWaveSide = 3.0f;
 constexpr u32 kFireballColor = 0xE05A14FF;
+// The particle systems of the fireball's impact effect and trail.
+constexpr const char* kImpactParticlesName = "PowerFireball_Impact";
+constexpr const char* kTrailParticlesName = "PowerFireball_Trail";
 constexpr u32 kHeatWaveColor = 0xFFB46440;
 // The decal projectors DecalManagerAI creates by its sImpactDecalModelName
 // and sBurningDecalModelName, each carrying kDecalModels and projecting the
@@ -247,6 +250,8 @@ PackFiles LevelModelFiles(std::string* error);
 //                                     kBurningDecalModel
 //   Resources/Meshes/<name>.msh, Resources/Materials/<name>.mat
 //                                     kFireballMeshName and kHeatWaveName
+//   Resources/Particles/<name>.par    kImpactParticlesName and
+//                                     kTrailParticlesName
 //   Resources/Textures/DecalScorch.tga
 PackFiles PowerModelFiles(std::string* error);
 // The scorch texture's bytes: an uncompressed 32-bit TGA.

@@ -17,6 +17,7 @@
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectProjectorAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSfxAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
@@ -25,6 +26,8 @@
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
+#include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
+#include "EngineCore/LowLevel/Graphics/GFXParticleSystemInstance.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "SamplePack.h"
 #include "support/LogRecorder.h"
@@ -42,6 +45,7 @@ protected:
         ResourceFactory::RegisterClass(GFXMesh::kResourceType, &GFXMesh::New);
         ResourceFactory::RegisterClass(GFXMaterial::kResourceType, &GFXMaterial::Create);
         ResourceFactory::RegisterClass(GFXTexture::kType, &GFXTexture::Allocate);
+        ResourceFactory::RegisterClass(GFXParticleSystem::kResourceType, &GFXParticleSystem::Allocate);
         Kernel* kernel = Kernel::GetInstance();
         mPreviousRoot.Set(kernel->GetRootFolder());
         kernel->SetRootFolder(String((mDir.Path().string() + "/").c_str()));
@@ -62,6 +66,7 @@ protected:
     void TearDown() override {
         ResourceFactory::RegisterClass(AIModel::kType, nullptr);
         ResourceFactory::RegisterClass(GFXTexture::kType, nullptr);
+        ResourceFactory::RegisterClass(GFXParticleSystem::kResourceType, nullptr);
         Kernel::GetInstance()->SetRootFolder(mPreviousRoot);
     }
 
@@ -122,7 +127,8 @@ TEST_F(SamplePowerModels, WritesTheModelsAndResourcesAtTheirPackPaths) {
                        "Models/PowerFireball_Level2.mdo", "Models/PowerFireball_Level3.mdo", "Models/DecalImpact.mdo",
                        "Models/DecalBurning.mdo", "Resources/Meshes/PowerFireball.msh",
                        "Resources/Materials/PowerFireball.mat", "Resources/Meshes/PowerFireball_HeatWave.msh",
-                       "Resources/Materials/PowerFireball_HeatWave.mat", "Resources/Textures/DecalScorch.tga"}));
+                       "Resources/Materials/PowerFireball_HeatWave.mat", "Resources/Particles/PowerFireball_Impact.par",
+                       "Resources/Particles/PowerFireball_Trail.par", "Resources/Textures/DecalScorch.tga"}));
 }
 
 // The launcher and the decal manager create the objects by the names the
@@ -148,8 +154,8 @@ TEST_F(SamplePowerModels, TheLauncherRunsTheLauncherModel) {
 }
 
 // Each fireball: the sphere's mesh and body, the fireball model, and its
-// sensor, heat-wave plane, impact effect and trail in the order the model
-// finds them.
+// sensor, heat-wave plane, impact effect and trail (one particle system
+// each) in the order the model finds them.
 TEST_F(SamplePowerModels, EachFireballIsASphereWithItsFourParts) {
     for (const char* unit : sample_pack::kFireballUnits) {
         SCOPED_TRACE(unit);
@@ -178,8 +184,16 @@ TEST_F(SamplePowerModels, EachFireballIsASphereWithItsFourParts) {
         ASSERT_NE(plane, nullptr);
         ASSERT_NE(plane->GetMeshInstance()->GetMesh(), nullptr);
         EXPECT_STREQ(plane->GetMeshInstance()->GetMesh()->GetName().GetText(), sample_pack::kHeatWaveName);
+        const char* systems[] = {sample_pack::kImpactParticlesName, sample_pack::kTrailParticlesName};
         for (u32 i : {2u, 3u}) {
-            EXPECT_EQ(group->GetChildAt(i)->GetAttributeKinds(), static_cast<u32>(Object::kAttributeSfx)) << i;
+            const Object* effect = group->GetChildAt(i);
+            EXPECT_EQ(effect->GetAttributeKinds(), static_cast<u32>(Object::kAttributeSfx)) << i;
+            const auto* sfx = static_cast<ObjectSfxAttributes*>(effect->GetAttributes(Object::kAttributeSfx));
+            ASSERT_NE(sfx, nullptr) << i;
+            ASSERT_EQ(sfx->GetParticleSystemCount(), 1u) << i;
+            const GFXParticleSystem* system = sfx->GetParticleSystemAt(0)->GetParticleSystem();
+            ASSERT_NE(system, nullptr) << i;
+            EXPECT_STREQ(system->GetName().GetText(), systems[i - 2]);
         }
         ball->Release();
     }
