@@ -17,6 +17,10 @@ void Append(std::vector<uint8_t>& out, const ogg_page& page) {
 }  // namespace
 
 std::vector<uint8_t> MakeOggVorbis(uint32_t rate, uint32_t channels, uint32_t frames) {
+    return MakeOggTone(rate, channels, frames, 440.0f);
+}
+
+std::vector<uint8_t> MakeOggTone(uint32_t rate, uint32_t channels, uint32_t frames, float frequency) {
     std::vector<uint8_t> out;
     vorbis_info info;
     vorbis_info_init(&info);
@@ -53,7 +57,7 @@ std::vector<uint8_t> MakeOggVorbis(uint32_t rate, uint32_t channels, uint32_t fr
         } else {
             float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
             for (uint32_t i = 0; i < n; ++i) {
-                const float v = 0.4f * std::sin(2.0f * 3.14159265f * 440.0f * float(written + i) / float(rate));
+                const float v = 0.4f * std::sin(2.0f * 3.14159265f * frequency * float(written + i) / float(rate));
                 for (uint32_t c = 0; c < channels; ++c) {
                     buffer[c][i] = v;
                 }

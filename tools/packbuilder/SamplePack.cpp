@@ -1,5 +1,9 @@
 #include "SamplePack.h"
 
+#include "SamplePowers.h"
+
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,15 +12,23 @@
 
 #include "EngineCore/HighLevel/AI/AIController.h"
 #include "EngineCore/HighLevel/AI/AIModel.h"
+#include "EngineCore/HighLevel/AI/AIModelInstance.h"
+#include "EngineCore/HighLevel/Dynamics/DYNController.h"
 #include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectLightAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectProjectorAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSfxAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/HighLevel/Sound/SoundBank.h"
+#include "EngineCore/HighLevel/Sound/SoundController.h"
+#include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
@@ -24,12 +36,18 @@
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshGenerator.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
+#include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
+#include "EngineCore/LowLevel/Graphics/GFXTexture.h"
+#include "EngineCore/LowLevel/Sound/SNDSound.h"
 #include "support/GameFileWriter.h"
 #include "support/HudTemplateText.h"
 #include "support/MemoryFile.h"
 #include "support/ModelDefaults.h"
+#include "support/OggFixtures.h"
 #include "support/PackWriter.h"
+#include "support/PowerSettingsCheck.h"
 #include "support/SampleHUD.h"
+#include "support/TempDir.h"
 
 namespace sample_pack {
 namespace {
@@ -231,6 +249,24 @@ Object* AddShape(ObjectFactory& objects, Scene& scene, u32 id, const Vector3& po
     return object;
 }
 
+// Adds the compiled models of the names to the controller, in order.
+template <size_t Count>
+bool CarryModels(AIController* controller, const char* const (&names)[Count], std::string* error) {
+    for (const char* name : names) {
+        Held<AIModel> ai(static_cast<AIModel*>(AIModel::Create()));
+        if (ai == nullptr) {
+            *error = "cannot make the model " + std::string(name);
+            return false;
+        }
+        ai->SetName(String(name));
+        if (!ai->BindCompiledModel() || controller->AddModel(ai.get()) == nullptr) {
+            *error = "no compiled model " + std::string(name) + " to carry";
+            return false;
+        }
+    }
+    return true;
+}
+
 // The meshes and materials of the level scene.
 struct LevelResources {
     Held<GFXMesh> ground;
@@ -285,6 +321,26 @@ std::string LevelSceneBytes(ObjectFactory& objects, const LevelResources& resour
     Object* player = MakeObject(objects, 0, kLevelPlayerID, {0.0f, 0.0f, 4.0f}, Quaternion::Identity());
     ok = keep(player) && ok && scene->AddObjectKeepingID(player) &&
          scene->SetObjectTag(String(kPlayerTag), kLevelPlayerID);
+    AIController* playerModels = ok ? player->CreateAIController() : nullptr;
+    if (ok && (playerModels == nullptr || !CarryModels(playerModels, kPlayerModels, error))) {
+        if (playerModels == nullptr) {
+            *error = "cannot give the player object its models";
+        }
+        scene->RemoveAllObjects();
+        return {};
+    }
+    if (ok) {
+        // The sample plays three arcanes.
+        AIVariableHashTable& values = playerModels->GetInstanceAt(0)->GetInitialValues();
+        u32 index = 0;
+        if (!values.Add(String("nNbPlayingArcanes"), AIVariable()) ||
+            !values.Find(String("nNbPlayingArcanes"), &index)) {
+            *error = "cannot set the player's playing arcanes";
+            scene->RemoveAllObjects();
+            return {};
+        }
+        values.GetValueAt(index).SetNumber(kPlayingArcanes);
+    }
     ok = ok && keep(AddShape(objects, *scene, kLevelOceanPlaneID, {0.0f, kOceanLevel, 0.0f}, resources.oceanPlane.get(),
                              resources.oceanPlaneMaterial.get(), kOceanPlaneTag));
     ok = ok && keep(AddShape(objects, *scene, kLevelSkyDomeID, {0.0f, 0.0f, 0.0f}, resources.skyDome.get(),
@@ -574,19 +630,7 @@ PackFiles LevelModelFiles(std::string* error) {
         *error = "cannot make the scene manager model";
         return {};
     }
-    for (const char* name : kSceneManagerModels) {
-        Held<AIModel> ai(static_cast<AIModel*>(AIModel::Create()));
-        if (ai == nullptr) {
-            *error = "cannot make the model " + std::string(name);
-            return {};
-        }
-        ai->SetName(String(name));
-        if (!ai->BindCompiledModel() || controller->AddModel(ai.get()) == nullptr) {
-            *error = "no compiled model " + std::string(name) + " to carry";
-            return {};
-        }
-    }
-    if (!add(manager.get(), kSceneManagerModel)) {
+    if (!CarryModels(controller, kSceneManagerModels, error) || !add(manager.get(), kSceneManagerModel)) {
         return {};
     }
     Held<ObjectModel> tiles(NewModel(*models, 0, kTilesManagerModel));
@@ -648,6 +692,337 @@ PackFiles LevelModelFiles(std::string* error) {
     if (!add(cameraGroup.get(), kLevelCameraModel)) {
         return {};
     }
+
+    // The powers' markers: empty objects the power manager creates by alias.
+    for (const PowerMarker& marker : kPowerMarkers) {
+        Held<ObjectModel> made(NewModel(*models, 0, marker.model));
+        if (!add(made.get(), marker.model)) {
+            return {};
+        }
+    }
+    return files;
+}
+
+// A particle system of the fireball: a burst for the impact, a steady
+// stream for the trail.
+bool MakeParticles(const char* name, bool burst, Held<GFXParticleSystem>* out) {
+    auto* system = static_cast<GFXParticleSystem*>(GFXParticleSystem::Allocate());
+    if (system == nullptr) {
+        return false;
+    }
+    out->reset(system);
+    system->SetName(String(name));
+    system->SetMaxParticles(burst ? 48 : 64);
+    system->SetInitialFill(burst ? 1.0f : 0.0f);
+    system->SetEmissionRate(burst ? 0.0f : 0.5f);
+    system->SetSpeed(burst ? 0.6f : 0.1f);
+    system->SetSpeedRandomness(0.5f);
+    system->SetLife(burst ? 0.3f : 0.2f);
+    system->SetLifeRandomness(0.3f);
+    system->SetSize0(burst ? 0.8f : 0.5f);
+    system->SetSize3(burst ? 1.6f : 0.1f);
+    system->SetColour0(0xFFD250FF);
+    system->SetColour3(0x50140000);
+    system->SetAdditive(true);
+    return true;
+}
+
+// The system's file bytes: the engine saves under a scratch resource
+// folder, read back.
+std::string ParticleBytes(GFXParticleSystem* system) {
+    Kernel* kernel = Kernel::GetInstance();
+    if (kernel == nullptr) {
+        return {};
+    }
+    TempDir scratch;
+    String previous;
+    previous.Set(kernel->GetRootFolder());
+    const String root((scratch.Path().string() + "/").c_str());
+    String path;
+    ResourceFactory::BuildFilePath(root, GFXParticleSystem::kResourceType, system->GetName(), nullptr, path);
+    std::error_code made;
+    std::filesystem::create_directories(std::filesystem::path(path.GetText()).parent_path(), made);
+    kernel->SetRootFolder(root);
+    const bool saved = !made && system->Save();
+    kernel->SetRootFolder(previous);
+    if (!saved) {
+        return {};
+    }
+    std::ifstream in(path.GetText(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return in ? bytes.str() : std::string();
+}
+
+std::vector<u8> ScorchTextureBytes() {
+    const u16 side = kScorchTextureSide;
+    // Header: no id, no colour map, uncompressed true colour, 32 bits with
+    // 8 alpha bits, rows from the top.
+    std::vector<u8> bytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    bytes.push_back(static_cast<u8>(side & 0xFF));
+    bytes.push_back(static_cast<u8>(side >> 8));
+    bytes.push_back(static_cast<u8>(side & 0xFF));
+    bytes.push_back(static_cast<u8>(side >> 8));
+    bytes.push_back(32);
+    bytes.push_back(0x28);
+    const float half = static_cast<float>(side) / 2.0f;
+    for (u16 y = 0; y < side; ++y) {
+        for (u16 x = 0; x < side; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f - half) / half;
+            const float dy = (static_cast<float>(y) + 0.5f - half) / half;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float coverage = r >= 1.0f ? 0.0f : 1.0f - r * r;
+            // A dark brown burn, blue green red alpha.
+            bytes.push_back(8);
+            bytes.push_back(14);
+            bytes.push_back(24);
+            bytes.push_back(static_cast<u8>(coverage * 230.0f));
+        }
+    }
+    return bytes;
+}
+
+PackFiles PowerModelFiles(std::string* error) {
+    std::unique_ptr<ObjectFactory> ownObjects;
+    if (ObjectFactory::GetCurrent() == nullptr) {
+        ownObjects = std::make_unique<ObjectFactory>();
+    }
+    std::unique_ptr<ObjectModelFactory> ownModels;
+    if (ObjectModelFactory::GetCurrent() == nullptr) {
+        ownModels = std::make_unique<ObjectModelFactory>();
+    }
+    ObjectFactory* objects = ObjectFactory::GetCurrent();
+    ObjectModelFactory* models = ObjectModelFactory::GetCurrent();
+    if (objects == nullptr || models == nullptr) {
+        *error = "no object or model factory";
+        return {};
+    }
+    PackFiles files;
+    const auto add = [&files, error](ObjectModel* model, const char* name) {
+        const std::string bytes = model != nullptr ? ModelBytes(*model) : std::string();
+        if (bytes.empty()) {
+            *error = std::string("cannot write the model ") + name;
+            return false;
+        }
+        files.push_back({std::string("Models/") + name + ".mdo", ToBytes(bytes)});
+        return true;
+    };
+
+    // The launcher: an empty object running the launcher model.
+    Held<ObjectModel> launcher(NewModel(*models, 0, kFireballLauncherModel));
+    AIController* launcherModels = launcher != nullptr ? launcher->GetDefaultObject()->CreateAIController() : nullptr;
+    if (launcherModels == nullptr) {
+        *error = "cannot make the fireball launcher model";
+        return {};
+    }
+    if (!CarryModels(launcherModels, kFireballLauncherModels, error) || !add(launcher.get(), kFireballLauncherModel)) {
+        return {};
+    }
+
+    // The fireballs.
+    Held<GFXMesh> sphere;
+    Held<GFXMaterial> sphereMaterial;
+    Held<GFXMesh> plane;
+    Held<GFXMaterial> planeMaterial;
+    if (!MakeNamedMesh(kFireballMeshName, &sphere,
+                       [](GFXMeshSubset* subset) {
+                           return GFXMeshGenerator::Get().BuildSphere(subset, {0.0f, 0.0f, 0.0f}, kFireballRadius, 12);
+                       }) ||
+        !MakeColoredMaterial(kFireballMeshName, kFireballColor, false, &sphereMaterial) ||
+        !MakeNamedMesh(kHeatWaveName, &plane,
+                       [](GFXMeshSubset* subset) {
+                           return GFXMeshGenerator::Get().BuildPlane(subset, {0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f},
+                                                                     {0.0f, 0.0f, -1.0f}, kHeatWaveSide, kHeatWaveSide,
+                                                                     kHeatWaveSide);
+                       }) ||
+        !MakeColoredMaterial(kHeatWaveName, kHeatWaveColor, false, &planeMaterial)) {
+        *error = "cannot make the fireball's meshes or materials";
+        return {};
+    }
+    Held<GFXParticleSystem> impactParticles;
+    Held<GFXParticleSystem> trailParticles;
+    if (!MakeParticles(kImpactParticlesName, true, &impactParticles) ||
+        !MakeParticles(kTrailParticlesName, false, &trailParticles)) {
+        *error = "cannot make the fireball's particle systems";
+        return {};
+    }
+    for (const char* unit : kFireballUnits) {
+        Held<ObjectModel> ball(NewModel(*models, Object::kAttributeGroup | Object::kAttributeShape, unit));
+        Object* root = ball != nullptr ? ball->GetDefaultObject() : nullptr;
+        auto* shape = root != nullptr
+                          ? static_cast<ObjectShapeAttributes*>(root->GetAttributes(Object::kAttributeShape))
+                          : nullptr;
+        ObjectGroupAttributes* group = root != nullptr ? root->GetGroupAttributes() : nullptr;
+        DYNController* body = root != nullptr ? root->CreateDynamicsController() : nullptr;
+        AIController* ai = root != nullptr ? root->CreateAIController() : nullptr;
+        if (shape == nullptr || group == nullptr || body == nullptr || ai == nullptr || !shape->SetMesh(sphere.get()) ||
+            !shape->GetMeshInstance()->SetSubsetMaterial(0, sphereMaterial.get()) ||
+            !body->CreateSphereBody(kFireballRadius)) {
+            *error = std::string("cannot make the fireball ") + unit;
+            return {};
+        }
+        if (!CarryModels(ai, kFireballModels, error)) {
+            return {};
+        }
+        Held<Object> sensor(
+            MakeObject(*objects, Object::kAttributeSensor, 1, {0.0f, 0.0f, 0.0f}, Quaternion::Identity()));
+        auto* sensors = sensor != nullptr
+                            ? static_cast<ObjectSensorAttributes*>(sensor->GetAttributes(Object::kAttributeSensor))
+                            : nullptr;
+        i32 sensorIndex = -1;
+        if (sensors == nullptr || !sensors->AddSensor(sensorIndex) || sensorIndex < 0) {
+            *error = std::string("cannot make the sensor of ") + unit;
+            return {};
+        }
+        sensors->SetSensorShapeType(static_cast<u32>(sensorIndex), SensorRecord::kShapeSphere);
+        sensors->SetSensorSphere(static_cast<u32>(sensorIndex), Sphere{{0.0f, 0.0f, 0.0f}, kFireballRadius});
+        sensors->SetSensorActive(static_cast<u32>(sensorIndex), true);
+        Held<Object> heatWave(
+            MakeObject(*objects, Object::kAttributeShape, 2, {0.0f, -kFireballRadius, 0.0f}, Quaternion::Identity()));
+        auto* wave = heatWave != nullptr
+                         ? static_cast<ObjectShapeAttributes*>(heatWave->GetAttributes(Object::kAttributeShape))
+                         : nullptr;
+        Held<Object> impact(MakeObject(*objects, Object::kAttributeSfx, 3, {0.0f, 0.0f, 0.0f}, Quaternion::Identity()));
+        Held<Object> trail(MakeObject(*objects, Object::kAttributeSfx, 4, {0.0f, 0.0f, 0.0f}, Quaternion::Identity()));
+        const auto emits = [](Object* effect, GFXParticleSystem* system) {
+            auto* sfx = effect != nullptr
+                            ? static_cast<ObjectSfxAttributes*>(effect->GetAttributes(Object::kAttributeSfx))
+                            : nullptr;
+            return sfx != nullptr && sfx->AddParticleSystem(system) != nullptr;
+        };
+        if (wave == nullptr || !emits(impact.get(), impactParticles.get()) ||
+            !emits(trail.get(), trailParticles.get()) || !wave->SetMesh(plane.get()) ||
+            !wave->GetMeshInstance()->SetSubsetMaterial(0, planeMaterial.get()) ||
+            !group->AddChild(sensor.get(), false, -1) || !group->AddChild(heatWave.get(), false, -1) ||
+            !group->AddChild(impact.get(), false, -1) || !group->AddChild(trail.get(), false, -1)) {
+            *error = std::string("cannot make the parts of ") + unit;
+            return {};
+        }
+        if (!add(ball.get(), unit)) {
+            return {};
+        }
+    }
+
+    // The decal projectors.
+    Held<GFXTexture> scorch(static_cast<GFXTexture*>(GFXTexture::Allocate()));
+    if (scorch == nullptr) {
+        *error = "cannot make the scorch texture";
+        return {};
+    }
+    scorch->SetName(String(kScorchTextureName));
+    for (const char* name : {kImpactDecalModel, kBurningDecalModel}) {
+        Held<ObjectModel> decal(NewModel(*models, Object::kAttributeProjector, name));
+        Object* root = decal != nullptr ? decal->GetDefaultObject() : nullptr;
+        auto* projector =
+            root != nullptr ? static_cast<ObjectProjectorAttributes*>(root->GetAttributes(Object::kAttributeProjector))
+                            : nullptr;
+        AIController* ai = root != nullptr ? root->CreateAIController() : nullptr;
+        if (projector == nullptr || ai == nullptr) {
+            *error = std::string("cannot make the decal ") + name;
+            return {};
+        }
+        projector->SetOrthographic(true);
+        projector->SetOrthographicSize(kDecalSide);
+        projector->SetMinClipDistance(0.0f);
+        projector->SetMaxClipDistance(kDecalDepth);
+        projector->SetMapTexture(scorch.get());
+        if (!CarryModels(ai, kDecalModels, error) || !add(decal.get(), name)) {
+            return {};
+        }
+    }
+
+    const auto meshBytes = [](GFXMesh* written) {
+        return WriteToMemory([&](File& file) { return written->Write(file); });
+    };
+    const auto materialBytes = [](GFXMaterial* written) {
+        return WriteToMemory([&](File& file) {
+            return file.WriteString(String("NcX")) && file.WriteUInt8(GFXMaterial::kVersion) &&
+                   written->WriteContent(file);
+        });
+    };
+    const std::string sphereBytes = meshBytes(sphere.get());
+    const std::string sphereMaterialBytes = materialBytes(sphereMaterial.get());
+    const std::string planeBytes = meshBytes(plane.get());
+    const std::string planeMaterialBytes = materialBytes(planeMaterial.get());
+    if (sphereBytes.empty() || sphereMaterialBytes.empty() || planeBytes.empty() || planeMaterialBytes.empty()) {
+        *error = "cannot write the fireball's meshes or materials";
+        return {};
+    }
+    files.push_back({std::string("Resources/Meshes/") + kFireballMeshName + ".msh", ToBytes(sphereBytes)});
+    files.push_back({std::string("Resources/Materials/") + kFireballMeshName + ".mat", ToBytes(sphereMaterialBytes)});
+    files.push_back({std::string("Resources/Meshes/") + kHeatWaveName + ".msh", ToBytes(planeBytes)});
+    files.push_back({std::string("Resources/Materials/") + kHeatWaveName + ".mat", ToBytes(planeMaterialBytes)});
+    for (GFXParticleSystem* system : {impactParticles.get(), trailParticles.get()}) {
+        const std::string bytes = ParticleBytes(system);
+        if (bytes.empty()) {
+            *error = std::string("cannot write the particle system ") + system->GetName().GetText();
+            return {};
+        }
+        files.push_back({std::string("Resources/Particles/") + system->GetName().GetText() + ".par", ToBytes(bytes)});
+    }
+    files.push_back({std::string("Resources/Textures/") + kScorchTextureName + ".tga", ScorchTextureBytes()});
+    return files;
+}
+
+std::string ToneName(u32 index) {
+    char name[16];
+    std::snprintf(name, sizeof name, "PowerTone%02u", index);
+    return name;
+}
+
+PackFiles SoundFiles(std::string* error) {
+    std::unique_ptr<ObjectFactory> ownObjects;
+    if (ObjectFactory::GetCurrent() == nullptr) {
+        ownObjects = std::make_unique<ObjectFactory>();
+    }
+    std::unique_ptr<ObjectModelFactory> ownModels;
+    if (ObjectModelFactory::GetCurrent() == nullptr) {
+        ownModels = std::make_unique<ObjectModelFactory>();
+    }
+    ObjectModelFactory* models = ObjectModelFactory::GetCurrent();
+    Held<SoundBank> bank(static_cast<SoundBank*>(SoundBank::Create()));
+    if (models == nullptr || bank == nullptr) {
+        *error = "cannot make the sound bank";
+        return {};
+    }
+    bank->SetName(String(kToneBankName));
+    PackFiles files;
+    const u32 frames = static_cast<u32>(kToneSeconds * static_cast<float>(kToneRate));
+    for (u32 i = 0; i < kToneCount; ++i) {
+        const std::string name = ToneName(i);
+        const float frequency = kFirstToneFrequency * std::pow(2.0f, static_cast<float>(i) / 12.0f);
+        const std::vector<uint8_t> tone = OggFixtures::MakeOggTone(kToneRate, 1, frames, frequency);
+        Held<SNDSound> sound(static_cast<SNDSound*>(SNDSound::Create()));
+        if (tone.empty() || sound == nullptr) {
+            *error = "cannot make the tone " + name;
+            return {};
+        }
+        sound->SetName(String(name.c_str()));
+        if (!bank->SetSound(i, sound.get())) {
+            *error = "cannot add the tone " + name;
+            return {};
+        }
+        files.push_back({"Resources/Sounds/" + name + ".snd", std::vector<u8>(tone.begin(), tone.end())});
+    }
+    const std::string bankBytes = WriteToMemory([&](File& file) { return bank->WriteFile(file); });
+    Held<ObjectModel> emitter(NewModel(*models, 0, kSoundEmitterModel));
+    SoundController* controller = emitter != nullptr ? emitter->GetDefaultObject()->CreateSoundController() : nullptr;
+    if (bankBytes.empty()) {
+        *error = "cannot write the sound bank";
+        return {};
+    }
+    if (controller == nullptr) {
+        *error = "cannot make the sound emitter model";
+        return {};
+    }
+    controller->SetSoundBank(bank.get());
+    const std::string emitterBytes = ModelBytes(*emitter);
+    if (emitterBytes.empty()) {
+        *error = std::string("cannot write the model ") + kSoundEmitterModel;
+        return {};
+    }
+    files.insert(files.begin(), {std::string("Resources/SoundBanks/") + kToneBankName + ".snb", ToBytes(bankBytes)});
+    files.insert(files.begin(), {std::string("Models/") + kSoundEmitterModel + ".mdo", ToBytes(emitterBytes)});
     return files;
 }
 
@@ -753,8 +1128,15 @@ PackFiles LanguageFiles() {
 }
 
 PackFiles AliasConfigFiles() {
-    const std::string text = std::string("<Config>\n  <ResourcesName>\n    <Resource Alias=\"") + kCameraAlias +
-                             "\" ResourceName=\"" + kCameraGroupModelName + "\"/>\n  </ResourcesName>\n</Config>\n";
+    const auto entry = [](const char* alias, const char* name) {
+        return std::string("    <Resource Alias=\"") + alias + "\" ResourceName=\"" + name + "\"/>\n";
+    };
+    std::string text = "<Config>\n  <ResourcesName>\n" + entry(kCameraAlias, kCameraGroupModelName);
+    text += entry(kFireballLauncherAlias, kFireballLauncherModel);
+    for (const PowerMarker& marker : kPowerMarkers) {
+        text += entry(marker.alias, marker.model);
+    }
+    text += "  </ResourcesName>\n</Config>\n";
     return {{kAliasConfigPath, ToBytes(text)}};
 }
 
@@ -777,10 +1159,21 @@ PackFiles TriggerSettingsFiles() {
         "      <Argument Name=\"sEventName\" Type=\"string\" Value=\"ObjectiveReached\"/>\n"
         "    </Action>\n"
         "    <Action Name=\"ShowBox\" AIModel=\"Probe\" Handler=\"onX\" ObjectName=\"SampleBox\"/>\n"
+        "    <Action Name=\"InitializePowerManager\" AIModel=\"PowerManagerAI\" Handler=\"onInitializePowerManager\"\n"
+        "            ObjectName=\"Player1\">\n"
+        "      <Argument Name=\"nPlayerId\" Type=\"number\" Value=\"1\"/>\n"
+        "      <Argument Name=\"nUnused\" Type=\"number\" Value=\"0\"/>\n"
+        "      <Argument Name=\"bUltiAutoAiming\" Type=\"boolean\" Value=\"true\"/>\n"
+        "    </Action>\n"
+        "    <Action Name=\"StartPowerManager\" AIModel=\"PowerManagerAI\" Handler=\"onStart\" "
+        "ObjectName=\"Player1\"/>\n"
         "  </Actions>\n"
         "  <Objects>\n"
         "    <Object ObjectName=\"SampleBox\">\n"
         "      <Player Player=\"1\" ObjectTag=\"SampleBox\"/>\n"
+        "    </Object>\n"
+        "    <Object ObjectName=\"Player1\">\n"
+        "      <Player Player=\"0\" ObjectTag=\"Player1\"/>\n"
         "    </Object>\n"
         "  </Objects>\n"
         "</TriggerSettings>\n";
@@ -821,6 +1214,10 @@ template <size_t Count>
 PackFiles AIModelFiles(const char* const (&names)[Count], std::string* error) {
     model_defaults::Defaults defaults;
     if (!model_defaults::Load(&defaults, error)) {
+        *error = "ModelDefaults.txt: " + *error;
+        return {};
+    }
+    if (!power_settings::Check(defaults, error)) {
         *error = "ModelDefaults.txt: " + *error;
         return {};
     }
@@ -986,6 +1383,11 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
     files.insert(files.end(), aliases.begin(), aliases.end());
     const PackFiles triggers = TriggerSettingsFiles();
     files.insert(files.end(), triggers.begin(), triggers.end());
+    const PackFiles powers = sample_powers::Files(error);
+    if (powers.empty()) {
+        return {};
+    }
+    files.insert(files.end(), powers.begin(), powers.end());
     const PackFiles contents = ContentSettingsFiles();
     files.insert(files.end(), contents.begin(), contents.end());
     const PackFiles inputs = InputSettingsFiles();
@@ -1000,6 +1402,16 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
         return {};
     }
     files.insert(files.end(), levelModels.begin(), levelModels.end());
+    const PackFiles powerModels = PowerModelFiles(error);
+    if (powerModels.empty()) {
+        return {};
+    }
+    files.insert(files.end(), powerModels.begin(), powerModels.end());
+    const PackFiles sounds = SoundFiles(error);
+    if (sounds.empty()) {
+        return {};
+    }
+    files.insert(files.end(), sounds.begin(), sounds.end());
     const PackFiles objectModels = ObjectAIModelFiles(error);
     if (objectModels.empty()) {
         return {};

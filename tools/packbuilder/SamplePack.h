@@ -13,7 +13,8 @@
 //   Scenes/L01.scn                    the sample level: an island ground
 //                                     under the sun light "LightDir01", a
 //                                     camera of its own (the scene's active
-//                                     one), the empty "Player1", the plane
+//                                     one), "Player1" carrying the models of
+//                                     kPlayerModels, the plane
 //                                     "OceanPlane", the "SkyDome" and the
 //                                     scene's ocean around the island
 //   Resources/Meshes/L01Ground.msh    the ground (16 x 16 units, its top at 0)
@@ -29,6 +30,8 @@
 //                                     material beside the others
 //   Models/RT_L01_CameraMain.mdo      a group whose first child is a camera
 //                                     placed as the level's own
+//   Models/<model>.mdo                an empty object for each of
+//                                     kPowerMarkers
 // and their AI models, likewise:
 //   Resources/AIModels/<model>.aim    for the names of kObjectAIModels
 // and the level's light settings (a flow document, below).
@@ -39,6 +42,8 @@
 //   Resources/XML/DefaultConfig.xml   the alias MainCamera for SampleCameraGroup
 // and the missions' events document (conditions, actions and objects):
 //   Resources/XML/TriggerSettings.xml
+// and the power settings the sample mission names (SamplePowers.h):
+//   Resources/XML/PowersSettings.xml
 // and the package configuration ContentManagerAI loads into "xPackagesXML"
 // when the game references the model PKG_Data_KVRX_LowXML:
 //   Resources/XML/ContentSettingsKVRX_Low.xml  the game KVRX_Low (main
@@ -97,7 +102,8 @@ constexpr const char* kMaterialPath = "Resources/Materials/SampleBox.mat";
 constexpr const char* kCameraModelPath = "Models/SampleCamera.mdo";
 constexpr const char* kCameraGroupModelPath = "Models/SampleCameraGroup.mdo";
 
-// The resource alias configuration: one ResourcesName block.
+// The resource alias configuration: one ResourcesName block, the camera
+// alias and the power markers' aliases.
 constexpr const char* kAliasConfigName = "DefaultConfig";
 constexpr const char* kAliasConfigPath = "Resources/XML/DefaultConfig.xml";
 constexpr const char* kCameraAlias = "MainCamera";
@@ -158,12 +164,67 @@ constexpr float kTowerBaseHeight = 1.5f;
 inline constexpr const char* kSceneManagerModels[] = {
     "SceneManagerAI",
     "LightManager",
+    "DecalManagerAI",
+};
+// The AI models the level's "Player1" object carries, in order.
+inline constexpr const char* kPlayerModels[] = {
+    "PowerManagerAI",
 };
 // The compiled models of the level's objects whose files the pack holds.
 inline constexpr const char* kObjectAIModels[] = {
-    "SceneManagerAI",
-    "LightManager",
+    "SceneManagerAI",         "LightManager",    "DecalManagerAI", "PowerManagerAI",
+    "PowerFireballManagerAI", "PowerFireballAI", "DecalAI",
 };
+// The arcanes the sample's player plays: Fire, Water and Air, the Player1
+// instance's nNbPlayingArcanes.
+constexpr float kPlayingArcanes = 3.0f;
+// The powers the power manager creates by alias for the arcanes the sample
+// plays, and the empty marker models they stand for until the powers' own
+// objects come.
+struct PowerMarker {
+    const char* alias;
+    const char* model;
+};
+inline constexpr PowerMarker kPowerMarkers[] = {
+    {"Firewall", "RT_PowerMarker_Firewall"}, {"MeteorShower", "RT_PowerMarker_MeteorShower"},
+    {"Rain", "RT_PowerMarker_Rain"},         {"Blizzard", "RT_PowerMarker_Blizzard"},
+    {"Flood", "RT_PowerMarker_Flood"},       {"Bolt", "RT_PowerMarker_Bolt"},
+    {"Tornado", "RT_PowerMarker_Tornado"},   {"Tempest", "RT_PowerMarker_Tempest"},
+};
+
+// The fireball power's objects. The launcher stands under the power's
+// alias and carries kFireballLauncherModels; it creates the fireballs by
+// the names of PowerFireballManagerAI's tFireballUnitNameLevel (the first
+// for its pool, the others fixed). A fireball is a group with the sphere's
+// mesh and body, carrying kFireballModels, whose children are, in order,
+// its sensor, its heat-wave plane, its impact effect and its trail (effect
+// objects of one particle system each).
+constexpr const char* kFireballLauncherAlias = "Fireball";
+constexpr const char* kFireballLauncherModel = "RT_Power_Fireball";
+inline constexpr const char* kFireballLauncherModels[] = {"PowerFireballManagerAI"};
+inline constexpr const char* kFireballUnits[] = {"PowerFireball_Level1", "PowerFireball_Level2",
+                                                 "PowerFireball_Level3"};
+inline constexpr const char* kFireballModels[] = {"PowerFireballAI"};
+constexpr const char* kFireballMeshName = "PowerFireball";
+constexpr const char* kHeatWaveName = "PowerFireball_HeatWave";
+constexpr float kFireballRadius = 0.6f;
+constexpr float kHeatWaveSide = 3.0f;
+constexpr u32 kFireballColor = 0xE05A14FF;
+// The particle systems of the fireball's impact effect and trail.
+constexpr const char* kImpactParticlesName = "PowerFireball_Impact";
+constexpr const char* kTrailParticlesName = "PowerFireball_Trail";
+constexpr u32 kHeatWaveColor = 0xFFB46440;
+// The decal projectors DecalManagerAI creates by its sImpactDecalModelName
+// and sBurningDecalModelName, each carrying kDecalModels and projecting the
+// generated scorch texture (kScorchTextureSide pixels a side, black at the
+// centre fading to transparent at the rim).
+constexpr const char* kImpactDecalModel = "DecalImpact";
+constexpr const char* kBurningDecalModel = "DecalBurning";
+inline constexpr const char* kDecalModels[] = {"DecalAI"};
+constexpr const char* kScorchTextureName = "DecalScorch";
+constexpr u16 kScorchTextureSide = 64;
+constexpr float kDecalSide = 3.0f;
+constexpr float kDecalDepth = 2.0f;
 
 // Where the box's centre is and where the camera stands.
 Vector3 BoxCentre();
@@ -181,6 +242,38 @@ PackFiles SceneFiles(std::string* error);
 // path, bytes); empty, with *error set, when one cannot be written.
 PackFiles LevelModelFiles(std::string* error);
 
+// The power objects' models (the fireball launcher, the fireballs, the
+// decal projectors), their meshes, materials and the scorch texture (pack
+// path, bytes); empty, with *error set, when one cannot be written:
+//   Models/<model>.mdo                kFireballLauncherModel, each of
+//                                     kFireballUnits, kImpactDecalModel and
+//                                     kBurningDecalModel
+//   Resources/Meshes/<name>.msh, Resources/Materials/<name>.mat
+//                                     kFireballMeshName and kHeatWaveName
+//   Resources/Particles/<name>.par    kImpactParticlesName and
+//                                     kTrailParticlesName
+//   Resources/Textures/DecalScorch.tga
+PackFiles PowerModelFiles(std::string* error);
+// The scorch texture's bytes: an uncompressed 32-bit TGA.
+std::vector<u8> ScorchTextureBytes();
+
+// The positioned sounds' emitter model SoundManagerAI creates by its alias
+// "RT_Sound_Manager": an empty object whose sound bank kToneBankName holds
+// kToneCount generated tones at indexes 0 to kToneCount - 1, tone i a
+// semitone above tone i - 1 from kFirstToneFrequency, kToneSeconds long.
+constexpr const char* kSoundEmitterModel = "RT_Sound_Manager";
+constexpr const char* kToneBankName = "SoundBank_FX_Powers";
+constexpr u32 kToneCount = 27;
+constexpr float kFirstToneFrequency = 220.0f;
+constexpr float kToneSeconds = 0.25f;
+constexpr u32 kToneRate = 22050;
+// "PowerTone00" to "PowerTone26".
+std::string ToneName(u32 index);
+// Models/RT_Sound_Manager.mdo, Resources/SoundBanks/<bank>.snb and
+// Resources/Sounds/<tone>.snd for each tone (Ogg Vorbis); empty, with
+// *error set, when one cannot be written.
+PackFiles SoundFiles(std::string* error);
+
 // The language files (pack path, bytes): one element per text, the id its
 // name and the text its attribute "txt".
 constexpr const char* kLanguageFilePrefix = "TextData_";
@@ -193,8 +286,11 @@ PackFiles AliasConfigFiles();
 // "ObjectiveReached" (waits for the event "onObjectiveReached"), actions
 // "AnnounceObjective" (MissionManagerAI.onReceiveEvent on the player's
 // user, the event name "ObjectiveReached") and "ShowBox" (Probe.onX on the
-// object SampleBox), and the object SampleBox of player 1, the scene's
-// object tagged "SampleBox".
+// object SampleBox), "InitializePowerManager" (PowerManagerAI's
+// onInitializePowerManager(1, 0, true) on the object Player1) and
+// "StartPowerManager" (its onStart), the object SampleBox of player 1, the
+// scene's object tagged "SampleBox", and the object Player1 of player 0,
+// the object tagged "Player1".
 constexpr const char* kTriggerSettingsName = "TriggerSettings";
 constexpr const char* kTriggerSettingsPath = "Resources/XML/TriggerSettings.xml";
 PackFiles TriggerSettingsFiles();
@@ -317,11 +413,11 @@ PackFiles MenuHUDFiles(std::string* error);
 std::vector<u8> GameFile(u32 identifier);
 
 // Writes "<folder>/app/native/KVRX_Low.vdk" holding Games/<game>.gam, the
-// sample HUD, the sample scene's files, the level's models and their AI
-// models, the language files, the alias
+// sample HUD, the sample scene's files, the level's models, the power
+// objects' models and their AI models, the sounds, the language files, the alias
 // configuration, the package configuration, the input settings, the user AI
 // models and their HUDs, the in-game menus' HUDs, the splash HUDs, the main
-// model's documents, and `parts` part files
+// model's documents, the checked power settings, and `parts` part files
 // beside it (.s01, .s02, ...).
 // Returns the pack path; empty, with *error set, on failure.
 std::string WritePack(const std::string& folder, u32 identifier, u32 parts, const std::string& game,

@@ -2,7 +2,9 @@
 // file Games/<name>.gam, the sample HUD (the template SampleHUD from
 // SampleHUD.txt beside this file, and its font), the sample scene Sample
 // (also as MainUserScene) with its box, material and camera model, the
-// level scene L01 with its object models and their AI models, the language
+// level scene L01 with its object models and their AI models, the power
+// objects (fireball launcher, fireballs, decal projectors) and the power
+// settings, the language
 // files, the resource alias configuration DefaultConfig, the user AI models
 // with their defaults (ModelDefaults.txt) and their HUDs, the main model's
 // documents under data/ (SamplePack.h), and optional part files beside it. The game is "KVRX_Low" unless named.

@@ -17,7 +17,7 @@ namespace {
 using Value = OVXX::AIVariable;
 using pEngine::OrvexResourceNameManager;
 
-TEST(SamplePackAliasConfig, MapsTheCameraAliasToTheSampleCameraGroup) {
+TEST(SamplePackAliasConfig, MapsTheCameraAndPowerAliasesToModelsOfThePack) {
     const sample_pack::PackFiles files = sample_pack::AliasConfigFiles();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].first, "Resources/XML/DefaultConfig.xml");
@@ -38,9 +38,13 @@ TEST(SamplePackAliasConfig, MapsTheCameraAliasToTheSampleCameraGroup) {
     }
     const OrvexResourceNameManager* manager = OrvexResourceNameManager::FindInstance();
     ASSERT_NE(manager, nullptr);
-    EXPECT_EQ(manager->GetAliasToName().size(), 1u);
+    EXPECT_EQ(manager->GetAliasToName().size(), 2u + std::size(sample_pack::kPowerMarkers));
+    EXPECT_STREQ(manager->FindResourceName(sample_pack::kFireballLauncherAlias), sample_pack::kFireballLauncherModel);
     EXPECT_STREQ(manager->FindResourceName(sample_pack::kCameraAlias), sample_pack::kCameraGroupModelName);
     EXPECT_STREQ(manager->FindResourceAlias(sample_pack::kCameraGroupModelName), sample_pack::kCameraAlias);
+    for (const sample_pack::PowerMarker& marker : sample_pack::kPowerMarkers) {
+        EXPECT_STREQ(manager->FindResourceName(marker.alias), marker.model) << marker.alias;
+    }
     EXPECT_EQ(host.GetLog().CountPrefix("[RESOURCE]"), 0);
     OrvexResourceNameManager::DestroyInstance();
 
@@ -50,6 +54,17 @@ TEST(SamplePackAliasConfig, MapsTheCameraAliasToTheSampleCameraGroup) {
     EXPECT_TRUE(std::any_of(scene.begin(), scene.end(), [](const auto& file) {
         return file.first == sample_pack::kCameraGroupModelPath;
     })) << error;
+    // So are the fireball launcher and the power markers.
+    const sample_pack::PackFiles powers = sample_pack::PowerModelFiles(&error);
+    EXPECT_TRUE(std::any_of(powers.begin(), powers.end(), [](const auto& file) {
+        return file.first == std::string("Models/") + sample_pack::kFireballLauncherModel + ".mdo";
+    })) << error;
+    const sample_pack::PackFiles level = sample_pack::LevelModelFiles(&error);
+    for (const sample_pack::PowerMarker& marker : sample_pack::kPowerMarkers) {
+        const std::string path = std::string("Models/") + marker.model + ".mdo";
+        EXPECT_TRUE(std::any_of(level.begin(), level.end(), [&](const auto& file) { return file.first == path; }))
+            << path << error;
+    }
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ protected:
         kernel->SetRootFolder(String((mDir.Path().string() + "/").c_str()));
         std::string error;
         sample_pack::PackFiles files = sample_pack::LevelModelFiles(&error);
-        ASSERT_EQ(files.size(), 7u) << error;
+        ASSERT_EQ(files.size(), 7u + std::size(sample_pack::kPowerMarkers)) << error;
         const sample_pack::PackFiles ai = sample_pack::ObjectAIModelFiles(&error);
         ASSERT_EQ(ai.size(), std::size(sample_pack::kObjectAIModels)) << error;
         files.insert(files.end(), ai.begin(), ai.end());
@@ -103,11 +103,65 @@ private:
 }  // namespace
 
 TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
-    EXPECT_EQ(mPaths, (std::vector<std::string>{
-                          "Models/RT_Fwk_SceneManager.mdo", "Models/RT_Fwk_TilesManager.mdo", "Models/RT_L01_Tower.mdo",
-                          "Models/RT_L01_Tower_Base.mdo", "Resources/Meshes/RT_L01_Tower_Base.msh",
-                          "Resources/Materials/RT_L01_Tower_Base.mat", "Models/RT_L01_CameraMain.mdo",
-                          "Resources/AIModels/SceneManagerAI.aim", "Resources/AIModels/LightManager.aim"}));
+    EXPECT_EQ(mPaths, (std::vector<std::string>{"Models/RT_Fwk_SceneManager.mdo",
+                                                "Models/RT_Fwk_TilesManager.mdo",
+                                                "Models/RT_L01_Tower.mdo",
+                                                "Models/RT_L01_Tower_Base.mdo",
+                                                "Resources/Meshes/RT_L01_Tower_Base.msh",
+                                                "Resources/Materials/RT_L01_Tower_Base.mat",
+                                                "Models/RT_L01_CameraMain.mdo",
+                                                "Models/RT_PowerMarker_Firewall.mdo",
+                                                "Models/RT_PowerMarker_MeteorShower.mdo",
+                                                "Models/RT_PowerMarker_Rain.mdo",
+                                                "Models/RT_PowerMarker_Blizzard.mdo",
+                                                "Models/RT_PowerMarker_Flood.mdo",
+                                                "Models/RT_PowerMarker_Bolt.mdo",
+                                                "Models/RT_PowerMarker_Tornado.mdo",
+                                                "Models/RT_PowerMarker_Tempest.mdo",
+                                                "Resources/AIModels/SceneManagerAI.aim",
+                                                "Resources/AIModels/LightManager.aim",
+                                                "Resources/AIModels/DecalManagerAI.aim",
+                                                "Resources/AIModels/PowerManagerAI.aim",
+                                                "Resources/AIModels/PowerFireballManagerAI.aim",
+                                                "Resources/AIModels/PowerFireballAI.aim",
+                                                "Resources/AIModels/DecalAI.aim"}));
+}
+
+// The power manager's reviewed defaults come with its file.
+TEST_F(SampleLevelModels, ThePowerManagerHasItsDefaults) {
+    struct Row {
+        const char* variable;
+        float number;
+    };
+    const Row numbers[] = {
+        {"nManaMax", 100.0f},
+        {"nNbLevelPerPower", 3.0f},
+        {"nNbPlayingArcanes", 2.0f},
+        {"nWaitForReloadingValue", -2.0f},
+    };
+    for (const Row& row : numbers) {
+        float number = 0.0f;
+        bool boolean = false;
+        ASSERT_TRUE(Default("PowerManagerAI", row.variable, &number, &boolean));
+        EXPECT_FLOAT_EQ(number, row.number) << row.variable;
+    }
+    for (const char* variable : {"bLoadPowerFullMana", "bShowLog"}) {
+        float number = 0.0f;
+        bool boolean = false;
+        ASSERT_TRUE(Default("PowerManagerAI", variable, &number, &boolean));
+        EXPECT_TRUE(boolean) << variable;
+    }
+}
+
+// The markers the power manager creates by alias are empty objects.
+TEST_F(SampleLevelModels, ThePowerMarkersAreEmptyObjects) {
+    for (const sample_pack::PowerMarker& marker : sample_pack::kPowerMarkers) {
+        Object* object = Make(marker.model);
+        ASSERT_NE(object, nullptr) << marker.model;
+        EXPECT_EQ(object->GetAttributeKinds(), 0u) << marker.model;
+        EXPECT_EQ(object->GetAIController(), nullptr) << marker.model;
+        object->Release();
+    }
 }
 
 // The scene manager's object runs the set-up and lighting models, bound to

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <string>
 
+#include "EngineCore/HighLevel/AI/AIController.h"
+#include "EngineCore/HighLevel/AI/AIModel.h"
+#include "EngineCore/HighLevel/AI/AIModelInstance.h"
 #include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
@@ -74,8 +77,19 @@ protected:
             std::filesystem::create_directories(std::filesystem::path(mDir.File(path)).parent_path());
             mDir.Write(path, std::string(bytes.begin(), bytes.end()));
         }
+        // The AI models the level's objects carry.
+        ResourceFactory::RegisterClass(AIModel::kType, &AIModel::Create);
+        const sample_pack::PackFiles models = sample_pack::ObjectAIModelFiles(&error);
+        ASSERT_EQ(models.size(), std::size(sample_pack::kObjectAIModels)) << error;
+        for (const auto& [path, bytes] : models) {
+            std::filesystem::create_directories(std::filesystem::path(mDir.File(path)).parent_path());
+            mDir.Write(path, std::string(bytes.begin(), bytes.end()));
+        }
     }
-    void TearDown() override { Kernel::GetInstance()->SetRootFolder(mPreviousRoot); }
+    void TearDown() override {
+        ResourceFactory::RegisterClass(AIModel::kType, nullptr);
+        Kernel::GetInstance()->SetRootFolder(mPreviousRoot);
+    }
 
     TempDir mDir;
     LogRecorder mLog;
@@ -173,7 +187,13 @@ TEST_F(SamplePack, TheLevelSceneHasAGroundALightAndItsOwnActiveCamera) {
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(scene->Load());
     ASSERT_EQ(scene->GetObjectCount(), 6u);
-    EXPECT_EQ(mLog.CountPrefix("Could not load"), 0);
+    // The power manager's handlers are compiled: only their script
+    // resources (no class registered here) are missing.
+    for (const auto& line : mLog.Lines()) {
+        if (line.text.rfind("Could not load", 0) == 0) {
+            EXPECT_NE(line.text.find("'PowerManagerAI_Handler_"), std::string::npos) << line.text;
+        }
+    }
 
     const Object* ground = scene->GetObjectByID(sample_pack::kLevelGroundID);
     ASSERT_NE(ground, nullptr);
@@ -228,6 +248,20 @@ TEST_F(SamplePack, TheLevelSceneHasItsTaggedObjectsAndAnOcean) {
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->GetID(), sample_pack::kLevelPlayerID);
     EXPECT_EQ(player->GetAttributeKinds(), 0u);
+    // The player's target finder carries the power manager.
+    const AIController* controller = player->GetAIController();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_EQ(controller->GetInstanceCount(), std::size(sample_pack::kPlayerModels));
+    const AIModel* powers = controller->GetInstanceAt(0)->GetModel();
+    ASSERT_NE(powers, nullptr);
+    EXPECT_STREQ(powers->GetName().GetText(), "PowerManagerAI");
+    EXPECT_NE(powers->GetCompiledFactory(), nullptr);
+    // It plays three arcanes, whatever the model's default.
+    const AIVariableHashTable& values = controller->GetInstanceAt(0)->GetInitialValues();
+    u32 index = 0;
+    ASSERT_TRUE(values.Find(String("nNbPlayingArcanes"), &index));
+    EXPECT_EQ(values.GetValueAt(index).GetNumber(), sample_pack::kPlayingArcanes);
+    EXPECT_EQ(values.GetCount(), 1u);
 
     struct Shape {
         const char* tag;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,39 @@ TEST_F(SamplePowerSettingsLoad, PowerManagerLoadsTheSample) {
     EXPECT_EQ(Var("hMiniGamePower"), "o:" + PowerRef("Fireball").substr(1));
     EXPECT_EQ(LogCount("[POWERS] PowerManagerAI: loading the arcane number 1 : Fire"), 1);
     EXPECT_EQ(LogCount("[POWERS] PowerManagerAI: loading the arcane number 2 : Water"), 1);
+}
+
+// The sample mission names the settings by their alias, and every power
+// the three played arcanes create has an object under its alias.
+TEST_F(SamplePowerSettingsLoad, TheSampleMissionNamesTheSettingsAndMarksEveryPower) {
+    std::string error;
+    const sample_pack::PackFiles files = sample_powers::Files(&error);
+    ASSERT_EQ(files.size(), 1u) << error;
+    const sample_pack::PackFiles flowFiles = sample_pack::FlowDocumentFiles(&error);
+    const auto mission = std::find_if(flowFiles.begin(), flowFiles.end(),
+                                      [](const auto& file) { return file.first == "Resources/XML/MissionIntro1.xml"; });
+    ASSERT_NE(mission, flowFiles.end()) << error;
+    flow.AddXMLResource(sample_powers::kSettingsAlias, std::string(files[0].second.begin(), files[0].second.end()));
+    SetMissionConfig(std::string(mission->second.begin(), mission->second.end()));
+    // The sample's player plays Fire, Water and Air.
+    arcanes[1] = {"Fire", "Water", "Air"};
+    ASSERT_TRUE(SetVar("nNbPlayingArcanes", OVXX::N(sample_pack::kPlayingArcanes)));
+    Init();
+    EXPECT_EQ(LogCount("[POWERS] PowerManagerAI: loading the arcane number 1 : Fire"), 1);
+    EXPECT_EQ(LogCount("[POWERS] PowerManagerAI: loading the arcane number 2 : Water"), 1);
+    EXPECT_EQ(LogCount("[POWERS] PowerManagerAI: loading the arcane number 3 : Air"), 1);
+    EXPECT_EQ(LogCount("PowerManagerAI: cannot load power settings"), 0);
+    Strings aliases;
+    for (const auto& [alias, object] : created) {
+        aliases.push_back(alias);
+    }
+    Strings objects = {sample_pack::kFireballLauncherAlias};
+    for (const sample_pack::PowerMarker& marker : sample_pack::kPowerMarkers) {
+        objects.push_back(marker.alias);
+    }
+    std::sort(aliases.begin(), aliases.end());
+    std::sort(objects.begin(), objects.end());
+    EXPECT_EQ(aliases, objects);
 }
 
 }  // namespace

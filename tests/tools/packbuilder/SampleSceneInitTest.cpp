@@ -158,9 +158,12 @@ TEST_F(MainAISceneInitSample, InitializationOverTheSampleDocumentsReachesEndLoad
     ASSERT_EQ(flow.State(kMain), "Initialization");
     ASSERT_NE(manager, nullptr);
     // The mission's tower, the tiles manager, the base the scene manager
-    // puts under the tower when it starts, and the player's camera group.
+    // puts under the tower when it starts, the player's camera group, and
+    // the decal manager's pools (4 impacts, 6 burns).
     EXPECT_EQ(created, (Texts{"o30 RT_Fwk_SceneManager", "o31 RT_L01_Tower", "o32 RT_Fwk_TilesManager",
-                              "o33 RT_L01_Tower_Base", "o34 RT_L01_CameraMain"}));
+                              "o33 RT_L01_Tower_Base", "o34 RT_L01_CameraMain", "o35 DecalImpact", "o36 DecalImpact",
+                              "o37 DecalImpact", "o38 DecalImpact", "o39 DecalBurning", "o40 DecalBurning",
+                              "o41 DecalBurning", "o42 DecalBurning", "o43 DecalBurning", "o44 DecalBurning"}));
     EXPECT_EQ(flow.Var(kMain, "sCurrentCameraModelName"), "s:RT_L01_CameraMain");
     const Texts sends = flow.TraceTexts("send ");
     for (const char* line :

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Common/KVRX/KorvaPlugin.h"
 #include "Common/pEngine/Game/Event.h"
+#include "Common/pEngine/Game/EventAction.h"
 #include "Common/pEngine/Game/EventManager.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "SamplePack.h"
@@ -52,7 +55,8 @@ TEST(SamplePackTriggerSettings, LoadsAFourEventMissionWithoutWarnings) {
             ASSERT_TRUE(host.Call(Slot::xml_createFromResource, {events, host.S(sample_pack::kTriggerSettingsName)})
                             .results[0]
                             .GetBoolean());
-            ASSERT_TRUE(host.Call(Slot::xml_createFromResource, {mission, host.S("TestMission")}).results[0].GetBoolean());
+            ASSERT_TRUE(
+                host.Call(Slot::xml_createFromResource, {mission, host.S("TestMission")}).results[0].GetBoolean());
             host.GetLog().Clear();
             manager->Init(mission, events);
         }
@@ -62,6 +66,74 @@ TEST(SamplePackTriggerSettings, LoadsAFourEventMissionWithoutWarnings) {
         EXPECT_TRUE(manager->IsInitialised());
         EXPECT_EQ(manager->GetEventCount(), 5u);  // Everyone_0 and Everyone_0_1
         EXPECT_EQ(manager->GetCurrentEvents().size(), 4u);
+        EventManager::DestroyInstance();
+    }
+}
+
+// The sample mission's own events: from game step 1, player 0's power
+// manager on "Player1" is set up as player 1 (auto-aiming ultimates) and
+// started.
+TEST(SamplePackTriggerSettings, TheSampleMissionSetsUpAndStartsThePowerManager) {
+    const sample_pack::PackFiles events = sample_pack::TriggerSettingsFiles();
+    std::string error;
+    const sample_pack::PackFiles flow = sample_pack::FlowDocumentFiles(&error);
+    const auto mission = std::find_if(flow.begin(), flow.end(),
+                                      [](const auto& file) { return file.first == "Resources/XML/MissionIntro1.xml"; });
+    ASSERT_NE(mission, flow.end()) << error;
+
+    EventManager::DestroyInstance();
+    {
+        PluginEngineFixture engine;
+        ASSERT_TRUE(engine.Install(KorvaPlugin::GetInstance()));
+        ScriptTestHost& host = engine.Host();
+        host.AddUser(0);
+        host.AddXMLResource(sample_pack::kTriggerSettingsName,
+                            std::string(events[0].second.begin(), events[0].second.end()));
+        host.AddXMLResource("MissionIntro1", std::string(mission->second.begin(), mission->second.end()));
+        EventManager* manager = EventManager::GetInstance();
+        {
+            ScriptTestHost::Scope scope(host);
+            const Value eventsXml = host.AnyOfKind(AIModelManager::kHandleXMLDocument);
+            const Value missionXml = host.AnyOfKind(AIModelManager::kHandleXMLDocument);
+            ASSERT_TRUE(host.Call(Slot::xml_createFromResource, {eventsXml, host.S(sample_pack::kTriggerSettingsName)})
+                            .results[0]
+                            .GetBoolean());
+            ASSERT_TRUE(
+                host.Call(Slot::xml_createFromResource, {missionXml, host.S("MissionIntro1")}).results[0].GetBoolean());
+            host.GetLog().Clear();
+            manager->Init(missionXml, eventsXml);
+        }
+        for (const auto& line : host.GetLog().Lines()) {
+            EXPECT_EQ(line.level, LogRecorder::kMessage) << line.text;
+        }
+        ASSERT_EQ(manager->GetEventCount(), 1u);
+        const auto& byStep = manager->GetEventsByGameStep();
+        ASSERT_EQ(byStep.size(), 1u);
+        EXPECT_EQ(byStep.begin()->first, 1u);
+        const Event& event = *byStep.begin()->second;
+        EXPECT_EQ(event.GetName(), "StartPowers");
+        const EventActions& actions = event.GetActions();
+        ASSERT_EQ(actions.size(), 2u);
+        struct Expected {
+            const char* handler;
+            std::vector<Value> arguments;  // after the player
+        };
+        const Expected expected[] = {
+            {"onInitializePowerManager", {Value::MakeNumber(1.0f), Value::MakeNumber(0.0f), Value::MakeBoolean(true)}},
+            {"onStart", {}},
+        };
+        for (size_t i = 0; i < actions.size(); ++i) {
+            const EventAction& action = *actions[i];
+            EXPECT_EQ(action.GetObjectName(), "Player1");
+            EXPECT_EQ(action.GetModel(), "PowerManagerAI");
+            EXPECT_EQ(action.GetHandler(), expected[i].handler);
+            const ActionArguments& arguments = action.GetArguments();
+            ASSERT_EQ(arguments.size(), expected[i].arguments.size() + 1) << expected[i].handler;
+            EXPECT_EQ(arguments[0]->GetValue(), Value::MakeNumber(0.0f)) << "the condition's player";
+            for (size_t a = 0; a < expected[i].arguments.size(); ++a) {
+                EXPECT_EQ(arguments[a + 1]->GetValue(), expected[i].arguments[a]) << expected[i].handler << " " << a;
+            }
+        }
         EventManager::DestroyInstance();
     }
 }
