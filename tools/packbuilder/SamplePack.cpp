@@ -457,6 +457,36 @@ std::string CameraGroupModelBytes(ObjectFactory& objects, ObjectModelFactory& mo
     return bytes;
 }
 
+// The object and model factories the engine's writers need: the process's
+// own when it has them, else ones made for the call.
+class ObjectFactories {
+public:
+    ObjectFactories() {
+        if (ObjectFactory::GetCurrent() == nullptr) {
+            mOwnObjects = std::make_unique<ObjectFactory>();
+        }
+        if (ObjectModelFactory::GetCurrent() == nullptr) {
+            mOwnModels = std::make_unique<ObjectModelFactory>();
+        }
+    }
+
+private:
+    std::unique_ptr<ObjectFactory> mOwnObjects;
+    std::unique_ptr<ObjectModelFactory> mOwnModels;
+};
+
+// Appends the model's file ("Models/<name>.mdo"); false, with *error set,
+// when it cannot be written.
+bool AddModelFile(PackFiles* files, ObjectModel* model, const char* name, std::string* error) {
+    const std::string bytes = model != nullptr ? ModelBytes(*model) : std::string();
+    if (bytes.empty()) {
+        *error = std::string("cannot write the model ") + name;
+        return false;
+    }
+    files->push_back({std::string("Models/") + name + ".mdo", ToBytes(bytes)});
+    return true;
+}
+
 }  // namespace
 
 Vector3 BoxCentre() {
@@ -489,14 +519,7 @@ PackFiles SceneFiles(std::string* error) {
     if (ResourceFactory::GetInstance() == nullptr) {
         ownResources = std::make_unique<ResourceFactory>();
     }
-    std::unique_ptr<ObjectFactory> ownObjects;
-    if (ObjectFactory::GetCurrent() == nullptr) {
-        ownObjects = std::make_unique<ObjectFactory>();
-    }
-    std::unique_ptr<ObjectModelFactory> ownModels;
-    if (ObjectModelFactory::GetCurrent() == nullptr) {
-        ownModels = std::make_unique<ObjectModelFactory>();
-    }
+    const ObjectFactories factories;
     ObjectFactory* objects = ObjectFactory::GetCurrent();
     ObjectModelFactory* models = ObjectModelFactory::GetCurrent();
     if (objects == nullptr || models == nullptr) {
@@ -598,14 +621,7 @@ PackFiles SceneFiles(std::string* error) {
 }
 
 PackFiles LevelModelFiles(std::string* error) {
-    std::unique_ptr<ObjectFactory> ownObjects;
-    if (ObjectFactory::GetCurrent() == nullptr) {
-        ownObjects = std::make_unique<ObjectFactory>();
-    }
-    std::unique_ptr<ObjectModelFactory> ownModels;
-    if (ObjectModelFactory::GetCurrent() == nullptr) {
-        ownModels = std::make_unique<ObjectModelFactory>();
-    }
+    const ObjectFactories factories;
     ObjectFactory* objects = ObjectFactory::GetCurrent();
     ObjectModelFactory* models = ObjectModelFactory::GetCurrent();
     if (objects == nullptr || models == nullptr) {
@@ -614,13 +630,7 @@ PackFiles LevelModelFiles(std::string* error) {
     }
     PackFiles files;
     const auto add = [&files, error](ObjectModel* model, const char* name) {
-        const std::string bytes = model != nullptr ? ModelBytes(*model) : std::string();
-        if (bytes.empty()) {
-            *error = std::string("cannot write the model ") + name;
-            return false;
-        }
-        files.push_back({std::string("Models/") + name + ".mdo", ToBytes(bytes)});
-        return true;
+        return AddModelFile(&files, model, name, error);
     };
 
     // The scene manager: an empty object running the level's set-up models.
@@ -783,14 +793,7 @@ std::vector<u8> ScorchTextureBytes() {
 }
 
 PackFiles PowerModelFiles(std::string* error) {
-    std::unique_ptr<ObjectFactory> ownObjects;
-    if (ObjectFactory::GetCurrent() == nullptr) {
-        ownObjects = std::make_unique<ObjectFactory>();
-    }
-    std::unique_ptr<ObjectModelFactory> ownModels;
-    if (ObjectModelFactory::GetCurrent() == nullptr) {
-        ownModels = std::make_unique<ObjectModelFactory>();
-    }
+    const ObjectFactories factories;
     ObjectFactory* objects = ObjectFactory::GetCurrent();
     ObjectModelFactory* models = ObjectModelFactory::GetCurrent();
     if (objects == nullptr || models == nullptr) {
@@ -799,13 +802,7 @@ PackFiles PowerModelFiles(std::string* error) {
     }
     PackFiles files;
     const auto add = [&files, error](ObjectModel* model, const char* name) {
-        const std::string bytes = model != nullptr ? ModelBytes(*model) : std::string();
-        if (bytes.empty()) {
-            *error = std::string("cannot write the model ") + name;
-            return false;
-        }
-        files.push_back({std::string("Models/") + name + ".mdo", ToBytes(bytes)});
-        return true;
+        return AddModelFile(&files, model, name, error);
     };
 
     // The launcher: an empty object running the launcher model.
@@ -971,14 +968,7 @@ std::string ToneName(u32 index) {
 }
 
 PackFiles SoundFiles(std::string* error) {
-    std::unique_ptr<ObjectFactory> ownObjects;
-    if (ObjectFactory::GetCurrent() == nullptr) {
-        ownObjects = std::make_unique<ObjectFactory>();
-    }
-    std::unique_ptr<ObjectModelFactory> ownModels;
-    if (ObjectModelFactory::GetCurrent() == nullptr) {
-        ownModels = std::make_unique<ObjectModelFactory>();
-    }
+    const ObjectFactories factories;
     ObjectModelFactory* models = ObjectModelFactory::GetCurrent();
     Held<SoundBank> bank(static_cast<SoundBank*>(SoundBank::Create()));
     if (models == nullptr || bank == nullptr) {
