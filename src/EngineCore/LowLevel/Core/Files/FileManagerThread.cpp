@@ -189,6 +189,11 @@ void FileManager::ReadCurrentPreload() {
             std::fclose(request->stream);
             request->stream = nullptr;
         }
+        // A pack taken away since the size was read, or a short read, leaves
+        // the copy incomplete: it fails rather than passing for the file.
+        if (data.GetSize() != data.GetCapacity()) {
+            request->flags |= kRequestFailed;
+        }
         request->flags |= kRequestDone;
     }
     mCurrentPreloadLock.Unlock();
