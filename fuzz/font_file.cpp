@@ -1,6 +1,6 @@
 // Bytes as a font file (every kind), then the fixed text cached, converted,
-// wrapped and its pages collected. A started kernel with a ready device
-// lets dynamic fonts make their pages.
+// wrapped and its pages collected. A started kernel with a device that
+// makes textures lets dynamic fonts make their pages.
 
 #include <cstdint>
 #include <cstring>
@@ -20,9 +20,10 @@ namespace {
 class Maker : public KernelServiceMaker {
 public:
     GFXDevice* MakeGraphicsDevice() override {
-        GFXDevice* device = MEM_NEW(kMemoryTagNone, FuzzReadyDevice);
+        GFXDevice* device = MEM_NEW(kMemoryTagNone, FuzzTextureNamingDevice);
         if (device != nullptr) {
-            device->SetMaxTextureSize(512);
+            // Small pages: each dynamic font clears and uploads a whole one.
+            device->SetMaxTextureSize(128);
         }
         return device;
     }

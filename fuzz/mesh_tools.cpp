@@ -1,7 +1,7 @@
 // Bytes choose a procedural mesh and its arguments (counts, raw float bits
 // for sizes), then a chain of subset tools on the result: welding, normals,
 // tangents, interpolation with arbitrary factors, stray indices and
-// primitive types. Counts stay small (at most about 2,000 vertices) so that
+// primitive types. Counts stay small (at most about 500 vertices) so that
 // one input runs quickly.
 
 #include <cmath>
@@ -46,8 +46,9 @@ public:
         const float y = Float();
         return {x, y, Float()};
     }
-    // Small counts keep each run short (the index reordering is quadratic).
-    u8 Count() { return static_cast<u8>(Byte() % 17); }
+    // Small counts keep each run short: welding and smoothing a shape
+    // folded onto one point (a zero radius) compare every pair of vertices.
+    u8 Count() { return static_cast<u8>(Byte() % 9); }
     const uint8_t* Rest(size_t* size) {
         *size = mAt < mSize ? mSize - mAt : 0;
         return mData + (mAt < mSize ? mAt : mSize);

@@ -1,7 +1,9 @@
 // Bytes as a text (the first byte picks the options) through conversion,
 // shaping, reversing, measuring and wrapping, with a script-6 bitmap font,
 // a numeric font and a dynamic font over DejaVu Sans. Buffers carry guard
-// glyphs past their capacity.
+// glyphs past their capacity. The device makes the dynamic font's pages: a
+// page that cannot be made is tried again for every new glyph, at the cost
+// of a whole page each time.
 
 #include <cstdint>
 #include <vector>
@@ -19,7 +21,7 @@ namespace {
 class Maker : public KernelServiceMaker {
 public:
     GFXDevice* MakeGraphicsDevice() override {
-        GFXDevice* device = MEM_NEW(kMemoryTagNone, FuzzReadyDevice);
+        GFXDevice* device = MEM_NEW(kMemoryTagNone, FuzzTextureNamingDevice);
         if (device != nullptr) {
             device->SetMaxTextureSize(256);
         }
@@ -76,8 +78,8 @@ void Run(GFXFont* font, const char* text, u32 length, u8 options) {
     font->ReverseGlyphs(glyphs.data(), 0, count);
     font->MeasureGlyphs(glyphs.data(), fixedWidth, 0.02f, 0, count);
     u8 truncated = 0;
-    font->WrapGlyphs(glyphs.data(), capacity, &count, fixedWidth, 0.02f, 0.1f, size, widthRatio, truncate,
-                     &truncated, &cursor, positions.data(), advances.data());
+    font->WrapGlyphs(glyphs.data(), capacity, &count, fixedWidth, 0.02f, 0.1f, size, widthRatio, truncate, &truncated,
+                     &cursor, positions.data(), advances.data());
     FuzzCheck(count <= capacity);
     u8 pages[256];
     u32 pageCount = 0;

@@ -28,6 +28,20 @@ public:
     bool IsInitialized() const override { return true; }
 };
 
+// A ready device that makes every texture it is asked for (a name, no
+// pixels kept), so that readers which build textures go past that step.
+class FuzzTextureNamingDevice : public FuzzReadyDevice {
+public:
+    bool CreateTexture(u32* handle, u32, u32, u32, u32, u32, u32, const void*, u32, u32*, u32*) override {
+        *handle = ++mNextName;
+        return true;
+    }
+    void DestroyTexture(u32* handle, u32*, u32*) override { *handle = 0; }
+
+private:
+    u32 mNextName = 0;
+};
+
 inline void FuzzCheck(bool condition) {
     if (!condition) {
         __builtin_trap();

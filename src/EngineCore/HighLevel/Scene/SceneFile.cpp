@@ -569,6 +569,20 @@ bool IsSavedObject(const Object* object) {
            (object->GetID() & Scene::kRuntimeIDBit) == 0;
 }
 
+// Whether the object's record is in the file: its own, or inside the
+// records of its groups up to a saved top object.
+bool IsWrittenObject(const Object* object) {
+    while ((object->GetStateFlags() & Object::kStateHasParent) != 0) {
+        const Object* parent = object->GetParent();
+        if (parent == nullptr || (parent->GetAttributeKinds() & Object::kAttributeGroup) == 0 ||
+            (object->GetStateFlags() & Object::kStateRuntime) != 0 || (object->GetID() & Scene::kRuntimeIDBit) != 0) {
+            return false;
+        }
+        object = parent;
+    }
+    return IsSavedObject(object);
+}
+
 bool WriteSettings(const Scene& scene, File& file) {
     const SceneEnvironment& e = scene.GetEnvironment();
     bool ok = file.BeginWriteChunk() && WriteResourceList(scene, file) && file.EndWriteChunk();
@@ -635,9 +649,18 @@ bool WriteContent(const Scene& scene, File& file) {
     const Object* camera = scene.GetActiveCamera();
     ok = ok && file.WriteUInt32(camera != nullptr ? camera->GetID() : kNoCamera);
 
-    ok = ok && file.BeginWriteChunk() && file.WriteUInt32(scene.GetTagCount());
+    // Only tags of written objects: the reader drops a tag whose object is
+    // not in the file, so the next save would differ.
+    u32 tags = 0;
+    for (u32 i = 0; i < scene.GetTagCount(); ++i) {
+        tags += IsWrittenObject(scene.GetTaggedObjectAt(i)) ? 1 : 0;
+    }
+    ok = ok && file.BeginWriteChunk() && file.WriteUInt32(tags);
     for (u32 i = 0; i < scene.GetTagCount() && ok; ++i) {
-        ok = file.WriteString(scene.GetTagAt(i)) && file.WriteUInt32(scene.GetTaggedObjectAt(i)->GetID());
+        const Object* tagged = scene.GetTaggedObjectAt(i);
+        if (IsWrittenObject(tagged)) {
+            ok = file.WriteString(scene.GetTagAt(i)) && file.WriteUInt32(tagged->GetID());
+        }
     }
     ok = ok && file.EndWriteChunk();
 

@@ -221,6 +221,21 @@ void AppendAttribute(Builder& builder, const XMLAttribute* attribute, const XMLW
     builder.AppendChar(' ');
 }
 
+// Whether a start tag holds anything after its "<": a name, or an
+// attribute that writes text.
+bool WritesStartTagText(const XMLNode* node) {
+    if (!node->GetName().IsEmpty()) {
+        return true;
+    }
+    for (u32 i = 0; i < node->GetAttributeCount(); ++i) {
+        const XMLAttribute* attribute = node->GetAttributeAt(i);
+        if (attribute != nullptr && !attribute->IsEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 template <typename Builder>
 void AppendAttributes(Builder& builder, const XMLNode* node, const XMLWriterSettings* settings) {
     // The space goes before the first attribute that writes text: one with
@@ -309,6 +324,12 @@ void WriteNode(Builder& builder, const XMLNode* node, XMLWriterSettings* setting
             builder.AppendChar('<');
             builder.AppendString(current->GetName());
             AppendAttributes(builder, current, settings);
+            // Without a name and attribute text, "</>" would read back as an
+            // end tag: such an element is written as a start and an end tag.
+            if (value.IsEmpty() && current->GetChildCount() == 0 && !WritesStartTagText(current)) {
+                builder.Append("></>", 4);
+                return kXMLWalkSkip;
+            }
             if (value.IsEmpty() && current->GetChildCount() == 0) {
                 builder.Append("/>", 2);
                 return kXMLWalkSkip;

@@ -193,6 +193,41 @@ TEST_F(SceneFile, RoundTripKeepsSettingsObjectsTagsAndCamera) {
     EXPECT_EQ(file.ReadUInt32(), static_cast<u32>(saved->CountSavedObjects(0x7FFFFFFF)));
 }
 
+// A tag names its object by id; an object that is not written loses its
+// tag on reading, so writing that tag made the next save differ.
+TEST_F(SceneFile, OnlyTagsOfWrittenObjectsAreWritten) {
+    Scene* saved = NewScene("t");
+    Object* top = objects.CreateObject(0, 1);
+    Object* group = objects.CreateObject(Object::kAttributeGroup, 2);
+    Object* child = objects.CreateObject(0, 3);
+    Object* runtimeChild = objects.CreateObject(0, 4);
+    Object* runtime = objects.CreateObject(0, 5);
+    Object* runtimeId = objects.CreateObject(0, 0x80000006u);
+    runtime->SetStateFlag(Object::kStateRuntime, true);
+    runtimeChild->SetStateFlag(Object::kStateRuntime, true);
+    ASSERT_TRUE(group->GetGroupAttributes()->AddChild(child, false, -1));
+    ASSERT_TRUE(group->GetGroupAttributes()->AddChild(runtimeChild, false, -1));
+    for (Object* o : {top, group, runtime, runtimeId}) {
+        ASSERT_TRUE(saved->AddObject(o));
+    }
+    for (Object* o : {top, group, child, runtimeChild, runtime, runtimeId}) {
+        o->Release();
+    }
+    const std::pair<const char*, u32> tags[] = {
+        {"top", 1}, {"child", 3}, {"runchild", 4}, {"run", 5}, {"runid", 0x80000006u}};
+    for (const auto& [tag, id] : tags) {
+        ASSERT_TRUE(saved->SetObjectTag(String(tag), id)) << tag;
+    }
+
+    const std::string bytes = SaveToMemory(saved);
+    Scene* loaded = NewScene("t");
+    ASSERT_TRUE(ReadFromMemory(loaded, bytes));
+    ASSERT_EQ(loaded->GetTagCount(), 2u);
+    EXPECT_EQ(loaded->GetTaggedObject(String("top")), loaded->GetObjectByID(1));
+    EXPECT_EQ(loaded->GetTaggedObject(String("child")), loaded->GetObjectByID(3));
+    EXPECT_EQ(SaveToMemory(loaded), bytes);
+}
+
 // The navigation mesh's section travels with the scene; an empty mesh
 // leaves its chunk empty, as the empty scene's bytes show below.
 TEST_F(SceneFile, NavigationMeshTravelsInItsSection) {

@@ -339,6 +339,36 @@ TEST(XMLWriterTest, AttributesThatWriteNothingLeaveNoSpace) {
     EXPECT_STREQ(text.GetText(), "<e/>");
 }
 
+// An element without a name and attribute text cannot be written "</>": that
+// reads back as an end tag, and what follows the element is lost.
+TEST(XMLWriterTest, NamelessEmptyElementKeepsItsEndTag) {
+    struct Case {
+        const char* text;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"<></><![CDATA[&amp]]>", "<></><![CDATA[&amp]]>"},
+        {"<></><!--c-->", "<></><!--c-->"},
+        {"< =\"\"></>", "<></>"},
+        {"< a=\"1\"/><!--c-->", "< a=\"1\" /><!--c-->"},
+        {"<>x</>", "<>x</>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        XMLDocument document;
+        ASSERT_NE(document.Parse(c.text, nullptr), nullptr);
+        String text;
+        ASSERT_TRUE(document.ToString(text));
+        EXPECT_STREQ(text.GetText(), c.written);
+        XMLDocument again;
+        ASSERT_NE(again.Parse(text.GetText(), nullptr), nullptr);
+        EXPECT_EQ(again.GetDocumentNode()->GetChildCount(), document.GetDocumentNode()->GetChildCount());
+        String second;
+        ASSERT_TRUE(again.ToString(second));
+        EXPECT_STREQ(second.GetText(), text.GetText());
+    }
+}
+
 TEST(XMLWriterTest, NothingWrittenAfterError) {
     XMLDocument document;
     EXPECT_EQ(document.Parse("<a>", nullptr), nullptr);

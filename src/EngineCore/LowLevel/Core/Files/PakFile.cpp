@@ -13,16 +13,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "EngineCore/LowLevel/Core/Base/Convert.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Files/CRC32.h"
 #include "EngineCore/LowLevel/Core/Files/Compression.h"
-#include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Core/Files/FileHooks.h"
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
 #include "EngineCore/LowLevel/Core/Files/FileManagerThread.h"
 #include "EngineCore/LowLevel/Core/Hash/NameHash.h"
-#include "EngineCore/LowLevel/Core/Base/Log.h"
-#include "EngineCore/LowLevel/Core/Base/Memory.h"
 
 // [SECTION] Byte helpers
 
@@ -737,10 +737,11 @@ namespace {
 // CRC-32 of an entry's stored bytes read in chunks, the first rawLimit
 // bytes unscrambled from phase 0 or, when rawLimit is 0, all of them from
 // the given phase.
-bool EntryCrc(FILE* stream, u64 offset, u32 size, const u8* key, u32 phase, u32 rawLimit, u8* chunk, u32* crc) {
+bool EntryCrc(FILE* stream, u64 offset, u32 size, const u8* key, u32 phase, u32 rawLimit, u8* chunk, u32 chunkSize,
+              u32* crc) {
     u32 value = 0;
     for (u32 done = 0; done < size;) {
-        const u32 n = std::min(size - done, kChunkSize);
+        const u32 n = std::min(size - done, chunkSize);
         if (!ReadAt(stream, offset + done, chunk, n)) {
             return false;
         }
@@ -756,9 +757,10 @@ bool EntryCrc(FILE* stream, u64 offset, u32 size, const u8* key, u32 phase, u32 
     return true;
 }
 
-bool CheckPackStream(FILE* stream, bool alternateCheckBase, u32 baseOffset, bool checkEntries, u8* directoryChunk,
-                     u8* entryChunk) {
-    const u64 fileSize = GetFileLength(stream);
+// Chunks hold chunkSize bytes; the directory lies inside the file, so a
+// chunk as long as the file reads it whole.
+bool CheckPackStream(FILE* stream, u64 fileSize, bool alternateCheckBase, u32 baseOffset, bool checkEntries,
+                     u8* directoryChunk, u8* entryChunk, u32 chunkSize) {
     u8 headerBytes[PakFormat::kHeaderSize];
     PakFormat::Header header;
     if (fileSize < static_cast<u64>(baseOffset) + PakFormat::kHeaderSize ||
@@ -785,7 +787,7 @@ bool CheckPackStream(FILE* stream, bool alternateCheckBase, u32 baseOffset, bool
         if (chunkStart >= directorySize) {
             return false;
         }
-        const u32 n = std::min(directorySize - chunkStart, kChunkSize);
+        const u32 n = std::min(directorySize - chunkStart, chunkSize);
         if (!ReadAt(stream, directoryStart + chunkStart, directoryChunk, n)) {
             return false;
         }
@@ -805,13 +807,14 @@ bool CheckPackStream(FILE* stream, bool alternateCheckBase, u32 baseOffset, bool
                 const u64 offset = dataStart + record.offset;
                 const u32 phase = PakFormat::EntryPhase(header.version, header.dataOffset, record.offset);
                 u32 entryCrc = 0;
-                if (!EntryCrc(stream, offset, record.storedSize, header.key, phase, 0, entryChunk, &entryCrc)) {
+                if (!EntryCrc(stream, offset, record.storedSize, header.key, phase, 0, entryChunk, chunkSize,
+                              &entryCrc)) {
                     return false;
                 }
                 if (entryCrc != record.crc) {
                     if (!PakFormat::AllowsRawEntries(header.version) ||
                         !EntryCrc(stream, offset, record.storedSize, header.key, 0, PakFormat::kRawScrambleLength,
-                                  entryChunk, &entryCrc) ||
+                                  entryChunk, chunkSize, &entryCrc) ||
                         entryCrc != record.crc) {
                         return false;
                     }
@@ -826,7 +829,7 @@ bool CheckPackStream(FILE* stream, bool alternateCheckBase, u32 baseOffset, bool
         chunkStart += position;
     }
     while (counted < directorySize) {
-        const u32 n = std::min(directorySize - counted, kChunkSize);
+        const u32 n = std::min(directorySize - counted, chunkSize);
         if (!ReadAt(stream, directoryStart + counted, directoryChunk, n)) {
             return false;
         }
@@ -864,15 +867,19 @@ bool PakFile::CheckPackFile(const String& pathText, bool alternateCheckBase, u32
     if (stream == nullptr) {
         return false;
     }
-    u8* directoryChunk = static_cast<u8*>(MEM_ALLOC(kChunkSize, kMemoryTagBuffers));
-    u8* entryChunk = static_cast<u8*>(MEM_ALLOC(kChunkSize, kMemoryTagBuffers));
+    // No read goes past the end of the file: a small pack gets small chunks.
+    const u64 fileSize = GetFileLength(stream);
+    const u32 chunkSize = fileSize < kChunkSize ? static_cast<u32>(fileSize) + 1 : kChunkSize;
+    u8* directoryChunk = static_cast<u8*>(MEM_ALLOC(chunkSize, kMemoryTagBuffers));
+    u8* entryChunk = static_cast<u8*>(MEM_ALLOC(chunkSize, kMemoryTagBuffers));
     const bool ok = directoryChunk != nullptr && entryChunk != nullptr &&
-                    CheckPackStream(stream, alternateCheckBase, baseOffset, checkEntries, directoryChunk, entryChunk);
+                    CheckPackStream(stream, fileSize, alternateCheckBase, baseOffset, checkEntries, directoryChunk,
+                                    entryChunk, chunkSize);
     if (directoryChunk != nullptr) {
-        Memory::Free(directoryChunk, kChunkSize);
+        Memory::Free(directoryChunk, chunkSize);
     }
     if (entryChunk != nullptr) {
-        Memory::Free(entryChunk, kChunkSize);
+        Memory::Free(entryChunk, chunkSize);
     }
     std::fclose(stream);
     return ok;
