@@ -21,7 +21,10 @@ constexpr i32 kCapturePosition = -2;
 // Nested matcher calls before a pattern counts as too complex.
 constexpr u32 kMaxDepth = 200;
 // Matcher steps per search; a search beyond it is too complex as well.
-constexpr u64 kStepBudget = u64{1} << 24;
+// Backtracking patterns such as "a*a*a*a*a*b" reach it on a few dozen
+// bytes: about 4 million steps keep such a search well under a second even
+// in sanitizer builds.
+constexpr u64 kStepBudget = u64{1} << 22;
 
 constexpr char kEscape = '%';
 
