@@ -1655,16 +1655,18 @@ bool PowerManagerAI::isTrailUsable() {
     return isTypeUsable(1);
 }
 
-void PowerManagerAI::updateUltiQTETimers() {
+// Counts the slot timers of the table down by the frame time; a timer
+// that runs out below 0 is handed to expired instead.
+void PowerManagerAI::countDownSlotTimers(const char* variable, const std::function<void(u32 slot)>& expired) {
     const float dt = frameTime();
-    const AIVariable times = GetVariable(S("tArcaneUltiQTECurrentTime"));
+    const AIVariable times = GetVariable(S(variable));
     const u32 slots = playingSlots();
     for (u32 s = 0; s < slots && s < TableSize(times); ++s) {
         const AIVariable t = At(times, s);
         if (IsNumber(t) && t.GetNumber() > 0.0f) {
             const float left = t.GetNumber() - dt;
             if (left < 0.0f) {
-                endUltiQTE(N(static_cast<float>(s)));
+                expired(s);
             } else {
                 SetAt(times, s, N(left));
             }
@@ -1672,26 +1674,19 @@ void PowerManagerAI::updateUltiQTETimers() {
     }
 }
 
+void PowerManagerAI::updateUltiQTETimers() {
+    countDownSlotTimers("tArcaneUltiQTECurrentTime", [this](u32 s) { endUltiQTE(N(static_cast<float>(s))); });
+}
+
 void PowerManagerAI::updateUltiCancelTimers() {
-    const float dt = frameTime();
-    const AIVariable times = GetVariable(S("tArcaneUltiCancelCurrentTime"));
-    const u32 slots = playingSlots();
-    for (u32 s = 0; s < slots && s < TableSize(times); ++s) {
-        const AIVariable t = At(times, s);
-        if (IsNumber(t) && t.GetNumber() > 0.0f) {
-            const float left = t.GetNumber() - dt;
-            if (left < 0.0f) {
-                changePowerState(korvaConstants::kPowerDirectionnal, korvaGame::kPowerDirStateDefault,
-                                 N(static_cast<float>(s)));
-                user.sendEvent(FirstUser(), S("HUDTipsTutoManager"), S("onChangeGameState"), N(0));
-                SetVariable(S("bHasFailedLastUlti"), B(true));
-                SetAt(times, s, N(0));
-                peltoBusiness::stopLogEventForStat(S("LaunchUltimatePower"), S("EndState"), S("Completed"));
-            } else {
-                SetAt(times, s, N(left));
-            }
-        }
-    }
+    countDownSlotTimers("tArcaneUltiCancelCurrentTime", [this](u32 s) {
+        changePowerState(korvaConstants::kPowerDirectionnal, korvaGame::kPowerDirStateDefault,
+                         N(static_cast<float>(s)));
+        user.sendEvent(FirstUser(), S("HUDTipsTutoManager"), S("onChangeGameState"), N(0));
+        SetVariable(S("bHasFailedLastUlti"), B(true));
+        SetAt(GetVariable(S("tArcaneUltiCancelCurrentTime")), s, N(0));
+        peltoBusiness::stopLogEventForStat(S("LaunchUltimatePower"), S("EndState"), S("Completed"));
+    });
 }
 
 void PowerManagerAI::updateUltiLockingTimers() {

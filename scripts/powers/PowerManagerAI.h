@@ -17,6 +17,8 @@
 //
 // Member functions act on the running instance (the engine's "this").
 
+#include <functional>
+
 #include "SDK/OVXXSDK.h"
 
 class PowerManagerAI : public OVXX::AIModel {
@@ -70,6 +72,7 @@ public:
     void updatePowerMeters();
     bool isPonctualUsable();
     bool isTrailUsable();
+    void countDownSlotTimers(const char* variable, const std::function<void(u32 slot)>& expired);
     void updateUltiQTETimers();
     void updateUltiCancelTimers();
     void updateUltiLockingTimers();
