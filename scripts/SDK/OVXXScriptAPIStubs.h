@@ -832,4 +832,25 @@ struct XmlStubs {
     }
 };
 
+// The sensor family (first used by the tower's building steps and blocks).
+struct SensorStubs {
+    void setAllActive(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::sensor_setAllActive, a0, a1);
+    }
+    void removeAll(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::sensor_removeAll, a0); }
+    AIVariable getIDAt(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::sensor_getIDAt, a0, a1);
+    }
+    void setIDAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::sensor_setIDAt, a0, a1, a2);
+    }
+    void setCategoryBitAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
+                          const AIVariable& a3) const {
+        InvokeScriptAPI<0>(Slot::sensor_setCategoryBitAt, a0, a1, a2, a3);
+    }
+    void setMaskBitAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3) const {
+        InvokeScriptAPI<0>(Slot::sensor_setMaskBitAt, a0, a1, a2, a3);
+    }
+};
+
 }  // namespace OVXX

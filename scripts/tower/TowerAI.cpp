@@ -1,0 +1,815 @@
+// TowerAI: the tower's set-up, routing and construction progress.
+//
+// [SECTION] Tables
+// [SECTION] Helpers
+// [SECTION] Set-up
+// [SECTION] Dependencies
+// [SECTION] Progress
+// [SECTION] Handlers
+
+#include "tower/TowerAI.h"
+
+#include <vector>
+
+#include "EngineCore/OVXX/CompiledModels.h"
+#include "ModelHelpers.h"
+#include "tower/TowerCalls.h"
+
+using OVXX::AIVariable;
+using OVXX::application;
+using OVXX::B;
+using OVXX::N;
+using OVXX::object;
+using OVXX::S;
+using OVXX::scene;
+using OVXX::string;
+using OVXX::table;
+using OVXX::xml;
+
+namespace {
+
+using namespace model_helpers;
+using namespace tower_calls;
+
+constexpr const char* kBlockModel = "TowerBlockAI";
+// Latin-1 text: "è" is the one byte 0xE8.
+constexpr const char* kDepsLoadProblem =
+    "probl\xE8"
+    "me lors du chargement des dependances de block ";
+
+// An attribute's value text, or nil when the element has none.
+AIVariable Attribute(const AIVariable& hElement, const char* name) {
+    if (IsNil(hElement)) {
+        return OVXX::kNil;
+    }
+    const AIVariable a = xml.getElementAttributeWithName(hElement, S(name));
+    return IsNil(a) ? OVXX::kNil : xml.getAttributeValue(a);
+}
+
+// An attribute as a number (nil when it is none).
+AIVariable NumberAttribute(const AIVariable& hElement, const char* name) {
+    const AIVariable v = Attribute(hElement, name);
+    return IsNil(v) ? v : string.toNumber(v);
+}
+
+// An id for a warning: the number, or the text as written.
+AIVariable IdText(const AIVariable& hElement, const char* name) {
+    const AIVariable v = Attribute(hElement, name);
+    if (IsNil(v)) {
+        return S("nil");
+    }
+    const AIVariable n = string.toNumber(v);
+    return IsNil(n) ? v : n;
+}
+
+AIVariable FirstChild(const AIVariable& hElement, const char* name) {
+    return IsNil(hElement) ? OVXX::kNil : xml.getElementFirstChildWithName(hElement, S(name));
+}
+
+AIVariable NextSibling(const AIVariable& hElement, const char* name) {
+    return xml.getElementNextSiblingWithName(hElement, S(name));
+}
+
+void SendToBlock(const AIVariable& hBlock, const char* handler) {
+    object.sendEvent(hBlock, S(kBlockModel), S(handler));
+}
+
+template <class... A>
+void SendToBlock(const AIVariable& hBlock, const char* handler, const A&... arguments) {
+    object.sendEvent(hBlock, S(kBlockModel), S(handler), arguments...);
+}
+
+}  // namespace
+
+// [SECTION] Tables
+
+const OVXX::StateDescriptor* TowerAI::GetStates() {
+    static constexpr OVXX::StateDescriptor kStates[] = {{"", nullptr, nullptr, nullptr}};
+    return kStates;
+}
+
+#define TOWER_HANDLER(name) \
+    { #name, &OVXX::Thunk < TowerAI, &TowerAI::name> }
+
+const OVXX::HandlerDescriptor* TowerAI::GetHandlers() {
+    static constexpr OVXX::HandlerDescriptor kHandlers[] = {TOWER_HANDLER(onStart),
+                                                            TOWER_HANDLER(onPowerHit),
+                                                            TOWER_HANDLER(onAddPlayer),
+                                                            TOWER_HANDLER(onDamageBlock),
+                                                            TOWER_HANDLER(onBuildTowerBlock),
+                                                            TOWER_HANDLER(onDebugBuildTower),
+                                                            TOWER_HANDLER(onInitializeTower),
+                                                            TOWER_HANDLER(onBuildSensorEnter),
+                                                            TOWER_HANDLER(onResetTowerBlocks),
+                                                            TOWER_HANDLER(onBuildTowerWithTag),
+                                                            TOWER_HANDLER(onDamageBlockObject),
+                                                            TOWER_HANDLER(onUnregisterInTower),
+                                                            TOWER_HANDLER(onBlockProgressUpdate),
+                                                            TOWER_HANDLER(onBuildTowerPercentage),
+                                                            TOWER_HANDLER(onTriggerFXDestruction),
+                                                            TOWER_HANDLER(onPowerHitWithoutPhysic),
+                                                            TOWER_HANDLER(onTriggerFXConstruction),
+                                                            TOWER_HANDLER(onComputeTowerAdvancement),
+                                                            TOWER_HANDLER(onAddCollisionBlockHashCode),
+                                                            TOWER_HANDLER(onAddChraracterNeededForState),
+                                                            TOWER_HANDLER(onBuildTowerAdvancedPercentage),
+                                                            TOWER_HANDLER(onTriggerFXDestructionAtContact),
+                                                            TOWER_HANDLER(onAddChraracterNeededForRangeState),
+                                                            {"", nullptr}};
+    return kHandlers;
+}
+
+#undef TOWER_HANDLER
+
+const OVXX::VariableDescriptor* TowerAI::GetVariables() {
+    static constexpr OVXX::VariableDescriptor kVariables[] = {
+        {"bLoaded", kBoolean},
+        {"tBlocks", kTable},
+        {"tStairs", kTable},
+        {"bFirstInit", kBoolean},
+        {"tPlayersID", kTable},
+        {"nBlockBuilt", kNumber},
+        {"nBlockCount", kNumber},
+        {"nStateCount", kNumber},
+        {"tSensorBuild", kTable},
+        {"tStartBlocks", kTable},
+        {"hMergedBlocks", kObject},
+        {"tBlockByStair", kTable},
+        {"xDependancies", kXml},
+        {"bHasToMergeTower", kBoolean},
+        {"htStartBlockBuild", kHashtable},
+        {"nTowerAdvancement", kNumber},
+        {"nConstructionRatio", kNumber},
+        {"nDebugCurrentState", kNumber},
+        {"tDestructionFXPool", kTable},
+        {"tConstructionFXPool", kTable},
+        {"tExplodeStringResult", kTable},
+        {"tNeededEnergyToDamage", kTable},
+        {"nDestructionFXPoolSize", kNumber},
+        {"sLoadedConstructionTag", kString},
+        {"tExplodeStringResult_2", kTable},
+        {"nConstructionFXPoolSize", kNumber},
+        {"bUseDifferentFinishTower", kBoolean},
+        {"nDebugCurrentStateLastBlock", kNumber},
+        {"tDestructionFXAtContactPool", kTable},
+        {"bFinishedandUseSpecialFinish", kBoolean},
+        {"htBlockIndexByCollisionBlockHashCode", kHashtable},
+        {"nNextEmitterIndexInDestructionPoolFX", kNumber},
+        {"nNextEmitterIndexInConstructionPoolFX", kNumber},
+        {"nNextEmitterIndexInDestructionPoolFXAtContact", kNumber},
+        {"", 0}};
+    return kVariables;
+}
+
+OVXX_EXPORT_COMPILED_MODEL(TowerAI)
+
+// [SECTION] Helpers
+
+AIVariable TowerAI::Var(const char* name) {
+    return GetVariable(S(name));
+}
+
+void TowerAI::Set(const char* name, const AIVariable& value) {
+    SetVariable(S(name), value);
+}
+
+AIVariable TowerAI::Tower() {
+    return GetLinkedObject();
+}
+
+AIVariable TowerAI::Scene() {
+    return object.getScene(GetLinkedObject());
+}
+
+void TowerAI::SendToBlocks(const char* handler) {
+    const AIVariable tBlocks = Var("tBlocks");
+    const int count = TableSize(tBlocks);
+    for (int i = 0; i < count; ++i) {
+        SendToBlock(table.getAt(tBlocks, N(static_cast<float>(i))), handler);
+    }
+}
+
+void TowerAI::SendToBlocks(const char* handler, const AIVariable& a0) {
+    const AIVariable tBlocks = Var("tBlocks");
+    const int count = TableSize(tBlocks);
+    for (int i = 0; i < count; ++i) {
+        SendToBlock(table.getAt(tBlocks, N(static_cast<float>(i))), handler, a0);
+    }
+}
+
+void TowerAI::SendToBlocks(const char* handler, const AIVariable& a0, const AIVariable& a1) {
+    const AIVariable tBlocks = Var("tBlocks");
+    const int count = TableSize(tBlocks);
+    for (int i = 0; i < count; ++i) {
+        SendToBlock(table.getAt(tBlocks, N(static_cast<float>(i))), handler, a0, a1);
+    }
+}
+
+AIVariable TowerAI::getBlockIndex(const AIVariable& nStair, const AIVariable& nBlock) {
+    const AIVariable tBlockByStair = Var("tBlockByStair");
+    const int stairs = TableSize(tBlockByStair);
+    const int s = WholeIndex(nStair);
+    const int b = WholeIndex(nBlock);
+    if (s < 0 || b < 0 || s >= stairs) {
+        return N(-1.0f);
+    }
+    if (static_cast<float>(b) >= table.getAt(tBlockByStair, N(static_cast<float>(s))).ToNumber()) {
+        return N(-1.0f);
+    }
+    float index = static_cast<float>(b);
+    for (int i = 0; i < s; ++i) {
+        index += table.getAt(tBlockByStair, N(static_cast<float>(i))).ToNumber();
+    }
+    return N(index);
+}
+
+// [SECTION] Set-up
+
+void TowerAI::createTowerBlock(const AIVariable& nAnimationSpeed, const AIVariable& nWorkers, bool bDisableFX) {
+    const AIVariable hTower = Tower();
+    const AIVariable hScene = Scene();
+    const AIVariable tBlocks = Var("tBlocks");
+    const AIVariable tEnergy = Var("tNeededEnergyToDamage");
+    const AIVariable tBlockByStair = Var("tBlockByStair");
+    const int stairs = TableSize(tBlockByStair);
+    float index = 0.0f;
+    // Stair after stair, block after block; a stair without blocks adds none.
+    for (int s = 0; s < stairs; ++s) {
+        const int blocks = static_cast<int>(table.getAt(tBlockByStair, N(static_cast<float>(s))).ToNumber());
+        for (int b = 0; b < blocks; ++b) {
+            const AIVariable hBlock = scene.createRuntimeObject(hScene, S("RT_TowerBlockDummy"));
+            if (!IsNil(hBlock)) {
+                object.setParent(hBlock, hTower, B(true));
+            }
+            table.add(tBlocks, hBlock);
+            table.add(tEnergy, N(0.0f));
+            SendToBlock(hBlock, "onCustomInit", hTower, N(static_cast<float>(s)), N(static_cast<float>(b)), N(index),
+                        nAnimationSpeed, nWorkers, B(bDisableFX));
+            index += 1.0f;
+        }
+    }
+    attachBuildingSteps();
+    createEffectPools();
+    applyDependencies();
+    finishTowerInitialization();
+}
+
+void TowerAI::attachBuildingSteps() {
+    const AIVariable tSensorBuild = Var("tSensorBuild");
+    const AIVariable tBlocks = Var("tBlocks");
+    const int count = TableSize(tSensorBuild);
+    for (int i = 0; i < count; ++i) {
+        const AIVariable hStep = table.getAt(tSensorBuild, N(static_cast<float>(i)));
+        const AIVariable s = object.getAIVariable(hStep, S("BuildingStepAI"), S("nStairsIndex"));
+        const AIVariable b = object.getAIVariable(hStep, S("BuildingStepAI"), S("nBlockIndex"));
+        // Steps count blocks from 1.
+        const AIVariable index = getBlockIndex(s, N(b.ToNumber() - 1.0f));
+        const AIVariable hBlock = index.ToNumber() >= 0.0f ? table.getAt(tBlocks, index) : OVXX::kNil;
+        if (b.type == AIVariable::kTypeNumber && !IsNil(hBlock)) {
+            table.add(object.getAIVariable(hBlock, S(kBlockModel), S("tTriggeringSensors")), hStep);
+        } else {
+            OVXX::log.warning(S("Trying to create a buggy triggering sensor ( "), N(static_cast<float>(i)),
+                              S(" th sensor ) on Block "), b, S(" of stair "), s);
+        }
+    }
+    table.empty(tSensorBuild);
+}
+
+void TowerAI::createEffectPools() {
+    const AIVariable hTower = Tower();
+    const AIVariable hScene = Scene();
+    const auto add = [&](const char* alias, const char* pool) {
+        const AIVariable o = peltoResource::createObjectWithAlias(hScene, S(alias));
+        if (!IsNil(o)) {
+            object.setParent(o, hTower, B(true));
+        }
+        table.add(Var(pool), o);
+    };
+    const int construction = ToCount(Var("nConstructionFXPoolSize"));
+    for (int i = 0; i < construction; ++i) {
+        add("RT_Building_FX_Pop", "tConstructionFXPool");
+    }
+    const int destruction = ToCount(Var("nDestructionFXPoolSize"));
+    for (int i = 0; i < destruction; ++i) {
+        add("RT_Damaging_FX_Pop", "tDestructionFXPool");
+        add("RT_Damaging_FX_AtImpact_Pop", "tDestructionFXAtContactPool");
+    }
+}
+
+void TowerAI::finishTowerInitialization() {
+    OVXX::user.sendEvent(application.getUserAt(N(0.0f)), S("MainAI"), S("onSetMissionLoadingProgress"), N(1.0f));
+    Set("bLoaded", B(true));
+    SendToBlocks("onAddNumberOfBlock", N(static_cast<float>(TableSize(Var("tBlocks")))));
+}
+
+// [SECTION] Dependencies
+
+namespace {
+
+struct DependencyEdge {
+    int from;
+    int to;
+};
+
+// Marks the edges that close a cycle, found depth-first from each block in
+// index order, each block's edges in document order.
+std::vector<bool> CycleClosingEdges(int blockCount, const std::vector<DependencyEdge>& edges) {
+    std::vector<std::vector<int>> out(static_cast<size_t>(blockCount));
+    for (size_t e = 0; e < edges.size(); ++e) {
+        out[static_cast<size_t>(edges[e].from)].push_back(static_cast<int>(e));
+    }
+    std::vector<bool> closing(edges.size(), false);
+    enum { kNew, kOpen, kDone };
+    std::vector<int> mark(static_cast<size_t>(blockCount), kNew);
+    struct Frame {
+        int node;
+        size_t next;
+    };
+    std::vector<Frame> stack;
+    for (int root = 0; root < blockCount; ++root) {
+        if (mark[static_cast<size_t>(root)] != kNew) {
+            continue;
+        }
+        mark[static_cast<size_t>(root)] = kOpen;
+        stack.push_back({root, 0});
+        while (!stack.empty()) {
+            Frame& top = stack.back();
+            const std::vector<int>& list = out[static_cast<size_t>(top.node)];
+            if (top.next == list.size()) {
+                mark[static_cast<size_t>(top.node)] = kDone;
+                stack.pop_back();
+                continue;
+            }
+            const int e = list[top.next++];
+            const int to = edges[static_cast<size_t>(e)].to;
+            if (mark[static_cast<size_t>(to)] == kOpen) {
+                closing[static_cast<size_t>(e)] = true;
+            } else if (mark[static_cast<size_t>(to)] == kNew) {
+                mark[static_cast<size_t>(to)] = kOpen;
+                stack.push_back({to, 0});
+            }
+        }
+    }
+    return closing;
+}
+
+}  // namespace
+
+void TowerAI::applyDependencies() {
+    const AIVariable tBlocks = Var("tBlocks");
+    const AIVariable tBlockByStair = Var("tBlockByStair");
+    const int stairs = TableSize(tBlockByStair);
+    const int blockCount = TableSize(tBlocks);
+    const AIVariable hStairs = FirstChild(xml.getRootElement(Var("xDependancies")), "Stairs");
+    const auto blocksOf = [&](int s) {
+        return static_cast<int>(table.getAt(tBlockByStair, N(static_cast<float>(s))).ToNumber());
+    };
+    // Index of a named block, or -1.
+    const auto indexOf = [&](const AIVariable& hElement) {
+        return static_cast<int>(
+            getBlockIndex(NumberAttribute(hElement, "StairId"), NumberAttribute(hElement, "BlockId")).ToNumber());
+    };
+    const auto stairOf = [&](const AIVariable& hStair) {
+        const int s = WholeIndex(NumberAttribute(hStair, "StairId"));
+        return s < stairs ? s : -1;
+    };
+
+    // First pass: the construction dependencies, to find the cycles.
+    std::vector<DependencyEdge> edges;
+    for (AIVariable hStair = FirstChild(hStairs, "Stair"); !IsNil(hStair); hStair = NextSibling(hStair, "Stair")) {
+        const int s = stairOf(hStair);
+        if (s < 0) {
+            continue;
+        }
+        for (AIVariable hB = FirstChild(hStair, "Block"); !IsNil(hB); hB = NextSibling(hB, "Block")) {
+            const int from =
+                static_cast<int>(getBlockIndex(N(static_cast<float>(s)), NumberAttribute(hB, "BlockId")).ToNumber());
+            if (from < 0) {
+                continue;
+            }
+            for (AIVariable hD = FirstChild(hB, "ConstructionDependancy"); !IsNil(hD);
+                 hD = NextSibling(hD, "ConstructionDependancy")) {
+                const int to = indexOf(hD);
+                if (to >= 0) {
+                    edges.push_back({from, to});
+                }
+            }
+        }
+    }
+    const std::vector<bool> closing = CycleClosingEdges(blockCount, edges);
+
+    size_t edge = 0;
+    for (AIVariable hStair = FirstChild(hStairs, "Stair"); !IsNil(hStair); hStair = NextSibling(hStair, "Stair")) {
+        const int s = stairOf(hStair);
+        const AIVariable sText = IdText(hStair, "StairId");
+        if (s < 0) {
+            OVXX::log.warning(S("Trying to add parameters on an unexisting stair "), sText, S("... aborting"));
+            continue;
+        }
+        const int inStair = blocksOf(s);
+        float first = 0.0f;
+        for (int i = 0; i < s; ++i) {
+            first += static_cast<float>(blocksOf(i));
+        }
+        for (AIVariable hB = FirstChild(hStair, "Block"); !IsNil(hB); hB = NextSibling(hB, "Block")) {
+            const AIVariable bText = IdText(hB, "BlockId");
+            const int b = WholeIndex(NumberAttribute(hB, "BlockId"));
+            // A start block is taken by its index before the block number is
+            // checked against its stair.
+            if (b >= 0 && Attribute(hB, "StartBlock") == "true" &&
+                first + static_cast<float>(b) < static_cast<float>(blockCount)) {
+                table.add(Var("tStartBlocks"), table.getAt(tBlocks, N(first + static_cast<float>(b))));
+            }
+            if (b < 0 || b >= inStair) {
+                OVXX::log.warning(S("Trying to add parameters on an unexisting block "), bText, S(" of stair "), sText,
+                                  S(". This stair has only "), N(static_cast<float>(inStair)),
+                                  S(" actual blocks... aborting"));
+                continue;
+            }
+            const float index = first + static_cast<float>(b);
+            const AIVariable hBlock = table.getAt(tBlocks, N(index));
+
+            const AIVariable hEnergy = FirstChild(hB, "EnergyToDamage");
+            if (!IsNil(hEnergy)) {
+                table.setAt(Var("tNeededEnergyToDamage"), N(index), NumberAttribute(hEnergy, "Value"));
+            }
+            const auto buggy = [&](const char* what, const AIVariable& hD) {
+                OVXX::log.warning(S(what), bText, S(" of stair "), sText, S(" from block "), IdText(hD, "BlockId"),
+                                  S(" of stair "), IdText(hD, "StairId"), S("... aborting"));
+            };
+            for (AIVariable hD = FirstChild(hB, "ConstructionDependancy"); !IsNil(hD);
+                 hD = NextSibling(hD, "ConstructionDependancy")) {
+                const int to = indexOf(hD);
+                if (to < 0) {
+                    buggy("Trying to create a buggy dependancy on block ", hD);
+                    continue;
+                }
+                if (closing[edge++]) {
+                    OVXX::log.warning(S("Dropping the dependancy of block "), bText, S(" of stair "), sText,
+                                      S(" on block "), IdText(hD, "BlockId"), S(" of stair "), IdText(hD, "StairId"),
+                                      S(": it closes a cycle"));
+                    continue;
+                }
+                SendToBlock(hBlock, "onAddBlockDeps", table.getAt(tBlocks, N(static_cast<float>(to))),
+                            NumberAttribute(hD, "MinStateToBuild"));
+            }
+            const AIVariable hFinal = FirstChild(hB, "FinalStateDependancy");
+            if (!IsNil(hFinal)) {
+                const int to = indexOf(hFinal);
+                if (to < 0) {
+                    buggy("Trying to create a buggy final state dependancy on block ", hFinal);
+                } else {
+                    SendToBlock(hBlock, "onAddFinalStateBlockDeps", table.getAt(tBlocks, N(static_cast<float>(to))),
+                                NumberAttribute(hFinal, "MinStateToBuild"));
+                }
+            }
+            const AIVariable hChance = FirstChild(hB, "FinalStateChanceToBuild");
+            if (!IsNil(hChance)) {
+                SendToBlock(hBlock, "onAddChanceToBuildFinalState", NumberAttribute(hChance, "Value"));
+            }
+            const AIVariable hFloor = FirstChild(hB, "FloorHeight");
+            SendToBlock(hBlock, "onAddFloorHeight", IsNil(hFloor) ? N(0.0f) : NumberAttribute(hFloor, "Value"));
+            for (AIVariable hN = FirstChild(hB, "NextBlock"); !IsNil(hN); hN = NextSibling(hN, "NextBlock")) {
+                const int to = indexOf(hN);
+                if (to < 0) {
+                    OVXX::log.warning(S("Trying to create a NextBlock on block "), bText, S(" of stair "), sText,
+                                      S(" to block "), IdText(hN, "BlockId"), S(" of stair "), IdText(hN, "StairId"),
+                                      S("... aborting"));
+                    continue;
+                }
+                SendToBlock(hBlock, "onAddNextBlock", table.getAt(tBlocks, N(static_cast<float>(to))));
+            }
+        }
+    }
+}
+
+// [SECTION] Progress
+
+void TowerAI::setCharacterWalkingBlock(const AIVariable& hCharacter, const AIVariable& hBlock,
+                                       const AIVariable& nCharacterIndex) {
+    const AIVariable hOld = object.getAIVariable(hCharacter, S("CharacterAI"), S("hWalkingOnBlock"));
+    if (!IsNil(hOld) && !SameObject(hOld, hBlock)) {
+        SendToBlock(hOld, "onExitBlock", nCharacterIndex);
+    }
+    object.setAIVariable(hCharacter, S("CharacterAI"), S("hWalkingOnBlock"), hBlock);
+}
+
+void TowerAI::mergeBlock(const AIVariable& hBlockObject) {
+    const AIVariable hScene = Scene();
+    const AIVariable hMerged = Var("hMergedBlocks");
+    AIVariable hNew = hBlockObject;
+    if (!IsNil(hMerged)) {
+        const AIVariable hTemp = scene.createRuntimeObject(hScene, S(""));
+        const AIVariable pBlock = Parent(hBlockObject);
+        const AIVariable pMerged = Parent(hMerged);
+        object.setParent(hMerged, hTemp, B(true));
+        object.setParent(hBlockObject, hTemp, B(true));
+        hNew = scene.createMergedRuntimeObject(hScene, hTemp);
+        if (Var("nBlockBuilt") != 1.0f) {
+            scene.destroyRuntimeObject(hScene, hMerged);
+        } else {
+            // The first finished block's own object goes back, hidden.
+            object.setParent(hMerged, pMerged, B(true));
+            object.setVisible(hMerged, B(false));
+        }
+        object.setParent(hBlockObject, pBlock, B(true));
+        object.setVisible(hBlockObject, B(false));
+        scene.destroyRuntimeObject(hScene, hTemp);
+        scene.destroyRuntimeObject(hScene, hBlockObject);
+    }
+    Set("hMergedBlocks", hNew);
+    if (IsNil(hNew)) {
+        OVXX::log.error(S("TowerAI: Could not combine meshes."));
+        return;
+    }
+    object.setParent(hNew, Tower(), B(true));
+    SetMeshOption(hNew, 1.0f, true);
+    for (int bit = 0; bit < 16; ++bit) {
+        SetMeshFirstMaskBit(hNew, static_cast<float>(bit), false);
+        SetMeshSecondMaskBit(hNew, static_cast<float>(bit), true);
+    }
+    SetMeshFirstMaskBit(hNew, 0.0f, true);
+    SetMeshFirstMaskBit(hNew, 15.0f, true);
+    if (!Var("bFinishedandUseSpecialFinish").IsTrue()) {
+        object.setVisible(hNew, B(true));
+    }
+}
+
+void TowerAI::swapInFinishTower() {
+    Set("bFinishedandUseSpecialFinish", B(true));
+    const AIVariable hTower = Tower();
+    const AIVariable hFinish = SubObjectAt(hTower, 3.0f);
+    object.setVisible(hFinish, B(true));
+    TranslateGlobal(hFinish, 0.0f, -5000.0f, 0.0f);
+    SetLightActive(SubObjectAt(hFinish, 0.0f), SessionBool("RunningVariables", "bLevelNight"));
+    object.setVisible(SubObjectAt(hTower, 0.0f), B(false));
+    object.setVisible(SubObjectAt(hTower, 2.0f), B(false));
+    const AIVariable hMerged = Var("hMergedBlocks");
+    if (!IsNil(hMerged)) {
+        object.setVisible(hMerged, B(false));
+    }
+    const AIVariable tBlocks = Var("tBlocks");
+    const int count = TableSize(tBlocks);
+    for (int i = 0; i < count; i += 2) {
+        SendToBlock(table.getAt(tBlocks, N(static_cast<float>(i))), "onTriggerFxDestruction");
+    }
+    SendToBlocks("onEnableCollision", B(false));
+    object.setSuspended(hFinish, B(false), B(true));
+}
+
+void TowerAI::computeTowerAdvancement() {
+    const AIVariable tBlocks = Var("tBlocks");
+    const int count = TableSize(tBlocks);
+    float sum = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        const AIVariable hBlock = table.getAt(tBlocks, N(static_cast<float>(i)));
+        sum += object.getAIVariable(hBlock, S(kBlockModel), S("nCurrentState")).ToNumber();
+    }
+    // No block, no advancement.
+    Set("nTowerAdvancement", N(count > 0 ? sum / (4.0f * static_cast<float>(count)) : 0.0f));
+}
+
+void TowerAI::buildTowerWithTag(const AIVariable&) {
+    NotBuiltYet("TowerAI", "buildTowerWithTag");
+}
+
+// [SECTION] Handlers
+
+int TowerAI::onInitializeTower(int count, const AIVariable* arguments) {
+    const AIVariable nAnimationSpeed = Arg(count, arguments, 0);
+    const AIVariable nWorkers = Arg(count, arguments, 1);
+    const AIVariable sTowerName = Arg(count, arguments, 3);
+    Set("sLoadedConstructionTag", Arg(count, arguments, 2));
+
+    const AIVariable xDeps = Var("xDependancies");
+    if (!xml.createFromResource(xDeps, sTowerName).IsTrue()) {
+        OVXX::log.warning(S(kDepsLoadProblem), sTowerName, S(".xml"));
+        if (string.contains(sTowerName, S("DLC01/")).IsTrue()) {
+            AIVariable name =
+                string.getSubString(sTowerName, N(6.0f), N(string.getLength(sTowerName).ToNumber() - 6.0f));
+            if (SessionBool("RunningVariables", "bTabletMode")) {
+                name = peltoResource::getResourceName(sTowerName);
+            }
+            if (xml.createFromResource(xDeps, name).IsTrue()) {
+                OVXX::log.message(S("successfully created "), name, S("without DLC01/ prefix...."));
+            } else {
+                OVXX::log.error(S(kDepsLoadProblem), name, S(".xml"));
+            }
+        }
+    }
+
+    const AIVariable hTower = Tower();
+    const AIVariable hStairs = SubObjectAt(hTower, 0.0f);
+    const AIVariable tStairs = Var("tStairs");
+    const int stairs = ToCount(SubObjectCount(hStairs));
+    for (int i = 0; i < stairs; ++i) {
+        table.add(tStairs, SubObjectAt(hStairs, static_cast<float>(i)));
+    }
+    const AIVariable hSteps = SubObjectAt(hTower, 1.0f);
+    const int steps = ToCount(SubObjectCount(hSteps));
+    for (int i = 0; i < steps; ++i) {
+        table.add(Var("tSensorBuild"), SubObjectAt(hSteps, static_cast<float>(i)));
+    }
+    const AIVariable tBlockByStair = Var("tBlockByStair");
+    table.empty(tBlockByStair);
+    float total = Var("nBlockCount").ToNumber();
+    for (int i = 0; i < stairs; ++i) {
+        const AIVariable blocks = SubObjectCount(SubObjectAt(table.getAt(tStairs, N(static_cast<float>(i))), 0.0f));
+        table.add(tBlockByStair, N(blocks.ToNumber()));
+        total += blocks.ToNumber();
+    }
+    Set("nBlockCount", N(total));
+    table.reserve(Var("tBlocks"), N(total));
+    Set("nBlockBuilt", N(0.0f));
+
+    const int children = ToCount(SubObjectCount(hTower));
+    const bool bDisableFX = children < 3;
+    if (children >= 4) {
+        Set("bUseDifferentFinishTower", B(true));
+        const AIVariable hFinish = SubObjectAt(hTower, 3.0f);
+        object.setVisible(hFinish, B(false));
+        TranslateGlobal(hFinish, 0.0f, 5000.0f, 0.0f);
+        object.setSuspended(hFinish, B(true), B(true));
+    }
+    createTowerBlock(nAnimationSpeed, nWorkers, bDisableFX);
+
+    const AIVariable hManager = scene.getTaggedObject(Scene(), S("SceneManager"));
+    if (!IsNil(hManager)) {
+        Set("bHasToMergeTower", object.getAIVariable(hManager, S("SceneManagerAI"), S("bMergeTower")));
+    }
+    return 0;
+}
+
+int TowerAI::onAddCollisionBlockHashCode(int count, const AIVariable* arguments) {
+    const AIVariable sIdentifier = Arg(count, arguments, 0);
+    const AIVariable index = getBlockIndex(Arg(count, arguments, 1), Arg(count, arguments, 2));
+    if (sIdentifier.type != AIVariable::kTypeString || index.ToNumber() < 0.0f) {
+        return 0;
+    }
+    const AIVariable ht = Var("htBlockIndexByCollisionBlockHashCode");
+    if (OVXX::hashtable.contains(ht, sIdentifier).IsTrue()) {
+        OVXX::hashtable.set(ht, sIdentifier, index);
+    } else {
+        OVXX::hashtable.add(ht, sIdentifier, index);
+    }
+    return 0;
+}
+
+int TowerAI::onAddPlayer(int count, const AIVariable* arguments) {
+    table.add(Var("tPlayersID"), Arg(count, arguments, 0));
+    return 0;
+}
+
+int TowerAI::onStart(int, const AIVariable*) {
+    const AIVariable sTag = Var("sLoadedConstructionTag");
+    if (sTag.type == AIVariable::kTypeString && string.getLength(sTag).ToNumber() > 0.0f) {
+        buildTowerWithTag(sTag);
+    }
+    if (!Var("bFirstInit").IsTrue()) {
+        SendToBlocks("onFinalizeInit");
+    }
+    Set("bFirstInit", B(true));
+    return 0;
+}
+
+int TowerAI::onBuildSensorEnter(int count, const AIVariable* arguments) {
+    const AIVariable hCharacter = Arg(count, arguments, 0);
+    const AIVariable hStep = Arg(count, arguments, 1);
+    const AIVariable nBlock = Arg(count, arguments, 3);
+    const AIVariable bWillEnter = Arg(count, arguments, 4);
+    const AIVariable index = getBlockIndex(Arg(count, arguments, 2), N(nBlock.ToNumber() - 1.0f));
+    if (nBlock.type != AIVariable::kTypeNumber || index.ToNumber() < 0.0f) {
+        return 0;
+    }
+    const AIVariable hBlock = table.getAt(Var("tBlocks"), index);
+    const AIVariable nCharacterIndex = object.getAIVariable(hCharacter, S("CharacterAI"), S("nCharacterIndex"));
+    if (bWillEnter.IsTrue()) {
+        setCharacterWalkingBlock(hCharacter, hBlock, nCharacterIndex);
+    }
+    SendToBlock(hBlock, "onBuildSensorEnter", nCharacterIndex, hCharacter, hStep, bWillEnter);
+    return 0;
+}
+
+int TowerAI::onUnregisterInTower(int count, const AIVariable* arguments) {
+    const AIVariable hBlock = object.getAIVariable(Arg(count, arguments, 1), S("CharacterAI"), S("hWalkingOnBlock"));
+    if (!IsNil(hBlock)) {
+        SendToBlock(hBlock, "onExitBlock", Arg(count, arguments, 0));
+    }
+    return 0;
+}
+
+int TowerAI::onBlockProgressUpdate(int count, const AIVariable* arguments) {
+    const AIVariable nBlockIndex = Arg(count, arguments, 0);
+    if (Arg(count, arguments, 1) != 1.0f) {
+        return 0;
+    }
+    if (Var("bHasToMergeTower").IsTrue()) {
+        mergeBlock(Arg(count, arguments, 2));
+    }
+    const float built = Var("nBlockBuilt").ToNumber() + 1.0f;
+    const float blocks = Var("nBlockCount").ToNumber();
+    Set("nBlockBuilt", N(built));
+    Set("nConstructionRatio", N(blocks > 0.0f ? built / blocks : 0.0f));
+    const AIVariable tPlayers = Var("tPlayersID");
+    const int players = TableSize(tPlayers);
+    for (int i = 0; i < players; ++i) {
+        peltoEventManager::sendEventToEventManager(S("OnBlockDone"), table.getAt(tPlayers, N(static_cast<float>(i))),
+                                                   nBlockIndex);
+    }
+    if (nBlockIndex == blocks - 1.0f) {
+        for (int i = 0; i < players; ++i) {
+            peltoEventManager::sendEventToEventManager(S("TowerBuilt"),
+                                                       table.getAt(tPlayers, N(static_cast<float>(i))));
+        }
+        if (Var("bUseDifferentFinishTower").IsTrue()) {
+            swapInFinishTower();
+        }
+    }
+    return 0;
+}
+
+int TowerAI::onResetTowerBlocks(int, const AIVariable*) {
+    OVXX::log.message(S("[Tower] onResetTowerBlocks ( )"));
+    const AIVariable hMerged = Var("hMergedBlocks");
+    if (!IsNil(hMerged)) {
+        scene.destroyRuntimeObject(Scene(), hMerged);
+        Set("hMergedBlocks", OVXX::kNil);
+    }
+    const AIVariable tBlocks = Var("tBlocks");
+    const int count = TableSize(tBlocks);
+    for (int i = 0; i < count; ++i) {
+        object.sendEventImmediate(table.getAt(tBlocks, N(static_cast<float>(i))), S(kBlockModel), S("onReset"));
+    }
+    return 0;
+}
+
+int TowerAI::onComputeTowerAdvancement(int, const AIVariable*) {
+    computeTowerAdvancement();
+    return 0;
+}
+
+int TowerAI::onAddChraracterNeededForState(int count, const AIVariable* arguments) {
+    SendToBlocks("onAddCharacterNeededForState", Arg(count, arguments, 0), Arg(count, arguments, 1));
+    return 0;
+}
+
+int TowerAI::onAddChraracterNeededForRangeState(int count, const AIVariable* arguments) {
+    const AIVariable nAdd = Arg(count, arguments, 0);
+    const float from = Arg(count, arguments, 1).ToNumber();
+    const float to = Arg(count, arguments, 2).ToNumber();
+    // Whole states only, and never more than a block has.
+    for (float s = from; s <= to && s - from < 64.0f; s += 1.0f) {
+        SendToBlocks("onAddCharacterNeededForState", nAdd, N(s));
+    }
+    return 0;
+}
+
+// ---- built by later work ----
+
+int TowerAI::onDamageBlock(int, const AIVariable*) {
+    return NotBuiltYet("TowerAI", "onDamageBlock");
+}
+
+int TowerAI::onDamageBlockObject(int, const AIVariable*) {
+    return NotBuiltYet("TowerAI", "onDamageBlockObject");
+}
+
+int TowerAI::onPowerHit(int, const AIVariable*) {
+    return NotBuiltYet("TowerAI", "onPowerHit");
+}
+
+int TowerAI::onPowerHitWithoutPhysic(int, const AIVariable*) {
+    return NotBuiltYet("TowerAI", "onPowerHitWithoutPhysic");
+}
+
+int TowerAI::onTriggerFXConstruction(int, const AIVariable*) {
+    return NotBuiltYet("TowerAI", "onTriggerFXConstruction");
+}
+
+int TowerAI::onTriggerFXDestruction(int, const AIVariable*) {
+    return NotBuiltYet("TowerAI", "onTriggerFXDestruction");
+}
+
+int TowerAI::onTriggerFXDestructionAtContact(int, const AIVariable*) {
+    return NotBuiltYet("TowerAI", "onTriggerFXDestructionAtContact");
+}
+
+int TowerAI::onBuildTowerWithTag(int, const AIVariable*) {
+    return NotBuiltYet("TowerAI", "onBuildTowerWithTag");
+}
+
+int TowerAI::onBuildTowerBlock(int, const AIVariable*) {
+    return NotBuiltYet("TowerAI", "onBuildTowerBlock");
+}
+
+int TowerAI::onBuildTowerPercentage(int, const AIVariable*) {
+    return NotBuiltYet("TowerAI", "onBuildTowerPercentage");
+}
+
+int TowerAI::onBuildTowerAdvancedPercentage(int, const AIVariable*) {
+    return NotBuiltYet("TowerAI", "onBuildTowerAdvancedPercentage");
+}
+
+int TowerAI::onDebugBuildTower(int, const AIVariable*) {
+    return NotBuiltYet("TowerAI", "onDebugBuildTower");
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+// TowerBlockAI: one block of the tower, created by TowerAI from
+// "RT_TowerBlockDummy". onCustomInit finds the block's state objects (one
+// per state group of its stair, the last being its collision block), its
+// dummy objects and effect positions; the tower then sends its
+// dependencies, chance, floor height, next blocks and block count. Workers
+// the building steps report raise the block through changeState, which
+// every change of block state goes through: it asks for an animation
+// state, finishes the block, moves its collision block and opens the
+// building steps of the next blocks.
+//
+// Other models read nCurrentState, tBlockStates and tNextBlocks and append
+// to tTriggeringSensors by name.
+//
+// The animation states, damage, the construction meshes and the reset are
+// not built yet: their functions log "[FLOW] TowerBlockAI.<name> is not
+// built yet" once per run and change nothing.
+//
+// Member functions act on the running instance (the engine's "this"), so
+// tests call them inside ScriptTestHost::RunAs.
+
+#include "SDK/OVXXSDK.h"
+
+class TowerBlockAI : public OVXX::AIModel {
+public:
+    static const OVXX::StateDescriptor* GetStates();
+    static const OVXX::HandlerDescriptor* GetHandlers();
+    static const OVXX::VariableDescriptor* GetVariables();
+
+    // ---- model functions ----
+    // Clamps the state to 0..4 and applies it (see the header comment).
+    void changeState(const OVXX::AIVariable& vState, const OVXX::AIVariable& bForced);
+    // True when a worker may raise the block now (a new draw in state 3).
+    bool canBuildFurther();
+    void setFinished();
+    void disableSensorsIfFinished();
+    void enableNextBlocksSensors();
+    // Records the character under its index unless one is recorded.
+    void addWalkingCharacter(const OVXX::AIVariable& nCharacterIndex, const OVXX::AIVariable& hCharacter);
+    bool isBeyondSecondState();
+    // Moves the collision block up (enabled) or down by 100 when it changes.
+    void setCollisionEnabled(bool bEnable);
+
+    // ---- states ----
+    int Idle_onEnter();
+    int Idle_onLoop();
+    int Idle_onLeave();
+    int Animate_onEnter();
+    int Animate_onLoop();
+    int Animate_onLeave();
+    int PopProps_onEnter();
+    int PopProps_onLoop();
+    int PopProps_onLeave();
+    int AnimateForced_onEnter();
+    int AnimateForced_onLoop();
+    int AnimateForced_onLeave();
+    int AnimateInstant_onEnter();
+    int AnimateInstant_onLoop();
+    int AnimateInstant_onLeave();
+
+    // ---- handlers ----
+    int onBuild(int argumentCount, const OVXX::AIVariable* arguments);
+    int onReset(int argumentCount, const OVXX::AIVariable* arguments);
+    int onExitBlock(int argumentCount, const OVXX::AIVariable* arguments);
+    int onCustomInit(int argumentCount, const OVXX::AIVariable* arguments);
+    int onForceBuild(int argumentCount, const OVXX::AIVariable* arguments);
+    int onDamageBlock(int argumentCount, const OVXX::AIVariable* arguments);
+    int onAddBlockDeps(int argumentCount, const OVXX::AIVariable* arguments);
+    int onAddNextBlock(int argumentCount, const OVXX::AIVariable* arguments);
+    int onFinalizeInit(int argumentCount, const OVXX::AIVariable* arguments);
+    int onAddFloorHeight(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEnableCollision(int argumentCount, const OVXX::AIVariable* arguments);
+    int onAddNumberOfBlock(int argumentCount, const OVXX::AIVariable* arguments);
+    int onBuildSensorEnter(int argumentCount, const OVXX::AIVariable* arguments);
+    int onTriggerFxDestruction(int argumentCount, const OVXX::AIVariable* arguments);
+    int onAddFinalStateBlockDeps(int argumentCount, const OVXX::AIVariable* arguments);
+    int onAddChanceToBuildFinalState(int argumentCount, const OVXX::AIVariable* arguments);
+    int onAddCharacterNeededForState(int argumentCount, const OVXX::AIVariable* arguments);
+
+private:
+    OVXX::AIVariable Var(const char* name);
+    void Set(const char* name, const OVXX::AIVariable& value);
+    void createDebugLabel(const OVXX::AIVariable& nStair, const OVXX::AIVariable& nBlock);
+};

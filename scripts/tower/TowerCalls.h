@@ -1,0 +1,88 @@
+#pragma once
+
+// Script API calls the tower models make that the SDK has no stub for yet,
+// and the small value helpers the three tower models share.
+
+#include "SDK/OVXXSDK.h"
+
+namespace tower_calls {
+
+using OVXX::AIVariable;
+using OVXX::InvokeScriptAPI;
+using OVXX::Slot;
+
+inline bool IsNil(const AIVariable& value) {
+    return value.type == AIVariable::kTypeNil;
+}
+
+inline AIVariable Num(float value) {
+    return AIVariable::MakeNumber(value);
+}
+
+inline AIVariable SubObjectCount(const AIVariable& hObject) {
+    return InvokeScriptAPI<1>(Slot::group_getSubObjectCount, hObject);
+}
+inline AIVariable SubObjectAt(const AIVariable& hObject, float index) {
+    return OVXX::group.getSubObjectAt(hObject, Num(index));
+}
+inline AIVariable Parent(const AIVariable& hObject) {
+    return InvokeScriptAPI<1>(Slot::object_getParent, hObject);
+}
+inline bool SameObject(const AIVariable& a, const AIVariable& b) {
+    return InvokeScriptAPI<1>(Slot::object_isEqualTo, a, b).IsTrue();
+}
+// Moves by (x, y, z) in global space.
+inline void TranslateGlobal(const AIVariable& hObject, float x, float y, float z) {
+    InvokeScriptAPI<0>(Slot::object_translate, hObject, Num(x), Num(y), Num(z), Num(0.0f));
+}
+inline void SetCanBeReflected(const AIVariable& hObject, bool value) {
+    InvokeScriptAPI<0>(Slot::object_setCanBeReflected, hObject, AIVariable::MakeBoolean(value));
+}
+inline void SetMeshOption(const AIVariable& hObject, float option, bool value) {
+    InvokeScriptAPI<0>(Slot::shape_setMeshOption, hObject, Num(option), AIVariable::MakeBoolean(value));
+}
+inline void SetMeshFirstMaskBit(const AIVariable& hObject, float bit, bool value) {
+    InvokeScriptAPI<0>(Slot::shape_setMeshFirstMaskBit, hObject, Num(bit), AIVariable::MakeBoolean(value));
+}
+inline void SetMeshSecondMaskBit(const AIVariable& hObject, float bit, bool value) {
+    InvokeScriptAPI<0>(Slot::shape_setMeshSecondMaskBit, hObject, Num(bit), AIVariable::MakeBoolean(value));
+}
+inline void SetLightActive(const AIVariable& hObject, bool value) {
+    InvokeScriptAPI<0>(Slot::light_setActive, hObject, AIVariable::MakeBoolean(value));
+}
+inline void SetBorderColor(const AIVariable& hComponent, float r, float g, float b, float a) {
+    InvokeScriptAPI<0>(Slot::hud_setComponentBorderColor, hComponent, Num(r), Num(g), Num(b), Num(a));
+}
+inline void SetLabelTextAlignment(const AIVariable& hComponent, float h, float v) {
+    InvokeScriptAPI<0>(Slot::hud_setLabelTextAlignment, hComponent, Num(h), Num(v));
+}
+
+// A session bool of a session dictionary; a missing one reads false.
+inline bool SessionBool(const char* dictionary, const char* name) {
+    const AIVariable d = peltoSave::getSessionDictionary(OVXX::S(dictionary));
+    return peltoSave::getSessionBool(d, OVXX::S(name)).IsTrue();
+}
+
+// The table's size as a whole number.
+inline int TableSize(const AIVariable& t) {
+    return static_cast<int>(OVXX::table.getSize(t).ToNumber());
+}
+
+// A whole number from 0 up, as a data id or an index must be; -1 for
+// anything else (nil, text that is no number, negative or fractional).
+inline int WholeIndex(const AIVariable& value) {
+    AIVariable n = value;
+    if (value.type == AIVariable::kTypeString) {
+        n = OVXX::string.toNumber(value);
+    }
+    if (n.type != AIVariable::kTypeNumber) {
+        return -1;
+    }
+    const float f = n.GetNumber();
+    if (!(f >= 0.0f) || f > 1.0e7f || static_cast<float>(static_cast<int>(f)) != f) {
+        return -1;
+    }
+    return static_cast<int>(f);
+}
+
+}  // namespace tower_calls
