@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,39 @@ protected:
             const size_t space = line.find(' ', 5);
             if (space != std::string::npos && line.compare(space + 1, model.size() + 1, model + ".") == 0) {
                 lines.push_back(line.substr(5));
+            }
+        }
+        return lines;
+    }
+    // The trace's event sends (sent, posted or immediate) with the tower
+    // written T, block i Bi and step i Si; only lines holding the filter.
+    Texts Sends(const std::string& filter = "") {
+        std::map<u32, std::string> names;
+        names[tree.tower != nullptr ? tree.tower->GetID() : 0] = "T";
+        for (size_t i = 0; i < Blocks().size(); ++i) {
+            names[Blocks()[i]->GetID()] = "B" + std::to_string(i);
+        }
+        for (size_t i = 0; i < tree.steps.size(); ++i) {
+            names[tree.steps[i]->GetID()] = "S" + std::to_string(i);
+        }
+        static const std::regex kObject(R"(\bo(\d+)\b)");
+        Texts lines;
+        for (const std::string& line : flow.TraceTexts()) {
+            if (line.rfind("send ", 0) != 0 && line.rfind("post ", 0) != 0 && line.rfind("now ", 0) != 0) {
+                continue;
+            }
+            std::string out;
+            std::sregex_iterator it(line.begin(), line.end(), kObject);
+            size_t at = 0;
+            for (; it != std::sregex_iterator(); ++it) {
+                const auto found = names.find(static_cast<u32>(std::stoul((*it)[1].str())));
+                out += line.substr(at, static_cast<size_t>(it->position()) - at);
+                out += found != names.end() ? found->second : it->str();
+                at = static_cast<size_t>(it->position() + it->length());
+            }
+            out += line.substr(at);
+            if (out.find(filter) != std::string::npos) {
+                lines.push_back(out);
             }
         }
         return lines;
