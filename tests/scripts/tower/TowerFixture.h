@@ -19,7 +19,7 @@
 #include "support/TowerTreeBuilder.h"
 
 class TowerFixture : public ::testing::Test {
-protected:
+public:
     using Value = OVXX::AIVariable;
     using Arg = ScriptTestHost::Arg;
     using Texts = std::vector<std::string>;
