@@ -14,6 +14,7 @@
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
 #include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "support/AIProbeModel.h"
 #include "support/FlowModelHost.h"
 #include "support/TowerTreeBuilder.h"
@@ -268,6 +269,8 @@ public:
     static std::string O(const Object* o) { return TowerTreeBuilder::O(o); }
     const std::vector<Object*>& Blocks() const { return builder.Blocks(); }
 
+    // The runtime objects' factory (the merges' objects), outliving the host.
+    ObjectFactory objects;
     FlowModelHost flow;
     TowerTreeBuilder builder{flow};
     TowerTreeBuilder::Tree tree;
