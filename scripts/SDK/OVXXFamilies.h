@@ -92,6 +92,8 @@ inline constexpr SoundStubs sound{};
 inline constexpr StringStubs string{};
 inline constexpr TableStubs table{};
 inline constexpr XmlStubs xml{};
+// units' sensors
+inline constexpr SensorStubs sensor{};
 
 inline constexpr const AIVariable* kFamilyConstantByPosition[kFamilyConstantCount] = {
     &kFamilyConstants.nil,
@@ -124,6 +126,7 @@ inline constexpr const auto& object = OVXX::object;
 inline constexpr const auto& pixelmap = OVXX::pixelmap;
 inline constexpr const auto& projector = OVXX::projector;
 inline constexpr const auto& scene = OVXX::scene;
+inline constexpr const auto& sensor = OVXX::sensor;
 inline constexpr const auto& sfx = OVXX::sfx;
 inline constexpr const auto& shape = OVXX::shape;
 inline constexpr const auto& sound = OVXX::sound;
