@@ -33,6 +33,8 @@
 #include "EngineCore/HighLevel/HUD/HUDTemplate.h"
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
 #include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
@@ -926,10 +928,12 @@ void FlowModelHost::TagObject(Object* object, const std::string& tag) {
     Quiet(Slot::scene_setObjectTagEx, {s, o, Host().S(tag)});
 }
 
+// Engine calls rather than script calls: these run inside handlers too
+// (a path or unit made by createObjectWithAlias), where a call scope of
+// their own would drop the running handler's handles.
 void FlowModelHost::PlaceObject(Object* object, float x, float y, float z) {
-    ScriptTestHost::Scope scope(Host());
-    Quiet(Slot::object_setTranslation, {Host().H(AIModelManager::kHandleObject, object), Value::MakeNumber(x),
-                                        Value::MakeNumber(y), Value::MakeNumber(z), Value::MakeNumber(0.0f)});
+    object->GetTransform().SetTranslation({x, y, z}, 0);
+    Object::InvalidateHierarchy(object, true, true);
 }
 
 std::array<float, 3> FlowModelHost::PositionOf(Object* object) {
@@ -940,9 +944,13 @@ std::array<float, 3> FlowModelHost::PositionOf(Object* object) {
 }
 
 void FlowModelHost::AddChild(Object* parent, Object* child) {
-    ScriptTestHost::Scope scope(Host());
-    Quiet(Slot::object_setParent, {Host().H(AIModelManager::kHandleObject, child),
-                                   Host().H(AIModelManager::kHandleObject, parent), Value::MakeBoolean(true)});
+    ObjectGroupAttributes* group = parent->GetGroupAttributes();
+    if (group == nullptr && parent->CreateGroupAttributes()) {
+        group = parent->GetGroupAttributes();
+    }
+    ASSERT_NE(group, nullptr);
+    group->AddChild(child, true, -1);
+    Object::InvalidateHierarchy(child, true, true);
 }
 
 Object* FlowModelHost::AddPath(u32 id, const std::vector<std::array<float, 3>>& points) {
@@ -956,9 +964,9 @@ Object* FlowModelHost::AddPath(u32 id, const std::vector<std::array<float, 3>>& 
 }
 
 Object* FlowModelHost::AddUnit(u32 id, const std::string& type) {
-    static const std::map<std::string, float> kSensorIDs = {
-        {"Worker", 20.0f}, {"SuperWorker", 20.0f}, {"Supervisor", 25.0f}, {"Priest", 21.0f},
-        {"SuperPriest", 21.0f}, {"Boat", 22.0f},   {"Urn", 23.0f},        {"SiegeTower", 24.0f}};
+    static const std::map<std::string, u8> kSensorIDs = {{"Worker", 20}, {"SuperWorker", 20}, {"Supervisor", 25},
+                                                         {"Priest", 21}, {"SuperPriest", 21}, {"Boat", 22},
+                                                         {"Urn", 23},    {"SiegeTower", 24}};
     Object* unit = AddSceneObject(id);
     Object* body = AddSceneObject(id + 1);
     AddChild(unit, body);
@@ -972,39 +980,41 @@ Object* FlowModelHost::AddUnit(u32 id, const std::string& type) {
         AddChild(body, AddSceneObject(id + 2));
         AddChild(body, AddSceneObject(id + 3));
     }
-    ScriptTestHost::Scope scope(Host());
-    const Value h = Host().H(AIModelManager::kHandleObject, unit);
+    unit->CreateAttributes(Object::kAttributeSensor, true);
+    auto* sensors = static_cast<ObjectSensorAttributes*>(unit->GetAttributes(Object::kAttributeSensor));
     const auto found = kSensorIDs.find(type);
-    Quiet(Slot::sensor_add, {h, Value::MakeNumber(1.0f)});
-    Quiet(Slot::sensor_setIDAt,
-          {h, Value::MakeNumber(0.0f), Value::MakeNumber(found != kSensorIDs.end() ? found->second : 0.0f)});
-    if (type == "Supervisor") {
-        Quiet(Slot::sensor_add, {h, Value::MakeNumber(1.0f)});
-        Quiet(Slot::sensor_setIDAt, {h, Value::MakeNumber(1.0f), Value::MakeNumber(29.0f)});
+    const u8 ids[2] = {found != kSensorIDs.end() ? found->second : u8{0}, 29};
+    for (u32 i = 0; i < (type == "Supervisor" ? 2u : 1u) && sensors != nullptr; ++i) {
+        i32 index = -1;
+        if (sensors->AddSensor(index)) {
+            sensors->SetSensorShapeType(static_cast<u32>(index), SensorRecord::kShapeSphere);
+            sensors->SetSensorID(static_cast<u32>(index), ids[i]);
+        }
     }
     return unit;
 }
 
 void FlowModelHost::DefineAlias(const std::string& alias, std::function<Object*()> make) {
     if (mAliases.empty()) {
-        OverridePackage("peltoResource", "createObjectWithAlias", [this](i32 count, const Value* arguments,
-                                                                         Value* results) {
-            const auto found = count >= 2 && arguments != nullptr ? mAliases.find(TextOf(arguments[1])) : mAliases.end();
-            Object* made = found != mAliases.end() ? found->second() : nullptr;
-            if (made != nullptr) {
-                mMade[found->first].push_back(made);
-            }
-            results[0] = made != nullptr ? Host().H(AIModelManager::kHandleObject, made) : Value::MakeNil();
-            return 1;
-        });
+        OverridePackage(
+            "peltoResource", "createObjectWithAlias", [this](i32 count, const Value* arguments, Value* results) {
+                const auto found =
+                    count >= 2 && arguments != nullptr ? mAliases.find(TextOf(arguments[1])) : mAliases.end();
+                Object* made = found != mAliases.end() ? found->second() : nullptr;
+                if (made != nullptr) {
+                    mMade[found->first].push_back(made);
+                }
+                results[0] = made != nullptr ? Host().H(AIModelManager::kHandleObject, made) : Value::MakeNil();
+                return 1;
+            });
     }
     mAliases[alias] = std::move(make);
 }
 
 std::string FlowModelHost::VarOf(Object* object, const std::string& model, const std::string& variable) {
     ScriptTestHost::Scope scope(Host());
-    const Value value = Quiet(Slot::object_getAIVariable, {Host().H(AIModelManager::kHandleObject, object),
-                                                           Host().S(model), Host().S(variable)})
+    const Value value = Quiet(Slot::object_getAIVariable,
+                              {Host().H(AIModelManager::kHandleObject, object), Host().S(model), Host().S(variable)})
                             .results[0];
     const HandleEntry* entry = Host().GetManager()->ResolveHandle(value);
     if (entry != nullptr) {
@@ -1021,8 +1031,8 @@ std::string FlowModelHost::VarOf(Object* object, const std::string& model, const
 
 std::vector<std::string> FlowModelHost::KeysOf(Object* object, const std::string& model, const std::string& variable) {
     ScriptTestHost::Scope scope(Host());
-    const Value map = Quiet(Slot::object_getAIVariable, {Host().H(AIModelManager::kHandleObject, object),
-                                                         Host().S(model), Host().S(variable)})
+    const Value map = Quiet(Slot::object_getAIVariable,
+                            {Host().H(AIModelManager::kHandleObject, object), Host().S(model), Host().S(variable)})
                           .results[0];
     const int size = static_cast<int>(Quiet(Slot::hashtable_getSize, {map}).results[0].ToNumber());
     std::vector<std::string> keys;
@@ -1033,16 +1043,16 @@ std::vector<std::string> FlowModelHost::KeysOf(Object* object, const std::string
     return keys;
 }
 
-std::vector<std::string> FlowModelHost::ItemsOf(Object* object, const std::string& model,
-                                                const std::string& variable) {
+std::vector<std::string> FlowModelHost::ItemsOf(Object* object, const std::string& model, const std::string& variable) {
     ScriptTestHost::Scope scope(Host());
-    const Value list = Quiet(Slot::object_getAIVariable, {Host().H(AIModelManager::kHandleObject, object),
-                                                          Host().S(model), Host().S(variable)})
+    const Value list = Quiet(Slot::object_getAIVariable,
+                             {Host().H(AIModelManager::kHandleObject, object), Host().S(model), Host().S(variable)})
                            .results[0];
     const int size = static_cast<int>(Quiet(Slot::table_getSize, {list}).results[0].ToNumber());
     std::vector<std::string> items;
     for (int i = 0; i < size; ++i) {
-        items.push_back(Describe(Quiet(Slot::table_getAt, {list, Value::MakeNumber(static_cast<float>(i))}).results[0]));
+        items.push_back(
+            Describe(Quiet(Slot::table_getAt, {list, Value::MakeNumber(static_cast<float>(i))}).results[0]));
     }
     return items;
 }
@@ -1050,8 +1060,8 @@ std::vector<std::string> FlowModelHost::ItemsOf(Object* object, const std::strin
 std::string FlowModelHost::AtOf(Object* object, const std::string& model, const std::string& variable,
                                 const std::string& key) {
     ScriptTestHost::Scope scope(Host());
-    const Value map = Quiet(Slot::object_getAIVariable, {Host().H(AIModelManager::kHandleObject, object),
-                                                         Host().S(model), Host().S(variable)})
+    const Value map = Quiet(Slot::object_getAIVariable,
+                            {Host().H(AIModelManager::kHandleObject, object), Host().S(model), Host().S(variable)})
                           .results[0];
     if (!Quiet(Slot::hashtable_contains, {map, Host().S(key)}).results[0].IsTrue()) {
         return "";
@@ -1066,12 +1076,12 @@ std::string FlowModelHost::StateOf(Object* object, const std::string& model) {
     return r.count > 0 ? TextOf(r.results[0]) : "";
 }
 
-bool FlowModelHost::SetVarOf(Object* object, const std::string& model, const std::string& variable,
-                             const Arg& value) {
+bool FlowModelHost::SetVarOf(Object* object, const std::string& model, const std::string& variable, const Arg& value) {
     ScriptTestHost::Scope scope(Host());
     const Value written = ToValue(value);
-    const ScriptTestHost::CallResult r = Quiet(Slot::object_setAIVariable, {Host().H(AIModelManager::kHandleObject, object),
-                                                                           Host().S(model), Host().S(variable), written});
+    const ScriptTestHost::CallResult r =
+        Quiet(Slot::object_setAIVariable,
+              {Host().H(AIModelManager::kHandleObject, object), Host().S(model), Host().S(variable), written});
     return r.count > 0 && r.results[0].IsTrue();
 }
 
@@ -1124,9 +1134,8 @@ void FlowModelHost::RecordLabels() {
 void FlowModelHost::SweepHandlers(const std::string& model, const OVXX::HandlerDescriptor* handlers, Object* object) {
     ASSERT_NE(handlers, nullptr);
     const float inf = std::numeric_limits<float>::infinity();
-    const std::vector<Arg> kinds = {Arg::Nil(),           Arg::Text("x"),         Arg::Boolean(true),
-                                    Arg::Number(std::nanf("")), Arg::Number(inf), Arg::Number(-inf),
-                                    Arg::Number(1e30f),   Arg::Number(-1.0f)};
+    const std::vector<Arg> kinds = {Arg::Nil(),       Arg::Text("x"),    Arg::Boolean(true), Arg::Number(std::nanf("")),
+                                    Arg::Number(inf), Arg::Number(-inf), Arg::Number(1e30f), Arg::Number(-1.0f)};
     for (const OVXX::HandlerDescriptor* h = handlers; h->name != nullptr && h->name[0] != '\0'; ++h) {
         for (const Arg& kind : kinds) {
             const std::vector<Arg> arguments(4, kind);

@@ -17,10 +17,12 @@ std::string TextOf(const Value& value) {
 
 }  // namespace
 
-SpawnerLevel::SpawnerLevel() {
-    flow.Attach("MainAI");
-    flow.Tick();
-    flow.SetVar("MainAI", "nGameType", Arg::Number(1));
+SpawnerLevel::SpawnerLevel(bool withMain) {
+    if (withMain) {
+        flow.Attach("MainAI");
+        flow.Tick();
+        flow.SetVar("MainAI", "nGameType", Arg::Number(1));
+    }
     factory = flow.AddSceneObject(kFactoryId);
     flow.TagObject(factory, "SceneManager");
     tower = flow.AddSceneObject(kTowerId);

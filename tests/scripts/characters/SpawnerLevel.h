@@ -25,7 +25,8 @@ public:
     static constexpr u32 kFactoryId = 0x100;
     static constexpr u32 kTowerId = 0x200;
 
-    SpawnerLevel();
+    // withMain false: no MainAI on user 0, so no documents at all.
+    explicit SpawnerLevel(bool withMain = true);
 
     FlowModelHost flow;
     Object* factory = nullptr;
