@@ -399,7 +399,8 @@ int CharacterFactoryAI::onStart(int, const AIVariable*) {
         Set("bDisplayDebugHUD", B(false));
     }
     if (!Var("bInitialized").IsTrue()) {
-        PostEvent(Var("nTimeBetweenCheckRagdollTime"), S("onCheckRagdollCharacter"));
+        object.postEvent(GetLinkedObject(), Var("nTimeBetweenCheckRagdollTime"), S("CharacterFactoryAI"),
+                         S("onCheckRagdollCharacter"));
         Set("bInitialized", B(true));
     }
     return 0;

@@ -122,7 +122,38 @@ void SpawnerLevel::Put(const std::string& variable, const std::string& key, cons
     } else if (value.kind == Arg::kBoolean) {
         v = Value::MakeBoolean(value.boolean);
     }
-    host.Call(Slot::hashtable_add, {map, host.S(key), v});
+    const Value k = host.S(key);
+    host.Call(
+        host.Call(Slot::hashtable_contains, {map, k}).results[0].IsTrue() ? Slot::hashtable_set : Slot::hashtable_add,
+        {map, k, v});
+}
+
+void SpawnerLevel::Remove(const std::string& variable, const std::string& key) {
+    ScriptTestHost& host = flow.Host();
+    ScriptTestHost::Scope scope(host);
+    const Value o = host.H(AIModelManager::kHandleObject, factory);
+    const Value map =
+        host.Call(Slot::object_getAIVariable, {o, host.S("CharacterFactoryAI"), host.S(variable)}).results[0];
+    host.Call(Slot::hashtable_remove, {map, host.S(key)});
+}
+
+void SpawnerLevel::Empty(const std::string& variable) {
+    ScriptTestHost& host = flow.Host();
+    ScriptTestHost::Scope scope(host);
+    const Value o = host.H(AIModelManager::kHandleObject, factory);
+    const Value list =
+        host.Call(Slot::object_getAIVariable, {o, host.S("CharacterFactoryAI"), host.S(variable)}).results[0];
+    host.Call(Slot::table_empty, {list});
+}
+
+void SpawnerLevel::Activate(Object* unit, const std::string& type, const std::string& pool) {
+    const std::string id = FlowModelHost::IDString(unit->GetID());
+    Remove(pool, id);
+    Put("htActiveEnemies", id, Arg::ObjectRef(unit));
+    Put("htActiveEnemiesType", id, Arg::Text(type));
+    const std::string count = At("htActiveEnemiesCountByType", type);
+    Put("htActiveEnemiesCountByType", type,
+        Arg::Number((count.rfind("n:", 0) == 0 ? std::stof(count.substr(2)) : 0.0f) + 1.0f));
 }
 
 void SpawnerLevel::Append(const std::string& variable, const Arg& value) {

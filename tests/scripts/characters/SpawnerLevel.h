@@ -75,6 +75,11 @@ public:
     // hashtable variable (values: units by object, texts, numbers).
     void Put(const std::string& variable, const std::string& key, const Arg& value);
     void Append(const std::string& variable, const Arg& value);
+    void Remove(const std::string& variable, const std::string& key);
+    void Empty(const std::string& table);
+    // As the launcher does: the unit out of its pool into the active
+    // tables, its type counted.
+    void Activate(Object* unit, const std::string& type, const std::string& pool);
 
     // ---- what happened ----
     Texts Trace(const std::string& prefix) const { return flow.TraceTexts(prefix); }

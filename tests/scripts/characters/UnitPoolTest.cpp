@@ -70,7 +70,8 @@ TEST(UnitPool, CapacityTimesRatioUnitsNumberedInOrder) {
         EXPECT_EQ(level->Trace("post 0 o"), expected) << c.pool;
         EXPECT_EQ(level->At("htPoolSize", "Worker"), "n:" + std::to_string(c.units));
         EXPECT_EQ(level->Var("htWorkerPool"), "ht:" + std::to_string(c.units));
-        EXPECT_EQ(Lines(level->Log(LogRecorder::kMessage), "Create "), (Texts{"Create " + std::to_string(c.units) + " Worker"}));
+        EXPECT_EQ(Lines(level->Log(LogRecorder::kMessage), "Create "),
+                  (Texts{"Create " + std::to_string(c.units) + " Worker"}));
     }
 }
 
@@ -106,8 +107,8 @@ TEST(UnitPool, LooksAndMaterialsByTheRandomAndTheFactoryHandedOver) {
     const std::string b = level->O(level->flow.Made("WorkerB")[0]);
     const std::string c = level->O(level->flow.Made("WorkerC")[0]);
     EXPECT_EQ(level->Trace("send o"), (Texts{"send " + a + " CharacterAI.onChangeMainMaterial(s:MatB)",
-                                            "send " + b + " CharacterAI.onChangeMainMaterial(s:MatA)",
-                                            "send " + c + " CharacterAI.onChangeMainMaterial(s:MatB)"}));
+                                             "send " + b + " CharacterAI.onChangeMainMaterial(s:MatA)",
+                                             "send " + c + " CharacterAI.onChangeMainMaterial(s:MatB)"}));
     const std::string factory = level->O(level->factory);
     EXPECT_EQ(level->Trace("call object.setAIVariable"),
               (Texts{"call object.setAIVariable(" + a + ", s:CharacterAI, s:hCharacterFactory, " + factory + ")",
@@ -130,7 +131,8 @@ TEST(UnitPool, MissingCapacityUnknownTypeAndFailedCreation) {
         EXPECT_EQ(level->At("htPoolSize", "Urn"), "");
     }
     {
-        const auto level = LoadPools(R"(<worker Pool="2"/>)", R"(<worker><UnitModels><U Name="WorkerA"/></UnitModels></worker>)");
+        const auto level =
+            LoadPools(R"(<worker Pool="2"/>)", R"(<worker><UnitModels><U Name="WorkerA"/></UnitModels></worker>)");
         EXPECT_EQ(Lines(level->Log(LogRecorder::kWarning), "getRightPool"),
                   (Texts{"CharacterFactoryAI.getRightPool: Unknown unit worker"}));
         EXPECT_EQ(level->At("htPoolSize", "worker"), "n:2");
@@ -140,7 +142,8 @@ TEST(UnitPool, MissingCapacityUnknownTypeAndFailedCreation) {
     {
         auto level = std::make_unique<SpawnerLevel>();
         int left = 2;
-        level->flow.DefineAlias("WorkerA", [&] { return left-- > 0 ? level->flow.AddUnit(level->NextId(), "Worker") : nullptr; });
+        level->flow.DefineAlias("WorkerA",
+                                [&] { return left-- > 0 ? level->flow.AddUnit(level->NextId(), "Worker") : nullptr; });
         level->SetMission(R"(<M><Level><Worker Pool="4"/></Level></M>)");
         level->SetLevel(std::string("<L><Enemies>") + kWorkers + "</Enemies></L>");
         level->Load();

@@ -318,3 +318,30 @@ TEST(WaveSettingsBadInput, RefusedLinksBlocksAndUnreachableDifficulties) {
     }
     EXPECT_EQ(Sorted(level->Keys("htWaveDifficultyCount")), Sorted({"1", "1.0", "01"}));
 }
+
+TEST(WaveSettingsBadInput, PathsThatNeverReportAreNotWaitedFor) {
+    struct Case {
+        const char* paths;
+        const char* remaining;
+        bool toldAtOnce;
+    };
+    const Case cases[] = {
+        {R"(<PathModel Name="P1" ModelName="Queued"/><PathModel Name="P2" ModelName="Bare"/>)", "n:1", false},
+        {R"(<PathModel Name="P2" ModelName="Bare"/>)", "n:0", true},
+        {"", "n:0", true},
+    };
+    for (const Case& c : cases) {
+        SpawnerLevel level;
+        level.DefinePath("Queued");
+        level.DefinePath("Bare", 3, false);
+        level.SetMission("<M/>");
+        level.SetLevel(std::string("<L><Paths>") + c.paths + "</Paths></L>");
+        level.Load();
+        EXPECT_EQ(level.Var("nNbPathNotInitializedRemainig"), c.remaining) << c.paths;
+        const Texts told = level.Trace("send u0 MainAI.onObjectInitialized");
+        EXPECT_EQ(told, c.toldAtOnce ? Texts{"send u0 MainAI.onObjectInitialized(" + level.O(level.factory) +
+                                             ", s:CharacterFactoryAI)"}
+                                     : Texts{})
+            << c.paths;
+    }
+}
