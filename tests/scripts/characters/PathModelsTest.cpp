@@ -27,7 +27,8 @@ namespace {
 
 // A level with the path P1 (way points at x = 0, 10, 20) made by the
 // factory. Rays hit block A (index 3, surface 2) under x <= 8.05, block B
-// (5, surface 2) under x <= 15.05, block C (7, surface 1) further on;
+// (5, surface 2) under x <= 15.05, B's surface 0 under x <= 17.05 and
+// block C (7, surface 1) further on;
 // the tower answers the blocks' indexes; runtime objects are made in the
 // host scene.
 class PathLevel {
@@ -47,10 +48,10 @@ public:
             }
             const float x = count > 1 ? arguments[1].ToNumber() : 0.0f;
             rays.push_back({x, count > 2 ? arguments[2].ToNumber() : 0.0f});
-            const int block = x <= 8.05f ? 0 : (x <= 15.05f ? 1 : 2);
+            const int block = x <= 8.05f ? 0 : (x <= 17.05f ? 1 : 2);
             results[0] = level.flow.Host().H(AIModelManager::kHandleObject, blocks[block]);
             results[1] = Value::MakeNumber(0.2f);
-            results[2] = Value::MakeNumber(block == 2 ? 1.0f : 2.0f);
+            results[2] = Value::MakeNumber(block == 2 ? 1.0f : (x > 15.05f && x <= 17.05f ? 0.0f : 2.0f));
             return 9;
         });
         flow.OverrideSlot(Slot::object_getAIVariable, [this](i32 count, const Value* arguments, Value* results) {
@@ -274,14 +275,14 @@ TEST(PathQueueManager, StandDummiesMadeSnappedAndReplaced) {
     ASSERT_EQ(p.created.size(), 1u);
     EXPECT_EQ(p.created[0].rfind("Dummy o", 0), 0u);
 
-    p.Fill("tPriestPathFactorStandPosition", {0.5f, 0.25f});
+    p.Fill("tPriestPathFactorStandPosition", {0.5f, 0.25f, 0.75f});
     p.Send("PathQueueManagerAI", "onSetPathDistance", {Arg::Number(20)});
-    ASSERT_EQ(p.created.size(), 4u);
+    ASSERT_EQ(p.created.size(), 5u);
     EXPECT_EQ(p.created[1].rfind("Dummy o", 0), 0u);
     EXPECT_EQ(p.created[2].rfind("DummyStandPosition o", 0), 0u);
     EXPECT_EQ(p.created[3].rfind("DummyStandPosition o", 0), 0u);
-    ASSERT_EQ(p.made.size(), 4u);
-    EXPECT_EQ(p.Items("tStandPosDummies"), (Texts{p.level.O(p.made[2]), p.level.O(p.made[3])}));
+    ASSERT_EQ(p.made.size(), 5u);
+    EXPECT_EQ(p.Items("tStandPosDummies"), (Texts{p.level.O(p.made[2]), p.level.O(p.made[3]), p.level.O(p.made[4])}));
     EXPECT_NEAR(p.level.flow.PositionOf(p.made[2])[0], 10.0f, 1e-3f);
     EXPECT_NEAR(p.level.flow.PositionOf(p.made[3])[0], 5.0f, 1e-3f);
     EXPECT_EQ(p.made[2]->GetParent(), p.made[1]);
@@ -290,18 +291,21 @@ TEST(PathQueueManager, StandDummiesMadeSnappedAndReplaced) {
     p.level.SetSessionBool("DebugConfiguration", "bDebugPath", false);
     p.level.flow.PlaceObject(p.made[2], 0.0f, 0.0f, 0.0f);
     p.level.flow.PlaceObject(p.made[3], 30.0f, 0.0f, 0.0f);
+    p.level.flow.PlaceObject(p.made[4], 16.0f, 3.0f, 0.0f);
     p.Send("PathQueueManagerAI", "onUpdateDummies");
-    EXPECT_EQ(p.Items("tPriestPathFactorStandPosition"), (Texts{"n:0.5", "n:0.25"}));
+    EXPECT_EQ(p.Items("tPriestPathFactorStandPosition"), (Texts{"n:0.5", "n:0.25", "n:0.75"}));
 
     // On: the start gives 0 and beyond the end 1, with the blocks under
-    // them (any surface above 0), and the dummies snap onto the path.
+    // them (any surface above 0; none over surface 0), and the dummies
+    // snap onto the path.
     p.level.SetSessionBool("DebugConfiguration", "bDebugPath", true);
     p.rays.clear();
     p.Send("PathQueueManagerAI", "onUpdateDummies");
-    EXPECT_EQ(p.Items("tPriestPathFactorStandPosition"), (Texts{"n:0", "n:1"}));
-    EXPECT_EQ(p.Items("tPriestBlockIndexStandPosition"), (Texts{"n:3", "n:7"}));
+    EXPECT_EQ(p.Items("tPriestPathFactorStandPosition"), (Texts{"n:0", "n:1", "n:0.8"}));
+    EXPECT_EQ(p.Items("tPriestBlockIndexStandPosition"), (Texts{"n:3", "n:7", "n:-1"}));
     EXPECT_NEAR(p.level.flow.PositionOf(p.made[3])[0], 20.0f, 1e-3f);
-    ASSERT_EQ(p.rays.size(), 2u);
+    EXPECT_NEAR(p.level.flow.PositionOf(p.made[4])[1], 0.0f, 1e-3f);
+    ASSERT_EQ(p.rays.size(), 3u);
     EXPECT_FLOAT_EQ(p.rays[0][1], 0.2f);
 
     p.Send("PathQueueManagerAI", "onSetDummiesVisible", {Arg::Boolean(true)});
@@ -313,8 +317,8 @@ TEST(PathQueueManager, StandDummiesMadeSnappedAndReplaced) {
 
     // A new queue replaces the dummies; the parents stay.
     p.Send("PathQueueManagerAI", "onSetPathDistance", {Arg::Number(20)});
-    EXPECT_EQ(p.destroyed, (Texts{p.level.O(p.made[2]), p.level.O(p.made[3])}));
-    EXPECT_EQ(p.created.size(), 7u);
+    EXPECT_EQ(p.destroyed, (Texts{p.level.O(p.made[2]), p.level.O(p.made[3]), p.level.O(p.made[4])}));
+    EXPECT_EQ(p.created.size(), 9u);
 }
 
 TEST(PathQueueManager, StandLogNamesThePathAndEachPlace) {
