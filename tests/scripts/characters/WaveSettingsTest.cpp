@@ -290,7 +290,9 @@ TEST(WaveSettingsLoad, MissingResourceIsLoggedAndTheLevelStillLoads) {
     const auto level = Loaded(docs);
     const Texts errors = level->Log(LogRecorder::kError);
     ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(errors[0], "CharacterFactoryAI.LoadWavesSettings: could not open xml Nope");
+    // The empty document then has no unit types.
+    EXPECT_EQ(errors, (Texts{"CharacterFactoryAI.LoadWavesSettings: could not open xml Nope",
+                             "CharacterFactoryAI.LoadWavesSettings: No Wave Unit Types found"}));
     EXPECT_EQ(level->flow.Made("PathA").size(), 3u);
     EXPECT_EQ(level->Var("sDefaultWaveSetName"), "s:Main");
     EXPECT_EQ(level->Var("htTypeMap"), "ht:0");
