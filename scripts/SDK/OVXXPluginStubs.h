@@ -313,6 +313,28 @@ inline OVXX::AIVariable getVersion() {
 }
 }  // namespace korvaConstants
 
+// path queues
+namespace korvaPath {
+
+inline void createPathQueue(const OVXX::AIVariable& hPath, const OVXX::AIVariable& nDistanceBetweenChar,
+                            const OVXX::AIVariable& nDistanceToRestart) {
+    OVXX::InvokePlugin<0>(createPathQueueFn, hPath, nDistanceBetweenChar, nDistanceToRestart);
+}
+inline void registerCharacterOnQueue(const OVXX::AIVariable& hPath, const OVXX::AIVariable& hChar,
+                                     const OVXX::AIVariable& nSensorID) {
+    OVXX::InvokePlugin<0>(registerCharacterOnQueueFn, hPath, hChar, nSensorID);
+}
+inline void unregisterCharacterOnQueue(const OVXX::AIVariable& hPath, const OVXX::AIVariable& hChar) {
+    OVXX::InvokePlugin<0>(unregisterCharacterOnQueueFn, hPath, hChar);
+}
+inline void restartCharacterInQueue(const OVXX::AIVariable& hPath, const OVXX::AIVariable& hChar) {
+    OVXX::InvokePlugin<0>(restartCharacterInQueueFn, hPath, hChar);
+}
+inline void characterStoppedByPower(const OVXX::AIVariable& hPath, const OVXX::AIVariable& hChar) {
+    OVXX::InvokePlugin<0>(characterStoppedByPowerFn, hPath, hChar);
+}
+}  // namespace korvaPath
+
 namespace peltoSave {
 
 inline OVXX::AIVariable earlyLoadStoredUserSettings() {

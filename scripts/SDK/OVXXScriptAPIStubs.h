@@ -112,6 +112,10 @@ struct GroupStubs {
     AIVariable getSubObjectAt(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::group_getSubObjectAt, a0, a1);
     }
+    // paths and units
+    AIVariable getSubObjectCount(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::group_getSubObjectCount, a0);
+    }
 };
 
 struct HashtableStubs {
@@ -453,6 +457,10 @@ struct ObjectStubs {
         InvokeScriptAPI<0>(Slot::object_setSuspended, a0, a1, a2);
     }
     AIVariable isActive(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::object_isActive, a0); }
+    // paths and units
+    AIVariable getAIModelCount(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::object_getAIModelCount, a0);
+    }
 };
 
 struct PixelmapStubs {
@@ -620,6 +628,35 @@ struct ShapeStubs {
     void overrideMeshSubsetMaterialFactorsC(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
                                             const AIVariable& a3) const {
         InvokeScriptAPI<0>(Slot::shape_overrideMeshSubsetMaterialFactorsC, a0, a1, a2, a3);
+    }
+    // paths and units
+    AIVariable addCurve(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::shape_addCurve, a0, a1);
+    }
+    void removeCurve(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::shape_removeCurve, a0, a1);
+    }
+    AIVariable getCurveCount(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::shape_getCurveCount, a0); }
+    void addCurvePoint(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
+                       const AIVariable& a4) const {
+        InvokeScriptAPI<0>(Slot::shape_addCurvePoint, a0, a1, a2, a3, a4);
+    }
+    void setCurveStartColor(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
+                            const AIVariable& a4) const {
+        InvokeScriptAPI<0>(Slot::shape_setCurveStartColor, a0, a1, a2, a3, a4);
+    }
+    void setCurveEndColor(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
+                          const AIVariable& a4) const {
+        InvokeScriptAPI<0>(Slot::shape_setCurveEndColor, a0, a1, a2, a3, a4);
+    }
+    void setCurveStartOpacity(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::shape_setCurveStartOpacity, a0, a1, a2);
+    }
+    void setCurveEndOpacity(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::shape_setCurveEndOpacity, a0, a1, a2);
+    }
+    AIVariable getCurveLength(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::shape_getCurveLength, a0, a1);
     }
 };
 
@@ -829,6 +866,14 @@ struct XmlStubs {
     }
     AIVariable getReceiveStatus(const AIVariable& a0) const {
         return InvokeScriptAPI<1>(Slot::xml_getReceiveStatus, a0);
+    }
+    // wave settings
+    AIVariable getElementNextSibling(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::xml_getElementNextSibling, a0);
+    }
+    AIVariable toString(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::xml_toString, a0); }
+    AIVariable createFromString(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::xml_createFromString, a0, a1);
     }
 };
 

@@ -21,6 +21,7 @@ const OVXX::HandlerDescriptor* DebugConsoleAI::GetHandlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {
         {"onInGame", &OVXX::Thunk<DebugConsoleAI, &DebugConsoleAI::onInGame>},
         {"onPrintPluginDebug", &OVXX::Thunk<DebugConsoleAI, &DebugConsoleAI::onPrintPluginDebug>},
+        {"onUpdateCharacterFactory", &OVXX::Thunk<DebugConsoleAI, &DebugConsoleAI::onUpdateCharacterFactory>},
         {"", nullptr}};
     return kHandlers;
 }
@@ -42,5 +43,11 @@ int DebugConsoleAI::onInGame(int argumentCount, const AIVariable* arguments) {
 int DebugConsoleAI::onPrintPluginDebug(int argumentCount, const AIVariable* arguments) {
     OVXX::log.message(S("[DEBUG] DebugConsoleAI.onPrintPluginDebug: "), Arg(argumentCount, arguments, 0), S(" "),
                       Arg(argumentCount, arguments, 1));
+    return 0;
+}
+
+// (hFactory)
+int DebugConsoleAI::onUpdateCharacterFactory(int argumentCount, const AIVariable* arguments) {
+    OVXX::log.message(S("[DEBUG] DebugConsoleAI.onUpdateCharacterFactory: "), Arg(argumentCount, arguments, 0));
     return 0;
 }

@@ -15,4 +15,5 @@ public:
 
     int onInGame(int argumentCount, const OVXX::AIVariable* arguments);
     int onPrintPluginDebug(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUpdateCharacterFactory(int argumentCount, const OVXX::AIVariable* arguments);
 };

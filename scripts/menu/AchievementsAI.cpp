@@ -14,16 +14,20 @@ const OVXX::StateDescriptor* AchievementsAI::GetStates() {
 
 const OVXX::HandlerDescriptor* AchievementsAI::GetHandlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {
-        {"onStart", &OVXX::Thunk<AchievementsAI, &AchievementsAI::onStart>},
         {"onReset", &OVXX::Thunk<AchievementsAI, &AchievementsAI::onReset>},
+        {"onStart", &OVXX::Thunk<AchievementsAI, &AchievementsAI::onStart>},
         {"onGamePause", &OVXX::Thunk<AchievementsAI, &AchievementsAI::onGamePause>},
-        {"onLeavePause", &OVXX::Thunk<AchievementsAI, &AchievementsAI::onLeavePause>},
         {"onStopTimer", &OVXX::Thunk<AchievementsAI, &AchievementsAI::onStopTimer>},
+        {"onLeavePause", &OVXX::Thunk<AchievementsAI, &AchievementsAI::onLeavePause>},
         {"onChangeGameType", &OVXX::Thunk<AchievementsAI, &AchievementsAI::onChangeGameType>},
-        {"onResetAchievementValue", &OVXX::Thunk<AchievementsAI, &AchievementsAI::onResetAchievementValue>},
-        {"onStartTimerForAchievement", &OVXX::Thunk<AchievementsAI, &AchievementsAI::onStartTimerForAchievement>},
         {"onUpdateRealValue", &OVXX::Thunk<AchievementsAI, &AchievementsAI::onUpdateRealValue>},
+        {"onResetAchievementValue", &OVXX::Thunk<AchievementsAI, &AchievementsAI::onResetAchievementValue>},
         {"onClickedAchievementButton", &OVXX::Thunk<AchievementsAI, &AchievementsAI::onClickedAchievementButton>},
+        {"onStartTimerForAchievement", &OVXX::Thunk<AchievementsAI, &AchievementsAI::onStartTimerForAchievement>},
+        {"onSpecificUpdateForAchievementCoop",
+         &OVXX::Thunk<AchievementsAI, &AchievementsAI::onSpecificUpdateForAchievementCoop>},
+        {"onUpdateSpecificValueForAchievement",
+         &OVXX::Thunk<AchievementsAI, &AchievementsAI::onUpdateSpecificValueForAchievement>},
         {"onSpecificUpdateForAchievementLevel3",
          &OVXX::Thunk<AchievementsAI, &AchievementsAI::onSpecificUpdateForAchievementLevel3>},
         {"", nullptr}};
@@ -90,6 +94,21 @@ int AchievementsAI::onClickedAchievementButton(int, const AIVariable*) {
 
 int AchievementsAI::onSpecificUpdateForAchievementLevel3(int count, const AIVariable* arguments) {
     OVXX::log.message(S("[ACHIEVEMENTS] AchievementsAI.onSpecificUpdateForAchievementLevel3"), S(" "),
+                      Arg(count, arguments, 0));
+    return 0;
+}
+
+// (nTrophy, nValue, nPlayer, bFlag1, bFlag2)
+int AchievementsAI::onUpdateSpecificValueForAchievement(int count, const AIVariable* arguments) {
+    OVXX::log.message(S("[ACHIEVEMENTS] AchievementsAI.onUpdateSpecificValueForAchievement"), S(" "),
+                      Arg(count, arguments, 0), S(" "), Arg(count, arguments, 1), S(" "), Arg(count, arguments, 2),
+                      S(" "), Arg(count, arguments, 3), S(" "), Arg(count, arguments, 4));
+    return 0;
+}
+
+// (nPlayerId)
+int AchievementsAI::onSpecificUpdateForAchievementCoop(int count, const AIVariable* arguments) {
+    OVXX::log.message(S("[ACHIEVEMENTS] AchievementsAI.onSpecificUpdateForAchievementCoop"), S(" "),
                       Arg(count, arguments, 0));
     return 0;
 }

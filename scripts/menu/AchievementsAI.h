@@ -21,4 +21,6 @@ public:
     int onUpdateRealValue(int argumentCount, const OVXX::AIVariable* arguments);
     int onClickedAchievementButton(int argumentCount, const OVXX::AIVariable* arguments);
     int onSpecificUpdateForAchievementLevel3(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUpdateSpecificValueForAchievement(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSpecificUpdateForAchievementCoop(int argumentCount, const OVXX::AIVariable* arguments);
 };

@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <map>
 #include <utility>
 
 #include "Common/KVRX/KorvaPlugin.h"
@@ -31,6 +33,8 @@
 #include "EngineCore/HighLevel/HUD/HUDTemplate.h"
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
 #include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
@@ -888,4 +892,257 @@ i32 FlowModelHost::DeleteHook(GamePlayer*, const String& name, void* data) {
     auto* self = static_cast<FlowModelHost*>(data);
     self->mEnvironments.erase(name.GetText());
     return self->StartOperation(false);
+}
+
+// [SECTION] Level objects, recorders and the handler sweep
+
+namespace {
+
+constexpr u32 kLevelScene = 1;
+
+std::string TextOf(const Value& value) {
+    const char* text = value.type == Value::kTypeString ? value.ToString() : nullptr;
+    return text != nullptr ? text : "";
+}
+
+}  // namespace
+
+Object* FlowModelHost::AddSceneObject(u32 id) {
+    Object* object = Host().AddObject(id, kLevelScene);
+    Scene* scene = Host().GetGame()->FindReferencedScene(Game::GetSceneKey(String("HostScene1")));
+    EXPECT_NE(scene, nullptr);
+    object->SetScene(scene);
+    return object;
+}
+
+std::string FlowModelHost::IDString(u32 id) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", id);
+    return text;
+}
+
+void FlowModelHost::TagObject(Object* object, const std::string& tag) {
+    ScriptTestHost::Scope scope(Host());
+    const Value o = Host().H(AIModelManager::kHandleObject, object);
+    const Value s = Quiet(Slot::object_getScene, {o}).results[0];
+    Quiet(Slot::scene_setObjectTagEx, {s, o, Host().S(tag)});
+}
+
+// Engine calls rather than script calls: these run inside handlers too
+// (a path or unit made by createObjectWithAlias), where a call scope of
+// their own would drop the running handler's handles.
+void FlowModelHost::PlaceObject(Object* object, float x, float y, float z) {
+    object->GetTransform().SetTranslation({x, y, z}, 0);
+    Object::InvalidateHierarchy(object, true, true);
+}
+
+std::array<float, 3> FlowModelHost::PositionOf(Object* object) {
+    ScriptTestHost::Scope scope(Host());
+    const ScriptTestHost::CallResult r =
+        Quiet(Slot::object_getTranslation, {Host().H(AIModelManager::kHandleObject, object), Value::MakeNumber(0)});
+    return {r.results[0].ToNumber(), r.results[1].ToNumber(), r.results[2].ToNumber()};
+}
+
+void FlowModelHost::AddChild(Object* parent, Object* child) {
+    ObjectGroupAttributes* group = parent->GetGroupAttributes();
+    if (group == nullptr && parent->CreateGroupAttributes()) {
+        group = parent->GetGroupAttributes();
+    }
+    ASSERT_NE(group, nullptr);
+    group->AddChild(child, true, -1);
+    Object::InvalidateHierarchy(child, true, true);
+}
+
+Object* FlowModelHost::AddPath(u32 id, const std::vector<std::array<float, 3>>& points) {
+    Object* path = AddSceneObject(id);
+    for (size_t i = 0; i < points.size(); ++i) {
+        Object* point = AddSceneObject(id + 1 + static_cast<u32>(i));
+        PlaceObject(point, points[i][0], points[i][1], points[i][2]);
+        AddChild(path, point);
+    }
+    return path;
+}
+
+Object* FlowModelHost::AddUnit(u32 id, const std::string& type) {
+    static const std::map<std::string, u8> kSensorIDs = {{"Worker", 20}, {"SuperWorker", 20}, {"Supervisor", 25},
+                                                         {"Priest", 21}, {"SuperPriest", 21}, {"Boat", 22},
+                                                         {"Urn", 23},    {"SiegeTower", 24}};
+    Object* unit = AddSceneObject(id);
+    Object* body = AddSceneObject(id + 1);
+    AddChild(unit, body);
+    if (type == "Boat" || type == "SiegeTower") {
+        Object* meshes = AddSceneObject(id + 2);
+        AddChild(body, meshes);
+        for (u32 i = 0; i < 3; ++i) {
+            AddChild(meshes, AddSceneObject(id + 3 + i));
+        }
+    } else {
+        AddChild(body, AddSceneObject(id + 2));
+        AddChild(body, AddSceneObject(id + 3));
+    }
+    unit->CreateAttributes(Object::kAttributeSensor, true);
+    auto* sensors = static_cast<ObjectSensorAttributes*>(unit->GetAttributes(Object::kAttributeSensor));
+    const auto found = kSensorIDs.find(type);
+    const u8 ids[2] = {found != kSensorIDs.end() ? found->second : u8{0}, 29};
+    for (u32 i = 0; i < (type == "Supervisor" ? 2u : 1u) && sensors != nullptr; ++i) {
+        i32 index = -1;
+        if (sensors->AddSensor(index)) {
+            sensors->SetSensorShapeType(static_cast<u32>(index), SensorRecord::kShapeSphere);
+            sensors->SetSensorID(static_cast<u32>(index), ids[i]);
+        }
+    }
+    return unit;
+}
+
+void FlowModelHost::DefineAlias(const std::string& alias, std::function<Object*()> make) {
+    if (mAliases.empty()) {
+        OverridePackage(
+            "peltoResource", "createObjectWithAlias", [this](i32 count, const Value* arguments, Value* results) {
+                const auto found =
+                    count >= 2 && arguments != nullptr ? mAliases.find(TextOf(arguments[1])) : mAliases.end();
+                Object* made = found != mAliases.end() ? found->second() : nullptr;
+                if (made != nullptr) {
+                    mMade[found->first].push_back(made);
+                }
+                results[0] = made != nullptr ? Host().H(AIModelManager::kHandleObject, made) : Value::MakeNil();
+                return 1;
+            });
+    }
+    mAliases[alias] = std::move(make);
+}
+
+std::string FlowModelHost::VarOf(Object* object, const std::string& model, const std::string& variable) {
+    ScriptTestHost::Scope scope(Host());
+    const Value value = Quiet(Slot::object_getAIVariable,
+                              {Host().H(AIModelManager::kHandleObject, object), Host().S(model), Host().S(variable)})
+                            .results[0];
+    const HandleEntry* entry = Host().GetManager()->ResolveHandle(value);
+    if (entry != nullptr) {
+        const u32 kind = entry->kind & AIModelManager::kHandleKindMask;
+        if (kind == AIModelManager::kHandleTable) {
+            return "t:" + NumberText(Quiet(Slot::table_getSize, {value}).results[0].ToNumber());
+        }
+        if (kind == AIModelManager::kHandleHashTable) {
+            return "ht:" + NumberText(Quiet(Slot::hashtable_getSize, {value}).results[0].ToNumber());
+        }
+    }
+    return Describe(value);
+}
+
+std::vector<std::string> FlowModelHost::KeysOf(Object* object, const std::string& model, const std::string& variable) {
+    ScriptTestHost::Scope scope(Host());
+    const Value map = Quiet(Slot::object_getAIVariable,
+                            {Host().H(AIModelManager::kHandleObject, object), Host().S(model), Host().S(variable)})
+                          .results[0];
+    const int size = static_cast<int>(Quiet(Slot::hashtable_getSize, {map}).results[0].ToNumber());
+    std::vector<std::string> keys;
+    for (int i = 0; i < size; ++i) {
+        keys.push_back(
+            TextOf(Quiet(Slot::hashtable_getKeyAt, {map, Value::MakeNumber(static_cast<float>(i))}).results[0]));
+    }
+    return keys;
+}
+
+std::vector<std::string> FlowModelHost::ItemsOf(Object* object, const std::string& model, const std::string& variable) {
+    ScriptTestHost::Scope scope(Host());
+    const Value list = Quiet(Slot::object_getAIVariable,
+                             {Host().H(AIModelManager::kHandleObject, object), Host().S(model), Host().S(variable)})
+                           .results[0];
+    const int size = static_cast<int>(Quiet(Slot::table_getSize, {list}).results[0].ToNumber());
+    std::vector<std::string> items;
+    for (int i = 0; i < size; ++i) {
+        items.push_back(
+            Describe(Quiet(Slot::table_getAt, {list, Value::MakeNumber(static_cast<float>(i))}).results[0]));
+    }
+    return items;
+}
+
+std::string FlowModelHost::AtOf(Object* object, const std::string& model, const std::string& variable,
+                                const std::string& key) {
+    ScriptTestHost::Scope scope(Host());
+    const Value map = Quiet(Slot::object_getAIVariable,
+                            {Host().H(AIModelManager::kHandleObject, object), Host().S(model), Host().S(variable)})
+                          .results[0];
+    if (!Quiet(Slot::hashtable_contains, {map, Host().S(key)}).results[0].IsTrue()) {
+        return "";
+    }
+    return Describe(Quiet(Slot::hashtable_get, {map, Host().S(key)}).results[0]);
+}
+
+std::string FlowModelHost::StateOf(Object* object, const std::string& model) {
+    ScriptTestHost::Scope scope(Host());
+    const ScriptTestHost::CallResult r =
+        Quiet(Slot::object_getAIState, {Host().H(AIModelManager::kHandleObject, object), Host().S(model)});
+    return r.count > 0 ? TextOf(r.results[0]) : "";
+}
+
+bool FlowModelHost::SetVarOf(Object* object, const std::string& model, const std::string& variable, const Arg& value) {
+    ScriptTestHost::Scope scope(Host());
+    const Value written = ToValue(value);
+    const ScriptTestHost::CallResult r =
+        Quiet(Slot::object_setAIVariable,
+              {Host().H(AIModelManager::kHandleObject, object), Host().S(model), Host().S(variable), written});
+    return r.count > 0 && r.results[0].IsTrue();
+}
+
+void FlowModelHost::SendTo(Object* object, const std::string& model, const std::string& handler,
+                           const std::vector<Arg>& arguments) {
+    EXPECT_TRUE(Host().PostEvent(object, model, handler, arguments)) << model << "." << handler;
+}
+
+bool FlowModelHost::SetXMLVariable(const std::string& model, const std::string& variable, const std::string& text,
+                                   GamePlayer* user) {
+    ScriptTestHost::Scope scope(Host());
+    const Value document =
+        Quiet(Slot::user_getAIVariable, {UserHandle(user), Host().S(model), Host().S(variable)}).results[0];
+    return Quiet(Slot::xml_createFromString, {document, Host().S(text)}).results[0].IsTrue();
+}
+
+void FlowModelHost::RecordMissionEvents() {
+    OverridePackage("peltoEventManager", "sendEventToEventManager", [this](i32 count, const Value* arguments, Value*) {
+        std::string text = count > 0 && arguments != nullptr ? TextOf(arguments[0]) : "";
+        text += "(";
+        for (i32 i = 1; i < count && arguments != nullptr; ++i) {
+            text += (i > 1 ? ", " : "") + Describe(arguments[i]);
+        }
+        mMissionEvents.push_back(text + ")");
+        return 0;
+    });
+}
+
+void FlowModelHost::RecordLabels() {
+    OverrideSlot(Slot::hud_getComponent, [this](i32 count, const Value* arguments, Value* results) {
+        results[0] = count >= 2 && arguments != nullptr && arguments[1].type == Value::kTypeString
+                         ? Host().S(TextOf(arguments[1]))
+                         : Value::MakeNil();
+        return 1;
+    });
+    OverrideSlot(Slot::hud_setLabelText, [this](i32 count, const Value* arguments, Value*) {
+        if (count >= 2 && arguments != nullptr && arguments[0].type == Value::kTypeString) {
+            mLabels.push_back(TextOf(arguments[0]) + "=" + TextOf(Value::Concat(Value::MakeString(""), arguments[1])));
+        }
+        return 0;
+    });
+    OverrideSlot(Slot::hud_setComponentVisible, [this](i32 count, const Value* arguments, Value*) {
+        if (count >= 2 && arguments != nullptr && arguments[0].type == Value::kTypeString) {
+            mLabels.push_back(TextOf(arguments[0]) + ":" + Describe(arguments[1]));
+        }
+        return 0;
+    });
+}
+
+void FlowModelHost::SweepHandlers(const std::string& model, const OVXX::HandlerDescriptor* handlers, Object* object) {
+    ASSERT_NE(handlers, nullptr);
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<Arg> kinds = {Arg::Nil(),       Arg::Text("x"),    Arg::Boolean(true), Arg::Number(std::nanf("")),
+                                    Arg::Number(inf), Arg::Number(-inf), Arg::Number(1e30f), Arg::Number(-1.0f)};
+    for (const OVXX::HandlerDescriptor* h = handlers; h->name != nullptr && h->name[0] != '\0'; ++h) {
+        for (const Arg& kind : kinds) {
+            const std::vector<Arg> arguments(4, kind);
+            const bool posted = object != nullptr ? Host().PostEvent(object, model, h->name, arguments)
+                                                  : Host().PostEvent(mMainUser, model, h->name, arguments);
+            EXPECT_TRUE(posted) << model << "." << h->name;
+            Flush();
+        }
+    }
 }

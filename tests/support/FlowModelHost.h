@@ -33,6 +33,7 @@
 // folder. Overrides and every slot the host changes are put back at the
 // end. One host at a time.
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -53,6 +54,9 @@ class GamePlayer;
 class HUDElement;
 class Object;
 class String;
+namespace OVXX {
+struct HandlerDescriptor;
+}
 
 class FlowModelHost : public PluginEngineFixture {
 public:
@@ -163,6 +167,64 @@ public:
     // Writes an XML resource ("Folder/Name" or "Name").
     void AddXMLResource(const std::string& name, const std::string& text) { Host().AddXMLResource(name, text); }
 
+    // ---- level objects: the wave spawner's paths and units ----
+    // A new object of the host scene; object.getIDString gives its id in
+    // 8 hexadecimal digits.
+    Object* AddSceneObject(u32 id);
+    static std::string IDString(u32 id);
+    // scene.getTaggedObject finds the object by the tag in its scene.
+    void TagObject(Object* object, const std::string& tag);
+    // Position in space 0.
+    void PlaceObject(Object* object, float x, float y, float z);
+    std::array<float, 3> PositionOf(Object* object);
+    // The child becomes the parent's last child, its global transform kept.
+    void AddChild(Object* parent, Object* child);
+    // A path object whose children are its way points, in order.
+    Object* AddPath(u32 id, const std::vector<std::array<float, 3>>& points);
+    // A unit of that unit type: human types have child 0 a group of two
+    // mesh objects; boats and siege towers child 0 holding a group of three;
+    // sensor 0 a sphere with the kind's sensor ID, a supervisor's sensor 1
+    // its whip area. Ids of the parts follow the unit's.
+    Object* AddUnit(u32 id, const std::string& type);
+    // peltoResource.createObjectWithAlias(scene, alias) answers make()
+    // (nil for a null); unknown aliases nil.
+    void DefineAlias(const std::string& alias, std::function<Object*()> make);
+    const std::vector<Object*>& Made(const std::string& alias) { return mMade[alias]; }
+    // Var, Keys, State, SetVar and Send of a model on an object; Items
+    // describes a table variable's items.
+    std::string VarOf(Object* object, const std::string& model, const std::string& variable);
+    std::vector<std::string> KeysOf(Object* object, const std::string& model, const std::string& variable);
+    std::vector<std::string> ItemsOf(Object* object, const std::string& model, const std::string& variable);
+    // The hashtable's value at the key, described ("" when absent).
+    std::string AtOf(Object* object, const std::string& model, const std::string& variable, const std::string& key);
+    std::string StateOf(Object* object, const std::string& model);
+    bool SetVarOf(Object* object, const std::string& model, const std::string& variable, const Arg& value);
+    void SendTo(Object* object, const std::string& model, const std::string& handler,
+                const std::vector<Arg>& arguments = {});
+    // The text parsed into the user's model's XML variable (a MainAI
+    // mission or level document); false when refused.
+    bool SetXMLVariable(const std::string& model, const std::string& variable, const std::string& text,
+                        GamePlayer* user = nullptr);
+
+    // ---- recorders ----
+    // Mission events (peltoEventManager.sendEventToEventManager), each
+    // "name(arguments)": "onNoMoreUnit(n:1)".
+    void RecordMissionEvents();
+    const std::vector<std::string>& MissionEvents() const { return mMissionEvents; }
+    // Every HUD component of user 0 exists for the models: hud.getComponent
+    // answers its tag, hud.setLabelText records "tag=text" and
+    // hud.setComponentVisible "tag:b:1".
+    void RecordLabels();
+    const std::vector<std::string>& Labels() const { return mLabels; }
+    void ClearLabels() { mLabels.clear(); }
+
+    // ---- handler sweep ----
+    // Delivers every handler of the table to the model on the object (user
+    // 0 when null) with four arguments of each hostile kind in turn: nil, a
+    // text, a boolean, NaN, +inf, -inf, 1e30 and -1. A crash or a
+    // sanitizer report fails the run.
+    void SweepHandlers(const std::string& model, const OVXX::HandlerDescriptor* handlers, Object* object = nullptr);
+
     // ---- environments ----
     void PresetEnvironment(const std::string& name, const std::vector<std::pair<std::string, Arg>>& variables = {});
     bool HasEnvironment(const std::string& name) const { return mEnvironments.count(name) != 0; }
@@ -244,6 +306,12 @@ private:
     std::map<std::tuple<const void*, std::string, std::string>, Arg> mAnswers;
     std::vector<float> mRandom;
     size_t mNextRandom = 0;
+
+    // Level objects and recorders (the wave spawner's).
+    std::map<std::string, std::function<Object*()>> mAliases;
+    std::map<std::string, std::vector<Object*>> mMade;
+    std::vector<std::string> mMissionEvents;
+    std::vector<std::string> mLabels;
 
     std::map<std::string, Environment> mEnvironments;
     bool mRefuseNextLoad = false;

@@ -394,6 +394,8 @@ inline constexpr const char* kFlowDocuments[] = {
     "MissionIntro1",
     "LevelIntro1",
     "LightSettings_L01",
+    // the wave spawner's settings of the sample mission
+    "WavesIntro1",
 };
 // "Resources/XML/<name>.xml" for each of kFlowDocuments; empty, with
 // *error set, when one cannot be read.

@@ -1,0 +1,1161 @@
+// CharacterFactoryAI: the wave spawner.
+//
+// [SECTION] Tables
+// [SECTION] Helpers
+// [SECTION] Lifecycle
+// [SECTION] Debug overlay and mesh colours
+// [SECTION] Settings
+// [SECTION] Pools
+// [SECTION] Not implemented yet
+
+#include "characters/CharacterFactoryAI.h"
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "EngineCore/OVXX/CompiledModels.h"
+#include "ModelHelpers.h"
+
+using OVXX::AIVariable;
+using OVXX::application;
+using OVXX::B;
+using OVXX::group;
+using OVXX::hashtable;
+using OVXX::hud;
+using OVXX::math;
+using OVXX::N;
+using OVXX::object;
+using OVXX::S;
+using OVXX::scene;
+using OVXX::shape;
+using OVXX::string;
+using OVXX::table;
+using OVXX::user;
+using OVXX::xml;
+
+namespace {
+
+using namespace model_helpers;
+
+// Largest pool of one unit type.
+constexpr i32 kMaxPoolCapacity = 512;
+
+constexpr const char* kUnitTypes[] = {"Worker", "Urn",         "Priest",      "SiegeTower",
+                                      "Boat",   "SuperPriest", "SuperWorker", "Supervisor"};
+
+// Type name and pool variable, in the order getRightPool compares them.
+constexpr const char* kPools[][2] = {{"Worker", "htWorkerPool"},
+                                     {"SiegeTower", "htSiegeTowerPool"},
+                                     {"Priest", "htPriestPool"},
+                                     {"Boat", "htBoatPool"},
+                                     {"Urn", "htCharUrnPool"},
+                                     {"SuperPriest", "htSuperPriestPool"},
+                                     {"SuperWorker", "htSuperWorkerPool"},
+                                     {"Supervisor", "htSupervisorPool"}};
+
+bool IsNil(const AIVariable& value) {
+    return value.type == AIVariable::kTypeNil;
+}
+
+float Num(const AIVariable& value) {
+    return value.ToNumber();
+}
+
+AIVariable User0() {
+    return application.getUserAt(N(0.0f));
+}
+
+// The value of an element's attribute, nil when either is missing.
+AIVariable Attr(const AIVariable& element, const char* name) {
+    if (IsNil(element)) {
+        return OVXX::kNil;
+    }
+    const AIVariable attribute = xml.getElementAttributeWithName(element, S(name));
+    return IsNil(attribute) ? OVXX::kNil : xml.getAttributeValue(attribute);
+}
+
+// A "true" attribute in any case.
+bool AttrIsTrue(const AIVariable& element, const char* name) {
+    const AIVariable value = Attr(element, name);
+    return !IsNil(value) && string.lower(value) == "true";
+}
+
+AIVariable Text(const AIVariable& value) {
+    return AIVariable::Concat(S(""), value);
+}
+
+void SetLabel(const char* component, const AIVariable& text) {
+    hud.setLabelText(hud.getComponent(User0(), S(component)), text);
+}
+
+// Logs once per run that the member's body is still to come.
+int NotImplemented(const char* name) {
+    static std::set<std::string> logged;
+    if (logged.insert(name).second) {
+        OVXX::log.message(S("[WAVES] CharacterFactoryAI."), S(name), S(": not implemented"));
+    }
+    return 0;
+}
+
+}  // namespace
+
+// [SECTION] Tables
+
+const OVXX::StateDescriptor* CharacterFactoryAI::GetStates() {
+    using M = CharacterFactoryAI;
+    static constexpr OVXX::StateDescriptor kStates[] = {
+        {"idle", &OVXX::Thunk<M, &M::idle_onEnter>, &OVXX::Thunk<M, &M::idle_onLoop>,
+         &OVXX::Thunk<M, &M::idle_onLeave>},
+        {"pause", &OVXX::Thunk<M, &M::pause_onEnter>, &OVXX::Thunk<M, &M::pause_onLoop>,
+         &OVXX::Thunk<M, &M::pause_onLeave>},
+        {"running", &OVXX::Thunk<M, &M::running_onEnter>, &OVXX::Thunk<M, &M::running_onLoop>,
+         &OVXX::Thunk<M, &M::running_onLeave>},
+        {"inTsunami", &OVXX::Thunk<M, &M::inTsunami_onEnter>, &OVXX::Thunk<M, &M::inTsunami_onLoop>,
+         &OVXX::Thunk<M, &M::inTsunami_onLeave>},
+        {"", nullptr, nullptr, nullptr}};
+    return kStates;
+}
+
+const OVXX::HandlerDescriptor* CharacterFactoryAI::GetHandlers() {
+    static constexpr OVXX::HandlerDescriptor kHandlers[] = {
+        {"onInit", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onInit>},
+        {"onReset", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onReset>},
+        {"onStart", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onStart>},
+        {"onInRain", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onInRain>},
+        {"onDestroy", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onDestroy>},
+        {"onCutScene", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onCutScene>},
+        {"onNextWave", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onNextWave>},
+        {"onAddPlayer", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onAddPlayer>},
+        {"onGamePause", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onGamePause>},
+        {"onLoadLevel", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onLoadLevel>},
+        {"onEnterFrame", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onEnterFrame>},
+        {"onGameResume", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onGameResume>},
+        {"onEndMalusWave", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onEndMalusWave>},
+        {"onShowDebugHUD", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onShowDebugHUD>},
+        {"onCharacterDead", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onCharacterDead>},
+        {"onEnableRagdoll", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onEnableRagdoll>},
+        {"onFloodLaunched", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onFloodLaunched>},
+        {"onSetSpeedRatio", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onSetSpeedRatio>},
+        {"onCancelBoatWave", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onCancelBoatWave>},
+        {"onChangeWavesSet", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onChangeWavesSet>},
+        {"onFreezeBuilding", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onFreezeBuilding>},
+        {"onLaunchBoatWave", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onLaunchBoatWave>},
+        {"onAskWaitForSpawn", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onAskWaitForSpawn>},
+        {"onEnableAnimation", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onEnableAnimation>},
+        {"onPathInitialized", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onPathInitialized>},
+        {"onPlayEndGameAnim", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onPlayEndGameAnim>},
+        {"onCheckWaitingList", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onCheckWaitingList>},
+        {"onSetMaxSpeedRatio", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onSetMaxSpeedRatio>},
+        {"onUnfreezeBuilding", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onUnfreezeBuilding>},
+        {"onUpdateCurrentTime", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onUpdateCurrentTime>},
+        {"onIncreaseSpeedRatio", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onIncreaseSpeedRatio>},
+        {"onLaunchNewMalusWave", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onLaunchNewMalusWave>},
+        {"onLaunchNewTowerWave", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onLaunchNewTowerWave>},
+        {"onSetInputSpeedRatio", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onSetInputSpeedRatio>},
+        {"onEnableWaveObjective", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onEnableWaveObjective>},
+        {"onCharacterNeedRestart", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onCharacterNeedRestart>},
+        {"onCharacterHasRestarted", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onCharacterHasRestarted>},
+        {"onCheckRagdollCharacter", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onCheckRagdollCharacter>},
+        {"onPowerReadyForMiniGame", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onPowerReadyForMiniGame>},
+        {"onWaveObjectiveLastWave", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onWaveObjectiveLastWave>},
+        {"onSetAllCharacterVisible", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onSetAllCharacterVisible>},
+        {"onSpeedReductionFeedback", &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onSpeedReductionFeedback>},
+        {"onRegisterRagdollCharacter",
+         &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onRegisterRagdollCharacter>},
+        {"onSetSecondaryObjectsVisible",
+         &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onSetSecondaryObjectsVisible>},
+        {"onUnregisterRagdollCharacter",
+         &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onUnregisterRagdollCharacter>},
+        {"onRemoveCharactersInSiegeTower",
+         &OVXX::Thunk<CharacterFactoryAI, &CharacterFactoryAI::onRemoveCharactersInSiegeTower>},
+        {"", nullptr}};
+    return kHandlers;
+}
+
+const OVXX::VariableDescriptor* CharacterFactoryAI::GetVariables() {
+    static constexpr OVXX::VariableDescriptor kVariables[] = {{"hTower", kObject},
+                                                              {"htPaths", kHashtable},
+                                                              {"bStarted", kBoolean},
+                                                              {"htRIPList", kHashtable},
+                                                              {"htTypeMap", kHashtable},
+                                                              {"nGameType", kNumber},
+                                                              {"bInTsunami", kBoolean},
+                                                              {"bRetryWave", kBoolean},
+                                                              {"htBoatPool", kHashtable},
+                                                              {"htPoolSize", kHashtable},
+                                                              {"tUnitQueue", kTable},
+                                                              {"bDisplayLog", kBoolean},
+                                                              {"htPathLinks", kHashtable},
+                                                              {"bInitialized", kBoolean},
+                                                              {"htPriestPool", kHashtable},
+                                                              {"htWorkerPool", kHashtable},
+                                                              {"nCurrentTime", kNumber},
+                                                              {"nCurrentWave", kNumber},
+                                                              {"hScoreManager", kObject},
+                                                              {"htCharUrnPool", kHashtable},
+                                                              {"tPlayersIdTab", kTable},
+                                                              {"htActiveSounds", kHashtable},
+                                                              {"htActiveTowers", kHashtable},
+                                                              {"nMaxSpeedRatio", kNumber},
+                                                              {"xWavesSettings", kXml},
+                                                              {"bDisplayWarning", kBoolean},
+                                                              {"bPauseCharacter", kBoolean},
+                                                              {"bUpdateHUDDebug", kBoolean},
+                                                              {"hCharacterSpied", kObject},
+                                                              {"htActiveEnemies", kHashtable},
+                                                              {"nNbCharacterMax", kNumber},
+                                                              {"tPlayersArcanes", kTable},
+                                                              {"bDisplayDebugHUD", kBoolean},
+                                                              {"bWaitForMiniGame", kBoolean},
+                                                              {"htSiegeTowerPool", kHashtable},
+                                                              {"htSupervisorPool", kHashtable},
+                                                              {"nInputSpeedRatio", kNumber},
+                                                              {"htSuperPriestPool", kHashtable},
+                                                              {"htSuperWorkerPool", kHashtable},
+                                                              {"htWavesSetsByName", kHashtable},
+                                                              {"sUnitWaitForSpawn", kString},
+                                                              {"bMiniGameWaitPower", kBoolean},
+                                                              {"htCharactersInRain", kHashtable},
+                                                              {"htPathsLinksBlocks", kHashtable},
+                                                              {"htWaveKindNameToId", kHashtable},
+                                                              {"sMiniGameMessageID", kString},
+                                                              {"htActiveEnemiesType", kHashtable},
+                                                              {"htActiveTowersPaths", kHashtable},
+                                                              {"htEndPathTowerAngle", kHashtable},
+                                                              {"nIncreaseSpeedRatio", kNumber},
+                                                              {"nLastCharacterIndex", kNumber},
+                                                              {"nNextBoatDifficulty", kNumber},
+                                                              {"nRagdollMaximumTime", kNumber},
+                                                              {"nUnitPropertiesSize", kNumber},
+                                                              {"sDefaultWaveSetName", kString},
+                                                              {"tSpeedReductionData", kTable},
+                                                              {"tUnitQueueFromTower", kTable},
+                                                              {"bHasWarnPoolCapacity", kBoolean},
+                                                              {"bLoopCurrentWavesSet", kBoolean},
+                                                              {"bObjectiveWaveEnable", kBoolean},
+                                                              {"htCharacterInRagdoll", kHashtable},
+                                                              {"htPathNameByHashCode", kHashtable},
+                                                              {"nCurrentWaveDuration", kNumber},
+                                                              {"nNbMalusWaveByPlayer", kNumber},
+                                                              {"nTimeBeforeRetryWave", kNumber},
+                                                              {"sCurrentWavesSetName", kString},
+                                                              {"sMiniGameMessageType", kString},
+                                                              {"bWaitForMiniGameStart", kBoolean},
+                                                              {"htAliasSubTypePlayer1", kHashtable},
+                                                              {"htAliasSubTypePlayer2", kHashtable},
+                                                              {"htWaveDifficultyCount", kHashtable},
+                                                              {"htWayLastTimeLaunched", kHashtable},
+                                                              {"nCharacterNumberRatio", kNumber},
+                                                              {"nCurrentStartWaveTime", kNumber},
+                                                              {"xCurrentUnitXmElement", kXml},
+                                                              {"bCurrentWavesSetLoaded", kBoolean},
+                                                              {"htActiveEnemiesByIndex", kHashtable},
+                                                              {"htCharactersTimeInRain", kHashtable},
+                                                              {"htEnemiesInCurrentWave", kHashtable},
+                                                              {"htFrozenBuildingByPath", kHashtable},
+                                                              {"htPathLinksBlocksState", kHashtable},
+                                                              {"bAnimateSecondaryObject", kBoolean},
+                                                              {"htActiveTowerWavesTimes", kHashtable},
+                                                              {"htTakenTowerPathsByPath", kHashtable},
+                                                              {"nLastMiniGameBoatResult", kNumber},
+                                                              {"nNbActiveRagdollElement", kNumber},
+                                                              {"nSuperPriestPlayerIndex", kNumber},
+                                                              {"sCharacterSpiedHashcode", kString},
+                                                              {"xCurrentWavesSetElement", kXml},
+                                                              {"htCharacterInRagdollTime", kHashtable},
+                                                              {"htLinkedPathsStartFactor", kHashtable},
+                                                              {"htSupervisorOnPathByPath", kHashtable},
+                                                              {"htTakenTowerPathsByTower", kHashtable},
+                                                              {"nMiniGameMessageDuration", kNumber},
+                                                              {"bDoNotShowSecondaryObject", kBoolean},
+                                                              {"htBoatWaveDifficultyCount", kHashtable},
+                                                              {"nCurrentPlayerAliasToTake", kNumber},
+                                                              {"htActiveEnemiesCountByType", kHashtable},
+                                                              {"htActiveTowerWavesDuration", kHashtable},
+                                                              {"htCharacterThatMustRestart", kHashtable},
+                                                              {"htMalusWaveDifficultyCount", kHashtable},
+                                                              {"htTowerWaveDifficultyCount", kHashtable},
+                                                              {"htActiveTowerWaveDifficulty", kHashtable},
+                                                              {"htFrozenBuildingsByBuilding", kHashtable},
+                                                              {"tCurrentMalusWaveDifficulty", kTable},
+                                                              {"htSeaPortWaveDifficultyCount", kHashtable},
+                                                              {"nMiniGameMalusWaveDifficulty", kNumber},
+                                                              {"nNbActiveUrnWhenTsunamiStart", kNumber},
+                                                              {"nNextCharacterRagdollQuality", kNumber},
+                                                              {"nTimeBetweenCheckRagdollTime", kNumber},
+                                                              {"nNbPathNotInitializedRemainig", kNumber},
+                                                              {"tUnitSpawnTimeForCurrentGroup", kTable},
+                                                              {"htPowerManagerReadyForMinigame", kHashtable},
+                                                              {"nSpeedReductionFxPulseDuration", kNumber},
+                                                              {"nSpeedReductionTimeWithNoPulse", kNumber},
+                                                              {"bWaveObjectiveWaitLastCharacter", kBoolean},
+                                                              {"nMaxPermitedRagdollElementsInScene", kNumber},
+                                                              {"nMinDelayBetweenTwoSpawnsOnSamePath", kNumber},
+                                                              {"", 0}};
+    return kVariables;
+}
+
+OVXX_EXPORT_COMPILED_MODEL(CharacterFactoryAI)
+
+// [SECTION] Helpers
+
+AIVariable CharacterFactoryAI::Var(const char* name) {
+    return GetVariable(S(name));
+}
+
+void CharacterFactoryAI::Set(const char* name, const AIVariable& value) {
+    SetVariable(S(name), value);
+}
+
+bool CharacterFactoryAI::LogOn() {
+    return Var("bDisplayLog").IsTrue();
+}
+
+bool CharacterFactoryAI::WarnOn() {
+    return Var("bDisplayWarning").IsTrue();
+}
+
+AIVariable CharacterFactoryAI::Scene() {
+    return object.getScene(GetLinkedObject());
+}
+
+// [SECTION] Lifecycle
+
+int CharacterFactoryAI::idle_onEnter() {
+    return 0;
+}
+int CharacterFactoryAI::idle_onLoop() {
+    return 0;
+}
+int CharacterFactoryAI::idle_onLeave() {
+    return 0;
+}
+int CharacterFactoryAI::pause_onEnter() {
+    return 0;
+}
+int CharacterFactoryAI::pause_onLoop() {
+    return NotImplemented("pause.onLoop");
+}
+int CharacterFactoryAI::pause_onLeave() {
+    return 0;
+}
+int CharacterFactoryAI::running_onEnter() {
+    return 0;
+}
+int CharacterFactoryAI::running_onLoop() {
+    return NotImplemented("running.onLoop");
+}
+int CharacterFactoryAI::running_onLeave() {
+    return 0;
+}
+int CharacterFactoryAI::inTsunami_onEnter() {
+    return 0;
+}
+int CharacterFactoryAI::inTsunami_onLoop() {
+    return 0;
+}
+int CharacterFactoryAI::inTsunami_onLeave() {
+    return 0;
+}
+
+int CharacterFactoryAI::onInit(int, const AIVariable*) {
+    hashtable.empty(Var("htActiveEnemiesType"));
+    hashtable.empty(Var("htActiveEnemies"));
+    Set("bHasWarnPoolCapacity", B(false));
+
+    const AIVariable kinds = Var("htWaveKindNameToId");
+    hashtable.add(kinds, S("None"), korvaConstants::kWaveKindNone);
+    hashtable.add(kinds, S("Default"), korvaConstants::kWaveKindDefault);
+    hashtable.add(kinds, S("Boat"), korvaConstants::kWaveKindBoat);
+    hashtable.add(kinds, S("SeaPort"), korvaConstants::kWaveKindSeaPort);
+
+    for (const char* name : {"htActiveEnemiesCountByType", "htEnemiesInCurrentWave"}) {
+        const AIVariable counts = Var(name);
+        for (const char* type : kUnitTypes) {
+            hashtable.add(counts, S(type), N(0.0f));
+        }
+    }
+    Set("sUnitWaitForSpawn", OVXX::kNil);
+
+    const AIVariable hUser = User0();
+    user.sendEvent(hUser, S("DebugConsoleAI"), S("onUpdateCharacterFactory"), GetLinkedObject());
+
+    const AIVariable debug = peltoSave::getSessionDictionary(S("DebugConfiguration"));
+    const bool show = peltoSave::getSessionBool(debug, S("bShowCharacterHUDInfo")).IsTrue();
+    const AIVariable gameType = user.getAIVariable(hUser, S("MainAI"), S("nGameType"));
+    Set("bUpdateHUDDebug", B(show && gameType == korvaConstants::kGameTypeSingle));
+    return 0;
+}
+
+int CharacterFactoryAI::onStart(int, const AIVariable*) {
+    if (Var("bCurrentWavesSetLoaded").IsTrue()) {
+        onLaunchNewWave();
+        SendStateChange(S("running"));
+    }
+    if (Var("bUpdateHUDDebug").IsTrue()) {
+        InitDebugHUD(Var("bDisplayDebugHUD"));
+    } else {
+        Set("bDisplayDebugHUD", B(false));
+    }
+    if (!Var("bInitialized").IsTrue()) {
+        object.postEvent(GetLinkedObject(), Var("nTimeBetweenCheckRagdollTime"), S("CharacterFactoryAI"),
+                         S("onCheckRagdollCharacter"));
+        Set("bInitialized", B(true));
+    }
+    return 0;
+}
+
+int CharacterFactoryAI::onReset(int, const AIVariable*) {
+    Set("nCurrentWave", N(0.0f));
+    Set("nCurrentStartWaveTime", N(0.0f));
+    Set("nCurrentTime", N(0.0f));
+    Set("nNextCharacterRagdollQuality", N(1.0f));
+
+    const AIVariable active = Var("htActiveEnemies");
+    const i32 count = OVXX::ToCount(hashtable.getSize(active));
+    for (i32 i = 0; i < count; ++i) {
+        object.sendEvent(hashtable.getAt(active, N(static_cast<float>(i))), S("CharacterAI"), S("onDestroyAtRestart"));
+    }
+
+    for (const char* name :
+         {"bWaitForMiniGameStart", "bMiniGameWaitPower", "bWaitForMiniGame", "bWaveObjectiveWaitLastCharacter"}) {
+        Set(name, B(false));
+    }
+    for (const char* name : {"tUnitQueue", "tUnitQueueFromTower", "tUnitSpawnTimeForCurrentGroup"}) {
+        table.empty(Var(name));
+    }
+    for (const char* name : {"htRIPList", "htActiveSounds", "htActiveTowersPaths", "htActiveTowerWavesTimes",
+                             "htActiveTowerWavesDuration", "htActiveTowerWaveDifficulty", "htTakenTowerPathsByPath",
+                             "htTakenTowerPathsByTower", "htCharacterInRagdoll", "htCharacterInRagdollTime"}) {
+        hashtable.empty(Var(name));
+    }
+    table.empty(Var("tCurrentMalusWaveDifficulty"));
+    table.empty(Var("tSpeedReductionData"));
+
+    const auto setAll = [](const AIVariable& ht, const AIVariable& value) {
+        const i32 size = OVXX::ToCount(hashtable.getSize(ht));
+        for (i32 i = 0; i < size; ++i) {
+            hashtable.set(ht, hashtable.getKeyAt(ht, N(static_cast<float>(i))), value);
+        }
+    };
+    setAll(Var("htFrozenBuildingsByBuilding"), B(false));
+    setAll(Var("htWayLastTimeLaunched"), N(-1.0f));
+
+    Set("sUnitWaitForSpawn", OVXX::kNil);
+    StartWavesSet(Var("sDefaultWaveSetName"));
+    SendStateChange(S("idle"));
+    Set("hTower", scene.getTaggedObject(Scene(), S("TowerManager")));
+    return 0;
+}
+
+// (hCharacter, nCharacterIndex)
+int CharacterFactoryAI::onDestroy(int count, const AIVariable* arguments) {
+    const AIVariable hCharacter = Arg(count, arguments, 0);
+    object.sendEvent(Var("hTower"), S("TowerAI"), S("onUnregisterInTower"), Arg(count, arguments, 1), hCharacter);
+
+    const AIVariable sID = object.getIDString(hCharacter);
+    const AIVariable types = Var("htActiveEnemiesType");
+    const AIVariable sType = IsNil(sID) ? OVXX::kNil : hashtable.get(types, sID);
+    if (IsNil(sType)) {
+        if (WarnOn()) {
+            OVXX::log.warning(S("[WAVES] CharacterFactoryAI.onKilled: Enemy not created from the CharacterFactory, "),
+                              sID);
+        }
+        return 0;
+    }
+    const AIVariable mustRestart = Var("htCharacterThatMustRestart");
+    if (hashtable.contains(mustRestart, sID).IsTrue()) {
+        hashtable.remove(mustRestart, sID);
+    }
+    if (sID == Var("sCharacterSpiedHashcode")) {
+        user.sendEvent(User0(), S("HUDObjectInfoDebug"), S("onStop"));
+        Set("hCharacterSpied", OVXX::kNil);
+        Set("sCharacterSpiedHashcode", S(""));
+    }
+    object.setSuspended(hCharacter, B(true), B(true));
+    const AIVariable active = Var("htActiveEnemies");
+    hashtable.remove(types, sID);
+    hashtable.remove(active, sID);
+
+    if (hashtable.isEmpty(active).IsTrue() && table.isEmpty(Var("tUnitQueue")).IsTrue()) {
+        const AIVariable players = Var("tPlayersIdTab");
+        const i32 n = OVXX::ToCount(table.getSize(players));
+        for (i32 i = 0; i < n; ++i) {
+            peltoEventManager::sendEventToEventManager(S("onNoMoreUnit"),
+                                                       table.getAt(players, N(static_cast<float>(i))));
+        }
+        if (Var("bWaveObjectiveWaitLastCharacter").IsTrue()) {
+            Set("bWaveObjectiveWaitLastCharacter", B(false));
+            peltoEventManager::sendEventToEventManager(S("onObjectiveReached"), N(0.0f));
+        }
+    }
+    hashtable.remove(Var("htActiveEnemiesByIndex"),
+                     Text(object.getAIVariable(hCharacter, S("CharacterAI"), S("nCharacterIndex"))));
+    SetCharacterMeshColor(hCharacter, sType, N(0.0f), N(0.0f), N(0.0f), N(0.0f));
+
+    if (sType == "Supervisor") {
+        const AIVariable path = object.getAIVariable(hCharacter, S("CharacterAI"), S("hCurrentPath"));
+        const AIVariable pathID = object.getIDString(path);
+        const AIVariable onPath = Var("htSupervisorOnPathByPath");
+        if (!IsNil(pathID) && hashtable.contains(onPath, pathID).IsTrue()) {
+            hashtable.remove(onPath, pathID);
+        }
+    }
+    const AIVariable pool = getRightPool(sType);
+    if (IsNil(pool)) {
+        return 0;
+    }
+    hashtable.add(pool, sID, hCharacter);
+    if (LogOn()) {
+        OVXX::log.message(S("[WAVES] CharacterFactoryAI.onDestroy: remaining humans: "), hashtable.getSize(types));
+    }
+    const AIVariable counts = Var("htActiveEnemiesCountByType");
+    hashtable.set(counts, sType, hashtable.get(counts, sType) - 1.0f);
+
+    if (Var("bUpdateHUDDebug").IsTrue() && sType != "Boat" && sType != "SuperWorker" && sType != "Supervisor") {
+        const AIVariable slash = S("/");
+        SetLabel("HUDCharacterDebug.Label_CharacterActive",
+                 AIVariable::Concat(
+                     AIVariable::Concat(AIVariable::Concat(S("CharActive: "), hashtable.getSize(active)), slash),
+                     Var("nNbCharacterMax")));
+        const bool tower = sType == "SiegeTower";
+        const AIVariable label =
+            tower ? S("HUDCharacterDebug.Label_WoodTower") : AIVariable::Concat(S("HUDCharacterDebug.Label_"), sType);
+        const AIVariable prefix = tower ? S("Tower: ") : AIVariable::Concat(sType, S(": "));
+        hud.setLabelText(
+            hud.getComponent(User0(), label),
+            AIVariable::Concat(AIVariable::Concat(AIVariable::Concat(prefix, hashtable.get(counts, sType)), slash),
+                               hashtable.getSize(pool)));
+    }
+    if (sType == "SiegeTower" && !hashtable.isEmpty(Var("htActiveTowers")).IsTrue()) {
+        for (const char* name : {"htActiveTowerWavesTimes", "htActiveTowerWavesDuration", "htActiveTowerWaveDifficulty",
+                                 "htActiveTowers", "htActiveTowersPaths"}) {
+            hashtable.remove(Var(name), sID);
+        }
+        const AIVariable byTower = Var("htTakenTowerPathsByTower");
+        const AIVariable path = hashtable.get(byTower, sID);
+        if (!IsNil(path)) {
+            hashtable.remove(byTower, sID);
+            hashtable.remove(Var("htTakenTowerPathsByPath"), path);
+        }
+    }
+    user.sendEvent(User0(), S("MusicAI"), S("onUpdateAtmosphere"), hashtable.getSize(active));
+    if (Var("bInTsunami").IsTrue() && sType == "Urn") {
+        user.sendEvent(User0(), S("AchievementsAI"), S("onUpdateSpecificValueForAchievement"),
+                       korvaConstants::kTrophyTsunami, N(1.0f), N(1.0f), B(true));
+    }
+    return 0;
+}
+
+// [SECTION] Debug overlay and mesh colours
+
+void CharacterFactoryAI::InitDebugHUD(const AIVariable& bVisible) {
+    const AIVariable hUser = User0();
+    hud.setComponentVisible(hud.getComponent(hUser, S("HUDCharacterDebug.Container")), bVisible);
+    const auto size = [this](const char* pool) { return hashtable.getSize(Var(pool)); };
+    const float total = Num(size("htWorkerPool")) + Num(size("htPriestPool")) + Num(size("htCharUrnPool")) +
+                        Num(size("htSiegeTowerPool")) + Num(size("htSuperPriestPool"));
+    Set("nNbCharacterMax", N(total));
+    if (!Var("bUpdateHUDDebug").IsTrue()) {
+        return;
+    }
+    const auto first = [](const char* prefix, const AIVariable& max) { return AIVariable::Concat(S(prefix), max); };
+    SetLabel("HUDCharacterDebug.Label_CharacterActive", first("CharActive: 0 / ", Var("nNbCharacterMax")));
+    SetLabel("HUDCharacterDebug.Label_Worker", first("Workers: 0 / ", size("htWorkerPool")));
+    SetLabel("HUDCharacterDebug.Label_Priest", first("Priest: 0 / ", size("htPriestPool")));
+    SetLabel("HUDCharacterDebug.Label_Urn", first("Urn: 0 / ", size("htCharUrnPool")));
+    SetLabel("HUDCharacterDebug.Label_WoodTower", first("Tower: 0 / ", size("htSiegeTowerPool")));
+    SetLabel("HUDCharacterDebug.Label_SuperPriest", first("SPriest: 0 / ", size("htSuperPriestPool")));
+}
+
+void CharacterFactoryAI::SetCharacterMeshColor(const AIVariable& hCharacter, const AIVariable& sUnitType,
+                                               const AIVariable& nR, const AIVariable& nG, const AIVariable& nB,
+                                               const AIVariable& nA) {
+    const bool human = sUnitType == "Worker" || sUnitType == "Urn" || sUnitType == "Priest" ||
+                       sUnitType == "SuperWorker" || sUnitType == "SuperPriest" || sUnitType == "Supervisor";
+    if (human) {
+        const AIVariable g = group.getSubObjectAt(hCharacter, N(0.0f));
+        SetMeshColor(group.getSubObjectAt(g, N(0.0f)), nR, nG, nB, nA);
+        SetMeshColor(group.getSubObjectAt(g, N(1.0f)), nR, nG, nB, nA);
+        return;
+    }
+    if (sUnitType == "Boat" || sUnitType == "SiegeTower") {
+        const AIVariable s = group.getSubObjectAt(group.getSubObjectAt(hCharacter, N(0.0f)), N(0.0f));
+        const i32 n = OVXX::ToCount(group.getSubObjectCount(s));
+        for (i32 i = 0; i < n; ++i) {
+            SetMeshColor(group.getSubObjectAt(s, N(static_cast<float>(i))), nR, nG, nB, nA);
+        }
+    }
+}
+
+void CharacterFactoryAI::SetMeshColor(const AIVariable& hObject, const AIVariable& nR, const AIVariable& nG,
+                                      const AIVariable& nB, const AIVariable& nA) {
+    if (IsNil(hObject)) {
+        return;
+    }
+    shape.overrideMeshMaterialEmissive(hObject, nR, nG, nB, nA);
+    shape.overrideMeshMaterialAmbient(hObject, N(0.0f), N(0.0f), N(0.0f), nA);
+}
+
+// [SECTION] Settings
+
+int CharacterFactoryAI::onLoadLevel(int, const AIVariable*) {
+    LoadWavesSettings(application.getCurrentUserAIVariable(S("MainAI"), S("xCurMissionConfig")));
+    LoadLevelSettings();
+    Set("hTower", scene.getTaggedObject(Scene(), S("TowerManager")));
+    // No path will report: the level would wait for ever.
+    if (Var("nNbPathNotInitializedRemainig") <= N(0.0f)) {
+        user.sendEvent(User0(), S("MainAI"), S("onObjectInitialized"), GetLinkedObject(), S("CharacterFactoryAI"));
+    }
+    return 0;
+}
+
+// (sWavesSetName)
+int CharacterFactoryAI::onChangeWavesSet(int count, const AIVariable* arguments) {
+    StartWavesSet(Arg(count, arguments, 0));
+    return 0;
+}
+
+void CharacterFactoryAI::LoadWavesSettings(const AIVariable& xMission) {
+    const AIVariable root = xml.getRootElement(xMission);
+    if (IsNil(root)) {
+        OVXX::log.error(S("CharacterFactoryAI: cannot load mission settings"));
+        return;
+    }
+    const AIVariable sPath = Attr(xml.getElementFirstChildWithName(root, S("WavesSettings")), "Path");
+    const AIVariable sName = peltoResource::getResourceName(sPath);
+    const AIVariable document = Var("xWavesSettings");
+    if (!xml.createFromResource(document, sName).IsTrue()) {
+        OVXX::log.error(S("CharacterFactoryAI.LoadWavesSettings: could not open xml "), sName);
+    }
+    const AIVariable w = xml.getRootElement(document);
+    if (IsNil(w)) {
+        OVXX::log.error(S("CharacterFactoryAI.LoadWavesSettings: incorrect xml file."));
+        return;
+    }
+    const AIVariable t = xml.getElementFirstChildWithName(w, S("WaveUnitTypes"));
+    if (IsNil(t)) {
+        OVXX::log.error(S("CharacterFactoryAI.LoadWavesSettings: No Wave Unit Types found"));
+        return;
+    }
+    const AIVariable typeMap = Var("htTypeMap");
+    hashtable.empty(typeMap);
+    for (AIVariable types = xml.getElementFirstChildWithName(t, S("UnitTypes")); !IsNil(types);
+         types = xml.getElementNextSiblingWithName(types, S("UnitTypes"))) {
+        const AIVariable type = Attr(types, "Type");
+        for (AIVariable unit = xml.getElementFirstChildWithName(types, S("UnitType")); !IsNil(unit);
+             unit = xml.getElementNextSiblingWithName(unit, S("UnitType"))) {
+            const AIVariable name = Attr(unit, "Name");
+            if (!IsNil(name) && !hashtable.contains(typeMap, name).IsTrue()) {
+                hashtable.add(typeMap, name, type);
+            }
+        }
+    }
+    const AIVariable hUser = User0();
+    Set("nGameType", user.getAIVariable(hUser, S("MainAI"), S("nGameType")));
+
+    const AIVariable aliases = xml.getElementFirstChildWithName(w, S("Aliases"));
+    const AIVariable d = peltoSave::getSessionDictionary(S("LevelVariables"));
+    const AIVariable arcanes = Var("tPlayersArcanes");
+    table.empty(arcanes);
+    const AIVariable players = Var("tPlayersIdTab");
+    const i32 playerCount = OVXX::ToCount(table.getSize(players));
+    for (i32 i = 0; i < playerCount; ++i) {
+        const AIVariable name = AIVariable::Concat(S("Player"), table.getAt(players, N(static_cast<float>(i))));
+        const AIVariable p = peltoSave::getSessionDictionary(name, d);
+        const AIVariable s1 = peltoSave::getSessionString(p, S("nSelectedArcane1"));
+        const AIVariable s2 = peltoSave::getSessionString(p, S("nSelectedArcane2"));
+        table.add(arcanes, GetArcaneFromName(s1));
+        table.add(arcanes, GetArcaneFromName(s2));
+        const AIVariable c = FindAliasConfig(aliases, s1, s2);
+        if (IsNil(c)) {
+            continue;
+        }
+        const AIVariable target = Var(i == 0 ? "htAliasSubTypePlayer1" : "htAliasSubTypePlayer2");
+        for (AIVariable alias = xml.getElementFirstChildWithName(c, S("Alias")); !IsNil(alias);
+             alias = xml.getElementNextSiblingWithName(alias, S("Alias"))) {
+            const AIVariable key = Attr(alias, "Name");
+            if (!IsNil(key) && !hashtable.contains(target, key).IsTrue()) {
+                hashtable.add(target, key, Attr(alias, "From"));
+            }
+        }
+    }
+
+    static constexpr const char* kWavePools[][3] = {
+        {"Pool", "htWaveDifficultyCount", "CharacterFactoryAI.LoadWavesSettings: No Wave descrition found"},
+        {"SiegeTowerPool", "htTowerWaveDifficultyCount",
+         "CharacterFactoryAI.LoadWavesSettings: No tower siege wave descrition found"},
+        {"BoatPool", "htBoatWaveDifficultyCount",
+         "CharacterFactoryAI.LoadWavesSettings: No boat wave descrition found"},
+        {"SeaPortPool", "htSeaPortWaveDifficultyCount",
+         "CharacterFactoryAI.LoadWavesSettings: No sea port wave descrition found"},
+        {"MalusPool", "htMalusWaveDifficultyCount",
+         "CharacterFactoryAI.LoadWavesSettings: No malus wave descrition found"}};
+    for (const auto& pool : kWavePools) {
+        const AIVariable element = xml.getElementFirstChildWithName(w, S(pool[0]));
+        if (IsNil(element)) {
+            OVXX::log.error(S(pool[2]));
+            return;
+        }
+        CountWaveDifficulties(element, Var(pool[1]));
+    }
+}
+
+AIVariable CharacterFactoryAI::FindAliasConfig(const AIVariable& xAliases, const AIVariable& sArcane1,
+                                               const AIVariable& sArcane2) {
+    if (IsNil(xAliases)) {
+        return OVXX::kNil;
+    }
+    const auto same = [](const AIVariable& a, const AIVariable& b) {
+        return a.type == AIVariable::kTypeString && b.type == AIVariable::kTypeString && a == b;
+    };
+    for (AIVariable c = xml.getElementFirstChildWithName(xAliases, S("Config")); !IsNil(c);
+         c = xml.getElementNextSiblingWithName(c, S("Config"))) {
+        const AIVariable c1 = Attr(c, "Arcane1");
+        const AIVariable c2 = Attr(c, "Arcane2");
+        if ((same(c1, sArcane1) && same(c2, sArcane2)) || (same(c2, sArcane1) && same(c1, sArcane2))) {
+            return c;
+        }
+    }
+    return OVXX::kNil;
+}
+
+void CharacterFactoryAI::CountWaveDifficulties(const AIVariable& xPool, const AIVariable& htCount) {
+    for (AIVariable wave = xml.getElementFirstChildWithName(xPool, S("Wave")); !IsNil(wave);
+         wave = xml.getElementNextSiblingWithName(wave, S("Wave"))) {
+        const AIVariable k = Text(Attr(wave, "Difficulty"));
+        // Sets name difficulties by number: a key not written as one is
+        // out of their reach.
+        const AIVariable number = string.toNumber(k);
+        if (IsNil(number) || Text(number) != k) {
+            OVXX::log.warning(S("[WAVES] CharacterFactoryAI.CountWaveDifficulties: difficulty \""), k,
+                              S("\" is not written as a number, no waves set can reach it"));
+        }
+        if (hashtable.contains(htCount, k).IsTrue()) {
+            hashtable.set(htCount, k, hashtable.get(htCount, k) + 1.0f);
+        } else {
+            hashtable.add(htCount, k, N(1.0f));
+        }
+    }
+}
+
+AIVariable CharacterFactoryAI::GetArcaneFromName(const AIVariable& sName) {
+    if (sName.type != AIVariable::kTypeString) {
+        return OVXX::kNil;
+    }
+    if (sName == "Fire") {
+        return korvaConstants::kArcaneFire;
+    }
+    if (sName == "Water") {
+        return korvaConstants::kArcaneWater;
+    }
+    if (sName == "Earth") {
+        return korvaConstants::kArcaneEarth;
+    }
+    if (sName == "Air") {
+        return korvaConstants::kArcaneAir;
+    }
+    return OVXX::kNil;
+}
+
+void CharacterFactoryAI::LoadLevelSettings() {
+    const AIVariable m = application.getCurrentUserAIVariable(S("MainAI"), S("xCurMissionConfig"));
+    const AIVariable l = application.getCurrentUserAIVariable(S("MainAI"), S("xCurLevelConfig"));
+    const AIVariable lroot = xml.getRootElement(l);
+    if (IsNil(lroot)) {
+        OVXX::log.error(S("CharacterFactoryAI: cannot load level settings"));
+        return;
+    }
+    const AIVariable mroot = xml.getRootElement(m);
+    if (IsNil(mroot)) {
+        OVXX::log.error(S("CharacterFactoryAI: cannot load mission settings"));
+        return;
+    }
+    const AIVariable ml = xml.getElementFirstChildWithName(mroot, S("Level"));
+    const AIVariable ps = xml.getElementFirstChildWithName(lroot, S("Paths"));
+    for (AIVariable p = xml.getElementFirstChildWithName(ps, S("PathModel")); !IsNil(p);
+         p = xml.getElementNextSiblingWithName(p, S("PathModel"))) {
+        LoadPathModel(p);
+    }
+    // Paths with one model make no queue and never report.
+    const AIVariable paths = Var("htPaths");
+    const i32 pathCount = OVXX::ToCount(hashtable.getSize(paths));
+    float waiting = 0.0f;
+    for (i32 i = 0; i < pathCount; ++i) {
+        if (object.getAIModelCount(hashtable.getAt(paths, N(static_cast<float>(i)))) > N(1.0f)) {
+            waiting += 1.0f;
+        }
+    }
+    Set("nNbPathNotInitializedRemainig", N(waiting));
+    for (AIVariable link = xml.getElementFirstChildWithName(ps, S("PathLink")); !IsNil(link);
+         link = xml.getElementNextSiblingWithName(link, S("PathLink"))) {
+        LoadPathLink(link);
+    }
+
+    for (const auto& pool : kPools) {
+        hashtable.empty(Var(pool[1]));
+    }
+    const AIVariable enemies = xml.getElementFirstChildWithName(lroot, S("Enemies"));
+    for (AIVariable e = IsNil(enemies) ? OVXX::kNil : xml.getElementFirstChild(enemies); !IsNil(e);
+         e = xml.getElementNextSibling(e)) {
+        const AIVariable n = xml.getElementName(e);
+        LoadEnemy(n, e, IsNil(ml) ? OVXX::kNil : xml.getElementFirstChildWithName(ml, n));
+    }
+    LoadWavesSets(xml.getElementFirstChildWithName(mroot, S("Waves")));
+    const AIVariable current = Var("sCurrentWavesSetName");
+    if (string.getLength(current) > N(0.0f)) {
+        StartWavesSet(current);
+    }
+    SendStateChange(S("idle"));
+}
+
+void CharacterFactoryAI::LoadPathLink(const AIVariable& x) {
+    const AIVariable f = Attr(x, "From");
+    const AIVariable t = Attr(x, "To");
+    const AIVariable to = IsNil(t) ? OVXX::kNil : hashtable.get(Var("htPaths"), t);
+    if (IsNil(f) || IsNil(to)) {
+        OVXX::log.error(S("CharacterFactoryAI.LoadLevelSettings: path link from "), f, S(" to "), t,
+                        S(" names no loaded path"));
+        return;
+    }
+    const AIVariable b = Attr(x, "Block");
+    if (!IsNil(b)) {
+        const AIVariable k = string.findFirst(b, S(";"), N(0.0f));
+        const float length = Num(string.getLength(b));
+        const AIVariable first = k >= N(0.0f) ? string.toNumber(string.getSubString(b, N(0.0f), k)) : OVXX::kNil;
+        const AIVariable second =
+            k >= N(0.0f) ? string.toNumber(string.getSubString(b, k + 1.0f, N(length - Num(k) - 1.0f))) : OVXX::kNil;
+        if (IsNil(first) || IsNil(second)) {
+            OVXX::log.error(S("CharacterFactoryAI.LoadLevelSettings: path link from "), f, S(" has a bad Block \""), b,
+                            S("\""));
+        } else {
+            hashtable.add(Var("htPathsLinksBlocks"), f, first);
+            hashtable.add(Var("htPathLinksBlocksState"), f, second);
+        }
+    }
+    const AIVariable start = Attr(x, "StartPercentage");
+    const AIVariable s = IsNil(start) ? N(0.0f) : string.toNumber(start) / 100.0f;
+    const AIVariable orientation = Attr(x, "Orientation");
+    const AIVariable o = IsNil(orientation) ? N(0.0f) : string.toNumber(orientation);
+    hashtable.add(Var("htLinkedPathsStartFactor"), object.getIDString(to), s);
+    hashtable.add(Var("htPathLinks"), f, t);
+    hashtable.add(Var("htEndPathTowerAngle"), f, o);
+}
+
+void CharacterFactoryAI::LoadPathModel(const AIVariable& x) {
+    const AIVariable n = Attr(x, "Name");
+    const AIVariable m = Attr(x, "ModelName");
+    const AIVariable h = peltoResource::createObjectWithAlias(Scene(), m);
+    if (h.type != AIVariable::kTypeHandle) {
+        OVXX::log.error(AIVariable::Concat(S("Could not find path "), m));
+        return;
+    }
+    if (LogOn()) {
+        OVXX::log.message(S("[WAVES]CharacterFactoryAI: Path "), m, S(" loaded with the name "), n);
+    }
+    hashtable.add(Var("htPaths"), n, h);
+    const AIVariable id = object.getIDString(h);
+    hashtable.add(Var("htPathNameByHashCode"), id, n);
+    hashtable.add(Var("htWayLastTimeLaunched"), id, N(-1.0f));
+    object.sendEvent(h, S("PathAI"), S("onCreateCurve"));
+}
+
+void CharacterFactoryAI::LoadWavesSets(const AIVariable& x) {
+    AIVariable s = IsNil(x) ? OVXX::kNil : xml.getElementFirstChildWithName(x, S("WavesSet"));
+    AIVariable chosen = OVXX::kNil;
+    if (IsNil(s) && WarnOn()) {
+        OVXX::log.warning(S("[WAVES] Character Factory: no waves set found"));
+        return;
+    }
+    const AIVariable sets = Var("htWavesSetsByName");
+    for (; !IsNil(s); s = xml.getElementNextSiblingWithName(s, S("WavesSet"))) {
+        const AIVariable n = Attr(s, "Name");
+        if (IsNil(chosen) && AttrIsTrue(s, "Default")) {
+            chosen = n;
+        }
+        if (hashtable.contains(sets, n).IsTrue()) {
+            if (WarnOn()) {
+                OVXX::log.warning(S("[WAVES] Character Factory: a waves set with  the name "), n, S(" already loaded"));
+            }
+        } else if (!IsNil(n)) {
+            hashtable.add(sets, n, xml.toString(s));
+        }
+    }
+    Set("sCurrentWavesSetName", chosen);
+    Set("sDefaultWaveSetName", chosen);
+}
+
+void CharacterFactoryAI::StartWavesSet(const AIVariable& n) {
+    if (IsNil(n) || !(string.getLength(n) > N(0.0f))) {
+        Set("bCurrentWavesSetLoaded", B(false));
+        return;
+    }
+    const AIVariable sets = Var("htWavesSetsByName");
+    if (!hashtable.contains(sets, n).IsTrue()) {
+        if (WarnOn()) {
+            OVXX::log.warning(S("[WAVES] Character Factory: try to start waves set "), n,
+                              S(" that is not in the mission"));
+        }
+        Set("bCurrentWavesSetLoaded", B(false));
+        return;
+    }
+    const AIVariable element = Var("xCurrentWavesSetElement");
+    if (!xml.createFromString(element, hashtable.get(sets, n)).IsTrue()) {
+        OVXX::log.error(S("createFromString failed"));
+    }
+    const AIVariable r = xml.getRootElement(element);
+    if (IsNil(r)) {
+        if (WarnOn()) {
+            OVXX::log.warning(S("[WAVES] CharacterFactory: problem loading current waves set xml element."));
+        }
+        Set("bCurrentWavesSetLoaded", B(false));
+        return;
+    }
+    const bool loop = AttrIsTrue(r, "Loop");
+    Set("bLoopCurrentWavesSet", B(loop));
+    Set("bCurrentWavesSetLoaded", B(true));
+    Set("sCurrentWavesSetName", n);
+    Set("nCurrentWave", N(0.0f));
+    if (Var("bUpdateHUDDebug").IsTrue()) {
+        const AIVariable label = hud.getComponent(User0(), S("HUDCharacterDebug.Label_WaveSet"));
+        if (!IsNil(label)) {
+            hud.setLabelText(
+                label, AIVariable::Concat(AIVariable::Concat(S("Wave set: "), n), S(loop ? " (Loop)" : " (NoLoop)")));
+        }
+    }
+    Set("nCurrentWaveDuration", N(0.0f));
+    Set("nCurrentStartWaveTime", Var("nCurrentTime"));
+    SendStateChange(S("running"));
+}
+
+// [SECTION] Pools
+
+void CharacterFactoryAI::LoadEnemy(const AIVariable& t, const AIVariable& xl, const AIVariable& xm) {
+    if (IsNil(xm)) {
+        OVXX::log.error(S("CharacterFactoryAI: No capacity indicated for unit "), t, S(" in the mission settings "));
+        return;
+    }
+    const float wanted = std::floor(string.toNumber(Attr(xm, "Pool")).ToNumber() * Num(Var("nCharacterNumberRatio")));
+    i32 n = OVXX::ToCount(N(wanted));
+    if (n < 0 || std::isnan(wanted)) {
+        OVXX::log.warning(S("CharacterFactoryAI.LoadEnemy: capacity of "), t, S(" is not a count, no unit made"));
+        n = 0;
+    } else if (n > kMaxPoolCapacity) {
+        OVXX::log.warning(S("CharacterFactoryAI.LoadEnemy: capacity of "), t, S(" capped at "),
+                          N(static_cast<float>(kMaxPoolCapacity)));
+        n = kMaxPoolCapacity;
+    }
+    const AIVariable count = N(static_cast<float>(n));
+    hashtable.add(Var("htPoolSize"), t, count);
+    OVXX::log.message(S("Create "), count, S(" "), t);
+
+    const AIVariable models = xml.getElementFirstChildWithName(xl, S("UnitModels"));
+    const AIVariable materials = xml.getElementFirstChildWithName(xl, S("Materials"));
+    const float nm = IsNil(models) ? 0.0f : Num(xml.getElementChildCount(models));
+    const float nt = IsNil(materials) ? 0.0f : Num(xml.getElementChildCount(materials));
+    const AIVariable hScene = Scene();
+    const AIVariable self = GetLinkedObject();
+    constexpr float kBelowOne = 1.0f - 0.000001f;
+    for (i32 i = 0; i < n; ++i) {
+        const AIVariable pool = getRightPool(t);
+        if (IsNil(pool)) {
+            return;
+        }
+        const float k = std::floor(Num(math.random(N(0.0f), N(kBelowOne))) * nm);
+        const AIVariable alias = Attr(xml.getElementChildAt(models, N(k)), "Name");
+        const AIVariable u = peltoResource::createObjectWithAlias(hScene, alias);
+        if (u.type != AIVariable::kTypeHandle) {
+            OVXX::log.warning(S("CharacterFactoryAI.LoadEnemy: Cannot create the pool of "), t);
+            return;
+        }
+        if (nt > 0.0f) {
+            const float j = std::floor(Num(math.random(N(0.0f), N(kBelowOne))) * nt);
+            const AIVariable material =
+                peltoResource::getResourceName(Attr(xml.getElementChildAt(materials, N(j)), "MaterialName"));
+            object.sendEvent(u, S("CharacterAI"), S("onChangeMainMaterial"), material);
+        }
+        object.setAIVariable(u, S("CharacterAI"), S("hCharacterFactory"), self);
+        object.postEvent(u, N(0.0f), S("CharacterAI"), S("onInitCharacter"), N(static_cast<float>(i)));
+        hashtable.add(pool, object.getIDString(u), u);
+    }
+    if (LogOn()) {
+        OVXX::log.message(S("[WAVES]CharacterFactoryAI.LoadEnemy: Pool of "), count, S(" "), t, S(" created"));
+    }
+}
+
+AIVariable CharacterFactoryAI::getRightPool(const AIVariable& t) {
+    for (const auto& pool : kPools) {
+        if (t == pool[0]) {
+            return Var(pool[1]);
+        }
+    }
+    OVXX::log.warning(S("CharacterFactoryAI.getRightPool: Unknown unit "), t);
+    return OVXX::kNil;
+}
+
+// [SECTION] Not implemented yet
+
+void CharacterFactoryAI::onLaunchNewWave() {
+    NotImplemented("onLaunchNewWave");
+}
+
+int CharacterFactoryAI::onLaunchNewTowerWave(int, const AIVariable*) {
+    return NotImplemented("onLaunchNewTowerWave");
+}
+
+int CharacterFactoryAI::onNextWave(int, const AIVariable*) {
+    return NotImplemented("onNextWave");
+}
+
+int CharacterFactoryAI::onUpdateCurrentTime(int, const AIVariable*) {
+    return NotImplemented("onUpdateCurrentTime");
+}
+
+int CharacterFactoryAI::onEnableWaveObjective(int, const AIVariable*) {
+    return NotImplemented("onEnableWaveObjective");
+}
+
+int CharacterFactoryAI::onWaveObjectiveLastWave(int, const AIVariable*) {
+    return NotImplemented("onWaveObjectiveLastWave");
+}
+
+int CharacterFactoryAI::onAddPlayer(int, const AIVariable*) {
+    return NotImplemented("onAddPlayer");
+}
+
+int CharacterFactoryAI::onLaunchNewMalusWave(int, const AIVariable*) {
+    return NotImplemented("onLaunchNewMalusWave");
+}
+
+int CharacterFactoryAI::onEndMalusWave(int, const AIVariable*) {
+    return NotImplemented("onEndMalusWave");
+}
+
+int CharacterFactoryAI::onLaunchBoatWave(int, const AIVariable*) {
+    return NotImplemented("onLaunchBoatWave");
+}
+
+int CharacterFactoryAI::onCancelBoatWave(int, const AIVariable*) {
+    return NotImplemented("onCancelBoatWave");
+}
+
+int CharacterFactoryAI::onPowerReadyForMiniGame(int, const AIVariable*) {
+    return NotImplemented("onPowerReadyForMiniGame");
+}
+
+int CharacterFactoryAI::onEnterFrame(int, const AIVariable*) {
+    return NotImplemented("onEnterFrame");
+}
+
+int CharacterFactoryAI::onGamePause(int, const AIVariable*) {
+    return NotImplemented("onGamePause");
+}
+
+int CharacterFactoryAI::onGameResume(int, const AIVariable*) {
+    return NotImplemented("onGameResume");
+}
+
+int CharacterFactoryAI::onCheckWaitingList(int, const AIVariable*) {
+    return NotImplemented("onCheckWaitingList");
+}
+
+int CharacterFactoryAI::onAskWaitForSpawn(int, const AIVariable*) {
+    return NotImplemented("onAskWaitForSpawn");
+}
+
+int CharacterFactoryAI::onCharacterDead(int, const AIVariable*) {
+    return NotImplemented("onCharacterDead");
+}
+
+int CharacterFactoryAI::onCharacterNeedRestart(int, const AIVariable*) {
+    return NotImplemented("onCharacterNeedRestart");
+}
+
+int CharacterFactoryAI::onCharacterHasRestarted(int, const AIVariable*) {
+    return NotImplemented("onCharacterHasRestarted");
+}
+
+int CharacterFactoryAI::onRemoveCharactersInSiegeTower(int, const AIVariable*) {
+    return NotImplemented("onRemoveCharactersInSiegeTower");
+}
+
+int CharacterFactoryAI::onPathInitialized(int, const AIVariable*) {
+    return NotImplemented("onPathInitialized");
+}
+
+int CharacterFactoryAI::onSetSpeedRatio(int, const AIVariable*) {
+    return NotImplemented("onSetSpeedRatio");
+}
+
+int CharacterFactoryAI::onSetMaxSpeedRatio(int, const AIVariable*) {
+    return NotImplemented("onSetMaxSpeedRatio");
+}
+
+int CharacterFactoryAI::onIncreaseSpeedRatio(int, const AIVariable*) {
+    return NotImplemented("onIncreaseSpeedRatio");
+}
+
+int CharacterFactoryAI::onSetInputSpeedRatio(int, const AIVariable*) {
+    return NotImplemented("onSetInputSpeedRatio");
+}
+
+int CharacterFactoryAI::onSpeedReductionFeedback(int, const AIVariable*) {
+    return NotImplemented("onSpeedReductionFeedback");
+}
+
+int CharacterFactoryAI::onFreezeBuilding(int, const AIVariable*) {
+    return NotImplemented("onFreezeBuilding");
+}
+
+int CharacterFactoryAI::onUnfreezeBuilding(int, const AIVariable*) {
+    return NotImplemented("onUnfreezeBuilding");
+}
+
+int CharacterFactoryAI::onInRain(int, const AIVariable*) {
+    return NotImplemented("onInRain");
+}
+
+int CharacterFactoryAI::onFloodLaunched(int, const AIVariable*) {
+    return NotImplemented("onFloodLaunched");
+}
+
+int CharacterFactoryAI::onCutScene(int, const AIVariable*) {
+    return NotImplemented("onCutScene");
+}
+
+int CharacterFactoryAI::onPlayEndGameAnim(int, const AIVariable*) {
+    return NotImplemented("onPlayEndGameAnim");
+}
+
+int CharacterFactoryAI::onSetAllCharacterVisible(int, const AIVariable*) {
+    return NotImplemented("onSetAllCharacterVisible");
+}
+
+int CharacterFactoryAI::onSetSecondaryObjectsVisible(int, const AIVariable*) {
+    return NotImplemented("onSetSecondaryObjectsVisible");
+}
+
+int CharacterFactoryAI::onEnableRagdoll(int, const AIVariable*) {
+    return NotImplemented("onEnableRagdoll");
+}
+
+int CharacterFactoryAI::onEnableAnimation(int, const AIVariable*) {
+    return NotImplemented("onEnableAnimation");
+}
+
+int CharacterFactoryAI::onShowDebugHUD(int, const AIVariable*) {
+    return NotImplemented("onShowDebugHUD");
+}
+
+int CharacterFactoryAI::onRegisterRagdollCharacter(int, const AIVariable*) {
+    return NotImplemented("onRegisterRagdollCharacter");
+}
+
+int CharacterFactoryAI::onUnregisterRagdollCharacter(int, const AIVariable*) {
+    return NotImplemented("onUnregisterRagdollCharacter");
+}
+
+int CharacterFactoryAI::onCheckRagdollCharacter(int, const AIVariable*) {
+    return NotImplemented("onCheckRagdollCharacter");
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+// CharacterFactoryAI: the wave spawner of a level, on the level's factory
+// object (tagged "SceneManager"). It reads the mission, level and wave
+// settings at onLoadLevel, builds the paths and one pool of unit objects
+// per unit type, registers the waves sets and starts the default one; it
+// takes units back into their pools at onDestroy and clears the run at
+// onReset. Its state lives in its 118 variables.
+//
+// Hardened against pack data: a capacity is saturated to 0..512 per type,
+// a path link to an unknown path and a Block that is not "n;m" are
+// refused, a Difficulty that is not written as its number is warned
+// about, and paths that never report (one model only) are not waited for.
+
+#include "SDK/OVXXSDK.h"
+
+class CharacterFactoryAI : public OVXX::AIModel {
+public:
+    static const OVXX::StateDescriptor* GetStates();
+    static const OVXX::HandlerDescriptor* GetHandlers();
+    static const OVXX::VariableDescriptor* GetVariables();
+
+    // ---- states ----
+    int idle_onEnter();
+    int idle_onLoop();
+    int idle_onLeave();
+    int pause_onEnter();
+    int pause_onLoop();
+    int pause_onLeave();
+    int running_onEnter();
+    int running_onLoop();
+    int running_onLeave();
+    int inTsunami_onEnter();
+    int inTsunami_onLoop();
+    int inTsunami_onLeave();
+
+    // ---- handlers ----
+    int onInit(int argumentCount, const OVXX::AIVariable* arguments);
+    int onStart(int argumentCount, const OVXX::AIVariable* arguments);
+    int onReset(int argumentCount, const OVXX::AIVariable* arguments);
+    int onDestroy(int argumentCount, const OVXX::AIVariable* arguments);
+    int onLoadLevel(int argumentCount, const OVXX::AIVariable* arguments);
+    int onChangeWavesSet(int argumentCount, const OVXX::AIVariable* arguments);
+    int onLaunchNewTowerWave(int argumentCount, const OVXX::AIVariable* arguments);
+    int onNextWave(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUpdateCurrentTime(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEnableWaveObjective(int argumentCount, const OVXX::AIVariable* arguments);
+    int onWaveObjectiveLastWave(int argumentCount, const OVXX::AIVariable* arguments);
+    int onAddPlayer(int argumentCount, const OVXX::AIVariable* arguments);
+    int onLaunchNewMalusWave(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEndMalusWave(int argumentCount, const OVXX::AIVariable* arguments);
+    int onLaunchBoatWave(int argumentCount, const OVXX::AIVariable* arguments);
+    int onCancelBoatWave(int argumentCount, const OVXX::AIVariable* arguments);
+    int onPowerReadyForMiniGame(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEnterFrame(int argumentCount, const OVXX::AIVariable* arguments);
+    int onGamePause(int argumentCount, const OVXX::AIVariable* arguments);
+    int onGameResume(int argumentCount, const OVXX::AIVariable* arguments);
+    int onCheckWaitingList(int argumentCount, const OVXX::AIVariable* arguments);
+    int onAskWaitForSpawn(int argumentCount, const OVXX::AIVariable* arguments);
+    int onCharacterDead(int argumentCount, const OVXX::AIVariable* arguments);
+    int onCharacterNeedRestart(int argumentCount, const OVXX::AIVariable* arguments);
+    int onCharacterHasRestarted(int argumentCount, const OVXX::AIVariable* arguments);
+    int onRemoveCharactersInSiegeTower(int argumentCount, const OVXX::AIVariable* arguments);
+    int onPathInitialized(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSetSpeedRatio(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSetMaxSpeedRatio(int argumentCount, const OVXX::AIVariable* arguments);
+    int onIncreaseSpeedRatio(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSetInputSpeedRatio(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSpeedReductionFeedback(int argumentCount, const OVXX::AIVariable* arguments);
+    int onFreezeBuilding(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUnfreezeBuilding(int argumentCount, const OVXX::AIVariable* arguments);
+    int onInRain(int argumentCount, const OVXX::AIVariable* arguments);
+    int onFloodLaunched(int argumentCount, const OVXX::AIVariable* arguments);
+    int onCutScene(int argumentCount, const OVXX::AIVariable* arguments);
+    int onPlayEndGameAnim(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSetAllCharacterVisible(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSetSecondaryObjectsVisible(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEnableRagdoll(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEnableAnimation(int argumentCount, const OVXX::AIVariable* arguments);
+    int onShowDebugHUD(int argumentCount, const OVXX::AIVariable* arguments);
+    int onRegisterRagdollCharacter(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUnregisterRagdollCharacter(int argumentCount, const OVXX::AIVariable* arguments);
+    int onCheckRagdollCharacter(int argumentCount, const OVXX::AIVariable* arguments);
+
+private:
+    OVXX::AIVariable Var(const char* name);
+    void Set(const char* name, const OVXX::AIVariable& value);
+    // "[WAVES]" progress messages and warnings, by bDisplayLog and
+    // bDisplayWarning.
+    bool LogOn();
+    bool WarnOn();
+    OVXX::AIVariable Scene();
+
+    // ---- model functions ----
+    void InitDebugHUD(const OVXX::AIVariable& bVisible);
+    void SetCharacterMeshColor(const OVXX::AIVariable& hCharacter, const OVXX::AIVariable& sUnitType,
+                               const OVXX::AIVariable& nR, const OVXX::AIVariable& nG, const OVXX::AIVariable& nB,
+                               const OVXX::AIVariable& nA);
+    void SetMeshColor(const OVXX::AIVariable& hObject, const OVXX::AIVariable& nR, const OVXX::AIVariable& nG,
+                      const OVXX::AIVariable& nB, const OVXX::AIVariable& nA);
+    void LoadWavesSettings(const OVXX::AIVariable& xMission);
+    void LoadLevelSettings();
+    void LoadPathModel(const OVXX::AIVariable& xPathModel);
+    void LoadPathLink(const OVXX::AIVariable& xPathLink);
+    void LoadWavesSets(const OVXX::AIVariable& xWaves);
+    void StartWavesSet(const OVXX::AIVariable& sWavesSetName);
+    OVXX::AIVariable FindAliasConfig(const OVXX::AIVariable& xAliases, const OVXX::AIVariable& sArcane1,
+                                     const OVXX::AIVariable& sArcane2);
+    void CountWaveDifficulties(const OVXX::AIVariable& xPool, const OVXX::AIVariable& htCount);
+    OVXX::AIVariable GetArcaneFromName(const OVXX::AIVariable& sName);
+    void LoadEnemy(const OVXX::AIVariable& sUnitType, const OVXX::AIVariable& xLevelEnemy,
+                   const OVXX::AIVariable& xMissionEnemy);
+    OVXX::AIVariable getRightPool(const OVXX::AIVariable& sUnitType);
+    // Starts the running set's current element.
+    void onLaunchNewWave();
+};
