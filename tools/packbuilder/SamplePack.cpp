@@ -1062,6 +1062,14 @@ PackFiles LanguageFiles() {
         "  <popup_kinect_quality_occluded_body txt=\"Something is hiding your body.\"/>\n"
         "  <popup_kinect_quality_occluded_face txt=\"Something is hiding your face.\"/>\n"
         "  <popup_kinect_quality_too_bright txt=\"The room is too bright.\"/>\n"
+        "  <lbl_menu_main_title txt=\"Korva Siege\"/>\n"
+        "  <lbl_play txt=\"Play\"/>\n"
+        "  <lbl_hint_hover txt=\"Hold your hand over a button to choose it\"/>\n"
+        "  <lbl_hint_validate txt=\"Click to choose\"/>\n"
+        "  <lbl_hint_validate_xbox txt=\"Press $A$ to choose\"/>\n"
+        "  <lbl_hint_validate_ps3 txt=\"Press $Cross$ to choose$Next$Press it again to go on\"/>\n"
+        "  <lbl_left_hand txt=\"left hand\"/>\n"
+        "  <lbl_right_hand txt=\"right hand\"/>\n"
         "</TextData>\n";
     static constexpr const char* kFrench =
         "<TextData>\n"
@@ -1112,9 +1120,31 @@ PackFiles LanguageFiles() {
         "  <popup_kinect_quality_occluded_body txt=\"Quelque chose cache votre corps.\"/>\n"
         "  <popup_kinect_quality_occluded_face txt=\"Quelque chose cache votre visage.\"/>\n"
         "  <popup_kinect_quality_too_bright txt=\"La pièce est trop lumineuse.\"/>\n"
+        "  <lbl_menu_main_title txt=\"Korva Siege\"/>\n"
+        "  <lbl_play txt=\"Jouer\"/>\n"
+        "  <lbl_hint_hover txt=\"Gardez la main sur un bouton pour le choisir\"/>\n"
+        "  <lbl_hint_validate txt=\"Cliquez pour choisir\"/>\n"
+        "  <lbl_hint_validate_xbox txt=\"Appuyez sur $A$ pour choisir\"/>\n"
+        "  <lbl_hint_validate_ps3 txt=\"Appuyez sur $Cross$ pour choisir$Next$Appuyez encore pour continuer\"/>\n"
+        "  <lbl_left_hand txt=\"main gauche\"/>\n"
+        "  <lbl_right_hand txt=\"main droite\"/>\n"
+        "</TextData>\n";
+    // The menu screen's texts only.
+    static constexpr const char* kRussian =
+        "<TextData>\n"
+        "  <lbl_menu_main_title txt=\"Korva Siege\"/>\n"
+        "  <lbl_play txt=\"Играть\"/>\n"
+        "  <lbl_hint_hover txt=\"Задержите руку на кнопке, чтобы выбрать её\"/>\n"
+        "  <lbl_hint_validate txt=\"Нажмите, чтобы выбрать\"/>\n"
+        "  <lbl_hint_validate_xbox txt=\"Нажмите $A$, чтобы выбрать\"/>\n"
+        "  <lbl_hint_validate_ps3 txt=\"Нажмите $Cross$, чтобы выбрать$Next$Нажмите ещё раз, чтобы продолжить\"/>\n"
+        "  <lbl_left_hand txt=\"левая рука\"/>\n"
+        "  <lbl_right_hand txt=\"правая рука\"/>\n"
         "</TextData>\n";
     const std::string folder = std::string("Resources/XML/") + kLanguageFilePrefix;
-    return {{folder + "eng.xml", ToBytes(kEnglish)}, {folder + "fre.xml", ToBytes(kFrench)}};
+    return {{folder + "eng.xml", ToBytes(kEnglish)},
+            {folder + "fre.xml", ToBytes(kFrench)},
+            {folder + "rus.xml", ToBytes(kRussian)}};
 }
 
 PackFiles AliasConfigFiles() {
@@ -1361,6 +1391,11 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
     PackFiles files = sample_hud::Files(error);
     if (files.empty()) {
         return {};
+    }
+    // The menus' three fonts are the sample font under their names.
+    const std::vector<u8> font = files.back().second;
+    for (const char* name : kMenuFontNames) {
+        files.push_back({std::string("Resources/Fonts/") + name + ".fnt", font});
     }
     const PackFiles scene = SceneFiles(error);
     if (scene.empty()) {

@@ -38,6 +38,9 @@
 // and the plug-in's language files, read with the prefix "TextData_":
 //   Resources/XML/TextData_eng.xml    English texts by id
 //   Resources/XML/TextData_fre.xml    French texts by id
+//   Resources/XML/TextData_rus.xml    Russian texts of the menu screen
+// and the menus' fonts, the sample font under three names:
+//   Resources/Fonts/<name>.fnt        for the names of kMenuFontNames
 // and the alias configuration MainAI loads into "xDefaultConfig":
 //   Resources/XML/DefaultConfig.xml   the alias MainCamera for SampleCameraGroup
 // and the missions' events document (conditions, actions and objects):
@@ -278,6 +281,8 @@ PackFiles SoundFiles(std::string* error);
 // name and the text its attribute "txt".
 constexpr const char* kLanguageFilePrefix = "TextData_";
 PackFiles LanguageFiles();
+
+constexpr const char* kMenuFontNames[] = {"Dalek_Stroke", "Basic_Comical_NC", "Basic_Comical_Stroke_NC"};
 
 // The alias configuration file (pack path, bytes).
 PackFiles AliasConfigFiles();
