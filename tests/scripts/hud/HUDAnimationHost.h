@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "SDK/OVXXSDK.h"
@@ -113,6 +114,7 @@ public:
     // ---- objects ----
     Object* AddAnimationObject() {
         Object* object = flow.Host().AddObject(nextId++, kScene);
+        object->SetScene(scene);
         instances[object] = flow.Attach(kAnimation, object);
         objects.push_back(object);
         return object;
@@ -222,9 +224,10 @@ public:
     u32 nextId = 0x40000101u;
 
 private:
+    // The host scene made with a first object.
     Scene* SceneObjectFor() {
-        Object* first = flow.Host().AddObject(0x40000100u, kScene);
-        return first->GetScene();
+        flow.Host().AddObject(0x40000100u, kScene);
+        return flow.Host().GetGame()->FindReferencedScene(Game::GetSceneKey(String("HostScene1")));
     }
     std::string lastText;
 };
