@@ -176,7 +176,7 @@ inline constexpr const char* kPlayerModels[] = {
 // The compiled models of the level's objects whose files the pack holds.
 inline constexpr const char* kObjectAIModels[] = {
     "SceneManagerAI",         "LightManager",    "DecalManagerAI", "PowerManagerAI",
-    "PowerFireballManagerAI", "PowerFireballAI", "DecalAI",
+    "PowerFireballManagerAI", "PowerFireballAI", "DecalAI",        "HUDAnimation",
 };
 // The arcanes the sample's player plays: Fire, Water and Air, the Player1
 // instance's nNbPlayingArcanes.
@@ -277,6 +277,21 @@ std::string ToneName(u32 index);
 // *error set, when one cannot be written.
 PackFiles SoundFiles(std::string* error);
 
+// The HUD animation factory's pool object "RT_Fwk_HUDAnimation": an empty
+// object running HUDAnimation whose animation bank holds two clips of its
+// own channel, clip 0 moving from the origin kHUDAnimationClipDistance
+// units along x, clip 1 along z, over kHUDAnimationClipLastKey keyframes.
+// Models/RT_Fwk_HUDAnimation.mdo, Resources/AnimBanks/<bank>.anb and
+// Resources/AnimClips/<clip>.ani for both clips; empty, with *error set,
+// when one cannot be written.
+constexpr const char* kHUDAnimationObjectModel = "RT_Fwk_HUDAnimation";
+constexpr const char* kHUDAnimationBankName = "RT_Fwk_HUDAnimation";
+constexpr const char* kHUDAnimationClipNames[] = {"RT_Fwk_HUDAnimation_X", "RT_Fwk_HUDAnimation_Z"};
+constexpr const char* kHUDAnimationChannel = "HUDAnimation";
+constexpr float kHUDAnimationClipDistance = 100.0f;
+constexpr u32 kHUDAnimationClipLastKey = 30;
+PackFiles HUDAnimationFiles(std::string* error);
+
 // The language files (pack path, bytes): one element per text, the id its
 // name and the text its attribute "txt".
 constexpr const char* kLanguageFilePrefix = "TextData_";
@@ -347,6 +362,7 @@ inline constexpr const char* kUserAIModels[] = {
     "GiftManagerAI",
     "SponsorAI",
     "InputManager",
+    "HUDAnimationFactory",
 };
 constexpr const char* kRatingScreenName = "HUDRatingScreen";
 constexpr const char* kEventDebugName = "HUDEventDebug";
