@@ -213,6 +213,17 @@ TEST_F(HUDAnimationFactoryTest, RefusedLaunchesLendNothing) {
               1u);
 }
 
+// A start the animation refuses (a rotation with neither duration nor loop
+// flag) ends at once: the object comes back and the caller hears the end.
+TEST_F(HUDAnimationFactoryTest, ARefusedStartGivesTheObjectBackAndTellsTheCaller) {
+    Send("onLaunchHUDAnimationRotate", {T(kBox), T(kCaller), kNilArg, Y(false), F(90)});
+    Ticks(4);
+    EXPECT_EQ(host.LogCount("[HUD] HUDAnimation::onStartRotate looping without time limit!!!"), 1u);
+    EXPECT_EQ(Var("tAnimObjectPool"), "t:4");
+    EXPECT_EQ(Var("htCurrentObjectInAnimation"), "ht:0");
+    EXPECT_EQ(CallerCalls(), (Texts{"onHUDAnimationEnd(A.Box, Rotate)"}));
+}
+
 TEST_F(HUDAnimationFactoryTest, StopAllIsQueuedAndWarnsForADeadEntry) {
     Fade(kBox, T(kCaller));
     Fade(kLabel, T(kCaller));
