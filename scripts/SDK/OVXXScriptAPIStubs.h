@@ -23,6 +23,28 @@ struct AnimationStubs {
     AIVariable getClipKeyFrameRangeMax(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::animation_getClipKeyFrameRangeMax, a0, a1);
     }
+    // The HUD animations' clip playback.
+    void setPlaybackSpeed(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::animation_setPlaybackSpeed, a0, a1, a2);
+    }
+    void setPlaybackMode(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::animation_setPlaybackMode, a0, a1, a2);
+    }
+    void setCurrentClip(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::animation_setCurrentClip, a0, a1, a2);
+    }
+    void setObjectChannel(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::animation_setObjectChannel, a0, a1);
+    }
+    AIVariable getClipKeyFrameRangeMin(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::animation_getClipKeyFrameRangeMin, a0, a1);
+    }
+    void setPlaybackKeyFrame(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::animation_setPlaybackKeyFrame, a0, a1, a2);
+    }
+    AIVariable getPlaybackKeyFrame(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::animation_getPlaybackKeyFrame, a0, a1);
+    }
 };
 
 struct CameraStubs {
@@ -89,6 +111,13 @@ struct ApplicationStubs {
     }
     AIVariable getOption(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::application_getOption, a0); }
     AIVariable getLastFrameTime() const { return InvokeScriptAPI<1>(Slot::application_getLastFrameTime); }
+    // The HUD animations' pixel conversion.
+    AIVariable getCurrentUserViewportWidth() const {
+        return InvokeScriptAPI<1>(Slot::application_getCurrentUserViewportWidth);
+    }
+    AIVariable getCurrentUserViewportHeight() const {
+        return InvokeScriptAPI<1>(Slot::application_getCurrentUserViewportHeight);
+    }
     AIVariable getCurrentUserViewportAspectRatio() const {
         return InvokeScriptAPI<1>(Slot::application_getCurrentUserViewportAspectRatio);
     }
@@ -366,6 +395,13 @@ struct MathStubs {
         return InvokeScriptAPI<1>(Slot::math_trunc, a0, a1);
     }
     AIVariable abs(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::math_abs, a0); }
+    // The HUD animations' curves (angles in degrees).
+    AIVariable cos(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::math_cos, a0); }
+    AIVariable sin(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::math_sin, a0); }
+    AIVariable pow(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::math_pow, a0, a1);
+    }
+    AIVariable ceil(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::math_ceil, a0); }
     AIVariable mod(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::math_mod, a0, a1);
     }

@@ -250,6 +250,13 @@ void FlowModelHost::Tick(float dt) {
             object->GetAIController()->Update();
         }
     }
+    // The users' HUD trees run their actions and timers, as a game frame does.
+    for (u32 i = 0; i < game->GetUserCount(); ++i) {
+        GamePlayer* user = game->GetUserAt(i);
+        if (user != nullptr && user->hudTree != nullptr) {
+            user->hudTree->Update(dt);
+        }
+    }
     game->BroadcastEngineEvent(Game::kEventFrameEnd);
 }
 

@@ -16,7 +16,8 @@
 // A frame (Tick) runs as Game::Update does: the frame clock moves (both
 // tables answer it), FrameBegin, the message queue counts down, the flush
 // delivers what is due, then per user the pending environment operation
-// and the user's models, then the attached objects' models, FrameEnd. An
+// and the user's models, then the attached objects' models, then the
+// users' HUD trees (actions and timers), FrameEnd. An
 // event a model sends while it updates is delivered at the next flush.
 //
 // The trace holds every event send (user and object forms, sent, posted or

@@ -13,6 +13,9 @@
 #include "EngineCore/HighLevel/AI/AIController.h"
 #include "EngineCore/HighLevel/AI/AIModel.h"
 #include "EngineCore/HighLevel/AI/AIModelInstance.h"
+#include "EngineCore/HighLevel/Animation/AnimBank.h"
+#include "EngineCore/HighLevel/Animation/AnimClip.h"
+#include "EngineCore/HighLevel/Animation/AnimController.h"
 #include "EngineCore/HighLevel/Dynamics/DYNController.h"
 #include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
 #include "EngineCore/HighLevel/Object/Object.h"
@@ -1016,6 +1019,74 @@ PackFiles SoundFiles(std::string* error) {
     return files;
 }
 
+PackFiles HUDAnimationFiles(std::string* error) {
+    const ObjectFactories factories;
+    ObjectModelFactory* models = ObjectModelFactory::GetCurrent();
+    if (models == nullptr) {
+        *error = "no model factory";
+        return {};
+    }
+    Held<ObjectModel> pool(NewModel(*models, 0, kHUDAnimationObjectModel));
+    Object* object = pool != nullptr ? pool->GetDefaultObject() : nullptr;
+    AIController* controller = object != nullptr ? object->CreateAIController() : nullptr;
+    AnimController* animation = object != nullptr ? object->CreateAnimController() : nullptr;
+    if (controller == nullptr || animation == nullptr) {
+        *error = std::string("cannot make the model ") + kHUDAnimationObjectModel;
+        return {};
+    }
+    static constexpr const char* kCarried[] = {"HUDAnimation"};
+    if (!CarryModels(controller, kCarried, error)) {
+        return {};
+    }
+    PackFiles files;
+    Held<AnimBank> bank(static_cast<AnimBank*>(AnimBank::Create()));
+    if (bank == nullptr) {
+        *error = "cannot make the animation bank";
+        return {};
+    }
+    bank->SetName(String(kHUDAnimationBankName));
+    const String channel(kHUDAnimationChannel);
+    for (u32 i = 0; i < 2; ++i) {
+        Held<AnimClip> clip(static_cast<AnimClip*>(AnimClip::Create()));
+        AnimChannel* moved = nullptr;
+        if (clip != nullptr && clip->AddChannelByName(channel)) {
+            moved = clip->GetChannel(AnimClip::ChannelKeyOf(channel));
+        }
+        AnimTrack* track = nullptr;
+        if (moved != nullptr && moved->AddTrack(AnimChannel::kKindTranslation)) {
+            track = moved->GetSourceTrack(AnimChannel::kKindTranslation);
+        }
+        if (track != nullptr) {
+            track->SetKeyType(AnimTrack::kKeyVector3);
+        }
+        const Vector3 end =
+            i == 0 ? Vector3{kHUDAnimationClipDistance, 0.0f, 0.0f} : Vector3{0.0f, 0.0f, kHUDAnimationClipDistance};
+        if (track == nullptr || !track->InsertVector3Key(0, {0.0f, 0.0f, 0.0f}) ||
+            !track->InsertVector3Key(kHUDAnimationClipLastKey, end)) {
+            *error = std::string("cannot make the clip ") + kHUDAnimationClipNames[i];
+            return {};
+        }
+        clip->SetName(String(kHUDAnimationClipNames[i]));
+        const std::string bytes = WriteToMemory([&](File& file) { return clip->SaveToFile(file); });
+        if (bytes.empty() || !bank->SetClip(i, clip.get())) {
+            *error = std::string("cannot write the clip ") + kHUDAnimationClipNames[i];
+            return {};
+        }
+        files.push_back({std::string("Resources/AnimClips/") + kHUDAnimationClipNames[i] + ".ani", ToBytes(bytes)});
+    }
+    const std::string bankBytes = WriteToMemory([&](File& file) { return bank->SaveToFile(file); });
+    if (bankBytes.empty()) {
+        *error = "cannot write the animation bank";
+        return {};
+    }
+    files.push_back({std::string("Resources/AnimBanks/") + kHUDAnimationBankName + ".anb", ToBytes(bankBytes)});
+    animation->SetAnimBank(bank.get());
+    animation->SetObjectChannel(channel);
+    const bool written = AddModelFile(&files, pool.get(), kHUDAnimationObjectModel, error);
+    animation->SetAnimBank(nullptr);
+    return written ? files : PackFiles{};
+}
+
 PackFiles LanguageFiles() {
     static constexpr const char* kEnglish =
         "<TextData>\n"
@@ -1062,6 +1133,14 @@ PackFiles LanguageFiles() {
         "  <popup_kinect_quality_occluded_body txt=\"Something is hiding your body.\"/>\n"
         "  <popup_kinect_quality_occluded_face txt=\"Something is hiding your face.\"/>\n"
         "  <popup_kinect_quality_too_bright txt=\"The room is too bright.\"/>\n"
+        "  <lbl_menu_main_title txt=\"Korva Siege\"/>\n"
+        "  <lbl_play txt=\"Play\"/>\n"
+        "  <lbl_hint_hover txt=\"Hold your hand over a button to choose it\"/>\n"
+        "  <lbl_hint_validate txt=\"Click to choose\"/>\n"
+        "  <lbl_hint_validate_xbox txt=\"Press $A$ to choose\"/>\n"
+        "  <lbl_hint_validate_ps3 txt=\"Press $Cross$ to choose$Next$Press it again to go on\"/>\n"
+        "  <lbl_left_hand txt=\"left hand\"/>\n"
+        "  <lbl_right_hand txt=\"right hand\"/>\n"
         "</TextData>\n";
     static constexpr const char* kFrench =
         "<TextData>\n"
@@ -1112,9 +1191,31 @@ PackFiles LanguageFiles() {
         "  <popup_kinect_quality_occluded_body txt=\"Quelque chose cache votre corps.\"/>\n"
         "  <popup_kinect_quality_occluded_face txt=\"Quelque chose cache votre visage.\"/>\n"
         "  <popup_kinect_quality_too_bright txt=\"La pièce est trop lumineuse.\"/>\n"
+        "  <lbl_menu_main_title txt=\"Korva Siege\"/>\n"
+        "  <lbl_play txt=\"Jouer\"/>\n"
+        "  <lbl_hint_hover txt=\"Gardez la main sur un bouton pour le choisir\"/>\n"
+        "  <lbl_hint_validate txt=\"Cliquez pour choisir\"/>\n"
+        "  <lbl_hint_validate_xbox txt=\"Appuyez sur $A$ pour choisir\"/>\n"
+        "  <lbl_hint_validate_ps3 txt=\"Appuyez sur $Cross$ pour choisir$Next$Appuyez encore pour continuer\"/>\n"
+        "  <lbl_left_hand txt=\"main gauche\"/>\n"
+        "  <lbl_right_hand txt=\"main droite\"/>\n"
+        "</TextData>\n";
+    // The menu screen's texts only.
+    static constexpr const char* kRussian =
+        "<TextData>\n"
+        "  <lbl_menu_main_title txt=\"Korva Siege\"/>\n"
+        "  <lbl_play txt=\"Играть\"/>\n"
+        "  <lbl_hint_hover txt=\"Задержите руку на кнопке, чтобы выбрать её\"/>\n"
+        "  <lbl_hint_validate txt=\"Нажмите, чтобы выбрать\"/>\n"
+        "  <lbl_hint_validate_xbox txt=\"Нажмите $A$, чтобы выбрать\"/>\n"
+        "  <lbl_hint_validate_ps3 txt=\"Нажмите $Cross$, чтобы выбрать$Next$Нажмите ещё раз, чтобы продолжить\"/>\n"
+        "  <lbl_left_hand txt=\"левая рука\"/>\n"
+        "  <lbl_right_hand txt=\"правая рука\"/>\n"
         "</TextData>\n";
     const std::string folder = std::string("Resources/XML/") + kLanguageFilePrefix;
-    return {{folder + "eng.xml", ToBytes(kEnglish)}, {folder + "fre.xml", ToBytes(kFrench)}};
+    return {{folder + "eng.xml", ToBytes(kEnglish)},
+            {folder + "fre.xml", ToBytes(kFrench)},
+            {folder + "rus.xml", ToBytes(kRussian)}};
 }
 
 PackFiles AliasConfigFiles() {
@@ -1362,6 +1463,11 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
     if (files.empty()) {
         return {};
     }
+    // The menus' three fonts are the sample font under their names.
+    const std::vector<u8> font = files.back().second;
+    for (const char* name : kMenuFontNames) {
+        files.push_back({std::string("Resources/Fonts/") + name + ".fnt", font});
+    }
     const PackFiles scene = SceneFiles(error);
     if (scene.empty()) {
         return {};
@@ -1402,6 +1508,11 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
         return {};
     }
     files.insert(files.end(), sounds.begin(), sounds.end());
+    const PackFiles animations = HUDAnimationFiles(error);
+    if (animations.empty()) {
+        return {};
+    }
+    files.insert(files.end(), animations.begin(), animations.end());
     const PackFiles objectModels = ObjectAIModelFiles(error);
     if (objectModels.empty()) {
         return {};

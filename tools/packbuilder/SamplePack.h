@@ -38,6 +38,9 @@
 // and the plug-in's language files, read with the prefix "TextData_":
 //   Resources/XML/TextData_eng.xml    English texts by id
 //   Resources/XML/TextData_fre.xml    French texts by id
+//   Resources/XML/TextData_rus.xml    Russian texts of the menu screen
+// and the menus' fonts, the sample font under three names:
+//   Resources/Fonts/<name>.fnt        for the names of kMenuFontNames
 // and the alias configuration MainAI loads into "xDefaultConfig":
 //   Resources/XML/DefaultConfig.xml   the alias MainCamera for SampleCameraGroup
 // and the missions' events document (conditions, actions and objects):
@@ -173,7 +176,7 @@ inline constexpr const char* kPlayerModels[] = {
 // The compiled models of the level's objects whose files the pack holds.
 inline constexpr const char* kObjectAIModels[] = {
     "SceneManagerAI",         "LightManager",    "DecalManagerAI", "PowerManagerAI",
-    "PowerFireballManagerAI", "PowerFireballAI", "DecalAI",
+    "PowerFireballManagerAI", "PowerFireballAI", "DecalAI",        "HUDAnimation",
 };
 // The arcanes the sample's player plays: Fire, Water and Air, the Player1
 // instance's nNbPlayingArcanes.
@@ -274,10 +277,27 @@ std::string ToneName(u32 index);
 // *error set, when one cannot be written.
 PackFiles SoundFiles(std::string* error);
 
+// The HUD animation factory's pool object "RT_Fwk_HUDAnimation": an empty
+// object running HUDAnimation whose animation bank holds two clips of its
+// own channel, clip 0 moving from the origin kHUDAnimationClipDistance
+// units along x, clip 1 along z, over kHUDAnimationClipLastKey keyframes.
+// Models/RT_Fwk_HUDAnimation.mdo, Resources/AnimBanks/<bank>.anb and
+// Resources/AnimClips/<clip>.ani for both clips; empty, with *error set,
+// when one cannot be written.
+constexpr const char* kHUDAnimationObjectModel = "RT_Fwk_HUDAnimation";
+constexpr const char* kHUDAnimationBankName = "RT_Fwk_HUDAnimation";
+constexpr const char* kHUDAnimationClipNames[] = {"RT_Fwk_HUDAnimation_X", "RT_Fwk_HUDAnimation_Z"};
+constexpr const char* kHUDAnimationChannel = "HUDAnimation";
+constexpr float kHUDAnimationClipDistance = 100.0f;
+constexpr u32 kHUDAnimationClipLastKey = 30;
+PackFiles HUDAnimationFiles(std::string* error);
+
 // The language files (pack path, bytes): one element per text, the id its
 // name and the text its attribute "txt".
 constexpr const char* kLanguageFilePrefix = "TextData_";
 PackFiles LanguageFiles();
+
+constexpr const char* kMenuFontNames[] = {"Dalek_Stroke", "Basic_Comical_NC", "Basic_Comical_Stroke_NC"};
 
 // The alias configuration file (pack path, bytes).
 PackFiles AliasConfigFiles();
@@ -342,6 +362,7 @@ inline constexpr const char* kUserAIModels[] = {
     "GiftManagerAI",
     "SponsorAI",
     "InputManager",
+    "HUDAnimationFactory",
 };
 constexpr const char* kRatingScreenName = "HUDRatingScreen";
 constexpr const char* kEventDebugName = "HUDEventDebug";

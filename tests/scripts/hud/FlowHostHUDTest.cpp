@@ -5,7 +5,9 @@
 #include <string>
 
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/HUD/HUDElement.h"
+#include "EngineCore/HighLevel/HUD/HUDTree.h"
 #include "SDK/OVXXSDK.h"
 #include "support/FlowModelHost.h"
 
@@ -64,4 +66,26 @@ TEST(FlowHostHUD, HUDActionCallsAreTraced) {
     });
     EXPECT_EQ(flow.TraceTexts("call "),
               (std::vector<std::string>{"call hud.callAction(u0, s:A.pulse)", "call hud.stopAction(u0, s:A.pulse)"}));
+}
+
+TEST(FlowHostHUD, ACalledActionRunsOverTicks) {
+    FlowModelHost flow;
+    // Wait 100 ms, then show the cursor.
+    ASSERT_TRUE(flow.AddHUDTemplate("HUDWait",
+                                    "component Box container\naction show\ncommand <13><1,3>100\n"
+                                    "command <14><3,1>1\n"));
+    flow.Attach("HUDManagerAI");
+    flow.RunAs("HUDManagerAI", [&] {
+        const OVXX::AIVariable user = flow.Host().H(AIModelManager::kHandleUser, flow.MainUser());
+        OVXX::InvokeScriptAPI<1>(Slot::hud_newTemplateInstance, user, S("HUDWait"), S("W"));
+        OVXX::hud.setCursorVisible(user, OVXX::B(false));
+        OVXX::hud.callAction(user, S("W.show"));
+    });
+    const HUDTree* tree = flow.MainUser()->hudTree;
+    ASSERT_NE(tree, nullptr);
+    flow.Tick(0.05f);
+    EXPECT_EQ(tree->input.cursorVisible, 0);
+    flow.Tick(0.06f);
+    flow.Tick(0.01f);
+    EXPECT_EQ(tree->input.cursorVisible, 1);
 }

@@ -112,7 +112,6 @@ TEST(HUDManagerAITablet, TheTabletMainMenuIsRegisteredLocalisedAndSized) {
     auto clickAction = [&] {
         host.flow.ClearTrace();
         host.flow.RunAs(kHUD, [&] { OVXX::hud.callAction(host.UserHandle(), S("HUDMenuMain.click_play")); });
-        host.flow.MainUser()->hudTree->Update(FlowModelHost::kFrame);
         host.flow.Tick();
         host.flow.Tick();
     };

@@ -42,9 +42,10 @@ protected:
 
 TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
     const sample_pack::PackFiles files = sample_pack::LanguageFiles();
-    ASSERT_EQ(files.size(), 2u);
+    ASSERT_EQ(files.size(), 3u);
     EXPECT_EQ(files[0].first, "Resources/XML/TextData_eng.xml");
     EXPECT_EQ(files[1].first, "Resources/XML/TextData_fre.xml");
+    EXPECT_EQ(files[2].first, "Resources/XML/TextData_rus.xml");
     ScriptTestHost& host = mEngine.Host();
     for (const auto& [path, bytes] : files) {
         const std::string name = path.substr(std::string("Resources/XML/").size());
@@ -87,17 +88,46 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
         ids.push_back(std::string("popup_user_warning_") + popup);
     }
     // The start menu's and the crash check's texts.
-    for (const char* id :
-         {"lbl_quality_change_after_crash", "lbl_select_start_any_hand", "popup_user_recognized",
-          "popup_user_unrecognized", "popup_user_warning_corrupted_xbox", "popup_user_warning_guest_xbox",
-          "popup_user_warning_not_owner", "popup_user_warning_unknownerror_xbox", "popup_kinect_identifying",
-          "popup_kinect_quality_clipped_bottom", "popup_kinect_quality_clipped_left",
-          "popup_kinect_quality_clipped_right", "popup_kinect_quality_clipped_top", "popup_kinect_quality_close",
-          "popup_kinect_quality_face_detect_failure", "popup_kinect_quality_far_away",
-          "popup_kinect_quality_not_upright", "popup_kinect_quality_occluded_body",
-          "popup_kinect_quality_occluded_face", "popup_kinect_quality_too_bright"}) {
+    for (const char* id : {"lbl_quality_change_after_crash",
+                           "lbl_select_start_any_hand",
+                           "popup_user_recognized",
+                           "popup_user_unrecognized",
+                           "popup_user_warning_corrupted_xbox",
+                           "popup_user_warning_guest_xbox",
+                           "popup_user_warning_not_owner",
+                           "popup_user_warning_unknownerror_xbox",
+                           "popup_kinect_identifying",
+                           "popup_kinect_quality_clipped_bottom",
+                           "popup_kinect_quality_clipped_left",
+                           "popup_kinect_quality_clipped_right",
+                           "popup_kinect_quality_clipped_top",
+                           "popup_kinect_quality_close",
+                           "popup_kinect_quality_face_detect_failure",
+                           "popup_kinect_quality_far_away",
+                           "popup_kinect_quality_not_upright",
+                           "popup_kinect_quality_occluded_body",
+                           "popup_kinect_quality_occluded_face",
+                           "popup_kinect_quality_too_bright"}) {
         ids.push_back(id);
     }
+    // The menu screen's texts, in Russian too.
+    const std::vector<std::string> menu = {
+        "lbl_hint_hover",      "lbl_hint_validate", "lbl_hint_validate_ps3", "lbl_hint_validate_xbox", "lbl_left_hand",
+        "lbl_menu_main_title", "lbl_play",          "lbl_right_hand"};
+    ids.insert(ids.end(), menu.begin(), menu.end());
+    EXPECT_EQ(english.at("lbl_hint_validate_ps3"), "Press $Cross$ to choose$Next$Press it again to go on");
+    EXPECT_EQ(english.at("lbl_hint_validate_xbox"), "Press $A$ to choose");
+
+    pEngine::LocalizedTexts::ResetForTests();
+    ASSERT_TRUE(pEngine::LocalizedTexts::LoadLocalizationFile(prefix, host.S("rus"), document));
+    EXPECT_EQ(pEngine::LocalizedTexts::GetTexts().at("lbl_play"), "Играть");
+    std::vector<std::string> russian;
+    for (const auto& [id, text] : pEngine::LocalizedTexts::GetTexts()) {
+        russian.push_back(id);
+        EXPECT_FALSE(text.empty()) << id;
+    }
+    EXPECT_EQ(russian, menu);
+
     for (const Texts* texts : {&english, &french}) {
         std::vector<std::string> loaded;
         for (const auto& [id, text] : *texts) {

@@ -124,7 +124,8 @@ TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
                                                 "Resources/AIModels/PowerManagerAI.aim",
                                                 "Resources/AIModels/PowerFireballManagerAI.aim",
                                                 "Resources/AIModels/PowerFireballAI.aim",
-                                                "Resources/AIModels/DecalAI.aim"}));
+                                                "Resources/AIModels/DecalAI.aim",
+                                                "Resources/AIModels/HUDAnimation.aim"}));
 }
 
 // The power manager's reviewed defaults come with its file.

@@ -87,6 +87,7 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
                                                 "Resources/AIModels/GiftManagerAI.aim",
                                                 "Resources/AIModels/SponsorAI.aim",
                                                 "Resources/AIModels/InputManager.aim",
+                                                "Resources/AIModels/HUDAnimationFactory.aim",
                                                 "Resources/HUD/HUDRatingScreen.hud",
                                                 "Resources/HUD/HUDEventDebug.hud"}));
     for (const char* name : sample_pack::kUserAIModels) {
