@@ -87,6 +87,7 @@ inline constexpr LightStubs light{};
 inline constexpr LogStubs log{};
 inline constexpr PixelmapStubs pixelmap{};
 inline constexpr ProjectorStubs projector{};
+inline constexpr SensorStubs sensor{};  // crush, rain and bolt powers
 inline constexpr SfxStubs sfx{};
 inline constexpr SoundStubs sound{};
 inline constexpr StringStubs string{};
@@ -124,6 +125,7 @@ inline constexpr const auto& object = OVXX::object;
 inline constexpr const auto& pixelmap = OVXX::pixelmap;
 inline constexpr const auto& projector = OVXX::projector;
 inline constexpr const auto& scene = OVXX::scene;
+inline constexpr const auto& sensor = OVXX::sensor;
 inline constexpr const auto& sfx = OVXX::sfx;
 inline constexpr const auto& shape = OVXX::shape;
 inline constexpr const auto& sound = OVXX::sound;

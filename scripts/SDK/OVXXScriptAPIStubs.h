@@ -112,6 +112,9 @@ struct GroupStubs {
     AIVariable getSubObjectAt(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::group_getSubObjectAt, a0, a1);
     }
+    AIVariable getSubObjectCount(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::group_getSubObjectCount, a0);
+    }
 };
 
 struct HashtableStubs {
@@ -320,6 +323,9 @@ struct LightStubs {
     void setColor(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3) const {
         InvokeScriptAPI<0>(Slot::light_setColor, a0, a1, a2, a3);
     }
+    void setActive(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::light_setActive, a0, a1);
+    }
 };
 
 struct LogStubs {
@@ -375,6 +381,8 @@ struct MathStubs {
                                 const AIVariable& a4, const AIVariable& a5) const {
         return InvokeScriptAPI<1>(Slot::math_vectorDotProduct, a0, a1, a2, a3, a4, a5);
     }
+    AIVariable sin(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::math_sin, a0); }
+    AIVariable cos(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::math_cos, a0); }
 };
 
 struct ObjectStubs {
@@ -453,6 +461,24 @@ struct ObjectStubs {
         InvokeScriptAPI<0>(Slot::object_setSuspended, a0, a1, a2);
     }
     AIVariable isActive(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::object_isActive, a0); }
+    // Crush, rain and bolt powers.
+    void setRotation(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
+                     const AIVariable& a4) const {
+        InvokeScriptAPI<0>(Slot::object_setRotation, a0, a1, a2, a3, a4);
+    }
+    AIResults<3> getRotation(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<3>(Slot::object_getRotation, a0, a1);
+    }
+    void rotate(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
+                const AIVariable& a4) const {
+        InvokeScriptAPI<0>(Slot::object_rotate, a0, a1, a2, a3, a4);
+    }
+    AIResults<3> getBoundingBoxMin(const AIVariable& a0) const {
+        return InvokeScriptAPI<3>(Slot::object_getBoundingBoxMin, a0);
+    }
+    AIResults<3> getBoundingBoxMax(const AIVariable& a0) const {
+        return InvokeScriptAPI<3>(Slot::object_getBoundingBoxMax, a0);
+    }
 };
 
 struct PixelmapStubs {
@@ -595,6 +621,16 @@ struct SceneStubs {
     }
 };
 
+// Crush, rain and bolt powers.
+struct SensorStubs {
+    void setActiveAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::sensor_setActiveAt, a0, a1, a2);
+    }
+    void setIDAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::sensor_setIDAt, a0, a1, a2);
+    }
+};
+
 struct ShapeStubs {
     // Position x, y, z and colour r, g, b, a.
     AIResults<7> evaluateCurve(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
@@ -621,6 +657,7 @@ struct ShapeStubs {
                                             const AIVariable& a3) const {
         InvokeScriptAPI<0>(Slot::shape_overrideMeshSubsetMaterialFactorsC, a0, a1, a2, a3);
     }
+    AIVariable getMeshOpacity(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::shape_getMeshOpacity, a0); }
 };
 
 struct SoundStubs {
@@ -640,6 +677,12 @@ struct SfxStubs {
     }
     void pauseAllParticleEmitters(const AIVariable& a0) const {
         InvokeScriptAPI<0>(Slot::sfx_pauseAllParticleEmitters, a0);
+    }
+    void pauseParticleEmitterAt(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::sfx_pauseParticleEmitterAt, a0, a1);
+    }
+    void setParticleEmitterLifeTimeFactorAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::sfx_setParticleEmitterLifeTimeFactorAt, a0, a1, a2);
     }
 };
 
