@@ -220,6 +220,19 @@ std::vector<std::string> PowerPlayfield::Lines(const std::vector<std::string>& p
     return lines;
 }
 
+void PowerPlayfield::SetObjects(Object* object, const std::string& model, const std::string& variable,
+                                const std::vector<Object*>& items) {
+    ScriptTestHost::Scope scope(flow.Host());
+    const Value arguments[3] = {Handle(object), Text(model), Text(variable)};
+    Value table;
+    AIAPI::object::getAIVariable(3, arguments, &table);
+    AIAPI::table::empty(1, &table, nullptr);
+    for (Object* item : items) {
+        const Value add[2] = {table, Handle(item)};
+        AIAPI::table::add(2, add, nullptr);
+    }
+}
+
 float PowerPlayfield::Opacity(Object* object) const {
     const auto found = mOpacity.find(object);
     return found != mOpacity.end() ? found->second : 0.0f;

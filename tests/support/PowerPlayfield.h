@@ -101,6 +101,9 @@ public:
     void SetOpacity(Object* object, float opacity) { mOpacity[object] = opacity; }
     // What light.getColor answers.
     void SetLightColor(Object* light, Vec color) { mLightColors[light] = color; }
+    // Writes a table variable's items (objects; null for nil).
+    void SetObjects(Object* object, const std::string& model, const std::string& variable,
+                    const std::vector<Object*>& items);
     // Trace lines that start with one of the prefixes and hold the text.
     std::vector<std::string> Lines(const std::vector<std::string>& prefixes, const std::string& holding) const;
 
