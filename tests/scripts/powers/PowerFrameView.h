@@ -3,7 +3,8 @@
 // PowerFrameView: a scene of its own, drawn through the kernel's renderer
 // on the headless device of a power playfield, holding playfield objects
 // (given shapes here where the engine would load them) and a camera at a
-// point looking down -Z. The objects keep their ids, so the power models
+// point looking down -Z. The view owns its renderer and leaves the kernel
+// without a main target. The objects keep their ids, so the power models
 // move and hide what is drawn.
 
 #include <gtest/gtest.h>
@@ -37,8 +38,10 @@ public:
         Kernel* kernel = Kernel::GetInstance();
         mDevice = kernel->GetGraphicsDevice();
         kernel->SetMainRenderTarget(mDevice->DefaultRenderTarget);
-        mRenderer = kernel->GetRenderer();
-        if (mRenderer == nullptr || !GFXMaterial::Create(&mMaterial)) {
+        // A renderer of its own: the kernel would keep one past the
+        // playfield's device.
+        mRenderer = MEM_NEW(kMemoryTagNone, Renderer);
+        if (mRenderer == nullptr || !mRenderer->IsComplete() || !GFXMaterial::Create(&mMaterial)) {
             return;
         }
         mScene = MEM_NEW(kMemoryTagObjects, Scene);
@@ -71,6 +74,7 @@ public:
         if (mMaterial != nullptr) {
             mMaterial->Release();
         }
+        MEM_DELETE(mRenderer);
         Kernel::GetInstance()->SetMainRenderTarget(nullptr);
     }
 
