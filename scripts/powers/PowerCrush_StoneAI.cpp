@@ -372,7 +372,9 @@ int M::onInitPower(int argumentCount, const AIVariable* arguments) {
 int M::onLaunch(int argumentCount, const AIVariable* arguments) {
     const AIVariable self = GetLinkedObject();
     power_common::NextRunToken(*this);
-    const AIVariable hTarget = Arg(argumentCount, arguments, 0);
+    // Only an object can be a victim.
+    const AIVariable given = Arg(argumentCount, arguments, 0);
+    const AIVariable hTarget = given.type == AIVariable::kTypeHandle ? given : OVXX::kNil;
     const AIVariable sensorId = Arg(argumentCount, arguments, 1);
     SetVariable(S("hTarget"), hTarget);
     SetVariable(S("nPowerCount"), Arg(argumentCount, arguments, 5));

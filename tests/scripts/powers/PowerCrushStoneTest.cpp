@@ -192,6 +192,20 @@ TEST(PowerCrushStone, AVictimThatVanishesInFlightLeavesTheStoneOnItsLastPlace) {
     EXPECT_TRUE(rig.field.Lines({"send o"}, "onKill").empty());
 }
 
+TEST(PowerCrushStone, AVictimThatIsNoObjectMakesABarePointLaunch) {
+    StoneRig rig;
+    rig.field.SendNow(
+        rig.stone, kStone, "onLaunch",
+        {Arg::Text("00000800"), Arg::Number(21), Arg::Number(1), Arg::Number(0), Arg::Number(2), Arg::Number(7)});
+    ASSERT_GT(rig.TickUntil("exploding", 120), 0);
+    const Vec at = rig.field.Position(rig.stone);
+    EXPECT_FLOAT_EQ(at.x, 1.0f);
+    EXPECT_FLOAT_EQ(at.y, 0.5f);
+    EXPECT_FLOAT_EQ(at.z, 2.0f);
+    rig.field.flow.Tick();
+    EXPECT_TRUE(rig.field.Lines({"send o"}, "CharacterAI.onHit").empty());
+}
+
 TEST(PowerCrushStone, OnlyTheVictimsOwnSensorOrAShieldWithoutVictimBurstsTheStone) {
     const float shield = 26;
     const struct {
@@ -230,9 +244,9 @@ TEST(PowerCrushStone, OnlyTheVictimsOwnSensorOrAShieldWithoutVictimBurstsTheSton
 }
 
 TEST(PowerCrushStone, TheBurstShakesRumblesBreaksAndHitsInOrder) {
-    StoneRig rig(false,
-                 {Slot::sfx_stopAllParticleEmitters, Slot::sfx_startAllParticleEmitters, Slot::shape_setMeshOpacity,
-                  Slot::dynamics_setEnabled, Slot::dynamics_setIdle, Slot::dynamics_setLinearVelocity});
+    StoneRig rig(false, {Slot::sfx_stopAllParticleEmitters, Slot::sfx_startAllParticleEmitters,
+                         Slot::shape_setMeshOpacity, Slot::dynamics_setEnabled, Slot::dynamics_setIdle,
+                         Slot::dynamics_setLinearVelocity, Slot::dynamics_setCollisionsEnabled});
     Object* victim = rig.Victim({0, 0, 0});
     rig.field.SetVar(rig.stone, kStone, "nStartAltitude", Arg::Number(0));
     rig.Launch(victim, 21, {0, 0, 0});
@@ -265,6 +279,8 @@ TEST(PowerCrushStone, TheBurstShakesRumblesBreaksAndHitsInOrder) {
     // Fade after nTimeBeforeFade, linearly over nFadingDuration, then the
     // end notice and back to idle; hidden a second after the burst.
     EXPECT_NEAR(rig.TickUntil("fading", 120), 90, 1);
+    // The pieces collide from nTimeBeforeEnableCollision on.
+    EXPECT_EQ(rig.field.Lines({"call dynamics.setCollisionsEnabled"}, "b:1").size(), 5u);
     rig.field.flow.RunFor(0.5f);
     EXPECT_NEAR(rig.field.Opacity(rig.pieces[0]), 0.5f, 0.02f);
     EXPECT_NEAR(rig.field.Opacity(rig.pieces[4]), 0.5f, 0.02f);
@@ -273,6 +289,7 @@ TEST(PowerCrushStone, TheBurstShakesRumblesBreaksAndHitsInOrder) {
     rig.field.flow.Tick();
     EXPECT_EQ(rig.field.Lines({"send o1280"}),
               (std::vector<std::string>{"send o1280 PowerCrushAI.onStoneEnded(" + s + ")"}));
+    EXPECT_EQ(rig.field.Lines({"call dynamics.setCollisionsEnabled"}, "b:0").size(), 5u);
 }
 
 TEST(PowerCrushStone, AnUrnVictimIsReportedAsAnUrn) {

@@ -139,6 +139,8 @@ TEST(PowerCrushLauncher, ALaunchOpensAFiveFrameCatchWindowAtTheTarget) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.dt);
         CrushRig rig;
+        // A vector table that lost its items is rebuilt.
+        rig.field.SetTable(rig.crush, kCrush, "vTargetPosition", {9});
         rig.field.flow.Tick(row.dt);
         rig.field.flow.ClearTrace();
         rig.Launch({3, 1, -2});
