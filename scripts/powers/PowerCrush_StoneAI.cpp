@@ -392,7 +392,10 @@ int M::onLaunch(int argumentCount, const AIVariable* arguments) {
             tower ? hTarget : OVXX::group.getSubObjectAt(OVXX::group.getSubObjectAt(hTarget, N(0)), N(0));
         const float minY = std::fmax(Number(object.getBoundingBoxMin(measured)[1]), 0.0f);
         const float maxY = Number(object.getBoundingBoxMax(measured)[1]);
-        SetVariable(S("nTargetTopY"), N((maxY - minY) * kTopShare));
+        // A victim without a box to measure (no mesh) is burst on at its
+        // position.
+        const float top = (maxY - minY) * kTopShare;
+        SetVariable(S("nTargetTopY"), N(std::isfinite(top) && top > 0.0f ? top : 0.0f));
         WriteVector(GetVariable(S("vTargetedPosition")), t.x, t.y, t.z);
     } else {
         t = {Number(Arg(argumentCount, arguments, 2)), Number(Arg(argumentCount, arguments, 3)),

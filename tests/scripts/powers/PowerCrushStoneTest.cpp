@@ -136,6 +136,7 @@ TEST(PowerCrushStone, TheStoneBurstsAboveItsVictimOrJustAboveTheBarePoint) {
         {"a siege tower measures itself", true, "CharacterWoodTowerAI", 0, 5, 25, 4.0f, 60},
         {"no victim", false, "", 0, 0, 25, 0.5f, 60},
         {"start altitude 0, victim", true, "CharacterWorker", 0, 2, 0, 1.6f, 1},
+        {"a victim without a mesh box", true, "CharacterWorker", 3.4e38f, -3.4e38f, 25, 0.0f, 60},
         {"start altitude 0, no victim", false, "", 0, 0, 0, 0.5f, 1},
     };
     for (const auto& row : rows) {
