@@ -97,6 +97,74 @@ const Row kRows[] = {
       {"DecalAI", "nFullOpacityDuration", true},
       {"DecalAI", "nDecalDisplacement", true}},
      {"fullOpacity", "fading", "invisible"}},
+    {"crush",
+     "PowerCrushAI",
+     "PowerCrush_StoneAI",
+     {{"PowerCrushAI", "onInitPower", 8, false},
+      {"PowerCrushAI", "onLaunchPower", 2, false},
+      {"PowerCrushAI", "onCharacterCollision", 2, false},
+      {"PowerCrushAI", "onHitWorker", 0, false},
+      {"PowerCrushAI", "onStoneEnded", 1, false},
+      {"PowerCrushAI", "onKillCharacter", 0, false},
+      {"PowerCrushAI", "onKillAnUrn", 0, false},
+      {"PowerCrushAI", "onReset", 0, false},
+      {"PowerCrush_StoneAI", "onLaunch", 6, true},
+      {"PowerCrush_StoneAI", "onSensorCollisionBegin", 3, true},
+      {"PowerCrush_StoneAI", "onEnableCollision", 1, true},
+      {"PowerCrush_StoneAI", "onMakeInvisible", 1, true},
+      {"PowerCrush_StoneAI", "onRunTimeout", 2, true},
+      {"PowerCrush_StoneAI", "onReset", 0, true}},
+     {{"PowerCrushAI", "nPoolSize", false},
+      {"PowerCrushAI", "nEnergy", false},
+      {"PowerCrush_StoneAI", "nVelocity", true},
+      {"PowerCrush_StoneAI", "nStartAltitude", true},
+      {"PowerCrush_StoneAI", "nFadingDuration", true},
+      {"PowerCrush_StoneAI", "nTimeBeforeFade", true},
+      {"PowerCrush_StoneAI", "nFallingAngularVelocity", true}},
+     {"idle", "fading", "falling", "exploding"}},
+    {"rain",
+     "PowerRainManager",
+     "PowerRainAI",
+     {{"PowerRainManager", "onLaunchPower", 2, false},
+      {"PowerRainManager", "onEndRain", 1, false},
+      {"PowerRainAI", "onInitPower", 10, true},
+      {"PowerRainAI", "onLaunchPower", 3, true},
+      {"PowerRainAI", "onCharacterCollision", 2, true},
+      {"PowerRainAI", "onCharacterCollisionEnd", 2, true},
+      {"PowerRainAI", "onStartPlocking", 1, true},
+      {"PowerRainAI", "onStopRain", 1, true},
+      {"PowerRainAI", "onStopCloud", 1, true},
+      {"PowerRainAI", "onRunTimeout", 2, true},
+      {"PowerRainAI", "onReset", 0, true}},
+     {{"PowerRainManager", "nNbActiveRain", false},
+      {"PowerRainAI", "nNbPlocks", true},
+      {"PowerRainAI", "nPlockIndex", true},
+      {"PowerRainAI", "nEffectRadius", true},
+      {"PowerRainAI", "nRainingDuration", true},
+      {"PowerRainAI", "nTimeBetweenPlock", true},
+      {"PowerRainAI", "nSlowPercentage", true}},
+     {"idle", "raining"}},
+    {"bolt",
+     "PowerBoltManagerAI",
+     "PowerBoltAI",
+     {{"PowerBoltManagerAI", "onLaunchPower", 2, false},
+      {"PowerBoltManagerAI", "onEndBolt", 1, false},
+      {"PowerBoltAI", "onInitPower", 10, true},
+      {"PowerBoltAI", "onLaunchPower", 3, true},
+      {"PowerBoltAI", "onCharacterCollision", 2, true},
+      {"PowerBoltAI", "onCharacterCollisionEnd", 2, true},
+      {"PowerBoltAI", "onStrikeVibration", 3, true},
+      {"PowerBoltAI", "onReset", 0, true},
+      {"LineRenderer", "onStart", 1, true},
+      {"LineRenderer", "onNewTarget", 3, true},
+      {"LineRenderer", "onStop", 0, true}},
+     {{"PowerBoltManagerAI", "nPowerCount", false},
+      {"PowerBoltAI", "nBoltDuration", true},
+      {"PowerBoltAI", "nCurrentLevel", true},
+      {"PowerBoltAI", "tVibrationBoostData", true},
+      {"LineRenderer", "nBoltRendererIndex", true},
+      {"LineRenderer", "nStretchPercentage", true}},
+     {"idle", "running"}},
 };
 
 constexpr size_t kRowCount = sizeof(kRows) / sizeof(kRows[0]);
@@ -132,8 +200,61 @@ public:
                 return decal;
             });
         }
+        mField.DefineAlias("PowerCrush_Stone", [this] {
+            Object* stone = mField.Make(mField.NextId());
+            Object* parent = mField.Make(mField.NextId());
+            mField.SetSubObjects(stone, {mField.Make(mField.NextId()), parent});
+            mField.SetSubObjects(parent, {mField.Make(mField.NextId()), mField.Make(mField.NextId())});
+            mField.AttachModel(stone, "PowerCrush_StoneAI");
+            mUnits.push_back(stone);
+            return stone;
+        });
         mSession = session;
         mMain = mField.MakeWithModel(0x500, row.model);
+        mField.SetSubObjects(mMain, {mField.Make(0x501)});
+        MakePooledUnits();
+    }
+
+    // The rain and bolt pools, as their managers' creation would leave
+    // them: one unit per level-1 pool slot and higher level.
+    void MakePooledUnits() {
+        const std::string model = mRow.model;
+        if (model != "PowerRainManager" && model != "PowerBoltManagerAI") {
+            return;
+        }
+        const bool rain = model == "PowerRainManager";
+        for (int i = 0; i < 3; ++i) {
+            Object* unit = mField.Make(mField.NextId());
+            std::vector<Object*> parts;
+            for (int k = 0; k < (rain ? 2 : 4); ++k) {
+                parts.push_back(mField.Make(mField.NextId()));
+            }
+            if (!rain) {
+                mField.AttachModel(parts[2], "LineRenderer");
+            }
+            mField.SetSubObjects(unit, parts);
+            mField.AttachModel(unit, mRow.unitModel);
+            mUnits.push_back(unit);
+            mParts.push_back(parts);
+        }
+    }
+
+    void WritePools() {
+        const std::string model = mRow.model;
+        if (model == "PowerRainManager") {
+            mField.SetObjects(mMain, model, "tRainPoolLevel1", {mUnits[0]});
+            mField.SetObjects(mMain, model, "tRainPoolLevel2", {mUnits[1]});
+            mField.SetObjects(mMain, model, "tRainPoolLevel3", {mUnits[2]});
+            for (size_t i = 0; i < mUnits.size(); ++i) {
+                mField.SetVar(mUnits[i], mRow.unitModel, "hImpactSensor", Arg::ObjectRef(mParts[i][0]));
+                mField.SetVar(mUnits[i], mRow.unitModel, "hRainingFx", Arg::ObjectRef(mParts[i][1]));
+                mField.SetVar(mUnits[i], mRow.unitModel, "hRainManager", Arg::ObjectRef(mMain));
+                mField.SetObjects(mUnits[i], mRow.unitModel, "tPlocks", {mTarget, mTower});
+            }
+        } else if (model == "PowerBoltManagerAI") {
+            mField.SetObjects(mMain, model, "tBoltPoolLevel1", {mUnits[0], mUnits[1]});
+            mField.SetObjects(mMain, model, "tBoltFromLevel2", {mUnits[2]});
+        }
     }
 
     void Setting(uint8_t which, uint8_t value) {
@@ -149,9 +270,15 @@ public:
     void Start() {
         mField.flow.Tick();
         mField.flow.Tick();
+        WritePools();
         for (const auto& [s, v] : mPendingUnitSettings) {
             for (Object* unit : mUnits) {
                 mField.SetVar(unit, s.model, s.variable, v);
+            }
+            for (const std::vector<Object*>& parts : mParts) {
+                if (parts.size() > 2 && std::string(s.model) == "LineRenderer") {
+                    mField.SetVar(parts[2], s.model, s.variable, v);
+                }
             }
         }
     }
@@ -174,7 +301,14 @@ public:
             if (mUnits.empty()) {
                 return true;
             }
-            to = mUnits[in.Byte() % mUnits.size()];
+            const size_t i = in.Byte() % mUnits.size();
+            to = mUnits[i];
+            if (std::string(h.model) == "LineRenderer") {
+                if (i >= mParts.size() || mParts[i].size() < 3) {
+                    return true;
+                }
+                to = mParts[i][2];
+            }
         }
         if ((op & 3) == 1) {
             mField.SendNow(to, h.model, h.name, arguments);
@@ -189,6 +323,12 @@ public:
         for (Object* unit : mUnits) {
             const std::string state = mField.State(unit, mRow.unitModel);
             FuzzCheck(mRow.unitStates.count(state) != 0);
+        }
+        for (const std::vector<Object*>& parts : mParts) {
+            if (parts.size() > 2) {
+                const std::string state = mField.State(parts[2], "LineRenderer");
+                FuzzCheck(state == "idle" || state == "running");
+            }
         }
         FuzzCheck(mUnits.size() <= 3 * 256 + 2);
     }
@@ -237,6 +377,8 @@ private:
     Object* mTower = nullptr;
     Object* mUnit = nullptr;
     std::vector<Object*> mUnits;
+    // Sub-objects of the pooled rain and bolt units.
+    std::vector<std::vector<Object*>> mParts;
     std::vector<std::pair<::Setting, Arg>> mPendingUnitSettings;
     int mFrames = 0;
 };

@@ -433,3 +433,28 @@ inline OVXX::AIResults<2> getPackPrice(const OVXX::AIVariable& sPackName) {
     return OVXX::InvokePlugin<2>(getPackPriceFn, sPackName);
 }
 }  // namespace PeltoShop
+
+// The bolt renderers of the lightning bolt power.
+namespace korvaPowerBolt {
+
+constexpr int kCreateArgumentCount = 32;
+
+// A renderer made from its object and 31 settings, in order; its index.
+inline OVXX::AIVariable createBoltRenderer(const OVXX::AIVariable (&arguments)[kCreateArgumentCount]) {
+    OVXX::AIVariable index;
+    OVXX::CallPlugin(createBoltRendererFn, kCreateArgumentCount, arguments, &index);
+    return index;
+}
+inline void startBoltRenderer(const OVXX::AIVariable& nBoltRendererIndex, const OVXX::AIVariable& hLineRenderer,
+                              const OVXX::AIVariable& hCamera) {
+    OVXX::InvokePlugin<0>(startBoltRendererFn, nBoltRendererIndex, hLineRenderer, hCamera);
+}
+inline void updateBoltRenderer(const OVXX::AIVariable& nBoltRendererIndex, const OVXX::AIVariable& hLineRenderer,
+                               const OVXX::AIVariable& hCamera) {
+    OVXX::InvokePlugin<0>(updateBoltRendererFn, nBoltRendererIndex, hLineRenderer, hCamera);
+}
+inline void addNewBoltTarget(const OVXX::AIVariable& nBoltRendererIndex, const OVXX::AIVariable& nX,
+                             const OVXX::AIVariable& nY, const OVXX::AIVariable& nZ) {
+    OVXX::InvokePlugin<0>(addNewBoltTargetFn, nBoltRendererIndex, nX, nY, nZ);
+}
+}  // namespace korvaPowerBolt

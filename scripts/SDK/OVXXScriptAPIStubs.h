@@ -353,6 +353,9 @@ struct LightStubs {
     void setColor(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3) const {
         InvokeScriptAPI<0>(Slot::light_setColor, a0, a1, a2, a3);
     }
+    void setActive(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::light_setActive, a0, a1);
+    }
 };
 
 struct LogStubs {
@@ -415,6 +418,8 @@ struct MathStubs {
                                 const AIVariable& a4, const AIVariable& a5) const {
         return InvokeScriptAPI<1>(Slot::math_vectorDotProduct, a0, a1, a2, a3, a4, a5);
     }
+    AIVariable sin(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::math_sin, a0); }
+    AIVariable cos(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::math_cos, a0); }
 };
 
 struct ObjectStubs {
@@ -496,6 +501,24 @@ struct ObjectStubs {
     // paths and units
     AIVariable getAIModelCount(const AIVariable& a0) const {
         return InvokeScriptAPI<1>(Slot::object_getAIModelCount, a0);
+    }
+    // Crush, rain and bolt powers.
+    void setRotation(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
+                     const AIVariable& a4) const {
+        InvokeScriptAPI<0>(Slot::object_setRotation, a0, a1, a2, a3, a4);
+    }
+    AIResults<3> getRotation(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<3>(Slot::object_getRotation, a0, a1);
+    }
+    void rotate(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
+                const AIVariable& a4) const {
+        InvokeScriptAPI<0>(Slot::object_rotate, a0, a1, a2, a3, a4);
+    }
+    AIResults<3> getBoundingBoxMin(const AIVariable& a0) const {
+        return InvokeScriptAPI<3>(Slot::object_getBoundingBoxMin, a0);
+    }
+    AIResults<3> getBoundingBoxMax(const AIVariable& a0) const {
+        return InvokeScriptAPI<3>(Slot::object_getBoundingBoxMax, a0);
     }
 };
 
@@ -694,6 +717,7 @@ struct ShapeStubs {
     AIVariable getCurveLength(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::shape_getCurveLength, a0, a1);
     }
+    AIVariable getMeshOpacity(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::shape_getMeshOpacity, a0); }
 };
 
 struct SoundStubs {
@@ -713,6 +737,12 @@ struct SfxStubs {
     }
     void pauseAllParticleEmitters(const AIVariable& a0) const {
         InvokeScriptAPI<0>(Slot::sfx_pauseAllParticleEmitters, a0);
+    }
+    void pauseParticleEmitterAt(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::sfx_pauseParticleEmitterAt, a0, a1);
+    }
+    void setParticleEmitterLifeTimeFactorAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::sfx_setParticleEmitterLifeTimeFactorAt, a0, a1, a2);
     }
 };
 
@@ -919,6 +949,9 @@ struct SensorStubs {
         InvokeScriptAPI<0>(Slot::sensor_setAllActive, a0, a1);
     }
     void removeAll(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::sensor_removeAll, a0); }
+    void setActiveAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::sensor_setActiveAt, a0, a1, a2);
+    }
     AIVariable getIDAt(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::sensor_getIDAt, a0, a1);
     }

@@ -83,7 +83,7 @@ int AchievementsAI::onStartTimerForAchievement(int count, const AIVariable* argu
 
 int AchievementsAI::onUpdateRealValue(int count, const AIVariable* arguments) {
     OVXX::log.message(S("[ACHIEVEMENTS] AchievementsAI.onUpdateRealValue"), S(" "), Arg(count, arguments, 0), S(" "),
-                      Arg(count, arguments, 1), S(" "), Arg(count, arguments, 2));
+                      Arg(count, arguments, 1), S(" "), Arg(count, arguments, 2), S(" "), Arg(count, arguments, 3));
     return 0;
 }
 

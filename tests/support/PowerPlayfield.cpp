@@ -163,7 +163,79 @@ PowerPlayfield::PowerPlayfield() {
         results[0] = Value::MakeBoolean(value);
         return 1;
     });
+    InstallShapeStandIns();
     mLogStart = flow.Host().GetLog().Lines().size();
+}
+
+// ---- crush, rain and bolt stand-ins ----
+
+void PowerPlayfield::InstallShapeStandIns() {
+    flow.OverrideSlot(Slot::group_getSubObjectCount, [this](i32 count, const Value* arguments, Value* results) {
+        const auto found = count >= 1 ? mChildren.find(ObjectOf(arguments[0])) : mChildren.end();
+        results[0] = Num(found != mChildren.end() ? static_cast<float>(found->second.size()) : 0.0f);
+        return 1;
+    });
+    auto box = [this](bool top) {
+        return [this, top](i32 count, const Value* arguments, Value* results) {
+            const auto found = count >= 1 ? mBoxes.find(ObjectOf(arguments[0])) : mBoxes.end();
+            const Vec v = found == mBoxes.end() ? Vec{} : top ? found->second.second : found->second.first;
+            results[0] = Num(v.x);
+            results[1] = Num(v.y);
+            results[2] = Num(v.z);
+            return 3;
+        };
+    };
+    flow.OverrideSlot(Slot::object_getBoundingBoxMin, box(false));
+    flow.OverrideSlot(Slot::object_getBoundingBoxMax, box(true));
+    flow.OverrideSlot(Slot::shape_setMeshOpacity, [this](i32 count, const Value* arguments, Value*) {
+        if (count >= 2) {
+            const float o = arguments[1].ToNumber();
+            mOpacity[ObjectOf(arguments[0])] = o > 1.0f ? 1.0f : o >= 0.0f ? o : 0.0f;
+        }
+        return 0;
+    });
+    flow.OverrideSlot(Slot::shape_getMeshOpacity, [this](i32 count, const Value* arguments, Value* results) {
+        const auto found = count >= 1 ? mOpacity.find(ObjectOf(arguments[0])) : mOpacity.end();
+        results[0] = Num(found != mOpacity.end() ? found->second : 0.0f);
+        return 1;
+    });
+    flow.OverrideSlot(Slot::light_getColor, [this](i32 count, const Value* arguments, Value* results) {
+        const auto found = count >= 1 ? mLightColors.find(ObjectOf(arguments[0])) : mLightColors.end();
+        const Vec c = found != mLightColors.end() ? found->second : Vec{};
+        results[0] = Num(c.x);
+        results[1] = Num(c.y);
+        results[2] = Num(c.z);
+        return 3;
+    });
+}
+
+std::vector<std::string> PowerPlayfield::Lines(const std::vector<std::string>& prefixes,
+                                               const std::string& holding) const {
+    std::vector<std::string> lines;
+    for (const std::string& line : Lines(prefixes)) {
+        if (line.find(holding) != std::string::npos) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+void PowerPlayfield::SetObjects(Object* object, const std::string& model, const std::string& variable,
+                                const std::vector<Object*>& items) {
+    ScriptTestHost::Scope scope(flow.Host());
+    const Value arguments[3] = {Handle(object), Text(model), Text(variable)};
+    Value table;
+    AIAPI::object::getAIVariable(3, arguments, &table);
+    AIAPI::table::empty(1, &table, nullptr);
+    for (Object* item : items) {
+        const Value add[2] = {table, Handle(item)};
+        AIAPI::table::add(2, add, nullptr);
+    }
+}
+
+float PowerPlayfield::Opacity(Object* object) const {
+    const auto found = mOpacity.find(object);
+    return found != mOpacity.end() ? found->second : 0.0f;
 }
 
 // ---- objects ----

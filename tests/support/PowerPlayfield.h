@@ -92,6 +92,21 @@ public:
         mRayPoint = point;
     }
 
+    // ---- crush, rain and bolt ----
+    // What object.getBoundingBoxMin and Max answer (zeros when unset).
+    void SetBoundingBox(Object* object, Vec min, Vec max) { mBoxes[object] = {min, max}; }
+    // shape.setMeshOpacity keeps the opacity, clamped to [0, 1], and
+    // shape.getMeshOpacity reads it (0 when unset).
+    float Opacity(Object* object) const;
+    void SetOpacity(Object* object, float opacity) { mOpacity[object] = opacity; }
+    // What light.getColor answers.
+    void SetLightColor(Object* light, Vec color) { mLightColors[light] = color; }
+    // Writes a table variable's items (objects; null for nil).
+    void SetObjects(Object* object, const std::string& model, const std::string& variable,
+                    const std::vector<Object*>& items);
+    // Trace lines that start with one of the prefixes and hold the text.
+    std::vector<std::string> Lines(const std::vector<std::string>& prefixes, const std::string& holding) const;
+
     // ---- session ----
     void SetSessionBool(const std::string& dictionary, const std::string& name, bool value) {
         mSession[dictionary + "/" + name] = value;
@@ -130,6 +145,8 @@ public:
 
 private:
     Object* ObjectOf(const OVXX::AIVariable& value);
+    // Sub-object counts, bounding boxes, mesh opacities and light colours.
+    void InstallShapeStandIns();
 
     u32 mNextId = 0x1000;
     float mPlayerId = 1.0f;
@@ -149,4 +166,7 @@ private:
     std::map<std::string, bool> mSession;
     std::vector<std::string> mDictionaries;
     size_t mLogStart = 0;
+    std::map<const Object*, std::pair<Vec, Vec>> mBoxes;
+    std::map<const Object*, float> mOpacity;
+    std::map<const Object*, Vec> mLightColors;
 };

@@ -13,8 +13,15 @@
 #include "EngineCore/OVXX/OVXXRegistry.h"
 #include "powers/DecalAI.h"
 #include "powers/DecalManagerAI.h"
+#include "powers/LineRenderer.h"
+#include "powers/PowerBoltAI.h"
+#include "powers/PowerBoltManagerAI.h"
+#include "powers/PowerCrushAI.h"
+#include "powers/PowerCrush_StoneAI.h"
 #include "powers/PowerFireballAI.h"
 #include "powers/PowerFireballManagerAI.h"
+#include "powers/PowerRainAI.h"
+#include "powers/PowerRainManager.h"
 #include "support/ModelTables.h"
 #include "support/PowerPlayfield.h"
 
@@ -50,6 +57,13 @@ TEST(PowerContractDeclaration, TablesAreComplete) {
     ExpectModelTables<PowerFireballAI>({4, 8, 52});
     ExpectModelTables<DecalManagerAI>({0, 6, 9});
     ExpectModelTables<DecalAI>({3, 4, 4});
+    ExpectModelTables<PowerCrushAI>({0, 9, 17});
+    ExpectModelTables<PowerCrush_StoneAI>({4, 8, 27});
+    ExpectModelTables<PowerRainManager>({0, 5, 13});
+    ExpectModelTables<PowerRainAI>({2, 10, 34});
+    ExpectModelTables<PowerBoltManagerAI>({0, 5, 8});
+    ExpectModelTables<PowerBoltAI>({2, 7, 39});
+    ExpectModelTables<LineRenderer>({2, 4, 38});
 }
 
 TEST(PowerContractDeclaration, EveryEventSentHasAReceiverHandlerOnceBuilt) {
@@ -85,6 +99,14 @@ struct LauncherRow {
     std::vector<Arg> launch;
     // Free pool tables and their full sizes.
     std::vector<std::pair<const char*, size_t>> pools;
+    // The launcher's sub-objects, made before it starts (none when null).
+    std::function<void(PowerPlayfield&, Object*)> parts;
+    // How long a launch runs to its end, and the end reports of the three
+    // launches.
+    float runFor = 2.0f;
+    std::vector<std::string> ends;
+    // Rows whose launcher is not complete yet: listed, not run.
+    bool pending = false;
 };
 
 std::vector<LauncherRow> Launchers(Object* target) {
@@ -104,12 +126,51 @@ std::vector<LauncherRow> Launchers(Object* target) {
          {Arg::Text("Fireball"), Arg::Nil(), Arg::Number(0), Arg::Number(0), Arg::Number(1), Arg::Number(10),
           Arg::Number(20), Arg::Number(30)},
          {Arg::Number(0), Arg::ObjectRef(target)},
-         {{"tFireballPoolLevel1", 2}}},
+         {{"tFireballPoolLevel1", 2}},
+         nullptr,
+         2.0f,
+         {"send o2304 PowerManagerAI.onEndPower(s:Fireball, n:1)",
+          "send o2304 PowerManagerAI.onEndPower(s:Fireball, n:2)",
+          "send o2304 PowerManagerAI.onEndPower(s:Fireball, n:1)"}},
+        // The reset comes before the catch window closes: that launch's
+        // stone is taken after it and numbered 1.
+        {"crush",
+         "PowerCrushAI",
+         [](PowerPlayfield& field) {
+             field.DefineAlias("PowerCrush_Stone", [&field] {
+                 Object* stone = field.Make(field.NextId());
+                 Object* whole = field.Make(field.NextId());
+                 Object* parent = field.Make(field.NextId());
+                 std::vector<Object*> pieces;
+                 for (int i = 0; i < 3; ++i) {
+                     pieces.push_back(field.Make(field.NextId()));
+                 }
+                 field.SetSubObjects(stone, {whole, parent});
+                 field.SetSubObjects(parent, pieces);
+                 field.AttachModel(stone, "PowerCrush_StoneAI");
+                 return stone;
+             });
+         },
+         {Arg::Text("Crush"), Arg::Nil(), Arg::Number(2), Arg::Number(2), Arg::Number(1), Arg::Number(10),
+          Arg::Number(20), Arg::Number(30)},
+         {Arg::Number(0), Arg::ObjectRef(target)},
+         {{"tStonePool", 3}},
+         [](PowerPlayfield& field, Object* launcher) { field.SetSubObjects(launcher, {field.Make(0x501)}); },
+         4.0f,
+         {"send o2304 PowerManagerAI.onEndPower(s:Crush, n:1)", "send o2304 PowerManagerAI.onEndPower(s:Crush, n:1)",
+          "send o2304 PowerManagerAI.onEndPower(s:Crush, n:2)"}},
+        // Their pools and the strike's frames come with the managers' other
+        // half.
+        {"rain", "PowerRainManager", [](PowerPlayfield&) {}, {}, {}, {}, nullptr, 2.0f, {}, true},
+        {"bolt", "PowerBoltManagerAI", [](PowerPlayfield&) {}, {}, {}, {}, nullptr, 2.0f, {}, true},
     };
 }
 
 TEST(PowerContract, LaunchesEndOnceThroughResetsAndRelaunches) {
-    for (int row = 0; row < 1; ++row) {
+    for (size_t row = 0; row < Launchers(nullptr).size(); ++row) {
+        if (Launchers(nullptr)[row].pending) {
+            continue;
+        }
         PowerPlayfield field;
         Object* target = field.Make(0x600);
         field.Place(target, 3, 0, 4);
@@ -121,6 +182,9 @@ TEST(PowerContract, LaunchesEndOnceThroughResetsAndRelaunches) {
         l.initPower[1] = Arg::ObjectRef(field.powerManager);
         l.setup(field);
         Object* launcher = field.MakeWithModel(0x500, l.model);
+        if (l.parts) {
+            l.parts(field, launcher);
+        }
         field.flow.Tick();
         field.flow.Tick();
         field.Send(launcher, l.model, "onInitPower", l.initPower);
@@ -134,7 +198,7 @@ TEST(PowerContract, LaunchesEndOnceThroughResetsAndRelaunches) {
 
         // To the end.
         field.Send(launcher, l.model, "onLaunchPower", l.launch);
-        field.flow.RunFor(2.0f);
+        field.flow.RunFor(l.runFor);
         EXPECT_EQ(ends().size(), 1u);
         expectPoolsFull();
 
@@ -143,16 +207,14 @@ TEST(PowerContract, LaunchesEndOnceThroughResetsAndRelaunches) {
         field.flow.Tick();
         field.flow.Tick();
         field.Send(launcher, l.model, "onReset");
-        field.flow.RunFor(2.0f);
+        field.flow.RunFor(l.runFor);
         EXPECT_EQ(ends().size(), 2u);
         expectPoolsFull();
 
         // And again after the reset.
         field.Send(launcher, l.model, "onLaunchPower", l.launch);
-        field.flow.RunFor(2.0f);
-        EXPECT_EQ(ends(), (std::vector<std::string>{"send o2304 PowerManagerAI.onEndPower(s:Fireball, n:1)",
-                                                    "send o2304 PowerManagerAI.onEndPower(s:Fireball, n:2)",
-                                                    "send o2304 PowerManagerAI.onEndPower(s:Fireball, n:1)"}));
+        field.flow.RunFor(l.runFor);
+        EXPECT_EQ(ends(), l.ends);
         expectPoolsFull();
         EXPECT_TRUE(field.Log(1).empty());
         EXPECT_TRUE(field.Log(2).empty());

@@ -1,0 +1,323 @@
+// PowerBoltAI: a lightning bolt's launch and the start of its strike.
+//
+// [SECTION] Tables
+// [SECTION] Model functions
+// [SECTION] States
+// [SECTION] Handlers
+
+#include "powers/PowerBoltAI.h"
+
+#include <algorithm>
+
+#include "EngineCore/OVXX/CompiledModels.h"
+#include "ModelHelpers.h"
+#include "powers/PowerCommon.h"
+
+using OVXX::AIVariable;
+using OVXX::B;
+using OVXX::hashtable;
+using OVXX::N;
+using OVXX::object;
+using OVXX::S;
+using OVXX::table;
+using power_common::Number;
+using power_common::NumberAt;
+
+namespace {
+
+using namespace model_helpers;
+using M = PowerBoltAI;
+
+constexpr const char* kSensor = "PowerGeneric_ImpactSensorAI";
+constexpr float kLaunchSound = 0.0f;
+constexpr int kMaxStrikes = 32;
+
+int NotImplemented(const char* what) {
+    static bool logged = false;
+    if (!logged) {
+        logged = true;
+        OVXX::log.message(S("PowerBoltAI."), S(what), S(" not implemented"));
+    }
+    return 0;
+}
+
+// Items 0-2 of a three-item vector table; any other table is rebuilt.
+void WriteVector(const AIVariable& t, float x, float y, float z) {
+    if (power_common::TableSize(t) == 3) {
+        power_common::SetVector(t, x, y, z);
+        return;
+    }
+    table.empty(t);
+    table.add(t, N(x));
+    table.add(t, N(y));
+    table.add(t, N(z));
+}
+
+}  // namespace
+
+// [SECTION] Tables
+
+const OVXX::StateDescriptor* M::GetStates() {
+    static constexpr OVXX::StateDescriptor kStates[] = {
+        {"idle", &OVXX::Thunk<M, &M::idle_onEnter>, &OVXX::Thunk<M, &M::idle_onLoop>,
+         &OVXX::Thunk<M, &M::idle_onLeave>},
+        {"running", &OVXX::Thunk<M, &M::running_onEnter>, &OVXX::Thunk<M, &M::running_onLoop>,
+         &OVXX::Thunk<M, &M::running_onLeave>},
+        {"", nullptr, nullptr, nullptr}};
+    return kStates;
+}
+
+const OVXX::HandlerDescriptor* M::GetHandlers() {
+    static constexpr OVXX::HandlerDescriptor kHandlers[] = {
+        {"onInit", &OVXX::Thunk<M, &M::onInit>},
+        {"onReset", &OVXX::Thunk<M, &M::onReset>},
+        {"onInitPower", &OVXX::Thunk<M, &M::onInitPower>},
+        {"onLaunchPower", &OVXX::Thunk<M, &M::onLaunchPower>},
+        {"onStrikeVibration", &OVXX::Thunk<M, &M::onStrikeVibration>},
+        {"onCharacterCollision", &OVXX::Thunk<M, &M::onCharacterCollision>},
+        {"onCharacterCollisionEnd", &OVXX::Thunk<M, &M::onCharacterCollisionEnd>},
+        {"", nullptr}};
+    return kHandlers;
+}
+
+const OVXX::VariableDescriptor* M::GetVariables() {
+    static constexpr OVXX::VariableDescriptor kVariables[] = {{"nTime", kNumber},
+                                                              {"hLight", kObject},
+                                                              {"nArcaneID", kNumber},
+                                                              {"nPlayerId", kNumber},
+                                                              {"hExplosion", kObject},
+                                                              {"nArcaneNum", kNumber},
+                                                              {"sPowerName", kString},
+                                                              {"sRumbleKey", kString},
+                                                              {"nPowerCount", kNumber},
+                                                              {"vLightColor", kTable},
+                                                              {"hBoltManager", kObject},
+                                                              {"htLightColor", kHashtable},
+                                                              {"tEnergyLevel", kTable},
+                                                              {"hBoltRenderer", kObject},
+                                                              {"hImpactSensor", kObject},
+                                                              {"hLightManager", kObject},
+                                                              {"hPowerManager", kObject},
+                                                              {"nBoltDuration", kNumber},
+                                                              {"nCurrentLevel", kNumber},
+                                                              {"htCharacterHit", kHashtable},
+                                                              {"nCurrentEnergy", kNumber},
+                                                              {"vCurrentTarget", kTable},
+                                                              {"nFuryBonusPerHit", kNumber},
+                                                              {"nLightBoltFrequency", kNumber},
+                                                              {"tVibrationBoostData", kTable},
+                                                              {"htCharacterHitResistTab", kHashtable},
+                                                              {"nCamFxSpringMoveFadeTime", kNumber},
+                                                              {"nCamFxRandomShakeFadeTime", kNumber},
+                                                              {"nCamFxSpringMoveFrequency", kNumber},
+                                                              {"nCamFxRandomShakeFrequency", kNumber},
+                                                              {"tVibrationConstantDataLevel", kTable},
+                                                              {"nCamFxSpringMoveAmortizement", kNumber},
+                                                              {"nCamFxRandomShakeAmortizement", kNumber},
+                                                              {"nCamFxLevel1SpringMoveAmplitude", kNumber},
+                                                              {"nCamFxLevel2SpringMoveAmplitude", kNumber},
+                                                              {"nCamFxLevel3SpringMoveAmplitude", kNumber},
+                                                              {"nCamFxLevel1RandomShakeAmplitude", kNumber},
+                                                              {"nCamFxLevel2RandomShakeAmplitude", kNumber},
+                                                              {"nCamFxLevel3RandomShakeAmplitude", kNumber},
+                                                              {"", 0}};
+    return kVariables;
+}
+
+OVXX_EXPORT_COMPILED_MODEL(PowerBoltAI)
+
+// [SECTION] Model functions
+
+AIVariable M::getEnergyOfLevel(const AIVariable& nLevel) {
+    return N(NumberAt(GetVariable(S("tEnergyLevel")), OVXX::ToCount(nLevel)));
+}
+
+void M::playSound(float nSoundIndex, bool bLoop) {
+    const AIVariable self = GetLinkedObject();
+    const OVXX::AIResults<3> p = object.getTranslation(self, N(0));
+    OVXX::user.sendEvent(peltoTools::getPlayer(GetVariable(S("nPlayerId"))), S("SoundManagerAI"), S("onPlaySound"),
+                         object.getIDString(self), N(nSoundIndex), B(bLoop), N(Number(p[0])), N(Number(p[1])),
+                         N(Number(p[2])));
+}
+
+bool M::strikeNextTarget() {
+    NotImplemented("strikeNextTarget");
+    return false;
+}
+
+// [SECTION] States
+
+int M::idle_onEnter() {
+    return 0;
+}
+
+int M::idle_onLoop() {
+    return 0;
+}
+
+int M::idle_onLeave() {
+    return 0;
+}
+
+int M::running_onEnter() {
+    const AIVariable self = GetLinkedObject();
+    const AIVariable nPid = power_common::ManagerPlayerId(GetVariable(S("hPowerManager")));
+    const AIVariable camera = OVXX::scene.getTaggedObject(OVXX::user.getScene(OVXX::application.getUserAt(nPid)),
+                                                          AIVariable::Concat(S("Camera_Player"), nPid));
+    const int tier = power_common::EffectTier(Number(GetVariable(S("nCurrentLevel"))));
+    static constexpr const char* kSpring[3] = {"nCamFxLevel1SpringMoveAmplitude", "nCamFxLevel2SpringMoveAmplitude",
+                                               "nCamFxLevel3SpringMoveAmplitude"};
+    static constexpr const char* kShake[3] = {"nCamFxLevel1RandomShakeAmplitude", "nCamFxLevel2RandomShakeAmplitude",
+                                              "nCamFxLevel3RandomShakeAmplitude"};
+    object.sendEvent(camera, S("CameraController"), S("onRandomShake"),
+                     AIVariable::Concat(S("PowerBolt"), object.getIDString(self)), GetVariable(S(kShake[tier])),
+                     GetVariable(S("nCamFxRandomShakeFrequency")));
+    object.sendEvent(camera, S("CameraController"), S("onAddAmortizedCameraMovement"), N(0),
+                     GetVariable(S(kSpring[tier])), N(0), GetVariable(S("nCamFxSpringMoveFrequency")),
+                     GetVariable(S("nCamFxSpringMoveFadeTime")), GetVariable(S("nCamFxSpringMoveAmortizement")));
+
+    const int level = OVXX::ToCount(GetVariable(S("nCurrentLevel")));
+    const AIVariable nPlayerId = GetVariable(S("nPlayerId"));
+    const AIVariable user = OVXX::application.getUserAt(nPlayerId);
+    const AIVariable constant = GetVariable(S("tVibrationConstantDataLevel"));
+    const AIVariable key = SetVariable(S("sRumbleKey"), AIVariable::Concat(S("Bolt"), GetVariable(S("nPowerCount"))));
+    OVXX::user.sendEvent(user, S("VibrationAI"), S("onAddConstantEffect"), key, N(NumberAt(constant, 2 * level)),
+                         N(NumberAt(constant, 2 * level + 1)));
+    SetVariable(S("nTime"), N(0));
+
+    const AIVariable boost = GetVariable(S("tVibrationBoostData"));
+    const float left = NumberAt(boost, 4 * level);
+    const float right = NumberAt(boost, 4 * level + 1);
+    const float duration = NumberAt(boost, 4 * level + 2);
+    const int strikes = std::clamp(OVXX::ToCount(N(NumberAt(boost, 4 * level + 3))), 0, kMaxStrikes);
+    const float step = (Number(GetVariable(S("nBoltDuration"))) - duration) / static_cast<float>(strikes + 1);
+    if (step > 0.0f) {
+        for (int k = 1; k <= strikes; ++k) {
+            const float at = static_cast<float>(k) * step;
+            const AIVariable delay = OVXX::math.random(N(at - step * 0.5f), N(at + step * 0.5f));
+            PostEvent(delay, S("onStrikeVibration"), N(left), N(right), N(duration));
+        }
+    }
+
+    object.sendEvent(GetVariable(S("hBoltRenderer")), S("LineRenderer"), S("onStart"), nPid);
+    object.sendEvent(GetVariable(S("hLightManager")), S("LightManager"), S("onAddEffect"), S("LightningBolt"));
+    const AIVariable aim = GetVariable(S("vCurrentTarget"));
+    const float x = NumberAt(aim, 0);
+    const float y = NumberAt(aim, 1);
+    const float z = NumberAt(aim, 2);
+    const AIVariable light = GetVariable(S("hLight"));
+    if (light.type != AIVariable::kTypeNil) {
+        const AIVariable colour = GetVariable(S("vLightColor"));
+        OVXX::light.setColor(light, N(NumberAt(colour, 0)), N(NumberAt(colour, 1)), N(NumberAt(colour, 2)));
+        OVXX::light.setActive(light, B(true));
+        object.setTranslation(light, N(x), N(y), N(z), 0);
+    }
+    const AIVariable explosion = GetVariable(S("hExplosion"));
+    OVXX::sfx.stopAllParticleEmitters(explosion);
+    OVXX::sfx.startAllParticleEmitters(explosion);
+    object.sendEvent(GetVariable(S("hImpactSensor")), S(kSensor), S("onStartImpact"), N(x), N(y), N(z));
+    return 0;
+}
+
+int M::running_onLoop() {
+    return NotImplemented("running.onLoop");
+}
+
+int M::running_onLeave() {
+    return NotImplemented("running.onLeave");
+}
+
+// [SECTION] Handlers
+
+int M::onInit(int, const AIVariable*) {
+    const AIVariable self = GetLinkedObject();
+    if (OVXX::ToCount(OVXX::group.getSubObjectCount(self)) >= 4) {
+        const AIVariable light = SetVariable(S("hLight"), OVXX::group.getSubObjectAt(self, N(3)));
+        OVXX::light.setActive(light, B(false));
+        const OVXX::AIResults<3> c = OVXX::light.getColor(light);
+        const AIVariable colour = GetVariable(S("vLightColor"));
+        for (int i = 0; i < 3; ++i) {
+            table.add(colour, N(Number(c[i])));
+        }
+    } else {
+        SetVariable(S("hLight"), OVXX::kNil);
+    }
+    const AIVariable sensor = SetVariable(S("hImpactSensor"), OVXX::group.getSubObjectAt(self, N(0)));
+    object.sendEvent(sensor, S(kSensor), S("onInitByPower"), self);
+    SetVariable(S("hExplosion"), OVXX::group.getSubObjectAt(self, N(1)));
+    SetVariable(S("hBoltRenderer"), OVXX::group.getSubObjectAt(self, N(2)));
+    SetVariable(S("hLightManager"), OVXX::scene.getTaggedObject(object.getScene(self), S("SceneManager")));
+    return 0;
+}
+
+// (sPowerName, hBoltManager, hPowerManager, nArcaneID, nArcaneNum,
+//  nFuryBonusPerHit, nEnergyLevel1, nEnergyLevel2, nEnergyLevel3, nPlayerId)
+int M::onInitPower(int argumentCount, const AIVariable* arguments) {
+    SetVariable(S("sPowerName"), Arg(argumentCount, arguments, 0));
+    SetVariable(S("hBoltManager"), Arg(argumentCount, arguments, 1));
+    SetVariable(S("hPowerManager"), Arg(argumentCount, arguments, 2));
+    SetVariable(S("nArcaneID"), Arg(argumentCount, arguments, 3));
+    SetVariable(S("nArcaneNum"), Arg(argumentCount, arguments, 4));
+    SetVariable(S("nFuryBonusPerHit"), Arg(argumentCount, arguments, 5));
+    const AIVariable energies = GetVariable(S("tEnergyLevel"));
+    for (int i = 6; i < 9; ++i) {
+        table.add(energies, Arg(argumentCount, arguments, i));
+    }
+    SetVariable(S("nPlayerId"), Arg(argumentCount, arguments, 9));
+    return 0;
+}
+
+// (nLevel, hTarget, nPowerCount)
+int M::onLaunchPower(int argumentCount, const AIVariable* arguments) {
+    const AIVariable self = GetLinkedObject();
+    playSound(kLaunchSound, false);
+    const OVXX::AIResults<3> p = object.getTranslation(Arg(argumentCount, arguments, 1), N(0));
+    const float x = Number(p[0]);
+    const float y = Number(p[1]);
+    const float z = Number(p[2]);
+    WriteVector(GetVariable(S("vCurrentTarget")), x, y, z);
+    object.setTranslation(self, N(x), N(y), N(z), 0);
+    SetVariable(S("nPowerCount"), Arg(argumentCount, arguments, 2));
+    const AIVariable nLevel = SetVariable(S("nCurrentLevel"), Arg(argumentCount, arguments, 0));
+    SendStateChange(S("running"));
+    SetVariable(S("nCurrentEnergy"), getEnergyOfLevel(nLevel));
+    hashtable.empty(GetVariable(S("htCharacterHit")));
+    hashtable.empty(GetVariable(S("htCharacterHitResistTab")));
+    return 0;
+}
+
+// (hCharacter, nSensorID)
+int M::onCharacterCollision(int argumentCount, const AIVariable* arguments) {
+    const AIVariable hCharacter = Arg(argumentCount, arguments, 0);
+    const AIVariable key = object.getIDString(hCharacter);
+    if (key.type != AIVariable::kTypeString) {
+        return 0;
+    }
+    power_common::Put(GetVariable(S("htCharacterHit")), key, hCharacter);
+    object.sendEvent(hCharacter, S("CharacterAI"), S("onPlayResistAnim"), korvaConstants::kPowerBolt, B(false),
+                     GetVariable(S("nArcaneID")));
+    return 0;
+}
+
+// (hCharacter, nSensorID)
+int M::onCharacterCollisionEnd(int argumentCount, const AIVariable* arguments) {
+    const AIVariable key = object.getIDString(Arg(argumentCount, arguments, 0));
+    const AIVariable hit = GetVariable(S("htCharacterHit"));
+    if (key.type == AIVariable::kTypeString && hashtable.contains(hit, key).IsTrue()) {
+        hashtable.remove(hit, key);
+    }
+    return 0;
+}
+
+// (nLeft, nRight, nDuration)
+int M::onStrikeVibration(int argumentCount, const AIVariable* arguments) {
+    OVXX::user.sendEvent(OVXX::application.getUserAt(GetVariable(S("nPlayerId"))), S("VibrationAI"),
+                         S("onAddBlastEffect"), Arg(argumentCount, arguments, 0), Arg(argumentCount, arguments, 1),
+                         Arg(argumentCount, arguments, 2));
+    return 0;
+}
+
+int M::onReset(int, const AIVariable*) {
+    SendStateChange(S("idle"));
+    return 0;
+}
