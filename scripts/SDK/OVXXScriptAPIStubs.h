@@ -418,8 +418,6 @@ struct MathStubs {
                                 const AIVariable& a4, const AIVariable& a5) const {
         return InvokeScriptAPI<1>(Slot::math_vectorDotProduct, a0, a1, a2, a3, a4, a5);
     }
-    AIVariable sin(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::math_sin, a0); }
-    AIVariable cos(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::math_cos, a0); }
 };
 
 struct ObjectStubs {
