@@ -316,7 +316,13 @@ int HUDAnimationFactory::onStart(int, const AIVariable*) {
     }
     const AIVariable pool = GetVariable(S("tAnimObjectPool"));
     table.empty(pool);
-    const int last = OVXX::ToCount(GetVariable(S("nPoolSize")));
+    // The size is pack data: a huge one would stall the start for ever.
+    constexpr int kMaxPoolSize = 256;
+    int last = OVXX::ToCount(GetVariable(S("nPoolSize")));
+    if (last > kMaxPoolSize) {
+        OVXX::log.warning(S("[HUD] HUDAnimationFactory.onStart: nPoolSize is capped at 256"));
+        last = kMaxPoolSize;
+    }
     for (int i = 0; i <= last; ++i) {
         const AIVariable object = OVXX::scene.createRuntimeObject(scene, S(kPoolObjectModel));
         if (Exists(object)) {

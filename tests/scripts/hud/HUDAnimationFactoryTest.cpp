@@ -112,6 +112,16 @@ TEST_F(HUDAnimationFactoryTest, ThePoolHoldsPoolSizePlusOneObjectsLentFirstInFir
     EXPECT_EQ(Starts(), (std::vector<std::string>{O(1), O(0)}));
 }
 
+TEST(HUDAnimationFactoryPool, AHugePoolSizeIsCappedWithOneWarning) {
+    AnimationHost host;
+    ASSERT_NE(host.flow.Attach(kFactory), nullptr);
+    ASSERT_TRUE(host.flow.SetVar(kFactory, "nPoolSize", F(1e9f)));
+    host.flow.Send(kFactory, "onStart", {});
+    host.flow.Tick();
+    EXPECT_EQ(host.objects.size(), 257u);
+    EXPECT_EQ(host.LogCount("[HUD] HUDAnimationFactory.onStart: nPoolSize is capped at 256"), 1u);
+}
+
 TEST_F(HUDAnimationFactoryTest, OnlyLaunchesWithACallerReportAndStoppedOnesNever) {
     Fade(kBox, T(kCaller), 0.1f);
     Fade(kLabel, kNilArg, 0.1f);
