@@ -180,7 +180,7 @@ void CacheManager::SetCacheFolder(const String& path) {
 void CacheManager::SetApplicationURL(const String& url) {
     HTTPConnectionManager* http = GetHTTP();
     if (http != nullptr) {
-        http->Stop(true);
+        http->Stop();
     }
     if (mEmptyOnQuit != 0 && !mApplicationURL.IsEmpty()) {
         PurgeFolder(true);
@@ -948,13 +948,9 @@ i32 CacheManager::OnUploadProgress(const u8* data, i32 size, i32 total, bool fin
     (void)total;
     (void)header;
     CacheEntry* e = EntryOf(entry);
-    const HTTPConnectionManager* http = ManagerOf(manager)->GetHTTP();
+    (void)manager;
     if (e == nullptr) {
         return HTTPConnectionManager::kResultFailed;
-    }
-    if (http != nullptr && http->HasHostTransferHandlers()) {
-        e->SetCopyProgress(e->GetCopyTotal(), true);
-        return HTTPConnectionManager::kResultFinished;
     }
     if (size < 0) {
         e->SetCopyProgress(CacheEntry::kReceivedFailed, false);

@@ -9,11 +9,11 @@
 
 #include "ClientCore/Network/PostedArgument.h"
 #include "EngineCore/HighLevel/XML/XMLObject.h"
-#include "EngineCore/LowLevel/Core/Containers/Array.h"
-#include "EngineCore/LowLevel/Core/Files/Buffer.h"
-#include "EngineCore/LowLevel/Core/Containers/HashTable.h"
-#include "EngineCore/LowLevel/Core/Text/String.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
+#include "EngineCore/LowLevel/Core/Containers/Array.h"
+#include "EngineCore/LowLevel/Core/Containers/HashTable.h"
+#include "EngineCore/LowLevel/Core/Files/Buffer.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
 #include "EngineCore/OVXX/AIVariable.h"
 
 class AIMessageQueue;

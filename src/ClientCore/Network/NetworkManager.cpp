@@ -1,12 +1,16 @@
 #include "ClientCore/Network/NetworkManager.h"
 
 #include "ClientCore/Network/GameManager.h"
-#include "ClientCore/Network/HTTPConnectionManager.h"
+#include "ClientCore/Network/HTTP/HTTPConnectionManager.h"
 #include "ClientCore/Network/VDBINConnectionManager.h"
+#include "ClientCore/Platform/ClientPlatform.h"
 #include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 
 namespace {
+
+constexpr u32 kNetworkCategory = 116;
 
 // Index just past "scheme://", or -1 when the text has no scheme.
 i32 FindAuthorityStart(const String& url) {
@@ -28,7 +32,9 @@ i32 FindAuthorityStart(const String& url) {
 
 }  // namespace
 
-NetworkManager::NetworkManager() : mProxyHost("localhost") {}
+NetworkManager::NetworkManager() : mReferer("localhost") {
+    mPendingLock.Init();
+}
 
 NetworkManager::~NetworkManager() {
     if (mKernel != nullptr) {
@@ -43,6 +49,42 @@ NetworkManager::~NetworkManager() {
         mGameManager->SetNetworkManager(nullptr);
         mGameManager = nullptr;
     }
+    mPendingLock.Destroy();
+}
+
+void NetworkManager::SetProxy(const String& host, i32 port) {
+    if (host.IsEmpty()) {
+        mProxyHost.Clear();
+        mProxyPort = -1;
+        return;
+    }
+    mProxyHost.Set(host);
+    mProxyPort = port;
+    Log::MessageF(0, "Socks Proxy Host : %s ", host.GetText());
+    Log::MessageF(0, "Socks Proxy Port : %i ", port);
+}
+
+void NetworkManager::SetPendingError(const char* text) {
+    mPendingLock.Lock();
+    mPendingError.SetText(text);
+    mPendingLock.Unlock();
+}
+
+void NetworkManager::SetSourcePage(const String& url) {
+    if (!mSourcePage.IsEmpty()) {
+        return;
+    }
+    if (url.Find("http://", 0, -1, false, false) < 0 && url.Find("https://", 0, -1, false, false) < 0) {
+        return;
+    }
+    const i32 slash = url.FindLast("/", 0, -1, true, false);
+    if (slash >= 0) {
+        mSourcePage.InitLeft(url, static_cast<u32>(slash) + 1);
+    } else {
+        mSourcePage.Set(url);
+    }
+    mReferer.Set(mSourcePage);
+    Log::MessageF(0, "change Source Page to %s ", mSourcePage.GetText());
 }
 
 bool NetworkManager::Init(Kernel* kernel, GameManager* manager) {
@@ -55,6 +97,7 @@ bool NetworkManager::Init(Kernel* kernel, GameManager* manager) {
         }
         mOwnsHTTP = true;
     }
+    mHTTP->SetNetworkManager(this);
     if (mVDBIN == nullptr) {
         mVDBIN = MEM_NEW(kMemoryTagNetwork, VDBINConnectionManager);
         if (mVDBIN == nullptr) {
@@ -63,7 +106,12 @@ bool NetworkManager::Init(Kernel* kernel, GameManager* manager) {
         // A client kernel frames with "QRN7", any other with "QRL7".
         mVDBIN->SetFrameTag(kernel != nullptr && kernel->GetStartMode() == 1 ? "QRN7" : "QRL7");
     }
-    // The platform reports no SOCKS proxy: the defaults stay. The network
+    String proxyHost;
+    u16 proxyPort = 0;
+    if (ClientPlatform::GetSystemProxy(&proxyHost, &proxyPort)) {
+        SetProxy(proxyHost, proxyPort);
+    }
+    // The network
     // handlers (connect, search, authenticate, disconnect) wait for the
     // VDBIN transport; until then the kernel reports them unavailable.
     if (kernel != nullptr) {
@@ -76,13 +124,26 @@ void NetworkManager::Update() {
     if (mHTTP != nullptr) {
         mHTTP->Update();
     }
+    String error;
+    mPendingLock.Lock();
+    if (!mPendingError.IsEmpty()) {
+        error.Set(mPendingError);
+        mPendingError.Clear();
+    }
+    mPendingLock.Unlock();
+    if (!error.IsEmpty()) {
+        Log::Warning(kNetworkCategory, error.GetText());
+        mEnvironment.serverState = 0;
+        mEnvironment.sessionState = 0;
+    }
 }
 
 void NetworkManager::Stop(bool restart) {
-    (void)restart;
+    mStopping = true;
     if (mHTTP != nullptr) {
-        mHTTP->Stop(true);
+        mHTTP->Stop();
     }
+    mStopping = !restart;
 }
 
 void NetworkManager::SetHTTPConnectionManager(HTTPConnectionManager* manager) {
@@ -91,6 +152,9 @@ void NetworkManager::SetHTTPConnectionManager(HTTPConnectionManager* manager) {
     }
     mHTTP = manager;
     mOwnsHTTP = false;
+    if (mHTTP != nullptr) {
+        mHTTP->SetNetworkManager(this);
+    }
 }
 
 void NetworkManager::OnOpenURL(const String& url, const String& target, void* user) {

@@ -9,8 +9,10 @@
 // and installs the kernel's open-URL handler; Update gives the HTTP
 // manager its frame. Main thread only.
 
-#include "EngineCore/LowLevel/Core/Text/String.h"
+#include "ClientCore/Network/HostTable.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
+#include "EngineCore/LowLevel/Core/Threads/Mutex.h"
 
 class GameManager;
 class HTTPConnectionManager;
@@ -21,8 +23,8 @@ class NetworkManager {
 public:
     using ConnectionFunction = i32 (*)(void* user, i32 value);
 
-    static constexpr u16 kDefaultSOCKSPort = 1080;
-    static constexpr i32 kDefaultProxyProtocol = 5;
+    static constexpr i32 kDefaultSOCKSPort = 1080;
+    static constexpr i32 kDefaultSocketTimeout = 5;
 
     NetworkManager();
     // Removes its kernel handler and frees the transports it owns.
@@ -38,10 +40,19 @@ public:
     // calls it when an application is unloaded.
     void Stop(bool restart);
 
+    // SOCKS 4 proxy of plain http requests; an empty host means none.
     const String& GetProxyHost() const { return mProxyHost; }
-    u16 GetProxyPort() const { return mProxyPort; }
-    i32 GetProxyProtocol() const { return mProxyProtocol; }
-    void SetProxyProtocol(i32 protocol) { mProxyProtocol = protocol; }
+    i32 GetProxyPort() const { return mProxyPort; }
+    void SetProxy(const String& host, i32 port);
+    const String& GetReferer() const { return mReferer; }
+    // Seconds a connection may take to open (engine option 56).
+    i32 GetSocketTimeout() const { return mSocketTimeout; }
+    void SetSocketTimeout(i32 seconds) { mSocketTimeout = seconds > 0 ? seconds : kDefaultSocketTimeout; }
+    bool IsStopping() const { return mStopping; }
+    HostTable* GetHostTable() { return &mEnvironment; }
+    // A message from a worker thread; the next Update logs it once
+    // (warning, 116). Any thread.
+    void SetPendingError(const char* text);
 
     void SetClientMode(i32 mode) { mClientMode = mode; }
     i32 GetClientMode() const { return mClientMode; }
@@ -59,7 +70,9 @@ public:
     HTTPConnectionManager* GetHTTPConnectionManager() const { return mHTTP; }
     VDBINConnectionManager* GetVDBINConnectionManager() const { return mVDBIN; }
 
-    void SetSourcePage(const String& url) { mSourcePage.Set(url); }
+    // Only the first "http://" or "https://" page counts: the source page
+    // and the referer become it up to its last "/".
+    void SetSourcePage(const String& url);
     const String& GetSourcePage() const { return mSourcePage; }
     // Resolves path against base, or against the source page when base is
     // empty: "/x" keeps the base's scheme and host, "x" joins the base's
@@ -69,9 +82,14 @@ public:
 private:
     static void OnOpenURL(const String& url, const String& target, void* user);
 
+    String mReferer;
     String mProxyHost;
-    u16 mProxyPort = kDefaultSOCKSPort;
-    i32 mProxyProtocol = kDefaultProxyProtocol;
+    i32 mProxyPort = kDefaultSOCKSPort;
+    i32 mSocketTimeout = kDefaultSocketTimeout;
+    bool mStopping = false;
+    Mutex mPendingLock;
+    String mPendingError;
+    HostTable mEnvironment;
     i32 mClientMode = 0;
     Kernel* mKernel = nullptr;
     GameManager* mGameManager = nullptr;

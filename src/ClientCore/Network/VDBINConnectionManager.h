@@ -9,8 +9,8 @@
 //   relay 'M' (kind 17) or 'B' (kind 34): u32 message size, u32 sender,
 //               u32 target, the message with its length field
 
-#include "EngineCore/LowLevel/Core/Files/Buffer.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
+#include "EngineCore/LowLevel/Core/Files/Buffer.h"
 
 class VDBINMessage;
 
