@@ -222,6 +222,10 @@ void LoopbackHttpServer::Serve(int socket, size_t index) {
         for (size_t i = 0; i < reply.repeat && ok && !mStopping.load(); ++i) {
             ok = sendBytes(reply.repeatBytes.data(), reply.repeatBytes.size());
         }
+        if (!reply.laterBytes.empty() && ok) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ok = sendBytes(reply.laterBytes.data(), reply.laterBytes.size());
+        }
         if (reply.keepOpen && ok) {
             waitForStop();
         }

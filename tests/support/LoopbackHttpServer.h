@@ -23,6 +23,7 @@ public:
         bool keepOpen = false;  // after the bytes, holds the connection open
         size_t repeat = 0;      // bytes sent again this many times after bytes (large bodies)
         std::string repeatBytes;
+        std::string laterBytes;  // sent 100 ms after the rest
     };
 
     LoopbackHttpServer() = default;

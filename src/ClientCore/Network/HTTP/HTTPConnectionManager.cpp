@@ -15,7 +15,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <strings.h>
 #include <atomic>
+
 #include <cstring>
 
 #include "ClientCore/Network/HTTP/HTTPConnection.h"
@@ -882,12 +884,22 @@ bool HTTPConnectionManager::FollowRedirect(HTTPRequest* r) {
         return false;  // delivered like any other reply
     }
     const i32 code = HTTPResponse::GetStatusCode(r->responseHeader.GetText(), r->responseHeader.GetTextLength());
-    const bool absolute = location.Find("://", 0, -1, true, false) >= 0;
+    // "scheme:" in front makes the address absolute; only http and https
+    // are followed.
+    const char* text = location.GetText();
+    u32 schemeEnd = 0;
+    while ((text[schemeEnd] >= 'a' && text[schemeEnd] <= 'z') || (text[schemeEnd] >= 'A' && text[schemeEnd] <= 'Z') ||
+           (schemeEnd > 0 && ((text[schemeEnd] >= '0' && text[schemeEnd] <= '9') || text[schemeEnd] == '+' ||
+                              text[schemeEnd] == '-' || text[schemeEnd] == '.'))) {
+        ++schemeEnd;
+    }
+    const bool absolute = schemeEnd > 0 && text[schemeEnd] == ':';
     bool refused = HTTPRequest::HasLineBreak(location) || r->redirects >= HTTPRequest::kMaxRedirects;
     if (absolute && !refused) {
         String scheme;
-        scheme.InitLeft(location, static_cast<u32>(location.Find("://", 0, -1, true, false)));
-        refused = !scheme.EqualsCString("http") && !scheme.EqualsCString("https");
+        scheme.InitLeft(location, schemeEnd);
+        refused = (strncasecmp(scheme.GetText(), "http", 5) != 0 && strncasecmp(scheme.GetText(), "https", 6) != 0) ||
+                  location.Find("://", 0, -1, true, false) != static_cast<i32>(schemeEnd);
     }
     String url;
     if (!refused) {

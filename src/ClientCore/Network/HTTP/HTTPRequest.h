@@ -81,7 +81,7 @@ public:
     String responseHeader;
     Buffer responseBody;  // undelivered body bytes
     i32 contentLength = 0;
-    bool lengthUnknown = true;
+    bool lengthUnknown = false;
     bool complete = false;
     bool paused = false;
     bool statusOk = true;

@@ -26,8 +26,9 @@ struct HTTPRecorder {
         std::string header;
     };
     std::vector<Call> calls;
-    std::deque<int> answers;  // then 0 (finished) once exhausted... or the last
+    std::deque<int> answers;  // in order; then otherwise
     int otherwise = 0;
+    bool untilComplete = false;  // once answers run out: taken until complete, then 0
 
     std::string Body() const {
         std::string all;
@@ -51,6 +52,9 @@ struct HTTPRecorder {
         call.header = header != nullptr ? header : "";
         self->calls.push_back(call);
         if (self->answers.empty()) {
+            if (self->untilComplete) {
+                return finished ? 0 : 1;
+            }
             return self->otherwise;
         }
         const int answer = self->answers.front();
