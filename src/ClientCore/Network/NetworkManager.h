@@ -1,22 +1,25 @@
 #pragma once
 
-// NetworkManager: the client's network settings and its two transports.
+// NetworkManager: the client's network settings, its two transports and
+// the client network environment (HostTable).
 //
-// Holds the SOCKS proxy defaults, the client mode copy, the client game
-// manager it serves, the host connection callback and the page against
-// which relative URLs are resolved. Init makes the HTTP and VDBIN
-// connection managers it owns (unless a test lent an HTTP manager first)
-// and installs the kernel's open-URL handler; Update gives the HTTP
-// manager its frame. Main thread only.
+// Init makes the HTTP and VDBIN connection managers it owns (unless a test
+// lent them first) and installs the kernel's five network handlers;
+// Update runs the transports' frames and brings the kernel's NetworkInfo
+// and the HostTable into agreement. Main thread only, except
+// SetPendingError.
 
+#include <cstdint>
 #include "ClientCore/Network/HostTable.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
+
 #include "EngineCore/LowLevel/Core/Text/String.h"
 #include "EngineCore/LowLevel/Core/Threads/Mutex.h"
 
 class GameManager;
 class HTTPConnectionManager;
 class Kernel;
+class NetworkInfo;
 class VDBINConnectionManager;
 
 class NetworkManager {
@@ -36,9 +39,23 @@ public:
     bool Init(Kernel* kernel, GameManager* manager);
     // The transports' frame: received data reaches the request callbacks.
     void Update();
-    // Ends every request (through their failure path); the game manager
-    // calls it when an application is unloaded.
+    // Clears both sides of the environment, syncs once and stops both
+    // transports, silently; stopping stays set unless restart.
     void Stop(bool restart);
+    // NetworkInfo and HostTable brought into agreement (every frame).
+    void SyncEnvironment();
+
+    // The kernel's network handlers.
+    static void OnOpenURL(const String& url, const String& target, void* user);
+    static void OnConnect(u16 port, void* user);
+    static void OnSearchForServers(u16 port, void* user);
+    static void OnAuthenticate(const String& address, const String& login, const String& password, void* user);
+    static void OnDisconnect(void* user);
+    // The login reply (the network configuration document).
+    static i32 OnEnvironmentReceived(const u8* data, i32 size, i32 total, bool finished, const char* header,
+                                     uintptr_t user1, uintptr_t user2);
+
+    static constexpr u32 kMaxServers = 256;
 
     // SOCKS 4 proxy of plain http requests; an empty host means none.
     const String& GetProxyHost() const { return mProxyHost; }
@@ -69,6 +86,8 @@ public:
     void SetHTTPConnectionManager(HTTPConnectionManager* manager);
     HTTPConnectionManager* GetHTTPConnectionManager() const { return mHTTP; }
     VDBINConnectionManager* GetVDBINConnectionManager() const { return mVDBIN; }
+    // Lends a VDBIN manager (tests); an owned one is freed first.
+    void SetVDBINConnectionManager(VDBINConnectionManager* manager);
 
     // Only the first "http://" or "https://" page counts: the source page
     // and the referer become it up to its last "/".
@@ -80,7 +99,9 @@ public:
     String MakeAbsoluteURL(const String& path, const String& base) const;
 
 private:
-    static void OnOpenURL(const String& url, const String& target, void* user);
+    NetworkInfo* Info() const;
+    void ClearServerState();
+    void ConnectVDBIN(const String& host, i32 port);
 
     String mReferer;
     String mProxyHost;
@@ -98,5 +119,7 @@ private:
     HTTPConnectionManager* mHTTP = nullptr;
     bool mOwnsHTTP = false;
     VDBINConnectionManager* mVDBIN = nullptr;
+    bool mOwnsVDBIN = false;
+    bool mServerCapWarned = false;
     String mSourcePage;
 };
