@@ -832,6 +832,9 @@ bool HTTPConnectionManager::Deliver(HTTPRequest* r) {
             r->deliveredFinal = false;
             return false;
         case kResultPause: {
+            // The bytes offered with the pause were taken (a cache stores
+            // them first): the Range starts after them.
+            r->bytesDelivered += static_cast<i32>(size);
             mLock.Lock();
             r->SetPaused(true);
             r->responseBody.Reset(true);

@@ -188,9 +188,9 @@ TEST_F(HTTPLoopback, PauseResumesWithARangeFromTheDeliveredBytes) {
     first.laterBytes = "d";
     first.keepOpen = true;
     server.AddReply(first);
-    server.AddReply("HTTP/1.0 206 Partial Content\r\nContent-Length: 3\r\n\r\ndef");
+    server.AddReply("HTTP/1.0 206 Partial Content\r\nContent-Length: 2\r\n\r\nef");
     HTTPRecorder recorder;
-    recorder.answers = {7, -256};  // take "abc", pause at "d"
+    recorder.answers = {7, -256};  // take "abc", then "d" with the pause
     static int paused = 0;
     paused = 1;
     HTTPConnectionManager::Request request = recorder.For(server.URL("/big"));
@@ -207,9 +207,9 @@ TEST_F(HTTPLoopback, PauseResumesWithARangeFromTheDeliveredBytes) {
     ASSERT_TRUE(PumpUntilIdle());
     ASSERT_EQ(server.RequestCount(), 2u);
     const std::string resumed = server.Requests()[1];
-    EXPECT_NE(resumed.find("\r\nRange: bytes=3-\r\n\r\n"), std::string::npos) << resumed;
+    EXPECT_NE(resumed.find("\r\nRange: bytes=4-\r\n\r\n"), std::string::npos) << resumed;
     ASSERT_EQ(recorder.calls.size(), 3u);
-    EXPECT_EQ(recorder.calls[2].data, "def");
+    EXPECT_EQ(recorder.calls[2].data, "ef");
     EXPECT_NE(recorder.calls[2].header.find("206 Partial Content"), std::string::npos);
 }
 
