@@ -102,6 +102,7 @@ bool NetworkManager::Init(Kernel* kernel, GameManager* manager) {
         mOwnsHTTP = true;
     }
     mHTTP->SetNetworkManager(this);
+    mHTTP->SetCAFile(ClientPlatform::GetTrustedCertificates());
     if (mVDBIN == nullptr) {
         mVDBIN = MEM_NEW(kMemoryTagNetwork, VDBINConnectionManager);
         if (mVDBIN == nullptr) {

@@ -35,9 +35,29 @@ namespace {
 constexpr u32 kNetworkCategory = 116;
 constexpr u32 kClientCategory = 102;
 constexpr u32 kSendChunk = 16384;
-constexpr u32 kReceiveChunk = 65536;
-constexpr u32 kReceiveRoundLimit = 1024 * 1024;
+constexpr u32 kReceiveChunk = 256 * 1024;
+// One chunk per hold of the lock, so the main thread's try-lock succeeds
+// between chunks; a request whose data the main thread has not taken stops
+// reading at the backlog limit until it has.
+constexpr u32 kReceiveRoundLimit = kReceiveChunk;
+constexpr u32 kBacklogLimit = 8u * 1024u * 1024u;
 constexpr u32 kMaxChunkLine = 1024;
+
+// Appends with geometric growth (Buffer::Append grows to the exact size),
+// starting at 1 MiB as a reply's receive buffer.
+bool AppendGrowing(Buffer* buffer, u32 count, const void* bytes) {
+    const u32 needed = buffer->GetSize() + count;
+    if (needed > buffer->GetCapacity()) {
+        u32 capacity = buffer->GetCapacity() < (1u << 20) ? (1u << 20) : buffer->GetCapacity();
+        while (capacity < needed && capacity <= 0x7FFFFFFFu) {
+            capacity *= 2;
+        }
+        if (!buffer->Reserve(capacity < needed ? needed : capacity)) {
+            return false;
+        }
+    }
+    return buffer->Append(count, bytes);
+}
 
 bool ResolveIPv4(const String& host, i32 port, sockaddr_in* out) {
     std::memset(out, 0, sizeof(*out));
@@ -102,7 +122,8 @@ private:
     // Opens the request's connection; false when it cannot be made. The
     // lock is released around name lookups.
     void OpenConnection(u32 slot);
-    void Step(HTTPRequest* request, short revents);
+    // True when the last read filled its room (more is likely waiting).
+    bool Step(HTTPRequest* request, short revents);
     void Consume(HTTPRequest* request, const u8* bytes, u32 size);
     void ConsumeBody(HTTPRequest* request, const u8* bytes, u32 size);
     void ConsumeChunked(HTTPRequest* request, const u8* bytes, u32 size);
@@ -122,6 +143,7 @@ i32 HTTPWorker::Run() {
     u32 ids[HTTPConnectionManager::kSlotCount + 1];
     while (!mStop.load(std::memory_order_acquire)) {
         u32 count = 1;
+        bool backlogged = false;
         fds[0].fd = mWake[0];
         fds[0].events = POLLIN;
         fds[0].revents = 0;
@@ -142,8 +164,13 @@ i32 HTTPWorker::Run() {
             if (r->connection == nullptr) {
                 continue;
             }
+            short events = r->connection->GetEvents(r->wire.GetSize() != 0);
+            if (r->received.GetSize() >= kBacklogLimit) {
+                events = static_cast<short>(events & ~POLLIN);
+                backlogged = true;
+            }
             fds[count].fd = r->connection->GetSocket();
-            fds[count].events = r->connection->GetEvents(r->wire.GetSize() != 0);
+            fds[count].events = events;
             fds[count].revents = 0;
             slots[count] = i;
             ids[count] = r->id;
@@ -151,7 +178,7 @@ i32 HTTPWorker::Run() {
         }
         mManager->mLock.Unlock();
 
-        const int ready = poll(fds, count, count > 1 ? 200 : 1000);
+        const int ready = poll(fds, count, backlogged ? 1 : (count > 1 ? 200 : 1000));
         if (ready <= 0) {
             continue;
         }
@@ -160,16 +187,22 @@ i32 HTTPWorker::Run() {
             while (read(mWake[0], drain, sizeof(drain)) > 0) {
             }
         }
-        mManager->mLock.Lock();
         for (u32 k = 1; k < count; ++k) {
-            HTTPRequest* r = mManager->mSlots[slots[k]];
-            if (fds[k].revents == 0 || r == nullptr || r->id != ids[k] || r->connection == nullptr || r->finished ||
-                r->paused) {
+            if (fds[k].revents == 0) {
                 continue;
             }
-            Step(r, fds[k].revents);
+            // While reads fill their room more is waiting: read again
+            // (the lock is let go between reads) before the next poll.
+            bool more = true;
+            for (u32 round = 0; more && round < 16; ++round) {
+                mManager->mLock.Lock();
+                HTTPRequest* r = mManager->mSlots[slots[k]];
+                more = r != nullptr && r->id == ids[k] && r->connection != nullptr && !r->finished && !r->paused &&
+                       Step(r, round == 0 ? fds[k].revents : static_cast<short>(POLLIN)) &&
+                       r->received.GetSize() < kBacklogLimit;
+                mManager->mLock.Unlock();
+            }
         }
-        mManager->mLock.Unlock();
     }
     return 0;
 }
@@ -224,29 +257,29 @@ void HTTPWorker::OpenConnection(u32 slot) {
     r->connection = connection;
 }
 
-void HTTPWorker::Step(HTTPRequest* r, short revents) {
+bool HTTPWorker::Step(HTTPRequest* r, short revents) {
     HTTPConnection* connection = r->connection;
     if (connection->GetStage() != HTTPConnection::Stage::kOpen) {
         if ((revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 &&
             connection->GetStage() == HTTPConnection::Stage::kConnecting) {
             r->wireFailed = true;
-            return;
+            return false;
         }
         const bool handshake = connection->GetStage() == HTTPConnection::Stage::kHandshake;
         switch (connection->Advance()) {
             case HTTPConnection::Result::kWait:
-                return;
+                return false;
             case HTTPConnection::Result::kDenied:
                 if (mManager->mNetwork != nullptr) {
                     mManager->mNetwork->SetPendingError("Proxy NetworkRequest Denied");
                 }
                 r->wireFailed = true;
-                return;
+                return false;
             case HTTPConnection::Result::kFailed:
             case HTTPConnection::Result::kClosed:
                 r->wireFailed = true;
                 r->wireTLSFailed = handshake;
-                return;
+                return false;
             case HTTPConnection::Result::kDone:
                 break;
         }
@@ -262,18 +295,44 @@ void HTTPWorker::Step(HTTPRequest* r, short revents) {
             r->wireActivity = true;
         } else if (result == HTTPConnection::Result::kFailed || result == HTTPConnection::Result::kClosed) {
             r->wireFailed = true;
-            return;
+            return false;
         }
     }
     // Read what is there, bounded per round so one reply cannot hold the
     // worker.
     u32 taken = 0;
+    bool filled = false;
     while (taken < kReceiveRoundLimit && !r->wireFailed && !r->wireBadReply && !r->wireComplete) {
-        const i32 got = connection->Receive(mReceive, kReceiveChunk, &result);
+        // A plain body is read straight into the bytes the main thread
+        // takes; a header or a chunked body goes through the parser.
+        const bool direct = r->wireHeaderKnown && !r->wireChunked;
+        u32 room = kReceiveChunk;
+        if (direct && !r->wireLengthUnknown) {
+            const u32 left = static_cast<u32>(r->wireContentLength - r->wireTransferred);
+            room = left < room ? left : room;
+        }
+        if (direct && (r->received.GetSize() > HTTPConnectionManager::kMaxUndelivered - room ||
+                       !AppendGrowing(&r->received, room, nullptr))) {
+            r->wireBadReply = true;
+            break;
+        }
+        u8* target = direct ? r->received.GetData() + r->received.GetSize() - room : mReceive;
+        const i32 got = connection->Receive(target, room, &result);
+        if (direct) {
+            r->received.SetSize(r->received.GetSize() - room + static_cast<u32>(got > 0 ? got : 0));
+        }
         if (got > 0) {
+            filled = static_cast<u32>(got) == room;
             taken += static_cast<u32>(got);
             r->wireActivity = true;
-            Consume(r, mReceive, static_cast<u32>(got));
+            if (direct) {
+                r->wireTransferred += got;
+                if (!r->wireLengthUnknown && r->wireTransferred >= r->wireContentLength) {
+                    r->wireComplete = true;
+                }
+            } else {
+                Consume(r, mReceive, static_cast<u32>(got));
+            }
             continue;
         }
         if (result == HTTPConnection::Result::kClosed) {
@@ -284,6 +343,7 @@ void HTTPWorker::Step(HTTPRequest* r, short revents) {
         }
         break;
     }
+    return filled && !r->wireComplete;
 }
 
 void HTTPWorker::Consume(HTTPRequest* r, const u8* bytes, u32 size) {
@@ -292,7 +352,7 @@ void HTTPWorker::Consume(HTTPRequest* r, const u8* bytes, u32 size) {
         return;
     }
     // The header is kept until its blank line arrives.
-    if (!r->headerBytes.Append(size, bytes)) {
+    if (!AppendGrowing(&r->headerBytes, size, bytes)) {
         r->wireBadReply = true;
         return;
     }
@@ -368,8 +428,8 @@ void HTTPWorker::AppendBody(HTTPRequest* r, const u8* bytes, u32 size) {
     if (size == 0) {
         return;
     }
-    if (r->received.GetSize() + r->responseBody.GetSize() > HTTPConnectionManager::kMaxUndelivered - size ||
-        !r->received.Append(size, bytes)) {
+    if (r->received.GetSize() > HTTPConnectionManager::kMaxUndelivered - size ||
+        !AppendGrowing(&r->received, size, bytes)) {
         r->wireBadReply = true;
         return;
     }
@@ -666,8 +726,11 @@ void HTTPConnectionManager::TakeWorkerState(HTTPRequest* r) {
     if (r->received.GetSize() != 0) {
         if (r->responseBody.GetSize() == 0) {
             r->responseBody.Swap(r->received);
-        } else {
-            r->responseBody.Append(r->received.GetSize(), r->received.GetData());
+        } else if (r->responseBody.GetSize() > kMaxUndelivered - r->received.GetSize() ||
+                   !AppendGrowing(&r->responseBody, r->received.GetSize(), r->received.GetData())) {
+            // Bytes the callback keeps not taking: capped.
+            Log::WarningF(kNetworkCategory, "%s: over %u undelivered bytes", r->url.GetText(), kMaxUndelivered);
+            r->wireBadReply = true;
         }
         r->received.Reset(false);
     }
