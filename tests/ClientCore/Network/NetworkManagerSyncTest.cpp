@@ -9,6 +9,7 @@
 #include "ClientCore/Network/GameManager.h"
 #include "ClientCore/Network/HTTP/HTTPConnectionManager.h"
 #include "ClientCore/Network/NetworkManager.h"
+#include "ClientCore/Platform/ClientPlatform.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/NetworkInfo.h"
 #include "HTTP/HTTPFixture.h"
@@ -262,6 +263,26 @@ TEST_F(NetworkManagerHandlers, AuthenticateSendsNothingWithoutAnAddressOrOverPla
     EXPECT_EQ(log.Count("Login refused: login.example is not reached over https"), 1);
     kernel->NetworkAuthenticate(String("https://login.example/form"), String("u"), String("p"));
     EXPECT_EQ(http.GetQueuedCount(), 1u);
+}
+
+TEST(NetworkManagerLife, InitTakesTheHostsProxy) {
+    Kernel* kernel = Kernel::GetInstance();
+    ASSERT_TRUE(kernel->Init(1));
+    ClientPlatform::SetSystemProxy(String("127.0.0.1"), 1081);
+    {
+        LogRecorder log;
+        RecordingVDBIN vdbin;
+        NetworkManager network;
+        network.SetVDBINConnectionManager(&vdbin);
+        ASSERT_TRUE(network.Init(kernel, nullptr));
+        EXPECT_STREQ(network.GetProxyHost().GetText(), "127.0.0.1");
+        EXPECT_EQ(network.GetProxyPort(), 1081);
+        EXPECT_EQ(log.Count("Socks Proxy Host : 127.0.0.1 "), 1);
+        EXPECT_EQ(log.Count("Socks Proxy Port : 1081 "), 1);
+        network.SetVDBINConnectionManager(nullptr);
+    }
+    ClientPlatform::SetSystemProxy(String(), 0);
+    kernel->Shutdown();
 }
 
 TEST(NetworkManagerLife, AfterDestructionTheKernelReportsTheServicesMissing) {

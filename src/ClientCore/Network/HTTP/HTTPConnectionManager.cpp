@@ -150,8 +150,8 @@ i32 HTTPWorker::Run() {
         mManager->mLock.Lock();
         for (u32 i = 0; i < HTTPConnectionManager::kSlotCount; ++i) {
             HTTPRequest* r = mManager->mSlots[i];
-            if (r == nullptr || r->finished || r->cancelled || r->paused || r->wireFailed || r->wireBadReply ||
-                r->wireComplete || r->wireClosed) {
+            if (r == nullptr || r->finished || r->paused || r->wireFailed || r->wireBadReply || r->wireComplete ||
+                r->wireClosed) {
                 continue;
             }
             if (r->connection == nullptr && !r->wireStarted) {
@@ -523,6 +523,12 @@ void HTTPWorker::ConsumeChunked(HTTPRequest* r, const u8* bytes, u32 size) {
 
 HTTPConnectionManager::HTTPConnectionManager() {
     mLock.Init();
+}
+
+void HTTPConnectionManager::SetCAFile(const String& path) {
+    mLock.Lock();
+    mCAFile.Set(path);
+    mLock.Unlock();
 }
 
 u32 HTTPConnectionManager::GetRunningCount() const {

@@ -102,7 +102,7 @@ public:
     void SetMaxRequests(u16 count) { mMaxRunning = count == 0 ? 1 : (count > 8 ? 8 : count); }
     u16 GetMaxRequests() const { return mMaxRunning; }
     // Extra trusted certificates (PEM file) for https; empty: the system's.
-    void SetCAFile(const String& path) { mCAFile.Set(path); }
+    void SetCAFile(const String& path);
 
     u32 GetQueuedCount() const { return mQueueCount; }
     u32 GetRunningCount() const;

@@ -206,6 +206,16 @@ void HTTPRequest::SetPaused(bool flag) {
     BuildRequestText(kind, url, host, lines, body, &wire);
     // The worker starts over on the next connection.
     received.Reset(false);
+    headerBytes.Reset(false);
+    chunkState = 0;
+    chunkRemaining = 0;
+    chunkLineLength = 0;
+    wireChunked = false;
+    wireConnecting = true;
+    wireTLSFailed = false;
+    wireActivity = false;
+    wireContentLength = 0;
+    wireLengthUnknown = true;
     wireHeader.Clear();
     wireHeaderKnown = false;
     wireComplete = false;
