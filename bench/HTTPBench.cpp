@@ -171,10 +171,11 @@ void Ours_LoopbackDownload(benchmark::State& state) {
         request.data = &Take;
         request.dataUser1 = reinterpret_cast<uintptr_t>(&taken);
         http.CreateGet(request);
-        // A frame loop as the client runs it, without a frame pace.
+        // A frame loop as the client runs it, at a fast pace (a frame of
+        // 0.2 ms) rather than spinning.
         while (!taken.done) {
             http.Update();
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         http.Update();
         http.Update();
