@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const u32 count = static_cast<u32>(size);
     const CacheFileHeader::Fields decoded = CacheFileHeader::Decode(data, count);
     if (decoded.kind == CacheFileHeader::Kind::kDownload &&
-        (decoded.headerLength == 0 || decoded.headerLength > CacheFileHeader::kMaxLength ||
+        (decoded.headerLength < CacheFileHeader::kMinLength || decoded.headerLength > CacheFileHeader::kMaxLength ||
          decoded.headerLength > count || data[decoded.headerLength - 1] != CacheFileHeader::kEndByte)) {
         __builtin_trap();
     }

@@ -1,7 +1,7 @@
 #include "support/FakeHTTP.h"
 
-#include "EngineCore/LowLevel/Core/Files/Buffer.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Files/Buffer.h"
 
 bool FakeHTTP::Record(Method method, const Request& request) {
     if (refuse) {
@@ -58,14 +58,11 @@ void FakeHTTP::CancelRequestsOf(uintptr_t owner) {
     }
 }
 
-void FakeHTTP::Stop(bool report) {
+// Silent: no callback reaches a stopped request.
+void FakeHTTP::Stop() {
     ++stops;
-    lastStopReported = report;
-    for (size_t i = 0; i < calls.size(); ++i) {
-        if (calls[i].active && report) {
-            Invoke(i, nullptr, -2, 0, false, "");
-        }
-        calls[i].active = false;
+    for (Call& call : calls) {
+        call.active = false;
     }
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ClientCore/Network/HTTPConnectionManager.h"
+#include "ClientCore/Network/HTTP/HTTPConnectionManager.h"
 
 // An HTTP connection manager that takes no requests.
 class IdleHTTP : public HTTPConnectionManager {
@@ -20,7 +20,7 @@ public:
     void AppendPostData(const String&) override {}
     void ClearPostData() override {}
     void CancelRequestsOf(uintptr_t) override {}
-    void Stop(bool) override {}
+    void Stop() override {}
 };
 
 class FakeHTTP : public HTTPConnectionManager {
@@ -52,8 +52,7 @@ public:
     void AppendPostData(const String& text) override;
     void ClearPostData() override { postBody.clear(); }
     void CancelRequestsOf(uintptr_t owner) override;
-    void Stop(bool report) override;
-    bool HasHostTransferHandlers() const override { return hostHandlers; }
+    void Stop() override;
 
     // Delivers bytes to call index: nothing for an inactive call or one
     // whose pause query answers non-zero (kNotDelivered then).
@@ -69,9 +68,7 @@ public:
     std::vector<Call> calls;
     std::string postBody;
     bool refuse = false;
-    bool hostHandlers = false;
     int stops = 0;
-    bool lastStopReported = false;
     std::vector<uintptr_t> cancelledOwners;
 
 private:

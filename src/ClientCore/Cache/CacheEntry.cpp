@@ -15,10 +15,11 @@
 
 #include <cstring>
 
+#include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
-#include "EngineCore/LowLevel/Core/Files/FileUtils.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Files/FileUtils.h"
 #include "EngineCore/LowLevel/Core/Files/PakFile.h"
 #include "EngineCore/LowLevel/Core/Text/Ascii.h"
 
@@ -27,7 +28,6 @@
 namespace {
 
 constexpr u32 kFixedHeaderBytes = 15;  // magic, day, length, 4 lengths, 0x0A
-constexpr u32 kMaxTextLength = 255;
 
 // Reads a one-byte-length-prefixed text at *position that must end at or
 // before limit.
@@ -46,15 +46,6 @@ bool ReadShortText(const u8* bytes, u32 limit, u32* position, String* out) {
     }
     *position = start + length;
     return true;
-}
-
-void AppendShortText(Buffer* header, const String& text) {
-    const u32 length = text.GetTextLength() > kMaxTextLength ? kMaxTextLength : text.GetTextLength();
-    const u8 prefix = static_cast<u8>(length);
-    header->Append(1, &prefix);
-    if (length > 0) {
-        header->Append(length, text.GetText());
-    }
 }
 
 // The value of a response header field: from after "name:" (spaces
@@ -139,7 +130,7 @@ void CacheEntry::SetValidators(const String& lastModified, const String& eTag, c
 
 // [SECTION] Progress
 
-void CacheEntry::SetDownloadProgress(i32 received, i32 total, bool finished) {
+void CacheEntry::SetDownloadCounts(i32 received, i32 total, bool finished) {
     mReceived = received;
     mTotal = total;
     if (finished) {
@@ -149,7 +140,7 @@ void CacheEntry::SetDownloadProgress(i32 received, i32 total, bool finished) {
     }
 }
 
-void CacheEntry::SetCopyProgress(i32 done, bool complete) {
+void CacheEntry::SetCopyCounts(i32 done, bool complete) {
     mCopyDone = done;
     if (complete) {
         mFlags |= kFlagCopyComplete;
@@ -292,19 +283,33 @@ bool CacheEntry::IsStoredFile() {
     return true;
 }
 
+// The header never grows past what a reader accepts: the name is cut to
+// fit, and a validator that would not fit is stored as absent.
 void CacheEntry::BuildHeader(u32 day, Buffer* header) const {
     const String* texts[4] = {&mName, &mLastModified, &mETag, &mContentLength};
+    u32 sizes[4] = {0, 0, 0, 0};
     u32 length = kFixedHeaderBytes;
-    for (const String* text : texts) {
-        length += text->GetTextLength() > kMaxTextLength ? kMaxTextLength : text->GetTextLength();
+    for (u32 i = 0; i < 4; ++i) {
+        const u32 size = texts[i]->GetTextLength();
+        const u32 room = CacheFileHeader::kMaxLength - length;
+        if (i == 0) {
+            sizes[i] = size > room ? room : size;
+        } else {
+            sizes[i] = size <= room ? size : 0;
+        }
+        length += sizes[i];
     }
     header->Reset(false);
     header->Reserve(length);
     u8 fixed[CacheFileHeader::kFixedBytes];
     CacheFileHeader::EncodeFixedFields(day, static_cast<u16>(length), fixed);
     header->Append(CacheFileHeader::kFixedBytes, fixed);
-    for (const String* text : texts) {
-        AppendShortText(header, *text);
+    for (u32 i = 0; i < 4; ++i) {
+        const u8 prefix = static_cast<u8>(sizes[i]);
+        header->Append(1, &prefix);
+        if (sizes[i] > 0) {
+            header->Append(sizes[i], texts[i]->GetText());
+        }
     }
     const u8 end = 0x0A;
     header->Append(1, &end);
@@ -424,14 +429,26 @@ bool CacheEntry::LoadPackFromCache() {
     if (files == nullptr) {
         return false;
     }
-    PakFile* pack = MEM_NEW(kMemoryTagCache, PakFile);
-    if (pack == nullptr) {
+    // With option 42 the file manager checks a pack before it is opened.
+    const Game* game = Kernel::GetInstance()->GetCurrentGame();
+    const bool validate = game != nullptr && game->GetOption(Game::kOptionOpenCachedPacks) != 0;
+    const bool rejected = validate && files->IsFileRejected(mLocalPath);
+    if (validate && !rejected && !files->IsFileValidated(mLocalPath)) {
+        if (!files->IsFileWaitingForValidate(mLocalPath)) {
+            files->AddValidateRequest(mLocalPath, mDataOffset);
+        }
+        return false;
+    }
+    PakFile* pack = rejected ? nullptr : MEM_NEW(kMemoryTagCache, PakFile);
+    if (pack == nullptr && !rejected) {
         return false;
     }
     String gameName;
-    if (!pack->Open(mLocalPath, false, &gameName, String("gam"), mDataOffset, nullptr, false)) {
+    if (rejected || !pack->Open(mLocalPath, false, &gameName, String("gam"), mDataOffset, nullptr, false)) {
         Log::MessageF(0, "Packfile : %s failed to load from cache", mName.GetText());
-        MEM_DELETE(pack);
+        if (pack != nullptr) {
+            MEM_DELETE(pack);
+        }
         mReceived = kReceivedFailed;
         return false;
     }

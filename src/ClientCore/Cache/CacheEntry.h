@@ -22,13 +22,13 @@
 
 #include "ClientCore/Cache/CacheFileHeader.h"
 
-#include "EngineCore/LowLevel/Core/Containers/Array.h"
-#include "EngineCore/LowLevel/Core/Files/Buffer.h"
-#include "EngineCore/LowLevel/Core/Containers/HashTable.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
-#include "EngineCore/LowLevel/Core/Threads/Mutex.h"
-#include "EngineCore/LowLevel/Core/Text/String.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
+#include "EngineCore/LowLevel/Core/Containers/Array.h"
+#include "EngineCore/LowLevel/Core/Containers/HashTable.h"
+#include "EngineCore/LowLevel/Core/Files/Buffer.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
+#include "EngineCore/LowLevel/Core/Threads/Mutex.h"
 
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
 
@@ -93,12 +93,12 @@ public:
     void SetReceived(i32 received) { mReceived = received; }
     void SetTotal(i32 total) { mTotal = total; }
     // Stores both; flag 0x40 follows finished.
-    void SetDownloadProgress(i32 received, i32 total, bool finished);
+    void SetDownloadCounts(i32 received, i32 total, bool finished);
     i32 GetCopyDone() const { return mCopyDone; }
     i32 GetCopyTotal() const { return mCopyTotal; }
     void SetCopyTotal(i32 total) { mCopyTotal = total; }
     // Stores the bytes done; flag 0x80 follows complete.
-    void SetCopyProgress(i32 done, bool complete);
+    void SetCopyCounts(i32 done, bool complete);
     // 1 complete; -2/-1 failed/unknown; 0 without total; else done/total
     // capped at 0.99.
     float GetCopyProgress() const;

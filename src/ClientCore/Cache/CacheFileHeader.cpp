@@ -19,7 +19,7 @@ Fields Decode(const u8* bytes, u32 count) {
         return fields;
     }
     const u32 length = ReadU16LE(bytes + 8);
-    if (length == 0 || length > kMaxLength || length > count || bytes[length - 1] != kEndByte) {
+    if (length < kMinLength || length > kMaxLength || length > count || bytes[length - 1] != kEndByte) {
         return fields;
     }
     fields.kind = Kind::kDownload;

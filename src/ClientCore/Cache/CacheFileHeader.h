@@ -18,6 +18,9 @@ constexpr u32 kMagicBytes = 4;
 constexpr u32 kFixedBytes = 10;  // magic, day stamp, header length
 constexpr u32 kReadLimit = 255;  // bytes a reader loads to decode a header
 constexpr u32 kMaxLength = 254;  // largest header length
+// Smallest: fixed fields, name, Last-Modified and ETag length bytes, 0x0A
+// (the Content-Length length byte is optional).
+constexpr u32 kMinLength = 14;
 constexpr u8 kEndByte = 0x0A;
 
 enum class Kind { kInvalid, kStored, kDownload };
@@ -29,7 +32,7 @@ struct Fields {
 };
 
 // Decodes the first count bytes of a cache file. A download header needs
-// its fixed fields and a length from 1 to kMaxLength, within count, whose
+// its fixed fields and a length from kMinLength to kMaxLength, within count, whose
 // last byte is kEndByte; the texts are left to the caller, which refuses a
 // length too short to hold them.
 Fields Decode(const u8* bytes, u32 count);

@@ -25,10 +25,10 @@
 #include "ClientCore/Platform/ClientPlatform.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
-#include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Files/PakFile.h"
 #include "EngineCore/LowLevel/Core/Threads/LockGuard.h"
 
@@ -180,7 +180,7 @@ void CacheManager::SetCacheFolder(const String& path) {
 void CacheManager::SetApplicationURL(const String& url) {
     HTTPConnectionManager* http = GetHTTP();
     if (http != nullptr) {
-        http->Stop(true);
+        http->Stop();
     }
     if (mEmptyOnQuit != 0 && !mApplicationURL.IsEmpty()) {
         PurgeFolder(true);
@@ -603,7 +603,7 @@ i32 CacheManager::ReceiveData(CacheEntry* entry, const u8* data, i32 size, i32 t
     }
     if (size < 0) {
         entry->SetFlags(CacheEntry::kFlagComplete);
-        entry->SetDownloadProgress(CacheEntry::kReceivedFailed, CacheEntry::kReceivedFailed, true);
+        entry->SetDownloadCounts(CacheEntry::kReceivedFailed, CacheEntry::kReceivedFailed, true);
         return HTTPConnectionManager::kResultFailed;
     }
     if (entry->HasFlag(CacheEntry::kFlagCancelled)) {
@@ -664,7 +664,7 @@ i32 CacheManager::ReceiveData(CacheEntry* entry, const u8* data, i32 size, i32 t
     if (size > 0) {
         received += size;
     }
-    entry->SetDownloadProgress(received > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<i32>(received), total, finished);
+    entry->SetDownloadCounts(received > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<i32>(received), total, finished);
     entry->ClearFlags(CacheEntry::kFlagComplete);
     if (entry->HasFlag(CacheEntry::kFlagTotalKnown) && entry->GetReceived() >= entry->GetTotal()) {
         entry->SetFlags(CacheEntry::kFlagComplete);
@@ -839,7 +839,7 @@ bool CacheManager::OnFileClosed(const String& path) {
 bool CacheManager::WriteLocalCopy(CacheEntry* entry, const String& destination, const u8* bytes, u32 size) {
     const String path = WithoutFileScheme(destination);
     entry->SetCopyTotal(static_cast<i32>(size));
-    entry->SetCopyProgress(static_cast<i32>(size), true);
+    entry->SetCopyCounts(static_cast<i32>(size), true);
     const i32 slash = path.FindLastOf("/\\", 0, -1, true);
     if (slash > 0) {
         String folder;
@@ -849,12 +849,12 @@ bool CacheManager::WriteLocalCopy(CacheEntry* entry, const String& destination, 
     Buffer content;
     if (size > 0 && !content.Append(size, bytes)) {
         entry->SetCopyTotal(CacheEntry::kReceivedFailed);
-        entry->SetCopyProgress(CacheEntry::kReceivedFailed, false);
+        entry->SetCopyCounts(CacheEntry::kReceivedFailed, false);
         return false;
     }
     if (!FileUtils::WriteFile(0, path.GetText(), content)) {
         entry->SetCopyTotal(CacheEntry::kReceivedFailed);
-        entry->SetCopyProgress(CacheEntry::kReceivedFailed, false);
+        entry->SetCopyCounts(CacheEntry::kReceivedFailed, false);
         return false;
     }
     return true;
@@ -882,7 +882,7 @@ bool CacheManager::CopyFile(const String& name, const String& destination) {
             return false;
         }
         entry->SetCopyTotal(static_cast<i32>(content.GetSize()));
-        entry->SetCopyProgress(0, false);
+        entry->SetCopyCounts(0, false);
         http->ClearPostData();
         http->AddPostField("VDContent", content.GetData(), content.GetSize());
         HTTPConnectionManager::Request request;
@@ -904,13 +904,13 @@ bool CacheManager::CopyFile(const String& name, const String& destination) {
         u32 fileSize = 0;
         if (!FileUtils::GetFileSize(entry->GetLocalPath().GetText(), &fileSize) || fileSize < entry->GetDataOffset()) {
             entry->SetCopyTotal(CacheEntry::kReceivedFailed);
-            entry->SetCopyProgress(CacheEntry::kReceivedFailed, false);
+            entry->SetCopyCounts(CacheEntry::kReceivedFailed, false);
             return false;
         }
         if (fileSize > entry->GetDataOffset() &&
             !content.LoadFile(entry->GetLocalPath().GetText(), entry->GetDataOffset(), 0)) {
             entry->SetCopyTotal(CacheEntry::kReceivedFailed);
-            entry->SetCopyProgress(CacheEntry::kReceivedFailed, false);
+            entry->SetCopyCounts(CacheEntry::kReceivedFailed, false);
             return false;
         }
     }
@@ -920,7 +920,7 @@ bool CacheManager::CopyFile(const String& name, const String& destination) {
             return WriteLocalCopy(entry, destination, content.GetData(), content.GetSize());
         }
         entry->SetCopyTotal(CacheEntry::kReceivedFailed);
-        entry->SetCopyProgress(CacheEntry::kReceivedFailed, false);
+        entry->SetCopyCounts(CacheEntry::kReceivedFailed, false);
         return false;
     }
     if (http == nullptr) {
@@ -935,7 +935,7 @@ bool CacheManager::CopyFile(const String& name, const String& destination) {
     } else {
         fileName.Set(entryName);
     }
-    entry->SetCopyProgress(0, false);
+    entry->SetCopyCounts(0, false);
     entry->SetCopyTotal(static_cast<i32>(content.GetSize()));
     HTTPConnectionManager::Request request;
     MakeRequest(&request, destination, String(), OnUploadProgress, entry);
@@ -948,20 +948,16 @@ i32 CacheManager::OnUploadProgress(const u8* data, i32 size, i32 total, bool fin
     (void)total;
     (void)header;
     CacheEntry* e = EntryOf(entry);
-    const HTTPConnectionManager* http = ManagerOf(manager)->GetHTTP();
+    (void)manager;
     if (e == nullptr) {
         return HTTPConnectionManager::kResultFailed;
     }
-    if (http != nullptr && http->HasHostTransferHandlers()) {
-        e->SetCopyProgress(e->GetCopyTotal(), true);
-        return HTTPConnectionManager::kResultFinished;
-    }
     if (size < 0) {
-        e->SetCopyProgress(CacheEntry::kReceivedFailed, false);
+        e->SetCopyCounts(CacheEntry::kReceivedFailed, false);
         return HTTPConnectionManager::kResultFailed;
     }
     const bool complete = finished || size >= e->GetCopyTotal();
-    e->SetCopyProgress(size, complete);
+    e->SetCopyCounts(size, complete);
     return complete ? HTTPConnectionManager::kResultFinished : size + 3;
 }
 
@@ -1000,7 +996,7 @@ bool CacheManager::CreateFileFromBuffer(const String& name, const Buffer* buffer
     entry->SetTotal(static_cast<i32>(size));
     if (entry->GetKind() == CacheEntry::kKindTemporary) {
         if (size > 0 && !last->Append(size, bytes)) {
-            entry->SetDownloadProgress(CacheEntry::kReceivedFailed, CacheEntry::kReceivedFailed, true);
+            entry->SetDownloadCounts(CacheEntry::kReceivedFailed, CacheEntry::kReceivedFailed, true);
             return false;
         }
         return true;
@@ -1010,7 +1006,7 @@ bool CacheManager::CreateFileFromBuffer(const String& name, const Buffer* buffer
     if (!last->Reserve(size + 4) || !last->Append(CacheFileHeader::kMagicBytes, CacheFileHeader::kStoredMagic) ||
         (size > 0 && !last->Append(size, bytes)) || !FileUtils::WriteFile(0, localPath.GetText(), *last)) {
         last->Reset(false);
-        entry->SetDownloadProgress(CacheEntry::kReceivedFailed, CacheEntry::kReceivedFailed, true);
+        entry->SetDownloadCounts(CacheEntry::kReceivedFailed, CacheEntry::kReceivedFailed, true);
         return false;
     }
     FileManager* files = Files();
@@ -1044,7 +1040,7 @@ void CacheManager::ForgetEntryFiles(CacheEntry* entry, bool cancelRequests) {
     }
     entry->SetTotal(0);
     entry->SetCopyTotal(0);
-    entry->SetCopyProgress(CacheEntry::kReceivedUnknown, false);
+    entry->SetCopyCounts(CacheEntry::kReceivedUnknown, false);
     entry->SetReceived(CacheEntry::kReceivedUnknown);
     entry->FreeChunks();
     if (entry->GetKind() != CacheEntry::kKindStream && !entry->HasFlag(CacheEntry::kFlagLocalFile) && !path.IsEmpty()) {

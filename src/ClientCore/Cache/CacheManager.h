@@ -21,11 +21,11 @@
 #include <cstdint>
 
 #include "ClientCore/Cache/CacheEntry.h"
-#include "ClientCore/Network/HTTPConnectionManager.h"
-#include "EngineCore/LowLevel/Core/Files/Buffer.h"
-#include "EngineCore/LowLevel/Core/Threads/Mutex.h"
-#include "EngineCore/LowLevel/Core/Text/String.h"
+#include "ClientCore/Network/HTTP/HTTPConnectionManager.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
+#include "EngineCore/LowLevel/Core/Files/Buffer.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
+#include "EngineCore/LowLevel/Core/Threads/Mutex.h"
 
 class Kernel;
 class NetworkManager;

@@ -19,7 +19,7 @@
 #include "ClientCore/Engine/ClientOptions.h"
 #include "ClientCore/Engine/ClientTexts.h"
 #include "ClientCore/Network/GameManager.h"
-#include "ClientCore/Network/HTTPConnectionManager.h"
+#include "ClientCore/Network/HTTP/HTTPConnectionManager.h"
 #include "ClientCore/Network/NetworkManager.h"
 #include "ClientCore/Platform/ClientPlatform.h"
 #include "EngineCore/HighLevel/AI/AIVariable.h"
@@ -49,7 +49,7 @@ constexpr u32 kLoadingCategory = 102;
 constexpr u32 kStartUpCategory = 113;
 constexpr u32 kClientErrorCategory = 114;
 constexpr u32 kMaxPartFiles = 99;
-constexpr u32 kOptionProxyProtocol = 56;
+constexpr u32 kOptionSocketTimeout = 56;
 
 // Rotation in degrees of an orientation code; false for other codes.
 bool OrientationDegrees(i32 code, i16* degrees) {
@@ -660,9 +660,6 @@ bool ClientEngine::LoadApplication(const String& url) {
     }
     mGame->SetOption(Game::kOptionFullScreen, mOptions != nullptr && mOptions->IsFullScreen() ? 1 : 0, false);
     mGame->SetOption(Game::kOptionClientNetwork, mClientMode == 0 ? 1 : 0, false);
-    if (HTTPConnectionManager* http = HTTP()) {
-        http->SetFlag(mClientMode == 0 ? 1 : 0);
-    }
 
     mGame->SetOptionCallback(&ClientEngine::OnOptionChanged, this);
     mGame->SetPlayMovieCallback(mPlayMovie != nullptr ? &ClientEngine::OnPlayMovie : nullptr, this);
@@ -954,14 +951,9 @@ void ClientEngine::OnOptionChanged(Game*, u32 option, u32 value, void* engine) {
                 self->mOptions->SetFullScreenHeight(static_cast<u16>(value));
             }
             break;
-        case Game::kOptionClientNetwork:
-            if (HTTPConnectionManager* http = self->HTTP()) {
-                http->SetFlag(value != 0 ? 1 : 0);
-            }
-            break;
-        case kOptionProxyProtocol:
+        case kOptionSocketTimeout:
             if (self->mNetworkManager != nullptr) {
-                self->mNetworkManager->SetProxyProtocol(static_cast<i32>(value));
+                self->mNetworkManager->SetSocketTimeout(static_cast<i32>(value));
             }
             break;
         default:

@@ -15,6 +15,7 @@
 #include "ClientCore/Engine/ClientEngine.h"
 #include "ClientCore/Engine/OVXClient.h"
 #include "ClientCore/Engine/ProgramTouches.h"
+#include "ClientCore/Platform/ClientPlatform.h"
 #include "EngineCore/HighLevel/AI/AIController.h"
 #include "EngineCore/HighLevel/AI/AIMessageQueue.h"
 #include "EngineCore/HighLevel/AI/AIModel.h"
@@ -85,6 +86,9 @@ constexpr SettingHelp kSettingHelp[] = {
      "keep PVRTC textures compressed where the GPU lacks them, so they do not load (variable: 0)"},
     {"--stencil", "KORVA_STENCIL",
      "take only display configs with an 8-bit stencil buffer, for stereo interlacing (variable: any value but 0)"},
+    {"--socks HOST:PORT", "KORVA_SOCKS_PROXY", "send plain http requests through this SOCKS 4 proxy (default: none)"},
+    {"--ca-file FILE", "KORVA_CA_FILE",
+     "trust the certificates of FILE (PEM) for https, beside the system store (default: the system store)"},
     {"--help", "", "this list"},
 };
 
@@ -128,8 +132,8 @@ bool ParseSize(const char* text, i32* width, i32* height) {
 }
 
 // The options that take a value, so a scan for an option skips values.
-constexpr const char* kValueOptions[] = {"--app",     "--data", "--size",  "--frames",  "--fps",
-                                         "--capture", "--hud",  "--scene", "--mission", "--touches"};
+constexpr const char* kValueOptions[] = {"--app", "--data",  "--size",    "--frames",  "--fps",   "--capture",
+                                         "--hud", "--scene", "--mission", "--touches", "--socks", "--ca-file"};
 
 bool TakesValue(const char* option) {
     for (const char* name : kValueOptions) {
@@ -169,8 +173,8 @@ bool SetData(ProgramSettings* settings, const char* text) {
 // The app folder must exist when named.
 bool SetApp(ProgramSettings* settings, const char* text) {
     struct stat status;
-    if (text == nullptr || text[0] == '\0' || std::strlen(text) >= sizeof(settings->app) ||
-        stat(text, &status) != 0 || !S_ISDIR(status.st_mode)) {
+    if (text == nullptr || text[0] == '\0' || std::strlen(text) >= sizeof(settings->app) || stat(text, &status) != 0 ||
+        !S_ISDIR(status.st_mode)) {
         return false;
     }
     std::strcpy(settings->app, text);
@@ -190,6 +194,31 @@ bool SetScene(ProgramSettings* settings, const char* text) {
         return false;
     }
     std::strcpy(settings->scene, text);
+    return true;
+}
+
+// "HOST:PORT" with a port of 1-65535.
+bool SetSocks(ProgramSettings* settings, const char* text) {
+    const char* colon = text != nullptr ? std::strrchr(text, ':') : nullptr;
+    if (colon == nullptr || colon == text || static_cast<size_t>(colon - text) >= sizeof(settings->socksHost)) {
+        return false;
+    }
+    i64 port = 0;
+    if (!ParseInteger(colon + 1, 1, 65535, &port) || colon[1] == '+' || colon[1] == '-') {
+        return false;
+    }
+    const size_t length = static_cast<size_t>(colon - text);
+    std::memcpy(settings->socksHost, text, length);
+    settings->socksHost[length] = '\0';
+    settings->socksPort = static_cast<u16>(port);
+    return true;
+}
+
+bool SetCAFile(ProgramSettings* settings, const char* text) {
+    if (text == nullptr || text[0] == '\0' || std::strlen(text) >= sizeof(settings->caFile)) {
+        return false;
+    }
+    std::strcpy(settings->caFile, text);
     return true;
 }
 
@@ -375,8 +404,7 @@ void CaptureFrame(GFXDevice* device, void*) {
         return;
     }
     GFXPixelBuffer* pixels = nullptr;
-    const bool created =
-        GFXPixelBuffer::Create(static_cast<u32>(width) * height, GFXPixelBuffer::kFormatRGBA, &pixels);
+    const bool created = GFXPixelBuffer::Create(static_cast<u32>(width) * height, GFXPixelBuffer::kFormatRGBA, &pixels);
     char path[PATH_MAX + 32];
     std::snprintf(path, sizeof(path), "%s/frame-%04u.png", sCapture.folder, frame);
     const bool read = created && target->ReadPixels(pixels, 0, 0, width, height);
@@ -600,6 +628,18 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
             return false;
         }
     }
+    if (const char* socks = Variable("KORVA_SOCKS_PROXY", "--socks", argc, argv)) {
+        if (!SetSocks(settings, socks)) {
+            std::fprintf(stderr, "korvagame: bad KORVA_SOCKS_PROXY (HOST:PORT)\n");
+            return false;
+        }
+    }
+    if (const char* caFile = Variable("KORVA_CA_FILE", "--ca-file", argc, argv)) {
+        if (!SetCAFile(settings, caFile)) {
+            std::fprintf(stderr, "korvagame: bad KORVA_CA_FILE\n");
+            return false;
+        }
+    }
     settings->windowed = IsTrueText(Variable("KORVA_WINDOWED", "--windowed", argc, argv));
     if (const char* size = Variable("KORVA_SIZE", "--size", argc, argv)) {
         if (!ParseSize(size, &settings->width, &settings->height)) {
@@ -674,6 +714,18 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
                 return false;
             }
             ++i;
+        } else if (std::strcmp(option, "--socks") == 0) {
+            if (!SetSocks(settings, value)) {
+                std::fprintf(stderr, "korvagame: --socks needs HOST:PORT\n");
+                return false;
+            }
+            ++i;
+        } else if (std::strcmp(option, "--ca-file") == 0) {
+            if (!SetCAFile(settings, value)) {
+                std::fprintf(stderr, "korvagame: --ca-file needs a file\n");
+                return false;
+            }
+            ++i;
         } else if (std::strcmp(option, "--size") == 0) {
             if (!ParseSize(value, &settings->width, &settings->height)) {
                 std::fprintf(stderr, "korvagame: --size needs WxH\n");
@@ -697,7 +749,7 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
 bool ResolveCaptureFolder(const ProgramSettings& settings, char* out, u32 capacity) {
     const char* base = settings.capture[0] == '/' ? "" : settings.data;
     const int written = base[0] != '\0' ? std::snprintf(out, capacity, "%s/%s", base, settings.capture)
-                                         : std::snprintf(out, capacity, "%s", settings.capture);
+                                        : std::snprintf(out, capacity, "%s", settings.capture);
     return written >= 0 && static_cast<u32>(written) < capacity;
 }
 
@@ -772,6 +824,8 @@ int RunProgram(int argc, char** argv) {
     const bool soundFellBack = SelectSoundOutput(settings.windowed);
     GFXTexture::SetPVRTCDecode(settings.pvrtcDecode);
     GFXDeviceGLES2::SetStencilRequired(settings.stencil);
+    ClientPlatform::SetSystemProxy(String(settings.socksHost), settings.socksPort);
+    ClientPlatform::SetTrustedCertificates(String(settings.caFile));
     sCapture = FrameCapture();
     if (settings.capture[0] != '\0') {
         if (!ResolveCaptureFolder(settings, sCapture.folder, sizeof(sCapture.folder)) ||

@@ -35,6 +35,10 @@
 //                                CPU where the GPU lacks them
 //   --stencil    KORVA_STENCIL   display configs with an 8-bit stencil
 //                                buffer only
+//   --socks HOST:PORT KORVA_SOCKS_PROXY  the SOCKS 4 proxy of plain http
+//                                requests (none)
+//   --ca-file FILE KORVA_CA_FILE extra trusted certificates (PEM) for
+//                                https (the system store)
 
 #include <cstdio>
 
@@ -52,6 +56,9 @@ struct ProgramSettings {
     char scene[kDataCapacity] = {};    // empty: no scene is entered
     char mission[kDataCapacity] = {};  // empty: no mission is started
     char touches[kDataCapacity] = {};  // empty: no scripted touches
+    char socksHost[256] = {};          // empty: no proxy
+    u16 socksPort = 0;
+    char caFile[kDataCapacity] = {};  // empty: the system store only
     bool windowed = false;
     i32 width = 1024;
     i32 height = 600;

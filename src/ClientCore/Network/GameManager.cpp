@@ -7,13 +7,13 @@
 #include "EngineCore/HighLevel/AI/AIMessageQueue.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/Kernel/Kernel.h"
-#include "EngineCore/LowLevel/Core/Files/Buffer.h"
-#include "EngineCore/LowLevel/Core/Files/CRC32.h"
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
-#include "EngineCore/LowLevel/Core/Files/FileManager.h"
-#include "EngineCore/LowLevel/Core/Files/FileUtils.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Core/Files/Buffer.h"
+#include "EngineCore/LowLevel/Core/Files/CRC32.h"
+#include "EngineCore/LowLevel/Core/Files/FileManager.h"
+#include "EngineCore/LowLevel/Core/Files/FileUtils.h"
 
 namespace {
 

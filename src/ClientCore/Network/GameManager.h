@@ -9,11 +9,11 @@
 
 #include "ClientCore/Network/PostedArgument.h"
 #include "EngineCore/HighLevel/XML/XMLObject.h"
-#include "EngineCore/LowLevel/Core/Containers/Array.h"
-#include "EngineCore/LowLevel/Core/Files/Buffer.h"
-#include "EngineCore/LowLevel/Core/Containers/HashTable.h"
-#include "EngineCore/LowLevel/Core/Text/String.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
+#include "EngineCore/LowLevel/Core/Containers/Array.h"
+#include "EngineCore/LowLevel/Core/Containers/HashTable.h"
+#include "EngineCore/LowLevel/Core/Files/Buffer.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
 #include "EngineCore/OVXX/AIVariable.h"
 
 class AIMessageQueue;
@@ -57,6 +57,9 @@ public:
     void Reset(bool restart);
 
     void SetNetworkManager(NetworkManager* manager) { mNetworkManager = manager; }
+    // 1 once a new environment server is named: environments go to it.
+    void SetEnvironmentPostMode(i32 mode) { mEnvironmentPostMode = mode; }
+    i32 GetEnvironmentPostMode() const { return mEnvironmentPostMode; }
     NetworkManager* GetNetworkManager() const { return mNetworkManager; }
 
     // The environment document (start-up and environment XML).
@@ -100,6 +103,7 @@ private:
     Buffer mPostedA;
     Buffer mPostedB;
     u8 mPostSelector = 0;
+    i32 mEnvironmentPostMode = 0;
     NetworkManager* mNetworkManager = nullptr;
     Game* mGame = nullptr;
     u32 mSessionId = 0;

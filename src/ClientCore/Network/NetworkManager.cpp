@@ -1,12 +1,18 @@
 #include "ClientCore/Network/NetworkManager.h"
 
 #include "ClientCore/Network/GameManager.h"
-#include "ClientCore/Network/HTTPConnectionManager.h"
+#include "ClientCore/Network/HTTP/HTTPConnectionManager.h"
+#include "ClientCore/Network/NetworkAddress.h"
 #include "ClientCore/Network/VDBINConnectionManager.h"
+#include "ClientCore/Platform/ClientPlatform.h"
 #include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/NetworkInfo.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 
 namespace {
+
+constexpr u32 kNetworkCategory = 116;
 
 // Index just past "scheme://", or -1 when the text has no scheme.
 i32 FindAuthorityStart(const String& url) {
@@ -28,21 +34,61 @@ i32 FindAuthorityStart(const String& url) {
 
 }  // namespace
 
-NetworkManager::NetworkManager() : mProxyHost("localhost") {}
+NetworkManager::NetworkManager() : mReferer("localhost") {
+    mPendingLock.Init();
+}
 
 NetworkManager::~NetworkManager() {
+    mStopping = true;
     if (mKernel != nullptr) {
         mKernel->SetOpenURLCallback(nullptr, nullptr);
+        mKernel->SetNetworkConnectCallback(nullptr, nullptr);
+        mKernel->SetNetworkSearchCallback(nullptr, nullptr);
+        mKernel->SetNetworkAuthenticateCallback(nullptr, nullptr);
+        mKernel->SetNetworkDisconnectCallback(nullptr, nullptr);
     }
     SetHTTPConnectionManager(nullptr);
-    if (mVDBIN != nullptr) {
-        MEM_DELETE(mVDBIN);
-        mVDBIN = nullptr;
-    }
+    SetVDBINConnectionManager(nullptr);
     if (mGameManager != nullptr) {
         mGameManager->SetNetworkManager(nullptr);
         mGameManager = nullptr;
     }
+    mPendingLock.Destroy();
+}
+
+void NetworkManager::SetProxy(const String& host, i32 port) {
+    if (host.IsEmpty()) {
+        mProxyHost.Clear();
+        mProxyPort = -1;
+        return;
+    }
+    mProxyHost.Set(host);
+    mProxyPort = port;
+    Log::MessageF(0, "Socks Proxy Host : %s ", host.GetText());
+    Log::MessageF(0, "Socks Proxy Port : %i ", port);
+}
+
+void NetworkManager::SetPendingError(const char* text) {
+    mPendingLock.Lock();
+    mPendingError.SetText(text);
+    mPendingLock.Unlock();
+}
+
+void NetworkManager::SetSourcePage(const String& url) {
+    if (!mSourcePage.IsEmpty()) {
+        return;
+    }
+    if (url.Find("http://", 0, -1, false, false) < 0 && url.Find("https://", 0, -1, false, false) < 0) {
+        return;
+    }
+    const i32 slash = url.FindLast("/", 0, -1, true, false);
+    if (slash >= 0) {
+        mSourcePage.InitLeft(url, static_cast<u32>(slash) + 1);
+    } else {
+        mSourcePage.Set(url);
+    }
+    mReferer.Set(mSourcePage);
+    Log::MessageF(0, "change Source Page to %s ", mSourcePage.GetText());
 }
 
 bool NetworkManager::Init(Kernel* kernel, GameManager* manager) {
@@ -55,34 +101,339 @@ bool NetworkManager::Init(Kernel* kernel, GameManager* manager) {
         }
         mOwnsHTTP = true;
     }
+    mHTTP->SetNetworkManager(this);
+    mHTTP->SetCAFile(ClientPlatform::GetTrustedCertificates());
     if (mVDBIN == nullptr) {
         mVDBIN = MEM_NEW(kMemoryTagNetwork, VDBINConnectionManager);
         if (mVDBIN == nullptr) {
             return false;
         }
-        // A client kernel frames with "QRN7", any other with "QRL7".
-        mVDBIN->SetFrameTag(kernel != nullptr && kernel->GetStartMode() == 1 ? "QRN7" : "QRL7");
+        mOwnsVDBIN = true;
     }
-    // The platform reports no SOCKS proxy: the defaults stay. The network
-    // handlers (connect, search, authenticate, disconnect) wait for the
-    // VDBIN transport; until then the kernel reports them unavailable.
+    // A client kernel frames with "QRN7", any other with "QRL7".
+    mVDBIN->SetFrameTag(kernel != nullptr && kernel->GetStartMode() == 1 ? "QRN7" : "QRL7");
+    String proxyHost;
+    u16 proxyPort = 0;
+    if (ClientPlatform::GetSystemProxy(&proxyHost, &proxyPort)) {
+        SetProxy(proxyHost, proxyPort);
+    }
     if (kernel != nullptr) {
         kernel->SetOpenURLCallback(&NetworkManager::OnOpenURL, this);
+        kernel->SetNetworkConnectCallback(&NetworkManager::OnConnect, this);
+        kernel->SetNetworkSearchCallback(&NetworkManager::OnSearchForServers, this);
+        kernel->SetNetworkAuthenticateCallback(&NetworkManager::OnAuthenticate, this);
+        kernel->SetNetworkDisconnectCallback(&NetworkManager::OnDisconnect, this);
     }
     return true;
 }
 
 void NetworkManager::Update() {
+    if (mVDBIN != nullptr) {
+        mVDBIN->Update();
+    }
     if (mHTTP != nullptr) {
         mHTTP->Update();
+    }
+    if (mKernel != nullptr && mKernel->IsInitialized()) {
+        SyncEnvironment();
+    }
+    String error;
+    mPendingLock.Lock();
+    if (!mPendingError.IsEmpty()) {
+        error.Set(mPendingError);
+        mPendingError.Clear();
+    }
+    mPendingLock.Unlock();
+    if (!error.IsEmpty()) {
+        Log::Warning(kNetworkCategory, error.GetText());
+        mEnvironment.serverState = 0;
+        mEnvironment.sessionState = 0;
     }
 }
 
 void NetworkManager::Stop(bool restart) {
-    (void)restart;
-    if (mHTTP != nullptr) {
-        mHTTP->Stop(true);
+    mStopping = true;
+    mEnvironment.Clear();
+    if (NetworkInfo* info = Info()) {
+        info->Reset();
     }
+    SyncEnvironment();
+    if (mHTTP != nullptr) {
+        mHTTP->Stop();
+    }
+    if (mVDBIN != nullptr) {
+        mVDBIN->Stop();
+    }
+    mStopping = !restart;
+}
+
+NetworkInfo* NetworkManager::Info() const {
+    return mKernel != nullptr ? mKernel->GetNetworkInfo() : nullptr;
+}
+
+void NetworkManager::ConnectVDBIN(const String& host, i32 port) {
+    if (mVDBIN != nullptr) {
+        mVDBIN->Connect(host, port);
+    }
+}
+
+void NetworkManager::ClearServerState() {
+    mEnvironment.currentServerKey = 0;
+    mEnvironment.sessionKey = 0;
+    mEnvironment.serverState = 0;
+    mEnvironment.sessionState = 0;
+    mEnvironment.ClearServers();
+    if (NetworkInfo* info = Info()) {
+        info->ClearServers();
+    }
+}
+
+// [SECTION] Environment synchronisation: the script side (NetworkInfo) and
+// the network side (HostTable), every frame.
+void NetworkManager::SyncEnvironment() {
+    NetworkInfo* n = Info();
+    if (n == nullptr) {
+        return;
+    }
+    HostTable& h = mEnvironment;
+    n->status = static_cast<u32>(h.requestState);
+
+    // Servers named by scripts: a name may be "address:port".
+    if (n->servers.GetCount() > h.servers.GetCount()) {
+        for (u32 i = 0; i < n->servers.GetCount(); ++i) {
+            const u32 key = n->servers.GetKeyAt(i);
+            if (h.FindServer(key) != nullptr) {
+                continue;
+            }
+            if (h.servers.GetCount() >= kMaxServers) {
+                if (!mServerCapWarned) {
+                    Log::WarningF(kNetworkCategory, "More than %u servers: the rest are ignored", kMaxServers);
+                    mServerCapWarned = true;
+                }
+                break;
+            }
+            const String name(n->servers.GetValueAt(i)->name);
+            NetworkRecord* record = h.FindOrAddServer(key);
+            if (record == nullptr) {
+                break;
+            }
+            record->name.Set(name);
+            if (record->host.IsEmpty() || record->host.Compare(name, true) == 0) {
+                Log::MessageF(0, "----- BuildHostName %s - %s", name.GetText(), record->host.GetText());
+                NetworkAddress::ParseHostPort(name, &record->host, &record->port);
+            }
+            n->currentServerStatus = 1;
+            h.serverState = 1;
+        }
+    }
+    // Servers learnt from the network.
+    if (h.servers.GetCount() > n->servers.GetCount()) {
+        for (u32 i = 0; i < h.servers.GetCount(); ++i) {
+            const u32 key = h.servers.GetKeyAt(i);
+            if (n->FindServer(key) == nullptr) {
+                n->AddServer(key, h.servers.GetValueAt(i).name.GetText());
+            }
+        }
+    }
+    // Environment server.
+    const u32 envKey = NetworkInfo::KeyOf(n->environmentServer.GetText());
+    if (envKey != h.envServerKey) {
+        h.envServerKey = envKey;
+        if (h.dataServerKey == 0) {
+            h.dataServerKey = envKey;
+        }
+        if (mGameManager != nullptr) {
+            mGameManager->SetEnvironmentPostMode(1);
+        }
+        NetworkRecord* record = h.GetEnvServerRecord();
+        if (record != nullptr && record->host.Compare(n->environmentServer, true) != 0) {
+            record->host.Set(n->environmentServer);
+            record->extra.Clear();
+        }
+    }
+    // Sessions of the current server, while connected.
+    NetworkRecord* current = h.currentServerKey != 0 ? h.FindServer(h.currentServerKey) : nullptr;
+    if (h.serverState == 2 && h.sessionState != 2 && current != nullptr) {
+        NetworkServer* server = n->FindServer(h.currentServerKey);
+        if (server != nullptr) {
+            for (u32 i = 0; i < current->sessions.GetCount(); ++i) {
+                const NetworkSession& from = current->sessions.GetValueAt(i);
+                NetworkSession* to = server->AddSession(current->sessions.GetKeyAt(i), from.name.GetText());
+                if (to != nullptr) {
+                    to->name.Set(from.name);
+                    to->userCount = from.userCount;
+                }
+            }
+            for (u32 i = server->sessions.GetCount(); i-- > 0;) {
+                const u32 id = server->sessions.GetKeyAt(i);
+                u32 index = 0;
+                if (current->sessions.Find(id, &index)) {
+                    continue;
+                }
+                if (id == n->sessionId) {
+                    NetworkSession kept;
+                    kept.name.Set(server->sessions.GetValueAt(i)->name);
+                    kept.userCount = server->sessions.GetValueAt(i)->userCount;
+                    current->sessions.Add(id, kept);
+                } else {
+                    NetworkSession* gone = server->sessions.GetValueAt(i);
+                    server->sessions.RemoveAt(i);
+                    MEM_DELETE(gone);
+                }
+            }
+        }
+    }
+    if (h.serverState == 2 && current != nullptr) {
+        n->serverInfo[0] = static_cast<float>(current->infoA);
+        n->serverInfo[1] = static_cast<float>(current->infoB);
+    }
+    // Current server.
+    if (n->currentServerStatus == 1 && n->currentServer != h.currentServerKey) {
+        h.currentServerKey = n->currentServer;
+        NetworkRecord* record = h.currentServerKey != 0 ? h.FindServer(h.currentServerKey) : nullptr;
+        if (record != nullptr && record->port > 0) {
+            h.serverState = 1;
+            n->currentServerStatus = 1;
+            ConnectVDBIN(record->host, record->port);
+        } else {
+            h.currentServerKey = 0;
+            h.serverState = 0;
+            n->currentServer = 0;
+            n->currentServerStatus = 0;
+            ConnectVDBIN(String(), 65535);
+        }
+    } else {
+        n->currentServerStatus = static_cast<u32>(h.serverState);
+    }
+    // Session.
+    if (n->sessionState == NetworkInfo::kSessionRequested && n->sessionId != h.sessionKey && h.serverState == 2) {
+        h.sessionKey = n->sessionId;
+        const bool join = h.sessionKey != 0;
+        h.sessionState = join ? 1 : 0;
+        n->sessionState = static_cast<u32>(h.sessionState);
+        if (mVDBIN != nullptr) {
+            mVDBIN->SendSessionRequest(join ? VDBINConnectionManager::kSessionJoin
+                                            : VDBINConnectionManager::kSessionLeave);
+        }
+    } else {
+        n->sessionState = static_cast<u32>(h.sessionState);
+    }
+}
+
+// [SECTION] Kernel handlers
+void NetworkManager::OnConnect(u16 port, void* user) {
+    NetworkManager* self = static_cast<NetworkManager*>(user);
+    if (self != nullptr && self->mVDBIN != nullptr) {
+        self->mVDBIN->Host(port);
+    }
+}
+
+void NetworkManager::OnSearchForServers(u16 port, void* user) {
+    NetworkManager* self = static_cast<NetworkManager*>(user);
+    if (self == nullptr || self->mVDBIN == nullptr) {
+        return;
+    }
+    self->ClearServerState();
+    self->mEnvironment.requestState = 1;
+    if (NetworkInfo* info = self->Info()) {
+        info->status = 1;
+    }
+    self->mVDBIN->SearchForServers(port);
+}
+
+void NetworkManager::OnDisconnect(void* user) {
+    NetworkManager* self = static_cast<NetworkManager*>(user);
+    if (self == nullptr || self->mVDBIN == nullptr) {
+        return;
+    }
+    self->mVDBIN->Connect(String(), 65535);
+    self->mVDBIN->SearchForServers(65535);
+    self->mEnvironment.Clear();
+    if (NetworkInfo* info = self->Info()) {
+        info->ClearServers();
+        info->currentServer = 0;
+        info->environmentServer.Clear();
+    }
+    self->SyncEnvironment();
+}
+
+namespace {
+
+// The login form goes over https, or over http to a loopback host only.
+bool IsSafeLoginAddress(const String& address, String* host) {
+    i32 port = 0;
+    bool secure = false;
+    NetworkAddress::ParseURL(address, host, &port, &secure);
+    return secure || host->EqualsCString("127.0.0.1") || host->EqualsCString("localhost");
+}
+
+}  // namespace
+
+void NetworkManager::OnAuthenticate(const String& address, const String& login, const String& password, void* user) {
+    NetworkManager* self = static_cast<NetworkManager*>(user);
+    if (self == nullptr) {
+        return;
+    }
+    self->ClearServerState();
+    HostTable& h = self->mEnvironment;
+    String target(address);
+    if (target.IsEmpty()) {
+        NetworkRecord* auth = h.GetAuthServerRecord();
+        if (auth == nullptr || auth->host.IsEmpty()) {
+            return;
+        }
+        target.Set(auth->host);
+    } else if (h.authServerKey == 0) {
+        h.authServerKey = NetworkInfo::KeyOf(target.GetText());
+        if (NetworkRecord* auth = h.GetAuthServerRecord()) {
+            auth->host.Set(target);
+        }
+    }
+    String host;
+    if (!IsSafeLoginAddress(target, &host)) {
+        Log::WarningF(kNetworkCategory, "Login refused: %s is not reached over https", host.GetText());
+        return;
+    }
+    if (self->mHTTP == nullptr) {
+        return;
+    }
+    h.requestState = 1;
+    self->mHTTP->AddPostField("LOGIN", reinterpret_cast<const u8*>(login.GetText()), login.GetTextLength());
+    self->mHTTP->AddPostField("PWD", reinterpret_cast<const u8*>(password.GetText()), password.GetTextLength());
+    HTTPConnectionManager::Request request;
+    request.url.Set(target);
+    if (NetworkRecord* auth = h.GetAuthServerRecord()) {
+        request.extra.Set(auth->extra);
+    }
+    request.data = &NetworkManager::OnEnvironmentReceived;
+    request.dataUser1 = reinterpret_cast<uintptr_t>(self);
+    self->mHTTP->CreatePost(request);
+}
+
+// The network configuration document is read by code still to come; until
+// then the reply is taken whole and dropped.
+i32 NetworkManager::OnEnvironmentReceived(const u8* data, i32 size, i32 total, bool finished, const char* header,
+                                          uintptr_t user1, uintptr_t user2) {
+    (void)data;
+    (void)total;
+    (void)header;
+    (void)user2;
+    NetworkManager* self = reinterpret_cast<NetworkManager*>(user1);
+    if (size < 0) {
+        return HTTPConnectionManager::kResultFailed;
+    }
+    if (finished && self != nullptr && self->mEnvironment.requestState == 1) {
+        self->mEnvironment.requestState = 0;
+    }
+    return finished ? HTTPConnectionManager::kResultFinished : size + 1;
+}
+
+void NetworkManager::SetVDBINConnectionManager(VDBINConnectionManager* manager) {
+    if (mOwnsVDBIN && mVDBIN != nullptr && mVDBIN != manager) {
+        MEM_DELETE(mVDBIN);
+    }
+    mVDBIN = manager;
+    mOwnsVDBIN = false;
 }
 
 void NetworkManager::SetHTTPConnectionManager(HTTPConnectionManager* manager) {
@@ -91,6 +442,9 @@ void NetworkManager::SetHTTPConnectionManager(HTTPConnectionManager* manager) {
     }
     mHTTP = manager;
     mOwnsHTTP = false;
+    if (mHTTP != nullptr) {
+        mHTTP->SetNetworkManager(this);
+    }
 }
 
 void NetworkManager::OnOpenURL(const String& url, const String& target, void* user) {

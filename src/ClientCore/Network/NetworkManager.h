@@ -1,28 +1,33 @@
 #pragma once
 
-// NetworkManager: the client's network settings and its two transports.
+// NetworkManager: the client's network settings, its two transports and
+// the client network environment (HostTable).
 //
-// Holds the SOCKS proxy defaults, the client mode copy, the client game
-// manager it serves, the host connection callback and the page against
-// which relative URLs are resolved. Init makes the HTTP and VDBIN
-// connection managers it owns (unless a test lent an HTTP manager first)
-// and installs the kernel's open-URL handler; Update gives the HTTP
-// manager its frame. Main thread only.
+// Init makes the HTTP and VDBIN connection managers it owns (unless a test
+// lent them first) and installs the kernel's five network handlers;
+// Update runs the transports' frames and brings the kernel's NetworkInfo
+// and the HostTable into agreement. Main thread only, except
+// SetPendingError.
+
+#include <cstdint>
+#include "ClientCore/Network/HostTable.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 #include "EngineCore/LowLevel/Core/Text/String.h"
-#include "EngineCore/LowLevel/Core/Base/Types.h"
+#include "EngineCore/LowLevel/Core/Threads/Mutex.h"
 
 class GameManager;
 class HTTPConnectionManager;
 class Kernel;
+class NetworkInfo;
 class VDBINConnectionManager;
 
 class NetworkManager {
 public:
     using ConnectionFunction = i32 (*)(void* user, i32 value);
 
-    static constexpr u16 kDefaultSOCKSPort = 1080;
-    static constexpr i32 kDefaultProxyProtocol = 5;
+    static constexpr i32 kDefaultSOCKSPort = 1080;
+    static constexpr i32 kDefaultSocketTimeout = 5;
 
     NetworkManager();
     // Removes its kernel handler and frees the transports it owns.
@@ -34,14 +39,37 @@ public:
     bool Init(Kernel* kernel, GameManager* manager);
     // The transports' frame: received data reaches the request callbacks.
     void Update();
-    // Ends every request (through their failure path); the game manager
-    // calls it when an application is unloaded.
+    // Clears both sides of the environment, syncs once and stops both
+    // transports, silently; stopping stays set unless restart.
     void Stop(bool restart);
+    // NetworkInfo and HostTable brought into agreement (every frame).
+    void SyncEnvironment();
 
+    // The kernel's network handlers.
+    static void OnOpenURL(const String& url, const String& target, void* user);
+    static void OnConnect(u16 port, void* user);
+    static void OnSearchForServers(u16 port, void* user);
+    static void OnAuthenticate(const String& address, const String& login, const String& password, void* user);
+    static void OnDisconnect(void* user);
+    // The login reply (the network configuration document).
+    static i32 OnEnvironmentReceived(const u8* data, i32 size, i32 total, bool finished, const char* header,
+                                     uintptr_t user1, uintptr_t user2);
+
+    static constexpr u32 kMaxServers = 256;
+
+    // SOCKS 4 proxy of plain http requests; an empty host means none.
     const String& GetProxyHost() const { return mProxyHost; }
-    u16 GetProxyPort() const { return mProxyPort; }
-    i32 GetProxyProtocol() const { return mProxyProtocol; }
-    void SetProxyProtocol(i32 protocol) { mProxyProtocol = protocol; }
+    i32 GetProxyPort() const { return mProxyPort; }
+    void SetProxy(const String& host, i32 port);
+    const String& GetReferer() const { return mReferer; }
+    // Seconds a connection may take to open (engine option 56).
+    i32 GetSocketTimeout() const { return mSocketTimeout; }
+    void SetSocketTimeout(i32 seconds) { mSocketTimeout = seconds > 0 ? seconds : kDefaultSocketTimeout; }
+    bool IsStopping() const { return mStopping; }
+    HostTable* GetHostTable() { return &mEnvironment; }
+    // A message from a worker thread; the next Update logs it once
+    // (warning, 116). Any thread.
+    void SetPendingError(const char* text);
 
     void SetClientMode(i32 mode) { mClientMode = mode; }
     i32 GetClientMode() const { return mClientMode; }
@@ -58,8 +86,12 @@ public:
     void SetHTTPConnectionManager(HTTPConnectionManager* manager);
     HTTPConnectionManager* GetHTTPConnectionManager() const { return mHTTP; }
     VDBINConnectionManager* GetVDBINConnectionManager() const { return mVDBIN; }
+    // Lends a VDBIN manager (tests); an owned one is freed first.
+    void SetVDBINConnectionManager(VDBINConnectionManager* manager);
 
-    void SetSourcePage(const String& url) { mSourcePage.Set(url); }
+    // Only the first "http://" or "https://" page counts: the source page
+    // and the referer become it up to its last "/".
+    void SetSourcePage(const String& url);
     const String& GetSourcePage() const { return mSourcePage; }
     // Resolves path against base, or against the source page when base is
     // empty: "/x" keeps the base's scheme and host, "x" joins the base's
@@ -67,11 +99,18 @@ public:
     String MakeAbsoluteURL(const String& path, const String& base) const;
 
 private:
-    static void OnOpenURL(const String& url, const String& target, void* user);
+    NetworkInfo* Info() const;
+    void ClearServerState();
+    void ConnectVDBIN(const String& host, i32 port);
 
+    String mReferer;
     String mProxyHost;
-    u16 mProxyPort = kDefaultSOCKSPort;
-    i32 mProxyProtocol = kDefaultProxyProtocol;
+    i32 mProxyPort = kDefaultSOCKSPort;
+    i32 mSocketTimeout = kDefaultSocketTimeout;
+    bool mStopping = false;
+    Mutex mPendingLock;
+    String mPendingError;
+    HostTable mEnvironment;
     i32 mClientMode = 0;
     Kernel* mKernel = nullptr;
     GameManager* mGameManager = nullptr;
@@ -80,5 +119,7 @@ private:
     HTTPConnectionManager* mHTTP = nullptr;
     bool mOwnsHTTP = false;
     VDBINConnectionManager* mVDBIN = nullptr;
+    bool mOwnsVDBIN = false;
+    bool mServerCapWarned = false;
     String mSourcePage;
 };

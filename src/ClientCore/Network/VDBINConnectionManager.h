@@ -9,8 +9,9 @@
 //   relay 'M' (kind 17) or 'B' (kind 34): u32 message size, u32 sender,
 //               u32 target, the message with its length field
 
-#include "EngineCore/LowLevel/Core/Files/Buffer.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
+#include "EngineCore/LowLevel/Core/Files/Buffer.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
 
 class VDBINMessage;
 
@@ -20,9 +21,26 @@ public:
     static constexpr u32 kStreamHeaderSize = kFrameTagSize + 1 + 5 * 4;
     static constexpr u32 kRelayHeaderSize = kFrameTagSize + 1 + 3 * 4;
 
+    // Session request codes.
+    static constexpr i32 kSessionJoin = 1;
+    static constexpr i32 kSessionLeave = 2;
+
     VDBINConnectionManager();
+    virtual ~VDBINConnectionManager() = default;
     VDBINConnectionManager(const VDBINConnectionManager&) = delete;
     VDBINConnectionManager& operator=(const VDBINConnectionManager&) = delete;
+
+    // The transport's operations; this class frames only, so they do
+    // nothing yet. An empty host with port 65535 closes every connection.
+    virtual void Update() {}
+    virtual void Host(u16 port) { (void)port; }
+    virtual void Connect(const String& host, i32 port) {
+        (void)host;
+        (void)port;
+    }
+    virtual void SearchForServers(u16 port) { (void)port; }
+    virtual void Stop() {}
+    virtual void SendSessionRequest(i32 code) { (void)code; }
 
     // The first four characters of tag ("QRL7" by default).
     void SetFrameTag(const char* tag);

@@ -15,9 +15,9 @@
 // The readers never look past the received bytes: a message they cannot
 // read whole there gives 0.
 
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Files/Buffer.h"
 #include "EngineCore/LowLevel/Core/Text/String.h"
-#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class VDBINMessage {
 public:

@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Files/CRC32.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
-#include "EngineCore/LowLevel/Core/Base/Memory.h"
 
 namespace {
 
@@ -70,10 +70,41 @@ String ClientPlatform::GetMemoryInfo() {
     return String(kNotAvailable);
 }
 
+namespace {
+
+// Host settings, written before the client starts.
+String& ProxyHost() {
+    static String host;
+    return host;
+}
+u16 sProxyPort = 0;
+String& TrustedCertificates() {
+    static String path;
+    return path;
+}
+
+}  // namespace
+
 bool ClientPlatform::GetSystemProxy(String* host, u16* port) {
-    (void)host;
-    (void)port;
-    return false;
+    if (ProxyHost().IsEmpty()) {
+        return false;
+    }
+    host->Set(ProxyHost());
+    *port = sProxyPort;
+    return true;
+}
+
+void ClientPlatform::SetSystemProxy(const String& host, u16 port) {
+    ProxyHost().Set(host);
+    sProxyPort = host.IsEmpty() ? 0 : port;
+}
+
+void ClientPlatform::SetTrustedCertificates(const String& path) {
+    TrustedCertificates().Set(path);
+}
+
+String ClientPlatform::GetTrustedCertificates() {
+    return TrustedCertificates();
 }
 
 void ClientPlatform::SetApplicationFolderName(const String& name) {

@@ -3,8 +3,8 @@
 // ClientPlatform: what the client engine asks about the machine and its
 // folders. Most descriptions have nothing to report here ("N/A").
 
-#include "EngineCore/LowLevel/Core/Text/String.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
+#include "EngineCore/LowLevel/Core/Text/String.h"
 
 class ClientPlatform {
 public:
@@ -18,8 +18,14 @@ public:
     static String GetOSVersion();
     static String GetMemoryInfo();
     static String GetUserFolderSuffix() { return String(); }
-    // No system proxy on this platform: false, outputs untouched.
+    // The SOCKS proxy the host settings name; false (outputs untouched)
+    // without one.
     static bool GetSystemProxy(String* host, u16* port);
+    // An empty host removes it.
+    static void SetSystemProxy(const String& host, u16 port);
+    // Extra trusted certificates for https (a PEM file); "" for none.
+    static void SetTrustedCertificates(const String& path);
+    static String GetTrustedCertificates();
 
     // Keeps a heap copy of the name (none for an empty name).
     static void SetApplicationFolderName(const String& name);

@@ -63,7 +63,6 @@ public:
 
     SortedHashTable<u32, NetworkServer*, kMemoryTagNetwork> servers;
     u32 status = kStatusDisconnected;
-    u32 statusWords[2] = {0, 0};
     String environmentServer;
     // Set when a script changes environmentServer; the client reads it.
     u8 environmentServerChanged = 0;

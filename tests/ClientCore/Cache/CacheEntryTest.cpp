@@ -50,14 +50,27 @@ TEST(CacheEntry, HeaderMatchesGoldenBytesAndReadsBack) {
     EXPECT_STREQ(entry.GetETag().GetText(), "E");
     EXPECT_STREQ(entry.GetContentLength().GetText(), "3");
 
-    // Texts are cut to 255 bytes each; the header length counts what is
-    // written.
+    // A header never outgrows what a reader takes (254 bytes): a long name
+    // is cut, and a validator that would not fit is stored as absent.
     const std::string longName(300, 'n');
     const std::string header = BuildHeader(longName.c_str(), "", "", "", 1);
-    EXPECT_EQ(header.size(), 15u + 255u);
-    EXPECT_EQ(static_cast<u8>(header[8]) | (static_cast<u8>(header[9]) << 8), 270);
-    EXPECT_EQ(static_cast<u8>(header[10]), 255);
+    EXPECT_EQ(header.size(), 254u);
+    EXPECT_EQ(static_cast<u8>(header[8]) | (static_cast<u8>(header[9]) << 8), 254);
+    EXPECT_EQ(static_cast<u8>(header[10]), 239);
     EXPECT_EQ(header.back(), '\x0a');
+
+    const std::string longETag(200, 'e');
+    const std::string withETag = BuildHeader("pack.vdk", "LM", longETag.c_str(), "3", 1);
+    EXPECT_EQ(withETag.size(), 15u + 8u + 2u + 200u + 1u);
+    const std::string tooLong(240, 'e');
+    const std::string dropped = BuildHeader("pack.vdk", "LM", tooLong.c_str(), "3", 1);
+    EXPECT_EQ(dropped.size(), 15u + 8u + 2u + 1u);
+    EXPECT_EQ(static_cast<u8>(dropped[10 + 1 + 8 + 1 + 2]), 0) << "ETag stored as absent";
+    CacheEntry back;
+    TempDir longDir;
+    back.SetLocalPath(String(longDir.Write("long", dropped + "xyz").c_str()));
+    EXPECT_TRUE(back.ReadHeaderFile());
+    EXPECT_TRUE(back.GetETag().IsEmpty());
 }
 
 TEST(CacheEntry, ReadHeaderFileRefusesMalformedFiles) {
@@ -205,16 +218,16 @@ TEST(CacheEntry, CopyAndDownloadProgress) {
     for (const Case& c : cases) {
         CacheEntry entry;
         entry.SetCopyTotal(c.total);
-        entry.SetCopyProgress(c.done, c.complete);
+        entry.SetCopyCounts(c.done, c.complete);
         EXPECT_FLOAT_EQ(entry.GetCopyProgress(), c.expected) << c.done << "/" << c.total;
     }
     CacheEntry entry;
     EXPECT_EQ(entry.GetFlags(), static_cast<u32>(CacheEntry::kFlagWriteHeader));
     EXPECT_EQ(entry.GetReceived(), -1);
     EXPECT_EQ(entry.GetCopyDone(), -1);
-    entry.SetDownloadProgress(10, 20, true);
+    entry.SetDownloadCounts(10, 20, true);
     EXPECT_TRUE(entry.HasFlag(CacheEntry::kFlagTotalKnown));
-    entry.SetDownloadProgress(11, 20, false);
+    entry.SetDownloadCounts(11, 20, false);
     EXPECT_FALSE(entry.HasFlag(CacheEntry::kFlagTotalKnown));
     EXPECT_EQ(entry.GetReceived(), 11);
     EXPECT_EQ(entry.GetTotal(), 20);

@@ -45,9 +45,11 @@ TEST(CacheFileHeader, DecodeTable) {
         {"length 0", Download(1, 0, 30), Kind::kInvalid, 0, 0},
         {"longest length", WithByte(Download(2, 254, 300), 253, 0x0A), Kind::kDownload, 2, 254},
         {"length past the longest", WithByte(Download(2, 255, 300), 254, 0x0A), Kind::kInvalid, 0, 0},
-        // The decoder leaves short lengths to the text reader: only the
-        // closing byte is checked, here inside the day stamp.
-        {"length inside the fixed fields", Download(0x0A, 5, 10), Kind::kDownload, 0x0A, 5},
+        // A length too short for the fixed fields and the length bytes
+        // would start the content inside the header.
+        {"length inside the fixed fields", Download(0x0A, 5, 10), Kind::kInvalid, 0, 0},
+        {"length 13", WithByte(Download(3, 13, 20), 12, 0x0A), Kind::kInvalid, 0, 0},
+        {"shortest length 14", WithByte(Download(3, 14, 20), 13, 0x0A), Kind::kDownload, 3, 14},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

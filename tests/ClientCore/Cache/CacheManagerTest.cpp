@@ -570,9 +570,11 @@ TEST_F(CacheManagerTest, ChangingTheApplication) {
     buffer.Append(1, "x");
     mCache->CreateFileFromBuffer(String("kept.xml"), &buffer);
     const int stops = mHttp.stops;
+    const size_t answers = mHttp.calls[call].results.size();
     mCache->SetApplicationURL(String("http://host/other.vdk"));
     EXPECT_EQ(mHttp.stops, stops + 1);
-    EXPECT_TRUE(mHttp.lastStopReported);
+    // The stop is silent: the entry the new root replaced hears nothing.
+    EXPECT_EQ(mHttp.calls[call].results.size(), answers);
     EXPECT_FALSE(mHttp.calls[call].active);
     EXPECT_STREQ(mCache->GetRoot()->GetName().GetText(), "http://host/other.vdk");
     EXPECT_EQ(mCache->GetRoot()->GetEntryCount(), 0u);

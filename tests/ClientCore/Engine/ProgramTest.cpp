@@ -14,7 +14,7 @@ namespace {
 // Runs the parser on arguments with the KORVA_* variables cleared.
 bool Parse(std::vector<std::string> args, ProgramSettings* settings) {
     for (const char* name : {"KORVA_DATA", "KORVA_WINDOWED", "KORVA_SIZE", "KORVA_FRAMES", "KORVA_CAPTURE",
-                             "KORVA_MISSION", "KORVA_PVRTC_DECODE"}) {
+                             "KORVA_MISSION", "KORVA_PVRTC_DECODE", "KORVA_SOCKS_PROXY", "KORVA_CA_FILE"}) {
         unsetenv(name);
     }
     args.insert(args.begin(), "korvagame");
@@ -42,20 +42,46 @@ TEST(ProgramTest, SettingsFromOptions) {
     EXPECT_EQ(settings.frames, 7);
 
     ::testing::internal::CaptureStderr();
-    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{{"--size", "800"},
-                                                                                     {"--size", "0x10"},
-                                                                                     {"--size", "x10"},
-                                                                                     {"--size", "10x99999"},
-                                                                                     {"--frames", "-1"},
-                                                                                     {"--frames", "99999999999999999999"},
-                                                                                     {"--frames", "3a"},
-                                                                                     {"--frames"},
-                                                                                     {"--data"},
-                                                                                     {"--data", std::string(2000, 'd')},
-                                                                                     {"--fast"}}) {
+    for (const std::vector<std::string>& bad :
+         std::vector<std::vector<std::string>>{{"--size", "800"},
+                                               {"--size", "0x10"},
+                                               {"--size", "x10"},
+                                               {"--size", "10x99999"},
+                                               {"--frames", "-1"},
+                                               {"--frames", "99999999999999999999"},
+                                               {"--frames", "3a"},
+                                               {"--frames"},
+                                               {"--data"},
+                                               {"--data", std::string(2000, 'd')},
+                                               {"--fast"}}) {
         EXPECT_FALSE(Parse(bad, &settings)) << bad[0];
     }
     ::testing::internal::GetCapturedStderr();
+}
+
+TEST(ProgramTest, NetworkSettings) {
+    ProgramSettings none;
+    ASSERT_TRUE(Parse({}, &none));
+    EXPECT_STREQ(none.socksHost, "");
+    EXPECT_STREQ(none.caFile, "");
+    ProgramSettings given;
+    ASSERT_TRUE(Parse({"--socks", "127.0.0.1:1081", "--ca-file", "/etc/extra.pem"}, &given));
+    EXPECT_STREQ(given.socksHost, "127.0.0.1");
+    EXPECT_EQ(given.socksPort, 1081);
+    EXPECT_STREQ(given.caFile, "/etc/extra.pem");
+    ::testing::internal::CaptureStderr();
+    for (const char* bad : {"h", ":80", "h:0", "h:65536", "h:-1", "h:+80", "h:8x"}) {
+        ProgramSettings settings;
+        EXPECT_FALSE(Parse({"--socks", bad}, &settings)) << bad;
+    }
+    ::testing::internal::GetCapturedStderr();
+    setenv("KORVA_SOCKS_PROXY", "proxy.local:1080", 1);
+    std::vector<std::string> args = {"korvagame"};
+    std::vector<char*> argv = {args[0].data()};
+    ProgramSettings fromEnvironment;
+    ASSERT_TRUE(ParseProgramSettings(1, argv.data(), &fromEnvironment));
+    EXPECT_STREQ(fromEnvironment.socksHost, "proxy.local");
+    unsetenv("KORVA_SOCKS_PROXY");
 }
 
 TEST(ProgramTest, PVRTCDecodingIsOnUnlessTurnedOff) {

@@ -19,8 +19,8 @@ TEST(HostTable, AddReplacesTextOfTheSameName) {
     NetworkRecord* second = table.Add("www.example.com", "b=2;");
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(table.GetRecordCount(), 1u);
-    EXPECT_STREQ(second->text.GetText(), "b=2;");
-    EXPECT_STREQ(second->name.GetText(), "www.example.com");
+    EXPECT_STREQ(second->extra.GetText(), "b=2;");
+    EXPECT_STREQ(second->host.GetText(), "www.example.com");
 }
 
 TEST(HostTable, CookiesStayWithTheExactHost) {
@@ -28,11 +28,11 @@ TEST(HostTable, CookiesStayWithTheExactHost) {
     table.Add("shop.example.co.uk", "session=secret;");
     NetworkRecord* other = table.Add("bank.co.uk", "");
     ASSERT_NE(other, nullptr);
-    EXPECT_TRUE(other->text.IsEmpty());
+    EXPECT_TRUE(other->extra.IsEmpty());
     NetworkRecord* sibling = table.Add("api.example.co.uk", "");
     ASSERT_NE(sibling, nullptr);
-    EXPECT_TRUE(sibling->text.IsEmpty());
-    EXPECT_STREQ(table.Find("shop.example.co.uk")->text.GetText(), "session=secret;");
+    EXPECT_TRUE(sibling->extra.IsEmpty());
+    EXPECT_STREQ(table.Find("shop.example.co.uk")->extra.GetText(), "session=secret;");
 }
 
 TEST(HostTable, LooksUpByNameKeyAndPosition) {
@@ -45,7 +45,7 @@ TEST(HostTable, LooksUpByNameKeyAndPosition) {
     for (const char* name : names) {
         NetworkRecord* byName = table.Find(name);
         ASSERT_NE(byName, nullptr) << name;
-        EXPECT_STREQ(byName->text.GetText(), name);
+        EXPECT_STREQ(byName->extra.GetText(), name);
         EXPECT_EQ(table.FindRecord(Key(name)), byName);
     }
     EXPECT_EQ(table.Find("zeta.net"), nullptr);
@@ -62,9 +62,9 @@ TEST(HostTable, ServerRecordsAreMadeOnDemand) {
         NetworkRecord* (HostTable::*get)();
     };
     const Case cases[] = {
-        {&HostTable::environmentServerKey, &HostTable::GetCurrentServerRecord},
+        {&HostTable::envServerKey, &HostTable::GetEnvServerRecord},
         {&HostTable::authServerKey, &HostTable::GetAuthServerRecord},
-        {&HostTable::dataServerKey, &HostTable::GetFileServerRecord},
+        {&HostTable::dataServerKey, &HostTable::GetDataServerRecord},
     };
     for (const Case& c : cases) {
         HostTable table;

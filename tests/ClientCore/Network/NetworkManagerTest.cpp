@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ClientCore/Network/GameManager.h"
-#include "ClientCore/Network/HTTPConnectionManager.h"
+#include "ClientCore/Network/HTTP/HTTPConnectionManager.h"
 #include "ClientCore/Network/VDBINConnectionManager.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "support/FakeHTTP.h"
@@ -16,9 +16,10 @@ namespace {
 
 TEST(NetworkManager, Defaults) {
     NetworkManager network;
-    EXPECT_STREQ(network.GetProxyHost().GetText(), "localhost");
+    EXPECT_STREQ(network.GetProxyHost().GetText(), "");
     EXPECT_EQ(network.GetProxyPort(), 1080);
-    EXPECT_EQ(network.GetProxyProtocol(), 5);
+    EXPECT_STREQ(network.GetReferer().GetText(), "localhost");
+    EXPECT_EQ(network.GetSocketTimeout(), 5);
     EXPECT_EQ(network.GetClientMode(), 0);
     EXPECT_EQ(network.GetHTTPConnectionManager(), nullptr);
     network.SetClientMode(2);
@@ -85,9 +86,10 @@ TEST(NetworkManager, InitMakesTransportsAndServesTheKernelUntilDestroyed) {
         EXPECT_STREQ(network.GetVDBINConnectionManager()->GetFrameTag(), "QRN7");
         EXPECT_EQ(network.GetGameManager(), &games);
 
-        // No transport yet: requests are refused with their warning.
+        // A URL that would break the request line is refused with the
+        // warning of its kind.
         HTTPConnectionManager::Request request;
-        request.url.SetText("http://host/a");
+        request.url.SetText("http://host/a\r\nX: 1");
         EXPECT_FALSE(http->CreateGet(request));
         EXPECT_FALSE(http->CreatePost(request));
         EXPECT_TRUE(log.Contains("Failed to create HTTP Get Request."));
@@ -131,7 +133,9 @@ TEST(NetworkManager, UpdateAndStopReachALentHTTPManager) {
 
     network.Stop(true);
     EXPECT_EQ(http.stops, 1);
-    EXPECT_TRUE(http.lastStopReported);
+    EXPECT_FALSE(network.IsStopping());
+    network.Stop(false);
+    EXPECT_TRUE(network.IsStopping());
     network.SetHTTPConnectionManager(nullptr);
 }
 

@@ -1,0 +1,38 @@
+#pragma once
+
+// A SOCKS 4 proxy on 127.0.0.1 (ephemeral port, own threads): reads the
+// 9-byte CONNECT request, records it, answers 90 (then relays to the
+// target) or 91. Every wait is bounded (5 s).
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class Socks4TestProxy {
+public:
+    Socks4TestProxy() = default;
+    ~Socks4TestProxy();
+    Socks4TestProxy(const Socks4TestProxy&) = delete;
+    Socks4TestProxy& operator=(const Socks4TestProxy&) = delete;
+
+    bool Start(bool grant = true);
+    void Stop();
+    int Port() const { return mPort; }
+    std::vector<std::string> Requests() const;
+
+private:
+    void AcceptLoop();
+    void Serve(int socket);
+
+    int mListen = -1;
+    int mPort = 0;
+    int mStopPipe[2] = {-1, -1};
+    bool mGrant = true;
+    std::atomic<bool> mStopping{false};
+    std::thread mAcceptThread;
+    mutable std::mutex mMutex;
+    std::vector<std::thread> mWorkers;
+    std::vector<std::string> mRequests;
+};
