@@ -28,8 +28,17 @@ Vector3 GlobalPosition(const Object* object) {
     return position;
 }
 
-// A name from the file, refused before it can become a path.
+// A name from the file, refused before it can become a path. A length
+// over the maximum spoils the record: the reader cannot step over it.
 void ReadName(File& file, String& name) {
+    name.Clear();
+    const u32 start = file.GetPosition();
+    const u32 length = file.ReadUInt32();
+    file.SetPosition(start);
+    if (length > TerrainChunk::kMaxNameLength) {
+        terrain_records::MarkOverrun(file);
+        return;
+    }
     file.ReadString(name, TerrainChunk::kMaxNameLength);
     if (!name.IsEmpty() && !IsSafeRelativePath(name.GetText(), name.GetTextLength())) {
         Log::Warning(terrain_records::kLogTerrain, "Terrain chunk texture name refused: it is not a safe relative path");

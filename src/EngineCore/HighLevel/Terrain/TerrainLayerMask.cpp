@@ -9,9 +9,9 @@
 
 namespace {
 
-// Index and weight along one axis: i0 = floor(t * n) within 0..n-1 (below
-// 0 and NaN give 0), i1 the next index within n - 1, weight 1 when both
-// are the last.
+// Index and weight along one axis: i0 = floor(t * n) within 0..n-1, i1
+// the next index within n - 1, weight 1 when both are the last. A
+// coordinate below 0 or NaN counts as 0.
 struct MaskSpan {
     u32 i0;
     u32 i1;
@@ -19,11 +19,10 @@ struct MaskSpan {
 };
 
 MaskSpan SpanOf(float t, u32 n) {
-    const float scaled = t * static_cast<float>(n);
-    i32 whole = SaturateCast<i32>(std::floor(scaled));
-    whole = whole < 0 ? 0 : whole;
+    const float scaled = t > 0.0f ? t * static_cast<float>(n) : 0.0f;
+    const u32 whole = SaturateCast<u32>(std::floor(scaled));
     MaskSpan span;
-    span.i0 = static_cast<u32>(whole) < n - 1 ? static_cast<u32>(whole) : n - 1;
+    span.i0 = whole < n - 1 ? whole : n - 1;
     span.i1 = span.i0 + 1 < n - 1 ? span.i0 + 1 : n - 1;
     span.weight = span.i0 == span.i1 ? 1.0f : scaled - static_cast<float>(span.i0);
     return span;
