@@ -108,12 +108,12 @@ std::string ChunkBytes(const Chunk& chunk, u8 version) {
     if (version >= 18) {
         Text(out, chunk.names[2]);
     }
-    U32(out, chunk.spoiledListCount >= 0 ? static_cast<u32>(chunk.spoiledListCount)
-                                         : static_cast<u32>(chunk.lists.size()));
+    U32(out,
+        chunk.spoiledListCount >= 0 ? static_cast<u32>(chunk.spoiledListCount) : static_cast<u32>(chunk.lists.size()));
     for (const List& list : chunk.lists) {
         U32(out, list.layer);
-        U32(out, list.spoiledCount >= 0 ? static_cast<u32>(list.spoiledCount)
-                                        : static_cast<u32>(list.instances.size()));
+        U32(out,
+            list.spoiledCount >= 0 ? static_cast<u32>(list.spoiledCount) : static_cast<u32>(list.instances.size()));
         for (const Instance& instance : list.instances) {
             for (float v : instance.offset) {
                 F32(out, v);

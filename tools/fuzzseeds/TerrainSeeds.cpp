@@ -68,8 +68,8 @@ bool WriteTerrainSeeds(const std::filesystem::path& folder) {
     ok = Write(folder, "grid_count_past_end.bin", 0, tw::GridBytes(spoiled)) && ok;
 
     ok = Write(folder, "mask_empty.bin", 1, tw::MaskBytes(0, {})) && ok;
-    ok = Write(folder, "mask_4x4.bin", 1, tw::MaskBytes(4, std::vector<u8>{0, 10, 20, 255, 1, 2, 3, 4, 5, 6, 7, 8, 9,
-                                                                          254, 128, 64})) &&
+    ok = Write(folder, "mask_4x4.bin", 1,
+               tw::MaskBytes(4, std::vector<u8>{0, 10, 20, 255, 1, 2, 3, 4, 5, 6, 7, 8, 9, 254, 128, 64})) &&
          ok;
     ok = Write(folder, "mask_short.bin", 1, tw::MaskBytes(9, std::vector<u8>(40, 7))) && ok;
 

@@ -41,7 +41,8 @@ void ReadName(File& file, String& name) {
     }
     file.ReadString(name, TerrainChunk::kMaxNameLength);
     if (!name.IsEmpty() && !IsSafeRelativePath(name.GetText(), name.GetTextLength())) {
-        Log::Warning(terrain_records::kLogTerrain, "Terrain chunk texture name refused: it is not a safe relative path");
+        Log::Warning(terrain_records::kLogTerrain,
+                     "Terrain chunk texture name refused: it is not a safe relative path");
         name.Clear();
     }
 }
@@ -279,8 +280,7 @@ void TerrainChunk::SortVegetation(const Vector3& camera, u32 listIndex) {
         const float dx = boundsMin.x - boundsMax.x;
         const float dz = boundsMin.z - boundsMax.z;
         const float diagonal2 = dx * dx + dz * dz;
-        const float distance2 =
-            (camera.x - c.x) * (camera.x - c.x) + c.y * c.y + (camera.z - c.z) * (camera.z - c.z);
+        const float distance2 = (camera.x - c.x) * (camera.x - c.x) + c.y * c.y + (camera.z - c.z) * (camera.z - c.z);
         const float mx = camera.x - list.lastSortPoint.x;
         const float mz = camera.z - list.lastSortPoint.z;
         const float moved2 = mx * mx + mz * mz;

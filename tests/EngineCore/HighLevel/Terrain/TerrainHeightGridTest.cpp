@@ -160,10 +160,9 @@ TEST(TerrainHeightGrid, BothNormalFormsRead) {
         std::array<i8, 3> read;
     };
     const Case cases[] = {
-        {0, {10, -20, 30}, {10, -20, 30}},  // three bytes: y as stored
-        {1, {0, 99, 0}, {0, 127, 0}},       // two bytes: y rebuilt pointing up
-        {1, {-56, 0, 0}, {-56, 113, 0}},
-        {1, {127, 0, 127}, {127, 0, 127}},  // x^2 + z^2 > 127^2: y = 0
+        {0, {10, -20, 30}, {10, -20, 30}},                                         // three bytes: y as stored
+        {1, {0, 99, 0}, {0, 127, 0}},                                              // two bytes: y rebuilt pointing up
+        {1, {-56, 0, 0}, {-56, 113, 0}},       {1, {127, 0, 127}, {127, 0, 127}},  // x^2 + z^2 > 127^2: y = 0
         {1, {-128, 0, -128}, {-128, 0, -128}},
     };
     for (const Case& c : cases) {
@@ -317,7 +316,11 @@ TEST(TerrainHeightGrid, EmptyGrid) {
 
     // Written as the device wrote it: byte steps above the largest float, S = 0.
     const std::string bytes = Written(grid);
-    EXPECT_EQ(UpperHex(bytes), "01000101" "00" "FFFF7F7F" "0000");
+    EXPECT_EQ(UpperHex(bytes),
+              "01000101"
+              "00"
+              "FFFF7F7F"
+              "0000");
     TerrainHeightGrid back;
     ASSERT_TRUE(ReadInto(back, bytes).ok);
     EXPECT_EQ(back.GetResolution(), 0);

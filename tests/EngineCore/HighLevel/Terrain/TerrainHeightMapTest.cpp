@@ -106,7 +106,7 @@ TEST_F(TerrainHeightMap, GetHeightAt) {
         float u, v, h;
     };
     const Case cases[] = {
-        {0.25f, 0.25f, 1.5f}, {0.5f, 0.0f, 1.0f}, {1.0f, 1.0f, 3.0f}, {0.0f, 0.0f, 0.0f},
+        {0.25f, 0.25f, 1.5f}, {0.5f, 0.0f, 1.0f},   {1.0f, 1.0f, 3.0f}, {0.0f, 0.0f, 0.0f},
         {2.0f, 0.0f, 1.0f},   {-1.0f, -1.0f, 0.0f}, {NAN, NAN, 0.0f},
     };
     for (const Case& c : cases) {

@@ -90,14 +90,14 @@ TEST(TerrainLayerMask, Sampling) {
         float u, v, weight;
     };
     const Case cases[] = {
-        {1.0f, 1.0f, 0.2f},      // the last weight
-        {0.0f, 0.0f, 0.0f},      //
-        {0.25f, 0.0f, 0.5f},     // half way along x on row 0
-        {1.0f, 0.0f, 1.0f},      // the last column is not interpolated
-        {0.0f, 0.5f, 0.0f},      //
-        {-1.0f, -1.0f, 0.0f},    // below 0 counts as 0
-        {NAN, 0.0f, 0.0f},       //
-        {0.25f, 0.25f, 0.3f},    // both axes
+        {1.0f, 1.0f, 0.2f},    // the last weight
+        {0.0f, 0.0f, 0.0f},    //
+        {0.25f, 0.0f, 0.5f},   // half way along x on row 0
+        {1.0f, 0.0f, 1.0f},    // the last column is not interpolated
+        {0.0f, 0.5f, 0.0f},    //
+        {-1.0f, -1.0f, 0.0f},  // below 0 counts as 0
+        {NAN, 0.0f, 0.0f},     //
+        {0.25f, 0.25f, 0.3f},  // both axes
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(two.Sample(c.u, c.v), c.weight, 1e-6f) << c.u << "," << c.v;
