@@ -190,8 +190,8 @@ TEST_F(KernelTest, UpdatePausesOnFocusLossAndDrawsThePausedGameOnce) {
     // The render ends by releasing the main target the device handed back.
     const std::vector<std::string> running = {
         "file manager update", "location device update", "input update", "g update",     "process pending",
-        "deferred releases",   "g render begin", "render scene", "g render end", "end frame",
-        "g frame time",        "release target", "g release"};
+        "deferred releases",   "g render begin",         "render scene", "g render end", "end frame",
+        "g frame time",        "release target",         "g release"};
     EXPECT_EQ(kd::Journal(), running);
     EXPECT_EQ(mTarget.references, held);
 

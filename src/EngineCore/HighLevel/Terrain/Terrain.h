@@ -223,7 +223,9 @@ public:
     u8 GetFilterMode() const { return mFilterMode; }
     void SetFilterMode(u8 mode) { mFilterMode = mode; }
     // The object of chunk index; null when it has none or past the chunks.
-    Object* GetChunkObject(u32 index) const { return index < mChunks.GetCount() ? mChunks[index].GetObject() : nullptr; }
+    Object* GetChunkObject(u32 index) const {
+        return index < mChunks.GetCount() ? mChunks[index].GetObject() : nullptr;
+    }
     // The chunk takes a reference (and drops its previous object); false
     // past the chunks.
     bool SetChunkObject(u32 index, Object* object) {
