@@ -83,7 +83,9 @@ bool TerrainHeightMap::Load() {
     mExtraWord = word;
     mExtraByte0 = byte0;
     mExtraByte1 = byte1;
-    mHeights.Reserve(mHeights.GetCount() + count);
+    // The samples are the file's alone, whatever the map held.
+    mHeights.Clear(false);
+    mHeights.Reserve(count);
     for (u32 i = 0; i < count; ++i) {
         const float value = file.ReadFloat();
         mHeights.Add(value);

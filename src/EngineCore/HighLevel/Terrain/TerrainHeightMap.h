@@ -26,8 +26,9 @@ public:
     ~TerrainHeightMap() override;
 
     void Release() override { DropReference(); }
-    // A file whose count is not width * height or exceeds what it holds
-    // fails as corrupted and leaves the map as it was.
+    // Replaces the samples by the file's. A file whose count is not width *
+    // height or exceeds what it holds fails as corrupted and leaves the map
+    // as it was.
     bool Load() override;
     // Empties the samples (storage kept) and loads.
     bool Reload() override;

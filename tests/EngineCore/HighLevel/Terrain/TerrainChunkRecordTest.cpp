@@ -132,6 +132,18 @@ TEST_F(TerrainChunkRecord, Version39RoundTrip) {
     sorted.flags = 0x80000023u;
     std::swap(sorted.lists[0], sorted.lists[1]);
     EXPECT_EQ(Written(chunk), tw::ChunkBytes(sorted, 39));
+
+    // A list is written in its last sort order: farthest from the camera first.
+    chunk.SortVegetation({100, 0, -100}, 1);
+    TerrainChunk back;
+    ReadInto(back, Written(chunk), 39);
+    const auto& order = back.vegetation.GetValueAt(1).instances;
+    ASSERT_EQ(order.GetCount(), 2u);
+    EXPECT_EQ(order[0].colour, 0x11223344u);
+    EXPECT_EQ(order[1].colour, 0x55667788u);
+    chunk.SortVegetation({-100, 0, 100}, 1);
+    ReadInto(back, Written(chunk), 39);
+    EXPECT_EQ(back.vegetation.GetValueAt(1).instances[0].colour, 0x55667788u);
 }
 
 TEST_F(TerrainChunkRecord, OlderVersions) {

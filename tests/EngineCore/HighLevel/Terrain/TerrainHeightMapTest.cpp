@@ -97,6 +97,8 @@ TEST_F(TerrainHeightMap, SamplesAndExtrasRoundTripAndReloadKeepsTheCount) {
     EXPECT_EQ(back->GetHeights()[5], 6.5f);
     ASSERT_TRUE(back->Reload());
     EXPECT_EQ(back->GetHeights().GetCount(), 6u);
+    ASSERT_TRUE(back->Load());
+    EXPECT_EQ(back->GetHeights().GetCount(), 6u) << "a load replaces the samples";
 }
 
 TEST_F(TerrainHeightMap, GetHeightAt) {
