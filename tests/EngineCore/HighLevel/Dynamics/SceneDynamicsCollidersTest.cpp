@@ -326,6 +326,21 @@ TEST_F(Colliders, TerrainChunkGrid) {
     EXPECT_EQ(p[2], 30);
 }
 
+TEST_F(Colliders, TerrainChunkSitsAtItsObjectWhenItHasOne) {
+    MakeTerrain(Terrain::kFlagCollisions, {3}, 20.0f, 0.0f, {1, 1, 1});
+    Object* o = factory.CreateObject(0, 0);
+    o->GetTransform().SetTranslation({-4, 5, 6}, Transform::kSpaceGlobal);
+    ASSERT_TRUE(scene->GetTerrain()->SetChunkObject(0, o));
+    o->Release();  // the chunk holds its own reference
+    manager->RebuildTerrainColliders();
+    const DYNColliderRecord* r = manager->FindTerrainChunkCollider(0);
+    ASSERT_NE(r, nullptr);
+    const dReal* p = dGeomGetPosition(r->geometry);
+    EXPECT_EQ(p[0], -4);
+    EXPECT_EQ(p[1], 5);
+    EXPECT_EQ(p[2], 6);
+}
+
 TEST_F(Colliders, TerrainChunksNeedTheFlagAndAUsableGrid) {
     MakeTerrain(0, {5, 1, 0, 4});
     scene->GetTerrain()->GetChunkAt(3).boundsMax.x = std::numeric_limits<float>::infinity();
