@@ -65,7 +65,7 @@ bool FlatTerrain::IntersectRay(const Segment& segment, float& distanceSquared) c
     }
     const Vector3 hit = segment.start + (segment.end - segment.start) * t;
     for (u32 i = 0; i < GetChunkCount(); ++i) {
-        const Box& box = GetChunkAt(i).box;
+        const Box box = GetChunkAt(i).GetBox();
         if (hit.x >= box.min.x && hit.x <= box.max.x && hit.z >= box.min.z && hit.z <= box.max.z) {
             distanceSquared = (hit - segment.start).LengthSquared();
             return true;

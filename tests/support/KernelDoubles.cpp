@@ -58,7 +58,7 @@ KERNEL_MAKE(MakeOceanUpdater, SceneOceanUpdaterThread, Ocean)
 KERNEL_MAKE(MakeScriptIdentifierList, ScriptIdentifierList, Identifiers)
 KERNEL_MAKE(MakeScriptAPITable, ScriptAPITable, APITable)
 KERNEL_MAKE(MakeFileManager, FileManager, Files)
-KERNEL_MAKE(MakeTerrainService, TerrainService, Terrain)
+KERNEL_MAKE(MakeLocationDevice, LocationDevice, Location)
 KERNEL_MAKE(MakeLocalizationTable, LocalizationTable, Localization)
 
 #undef KERNEL_MAKE

@@ -19,7 +19,7 @@
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/HighLevel/Scene/SceneFactory.h"
 #include "EngineCore/HighLevel/Scene/SceneOceanUpdaterThread.h"
-#include "EngineCore/HighLevel/Terrain/TerrainService.h"
+#include "EngineCore/HighLevel/Terrain/LocationDevice.h"
 #include "EngineCore/Kernel/INPDevice.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
@@ -285,8 +285,9 @@ KERNEL_DOUBLE(APITable, ScriptAPITable, )
 KERNEL_DOUBLE(
     Files, FileManager, void Update() override { Note("file manager update"); })
 KERNEL_DOUBLE(
-    Terrain, TerrainService,
-    void Update() override { Note("terrain update"); } void Destroy() override { Note("terrain destroy"); })
+    Location, LocationDevice, void Update() override { Note("location device update"); } void Shutdown() override {
+        Note("location device shutdown");
+    })
 KERNEL_DOUBLE(Localization, LocalizationTable, )
 
 #undef KERNEL_DOUBLE
@@ -310,7 +311,7 @@ public:
     ScriptIdentifierList* MakeScriptIdentifierList() override;
     ScriptAPITable* MakeScriptAPITable() override;
     FileManager* MakeFileManager() override;
-    TerrainService* MakeTerrainService() override;
+    LocationDevice* MakeLocationDevice() override;
     LocalizationTable* MakeLocalizationTable() override;
     Renderer* MakeRenderer() override;
     void ClearScriptRunningStack() override { Note("clear running stack"); }

@@ -8,8 +8,9 @@
 // <folder>/texture_*, scene files into <folder>/scene_file, and light-map
 // and music sections into <folder>/lightmap_section and
 // <folder>/music_section, trails into <folder>/trail_file, HUD
-// templates into <folder>/hud_template, and power manager inputs into
-// <folder>/power_manager.
+// templates into <folder>/hud_template, power manager inputs into
+// <folder>/power_manager, and terrain records into
+// <folder>/terrain_records.
 
 #include <cstdio>
 #include <cstring>
@@ -56,6 +57,8 @@ bool WriteParticleSeeds(const std::filesystem::path& folder);
 bool WriteHudTemplateSeeds(const std::filesystem::path& folder);
 // PowerManagerSeeds.cpp: the power manager target.
 bool WritePowerManagerSeeds(const std::filesystem::path& folder);
+// TerrainSeeds.cpp: the terrain record target.
+bool WriteTerrainSeeds(const std::filesystem::path& folder);
 
 namespace {
 
@@ -520,8 +523,9 @@ int main(int argc, char** argv) {
     const bool particles = WriteParticleSeeds(root / "particle_file");
     const bool hudTemplates = WriteHudTemplateSeeds(root / "hud_template");
     const bool powerManager = WritePowerManagerSeeds(root / "power_manager");
+    const bool terrain = WriteTerrainSeeds(root / "terrain_records");
     return packs && files && records && materials && sectors && instances && textures && navigation && scenes &&
-                   lightmaps && musics && trails && particles && hudTemplates && powerManager
+                   lightmaps && musics && trails && particles && hudTemplates && powerManager && terrain
                ? 0
                : 1;
 }

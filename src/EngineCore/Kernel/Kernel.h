@@ -39,7 +39,7 @@ class ScriptAPITable;
 class ValueSet;
 using ScriptIdentifierList = ValueSet;
 class SNDDevice;
-class TerrainService;
+class LocationDevice;
 class Timer;
 class VIDDevice;
 
@@ -104,6 +104,7 @@ public:
     void SetGraphicsDeviceForTests(GFXDevice* device) { mGraphicsDevice = device; }
     void SetVideoDeviceForTests(VIDDevice* device) { mVideoDevice = device; }
     void SetInputDeviceForTests(INPDevice* device) { mInputDevice = device; }
+    void SetLocationDeviceForTests(LocationDevice* device) { mLocationDevice = device; }
 
     // ---- folders ----
     // Keeps the text, appending "/" unless it ends with "/" or "\".
@@ -146,7 +147,7 @@ public:
     FileManager* GetFileManager() const { return mFileManager; }
     LocalizationTable* GetLocalizationTable() const { return mLocalizationTable; }
     NetworkInfo* GetNetworkInfo() const { return mNetworkInfo; }
-    TerrainService* GetTerrainService() const { return mTerrainService; }
+    LocationDevice* GetLocationDevice() const { return mLocationDevice; }
     Game* GetCurrentGame() const { return mCurrentGame; }
     // Takes a reference on the game and releases the previous one.
     void SetCurrentGame(Game* game);
@@ -276,7 +277,7 @@ private:
     FileManager* mFileManager = nullptr;
     LocalizationTable* mLocalizationTable = nullptr;
     NetworkInfo* mNetworkInfo = nullptr;
-    TerrainService* mTerrainService = nullptr;
+    LocationDevice* mLocationDevice = nullptr;
     i32 mHostWord = 0;
 
     Callback<CacheAddFileFunction> mCacheAddFile;

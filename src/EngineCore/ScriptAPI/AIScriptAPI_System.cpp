@@ -12,7 +12,7 @@
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/AI/AIVariable.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
-#include "EngineCore/HighLevel/Terrain/LocationState.h"
+#include "EngineCore/HighLevel/Terrain/LocationDevice.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
 #include "EngineCore/LowLevel/Core/System/SystemInfo.h"
@@ -337,63 +337,80 @@ i32 AIAPI::system::getClientOption(i32 argc, const Value* arguments, Value* resu
 }
 
 // [SECTION] location and heading
+// Without the kernel's device every service answers as unsupported.
+
+namespace {
+
+LocationDevice* Location() {
+    return Kernel::GetInstance()->GetLocationDevice();
+}
+
+}  // namespace
 
 i32 AIAPI::system::isLocationSupported(i32, const Value*, Value* results) {
     ScriptAPIResults out(results);
-    out.Boolean(LocationState::Get().IsLocationSupported());
+    LocationDevice* device = Location();
+    out.Boolean(device != nullptr && device->IsLocationSupported());
     return out.Done();
 }
 
 i32 AIAPI::system::isLocationEnabled(i32, const Value*, Value* results) {
     ScriptAPIResults out(results);
-    out.Boolean(LocationState::Get().IsLocationEnabled());
+    const LocationDevice* device = Location();
+    out.Boolean(device != nullptr && device->IsLocationEnabled());
     return out.Done();
 }
 
 i32 AIAPI::system::enableLocation(i32, const Value*, Value* results) {
     ScriptAPIResults out(results);
-    out.Boolean(LocationState::Get().EnableLocation());
+    LocationDevice* device = Location();
+    out.Boolean(device != nullptr && device->EnableLocation());
     return out.Done();
 }
 
 i32 AIAPI::system::getLocation(i32, const Value*, Value* results) {
     ScriptAPIResults out(results);
-    const LocationState& state = LocationState::Get();
-    for (u32 i = 0; i < 3; ++i) {
-        out.Number(state.IsLocationEnabled() ? state.GetLocation()[i] : 0.0f);
-    }
+    const LocationDevice* device = Location();
+    const bool on = device != nullptr && device->IsLocationEnabled();
+    const Vector3 location = on ? device->GetLocation() : Vector3{0.0f, 0.0f, 0.0f};
+    out.Number(location.x);
+    out.Number(location.y);
+    out.Number(location.z);
     return out.Done();
 }
 
 i32 AIAPI::system::isHeadingSupported(i32, const Value*, Value* results) {
     ScriptAPIResults out(results);
-    out.Boolean(LocationState::Get().IsHeadingSupported());
+    LocationDevice* device = Location();
+    out.Boolean(device != nullptr && device->IsHeadingSupported());
     return out.Done();
 }
 
 i32 AIAPI::system::isHeadingEnabled(i32, const Value*, Value* results) {
     ScriptAPIResults out(results);
-    out.Boolean(LocationState::Get().IsHeadingEnabled());
+    const LocationDevice* device = Location();
+    out.Boolean(device != nullptr && device->IsHeadingEnabled());
     return out.Done();
 }
 
 i32 AIAPI::system::enableHeading(i32, const Value*, Value* results) {
     ScriptAPIResults out(results);
-    out.Boolean(LocationState::Get().EnableHeading());
+    LocationDevice* device = Location();
+    out.Boolean(device != nullptr && device->EnableHeading());
     return out.Done();
 }
 
 i32 AIAPI::system::getHeading(i32, const Value*, Value* results) {
     ScriptAPIResults out(results);
-    const LocationState& state = LocationState::Get();
-    out.Number(state.IsHeadingEnabled() ? state.GetHeading() : -1.0f);
+    const LocationDevice* device = Location();
+    out.Number(device != nullptr && device->IsHeadingEnabled() ? device->GetHeading() : -1.0f);
     return out.Done();
 }
 
 i32 AIAPI::system::getSecondHeading(i32, const Value*, Value* results) {
     ScriptAPIResults out(results);
-    const LocationState& state = LocationState::Get();
-    out.Number(state.IsHeadingEnabled() ? state.GetSecondHeading() : -1.0f);
+    const LocationDevice* device = Location();
+    out.Number(device != nullptr && device->IsHeadingEnabled() ? device->GetSecondHeading() : -1.0f);
     return out.Done();
 }
 

@@ -35,7 +35,7 @@
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/HighLevel/Scene/SceneFactory.h"
 #include "EngineCore/HighLevel/Scene/SceneOceanUpdaterThread.h"
-#include "EngineCore/HighLevel/Terrain/TerrainService.h"
+#include "EngineCore/HighLevel/Terrain/LocationDevice.h"
 #include "EngineCore/Kernel/INPDevice.h"
 #include "EngineCore/Startup/KernelServiceMaker.h"
 #include "EngineCore/Kernel/NetworkInfo.h"
@@ -251,7 +251,7 @@ bool Kernel::Init(i32 startMode) {
     mScriptIdentifierList = maker.MakeScriptIdentifierList();
     mScriptAPITable = maker.MakeScriptAPITable();
     mFileManager = maker.MakeFileManager();
-    mTerrainService = maker.MakeTerrainService();
+    mLocationDevice = maker.MakeLocationDevice();
     mLocalizationTable = maker.MakeLocalizationTable();
     mNetworkInfo = MEM_NEW(kMemoryTagNetwork, NetworkInfo);
     AIGameLink::Set(&sGameLink);
@@ -290,8 +290,8 @@ bool Kernel::Update() {
     if (mFileManager != nullptr) {
         mFileManager->Update();
     }
-    if (mTerrainService != nullptr) {
-        mTerrainService->Update();
+    if (mLocationDevice != nullptr) {
+        mLocationDevice->Update();
     }
     if (mInputDevice != nullptr) {
         mInputDevice->Update();
@@ -551,10 +551,10 @@ void Kernel::DestroyServices() {
     FileManager* files = mFileManager;
     mFileManager = nullptr;
     MEM_DELETE(files);
-    if (mTerrainService != nullptr) {
-        mTerrainService->Destroy();
+    if (mLocationDevice != nullptr) {
+        mLocationDevice->Shutdown();
     }
-    DeleteService(mTerrainService);
+    DeleteService(mLocationDevice);
     DeleteService(mOceanUpdater);
     DeleteService(mParticleUpdater);
     DeleteService(mVideoDevice);

@@ -15,6 +15,8 @@
 #include "EngineCore/HighLevel/Scene/SceneOceanUpdaterThread.h"
 #include "EngineCore/HighLevel/Scripting/Script.h"
 #include "EngineCore/HighLevel/Sound/SoundBank.h"
+#include "EngineCore/HighLevel/Terrain/LocationDevice.h"
+#include "EngineCore/HighLevel/Terrain/TerrainHeightMap.h"
 #include "EngineCore/Kernel/INPDevice.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/Kernel/XMLTemplate.h"
@@ -61,6 +63,7 @@ ResourceFactory* KernelServiceMaker::MakeResourceFactory() {
     ResourceFactory::RegisterClass(GFXPixelMap::kResourceType, &GFXPixelMap::Allocate);
     ResourceFactory::RegisterClass(HUDTemplate::kType, &HUDTemplate::Create);
     ResourceFactory::RegisterClass(HUDCursor::kType, &HUDCursor::Create);
+    ResourceFactory::RegisterClass(TerrainHeightMap::kType, &TerrainHeightMap::CreateResource);
     return MEM_NEW(kMemoryTagResources, ResourceFactory);
 }
 
@@ -106,6 +109,10 @@ GameFactory* KernelServiceMaker::MakeGameFactory() {
 
 FileManager* KernelServiceMaker::MakeFileManager() {
     return MEM_NEW(kMemoryTagCache, FileManager);
+}
+
+LocationDevice* KernelServiceMaker::MakeLocationDevice() {
+    return MEM_NEW(kMemoryTagTerrain, LocationDevice);
 }
 
 ScriptAPITable* KernelServiceMaker::MakeScriptAPITable() {

@@ -24,7 +24,7 @@ class ScriptAPITable;
 class ValueSet;
 using ScriptIdentifierList = ValueSet;
 class SNDDevice;
-class TerrainService;
+class LocationDevice;
 class VIDDevice;
 
 class KernelServiceMaker {
@@ -49,7 +49,7 @@ public:
     // The table the games register the script API functions into.
     virtual ScriptAPITable* MakeScriptAPITable();
     virtual FileManager* MakeFileManager();
-    virtual TerrainService* MakeTerrainService() { return nullptr; }
+    virtual LocationDevice* MakeLocationDevice();
     virtual LocalizationTable* MakeLocalizationTable();
     // Asked when the graphics device is ready and no renderer exists yet.
     virtual Renderer* MakeRenderer();

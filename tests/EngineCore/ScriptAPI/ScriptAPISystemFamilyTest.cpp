@@ -9,7 +9,7 @@
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/AI/AIVariable.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
-#include "EngineCore/HighLevel/Terrain/LocationState.h"
+#include "EngineCore/HighLevel/Terrain/LocationDevice.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/System/SystemInfo.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
@@ -78,7 +78,7 @@ protected:
         Kernel::GetInstance()->SetGraphicsDeviceForTests(nullptr);
         Kernel::GetInstance()->SetClientKind(0);
         Kernel::GetInstance()->SetClientSubKind(0);
-        LocationState::Get().Reset();
+        Kernel::GetInstance()->SetLocationDeviceForTests(nullptr);
         mScope.reset();
     }
     Host mHost;
@@ -407,23 +407,33 @@ TEST(ScriptAPISystemListings, TheFirstNameInAnEmptyTableStaysOwnedByTheTable) {
 // ---- location
 
 TEST_F(SystemTexts, LocationAndHeadingStayUnknownOnThisHost) {
-    LocationState::Get().Reset();  // other script calls may have asked already
-    EXPECT_FALSE(LocationState::Get().IsInitialized());
-    EXPECT_FALSE(BooleanOf(CallDirect(&AIAPI::system::isLocationEnabled)));
-    EXPECT_FALSE(LocationState::Get().IsInitialized());
-    EXPECT_EQ(NumberOf(CallDirect(&AIAPI::system::getHeading)), -1.0f);
-    EXPECT_EQ(NumberOf(CallDirect(&AIAPI::system::getSecondHeading)), -1.0f);
-    const Results location = CallDirect(&AIAPI::system::getLocation);
-    ASSERT_EQ(location.count, 3);
-    for (i32 i = 0; i < 3; ++i) {
-        EXPECT_EQ(NumberOf(location, i), 0.0f);
+    // With no device and with the kernel's device alike.
+    LocationDevice device;
+    for (LocationDevice* installed : {static_cast<LocationDevice*>(nullptr), &device}) {
+        SCOPED_TRACE(installed != nullptr ? "device" : "no device");
+        Kernel::GetInstance()->SetLocationDeviceForTests(installed);
+        EXPECT_FALSE(BooleanOf(CallDirect(&AIAPI::system::isLocationEnabled)));
+        EXPECT_FALSE(device.IsInitialised()) << "an enabled query does not initialise";
+        EXPECT_EQ(NumberOf(CallDirect(&AIAPI::system::getHeading)), -1.0f);
+        EXPECT_EQ(NumberOf(CallDirect(&AIAPI::system::getSecondHeading)), -1.0f);
+        EXPECT_FALSE(BooleanOf(CallDirect(&AIAPI::system::enableHeading, {Value::MakeBoolean(true)})));
+        EXPECT_EQ(device.IsInitialised(), installed != nullptr);
+        EXPECT_FALSE(BooleanOf(CallDirect(&AIAPI::system::enableLocation, {Value::MakeBoolean(true)})));
+        EXPECT_FALSE(BooleanOf(CallDirect(&AIAPI::system::isLocationSupported)));
+        EXPECT_FALSE(BooleanOf(CallDirect(&AIAPI::system::isHeadingSupported)));
+        EXPECT_FALSE(BooleanOf(CallDirect(&AIAPI::system::isHeadingEnabled)));
+        EXPECT_EQ(NumberOf(CallDirect(&AIAPI::system::getHeading)), -1.0f);
+        // A value set without enabling stays hidden.
+        device.SetLocation(1, 2, 3);
+        device.SetHeadings(10, 20);
+        const Results location = CallDirect(&AIAPI::system::getLocation);
+        ASSERT_EQ(location.count, 3);
+        for (i32 i = 0; i < 3; ++i) {
+            EXPECT_EQ(NumberOf(location, i), 0.0f);
+        }
+        EXPECT_EQ(NumberOf(CallDirect(&AIAPI::system::getSecondHeading)), -1.0f);
+        device.Shutdown();
     }
-    EXPECT_FALSE(BooleanOf(CallDirect(&AIAPI::system::enableHeading, {Value::MakeBoolean(true)})));
-    EXPECT_TRUE(LocationState::Get().IsInitialized());
-    EXPECT_FALSE(BooleanOf(CallDirect(&AIAPI::system::enableLocation, {Value::MakeBoolean(true)})));
-    EXPECT_FALSE(BooleanOf(CallDirect(&AIAPI::system::isLocationSupported)));
-    EXPECT_FALSE(BooleanOf(CallDirect(&AIAPI::system::isHeadingSupported)));
-    EXPECT_EQ(NumberOf(CallDirect(&AIAPI::system::getHeading)), -1.0f);
 }
 
 // ---- host functions and callbacks

@@ -78,7 +78,7 @@ TEST_F(KernelTest, InitCreatesServicesInOrderOnce) {
         "make ScriptIdentifierList",
         "make ScriptAPITable",
         "make FileManager",
-        "make TerrainService",
+        "make LocationDevice",
         "make LocalizationTable",
     };
     EXPECT_EQ(kd::Journal(), expected);
@@ -141,8 +141,8 @@ TEST_F(KernelTest, ShutdownWaitsForPendingLoadsThenDestroysInOrder) {
         "~ScriptAPITable",
         "~LocalizationTable",
         "~FileManager",
-        "terrain destroy",
-        "~TerrainService",
+        "location device shutdown",
+        "~LocationDevice",
         "~SceneOceanUpdaterThread",
         "~GFXParticleSystemUpdaterThread",
         "~VIDDevice",
@@ -189,9 +189,9 @@ TEST_F(KernelTest, UpdatePausesOnFocusLossAndDrawsThePausedGameOnce) {
     ASSERT_TRUE(mKernel->Update());
     // The render ends by releasing the main target the device handed back.
     const std::vector<std::string> running = {
-        "file manager update", "terrain update", "input update", "g update",     "process pending",
-        "deferred releases",   "g render begin", "render scene", "g render end", "end frame",
-        "g frame time",        "release target", "g release"};
+        "file manager update", "location device update", "input update", "g update",     "process pending",
+        "deferred releases",   "g render begin",         "render scene", "g render end", "end frame",
+        "g frame time",        "release target",         "g release"};
     EXPECT_EQ(kd::Journal(), running);
     EXPECT_EQ(mTarget.references, held);
 

@@ -17,15 +17,17 @@ class Scene;
 class Transform;
 struct DYNColliderRecord;
 
-// A terrain chunk as its collision mesh is built from it: the chunk node's
-// global translation, the chunk's width along X, its samples per side and
-// its heights (sample number = column x resolution + row).
+// A terrain chunk as its collision mesh is built from it: the chunk's
+// position, its width along X, its samples per side and its heights
+// (sample number = column x resolution + row), read in place: heightStride
+// bytes from one height to the next.
 struct DYNTerrainChunk {
     Vector3 position = {0.0f, 0.0f, 0.0f};
     float width = 0.0f;
     u32 resolution = 0;
     const float* heights = nullptr;
     u32 heightCount = 0;
+    u32 heightStride = 4;
 };
 
 class DYNLink {

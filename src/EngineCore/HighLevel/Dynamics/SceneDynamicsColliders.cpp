@@ -419,7 +419,8 @@ void SceneDynamicsManager::BuildTerrainChunkCollider(u32 chunkIndex) {
     }
     const u32 g = chunk.resolution;
     // One sample per side divides by zero; the heights must cover the grid.
-    if (g <= 1 || chunk.heights == nullptr || chunk.heightCount < g * g || !std::isfinite(chunk.width)) {
+    if (g <= 1 || chunk.heights == nullptr || chunk.heightCount < g * g || chunk.heightStride < sizeof(float) ||
+        !std::isfinite(chunk.width)) {
         Log::WarningF(0, "Terrain chunk %u has no usable height grid: no collision mesh", chunkIndex);
         return;
     }
@@ -434,7 +435,10 @@ void SceneDynamicsManager::BuildTerrainChunkCollider(u32 chunkIndex) {
     for (u32 i = 0; ok && i < g; ++i) {
         for (u32 j = 0; j < g; ++j) {
             record->vertices.Add(std::trunc(start + static_cast<double>(j) * cell));
-            record->vertices.Add(static_cast<dReal>(chunk.heights[j * g + i]));
+            float height = 0.0f;
+            std::memcpy(&height, reinterpret_cast<const u8*>(chunk.heights) + (j * g + i) * chunk.heightStride,
+                        sizeof(height));
+            record->vertices.Add(static_cast<dReal>(height));
             record->vertices.Add(std::trunc(start + static_cast<double>(i) * cell));
         }
     }

@@ -426,7 +426,7 @@ void RendererDebugDraw::DrawTerrainWeights(Object* cameraObject) {
             u8* colors = buffer->GetLockPointer();
             const u32 stride = buffer->GetStride();
             const u32 n = layer->gridSize;
-            const u32 resolution = terrain->GetChunkAt(static_cast<u32>(chunk)).resolution;
+            const u32 resolution = terrain->GetChunkAt(static_cast<u32>(chunk)).heightGrid.GetResolution();
             for (u32 j = 0; colors != nullptr && n > 0 && j < n; ++j) {
                 for (u32 i = 0; i < n; ++i) {
                     const u32 at = i + n * j;
@@ -513,7 +513,7 @@ void RendererDebugDraw::DrawTerrain(Object* cameraObject) {
     for (u32 i = 0; i < tool->GetSelectedTerrainChunkCount(); ++i) {
         const i32 chunk = tool->GetSelectedTerrainChunk(i);
         if (chunk >= 0 && static_cast<u32>(chunk) < terrain->GetChunkCount()) {
-            const Box& box = terrain->GetChunkAt(static_cast<u32>(chunk)).box;
+            const Box box = terrain->GetChunkAt(static_cast<u32>(chunk)).GetBox();
             AddBracketBox(box.min, box.max, 0x218851FF);
         }
     }

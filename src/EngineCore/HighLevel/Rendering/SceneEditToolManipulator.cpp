@@ -228,7 +228,7 @@ u32 ForEachSelectedElement(const SceneEditTool& tool, Visit&& visit) {
         const i32 chunk = tool.GetSelectedTerrainChunk(i);
         if (chunk >= 0 && static_cast<u32>(chunk) < terrain->GetChunkCount()) {
             element.kind = SelectedElement::kChunk;
-            element.box = terrain->GetChunkAt(static_cast<u32>(chunk)).box;
+            element.box = terrain->GetChunkAt(static_cast<u32>(chunk)).GetBox();
             element.sphere = {element.box.Center(), (element.box.max - element.box.min).Length() * 0.5f};
             visit(element);
             ++visited;

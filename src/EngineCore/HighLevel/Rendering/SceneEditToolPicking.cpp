@@ -397,7 +397,7 @@ void SceneEditTool::ApplyRectangle(u32 action) {
     if (mEditMode == kEditModeTerrainChunks) {
         const Terrain* terrain = mScene->GetTerrain();
         for (u32 i = 0; terrain != nullptr && i < terrain->GetChunkCount(); ++i) {
-            if (!test.Qualifies(terrain->GetChunkAt(i).box.Center())) {
+            if (!test.Qualifies(terrain->GetChunkAt(i).GetBox().Center())) {
                 continue;
             }
             const i32 index = static_cast<i32>(i);

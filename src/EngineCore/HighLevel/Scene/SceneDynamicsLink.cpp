@@ -61,11 +61,17 @@ public:
             return false;
         }
         const TerrainChunk& chunk = terrain->GetChunkAt(index);
-        out.position = chunk.nodeTranslation;
-        out.width = chunk.box.max.x - chunk.box.min.x;
-        out.resolution = chunk.resolution;
-        out.heights = chunk.heights.GetItems();
-        out.heightCount = chunk.heights.GetCount();
+        const Box box = chunk.GetBox();
+        out.position = box.Center();
+        if (const Object* object = chunk.GetObject()) {
+            object->GetTransform().GetGlobalTranslation(out.position);
+        }
+        out.width = box.max.x - box.min.x;
+        const TerrainHeightGrid& grid = chunk.heightGrid;
+        out.resolution = grid.GetResolution();
+        out.heights = grid.GetSampleCount() > 0 ? &grid.GetSamples()[0].height : nullptr;
+        out.heightCount = grid.GetSampleCount();
+        out.heightStride = static_cast<u32>(sizeof(TerrainHeightSample));
         return true;
     }
     DYNController* GetController(Object* object) override { return object->GetDynamicsController(); }

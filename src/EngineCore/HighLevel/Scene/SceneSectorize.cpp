@@ -266,7 +266,7 @@ void SceneSectorManager::CountContents(const Box& box, Array<Vector3, kMemoryTag
         return;
     }
     for (u32 i = 0; i < terrain->GetChunkCount(); ++i) {
-        const Box& chunk = terrain->GetChunkAt(i).box;
+        const Box chunk = terrain->GetChunkAt(i).GetBox();
         if (!IsInside(chunk, box)) {
             continue;
         }

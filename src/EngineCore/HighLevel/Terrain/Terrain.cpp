@@ -60,7 +60,7 @@ bool Terrain::FindNearestChunk(i32& index, const Vector3& point) const {
     index = -1;
     float best = 0.0f;
     for (u32 i = 0; i < mChunks.GetCount(); ++i) {
-        Vector3 position = mChunks[i].box.Center();
+        Vector3 position = mChunks[i].GetBox().Center();
         if (const Object* object = GetChunkObject(i)) {
             object->GetTransform().GetGlobalTranslation(position);
         }

@@ -1,13 +1,13 @@
 #pragma once
 
 // Terrain: the height-map terrain a scene may own. The chunk tree is not
-// built yet: a terrain holds its flags, its bounding box and its chunks
-// (box, the sector each lies in, the translation of its node, its height
-// grid); the operations the scene calls are virtual so tests can watch
-// them. The terrain's section of the scene file is kept as bytes and
+// built yet: a terrain holds its flags, its bounding box and its chunk
+// records (TerrainChunk.h); the operations the scene calls are virtual so
+// tests can watch them. The terrain's section of the scene file is kept as bytes and
 // written back unchanged.
 
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
+#include "EngineCore/HighLevel/Terrain/TerrainChunk.h"
 #include "EngineCore/Kernel/Resource.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
@@ -22,18 +22,6 @@ class File;
 class GFXTexture;
 class Object;
 class Scene;
-
-struct TerrainChunk {
-    Box box = {};
-    // The scene sector holding the box; -1 outside every sector.
-    i32 sector = -1;
-    // Global translation of the node that places the chunk.
-    Vector3 nodeTranslation = {0.0f, 0.0f, 0.0f};
-    // Samples per side.
-    u8 resolution = 0;
-    // Heights, sample number = column x resolution + row.
-    Array<float, kMemoryTagTerrain> heights;
-};
 
 // A vertex of a ground quad: position and texture coordinates.
 struct TerrainGroundVertex {
@@ -98,7 +86,7 @@ public:
     // Every chunk asks the sector tree for its sector.
     void UpdateChunkSectors(const TerrainSectorLookup& sectors) {
         for (u32 i = 0; i < mChunks.GetCount(); ++i) {
-            sectors.UpdateSectorIndex(mChunks[i].sector, mChunks[i].box);
+            sectors.UpdateSectorIndex(mChunks[i].sector, mChunks[i].GetBox());
         }
     }
 
@@ -114,11 +102,15 @@ public:
     u32 GetChunkCount() const { return mChunks.GetCount(); }
     const TerrainChunk& GetChunkAt(u32 index) const { return mChunks[index]; }
     TerrainChunk& GetChunkAt(u32 index) { return mChunks[index]; }
-    // The new chunk's index, or -1 when it cannot be added.
+    // The new chunk's index, or -1 when it cannot be added. Its object is
+    // left null.
     i32 AddChunk(const Box& box) {
-        TerrainChunk chunk;
-        chunk.box = box;
-        return mChunks.Add(chunk);
+        TerrainChunk* chunk = mChunks.AddDefault();
+        if (chunk == nullptr) {
+            return -1;
+        }
+        chunk->SetBox(box);
+        return static_cast<i32>(mChunks.GetCount() - 1);
     }
     // The ground height and unit normal at a world point; false outside the
     // terrain. Called from the particle updater too, so it only reads.
@@ -230,15 +222,17 @@ public:
     }
     u8 GetFilterMode() const { return mFilterMode; }
     void SetFilterMode(u8 mode) { mFilterMode = mode; }
-    // The object that draws chunk index (not owned); null when it has none.
-    Object* GetChunkObject(u32 index) const { return index < mChunkObjects.GetCount() ? mChunkObjects[index] : nullptr; }
+    // The object of chunk index; null when it has none or past the chunks.
+    Object* GetChunkObject(u32 index) const {
+        return index < mChunks.GetCount() ? mChunks[index].GetObject() : nullptr;
+    }
+    // The chunk takes a reference (and drops its previous object); false
+    // past the chunks.
     bool SetChunkObject(u32 index, Object* object) {
-        while (mChunkObjects.GetCount() <= index) {
-            if (mChunkObjects.Add(nullptr) < 0) {
-                return false;
-            }
+        if (index >= mChunks.GetCount()) {
+            return false;
         }
-        mChunkObjects[index] = object;
+        mChunks[index].SetObject(object);
         return true;
     }
     // Chooses the chunks to draw for the observers and fills the visible
@@ -304,7 +298,6 @@ private:
     Array<TerrainCurveLayer*, kMemoryTagTerrain> mCurveLayers;
     u32 mColours[4] = {0x000000FF, 0x808080FF, 0xFFFFFFFF, 0x000000FF};
     u8 mFilterMode = 0;
-    Array<Object*, kMemoryTagTerrain> mChunkObjects;
     Array<u32, kMemoryTagTerrain> mVisibleChunks;
     Array<ChunkDrawRecord, kMemoryTagTerrain> mChunkDrawRecords;
     Array<LayerRecord*, kMemoryTagTerrain> mLayerRecords;

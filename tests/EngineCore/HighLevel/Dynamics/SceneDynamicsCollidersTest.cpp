@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "DynamicsFixture.h"
@@ -78,20 +79,19 @@ protected:
     static u32 TriangleCount(const DYNColliderRecord* r) { return r->indices.GetCount() / 3; }
 
     // A colliding terrain of one chunk per entry: G samples per side over
-    // the given width, heights all h, the chunk node at position.
+    // the given width, heights all h, the chunk's box centred on position
+    // (the chunks have no object).
     Terrain* MakeTerrain(u32 flags, const std::vector<u8>& resolutions, float width = 100.0f, float h = 0.0f,
                          const Vector3& position = {0, 0, 0}) {
         EXPECT_TRUE(scene->CreateTerrain());
         Terrain* t = scene->GetTerrain();
         t->SetFlags(flags);
         for (u8 g : resolutions) {
-            const i32 index = t->AddChunk({{-width / 2, -1, -width / 2}, {width / 2, 1, width / 2}});
+            const Vector3 half = {width / 2, 1, width / 2};
+            const i32 index = t->AddChunk({position - half, position + half});
             TerrainChunk& chunk = t->GetChunkAt(static_cast<u32>(index));
-            chunk.resolution = g;
-            chunk.nodeTranslation = position;
-            for (u32 k = 0; k < static_cast<u32>(g) * g; ++k) {
-                chunk.heights.Add(h);
-            }
+            EXPECT_TRUE(chunk.heightGrid.Resize(g));
+            chunk.heightGrid.Fill(h, {0, 1, 0});
         }
         return t;
     }
@@ -301,7 +301,7 @@ TEST_F(Colliders, TerrainChunkGrid) {
     Terrain* t = scene->GetTerrain();
     // Heights by sample number = column x 5 + row.
     for (u32 k = 0; k < 25; ++k) {
-        t->GetChunkAt(0).heights[k] = static_cast<float>(k);
+        t->GetChunkAt(0).heightGrid.SetHeight(k % 5, k / 5, static_cast<float>(k));
     }
     manager->RebuildTerrainColliders();
     const DYNColliderRecord* r = manager->FindTerrainChunkCollider(0);
@@ -326,9 +326,24 @@ TEST_F(Colliders, TerrainChunkGrid) {
     EXPECT_EQ(p[2], 30);
 }
 
+TEST_F(Colliders, TerrainChunkSitsAtItsObjectWhenItHasOne) {
+    MakeTerrain(Terrain::kFlagCollisions, {3}, 20.0f, 0.0f, {1, 1, 1});
+    Object* o = factory.CreateObject(0, 0);
+    o->GetTransform().SetTranslation({-4, 5, 6}, Transform::kSpaceGlobal);
+    ASSERT_TRUE(scene->GetTerrain()->SetChunkObject(0, o));
+    o->Release();  // the chunk holds its own reference
+    manager->RebuildTerrainColliders();
+    const DYNColliderRecord* r = manager->FindTerrainChunkCollider(0);
+    ASSERT_NE(r, nullptr);
+    const dReal* p = dGeomGetPosition(r->geometry);
+    EXPECT_EQ(p[0], -4);
+    EXPECT_EQ(p[1], 5);
+    EXPECT_EQ(p[2], 6);
+}
+
 TEST_F(Colliders, TerrainChunksNeedTheFlagAndAUsableGrid) {
     MakeTerrain(0, {5, 1, 0, 4});
-    scene->GetTerrain()->GetChunkAt(3).heights.RemoveLast();  // 15 of 16 samples
+    scene->GetTerrain()->GetChunkAt(3).boundsMax.x = std::numeric_limits<float>::infinity();
     manager->Reset();
     EXPECT_EQ(manager->GetTerrainChunkColliderCount(), 0u) << "no collision flag";
 

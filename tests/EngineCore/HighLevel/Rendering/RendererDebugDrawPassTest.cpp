@@ -646,7 +646,7 @@ TEST_F(DebugPass, LayerWeightsColourTheirVerticesWithinTheBuffer) {
     ASSERT_NE(terrain, nullptr);
     Object* chunkObject = AddTriangles(*host, 14, {0, 0, 0});
     ASSERT_TRUE(terrain->SetChunkObject(0, chunkObject));
-    terrain->GetChunkAt(0).resolution = 32;
+    ASSERT_TRUE(terrain->GetChunkAt(0).heightGrid.Resize(32));
     TerrainMaterialLayer* layer = terrain->AddMaterialLayer();
     ASSERT_NE(layer, nullptr);
     // A grid wider than the chunk's 33 vertices a row.

@@ -438,7 +438,7 @@ TEST_F(SelectionBounds, ObjectsAndChunks) {
     // A terrain chunk (the last of 2 x 2 of side 10 reaches x = z = 20).
     const Terrain* terrain = host.UseFlatTerrain(0.0f, 2, 10.0f);
     ASSERT_EQ(terrain->GetChunkCount(), 4u);
-    const Box& chunk = terrain->GetChunkAt(3).box;
+    const Box chunk = terrain->GetChunkAt(3).GetBox();
     ASSERT_FLOAT_EQ(chunk.max.x, 20.0f);
     tool().AddOrRemoveTerrainChunk(3, true, false);
     ASSERT_TRUE(tool().GetSelectionBoundingBox(box));

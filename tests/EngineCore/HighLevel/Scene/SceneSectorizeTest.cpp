@@ -146,7 +146,7 @@ protected:
         for (u32 i = 0; t != nullptr && i < t->GetChunkCount(); ++i) {
             const i32 s = t->GetChunkAt(i).sector;
             ASSERT_GE(s, 0);
-            EXPECT_TRUE(Inside(t->GetChunkAt(i).box, sectors->GetSectorAt(static_cast<u32>(s)).box));
+            EXPECT_TRUE(Inside(t->GetChunkAt(i).GetBox(), sectors->GetSectorAt(static_cast<u32>(s)).box));
         }
     }
 
