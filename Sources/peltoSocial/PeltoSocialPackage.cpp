@@ -272,10 +272,13 @@ i32 FlushHighScores(i32, const Value*, Value* results) {
                   static_cast<float>(driver != nullptr ? driver->FlushHighScores() : SocialResult::kNotConnected));
 }
 
-i32 RegisterDistantPlayerStat(i32 argc, const Value* args, Value* results) {
+// The descriptor names no result: the driver's answer is not returned.
+i32 RegisterDistantPlayerStat(i32 argc, const Value* args, Value*) {
     const pEngine::ScriptArgs in(argc, args);
-    AbstractSocialDriver* driver = Driver();
-    return Boolean(results, driver != nullptr && driver->RegisterDistantPlayerStat(TextArgument(in, 0), in.Int(1)));
+    if (AbstractSocialDriver* driver = Driver()) {
+        driver->RegisterDistantPlayerStat(TextArgument(in, 0), in.Int(1));
+    }
+    return 0;
 }
 
 constexpr const char* kWriteHighScoreDescription =
