@@ -175,8 +175,9 @@ TEST(PeltoUserPackage, OnTheLocalServiceTheSignedInUserIsOnline) {
         EXPECT_EQ(Results(package_calls::Call(kPackage, query, {n0})), "b:1") << query;
     }
     // Headless the prompt is cancelled at once: the login is set again.
+    const u32 updates = LocalServiceEngine::Service().GetRequestCount(Platform::SocialOperation::kUpdateUser);
     EXPECT_EQ(Results(package_calls::Call(kPackage, "editUserData", {n0, n0})), "");
     ASSERT_TRUE(LocalServiceEngine::Service().WaitUntilIdle(std::chrono::seconds(5)));
     EXPECT_EQ(LocalServiceEngine::Service().GetData().login, "ada");
-    EXPECT_EQ(LocalServiceEngine::Service().GetRequestCount(Platform::SocialOperation::kUpdateUser), 1u);
+    EXPECT_EQ(LocalServiceEngine::Service().GetRequestCount(Platform::SocialOperation::kUpdateUser), updates + 1);
 }
