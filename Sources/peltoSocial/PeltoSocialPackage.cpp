@@ -104,8 +104,8 @@ i32 ReadAchievements(i32 argc, const Value* args, Value* results) {
 
 i32 GetAchievementsStatus(i32, const Value*, Value* results) {
     AbstractSocialDriver* driver = Driver();
-    return Number(results,
-                  static_cast<float>(driver != nullptr ? driver->GetAchievementsStatus() : SocialResult::kNotConnected));
+    return Number(
+        results, static_cast<float>(driver != nullptr ? driver->GetAchievementsStatus() : SocialResult::kNotConnected));
 }
 
 i32 IsAchievementUnlocked(i32 argc, const Value* args, Value* results) {
@@ -337,12 +337,12 @@ constexpr ScriptPackageFunction kFunctions[] = {
      0},
     {"getHighScoreAt", &GetHighScoreAt, "nRank, sUsername, nUserType, nScore, nTime", "nRow",
      "Get the score for specified row in the current page (nRow starts at 0)", 0},
-    {"writeHighScore", &WriteHighScore, "nResult", "nLeaderboardId, nPlayer, nScore, nTime",
-     kWriteHighScoreDescription, 0},
+    {"writeHighScore", &WriteHighScore, "nResult", "nLeaderboardId, nPlayer, nScore, nTime", kWriteHighScoreDescription,
+     0},
     {"writeHighScore", &WriteHighScore, "nResult", "nLeaderboardId, nPlayer, nScore", kWriteHighScoreDescription, 0},
     {"flushHighScores", &FlushHighScores, "nResult", "", "", 0},
-    {"registerDistantPlayerStat", &RegisterDistantPlayerStat, "", "sStatId, nValue",
-     "Send the stats to distant server", 0},
+    {"registerDistantPlayerStat", &RegisterDistantPlayerStat, "", "sStatId, nValue", "Send the stats to distant server",
+     0},
     {nullptr, nullptr, nullptr, nullptr, nullptr, 0}};
 
 constexpr ScriptPackageConstant kConstants[] = {

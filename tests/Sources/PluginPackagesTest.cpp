@@ -95,7 +95,8 @@ TEST(PluginPackages, DescriptorNamesAreThoseTheScriptsKnow) {
             EXPECT_NE(d->results, nullptr) << name << "." << d->name;
             EXPECT_NE(d->arguments, nullptr) << name << "." << d->name;
             // peltoUser's last function publishes no description at all.
-            const bool withoutDescription = name == "peltoUser" && std::string(d->name) == "isUserCanAccessContentOnline";
+            const bool withoutDescription =
+                name == "peltoUser" && std::string(d->name) == "isUserCanAccessContentOnline";
             EXPECT_EQ(d->description == nullptr, withoutDescription) << name << "." << d->name;
             EXPECT_EQ(d->reserved, 0u) << name << "." << d->name;
         }

@@ -213,8 +213,7 @@ void LocalSocialStore::Save(const LocalSocialData& data) {
     }
     const std::string text = Encode(data);
     Buffer buffer;
-    if (!buffer.Append(static_cast<u32>(text.size()), text.data()) ||
-        !FileUtils::WriteFile(0, mPath.c_str(), buffer)) {
+    if (!buffer.Append(static_cast<u32>(text.size()), text.data()) || !FileUtils::WriteFile(0, mPath.c_str(), buffer)) {
         Log::WarningF(kLogGeneral, "Local social store: could not write %s", mPath.c_str());
     }
 }

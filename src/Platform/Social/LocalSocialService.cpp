@@ -360,9 +360,8 @@ void LocalSocialService::ForgetOwed(Controller* controller) {
 }
 
 void LocalSocialService::WaitNotDelivering(Lock& lock, const Controller* controller) {
-    mChanged.wait_for(lock, kDeliveryWait, [&] {
-        return mDelivering != controller || mDeliveringThread == std::this_thread::get_id();
-    });
+    mChanged.wait_for(lock, kDeliveryWait,
+                      [&] { return mDelivering != controller || mDeliveringThread == std::this_thread::get_id(); });
 }
 
 bool LocalSocialService::HandleEvent(const SocialEvent& event) {
@@ -442,9 +441,8 @@ SocialStatus LocalSocialService::CreateController(SocialClient* client, uint8_t 
         return SocialStatus::NOT_CONNECTED;
     }
     static constexpr SocialOperation kOperations[] = {
-        SocialOperation::kCount, SocialOperation::kCreateUserController,
-        SocialOperation::kCreateAchievementsController, SocialOperation::kCreateScoreController,
-        SocialOperation::kCreateScoresController};
+        SocialOperation::kCount, SocialOperation::kCreateUserController, SocialOperation::kCreateAchievementsController,
+        SocialOperation::kCreateScoreController, SocialOperation::kCreateScoresController};
     const SocialStatus failure = TakeCallFailure(kOperations[kind]);
     if (failure != SocialStatus::OK) {
         return failure;
@@ -666,8 +664,7 @@ bool LocalSocialService::IsAchieved(const SocialAchievement* achievement) {
     return achievement != nullptr && achievement->achieved;
 }
 
-SocialStatus LocalSocialService::SetAchieved(SocialAchievementsController* handle,
-                                             const std::string& awardIdentifier) {
+SocialStatus LocalSocialService::SetAchieved(SocialAchievementsController* handle, const std::string& awardIdentifier) {
     Lock lock(mLock);
     if (Live(static_cast<Controller*>(handle), kKindAchievements) == nullptr) {
         return SocialStatus::INVALID_ARGUMENT;
@@ -793,10 +790,9 @@ SocialStatus LocalSocialService::SubmitScore(SocialScoreController* handle, Soci
         board = &mData.boards.back();
     }
     const LocalSocialScore entry{mData.hasLogin ? mData.login : "", score->result};
-    const auto at = std::upper_bound(board->scores.begin(), board->scores.end(), entry,
-                                     [](const LocalSocialScore& a, const LocalSocialScore& b) {
-                                         return a.result > b.result;
-                                     });
+    const auto at =
+        std::upper_bound(board->scores.begin(), board->scores.end(), entry,
+                         [](const LocalSocialScore& a, const LocalSocialScore& b) { return a.result > b.result; });
     board->scores.insert(at, entry);
     if (board->scores.size() > LocalSocialData::kMaxScoresPerBoard) {
         board->scores.pop_back();

@@ -188,8 +188,7 @@ public:
     SocialStatus SetSearchList(SocialScoresController* controller, uint32_t list) override;
     void RestrictToFriendsOf(SocialScoresController* controller, const SocialUser* user) override;
     SocialStatus LoadRange(SocialScoresController* controller, uint32_t start, uint32_t count) override;
-    SocialStatus LoadRangeForUser(SocialScoresController* controller, const SocialUser* user,
-                                  uint32_t count) override;
+    SocialStatus LoadRangeForUser(SocialScoresController* controller, const SocialUser* user, uint32_t count) override;
     void CancelLoad(SocialScoresController* controller) override;
     const SocialScoreList* GetScores(SocialScoresController* controller) override;
     uint32_t GetScoreCount(const SocialScoreList* list) override;

@@ -306,11 +306,7 @@ TEST(LocalSocialServiceStore, ChangesReachTheFileAndLoadBack) {
 
 TEST(LocalSocialServiceStore, FilesThatAreNotAStoreLeaveTheDataAlone) {
     const char* const bad[] = {
-        "",
-        "<LocalSocial>",
-        "<Other/>",
-        "<LocalSocial><User login=\"a\"></LocalSocial>",
-        "not xml at all",
+        "", "<LocalSocial>", "<Other/>", "<LocalSocial><User login=\"a\"></LocalSocial>", "not xml at all",
     };
     for (const char* text : bad) {
         LocalSocialData data;
@@ -323,10 +319,11 @@ TEST(LocalSocialServiceStore, FilesThatAreNotAStoreLeaveTheDataAlone) {
     EXPECT_FALSE(LocalSocialStore::Decode(withNul.data(), withNul.size(), data));
 
     // Entries that break the rules are skipped, the rest kept.
-    const std::string text = "<LocalSocial><User login=\"" + std::string(300, 'x') +
-                             "\" email=\"e@x\"/><Board mode=\"x\"/><Board mode=\"2\"><Score user=\"a\" result=\"1e400\"/>"
-                             "<Score result=\"3\"/><Score user=\"b\" result=\"2,5\"/></Board>"
-                             "<Award achieved=\"1\"/></LocalSocial>";
+    const std::string text =
+        "<LocalSocial><User login=\"" + std::string(300, 'x') +
+        "\" email=\"e@x\"/><Board mode=\"x\"/><Board mode=\"2\"><Score user=\"a\" result=\"1e400\"/>"
+        "<Score result=\"3\"/><Score user=\"b\" result=\"2,5\"/></Board>"
+        "<Award achieved=\"1\"/></LocalSocial>";
     ASSERT_TRUE(LocalSocialStore::Decode(text.data(), text.size(), data));
     EXPECT_FALSE(data.hasLogin);
     EXPECT_EQ(data.email, "e@x");

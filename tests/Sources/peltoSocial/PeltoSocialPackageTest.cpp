@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "Common/pEngine/Core/EngineCall.h"
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "Sources/support/FrameworkTestBed.h"
 #include "Sources/support/PackageCalls.h"
 #include "Sources/support/ProbeSocialDriver.h"
-#include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "support/AIProbeModel.h"
 
 using Value = OVXX::AIVariable;
@@ -46,7 +46,8 @@ TEST(PeltoSocialPackage, DescribesItsFunctionsAndConstants) {
         const char* results;
         const char* description;
     };
-    const char* writeNote = "nTime is optional (depends on the type of leaderboard)\nIf nReturn < 0, an error has occured.";
+    const char* writeNote =
+        "nTime is optional (depends on the type of leaderboard)\nIf nReturn < 0, an error has occured.";
     const Function functions[] = {
         {"deleteSession", "", "bRet", ""},
         {"createSession", "", "bRet", ""},

@@ -118,8 +118,8 @@ TEST(PeltoUserPackage, TheStorageManagerIsTheEnginesWithOrWithoutADriver) {
         std::unique_ptr<ProbeSocialEngine> engine = withDriver ? std::make_unique<ProbeSocialEngine>() : nullptr;
         ScriptTestHost::Scope scope(bed.Engine().Host());
         const size_t before = bed.Engine().Calls().size();
-        const package_calls::Answer answer = package_calls::Call(
-            kPackage, "openPersistentStorageManager", {Value::MakeNumber(1.0f), Value::MakeBoolean(true)});
+        const package_calls::Answer answer = package_calls::Call(kPackage, "openPersistentStorageManager",
+                                                                 {Value::MakeNumber(1.0f), Value::MakeBoolean(true)});
         EXPECT_EQ(Results(answer), "b:0") << withDriver;
         ASSERT_EQ(bed.Engine().Calls().size(), before + 1) << withDriver;
         EXPECT_EQ(bed.Engine().Calls().back(), "system.openPersistentStorageManager()");

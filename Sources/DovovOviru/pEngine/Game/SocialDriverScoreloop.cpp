@@ -22,12 +22,18 @@ using Platform::SocialStatusName;
 namespace {
 
 constexpr const char* kAwardIdentifiers[ScoreloopSharedState::kAchievementCount] = {
-    "com.pelto.korvasiege.ironball",     "com.pelto.korvasiege.meteors",
-    "com.pelto.korvasiege.tsunami",      "com.pelto.korvasiege.sandstorm",
-    "com.pelto.korvasiege.lifetimeworkerkills", "com.pelto.korvasiege.combos",
-    "com.pelto.korvasiege.gameworkerkills",     "com.pelto.korvasiege.campaign",
-    "com.pelto.korvasiege.poweratlevelmax",     "com.pelto.korvasiege.allitemused",
-    "com.pelto.korvasiege.cursedjars",   "com.pelto.korvasiege.surviror",
+    "com.pelto.korvasiege.ironball",
+    "com.pelto.korvasiege.meteors",
+    "com.pelto.korvasiege.tsunami",
+    "com.pelto.korvasiege.sandstorm",
+    "com.pelto.korvasiege.lifetimeworkerkills",
+    "com.pelto.korvasiege.combos",
+    "com.pelto.korvasiege.gameworkerkills",
+    "com.pelto.korvasiege.campaign",
+    "com.pelto.korvasiege.poweratlevelmax",
+    "com.pelto.korvasiege.allitemused",
+    "com.pelto.korvasiege.cursedjars",
+    "com.pelto.korvasiege.surviror",
 };
 
 constexpr const char* kNotConnected = "<not connected>";
@@ -417,8 +423,7 @@ void SocialDriverScoreloop::Initialize(u32) {
         gState.workerEnded = true;
     } else {
         std::unique_lock<std::mutex> guard(gState.lock);
-        if (!gState.changed.wait_for(guard, kWorkerWait,
-                                     [] { return gState.ready.load(std::memory_order_acquire); })) {
+        if (!gState.changed.wait_for(guard, kWorkerWait, [] { return gState.ready.load(std::memory_order_acquire); })) {
             gState.clientAbandoned = true;
             SOCIAL_ERROR(kSocial, "Initialize. No client after %d seconds: going on without one.",
                          static_cast<int>(kWorkerWait.count()));
@@ -738,8 +743,8 @@ i32 SocialDriverScoreloop::ReadHighScorePage(u32 leaderboardId, i32 userType, u3
         } else {
             const u32 start = rankStart - 1;
             status = mKit.LoadRange(controller, start, rowCount);
-            SOCIAL_INFO(kSocial, "ReadHighScorePage. LoadRange: iRangeStart=%d, iNumRows=%d",
-                        static_cast<int>(start), static_cast<int>(rowCount));
+            SOCIAL_INFO(kSocial, "ReadHighScorePage. LoadRange: iRangeStart=%d, iNumRows=%d", static_cast<int>(start),
+                        static_cast<int>(rowCount));
         }
     }
     if (status == SocialStatus::OK) {
@@ -837,9 +842,8 @@ void SocialDriverScoreloop::EditUserData(i32 player, i32 dataType) {
     std::string text;
     {
         std::unique_lock<std::mutex> guard(gState.lock);
-        gState.changed.wait(guard, [] {
-            return !gState.promptBusy.load(std::memory_order_acquire) || gState.workerEnded;
-        });
+        gState.changed.wait(guard,
+                            [] { return !gState.promptBusy.load(std::memory_order_acquire) || gState.workerEnded; });
         if (gState.promptBusy.load(std::memory_order_acquire)) {
             gState.promptBusy.store(false, std::memory_order_release);
             return;

@@ -244,7 +244,8 @@ TEST(PEngineGameEngine, TheSocialDriverLivesFromInitializeToFinalize) {
     bed.ClearLines();
     second.Initialize();
     EXPECT_EQ(second.GetSocialDriver(), nullptr);
-    EXPECT_FALSE(bed.Recorder().Contains("info: [PROFILER] GameEngine::Initialize(). SocialLayer initialized. Time=0 \n"));
+    EXPECT_FALSE(
+        bed.Recorder().Contains("info: [PROFILER] GameEngine::Initialize(). SocialLayer initialized. Time=0 \n"));
     second.Finalize();
     EXPECT_FALSE(bed.Recorder().Contains("info: [GENERAL] [Plugin] Exiting SocialDriver::Finalized"));
 }

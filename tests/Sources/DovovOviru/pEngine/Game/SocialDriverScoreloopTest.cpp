@@ -130,10 +130,10 @@ TEST_F(SocialDriverLocal, InitializeReadsTheAchievementsAndRequestsTheUser) {
     Settle();
     EXPECT_EQ(driver->GetAchievementsStatus(), SocialStatusValue::kReady);
     const std::vector<std::string> lines = Lines();
-    EXPECT_TRUE(MissingInOrder(lines, {"info: [GENERAL] CreateClient succeeded",
-                                       "info: [SOCIAL] ReadAchievements. iPlayerIndex=0",
-                                       "info: [SOCIAL] Done loading achievements. completionStatus = OK",
-                                       "info: [SOCIAL] Done requesting User"})
+    EXPECT_TRUE(MissingInOrder(
+                    lines, {"info: [GENERAL] CreateClient succeeded", "info: [SOCIAL] ReadAchievements. iPlayerIndex=0",
+                            "info: [SOCIAL] Done loading achievements. completionStatus = OK",
+                            "info: [SOCIAL] Done requesting User"})
                     .empty());
 }
 
@@ -299,7 +299,8 @@ TEST_F(SocialDriverLocal, AReadThatFailsBeforeItsLoadKeepsThePreviousResult) {
         const char* logged;
     };
     const Case cases[] = {
-        {SocialOperation::kCreateScoresController, "ReadHighScorePage. CreateScoresController failed with error FAILED"},
+        {SocialOperation::kCreateScoresController,
+         "ReadHighScorePage. CreateScoresController failed with error FAILED"},
         {SocialOperation::kSetScoresMode, "ReadHighScorePage. SetScoresMode failed with error FAILED"},
         {SocialOperation::kSetSearchList, "ReadHighScorePage. SetSearchList failed with error FAILED"},
         {SocialOperation::kLoadRange, "ReadHighScorePage. LoadRange failed with error FAILED"},
@@ -325,8 +326,9 @@ TEST_F(SocialDriverLocal, InvalidAchievementIdsChangeNothing) {
     for (const i32 id : {12, -1}) {
         bed.ClearLines();
         driver->UnlockAchievementDirect(0, id);
-        const std::string text = "UnlockAchievementDirect. Invalid achievement id: " +
-                                 std::to_string(static_cast<u32>(id)) + ". Achievement count: 12.";
+        const std::string text =
+            "UnlockAchievementDirect. Invalid achievement id: " + std::to_string(static_cast<u32>(id)) +
+            ". Achievement count: 12.";
         EXPECT_EQ(Logged(text), 1) << id;
     }
     for (i32 id = 0; id < 12; ++id) {
