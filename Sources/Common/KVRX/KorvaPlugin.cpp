@@ -6,7 +6,6 @@
 #include "Common/pEngine/Core/FlagSource.h"
 #include "Common/pEngine/Game/ConfigurationFlags.h"
 #include "Common/pEngine/Game/GameEngine.h"
-#include "DovovOviru/pEngine/Game/SocialDriverScoreloop.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/OVXX/OVXXRegistry.h"
 #include "PluginPackages.h"
@@ -24,14 +23,12 @@ std::unique_ptr<GameEngine> MakeKorvaEngine() {
 KorvaPlugin::EngineFactory KorvaPlugin::sEngineFactory = &MakeKorvaEngine;
 
 // Built before main: the table is published on construction, then the
-// plug-in hands the framework's core the configuration flags, the engine its
-// social driver over the local service, registers and
+// plug-in hands the framework's core the configuration flags, registers and
 // makes its packages in container order.
 KorvaPlugin KorvaPlugin::sInstance;
 
 KorvaPlugin::KorvaPlugin() {
     pEngine::SetFlagReader(&ConfigurationFlags::GetValue);
-    GameEngine::SetSocialDriverFactory(&SocialDriverScoreloop::CreateOnProcessService);
     OVXXPluginRegistry::Register(this, kIdentifier);
     mPackages = MakePluginPackages();
 }

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "Common/pEngine/Core/FrameworkLog.h"
+#include "Common/pEngine/Game/GameEngine.h"
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/LowLevel/Core/Threads/Thread.h"
 #include "Platform/PlatformConfiguration.h"
@@ -127,6 +128,16 @@ std::unique_ptr<AbstractSocialDriver> SocialDriverScoreloop::CreateOnProcessServ
     }
     return std::make_unique<SocialDriverScoreloop>(service, prompts);
 }
+
+namespace {
+
+// Before main: game runs make this platform's driver over the local service.
+const bool gRegistered = [] {
+    GameEngine::SetSocialDriverFactory(&SocialDriverScoreloop::CreateOnProcessService);
+    return true;
+}();
+
+}  // namespace
 
 // [SECTION] service thread
 
