@@ -94,7 +94,10 @@ TEST(PluginPackages, DescriptorNamesAreThoseTheScriptsKnow) {
             EXPECT_NE(d->function, nullptr) << name << "." << d->name;
             EXPECT_NE(d->results, nullptr) << name << "." << d->name;
             EXPECT_NE(d->arguments, nullptr) << name << "." << d->name;
-            EXPECT_NE(d->description, nullptr) << name << "." << d->name;
+            // peltoUser's last function publishes no description at all.
+            const bool withoutDescription =
+                name == "peltoUser" && std::string(d->name) == "isUserCanAccessContentOnline";
+            EXPECT_EQ(d->description == nullptr, withoutDescription) << name << "." << d->name;
             EXPECT_EQ(d->reserved, 0u) << name << "." << d->name;
         }
         for (u32 i = 0; i < package->GetConstantCount(); ++i) {
@@ -133,6 +136,8 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
         {"korvaOptim", 4, 0},
         {"peltoEventManager", 10, 0},
         {"peltoContent", 11, 0},
+        {"peltoSocial", 37, 15},
+        {"peltoUser", 8, 6},
     };
     for (const Row& row : rows) {
         const ScriptPackage* package = package_calls::FindPackage(row.package);

@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "Common/KVRX/KorvaPlugin.h"
+#include "Common/pEngine/Game/GameEngine.h"
 #include "EngineCore/HighLevel/AI/AIController.h"
 #include "EngineCore/HighLevel/AI/AIMessageQueue.h"
 #include "EngineCore/HighLevel/AI/AIModel.h"
@@ -179,6 +180,7 @@ FlowModelHost::FlowModelHost()
         Intercept(e.slot);
     }
 
+    mSavedSocialFactory = GameEngine::SetSocialDriverFactory(nullptr);
     game->BroadcastEngineEvent(Game::kEventGameStarted);
     Attach("FakePlatformAI");
     Attach("DebugConsoleAI");
@@ -187,6 +189,7 @@ FlowModelHost::FlowModelHost()
 FlowModelHost::~FlowModelHost() {
     Game* game = Host().GetGame();
     game->BroadcastEngineEvent(Game::kEventGameStopping);
+    GameEngine::SetSocialDriverFactory(mSavedSocialFactory);
     // Engine slots back as they were; the plug-in's table goes back with
     // the fixture.
     ScriptAPITable* table = ScriptAPITable::GetPublished();

@@ -59,6 +59,8 @@ namespace OVXX {
 struct HandlerDescriptor;
 }
 
+class AbstractSocialDriver;
+
 class FlowModelHost : public PluginEngineFixture {
 public:
     using Arg = ScriptTestHost::Arg;
@@ -236,6 +238,10 @@ public:
     void HoldNextOperation(u32 ticks, i32 code = 1);
 
 private:
+    // Game runs here have no social driver: the scripts meet the packages'
+    // answers without one. The engine's factory is put back at the end.
+    std::unique_ptr<AbstractSocialDriver> (*mSavedSocialFactory)() = nullptr;
+
     struct Stored {
         u8 type = 0;
         float number = 0.0f;

@@ -11,11 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "ClientCore/Engine/ClientEngine.h"
 #include "ClientCore/Engine/OVXClient.h"
 #include "ClientCore/Engine/ProgramTouches.h"
 #include "ClientCore/Platform/ClientPlatform.h"
+#include "ClientCore/Platform/LocalSocialStore.h"
 #include "EngineCore/HighLevel/AI/AIController.h"
 #include "EngineCore/HighLevel/AI/AIMessageQueue.h"
 #include "EngineCore/HighLevel/AI/AIModel.h"
@@ -36,6 +38,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
 #include "EngineCore/LowLevel/Graphics/GFXPixelBuffer.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
+#include "Platform/PlatformConfiguration.h"
 #include "Platform/PlatformEvents.h"
 #include "Platform/PlatformScreen.h"
 #include "Platform/PlatformWindow.h"
@@ -573,10 +576,61 @@ bool ProgramOpenURL(const char* url, bool windowed) {
     return true;
 }
 
+namespace {
+
+// ---- social service settings ----
+// The game's identifier and secret for the social service: environment
+// only (options are visible to other users of the machine), never printed.
+struct SocialSetting {
+    const char* variable;
+    const char* key;  // in PlatformConfiguration
+    const char* meaning;
+};
+constexpr SocialSetting kSocialSettings[] = {
+    {"KORVA_SOCIAL_GAME_ID", "SocialGameId", "the social service's game identifier"},
+    {"KORVA_SOCIAL_GAME_SECRET", "SocialGameSecret", "the social service's game secret"},
+};
+
+bool IsSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && value[0] != '\0';
+}
+
+void CopySocialSettings() {
+    for (const SocialSetting& setting : kSocialSettings) {
+        const char* value = std::getenv(setting.variable);
+        Platform::PlatformConfiguration::SetValue(setting.key, value != nullptr ? value : "");
+    }
+}
+
+// The local social service keeps its data in the working folder.
+void InstallSocialStore(const char* folder) {
+    std::string root = folder;
+    if (!root.empty() && root.back() != '/') {
+        root += '/';
+    }
+    static LocalSocialStore* store = nullptr;
+    if (store == nullptr) {
+        store = new LocalSocialStore(LocalSocialStore::PathInFolder(root));
+    }
+    Platform::LocalSocialService& service = Platform::LocalSocialService::GetProcessService();
+    Platform::LocalSocialData data;
+    if (store->Load(data)) {
+        service.SetData(data);
+    }
+    service.SetStorage(store);
+}
+
+}  // namespace
+
 void PrintProgramHelp(FILE* out) {
     std::fprintf(out, "%s\n\nHost settings (an option wins over its environment variable):\n", kUsage);
     for (const SettingHelp& setting : kSettingHelp) {
         std::fprintf(out, "  %-12s %-15s %s\n", setting.option, setting.variable, setting.meaning);
+    }
+    for (const SocialSetting& setting : kSocialSettings) {
+        std::fprintf(out, "  %-12s %-15s %s (environment only): %s\n", "", setting.variable, setting.meaning,
+                     IsSet(setting.variable) ? "set" : "not set");
     }
 }
 
@@ -820,6 +874,7 @@ int RunProgram(int argc, char** argv) {
         std::fprintf(stderr, "korvagame: cannot read the working directory\n");
         return 1;
     }
+    CopySocialSettings();
     sWindowed = settings.windowed;
     const bool soundFellBack = SelectSoundOutput(settings.windowed);
     GFXTexture::SetPVRTCDecode(settings.pvrtcDecode);
@@ -863,6 +918,7 @@ int RunProgram(int argc, char** argv) {
     } else if (!CanOpenPack(folder)) {
         // Reported by CanOpenPack.
     } else {
+        InstallSocialStore(settings.data);
         if (soundFellBack) {
             Log::Message(7, "No sound device found : sound plays into the null output");
         }

@@ -308,6 +308,21 @@ TEST_F(KorvagameTest, HelpListsEverySettingWithItsVariable) {
     }
 }
 
+// The social service's identifier and secret come from the environment
+// only; --help says whether each is set and never shows a value.
+TEST_F(KorvagameTest, HelpSaysWhetherTheSocialSettingsAreSetWithoutTheirValues) {
+    Child child(Dir(), {"--help"},
+                "export KORVA_SOCIAL_GAME_ID=id-value-7f3a KORVA_SOCIAL_GAME_SECRET= && exec 1>&2 &&");
+    const Outcome outcome = child.Wait(30.0);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.status, 0);
+    const std::string id = "KORVA_SOCIAL_GAME_ID the social service's game identifier (environment only): set\n";
+    const std::string secret = "KORVA_SOCIAL_GAME_SECRET the social service's game secret (environment only): not set";
+    EXPECT_NE(outcome.errors.find(id), std::string::npos) << outcome.errors;
+    EXPECT_NE(outcome.errors.find(secret), std::string::npos) << outcome.errors;
+    EXPECT_EQ(outcome.errors.find("id-value-7f3a"), std::string::npos);
+}
+
 TEST_F(KorvagameTest, ABadTouchesFileNamesItsLineAndExitsWith2BeforeTheEngineStarts) {
     const std::string path = Dir() + "/touches.txt";
     {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "Sources/support/RecordingSocialDriver.h"
 #include "support/PluginEngineFixture.h"
 
 class GamePlayer;
@@ -84,6 +85,8 @@ private:
 
     static EventTestBed* sCurrent;
 
+    // Game runs get a recording social driver (no thread beside the test).
+    ScopedSocialDriverFactory mSocial{ScopedSocialDriverFactory::kRecording};
     PluginEngineFixture mEngine;
     GamePlayer* mUser = nullptr;
     ScriptAPIFunction mUserSend = nullptr;

@@ -3,7 +3,8 @@
 // FrameworkTestBed: the framework as a game run meets it. The plug-in is
 // installed on a PluginEngineFixture, engine log lines are recorded, the
 // frame clock is under the test's hand and, on request, core services set
-// up the framework log with INPUT lowered to debug. Everything it changes
+// up the framework log with INPUT lowered to debug. Engines made meanwhile
+// get a RecordingSocialDriver. Everything it changes
 // (the framework clock, the log levels and channels, the user input) is put
 // back when it ends; the framework log starts and ends as before the first
 // game start.
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "Sources/support/RecordingSocialDriver.h"
 #include "support/LogRecorder.h"
 #include "support/PluginEngineFixture.h"
 
@@ -43,6 +45,9 @@ public:
     void SetClock(float totalSeconds, float lastSeconds);
 
 private:
+    // Game runs get a recording social driver: the local service's thread
+    // would log beside the test.
+    ScopedSocialDriverFactory mSocial{ScopedSocialDriverFactory::kRecording};
     PluginEngineFixture mEngine;
     LogRecorder mRecorder;
     std::unique_ptr<pEngine::CoreServices> mServices;

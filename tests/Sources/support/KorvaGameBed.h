@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Sources/support/RecordingSocialDriver.h"
 #include "support/PluginEngineFixture.h"
 
 class KorvaEngine;
@@ -44,6 +45,9 @@ public:
     void ClearLines();
 
 private:
+    // Game runs get a recording social driver: the local service's thread
+    // would log beside the test.
+    ScopedSocialDriverFactory mSocial{ScopedSocialDriverFactory::kRecording};
     PluginEngineFixture mEngine;
     std::string mSavedContents;
     float mSavedClock;

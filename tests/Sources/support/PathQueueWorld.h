@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "Common/KVRX/QueueManager.h"
+#include "Sources/support/RecordingSocialDriver.h"
 #include "support/PluginEngineFixture.h"
 
 class AIModelInstance;
@@ -120,6 +121,8 @@ public:
 private:
     Object* AddTaggedObject(u32 id, const char* tag, const char* model);
 
+    // Game runs get a recording social driver (no thread beside the test).
+    ScopedSocialDriverFactory mSocial{ScopedSocialDriverFactory::kRecording};
     PluginEngineFixture mEngine;
     Object* mTower = nullptr;
     Object* mSceneManager = nullptr;

@@ -5,6 +5,7 @@
 #include "Common/pEngine/Core/CoreServices.h"
 #include "Common/pEngine/Core/EngineCall.h"
 #include "Common/pEngine/Core/FrameworkLog.h"
+#include "Common/pEngine/Game/AbstractSocialDriver.h"
 #include "Common/pEngine/Game/EventManager.h"
 #include "Common/pEngine/Game/GameContext.h"
 #include "Common/pEngine/Game/GestureManager.h"
@@ -77,6 +78,7 @@ GameEngine::GameEngine() {
 }
 
 GameEngine::~GameEngine() {
+    m_pSocialDriver.reset();
     m_pGameContext.reset();
     if (sInstance == this) {
         sInstance = nullptr;
@@ -120,6 +122,13 @@ pEngine::Result GameEngine::Initialize() {
     }
     ENGINE_LOG(pEngine::kLogProfiler, "GameEngine::Initialize(). GameLayer initialized. Time=%lld \n",
                SecondsSince(start));
+
+    m_pSocialDriver = sSocialDriverFactory != nullptr ? sSocialDriverFactory() : nullptr;
+    if (m_pSocialDriver != nullptr) {
+        m_pSocialDriver->Initialize(kSocialAchievementCount);
+        ENGINE_LOG(pEngine::kLogProfiler, "GameEngine::Initialize(). SocialLayer initialized. Time=%lld \n",
+                   SecondsSince(start));
+    }
     return pEngine::M_OK;
 }
 
@@ -128,6 +137,9 @@ pEngine::Result GameEngine::Update() {
         M_TEST(m_pCoreServices->Update());
     }
     InputLayer::Update();
+    if (m_pSocialDriver != nullptr) {
+        m_pSocialDriver->Update();
+    }
     return pEngine::M_OK;
 }
 
@@ -138,6 +150,12 @@ pEngine::Result GameEngine::Render() {
 
 pEngine::Result GameEngine::Finalize() {
     ENGINE_LOG(pEngine::kLogGeneral, "[PLUGIN] Destroying plugin engine.");
+
+    if (m_pSocialDriver != nullptr) {
+        m_pSocialDriver->Finalize();
+        m_pSocialDriver.reset();
+        ENGINE_LOG(pEngine::kLogGeneral, "[Plugin] Exiting SocialDriver::Finalized");
+    }
 
     if (EventManager::HasInstance()) {
         EventManager::DestroyInstance();
@@ -159,6 +177,12 @@ pEngine::Result GameEngine::Finalize() {
         m_pCoreServices.reset();
     }
     return pEngine::M_OK;
+}
+
+GameEngine::SocialDriverFactory GameEngine::SetSocialDriverFactory(SocialDriverFactory factory) {
+    const SocialDriverFactory previous = sSocialDriverFactory;
+    sSocialDriverFactory = factory;
+    return previous;
 }
 
 std::string GameEngine::GetVersionString() const {

@@ -5,7 +5,7 @@
 // frame, renders after the scene is drawn and finalises and destroys it
 // when the game stops. Initialize brings the framework up in order (core
 // services, game context, input layer and user input, one gesture manager
-// per player); Finalize takes it down in reverse. One at a time: the newest
+// per player, the social driver); Finalize takes it down in reverse. One at a time: the newest
 // is the instance.
 //
 //   class MyEngine : public GameEngine {
@@ -23,6 +23,7 @@
 namespace pEngine {
 class CoreServices;
 }  // namespace pEngine
+class AbstractSocialDriver;
 class GameContext;
 class GestureManager;
 
@@ -35,6 +36,11 @@ public:
     // Engine option 54, the scripts' string pool size, and its value.
     static constexpr u32 kStringPoolOption = 54;
     static constexpr u32 kStringPoolSize = 1572864;
+
+    // Makes the game run's social driver; null makes none.
+    using SocialDriverFactory = std::unique_ptr<AbstractSocialDriver> (*)();
+    // The social driver's achievement count, passed to its Initialize.
+    static constexpr u32 kSocialAchievementCount = 12;
 
     GameEngine();
     virtual ~GameEngine();
@@ -62,12 +68,20 @@ public:
     // Null for a player without a manager.
     GestureManager* GetGestureManager(u32 player) const;
     u32 GetGestureManagerCount() const { return static_cast<u32>(m_vGestureManagers.size()); }
+    // Null outside Initialize..Finalize, or without a factory.
+    AbstractSocialDriver* GetSocialDriver() const { return m_pSocialDriver.get(); }
+
+    // The factory later Initialize calls use; answers the one it replaces.
+    static SocialDriverFactory SetSocialDriverFactory(SocialDriverFactory factory);
+    static SocialDriverFactory GetSocialDriverFactory() { return sSocialDriverFactory; }
 
 private:
     std::unique_ptr<pEngine::CoreServices> m_pCoreServices;
     std::vector<std::unique_ptr<GestureManager>> m_vGestureManagers;
     std::unique_ptr<GameContext> m_pGameContext;
+    std::unique_ptr<AbstractSocialDriver> m_pSocialDriver;
     std::string m_sGameName;
 
     static inline GameEngine* sInstance = nullptr;
+    static inline SocialDriverFactory sSocialDriverFactory = nullptr;
 };

@@ -127,6 +127,7 @@ TEST(KorvaEngine, AGameStartMakesTheGamesEngineWithTwoWrappedPlayers) {
         "info: [INPUT] Created gesture manager for player 1. pGestureManager=" + second,
         "info: [INPUT] Checking gesture manager for player 1. pGestureManager=" + second,
         "info: [PROFILER] GameEngine::Initialize(). GameLayer initialized. Time=# \n",
+        "info: [PROFILER] GameEngine::Initialize(). SocialLayer initialized. Time=# \n",
         "info: [GENERAL] Creating korva engine for 2 players",
     };
     for (u32 player = 0; player < 2; ++player) {
@@ -243,6 +244,7 @@ TEST(KorvaEngine, AGameStopTakesItDownAndTheNextStartRebuildsIt) {
     EXPECT_EQ(KorvaPlugin::GetInstance().GetEngine(), nullptr);
     EXPECT_EQ(bed.Lines(), (std::vector<std::string>{
                                "info: [GENERAL] [PLUGIN] Destroying plugin engine.",
+                               "info: [GENERAL] [Plugin] Exiting SocialDriver::Finalized",
                                "info: [GENERAL] [Plugin] Exiting EventManager::Finalized",
                                "info: [GENERAL] [Plugin] Exiting GestureManager::Finalized",
                                "info: [GENERAL] [Plugin] Exiting InputLayer::Finalized",

@@ -18,6 +18,7 @@
 #include "EngineCore/OVXX/OVXXRegistry.h"
 #include "Sources/support/StandInModels.h"
 #include "support/LogRecorder.h"
+#include "Sources/support/RecordingSocialDriver.h"
 #include "support/PluginEngineFixture.h"
 
 using ScriptAPI::Slot;
@@ -181,6 +182,7 @@ TEST(KorvaPlugin, KeepsItsContentsFolderUpToTheFieldSize) {
 }
 
 TEST(KorvaPlugin, EngineEventsDriveTheGameEngine) {
+    ScopedSocialDriverFactory social(ScopedSocialDriverFactory::kRecording);
     const u32 started = Game::kEventGameStarted;
     const u32 stopping = Game::kEventGameStopping;
     const u32 frame = Game::kEventFrameBegin;
@@ -236,6 +238,7 @@ TEST(KorvaPlugin, EngineEventsDriveTheGameEngine) {
 }
 
 TEST(KorvaPlugin, RegistersWithTheGameAndGetsTheEngineFunctions) {
+    ScopedSocialDriverFactory social(ScopedSocialDriverFactory::kRecording);
     ContentsFolderScope restore;
     PluginEngineFixture engine;
     Game* game = engine.Host().GetGame();

@@ -12,6 +12,7 @@
 #include "Common/pEngine/Game/GestureManager.h"
 #include "Common/pEngine/Input/UserInput.h"
 #include "Sources/support/FrameworkTestBed.h"
+#include "Sources/support/RecordingSocialDriver.h"
 
 using ScriptAPI::Slot;
 using Value = OVXX::AIVariable;
@@ -81,6 +82,8 @@ i32 AnswerName(i32, const Value*, Value* results) {
 // engine) and application.getName answering gName.
 class EngineTestBed : public FrameworkTestBed {
 public:
+    ScopedSocialDriverFactory social{ScopedSocialDriverFactory::kRecording};
+
     EngineTestBed() {
         OptionCalls().clear();
         gName = Value::MakeString("Korva");
@@ -129,6 +132,7 @@ TEST(PEngineGameEngine, InitializeBringsTheFrameworkUpInOrder) {
             "info: [INPUT] Created gesture manager for player 1. pGestureManager=" + second,
             "info: [INPUT] Checking gesture manager for player 1. pGestureManager=" + second,
             "info: [PROFILER] GameEngine::Initialize(). GameLayer initialized. Time=# \n",
+            "info: [PROFILER] GameEngine::Initialize(). SocialLayer initialized. Time=# \n",
         };
         EXPECT_EQ(WithoutTimes(bed.Lines()), expected);
         EXPECT_EQ(engine.Finalize(), pEngine::M_OK);
@@ -188,6 +192,7 @@ TEST(PEngineGameEngine, FinalizeTakesTheFrameworkDownInReverse) {
         // The core services' own line comes after the log has closed.
         EXPECT_EQ(bed.Lines(), (std::vector<std::string>{
                                    "info: [GENERAL] [PLUGIN] Destroying plugin engine.",
+                                   "info: [GENERAL] [Plugin] Exiting SocialDriver::Finalized",
                                    "info: [GENERAL] [Plugin] Exiting EventManager::Finalized",
                                    "info: [GENERAL] [Plugin] Exiting GestureManager::Finalized",
                                    "info: [GENERAL] [Plugin] Exiting InputLayer::Finalized",
@@ -198,6 +203,51 @@ TEST(PEngineGameEngine, FinalizeTakesTheFrameworkDownInReverse) {
         EXPECT_EQ(engine.Update(), pEngine::M_OK);
         EXPECT_EQ(engine.Render(), pEngine::M_OK);
     }
+}
+
+// The driver is made after the gesture managers, updated after the input
+// layer and taken down first; without a factory there is none.
+TEST(PEngineGameEngine, TheSocialDriverLivesFromInitializeToFinalize) {
+    EngineTestBed bed;
+    TestEngine engine;
+    EXPECT_EQ(engine.GetSocialDriver(), nullptr);
+    engine.Initialize();
+    ASSERT_NE(engine.GetSocialDriver(), nullptr);
+    EXPECT_EQ(RecordingSocialDriver::Calls(), (std::vector<std::string>{"constructed", "Initialize(12)"}));
+    EXPECT_TRUE(MissingInOrder(WithoutTimes(bed.Lines()),
+                               {"info: [PROFILER] GameEngine::Initialize(). GameLayer initialized. Time=# \n",
+                                "info: [PROFILER] GameEngine::Initialize(). SocialLayer initialized. Time=# \n"})
+                    .empty());
+
+    RecordingSocialDriver::Calls().clear();
+    EXPECT_EQ(engine.Update(), pEngine::M_OK);
+    EXPECT_EQ(engine.Update(), pEngine::M_OK);
+    EXPECT_EQ(RecordingSocialDriver::Calls(), (std::vector<std::string>{"Update", "Update"}));
+
+    RecordingSocialDriver::Calls().clear();
+    EventManager::GetInstance();
+    bed.ClearLines();
+    EXPECT_EQ(engine.Finalize(), pEngine::M_OK);
+    EXPECT_EQ(RecordingSocialDriver::Calls(), (std::vector<std::string>{"Finalize", "destroyed"}));
+    EXPECT_EQ(engine.GetSocialDriver(), nullptr);
+    const std::vector<std::string> lines = bed.Lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "info: [GENERAL] [Plugin] Exiting SocialDriver::Finalized");
+    EXPECT_EQ(lines[2], "info: [GENERAL] [Plugin] Exiting EventManager::Finalized");
+    // Later frames have no driver to update.
+    RecordingSocialDriver::Calls().clear();
+    EXPECT_EQ(engine.Update(), pEngine::M_OK);
+    EXPECT_TRUE(RecordingSocialDriver::Calls().empty());
+
+    ScopedSocialDriverFactory none(ScopedSocialDriverFactory::kNone);
+    TestEngine second;
+    bed.ClearLines();
+    second.Initialize();
+    EXPECT_EQ(second.GetSocialDriver(), nullptr);
+    EXPECT_FALSE(
+        bed.Recorder().Contains("info: [PROFILER] GameEngine::Initialize(). SocialLayer initialized. Time=0 \n"));
+    second.Finalize();
+    EXPECT_FALSE(bed.Recorder().Contains("info: [GENERAL] [Plugin] Exiting SocialDriver::Finalized"));
 }
 
 TEST(PEngineGameEngine, RunsWithoutAContext) {
