@@ -2,6 +2,7 @@
 
 #include "SamplePowers.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -718,7 +719,8 @@ PackFiles LevelModelFiles(std::string* error) {
 
 // A particle system of the fireball: a burst for the impact, a steady
 // stream for the trail.
-bool MakeParticles(const char* name, bool burst, Held<GFXParticleSystem>* out) {
+bool MakeParticles(const char* name, bool burst, Held<GFXParticleSystem>* out, u32 colour0 = 0xFFD250FF,
+                   u32 colour3 = 0x50140000, bool additive = true) {
     auto* system = static_cast<GFXParticleSystem*>(GFXParticleSystem::Allocate());
     if (system == nullptr) {
         return false;
@@ -734,9 +736,9 @@ bool MakeParticles(const char* name, bool burst, Held<GFXParticleSystem>* out) {
     system->SetLifeRandomness(0.3f);
     system->SetSize0(burst ? 0.8f : 0.5f);
     system->SetSize3(burst ? 1.6f : 0.1f);
-    system->SetColour0(0xFFD250FF);
-    system->SetColour3(0x50140000);
-    system->SetAdditive(true);
+    system->SetColour0(colour0);
+    system->SetColour3(colour3);
+    system->SetAdditive(additive);
     return true;
 }
 
@@ -767,32 +769,67 @@ std::string ParticleBytes(GFXParticleSystem* system) {
     return in ? bytes.str() : std::string();
 }
 
-std::vector<u8> ScorchTextureBytes() {
-    const u16 side = kScorchTextureSide;
+// An uncompressed 32-bit TGA of width × height whose pixel (x, y), y from
+// the top, pixel(x, y) gives as blue, green, red, alpha.
+template <typename Pixel>
+std::vector<u8> TgaBytes(u16 width, u16 height, Pixel pixel) {
     // Header: no id, no colour map, uncompressed true colour, 32 bits with
     // 8 alpha bits, rows from the top.
     std::vector<u8> bytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    bytes.push_back(static_cast<u8>(side & 0xFF));
-    bytes.push_back(static_cast<u8>(side >> 8));
-    bytes.push_back(static_cast<u8>(side & 0xFF));
-    bytes.push_back(static_cast<u8>(side >> 8));
+    bytes.push_back(static_cast<u8>(width & 0xFF));
+    bytes.push_back(static_cast<u8>(width >> 8));
+    bytes.push_back(static_cast<u8>(height & 0xFF));
+    bytes.push_back(static_cast<u8>(height >> 8));
     bytes.push_back(32);
     bytes.push_back(0x28);
-    const float half = static_cast<float>(side) / 2.0f;
-    for (u16 y = 0; y < side; ++y) {
-        for (u16 x = 0; x < side; ++x) {
-            const float dx = (static_cast<float>(x) + 0.5f - half) / half;
-            const float dy = (static_cast<float>(y) + 0.5f - half) / half;
-            const float r = std::sqrt(dx * dx + dy * dy);
-            const float coverage = r >= 1.0f ? 0.0f : 1.0f - r * r;
-            // A dark brown burn, blue green red alpha.
-            bytes.push_back(8);
-            bytes.push_back(14);
-            bytes.push_back(24);
-            bytes.push_back(static_cast<u8>(coverage * 230.0f));
+    bytes.reserve(bytes.size() + size_t{width} * height * 4);
+    for (u16 y = 0; y < height; ++y) {
+        for (u16 x = 0; x < width; ++x) {
+            const std::array<u8, 4> bgra = pixel(x, y);
+            bytes.insert(bytes.end(), bgra.begin(), bgra.end());
         }
     }
     return bytes;
+}
+
+std::vector<u8> ScorchTextureBytes() {
+    const u16 side = kScorchTextureSide;
+    const float half = static_cast<float>(side) / 2.0f;
+    return TgaBytes(side, side, [half](u16 x, u16 y) {
+        const float dx = (static_cast<float>(x) + 0.5f - half) / half;
+        const float dy = (static_cast<float>(y) + 0.5f - half) / half;
+        const float r = std::sqrt(dx * dx + dy * dy);
+        const float coverage = r >= 1.0f ? 0.0f : 1.0f - r * r;
+        // A dark brown burn.
+        return std::array<u8, 4>{8, 14, 24, static_cast<u8>(coverage * 230.0f)};
+    });
+}
+
+std::vector<u8> AtlasTextureBytes(u32 images, bool sideBySide) {
+    const u16 side = static_cast<u16>(kAtlasImageSide);
+    const u16 width = static_cast<u16>(sideBySide ? side * images : side);
+    const u16 height = static_cast<u16>(sideBySide ? side : side * images);
+    return TgaBytes(width, height, [=](u16 x, u16 y) {
+        const u32 image = sideBySide ? x / side : y / side;
+        const float along = static_cast<float>(sideBySide ? y : y % side) / side;
+        const float across = static_cast<float>(sideBySide ? x % side : x);
+        // A line zigzagging about the image's middle, its phase per image.
+        const float centre = side * (0.5f + 0.25f * std::sin(along * 12.0f + static_cast<float>(image) * 1.7f));
+        const float d = std::fabs(across - centre) / (side * 0.12f);
+        const float glow = d >= 1.0f ? 0.0f : 1.0f - d;
+        return std::array<u8, 4>{255, 230, 200, static_cast<u8>(glow * 255.0f)};
+    });
+}
+
+std::string MeshBytes(GFXMesh* mesh) {
+    return WriteToMemory([&](File& file) { return mesh->Write(file); });
+}
+
+std::string MaterialBytes(GFXMaterial* material) {
+    return WriteToMemory([&](File& file) {
+        return file.WriteString(String("NcX")) && file.WriteUInt8(GFXMaterial::kVersion) &&
+               material->WriteContent(file);
+    });
 }
 
 PackFiles PowerModelFiles(std::string* error) {
@@ -931,19 +968,10 @@ PackFiles PowerModelFiles(std::string* error) {
         }
     }
 
-    const auto meshBytes = [](GFXMesh* written) {
-        return WriteToMemory([&](File& file) { return written->Write(file); });
-    };
-    const auto materialBytes = [](GFXMaterial* written) {
-        return WriteToMemory([&](File& file) {
-            return file.WriteString(String("NcX")) && file.WriteUInt8(GFXMaterial::kVersion) &&
-                   written->WriteContent(file);
-        });
-    };
-    const std::string sphereBytes = meshBytes(sphere.get());
-    const std::string sphereMaterialBytes = materialBytes(sphereMaterial.get());
-    const std::string planeBytes = meshBytes(plane.get());
-    const std::string planeMaterialBytes = materialBytes(planeMaterial.get());
+    const std::string sphereBytes = MeshBytes(sphere.get());
+    const std::string sphereMaterialBytes = MaterialBytes(sphereMaterial.get());
+    const std::string planeBytes = MeshBytes(plane.get());
+    const std::string planeMaterialBytes = MaterialBytes(planeMaterial.get());
     if (sphereBytes.empty() || sphereMaterialBytes.empty() || planeBytes.empty() || planeMaterialBytes.empty()) {
         *error = "cannot write the fireball's meshes or materials";
         return {};
@@ -961,6 +989,270 @@ PackFiles PowerModelFiles(std::string* error) {
         files.push_back({std::string("Resources/Particles/") + system->GetName().GetText() + ".par", ToBytes(bytes)});
     }
     files.push_back({std::string("Resources/Textures/") + kScorchTextureName + ".tga", ScorchTextureBytes()});
+    return files;
+}
+
+namespace {
+
+// A sensor of one sphere on the object, id `id` when one is given.
+bool AddSphereSensor(Object* object, float radius, int id = -1) {
+    auto* sensors = object != nullptr
+                        ? static_cast<ObjectSensorAttributes*>(object->GetAttributes(Object::kAttributeSensor))
+                        : nullptr;
+    i32 index = -1;
+    if (sensors == nullptr || !sensors->AddSensor(index) || index < 0) {
+        return false;
+    }
+    const u32 at = static_cast<u32>(index);
+    sensors->SetSensorShapeType(at, SensorRecord::kShapeSphere);
+    sensors->SetSensorSphere(at, Sphere{{0.0f, 0.0f, 0.0f}, radius});
+    sensors->SetSensorActive(at, true);
+    if (id >= 0) {
+        sensors->SetSensorID(at, static_cast<u8>(id));
+    }
+    return true;
+}
+
+// Adds the particle systems, in order, to the object's effects.
+bool AddEmitters(Object* object, std::initializer_list<GFXParticleSystem*> systems) {
+    auto* sfx =
+        object != nullptr ? static_cast<ObjectSfxAttributes*>(object->GetAttributes(Object::kAttributeSfx)) : nullptr;
+    if (sfx == nullptr) {
+        return false;
+    }
+    for (GFXParticleSystem* system : systems) {
+        if (sfx->AddParticleSystem(system) == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool WearsMesh(Object* object, GFXMesh* mesh, std::initializer_list<GFXMaterial*> materials) {
+    auto* shape = object != nullptr
+                      ? static_cast<ObjectShapeAttributes*>(object->GetAttributes(Object::kAttributeShape))
+                      : nullptr;
+    if (shape == nullptr || !shape->SetMesh(mesh)) {
+        return false;
+    }
+    u32 subset = 0;
+    for (GFXMaterial* material : materials) {
+        if (!shape->GetMeshInstance()->SetSubsetMaterial(subset++, material)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Carry(Object* object, const char* name, std::string* error) {
+    AIController* controller = object != nullptr ? object->CreateAIController() : nullptr;
+    const char* const names[] = {name};
+    return controller != nullptr && CarryModels(controller, names, error);
+}
+
+}  // namespace
+
+PackFiles PonctualPowerFiles(std::string* error) {
+    const ObjectFactories factories;
+    ObjectFactory* objects = ObjectFactory::GetCurrent();
+    ObjectModelFactory* models = ObjectModelFactory::GetCurrent();
+    if (objects == nullptr || models == nullptr) {
+        *error = "no object or model factory";
+        return {};
+    }
+    PackFiles files;
+    const auto fail = [error](const std::string& what) {
+        if (error->empty()) {
+            *error = "cannot make " + what;
+        }
+        return PackFiles{};
+    };
+    const auto child = [objects](Object* parent, u32 kinds, u32 id, const Vector3& at) -> Object* {
+        ObjectGroupAttributes* group = parent != nullptr ? parent->GetGroupAttributes() : nullptr;
+        Held<Object> made(MakeObject(*objects, kinds, id, at, Quaternion::Identity()));
+        if (group == nullptr || made == nullptr || !group->AddChild(made.get(), false, -1)) {
+            return nullptr;
+        }
+        return made.get();
+    };
+    const auto group = [models](const char* name, u32 kinds) {
+        return Held<ObjectModel>(NewModel(*models, Object::kAttributeGroup | kinds, name));
+    };
+
+    // The launchers.
+    for (const PowerLauncher& launcher : kPowerLaunchers) {
+        Held<ObjectModel> made = group(launcher.model, 0);
+        Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
+        if (!Carry(root, launcher.carried, error)) {
+            return fail(launcher.model);
+        }
+        if (launcher.carried == std::string("PowerCrushAI") &&
+            !AddSphereSensor(child(root, Object::kAttributeSensor, 1, {0.0f, 0.0f, 0.0f}), kCrushSensorRadius)) {
+            return fail("the crush's sensor");
+        }
+        if (!AddModelFile(&files, made.get(), launcher.model, error)) {
+            return {};
+        }
+    }
+
+    // Meshes, materials, particle systems and atlases.
+    Held<GFXMesh> stone;
+    Held<GFXMesh> piece;
+    Held<GFXMesh> renderer;
+    Held<GFXMaterial> stoneMaterial;
+    Held<GFXMaterial> boltsMaterial;
+    Held<GFXMaterial> branchingMaterial;
+    const float pieceSide = kStoneSide / 2.0f;
+    if (!MakeNamedMesh(kCrushStoneMeshName, &stone,
+                       [](GFXMeshSubset* subset) {
+                           return GFXMeshGenerator::Get().BuildBox(subset, {kStoneSide, kStoneSide, kStoneSide},
+                                                                   {0.0f, 0.0f, 0.0f});
+                       }) ||
+        !MakeNamedMesh(
+            kCrushPieceMeshName, &piece,
+            [pieceSide](GFXMeshSubset* subset) {
+                return GFXMeshGenerator::Get().BuildBox(subset, {pieceSide, pieceSide, pieceSide}, {0.0f, 0.0f, 0.0f});
+            }) ||
+        !MakeColoredMaterial(kCrushStoneMeshName, kStoneColor, true, &stoneMaterial) ||
+        !MakeNamedMesh(kBoltRendererMeshName, &renderer, [](GFXMeshSubset* subset) {
+            return GFXMeshGenerator::Get().BuildPlane(subset, {0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f},
+                                                      {0.0f, 1.0f, 0.0f}, 1.0f, 1.0f, 1.0f);
+        })) {
+        return fail("the stone or bolt meshes");
+    }
+    GFXMeshSubset* branches = renderer->AddSubset();
+    if (branches == nullptr ||
+        !GFXMeshGenerator::Get().BuildPlane(branches, {0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 1.0f,
+                                            1.0f, 1.0f) ||
+        !MakeColoredMaterial(kBoltsMaterialName, 0xFFFFFFFF, false, &boltsMaterial) ||
+        !MakeColoredMaterial(kBranchingMaterialName, 0xFFFFFFFF, false, &branchingMaterial)) {
+        return fail("the bolt renderer's subsets and materials");
+    }
+    Held<GFXTexture> boltsAtlas(static_cast<GFXTexture*>(GFXTexture::Allocate()));
+    Held<GFXTexture> branchingAtlas(static_cast<GFXTexture*>(GFXTexture::Allocate()));
+    if (boltsAtlas == nullptr || branchingAtlas == nullptr) {
+        return fail("the bolt atlases");
+    }
+    boltsAtlas->SetName(String(kBoltsMaterialName));
+    branchingAtlas->SetName(String(kBranchingMaterialName));
+    boltsMaterial->SetEffectMap0Texture(boltsAtlas.get());
+    branchingMaterial->SetEffectMap0Texture(branchingAtlas.get());
+    Held<GFXParticleSystem> dust;
+    Held<GFXParticleSystem> drops;
+    Held<GFXParticleSystem> cloud;
+    Held<GFXParticleSystem> splash;
+    Held<GFXParticleSystem> explosion;
+    if (!MakeParticles(kCrushDustParticlesName, true, &dust, 0xB4A894C0, 0x6E645000, false) ||
+        !MakeParticles(kRainParticlesName, false, &drops, 0x8CB4FFC0, 0x5078C800, false) ||
+        !MakeParticles(kCloudParticlesName, false, &cloud, 0x50505AC0, 0x3C3C4600, false) ||
+        !MakeParticles(kSplashParticlesName, true, &splash, 0xC8DCFFC0, 0x8CA0DC00, false) ||
+        !MakeParticles(kBoltExplosionParticlesName, true, &explosion, 0xDCE6FFFF, 0x5064C800)) {
+        return fail("the crush, rain and bolt particle systems");
+    }
+
+    // The stone: falling sensor on the root, the whole stone, the pieces.
+    {
+        Held<ObjectModel> made = group(kCrushStoneModel, Object::kAttributeSensor);
+        Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
+        if (!Carry(root, "PowerCrush_StoneAI", error) || !AddSphereSensor(root, kStoneSide)) {
+            return fail(kCrushStoneModel);
+        }
+        const u32 shapeAndEffect = Object::kAttributeShape | Object::kAttributeSfx;
+        Object* whole = child(root, shapeAndEffect, 1, {0.0f, 0.0f, 0.0f});
+        Object* pieces = child(root, Object::kAttributeGroup, 2, {0.0f, 0.0f, 0.0f});
+        if (!WearsMesh(whole, stone.get(), {stoneMaterial.get()}) || !AddEmitters(whole, {dust.get()}) ||
+            pieces == nullptr) {
+            return fail("the whole stone");
+        }
+        for (u32 i = 0; i < kStonePieces; ++i) {
+            const float a = static_cast<float>(i) * 6.2831853f / kStonePieces;
+            Object* part = child(pieces, shapeAndEffect, 3 + i,
+                                 {pieceSide * std::cos(a) / 2.0f, 0.0f, pieceSide * std::sin(a) / 2.0f});
+            DYNController* body = part != nullptr ? part->CreateDynamicsController() : nullptr;
+            if (!WearsMesh(part, piece.get(), {stoneMaterial.get()}) || !AddEmitters(part, {dust.get()}) ||
+                body == nullptr || !body->CreateBoxBody({pieceSide, pieceSide, pieceSide})) {
+                return fail("a piece of the stone");
+            }
+        }
+        if (!AddModelFile(&files, made.get(), kCrushStoneModel, error)) {
+            return {};
+        }
+    }
+
+    // The rain units and their splash.
+    for (const char* unit : kRainUnits) {
+        Held<ObjectModel> made = group(unit, 0);
+        Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
+        if (!Carry(root, "PowerRainAI", error) ||
+            !AddSphereSensor(child(root, Object::kAttributeSensor, 1, {0.0f, 0.0f, 0.0f}), kRainRadius,
+                             kRainSensorID) ||
+            !AddEmitters(child(root, Object::kAttributeSfx, 2, {0.0f, 8.0f, 0.0f}), {drops.get(), cloud.get()}) ||
+            !AddModelFile(&files, made.get(), unit, error)) {
+            return fail(unit);
+        }
+    }
+    {
+        Held<ObjectModel> made(NewModel(*models, Object::kAttributeSfx, kSplashModel));
+        if (made == nullptr || !AddEmitters(made->GetDefaultObject(), {splash.get()}) ||
+            !AddModelFile(&files, made.get(), kSplashModel, error)) {
+            return fail(kSplashModel);
+        }
+    }
+
+    // The bolt units.
+    for (const char* unit : kBoltUnits) {
+        Held<ObjectModel> made = group(unit, 0);
+        Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
+        if (!Carry(root, "PowerBoltAI", error) ||
+            !AddSphereSensor(child(root, Object::kAttributeSensor, 1, {0.0f, 0.0f, 0.0f}), kBoltRadius) ||
+            !AddEmitters(child(root, Object::kAttributeSfx, 2, {0.0f, 0.0f, 0.0f}), {explosion.get()})) {
+            return fail(unit);
+        }
+        Object* lines = child(root, Object::kAttributeShape, 3, {0.0f, 0.0f, 0.0f});
+        if (!WearsMesh(lines, renderer.get(), {boltsMaterial.get(), branchingMaterial.get()}) ||
+            !Carry(lines, "LineRenderer", error)) {
+            return fail(std::string("the renderer of ") + unit);
+        }
+        Object* light = child(root, Object::kAttributeLight, 4, {0.0f, 3.0f, 0.0f});
+        auto* lamp = light != nullptr
+                         ? static_cast<ObjectLightAttributes*>(light->GetAttributes(Object::kAttributeLight))
+                         : nullptr;
+        if (lamp == nullptr) {
+            return fail(std::string("the light of ") + unit);
+        }
+        lamp->SetType(ObjectLightAttributes::kTypePositioned);
+        lamp->SetColor(kBoltLightColor);
+        lamp->SetFlags(ObjectLightAttributes::kFlagDynamic);
+        if (!AddModelFile(&files, made.get(), unit, error)) {
+            return {};
+        }
+    }
+
+    for (GFXMesh* mesh : {stone.get(), piece.get(), renderer.get()}) {
+        const std::string bytes = MeshBytes(mesh);
+        if (bytes.empty()) {
+            return fail(std::string("the mesh file of ") + mesh->GetName().GetText());
+        }
+        files.push_back({std::string("Resources/Meshes/") + mesh->GetName().GetText() + ".msh", ToBytes(bytes)});
+    }
+    for (GFXMaterial* material : {stoneMaterial.get(), boltsMaterial.get(), branchingMaterial.get()}) {
+        const std::string bytes = MaterialBytes(material);
+        if (bytes.empty()) {
+            return fail(std::string("the material file of ") + material->GetName().GetText());
+        }
+        files.push_back({std::string("Resources/Materials/") + material->GetName().GetText() + ".mat", ToBytes(bytes)});
+    }
+    for (GFXParticleSystem* system : {dust.get(), drops.get(), cloud.get(), splash.get(), explosion.get()}) {
+        const std::string bytes = ParticleBytes(system);
+        if (bytes.empty()) {
+            return fail(std::string("the particle file of ") + system->GetName().GetText());
+        }
+        files.push_back({std::string("Resources/Particles/") + system->GetName().GetText() + ".par", ToBytes(bytes)});
+    }
+    files.push_back(
+        {std::string("Resources/Textures/") + kBoltsMaterialName + ".tga", AtlasTextureBytes(kBoltsAtlasLines, false)});
+    files.push_back({std::string("Resources/Textures/") + kBranchingMaterialName + ".tga",
+                     AtlasTextureBytes(kBranchingAtlasImages, true)});
     return files;
 }
 
@@ -1224,6 +1516,9 @@ PackFiles AliasConfigFiles() {
     };
     std::string text = "<Config>\n  <ResourcesName>\n" + entry(kCameraAlias, kCameraGroupModelName);
     text += entry(kFireballLauncherAlias, kFireballLauncherModel);
+    for (const PowerLauncher& launcher : kPowerLaunchers) {
+        text += entry(launcher.alias, launcher.model);
+    }
     for (const PowerMarker& marker : kPowerMarkers) {
         text += entry(marker.alias, marker.model);
     }
@@ -1503,6 +1798,11 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
         return {};
     }
     files.insert(files.end(), powerModels.begin(), powerModels.end());
+    const PackFiles ponctualPowers = PonctualPowerFiles(error);
+    if (ponctualPowers.empty()) {
+        return {};
+    }
+    files.insert(files.end(), ponctualPowers.begin(), ponctualPowers.end());
     const PackFiles sounds = SoundFiles(error);
     if (sounds.empty()) {
         return {};

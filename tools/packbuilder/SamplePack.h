@@ -175,8 +175,9 @@ inline constexpr const char* kPlayerModels[] = {
 };
 // The compiled models of the level's objects whose files the pack holds.
 inline constexpr const char* kObjectAIModels[] = {
-    "SceneManagerAI",         "LightManager",    "DecalManagerAI", "PowerManagerAI",
-    "PowerFireballManagerAI", "PowerFireballAI", "DecalAI",        "HUDAnimation",
+    "SceneManagerAI",   "LightManager", "DecalManagerAI",     "PowerManagerAI", "PowerFireballManagerAI",
+    "PowerFireballAI",  "DecalAI",      "HUDAnimation",       "PowerCrushAI",   "PowerCrush_StoneAI",
+    "PowerRainManager", "PowerRainAI",  "PowerBoltManagerAI", "PowerBoltAI",    "LineRenderer",
 };
 // The arcanes the sample's player plays: Fire, Water and Air, the Player1
 // instance's nNbPlayingArcanes.
@@ -190,8 +191,7 @@ struct PowerMarker {
 };
 inline constexpr PowerMarker kPowerMarkers[] = {
     {"Firewall", "RT_PowerMarker_Firewall"}, {"MeteorShower", "RT_PowerMarker_MeteorShower"},
-    {"Rain", "RT_PowerMarker_Rain"},         {"Blizzard", "RT_PowerMarker_Blizzard"},
-    {"Flood", "RT_PowerMarker_Flood"},       {"Bolt", "RT_PowerMarker_Bolt"},
+    {"Blizzard", "RT_PowerMarker_Blizzard"}, {"Flood", "RT_PowerMarker_Flood"},
     {"Tornado", "RT_PowerMarker_Tornado"},   {"Tempest", "RT_PowerMarker_Tempest"},
 };
 
@@ -229,6 +229,64 @@ constexpr u16 kScorchTextureSide = 64;
 constexpr float kDecalSide = 3.0f;
 constexpr float kDecalDepth = 2.0f;
 
+// The crush, rain and bolt launchers the power manager creates by alias,
+// each an empty group carrying its launcher model (the crush's with its
+// impact sensor as child 0). The sample plays Rain and Bolt; the crush is
+// an Earth power, cast only in tests.
+struct PowerLauncher {
+    const char* alias;
+    const char* model;
+    const char* carried;
+    bool played;
+};
+inline constexpr PowerLauncher kPowerLaunchers[] = {
+    {"Crush", "RT_Power_Crush", "PowerCrushAI", false},
+    {"Rain", "RT_Power_Rain", "PowerRainManager", true},
+    {"Bolt", "RT_Power_Bolt", "PowerBoltManagerAI", true},
+};
+constexpr float kCrushSensorRadius = 2.5f;
+// The crush's stones (PowerCrushAI's sCrushStoneModelName), kCrushStones of
+// them in its pool: a group with the falling sensor carrying
+// PowerCrush_StoneAI, whose child 0 is the whole stone (mesh and dust
+// burst) and child 1 the group of kStonePieces pieces, each a mesh, a box
+// body and a particle burst.
+constexpr const char* kCrushStoneModel = "PowerCrush_Stone";
+constexpr const char* kCrushStoneMeshName = "PowerCrush_Stone";
+constexpr const char* kCrushPieceMeshName = "PowerCrush_StonePiece";
+constexpr const char* kCrushDustParticlesName = "PowerCrush_Dust";
+constexpr u32 kStonePieces = 5;
+constexpr float kStoneSide = 2.0f;
+constexpr u32 kStoneColor = 0x7A7268FF;
+// The rain units (PowerRainManager's tPowerRainUnitNameLevel): a group
+// carrying PowerRainAI whose child 0 is its sensor (id kRainSensorID) and
+// child 1 the effect whose emitters 0 and 1 are the rain and the cloud;
+// and the splash (PowerRainAI's sPlockModelName), a particle burst.
+inline constexpr const char* kRainUnits[] = {"PowerRain_Level1", "PowerRain_Level2", "PowerRain_Level3"};
+constexpr u8 kRainSensorID = 12;
+constexpr float kRainRadius = 4.0f;
+constexpr const char* kRainParticlesName = "PowerRain_Drops";
+constexpr const char* kCloudParticlesName = "PowerRain_Cloud";
+constexpr const char* kSplashModel = "PowerRain_Plock";
+constexpr const char* kSplashParticlesName = "PowerRain_Splash";
+// The bolt units (PowerBoltManagerAI's tUnitModelNamesLevel): a group
+// carrying PowerBoltAI whose children are, in order, its sensor, its
+// explosion, the renderer (a shape carrying LineRenderer whose two
+// subsets wear the bolt and branching materials over their generated
+// atlases) and its light.
+inline constexpr const char* kBoltUnits[] = {"PowerBolt_Level1", "PowerBolt_Level2", "PowerBolt_Level3"};
+constexpr float kBoltRadius = 2.0f;
+constexpr const char* kBoltExplosionParticlesName = "PowerBolt_Explosion";
+constexpr const char* kBoltRendererMeshName = "PowerBolt_Renderer";
+constexpr const char* kBoltsMaterialName = "PowerBolt_Bolts";
+constexpr const char* kBranchingMaterialName = "PowerBolt_Branching";
+// The atlases: kBoltsAtlasLines images of a bolt one above the other, and
+// kBranchingAtlasImages images of a branch side by side, each image
+// kAtlasImageSide pixels a side.
+constexpr u32 kBoltsAtlasLines = 4;
+constexpr u32 kBranchingAtlasImages = 4;
+constexpr u32 kAtlasImageSide = 32;
+constexpr u32 kBoltLightColor = 0xB4C8FFFF;
+
 // Where the box's centre is and where the camera stands.
 Vector3 BoxCentre();
 Vector3 CameraPosition();
@@ -257,6 +315,21 @@ PackFiles LevelModelFiles(std::string* error);
 //                                     kTrailParticlesName
 //   Resources/Textures/DecalScorch.tga
 PackFiles PowerModelFiles(std::string* error);
+// The crush, rain and bolt objects (pack path, bytes); empty, with *error
+// set, when one cannot be written:
+//   Models/<model>.mdo                each kPowerLaunchers model,
+//                                     kCrushStoneModel, each of kRainUnits,
+//                                     kSplashModel and each of kBoltUnits
+//   Resources/Meshes/<name>.msh, Resources/Materials/<name>.mat
+//                                     the stone, its piece and the bolt
+//                                     renderer; the bolt and branching
+//                                     materials
+//   Resources/Particles/<name>.par    dust, drops, cloud, splash, explosion
+//   Resources/Textures/<name>.tga     the bolt and branching atlases
+PackFiles PonctualPowerFiles(std::string* error);
+// An atlas's bytes (uncompressed 32-bit TGA): `images` images of a
+// jagged bright line on clear, stacked (columns 1) or side by side.
+std::vector<u8> AtlasTextureBytes(u32 images, bool sideBySide);
 // The scorch texture's bytes: an uncompressed 32-bit TGA.
 std::vector<u8> ScorchTextureBytes();
 

@@ -38,12 +38,16 @@ TEST(SamplePackAliasConfig, MapsTheCameraAndPowerAliasesToModelsOfThePack) {
     }
     const OrvexResourceNameManager* manager = OrvexResourceNameManager::FindInstance();
     ASSERT_NE(manager, nullptr);
-    EXPECT_EQ(manager->GetAliasToName().size(), 2u + std::size(sample_pack::kPowerMarkers));
+    EXPECT_EQ(manager->GetAliasToName().size(),
+              2u + std::size(sample_pack::kPowerMarkers) + std::size(sample_pack::kPowerLaunchers));
     EXPECT_STREQ(manager->FindResourceName(sample_pack::kFireballLauncherAlias), sample_pack::kFireballLauncherModel);
     EXPECT_STREQ(manager->FindResourceName(sample_pack::kCameraAlias), sample_pack::kCameraGroupModelName);
     EXPECT_STREQ(manager->FindResourceAlias(sample_pack::kCameraGroupModelName), sample_pack::kCameraAlias);
     for (const sample_pack::PowerMarker& marker : sample_pack::kPowerMarkers) {
         EXPECT_STREQ(manager->FindResourceName(marker.alias), marker.model) << marker.alias;
+    }
+    for (const sample_pack::PowerLauncher& launcher : sample_pack::kPowerLaunchers) {
+        EXPECT_STREQ(manager->FindResourceName(launcher.alias), launcher.model) << launcher.alias;
     }
     EXPECT_EQ(host.GetLog().CountPrefix("[RESOURCE]"), 0);
     OrvexResourceNameManager::DestroyInstance();
@@ -59,6 +63,12 @@ TEST(SamplePackAliasConfig, MapsTheCameraAndPowerAliasesToModelsOfThePack) {
     EXPECT_TRUE(std::any_of(powers.begin(), powers.end(), [](const auto& file) {
         return file.first == std::string("Models/") + sample_pack::kFireballLauncherModel + ".mdo";
     })) << error;
+    const sample_pack::PackFiles ponctual = sample_pack::PonctualPowerFiles(&error);
+    for (const sample_pack::PowerLauncher& launcher : sample_pack::kPowerLaunchers) {
+        const std::string path = std::string("Models/") + launcher.model + ".mdo";
+        EXPECT_TRUE(std::any_of(ponctual.begin(), ponctual.end(), [&](const auto& file) { return file.first == path; }))
+            << path << error;
+    }
     const sample_pack::PackFiles level = sample_pack::LevelModelFiles(&error);
     for (const sample_pack::PowerMarker& marker : sample_pack::kPowerMarkers) {
         const std::string path = std::string("Models/") + marker.model + ".mdo";

@@ -112,10 +112,8 @@ TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
                                                 "Models/RT_L01_CameraMain.mdo",
                                                 "Models/RT_PowerMarker_Firewall.mdo",
                                                 "Models/RT_PowerMarker_MeteorShower.mdo",
-                                                "Models/RT_PowerMarker_Rain.mdo",
                                                 "Models/RT_PowerMarker_Blizzard.mdo",
                                                 "Models/RT_PowerMarker_Flood.mdo",
-                                                "Models/RT_PowerMarker_Bolt.mdo",
                                                 "Models/RT_PowerMarker_Tornado.mdo",
                                                 "Models/RT_PowerMarker_Tempest.mdo",
                                                 "Resources/AIModels/SceneManagerAI.aim",
@@ -125,7 +123,14 @@ TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
                                                 "Resources/AIModels/PowerFireballManagerAI.aim",
                                                 "Resources/AIModels/PowerFireballAI.aim",
                                                 "Resources/AIModels/DecalAI.aim",
-                                                "Resources/AIModels/HUDAnimation.aim"}));
+                                                "Resources/AIModels/HUDAnimation.aim",
+                                                "Resources/AIModels/PowerCrushAI.aim",
+                                                "Resources/AIModels/PowerCrush_StoneAI.aim",
+                                                "Resources/AIModels/PowerRainManager.aim",
+                                                "Resources/AIModels/PowerRainAI.aim",
+                                                "Resources/AIModels/PowerBoltManagerAI.aim",
+                                                "Resources/AIModels/PowerBoltAI.aim",
+                                                "Resources/AIModels/LineRenderer.aim"}));
 }
 
 // The power manager's reviewed defaults come with its file.

@@ -15,6 +15,7 @@
 #include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectLightAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectProjectorAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSfxAttributes.h"
@@ -52,11 +53,17 @@ protected:
         std::string error;
         sample_pack::PackFiles files = sample_pack::PowerModelFiles(&error);
         ASSERT_FALSE(files.empty()) << error;
+        const sample_pack::PackFiles ponctual = sample_pack::PonctualPowerFiles(&error);
+        ASSERT_FALSE(ponctual.empty()) << error;
+        for (const auto& [path, bytes] : ponctual) {
+            mPonctualPaths.push_back(path);
+        }
         const sample_pack::PackFiles ai = sample_pack::ObjectAIModelFiles(&error);
         ASSERT_EQ(ai.size(), std::size(sample_pack::kObjectAIModels)) << error;
         for (const auto& [path, bytes] : files) {
             mPaths.push_back(path);
         }
+        files.insert(files.end(), ponctual.begin(), ponctual.end());
         files.insert(files.end(), ai.begin(), ai.end());
         for (const auto& [path, bytes] : files) {
             std::filesystem::create_directories(std::filesystem::path(mDir.File(path)).parent_path());
@@ -82,6 +89,28 @@ protected:
         return object;
     }
 
+    static const SensorRecord* OnlySensor(const Object* object) {
+        const auto* sensors =
+            object != nullptr ? static_cast<ObjectSensorAttributes*>(object->GetAttributes(Object::kAttributeSensor))
+                              : nullptr;
+        return sensors != nullptr && sensors->GetSensorCount() == 1 ? sensors->GetSensorAt(0) : nullptr;
+    }
+    // The names of the object's particle systems, in order.
+    static Strings Emitters(const Object* object) {
+        Strings names;
+        const auto* sfx = static_cast<ObjectSfxAttributes*>(object->GetAttributes(Object::kAttributeSfx));
+        for (u32 i = 0; sfx != nullptr && i < sfx->GetParticleSystemCount(); ++i) {
+            const GFXParticleSystem* system = sfx->GetParticleSystemAt(i)->GetParticleSystem();
+            names.push_back(system != nullptr ? system->GetName().GetText() : "?");
+        }
+        return names;
+    }
+    static std::string MeshName(const Object* object) {
+        const auto* shape = static_cast<ObjectShapeAttributes*>(object->GetAttributes(Object::kAttributeShape));
+        const GFXMesh* mesh = shape != nullptr ? shape->GetMeshInstance()->GetMesh() : nullptr;
+        return mesh != nullptr ? mesh->GetName().GetText() : "";
+    }
+
     // The names of the models the object's controller carries.
     static Strings Carried(const Object* object) {
         Strings names;
@@ -100,6 +129,7 @@ protected:
     ObjectFactory mObjects;
     ObjectModelFactory mModels;
     Strings mPaths;
+    Strings mPonctualPaths;
 
 private:
     String mPreviousRoot;
@@ -234,4 +264,194 @@ TEST(SampleScorchTexture, IsADarkDiscFadingToClear) {
     EXPECT_EQ(alpha(0, 0), 0);
     EXPECT_EQ(alpha(side - 1, side - 1), 0);
     EXPECT_GT(alpha(side / 2, side / 2), alpha(side / 2 + side / 4, side / 2));
+}
+
+TEST_F(SamplePowerModels, WritesTheCrushRainAndBoltFilesAtTheirPackPaths) {
+    EXPECT_EQ(mPonctualPaths, (Strings{"Models/RT_Power_Crush.mdo",
+                                       "Models/RT_Power_Rain.mdo",
+                                       "Models/RT_Power_Bolt.mdo",
+                                       "Models/PowerCrush_Stone.mdo",
+                                       "Models/PowerRain_Level1.mdo",
+                                       "Models/PowerRain_Level2.mdo",
+                                       "Models/PowerRain_Level3.mdo",
+                                       "Models/PowerRain_Plock.mdo",
+                                       "Models/PowerBolt_Level1.mdo",
+                                       "Models/PowerBolt_Level2.mdo",
+                                       "Models/PowerBolt_Level3.mdo",
+                                       "Resources/Meshes/PowerCrush_Stone.msh",
+                                       "Resources/Meshes/PowerCrush_StonePiece.msh",
+                                       "Resources/Meshes/PowerBolt_Renderer.msh",
+                                       "Resources/Materials/PowerCrush_Stone.mat",
+                                       "Resources/Materials/PowerBolt_Bolts.mat",
+                                       "Resources/Materials/PowerBolt_Branching.mat",
+                                       "Resources/Particles/PowerCrush_Dust.par",
+                                       "Resources/Particles/PowerRain_Drops.par",
+                                       "Resources/Particles/PowerRain_Cloud.par",
+                                       "Resources/Particles/PowerRain_Splash.par",
+                                       "Resources/Particles/PowerBolt_Explosion.par",
+                                       "Resources/Textures/PowerBolt_Bolts.tga",
+                                       "Resources/Textures/PowerBolt_Branching.tga"}));
+}
+
+// The launchers, stones and units are made by the names the reviewed
+// defaults give, and the line renderer finds its materials and atlas
+// layout there.
+TEST_F(SamplePowerModels, TheCrushRainAndBoltDefaultsNameThePacksObjects) {
+    model_defaults::Defaults defaults;
+    std::string error;
+    ASSERT_TRUE(model_defaults::Load(&defaults, &error)) << error;
+    EXPECT_EQ(DefaultTexts(defaults, "PowerCrushAI", "sCrushStoneModelName"), Strings{sample_pack::kCrushStoneModel});
+    EXPECT_EQ(DefaultTexts(defaults, "PowerRainManager", "tPowerRainUnitNameLevel"),
+              Strings(std::begin(sample_pack::kRainUnits), std::end(sample_pack::kRainUnits)));
+    EXPECT_EQ(DefaultTexts(defaults, "PowerRainAI", "sPlockModelName"), Strings{sample_pack::kSplashModel});
+    EXPECT_EQ(DefaultTexts(defaults, "PowerBoltManagerAI", "tUnitModelNamesLevel"),
+              Strings(std::begin(sample_pack::kBoltUnits), std::end(sample_pack::kBoltUnits)));
+    EXPECT_EQ(DefaultTexts(defaults, "LineRenderer", "sMaterialBoltsName"), Strings{sample_pack::kBoltsMaterialName});
+    EXPECT_EQ(DefaultTexts(defaults, "LineRenderer", "sMaterialBranchingName"),
+              Strings{sample_pack::kBranchingMaterialName});
+    const model_defaults::Model* renderer = model_defaults::Find(defaults, "LineRenderer");
+    ASSERT_NE(renderer, nullptr);
+    const auto number = [&](const char* name) {
+        for (const model_defaults::Variable& v : renderer->variables) {
+            if (v.name == name && v.items.size() == 1) {
+                return v.items[0].number;
+            }
+        }
+        return -1.0f;
+    };
+    EXPECT_EQ(number("nTextureBoltsNbLines"), static_cast<float>(sample_pack::kBoltsAtlasLines));
+    EXPECT_EQ(number("nTextureBranchingNbImages"), static_cast<float>(sample_pack::kBranchingAtlasImages));
+    EXPECT_EQ(number("nTextureBoltsNbColumns"), 1.0f);
+}
+
+TEST_F(SamplePowerModels, TheLaunchersRunTheirModelsAndTheCrushHasItsSensor) {
+    for (const sample_pack::PowerLauncher& launcher : sample_pack::kPowerLaunchers) {
+        SCOPED_TRACE(launcher.model);
+        Object* made = Make(launcher.model);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(Carried(made), Strings{launcher.carried});
+        const ObjectGroupAttributes* group = made->GetGroupAttributes();
+        ASSERT_NE(group, nullptr);
+        const bool crush = std::string(launcher.carried) == "PowerCrushAI";
+        ASSERT_EQ(group->GetChildCount(), crush ? 1u : 0u);
+        if (crush) {
+            const SensorRecord* sensor = OnlySensor(group->GetChildAt(0));
+            ASSERT_NE(sensor, nullptr);
+            EXPECT_FLOAT_EQ(sensor->radius, sample_pack::kCrushSensorRadius);
+        }
+        made->Release();
+    }
+}
+
+// The stone: its falling sensor, the whole stone with the dust burst, and
+// the pieces, each a mesh with a box body and a burst.
+TEST_F(SamplePowerModels, TheStoneIsWholeThenInPieces) {
+    Object* stone = Make(sample_pack::kCrushStoneModel);
+    ASSERT_NE(stone, nullptr);
+    EXPECT_EQ(Carried(stone), Strings{"PowerCrush_StoneAI"});
+    EXPECT_NE(OnlySensor(stone), nullptr);
+    const ObjectGroupAttributes* group = stone->GetGroupAttributes();
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->GetChildCount(), 2u);
+    const Object* whole = group->GetChildAt(0);
+    EXPECT_EQ(MeshName(whole), sample_pack::kCrushStoneMeshName);
+    EXPECT_EQ(Emitters(whole), Strings{sample_pack::kCrushDustParticlesName});
+    const ObjectGroupAttributes* pieces = group->GetChildAt(1)->GetGroupAttributes();
+    ASSERT_NE(pieces, nullptr);
+    ASSERT_EQ(pieces->GetChildCount(), sample_pack::kStonePieces);
+    for (u32 i = 0; i < sample_pack::kStonePieces; ++i) {
+        const Object* piece = pieces->GetChildAt(i);
+        EXPECT_EQ(MeshName(piece), sample_pack::kCrushPieceMeshName) << i;
+        EXPECT_EQ(Emitters(piece), Strings{sample_pack::kCrushDustParticlesName}) << i;
+        ASSERT_NE(piece->GetDynamicsController(), nullptr) << i;
+        EXPECT_EQ(piece->GetDynamicsController()->GetBodyType(), DYNController::kBodyBox) << i;
+    }
+    stone->Release();
+}
+
+TEST_F(SamplePowerModels, EachRainUnitHasItsSensorAndTheRainThenTheCloud) {
+    for (const char* unit : sample_pack::kRainUnits) {
+        SCOPED_TRACE(unit);
+        Object* rain = Make(unit);
+        ASSERT_NE(rain, nullptr);
+        EXPECT_EQ(Carried(rain), Strings{"PowerRainAI"});
+        const ObjectGroupAttributes* group = rain->GetGroupAttributes();
+        ASSERT_NE(group, nullptr);
+        ASSERT_EQ(group->GetChildCount(), 2u);
+        const SensorRecord* sensor = OnlySensor(group->GetChildAt(0));
+        ASSERT_NE(sensor, nullptr);
+        EXPECT_EQ(sensor->id, sample_pack::kRainSensorID);
+        EXPECT_EQ(Emitters(group->GetChildAt(1)),
+                  (Strings{sample_pack::kRainParticlesName, sample_pack::kCloudParticlesName}));
+        rain->Release();
+    }
+    Object* splash = Make(sample_pack::kSplashModel);
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(Emitters(splash), Strings{sample_pack::kSplashParticlesName});
+    splash->Release();
+}
+
+// Each bolt: sensor, explosion, the renderer carrying the line renderer
+// over its two materials, and the light, in the order the bolt finds them.
+TEST_F(SamplePowerModels, EachBoltUnitHasItsFourPartsInOrder) {
+    for (const char* unit : sample_pack::kBoltUnits) {
+        SCOPED_TRACE(unit);
+        Object* bolt = Make(unit);
+        ASSERT_NE(bolt, nullptr);
+        EXPECT_EQ(Carried(bolt), Strings{"PowerBoltAI"});
+        const ObjectGroupAttributes* group = bolt->GetGroupAttributes();
+        ASSERT_NE(group, nullptr);
+        ASSERT_EQ(group->GetChildCount(), 4u);
+        EXPECT_NE(OnlySensor(group->GetChildAt(0)), nullptr);
+        EXPECT_EQ(Emitters(group->GetChildAt(1)), Strings{sample_pack::kBoltExplosionParticlesName});
+        const Object* renderer = group->GetChildAt(2);
+        EXPECT_EQ(MeshName(renderer), sample_pack::kBoltRendererMeshName);
+        EXPECT_EQ(Carried(renderer), Strings{"LineRenderer"});
+        const auto* shape = static_cast<ObjectShapeAttributes*>(renderer->GetAttributes(Object::kAttributeShape));
+        ASSERT_NE(shape, nullptr);
+        const char* materials[] = {sample_pack::kBoltsMaterialName, sample_pack::kBranchingMaterialName};
+        for (u32 i = 0; i < 2; ++i) {
+            const GFXMaterial* material = shape->GetMeshInstance()->GetSubsetMaterial(i);
+            ASSERT_NE(material, nullptr) << i;
+            EXPECT_STREQ(material->GetName().GetText(), materials[i]);
+        }
+        const auto* light =
+            static_cast<ObjectLightAttributes*>(group->GetChildAt(3)->GetAttributes(Object::kAttributeLight));
+        ASSERT_NE(light, nullptr);
+        EXPECT_EQ(light->GetColor(), sample_pack::kBoltLightColor);
+        bolt->Release();
+    }
+    mLog.Clear();
+}
+
+// The atlases: images stacked or side by side, each with a bright line
+// somewhere on every row and clear elsewhere.
+TEST(SampleBoltAtlases, HoldOneGlowingLinePerImage) {
+    const u32 side = sample_pack::kAtlasImageSide;
+    struct Case {
+        u32 images;
+        bool sideBySide;
+    };
+    for (const Case c : {Case{sample_pack::kBoltsAtlasLines, false}, Case{sample_pack::kBranchingAtlasImages, true}}) {
+        SCOPED_TRACE(c.sideBySide);
+        const std::vector<u8> bytes = sample_pack::AtlasTextureBytes(c.images, c.sideBySide);
+        const u32 width = c.sideBySide ? side * c.images : side;
+        const u32 height = c.sideBySide ? side : side * c.images;
+        ASSERT_EQ(bytes.size(), 18u + width * height * 4u);
+        EXPECT_EQ(bytes[12] | (bytes[13] << 8), static_cast<int>(width));
+        EXPECT_EQ(bytes[14] | (bytes[15] << 8), static_cast<int>(height));
+        const auto alpha = [&](u32 x, u32 y) { return bytes[18 + (y * width + x) * 4 + 3]; };
+        for (u32 image = 0; image < c.images; ++image) {
+            const u32 x0 = c.sideBySide ? image * side : 0;
+            const u32 y0 = c.sideBySide ? 0 : image * side;
+            for (u32 y = y0; y < y0 + side; ++y) {
+                u32 lit = 0;
+                for (u32 x = x0; x < x0 + side; ++x) {
+                    lit += alpha(x, y) > 128 ? 1 : 0;
+                }
+                EXPECT_GE(lit, 1u) << "image " << image << " row " << y;
+                EXPECT_LT(lit, side / 2) << "image " << image << " row " << y;
+            }
+        }
+    }
 }

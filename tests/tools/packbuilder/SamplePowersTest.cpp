@@ -94,6 +94,11 @@ TEST_F(SamplePowerSettingsLoad, TheSampleMissionNamesTheSettingsAndMarksEveryPow
     for (const sample_pack::PowerMarker& marker : sample_pack::kPowerMarkers) {
         objects.push_back(marker.alias);
     }
+    for (const sample_pack::PowerLauncher& launcher : sample_pack::kPowerLaunchers) {
+        if (launcher.played) {
+            objects.push_back(launcher.alias);
+        }
+    }
     std::sort(aliases.begin(), aliases.end());
     std::sort(objects.begin(), objects.end());
     EXPECT_EQ(aliases, objects);
