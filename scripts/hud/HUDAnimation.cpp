@@ -304,6 +304,15 @@ void HUDAnimation::storeTime(const char* variable, const AIVariable& value, cons
     SetVariable(S(variable), value);
 }
 
+// A frequency given wins; else the duration spread over the loop count.
+void HUDAnimation::storeLoopFrequency(const AIVariable& frequency, float count) {
+    if (Missing(frequency)) {
+        setNum("nFrequencyOfLoop", num("nTimeDuration") / count);
+    } else {
+        SetVariable(S("nFrequencyOfLoop"), frequency);
+    }
+}
+
 AIVariable HUDAnimation::saveComponentValue() {
     const AIVariable c = component(true);
     if (!Exists(c)) {
@@ -1150,12 +1159,7 @@ int HUDAnimation::onStartSinusoidalFade(int argumentCount, const AIVariable* arg
     SetVariable(S("bLoop"), Arg(argumentCount, arguments, 2));
     storeTime("nTimeDuration", Arg(argumentCount, arguments, 1), "onStartSinusoidalFade");
     const AIVariable count = Arg(argumentCount, arguments, 3);
-    const AIVariable frequency = Arg(argumentCount, arguments, 4);
-    if (Missing(frequency)) {
-        setNum("nFrequencyOfLoop", num("nTimeDuration") / (Missing(count) ? 1.0f : Number(count)));
-    } else {
-        SetVariable(S("nFrequencyOfLoop"), frequency);
-    }
+    storeLoopFrequency(Arg(argumentCount, arguments, 4), Missing(count) ? 1.0f : Number(count));
     const AIVariable first = Arg(argumentCount, arguments, 6);
     const AIVariable second = Arg(argumentCount, arguments, 7);
     const AIVariable low = first.type == AIVariable::kTypeNil ? N(0.0f) : first;
@@ -1176,12 +1180,7 @@ int HUDAnimation::onStartSinusoidalScale(int argumentCount, const AIVariable* ar
     SetVariable(S("nScaleFactor"), factor.type == AIVariable::kTypeNil ? N(1.0f) : factor);
     SetVariable(S("nAimValueX"), Arg(argumentCount, arguments, 2));
     SetVariable(S("nAimValueY"), Arg(argumentCount, arguments, 2));
-    const AIVariable frequency = Arg(argumentCount, arguments, 7);
-    if (Missing(frequency)) {
-        setNum("nFrequencyOfLoop", num("nTimeDuration") / Number(Arg(argumentCount, arguments, 6)));
-    } else {
-        SetVariable(S("nFrequencyOfLoop"), frequency);
-    }
+    storeLoopFrequency(Arg(argumentCount, arguments, 7), Number(Arg(argumentCount, arguments, 6)));
     SetVariable(S("kScaleAnchorValue"), Arg(argumentCount, arguments, 3));
     SetVariable(S("bReset"), Arg(argumentCount, arguments, 8));
     SendStateChange(S("SinusoidalScale"));
@@ -1197,12 +1196,7 @@ int HUDAnimation::onStartSinusoidalShake(int argumentCount, const AIVariable* ar
     const AIVariable amplitude = Arg(argumentCount, arguments, 2);
     SetVariable(S("nShakeAmplitude"), amplitude.type == AIVariable::kTypeNil ? N(1.0f) : amplitude);
     SetVariable(S("nShakeAmortizement"), Arg(argumentCount, arguments, 3));
-    const AIVariable frequency = Arg(argumentCount, arguments, 5);
-    if (Missing(frequency)) {
-        setNum("nFrequencyOfLoop", num("nTimeDuration") / Number(Arg(argumentCount, arguments, 4)));
-    } else {
-        SetVariable(S("nFrequencyOfLoop"), frequency);
-    }
+    storeLoopFrequency(Arg(argumentCount, arguments, 5), Number(Arg(argumentCount, arguments, 4)));
     SetVariable(S("bReset"), Arg(argumentCount, arguments, 7));
     SendStateChange(S("SinusoidalShake"));
     return 0;
@@ -1284,12 +1278,7 @@ int HUDAnimation::onStartSinusoidalColorChange(int argumentCount, const AIVariab
     const AIVariable low = first.type == AIVariable::kTypeNil ? N(0.0f) : first;
     const AIVariable high = second.type == AIVariable::kTypeNil ? N(1.0f) : second;
     const AIVariable count = Arg(argumentCount, arguments, 3);
-    const AIVariable frequency = Arg(argumentCount, arguments, 4);
-    if (Missing(frequency)) {
-        setNum("nFrequencyOfLoop", num("nTimeDuration") / (Missing(count) ? 1.0f : Number(count)));
-    } else {
-        SetVariable(S("nFrequencyOfLoop"), frequency);
-    }
+    storeLoopFrequency(Arg(argumentCount, arguments, 4), Missing(count) ? 1.0f : Number(count));
     SetVariable(S("nFadeMax"), Exists(fade) ? low : high);
     SetVariable(S("nFadeMin"), Exists(fade) ? high : low);
     const AIVariable colours = GetVariable(S("tChangeColor"));

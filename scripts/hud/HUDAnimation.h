@@ -111,6 +111,7 @@ private:
     // A duration or speed argument stored; a non-finite number becomes 0
     // with a warning.
     void storeTime(const char* variable, const OVXX::AIVariable& value, const char* handler);
+    void storeLoopFrequency(const OVXX::AIVariable& frequency, float count);
     // Both kinds of scale: origin, target size and start size.
     OVXX::AIVariable enterScale();
 };
