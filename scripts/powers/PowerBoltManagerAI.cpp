@@ -90,15 +90,8 @@ int M::onLaunchPower(int argumentCount, const AIVariable* arguments) {
         return 0;
     }
     const float level = nLevel.GetNumber();
-    AIVariable bolt = OVXX::kNil;
-    if (level == 0.0f) {
-        bolt = getBoltFromPool();
-    } else {
-        const AIVariable fixed = GetVariable(S("tBoltFromLevel2"));
-        if (static_cast<int>(level) <= power_common::TableSize(fixed)) {
-            bolt = table.getAt(fixed, N(level - 1.0f));
-        }
-    }
+    const AIVariable bolt =
+        power_common::UnitForLevel(level, GetVariable(S("tBoltFromLevel2")), [this] { return getBoltFromPool(); });
     if (bolt.type == AIVariable::kTypeNil) {
         return 0;
     }

@@ -62,6 +62,18 @@ OVXX::AIVariable NextRunToken(OVXX::AIModel& self);
 bool IsCurrentRun(OVXX::AIModel& self, const OVXX::AIVariable& nRun);
 
 // ---- pools ----
+// The unit a launch of a valid level uses: the pooled one take() gives at
+// level 0, else the fixed unit of that level (nil when the power has none).
+template <typename Take>
+OVXX::AIVariable UnitForLevel(float level, const OVXX::AIVariable& tFixedFromLevel2, Take take) {
+    if (level == 0.0f) {
+        return take();
+    }
+    if (static_cast<int>(level) <= TableSize(tFixedFromLevel2)) {
+        return OVXX::table.getAt(tFixedFromLevel2, OVXX::N(level - 1.0f));
+    }
+    return OVXX::kNil;
+}
 // Writes the key's value, adding the key when it is new.
 void Put(const OVXX::AIVariable& ht, const OVXX::AIVariable& key, const OVXX::AIVariable& value);
 // Takes the first free object and books it as active under its ID string;

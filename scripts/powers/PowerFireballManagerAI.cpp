@@ -168,15 +168,8 @@ int M::onLaunchPower(int argumentCount, const AIVariable* arguments) {
         return 0;
     }
     const float level = nLevel.GetNumber();
-    AIVariable h = OVXX::kNil;
-    if (level == 0.0f) {
-        h = getFireballFromPool();
-    } else {
-        const AIVariable fixed = GetVariable(S("tFireballTableFromLevel2"));
-        if (static_cast<int>(level) <= power_common::TableSize(fixed)) {
-            h = table.getAt(fixed, N(level - 1.0f));
-        }
-    }
+    const AIVariable h = power_common::UnitForLevel(level, GetVariable(S("tFireballTableFromLevel2")),
+                                                    [this] { return getFireballFromPool(); });
     if (h.type == AIVariable::kTypeNil) {
         return 0;
     }
