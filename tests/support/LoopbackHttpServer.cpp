@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "support/LoopbackListener.h"
 #include "support/TestCertificate.h"
 
 namespace {
@@ -53,17 +54,12 @@ bool LoopbackHttpServer::Start(const TestCertificate* certificate) {
     if (pipe(mStopPipe) != 0) {
         return false;
     }
-    mListen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof(address);
-    if (mListen < 0 || bind(mListen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        listen(mListen, 64) != 0 || getsockname(mListen, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    uint16_t port = 0;
+    mListen = loopback::Listen(64, &port);
+    if (mListen < 0) {
         return false;
     }
-    mPort = ntohs(address.sin_port);
+    mPort = port;
     mAcceptThread = std::thread([this] { AcceptLoop(); });
     return true;
 }

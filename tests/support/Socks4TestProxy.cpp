@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+#include "support/LoopbackListener.h"
+
 Socks4TestProxy::~Socks4TestProxy() {
     Stop();
 }
@@ -17,16 +19,12 @@ bool Socks4TestProxy::Start(bool grant) {
     if (pipe(mStopPipe) != 0) {
         return false;
     }
-    mListen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (mListen < 0 || bind(mListen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        listen(mListen, 16) != 0 || getsockname(mListen, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    uint16_t port = 0;
+    mListen = loopback::Listen(16, &port);
+    if (mListen < 0) {
         return false;
     }
-    mPort = ntohs(address.sin_port);
+    mPort = port;
     mAcceptThread = std::thread([this] { AcceptLoop(); });
     return true;
 }
