@@ -19,7 +19,22 @@ class SNDSound;
 
 // What a back-end offers; all 0 until one opens.
 struct SNDCapabilities {
+    // Music tracks that can play at once.
     i32 musicChannelCount = 0;
+    u8 captureSupported = 0;
+    u8 canSuspend = 0;
+    // Set: a music resource hands its file bytes to CreateMusicStream;
+    // not set: its name.
+    u8 streamsMusic = 0;
+    // Set: Ogg Vorbis files make sound buffers as they are; not set: the
+    // sound resource decodes them to PCM first.
+    u8 decodesOggSounds = 0;
+    u8 efxSupported = 0;
+    u8 eax20Supported = 0;
+    u8 eax30Supported = 0;
+    u8 eax40Supported = 0;
+    u8 eax50Supported = 0;
+    u8 asaSupported = 0;
 };
 
 class SNDDevice {
@@ -43,8 +58,9 @@ public:
     // Muted: listener gain 0; suspended: the audio context is paused.
     virtual void SetMuted(bool on) { (void)on; }
     virtual void SetSuspended(bool on) { (void)on; }
-    // Position, forward and up, three floats each.
-    virtual void SetListener(const float* position, const float* forward, const float* up) {
+    // Once a frame: the listener (position, forward and up, three floats
+    // each), then the streams are refilled.
+    virtual void Update(const float* position, const float* forward, const float* up) {
         (void)position;
         (void)forward;
         (void)up;
@@ -78,6 +94,27 @@ public:
     // Stops the channels playing it first.
     virtual void DeleteSoundBuffer(u32 handle) { (void)handle; }
     virtual float GetSoundBufferDuration(u32 handle) const {
+        (void)handle;
+        return 0.0f;
+    }
+
+    // ---- music streams
+    // An Ogg Vorbis stream over bytes the caller keeps alive until the
+    // release; handles start at 1. False when refused.
+    virtual bool CreateMusicStream(i32* handle, const u8* bytes, u32 size) {
+        (void)handle;
+        (void)bytes;
+        (void)size;
+        return false;
+    }
+    // Stops its channel and frees the stream.
+    virtual void ReleaseMusicStream(i32 handle) { (void)handle; }
+    // Seconds: total length, and the decoding position.
+    virtual float GetMusicStreamDuration(i32 handle) const {
+        (void)handle;
+        return 0.0f;
+    }
+    virtual float GetMusicStreamTime(i32 handle) const {
         (void)handle;
         return 0.0f;
     }
