@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "EngineCore/External/OGGMemoryStream.h"
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
-#include "EngineCore/External/OGGMemoryStream.h"
 #include "EngineCore/LowLevel/Core/Threads/LockGuard.h"
 #include "EngineCore/LowLevel/Core/Threads/Timer.h"
 #include "EngineCore/LowLevel/Sound/SNDCapture.h"
@@ -176,9 +176,13 @@ bool SNDDeviceOpenAL::InitLoopback(u32 rate, u32 channels) {
     auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     ALCdevice* device = open != nullptr && render != nullptr ? open(nullptr) : nullptr;
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, channels == 1 ? ALC_MONO_SOFT : ALC_STEREO_SOFT,
-                                 ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                                 ALC_FREQUENCY, static_cast<ALCint>(rate), 0};
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 channels == 1 ? ALC_MONO_SOFT : ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_SHORT_SOFT,
+                                 ALC_FREQUENCY,
+                                 static_cast<ALCint>(rate),
+                                 0};
     ALCcontext* context = device != nullptr ? alcCreateContext(device, attributes) : nullptr;
     if (context == nullptr || alcMakeContextCurrent(context) != ALC_TRUE) {
         if (context != nullptr) {
@@ -535,8 +539,8 @@ bool SNDDeviceOpenAL::IsFree(u32 source) const {
     return looping != 1 && (state == AL_STOPPED || state == AL_INITIAL);
 }
 
-i32 SNDDeviceOpenAL::PlaySound(SNDSound* sound, float volume, bool loop, float priority, float startFraction,
-                               u8 flag, const Vector3* position, float rolloffFactor, float referenceDistance) {
+i32 SNDDeviceOpenAL::PlaySound(SNDSound* sound, float volume, bool loop, float priority, float startFraction, u8 flag,
+                               const Vector3* position, float rolloffFactor, float referenceDistance) {
     (void)priority;
     (void)flag;
     if (!mInitialized || mSuspended || sound == nullptr || !WaitForLoad(sound) || !Live()) {
@@ -552,7 +556,8 @@ i32 SNDDeviceOpenAL::PlaySound(SNDSound* sound, float volume, bool loop, float p
     if (channel < 0) {
         return -1;
     }
-    mNextSoundChannel = static_cast<u32>(channel) + 1 >= mSourceCount ? kFirstSoundChannel : static_cast<u32>(channel) + 1;
+    mNextSoundChannel =
+        static_cast<u32>(channel) + 1 >= mSourceCount ? kFirstSoundChannel : static_cast<u32>(channel) + 1;
     const u32 source = mSources[channel];
     const Vector3 origin = {0.0f, 0.0f, 0.0f};
     const Vector3& at = position != nullptr && mPositional ? *position : origin;
@@ -674,11 +679,12 @@ float SNDDeviceOpenAL::GetChannelPlaybackProgress(i32 channel) const {
     const SNDStreamSlot* slot = mChannelSlot[channel];
     if (slot != nullptr && slot->block == nullptr) {
         // Music: the start of the oldest queued buffer plus its size; not
-        // clamped.
+        // clamped. OpenAL names no buffer for a streaming source: the size
+        // is the slot's own.
         if (slot->totalBytes == 0) {
             return 0.0f;
         }
-        const double played = static_cast<double>(slot->startPositions[slot->readIndex]) + (size > 0 ? size : 0);
+        const double played = static_cast<double>(slot->startPositions[slot->readIndex]) + slot->sizes[slot->readIndex];
         return static_cast<float>(played / static_cast<double>(slot->totalBytes));
     }
     alGetSourcei(source, AL_BYTE_OFFSET, &offset);
@@ -886,8 +892,7 @@ bool SNDDeviceOpenAL::Fill(SNDStreamSlot& slot, u32 buffer) {
     if (bytes == 0) {
         return false;
     }
-    alBufferData(buffer, Format16(static_cast<u32>(channels)), pcm, static_cast<ALsizei>(bytes),
-                 slot.ogg.GetRate());
+    alBufferData(buffer, Format16(static_cast<u32>(channels)), pcm, static_cast<ALsizei>(bytes), slot.ogg.GetRate());
     slot.startPositions[slot.writeIndex] = static_cast<u32>(start > 0 ? start : 0);
     slot.sizes[slot.writeIndex] = bytes;
     if (static_cast<u32>(read) < kStreamBufferBytes) {
@@ -919,10 +924,10 @@ i32 SNDDeviceOpenAL::PlayMusic(SNDMusic* music, float volume, float startPositio
     slot.readIndex = 0;
     slot.writeIndex = 0;
     alGetError();
-    while (slot.queuedCount < kSlotBuffers && Fill(slot, slot.bufferIds[slot.queuedCount])) {
+    while (slot.queuedCount < kSlotBuffers && Fill(slot, slot.bufferIds[slot.writeIndex])) {
         ++slot.queuedCount;
+        slot.writeIndex = slot.queuedCount % kSlotBuffers;
     }
-    slot.writeIndex = slot.queuedCount % kSlotBuffers;
     if (static_cast<u32>(channel) >= mSourceCount) {
         return channel;
     }

@@ -138,9 +138,9 @@ private:
     bool Fill(SNDStreamSlot& slot, u32 buffer);
     void FreeAllSlots();
 
-    void* mDevice = nullptr;   // ALCdevice
-    void* mContext = nullptr;  // ALCcontext
-    void (*mRender)() = nullptr;  // alcRenderSamplesSOFT of a loopback device
+    void* mDevice = nullptr;            // ALCdevice
+    void* mContext = nullptr;           // ALCcontext
+    void (*mRender)() = nullptr;        // alcRenderSamplesSOFT of a loopback device
     void (*mPauseDevice)() = nullptr;   // alcDevicePauseSOFT, when offered
     void (*mResumeDevice)() = nullptr;  // alcDeviceResumeSOFT
     u32 mLoopbackChannels = 0;

@@ -9,8 +9,11 @@ constexpr u32 kBlockBytes = 16;
 constexpr u8 kEndFlags = 7;
 
 // Predictor coefficients; an index above 4 has none and uses the first.
-constexpr double kCoefficients[5][2] = {
-    {0.0, 0.0}, {60.0 / 64.0, 0.0}, {115.0 / 64.0, -52.0 / 64.0}, {98.0 / 64.0, -55.0 / 64.0}, {122.0 / 64.0, -60.0 / 64.0}};
+constexpr double kCoefficients[5][2] = {{0.0, 0.0},
+                                        {60.0 / 64.0, 0.0},
+                                        {115.0 / 64.0, -52.0 / 64.0},
+                                        {98.0 / 64.0, -55.0 / 64.0},
+                                        {122.0 / 64.0, -60.0 / 64.0}};
 
 }  // namespace
 
