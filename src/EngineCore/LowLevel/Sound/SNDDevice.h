@@ -77,6 +77,16 @@ public:
     virtual void UnregisterAudioBackends() {}
 
     virtual bool IsSuspended() const { return false; }
+
+    // ---- Ogg Vorbis in memory, for back-ends that take only PCM
+    // Channels and rate of the first stream, length in seconds and the
+    // decoded size in bytes; false (nothing left open) when the bytes are
+    // no Ogg Vorbis file.
+    static bool GetOggInfo(const u8* bytes, u32 size, u32* channels, u32* rate, float* duration, u32* decodedBytes);
+    // Decodes the whole file into output as 16-bit PCM, 32768 bytes at a
+    // time; a chunk that does not fit within capacity is dropped and sets
+    // overflow. False on overflow or when the bytes are no Ogg Vorbis file.
+    static bool DecodeOggToPCM(const u8* bytes, u32 size, u32 capacity, u8* output, u32* length, bool* overflow);
     virtual SNDCapabilities GetCapabilities() const { return {}; }
 
     // ---- sound buffers
