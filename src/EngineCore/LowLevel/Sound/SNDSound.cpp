@@ -103,8 +103,7 @@ bool SNDSound::LoadOgg(const u8* bytes, u32 size, u32 channels, u32 rate, u32 de
         return false;
     }
     if (decodedBytes >= kMaxDecodedBytes) {
-        Log::WarningF(kLogSound, "Sound '%s' is too large once decoded (%u bytes)", GetName().GetText(),
-                      decodedBytes);
+        Log::WarningF(kLogSound, "Sound '%s' is too large once decoded (%u bytes)", GetName().GetText(), decodedBytes);
         return false;
     }
     OGGDecompressorThread* decoder = MEM_NEW(kMemoryTagSounds, OGGDecompressorThread);

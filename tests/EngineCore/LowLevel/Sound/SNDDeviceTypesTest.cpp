@@ -30,8 +30,8 @@ TEST(SNDDeviceTypes, TypeCodesChooseTheBackEnd) {
         // Buffers and streams answer true without a handle.
         bool accepts;
     };
-    const Case cases[] = {{0, false, false},  {2, true, false},   {3, false, false},   {12, false, false},
-                          {13, true, true},   {14, false, false}, {255, false, false}, {0xFFFFFFFF, false, false}};
+    const Case cases[] = {{0, false, false}, {2, true, false},   {3, false, false},   {12, false, false},
+                          {13, true, true},  {14, false, false}, {255, false, false}, {0xFFFFFFFF, false, false}};
     const i16 pcm[4] = {1, 2, 3, 4};
     const std::vector<uint8_t> ogg = OggFixtures::MakeOggVorbis(22050, 1, 2205);
     for (const Case& c : cases) {
@@ -110,17 +110,14 @@ TEST_F(SNDDeviceTypesLoopback, InitLogsTheDriverAndSetsTheCaps) {
     EXPECT_EQ(caps.decodesOggSounds, 0);
     EXPECT_EQ(caps.efxSupported, 0);
     EXPECT_EQ(caps.asaSupported, 0);
-    std::vector<std::string> prefixes = {"--------------------------------------------",
-                                         "SND Driver Vendor : ",
-                                         "SND Driver : ",
-                                         "SND Driver Version : ",
-                                         "SND Output default specifier : "};
+    std::vector<std::string> prefixes = {"--------------------------------------------", "SND Driver Vendor : ",
+                                         "SND Driver : ", "SND Driver Version : ", "SND Output default specifier : "};
     if (caps.captureSupported != 0) {
         prefixes.push_back("SND Capture default specifier : ");
     }
-    for (const char* line : {"--------------------------------------------", "SND ASA Support : No",
-                             "SND EFX Support : No", "SND EAX 2.0 Support : ", "SND EAX 3.0 Support : ",
-                             "SND EAX 4.0 Support : ", "SND EAX 5.0 Support : "}) {
+    for (const char* line :
+         {"--------------------------------------------", "SND ASA Support : No", "SND EFX Support : No",
+          "SND EAX 2.0 Support : ", "SND EAX 3.0 Support : ", "SND EAX 4.0 Support : ", "SND EAX 5.0 Support : "}) {
         prefixes.push_back(line);
     }
     std::vector<std::string> sound;
@@ -191,9 +188,12 @@ TEST_F(SNDDeviceTypesLoopback, RawAndVAGBuffers) {
         float seconds;  // < 0: refused
     };
     const Case cases[] = {
-        {"mono", 16, 1, 8000, 8.0f / 8000},       {"stereo cut to whole frames", 14, 2, 8000, 3.0f / 8000},
-        {"mono odd byte", 15, 1, 8000, 7.0f / 8000}, {"rate 0", 16, 1, 0, -1},
-        {"no channels", 16, 0, 8000, -1},          {"less than a frame", 3, 2, 8000, -1},
+        {"mono", 16, 1, 8000, 8.0f / 8000},
+        {"stereo cut to whole frames", 14, 2, 8000, 3.0f / 8000},
+        {"mono odd byte", 15, 1, 8000, 7.0f / 8000},
+        {"rate 0", 16, 1, 0, -1},
+        {"no channels", 16, 0, 8000, -1},
+        {"less than a frame", 3, 2, 8000, -1},
     };
     for (const Case& c : cases) {
         LogRecorder log;
@@ -206,7 +206,8 @@ TEST_F(SNDDeviceTypesLoopback, RawAndVAGBuffers) {
         }
     }
     // Whatever rate its header states.
-    const std::vector<uint8_t> vag = vag_writer::Write(std::vector<vag_writer::Block>(5, vag_writer::Repeated(1, 4, 1)), 8000);
+    const std::vector<uint8_t> vag =
+        vag_writer::Write(std::vector<vag_writer::Block>(5, vag_writer::Repeated(1, 4, 1)), 8000);
     u32 handle = 0;
     ASSERT_TRUE(mDevice->CreateSoundBuffer(&handle, vag.data(), static_cast<u32>(vag.size()), false, 0, 0));
     EXPECT_NEAR(mDevice->GetSoundBufferDuration(handle), 140.0f / 44100.0f, 1e-6f);

@@ -78,8 +78,8 @@ TEST(SNDOggDecode, CapacityKeepsTheChunksThatFit) {
     EXPECT_EQ(std::memcmp(out.data(), pcm.data(), pcm.size()), 0);
 
     std::fill(out.begin(), out.end(), 0xEE);
-    EXPECT_FALSE(SNDDevice::DecodeOggToPCM(ogg.data(), static_cast<u32>(ogg.size()), 40000, out.data(), &length,
-                                           &overflow));
+    EXPECT_FALSE(
+        SNDDevice::DecodeOggToPCM(ogg.data(), static_cast<u32>(ogg.size()), 40000, out.data(), &length, &overflow));
     EXPECT_TRUE(overflow);
     ASSERT_EQ(length, 32768u + 4000u) << "the first chunk and the last, which still fits";
     EXPECT_EQ(std::memcmp(out.data(), pcm.data(), 32768), 0);
