@@ -12,7 +12,7 @@
 #include "EngineCore/LowLevel/Core/Math/Vector.h"
 
 class Buffer;
-class NativePlugin;
+class SNDAudioBackend;
 class SNDCapture;
 class SNDMusic;
 class SNDSound;
@@ -70,11 +70,23 @@ public:
     virtual void SetPositionalEnabled(bool on) { (void)on; }
     // The handle given to native plug-ins; 0 here.
     virtual u32 GetNativeHandle() const { return 0; }
-    virtual bool RegisterAudioBackends(NativePlugin* plugin) {
-        (void)plugin;
-        return true;
-    }
-    virtual void UnregisterAudioBackends() {}
+
+    // ---- named audio back-ends of native plug-ins (at most 8)
+    static constexpr u32 kAudioBackendSlots = 8;
+    // Takes the first empty entry and selects it when none is; false (one
+    // warning) when all are taken.
+    bool RegisterAudioBackend(SNDAudioBackend* backend);
+    // Closes the current one and opens the first entry of that name that
+    // opens; null or "" only closes. False when none opened.
+    bool SelectAudioBackend(const char* name);
+    // Deselects, then clears every entry.
+    void UnregisterAudioBackends();
+    // Deselects the back-end when current and clears its entries.
+    void UnregisterAudioBackendOf(SNDAudioBackend* backend);
+    u32 GetAudioBackendCount() const;
+    // "" for an empty entry or an index past the last.
+    const char* GetAudioBackendName(u32 index) const;
+    SNDAudioBackend* GetCurrentAudioBackend() const { return mCurrentBackend; }
 
     virtual bool IsSuspended() const { return false; }
 
@@ -229,4 +241,8 @@ public:
     // The microphone's capture, level, spectrum and recording; null when
     // the back-end has none.
     virtual SNDCapture* GetCapture() { return nullptr; }
+
+private:
+    SNDAudioBackend* mBackends[kAudioBackendSlots] = {};
+    SNDAudioBackend* mCurrentBackend = nullptr;
 };
