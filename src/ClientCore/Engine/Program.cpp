@@ -14,6 +14,7 @@
 
 #include "ClientCore/Engine/ClientEngine.h"
 #include "ClientCore/Engine/OVXClient.h"
+#include "ClientCore/Engine/ProgramAudioOut.h"
 #include "ClientCore/Engine/ProgramTouches.h"
 #include "EngineCore/HighLevel/AI/AIController.h"
 #include "EngineCore/HighLevel/AI/AIMessageQueue.h"
@@ -35,6 +36,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
 #include "EngineCore/LowLevel/Graphics/GFXPixelBuffer.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
+#include "EngineCore/LowLevel/Sound/SNDDeviceOpenAL.h"
 #include "Platform/PlatformEvents.h"
 #include "Platform/PlatformScreen.h"
 #include "Platform/PlatformWindow.h"
@@ -51,7 +53,8 @@ bool sWindowed = false;
 
 constexpr const char* kUsage =
     "usage: korvagame [--app DIR] [--data DIR] [--windowed] [--size WxH] [--frames N] [--fps N] [--capture DIR] "
-    "[--hud NAME] [--scene NAME] [--mission NAME] [--touches FILE] [--no-pvrtc-decode] [--stencil] [--help]";
+    "[--hud NAME] [--scene NAME] [--mission NAME] [--touches FILE] [--no-pvrtc-decode] [--stencil] "
+    "[--audio-out FILE] [--help]";
 
 // One line per host setting, for --help.
 struct SettingHelp {
@@ -85,6 +88,9 @@ constexpr SettingHelp kSettingHelp[] = {
      "keep PVRTC textures compressed where the GPU lacks them, so they do not load (variable: 0)"},
     {"--stencil", "KORVA_STENCIL",
      "take only display configs with an 8-bit stencil buffer, for stereo interlacing (variable: any value but 0)"},
+    {"--audio-out FILE", "KORVA_AUDIO_OUT",
+     "write the game's sound as a stereo 16-bit 44100 Hz wave file FILE, each frame's time of it (written under a "
+     "temporary name beside FILE, renamed at exit; exit 2 when it cannot be written)"},
     {"--help", "", "this list"},
 };
 
@@ -128,8 +134,8 @@ bool ParseSize(const char* text, i32* width, i32* height) {
 }
 
 // The options that take a value, so a scan for an option skips values.
-constexpr const char* kValueOptions[] = {"--app",     "--data", "--size",  "--frames",  "--fps",
-                                         "--capture", "--hud",  "--scene", "--mission", "--touches"};
+constexpr const char* kValueOptions[] = {"--app", "--data",  "--size",    "--frames",  "--fps",      "--capture",
+                                         "--hud", "--scene", "--mission", "--touches", "--audio-out"};
 
 bool TakesValue(const char* option) {
     for (const char* name : kValueOptions) {
@@ -169,8 +175,8 @@ bool SetData(ProgramSettings* settings, const char* text) {
 // The app folder must exist when named.
 bool SetApp(ProgramSettings* settings, const char* text) {
     struct stat status;
-    if (text == nullptr || text[0] == '\0' || std::strlen(text) >= sizeof(settings->app) ||
-        stat(text, &status) != 0 || !S_ISDIR(status.st_mode)) {
+    if (text == nullptr || text[0] == '\0' || std::strlen(text) >= sizeof(settings->app) || stat(text, &status) != 0 ||
+        !S_ISDIR(status.st_mode)) {
         return false;
     }
     std::strcpy(settings->app, text);
@@ -199,6 +205,15 @@ bool SetTouches(ProgramSettings* settings, const char* text) {
         return false;
     }
     std::strcpy(settings->touches, text);
+    return true;
+}
+
+bool SetAudioOut(ProgramSettings* settings, const char* text) {
+    if (text == nullptr || text[0] == '\0' || std::strlen(text) >= sizeof(settings->audioOut)) {
+        std::fprintf(stderr, "korvagame: --audio-out needs a file\n");
+        return false;
+    }
+    std::strcpy(settings->audioOut, text);
     return true;
 }
 
@@ -375,8 +390,7 @@ void CaptureFrame(GFXDevice* device, void*) {
         return;
     }
     GFXPixelBuffer* pixels = nullptr;
-    const bool created =
-        GFXPixelBuffer::Create(static_cast<u32>(width) * height, GFXPixelBuffer::kFormatRGBA, &pixels);
+    const bool created = GFXPixelBuffer::Create(static_cast<u32>(width) * height, GFXPixelBuffer::kFormatRGBA, &pixels);
     char path[PATH_MAX + 32];
     std::snprintf(path, sizeof(path), "%s/frame-%04u.png", sCapture.folder, frame);
     const bool read = created && target->ReadPixels(pixels, 0, 0, width, height);
@@ -595,6 +609,11 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
             return false;
         }
     }
+    if (const char* audioOut = Variable("KORVA_AUDIO_OUT", "--audio-out", argc, argv)) {
+        if (!SetAudioOut(settings, audioOut)) {
+            return false;
+        }
+    }
     if (const char* touches = Variable("KORVA_TOUCHES", "--touches", argc, argv)) {
         if (!SetTouches(settings, touches)) {
             return false;
@@ -674,6 +693,11 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
                 return false;
             }
             ++i;
+        } else if (std::strcmp(option, "--audio-out") == 0) {
+            if (!SetAudioOut(settings, value)) {
+                return false;
+            }
+            ++i;
         } else if (std::strcmp(option, "--size") == 0) {
             if (!ParseSize(value, &settings->width, &settings->height)) {
                 std::fprintf(stderr, "korvagame: --size needs WxH\n");
@@ -697,7 +721,7 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
 bool ResolveCaptureFolder(const ProgramSettings& settings, char* out, u32 capacity) {
     const char* base = settings.capture[0] == '/' ? "" : settings.data;
     const int written = base[0] != '\0' ? std::snprintf(out, capacity, "%s/%s", base, settings.capture)
-                                         : std::snprintf(out, capacity, "%s", settings.capture);
+                                        : std::snprintf(out, capacity, "%s", settings.capture);
     return written >= 0 && static_cast<u32>(written) < capacity;
 }
 
@@ -768,6 +792,12 @@ int RunProgram(int argc, char** argv) {
         std::fprintf(stderr, "korvagame: cannot read the working directory\n");
         return 1;
     }
+    static ProgramAudioOut audioOut;
+    if (settings.audioOut[0] != '\0' && !audioOut.Open(settings.audioOut)) {
+        std::fprintf(stderr, "korvagame: cannot write the audio file %s\n", settings.audioOut);
+        std::fprintf(stderr, "%s\n", kUsage);
+        return 2;
+    }
     sWindowed = settings.windowed;
     const bool soundFellBack = SelectSoundOutput(settings.windowed);
     GFXTexture::SetPVRTCDecode(settings.pvrtcDecode);
@@ -812,6 +842,11 @@ int RunProgram(int argc, char** argv) {
         if (soundFellBack) {
             Log::Message(7, "No sound device found : sound plays into the null output");
         }
+        // Open before the client's start, whose own Init then finds it open.
+        if (audioOut.IsOpen() &&
+            !ProgramAudioOut::OpenDevice(dynamic_cast<SNDDeviceOpenAL*>(Kernel::GetInstance()->GetSoundDevice()))) {
+            Log::Warning(7, "The audio file stays silent : no loopback output");
+        }
         if (sCapture.folder[0] != '\0') {
             if (GFXDevice* device = Kernel::GetInstance()->GetGraphicsDevice()) {
                 device->SetFrameHook(&CaptureFrame, nullptr);
@@ -848,6 +883,12 @@ int RunProgram(int argc, char** argv) {
         // is captured.
         sCapture.shown = scene == Step::kDone && hud == Step::kDone;
         while (OVXClient_RunOneFrame() != 0) {
+            if (audioOut.IsOpen()) {
+                ClientEngine* engine = OVXClient_GetEngine();
+                const Game* game = engine != nullptr ? engine->GetGame() : nullptr;
+                audioOut.Render(dynamic_cast<SNDDeviceOpenAL*>(Kernel::GetInstance()->GetSoundDevice()),
+                                game != nullptr ? game->GetFrameTime() : 0.0f);
+            }
             if (scene == Step::kWaiting) {
                 scene = EnterScene(settings.scene);
             }
@@ -884,6 +925,10 @@ int RunProgram(int argc, char** argv) {
     }
     OVXClient_Stop();
     OVXClient_Shutdown();
+    if (audioOut.IsOpen() && !audioOut.Close()) {
+        std::fprintf(stderr, "korvagame: cannot finish the audio file %s\n", settings.audioOut);
+        failed = true;
+    }
 
     if (settings.windowed) {
         Platform::CloseX11Window();

@@ -35,6 +35,10 @@
 //                                CPU where the GPU lacks them
 //   --stencil    KORVA_STENCIL   display configs with an 8-bit stencil
 //                                buffer only
+//   --audio-out FILE KORVA_AUDIO_OUT  the game's sound, mixed into the
+//                                stereo 16-bit 44100 Hz loopback output, as
+//                                a wave file (ProgramAudioOut.h); a path
+//                                that cannot be written fails the start
 
 #include <cstdio>
 
@@ -46,12 +50,13 @@ struct ProgramSettings {
     static constexpr u32 kDataCapacity = 1024;
     static constexpr i32 kMaxFPS = 1000;
     char data[kDataCapacity] = {};
-    char app[kDataCapacity] = {};      // empty: the working directory
-    char capture[kDataCapacity] = {};  // empty: no frame is written
-    char hud[kDataCapacity] = {};      // empty: no template is instantiated
-    char scene[kDataCapacity] = {};    // empty: no scene is entered
-    char mission[kDataCapacity] = {};  // empty: no mission is started
-    char touches[kDataCapacity] = {};  // empty: no scripted touches
+    char app[kDataCapacity] = {};       // empty: the working directory
+    char capture[kDataCapacity] = {};   // empty: no frame is written
+    char hud[kDataCapacity] = {};       // empty: no template is instantiated
+    char scene[kDataCapacity] = {};     // empty: no scene is entered
+    char mission[kDataCapacity] = {};   // empty: no mission is started
+    char touches[kDataCapacity] = {};   // empty: no scripted touches
+    char audioOut[kDataCapacity] = {};  // empty: sound to the output device
     bool windowed = false;
     i32 width = 1024;
     i32 height = 600;

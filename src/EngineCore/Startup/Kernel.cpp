@@ -37,31 +37,30 @@
 #include "EngineCore/HighLevel/Scene/SceneOceanUpdaterThread.h"
 #include "EngineCore/HighLevel/Terrain/TerrainService.h"
 #include "EngineCore/Kernel/INPDevice.h"
-#include "EngineCore/Startup/KernelServiceMaker.h"
 #include "EngineCore/Kernel/NetworkInfo.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/Kernel/XMLTemplate.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Files/CRC32.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Core/Files/FileHooks.h"
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
-#include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Math/Math.h"
-#include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Math/Noise.h"
-#include "EngineCore/LowLevel/Core/Text/StringManager.h"
 #include "EngineCore/LowLevel/Core/System/SystemInfo.h"
+#include "EngineCore/LowLevel/Core/Text/StringManager.h"
 #include "EngineCore/LowLevel/Core/Threads/Timer.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXRenderTarget.h"
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystemUpdaterThread.h"
 #include "EngineCore/LowLevel/Movie/MOVPlayer.h"
-#include "EngineCore/LowLevel/Sound/SNDCapture.h"
 #include "EngineCore/LowLevel/Sound/SNDDevice.h"
 #include "EngineCore/LowLevel/Video/VIDDevice.h"
 #include "EngineCore/OVXX/ScriptAPITable.h"
+#include "EngineCore/Startup/KernelServiceMaker.h"
 
 // [SECTION] Helpers
 
@@ -295,9 +294,6 @@ bool Kernel::Update() {
     }
     if (mInputDevice != nullptr) {
         mInputDevice->Update();
-    }
-    if (SNDCapture* capture = mSoundDevice != nullptr ? mSoundDevice->GetCapture() : nullptr) {
-        capture->Update();
     }
     if (mGameFactory == nullptr) {
         return true;

@@ -2,7 +2,17 @@
 
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Sound/SNDAudioBackend.h"
+#include "EngineCore/LowLevel/Sound/SNDCapture.h"
 #include "EngineCore/LowLevel/Sound/SNDDevice.h"
+
+void SNDDevice::Update(const float* position, const float* forward, const float* up) {
+    (void)position;
+    (void)forward;
+    (void)up;
+    if (SNDCapture* capture = GetCapture()) {
+        capture->Update();
+    }
+}
 
 bool SNDDevice::RegisterAudioBackend(SNDAudioBackend* backend) {
     if (backend == nullptr) {

@@ -59,12 +59,9 @@ public:
     virtual void SetMuted(bool on) { (void)on; }
     virtual void SetSuspended(bool on) { (void)on; }
     // Once a frame: the listener (position, forward and up, three floats
-    // each), then the streams are refilled.
-    virtual void Update(const float* position, const float* forward, const float* up) {
-        (void)position;
-        (void)forward;
-        (void)up;
-    }
+    // each), the streams' refills, then the capture pump. The base only
+    // pumps the capture.
+    virtual void Update(const float* position, const float* forward, const float* up);
     // Stops recording, every channel and the capture.
     virtual void StopAll() {}
     virtual void SetPositionalEnabled(bool on) { (void)on; }

@@ -1046,6 +1046,9 @@ void SNDDeviceOpenAL::Update(const float* position, const float* forward, const 
         slot->queuedCount = static_cast<u32>(queued);
         alGetError();
     }
+    if (mCapture != nullptr) {
+        mCapture->Update();
+    }
 }
 
 // [LOOPBACK] ------------------------------------------------------------
