@@ -40,9 +40,10 @@ run: deps
 	rm -rf $(RUN_DIR)
 	mkdir -p $(RUN_DIR)
 	build/dev/tools/packbuilder/packbuilder $(RUN_DIR)
-	build/dev/src/korvagame --app $(RUN_DIR) --data $(RUN_DIR) --frames $(RUN_FRAMES) --fps 60 --capture frames --mission MissionIntro1 --touches tools/packbuilder/data/SampleTouches.txt
+	build/dev/src/korvagame --app $(RUN_DIR) --data $(RUN_DIR) --frames $(RUN_FRAMES) --fps 60 --capture frames --mission MissionIntro1 --touches tools/packbuilder/data/SampleTouches.txt --audio-out audio.wav
 	@echo "frames: $(RUN_DIR)/frames/frame-0001.png ..."
 	@echo "log:    $(RUN_DIR)/OVXClient.log"
+	@echo "sound:  $(RUN_DIR)/audio.wav"
 
 tsan: deps
 	cmake --preset tsan

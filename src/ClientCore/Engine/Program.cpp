@@ -90,7 +90,7 @@ constexpr SettingHelp kSettingHelp[] = {
      "take only display configs with an 8-bit stencil buffer, for stereo interlacing (variable: any value but 0)"},
     {"--audio-out FILE", "KORVA_AUDIO_OUT",
      "write the game's sound as a stereo 16-bit 44100 Hz wave file FILE, each frame's time of it (written under a "
-     "temporary name beside FILE, renamed at exit; exit 2 when it cannot be written)"},
+     "temporary name beside FILE, renamed at exit; relative: in the data folder; exit 2 when it cannot be written)"},
     {"--help", "", "this list"},
 };
 
@@ -718,6 +718,13 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
     return true;
 }
 
+bool ResolveAudioOutPath(const ProgramSettings& settings, char* out, u32 capacity) {
+    const char* base = settings.audioOut[0] == '/' ? "" : settings.data;
+    const int written = base[0] != '\0' ? std::snprintf(out, capacity, "%s/%s", base, settings.audioOut)
+                                        : std::snprintf(out, capacity, "%s", settings.audioOut);
+    return written >= 0 && static_cast<u32>(written) < capacity;
+}
+
 bool ResolveCaptureFolder(const ProgramSettings& settings, char* out, u32 capacity) {
     const char* base = settings.capture[0] == '/' ? "" : settings.data;
     const int written = base[0] != '\0' ? std::snprintf(out, capacity, "%s/%s", base, settings.capture)
@@ -793,7 +800,9 @@ int RunProgram(int argc, char** argv) {
         return 1;
     }
     static ProgramAudioOut audioOut;
-    if (settings.audioOut[0] != '\0' && !audioOut.Open(settings.audioOut)) {
+    char audioPath[ProgramSettings::kDataCapacity * 2];
+    if (settings.audioOut[0] != '\0' &&
+        (!ResolveAudioOutPath(settings, audioPath, sizeof(audioPath)) || !audioOut.Open(audioPath))) {
         std::fprintf(stderr, "korvagame: cannot write the audio file %s\n", settings.audioOut);
         std::fprintf(stderr, "%s\n", kUsage);
         return 2;

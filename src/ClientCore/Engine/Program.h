@@ -37,8 +37,9 @@
 //                                buffer only
 //   --audio-out FILE KORVA_AUDIO_OUT  the game's sound, mixed into the
 //                                stereo 16-bit 44100 Hz loopback output, as
-//                                a wave file (ProgramAudioOut.h); a path
-//                                that cannot be written fails the start
+//                                a wave file (ProgramAudioOut.h; relative:
+//                                in the data folder); a path that cannot
+//                                be written fails the start
 
 #include <cstdio>
 
@@ -78,6 +79,10 @@ void PrintProgramHelp(FILE* out);
 // The capture folder: a relative one lies in the data folder (or the
 // working directory without one). False when it does not fit.
 bool ResolveCaptureFolder(const ProgramSettings& settings, char* out, u32 capacity);
+
+// The audio file's path: a relative one lies in the data folder (or the
+// working directory without one). False when it does not fit.
+bool ResolveAudioOutPath(const ProgramSettings& settings, char* out, u32 capacity);
 
 // Builds "file://" + folder + "/app/native/KVRX_Low.vdk"; false when it
 // does not fit in capacity bytes.

@@ -48,6 +48,14 @@ TEST(ProgramAudioOut, SettingFromOptionOrEnvironment) {
     ProgramSettings settings;
     ASSERT_TRUE(Parse({"--audio-out", "run.wav"}, &settings));
     EXPECT_STREQ(settings.audioOut, "run.wav");
+    char path[4096];
+    ASSERT_TRUE(Parse({"--data", "/run", "--audio-out", "audio.wav"}, &settings));
+    ASSERT_TRUE(ResolveAudioOutPath(settings, path, sizeof(path)));
+    EXPECT_STREQ(path, "/run/audio.wav") << "relative: in the data folder";
+    ASSERT_TRUE(Parse({"--data", "/run", "--audio-out", "/tmp/a.wav"}, &settings));
+    ASSERT_TRUE(ResolveAudioOutPath(settings, path, sizeof(path)));
+    EXPECT_STREQ(path, "/tmp/a.wav");
+    EXPECT_FALSE(ResolveAudioOutPath(settings, path, 4)) << "too long";
     EXPECT_FALSE(Parse({"--audio-out", ""}, &settings)) << "empty";
     EXPECT_FALSE(Parse({"--audio-out"}, &settings)) << "no value";
     setenv("KORVA_AUDIO_OUT", "env.wav", 1);

@@ -51,7 +51,7 @@ void SNDSound::DeleteBuffer() {
 }
 
 void SNDSound::WaitForDecoder() {
-    while (!FinishPendingLoad()) {
+    while (!FinishDecode()) {
         usleep(1000);
     }
 }
@@ -128,11 +128,15 @@ bool SNDSound::LoadOgg(const u8* bytes, u32 size, u32 channels, u32 rate, u32 de
         return true;
     }
     decoder->Run();
-    FinishPendingLoad();
+    FinishDecode();
     return mHandle != 0;
 }
 
 bool SNDSound::FinishPendingLoad() {
+    return FinishDecode();
+}
+
+bool SNDSound::FinishDecode() {
     if (mDecoder == nullptr) {
         return true;
     }

@@ -49,6 +49,9 @@ protected:
 
 private:
     void DeleteBuffer();
+    // The pending load's end for this class alone (subclasses may wait
+    // on other things).
+    bool FinishDecode();
     void WaitForDecoder();
     // Starts the background decode of an Ogg file image.
     bool LoadOgg(const u8* bytes, u32 size, u32 channels, u32 rate, u32 decodedBytes);

@@ -18,9 +18,10 @@ namespace {
 
 using audio_probe::Signal;
 
-bool CapsAreZero(const SNDCapabilities& caps) {
-    const SNDCapabilities zero;
-    return caps.musicChannelCount == 0 && std::memcmp(&caps.captureSupported, &zero.captureSupported, 11) == 0;
+bool CapsAreZero(const SNDCapabilities& c) {
+    return c.musicChannelCount == 0 && c.captureSupported == 0 && c.canSuspend == 0 && c.streamsMusic == 0 &&
+           c.decodesOggSounds == 0 && c.efxSupported == 0 && c.eax20Supported == 0 && c.eax30Supported == 0 &&
+           c.eax40Supported == 0 && c.eax50Supported == 0 && c.asaSupported == 0;
 }
 
 TEST(SNDDeviceTypes, TypeCodesChooseTheBackEnd) {
