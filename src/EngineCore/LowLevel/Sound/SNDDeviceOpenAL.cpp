@@ -16,6 +16,7 @@
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Threads/LockGuard.h"
 #include "EngineCore/LowLevel/Core/Threads/Timer.h"
+#include "EngineCore/LowLevel/Movie/MOVMovie.h"
 #include "EngineCore/LowLevel/Sound/SNDCapture.h"
 #include "EngineCore/LowLevel/Sound/SNDCaptureBackend.h"
 #include "EngineCore/LowLevel/Sound/SNDMusic.h"
@@ -84,6 +85,7 @@ using DevicePause = void(ALC_APIENTRY*)(ALCdevice*);
 // PCM hand-over block.
 struct SNDStreamSlot {
     SNDPCMBlock* block = nullptr;
+    MOVMovie* movie = nullptr;
     OGGMemoryStream ogg;
     ALuint bufferIds[SNDDeviceOpenAL::kSlotBuffers] = {};
     u32 startPositions[SNDDeviceOpenAL::kSlotBuffers] = {};
@@ -875,6 +877,32 @@ bool SNDDeviceOpenAL::Fill(SNDStreamSlot& slot, u32 buffer) {
                      block->rate);
         return alGetError() == AL_NO_ERROR;
     }
+    if (MOVMovie* movie = slot.movie) {
+        if (!movie->IsAudioReady()) {
+            return false;
+        }
+        movie->LockAudio();
+        u32 count = 0;
+        const i16* samples = movie->GetAudioSamples(&count);
+        const u32 channels = movie->GetAudioChannelCount();
+        const u32 rate = movie->GetAudioSampleRate();
+        bool filled = false;
+        if (samples == nullptr || count == 0 || rate == 0 || channels == 0) {
+            // Nothing to give.
+        } else if (channels > 2) {
+            Log::Warning(0, "Too many audio channels (1 or 2 supported)");
+        } else {
+            const u32 bytes = (count - count % channels) * 2;
+            if (bytes > 0 && bytes <= 0x7FFFFFFF && rate <= 0x7FFFFFFF) {
+                alBufferData(buffer, Format16(channels), samples, static_cast<ALsizei>(bytes),
+                             static_cast<ALsizei>(rate));
+                filled = alGetError() == AL_NO_ERROR;
+            }
+            movie->ClearAudio();
+        }
+        movie->UnlockAudio();
+        return filled;
+    }
     if (slot.failed) {
         return false;
     }
@@ -953,10 +981,7 @@ void SNDDeviceOpenAL::SetMusicChannelVolume(i32 channel, float volume) {
     }
 }
 
-bool SNDDeviceOpenAL::OpenStreamChannel(SNDPCMBlock* block) {
-    if (!Live() || block == nullptr) {
-        return false;
-    }
+bool SNDDeviceOpenAL::OpenFedSlot(SNDPCMBlock* block, MOVMovie* movie) {
     LockGuard guard(mDeviceMutex);
     const i32 index = FreeSlot();
     if (index < 0) {
@@ -967,6 +992,7 @@ bool SNDDeviceOpenAL::OpenStreamChannel(SNDPCMBlock* block) {
         return false;
     }
     slot->block = block;
+    slot->movie = movie;
     alGetError();
     alGenBuffers(static_cast<ALsizei>(kSlotBuffers), slot->bufferIds);
     alGetError();
@@ -985,6 +1011,41 @@ bool SNDDeviceOpenAL::OpenStreamChannel(SNDPCMBlock* block) {
         alGetError();
     }
     return true;
+}
+
+bool SNDDeviceOpenAL::OpenStreamChannel(SNDPCMBlock* block) {
+    return Live() && block != nullptr && OpenFedSlot(block, nullptr);
+}
+
+bool SNDDeviceOpenAL::AddMovie(MOVMovie* movie) {
+    return Live() && movie != nullptr && movie->HasVorbisStream() && OpenFedSlot(nullptr, movie);
+}
+
+void SNDDeviceOpenAL::RemoveMovie(MOVMovie* movie) {
+    if (!Live() || movie == nullptr) {
+        return;
+    }
+    LockGuard guard(mDeviceMutex);
+    for (u32 i = 0; i < kSlotCount; ++i) {
+        if (mSlots[i] != nullptr && mSlots[i]->movie == movie) {
+            FreeSlotAt(i);
+            return;
+        }
+    }
+}
+
+float SNDDeviceOpenAL::GetMovieAudioBufferedTime(MOVMovie* movie) const {
+    if (!Live() || movie == nullptr) {
+        return 0.0f;
+    }
+    for (const SNDStreamSlot* slot : mSlots) {
+        if (slot != nullptr && slot->movie == movie) {
+            const double perSecond =
+                static_cast<double>(movie->GetAudioChannelCount()) * movie->GetAudioSampleRate() * 2;
+            return perSecond > 0.0 ? static_cast<float>(slot->queuedCount * kStreamBufferBytes / perSecond) : 0.0f;
+        }
+    }
+    return 0.0f;
 }
 
 void SNDDeviceOpenAL::CloseStreamChannel(SNDPCMBlock* block) {
@@ -1040,8 +1101,12 @@ void SNDDeviceOpenAL::Update(const float* position, const float* forward, const 
         alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
         ALint state = 0;
         alGetSourcei(source, AL_SOURCE_STATE, &state);
-        if (state != AL_PLAYING && state != AL_PAUSED && queued > 0) {
-            alSourcePlay(source);
+        if (slot->movie != nullptr && slot->movie->IsPaused()) {
+            alSourcePause(source);
+        } else if ((state != AL_PLAYING && state != AL_PAUSED) || (slot->movie != nullptr && state == AL_PAUSED)) {
+            if (queued > 0) {
+                alSourcePlay(source);
+            }
         }
         slot->queuedCount = static_cast<u32>(queued);
         alGetError();

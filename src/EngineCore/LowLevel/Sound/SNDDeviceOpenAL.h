@@ -22,6 +22,7 @@
 #include "EngineCore/LowLevel/Core/Threads/Mutex.h"
 #include "EngineCore/LowLevel/Sound/SNDDevice.h"
 
+class MOVMovie;
 struct SNDPCMBlock;
 struct SNDStreamSlot;
 
@@ -88,6 +89,13 @@ public:
     // channel count (more than 2 channels are not played).
     bool OpenStreamChannel(SNDPCMBlock* block);
     void CloseStreamChannel(SNDPCMBlock* block);
+    // A stream channel playing the movie's decoded sound; false for a movie
+    // without a Vorbis stream.
+    bool AddMovie(MOVMovie* movie);
+    void RemoveMovie(MOVMovie* movie);
+    // Seconds of the movie's sound queued on its channel (16384-byte
+    // buffers); 0 without a channel.
+    float GetMovieAudioBufferedTime(MOVMovie* movie) const;
 
     // [CHANNELS]
     i32 PlaySound(SNDSound* sound, float volume, bool loop, float priority, float startFraction, u8 flag,
@@ -132,6 +140,8 @@ private:
     bool InitWithoutBackend();
     // The first empty slot index, or -1.
     i32 FreeSlot() const;
+    // A slot with a source of its own for a block or a movie.
+    bool OpenFedSlot(SNDPCMBlock* block, MOVMovie* movie);
     // Frees the slot at index, stopping its channel. Under the mutex.
     void FreeSlotAt(u32 index);
     // Fills one buffer of the slot; false when there is nothing to give.
