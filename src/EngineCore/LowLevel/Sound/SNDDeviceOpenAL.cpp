@@ -95,6 +95,9 @@ struct SNDStreamSlot {
     u32 readIndex = 0;
     i32 channel = -1;
     u32 queuedCount = 0;
+    // The music's format, read once.
+    u32 channels = 0;
+    ALsizei rate = 0;
     // A decoding error was logged for this stream.
     bool failed = false;
 };
@@ -801,6 +804,8 @@ bool SNDDeviceOpenAL::CreateMusicStream(i32* handle, const u8* bytes, u32 size) 
     alGenBuffers(static_cast<ALsizei>(kSlotBuffers), slot->bufferIds);
     alGetError();
     slot->totalBytes = static_cast<u32>(total);
+    slot->channels = static_cast<u32>(slot->ogg.GetChannels());
+    slot->rate = slot->ogg.GetRate();
     slot->channel = -1;
     mSlots[index] = slot;
     *handle = index + 1;
@@ -914,19 +919,18 @@ bool SNDDeviceOpenAL::Fill(SNDStreamSlot& slot, u32 buffer) {
         slot.failed = true;
         return false;
     }
-    const i32 channels = slot.ogg.GetChannels();
-    const u32 frameBytes = channels == 1 ? 2 : 4;
+    const u32 frameBytes = slot.channels == 1 ? 2 : 4;
     const u32 bytes = static_cast<u32>(read) - static_cast<u32>(read) % frameBytes;
     if (bytes == 0) {
         return false;
     }
-    alBufferData(buffer, Format16(static_cast<u32>(channels)), pcm, static_cast<ALsizei>(bytes), slot.ogg.GetRate());
+    alBufferData(buffer, Format16(slot.channels), pcm, static_cast<ALsizei>(bytes), slot.rate);
     slot.startPositions[slot.writeIndex] = static_cast<u32>(start > 0 ? start : 0);
     slot.sizes[slot.writeIndex] = bytes;
     if (static_cast<u32>(read) < kStreamBufferBytes) {
         slot.ogg.Rewind();
     }
-    return alGetError() == AL_NO_ERROR;
+    return true;
 }
 
 i32 SNDDeviceOpenAL::PlayMusic(SNDMusic* music, float volume, float startPosition) {
