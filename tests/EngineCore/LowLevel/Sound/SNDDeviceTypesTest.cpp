@@ -330,3 +330,30 @@ TEST_F(SNDDeviceTypesTone, PitchFloorStartOffsetAndDelete) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SNDDeviceTypesTone, AllChannelsPauseAndTakeOneGain) {
+    Open(1);
+    MakeTone();
+    const i32 first = Play(1.0f);
+    const i32 second = Play(1.0f);
+    Frames(6);
+    const double both = audio_probe::RmsDb(Frames(20));
+    mDevice->PauseAllChannels(true);
+    EXPECT_TRUE(mDevice->IsChannelPaused(first));
+    EXPECT_TRUE(mDevice->IsChannelPaused(second));
+    EXPECT_EQ(Play(1.0f), second + 1) << "paused channels stay taken";
+    mDevice->StopChannel(second + 1);
+    Frames(6);
+    EXPECT_LT(audio_probe::Peak(Frames(6)), 8);
+    mDevice->PauseAllChannels(false);
+    mDevice->SetSoundVolume(0.1f);
+    mDevice->SetAllChannelsGain(0.5f);
+    Frames(6);
+    EXPECT_NEAR(audio_probe::RmsDb(Frames(20)), both - 6.02, 0.5) << "the gain as it is, unscaled";
+    mDevice->SetMusicParameter(0.3f);
+    EXPECT_EQ(mDevice->GetMusicParameter(), 0.0f);
+}
+
+}  // namespace
