@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Threads/LockGuard.h"
 #include "EngineCore/LowLevel/Sound/SNDDeviceOpenAL.h"
@@ -77,7 +78,9 @@ TEST_F(SoundDeviceStress, OggSoundsDecodeWhileTheMainThreadPlays) {
         for (SNDSound* sound : sounds) {
             sound->Release();
         }
-        Kernel::GetInstance()->GetResourceFactory()->ProcessPendingResources();
+        // The factory's own drive, past the kernel double's stand-in.
+        while (Kernel::GetInstance()->GetResourceFactory()->ResourceFactory::ProcessPendingResources()) {
+        }
     }
 }
 

@@ -17,7 +17,7 @@
 // operation then does nothing and the game runs silent. InitLoopback opens
 // OpenAL Soft's loopback output instead, mixed on demand by RenderSamples.
 //
-// Sections: [STATE] [BUFFERS] [CHANNELS] [LOOPBACK]
+// Sections: [STATE] [BUFFERS] [STREAMS] [CHANNELS] [LOOPBACK]
 
 #include "EngineCore/LowLevel/Core/Threads/Mutex.h"
 #include "EngineCore/LowLevel/Sound/SNDDevice.h"

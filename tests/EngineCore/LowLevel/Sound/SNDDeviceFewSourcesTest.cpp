@@ -28,8 +28,7 @@ TEST_F(SNDDeviceFewSources, NoSoundChannelsAndSourcelessSlotsFailQuietly) {
     ASSERT_EQ(mDevice->GetChannelCount(), 12u);
     SNDSound* tone = sound_fixtures::MakeToneSound(kRate);
     ASSERT_NE(tone, nullptr);
-    EXPECT_EQ(mDevice->PlaySound(tone, 1.0f, false, 0.0f, 0.0f, 1, nullptr, 0.0f, 1.0f), -1)
-        << "no channel from 16 up";
+    EXPECT_EQ(mDevice->PlaySound(tone, 1.0f, false, 0.0f, 0.0f, 1, nullptr, 0.0f, 1.0f), -1) << "no channel from 16 up";
     tone->Release();
 
     const std::vector<uint8_t> ogg = OggFixtures::MakeOggTone(kRate, 1, kRate, 1000.0f);

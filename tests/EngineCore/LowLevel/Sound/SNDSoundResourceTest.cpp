@@ -27,6 +27,10 @@ protected:
 class SNDSoundResource : public LoopbackTest {
 protected:
     void TearDown() override {
+        // The factory's own drive, past the kernel double's stand-in: it
+        // drops the references pending loads hold.
+        while (Factory()->ResourceFactory::ProcessPendingResources()) {
+        }
         for (SNDSound* sound : mSounds) {
             sound->Release();
         }
