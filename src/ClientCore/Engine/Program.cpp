@@ -175,8 +175,8 @@ bool SetData(ProgramSettings* settings, const char* text) {
 // The app folder must exist when named.
 bool SetApp(ProgramSettings* settings, const char* text) {
     struct stat status;
-    if (text == nullptr || text[0] == '\0' || std::strlen(text) >= sizeof(settings->app) || stat(text, &status) != 0 ||
-        !S_ISDIR(status.st_mode)) {
+    if (text == nullptr || text[0] == '\0' || std::strlen(text) >= sizeof(settings->app) ||
+        stat(text, &status) != 0 || !S_ISDIR(status.st_mode)) {
         return false;
     }
     std::strcpy(settings->app, text);
@@ -390,7 +390,8 @@ void CaptureFrame(GFXDevice* device, void*) {
         return;
     }
     GFXPixelBuffer* pixels = nullptr;
-    const bool created = GFXPixelBuffer::Create(static_cast<u32>(width) * height, GFXPixelBuffer::kFormatRGBA, &pixels);
+    const bool created =
+        GFXPixelBuffer::Create(static_cast<u32>(width) * height, GFXPixelBuffer::kFormatRGBA, &pixels);
     char path[PATH_MAX + 32];
     std::snprintf(path, sizeof(path), "%s/frame-%04u.png", sCapture.folder, frame);
     const bool read = created && target->ReadPixels(pixels, 0, 0, width, height);
@@ -728,7 +729,7 @@ bool ResolveAudioOutPath(const ProgramSettings& settings, char* out, u32 capacit
 bool ResolveCaptureFolder(const ProgramSettings& settings, char* out, u32 capacity) {
     const char* base = settings.capture[0] == '/' ? "" : settings.data;
     const int written = base[0] != '\0' ? std::snprintf(out, capacity, "%s/%s", base, settings.capture)
-                                        : std::snprintf(out, capacity, "%s", settings.capture);
+                                         : std::snprintf(out, capacity, "%s", settings.capture);
     return written >= 0 && static_cast<u32>(written) < capacity;
 }
 

@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "EngineCore/LowLevel/Core/Base/Memory.h"
-#include "EngineCore/LowLevel/Core/Files/FileManager.h"
 #include "EngineCore/Startup/KernelServiceMaker.h"
+#include "EngineCore/LowLevel/Core/Files/FileManager.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "support/GameFixtures.h"
 #include "support/PNGImage.h"
 #include "support/TempDir.h"
@@ -184,10 +184,10 @@ TEST_F(KorvagamePlugin, RegistersTheStaticPluginWhenTheGameStarts) {
     ASSERT_TRUE(outcome.exited) << outcome.errors;
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
     std::string missing;
-    EXPECT_TRUE(InOrder(
-        Log(),
-        {"Found 1 statically linked native plugin", "Registered statically linked native plugin 0 (com.pelto.korva)"},
-        &missing))
+    EXPECT_TRUE(InOrder(Log(),
+                        {"Found 1 statically linked native plugin",
+                         "Registered statically linked native plugin 0 (com.pelto.korva)"},
+                        &missing))
         << missing << "\n"
         << Log();
 }
@@ -240,9 +240,7 @@ TEST_F(KorvagameTest, StartsFromAnotherDirectoryWithTheAppFolder) {
     const Case cases[] = {
         {"option", {"--app", Dir(), "--data", Dir(), "--frames", "2"}, ""},
         {"variable", {"--data", Dir(), "--frames", "2"}, "KORVA_APP='" + Dir() + "'"},
-        {"relative option",
-         {"--app", std::filesystem::relative(Dir(), other).string(), "--data", Dir(), "--frames", "2"},
-         ""},
+        {"relative option", {"--app", std::filesystem::relative(Dir(), other).string(), "--data", Dir(), "--frames", "2"}, ""},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(Dir() + "/OVXClient.log");
@@ -267,27 +265,17 @@ TEST_F(KorvagameTest, BadHostSettingsPrintTheUsageAndExitWith2) {
         std::string shellPrefix;
     };
     const Case cases[] = {
-        {{"--fps", "-1"}, ""},
-        {{"--fps", "x"}, ""},
-        {{"--fps", "1001"}, ""},
-        {{"--fps"}, ""},
-        {{"--app", Dir() + "/missing"}, ""},
-        {{"--app"}, ""},
-        {{}, "KORVA_FPS=x"},
-        {{}, "KORVA_APP='" + Dir() + "/missing'"},
-        {{"--frames", "-5"}, ""},
-        {{"--frames", "99999999999999999999"}, ""},
-        {{"--frames", "9223372036854775808"}, ""},
-        {{}, "KORVA_FRAMES=99999999999999999999"},
-        {{"--mission", "../MissionIntro1"}, ""},
-        {{"--mission", ""}, ""},
+        {{"--fps", "-1"}, ""},     {{"--fps", "x"}, ""},        {{"--fps", "1001"}, ""},
+        {{"--fps"}, ""},           {{"--app", Dir() + "/missing"}, ""},
+        {{"--app"}, ""},           {{}, "KORVA_FPS=x"},         {{}, "KORVA_APP='" + Dir() + "/missing'"},
+        {{"--frames", "-5"}, ""},  {{"--frames", "99999999999999999999"}, ""},
+        {{"--frames", "9223372036854775808"}, ""},  {{}, "KORVA_FRAMES=99999999999999999999"},
+        {{"--mission", "../MissionIntro1"}, ""},    {{"--mission", ""}, ""},
         {{}, "KORVA_MISSION=/MissionIntro1"},
-        {{"--audio-out", ""}, ""},
-        {{"--audio-out", Dir() + "/missing/audio.wav"}, ""},
+        {{"--audio-out", ""}, ""},  {{"--audio-out", Dir() + "/missing/audio.wav"}, ""},
     };
     for (const Case& c : cases) {
-        const std::string name =
-            c.args.empty() ? c.shellPrefix : c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
+        const std::string name = c.args.empty() ? c.shellPrefix : c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
         Child child(Dir(), c.args, c.shellPrefix);
         const Outcome outcome = child.Wait(30.0);
         ASSERT_TRUE(outcome.exited) << name;
@@ -302,11 +290,11 @@ TEST_F(KorvagameTest, HelpListsEverySettingWithItsVariable) {
     const Outcome outcome = child.Wait(30.0);
     ASSERT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.status, 0);
-    for (const char* text :
-         {"--app DIR",      "KORVA_APP",     "--data DIR",       "KORVA_DATA",     "--windowed",     "KORVA_WINDOWED",
-          "--size WxH",     "KORVA_SIZE",    "--frames N",       "KORVA_FRAMES",   "--fps N",        "KORVA_FPS",
-          "--capture DIR",  "KORVA_CAPTURE", "--scene NAME",     "KORVA_SCENE",    "--mission NAME", "KORVA_MISSION",
-          "--touches FILE", "KORVA_TOUCHES", "--audio-out FILE", "KORVA_AUDIO_OUT"}) {
+    for (const char* text : {"--app DIR", "KORVA_APP", "--data DIR", "KORVA_DATA", "--windowed", "KORVA_WINDOWED",
+                             "--size WxH", "KORVA_SIZE", "--frames N", "KORVA_FRAMES", "--fps N", "KORVA_FPS",
+                             "--capture DIR", "KORVA_CAPTURE", "--scene NAME", "KORVA_SCENE", "--mission NAME",
+                             "KORVA_MISSION", "--touches FILE", "KORVA_TOUCHES", "--audio-out FILE",
+                             "KORVA_AUDIO_OUT"}) {
         EXPECT_NE(outcome.errors.find(text), std::string::npos) << text << "\n" << outcome.errors;
     }
 }
@@ -534,8 +522,8 @@ TEST_F(KorvagameTest, TheFirstFramesAreCapturedAndTheDeviceLogsItsLife) {
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
     ExpectCapturedFrames(Dir() + "/frames");
     std::string missing;
-    EXPECT_TRUE(InOrder(
-        Log(), {"Window created : 1024x600", "Graphic device initialized !", "Graphic device shut down..."}, &missing))
+    EXPECT_TRUE(InOrder(Log(), {"Window created : 1024x600", "Graphic device initialized !", "Graphic device shut down..."},
+                        &missing))
         << missing << "\n"
         << Log();
     EXPECT_EQ(Log().find("Kernel::Render ( ) failed"), std::string::npos) << Log();
@@ -667,8 +655,9 @@ TEST_F(KorvagameTest, TheSampleHUDIsDrawnInTheCapturedFrames) {
 // posted within the frames, no refusal and no dropped touch.
 TEST_F(KorvagameTest, TheSampleTouchesRunToTheEndWithoutAnError) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
-    Child child(Dir(), {"--data", Dir(), "--frames", "660", "--fps", "0", "--mission", "MissionIntro1", "--touches",
-                        KORVA_SAMPLE_TOUCHES});
+    Child child(Dir(),
+                {"--data", Dir(), "--frames", "660", "--fps", "0", "--mission", "MissionIntro1", "--touches",
+                 KORVA_SAMPLE_TOUCHES});
     const Outcome outcome = child.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
     EXPECT_EQ(outcome.status, 0) << outcome.errors;

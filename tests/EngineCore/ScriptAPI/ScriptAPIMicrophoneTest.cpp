@@ -379,8 +379,8 @@ TEST(ScriptAPIMicrophoneEncoding, EveryCaptureRateEncodesAtBothEndsOfTheQualityR
         for (float quality : {0.0f, 1.0f}) {
             SCOPED_TRACE(testing::Message() << rate << " Hz, quality " << quality);
             Buffer encoded;
-            ASSERT_TRUE(
-                SNDCapture::EncodeRecording(samples.data(), static_cast<u32>(samples.size()), rate, quality, encoded));
+            ASSERT_TRUE(SNDCapture::EncodeRecording(samples.data(), static_cast<u32>(samples.size()), rate, quality,
+                                                    encoded));
             Decoded decoded;
             ASSERT_TRUE(Decode(std::vector<u8>(encoded.GetData(), encoded.GetData() + encoded.GetSize()), decoded));
             EXPECT_EQ(decoded.channels, 1);

@@ -87,8 +87,8 @@ bool ReadNativePluginManifest(const XMLObject& document, const String& path, Str
         platform = platform->GetNextSibling("platform");
     }
     if (platform == nullptr) {
-        Log::WarningF(kLogLoadSave,
-                      "No native library file found for this platform in native plugin manifest file : %s", where);
+        Log::WarningF(kLogLoadSave, "No native library file found for this platform in native plugin manifest file : %s",
+                      where);
         return false;
     }
     const XMLNode* arch = platform->GetFirstChild("arch");
