@@ -437,7 +437,8 @@ bool SNDDeviceOpenAL::CreateSoundBuffer(u32* handle, const u8* bytes, u32 size, 
     ALuint buffer = 0;
     ALenum error = AL_NO_ERROR;
     if (raw) {
-        if (rate == 0 || rate > 0x7FFFFFFF || channels == 0) {
+        // Buffers are mono or stereo.
+        if (rate == 0 || rate > 0x7FFFFFFF || channels == 0 || channels > 2) {
             return false;
         }
         // Whole frames only.
@@ -794,6 +795,13 @@ bool SNDDeviceOpenAL::CreateMusicStream(i32* handle, const u8* bytes, u32 size) 
         return false;
     }
     const i32 total = slot->ogg.GetPCMSize();
+    const i32 channels = slot->ogg.GetChannels();
+    if (channels < 1 || channels > 2 || slot->ogg.GetRate() <= 0) {
+        // Buffers are mono or stereo.
+        slot->ogg.Close();
+        MEM_DELETE(slot);
+        return false;
+    }
     if (total < 0 || static_cast<u32>(total) >= kMaxDecodedBytes) {
         Log::WarningF(kLogSound, "Music stream is too large once decoded (%u bytes)", static_cast<u32>(total));
         slot->ogg.Close();

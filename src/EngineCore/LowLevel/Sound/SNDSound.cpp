@@ -99,7 +99,8 @@ bool SNDSound::Load() {
 }
 
 bool SNDSound::LoadOgg(const u8* bytes, u32 size, u32 channels, u32 rate, u32 decodedBytes) {
-    if (decodedBytes == 0) {
+    // Buffers are mono or stereo.
+    if (decodedBytes == 0 || channels < 1 || channels > 2) {
         return false;
     }
     if (decodedBytes >= kMaxDecodedBytes) {

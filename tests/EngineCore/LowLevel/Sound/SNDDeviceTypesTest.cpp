@@ -195,6 +195,7 @@ TEST_F(SNDDeviceTypesLoopback, RawAndVAGBuffers) {
         {"rate 0", 16, 1, 0, -1},
         {"no channels", 16, 0, 8000, -1},
         {"less than a frame", 3, 2, 8000, -1},
+        {"three channels", 12, 3, 8000, -1},
     };
     for (const Case& c : cases) {
         LogRecorder log;

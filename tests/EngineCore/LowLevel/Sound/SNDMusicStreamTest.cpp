@@ -36,6 +36,7 @@ TEST_F(SNDMusicStream, CreateRefusesWhatIsNoOggStream) {
         {"no OggS", {'R', 'I', 'F', 'F', 0, 0, 0, 0}},
         {"OggS that does not open", notVorbis},
         {"cut after the headers' first page", std::vector<uint8_t>(ogg.begin(), ogg.begin() + 60)},
+        {"three channels", OggFixtures::MakeOggTone(kRate, 3, kRate / 4, 1000.0f)},
     };
     for (const Case& c : refused) {
         i32 handle = -5;

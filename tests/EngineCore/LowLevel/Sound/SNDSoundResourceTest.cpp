@@ -149,3 +149,15 @@ TEST_F(SNDSoundResource, ReloadWaitsForThePendingDecode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SNDSoundResource, ThreeChannelOggSoundsDoNotLoad) {
+    Open(1);
+    SNDSound* sound = NewSound();
+    EXPECT_FALSE(Load(sound, OggFixtures::MakeOggTone(22050, 3, 2205, 440.0f))) << "buffers are mono or stereo";
+    EXPECT_FALSE(sound->HasPendingLoad()) << "nothing decoded";
+    EXPECT_EQ(sound->GetBufferHandle(), 0u);
+}
+
+}  // namespace
