@@ -390,6 +390,46 @@ bool IsVAG(const u8* bytes, u32 size) {
     return size >= 4 && std::memcmp(bytes, "VAGp", 4) == 0;
 }
 
+u32 ReadLE32(const u8* at) {
+    return static_cast<u32>(at[0]) | static_cast<u32>(at[1]) << 8 | static_cast<u32>(at[2]) << 16 |
+           static_cast<u32>(at[3]) << 24;
+}
+u32 ReadBE32(const u8* at) {
+    return static_cast<u32>(at[0]) << 24 | static_cast<u32>(at[1]) << 16 | static_cast<u32>(at[2]) << 8 |
+           static_cast<u32>(at[3]);
+}
+
+// freealut trusts the sizes a WAV or AU image states: false when one runs
+// past the image.
+bool SizesFitTheImage(const u8* bytes, u32 size) {
+    if (size >= 4 && std::memcmp(bytes, "RIFF", 4) == 0) {
+        if (size < 12) {
+            return false;
+        }
+        for (u64 at = 12; at < size;) {
+            if (size - at < 8) {
+                return false;
+            }
+            const u64 length = ReadLE32(bytes + at + 4);
+            if (length > size - at - 8) {
+                return false;
+            }
+            // Chunks are padded to even sizes.
+            at += 8 + length + (length & 1);
+        }
+        return true;
+    }
+    if (size >= 4 && std::memcmp(bytes, ".snd", 4) == 0) {
+        if (size < 24) {
+            return false;
+        }
+        const u64 offset = ReadBE32(bytes + 4);
+        const u64 length = ReadBE32(bytes + 8);
+        return offset >= 24 && offset <= size && (length == 0xFFFFFFFFu || offset + length <= size);
+    }
+    return true;
+}
+
 }  // namespace
 
 void SNDDeviceOpenAL::FormatDriverError(i32 code, char* out, u32 capacity) {
@@ -461,7 +501,9 @@ bool SNDDeviceOpenAL::CreateSoundBuffer(u32* handle, const u8* bytes, u32 size, 
         // zero slack.
         constexpr u32 kSlack = 64;
         Buffer image;
-        if (image.SetCapacity(size + kSlack)) {
+        if (!SizesFitTheImage(bytes, size)) {
+            error = ALUT_ERROR_CORRUPT_OR_TRUNCATED_DATA;
+        } else if (image.SetCapacity(size + kSlack)) {
             std::memcpy(image.GetData(), bytes, size);
             std::memset(image.GetData() + size, 0, kSlack);
             buffer = alutCreateBufferFromFileImage(image.GetData(), static_cast<ALsizei>(size));

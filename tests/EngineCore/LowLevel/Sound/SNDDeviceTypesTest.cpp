@@ -150,8 +150,14 @@ TEST_F(SNDDeviceTypesLoopback, BufferFailuresLogTheDriverError) {
         {"WAV cut in its data", std::vector<uint8_t>(wav.begin(), wav.begin() + 30),
          "SND Driver Error : The sound data was corrupt or truncated."},
         {"WAV prefix of 4 bytes", std::vector<uint8_t>(wav.begin(), wav.begin() + 4), nullptr},
-        {"WAV data chunk claiming more", wav_writer::WithDataChunkSize(wav, 0x7FFFFFF0), nullptr},
-        {"WAV format chunk claiming more", wav_writer::WithFormatChunkSize(wav, 0x7FFFFFF0), nullptr},
+        // freealut would read as far as these sizes say.
+        {"WAV data chunk claiming more", wav_writer::WithDataChunkSize(wav, 0x7FFFFFF0),
+         "SND Driver Error : The sound data was corrupt or truncated."},
+        {"WAV format chunk claiming more", wav_writer::WithFormatChunkSize(wav, 0x7FFFFFF0),
+         "SND Driver Error : The sound data was corrupt or truncated."},
+        {"AU data past the image",
+         {'.', 's', 'n', 'd', 0, 0, 0, 24, 0, 0, 1, 0, 0, 0, 0, 3, 0, 0, 0x56, 0x22, 0, 0, 0, 1},
+         "SND Driver Error : The sound data was corrupt or truncated."},
     };
     for (const Case& c : cases) {
         LogRecorder log;
