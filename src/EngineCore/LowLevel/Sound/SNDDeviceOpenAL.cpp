@@ -406,6 +406,7 @@ bool SizesFitTheImage(const u8* bytes, u32 size) {
         if (size < 12) {
             return false;
         }
+        // freealut reads chunks until the data chunk: it must be there.
         for (u64 at = 12; at < size;) {
             if (size - at < 8) {
                 return false;
@@ -414,10 +415,13 @@ bool SizesFitTheImage(const u8* bytes, u32 size) {
             if (length > size - at - 8) {
                 return false;
             }
+            if (std::memcmp(bytes + at, "data", 4) == 0) {
+                return true;
+            }
             // Chunks are padded to even sizes.
             at += 8 + length + (length & 1);
         }
-        return true;
+        return false;
     }
     if (size >= 4 && std::memcmp(bytes, ".snd", 4) == 0) {
         if (size < 24) {

@@ -150,6 +150,8 @@ TEST_F(SNDDeviceTypesLoopback, BufferFailuresLogTheDriverError) {
         {"WAV cut in its data", std::vector<uint8_t>(wav.begin(), wav.begin() + 30),
          "SND Driver Error : The sound data was corrupt or truncated."},
         {"WAV prefix of 4 bytes", std::vector<uint8_t>(wav.begin(), wav.begin() + 4), nullptr},
+        {"RIFF WAVE with no chunk", std::vector<uint8_t>(wav.begin(), wav.begin() + 12),
+         "SND Driver Error : The sound data was corrupt or truncated."},
         // freealut would read as far as these sizes say.
         {"WAV data chunk claiming more", wav_writer::WithDataChunkSize(wav, 0x7FFFFFF0),
          "SND Driver Error : The sound data was corrupt or truncated."},
