@@ -24,7 +24,7 @@ ci-tests:
 # The stress tests (label "tsan") under ThreadSanitizer.
 ci-tsan:
 	cmake --preset tsan
-	cmake --build --preset tsan -j $(JOBS) --target file_manager_stress particle_updater_stress ocean_updater_stress collider_ray_stress sfx_script_stress plugin_log_stress http_worker_stress social_driver_stress
+	cmake --build --preset tsan -j $(JOBS) --target file_manager_stress particle_updater_stress ocean_updater_stress collider_ray_stress sfx_script_stress plugin_log_stress http_worker_stress social_driver_stress sound_device_stress
 	ctest --preset tsan -L tsan
 
 # Builds the game, writes a sample pack into a run folder, runs the game
@@ -40,9 +40,10 @@ run: deps
 	rm -rf $(RUN_DIR)
 	mkdir -p $(RUN_DIR)
 	build/dev/tools/packbuilder/packbuilder $(RUN_DIR)
-	build/dev/src/korvagame --app $(RUN_DIR) --data $(RUN_DIR) --frames $(RUN_FRAMES) --fps 60 --capture frames --mission MissionIntro1 --touches tools/packbuilder/data/SampleTouches.txt
+	build/dev/src/korvagame --app $(RUN_DIR) --data $(RUN_DIR) --frames $(RUN_FRAMES) --fps 60 --capture frames --mission MissionIntro1 --touches tools/packbuilder/data/SampleTouches.txt --audio-out audio.wav
 	@echo "frames: $(RUN_DIR)/frames/frame-0001.png ..."
 	@echo "log:    $(RUN_DIR)/OVXClient.log"
+	@echo "sound:  $(RUN_DIR)/audio.wav"
 
 tsan: deps
 	cmake --preset tsan

@@ -2,13 +2,19 @@
 // each, on OpenAL Soft's loopback device, against the same
 // alGetSourcei(AL_SOURCE_STATE) queries made directly over a std::vector of
 // channels. Every channel plays (looping), so nothing is forgotten and
-// both sides ask every channel each pass.
+// both sides ask every channel each pass. Then a music slot's refills and
+// the decode of an Ogg sound, each against vorbisfile's own ov_read loop
+// into the same OpenAL calls or block.
 
 #include <benchmark/benchmark.h>
 
 #include <AL/al.h>
 
+#include <vorbis/vorbisfile.h>
+
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "EngineCore/HighLevel/Object/Object.h"
@@ -17,9 +23,12 @@
 #include "EngineCore/HighLevel/Sound/SoundController.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Sound/SNDDeviceOpenAL.h"
+#include "EngineCore/LowLevel/Sound/SNDMusic.h"
 #include "EngineCore/LowLevel/Sound/SNDSound.h"
 #include "support/BenchSize.h"
 #include "support/KernelDoubles.h"
+#include "support/MemoryFile.h"
+#include "support/OggFixtures.h"
 
 namespace kd = kernel_doubles;
 
@@ -152,3 +161,161 @@ static void Peer_ControllerUpdate(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(channels.size()));
 }
 BENCHMARK(Peer_ControllerUpdate);
+
+// ---- music refills and Ogg decoding
+// Ten seconds of a 44.1 kHz stereo tone as an Ogg Vorbis file.
+
+namespace {
+
+const std::vector<uint8_t>& TenSeconds() {
+    static const std::vector<uint8_t> ogg = OggFixtures::MakeOggTone(44100, 2, 441000, 440.0f);
+    return ogg;
+}
+
+struct MusicStage {
+    MusicStage() : installed(&maker) {
+        Kernel::GetInstance()->Init(1);
+        device = static_cast<SNDDeviceOpenAL*>(Kernel::GetInstance()->GetSoundDevice());
+        device->InitLoopback(44100, 2);
+        music = static_cast<SNDMusic*>(SNDMusic::Create());
+        music->SetName(String("music"));
+        MemoryOpenScope scope(std::string(TenSeconds().begin(), TenSeconds().end()));
+        music->Load();
+    }
+    ~MusicStage() {
+        music->Release();
+        Kernel::GetInstance()->Shutdown();
+    }
+    LoopbackMaker maker;
+    kd::ScopedServiceMaker installed;
+    SNDDeviceOpenAL* device = nullptr;
+    SNDMusic* music = nullptr;
+};
+
+// vorbisfile over the bytes in memory, as a program without our stream
+// would read them.
+struct PeerFile {
+    static size_t Read(void* out, size_t size, size_t count, void* source) {
+        auto* self = static_cast<PeerFile*>(source);
+        const size_t left = self->bytes->size() - self->at;
+        const size_t n = size * count < left ? size * count : left;
+        std::memcpy(out, self->bytes->data() + self->at, n);
+        self->at += n;
+        return size != 0 ? n / size : 0;
+    }
+    static int Seek(void* source, ogg_int64_t offset, int whence) {
+        auto* self = static_cast<PeerFile*>(source);
+        const ogg_int64_t base = whence == SEEK_SET   ? 0
+                                 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(self->at)
+                                                      : static_cast<ogg_int64_t>(self->bytes->size());
+        const ogg_int64_t to = base + offset;
+        if (to < 0 || to > static_cast<ogg_int64_t>(self->bytes->size())) {
+            return -1;
+        }
+        self->at = static_cast<size_t>(to);
+        return 0;
+    }
+    static long Tell(void* source) { return static_cast<long>(static_cast<PeerFile*>(source)->at); }
+
+    explicit PeerFile(const std::vector<uint8_t>& data) : bytes(&data) {
+        const ov_callbacks callbacks = {&Read, &Seek, nullptr, &Tell};
+        opened = ov_open_callbacks(this, &file, nullptr, 0, callbacks) == 0;
+    }
+    ~PeerFile() {
+        if (opened) {
+            ov_clear(&file);
+        }
+    }
+    // Up to n bytes, as many ov_read calls as it takes.
+    long Fill(char* out, long n) {
+        long done = 0;
+        int section = 0;
+        while (done < n) {
+            const long got = ov_read(&file, out + done, static_cast<int>(n - done), 0, 2, 1, &section);
+            if (got <= 0) {
+                break;
+            }
+            done += got;
+        }
+        return done;
+    }
+    const std::vector<uint8_t>* bytes;
+    size_t at = 0;
+    OggVorbis_File file;
+    bool opened = false;
+};
+
+}  // namespace
+
+// One slot filled through its 64 buffers and stopped, again and again:
+// the decoding, buffer loads and queueing a music stream does.
+static void Ours_MusicRefill(benchmark::State& state) {
+    MusicStage stage;
+    for (auto _ : state) {
+        const i32 channel = stage.device->PlayMusic(stage.music, 1.0f, 0.0f);
+        stage.device->StopChannel(channel);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 64 * 16384);
+}
+BENCHMARK(Ours_MusicRefill);
+
+static void Peer_MusicRefill(benchmark::State& state) {
+    MusicStage stage;
+    PeerFile peer(TenSeconds());
+    ALuint source = 0;
+    ALuint buffers[64] = {};
+    alGenSources(1, &source);
+    alGenBuffers(64, buffers);
+    std::vector<char> pcm(16384);
+    for (auto _ : state) {
+        ov_pcm_seek(&peer.file, 0);
+        for (ALuint buffer : buffers) {
+            const long got = peer.Fill(pcm.data(), 16384);
+            alBufferData(buffer, AL_FORMAT_STEREO16, pcm.data(), static_cast<ALsizei>(got), 44100);
+            if (got < 16384) {
+                ov_pcm_seek(&peer.file, 0);
+            }
+        }
+        alSourceQueueBuffers(source, 64, buffers);
+        alSourcePlay(source);
+        alSourceStop(source);
+        alSourcei(source, AL_BUFFER, 0);
+    }
+    alDeleteSources(1, &source);
+    alDeleteBuffers(64, buffers);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 64 * 16384);
+}
+BENCHMARK(Peer_MusicRefill);
+
+static void Ours_DecodeOggToPCM(benchmark::State& state) {
+    const std::vector<uint8_t>& ogg = TenSeconds();
+    std::vector<u8> out(441000 * 4 + 128);
+    for (auto _ : state) {
+        u32 length = 0;
+        bool overflow = false;
+        SNDDevice::DecodeOggToPCM(ogg.data(), static_cast<u32>(ogg.size()), static_cast<u32>(out.size()), out.data(),
+                                  &length, &overflow);
+        benchmark::DoNotOptimize(length);
+    }
+}
+BENCHMARK(Ours_DecodeOggToPCM);
+
+static void Peer_DecodeOggToPCM(benchmark::State& state) {
+    const std::vector<uint8_t>& ogg = TenSeconds();
+    std::vector<char> out(441000 * 4 + 128);
+    for (auto _ : state) {
+        PeerFile peer(ogg);
+        long length = 0;
+        int section = 0;
+        for (;;) {
+            const long got =
+                ov_read(&peer.file, out.data() + length, static_cast<int>(out.size() - length), 0, 2, 1, &section);
+            if (got <= 0) {
+                break;
+            }
+            length += got;
+        }
+        benchmark::DoNotOptimize(length);
+    }
+}
+BENCHMARK(Peer_DecodeOggToPCM);

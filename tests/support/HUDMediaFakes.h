@@ -3,7 +3,11 @@
 // Stand-ins for what the HUD's movie and video capture views show: a
 // device that makes textures of any size and format without a GPU (install
 // it as the kernel's graphics device), a movie and a capture device whose
-// frame texture and frame size a test sets.
+// frame texture and frame size a test sets; the movie also queues the
+// sound samples a test gives it.
+
+#include <mutex>
+#include <vector>
 
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Movie/MOVMovie.h"
@@ -30,7 +34,31 @@ public:
     u16 GetFrameWidth() const override { return frameWidth; }
     u16 GetFrameHeight() const override { return frameHeight; }
 
+    // Its sound: the queued samples, under audioLock.
+    bool HasVorbisStream() const override { return vorbis; }
+    bool IsAudioReady() const override { return audioReady; }
+    void LockAudio() override { audioLock.lock(); }
+    void UnlockAudio() override { audioLock.unlock(); }
+    const i16* GetAudioSamples(u32* count) const override {
+        *count = static_cast<u32>(samples.size());
+        return samples.empty() ? nullptr : samples.data();
+    }
+    u32 GetAudioChannelCount() const override { return audioChannels; }
+    u32 GetAudioSampleRate() const override { return audioRate; }
+    void ClearAudio() override { samples.clear(); }
+    // Appends samples under the lock, as a decoder thread would.
+    void QueueAudio(const std::vector<i16>& more) {
+        std::lock_guard<std::mutex> guard(audioLock);
+        samples.insert(samples.end(), more.begin(), more.end());
+    }
+
     GFXTexture* frame = nullptr;  // not owned
+    bool vorbis = true;
+    bool audioReady = true;
+    u32 audioChannels = 1;
+    u32 audioRate = 22050;
+    std::vector<i16> samples;
+    std::mutex audioLock;
     u16 frameWidth = 0;
     u16 frameHeight = 0;
     int frameRequests = 0;

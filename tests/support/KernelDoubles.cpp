@@ -27,7 +27,7 @@ void RecordingRenderer::Record(Scene* scene, bool clear, bool stereo) {
     Note(stereo ? "render stereo" : "render scene");
 }
 
-void Sound::SetListener(const float* position, const float* forward, const float* up) {
+void Sound::Update(const float* position, const float* forward, const float* up) {
     char text[160];
     snprintf(text, sizeof(text), "listener (%g, %g, %g) (%g, %g, %g) (%g, %g, %g)", position[0], position[1],
              position[2], forward[0], forward[1], forward[2], up[0], up[1], up[2]);

@@ -256,7 +256,7 @@ public:
     void Shutdown() override { Note("sound shutdown"); }
     void SetMuted(bool on) override { Note(on ? "mute" : "unmute"); }
     void SetSuspended(bool on) override { Note(on ? "suspend" : "resume sound"); }
-    void SetListener(const float* position, const float* forward, const float* up) override;
+    void Update(const float* position, const float* forward, const float* up) override;
     void StopAll() override { Note("stop all sounds"); }
 };
 class Video : public VIDDevice {

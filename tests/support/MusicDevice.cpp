@@ -19,7 +19,15 @@ std::string Number(float value) {
 SNDCapabilities MusicDevice::GetCapabilities() const {
     SNDCapabilities caps;
     caps.musicChannelCount = musicChannels;
+    caps.streamsMusic = 1;
     return caps;
+}
+
+bool MusicDevice::CreateMusicStream(i32* handle, const u8* bytes, u32 size) {
+    (void)bytes;
+    (void)size;
+    *handle = nextStream++;
+    return true;
 }
 
 i32 MusicDevice::PlayMusic(SNDMusic* music, float volume, float startPosition) {

@@ -17,6 +17,8 @@ public:
     bool Init() override { return true; }
     bool IsInitialized() const override { return true; }
     SNDCapabilities GetCapabilities() const override;
+    // Handles 1, 2, ... whatever the bytes.
+    bool CreateMusicStream(i32* handle, const u8* bytes, u32 size) override;
     i32 PlayMusic(SNDMusic* music, float volume, float startPosition) override;
     void SetMusicChannelVolume(i32 channel, float volume) override;
     void StopChannel(i32 channel) override;
@@ -29,6 +31,7 @@ public:
     i32 musicChannels = 2;
     bool refuse = false;  // PlayMusic answers -1
     i32 nextChannel = 0;
+    i32 nextStream = 1;
     std::map<i32, float> volumes;
     std::map<i32, float> playbackProgress;
     std::vector<std::string> calls;

@@ -15,6 +15,7 @@
 
 #include "ClientCore/Engine/ClientEngine.h"
 #include "ClientCore/Engine/OVXClient.h"
+#include "ClientCore/Engine/ProgramAudioOut.h"
 #include "ClientCore/Engine/ProgramTouches.h"
 #include "ClientCore/Platform/ClientPlatform.h"
 #include "ClientCore/Platform/LocalSocialStore.h"
@@ -38,6 +39,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
 #include "EngineCore/LowLevel/Graphics/GFXPixelBuffer.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
+#include "EngineCore/LowLevel/Sound/SNDDeviceOpenAL.h"
 #include "Platform/PlatformConfiguration.h"
 #include "Platform/PlatformEvents.h"
 #include "Platform/PlatformScreen.h"
@@ -55,7 +57,8 @@ bool sWindowed = false;
 
 constexpr const char* kUsage =
     "usage: korvagame [--app DIR] [--data DIR] [--windowed] [--size WxH] [--frames N] [--fps N] [--capture DIR] "
-    "[--hud NAME] [--scene NAME] [--mission NAME] [--touches FILE] [--no-pvrtc-decode] [--stencil] [--help]";
+    "[--hud NAME] [--scene NAME] [--mission NAME] [--touches FILE] [--no-pvrtc-decode] [--stencil] "
+    "[--socks HOST:PORT] [--ca-file FILE] [--audio-out FILE] [--help]";
 
 // One line per host setting, for --help.
 struct SettingHelp {
@@ -92,6 +95,9 @@ constexpr SettingHelp kSettingHelp[] = {
     {"--socks HOST:PORT", "KORVA_SOCKS_PROXY", "send plain http requests through this SOCKS 4 proxy (default: none)"},
     {"--ca-file FILE", "KORVA_CA_FILE",
      "trust the certificates of FILE (PEM) for https, beside the system store (default: the system store)"},
+    {"--audio-out FILE", "KORVA_AUDIO_OUT",
+     "write the game's sound as a stereo 16-bit 44100 Hz wave file FILE, each frame's time of it (written under a "
+     "temporary name beside FILE, renamed at exit; relative: in the data folder; exit 2 when it cannot be written)"},
     {"--help", "", "this list"},
 };
 
@@ -135,8 +141,9 @@ bool ParseSize(const char* text, i32* width, i32* height) {
 }
 
 // The options that take a value, so a scan for an option skips values.
-constexpr const char* kValueOptions[] = {"--app", "--data",  "--size",    "--frames",  "--fps",   "--capture",
-                                         "--hud", "--scene", "--mission", "--touches", "--socks", "--ca-file"};
+constexpr const char* kValueOptions[] = {"--app",     "--data",    "--size",     "--frames",  "--fps",
+                                         "--capture", "--hud",     "--scene",    "--mission", "--touches",
+                                         "--socks",   "--ca-file", "--audio-out"};
 
 bool TakesValue(const char* option) {
     for (const char* name : kValueOptions) {
@@ -231,6 +238,15 @@ bool SetTouches(ProgramSettings* settings, const char* text) {
         return false;
     }
     std::strcpy(settings->touches, text);
+    return true;
+}
+
+bool SetAudioOut(ProgramSettings* settings, const char* text) {
+    if (text == nullptr || text[0] == '\0' || std::strlen(text) >= sizeof(settings->audioOut)) {
+        std::fprintf(stderr, "korvagame: --audio-out needs a file\n");
+        return false;
+    }
+    std::strcpy(settings->audioOut, text);
     return true;
 }
 
@@ -677,6 +693,11 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
             return false;
         }
     }
+    if (const char* audioOut = Variable("KORVA_AUDIO_OUT", "--audio-out", argc, argv)) {
+        if (!SetAudioOut(settings, audioOut)) {
+            return false;
+        }
+    }
     if (const char* touches = Variable("KORVA_TOUCHES", "--touches", argc, argv)) {
         if (!SetTouches(settings, touches)) {
             return false;
@@ -780,6 +801,11 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
                 return false;
             }
             ++i;
+        } else if (std::strcmp(option, "--audio-out") == 0) {
+            if (!SetAudioOut(settings, value)) {
+                return false;
+            }
+            ++i;
         } else if (std::strcmp(option, "--size") == 0) {
             if (!ParseSize(value, &settings->width, &settings->height)) {
                 std::fprintf(stderr, "korvagame: --size needs WxH\n");
@@ -798,6 +824,13 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
         }
     }
     return true;
+}
+
+bool ResolveAudioOutPath(const ProgramSettings& settings, char* out, u32 capacity) {
+    const char* base = settings.audioOut[0] == '/' ? "" : settings.data;
+    const int written = base[0] != '\0' ? std::snprintf(out, capacity, "%s/%s", base, settings.audioOut)
+                                        : std::snprintf(out, capacity, "%s", settings.audioOut);
+    return written >= 0 && static_cast<u32>(written) < capacity;
 }
 
 bool ResolveCaptureFolder(const ProgramSettings& settings, char* out, u32 capacity) {
@@ -875,6 +908,14 @@ int RunProgram(int argc, char** argv) {
         return 1;
     }
     CopySocialSettings();
+    static ProgramAudioOut audioOut;
+    char audioPath[ProgramSettings::kDataCapacity * 2];
+    if (settings.audioOut[0] != '\0' &&
+        (!ResolveAudioOutPath(settings, audioPath, sizeof(audioPath)) || !audioOut.Open(audioPath))) {
+        std::fprintf(stderr, "korvagame: cannot write the audio file %s\n", settings.audioOut);
+        std::fprintf(stderr, "%s\n", kUsage);
+        return 2;
+    }
     sWindowed = settings.windowed;
     const bool soundFellBack = SelectSoundOutput(settings.windowed);
     GFXTexture::SetPVRTCDecode(settings.pvrtcDecode);
@@ -922,6 +963,11 @@ int RunProgram(int argc, char** argv) {
         if (soundFellBack) {
             Log::Message(7, "No sound device found : sound plays into the null output");
         }
+        // Open before the client's start, whose own Init then finds it open.
+        if (audioOut.IsOpen() &&
+            !ProgramAudioOut::OpenDevice(dynamic_cast<SNDDeviceOpenAL*>(Kernel::GetInstance()->GetSoundDevice()))) {
+            Log::Warning(7, "The audio file stays silent : no loopback output");
+        }
         if (sCapture.folder[0] != '\0') {
             if (GFXDevice* device = Kernel::GetInstance()->GetGraphicsDevice()) {
                 device->SetFrameHook(&CaptureFrame, nullptr);
@@ -958,6 +1004,12 @@ int RunProgram(int argc, char** argv) {
         // is captured.
         sCapture.shown = scene == Step::kDone && hud == Step::kDone;
         while (OVXClient_RunOneFrame() != 0) {
+            if (audioOut.IsOpen()) {
+                ClientEngine* engine = OVXClient_GetEngine();
+                const Game* game = engine != nullptr ? engine->GetGame() : nullptr;
+                audioOut.Render(dynamic_cast<SNDDeviceOpenAL*>(Kernel::GetInstance()->GetSoundDevice()),
+                                game != nullptr ? game->GetFrameTime() : 0.0f);
+            }
             if (scene == Step::kWaiting) {
                 scene = EnterScene(settings.scene);
             }
@@ -994,6 +1046,10 @@ int RunProgram(int argc, char** argv) {
     }
     OVXClient_Stop();
     OVXClient_Shutdown();
+    if (audioOut.IsOpen() && !audioOut.Close()) {
+        std::fprintf(stderr, "korvagame: cannot finish the audio file %s\n", settings.audioOut);
+        failed = true;
+    }
 
     if (settings.windowed) {
         Platform::CloseX11Window();

@@ -39,6 +39,11 @@
 //                                requests (none)
 //   --ca-file FILE KORVA_CA_FILE extra trusted certificates (PEM) for
 //                                https (the system store)
+//   --audio-out FILE KORVA_AUDIO_OUT  the game's sound, mixed into the
+//                                stereo 16-bit 44100 Hz loopback output, as
+//                                a wave file (ProgramAudioOut.h; relative:
+//                                in the data folder); a path that cannot
+//                                be written fails the start
 
 #include <cstdio>
 
@@ -58,7 +63,8 @@ struct ProgramSettings {
     char touches[kDataCapacity] = {};  // empty: no scripted touches
     char socksHost[256] = {};          // empty: no proxy
     u16 socksPort = 0;
-    char caFile[kDataCapacity] = {};  // empty: the system store only
+    char caFile[kDataCapacity] = {};    // empty: the system store only
+    char audioOut[kDataCapacity] = {};  // empty: sound to the output device
     bool windowed = false;
     i32 width = 1024;
     i32 height = 600;
@@ -80,6 +86,10 @@ void PrintProgramHelp(FILE* out);
 // The capture folder: a relative one lies in the data folder (or the
 // working directory without one). False when it does not fit.
 bool ResolveCaptureFolder(const ProgramSettings& settings, char* out, u32 capacity);
+
+// The audio file's path: a relative one lies in the data folder (or the
+// working directory without one). False when it does not fit.
+bool ResolveAudioOutPath(const ProgramSettings& settings, char* out, u32 capacity);
 
 // Builds "file://" + folder + "/app/native/KVRX_Low.vdk"; false when it
 // does not fit in capacity bytes.

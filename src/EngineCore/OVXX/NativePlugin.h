@@ -7,6 +7,7 @@
 #include "EngineCore/OVXX/AIVariable.h"
 #include "EngineCore/OVXX/ScriptAPIFunction.h"
 
+class SNDAudioBackend;
 class ScriptAPIRegistry;
 
 namespace OVXX {
@@ -70,7 +71,7 @@ public:
     virtual void SetPlatformHandle2(void* handle) { (void)handle; }
     // Audio back-ends the plug-in offers to the sound device.
     virtual u32 GetAudioBackendCount() const { return 0; }
-    virtual void* GetAudioBackendAt(u32 index) {
+    virtual SNDAudioBackend* GetAudioBackendAt(u32 index) {
         (void)index;
         return nullptr;
     }

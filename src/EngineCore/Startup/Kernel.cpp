@@ -58,7 +58,6 @@
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystemUpdaterThread.h"
 #include "EngineCore/LowLevel/Movie/MOVPlayer.h"
-#include "EngineCore/LowLevel/Sound/SNDCapture.h"
 #include "EngineCore/LowLevel/Sound/SNDDevice.h"
 #include "EngineCore/LowLevel/Video/VIDDevice.h"
 #include "EngineCore/OVXX/ScriptAPITable.h"
@@ -295,9 +294,6 @@ bool Kernel::Update() {
     }
     if (mInputDevice != nullptr) {
         mInputDevice->Update();
-    }
-    if (SNDCapture* capture = mSoundDevice != nullptr ? mSoundDevice->GetCapture() : nullptr) {
-        capture->Update();
     }
     if (mGameFactory == nullptr) {
         return true;

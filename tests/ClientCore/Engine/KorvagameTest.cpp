@@ -282,6 +282,8 @@ TEST_F(KorvagameTest, BadHostSettingsPrintTheUsageAndExitWith2) {
         {{"--mission", "../MissionIntro1"}, ""},
         {{"--mission", ""}, ""},
         {{}, "KORVA_MISSION=/MissionIntro1"},
+        {{"--audio-out", ""}, ""},
+        {{"--audio-out", Dir() + "/missing/audio.wav"}, ""},
     };
     for (const Case& c : cases) {
         const std::string name =
@@ -300,10 +302,11 @@ TEST_F(KorvagameTest, HelpListsEverySettingWithItsVariable) {
     const Outcome outcome = child.Wait(30.0);
     ASSERT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.status, 0);
-    for (const char* text : {"--app DIR",      "KORVA_APP",      "--data DIR",    "KORVA_DATA",     "--windowed",
-                             "KORVA_WINDOWED", "--size WxH",     "KORVA_SIZE",    "--frames N",     "KORVA_FRAMES",
-                             "--fps N",        "KORVA_FPS",      "--capture DIR", "KORVA_CAPTURE",  "--scene NAME",
-                             "KORVA_SCENE",    "--mission NAME", "KORVA_MISSION", "--touches FILE", "KORVA_TOUCHES"}) {
+    for (const char* text :
+         {"--app DIR",      "KORVA_APP",     "--data DIR",       "KORVA_DATA",     "--windowed",     "KORVA_WINDOWED",
+          "--size WxH",     "KORVA_SIZE",    "--frames N",       "KORVA_FRAMES",   "--fps N",        "KORVA_FPS",
+          "--capture DIR",  "KORVA_CAPTURE", "--scene NAME",     "KORVA_SCENE",    "--mission NAME", "KORVA_MISSION",
+          "--touches FILE", "KORVA_TOUCHES", "--audio-out FILE", "KORVA_AUDIO_OUT"}) {
         EXPECT_NE(outcome.errors.find(text), std::string::npos) << text << "\n" << outcome.errors;
     }
 }
@@ -402,6 +405,39 @@ TEST_F(KorvagameTest, HeadlessRunsNeedNoSoundSetUp) {
     EXPECT_EQ(outcome.errors, "");
     EXPECT_NE(Log().find("Application Pack Path"), std::string::npos) << Log();
     EXPECT_EQ(Log().find("OpenAL could not be initialized"), std::string::npos) << Log();
+}
+
+TEST_F(KorvagameTest, AudioOutWritesTheRunsSoundAsAWaveFile) {
+    ASSERT_FALSE(game_fixtures::WriteApplicationPack(Dir()).empty());
+    constexpr int kFrames = 30;
+    Child child(Dir(), {"--data", Dir(), "--frames", std::to_string(kFrames), "--audio-out", "audio.wav"});
+    const Outcome outcome = child.Wait();
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const std::string wav = TempDir::Read(Dir() + "/audio.wav");
+    ASSERT_GE(wav.size(), 44u) << "no wave file";
+    auto u32At = [&](size_t at) {
+        return static_cast<u32>(static_cast<u8>(wav[at])) | static_cast<u32>(static_cast<u8>(wav[at + 1])) << 8 |
+               static_cast<u32>(static_cast<u8>(wav[at + 2])) << 16 |
+               static_cast<u32>(static_cast<u8>(wav[at + 3])) << 24;
+    };
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(wav.substr(8, 4), "WAVE");
+    EXPECT_EQ(u32At(22) & 0xFFFF, 2u) << "channels";
+    EXPECT_EQ(u32At(24), 44100u);
+    EXPECT_EQ(u32At(34) & 0xFFFF, 16u) << "bits";
+    EXPECT_EQ(u32At(40), wav.size() - 44);
+    // Each frame adds the game's frame time: at most the frames of the run.
+    const double seconds = static_cast<double>(wav.size() - 44) / (44100.0 * 4);
+    EXPECT_LE(seconds, (kFrames + 1) * 0.1);
+    const std::string log = Log();
+    EXPECT_NE(log.find("SND Driver Vendor : "), std::string::npos) << log;
+    EXPECT_EQ(log.find("OpenAL could not be initialized."), std::string::npos);
+    EXPECT_EQ(log.find("Loading a big sound file"), std::string::npos);
+    for (const auto& entry : std::filesystem::directory_iterator(Dir())) {
+        EXPECT_EQ(entry.path().filename().string().rfind("audio.wav.", 0), std::string::npos)
+            << "temporary file left: " << entry.path();
+    }
 }
 
 TEST_F(KorvagameTest, WithoutADataFolderTheLogLandsInTheWorkingDirectory) {

@@ -200,9 +200,10 @@ TEST_F(ScriptAPIMicrophone, ActivityLevelFollowsTheLastBlock) {
         Pump();
         EXPECT_NEAR(Call(Slot::microphone_getActivityLevel).ToNumber(), c.level, 1e-4f) << c.what;
     }
-    // The kernel's frame reads the capture too.
+    // The device's frame update reads the capture too.
     backend->QueueFullScale(64);
-    Kernel::GetInstance()->Update();
+    const float origin[3] = {0.0f, 0.0f, 0.0f};
+    Kernel::GetInstance()->GetSoundDevice()->Update(origin, origin, origin);
     EXPECT_TRUE(backend->blocks.empty());
     EXPECT_EQ(Call(Slot::microphone_getActivityLevel).ToNumber(), 1.0f);
 }

@@ -580,7 +580,7 @@ void Game::PlaceSoundListener() {
         forward[0] = -zAxis.x, forward[1] = -zAxis.y, forward[2] = -zAxis.z;
         up[0] = yAxis.x, up[1] = yAxis.y, up[2] = yAxis.z;
     }
-    sound->SetListener(position, forward, up);
+    sound->Update(position, forward, up);
 }
 
 // ---- frame time ----

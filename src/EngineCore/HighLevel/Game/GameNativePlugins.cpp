@@ -19,6 +19,7 @@
 #include "EngineCore/LowLevel/Core/Files/SafePath.h"
 #include "EngineCore/LowLevel/Core/System/SystemInfo.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Sound/SNDAudioBackend.h"
 #include "EngineCore/LowLevel/Sound/SNDDevice.h"
 #include "EngineCore/OVXX/NativePlugin.h"
 #include "EngineCore/OVXX/OVXXRegistry.h"
@@ -281,7 +282,12 @@ bool Game::LoadNativePluginFile(const String& name) {
     const bool added = mAIModelManager != nullptr && mAIModelManager->AddPlugin(plugin);
     if (plugin->GetSDKVersion() > kAudioBackendsAbove) {
         if (SNDDevice* sound = SoundDevice()) {
-            sound->RegisterAudioBackends(plugin);
+            // The count is asked again after each entry.
+            for (u32 i = 0; i < plugin->GetAudioBackendCount(); ++i) {
+                if (SNDAudioBackend* backend = plugin->GetAudioBackendAt(i)) {
+                    sound->RegisterAudioBackend(backend);
+                }
+            }
         }
     }
     if (!added) {

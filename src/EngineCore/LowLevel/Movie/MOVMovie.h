@@ -60,6 +60,25 @@ public:
     virtual u16 GetFrameWidth() const { return mFrameWidth; }
     virtual u16 GetFrameHeight() const { return mFrameHeight; }
 
+    // Decoded sound for the sound device's stream channel, read between
+    // LockAudio and UnlockAudio: 16-bit samples, channels interleaved.
+    // This class has no sound.
+    virtual bool HasVorbisStream() const { return false; }
+    virtual bool IsAudioReady() const { return false; }
+    virtual void LockAudio() {}
+    virtual void UnlockAudio() {}
+    // The samples waiting and their count (all channels); null for none.
+    virtual const i16* GetAudioSamples(u32* count) const {
+        if (count != nullptr) {
+            *count = 0;
+        }
+        return nullptr;
+    }
+    virtual u32 GetAudioChannelCount() const { return 0; }
+    virtual u32 GetAudioSampleRate() const { return 0; }
+    // Drops the samples taken.
+    virtual void ClearAudio() {}
+
     bool IsPaused() const { return mPaused != 0; }
     bool IsFinished() const { return mFinished != 0; }
     bool IsRewindRequested() const { return mRewindRequested != 0; }

@@ -12,14 +12,29 @@
 #include "EngineCore/LowLevel/Core/Math/Vector.h"
 
 class Buffer;
-class NativePlugin;
+class SNDAudioBackend;
 class SNDCapture;
 class SNDMusic;
 class SNDSound;
 
 // What a back-end offers; all 0 until one opens.
 struct SNDCapabilities {
+    // Music tracks that can play at once.
     i32 musicChannelCount = 0;
+    u8 captureSupported = 0;
+    u8 canSuspend = 0;
+    // Set: a music resource hands its file bytes to CreateMusicStream;
+    // not set: its name.
+    u8 streamsMusic = 0;
+    // Set: Ogg Vorbis files make sound buffers as they are; not set: the
+    // sound resource decodes them to PCM first.
+    u8 decodesOggSounds = 0;
+    u8 efxSupported = 0;
+    u8 eax20Supported = 0;
+    u8 eax30Supported = 0;
+    u8 eax40Supported = 0;
+    u8 eax50Supported = 0;
+    u8 asaSupported = 0;
 };
 
 class SNDDevice {
@@ -43,24 +58,44 @@ public:
     // Muted: listener gain 0; suspended: the audio context is paused.
     virtual void SetMuted(bool on) { (void)on; }
     virtual void SetSuspended(bool on) { (void)on; }
-    // Position, forward and up, three floats each.
-    virtual void SetListener(const float* position, const float* forward, const float* up) {
-        (void)position;
-        (void)forward;
-        (void)up;
-    }
+    // Once a frame: the listener (position, forward and up, three floats
+    // each), the streams' refills, then the capture pump. The base only
+    // pumps the capture.
+    virtual void Update(const float* position, const float* forward, const float* up);
     // Stops recording, every channel and the capture.
     virtual void StopAll() {}
     virtual void SetPositionalEnabled(bool on) { (void)on; }
     // The handle given to native plug-ins; 0 here.
     virtual u32 GetNativeHandle() const { return 0; }
-    virtual bool RegisterAudioBackends(NativePlugin* plugin) {
-        (void)plugin;
-        return true;
-    }
-    virtual void UnregisterAudioBackends() {}
+
+    // ---- named audio back-ends of native plug-ins (at most 8)
+    static constexpr u32 kAudioBackendSlots = 8;
+    // Takes the first empty entry and selects it when none is; false (one
+    // warning) when all are taken.
+    bool RegisterAudioBackend(SNDAudioBackend* backend);
+    // Closes the current one and opens the first entry of that name that
+    // opens; null or "" only closes. False when none opened.
+    bool SelectAudioBackend(const char* name);
+    // Deselects, then clears every entry.
+    void UnregisterAudioBackends();
+    // Deselects the back-end when current and clears its entries.
+    void UnregisterAudioBackendOf(SNDAudioBackend* backend);
+    u32 GetAudioBackendCount() const;
+    // "" for an empty entry or an index past the last.
+    const char* GetAudioBackendName(u32 index) const;
+    SNDAudioBackend* GetCurrentAudioBackend() const { return mCurrentBackend; }
 
     virtual bool IsSuspended() const { return false; }
+
+    // ---- Ogg Vorbis in memory, for back-ends that take only PCM
+    // Channels and rate of the first stream, length in seconds and the
+    // decoded size in bytes; false (nothing left open) when the bytes are
+    // no Ogg Vorbis file.
+    static bool GetOggInfo(const u8* bytes, u32 size, u32* channels, u32* rate, float* duration, u32* decodedBytes);
+    // Decodes the whole file into output as 16-bit PCM, 32768 bytes at a
+    // time; a chunk that does not fit within capacity is dropped and sets
+    // overflow. False on overflow or when the bytes are no Ogg Vorbis file.
+    static bool DecodeOggToPCM(const u8* bytes, u32 size, u32 capacity, u8* output, u32* length, bool* overflow);
     virtual SNDCapabilities GetCapabilities() const { return {}; }
 
     // ---- sound buffers
@@ -78,6 +113,27 @@ public:
     // Stops the channels playing it first.
     virtual void DeleteSoundBuffer(u32 handle) { (void)handle; }
     virtual float GetSoundBufferDuration(u32 handle) const {
+        (void)handle;
+        return 0.0f;
+    }
+
+    // ---- music streams
+    // An Ogg Vorbis stream over bytes the caller keeps alive until the
+    // release; handles start at 1. False when refused.
+    virtual bool CreateMusicStream(i32* handle, const u8* bytes, u32 size) {
+        (void)handle;
+        (void)bytes;
+        (void)size;
+        return false;
+    }
+    // Stops its channel and frees the stream.
+    virtual void ReleaseMusicStream(i32 handle) { (void)handle; }
+    // Seconds: total length, and the decoding position.
+    virtual float GetMusicStreamDuration(i32 handle) const {
+        (void)handle;
+        return 0.0f;
+    }
+    virtual float GetMusicStreamTime(i32 handle) const {
         (void)handle;
         return 0.0f;
     }
@@ -182,4 +238,8 @@ public:
     // The microphone's capture, level, spectrum and recording; null when
     // the back-end has none.
     virtual SNDCapture* GetCapture() { return nullptr; }
+
+private:
+    SNDAudioBackend* mBackends[kAudioBackendSlots] = {};
+    SNDAudioBackend* mCurrentBackend = nullptr;
 };

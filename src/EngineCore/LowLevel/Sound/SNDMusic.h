@@ -1,24 +1,44 @@
 #pragma once
 
-// SNDMusic: resource type 13, a streamed music ("Musics/", "mus"). The
-// device streams it from its file; the resource itself only checks that
-// the file is there and keeps its name.
+// SNDMusic: resource type 13, a streamed music ("Musics/", "mus"). With a
+// device that streams music, Load keeps the whole file and the device
+// decodes from those bytes for the resource's life; otherwise the device
+// gets the name.
 
 #include "EngineCore/Kernel/Resource.h"
+#include "EngineCore/LowLevel/Core/Files/Buffer.h"
 
 class SNDMusic : public Resource {
 public:
     static constexpr i32 kType = 13;
 
     SNDMusic();
+    // Releases the stream and frees the data.
+    ~SNDMusic() override;
 
     // Factory entry for the type; null (and an error line) when out of memory.
     static Resource* Create();
 
     void Release() override { DropReference(); }
-    // True when the music file opens.
+    // The base size plus the file bytes kept.
+    u32 GetObjectMemorySize() const override;
+    // False without an initialised device, a file or a stream.
     bool Load() override;
-    bool Reload() override { return Load(); }
+    // Releases the stream and loads again.
+    bool Reload() override;
     // Writes nothing.
     bool Save() override { return true; }
+
+    // The device's stream handle, 0 for none.
+    i32 GetStreamHandle() const { return mStreamHandle; }
+    float GetDuration() const { return mDuration; }
+    // Seconds decoded so far; 0 without a stream.
+    float GetStreamTime() const;
+
+private:
+    void ReleaseStream();
+
+    Buffer mData;
+    i32 mStreamHandle = 0;
+    float mDuration = 0.0f;
 };
