@@ -34,7 +34,9 @@ public:
         spec.stairs = {2};
         Make(spec);
         first = Blocks().size();
-        Initialize("RT_Test_Tower", "<Deps/>");
+        Initialize("RT_Test_Tower",
+                   "<Deps><Stairs><Stair StairId=\"0\"><Block BlockId=\"0\"><FloorHeight Value=\"0\"/></Block>"
+                   "</Stair></Stairs></Deps>");
         {
             ScriptTestHost::Scope scope(flow.Host());
             flow.Host().Call(Slot::object_setTranslation, {H(Block(0)), ScriptTestHost::N(1), ScriptTestHost::N(2),
@@ -281,6 +283,8 @@ TEST_F(TowerBlockAnimationTest, ResetCompletesARunningStepOnly) {
     flow.RunFor(0.1f);
     ASSERT_EQ(BlockState(), "Animate");
     const float ratio = Ratio();
+    ASSERT_EQ(builder.Vertices(StateObject(1), 0).size(), 8u);
+    EXPECT_LT(builder.Vertices(StateObject(1), 0)[7].y, 1.0f) << "rising";
     Send(Block(0), "TowerBlockAI", "onReset");
     flow.Flush();
     EXPECT_EQ(BlockState(), "Animate");
@@ -288,6 +292,15 @@ TEST_F(TowerBlockAnimationTest, ResetCompletesARunningStepOnly) {
     const TowerTreeBuilder::Subset now = builder.Vertices(StateObject(1), 0);
     ASSERT_EQ(now.size(), 8u);
     EXPECT_FLOAT_EQ(now[7].y, 2.0f) << "the mesh complete";
+
+    // In PopProps nothing changes.
+    flow.RunFor(0.5f);
+    ASSERT_EQ(BlockState(), "PopProps");
+    const float pop = Ratio();
+    Send(Block(0), "TowerBlockAI", "onReset");
+    flow.Flush();
+    EXPECT_EQ(BlockState(), "PopProps");
+    EXPECT_FLOAT_EQ(Ratio(), pop);
 }
 
 }  // namespace
