@@ -6,6 +6,7 @@
 // [SECTION] Dependencies
 // [SECTION] Progress
 // [SECTION] Handlers
+// [SECTION] Damage and effects
 
 #include "tower/TowerAI.h"
 
@@ -36,6 +37,11 @@ constexpr const char* kBlockModel = "TowerBlockAI";
 constexpr const char* kDepsLoadProblem =
     "probl\xE8"
     "me lors du chargement des dependances de block ";
+
+// Item i of the table, or 0 outside it.
+float NumberAt(const AIVariable& t, int i) {
+    return i >= 0 && i < TableSize(t) ? table.getAt(t, N(static_cast<float>(i))).ToNumber() : 0.0f;
+}
 
 // An attribute's value text, or nil when the element has none.
 AIVariable Attribute(const AIVariable& hElement, const char* name) {
@@ -764,34 +770,116 @@ int TowerAI::onAddChraracterNeededForRangeState(int count, const AIVariable* arg
     return 0;
 }
 
+// [SECTION] Damage and effects
+
+AIVariable TowerAI::BlockAt(int index) {
+    const AIVariable tBlocks = Var("tBlocks");
+    return index >= 0 && index < TableSize(tBlocks) ? table.getAt(tBlocks, N(static_cast<float>(index))) : OVXX::kNil;
+}
+
+int TowerAI::collisionBlockIndex(const AIVariable& hObject) {
+    if (IsNil(hObject)) {
+        return -1;
+    }
+    const AIVariable ht = Var("htBlockIndexByCollisionBlockHashCode");
+    const AIVariable key = object.getIDString(hObject);
+    if (!OVXX::hashtable.contains(ht, key).IsTrue()) {
+        return -1;
+    }
+    return ToCount(OVXX::hashtable.get(ht, key));
+}
+
+void TowerAI::playPoolEffect(const char* pool, const char* next, const char* size, int count,
+                             const AIVariable* arguments) {
+    const AIVariable nSize = Var(size);
+    if (nSize.type == AIVariable::kTypeNumber && nSize.GetNumber() == 0.0f) {
+        return;
+    }
+    if (SessionBool("DebugConfiguration", "bDisableTowerFx")) {
+        return;
+    }
+    const AIVariable nNext = Var(next);
+    const AIVariable o = table.getAt(Var(pool), nNext);
+    OVXX::sfx.stopAllParticleEmitters(o);
+    OVXX::InvokeScriptAPI<0>(OVXX::Slot::object_translateTo, o, Arg(count, arguments, 0), Arg(count, arguments, 1),
+                             Arg(count, arguments, 2), N(0.0f), N(1.0f));
+    OVXX::sfx.startAllParticleEmitters(o);
+    Set(next, OVXX::math.mod(N(nNext.ToNumber() + 1.0f), nSize));
+}
+
 // ---- built by later work ----
 
-int TowerAI::onDamageBlock(int, const AIVariable*) {
-    return NotBuiltYet("TowerAI", "onDamageBlock");
+int TowerAI::onDamageBlock(int count, const AIVariable* arguments) {
+    const int i = ToCount(Arg(count, arguments, 0));
+    const AIVariable hBlock = BlockAt(i);
+    if (IsNil(hBlock) || Arg(count, arguments, 1).ToNumber() < NumberAt(Var("tNeededEnergyToDamage"), i)) {
+        return 0;
+    }
+    object.sendEvent(hBlock, S(kBlockModel), S("onDamageBlock"), Arg(count, arguments, 2), Arg(count, arguments, 3),
+                     Arg(count, arguments, 4), Arg(count, arguments, 5), Arg(count, arguments, 6),
+                     Arg(count, arguments, 7), Arg(count, arguments, 8), Arg(count, arguments, 9),
+                     Arg(count, arguments, 10), Arg(count, arguments, 11));
+    return 0;
 }
 
-int TowerAI::onDamageBlockObject(int, const AIVariable*) {
-    return NotBuiltYet("TowerAI", "onDamageBlockObject");
+int TowerAI::onDamageBlockObject(int count, const AIVariable* arguments) {
+    const int i = collisionBlockIndex(Arg(count, arguments, 0));
+    if (i < 0 || Arg(count, arguments, 1).ToNumber() < NumberAt(Var("tNeededEnergyToDamage"), i)) {
+        return 0;
+    }
+    object.sendEvent(BlockAt(i), S(kBlockModel), S("onDamageBlock"), Arg(count, arguments, 2), Arg(count, arguments, 3),
+                     Arg(count, arguments, 4), Arg(count, arguments, 5), N(0.0f), N(0.0f), N(0.0f),
+                     Arg(count, arguments, 6), Arg(count, arguments, 7), Arg(count, arguments, 8));
+    return 0;
 }
 
-int TowerAI::onPowerHit(int, const AIVariable*) {
-    return NotBuiltYet("TowerAI", "onPowerHit");
+int TowerAI::onPowerHit(int count, const AIVariable* arguments) {
+    const AIVariable hPower = Arg(count, arguments, 0);
+    const int contacts = ToCount(OVXX::InvokeScriptAPI<1>(OVXX::Slot::dynamics_getLastCollisionContactCount, hPower));
+    for (int c = 0; c < contacts; ++c) {
+        const AIVariable nC = N(static_cast<float>(c));
+        const AIVariable o = OVXX::InvokeScriptAPI<1>(OVXX::Slot::dynamics_getLastCollisionContactObjectAt, hPower, nC);
+        if (IsNil(o)) {
+            OVXX::log.warning(S("[TOWER] TowerAI.onPowerHit. Colliding with undefined object."));
+            continue;
+        }
+        const int i = collisionBlockIndex(o);
+        if (i >= 0) {
+            const OVXX::AIResults<3> p =
+                OVXX::InvokeScriptAPI<3>(OVXX::Slot::dynamics_getLastCollisionContactPositionAt, hPower, nC);
+            object.sendEvent(hPower, Arg(count, arguments, 1), S("onHitBlock"), N(static_cast<float>(i)), p.values[0],
+                             p.values[1], p.values[2]);
+            return 0;
+        }
+    }
+    return 0;
 }
 
-int TowerAI::onPowerHitWithoutPhysic(int, const AIVariable*) {
-    return NotBuiltYet("TowerAI", "onPowerHitWithoutPhysic");
+int TowerAI::onPowerHitWithoutPhysic(int count, const AIVariable* arguments) {
+    const int i = collisionBlockIndex(Arg(count, arguments, 2));
+    if (i >= 0) {
+        object.sendEvent(Arg(count, arguments, 0), Arg(count, arguments, 1), S("onHitBlock"), N(static_cast<float>(i)),
+                         Arg(count, arguments, 3), Arg(count, arguments, 4), Arg(count, arguments, 5));
+    }
+    return 0;
 }
 
-int TowerAI::onTriggerFXConstruction(int, const AIVariable*) {
-    return NotBuiltYet("TowerAI", "onTriggerFXConstruction");
+int TowerAI::onTriggerFXConstruction(int count, const AIVariable* arguments) {
+    playPoolEffect("tConstructionFXPool", "nNextEmitterIndexInConstructionPoolFX", "nConstructionFXPoolSize", count,
+                   arguments);
+    return 0;
 }
 
-int TowerAI::onTriggerFXDestruction(int, const AIVariable*) {
-    return NotBuiltYet("TowerAI", "onTriggerFXDestruction");
+int TowerAI::onTriggerFXDestruction(int count, const AIVariable* arguments) {
+    playPoolEffect("tDestructionFXPool", "nNextEmitterIndexInDestructionPoolFX", "nDestructionFXPoolSize", count,
+                   arguments);
+    return 0;
 }
 
-int TowerAI::onTriggerFXDestructionAtContact(int, const AIVariable*) {
-    return NotBuiltYet("TowerAI", "onTriggerFXDestructionAtContact");
+int TowerAI::onTriggerFXDestructionAtContact(int count, const AIVariable* arguments) {
+    playPoolEffect("tDestructionFXAtContactPool", "nNextEmitterIndexInDestructionPoolFXAtContact",
+                   "nDestructionFXPoolSize", count, arguments);
+    return 0;
 }
 
 int TowerAI::onBuildTowerWithTag(int, const AIVariable*) {

@@ -17,9 +17,11 @@
 // else with -1. A ConstructionDependancy that closes a cycle is dropped at
 // set-up with a warning; a stair without blocks creates none.
 //
-// Damage, the effect pools' use and the scripted builds are not built yet:
-// those handlers log "[FLOW] TowerAI.<name> is not built yet" once per run
-// and change nothing.
+// Hits reach the blocks through their energy thresholds; the three effect
+// pools are rings of effect objects the blocks ask to play.
+//
+// The scripted builds are not built yet: those handlers log
+// "[FLOW] TowerAI.<name> is not built yet" once per run and change nothing.
 
 #include "SDK/OVXXSDK.h"
 
@@ -83,4 +85,11 @@ private:
     void SendToBlocks(const char* handler);
     void SendToBlocks(const char* handler, const OVXX::AIVariable& a0);
     void SendToBlocks(const char* handler, const OVXX::AIVariable& a0, const OVXX::AIVariable& a1);
+    // tBlocks[index], nil outside it.
+    OVXX::AIVariable BlockAt(int index);
+    // The block index of a collision block object; -1 for any other.
+    int collisionBlockIndex(const OVXX::AIVariable& hObject);
+    // One effect of the pool at the arguments' position, the ring moved on.
+    void playPoolEffect(const char* pool, const char* next, const char* size, int count,
+                        const OVXX::AIVariable* arguments);
 };

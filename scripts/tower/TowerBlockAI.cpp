@@ -886,8 +886,6 @@ int TowerBlockAI::onExitBlock(int count, const AIVariable* arguments) {
     return 0;
 }
 
-// ---- built by later work ----
-
 int TowerBlockAI::onReset(int, const AIVariable*) {
     if (object.getAIState(GetLinkedObject(), S(kModel)) == "Animate") {
         applyTransition(N(1.0f));
@@ -895,10 +893,65 @@ int TowerBlockAI::onReset(int, const AIVariable*) {
     return 0;
 }
 
-int TowerBlockAI::onDamageBlock(int, const AIVariable*) {
-    return NotBuiltYet(kModel, "onDamageBlock");
+int TowerBlockAI::onDamageBlock(int count, const AIVariable* arguments) {
+    const AIVariable nPlayerId = Arg(count, arguments, 0);
+    const AIVariable nPowerType = Arg(count, arguments, 1);
+    const AIVariable nPowerCount = Arg(count, arguments, 2);
+    const AIVariable hPowerObject = Arg(count, arguments, 3);
+    const AIVariable nDirX = Arg(count, arguments, 4);
+    const AIVariable nDirY = Arg(count, arguments, 5);
+    const AIVariable nDirZ = Arg(count, arguments, 6);
+    // The direction test: its product is formed and refuses no hit.
+    const auto nonZero = [](const AIVariable& v) { return v.type == AIVariable::kTypeNumber && v.GetNumber() != 0.0f; };
+    if (nDirX.IsTrue() && !(nonZero(nDirX) && nonZero(nDirY) && nonZero(nDirZ))) {
+        const AIVariable tPositions = Var("tConstructionFXPositions");
+        if (TableSize(tPositions) < 3) {
+            OVXX::log.warning(S("[TOWER] TowerBlockAI.onDamageBlock(). Block "), Var("nBlockId"),
+                              S(" has not been initialized correctly. Could not find its position."));
+        } else {
+            math.vectorDotProduct(nDirX, nDirY, nDirZ, table.getAt(tPositions, N(0.0f)),
+                                  table.getAt(tPositions, N(1.0f)), table.getAt(tPositions, N(2.0f)));
+        }
+    }
+    const float current = Var("nCurrentState").ToNumber();
+    if (current <= 1.0f || Var("bFinished").IsTrue()) {
+        return 0;
+    }
+    Set("nInternalConstructionAdvancement", N(0.0f));
+    const AIVariable hUser = application.getUserAt(N(0.0f));
+    if (nPowerType == korvaConstants::kPowerFireball) {
+        OVXX::user.sendEvent(hUser, S("ChallengeAI"), S("onUpdateChallenge"), S("destroyBlocks"), N(1.0f));
+    }
+    OVXX::user.sendEvent(hUser, S("AchievementsAI"), S("onUpdateRealValue"), korvaConstants::kTrophyMeteors, nPowerType,
+                         Var("nBlockId"));
+    object.sendEvent(Var("hTowerManager"), S("TowerAI"), S("onTriggerFXDestructionAtContact"), Arg(count, arguments, 7),
+                     Arg(count, arguments, 8), Arg(count, arguments, 9));
+    changeState(N(current - 1.0f), B(false));
+    if (!isBeyondSecondState()) {
+        hitWalkingCharacters(nPlayerId, nPowerType, nPowerCount, hPowerObject);
+    }
+    playBlockSound(N(29.0f), B(false));
+    return 0;
+}
+
+void TowerBlockAI::hitWalkingCharacters(const AIVariable& nPlayerId, const AIVariable& nPowerType,
+                                        const AIVariable& nPowerCount, const AIVariable& hPowerObject) {
+    const AIVariable ht = Var("htCharacterWalkingBlock");
+    const int n = ToCount(hashtable.getSize(ht));
+    for (int i = 0; i < n; ++i) {
+        const AIVariable hCharacter = hashtable.getAt(ht, N(static_cast<float>(i)));
+        if (hPowerObject.IsTrue()) {
+            object.sendEvent(hCharacter, S("CharacterAI"), S("onHit"), nPlayerId, nPowerType, nPowerCount, hPowerObject,
+                             N(20.0f));
+        } else {
+            object.sendEvent(hCharacter, S("CharacterAI"), S("onHit"), nPlayerId, nPowerType, nPowerCount);
+        }
+    }
 }
 
 int TowerBlockAI::onTriggerFxDestruction(int, const AIVariable*) {
-    return NotBuiltYet(kModel, "onTriggerFxDestruction");
+    const OVXX::AIResults<3> p = getConstructionFXPosition(N(3.0f));
+    object.sendEvent(Var("hTowerManager"), S("TowerAI"), S("onTriggerFXDestruction"), p.values[0], p.values[1],
+                     p.values[2]);
+    return 0;
 }

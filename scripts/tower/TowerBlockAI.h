@@ -17,9 +17,8 @@
 // animation states: Animate raises it one state per pass with the
 // construction meshes, AnimateInstant and AnimateForced jump, PopProps
 // grows the props in; Idle's onEnter takes up what was asked meanwhile.
-//
-// Damage is not built yet: its handlers log "[FLOW] TowerBlockAI.<name> is
-// not built yet" once per run and change nothing.
+// A hit (onDamageBlock) lowers a block above state 1 that is not finished
+// by one state and strikes its walking characters below state 3.
 //
 // Member functions act on the running instance (the engine's "this"), so
 // tests call them inside ScriptTestHost::RunAs.
@@ -60,6 +59,9 @@ public:
     void applyTransition(const OVXX::AIVariable& nRatio);
     void destroyConstructionMeshes();
     void setBlockBuffersDynamic(const OVXX::AIVariable& hBlock, bool bDynamic);
+    // CharacterAI.onHit to every character on the block.
+    void hitWalkingCharacters(const OVXX::AIVariable& nPlayerId, const OVXX::AIVariable& nPowerType,
+                              const OVXX::AIVariable& nPowerCount, const OVXX::AIVariable& hPowerObject);
     // The props' scale factor at t of a pop: 0 at 0, 1 at 1, above 1 between.
     static float popScale(float t);
 
