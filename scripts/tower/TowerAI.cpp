@@ -7,9 +7,11 @@
 // [SECTION] Progress
 // [SECTION] Handlers
 // [SECTION] Damage and effects
+// [SECTION] Scripted builds
 
 #include "tower/TowerAI.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "EngineCore/OVXX/CompiledModels.h"
@@ -19,6 +21,7 @@
 using OVXX::AIVariable;
 using OVXX::application;
 using OVXX::B;
+using OVXX::math;
 using OVXX::N;
 using OVXX::object;
 using OVXX::S;
@@ -575,10 +578,6 @@ void TowerAI::computeTowerAdvancement() {
     Set("nTowerAdvancement", N(count > 0 ? sum / (4.0f * static_cast<float>(count)) : 0.0f));
 }
 
-void TowerAI::buildTowerWithTag(const AIVariable&) {
-    NotBuiltYet("TowerAI", "buildTowerWithTag");
-}
-
 // [SECTION] Handlers
 
 int TowerAI::onInitializeTower(int count, const AIVariable* arguments) {
@@ -807,8 +806,6 @@ void TowerAI::playPoolEffect(const char* pool, const char* next, const char* siz
     Set(next, OVXX::math.mod(N(nNext.ToNumber() + 1.0f), nSize));
 }
 
-// ---- built by later work ----
-
 int TowerAI::onDamageBlock(int count, const AIVariable* arguments) {
     const int i = ToCount(Arg(count, arguments, 0));
     const AIVariable hBlock = BlockAt(i);
@@ -882,22 +879,235 @@ int TowerAI::onTriggerFXDestructionAtContact(int count, const AIVariable* argume
     return 0;
 }
 
-int TowerAI::onBuildTowerWithTag(int, const AIVariable*) {
-    return NotBuiltYet("TowerAI", "onBuildTowerWithTag");
+// [SECTION] Scripted builds
+
+void TowerAI::buildTowerWithTag(const AIVariable& sTag) {
+    if (IsNil(sTag)) {
+        return;
+    }
+    const AIVariable self = Tower();
+    const AIVariable n = string.toNumber(sTag);
+    if (n.type == AIVariable::kTypeNumber) {
+        object.sendEvent(self, S("TowerAI"), S("onBuildTowerPercentage"), n);
+        return;
+    }
+    if (string.contains(sTag, S("advanced")).IsTrue()) {
+        object.sendEvent(self, S("TowerAI"), S("onBuildTowerAdvancedPercentage"), sTag);
+        return;
+    }
+    const AIVariable tItems = Var("tExplodeStringResult");
+    table.empty(tItems);
+    const AIVariable tag = string.replace(sTag, S(" "), S(""));
+    if (!string.explode(tag, tItems, S(",")).IsTrue()) {
+        OVXX::log.warning(S("[TOWER] ConstructionTag "), tag, S(" not valid"));
+        return;
+    }
+    const AIVariable tNumbers = Var("tExplodeStringResult_2");
+    const int items = TableSize(tItems);
+    for (int i = 0; i < items; ++i) {
+        const AIVariable p = table.getAt(tItems, N(static_cast<float>(i)));
+        const float o = string.findFirst(p, S("("), N(0.0f)).ToNumber();
+        const float c = string.findFirst(p, S(")"), N(0.0f)).ToNumber();
+        const float length = c - o - 1.0f;
+        const AIVariable inner = length > 0.0f ? string.getSubString(p, N(o + 1.0f), N(length)) : S("");
+        table.empty(tNumbers);
+        const bool split = string.explode(inner, tNumbers, S(";")).IsTrue();
+        const int k = TableSize(tNumbers);
+        if (!split || k < 2 || k > 3) {
+            OVXX::log.warning(S("[TOWER] in ConstructionTag "), tag, S(" : "), inner, S(", tag not valid"));
+            continue;
+        }
+        const AIVariable nState =
+            k == 3 ? string.toNumber(table.getAt(tNumbers, N(2.0f))) : N(Var("nStateCount").ToNumber() - 1.0f);
+        object.sendEvent(self, S("TowerAI"), S("onBuildTowerBlock"), string.toNumber(table.getAt(tNumbers, N(1.0f))),
+                         string.toNumber(table.getAt(tNumbers, N(0.0f))), nState);
+    }
 }
 
-int TowerAI::onBuildTowerBlock(int, const AIVariable*) {
-    return NotBuiltYet("TowerAI", "onBuildTowerBlock");
+int TowerAI::runningBlockIndex(int stair, int block) {
+    const AIVariable tBlockByStair = Var("tBlockByStair");
+    const int stairs = std::min(stair, TableSize(tBlockByStair));
+    long long index = block;
+    for (int i = 0; i < stairs; ++i) {
+        index += ToCount(table.getAt(tBlockByStair, N(static_cast<float>(i))));
+    }
+    return index > 0x7fffffff ? 0x7fffffff : static_cast<int>(index);
 }
 
-int TowerAI::onBuildTowerPercentage(int, const AIVariable*) {
-    return NotBuiltYet("TowerAI", "onBuildTowerPercentage");
+AIVariable TowerAI::planBlockStateIncrement(const AIVariable& hBlock) {
+    return N(static_cast<float>(planBlockState(hBlock, 0)));
 }
 
-int TowerAI::onBuildTowerAdvancedPercentage(int, const AIVariable*) {
-    return NotBuiltYet("TowerAI", "onBuildTowerAdvancedPercentage");
+int TowerAI::planBlockState(const AIVariable& hBlock, int depth) {
+    const AIVariable ht = Var("htStartBlockBuild");
+    const auto planned = [&](const AIVariable& h) {
+        const AIVariable key = AIVariable::Concat(S(""), object.getAIVariable(h, S(kBlockModel), S("nBlockId")));
+        return OVXX::hashtable.contains(ht, key).IsTrue() ? ToCount(OVXX::hashtable.get(ht, key)) : 0;
+    };
+    const int nPlanned = planned(hBlock);
+    const AIVariable tDeps = object.getAIVariable(hBlock, S(kBlockModel), S("tBlockDeps"));
+    const int deps = TableSize(tDeps);
+    for (int i = 0; 2 * i + 1 < deps; ++i) {
+        const AIVariable hRequired = table.getAt(tDeps, N(static_cast<float>(2 * i)));
+        if (static_cast<float>(planned(hRequired)) < NumberAt(tDeps, 2 * i + 1)) {
+            // Bounded: a cycle of dependencies cannot recurse for ever.
+            if (depth < ToCount(Var("nBlockCount"))) {
+                planBlockState(hRequired, depth + 1);
+            }
+            return nPlanned;
+        }
+    }
+    if (nPlanned >= ToCount(Var("nStateCount"))) {
+        return nPlanned;
+    }
+    const AIVariable key = AIVariable::Concat(S(""), object.getAIVariable(hBlock, S(kBlockModel), S("nBlockId")));
+    if (OVXX::hashtable.contains(ht, key).IsTrue()) {
+        OVXX::hashtable.set(ht, key, N(static_cast<float>(nPlanned + 1)));
+    } else {
+        OVXX::hashtable.add(ht, key, N(static_cast<float>(nPlanned + 1)));
+    }
+    return nPlanned + 1;
 }
 
-int TowerAI::onDebugBuildTower(int, const AIVariable*) {
-    return NotBuiltYet("TowerAI", "onDebugBuildTower");
+int TowerAI::onBuildTowerWithTag(int count, const AIVariable* arguments) {
+    const AIVariable sTag = Arg(count, arguments, 0);
+    if (Var("bLoaded").IsTrue()) {
+        buildTowerWithTag(sTag);
+    } else {
+        Set("sLoadedConstructionTag", sTag);
+    }
+    return 0;
+}
+
+int TowerAI::onBuildTowerBlock(int count, const AIVariable* arguments) {
+    if (!Var("bLoaded").IsTrue()) {
+        return 0;
+    }
+    const float last = Var("nStateCount").ToNumber() - 1.0f;
+    AIVariable nState = Arg(count, arguments, 2);
+    if (nState.ToNumber() >= last) {
+        nState = N(last);
+    }
+    // Negative numbers clamp to 0, as the top clamps to the last block.
+    const int stair = std::max(0, ToCount(Arg(count, arguments, 1)));
+    const int block = std::max(0, ToCount(Arg(count, arguments, 0)));
+    const int blocks = ToCount(Var("nBlockCount"));
+    const int i = std::min(runningBlockIndex(stair, block), blocks - 1);
+    const AIVariable hBlock = BlockAt(i);
+    if (!IsNil(hBlock)) {
+        SendToBlock(hBlock, "onForceBuild", nState);
+    }
+    return 0;
+}
+
+int TowerAI::onBuildTowerPercentage(int count, const AIVariable* arguments) {
+    const AIVariable nPercent = Arg(count, arguments, 0);
+    if (!Var("bLoaded").IsTrue() || IsNil(nPercent)) {
+        return 0;
+    }
+    float f = nPercent.ToNumber() / 100.0f;
+    if (f > 1.0f) {
+        f = 0.0f;
+    }
+    const int k = ToCount(math.floor(N(Var("nBlockCount").ToNumber() * f)));
+    const int h = ToCount(math.floor(N(static_cast<float>(k) * 0.5f)));
+    const AIVariable nState = Var("nStateCount");
+    for (int b = 0; b < k - h; ++b) {
+        const AIVariable hBlock = BlockAt(runningBlockIndex(0, b));
+        if (!IsNil(hBlock)) {
+            SendToBlock(hBlock, "onForceBuild", nState);
+        }
+    }
+    for (int b = 0; b < h; ++b) {
+        const AIVariable hBlock = BlockAt(runningBlockIndex(1, b));
+        if (!IsNil(hBlock)) {
+            SendToBlock(hBlock, "onForceBuild", nState);
+        }
+    }
+    return 0;
+}
+
+int TowerAI::onBuildTowerAdvancedPercentage(int count, const AIVariable* arguments) {
+    const AIVariable sTag = Arg(count, arguments, 0);
+    const float a = string.findFirst(sTag, S("amortizement"), N(0.0f)).ToNumber();
+    const AIVariable sPercent = a - 8.0f > 0.0f ? string.getSubString(sTag, N(8.0f), N(a - 8.0f)) : S("");
+    const float rest = string.getLength(sTag).ToNumber() - (a + 12.0f);
+    const AIVariable sAmortization = rest > 0.0f ? string.getSubString(sTag, N(a + 12.0f), N(rest)) : S("");
+    const AIVariable nPercent = string.toNumber(sPercent);
+    if (nPercent.type != AIVariable::kTypeNumber) {
+        OVXX::log.warning(S("[TOWER] Could not find a parsable percentage, aborting!!!"));
+        return 0;
+    }
+    const AIVariable nAmortization = string.toNumber(sAmortization);
+    if (nAmortization.type != AIVariable::kTypeNumber) {
+        OVXX::log.warning(S("[TOWER] Could not find a parsable amortizement, aborting!!!"));
+        return 0;
+    }
+    const int blocks = TableSize(Var("tBlocks"));
+    const float stateCount = Var("nStateCount").ToNumber();
+    const AIVariable nStatesToBuild =
+        math.floor(N(static_cast<float>(blocks) * stateCount * nPercent.ToNumber() / 100.0f));
+    OVXX::log.message(S("[TOWER] onBuildTowerAdvancedPercentage ( "), sPercent, S(", "), sAmortization, S(" ) -> "),
+                      nStatesToBuild, S(" states to build"));
+    const AIVariable tStart = Var("tStartBlocks");
+    if (TableSize(tStart) == 0) {
+        OVXX::log.warning(S("[TOWER] no starts blocks has been defined, aborting!!!"));
+        return 0;
+    }
+    const float denominator = nStatesToBuild.ToNumber() * nAmortization.ToNumber() / 100.0f;
+    const float nRatio = denominator != 0.0f ? (stateCount - 1.0f) / denominator : stateCount;
+    float nRemaining = nStatesToBuild.ToNumber();
+    int nIndex = 0;
+    // Bounded: every pass plans a state or retires a start block.
+    const long long passes = static_cast<long long>(std::max(0, ToCount(Var("nBlockCount")))) *
+                             (static_cast<long long>(std::max(0, ToCount(N(stateCount)))) + 1);
+    for (long long pass = 0; nRemaining > 0.0f && pass < passes && TableSize(tStart) > 0; ++pass) {
+        const float target = math.round(math.clamp(N(nRatio * nRemaining + 0.51f), N(0.51f), N(stateCount))).ToNumber();
+        const AIVariable hStart = table.getAt(tStart, N(static_cast<float>(nIndex)));
+        const float nPlanned = static_cast<float>(planBlockState(hStart, 0));
+        if (nPlanned < target) {
+            nIndex = (nIndex + 1) % TableSize(tStart);
+            nRemaining -= 1.0f;
+            continue;
+        }
+        const AIVariable tNext = object.getAIVariable(hStart, S(kBlockModel), S("tNextBlocks"));
+        const int next = TableSize(tNext);
+        for (int i = 0; i < next; ++i) {
+            table.add(tStart, table.getAt(tNext, N(static_cast<float>(i))));
+        }
+        table.removeAt(tStart, N(static_cast<float>(nIndex)));
+        // The last start block retired: back to the first.
+        if (nIndex >= TableSize(tStart)) {
+            nIndex = 0;
+        }
+        nRemaining -= stateCount + 1.0f - nPlanned;
+    }
+    table.empty(tStart);
+    const AIVariable ht = Var("htStartBlockBuild");
+    const int entries = ToCount(OVXX::hashtable.getSize(ht));
+    for (int i = 0; i < entries; ++i) {
+        const AIVariable at = N(static_cast<float>(i));
+        const AIVariable hBlock = BlockAt(ToCount(string.toNumber(OVXX::hashtable.getKeyAt(ht, at))));
+        if (!IsNil(hBlock)) {
+            SendToBlock(hBlock, "onForceBuild", OVXX::hashtable.getAt(ht, at));
+        }
+    }
+    OVXX::hashtable.empty(ht);
+    return 0;
+}
+
+int TowerAI::onDebugBuildTower(int count, const AIVariable* arguments) {
+    const AIVariable nState = N(Var("nDebugCurrentState").ToNumber() + 1.0f);
+    Set("nDebugCurrentState", nState);
+    const AIVariable tBlocks = Var("tBlocks");
+    const int blocks = TableSize(tBlocks);
+    for (int i = 0; i + 1 < blocks; ++i) {
+        SendToBlock(table.getAt(tBlocks, N(static_cast<float>(i))), "onForceBuild", nState, B(true));
+    }
+    if (Arg(count, arguments, 0).IsTrue() && blocks > 0) {
+        const AIVariable nLast = N(Var("nDebugCurrentStateLastBlock").ToNumber() + 1.0f);
+        Set("nDebugCurrentStateLastBlock", nLast);
+        SendToBlock(table.getAt(tBlocks, N(static_cast<float>(blocks - 1))), "onForceBuild", nLast, B(true));
+    }
+    return 0;
 }
