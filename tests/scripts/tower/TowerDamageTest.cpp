@@ -31,8 +31,8 @@ public:
     }
     // One stair of three blocks (tablet mode) with the document's block
     // entries.
-    void MakeTower(const std::string& blocks = "", bool dummies = true) {
-        Session("RunningVariables", "bTabletMode", true);
+    void MakeTower(const std::string& blocks = "", bool dummies = true, bool tablet = true) {
+        Session("RunningVariables", "bTabletMode", tablet);
         Spec spec;
         spec.stairs = {3};
         spec.dummyStairs = dummies;
@@ -253,6 +253,52 @@ TEST_F(TowerDamageTest, HitsLowerABlockOneStateAtATimeDownToOne) {
     EXPECT_EQ(Sends("TowerAI."), Texts{});
     EXPECT_EQ(Sends("SoundManagerAI"), Texts{});
     EXPECT_EQ(Sends("AchievementsAI"), Texts{});
+}
+
+TEST_F(TowerDamageTest, AfterAHitTheNextWorkerRaisesTheBlockAtOnce) {
+    MakeTower();
+    ToState(0, 2);
+    const auto arrive = [&](float index) {
+        Send(Block(0), "TowerBlockAI", "onBuildSensorEnter",
+             {Arg::Number(index), Arg::ObjectRef(Character(20, "CharacterWorkerAI")), Arg::ObjectRef(tree.stepsGroup),
+              Arg::Boolean(false)});
+        flow.Flush();
+        flow.Flush();
+    };
+    // The first of two workers raises the block to 3.
+    arrive(1);
+    ASSERT_EQ(Current(0), 3.0f);
+    ASSERT_EQ(Var(Block(0), "TowerBlockAI", "nInternalConstructionAdvancement"), "n:1");
+    HitBlock(0, 1);
+    ASSERT_EQ(Current(0), 2.0f);
+    // Without the hit this worker would only complete the pair.
+    arrive(2);
+    EXPECT_EQ(Current(0), 3.0f);
+}
+
+TEST_F(TowerDamageTest, AHitDuringAStepUpCompletesItThenFalls) {
+    MakeTower("<Block BlockId=\"0\"><FloorHeight Value=\"0\"/></Block>", true, false);
+    SetVar(Block(0), "TowerBlockAI", "bDisableTowerProps", Value::MakeBoolean(true));
+    ToState(0, 2);
+    flow.RunFor(2.0f);
+    ASSERT_EQ(Number(Block(0), "TowerBlockAI", "nDisplayedState"), 2.0f);
+    Send(Block(0), "TowerBlockAI", "onBuild", {Arg::ObjectRef(Character(20, "CharacterWorkerAI"))});
+    flow.Flush();
+    flow.Flush();
+    ASSERT_EQ(State(Block(0), "TowerBlockAI"), "Animate");
+    flow.RunFor(0.1f);
+    flow.ClearTrace();
+    HitBlock(0, 1);
+    EXPECT_EQ(Current(0), 2.0f);
+    flow.Tick();
+    flow.Flush();
+    flow.Flush();
+    EXPECT_EQ(State(Block(0), "TowerBlockAI"), "Idle");
+    EXPECT_EQ(Number(Block(0), "TowerBlockAI", "nDisplayedState"), 2.0f);
+    // The step reached 3, then the jump down from 3.
+    EXPECT_EQ(Sends("TowerAI.onTriggerFXDestruction("), Texts{"send T TowerAI.onTriggerFXDestruction(n:0, n:0, n:0)"});
+    EXPECT_TRUE(Visible(tree.states[0][1][0]));
+    EXPECT_FALSE(Visible(tree.states[0][2][0]));
 }
 
 TEST_F(TowerDamageTest, ABlockWithoutEffectPositionsWarnsOnDirectionlessHitsAndFalls) {
