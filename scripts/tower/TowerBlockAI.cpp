@@ -283,8 +283,14 @@ AIVariable TowerBlockAI::getBlockForState(const AIVariable& n) {
 
 OVXX::AIResults<3> TowerBlockAI::getConstructionFXPosition(const AIVariable& n) {
     const AIVariable t = Var("tConstructionFXPositions");
-    const int at = 3 * static_cast<int>(n.ToNumber());
-    return {{N(NumberAt(t, at)), N(NumberAt(t, at + 1)), N(NumberAt(t, at + 2))}};
+    const int at = 3 * ToCount(n);
+    const int size = TableSize(t);
+    OVXX::AIResults<3> p;
+    for (int k = 0; k < 3; ++k) {
+        // Nil past the table's end, as a range read gives.
+        p.values[k] = at + k >= 0 && at + k < size ? table.getAt(t, N(static_cast<float>(at + k))) : OVXX::kNil;
+    }
+    return p;
 }
 
 void TowerBlockAI::playBlockSound(const AIVariable& nSound, const AIVariable& bFlag) {

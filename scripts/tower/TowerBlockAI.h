@@ -47,7 +47,7 @@ public:
 
     // tBlockStates[n - 1], nil outside 1 .. its size.
     OVXX::AIVariable getBlockForState(const OVXX::AIVariable& n);
-    // The three numbers of tConstructionFXPositions from 3n.
+    // The three items of tConstructionFXPositions from 3n (nil past its end).
     OVXX::AIResults<3> getConstructionFXPosition(const OVXX::AIVariable& n);
     // SoundManagerAI.onPlaySound(id, sound, flag, x, y, z) to the scene's
     // user 0.
