@@ -47,6 +47,11 @@ AIVariable Key(const AIVariable& n) {
     return AIVariable::Concat(S(""), n);
 }
 
+// 3n, the first of a state's three items; -1 for n outside 0 .. 2^20.
+int TableSlot(int n) {
+    return n >= 0 && n <= (1 << 20) ? 3 * n : -1;
+}
+
 // Shows the object unless it is nil.
 void Show(const AIVariable& hObject) {
     if (!IsNil(hObject)) {
@@ -283,12 +288,12 @@ AIVariable TowerBlockAI::getBlockForState(const AIVariable& n) {
 
 OVXX::AIResults<3> TowerBlockAI::getConstructionFXPosition(const AIVariable& n) {
     const AIVariable t = Var("tConstructionFXPositions");
-    const int at = 3 * ToCount(n);
+    const int at = TableSlot(ToCount(n));
     const int size = TableSize(t);
     OVXX::AIResults<3> p;
     for (int k = 0; k < 3; ++k) {
         // Nil past the table's end, as a range read gives.
-        p.values[k] = at + k >= 0 && at + k < size ? table.getAt(t, N(static_cast<float>(at + k))) : OVXX::kNil;
+        p.values[k] = at >= 0 && at + k < size ? table.getAt(t, N(static_cast<float>(at + k))) : OVXX::kNil;
     }
     return p;
 }
@@ -346,7 +351,7 @@ AIVariable TowerBlockAI::finishJump() {
     if (Var("bDisableTowerProps").IsTrue() || IsNil(tDummy)) {
         return OVXX::kNil;
     }
-    const int i = static_cast<int>(Var("nCurrentState").ToNumber()) - 1;
+    const int i = ToCount(Var("nCurrentState")) - 1;
     return i >= 0 && i < TableSize(tDummy) ? table.getAt(tDummy, N(static_cast<float>(i))) : OVXX::kNil;
 }
 
@@ -441,7 +446,7 @@ int TowerBlockAI::Animate_onLoop() {
     }
     const AIVariable tDummy = Var("tDummyBlock");
     if (!Var("bDisableTowerProps").IsTrue() && !IsNil(tDummy)) {
-        const int i = static_cast<int>(disp);
+        const int i = ToCount(N(disp));
         const AIVariable d = i >= 0 && i < TableSize(tDummy) ? table.getAt(tDummy, N(disp)) : OVXX::kNil;
         if (ChildCount(d) >= 1) {
             Set("hAnimatedProps", d);
@@ -565,7 +570,7 @@ void TowerBlockAI::buildConstructionMeshes() {
     const AIVariable tData = Var("tBlockStatesData");
     const AIVariable tStates = Var("tBlockStates");
     const float floorY = Var("nFloorHeight").ToNumber();
-    const int states = static_cast<int>(Var("nStateCount").ToNumber());
+    const int states = ToCount(Var("nStateCount"));
     for (int i = 0; i < states; ++i) {
         const AIVariable hS = table.getAt(tStates, N(static_cast<float>(i)));
         AIVariable objects[2];
@@ -649,7 +654,7 @@ void TowerBlockAI::buildConstructionMeshes() {
 void TowerBlockAI::applyTransition(const AIVariable& nRatio) {
     const float ratio = nRatio.ToNumber();
     const AIVariable tData = Var("tBlockStatesData");
-    const int at = 3 * (static_cast<int>(Var("nTargetedState").ToNumber()) - 1);
+    const int at = TableSlot(ToCount(Var("nTargetedState")) - 1);
     const bool known = at >= 0 && at + 2 < TableSize(tData);
     const AIVariable hOn = Var("hBlockOn");
     // Without its meshes the step is a plain exchange of state objects.

@@ -84,11 +84,10 @@ inline AIVariable CreateRuntimeMesh(const AIVariable& hObject) {
     return InvokeScriptAPI<1>(Slot::shape_createRuntimeMesh, hObject);
 }
 inline int SubsetCount(const AIVariable& hMesh) {
-    return static_cast<int>(InvokeScriptAPI<1>(Slot::mesh_getSubsetCount, hMesh).ToNumber());
+    return OVXX::ToCount(InvokeScriptAPI<1>(Slot::mesh_getSubsetCount, hMesh));
 }
 inline int SubsetVertexCount(const AIVariable& hMesh, int subset) {
-    return static_cast<int>(
-        InvokeScriptAPI<1>(Slot::mesh_getSubsetVertexCount, hMesh, Num(static_cast<float>(subset))).ToNumber());
+    return OVXX::ToCount(InvokeScriptAPI<1>(Slot::mesh_getSubsetVertexCount, hMesh, Num(static_cast<float>(subset))));
 }
 inline void AddSubset(const AIVariable& hMesh) {
     InvokeScriptAPI<1>(Slot::mesh_addSubset, hMesh);
