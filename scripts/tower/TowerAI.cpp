@@ -6,9 +6,12 @@
 // [SECTION] Dependencies
 // [SECTION] Progress
 // [SECTION] Handlers
+// [SECTION] Damage and effects
+// [SECTION] Scripted builds
 
 #include "tower/TowerAI.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "EngineCore/OVXX/CompiledModels.h"
@@ -18,6 +21,7 @@
 using OVXX::AIVariable;
 using OVXX::application;
 using OVXX::B;
+using OVXX::math;
 using OVXX::N;
 using OVXX::object;
 using OVXX::S;
@@ -36,6 +40,11 @@ constexpr const char* kBlockModel = "TowerBlockAI";
 constexpr const char* kDepsLoadProblem =
     "probl\xE8"
     "me lors du chargement des dependances de block ";
+
+// Item i of the table, or 0 outside it.
+float NumberAt(const AIVariable& t, int i) {
+    return i >= 0 && i < TableSize(t) ? table.getAt(t, N(static_cast<float>(i))).ToNumber() : 0.0f;
+}
 
 // An attribute's value text, or nil when the element has none.
 AIVariable Attribute(const AIVariable& hElement, const char* name) {
@@ -569,10 +578,6 @@ void TowerAI::computeTowerAdvancement() {
     Set("nTowerAdvancement", N(count > 0 ? sum / (4.0f * static_cast<float>(count)) : 0.0f));
 }
 
-void TowerAI::buildTowerWithTag(const AIVariable&) {
-    NotBuiltYet("TowerAI", "buildTowerWithTag");
-}
-
 // [SECTION] Handlers
 
 int TowerAI::onInitializeTower(int count, const AIVariable* arguments) {
@@ -764,52 +769,345 @@ int TowerAI::onAddChraracterNeededForRangeState(int count, const AIVariable* arg
     return 0;
 }
 
-// ---- built by later work ----
+// [SECTION] Damage and effects
 
-int TowerAI::onDamageBlock(int, const AIVariable*) {
-    return NotBuiltYet("TowerAI", "onDamageBlock");
+AIVariable TowerAI::BlockAt(int index) {
+    const AIVariable tBlocks = Var("tBlocks");
+    return index >= 0 && index < TableSize(tBlocks) ? table.getAt(tBlocks, N(static_cast<float>(index))) : OVXX::kNil;
 }
 
-int TowerAI::onDamageBlockObject(int, const AIVariable*) {
-    return NotBuiltYet("TowerAI", "onDamageBlockObject");
+int TowerAI::collisionBlockIndex(const AIVariable& hObject) {
+    if (IsNil(hObject)) {
+        return -1;
+    }
+    const AIVariable ht = Var("htBlockIndexByCollisionBlockHashCode");
+    const AIVariable key = object.getIDString(hObject);
+    if (!OVXX::hashtable.contains(ht, key).IsTrue()) {
+        return -1;
+    }
+    return ToCount(OVXX::hashtable.get(ht, key));
 }
 
-int TowerAI::onPowerHit(int, const AIVariable*) {
-    return NotBuiltYet("TowerAI", "onPowerHit");
+void TowerAI::playPoolEffect(const char* pool, const char* next, const char* size, int count,
+                             const AIVariable* arguments) {
+    const AIVariable nSize = Var(size);
+    if (nSize.type == AIVariable::kTypeNumber && nSize.GetNumber() == 0.0f) {
+        return;
+    }
+    if (SessionBool("DebugConfiguration", "bDisableTowerFx")) {
+        return;
+    }
+    const AIVariable nNext = Var(next);
+    const AIVariable o = table.getAt(Var(pool), nNext);
+    OVXX::sfx.stopAllParticleEmitters(o);
+    OVXX::InvokeScriptAPI<0>(OVXX::Slot::object_translateTo, o, Arg(count, arguments, 0), Arg(count, arguments, 1),
+                             Arg(count, arguments, 2), N(0.0f), N(1.0f));
+    OVXX::sfx.startAllParticleEmitters(o);
+    Set(next, OVXX::math.mod(N(nNext.ToNumber() + 1.0f), nSize));
 }
 
-int TowerAI::onPowerHitWithoutPhysic(int, const AIVariable*) {
-    return NotBuiltYet("TowerAI", "onPowerHitWithoutPhysic");
+int TowerAI::onDamageBlock(int count, const AIVariable* arguments) {
+    const int i = ToCount(Arg(count, arguments, 0));
+    const AIVariable hBlock = BlockAt(i);
+    if (IsNil(hBlock) || Arg(count, arguments, 1).ToNumber() < NumberAt(Var("tNeededEnergyToDamage"), i)) {
+        return 0;
+    }
+    object.sendEvent(hBlock, S(kBlockModel), S("onDamageBlock"), Arg(count, arguments, 2), Arg(count, arguments, 3),
+                     Arg(count, arguments, 4), Arg(count, arguments, 5), Arg(count, arguments, 6),
+                     Arg(count, arguments, 7), Arg(count, arguments, 8), Arg(count, arguments, 9),
+                     Arg(count, arguments, 10), Arg(count, arguments, 11));
+    return 0;
 }
 
-int TowerAI::onTriggerFXConstruction(int, const AIVariable*) {
-    return NotBuiltYet("TowerAI", "onTriggerFXConstruction");
+int TowerAI::onDamageBlockObject(int count, const AIVariable* arguments) {
+    const int i = collisionBlockIndex(Arg(count, arguments, 0));
+    if (i < 0 || Arg(count, arguments, 1).ToNumber() < NumberAt(Var("tNeededEnergyToDamage"), i)) {
+        return 0;
+    }
+    object.sendEvent(BlockAt(i), S(kBlockModel), S("onDamageBlock"), Arg(count, arguments, 2), Arg(count, arguments, 3),
+                     Arg(count, arguments, 4), Arg(count, arguments, 5), N(0.0f), N(0.0f), N(0.0f),
+                     Arg(count, arguments, 6), Arg(count, arguments, 7), Arg(count, arguments, 8));
+    return 0;
 }
 
-int TowerAI::onTriggerFXDestruction(int, const AIVariable*) {
-    return NotBuiltYet("TowerAI", "onTriggerFXDestruction");
+int TowerAI::onPowerHit(int count, const AIVariable* arguments) {
+    const AIVariable hPower = Arg(count, arguments, 0);
+    const int contacts = ToCount(OVXX::InvokeScriptAPI<1>(OVXX::Slot::dynamics_getLastCollisionContactCount, hPower));
+    for (int c = 0; c < contacts; ++c) {
+        const AIVariable nC = N(static_cast<float>(c));
+        const AIVariable o = OVXX::InvokeScriptAPI<1>(OVXX::Slot::dynamics_getLastCollisionContactObjectAt, hPower, nC);
+        if (IsNil(o)) {
+            OVXX::log.warning(S("[TOWER] TowerAI.onPowerHit. Colliding with undefined object."));
+            continue;
+        }
+        const int i = collisionBlockIndex(o);
+        if (i >= 0) {
+            const OVXX::AIResults<3> p =
+                OVXX::InvokeScriptAPI<3>(OVXX::Slot::dynamics_getLastCollisionContactPositionAt, hPower, nC);
+            object.sendEvent(hPower, Arg(count, arguments, 1), S("onHitBlock"), N(static_cast<float>(i)), p.values[0],
+                             p.values[1], p.values[2]);
+            return 0;
+        }
+    }
+    return 0;
 }
 
-int TowerAI::onTriggerFXDestructionAtContact(int, const AIVariable*) {
-    return NotBuiltYet("TowerAI", "onTriggerFXDestructionAtContact");
+int TowerAI::onPowerHitWithoutPhysic(int count, const AIVariable* arguments) {
+    const int i = collisionBlockIndex(Arg(count, arguments, 2));
+    if (i >= 0) {
+        object.sendEvent(Arg(count, arguments, 0), Arg(count, arguments, 1), S("onHitBlock"), N(static_cast<float>(i)),
+                         Arg(count, arguments, 3), Arg(count, arguments, 4), Arg(count, arguments, 5));
+    }
+    return 0;
 }
 
-int TowerAI::onBuildTowerWithTag(int, const AIVariable*) {
-    return NotBuiltYet("TowerAI", "onBuildTowerWithTag");
+int TowerAI::onTriggerFXConstruction(int count, const AIVariable* arguments) {
+    playPoolEffect("tConstructionFXPool", "nNextEmitterIndexInConstructionPoolFX", "nConstructionFXPoolSize", count,
+                   arguments);
+    return 0;
 }
 
-int TowerAI::onBuildTowerBlock(int, const AIVariable*) {
-    return NotBuiltYet("TowerAI", "onBuildTowerBlock");
+int TowerAI::onTriggerFXDestruction(int count, const AIVariable* arguments) {
+    playPoolEffect("tDestructionFXPool", "nNextEmitterIndexInDestructionPoolFX", "nDestructionFXPoolSize", count,
+                   arguments);
+    return 0;
 }
 
-int TowerAI::onBuildTowerPercentage(int, const AIVariable*) {
-    return NotBuiltYet("TowerAI", "onBuildTowerPercentage");
+int TowerAI::onTriggerFXDestructionAtContact(int count, const AIVariable* arguments) {
+    playPoolEffect("tDestructionFXAtContactPool", "nNextEmitterIndexInDestructionPoolFXAtContact",
+                   "nDestructionFXPoolSize", count, arguments);
+    return 0;
 }
 
-int TowerAI::onBuildTowerAdvancedPercentage(int, const AIVariable*) {
-    return NotBuiltYet("TowerAI", "onBuildTowerAdvancedPercentage");
+// [SECTION] Scripted builds
+
+void TowerAI::buildTowerWithTag(const AIVariable& sTag) {
+    if (IsNil(sTag)) {
+        return;
+    }
+    const AIVariable self = Tower();
+    const AIVariable n = string.toNumber(sTag);
+    if (n.type == AIVariable::kTypeNumber) {
+        object.sendEvent(self, S("TowerAI"), S("onBuildTowerPercentage"), n);
+        return;
+    }
+    if (string.contains(sTag, S("advanced")).IsTrue()) {
+        object.sendEvent(self, S("TowerAI"), S("onBuildTowerAdvancedPercentage"), sTag);
+        return;
+    }
+    const AIVariable tItems = Var("tExplodeStringResult");
+    table.empty(tItems);
+    const AIVariable tag = string.replace(sTag, S(" "), S(""));
+    if (!string.explode(tag, tItems, S(",")).IsTrue()) {
+        OVXX::log.warning(S("[TOWER] ConstructionTag "), tag, S(" not valid"));
+        return;
+    }
+    const AIVariable tNumbers = Var("tExplodeStringResult_2");
+    const int items = TableSize(tItems);
+    for (int i = 0; i < items; ++i) {
+        const AIVariable p = table.getAt(tItems, N(static_cast<float>(i)));
+        const float o = string.findFirst(p, S("("), N(0.0f)).ToNumber();
+        const float c = string.findFirst(p, S(")"), N(0.0f)).ToNumber();
+        const float length = c - o - 1.0f;
+        const AIVariable inner = length > 0.0f ? string.getSubString(p, N(o + 1.0f), N(length)) : S("");
+        table.empty(tNumbers);
+        const bool split = string.explode(inner, tNumbers, S(";")).IsTrue();
+        const int k = TableSize(tNumbers);
+        if (!split || k < 2 || k > 3) {
+            OVXX::log.warning(S("[TOWER] in ConstructionTag "), tag, S(" : "), inner, S(", tag not valid"));
+            continue;
+        }
+        const AIVariable nState =
+            k == 3 ? string.toNumber(table.getAt(tNumbers, N(2.0f))) : N(Var("nStateCount").ToNumber() - 1.0f);
+        object.sendEvent(self, S("TowerAI"), S("onBuildTowerBlock"), string.toNumber(table.getAt(tNumbers, N(1.0f))),
+                         string.toNumber(table.getAt(tNumbers, N(0.0f))), nState);
+    }
 }
 
-int TowerAI::onDebugBuildTower(int, const AIVariable*) {
-    return NotBuiltYet("TowerAI", "onDebugBuildTower");
+int TowerAI::runningBlockIndex(int stair, int block) {
+    const AIVariable tBlockByStair = Var("tBlockByStair");
+    const int stairs = std::min(stair, TableSize(tBlockByStair));
+    long long index = block;
+    for (int i = 0; i < stairs; ++i) {
+        index += ToCount(table.getAt(tBlockByStair, N(static_cast<float>(i))));
+    }
+    return index > 0x7fffffff ? 0x7fffffff : static_cast<int>(index);
+}
+
+AIVariable TowerAI::planBlockStateIncrement(const AIVariable& hBlock) {
+    return N(static_cast<float>(planBlockState(hBlock, 0)));
+}
+
+int TowerAI::planBlockState(const AIVariable& hBlock, int depth) {
+    const AIVariable ht = Var("htStartBlockBuild");
+    const auto planned = [&](const AIVariable& h) {
+        const AIVariable key = AIVariable::Concat(S(""), object.getAIVariable(h, S(kBlockModel), S("nBlockId")));
+        return OVXX::hashtable.contains(ht, key).IsTrue() ? ToCount(OVXX::hashtable.get(ht, key)) : 0;
+    };
+    const int nPlanned = planned(hBlock);
+    const AIVariable tDeps = object.getAIVariable(hBlock, S(kBlockModel), S("tBlockDeps"));
+    const int deps = TableSize(tDeps);
+    for (int i = 0; 2 * i + 1 < deps; ++i) {
+        const AIVariable hRequired = table.getAt(tDeps, N(static_cast<float>(2 * i)));
+        if (static_cast<float>(planned(hRequired)) < NumberAt(tDeps, 2 * i + 1)) {
+            // Bounded: a cycle of dependencies cannot recurse for ever.
+            if (depth < ToCount(Var("nBlockCount"))) {
+                planBlockState(hRequired, depth + 1);
+            }
+            return nPlanned;
+        }
+    }
+    if (nPlanned >= ToCount(Var("nStateCount"))) {
+        return nPlanned;
+    }
+    const AIVariable key = AIVariable::Concat(S(""), object.getAIVariable(hBlock, S(kBlockModel), S("nBlockId")));
+    if (OVXX::hashtable.contains(ht, key).IsTrue()) {
+        OVXX::hashtable.set(ht, key, N(static_cast<float>(nPlanned + 1)));
+    } else {
+        OVXX::hashtable.add(ht, key, N(static_cast<float>(nPlanned + 1)));
+    }
+    return nPlanned + 1;
+}
+
+int TowerAI::onBuildTowerWithTag(int count, const AIVariable* arguments) {
+    const AIVariable sTag = Arg(count, arguments, 0);
+    if (Var("bLoaded").IsTrue()) {
+        buildTowerWithTag(sTag);
+    } else {
+        Set("sLoadedConstructionTag", sTag);
+    }
+    return 0;
+}
+
+int TowerAI::onBuildTowerBlock(int count, const AIVariable* arguments) {
+    if (!Var("bLoaded").IsTrue()) {
+        return 0;
+    }
+    const float last = Var("nStateCount").ToNumber() - 1.0f;
+    AIVariable nState = Arg(count, arguments, 2);
+    if (nState.ToNumber() >= last) {
+        nState = N(last);
+    }
+    // Negative numbers clamp to 0, as the top clamps to the last block.
+    const int stair = std::max(0, ToCount(Arg(count, arguments, 1)));
+    const int block = std::max(0, ToCount(Arg(count, arguments, 0)));
+    const int blocks = ToCount(Var("nBlockCount"));
+    const int i = std::min(runningBlockIndex(stair, block), blocks - 1);
+    const AIVariable hBlock = BlockAt(i);
+    if (!IsNil(hBlock)) {
+        SendToBlock(hBlock, "onForceBuild", nState);
+    }
+    return 0;
+}
+
+int TowerAI::onBuildTowerPercentage(int count, const AIVariable* arguments) {
+    const AIVariable nPercent = Arg(count, arguments, 0);
+    if (!Var("bLoaded").IsTrue() || IsNil(nPercent)) {
+        return 0;
+    }
+    float f = nPercent.ToNumber() / 100.0f;
+    if (f > 1.0f) {
+        f = 0.0f;
+    }
+    const int k = ToCount(math.floor(N(Var("nBlockCount").ToNumber() * f)));
+    const int h = ToCount(math.floor(N(static_cast<float>(k) * 0.5f)));
+    const AIVariable nState = Var("nStateCount");
+    for (int b = 0; b < k - h; ++b) {
+        const AIVariable hBlock = BlockAt(runningBlockIndex(0, b));
+        if (!IsNil(hBlock)) {
+            SendToBlock(hBlock, "onForceBuild", nState);
+        }
+    }
+    for (int b = 0; b < h; ++b) {
+        const AIVariable hBlock = BlockAt(runningBlockIndex(1, b));
+        if (!IsNil(hBlock)) {
+            SendToBlock(hBlock, "onForceBuild", nState);
+        }
+    }
+    return 0;
+}
+
+int TowerAI::onBuildTowerAdvancedPercentage(int count, const AIVariable* arguments) {
+    const AIVariable sTag = Arg(count, arguments, 0);
+    const float a = string.findFirst(sTag, S("amortizement"), N(0.0f)).ToNumber();
+    const AIVariable sPercent = a - 8.0f > 0.0f ? string.getSubString(sTag, N(8.0f), N(a - 8.0f)) : S("");
+    const float rest = string.getLength(sTag).ToNumber() - (a + 12.0f);
+    const AIVariable sAmortization = rest > 0.0f ? string.getSubString(sTag, N(a + 12.0f), N(rest)) : S("");
+    const AIVariable nPercent = string.toNumber(sPercent);
+    if (nPercent.type != AIVariable::kTypeNumber) {
+        OVXX::log.warning(S("[TOWER] Could not find a parsable percentage, aborting!!!"));
+        return 0;
+    }
+    const AIVariable nAmortization = string.toNumber(sAmortization);
+    if (nAmortization.type != AIVariable::kTypeNumber) {
+        OVXX::log.warning(S("[TOWER] Could not find a parsable amortizement, aborting!!!"));
+        return 0;
+    }
+    const int blocks = TableSize(Var("tBlocks"));
+    const float stateCount = Var("nStateCount").ToNumber();
+    const AIVariable nStatesToBuild =
+        math.floor(N(static_cast<float>(blocks) * stateCount * nPercent.ToNumber() / 100.0f));
+    OVXX::log.message(S("[TOWER] onBuildTowerAdvancedPercentage ( "), sPercent, S(", "), sAmortization, S(" ) -> "),
+                      nStatesToBuild, S(" states to build"));
+    const AIVariable tStart = Var("tStartBlocks");
+    if (TableSize(tStart) == 0) {
+        OVXX::log.warning(S("[TOWER] no starts blocks has been defined, aborting!!!"));
+        return 0;
+    }
+    const float denominator = nStatesToBuild.ToNumber() * nAmortization.ToNumber() / 100.0f;
+    const float nRatio = denominator != 0.0f ? (stateCount - 1.0f) / denominator : stateCount;
+    float nRemaining = nStatesToBuild.ToNumber();
+    int nIndex = 0;
+    // Bounded: every pass plans a state or retires a start block.
+    const long long passes = static_cast<long long>(std::max(0, ToCount(Var("nBlockCount")))) *
+                             (static_cast<long long>(std::max(0, ToCount(N(stateCount)))) + 1);
+    for (long long pass = 0; nRemaining > 0.0f && pass < passes && TableSize(tStart) > 0; ++pass) {
+        const float target = math.round(math.clamp(N(nRatio * nRemaining + 0.51f), N(0.51f), N(stateCount))).ToNumber();
+        const AIVariable hStart = table.getAt(tStart, N(static_cast<float>(nIndex)));
+        const float nPlanned = static_cast<float>(planBlockState(hStart, 0));
+        if (nPlanned < target) {
+            nIndex = (nIndex + 1) % TableSize(tStart);
+            nRemaining -= 1.0f;
+            continue;
+        }
+        const AIVariable tNext = object.getAIVariable(hStart, S(kBlockModel), S("tNextBlocks"));
+        const int next = TableSize(tNext);
+        for (int i = 0; i < next; ++i) {
+            table.add(tStart, table.getAt(tNext, N(static_cast<float>(i))));
+        }
+        table.removeAt(tStart, N(static_cast<float>(nIndex)));
+        // The last start block retired: back to the first.
+        if (nIndex >= TableSize(tStart)) {
+            nIndex = 0;
+        }
+        nRemaining -= stateCount + 1.0f - nPlanned;
+    }
+    table.empty(tStart);
+    const AIVariable ht = Var("htStartBlockBuild");
+    const int entries = ToCount(OVXX::hashtable.getSize(ht));
+    for (int i = 0; i < entries; ++i) {
+        const AIVariable at = N(static_cast<float>(i));
+        const AIVariable hBlock = BlockAt(ToCount(string.toNumber(OVXX::hashtable.getKeyAt(ht, at))));
+        if (!IsNil(hBlock)) {
+            SendToBlock(hBlock, "onForceBuild", OVXX::hashtable.getAt(ht, at));
+        }
+    }
+    OVXX::hashtable.empty(ht);
+    return 0;
+}
+
+int TowerAI::onDebugBuildTower(int count, const AIVariable* arguments) {
+    const AIVariable nState = N(Var("nDebugCurrentState").ToNumber() + 1.0f);
+    Set("nDebugCurrentState", nState);
+    const AIVariable tBlocks = Var("tBlocks");
+    const int blocks = TableSize(tBlocks);
+    for (int i = 0; i + 1 < blocks; ++i) {
+        SendToBlock(table.getAt(tBlocks, N(static_cast<float>(i))), "onForceBuild", nState, B(true));
+    }
+    if (Arg(count, arguments, 0).IsTrue() && blocks > 0) {
+        const AIVariable nLast = N(Var("nDebugCurrentStateLastBlock").ToNumber() + 1.0f);
+        Set("nDebugCurrentStateLastBlock", nLast);
+        SendToBlock(table.getAt(tBlocks, N(static_cast<float>(blocks - 1))), "onForceBuild", nLast, B(true));
+    }
+    return 0;
 }

@@ -17,9 +17,10 @@
 // else with -1. A ConstructionDependancy that closes a cycle is dropped at
 // set-up with a warning; a stair without blocks creates none.
 //
-// Damage, the effect pools' use and the scripted builds are not built yet:
-// those handlers log "[FLOW] TowerAI.<name> is not built yet" once per run
-// and change nothing.
+// Hits reach the blocks through their energy thresholds; the three effect
+// pools are rings of effect objects the blocks ask to play.
+// Build orders (tags, percentages, advanced plans, the debug order) force
+// blocks to states; before the set-up a tag is stored, other orders dropped.
 
 #include "SDK/OVXXSDK.h"
 
@@ -47,7 +48,12 @@ public:
     void mergeBlock(const OVXX::AIVariable& hBlockObject);
     void swapInFinishTower();
     void computeTowerAdvancement();
+    // A construction tag, a percentage or an advanced order (see the
+    // handlers); a faulty item of a tag is skipped with a warning.
     void buildTowerWithTag(const OVXX::AIVariable& sTag);
+    // Plans one more state for the block or what it waits for (in
+    // htStartBlockBuild) and returns the block's planned state.
+    OVXX::AIVariable planBlockStateIncrement(const OVXX::AIVariable& hBlock);
 
     // ---- handlers ----
     int onStart(int argumentCount, const OVXX::AIVariable* arguments);
@@ -83,4 +89,17 @@ private:
     void SendToBlocks(const char* handler);
     void SendToBlocks(const char* handler, const OVXX::AIVariable& a0);
     void SendToBlocks(const char* handler, const OVXX::AIVariable& a0, const OVXX::AIVariable& a1);
+    // The block plus the blocks of the stairs before (numbers past a
+    // stair's end run on into the next ones).
+    int runningBlockIndex(int stair, int block);
+    // planBlockStateIncrement at that recursion depth (bounded by the
+    // block count), planned states never past nStateCount.
+    int planBlockState(const OVXX::AIVariable& hBlock, int depth);
+    // tBlocks[index], nil outside it.
+    OVXX::AIVariable BlockAt(int index);
+    // The block index of a collision block object; -1 for any other.
+    int collisionBlockIndex(const OVXX::AIVariable& hObject);
+    // One effect of the pool at the arguments' position, the ring moved on.
+    void playPoolEffect(const char* pool, const char* next, const char* size, int count,
+                        const OVXX::AIVariable* arguments);
 };

@@ -13,9 +13,12 @@
 // Other models read nCurrentState, tBlockStates and tNextBlocks and append
 // to tTriggeringSensors by name.
 //
-// The animation states, damage, the construction meshes and the reset are
-// not built yet: their functions log "[FLOW] TowerBlockAI.<name> is not
-// built yet" once per run and change nothing.
+// The shown state (nDisplayedState) follows the asked one through the
+// animation states: Animate raises it one state per pass with the
+// construction meshes, AnimateInstant and AnimateForced jump, PopProps
+// grows the props in; Idle's onEnter takes up what was asked meanwhile.
+// A hit (onDamageBlock) lowers a block above state 1 that is not finished
+// by one state and strikes its walking characters below state 3.
 //
 // Member functions act on the running instance (the engine's "this"), so
 // tests call them inside ScriptTestHost::RunAs.
@@ -41,6 +44,26 @@ public:
     bool isBeyondSecondState();
     // Moves the collision block up (enabled) or down by 100 when it changes.
     void setCollisionEnabled(bool bEnable);
+
+    // tBlockStates[n - 1], nil outside 1 .. its size.
+    OVXX::AIVariable getBlockForState(const OVXX::AIVariable& n);
+    // The three items of tConstructionFXPositions from 3n (nil past its end).
+    OVXX::AIResults<3> getConstructionFXPosition(const OVXX::AIVariable& n);
+    // SoundManagerAI.onPlaySound(id, sound, flag, x, y, z) to the scene's
+    // user 0.
+    void playBlockSound(const OVXX::AIVariable& nSound, const OVXX::AIVariable& bFlag);
+    // Per state a start and an end mesh object under the block (hidden) and
+    // the largest distance a vertex travels, in tBlockStatesData.
+    void buildConstructionMeshes();
+    // The shown step's mesh between its start and end for the ratio.
+    void applyTransition(const OVXX::AIVariable& nRatio);
+    void destroyConstructionMeshes();
+    void setBlockBuffersDynamic(const OVXX::AIVariable& hBlock, bool bDynamic);
+    // CharacterAI.onHit to every character on the block.
+    void hitWalkingCharacters(const OVXX::AIVariable& nPlayerId, const OVXX::AIVariable& nPowerType,
+                              const OVXX::AIVariable& nPowerCount, const OVXX::AIVariable& hPowerObject);
+    // The props' scale factor at t of a pop: 0 at 0, 1 at 1, above 1 between.
+    static float popScale(float t);
 
     // ---- states ----
     int Idle_onEnter();
@@ -82,4 +105,9 @@ private:
     OVXX::AIVariable Var(const char* name);
     void Set(const char* name, const OVXX::AIVariable& value);
     void createDebugLabel(const OVXX::AIVariable& nStair, const OVXX::AIVariable& nBlock);
+    void playStepSound(float disp);
+    void triggerTowerFX(const char* handler, float position);
+    void exchangeStateObjects();
+    bool enterJump(bool bEffects);
+    OVXX::AIVariable finishJump();
 };

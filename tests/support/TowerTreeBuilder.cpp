@@ -11,6 +11,7 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "support/GraphicsDoubles.h"
 
@@ -27,11 +28,14 @@ TowerTreeBuilder::TowerTreeBuilder(FlowModelHost& flow, u32 sceneNumber) : mFlow
     EXPECT_NE(mScene, nullptr);
     first->SetScene(mScene);
     sCurrent = this;
+    // The construction meshes are runtime meshes.
+    ResourceFactory::RegisterClass(GFXMesh::kResourceType, &GFXMesh::New);
     mFlow.OverrideSlot(Slot::scene_createRuntimeObject, &TowerTreeBuilder::CreateRuntimeObject);
 }
 
 TowerTreeBuilder::~TowerTreeBuilder() {
     sCurrent = nullptr;
+    ResourceFactory::RegisterClass(GFXMesh::kResourceType, nullptr);
 }
 
 i32 TowerTreeBuilder::CreateRuntimeObject(i32 count, const Value* arguments, Value* results) {
@@ -63,6 +67,64 @@ void TowerTreeBuilder::AddChild(Object* parent, Object* child) {
     ASSERT_TRUE(parent->GetGroupAttributes()->AddChild(child, true, -1));
 }
 
+void TowerTreeBuilder::SetMesh(Object* object, const std::vector<Subset>& subsets) {
+    if (object->GetAttributes(Object::kAttributeShape) == nullptr) {
+        object->CreateAttributes(Object::kAttributeShape, false);
+    }
+    GFXMesh* mesh =
+        graphics_doubles::MakeBoxMesh(Box{{-1.0f, 0.0f, -1.0f}, {1.0f, 2.0f, 1.0f}}, static_cast<u32>(subsets.size()));
+    {
+        ScriptTestHost::Scope scope(mFlow.Host());
+        ScriptTestHost& host = mFlow.Host();
+        const Value m = host.H(AIModelManager::kHandleMesh, mesh);
+        for (size_t j = 0; j < subsets.size(); ++j) {
+            const Value sj = ScriptTestHost::N(static_cast<float>(j));
+            host.Call(Slot::mesh_createSubsetVertexData,
+                      {m, sj, ScriptTestHost::N(static_cast<float>(subsets[j].size()))});
+            if (subsets[j].empty()) {
+                continue;
+            }
+            EXPECT_TRUE(
+                host.Call(Slot::mesh_lockSubsetVertexData, {m, sj, ScriptTestHost::N(2.0f)}).results[0].IsTrue());
+            for (size_t k = 0; k < subsets[j].size(); ++k) {
+                const Vertex& v = subsets[j][k];
+                const Value vk = ScriptTestHost::N(static_cast<float>(k));
+                host.Call(Slot::mesh_setSubsetVertexPosition,
+                          {m, sj, vk, ScriptTestHost::N(v.x), ScriptTestHost::N(v.y), ScriptTestHost::N(v.z)});
+                host.Call(Slot::mesh_setSubsetVertexNormal,
+                          {m, sj, vk, ScriptTestHost::N(v.nx), ScriptTestHost::N(v.ny), ScriptTestHost::N(v.nz)});
+            }
+            host.Call(Slot::mesh_unlockSubsetVertexData, {m, sj});
+        }
+    }
+    auto* shape = static_cast<ObjectShapeAttributes*>(object->GetAttributes(Object::kAttributeShape));
+    EXPECT_TRUE(shape->SetMesh(mesh));
+    mesh->Release();
+}
+
+TowerTreeBuilder::Subset TowerTreeBuilder::Vertices(const Object* object, u32 subset) {
+    Subset vertices;
+    ScriptTestHost::Scope scope(mFlow.Host());
+    ScriptTestHost& host = mFlow.Host();
+    const Value o = host.H(AIModelManager::kHandleObject, const_cast<Object*>(object));
+    const Value m = host.Call(Slot::shape_getMesh, {o}).results[0];
+    const Value sj = ScriptTestHost::N(static_cast<float>(subset));
+    const u32 count = static_cast<u32>(host.Call(Slot::mesh_getSubsetVertexCount, {m, sj}).results[0].ToNumber());
+    if (count == 0 ||
+        !host.Call(Slot::mesh_lockSubsetVertexData, {m, sj, ScriptTestHost::N(1.0f)}).results[0].IsTrue()) {
+        return vertices;
+    }
+    for (u32 k = 0; k < count; ++k) {
+        const Value vk = ScriptTestHost::N(static_cast<float>(k));
+        const auto p = host.Call(Slot::mesh_getSubsetVertexPosition, {m, sj, vk});
+        const auto n = host.Call(Slot::mesh_getSubsetVertexNormal, {m, sj, vk});
+        vertices.push_back({p.results[0].ToNumber(), p.results[1].ToNumber(), p.results[2].ToNumber(),
+                            n.results[0].ToNumber(), n.results[1].ToNumber(), n.results[2].ToNumber()});
+    }
+    host.Call(Slot::mesh_unlockSubsetVertexData, {m, sj});
+    return vertices;
+}
+
 void TowerTreeBuilder::Tag(Object* object, const char* tag) {
     ScriptTestHost::Scope scope(mFlow.Host());
     const Value o = mFlow.Host().H(AIModelManager::kHandleObject, object);
@@ -91,11 +153,15 @@ TowerTreeBuilder::Tree TowerTreeBuilder::Build(const Spec& spec) {
             for (int b = 0; b < blocks; ++b) {
                 Object* state = NewObject(stateKinds);
                 if (spec.shapes && spec.meshSubsets > 0) {
-                    GFXMesh* mesh =
-                        graphics_doubles::MakeBoxMesh(Box{{-1.0f, 0.0f, -1.0f}, {1.0f, 2.0f, 1.0f}}, spec.meshSubsets);
-                    auto* shape = static_cast<ObjectShapeAttributes*>(state->GetAttributes(Object::kAttributeShape));
-                    EXPECT_TRUE(shape->SetMesh(mesh));
-                    mesh->Release();
+                    Subset corners;
+                    for (int c = 0; c < 8; ++c) {
+                        Vertex v;
+                        v.x = (c & 1) != 0 ? 1.0f : -1.0f;
+                        v.y = (c & 2) != 0 ? 2.0f : 0.0f;
+                        v.z = (c & 4) != 0 ? 1.0f : -1.0f;
+                        corners.push_back(v);
+                    }
+                    SetMesh(state, std::vector<Subset>(spec.meshSubsets, corners));
                 }
                 AddChild(group, state);
                 tree.states.back().back().push_back(state);

@@ -47,10 +47,17 @@ public:
         bool dummyStairs = true;   // child 2
         bool finishTower = false;  // child 3, with its light
         // State objects with a shape attribute (what the mesh merge needs),
-        // and with a box mesh of that many subsets (0: none).
+        // and with a box mesh of that many subsets (0: none), each holding
+        // the box's eight corners.
         bool shapes = true;
-        u32 meshSubsets = 0;
+        u32 meshSubsets = 1;
     };
+    // A vertex of a state mesh: position and normal.
+    struct Vertex {
+        float x = 0.0f, y = 0.0f, z = 0.0f;
+        float nx = 0.0f, ny = 1.0f, nz = 0.0f;
+    };
+    using Subset = std::vector<Vertex>;
     struct Tree {
         Object* tower = nullptr;
         Object* stairsGroup = nullptr;
@@ -82,6 +89,11 @@ public:
     Object* NewObject(u32 kinds = 0);
     // Makes child the last child of parent, keeping its global transform.
     static void AddChild(Object* parent, Object* child);
+    // Gives the object a new mesh of those subsets (a shape attribute made
+    // when it has none).
+    void SetMesh(Object* object, const std::vector<Subset>& subsets);
+    // The vertices of subset j of the object's mesh (none without one).
+    Subset Vertices(const Object* object, u32 subset);
     // Tags the object in its scene.
     void Tag(Object* object, const char* tag);
     Scene* GetScene() const { return mScene; }

@@ -222,7 +222,13 @@ TEST_F(TowerBlockBuildingTest, ChangeStateClampsFinishesMovesTheCollisionAndAsks
                                 ? 0.0f
                                 : (row.collisionBefore ? -100.0f : 100.0f);
         EXPECT_FLOAT_EQ(Y(collision), y + moved);
-        EXPECT_EQ(State(block, "TowerBlockAI"), row.asked);
+        if (std::string(row.asked) == "Animate") {
+            EXPECT_EQ(State(block, "TowerBlockAI"), "Animate");
+        } else {
+            // The jumps end in their own onEnter, the shown state reached.
+            EXPECT_EQ(State(block, "TowerBlockAI"), "Idle");
+            EXPECT_EQ(Number(block, "TowerBlockAI", "nDisplayedState"), row.current);
+        }
     }
 }
 

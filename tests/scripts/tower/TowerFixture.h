@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -211,22 +211,31 @@ public:
         for (size_t i = 0; i < tree.steps.size(); ++i) {
             names[tree.steps[i]->GetID()] = "S" + std::to_string(i);
         }
-        static const std::regex kObject(R"(\bo(\d+)\b)");
         Texts lines;
         for (const std::string& line : flow.TraceTexts()) {
             if (line.rfind("send ", 0) != 0 && line.rfind("post ", 0) != 0 && line.rfind("now ", 0) != 0) {
                 continue;
             }
+            // Each word "o<digits>" names an object.
+            const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
             std::string out;
-            std::sregex_iterator it(line.begin(), line.end(), kObject);
             size_t at = 0;
-            for (; it != std::sregex_iterator(); ++it) {
-                const auto found = names.find(static_cast<u32>(std::stoul((*it)[1].str())));
-                out += line.substr(at, static_cast<size_t>(it->position()) - at);
-                out += found != names.end() ? found->second : it->str();
-                at = static_cast<size_t>(it->position() + it->length());
+            while (at < line.size()) {
+                const bool wordStart = at == 0 || !word(line[at - 1]);
+                size_t end = at + 1;
+                while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end]))) {
+                    ++end;
+                }
+                const bool wordEnd = end == line.size() || !word(line[end]);
+                if (line[at] == 'o' && wordStart && end > at + 1 && wordEnd && end - at <= 10) {
+                    const auto found = names.find(static_cast<u32>(std::stoul(line.substr(at + 1, end - at - 1))));
+                    out += found != names.end() ? found->second : line.substr(at, end - at);
+                    at = end;
+                } else {
+                    out += line[at];
+                    ++at;
+                }
             }
-            out += line.substr(at);
             if (out.find(filter) != std::string::npos) {
                 lines.push_back(out);
             }
