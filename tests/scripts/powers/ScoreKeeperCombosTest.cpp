@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,27 @@ TEST(ScoreKeeperPlanes, AnItemColourGoesToThePlanesLaunchedAfterIt) {
     EXPECT_EQ(k.Lines("send " + k.field.O(k.Planes()[0]) + " AngelPlaneAI.onLaunch("),
               (std::vector<std::string>{"send " + k.field.O(k.Planes()[0]) +
                                         " AngelPlaneAI.onLaunch(n:0, n:1, n:0, n:0.996094, n:0.5, n:0)"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScoreKeeperReceivers, TheChallengeAndAchievementModelsTakeTheKeepersEvents) {
+    Field k;
+    ASSERT_NE(k.field.flow.Attach("ChallengeAI"), nullptr);
+    ASSERT_NE(k.field.flow.Attach("AchievementsAI"), nullptr);
+    k.Kill(6, 1, 10);
+    k.Kill(8, 1, 10);
+    k.field.flow.RunFor(3.5f);
+    const std::vector<std::string> log = k.field.Log(0);
+    for (const char* line : {"[CHALLENGE] ChallengeAI.onUpdateChallenge largeMultiplier 2",
+                             "[CHALLENGE] ChallengeAI.onUpdateChallenge comboEfficiency 40",
+                             "[CHALLENGE] ChallengeAI.onUpdateChallenge gg 40",
+                             "[ACHIEVEMENTS] AchievementsAI.onUpdateSpecificValueForAchievement 4 1 0 true true",
+                             "[ACHIEVEMENTS] AchievementsAI.onUpdateRealValue 5 -1 nil nil"}) {
+        EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << line;
+    }
 }
 
 }  // namespace
