@@ -125,7 +125,9 @@ TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
                                                 "Resources/AIModels/PowerFireballManagerAI.aim",
                                                 "Resources/AIModels/PowerFireballAI.aim",
                                                 "Resources/AIModels/DecalAI.aim",
-                                                "Resources/AIModels/HUDAnimation.aim"}));
+                                                "Resources/AIModels/HUDAnimation.aim",
+                                                "Resources/AIModels/ScoreManagerAI.aim",
+                                                "Resources/AIModels/AngelPlaneAI.aim"}));
 }
 
 // The power manager's reviewed defaults come with its file.
