@@ -217,6 +217,8 @@ TEST_F(ScoreKeeperEndBoat, AKillOnceTheFlagIsOffStartsAComboWithTheBoatScore) {
     EXPECT_EQ(k.State(), "inComboMode");
     EXPECT_EQ(k.Number("nCurrentBoatScore"), 0.0f);
     EXPECT_EQ(k.Number("nComboDurationCurrent"), 3.0f);
+    // The window's leaving ran after the combo start and set the base time.
+    EXPECT_NEAR(k.Number("nComboTime"), 3.0f, 0.05f);
     // The delayed reset finds no boat score and a running combo.
     k.field.flow.RunFor(2.5f);
     EXPECT_TRUE(k.Sent("HUDInGame", "onUpdateBoatScore").empty());
