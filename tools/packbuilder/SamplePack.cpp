@@ -968,6 +968,35 @@ PackFiles PowerModelFiles(std::string* error) {
         }
     }
 
+    // The angel plane: an emissive quad standing upright.
+    Held<GFXMesh> angelQuad;
+    Held<GFXMaterial> angelMaterial;
+    if (!MakeNamedMesh(kAngelPlaneMeshName, &angelQuad,
+                       [](GFXMeshSubset* subset) {
+                           return GFXMeshGenerator::Get().BuildPlane(subset, {0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f},
+                                                                     {0.0f, 1.0f, 0.0f}, kAngelPlaneSide,
+                                                                     kAngelPlaneSide, kAngelPlaneSide);
+                       }) ||
+        !MakeColoredMaterial(kAngelPlaneMeshName, kAngelPlaneColor, false, &angelMaterial)) {
+        *error = "cannot make the angel plane's mesh or material";
+        return {};
+    }
+    angelMaterial->SetEmissiveColor(kAngelPlaneColor);
+    Held<ObjectModel> angel(NewModel(*models, Object::kAttributeShape, kAngelPlaneModel));
+    Object* angelRoot = angel != nullptr ? angel->GetDefaultObject() : nullptr;
+    auto* angelShape = angelRoot != nullptr
+                           ? static_cast<ObjectShapeAttributes*>(angelRoot->GetAttributes(Object::kAttributeShape))
+                           : nullptr;
+    AIController* angelAI = angelRoot != nullptr ? angelRoot->CreateAIController() : nullptr;
+    if (angelShape == nullptr || angelAI == nullptr || !angelShape->SetMesh(angelQuad.get()) ||
+        !angelShape->GetMeshInstance()->SetSubsetMaterial(0, angelMaterial.get())) {
+        *error = "cannot make the angel plane model";
+        return {};
+    }
+    if (!CarryModels(angelAI, kAngelPlaneModels, error) || !add(angel.get(), kAngelPlaneModel)) {
+        return {};
+    }
+
     const std::string sphereBytes = MeshBytes(sphere.get());
     const std::string sphereMaterialBytes = MaterialBytes(sphereMaterial.get());
     const std::string planeBytes = MeshBytes(plane.get());
@@ -989,6 +1018,14 @@ PackFiles PowerModelFiles(std::string* error) {
         files.push_back({std::string("Resources/Particles/") + system->GetName().GetText() + ".par", ToBytes(bytes)});
     }
     files.push_back({std::string("Resources/Textures/") + kScorchTextureName + ".tga", ScorchTextureBytes()});
+    const std::string angelBytes = meshBytes(angelQuad.get());
+    const std::string angelMaterialBytes = materialBytes(angelMaterial.get());
+    if (angelBytes.empty() || angelMaterialBytes.empty()) {
+        *error = "cannot write the angel plane's mesh or material";
+        return {};
+    }
+    files.push_back({std::string("Resources/Meshes/") + kAngelPlaneMeshName + ".msh", ToBytes(angelBytes)});
+    files.push_back({std::string("Resources/Materials/") + kAngelPlaneMeshName + ".mat", ToBytes(angelMaterialBytes)});
     return files;
 }
 
@@ -1433,6 +1470,10 @@ PackFiles LanguageFiles() {
         "  <lbl_hint_validate_ps3 txt=\"Press $Cross$ to choose$Next$Press it again to go on\"/>\n"
         "  <lbl_left_hand txt=\"left hand\"/>\n"
         "  <lbl_right_hand txt=\"right hand\"/>\n"
+        "  <MENTION_0 txt=\"Worthy!\"/>\n"
+        "  <MENTION_1 txt=\"Glorious!\"/>\n"
+        "  <MENTION_2 txt=\"Heroic!\"/>\n"
+        "  <MENTION_3 txt=\"Divine!\"/>\n"
         "</TextData>\n";
     static constexpr const char* kFrench =
         "<TextData>\n"
@@ -1491,6 +1532,10 @@ PackFiles LanguageFiles() {
         "  <lbl_hint_validate_ps3 txt=\"Appuyez sur $Cross$ pour choisir$Next$Appuyez encore pour continuer\"/>\n"
         "  <lbl_left_hand txt=\"main gauche\"/>\n"
         "  <lbl_right_hand txt=\"main droite\"/>\n"
+        "  <MENTION_0 txt=\"Digne !\"/>\n"
+        "  <MENTION_1 txt=\"Glorieux !\"/>\n"
+        "  <MENTION_2 txt=\"Héroïque !\"/>\n"
+        "  <MENTION_3 txt=\"Divin !\"/>\n"
         "</TextData>\n";
     // The menu screen's texts only.
     static constexpr const char* kRussian =
@@ -1519,6 +1564,7 @@ PackFiles AliasConfigFiles() {
     for (const PowerLauncher& launcher : kPowerLaunchers) {
         text += entry(launcher.alias, launcher.model);
     }
+    text += entry(kAngelPlaneAlias, kAngelPlaneModel);
     for (const PowerMarker& marker : kPowerMarkers) {
         text += entry(marker.alias, marker.model);
     }
@@ -1553,6 +1599,14 @@ PackFiles TriggerSettingsFiles() {
         "    </Action>\n"
         "    <Action Name=\"StartPowerManager\" AIModel=\"PowerManagerAI\" Handler=\"onStart\" "
         "ObjectName=\"Player1\"/>\n"
+        "    <Action Name=\"InitializeScoreManager\" AIModel=\"ScoreManagerAI\" Handler=\"onInitializeScoreManager\"\n"
+        "            ObjectName=\"Player1\">\n"
+        "      <Argument Name=\"nPlayerId\" Type=\"number\" Value=\"1\"/>\n"
+        "    </Action>\n"
+        "    <Action Name=\"StartScoreManager\" AIModel=\"ScoreManagerAI\" Handler=\"onStart\" "
+        "ObjectName=\"Player1\">\n"
+        "      <Argument Name=\"bSoloMode\" Type=\"boolean\" Value=\"true\"/>\n"
+        "    </Action>\n"
         "  </Actions>\n"
         "  <Objects>\n"
         "    <Object ObjectName=\"SampleBox\">\n"

@@ -172,12 +172,28 @@ inline constexpr const char* kSceneManagerModels[] = {
 // The AI models the level's "Player1" object carries, in order.
 inline constexpr const char* kPlayerModels[] = {
     "PowerManagerAI",
+    "ScoreManagerAI",
 };
 // The compiled models of the level's objects whose files the pack holds.
 inline constexpr const char* kObjectAIModels[] = {
-    "SceneManagerAI",   "LightManager", "DecalManagerAI",     "PowerManagerAI", "PowerFireballManagerAI",
-    "PowerFireballAI",  "DecalAI",      "HUDAnimation",       "PowerCrushAI",   "PowerCrush_StoneAI",
-    "PowerRainManager", "PowerRainAI",  "PowerBoltManagerAI", "PowerBoltAI",    "LineRenderer",
+    "SceneManagerAI",
+    "LightManager",
+    "DecalManagerAI",
+    "PowerManagerAI",
+    "PowerFireballManagerAI",
+    "PowerFireballAI",
+    "DecalAI",
+    "HUDAnimation",
+    "PowerCrushAI",
+    "PowerCrush_StoneAI",
+    "PowerRainManager",
+    "PowerRainAI",
+    "PowerBoltManagerAI",
+    "PowerBoltAI",
+    "LineRenderer",
+    // The score keeper and its angel planes.
+    "ScoreManagerAI",
+    "AngelPlaneAI",
 };
 // The arcanes the sample's player plays: Fire, Water and Air, the Player1
 // instance's nNbPlayingArcanes.
@@ -228,6 +244,15 @@ constexpr const char* kScorchTextureName = "DecalScorch";
 constexpr u16 kScorchTextureSide = 64;
 constexpr float kDecalSide = 3.0f;
 constexpr float kDecalDepth = 2.0f;
+// The angel plane the score keeper creates by its sAngelPlaneModelName: a
+// small emissive quad (mesh and material kAngelPlaneMeshName) carrying
+// kAngelPlaneModels.
+constexpr const char* kAngelPlaneAlias = "AngelPlane";
+constexpr const char* kAngelPlaneModel = "RT_AngelPlane";
+constexpr const char* kAngelPlaneMeshName = "AngelPlane";
+inline constexpr const char* kAngelPlaneModels[] = {"AngelPlaneAI"};
+constexpr float kAngelPlaneSide = 0.5f;
+constexpr u32 kAngelPlaneColor = 0xFFF0C8FF;
 
 // The crush, rain and bolt launchers the power manager creates by alias,
 // each an empty group carrying its launcher model (the crush's with its
@@ -314,6 +339,8 @@ PackFiles LevelModelFiles(std::string* error);
 //   Resources/Particles/<name>.par    kImpactParticlesName and
 //                                     kTrailParticlesName
 //   Resources/Textures/DecalScorch.tga
+//   Models/RT_AngelPlane.mdo          after the decals' models, and its
+//                                     mesh and material after the texture
 PackFiles PowerModelFiles(std::string* error);
 // The crush, rain and bolt objects (pack path, bytes); empty, with *error
 // set, when one cannot be written:
@@ -380,8 +407,10 @@ PackFiles AliasConfigFiles();
 // "AnnounceObjective" (MissionManagerAI.onReceiveEvent on the player's
 // user, the event name "ObjectiveReached") and "ShowBox" (Probe.onX on the
 // object SampleBox), "InitializePowerManager" (PowerManagerAI's
-// onInitializePowerManager(1, 0, true) on the object Player1) and
-// "StartPowerManager" (its onStart), the object SampleBox of player 1, the
+// onInitializePowerManager(1, 0, true) on the object Player1),
+// "StartPowerManager" (its onStart), "InitializeScoreManager"
+// (ScoreManagerAI's onInitializeScoreManager(1) on Player1) and
+// "StartScoreManager" (its onStart(true)), the object SampleBox of player 1, the
 // scene's object tagged "SampleBox", and the object Player1 of player 0,
 // the object tagged "Player1".
 constexpr const char* kTriggerSettingsName = "TriggerSettings";

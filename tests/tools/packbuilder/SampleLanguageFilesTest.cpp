@@ -115,6 +115,12 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
         "lbl_hint_hover",      "lbl_hint_validate", "lbl_hint_validate_ps3", "lbl_hint_validate_xbox", "lbl_left_hand",
         "lbl_menu_main_title", "lbl_play",          "lbl_right_hand"};
     ids.insert(ids.end(), menu.begin(), menu.end());
+    // The score keeper's mention titles.
+    for (const char* id : {"MENTION_0", "MENTION_1", "MENTION_2", "MENTION_3"}) {
+        ids.push_back(id);
+    }
+    EXPECT_EQ(english.at("MENTION_0"), "Worthy!");
+    EXPECT_EQ(french.at("MENTION_3"), "Divin !");
     EXPECT_EQ(english.at("lbl_hint_validate_ps3"), "Press $Cross$ to choose$Next$Press it again to go on");
     EXPECT_EQ(english.at("lbl_hint_validate_xbox"), "Press $A$ to choose");
 

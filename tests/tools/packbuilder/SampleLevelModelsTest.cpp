@@ -130,7 +130,10 @@ TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
                                                 "Resources/AIModels/PowerRainAI.aim",
                                                 "Resources/AIModels/PowerBoltManagerAI.aim",
                                                 "Resources/AIModels/PowerBoltAI.aim",
-                                                "Resources/AIModels/LineRenderer.aim"}));
+                                                "Resources/AIModels/LineRenderer.aim",
+
+                                                "Resources/AIModels/ScoreManagerAI.aim",
+                                                "Resources/AIModels/AngelPlaneAI.aim"}));
 }
 
 // The power manager's reviewed defaults come with its file.

@@ -187,11 +187,17 @@ TEST_F(SamplePack, TheLevelSceneHasAGroundALightAndItsOwnActiveCamera) {
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(scene->Load());
     ASSERT_EQ(scene->GetObjectCount(), 6u);
-    // The power manager's handlers are compiled: only their script
-    // resources (no class registered here) are missing.
+    // The player's models' handlers and states are compiled: only their
+    // script resources (no class registered here) are missing.
     for (const auto& line : mLog.Lines()) {
         if (line.text.rfind("Could not load", 0) == 0) {
-            EXPECT_NE(line.text.find("'PowerManagerAI_Handler_"), std::string::npos) << line.text;
+            bool handler = false;
+            for (const char* model : sample_pack::kPlayerModels) {
+                for (const char* kind : {"_Handler_", "_State_"}) {
+                    handler = handler || line.text.find(std::string("'") + model + kind) != std::string::npos;
+                }
+            }
+            EXPECT_TRUE(handler) << line.text;
         }
     }
 

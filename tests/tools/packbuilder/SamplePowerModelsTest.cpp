@@ -155,10 +155,11 @@ TEST_F(SamplePowerModels, WritesTheModelsAndResourcesAtTheirPackPaths) {
     EXPECT_EQ(mPaths,
               (Strings{"Models/RT_Power_Fireball.mdo", "Models/PowerFireball_Level1.mdo",
                        "Models/PowerFireball_Level2.mdo", "Models/PowerFireball_Level3.mdo", "Models/DecalImpact.mdo",
-                       "Models/DecalBurning.mdo", "Resources/Meshes/PowerFireball.msh",
+                       "Models/DecalBurning.mdo", "Models/RT_AngelPlane.mdo", "Resources/Meshes/PowerFireball.msh",
                        "Resources/Materials/PowerFireball.mat", "Resources/Meshes/PowerFireball_HeatWave.msh",
                        "Resources/Materials/PowerFireball_HeatWave.mat", "Resources/Particles/PowerFireball_Impact.par",
-                       "Resources/Particles/PowerFireball_Trail.par", "Resources/Textures/DecalScorch.tga"}));
+                       "Resources/Particles/PowerFireball_Trail.par", "Resources/Textures/DecalScorch.tga",
+                       "Resources/Meshes/AngelPlane.msh", "Resources/Materials/AngelPlane.mat"}));
 }
 
 // The launcher and the decal manager create the objects by the names the

@@ -113,19 +113,24 @@ TEST(SamplePackTriggerSettings, TheSampleMissionSetsUpAndStartsThePowerManager) 
         const Event& event = *byStep.begin()->second;
         EXPECT_EQ(event.GetName(), "StartPowers");
         const EventActions& actions = event.GetActions();
-        ASSERT_EQ(actions.size(), 2u);
         struct Expected {
+            const char* model;
             const char* handler;
             std::vector<Value> arguments;  // after the player
         };
         const Expected expected[] = {
-            {"onInitializePowerManager", {Value::MakeNumber(1.0f), Value::MakeNumber(0.0f), Value::MakeBoolean(true)}},
-            {"onStart", {}},
+            {"PowerManagerAI",
+             "onInitializePowerManager",
+             {Value::MakeNumber(1.0f), Value::MakeNumber(0.0f), Value::MakeBoolean(true)}},
+            {"PowerManagerAI", "onStart", {}},
+            {"ScoreManagerAI", "onInitializeScoreManager", {Value::MakeNumber(1.0f)}},
+            {"ScoreManagerAI", "onStart", {Value::MakeBoolean(true)}},
         };
+        ASSERT_EQ(actions.size(), std::size(expected));
         for (size_t i = 0; i < actions.size(); ++i) {
             const EventAction& action = *actions[i];
             EXPECT_EQ(action.GetObjectName(), "Player1");
-            EXPECT_EQ(action.GetModel(), "PowerManagerAI");
+            EXPECT_EQ(action.GetModel(), expected[i].model);
             EXPECT_EQ(action.GetHandler(), expected[i].handler);
             const ActionArguments& arguments = action.GetArguments();
             ASSERT_EQ(arguments.size(), expected[i].arguments.size() + 1) << expected[i].handler;
