@@ -1018,8 +1018,8 @@ PackFiles PowerModelFiles(std::string* error) {
         files.push_back({std::string("Resources/Particles/") + system->GetName().GetText() + ".par", ToBytes(bytes)});
     }
     files.push_back({std::string("Resources/Textures/") + kScorchTextureName + ".tga", ScorchTextureBytes()});
-    const std::string angelBytes = meshBytes(angelQuad.get());
-    const std::string angelMaterialBytes = materialBytes(angelMaterial.get());
+    const std::string angelBytes = MeshBytes(angelQuad.get());
+    const std::string angelMaterialBytes = MaterialBytes(angelMaterial.get());
     if (angelBytes.empty() || angelMaterialBytes.empty()) {
         *error = "cannot write the angel plane's mesh or material";
         return {};
