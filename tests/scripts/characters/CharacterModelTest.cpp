@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "EngineCore/HighLevel/AI/AIModel.h"
@@ -225,5 +226,122 @@ TEST(CharacterModelReset, RainAndTempestReports) {
         EXPECT_EQ(world.Var(unit, "nLastTimeEnterRain"), "n:-1");
         EXPECT_EQ(world.Var(unit, "bInTempest"), "b:1");
         EXPECT_EQ(world.flow.TraceTexts("send u0 AchievementsAI"), c.achievements) << c.kind;
+    }
+}
+
+namespace {
+
+// onStart's nine arguments with that path factor.
+std::vector<Arg> StartArguments(Object* path, const Arg& factor, float speed = 2.0f) {
+    return {Arg::ObjectRef(path), Arg::Number(5),    Arg::Number(speed),
+            Arg::Number(0.1f),    Arg::Number(0.2f), Arg::Number(0.3f),
+            Arg::Number(0.4f),    Arg::Number(10),   factor};
+}
+
+}  // namespace
+
+// Only a unit started at the very start of its path joins the queue and
+// walks.
+TEST(CharacterModelStart, PathFactorDecidesRegistrationAndWalking) {
+    struct Case {
+        Arg factor;
+        const char* stored;
+        bool registered;
+        const char* state;
+        std::array<float, 3> at;
+    };
+    const Case cases[] = {
+        {Arg::Number(0), "n:0.01", true, "Walking", {0.2f, 0, 0}},
+        {Arg::Number(0.5f), "n:0.51", false, "Idle", {10.2f, 0, 0}},
+        {Arg::Text("0"), "n:0.01", false, "Idle", {0.2f, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        UnitWorld world;
+        world.LoadLevel({{"Worker", 1}});
+        Object* unit = world.PoolUnit("htWorkerPool", 0);
+        ASSERT_NE(unit, nullptr);
+        Object* path = world.Path(0);
+        world.flow.TraceSlots({Slot::sensor_setActiveAt});
+        world.flow.ClearTrace();
+        world.flow.SendTo(unit, "CharacterAI", "onStart", StartArguments(path, c.factor));
+        world.flow.Flush();
+        const std::string u = world.O(unit);
+        EXPECT_EQ(world.Var(unit, "nPathFactor"), c.stored);
+        EXPECT_EQ(world.flow.TraceTexts("now " + world.O(path) + " PathQueueManagerAI.onRegisterCharacter"),
+                  c.registered
+                      ? Texts{"now " + world.O(path) + " PathQueueManagerAI.onRegisterCharacter(" + u + ", n:20)"}
+                      : Texts{});
+        EXPECT_EQ(world.State(unit), c.state);
+        EXPECT_EQ(world.flow.TraceTexts("call sensor.setActiveAt(" + u + ", n:0, b:1)").size(), c.registered ? 1u : 0u);
+        const std::array<float, 3> at = world.flow.PositionOf(unit);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(at[static_cast<size_t>(i)], c.at[static_cast<size_t>(i)], 0.01f);
+        }
+        EXPECT_TRUE(world.Visible(unit));
+        EXPECT_EQ(world.Var(unit, "bActive"), "b:1");
+        EXPECT_EQ(world.Var(unit, "nCharacterIndex"), "n:5");
+        EXPECT_EQ(world.Var(unit, "nPathLength"), "n:20");
+        EXPECT_EQ(world.Items(unit, "tResistTable"), (Texts{"n:0.1", "n:0.2", "n:0.3", "n:0.4"}));
+        EXPECT_EQ(world.Items(unit, "tCurrentResistTab"), (Texts{"n:0.1", "n:0.2", "n:0.3", "n:0.4"}));
+    }
+}
+
+// The kind's walking speed: factor × 2.7 / nSpeedBase, skipped when the
+// base is no speed.
+TEST(CharacterModelStart, WalkingSpeedGoesToTheKindUnlessTheBaseIsNoSpeed) {
+    struct Case {
+        float base;
+        Texts sent;
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {
+        {2.7f, {"CharacterWorkerAI.onSetWalkingSpeed(n:2)"}},
+        {5.4f, {"CharacterWorkerAI.onSetWalkingSpeed(n:1)"}},
+        {0.0f, {}},
+        {-1.0f, {}},
+        {nan, {}},
+        {INFINITY, {}},
+    };
+    for (const Case& c : cases) {
+        UnitWorld world;
+        world.LoadLevel({{"Worker", 1}});
+        Object* unit = world.PoolUnit("htWorkerPool", 0);
+        ASSERT_NE(unit, nullptr);
+        world.Set(unit, "nSpeedBase", Arg::Number(c.base));
+        world.flow.ClearTrace();
+        world.level.ClearLog();
+        world.flow.SendTo(unit, "CharacterAI", "onStart", StartArguments(world.Path(0), Arg::Number(0)));
+        world.flow.Flush();
+        Texts sent;
+        for (const std::string& line : world.flow.TraceTexts("send " + world.O(unit) + " CharacterWorkerAI.")) {
+            sent.push_back(line.substr(line.find(' ', 5) + 1));
+        }
+        EXPECT_EQ(sent, c.sent) << c.base;
+        EXPECT_EQ(world.level.Log(LogRecorder::kWarning).size() > 0, c.sent.empty()) << c.base;
+    }
+}
+
+// Twelve values per record, only while "bDebugCharacter" is on.
+TEST(CharacterModelStart, HistoryRecordsOnlyWithTheDebugSwitch) {
+    for (const bool debug : {false, true}) {
+        UnitWorld world;
+        world.level.SetSessionBool("DebugConfiguration", "bDebugCharacter", debug);
+        world.LoadLevel({{"Worker", 1}});
+        Object* unit = world.PoolUnit("htWorkerPool", 0);
+        ASSERT_NE(unit, nullptr);
+        const size_t before = world.Items(unit, "tHistory").size();
+        world.flow.SendTo(unit, "CharacterAI", "onStart", StartArguments(world.Path(0), Arg::Number(0)));
+        world.flow.Flush();
+        const Texts history = world.Items(unit, "tHistory");
+        ASSERT_EQ(history.size(), before + (debug ? 12u : 0u));
+        if (debug) {
+            const Texts record(history.end() - 12, history.end());
+            EXPECT_EQ(record[0], "s:Start");
+            EXPECT_EQ(record[2], "b:1");  // sensor 0
+            EXPECT_EQ(record[3], "n:5");  // index
+            EXPECT_EQ(record[4], "n:0.01");
+            EXPECT_EQ(record[6], "n:2");  // speed factor
+            EXPECT_EQ(record[7], "b:1");  // active
+        }
     }
 }

@@ -1,5 +1,9 @@
 #include "UnitWorld.h"
 
+#include "EngineCore/HighLevel/AI/AIController.h"
+#include "EngineCore/HighLevel/AI/AIModelInstance.h"
+#include "characters/CharacterFactoryAI.h"
+
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
 #include "EngineCore/HighLevel/Object/Object.h"
@@ -67,4 +71,93 @@ Object* UnitWorld::Part(Object* object, const std::vector<u32>& path) {
         object = group != nullptr ? group->GetChildAt(index) : nullptr;
     }
     return object;
+}
+
+std::string UnitWorld::KindOf(const std::string& type) {
+    static const std::map<std::string, std::string> kKinds = {
+        {"Worker", "CharacterWorkerAI"},         {"SuperWorker", "CharacterSuperWorkerAI"},
+        {"Supervisor", "CharacterSupervisorAI"}, {"Urn", "CharacterUrn"},
+        {"Priest", "CharacterPriestAI"},         {"SuperPriest", "CharacterSuperPriestAI"},
+        {"SiegeTower", "CharacterWoodTowerAI"},  {"Boat", "CharacterBoatAI"}};
+    const auto found = kKinds.find(type);
+    return found != kKinds.end() ? found->second : type;
+}
+
+void UnitWorld::LoadLevel(const std::vector<std::pair<std::string, int>>& pools, int paths) {
+    level.DefinePath("PathA");
+    std::string mission = "<M><Level>";
+    std::string text = "<L><Paths>";
+    for (int i = 1; i <= paths; ++i) {
+        text += "<PathModel Name=\"P" + std::to_string(i) + "\" ModelName=\"PathA\"/>";
+    }
+    text += "</Paths><Enemies>";
+    for (const auto& [type, count] : pools) {
+        const std::string alias = "Unit" + type;
+        // Made inside the factory's handler: only engine calls here, the
+        // model is attached once the load is done.
+        flow.DefineAlias(alias, [this, type = type] {
+            Object* unit = flow.AddUnit(level.NextId(), type);
+            mKinds[unit] = KindOf(type);
+            mPending.push_back(unit);
+            return unit;
+        });
+        mission += "<" + type + " Pool=\"" + std::to_string(count) + "\"/>";
+        text += "<" + type + "><UnitModels><U Name=\"" + alias + "\"/></UnitModels></" + type + ">";
+    }
+    level.SetMission(mission + "</Level><Waves><WavesSet Name=\"Main\" Default=\"true\"/></Waves></M>");
+    level.SetLevel(text + "</Enemies></L>");
+    flow.Tick();
+    level.Load();
+    for (Object* unit : mPending) {
+        flow.Attach("CharacterAI", unit);
+        Set(unit, "hCharacterFactory", Arg::ObjectRef(level.factory));
+    }
+    mPending.clear();
+    flow.Tick();
+}
+
+void UnitWorld::Launch(const std::string& type, Object* path, const std::string& unitType, const Arg& startFactor,
+                       const Arg& finalAngle) {
+    ScriptTestHost& host = flow.Host();
+    AIModelInstance* instance = level.factory->GetAIController()->FindInstance(host.GetModel("CharacterFactoryAI"));
+    ASSERT_NE(instance, nullptr);
+    ScriptTestHost::Scope scope(host);
+    const auto value = [&host](const Arg& a) {
+        switch (a.kind) {
+            case Arg::kNumber:
+                return Value::MakeNumber(a.number);
+            case Arg::kText:
+                return host.S(a.text);
+            case Arg::kBoolean:
+                return Value::MakeBoolean(a.boolean);
+            case Arg::kObject:
+                return host.H(AIModelManager::kHandleObject, const_cast<Object*>(a.object));
+            default:
+                return Value::MakeNil();
+        }
+    };
+    const Value hPath = path != nullptr ? host.H(AIModelManager::kHandleObject, path) : Value::MakeNil();
+    const Value sType = host.S(type);
+    const Value sXml = host.S(unitType);
+    const Value factor = value(startFactor);
+    const Value angle = value(finalAngle);
+    host.RunAs(instance, [&] {
+        CharacterFactoryAI model;
+        const Value document = model.GetVariable(OVXX::S("xCurrentUnitXmElement"));
+        OVXX::xml.createFromString(document, sXml);
+        model.LaunchUnit(sType, hPath, OVXX::xml.getRootElement(document), factor, angle);
+    });
+}
+
+Object* UnitWorld::PoolUnit(const std::string& pool, size_t position) {
+    const Texts keys = level.Keys(pool);
+    if (position >= keys.size()) {
+        return nullptr;
+    }
+    for (const auto& [object, kind] : mKinds) {
+        if (FlowModelHost::IDString(object->GetID()) == keys[position]) {
+            return const_cast<Object*>(object);
+        }
+    }
+    return nullptr;
 }

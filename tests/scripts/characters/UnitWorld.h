@@ -43,9 +43,25 @@ public:
     // the first child), or null.
     static Object* Part(Object* object, const std::vector<u32>& path);
     bool Suspended(const Object* object) const;
+
+    // ---- a loaded level ----
+    // The kind model's name of a unit type ("Worker": "CharacterWorkerAI").
+    static std::string KindOf(const std::string& type);
+    // Loads a level with the paths P1, P2... (alias "PathA": way points at
+    // x = 0, 10, 20) and pools of those sizes, each unit carrying
+    // CharacterAI; the units' onInit runs in the load's frame.
+    void LoadLevel(const std::vector<std::pair<std::string, int>>& pools, int paths = 1);
+    Object* Path(int index) { return flow.Made("PathA").at(static_cast<size_t>(index)); }
+    // CharacterFactoryAI.LaunchUnit run on the factory with the UnitType
+    // element parsed from the text.
+    void Launch(const std::string& type, Object* path, const std::string& unitType, const Arg& startFactor = Arg::Nil(),
+                const Arg& finalAngle = Arg::Nil());
+    // The unit of the pool at that key position.
+    Object* PoolUnit(const std::string& pool, size_t position);
     bool Visible(const Object* object) const;
     std::string O(const Object* object) const { return level.O(object); }
 
 private:
     std::map<const Object*, std::string> mKinds;
+    std::vector<Object*> mPending;
 };
