@@ -78,6 +78,13 @@ public:
     int onCutScene(int argumentCount, const OVXX::AIVariable* arguments);
     int onChangeMainMaterial(int argumentCount, const OVXX::AIVariable* arguments);
 
+    // ---- shared by the unit's handlers ----
+    // Plays the unit's sound at the stored SFX volume, priority 1; the
+    // pitch only when given.
+    void PlaySound(const OVXX::AIVariable& nSound, const OVXX::AIVariable& bLoop, const OVXX::AIVariable& nPitch);
+    // One debug history record of 12 values, only with "bDebugCharacter".
+    void AddHistoryEntry(const char* sLabel);
+
 private:
     OVXX::AIVariable Var(const char* name);
     void Set(const char* name, const OVXX::AIVariable& value);
@@ -90,8 +97,6 @@ private:
     void SetupSensorMasks();
     bool CreateRagdolls();
     void ResetCharacter();
-    void PlaySound(const OVXX::AIVariable& nSound, const OVXX::AIVariable& bLoop, const OVXX::AIVariable& nPitch);
-    void AddHistoryEntry(const char* sLabel);
     void ApplySpeedFactor(const OVXX::AIVariable& nSpeedFactor);
     void StopBerserkerFx();
     // The current ragdoll's bone objects by name; nil while ragdolls are

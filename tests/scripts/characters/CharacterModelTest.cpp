@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "EngineCore/HighLevel/AI/AIModel.h"
@@ -344,4 +345,78 @@ TEST(CharacterModelStart, HistoryRecordsOnlyWithTheDebugSwitch) {
             EXPECT_EQ(record[7], "b:1");  // active
         }
     }
+}
+
+// Sounds at the stored SFX volume with priority 1; a pitch only when
+// given; a missing volume plays at 1.
+TEST(CharacterModelSound, VolumePriorityAndPitch) {
+    struct Case {
+        bool stored;
+        Arg pitch;
+        Texts calls;
+    };
+    const Case cases[] = {
+        {true, Arg::Nil(), {"play n:2 n:0.3 b:0 n:1"}},
+        {true, Arg::Boolean(false), {"play n:2 n:0.3 b:0 n:1"}},
+        {true, Arg::Number(1.5f), {"play n:2 n:0.3 b:0 n:1", "pitch n:2 n:1.5"}},
+        {false, Arg::Nil(), {"play n:2 n:1 b:0 n:1"}},
+    };
+    for (const Case& c : cases) {
+        UnitWorld world;
+        Object* unit = world.InitUnit("Worker", "CharacterWorkerAI");
+        const bool stored = c.stored;
+        world.flow.OverridePackage(
+            "peltoSave", "getStoredNumber", [stored](i32, const OVXX::AIVariable*, OVXX::AIVariable* results) {
+                results[0] = stored ? OVXX::AIVariable::MakeNumber(0.3f) : OVXX::AIVariable::MakeNil();
+                return 1;
+            });
+        Texts calls;
+        const auto text = [](const OVXX::AIVariable& v) {
+            if (v.type == OVXX::AIVariable::kTypeBoolean) {
+                return std::string("b:") + (v.GetBoolean() ? "1" : "0");
+            }
+            char buffer[32];
+            std::snprintf(buffer, sizeof buffer, "n:%g", v.ToNumber());
+            return std::string(buffer);
+        };
+        world.flow.OverrideSlot(
+            Slot::sound_play, [&calls, text](i32 count, const OVXX::AIVariable* a, OVXX::AIVariable*) {
+                if (count >= 5) {
+                    calls.push_back("play " + text(a[1]) + " " + text(a[2]) + " " + text(a[3]) + " " + text(a[4]));
+                }
+                return 0;
+            });
+        world.flow.OverrideSlot(Slot::sound_setPitch,
+                                [&calls, text](i32 count, const OVXX::AIVariable* a, OVXX::AIVariable*) {
+                                    if (count >= 3) {
+                                        calls.push_back("pitch " + text(a[1]) + " " + text(a[2]));
+                                    }
+                                    return 0;
+                                });
+        const OVXX::AIVariable pitch = c.pitch.kind == Arg::kNumber    ? OVXX::AIVariable::MakeNumber(c.pitch.number)
+                                       : c.pitch.kind == Arg::kBoolean ? OVXX::AIVariable::MakeBoolean(c.pitch.boolean)
+                                                                       : OVXX::AIVariable::MakeNil();
+        world.RunAsUnit(unit, [&] {
+            CharacterAI model;
+            model.PlaySound(OVXX::AIVariable::MakeNumber(2), OVXX::AIVariable::MakeBoolean(false), pitch);
+        });
+        EXPECT_EQ(calls, c.calls);
+    }
+}
+
+// The history keeps its last 1,024 records.
+TEST(CharacterModelStart, HistoryKeepsTheLastRecords) {
+    UnitWorld world;
+    world.level.SetSessionBool("DebugConfiguration", "bDebugCharacter", true);
+    Object* unit = world.InitUnit("Worker", "CharacterWorkerAI");
+    world.RunAsUnit(unit, [&] {
+        CharacterAI model;
+        model.AddHistoryEntry("First");
+        for (int i = 0; i < 1024; ++i) {
+            model.AddHistoryEntry("Later");
+        }
+    });
+    const Texts history = world.Items(unit, "tHistory");
+    ASSERT_EQ(history.size(), 12u * 1024u);
+    EXPECT_EQ(history[0], "s:Later");
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
 #include "UnitWorld.h"
 
@@ -268,4 +270,63 @@ TEST(UnitLauncherBookkeeping, WaitForSpawnTellsEachPlayer) {
                      "send u1 CutsceneManager.onRegisterCharacter(" + l.world.O(priest) + ")",
                      "send u2 CutsceneManager.onRegisterCharacter(" + l.world.O(priest) + ")"}));
     EXPECT_EQ(l.world.level.Var("sUnitWaitForSpawn"), "s:");
+}
+
+// A tower path whose link needs block 3 in state 2: the tower's blocks and
+// their states are answered for the factory.
+TEST(UnitLauncherRefusals, SiegeTowerWaitsForItsBlock) {
+    struct Case {
+        int blocks;
+        float state;
+        bool launched;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {4, 0, false, ""},
+        {4, 1, false, ""},
+        {4, 2, true, ""},
+        {4, 3, true, ""},
+        {3, 2, false, "[WAVE] CharacterFactory: linked path with a condition block ID not valid"},
+    };
+    for (const Case& c : cases) {
+        LaunchLevel l;
+        l.world.level.Set("bDisplayLog", Arg::Boolean(true));
+        ScriptTestHost& host = l.world.flow.Host();
+        std::vector<Object*> blocks;
+        for (int i = 0; i < c.blocks; ++i) {
+            blocks.push_back(l.world.flow.AddSceneObject(l.world.level.NextId()));
+        }
+        const Object* tower = l.world.level.tower;
+        const float state = c.state;
+        l.world.flow.OverrideSlot(
+            Slot::object_getAIVariable,
+            [&host, &blocks, tower, state](i32 count, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+                const HandleEntry* entry = count >= 3 ? host.GetManager()->ResolveHandle(arguments[0]) : nullptr;
+                const Object* object = entry != nullptr ? static_cast<const Object*>(entry->object) : nullptr;
+                const char* name = count >= 3 ? arguments[2].ToString() : nullptr;
+                const std::string variable = name != nullptr ? name : "";
+                if (object == tower && variable == "tBlocks") {
+                    AIAPI::table::create(0, nullptr, results);
+                    for (Object* block : blocks) {
+                        const OVXX::AIVariable add[2] = {results[0], host.H(AIModelManager::kHandleObject, block)};
+                        AIAPI::table::add(2, add, nullptr);
+                    }
+                    return 1;
+                }
+                if (variable == "nCurrentState" && !blocks.empty() && object == blocks.back()) {
+                    results[0] = OVXX::AIVariable::MakeNumber(state);
+                    return 1;
+                }
+                return AIAPI::object::getAIVariable(count, arguments, results);
+            });
+        l.world.level.Set("hTower", Arg::ObjectRef(l.world.level.tower));
+        l.world.level.Put("htPathsLinksBlocks", "P1", Arg::Number(3));
+        l.world.level.Put("htPathLinksBlocksState", "P1", Arg::Number(2));
+        l.world.level.ClearLog();
+        l.world.Launch("SiegeTower", l.path, kDescription);
+        EXPECT_EQ(l.world.level.Var("htActiveEnemies"), c.launched ? "ht:1" : "ht:0") << c.blocks << " " << c.state;
+        EXPECT_EQ(l.world.level.Log(LogRecorder::kWarning), c.warning[0] != '\0' ? Texts{c.warning} : Texts{});
+        EXPECT_EQ(l.world.level.Logged("[WAVE] CharacterFactory: Tower not built enough to launch the siege tower"),
+                  !c.launched && c.warning[0] == '\0');
+    }
 }

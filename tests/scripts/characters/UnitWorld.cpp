@@ -161,3 +161,11 @@ Object* UnitWorld::PoolUnit(const std::string& pool, size_t position) {
     }
     return nullptr;
 }
+
+void UnitWorld::RunAsUnit(Object* unit, const std::function<void()>& body) {
+    ScriptTestHost& host = flow.Host();
+    AIModelInstance* instance = unit->GetAIController()->FindInstance(host.GetModel("CharacterAI"));
+    ASSERT_NE(instance, nullptr);
+    ScriptTestHost::Scope scope(host);
+    host.RunAs(instance, body);
+}

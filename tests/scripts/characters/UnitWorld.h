@@ -5,6 +5,7 @@
 // built here), so events to it are traced and dropped; "EmptyRagdoll"
 // runtime objects are made as plain scene objects and kept in order.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,6 +57,8 @@ public:
     // element parsed from the text.
     void Launch(const std::string& type, Object* path, const std::string& unitType, const Arg& startFactor = Arg::Nil(),
                 const Arg& finalAngle = Arg::Nil());
+    // Runs body with the unit's CharacterAI instance running.
+    void RunAsUnit(Object* unit, const std::function<void()>& body);
     // The unit of the pool at that key position.
     Object* PoolUnit(const std::string& pool, size_t position);
     bool Visible(const Object* object) const;
