@@ -76,7 +76,8 @@ class Run {
 public:
     Run() {
         mWorld.LoadLevel({{"Worker", 2}, {"Priest", 1}, {"Supervisor", 1}, {"SiegeTower", 1}, {"Boat", 1}}, 2);
-        for (const char* pool : {"htWorkerPool", "htPriestPool", "htSupervisorPool", "htSiegeTowerPool", "htBoatPool"}) {
+        for (const char* pool :
+             {"htWorkerPool", "htPriestPool", "htSupervisorPool", "htSiegeTowerPool", "htBoatPool"}) {
             for (size_t i = 0; Object* unit = mWorld.PoolUnit(pool, i); ++i) {
                 mUnits.push_back(unit);
             }
@@ -97,7 +98,7 @@ public:
                 return Arg::Text(kTexts[(b / 5) % std::size(kTexts)]);
             default: {
                 const size_t i = (b / 5) % (mUnits.size() + mPaths.size() + 1);
-                return Arg::ObjectRef(i < mUnits.size()                  ? mUnits[i]
+                return Arg::ObjectRef(i < mUnits.size()                   ? mUnits[i]
                                       : i < mUnits.size() + mPaths.size() ? mPaths[i - mUnits.size()]
                                                                           : mWorld.level.factory);
             }
@@ -114,9 +115,10 @@ public:
         }
         if (op % 4 == 3 && (op & 0x80) != 0) {
             const char* type = kTypes[in.Byte() % std::size(kTypes)];
-            mWorld.Launch(type, mPaths[in.Byte() % mPaths.size()],
-                          R"(<UnitType Speed="1" ResistFire="1" ResistWater="1" ResistEarth="1" ResistAir="1" NbPoints="1"/>)",
-                          Value(in.Byte()), Value(in.Byte()));
+            mWorld.Launch(
+                type, mPaths[in.Byte() % mPaths.size()],
+                R"(<UnitType Speed="1" ResistFire="1" ResistWater="1" ResistEarth="1" ResistAir="1" NbPoints="1"/>)",
+                Value(in.Byte()), Value(in.Byte()));
             return true;
         }
         Object* to = mWorld.level.factory;

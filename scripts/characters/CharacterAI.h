@@ -4,6 +4,11 @@
 // (model index 0, named by sSpecCharAIModelName). It keeps the unit's
 // place in its factory and on its path, its resistances, its ragdolls and
 // a debug history; the factory moves it while it is "Walking".
+//
+// Guards: resistance tables are padded to the four arcanes, at most nine
+// ragdoll elements are made, no walking speed is sent for a base speed
+// that is not a positive number, the history keeps 1,024 records and a
+// missing stored SFX volume plays at 1.
 
 #include "SDK/OVXXSDK.h"
 

@@ -11,6 +11,8 @@
 // a path link to an unknown path and a Block that is not "n;m" are
 // refused, a Difficulty that is not written as its number is warned
 // about, and paths that never report (one model only) are not waited for.
+// The launcher puts no unit on a path without a length and numbers units
+// from 1 again after 999,999; paused sounds are kept per unit and sound.
 
 #include "SDK/OVXXSDK.h"
 
