@@ -333,6 +333,10 @@ inline void restartCharacterInQueue(const OVXX::AIVariable& hPath, const OVXX::A
 inline void characterStoppedByPower(const OVXX::AIVariable& hPath, const OVXX::AIVariable& hChar) {
     OVXX::InvokePlugin<0>(characterStoppedByPowerFn, hPath, hChar);
 }
+// The factory's walk: advances every path queue.
+inline void updateQueueManager() {
+    OVXX::InvokePlugin<0>(updateQueueManagerFn);
+}
 }  // namespace korvaPath
 
 namespace peltoSave {

@@ -518,6 +518,13 @@ struct ObjectStubs {
     AIResults<3> getBoundingBoxMax(const AIVariable& a0) const {
         return InvokeScriptAPI<3>(Slot::object_getBoundingBoxMax, a0);
     }
+    // Units: reset and distances.
+    void resetTranslation(const AIVariable& a0, u8 space) const {
+        InvokeScriptAPI<0>(Slot::object_resetTranslation, a0, AIVariable::MakeNumber(static_cast<float>(space)));
+    }
+    AIVariable getDistanceToObject(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::object_getDistanceToObject, a0, a1);
+    }
 };
 
 struct PixelmapStubs {
@@ -724,6 +731,18 @@ struct SoundStubs {
         InvokeScriptAPI<0>(Slot::sound_play, a0, a1, a2, a3, a4);
     }
     void stop(const AIVariable& a0, const AIVariable& a1) const { InvokeScriptAPI<0>(Slot::sound_stop, a0, a1); }
+    // Units: pitch, pause and resume.
+    void setPitch(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::sound_setPitch, a0, a1, a2);
+    }
+    void pause(const AIVariable& a0, const AIVariable& a1) const { InvokeScriptAPI<0>(Slot::sound_pause, a0, a1); }
+    void resume(const AIVariable& a0, const AIVariable& a1) const { InvokeScriptAPI<0>(Slot::sound_resume, a0, a1); }
+    AIVariable isPlaying(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::sound_isPlaying, a0, a1);
+    }
+    AIVariable getName(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::sound_getName, a0, a1);
+    }
 };
 
 struct SfxStubs {
@@ -962,6 +981,10 @@ struct SensorStubs {
     }
     void setMaskBitAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3) const {
         InvokeScriptAPI<0>(Slot::sensor_setMaskBitAt, a0, a1, a2, a3);
+    }
+    // Units' history.
+    AIVariable isActiveAt(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::sensor_isActiveAt, a0, a1);
     }
 };
 

@@ -6,6 +6,8 @@
 // [SECTION] Debug overlay and mesh colours
 // [SECTION] Settings
 // [SECTION] Pools
+// [SECTION] Launcher
+// [SECTION] Walk and bookkeeping
 // [SECTION] Not implemented yet
 
 #include "characters/CharacterFactoryAI.h"
@@ -29,6 +31,7 @@ using OVXX::object;
 using OVXX::S;
 using OVXX::scene;
 using OVXX::shape;
+using OVXX::sound;
 using OVXX::string;
 using OVXX::table;
 using OVXX::user;
@@ -994,6 +997,553 @@ AIVariable CharacterFactoryAI::getRightPool(const AIVariable& t) {
     return OVXX::kNil;
 }
 
+// [SECTION] Launcher
+
+namespace {
+
+// Largest unit index; the next one is 1 again.
+constexpr float kMaxCharacterIndex = 999999.0f;
+// Sounds looked at per unit when the game pauses.
+constexpr i32 kMaxUnitSounds = 64;
+
+AIVariable NumberAttr(const AIVariable& element, const char* name) {
+    const AIVariable text = Attr(element, name);
+    return IsNil(text) ? OVXX::kNil : string.toNumber(text);
+}
+
+float OrZero(const AIVariable& value) {
+    return value.type == AIVariable::kTypeNumber ? value.ToNumber() : 0.0f;
+}
+
+constexpr const char* kWorkerAttributes[] = {"ResistFire", "ResistWater", "ResistEarth", "ResistAir", "NbPoints"};
+constexpr const char* kSuperWorkerAttributes[] = {"ResistFire", "ResistWater", "ResistEarth",
+                                                  "ResistAir",  "NbPoints",    "BuildCooldown"};
+constexpr const char* kSupervisorAttributes[] = {"ResistFire", "ResistWater", "ResistEarth",  "ResistAir",
+                                                 "NbPoints",   "Cooldown",    "SpeedIncrease"};
+constexpr const char* kUrnAttributes[] = {"ResistFire", "ResistWater", "ResistEarth",
+                                          "ResistAir",  "NbPoints",    "ActiveTimeOnGround"};
+constexpr const char* kPriestAttributes[] = {"ResistFire",  "ResistWater", "ResistEarth", "ResistAir",    "BonusRFire",
+                                             "BonusRWater", "BonusREarth", "BonusRAir",   "ShieldRadius", "NbPoints"};
+constexpr const char* kSuperPriestAttributes[] = {"ShieldRadius", "ShieldChangeTime", "NbPoints", "", ""};
+constexpr const char* kSiegeTowerAttributes[] = {"WaveDifficulty", "ResistFire", "ResistWater", "ResistEarth",
+                                                 "ResistAir",      "NbState",    "NbPoints"};
+constexpr const char* kBoatAttributes[] = {"", "", "", "", "NbPoints"};
+
+}  // namespace
+
+template <int Count>
+OVXX::AIResults<Count> CharacterFactoryAI::ReadProperties(const AIVariable& x, bool withIncrease,
+                                                          const char* const (&names)[Count - 1]) {
+    OVXX::AIResults<Count> r;
+    float speed = OrZero(NumberAttr(x, "Speed")) * Num(Var("nInputSpeedRatio"));
+    if (withIncrease) {
+        speed *= Num(Var("nIncreaseSpeedRatio"));
+    }
+    r[0] = N(speed);
+    for (int i = 1; i < Count; ++i) {
+        r[i] = names[i - 1][0] != '\0' ? NumberAttr(x, names[i - 1]) : OVXX::kNil;
+    }
+    return r;
+}
+
+OVXX::AIResults<6> CharacterFactoryAI::GetWorkerProperties(const AIVariable& x) {
+    return ReadProperties<6>(x, true, kWorkerAttributes);
+}
+
+OVXX::AIResults<7> CharacterFactoryAI::GetSuperWorkerProperties(const AIVariable& x) {
+    return ReadProperties<7>(x, true, kSuperWorkerAttributes);
+}
+
+OVXX::AIResults<8> CharacterFactoryAI::GetSupervisorProperties(const AIVariable& x) {
+    return ReadProperties<8>(x, true, kSupervisorAttributes);
+}
+
+OVXX::AIResults<7> CharacterFactoryAI::GetUrnProperties(const AIVariable& x) {
+    return ReadProperties<7>(x, true, kUrnAttributes);
+}
+
+// speed, four resistances, bonuses fire, water, earth, air, ShieldRadius,
+// NbPoints.
+OVXX::AIResults<11> CharacterFactoryAI::GetPriestProperties(const AIVariable& x) {
+    return ReadProperties<11>(x, true, kPriestAttributes);
+}
+
+// speed, ShieldRadius, ShieldChangeTime, NbPoints, then the two arcanes of
+// player nSuperPriestPlayerIndex (modulo the player count).
+OVXX::AIResults<6> CharacterFactoryAI::GetSuperPriestProperties(const AIVariable& x) {
+    OVXX::AIResults<6> r = ReadProperties<6>(x, true, kSuperPriestAttributes);
+    const AIVariable players = table.getSize(Var("tPlayersIdTab"));
+    if (players > N(0.0f)) {
+        const AIVariable at = math.mod(Var("nSuperPriestPlayerIndex"), players) * 2.0f;
+        const auto arcanes = table.getRangeAt(Var("tPlayersArcanes"), at, N(2.0f));
+        r[4] = arcanes[0];
+        r[5] = arcanes[1];
+    }
+    return r;
+}
+
+OVXX::AIResults<8> CharacterFactoryAI::GetSiegeTowerProperties(const AIVariable& x) {
+    return ReadProperties<8>(x, true, kSiegeTowerAttributes);
+}
+
+OVXX::AIResults<6> CharacterFactoryAI::GetBoatProperties(const AIVariable& x) {
+    OVXX::AIResults<6> r = ReadProperties<6>(x, false, kBoatAttributes);
+    for (int i = 1; i <= 4; ++i) {
+        r[i] = N(1.0f);
+    }
+    return r;
+}
+
+bool CharacterFactoryAI::CanAddPriestOnPath(const AIVariable& hPath) {
+    const AIVariable priests = object.getAIVariable(hPath, S("PathQueueManagerAI"), S("htPriestOnPath"));
+    return hashtable.getSize(priests) <
+           object.getAIVariable(hPath, S("PathQueueManagerAI"), S("nCurrentMaxPriestOnPath"));
+}
+
+bool CharacterFactoryAI::CanAddSupervisorOnPath(const AIVariable& hPath) {
+    return !hashtable.get(Var("htSupervisorOnPathByPath"), object.getIDString(hPath)).IsTrue();
+}
+
+bool CharacterFactoryAI::checkSiegeTowerOnPath(const AIVariable& hPath) {
+    if (IsNil(hPath)) {
+        return false;
+    }
+    const AIVariable id = object.getIDString(hPath);
+    const AIVariable name = hashtable.get(Var("htPathNameByHashCode"), id);
+    if (IsNil(name)) {
+        return false;
+    }
+    if (hashtable.contains(Var("htPathLinksBlocksState"), name).IsTrue()) {
+        const AIVariable nBlock = hashtable.get(Var("htPathsLinksBlocks"), name);
+        const AIVariable nState = hashtable.get(Var("htPathLinksBlocksState"), name);
+        const AIVariable tBlocks = object.getAIVariable(Var("hTower"), S("TowerAI"), S("tBlocks"));
+        if (!(nBlock < table.getSize(tBlocks)) || nBlock < N(0.0f)) {
+            if (WarnOn()) {
+                OVXX::log.warning(S("[WAVE] CharacterFactory: linked path with a condition block ID not valid"));
+            }
+            return false;
+        }
+        const AIVariable block = table.getAt(tBlocks, nBlock);
+        if (object.getAIVariable(block, S("TowerBlockAI"), S("nCurrentState")) < nState) {
+            if (LogOn()) {
+                OVXX::log.message(S("[WAVE] CharacterFactory: Tower not built enough to launch the siege tower"));
+            }
+            return false;
+        }
+    }
+    if (!hashtable.get(Var("htTakenTowerPathsByPath"), id).IsTrue()) {
+        return true;
+    }
+    if (WarnOn()) {
+        OVXX::log.message(
+            S("[WAVES] CharacterFactoryAI.checkSiegeTowerOnPath: another tower in on the way, wave "
+              "aborted, will choose another wave "));
+    }
+    return false;
+}
+
+namespace {
+
+enum UnitKind { kWorker, kSuperWorker, kSupervisor, kUrn, kPriest, kSuperPriest, kSiegeTower, kBoat };
+
+struct KindInfo {
+    const char* type;
+    const char* pool;
+    const char* model;
+    const char* label;   // debug label, null for none
+    const char* prefix;  // its text
+};
+
+constexpr KindInfo kKinds[] = {
+    {"Worker", "htWorkerPool", "CharacterWorkerAI", "HUDCharacterDebug.Label_Worker", "Worker: "},
+    {"SuperWorker", "htSuperWorkerPool", "CharacterSuperWorkerAI", nullptr, nullptr},
+    {"Supervisor", "htSupervisorPool", "CharacterSupervisorAI", nullptr, nullptr},
+    {"Urn", "htCharUrnPool", "CharacterUrn", "HUDCharacterDebug.Label_Urn", "Urn: "},
+    {"Priest", "htPriestPool", "CharacterPriestAI", "HUDCharacterDebug.Label_Priest", "Priest: "},
+    {"SuperPriest", "htSuperPriestPool", "CharacterSuperPriestAI", "HUDCharacterDebug.Label_SuperPriest", "SPriest: "},
+    {"SiegeTower", "htSiegeTowerPool", "CharacterWoodTowerAI", "HUDCharacterDebug.Label_WoodTower", "Tower: "},
+    {"Boat", "htBoatPool", "CharacterBoatAI", nullptr, nullptr},
+};
+
+template <int Count>
+void CopyResults(const OVXX::AIResults<Count>& from, AIVariable (&to)[11]) {
+    for (int i = 0; i < Count; ++i) {
+        to[i] = from[i];
+    }
+}
+
+}  // namespace
+
+void CharacterFactoryAI::LaunchUnit(const AIVariable& sUnitType, const AIVariable& hPath, const AIVariable& x,
+                                    const AIVariable& nStartFactor, const AIVariable& nFinalAngle) {
+    const AIVariable self = GetLinkedObject();
+    const AIVariable pathID = object.getIDString(hPath);
+    hashtable.set(Var("htWayLastTimeLaunched"), pathID, Var("nCurrentTime"));
+
+    const AIVariable t = Text(sUnitType);
+    int kind = -1;
+    for (int i = 0; i < static_cast<int>(std::size(kKinds)); ++i) {
+        if (t == kKinds[i].type) {
+            kind = i;
+        }
+    }
+    // The reader's values, in its order.
+    AIVariable r[11];
+    switch (kind) {
+        case kWorker:
+            CopyResults(GetWorkerProperties(x), r);
+            break;
+        case kSuperWorker:
+            CopyResults(GetSuperWorkerProperties(x), r);
+            break;
+        case kSupervisor:
+            if (!CanAddSupervisorOnPath(hPath)) {
+                OVXX::log.message(S("There is already a supervisor on the path"));
+                return;
+            }
+            CopyResults(GetSupervisorProperties(x), r);
+            break;
+        case kUrn:
+        case kPriest:
+        case kSuperPriest:
+            if (!CanAddPriestOnPath(hPath)) {
+                if (kind == kSuperPriest) {
+                    OVXX::log.message(S("[QUEUE] The path is already full of priest!"));
+                }
+                return;
+            }
+            if (kind == kUrn) {
+                CopyResults(GetUrnProperties(x), r);
+            } else if (kind == kPriest) {
+                CopyResults(GetPriestProperties(x), r);
+            } else {
+                CopyResults(GetSuperPriestProperties(x), r);
+            }
+            break;
+        case kSiegeTower:
+            if (!checkSiegeTowerOnPath(hPath)) {
+                return;
+            }
+            CopyResults(GetSiegeTowerProperties(x), r);
+            break;
+        case kBoat:
+            CopyResults(GetBoatProperties(x), r);
+            break;
+        default:
+            OVXX::log.error(AIVariable::Concat(AIVariable::Concat(S("[WAVES] Unknown unit type: "), t),
+                                               S(". Ignoring this unit.")));
+            return;
+    }
+    const KindInfo& info = kKinds[kind];
+
+    // A path without a length cannot be walked.
+    if (!(object.getAIVariable(hPath, S("PathAI"), S("nLength")) > N(0.0f))) {
+        OVXX::log.error(S("[WAVES]CharacterFactoryAI.LaunchUnit: path "), pathID, S(" has no length, no "), t,
+                        S(" launched"));
+        return;
+    }
+
+    const AIVariable pool = Var(info.pool);
+    if (hashtable.isEmpty(pool).IsTrue()) {
+        if (kind == kWorker) {
+            SendStateChange(S("pause"));
+        }
+        if (!Var("bHasWarnPoolCapacity").IsTrue() && WarnOn()) {
+            OVXX::log.warning(S("[WAVES]CharacterFactoryAI.LaunchUnit:Could not launch the unit, no more"), t,
+                              S(" available."));
+            Set("bHasWarnPoolCapacity", B(true));
+        }
+        return;
+    }
+
+    const AIVariable key = hashtable.getKeyAt(pool, N(0.0f));
+    const AIVariable hUnit = hashtable.get(pool, key);
+    hashtable.remove(pool, key);
+
+    float index = Num(Var("nLastCharacterIndex")) + 1.0f;
+    if (!(index >= 1.0f && index <= kMaxCharacterIndex)) {
+        index = 1.0f;
+    }
+    const AIVariable nIndexValue = N(index);
+    Set("nLastCharacterIndex", nIndexValue);
+    const AIVariable sID = object.getIDString(hUnit);
+    const AIVariable active = Var("htActiveEnemies");
+    hashtable.add(Var("htActiveEnemiesType"), sID, t);
+    hashtable.add(active, sID, hUnit);
+    hashtable.add(Var("htActiveEnemiesByIndex"), Text(nIndexValue), hUnit);
+
+    const AIVariable counts = Var("htActiveEnemiesCountByType");
+    const AIVariable typeCount = hashtable.get(counts, t) + 1.0f;
+    hashtable.set(counts, t, typeCount);
+
+    if (Var("bUpdateHUDDebug").IsTrue() && info.label != nullptr) {
+        SetLabel("HUDCharacterDebug.Label_CharacterActive",
+                 AIVariable::Concat(
+                     AIVariable::Concat(AIVariable::Concat(S("CharActive: "), hashtable.getSize(active)), S("/")),
+                     Var("nNbCharacterMax")));
+        SetLabel(info.label,
+                 AIVariable::Concat(AIVariable::Concat(AIVariable::Concat(S(info.prefix), typeCount), S("/")),
+                                    hashtable.getSize(pool)));
+    }
+    user.sendEvent(User0(), S("MusicAI"), S("onUpdateAtmosphere"), hashtable.getSize(active));
+    if (LogOn()) {
+        OVXX::log.message(S("[WAVES]CharacterFactoryAI.LaunchUnit: new "), t, S(" "),
+                          hashtable.getSize(Var("htActiveEnemiesType")), S("("), hashtable.getSize(pool),
+                          S(" remaining in the pool)"));
+    }
+
+    const AIVariable factor = IsNil(nStartFactor) ? N(0.0f) : nStartFactor;
+    object.setSuspended(hUnit, B(false), B(true));
+
+    // Common start values: speed, four resistances, points.
+    AIVariable start[6] = {r[0], r[1], r[2], r[3], r[4], r[5]};
+    if (kind == kPriest) {
+        start[5] = r[10];
+    } else if (kind == kSuperPriest) {
+        start[5] = r[3];
+        for (int i = 1; i <= 4; ++i) {
+            start[i] = N(0.0f);
+        }
+    } else if (kind == kSiegeTower) {
+        for (int i = 1; i <= 4; ++i) {
+            start[i] = r[i + 1];
+        }
+        start[5] = r[7];
+    }
+    object.sendEvent(hUnit, S("CharacterAI"), S("onStart"), hPath, nIndexValue, start[0], start[1], start[2], start[3],
+                     start[4], start[5], factor);
+
+    const AIVariable bFromSiegeTower = B(factor.type != AIVariable::kTypeNumber || factor.ToNumber() != 0.0f);
+    const AIVariable model = S(info.model);
+    const AIVariable onStart = S("onStart");
+    switch (kind) {
+        case kWorker:
+            object.sendEvent(hUnit, model, onStart, bFromSiegeTower, nFinalAngle);
+            break;
+        case kSuperWorker:
+            object.sendEvent(hUnit, model, onStart, bFromSiegeTower, nFinalAngle, r[6]);
+            break;
+        case kSupervisor: {
+            object.sendEvent(hUnit, model, onStart, r[6], r[7]);
+            const AIVariable onPath = Var("htSupervisorOnPathByPath");
+            if (hashtable.contains(onPath, pathID).IsTrue()) {
+                hashtable.set(onPath, pathID, B(true));
+            } else {
+                hashtable.add(onPath, pathID, B(true));
+            }
+            break;
+        }
+        case kUrn:
+            object.sendEvent(hUnit, model, onStart, r[6]);
+            break;
+        case kPriest:
+            object.sendEvent(hUnit, model, onStart, r[5], r[6], r[7], r[8], r[9], nFinalAngle);
+            break;
+        case kSuperPriest:
+            object.sendEvent(hUnit, model, onStart, r[4], r[5], r[1], r[2]);
+            break;
+        case kSiegeTower: {
+            hashtable.add(Var("htTakenTowerPathsByPath"), pathID, sID);
+            hashtable.add(Var("htTakenTowerPathsByTower"), sID, pathID);
+            const AIVariable angle =
+                hashtable.get(Var("htEndPathTowerAngle"), hashtable.get(Var("htPathNameByHashCode"), pathID));
+            object.sendEvent(hUnit, model, onStart, r[6], r[1], angle, self);
+            break;
+        }
+        default:
+            object.sendEvent(hUnit, model, onStart);
+            break;
+    }
+
+    const AIVariable waitFor = Var("sUnitWaitForSpawn");
+    if (waitFor == t) {
+        const AIVariable players = Var("tPlayersIdTab");
+        const i32 count = OVXX::ToCount(table.getSize(players));
+        for (i32 i = 0; i < count; ++i) {
+            const AIVariable id = table.getAt(players, N(static_cast<float>(i)));
+            peltoEventManager::sendEventToEventManager(S("onSpawnUnit"), id, waitFor);
+            user.sendEvent(application.getUserAt(id), S("CutsceneManager"), S("onRegisterCharacter"), hUnit);
+        }
+        Set("sUnitWaitForSpawn", S(""));
+    }
+}
+
+// [SECTION] Walk and bookkeeping
+
+int CharacterFactoryAI::onEnterFrame(int, const AIVariable*) {
+    if (Var("bPauseCharacter").IsTrue()) {
+        return 0;
+    }
+    korvaPath::updateQueueManager();
+    UpdateRainChallenge();
+    const float dt = Num(application.getLastFrameTime());
+    const AIVariable active = Var("htActiveEnemies");
+    const i32 count = OVXX::ToCount(hashtable.getSize(active));
+    const AIVariable model = S("CharacterAI");
+    for (i32 i = 0; i < count; ++i) {
+        const AIVariable unit = hashtable.getAt(active, N(static_cast<float>(i)));
+        if (!(object.getAIState(unit, model) == "Walking") ||
+            object.getAIVariable(unit, model, S("bWaiting")).IsTrue()) {
+            continue;
+        }
+        const float f = Num(object.getAIVariable(unit, model, S("nPathFactor"))) +
+                        dt * Num(object.getAIVariable(unit, model, S("nSpeedPath")));
+        object.setAIVariable(unit, model, S("nPathFactor"), N(f));
+        const OVXX::AIResults<7> p =
+            shape.evaluateCurve(object.getAIVariable(unit, model, S("hCurrentPath")), N(0.0f), N(f));
+        object.lookAt(unit, p[0], p[1], p[2], 0, N(1.0f));
+        object.setTranslation(unit, p[0], p[1], p[2], 0);
+        if (f > 1.0f) {
+            object.sendEvent(unit, model, S("onEndPath"));
+            object.sendEvent(unit, object.getAIVariable(unit, model, S("sSpecCharAIModelName")), S("onEndPath"));
+        }
+    }
+    if (table.getSize(Var("tSpeedReductionData")) > N(0.0f)) {
+        UpdateSpeedReductionPulse();
+    }
+    return 0;
+}
+
+// Every playing sound of every unit is paused, keyed by object ID and
+// sound index.
+int CharacterFactoryAI::onGamePause(int, const AIVariable*) {
+    const AIVariable sounds = Var("htActiveSounds");
+    hashtable.empty(sounds);
+    const AIVariable active = Var("htActiveEnemies");
+    const i32 count = OVXX::ToCount(hashtable.getSize(active));
+    for (i32 i = 0; i < count; ++i) {
+        const AIVariable unit = hashtable.getAt(active, N(static_cast<float>(i)));
+        const AIVariable id = object.getIDString(unit);
+        for (i32 n = 0; n < kMaxUnitSounds; ++n) {
+            const AIVariable nSound = N(static_cast<float>(n));
+            const AIVariable name = sound.getName(unit, nSound);
+            if (name.type != AIVariable::kTypeString || !(string.getLength(name) > N(0.0f))) {
+                break;
+            }
+            if (sound.isPlaying(unit, nSound).IsTrue()) {
+                hashtable.add(sounds, AIVariable::Concat(AIVariable::Concat(id, S("_")), nSound), nSound);
+                sound.pause(unit, nSound);
+            }
+        }
+    }
+    return 0;
+}
+
+int CharacterFactoryAI::onGameResume(int, const AIVariable*) {
+    const AIVariable sounds = Var("htActiveSounds");
+    const AIVariable active = Var("htActiveEnemies");
+    const i32 count = OVXX::ToCount(hashtable.getSize(sounds));
+    for (i32 i = 0; i < count; ++i) {
+        const AIVariable key = hashtable.getKeyAt(sounds, N(static_cast<float>(i)));
+        const AIVariable p = string.findFirst(key, S("_"), N(0.0f));
+        const AIVariable sID = p > N(0.0f) ? string.getSubString(key, N(0.0f), p) : key;
+        const AIVariable unit = hashtable.get(active, sID);
+        const AIVariable nSound = hashtable.getAt(sounds, N(static_cast<float>(i)));
+        if (!IsNil(unit) && !IsNil(nSound)) {
+            sound.resume(unit, nSound);
+        } else {
+            OVXX::log.message(S("Error in on game resume"));
+        }
+    }
+    hashtable.empty(sounds);
+    return 0;
+}
+
+int CharacterFactoryAI::onCheckWaitingList(int, const AIVariable*) {
+    const AIVariable self = GetLinkedObject();
+    if (object.getAIState(self, S("CharacterFactoryAI")) == "running") {
+        const AIVariable now = korvaGame::getElapsedInGameTime(B(false), B(false));
+        const AIVariable waiting = Var("htCharacterThatMustRestart");
+        const i32 count = OVXX::ToCount(hashtable.getSize(waiting));
+        for (i32 i = 0; i < count; ++i) {
+            const AIVariable unit = hashtable.getAt(waiting, N(static_cast<float>(i)));
+            const AIVariable nIndex = object.getAIVariable(unit, S("CharacterAI"), S("nCharacterIndex"));
+            const AIVariable waited = now - object.getAIVariable(unit, S("CharacterAI"), S("cAskToRestartTime"));
+            if (waited > N(20.0f) && IsNil(Var("hCharacterSpied"))) {
+                OVXX::log.error(S("Character "), nIndex, S(" is waiting since "), waited, S(". Restart watchdog."));
+                object.sendEvent(unit, S("CharacterWorkerAI"), S("onLogHistory"));
+            }
+        }
+    }
+    object.postEvent(self, N(5.0f), S("CharacterFactoryAI"), S("onCheckWaitingList"));
+    return 0;
+}
+
+// (sUnit)
+int CharacterFactoryAI::onAskWaitForSpawn(int count, const AIVariable* arguments) {
+    Set("sUnitWaitForSpawn", Arg(count, arguments, 0));
+    return 0;
+}
+
+// (hCharacter)
+int CharacterFactoryAI::onCharacterDead(int count, const AIVariable* arguments) {
+    const AIVariable index = object.getAIVariable(Arg(count, arguments, 0), S("CharacterAI"), S("nCharacterIndex"));
+    hashtable.add(Var("htRIPList"), Text(index), B(true));
+    return 0;
+}
+
+// (hCharacter)
+int CharacterFactoryAI::onCharacterNeedRestart(int count, const AIVariable* arguments) {
+    const AIVariable hCharacter = Arg(count, arguments, 0);
+    const AIVariable sID = object.getIDString(hCharacter);
+    const AIVariable waiting = Var("htCharacterThatMustRestart");
+    if (!IsNil(sID) && !hashtable.contains(waiting, sID).IsTrue()) {
+        hashtable.add(waiting, sID, hCharacter);
+    }
+    return 0;
+}
+
+// (hCharacter)
+int CharacterFactoryAI::onCharacterHasRestarted(int count, const AIVariable* arguments) {
+    const AIVariable sID = object.getIDString(Arg(count, arguments, 0));
+    if (IsNil(sID)) {
+        return 0;
+    }
+    if (sID == Var("sCharacterSpiedHashcode")) {
+        user.sendEvent(User0(), S("HUDObjectInfoDebug"), S("onStop"));
+        Set("hCharacterSpied", OVXX::kNil);
+        Set("sCharacterSpiedHashcode", S(""));
+    }
+    hashtable.remove(Var("htCharacterThatMustRestart"), sID);
+    return 0;
+}
+
+// (hTower)
+int CharacterFactoryAI::onRemoveCharactersInSiegeTower(int count, const AIVariable* arguments) {
+    const AIVariable sID = object.getIDString(Arg(count, arguments, 0));
+    if (IsNil(sID)) {
+        return 0;
+    }
+    if (!IsNil(hashtable.get(Var("htActiveTowersPaths"), sID))) {
+        hashtable.remove(Var("htActiveTowersPaths"), sID);
+        hashtable.remove(Var("htActiveTowerWavesTimes"), sID);
+    }
+    const AIVariable path = hashtable.get(Var("htTakenTowerPathsByTower"), sID);
+    if (!IsNil(path)) {
+        hashtable.remove(Var("htTakenTowerPathsByPath"), path);
+        hashtable.remove(Var("htTakenTowerPathsByTower"), sID);
+    }
+    return 0;
+}
+
+// (hPath), not used
+int CharacterFactoryAI::onPathInitialized(int, const AIVariable*) {
+    const AIVariable left = Var("nNbPathNotInitializedRemainig") - 1.0f;
+    Set("nNbPathNotInitializedRemainig", left);
+    if (left == 0.0f) {
+        user.sendEvent(User0(), S("MainAI"), S("onObjectInitialized"), GetLinkedObject(), S("CharacterFactoryAI"));
+    }
+    return 0;
+}
+
+void CharacterFactoryAI::UpdateRainChallenge() {
+    NotImplemented("UpdateRainChallenge");
+}
+
+void CharacterFactoryAI::UpdateSpeedReductionPulse() {
+    NotImplemented("UpdateSpeedReductionPulse");
+}
+
 // [SECTION] Not implemented yet
 
 void CharacterFactoryAI::onLaunchNewWave() {
@@ -1042,46 +1592,6 @@ int CharacterFactoryAI::onCancelBoatWave(int, const AIVariable*) {
 
 int CharacterFactoryAI::onPowerReadyForMiniGame(int, const AIVariable*) {
     return NotImplemented("onPowerReadyForMiniGame");
-}
-
-int CharacterFactoryAI::onEnterFrame(int, const AIVariable*) {
-    return NotImplemented("onEnterFrame");
-}
-
-int CharacterFactoryAI::onGamePause(int, const AIVariable*) {
-    return NotImplemented("onGamePause");
-}
-
-int CharacterFactoryAI::onGameResume(int, const AIVariable*) {
-    return NotImplemented("onGameResume");
-}
-
-int CharacterFactoryAI::onCheckWaitingList(int, const AIVariable*) {
-    return NotImplemented("onCheckWaitingList");
-}
-
-int CharacterFactoryAI::onAskWaitForSpawn(int, const AIVariable*) {
-    return NotImplemented("onAskWaitForSpawn");
-}
-
-int CharacterFactoryAI::onCharacterDead(int, const AIVariable*) {
-    return NotImplemented("onCharacterDead");
-}
-
-int CharacterFactoryAI::onCharacterNeedRestart(int, const AIVariable*) {
-    return NotImplemented("onCharacterNeedRestart");
-}
-
-int CharacterFactoryAI::onCharacterHasRestarted(int, const AIVariable*) {
-    return NotImplemented("onCharacterHasRestarted");
-}
-
-int CharacterFactoryAI::onRemoveCharactersInSiegeTower(int, const AIVariable*) {
-    return NotImplemented("onRemoveCharactersInSiegeTower");
-}
-
-int CharacterFactoryAI::onPathInitialized(int, const AIVariable*) {
-    return NotImplemented("onPathInitialized");
 }
 
 int CharacterFactoryAI::onSetSpeedRatio(int, const AIVariable*) {

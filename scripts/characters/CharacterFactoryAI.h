@@ -11,6 +11,8 @@
 // a path link to an unknown path and a Block that is not "n;m" are
 // refused, a Difficulty that is not written as its number is warned
 // about, and paths that never report (one model only) are not waited for.
+// The launcher puts no unit on a path without a length and numbers units
+// from 1 again after 999,999; paused sounds are kept per unit and sound.
 
 #include "SDK/OVXXSDK.h"
 
@@ -82,6 +84,24 @@ public:
     int onUnregisterRagdollCharacter(int argumentCount, const OVXX::AIVariable* arguments);
     int onCheckRagdollCharacter(int argumentCount, const OVXX::AIVariable* arguments);
 
+    // ---- the launcher (called by the launch queues) ----
+    // Puts one unit of the type from its pool on the path; nStartFactor nil
+    // is the path's start, nFinalAngle the angle out of a siege tower.
+    void LaunchUnit(const OVXX::AIVariable& sUnitType, const OVXX::AIVariable& hPath, const OVXX::AIVariable& xUnitType,
+                    const OVXX::AIVariable& nStartFactor, const OVXX::AIVariable& nFinalAngle);
+    // The description's numbers per type, in launch order (speed first).
+    OVXX::AIResults<6> GetWorkerProperties(const OVXX::AIVariable& xUnitType);
+    OVXX::AIResults<7> GetSuperWorkerProperties(const OVXX::AIVariable& xUnitType);
+    OVXX::AIResults<8> GetSupervisorProperties(const OVXX::AIVariable& xUnitType);
+    OVXX::AIResults<7> GetUrnProperties(const OVXX::AIVariable& xUnitType);
+    OVXX::AIResults<11> GetPriestProperties(const OVXX::AIVariable& xUnitType);
+    OVXX::AIResults<6> GetSuperPriestProperties(const OVXX::AIVariable& xUnitType);
+    OVXX::AIResults<8> GetSiegeTowerProperties(const OVXX::AIVariable& xUnitType);
+    OVXX::AIResults<6> GetBoatProperties(const OVXX::AIVariable& xUnitType);
+    bool CanAddPriestOnPath(const OVXX::AIVariable& hPath);
+    bool CanAddSupervisorOnPath(const OVXX::AIVariable& hPath);
+    bool checkSiegeTowerOnPath(const OVXX::AIVariable& hPath);
+
 private:
     OVXX::AIVariable Var(const char* name);
     void Set(const char* name, const OVXX::AIVariable& value);
@@ -113,4 +133,11 @@ private:
     OVXX::AIVariable getRightPool(const OVXX::AIVariable& sUnitType);
     // Starts the running set's current element.
     void onLaunchNewWave();
+    // Per-frame hooks of onEnterFrame.
+    void UpdateRainChallenge();
+    void UpdateSpeedReductionPulse();
+    // Speed × the ratios, then the named attributes as numbers.
+    template <int Count>
+    OVXX::AIResults<Count> ReadProperties(const OVXX::AIVariable& xUnitType, bool withIncrease,
+                                          const char* const (&names)[Count - 1]);
 };

@@ -30,8 +30,8 @@ TEST(CharacterFactorySamplePack, SampleMissionLoadsEveryPoolAndPath) {
     for (const char* path : {"RT_Path_P1", "RT_Path_P2", "RT_Path_T1"}) {
         level.DefinePath(path, 5);
     }
-    const char* const types[] = {"Worker", "SuperWorker", "Supervisor", "Priest",
-                                 "SuperPriest", "Urn", "SiegeTower", "Boat"};
+    const char* const types[] = {"Worker",      "SuperWorker", "Supervisor", "Priest",
+                                 "SuperPriest", "Urn",         "SiegeTower", "Boat"};
     for (const char* type : types) {
         for (const char* look : {"_A", "_B"}) {
             level.DefineUnit(std::string("RT_") + type + look, type);

@@ -158,7 +158,8 @@ TEST(WaveSettingsLoad, OneLoadFillsEveryTable) {
     EXPECT_EQ(sent, curves);
     EXPECT_EQ(l.Keys("htPaths"), (Texts{"P1", "P2", "T1"}));
     EXPECT_EQ(l.At("htPathNameByHashCode", FlowModelHost::IDString(paths[2]->GetID())), "s:T1");
-    EXPECT_EQ(l.Var("nNbPathNotInitializedRemainig"), "n:3");
+    // Three paths to wait for, each reported during the load's frame.
+    EXPECT_EQ(l.Var("nNbPathNotInitializedRemainig"), "n:0");
 
     const std::string p2 = FlowModelHost::IDString(paths[1]->GetID());
     const std::string t1 = FlowModelHost::IDString(paths[2]->GetID());
@@ -328,7 +329,9 @@ TEST(WaveSettingsBadInput, PathsThatNeverReportAreNotWaitedFor) {
         bool toldAtOnce;
     };
     const Case cases[] = {
-        {R"(<PathModel Name="P1" ModelName="Queued"/><PathModel Name="P2" ModelName="Bare"/>)", "n:1", false},
+        // The queued path reports during the load's frame, the bare one is
+        // not waited for.
+        {R"(<PathModel Name="P1" ModelName="Queued"/><PathModel Name="P2" ModelName="Bare"/>)", "n:0", true},
         {R"(<PathModel Name="P2" ModelName="Bare"/>)", "n:0", true},
         {"", "n:0", true},
     };

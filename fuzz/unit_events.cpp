@@ -1,0 +1,175 @@
+// Bytes as events to the unit models of a level on the flow host: the
+// factory (CharacterFactoryAI), the paths (PathAI, PathQueueManagerAI) and
+// six pooled units (CharacterAI), with frames between and launches through
+// the factory's launcher. Each operation is one byte: 0 mod 4 a frame (dt
+// 0, 1/60 or 1 s, at most 300), 1 an event to the factory, 2 to a path, 3
+// to a unit or a launch; the next bytes choose the handler, the receiver
+// and up to four arguments among nil, numbers (NaN and +-inf among them),
+// short texts and the level's objects. Nothing may crash or hang, and
+// every typed variable of the models keeps its type.
+//
+// Each input runs on a level of its own.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "../tests/scripts/characters/UnitWorld.h"
+#include "EngineCore/OVXX/AIModel.h"
+#include "characters/CharacterAI.h"
+#include "characters/CharacterFactoryAI.h"
+#include "characters/PathAI.h"
+#include "characters/PathQueueManagerAI.h"
+#include "support/FuzzKernel.h"
+
+namespace {
+
+using Arg = FlowModelHost::Arg;
+
+constexpr int kMaxFrames = 300;
+constexpr const char* kTypes[] = {"Worker", "Priest", "Supervisor", "SiegeTower", "Boat", "SuperPriest", "Archer", "1"};
+
+struct Reader {
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0;
+    bool More() const { return at < size; }
+    uint8_t Byte() { return at < size ? data[at++] : 0; }
+};
+
+u32 Count(const OVXX::HandlerDescriptor* table) {
+    u32 n = 0;
+    while (table[n].name != nullptr && table[n].name[0] != '\0') {
+        ++n;
+    }
+    return n;
+}
+
+// The description of a variable's type that VarOf gives it.
+bool KeepsType(const std::string& value, u32 type) {
+    const auto starts = [&value](const char* prefix) { return value.rfind(prefix, 0) == 0; };
+    switch (type) {
+        case 1:
+            return starts("n:");
+        case 2:
+            return starts("s:");
+        case 3:
+            return starts("b:");
+        case 4:
+            return starts("t:");
+        case 5:
+            return value == "nil" || starts("o") || starts("u");
+        case 6:
+            return starts("ht:");
+        default:
+            return true;
+    }
+}
+
+void CheckTypes(FlowModelHost& flow, Object* object, const char* model, const OVXX::VariableDescriptor* variables) {
+    for (const OVXX::VariableDescriptor* v = variables; v->name[0] != '\0'; ++v) {
+        FuzzCheck(KeepsType(flow.VarOf(object, model, v->name), v->type));
+    }
+}
+
+class Run {
+public:
+    Run() {
+        mWorld.LoadLevel({{"Worker", 2}, {"Priest", 1}, {"Supervisor", 1}, {"SiegeTower", 1}, {"Boat", 1}}, 2);
+        for (const char* pool :
+             {"htWorkerPool", "htPriestPool", "htSupervisorPool", "htSiegeTowerPool", "htBoatPool"}) {
+            for (size_t i = 0; Object* unit = mWorld.PoolUnit(pool, i); ++i) {
+                mUnits.push_back(unit);
+            }
+        }
+        mPaths = {mWorld.Path(0), mWorld.Path(1)};
+    }
+
+    Arg Value(uint8_t b) {
+        static constexpr float kNumbers[] = {0, 1, -1, 0.5f, NAN, INFINITY, -INFINITY, 1e9f, 2, 20, 0.95f, 1.05f};
+        static constexpr const char* kTexts[] = {"", "0", "Worker", "Walking", "Priest", "CharacterWorkerAI"};
+        switch (b % 5) {
+            case 0:
+                return Arg::Nil();
+            case 1:
+            case 2:
+                return Arg::Number(kNumbers[(b / 5) % std::size(kNumbers)]);
+            case 3:
+                return Arg::Text(kTexts[(b / 5) % std::size(kTexts)]);
+            default: {
+                const size_t i = (b / 5) % (mUnits.size() + mPaths.size() + 1);
+                return Arg::ObjectRef(i < mUnits.size()                   ? mUnits[i]
+                                      : i < mUnits.size() + mPaths.size() ? mPaths[i - mUnits.size()]
+                                                                          : mWorld.level.factory);
+            }
+        }
+    }
+
+    // One operation; false when the frame budget is spent.
+    bool Step(Reader& in) {
+        const uint8_t op = in.Byte();
+        if (op % 4 == 0) {
+            static constexpr float kDt[3] = {0.0f, 1.0f / 60.0f, 1.0f};
+            mWorld.flow.Tick(kDt[(op / 4) % 3]);
+            return ++mFrames < kMaxFrames;
+        }
+        if (op % 4 == 3 && (op & 0x80) != 0) {
+            const char* type = kTypes[in.Byte() % std::size(kTypes)];
+            mWorld.Launch(
+                type, mPaths[in.Byte() % mPaths.size()],
+                R"(<UnitType Speed="1" ResistFire="1" ResistWater="1" ResistEarth="1" ResistAir="1" NbPoints="1"/>)",
+                Value(in.Byte()), Value(in.Byte()));
+            return true;
+        }
+        Object* to = mWorld.level.factory;
+        const char* model = "CharacterFactoryAI";
+        const OVXX::HandlerDescriptor* handlers = CharacterFactoryAI::GetHandlers();
+        if (op % 4 == 2) {
+            to = mPaths[in.Byte() % mPaths.size()];
+            const bool queue = (op & 0x80) != 0;
+            model = queue ? "PathQueueManagerAI" : "PathAI";
+            handlers = queue ? PathQueueManagerAI::GetHandlers() : PathAI::GetHandlers();
+        } else if (op % 4 == 3) {
+            to = mUnits[in.Byte() % mUnits.size()];
+            model = "CharacterAI";
+            handlers = CharacterAI::GetHandlers();
+        }
+        const char* handler = handlers[in.Byte() % Count(handlers)].name;
+        std::vector<Arg> arguments;
+        const int n = in.Byte() % 10;
+        for (int i = 0; i < n; ++i) {
+            arguments.push_back(Value(in.Byte()));
+        }
+        mWorld.flow.SendTo(to, model, handler, arguments);
+        return true;
+    }
+
+    void Check() {
+        FlowModelHost& flow = mWorld.flow;
+        CheckTypes(flow, mWorld.level.factory, "CharacterFactoryAI", CharacterFactoryAI::GetVariables());
+        for (Object* unit : mUnits) {
+            CheckTypes(flow, unit, "CharacterAI", CharacterAI::GetVariables());
+        }
+        for (Object* path : mPaths) {
+            CheckTypes(flow, path, "PathAI", PathAI::GetVariables());
+            CheckTypes(flow, path, "PathQueueManagerAI", PathQueueManagerAI::GetVariables());
+        }
+    }
+
+private:
+    UnitWorld mWorld;
+    std::vector<Object*> mUnits;
+    std::vector<Object*> mPaths;
+    int mFrames = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Run run;
+    Reader in{data, size};
+    while (in.More() && run.Step(in)) {
+    }
+    run.Check();
+    return 0;
+}

@@ -1,0 +1,767 @@
+// CharacterAI: the behaviour every unit shares.
+//
+// [SECTION] Tables
+// [SECTION] Helpers
+// [SECTION] States
+// [SECTION] Initialisation
+// [SECTION] Reset, sound and history
+// [SECTION] Not implemented yet
+
+#include "characters/CharacterAI.h"
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "EngineCore/OVXX/CompiledModels.h"
+#include "ModelHelpers.h"
+
+using OVXX::AIVariable;
+using OVXX::application;
+using OVXX::B;
+using OVXX::dynamics;
+using OVXX::group;
+using OVXX::hashtable;
+using OVXX::N;
+using OVXX::object;
+using OVXX::S;
+using OVXX::scene;
+using OVXX::sensor;
+using OVXX::shape;
+using OVXX::sound;
+using OVXX::string;
+using OVXX::table;
+using OVXX::user;
+
+namespace {
+
+using namespace model_helpers;
+
+// Kinds that carry ragdolls.
+constexpr const char* kRagdollKinds[] = {"CharacterWorkerAI",      "CharacterPriestAI",      "CharacterUrn",
+                                         "CharacterSuperPriestAI", "CharacterSuperWorkerAI", "CharacterSupervisorAI"};
+// Kinds whose carried object has a physical twin.
+constexpr const char* kCarrierKinds[] = {"CharacterWorkerAI", "CharacterUrn", "CharacterSuperWorkerAI"};
+
+constexpr float kMaxRagdollElements = 9.0f;
+constexpr float kHistoryValues = 12.0f;
+constexpr float kMaxHistoryRecords = 1024.0f;
+constexpr i32 kCollisionBits = 16;
+
+bool IsNil(const AIVariable& value) {
+    return value.type == AIVariable::kTypeNil;
+}
+
+bool IsOneOf(const AIVariable& name, const char* const* names, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        if (name == names[i]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+AIVariable User0() {
+    return application.getUserAt(N(0.0f));
+}
+
+// Logs once per run that the member's body is still to come.
+int NotImplemented(const char* name) {
+    static std::set<std::string> logged;
+    if (logged.insert(name).second) {
+        OVXX::log.message(S("[CHARACTER] CharacterAI."), S(name), S(": not implemented"));
+    }
+    return 0;
+}
+
+}  // namespace
+
+// [SECTION] Tables
+
+const OVXX::StateDescriptor* CharacterAI::GetStates() {
+    using M = CharacterAI;
+    static constexpr OVXX::StateDescriptor kStates[] = {
+        {"Idle", &OVXX::Thunk<M, &M::Idle_onEnter>, &OVXX::Thunk<M, &M::Idle_onLoop>,
+         &OVXX::Thunk<M, &M::Idle_onLeave>},
+        {"frozen", &OVXX::Thunk<M, &M::frozen_onEnter>, &OVXX::Thunk<M, &M::frozen_onLoop>,
+         &OVXX::Thunk<M, &M::frozen_onLeave>},
+        {"Ragdoll", &OVXX::Thunk<M, &M::Ragdoll_onEnter>, &OVXX::Thunk<M, &M::Ragdoll_onLoop>,
+         &OVXX::Thunk<M, &M::Ragdoll_onLeave>},
+        {"Walking", &OVXX::Thunk<M, &M::Walking_onEnter>, &OVXX::Thunk<M, &M::Walking_onLoop>,
+         &OVXX::Thunk<M, &M::Walking_onLeave>},
+        {"cutScene", &OVXX::Thunk<M, &M::cutScene_onEnter>, &OVXX::Thunk<M, &M::cutScene_onLoop>,
+         &OVXX::Thunk<M, &M::cutScene_onLeave>},
+        {"changeDirection", &OVXX::Thunk<M, &M::changeDirection_onEnter>, &OVXX::Thunk<M, &M::changeDirection_onLoop>,
+         &OVXX::Thunk<M, &M::changeDirection_onLeave>},
+        {"", nullptr, nullptr, nullptr}};
+    return kStates;
+}
+
+const OVXX::HandlerDescriptor* CharacterAI::GetHandlers() {
+    using M = CharacterAI;
+    static constexpr OVXX::HandlerDescriptor kHandlers[] = {
+        {"onHit", &OVXX::Thunk<M, &M::onHit>},
+        {"onIdle", &OVXX::Thunk<M, &M::onIdle>},
+        {"onInit", &OVXX::Thunk<M, &M::onInit>},
+        {"onWait", &OVXX::Thunk<M, &M::onWait>},
+        {"onStart", &OVXX::Thunk<M, &M::onStart>},
+        {"onFreeze", &OVXX::Thunk<M, &M::onFreeze>},
+        {"onInRain", &OVXX::Thunk<M, &M::onInRain>},
+        {"onDestroy", &OVXX::Thunk<M, &M::onDestroy>},
+        {"onEndGame", &OVXX::Thunk<M, &M::onEndGame>},
+        {"onEndPath", &OVXX::Thunk<M, &M::onEndPath>},
+        {"onRestart", &OVXX::Thunk<M, &M::onRestart>},
+        {"onCutScene", &OVXX::Thunk<M, &M::onCutScene>},
+        {"onFakeJump", &OVXX::Thunk<M, &M::onFakeJump>},
+        {"onOutOfRain", &OVXX::Thunk<M, &M::onOutOfRain>},
+        {"onHitByBlast", &OVXX::Thunk<M, &M::onHitByBlast>},
+        {"onLogHistory", &OVXX::Thunk<M, &M::onLogHistory>},
+        {"onExitTsunami", &OVXX::Thunk<M, &M::onExitTsunami>},
+        {"onSetVelocity", &OVXX::Thunk<M, &M::onSetVelocity>},
+        {"onAskToRestart", &OVXX::Thunk<M, &M::onAskToRestart>},
+        {"onEnterTempest", &OVXX::Thunk<M, &M::onEnterTempest>},
+        {"onEnterTornado", &OVXX::Thunk<M, &M::onEnterTornado>},
+        {"onEnterTsunami", &OVXX::Thunk<M, &M::onEnterTsunami>},
+        {"onStartWalking", &OVXX::Thunk<M, &M::onStartWalking>},
+        {"onBerserkerMode", &OVXX::Thunk<M, &M::onBerserkerMode>},
+        {"onEnableRagdoll", &OVXX::Thunk<M, &M::onEnableRagdoll>},
+        {"onInitCharacter", &OVXX::Thunk<M, &M::onInitCharacter>},
+        {"onPlayResistAnim", &OVXX::Thunk<M, &M::onPlayResistAnim>},
+        {"onReleaseFromAir", &OVXX::Thunk<M, &M::onReleaseFromAir>},
+        {"onStopResistAnim", &OVXX::Thunk<M, &M::onStopResistAnim>},
+        {"onActivateRagDoll", &OVXX::Thunk<M, &M::onActivateRagDoll>},
+        {"onChangeDirection", &OVXX::Thunk<M, &M::onChangeDirection>},
+        {"onProtectByShield", &OVXX::Thunk<M, &M::onProtectByShield>},
+        {"onDestroyAtRestart", &OVXX::Thunk<M, &M::onDestroyAtRestart>},
+        {"onRegisterInTempest", &OVXX::Thunk<M, &M::onRegisterInTempest>},
+        {"onRegisterInTornado", &OVXX::Thunk<M, &M::onRegisterInTornado>},
+        {"onSetBaseResistance", &OVXX::Thunk<M, &M::onSetBaseResistance>},
+        {"onSpeedFactorChange", &OVXX::Thunk<M, &M::onSpeedFactorChange>},
+        {"onChangeMainMaterial", &OVXX::Thunk<M, &M::onChangeMainMaterial>},
+        {"onAddShieldProtection", &OVXX::Thunk<M, &M::onAddShieldProtection>},
+        {"onChangeRagdollQuality", &OVXX::Thunk<M, &M::onChangeRagdollQuality>},
+        {"onSensorCollisionBegin", &OVXX::Thunk<M, &M::onSensorCollisionBegin>},
+        {"onStartWalkingAfterJump", &OVXX::Thunk<M, &M::onStartWalkingAfterJump>},
+        {"onRemoveShieldProtection", &OVXX::Thunk<M, &M::onRemoveShieldProtection>},
+        {"", nullptr}};
+    return kHandlers;
+}
+
+const OVXX::VariableDescriptor* CharacterAI::GetVariables() {
+    static constexpr OVXX::VariableDescriptor kVariables[] = {{"bDying", kBoolean},
+                                                              {"bActive", kBoolean},
+                                                              {"nInRain", kNumber},
+                                                              {"bWaiting", kBoolean},
+                                                              {"nNbPoint", kNumber},
+                                                              {"tHistory", kTable},
+                                                              {"bConstruct", kBoolean},
+                                                              {"bInTempest", kBoolean},
+                                                              {"bInTsunami", kBoolean},
+                                                              {"bRagdollOn", kBoolean},
+                                                              {"nSpeedBase", kNumber},
+                                                              {"nSpeedPath", kNumber},
+                                                              {"nFrozenTime", kNumber},
+                                                              {"nPathFactor", kNumber},
+                                                              {"nPathLength", kNumber},
+                                                              {"hCurrentPath", kObject},
+                                                              {"hFrozenPower", kObject},
+                                                              {"nSpeedFactor", kNumber},
+                                                              {"tResistTable", kTable},
+                                                              {"nCharacterNum", kNumber},
+                                                              {"nOffsetAngley", kNumber},
+                                                              {"bBerserkerMode", kBoolean},
+                                                              {"nSpeedModifier", kNumber},
+                                                              {"vSavedRotation", kTable},
+                                                              {"bCarriedByPower", kBoolean},
+                                                              {"hWalkingOnBlock", kObject},
+                                                              {"nCharacterIndex", kNumber},
+                                                              {"nFrozenDuration", kNumber},
+                                                              {"nPlayerKillerId", kNumber},
+                                                              {"hSecondaryObject", kObject},
+                                                              {"htRagDollObjects", kHashtable},
+                                                              {"nCurrentLoDIndex", kNumber},
+                                                              {"nTotalTimeInRain", kNumber},
+                                                              {"bHasAlreadyScored", kBoolean},
+                                                              {"cAskToRestartTime", kNumber},
+                                                              {"hCharacterFactory", kObject},
+                                                              {"hProtectionShield", kObject},
+                                                              {"nBerserkerFxIndex", kNumber},
+                                                              {"tCurrentResistTab", kTable},
+                                                              {"vAimedOrientation", kTable},
+                                                              {"nLastTimeEnterRain", kNumber},
+                                                              {"sRagdollCharPrefix", kString},
+                                                              {"nCurrentSpeedFactor", kNumber},
+                                                              {"nNbPriestProtection", kNumber},
+                                                              {"hCurrentRagdollDaddy", kObject},
+                                                              {"hCurrentRagdollPower", kObject},
+                                                              {"nRagdollJointQuality", kNumber},
+                                                              {"sSpecCharAIModelName", kString},
+                                                              {"vSecondaryObjectData", kTable},
+                                                              {"nNbMaxRagDollElements", kNumber},
+                                                              {"nWalkingRotationSpeed", kNumber},
+                                                              {"bSecObjectUseAnimation", kBoolean},
+                                                              {"nAngularVelocityLimits", kNumber},
+                                                              {"nRagDollElementQuality", kNumber},
+                                                              {"bWalkingRotationInstant", kBoolean},
+                                                              {"hSecondaryDynamicObject", kObject},
+                                                              {"bWillBeHitByRollingStone", kBoolean},
+                                                              {"nCurrentNbRagdollElements", kNumber},
+                                                              {"tRagdollElementByLoDIndex", kTable},
+                                                              {"nRagdollRotationResistance", kNumber},
+                                                              {"nRunningVariablesDictionary", kNumber},
+                                                              {"nChangeDirectionRotationSpeed", kNumber},
+                                                              {"htRagdollObjectByNbRagdollElem", kHashtable},
+                                                              {"", 0}};
+    return kVariables;
+}
+
+OVXX_EXPORT_COMPILED_MODEL(CharacterAI)
+
+// [SECTION] Helpers
+
+AIVariable CharacterAI::Var(const char* name) {
+    return GetVariable(S(name));
+}
+
+void CharacterAI::Set(const char* name, const AIVariable& value) {
+    SetVariable(S(name), value);
+}
+
+bool CharacterAI::DebugSwitch(const char* name) {
+    const AIVariable debug = peltoSave::getSessionDictionary(S("DebugConfiguration"));
+    return peltoSave::getSessionBool(debug, S(name)).IsTrue();
+}
+
+// [SECTION] States
+
+int CharacterAI::Idle_onEnter() {
+    return 0;
+}
+
+int CharacterAI::Idle_onLoop() {
+    return 0;
+}
+
+int CharacterAI::Idle_onLeave() {
+    return 0;
+}
+
+int CharacterAI::Walking_onEnter() {
+    return NotImplemented("Walking.onEnter");
+}
+
+int CharacterAI::Walking_onLoop() {
+    return 0;
+}
+
+int CharacterAI::Walking_onLeave() {
+    return 0;
+}
+
+int CharacterAI::changeDirection_onEnter() {
+    return NotImplemented("changeDirection.onEnter");
+}
+
+int CharacterAI::changeDirection_onLoop() {
+    return NotImplemented("changeDirection.onLoop");
+}
+
+int CharacterAI::changeDirection_onLeave() {
+    return 0;
+}
+
+int CharacterAI::cutScene_onEnter() {
+    return 0;
+}
+
+int CharacterAI::cutScene_onLoop() {
+    return 0;
+}
+
+int CharacterAI::cutScene_onLeave() {
+    return 0;
+}
+
+int CharacterAI::frozen_onEnter() {
+    return NotImplemented("frozen.onEnter");
+}
+
+int CharacterAI::frozen_onLoop() {
+    return NotImplemented("frozen.onLoop");
+}
+
+int CharacterAI::frozen_onLeave() {
+    return NotImplemented("frozen.onLeave");
+}
+
+int CharacterAI::Ragdoll_onEnter() {
+    return NotImplemented("Ragdoll.onEnter");
+}
+
+int CharacterAI::Ragdoll_onLoop() {
+    return NotImplemented("Ragdoll.onLoop");
+}
+
+int CharacterAI::Ragdoll_onLeave() {
+    return NotImplemented("Ragdoll.onLeave");
+}
+
+// [SECTION] Initialisation
+
+int CharacterAI::onInit(int, const AIVariable*) {
+    const AIVariable self = GetLinkedObject();
+    AIVariable n = object.getAIModelNameAt(self, N(0.0f));
+    const AIVariable p = string.findFirst(n, S("/"), N(0.0f));
+    if (p >= N(0.0f)) {
+        n = string.getSubString(n, p + 1.0f, N(string.getLength(n).ToNumber() - p.ToNumber() - 1.0f));
+    }
+    Set("sSpecCharAIModelName", n);
+    Set("bRagdollOn", B(false));
+
+    // The pack's resistance tables must hold the four arcanes' indices.
+    for (const char* name : {"tResistTable", "tCurrentResistTab"}) {
+        const AIVariable t = Var(name);
+        while (table.getSize(t) < N(4.0f)) {
+            table.add(t, N(0.0f));
+        }
+    }
+
+    bool animateSecondary =
+        object.getAIVariable(Var("hCharacterFactory"), S("CharacterFactoryAI"), S("bAnimateSecondaryObject")).IsTrue();
+    const AIVariable kind = Var("sSpecCharAIModelName");
+    const bool mayHaveRagdolls =
+        IsOneOf(kind, kRagdollKinds, std::size(kRagdollKinds)) && !DebugSwitch("bRagdollDisable");
+    if (mayHaveRagdolls) {
+        const AIVariable hMesh = GetMeshRagdoll();
+        AIVariable hSecondary = OVXX::kNil;
+        const AIVariable first = group.getSubObjectAt(self, N(0.0f));
+        if (group.getSubObjectCount(first) > N(1.0f)) {
+            if (IsOneOf(kind, kCarrierKinds, std::size(kCarrierKinds))) {
+                hSecondary = group.getSubObjectAt(first, N(1.0f));
+                const AIVariable d = group.getSubObjectAt(hSecondary, N(0.0f));
+                if (animateSecondary) {
+                    scene.destroyRuntimeObject(object.getScene(self), d);
+                } else {
+                    Set("hSecondaryDynamicObject", d);
+                    object.setParent(d, OVXX::kNil, B(true));
+                }
+            } else {
+                animateSecondary = true;
+            }
+        }
+        Set("bSecObjectUseAnimation", B(animateSecondary));
+        Set("bRagdollOn", B(CreateRagdolls()));
+        if (object.hasController(hMesh, N(3.0f)).IsTrue()) {
+            SetupMeshRagdollCollisions(hMesh);
+        }
+        Set("hSecondaryObject", hSecondary);
+    }
+    ResetCharacter();
+    SetupSensorMasks();
+    object.setSuspended(self, B(true), B(true));
+    return 0;
+}
+
+// (nNumber)
+int CharacterAI::onInitCharacter(int count, const AIVariable* arguments) {
+    Set("nCharacterNum", Arg(count, arguments, 0));
+    return 0;
+}
+
+// (hPath, nIndex, nSpeedFactor, nResistFire, nResistWater, nResistEarth,
+// nResistAir, nPoints, nPathFactor)
+int CharacterAI::onStart(int count, const AIVariable* arguments) {
+    const AIVariable self = GetLinkedObject();
+    const AIVariable hPath = Arg(count, arguments, 0);
+    const AIVariable nSpeedFactor = Arg(count, arguments, 2);
+    const AIVariable nPathFactor = Arg(count, arguments, 8);
+
+    for (const char* name : {"bConstruct", "bWillBeHitByRollingStone", "bDying", "bWaiting"}) {
+        Set(name, B(false));
+    }
+    Set("nInRain", N(0.0f));
+    Set("nTotalTimeInRain", N(0.0f));
+    Set("nLastTimeEnterRain", N(-1.0f));
+
+    Set("nCharacterIndex", Arg(count, arguments, 1));
+    Set("nNbPoint", Arg(count, arguments, 7));
+    Set("hWalkingOnBlock", OVXX::kNil);
+    Set("hProtectionShield", OVXX::kNil);
+    Set("bActive", B(true));
+    Set("nSpeedModifier", N(1.0f));
+    Set("bBerserkerMode", B(false));
+
+    Set("hCurrentPath", hPath);
+    Set("nPathFactor", N(nPathFactor.ToNumber() + 0.01f));
+    Set("nPathLength", object.getAIVariable(hPath, S("PathAI"), S("nLength")));
+
+    if (DebugSwitch("bRagdollDisable")) {
+        Set("bRagdollOn", B(false));
+    }
+    if (nPathFactor.type == AIVariable::kTypeNumber && nPathFactor.ToNumber() == 0.0f) {
+        object.sendEventImmediate(hPath, S("PathQueueManagerAI"), S("onRegisterCharacter"), self,
+                                  sensor.getIDAt(self, N(0.0f)));
+        SendStateChange(S("Walking"));
+        sensor.setActiveAt(self, N(0.0f), B(true));
+    }
+
+    Set("nSpeedFactor", nSpeedFactor);
+    ApplySpeedFactor(nSpeedFactor);
+    const float base = Var("nSpeedBase").ToNumber();
+    if (base > 0.0f && std::isfinite(base)) {
+        object.sendEvent(self, Var("sSpecCharAIModelName"), S("onSetWalkingSpeed"),
+                         N(nSpeedFactor.ToNumber() * 2.7f / base));
+    } else {
+        OVXX::log.warning(S("[CHARACTER] CharacterAI.onStart: nSpeedBase "), Var("nSpeedBase"),
+                          S(" is not a speed, no walking speed sent"));
+    }
+
+    for (const char* name : {"tResistTable", "tCurrentResistTab"}) {
+        const AIVariable t = Var(name);
+        table.setAt(t, korvaConstants::kArcaneFire, Arg(count, arguments, 3));
+        table.setAt(t, korvaConstants::kArcaneWater, Arg(count, arguments, 4));
+        table.setAt(t, korvaConstants::kArcaneEarth, Arg(count, arguments, 5));
+        table.setAt(t, korvaConstants::kArcaneAir, Arg(count, arguments, 6));
+    }
+    Set("nNbPriestProtection", N(0.0f));
+    object.setVisible(self, B(true));
+
+    const AIVariable path = Var("hCurrentPath");
+    const AIVariable f = Var("nPathFactor");
+    const OVXX::AIResults<7> at = shape.evaluateCurve(path, N(0.0f), f);
+    object.setTranslation(self, at[0], at[1], at[2], 0);
+    const float ahead = f.ToNumber() + application.getLastFrameTime().ToNumber() * Var("nSpeedPath").ToNumber() * 5.0f;
+    const OVXX::AIResults<7> to = shape.evaluateCurve(path, N(0.0f), N(ahead));
+    object.lookAt(self, to[0], to[1], to[2], 0, N(1.0f));
+    AddHistoryEntry("Start");
+    return 0;
+}
+
+AIVariable CharacterAI::GetMeshRagdoll() {
+    const AIVariable first = group.getSubObjectAt(GetLinkedObject(), N(0.0f));
+    if (IsNil(first)) {
+        OVXX::log.warning(S("[CHARACTER] CharacterAI.GetMeshRagdoll. Invalid mesh hierarchy."));
+        return OVXX::kNil;
+    }
+    return group.getSubObjectAt(first, N(0.0f));
+}
+
+void CharacterAI::SetMeshDynamicsEnabled(bool bEnabled) {
+    if (!Var("bRagdollOn").IsTrue()) {
+        return;
+    }
+    const AIVariable mesh = GetMeshRagdoll();
+    if (object.hasController(mesh, N(3.0f)).IsTrue()) {
+        dynamics.setCollisionsEnabled(mesh, B(bEnabled));
+        dynamics.setEnabled(mesh, B(bEnabled));
+        dynamics.setIdle(mesh, B(!bEnabled));
+    }
+}
+
+void CharacterAI::SetupMeshRagdollCollisions(const AIVariable& hMesh) {
+    for (i32 bit = 0; bit < kCollisionBits; ++bit) {
+        dynamics.setCollisionMaskBit(hMesh, N(static_cast<float>(bit)), B(bit == 0));
+    }
+    for (i32 bit = 0; bit < kCollisionBits; ++bit) {
+        dynamics.setCollisionCategoryBit(hMesh, N(static_cast<float>(bit)), B(bit != 0));
+    }
+}
+
+void CharacterAI::SetupSensorMasks() {
+    const AIVariable self = GetLinkedObject();
+    for (i32 bit = 0; bit < kCollisionBits; ++bit) {
+        sensor.setMaskBitAt(self, N(0.0f), N(static_cast<float>(bit)), B(bit >= 3));
+    }
+    for (i32 bit = 0; bit < kCollisionBits; ++bit) {
+        sensor.setCategoryBitAt(self, N(0.0f), N(static_cast<float>(bit)), B(bit <= 2));
+    }
+}
+
+// Ragdolls of 1, 3, 5... elements up to the maximum (at most 9); the
+// largest becomes the one in use.
+bool CharacterAI::CreateRagdolls() {
+    const AIVariable self = GetLinkedObject();
+    const AIVariable hMesh = GetMeshRagdoll();
+    const AIVariable hScene = object.getScene(self);
+    const AIVariable byLoD = Var("tRagdollElementByLoDIndex");
+    const AIVariable byCount = Var("htRagdollObjectByNbRagdollElem");
+    table.empty(byLoD);
+    const float most = std::fmin(Var("nNbMaxRagDollElements").ToNumber(), kMaxRagdollElements);
+    float made = 0.0f;
+    AIVariable largest = OVXX::kNil;
+    for (float e = 1.0f; e <= most; e += 2.0f) {
+        const AIVariable r = scene.createRuntimeObject(hScene, S("EmptyRagdoll"));
+        object.sendEventImmediate(r, S("CharacterRagdollAI"), S("onSetupRagdoll"), hMesh, N(e),
+                                  Var("nRagDollElementQuality"), Var("nRagdollRotationResistance"),
+                                  Var("sRagdollCharPrefix"));
+        object.setSuspended(r, B(true), B(true));
+        table.add(byLoD, N(e));
+        hashtable.add(byCount, AIVariable::Concat(N(e), S("")), r);
+        largest = r;
+        made += 1.0f;
+    }
+    if (made > 0.0f) {
+        Set("hCurrentRagdollDaddy", largest);
+    }
+    Set("nCurrentLoDIndex", N(made - 1.0f));
+    return true;
+}
+
+// [SECTION] Reset, sound and history
+
+void CharacterAI::ResetCharacter() {
+    const AIVariable self = GetLinkedObject();
+    if (Var("bRagdollOn").IsTrue()) {
+        const AIVariable m = GetMeshRagdoll();
+        object.resetTranslation(m, 1);
+        object.resetRotation(m, 1);
+    }
+    object.setVisible(self, B(false));
+    sensor.setActiveAt(self, N(0.0f), B(false));
+    SetMeshDynamicsEnabled(false);
+    Set("bInTsunami", B(false));
+    Set("bActive", B(false));
+    object.sendEvent(Var("hCharacterFactory"), S("CharacterFactoryAI"), S("onInRain"), B(false), Var("nCharacterIndex"),
+                     Var("nTotalTimeInRain"), Var("nLastTimeEnterRain"));
+    Set("nInRain", N(0.0f));
+    Set("nTotalTimeInRain", N(0.0f));
+    Set("nLastTimeEnterRain", N(-1.0f));
+    StopBerserkerFx();
+    Set("nPlayerKillerId", N(0.0f));
+    sensor.setAllActive(self, B(false));
+    Set("bHasAlreadyScored", B(false));
+
+    if (Var("bInTempest").IsTrue()) {
+        const OVXX::AIResults<3> at = object.getTranslation(self, N(0.0f));
+        if (Var("bRagdollOn").IsTrue()) {
+            const AIVariable bones = GetRagdollObjects();
+            const AIVariable b = IsNil(bones)
+                                     ? OVXX::kNil
+                                     : hashtable.get(bones, AIVariable::Concat(Var("sRagdollCharPrefix"), S("bip")));
+            if (!IsNil(b)) {
+                user.sendEvent(User0(), S("AchievementsAI"), S("onUpdateRealValue"), korvaConstants::kTrophySandstorm,
+                               korvaConstants::kPowerTempest, object.getDistanceToObject(b, self), N(200.0f));
+            }
+        } else {
+            user.sendEvent(User0(), S("AchievementsAI"), S("onUpdateRealValue"), korvaConstants::kTrophySandstorm,
+                           korvaConstants::kPowerTempest, N(300.0f), at[1]);
+        }
+    }
+    object.setTranslation(self, N(0.0f), N(50000.0f), N(0.0f), 0);
+    SendStateChange(S("Idle"));
+}
+
+void CharacterAI::PlaySound(const AIVariable& nSound, const AIVariable& bLoop, const AIVariable& nPitch) {
+    AIVariable v = peltoSave::getStoredNumber(peltoSave::getStoredDictionary(S("Configuration")), S("nVolumeSFX"));
+    if (v.type != AIVariable::kTypeNumber) {
+        // A missing setting plays at full volume rather than silencing units.
+        static bool warned = false;
+        if (!warned) {
+            warned = true;
+            OVXX::log.warning(S("[CHARACTER] CharacterAI.PlaySound: no stored nVolumeSFX, playing at 1"));
+        }
+        v = N(1.0f);
+    }
+    const AIVariable self = GetLinkedObject();
+    sound.play(self, nSound, v, bLoop, N(1.0f));
+    if (!IsNil(nPitch) && !(nPitch.type == AIVariable::kTypeBoolean && !nPitch.IsTrue())) {
+        sound.setPitch(self, nSound, nPitch);
+    }
+}
+
+// Twelve values per record, only with "bDebugCharacter"; the last 1,024
+// records are kept.
+void CharacterAI::AddHistoryEntry(const char* sLabel) {
+    if (!DebugSwitch("bDebugCharacter")) {
+        return;
+    }
+    const AIVariable self = GetLinkedObject();
+    const AIVariable h = Var("tHistory");
+    table.add(h, S(sLabel));
+    table.add(h, user.getAIVariable(User0(), S("MainAI"), S("nFrameCount")));
+    table.add(h, sensor.isActiveAt(self, N(0.0f)));
+    for (const char* name : {"nCharacterIndex", "nPathFactor", "bWaiting", "nSpeedFactor", "bActive", "bDying",
+                             "bConstruct", "bBerserkerMode", "nBerserkerFxIndex"}) {
+        table.add(h, Var(name));
+    }
+    while (table.getSize(h) > N(kHistoryValues * kMaxHistoryRecords)) {
+        for (i32 i = 0; i < static_cast<i32>(kHistoryValues); ++i) {
+            table.removeFirst(h);
+        }
+    }
+}
+
+// [SECTION] Not implemented yet
+
+void CharacterAI::ApplySpeedFactor(const AIVariable&) {
+    NotImplemented("ApplySpeedFactor");
+}
+
+void CharacterAI::StopBerserkerFx() {
+    NotImplemented("StopBerserkerFx");
+}
+
+AIVariable CharacterAI::GetRagdollObjects() {
+    NotImplemented("GetRagdollObjects");
+    return OVXX::kNil;
+}
+
+int CharacterAI::onHit(int, const AIVariable*) {
+    return NotImplemented("onHit");
+}
+
+int CharacterAI::onSetBaseResistance(int, const AIVariable*) {
+    return NotImplemented("onSetBaseResistance");
+}
+
+int CharacterAI::onStartWalking(int, const AIVariable*) {
+    return NotImplemented("onStartWalking");
+}
+
+int CharacterAI::onStartWalkingAfterJump(int, const AIVariable*) {
+    return NotImplemented("onStartWalkingAfterJump");
+}
+
+int CharacterAI::onWait(int, const AIVariable*) {
+    return NotImplemented("onWait");
+}
+
+int CharacterAI::onIdle(int, const AIVariable*) {
+    return NotImplemented("onIdle");
+}
+
+int CharacterAI::onEndPath(int, const AIVariable*) {
+    return NotImplemented("onEndPath");
+}
+
+int CharacterAI::onRestart(int, const AIVariable*) {
+    return NotImplemented("onRestart");
+}
+
+int CharacterAI::onAskToRestart(int, const AIVariable*) {
+    return NotImplemented("onAskToRestart");
+}
+
+int CharacterAI::onDestroy(int, const AIVariable*) {
+    return NotImplemented("onDestroy");
+}
+
+int CharacterAI::onDestroyAtRestart(int, const AIVariable*) {
+    return NotImplemented("onDestroyAtRestart");
+}
+
+int CharacterAI::onEndGame(int, const AIVariable*) {
+    return NotImplemented("onEndGame");
+}
+
+int CharacterAI::onLogHistory(int, const AIVariable*) {
+    return NotImplemented("onLogHistory");
+}
+
+int CharacterAI::onFreeze(int, const AIVariable*) {
+    return NotImplemented("onFreeze");
+}
+
+int CharacterAI::onInRain(int, const AIVariable*) {
+    return NotImplemented("onInRain");
+}
+
+int CharacterAI::onOutOfRain(int, const AIVariable*) {
+    return NotImplemented("onOutOfRain");
+}
+
+int CharacterAI::onEnterTsunami(int, const AIVariable*) {
+    return NotImplemented("onEnterTsunami");
+}
+
+int CharacterAI::onExitTsunami(int, const AIVariable*) {
+    return NotImplemented("onExitTsunami");
+}
+
+int CharacterAI::onEnterTornado(int, const AIVariable*) {
+    return NotImplemented("onEnterTornado");
+}
+
+int CharacterAI::onRegisterInTornado(int, const AIVariable*) {
+    return NotImplemented("onRegisterInTornado");
+}
+
+int CharacterAI::onEnterTempest(int, const AIVariable*) {
+    return NotImplemented("onEnterTempest");
+}
+
+int CharacterAI::onRegisterInTempest(int, const AIVariable*) {
+    return NotImplemented("onRegisterInTempest");
+}
+
+int CharacterAI::onReleaseFromAir(int, const AIVariable*) {
+    return NotImplemented("onReleaseFromAir");
+}
+
+int CharacterAI::onHitByBlast(int, const AIVariable*) {
+    return NotImplemented("onHitByBlast");
+}
+
+int CharacterAI::onFakeJump(int, const AIVariable*) {
+    return NotImplemented("onFakeJump");
+}
+
+int CharacterAI::onSetVelocity(int, const AIVariable*) {
+    return NotImplemented("onSetVelocity");
+}
+
+int CharacterAI::onActivateRagDoll(int, const AIVariable*) {
+    return NotImplemented("onActivateRagDoll");
+}
+
+int CharacterAI::onEnableRagdoll(int, const AIVariable*) {
+    return NotImplemented("onEnableRagdoll");
+}
+
+int CharacterAI::onChangeRagdollQuality(int, const AIVariable*) {
+    return NotImplemented("onChangeRagdollQuality");
+}
+
+int CharacterAI::onAddShieldProtection(int, const AIVariable*) {
+    return NotImplemented("onAddShieldProtection");
+}
+
+int CharacterAI::onRemoveShieldProtection(int, const AIVariable*) {
+    return NotImplemented("onRemoveShieldProtection");
+}
+
+int CharacterAI::onProtectByShield(int, const AIVariable*) {
+    return NotImplemented("onProtectByShield");
+}
+
+int CharacterAI::onBerserkerMode(int, const AIVariable*) {
+    return NotImplemented("onBerserkerMode");
+}
+
+int CharacterAI::onPlayResistAnim(int, const AIVariable*) {
+    return NotImplemented("onPlayResistAnim");
+}
+
+int CharacterAI::onStopResistAnim(int, const AIVariable*) {
+    return NotImplemented("onStopResistAnim");
+}
+
+int CharacterAI::onChangeDirection(int, const AIVariable*) {
+    return NotImplemented("onChangeDirection");
+}
+
+int CharacterAI::onSpeedFactorChange(int, const AIVariable*) {
+    return NotImplemented("onSpeedFactorChange");
+}
+
+int CharacterAI::onSensorCollisionBegin(int, const AIVariable*) {
+    return NotImplemented("onSensorCollisionBegin");
+}
+
+int CharacterAI::onCutScene(int, const AIVariable*) {
+    return NotImplemented("onCutScene");
+}
+
+int CharacterAI::onChangeMainMaterial(int, const AIVariable*) {
+    return NotImplemented("onChangeMainMaterial");
+}
