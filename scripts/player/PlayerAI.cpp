@@ -572,7 +572,7 @@ void PlayerAI::dispatchGesture(const AIVariable& p, const AIVariable& g, const A
         moveTargetCursor(NumberOr(x, 0.0f), NumberOr(y, 0.0f));
     } else if (g == kGestureRotateCamera) {
         const AIVariable vertical = y;
-        toCamera("onPlayerInput", N(-x.ToNumber()), &vertical);
+        toCamera("onPlayerInput", N(0.0f - x.ToNumber()), &vertical);
     } else if (g == kGestureSpinCamera) {
         toCamera("onSpinCamera", N(0.2f), nullptr);
     } else if (g == kGestureArcanePrevious) {

@@ -101,8 +101,9 @@ TEST(PlayerAILifecycle, StartSetsTheCursorRangeFromTheViewport) {
 }
 
 TEST(PlayerAILifecycle, StartTellsTheHUDAndTheScoreManager) {
-    for (const float gameType : {korvaConstants::kGameTypeSingle.GetNumber(), 99.0f}) {
+    for (const bool single : {true, false}) {
         PlayerTestHost host;
+        const float gameType = single ? korvaConstants::kGameTypeSingle.GetNumber() : 99.0f;
         host.SetSessionBool("RunningVariables", "bDemoMode", true);
         host.flow.AnswerVariable("MainAI", "nGameType", Arg::Number(gameType), host.users[0]);
         host.Start(false);
@@ -110,7 +111,6 @@ TEST(PlayerAILifecycle, StartTellsTheHUDAndTheScoreManager) {
         host.flow.SetVar(kPlayer, "bInGameOver", Arg::Boolean(true), host.users[1]);
         host.flow.ClearTrace();
         host.Send("onStart");
-        const bool single = gameType == korvaConstants::kGameTypeSingle.GetNumber();
         EXPECT_EQ(
             host.Events(),
             (Texts{"send " + host.PO() + " PowerManagerAI.onStart()", "send u0 HUDInGame.onStart(" + host.PO() + ")",

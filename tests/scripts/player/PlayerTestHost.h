@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,7 @@ public:
         }
         return false;
     }
+    size_t Keys() { return flow.Keys(kPlayer, "htPressedKeys", users[1]).size(); }
     std::string PO() const { return O(playerObject); }
 
     Object* sceneAnchor = nullptr;
