@@ -43,7 +43,9 @@ struct RayHit {
 
 class PlayerTestHost : public PowerPlayfield {
 public:
-    PlayerTestHost() {
+    // Without stand-ins the game phase and the players' input types are the
+    // native layer's own.
+    explicit PlayerTestHost(bool standIns = true) {
         sceneAnchor = flow.AddSceneObject(0x700);
         playerObject = Make(0x100);
         marker = Make(0x101);
@@ -52,10 +54,9 @@ public:
         cameraObject = Make(0x300);
         phase = Phase(korvaGame::kGamePhaseRunning);
 
-        flow.OverridePackage("korvaGame", "getGamePhase", [this](i32, const Value*, Value* r) {
-            r[0] = Value::MakeNumber(phase);
-            return 1;
-        });
+        if (standIns) {
+            StandInPhaseAndInput();
+        }
         flow.OverridePackage("korvaGame", "isInMenu", [this](i32, const Value*, Value* r) {
             r[0] = Value::MakeBoolean(inMenu);
             return 1;
@@ -64,14 +65,6 @@ public:
             r[0] = Value::MakeNumber(elapsed);
             return 1;
         });
-        for (const char* package : {"korvaGame", "peltoInput"}) {
-            const char* name = package[0] == 'k' ? "getPlayerInput" : "getInput";
-            flow.OverridePackage(package, name, [this](i32, const Value*, Value* r) {
-                r[0] = Value::MakeNumber(inputType);
-                r[1] = Value::MakeNumber(0.0f);
-                return 2;
-            });
-        }
         flow.OverrideSlot(Slot::user_getScene, [this](i32, const Value*, Value* r) {
             if (!hasScene) {
                 r[0] = Value::MakeNil();
@@ -145,6 +138,21 @@ public:
             }
             return 9;
         });
+    }
+
+    void StandInPhaseAndInput() {
+        flow.OverridePackage("korvaGame", "getGamePhase", [this](i32, const Value*, Value* r) {
+            r[0] = Value::MakeNumber(phase);
+            return 1;
+        });
+        for (const char* package : {"korvaGame", "peltoInput"}) {
+            const char* name = package[0] == 'k' ? "getPlayerInput" : "getInput";
+            flow.OverridePackage(package, name, [this](i32, const Value*, Value* r) {
+                r[0] = Value::MakeNumber(inputType);
+                r[1] = Value::MakeNumber(0.0f);
+                return 2;
+            });
+        }
     }
 
     // PlayerAI on user 1 after onInit and, unless told, onInitializePlayer(1)
