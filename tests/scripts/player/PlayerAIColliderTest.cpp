@@ -3,16 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "EngineCore/HighLevel/Dynamics/SceneDynamicsManager.h"
-#include "EngineCore/HighLevel/Game/Game.h"
-#include "EngineCore/HighLevel/Object/Object.h"
-#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
-#include "EngineCore/HighLevel/Scene/Scene.h"
-#include "EngineCore/LowLevel/Core/Base/Memory.h"
-#include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
-#include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
 #include "PlayerTestHost.h"
-#include "support/GraphicsDoubles.h"
 
 using namespace player_test;
 using graphics_doubles::Triangle;
@@ -25,54 +16,11 @@ std::vector<Triangle> Square(float cx, float cz, float h, float y) {
             {{cx - h, y, cz - h}, {cx + h, y, cz + h}, {cx + h, y, cz - h}}};
 }
 
-class PhysicsOpen {
-public:
-    PhysicsOpen() : opened(!SceneDynamicsManager::IsPhysicsLibraryOpen()) {
-        EXPECT_TRUE(SceneDynamicsManager::InitPhysicsLibrary());
-    }
-    ~PhysicsOpen() {
-        if (opened) {
-            SceneDynamicsManager::ClosePhysicsLibrary();
-        }
-    }
-    bool opened;
-};
-
-// The physics library outlives the host, which outlives the colliders'
-// resources.
+// The physics library outlives the host.
 class PlayerAIColliders : public ::testing::Test {
 protected:
-    PhysicsOpen physics;
-    std::vector<Resource*> held;
+    PowerPlayfield::PhysicsScope physics;
     PlayerTestHost host;
-
-    ~PlayerAIColliders() override {
-        for (Resource* r : held) {
-            r->Release();
-        }
-    }
-
-    Object* Collider(u32 id, const std::vector<Triangle>& triangles, u8 surface) {
-        Scene* scene = host.flow.Host().GetGame()->FindReferencedScene(Game::GetSceneKey(String("HostScene1")));
-        EXPECT_NE(scene, nullptr);
-        EXPECT_NE(scene->GetDynamicsManager(), nullptr);
-        // A host object, so that handles to it resolve, in the host's scene.
-        Object* o = host.flow.Host().AddObject(id);
-        o->CreateAttributes(Object::kAttributeShape | Object::kAttributeCollider, false);
-        GFXMesh* mesh = graphics_doubles::TriangleMesh::Make({triangles}, "collider");
-        held.push_back(mesh);
-        auto* shape = static_cast<ObjectShapeAttributes*>(o->GetAttributes(Object::kAttributeShape));
-        EXPECT_TRUE(shape->SetMesh(mesh));
-        GFXMaterial* material = MEM_NEW(kMemoryTagResources, GFXMaterial);
-        material->SetExtraByte(surface);
-        held.push_back(material);
-        shape->GetMeshInstance()->SetSubsetMaterial(0, material);
-        o->UpdateTransformHierarchy(true);
-        EXPECT_TRUE(scene->AddObject(o));
-        // The scene numbers what it takes in; the host finds it by its own id.
-        o->SetID(id);
-        return o;
-    }
 };
 
 }  // namespace
@@ -84,11 +32,9 @@ TEST_F(PlayerAIColliders, TheTargetLandsOnTheGroundTheStepAndTheTower) {
     for (const Triangle& t : Square(7.5f, 0, 2.5f, 2)) {
         ground.push_back(t);
     }
-    Object* groundObject = Collider(0x800, ground, 0);
-    Object* tower = Collider(0x801, Square(-5, -5, 1, 20), 1);
-    host.flow.OverrideSlot(Slot::scene_castRayCollidersEx, [](i32 count, const Value* a, Value* r) {
-        return AIAPI::scene::castRayCollidersEx(count, a, r);
-    });
+    Object* groundObject = host.AddCollider(0x800, ground, 0);
+    Object* tower = host.AddCollider(0x801, Square(-5, -5, 1, 20), 1);
+    host.UseEngineRayCast();
     host.Start();
     const struct {
         float x, y;
@@ -104,7 +50,7 @@ TEST_F(PlayerAIColliders, TheTargetLandsOnTheGroundTheStepAndTheTower) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.x);
         host.Pointer(row.x, row.y);
-        EXPECT_EQ(host.Var("hLastHitObject"), "o" + std::to_string(row.object->GetID()));
+        EXPECT_EQ(host.Var("hLastHitObject"), host.O(row.object));
         EXPECT_EQ(host.Number("nObjectHitID"), row.surface);
         const std::vector<float> target = host.Items("vCurrentTarget");
         ASSERT_EQ(target.size(), 3u);
