@@ -306,11 +306,9 @@ PackFiles AliasConfigFiles();
 // "ObjectiveReached" (waits for the event "onObjectiveReached"), actions
 // "AnnounceObjective" (MissionManagerAI.onReceiveEvent on the player's
 // user, the event name "ObjectiveReached") and "ShowBox" (Probe.onX on the
-// object SampleBox), "InitializePowerManager" (PowerManagerAI's
-// onInitializePowerManager(1, 0, true) on the object Player1) and
-// "StartPowerManager" (its onStart), the object SampleBox of player 1, the
-// scene's object tagged "SampleBox", and the object Player1 of player 0,
-// the object tagged "Player1".
+// object SampleBox), the object SampleBox of player 1, the scene's object
+// tagged "SampleBox", and the object Player1 of player 0, the object tagged
+// "Player1".
 constexpr const char* kTriggerSettingsName = "TriggerSettings";
 constexpr const char* kTriggerSettingsPath = "Resources/XML/TriggerSettings.xml";
 PackFiles TriggerSettingsFiles();
@@ -363,6 +361,7 @@ inline constexpr const char* kUserAIModels[] = {
     "SponsorAI",
     "InputManager",
     "HUDAnimationFactory",
+    "PlayerAI",
 };
 constexpr const char* kRatingScreenName = "HUDRatingScreen";
 constexpr const char* kEventDebugName = "HUDEventDebug";
