@@ -52,6 +52,11 @@ struct CameraStubs {
                               const AIVariable& a3) const {
         return InvokeScriptAPI<3>(Slot::camera_projectPoint, a0, a1, a2, a3);
     }
+    // Screen point to world point.
+    AIResults<3> unprojectPoint(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
+                                const AIVariable& a3) const {
+        return InvokeScriptAPI<3>(Slot::camera_unprojectPoint, a0, a1, a2, a3);
+    }
 };
 
 struct DebugStubs {
@@ -331,6 +336,13 @@ struct HudStubs {
     void setComponentShapeEllipseEndAngle(const AIVariable& a0, const AIVariable& a1) const {
         InvokeScriptAPI<0>(Slot::hud_setComponentShapeEllipseEndAngle, a0, a1);
     }
+    // The component under the cursor and its container walk.
+    AIVariable getUnderCursorComponent(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::hud_getUnderCursorComponent, a0);
+    }
+    AIVariable getComponentContainer(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::hud_getComponentContainer, a0);
+    }
 };
 
 struct InputStubs {
@@ -522,6 +534,8 @@ struct ObjectStubs {
     void resetTranslation(const AIVariable& a0, u8 space) const {
         InvokeScriptAPI<0>(Slot::object_resetTranslation, a0, AIVariable::MakeNumber(static_cast<float>(space)));
     }
+    // Player target queries.
+    AIVariable getModelName(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::object_getModelName, a0); }
     AIVariable getDistanceToObject(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::object_getDistanceToObject, a0, a1);
     }
@@ -914,6 +928,8 @@ struct UserStubs {
     AIVariable hasAIEventHandler(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
         return InvokeScriptAPI<1>(Slot::user_hasAIEventHandler, a0, a1, a2);
     }
+    // (x, y, width, height) in [0, 1] units.
+    AIResults<4> getViewport(const AIVariable& a0) const { return InvokeScriptAPI<4>(Slot::user_getViewport, a0); }
 };
 
 struct XmlStubs {

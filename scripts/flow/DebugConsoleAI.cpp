@@ -21,6 +21,8 @@ const OVXX::HandlerDescriptor* DebugConsoleAI::GetHandlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {
         {"onInGame", &OVXX::Thunk<DebugConsoleAI, &DebugConsoleAI::onInGame>},
         {"onPrintPluginDebug", &OVXX::Thunk<DebugConsoleAI, &DebugConsoleAI::onPrintPluginDebug>},
+        {"onSwitchPrintConsole", &OVXX::Thunk<DebugConsoleAI, &DebugConsoleAI::onSwitchPrintConsole>},
+        {"onReceiveSelectedObject", &OVXX::Thunk<DebugConsoleAI, &DebugConsoleAI::onReceiveSelectedObject>},
         {"onUpdateCharacterFactory", &OVXX::Thunk<DebugConsoleAI, &DebugConsoleAI::onUpdateCharacterFactory>},
         {"", nullptr}};
     return kHandlers;
@@ -49,5 +51,17 @@ int DebugConsoleAI::onPrintPluginDebug(int argumentCount, const AIVariable* argu
 // (hFactory)
 int DebugConsoleAI::onUpdateCharacterFactory(int argumentCount, const AIVariable* arguments) {
     OVXX::log.message(S("[DEBUG] DebugConsoleAI.onUpdateCharacterFactory: "), Arg(argumentCount, arguments, 0));
+    return 0;
+}
+
+// ()
+int DebugConsoleAI::onSwitchPrintConsole(int, const AIVariable*) {
+    OVXX::log.message(S("[DEBUG] DebugConsoleAI.onSwitchPrintConsole"));
+    return 0;
+}
+
+// (hObject)
+int DebugConsoleAI::onReceiveSelectedObject(int argumentCount, const AIVariable* arguments) {
+    OVXX::log.message(S("[DEBUG] DebugConsoleAI.onReceiveSelectedObject: "), Arg(argumentCount, arguments, 0));
     return 0;
 }

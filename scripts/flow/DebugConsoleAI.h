@@ -16,4 +16,7 @@ public:
     int onInGame(int argumentCount, const OVXX::AIVariable* arguments);
     int onPrintPluginDebug(int argumentCount, const OVXX::AIVariable* arguments);
     int onUpdateCharacterFactory(int argumentCount, const OVXX::AIVariable* arguments);
+    // What the player model sends: the console switch and select-mode picks.
+    int onSwitchPrintConsole(int argumentCount, const OVXX::AIVariable* arguments);
+    int onReceiveSelectedObject(int argumentCount, const OVXX::AIVariable* arguments);
 };

@@ -7,6 +7,14 @@
 
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
+#include "EngineCore/HighLevel/Dynamics/SceneDynamicsManager.h"
+#include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
+#include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
+#include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
 #include "support/AIProbeModel.h"
 
 using ScriptAPI::Slot;
@@ -165,6 +173,56 @@ PowerPlayfield::PowerPlayfield() {
     });
     InstallShapeStandIns();
     mLogStart = flow.Host().GetLog().Lines().size();
+}
+
+PowerPlayfield::~PowerPlayfield() {
+    for (Resource* r : mHeld) {
+        r->Release();
+    }
+}
+
+// ---- colliders ----
+
+PowerPlayfield::PhysicsScope::PhysicsScope() : opened(!SceneDynamicsManager::IsPhysicsLibraryOpen()) {
+    EXPECT_TRUE(SceneDynamicsManager::InitPhysicsLibrary());
+}
+
+PowerPlayfield::PhysicsScope::~PhysicsScope() {
+    if (opened) {
+        SceneDynamicsManager::ClosePhysicsLibrary();
+    }
+}
+
+Object* PowerPlayfield::AddCollider(u32 id, const std::vector<graphics_doubles::Triangle>& triangles, u8 surface) {
+    Scene* scene = flow.Host().GetGame()->FindReferencedScene(Game::GetSceneKey(String("HostScene1")));
+    EXPECT_NE(scene, nullptr) << "add a scene object first (FlowModelHost::AddSceneObject)";
+    EXPECT_TRUE(scene != nullptr && scene->GetDynamicsManager() != nullptr) << "open the physics library first";
+    if (scene == nullptr) {
+        return nullptr;
+    }
+    // A runtime object of the host, so that handles to it resolve.
+    Object* o = flow.Host().AddObject(id);
+    mById[id] = o;
+    o->CreateAttributes(Object::kAttributeShape | Object::kAttributeCollider, false);
+    GFXMesh* mesh = graphics_doubles::TriangleMesh::Make({triangles}, "collider");
+    mHeld.push_back(mesh);
+    auto* shape = static_cast<ObjectShapeAttributes*>(o->GetAttributes(Object::kAttributeShape));
+    EXPECT_TRUE(shape->SetMesh(mesh));
+    GFXMaterial* material = MEM_NEW(kMemoryTagResources, GFXMaterial);
+    material->SetExtraByte(surface);
+    mHeld.push_back(material);
+    shape->GetMeshInstance()->SetSubsetMaterial(0, material);
+    o->UpdateTransformHierarchy(true);
+    EXPECT_TRUE(scene->AddObject(o));
+    // The scene numbers what it takes in; the host finds it by its own id.
+    o->SetID(id);
+    return o;
+}
+
+void PowerPlayfield::UseEngineRayCast() {
+    flow.OverrideSlot(Slot::scene_castRayCollidersEx, [](i32 count, const Value* arguments, Value* results) {
+        return AIAPI::scene::castRayCollidersEx(count, arguments, results);
+    });
 }
 
 // ---- crush, rain and bolt stand-ins ----

@@ -22,6 +22,9 @@
 #include <vector>
 
 #include "support/FlowModelHost.h"
+#include "support/GraphicsDoubles.h"
+
+class Resource;
 
 class PowerPlayfield {
 public:
@@ -38,6 +41,7 @@ public:
     };
 
     PowerPlayfield();
+    ~PowerPlayfield();
 
     FlowModelHost flow;
     GamePlayer* users[3] = {nullptr, nullptr, nullptr};
@@ -133,6 +137,21 @@ public:
     // Runs body with the object's model instance running.
     void RunAs(Object* object, const std::string& model, const std::function<void()>& body);
 
+    // ---- colliders: the player's ray cast ----
+    // Static colliders need the physics library open from before the
+    // playfield is made: hold a PhysicsScope first.
+    struct PhysicsScope {
+        PhysicsScope();
+        ~PhysicsScope();
+        bool opened = false;
+    };
+    // A collider in the host's scene (made by the first
+    // FlowModelHost::AddSceneObject), found by the host by its id: the
+    // triangles in global space, their material's surface byte.
+    Object* AddCollider(u32 id, const std::vector<graphics_doubles::Triangle>& triangles, u8 surface);
+    // scene.castRayCollidersEx casts through the engine again.
+    void UseEngineRayCast();
+
     // ---- trace and log ----
     // Trace lines that start with one of the prefixes, in order.
     std::vector<std::string> Lines(const std::vector<std::string>& prefixes) const;
@@ -169,4 +188,6 @@ private:
     std::map<const Object*, std::pair<Vec, Vec>> mBoxes;
     std::map<const Object*, float> mOpacity;
     std::map<const Object*, Vec> mLightColors;
+    // Meshes and materials of the colliders.
+    std::vector<Resource*> mHeld;
 };

@@ -707,6 +707,48 @@ PackFiles LevelModelFiles(std::string* error) {
         return {};
     }
 
+    // The player object for scenes without a "Player1": a group whose first
+    // child is a small flat box, the target marker.
+    Held<GFXMesh> markerMesh;
+    Held<GFXMaterial> markerMaterial;
+    if (!MakeNamedMesh(kPlayerMarkerMesh, &markerMesh,
+                       [](GFXMeshSubset* subset) {
+                           return GFXMeshGenerator::Get().BuildBox(
+                               subset, {kPlayerMarkerSide, kPlayerMarkerHeight, kPlayerMarkerSide},
+                               {0.0f, kPlayerMarkerHeight / 2.0f, 0.0f});
+                       }) ||
+        !MakeColoredMaterial(kPlayerMarkerMesh, kPlayerMarkerColor, false, &markerMaterial)) {
+        *error = "cannot make the player marker's mesh or material";
+        return {};
+    }
+    Held<ObjectModel> playerModel(NewModel(*models, Object::kAttributeGroup, kPlayerModel));
+    Held<Object> marker(MakeObject(*objects, Object::kAttributeShape, 1, {0.0f, 0.0f, 0.0f}, Quaternion::Identity()));
+    auto* markerShape = marker != nullptr
+                            ? static_cast<ObjectShapeAttributes*>(marker->GetAttributes(Object::kAttributeShape))
+                            : nullptr;
+    ObjectGroupAttributes* playerGroup =
+        playerModel != nullptr ? playerModel->GetDefaultObject()->GetGroupAttributes() : nullptr;
+    if (markerShape == nullptr || playerGroup == nullptr || !markerShape->SetMesh(markerMesh.get()) ||
+        !markerShape->GetMeshInstance()->SetSubsetMaterial(0, markerMaterial.get()) ||
+        !playerGroup->AddChild(marker.get(), false, -1)) {
+        *error = "cannot make the player model";
+        return {};
+    }
+    if (!add(playerModel.get(), kPlayerModel)) {
+        return {};
+    }
+    const std::string markerBytes = WriteToMemory([&](File& file) { return markerMesh->Write(file); });
+    const std::string markerMaterialBytes = WriteToMemory([&](File& file) {
+        return file.WriteString(String("NcX")) && file.WriteUInt8(GFXMaterial::kVersion) &&
+               markerMaterial->WriteContent(file);
+    });
+    if (markerBytes.empty() || markerMaterialBytes.empty()) {
+        *error = "cannot write the player marker's mesh or material";
+        return {};
+    }
+    files.push_back({std::string("Resources/Meshes/") + kPlayerMarkerMesh + ".msh", ToBytes(markerBytes)});
+    files.push_back({std::string("Resources/Materials/") + kPlayerMarkerMesh + ".mat", ToBytes(markerMaterialBytes)});
+
     // The powers' markers: empty objects the power manager creates by alias.
     for (const PowerMarker& marker : kPowerMarkers) {
         Held<ObjectModel> made(NewModel(*models, 0, marker.model));
@@ -1565,6 +1607,7 @@ PackFiles AliasConfigFiles() {
         text += entry(launcher.alias, launcher.model);
     }
     text += entry(kAngelPlaneAlias, kAngelPlaneModel);
+    text += entry(kPlayerModel, kPlayerModel);
     for (const PowerMarker& marker : kPowerMarkers) {
         text += entry(marker.alias, marker.model);
     }
@@ -1591,22 +1634,6 @@ PackFiles TriggerSettingsFiles() {
         "      <Argument Name=\"sEventName\" Type=\"string\" Value=\"ObjectiveReached\"/>\n"
         "    </Action>\n"
         "    <Action Name=\"ShowBox\" AIModel=\"Probe\" Handler=\"onX\" ObjectName=\"SampleBox\"/>\n"
-        "    <Action Name=\"InitializePowerManager\" AIModel=\"PowerManagerAI\" Handler=\"onInitializePowerManager\"\n"
-        "            ObjectName=\"Player1\">\n"
-        "      <Argument Name=\"nPlayerId\" Type=\"number\" Value=\"1\"/>\n"
-        "      <Argument Name=\"nUnused\" Type=\"number\" Value=\"0\"/>\n"
-        "      <Argument Name=\"bUltiAutoAiming\" Type=\"boolean\" Value=\"true\"/>\n"
-        "    </Action>\n"
-        "    <Action Name=\"StartPowerManager\" AIModel=\"PowerManagerAI\" Handler=\"onStart\" "
-        "ObjectName=\"Player1\"/>\n"
-        "    <Action Name=\"InitializeScoreManager\" AIModel=\"ScoreManagerAI\" Handler=\"onInitializeScoreManager\"\n"
-        "            ObjectName=\"Player1\">\n"
-        "      <Argument Name=\"nPlayerId\" Type=\"number\" Value=\"1\"/>\n"
-        "    </Action>\n"
-        "    <Action Name=\"StartScoreManager\" AIModel=\"ScoreManagerAI\" Handler=\"onStart\" "
-        "ObjectName=\"Player1\">\n"
-        "      <Argument Name=\"bSoloMode\" Type=\"boolean\" Value=\"true\"/>\n"
-        "    </Action>\n"
         "  </Actions>\n"
         "  <Objects>\n"
         "    <Object ObjectName=\"SampleBox\">\n"

@@ -30,6 +30,9 @@
 //                                     material beside the others
 //   Models/RT_L01_CameraMain.mdo      a group whose first child is a camera
 //                                     placed as the level's own
+//   Models/RT_Fwk_Player.mdo          a group whose first child is the target
+//                                     marker, its mesh and material beside
+//                                     the others
 //   Models/<model>.mdo                an empty object for each of
 //                                     kPowerMarkers
 // and their AI models, likewise:
@@ -42,7 +45,8 @@
 // and the menus' fonts, the sample font under three names:
 //   Resources/Fonts/<name>.fnt        for the names of kMenuFontNames
 // and the alias configuration MainAI loads into "xDefaultConfig":
-//   Resources/XML/DefaultConfig.xml   the alias MainCamera for SampleCameraGroup
+//   Resources/XML/DefaultConfig.xml   the alias MainCamera for SampleCameraGroup,
+//                                     RT_Fwk_Player for itself
 // and the missions' events document (conditions, actions and objects):
 //   Resources/XML/TriggerSettings.xml
 // and the power settings the sample mission names (SamplePowers.h):
@@ -158,6 +162,14 @@ constexpr const char* kTilesManagerModel = "RT_Fwk_TilesManager";
 constexpr const char* kTowerModel = "RT_L01_Tower";
 constexpr const char* kTowerBaseModel = "RT_L01_Tower_Base";
 constexpr const char* kLevelCameraModel = "RT_L01_CameraMain";
+// The player object the player model makes by alias (the alias is the
+// model's name) when a scene has no "Player1": a group whose first child
+// is the target marker, a small flat box.
+constexpr const char* kPlayerModel = "RT_Fwk_Player";
+constexpr const char* kPlayerMarkerMesh = "RT_Fwk_PlayerMarker";
+constexpr u32 kPlayerMarkerColor = 0xF0D040FF;
+constexpr float kPlayerMarkerSide = 0.6f;
+constexpr float kPlayerMarkerHeight = 0.1f;
 constexpr u32 kTowerBaseColor = 0x50483CFF;
 // The base's size; it stands on the ground, centred on the origin.
 constexpr float kTowerBaseSide = 5.0f;
@@ -406,13 +418,9 @@ PackFiles AliasConfigFiles();
 // "ObjectiveReached" (waits for the event "onObjectiveReached"), actions
 // "AnnounceObjective" (MissionManagerAI.onReceiveEvent on the player's
 // user, the event name "ObjectiveReached") and "ShowBox" (Probe.onX on the
-// object SampleBox), "InitializePowerManager" (PowerManagerAI's
-// onInitializePowerManager(1, 0, true) on the object Player1),
-// "StartPowerManager" (its onStart), "InitializeScoreManager"
-// (ScoreManagerAI's onInitializeScoreManager(1) on Player1) and
-// "StartScoreManager" (its onStart(true)), the object SampleBox of player 1, the
-// scene's object tagged "SampleBox", and the object Player1 of player 0,
-// the object tagged "Player1".
+// object SampleBox), the object SampleBox of player 1, the scene's object
+// tagged "SampleBox", and the object Player1 of player 0, the object tagged
+// "Player1".
 constexpr const char* kTriggerSettingsName = "TriggerSettings";
 constexpr const char* kTriggerSettingsPath = "Resources/XML/TriggerSettings.xml";
 PackFiles TriggerSettingsFiles();
@@ -465,6 +473,7 @@ inline constexpr const char* kUserAIModels[] = {
     "SponsorAI",
     "InputManager",
     "HUDAnimationFactory",
+    "PlayerAI",
 };
 constexpr const char* kRatingScreenName = "HUDRatingScreen";
 constexpr const char* kEventDebugName = "HUDEventDebug";

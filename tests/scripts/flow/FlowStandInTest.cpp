@@ -31,7 +31,7 @@ bool Logged(ScriptTestHost& host, const std::string& text) {
 
 TEST(FlowStandIn, DeclarationsPassTheTableCheck) {
     ExpectModelTables<FakePlatformAI>({0, 2, 3});
-    ExpectModelTables<DebugConsoleAI>({0, 3, 2});
+    ExpectModelTables<DebugConsoleAI>({0, 5, 2});
     ExpectModelTables<LeaderBoardsAI>({0, 2, 0});
     ExpectModelTables<FacebookAI>({0, 1, 0});
 }

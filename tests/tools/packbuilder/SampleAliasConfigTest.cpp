@@ -39,8 +39,9 @@ TEST(SamplePackAliasConfig, MapsTheCameraAndPowerAliasesToModelsOfThePack) {
     const OrvexResourceNameManager* manager = OrvexResourceNameManager::FindInstance();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->GetAliasToName().size(),
-              3u + std::size(sample_pack::kPowerMarkers) + std::size(sample_pack::kPowerLaunchers));
+              4u + std::size(sample_pack::kPowerMarkers) + std::size(sample_pack::kPowerLaunchers));
     EXPECT_STREQ(manager->FindResourceName(sample_pack::kAngelPlaneAlias), sample_pack::kAngelPlaneModel);
+    EXPECT_STREQ(manager->FindResourceName(sample_pack::kPlayerModel), sample_pack::kPlayerModel);
     EXPECT_STREQ(manager->FindResourceName(sample_pack::kFireballLauncherAlias), sample_pack::kFireballLauncherModel);
     EXPECT_STREQ(manager->FindResourceName(sample_pack::kCameraAlias), sample_pack::kCameraGroupModelName);
     EXPECT_STREQ(manager->FindResourceAlias(sample_pack::kCameraGroupModelName), sample_pack::kCameraAlias);

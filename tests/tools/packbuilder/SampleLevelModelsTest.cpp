@@ -38,7 +38,7 @@ protected:
         kernel->SetRootFolder(String((mDir.Path().string() + "/").c_str()));
         std::string error;
         sample_pack::PackFiles files = sample_pack::LevelModelFiles(&error);
-        ASSERT_EQ(files.size(), 7u + std::size(sample_pack::kPowerMarkers)) << error;
+        ASSERT_EQ(files.size(), 10u + std::size(sample_pack::kPowerMarkers)) << error;
         const sample_pack::PackFiles ai = sample_pack::ObjectAIModelFiles(&error);
         ASSERT_EQ(ai.size(), std::size(sample_pack::kObjectAIModels)) << error;
         files.insert(files.end(), ai.begin(), ai.end());
@@ -110,6 +110,9 @@ TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
                                                 "Resources/Meshes/RT_L01_Tower_Base.msh",
                                                 "Resources/Materials/RT_L01_Tower_Base.mat",
                                                 "Models/RT_L01_CameraMain.mdo",
+                                                "Models/RT_Fwk_Player.mdo",
+                                                "Resources/Meshes/RT_Fwk_PlayerMarker.msh",
+                                                "Resources/Materials/RT_Fwk_PlayerMarker.mat",
                                                 "Models/RT_PowerMarker_Firewall.mdo",
                                                 "Models/RT_PowerMarker_MeteorShower.mdo",
                                                 "Models/RT_PowerMarker_Blizzard.mdo",
@@ -277,5 +280,26 @@ TEST_F(SampleLevelModels, TheCameraGroupsFirstChildIsTheLevelsCamera) {
     EXPECT_NEAR(position.x, expected.x, 1e-5f);
     EXPECT_NEAR(position.y, expected.y, 1e-5f);
     EXPECT_NEAR(position.z, expected.z, 1e-5f);
+    made->Release();
+}
+
+// The player object for scenes without a "Player1": the player model
+// places the group's first child, the target marker, one unit back along
+// its ray.
+TEST_F(SampleLevelModels, ThePlayerModelsFirstChildIsTheTargetMarker) {
+    Object* made = Make(sample_pack::kPlayerModel);
+    ASSERT_NE(made, nullptr);
+    const ObjectGroupAttributes* group = made->GetGroupAttributes();
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->GetChildCount(), 1u);
+    const Object* marker = group->GetChildAt(0);
+    ASSERT_NE(marker, nullptr);
+    const auto* shape = static_cast<const ObjectShapeAttributes*>(marker->GetAttributes(Object::kAttributeShape));
+    ASSERT_NE(shape, nullptr);
+    const GFXMesh* mesh = shape->GetMeshInstance()->GetMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_STREQ(mesh->GetName().GetText(), sample_pack::kPlayerMarkerMesh);
+    ASSERT_NE(shape->GetMeshInstance()->GetSubsetMaterial(0), nullptr);
+    EXPECT_EQ(shape->GetMeshInstance()->GetSubsetMaterial(0)->GetDiffuseColor(), sample_pack::kPlayerMarkerColor);
     made->Release();
 }

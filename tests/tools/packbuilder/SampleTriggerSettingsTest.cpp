@@ -70,11 +70,13 @@ TEST(SamplePackTriggerSettings, LoadsAFourEventMissionWithoutWarnings) {
     }
 }
 
-// The sample mission's own events: from game step 1, player 0's power
-// manager on "Player1" is set up as player 1 (auto-aiming ultimates) and
-// started.
-TEST(SamplePackTriggerSettings, TheSampleMissionSetsUpAndStartsThePowerManager) {
+// The sample mission has no events of its own: the player's model sets up
+// and starts the power manager, so nothing in the mission does it again.
+TEST(SamplePackTriggerSettings, TheSampleMissionLeavesThePowerManagerToThePlayer) {
     const sample_pack::PackFiles events = sample_pack::TriggerSettingsFiles();
+    ASSERT_EQ(events.size(), 1u);
+    const std::string text(events[0].second.begin(), events[0].second.end());
+    EXPECT_EQ(text.find("PowerManagerAI"), std::string::npos);
     std::string error;
     const sample_pack::PackFiles flow = sample_pack::FlowDocumentFiles(&error);
     const auto mission = std::find_if(flow.begin(), flow.end(),
@@ -87,8 +89,7 @@ TEST(SamplePackTriggerSettings, TheSampleMissionSetsUpAndStartsThePowerManager) 
         ASSERT_TRUE(engine.Install(KorvaPlugin::GetInstance()));
         ScriptTestHost& host = engine.Host();
         host.AddUser(0);
-        host.AddXMLResource(sample_pack::kTriggerSettingsName,
-                            std::string(events[0].second.begin(), events[0].second.end()));
+        host.AddXMLResource(sample_pack::kTriggerSettingsName, text);
         host.AddXMLResource("MissionIntro1", std::string(mission->second.begin(), mission->second.end()));
         EventManager* manager = EventManager::GetInstance();
         {
@@ -106,39 +107,7 @@ TEST(SamplePackTriggerSettings, TheSampleMissionSetsUpAndStartsThePowerManager) 
         for (const auto& line : host.GetLog().Lines()) {
             EXPECT_EQ(line.level, LogRecorder::kMessage) << line.text;
         }
-        ASSERT_EQ(manager->GetEventCount(), 1u);
-        const auto& byStep = manager->GetEventsByGameStep();
-        ASSERT_EQ(byStep.size(), 1u);
-        EXPECT_EQ(byStep.begin()->first, 1u);
-        const Event& event = *byStep.begin()->second;
-        EXPECT_EQ(event.GetName(), "StartPowers");
-        const EventActions& actions = event.GetActions();
-        struct Expected {
-            const char* model;
-            const char* handler;
-            std::vector<Value> arguments;  // after the player
-        };
-        const Expected expected[] = {
-            {"PowerManagerAI",
-             "onInitializePowerManager",
-             {Value::MakeNumber(1.0f), Value::MakeNumber(0.0f), Value::MakeBoolean(true)}},
-            {"PowerManagerAI", "onStart", {}},
-            {"ScoreManagerAI", "onInitializeScoreManager", {Value::MakeNumber(1.0f)}},
-            {"ScoreManagerAI", "onStart", {Value::MakeBoolean(true)}},
-        };
-        ASSERT_EQ(actions.size(), std::size(expected));
-        for (size_t i = 0; i < actions.size(); ++i) {
-            const EventAction& action = *actions[i];
-            EXPECT_EQ(action.GetObjectName(), "Player1");
-            EXPECT_EQ(action.GetModel(), expected[i].model);
-            EXPECT_EQ(action.GetHandler(), expected[i].handler);
-            const ActionArguments& arguments = action.GetArguments();
-            ASSERT_EQ(arguments.size(), expected[i].arguments.size() + 1) << expected[i].handler;
-            EXPECT_EQ(arguments[0]->GetValue(), Value::MakeNumber(0.0f)) << "the condition's player";
-            for (size_t a = 0; a < expected[i].arguments.size(); ++a) {
-                EXPECT_EQ(arguments[a + 1]->GetValue(), expected[i].arguments[a]) << expected[i].handler << " " << a;
-            }
-        }
+        EXPECT_EQ(manager->GetEventCount(), 0u);
         EventManager::DestroyInstance();
     }
 }

@@ -88,6 +88,7 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
                                                 "Resources/AIModels/SponsorAI.aim",
                                                 "Resources/AIModels/InputManager.aim",
                                                 "Resources/AIModels/HUDAnimationFactory.aim",
+                                                "Resources/AIModels/PlayerAI.aim",
                                                 "Resources/HUD/HUDRatingScreen.hud",
                                                 "Resources/HUD/HUDEventDebug.hud"}));
     for (const char* name : sample_pack::kUserAIModels) {
@@ -114,6 +115,16 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
     const i32 saving = console->FindVariable(String("nSavingError"));
     ASSERT_GE(saving, 0);
     EXPECT_EQ(console->GetVariableAt(static_cast<u32>(saving))->defaultValue.GetNumber(), -1.0f);
+    loaded->Release();
+
+    loaded = mResources.GetResource(AIModel::kType, String("PlayerAI"));
+    AIModel* player = static_cast<AIModel*>(loaded);
+    for (const auto& [name, value] :
+         {std::pair{"nPadCursorSensitivity", 1.5f}, {"nKinectQTECameraLockDuration", 2.0f}}) {
+        const i32 at = player->FindVariable(String(name));
+        ASSERT_GE(at, 0) << name;
+        EXPECT_EQ(player->GetVariableAt(static_cast<u32>(at))->defaultValue.GetNumber(), value) << name;
+    }
     loaded->Release();
 }
 
