@@ -50,6 +50,11 @@ TEST(PowerBoltFrame, ARunningBoltIsDrawnAboveTheAimPoint) {
         return 1;
     });
     field.AttachModel(renderer, "LineRenderer");
+    // A straight bolt: its start and segments are otherwise drawn at random,
+    // and the check below looks down the window's middle.
+    for (const char* spread : {"nStartPointRandomX", "nStartPointRandomZ", "nInacurracy"}) {
+        ASSERT_TRUE(field.SetVar(renderer, "LineRenderer", spread, Arg::Number(0)));
+    }
     field.AttachModel(bolt, "PowerBoltAI");
     field.flow.Tick();
     ASSERT_EQ(field.Var(renderer, "LineRenderer", "nBoltRendererIndex").rfind("n:", 0), 0u);
