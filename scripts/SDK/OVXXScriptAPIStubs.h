@@ -781,6 +781,8 @@ struct SystemStubs {
     AIVariable isPersistentStorageAvailable() const {
         return InvokeScriptAPI<1>(Slot::system_isPersistentStorageAvailable);
     }
+    // Screen transitions and ratio bands.
+    AIVariable getScreenScale() const { return InvokeScriptAPI<1>(Slot::system_getScreenScale); }
 };
 
 struct TableStubs {
