@@ -11,6 +11,7 @@
 
 #include "HUDManagerAIHost.h"
 #include "hud/GenericPopupAI.h"
+#include "support/ModelTables.h"
 
 using namespace hud_test;
 using OVXX::N;
@@ -647,4 +648,16 @@ TEST_F(GenericPopupCreate, WriteTextSplitsPagesAndEndsTheFirstAtItsRange) {
     host.flow.Tick();
     host.flow.Tick();
     EXPECT_EQ(host.flow.State(kPopup), "idle");
+}
+
+TEST(GenericPopupDeclaration, TablesPassTheCheckAndHostileArgumentsAreSurvived) {
+    ExpectModelTables<GenericPopupAI>({3, 19, 25});
+    PopupHost host;
+    host.StartPopups();
+    host.flow.SweepHandlers(kPopup, GenericPopupAI::GetHandlers());
+    host.flow.SweepHandlers(kHUD, HUDManagerAI::GetHandlers());
+    for (int i = 0; i < 10; ++i) {
+        host.flow.Tick();
+    }
+    EXPECT_NE(host.flow.State(kPopup), "");
 }
