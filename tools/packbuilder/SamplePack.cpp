@@ -1444,6 +1444,18 @@ PackFiles MenuHUDFiles(std::string* error) {
     return files;
 }
 
+PackFiles BandHUDFiles(std::string* error) {
+    PackFiles files;
+    for (const char* name : kBandHUDs) {
+        const PackFiles one = TemplateFiles(name, error);
+        if (one.empty()) {
+            return {};
+        }
+        files.insert(files.end(), one.begin(), one.end());
+    }
+    return files;
+}
+
 std::vector<u8> GameFile(u32 identifier) {
     game_file::GameFileContent game;
     game.version = 17;
@@ -1528,6 +1540,11 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
         return {};
     }
     files.insert(files.end(), menus.begin(), menus.end());
+    const PackFiles bands = BandHUDFiles(error);
+    if (bands.empty()) {
+        return {};
+    }
+    files.insert(files.end(), bands.begin(), bands.end());
     const PackFiles eventDebug = EventDebugFiles(error);
     if (eventDebug.empty()) {
         return {};

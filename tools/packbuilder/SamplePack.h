@@ -386,6 +386,12 @@ inline constexpr const char* kMenuHUDs[] = {
     "HUDMenuPause", "HUDMenuGOSingle",   "HUDMenuLoading1", "HUDFakeLoading",
     "HUDMenuStart", "HUDMenuMainTablet", "HUDCursor",
 };
+// The ratio band templates HUDManagerAI picks by mode and screen shape.
+inline constexpr const char* kBandHUDs[] = {"HUDBandsVerticalTablet", "HUDBandsVerticalTabletBlack",
+                                            "HUDBandsHorizontalTablet", "HUDBandsHorizontalTabletBlack",
+                                            "HUDBands43"};
+// "Resources/HUD/<name>.hud" for each of kBandHUDs, likewise.
+PackFiles BandHUDFiles(std::string* error);
 // The splash HUD templates: the tablet splash (a transparent container
 // with a small corner logo) and the studio logo of the full splash.
 inline constexpr const char* kSplashHUDs[] = {"HUDSplashScreenTablet", "HUDPeltoScreen"};
