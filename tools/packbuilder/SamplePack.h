@@ -392,6 +392,11 @@ inline constexpr const char* kBandHUDs[] = {"HUDBandsVerticalTablet", "HUDBandsV
                                             "HUDBands43"};
 // "Resources/HUD/<name>.hud" for each of kBandHUDs, likewise.
 PackFiles BandHUDFiles(std::string* error);
+// The popup HUD templates: the menu popups, the in-game text popup and the
+// dimmed background.
+inline constexpr const char* kPopupHUDs[] = {"HUDPopupMenuTablet", "HUDPopupInGameTablet", "HUDPopupBackground"};
+// "Resources/HUD/<name>.hud" for each of kPopupHUDs, likewise.
+PackFiles PopupHUDFiles(std::string* error);
 // The splash HUD templates: the tablet splash (a transparent container
 // with a small corner logo) and the studio logo of the full splash.
 inline constexpr const char* kSplashHUDs[] = {"HUDSplashScreenTablet", "HUDPeltoScreen"};

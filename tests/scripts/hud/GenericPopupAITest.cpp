@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "HUDManagerAIHost.h"
 #include "hud/GenericPopupAI.h"
 #include "support/ModelTables.h"
+#include "support/PNGImage.h"
 
 using namespace hud_test;
 using OVXX::N;
@@ -660,4 +663,72 @@ TEST(GenericPopupDeclaration, TablesPassTheCheckAndHostileArgumentsAreSurvived) 
         host.flow.Tick();
     }
     EXPECT_NE(host.flow.State(kPopup), "");
+}
+
+namespace {
+
+std::string SampleTemplate(const std::string& name) {
+    std::ifstream in(ReferencePath("../tools/packbuilder/data/" + name + ".txt"), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+// The sample pack's tablet popups: the fade and visibility actions take the
+// model's call arguments.
+TEST(GenericPopupSample, TheTabletConfirmFadesInWithItsTextAndFadesOut) {
+    HUDHost host;
+    host.SetTablet(true);
+    host.translations = {{"lbl_confirm_quit", "Quit?"}};
+    for (const char* font : {"Dalek_Stroke"}) {
+        ASSERT_TRUE(host.flow.AddFixedFont(font, 0.1f));
+    }
+    ASSERT_TRUE(host.flow.AddHUDTemplate("HUDPopupMenuTablet", SampleTemplate("HUDPopupMenuTablet")));
+    ASSERT_TRUE(host.flow.AddHUDTemplate("HUDPopupBackground", SampleTemplate("HUDPopupBackground")));
+    host.Start();
+    host.flow.Attach(kPopup);
+    host.flow.Tick();
+    for (const auto& [name, prefix] : {std::pair<const char*, const char*>{"HUDPopupMenuTablet", "HUDPopupMenu"},
+                                       {"HUDPopupBackground", "HUDPopupBackground"}}) {
+        ScriptTestHost::Scope scope(host.flow.Host());
+        ASSERT_TRUE(host.flow.Host()
+                        .Call(Slot::hud_newTemplateInstance, {host.UserHandle(), S(name), S(prefix)})
+                        .results[0]
+                        .IsTrue());
+    }
+    host.flow.Send(kPopup, "onStart");
+    host.flow.Flush();
+    const char* panel = "HUDPopupMenu.Confirm";
+    EXPECT_EQ(host.Visible(panel), "0");
+    host.flow.Send(kPopup, "onCreatePopup", {Arg::Number(kConfirm), Arg::Text("lbl_confirm_quit"), Arg::Number(0.5f)});
+    host.flow.Flush();
+    // HUD actions run with the frame.
+    host.flow.Tick();
+    EXPECT_EQ(host.Visible(panel), "1");
+    EXPECT_EQ(host.Visible("HUDPopupBackground.Container"), "1");
+    EXPECT_EQ(host.LabelText("HUDPopupMenu.CommonTablet_Label_Text_Confirm"), "Quit?");
+    EXPECT_EQ(host.flow.Var(kHUD, "sButtonTag"), std::string("s:") + kNo);
+    auto opacity = [&] {
+        ScriptTestHost::Scope scope(host.flow.Host());
+        return host.flow.Host().Call(Slot::hud_getComponentOpacity, {host.Component(panel)}).results[0].GetNumber();
+    };
+    host.flow.RunFor(0.24f);
+    EXPECT_GT(opacity(), 60.0f);
+    EXPECT_LT(opacity(), 200.0f);
+    host.flow.RunFor(0.35f);
+    EXPECT_EQ(opacity(), 255.0f);
+
+    host.flow.Send(kPopup, "onDestroyPopup", {Arg::Number(kConfirm), Arg::Number(0.5f)});
+    host.flow.Flush();
+    host.flow.RunFor(0.6f);
+    EXPECT_EQ(opacity(), 0.0f);
+    EXPECT_EQ(host.Visible("HUDPopupBackground.Container"), "0");
+    host.flow.Send(kPopup, "onCreatePopup", {Arg::Number(kConfirm), Arg::Text("lbl_confirm_quit")});
+    host.flow.Flush();
+    host.flow.Send(kPopup, "onDestroyPopup", {Arg::Number(kConfirm)});
+    host.flow.Flush();
+    host.flow.Tick();
+    EXPECT_EQ(host.Visible(panel), "0");
 }
