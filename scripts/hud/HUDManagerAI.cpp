@@ -1493,10 +1493,11 @@ AIVariable HUDManagerAI::updateRatioBands(const AIVariable& bBlackBands) {
     }
     float width = 0.0f;
     float height = 0.0f;
+    const bool wider = ratio > base + 0.01f;
     if (ratio + 0.01f < base) {
         width = 100.0f;
         height = ratio * 100.0f * bandRatio / base;
-    } else if (ratio > base + 0.01f) {
+    } else if (wider) {
         width = bandRatio * 100.0f / ratio;
         height = 100.0f;
     } else {
@@ -1505,7 +1506,7 @@ AIVariable HUDManagerAI::updateRatioBands(const AIVariable& bBlackBands) {
     SetVariable(S("bIsLowResolution"), B(true));
     OVXX::InvokeScriptAPI<1>(OVXX::Slot::hud_newTemplateInstance, u, S(templateName.c_str()), S("HUDBands1"));
     OVXX::InvokeScriptAPI<1>(OVXX::Slot::hud_newTemplateInstance, u, S(templateName.c_str()), S("HUDBands2"));
-    if (height == 100.0f) {
+    if (wider) {
         OVXX::log.message(S("[HUD] size bands = "), S(Number(N(width)).c_str()));
     }
     for (const char* tag : {"HUDBands1.Container", "HUDBands2.Container"}) {
