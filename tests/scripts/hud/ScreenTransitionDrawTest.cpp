@@ -35,7 +35,7 @@ std::string SampleTemplate(const std::string& name) {
     return text.str();
 }
 
-class TabletScreens : public ::testing::Test {
+class ScreenTransitionDraw : public ::testing::Test {
 protected:
     void SetUp() override {
         host.SetTablet(true);
@@ -82,7 +82,7 @@ protected:
 
 }  // namespace
 
-TEST_F(TabletScreens, HalfWayFromTheMainMenuToTheEndlessMenuInsideTheBands) {
+TEST_F(ScreenTransitionDraw, HalfWayFromTheMainMenuToTheEndlessMenuInsideTheBands) {
     host.SetVisible("HUDMenuMain.Container", true);
     host.flow.SetVar(kHUD, "nAnimationHUDSpeed", Arg::Number(1.0f));
     host.Send("onAnimateHUDMenu", {Arg::Text("HUDMenuMain.Container"), Arg::Text("HUDMenuEndless.Container"),
@@ -94,7 +94,7 @@ TEST_F(TabletScreens, HalfWayFromTheMainMenuToTheEndlessMenuInsideTheBands) {
     EXPECT_TRUE(MatchReference("scripts/hud/references/slide-main-endless.png", image, &why)) << why;
 }
 
-TEST_F(TabletScreens, AConfirmPopupOverTheMainMenu) {
+TEST_F(ScreenTransitionDraw, AConfirmPopupOverTheMainMenu) {
     ASSERT_TRUE(host.flow.AddHUDTemplate("HUDPopupMenuTablet", SampleTemplate("HUDPopupMenuTablet")));
     host.flow.Attach("GenericPopupAI");
     host.flow.Tick();
