@@ -181,6 +181,16 @@ struct HashtableStubs {
 };
 
 struct HudStubs {
+    // Generic popups.
+    void stopAction(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_stopAction, a0, a1);
+    }
+    void setLabelTextVisibleRange(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::hud_setLabelTextVisibleRange, a0, a1, a2);
+    }
+    AIResults<2> getLabelTextVisibleRange(const AIVariable& a0) const {
+        return InvokeScriptAPI<2>(Slot::hud_getLabelTextVisibleRange, a0);
+    }
     void setCursorVisible(const AIVariable& a0, const AIVariable& a1) const {
         InvokeScriptAPI<0>(Slot::hud_setCursorVisible, a0, a1);
     }
@@ -814,6 +824,8 @@ struct SystemStubs {
     AIVariable isPersistentStorageAvailable() const {
         return InvokeScriptAPI<1>(Slot::system_isPersistentStorageAvailable);
     }
+    // Screen transitions and ratio bands.
+    AIVariable getScreenScale() const { return InvokeScriptAPI<1>(Slot::system_getScreenScale); }
 };
 
 struct TableStubs {

@@ -1,4 +1,4 @@
-// HUDManagerAI: HUD instances, localised texts and the menu focus.
+// HUDManagerAI: HUD instances, texts, the menu focus, transitions and the back key.
 //
 // [SECTION] Helpers
 // [SECTION] Tables
@@ -7,7 +7,9 @@
 // [SECTION] Focus
 // [SECTION] States
 // [SECTION] Handlers
-// [SECTION] Not built yet
+// [SECTION] Transitions
+// [SECTION] Ratio bands
+// [SECTION] Back key, feedback and sounds
 
 #include "hud/HUDManagerAI.h"
 
@@ -132,19 +134,6 @@ void WarnDeepNesting(const char* what, bool* warned) {
         *warned = true;
         OVXX::log.warning(S("[HUD] HUDManagerAI."), S(what), S(" : components nested deeper than 32 levels"));
     }
-}
-
-// Logs "[HUD] HUDManagerAI.<name> is not built yet" once per run.
-int NotBuilt(const char* name) {
-    static std::vector<std::string> logged;
-    for (const std::string& done : logged) {
-        if (done == name) {
-            return 0;
-        }
-    }
-    logged.emplace_back(name);
-    OVXX::log.message(S("[HUD] HUDManagerAI."), S(name), S(" is not built yet"));
-    return 0;
 }
 
 }  // namespace
@@ -805,11 +794,6 @@ int HUDManagerAI::onStartHUD(int argumentCount, const AIVariable* arguments) {
     return 0;
 }
 
-int HUDManagerAI::onEnterFrame(int, const AIVariable*) {
-    SetVariable(S("nNbFramesSinceLastReceivedAction"), GetVariable(S("nNbFramesSinceLastReceivedAction")) + 1.0f);
-    return 0;
-}
-
 namespace {
 
 // The navigation word of a menu action; nil for any other number.
@@ -992,7 +976,7 @@ int HUDManagerAI::onReceiveClickButton(int argumentCount, const AIVariable* argu
         OVXX::log.message(S("[HUD] clicking button "), S(tag.c_str()));
     }
     if (TabletMode()) {
-        NotBuilt("clickFeedback");
+        clickFeedback(tag);
     }
     checkInputChange(nInput);
     showValidatedComponent(S(tag.c_str()));
@@ -1180,59 +1164,521 @@ int HUDManagerAI::onCheckHasEnteredSelectedComponent(int argumentCount, const AI
     return 0;
 }
 
-// [SECTION] Not built yet
-//
-// Bodies a later step fills in: each logs once per run and changes nothing.
+// [SECTION] Transitions
 
-AIVariable HUDManagerAI::updateRatioBands(const AIVariable&) {
-    NotBuilt("updateRatioBands");
-    return B(false);
+namespace {
+
+constexpr float kOpaque = 255.0f;
+constexpr int kFeedbackGroup = 5;
+
+bool Finite(float value) {
+    return std::isfinite(value);
+}
+
+// Setters that refuse a non-finite value.
+void SetPosition(const AIVariable& component, float x, float y) {
+    if (Finite(x) && Finite(y)) {
+        hud.setComponentPosition(component, N(x), N(y));
+    }
+}
+
+void SetSize(const AIVariable& component, float width, float height) {
+    if (Finite(width) && Finite(height)) {
+        hud.setComponentSize(component, N(width), N(height));
+    }
+}
+
+std::string ScreenPart(const std::string& tag) {
+    const size_t dot = tag.find('.');
+    return dot == std::string::npos ? std::string() : tag.substr(0, dot + 1);
+}
+
+void SendFadeEnd(const AIVariable& shortcuts, const std::string& tag, const char* event) {
+    const AIVariable key = S(tag.c_str());
+    if (hashtable.contains(shortcuts, key).IsTrue()) {
+        peltoEventManager::sendEventToEventManager(S(event), N(0.0f), hashtable.get(shortcuts, key));
+    } else {
+        peltoEventManager::sendEventToEventManager(S(event), N(0.0f));
+    }
+}
+
+}  // namespace
+
+// (sTagIn, sTagOut, nSpeed)
+int HUDManagerAI::onFadeHUDFromName(int argumentCount, const AIVariable* arguments) {
+    const AIVariable speed = Arg(argumentCount, arguments, 2);
+    const AIVariable basic = GetVariable(S("nFadeSpeedBasic"));
+    if (!Exists(speed)) {
+        SetVariable(S("nFadeSpeed"), basic);
+    } else if (speed.type != AIVariable::kTypeNumber || !Finite(speed.GetNumber()) || speed.GetNumber() <= 0.0f) {
+        // Such a speed never ends the fade.
+        OVXX::log.warning(S("[HUD] Fade speed "), S(Number(speed).c_str()), S(" refused, using "),
+                          S(Number(basic).c_str()));
+        SetVariable(S("nFadeSpeed"), basic);
+    } else {
+        SetVariable(S("nFadeSpeed"), speed);
+    }
+    const AIVariable tagIn = Arg(argumentCount, arguments, 0);
+    const AIVariable tagOut = Arg(argumentCount, arguments, 1);
+    std::string in = Text(tagIn);
+    std::string out = Text(tagOut);
+    if (TabletMode()) {
+        in = ReplaceAll(in, "InGameSingle.", "InGameSingle43.");
+        out = ReplaceAll(out, "InGameSingle.", "InGameSingle43.");
+    }
+    const AIVariable u = GetLinkedUser();
+    if (!in.empty()) {
+        SetVariable(S("sHUDFadeIn"), S(in.c_str()));
+        const AIVariable component = Component(u, in);
+        if (Exists(component)) {
+            hud.setComponentOpacity(component, N(0.0f));
+            SetVisible(component, true);
+            SetVariable(S("bFadeIn"), B(true));
+        }
+    }
+    if (!out.empty()) {
+        SetVariable(S("sHUDFadeOut"), S(out.c_str()));
+        SetVariable(S("bFadeOut"), B(true));
+    }
+    if (!GetVariable(S("bFadeIn")).IsTrue() && !GetVariable(S("bFadeOut")).IsTrue()) {
+        return 0;
+    }
+    if (Text(GetVariable(S("sHUDFadeIn"))) == Text(GetVariable(S("sHUDFadeOut")))) {
+        SetVariable(S("sHUDFadeIn"), S(""));
+        SetVariable(S("bFadeIn"), B(false));
+    }
+    SendStateChange(S("Fade"));
+    return 0;
 }
 
 int HUDManagerAI::Fade_onLoop() {
-    return NotBuilt("Fade.onLoop");
+    const float dt = NumberOr(application.getLastFrameTime(), 0.0f);
+    const float step = NumberOr(GetVariable(S("nFadeSpeed")), 0.0f) * kOpaque * dt;
+    const AIVariable u = GetLinkedUser();
+    const AIVariable shortcuts = GetVariable(S("htHUDNameShortcut"));
+    if (GetVariable(S("bFadeOut")).IsTrue()) {
+        const std::string tag = Text(GetVariable(S("sHUDFadeOut")));
+        const AIVariable component = Component(u, tag);
+        if (!Exists(component)) {
+            SetVariable(S("bFadeOut"), B(false));
+            return 0;
+        }
+        const float opacity = NumberOr(hud.getComponentOpacity(component), 0.0f) - step;
+        if (!(opacity > 0.0f)) {
+            SetVariable(S("bFadeOut"), B(false));
+            SetVisible(component, false);
+            SendFadeEnd(shortcuts, tag, "endFadeOut");
+        } else if (Finite(opacity)) {
+            hud.setComponentOpacity(component, N(opacity));
+        }
+    }
+    if (GetVariable(S("bFadeIn")).IsTrue()) {
+        const std::string tag = Text(GetVariable(S("sHUDFadeIn")));
+        const AIVariable component = Component(u, tag);
+        const float stored = NumberOr(hud.getComponentOpacity(component), 0.0f);
+        float opacity = stored + step;
+        // The stored opacity is a whole number: a step below 1 would never move it.
+        if (std::floor(opacity) <= stored && step > 0.0f) {
+            opacity = stored + 1.0f;
+        }
+        if (!(opacity < kOpaque)) {
+            opacity = kOpaque;
+            SetVariable(S("bFadeIn"), B(false));
+            SendFadeEnd(shortcuts, tag, "endFadeIn");
+        }
+        hud.setComponentOpacity(component, N(opacity));
+    }
+    if (!GetVariable(S("bFadeIn")).IsTrue() && !GetVariable(S("bFadeOut")).IsTrue()) {
+        SetVariable(S("sHUDFadeIn"), S(""));
+        SetVariable(S("sHUDFadeOut"), S(""));
+        SendStateChange(S("idle"));
+    }
+    return 0;
+}
+
+// (sName, nSpeed, bShow)
+int HUDManagerAI::onFadeDarkMask(int argumentCount, const AIVariable* arguments) {
+    const std::string name = Text(Arg(argumentCount, arguments, 0));
+    const std::string mask = "HUD" + name + "." + name + "_Container_DarkMask";
+    const AIVariable speed = Arg(argumentCount, arguments, 1);
+    if (Arg(argumentCount, arguments, 2).IsTrue()) {
+        SendEvent(S("onFadeHUDFromName"), S(mask.c_str()), OVXX::kNil, speed);
+    } else {
+        SendEvent(S("onFadeHUDFromName"), OVXX::kNil, S(mask.c_str()), speed);
+    }
+    return 0;
+}
+
+// (sTag, bVisible)
+int HUDManagerAI::onChangeVisibleStateForHUD(int argumentCount, const AIVariable* arguments) {
+    const std::string tag = Text(Arg(argumentCount, arguments, 0));
+    const AIVariable component = Component(GetLinkedUser(), tag);
+    if (Exists(component)) {
+        hud.setComponentVisible(component, Arg(argumentCount, arguments, 1));
+    } else {
+        OVXX::log.warning(S("[HUD] Error when try to change visible state for component "), S(tag.c_str()));
+    }
+    return 0;
+}
+
+// (sOutgoing, sIncoming, nWay, nAxis)
+int HUDManagerAI::onAnimateHUDMenu(int argumentCount, const AIVariable* arguments) {
+    OVXX::log.message(S("[HUD] Beginning switching menu animation"));
+    const AIVariable outgoing = Arg(argumentCount, arguments, 0);
+    const AIVariable incoming = Arg(argumentCount, arguments, 1);
+    const AIVariable way = Arg(argumentCount, arguments, 2);
+    const AIVariable axis = Arg(argumentCount, arguments, 3);
+    const char* axisWord = "not defined";
+    const char* directionWord = "not defined";
+    if (SameNumber(axis, N(1.0f))) {
+        axisWord = "horizontal";
+        directionWord = SameNumber(way, N(1.0f)) ? "left" : SameNumber(way, N(-1.0f)) ? "right" : "not defined";
+    } else if (SameNumber(axis, N(0.0f))) {
+        axisWord = "vertical";
+        directionWord = SameNumber(way, N(1.0f)) ? "bottom" : SameNumber(way, N(-1.0f)) ? "up" : "not defined";
+    }
+    const std::string out = Text(outgoing);
+    const std::string in = Text(incoming);
+    SetVariable(S("sHudIn"), S(out.c_str()));
+    SetVariable(S("sHudOut"), S(in.c_str()));
+    SetVariable(S("nAnimationHUDWay"), N(NumberOr(way, 0.0f)));
+    SetVariable(S("nAnimationHUDDirection"), N(NumberOr(axis, 0.0f)));
+    SetVariable(S("bIsOnButton"), B(false));
+    const AIVariable u = GetLinkedUser();
+    const std::string slide = "[HUD] : hud animation from " + out + " to " + in + ", with " + axisWord +
+                              " translation going " + directionWord;
+    if (Exists(Component(u, out)) && Exists(Component(u, in))) {
+        setCurrentMenu(S(in.c_str()));
+        SendStateChange(S("AnimationHUD"));
+        if (user.hasAIModel(u, S("MenuManagerXBox")).IsTrue()) {
+            user.sendEventImmediate(u, S("MenuManagerXBox"), S("onHoverKinect"), OVXX::kNil, B(false));
+        }
+        user.sendEventImmediate(u, S("MenuManagerAI"), S("onEnable"), B(false));
+    } else {
+        OVXX::log.warning(S((slide + " failed").c_str()));
+    }
+
+    const std::string name = Text(getHUDName(S(in.c_str())));
+    const std::string focused = Text(GetVariable(S("sButtonTag")));
+    const std::string old = Text(user.getAIVariable(u, S("GenericPopupAI"), S("sOldButton")));
+    const bool needed = !Has(focused, name.c_str()) || (Has(focused, "HUDPopupMenu.") && !Has(old, name.c_str()));
+    if (needed) {
+        const std::string from = Text(getHUDName(S(out.c_str())));
+        const std::string button = Text(peltoHud::graphNavigationGetNextButton(S(from.c_str()), S(name.c_str())));
+        if (Has(button, name.c_str())) {
+            user.sendEventImmediate(u, S("HUDManagerAI"), S("onStartHUD"), S(button.c_str()));
+        } else {
+            OVXX::log.warning(
+                S("[HUD] : HUD change without changing button, mouse/pad compatibility compromised. Use <HUD> markers "
+                  "in graph navigation or call HUDManagerAI.onStartHUD ( )."));
+        }
+    } else if (GetVariable(S("bLog")).IsTrue()) {
+        OVXX::log.message(S((slide + " button already set to " + focused).c_str()));
+    }
+    return 0;
 }
 
 int HUDManagerAI::AnimationHUD_onEnter() {
-    return NotBuilt("AnimationHUD.onEnter");
+    const AIVariable u = GetLinkedUser();
+    const AIVariable incoming = Component(u, Text(GetVariable(S("sHudOut"))));
+    const AIVariable outgoing = Component(u, Text(GetVariable(S("sHudIn"))));
+    const AIVariable band1 = Component(u, "HUDBands1.Container");
+    const AIVariable band2 = Component(u, "HUDBands2.Container");
+    if (!Exists(incoming) || !Exists(outgoing)) {
+        SendStateChange(S("idle"));
+    } else {
+        const float d = NumberOr(GetVariable(S("nAnimationHUDDirection")), 0.0f);
+        const float w = NumberOr(GetVariable(S("nAnimationHUDWay")), 0.0f);
+        const float x = 50.0f - 100.0f * d * w;
+        const float y = 50.0f - 100.0f * (1.0f - d) * w;
+        SetPosition(incoming, x, y);
+        SetVisible(incoming, true);
+        SetVariable(S("nCurrentAnimationHUDTime"), N(0.0f));
+        hud.setComponentIgnoredByPointer(incoming, B(true));
+        hud.setComponentIgnoredByPointer(outgoing, B(true));
+        if (Exists(band1) && Exists(band2)) {
+            SetPosition(band1, x, y);
+            SetVisible(band1, true);
+            SetVisible(band2, true);
+        }
+    }
+    user.sendEvent(u, S("MusicAI"), S("onPlaySound"), S("Menu_Transition"));
+    if (user.hasAIModel(u, S("MenuManagerXBox")).IsTrue()) {
+        user.sendEvent(u, S("MenuManagerXBox"), S("onEnableKinectMenuInteractions"), B(false));
+    }
+    return 0;
 }
 
 int HUDManagerAI::AnimationHUD_onLoop() {
-    return NotBuilt("AnimationHUD.onLoop");
+    const AIVariable u = GetLinkedUser();
+    const float dt = NumberOr(application.getLastFrameTime(), 0.0f);
+    float t = NumberOr(GetVariable(S("nCurrentAnimationHUDTime")), 0.0f) +
+              NumberOr(GetVariable(S("nAnimationHUDSpeed")), 0.0f) * dt;
+    t = !(t > 0.0f) ? 0.0f : t > 1.0f ? 1.0f : t;
+    SetVariable(S("nCurrentAnimationHUDTime"), N(t));
+    const float d = NumberOr(GetVariable(S("nAnimationHUDDirection")), 0.0f);
+    const float w = NumberOr(GetVariable(S("nAnimationHUDWay")), 0.0f);
+    const float outX = 50.0f + 100.0f * d * t * w;
+    const float outY = 50.0f + 100.0f * (1.0f - d) * t * w;
+    const float inX = 50.0f - 100.0f * d * (1.0f - t) * w;
+    const float inY = 50.0f - 100.0f * (1.0f - d) * (1.0f - t) * w;
+    SetPosition(Component(u, Text(GetVariable(S("sHudIn")))), outX, outY);
+    SetPosition(Component(u, Text(GetVariable(S("sHudOut")))), inX, inY);
+    const AIVariable band1 = Component(u, "HUDBands1.Container");
+    const AIVariable band2 = Component(u, "HUDBands2.Container");
+    if (Exists(band1) && Exists(band2)) {
+        SetPosition(band2, outX, outY);
+        SetPosition(band1, inX, inY);
+    }
+    if (t >= 1.0f) {
+        SendStateChange(S("idle"));
+    }
+    return 0;
 }
 
 int HUDManagerAI::AnimationHUD_onLeave() {
-    return NotBuilt("AnimationHUD.onLeave");
+    const AIVariable u = GetLinkedUser();
+    const std::string in = Text(GetVariable(S("sHudOut")));
+    const std::string out = Text(GetVariable(S("sHudIn")));
+    user.sendEvent(u, S("MenuManagerAI"), S("onEnable"), B(true));
+    const AIVariable incoming = Component(u, in);
+    SetPosition(incoming, 50.0f, 50.0f);
+    SetVisible(Component(u, out), false);
+    hud.setComponentIgnoredByPointer(incoming, B(false));
+    const AIVariable band1 = Component(u, "HUDBands1.Container");
+    const AIVariable band2 = Component(u, "HUDBands2.Container");
+    if (Exists(band1) && Exists(band2)) {
+        SetVisible(band1, false);
+        SetPosition(band2, 50.0f, 50.0f);
+    }
+    if (TabletMode()) {
+        user.sendEventImmediate(u, S("MainMenuAI"), S("onShowHelpPopupOfMenu"), S(in.c_str()));
+        user.sendEventImmediate(u, S("MainMenuAI"), S("onAnimateMenuButton"), S(out.c_str()), S(in.c_str()));
+    }
+    if (user.hasAIModel(u, S("MenuManagerXBox")).IsTrue()) {
+        user.postEvent(u, N(0.1f), S("MenuManagerXBox"), S("onEnableKinectMenuInteractions"), B(true));
+    }
+    return 0;
 }
 
-int HUDManagerAI::onFadeDarkMask(int, const AIVariable*) {
-    return NotBuilt("onFadeDarkMask");
+// [SECTION] Ratio bands
+
+AIVariable HUDManagerAI::updateRatioBands(const AIVariable& bBlackBands) {
+    const float ratio = NumberOr(application.getCurrentUserViewportAspectRatio(), 0.0f);
+    SetVariable(S("nViewportRatio"), N(ratio));
+    const AIVariable scale = OVXX::system.getScreenScale();
+    const float base = NumberOr(GetVariable(S("nBaseViewportRatio")), 0.0f);
+    std::string templateName = "HUDBands43";
+    float bandRatio = 4.0f / 3.0f;
+    const bool tablet = TabletMode();
+    if (tablet) {
+        if (ratio < base) {
+            templateName = "HUDBandsHorizontalTablet";
+            bandRatio = 1.25f;
+        } else {
+            templateName = "HUDBandsVerticalTablet";
+            bandRatio = 32.0f / 15.0f;
+        }
+        if (bBlackBands.IsTrue()) {
+            templateName += "Black";
+        }
+    }
+    const AIVariable u = GetLinkedUser();
+    hud.destroyTemplateInstance(u, S("HUDBands1"));
+    hud.destroyTemplateInstance(u, S("HUDBands2"));
+    if (GetVariable(S("bLog")).IsTrue()) {
+        OVXX::log.message(S("[HUD] base HUD ratio = "), S(Number(N(base)).c_str()));
+        OVXX::log.message(S("[HUD] current pixel ratio = "), S(Number(scale).c_str()));
+        OVXX::log.message(S("[HUD] current ratio = "), S(Number(N(ratio)).c_str()));
+    }
+    float width = 0.0f;
+    float height = 0.0f;
+    const bool wider = ratio > base + 0.01f;
+    if (ratio + 0.01f < base) {
+        width = 100.0f;
+        height = ratio * 100.0f * bandRatio / base;
+    } else if (wider) {
+        width = bandRatio * 100.0f / ratio;
+        height = 100.0f;
+    } else {
+        return B(false);
+    }
+    SetVariable(S("bIsLowResolution"), B(true));
+    OVXX::InvokeScriptAPI<1>(OVXX::Slot::hud_newTemplateInstance, u, S(templateName.c_str()), S("HUDBands1"));
+    OVXX::InvokeScriptAPI<1>(OVXX::Slot::hud_newTemplateInstance, u, S(templateName.c_str()), S("HUDBands2"));
+    if (wider) {
+        OVXX::log.message(S("[HUD] size bands = "), S(Number(N(width)).c_str()));
+    }
+    for (const char* tag : {"HUDBands1.Container", "HUDBands2.Container"}) {
+        const AIVariable container = Component(u, tag);
+        SetVisible(container, false);
+        SetSize(container, width, height);
+    }
+    return B(true);
 }
 
-int HUDManagerAI::onKeyboardKeyUp(int, const AIVariable*) {
-    return NotBuilt("onKeyboardKeyUp");
+// (bBlackBands)
+int HUDManagerAI::onUpdateRatioBands(int argumentCount, const AIVariable* arguments) {
+    updateRatioBands(Arg(argumentCount, arguments, 0));
+    return 0;
 }
 
-int HUDManagerAI::onAnimateHUDMenu(int, const AIVariable*) {
-    return NotBuilt("onAnimateHUDMenu");
+// (bVisible)
+int HUDManagerAI::onSetBands43Visible(int argumentCount, const AIVariable* arguments) {
+    const AIVariable u = GetLinkedUser();
+    const AIVariable band1 = Component(u, "HUDBands1.Container");
+    const AIVariable band2 = Component(u, "HUDBands2.Container");
+    if (Exists(band1) && Exists(band2)) {
+        hud.setComponentVisible(band1, Arg(argumentCount, arguments, 0));
+        hud.setComponentVisible(band2, Arg(argumentCount, arguments, 0));
+    }
+    return 0;
 }
 
-int HUDManagerAI::onFadeHUDFromName(int, const AIVariable*) {
-    return NotBuilt("onFadeHUDFromName");
+// [SECTION] Back key, feedback and sounds
+
+// (nKey)
+int HUDManagerAI::onKeyboardKeyUp(int argumentCount, const AIVariable* arguments) {
+    const AIVariable key = Arg(argumentCount, arguments, 0);
+    OVXX::log.message(S("HUDManagerAI.onKeyboardKeyUp("), S(Number(key).c_str()), S(")"));
+    const AIVariable os = OVXX::system.getOSType();
+    const bool device =
+        SameNumber(os, N(10.0f)) || SameNumber(os, N(20.0f)) || SameNumber(OVXX::system.getClientType(), N(2.0f));
+    const AIVariable u = GetLinkedUser();
+    if (!device || !(SameNumber(key, N(34.0f)) || SameNumber(key, N(115.0f))) ||
+        !user.getAIVariable(u, S("InputManager"), S("bEnable")).IsTrue()) {
+        return 0;
+    }
+    if (!korvaGame::isInMenu().IsTrue()) {
+        const AIVariable phase = korvaGame::getGamePhase();
+        if (SameNumber(phase, korvaGame::kGamePhaseRunning) || SameNumber(phase, korvaGame::kGamePhaseMiniGame)) {
+            OVXX::log.message(S("[HUD] The user has pushed the return button, pausing the game"));
+            user.sendEvent(application.getUserAt(N(0.0f)), S("HUDInGame"), S("onClickedButton"), S("Pause"));
+        } else if (SameNumber(phase, korvaGame::kGamePhaseCutscene)) {
+            OVXX::log.message(S("[HUD] The user has pushed the return button, skipping the cutscene"));
+            user.sendEvent(application.getUserAt(N(1.0f)), S("CutsceneManager"), S("onGestureDetected"), N(0.0f),
+                           korvaConstants::kGestureSkipCutscene);
+        }
+        return 0;
+    }
+    OVXX::log.message(S("[HUD] The user has pushed the return button"));
+    const std::string focused = Text(GetVariable(S("sButtonTag")));
+    std::string screen = ScreenPart(focused);
+    if (Text(user.getAIState(u, S("OfferWallAI"))) == "displayed") {
+        OVXX::log.message(
+            S("[HUD] Player has pushed the back button but is in OfferWall. HUDManagerAI will do nothing."));
+        return 0;
+    }
+    if (Has(focused, "Tablet")) {
+        screen = ReplaceAll(screen, "Tablet", "");
+    }
+    const char* action = nullptr;
+    if (Has(focused, "MenuMain")) {
+        if (!SessionBool("Version", "bCanQuitWithBack")) {
+            return 0;
+        }
+        action = "ClickOnCommonTablet_Button.Text_Idle_Quit";
+    } else if (Has(focused, "Challenge")) {
+        action = "ClickOnMenuChallengeTablet_ButtonPct.Close_Idle";
+    } else if (Has(focused, "GOSingle")) {
+        action = "ClickOnCommonTablet_Button.EmptyBtn_Idle_mainmenu";
+    } else if (Has(focused, "EndlessDefeat")) {
+        user.sendEvent(application.getUserAt(N(0.0f)), S("FreemiumGameplayManagerAI"), S("onClickedButton"), OVXX::kNil,
+                       S("HUDPopupMenu.CommonTablet_Button_Leave_Idle_skipEndlessDefeat_TXLeave"));
+        return 0;
+    } else if (Has(focused, "PopupMenu")) {
+        user.sendEvent(u, S("GenericPopupAI"), S("onEscapeKeyPopup"));
+        return 0;
+    } else if (Has(focused, "NavigationBar")) {
+        OVXX::log.message(
+            S("[HUD] Player has pushed the back button but is in PeltoShop. HUDManagerAI will do nothing."));
+        return 0;
+    } else if (Has(focused, "HUDMenuPause")) {
+        action = "ClickOnCommonTablet_Button.Launch_Idle_resume";
+    } else {
+        action = "ClickOnCommonTablet_Button.Back_Idle";
+    }
+    hud.callAction(u, S((screen + action).c_str()));
+    return 0;
 }
 
-int HUDManagerAI::onUpdateRatioBands(int, const AIVariable*) {
-    return NotBuilt("onUpdateRatioBands");
+void HUDManagerAI::clickFeedback(const std::string& tag) {
+    const AIVariable u = GetLinkedUser();
+    const AIVariable saved = GetVariable(S("tFeedbackClickButton"));
+    if (!table.isEmpty(saved).IsTrue()) {
+        user.sendEventImmediate(u, S("HUDManagerAI"), S("onReturnToNormalBackgroundColor"),
+                                table.getAt(saved, N(0.0f)));
+    }
+    if (!table.isEmpty(saved).IsTrue()) {
+        return;
+    }
+    const size_t dot = tag.find('.');
+    const std::string feedback = dot == std::string::npos
+                                     ? ReplaceAll(tag, "Tablet", "")
+                                     : ReplaceAll(tag.substr(0, dot), "Tablet", "") + tag.substr(dot);
+    auto darken = [&](const std::string& look) {
+        const AIVariable component = Component(u, look);
+        if (!Exists(component)) {
+            return false;
+        }
+        const OVXX::AIResults<4> colour = hud.getComponentBackgroundColor(component);
+        Append(saved, look);
+        for (int i = 0; i < 4; ++i) {
+            table.add(saved, N(NumberOr(colour[i], 0.0f)));
+        }
+        hud.setComponentBackgroundColor(component, N(NumberOr(colour[0], 0.0f) / 2.0f),
+                                        N(NumberOr(colour[1], 0.0f) / 2.0f), N(NumberOr(colour[2], 0.0f) / 2.0f),
+                                        N(NumberOr(colour[3], 0.0f)));
+        return true;
+    };
+    if (darken(feedback)) {
+        user.postEvent(u, N(0.3f), S("HUDManagerAI"), S("onReturnToNormalBackgroundColor"), S(feedback.c_str()));
+    }
+    darken(ReplaceAll(feedback, "Idle", "Validated"));
 }
 
-int HUDManagerAI::onSetBands43Visible(int, const AIVariable*) {
-    return NotBuilt("onSetBands43Visible");
+// (sTag)
+int HUDManagerAI::onReturnToNormalBackgroundColor(int argumentCount, const AIVariable* arguments) {
+    const AIVariable saved = GetVariable(S("tFeedbackClickButton"));
+    if (table.isEmpty(saved).IsTrue()) {
+        return 0;
+    }
+    if (Text(table.getAt(saved, N(0.0f))) != Text(Arg(argumentCount, arguments, 0))) {
+        return 0;
+    }
+    // Ends even when the button has vanished, so later clicks show theirs.
+    const AIVariable u = GetLinkedUser();
+    const int size = static_cast<int>(NumberOr(table.getSize(saved), 0.0f));
+    for (int group = 0; group + kFeedbackGroup <= size && group < 2 * kFeedbackGroup; group += kFeedbackGroup) {
+        const AIVariable component = Component(u, Text(table.getAt(saved, N(static_cast<float>(group)))));
+        if (Exists(component)) {
+            const auto at = [&](int i) { return table.getAt(saved, N(static_cast<float>(group + i))); };
+            hud.setComponentBackgroundColor(component, at(1), at(2), at(3), at(4));
+        }
+    }
+    table.empty(saved);
+    return 0;
 }
 
-int HUDManagerAI::onChangeVisibleStateForHUD(int, const AIVariable*) {
-    return NotBuilt("onChangeVisibleStateForHUD");
-}
-
-int HUDManagerAI::onReturnToNormalBackgroundColor(int, const AIVariable*) {
-    return NotBuilt("onReturnToNormalBackgroundColor");
+int HUDManagerAI::onEnterFrame(int, const AIVariable*) {
+    SetVariable(S("nNbFramesSinceLastReceivedAction"), GetVariable(S("nNbFramesSinceLastReceivedAction")) + 1.0f);
+    const char* sound = nullptr;
+    if (GetVariable(S("bPlaySoundBack")).IsTrue()) {
+        sound = "Menu_Back";
+        SetVariable(S("bPlaySoundBack"), B(false));
+        SetVariable(S("bPlaySoundMove"), B(false));
+    } else if (GetVariable(S("bPlaySoundSelect")).IsTrue()) {
+        sound = "Menu_Select";
+        SetVariable(S("bPlaySoundSelect"), B(false));
+        SetVariable(S("bPlaySoundMove"), B(false));
+    } else if (GetVariable(S("bPlaySoundMove")).IsTrue()) {
+        sound = "Menu_Move";
+        SetVariable(S("bPlaySoundBack"), B(false));
+        SetVariable(S("bPlaySoundSelect"), B(false));
+        SetVariable(S("bPlaySoundMove"), B(false));
+    }
+    if (sound != nullptr) {
+        user.sendEvent(GetLinkedUser(), S("MusicAI"), S("onPlaySound"), S(sound));
+    }
+    return 0;
 }

@@ -8,10 +8,10 @@
 // click and menu-action events through the navigation graph to the owner
 // model of each instance.
 //
-// The screen fades and slides, the ratio bands, the back key, the click
-// feedback and the menu sounds are not built yet: each logs
-// "[HUD] HUDManagerAI.<name> is not built yet" once per run and changes
-// nothing (updateRatioBands answers false). onEnterFrame counts frames.
+// It also fades components in and out, slides one menu screen out while
+// the next slides in, keeps the ratio bands beside the design ratio, runs
+// the back key and the tablet click feedback, and plays at most one menu
+// sound a frame.
 //
 // Member functions act on the running instance (the engine's "this"), so
 // tests call them inside FlowModelHost::RunAs.
@@ -113,4 +113,7 @@ private:
     // The owner has the handler (and the user the owner).
     bool ownerHandles(const OVXX::AIVariable& hUser, const std::string& owner, const char* handler);
     void queueClick(const OVXX::AIVariable& nInput, const std::string& button);
+    // Halves the clicked button's background (and its clicked look's) for
+    // 0.3 s, ending a running feedback first.
+    void clickFeedback(const std::string& tag);
 };

@@ -1506,6 +1506,12 @@ PackFiles LanguageFiles() {
         "  <popup_kinect_quality_too_bright txt=\"The room is too bright.\"/>\n"
         "  <lbl_menu_main_title txt=\"Korva Siege\"/>\n"
         "  <lbl_play txt=\"Play\"/>\n"
+        "  <lbl_confirm_quit txt=\"Do you really want to quit?\"/>\n"
+        "  <lbl_confirm_info txt=\"Please wait\"/>\n"
+        "  <lbl_confirm_ok txt=\"OK\"/>\n"
+        "  <lbl_confirm_title txt=\"Notice\"/>\n"
+        "  <lbl_rate_this_app txt=\"Rate this game in the store\"/>\n"
+        "  <lbl_rate_this_app_nostore txt=\"Rate this game\"/>\n"
         "  <lbl_hint_hover txt=\"Hold your hand over a button to choose it\"/>\n"
         "  <lbl_hint_validate txt=\"Click to choose\"/>\n"
         "  <lbl_hint_validate_xbox txt=\"Press $A$ to choose\"/>\n"
@@ -1568,6 +1574,12 @@ PackFiles LanguageFiles() {
         "  <popup_kinect_quality_too_bright txt=\"La pièce est trop lumineuse.\"/>\n"
         "  <lbl_menu_main_title txt=\"Korva Siege\"/>\n"
         "  <lbl_play txt=\"Jouer\"/>\n"
+        "  <lbl_confirm_quit txt=\"Voulez-vous vraiment quitter ?\"/>\n"
+        "  <lbl_confirm_info txt=\"Veuillez patienter\"/>\n"
+        "  <lbl_confirm_ok txt=\"OK\"/>\n"
+        "  <lbl_confirm_title txt=\"Information\"/>\n"
+        "  <lbl_rate_this_app txt=\"Notez ce jeu dans la boutique\"/>\n"
+        "  <lbl_rate_this_app_nostore txt=\"Notez ce jeu\"/>\n"
         "  <lbl_hint_hover txt=\"Gardez la main sur un bouton pour le choisir\"/>\n"
         "  <lbl_hint_validate txt=\"Cliquez pour choisir\"/>\n"
         "  <lbl_hint_validate_xbox txt=\"Appuyez sur $A$ pour choisir\"/>\n"
@@ -1820,6 +1832,30 @@ PackFiles MenuHUDFiles(std::string* error) {
     return files;
 }
 
+PackFiles BandHUDFiles(std::string* error) {
+    PackFiles files;
+    for (const char* name : kBandHUDs) {
+        const PackFiles one = TemplateFiles(name, error);
+        if (one.empty()) {
+            return {};
+        }
+        files.insert(files.end(), one.begin(), one.end());
+    }
+    return files;
+}
+
+PackFiles PopupHUDFiles(std::string* error) {
+    PackFiles files;
+    for (const char* name : kPopupHUDs) {
+        const PackFiles one = TemplateFiles(name, error);
+        if (one.empty()) {
+            return {};
+        }
+        files.insert(files.end(), one.begin(), one.end());
+    }
+    return files;
+}
+
 std::vector<u8> GameFile(u32 identifier) {
     game_file::GameFileContent game;
     game.version = 17;
@@ -1909,6 +1945,16 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
         return {};
     }
     files.insert(files.end(), menus.begin(), menus.end());
+    const PackFiles bands = BandHUDFiles(error);
+    if (bands.empty()) {
+        return {};
+    }
+    files.insert(files.end(), bands.begin(), bands.end());
+    const PackFiles popups = PopupHUDFiles(error);
+    if (popups.empty()) {
+        return {};
+    }
+    files.insert(files.end(), popups.begin(), popups.end());
     const PackFiles eventDebug = EventDebugFiles(error);
     if (eventDebug.empty()) {
         return {};

@@ -492,11 +492,21 @@ PackFiles EventDebugFiles(std::string* error);
 
 // The in-game menus' HUD templates: the pause menu, the results screen
 // of a single game, the loading menu, the loading screen after a demo and
-// the start screen.
+// the start screen, and the endless menu.
 inline constexpr const char* kMenuHUDs[] = {
     "HUDMenuPause", "HUDMenuGOSingle",   "HUDMenuLoading1", "HUDFakeLoading",
-    "HUDMenuStart", "HUDMenuMainTablet", "HUDCursor",
+    "HUDMenuStart", "HUDMenuMainTablet", "HUDCursor",       "HUDMenuEndlessTablet",
 };
+// The ratio band templates HUDManagerAI picks by mode and screen shape.
+inline constexpr const char* kBandHUDs[] = {"HUDBandsVerticalTablet", "HUDBandsVerticalTabletBlack",
+                                            "HUDBandsHorizontalTablet", "HUDBandsHorizontalTabletBlack", "HUDBands43"};
+// "Resources/HUD/<name>.hud" for each of kBandHUDs, likewise.
+PackFiles BandHUDFiles(std::string* error);
+// The popup HUD templates: the menu popups, the in-game text popup and the
+// dimmed background.
+inline constexpr const char* kPopupHUDs[] = {"HUDPopupMenuTablet", "HUDPopupInGameTablet", "HUDPopupBackground"};
+// "Resources/HUD/<name>.hud" for each of kPopupHUDs, likewise.
+PackFiles PopupHUDFiles(std::string* error);
 // The splash HUD templates: the tablet splash (a transparent container
 // with a small corner logo) and the studio logo of the full splash.
 inline constexpr const char* kSplashHUDs[] = {"HUDSplashScreenTablet", "HUDPeltoScreen"};

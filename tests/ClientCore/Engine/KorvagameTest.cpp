@@ -786,3 +786,33 @@ TEST_F(KorvagameTest, TheHUDManagerStartsTheAnimationPoolAfterTheSplash) {
         EXPECT_EQ(log.find(failure), std::string::npos) << failure << "\n" << log;
     }
 }
+
+// The splash's end starts the HUD manager, which makes the vertical tablet
+// bands at 1024 x 600: the outer 32 pixel columns of the first frame
+// captured after it are band-coloured (101418 drawn doubled).
+TEST_F(KorvagameTest, TheTabletBandsCoverTheOuterColumnsAfterTheSplash) {
+    ASSERT_TRUE(WriteSamplePack(Dir()));
+    Child child(Dir(), {"--data", Dir(), "--frames", "180", "--fps", "60", "--capture", "frames"});
+    const Outcome outcome = child.Wait();
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(CountOf(Log(), "[HUD] size bands = 125"), 1) << Log();
+    PNGImage image;
+    std::string error;
+    ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/frame-0180.png", &image, &error)) << error;
+    ASSERT_EQ(image.width, 1024u);
+    ASSERT_EQ(image.height, 600u);
+    int off = 0;
+    std::string first;
+    for (u32 y = 0; y < image.height; y += 37) {
+        for (const u32 x : {0u, 15u, 31u, 992u, 1008u, 1023u}) {
+            const u8* p = image.Pixel(x, y);
+            const bool band = std::abs(p[0] - 0x20) <= 2 && std::abs(p[1] - 0x28) <= 2 && std::abs(p[2] - 0x30) <= 2;
+            if (!band && off++ == 0) {
+                first = std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(p[0]) + " " +
+                        std::to_string(p[1]) + " " + std::to_string(p[2]);
+            }
+        }
+    }
+    EXPECT_EQ(off, 0) << first;
+}

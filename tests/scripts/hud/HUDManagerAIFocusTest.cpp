@@ -93,7 +93,9 @@ TEST_F(HUDManagerAIFocus, PointerEntersAreCheckedTwiceThenLeftAndKinectReachesTh
     for (int i = 0; i < 4; ++i) {
         host.flow.Tick();
     }
-    EXPECT_EQ(Sends(), (Texts{"now u0 HUDManagerAI.onReceiveLeaveButton(" + m + ", s:" + kA + ")",
+    // The enter's move sound plays in the first frame.
+    EXPECT_EQ(Sends(), (Texts{"send u0 MusicAI.onPlaySound(s:Menu_Move)",
+                              "now u0 HUDManagerAI.onReceiveLeaveButton(" + m + ", s:" + kA + ")",
                               "now u0 ScreenOwnerTest.onLeaveButton(" + m + ", s:" + kA + ")",
                               "send u0 MenuManagerXBox.onMouseOnButton(" + m + ", s:" + kA + ", b:0)"}));
     EXPECT_EQ(host.flow.Var(kHUD, "bIsOnButton"), "b:0");

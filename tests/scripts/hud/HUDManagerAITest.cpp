@@ -84,6 +84,8 @@ TEST(HUDManagerAIStartup, StartTakesTheLogSwitchKeepsModelsAndStartsTheFactory) 
     };
     for (const Row& row : {Row{"absent", -1, false}, Row{"on", 1, true}, Row{"off", 0, false}}) {
         HUDHost other;
+        // At the design ratio: no bands.
+        ASSERT_TRUE(other.flow.SetViewport(1280, 720));
         if (row.logHUD >= 0) {
             other.session[{HUDHost::kDebug, "bLogHUD"}] = row.logHUD == 1;
         }
@@ -387,19 +389,10 @@ TEST_F(HUDManagerAIFlow, AnUnownedTagIsReportedAndHasNoOwner) {
     EXPECT_EQ(host.Logged("[HUD] : no AI model is referenced for HUD HUDMenuX ( HUDMenuX.Common_Button )."), 1);
 }
 
-TEST_F(HUDManagerAIFlow, FramesAreCountedAndLaterHandlersOnlyLogOnce) {
+TEST_F(HUDManagerAIFlow, FramesAreCounted) {
     host.flow.SetVar(kHUD, "nNbFramesSinceLastReceivedAction", Arg::Number(0.0f));
     for (int i = 0; i < 3; ++i) {
         host.flow.Tick();
     }
     EXPECT_EQ(host.flow.Var(kHUD, "nNbFramesSinceLastReceivedAction"), "n:3");
-    // Logged once a run (an earlier test may have logged it already).
-    const char* notBuilt = "[HUD] HUDManagerAI.onFadeHUDFromName is not built yet";
-    host.Send("onFadeHUDFromName", {Arg::Text("HUDMenuA.Container"), Arg::Nil(), Arg::Number(2.0f)});
-    const int once = host.Logged(notBuilt);
-    EXPECT_LE(once, 1);
-    host.Send("onFadeHUDFromName", {Arg::Text("HUDMenuA.Container"), Arg::Nil(), Arg::Number(2.0f)});
-    EXPECT_EQ(host.Logged(notBuilt), once);
-    EXPECT_EQ(host.flow.State(kHUD), "idle");
-    EXPECT_EQ(host.flow.Var(kHUD, "sHUDFadeIn"), "s:");
 }

@@ -110,6 +110,11 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
                            "popup_kinect_quality_too_bright"}) {
         ids.push_back(id);
     }
+    // The popups' texts.
+    for (const char* id : {"lbl_confirm_info", "lbl_confirm_ok", "lbl_confirm_quit", "lbl_confirm_title",
+                           "lbl_rate_this_app", "lbl_rate_this_app_nostore"}) {
+        ids.push_back(id);
+    }
     // The menu screen's texts, in Russian too.
     const std::vector<std::string> menu = {
         "lbl_hint_hover",      "lbl_hint_validate", "lbl_hint_validate_ps3", "lbl_hint_validate_xbox", "lbl_left_hand",
