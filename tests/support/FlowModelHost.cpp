@@ -315,6 +315,11 @@ AIModelInstance* FlowModelHost::Attach(const std::string& model, Object* object)
     return instance;
 }
 
+void FlowModelHost::DestroyObject(Object* object) {
+    std::erase(mObjects, object);
+    Host().DestroyObject(object);
+}
+
 AIModelInstance* FlowModelHost::AttachTestMenuManager(GamePlayer* user) {
     ScriptTestHost::RegisterCompiledModel<TestMenuManager>("MenuManagerXBox", &TestMenuManager::GetStates,
                                                            &TestMenuManager::GetHandlers,

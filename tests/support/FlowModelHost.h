@@ -98,6 +98,8 @@ public:
     // cannot be attached.
     AIModelInstance* Attach(const std::string& model, GamePlayer* user = nullptr);
     AIModelInstance* Attach(const std::string& model, Object* object);
+    // Deletes an object of the host, which the ticks then no longer run.
+    void DestroyObject(Object* object);
     // The menu navigation model on the user: a test one, with only its
     // hashtable htHoverButtonDisabled, while the game's is not built.
     AIModelInstance* AttachTestMenuManager(GamePlayer* user = nullptr);

@@ -176,6 +176,10 @@ PowerPlayfield::PowerPlayfield() {
 }
 
 PowerPlayfield::~PowerPlayfield() {
+    for (const Collider& c : mColliders) {
+        c.object->SetID(c.sceneId);
+        c.scene->RemoveObject(c.object, false);
+    }
     for (Resource* r : mHeld) {
         r->Release();
     }
@@ -214,6 +218,7 @@ Object* PowerPlayfield::AddCollider(u32 id, const std::vector<graphics_doubles::
     shape->GetMeshInstance()->SetSubsetMaterial(0, material);
     o->UpdateTransformHierarchy(true);
     EXPECT_TRUE(scene->AddObject(o));
+    mColliders.push_back({scene, o, o->GetID()});
     // The scene numbers what it takes in; the host finds it by its own id.
     o->SetID(id);
     return o;

@@ -190,4 +190,12 @@ private:
     std::map<const Object*, Vec> mLightColors;
     // Meshes and materials of the colliders.
     std::vector<Resource*> mHeld;
+    // Colliders sit in a scene of the host under the id it gave them: they
+    // leave it before the host deletes them.
+    struct Collider {
+        Scene* scene;
+        Object* object;
+        u32 sceneId;
+    };
+    std::vector<Collider> mColliders;
 };

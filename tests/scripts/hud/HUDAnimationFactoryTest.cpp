@@ -273,7 +273,7 @@ TEST_F(HUDAnimationFactoryTest, ASecondStartMakesANewSetThatLentObjectsJoin) {
 }
 
 TEST_F(HUDAnimationFactoryTest, PoolObjectsGoneWithTheirSceneAreSkipped) {
-    host.flow.Host().DestroyObject(host.objects[0]);
+    host.flow.DestroyObject(host.objects[0]);
     Fade(kBox, T(kCaller));
     Ticks(2);
     EXPECT_EQ(Starts(), (std::vector<std::string>{O(1)}));

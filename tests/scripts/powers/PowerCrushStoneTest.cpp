@@ -182,7 +182,7 @@ TEST(PowerCrushStone, AVictimThatVanishesInFlightLeavesTheStoneOnItsLastPlace) {
     Object* victim = rig.Victim({3, 0, 0});
     rig.Launch(victim, 21, {0, 0, 0});
     rig.field.flow.RunFor(0.2f);
-    rig.field.flow.Host().DestroyObject(victim);
+    rig.field.flow.DestroyObject(victim);
     rig.field.flow.ClearTrace();
     ASSERT_GT(rig.TickUntil("exploding", 120), 0);
     const Vec at = rig.field.Position(rig.stone);
