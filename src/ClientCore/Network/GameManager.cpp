@@ -3,9 +3,12 @@
 #include <cstring>
 
 #include "ClientCore/Network/NetworkManager.h"
+#include "ClientCore/Network/PlayerEnvironmentStore.h"
+#include "ClientCore/Platform/ClientPlatform.h"
 #include "EngineCore/HighLevel/AI/AIMessageFormat.h"
 #include "EngineCore/HighLevel/AI/AIMessageQueue.h"
 #include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/XML/XMLNode.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
@@ -57,7 +60,16 @@ GameManager::GameManager() = default;
 namespace {
 
 void RemoveFilter(Game* game) {
-    if (game != nullptr && game->GetAIMessageQueue() != nullptr) {
+    if (game == nullptr) {
+        return;
+    }
+    game->SetEnvironmentSaveCallback(nullptr, nullptr);
+    game->SetEnvironmentLoadCallback(nullptr, nullptr);
+    game->SetEnvironmentDeleteCallback(nullptr, nullptr);
+    game->SetEnvironmentVariableSaveCallback(nullptr, nullptr);
+    game->SetEnvironmentVariableLoadCallback(nullptr, nullptr);
+    game->SetPlayerFileWriteCallback(nullptr, nullptr);
+    if (game->GetAIMessageQueue() != nullptr) {
         game->GetAIMessageQueue()->SetMessageFilterCallback(nullptr, nullptr);
     }
 }
@@ -73,10 +85,29 @@ GameManager::~GameManager() {
     mRemoteCalls.Clear(true);
     mRemoteHandlers.Clear(true);
     mDocument.Clear();
+    ClearLoadedEnvironment();
+}
+
+void GameManager::ClearLoadedEnvironment() {
+    for (u32 i = 0; i < mLoadedEnvironment.GetCount(); ++i) {
+        mLoadedEnvironment.GetValueAt(i).SetType(AIVariable::kTypeNil);
+    }
+    mLoadedEnvironment.Clear(false);
+}
+
+bool GameManager::EnsureSaveFolder() {
+    if (mSaveFolderCreated) {
+        return true;
+    }
+    if (!FileUtils::CreateDirectory(0, mSavesFolder.GetText())) {
+        Log::WarningF(kNetworkCategory, "Failed to create the save folder %s.", mSavesFolder.GetText());
+        return false;
+    }
+    mSaveFolderCreated = true;
+    return true;
 }
 
 void GameManager::AttachGame(Game* game, const String& address) {
-    (void)address;
     // A game may outlive the manager: it keeps no filter of ours.
     if (mGame != game) {
         RemoveFilter(mGame);
@@ -99,6 +130,14 @@ void GameManager::AttachGame(Game* game, const String& address) {
     } else {
         mSavesFolder.InitConcatCString(Kernel::GetInstance()->GetRootFolder(), "Saves");
     }
+    mApplicationKey = ClientPlatform::MakeFileIdentifier(address);
+    mSaveFolderCreated = false;
+    game->SetEnvironmentSaveCallback(&PlayerEnvironmentStore::SaveEnvironment, this);
+    game->SetEnvironmentLoadCallback(&PlayerEnvironmentStore::LoadEnvironment, this);
+    game->SetEnvironmentDeleteCallback(&PlayerEnvironmentStore::DeleteLocalEnvironment, this);
+    game->SetEnvironmentVariableSaveCallback(&PlayerEnvironmentStore::SaveEnvironmentVariables, this);
+    game->SetEnvironmentVariableLoadCallback(&PlayerEnvironmentStore::LoadEnvironmentVariables, this);
+    game->SetPlayerFileWriteCallback(&PlayerEnvironmentStore::WritePlayerFile, this);
     if (AIMessageQueue* queue = game->GetAIMessageQueue()) {
         queue->SetMessageFilterCallback(&GameManager::FilterMessage, this);
     }
@@ -111,6 +150,11 @@ void GameManager::Update() {
         return;
     }
     if (!mDocument.IsEmpty()) {
+        if (const XMLNode* root = mDocument.GetDocumentElement()) {
+            if (const XMLNode* element = root->GetFirstChild("VE")) {
+                NetworkManager::ApplyUserEnvironment(*element, mGame);
+            }
+        }
         mDocument.Clear();
     }
     FlushPostedMessages();

@@ -8,6 +8,7 @@
 // Main thread only.
 
 #include "ClientCore/Network/PostedArgument.h"
+#include "EngineCore/HighLevel/AI/AIVariable.h"
 #include "EngineCore/HighLevel/XML/XMLObject.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
@@ -73,6 +74,16 @@ public:
     // next attach.
     void SetSavesFolder(const String& folder);
     const String& GetSavesFolder() const { return mSavesFolder; }
+    // The attach's application address as a file identifier (the old
+    // save folders are named by it).
+    const String& GetApplicationKey() const { return mApplicationKey; }
+    // Creates the save folder once per attach (and per user renumbering);
+    // false when it cannot be made.
+    bool EnsureSaveFolder();
+    bool IsSaveFolderCreated() const { return mSaveFolderCreated; }
+    // The last stored environment read, by variable name.
+    AIVariableHashTable& GetLoadedEnvironment() { return mLoadedEnvironment; }
+    void ClearLoadedEnvironment();
 
     // Posted user events: serialised as AI messages (kind 17 to the user,
     // the handler name first) into one of two buffers; each flush hands
@@ -110,6 +121,9 @@ private:
     String mSessionIdText;
     String mCustomSavesFolder;
     String mSavesFolder;
+    String mApplicationKey;
+    bool mSaveFolderCreated = false;
+    AIVariableHashTable mLoadedEnvironment;
     SortedHashTable<String, RemoteHandler, kMemoryTagNetwork> mRemoteHandlers;
     Array<RemoteCall*, kMemoryTagNetwork> mRemoteCalls;
     OVXX::AIVariable mHookArguments[kMaxHookArguments];

@@ -16,11 +16,13 @@
 #include "EngineCore/LowLevel/Core/Text/String.h"
 #include "EngineCore/LowLevel/Core/Threads/Mutex.h"
 
+class Game;
 class GameManager;
 class HTTPConnectionManager;
 class Kernel;
 class NetworkInfo;
 class VDBINConnectionManager;
+class XMLNode;
 
 class NetworkManager {
 public:
@@ -54,6 +56,10 @@ public:
     // The login reply (the network configuration document).
     static i32 OnEnvironmentReceived(const u8* data, i32 size, i32 total, bool finished, const char* header,
                                      uintptr_t user1, uintptr_t user2);
+
+    // Stores a "VE" element's variables in the user it names (status 0);
+    // false without that user.
+    static bool ApplyUserEnvironment(const XMLNode& element, Game* game);
 
     static constexpr u32 kMaxServers = 256;
 

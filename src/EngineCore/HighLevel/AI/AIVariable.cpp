@@ -13,8 +13,8 @@
 
 #include "EngineCore/HighLevel/AI/AILinks.h"
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
-#include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Core/Text/StringManager.h"
 
 // [SECTION] Content
@@ -217,6 +217,8 @@ AIVariable& AIVariable::CopyFrom(const AIVariable& source) {
     }
     AIVariable copy;
     copy.SetType(source.type);
+    copy.flags = source.flags;
+    copy.status = source.status;
     switch (source.type) {
         case kTypeNumber:
         case kTypeBoolean:
