@@ -145,6 +145,13 @@ void GameManager::AttachGame(Game* game, const String& address) {
     game->Start();
 }
 
+void GameManager::ChangeUserId(u32 oldId, u32 newId) {
+    if (mGame != nullptr && oldId != newId) {
+        mGame->ChangeUserID(oldId, newId);
+        mSaveFolderCreated = false;
+    }
+}
+
 void GameManager::Update() {
     if (mGame == nullptr) {
         return;

@@ -51,6 +51,9 @@ public:
     Game* GetGame() const { return mGame; }
     u32 GetSessionId() const { return mSessionId; }
     const String& GetSessionIdText() const { return mSessionIdText; }
+    // Renumbers a user of the attached game; the save folder is made again
+    // before the next local access.
+    void ChangeUserId(u32 oldId, u32 newId);
     // Applies, then empties, a pending environment document.
     void Update();
     // Ends the session: drops the game's players, stops the network

@@ -71,9 +71,10 @@ protected:
         mGame.reset(MEM_NEW(kMemoryTagObjects, Game));
         mGame->SetName(String("Main"));
         mGame->SetIdentifier(0x1234);
+        // Attaching restarts the game, which makes its users again.
+        mManager.AttachGame(mGame.get(), String("file:///app/x.vdk"));
         mUser = mGame->CreatePlayer(1);
         mGame->SetCurrentUserId(1);
-        mManager.AttachGame(mGame.get(), String("file:///app/x.vdk"));
     }
     void TearDown() override {
         mManager.AttachGame(nullptr, String(""));
