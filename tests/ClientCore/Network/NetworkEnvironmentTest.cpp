@@ -296,9 +296,9 @@ TEST_F(NetworkConfigurationTest, LocalUserIdsRenumberOrRefuseTheLogin) {
 
 TEST_F(NetworkConfigurationTest, FailuresIncompleteRepliesAndBadXML) {
     Hosts().requestState = 1;
-    EXPECT_EQ(NetworkManager::OnEnvironmentReceived(nullptr, -2, 0, true, "", reinterpret_cast<uintptr_t>(&mNetwork),
-                                                    0),
-              HTTPConnectionManager::kResultFailed);
+    EXPECT_EQ(
+        NetworkManager::OnEnvironmentReceived(nullptr, -2, 0, true, "", reinterpret_cast<uintptr_t>(&mNetwork), 0),
+        HTTPConnectionManager::kResultFailed);
     EXPECT_EQ(Hosts().requestState, 0);
     const std::string part = "<R>";
     EXPECT_EQ(NetworkManager::OnEnvironmentReceived(reinterpret_cast<const u8*>(part.data()), 3, 10, false, "",
