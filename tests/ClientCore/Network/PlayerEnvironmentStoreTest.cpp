@@ -15,6 +15,7 @@
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Files/Buffer.h"
 #include "EngineCore/LowLevel/Core/Files/Compression.h"
+#include "support/FakeHTTP.h"
 #include "support/LogRecorder.h"
 #include "support/TempDir.h"
 
@@ -341,6 +342,105 @@ TEST_F(PlayerEnvironmentStoreTest, DamagedFilesAreReportedAndReadNothing) {
     ASSERT_EQ(Load("Env"), 1);
     EXPECT_EQ(Find("q")->type, AIVariable::kTypeNil);
     EXPECT_TRUE(Find("r")->GetBoolean());
+}
+
+class PlayerEnvironmentStoreRemote : public PlayerEnvironmentStoreTest {
+protected:
+    void SetUp() override {
+        PlayerEnvironmentStoreTest::SetUp();
+        mNetwork.SetHTTPConnectionManager(&mHTTP);
+        mNetwork.SetGameManager(&mManager);
+        mManager.SetNetworkManager(&mNetwork);
+        HostTable& hosts = *mNetwork.GetHostTable();
+        hosts.envServerKey = 5;
+        hosts.GetEnvServerRecord()->host.SetText("http://127.0.0.1:9/env.php");
+    }
+    void TearDown() override {
+        mManager.SetNetworkManager(nullptr);
+        mNetwork.SetGameManager(nullptr);
+        mNetwork.SetHTTPConnectionManager(nullptr);
+        PlayerEnvironmentStoreTest::TearDown();
+    }
+    // The body of the only request since the last call.
+    std::string TakeBody(FakeHTTP::Method method) {
+        EXPECT_EQ(mHTTP.calls.size(), 1u);
+        if (mHTTP.calls.size() != 1) {
+            return "";
+        }
+        EXPECT_EQ(mHTTP.calls[0].method, method);
+        EXPECT_STREQ(mHTTP.calls[0].request.url.GetText(), "http://127.0.0.1:9/env.php");
+        std::string body = mHTTP.calls[0].body;
+        mHTTP.calls.clear();
+        mHTTP.postBody.clear();
+        return body;
+    }
+
+    FakeHTTP mHTTP;
+    NetworkManager mNetwork;
+};
+
+TEST_F(PlayerEnvironmentStoreRemote, SavesPostTheEnvironmentInEitherModeAndTouchNoFile) {
+    SetNumber("a", 1.5f);
+    EXPECT_EQ(Save("KorvaData"), 1);
+    EXPECT_EQ(TakeBody(FakeHTTP::kPost), "stm=<VE i=\"1\" n=\"KorvaData\"><V t=\"1\" n=\"a\" >1.500000</V></VE>");
+    mManager.SetEnvironmentPostMode(1);
+    EXPECT_EQ(Save("KorvaData"), 1);
+    EXPECT_EQ(TakeBody(FakeHTTP::kPost), "SAVE_ENVNAME=KorvaData&SAVE_PLAYER=1&a=1.500000");
+    SetText("Score", "x");
+    EXPECT_EQ(PlayerEnvironmentStore::SaveEnvironmentVariables(mUser, String("KorvaData"), String("Sc*"), &mManager),
+              1);
+    EXPECT_EQ(Find("Score")->status, 3u);
+    EXPECT_EQ(TakeBody(FakeHTTP::kPost), "SAVE_ENVNAME=KorvaData&SAVE_PLAYER=1&Score=x");
+    mManager.SetEnvironmentPostMode(0);
+    EXPECT_EQ(PlayerEnvironmentStore::SaveEnvironmentVariables(mUser, String("KorvaData"), String("Sc*"), &mManager),
+              1);
+    EXPECT_EQ(TakeBody(FakeHTTP::kPost), "stm=<VE i=\"1\" n=\"KorvaData\"><V t=\"2\" n=\"Score\" >x</V></VE>");
+    EXPECT_FALSE(std::filesystem::exists(StsPath("KorvaData")));
+}
+
+TEST_F(PlayerEnvironmentStoreRemote, LoadsPostTheirRequestAndTheAnswerIsAppliedNextUpdate) {
+    SetNumber("old", 1.0f);
+    EXPECT_EQ(Load("KorvaData"), 1);
+    EXPECT_EQ(mUser->GetEnvironmentVariableCount(), 0u);
+    ASSERT_EQ(mHTTP.calls.size(), 1u);
+    EXPECT_EQ(mHTTP.calls[0].body, "ENVNAME=KorvaData&PLAYER=1");
+    const std::string reply = "<R><VE i=\"1\" n=\"KorvaData\"><V t=\"1\" n=\"a\">2</V></VE></R>";
+    EXPECT_EQ(mHTTP.Deliver(0, reply, static_cast<i32>(reply.size()), true), 0);
+    EXPECT_EQ(Find("a"), nullptr);
+    mManager.Update();
+    ASSERT_NE(Find("a"), nullptr);
+    EXPECT_EQ(Find("a")->GetNumber(), 2.0f);
+    EXPECT_EQ(Find("a")->status, 0u);
+    mHTTP.calls.clear();
+    mHTTP.postBody.clear();
+
+    SetNumber("Score", 0.0f);
+    EXPECT_EQ(PlayerEnvironmentStore::LoadEnvironmentVariables(mUser, String("KorvaData"), String("Score*"), &mManager),
+              1);
+    EXPECT_EQ(Find("Score")->status, 2u);
+    EXPECT_EQ(TakeBody(FakeHTTP::kPost), "ENVNAME=KorvaData&PLAYER=1&VAR=Score*");
+    EXPECT_FALSE(std::filesystem::exists(StsPath("KorvaData")));
+}
+
+TEST_F(PlayerEnvironmentStoreRemote, AServerWithoutAddressLoadsNothingAndPlayerFilesGoToTheFileServer) {
+    mNetwork.GetHostTable()->GetEnvServerRecord()->host.SetText("");
+    SetNumber("a", 1.0f);
+    EXPECT_EQ(Load("KorvaData"), 1);
+    EXPECT_EQ(mUser->GetEnvironmentVariableCount(), 0u);
+    EXPECT_TRUE(mHTTP.calls.empty());
+
+    HostTable& hosts = *mNetwork.GetHostTable();
+    hosts.dataServerKey = 6;
+    hosts.GetDataServerRecord()->host.SetText("http://127.0.0.1:9/files");
+    Buffer data;
+    EXPECT_EQ(PlayerEnvironmentStore::WritePlayerFile(mUser, String("shot.jpg"), MakeBuffer(data, "JPEG"), &mManager),
+              1);
+    ASSERT_EQ(mHTTP.calls.size(), 1u);
+    EXPECT_EQ(mHTTP.calls[0].method, FakeHTTP::kFilePost);
+    EXPECT_EQ(mHTTP.calls[0].fileName, "shot.jpg");
+    EXPECT_EQ(mHTTP.calls[0].content, "JPEG");
+    EXPECT_STREQ(mHTTP.calls[0].request.url.GetText(), "http://127.0.0.1:9/files");
+    EXPECT_FALSE(std::filesystem::exists(mSaves + "/shot.jpg"));
 }
 
 }  // namespace
