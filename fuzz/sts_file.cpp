@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Game* game = MEM_NEW(kMemoryTagObjects, Game);
     {
         GameManager manager;
-        manager.SetSavesFolder(String(Folder().c_str()));
+        manager.SetSaveFolder(String(Folder().c_str()));
         manager.AttachGame(game, String(""));
         GamePlayer* user = game->CreatePlayer(1);
         if (PlayerEnvironmentStore::LoadEnvironment(user, String("In"), &manager) != 0) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ClientCore/Network/HTTP/HTTPConnectionManager.h"
 #include "ClientCore/Network/NetworkManager.h"
 #include "ClientCore/Network/PlayerEnvironmentStore.h"
 #include "ClientCore/Platform/ClientPlatform.h"
@@ -99,8 +100,8 @@ bool GameManager::EnsureSaveFolder() {
     if (mSaveFolderCreated) {
         return true;
     }
-    if (!FileUtils::CreateDirectory(0, mSavesFolder.GetText())) {
-        Log::WarningF(kNetworkCategory, "Failed to create the save folder %s.", mSavesFolder.GetText());
+    if (!FileUtils::CreateDirectory(0, mSaveFolder.GetText())) {
+        Log::WarningF(kNetworkCategory, "Failed to create the save folder %s.", mSaveFolder.GetText());
         return false;
     }
     mSaveFolderCreated = true;
@@ -125,10 +126,10 @@ void GameManager::AttachGame(Game* game, const String& address) {
         mSessionId = CRC32::Compute(name.GetTextLength(), name.GetText(), 0) ^ kNamelessSessionBits;
     }
     mSessionIdText.Format("%.8x", mSessionId);
-    if (!mCustomSavesFolder.IsEmpty()) {
-        mSavesFolder.Set(mCustomSavesFolder);
+    if (!mCustomSaveFolder.IsEmpty()) {
+        mSaveFolder.Set(mCustomSaveFolder);
     } else {
-        mSavesFolder.InitConcatCString(Kernel::GetInstance()->GetRootFolder(), "Saves");
+        mSaveFolder.InitConcatCString(Kernel::GetInstance()->GetRootFolder(), "Saves");
     }
     mApplicationKey = ClientPlatform::MakeFileIdentifier(address);
     mSaveFolderCreated = false;
@@ -167,7 +168,7 @@ void GameManager::Update() {
     FlushPostedMessages();
 }
 
-void GameManager::Reset(bool restart) {
+void GameManager::EndSession(bool restart) {
     if (mGame != nullptr) {
         mGame->DestroyAllPlayers();
     }
@@ -180,32 +181,39 @@ void GameManager::Reset(bool restart) {
     }
 }
 
-bool GameManager::LoadEnvironment(const String& address) {
+i32 GameManager::FetchEnvironment(const String& address) {
     if (address.IsEmpty()) {
-        return false;
+        return 0;
     }
     if (address.Find("file:/", 0, -1, true, false) < 0) {
-        Log::WarningF(kNetworkCategory, "No network to load the environment %s", address.GetText());
-        return false;
+        HTTPConnectionManager* http =
+            mNetworkManager != nullptr ? mNetworkManager->GetHTTPConnectionManager() : nullptr;
+        if (http == nullptr) {
+            Log::WarningF(kNetworkCategory, "No network to fetch the environment %s", address.GetText());
+            return 1;
+        }
+        HTTPConnectionManager::Request request;
+        request.url = mNetworkManager->MakeAbsoluteURL(address, String(""));
+        request.data = &NetworkManager::OnEnvironmentReceived;
+        request.dataUser1 = reinterpret_cast<uintptr_t>(mNetworkManager);
+        http->CreateGet(request);
+        return 1;
     }
     String path(address);
     FileUtils::NormalizeURLPath(path);
     Buffer contents;
-    if (!FileUtils::LoadFile(0, path.GetText(), &contents)) {
-        // An unreadable file leaves nothing to wait for.
-        return true;
+    if (!FileUtils::LoadFile(0, path.GetText(), &contents) || contents.GetSize() > 0x7FFFFFFFu) {
+        return 1;
     }
-    String text;
-    text.AppendBytes(contents.GetSize(), contents.GetData());
-    if (!mDocument.Parse(text.GetText())) {
-        Log::WarningF(kNetworkCategory, "Bad environment in %s", path.GetText());
-    }
-    return true;
+    const i32 size = static_cast<i32>(contents.GetSize());
+    const i32 answer = NetworkManager::OnEnvironmentReceived(contents.GetData(), size, size, true, "",
+                                                             reinterpret_cast<uintptr_t>(mNetworkManager), 0);
+    return answer != 0 ? 1 : 0;
 }
 
-void GameManager::SetSavesFolder(const String& folder) {
-    mCustomSavesFolder.Set(folder);
-    FileUtils::NormalizeURLPath(mCustomSavesFolder);
+void GameManager::SetSaveFolder(const String& folder) {
+    mCustomSaveFolder.Set(folder);
+    FileUtils::NormalizeURLPath(mCustomSaveFolder);
 }
 
 u32 GameManager::PostUserMessage(u32 userId, const char* model, const char* handler, u32 count,
@@ -281,13 +289,13 @@ void GameManager::FlushPostedMessages() {
     mPostSelector = mPostSelector != 0 ? 0 : 1;
 }
 
-bool GameManager::RegisterRemoteHandler(const String& name, const String& second, EventHook function, void* user) {
+i32 GameManager::RegisterEventHook(const String& name, const String& second, EventHook function, void* user) {
     String joined;
     joined.InitConcat(name, second);
     RemoteHandler handler;
     handler.function = function;
     handler.user = user;
-    return mRemoteHandlers.Add(joined, handler);
+    return mRemoteHandlers.Add(joined, handler) ? 1 : 0;
 }
 
 i32 GameManager::FilterMessage(AIMessageQueue* queue, void* manager) {
@@ -371,7 +379,7 @@ i32 GameManager::FilterMessage(AIMessageQueue* queue, void* manager) {
     return 0;
 }
 
-void GameManager::UnregisterRemoteHandler(const String& name, const String& second) {
+void GameManager::UnregisterEventHook(const String& name, const String& second) {
     String joined;
     joined.InitConcat(name, second);
     mRemoteHandlers.Remove(joined);
@@ -386,7 +394,7 @@ bool GameManager::FindRemoteHandler(const String& joined, RemoteHandler* out) co
     return true;
 }
 
-bool GameManager::QueueRemoteCall(const String& name, u32 count, const char* const* texts) {
+bool GameManager::QueueHUDActionCall(const String& name, u32 count, const char* const* texts) {
     if (name.IsEmpty()) {
         return false;
     }

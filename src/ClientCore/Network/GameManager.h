@@ -58,7 +58,7 @@ public:
     void Update();
     // Ends the session: drops the game's players, stops the network
     // manager's requests and closes the packs the file manager opened.
-    void Reset(bool restart);
+    void EndSession(bool restart);
 
     void SetNetworkManager(NetworkManager* manager) { mNetworkManager = manager; }
     // 1 once a new environment server is named: environments go to it.
@@ -69,14 +69,16 @@ public:
     // The environment document (start-up and environment XML).
     XMLObject& GetDocument() { return mDocument; }
     bool IsDocumentEmpty() const { return mDocument.IsEmpty(); }
-    // A "file:/" address is read now; another needs the network, which is
-    // not reachable yet: false with a warning.
-    bool LoadEnvironment(const String& address);
+    // 0 for an empty address. A "file:/" document goes to the network
+    // manager's reply handler now (1 when it answered non-zero or the file
+    // cannot be read, else 0); any other address is fetched with a GET
+    // resolved against the source page (1).
+    i32 FetchEnvironment(const String& address);
 
     // Stripped of a leading "file://" and a trailing "/"; used from the
     // next attach.
-    void SetSavesFolder(const String& folder);
-    const String& GetSavesFolder() const { return mSavesFolder; }
+    void SetSaveFolder(const String& folder);
+    const String& GetSaveFolder() const { return mSaveFolder; }
     // The attach's application address as a file identifier (the old
     // save folders are named by it).
     const String& GetApplicationKey() const { return mApplicationKey; }
@@ -101,11 +103,11 @@ public:
     // when taken. The attached game's queue offers each message to
     // FilterMessage, which calls the hook of a user event's key and
     // lets the message go on to the AI.
-    bool RegisterRemoteHandler(const String& name, const String& second, EventHook function, void* user);
-    void UnregisterRemoteHandler(const String& name, const String& second);
+    i32 RegisterEventHook(const String& name, const String& second, EventHook function, void* user);
+    void UnregisterEventHook(const String& name, const String& second);
     bool FindRemoteHandler(const String& joined, RemoteHandler* out) const;
     // Copies of up to four texts; false for an empty name.
-    bool QueueRemoteCall(const String& name, u32 count, const char* const* texts);
+    bool QueueHUDActionCall(const String& name, u32 count, const char* const* texts);
     u32 GetPendingRemoteCallCount() const { return mRemoteCalls.GetCount(); }
     const RemoteCall* GetPendingRemoteCall(u32 index) const;
     // The queue's message filter; never takes the message (0).
@@ -122,8 +124,8 @@ private:
     Game* mGame = nullptr;
     u32 mSessionId = 0;
     String mSessionIdText;
-    String mCustomSavesFolder;
-    String mSavesFolder;
+    String mCustomSaveFolder;
+    String mSaveFolder;
     String mApplicationKey;
     bool mSaveFolderCreated = false;
     AIVariableHashTable mLoadedEnvironment;

@@ -388,7 +388,7 @@ i32 PlayerEnvironmentStore::WriteLocalEnvironment(GameManager& manager, const St
         return 0;
     }
     manager.EnsureSaveFolder();
-    const String path = EnvironmentPath(manager.GetSavesFolder(), name);
+    const String path = EnvironmentPath(manager.GetSaveFolder(), name);
     if (record.GetSize() == 0) {
         FileUtils::RemoveFile(path.GetText());
         return 1;
@@ -418,7 +418,7 @@ i32 PlayerEnvironmentStore::LoadLocalEnvironment(GameManager& manager, const Str
     }
     manager.EnsureSaveFolder();
     String paths[4];
-    paths[0] = EnvironmentPath(manager.GetSavesFolder(), name);
+    paths[0] = EnvironmentPath(manager.GetSaveFolder(), name);
     String folder(Kernel::GetInstance()->GetRootFolder());
     folder.AppendText("/.saves/");
     folder.Append(manager.GetSessionIdText());
@@ -530,7 +530,7 @@ i32 PlayerEnvironmentStore::DeleteLocalEnvironment(GamePlayer* user, const Strin
     if (manager == nullptr || FileServer(*manager) != nullptr || RefuseUnsafe(name)) {
         return 0;
     }
-    const String path = EnvironmentPath(manager->GetSavesFolder(), name);
+    const String path = EnvironmentPath(manager->GetSaveFolder(), name);
     if (!FileUtils::RemoveFile(path.GetText())) {
         return 0;
     }
@@ -626,7 +626,7 @@ i32 PlayerEnvironmentStore::WritePlayerFile(GamePlayer* user, const String& file
         return http->CreateFilePost(request, *buffer, fileName) ? 1 : 0;
     }
     manager->EnsureSaveFolder();
-    String path(manager->GetSavesFolder());
+    String path(manager->GetSaveFolder());
     path.AppendChar('/');
     path.Append(fileName);
     if (!FileUtils::WriteFile(0, path.GetText(), *buffer)) {

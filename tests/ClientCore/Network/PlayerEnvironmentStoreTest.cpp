@@ -68,7 +68,7 @@ protected:
         Kernel::GetInstance()->SetRootFolder(String((mDir.Path() / "work").string().c_str()));
         mSaves = (mDir.Path() / "saves").string();
         std::filesystem::create_directories(mSaves);
-        mManager.SetSavesFolder(String(mSaves.c_str()));
+        mManager.SetSaveFolder(String(mSaves.c_str()));
         mGame.reset(MEM_NEW(kMemoryTagObjects, Game));
         mGame->SetName(String("Main"));
         mGame->SetIdentifier(0x1234);
