@@ -9,6 +9,9 @@
 #include "EngineCore/HighLevel/AI/AIMessageFormat.h"
 #include "EngineCore/HighLevel/AI/AIMessageQueue.h"
 #include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/HUD/HUDAction.h"
+#include "EngineCore/HighLevel/HUD/HUDTree.h"
 #include "EngineCore/HighLevel/XML/XMLNode.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
@@ -116,6 +119,7 @@ void GameManager::AttachGame(Game* game, const String& address) {
     if (game == nullptr) {
         mSessionId = 0;
         mGame = nullptr;
+        DropFirstRemoteCalls(mRemoteCalls.GetCount());
         return;
     }
     mGame = game;
@@ -166,6 +170,7 @@ void GameManager::Update() {
         mDocument.Clear();
     }
     FlushPostedMessages();
+    RunHUDActionCalls();
 }
 
 void GameManager::EndSession(bool restart) {
@@ -416,4 +421,88 @@ bool GameManager::QueueHUDActionCall(const String& name, u32 count, const char* 
 
 const GameManager::RemoteCall* GameManager::GetPendingRemoteCall(u32 index) const {
     return index < mRemoteCalls.GetCount() ? mRemoteCalls[index] : nullptr;
+}
+
+void GameManager::DropFirstRemoteCalls(u32 count) {
+    for (u32 i = 0; i < count && mRemoteCalls.GetCount() > 0; ++i) {
+        RemoteCall* call = mRemoteCalls[0];
+        MEM_DELETE(call);
+        mRemoteCalls.RemoveAt(0);
+    }
+}
+
+namespace {
+
+// One host text as a call parameter: a quoted string, a boolean, a number
+// or else the text itself.
+void SetCallParameter(HUDAction& action, u32 slot, const String& text) {
+    const char* bytes = text.GetText();
+    const u32 length = text.GetTextLength();
+    if (length > 0 && bytes[0] == '"') {
+        String inner;
+        if (length >= 2) {
+            inner.InitSubstring(text, 1, length - 2);
+        }
+        action.SetSlot(slot, HUDAction::kValueString, inner.GetText(), inner.GetTextLength() + 1);
+        return;
+    }
+    if (text.EqualsCString("true") || text.EqualsCString("false")) {
+        const u8 on = text.EqualsCString("true") ? 1 : 0;
+        action.SetSlot(slot, HUDAction::kValueBoolean, &on, 1);
+        return;
+    }
+    float number = 0.0f;
+    if (length > 0 && String::ParseFloat(bytes, length, true, &number)) {
+        u8 word[4];
+        WriteF32LE(word, number);
+        action.SetSlot(slot, HUDAction::kValueNumber, word, 4);
+        return;
+    }
+    action.SetSlot(slot, HUDAction::kValueString, bytes, length + 1);
+}
+
+}  // namespace
+
+void GameManager::RunHUDActionCalls() {
+    if (mGame == nullptr) {
+        return;
+    }
+    while (mRemoteCalls.GetCount() > 0) {
+        RemoteCall& call = *mRemoteCalls[0];
+        if (call.name.IsEmpty()) {
+            DropFirstRemoteCalls(1);
+            continue;
+        }
+        GamePlayer* user = Game::GetCurrentPlayer(mGame);
+        HUDTree* tree = user != nullptr ? user->hudTree : nullptr;
+        if (tree == nullptr) {
+            Log::MessageF(kNetworkCategory, "Lua call : %s ", "");
+            DropFirstRemoteCalls(1);
+            continue;
+        }
+        HUDAction* action = tree->GetActionByTag(call.name.GetText());
+        if (action == nullptr) {
+            Log::WarningF(kNetworkCategory, "No Action found named %s", call.name.GetText());
+            DropFirstRemoteCalls(1);
+            continue;
+        }
+        if (tree->IsActionRunning(action)) {
+            Log::WarningF(kNetworkCategory, "Action %s already running", call.name.GetText());
+            return;
+        }
+        for (u32 i = 0; i < HUDAction::kSlotCount; ++i) {
+            action->SetSlot(i, HUDAction::kValueNil, nullptr, 0);
+        }
+        action->callArgumentCount = 0;
+        String description(call.name);
+        for (u32 i = 0; i < call.count; ++i) {
+            description.AppendText(i == 0 ? " : " : ", ");
+            description.Append(call.arguments[i]);
+            SetCallParameter(*action, i, call.arguments[i]);
+        }
+        action->callArgumentCount = static_cast<u8>(call.count);
+        tree->StartAction(action);
+        Log::MessageF(kNetworkCategory, "Lua call : %s ", description.GetText());
+        DropFirstRemoteCalls(1);
+    }
 }

@@ -108,12 +108,18 @@ public:
     bool FindRemoteHandler(const String& joined, RemoteHandler* out) const;
     // Copies of up to four texts; false for an empty name.
     bool QueueHUDActionCall(const String& name, u32 count, const char* const* texts);
+    // Runs the queued HUD action calls of the current user's HUD, in order;
+    // a running action keeps its call, and those behind it, for the next
+    // update.
+    void RunHUDActionCalls();
     u32 GetPendingRemoteCallCount() const { return mRemoteCalls.GetCount(); }
     const RemoteCall* GetPendingRemoteCall(u32 index) const;
     // The queue's message filter; never takes the message (0).
     static i32 FilterMessage(AIMessageQueue* queue, void* manager);
 
 private:
+    void DropFirstRemoteCalls(u32 count);
+
     XMLObject mDocument;
     Buffer mPayload;
     Buffer mPostedA;
