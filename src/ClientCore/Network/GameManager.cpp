@@ -338,7 +338,11 @@ i32 GameManager::FilterMessage(AIMessageQueue* queue, void* manager) {
     for (u32 i = 0; i < count; ++i) {
         const u32 after = AIMessageFormat::SkipArgument(bytes, cursor, end);
         if (after == 0) {
-            return 0;
+            // An unknown or cut value ends decoding: the rest reads nil.
+            for (u32 j = i; j < count; ++j) {
+                self->mHookArguments[j] = OVXX::AIVariable::MakeNil();
+            }
+            break;
         }
         const u8* value = bytes + cursor + 1;
         OVXX::AIVariable& out = self->mHookArguments[i];
