@@ -150,6 +150,40 @@ void GameManager::AttachGame(Game* game, const String& address) {
     game->Start();
 }
 
+void GameManager::AddNewGamePlayer(u32 id, u32 sceneKey) {
+    if (mGame == nullptr) {
+        return;
+    }
+    GamePlayer* user = mGame->GetPlayer(id);
+    if (user == nullptr) {
+        u32 remote = 0;
+        for (u32 i = 0; i < mGame->GetUserCount(); ++i) {
+            const GamePlayer* other = mGame->GetUserAt(i);
+            remote += other != nullptr && !other->IsLocal() ? 1 : 0;
+        }
+        if (remote >= kMaxRemoteUsers) {
+            Log::WarningF(kNetworkCategory, "GameManager::AddNewGamePlayer %u refused: %u remote users", id, remote);
+            return;
+        }
+        user = mGame->CreatePlayer(id);
+        if (user == nullptr) {
+            return;
+        }
+        Log::MessageF(kNetworkCategory, "GameManager::AddNewGamePlayer %u, %x", id, sceneKey);
+        user->SetLocal(false);
+    }
+    if (!user->IsLocal()) {
+        user->SetSceneKey(sceneKey);
+    }
+}
+
+void GameManager::RemoveUser(u32 id) {
+    GamePlayer* user = mGame != nullptr ? mGame->GetPlayer(id) : nullptr;
+    if (user != nullptr && !user->IsLocal()) {
+        mGame->DestroyPlayer(id);
+    }
+}
+
 void GameManager::ChangeUserId(u32 oldId, u32 newId) {
     if (mGame != nullptr && oldId != newId) {
         mGame->ChangeUserID(oldId, newId);

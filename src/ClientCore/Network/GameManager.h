@@ -51,6 +51,12 @@ public:
     Game* GetGame() const { return mGame; }
     u32 GetSessionId() const { return mSessionId; }
     const String& GetSessionIdText() const { return mSessionIdText; }
+    static constexpr u32 kMaxRemoteUsers = 32;
+    // An announced user of the session: created remote when unknown (at
+    // most kMaxRemoteUsers), and a remote one takes the scene key.
+    void AddNewGamePlayer(u32 id, u32 sceneKey);
+    // A remote user leaves the game; local users stay.
+    void RemoveUser(u32 id);
     // Renumbers a user of the attached game; the save folder is made again
     // before the next local access.
     void ChangeUserId(u32 oldId, u32 newId);

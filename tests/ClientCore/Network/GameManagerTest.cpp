@@ -15,6 +15,7 @@
 #include "EngineCore/LowLevel/Core/Files/PakFile.h"
 #include "support/FakeHTTP.h"
 #include "support/KernelDoubles.h"
+#include "support/LogRecorder.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -327,6 +328,43 @@ TEST(GameManagerTest, RemoteHandlersAndCalls) {
     EXPECT_STREQ(call->arguments[1].GetText(), "two");
     EXPECT_STREQ(call->arguments[2].GetText(), "");
     EXPECT_STREQ(call->arguments[3].GetText(), "four");
+}
+
+TEST(GameManagerSession, AnnouncedUsersAreRemoteAndCapped) {
+    GamePtr game = MakeGame("Main", 1);
+    GameManager manager;
+    manager.AttachGame(game.get(), String(""));
+    const u32 local = game->GetCurrentUserId();
+    LogRecorder log;
+    manager.AddNewGamePlayer(9, 0x55);
+    GamePlayer* remote = game->GetPlayer(9);
+    ASSERT_NE(remote, nullptr);
+    EXPECT_FALSE(remote->IsLocal());
+    EXPECT_EQ(remote->GetSceneKey(), 0x55u);
+    EXPECT_TRUE(log.Contains("GameManager::AddNewGamePlayer 9, 55"));
+    // A known remote user keeps its object and takes the new key.
+    manager.AddNewGamePlayer(9, 0x66);
+    EXPECT_EQ(game->GetPlayer(9), remote);
+    EXPECT_EQ(remote->GetSceneKey(), 0x66u);
+    // A local user is left as it is.
+    game->GetPlayer(local)->SetSceneKey(0x11);
+    manager.AddNewGamePlayer(local, 0x77);
+    EXPECT_TRUE(game->GetPlayer(local)->IsLocal());
+    EXPECT_EQ(game->GetPlayer(local)->GetSceneKey(), 0x11u);
+
+    for (u32 id = 100; id < 131; ++id) {
+        manager.AddNewGamePlayer(id, 0);
+    }
+    log.Clear();
+    manager.AddNewGamePlayer(200, 0);
+    EXPECT_EQ(game->GetPlayer(200), nullptr);
+    EXPECT_EQ(log.CountPrefix("GameManager::AddNewGamePlayer 200 refused"), 1);
+
+    manager.RemoveUser(9);
+    EXPECT_EQ(game->GetPlayer(9), nullptr);
+    manager.RemoveUser(local);
+    EXPECT_NE(game->GetPlayer(local), nullptr);
+    manager.AttachGame(nullptr, String(""));
 }
 
 }  // namespace
