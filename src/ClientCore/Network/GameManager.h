@@ -1,9 +1,11 @@
 #pragma once
 
 // GameManager: the client's bridge to the running game. It attaches the
-// game the client engine loaded (session id, save folder, restart), keeps
-// the environment document that arrives for the session and applies it on
-// the next frame, and holds the host's remote handlers and calls.
+// game the client engine loaded (session id, save folder, the player
+// environment store's callbacks, restart), keeps the environment document
+// that arrives for the session and applies it on the next frame, keeps the
+// session's remote users, and holds the host's event hooks, posted messages
+// and HUD action calls.
 //
 // Main thread only.
 

@@ -355,8 +355,9 @@ bool DecodeXML(const u8* bytes, u32 size, AIVariableHashTable& table) {
     return true;
 }
 
-// Status s of the current user's variable of each of user's variables
-// (that the pattern matches) whose status is from, when from is not 0xFFFF.
+// For each of user's variables (that the pattern matches), the current
+// user's variable of that name gets status to, when its status is from
+// (any status when from is 0xFFFF).
 void MarkCurrentUser(GameManager& manager, GamePlayer* user, const String* pattern, u32 from, u16 to) {
     Game* game = manager.GetGame();
     GamePlayer* current = game != nullptr ? game->GetPlayer(game->GetCurrentUserId()) : nullptr;

@@ -179,7 +179,10 @@ TEST_F(PlayerEnvironmentStoreTest, StoredEmptyEnvironmentLeavesTheDummyVariable)
 
 TEST_F(PlayerEnvironmentStoreTest, ReadsTheFirstReadableOfTheFourPlaces) {
     // Relative places are read from the current folder.
-    const std::filesystem::path oldCurrent = std::filesystem::current_path();
+    struct CurrentFolder {
+        std::filesystem::path old = std::filesystem::current_path();
+        ~CurrentFolder() { std::filesystem::current_path(old); }
+    } restore;
     std::filesystem::current_path(mDir.Path());
     const std::string key = mManager.GetApplicationKey().GetText();
     const std::string places[] = {
@@ -202,7 +205,6 @@ TEST_F(PlayerEnvironmentStoreTest, ReadsTheFirstReadableOfTheFourPlaces) {
             std::filesystem::remove(places[i]);
         }
     }
-    std::filesystem::current_path(oldCurrent);
 }
 
 TEST_F(PlayerEnvironmentStoreTest, FormatOneFilesHoldTheEnvironmentXML) {
