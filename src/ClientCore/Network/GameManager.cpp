@@ -208,12 +208,18 @@ void GameManager::Update() {
 }
 
 void GameManager::EndSession(bool restart) {
-    if (mGame != nullptr) {
-        mGame->DestroyAllPlayers();
+    // From the last user down: remote users leave the game, local ones
+    // stay with it.
+    for (u32 i = mGame != nullptr ? mGame->GetUserCount() : 0; i > 0; --i) {
+        const GamePlayer* user = mGame->GetUserAt(i - 1);
+        if (user != nullptr && !user->IsLocal()) {
+            mGame->DestroyPlayer(user->id);
+        }
     }
     if (mNetworkManager != nullptr) {
         mNetworkManager->Stop(restart);
     }
+    mEnvironmentPostMode = 0;
     // The application's packs close with it.
     if (FileManager* files = Kernel::GetInstance()->GetFileManager()) {
         files->CloseAllPaks(true);

@@ -93,10 +93,15 @@ TEST(GameManagerTest, ResetEndsTheSessionPlayersRequestsAndPacks) {
         GameManager manager;
         manager.SetNetworkManager(&network);
         GamePtr game = MakeGame("Main", 1);
-        ASSERT_NE(game->CreatePlayer(3), nullptr);
         manager.AttachGame(game.get(), String(""));
+        const u32 local = game->GetCurrentUserId();
+        manager.AddNewGamePlayer(3, 0);
+        manager.AddNewGamePlayer(8, 0);
+        manager.SetEnvironmentPostMode(1);
         manager.EndSession(false);
-        EXPECT_EQ(game->GetUserCount(), 0u);
+        EXPECT_EQ(game->GetUserCount(), 1u);
+        EXPECT_NE(game->GetPlayer(local), nullptr);
+        EXPECT_EQ(manager.GetEnvironmentPostMode(), 0);
         EXPECT_EQ(http.stops, 1);
         EXPECT_EQ(files->GetPakCount(), 0u);
         manager.AttachGame(nullptr, String(""));
