@@ -29,13 +29,13 @@
 #include "EngineCore/HighLevel/Rendering/Renderer.h"
 #include "EngineCore/Kernel/INPDevice.h"
 #include "EngineCore/Kernel/Kernel.h"
-#include "EngineCore/LowLevel/Core/Files/CRC32.h"
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Core/Files/CRC32.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
-#include "EngineCore/LowLevel/Core/Base/Log.h"
-#include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Files/PakFile.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Sound/SNDDevice.h"
@@ -370,7 +370,7 @@ bool ClientEngine::RunOneFrame() {
             if (mEnvironment.StartsWith(String("<Env>"))) {
                 mGameManager->GetDocument().Parse(mEnvironment.GetText());
             } else {
-                mGameManager->LoadEnvironment(mEnvironment);
+                mGameManager->FetchEnvironment(mEnvironment);
             }
         }
         mState = kStateWaitingEnvironment;
@@ -685,7 +685,7 @@ void ClientEngine::UnloadApplication(bool networkRestart) {
     Game* game = mGame;
     mGame = nullptr;
     if (mGameManager != nullptr) {
-        mGameManager->Reset(networkRestart);
+        mGameManager->EndSession(networkRestart);
     }
     if (mCacheManager != nullptr) {
         mCacheManager->SetApplication(String());

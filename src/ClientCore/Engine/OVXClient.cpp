@@ -570,16 +570,16 @@ i32 OVXClient_RegisterRemoteHandler(const char* name, const char* second, OVXEve
     if (sEngine == nullptr || sEngine->GetGameManager() == nullptr) {
         return 0;
     }
-    return sEngine->GetGameManager()->RegisterRemoteHandler(String(name != nullptr ? name : ""),
-                                                            String(second != nullptr ? second : ""), function, user)
+    return sEngine->GetGameManager()->RegisterEventHook(String(name != nullptr ? name : ""),
+                                                        String(second != nullptr ? second : ""), function, user)
                ? 1
                : 0;
 }
 
 void OVXClient_UnregisterRemoteHandler(const char* name, const char* second) {
     if (sEngine != nullptr && sEngine->GetGameManager() != nullptr) {
-        sEngine->GetGameManager()->UnregisterRemoteHandler(String(name != nullptr ? name : ""),
-                                                           String(second != nullptr ? second : ""));
+        sEngine->GetGameManager()->UnregisterEventHook(String(name != nullptr ? name : ""),
+                                                       String(second != nullptr ? second : ""));
     }
 }
 
@@ -587,14 +587,14 @@ i32 OVXClient_QueueRemoteCall(const char* name, u32 count, const char* const* te
     if (sEngine == nullptr || sEngine->GetGameManager() == nullptr || IsEmptyText(name)) {
         return 0;
     }
-    return sEngine->GetGameManager()->QueueRemoteCall(String(name), count, texts) ? 1 : 0;
+    return sEngine->GetGameManager()->QueueHUDActionCall(String(name), count, texts) ? 1 : 0;
 }
 
 // [SECTION] Folders, device and state
 
 void OVXClient_SetSavesFolder(const char* folder) {
     if (sEngine != nullptr && sEngine->GetGameManager() != nullptr) {
-        sEngine->GetGameManager()->SetSavesFolder(String(folder != nullptr ? folder : ""));
+        sEngine->GetGameManager()->SetSaveFolder(String(folder != nullptr ? folder : ""));
     }
 }
 

@@ -2,10 +2,17 @@
 
 #include <cstring>
 
+#include "ClientCore/Network/HTTP/HTTPConnectionManager.h"
 #include "ClientCore/Network/NetworkManager.h"
+#include "ClientCore/Network/PlayerEnvironmentStore.h"
+#include "ClientCore/Platform/ClientPlatform.h"
 #include "EngineCore/HighLevel/AI/AIMessageFormat.h"
 #include "EngineCore/HighLevel/AI/AIMessageQueue.h"
 #include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/HUD/HUDAction.h"
+#include "EngineCore/HighLevel/HUD/HUDTree.h"
+#include "EngineCore/HighLevel/XML/XMLNode.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
@@ -57,7 +64,16 @@ GameManager::GameManager() = default;
 namespace {
 
 void RemoveFilter(Game* game) {
-    if (game != nullptr && game->GetAIMessageQueue() != nullptr) {
+    if (game == nullptr) {
+        return;
+    }
+    game->SetEnvironmentSaveCallback(nullptr, nullptr);
+    game->SetEnvironmentLoadCallback(nullptr, nullptr);
+    game->SetEnvironmentDeleteCallback(nullptr, nullptr);
+    game->SetEnvironmentVariableSaveCallback(nullptr, nullptr);
+    game->SetEnvironmentVariableLoadCallback(nullptr, nullptr);
+    game->SetPlayerFileWriteCallback(nullptr, nullptr);
+    if (game->GetAIMessageQueue() != nullptr) {
         game->GetAIMessageQueue()->SetMessageFilterCallback(nullptr, nullptr);
     }
 }
@@ -73,10 +89,29 @@ GameManager::~GameManager() {
     mRemoteCalls.Clear(true);
     mRemoteHandlers.Clear(true);
     mDocument.Clear();
+    ClearLoadedEnvironment();
+}
+
+void GameManager::ClearLoadedEnvironment() {
+    for (u32 i = 0; i < mLoadedEnvironment.GetCount(); ++i) {
+        mLoadedEnvironment.GetValueAt(i).SetType(AIVariable::kTypeNil);
+    }
+    mLoadedEnvironment.Clear(false);
+}
+
+bool GameManager::EnsureSaveFolder() {
+    if (mSaveFolderCreated) {
+        return true;
+    }
+    if (!FileUtils::CreateDirectory(0, mSaveFolder.GetText())) {
+        Log::WarningF(kNetworkCategory, "Failed to create the save folder %s.", mSaveFolder.GetText());
+        return false;
+    }
+    mSaveFolderCreated = true;
+    return true;
 }
 
 void GameManager::AttachGame(Game* game, const String& address) {
-    (void)address;
     // A game may outlive the manager: it keeps no filter of ours.
     if (mGame != game) {
         RemoveFilter(mGame);
@@ -84,6 +119,7 @@ void GameManager::AttachGame(Game* game, const String& address) {
     if (game == nullptr) {
         mSessionId = 0;
         mGame = nullptr;
+        DropFirstRemoteCalls(mRemoteCalls.GetCount());
         return;
     }
     mGame = game;
@@ -94,11 +130,19 @@ void GameManager::AttachGame(Game* game, const String& address) {
         mSessionId = CRC32::Compute(name.GetTextLength(), name.GetText(), 0) ^ kNamelessSessionBits;
     }
     mSessionIdText.Format("%.8x", mSessionId);
-    if (!mCustomSavesFolder.IsEmpty()) {
-        mSavesFolder.Set(mCustomSavesFolder);
+    if (!mCustomSaveFolder.IsEmpty()) {
+        mSaveFolder.Set(mCustomSaveFolder);
     } else {
-        mSavesFolder.InitConcatCString(Kernel::GetInstance()->GetRootFolder(), "Saves");
+        mSaveFolder.InitConcatCString(Kernel::GetInstance()->GetRootFolder(), "Saves");
     }
+    mApplicationKey = ClientPlatform::MakeFileIdentifier(address);
+    mSaveFolderCreated = false;
+    game->SetEnvironmentSaveCallback(&PlayerEnvironmentStore::SaveEnvironment, this);
+    game->SetEnvironmentLoadCallback(&PlayerEnvironmentStore::LoadEnvironment, this);
+    game->SetEnvironmentDeleteCallback(&PlayerEnvironmentStore::DeleteLocalEnvironment, this);
+    game->SetEnvironmentVariableSaveCallback(&PlayerEnvironmentStore::SaveEnvironmentVariables, this);
+    game->SetEnvironmentVariableLoadCallback(&PlayerEnvironmentStore::LoadEnvironmentVariables, this);
+    game->SetPlayerFileWriteCallback(&PlayerEnvironmentStore::WritePlayerFile, this);
     if (AIMessageQueue* queue = game->GetAIMessageQueue()) {
         queue->SetMessageFilterCallback(&GameManager::FilterMessage, this);
     }
@@ -106,55 +150,115 @@ void GameManager::AttachGame(Game* game, const String& address) {
     game->Start();
 }
 
+void GameManager::AddNewGamePlayer(u32 id, u32 sceneKey) {
+    if (mGame == nullptr) {
+        return;
+    }
+    GamePlayer* user = mGame->GetPlayer(id);
+    if (user == nullptr) {
+        u32 remote = 0;
+        for (u32 i = 0; i < mGame->GetUserCount(); ++i) {
+            const GamePlayer* other = mGame->GetUserAt(i);
+            remote += other != nullptr && !other->IsLocal() ? 1 : 0;
+        }
+        if (remote >= kMaxRemoteUsers) {
+            Log::WarningF(kNetworkCategory, "GameManager::AddNewGamePlayer %u refused: %u remote users", id, remote);
+            return;
+        }
+        user = mGame->CreatePlayer(id);
+        if (user == nullptr) {
+            return;
+        }
+        Log::MessageF(kNetworkCategory, "GameManager::AddNewGamePlayer %u, %x", id, sceneKey);
+        user->SetLocal(false);
+    }
+    if (!user->IsLocal()) {
+        user->SetSceneKey(sceneKey);
+    }
+}
+
+void GameManager::RemoveUser(u32 id) {
+    GamePlayer* user = mGame != nullptr ? mGame->GetPlayer(id) : nullptr;
+    if (user != nullptr && !user->IsLocal()) {
+        mGame->DestroyPlayer(id);
+    }
+}
+
+void GameManager::ChangeUserId(u32 oldId, u32 newId) {
+    if (mGame != nullptr && oldId != newId) {
+        mGame->ChangeUserID(oldId, newId);
+        mSaveFolderCreated = false;
+    }
+}
+
 void GameManager::Update() {
     if (mGame == nullptr) {
         return;
     }
     if (!mDocument.IsEmpty()) {
+        if (const XMLNode* root = mDocument.GetDocumentElement()) {
+            if (const XMLNode* element = root->GetFirstChild("VE")) {
+                NetworkManager::ApplyUserEnvironment(*element, mGame);
+            }
+        }
         mDocument.Clear();
     }
     FlushPostedMessages();
+    RunHUDActionCalls();
 }
 
-void GameManager::Reset(bool restart) {
-    if (mGame != nullptr) {
-        mGame->DestroyAllPlayers();
+void GameManager::EndSession(bool restart) {
+    // From the last user down: remote users leave the game, local ones
+    // stay with it.
+    for (u32 i = mGame != nullptr ? mGame->GetUserCount() : 0; i > 0; --i) {
+        const GamePlayer* user = mGame->GetUserAt(i - 1);
+        if (user != nullptr && !user->IsLocal()) {
+            mGame->DestroyPlayer(user->id);
+        }
     }
     if (mNetworkManager != nullptr) {
         mNetworkManager->Stop(restart);
     }
+    mEnvironmentPostMode = 0;
     // The application's packs close with it.
     if (FileManager* files = Kernel::GetInstance()->GetFileManager()) {
         files->CloseAllPaks(true);
     }
 }
 
-bool GameManager::LoadEnvironment(const String& address) {
+i32 GameManager::FetchEnvironment(const String& address) {
     if (address.IsEmpty()) {
-        return false;
+        return 0;
     }
     if (address.Find("file:/", 0, -1, true, false) < 0) {
-        Log::WarningF(kNetworkCategory, "No network to load the environment %s", address.GetText());
-        return false;
+        HTTPConnectionManager* http =
+            mNetworkManager != nullptr ? mNetworkManager->GetHTTPConnectionManager() : nullptr;
+        if (http == nullptr) {
+            Log::WarningF(kNetworkCategory, "No network to fetch the environment %s", address.GetText());
+            return 1;
+        }
+        HTTPConnectionManager::Request request;
+        request.url = mNetworkManager->MakeAbsoluteURL(address, String(""));
+        request.data = &NetworkManager::OnEnvironmentReceived;
+        request.dataUser1 = reinterpret_cast<uintptr_t>(mNetworkManager);
+        http->CreateGet(request);
+        return 1;
     }
     String path(address);
     FileUtils::NormalizeURLPath(path);
     Buffer contents;
-    if (!FileUtils::LoadFile(0, path.GetText(), &contents)) {
-        // An unreadable file leaves nothing to wait for.
-        return true;
+    if (!FileUtils::LoadFile(0, path.GetText(), &contents) || contents.GetSize() > 0x7FFFFFFFu) {
+        return 1;
     }
-    String text;
-    text.AppendBytes(contents.GetSize(), contents.GetData());
-    if (!mDocument.Parse(text.GetText())) {
-        Log::WarningF(kNetworkCategory, "Bad environment in %s", path.GetText());
-    }
-    return true;
+    const i32 size = static_cast<i32>(contents.GetSize());
+    const i32 answer = NetworkManager::OnEnvironmentReceived(contents.GetData(), size, size, true, "",
+                                                             reinterpret_cast<uintptr_t>(mNetworkManager), 0);
+    return answer != 0 ? 1 : 0;
 }
 
-void GameManager::SetSavesFolder(const String& folder) {
-    mCustomSavesFolder.Set(folder);
-    FileUtils::NormalizeURLPath(mCustomSavesFolder);
+void GameManager::SetSaveFolder(const String& folder) {
+    mCustomSaveFolder.Set(folder);
+    FileUtils::NormalizeURLPath(mCustomSaveFolder);
 }
 
 u32 GameManager::PostUserMessage(u32 userId, const char* model, const char* handler, u32 count,
@@ -230,13 +334,13 @@ void GameManager::FlushPostedMessages() {
     mPostSelector = mPostSelector != 0 ? 0 : 1;
 }
 
-bool GameManager::RegisterRemoteHandler(const String& name, const String& second, EventHook function, void* user) {
+i32 GameManager::RegisterEventHook(const String& name, const String& second, EventHook function, void* user) {
     String joined;
     joined.InitConcat(name, second);
     RemoteHandler handler;
     handler.function = function;
     handler.user = user;
-    return mRemoteHandlers.Add(joined, handler);
+    return mRemoteHandlers.Add(joined, handler) ? 1 : 0;
 }
 
 i32 GameManager::FilterMessage(AIMessageQueue* queue, void* manager) {
@@ -274,7 +378,11 @@ i32 GameManager::FilterMessage(AIMessageQueue* queue, void* manager) {
     for (u32 i = 0; i < count; ++i) {
         const u32 after = AIMessageFormat::SkipArgument(bytes, cursor, end);
         if (after == 0) {
-            return 0;
+            // An unknown or cut value ends decoding: the rest reads nil.
+            for (u32 j = i; j < count; ++j) {
+                self->mHookArguments[j] = OVXX::AIVariable::MakeNil();
+            }
+            break;
         }
         const u8* value = bytes + cursor + 1;
         OVXX::AIVariable& out = self->mHookArguments[i];
@@ -320,7 +428,7 @@ i32 GameManager::FilterMessage(AIMessageQueue* queue, void* manager) {
     return 0;
 }
 
-void GameManager::UnregisterRemoteHandler(const String& name, const String& second) {
+void GameManager::UnregisterEventHook(const String& name, const String& second) {
     String joined;
     joined.InitConcat(name, second);
     mRemoteHandlers.Remove(joined);
@@ -335,7 +443,7 @@ bool GameManager::FindRemoteHandler(const String& joined, RemoteHandler* out) co
     return true;
 }
 
-bool GameManager::QueueRemoteCall(const String& name, u32 count, const char* const* texts) {
+bool GameManager::QueueHUDActionCall(const String& name, u32 count, const char* const* texts) {
     if (name.IsEmpty()) {
         return false;
     }
@@ -357,4 +465,88 @@ bool GameManager::QueueRemoteCall(const String& name, u32 count, const char* con
 
 const GameManager::RemoteCall* GameManager::GetPendingRemoteCall(u32 index) const {
     return index < mRemoteCalls.GetCount() ? mRemoteCalls[index] : nullptr;
+}
+
+void GameManager::DropFirstRemoteCalls(u32 count) {
+    for (u32 i = 0; i < count && mRemoteCalls.GetCount() > 0; ++i) {
+        RemoteCall* call = mRemoteCalls[0];
+        MEM_DELETE(call);
+        mRemoteCalls.RemoveAt(0);
+    }
+}
+
+namespace {
+
+// One host text as a call parameter: a quoted string, a boolean, a number
+// or else the text itself.
+void SetCallParameter(HUDAction& action, u32 slot, const String& text) {
+    const char* bytes = text.GetText();
+    const u32 length = text.GetTextLength();
+    if (length > 0 && bytes[0] == '"') {
+        String inner;
+        if (length >= 2) {
+            inner.InitSubstring(text, 1, length - 2);
+        }
+        action.SetSlot(slot, HUDAction::kValueString, inner.GetText(), inner.GetTextLength() + 1);
+        return;
+    }
+    if (text.EqualsCString("true") || text.EqualsCString("false")) {
+        const u8 on = text.EqualsCString("true") ? 1 : 0;
+        action.SetSlot(slot, HUDAction::kValueBoolean, &on, 1);
+        return;
+    }
+    float number = 0.0f;
+    if (length > 0 && String::ParseFloat(bytes, length, true, &number)) {
+        u8 word[4];
+        WriteF32LE(word, number);
+        action.SetSlot(slot, HUDAction::kValueNumber, word, 4);
+        return;
+    }
+    action.SetSlot(slot, HUDAction::kValueString, bytes, length + 1);
+}
+
+}  // namespace
+
+void GameManager::RunHUDActionCalls() {
+    if (mGame == nullptr) {
+        return;
+    }
+    while (mRemoteCalls.GetCount() > 0) {
+        RemoteCall& call = *mRemoteCalls[0];
+        if (call.name.IsEmpty()) {
+            DropFirstRemoteCalls(1);
+            continue;
+        }
+        GamePlayer* user = Game::GetCurrentPlayer(mGame);
+        HUDTree* tree = user != nullptr ? user->hudTree : nullptr;
+        if (tree == nullptr) {
+            Log::MessageF(kNetworkCategory, "Lua call : %s ", "");
+            DropFirstRemoteCalls(1);
+            continue;
+        }
+        HUDAction* action = tree->GetActionByTag(call.name.GetText());
+        if (action == nullptr) {
+            Log::WarningF(kNetworkCategory, "No Action found named %s", call.name.GetText());
+            DropFirstRemoteCalls(1);
+            continue;
+        }
+        if (tree->IsActionRunning(action)) {
+            Log::WarningF(kNetworkCategory, "Action %s already running", call.name.GetText());
+            return;
+        }
+        for (u32 i = 0; i < HUDAction::kSlotCount; ++i) {
+            action->SetSlot(i, HUDAction::kValueNil, nullptr, 0);
+        }
+        action->callArgumentCount = 0;
+        String description(call.name);
+        for (u32 i = 0; i < call.count; ++i) {
+            description.AppendText(i == 0 ? " : " : ", ");
+            description.Append(call.arguments[i]);
+            SetCallParameter(*action, i, call.arguments[i]);
+        }
+        action->callArgumentCount = static_cast<u8>(call.count);
+        tree->StartAction(action);
+        Log::MessageF(kNetworkCategory, "Lua call : %s ", description.GetText());
+        DropFirstRemoteCalls(1);
+    }
 }

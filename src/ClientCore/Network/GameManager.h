@@ -1,13 +1,16 @@
 #pragma once
 
 // GameManager: the client's bridge to the running game. It attaches the
-// game the client engine loaded (session id, save folder, restart), keeps
-// the environment document that arrives for the session and applies it on
-// the next frame, and holds the host's remote handlers and calls.
+// game the client engine loaded (session id, save folder, the player
+// environment store's callbacks, restart), keeps the environment document
+// that arrives for the session and applies it on the next frame, keeps the
+// session's remote users, and holds the host's event hooks, posted messages
+// and HUD action calls.
 //
 // Main thread only.
 
 #include "ClientCore/Network/PostedArgument.h"
+#include "EngineCore/HighLevel/AI/AIVariable.h"
 #include "EngineCore/HighLevel/XML/XMLObject.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
@@ -50,11 +53,20 @@ public:
     Game* GetGame() const { return mGame; }
     u32 GetSessionId() const { return mSessionId; }
     const String& GetSessionIdText() const { return mSessionIdText; }
+    static constexpr u32 kMaxRemoteUsers = 32;
+    // An announced user of the session: created remote when unknown (at
+    // most kMaxRemoteUsers), and a remote one takes the scene key.
+    void AddNewGamePlayer(u32 id, u32 sceneKey);
+    // A remote user leaves the game; local users stay.
+    void RemoveUser(u32 id);
+    // Renumbers a user of the attached game; the save folder is made again
+    // before the next local access.
+    void ChangeUserId(u32 oldId, u32 newId);
     // Applies, then empties, a pending environment document.
     void Update();
     // Ends the session: drops the game's players, stops the network
     // manager's requests and closes the packs the file manager opened.
-    void Reset(bool restart);
+    void EndSession(bool restart);
 
     void SetNetworkManager(NetworkManager* manager) { mNetworkManager = manager; }
     // 1 once a new environment server is named: environments go to it.
@@ -65,14 +77,26 @@ public:
     // The environment document (start-up and environment XML).
     XMLObject& GetDocument() { return mDocument; }
     bool IsDocumentEmpty() const { return mDocument.IsEmpty(); }
-    // A "file:/" address is read now; another needs the network, which is
-    // not reachable yet: false with a warning.
-    bool LoadEnvironment(const String& address);
+    // 0 for an empty address. A "file:/" document goes to the network
+    // manager's reply handler now (1 when it answered non-zero or the file
+    // cannot be read, else 0); any other address is fetched with a GET
+    // resolved against the source page (1).
+    i32 FetchEnvironment(const String& address);
 
     // Stripped of a leading "file://" and a trailing "/"; used from the
     // next attach.
-    void SetSavesFolder(const String& folder);
-    const String& GetSavesFolder() const { return mSavesFolder; }
+    void SetSaveFolder(const String& folder);
+    const String& GetSaveFolder() const { return mSaveFolder; }
+    // The attach's application address as a file identifier (the old
+    // save folders are named by it).
+    const String& GetApplicationKey() const { return mApplicationKey; }
+    // Creates the save folder once per attach (and per user renumbering);
+    // false when it cannot be made.
+    bool EnsureSaveFolder();
+    bool IsSaveFolderCreated() const { return mSaveFolderCreated; }
+    // The last stored environment read, by variable name.
+    AIVariableHashTable& GetLoadedEnvironment() { return mLoadedEnvironment; }
+    void ClearLoadedEnvironment();
 
     // Posted user events: serialised as AI messages (kind 17 to the user,
     // the handler name first) into one of two buffers; each flush hands
@@ -87,17 +111,23 @@ public:
     // when taken. The attached game's queue offers each message to
     // FilterMessage, which calls the hook of a user event's key and
     // lets the message go on to the AI.
-    bool RegisterRemoteHandler(const String& name, const String& second, EventHook function, void* user);
-    void UnregisterRemoteHandler(const String& name, const String& second);
+    i32 RegisterEventHook(const String& name, const String& second, EventHook function, void* user);
+    void UnregisterEventHook(const String& name, const String& second);
     bool FindRemoteHandler(const String& joined, RemoteHandler* out) const;
     // Copies of up to four texts; false for an empty name.
-    bool QueueRemoteCall(const String& name, u32 count, const char* const* texts);
+    bool QueueHUDActionCall(const String& name, u32 count, const char* const* texts);
+    // Runs the queued HUD action calls of the current user's HUD, in order;
+    // a running action keeps its call, and those behind it, for the next
+    // update.
+    void RunHUDActionCalls();
     u32 GetPendingRemoteCallCount() const { return mRemoteCalls.GetCount(); }
     const RemoteCall* GetPendingRemoteCall(u32 index) const;
     // The queue's message filter; never takes the message (0).
     static i32 FilterMessage(AIMessageQueue* queue, void* manager);
 
 private:
+    void DropFirstRemoteCalls(u32 count);
+
     XMLObject mDocument;
     Buffer mPayload;
     Buffer mPostedA;
@@ -108,8 +138,11 @@ private:
     Game* mGame = nullptr;
     u32 mSessionId = 0;
     String mSessionIdText;
-    String mCustomSavesFolder;
-    String mSavesFolder;
+    String mCustomSaveFolder;
+    String mSaveFolder;
+    String mApplicationKey;
+    bool mSaveFolderCreated = false;
+    AIVariableHashTable mLoadedEnvironment;
     SortedHashTable<String, RemoteHandler, kMemoryTagNetwork> mRemoteHandlers;
     Array<RemoteCall*, kMemoryTagNetwork> mRemoteCalls;
     OVXX::AIVariable mHookArguments[kMaxHookArguments];

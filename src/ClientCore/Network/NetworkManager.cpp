@@ -410,24 +410,6 @@ void NetworkManager::OnAuthenticate(const String& address, const String& login, 
     self->mHTTP->CreatePost(request);
 }
 
-// The network configuration document is read by code still to come; until
-// then the reply is taken whole and dropped.
-i32 NetworkManager::OnEnvironmentReceived(const u8* data, i32 size, i32 total, bool finished, const char* header,
-                                          uintptr_t user1, uintptr_t user2) {
-    (void)data;
-    (void)total;
-    (void)header;
-    (void)user2;
-    NetworkManager* self = reinterpret_cast<NetworkManager*>(user1);
-    if (size < 0) {
-        return HTTPConnectionManager::kResultFailed;
-    }
-    if (finished && self != nullptr && self->mEnvironment.requestState == 1) {
-        self->mEnvironment.requestState = 0;
-    }
-    return finished ? HTTPConnectionManager::kResultFinished : size + 1;
-}
-
 void NetworkManager::SetVDBINConnectionManager(VDBINConnectionManager* manager) {
     if (mOwnsVDBIN && mVDBIN != nullptr && mVDBIN != manager) {
         MEM_DELETE(mVDBIN);

@@ -16,11 +16,13 @@
 #include "EngineCore/LowLevel/Core/Text/String.h"
 #include "EngineCore/LowLevel/Core/Threads/Mutex.h"
 
+class Game;
 class GameManager;
 class HTTPConnectionManager;
 class Kernel;
 class NetworkInfo;
 class VDBINConnectionManager;
+class XMLNode;
 
 class NetworkManager {
 public:
@@ -51,9 +53,16 @@ public:
     static void OnSearchForServers(u16 port, void* user);
     static void OnAuthenticate(const String& address, const String& login, const String& password, void* user);
     static void OnDisconnect(void* user);
-    // The login reply (the network configuration document).
+    // A network configuration reply (URL-coded XML): servers and the
+    // local user id go to the host table and the game; the document stays
+    // in the game manager for its next update. -2 (request state 1 -> 0)
+    // without a game manager or on failure, -16 until complete.
     static i32 OnEnvironmentReceived(const u8* data, i32 size, i32 total, bool finished, const char* header,
                                      uintptr_t user1, uintptr_t user2);
+
+    // Stores a "VE" element's variables in the user it names (status 0);
+    // false without that user.
+    static bool ApplyUserEnvironment(const XMLNode& element, Game* game);
 
     static constexpr u32 kMaxServers = 256;
 
@@ -100,6 +109,9 @@ public:
 
 private:
     NetworkInfo* Info() const;
+    // The "N" and "U" parts of a network configuration document.
+    void ReadServers(const XMLNode& network);
+    void ReadUsers(const XMLNode& users);
     void ClearServerState();
     void ConnectVDBIN(const String& host, i32 port);
 

@@ -450,8 +450,8 @@ void ScriptAPIUser::UnsetEnvironmentVariables(GamePlayer* user, const char* name
 }
 
 u32 ScriptAPIUser::GetEnvironmentVariableStatus(GamePlayer* user, const char* name) {
-    // Variables carry no storage status of their own yet: a known one is 0.
-    return user->FindEnvironmentVariable(WrappedString(name).Get()) != nullptr ? 0u : 1u;
+    const AIVariable* variable = user->FindEnvironmentVariable(WrappedString(name).Get());
+    return variable != nullptr ? variable->status : 1u;
 }
 
 bool ScriptAPIUser::LoadEnvironment(const ScriptAPIArguments& args, GamePlayer* user, u32 nameIndex) {

@@ -15,6 +15,7 @@
 #include "EngineCore/LowLevel/Core/Files/PakFile.h"
 #include "support/FakeHTTP.h"
 #include "support/KernelDoubles.h"
+#include "support/LogRecorder.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -48,14 +49,14 @@ TEST(GameManagerTest, AttachGivesSessionIdSavesFolderAndRestarts) {
     for (const Case& c : cases) {
         GameManager manager;
         if (c.customFolder != nullptr) {
-            manager.SetSavesFolder(String(c.customFolder));
+            manager.SetSaveFolder(String(c.customFolder));
         }
         GamePtr game = MakeGame(c.name, c.identifier);
         game->Pause();
         manager.AttachGame(game.get(), String("file:///x/a.vdk"));
         EXPECT_EQ(manager.GetGame(), game.get());
         EXPECT_STREQ(manager.GetSessionIdText().GetText(), c.sessionText);
-        EXPECT_STREQ(manager.GetSavesFolder().GetText(), c.saves);
+        EXPECT_STREQ(manager.GetSaveFolder().GetText(), c.saves);
         EXPECT_TRUE(game->IsRunning());
         manager.AttachGame(nullptr, String(""));
         EXPECT_EQ(manager.GetGame(), nullptr);
@@ -92,10 +93,15 @@ TEST(GameManagerTest, ResetEndsTheSessionPlayersRequestsAndPacks) {
         GameManager manager;
         manager.SetNetworkManager(&network);
         GamePtr game = MakeGame("Main", 1);
-        ASSERT_NE(game->CreatePlayer(3), nullptr);
         manager.AttachGame(game.get(), String(""));
-        manager.Reset(false);
-        EXPECT_EQ(game->GetUserCount(), 0u);
+        const u32 local = game->GetCurrentUserId();
+        manager.AddNewGamePlayer(3, 0);
+        manager.AddNewGamePlayer(8, 0);
+        manager.SetEnvironmentPostMode(1);
+        manager.EndSession(false);
+        EXPECT_EQ(game->GetUserCount(), 1u);
+        EXPECT_NE(game->GetPlayer(local), nullptr);
+        EXPECT_EQ(manager.GetEnvironmentPostMode(), 0);
         EXPECT_EQ(http.stops, 1);
         EXPECT_EQ(files->GetPakCount(), 0u);
         manager.AttachGame(nullptr, String(""));
@@ -217,7 +223,7 @@ TEST(GameManagerTest, EventHooksSeeUserEventsBeforeTheAI) {
     ASSERT_NE(queue, nullptr);
     manager.AttachGame(game.get(), String(""));
     char user[] = "hook";
-    ASSERT_TRUE(manager.RegisterRemoteHandler(String("Menu"), String("onOpen"), &RecordHook, user));
+    ASSERT_TRUE(manager.RegisterEventHook(String("Menu"), String("onOpen"), &RecordHook, user));
 
     PostedArgument arguments[3];
     FillArguments(arguments, 2.0f, "level");
@@ -237,9 +243,9 @@ TEST(GameManagerTest, EventHooksSeeUserEventsBeforeTheAI) {
     EXPECT_EQ(queue->GetMainQueue().GetSize(), 0u);  // delivered on, not taken
 
     // Unregistered, then registered again with new user data.
-    manager.UnregisterRemoteHandler(String("Menu"), String("onOpen"));
+    manager.UnregisterEventHook(String("Menu"), String("onOpen"));
     char other[] = "again";
-    ASSERT_TRUE(manager.RegisterRemoteHandler(String("Menu"), String("onOpen"), &RecordHook, other));
+    ASSERT_TRUE(manager.RegisterEventHook(String("Menu"), String("onOpen"), &RecordHook, other));
     ASSERT_EQ(manager.PostUserMessage(1, "Menu", "onOpen", 0, nullptr), 1u);
     manager.FlushPostedMessages();
     manager.FlushPostedMessages();
@@ -250,17 +256,59 @@ TEST(GameManagerTest, EventHooksSeeUserEventsBeforeTheAI) {
     manager.AttachGame(nullptr, String(""));
 }
 
-TEST(GameManagerTest, EnvironmentFromAFileOrNowhere) {
+TEST(GameManagerSession, FetchEnvironmentFromAFileOrAnAddress) {
     TempDir dir;
     const std::string path = dir.Write("env.xml", "<Env><VE i=\"0\" n=\"x\"/></Env>");
+    const std::string bad = dir.Write("bad.xml", "<Env><VE");
     GameManager manager;
-    EXPECT_FALSE(manager.LoadEnvironment(String("")));
-    EXPECT_FALSE(manager.LoadEnvironment(String("http://host/env.xml")));
-    EXPECT_TRUE(manager.LoadEnvironment(String(("file://" + path).c_str())));
+    NetworkManager network;
+    FakeHTTP http;
+    network.SetHTTPConnectionManager(&http);
+    network.SetGameManager(&manager);
+    manager.SetNetworkManager(&network);
+    EXPECT_EQ(manager.FetchEnvironment(String("")), 0);
+    EXPECT_EQ(manager.FetchEnvironment(String("http://127.0.0.1:9/env.xml")), 1);
+    ASSERT_EQ(http.calls.size(), 1u);
+    EXPECT_EQ(http.calls[0].method, FakeHTTP::kGet);
+    EXPECT_STREQ(http.calls[0].request.url.GetText(), "http://127.0.0.1:9/env.xml");
+    EXPECT_EQ(http.calls[0].request.data, &NetworkManager::OnEnvironmentReceived);
+    EXPECT_EQ(http.calls[0].request.dataUser1, reinterpret_cast<uintptr_t>(&network));
+    const std::string reply = "<Env><VE i=\"0\"/></Env>";
+    EXPECT_EQ(http.Deliver(0, reply, static_cast<i32>(reply.size()), true), 0);
     EXPECT_FALSE(manager.IsDocumentEmpty());
     manager.GetDocument().Clear();
-    EXPECT_TRUE(manager.LoadEnvironment(String(("file://" + dir.File("missing.xml")).c_str())));
+
+    EXPECT_EQ(manager.FetchEnvironment(String(("file://" + path).c_str())), 0);
+    EXPECT_FALSE(manager.IsDocumentEmpty());
+    manager.GetDocument().Clear();
+    EXPECT_EQ(manager.FetchEnvironment(String(("file://" + bad).c_str())), 1);
     EXPECT_TRUE(manager.IsDocumentEmpty());
+    EXPECT_EQ(manager.FetchEnvironment(String(("file://" + dir.File("missing.xml")).c_str())), 1);
+    EXPECT_TRUE(manager.IsDocumentEmpty());
+    manager.SetNetworkManager(nullptr);
+    network.SetGameManager(nullptr);
+    network.SetHTTPConnectionManager(nullptr);
+}
+
+TEST(GameManagerSession, AttachInstallsTheStoreCallbacksAndTheDestructorRemovesThem) {
+    GamePtr game = MakeGame("Main", 1);
+    {
+        GameManager manager;
+        manager.AttachGame(game.get(), String("file:///x/a.vdk"));
+        const Game::EnvironmentCallbacks& hooks = game->GetEnvironmentCallbacks();
+        EXPECT_NE(hooks.save, nullptr);
+        EXPECT_NE(hooks.load, nullptr);
+        EXPECT_NE(hooks.remove, nullptr);
+        EXPECT_NE(hooks.saveVariables, nullptr);
+        EXPECT_NE(hooks.loadVariables, nullptr);
+        EXPECT_EQ(hooks.saveData, &manager);
+        EXPECT_EQ(hooks.loadVariablesData, &manager);
+        EXPECT_TRUE(game->HasPlayerFileWriteCallback());
+        EXPECT_EQ(manager.GetApplicationKey().GetTextLength(), 17u);
+    }
+    EXPECT_EQ(game->GetEnvironmentCallbacks().save, nullptr);
+    EXPECT_EQ(game->GetEnvironmentCallbacks().loadVariables, nullptr);
+    EXPECT_FALSE(game->HasPlayerFileWriteCallback());
 }
 
 TEST(GameManagerTest, RemoteHandlersAndCalls) {
@@ -268,23 +316,60 @@ TEST(GameManagerTest, RemoteHandlersAndCalls) {
     int a = 0;
     int b = 0;
     const GameManager::EventHook hook = [](u8, const OVXX::AIVariable*, void*) {};
-    EXPECT_TRUE(manager.RegisterRemoteHandler(String("ab"), String("c"), hook, &a));
-    EXPECT_FALSE(manager.RegisterRemoteHandler(String("a"), String("bc"), hook, &b));
+    EXPECT_TRUE(manager.RegisterEventHook(String("ab"), String("c"), hook, &a));
+    EXPECT_FALSE(manager.RegisterEventHook(String("a"), String("bc"), hook, &b));
     GameManager::RemoteHandler handler;
     ASSERT_TRUE(manager.FindRemoteHandler(String("abc"), &handler));
     EXPECT_EQ(handler.user, &a);
-    manager.UnregisterRemoteHandler(String("a"), String("bc"));
+    manager.UnregisterEventHook(String("a"), String("bc"));
     EXPECT_FALSE(manager.FindRemoteHandler(String("abc"), &handler));
 
     const char* texts[] = {"one", "two", nullptr, "four", "five"};
-    EXPECT_FALSE(manager.QueueRemoteCall(String(""), 1, texts));
-    EXPECT_TRUE(manager.QueueRemoteCall(String("call"), 9, texts));
+    EXPECT_FALSE(manager.QueueHUDActionCall(String(""), 1, texts));
+    EXPECT_TRUE(manager.QueueHUDActionCall(String("call"), 9, texts));
     ASSERT_EQ(manager.GetPendingRemoteCallCount(), 1u);
     const GameManager::RemoteCall* call = manager.GetPendingRemoteCall(0);
     EXPECT_EQ(call->count, 4u);
     EXPECT_STREQ(call->arguments[1].GetText(), "two");
     EXPECT_STREQ(call->arguments[2].GetText(), "");
     EXPECT_STREQ(call->arguments[3].GetText(), "four");
+}
+
+TEST(GameManagerSession, AnnouncedUsersAreRemoteAndCapped) {
+    GamePtr game = MakeGame("Main", 1);
+    GameManager manager;
+    manager.AttachGame(game.get(), String(""));
+    const u32 local = game->GetCurrentUserId();
+    LogRecorder log;
+    manager.AddNewGamePlayer(9, 0x55);
+    GamePlayer* remote = game->GetPlayer(9);
+    ASSERT_NE(remote, nullptr);
+    EXPECT_FALSE(remote->IsLocal());
+    EXPECT_EQ(remote->GetSceneKey(), 0x55u);
+    EXPECT_TRUE(log.Contains("GameManager::AddNewGamePlayer 9, 55"));
+    // A known remote user keeps its object and takes the new key.
+    manager.AddNewGamePlayer(9, 0x66);
+    EXPECT_EQ(game->GetPlayer(9), remote);
+    EXPECT_EQ(remote->GetSceneKey(), 0x66u);
+    // A local user is left as it is.
+    game->GetPlayer(local)->SetSceneKey(0x11);
+    manager.AddNewGamePlayer(local, 0x77);
+    EXPECT_TRUE(game->GetPlayer(local)->IsLocal());
+    EXPECT_EQ(game->GetPlayer(local)->GetSceneKey(), 0x11u);
+
+    for (u32 id = 100; id < 131; ++id) {
+        manager.AddNewGamePlayer(id, 0);
+    }
+    log.Clear();
+    manager.AddNewGamePlayer(200, 0);
+    EXPECT_EQ(game->GetPlayer(200), nullptr);
+    EXPECT_EQ(log.CountPrefix("GameManager::AddNewGamePlayer 200 refused"), 1);
+
+    manager.RemoveUser(9);
+    EXPECT_EQ(game->GetPlayer(9), nullptr);
+    manager.RemoveUser(local);
+    EXPECT_NE(game->GetPlayer(local), nullptr);
+    manager.AttachGame(nullptr, String(""));
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 
 #include "EngineCore/HighLevel/AI/AILinks.h"
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
-#include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Core/Text/StringManager.h"
 
 // [SECTION] Content
@@ -211,12 +211,40 @@ void AIVariable::ClearObjectReference(const Object* object) {
 // place, so a source nested inside this variable stays valid while it is
 // read.
 
+namespace {
+
+constexpr u32 kLogCategory = 5;
+// Nesting of the copy under way on this thread, and whether it has warned.
+thread_local u32 tCopyDepth = 0;
+thread_local bool tCopyWarned = false;
+
+}  // namespace
+
 AIVariable& AIVariable::CopyFrom(const AIVariable& source) {
     if (&source == this) {
         return *this;
     }
+    const bool nests = source.type == kTypeTable || source.type == kTypeHashTable;
+    if (tCopyDepth == 0) {
+        tCopyWarned = false;
+    }
+    if (nests && tCopyDepth >= kMaxLoadDepth) {
+        if (!tCopyWarned) {
+            Log::WarningF(kLogCategory, "AIVariable: tables nested deeper than %u copied as nil", kMaxLoadDepth);
+            tCopyWarned = true;
+        }
+        SetType(kTypeNil);
+        flags = source.flags;
+        status = source.status;
+        return *this;
+    }
+    if (nests) {
+        ++tCopyDepth;
+    }
     AIVariable copy;
     copy.SetType(source.type);
+    copy.flags = source.flags;
+    copy.status = source.status;
     switch (source.type) {
         case kTypeNumber:
         case kTypeBoolean:
@@ -246,6 +274,9 @@ AIVariable& AIVariable::CopyFrom(const AIVariable& source) {
             break;
         default:
             break;
+    }
+    if (nests) {
+        --tCopyDepth;
     }
     SetType(kTypeNil);
     *this = copy;
@@ -284,7 +315,6 @@ void AIVariable::SetXML(const XMLObject* source) {
 
 namespace {
 
-constexpr u32 kLogCategory = 5;
 // A table item takes at least its chunk size and its type byte.
 constexpr u32 kMinItemSize = 5;
 

@@ -55,6 +55,11 @@ public:
     static constexpr u32 kOutsideSceneIDBit = 0x80000000u;
 
     u8 type = kTypeNil;
+    // Kept beside the value and copied with it: two flag bits of table
+    // items, and the storage status of an environment variable (0 in step,
+    // 1 not found, 2 loading, 3 saving).
+    u8 flags = 0;
+    u16 status = 0;
     u32 a = 0;
     union {
         u32 b;
