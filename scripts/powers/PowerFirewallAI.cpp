@@ -190,10 +190,15 @@ void M::putNextUnit(float nX, float nY, float nZ) {
         const AIVariable user =
             OVXX::application.getUserAt(power_common::ManagerPlayerId(GetVariable(S("hPowerManager"))));
         const AIVariable normal = OVXX::user.getAIVariable(user, S("PlayerAI"), S("vObjectHitNormal"));
-        const OVXX::AIResults<OVXX::kMaxRangeResults> n = table.getRangeAt(normal, N(0), N(3));
+        // Without the cursor's normal the decal lies on flat ground.
+        Vec3 n = {0.0f, 1.0f, 0.0f};
+        if (normal.type == AIVariable::kTypeHandle) {
+            const OVXX::AIResults<OVXX::kMaxRangeResults> r = table.getRangeAt(normal, N(0), N(3));
+            n = {Number(r[0]), Number(r[1]), Number(r[2])};
+        }
         object.sendEventImmediate(GetVariable(S("hDecalManager")), S("DecalManagerAI"), S("onStartBurningDecal"),
-                                  GetVariable(S("nDecalSize")), N(nX), N(nY), N(nZ), N(0.0f - Number(n[0])),
-                                  N(0.0f - Number(n[1])), N(0.0f - Number(n[2])));
+                                  GetVariable(S("nDecalSize")), N(nX), N(nY), N(nZ), N(0.0f - n.x), N(0.0f - n.y),
+                                  N(0.0f - n.z));
     }
     SetVariable(S("nNbFireUnitPut"), N(put + 1.0f));
 }

@@ -284,7 +284,8 @@ int M::onLaunchPower(int argumentCount, const AIVariable* arguments) {
     const float z = Number(Arg(argumentCount, arguments, 2));
     power_common::SetVector(GetVariable(S("vCursorPosition")), x, y, z);
     const AIVariable camera = OVXX::user.getActiveCamera(peltoTools::getPlayer(playerId()));
-    const Vec3 e = Read(object.getTranslation(camera, N(0)));
+    // Without a camera the storm falls straight down.
+    const Vec3 e = camera.type == AIVariable::kTypeNil ? Vec3{} : Read(object.getTranslation(camera, N(0)));
     const Vec3 f = Read(OVXX::math.vectorNormalize(N(-e.x), N(-e.y), N(-e.z)));
     const Vec3 g = Read(OVXX::math.vectorNormalize(N(Number(Arg(argumentCount, arguments, 3))),
                                                    N(Number(Arg(argumentCount, arguments, 4))), N(0)));
