@@ -623,9 +623,14 @@ TEST(PowerFirewallUnit, AResetHidesAndReportsAndVoidsThePostedSteps) {
     UnitRig rig;
     rig.Launch(2);
     rig.field.flow.Tick();
+    rig.field.flow.ClearTrace();
     rig.field.Send(rig.unit, kUnit, "onReset");
     rig.field.flow.Tick();
     EXPECT_EQ(rig.field.State(rig.unit, kUnit), "idle");
+    EXPECT_EQ(rig.field.Lines({"send o2050", "call"}),
+              (std::vector<std::string>{"send o2050 PowerGeneric_ImpactSensorAI.onStopImpact()",
+                                        "call sfx.stopAllParticleEmitters(o2049)", "call object.setVisible(o2048, b:0)",
+                                        "call sfx.pauseAllParticleEmitters(o2049)"}));
     EXPECT_EQ(rig.Ends().size(), 1u);
     // Relaunched at once: the first run's end and dimming never come.
     rig.Launch(4);
