@@ -110,8 +110,6 @@ TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
                                                 "Resources/Meshes/RT_L01_Tower_Base.msh",
                                                 "Resources/Materials/RT_L01_Tower_Base.mat",
                                                 "Models/RT_L01_CameraMain.mdo",
-                                                "Models/RT_PowerMarker_Firewall.mdo",
-                                                "Models/RT_PowerMarker_MeteorShower.mdo",
                                                 "Models/RT_PowerMarker_Blizzard.mdo",
                                                 "Models/RT_PowerMarker_Flood.mdo",
                                                 "Models/RT_PowerMarker_Tornado.mdo",
@@ -130,7 +128,11 @@ TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
                                                 "Resources/AIModels/PowerRainAI.aim",
                                                 "Resources/AIModels/PowerBoltManagerAI.aim",
                                                 "Resources/AIModels/PowerBoltAI.aim",
-                                                "Resources/AIModels/LineRenderer.aim"}));
+                                                "Resources/AIModels/LineRenderer.aim",
+                                                "Resources/AIModels/PowerFirewallAI.aim",
+                                                "Resources/AIModels/PowerFirewall_UnitAI.aim",
+                                                "Resources/AIModels/PowerMeteorsAI.aim",
+                                                "Resources/AIModels/PowerMeteors_MeteorAI.aim"}));
 }
 
 // The power manager's reviewed defaults come with its file.
