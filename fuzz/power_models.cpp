@@ -165,6 +165,59 @@ const Row kRows[] = {
       {"LineRenderer", "nBoltRendererIndex", true},
       {"LineRenderer", "nStretchPercentage", true}},
      {"idle", "running"}},
+    // The firewall and the meteor shower.
+    {"firewall",
+     "PowerFirewallAI",
+     "PowerFirewall_UnitAI",
+     {{"PowerFirewallAI", "onInitPower", 8, false},
+      {"PowerFirewallAI", "onLaunchPower", 2, false},
+      {"PowerFirewallAI", "onStop", 0, false},
+      {"PowerFirewallAI", "onCharacterCollision", 2, false},
+      {"PowerFirewallAI", "onCharacterCollisionEnd", 2, false},
+      {"PowerFirewallAI", "onEndFireUnit", 1, false},
+      {"PowerFirewallAI", "onAddHitCharacter", 2, false},
+      {"PowerFirewallAI", "onReset", 0, false},
+      {"PowerFirewall_UnitAI", "onLaunch", 5, true},
+      {"PowerFirewall_UnitAI", "onDecreaseFire", 1, true},
+      {"PowerFirewall_UnitAI", "onRunTimeout", 2, true},
+      {"PowerFirewall_UnitAI", "onReset", 0, true}},
+     {{"PowerFirewallAI", "nNbFireUnitInPoolLevel1", false},
+      {"PowerFirewallAI", "nTimeBetweenTicks", false},
+      {"PowerFirewallAI", "nFirewallMaxDuration", false},
+      {"PowerFirewallAI", "nHeightToChangeStair", false},
+      {"PowerFirewallAI", "nCurrentFireUnitDistance", false},
+      {"PowerFirewallAI", "nNbFireUnitPut", false},
+      {"PowerFirewall_UnitAI", "nTimeToDecrease", true},
+      {"PowerFirewall_UnitAI", "nFireDuration", true}},
+     {"idle", "burning"}},
+    {"meteor",
+     "PowerMeteorsAI",
+     "PowerMeteors_MeteorAI",
+     {{"PowerMeteorsAI", "onInitPower", 7, false},
+      {"PowerMeteorsAI", "onLaunchPower", 6, false},
+      {"PowerMeteorsAI", "onSetPowerRatio", 1, false},
+      {"PowerMeteorsAI", "onLaunchMeteor", 0, false},
+      {"PowerMeteorsAI", "onImpact", 3, false},
+      {"PowerMeteorsAI", "onResetMeteor", 1, false},
+      {"PowerMeteorsAI", "onKillAnUrn", 0, false},
+      {"PowerMeteorsAI", "onStopSkyEffect", 0, false},
+      {"PowerMeteorsAI", "onReset", 0, false},
+      {"PowerMeteors_MeteorAI", "onInitMeteor", 2, true},
+      {"PowerMeteors_MeteorAI", "onLaunch", 7, true},
+      {"PowerMeteors_MeteorAI", "onCharacterCollision", 2, true},
+      {"PowerMeteors_MeteorAI", "onHitBlock", 4, true},
+      {"PowerMeteors_MeteorAI", "onReset", 0, true}},
+     {{"PowerMeteorsAI", "nNbMeteorsInPool", false},
+      {"PowerMeteorsAI", "nNbExplosionsInPool", false},
+      {"PowerMeteorsAI", "nExplosionIndex", false},
+      {"PowerMeteorsAI", "nMeteorStormDuration", false},
+      {"PowerMeteorsAI", "nAngleToTheVertical", false},
+      {"PowerMeteorsAI", "nMeteorEffectRadius", false},
+      {"PowerMeteorsAI", "nCurrentQTERatio", false},
+      {"PowerMeteors_MeteorAI", "nSpeed", true},
+      {"PowerMeteors_MeteorAI", "nHittedBlock", true},
+      {"PowerMeteors_MeteorAI", "nTime", true}},
+     {"idle", "moving", "explode"}},
 };
 
 constexpr size_t kRowCount = sizeof(kRows) / sizeof(kRows[0]);
@@ -208,6 +261,34 @@ public:
             mField.AttachModel(stone, "PowerCrush_StoneAI");
             mUnits.push_back(stone);
             return stone;
+        });
+        // Firewall units (flames, sensor); meteors (mesh, trail, sensor)
+        // touching the ground on every other step; explosions with a
+        // heat-wave child.
+        for (const char* alias :
+             {"PowerFirewall_Unit_Level1", "PowerFirewall_Unit_Level2", "PowerFirewall_Unit_Level3"}) {
+            mField.DefineAlias(alias, [this] {
+                Object* unit = mField.Make(mField.NextId());
+                mField.SetSubObjects(unit, {mField.Make(mField.NextId()), mField.Make(mField.NextId())});
+                mField.AttachModel(unit, "PowerFirewall_UnitAI");
+                mUnits.push_back(unit);
+                return unit;
+            });
+        }
+        mField.DefineAlias("PowerMeteors_Meteor", [this] {
+            Object* meteor = mField.Make(mField.NextId());
+            mField.SetSubObjects(
+                meteor, {mField.Make(mField.NextId()), mField.Make(mField.NextId()), mField.Make(mField.NextId())});
+            mField.AttachModel(meteor, "PowerMeteors_MeteorAI");
+            mField.SetTimeSinceCollision(meteor, static_cast<float>(mUnits.size() % 2));
+            mField.SetContacts(meteor, {{{1, 0, 1}, {0, 1, 0}}});
+            mUnits.push_back(meteor);
+            return meteor;
+        });
+        mField.DefineAlias("PowerMeteors_Explosion", [this] {
+            Object* explosion = mField.Make(mField.NextId());
+            mField.SetSubObjects(explosion, {mField.Make(mField.NextId())});
+            return explosion;
         });
         mSession = session;
         mMain = mField.MakeWithModel(0x500, row.model);

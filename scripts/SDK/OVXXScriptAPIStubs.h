@@ -61,6 +61,12 @@ struct CameraStubs {
 
 struct DebugStubs {
     void compileShaderList(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::debug_compileShaderList, a0); }
+    // Meteor shower.
+    template <class... A>
+    void drawLine(const A&... a) const {
+        static_assert(AllValues<A...>() && sizeof...(A) == 10, "debug.drawLine takes 10 values");
+        InvokeScriptAPI<0>(Slot::debug_drawLine, a...);
+    }
 };
 
 struct DynamicsStubs {
@@ -549,6 +555,27 @@ struct ObjectStubs {
     AIVariable getDistanceToObject(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::object_getDistanceToObject, a0, a1);
     }
+    // Meteor shower. Spaces (0 global, 1 parent, 2 local) travel as numbers.
+    void rotateAxisAngle(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
+                         const AIVariable& a4, u8 space) const {
+        InvokeScriptAPI<0>(Slot::object_rotateAxisAngle, a0, a1, a2, a3, a4,
+                           AIVariable::MakeNumber(static_cast<float>(space)));
+    }
+    AIResults<3> transformPoint(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
+                                u8 from, u8 to) const {
+        return InvokeScriptAPI<3>(Slot::object_transformPoint, a0, a1, a2, a3,
+                                  AIVariable::MakeNumber(static_cast<float>(from)),
+                                  AIVariable::MakeNumber(static_cast<float>(to)));
+    }
+    AIResults<3> transformVector(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
+                                 u8 from, u8 to) const {
+        return InvokeScriptAPI<3>(Slot::object_transformVector, a0, a1, a2, a3,
+                                  AIVariable::MakeNumber(static_cast<float>(from)),
+                                  AIVariable::MakeNumber(static_cast<float>(to)));
+    }
+    void setScale(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3) const {
+        InvokeScriptAPI<0>(Slot::object_setScale, a0, a1, a2, a3);
+    }
 };
 
 struct PixelmapStubs {
@@ -784,6 +811,13 @@ struct SfxStubs {
     }
     void setParticleEmitterLifeTimeFactorAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
         InvokeScriptAPI<0>(Slot::sfx_setParticleEmitterLifeTimeFactorAt, a0, a1, a2);
+    }
+    // Meteor shower.
+    AIVariable getParticleEmitterCount(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::sfx_getParticleEmitterCount, a0);
+    }
+    void setParticleEmitterSizeFactorAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::sfx_setParticleEmitterSizeFactorAt, a0, a1, a2);
     }
 };
 

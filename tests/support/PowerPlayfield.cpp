@@ -115,6 +115,9 @@ PowerPlayfield::PowerPlayfield() {
         Object* object = count >= 3 ? ObjectOf(arguments[0]) : nullptr;
         const std::string model = count >= 3 ? Text(arguments[1]) : "";
         const std::string variable = count >= 3 ? Text(arguments[2]) : "";
+        if (answerVariable && answerVariable(object, model, variable, results)) {
+            return 1;
+        }
         const auto unit = mResist.find(object);
         if (unit != mResist.end() && model == "CharacterAI" && variable == "tCurrentResistTab") {
             AIAPI::table::create(0, nullptr, results);

@@ -111,6 +111,11 @@ public:
     // Trace lines that start with one of the prefixes and hold the text.
     std::vector<std::string> Lines(const std::vector<std::string>& prefixes, const std::string& holding) const;
 
+    // ---- firewall and meteor shower ----
+    // Asked first by object.getAIVariable (object, model, variable); a
+    // true return answers with *result, else the stand-ins answer.
+    std::function<bool(Object*, const std::string&, const std::string&, OVXX::AIVariable* result)> answerVariable;
+
     // ---- session ----
     void SetSessionBool(const std::string& dictionary, const std::string& name, bool value) {
         mSession[dictionary + "/" + name] = value;

@@ -1335,6 +1335,115 @@ PackFiles PonctualPowerFiles(std::string* error) {
     return files;
 }
 
+PackFiles FirePowerFiles(std::string* error) {
+    const ObjectFactories factories;
+    ObjectFactory* objects = ObjectFactory::GetCurrent();
+    ObjectModelFactory* models = ObjectModelFactory::GetCurrent();
+    if (objects == nullptr || models == nullptr) {
+        *error = "no object or model factory";
+        return {};
+    }
+    PackFiles files;
+    const auto fail = [error](const std::string& what) {
+        if (error->empty()) {
+            *error = "cannot make " + what;
+        }
+        return PackFiles{};
+    };
+    const auto child = [objects](Object* parent, u32 kinds, u32 id, const Vector3& at) -> Object* {
+        ObjectGroupAttributes* group = parent != nullptr ? parent->GetGroupAttributes() : nullptr;
+        Held<Object> made(MakeObject(*objects, kinds, id, at, Quaternion::Identity()));
+        if (group == nullptr || made == nullptr || !group->AddChild(made.get(), false, -1)) {
+            return nullptr;
+        }
+        return made.get();
+    };
+
+    Held<GFXMesh> rock;
+    Held<GFXMaterial> rockMaterial;
+    Held<GFXParticleSystem> flames;
+    Held<GFXParticleSystem> trail;
+    Held<GFXParticleSystem> blast;
+    Held<GFXParticleSystem> heat;
+    if (!MakeNamedMesh(kMeteorMeshName, &rock,
+                       [](GFXMeshSubset* subset) {
+                           return GFXMeshGenerator::Get().BuildSphere(subset, {0.0f, 0.0f, 0.0f}, kMeteorRadius, 8);
+                       }) ||
+        !MakeColoredMaterial(kMeteorMeshName, kMeteorColor, true, &rockMaterial) ||
+        !MakeParticles(kFlamesParticlesName, false, &flames) ||
+        !MakeParticles(kMeteorTrailParticlesName, false, &trail, 0xFFB43CFF, 0x3C140000) ||
+        !MakeParticles(kExplosionParticlesName, true, &blast, 0xFFDC78FF, 0x50140000) ||
+        !MakeParticles(kHeatWaveParticlesName, true, &heat, 0xFFC8A040, 0xFFB46400, false)) {
+        return fail("the firewall and meteor resources");
+    }
+
+    // The fire units: flames, then the box sensor.
+    const float half = kFireUnitSide / 2.0f;
+    for (const char* unit : kFireUnits) {
+        Held<ObjectModel> made(NewModel(*models, Object::kAttributeGroup, unit));
+        Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
+        if (!Carry(root, "PowerFirewall_UnitAI", error) ||
+            !AddEmitters(child(root, Object::kAttributeSfx, 1, {0.0f, 0.0f, 0.0f}), {flames.get()})) {
+            return fail(unit);
+        }
+        Object* sensor = child(root, Object::kAttributeSensor, 2, {0.0f, half, 0.0f});
+        auto* sensors = sensor != nullptr
+                            ? static_cast<ObjectSensorAttributes*>(sensor->GetAttributes(Object::kAttributeSensor))
+                            : nullptr;
+        i32 index = -1;
+        if (sensors == nullptr || !sensors->AddSensor(index) || index < 0) {
+            return fail(std::string("the sensor of ") + unit);
+        }
+        sensors->SetSensorShapeType(static_cast<u32>(index), SensorRecord::kShapeBox);
+        sensors->SetSensorBox(static_cast<u32>(index), Box{{-half, -half, -half}, {half, half, half}});
+        sensors->SetSensorActive(static_cast<u32>(index), true);
+        if (!AddModelFile(&files, made.get(), unit, error)) {
+            return {};
+        }
+    }
+
+    // The meteor: rock, trail, sensor, and its body.
+    {
+        Held<ObjectModel> made(NewModel(*models, Object::kAttributeGroup, kMeteorModel));
+        Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
+        DYNController* body = root != nullptr ? root->CreateDynamicsController() : nullptr;
+        if (!Carry(root, "PowerMeteors_MeteorAI", error) || body == nullptr || !body->CreateSphereBody(kMeteorRadius) ||
+            !WearsMesh(child(root, Object::kAttributeShape, 1, {0.0f, 0.0f, 0.0f}), rock.get(), {rockMaterial.get()}) ||
+            !AddEmitters(child(root, Object::kAttributeSfx, 2, {0.0f, 0.0f, 0.0f}), {trail.get()}) ||
+            !AddSphereSensor(child(root, Object::kAttributeSensor, 3, {0.0f, 0.0f, 0.0f}), 3.0f * kMeteorRadius) ||
+            !AddModelFile(&files, made.get(), kMeteorModel, error)) {
+            return fail(kMeteorModel);
+        }
+    }
+
+    // The explosion and its heat wave.
+    {
+        Held<ObjectModel> made(NewModel(*models, Object::kAttributeGroup | Object::kAttributeSfx, kExplosionModel));
+        Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
+        if (!AddEmitters(root, {blast.get()}) ||
+            !AddEmitters(child(root, Object::kAttributeSfx, 1, {0.0f, 0.0f, 0.0f}), {heat.get()}) ||
+            !AddModelFile(&files, made.get(), kExplosionModel, error)) {
+            return fail(kExplosionModel);
+        }
+    }
+
+    const std::string mesh = MeshBytes(rock.get());
+    const std::string material = MaterialBytes(rockMaterial.get());
+    if (mesh.empty() || material.empty()) {
+        return fail("the rock's files");
+    }
+    files.push_back({std::string("Resources/Meshes/") + kMeteorMeshName + ".msh", ToBytes(mesh)});
+    files.push_back({std::string("Resources/Materials/") + kMeteorMeshName + ".mat", ToBytes(material)});
+    for (GFXParticleSystem* system : {flames.get(), trail.get(), blast.get(), heat.get()}) {
+        const std::string bytes = ParticleBytes(system);
+        if (bytes.empty()) {
+            return fail(std::string("the particle file of ") + system->GetName().GetText());
+        }
+        files.push_back({std::string("Resources/Particles/") + system->GetName().GetText() + ".par", ToBytes(bytes)});
+    }
+    return files;
+}
+
 std::string ToneName(u32 index) {
     char name[16];
     std::snprintf(name, sizeof name, "PowerTone%02u", index);
@@ -1920,6 +2029,11 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
         return {};
     }
     files.insert(files.end(), ponctualPowers.begin(), ponctualPowers.end());
+    const PackFiles firePowers = FirePowerFiles(error);
+    if (firePowers.empty()) {
+        return {};
+    }
+    files.insert(files.end(), firePowers.begin(), firePowers.end());
     const PackFiles sounds = SoundFiles(error);
     if (sounds.empty()) {
         return {};

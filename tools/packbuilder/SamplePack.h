@@ -206,6 +206,10 @@ inline constexpr const char* kObjectAIModels[] = {
     // The score keeper and its angel planes.
     "ScoreManagerAI",
     "AngelPlaneAI",
+    "PowerFirewallAI",
+    "PowerFirewall_UnitAI",
+    "PowerMeteorsAI",
+    "PowerMeteors_MeteorAI",
 };
 // The arcanes the sample's player plays: Fire, Water and Air, the Player1
 // instance's nNbPlayingArcanes.
@@ -218,9 +222,10 @@ struct PowerMarker {
     const char* model;
 };
 inline constexpr PowerMarker kPowerMarkers[] = {
-    {"Firewall", "RT_PowerMarker_Firewall"}, {"MeteorShower", "RT_PowerMarker_MeteorShower"},
-    {"Blizzard", "RT_PowerMarker_Blizzard"}, {"Flood", "RT_PowerMarker_Flood"},
-    {"Tornado", "RT_PowerMarker_Tornado"},   {"Tempest", "RT_PowerMarker_Tempest"},
+    {"Blizzard", "RT_PowerMarker_Blizzard"},
+    {"Flood", "RT_PowerMarker_Flood"},
+    {"Tornado", "RT_PowerMarker_Tornado"},
+    {"Tempest", "RT_PowerMarker_Tempest"},
 };
 
 // The fireball power's objects. The launcher stands under the power's
@@ -280,6 +285,9 @@ inline constexpr PowerLauncher kPowerLaunchers[] = {
     {"Crush", "RT_Power_Crush", "PowerCrushAI", false},
     {"Rain", "RT_Power_Rain", "PowerRainManager", true},
     {"Bolt", "RT_Power_Bolt", "PowerBoltManagerAI", true},
+    // The fire arcane's trail and ultimate.
+    {"Firewall", "RT_Power_Firewall", "PowerFirewallAI", true},
+    {"MeteorShower", "RT_Power_MeteorShower", "PowerMeteorsAI", true},
 };
 constexpr float kCrushSensorRadius = 2.5f;
 // The crush's stones (PowerCrushAI's sCrushStoneModelName), kCrushStones of
@@ -324,6 +332,25 @@ constexpr u32 kBranchingAtlasImages = 4;
 constexpr u32 kAtlasImageSide = 32;
 constexpr u32 kBoltLightColor = 0xB4C8FFFF;
 
+// The fire units (PowerFirewallAI's tFirewallUnitModelNames): a group
+// carrying PowerFirewall_UnitAI whose child 0 is its flames and child 1
+// its box sensor. The meteors (PowerMeteorsAI's sMeteorUnitModelName): a
+// group with a sphere body carrying PowerMeteors_MeteorAI whose children
+// are the rock, the trail and the sensor; the explosions
+// (sExplosionModelName): a burst whose child 0 is the heat wave.
+inline constexpr const char* kFireUnits[] = {"PowerFirewall_Unit_Level1", "PowerFirewall_Unit_Level2",
+                                             "PowerFirewall_Unit_Level3"};
+constexpr float kFireUnitSide = 1.5f;
+constexpr const char* kFlamesParticlesName = "PowerFirewall_Flames";
+constexpr const char* kMeteorModel = "PowerMeteors_Meteor";
+constexpr const char* kMeteorMeshName = "PowerMeteors_Rock";
+constexpr float kMeteorRadius = 0.8f;
+constexpr u32 kMeteorColor = 0x5A3C28FF;
+constexpr const char* kMeteorTrailParticlesName = "PowerMeteors_Trail";
+constexpr const char* kExplosionModel = "PowerMeteors_Explosion";
+constexpr const char* kExplosionParticlesName = "PowerMeteors_Explosion";
+constexpr const char* kHeatWaveParticlesName = "PowerMeteors_HeatWave";
+
 // Where the box's centre is and where the camera stands.
 Vector3 BoxCentre();
 Vector3 CameraPosition();
@@ -366,6 +393,10 @@ PackFiles PowerModelFiles(std::string* error);
 //   Resources/Particles/<name>.par    dust, drops, cloud, splash, explosion
 //   Resources/Textures/<name>.tga     the bolt and branching atlases
 PackFiles PonctualPowerFiles(std::string* error);
+// The fire units, the meteor and the explosion (Models/<model>.mdo), the
+// rock's mesh and material, and the flames, trail, explosion and heat-wave
+// particle systems.
+PackFiles FirePowerFiles(std::string* error);
 // An atlas's bytes (uncompressed 32-bit TGA): `images` images of a
 // jagged bright line on clear, stacked (columns 1) or side by side.
 std::vector<u8> AtlasTextureBytes(u32 images, bool sideBySide);

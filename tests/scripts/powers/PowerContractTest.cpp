@@ -20,6 +20,10 @@
 #include "powers/PowerCrush_StoneAI.h"
 #include "powers/PowerFireballAI.h"
 #include "powers/PowerFireballManagerAI.h"
+#include "powers/PowerFirewallAI.h"
+#include "powers/PowerFirewall_UnitAI.h"
+#include "powers/PowerMeteorsAI.h"
+#include "powers/PowerMeteors_MeteorAI.h"
 #include "powers/PowerRainAI.h"
 #include "powers/PowerRainManager.h"
 #include "support/ModelTables.h"
@@ -64,6 +68,10 @@ TEST(PowerContractDeclaration, TablesAreComplete) {
     ExpectModelTables<PowerBoltManagerAI>({0, 5, 8});
     ExpectModelTables<PowerBoltAI>({2, 7, 39});
     ExpectModelTables<LineRenderer>({2, 4, 38});
+    ExpectModelTables<PowerFirewallAI>({3, 9, 43});
+    ExpectModelTables<PowerFirewall_UnitAI>({2, 5, 6});
+    ExpectModelTables<PowerMeteorsAI>({2, 11, 34});
+    ExpectModelTables<PowerMeteors_MeteorAI>({3, 6, 28});
 }
 
 TEST(PowerContractDeclaration, EveryEventSentHasAReceiverHandlerOnceBuilt) {
@@ -159,6 +167,62 @@ std::vector<LauncherRow> Launchers(Object* target) {
          4.0f,
          {"send o2304 PowerManagerAI.onEndPower(s:Crush, n:1)", "send o2304 PowerManagerAI.onEndPower(s:Crush, n:1)",
           "send o2304 PowerManagerAI.onEndPower(s:Crush, n:2)"}},
+        // A trail that stays under the finger: one unit, laid until the
+        // time limit, burning out 4 s later.
+        {"firewall",
+         "PowerFirewallAI",
+         [](PowerPlayfield& field) {
+             for (const char* alias :
+                  {"PowerFirewall_Unit_Level1", "PowerFirewall_Unit_Level2", "PowerFirewall_Unit_Level3"}) {
+                 field.DefineAlias(alias, [&field] {
+                     Object* unit = field.Make(field.NextId());
+                     field.SetSubObjects(unit, {field.Make(field.NextId()), field.Make(field.NextId())});
+                     field.AttachModel(unit, "PowerFirewall_UnitAI");
+                     return unit;
+                 });
+             }
+             field.flow.OverridePackage("korvaGame", "getElapsedInGameTime",
+                                        [&field](i32, const OVXX::AIVariable*, OVXX::AIVariable* r) {
+                                            r[0] = OVXX::AIVariable::MakeNumber(field.flow.GetTotalTime());
+                                            return 1;
+                                        });
+         },
+         {Arg::Text("Firewall"), Arg::Nil(), Arg::Number(0), Arg::Number(0), Arg::Number(1), Arg::Number(10),
+          Arg::Number(20), Arg::Number(30)},
+         {Arg::Number(0), Arg::ObjectRef(target)},
+         {{"tFireUnitPoolLevel1", 8}, {"tFireUnitPoolLevel2", 6}, {"tFireUnitPoolLevel3", 8}},
+         nullptr,
+         8.0f,
+         {"send o2304 PowerManagerAI.onEndPower(s:Firewall, n:1)",
+          "send o2304 PowerManagerAI.onEndPower(s:Firewall, n:2)",
+          "send o2304 PowerManagerAI.onEndPower(s:Firewall, n:1)"}},
+        // Meteors touching the ground at once; the sample's 4 s storm.
+        {"meteor shower",
+         "PowerMeteorsAI",
+         [](PowerPlayfield& field) {
+             field.DefineAlias("PowerMeteors_Meteor", [&field] {
+                 Object* meteor = field.Make(field.NextId());
+                 field.SetSubObjects(
+                     meteor, {field.Make(field.NextId()), field.Make(field.NextId()), field.Make(field.NextId())});
+                 field.AttachModel(meteor, "PowerMeteors_MeteorAI");
+                 field.SetTimeSinceCollision(meteor, 0);
+                 return meteor;
+             });
+             field.DefineAlias("PowerMeteors_Explosion", [&field] {
+                 Object* explosion = field.Make(field.NextId());
+                 field.SetSubObjects(explosion, {field.Make(field.NextId())});
+                 return explosion;
+             });
+         },
+         {Arg::Text("MeteorShower"), Arg::Nil(), Arg::Number(0), Arg::Number(0), Arg::Number(1), Arg::Number(10),
+          Arg::Number(20)},
+         {Arg::Number(3), Arg::Number(0), Arg::Number(4), Arg::Number(1), Arg::Number(0), Arg::Boolean(false)},
+         {{"tMeteorPool", 6}},
+         nullptr,
+         5.0f,
+         {"send o2304 PowerManagerAI.onEndPower(s:MeteorShower, n:1)",
+          "send o2304 PowerManagerAI.onEndPower(s:MeteorShower, n:2)",
+          "send o2304 PowerManagerAI.onEndPower(s:MeteorShower, n:1)"}},
         // Their pools and the strike's frames come with the managers' other
         // half.
         {"rain", "PowerRainManager", [](PowerPlayfield&) {}, {}, {}, {}, nullptr, 2.0f, {}, true},
@@ -216,7 +280,7 @@ TEST(PowerContract, LaunchesEndOnceThroughResetsAndRelaunches) {
         field.flow.RunFor(l.runFor);
         EXPECT_EQ(ends(), l.ends);
         expectPoolsFull();
-        EXPECT_TRUE(field.Log(1).empty());
+        EXPECT_TRUE(field.Log(1).empty()) << testing::PrintToString(field.Log(1));
         EXPECT_TRUE(field.Log(2).empty());
 
         // Every event the scenario sent is listed, with its argument count.

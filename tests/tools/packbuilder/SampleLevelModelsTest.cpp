@@ -113,8 +113,6 @@ TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
                                                 "Models/RT_Fwk_Player.mdo",
                                                 "Resources/Meshes/RT_Fwk_PlayerMarker.msh",
                                                 "Resources/Materials/RT_Fwk_PlayerMarker.mat",
-                                                "Models/RT_PowerMarker_Firewall.mdo",
-                                                "Models/RT_PowerMarker_MeteorShower.mdo",
                                                 "Models/RT_PowerMarker_Blizzard.mdo",
                                                 "Models/RT_PowerMarker_Flood.mdo",
                                                 "Models/RT_PowerMarker_Tornado.mdo",
@@ -134,9 +132,12 @@ TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
                                                 "Resources/AIModels/PowerBoltManagerAI.aim",
                                                 "Resources/AIModels/PowerBoltAI.aim",
                                                 "Resources/AIModels/LineRenderer.aim",
-
                                                 "Resources/AIModels/ScoreManagerAI.aim",
-                                                "Resources/AIModels/AngelPlaneAI.aim"}));
+                                                "Resources/AIModels/AngelPlaneAI.aim",
+                                                "Resources/AIModels/PowerFirewallAI.aim",
+                                                "Resources/AIModels/PowerFirewall_UnitAI.aim",
+                                                "Resources/AIModels/PowerMeteorsAI.aim",
+                                                "Resources/AIModels/PowerMeteors_MeteorAI.aim"}));
 }
 
 // The power manager's reviewed defaults come with its file.

@@ -64,6 +64,12 @@ protected:
             mPaths.push_back(path);
         }
         files.insert(files.end(), ponctual.begin(), ponctual.end());
+        const sample_pack::PackFiles fire = sample_pack::FirePowerFiles(&error);
+        ASSERT_FALSE(fire.empty()) << error;
+        for (const auto& [path, bytes] : fire) {
+            mFirePaths.push_back(path);
+        }
+        files.insert(files.end(), fire.begin(), fire.end());
         files.insert(files.end(), ai.begin(), ai.end());
         for (const auto& [path, bytes] : files) {
             std::filesystem::create_directories(std::filesystem::path(mDir.File(path)).parent_path());
@@ -130,6 +136,7 @@ protected:
     ObjectModelFactory mModels;
     Strings mPaths;
     Strings mPonctualPaths;
+    Strings mFirePaths;
 
 private:
     String mPreviousRoot;
@@ -271,6 +278,8 @@ TEST_F(SamplePowerModels, WritesTheCrushRainAndBoltFilesAtTheirPackPaths) {
     EXPECT_EQ(mPonctualPaths, (Strings{"Models/RT_Power_Crush.mdo",
                                        "Models/RT_Power_Rain.mdo",
                                        "Models/RT_Power_Bolt.mdo",
+                                       "Models/RT_Power_Firewall.mdo",
+                                       "Models/RT_Power_MeteorShower.mdo",
                                        "Models/PowerCrush_Stone.mdo",
                                        "Models/PowerRain_Level1.mdo",
                                        "Models/PowerRain_Level2.mdo",
@@ -455,4 +464,61 @@ TEST(SampleBoltAtlases, HoldOneGlowingLinePerImage) {
             }
         }
     }
+}
+
+// The firewall and the meteor shower.
+TEST_F(SamplePowerModels, WritesTheFireUnitsMeteorAndExplosionAtTheirPackPaths) {
+    EXPECT_EQ(mFirePaths,
+              (Strings{"Models/PowerFirewall_Unit_Level1.mdo", "Models/PowerFirewall_Unit_Level2.mdo",
+                       "Models/PowerFirewall_Unit_Level3.mdo", "Models/PowerMeteors_Meteor.mdo",
+                       "Models/PowerMeteors_Explosion.mdo", "Resources/Meshes/PowerMeteors_Rock.msh",
+                       "Resources/Materials/PowerMeteors_Rock.mat", "Resources/Particles/PowerFirewall_Flames.par",
+                       "Resources/Particles/PowerMeteors_Trail.par", "Resources/Particles/PowerMeteors_Explosion.par",
+                       "Resources/Particles/PowerMeteors_HeatWave.par"}));
+    model_defaults::Defaults defaults;
+    std::string error;
+    ASSERT_TRUE(model_defaults::Load(&defaults, &error)) << error;
+    EXPECT_EQ(DefaultTexts(defaults, "PowerFirewallAI", "tFirewallUnitModelNames"),
+              Strings(std::begin(sample_pack::kFireUnits), std::end(sample_pack::kFireUnits)));
+    EXPECT_EQ(DefaultTexts(defaults, "PowerMeteorsAI", "sMeteorUnitModelName"), Strings{sample_pack::kMeteorModel});
+    EXPECT_EQ(DefaultTexts(defaults, "PowerMeteorsAI", "sExplosionModelName"), Strings{sample_pack::kExplosionModel});
+}
+
+TEST_F(SamplePowerModels, EachFireUnitHasItsFlamesThenItsBoxSensor) {
+    for (const char* unit : sample_pack::kFireUnits) {
+        SCOPED_TRACE(unit);
+        Object* fire = Make(unit);
+        ASSERT_NE(fire, nullptr);
+        EXPECT_EQ(Carried(fire), Strings{"PowerFirewall_UnitAI"});
+        const ObjectGroupAttributes* group = fire->GetGroupAttributes();
+        ASSERT_NE(group, nullptr);
+        ASSERT_EQ(group->GetChildCount(), 2u);
+        EXPECT_EQ(Emitters(group->GetChildAt(0)), Strings{sample_pack::kFlamesParticlesName});
+        const SensorRecord* sensor = OnlySensor(group->GetChildAt(1));
+        ASSERT_NE(sensor, nullptr);
+        EXPECT_EQ(sensor->shape, SensorRecord::kShapeBox);
+        fire->Release();
+    }
+}
+
+TEST_F(SamplePowerModels, TheMeteorIsABodyWithRockTrailAndSensorAndTheExplosionHasItsHeatWave) {
+    Object* meteor = Make(sample_pack::kMeteorModel);
+    ASSERT_NE(meteor, nullptr);
+    EXPECT_EQ(Carried(meteor), Strings{"PowerMeteors_MeteorAI"});
+    ASSERT_NE(meteor->GetDynamicsController(), nullptr);
+    const ObjectGroupAttributes* group = meteor->GetGroupAttributes();
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->GetChildCount(), 3u);
+    EXPECT_EQ(MeshName(group->GetChildAt(0)), sample_pack::kMeteorMeshName);
+    EXPECT_EQ(Emitters(group->GetChildAt(1)), Strings{sample_pack::kMeteorTrailParticlesName});
+    EXPECT_NE(OnlySensor(group->GetChildAt(2)), nullptr);
+    meteor->Release();
+    Object* explosion = Make(sample_pack::kExplosionModel);
+    ASSERT_NE(explosion, nullptr);
+    EXPECT_EQ(Emitters(explosion), Strings{sample_pack::kExplosionParticlesName});
+    const ObjectGroupAttributes* parts = explosion->GetGroupAttributes();
+    ASSERT_NE(parts, nullptr);
+    ASSERT_EQ(parts->GetChildCount(), 1u);
+    EXPECT_EQ(Emitters(parts->GetChildAt(0)), Strings{sample_pack::kHeatWaveParticlesName});
+    explosion->Release();
 }
