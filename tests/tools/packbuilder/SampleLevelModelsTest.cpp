@@ -133,7 +133,11 @@ TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
                                                 "Resources/AIModels/LineRenderer.aim",
 
                                                 "Resources/AIModels/ScoreManagerAI.aim",
-                                                "Resources/AIModels/AngelPlaneAI.aim"}));
+                                                "Resources/AIModels/AngelPlaneAI.aim",
+                                                "Resources/AIModels/CharacterFactoryAI.aim",
+                                                "Resources/AIModels/PathAI.aim",
+                                                "Resources/AIModels/PathQueueManagerAI.aim",
+                                                "Resources/AIModels/CharacterAI.aim"}));
 }
 
 // The power manager's reviewed defaults come with its file.
