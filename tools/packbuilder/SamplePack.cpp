@@ -2037,15 +2037,25 @@ PackFiles UnitModelFiles(std::string* error) {
         }
     }
 
-    // The ragdoll holder and the path queues' debug markers.
+    // The ragdoll holder and the path queues' debug markers. The holder
+    // carries the ragdoll model once it is linked; until then it is empty.
     Held<ObjectModel> ragdoll(NewModel(*models, 0, kRagdollModel));
-    AIController* ragdollAI = ragdoll != nullptr ? ragdoll->GetDefaultObject()->CreateAIController() : nullptr;
-    if (ragdollAI == nullptr || !CarryNamedModel(ragdollAI, kRagdollAIModel, error) ||
+    Held<AIModel> ragdollModel(static_cast<AIModel*>(AIModel::Create()));
+    if (ragdollModel != nullptr) {
+        ragdollModel->SetName(String(kRagdollAIModel));
+    }
+    const bool ragdollLinked = ragdollModel != nullptr && ragdollModel->BindCompiledModel();
+    AIController* ragdollAI =
+        ragdoll != nullptr && ragdollLinked ? ragdoll->GetDefaultObject()->CreateAIController() : nullptr;
+    if (ragdoll == nullptr ||
+        (ragdollLinked && (ragdollAI == nullptr || ragdollAI->AddModel(ragdollModel.get()) == nullptr)) ||
         !add(ragdoll.get(), kRagdollModel)) {
         *error = std::string("cannot make the model ") + kRagdollModel;
         return {};
     }
-    aiNames.push_back(kRagdollAIModel);
+    if (ragdollLinked) {
+        aiNames.push_back(kRagdollAIModel);
+    }
     Held<ObjectModel> dummy(NewModel(*models, Object::kAttributeGroup, kPathDummyModel));
     Held<ObjectModel> stand(NewModel(*models, Object::kAttributeShape, kStandPositionModel));
     if (dummy == nullptr || stand == nullptr ||

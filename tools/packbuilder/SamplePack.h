@@ -545,17 +545,18 @@ PackFiles MenuHUDFiles(std::string* error);
 //   Models/RT_<type>_A.mdo, _B.mdo    the two looks of each of kUnitKinds: a
 //                                     stick figure (below) carrying the
 //                                     kind's model, then CharacterAI
-//   Models/EmptyRagdoll.mdo           an empty object carrying
-//                                     kRagdollAIModel
+//   Models/EmptyRagdoll.mdo           an empty object, carrying
+//                                     kRagdollAIModel once it is linked
 //   Models/Dummy.mdo                  an empty group, and
 //   Models/DummyStandPosition.mdo     a small marker, the path queues'
 //                                     debug stand positions
 //   Resources/Meshes/<name>.msh, Resources/Materials/<name>.mat
 //                                     the figures' meshes, the material
 //                                     MAT_<type> of each type, the marker's
-//   Resources/AIModels/<model>.aim    each kind model and kRagdollAIModel:
-//                                     its compiled tables and defaults once
-//                                     linked, its name only until then
+//   Resources/AIModels/<model>.aim    each kind model (its compiled tables
+//                                     and defaults once linked, its name
+//                                     only until then) and a linked
+//                                     kRagdollAIModel
 // A unit object is a group with sensor 0 a sphere of the kind's sensor ID
 // (a supervisor's sensor 1 its whip area). Its child 0 is a group holding
 // the figure at 0; a worker's, super worker's and urn carrier's child 1 is

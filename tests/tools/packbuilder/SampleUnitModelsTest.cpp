@@ -280,12 +280,16 @@ TEST_F(SampleUnitModels, TheUnitsCharacterModelHasItsDefaults) {
     unit->Release();
 }
 
-// The ragdoll holder carries the ragdoll model by name; the path queues'
-// stand positions are small markers under an empty group.
+// The ragdoll holder is empty until the ragdoll model is linked (the
+// units' set-up event to it is dropped); the path queues' stand positions
+// are small markers under an empty group.
 TEST_F(SampleUnitModels, TheRagdollHolderAndPathMarkersLoad) {
     Object* ragdoll = Make(sample_pack::kRagdollModel);
     ASSERT_NE(ragdoll, nullptr);
-    EXPECT_EQ(Carried(ragdoll), Strings{"(CharacterRagdollAI)"});
+    AIModel* linked = static_cast<AIModel*>(AIModel::Create());
+    linked->SetName(String(sample_pack::kRagdollAIModel));
+    EXPECT_EQ(Carried(ragdoll), linked->BindCompiledModel() ? Strings{"CharacterRagdollAI"} : Strings{});
+    linked->Release();
     EXPECT_EQ(ragdoll->GetAttributeKinds(), 0u);
     ragdoll->Release();
     Object* dummy = Make(sample_pack::kPathDummyModel);
