@@ -1965,6 +1965,304 @@ PackFiles PopupHUDFiles(std::string* error) {
     return files;
 }
 
+// [SECTION] Wave spawner objects
+
+namespace {
+
+// The figure: a body and a head, two subsets of one material.
+bool MakeFigureMesh(const char* name, Held<GFXMesh>* out) {
+    GFXMesh* mesh = nullptr;
+    if (!GFXMesh::New(&mesh)) {
+        return false;
+    }
+    out->reset(mesh);
+    mesh->SetName(String(name));
+    constexpr float kHeadRadius = 0.22f;
+    const float bodyLength = kFigureHeight - 2.0f * kHeadRadius;
+    GFXMeshSubset* body = mesh->AddSubset();
+    if (body == nullptr || !GFXMeshGenerator::Get().BuildCylinder(body, 0.15f, bodyLength, {0.0f, 1.0f, 0.0f},
+                                                                  {0.0f, 0.0f, 0.0f}, 8, 1, 1, 1)) {
+        return false;
+    }
+    GFXMeshSubset* head = mesh->AddSubset();
+    return head != nullptr &&
+           GFXMeshGenerator::Get().BuildSphere(head, {0.0f, kFigureHeight - kHeadRadius, 0.0f}, kHeadRadius, 8);
+}
+
+// The figures' shared meshes.
+struct UnitMeshes {
+    Held<GFXMesh> figure;
+    Held<GFXMesh> prop;
+    Held<GFXMesh> hull;
+    Held<GFXMesh> tower;
+    Held<GFXMesh> marker;
+    Held<GFXMaterial> markerMaterial;
+};
+
+// An AI model by name, bound to its compiled model when one is linked.
+bool CarryNamedModel(AIController* controller, const char* name, std::string* error) {
+    Held<AIModel> ai(static_cast<AIModel*>(AIModel::Create()));
+    if (ai == nullptr) {
+        *error = "cannot make the model " + std::string(name);
+        return false;
+    }
+    ai->SetName(String(name));
+    ai->BindCompiledModel();
+    if (controller->AddModel(ai.get()) == nullptr) {
+        *error = "cannot carry the model " + std::string(name);
+        return false;
+    }
+    return true;
+}
+
+// A part of a unit: a shape wearing the mesh in the material, or an empty
+// object for a null mesh; attached under the parent.
+Object* AddPart(ObjectFactory& objects, Object* parent, u32* id, u32 kinds, GFXMesh* mesh, GFXMaterial* material,
+                const Vector3& position) {
+    ObjectGroupAttributes* group = parent != nullptr ? parent->GetGroupAttributes() : nullptr;
+    Held<Object> part(MakeObject(objects, kinds | (mesh != nullptr ? Object::kAttributeShape : 0u), (*id)++, position,
+                                 Quaternion::Identity()));
+    if (group == nullptr || part == nullptr) {
+        return nullptr;
+    }
+    if (mesh != nullptr) {
+        std::initializer_list<GFXMaterial*> one = {material};
+        std::initializer_list<GFXMaterial*> two = {material, material};
+        if (!WearsMesh(part.get(), mesh, mesh->GetSubsetCount() > 1 ? two : one)) {
+            return nullptr;
+        }
+    }
+    return group->AddChild(part.get(), false, -1) ? part.get() : nullptr;
+}
+
+// The unit object's parts by the kind's layout (see the header).
+bool AddUnitParts(ObjectFactory& objects, Object* root, const UnitKind& kind, const UnitMeshes& meshes,
+                  GFXMaterial* material) {
+    const std::string type = kind.type;
+    u32 id = 1;
+    Object* body = AddPart(objects, root, &id, Object::kAttributeGroup, nullptr, nullptr, {0.0f, 0.0f, 0.0f});
+    if (body == nullptr) {
+        return false;
+    }
+    if (type == "Boat" || type == "SiegeTower") {
+        Object* hull = AddPart(objects, body, &id, Object::kAttributeGroup, nullptr, nullptr, {0.0f, 0.0f, 0.0f});
+        GFXMesh* main = type == "Boat" ? meshes.hull.get() : meshes.tower.get();
+        const float top = type == "Boat" ? 0.6f : 2.6f;
+        return AddPart(objects, hull, &id, 0, main, material, {0.0f, 0.0f, 0.0f}) != nullptr &&
+               AddPart(objects, hull, &id, 0, meshes.prop.get(), material, {0.0f, top, 0.0f}) != nullptr;
+    }
+    if (AddPart(objects, body, &id, 0, meshes.figure.get(), material, {0.0f, 0.0f, 0.0f}) == nullptr) {
+        return false;
+    }
+    const Vector3 hand = {0.3f, 0.9f, 0.0f};
+    if (type == "Worker" || type == "SuperWorker" || type == "Urn") {
+        Object* carried = AddPart(objects, body, &id, Object::kAttributeGroup, nullptr, nullptr, hand);
+        if (AddPart(objects, carried, &id, 0, meshes.prop.get(), material, {0.0f, 0.0f, 0.0f}) == nullptr) {
+            return false;
+        }
+    }
+    if (type == "SuperWorker") {
+        return AddPart(objects, body, &id, 0, nullptr, nullptr, {0.0f, 0.0f, 0.0f}) != nullptr &&
+               AddPart(objects, body, &id, 0, meshes.prop.get(), material, {-0.3f, 0.9f, 0.0f}) != nullptr;
+    }
+    if (type == "Priest" || type == "SuperPriest") {
+        return AddPart(objects, body, &id, 0, meshes.prop.get(), material, hand) != nullptr;
+    }
+    if (type == "Supervisor") {
+        Object* whip = AddPart(objects, root, &id, Object::kAttributeGroup, nullptr, nullptr, hand);
+        return whip != nullptr &&
+               AddPart(objects, whip, &id, 0, meshes.prop.get(), material, {0.0f, 0.0f, 0.0f}) != nullptr &&
+               AddPart(objects, whip, &id, 0, nullptr, nullptr, {0.2f, 0.0f, 0.0f}) != nullptr &&
+               AddPart(objects, root, &id, 0, nullptr, nullptr, {0.0f, 0.0f, 0.0f}) != nullptr;
+    }
+    return true;
+}
+
+// "Resources/AIModels/<model>.aim" for each name: the compiled tables and
+// defaults when the model is linked, the name alone otherwise.
+PackFiles NamedAIModelFiles(const std::vector<const char*>& names, std::string* error) {
+    model_defaults::Defaults defaults;
+    if (!model_defaults::Load(&defaults, error)) {
+        *error = "ModelDefaults.txt: " + *error;
+        return {};
+    }
+    PackFiles files;
+    for (const char* name : names) {
+        Held<AIModel> model(static_cast<AIModel*>(AIModel::Create()));
+        if (model == nullptr) {
+            *error = "cannot make the model " + std::string(name);
+            return {};
+        }
+        model->SetName(String(name));
+        const model_defaults::Model* found =
+            model->BindCompiledModel() ? model_defaults::Find(defaults, name) : nullptr;
+        if (found != nullptr && !model_defaults::Apply(*found, model.get(), error)) {
+            return {};
+        }
+        const std::string bytes = WriteToMemory([&](File& file) {
+            if (!file.WriteString(String("NcX")) || !file.WriteUInt8(kModelFileVersion)) {
+                return false;
+            }
+            model->SaveTo(file);
+            return true;
+        });
+        if (bytes.empty()) {
+            *error = "cannot write the model " + std::string(name);
+            return {};
+        }
+        files.push_back({std::string("Resources/AIModels/") + name + ".aim", ToBytes(bytes)});
+    }
+    return files;
+}
+
+}  // namespace
+
+std::string UnitModelName(const UnitKind& kind, const char* look) {
+    return std::string("RT_") + kind.type + look;
+}
+
+PackFiles UnitModelFiles(std::string* error) {
+    const ObjectFactories factories;
+    ObjectFactory* objects = ObjectFactory::GetCurrent();
+    ObjectModelFactory* models = ObjectModelFactory::GetCurrent();
+    if (objects == nullptr || models == nullptr) {
+        *error = "no object or model factory";
+        return {};
+    }
+    PackFiles files;
+    const auto add = [&files, error](ObjectModel* model, const std::string& name) {
+        return AddModelFile(&files, model, name.c_str(), error);
+    };
+
+    // The paths: way points under an empty group.
+    for (const SamplePathModel& path : kSamplePaths) {
+        Held<ObjectModel> made(NewModel(*models, Object::kAttributeGroup, path.model));
+        Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
+        AIController* ai = root != nullptr ? root->CreateAIController() : nullptr;
+        if (ai == nullptr || !CarryModels(ai, kPathModels, error)) {
+            *error = std::string("cannot make the path ") + path.model + (error->empty() ? "" : ": " + *error);
+            return {};
+        }
+        u32 id = 1;
+        for (u32 i = 0; i < path.pointCount; ++i) {
+            if (AddPart(*objects, root, &id, 0, nullptr, nullptr, path.points[i]) == nullptr) {
+                *error = std::string("cannot make a way point of ") + path.model;
+                return {};
+            }
+        }
+        if (!add(made.get(), path.model)) {
+            return {};
+        }
+    }
+
+    UnitMeshes meshes;
+    if (!MakeFigureMesh("UnitFigure", &meshes.figure) ||
+        !MakeNamedMesh("UnitProp", &meshes.prop,
+                       [](GFXMeshSubset* subset) {
+                           return GFXMeshGenerator::Get().BuildBox(subset, {0.25f, 0.25f, 0.25f}, {0.0f, 0.0f, 0.0f});
+                       }) ||
+        !MakeNamedMesh("UnitBoatHull", &meshes.hull,
+                       [](GFXMeshSubset* subset) {
+                           return GFXMeshGenerator::Get().BuildBox(subset, {0.8f, 0.5f, 1.8f}, {0.0f, 0.25f, 0.0f});
+                       }) ||
+        !MakeNamedMesh("UnitSiegeTower", &meshes.tower,
+                       [](GFXMeshSubset* subset) {
+                           return GFXMeshGenerator::Get().BuildBox(subset, {1.2f, 2.5f, 1.2f}, {0.0f, 1.25f, 0.0f});
+                       }) ||
+        !MakeNamedMesh(kStandPositionModel, &meshes.marker,
+                       [](GFXMeshSubset* subset) {
+                           return GFXMeshGenerator::Get().BuildSphere(subset, {0.0f, 0.0f, 0.0f}, 0.15f, 8);
+                       }) ||
+        !MakeColoredMaterial(kStandPositionModel, 0xFFE628FF, false, &meshes.markerMaterial)) {
+        *error = "cannot make the units' meshes";
+        return {};
+    }
+
+    // The units: two looks of each type.
+    std::vector<Held<GFXMaterial>> materials;
+    std::vector<const char*> aiNames;
+    for (const UnitKind& kind : kUnitKinds) {
+        materials.emplace_back();
+        const std::string materialName = std::string("MAT_") + kind.type;
+        if (!MakeColoredMaterial(materialName.c_str(), kind.color, true, &materials.back())) {
+            *error = "cannot make the material " + materialName;
+            return {};
+        }
+        aiNames.push_back(kind.kindModel);
+        for (const char* look : kUnitLooks) {
+            const std::string name = UnitModelName(kind, look);
+            Held<ObjectModel> made(NewModel(*models, Object::kAttributeGroup | Object::kAttributeSensor, name.c_str()));
+            Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
+            AIController* ai = root != nullptr ? root->CreateAIController() : nullptr;
+            const char* const shared[] = {"CharacterAI"};
+            const bool whip = std::string(kind.type) == "Supervisor";
+            if (ai == nullptr || !CarryNamedModel(ai, kind.kindModel, error) || !CarryModels(ai, shared, error) ||
+                !AddSphereSensor(root, kUnitSensorRadius, kind.sensorID) ||
+                (whip && !AddSphereSensor(root, kWhipAreaRadius, kWhipAreaSensorID)) ||
+                !AddUnitParts(*objects, root, kind, meshes, materials.back().get())) {
+                *error = "cannot make the unit " + name + (error->empty() ? "" : ": " + *error);
+                return {};
+            }
+            if (!add(made.get(), name)) {
+                return {};
+            }
+        }
+    }
+
+    // The ragdoll holder and the path queues' debug markers. The holder
+    // carries the ragdoll model once it is linked; until then it is empty.
+    Held<ObjectModel> ragdoll(NewModel(*models, 0, kRagdollModel));
+    Held<AIModel> ragdollModel(static_cast<AIModel*>(AIModel::Create()));
+    if (ragdollModel != nullptr) {
+        ragdollModel->SetName(String(kRagdollAIModel));
+    }
+    const bool ragdollLinked = ragdollModel != nullptr && ragdollModel->BindCompiledModel();
+    AIController* ragdollAI =
+        ragdoll != nullptr && ragdollLinked ? ragdoll->GetDefaultObject()->CreateAIController() : nullptr;
+    if (ragdoll == nullptr ||
+        (ragdollLinked && (ragdollAI == nullptr || ragdollAI->AddModel(ragdollModel.get()) == nullptr)) ||
+        !add(ragdoll.get(), kRagdollModel)) {
+        *error = std::string("cannot make the model ") + kRagdollModel;
+        return {};
+    }
+    if (ragdollLinked) {
+        aiNames.push_back(kRagdollAIModel);
+    }
+    Held<ObjectModel> dummy(NewModel(*models, Object::kAttributeGroup, kPathDummyModel));
+    Held<ObjectModel> stand(NewModel(*models, Object::kAttributeShape, kStandPositionModel));
+    if (dummy == nullptr || stand == nullptr ||
+        !WearsMesh(stand->GetDefaultObject(), meshes.marker.get(), {meshes.markerMaterial.get()}) ||
+        !add(dummy.get(), kPathDummyModel) || !add(stand.get(), kStandPositionModel)) {
+        *error = "cannot make the path markers";
+        return {};
+    }
+
+    for (GFXMesh* mesh :
+         {meshes.figure.get(), meshes.prop.get(), meshes.hull.get(), meshes.tower.get(), meshes.marker.get()}) {
+        const std::string bytes = MeshBytes(mesh);
+        if (bytes.empty()) {
+            *error = std::string("cannot write the mesh ") + mesh->GetName().GetText();
+            return {};
+        }
+        files.push_back({std::string("Resources/Meshes/") + mesh->GetName().GetText() + ".msh", ToBytes(bytes)});
+    }
+    materials.push_back(std::move(meshes.markerMaterial));
+    for (const Held<GFXMaterial>& material : materials) {
+        const std::string bytes = MaterialBytes(material.get());
+        if (bytes.empty()) {
+            *error = std::string("cannot write the material ") + material->GetName().GetText();
+            return {};
+        }
+        files.push_back({std::string("Resources/Materials/") + material->GetName().GetText() + ".mat", ToBytes(bytes)});
+    }
+    const PackFiles ai = NamedAIModelFiles(aiNames, error);
+    if (ai.empty()) {
+        return {};
+    }
+    files.insert(files.end(), ai.begin(), ai.end());
+    return files;
+}
+
 std::vector<u8> GameFile(u32 identifier) {
     game_file::GameFileContent game;
     game.version = 17;
@@ -2049,6 +2347,11 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
         return {};
     }
     files.insert(files.end(), objectModels.begin(), objectModels.end());
+    const PackFiles unitModels = UnitModelFiles(error);
+    if (unitModels.empty()) {
+        return {};
+    }
+    files.insert(files.end(), unitModels.begin(), unitModels.end());
     const PackFiles rating = RatingScreenFiles(error);
     if (rating.empty()) {
         return {};

@@ -178,6 +178,7 @@ constexpr float kTowerBaseHeight = 1.5f;
 // line.
 inline constexpr const char* kSceneManagerModels[] = {
     "SceneManagerAI",
+    "CharacterFactoryAI",
     "LightManager",
     "DecalManagerAI",
 };
@@ -210,6 +211,11 @@ inline constexpr const char* kObjectAIModels[] = {
     "PowerFirewall_UnitAI",
     "PowerMeteorsAI",
     "PowerMeteors_MeteorAI",
+    // The wave spawner, its paths and the units' shared model.
+    "CharacterFactoryAI",
+    "PathAI",
+    "PathQueueManagerAI",
+    "CharacterAI",
 };
 // The arcanes the sample's player plays: Fire, Water and Air, the Player1
 // instance's nNbPlayingArcanes.
@@ -581,6 +587,82 @@ std::string MenuHUDText(const std::string& name, std::string* error);
 // set, when a text cannot be read or is refused.
 PackFiles MenuHUDFiles(std::string* error);
 
+// The wave spawner's objects, created by the names the sample level
+// document gives (no alias needed):
+//   Models/RT_Path_<name>.mdo         a path: an empty group carrying
+//                                     kPathModels whose children, in order,
+//                                     are its way points
+//   Models/RT_<type>_A.mdo, _B.mdo    the two looks of each of kUnitKinds: a
+//                                     stick figure (below) carrying the
+//                                     kind's model, then CharacterAI
+//   Models/EmptyRagdoll.mdo           an empty object, carrying
+//                                     kRagdollAIModel once it is linked
+//   Models/Dummy.mdo                  an empty group, and
+//   Models/DummyStandPosition.mdo     a small marker, the path queues'
+//                                     debug stand positions
+//   Resources/Meshes/<name>.msh, Resources/Materials/<name>.mat
+//                                     the figures' meshes, the material
+//                                     MAT_<type> of each type, the marker's
+//   Resources/AIModels/<model>.aim    each kind model (its compiled tables
+//                                     and defaults once linked, its name
+//                                     only until then) and a linked
+//                                     kRagdollAIModel
+// A unit object is a group with sensor 0 a sphere of the kind's sensor ID
+// (a supervisor's sensor 1 its whip area). Its child 0 is a group holding
+// the figure at 0; a worker's, super worker's and urn carrier's child 1 is
+// the carried group (the stone or urn at its child 0), a super worker's
+// child 3 the hammer (child 2 empty), a priest's child 1 the staff. A
+// supervisor's child 1 is the whip group (whip, strap) and child 2 the
+// flogging effect. A boat's and siege tower's child 0 holds a group of its
+// hull parts.
+struct SamplePathModel {
+    const char* name;
+    const char* model;
+    u32 pointCount;
+    Vector3 points[6];
+};
+inline constexpr SamplePathModel kSamplePaths[] = {
+    {"P1",
+     "RT_Path_P1",
+     5,
+     {{-7.5f, 0.0f, 5.0f}, {-6.0f, 0.0f, 3.0f}, {-5.0f, 0.0f, 1.0f}, {-4.0f, 0.0f, 0.5f}, {-2.5f, 0.0f, 0.5f}}},
+    {"P2",
+     "RT_Path_P2",
+     5,
+     {{7.5f, 0.0f, 6.0f}, {6.0f, 0.0f, 4.0f}, {5.0f, 0.0f, 2.0f}, {4.0f, 0.0f, 0.5f}, {2.5f, 0.0f, 0.5f}}},
+    {"T1", "RT_Path_T1", 4, {{0.0f, 0.0f, 7.5f}, {2.0f, 0.0f, 7.0f}, {4.0f, 0.0f, 6.0f}, {6.0f, 0.0f, 4.5f}}},
+};
+inline constexpr const char* kPathModels[] = {"PathAI", "PathQueueManagerAI"};
+struct UnitKind {
+    const char* type;
+    const char* kindModel;
+    u8 sensorID;
+    u32 color;
+};
+inline constexpr UnitKind kUnitKinds[] = {
+    {"Worker", "CharacterWorkerAI", 20, 0xC8A064FF},
+    {"SuperWorker", "CharacterSuperWorkerAI", 20, 0xB47828FF},
+    {"Supervisor", "CharacterSupervisorAI", 25, 0x8C3228FF},
+    {"Priest", "CharacterPriestAI", 21, 0xE6E6DCFF},
+    {"SuperPriest", "CharacterSuperPriestAI", 21, 0xDCC83CFF},
+    {"Urn", "CharacterUrn", 23, 0x6E5AA0FF},
+    {"SiegeTower", "CharacterWoodTowerAI", 24, 0x785A3CFF},
+    {"Boat", "CharacterBoatAI", 22, 0x5A4632FF},
+};
+inline constexpr const char* kUnitLooks[] = {"_A", "_B"};
+constexpr u8 kWhipAreaSensorID = 29;
+constexpr float kUnitSensorRadius = 0.6f;
+constexpr float kWhipAreaRadius = 2.5f;
+constexpr float kFigureHeight = 1.6f;
+constexpr const char* kRagdollModel = "EmptyRagdoll";
+constexpr const char* kRagdollAIModel = "CharacterRagdollAI";
+constexpr const char* kPathDummyModel = "Dummy";
+constexpr const char* kStandPositionModel = "DummyStandPosition";
+// "RT_Worker_A" and the like.
+std::string UnitModelName(const UnitKind& kind, const char* look);
+// Empty, with *error set, when one cannot be written.
+PackFiles UnitModelFiles(std::string* error);
+
 // The game file: version 17, the identifier, the options of a new game,
 // SampleCamera as the user camera model, the main model as its only user
 // AI model, the scenes MainUserScene and L01, and the reference to
@@ -589,7 +671,8 @@ std::vector<u8> GameFile(u32 identifier);
 
 // Writes "<folder>/app/native/KVRX_Low.vdk" holding Games/<game>.gam, the
 // sample HUD, the sample scene's files, the level's models, the power
-// objects' models and their AI models, the sounds, the language files, the alias
+// objects' models and their AI models, the wave spawner's objects, the
+// sounds, the language files, the alias
 // configuration, the package configuration, the input settings, the user AI
 // models and their HUDs, the in-game menus' HUDs, the splash HUDs, the main
 // model's documents, the checked power settings, and `parts` part files

@@ -137,7 +137,11 @@ TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
                                                 "Resources/AIModels/PowerFirewallAI.aim",
                                                 "Resources/AIModels/PowerFirewall_UnitAI.aim",
                                                 "Resources/AIModels/PowerMeteorsAI.aim",
-                                                "Resources/AIModels/PowerMeteors_MeteorAI.aim"}));
+                                                "Resources/AIModels/PowerMeteors_MeteorAI.aim",
+                                                "Resources/AIModels/CharacterFactoryAI.aim",
+                                                "Resources/AIModels/PathAI.aim",
+                                                "Resources/AIModels/PathQueueManagerAI.aim",
+                                                "Resources/AIModels/CharacterAI.aim"}));
 }
 
 // The power manager's reviewed defaults come with its file.

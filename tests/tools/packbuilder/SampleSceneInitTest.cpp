@@ -1,9 +1,8 @@
 // MainAI's scene and player initialisation over the sample pack's
 // documents (the mission, its level, the input settings and the level's
 // light settings) on the flow host: the scene manager object runs the
-// scene set-up and lighting models, the character factory (not landed) is
-// read in the trace and its report sent by the test, and the flow reaches
-// EndLoading.
+// scene set-up, wave spawner and lighting models, the paths run their
+// models, and the flow reaches EndLoading once the factory reports.
 
 #include <gtest/gtest.h>
 
@@ -118,7 +117,21 @@ protected:
         if (alias == sample_pack::kSceneManagerModel) {
             manager = object;
             for (const char* model : sample_pack::kSceneManagerModels) {
-                flow.Attach(model, object);
+                if (withFactory || std::string(model) != "CharacterFactoryAI") {
+                    flow.Attach(model, object);
+                }
+            }
+        }
+        for (const sample_pack::SamplePathModel& path : sample_pack::kSamplePaths) {
+            if (alias == path.model) {
+                for (u32 i = 0; i < path.pointCount; ++i) {
+                    Object* point = flow.AddSceneObject(nextId++);
+                    flow.PlaceObject(point, path.points[i].x, path.points[i].y, path.points[i].z);
+                    flow.AddChild(object, point);
+                }
+                for (const char* model : sample_pack::kPathModels) {
+                    flow.Attach(model, object);
+                }
             }
         }
         return flow.Host().H(AIModelManager::kHandleObject, object);
@@ -148,6 +161,7 @@ protected:
     u32 nextId = 30;
     Texts created;
     Object* manager = nullptr;
+    bool withFactory = true;
 };
 
 }  // namespace
@@ -158,12 +172,24 @@ TEST_F(MainAISceneInitSample, InitializationOverTheSampleDocumentsReachesEndLoad
     ASSERT_EQ(flow.State(kMain), "Initialization");
     ASSERT_NE(manager, nullptr);
     // The mission's tower, the tiles manager, the base the scene manager
-    // puts under the tower when it starts, the player's camera group, and
-    // the decal manager's pools (4 impacts, 6 burns).
-    EXPECT_EQ(created, (Texts{"o30 RT_Fwk_SceneManager", "o31 RT_L01_Tower", "o32 RT_Fwk_TilesManager",
-                              "o33 RT_L01_Tower_Base", "o34 RT_L01_CameraMain", "o35 DecalImpact", "o36 DecalImpact",
-                              "o37 DecalImpact", "o38 DecalImpact", "o39 DecalBurning", "o40 DecalBurning",
-                              "o41 DecalBurning", "o42 DecalBurning", "o43 DecalBurning", "o44 DecalBurning"}));
+    // puts under the tower when it starts, the factory's paths and pooled
+    // units, the player's camera group, and the decal manager's pools (4
+    // impacts, 6 burns).
+    Texts made;
+    int units = 0;
+    for (const std::string& line : created) {
+        const std::string alias = line.substr(line.find(' ') + 1);
+        if (alias.rfind("RT_Path_", 0) != 0 && (alias.ends_with("_A") || alias.ends_with("_B"))) {
+            ++units;
+        } else {
+            made.push_back(alias);
+        }
+    }
+    EXPECT_EQ(made, (Texts{"RT_Fwk_SceneManager", "RT_L01_Tower", "RT_Fwk_TilesManager", "RT_L01_Tower_Base",
+                           "RT_Path_P1", "RT_Path_P2", "RT_Path_T1", "RT_L01_CameraMain", "DecalImpact", "DecalImpact",
+                           "DecalImpact", "DecalImpact", "DecalBurning", "DecalBurning", "DecalBurning", "DecalBurning",
+                           "DecalBurning", "DecalBurning"}));
+    EXPECT_EQ(units, 12 + 2 + 1 + 2 + 1 + 2 + 1 + 2);
     EXPECT_EQ(flow.Var(kMain, "sCurrentCameraModelName"), "s:RT_L01_CameraMain");
     const Texts sends = flow.TraceTexts("send ");
     for (const char* line :
@@ -172,12 +198,18 @@ TEST_F(MainAISceneInitSample, InitializationOverTheSampleDocumentsReachesEndLoad
           "send o30 CharacterFactoryAI.onSetInputSpeedRatio(n:1)"}) {
         EXPECT_NE(std::find(sends.begin(), sends.end(), line), sends.end()) << line;
     }
-    char key[32];
-    std::snprintf(key, sizeof key, "%08x_CharacterFactoryAI", manager->GetID());
-    EXPECT_EQ(flow.Keys(kMain, "htWaitingObjectAIModel"), Texts{key});
-
-    flow.RunFor(0.5f);
-    EXPECT_EQ(flow.State(kMain), "Initialization");
+    // Each path's queue reports to the factory, which then reports itself:
+    // MainAI waits for nothing more.
+    EXPECT_EQ(flow.TraceTexts("send o30 CharacterFactoryAI.onPathInitialized(").size(),
+              std::size(sample_pack::kSamplePaths));
+    EXPECT_EQ(flow.TraceTexts("send u0 MainAI.onObjectInitialized("),
+              Texts{"send u0 MainAI.onObjectInitialized(o30, s:CharacterFactoryAI)"});
+    EXPECT_EQ(flow.Keys(kMain, "htWaitingObjectAIModel"), Texts{});
+    for (int i = 0; i < 60 && flow.State(kMain) == "Initialization"; ++i) {
+        flow.Tick();
+    }
+    EXPECT_EQ(flow.State(kMain), "EndLoading");
+    EXPECT_EQ(flow.Var(kMain, "sNextStateAfterEndLoading"), "s:GameRunning");
     // The light settings are the manager's: three settings and "InGame",
     // the five linear effects and the saw-tooth.
     EXPECT_EQ(ManagerSize("LightManager", "tConfigTable", false), 64.0f);
@@ -186,18 +218,12 @@ TEST_F(MainAISceneInitSample, InitializationOverTheSampleDocumentsReachesEndLoad
     EXPECT_EQ(ManagerSize("LightManager", "htSawEffectsIndexByName", true), 1.0f);
     EXPECT_EQ(flow.Host().GetLog().CountPrefix("LightManager"), 0);
     EXPECT_EQ(LogCount("cannot load"), 0);
-
-    // The character factory reports itself, as it will once it lands.
-    flow.Send(kMain, "onObjectInitialized", {Arg::ObjectRef(manager), Arg::Text("CharacterFactoryAI")});
-    for (int i = 0; i < 60 && flow.State(kMain) == "Initialization"; ++i) {
-        flow.Tick();
-    }
-    EXPECT_EQ(flow.State(kMain), "EndLoading");
-    EXPECT_EQ(flow.Var(kMain, "sNextStateAfterEndLoading"), "s:GameRunning");
 }
 
-// Without the report the flow waits, and names the key after 10 s.
+// Without the factory's report the flow waits, and names the key after
+// 10 s.
 TEST_F(MainAISceneInitSample, WithoutTheFactorysReportTheFlowWaitsAndSaysForWhat) {
+    withFactory = false;
     AsMain([](MainAI& m) { m.SendStateChange(S("Initialization")); });
     flow.Tick();
     ASSERT_NE(manager, nullptr);

@@ -1,0 +1,307 @@
+// The wave spawner's sample objects (paths, units, the ragdoll holder and
+// the path markers) read back through the engine's loaders, and the names
+// the sample level document creates them by.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "EngineCore/HighLevel/AI/AIController.h"
+#include "EngineCore/HighLevel/AI/AIModel.h"
+#include "EngineCore/HighLevel/AI/AIModelInstance.h"
+#include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/HighLevel/Object/ObjectModel.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
+#include "EngineCore/LowLevel/Graphics/GFXMesh.h"
+#include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
+#include "SamplePack.h"
+#include "support/LogRecorder.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class SampleUnitModels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResourceFactory::RegisterClass(AIModel::kType, &AIModel::Create);
+        ResourceFactory::RegisterClass(GFXMesh::kResourceType, &GFXMesh::New);
+        ResourceFactory::RegisterClass(GFXMaterial::kResourceType, &GFXMaterial::Create);
+        Kernel* kernel = Kernel::GetInstance();
+        mPreviousRoot.Set(kernel->GetRootFolder());
+        kernel->SetRootFolder(String((mDir.Path().string() + "/").c_str()));
+        std::string error;
+        sample_pack::PackFiles files = sample_pack::UnitModelFiles(&error);
+        ASSERT_FALSE(files.empty()) << error;
+        const sample_pack::PackFiles ai = sample_pack::ObjectAIModelFiles(&error);
+        ASSERT_FALSE(ai.empty()) << error;
+        files.insert(files.end(), ai.begin(), ai.end());
+        for (const auto& [path, bytes] : files) {
+            std::filesystem::create_directories(std::filesystem::path(mDir.File(path)).parent_path());
+            mDir.Write(path, std::string(bytes.begin(), bytes.end()));
+        }
+        const sample_pack::PackFiles documents = sample_pack::FlowDocumentFiles(&error);
+        for (const auto& [path, bytes] : documents) {
+            if (path == "Resources/XML/LevelIntro1.xml") {
+                mLevelDocument.assign(bytes.begin(), bytes.end());
+            }
+        }
+        ASSERT_FALSE(mLevelDocument.empty()) << error;
+    }
+    void TearDown() override {
+        ResourceFactory::RegisterClass(AIModel::kType, nullptr);
+        Kernel::GetInstance()->SetRootFolder(mPreviousRoot);
+    }
+
+    Object* Make(const std::string& name) {
+        ObjectModel* model = mModels.GetModel(String(name.c_str()));
+        if (model == nullptr) {
+            ADD_FAILURE() << name << " does not load";
+            return nullptr;
+        }
+        Object* object = mObjects.CreateObjectFromModel(model, 0);
+        model->Release();
+        EXPECT_NE(object, nullptr) << name;
+        return object;
+    }
+
+    // The carried models' names in order; a name without compiled code
+    // (a model still to come) is marked "(name)".
+    static Strings Carried(const Object* object) {
+        Strings names;
+        const AIController* controller = object != nullptr ? object->GetAIController() : nullptr;
+        for (u32 i = 0; controller != nullptr && i < controller->GetInstanceCount(); ++i) {
+            const AIModel* model = controller->GetInstanceAt(i)->GetModel();
+            const std::string name = model != nullptr ? model->GetName().GetText() : "?";
+            names.push_back(model != nullptr && model->GetCompiledFactory() != nullptr ? name : "(" + name + ")");
+        }
+        return names;
+    }
+    static Object* Child(const Object* object, u32 index) {
+        const ObjectGroupAttributes* group = object != nullptr ? object->GetGroupAttributes() : nullptr;
+        return group != nullptr ? group->GetChildAt(index) : nullptr;
+    }
+    static u32 ChildCount(const Object* object) {
+        const ObjectGroupAttributes* group = object != nullptr ? object->GetGroupAttributes() : nullptr;
+        return group != nullptr ? group->GetChildCount() : 0;
+    }
+    // "mesh/material" of a shape, "" for any other object.
+    static std::string Look(const Object* object) {
+        const auto* shape = object != nullptr
+                                ? static_cast<ObjectShapeAttributes*>(object->GetAttributes(Object::kAttributeShape))
+                                : nullptr;
+        const GFXMesh* mesh = shape != nullptr ? shape->GetMeshInstance()->GetMesh() : nullptr;
+        const GFXMaterial* material = shape != nullptr ? shape->GetMeshInstance()->GetSubsetMaterial(0) : nullptr;
+        if (mesh == nullptr) {
+            return "";
+        }
+        return std::string(mesh->GetName().GetText()) + "/" +
+               (material != nullptr ? material->GetName().GetText() : "");
+    }
+    // "id:shape" of each sensor.
+    static Strings Sensors(const Object* object) {
+        Strings out;
+        const auto* sensors =
+            object != nullptr ? static_cast<ObjectSensorAttributes*>(object->GetAttributes(Object::kAttributeSensor))
+                              : nullptr;
+        for (u32 i = 0; sensors != nullptr && i < sensors->GetSensorCount(); ++i) {
+            const SensorRecord* record = sensors->GetSensorAt(i);
+            out.push_back(std::to_string(record->id) +
+                          (record->shape == SensorRecord::kShapeSphere ? ":sphere" : ":?"));
+        }
+        return out;
+    }
+    // Every value of the attribute in the level document.
+    Strings LevelNames(const char* attribute) const {
+        Strings names;
+        const std::regex pattern(std::string(" ") + attribute + "=\"([^\"]*)\"");
+        for (std::sregex_iterator it(mLevelDocument.begin(), mLevelDocument.end(), pattern), end; it != end; ++it) {
+            names.push_back((*it)[1].str());
+        }
+        return names;
+    }
+
+    TempDir mDir;
+    LogRecorder mLog;
+    ResourceFactory mResources;
+    ObjectFactory mObjects;
+    ObjectModelFactory mModels;
+    std::string mLevelDocument;
+
+private:
+    String mPreviousRoot;
+};
+
+const sample_pack::UnitKind& KindOf(const std::string& type) {
+    for (const sample_pack::UnitKind& kind : sample_pack::kUnitKinds) {
+        if (type == kind.type) {
+            return kind;
+        }
+    }
+    ADD_FAILURE() << "no kind " << type;
+    return sample_pack::kUnitKinds[0];
+}
+
+}  // namespace
+
+// The level document's path and unit models and the main materials are the
+// pack's: the factory creates them by these names.
+TEST_F(SampleUnitModels, TheLevelDocumentNamesThePacksModelsAndMaterials) {
+    Strings paths;
+    for (const sample_pack::SamplePathModel& path : sample_pack::kSamplePaths) {
+        paths.push_back(path.model);
+    }
+    EXPECT_EQ(LevelNames("ModelName"), paths);
+    Strings units;
+    for (const sample_pack::UnitKind& kind : sample_pack::kUnitKinds) {
+        for (const char* look : sample_pack::kUnitLooks) {
+            units.push_back(sample_pack::UnitModelName(kind, look));
+        }
+    }
+    Strings named;
+    for (const std::string& name : LevelNames("Name")) {
+        if (name.rfind("RT_", 0) == 0 && name.rfind("RT_Path_", 0) != 0) {
+            named.push_back(name);
+        }
+    }
+    EXPECT_EQ(named, units);
+    Strings materials;
+    for (const sample_pack::UnitKind& kind : sample_pack::kUnitKinds) {
+        materials.push_back(std::string("MAT_") + kind.type);
+        EXPECT_TRUE(std::filesystem::exists(mDir.File("Resources/Materials/MAT_" + std::string(kind.type) + ".mat")))
+            << kind.type;
+    }
+    EXPECT_EQ(LevelNames("MaterialName"), materials);
+}
+
+// Each path: the path and queue models, then its way points in order at
+// their places, 4 to 6 of them.
+TEST_F(SampleUnitModels, EachPathCarriesItsModelsAndWayPointsInOrder) {
+    for (const sample_pack::SamplePathModel& path : sample_pack::kSamplePaths) {
+        SCOPED_TRACE(path.model);
+        Object* made = Make(path.model);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(Carried(made), (Strings{"PathAI", "PathQueueManagerAI"}));
+        EXPECT_GE(path.pointCount, 4u);
+        EXPECT_LE(path.pointCount, 6u);
+        ASSERT_EQ(ChildCount(made), path.pointCount);
+        for (u32 i = 0; i < path.pointCount; ++i) {
+            const Vector3 at = Child(made, i)->GetTransform().GetTranslation(Transform::kSpaceParent);
+            EXPECT_FLOAT_EQ(at.x, path.points[i].x) << i;
+            EXPECT_FLOAT_EQ(at.y, path.points[i].y) << i;
+            EXPECT_FLOAT_EQ(at.z, path.points[i].z) << i;
+        }
+        made->Release();
+    }
+}
+
+// Each look of each type: its kind model at index 0 (by name while its code
+// is to come) and CharacterAI at 1, sensor 0 of the kind's ID, and the parts
+// where the kind models find them.
+TEST_F(SampleUnitModels, EachUnitHasItsKindsModelsSensorsAndParts) {
+    struct Case {
+        const char* type;
+        Strings sensors;
+        // Child paths from the unit object to each shape, and the empty or
+        // group parts that must stand at a place.
+        std::vector<std::vector<u32>> shapes;
+        std::vector<std::vector<u32>> others;
+    };
+    const Case cases[] = {
+        {"Worker", {"20:sphere"}, {{0, 0}, {0, 1, 0}}, {{0, 1}}},
+        {"SuperWorker", {"20:sphere"}, {{0, 0}, {0, 1, 0}, {0, 3}}, {{0, 1}, {0, 2}}},
+        {"Supervisor", {"25:sphere", "29:sphere"}, {{0, 0}, {1, 0}}, {{1}, {1, 1}, {2}}},
+        {"Priest", {"21:sphere"}, {{0, 0}, {0, 1}}, {}},
+        {"SuperPriest", {"21:sphere"}, {{0, 0}, {0, 1}}, {}},
+        {"Urn", {"23:sphere"}, {{0, 0}, {0, 1, 0}}, {{0, 1}}},
+        {"SiegeTower", {"24:sphere"}, {{0, 0, 0}, {0, 0, 1}}, {{0, 0}}},
+        {"Boat", {"22:sphere"}, {{0, 0, 0}, {0, 0, 1}}, {{0, 0}}},
+    };
+    const auto at = [](Object* object, const std::vector<u32>& path) {
+        for (u32 index : path) {
+            object = Child(object, index);
+        }
+        return object;
+    };
+    for (const Case& c : cases) {
+        const sample_pack::UnitKind& kind = KindOf(c.type);
+        for (const char* look : sample_pack::kUnitLooks) {
+            const std::string name = sample_pack::UnitModelName(kind, look);
+            SCOPED_TRACE(name);
+            Object* unit = Make(name);
+            ASSERT_NE(unit, nullptr);
+            EXPECT_EQ(Carried(unit), (Strings{"(" + std::string(kind.kindModel) + ")", "CharacterAI"}));
+            EXPECT_EQ(Sensors(unit), c.sensors);
+            EXPECT_NE(Child(unit, 0)->GetGroupAttributes(), nullptr);
+            const std::string material = std::string("/MAT_") + c.type;
+            for (const auto& path : c.shapes) {
+                const std::string got = Look(at(unit, path));
+                EXPECT_TRUE(got.size() > material.size() && got.ends_with(material))
+                    << "part " << ::testing::PrintToString(path) << ": " << got;
+            }
+            for (const auto& path : c.others) {
+                EXPECT_NE(at(unit, path), nullptr) << ::testing::PrintToString(path);
+            }
+            unit->Release();
+        }
+    }
+    // The figure is the shape the ragdolls and colours work on.
+    Object* worker = Make("RT_Worker_A");
+    ASSERT_NE(worker, nullptr);
+    EXPECT_EQ(Look(Child(Child(worker, 0), 0)), "UnitFigure/MAT_Worker");
+    worker->Release();
+}
+
+// The units' shared model comes with its reviewed defaults.
+TEST_F(SampleUnitModels, TheUnitsCharacterModelHasItsDefaults) {
+    Object* unit = Make("RT_Priest_B");
+    ASSERT_NE(unit, nullptr);
+    ASSERT_EQ(unit->GetAIController()->GetInstanceCount(), 2u);
+    AIModel* model = unit->GetAIController()->GetInstanceAt(1)->GetModel();
+    ASSERT_NE(model, nullptr);
+    const auto value = [model](const char* name) {
+        const AIModelVariable* variable = model->GetVariableAt(static_cast<u32>(model->FindVariable(String(name))));
+        return variable != nullptr ? variable->defaultValue.GetNumber() : -1.0f;
+    };
+    EXPECT_FLOAT_EQ(value("nSpeedBase"), 2.7f);
+    EXPECT_FLOAT_EQ(value("nNbMaxRagDollElements"), 9.0f);
+    unit->Release();
+}
+
+// The ragdoll holder is empty until the ragdoll model is linked (the
+// units' set-up event to it is dropped); the path queues' stand positions
+// are small markers under an empty group.
+TEST_F(SampleUnitModels, TheRagdollHolderAndPathMarkersLoad) {
+    Object* ragdoll = Make(sample_pack::kRagdollModel);
+    ASSERT_NE(ragdoll, nullptr);
+    AIModel* linked = static_cast<AIModel*>(AIModel::Create());
+    linked->SetName(String(sample_pack::kRagdollAIModel));
+    EXPECT_EQ(Carried(ragdoll), linked->BindCompiledModel() ? Strings{"CharacterRagdollAI"} : Strings{});
+    linked->Release();
+    EXPECT_EQ(ragdoll->GetAttributeKinds(), 0u);
+    ragdoll->Release();
+    Object* dummy = Make(sample_pack::kPathDummyModel);
+    ASSERT_NE(dummy, nullptr);
+    EXPECT_NE(dummy->GetGroupAttributes(), nullptr);
+    EXPECT_EQ(ChildCount(dummy), 0u);
+    dummy->Release();
+    Object* stand = Make(sample_pack::kStandPositionModel);
+    ASSERT_NE(stand, nullptr);
+    EXPECT_EQ(Look(stand), "DummyStandPosition/DummyStandPosition");
+    stand->Release();
+    for (const LogRecorder::Line& line : mLog.Lines()) {
+        EXPECT_NE(line.level, LogRecorder::kError) << line.text;
+    }
+}
