@@ -99,6 +99,8 @@ struct ApplicationStubs {
     AIVariable createUser() const { return InvokeScriptAPI<1>(Slot::application_createUser); }
     AIVariable getUserCount() const { return InvokeScriptAPI<1>(Slot::application_getUserCount); }
     AIVariable getUserAt(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::application_getUserAt, a0); }
+    // By identifier (end of loading and play).
+    AIVariable getUser(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::application_getUser, a0); }
     AIVariable getCurrentUserAIVariable(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::application_getCurrentUserAIVariable, a0, a1);
     }
