@@ -83,6 +83,10 @@ inline OVXX::AIVariable isPlayerLeftHanded(const OVXX::AIVariable& nPlayer) {
 inline void setAutoDetectMainHand(const OVXX::AIVariable& bAutoDetect) {
     OVXX::InvokePlugin<0>(setAutoDetectMainHandFn, bAutoDetect);
 }
+// The pause screen's guide button.
+inline void showNuiGuide() {
+    OVXX::InvokePlugin<0>(showNuiGuideFn);
+}
 }  // namespace peltoKinect
 
 namespace peltoEventManager {

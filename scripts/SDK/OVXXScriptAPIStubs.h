@@ -798,6 +798,8 @@ struct SystemStubs {
     AIVariable getOSType() const { return InvokeScriptAPI<1>(Slot::system_getOSType); }
     AIVariable getClientType() const { return InvokeScriptAPI<1>(Slot::system_getClientType); }
     AIVariable getTimeOfDay() const { return InvokeScriptAPI<1>(Slot::system_getTimeOfDay); }
+    // The pause screen's help link.
+    void openURL(const AIVariable& a0, const AIVariable& a1) const { InvokeScriptAPI<0>(Slot::system_openURL, a0, a1); }
     void setKeepScreenOn(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::system_setKeepScreenOn, a0); }
     AIVariable isPersistentStorageAvailable() const {
         return InvokeScriptAPI<1>(Slot::system_isPersistentStorageAvailable);
