@@ -213,3 +213,50 @@ TEST_F(MainAIRunning, BoatMiniGameSwitchGoesToPlayerOnesSceneManager) {
 }
 
 }  // namespace
+
+namespace {
+
+// From a reset through EndLoading, held by a listener until it
+// unregisters, into GameRunning: normal play and the demo.
+TEST(MainAIRunningFlow, EndLoadingWaitsForItsListenerThenPlayStarts) {
+    for (bool demo : {false, true}) {
+        SCOPED_TRACE(demo);
+        MainAIPlayHost host;
+        host.flow.TracePackage("peltoInput", "setGestureListener");
+        Value single;
+        host.AsMain([&](MainAI&) { single = korvaConstants::kGameTypeSingle; });
+        host.Players({1}, 1, single);
+        host.SetSession("RunningVariables", "bDemoMode", Arg::Boolean(demo));
+        host.Enter("Reset");
+        host.flow.Send("MainAI", "onRegisterEndLoadingListener",
+                       {Arg::Text("InputManager"), Arg::Text("onEndLoading"), Arg::Number(7)});
+        host.flow.Flush();
+        host.Clear();
+        host.flow.SetVar("MainAI", "bResetDone", Arg::Boolean(true));
+        host.flow.Tick();
+        host.flow.Tick();
+        EXPECT_EQ(host.flow.State("MainAI"), "EndLoading");
+        EXPECT_EQ(host.flow.TraceTexts("send u0 InputManager.onEndLoading"),
+                  Texts{"send u0 InputManager.onEndLoading(n:7, nil, nil, nil, nil)"});
+        host.flow.RunFor(0.5f);
+        EXPECT_EQ(host.flow.State("MainAI"), "EndLoading");
+        host.flow.Send("MainAI", "onUnRegisterEndLoadingListener",
+                       {Arg::Text("InputManager"), Arg::Text("onEndLoading")});
+        host.flow.Tick();
+        host.flow.Tick();
+        host.flow.Tick();
+        EXPECT_EQ(host.flow.State("MainAI"), "GameRunning");
+        EXPECT_EQ(host.Count("-- START"), 1);
+        EXPECT_EQ(host.flow.TraceTexts("pkg peltoInput"), Texts{std::string("pkg peltoInput.setGestureListener(s:") +
+                                                                (demo ? "AutoModeAI" : "PlayerAI") + ")"});
+        EXPECT_EQ(host.flow.TraceTexts("send o12 TowerAI.onStart").size(), 1u);
+        // The demo ignores pause requests.
+        host.flow.SetVar("MainAI", "bLevelRunning", Arg::Boolean(true));
+        host.flow.Send("MainAI", "onGamePause", {Arg::Number(1)});
+        host.flow.Tick();
+        host.flow.Tick();
+        EXPECT_EQ(host.flow.State("MainAI"), demo ? "GameRunning" : "Paused");
+    }
+}
+
+}  // namespace
