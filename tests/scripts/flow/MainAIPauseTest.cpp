@@ -305,3 +305,33 @@ TEST_F(MainAIPause, BackgroundingTheApplicationStopsRenderingWhenAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+// The end-of-loading, play and pause handlers, in play with two players.
+TEST_F(MainAIPause, HostileArgumentsNeitherCrashNorHang) {
+    host.Players({1, 2}, 2, versus);
+    host.flow.SetVar("MainAI", "bLevelRunning", Arg::Boolean(true));
+    const std::string names[] = {"onRegisterEndLoadingListener",
+                                 "onEndReturnToMenuLoading",
+                                 "onSwitchtoBoatMiniGame",
+                                 "onGamePause",
+                                 "onDelayGamePauseProcessing",
+                                 "onLeavePause",
+                                 "onActionPauseGame",
+                                 "onApplicationWillPause"};
+    std::vector<OVXX::HandlerDescriptor> handlers;
+    for (const OVXX::HandlerDescriptor* h = MainAI::GetHandlers(); h->name != nullptr && h->name[0] != '\0'; ++h) {
+        if (std::find(std::begin(names), std::end(names), h->name) != std::end(names)) {
+            handlers.push_back(*h);
+        }
+    }
+    ASSERT_EQ(handlers.size(), std::size(names));
+    handlers.push_back({"", nullptr});
+    for (const char* state : {"EndLoading", "GameRunning", "Paused"}) {
+        host.Enter(state);
+        host.flow.SweepHandlers("MainAI", handlers.data());
+    }
+}
+
+}  // namespace

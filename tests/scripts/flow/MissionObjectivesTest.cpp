@@ -391,3 +391,14 @@ TEST_F(MissionObjectives, DebugOverlayWritesItsLinesAndFollowsItsSwitch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MissionObjectives, HostileArgumentsNeitherCrashNorHang) {
+    Bind();
+    flow.SetVar(kModel, "bEnableHUDLog", Arg::Boolean(true));
+    flow.SweepHandlers(kModel, MissionManagerAI::GetHandlers());
+    Loop();
+}
+
+}  // namespace

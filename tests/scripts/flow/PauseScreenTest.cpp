@@ -318,3 +318,14 @@ TEST_F(PauseScreen, TransitionFadesTheTintOverOneAndTwoScenes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PauseScreen, HostileArgumentsNeitherCrashNorHang) {
+    flow.AnswerVariable("MainAI", "nGameType", Arg::Number(coop));
+    flow.SweepHandlers(kPause, PauseAI::GetHandlers());
+    SetBool("RunningVariables", "bTabletMode", true);
+    flow.SweepHandlers(kPause, PauseAI::GetHandlers());
+}
+
+}  // namespace
