@@ -83,6 +83,10 @@ inline OVXX::AIVariable isPlayerLeftHanded(const OVXX::AIVariable& nPlayer) {
 inline void setAutoDetectMainHand(const OVXX::AIVariable& bAutoDetect) {
     OVXX::InvokePlugin<0>(setAutoDetectMainHandFn, bAutoDetect);
 }
+// The pause screen's guide button.
+inline void showNuiGuide() {
+    OVXX::InvokePlugin<0>(showNuiGuideFn);
+}
 }  // namespace peltoKinect
 
 namespace peltoEventManager {
@@ -114,6 +118,13 @@ inline void sendEventToEventManager(const OVXX::AIVariable& sEventName, const OV
                                     const OVXX::AIVariable& oEventParameter1,
                                     const OVXX::AIVariable& oEventParameter2) {
     OVXX::InvokePlugin<0>(sendEventToEventManagerFn, sEventName, nPlayerID, oEventParameter1, oEventParameter2);
+}
+// Level driving and the event log (mission objectives).
+inline void updateEventManager() {
+    OVXX::InvokePlugin<0>(updateEventManagerFn);
+}
+inline void enableEventLog(const OVXX::AIVariable& bEnable) {
+    OVXX::InvokePlugin<0>(enableEventLogFn, bEnable);
 }
 }  // namespace peltoEventManager
 
@@ -240,6 +251,10 @@ inline OVXX::AIVariable setActionLumraCompleted(const OVXX::AIVariable& sActionK
 }
 inline void showLeaderboardUI(const OVXX::AIVariable& nLeaderboardId, const OVXX::AIVariable& nPlayer) {
     OVXX::InvokePlugin<0>(showLeaderboardUIFn, nLeaderboardId, nPlayer);
+}
+// The badge news shown over the pause.
+inline OVXX::AIVariable openBrennixBadgeNews() {
+    return OVXX::InvokePlugin<1>(openBrennixBadgeNewsFn);
 }
 inline void closeBrennixBadgeNews() {
     OVXX::InvokePlugin<0>(closeBrennixBadgeNewsFn);

@@ -110,6 +110,8 @@ struct ApplicationStubs {
     AIVariable createUser() const { return InvokeScriptAPI<1>(Slot::application_createUser); }
     AIVariable getUserCount() const { return InvokeScriptAPI<1>(Slot::application_getUserCount); }
     AIVariable getUserAt(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::application_getUserAt, a0); }
+    // By identifier (end of loading and play).
+    AIVariable getUser(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::application_getUser, a0); }
     AIVariable getCurrentUserAIVariable(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::application_getCurrentUserAIVariable, a0, a1);
     }
@@ -854,6 +856,8 @@ struct SystemStubs {
     AIVariable getOSType() const { return InvokeScriptAPI<1>(Slot::system_getOSType); }
     AIVariable getClientType() const { return InvokeScriptAPI<1>(Slot::system_getClientType); }
     AIVariable getTimeOfDay() const { return InvokeScriptAPI<1>(Slot::system_getTimeOfDay); }
+    // The pause screen's help link.
+    void openURL(const AIVariable& a0, const AIVariable& a1) const { InvokeScriptAPI<0>(Slot::system_openURL, a0, a1); }
     void setKeepScreenOn(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::system_setKeepScreenOn, a0); }
     AIVariable isPersistentStorageAvailable() const {
         return InvokeScriptAPI<1>(Slot::system_isPersistentStorageAvailable);

@@ -12,6 +12,9 @@
 // [SECTION] Scene and player initialisation
 // [SECTION] States
 // [SECTION] Handlers
+// [SECTION] End of loading and start of play
+// [SECTION] Running game
+// [SECTION] Pause
 // [SECTION] Not built yet
 
 #include "flow/MainAI.h"
@@ -2147,6 +2150,468 @@ int MainAI::onGameOverAfterDestructionScrollPopup(int, const AIVariable*) {
     return 0;
 }
 
+// [SECTION] End of loading and start of play
+
+namespace {
+
+constexpr int kListenerArgumentCount = 5;
+
+bool IsNonEmptyString(const AIVariable& value) {
+    return value.type == AIVariable::kTypeString && value.ToString() != nullptr && value.ToString()[0] != '\0';
+}
+
+// The menu HUD instances play has no use for, destroyed on entering it.
+constexpr const char* kMenuHUDInstances[] = {
+    "HUDMenuStart",   "HUDMenuMain",    "HUDMenuCampaign1",   "HUDMenuCampaign2", "HUDMenuCampaign3",
+    "HUDMenuArcanes", "HUDMenuEndless", "HUDMenuHelpOptions", "HUDMenuMulti",     "HUDMenuVersus",
+    "HUDMenuCoop",    "HUDMenuConso",   "HUDMenuPassif"};
+
+// Challenge ticks come every this many seconds of play.
+constexpr float kChallengeTickSeconds = 20.0f;
+
+AIVariable PlayerUser(int i) {
+    return application.getUserAt(N(static_cast<float>(i)));
+}
+
+AIVariable SceneManagerOf(const AIVariable& hUser) {
+    return scene.getTaggedObject(user.getScene(hUser), S("SceneManager"));
+}
+
+AIVariable IndexText(int i) {
+    return AIVariable::Concat(S(""), N(static_cast<float>(i)));
+}
+
+}  // namespace
+
+// (sAIModel, sHandler, a1 .. a5)
+int MainAI::onRegisterEndLoadingListener(int count, const AIVariable* arguments) {
+    const AIVariable sAIModel = Arg(count, arguments, 0);
+    const AIVariable sHandler = Arg(count, arguments, 1);
+    if (!IsNonEmptyString(sAIModel) || !IsNonEmptyString(sHandler)) {
+        OVXX::log.warning(S("[LOADING] refusing an EndLoading listener without a model and a handler name."));
+        return 0;
+    }
+    const AIVariable hUser = User();
+    const AIVariable state = user.getAIState(hUser, S("MainAI"));
+    const bool open = state == "Loading" || state == "Reset" || state == "Initialization" || state == "EndLoading" ||
+                      Var("bReturningToMenu").IsTrue();
+    if (!open) {
+        OVXX::log.warning(
+            S("[LOADING] trying to register an EndLoading listener while not in loading, "
+              "retransmitting it immediatly!"));
+        user.sendEventImmediate(hUser, sAIModel, sHandler);
+        return 0;
+    }
+    OVXX::log.message(S("[LOADING] adding a listener : "), sAIModel, S(", "), sHandler);
+    const AIVariable key = AIVariable::Concat(AIVariable::Concat(sAIModel, S("/")), sHandler);
+    const AIVariable listeners = Var("htEndLoadingListener");
+    const AIVariable args = Var("tEndLoadingListenersArgs");
+    if (!hashtable.contains(listeners, key).IsTrue()) {
+        hashtable.add(listeners, key, table.getSize(args));
+        for (int i = 0; i < kListenerArgumentCount; ++i) {
+            table.add(args, Arg(count, arguments, 2 + i));
+        }
+        return 0;
+    }
+    OVXX::log.warning(S("[LOADING] trying to add a listener already added : "), key, S(" replacing arguments."));
+    table.setRangeAt(args, hashtable.get(listeners, key), Arg(count, arguments, 2), Arg(count, arguments, 3),
+                     Arg(count, arguments, 4), Arg(count, arguments, 5), Arg(count, arguments, 6));
+    return 0;
+}
+
+void MainAI::notifyEndLoadingListeners() {
+    const AIVariable hUser = User();
+    const AIVariable listeners = Var("htEndLoadingListener");
+    const AIVariable args = Var("tEndLoadingListenersArgs");
+    const int size = static_cast<int>(hashtable.getSize(listeners).ToNumber());
+    for (int i = 0; i < size; ++i) {
+        const AIVariable key = hashtable.getKeyAt(listeners, N(static_cast<float>(i)));
+        const AIVariable slash = string.findFirst(key, S("/"), N(0.0f));
+        const AIVariable model = string.getSubString(key, N(0.0f), slash);
+        const AIVariable handler =
+            string.getSubString(key, slash + 1.0f, string.getLength(key) - slash.ToNumber() - 1.0f);
+        const AIVariable index = hashtable.getAt(listeners, N(static_cast<float>(i)));
+        const OVXX::AIResults<OVXX::kMaxRangeResults> a = table.getRangeAt(args, index, N(kListenerArgumentCount));
+        user.sendEvent(hUser, model, handler, a[0], a[1], a[2], a[3], a[4]);
+    }
+}
+
+int MainAI::EndLoading_onEnter() {
+    OVXX::log.message(S(" MainAI.EndLoading_onEnter "), Var("sNextStateAfterEndLoading"));
+    const AIVariable listeners = Var("htEndLoadingListener");
+    const int size = static_cast<int>(hashtable.getSize(listeners).ToNumber());
+    for (int i = 0; i < size; ++i) {
+        OVXX::log.message(S("[EndLoading] "), hashtable.getAt(listeners, N(static_cast<float>(i))));
+    }
+    notifyEndLoadingListeners();
+    return 0;
+}
+
+int MainAI::onEndReturnToMenuLoading(int, const AIVariable*) {
+    Set("bReturningToMenu", B(false));
+    notifyEndLoadingListeners();
+    clearEndLoadingListeners();
+    Set("nGameType", korvaConstants::kGameTypeNone);
+    user.sendEvent(User(), S("CrashPreventionAI"), S("onEndCheckpoint"));
+    return 0;
+}
+
+void MainAI::startScene(const AIVariable& hScene) {
+    const AIVariable manager = scene.getTaggedObject(hScene, S("SceneManager"));
+    const AIVariable tower = scene.getTaggedObject(hScene, S("TowerManager"));
+    object.sendEvent(tower, S("TowerAI"), S("onStart"));
+    object.sendEvent(manager, S("CharacterFactoryAI"), S("onStart"));
+    user.sendEvent(application.getUserAt(N(0.0f)), S("MusicAI"), S("onPlayMusic"), S("InGame"));
+}
+
+void MainAI::startPlayer(const AIVariable& nUserIndex, const AIVariable& hUser) {
+    user.sendEvent(hUser, S("PlayerAI"), S("onStart"));
+    user.sendEvent(hUser, S("SoundManagerAI"), S("onStart"));
+    const AIVariable camera = scene.getTaggedObject(
+        user.getScene(hUser), AIVariable::Concat(S("Camera_Player"), AIVariable::Concat(S(""), nUserIndex)));
+    object.sendEvent(camera, S("CameraController"), S("onStart"));
+    user.sendEvent(hUser, S("VibrationAI"), S("onStart"));
+    if (Var("nGameType") == korvaConstants::kGameTypeSingle && !Var("bCampaignMission").IsTrue()) {
+        user.sendEvent(application.getUserAt(N(0.0f)), S("LeaderBoardsAI"), S("onCreateSession"));
+    }
+    if (Var("bAutoModeAvailable").IsTrue()) {
+        user.sendEvent(hUser, S("AutoModeAI"), S("onStart"));
+    }
+}
+
+// [SECTION] Running game
+
+void MainAI::startAllAIModels() {
+    const AIVariable dashes = S("-------------------------------------------------------");
+    OVXX::log.message(dashes);
+    OVXX::log.message(S("-- START"));
+    OVXX::log.message(S("-- Start all AIModels"));
+    OVXX::log.message(dashes);
+    const int scenes = static_cast<int>(Var("nNbScenes").ToNumber());
+    for (int i = 1; i <= scenes; ++i) {
+        startScene(user.getScene(PlayerUser(i)));
+    }
+    const AIVariable players = Var("tPlayers");
+    const int count = static_cast<int>(table.getSize(players).ToNumber());
+    for (int k = 0; k < count; ++k) {
+        const AIVariable p = table.getAt(players, N(static_cast<float>(k)));
+        startPlayer(p, application.getUserAt(p));
+    }
+    startMissionModels();
+    Set("bLevelStarted", B(true));
+    Set("nNbCutscene", N(0.0f));
+    const AIVariable container = hud.getComponent(application.getUser(N(0.0f)), S("ConsoleDebug.ContainerInGame"));
+    if (container.type != AIVariable::kTypeNil && startup::SessionBool("DebugConfiguration", "bShowDebugInfo")) {
+        hud.setComponentVisible(container, B(true));
+    }
+}
+
+int MainAI::GameRunning_onEnter() {
+    const AIVariable hUser = User();
+    peltoInput::setGestureListener(
+        S(startup::SessionBool("RunningVariables", "bDemoMode") ? "AutoModeAI" : "PlayerAI"));
+    korvaGame::setGamePhase(startup::SessionBool("RunningVariables", "bBoatMiniGame") ? korvaGame::kGamePhaseMiniGame
+                                                                                      : korvaGame::kGamePhaseRunning);
+    if (!Var("bLevelStarted").IsTrue()) {
+        startAllAIModels();
+    }
+    user.sendEventImmediate(hUser, S("InputManager"), S("onEnable"), B(true));
+    for (const char* name : kMenuHUDInstances) {
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onDestroyHUDInstance"), S(name));
+    }
+    const int players = static_cast<int>(table.getSize(Var("tPlayers")).ToNumber());
+    korvaGame::setCurrentPlayerCount(N(static_cast<float>(players)));
+    if (players == 1 && startup::SessionBool("OptionVariables", "bDisplayTips")) {
+        user.sendEvent(hUser, S("HUDTipsTutoManager"), S("onChangeGameState"), N(0.0f));
+    }
+    for (int i = 1; i <= players; ++i) {
+        user.sendEvent(PlayerUser(i), S("PlayerAI"), S("onDisplayCursorInGame"), B(true));
+        updateRichPresence(N(static_cast<float>(i)), OVXX::kNil);
+    }
+    user.postEvent(hUser, N(0.0f), S("CrashPreventionAI"), S("onEndCheckpoint"));
+    return 0;
+}
+
+int MainAI::GameRunning_onLoop() {
+    if (Var("bArtificialPause").IsTrue() || Var("bTimePaused").IsTrue()) {
+        return 0;
+    }
+    const AIVariable hUser = User();
+    const float dt = application.getLastFrameTime().ToNumber();
+    const AIVariable now = Var("nCurrentTime") + dt;
+    Set("nCurrentTime", now);
+    user.sendEvent(hUser, S("HUDInGame"), S("onUpdatePlayedTime"), now);
+    float withinTick = Var("nCurrentTimeWithinTick").ToNumber() + dt;
+    if (withinTick >= kChallengeTickSeconds) {
+        user.sendEvent(hUser, S("ChallengeAI"), S("onUpdateChallenge"), S("addict"), N(kChallengeTickSeconds));
+        user.sendEvent(hUser, S("ChallengeAI"), S("onUpdateChallenge"), S("clockMaster"), N(kChallengeTickSeconds));
+        withinTick -= kChallengeTickSeconds;
+    }
+    Set("nCurrentTimeWithinTick", N(withinTick));
+    return 0;
+}
+
+int MainAI::GameRunning_onLeave() {
+    korvaGame::setCurrentPlayerCount(N(0.0f));
+    const int players = static_cast<int>(table.getSize(Var("tPlayers")).ToNumber());
+    for (int i = 1; i <= players; ++i) {
+        user.sendEvent(PlayerUser(i), S("PlayerAI"), S("onDisplayCursorInGame"), B(false));
+    }
+    return 0;
+}
+
+int MainAI::onSwitchtoBoatMiniGame(int count, const AIVariable* arguments) {
+    object.sendEvent(SceneManagerOf(PlayerUser(1)), S("BoatMiniGameAI"), S("onAskMiniGame"), Arg(count, arguments, 0));
+    return 0;
+}
+
+// [SECTION] Pause
+
+bool MainAI::IsPauseBusy(const AIVariable& state) {
+    return state == "Loading" || state == "Reset" || state == "Initialization" || Var("bReturningToMenu").IsTrue() ||
+           Var("bWillLoad").IsTrue();
+}
+
+AIVariable MainAI::getGameType() {
+    return Var("nGameType");
+}
+
+void MainAI::setScenesPaused(const AIVariable& bPause, const AIVariable& bForce) {
+    if (!bForce.IsTrue() && Var("bArtificialPause").IsTrue()) {
+        return;
+    }
+    const int users = static_cast<int>(application.getUserCount().ToNumber());
+    for (int i = 1; i < users; ++i) {
+        const AIVariable player = peltoTools::getPlayer(N(static_cast<float>(i)));
+        scene.setPaused(user.getScene(player), bPause);
+    }
+}
+
+// (nPlayer, bShowPauseScreen)
+int MainAI::onGamePause(int count, const AIVariable* arguments) {
+    const AIVariable nPlayer = Arg(count, arguments, 0);
+    const AIVariable bShow = Arg(count, arguments, 1);
+    if (startup::SessionBool("RunningVariables", "bDemoMode")) {
+        OVXX::log.warning(S("[GAME] MainAI.onGamePause. Demo mode is enabled, ignoring pause request!"));
+        return 0;
+    }
+    const AIVariable hUser = User();
+    const AIVariable state = user.getAIState(hUser, S("MainAI"));
+    if (IsPauseBusy(state)) {
+        if (Var("bDelayingPause").IsTrue()) {
+            OVXX::log.warning(S("[GAME] Attention on a d\xE9j\xE0 un delay pause !!"));
+            return 0;
+        }
+        Set("bDelayingPause", B(true));
+        PostEvent(N(0.5f), S("onDelayGamePauseProcessing"), nPlayer, bShow);
+        OVXX::log.message(S("[GAME] Delaying pause processing."));
+        return 0;
+    }
+    if (!Var("bLevelRunning").IsTrue() && !Var("bIsInStartMenu").IsTrue()) {
+        OVXX::log.warning(S("[GAME] pause while bLevelRunning is false!"));
+        user.sendEvent(hUser, S("LoadingAI"), S("onFinishLoading"));
+    }
+    Set("bShowPauseScreen", B(bShow.type == AIVariable::kTypeNil || bShow.IsTrue()));
+    if (!(state == "GameRunning" || state == "Cutscene" || state == "EndLoading")) {
+        OVXX::log.warning(S("[GAME] Trying to display pause menu when in state "), state);
+        return 0;
+    }
+    updateRichPresence(nPlayer, korvaConstants::kUserContextPresenceMenus);
+    const AIVariable gameType = getGameType();
+    if (gameType == korvaConstants::kGameTypeMultiCoop || gameType == korvaConstants::kGameTypeMultiVersus) {
+        updateRichPresence(OVXX::math.mod(nPlayer, N(2.0f)) + 1.0f, korvaConstants::kUserContextPresenceMenus);
+    }
+    Set("sPauseOldState", state);
+    SendStateChange(S("Paused"));
+    user.sendEvent(hUser, S("HUDManagerAI"), S("onSetBands43Visible"), B(true));
+    user.sendEvent(hUser, S("KorvaMenuAI"), S("onGamePause"), nPlayer);
+    if (state == "EndLoading") {
+        Set("bClearEndLoadingListeners", B(false));
+        user.sendEvent(hUser, S("LoadingAI"), S("onFinishLoading"));
+        user.sendEventImmediate(hUser, S("MenuManagerAI"), S("onEnable"), B(true));
+        user.sendEventImmediate(hUser, S("InputManager"), S("onEnable"), B(true));
+    }
+    peltoSocial::openBrennixBadgeNews();
+    return 0;
+}
+
+// (nPlayer, bShowPauseScreen), every 0.5 s while the flow is busy.
+int MainAI::onDelayGamePauseProcessing(int count, const AIVariable* arguments) {
+    const AIVariable nPlayer = Arg(count, arguments, 0);
+    const AIVariable bShow = Arg(count, arguments, 1);
+    const AIVariable state = user.getAIState(User(), S("MainAI"));
+    if (IsPauseBusy(state)) {
+        PostEvent(N(0.5f), S("onDelayGamePauseProcessing"), nPlayer, bShow);
+        OVXX::log.message(S("[GAME] Delaying game pause changement processing. sMainAIState="), state,
+                          S(", bReturnaingToMenu="), Var("bReturningToMenu"), S("bWillLoad="), Var("bWillLoad"));
+        return 0;
+    }
+    OVXX::log.message(S("[GAME] fin du delayinggamepause"));
+    Set("bDelayingPause", B(false));
+    PostEvent(N(0.0f), S("onGamePause"), nPlayer, bShow);
+    return 0;
+}
+
+int MainAI::Paused_onEnter() {
+    const AIVariable hUser = User();
+    korvaGame::setGamePhase(korvaGame::kGamePhasePaused);
+    const bool video = user.getAIVariable(hUser, S("VideoManagerAI"), S("bIsVideoLaunched")).IsTrue();
+    setMenuMode(B(true));
+    user.sendEvent(hUser, S("MenuManagerAI"), S("onEnable"), B(!video));
+    const bool levelRunning = Var("bLevelRunning").IsTrue();
+    if (Var("bShowPauseScreen").IsTrue()) {
+        const AIVariable oldState = Var("sPauseOldState");
+        const AIVariable restart = B(levelRunning && oldState == "GameRunning");
+        OVXX::log.message(S("sPauseOldState: "), oldState);
+        OVXX::log.message(S("bDisplayRestartButton: "), restart);
+        user.sendEvent(hUser, S("PauseAI"), S("onStart"), restart);
+    }
+    user.sendEvent(hUser, S("MusicAI"), S("onGameIsPaused"));
+    user.sendEvent(hUser, S("AchievementsAI"), S("onGamePause"));
+    user.sendEvent(hUser, S("HUDTipsTutoManager"), S("onSetPause"), B(true));
+    const bool artificial = Var("bArtificialPause").IsTrue();
+    const int scenes = static_cast<int>(Var("nNbScenes").ToNumber());
+    for (int i = 1; i <= scenes && !artificial; ++i) {
+        const AIVariable u = PlayerUser(i);
+        const AIVariable s = user.getScene(u);
+        object.sendEvent(scene.getTaggedObject(s, S("SceneManager")), S("CharacterFactoryAI"), S("onGamePause"));
+        user.sendEvent(u, S("SoundManagerAI"), S("onGamePause"));
+        const AIVariable power = scene.getTaggedObject(s, AIVariable::Concat(S("Player"), IndexText(i)));
+        if (power.type != AIVariable::kTypeNil) {
+            object.sendEvent(power, S("PowerManagerAI"), S("onPause"));
+        }
+    }
+    const int players = static_cast<int>(table.getSize(Var("tPlayers")).ToNumber());
+    for (int i = 1; i <= players; ++i) {
+        user.sendEvent(PlayerUser(i), S("VibrationAI"), S("onSetPause"), B(true));
+    }
+    if (!artificial && levelRunning) {
+        user.sendEventImmediate(hUser, S("MissionManagerAI"), S("onPause"), B(true));
+    }
+    setScenesPaused(B(true), OVXX::kNil);
+    return 0;
+}
+
+int MainAI::Paused_onLeave() {
+    const AIVariable hUser = User();
+    setScenesPaused(B(false), OVXX::kNil);
+    setMenuMode(B(false));
+    const AIVariable container = hud.getComponent(hUser, S("HUDMenuPause.Container"));
+    if (container.type != AIVariable::kTypeNil) {
+        hud.setComponentVisible(container, B(false));
+    }
+    user.sendEvent(hUser, S("MenuManagerAI"), S("onEnable"), B(false));
+    const bool levelRunning = Var("bLevelRunning").IsTrue();
+    const bool artificial = Var("bArtificialPause").IsTrue();
+    if (levelRunning) {
+        user.sendEvent(hUser, S("MusicAI"), S("onLeavePause"));
+        user.sendEvent(hUser, S("AchievementsAI"), S("onLeavePause"));
+    }
+    user.sendEvent(hUser, S("HUDTipsTutoManager"), S("onSetPause"), B(false));
+    const int scenes = static_cast<int>(Var("nNbScenes").ToNumber());
+    for (int i = 1; i <= scenes; ++i) {
+        const AIVariable u = PlayerUser(i);
+        if (u.type != AIVariable::kTypeNil) {
+            if (levelRunning && !artificial) {
+                object.sendEvent(SceneManagerOf(u), S("CharacterFactoryAI"), S("onGameResume"));
+                user.sendEvent(u, S("SoundManagerAI"), S("onLeavePause"));
+            } else if (!levelRunning) {
+                user.sendEvent(u, S("SoundManagerAI"), S("onStopAllSound"));
+            }
+        }
+        updateRichPresence(N(static_cast<float>(i)), OVXX::kNil);
+    }
+    if (levelRunning && !artificial) {
+        const int players = static_cast<int>(table.getSize(Var("tPlayers")).ToNumber());
+        for (int i = 1; i <= players; ++i) {
+            user.sendEvent(PlayerUser(i), S("VibrationAI"), S("onSetPause"), B(false));
+        }
+        user.sendEventImmediate(hUser, S("MissionManagerAI"), S("onPause"), B(false));
+    }
+    return 0;
+}
+
+// Acts only in Paused: the pause screen sends it twice on its way out.
+int MainAI::onLeavePause(int, const AIVariable*) {
+    const AIVariable hUser = User();
+    if (!(user.getAIState(hUser, S("MainAI")) == "Paused")) {
+        return 0;
+    }
+    const AIVariable oldState = Var("sPauseOldState");
+    const bool toEndLoading = oldState == "EndLoading";
+    if (!Var("bLevelRunning").IsTrue() && !toEndLoading) {
+        return 0;
+    }
+    if (Var("bLevelRunning").IsTrue()) {
+        Set("bShowPauseScreen", B(true));
+    }
+    OVXX::log.message(S("[GAME] leaving pause, going into "), oldState);
+    if (Var("bLevelRunning").IsTrue()) {
+        peltoSocial::closeBrennixBadgeNews();
+    }
+    if (oldState == "GameRunning" || oldState == "Cutscene") {
+        user.sendEventImmediate(hUser, S("HUDManagerAI"), S("onSetBands43Visible"), B(false));
+        SendStateChange(oldState);
+    } else if (toEndLoading) {
+        user.sendEventImmediate(hUser, S("HUDManagerAI"), S("onSetBands43Visible"), B(true));
+        user.sendEventImmediate(hUser, S("LoadingAI"), S("onStartLoading"));
+        SendStateChange(S("EndLoading"));
+    }
+    return 0;
+}
+
+// (bPause): freezes play without the pause menu; the state goes on.
+int MainAI::onActionPauseGame(int count, const AIVariable* arguments) {
+    const bool pause = Arg(count, arguments, 0).IsTrue();
+    Set("bArtificialPause", B(pause));
+    if (!pause) {
+        setScenesPaused(B(false), B(true));
+    }
+    const bool tablet = startup::IsTabletMode();
+    const int scenes = static_cast<int>(Var("nNbScenes").ToNumber());
+    for (int i = 1; i <= scenes; ++i) {
+        const AIVariable u = PlayerUser(i);
+        const AIVariable manager = SceneManagerOf(u);
+        if (pause) {
+            object.sendEventImmediate(manager, S("CharacterFactoryAI"), S("onGamePause"));
+            user.sendEvent(u, S("SoundManagerAI"), S("onGamePause"));
+        } else {
+            object.sendEventImmediate(manager, S("CharacterFactoryAI"), S("onGameResume"));
+            user.sendEvent(u, S("SoundManagerAI"), S("onLeavePause"));
+        }
+        if (!tablet) {
+            user.sendEvent(u, S("PlayerAI"), S("onEnable"), B(!pause));
+        } else if (pause) {
+            user.sendEventImmediate(u, S("PlayerAI"), S("onEnable"), B(false));
+        }
+    }
+    const int players = static_cast<int>(table.getSize(Var("tPlayers")).ToNumber());
+    for (int i = 1; i <= players; ++i) {
+        user.sendEvent(PlayerUser(i), S("VibrationAI"), S("onSetPause"), B(pause));
+    }
+    user.sendEventImmediate(User(), S("MissionManagerAI"), S("onPause"), B(pause));
+    if (pause) {
+        setScenesPaused(B(true), B(true));
+    }
+    const int users = static_cast<int>(application.getUserCount().ToNumber());
+    for (int i = 1; i < users; ++i) {
+        const AIVariable s = user.getScene(PlayerUser(i));
+        if (pause) {
+            scene.setPostEffect4Parameters(s, N(228.0f / 255.0f), N(147.0f / 255.0f), N(116.0f / 255.0f), N(1.0f));
+        } else {
+            scene.setPostEffect4Parameters(s, N(1.0f), N(1.0f), N(1.0f), N(0.0f));
+        }
+    }
+    return 0;
+}
+
+int MainAI::onApplicationWillPause(int, const AIVariable*) {
+    if (startup::SessionBool("Version", "bDisableRenderingOnPause")) {
+        application.setOption(application.kOptionRenderingEnabled, N(0.0f));
+    }
+    return 0;
+}
+
 // [SECTION] Not built yet
 //
 // Bodies a later step fills in: each logs once per run and changes nothing.
@@ -2179,16 +2644,8 @@ int MainAI::Reset_onEnter() {
     return NotBuiltYet("Reset.onEnter");
 }
 
-int MainAI::Paused_onEnter() {
-    return NotBuiltYet("Paused.onEnter");
-}
-
 int MainAI::Paused_onLoop() {
     return 0;
-}
-
-int MainAI::Paused_onLeave() {
-    return NotBuiltYet("Paused.onLeave");
 }
 
 int MainAI::Cutscene_onLoop() {
@@ -2199,36 +2656,12 @@ int MainAI::GameOver_onEnter() {
     return NotBuiltYet("GameOver.onEnter");
 }
 
-int MainAI::EndLoading_onEnter() {
-    return NotBuiltYet("EndLoading.onEnter");
-}
-
-int MainAI::GameRunning_onEnter() {
-    return NotBuiltYet("GameRunning.onEnter");
-}
-
-int MainAI::GameRunning_onLoop() {
-    return NotBuiltYet("GameRunning.onLoop");
-}
-
-int MainAI::GameRunning_onLeave() {
-    return NotBuiltYet("GameRunning.onLeave");
-}
-
 int MainAI::onEndGame(int, const AIVariable*) {
     return NotBuiltYet("onEndGame");
 }
 
 int MainAI::onGameOver(int, const AIVariable*) {
     return NotBuiltYet("onGameOver");
-}
-
-int MainAI::onGamePause(int, const AIVariable*) {
-    return NotBuiltYet("onGamePause");
-}
-
-int MainAI::onLeavePause(int, const AIVariable*) {
-    return NotBuiltYet("onLeavePause");
 }
 
 int MainAI::onGoBackToMenu(int, const AIVariable*) {
@@ -2243,10 +2676,6 @@ int MainAI::onResetPeltoShop(int, const AIVariable*) {
     return NotBuiltYet("onResetPeltoShop");
 }
 
-int MainAI::onActionPauseGame(int, const AIVariable*) {
-    return NotBuiltYet("onActionPauseGame");
-}
-
 int MainAI::onContinueCallback(int, const AIVariable*) {
     return NotBuiltYet("onContinueCallback");
 }
@@ -2255,20 +2684,8 @@ int MainAI::onNewContentInstalled(int, const AIVariable*) {
     return NotBuiltYet("onNewContentInstalled");
 }
 
-int MainAI::onApplicationWillPause(int, const AIVariable*) {
-    return NotBuiltYet("onApplicationWillPause");
-}
-
 int MainAI::onGameOverMenuContinue(int, const AIVariable*) {
     return NotBuiltYet("onGameOverMenuContinue");
-}
-
-int MainAI::onSwitchtoBoatMiniGame(int, const AIVariable*) {
-    return NotBuiltYet("onSwitchtoBoatMiniGame");
-}
-
-int MainAI::onEndReturnToMenuLoading(int, const AIVariable*) {
-    return NotBuiltYet("onEndReturnToMenuLoading");
 }
 
 int MainAI::onGameOverRestartClicked(int, const AIVariable*) {
@@ -2281,14 +2698,6 @@ int MainAI::onGoBackToMenuWithLoading(int, const AIVariable*) {
 
 int MainAI::onUserSignInStatusChanged(int, const AIVariable*) {
     return NotBuiltYet("onUserSignInStatusChanged");
-}
-
-int MainAI::onDelayGamePauseProcessing(int, const AIVariable*) {
-    return NotBuiltYet("onDelayGamePauseProcessing");
-}
-
-int MainAI::onRegisterEndLoadingListener(int, const AIVariable*) {
-    return NotBuiltYet("onRegisterEndLoadingListener");
 }
 
 int MainAI::onContentStorageStatusChanged(int, const AIVariable*) {

@@ -5,8 +5,8 @@
 // the return to the menus. Other models report to its handlers by events.
 //
 // The declaration is whole (12 states, 46 handlers, 90 variables). The
-// bodies of the loading, pause and sign-in steps are not built yet: each logs "[FLOW] MainAI.<name> is not built
-// yet" once per run, returns 0 and changes nothing.
+// bodies of the game over, restart, return to menu and sign-in steps are not built yet: each logs "[FLOW] MainAI.<name>
+// is not built yet" once per run, returns 0 and changes nothing.
 //
 // Member functions act on the running instance (the engine's "this"), so
 // tests call them inside ScriptTestHost::RunAs.
@@ -37,6 +37,21 @@ public:
     // Reads the button navigation graph "Graph_" .. sName (sPrefix in
     // front when given) and registers its links.
     void loadNavigationGraph(const OVXX::AIVariable& sName, const OVXX::AIVariable& sPrefix);
+
+    // ---- end of loading, play and pause ----
+    // Sends every end-of-loading listener its handler with its five
+    // stored arguments, in the registry's order.
+    void notifyEndLoadingListeners();
+    // The scene's tower, character factory and in-game music.
+    void startScene(const OVXX::AIVariable& hScene);
+    // The player's models, camera, leaderboard session and auto mode.
+    void startPlayer(const OVXX::AIVariable& nUserIndex, const OVXX::AIVariable& hUser);
+    // The first entry of a level into GameRunning.
+    void startAllAIModels();
+    // Freezes or thaws every player's scene; without bForce nothing
+    // changes under an artificial pause.
+    void setScenesPaused(const OVXX::AIVariable& bPause, const OVXX::AIVariable& bForce);
+    OVXX::AIVariable getGameType();
 
     // ---- mission and player set-up ----
     // tSceneName from the level settings: one scene, or one per player
@@ -225,4 +240,7 @@ private:
     // Adds the frame time to the waiting time; past the warning time, once,
     // logs the keys of the hashtables still waited for.
     void NoteWaiting(const char* const* tables, int count);
+    // A pause request waits while the flow loads, resets or returns to
+    // the menu.
+    bool IsPauseBusy(const OVXX::AIVariable& state);
 };

@@ -5,7 +5,9 @@
 // [SECTION] Model functions
 // [SECTION] States
 // [SECTION] Handlers
-// [SECTION] Not built yet
+// [SECTION] Level and loop
+// [SECTION] Objectives
+// [SECTION] Versus result and debug overlay
 
 #include "flow/MissionManagerAI.h"
 
@@ -15,18 +17,21 @@
 #include "ModelHelpers.h"
 
 using OVXX::AIVariable;
+using OVXX::application;
 using OVXX::B;
-using OVXX::N;
-using OVXX::S;
 using OVXX::hashtable;
 using OVXX::hud;
+using OVXX::N;
+using OVXX::object;
+using OVXX::S;
+using OVXX::scene;
 using OVXX::table;
 using OVXX::user;
+using OVXX::xml;
 
 namespace {
 
 using namespace model_helpers;
-
 
 constexpr const char* kGameStepLabel = "HUDEventDebug.Label_GameStep";
 constexpr const char* kEventsPrefix = "HUDEventDebug.Label_EventsList";
@@ -88,28 +93,27 @@ const OVXX::HandlerDescriptor* MissionManagerAI::GetHandlers() {
 }
 
 const OVXX::VariableDescriptor* MissionManagerAI::GetVariables() {
-    static constexpr OVXX::VariableDescriptor kVariables[] = {
-        {"nObjective", kNumber},
-        {"xEventsXML", kXml},
-        {"xMissionXML", kXml},
-        {"bFirstUpdate", kBoolean},
-        {"tEventColors", kTable},
-        {"bEnableHUDLog", kBoolean},
-        {"hPlayerObject", kObject},
-        {"bDisplayHUDLog", kBoolean},
-        {"nCountDownTime", kNumber},
-        {"sObjectiveType", kString},
-        {"bDisplayEventLog", kBoolean},
-        {"nCurrentGameStep", kNumber},
-        {"tCurrentEventDone", kTable},
-        {"tCurrentEventList", kTable},
-        {"nValueForObjective", kNumber},
-        {"tGameStepDelayData", kTable},
-        {"tReceivedEventList", kTable},
-        {"hSceneManagerObject", kObject},
-        {"htObjectiveDisableHandler", kHashtable},
-        {"htObjectiveDisableAIModelName", kHashtable},
-        {"", 0}};
+    static constexpr OVXX::VariableDescriptor kVariables[] = {{"nObjective", kNumber},
+                                                              {"xEventsXML", kXml},
+                                                              {"xMissionXML", kXml},
+                                                              {"bFirstUpdate", kBoolean},
+                                                              {"tEventColors", kTable},
+                                                              {"bEnableHUDLog", kBoolean},
+                                                              {"hPlayerObject", kObject},
+                                                              {"bDisplayHUDLog", kBoolean},
+                                                              {"nCountDownTime", kNumber},
+                                                              {"sObjectiveType", kString},
+                                                              {"bDisplayEventLog", kBoolean},
+                                                              {"nCurrentGameStep", kNumber},
+                                                              {"tCurrentEventDone", kTable},
+                                                              {"tCurrentEventList", kTable},
+                                                              {"nValueForObjective", kNumber},
+                                                              {"tGameStepDelayData", kTable},
+                                                              {"tReceivedEventList", kTable},
+                                                              {"hSceneManagerObject", kObject},
+                                                              {"htObjectiveDisableHandler", kHashtable},
+                                                              {"htObjectiveDisableAIModelName", kHashtable},
+                                                              {"", 0}};
     return kVariables;
 }
 
@@ -158,11 +162,10 @@ void MissionManagerAI::updateEventList(const AIVariable& tList, const AIVariable
             hud.setLabelText(label, table.getAt(tList, N(static_cast<float>(i))));
         }
         if (bHighlightLast.IsTrue() && i == size - 1) {
-            user.sendEvent(hUser, S("HUDAnimationFactory"), S("onLaunchHUDAnimationScale"), tag, OVXX::kNil,
-                           N(0.3f), N(1.8f), N(0.0f), OVXX::kNil, B(true), N(1.0f), B(true));
-            user.sendEvent(hUser, S("HUDAnimationFactory"), S("onLaunchHUDAnimationInterpolateColor"), tag,
-                           OVXX::kNil, N(0.3f), colors[3], colors[4], colors[5], OVXX::kNil, OVXX::kNil,
-                           OVXX::kNil);
+            user.sendEvent(hUser, S("HUDAnimationFactory"), S("onLaunchHUDAnimationScale"), tag, OVXX::kNil, N(0.3f),
+                           N(1.8f), N(0.0f), OVXX::kNil, B(true), N(1.0f), B(true));
+            user.sendEvent(hUser, S("HUDAnimationFactory"), S("onLaunchHUDAnimationInterpolateColor"), tag, OVXX::kNil,
+                           N(0.3f), colors[3], colors[4], colors[5], OVXX::kNil, OVXX::kNil, OVXX::kNil);
         } else if (found) {
             hud.setComponentForegroundColor(label, colors[0], colors[1], colors[2], N(255.0f));
         }
@@ -341,66 +344,275 @@ int MissionManagerAI::onRemoveReceivedEvent(int, const AIVariable*) {
     return 0;
 }
 
-// [SECTION] Not built yet
-//
-// Bodies a later step fills in: each logs once per run and changes nothing.
+// [SECTION] Level and loop
+
+int MissionManagerAI::onInitialize(int, const AIVariable*) {
+    const AIVariable debug = peltoSave::getSessionDictionary(S("DebugConfiguration"), OVXX::kNil);
+    const AIVariable show = peltoSave::getSessionBool(debug, S("bShowCharacterHUDInfo"));
+    if (show.IsTrue()) {
+        const AIVariable gameType = user.getAIVariable(GetLinkedUser(), S("MainAI"), S("nGameType"));
+        Set("bEnableHUDLog", B(gameType == korvaConstants::kGameTypeSingle));
+    } else {
+        Set("bEnableHUDLog", B(false));
+    }
+    return 0;
+}
+
+int MissionManagerAI::onLoadLevel(int, const AIVariable*) {
+    Set("xMissionXML", application.getCurrentUserAIVariable(S("MainAI"), S("xCurMissionConfig")));
+    if (!xml.createFromResource(Var("xEventsXML"), S("TriggerSettings")).IsTrue()) {
+        OVXX::log.error(S("[EVENT] MissionManagerAI.onLoadLevel: problem loading the Event XML File."));
+        return 0;
+    }
+    const AIVariable hScene = user.getScene(application.getUserAt(N(1.0f)));
+    Set("hPlayerObject", scene.getTaggedObject(hScene, S("Player1")));
+    Set("hSceneManagerObject", scene.getTaggedObject(hScene, S("SceneManager")));
+    Set("sObjectiveType", S("Default"));
+    peltoEventManager::enableEventLog(Var("bDisplayEventLog"));
+    peltoEventManager::initEventManager();
+    Set("bFirstUpdate", B(true));
+    return 0;
+}
+
+int MissionManagerAI::onStart(int, const AIVariable*) {
+    SendStateChange(S("inLevel"));
+    if (Var("bEnableHUDLog").IsTrue()) {
+        refreshEventDebugHUD();
+    }
+    return 0;
+}
+
+int MissionManagerAI::inLevel_onLoop() {
+    const AIVariable phase = korvaGame::getGamePhase();
+    if (!(phase == korvaGame::kGamePhaseRunning || phase == korvaGame::kGamePhaseCutscene)) {
+        return 0;
+    }
+    processGameStepDelay();
+    peltoEventManager::updateEventManager();
+    const AIVariable hUser = GetLinkedUser();
+    if (Var("bFirstUpdate").IsTrue()) {
+        Set("bFirstUpdate", B(false));
+        user.sendEvent(hUser, S("MainAI"), S("onEventManagerFirstUpdate"));
+    }
+    if (Var("sObjectiveType") == "CountDown" && Var("nObjective").ToNumber() > 0.0f) {
+        const float now = user.getAIVariable(hUser, S("MainAI"), S("nCurrentTime")).ToNumber();
+        const float elapsed = now - Var("nCountDownTime").ToNumber();
+        updateObjectiveValue(N(elapsed));
+        if (elapsed > Var("nObjective").ToNumber()) {
+            Set("nObjective", N(-1.0f));
+            peltoEventManager::sendEventToEventManager(S("onObjectiveReached"), N(0.0f));
+        }
+    }
+    return 0;
+}
+
+// [SECTION] Objectives
+
+AIVariable MissionManagerAI::CountDownText(const AIVariable& nSeconds) {
+    const AIVariable minutes = OVXX::string.format(S("%.2d"), N(nSeconds.ToNumber() / 60.0f));
+    const AIVariable seconds = OVXX::string.format(S("%.2d"), OVXX::math.mod(nSeconds, N(60.0f)));
+    return AIVariable::Concat(AIVariable::Concat(minutes, S(":")), seconds);
+}
+
+void MissionManagerAI::disableCurrentObjective() {
+    const AIVariable kind = Var("sObjectiveType");
+    const AIVariable models = Var("htObjectiveDisableAIModelName");
+    if (!hashtable.contains(models, kind).IsTrue()) {
+        return;
+    }
+    const AIVariable model = hashtable.get(models, kind);
+    const AIVariable handler = hashtable.get(Var("htObjectiveDisableHandler"), kind);
+    const AIVariable manager = Var("hSceneManagerObject");
+    const AIVariable player = Var("hPlayerObject");
+    if (kind == "Wave" && manager.type != AIVariable::kTypeNil) {
+        object.sendEvent(manager, model, handler, B(false));
+    } else if (player.type != AIVariable::kTypeNil) {
+        object.sendEvent(player, model, handler, B(false));
+    }
+}
+
+void MissionManagerAI::updateObjectiveValue(const AIVariable& nValue) {
+    const AIVariable kind = Var("sObjectiveType");
+    const float target = Var("nObjective").ToNumber();
+    const float value = nValue.ToNumber();
+    if (value >= target) {
+        Set("nValueForObjective", N(target));
+        if (kind == "Wave") {
+            object.sendEvent(Var("hSceneManagerObject"), S("CharacterFactoryAI"), S("onWaveObjectiveLastWave"));
+        } else {
+            peltoEventManager::sendEventToEventManager(S("onObjectiveReached"), N(0.0f));
+        }
+    } else {
+        Set("nValueForObjective", N(value));
+    }
+    const AIVariable progress = Var("nValueForObjective");
+    const AIVariable remaining = N(target - progress.ToNumber());
+    AIVariable text = OVXX::kNil;
+    if (kind == "Killer" || kind == "Wave") {
+        text = AIVariable::Concat(AIVariable::Concat(progress, S("/")), N(target));
+    } else if (kind == "Score" || kind == "Urn") {
+        text = AIVariable::Concat(S(""), remaining);
+    } else if (kind == "CountDown") {
+        text = CountDownText(remaining);
+    }
+    user.sendEvent(GetLinkedUser(), S("HUDInGame"), S("onSetTextForHUD"), text);
+}
+
+// (nScore)
+int MissionManagerAI::onEnableScoreObjective(int count, const AIVariable* arguments) {
+    const AIVariable player = Var("hPlayerObject");
+    if (player.type == AIVariable::kTypeNil) {
+        return 0;
+    }
+    const AIVariable target = N(Arg(count, arguments, 0).ToNumber());
+    disableCurrentObjective();
+    Set("sObjectiveType", S("Score"));
+    Set("nObjective", target);
+    object.sendEvent(player, S("ScoreManagerAI"), S("onEnableScoreObjective"), B(true));
+    user.sendEvent(GetLinkedUser(), S("HUDInGame"), S("onSetObjectiveType"), S("Score"),
+                   AIVariable::Concat(S(""), target));
+    updateObjectiveValue(N(0.0f));
+    return 0;
+}
+
+// (nSeconds)
+int MissionManagerAI::onCountDownObjective(int count, const AIVariable* arguments) {
+    Set("nCountDownTime", user.getAIVariable(GetLinkedUser(), S("MainAI"), S("nCurrentTime")));
+    const AIVariable player = Var("hPlayerObject");
+    if (player.type == AIVariable::kTypeNil) {
+        return 0;
+    }
+    const AIVariable target = N(Arg(count, arguments, 0).ToNumber() - 1.0f);
+    disableCurrentObjective();
+    Set("sObjectiveType", S("CountDown"));
+    Set("nObjective", target);
+    object.sendEvent(player, S("ScoreManagerAI"), S("onEnableScoreObjective"), B(true));
+    user.sendEvent(GetLinkedUser(), S("HUDInGame"), S("onSetObjectiveType"), S("Countdown"), CountDownText(target));
+    updateObjectiveValue(N(0.0f));
+    return 0;
+}
+
+// (nWaves)
+int MissionManagerAI::onEnableWaveObjective(int count, const AIVariable* arguments) {
+    const AIVariable manager = Var("hSceneManagerObject");
+    if (manager.type == AIVariable::kTypeNil) {
+        return 0;
+    }
+    const AIVariable target = N(Arg(count, arguments, 0).ToNumber());
+    disableCurrentObjective();
+    Set("sObjectiveType", S("Wave"));
+    Set("nObjective", target);
+    object.sendEvent(manager, S("CharacterFactoryAI"), S("onEnableWaveObjective"), B(true));
+    user.sendEvent(GetLinkedUser(), S("HUDInGame"), S("onSetObjectiveType"), S("Wave"),
+                   AIVariable::Concat(S("0/"), target));
+    updateObjectiveValue(N(0.0f));
+    return 0;
+}
+
+// (sCharacterType, nKills)
+int MissionManagerAI::onEnableKillerCounterObjective(int count, const AIVariable* arguments) {
+    const AIVariable player = Var("hPlayerObject");
+    if (player.type == AIVariable::kTypeNil) {
+        return 0;
+    }
+    const AIVariable type = Arg(count, arguments, 0);
+    const AIVariable target = N(Arg(count, arguments, 1).ToNumber());
+    disableCurrentObjective();
+    Set("sObjectiveType", S("Killer"));
+    Set("nObjective", target);
+    object.sendEvent(player, S("ScoreManagerAI"), S("onEnableKillerCounterObjective"), B(true), type);
+    user.sendEvent(GetLinkedUser(), S("HUDInGame"), S("onSetObjectiveType"), type, AIVariable::Concat(S("0/"), target));
+    updateObjectiveValue(N(0.0f));
+    return 0;
+}
+
+// (nUrns)
+int MissionManagerAI::onEnableUrnObjective(int count, const AIVariable* arguments) {
+    const AIVariable player = Var("hPlayerObject");
+    if (player.type == AIVariable::kTypeNil) {
+        return 0;
+    }
+    const AIVariable target = N(Arg(count, arguments, 0).ToNumber());
+    disableCurrentObjective();
+    Set("sObjectiveType", S("Urn"));
+    Set("nObjective", target);
+    object.sendEvent(player, S("ScoreManagerAI"), S("onEnableUrnObjective"), B(true));
+    user.sendEvent(GetLinkedUser(), S("HUDInGame"), S("onSetObjectiveType"), S("Urn"),
+                   AIVariable::Concat(S(""), target));
+    updateObjectiveValue(N(0.0f));
+    return 0;
+}
+
+// (nValue)
+int MissionManagerAI::onChangeValueForObjective(int count, const AIVariable* arguments) {
+    if (hashtable.contains(Var("htObjectiveDisableAIModelName"), Var("sObjectiveType")).IsTrue()) {
+        updateObjectiveValue(N(Arg(count, arguments, 0).ToNumber()));
+    }
+    return 0;
+}
+
+// (nDelta)
+int MissionManagerAI::onIncrementValueForObjective(int count, const AIVariable* arguments) {
+    if (hashtable.contains(Var("htObjectiveDisableAIModelName"), Var("sObjectiveType")).IsTrue()) {
+        updateObjectiveValue(N(Var("nValueForObjective").ToNumber() + Arg(count, arguments, 0).ToNumber()));
+    }
+    return 0;
+}
+
+// [SECTION] Versus result and debug overlay
 
 namespace {
 
-int NotBuiltYet(const char* name) {
-    return model_helpers::NotBuiltYet("MissionManagerAI", name);
+float VersusTotal(const AIVariable& hPlayer) {
+    const auto score = [&](const char* name) {
+        return object.getAIVariable(hPlayer, S("ScoreManagerAI"), S(name)).ToNumber();
+    };
+    return score("nCurrentScore") + score("nCurrentComboScore") * score("nComboCounter");
 }
 
 }  // namespace
 
-int MissionManagerAI::inLevel_onLoop() {
-    return NotBuiltYet("inLevel.onLoop");
+int MissionManagerAI::onProcessVersusResult(int, const AIVariable*) {
+    if (!(user.getAIVariable(GetLinkedUser(), S("MainAI"), S("nGameType")) == korvaConstants::kGameTypeMultiVersus)) {
+        return 0;
+    }
+    const AIVariable p1 = scene.getTaggedObject(user.getScene(application.getUserAt(N(1.0f))), S("Player1"));
+    const AIVariable p2 = scene.getTaggedObject(user.getScene(application.getUserAt(N(2.0f))), S("Player2"));
+    const float total1 = VersusTotal(p1);
+    const float total2 = VersusTotal(p2);
+    const float result = total1 > total2 ? 1.0f : (total1 < total2 ? 2.0f : 0.0f);
+    announceVersusResult(N(result));
+    return 0;
 }
 
-int MissionManagerAI::onStart(int, const AIVariable*) {
-    return NotBuiltYet("onStart");
+void MissionManagerAI::announceVersusResult(const AIVariable& nResult) {
+    const AIVariable u1 = application.getUserAt(N(1.0f));
+    const AIVariable u2 = application.getUserAt(N(2.0f));
+    if (nResult == 0.0f) {
+        user.sendEvent(u1, S("CutsceneManager"), S("onDraw"));
+        user.sendEvent(u2, S("CutsceneManager"), S("onDraw"));
+        return;
+    }
+    user.sendEvent(u1, S("CutsceneManager"), S("onEndGame"), B(nResult == 1.0f));
+    user.sendEvent(u2, S("CutsceneManager"), S("onEndGame"), B(nResult == 2.0f));
 }
 
-int MissionManagerAI::onLoadLevel(int, const AIVariable*) {
-    return NotBuiltYet("onLoadLevel");
+void MissionManagerAI::showDebugContainer(bool bVisible) {
+    const AIVariable container = hud.getComponent(GetLinkedUser(), S("HUDEventDebug.Container"));
+    if (container.type != AIVariable::kTypeNil) {
+        hud.setComponentVisible(container, B(bVisible));
+    }
 }
 
-int MissionManagerAI::onInitialize(int, const AIVariable*) {
-    return NotBuiltYet("onInitialize");
+void MissionManagerAI::refreshEventDebugHUD() {
+    updateEventList(Var("tCurrentEventList"), N(kEventLabelCount), S(kEventsPrefix), OVXX::kNil);
+    updateEventList(Var("tReceivedEventList"), N(kReceivedLabelCount), S(kReceivedPrefix), OVXX::kNil);
+    showDebugContainer(Var("bDisplayHUDLog").IsTrue());
 }
 
 int MissionManagerAI::onDisplayHUDDebug(int, const AIVariable*) {
-    return NotBuiltYet("onDisplayHUDDebug");
-}
-
-int MissionManagerAI::onCountDownObjective(int, const AIVariable*) {
-    return NotBuiltYet("onCountDownObjective");
-}
-
-int MissionManagerAI::onEnableUrnObjective(int, const AIVariable*) {
-    return NotBuiltYet("onEnableUrnObjective");
-}
-
-int MissionManagerAI::onEnableWaveObjective(int, const AIVariable*) {
-    return NotBuiltYet("onEnableWaveObjective");
-}
-
-int MissionManagerAI::onProcessVersusResult(int, const AIVariable*) {
-    return NotBuiltYet("onProcessVersusResult");
-}
-
-int MissionManagerAI::onEnableScoreObjective(int, const AIVariable*) {
-    return NotBuiltYet("onEnableScoreObjective");
-}
-
-int MissionManagerAI::onChangeValueForObjective(int, const AIVariable*) {
-    return NotBuiltYet("onChangeValueForObjective");
-}
-
-int MissionManagerAI::onIncrementValueForObjective(int, const AIVariable*) {
-    return NotBuiltYet("onIncrementValueForObjective");
-}
-
-int MissionManagerAI::onEnableKillerCounterObjective(int, const AIVariable*) {
-    return NotBuiltYet("onEnableKillerCounterObjective");
+    const bool shown = !Var("bDisplayHUDLog").IsTrue();
+    Set("bDisplayHUDLog", B(shown));
+    showDebugContainer(shown);
+    return 0;
 }

@@ -7,11 +7,12 @@
 // lists of the on-screen event log ("HUDEventDebug"), drawn only with
 // bEnableHUDLog.
 //
-// The declaration is whole (2 states, 28 handlers, 20 variables). Level
-// loading, start, initialisation, the objectives, the versus result and
-// inLevel's loop are not built yet: each logs
-// "[FLOW] MissionManagerAI.<name> is not built yet" once per run, returns 0
-// and changes nothing.
+// It also keeps the one active mission objective (a score, a countdown, a
+// number of waves, of kills of one unit kind or of urns), shows its
+// progress on the in-game HUD and tells the event manager when it is
+// reached, and decides the winner of a versus game.
+//
+// The declaration is whole (2 states, 28 handlers, 20 variables).
 //
 // Member functions act on the running instance (the engine's "this"), so
 // tests call them inside ScriptTestHost::RunAs.
@@ -35,6 +36,13 @@ public:
     void resetGameStepDelay();
     // Fires the pending delayed game step once its delay has passed.
     void processGameStepDelay();
+    // Switches the active objective's runner off (nothing for a countdown).
+    void disableCurrentObjective();
+    // Progress towards the objective, never above it, and its HUD text.
+    void updateObjectiveValue(const OVXX::AIVariable& nValue);
+    void refreshEventDebugHUD();
+    // 0 a draw, 1 or 2 the winning player.
+    void announceVersusResult(const OVXX::AIVariable& nResult);
 
     // ---- states: onEnter, onLoop, onLeave ----
     int idle_onEnter();
@@ -81,4 +89,7 @@ private:
     void showGameStep(const OVXX::AIVariable& nGameStep);
     // Stores a delayed request: the step, the elapsed time now, the delay.
     void storeGameStepDelay(const OVXX::AIVariable& nGameStep, const OVXX::AIVariable& nDelay);
+    // "mm:ss" of a number of seconds.
+    static OVXX::AIVariable CountDownText(const OVXX::AIVariable& nSeconds);
+    void showDebugContainer(bool bVisible);
 };

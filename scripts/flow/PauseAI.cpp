@@ -4,7 +4,7 @@
 // [SECTION] Model functions
 // [SECTION] States
 // [SECTION] Handlers
-// [SECTION] Not built yet
+// [SECTION] Opening, buttons and fade
 
 #include "flow/PauseAI.h"
 
@@ -23,7 +23,6 @@ using OVXX::user;
 namespace {
 
 using namespace model_helpers;
-
 
 constexpr const char* kRestartButton = "HUDMenuPause.Common_Button_Text_Idle_restart";
 constexpr const char* kRestartLabel = "HUDMenuPause.Common_Label_Text_Idle_restart";
@@ -242,26 +241,225 @@ int PauseAI::onChangeCurrentButtonTag(int argumentCount, const AIVariable* argum
     return 0;
 }
 
-// [SECTION] Not built yet
-//
-// Bodies a later step fills in: each logs once per run and changes nothing.
+// [SECTION] Opening, buttons and fade
 
 namespace {
 
-int NotBuiltYet(const char* name) {
-    return model_helpers::NotBuiltYet("PauseAI", name);
+constexpr const char* kResumeButton = "HUDMenuPause.Common_Button_Launch_Idle";
+constexpr const char* kOptionsButton = "HUDMenuPause.Common_Button_Text_Idle_options";
+constexpr const char* kHighScoresButton = "HUDMenuPause.Common_Button_Text_Idle_high_scores";
+
+// Seconds-to-intensity rate of the scene tint's fade.
+constexpr float kTintRate = 10.0f;
+
+bool SessionBool(const char* dictionary, const char* entry) {
+    return peltoSave::getSessionBool(peltoSave::getSessionDictionary(S(dictionary), OVXX::kNil), S(entry)).IsTrue();
+}
+
+AIVariable SessionString(const char* dictionary, const char* entry) {
+    return peltoSave::getSessionString(peltoSave::getSessionDictionary(S(dictionary), OVXX::kNil), S(entry));
+}
+
+void ShowPair(const AIVariable& hUser, const char* first, const char* second, bool visible) {
+    const AIVariable a = hud.getComponent(hUser, S(first));
+    const AIVariable b = hud.getComponent(hUser, S(second));
+    if (Exists(a) && Exists(b)) {
+        hud.setComponentVisible(a, B(visible));
+        hud.setComponentVisible(b, B(visible));
+    }
+}
+
+bool Contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
 }
 
 }  // namespace
 
+// (bDisplayRestartButton): only the boolean false hides the restart button.
+int PauseAI::onStart(int argumentCount, const AIVariable* arguments) {
+    const AIVariable restart = Arg(argumentCount, arguments, 0);
+    const AIVariable u = GetLinkedUser();
+    user.sendEvent(u, S("HelpOptionAI"), S("onSetBackNavigation"), S("HUDMenuPause"), S("Common_Button_Launch_Idle"));
+    SetVariable(S("bIsPaused"), B(true));
+    const AIVariable container = hud.getComponent(u, S("HUDMenuPause.Container"));
+    if (Exists(container)) {
+        hud.setComponentVisible(container, B(true));
+        user.sendEvent(u, S("HUDManagerAI"), S("onGoToMenu"), S("HUDMenuPause"));
+    } else {
+        OVXX::log.warning(S("[HUD] Could not find pause menu"));
+    }
+    user.sendEvent(u, S("MusicAI"), S("onPlaySound"), S("StartButton"));
+    const AIVariable main = OVXX::application.getUserAt(N(0));
+    if (korvaGame::getOSType() == 5.0f) {
+        const AIVariable idle = hud.getComponent(u, S("HUDMenuPause.Common_Label_Back_Idle"));
+        const AIVariable selected = hud.getComponent(u, S("HUDMenuPause.Common_Label_Back_Selected"));
+        if (Exists(idle) && Exists(selected)) {
+            const AIVariable exit = peltoTools::getLocalizedText(S("btn_exit"));
+            hud.setLabelText(idle, exit);
+            hud.setLabelText(selected, exit);
+        }
+    }
+    const bool tablet = SessionBool("RunningVariables", "bTabletMode");
+    if (!tablet) {
+        peltoHud::graphNavigationSetButtonSelectable(S(kHighScoresButton), B(false));
+        peltoHud::graphNavigationSetNextButton(S(kResumeButton), S("right"), S(kOptionsButton));
+        peltoHud::graphNavigationSetNextButton(S(kResumeButton), S("down"), S(kRestartButton));
+        peltoHud::graphNavigationSetNextButton(S(kRestartButton), S("up"), S(kResumeButton));
+        ShowPair(main, kHighScoresButton, "HUDMenuPause.Common_Label_Text_Idle_high_scores", false);
+    } else {
+        ShowPair(main, "HUDMenuPause.CommonTablet_Button_Text_Idle_leaderboards",
+                 "HUDMenuPause.CommonTablet_Label_Text_Idle_leaderboards", false);
+        const bool challenges = SessionBool("RunningVariables", "bChallengeEnable");
+        if (!challenges) {
+            const AIVariable buttons = hud.getComponent(main, S("HUDMenuPause.Buttons"));
+            if (Exists(buttons)) {
+                hud.setComponentOrigin(buttons, N(0));
+                hud.setComponentPosition(buttons, N(80), N(50));
+            }
+        }
+        const AIVariable slots[3] = {hud.getComponent(main, S("HUDMenuPause.Challenge1")),
+                                     hud.getComponent(main, S("HUDMenuPause.Challenge2")),
+                                     hud.getComponent(main, S("HUDMenuPause.Challenge3"))};
+        if (Exists(slots[0]) && Exists(slots[1]) && Exists(slots[2])) {
+            for (const AIVariable& slot : slots) {
+                hud.setComponentVisible(slot, B(challenges));
+            }
+        }
+        const bool help =
+            SessionBool("Version", "bShowFacebookHelpButton") && IsText(SessionString("SocialURL", "sHelpFacebook"));
+        ShowPair(main, "HUDMenuPause.CommonTablet_Button_Text_Idle_help",
+                 "HUDMenuPause.CommonTablet_Label_Text_Idle_help", help);
+    }
+    const bool hide = restart.type == AIVariable::kTypeBoolean && !restart.IsTrue();
+    peltoHud::graphNavigationSetButtonSelectable(S(kRestartButton), B(!hide));
+    showRestartButton(B(!hide));
+    return 0;
+}
+
+AIVariable PauseAI::checkTwoPlayerInputs() {
+    const AIVariable main = OVXX::application.getUserAt(N(0));
+    const AIVariable type = user.getAIVariable(main, S("MainAI"), S("nGameType"));
+    if (!(type == korvaConstants::kGameTypeMultiVersus || type == korvaConstants::kGameTypeMultiCoop)) {
+        return B(true);
+    }
+    if (peltoInput::getInput(N(0))[0] == peltoInput::kInputNone ||
+        peltoInput::getInput(N(1))[0] == peltoInput::kInputNone) {
+        user.sendEvent(main, S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeInfo,
+                       S("popup_input_2playerneeded_ps3"), N(0.1f), N(5));
+        return B(false);
+    }
+    return B(true);
+}
+
+// (ignored, sButton)
+int PauseAI::onClickedButton(int argumentCount, const AIVariable* arguments) {
+    const AIVariable u = GetLinkedUser();
+    if (SessionBool("DebugConfiguration", "bConsoleActivated") ||
+        user.getAIVariable(u, S("VideoManagerAI"), S("bIsVideoLaunched")).IsTrue()) {
+        return 0;
+    }
+    const AIVariable sButton = Arg(argumentCount, arguments, 1);
+    const std::string button = Text(sButton);
+    const auto oldButton = [&] { return Text(user.getAIVariable(u, S("GenericPopupAI"), S("sOldButton"))); };
+    if (Contains(button, "Button_Launch_Idle")) {
+        if (checkTwoPlayerInputs().IsTrue()) {
+            SetVariable(S("bIsPaused"), B(false));
+            user.sendEvent(u, S("MainAI"), S("onLeavePause"));
+            user.sendEvent(u, S("HUDManagerAI"), S("onGoToMenu"), S("None"));
+        }
+    } else if (Contains(button, "Idle_restart")) {
+        if (SessionBool("RunningVariables", "bTabletMode")) {
+            const AIVariable level = peltoSave::getSessionDictionary(S("LevelVariables"), OVXX::kNil);
+            const AIVariable consumable = peltoSave::getSessionString(
+                peltoSave::getSessionDictionary(S("Player1"), level), S("sSelectedConsumable"));
+            if (!Text(consumable).empty() &&
+                peltoSave::getStoredNumber(peltoSave::getStoredDictionary(S("InApp")), consumable) == 0.0f) {
+                const std::string pack = "Pack_" + Text(consumable) + "1";
+                user.sendEvent(u, S("FreemiumGameplayManagerAI"), S("onWantToPurchaseInShop"), S(pack.c_str()),
+                               S("PauseAI"), S("onProductPurchased"), S("HUDMenuPause."),
+                               korvaConstants::kPopupTypeRestart);
+                return 0;
+            }
+        }
+        if (checkTwoPlayerInputs().IsTrue()) {
+            SetVariable(S("nIndexMenuPause"), N(2));
+            askConfirmation(u, S("restart"));
+        }
+    } else if (Contains(button, "achievements")) {
+        user.sendEvent(u, S("AchievementsAI"), S("onClickedAchievementButton"));
+    } else if (Contains(button, "high_scores") || Contains(button, "leaderboards")) {
+        user.sendEvent(u, S("LeaderBoardsAI"), S("onWantToShowLeaderboards"), S("HUDMenuPause"));
+    } else if (Contains(button, "guide")) {
+        peltoKinect::showNuiGuide();
+    } else if (Contains(button, "Button_Back_Idle") || Contains(button, "EmptyBtn_Idle_mainmenu")) {
+        SetVariable(S("nIndexMenuPause"), N(1));
+        askConfirmation(u, S("main_menu"));
+    } else if (Contains(button, "no")) {
+        if (Contains(oldButton(), "DefaultButton")) {
+            user.sendEvent(u, S("HUDManagerAI"), S("onStartHUD"), S(kRestartButton));
+        }
+        cancelConfirmation(u);
+    } else if (Contains(button, "yes")) {
+        if (GetVariable(S("nIndexMenuPause")) == 2.0f && !checkTwoPlayerInputs().IsTrue()) {
+            return 0;
+        }
+        if (Contains(oldButton(), "Common_Button_Text_Idle_restart") &&
+            korvaGame::getPlayerInput(N(0))[0] == peltoInput::kInputKinect) {
+            user.sendEvent(u, S("HUDManagerAI"), S("onStartHUD"), S(kResumeButton));
+        }
+        confirmPauseExit(u);
+    } else if (Contains(button, "Common_Button_Text_Idle_options")) {
+        user.sendEvent(u, S("HUDManagerAI"), S("onAnimateHUDMenu"), S("HUDMenuPause.Container"),
+                       S("HUDMenuHelpOptions.Container"), N(1), OVXX::kNil);
+    } else if (Contains(button, "HUDPopupMenu.Common_Button_Text_Idle_ok")) {
+        user.sendEvent(u, S("GenericPopupAI"), S("onDestroyPopup"), korvaConstants::kPopupTypeOk);
+        user.sendEvent(u, S("MainAI"), S("onGoBackToMenuWithLoading"), B(false));
+    } else if (Contains(button, "help")) {
+        const AIVariable url = SessionString("SocialURL", "sHelpFacebook");
+        if (IsText(url)) {
+            OVXX::log.message(S("[HUD] ouverture url facebook "), url);
+            OVXX::system.openURL(url, S(""));
+        }
+    } else {
+        OVXX::log.warning(S("bouton nom d\xE9"
+                            "fini "),
+                          sButton);
+    }
+    return 0;
+}
+
 int PauseAI::Transition_onLoop() {
-    return NotBuiltYet("Transition.onLoop");
-}
-
-int PauseAI::onStart(int, const AIVariable*) {
-    return NotBuiltYet("onStart");
-}
-
-int PauseAI::onClickedButton(int, const AIVariable*) {
-    return NotBuiltYet("onClickedButton");
+    const AIVariable u1 = OVXX::application.getUserAt(N(1));
+    const AIVariable u2 = OVXX::application.getUserAt(N(2));
+    const AIVariable s1 = user.getScene(u1);
+    if (!Exists(s1)) {
+        return 0;
+    }
+    const AIVariable s2 = Exists(u2) ? user.getScene(u2) : OVXX::kNil;
+    const float dt = OVXX::application.getLastFrameTime().ToNumber();
+    const bool paused = GetVariable(S("bIsPaused")).IsTrue();
+    const float step = paused ? kTintRate * dt : -kTintRate * dt;
+    const float goal = paused ? 1.0f : 0.0f;
+    bool done = true;
+    for (const AIVariable& s : {s1, s2}) {
+        if (!Exists(s)) {
+            continue;
+        }
+        const float intensity = OVXX::scene.getPostEffect4Parameters(s)[3].ToNumber();
+        if (paused ? intensity < goal : intensity > goal) {
+            done = false;
+        }
+    }
+    if (done) {
+        SendStateChange(S("idle"));
+        return 0;
+    }
+    for (const AIVariable& s : {s1, s2}) {
+        if (Exists(s)) {
+            const float intensity = OVXX::scene.getPostEffect4Parameters(s)[3].ToNumber();
+            OVXX::scene.setPostEffect4Parameters(s, N(228.0f / 255.0f), N(147.0f / 255.0f), N(116.0f / 255.0f),
+                                                 N(intensity + step));
+        }
+    }
+    return 0;
 }

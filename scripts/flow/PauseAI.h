@@ -7,10 +7,9 @@
 // (paused) or reports the end of the pause (MainAI.onLeavePause, sent from
 // both onEnter and onLeave of an un-pausing transition).
 //
-// The menu opening (onStart), its button answers (onClickedButton) and the
-// fade of Transition's onLoop are not built yet: each logs
-// "[FLOW] PauseAI.<name> is not built yet" once per run and changes
-// nothing.
+// onStart lays the menu out for the platform and game mode, onClickedButton
+// answers its buttons and popups, and Transition's loop fades the scenes'
+// tint in or out.
 //
 // Member functions act on the running instance (the engine's "this"), so
 // tests call them inside ScriptTestHost::RunAs.
@@ -37,6 +36,9 @@ public:
     // Stops the music, closes the popup, ends the leaderboard session and
     // performs the pending exit (nIndexMenuPause 1 menu, 2 restart).
     void confirmPauseExit(const OVXX::AIVariable& hUser);
+    // False, with the two-player popup, when a two-player game misses one
+    // of its input devices.
+    OVXX::AIVariable checkTwoPlayerInputs();
 
     // ---- states ----
     int idle_onEnter();

@@ -333,7 +333,9 @@ TEST_F(MainAIFlow, CutscenesSetTheListenerPhaseAndPlayerCount) {
         flow.Tick();
         flow.Tick();
         EXPECT_EQ(flow.State(kMain), "Cutscene");
+        // GameRunning's leave counts no players before the cutscene counts them.
         EXPECT_EQ(Lines({"pkg"}), (std::vector<std::string>{
+                                      "pkg korvaGame.setCurrentPlayerCount(n:0)",
                                       "pkg peltoInput.setGestureListener(s:CutsceneManager)",
                                       "pkg korvaGame.setGamePhase(n:5)",
                                       std::string("pkg korvaGame.setCurrentPlayerCount(") + round.count + ")",
@@ -365,7 +367,8 @@ TEST_F(MainAIFlow, GameOverTintGrowsToOneAndIsResetOnLeaving) {
     Enter("GameRunning");
     EXPECT_EQ(scene->GetEnvironment().PostEffect4Intensity, 0.0f);
     EXPECT_EQ(scene->GetEnvironment().PostEffect4Color[1], 1.0f);
-    EXPECT_EQ(flow.TraceTexts(), (std::vector<std::string>{"send u0 GameOverAI.onEndGameOver()"}));
+    EXPECT_EQ(flow.TraceTexts("send u0 GameOverAI"),
+              (std::vector<std::string>{"send u0 GameOverAI.onEndGameOver()"}));
 
     // Without a scene nothing is tinted; the results model is still told.
     flow.MainUser()->SetScene(nullptr);
@@ -373,7 +376,8 @@ TEST_F(MainAIFlow, GameOverTintGrowsToOneAndIsResetOnLeaving) {
     flow.Tick();
     flow.ClearTrace();
     Enter("GameRunning");
-    EXPECT_EQ(flow.TraceTexts(), (std::vector<std::string>{"send u0 GameOverAI.onEndGameOver()"}));
+    EXPECT_EQ(flow.TraceTexts("send u0 GameOverAI"),
+              (std::vector<std::string>{"send u0 GameOverAI.onEndGameOver()"}));
 }
 
 TEST_F(MainAIFlow, HandlersActOnlyWhereTheyShould) {

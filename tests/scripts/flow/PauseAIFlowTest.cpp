@@ -310,11 +310,3 @@ TEST_F(PauseAIFlow, ConfirmedExitStopsTheMusicThenTakesTheChosenRoute) {
         EXPECT_EQ(flow.Var(kPause, "bIsPaused"), "b:0");
     }
 }
-
-TEST_F(PauseAIFlow, UnbuiltHandlersOnlyLog) {
-    flow.Send(kPause, "onStart");
-    flow.Send(kPause, "onClickedButton", {Arg::Text("restart")});
-    flow.Flush();
-    EXPECT_EQ(flow.State(kPause), "idle");
-    EXPECT_TRUE(Sends().empty());
-}
