@@ -279,7 +279,39 @@ struct LevelResources {
     Held<GFXMaterial> oceanPlaneMaterial;
     Held<GFXMesh> skyDome;
     Held<GFXMaterial> skyDomeMaterial;
+    // The merged group's boxes wear the sample box.
+    GFXMesh* mergeBox = nullptr;
+    GFXMaterial* mergeMaterial = nullptr;
 };
+
+// The merged group: a group at kMergeGroupPosition carrying the merge
+// model, its boxes side by side around it; added to the scene.
+Object* AddMergeGroup(ObjectFactory& objects, Scene& scene, const LevelResources& resources, std::string* error) {
+    Held<Object> group(
+        MakeObject(objects, Object::kAttributeGroup, kLevelMergeGroupID, kMergeGroupPosition, Quaternion::Identity()));
+    AIController* ai = group != nullptr ? group->CreateAIController() : nullptr;
+    const char* const names[] = {"PeltoUtil_MergeChildrenAtLoad"};
+    if (ai == nullptr || !CarryModels(ai, names, error)) {
+        return nullptr;
+    }
+    for (u32 i = 0; i < kMergeGroupBoxes; ++i) {
+        const float x = (i & 1u) != 0 ? kBoxSide * 0.55f : -kBoxSide * 0.55f;
+        const float z = (i & 2u) != 0 ? kBoxSide * 0.55f : -kBoxSide * 0.55f;
+        Held<Object> box(MakeObject(objects, Object::kAttributeShape, kLevelMergeGroupID + 1 + i, {x, 0.0f, z},
+                                    Quaternion::Identity()));
+        auto* shape =
+            box != nullptr ? static_cast<ObjectShapeAttributes*>(box->GetAttributes(Object::kAttributeShape)) : nullptr;
+        if (shape == nullptr || !shape->SetMesh(resources.mergeBox) ||
+            !shape->GetMeshInstance()->SetSubsetMaterial(0, resources.mergeMaterial) ||
+            !group->GetGroupAttributes()->AddChild(box.get(), false, -1)) {
+            return nullptr;
+        }
+    }
+    if (!scene.AddObjectKeepingID(group.get())) {
+        return nullptr;
+    }
+    return group.release();
+}
 
 // The sun's position: it shines along its -Z, down onto the island.
 constexpr Vector3 kLevelLightPosition = {8.0f, 14.0f, 6.0f};
@@ -349,6 +381,7 @@ std::string LevelSceneBytes(ObjectFactory& objects, const LevelResources& resour
                              resources.oceanPlaneMaterial.get(), kOceanPlaneTag));
     ok = ok && keep(AddShape(objects, *scene, kLevelSkyDomeID, {0.0f, 0.0f, 0.0f}, resources.skyDome.get(),
                              resources.skyDomeMaterial.get(), kSkyDomeTag));
+    ok = ok && keep(AddMergeGroup(objects, *scene, resources, error));
     if (!ok) {
         *error = "cannot make the level's objects";
         scene->RemoveAllObjects();
@@ -571,6 +604,8 @@ PackFiles SceneFiles(std::string* error) {
         return {};
     }
     LevelResources level;
+    level.mergeBox = mesh.get();
+    level.mergeMaterial = material.get();
     level.ground = std::move(ground);
     level.groundMaterial = std::move(groundMaterial);
     const float planeSide = 120.0f;

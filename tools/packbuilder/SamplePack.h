@@ -583,6 +583,13 @@ inline constexpr TowerStep kTowerSteps[] = {
     {0, 1, true, true},  {0, 2, false, true}, {0, 3, false, true},
     {1, 1, false, true}, {1, 2, false, true}, {1, 3, false, true},
 };
+// The level's merged group: an object of L01 carrying
+// PeltoUtil_MergeChildrenAtLoad, whose kMergeGroupBoxes children are
+// sample boxes (kBoxName, ids kLevelMergeGroupID + 1 on), drawn as one
+// object once merged.
+constexpr u32 kLevelMergeGroupID = 7;
+constexpr u32 kMergeGroupBoxes = 4;
+constexpr Vector3 kMergeGroupPosition = {5.0f, 1.0f, -5.0f};
 // The sample mission's construction tag (MissionIntro1's Tower element).
 constexpr const char* kTowerConstructionTag = "(0;0;3),(0;1;2),(1;0)";
 constexpr const char* kTowerDependenciesPath = "Resources/XML/RT_L01_Tower.xml";
