@@ -31,6 +31,7 @@
 #include "SamplePack.h"
 #include "scripts/tower/TowerFixture.h"
 #include "support/LogRecorder.h"
+#include "support/MemoryFile.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -308,6 +309,33 @@ protected:
         // The host's own start-up lines.
         ClearLog();
     }
+    // The pack's look meshes on the tree's state objects.
+    void WearThePacksMeshes() {
+        std::string error;
+        const sample_pack::PackFiles files = sample_pack::TowerModelFiles(&error);
+        ASSERT_FALSE(files.empty()) << error;
+        for (int s = 0; s < kStairs; ++s) {
+            for (int k = 0; k < kLooks; ++k) {
+                for (int b = 0; b < sample_pack::kTowerStairBlocks[s]; ++b) {
+                    const std::string path = "Resources/Meshes/RT_L01_Tower_S" + std::to_string(s) + "_B" +
+                                             std::to_string(b) + "_K" + std::to_string(k) + ".msh";
+                    const auto found =
+                        std::find_if(files.begin(), files.end(), [&](const auto& file) { return file.first == path; });
+                    ASSERT_NE(found, files.end()) << path;
+                    GFXMesh* mesh = nullptr;
+                    ASSERT_TRUE(GFXMesh::New(&mesh));
+                    File file;
+                    ASSERT_TRUE(OpenMemoryFile(file, std::string(found->second.begin(), found->second.end())));
+                    EXPECT_TRUE(mesh->Read(file)) << path;
+                    Object* state = tree.states[static_cast<size_t>(s)][static_cast<size_t>(k)][static_cast<size_t>(b)];
+                    auto* shape = static_cast<ObjectShapeAttributes*>(state->GetAttributes(Object::kAttributeShape));
+                    ASSERT_NE(shape, nullptr);
+                    EXPECT_TRUE(shape->SetMesh(mesh));
+                    mesh->Release();
+                }
+            }
+        }
+    }
     void Initialize(const char* tag) {
         flow.Host().PostEvent(tree.tower, "TowerAI", "onInitializeTower",
                               {Arg::Number(1.0f), Arg::Number(3.0f), Arg::Text(tag), Arg::Text("RT_L01_Tower")});
@@ -351,5 +379,30 @@ TEST_F(SampleTowerOnFlow, TheMissionsTagShowsItsThreeBlocks) {
     EXPECT_TRUE(Visible(tree.states[1][2][0]));
     EXPECT_FALSE(Visible(tree.states[0][0][2]));
     EXPECT_FALSE(Visible(tree.states[1][0][1]));
+    EXPECT_EQ(Logged(LogRecorder::kWarning), Texts{});
+}
+
+// Off tablet, the blocks build their construction meshes from the pack's
+// looks: each look rises from the document's floor height, so its largest
+// displacement is its height; the top stair's two subsets make its blocks'
+// transformation radial.
+TEST_F(SampleTowerOnFlow, TheConstructionMeshesRiseFromTheDocumentsFloors) {
+    WearThePacksMeshes();
+    Initialize("");
+    ASSERT_EQ(Blocks().size(), 6u);
+    for (size_t i = 0; i < Blocks().size(); ++i) {
+        SCOPED_TRACE(i);
+        const Object* block = Blocks()[i];
+        EXPECT_EQ(Var(block, "TowerBlockAI", "bAnimateConstruction"), "b:1");
+        const Texts data = Items(block, "TowerBlockAI", "tBlockStatesData");
+        ASSERT_EQ(data.size(), static_cast<size_t>(3 * kLooks));
+        for (int k = 0; k < kLooks; ++k) {
+            const float height = sample_pack::kTowerStairHeight * static_cast<float>(k + 1) / kLooks;
+            ASSERT_EQ(data[static_cast<size_t>(3 * k + 2)].rfind("n:", 0), 0u);
+            EXPECT_NEAR(std::stof(data[static_cast<size_t>(3 * k + 2)].substr(2)), height, 1e-3f) << k;
+        }
+        const bool top = i >= static_cast<size_t>(sample_pack::kTowerStairBlocks[0]);
+        EXPECT_EQ(Var(block, "TowerBlockAI", "bHasRadialTransformation"), top ? "b:1" : "b:0");
+    }
     EXPECT_EQ(Logged(LogRecorder::kWarning), Texts{});
 }
