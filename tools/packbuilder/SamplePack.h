@@ -15,8 +15,9 @@
 //                                     camera of its own (the scene's active
 //                                     one), "Player1" carrying the models of
 //                                     kPlayerModels, the plane
-//                                     "OceanPlane", the "SkyDome" and the
-//                                     scene's ocean around the island
+//                                     "OceanPlane", the "SkyDome", the
+//                                     scene's ocean around the island and
+//                                     a group of boxes merged at load
 //   Resources/Meshes/L01Ground.msh    the ground (16 x 16 units, its top at 0)
 //   Resources/Materials/L01Ground.mat its lit green material
 //   Resources/Meshes/L01OceanPlane.msh, Resources/Materials/L01OceanPlane.mat
