@@ -15,8 +15,9 @@
 //                                     camera of its own (the scene's active
 //                                     one), "Player1" carrying the models of
 //                                     kPlayerModels, the plane
-//                                     "OceanPlane", the "SkyDome" and the
-//                                     scene's ocean around the island
+//                                     "OceanPlane", the "SkyDome", the
+//                                     scene's ocean around the island and
+//                                     a group of boxes merged at load
 //   Resources/Meshes/L01Ground.msh    the ground (16 x 16 units, its top at 0)
 //   Resources/Materials/L01Ground.mat its lit green material
 //   Resources/Meshes/L01OceanPlane.msh, Resources/Materials/L01OceanPlane.mat
@@ -25,7 +26,8 @@
 //   Models/RT_Fwk_SceneManager.mdo    an empty object carrying the models of
 //                                     kSceneManagerModels
 //   Models/RT_Fwk_TilesManager.mdo    an empty object
-//   Models/RT_L01_Tower.mdo           an empty group (the tower to come)
+//   Models/RT_L01_Tower.mdo and the   the sample tower (TowerModelFiles)
+//                                     files it needs
 //   Models/RT_L01_Tower_Base.mdo      a box under the tower, its mesh and
 //                                     material beside the others
 //   Models/RT_L01_CameraMain.mdo      a group whose first child is a camera
@@ -216,6 +218,11 @@ inline constexpr const char* kObjectAIModels[] = {
     "PathAI",
     "PathQueueManagerAI",
     "CharacterAI",
+    // The tower, its blocks and steps, and the level's merged group.
+    "TowerAI",
+    "TowerBlockAI",
+    "BuildingStepAI",
+    "PeltoUtil_MergeChildrenAtLoad",
 };
 // The arcanes the sample's player plays: Fire, Water and Air, the Player1
 // instance's nNbPlayingArcanes.
@@ -662,6 +669,71 @@ constexpr const char* kStandPositionModel = "DummyStandPosition";
 std::string UnitModelName(const UnitKind& kind, const char* look);
 // Empty, with *error set, when one cannot be written.
 PackFiles UnitModelFiles(std::string* error);
+
+// The sample tower (TowerModelFiles), in the tower's own space:
+//   Models/RT_L01_Tower.mdo           a group carrying TowerAI whose children
+//                                     are the stairs (per stair its state
+//                                     groups: kTowerStateGroups - 1 looks, the
+//                                     collision row last, one box per block),
+//                                     the building steps (BuildingStepAI with
+//                                     their values), the dummy stairs (a
+//                                     dummy per look and block holding one
+//                                     hidden prop with its light) and the
+//                                     alternative finished tower (its light
+//                                     first)
+//   Models/RT_TowerBlockDummy.mdo     an empty object carrying TowerBlockAI
+//   Models/<effect>.mdo               an effect object of one particle
+//                                     system, for each of kTowerEffectModels
+//   Resources/Meshes/<name>.msh       each look's box (the top stair's of two
+//                                     subsets), the prop and the finished
+//                                     tower; Resources/Materials/<name>.mat
+//   Resources/Particles/<effect>.par
+//   Resources/XML/RT_L01_Tower.xml    the dependencies document
+constexpr const char* kTowerBlockModel = "RT_TowerBlockDummy";
+inline constexpr const char* kTowerEffectModels[] = {"RT_Building_FX_Pop", "RT_Damaging_FX_Pop",
+                                                     "RT_Damaging_FX_AtImpact_Pop"};
+// Blocks per stair, and the state groups of every stair.
+inline constexpr int kTowerStairBlocks[] = {3, 3};
+constexpr int kTowerStateGroups = 5;
+// A block's footprint and full height; stair s stands on the base, s
+// stair heights up; blocks run along x, kTowerBlockSpacing apart.
+constexpr float kTowerBlockSide = 1.4f;
+constexpr float kTowerStairHeight = 2.0f;
+constexpr float kTowerBlockSpacing = 1.6f;
+constexpr u32 kTowerColor = 0x8C7A5AFF;
+constexpr u32 kTowerCapColor = 0x6E3C28FF;
+constexpr u32 kTowerPropColor = 0x3C6E28FF;
+// The building steps: one before each block, the start block's active at
+// once (nStairsIndex, nBlockIndex from 1, bEnableSensorOnInit,
+// bWillActuallyEnterBlock).
+struct TowerStep {
+    float stair;
+    float block;
+    bool enableOnInit;
+    bool willEnter;
+};
+inline constexpr TowerStep kTowerSteps[] = {
+    {0, 1, true, true},  {0, 2, false, true}, {0, 3, false, true},
+    {1, 1, false, true}, {1, 2, false, true}, {1, 3, false, true},
+};
+// The level's merged group: an object of L01 carrying
+// PeltoUtil_MergeChildrenAtLoad, whose kMergeGroupBoxes children are
+// sample boxes (kBoxName, ids kLevelMergeGroupID + 1 on), drawn as one
+// object once merged.
+constexpr u32 kLevelMergeGroupID = 7;
+constexpr u32 kMergeGroupBoxes = 4;
+constexpr Vector3 kMergeGroupPosition = {5.0f, 1.0f, -5.0f};
+// The sample mission's construction tag (MissionIntro1's Tower element).
+constexpr const char* kTowerConstructionTag = "(0;0;3),(0;1;2),(1;0)";
+constexpr const char* kTowerDependenciesPath = "Resources/XML/RT_L01_Tower.xml";
+// The floor height of stair s in the tower's space.
+float TowerFloorHeight(int stair);
+// The dependencies document: block (0, 0) starts, each block needs the one
+// before it, the top stair needs the lower one finished below it.
+std::string TowerDependenciesText();
+// The tower's files (pack path, bytes); empty, with *error set, when one
+// cannot be written.
+PackFiles TowerModelFiles(std::string* error);
 
 // The game file: version 17, the identifier, the options of a new game,
 // SampleCamera as the user camera model, the main model as its only user

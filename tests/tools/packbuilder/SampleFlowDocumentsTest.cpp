@@ -271,6 +271,7 @@ TEST_F(SampleFlowDocuments, TheMissionNamesItsTowerAndTheLevelItsLightByDay) {
     EXPECT_EQ(Attribute(tower, "ModelName"), sample_pack::kTowerModel);
     EXPECT_GT(std::stof(Attribute(tower, "AnimationSpeed")), 0.0f);
     EXPECT_GT(std::stoi(Attribute(tower, "NumberOfWorkerPerState")), 0);
+    EXPECT_EQ(Attribute(tower, "ConstructionTag"), sample_pack::kTowerConstructionTag);
     const Value scene = Child(Load("LevelIntro1"), "Scene");
     ASSERT_NE(scene.type, Value::kTypeNil);
     const std::string light = Attribute(scene, "LightSettings");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -38,7 +39,12 @@ protected:
         kernel->SetRootFolder(String((mDir.Path().string() + "/").c_str()));
         std::string error;
         sample_pack::PackFiles files = sample_pack::LevelModelFiles(&error);
-        ASSERT_EQ(files.size(), 10u + std::size(sample_pack::kPowerMarkers)) << error;
+        const sample_pack::PackFiles tower = sample_pack::TowerModelFiles(&error);
+        ASSERT_FALSE(tower.empty()) << error;
+        for (const auto& [path, bytes] : tower) {
+            mTowerPaths.push_back(path);
+        }
+        ASSERT_EQ(files.size(), 9u + tower.size() + std::size(sample_pack::kPowerMarkers)) << error;
         const sample_pack::PackFiles ai = sample_pack::ObjectAIModelFiles(&error);
         ASSERT_EQ(ai.size(), std::size(sample_pack::kObjectAIModels)) << error;
         files.insert(files.end(), ai.begin(), ai.end());
@@ -95,6 +101,7 @@ protected:
     ObjectFactory mObjects;
     ObjectModelFactory mModels;
     std::vector<std::string> mPaths;
+    std::vector<std::string> mTowerPaths;
 
 private:
     String mPreviousRoot;
@@ -103,45 +110,54 @@ private:
 }  // namespace
 
 TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
-    EXPECT_EQ(mPaths, (std::vector<std::string>{"Models/RT_Fwk_SceneManager.mdo",
-                                                "Models/RT_Fwk_TilesManager.mdo",
-                                                "Models/RT_L01_Tower.mdo",
-                                                "Models/RT_L01_Tower_Base.mdo",
-                                                "Resources/Meshes/RT_L01_Tower_Base.msh",
-                                                "Resources/Materials/RT_L01_Tower_Base.mat",
-                                                "Models/RT_L01_CameraMain.mdo",
-                                                "Models/RT_Fwk_Player.mdo",
-                                                "Resources/Meshes/RT_Fwk_PlayerMarker.msh",
-                                                "Resources/Materials/RT_Fwk_PlayerMarker.mat",
-                                                "Models/RT_PowerMarker_Blizzard.mdo",
-                                                "Models/RT_PowerMarker_Flood.mdo",
-                                                "Models/RT_PowerMarker_Tornado.mdo",
-                                                "Models/RT_PowerMarker_Tempest.mdo",
-                                                "Resources/AIModels/SceneManagerAI.aim",
-                                                "Resources/AIModels/LightManager.aim",
-                                                "Resources/AIModels/DecalManagerAI.aim",
-                                                "Resources/AIModels/PowerManagerAI.aim",
-                                                "Resources/AIModels/PowerFireballManagerAI.aim",
-                                                "Resources/AIModels/PowerFireballAI.aim",
-                                                "Resources/AIModels/DecalAI.aim",
-                                                "Resources/AIModels/HUDAnimation.aim",
-                                                "Resources/AIModels/PowerCrushAI.aim",
-                                                "Resources/AIModels/PowerCrush_StoneAI.aim",
-                                                "Resources/AIModels/PowerRainManager.aim",
-                                                "Resources/AIModels/PowerRainAI.aim",
-                                                "Resources/AIModels/PowerBoltManagerAI.aim",
-                                                "Resources/AIModels/PowerBoltAI.aim",
-                                                "Resources/AIModels/LineRenderer.aim",
-                                                "Resources/AIModels/ScoreManagerAI.aim",
-                                                "Resources/AIModels/AngelPlaneAI.aim",
-                                                "Resources/AIModels/PowerFirewallAI.aim",
-                                                "Resources/AIModels/PowerFirewall_UnitAI.aim",
-                                                "Resources/AIModels/PowerMeteorsAI.aim",
-                                                "Resources/AIModels/PowerMeteors_MeteorAI.aim",
-                                                "Resources/AIModels/CharacterFactoryAI.aim",
-                                                "Resources/AIModels/PathAI.aim",
-                                                "Resources/AIModels/PathQueueManagerAI.aim",
-                                                "Resources/AIModels/CharacterAI.aim"}));
+    // The tower's files (SampleTowerTest) come after the tiles manager.
+    std::vector<std::string> paths = mPaths;
+    const auto tower = std::search(paths.begin(), paths.end(), mTowerPaths.begin(), mTowerPaths.end());
+    ASSERT_NE(tower, paths.end());
+    EXPECT_EQ(tower - paths.begin(), 2);
+    paths.erase(tower, tower + static_cast<std::ptrdiff_t>(mTowerPaths.size()));
+    EXPECT_EQ(paths, (std::vector<std::string>{"Models/RT_Fwk_SceneManager.mdo",
+                                               "Models/RT_Fwk_TilesManager.mdo",
+                                               "Models/RT_L01_Tower_Base.mdo",
+                                               "Resources/Meshes/RT_L01_Tower_Base.msh",
+                                               "Resources/Materials/RT_L01_Tower_Base.mat",
+                                               "Models/RT_L01_CameraMain.mdo",
+                                               "Models/RT_Fwk_Player.mdo",
+                                               "Resources/Meshes/RT_Fwk_PlayerMarker.msh",
+                                               "Resources/Materials/RT_Fwk_PlayerMarker.mat",
+                                               "Models/RT_PowerMarker_Blizzard.mdo",
+                                               "Models/RT_PowerMarker_Flood.mdo",
+                                               "Models/RT_PowerMarker_Tornado.mdo",
+                                               "Models/RT_PowerMarker_Tempest.mdo",
+                                               "Resources/AIModels/SceneManagerAI.aim",
+                                               "Resources/AIModels/LightManager.aim",
+                                               "Resources/AIModels/DecalManagerAI.aim",
+                                               "Resources/AIModels/PowerManagerAI.aim",
+                                               "Resources/AIModels/PowerFireballManagerAI.aim",
+                                               "Resources/AIModels/PowerFireballAI.aim",
+                                               "Resources/AIModels/DecalAI.aim",
+                                               "Resources/AIModels/HUDAnimation.aim",
+                                               "Resources/AIModels/PowerCrushAI.aim",
+                                               "Resources/AIModels/PowerCrush_StoneAI.aim",
+                                               "Resources/AIModels/PowerRainManager.aim",
+                                               "Resources/AIModels/PowerRainAI.aim",
+                                               "Resources/AIModels/PowerBoltManagerAI.aim",
+                                               "Resources/AIModels/PowerBoltAI.aim",
+                                               "Resources/AIModels/LineRenderer.aim",
+                                               "Resources/AIModels/ScoreManagerAI.aim",
+                                               "Resources/AIModels/AngelPlaneAI.aim",
+                                               "Resources/AIModels/PowerFirewallAI.aim",
+                                               "Resources/AIModels/PowerFirewall_UnitAI.aim",
+                                               "Resources/AIModels/PowerMeteorsAI.aim",
+                                               "Resources/AIModels/PowerMeteors_MeteorAI.aim",
+                                               "Resources/AIModels/CharacterFactoryAI.aim",
+                                               "Resources/AIModels/PathAI.aim",
+                                               "Resources/AIModels/PathQueueManagerAI.aim",
+                                               "Resources/AIModels/CharacterAI.aim",
+                                               "Resources/AIModels/TowerAI.aim",
+                                               "Resources/AIModels/TowerBlockAI.aim",
+                                               "Resources/AIModels/BuildingStepAI.aim",
+                                               "Resources/AIModels/PeltoUtil_MergeChildrenAtLoad.aim"}));
 }
 
 // The power manager's reviewed defaults come with its file.
@@ -236,18 +252,12 @@ TEST_F(SampleLevelModels, TheSceneManagersModelsHaveTheirDefaults) {
     loaded->Release();
 }
 
-TEST_F(SampleLevelModels, TheTilesManagerIsEmptyAndTheTowerAnEmptyGroup) {
+TEST_F(SampleLevelModels, TheTilesManagerIsEmpty) {
     Object* tiles = Make(sample_pack::kTilesManagerModel);
     ASSERT_NE(tiles, nullptr);
     EXPECT_EQ(tiles->GetAttributeKinds(), 0u);
     EXPECT_EQ(tiles->GetAIController(), nullptr);
     tiles->Release();
-    Object* tower = Make(sample_pack::kTowerModel);
-    ASSERT_NE(tower, nullptr);
-    EXPECT_EQ(tower->GetAttributeKinds(), static_cast<u32>(Object::kAttributeGroup));
-    ASSERT_NE(tower->GetGroupAttributes(), nullptr);
-    EXPECT_EQ(tower->GetGroupAttributes()->GetChildCount(), 0u);
-    tower->Release();
 }
 
 // The base stands on the ground under the tower, centred on the origin.

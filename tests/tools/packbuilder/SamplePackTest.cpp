@@ -186,13 +186,17 @@ TEST_F(SamplePack, TheLevelSceneHasAGroundALightAndItsOwnActiveCamera) {
     Scene* scene = mScenes.GetScene(String(sample_pack::kLevelSceneName));
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(scene->Load());
-    ASSERT_EQ(scene->GetObjectCount(), 6u);
-    // The player's models' handlers and states are compiled: only their
-    // script resources (no class registered here) are missing.
+    // Six objects, and the merged group with its boxes.
+    ASSERT_EQ(scene->GetObjectCount(), 7u + sample_pack::kMergeGroupBoxes);
+    // The player's and the merged group's models' handlers and states are
+    // compiled: only their script resources (no class registered here) are
+    // missing.
+    std::vector<std::string> carried(std::begin(sample_pack::kPlayerModels), std::end(sample_pack::kPlayerModels));
+    carried.push_back("PeltoUtil_MergeChildrenAtLoad");
     for (const auto& line : mLog.Lines()) {
         if (line.text.rfind("Could not load", 0) == 0) {
             bool handler = false;
-            for (const char* model : sample_pack::kPlayerModels) {
+            for (const std::string& model : carried) {
                 for (const char* kind : {"_Handler_", "_State_"}) {
                     handler = handler || line.text.find(std::string("'") + model + kind) != std::string::npos;
                 }
@@ -228,6 +232,36 @@ TEST_F(SamplePack, TheLevelSceneHasAGroundALightAndItsOwnActiveCamera) {
     EXPECT_NEAR(centre.y, 0.0f, 1e-4f);
     EXPECT_GT(centre.z, -1.0f);
     EXPECT_LT(centre.z, 1.0f);
+    scene->Release();
+}
+
+// The merged group carries the merge model and holds the sample boxes,
+// side by side on the ground.
+TEST_F(SamplePack, TheLevelSceneHasAGroupOfBoxesToMerge) {
+    Scene* scene = mScenes.GetScene(String(sample_pack::kLevelSceneName));
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->Load());
+    const Object* group = scene->GetObjectByID(sample_pack::kLevelMergeGroupID);
+    ASSERT_NE(group, nullptr);
+    const AIController* controller = group->GetAIController();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_EQ(controller->GetInstanceCount(), 1u);
+    ASSERT_NE(controller->GetInstanceAt(0)->GetModel(), nullptr);
+    EXPECT_STREQ(controller->GetInstanceAt(0)->GetModel()->GetName().GetText(), "PeltoUtil_MergeChildrenAtLoad");
+    const ObjectGroupAttributes* children = group->GetGroupAttributes();
+    ASSERT_NE(children, nullptr);
+    ASSERT_EQ(children->GetChildCount(), sample_pack::kMergeGroupBoxes);
+    for (u32 i = 0; i < children->GetChildCount(); ++i) {
+        const Object* box = children->GetChildAt(i);
+        const auto* shape = static_cast<ObjectShapeAttributes*>(box->GetAttributes(Object::kAttributeShape));
+        ASSERT_NE(shape, nullptr) << i;
+        ASSERT_NE(shape->GetMeshInstance()->GetMesh(), nullptr) << i;
+        EXPECT_STREQ(shape->GetMeshInstance()->GetMesh()->GetName().GetText(), sample_pack::kBoxName);
+        EXPECT_NE((box->GetStateFlags() & Object::kStateVisible), 0u) << i;
+        // The box's bottom on the ground.
+        EXPECT_NEAR(sample_pack::kMergeGroupPosition.y + box->GetTransform().GetTranslation().y,
+                    sample_pack::kBoxSide / 2.0f, 1e-4f);
+    }
     scene->Release();
 }
 
