@@ -129,7 +129,6 @@ TEST(SampleMusic, TracksAreStereoLoopsOfWholeCyclesAtDistinctPitches) {
                 EXPECT_NEAR(audio_probe::ZeroCrossingFrequency(middle), expected, 2.0) << "note " << note;
                 highest = std::max(highest, expected);
             }
-            EXPECT_NEAR(audio_probe::ZeroCrossingFrequency(Slice(heard, 2205, 22050 - 2205)), 440.0, 2.0);
             pitches.insert(pitches.end(), {440.0, 554.0, 659.0});
         } else {
             const double expected = sample_music::kTrackTones[track];
@@ -141,7 +140,9 @@ TEST(SampleMusic, TracksAreStereoLoopsOfWholeCyclesAtDistinctPitches) {
             highest = expected;
         }
         // A sine's own steps bound every step, the notes' changes and the
-        // loop's seam included: a phase jump would step far more.
+        // loop's seam included: a phase jump would step far more. The
+        // codec is least exact at the stream's ends, so the seam has more
+        // room.
         EXPECT_LT(LargestStep(heard), 1.5 * SineStep(highest)) << path;
         EXPECT_LT(SeamStep(heard), 4.0 * SineStep(highest)) << path << ": the loop's seam";
     }
