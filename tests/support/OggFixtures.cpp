@@ -21,6 +21,18 @@ std::vector<uint8_t> MakeOggVorbis(uint32_t rate, uint32_t channels, uint32_t fr
 }
 
 std::vector<uint8_t> MakeOggTone(uint32_t rate, uint32_t channels, uint32_t frames, float frequency) {
+    std::vector<float> samples(static_cast<size_t>(frames) * channels);
+    for (uint32_t i = 0; i < frames; ++i) {
+        const float v = 0.4f * std::sin(2.0f * 3.14159265f * frequency * float(i) / float(rate));
+        for (uint32_t c = 0; c < channels; ++c) {
+            samples[static_cast<size_t>(i) * channels + c] = v;
+        }
+    }
+    return MakeOggFromSamples(rate, channels, samples);
+}
+
+std::vector<uint8_t> MakeOggFromSamples(uint32_t rate, uint32_t channels, const std::vector<float>& samples) {
+    const uint32_t frames = channels == 0 ? 0 : static_cast<uint32_t>(samples.size() / channels);
     std::vector<uint8_t> out;
     vorbis_info info;
     vorbis_info_init(&info);
@@ -57,9 +69,8 @@ std::vector<uint8_t> MakeOggTone(uint32_t rate, uint32_t channels, uint32_t fram
         } else {
             float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
             for (uint32_t i = 0; i < n; ++i) {
-                const float v = 0.4f * std::sin(2.0f * 3.14159265f * frequency * float(written + i) / float(rate));
                 for (uint32_t c = 0; c < channels; ++c) {
-                    buffer[c][i] = v;
+                    buffer[c][i] = samples[static_cast<size_t>(written + i) * channels + c];
                 }
             }
             vorbis_analysis_wrote(&dsp, static_cast<int>(n));
@@ -92,6 +103,65 @@ std::vector<uint8_t> MakeOggTone(uint32_t rate, uint32_t channels, uint32_t fram
     vorbis_comment_clear(&comment);
     vorbis_info_clear(&info);
     return out;
+}
+
+std::vector<size_t> PageOffsets(const std::vector<uint8_t>& ogg) {
+    std::vector<size_t> offsets;
+    size_t at = 0;
+    // A page: 27 header bytes, the segment table, then the segments.
+    while (at + 27 <= ogg.size() && std::memcmp(ogg.data() + at, "OggS", 4) == 0) {
+        const size_t segments = ogg[at + 26];
+        if (at + 27 + segments > ogg.size()) {
+            break;
+        }
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i) {
+            body += ogg[at + 27 + i];
+        }
+        offsets.push_back(at);
+        at += 27 + segments + body;
+    }
+    return offsets;
+}
+
+namespace {
+
+// Recomputes the CRC of the page at that offset.
+void MendCRC(std::vector<uint8_t>& ogg, size_t at) {
+    ogg_page page;
+    const size_t headerLength = 27 + ogg[at + 26];
+    size_t bodyLength = 0;
+    for (size_t i = 0; i < ogg[at + 26]; ++i) {
+        bodyLength += ogg[at + 27 + i];
+    }
+    page.header = ogg.data() + at;
+    page.header_len = static_cast<long>(headerLength);
+    page.body = ogg.data() + at + headerLength;
+    page.body_len = static_cast<long>(bodyLength);
+    ogg_page_checksum_set(&page);
+}
+
+}  // namespace
+
+std::vector<uint8_t> WithLastGranule(std::vector<uint8_t> ogg, uint64_t granule) {
+    const std::vector<size_t> pages = PageOffsets(ogg);
+    if (pages.empty()) {
+        return ogg;
+    }
+    const size_t at = pages.back();
+    for (int i = 0; i < 8; ++i) {
+        ogg[at + 6 + static_cast<size_t>(i)] = static_cast<uint8_t>(granule >> (8 * i));
+    }
+    MendCRC(ogg, at);
+    return ogg;
+}
+
+std::vector<uint8_t> WithPageCRCFlipped(std::vector<uint8_t> ogg, size_t page) {
+    const std::vector<size_t> pages = PageOffsets(ogg);
+    if (page < pages.size()) {
+        ogg[pages[page] + 22] ^= 0xFF;
+    }
+    return ogg;
 }
 
 }  // namespace OggFixtures

@@ -1,5 +1,6 @@
 #include "SamplePack.h"
 
+#include "SampleMusic.h"
 #include "SamplePowers.h"
 
 #include <array>
@@ -161,6 +162,9 @@ std::string SceneBytes(ObjectFactory& objects, const char* name, const char* sha
     }
     Held<Scene> scene(made);
     scene->SetName(String(name));
+    if (!sample_music::ListMusic(*scene, name, error)) {
+        return {};
+    }
     SceneEnvironment& environment = scene->EditEnvironment();
     environment.BackgroundColor = kBackgroundColor;
     environment.AmbientColor = kAmbientColor;
@@ -327,6 +331,9 @@ std::string LevelSceneBytes(ObjectFactory& objects, const LevelResources& resour
     }
     Held<Scene> scene(made);
     scene->SetName(String(kLevelSceneName));
+    if (!sample_music::ListMusic(*scene, kLevelSceneName, error)) {
+        return {};
+    }
     SceneEnvironment& environment = scene->EditEnvironment();
     environment.BackgroundColor = kBackgroundColor;
     environment.AmbientColor = kAmbientColor;
@@ -2376,6 +2383,14 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
         return {};
     }
     files.insert(files.end(), sounds.begin(), sounds.end());
+    // The main user's music tracks and interface sounds.
+    const PackFiles musics = sample_music::MusicFiles(error);
+    const PackFiles interfaceSounds = musics.empty() ? PackFiles() : sample_music::InterfaceSoundFiles(error);
+    if (interfaceSounds.empty()) {
+        return {};
+    }
+    files.insert(files.end(), musics.begin(), musics.end());
+    files.insert(files.end(), interfaceSounds.begin(), interfaceSounds.end());
     const PackFiles animations = HUDAnimationFiles(error);
     if (animations.empty()) {
         return {};

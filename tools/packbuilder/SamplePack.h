@@ -78,6 +78,9 @@
 // and the in-game menus' HUDs:
 //   Resources/HUD/<name>.hud          from data/<name>.txt, for the names of
 //                                     kMenuHUDs
+// and the main user's music tracks and interface sound bank
+// (SampleMusic.h), the tracks listed in the music section of
+// MainUserScene and L01.
 
 #include <string>
 #include <utility>
@@ -744,7 +747,7 @@ std::vector<u8> GameFile(u32 identifier);
 // Writes "<folder>/app/native/KVRX_Low.vdk" holding Games/<game>.gam, the
 // sample HUD, the sample scene's files, the level's models, the power
 // objects' models and their AI models, the wave spawner's objects, the
-// sounds, the language files, the alias
+// sounds, the music, the language files, the alias
 // configuration, the package configuration, the input settings, the user AI
 // models and their HUDs, the in-game menus' HUDs, the splash HUDs, the main
 // model's documents, the checked power settings, and `parts` part files

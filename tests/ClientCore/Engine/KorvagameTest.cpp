@@ -694,6 +694,47 @@ TEST_F(KorvagameTest, TheSampleTouchesRunToTheEndWithoutAnError) {
     EXPECT_EQ(log.find("Cannot link a player to input"), std::string::npos) << log;
 }
 
+// The run target's settings: the sample mission with its touches, its
+// sound written to a wave file as long as the game's frames.
+TEST_F(KorvagameTest, TheSampleRunWritesItsSoundAsLongAsItsFrames) {
+    ASSERT_TRUE(WriteSamplePack(Dir()));
+    constexpr int kFrames = 180;
+    Child child(Dir(), {"--data", Dir(), "--frames", std::to_string(kFrames), "--fps", "60", "--mission",
+                        "MissionIntro1", "--touches", KORVA_SAMPLE_TOUCHES, "--audio-out", "audio.wav"});
+    const Outcome outcome = child.Wait();
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const std::string wav = TempDir::Read(Dir() + "/audio.wav");
+    ASSERT_GE(wav.size(), 44u) << "no wave file";
+    auto u32At = [&](size_t at) {
+        return static_cast<u32>(static_cast<u8>(wav[at])) | static_cast<u32>(static_cast<u8>(wav[at + 1])) << 8 |
+               static_cast<u32>(static_cast<u8>(wav[at + 2])) << 16 |
+               static_cast<u32>(static_cast<u8>(wav[at + 3])) << 24;
+    };
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(u32At(4), wav.size() - 8);
+    EXPECT_EQ(wav.substr(8, 4), "WAVE");
+    EXPECT_EQ(u32At(20) & 0xFFFF, 1u) << "PCM";
+    EXPECT_EQ(u32At(22) & 0xFFFF, 2u) << "channels";
+    EXPECT_EQ(u32At(24), 44100u);
+    EXPECT_EQ(u32At(34) & 0xFFFF, 16u) << "bits";
+    EXPECT_EQ(u32At(40), wav.size() - 44);
+    // The game's frame times: paced frames last a period or more, and
+    // together no longer than the run, give or take a frame.
+    const double seconds = static_cast<double>(wav.size() - 44) / (44100.0 * 4);
+    EXPECT_GE(seconds, (kFrames - 1) / 60.0 - 1.0 / 60.0);
+    EXPECT_LE(seconds, outcome.seconds + 0.1);
+    const std::string log = Log();
+    for (const char* line : {"SND Driver Vendor : ", "SND Driver : ", "SND Driver Version : "}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    }
+    for (const char* failure :
+         {"OpenAL could not be initialized.", "Loading a big sound file", "too large once decoded",
+          "Music stream could not be decoded", "Could not load resource 'Music_"}) {
+        EXPECT_EQ(log.find(failure), std::string::npos) << failure << "\n" << log;
+    }
+}
+
 // The main menu's start of the sample mission, sent by the host once
 // MainAI has left its splash for the menu; nothing without the setting.
 TEST_F(KorvagameTest, TheMissionSettingStartsTheSampleMissionOnceAfterTheSplash) {

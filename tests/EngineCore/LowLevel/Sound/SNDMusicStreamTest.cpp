@@ -166,4 +166,85 @@ TEST_F(SNDMusicStream, MusicVolumeScalesTheChannel) {
     EXPECT_NEAR(audio_probe::RmsDb(Frames(20)), full - 12.04, 0.5) << "0.5 x 0.5";
 }
 
+// Last granules that claim more than the file holds. The first audio
+// page's granule sets where the stream starts: the file has more than one.
+TEST_F(SNDMusicStream, TooLargeOnceDecodedIsRefused) {
+    Open(1);
+    const std::vector<uint8_t> ogg = OggFixtures::MakeOggTone(kRate, 2, kRate * 2, 1000.0f);
+    ASSERT_GE(OggFixtures::PageOffsets(ogg).size(), 4u) << "two header pages, then audio";
+    struct Case {
+        uint64_t granule;
+        u32 decodedBytes;
+        bool refused;
+    };
+    // Stereo: 4 bytes a frame.
+    const Case cases[] = {
+        {(16u << 20) - 1, (64u << 20) - 4, false},
+        {16u << 20, 64u << 20, true},
+        {uint64_t{1} << 40, 0x7FFFFFFFu, true},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> hostile = OggFixtures::WithLastGranule(ogg, c.granule);
+        ASSERT_EQ(DecodedBytes(hostile), c.decodedBytes);
+        LogRecorder log;
+        i32 handle = 0;
+        EXPECT_EQ(mDevice->CreateMusicStream(&handle, hostile.data(), static_cast<u32>(hostile.size())), !c.refused)
+            << c.granule;
+        const std::string line =
+            "Music stream is too large once decoded (" + std::to_string(c.decodedBytes) + " bytes)";
+        EXPECT_EQ(log.Count(line), c.refused ? 1 : 0) << c.granule;
+        if (!c.refused) {
+            EXPECT_EQ(handle, 1);
+            mDevice->ReleaseMusicStream(handle);
+        }
+    }
+}
+
+// A page whose CRC is wrong is dropped: the stream has a hole there.
+TEST_F(SNDMusicStream, ADecodingErrorFailsEveryRefillLoggedOnce) {
+    Open(1);
+    // 8 s of mono; the hole is an audio page in the middle.
+    const std::vector<uint8_t> ogg = OggFixtures::MakeOggTone(kRate, 1, kRate * 8, 1000.0f);
+    const size_t pages = OggFixtures::PageOffsets(ogg).size();
+    ASSERT_GE(pages, 6u);
+    const std::vector<uint8_t> holed = OggFixtures::WithPageCRCFlipped(ogg, 2 + (pages - 2) / 2);
+    ASSERT_NE(holed, ogg);
+    LogRecorder log;
+    SNDMusic* music = LoadMusic(holed);
+    ASSERT_NE(music, nullptr) << "the stream opens";
+    SNDMusic* sound = LoadMusic(OggFixtures::MakeOggTone(kRate, 1, kRate, 440.0f), "sound");
+    ASSERT_NE(sound, nullptr);
+    const i32 channel = mDevice->PlayMusic(music, 1.0f, 0.0f);
+    ASSERT_GE(channel, 0);
+    EXPECT_EQ(log.Count("Music stream could not be decoded"), 1) << "met while the queue was filled";
+    const float progress = mDevice->GetChannelPlaybackProgress(channel);
+    EXPECT_GT(progress, 0.0f) << "what came before the hole is queued";
+    EXPECT_LT(progress, 1.0f);
+
+    Frames(6);
+    EXPECT_GT(audio_probe::Peak(Frames(12)), 1000) << "it plays up to the hole";
+    // The queue drains and nothing is decoded past the hole, even though
+    // the data goes on, and the stream never rewinds.
+    int frames = 0;
+    while (mDevice->IsChannelPlaying(channel) && frames < 60 * 8) {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_FALSE(mDevice->IsChannelPlaying(channel));
+    EXPECT_LT(frames, 60 * 7) << "short of the whole file";
+    EXPECT_LT(audio_probe::Peak(Frames(12)), 8);
+    EXPECT_EQ(log.Count("Music stream could not be decoded"), 1) << "once for the stream";
+
+    // Played again, it stays failed; another stream is untouched.
+    mDevice->StopChannel(channel);
+    EXPECT_EQ(mDevice->PlayMusic(music, 1.0f, 0.0f), channel);
+    Frames(6);
+    EXPECT_LT(audio_probe::Peak(Frames(6)), 8);
+    EXPECT_EQ(log.Count("Music stream could not be decoded"), 1);
+    const i32 other = mDevice->PlayMusic(sound, 1.0f, 0.0f);
+    ASSERT_GE(other, 0);
+    Frames(6);
+    EXPECT_NEAR(audio_probe::ZeroCrossingFrequency(Frames(30)), 440.0, 2.0);
+}
+
 }  // namespace

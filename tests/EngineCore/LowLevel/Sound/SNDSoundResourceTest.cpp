@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
 #include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Sound/OGGDecompressorThread.h"
 #include "EngineCore/LowLevel/Sound/SNDSound.h"
 #include "LoopbackFixture.h"
@@ -158,6 +160,74 @@ TEST_F(SNDSoundResource, ThreeChannelOggSoundsDoNotLoad) {
     EXPECT_FALSE(Load(sound, OggFixtures::MakeOggTone(22050, 3, 2205, 440.0f))) << "buffers are mono or stereo";
     EXPECT_FALSE(sound->HasPendingLoad()) << "nothing decoded";
     EXPECT_EQ(sound->GetBufferHandle(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+std::atomic<u32> sLargestAsked{0};
+
+// Records the largest allocation asked for while installed.
+class LargestAllocation {
+public:
+    LargestAllocation() {
+        sLargestAsked = 0;
+        Memory::SetAllocHook([](u32 size, u32) {
+            u32 seen = sLargestAsked.load();
+            while (size > seen && !sLargestAsked.compare_exchange_weak(seen, size)) {
+            }
+            return true;
+        });
+    }
+    ~LargestAllocation() { Memory::SetAllocHook(nullptr); }
+    LargestAllocation(const LargestAllocation&) = delete;
+    LargestAllocation& operator=(const LargestAllocation&) = delete;
+    u32 Get() const { return sLargestAsked.load(); }
+};
+
+// A stereo file whose last granule claims more samples than it holds. The
+// first audio page's granule sets where the stream starts: the file has
+// more than one.
+TEST_F(SNDSoundResource, TooLargeOnceDecodedIsRefusedBeforeAnyAllocation) {
+    Open(1);
+    const std::vector<uint8_t> ogg = OggFixtures::MakeOggTone(44100, 2, 44100 * 2, 440.0f);
+    ASSERT_GE(OggFixtures::PageOffsets(ogg).size(), 4u) << "two header pages, then audio";
+    struct Case {
+        const char* what;
+        uint64_t granule;
+        u32 decodedBytes;
+    };
+    // 4 bytes a frame.
+    const Case cases[] = {
+        {"exactly 64 MiB", 16u << 20, 64u << 20},
+        {"2^40 samples, clamped", uint64_t{1} << 40, 0x7FFFFFFFu},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> hostile = OggFixtures::WithLastGranule(ogg, c.granule);
+        u32 channels = 0, rate = 0, decoded = 0;
+        ASSERT_TRUE(SNDDevice::GetOggInfo(hostile.data(), static_cast<u32>(hostile.size()), &channels, &rate, nullptr,
+                                          &decoded))
+            << c.what;
+        ASSERT_EQ(decoded, c.decodedBytes) << c.what;
+        LogRecorder log;
+        SNDSound* sound = NewSound();
+        LargestAllocation largest;
+        EXPECT_FALSE(Load(sound, hostile, "hostile")) << c.what;
+        EXPECT_LT(largest.Get(), 1u << 20) << c.what << ": nothing of the decoded size was allocated";
+        EXPECT_EQ(log.Count("Sound 'hostile' is too large once decoded (" + std::to_string(c.decodedBytes) + " bytes)"),
+                  1)
+            << c.what;
+        EXPECT_FALSE(sound->HasPendingLoad()) << c.what;
+        EXPECT_EQ(sound->GetBufferHandle(), 0u) << c.what;
+    }
+    // Just under the limit the claimed size is taken at its word: the
+    // decode gives what the data holds.
+    SNDSound* sound = NewSound();
+    ASSERT_TRUE(Load(sound, OggFixtures::WithLastGranule(ogg, (16u << 20) - 1)));
+    WaitDecoded(sound);
+    ASSERT_NE(sound->GetBufferHandle(), 0u);
+    EXPECT_NEAR(mDevice->GetSoundBufferDuration(sound->GetBufferHandle()), 2.0f, 0.05f);
 }
 
 }  // namespace
