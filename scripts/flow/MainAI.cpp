@@ -449,7 +449,10 @@ void MainAI::createPlayerUser(const AIVariable& nPlayer) {
     } else {
         user.setViewport(h, N(0.5f), N(0.0f), N(0.5f), N(1.0f));
     }
-    user.setBufferClearMode(User(), N(0.0f));
+    // The player's view clears; the main user, drawn after it, keeps it (its
+    // clear mode is 1 from the game's start): clearing the main user here
+    // would wipe the level from the screen.
+    user.setBufferClearMode(h, N(0.0f));
     user.setRenderingPriority(h, N(127.0f));
     for (const char* model : {"CutsceneManager", "PlayerAI", "SoundManagerAI", "InGameCursorAI"}) {
         user.addAIModel(h, S(model));

@@ -233,7 +233,7 @@ TEST_F(MainAIMissionSetup, CreatePlayerUserSetsUpTheUserItsModelsAndItsScene) {
             expected.push_back("call input.enableMultiTouch(" + u + ", b:1)");
         }
         expected.push_back("call user.setViewport(" + u + ", " + row.viewport + ")");
-        expected.push_back("call user.setBufferClearMode(u0, n:0)");
+        expected.push_back("call user.setBufferClearMode(" + u + ", n:0)");
         expected.push_back("call user.setRenderingPriority(" + u + ", n:127)");
         for (const char* model : {"CutsceneManager", "PlayerAI", "SoundManagerAI", "InGameCursorAI"}) {
             expected.push_back("call user.addAIModel(" + u + ", s:" + model + ")");
