@@ -784,6 +784,8 @@ bool FlowModelHost::SetViewport(u16 width, u16 height) {
         mView.displaySaved = true;
     }
     if (mView.device != nullptr) {
+        // A new size is a new window: the old one goes first.
+        mView.device->Shutdown();
         return InitHeadlessDevice(mView.device, width, height);
     }
     if (kernel->GetGraphicsDevice() != nullptr) {

@@ -209,6 +209,8 @@ protected:
 
     GameManager mManager;
     NetworkManager mNetwork;
+    // A game the manager is attached to outlives TearDown's detach.
+    GamePtr mGame;
 };
 
 TEST_F(NetworkConfigurationTest, GameServersTakeTheirAddressPortAndSession) {
@@ -266,9 +268,10 @@ TEST_F(NetworkConfigurationTest, SpecialServersSetTheirKeysAndPostMode) {
 }
 
 TEST_F(NetworkConfigurationTest, LocalUserIdsRenumberOrRefuseTheLogin) {
-    GamePtr game = MakeGame();
+    mGame = MakeGame();
+    Game* game = mGame.get();
     game->SetCurrentUserId(0);
-    mManager.AttachGame(game.get(), String(""));
+    mManager.AttachGame(game, String(""));
     ASSERT_NE(game->GetPlayer(0), nullptr);
     for (const char* refused : {"INVALID", "invalid", "4294967295"}) {
         Hosts().requestState = 1;
@@ -320,8 +323,9 @@ TEST_F(NetworkConfigurationTest, FailuresIncompleteRepliesAndBadXML) {
 }
 
 TEST_F(NetworkConfigurationTest, AReplyEnvironmentIsAppliedByTheNextUpdate) {
-    GamePtr game = MakeGame();
-    mManager.AttachGame(game.get(), String(""));
+    mGame = MakeGame();
+    Game* game = mGame.get();
+    mManager.AttachGame(game, String(""));
     GamePlayer* user = game->CreatePlayer(4);
     EXPECT_EQ(Receive("<R><VE i=\"4\" n=\"E\"><V t=\"1\" n=\"a\">3</V></VE></R>"), 0);
     EXPECT_FALSE(mManager.IsDocumentEmpty());

@@ -327,7 +327,10 @@ TEST_F(PlayerEnvironmentStoreTest, DamagedFilesAreReportedAndReadNothing) {
         {"count beyond the bytes", StoredFile(2, std::string("\xFF\xFF\xFF\x0F", 4) + name + "\x03\x01")},
         {"name without its NUL", StoredFile(2, one + std::string("\x02\x00\x00\x00qq\x03\x01", 8))},
         {"name longer than the record", StoredFile(2, one + std::string("\xF0\x00\x00\x00q\x00\x03\x01", 8))},
-        {"string longer than the record", StoredFile(2, one + name + std::string("\x02\x09\x00\x00\x00ab\x00", 8))},
+        {"string longer than the record", StoredFile(2, one + name +
+                                                            std::string("\x02\x09\x00\x00\x00"
+                                                                        "ab\x00",
+                                                                        8))},
         {"truncated number", StoredFile(2, one + name + std::string("\x01\x00\x00", 3))},
         {"bad XML", StoredFile(1, "<VE><V t=\"1\" n=\"x\">1</V")},
     };
