@@ -102,6 +102,31 @@ public:
     bool CanAddSupervisorOnPath(const OVXX::AIVariable& hPath);
     bool checkSiegeTowerOnPath(const OVXX::AIVariable& hPath);
 
+    // ---- launch queue ----
+    // Queues one entry per unit of the group: (count, unit type), or
+    // (-1, nil) when the unit or the path is unknown. A group's count is
+    // capped at 256, a queue at 4,096 entries; a time that is not finite
+    // refuses the group.
+    OVXX::AIResults<2> LaunchUnitGroup(const OVXX::AIVariable& xUnitGroup, const OVXX::AIVariable& xWaveUnitTypes,
+                                       const OVXX::AIVariable& tQueue, const OVXX::AIVariable& hTower);
+    OVXX::AIVariable GetUnitSpawnTime(const OVXX::AIVariable& nUnitIndex, const OVXX::AIVariable& nDelay,
+                                      const OVXX::AIVariable& nTimeBetween, const OVXX::AIVariable& bRelative);
+    OVXX::AIResults<2> FindUnitElement(const OVXX::AIVariable& xWaveUnitTypes, const OVXX::AIVariable& sUnitName);
+    void LaunchQueuedUnit(const OVXX::AIVariable& nIndex);
+    void RemoveQueuedUnit(const OVXX::AIVariable& nIndex, const OVXX::AIVariable& tQueue);
+
+    // ---- wave sequencing ----
+    // Starts the running set's current element.
+    void onLaunchNewWave();
+    // (duration, units queued) of a wave picked at random.
+    OVXX::AIResults<2> LaunchWaveFromDifficulty(const OVXX::AIVariable& nDifficulty,
+                                                const OVXX::AIVariable& htDifficultyCount,
+                                                const OVXX::AIVariable& xPool, const OVXX::AIVariable& nOptionalGroups);
+    void UpdateWaves();
+    void UpdateTowerWaves();
+    OVXX::AIVariable GetWaveElement(const OVXX::AIVariable& nIndex, const OVXX::AIVariable& xPool);
+    void ResetWaveContent(const OVXX::AIVariable& htCounts);
+
 private:
     OVXX::AIVariable Var(const char* name);
     void Set(const char* name, const OVXX::AIVariable& value);
@@ -131,8 +156,6 @@ private:
     void LoadEnemy(const OVXX::AIVariable& sUnitType, const OVXX::AIVariable& xLevelEnemy,
                    const OVXX::AIVariable& xMissionEnemy);
     OVXX::AIVariable getRightPool(const OVXX::AIVariable& sUnitType);
-    // Starts the running set's current element.
-    void onLaunchNewWave();
     // Per-frame hooks of onEnterFrame.
     void UpdateRainChallenge();
     void UpdateSpeedReductionPulse();
