@@ -736,6 +736,8 @@ AIVariable CharacterFactoryAI::FindAliasConfig(const AIVariable& xAliases, const
 }
 
 void CharacterFactoryAI::CountWaveDifficulties(const AIVariable& xPool, const AIVariable& htCount) {
+    std::string previous;
+    bool ordered = true;
     for (AIVariable wave = xml.getElementFirstChildWithName(xPool, S("Wave")); !IsNil(wave);
          wave = xml.getElementNextSiblingWithName(wave, S("Wave"))) {
         const AIVariable k = Text(Attr(wave, "Difficulty"));
@@ -746,6 +748,18 @@ void CharacterFactoryAI::CountWaveDifficulties(const AIVariable& xPool, const AI
             OVXX::log.warning(S("[WAVES] CharacterFactoryAI.CountWaveDifficulties: difficulty \""), k,
                               S("\" is not written as a number, no waves set can reach it"));
         }
+        // Waves stand grouped by difficulty in key order: shorter text
+        // first, then by bytes.
+        const std::string key = k.ToString();
+        if (ordered && key != previous && !previous.empty() &&
+            (hashtable.contains(htCount, k).IsTrue() || key.size() < previous.size() ||
+             (key.size() == previous.size() && key < previous))) {
+            ordered = false;
+            OVXX::log.warning(
+                S("[WAVES] CharacterFactoryAI.CountWaveDifficulties: the waves of the pool are not "
+                  "grouped by difficulty in key order"));
+        }
+        previous = key;
         if (hashtable.contains(htCount, k).IsTrue()) {
             hashtable.set(htCount, k, hashtable.get(htCount, k) + 1.0f);
         } else {
@@ -1842,6 +1856,9 @@ void CharacterFactoryAI::onLaunchNewWave() {
         Set("nCurrentWave", N(0.0f));
     }
     const AIVariable xWave = xml.getElementChildAt(xSet, Var("nCurrentWave"));
+    if (IsNil(xWave)) {
+        return;  // an empty looping set
+    }
     const AIVariable nDifficulty = string.toNumber(Attr(xWave, "Difficulty"));
 
     AIVariable nKind = korvaConstants::kWaveKindDefault;
@@ -1954,17 +1971,15 @@ OVXX::AIResults<2> CharacterFactoryAI::LaunchWaveFromDifficulty(const AIVariable
                           S(") Wave "), nIndexInDifficulty + 1.0f, S(" for difficulty "), nDifficulty,
                           S(" is launching."));
     }
-    AIVariable xWave = GetWaveElement(nWaveIndex, xPool);
-    if (!IsNil(xWave) && !(Text(Attr(xWave, "Difficulty")) == sKey)) {
-        // A pool not grouped by difficulty: the k-th wave of that text.
-        xWave = OVXX::kNil;
-        i32 k = OVXX::ToCount(nIndexInDifficulty);
-        for (AIVariable w = xml.getElementFirstChildWithName(xPool, S("Wave")); !IsNil(w);
-             w = xml.getElementNextSiblingWithName(w, S("Wave"))) {
-            if (Text(Attr(w, "Difficulty")) == sKey && k-- == 0) {
-                xWave = w;
-                break;
-            }
+    // The k-th wave of that difficulty: on a pool grouped in key order it
+    // is the wave at nWaveIndex.
+    AIVariable xWave = OVXX::kNil;
+    i32 k = OVXX::ToCount(nIndexInDifficulty);
+    for (AIVariable w = xml.getElementFirstChildWithName(xPool, S("Wave")); !IsNil(w);
+         w = xml.getElementNextSiblingWithName(w, S("Wave"))) {
+        if (Text(Attr(w, "Difficulty")) == sKey && k-- == 0) {
+            xWave = w;
+            break;
         }
     }
     const AIVariable enemies = Var("htEnemiesInCurrentWave");
