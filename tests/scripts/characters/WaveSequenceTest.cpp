@@ -179,6 +179,7 @@ TEST(WaveSequenceSet, QueuedUnitsLeaveAfterTheSetStops) {
 
 TEST(WaveSequenceSet, ALoopStartsAgainAndANewSetEndsWaveZero) {
     WaveLevel l(R"(<E Difficulty="1"/><E Difficulty="10"/>)", true);
+    l.world.flow.QueueRandom({0.0f, 0.0f, 0.0f});
     l.Start();
     l.Frame(11);
     l.Frame(112);
