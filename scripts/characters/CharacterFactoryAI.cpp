@@ -351,6 +351,8 @@ int CharacterFactoryAI::pause_onLeave() {
 int CharacterFactoryAI::running_onEnter() {
     return 0;
 }
+// The wave clock is a 32-bit float: after about 36 hours of play its step
+// grows to about one frame.
 int CharacterFactoryAI::running_onLoop() {
     if (Var("bPauseCharacter").IsTrue()) {
         return 0;

@@ -13,6 +13,10 @@
 // about, and paths that never report (one model only) are not waited for.
 // The launcher puts no unit on a path without a length and numbers units
 // from 1 again after 999,999; paused sounds are kept per unit and sound.
+// The launch queue walks busy entries in a loop, keeps 4 items per entry
+// whatever nUnitPropertiesSize says, and refuses groups whose times are not
+// finite; a waves set element that cannot start counts as an empty wave of
+// nTimeBeforeRetryWave, so the set moves on.
 
 #include "SDK/OVXXSDK.h"
 

@@ -132,6 +132,13 @@ TEST(WaveSequencePick, AnUnorderedPoolTakesTheKthWaveOfTheDifficulty) {
     WaveLevel l("<E Difficulty=\"1\"/>", false,
                 R"(<Pool><Wave Difficulty="2" Duration="21"/><Wave Difficulty="1" Duration="11"/>)"
                 R"(<Wave Difficulty="2" Duration="22"/><Wave Difficulty="1" Duration="12"/></Pool>)");
+    size_t warnings = 0;
+    for (const LogRecorder::Line& line : l.world.flow.Host().GetLog().Lines()) {
+        warnings += line.text ==
+                    "[WAVES] CharacterFactoryAI.CountWaveDifficulties: the waves of the pool are not grouped by "
+                    "difficulty in key order";
+    }
+    EXPECT_EQ(warnings, 1u);
     for (const auto& [draw, duration] : std::vector<std::pair<float, const char*>>{{0.0f, "n:11"}, {0.9f, "n:12"}}) {
         l.world.flow.QueueRandom({draw});
         l.world.level.Set("nCurrentWave", Arg::Number(0));
