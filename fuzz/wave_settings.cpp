@@ -103,6 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     flow.SendTo(factory, "CharacterFactoryAI", "onStart");
     flow.Tick();
+    // A minute of the default set: waves start, units leave and walk.
+    for (int frame = 0; frame < 600; ++frame) {
+        flow.Tick(0.1f);
+    }
     for (const std::string& name : flow.KeysOf(factory, "CharacterFactoryAI", "htWavesSetsByName")) {
         flow.SendTo(factory, "CharacterFactoryAI", "onChangeWavesSet", {Arg::Text(name)});
         flow.Tick();

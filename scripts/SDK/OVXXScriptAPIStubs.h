@@ -186,6 +186,10 @@ struct HashtableStubs {
     AIVariable getAt(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::hashtable_getAt, a0, a1);
     }
+    // Wave picking.
+    AIVariable getIndex(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::hashtable_getIndex, a0, a1);
+    }
 };
 
 struct HudStubs {

@@ -5,6 +5,8 @@
 // [SECTION] States
 // [SECTION] Initialisation
 // [SECTION] Reset, sound and history
+// [SECTION] Walking, waiting, restart and removal
+// [SECTION] Speed, direction, build sensor, cut-scenes and material
 // [SECTION] Not implemented yet
 
 #include "characters/CharacterAI.h"
@@ -246,24 +248,12 @@ int CharacterAI::Idle_onLeave() {
     return 0;
 }
 
-int CharacterAI::Walking_onEnter() {
-    return NotImplemented("Walking.onEnter");
-}
-
 int CharacterAI::Walking_onLoop() {
     return 0;
 }
 
 int CharacterAI::Walking_onLeave() {
     return 0;
-}
-
-int CharacterAI::changeDirection_onEnter() {
-    return NotImplemented("changeDirection.onEnter");
-}
-
-int CharacterAI::changeDirection_onLoop() {
-    return NotImplemented("changeDirection.onLoop");
 }
 
 int CharacterAI::changeDirection_onLeave() {
@@ -591,11 +581,353 @@ void CharacterAI::AddHistoryEntry(const char* sLabel) {
     }
 }
 
-// [SECTION] Not implemented yet
+// [SECTION] Walking, waiting, restart and removal
 
-void CharacterAI::ApplySpeedFactor(const AIVariable&) {
-    NotImplemented("ApplySpeedFactor");
+int CharacterAI::Walking_onEnter() {
+    if (!Var("bBerserkerMode").IsTrue()) {
+        object.sendEventImmediate(Var("hCurrentPath"), S("PathQueueManagerAI"), S("onRestartCharacter"),
+                                  GetLinkedObject());
+    }
+    return 0;
 }
+
+void CharacterAI::StartWalking() {
+    if (Var("bDying").IsTrue() || Var("bConstruct").IsTrue()) {
+        return;
+    }
+    const AIVariable self = GetLinkedObject();
+    if (!(object.getAIState(self, S("CharacterAI")) == "Walking")) {
+        ApplySpeedFactor(Var("nSpeedFactor"));
+        SendStateChange(S("Walking"));
+    } else {
+        object.sendEventImmediate(Var("hCharacterFactory"), S("CharacterFactoryAI"), S("onCharacterHasRestarted"),
+                                  self);
+        if (!Var("bBerserkerMode").IsTrue()) {
+            object.sendEventImmediate(Var("hCurrentPath"), S("PathQueueManagerAI"), S("onRestartCharacter"), self);
+        }
+    }
+    Set("bWaiting", B(false));
+}
+
+int CharacterAI::onStartWalking(int, const AIVariable*) {
+    if (Var("bDying").IsTrue()) {
+        return 0;
+    }
+    StartWalking();
+    AddHistoryEntry("StartWalking");
+    return 0;
+}
+
+int CharacterAI::onStartWalkingAfterJump(int, const AIVariable*) {
+    const AIVariable self = GetLinkedObject();
+    object.sendEventImmediate(Var("hCurrentPath"), S("PathQueueManagerAI"), S("onRegisterCharacter"), self,
+                              sensor.getIDAt(self, N(0.0f)));
+    sensor.setActiveAt(self, N(0.0f), B(true));
+    SendStateChange(S("Walking"));
+    return 0;
+}
+
+int CharacterAI::onWait(int count, const AIVariable* arguments) {
+    if (Var("bDying").IsTrue() || Var("bConstruct").IsTrue() || Var("bBerserkerMode").IsTrue()) {
+        return 0;
+    }
+    Set("bWaiting", B(true));
+    const bool animate = Arg(count, arguments, 0).IsTrue();
+    if (animate) {
+        object.sendEvent(GetLinkedObject(), Var("sSpecCharAIModelName"), S("onWaitingAnimation"));
+    }
+    AddHistoryEntry(animate ? "Wait (Anim: true)" : "Wait (Anim: false)");
+    return 0;
+}
+
+int CharacterAI::onAskToRestart(int, const AIVariable*) {
+    if (Var("bDying").IsTrue() || Var("bConstruct").IsTrue() || Var("bBerserkerMode").IsTrue()) {
+        return 0;
+    }
+    const AIVariable self = GetLinkedObject();
+    object.sendEvent(self, Var("sSpecCharAIModelName"), S("onResumeWalking"));
+    object.sendEventImmediate(Var("hCharacterFactory"), S("CharacterFactoryAI"), S("onCharacterNeedRestart"), self);
+    Set("cAskToRestartTime", korvaGame::getElapsedInGameTime(B(false), B(false)));
+    return 0;
+}
+
+int CharacterAI::onRestart(int, const AIVariable*) {
+    Set("bWaiting", B(false));
+    AddHistoryEntry("Restart ");
+    return 0;
+}
+
+int CharacterAI::onEndPath(int, const AIVariable*) {
+    SendStateChange(S("Idle"));
+    AddHistoryEntry("End Path");
+    return 0;
+}
+
+int CharacterAI::onIdle(int count, const AIVariable* arguments) {
+    if (!Arg(count, arguments, 0).IsTrue()) {
+        Set("bConstruct", B(true));
+    }
+    SendStateChange(S("Idle"));
+    return 0;
+}
+
+int CharacterAI::onDestroy(int, const AIVariable*) {
+    const AIVariable self = GetLinkedObject();
+    ResetCharacter();
+    const AIVariable factory = Var("hCharacterFactory");
+    object.postEvent(factory, N(0.0f), S("CharacterFactoryAI"), S("onDestroy"), self, Var("nCharacterIndex"));
+    // After the reset: the factory learns a second time that the unit is
+    // out of the rain.
+    object.sendEvent(factory, S("CharacterFactoryAI"), S("onInRain"), B(false), Var("nCharacterIndex"),
+                     Var("nTotalTimeInRain"), Var("nLastTimeEnterRain"));
+    AddHistoryEntry("onDestroy");
+    return 0;
+}
+
+int CharacterAI::onDestroyAtRestart(int, const AIVariable*) {
+    const AIVariable self = GetLinkedObject();
+    ResetCharacter();
+    object.sendEvent(self, Var("sSpecCharAIModelName"), S("onReset"));
+    object.sendEventImmediate(Var("hCurrentPath"), S("PathQueueManagerAI"), S("onUnregisterCharacter"), self);
+    object.sendEvent(Var("hCharacterFactory"), S("CharacterFactoryAI"), S("onDestroy"), self, Var("nCharacterIndex"));
+    AddHistoryEntry("AtRestart");
+    return 0;
+}
+
+int CharacterAI::onEndGame(int count, const AIVariable* arguments) {
+    const AIVariable self = GetLinkedObject();
+    const AIVariable kind = Var("sSpecCharAIModelName");
+    if (Arg(count, arguments, 0).IsTrue()) {
+        object.sendEvent(self, kind, S("onDefeat"));
+    } else {
+        const AIVariable hTower = scene.getTaggedObject(object.getScene(self), S("TowerManager"));
+        const bool different =
+            !IsNil(hTower) && object.getAIVariable(hTower, S("TowerAI"), S("bUseDifferentFinishTower")).IsTrue();
+        const AIVariable id = sensor.getIDAt(self, N(0.0f));
+        const bool human = id == korvaConstants::kSensorIDWorker || id == korvaConstants::kSensorIDPriest ||
+                           id == korvaConstants::kSensorIDUrn || id == korvaConstants::kSensorIDSuperviser;
+        if (human && (!different || object.getTranslation(self, N(0.0f))[1] <= N(0.2f))) {
+            object.sendEvent(self, kind, S("onVictory"));
+        } else {
+            StopBerserkerFx();
+            SendEvent(S("onActivateRagDoll"), B(true));
+            if (id == korvaConstants::kSensorIDPriest) {
+                const AIVariable p = group.getSubObjectAt(self, N(1.0f));
+                if (!IsNil(p)) {
+                    OVXX::log.warning(S("Disable priest protection"));
+                    object.sendEventImmediate(p, S("PriestProtectionAI"), S("onDisable"));
+                    object.setVisible(p, B(false));
+                }
+            }
+            if (!Var("bBerserkerMode").IsTrue()) {
+                object.sendEventImmediate(Var("hCurrentPath"), S("PathQueueManagerAI"), S("onUnregisterCharacter"),
+                                          self);
+            }
+            object.sendEvent(self, kind, S("onHit"), korvaConstants::kPowerRollingStone);
+        }
+    }
+    SendStateChange(S("cutScene"));
+    return 0;
+}
+
+int CharacterAI::onLogHistory(int, const AIVariable*) {
+    AddHistoryEntry("Current");
+    const AIVariable h = Var("tHistory");
+    const i32 records = OVXX::ToCount(table.getSize(h)) / static_cast<i32>(kHistoryValues);
+    OVXX::log.message(S("History of Character "), object.getIDString(GetLinkedObject()));
+    // Record order: label, frame, sensor, index, path factor, waiting,
+    // speed, active, dying, construct, berserker, fx index.
+    static constexpr struct {
+        const char* title;
+        int item;
+    } kLines[] = {{"\t\tFrameCount: ", 1},  {"\t\tSensorActive: ", 2},     {"\t\tCharacter Index: ", 3},
+                  {"\t\tPath Factor: ", 4}, {"\t\tWas Waiting: ", 5},      {"\t\tSpeed Factor: ", 6},
+                  {"\t\tActive: ", 7},      {"\t\tConstruct: ", 9},        {"\t\tDying : ", 8},
+                  {"\t\tBerserker: ", 10},  {"\t\tBerserkerFxIndex: ", 11}};
+    for (i32 i = 0; i < records; ++i) {
+        const auto r = table.getRangeAt(h, N(static_cast<float>(i) * kHistoryValues), N(kHistoryValues));
+        OVXX::log.message(S("\tEntry "), r[0], S(" :"));
+        for (const auto& line : kLines) {
+            OVXX::log.message(S(line.title), r[line.item]);
+        }
+    }
+    return 0;
+}
+
+// [SECTION] Speed, direction, build sensor, cut-scenes and material
+
+namespace {
+
+constexpr float kWalkSpeed = 2.7f;  // scene units per second at factor 1
+
+bool Finite(const AIVariable& value) {
+    return value.type == AIVariable::kTypeNumber && std::isfinite(value.GetNumber());
+}
+
+float Mod360(float angle) {
+    return std::fmod(angle, 360.0f);
+}
+
+// Equal modulo 360, within 1e-3.
+bool SameAngle(float a, float b) {
+    const float d = std::fabs(std::fmod(a - b, 360.0f));
+    return d <= 1e-3f || d >= 360.0f - 1e-3f;
+}
+
+}  // namespace
+
+void CharacterAI::ApplySpeedFactor(const AIVariable& nSpeedFactor) {
+    if (!Finite(nSpeedFactor)) {
+        return;
+    }
+    const float current = nSpeedFactor.GetNumber() * Var("nSpeedModifier").ToNumber();
+    Set("nCurrentSpeedFactor", N(current));
+    const float length = Var("nPathLength").ToNumber();
+    const bool walkable = Var("nPathLength").type == AIVariable::kTypeNumber && std::isfinite(length) && length > 0;
+    Set("nSpeedPath", N(walkable ? current * kWalkSpeed / length : 0.0f));
+}
+
+AIVariable CharacterAI::RotateAngleTowards(const AIVariable& nCurrent, const AIVariable& nTarget,
+                                           const AIVariable& nSpeed, const AIVariable& nDeltaTime) {
+    float current = nCurrent.ToNumber();
+    float target = nTarget.ToNumber();
+    if (current == target) {
+        return N(current);
+    }
+    const float step = nSpeed.ToNumber() * nDeltaTime.ToNumber();
+    if (std::fabs(target - current) > 180.0f) {
+        if (current < target) {
+            current += 360.0f;
+        } else {
+            target += 360.0f;
+        }
+    }
+    if (target < current) {
+        current -= step;
+        if (current < target) {
+            current = target;
+        }
+    } else {
+        current += step;
+        if (current > target) {
+            current = target;
+        }
+    }
+    return N(current);
+}
+
+int CharacterAI::onSpeedFactorChange(int count, const AIVariable* arguments) {
+    const AIVariable nFactor = Arg(count, arguments, 0);
+    if (!Finite(nFactor)) {
+        return 0;
+    }
+    const float currentFactor = Var("nCurrentSpeedFactor").ToNumber();
+    const float base = Var("nSpeedFactor").ToNumber();
+    const float ratio = currentFactor != 0.0f && base != 0.0f ? currentFactor / base : 1.0f;
+    Set("nSpeedFactor", nFactor);
+    ApplySpeedFactor(N(nFactor.GetNumber() * ratio));
+    AddHistoryEntry("SpeedFactorChange");
+    const float speedBase = Var("nSpeedBase").ToNumber();
+    if (speedBase > 0.0f && std::isfinite(speedBase)) {
+        object.sendEvent(GetLinkedObject(), Var("sSpecCharAIModelName"), S("onSetWalkingSpeed"),
+                         N(nFactor.GetNumber() * kWalkSpeed / speedBase));
+    }
+    return 0;
+}
+
+int CharacterAI::onChangeDirection(int count, const AIVariable* arguments) {
+    const AIVariable self = GetLinkedObject();
+    const AIVariable dx = Arg(count, arguments, 0);
+    const AIVariable dy = Arg(count, arguments, 1);
+    const AIVariable dz = Arg(count, arguments, 2);
+    if (!Finite(dx) || !Finite(dy) || !Finite(dz) ||
+        sensor.getIDAt(self, N(0.0f)) == korvaConstants::kSensorIDSiegeTower) {
+        return 0;
+    }
+    const OVXX::AIResults<3> old = object.getRotation(self, N(0.0f));
+    const AIVariable rx = N(Mod360(old[0].ToNumber()));
+    const AIVariable ry = N(Mod360(old[1].ToNumber()));
+    const AIVariable rz = N(Mod360(old[2].ToNumber()));
+    const OVXX::AIResults<3> p = object.getTranslation(self, N(0.0f));
+    object.lookAt(self, p[0] + dx, p[1] + dy, p[2] + dz, 0, N(1.0f));
+    const OVXX::AIResults<3> aim = object.getRotation(self, N(0.0f));
+    const AIVariable v = Var("vAimedOrientation");
+    table.empty(v);
+    for (int i = 0; i < 3; ++i) {
+        table.add(v, N(Mod360(aim[i].ToNumber())));
+    }
+    object.setRotation(self, rx, ry, rz, N(0.0f));
+    SendStateChange(S("changeDirection"));
+    return 0;
+}
+
+int CharacterAI::changeDirection_onEnter() {
+    Set("nRunningVariablesDictionary", peltoSave::getSessionDictionary(S("RunningVariables")));
+    return 0;
+}
+
+// Each angle turns toward its aim; the turn ends when all three equal
+// their aims modulo 360. A speed that is not positive takes the aim at once.
+int CharacterAI::changeDirection_onLoop() {
+    const AIVariable self = GetLinkedObject();
+    const AIVariable dt = application.getLastFrameTime();
+    const auto aim = table.getRangeAt(Var("vAimedOrientation"), N(0.0f), N(3.0f));
+    const OVXX::AIResults<3> r = object.getRotation(self, N(0.0f));
+    const AIVariable speed = Var("nChangeDirectionRotationSpeed");
+    const bool turns = Finite(speed) && speed.GetNumber() > 0.0f;
+    AIVariable n[3];
+    bool reached = true;
+    for (int i = 0; i < 3; ++i) {
+        n[i] = turns ? RotateAngleTowards(r[i], aim[i], speed, dt) : N(aim[i].ToNumber());
+        reached = reached && SameAngle(n[i].ToNumber(), aim[i].ToNumber());
+    }
+    if (reached) {
+        const bool cutScene =
+            peltoSave::getSessionBool(Var("nRunningVariablesDictionary"), S("bCutsceneMode")).IsTrue();
+        SendStateChange(S(cutScene ? "cutScene" : "Idle"));
+    }
+    object.setRotation(self, n[0], n[1], n[2], N(0.0f));
+    return 0;
+}
+
+int CharacterAI::onSensorCollisionBegin(int count, const AIVariable* arguments) {
+    const AIVariable other = Arg(count, arguments, 1);
+    if (Var("bDying").IsTrue() || !(Arg(count, arguments, 2) == korvaConstants::kSensorIDWorkerBuild) || IsNil(other)) {
+        return 0;
+    }
+    const AIVariable self = GetLinkedObject();
+    object.sendEvent(other, S("BuildingStepAI"), S("onCharacterEnter"), self);
+    AddHistoryEntry("AskToBuild");
+    if (Var("sSpecCharAIModelName") == "CharacterSuperWorkerAI") {
+        object.setAIVariable(self, S("CharacterSuperWorkerAI"), S("hCurrentBuildingSensor"), other);
+    }
+    return 0;
+}
+
+int CharacterAI::onCutScene(int count, const AIVariable* arguments) {
+    const AIVariable self = GetLinkedObject();
+    const AIVariable bOn = Arg(count, arguments, 0);
+    const bool on = bOn.IsTrue();
+    const AIVariable state = object.getAIState(self, S("CharacterAI"));
+    if (!(on ? state == "Walking" : state == "cutScene")) {
+        return 0;
+    }
+    // A building worker keeps building (IsBuildingWorker is still to come).
+    if (Var("bDying").IsTrue()) {
+        return 0;
+    }
+    object.sendEvent(self, Var("sSpecCharAIModelName"), S("onCutScene"), bOn);
+    AddHistoryEntry(on ? "CutSceneOn" : "CutSceneOff");
+    SendStateChange(S(on ? "cutScene" : "Walking"));
+    return 0;
+}
+
+int CharacterAI::onChangeMainMaterial(int count, const AIVariable* arguments) {
+    object.sendEvent(GetLinkedObject(), Var("sSpecCharAIModelName"), S("onChangeMaterial"), Arg(count, arguments, 0));
+    return 0;
+}
+
+// [SECTION] Not implemented yet
 
 void CharacterAI::StopBerserkerFx() {
     NotImplemented("StopBerserkerFx");
@@ -612,50 +944,6 @@ int CharacterAI::onHit(int, const AIVariable*) {
 
 int CharacterAI::onSetBaseResistance(int, const AIVariable*) {
     return NotImplemented("onSetBaseResistance");
-}
-
-int CharacterAI::onStartWalking(int, const AIVariable*) {
-    return NotImplemented("onStartWalking");
-}
-
-int CharacterAI::onStartWalkingAfterJump(int, const AIVariable*) {
-    return NotImplemented("onStartWalkingAfterJump");
-}
-
-int CharacterAI::onWait(int, const AIVariable*) {
-    return NotImplemented("onWait");
-}
-
-int CharacterAI::onIdle(int, const AIVariable*) {
-    return NotImplemented("onIdle");
-}
-
-int CharacterAI::onEndPath(int, const AIVariable*) {
-    return NotImplemented("onEndPath");
-}
-
-int CharacterAI::onRestart(int, const AIVariable*) {
-    return NotImplemented("onRestart");
-}
-
-int CharacterAI::onAskToRestart(int, const AIVariable*) {
-    return NotImplemented("onAskToRestart");
-}
-
-int CharacterAI::onDestroy(int, const AIVariable*) {
-    return NotImplemented("onDestroy");
-}
-
-int CharacterAI::onDestroyAtRestart(int, const AIVariable*) {
-    return NotImplemented("onDestroyAtRestart");
-}
-
-int CharacterAI::onEndGame(int, const AIVariable*) {
-    return NotImplemented("onEndGame");
-}
-
-int CharacterAI::onLogHistory(int, const AIVariable*) {
-    return NotImplemented("onLogHistory");
 }
 
 int CharacterAI::onFreeze(int, const AIVariable*) {
@@ -744,24 +1032,4 @@ int CharacterAI::onPlayResistAnim(int, const AIVariable*) {
 
 int CharacterAI::onStopResistAnim(int, const AIVariable*) {
     return NotImplemented("onStopResistAnim");
-}
-
-int CharacterAI::onChangeDirection(int, const AIVariable*) {
-    return NotImplemented("onChangeDirection");
-}
-
-int CharacterAI::onSpeedFactorChange(int, const AIVariable*) {
-    return NotImplemented("onSpeedFactorChange");
-}
-
-int CharacterAI::onSensorCollisionBegin(int, const AIVariable*) {
-    return NotImplemented("onSensorCollisionBegin");
-}
-
-int CharacterAI::onCutScene(int, const AIVariable*) {
-    return NotImplemented("onCutScene");
-}
-
-int CharacterAI::onChangeMainMaterial(int, const AIVariable*) {
-    return NotImplemented("onChangeMainMaterial");
 }

@@ -89,6 +89,14 @@ public:
     void PlaySound(const OVXX::AIVariable& nSound, const OVXX::AIVariable& bLoop, const OVXX::AIVariable& nPitch);
     // One debug history record of 12 values, only with "bDebugCharacter".
     void AddHistoryEntry(const char* sLabel);
+    // The body of onStartWalking.
+    void StartWalking();
+    // One frame of turning of one Euler angle (degrees), the shorter way.
+    OVXX::AIVariable RotateAngleTowards(const OVXX::AIVariable& nCurrent, const OVXX::AIVariable& nTarget,
+                                        const OVXX::AIVariable& nSpeed, const OVXX::AIVariable& nDeltaTime);
+    // The factor times the modifier, and the progress per second along a
+    // path with a length (0 otherwise).
+    void ApplySpeedFactor(const OVXX::AIVariable& nSpeedFactor);
 
 private:
     OVXX::AIVariable Var(const char* name);
@@ -102,7 +110,6 @@ private:
     void SetupSensorMasks();
     bool CreateRagdolls();
     void ResetCharacter();
-    void ApplySpeedFactor(const OVXX::AIVariable& nSpeedFactor);
     void StopBerserkerFx();
     // The current ragdoll's bone objects by name; nil while ragdolls are
     // not built.

@@ -8,6 +8,8 @@
 // [SECTION] Pools
 // [SECTION] Launcher
 // [SECTION] Walk and bookkeeping
+// [SECTION] Launch queue
+// [SECTION] Wave sequencing
 // [SECTION] Not implemented yet
 
 #include "characters/CharacterFactoryAI.h"
@@ -338,7 +340,10 @@ int CharacterFactoryAI::pause_onEnter() {
     return 0;
 }
 int CharacterFactoryAI::pause_onLoop() {
-    return NotImplemented("pause.onLoop");
+    if (hashtable.getSize(Var("htWorkerPool")) > N(0.0f)) {
+        SendStateChange(S("running"));
+    }
+    return 0;
 }
 int CharacterFactoryAI::pause_onLeave() {
     return 0;
@@ -346,8 +351,16 @@ int CharacterFactoryAI::pause_onLeave() {
 int CharacterFactoryAI::running_onEnter() {
     return 0;
 }
+// The wave clock is a 32-bit float: after about 36 hours of play its step
+// grows to about one frame.
 int CharacterFactoryAI::running_onLoop() {
-    return NotImplemented("running.onLoop");
+    if (Var("bPauseCharacter").IsTrue()) {
+        return 0;
+    }
+    Set("nCurrentTime", Var("nCurrentTime") + application.getLastFrameTime());
+    UpdateWaves();
+    UpdateTowerWaves();
+    return 0;
 }
 int CharacterFactoryAI::running_onLeave() {
     return 0;
@@ -725,6 +738,8 @@ AIVariable CharacterFactoryAI::FindAliasConfig(const AIVariable& xAliases, const
 }
 
 void CharacterFactoryAI::CountWaveDifficulties(const AIVariable& xPool, const AIVariable& htCount) {
+    std::string previous;
+    bool ordered = true;
     for (AIVariable wave = xml.getElementFirstChildWithName(xPool, S("Wave")); !IsNil(wave);
          wave = xml.getElementNextSiblingWithName(wave, S("Wave"))) {
         const AIVariable k = Text(Attr(wave, "Difficulty"));
@@ -735,6 +750,18 @@ void CharacterFactoryAI::CountWaveDifficulties(const AIVariable& xPool, const AI
             OVXX::log.warning(S("[WAVES] CharacterFactoryAI.CountWaveDifficulties: difficulty \""), k,
                               S("\" is not written as a number, no waves set can reach it"));
         }
+        // Waves stand grouped by difficulty in key order: shorter text
+        // first, then by bytes.
+        const std::string key = k.ToString();
+        if (ordered && key != previous && !previous.empty() &&
+            (hashtable.contains(htCount, k).IsTrue() || key.size() < previous.size() ||
+             (key.size() == previous.size() && key < previous))) {
+            ordered = false;
+            OVXX::log.warning(
+                S("[WAVES] CharacterFactoryAI.CountWaveDifficulties: the waves of the pool are not "
+                  "grouped by difficulty in key order"));
+        }
+        previous = key;
         if (hashtable.contains(htCount, k).IsTrue()) {
             hashtable.set(htCount, k, hashtable.get(htCount, k) + 1.0f);
         } else {
@@ -1544,34 +1571,530 @@ void CharacterFactoryAI::UpdateSpeedReductionPulse() {
     NotImplemented("UpdateSpeedReductionPulse");
 }
 
-// [SECTION] Not implemented yet
+// [SECTION] Launch queue
 
-void CharacterFactoryAI::onLaunchNewWave() {
-    NotImplemented("onLaunchNewWave");
+namespace {
+
+// Items of one queue entry: time, unit type, path (or tower ID), unit XML.
+constexpr i32 kEntrySize = 4;
+constexpr i32 kMaxUnitsPerGroup = 256;
+constexpr i32 kMaxQueueEntries = 4096;
+
+AIVariable At(const AIVariable& t, i32 i) {
+    return table.getAt(t, N(static_cast<float>(i)));
 }
 
-int CharacterFactoryAI::onLaunchNewTowerWave(int, const AIVariable*) {
-    return NotImplemented("onLaunchNewTowerWave");
+// The entry size is fixed; a data value that differs is reported once.
+void CheckEntrySize(const AIVariable& size) {
+    static bool warned = false;
+    if (!warned && !(size == static_cast<float>(kEntrySize))) {
+        warned = true;
+        OVXX::log.warning(S("[WAVES] CharacterFactoryAI: nUnitPropertiesSize is "), size, S(", entries keep 4 items"));
+    }
+}
+
+bool Finite(const AIVariable& value) {
+    return value.type == AIVariable::kTypeNumber && std::isfinite(value.GetNumber());
+}
+
+}  // namespace
+
+OVXX::AIResults<2> CharacterFactoryAI::LaunchUnitGroup(const AIVariable& xG, const AIVariable& xTypes,
+                                                       const AIVariable& tQueue, const AIVariable& hTower) {
+    OVXX::AIResults<2> result;
+    result[0] = N(-1.0f);
+    CheckEntrySize(Var("nUnitPropertiesSize"));
+    const bool fromTower = !IsNil(hTower);
+
+    const AIVariable number = string.toNumber(Attr(xG, "Number"));
+    i32 count = IsNil(number) ? 0 : OVXX::ToCount(number);
+    if (count > kMaxUnitsPerGroup) {
+        OVXX::log.error(S("[WAVES] CharacterFactoryAI.LaunchUnitGroup: Number "), number, S(" capped at 256"));
+        count = kMaxUnitsPerGroup;
+    }
+
+    AIVariable timeBetween = OVXX::kNil;
+    bool refused = false;
+    if (!IsNil(Attr(xG, "TimeBetween"))) {
+        timeBetween = string.toNumber(Attr(xG, "TimeBetween"));
+        refused = !Finite(timeBetween);
+    } else {
+        const AIVariable spawn = Var("tUnitSpawnTimeForCurrentGroup");
+        table.empty(spawn);
+        if (!string.explode(Text(Attr(xG, "SpawnTime")), spawn, S(" ")).IsTrue()) {
+            OVXX::log.error(S("[WAVES] SpawnTime attribute invalid or missing."));
+        }
+        const i32 size = OVXX::ToCount(table.getSize(spawn));
+        if (count != size) {
+            OVXX::log.error(S("[WAVES] Property 'Number' does not match property 'SpawnTime'. nNumber = "), N(count),
+                            S(", expected "), N(static_cast<float>(size)));
+        }
+        for (i32 i = 0; i < size && !refused; ++i) {
+            const AIVariable item = string.toNumber(At(spawn, i));
+            refused = !IsNil(item) && !Finite(item);
+        }
+    }
+    AIVariable delay = N(0.0f);
+    if (!IsNil(Attr(xG, "Delay"))) {
+        delay = string.toNumber(Attr(xG, "Delay"));
+        refused = refused || !Finite(delay);
+    }
+    if (refused) {
+        // A time that is not a number would hold the head of the queue.
+        OVXX::log.error(S("[WAVES] CharacterFactoryAI.LaunchUnitGroup: group refused, a time is not a finite number"));
+        return result;
+    }
+
+    const AIVariable sName = Text(Attr(xG, "UnitType"));
+    const OVXX::AIResults<2> found = FindUnitElement(xTypes, sName);
+    if (IsNil(found[0])) {
+        OVXX::log.error(S("CharacterFactoryAI.LaunchUnitGroup: Unit "), sName, S(" not found in XML"));
+        return result;
+    }
+    AIVariable hPath = OVXX::kNil;
+    if (!fromTower) {
+        const AIVariable sWay = Text(Attr(xG, "WayId"));
+        hPath = hashtable.get(Var("htPaths"), sWay);
+        if (!hPath.IsTrue()) {
+            OVXX::log.error(S("CharacterFactoryAI.onLaunchWorker: path not valid "), sWay);
+            return result;
+        }
+    }
+
+    const AIVariable sXml = xml.toString(found[0]);
+    const AIVariable third = fromTower ? object.getIDString(hTower) : hPath;
+    for (i32 i = 0; i < count; ++i) {
+        const i32 size = OVXX::ToCount(table.getSize(tQueue));
+        if (size >= kMaxQueueEntries * kEntrySize) {
+            OVXX::log.error(S("[WAVES] CharacterFactoryAI.LaunchUnitGroup: queue full, "),
+                            N(static_cast<float>(count - i)), S(" units not queued"));
+            break;
+        }
+        const AIVariable index = N(static_cast<float>(i));
+        const AIVariable t0 = GetUnitSpawnTime(index, delay, timeBetween, OVXX::kNil);
+        i32 position = size;
+        if (!fromTower) {
+            for (i32 j = 0; j < size; j += kEntrySize) {
+                if (t0 < At(tQueue, j)) {
+                    position = j;
+                    break;
+                }
+            }
+        }
+        const AIVariable t = GetUnitSpawnTime(index, delay, timeBetween, hTower);
+        const AIVariable values[kEntrySize] = {t, found[1], third, sXml};
+        for (i32 k = 0; k < kEntrySize; ++k) {
+            table.insertAt(tQueue, N(static_cast<float>(position + k)), values[k]);
+        }
+    }
+    result[0] = N(static_cast<float>(count));
+    result[1] = found[1];
+    return result;
+}
+
+AIVariable CharacterFactoryAI::GetUnitSpawnTime(const AIVariable& nUnitIndex, const AIVariable& nDelay,
+                                                const AIVariable& nTimeBetween, const AIVariable& bRelative) {
+    float offset = 0.0f;
+    if (!IsNil(nTimeBetween)) {
+        offset = Num(nUnitIndex) * Num(nTimeBetween) + Num(nDelay);
+    } else {
+        const AIVariable item = string.toNumber(At(Var("tUnitSpawnTimeForCurrentGroup"), OVXX::ToCount(nUnitIndex)));
+        offset = (IsNil(item) ? 0.0f : Num(item)) + Num(nDelay);
+    }
+    const float base = bRelative.IsTrue() ? 0.0f : Num(Var("nCurrentTime"));
+    return N(base + offset);
+}
+
+OVXX::AIResults<2> CharacterFactoryAI::FindUnitElement(const AIVariable& xTypes, const AIVariable& sUnitName) {
+    OVXX::AIResults<2> result;
+    AIVariable aliases;
+    if (Var("nCurrentPlayerAliasToTake") == 0.0f) {
+        aliases = Var("htAliasSubTypePlayer1");
+        if (Var("nGameType") == korvaConstants::kGameTypeMultiCoop) {
+            Set("nCurrentPlayerAliasToTake", N(1.0f));
+        }
+    } else {
+        aliases = Var("htAliasSubTypePlayer2");
+        Set("nCurrentPlayerAliasToTake", N(0.0f));
+    }
+    AIVariable sName = sUnitName;
+    if (hashtable.contains(aliases, sName).IsTrue()) {
+        sName = hashtable.get(aliases, sName);
+    }
+    const AIVariable sType = hashtable.get(Var("htTypeMap"), sName);
+    for (AIVariable u = xml.getElementFirstChildWithName(xTypes, S("UnitTypes")); !IsNil(u);
+         u = xml.getElementNextSiblingWithName(u, S("UnitTypes"))) {
+        if (!(Text(Attr(u, "Type")) == Text(sType)) || IsNil(sType)) {
+            continue;
+        }
+        for (AIVariable e = xml.getElementFirstChildWithName(u, S("UnitType")); !IsNil(e);
+             e = xml.getElementNextSiblingWithName(e, S("UnitType"))) {
+            if (Text(Attr(e, "Name")) == Text(sName)) {
+                result[0] = e;
+                result[1] = sType;
+                return result;
+            }
+        }
+        return result;
+    }
+    return result;
+}
+
+// Walks the queue from nIndex while the due entries' paths are busy: at
+// most one unit leaves.
+void CharacterFactoryAI::LaunchQueuedUnit(const AIVariable& nIndex) {
+    const AIVariable queue = Var("tUnitQueue");
+    const AIVariable now = Var("nCurrentTime");
+    i32 index = OVXX::ToCount(nIndex);
+    for (;;) {
+        const i32 size = OVXX::ToCount(table.getSize(queue));
+        if (index < 0 || index + kEntrySize > size) {
+            return;
+        }
+        const auto entry = table.getRangeAt(queue, N(static_cast<float>(index)), N(static_cast<float>(kEntrySize)));
+        if (entry[0] > now) {
+            return;
+        }
+        const AIVariable pathID = object.getIDString(entry[2]);
+        if (now - hashtable.get(Var("htWayLastTimeLaunched"), pathID) <= Var("nMinDelayBetweenTwoSpawnsOnSamePath")) {
+            index += kEntrySize;
+            continue;
+        }
+        const AIVariable byPath = Var("htFrozenBuildingByPath");
+        if (hashtable.contains(byPath, pathID).IsTrue() &&
+            hashtable.get(Var("htFrozenBuildingsByBuilding"), hashtable.get(byPath, pathID)).IsTrue()) {
+            RemoveQueuedUnit(N(static_cast<float>(index)), queue);
+            return;
+        }
+        const AIVariable document = Var("xCurrentUnitXmElement");
+        if (!xml.createFromString(document, entry[3]).IsTrue()) {
+            OVXX::log.error(S("createFromString failed"));
+        }
+        const AIVariable xUnit = xml.getRootElement(document);
+        RemoveQueuedUnit(N(static_cast<float>(index)), queue);
+        LaunchUnit(entry[1], entry[2], xUnit, OVXX::kNil, OVXX::kNil);
+        return;
+    }
+}
+
+void CharacterFactoryAI::RemoveQueuedUnit(const AIVariable& nIndex, const AIVariable& tQueue) {
+    for (i32 k = 0; k < kEntrySize; ++k) {
+        table.removeAt(tQueue, nIndex);
+    }
+}
+
+// [SECTION] Wave sequencing
+
+namespace {
+
+void SendToPlayers(const AIVariable& players, const char* event, const AIVariable* value) {
+    const i32 count = OVXX::ToCount(table.getSize(players));
+    for (i32 i = 0; i < count; ++i) {
+        const AIVariable id = At(players, i);
+        if (value != nullptr) {
+            peltoEventManager::sendEventToEventManager(S(event), id, *value);
+        } else {
+            peltoEventManager::sendEventToEventManager(S(event), id);
+        }
+    }
+}
+
+}  // namespace
+
+void CharacterFactoryAI::UpdateWaves() {
+    const AIVariable first = table.getFirst(Var("tUnitQueue"));
+    if (!IsNil(first) && first <= Var("nCurrentTime")) {
+        LaunchQueuedUnit(N(0.0f));
+    }
+    if (Var("bWaitForMiniGameStart").IsTrue()) {
+        NotImplemented("UpdateWaves (boat mini-game)");
+    }
+    if (!(Var("nCurrentTime") >= Var("nCurrentStartWaveTime") + Var("nCurrentWaveDuration")) ||
+        !Var("bCurrentWavesSetLoaded").IsTrue()) {
+        return;
+    }
+    const AIVariable running = peltoSave::getSessionDictionary(S("RunningVariables"), OVXX::kNil);
+    if (peltoSave::getSessionBool(running, S("bBoatMiniGame")).IsTrue() || Var("bWaitForMiniGameStart").IsTrue() ||
+        Var("bWaitForMiniGame").IsTrue()) {
+        return;
+    }
+    if (!Var("bRetryWave").IsTrue()) {
+        const AIVariable players = Var("tPlayersIdTab");
+        const i32 count = OVXX::ToCount(table.getSize(players));
+        const AIVariable wave = Var("nCurrentWave");
+        for (i32 i = 0; i < count; ++i) {
+            const AIVariable id = At(players, i);
+            peltoEventManager::sendEventToEventManager(S("onEndWave"), id, wave);
+            peltoEventManager::sendEventToEventManager(S("onEndCurrentWave"), id);
+        }
+    }
+    onLaunchNewWave();
+}
+
+void CharacterFactoryAI::UpdateTowerWaves() {
+    NotImplemented("UpdateTowerWaves");
+}
+
+void CharacterFactoryAI::onLaunchNewWave() {
+    if (!Var("bCurrentWavesSetLoaded").IsTrue()) {
+        return;
+    }
+    const AIVariable xSet = xml.getRootElement(Var("xCurrentWavesSetElement"));
+    if (IsNil(xSet)) {
+        OVXX::log.error(S("CharacterFactoryAI.onLaunchNewWave: incorrect xml file."));
+        return;
+    }
+    const AIVariable nCount = xml.getElementChildCount(xSet);
+    if (Var("nCurrentWave") >= nCount) {
+        if (!Var("bLoopCurrentWavesSet").IsTrue()) {
+            Set("bCurrentWavesSetLoaded", B(false));
+            if (LogOn()) {
+                OVXX::log.warning(AIVariable::Concat(
+                    S("[WAVES] CharacterFactoryAI.onLaunchNewWave: trying to launch unexisting wave "),
+                    Var("nCurrentWave")));
+            }
+            return;
+        }
+        Set("nCurrentWave", N(0.0f));
+    }
+    const AIVariable xWave = xml.getElementChildAt(xSet, Var("nCurrentWave"));
+    if (IsNil(xWave)) {
+        return;  // an empty looping set
+    }
+    const AIVariable nDifficulty = string.toNumber(Attr(xWave, "Difficulty"));
+
+    AIVariable nKind = korvaConstants::kWaveKindDefault;
+    const AIVariable kindName = Attr(xWave, "Kind");
+    if (!IsNil(kindName)) {
+        nKind = hashtable.get(Var("htWaveKindNameToId"), kindName);
+        if (IsNil(nKind)) {
+            OVXX::log.error(AIVariable::Concat(S("[WAVES] Invalid wave kind: "), kindName));
+            nKind = korvaConstants::kWaveKindDefault;
+        }
+    }
+
+    // An element that cannot start counts as an empty wave, so the set
+    // moves on after the retry delay.
+    const auto skip = [&] {
+        Set("nCurrentWave", Var("nCurrentWave") + 1.0f);
+        Set("bRetryWave", B(false));
+        if (Var("nCurrentWave") == nCount) {
+            const AIVariable name = Var("sCurrentWavesSetName");
+            SendToPlayers(Var("tPlayersIdTab"), "onEndWavesSet", &name);
+        }
+        Set("nCurrentWaveDuration", Var("nTimeBeforeRetryWave"));
+        Set("nCurrentStartWaveTime", Var("nCurrentTime"));
+    };
+
+    if (nKind == korvaConstants::kWaveKindDefault) {
+        const AIVariable root = xml.getRootElement(Var("xWavesSettings"));
+        const AIVariable xPool = xml.getElementFirstChildWithName(root, S("Pool"));
+        if (IsNil(root) || IsNil(xPool)) {
+            OVXX::log.error(
+                S("[WAVES] CharacterFactoryAI.LaunchWaveFromDifficulty: incorrect wave config xml file. "
+                  "Could not find pool"));
+            skip();
+            return;
+        }
+        const OVXX::AIResults<2> launched =
+            LaunchWaveFromDifficulty(nDifficulty, Var("htWaveDifficultyCount"), xPool, N(0.0f));
+        AIVariable nDuration = launched[0];
+        if (nDuration > N(0.0f)) {
+            Set("nCurrentWave", Var("nCurrentWave") + 1.0f);
+            Set("bRetryWave", B(false));
+            if (Var("nCurrentWave") == nCount) {
+                const AIVariable name = Var("sCurrentWavesSetName");
+                SendToPlayers(Var("tPlayersIdTab"), "onEndWavesSet", &name);
+            }
+            if (Var("bObjectiveWaveEnable").IsTrue()) {
+                user.sendEvent(User0(), S("MissionManagerAI"), S("onIncrementValueForObjective"), N(1.0f));
+            }
+        } else {
+            Set("bRetryWave", B(true));
+            nDuration = Var("nTimeBeforeRetryWave");
+        }
+        Set("nCurrentWaveDuration", nDuration);
+        Set("nCurrentStartWaveTime", Var("nCurrentTime"));
+        return;
+    }
+    if (nKind == korvaConstants::kWaveKindBoat) {
+        Set("sMiniGameMessageID", Attr(xWave, "MessageID"));
+        Set("sMiniGameMessageType", Attr(xWave, "Type"));
+        const AIVariable duration = string.toNumber(Attr(xWave, "Duration"));
+        Set("nMiniGameMessageDuration", IsNil(duration) ? N(0.0f) : duration);
+        const AIVariable malus = string.toNumber(Attr(xWave, "MalusDifficulty"));
+        Set("nMiniGameMalusWaveDifficulty", IsNil(malus) ? N(2.0f) : malus);
+        Set("nCurrentWave", Var("nCurrentWave") + 1.0f);
+        Set("bWaitForMiniGameStart", B(true));
+        Set("nNextBoatDifficulty", nDifficulty);
+        return;
+    }
+    OVXX::log.error(
+        AIVariable::Concat(S("[WAVES] CharacterFactoryAI.LaunchWaveFromDifficulty: incorrect wave kind: "), nKind));
+    skip();
+}
+
+OVXX::AIResults<2> CharacterFactoryAI::LaunchWaveFromDifficulty(const AIVariable& nDifficulty,
+                                                                const AIVariable& htDifficultyCount,
+                                                                const AIVariable& xPool,
+                                                                const AIVariable& nOptionalGroups) {
+    OVXX::AIResults<2> result;
+    result[0] = N(0.0f);
+    result[1] = N(0.0f);
+    const AIVariable xRoot = xml.getRootElement(Var("xWavesSettings"));
+    if (IsNil(xRoot)) {
+        OVXX::log.error(S("[WAVES] CharacterFactoryAI.LaunchWaveFromDifficulty: incorrect wave config xml file."));
+        return result;
+    }
+    const AIVariable sKey = Text(nDifficulty);
+    if (!hashtable.contains(htDifficultyCount, sKey).IsTrue()) {
+        if (WarnOn()) {
+            OVXX::log.warning(AIVariable::Concat(
+                S("[WAVES] CharacterFactoryAI.LaunchWaveFromDifficulty: no waves found for this difficulty "),
+                nDifficulty));
+        }
+        return result;
+    }
+    const AIVariable xUnitTypes = xml.getElementFirstChildWithName(xRoot, S("WaveUnitTypes"));
+    if (IsNil(xUnitTypes)) {
+        OVXX::log.error(S("[WAVES] CharacterFactoryAI.LaunchWaveFromDifficulty: no unit Type description."));
+        return result;
+    }
+
+    const AIVariable r = math.random(N(0.0f), N(1.0f - 0.000001f));
+    const AIVariable nIndexInDifficulty = math.floor(r * hashtable.get(htDifficultyCount, sKey));
+    const i32 p = OVXX::ToCount(hashtable.getIndex(htDifficultyCount, sKey));
+    AIVariable nWaveIndex = nIndexInDifficulty;
+    for (i32 i = 0; i < p; ++i) {
+        nWaveIndex = nWaveIndex + hashtable.getAt(htDifficultyCount, N(static_cast<float>(i)));
+    }
+    if (LogOn()) {
+        OVXX::log.message(S("[WAVES] CharacterFactoryAI.LaunchWaveFromDifficulty: "), Var("nCurrentWave") + 1.0f,
+                          S(") Wave "), nIndexInDifficulty + 1.0f, S(" for difficulty "), nDifficulty,
+                          S(" is launching."));
+    }
+    // The k-th wave of that difficulty: on a pool grouped in key order it
+    // is the wave at nWaveIndex.
+    AIVariable xWave = OVXX::kNil;
+    i32 k = OVXX::ToCount(nIndexInDifficulty);
+    for (AIVariable w = xml.getElementFirstChildWithName(xPool, S("Wave")); !IsNil(w);
+         w = xml.getElementNextSiblingWithName(w, S("Wave"))) {
+        if (Text(Attr(w, "Difficulty")) == sKey && k-- == 0) {
+            xWave = w;
+            break;
+        }
+    }
+    const AIVariable enemies = Var("htEnemiesInCurrentWave");
+    ResetWaveContent(enemies);
+
+    AIVariable nDuration = IsNil(xWave) ? OVXX::kNil : string.toNumber(Attr(xWave, "Duration"));
+    if (!IsNil(xWave) && !(nDuration > N(0.0f))) {
+        nDuration = N(0.0f);  // absent, not a number or negative
+    }
+    float nUnitCount = 0.0f;
+    const AIVariable queue = Var("tUnitQueue");
+    for (AIVariable g = xml.getElementFirstChildWithName(xWave, S("UnitGroup")); !IsNil(g);
+         g = xml.getElementNextSiblingWithName(g, S("UnitGroup"))) {
+        const OVXX::AIResults<2> group = LaunchUnitGroup(g, xUnitTypes, queue, OVXX::kNil);
+        if (group[0] < N(0.0f)) {
+            continue;
+        }
+        hashtable.set(enemies, group[1], hashtable.get(enemies, group[1]) + group[0]);
+        nUnitCount += Num(group[0]);
+    }
+    if (!IsNil(nOptionalGroups) && nOptionalGroups > N(0.0f)) {
+        if (LogOn()) {
+            OVXX::log.message(AIVariable::Concat(AIVariable::Concat(S("[WAVES] We launch "), nOptionalGroups),
+                                                 S(" optionnal unit groups.")));
+        }
+        float left = Num(nOptionalGroups);
+        for (AIVariable g = xml.getElementFirstChildWithName(xWave, S("OptionnalUnitGroup")); !IsNil(g) && left > 0;
+             g = xml.getElementNextSiblingWithName(g, S("OptionnalUnitGroup"))) {
+            LaunchUnitGroup(g, xUnitTypes, queue, OVXX::kNil);
+            left -= 1.0f;
+        }
+    }
+    if (Var("bUpdateHUDDebug").IsTrue()) {
+        AIVariable info = S("Wave ");
+        for (const AIVariable& part : {Var("nCurrentWave"), S("(Diff/Num/Dur): "), nDifficulty, S("|"),
+                                       nIndexInDifficulty, S("|"), nDuration, S(" . "), nWaveIndex}) {
+            info = AIVariable::Concat(info, part);
+        }
+        SetLabel("HUDCharacterDebug.Label_WaveInfo", info);
+        AIVariable content = S("WaveContent (W/P/U/T/SP): ");
+        const char* const types[] = {"Worker", "Priest", "Urn", "SiegeTower", "SuperPriest"};
+        for (int i = 0; i < 5; ++i) {
+            if (i > 0) {
+                content = AIVariable::Concat(content, S("/"));
+            }
+            content = AIVariable::Concat(content, hashtable.get(enemies, S(types[i])));
+        }
+        SetLabel("HUDCharacterDebug.Label_WaveContent", content);
+    }
+    if (WarnOn()) {
+        const i32 size = OVXX::ToCount(table.getSize(queue));
+        AIVariable previous = N(-1.0f);
+        for (i32 i = 0; i < size; i += kEntrySize) {
+            const AIVariable t = At(queue, i);
+            if (previous > t) {
+                OVXX::log.error(S("Table tUnitQueue seems corrupted."));
+            }
+            previous = t;
+        }
+    }
+    result[0] = nDuration;
+    result[1] = N(nUnitCount);
+    return result;
+}
+
+AIVariable CharacterFactoryAI::GetWaveElement(const AIVariable& nIndex, const AIVariable& xPool) {
+    AIVariable x = xml.getElementFirstChildWithName(xPool, S("Wave"));
+    for (float i = 0.0f; !IsNil(x) && i < Num(nIndex); i += 1.0f) {
+        x = xml.getElementNextSiblingWithName(x, S("Wave"));
+    }
+    return x;
+}
+
+void CharacterFactoryAI::ResetWaveContent(const AIVariable& htCounts) {
+    for (const char* type : {"Worker", "Urn", "Priest", "SiegeTower", "Boat"}) {
+        hashtable.set(htCounts, S(type), N(0.0f));
+    }
 }
 
 int CharacterFactoryAI::onNextWave(int, const AIVariable*) {
-    return NotImplemented("onNextWave");
+    onLaunchNewWave();
+    return 0;
 }
 
-int CharacterFactoryAI::onUpdateCurrentTime(int, const AIVariable*) {
-    return NotImplemented("onUpdateCurrentTime");
+int CharacterFactoryAI::onUpdateCurrentTime(int count, const AIVariable* arguments) {
+    Set("nCurrentTime", Arg(count, arguments, 0));
+    return 0;
 }
 
-int CharacterFactoryAI::onEnableWaveObjective(int, const AIVariable*) {
-    return NotImplemented("onEnableWaveObjective");
+int CharacterFactoryAI::onEnableWaveObjective(int count, const AIVariable* arguments) {
+    Set("bObjectiveWaveEnable", Arg(count, arguments, 0));
+    return 0;
 }
 
 int CharacterFactoryAI::onWaveObjectiveLastWave(int, const AIVariable*) {
-    return NotImplemented("onWaveObjectiveLastWave");
+    Set("bWaveObjectiveWaitLastCharacter", B(true));
+    return 0;
 }
 
-int CharacterFactoryAI::onAddPlayer(int, const AIVariable*) {
-    return NotImplemented("onAddPlayer");
+int CharacterFactoryAI::onAddPlayer(int count, const AIVariable* arguments) {
+    const AIVariable id = Arg(count, arguments, 0);
+    const AIVariable players = Var("tPlayersIdTab");
+    if (!table.contains(players, id).IsTrue()) {
+        table.add(players, id);
+        hashtable.add(Var("htPowerManagerReadyForMinigame"), Text(id), B(false));
+    }
+    return 0;
+}
+
+// [SECTION] Not implemented yet
+
+int CharacterFactoryAI::onLaunchNewTowerWave(int, const AIVariable*) {
+    return NotImplemented("onLaunchNewTowerWave");
 }
 
 int CharacterFactoryAI::onLaunchNewMalusWave(int, const AIVariable*) {

@@ -13,6 +13,10 @@
 // about, and paths that never report (one model only) are not waited for.
 // The launcher puts no unit on a path without a length and numbers units
 // from 1 again after 999,999; paused sounds are kept per unit and sound.
+// The launch queue walks busy entries in a loop, keeps 4 items per entry
+// whatever nUnitPropertiesSize says, and refuses groups whose times are not
+// finite; a waves set element that cannot start counts as an empty wave of
+// nTimeBeforeRetryWave, so the set moves on.
 
 #include "SDK/OVXXSDK.h"
 
@@ -102,6 +106,31 @@ public:
     bool CanAddSupervisorOnPath(const OVXX::AIVariable& hPath);
     bool checkSiegeTowerOnPath(const OVXX::AIVariable& hPath);
 
+    // ---- launch queue ----
+    // Queues one entry per unit of the group: (count, unit type), or
+    // (-1, nil) when the unit or the path is unknown. A group's count is
+    // capped at 256, a queue at 4,096 entries; a time that is not finite
+    // refuses the group.
+    OVXX::AIResults<2> LaunchUnitGroup(const OVXX::AIVariable& xUnitGroup, const OVXX::AIVariable& xWaveUnitTypes,
+                                       const OVXX::AIVariable& tQueue, const OVXX::AIVariable& hTower);
+    OVXX::AIVariable GetUnitSpawnTime(const OVXX::AIVariable& nUnitIndex, const OVXX::AIVariable& nDelay,
+                                      const OVXX::AIVariable& nTimeBetween, const OVXX::AIVariable& bRelative);
+    OVXX::AIResults<2> FindUnitElement(const OVXX::AIVariable& xWaveUnitTypes, const OVXX::AIVariable& sUnitName);
+    void LaunchQueuedUnit(const OVXX::AIVariable& nIndex);
+    void RemoveQueuedUnit(const OVXX::AIVariable& nIndex, const OVXX::AIVariable& tQueue);
+
+    // ---- wave sequencing ----
+    // Starts the running set's current element.
+    void onLaunchNewWave();
+    // (duration, units queued) of a wave picked at random.
+    OVXX::AIResults<2> LaunchWaveFromDifficulty(const OVXX::AIVariable& nDifficulty,
+                                                const OVXX::AIVariable& htDifficultyCount,
+                                                const OVXX::AIVariable& xPool, const OVXX::AIVariable& nOptionalGroups);
+    void UpdateWaves();
+    void UpdateTowerWaves();
+    OVXX::AIVariable GetWaveElement(const OVXX::AIVariable& nIndex, const OVXX::AIVariable& xPool);
+    void ResetWaveContent(const OVXX::AIVariable& htCounts);
+
 private:
     OVXX::AIVariable Var(const char* name);
     void Set(const char* name, const OVXX::AIVariable& value);
@@ -131,8 +160,6 @@ private:
     void LoadEnemy(const OVXX::AIVariable& sUnitType, const OVXX::AIVariable& xLevelEnemy,
                    const OVXX::AIVariable& xMissionEnemy);
     OVXX::AIVariable getRightPool(const OVXX::AIVariable& sUnitType);
-    // Starts the running set's current element.
-    void onLaunchNewWave();
     // Per-frame hooks of onEnterFrame.
     void UpdateRainChallenge();
     void UpdateSpeedReductionPulse();

@@ -52,7 +52,7 @@ const Object* ObjectOf(ScriptTestHost& host, const Value& handle) {
 }  // namespace
 
 // One frame: the queues, one frame time, then the walk; a unit past the
-// end is told both ways, every frame it stays walking.
+// end is told both ways.
 TEST(FactoryWalkFrames, WalkingUnitsMoveAndAreToldAtTheEnd) {
     WalkLevel l;
     ASSERT_EQ(l.world.State(l.unit), "Walking");
@@ -74,10 +74,11 @@ TEST(FactoryWalkFrames, WalkingUnitsMoveAndAreToldAtTheEnd) {
     EXPECT_EQ(order, (Texts{"pkg korvaPath.updateQueueManager", "call application.getLastFrameTime",
                             "call object.lookAt", "call object.setTranslation", "send " + u + " CharacterAI.onEndPath",
                             "send " + u + " CharacterWorkerAI.onEndPath"}));
+    // onEndPath takes the unit out of Walking: it is told once.
     l.world.flow.ClearTrace();
     l.world.flow.Tick(0.5f);
-    EXPECT_EQ(l.world.flow.TraceTexts("send " + u + " Character"),
-              (Texts{"send " + u + " CharacterAI.onEndPath()", "send " + u + " CharacterWorkerAI.onEndPath()"}));
+    EXPECT_EQ(l.world.State(l.unit), "Idle");
+    EXPECT_TRUE(l.world.flow.TraceTexts("send " + u + " Character").empty());
 }
 
 // Only state exactly "Walking" without bWaiting moves; the debug switch
@@ -99,6 +100,9 @@ TEST(FactoryWalkFrames, WhoMoves) {
              l.world.Launch("Worker", l.world.Path(0), "<UnitType/>");
              l.world.flow.Tick(0.0f);
              ASSERT_EQ(l.world.level.State(), "pause");
+             // The path's queue stops the unit behind the two new ones
+             // (they stand where it really is); it walks on here.
+             l.world.Set(l.unit, "bWaiting", Arg::Boolean(false));
              l.world.flow.ClearTrace();
          },
          true, true},
