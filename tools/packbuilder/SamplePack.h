@@ -521,6 +521,7 @@ inline constexpr const char* kUserAIModels[] = {
     "InputManager",
     "HUDAnimationFactory",
     "PlayerAI",
+    "GenericPopupAI",
 };
 constexpr const char* kRatingScreenName = "HUDRatingScreen";
 constexpr const char* kEventDebugName = "HUDEventDebug";

@@ -89,6 +89,7 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
                                                 "Resources/AIModels/InputManager.aim",
                                                 "Resources/AIModels/HUDAnimationFactory.aim",
                                                 "Resources/AIModels/PlayerAI.aim",
+                                                "Resources/AIModels/GenericPopupAI.aim",
                                                 "Resources/HUD/HUDRatingScreen.hud",
                                                 "Resources/HUD/HUDEventDebug.hud"}));
     for (const char* name : sample_pack::kUserAIModels) {
