@@ -32,13 +32,10 @@ constexpr const char* kSensor = "PowerGeneric_ImpactSensorAI";
 constexpr float kLaunchSound = 0.0f;
 constexpr int kMaxStrikes = 32;
 
-int NotImplemented(const char* what) {
+// The other half of the model is not built yet.
+int NotImplemented(const char* handler) {
     static bool logged = false;
-    if (!logged) {
-        logged = true;
-        OVXX::log.message(S("PowerBoltAI."), S(what), S(" not implemented"));
-    }
-    return 0;
+    return power_common::NotImplemented("PowerBoltAI", handler, &logged);
 }
 
 // Items 0-2 of a three-item vector table; any other table is rebuilt.

@@ -25,13 +25,10 @@ using M = PowerBoltManagerAI;
 constexpr const char* kBolt = "PowerBoltAI";
 constexpr const char* kEmptyPool = "PowerBoltManagerAI.onLaunchPower: no more bolt available in the pool";
 
+// The other half of the model is not built yet.
 int NotImplemented(const char* handler) {
     static bool logged = false;
-    if (!logged) {
-        logged = true;
-        OVXX::log.message(S("PowerBoltManagerAI."), S(handler), S(" not implemented"));
-    }
-    return 0;
+    return power_common::NotImplemented("PowerBoltManagerAI", handler, &logged);
 }
 
 }  // namespace

@@ -56,6 +56,11 @@ void PlayCameraEffects(OVXX::AIModel& self, const OVXX::AIVariable& nPlayerId, f
 // The rumble of the level's items of the vibration tables.
 void PlayRumble(OVXX::AIModel& self, const OVXX::AIVariable& nPlayerId, float level);
 
+// ---- halves not built yet ----
+// Logs "<model>.<handler> not implemented" the first time a model's
+// *logged flag is clear, then changes nothing; returns 0.
+int NotImplemented(const char* model, const char* handler, bool* logged);
+
 // ---- run tokens ----
 // Raises the private nRunToken and returns it.
 OVXX::AIVariable NextRunToken(OVXX::AIModel& self);

@@ -33,13 +33,10 @@ constexpr const char* kSensor = "PowerGeneric_ImpactSensorAI";
 constexpr float kLaunchSound = 22.0f;
 constexpr float kRainSound = 21.0f;
 
+// The other half of the model is not built yet.
 int NotImplemented(const char* handler) {
     static bool logged = false;
-    if (!logged) {
-        logged = true;
-        OVXX::log.message(S("PowerRainAI."), S(handler), S(" not implemented"));
-    }
-    return 0;
+    return power_common::NotImplemented("PowerRainAI", handler, &logged);
 }
 
 }  // namespace

@@ -26,13 +26,10 @@ using M = PowerRainManager;
 
 constexpr const char* kRain = "PowerRainAI";
 
+// The other half of the model is not built yet.
 int NotImplemented(const char* handler) {
     static bool logged = false;
-    if (!logged) {
-        logged = true;
-        OVXX::log.message(S("PowerRainManager."), S(handler), S(" not implemented"));
-    }
-    return 0;
+    return power_common::NotImplemented("PowerRainManager", handler, &logged);
 }
 
 }  // namespace
