@@ -46,7 +46,7 @@ struct Launch {
 // The sample level with players 1 and 2, started and run for 30 s; the
 // pool's draws answer 0, so each difficulty plays its first wave. Priests
 // and urn carriers need free stands on their path: stands gives each path
-// that many (the sample paths author none).
+// that many (the test paths have none).
 struct SampleRun {
     explicit SampleRun(const std::string& waves, int stands = 0) {
         for (const char* path : {"RT_Path_P1", "RT_Path_P2", "RT_Path_T1"}) {
