@@ -1,0 +1,148 @@
+// The sample mission's waves set played for 30 s on the real clock: the
+// units each wave launches and the end-of-wave events of the first wave.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SpawnerLevel.h"
+#include "support/PNGImage.h"
+
+using Arg = FlowModelHost::Arg;
+using Texts = std::vector<std::string>;
+
+namespace {
+
+std::string Document(const std::string& name) {
+    std::ifstream in(ReferencePath("../tools/packbuilder/data/" + name + ".xml"), std::ios::binary);
+    EXPECT_TRUE(in.good()) << name;
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Puts groups into the n-th <Wave> of the document's <Pool>.
+std::string WithGroups(std::string document, int wave, const std::string& groups) {
+    size_t at = document.find("<Pool>");
+    for (int i = 0; i <= wave && at != std::string::npos; ++i) {
+        at = document.find("<Wave ", at + 1);
+    }
+    const size_t end = at != std::string::npos ? document.find("/>", at) : std::string::npos;
+    EXPECT_NE(end, std::string::npos) << wave;
+    if (end != std::string::npos) {
+        document.replace(end, 2, ">" + groups + "</Wave>");
+    }
+    return document;
+}
+
+struct Launch {
+    std::string type;
+    float time;
+};
+
+// The sample level with players 1 and 2, started and run for 30 s; the
+// pool's draws answer 0, so each difficulty plays its first wave. Priests
+// and urn carriers need free stands on their path: stands gives each path
+// that many (the test paths have none).
+struct SampleRun {
+    explicit SampleRun(const std::string& waves, int stands = 0) {
+        for (const char* path : {"RT_Path_P1", "RT_Path_P2", "RT_Path_T1"}) {
+            level.DefinePath(path, 5);
+        }
+        for (const char* type :
+             {"Worker", "SuperWorker", "Supervisor", "Priest", "SuperPriest", "Urn", "SiegeTower", "Boat"}) {
+            for (const char* look : {"_A", "_B"}) {
+                level.DefineUnit(std::string("RT_") + type + look, type);
+            }
+        }
+        level.SetWaves("WavesIntro1", waves);
+        level.SetMission(Document("MissionIntro1"));
+        level.SetLevel(Document("LevelIntro1"));
+        level.flow.Tick();
+        level.Append("tPlayersIdTab", Arg::Number(1));
+        level.Append("tPlayersIdTab", Arg::Number(2));
+        level.Load();
+        for (const char* path : {"RT_Path_P1", "RT_Path_P2", "RT_Path_T1"}) {
+            for (Object* object : level.flow.Made(path)) {
+                EXPECT_TRUE(level.flow.SetVarOf(object, "PathQueueManagerAI", "nCurrentMaxPriestOnPath",
+                                                Arg::Number(static_cast<float>(stands))));
+            }
+        }
+        level.ClearLog();
+        events = level.flow.MissionEvents().size();
+        level.flow.QueueRandom({0.0f, 0.0f});
+        level.Send("onStart");
+        const std::string prefix = "[WAVES]CharacterFactoryAI.LaunchUnit: new ";
+        const float end = level.flow.GetTotalTime() + 30.0f;
+        size_t seen = 0;
+        while (level.flow.GetTotalTime() < end) {
+            level.flow.Tick();
+            const Texts lines = level.Log(LogRecorder::kMessage);
+            for (; seen < lines.size(); ++seen) {
+                if (lines[seen].rfind(prefix, 0) == 0) {
+                    const std::string rest = lines[seen].substr(prefix.size());
+                    launches.push_back({rest.substr(0, rest.find(' ')), level.Number("nCurrentTime")});
+                }
+            }
+        }
+    }
+    Texts WaveEvents() const {
+        Texts out;
+        const Texts& all = level.flow.MissionEvents();
+        for (size_t i = events; i < all.size(); ++i) {
+            if (all[i].rfind("onEndWave", 0) == 0 || all[i].rfind("onEndCurrentWave", 0) == 0) {
+                out.push_back(all[i]);
+            }
+        }
+        return out;
+    }
+    SpawnerLevel level;
+    std::vector<Launch> launches;
+    size_t events = 0;
+};
+
+const Texts kEndOfFirstWave = {"onEndWave(n:1, n:1)", "onEndCurrentWave(n:1)", "onEndWave(n:2, n:1)",
+                               "onEndCurrentWave(n:2)"};
+
+}  // namespace
+
+// The sample documents as they stand: the first wave (difficulty 1, 20 s)
+// ends once for each player, the second (difficulty 2, 30 s) is running.
+TEST(WaveSequenceSample, TheSampleSetEndsItsFirstWaveAfterTwentySeconds) {
+    SampleRun run(Document("WavesIntro1"));
+    EXPECT_TRUE(run.level.Log(LogRecorder::kError).empty()) << run.level.Log(LogRecorder::kError)[0];
+    EXPECT_EQ(run.WaveEvents(), kEndOfFirstWave);
+    EXPECT_EQ(run.level.Var("nCurrentWave"), "n:2");
+    EXPECT_EQ(run.level.Var("nCurrentWaveDuration"), "n:30");
+    EXPECT_NEAR(run.level.Number("nCurrentStartWaveTime"), 20.0f, 0.1f);
+}
+
+// Groups in the sample pool's first waves of difficulties 1 and 2: workers
+// every 2 s on P1 and P2, a priest behind the P1 workers, then a supervisor
+// and an urn carrier in the second wave; each launch at its time, the busy
+// path holding the priest back by the minimum delay.
+TEST(WaveSequenceSample, TheSampleSetLaunchesItsGroupsOnTime) {
+    std::string waves = Document("WavesIntro1");
+    waves = WithGroups(waves, 0,
+                       R"(<UnitGroup Number="3" TimeBetween="2" UnitType="Worker" WayId="P1"/>)"
+                       R"(<UnitGroup Number="2" TimeBetween="2" Delay="1" UnitType="Worker" WayId="P2"/>)"
+                       R"(<UnitGroup Number="1" TimeBetween="1" Delay="4" UnitType="Priest" WayId="P1"/>)");
+    waves = WithGroups(waves, 2,
+                       R"(<UnitGroup Number="1" TimeBetween="1" UnitType="Supervisor" WayId="P2"/>)"
+                       R"(<UnitGroup Number="1" TimeBetween="1" Delay="3" UnitType="Urn" WayId="P1"/>)");
+    SampleRun run(waves, 1);
+    EXPECT_TRUE(run.level.Log(LogRecorder::kError).empty()) << run.level.Log(LogRecorder::kError)[0];
+
+    const std::vector<Launch> expected = {{"Worker", 0}, {"Worker", 1}, {"Worker", 2},      {"Worker", 3},
+                                          {"Worker", 4}, {"Priest", 5}, {"Supervisor", 20}, {"Urn", 23}};
+    ASSERT_EQ(run.launches.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(run.launches[i].type, expected[i].type) << i;
+        EXPECT_NEAR(run.launches[i].time, expected[i].time, 0.1f) << i << " " << run.launches[i].type;
+    }
+    EXPECT_EQ(run.WaveEvents(), kEndOfFirstWave);
+    EXPECT_EQ(run.level.Var("tUnitQueue"), "t:0");
+}
