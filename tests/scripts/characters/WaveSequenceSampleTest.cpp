@@ -24,20 +24,6 @@ std::string Document(const std::string& name) {
     return text.str();
 }
 
-// Puts groups into the n-th <Wave> of the document's <Pool>.
-std::string WithGroups(std::string document, int wave, const std::string& groups) {
-    size_t at = document.find("<Pool>");
-    for (int i = 0; i <= wave && at != std::string::npos; ++i) {
-        at = document.find("<Wave ", at + 1);
-    }
-    const size_t end = at != std::string::npos ? document.find("/>", at) : std::string::npos;
-    EXPECT_NE(end, std::string::npos) << wave;
-    if (end != std::string::npos) {
-        document.replace(end, 2, ">" + groups + "</Wave>");
-    }
-    return document;
-}
-
 struct Launch {
     std::string type;
     float time;
@@ -120,24 +106,17 @@ TEST(WaveSequenceSample, TheSampleSetEndsItsFirstWaveAfterTwentySeconds) {
     EXPECT_NEAR(run.level.Number("nCurrentStartWaveTime"), 20.0f, 0.1f);
 }
 
-// Groups in the sample pool's first waves of difficulties 1 and 2: workers
-// every 2 s on P1 and P2, a priest behind the P1 workers, then a supervisor
-// and an urn carrier in the second wave; each launch at its time, the busy
-// path holding the priest back by the minimum delay.
+// The sample pool's groups: workers every 2 s on P1 and P2 in the first
+// wave, then a supervisor with four workers behind it on P2 in the second;
+// each launch at its time.
 TEST(WaveSequenceSample, TheSampleSetLaunchesItsGroupsOnTime) {
-    std::string waves = Document("WavesIntro1");
-    waves = WithGroups(waves, 0,
-                       R"(<UnitGroup Number="3" TimeBetween="2" UnitType="Worker" WayId="P1"/>)"
-                       R"(<UnitGroup Number="2" TimeBetween="2" Delay="1" UnitType="Worker" WayId="P2"/>)"
-                       R"(<UnitGroup Number="1" TimeBetween="1" Delay="4" UnitType="Priest" WayId="P1"/>)");
-    waves = WithGroups(waves, 2,
-                       R"(<UnitGroup Number="1" TimeBetween="1" UnitType="Supervisor" WayId="P2"/>)"
-                       R"(<UnitGroup Number="1" TimeBetween="1" Delay="3" UnitType="Urn" WayId="P1"/>)");
+    const std::string waves = Document("WavesIntro1");
     SampleRun run(waves, 1);
     EXPECT_TRUE(run.level.Log(LogRecorder::kError).empty()) << run.level.Log(LogRecorder::kError)[0];
 
-    const std::vector<Launch> expected = {{"Worker", 0}, {"Worker", 1}, {"Worker", 2},      {"Worker", 3},
-                                          {"Worker", 4}, {"Priest", 5}, {"Supervisor", 20}, {"Urn", 23}};
+    const std::vector<Launch> expected = {{"Worker", 0},  {"Worker", 1},      {"Worker", 2},  {"Worker", 3},
+                                          {"Worker", 4},  {"Supervisor", 20}, {"Worker", 21}, {"Worker", 23},
+                                          {"Worker", 25}, {"Worker", 27}};
     ASSERT_EQ(run.launches.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(run.launches[i].type, expected[i].type) << i;
