@@ -2,7 +2,8 @@
 // documents (the mission, its level, the input settings and the level's
 // light settings) on the flow host: the scene manager object runs the
 // scene set-up, wave spawner and lighting models, the paths run their
-// models, and the flow reaches EndLoading once the factory reports.
+// models, and the flow reaches EndLoading once the factory reports, then
+// GameRunning.
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,8 @@ protected:
         flow.Host().GetLog().Clear();
     }
     ~MainAISceneInitSample() override { sSelf = nullptr; }
+
+    void RunIntoGameRunning(bool demo, const std::string& listener);
 
     void AsMain(const std::function<void(MainAI&)>& body) {
         flow.RunAs(kMain, [&] {
@@ -232,4 +235,54 @@ TEST_F(MainAISceneInitSample, WithoutTheFactorysReportTheFlowWaitsAndSaysForWhat
     char line[64];
     std::snprintf(line, sizeof line, "[LOADING] still waiting for: %08x_CharacterFactoryAI", manager->GetID());
     EXPECT_EQ(LogCount(line), 1);
+}
+
+// Once the factory has reported, EndLoading goes on into GameRunning: the
+// level starts once, the played time and the mission's countdown count;
+// normal play listens to the player's gestures, the demo to its own.
+void MainAISceneInitSample::RunIntoGameRunning(bool demo, const std::string& listener) {
+    AsMain([&](MainAI&) {
+        peltoSave::setSessionBool(peltoSave::getSessionDictionary(S("RunningVariables"), OVXX::kNil), S("bDemoMode"),
+                                  OVXX::B(demo));
+    });
+    flow.TracePackage("peltoInput", "setGestureListener");
+    // The mission's events run on the main user, over the sample's events
+    // document and the player's object.
+    const sample_pack::PackFiles triggers = sample_pack::TriggerSettingsFiles();
+    flow.AddXMLResource(sample_pack::kTriggerSettingsName,
+                        std::string(triggers[0].second.begin(), triggers[0].second.end()));
+    flow.Attach("MissionManagerAI");
+    Object* player = flow.Host().AddObject(nextId++, 1);
+    player->SetScene(LevelScene());
+    flow.TagObject(player, "Player1");
+    AsMain([](MainAI& m) { m.SendStateChange(S("Initialization")); });
+    for (int i = 0; i < 120 && flow.State(kMain) != "GameRunning"; ++i) {
+        flow.Tick();
+    }
+    ASSERT_EQ(flow.State(kMain), "GameRunning");
+    EXPECT_EQ(LogCount("-- START"), 1);
+    EXPECT_EQ(flow.TraceTexts("pkg peltoInput.setGestureListener("),
+              Texts{"pkg peltoInput.setGestureListener(s:" + listener + ")"});
+    const float start = std::stof(flow.Var(kMain, "nCurrentTime").substr(2));
+    flow.RunFor(2.5f);
+    EXPECT_EQ(flow.State(kMain), "GameRunning");
+    EXPECT_GT(std::stof(flow.Var(kMain, "nCurrentTime").substr(2)), start);
+    // The mission's one event starts the minute's countdown, which counts
+    // down with the played time.
+    EXPECT_EQ(flow.TraceTexts("send u0 MissionManagerAI.onCountDownObjective("),
+              Texts{"send u0 MissionManagerAI.onCountDownObjective(n:60)"});
+    EXPECT_EQ(flow.TraceTexts("send u0 HUDInGame.onSetObjectiveType("),
+              Texts{"send u0 HUDInGame.onSetObjectiveType(s:Countdown, s:00:59)"});
+    const Texts shown = flow.TraceTexts("send u0 HUDInGame.onSetTextForHUD(");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), "send u0 HUDInGame.onSetTextForHUD(s:00:59)");
+    EXPECT_EQ(shown.back(), "send u0 HUDInGame.onSetTextForHUD(s:00:56)");
+}
+
+TEST_F(MainAISceneInitSample, TheLoadedSampleMissionRunsInNormalPlay) {
+    RunIntoGameRunning(false, "PlayerAI");
+}
+
+TEST_F(MainAISceneInitSample, TheLoadedSampleMissionRunsInDemoMode) {
+    RunIntoGameRunning(true, "AutoModeAI");
 }

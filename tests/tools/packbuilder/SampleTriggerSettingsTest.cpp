@@ -70,9 +70,10 @@ TEST(SamplePackTriggerSettings, LoadsAFourEventMissionWithoutWarnings) {
     }
 }
 
-// The sample mission has no events of its own: the player's model sets up
-// and starts the power manager, so nothing in the mission does it again.
-TEST(SamplePackTriggerSettings, TheSampleMissionLeavesThePowerManagerToThePlayer) {
+// The sample mission's one event starts a 60 s countdown at step 1. The
+// player's model sets up and starts the power manager, so nothing in the
+// mission does it again.
+TEST(SamplePackTriggerSettings, TheSampleMissionStartsAMinuteCountDownAtStepOne) {
     const sample_pack::PackFiles events = sample_pack::TriggerSettingsFiles();
     ASSERT_EQ(events.size(), 1u);
     const std::string text(events[0].second.begin(), events[0].second.end());
@@ -107,7 +108,23 @@ TEST(SamplePackTriggerSettings, TheSampleMissionLeavesThePowerManagerToThePlayer
         for (const auto& line : host.GetLog().Lines()) {
             EXPECT_EQ(line.level, LogRecorder::kMessage) << line.text;
         }
-        EXPECT_EQ(manager->GetEventCount(), 0u);
+        ASSERT_EQ(manager->GetEventCount(), 1u);
+        ASSERT_EQ(manager->GetCurrentEvents().size(), 1u);
+        const Event* event = manager->GetCurrentEvents().begin()->second;
+        EXPECT_EQ(event->GetGameStep(), 1u);
+        ASSERT_EQ(event->GetActions().size(), 1u);
+        const EventAction& action = *event->GetActions()[0];
+        EXPECT_EQ(action.GetObjectName(), "USER");
+        EXPECT_EQ(action.GetModel(), "MissionManagerAI");
+        EXPECT_EQ(action.GetHandler(), "onCountDownObjective");
+        // The player, then the seconds: only the seconds reach the handler.
+        ASSERT_EQ(action.GetArguments().size(), 2u);
+        const Value player = action.GetArguments()[0]->GetValue();
+        const Value seconds = action.GetArguments()[1]->GetValue();
+        ASSERT_EQ(player.type, Value::kTypeNumber);
+        EXPECT_EQ(player.ToNumber(), 0.0f);
+        ASSERT_EQ(seconds.type, Value::kTypeNumber);
+        EXPECT_EQ(seconds.ToNumber(), 60.0f);
         EventManager::DestroyInstance();
     }
 }
