@@ -120,11 +120,7 @@ TerrainCurveLayer* Terrain::AddCurveLayer() { return AddOwned(mCurveLayers); }
 
 void Terrain::ClearCurveLayers() {
     for (u32 i = 0; i < mCurveLayers.GetCount(); ++i) {
-        TerrainCurveLayer* layer = mCurveLayers[i];
-        for (u32 c = 0; c < layer->curves.GetCount(); ++c) {
-            MEM_DELETE(layer->curves[c]);
-        }
-        MEM_DELETE(layer);
+        MEM_DELETE(mCurveLayers[i]);
     }
     mCurveLayers.Clear(true);
 }

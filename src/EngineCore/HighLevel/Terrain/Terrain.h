@@ -8,6 +8,7 @@
 
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/HighLevel/Terrain/TerrainChunk.h"
+#include "EngineCore/HighLevel/Terrain/TerrainLayers.h"
 #include "EngineCore/Kernel/Resource.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
@@ -29,19 +30,6 @@ struct TerrainGroundVertex {
     float uv[2];
 };
 using TerrainGroundVertexList = Array<TerrainGroundVertex, kMemoryTagTerrain>;
-
-// A material layer: per chunk a weight grid of gridSize x gridSize bytes
-// (an empty entry: the chunk has none).
-struct TerrainMaterialLayer {
-    u32 gridSize = 0;
-    Array<Array<u8, kMemoryTagTerrain>, kMemoryTagTerrain> chunkWeights;
-};
-
-// A curve layer: its curves (owned) and the width drawn around them.
-struct TerrainCurveLayer {
-    float width = 1.0f;
-    Array<Curve*, kMemoryTagTerrain> curves;
-};
 
 // What a terrain asks of its scene's sector tree: the sector holding a
 // box, stored in place (left alone when the tree is empty).
