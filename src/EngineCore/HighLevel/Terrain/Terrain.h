@@ -8,6 +8,7 @@
 
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/HighLevel/Terrain/TerrainChunk.h"
+#include "EngineCore/HighLevel/Terrain/TerrainChunkTree.h"
 #include "EngineCore/HighLevel/Terrain/TerrainLayers.h"
 #include "EngineCore/Kernel/Resource.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
@@ -45,6 +46,8 @@ class Terrain {
 public:
     // The terrain takes part in collisions.
     static constexpr u32 kFlagCollisions = 0x20;
+    // Shape and collider.
+    static constexpr u32 kChunkObjectKinds = 0x90;
 
     Terrain() = default;
     virtual ~Terrain() {
@@ -61,6 +64,7 @@ public:
     // Drops the chunks and the kept bytes; the scene calls it before
     // freeing the terrain.
     virtual void Clear() {
+        mChunkTree.Clear();
         mChunks.Clear(true);
         mBoundingBox = {};
         mData.Reset(true);
@@ -90,6 +94,21 @@ public:
     u32 GetChunkCount() const { return mChunks.GetCount(); }
     const TerrainChunk& GetChunkAt(u32 index) const { return mChunks[index]; }
     TerrainChunk& GetChunkAt(u32 index) { return mChunks[index]; }
+    // A chunk with the box +-16 and a new object with the shape and
+    // collider kinds; false (index 0xFFFFFFFF) when it cannot be added.
+    bool AddChunk(u32& index);
+    // Box and grid size from the chunk boxes; zero without chunks.
+    void ComputeBounds();
+    // ComputeBounds, then the chunk tree over the chunks.
+    bool BuildChunkTree();
+    u32 GetChunkColumns() const { return mChunkColumns; }
+    u32 GetChunkRows() const { return mChunkRows; }
+    TerrainChunkTree& GetChunkTree() { return mChunkTree; }
+    const TerrainChunkTree& GetChunkTree() const { return mChunkTree; }
+    // Sets or clears a chunk's change bit; a texture change also drops the
+    // preloaded file of a named slot. Setting one hands it to the tree.
+    void SetChunkGeometryChanged(u32 index, bool on);
+    void SetChunkTextureChanged(u32 index, u32 slot, bool on);
     // The new chunk's index, or -1 when it cannot be added. Its object is
     // left null.
     i32 AddChunk(const Box& box) {
@@ -193,9 +212,9 @@ public:
     struct LayerRecord {
         u8 kind = kLayerParticles;
         u8 flags = 0;
-        u8 mode = 0;  // handed to the particle draw
+        u8 mode = 0;                    // handed to the particle draw
         Resource* particles = nullptr;  // particle layers: the quads' texture
-        Object* model = nullptr;  // mesh layers: its shape gives the mesh instance
+        Object* model = nullptr;        // mesh layers: its shape gives the mesh instance
         float values[3] = {0.0f, 0.0f, 0.0f};
         u32 drawLimit = 0;
         Array<LayerInstance, kMemoryTagTerrain> instances;
@@ -297,6 +316,10 @@ private:
     String mTexturePath;
     u32 mFlags = 0;
     Box mBoundingBox = {};
+    u16 mChunkColumns = 0;
+    u16 mChunkRows = 0;
     Array<TerrainChunk, kMemoryTagTerrain> mChunks;
+    // After the chunks: its leaves hold references on their objects.
+    TerrainChunkTree mChunkTree;
     Buffer mData;
 };
