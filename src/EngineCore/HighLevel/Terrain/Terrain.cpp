@@ -9,24 +9,6 @@
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
 
-bool Terrain::Load(File& file) {
-    mData.Reset(false);
-    const u32 count = file.GetBytesLeft();
-    if (count == 0) {
-        return true;
-    }
-    if (!mData.Append(count, file.GetBuffer().GetData() + file.GetPosition())) {
-        Log::Error(0, "Cannot allocate memory for the terrain");
-        return false;
-    }
-    file.SetPosition(file.GetPosition() + count);
-    return true;
-}
-
-bool Terrain::Save(File& file) const {
-    return mData.GetSize() == 0 || file.WriteData(mData.GetData(), 1, mData.GetSize());
-}
-
 // [SECTION] Chunks
 
 bool Terrain::AddChunk(u32& index) {

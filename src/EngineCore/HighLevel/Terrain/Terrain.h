@@ -10,6 +10,7 @@
 #include "EngineCore/HighLevel/Terrain/TerrainChunk.h"
 #include "EngineCore/HighLevel/Terrain/TerrainChunkTree.h"
 #include "EngineCore/HighLevel/Terrain/TerrainLayers.h"
+#include "EngineCore/HighLevel/Terrain/TerrainVegetationLayer.h"
 #include "EngineCore/Kernel/Resource.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
@@ -48,9 +49,14 @@ public:
     static constexpr u32 kFlagCollisions = 0x20;
     // Shape and collider.
     static constexpr u32 kChunkObjectKinds = 0x90;
+    // Saved grids keep only their border normals.
+    static constexpr u32 kFlagBorderNormals = 0x40;
 
     Terrain() = default;
     virtual ~Terrain() {
+        mChunkTree.Clear();
+        RemoveAllVegetationLayers();
+        RemoveAllHeightLayers();
         ClearLayerRecords();
         ClearMaterialLayers();
         ClearCurveLayers();
@@ -65,16 +71,49 @@ public:
     // freeing the terrain.
     virtual void Clear() {
         mChunkTree.Clear();
+        RemoveAllVegetationLayers();
+        RemoveAllHeightLayers();
+        ClearMaterialLayers();
+        ClearCurveLayers();
         mChunks.Clear(true);
         mBoundingBox = {};
-        mData.Reset(true);
+        mChunkColumns = 0;
+        mChunkRows = 0;
     }
-    // Keeps the bytes from the position to the end of the enclosing chunk
-    // (Terrain.cpp); false when they cannot be held.
+    // The terrain's part of a scene file (TerrainFile.cpp). Load fails, with
+    // the terrain cleared, on a read past a section end or refused records.
     virtual bool Load(File& file);
-    // Writes the kept bytes.
-    virtual bool Save(File& file) const;
-    u32 GetDataSize() const { return mData.GetSize(); }
+    // Stitches the chunk seams and rounds the heights first.
+    virtual bool Save(File& file);
+    static constexpr u8 kFileVersion = 39;
+
+    u8 GetNodeMeshQuads() const { return mNodeMeshQuads; }
+    u16 GetSettingWord(u32 index) const { return index < 3 ? mSettingWords[index] : u16{0}; }
+    void SetSettingWord(u32 index, u16 value) {
+        if (index < 3) {
+            mSettingWords[index] = value;
+        }
+    }
+    // Seams of neighbouring chunks of equal resolution take the mean height
+    // and the normalised sum of normals.
+    void StitchSeams();
+    // The neighbour of a chunk along x or z (+1 or -1); -1 when none.
+    i32 GetNeighbour(u32 index, i32 dx, i32 dz) const;
+
+    u32 GetVegetationLayerCount() const { return mVegetationLayers.GetCount(); }
+    TerrainVegetationLayer* GetVegetationLayer(u32 index) const {
+        return index < mVegetationLayers.GetCount() ? mVegetationLayers[index] : nullptr;
+    }
+    bool AddVegetationLayer(u32& index);
+    // Chunk lists under later keys move down by one.
+    void RemoveVegetationLayer(u32 index);
+    void RemoveAllVegetationLayers();
+    u32 GetHeightLayerCount() const { return mHeightLayers.GetCount(); }
+    TerrainHeightLayer* GetHeightLayer(u32 index) const {
+        return index < mHeightLayers.GetCount() ? mHeightLayers[index] : nullptr;
+    }
+    bool AddHeightLayer(u32& index);
+    void RemoveAllHeightLayers();
     // Every chunk asks the sector tree for its sector.
     void UpdateChunkSectors(const TerrainSectorLookup& sectors) {
         for (u32 i = 0; i < mChunks.GetCount(); ++i) {
@@ -303,11 +342,15 @@ public:
 private:
     Array<TerrainMaterialLayer*, kMemoryTagTerrain> mMaterialLayers;
     Array<TerrainCurveLayer*, kMemoryTagTerrain> mCurveLayers;
-    u32 mColours[4] = {0x000000FF, 0x808080FF, 0xFFFFFFFF, 0x000000FF};
+    u32 mColours[4] = {0x000000FF, 0x404040FF, 0x808080FF, 0x000000FF};
     u8 mFilterMode = 0;
     Array<u32, kMemoryTagTerrain> mVisibleChunks;
     Array<ChunkDrawRecord, kMemoryTagTerrain> mChunkDrawRecords;
     Array<LayerRecord*, kMemoryTagTerrain> mLayerRecords;
+    Array<TerrainVegetationLayer*, kMemoryTagTerrain> mVegetationLayers;
+    Array<TerrainHeightLayer*, kMemoryTagTerrain> mHeightLayers;
+    u8 mNodeMeshQuads = 32;
+    u16 mSettingWords[3] = {1024, 1024, 1024};
 
     Scene* mScene = nullptr;
     float mLODThreshold = 0.5f;
@@ -321,5 +364,4 @@ private:
     Array<TerrainChunk, kMemoryTagTerrain> mChunks;
     // After the chunks: its leaves hold references on their objects.
     TerrainChunkTree mChunkTree;
-    Buffer mData;
 };
