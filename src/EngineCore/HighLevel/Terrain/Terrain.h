@@ -159,15 +159,9 @@ public:
         return static_cast<i32>(mChunks.GetCount() - 1);
     }
     // The ground height and unit normal at a world point; false outside the
-    // terrain. Called from the particle updater too, so it only reads.
-    // The height grid is not sampled yet: no point has an answer.
-    virtual bool GetHeightAndNormalAt(float x, float z, float& height, Vector3& normal) const {
-        (void)x;
-        (void)z;
-        (void)height;
-        (void)normal;
-        return false;
-    }
+    // closed box, without chunks or columns, or for non-finite x or z.
+    // Called from the particle updater too: it only reads.
+    virtual bool GetHeightAndNormalAt(float x, float z, float& height, Vector3& normal) const;
     // Appends the models the terrain uses; true when one was appended.
     virtual bool CollectModels(u32 kindMask, ObjectModelList& models) {
         (void)kindMask;
@@ -184,22 +178,12 @@ public:
         return false;
     }
 
-    // ---- what the scripts reach. This terrain has no height field or
-    // layers yet: it answers as if (x, z) lay outside it.
+    // ---- what the scripts reach.
     // The height at world (x, z) and true inside the terrain; false outside.
-    virtual bool GetHeightAt(float x, float z, float* height) const {
-        (void)x;
-        (void)z;
-        (void)height;
-        return false;
-    }
+    virtual bool GetHeightAt(float x, float z, float* height) const;
     // The normal at world (x, z) inside the terrain; outside, normal is left
     // as it is.
-    virtual void GetNormalAt(float x, float z, Vector3* normal) const {
-        (void)x;
-        (void)z;
-        (void)normal;
-    }
+    virtual void GetNormalAt(float x, float z, Vector3* normal) const;
     virtual u32 GetLayerCount() const { return 0; }
     // Layer settings; callers keep layer below the count.
     virtual void SetLayerHidden(u32 layer, bool hidden) {
@@ -340,6 +324,9 @@ public:
     void RemoveCurvePoint(u32 layer, u32 curve, u32 point);
 
 private:
+    bool Covers(float x, float z) const;
+    TerrainGridLayout Layout() const;
+
     Array<TerrainMaterialLayer*, kMemoryTagTerrain> mMaterialLayers;
     Array<TerrainCurveLayer*, kMemoryTagTerrain> mCurveLayers;
     u32 mColours[4] = {0x000000FF, 0x404040FF, 0x808080FF, 0x000000FF};

@@ -191,6 +191,57 @@ void Terrain::StitchSeams() {
     }
 }
 
+// [SECTION] Queries
+
+bool Terrain::Covers(float x, float z) const {
+    // NaN would pass the box test.
+    if (!std::isfinite(x) || !std::isfinite(z) || mChunks.GetCount() == 0 || mChunkColumns == 0 ||
+        mChunkTree.GetChunkSize() == 0) {
+        return false;
+    }
+    return x >= mBoundingBox.min.x && x <= mBoundingBox.max.x && z >= mBoundingBox.min.z && z <= mBoundingBox.max.z;
+}
+
+TerrainGridLayout Terrain::Layout() const {
+    TerrainGridLayout layout;
+    layout.bounds = mBoundingBox;
+    layout.columns = mChunkColumns;
+    layout.rows = mChunkRows;
+    layout.chunkSize = static_cast<float>(mChunkTree.GetChunkSize());
+    layout.owner = this;
+    layout.getGrid = [](const void* owner, u32 chunk) -> const TerrainHeightGrid* {
+        const Terrain* terrain = static_cast<const Terrain*>(owner);
+        return chunk < terrain->mChunks.GetCount() ? &terrain->mChunks[chunk].heightGrid : nullptr;
+    };
+    return layout;
+}
+
+bool Terrain::GetHeightAndNormalAt(float x, float z, float& height, Vector3& normal) const {
+    if (!Covers(x, z)) {
+        return false;
+    }
+    const TerrainGridLayout layout = Layout();
+    height = SampleTerrainHeight(layout, x, z, true);
+    normal = SampleTerrainNormal(layout, x, z, true);
+    return true;
+}
+
+bool Terrain::GetHeightAt(float x, float z, float* height) const {
+    if (!Covers(x, z)) {
+        return false;
+    }
+    if (height != nullptr) {
+        *height = SampleTerrainHeight(Layout(), x, z, true);
+    }
+    return true;
+}
+
+void Terrain::GetNormalAt(float x, float z, Vector3* normal) const {
+    if (Covers(x, z) && normal != nullptr) {
+        *normal = SampleTerrainNormal(Layout(), x, z, true);
+    }
+}
+
 // [SECTION] Reading
 
 bool Terrain::Load(File& file) {
