@@ -248,6 +248,14 @@ bool TerrainChunkTree::Build(Terrain* terrain) {
     if (side == 0) {
         return false;
     }
+    // A grid claiming more cells than there are chunks would build nodes
+    // for chunks that do not exist.
+    if (static_cast<u64>(mChunkColumns) * mChunkRows > terrain->GetChunkCount()) {
+        Log::WarningF(terrain_records::kLogTerrain,
+                      "Terrain quadtree not built: a grid of %u x %u chunks holds only %u chunks", mChunkColumns,
+                      mChunkRows, terrain->GetChunkCount());
+        return false;
+    }
     const u32 larger = mChunkColumns < mChunkRows ? mChunkRows : mChunkColumns;
     const u32 rootCount = larger / side;
     if (!IsPowerOfTwo(side)) {
