@@ -162,21 +162,22 @@ public:
     // closed box, without chunks or columns, or for non-finite x or z.
     // Called from the particle updater too: it only reads.
     virtual bool GetHeightAndNormalAt(float x, float z, float& height, Vector3& normal) const;
-    // Appends the models the terrain uses; true when one was appended.
-    virtual bool CollectModels(u32 kindMask, ObjectModelList& models) {
-        (void)kindMask;
-        (void)models;
-        return false;
-    }
+    // Appends the vegetation models not listed yet, then theirs; true when
+    // one was appended.
+    virtual bool CollectModels(u32 kindMask, ObjectModelList& models);
     // Appends the {type, name} of the resources the terrain uses not
-    // listed yet; true when one was appended.
-    virtual bool CollectResources(i32 typeFilter, ResourceReferenceList& list, bool flaggedOnly, bool skipModels) {
-        (void)typeFilter;
-        (void)list;
-        (void)flaggedOnly;
-        (void)skipModels;
-        return false;
-    }
+    // listed yet (node textures, height maps, material layer textures,
+    // vegetation textures and models'); true when one was appended.
+    virtual bool CollectDependencies(i32 typeFilter, ResourceReferenceList& list, bool flaggedOnly,
+                                     bool skipLayerResources);
+    // Copies another terrain (not its scene, thresholds, texture path or
+    // vegetation order); false when something could not be held.
+    bool CopyFrom(const Terrain& other);
+    // The chunk's box takes its grid's height range; the terrain box is
+    // recomputed when the chunk reaches past it or left its bottom.
+    void UpdateChunkBounds(u32 index);
+    void RemoveAllChunks() { mChunks.Clear(true); }
+    static constexpr u32 kFlagSkipNodeTextures = 0x80;
 
     // ---- what the scripts reach.
     // The height at world (x, z) and true inside the terrain; false outside.
@@ -204,6 +205,7 @@ public:
     void SetLODSwitchThreshold(float threshold) {
         mLODThreshold = threshold;
         mStoredLODThreshold = threshold;
+        mChunkTree.SetLODThreshold(threshold);
     }
     float GetStoredLODSwitchThreshold() const { return mStoredLODThreshold; }
     u8 GetSecondaryLODThreshold() const { return mSecondaryLODThreshold; }

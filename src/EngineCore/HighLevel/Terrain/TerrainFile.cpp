@@ -6,10 +6,12 @@
 #include <cmath>
 
 #include "EngineCore/HighLevel/Terrain/Terrain.h"
+#include "EngineCore/HighLevel/Terrain/TerrainHeightMap.h"
 #include "EngineCore/HighLevel/Terrain/TerrainRecordGuards.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
+#include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 
 namespace {
 
@@ -420,4 +422,163 @@ bool Terrain::Save(File& file) {
     file.EndWriteChunk();
     file.WriteUInt32(mFlags);
     return true;
+}
+
+// [SECTION] Collection and copy
+
+namespace {
+
+constexpr i32 kTextureType = 1;
+
+bool Wants(i32 filter, i32 type) {
+    return filter == Resource::kAllTypes || filter == type;
+}
+
+bool Flagged(const Resource* resource, bool flaggedOnly) {
+    return !flaggedOnly || resource->TestFlag4();
+}
+
+}  // namespace
+
+bool Terrain::CollectModels(u32 kindMask, ObjectModelList& models) {
+    bool any = false;
+    for (u32 i = 0; i < mVegetationLayers.GetCount(); ++i) {
+        const TerrainVegetationLayer& layer = *mVegetationLayers[i];
+        if (layer.kind != TerrainVegetationLayer::kKindModel || layer.model == nullptr) {
+            continue;
+        }
+        bool listed = false;
+        for (u32 m = 0; m < models.GetCount() && !listed; ++m) {
+            listed = models[m] == layer.model;
+        }
+        if (!listed && models.Add(layer.model) >= 0) {
+            any = true;
+        }
+        any = layer.model->CollectModels(kindMask, models) || any;
+    }
+    return any;
+}
+
+bool Terrain::CollectDependencies(i32 typeFilter, ResourceReferenceList& list, bool flaggedOnly,
+                                  bool skipLayerResources) {
+    bool any = false;
+    const TerrainChunkTree& tree = mChunkTree;
+    if (Wants(typeFilter, kTextureType)) {
+        for (u32 r = 0; r < tree.GetRootCount(); ++r) {
+            const TerrainChunkNode* node = tree.GetNode(static_cast<u32>(tree.GetRoot(r)));
+            for (u32 slot = 0; node != nullptr && slot < 3; ++slot) {
+                const GFXTexture* texture = node->Texture(slot);
+                if (texture != nullptr && Flagged(texture, flaggedOnly)) {
+                    any = AddResourceReference(list, kTextureType, texture->GetName()) || any;
+                }
+            }
+        }
+    }
+    if ((mFlags & kFlagSkipNodeTextures) == 0 && !flaggedOnly && Wants(typeFilter, kTextureType)) {
+        for (u32 i = 0; i < tree.GetNodeCount(); ++i) {
+            const TerrainChunkNode& node = *tree.GetNode(i);
+            if (node.parent < 0) {
+                continue;
+            }
+            for (u32 slot = 0; slot < 3; ++slot) {
+                if (!node.TextureName(slot).IsEmpty()) {
+                    any = AddResourceReference(list, kTextureType, node.TextureName(slot)) || any;
+                }
+            }
+        }
+    }
+    if (!skipLayerResources) {
+        for (u32 i = 0; i < mHeightLayers.GetCount() && Wants(typeFilter, TerrainHeightMap::kType); ++i) {
+            for (const TerrainHeightMap* map : {mHeightLayers[i]->heightMap0, mHeightLayers[i]->heightMap1}) {
+                if (map != nullptr && Flagged(map, flaggedOnly)) {
+                    any = AddResourceReference(list, TerrainHeightMap::kType, map->GetName()) || any;
+                }
+            }
+        }
+        for (u32 i = 0; i < mMaterialLayers.GetCount() && !flaggedOnly && Wants(typeFilter, kTextureType); ++i) {
+            for (const String* name : {&mMaterialLayers[i]->textureName0, &mMaterialLayers[i]->textureName1}) {
+                if (!name->IsEmpty()) {
+                    any = AddResourceReference(list, kTextureType, *name) || any;
+                }
+            }
+        }
+    }
+    for (u32 i = 0; i < mVegetationLayers.GetCount(); ++i) {
+        const TerrainVegetationLayer& layer = *mVegetationLayers[i];
+        if (layer.kind == TerrainVegetationLayer::kKindBillboard && layer.texture != nullptr &&
+            Flagged(layer.texture, flaggedOnly) && Wants(typeFilter, kTextureType)) {
+            any = AddResourceReference(list, kTextureType, layer.texture->GetName()) || any;
+        } else if (layer.kind == TerrainVegetationLayer::kKindModel && layer.model != nullptr) {
+            any = layer.model->CollectResources(typeFilter, list, flaggedOnly, flaggedOnly) || any;
+        }
+    }
+    return any;
+}
+
+void Terrain::UpdateChunkBounds(u32 index) {
+    if (index >= mChunks.GetCount()) {
+        return;
+    }
+    TerrainChunk& chunk = mChunks[index];
+    const float oldLow = chunk.boundsMin.y;
+    const float low = chunk.heightGrid.GetMinHeight();
+    const float high = chunk.heightGrid.GetMaxHeight();
+    chunk.boundsMin.y = low;
+    chunk.boundsMax.y = high;
+    if (low < mBoundingBox.min.y || (oldLow == mBoundingBox.min.y && low > oldLow) || high > mBoundingBox.max.y) {
+        ComputeBounds();
+        mChunkTree.SetBounds(mBoundingBox);
+    }
+}
+
+bool Terrain::CopyFrom(const Terrain& other) {
+    bool ok = true;
+    mChunkTree.Clear();
+    RemoveAllChunks();
+    mBoundingBox = other.mBoundingBox;
+    mChunkColumns = other.mChunkColumns;
+    mChunkRows = other.mChunkRows;
+    mNodeMeshQuads = other.mNodeMeshQuads;
+    for (u32 w = 0; w < 3; ++w) {
+        mSettingWords[w] = other.mSettingWords[w];
+    }
+    mFlags = other.mFlags;
+    RemoveAllHeightLayers();
+    for (u32 i = 0; i < other.mHeightLayers.GetCount(); ++i) {
+        u32 index = 0;
+        ok = AddHeightLayer(index) && mHeightLayers[index]->CopyFrom(*other.mHeightLayers[i]) && ok;
+    }
+    ClearMaterialLayers();
+    for (u32 c = 0; c < 4; ++c) {
+        mColours[c] = other.mColours[c];
+    }
+    for (u32 i = 0; i < other.mMaterialLayers.GetCount(); ++i) {
+        TerrainMaterialLayer* layer = AddMaterialLayer();
+        ok = layer != nullptr && layer->CopyFrom(*other.mMaterialLayers[i]) && ok;
+    }
+    RemoveAllVegetationLayers();
+    for (u32 i = 0; i < other.mVegetationLayers.GetCount(); ++i) {
+        u32 index = 0;
+        ok = AddVegetationLayer(index) && mVegetationLayers[index]->CopyFrom(*other.mVegetationLayers[i]) && ok;
+    }
+    ClearCurveLayers();
+    for (u32 i = 0; i < other.mCurveLayers.GetCount(); ++i) {
+        TerrainCurveLayer* layer = AddCurveLayer();
+        ok = layer != nullptr && layer->CopyFrom(*other.mCurveLayers[i]) && ok;
+    }
+    for (u32 i = 0; i < other.mChunks.GetCount(); ++i) {
+        u32 index = 0;
+        ok = AddChunk(index) && mChunks[index].CopyFrom(other.mChunks[i]) && ok;
+    }
+    mChunkTree.SetTerrain(this);
+    ok = mChunkTree.CopyFrom(other.mChunkTree) && ok;
+    for (u32 j = 0; j < mChunks.GetCount(); ++j) {
+        UpdateChunkBounds(j);
+        SetChunkGeometryChanged(j, true);
+        for (u32 slot = 0; slot < 3; ++slot) {
+            SetChunkTextureChanged(j, slot, true);
+        }
+    }
+    mChunkTree.SyncTextureNames();
+    return ok;
 }

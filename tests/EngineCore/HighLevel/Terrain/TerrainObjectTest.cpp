@@ -6,7 +6,9 @@
 
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/HighLevel/Terrain/Terrain.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 
 namespace {
 
@@ -143,6 +145,109 @@ TEST_F(TerrainObject, AddedChunkHasABoxAndAnObject) {
     ASSERT_NE(chunk.GetObject(), nullptr);
     EXPECT_EQ(chunk.GetObject()->GetAttributeKinds() & 0x90u, 0x90u);
     EXPECT_EQ(chunk.GetObject()->GetReferenceCount(), 1);
+}
+
+TEST_F(TerrainObject, ChunkBoundsKeepTheTopWhenTheHighestChunkLowers) {
+    std::unique_ptr<Terrain> terrain = Flat(2, 1, 0.0f);
+    const struct {
+        u32 chunk;
+        float height;
+        float boxLow, boxHigh;
+    } steps[] = {
+        {0, 5.0f, 0.0f, 5.0f},    // above the top: recomputed
+        {1, -2.0f, -2.0f, 5.0f},  // below the bottom: recomputed
+        {0, 1.0f, -2.0f, 5.0f},   // the highest chunk lowers: the top stays
+        {1, 0.5f, 0.5f, 1.0f},    // it left the bottom: recomputed
+    };
+    for (const auto& step : steps) {
+        terrain->GetChunkAt(step.chunk).heightGrid.Fill(step.height, {0.0f, 1.0f, 0.0f});
+        terrain->UpdateChunkBounds(step.chunk);
+        EXPECT_EQ(terrain->GetChunkAt(step.chunk).boundsMax.y, step.height);
+        EXPECT_EQ(terrain->GetBoundingBox().min.y, step.boxLow) << step.chunk << " " << step.height;
+        EXPECT_EQ(terrain->GetBoundingBox().max.y, step.boxHigh) << step.chunk << " " << step.height;
+        EXPECT_EQ(terrain->GetChunkTree().GetBounds().max.y, terrain->GetBoundingBox().max.y);
+    }
+}
+
+TEST_F(TerrainObject, CollectsNodeTexturesAndModelsOnce) {
+    std::unique_ptr<Terrain> terrain = Flat(2, 2, 0.0f);
+    terrain->GetChunkTree().SetNodeTextureName(1, 0, String("tiles/leaf"));
+    terrain->GetChunkTree().SetNodeTextureName(0, 1, String("tiles/root"));
+    const struct {
+        i32 type;
+        bool flaggedOnly;
+        u32 flags;
+        u32 listed;
+    } cases[] = {
+        {Resource::kAllTypes, false, 0, 1},  // the non-root name; roots list loaded textures only
+        {23, false, 0, 0},                   // height maps only
+        {Resource::kAllTypes, true, 0, 0},   // never streamed names
+        {Resource::kAllTypes, false, 0x80, 0},
+    };
+    for (const auto& c : cases) {
+        terrain->SetFlags(c.flags);
+        ResourceReferenceList list;
+        EXPECT_EQ(terrain->CollectDependencies(c.type, list, c.flaggedOnly, false), c.listed != 0);
+        EXPECT_EQ(list.GetCount(), c.listed) << c.type << " " << c.flaggedOnly << " " << c.flags;
+    }
+
+    ObjectModel* model = MEM_NEW(kMemoryTagObjects, ObjectModel);
+    for (u32 l = 0; l < 2; ++l) {
+        u32 index = 0;
+        ASSERT_TRUE(terrain->AddVegetationLayer(index));
+        terrain->GetVegetationLayer(index)->kind = TerrainVegetationLayer::kKindModel;
+        terrain->GetVegetationLayer(index)->model = model;
+        model->AddRef();
+    }
+    ObjectModelList models;
+    EXPECT_TRUE(terrain->CollectModels(0xFFFFFFFFu, models));
+    ASSERT_EQ(models.GetCount(), 1u);
+    EXPECT_FALSE(terrain->CollectModels(0xFFFFFFFFu, models));
+    EXPECT_EQ(models.GetCount(), 1u);
+    terrain.reset();
+    EXPECT_EQ(model->GetReferenceCount(), 1);
+    model->Release();
+}
+
+TEST_F(TerrainObject, CopyTakesTheTerrainButNotItsSettingsOfTheMoment) {
+    std::unique_ptr<Terrain> source = Flat(2, 2, 2.0f);
+    source->SetFlags(0x42);
+    source->SetColour(1, 0x01020304u);
+    source->SetSettingWord(2, 5);
+    source->SetTexturePath(String("textures"));
+    source->SetLODSwitchThreshold(0.125f);
+    source->SetSecondaryLODThreshold(9);
+    source->GetChunkAt(3).textureName0.SetText("tiles/3");
+    u32 index = 0;
+    ASSERT_TRUE(source->AddVegetationLayer(index));
+    ASSERT_TRUE(source->AddHeightLayer(index));
+    TerrainCurveLayer* curves = source->AddCurveLayer();
+    ASSERT_NE(curves, nullptr);
+    curves->name.SetText("road");
+
+    Terrain copy;
+    ASSERT_TRUE(copy.CopyFrom(*source));
+    EXPECT_EQ(copy.GetChunkCount(), 4u);
+    EXPECT_EQ(copy.GetFlags(), 0x42u);
+    EXPECT_EQ(copy.GetColour(1), 0x01020304u);
+    EXPECT_EQ(copy.GetSettingWord(2), 5);
+    EXPECT_EQ(copy.GetVegetationLayerCount(), 1u);
+    EXPECT_EQ(copy.GetHeightLayerCount(), 1u);
+    ASSERT_EQ(copy.GetCurveLayerCount(), 1u);
+    EXPECT_STREQ(copy.GetCurveLayer(0)->name.GetText(), "road");
+    EXPECT_TRUE(copy.GetTexturePath().IsEmpty());
+    EXPECT_EQ(copy.GetSecondaryLODThreshold(), 1);
+    EXPECT_EQ(copy.GetStoredLODSwitchThreshold(), 0.5f);
+    EXPECT_EQ(copy.GetChunkTree().GetLODThreshold(), 0.125f) << "the tree takes the other's live threshold";
+    const TerrainChunkTree& tree = copy.GetChunkTree();
+    ASSERT_EQ(tree.GetNodeCount(), 5u);
+    for (u32 i = 0; i < 4; ++i) {
+        EXPECT_EQ(copy.GetChunkAt(i).flags & TerrainChunk::kChangeFlags, 0u) << "the tree took the changes";
+    }
+    EXPECT_STREQ(tree.GetNode(4)->textureName0.GetText(), "tiles/3");
+    float height = 0.0f;
+    EXPECT_TRUE(copy.GetHeightAt(10.0f, 10.0f, &height));
+    EXPECT_FLOAT_EQ(height, 2.0f);
 }
 
 }  // namespace
