@@ -100,7 +100,6 @@ public:
     // The neighbour of a chunk along x or z (+1 or -1); -1 when none.
     i32 GetNeighbour(u32 index, i32 dx, i32 dz) const;
 
-    u32 GetVegetationLayerCount() const { return mVegetationLayers.GetCount(); }
     TerrainVegetationLayer* GetVegetationLayer(u32 index) const {
         return index < mVegetationLayers.GetCount() ? mVegetationLayers[index] : nullptr;
     }
@@ -185,19 +184,24 @@ public:
     // The normal at world (x, z) inside the terrain; outside, normal is left
     // as it is.
     virtual void GetNormalAt(float x, float z, Vector3* normal) const;
-    virtual u32 GetLayerCount() const { return 0; }
-    // Layer settings; callers keep layer below the count.
-    virtual void SetLayerHidden(u32 layer, bool hidden) {
-        (void)layer;
-        (void)hidden;
+    virtual u32 GetVegetationLayerCount() const { return mVegetationLayers.GetCount(); }
+    // Vegetation layer settings; nothing for a layer past the count.
+    virtual void SetVegetationLayerHidden(u32 layer, bool hidden) {
+        if (layer < mVegetationLayers.GetCount()) {
+            u8& flags = mVegetationLayers[layer]->flags;
+            flags = hidden ? static_cast<u8>(flags | TerrainVegetationLayer::kFlagHidden)
+                           : static_cast<u8>(flags & ~TerrainVegetationLayer::kFlagHidden);
+        }
     }
-    virtual void SetLayerParameterA(u32 layer, u32 value) {
-        (void)layer;
-        (void)value;
+    virtual void SetVegetationLayerParameterA(u32 layer, u32 value) {
+        if (layer < mVegetationLayers.GetCount()) {
+            mVegetationLayers[layer]->parameterA = value;
+        }
     }
-    virtual void SetLayerParameterB(u32 layer, u32 value) {
-        (void)layer;
-        (void)value;
+    virtual void SetVegetationLayerParameterB(u32 layer, u8 value) {
+        if (layer < mVegetationLayers.GetCount()) {
+            mVegetationLayers[layer]->parameterB = value;
+        }
     }
     // The level-of-detail switch threshold, stored as both the working and
     // the stored value.

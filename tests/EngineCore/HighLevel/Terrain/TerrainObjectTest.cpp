@@ -250,4 +250,23 @@ TEST_F(TerrainObject, CopyTakesTheTerrainButNotItsSettingsOfTheMoment) {
     EXPECT_FLOAT_EQ(height, 2.0f);
 }
 
+TEST_F(TerrainObject, VegetationLayerSettersReachTheLayer) {
+    Terrain terrain;
+    u32 index = 0;
+    ASSERT_TRUE(terrain.AddVegetationLayer(index));
+    terrain.SetVegetationLayerHidden(0, true);
+    terrain.SetVegetationLayerParameterA(0, 40);
+    terrain.SetVegetationLayerParameterB(0, 3);
+    // Past the count: nothing.
+    terrain.SetVegetationLayerHidden(1, true);
+    terrain.SetVegetationLayerParameterA(1, 41);
+    const TerrainVegetationLayer& layer = *terrain.GetVegetationLayer(0);
+    EXPECT_EQ(layer.flags, TerrainVegetationLayer::kFlagHidden);
+    EXPECT_EQ(layer.parameterA, 40u);
+    EXPECT_EQ(layer.parameterB, 3);
+    terrain.SetVegetationLayerHidden(0, false);
+    EXPECT_EQ(layer.flags, 0);
+    EXPECT_EQ(terrain.GetVegetationLayerCount(), 1u);
+}
+
 }  // namespace
