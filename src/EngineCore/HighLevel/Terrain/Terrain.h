@@ -70,6 +70,7 @@ public:
     // Drops the chunks and the kept bytes; the scene calls it before
     // freeing the terrain.
     virtual void Clear() {
+        WaitForQueries();
         mChunkTree.Clear();
         RemoveAllVegetationLayers();
         RemoveAllHeightLayers();
@@ -175,7 +176,7 @@ public:
     // The chunk's box takes its grid's height range; the terrain box is
     // recomputed when the chunk reaches past it or left its bottom.
     void UpdateChunkBounds(u32 index);
-    void RemoveAllChunks() { mChunks.Clear(true); }
+    void RemoveAllChunks();
     static constexpr u32 kFlagSkipNodeTextures = 0x80;
 
     // ---- what the scripts reach.
@@ -249,15 +250,13 @@ public:
         Array<LayerInstance, kMemoryTagTerrain> instances;
     };
     // Emissive, ambient, diffuse and specular colours (RGBA8) of the
-    // chunks' material, and its filter byte.
+    // chunks' material.
     u32 GetColour(u32 index) const { return index < 4 ? mColours[index] : 0u; }
     void SetColour(u32 index, u32 rgba) {
         if (index < 4) {
             mColours[index] = rgba;
         }
     }
-    u8 GetFilterMode() const { return mFilterMode; }
-    void SetFilterMode(u8 mode) { mFilterMode = mode; }
     // The object of chunk index; null when it has none or past the chunks.
     Object* GetChunkObject(u32 index) const {
         return index < mChunks.GetCount() ? mChunks[index].GetObject() : nullptr;
@@ -330,13 +329,15 @@ public:
     void RemoveCurvePoint(u32 layer, u32 curve, u32 point);
 
 private:
+    // What the queries read changes only once the particle updater, which
+    // queries from its thread, is idle.
+    static void WaitForQueries();
     bool Covers(float x, float z) const;
     TerrainGridLayout Layout() const;
 
     Array<TerrainMaterialLayer*, kMemoryTagTerrain> mMaterialLayers;
     Array<TerrainCurveLayer*, kMemoryTagTerrain> mCurveLayers;
     u32 mColours[4] = {0x000000FF, 0x404040FF, 0x808080FF, 0x000000FF};
-    u8 mFilterMode = 0;
     Array<u32, kMemoryTagTerrain> mVisibleChunks;
     Array<ChunkDrawRecord, kMemoryTagTerrain> mChunkDrawRecords;
     Array<LayerRecord*, kMemoryTagTerrain> mLayerRecords;

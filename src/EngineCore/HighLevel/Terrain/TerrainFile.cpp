@@ -8,9 +8,11 @@
 #include "EngineCore/HighLevel/Terrain/Terrain.h"
 #include "EngineCore/HighLevel/Terrain/TerrainHeightMap.h"
 #include "EngineCore/HighLevel/Terrain/TerrainRecordGuards.h"
+#include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
+#include "EngineCore/LowLevel/Graphics/GFXParticleSystemUpdaterThread.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 
 namespace {
@@ -246,7 +248,19 @@ void Terrain::GetNormalAt(float x, float z, Vector3* normal) const {
 
 // [SECTION] Reading
 
+void Terrain::WaitForQueries() {
+    if (GFXParticleSystemUpdaterThread* updater = Kernel::GetInstance()->GetParticleUpdater()) {
+        updater->WaitIdle();
+    }
+}
+
+void Terrain::RemoveAllChunks() {
+    WaitForQueries();
+    mChunks.Clear(true);
+}
+
 bool Terrain::Load(File& file) {
+    WaitForQueries();
     const u8 v = file.ReadUInt8();
     bool refused = false;
     if (file.BeginReadChunk()) {
@@ -363,6 +377,7 @@ bool Terrain::Load(File& file) {
 // [SECTION] Writing
 
 bool Terrain::Save(File& file) {
+    WaitForQueries();
     file.WriteUInt8(kFileVersion);
     file.BeginWriteChunk();
     ComputeBounds();
@@ -519,6 +534,7 @@ void Terrain::UpdateChunkBounds(u32 index) {
     if (index >= mChunks.GetCount()) {
         return;
     }
+    WaitForQueries();
     TerrainChunk& chunk = mChunks[index];
     const float oldLow = chunk.boundsMin.y;
     const float low = chunk.heightGrid.GetMinHeight();
@@ -532,6 +548,7 @@ void Terrain::UpdateChunkBounds(u32 index) {
 }
 
 bool Terrain::CopyFrom(const Terrain& other) {
+    WaitForQueries();
     bool ok = true;
     mChunkTree.Clear();
     RemoveAllChunks();
