@@ -290,14 +290,10 @@ public:
     void ClearLayerRecords();
 
     // ---- editing: what the scene editing tool asks (Terrain.cpp).
-    // The first hit of the segment on the terrain surface, as a squared
-    // distance from its start. The height grid is not sampled yet: this
-    // terrain has no surface to hit.
-    virtual bool IntersectRay(const Segment& segment, float& distanceSquared) const {
-        (void)segment;
-        (void)distanceSquared;
-        return false;
-    }
+    // The first hit of the segment on the sampled surface (walked in steps
+    // of half the grid spacing, the crossing bisected to 1e-3), as a
+    // squared distance from its start.
+    virtual bool IntersectRay(const Segment& segment, float& distanceSquared) const;
     // The chunk whose object (or, without one, whose box centre) lies
     // nearest to the point; false without chunks.
     bool FindNearestChunk(i32& index, const Vector3& point) const;

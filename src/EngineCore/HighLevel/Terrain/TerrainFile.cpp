@@ -12,6 +12,7 @@
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
+#include "EngineCore/LowLevel/Core/Math/Segment.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystemUpdaterThread.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 
@@ -244,6 +245,54 @@ void Terrain::GetNormalAt(float x, float z, Vector3* normal) const {
     if (Covers(x, z) && normal != nullptr) {
         *normal = SampleTerrainNormal(Layout(), x, z, true);
     }
+}
+
+bool Terrain::IntersectRay(const Segment& segment, float& distanceSquared) const {
+    const float chunkSize = static_cast<float>(mChunkTree.GetChunkSize());
+    const u32 n = mChunks.GetCount() > 0 ? mChunks[0].heightGrid.GetResolution() : 0u;
+    const Vector3 direction = segment.end - segment.start;
+    const float length = std::sqrt(direction.LengthSquared());
+    if (n < 2 || chunkSize <= 0.0f || !(length > 0.0f) || !std::isfinite(length)) {
+        return false;
+    }
+    const float step = 0.5f * chunkSize / static_cast<float>(n - 1);
+    constexpr float kMaxSteps = 1048576.0f;
+    const u32 steps = static_cast<u32>(std::fmin(std::ceil(length / step), kMaxSteps));
+    // Height above the surface at parameter t; false off the terrain.
+    auto above = [&](float t, float& diff) {
+        const Vector3 p = segment.start + direction * t;
+        float height = 0.0f;
+        if (!GetHeightAt(p.x, p.z, &height)) {
+            return false;
+        }
+        diff = p.y - height;
+        return true;
+    };
+    float previous = 0.0f;
+    bool known = above(0.0f, previous);
+    for (u32 i = 1; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        float diff = 0.0f;
+        const bool now = above(t, diff);
+        if (known && now && previous > 0.0f && diff <= 0.0f) {
+            float t0 = static_cast<float>(i - 1) / static_cast<float>(steps);
+            float t1 = t;
+            for (int k = 0; k < 64 && (t1 - t0) * length > 1e-3f; ++k) {
+                const float mid = 0.5f * (t0 + t1);
+                float d = 0.0f;
+                if (above(mid, d) && d > 0.0f) {
+                    t0 = mid;
+                } else {
+                    t1 = mid;
+                }
+            }
+            distanceSquared = (direction * t1).LengthSquared();
+            return true;
+        }
+        known = now;
+        previous = diff;
+    }
+    return false;
 }
 
 // [SECTION] Reading

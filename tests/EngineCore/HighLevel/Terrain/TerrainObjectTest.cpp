@@ -269,4 +269,25 @@ TEST_F(TerrainObject, VegetationLayerSettersReachTheLayer) {
     EXPECT_EQ(terrain.GetVegetationLayerCount(), 1u);
 }
 
+TEST_F(TerrainObject, RaysHitTheSampledSurface) {
+    std::unique_ptr<Terrain> terrain = Flat(2, 2, 1.0f);
+    const struct {
+        Segment segment;
+        bool hits;
+        float distance;
+    } rays[] = {
+        {{{5, 6, 5}, {5, -4, 5}}, true, 5.0f},    {{{-20, 11, 0}, {20, -29, 0}}, true, 10.0f * std::sqrt(2.0f)},
+        {{{5, 6, 5}, {5, 2, 5}}, false, 0.0f},     // stops above
+        {{{50, 6, 5}, {50, -4, 5}}, false, 0.0f},  // off the terrain
+        {{{5, -6, 5}, {5, -4, 5}}, false, 0.0f},   // under it
+    };
+    for (const auto& ray : rays) {
+        float distanceSquared = -1.0f;
+        EXPECT_EQ(terrain->IntersectRay(ray.segment, distanceSquared), ray.hits);
+        if (ray.hits) {
+            EXPECT_NEAR(std::sqrt(distanceSquared), ray.distance, 2e-3f);
+        }
+    }
+}
+
 }  // namespace
