@@ -155,4 +155,70 @@ std::string HeightMapFile(const std::string& body, u8 version) {
     return out + body;
 }
 
+namespace {
+
+std::string Section(const std::string& content) {
+    std::string out;
+    U32(out, static_cast<u32>(content.size()));
+    return out + content;
+}
+
+}  // namespace
+
+std::string TerrainFileBytes(const TerrainFile& file) {
+    const u8 v = file.version;
+    std::string out;
+    U8(out, v);
+    std::string chunks;
+    const u16 count =
+        file.spoiledChunkCount >= 0 ? static_cast<u16>(file.spoiledChunkCount) : static_cast<u16>(file.chunks.size());
+    if (v >= 11) {
+        for (float f : file.boundsMin) {
+            F32(chunks, f);
+        }
+        for (float f : file.boundsMax) {
+            F32(chunks, f);
+        }
+        U16(chunks, count);
+        U16(chunks, file.columns);
+        U16(chunks, file.rows);
+        if (v >= 31) {
+            U8(chunks, file.quads);
+        }
+        if (v >= 34) {
+            U16(chunks, file.words[0]);
+        }
+        if (v >= 38) {
+            U16(chunks, file.words[1]);
+            U16(chunks, file.words[2]);
+        }
+    } else {
+        U16(chunks, count);
+    }
+    for (const Chunk& chunk : file.chunks) {
+        chunks += ChunkBytes(chunk, v);
+    }
+    out += Section(chunks);
+    out += Section(std::string(2, '\0'));
+    std::string colours;
+    if (v >= 4) {
+        for (u32 c = v >= 26 ? 0 : 1; c < 4; ++c) {
+            U32(colours, file.colours[c]);
+        }
+    }
+    U16(colours, 0);
+    out += Section(colours);
+    out += Section(file.vegetation.empty() ? std::string(2, '\0') : file.vegetation);
+    if (v >= 32) {
+        out += Section(file.curves.empty() ? std::string(2, '\0') : file.curves);
+    }
+    if (v >= 12) {
+        out += Section(file.tree.empty() ? std::string(4, '\0') : file.tree);
+    }
+    if (v >= 17) {
+        U32(out, file.flags);
+    }
+    return out;
+}
+
 }  // namespace terrain_writer

@@ -71,4 +71,30 @@ std::string HeightMapBody(u16 width, u16 height, const std::vector<float>& sampl
 // The resource file: "NcP" header, version byte, then the body.
 std::string HeightMapFile(const std::string& body, u8 version = 0);
 
+// A terrain's part of a scene file. Sections are written as the version
+// holds them: the box, grid and settings in the chunks section from 11 (the
+// mesh quads from 31, the words from 34 and 38), the emissive colour from
+// 26, the curve section from 32, the tree section from 12, the flags from 17.
+struct TerrainFile {
+    u8 version = 39;
+    float boundsMin[3] = {0.0f, 0.0f, 0.0f};
+    float boundsMax[3] = {0.0f, 0.0f, 0.0f};
+    u16 columns = 0;
+    u16 rows = 0;
+    u8 quads = 32;
+    u16 words[3] = {1024, 1024, 1024};
+    std::vector<Chunk> chunks;
+    // Emissive, ambient, diffuse, specular.
+    u32 colours[4] = {0x000000FFu, 0x404040FFu, 0x808080FFu, 0x000000FFu};
+    // Contents of the vegetation, curve and tree sections (empty: a count
+    // of 0, and a tree of no roots and no nodes).
+    std::string vegetation;
+    std::string curves;
+    std::string tree;
+    u32 flags = 0;
+    int spoiledChunkCount = -1;
+};
+
+std::string TerrainFileBytes(const TerrainFile& file);
+
 }  // namespace terrain_writer

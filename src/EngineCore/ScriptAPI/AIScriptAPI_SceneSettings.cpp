@@ -755,7 +755,7 @@ Terrain* TerrainOf(const Scene* scene) {
 Terrain* LayerTerrain(const ScriptAPIArguments& args, u32* layer) {
     Terrain* terrain = TerrainOf(SceneArgument(args));
     *layer = args.Unsigned(1);
-    return terrain != nullptr && *layer < terrain->GetLayerCount() ? terrain : nullptr;
+    return terrain != nullptr && *layer < terrain->GetVegetationLayerCount() ? terrain : nullptr;
 }
 
 }  // namespace
@@ -815,7 +815,7 @@ i32 AIAPI::scene::setTerrainLayerParameterA(i32 argc, const Value* arguments, Va
     ScriptAPIArguments args(Slot::scene_setTerrainLayerParameterA, argc, arguments);
     u32 layer = 0;
     if (Terrain* terrain = LayerTerrain(args, &layer)) {
-        terrain->SetLayerParameterA(layer, args.Unsigned(2));
+        terrain->SetVegetationLayerParameterA(layer, args.Unsigned(2));
     }
     return 0;
 }
@@ -824,7 +824,7 @@ i32 AIAPI::scene::setTerrainLayerSwitch(i32 argc, const Value* arguments, Value*
     ScriptAPIArguments args(Slot::scene_setTerrainLayerSwitch, argc, arguments);
     u32 layer = 0;
     if (Terrain* terrain = LayerTerrain(args, &layer)) {
-        terrain->SetLayerHidden(layer, !args.Boolean(2));
+        terrain->SetVegetationLayerHidden(layer, !args.Boolean(2));
     }
     return 0;
 }
@@ -833,7 +833,8 @@ i32 AIAPI::scene::setTerrainLayerParameterB(i32 argc, const Value* arguments, Va
     ScriptAPIArguments args(Slot::scene_setTerrainLayerParameterB, argc, arguments);
     u32 layer = 0;
     if (Terrain* terrain = LayerTerrain(args, &layer)) {
-        terrain->SetLayerParameterB(layer, args.Unsigned(2));
+        // The low byte of the whole number.
+        terrain->SetVegetationLayerParameterB(layer, static_cast<u8>(args.Unsigned(2)));
     }
     return 0;
 }
@@ -842,7 +843,7 @@ i32 AIAPI::scene::getTerrainLayerCount(i32 argc, const Value* arguments, Value* 
     ScriptAPIArguments args(Slot::scene_getTerrainLayerCount, argc, arguments);
     ScriptAPIResults out(results);
     const Terrain* terrain = TerrainOf(SceneArgument(args));
-    out.Unsigned(terrain != nullptr ? terrain->GetLayerCount() : 0u);
+    out.Unsigned(terrain != nullptr ? terrain->GetVegetationLayerCount() : 0u);
     return out.Done();
 }
 

@@ -281,10 +281,10 @@ public:
             *normal = {0.0f, 0.0f, 1.0f};
         }
     }
-    u32 GetLayerCount() const override { return 3; }
-    void SetLayerHidden(u32 layer, bool hidden) override { calls.push_back("hidden " + Pair(layer, hidden)); }
-    void SetLayerParameterA(u32 layer, u32 value) override { calls.push_back("A " + Pair(layer, value)); }
-    void SetLayerParameterB(u32 layer, u32 value) override { calls.push_back("B " + Pair(layer, value)); }
+    u32 GetVegetationLayerCount() const override { return 3; }
+    void SetVegetationLayerHidden(u32 layer, bool hidden) override { calls.push_back("hidden " + Pair(layer, hidden)); }
+    void SetVegetationLayerParameterA(u32 layer, u32 value) override { calls.push_back("A " + Pair(layer, value)); }
+    void SetVegetationLayerParameterB(u32 layer, u8 value) override { calls.push_back("B " + Pair(layer, value)); }
 
     mutable std::vector<std::string> calls;
 

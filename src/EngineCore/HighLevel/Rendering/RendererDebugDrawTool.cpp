@@ -391,11 +391,12 @@ void RendererDebugDraw::DrawTerrainWeights(Object* cameraObject) {
             layerIndex >= 0 ? terrain->GetMaterialLayer(static_cast<u32>(layerIndex)) : nullptr;
         for (u32 c = 0; c < tool->GetSelectedTerrainChunkCount(); ++c) {
             const i32 chunk = tool->GetSelectedTerrainChunk(c);
-            if (layer == nullptr || chunk < 0 || static_cast<u32>(chunk) >= terrain->GetChunkCount() ||
-                static_cast<u32>(chunk) >= layer->chunkWeights.GetCount()) {
+            const TerrainLayerMask* mask =
+                layer != nullptr && chunk >= 0 ? layer->FindMask(static_cast<u32>(chunk)) : nullptr;
+            if (mask == nullptr || static_cast<u32>(chunk) >= terrain->GetChunkCount()) {
                 continue;
             }
-            const Array<u8, kMemoryTagTerrain>& weights = layer->chunkWeights[static_cast<u32>(chunk)];
+            const Array<u8, kMemoryTagTerrain>& weights = mask->GetWeights();
             Object* chunkObject = terrain->GetChunkObject(static_cast<u32>(chunk));
             const ObjectShapeAttributes* shape =
                 chunkObject != nullptr
@@ -425,7 +426,7 @@ void RendererDebugDraw::DrawTerrainWeights(Object* cameraObject) {
             }
             u8* colors = buffer->GetLockPointer();
             const u32 stride = buffer->GetStride();
-            const u32 n = layer->gridSize;
+            const u32 n = mask->GetSize();
             const u32 resolution = terrain->GetChunkAt(static_cast<u32>(chunk)).heightGrid.GetResolution();
             for (u32 j = 0; colors != nullptr && n > 0 && j < n; ++j) {
                 for (u32 i = 0; i < n; ++i) {

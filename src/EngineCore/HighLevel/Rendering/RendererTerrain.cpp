@@ -76,7 +76,7 @@ void SetTerrainMaterial(GFXMaterial* material, const Terrain& terrain) {
     material->SetShininess(127);
     material->SetEffectMapMode(1);
     material->SetFlags2(1);
-    material->SetTextureFilterMode(terrain.GetFilterMode());
+    material->SetTextureFilterMode(terrain.GetSecondaryLODThreshold());
 }
 
 // Kind 15 moves and scales effect map 0's coordinates; kind 0 leaves them.

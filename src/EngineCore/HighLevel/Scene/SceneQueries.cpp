@@ -203,7 +203,7 @@ bool Scene::CollectResources(u32 kindMask, i32 typeFilter, ResourceReferenceList
         }
     }
     if (!skipTerrain && mTerrain != nullptr) {
-        any = mTerrain->CollectResources(typeFilter, list, flaggedOnly, skipModels) || any;
+        any = mTerrain->CollectDependencies(typeFilter, list, flaggedOnly, skipModels) || any;
     }
     return any;
 }

@@ -2,26 +2,113 @@
 
 #include <new>
 
-#include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
+#include "EngineCore/LowLevel/Core/Files/FileManager.h"
 
-bool Terrain::Load(File& file) {
-    mData.Reset(false);
-    const u32 count = file.GetBytesLeft();
-    if (count == 0) {
-        return true;
-    }
-    if (!mData.Append(count, file.GetBuffer().GetData() + file.GetPosition())) {
-        Log::Error(0, "Cannot allocate memory for the terrain");
+// [SECTION] Chunks
+
+bool Terrain::AddChunk(u32& index) {
+    index = 0xFFFFFFFFu;
+    TerrainChunk* chunk = mChunks.AddDefault();
+    if (chunk == nullptr) {
         return false;
     }
-    file.SetPosition(file.GetPosition() + count);
+    chunk->flags = 0;
+    chunk->SetBox({{-16.0f, -16.0f, -16.0f}, {16.0f, 16.0f, 16.0f}});
+    ObjectFactory* factory = Kernel::GetInstance()->GetObjectFactory();
+    if (factory == nullptr) {
+        factory = ObjectFactory::GetCurrent();
+    }
+    Object* object = factory != nullptr ? factory->CreateObject(kChunkObjectKinds, 0) : nullptr;
+    if (object != nullptr) {
+        chunk->SetObject(object);
+        object->Release();
+    }
+    index = mChunks.GetCount() - 1;
     return true;
 }
 
-bool Terrain::Save(File& file) const {
-    return mData.GetSize() == 0 || file.WriteData(mData.GetData(), 1, mData.GetSize());
+void Terrain::ComputeBounds() {
+    if (mChunks.GetCount() == 0) {
+        mBoundingBox = {};
+        mChunkColumns = 0;
+        mChunkRows = 0;
+        return;
+    }
+    mBoundingBox = mChunks[0].GetBox();
+    u32 columns = 1;
+    u32 rows = 1;
+    Vector3& lo = mBoundingBox.min;
+    Vector3& hi = mBoundingBox.max;
+    for (u32 i = 1; i < mChunks.GetCount(); ++i) {
+        const TerrainChunk& c = mChunks[i];
+        if (c.boundsMax.x > hi.x + 0.5f) {
+            hi.x = c.boundsMax.x;
+            ++columns;
+        }
+        if (c.boundsMin.x < lo.x - 0.5f) {
+            lo.x = c.boundsMin.x;
+            ++columns;
+        }
+        if (c.boundsMax.y > hi.y) {
+            hi.y = c.boundsMax.y;
+        }
+        if (c.boundsMin.y < lo.y) {
+            lo.y = c.boundsMin.y;
+        }
+        if (c.boundsMax.z > hi.z + 0.5f) {
+            hi.z = c.boundsMax.z;
+            ++rows;
+        }
+        if (c.boundsMin.z < lo.z - 0.5f) {
+            lo.z = c.boundsMin.z;
+            ++rows;
+        }
+    }
+    mChunkColumns = static_cast<u16>(columns > 0xFFFFu ? 0xFFFFu : columns);
+    mChunkRows = static_cast<u16>(rows > 0xFFFFu ? 0xFFFFu : rows);
+}
+
+bool Terrain::BuildChunkTree() {
+    ComputeBounds();
+    return mChunkTree.Build(this);
+}
+
+void Terrain::SetChunkGeometryChanged(u32 index, bool on) {
+    if (index >= mChunks.GetCount()) {
+        return;
+    }
+    mChunks[index].SetGeometryChanged(on);
+    if (on) {
+        mChunkTree.SyncTextureNames();
+    }
+}
+
+void Terrain::SetChunkTextureChanged(u32 index, u32 slot, bool on) {
+    if (index >= mChunks.GetCount() || slot > 2) {
+        return;
+    }
+    TerrainChunk& chunk = mChunks[index];
+    const String* names[3] = {&chunk.textureName0, &chunk.textureName1, &chunk.textureName2};
+    if (slot == 0) {
+        chunk.SetTexture0Changed(on);
+    } else if (slot == 1) {
+        chunk.SetTexture1Changed(on);
+    } else {
+        chunk.SetTexture2Changed(on);
+    }
+    if (!names[slot]->IsEmpty()) {
+        if (FileManager* files = Kernel::GetInstance()->GetFileManager()) {
+            files->ReleasePreloadedFile(*names[slot]);
+        }
+    }
+    if (on) {
+        mChunkTree.SyncTextureNames();
+    }
 }
 
 void Terrain::SetTexturePath(const String& folder) {
@@ -107,7 +194,9 @@ T* AddOwned(Array<T*, kMemoryTagTerrain>& list) {
 
 }  // namespace
 
-TerrainMaterialLayer* Terrain::AddMaterialLayer() { return AddOwned(mMaterialLayers); }
+TerrainMaterialLayer* Terrain::AddMaterialLayer() {
+    return AddOwned(mMaterialLayers);
+}
 
 void Terrain::ClearMaterialLayers() {
     for (u32 i = 0; i < mMaterialLayers.GetCount(); ++i) {
@@ -116,15 +205,13 @@ void Terrain::ClearMaterialLayers() {
     mMaterialLayers.Clear(true);
 }
 
-TerrainCurveLayer* Terrain::AddCurveLayer() { return AddOwned(mCurveLayers); }
+TerrainCurveLayer* Terrain::AddCurveLayer() {
+    return AddOwned(mCurveLayers);
+}
 
 void Terrain::ClearCurveLayers() {
     for (u32 i = 0; i < mCurveLayers.GetCount(); ++i) {
-        TerrainCurveLayer* layer = mCurveLayers[i];
-        for (u32 c = 0; c < layer->curves.GetCount(); ++c) {
-            MEM_DELETE(layer->curves[c]);
-        }
-        MEM_DELETE(layer);
+        MEM_DELETE(mCurveLayers[i]);
     }
     mCurveLayers.Clear(true);
 }

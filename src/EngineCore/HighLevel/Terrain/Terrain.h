@@ -8,6 +8,9 @@
 
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/HighLevel/Terrain/TerrainChunk.h"
+#include "EngineCore/HighLevel/Terrain/TerrainChunkTree.h"
+#include "EngineCore/HighLevel/Terrain/TerrainLayers.h"
+#include "EngineCore/HighLevel/Terrain/TerrainVegetationLayer.h"
 #include "EngineCore/Kernel/Resource.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
@@ -30,19 +33,6 @@ struct TerrainGroundVertex {
 };
 using TerrainGroundVertexList = Array<TerrainGroundVertex, kMemoryTagTerrain>;
 
-// A material layer: per chunk a weight grid of gridSize x gridSize bytes
-// (an empty entry: the chunk has none).
-struct TerrainMaterialLayer {
-    u32 gridSize = 0;
-    Array<Array<u8, kMemoryTagTerrain>, kMemoryTagTerrain> chunkWeights;
-};
-
-// A curve layer: its curves (owned) and the width drawn around them.
-struct TerrainCurveLayer {
-    float width = 1.0f;
-    Array<Curve*, kMemoryTagTerrain> curves;
-};
-
 // What a terrain asks of its scene's sector tree: the sector holding a
 // box, stored in place (left alone when the tree is empty).
 class TerrainSectorLookup {
@@ -57,9 +47,16 @@ class Terrain {
 public:
     // The terrain takes part in collisions.
     static constexpr u32 kFlagCollisions = 0x20;
+    // Shape and collider.
+    static constexpr u32 kChunkObjectKinds = 0x90;
+    // Saved grids keep only their border normals.
+    static constexpr u32 kFlagBorderNormals = 0x40;
 
     Terrain() = default;
     virtual ~Terrain() {
+        mChunkTree.Clear();
+        RemoveAllVegetationLayers();
+        RemoveAllHeightLayers();
         ClearLayerRecords();
         ClearMaterialLayers();
         ClearCurveLayers();
@@ -73,16 +70,50 @@ public:
     // Drops the chunks and the kept bytes; the scene calls it before
     // freeing the terrain.
     virtual void Clear() {
+        WaitForQueries();
+        mChunkTree.Clear();
+        RemoveAllVegetationLayers();
+        RemoveAllHeightLayers();
+        ClearMaterialLayers();
+        ClearCurveLayers();
         mChunks.Clear(true);
         mBoundingBox = {};
-        mData.Reset(true);
+        mChunkColumns = 0;
+        mChunkRows = 0;
     }
-    // Keeps the bytes from the position to the end of the enclosing chunk
-    // (Terrain.cpp); false when they cannot be held.
+    // The terrain's part of a scene file (TerrainFile.cpp). Load fails, with
+    // the terrain cleared, on a read past a section end or refused records.
     virtual bool Load(File& file);
-    // Writes the kept bytes.
-    virtual bool Save(File& file) const;
-    u32 GetDataSize() const { return mData.GetSize(); }
+    // Stitches the chunk seams and rounds the heights first.
+    virtual bool Save(File& file);
+    static constexpr u8 kFileVersion = 39;
+
+    u8 GetNodeMeshQuads() const { return mNodeMeshQuads; }
+    u16 GetSettingWord(u32 index) const { return index < 3 ? mSettingWords[index] : u16{0}; }
+    void SetSettingWord(u32 index, u16 value) {
+        if (index < 3) {
+            mSettingWords[index] = value;
+        }
+    }
+    // Seams of neighbouring chunks of equal resolution take the mean height
+    // and the normalised sum of normals.
+    void StitchSeams();
+    // The neighbour of a chunk along x or z (+1 or -1); -1 when none.
+    i32 GetNeighbour(u32 index, i32 dx, i32 dz) const;
+
+    TerrainVegetationLayer* GetVegetationLayer(u32 index) const {
+        return index < mVegetationLayers.GetCount() ? mVegetationLayers[index] : nullptr;
+    }
+    bool AddVegetationLayer(u32& index);
+    // Chunk lists under later keys move down by one.
+    void RemoveVegetationLayer(u32 index);
+    void RemoveAllVegetationLayers();
+    u32 GetHeightLayerCount() const { return mHeightLayers.GetCount(); }
+    TerrainHeightLayer* GetHeightLayer(u32 index) const {
+        return index < mHeightLayers.GetCount() ? mHeightLayers[index] : nullptr;
+    }
+    bool AddHeightLayer(u32& index);
+    void RemoveAllHeightLayers();
     // Every chunk asks the sector tree for its sector.
     void UpdateChunkSectors(const TerrainSectorLookup& sectors) {
         for (u32 i = 0; i < mChunks.GetCount(); ++i) {
@@ -102,6 +133,21 @@ public:
     u32 GetChunkCount() const { return mChunks.GetCount(); }
     const TerrainChunk& GetChunkAt(u32 index) const { return mChunks[index]; }
     TerrainChunk& GetChunkAt(u32 index) { return mChunks[index]; }
+    // A chunk with the box +-16 and a new object with the shape and
+    // collider kinds; false (index 0xFFFFFFFF) when it cannot be added.
+    bool AddChunk(u32& index);
+    // Box and grid size from the chunk boxes; zero without chunks.
+    void ComputeBounds();
+    // ComputeBounds, then the chunk tree over the chunks.
+    bool BuildChunkTree();
+    u32 GetChunkColumns() const { return mChunkColumns; }
+    u32 GetChunkRows() const { return mChunkRows; }
+    TerrainChunkTree& GetChunkTree() { return mChunkTree; }
+    const TerrainChunkTree& GetChunkTree() const { return mChunkTree; }
+    // Sets or clears a chunk's change bit; a texture change also drops the
+    // preloaded file of a named slot. Setting one hands it to the tree.
+    void SetChunkGeometryChanged(u32 index, bool on);
+    void SetChunkTextureChanged(u32 index, u32 slot, bool on);
     // The new chunk's index, or -1 when it cannot be added. Its object is
     // left null.
     i32 AddChunk(const Box& box) {
@@ -113,60 +159,50 @@ public:
         return static_cast<i32>(mChunks.GetCount() - 1);
     }
     // The ground height and unit normal at a world point; false outside the
-    // terrain. Called from the particle updater too, so it only reads.
-    // The height grid is not sampled yet: no point has an answer.
-    virtual bool GetHeightAndNormalAt(float x, float z, float& height, Vector3& normal) const {
-        (void)x;
-        (void)z;
-        (void)height;
-        (void)normal;
-        return false;
-    }
-    // Appends the models the terrain uses; true when one was appended.
-    virtual bool CollectModels(u32 kindMask, ObjectModelList& models) {
-        (void)kindMask;
-        (void)models;
-        return false;
-    }
+    // closed box, without chunks or columns, or for non-finite x or z.
+    // Called from the particle updater too: it only reads.
+    virtual bool GetHeightAndNormalAt(float x, float z, float& height, Vector3& normal) const;
+    // Appends the vegetation models not listed yet, then theirs; true when
+    // one was appended.
+    virtual bool CollectModels(u32 kindMask, ObjectModelList& models);
     // Appends the {type, name} of the resources the terrain uses not
-    // listed yet; true when one was appended.
-    virtual bool CollectResources(i32 typeFilter, ResourceReferenceList& list, bool flaggedOnly, bool skipModels) {
-        (void)typeFilter;
-        (void)list;
-        (void)flaggedOnly;
-        (void)skipModels;
-        return false;
-    }
+    // listed yet (node textures, height maps, material layer textures,
+    // vegetation textures and models'); true when one was appended.
+    virtual bool CollectDependencies(i32 typeFilter, ResourceReferenceList& list, bool flaggedOnly,
+                                     bool skipLayerResources);
+    // Copies another terrain (not its scene, thresholds, texture path or
+    // vegetation order); false when something could not be held.
+    bool CopyFrom(const Terrain& other);
+    // The chunk's box takes its grid's height range; the terrain box is
+    // recomputed when the chunk reaches past it or left its bottom.
+    void UpdateChunkBounds(u32 index);
+    void RemoveAllChunks();
+    static constexpr u32 kFlagSkipNodeTextures = 0x80;
 
-    // ---- what the scripts reach. This terrain has no height field or
-    // layers yet: it answers as if (x, z) lay outside it.
+    // ---- what the scripts reach.
     // The height at world (x, z) and true inside the terrain; false outside.
-    virtual bool GetHeightAt(float x, float z, float* height) const {
-        (void)x;
-        (void)z;
-        (void)height;
-        return false;
-    }
+    virtual bool GetHeightAt(float x, float z, float* height) const;
     // The normal at world (x, z) inside the terrain; outside, normal is left
     // as it is.
-    virtual void GetNormalAt(float x, float z, Vector3* normal) const {
-        (void)x;
-        (void)z;
-        (void)normal;
+    virtual void GetNormalAt(float x, float z, Vector3* normal) const;
+    virtual u32 GetVegetationLayerCount() const { return mVegetationLayers.GetCount(); }
+    // Vegetation layer settings; nothing for a layer past the count.
+    virtual void SetVegetationLayerHidden(u32 layer, bool hidden) {
+        if (layer < mVegetationLayers.GetCount()) {
+            u8& flags = mVegetationLayers[layer]->flags;
+            flags = hidden ? static_cast<u8>(flags | TerrainVegetationLayer::kFlagHidden)
+                           : static_cast<u8>(flags & ~TerrainVegetationLayer::kFlagHidden);
+        }
     }
-    virtual u32 GetLayerCount() const { return 0; }
-    // Layer settings; callers keep layer below the count.
-    virtual void SetLayerHidden(u32 layer, bool hidden) {
-        (void)layer;
-        (void)hidden;
+    virtual void SetVegetationLayerParameterA(u32 layer, u32 value) {
+        if (layer < mVegetationLayers.GetCount()) {
+            mVegetationLayers[layer]->parameterA = value;
+        }
     }
-    virtual void SetLayerParameterA(u32 layer, u32 value) {
-        (void)layer;
-        (void)value;
-    }
-    virtual void SetLayerParameterB(u32 layer, u32 value) {
-        (void)layer;
-        (void)value;
+    virtual void SetVegetationLayerParameterB(u32 layer, u8 value) {
+        if (layer < mVegetationLayers.GetCount()) {
+            mVegetationLayers[layer]->parameterB = value;
+        }
     }
     // The level-of-detail switch threshold, stored as both the working and
     // the stored value.
@@ -174,6 +210,7 @@ public:
     void SetLODSwitchThreshold(float threshold) {
         mLODThreshold = threshold;
         mStoredLODThreshold = threshold;
+        mChunkTree.SetLODThreshold(threshold);
     }
     float GetStoredLODSwitchThreshold() const { return mStoredLODThreshold; }
     u8 GetSecondaryLODThreshold() const { return mSecondaryLODThreshold; }
@@ -205,23 +242,21 @@ public:
     struct LayerRecord {
         u8 kind = kLayerParticles;
         u8 flags = 0;
-        u8 mode = 0;  // handed to the particle draw
+        u8 mode = 0;                    // handed to the particle draw
         Resource* particles = nullptr;  // particle layers: the quads' texture
-        Object* model = nullptr;  // mesh layers: its shape gives the mesh instance
+        Object* model = nullptr;        // mesh layers: its shape gives the mesh instance
         float values[3] = {0.0f, 0.0f, 0.0f};
         u32 drawLimit = 0;
         Array<LayerInstance, kMemoryTagTerrain> instances;
     };
     // Emissive, ambient, diffuse and specular colours (RGBA8) of the
-    // chunks' material, and its filter byte.
+    // chunks' material.
     u32 GetColour(u32 index) const { return index < 4 ? mColours[index] : 0u; }
     void SetColour(u32 index, u32 rgba) {
         if (index < 4) {
             mColours[index] = rgba;
         }
     }
-    u8 GetFilterMode() const { return mFilterMode; }
-    void SetFilterMode(u8 mode) { mFilterMode = mode; }
     // The object of chunk index; null when it has none or past the chunks.
     Object* GetChunkObject(u32 index) const {
         return index < mChunks.GetCount() ? mChunks[index].GetObject() : nullptr;
@@ -255,14 +290,10 @@ public:
     void ClearLayerRecords();
 
     // ---- editing: what the scene editing tool asks (Terrain.cpp).
-    // The first hit of the segment on the terrain surface, as a squared
-    // distance from its start. The height grid is not sampled yet: this
-    // terrain has no surface to hit.
-    virtual bool IntersectRay(const Segment& segment, float& distanceSquared) const {
-        (void)segment;
-        (void)distanceSquared;
-        return false;
-    }
+    // The first hit of the segment on the sampled surface (walked in steps
+    // of half the grid spacing, the crossing bisected to 1e-3), as a
+    // squared distance from its start.
+    virtual bool IntersectRay(const Segment& segment, float& distanceSquared) const;
     // The chunk whose object (or, without one, whose box centre) lies
     // nearest to the point; false without chunks.
     bool FindNearestChunk(i32& index, const Vector3& point) const;
@@ -294,13 +325,22 @@ public:
     void RemoveCurvePoint(u32 layer, u32 curve, u32 point);
 
 private:
+    // What the queries read changes only once the particle updater, which
+    // queries from its thread, is idle.
+    static void WaitForQueries();
+    bool Covers(float x, float z) const;
+    TerrainGridLayout Layout() const;
+
     Array<TerrainMaterialLayer*, kMemoryTagTerrain> mMaterialLayers;
     Array<TerrainCurveLayer*, kMemoryTagTerrain> mCurveLayers;
-    u32 mColours[4] = {0x000000FF, 0x808080FF, 0xFFFFFFFF, 0x000000FF};
-    u8 mFilterMode = 0;
+    u32 mColours[4] = {0x000000FF, 0x404040FF, 0x808080FF, 0x000000FF};
     Array<u32, kMemoryTagTerrain> mVisibleChunks;
     Array<ChunkDrawRecord, kMemoryTagTerrain> mChunkDrawRecords;
     Array<LayerRecord*, kMemoryTagTerrain> mLayerRecords;
+    Array<TerrainVegetationLayer*, kMemoryTagTerrain> mVegetationLayers;
+    Array<TerrainHeightLayer*, kMemoryTagTerrain> mHeightLayers;
+    u8 mNodeMeshQuads = 32;
+    u16 mSettingWords[3] = {1024, 1024, 1024};
 
     Scene* mScene = nullptr;
     float mLODThreshold = 0.5f;
@@ -309,6 +349,9 @@ private:
     String mTexturePath;
     u32 mFlags = 0;
     Box mBoundingBox = {};
+    u16 mChunkColumns = 0;
+    u16 mChunkRows = 0;
     Array<TerrainChunk, kMemoryTagTerrain> mChunks;
-    Buffer mData;
+    // After the chunks: its leaves hold references on their objects.
+    TerrainChunkTree mChunkTree;
 };

@@ -651,12 +651,13 @@ TEST_F(DebugPass, LayerWeightsColourTheirVerticesWithinTheBuffer) {
     ASSERT_NE(layer, nullptr);
     // A grid wider than the chunk's 33 vertices a row.
     const u32 n = 40;
-    layer->gridSize = n;
-    Array<u8, kMemoryTagTerrain> weights;
+    ASSERT_GE(layer->chunkIndices.Add(0u), 0);
+    ASSERT_TRUE(layer->masks.AddKey(0u));
+    TerrainLayerMask& mask = layer->masks.GetValueAt(0);
+    ASSERT_TRUE(mask.Resize(static_cast<u8>(n)));
     for (u32 k = 0; k < n * n; ++k) {
-        weights.Add(static_cast<u8>(10 + k % 200));
+        mask.SetWeight(k % n, k / n, static_cast<u8>(10 + k % 200));
     }
-    ASSERT_GE(layer->chunkWeights.Add(weights), 0);
     tool->AddOrRemoveTerrainChunk(0, true, false);
     tool->AddOrRemoveMaterialLayer(0, true);
     tool->SetGuideShapeKind(4);

@@ -107,6 +107,8 @@ protected:
         terrain->SetColour(1, 0x404040FF);
         terrain->SetColour(2, 0xFFFFFFFF);
         terrain->SetColour(3, 0x000000FF);
+        // The references were drawn with the material's byte parameter 0.
+        terrain->SetSecondaryLODThreshold(0);
         GFXMesh* mesh = ChunkMesh();
         const u32 colours[4][2] = {
             {0xC04030, 0x602018}, {0x30C040, 0x186020}, {0x3040C0, 0x182060}, {0xC0C030, 0x606018}};

@@ -207,7 +207,7 @@ TEST_F(SceneLoad, PathsAndOldFileRewrite) {
 
 class FailingTerrain : public Terrain {
 public:
-    bool Save(File&) const override { return false; }
+    bool Save(File&) override { return false; }
 };
 
 Terrain* MakeFailingTerrain() {

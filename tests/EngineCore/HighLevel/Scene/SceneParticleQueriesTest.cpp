@@ -212,4 +212,39 @@ TEST_F(SceneParticles, DieOnCollisionAndTerrainWithoutAnAnswer) {
     EXPECT_GT(emitter->GetParticleCount(), dying);
 }
 
+TEST_F(SceneParticles, ARealTerrainStopsThemOnItsGrid) {
+    // This scene's terrain is a plain one, not the fixture's flat ground.
+    const Scene::ManagerMakers fixture = Scene::SetManagerMakers({});
+    Scene::ManagerMakers plain = fixture;
+    plain.terrain = []() -> Terrain* { return MEM_NEW(kMemoryTagTerrain, Terrain); };
+    Scene::SetManagerMakers(plain);
+    const bool created = scene->CreateTerrain();
+    Scene::SetManagerMakers(fixture);
+    ASSERT_TRUE(created);
+    Terrain* terrain = scene->GetTerrain();
+    // 2 x 2 chunks of 32 around the origin, flat at 0.25.
+    for (u32 c = 0; c < 4; ++c) {
+        u32 index = 0;
+        ASSERT_TRUE(terrain->AddChunk(index));
+        const float x0 = (c % 2 == 0) ? -32.0f : 0.0f;
+        const float z0 = (c < 2) ? -32.0f : 0.0f;
+        TerrainChunk& chunk = terrain->GetChunkAt(index);
+        chunk.SetBox({{x0, 0.25f, z0}, {x0 + 32.0f, 0.25f, z0 + 32.0f}});
+        ASSERT_TRUE(chunk.heightGrid.Resize(5));
+        chunk.heightGrid.Fill(0.25f, {0.0f, 1.0f, 0.0f});
+    }
+    ASSERT_TRUE(terrain->BuildChunkTree());
+    float height = 0.0f;
+    Vector3 normal = {0, 0, 0};
+    ASSERT_TRUE(scene->GetParticleTerrainHeightAndNormal(3.0f, -7.0f, height, normal));
+    EXPECT_FLOAT_EQ(height, 0.25f);
+    EXPECT_NEAR(normal.y, 1.0f, 1e-2f);
+    EXPECT_FALSE(scene->GetParticleTerrainHeightAndNormal(40.0f, 0.0f, height, normal));
+
+    system->SetTerrainCollision(true);
+    Run(3.0f);
+    ASSERT_GT(emitter->GetParticleCount(), 0);
+    EXPECT_GE(LowestParticle(), 0.2f);
+}
+
 }  // namespace

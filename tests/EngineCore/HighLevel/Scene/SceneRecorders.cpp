@@ -21,7 +21,7 @@ bool Music::CollectResources(i32 typeFilter, ResourceReferenceList& list, bool) 
     return (typeFilter == Resource::kAllTypes || typeFilter == 13) && AddResourceReference(list, 13, String("tune"));
 }
 
-bool Ground::CollectResources(i32 typeFilter, ResourceReferenceList& list, bool, bool) {
+bool Ground::CollectDependencies(i32 typeFilter, ResourceReferenceList& list, bool, bool) {
     return (typeFilter == Resource::kAllTypes || typeFilter == 1) && AddResourceReference(list, 1, String("ground"));
 }
 

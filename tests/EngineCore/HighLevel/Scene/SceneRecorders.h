@@ -65,7 +65,7 @@ class Ground : public Terrain {
 public:
     ~Ground() override { Journal().push_back("~terrain"); }
     void Clear() override { Journal().push_back("terrain clear"); }
-    bool CollectResources(i32 typeFilter, ResourceReferenceList& list, bool flaggedOnly, bool skipModels) override;
+    bool CollectDependencies(i32 typeFilter, ResourceReferenceList& list, bool flaggedOnly, bool skipModels) override;
 };
 
 class Animation : public AnimController {
