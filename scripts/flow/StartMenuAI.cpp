@@ -161,11 +161,7 @@ void OpenStorageManager(const AIVariable& player, const AIVariable& flag) {
 
 const OVXX::StateDescriptor* StartMenuAI::GetStates() {
     using M = StartMenuAI;
-#define KORVA_STATE(name)                                                                                     \
-    {                                                                                                         \
-#name, &OVXX::Thunk < M, &M::name##_onEnter>, &OVXX::Thunk < M, &M::name##_onLoop>, &OVXX::Thunk < M, \
-            &M::name##_onLeave>                                                                               \
-    }
+#define KORVA_STATE(name) OVXX_STATE_ENTRY(M, name)
     static constexpr OVXX::StateDescriptor kStates[] = {KORVA_STATE(idle),
                                                         KORVA_STATE(login),
                                                         KORVA_STATE(noSave),

@@ -173,13 +173,8 @@ int NotBuilt(const char* name) {
 
 // [SECTION] Tables
 
-#define POPUP_STATE(name)                                                                                      \
-    {                                                                                                          \
-#name, &OVXX::Thunk < GenericPopupAI, &GenericPopupAI::name##_onEnter>, &OVXX::Thunk < GenericPopupAI, \
-            &GenericPopupAI::name##_onLoop>, &OVXX::Thunk < GenericPopupAI, &GenericPopupAI::name##_onLeave>   \
-    }
-#define POPUP_HANDLER(name) \
-    { #name, &OVXX::Thunk < GenericPopupAI, &GenericPopupAI::name> }
+#define POPUP_STATE(name) OVXX_STATE_ENTRY(GenericPopupAI, name)
+#define POPUP_HANDLER(name) OVXX_HANDLER_ENTRY(GenericPopupAI, name)
 
 const OVXX::StateDescriptor* GenericPopupAI::GetStates() {
     static constexpr OVXX::StateDescriptor kStates[] = {

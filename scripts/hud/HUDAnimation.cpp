@@ -151,11 +151,7 @@ constexpr const char* kChangeColorLeaveMissing =
 
 // [SECTION] Tables
 
-#define HUDANIMATION_STATE(name)                                                                         \
-    {                                                                                                    \
-#name, &OVXX::Thunk < HUDAnimation, &HUDAnimation::name##_onEnter>, &OVXX::Thunk < HUDAnimation, \
-            &HUDAnimation::name##_onLoop>, &OVXX::Thunk < HUDAnimation, &HUDAnimation::name##_onLeave>   \
-    }
+#define HUDANIMATION_STATE(name) OVXX_STATE_ENTRY(HUDAnimation, name)
 
 const OVXX::StateDescriptor* HUDAnimation::GetStates() {
     static constexpr OVXX::StateDescriptor kStates[] = {HUDANIMATION_STATE(Fade),
@@ -180,8 +176,7 @@ const OVXX::StateDescriptor* HUDAnimation::GetStates() {
 
 #undef HUDANIMATION_STATE
 
-#define HUDANIMATION_HANDLER(name) \
-    { #name, &OVXX::Thunk < HUDAnimation, &HUDAnimation::name> }
+#define HUDANIMATION_HANDLER(name) OVXX_HANDLER_ENTRY(HUDAnimation, name)
 
 const OVXX::HandlerDescriptor* HUDAnimation::GetHandlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {HUDANIMATION_HANDLER(onStartFade),

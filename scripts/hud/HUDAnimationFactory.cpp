@@ -94,8 +94,7 @@ constexpr Launch kSinusoidalColorChange = {
 
 // [SECTION] Tables
 
-#define HUDFACTORY_HANDLER(name) \
-    { #name, &OVXX::Thunk < HUDAnimationFactory, &HUDAnimationFactory::name> }
+#define HUDFACTORY_HANDLER(name) OVXX_HANDLER_ENTRY(HUDAnimationFactory, name)
 
 const OVXX::StateDescriptor* HUDAnimationFactory::GetStates() {
     static constexpr OVXX::StateDescriptor kStates[] = {{"", nullptr, nullptr, nullptr}};

@@ -140,13 +140,8 @@ void WarnDeepNesting(const char* what, bool* warned) {
 
 // [SECTION] Tables
 
-#define HUDM_STATE(name)                                                                                 \
-    {                                                                                                    \
-#name, &OVXX::Thunk < HUDManagerAI, &HUDManagerAI::name##_onEnter>, &OVXX::Thunk < HUDManagerAI, \
-            &HUDManagerAI::name##_onLoop>, &OVXX::Thunk < HUDManagerAI, &HUDManagerAI::name##_onLeave>   \
-    }
-#define HUDM_HANDLER(name) \
-    { #name, &OVXX::Thunk < HUDManagerAI, &HUDManagerAI::name> }
+#define HUDM_STATE(name) OVXX_STATE_ENTRY(HUDManagerAI, name)
+#define HUDM_HANDLER(name) OVXX_HANDLER_ENTRY(HUDManagerAI, name)
 
 const OVXX::StateDescriptor* HUDManagerAI::GetStates() {
     static constexpr OVXX::StateDescriptor kStates[] = {

@@ -62,13 +62,8 @@ void ToHUD(const AIVariable& hUser, const char* handler, const AIVariable& a0, c
 
 // [SECTION] Tables
 
-#define MENU_STATE(name)                                                                                    \
-    {                                                                                                       \
-#name, &OVXX::Thunk < MenuManagerAI, &MenuManagerAI::name##_onEnter>, &OVXX::Thunk < MenuManagerAI, \
-            &MenuManagerAI::name##_onLoop>, &OVXX::Thunk < MenuManagerAI, &MenuManagerAI::name##_onLeave>   \
-    }
-#define MENU_HANDLER(name) \
-    { #name, &OVXX::Thunk < MenuManagerAI, &MenuManagerAI::name> }
+#define MENU_STATE(name) OVXX_STATE_ENTRY(MenuManagerAI, name)
+#define MENU_HANDLER(name) OVXX_HANDLER_ENTRY(MenuManagerAI, name)
 
 const OVXX::StateDescriptor* MenuManagerAI::GetStates() {
     static constexpr OVXX::StateDescriptor kStates[] = {MENU_STATE(Idle),

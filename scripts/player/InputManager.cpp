@@ -77,8 +77,7 @@ const OVXX::StateDescriptor* InputManager::GetStates() {
     return kStates;
 }
 
-#define INPUT_HANDLER(name) \
-    { #name, &OVXX::Thunk < InputManager, &InputManager::name> }
+#define INPUT_HANDLER(name) OVXX_HANDLER_ENTRY(InputManager, name)
 
 const OVXX::HandlerDescriptor* InputManager::GetHandlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {INPUT_HANDLER(onInit),

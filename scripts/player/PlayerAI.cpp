@@ -114,11 +114,7 @@ bool IsPointerLike(const AIVariable& input) {
 
 // [SECTION] Tables
 
-#define PLAYER_STATE(name)                                                                   \
-    {                                                                                        \
-#name, &OVXX::Thunk < PlayerAI, &PlayerAI::name##_onEnter>, &OVXX::Thunk < PlayerAI, \
-            &PlayerAI::name##_onLoop>, &OVXX::Thunk < PlayerAI, &PlayerAI::name##_onLeave>   \
-    }
+#define PLAYER_STATE(name) OVXX_STATE_ENTRY(PlayerAI, name)
 
 const OVXX::StateDescriptor* PlayerAI::GetStates() {
     static constexpr OVXX::StateDescriptor kStates[] = {
@@ -128,8 +124,7 @@ const OVXX::StateDescriptor* PlayerAI::GetStates() {
 
 #undef PLAYER_STATE
 
-#define PLAYER_HANDLER(name) \
-    { #name, &OVXX::Thunk < PlayerAI, &PlayerAI::name> }
+#define PLAYER_HANDLER(name) OVXX_HANDLER_ENTRY(PlayerAI, name)
 
 const OVXX::HandlerDescriptor* PlayerAI::GetHandlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {PLAYER_HANDLER(onInit),

@@ -19,13 +19,8 @@ using namespace tower_calls;
 
 }  // namespace
 
-#define STEP_STATE(name)                                                                                       \
-    {                                                                                                          \
-#name, &OVXX::Thunk < BuildingStepAI, &BuildingStepAI::name##_onEnter>, &OVXX::Thunk < BuildingStepAI, \
-            &BuildingStepAI::name##_onLoop>, &OVXX::Thunk < BuildingStepAI, &BuildingStepAI::name##_onLeave>   \
-    }
-#define STEP_HANDLER(name) \
-    { #name, &OVXX::Thunk < BuildingStepAI, &BuildingStepAI::name> }
+#define STEP_STATE(name) OVXX_STATE_ENTRY(BuildingStepAI, name)
+#define STEP_HANDLER(name) OVXX_HANDLER_ENTRY(BuildingStepAI, name)
 
 const OVXX::StateDescriptor* BuildingStepAI::GetStates() {
     static constexpr OVXX::StateDescriptor kStates[] = {

@@ -97,8 +97,7 @@ const OVXX::StateDescriptor* TowerAI::GetStates() {
     return kStates;
 }
 
-#define TOWER_HANDLER(name) \
-    { #name, &OVXX::Thunk < TowerAI, &TowerAI::name> }
+#define TOWER_HANDLER(name) OVXX_HANDLER_ENTRY(TowerAI, name)
 
 const OVXX::HandlerDescriptor* TowerAI::GetHandlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {TOWER_HANDLER(onStart),

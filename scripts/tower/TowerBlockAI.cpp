@@ -68,13 +68,8 @@ int ChildCount(const AIVariable& hObject) {
 
 // [SECTION] Tables
 
-#define BLOCK_STATE(name)                                                                                \
-    {                                                                                                    \
-#name, &OVXX::Thunk < TowerBlockAI, &TowerBlockAI::name##_onEnter>, &OVXX::Thunk < TowerBlockAI, \
-            &TowerBlockAI::name##_onLoop>, &OVXX::Thunk < TowerBlockAI, &TowerBlockAI::name##_onLeave>   \
-    }
-#define BLOCK_HANDLER(name) \
-    { #name, &OVXX::Thunk < TowerBlockAI, &TowerBlockAI::name> }
+#define BLOCK_STATE(name) OVXX_STATE_ENTRY(TowerBlockAI, name)
+#define BLOCK_HANDLER(name) OVXX_HANDLER_ENTRY(TowerBlockAI, name)
 
 const OVXX::StateDescriptor* TowerBlockAI::GetStates() {
     static constexpr OVXX::StateDescriptor kStates[] = {BLOCK_STATE(Idle),           BLOCK_STATE(Animate),
