@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "ModelHelpers.h"
+
 using OVXX::AIVariable;
 using OVXX::B;
 using OVXX::N;
@@ -129,6 +131,21 @@ void PlayRumble(OVXX::AIModel& self, const AIVariable& nPlayerId, float level) {
 }
 
 // ---- run tokens ----
+
+void StoreUnitPower(OVXX::AIModel& self, const char* managerVariable, int argumentCount, const AIVariable* arguments) {
+    using model_helpers::Arg;
+    self.SetVariable(S("sPowerName"), Arg(argumentCount, arguments, 0));
+    self.SetVariable(S(managerVariable), Arg(argumentCount, arguments, 1));
+    self.SetVariable(S("hPowerManager"), Arg(argumentCount, arguments, 2));
+    self.SetVariable(S("nArcaneID"), Arg(argumentCount, arguments, 3));
+    self.SetVariable(S("nArcaneNum"), Arg(argumentCount, arguments, 4));
+    self.SetVariable(S("nFuryBonusPerHit"), Arg(argumentCount, arguments, 5));
+    const AIVariable energies = self.GetVariable(S("tEnergyLevel"));
+    for (int i = 6; i < 9; ++i) {
+        OVXX::table.add(energies, Arg(argumentCount, arguments, i));
+    }
+    self.SetVariable(S("nPlayerId"), Arg(argumentCount, arguments, 9));
+}
 
 AIVariable NextRunToken(OVXX::AIModel& self) {
     const float next = Number(self.GetVariable(S("nRunToken"))) + 1.0f;

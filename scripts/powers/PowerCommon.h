@@ -61,6 +61,13 @@ void PlayRumble(OVXX::AIModel& self, const OVXX::AIVariable& nPlayerId, float le
 // *logged flag is clear, then changes nothing; returns 0.
 int NotImplemented(const char* model, const char* handler, bool* logged);
 
+// ---- units ----
+// A unit's onInitPower arguments (sPowerName, hManager, hPowerManager,
+// nArcaneID, nArcaneNum, nFuryBonusPerHit, three energies, nPlayerId) into
+// the running model's variables; the manager goes to managerVariable.
+void StoreUnitPower(OVXX::AIModel& self, const char* managerVariable, int argumentCount,
+                    const OVXX::AIVariable* arguments);
+
 // ---- run tokens ----
 // Raises the private nRunToken and returns it.
 OVXX::AIVariable NextRunToken(OVXX::AIModel& self);

@@ -242,17 +242,7 @@ int M::onInit(int, const AIVariable*) {
 // (sPowerName, hRainManager, hPowerManager, nArcaneID, nArcaneNum,
 //  nFuryBonusPerHit, nEnergy1, nEnergy2, nEnergy3, nPlayerId)
 int M::onInitPower(int argumentCount, const AIVariable* arguments) {
-    SetVariable(S("sPowerName"), Arg(argumentCount, arguments, 0));
-    SetVariable(S("hRainManager"), Arg(argumentCount, arguments, 1));
-    SetVariable(S("hPowerManager"), Arg(argumentCount, arguments, 2));
-    SetVariable(S("nArcaneID"), Arg(argumentCount, arguments, 3));
-    SetVariable(S("nArcaneNum"), Arg(argumentCount, arguments, 4));
-    SetVariable(S("nFuryBonusPerHit"), Arg(argumentCount, arguments, 5));
-    const AIVariable energies = GetVariable(S("tEnergyLevel"));
-    for (int i = 6; i < 9; ++i) {
-        table.add(energies, Arg(argumentCount, arguments, i));
-    }
-    SetVariable(S("nPlayerId"), Arg(argumentCount, arguments, 9));
+    power_common::StoreUnitPower(*this, "hRainManager", argumentCount, arguments);
     return 0;
 }
 

@@ -119,13 +119,13 @@ int Thunk(AIModel* model, int argumentCount, const AIVariable* arguments) {
 
 // Table entries by name: a state's three functions are name_onEnter,
 // name_onLoop and name_onLeave; a handler's function is its name.
-#define OVXX_STATE_ENTRY(Model, name)                                                                        \
-    {                                                                                                        \
-        #name, &OVXX::Thunk<Model, &Model::name##_onEnter>, &OVXX::Thunk<Model, &Model::name##_onLoop>,        \
-            &OVXX::Thunk<Model, &Model::name##_onLeave>                                                      \
+#define OVXX_STATE_ENTRY(Model, name)                                                                       \
+    {                                                                                                       \
+#name, &OVXX::Thunk < Model, &Model::name##_onEnter>, &OVXX::Thunk < Model, &Model::name##_onLoop>, \
+            &OVXX::Thunk < Model, &Model::name##_onLeave>                                                   \
     }
 #define OVXX_HANDLER_ENTRY(Model, name) \
-    { #name, &OVXX::Thunk<Model, &Model::name> }
+    { #name, &OVXX::Thunk < Model, &Model::name> }
 
 // The factory of model class M.
 template <class M>
