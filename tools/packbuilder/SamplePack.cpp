@@ -101,6 +101,7 @@ bool MakeMaterial(Held<GFXMaterial>* out) {
     material->SetLit(true);
     material->SetDiffuseColor(kBoxDiffuseColor);
     material->SetAmbientColor(kBoxAmbientColor);
+    material->SetExtraByte(kTowerSurface);
     return true;
 }
 
@@ -147,11 +148,12 @@ bool MakeGroundMaterial(Held<GFXMaterial>* out) {
     material->SetLit(true);
     material->SetDiffuseColor(kGroundDiffuseColor);
     material->SetAmbientColor(kGroundDiffuseColor);
+    material->SetExtraByte(kGroundSurface);
     return true;
 }
 
-// A scene's saved bytes: a shape object of the mesh, tagged shapeTag,
-// under a directional light, and a camera made the scene's active one when
+// A scene's saved bytes: a shape object of the mesh (when given), tagged
+// shapeTag, under a directional light, and a camera made the scene's active one when
 // cameraPosition is given. The objects are taken out of the scene again before it goes.
 std::string SceneBytes(ObjectFactory& objects, const char* name, const char* shapeTag, GFXMesh* mesh,
                        GFXMaterial* material, const Vector3* cameraPosition, std::string* error) {
@@ -169,12 +171,16 @@ std::string SceneBytes(ObjectFactory& objects, const char* name, const char* sha
     environment.BackgroundColor = kBackgroundColor;
     environment.AmbientColor = kAmbientColor;
 
-    Held<Object> box(MakeObject(objects, Object::kAttributeShape, 1, {0.0f, 0.0f, 0.0f}, Quaternion::Identity()));
-    auto* shape =
-        box != nullptr ? static_cast<ObjectShapeAttributes*>(box->GetAttributes(Object::kAttributeShape)) : nullptr;
-    if (shape == nullptr || !shape->SetMesh(mesh) || !shape->GetMeshInstance()->SetSubsetMaterial(0, material)) {
-        *error = "cannot make the shape object";
-        return {};
+    // Without a mesh, the scene holds the light alone.
+    Held<Object> box;
+    if (mesh != nullptr) {
+        box.reset(MakeObject(objects, Object::kAttributeShape, 1, {0.0f, 0.0f, 0.0f}, Quaternion::Identity()));
+        auto* shape =
+            box != nullptr ? static_cast<ObjectShapeAttributes*>(box->GetAttributes(Object::kAttributeShape)) : nullptr;
+        if (shape == nullptr || !shape->SetMesh(mesh) || !shape->GetMeshInstance()->SetSubsetMaterial(0, material)) {
+            *error = "cannot make the shape object";
+            return {};
+        }
     }
     Held<Object> light(
         MakeObject(objects, Object::kAttributeLight, 2, kLightPosition, LookRotation(kLightPosition, BoxCentre())));
@@ -187,8 +193,9 @@ std::string SceneBytes(ObjectFactory& objects, const char* name, const char* sha
     lamp->SetType(2);  // directional
     lamp->SetColor(kLightColor);
     lamp->SetFlags(ObjectLightAttributes::kFlagDynamic | ObjectLightAttributes::kFlagActive);
-    if (!scene->AddObjectKeepingID(box.get()) || !scene->AddObjectKeepingID(light.get()) ||
-        !scene->SetObjectTag(String(shapeTag), box->GetID())) {
+    if ((box != nullptr && (!scene->AddObjectKeepingID(box.get()) ||
+                            !scene->SetObjectTag(String(shapeTag), box->GetID()))) ||
+        !scene->AddObjectKeepingID(light.get())) {
         *error = "cannot add the objects to the scene";
         return {};
     }
@@ -240,10 +247,11 @@ bool MakeColoredMaterial(const char* name, u32 color, bool lit, Held<GFXMaterial
     return true;
 }
 
-// A shape object of the mesh and material, added to the scene under the tag.
+// A shape object of the mesh and material, added to the scene under the tag;
+// with extraKinds, it carries those attributes too (a collider, say).
 Object* AddShape(ObjectFactory& objects, Scene& scene, u32 id, const Vector3& position, GFXMesh* mesh,
-                 GFXMaterial* material, const char* tag) {
-    Object* object = MakeObject(objects, Object::kAttributeShape, id, position, Quaternion::Identity());
+                 GFXMaterial* material, const char* tag, u32 extraKinds = 0) {
+    Object* object = MakeObject(objects, Object::kAttributeShape | extraKinds, id, position, Quaternion::Identity());
     auto* shape = object != nullptr
                       ? static_cast<ObjectShapeAttributes*>(object->GetAttributes(Object::kAttributeShape))
                       : nullptr;
@@ -301,8 +309,8 @@ Object* AddMergeGroup(ObjectFactory& objects, Scene& scene, const LevelResources
     for (u32 i = 0; i < kMergeGroupBoxes; ++i) {
         const float x = (i & 1u) != 0 ? kBoxSide * 0.55f : -kBoxSide * 0.55f;
         const float z = (i & 2u) != 0 ? kBoxSide * 0.55f : -kBoxSide * 0.55f;
-        Held<Object> box(MakeObject(objects, Object::kAttributeShape, kLevelMergeGroupID + 1 + i, {x, 0.0f, z},
-                                    Quaternion::Identity()));
+        Held<Object> box(MakeObject(objects, Object::kAttributeShape | Object::kAttributeCollider,
+                                    kLevelMergeGroupID + 1 + i, {x, 0.0f, z}, Quaternion::Identity()));
         auto* shape =
             box != nullptr ? static_cast<ObjectShapeAttributes*>(box->GetAttributes(Object::kAttributeShape)) : nullptr;
         if (shape == nullptr || !shape->SetMesh(resources.mergeBox) ||
@@ -344,7 +352,7 @@ std::string LevelSceneBytes(ObjectFactory& objects, const LevelResources& resour
         return object != nullptr;
     };
     bool ok = keep(AddShape(objects, *scene, kLevelGroundID, {0.0f, 0.0f, 0.0f}, resources.ground.get(),
-                            resources.groundMaterial.get(), kGroundName));
+                            resources.groundMaterial.get(), kGroundName, Object::kAttributeCollider));
     Object* light = MakeObject(objects, Object::kAttributeLight, kLevelLightID, kLevelLightPosition,
                                LookRotation(kLevelLightPosition, {0.0f, 0.0f, 0.0f}));
     ok = keep(light) && ok;
@@ -606,7 +614,7 @@ PackFiles SceneFiles(std::string* error) {
         return {};
     }
     const std::string mainBytes =
-        SceneBytes(*objects, kMainUserSceneName, kBoxName, mesh.get(), material.get(), nullptr, error);
+        SceneBytes(*objects, kMainUserSceneName, kBoxName, nullptr, nullptr, nullptr, error);
     if (mainBytes.empty()) {
         return {};
     }

@@ -5,7 +5,10 @@
 // scene, all written by the engine's own savers:
 //   Scenes/Sample.scn                 a box shape object under a directional
 //                                     light, on a dark blue background
-//   Scenes/MainUserScene.scn          the same, the main user's scene
+//   Scenes/MainUserScene.scn          the main user's scene: the light
+//                                     alone, so that during a mission the
+//                                     main user's view (drawn after the
+//                                     players', not cleared) adds only its HUD
 //   Resources/Meshes/SampleBox.msh    the box (2 units, centred on the origin)
 //   Resources/Materials/SampleBox.mat its lit orange material
 //   Models/SampleCamera.mdo           a camera placed to see the box centred
@@ -133,6 +136,10 @@ constexpr float kBoxSide = 2.0f;
 constexpr u32 kGroundDiffuseColor = 0x2F5A24FF;
 constexpr float kGroundSide = 16.0f;
 constexpr float kGroundThickness = 0.5f;
+// Surface ids of the level's colliders (their material's extra byte), which
+// the player's pointer ray reports: the ground and the tower's boxes.
+constexpr u8 kGroundSurface = 0;
+constexpr u8 kTowerSurface = 1;
 
 // The level's tagged objects, by scene object id.
 constexpr u32 kLevelGroundID = 1;

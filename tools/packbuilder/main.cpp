@@ -1,7 +1,8 @@
 // packbuilder: writes <folder>/app/native/KVRX_Low.vdk holding the game
 // file Games/<name>.gam, the sample HUD (the template SampleHUD from
 // SampleHUD.txt beside this file, and its font), the sample scene Sample
-// (also as MainUserScene) with its box, material and camera model, the
+// with its box, material and camera model, the main user's scene
+// MainUserScene (its light alone), the
 // level scene L01 with its object models and their AI models, the power
 // objects (fireball launcher, fireballs, decal projectors) and the power
 // settings, the language

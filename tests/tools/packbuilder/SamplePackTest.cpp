@@ -163,19 +163,19 @@ TEST_F(SamplePack, TheSceneLoadsWithTheLitBoxOnItsBackground) {
     scene->Release();
 }
 
-TEST_F(SamplePack, TheMainUserSceneIsTheBoxSceneWithNoCameraOfItsOwn) {
+// The main user's view is drawn over the players' views during a mission,
+// without being cleared: its scene holds the light alone, so only its HUD
+// shows over the level.
+TEST_F(SamplePack, TheMainUserSceneHoldsOnlyALightAndNoCameraOfItsOwn) {
     Scene* scene = mScenes.GetScene(String(sample_pack::kMainUserSceneName));
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(scene->Load());
     EXPECT_EQ(scene->GetEnvironment().BackgroundColor, sample_pack::kBackgroundColor);
-    ASSERT_EQ(scene->GetObjectCount(), 2u);
-    const Object* box = scene->GetObjectByID(1);
-    ASSERT_NE(box, nullptr);
-    const auto* shape = static_cast<ObjectShapeAttributes*>(box->GetAttributes(Object::kAttributeShape));
-    ASSERT_NE(shape, nullptr);
-    ASSERT_NE(shape->GetMeshInstance()->GetMesh(), nullptr);
-    EXPECT_STREQ(shape->GetMeshInstance()->GetMesh()->GetName().GetText(), "SampleBox");
-    // The user's camera model shows it.
+    ASSERT_EQ(scene->GetObjectCount(), 1u);
+    const Object* light = scene->GetObjectByID(2);
+    ASSERT_NE(light, nullptr);
+    EXPECT_NE(light->GetAttributes(Object::kAttributeLight), nullptr);
+    EXPECT_EQ(light->GetAttributes(Object::kAttributeShape), nullptr);
     EXPECT_EQ(scene->GetActiveCamera(), nullptr);
     scene->Release();
 }
@@ -217,6 +217,9 @@ TEST_F(SamplePack, TheLevelSceneHasAGroundALightAndItsOwnActiveCamera) {
     ExpectNear(mesh->GetBoundingBox().max, {half, 0.0f, half}, 1e-4f, "ground max");
     ASSERT_NE(shape->GetMeshInstance()->GetSubsetMaterial(0), nullptr);
     EXPECT_EQ(shape->GetMeshInstance()->GetSubsetMaterial(0)->GetDiffuseColor(), sample_pack::kGroundDiffuseColor);
+    // The player's pointer ray hits the ground, surface 0.
+    EXPECT_NE(ground->GetAttributes(Object::kAttributeCollider), nullptr);
+    EXPECT_EQ(shape->GetMeshInstance()->GetSubsetMaterial(0)->GetExtraByte(), sample_pack::kGroundSurface);
 
     Object* camera = scene->GetActiveCamera();
     ASSERT_NE(camera, nullptr);
@@ -258,6 +261,10 @@ TEST_F(SamplePack, TheLevelSceneHasAGroupOfBoxesToMerge) {
         ASSERT_NE(shape->GetMeshInstance()->GetMesh(), nullptr) << i;
         EXPECT_STREQ(shape->GetMeshInstance()->GetMesh()->GetName().GetText(), sample_pack::kBoxName);
         EXPECT_NE((box->GetStateFlags() & Object::kStateVisible), 0u) << i;
+        // Colliders of the tower's surface, which the merged copy keeps.
+        EXPECT_NE(box->GetAttributes(Object::kAttributeCollider), nullptr) << i;
+        ASSERT_NE(shape->GetMeshInstance()->GetSubsetMaterial(0), nullptr) << i;
+        EXPECT_EQ(shape->GetMeshInstance()->GetSubsetMaterial(0)->GetExtraByte(), sample_pack::kTowerSurface) << i;
         // The box's bottom on the ground.
         EXPECT_NEAR(sample_pack::kMergeGroupPosition.y + box->GetTransform().GetTranslation().y,
                     sample_pack::kBoxSide / 2.0f, 1e-4f);
