@@ -284,6 +284,28 @@ bool CarryModels(AIController* controller, const char* const (&names)[Count], st
 }
 
 // The meshes and materials of the level scene.
+// The player's target marker: a small flat box, unlit.
+bool MakePlayerMarker(Held<GFXMesh>* mesh, Held<GFXMaterial>* material) {
+    return MakeNamedMesh(kPlayerMarkerMesh, mesh,
+                         [](GFXMeshSubset* subset) {
+                             return GFXMeshGenerator::Get().BuildBox(
+                                 subset, {kPlayerMarkerSide, kPlayerMarkerHeight, kPlayerMarkerSide},
+                                 {0.0f, kPlayerMarkerHeight / 2.0f, 0.0f});
+                         }) &&
+           MakeColoredMaterial(kPlayerMarkerMesh, kPlayerMarkerColor, false, material);
+}
+
+// A shape object of the marker, made the group's first child.
+bool AddMarkerChild(ObjectFactory& objects, ObjectGroupAttributes* group, u32 id, GFXMesh* mesh,
+                    GFXMaterial* material) {
+    Held<Object> marker(MakeObject(objects, Object::kAttributeShape, id, {0.0f, 0.0f, 0.0f}, Quaternion::Identity()));
+    auto* shape = marker != nullptr
+                      ? static_cast<ObjectShapeAttributes*>(marker->GetAttributes(Object::kAttributeShape))
+                      : nullptr;
+    return shape != nullptr && group != nullptr && shape->SetMesh(mesh) &&
+           shape->GetMeshInstance()->SetSubsetMaterial(0, material) && group->AddChild(marker.get(), false, -1);
+}
+
 struct LevelResources {
     Held<GFXMesh> ground;
     Held<GFXMaterial> groundMaterial;
@@ -291,6 +313,8 @@ struct LevelResources {
     Held<GFXMaterial> oceanPlaneMaterial;
     Held<GFXMesh> skyDome;
     Held<GFXMaterial> skyDomeMaterial;
+    Held<GFXMesh> marker;
+    Held<GFXMaterial> markerMaterial;
     // The merged group's boxes wear the sample box.
     GFXMesh* mergeBox = nullptr;
     GFXMaterial* mergeMaterial = nullptr;
@@ -369,8 +393,13 @@ std::string LevelSceneBytes(ObjectFactory& objects, const LevelResources& resour
     Object* camera = MakeObject(objects, Object::kAttributeCamera, kLevelCameraID, cameraPosition,
                                 LookRotation(cameraPosition, {0.0f, 0.0f, 0.0f}));
     ok = keep(camera) && ok && scene->AddObjectKeepingID(camera);
-    Object* player = MakeObject(objects, 0, kLevelPlayerID, {0.0f, 0.0f, 4.0f}, Quaternion::Identity());
-    ok = keep(player) && ok && scene->AddObjectKeepingID(player) &&
+    // The player object, a group whose first child is the target marker.
+    Object* player =
+        MakeObject(objects, Object::kAttributeGroup, kLevelPlayerID, {0.0f, 0.0f, 4.0f}, Quaternion::Identity());
+    ok = keep(player) && ok &&
+         AddMarkerChild(objects, player->GetGroupAttributes(), kLevelPlayerMarkerID, resources.marker.get(),
+                        resources.markerMaterial.get()) &&
+         scene->AddObjectKeepingID(player) &&
          scene->SetObjectTag(String(kPlayerTag), kLevelPlayerID);
     AIController* playerModels = ok ? player->CreateAIController() : nullptr;
     if (ok && (playerModels == nullptr || !CarryModels(playerModels, kPlayerModels, error))) {
@@ -635,7 +664,8 @@ PackFiles SceneFiles(std::string* error) {
                        [](GFXMeshSubset* subset) {
                            return GFXMeshGenerator::Get().BuildSphere(subset, {0.0f, 0.0f, 0.0f}, kSkyDomeRadius, 16);
                        }) ||
-        !MakeColoredMaterial(kSkyDomeName, kSkyDomeColor, true, &level.skyDomeMaterial)) {
+        !MakeColoredMaterial(kSkyDomeName, kSkyDomeColor, true, &level.skyDomeMaterial) ||
+        !MakePlayerMarker(&level.marker, &level.markerMaterial)) {
         *error = "cannot make the level's ocean plane or sky dome";
         return {};
     }
@@ -765,26 +795,13 @@ PackFiles LevelModelFiles(std::string* error) {
     // child is a small flat box, the target marker.
     Held<GFXMesh> markerMesh;
     Held<GFXMaterial> markerMaterial;
-    if (!MakeNamedMesh(kPlayerMarkerMesh, &markerMesh,
-                       [](GFXMeshSubset* subset) {
-                           return GFXMeshGenerator::Get().BuildBox(
-                               subset, {kPlayerMarkerSide, kPlayerMarkerHeight, kPlayerMarkerSide},
-                               {0.0f, kPlayerMarkerHeight / 2.0f, 0.0f});
-                       }) ||
-        !MakeColoredMaterial(kPlayerMarkerMesh, kPlayerMarkerColor, false, &markerMaterial)) {
+    if (!MakePlayerMarker(&markerMesh, &markerMaterial)) {
         *error = "cannot make the player marker's mesh or material";
         return {};
     }
     Held<ObjectModel> playerModel(NewModel(*models, Object::kAttributeGroup, kPlayerModel));
-    Held<Object> marker(MakeObject(*objects, Object::kAttributeShape, 1, {0.0f, 0.0f, 0.0f}, Quaternion::Identity()));
-    auto* markerShape = marker != nullptr
-                            ? static_cast<ObjectShapeAttributes*>(marker->GetAttributes(Object::kAttributeShape))
-                            : nullptr;
-    ObjectGroupAttributes* playerGroup =
-        playerModel != nullptr ? playerModel->GetDefaultObject()->GetGroupAttributes() : nullptr;
-    if (markerShape == nullptr || playerGroup == nullptr || !markerShape->SetMesh(markerMesh.get()) ||
-        !markerShape->GetMeshInstance()->SetSubsetMaterial(0, markerMaterial.get()) ||
-        !playerGroup->AddChild(marker.get(), false, -1)) {
+    if (playerModel == nullptr || !AddMarkerChild(*objects, playerModel->GetDefaultObject()->GetGroupAttributes(), 1,
+                                                  markerMesh.get(), markerMaterial.get())) {
         *error = "cannot make the player model";
         return {};
     }

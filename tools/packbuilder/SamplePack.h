@@ -733,6 +733,8 @@ inline constexpr TowerStep kTowerSteps[] = {
 // object once merged.
 constexpr u32 kLevelMergeGroupID = 7;
 constexpr u32 kMergeGroupBoxes = 4;
+// The level's "Player1" is a group whose first child is the target marker.
+constexpr u32 kLevelPlayerMarkerID = kLevelMergeGroupID + kMergeGroupBoxes + 1;
 constexpr Vector3 kMergeGroupPosition = {5.0f, 1.0f, -5.0f};
 // The sample mission's construction tag (MissionIntro1's Tower element).
 constexpr const char* kTowerConstructionTag = "(0;0;3),(0;1;2),(1;0)";

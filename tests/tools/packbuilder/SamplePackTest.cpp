@@ -77,14 +77,21 @@ protected:
             std::filesystem::create_directories(std::filesystem::path(mDir.File(path)).parent_path());
             mDir.Write(path, std::string(bytes.begin(), bytes.end()));
         }
+        const auto write = [this](const sample_pack::PackFiles& written) {
+            for (const auto& [path, bytes] : written) {
+                std::filesystem::create_directories(std::filesystem::path(mDir.File(path)).parent_path());
+                mDir.Write(path, std::string(bytes.begin(), bytes.end()));
+            }
+        };
         // The AI models the level's objects carry.
         ResourceFactory::RegisterClass(AIModel::kType, &AIModel::Create);
         const sample_pack::PackFiles models = sample_pack::ObjectAIModelFiles(&error);
         ASSERT_EQ(models.size(), std::size(sample_pack::kObjectAIModels)) << error;
-        for (const auto& [path, bytes] : models) {
-            std::filesystem::create_directories(std::filesystem::path(mDir.File(path)).parent_path());
-            mDir.Write(path, std::string(bytes.begin(), bytes.end()));
-        }
+        write(models);
+        // The object models' meshes, the player's marker among them.
+        const sample_pack::PackFiles levelModels = sample_pack::LevelModelFiles(&error);
+        ASSERT_FALSE(levelModels.empty()) << error;
+        write(levelModels);
     }
     void TearDown() override {
         ResourceFactory::RegisterClass(AIModel::kType, nullptr);
@@ -186,8 +193,8 @@ TEST_F(SamplePack, TheLevelSceneHasAGroundALightAndItsOwnActiveCamera) {
     Scene* scene = mScenes.GetScene(String(sample_pack::kLevelSceneName));
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(scene->Load());
-    // Six objects, and the merged group with its boxes.
-    ASSERT_EQ(scene->GetObjectCount(), 7u + sample_pack::kMergeGroupBoxes);
+    // Six objects, the player's marker, and the merged group with its boxes.
+    ASSERT_EQ(scene->GetObjectCount(), 8u + sample_pack::kMergeGroupBoxes);
     // The player's and the merged group's models' handlers and states are
     // compiled: only their script resources (no class registered here) are
     // missing.
@@ -294,7 +301,16 @@ TEST_F(SamplePack, TheLevelSceneHasItsTaggedObjectsAndAnOcean) {
     Object* player = scene->GetTaggedObject(String(sample_pack::kPlayerTag));
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->GetID(), sample_pack::kLevelPlayerID);
-    EXPECT_EQ(player->GetAttributeKinds(), 0u);
+    // A group whose first child is the target marker, which the player
+    // model moves with the target.
+    EXPECT_EQ(player->GetAttributeKinds(), Object::kAttributeGroup);
+    ASSERT_NE(player->GetGroupAttributes(), nullptr);
+    ASSERT_EQ(player->GetGroupAttributes()->GetChildCount(), 1u);
+    const Object* marker = player->GetGroupAttributes()->GetChildAt(0);
+    const auto* markerShape = static_cast<const ObjectShapeAttributes*>(marker->GetAttributes(Object::kAttributeShape));
+    ASSERT_NE(markerShape, nullptr);
+    ASSERT_NE(markerShape->GetMeshInstance()->GetMesh(), nullptr);
+    EXPECT_STREQ(markerShape->GetMeshInstance()->GetMesh()->GetName().GetText(), sample_pack::kPlayerMarkerMesh);
     // The player's target finder carries the power manager.
     const AIController* controller = player->GetAIController();
     ASSERT_NE(controller, nullptr);
