@@ -265,7 +265,6 @@ bool HTTPWorker::Step(HTTPRequest* r, short revents) {
             r->wireFailed = true;
             return false;
         }
-        const bool handshake = connection->GetStage() == HTTPConnection::Stage::kHandshake;
         switch (connection->Advance()) {
             case HTTPConnection::Result::kWait:
                 return false;
@@ -278,7 +277,9 @@ bool HTTPWorker::Step(HTTPRequest* r, short revents) {
             case HTTPConnection::Result::kFailed:
             case HTTPConnection::Result::kClosed:
                 r->wireFailed = true;
-                r->wireTLSFailed = handshake;
+                // The stage where it stopped: one step can connect and fail
+                // the handshake when the peer answers at once.
+                r->wireTLSFailed = connection->GetStage() == HTTPConnection::Stage::kHandshake;
                 return false;
             case HTTPConnection::Result::kDone:
                 break;
