@@ -110,7 +110,7 @@ public:
     void Tags(HUDInGame& m, const char* name, const std::string& base, int count) {
         std::vector<Value> items;
         for (int i = 0; i < count; ++i) {
-            items.push_back(OVXX::S(Tag(base, i).c_str()));
+            items.push_back(flow.Host().S(Tag(base, i)));
         }
         Table(m, name, items);
     }
@@ -126,15 +126,15 @@ public:
             Tags(m, "tCursedPowerIcon", "CursedIcon", 12);
             std::vector<Value> effects;
             for (int g = 0; g < 12; ++g) {
-                effects.push_back(OVXX::S(Tag("EffectA", g).c_str()));
-                effects.push_back(OVXX::S(Tag("EffectB", g).c_str()));
+                effects.push_back(flow.Host().S(Tag("EffectA", g)));
+                effects.push_back(flow.Host().S(Tag("EffectB", g)));
             }
             Table(m, "tCursedEffectComponents", effects);
             Tags(m, "tUltiPreloadComponent", "Preload", 4);
             std::vector<Value> score;
             for (int p = 1; p <= 2; ++p) {
                 for (const char* part : {"Score", "Mult", "Combo", "Ring", "Mention"}) {
-                    score.push_back(OVXX::S(Tag(part, p).c_str()));
+                    score.push_back(flow.Host().S(Tag(part, p)));
                 }
             }
             Table(m, "tScoreComponents", score);
@@ -210,7 +210,7 @@ public:
 
     // ---- HUD ----
     Value Component(const std::string& tag) {
-        return flow.Host().Call(ScriptAPI::Slot::hud_getComponent, {User(), OVXX::S(tag.c_str())}).results[0];
+        return flow.Host().Call(ScriptAPI::Slot::hud_getComponent, {User(), flow.Host().S(tag)}).results[0];
     }
     std::vector<float> Get(ScriptAPI::Slot slot, const std::string& tag) {
         ScriptTestHost::Scope scope(flow.Host());
