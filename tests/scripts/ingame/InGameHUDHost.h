@@ -62,13 +62,13 @@ inline std::string TemplateText() {
     }
     for (int p = 1; p <= 2; ++p) {
         const std::string n = std::to_string(p);
-        add("Score" + n, "label", "position " + std::to_string(10 * p) + " 90\n");
+        add("Score" + n, "label");
         add("Mult" + n, "label");
-        add("Combo" + n, "label", "position " + std::to_string(30 + 10 * p) + " 70\n");
+        add("Combo" + n, "label");
         add("Ring" + n, "container", "shape 2\nflags 2\n");
         add("Mention" + n, "label");
     }
-    add("ScoreCommon", "label", "position 50 95\n");
+    add("ScoreCommon", "label");
     return text;
 }
 
@@ -231,6 +231,10 @@ public:
     bool Visible(const std::string& tag) {
         ScriptTestHost::Scope scope(flow.Host());
         return flow.Host().Call(ScriptAPI::Slot::hud_isComponentVisible, {Component(tag)}).results[0].IsTrue();
+    }
+    void SetPosition(const std::string& tag, float x, float y) {
+        ScriptTestHost::Scope scope(flow.Host());
+        flow.Host().Call(ScriptAPI::Slot::hud_setComponentPosition, {Component(tag), OVXX::N(x), OVXX::N(y)}, true);
     }
     void SetVisible(const std::string& tag, bool visible) {
         ScriptTestHost::Scope scope(flow.Host());
