@@ -67,7 +67,7 @@ TEST_F(InGameHUDScore, TheMultiplierIsColouredByItsSize) {
         std::vector<float> colour;
     };
     const Row rows[] = {
-        {1, "", {255, 255, 255, 255}},    {4, "x4", {255, 255, 255, 255}},     {5, "x5", {110, 230, 70, 255}},
+        {1, "", {10, 20, 30, 40}},        {4, "x4", {255, 255, 255, 255}},     {5, "x5", {110, 230, 70, 255}},
         {10, "x10", {255, 225, 40, 255}}, {20, "x20", {255, 150, 30, 255}},    {30, "x30", {240, 50, 40, 255}},
         {50, "x50", {190, 70, 250, 255}}, {9.5f, "x9.5", {255, 225, 40, 255}},
     };
@@ -76,7 +76,7 @@ TEST_F(InGameHUDScore, TheMultiplierIsColouredByItsSize) {
         {
             ScriptTestHost::Scope scope(host.flow.Host());
             host.flow.Host().Call(ScriptAPI::Slot::hud_setComponentForegroundColor,
-                                  {host.Component("Hud.Mult1"), N(255), N(255), N(255), N(255)}, true);
+                                  {host.Component("Hud.Mult1"), N(10), N(20), N(30), N(40)}, true);
         }
         const Texts events =
             Events("onUpdateMultiplierText", {Arg::Number(1), Arg::Number(row.multiplier), Arg::Number(7)});
