@@ -358,6 +358,13 @@ struct HudStubs {
     void setComponentShapeEllipseEndAngle(const AIVariable& a0, const AIVariable& a1) const {
         InvokeScriptAPI<0>(Slot::hud_setComponentShapeEllipseEndAngle, a0, a1);
     }
+    // The in-game HUD's rings copy their angles.
+    AIVariable getComponentShapeEllipseStartAngle(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::hud_getComponentShapeEllipseStartAngle, a0);
+    }
+    AIVariable getComponentShapeEllipseEndAngle(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::hud_getComponentShapeEllipseEndAngle, a0);
+    }
     // The component under the cursor and its container walk.
     AIVariable getUnderCursorComponent(const AIVariable& a0) const {
         return InvokeScriptAPI<1>(Slot::hud_getUnderCursorComponent, a0);
@@ -1025,6 +1032,8 @@ struct XmlStubs {
         return InvokeScriptAPI<1>(Slot::xml_getElementNextSibling, a0);
     }
     AIVariable toString(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::xml_toString, a0); }
+    // The in-game HUD manager drops its configuration.
+    void empty(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::xml_empty, a0); }
     AIVariable createFromString(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::xml_createFromString, a0, a1);
     }

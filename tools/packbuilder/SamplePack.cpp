@@ -2039,6 +2039,19 @@ PackFiles PopupHUDFiles(std::string* error) {
     return files;
 }
 
+// The in-game HUD templates.
+PackFiles InGameHUDFiles(std::string* error) {
+    PackFiles files;
+    for (const char* name : kInGameHUDs) {
+        const PackFiles one = TemplateFiles(name, error);
+        if (one.empty()) {
+            return {};
+        }
+        files.insert(files.end(), one.begin(), one.end());
+    }
+    return files;
+}
+
 // [SECTION] Wave spawner objects
 
 namespace {
@@ -2454,6 +2467,12 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
         return {};
     }
     files.insert(files.end(), popups.begin(), popups.end());
+    // The in-game HUD.
+    const PackFiles inGame = InGameHUDFiles(error);
+    if (inGame.empty()) {
+        return {};
+    }
+    files.insert(files.end(), inGame.begin(), inGame.end());
     const PackFiles eventDebug = EventDebugFiles(error);
     if (eventDebug.empty()) {
         return {};

@@ -562,6 +562,11 @@ PackFiles BandHUDFiles(std::string* error);
 inline constexpr const char* kPopupHUDs[] = {"HUDPopupMenuTablet", "HUDPopupInGameTablet", "HUDPopupBackground"};
 // "Resources/HUD/<name>.hud" for each of kPopupHUDs, likewise.
 PackFiles PopupHUDFiles(std::string* error);
+// The in-game HUD templates: the single-player tablet HUD of play that
+// HUDInGame draws its powers and score on.
+inline constexpr const char* kInGameHUDs[] = {"HUDInGameHud"};
+// "Resources/HUD/<name>.hud" for each of kInGameHUDs, likewise.
+PackFiles InGameHUDFiles(std::string* error);
 // The splash HUD templates: the tablet splash (a transparent container
 // with a small corner logo) and the studio logo of the full splash.
 inline constexpr const char* kSplashHUDs[] = {"HUDSplashScreenTablet", "HUDPeltoScreen"};

@@ -1,0 +1,135 @@
+#pragma once
+
+// HUDInGame: the HUD during play. It runs on the main user (in two-player
+// games both players' parts live on that user, addressed by player 1 or 2)
+// and shows the powers of each player's two arcane slots with their mana
+// fillers, reload sweeps, curses and ultimate bars, and the score with its
+// multiplier, ring, combo score and mentions. It animates components only
+// through HUDAnimationFactory, by event.
+//
+// Indexing: a player's power p (0-5) is slot x 3 + type (0 ponctual, 1
+// trail, 2 ultimate); the global power index g is (player - 1) x 6 + p and
+// indexes every per-power table; the arcane slot a is floor(g / 3) and
+// indexes the per-slot tables. Only a stored false makes a power or an
+// arcane unavailable.
+//
+// Built here: the power fillers, reload sweeps, ultimate bars and curses,
+// the multiplier, combo score and mentions, and the two inert handlers
+// (onUpdateBoatScore, onSetPassiveAndConsumable). The set-up, the running
+// queue and the other handlers are not built yet: each logs "[HUD]
+// HUDInGame.<name> is not built yet" once per run and changes nothing.
+//
+// Member functions act on the running instance (the engine's "this"), so
+// tests call them inside FlowModelHost::RunAs.
+
+#include "SDK/OVXXSDK.h"
+
+class HUDInGame : public OVXX::AIModel {
+public:
+    static const OVXX::StateDescriptor* GetStates();
+    static const OVXX::HandlerDescriptor* GetHandlers();
+    static const OVXX::VariableDescriptor* GetVariables();
+
+    struct MultiplierComponents {
+        OVXX::AIVariable m1;  // multiplier label
+        OVXX::AIVariable m2;  // score-multiplier (combo score) label
+        OVXX::AIVariable m3;  // multiplier ring
+    };
+
+    // ---- powers ----
+    // (nPlayer - 1) x 6 + nPower.
+    OVXX::AIVariable getPowerIndex(const OVXX::AIVariable& nPlayer, const OVXX::AIVariable& nPower);
+    // Redraws the filler of power g with the mana of its player's power
+    // manager.
+    void updatePowerFillerByIndex(const OVXX::AIVariable& g);
+    // Draws the rings of a ponctual or trail power (nPlayer is not read).
+    void updatePowerFiller(const OVXX::AIVariable& nPlayer, const OVXX::AIVariable& hOnRing,
+                           const OVXX::AIVariable& hOffRing, const OVXX::AIVariable& hOnButton,
+                           const OVXX::AIVariable& nMana, const OVXX::AIVariable& g);
+    // Draws an ultimate's bars (nPlayer and hBar are not read).
+    void UpdateFuryFiller(const OVXX::AIVariable& nPlayer, const OVXX::AIVariable& hFull, const OVXX::AIVariable& hBar,
+                          const OVXX::AIVariable& hPreload, const OVXX::AIVariable& sBarTag,
+                          const OVXX::AIVariable& nPercent, const OVXX::AIVariable& a);
+    void launchFillerPulse(const OVXX::AIVariable& sTag);
+    // The reload sweep on the power's buttons (the third argument is not
+    // read).
+    void updateHighlightReloadTime(const OVXX::AIVariable& nPlayer, const OVXX::AIVariable& nPower,
+                                   const OVXX::AIVariable& vUnused, const OVXX::AIVariable& nRatio);
+
+    // ---- score ----
+    OVXX::AIVariable getScoreLabel(const OVXX::AIVariable& nPlayer);
+    OVXX::AIVariable getScoreMultiplierLabel(const OVXX::AIVariable& nPlayer);
+    MultiplierComponents getMultiplierComponents(const OVXX::AIVariable& nPlayer);
+    // Flies the combo score label onto the score label.
+    void moveComboScoreToScore(const OVXX::AIVariable& nPlayer);
+    // Shows (with its localised text) or hides a mention label.
+    void animateMention(const OVXX::AIVariable& sTag, const OVXX::AIVariable& sTextId, const OVXX::AIVariable& bHide);
+
+    // ---- states ----
+    int isIdle_onEnter();
+    int isIdle_onLoop();
+    int isIdle_onLeave();
+    int running_onEnter();
+    int running_onLoop();
+    int running_onLeave();
+
+    // ---- handlers ----
+    int onStart(int argumentCount, const OVXX::AIVariable* arguments);
+    int onDestroy(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEndGame(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUltiReady(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUpdateQTE(int argumentCount, const OVXX::AIVariable* arguments);
+    int onCursePower(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSpinCamera(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUltiLocked(int argumentCount, const OVXX::AIVariable* arguments);
+    int onChangePower(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEnablePower(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUpdateScore(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEnableArcane(int argumentCount, const OVXX::AIVariable* arguments);
+    int onPowerClicked(int argumentCount, const OVXX::AIVariable* arguments);
+    int onClickedButton(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEndButtonAnim(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEndCursePower(int argumentCount, const OVXX::AIVariable* arguments);
+    int onInitForPlayer(int argumentCount, const OVXX::AIVariable* arguments);
+    int onInitializeHUD(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSetTextForHUD(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUltiCancelled(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUpdateMention(int argumentCount, const OVXX::AIVariable* arguments);
+    int onHUDAnimationEnd(int argumentCount, const OVXX::AIVariable* arguments);
+    int onLaunchMalusWave(int argumentCount, const OVXX::AIVariable* arguments);
+    int onPauseButtonDown(int argumentCount, const OVXX::AIVariable* arguments);
+    int onResetMultiplier(int argumentCount, const OVXX::AIVariable* arguments);
+    int onStopQTEFeedback(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUpdateBoatScore(int argumentCount, const OVXX::AIVariable* arguments);
+    int onAudioTagDetected(int argumentCount, const OVXX::AIVariable* arguments);
+    int onDisplayHUDInGame(int argumentCount, const OVXX::AIVariable* arguments);
+    int onExchangeHUDMalus(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSetObjectiveType(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUpdateManaFiller(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUpdateMultiplier(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUpdatePlayedTime(int argumentCount, const OVXX::AIVariable* arguments);
+    int onInitTimeCountDown(int argumentCount, const OVXX::AIVariable* arguments);
+    int onAnimateMentionScore(int argumentCount, const OVXX::AIVariable* arguments);
+    int onDoSpecificTreatment(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUpdateMultiplierText(int argumentCount, const OVXX::AIVariable* arguments);
+    int onResetCurrentHUDInGame(int argumentCount, const OVXX::AIVariable* arguments);
+    int onChangeArcaneButtonDown(int argumentCount, const OVXX::AIVariable* arguments);
+    int onDebugDisplayScoreStone(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSetPassiveAndConsumable(int argumentCount, const OVXX::AIVariable* arguments);
+    int onChangeArcaneLayerClicked(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSelectPassiveOrConsumable(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUpdateHighlightReloadTime(int argumentCount, const OVXX::AIVariable* arguments);
+    int onCheckLevelMaxManaHighlight(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUpdateTablePowersAvailable(int argumentCount, const OVXX::AIVariable* arguments);
+    int onContinueAfterDestructionScroll(int argumentCount, const OVXX::AIVariable* arguments);
+
+private:
+    // Logs the warning once per instance for each bit of the mask.
+    bool firstTime(u32* logged, u32 bit);
+    // Sends the event to the user's HUDAnimationFactory.
+    template <class... A>
+    void animate(const char* handler, const A&... arguments);
+
+    u32 mCostWarned = 0;       // powers whose costs were refused, by g
+    u32 mNotFiniteWarned = 0;  // steps that met a non-finite number
+};

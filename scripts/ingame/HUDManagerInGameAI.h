@@ -1,0 +1,50 @@
+#pragma once
+
+// HUDManagerInGameAI: loads the in-game HUD templates for one or two
+// players, places and scales them for the screen's aspect ratio, fades and
+// shows or hides them, and unloads them at the end of a game.
+//
+// Built here: the start-up ratios (onInit, onSetBaseRatio), the empty idle
+// steps, the fade of one HUD (setHUDOpacity) and the reset of every table
+// (clearHUDData). Template loading, placement, visibility and the fading
+// loop are not built yet: each logs "[HUD] HUDManagerInGameAI.<name> is not
+// built yet" once per run and changes nothing.
+//
+// Member functions act on the running instance (the engine's "this"), so
+// tests call them inside FlowModelHost::RunAs.
+
+#include "SDK/OVXXSDK.h"
+
+class HUDManagerInGameAI : public OVXX::AIModel {
+public:
+    static const OVXX::StateDescriptor* GetStates();
+    static const OVXX::HandlerDescriptor* GetHandlers();
+    static const OVXX::VariableDescriptor* GetVariables();
+
+    // The opacity of "<sHUDPrefix>.Container" becomes nFactor × 255, when
+    // the user has that component.
+    void setHUDOpacity(const OVXX::AIVariable& sHUDPrefix, const OVXX::AIVariable& nFactor);
+    // Empties every hashtable and table of loaded templates and HUDs, the
+    // configuration document and the current template name.
+    void clearHUDData();
+
+    // ---- states ----
+    int idle_onEnter();
+    int idle_onLoop();
+    int idle_onLeave();
+    int fading_onEnter();
+    int fading_onLoop();
+    int fading_onLeave();
+
+    // ---- handlers ----
+    int onInit(int argumentCount, const OVXX::AIVariable* arguments);
+    int onFadeHUD(int argumentCount, const OVXX::AIVariable* arguments);
+    int onFadeTemplate(int argumentCount, const OVXX::AIVariable* arguments);
+    int onLoadTemplate(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSetBaseRatio(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSetHUDVisible(int argumentCount, const OVXX::AIVariable* arguments);
+    int onLoadPlayerConfig(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUnloadInGameHUDs(int argumentCount, const OVXX::AIVariable* arguments);
+    int onChangeScreenRatio(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSetTemplateVisible(int argumentCount, const OVXX::AIVariable* arguments);
+};
