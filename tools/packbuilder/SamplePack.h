@@ -522,6 +522,12 @@ inline constexpr const char* kUserAIModels[] = {
     "HUDAnimationFactory",
     "PlayerAI",
     "GenericPopupAI",
+    // the menu screens, the notification popup and the stand-ins they attach
+    "KorvaMenuAI",
+    "NotificationPopupAI",
+    "ChallengeHUDManagerAI",
+    "WatermarkDebugVersionAI",
+    "HUDObjectInfoDebug",
 };
 constexpr const char* kRatingScreenName = "HUDRatingScreen";
 constexpr const char* kEventDebugName = "HUDEventDebug";

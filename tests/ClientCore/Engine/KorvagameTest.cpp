@@ -830,7 +830,10 @@ TEST_F(KorvagameTest, TheHUDManagerStartsTheAnimationPoolAfterTheSplash) {
 
 // The splash's end starts the HUD manager, which makes the vertical tablet
 // bands at 1024 x 600: the outer 32 pixel columns of the first frame
-// captured after it are band-coloured (101418 drawn doubled).
+// captured after it are band-coloured (101418 drawn doubled). The main
+// menu the menus then show is drawn over the bands' three innermost
+// columns (its panel and border reach columns 29 to 994), so the columns
+// checked stop at 28 and 995.
 TEST_F(KorvagameTest, TheTabletBandsCoverTheOuterColumnsAfterTheSplash) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
     Child child(Dir(), {"--data", Dir(), "--frames", "180", "--fps", "60", "--capture", "frames"});
@@ -846,7 +849,7 @@ TEST_F(KorvagameTest, TheTabletBandsCoverTheOuterColumnsAfterTheSplash) {
     int off = 0;
     std::string first;
     for (u32 y = 0; y < image.height; y += 37) {
-        for (const u32 x : {0u, 15u, 31u, 992u, 1008u, 1023u}) {
+        for (const u32 x : {0u, 15u, 28u, 995u, 1008u, 1023u}) {
             const u8* p = image.Pixel(x, y);
             const bool band = std::abs(p[0] - 0x20) <= 2 && std::abs(p[1] - 0x28) <= 2 && std::abs(p[2] - 0x30) <= 2;
             if (!band && off++ == 0) {
