@@ -860,3 +860,37 @@ TEST_F(KorvagameTest, TheTabletBandsCoverTheOuterColumnsAfterTheSplash) {
     }
     EXPECT_EQ(off, 0) << first;
 }
+
+// Without a mission the splash's end leads to the menus: the tablet main
+// menu is built and shown inside its bands in the frame captured at 180,
+// its panel (0F1D30 at EF over black, drawn doubled) around the play
+// button (303840 drawn doubled).
+TEST_F(KorvagameTest, TheTabletMainMenuFollowsTheSplash) {
+    ASSERT_TRUE(WriteSamplePack(Dir()));
+    Child child(Dir(), {"--data", Dir(), "--frames", "180", "--fps", "60", "--capture", "frames"});
+    const Outcome outcome = child.Wait();
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const std::string log = Log();
+    EXPECT_EQ(CountOf(log, "[HUD] : onClearHUD from onStart"), 1) << log;
+    for (const char* failure :
+         {"Could not load resource 'KorvaMenuAI'", "Could not load resource 'NotificationPopupAI'",
+          "[HUD] Error when try to create : HUDMenuMainTablet"}) {
+        EXPECT_EQ(log.find(failure), std::string::npos) << failure << "\n" << log;
+    }
+    PNGImage image;
+    std::string error;
+    ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/frame-0180.png", &image, &error)) << error;
+    ASSERT_EQ(image.width, 1024u);
+    ASSERT_EQ(image.height, 600u);
+    struct Expected {
+        u32 x, y;
+        u8 r, g, b;
+    };
+    for (const Expected& e : {Expected{200, 450, 0x1D, 0x38, 0x5D}, Expected{900, 100, 0x1D, 0x38, 0x5D},
+                              Expected{512, 300, 0x60, 0x70, 0x80}, Expected{10, 300, 0x20, 0x28, 0x30}}) {
+        const u8* p = image.Pixel(e.x, e.y);
+        EXPECT_TRUE(std::abs(p[0] - e.r) <= 3 && std::abs(p[1] - e.g) <= 3 && std::abs(p[2] - e.b) <= 3)
+            << e.x << "," << e.y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+    }
+}
