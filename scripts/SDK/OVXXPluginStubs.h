@@ -437,6 +437,14 @@ inline OVXX::AIVariable getSessionNumber(const OVXX::AIVariable& nDictionaryInde
 }
 }  // namespace peltoSave
 
+// Menu screens: the Facebook gate.
+namespace peltoFacebook {
+
+inline OVXX::AIVariable isEnabled() {
+    return OVXX::InvokePlugin<1>(isEnabledFn);
+}
+}  // namespace peltoFacebook
+
 namespace PeltoShop {
 
 inline OVXX::AIVariable getAllPackOfItem(const OVXX::AIVariable& sItemName, const OVXX::AIVariable& tPacks) {

@@ -372,6 +372,13 @@ struct HudStubs {
     AIVariable getComponentContainer(const AIVariable& a0) const {
         return InvokeScriptAPI<1>(Slot::hud_getComponentContainer, a0);
     }
+    // Menu screens and notifications.
+    void setComponentActive(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setComponentActive, a0, a1);
+    }
+    void finishAction(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_finishAction, a0, a1);
+    }
 };
 
 struct InputStubs {
@@ -988,6 +995,10 @@ struct UserStubs {
     }
     AIVariable hasAIEventHandler(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
         return InvokeScriptAPI<1>(Slot::user_hasAIEventHandler, a0, a1, a2);
+    }
+    // Menu screens: the in-game HUD models leave at the end of a game.
+    AIVariable removeAIModel(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::user_removeAIModel, a0, a1);
     }
     // (x, y, width, height) in [0, 1] units.
     AIResults<4> getViewport(const AIVariable& a0) const { return InvokeScriptAPI<4>(Slot::user_getViewport, a0); }

@@ -6,13 +6,16 @@ using OVXX::AIVariable;
 using OVXX::S;
 
 const OVXX::StateDescriptor* HUDObjectInfoDebug::GetStates() {
-    static constexpr OVXX::StateDescriptor kStates[] = {{"", nullptr, nullptr, nullptr}};
+    static constexpr OVXX::StateDescriptor kStates[] = {OVXX_STATE_ENTRY(HUDObjectInfoDebug, idle),
+                                                        {"", nullptr, nullptr, nullptr}};
     return kStates;
 }
 
 const OVXX::HandlerDescriptor* HUDObjectInfoDebug::GetHandlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {
-        {"onStop", &OVXX::Thunk<HUDObjectInfoDebug, &HUDObjectInfoDebug::onStop>}, {"", nullptr}};
+        {"onStop", &OVXX::Thunk<HUDObjectInfoDebug, &HUDObjectInfoDebug::onStop>},
+        {"onDestroy", &OVXX::Thunk<HUDObjectInfoDebug, &HUDObjectInfoDebug::onDestroy>},
+        {"", nullptr}};
     return kHandlers;
 }
 
@@ -25,5 +28,22 @@ OVXX_EXPORT_COMPILED_MODEL(HUDObjectInfoDebug)
 
 int HUDObjectInfoDebug::onStop(int, const AIVariable*) {
     OVXX::log.message(S("[DEBUG] HUDObjectInfoDebug.onStop"));
+    return 0;
+}
+
+int HUDObjectInfoDebug::idle_onEnter() {
+    return 0;
+}
+int HUDObjectInfoDebug::idle_onLoop() {
+    return 0;
+}
+int HUDObjectInfoDebug::idle_onLeave() {
+    return 0;
+}
+
+// Removes the overlay instance and goes back to idle.
+int HUDObjectInfoDebug::onDestroy(int, const AIVariable*) {
+    OVXX::hud.destroyTemplateInstance(GetLinkedUser(), S("HUDObjectDebugInfo"));
+    SendStateChange(S("idle"));
     return 0;
 }

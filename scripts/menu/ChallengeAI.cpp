@@ -23,7 +23,7 @@ const OVXX::HandlerDescriptor* ChallengeAI::GetHandlers() {
 }
 
 const OVXX::VariableDescriptor* ChallengeAI::GetVariables() {
-    static constexpr OVXX::VariableDescriptor kVariables[] = {{"", 0}};
+    static constexpr OVXX::VariableDescriptor kVariables[] = {{"tChallengeIconData", model_helpers::kTable}, {"", 0}};
     return kVariables;
 }
 

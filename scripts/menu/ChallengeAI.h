@@ -1,7 +1,8 @@
 #pragma once
 
 // ChallengeAI: the challenges. For now it only logs the events it is sent, with
-// their arguments, and changes nothing.
+// their arguments, and changes nothing. tChallengeIconData is the challenge
+// icon of notifications: UV scale (u, v), UV offset (u, v), image name.
 
 #include "SDK/OVXXSDK.h"
 

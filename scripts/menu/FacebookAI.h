@@ -2,7 +2,7 @@
 
 // FacebookAI: the social network layer. The network is never enabled
 // here: a post is logged with its arguments, refused with a log line, and
-// nothing is sent.
+// nothing is sent. It keeps the Facebook icon that notifications show.
 
 #include "SDK/OVXXSDK.h"
 
@@ -14,4 +14,6 @@ public:
 
     // (sLink, sName, sCaption, sDescription, sPicture)
     int onPost(int argumentCount, const OVXX::AIVariable* arguments);
+    // (nScaleU, nScaleV, nOffsetU, nOffsetV, sImage) into tFacebookIconData.
+    int onSetFacebookIconData(int argumentCount, const OVXX::AIVariable* arguments);
 };

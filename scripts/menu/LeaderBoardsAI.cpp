@@ -1,6 +1,7 @@
 #include "menu/LeaderBoardsAI.h"
 
 #include "EngineCore/OVXX/CompiledModels.h"
+#include "ModelHelpers.h"
 
 using OVXX::AIVariable;
 using OVXX::S;
@@ -14,12 +15,14 @@ const OVXX::HandlerDescriptor* LeaderBoardsAI::GetHandlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {
         {"onDeleteSession", &OVXX::Thunk<LeaderBoardsAI, &LeaderBoardsAI::onDeleteSession>},
         {"onReturnToStartMenu", &OVXX::Thunk<LeaderBoardsAI, &LeaderBoardsAI::onReturnToStartMenu>},
+        {"onSetBackNavigation", &OVXX::Thunk<LeaderBoardsAI, &LeaderBoardsAI::onSetBackNavigation>},
         {"", nullptr}};
     return kHandlers;
 }
 
 const OVXX::VariableDescriptor* LeaderBoardsAI::GetVariables() {
-    static constexpr OVXX::VariableDescriptor kVariables[] = {{"", 0}};
+    static constexpr OVXX::VariableDescriptor kVariables[] = {
+        {"sHUDToGoBack", model_helpers::kString}, {"sButtonToGoBack", model_helpers::kString}, {"", 0}};
     return kVariables;
 }
 
@@ -32,5 +35,12 @@ int LeaderBoardsAI::onDeleteSession(int, const AIVariable*) {
 
 int LeaderBoardsAI::onReturnToStartMenu(int, const AIVariable*) {
     OVXX::log.message(S("[LEADERBOARDS] LeaderBoardsAI.onReturnToStartMenu"));
+    return 0;
+}
+
+// The screen and button the score screen's back action returns to.
+int LeaderBoardsAI::onSetBackNavigation(int count, const AIVariable* arguments) {
+    SetVariable(S("sHUDToGoBack"), model_helpers::Arg(count, arguments, 0));
+    SetVariable(S("sButtonToGoBack"), model_helpers::Arg(count, arguments, 1));
     return 0;
 }

@@ -2,7 +2,8 @@
 
 // LeaderBoardsAI: the leaderboards. For now it only logs that the game
 // returns to the start menu and that its session is to be deleted (it
-// never creates one).
+// never creates one), and keeps the screen and button its back action
+// returns to.
 
 #include "SDK/OVXXSDK.h"
 
@@ -14,4 +15,6 @@ public:
 
     int onDeleteSession(int argumentCount, const OVXX::AIVariable* arguments);
     int onReturnToStartMenu(int argumentCount, const OVXX::AIVariable* arguments);
+    // (sHUD, sButton) into sHUDToGoBack and sButtonToGoBack.
+    int onSetBackNavigation(int argumentCount, const OVXX::AIVariable* arguments);
 };

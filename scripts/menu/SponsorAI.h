@@ -1,7 +1,8 @@
 #pragma once
 
 // SponsorAI: the sponsor's promotions. For now it only logs the events it
-// is sent and changes nothing.
+// is sent and changes nothing; its referral notification callbacks close
+// the notification.
 
 #include "SDK/OVXXSDK.h"
 
@@ -11,4 +12,8 @@ public:
     static const OVXX::HandlerDescriptor* GetHandlers();
     static const OVXX::VariableDescriptor* GetVariables();
     int onMainMenuEnter(int argumentCount, const OVXX::AIVariable* arguments);
+    // (sButton, sParameter): each answers NotificationPopupAI.onInstantHide.
+    int onConfirmReferralCallback(int argumentCount, const OVXX::AIVariable* arguments);
+    int onReviewReferralCallback(int argumentCount, const OVXX::AIVariable* arguments);
+    int onLatestReferralCallback(int argumentCount, const OVXX::AIVariable* arguments);
 };

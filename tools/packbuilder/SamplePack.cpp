@@ -2052,6 +2052,62 @@ PackFiles InGameHUDFiles(std::string* error) {
     return files;
 }
 
+// [SECTION] Menu screens
+
+namespace {
+
+// The last command line of an action in a template text, or "".
+std::string LastCommandOf(const std::string& text, const std::string& action) {
+    std::istringstream lines(text);
+    std::string line;
+    std::string last;
+    bool inside = false;
+    while (std::getline(lines, line)) {
+        if (line.rfind("action ", 0) == 0 || line.rfind("component ", 0) == 0 || line.rfind("timer ", 0) == 0) {
+            inside = line == "action " + action;
+        } else if (inside && line.rfind("command ", 0) == 0) {
+            last = line;
+        }
+    }
+    return last;
+}
+
+}  // namespace
+
+PackFiles MenuScreenHUDFiles(std::string* error) {
+    PackFiles files;
+    for (const char* name : kMenuScreenHUDs) {
+        if (std::string(name) == "HUDNotificationTablet") {
+            const std::string text = MenuHUDText(name, error);
+            for (const char* action : {"Hide", "InstantHide"}) {
+                if (!text.empty() && LastCommandOf(text, action) != kNotificationEndCommand) {
+                    *error = std::string(name) + ".txt: action " + action +
+                             " does not end by sending NotificationPopupAI.onPopupHasDisappeared";
+                    return {};
+                }
+            }
+        }
+        const PackFiles one = TemplateFiles(name, error);
+        if (one.empty()) {
+            return {};
+        }
+        files.insert(files.end(), one.begin(), one.end());
+    }
+    const std::string least = MenuHUDText("HUDMenuLeastTablet", error);
+    if (least.empty()) {
+        return {};
+    }
+    const std::string bytes = HudTemplateFromText(least, error);
+    if (bytes.empty()) {
+        *error = "HUDMenuLeastTablet.txt: " + *error;
+        return {};
+    }
+    for (const char* name : kLeastTabletHUDs) {
+        files.push_back({std::string("Resources/HUD/") + name + ".hud", ToBytes(bytes)});
+    }
+    return files;
+}
+
 // [SECTION] Wave spawner objects
 
 namespace {
@@ -2473,6 +2529,12 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
         return {};
     }
     files.insert(files.end(), inGame.begin(), inGame.end());
+    // The menu screens and the notification popup.
+    const PackFiles menuScreens = MenuScreenHUDFiles(error);
+    if (menuScreens.empty()) {
+        return {};
+    }
+    files.insert(files.end(), menuScreens.begin(), menuScreens.end());
     const PackFiles eventDebug = EventDebugFiles(error);
     if (eventDebug.empty()) {
         return {};

@@ -529,6 +529,12 @@ inline constexpr const char* kUserAIModels[] = {
     "HUDAnimationFactory",
     "PlayerAI",
     "GenericPopupAI",
+    // the menu screens, the notification popup and the stand-ins they attach
+    "KorvaMenuAI",
+    "NotificationPopupAI",
+    "ChallengeHUDManagerAI",
+    "WatermarkDebugVersionAI",
+    "HUDObjectInfoDebug",
 };
 constexpr const char* kRatingScreenName = "HUDRatingScreen";
 constexpr const char* kEventDebugName = "HUDEventDebug";
@@ -567,6 +573,33 @@ PackFiles PopupHUDFiles(std::string* error);
 inline constexpr const char* kInGameHUDs[] = {"HUDInGameHud"};
 // "Resources/HUD/<name>.hud" for each of kInGameHUDs, likewise.
 PackFiles InGameHUDFiles(std::string* error);
+// The menu screens' HUD templates: the notification popup, the tablet
+// loading screens, pause, results and settings screens and the dark mask,
+// each from data/<name>.txt.
+inline constexpr const char* kMenuScreenHUDs[] = {
+    "HUDNotificationTablet", "HUDMenuLoadingTablet1", "HUDMenuLoadingTablet2", "HUDMenuPauseTablet",
+    "HUDMenuGOSingleTablet", "HUDMenuSettingsTablet", "HUDDarkMask",
+};
+// The tablet menu screens without a template of their own: each is the
+// least screen of data/HUDMenuLeastTablet.txt (a container and its command
+// bar).
+inline constexpr const char* kLeastTabletHUDs[] = {
+    "HUDMenuEndlessDLCTablet", "HUDMenuSurvivalRecapTablet", "HUDMenuMissionTablet1",    "HUDMenuMissionTablet2",
+    "HUDMenuMissionTablet3",   "HUDMenuArcanesTablet",       "HUDMenuAchievementTablet", "HUDMenuPassifTablet",
+    "HUDMenuConsoTablet",      "HUDMenuScoreloopTablet",     "HUDMenuHighScoreTablet",   "HUDMenuChallengeTablet",
+    "HUDMenuPuzzleTablet01",   "HUDMenuPuzzleTablet02",      "HUDMenuPuzzleTablet03",    "HUDMenuHelpOptionsTablet",
+    "HUDMenuCreditsTablet",    "HUDMenuStatisticsTablet",    "HUDMenuHowToPlayTablet",   "HUDMenuControlsTablet",
+};
+// The last command the notification popup's Hide and InstantHide actions
+// end with: it moves the notification queue on.
+inline constexpr const char kNotificationEndCommand[] =
+    "command <23><8,2>13<2,19>NotificationPopupAI<2,21>onPopupHasDisappeared";
+// "Resources/HUD/<name>.hud" for each of kMenuScreenHUDs and
+// kLeastTabletHUDs; empty, with *error set, when a text cannot be read or
+// is refused, or when an action of the notification popup that ends a
+// notification does not end with kNotificationEndCommand.
+PackFiles MenuScreenHUDFiles(std::string* error);
+
 // The splash HUD templates: the tablet splash (a transparent container
 // with a small corner logo) and the studio logo of the full splash.
 inline constexpr const char* kSplashHUDs[] = {"HUDSplashScreenTablet", "HUDPeltoScreen"};

@@ -830,7 +830,10 @@ TEST_F(KorvagameTest, TheHUDManagerStartsTheAnimationPoolAfterTheSplash) {
 
 // The splash's end starts the HUD manager, which makes the vertical tablet
 // bands at 1024 x 600: the outer 32 pixel columns of the first frame
-// captured after it are band-coloured (101418 drawn doubled).
+// captured after it are band-coloured (101418 drawn doubled). The main
+// menu the menus then show is drawn over the bands' three innermost
+// columns (its panel and border reach columns 29 to 994), so the columns
+// checked stop at 28 and 995.
 TEST_F(KorvagameTest, TheTabletBandsCoverTheOuterColumnsAfterTheSplash) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
     Child child(Dir(), {"--data", Dir(), "--frames", "180", "--fps", "60", "--capture", "frames"});
@@ -846,7 +849,7 @@ TEST_F(KorvagameTest, TheTabletBandsCoverTheOuterColumnsAfterTheSplash) {
     int off = 0;
     std::string first;
     for (u32 y = 0; y < image.height; y += 37) {
-        for (const u32 x : {0u, 15u, 31u, 992u, 1008u, 1023u}) {
+        for (const u32 x : {0u, 15u, 28u, 995u, 1008u, 1023u}) {
             const u8* p = image.Pixel(x, y);
             const bool band = std::abs(p[0] - 0x20) <= 2 && std::abs(p[1] - 0x28) <= 2 && std::abs(p[2] - 0x30) <= 2;
             if (!band && off++ == 0) {
@@ -856,4 +859,38 @@ TEST_F(KorvagameTest, TheTabletBandsCoverTheOuterColumnsAfterTheSplash) {
         }
     }
     EXPECT_EQ(off, 0) << first;
+}
+
+// Without a mission the splash's end leads to the menus: the tablet main
+// menu is built and shown inside its bands in the frame captured at 180,
+// its panel (0F1D30 at EF over black, drawn doubled) around the play
+// button (303840 drawn doubled).
+TEST_F(KorvagameTest, TheTabletMainMenuFollowsTheSplash) {
+    ASSERT_TRUE(WriteSamplePack(Dir()));
+    Child child(Dir(), {"--data", Dir(), "--frames", "180", "--fps", "60", "--capture", "frames"});
+    const Outcome outcome = child.Wait();
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const std::string log = Log();
+    EXPECT_EQ(CountOf(log, "[HUD] : onClearHUD from onStart"), 1) << log;
+    for (const char* failure :
+         {"Could not load resource 'KorvaMenuAI'", "Could not load resource 'NotificationPopupAI'",
+          "[HUD] Error when try to create : HUDMenuMainTablet"}) {
+        EXPECT_EQ(log.find(failure), std::string::npos) << failure << "\n" << log;
+    }
+    PNGImage image;
+    std::string error;
+    ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/frame-0180.png", &image, &error)) << error;
+    ASSERT_EQ(image.width, 1024u);
+    ASSERT_EQ(image.height, 600u);
+    struct Expected {
+        u32 x, y;
+        u8 r, g, b;
+    };
+    for (const Expected& e : {Expected{200, 450, 0x1D, 0x38, 0x5D}, Expected{900, 100, 0x1D, 0x38, 0x5D},
+                              Expected{512, 300, 0x60, 0x70, 0x80}, Expected{10, 300, 0x20, 0x28, 0x30}}) {
+        const u8* p = image.Pixel(e.x, e.y);
+        EXPECT_TRUE(std::abs(p[0] - e.r) <= 3 && std::abs(p[1] - e.g) <= 3 && std::abs(p[2] - e.b) <= 3)
+            << e.x << "," << e.y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+    }
 }

@@ -45,8 +45,8 @@ TEST(CharacterFactoryDeclaration, TablesPassTheCheck) {
     ExpectModelTables<PathQueueManagerAI>({0, 8, 11});
     ExpectModelTables<DebugConsoleAI>({0, 5, 2});
     ExpectModelTables<AchievementsAI>({0, 13, 0});
-    ExpectModelTables<ChallengeAI>({0, 4, 0});
-    ExpectModelTables<HUDObjectInfoDebug>({0, 1, 0});
+    ExpectModelTables<ChallengeAI>({0, 4, 1});
+    ExpectModelTables<HUDObjectInfoDebug>({1, 2, 0});
 }
 
 TEST(CharacterFactoryDeclaration, EachModelBindsWithAllItsTables) {

@@ -1,12 +1,19 @@
 // The data-only menu models: GiftManagerAI keeps whether the menus listen
-// for gains, SponsorAI logs its call.
+// for gains, SponsorAI logs its call and closes referral notifications,
+// LeaderBoardsAI keeps its back navigation, FacebookAI its icon, and the
+// challenge screens, watermark and debug overlay log or reset.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
+#include "flow/HUDObjectInfoDebug.h"
+#include "flow/WatermarkDebugVersionAI.h"
+#include "menu/ChallengeHUDManagerAI.h"
+#include "menu/FacebookAI.h"
 #include "menu/GiftManagerAI.h"
+#include "menu/LeaderBoardsAI.h"
 #include "menu/SponsorAI.h"
 #include "support/FlowModelHost.h"
 #include "support/ModelTables.h"
@@ -23,7 +30,12 @@ int LogCount(FlowModelHost& flow, const std::string& text) {
 
 TEST(MenuStandIns, TablesAreComplete) {
     ExpectModelTables<GiftManagerAI>({2, 2, 0});
-    ExpectModelTables<SponsorAI>({0, 1, 0});
+    ExpectModelTables<SponsorAI>({0, 4, 0});
+    ExpectModelTables<ChallengeHUDManagerAI>({0, 1, 0});
+    ExpectModelTables<WatermarkDebugVersionAI>({0, 1, 1});
+    ExpectModelTables<HUDObjectInfoDebug>({1, 2, 0});
+    ExpectModelTables<LeaderBoardsAI>({0, 3, 2});
+    ExpectModelTables<FacebookAI>({0, 2, 1});
 }
 
 TEST(MenuStandIns, GiftManagerListensForGainsUntilToldToStop) {
@@ -47,4 +59,61 @@ TEST(MenuStandIns, SponsorLogsTheMainMenuEntry) {
     flow.Send("SponsorAI", "onMainMenuEnter");
     flow.Tick();
     EXPECT_EQ(LogCount(flow, "[SPONSOR] SponsorAI.onMainMenuEnter"), 1);
+}
+
+TEST(MenuStandIns, SponsorReferralCallbacksCloseTheNotification) {
+    FlowModelHost flow;
+    ASSERT_NE(flow.Attach("SponsorAI"), nullptr);
+    flow.Tick();
+    flow.ClearTrace();
+    for (const char* handler : {"onConfirmReferralCallback", "onReviewReferralCallback", "onLatestReferralCallback"}) {
+        flow.Send("SponsorAI", handler, {ScriptTestHost::Arg::Text("Button"), ScriptTestHost::Arg::Text("p")});
+    }
+    flow.Flush();
+    EXPECT_EQ(flow.TraceTexts("send u0 NotificationPopupAI"),
+              (std::vector<std::string>{"send u0 NotificationPopupAI.onInstantHide()",
+                                        "send u0 NotificationPopupAI.onInstantHide()",
+                                        "send u0 NotificationPopupAI.onInstantHide()"}));
+}
+
+TEST(MenuStandIns, LeaderBoardsKeepTheBackNavigation) {
+    FlowModelHost flow;
+    ASSERT_NE(flow.Attach("LeaderBoardsAI"), nullptr);
+    flow.Send("LeaderBoardsAI", "onSetBackNavigation",
+              {ScriptTestHost::Arg::Text("HUDMenuMain"), ScriptTestHost::Arg::Text("HUDMenuMain.Button")});
+    flow.Flush();
+    EXPECT_EQ(flow.Var("LeaderBoardsAI", "sHUDToGoBack"), "s:HUDMenuMain");
+    EXPECT_EQ(flow.Var("LeaderBoardsAI", "sButtonToGoBack"), "s:HUDMenuMain.Button");
+}
+
+TEST(MenuStandIns, FacebookKeepsTheLastIconData) {
+    using Arg = ScriptTestHost::Arg;
+    FlowModelHost flow;
+    ASSERT_NE(flow.Attach("FacebookAI"), nullptr);
+    flow.Send("FacebookAI", "onSetFacebookIconData",
+              {Arg::Number(0.5f), Arg::Number(0.25f), Arg::Number(0.1f), Arg::Number(0.2f), Arg::Text("Atlas")});
+    flow.Send("FacebookAI", "onSetFacebookIconData",
+              {Arg::Number(1), Arg::Number(2), Arg::Number(3), Arg::Number(4), Arg::Text("Icons")});
+    flow.Flush();
+    EXPECT_EQ(flow.Var("FacebookAI", "tFacebookIconData"), "t:5");
+}
+
+TEST(MenuStandIns, DebugModelsLogAndReset) {
+    FlowModelHost flow;
+    ASSERT_NE(flow.Attach("HUDObjectInfoDebug"), nullptr);
+    ASSERT_NE(flow.Attach("WatermarkDebugVersionAI"), nullptr);
+    ASSERT_NE(flow.Attach("ChallengeHUDManagerAI"), nullptr);
+    flow.Tick();
+    EXPECT_EQ(flow.State("HUDObjectInfoDebug"), "idle");
+    flow.Send("HUDObjectInfoDebug", "onDestroy");
+    flow.Send("WatermarkDebugVersionAI", "onStart");
+    flow.Send("ChallengeHUDManagerAI", "onWantToShowChallengeInfo", {ScriptTestHost::Arg::Text("HUDMenuPause")});
+    flow.Tick();
+    EXPECT_EQ(flow.State("HUDObjectInfoDebug"), "idle");
+    EXPECT_EQ(LogCount(flow, "[DEBUG] WatermarkDebugVersionAI.onStart: no watermark"), 1);
+    EXPECT_EQ(LogCount(flow, "[CHALLENGE] ChallengeHUDManagerAI.onWantToShowChallengeInfo HUDMenuPause"), 1);
+    flow.SetVar("WatermarkDebugVersionAI", "bWatermark", ScriptTestHost::Arg::Boolean(true));
+    flow.Send("WatermarkDebugVersionAI", "onStart");
+    flow.Flush();
+    EXPECT_EQ(LogCount(flow, "[DEBUG] WatermarkDebugVersionAI.onStart: debug version watermark on"), 1);
 }

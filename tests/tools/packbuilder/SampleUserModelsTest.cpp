@@ -90,6 +90,11 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
                                                 "Resources/AIModels/HUDAnimationFactory.aim",
                                                 "Resources/AIModels/PlayerAI.aim",
                                                 "Resources/AIModels/GenericPopupAI.aim",
+                                                "Resources/AIModels/KorvaMenuAI.aim",
+                                                "Resources/AIModels/NotificationPopupAI.aim",
+                                                "Resources/AIModels/ChallengeHUDManagerAI.aim",
+                                                "Resources/AIModels/WatermarkDebugVersionAI.aim",
+                                                "Resources/AIModels/HUDObjectInfoDebug.aim",
                                                 "Resources/HUD/HUDRatingScreen.hud",
                                                 "Resources/HUD/HUDEventDebug.hud"}));
     for (const char* name : sample_pack::kUserAIModels) {
