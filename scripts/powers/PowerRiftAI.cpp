@@ -444,6 +444,9 @@ int M::onLaunchPower(int argumentCount, const AIVariable* arguments) {
     SetVariable(S("bOnPause"), B(false));
     table.empty(GetVariable(S("vLastDirectionsTable")));
     SetVariable(S("bRunPending"), B(true));
+    // A run in progress ends (and reports its own launch) before the new
+    // one starts.
+    SendStateChange(S("idle"));
     PostEvent(N(0), S("onRunTimeout"), power_common::NextRunToken(*this), S("running"));
     playRiftSound(kLaunchSound, false);
     return 0;

@@ -16,7 +16,9 @@
 // "running" starts) and the rumble is stopped under the key it was started
 // with (sRumbleKey). The posted start of "running" carries the run token
 // (nRunToken), so a reset before it arrives voids it and reports the
-// launch's end itself (bRunPending). nPoolCount: the units created.
+// launch's end itself (bRunPending). A relaunch while running ends the run
+// in progress first, with its own end report and rumble key. nPoolCount:
+// the units created.
 
 #include "SDK/OVXXSDK.h"
 

@@ -545,8 +545,8 @@ TEST(PowerRiftUnitHits, TouchesOfNoCharacterAreIgnored) {
         rig.field.SendNow(rig.unit, kUnit, "onCharacterCollision", {who, Arg::Number(10)});
     }
     EXPECT_EQ(rig.Energy(), 4.0f);
-    EXPECT_TRUE(rig.field.Lines({"send", "now o"}).size() <= 3u);
-    EXPECT_TRUE(rig.field.Lines({"send o2304"}).empty());
+    // Only the three deliveries themselves.
+    EXPECT_EQ(rig.field.Lines({"send", "now o"}).size(), 3u);
 }
 
 TEST(PowerRiftUnit, AResetStopsEmittersHidesAndEndsTheRun) {
