@@ -86,10 +86,10 @@ const OVXX::StateDescriptor* M::GetStates() {
 
 const OVXX::HandlerDescriptor* M::GetHandlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {
-        OVXX_HANDLER_ENTRY(M, onInit),       OVXX_HANDLER_ENTRY(M, onStop),
-        OVXX_HANDLER_ENTRY(M, onReset),      OVXX_HANDLER_ENTRY(M, onEndUnit),
-        OVXX_HANDLER_ENTRY(M, onInitPower),  OVXX_HANDLER_ENTRY(M, onLaunchPower),
-        OVXX_HANDLER_ENTRY(M, onRunTimeout), {"", nullptr}};
+        OVXX_HANDLER_ENTRY(M, onInit),        OVXX_HANDLER_ENTRY(M, onStop),
+        OVXX_HANDLER_ENTRY(M, onReset),       OVXX_HANDLER_ENTRY(M, onEndUnit),
+        OVXX_HANDLER_ENTRY(M, onInitPower),   OVXX_HANDLER_ENTRY(M, onRunTimeout),
+        OVXX_HANDLER_ENTRY(M, onLaunchPower), {"", nullptr}};
     return kHandlers;
 }
 
@@ -98,12 +98,18 @@ const OVXX::VariableDescriptor* M::GetVariables() {
                                                               {"bOnPause", kBoolean},
                                                               {"bButtonOn", kBoolean},
                                                               {"nArcaneID", kNumber},
+                                                              {"nLaunchID", kNumber},
                                                               {"nPlayerID", kNumber},
                                                               {"nPoolSize", kNumber},
+                                                              {"nRunToken", kNumber},
                                                               {"nArcaneNum", kNumber},
+                                                              {"nPoolCount", kNumber},
                                                               {"sPowerName", kString},
+                                                              {"sRumbleKey", kString},
+                                                              {"bRunPending", kBoolean},
                                                               {"nPowerCount", kNumber},
                                                               {"tScaleLevel", kTable},
+                                                              {"nRunLaunchID", kNumber},
                                                               {"tEnergyLevel", kTable},
                                                               {"hInputManager", kObject},
                                                               {"hPowerManager", kObject},
@@ -138,13 +144,6 @@ const OVXX::VariableDescriptor* M::GetVariables() {
                                                               {"nCamFxRandomShakeFrequency", kNumber},
                                                               {"nCurrentDistanceBetweenUnit", kNumber},
                                                               {"nCamFxRandomShakeFadeAmortizement", kNumber},
-                                                              // Private.
-                                                              {"nLaunchID", kNumber},
-                                                              {"nRunToken", kNumber},
-                                                              {"nRunLaunchID", kNumber},
-                                                              {"nPoolCount", kNumber},
-                                                              {"sRumbleKey", kString},
-                                                              {"bRunPending", kBoolean},
                                                               {"", 0}};
     return kVariables;
 }

@@ -298,7 +298,7 @@ int M::onInit(int, const AIVariable*) {
     object.sendEvent(sensor, S(kSensor), S("onInitByPower"), self);
     const AIVariable first =
         OVXX::group.getSubObjectAt(OVXX::group.getSubObjectAt(GetVariable(S("hGroundEffect")), N(0)), N(0));
-    const bool animated = object.hasController(first, N(kAnimationController)).IsTrue();
+    const bool animated = IsObject(first) && object.hasController(first, N(kAnimationController)).IsTrue();
     SetVariable(S("bIsAnimate"), B(animated));
     if (!animated) {
         SetVariable(S("nAnimDuration"), N(0));
