@@ -216,6 +216,9 @@ inline constexpr const char* kObjectAIModels[] = {
     "PowerFirewall_UnitAI",
     "PowerMeteorsAI",
     "PowerMeteors_MeteorAI",
+    // The rift and its units.
+    "PowerRiftAI",
+    "PowerRift_UnitAI",
     // The wave spawner, its paths and the units' shared model.
     "CharacterFactoryAI",
     "PathAI",
@@ -367,6 +370,36 @@ constexpr const char* kExplosionModel = "PowerMeteors_Explosion";
 constexpr const char* kExplosionParticlesName = "PowerMeteors_Explosion";
 constexpr const char* kHeatWaveParticlesName = "PowerMeteors_HeatWave";
 
+// The rift, the earth arcane's trail (cast only in tests): its launcher
+// under kRiftLauncherAlias, a group carrying PowerRiftAI whose child 0 is
+// the wall effect; the rift unit (PowerRiftAI's sRiftUnitModelName, pooled
+// nPoolSize times), a group carrying PowerRift_UnitAI whose children are,
+// in order, its rock particles, its dust, its box sensor and its ground
+// effect, whose child 0 holds kRiftGroundMeshes ground meshes that play
+// the rise (clip 0) and sink (clip 1) clips of kRiftGroundBankName; the
+// rock (PowerRift_UnitAI's sMeshParticleModelName), a group whose child 0
+// wears the rock's mesh.
+constexpr const char* kRiftLauncherAlias = "Rift";
+constexpr const char* kRiftLauncherModel = "RT_Power_Rift";
+constexpr const char* kRiftUnitModel = "PowerRift_Unit";
+constexpr const char* kRiftRockModel = "PowerRift_Rock";
+constexpr const char* kRiftGroundMeshName = "PowerRift_Ground";
+constexpr const char* kRiftRockMeshName = "PowerRift_RockMesh";
+constexpr const char* kRiftWallParticlesName = "PowerRift_OnWall";
+constexpr const char* kRiftRockParticlesName = "PowerRift_Rocks";
+constexpr const char* kRiftDustParticlesName = "PowerRift_Dust";
+constexpr const char* kRiftGroundBankName = "PowerRift_Ground";
+inline constexpr const char* kRiftGroundClipNames[] = {"PowerRift_Rise", "PowerRift_Sink"};
+constexpr const char* kRiftGroundChannel = "RiftGround";
+constexpr u32 kRiftGroundMeshes = 3;
+// Last key frames of the clips (60 a second): a 0.4 s rise, a 0.5 s sink.
+inline constexpr u32 kRiftGroundClipLastKeys[] = {24, 30};
+constexpr float kRiftGroundSide = 1.2f;
+constexpr float kRiftGroundDepth = 1.0f;
+constexpr float kRiftRockSide = 0.3f;
+constexpr float kRiftSensorSide = 2.0f;
+constexpr u32 kRiftGroundColor = 0x6B5A45FF;
+
 // Where the box's centre is and where the camera stands.
 Vector3 BoxCentre();
 Vector3 CameraPosition();
@@ -413,6 +446,10 @@ PackFiles PonctualPowerFiles(std::string* error);
 // rock's mesh and material, and the flames, trail, explosion and heat-wave
 // particle systems.
 PackFiles FirePowerFiles(std::string* error);
+// The rift's launcher, unit and rock (Models/<model>.mdo), the ground's and
+// the rock's meshes and materials, the wall, rock and dust particle
+// systems, the ground clips and their bank.
+PackFiles RiftPowerFiles(std::string* error);
 // An atlas's bytes (uncompressed 32-bit TGA): `images` images of a
 // jagged bright line on clear, stacked (columns 1) or side by side.
 std::vector<u8> AtlasTextureBytes(u32 images, bool sideBySide);
