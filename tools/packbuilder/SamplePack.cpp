@@ -286,6 +286,9 @@ struct LevelResources {
     // The merged group's boxes wear the sample box.
     GFXMesh* mergeBox = nullptr;
     GFXMaterial* mergeMaterial = nullptr;
+    // One box and material per kLevelColliders entry, in order.
+    std::vector<Held<GFXMesh>> colliderMeshes;
+    std::vector<Held<GFXMaterial>> colliderMaterials;
 };
 
 // The merged group: a group at kMergeGroupPosition carrying the merge
@@ -389,6 +392,17 @@ std::string LevelSceneBytes(ObjectFactory& objects, const LevelResources& resour
     ok = ok && keep(AddShape(objects, *scene, kLevelSkyDomeID, {0.0f, 0.0f, 0.0f}, resources.skyDome.get(),
                              resources.skyDomeMaterial.get(), kSkyDomeTag));
     ok = ok && keep(AddMergeGroup(objects, *scene, resources, error));
+    for (size_t i = 0; ok && i < std::size(kLevelColliders); ++i) {
+        const LevelCollider& c = kLevelColliders[i];
+        Object* object = MakeObject(objects, Object::kAttributeShape | Object::kAttributeCollider, c.id, c.centre,
+                                    Quaternion::Identity());
+        ok = keep(object);
+        auto* shape =
+            ok ? static_cast<ObjectShapeAttributes*>(object->GetAttributes(Object::kAttributeShape)) : nullptr;
+        ok = shape != nullptr && shape->SetMesh(resources.colliderMeshes[i].get()) &&
+             shape->GetMeshInstance()->SetSubsetMaterial(0, resources.colliderMaterials[i].get()) &&
+             scene->AddObjectKeepingID(object);
+    }
     if (!ok) {
         *error = "cannot make the level's objects";
         scene->RemoveAllObjects();
@@ -631,9 +645,36 @@ PackFiles SceneFiles(std::string* error) {
         *error = "cannot make the level's ocean plane or sky dome";
         return {};
     }
+    for (const LevelCollider& c : kLevelColliders) {
+        Held<GFXMesh> box;
+        Held<GFXMaterial> boxMaterial;
+        if (!MakeNamedMesh(c.name, &box,
+                           [&c](GFXMeshSubset* subset) {
+                               return GFXMeshGenerator::Get().BuildBox(subset, c.size, {0.0f, 0.0f, 0.0f});
+                           }) ||
+            !MakeColoredMaterial(c.name, c.color, true, &boxMaterial)) {
+            *error = std::string("cannot make the collider ") + c.name;
+            return {};
+        }
+        boxMaterial->SetExtraByte(c.surface);
+        level.colliderMeshes.push_back(std::move(box));
+        level.colliderMaterials.push_back(std::move(boxMaterial));
+    }
     const std::string levelBytes = LevelSceneBytes(*objects, level, error);
     if (levelBytes.empty()) {
         return {};
+    }
+    PackFiles colliderFiles;
+    for (size_t i = 0; i < level.colliderMeshes.size(); ++i) {
+        const std::string name = kLevelColliders[i].name;
+        const std::string colliderMesh = meshBytes(level.colliderMeshes[i].get());
+        const std::string colliderMaterial = materialBytes(level.colliderMaterials[i].get());
+        if (colliderMesh.empty() || colliderMaterial.empty()) {
+            *error = "cannot write the collider " + name;
+            return {};
+        }
+        colliderFiles.push_back({"Resources/Meshes/" + name + ".msh", ToBytes(colliderMesh)});
+        colliderFiles.push_back({"Resources/Materials/" + name + ".mat", ToBytes(colliderMaterial)});
     }
     const std::string planeBytes = meshBytes(level.oceanPlane.get());
     const std::string planeMaterialBytes = materialBytes(level.oceanPlaneMaterial.get());
@@ -651,19 +692,21 @@ PackFiles SceneFiles(std::string* error) {
     if (groupBytes.empty()) {
         return {};
     }
-    return {{kScenePath, ToBytes(sampleBytes)},
-            {kMeshPath, ToBytes(boxBytes)},
-            {kMaterialPath, ToBytes(boxMaterialBytes)},
-            {kCameraModelPath, ToBytes(modelBytes)},
-            {kCameraGroupModelPath, ToBytes(groupBytes)},
-            {kMainUserScenePath, ToBytes(mainBytes)},
-            {kLevelScenePath, ToBytes(levelBytes)},
-            {kGroundMeshPath, ToBytes(groundBytes)},
-            {kGroundMaterialPath, ToBytes(groundMaterialBytes)},
-            {std::string("Resources/Meshes/") + kOceanPlaneName + ".msh", ToBytes(planeBytes)},
-            {std::string("Resources/Materials/") + kOceanPlaneName + ".mat", ToBytes(planeMaterialBytes)},
-            {std::string("Resources/Meshes/") + kSkyDomeName + ".msh", ToBytes(domeBytes)},
-            {std::string("Resources/Materials/") + kSkyDomeName + ".mat", ToBytes(domeMaterialBytes)}};
+    PackFiles files = {{kScenePath, ToBytes(sampleBytes)},
+                       {kMeshPath, ToBytes(boxBytes)},
+                       {kMaterialPath, ToBytes(boxMaterialBytes)},
+                       {kCameraModelPath, ToBytes(modelBytes)},
+                       {kCameraGroupModelPath, ToBytes(groupBytes)},
+                       {kMainUserScenePath, ToBytes(mainBytes)},
+                       {kLevelScenePath, ToBytes(levelBytes)},
+                       {kGroundMeshPath, ToBytes(groundBytes)},
+                       {kGroundMaterialPath, ToBytes(groundMaterialBytes)},
+                       {std::string("Resources/Meshes/") + kOceanPlaneName + ".msh", ToBytes(planeBytes)},
+                       {std::string("Resources/Materials/") + kOceanPlaneName + ".mat", ToBytes(planeMaterialBytes)},
+                       {std::string("Resources/Meshes/") + kSkyDomeName + ".msh", ToBytes(domeBytes)},
+                       {std::string("Resources/Materials/") + kSkyDomeName + ".mat", ToBytes(domeMaterialBytes)}};
+    files.insert(files.end(), colliderFiles.begin(), colliderFiles.end());
+    return files;
 }
 
 PackFiles LevelModelFiles(std::string* error) {

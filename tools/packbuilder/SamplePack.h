@@ -142,6 +142,24 @@ constexpr u32 kLevelPlayerID = 4;
 constexpr u32 kLevelOceanPlaneID = 5;
 constexpr u32 kLevelSkyDomeID = 6;
 constexpr const char* kSunLightTag = "LightDir01";
+// The level's collider surfaces the rift reads under a unit's point or
+// the cursor: the tower base's front face (surface 1, a wall) and two
+// raised steps on the workers' paths (surfaces 3 and 4). Each is a box
+// shape with a collider, its mesh and material named after it, the
+// material's extra byte its surface.
+struct LevelCollider {
+    u32 id;
+    const char* name;
+    u8 surface;
+    Vector3 centre;
+    Vector3 size;
+    u32 color;
+};
+inline constexpr LevelCollider kLevelColliders[] = {
+    {40, "L01TowerFace", 1, {0.0f, 0.75f, 2.55f}, {5.0f, 1.5f, 0.1f}, 0x50483CFF},
+    {41, "L01RaisedStep", 3, {-5.5f, 0.15f, 2.0f}, {1.5f, 0.3f, 1.5f}, 0x4A5A30FF},
+    {42, "L01HighStep", 4, {5.5f, 0.3f, 3.0f}, {1.5f, 0.6f, 1.5f}, 0x5A5A38FF},
+};
 constexpr const char* kPlayerTag = "Player1";
 constexpr const char* kOceanPlaneTag = "OceanPlane";
 constexpr const char* kSkyDomeTag = "SkyDome";
