@@ -13,6 +13,8 @@
 
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
+#include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/Object/Object.h"
 #include "support/PowerPlayfield.h"
 
 namespace {
@@ -32,6 +34,8 @@ std::string N(float v) {
 }
 
 struct Settings {
+    // The power in the host's scene, its ground rays cast by the engine.
+    bool engineRays = false;
     float pool = 6;
     std::vector<float> spacings = {2, 2, 2};
     std::vector<float> budgets = {10, 10, 10};
@@ -78,19 +82,15 @@ public:
             }
             return 1;
         });
-        field.flow.OverrideSlot(Slot::scene_castRayColliders, [this](i32 count, const Value* a, Value* r) {
-            std::string ray;
-            for (int i = 1; i < count; ++i) {
-                ray += (i > 1 ? ", " : "") + N(a[i].ToNumber());
-            }
-            rays.push_back(ray);
-            const bool hit = count >= 4 && ground && ground(a[1].ToNumber(), a[3].ToNumber()) >= 0;
-            r[0] = hit ? field.Handle(target) : Value::MakeNil();
-            r[1] = Value::MakeNumber(hit ? 1.0f : 0.0f);
-            r[2] = Value::MakeNumber(hit ? ground(a[1].ToNumber(), a[3].ToNumber()) : 0.0f);
-            return 3;
-        });
+        if (!s.engineRays) {
+            OverrideGround();
+        }
         power = field.Make(0x500);
+        if (s.engineRays) {
+            // The host's scene, made by its first scene object.
+            field.flow.AddSceneObject(0x4FF);
+            power->SetScene(field.flow.Host().GetGame()->FindReferencedScene(Game::GetSceneKey(String("HostScene1"))));
+        }
         wall = field.Make(0x501);
         field.SetSubObjects(power, {wall});
         field.AttachModel(power, kPower);
@@ -121,6 +121,21 @@ public:
         field.flow.TraceSlots({Slot::sfx_startAllParticleEmitters, Slot::sfx_pauseAllParticleEmitters});
         field.flow.ClearTrace();
         field.ClearLog();
+    }
+    // The ground under (x, z) is ground(x, z); the rays are recorded.
+    void OverrideGround() {
+        field.flow.OverrideSlot(Slot::scene_castRayColliders, [this](i32 count, const Value* a, Value* r) {
+            std::string ray;
+            for (int i = 1; i < count; ++i) {
+                ray += (i > 1 ? ", " : "") + N(a[i].ToNumber());
+            }
+            rays.push_back(ray);
+            const bool hit = count >= 4 && ground && ground(a[1].ToNumber(), a[3].ToNumber()) >= 0;
+            r[0] = hit ? field.Handle(target) : Value::MakeNil();
+            r[1] = Value::MakeNumber(hit ? 1.0f : 0.0f);
+            r[2] = Value::MakeNumber(hit ? ground(a[1].ToNumber(), a[3].ToNumber()) : 0.0f);
+            return 3;
+        });
     }
     void Launch(float level, Vec at = {}) {
         Move(at);
@@ -382,6 +397,38 @@ TEST(PowerRiftGround, RaisedGroundLowersTheUnitAndSetsItBackTowardTheTower) {
         EXPECT_EQ(rig.field.Items(rig.power, kPower, "vFirstUnitPosition"),
                   (std::vector<std::string>{"n:4", "n:2", "n:3"}));
         EXPECT_EQ(rig.field.Lines({"send u1 VibrationAI.onAddBlastEffect(n:0.3, n:0.6, n:0.05)"}).size(), 1u);
+    }
+}
+
+// A square collider at height y, half side h, centred on (cx, cz).
+std::vector<graphics_doubles::Triangle> Square(float cx, float cz, float h, float y) {
+    return {{{cx - h, y, cz - h}, {cx - h, y, cz + h}, {cx + h, y, cz + h}},
+            {{cx - h, y, cz - h}, {cx + h, y, cz + h}, {cx + h, y, cz - h}}};
+}
+
+TEST(PowerRiftGround, TheEnginesRayReadsTheSurfacesOfRealColliders) {
+    PowerPlayfield::PhysicsScope physics;
+    const struct {
+        const char* name;
+        Vec at;
+        std::string laid;
+    } rows[] = {
+        {"flat ground", {0, 0, -4}, "n:0, n:0, n:-4"},
+        {"a step of surface 3", {4, 0.5f, 3}, "n:3.2, n:0, n:2.4"},
+        {"a step of surface 4", {-4, 0.5f, 3}, "n:-3.2, n:-0.7, n:2.4"},
+        {"above the ray's reach", {4, 5, 3}, "n:4, n:5, n:3"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Settings s;
+        s.engineRays = true;
+        RiftRig rig(s);
+        rig.field.AddCollider(0x7F0, Square(0, -4, 2, 0), 0);
+        rig.field.AddCollider(0x7F1, Square(4, 3, 1, 0.3f), 3);
+        rig.field.AddCollider(0x7F2, Square(-4, 3, 1, 0.3f), 4);
+        rig.Launch(0, row.at);
+        EXPECT_EQ(rig.Laid(), (std::vector<std::string>{row.laid}));
+        EXPECT_TRUE(rig.field.Log(1).empty()) << testing::PrintToString(rig.field.Log(1));
     }
 }
 
