@@ -218,6 +218,31 @@ const Row kRows[] = {
       {"PowerMeteors_MeteorAI", "nHittedBlock", true},
       {"PowerMeteors_MeteorAI", "nTime", true}},
      {"idle", "moving", "explode"}},
+    // The rift and its units.
+    {"rift",
+     "PowerRiftAI",
+     "PowerRift_UnitAI",
+     {{"PowerRiftAI", "onInitPower", 8, false},
+      {"PowerRiftAI", "onLaunchPower", 2, false},
+      {"PowerRiftAI", "onStop", 0, false},
+      {"PowerRiftAI", "onEndUnit", 1, false},
+      {"PowerRiftAI", "onReset", 0, false},
+      {"PowerRiftAI", "onRunTimeout", 2, false},
+      {"PowerRift_UnitAI", "onInitByPower", 6, true},
+      {"PowerRift_UnitAI", "onStart", 13, true},
+      {"PowerRift_UnitAI", "onCharacterCollision", 2, true},
+      {"PowerRift_UnitAI", "onReset", 0, true}},
+     {{"PowerRiftAI", "nPoolSize", false},
+      {"PowerRiftAI", "nPowerCount", false},
+      {"PowerRiftAI", "nDisplacementToTower", false},
+      {"PowerRiftAI", "nFxOnWallDisplacement", false},
+      {"PowerRiftAI", "nCamFxRandomShakeFadeTime", false},
+      {"PowerRift_UnitAI", "nUnitDuration", true},
+      {"PowerRift_UnitAI", "nTimeToFade", true},
+      {"PowerRift_UnitAI", "nAnimDuration", true},
+      {"PowerRift_UnitAI", "nMeshScaleFromParticle", true},
+      {"PowerRift_UnitAI", "nRandomAngularVelocity", true}},
+     {"idle", "running"}},
 };
 
 constexpr size_t kRowCount = sizeof(kRows) / sizeof(kRows[0]);
@@ -290,6 +315,29 @@ public:
             mField.SetSubObjects(explosion, {mField.Make(mField.NextId())});
             return explosion;
         });
+        // Rift units (rocks, dust, sensor, ground with two meshes) and rock
+        // meshes; session bit 8 puts the cursor over a wall.
+        mField.DefineAlias("PowerRift_Unit", [this] {
+            Object* unit = mField.Make(mField.NextId());
+            std::vector<Object*> parts;
+            for (int i = 0; i < 4; ++i) {
+                parts.push_back(mField.Make(mField.NextId()));
+            }
+            Object* meshes = mField.Make(mField.NextId());
+            mField.SetSubObjects(unit, parts);
+            mField.SetSubObjects(parts[3], {meshes});
+            mField.SetSubObjects(meshes, {mField.Make(mField.NextId()), mField.Make(mField.NextId())});
+            mField.AttachModel(unit, "PowerRift_UnitAI");
+            mUnits.push_back(unit);
+            return unit;
+        });
+        mField.DefineAlias("PowerRift_Rock", [this] {
+            Object* rock = mField.Make(mField.NextId());
+            mField.SetSubObjects(rock, {mField.Make(mField.NextId())});
+            return rock;
+        });
+        mField.flow.AnswerVariable("PlayerAI", "nObjectHitID", Arg::Number((session & 8) != 0 ? 1.0f : 3.0f),
+                                   mField.users[1]);
         mSession = session;
         mMain = mField.MakeWithModel(0x500, row.model);
         mField.SetSubObjects(mMain, {mField.Make(0x501)});

@@ -45,6 +45,10 @@ struct AnimationStubs {
     AIVariable getPlaybackKeyFrame(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::animation_getPlaybackKeyFrame, a0, a1);
     }
+    // Rift units.
+    void setEnabled(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::animation_setEnabled, a0, a1);
+    }
 };
 
 struct CameraStubs {
@@ -596,6 +600,13 @@ struct ObjectStubs {
     void setScale(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3) const {
         InvokeScriptAPI<0>(Slot::object_setScale, a0, a1, a2, a3);
     }
+    // Rift units: target x, y, z, up x, y, z, space and factor.
+    void lookAtWithUp(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
+                      const AIVariable& a4, const AIVariable& a5, const AIVariable& a6, u8 space,
+                      const AIVariable& a8) const {
+        InvokeScriptAPI<0>(Slot::object_lookAtWithUp, a0, a1, a2, a3, a4, a5, a6,
+                           AIVariable::MakeNumber(static_cast<float>(space)), a8);
+    }
 };
 
 struct PixelmapStubs {
@@ -736,6 +747,12 @@ struct SceneStubs {
                                     const AIVariable& a6, const AIVariable& a7) const {
         return InvokeScriptAPI<9>(Slot::scene_castRayCollidersEx, a0, a1, a2, a3, a4, a5, a6, a7);
     }
+    // Rift: object, distance and surface of the nearest collider.
+    AIResults<3> castRayColliders(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
+                                  const AIVariable& a3, const AIVariable& a4, const AIVariable& a5,
+                                  const AIVariable& a6, const AIVariable& a7) const {
+        return InvokeScriptAPI<3>(Slot::scene_castRayColliders, a0, a1, a2, a3, a4, a5, a6, a7);
+    }
 };
 
 struct ShapeStubs {
@@ -838,6 +855,16 @@ struct SfxStubs {
     }
     void setParticleEmitterSizeFactorAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
         InvokeScriptAPI<0>(Slot::sfx_setParticleEmitterSizeFactorAt, a0, a1, a2);
+    }
+    // Rift units: live particles of an emitter.
+    AIVariable getParticleEmitterAliveParticleCountAt(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::sfx_getParticleEmitterAliveParticleCountAt, a0, a1);
+    }
+    AIResults<3> getParticlePositionAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        return InvokeScriptAPI<3>(Slot::sfx_getParticlePositionAt, a0, a1, a2);
+    }
+    AIVariable getParticleSizeAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        return InvokeScriptAPI<1>(Slot::sfx_getParticleSizeAt, a0, a1, a2);
     }
 };
 
@@ -1075,6 +1102,16 @@ struct SensorStubs {
     // Units' history.
     AIVariable isActiveAt(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::sensor_isActiveAt, a0, a1);
+    }
+    // Rift units: box sensors.
+    void setBoxSizeAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
+                      const AIVariable& a4) const {
+        InvokeScriptAPI<0>(Slot::sensor_setBoxSizeAt, a0, a1, a2, a3, a4);
+    }
+    void setBoxCenterAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
+                        const AIVariable& a4, u8 space) const {
+        InvokeScriptAPI<0>(Slot::sensor_setBoxCenterAt, a0, a1, a2, a3, a4,
+                           AIVariable::MakeNumber(static_cast<float>(space)));
     }
 };
 

@@ -318,6 +318,9 @@ struct LevelResources {
     // The merged group's boxes wear the sample box.
     GFXMesh* mergeBox = nullptr;
     GFXMaterial* mergeMaterial = nullptr;
+    // One box and material per kLevelColliders entry, in order.
+    std::vector<Held<GFXMesh>> colliderMeshes;
+    std::vector<Held<GFXMaterial>> colliderMaterials;
 };
 
 // The merged group: a group at kMergeGroupPosition carrying the merge
@@ -426,6 +429,17 @@ std::string LevelSceneBytes(ObjectFactory& objects, const LevelResources& resour
     ok = ok && keep(AddShape(objects, *scene, kLevelSkyDomeID, {0.0f, 0.0f, 0.0f}, resources.skyDome.get(),
                              resources.skyDomeMaterial.get(), kSkyDomeTag));
     ok = ok && keep(AddMergeGroup(objects, *scene, resources, error));
+    for (size_t i = 0; ok && i < std::size(kLevelColliders); ++i) {
+        const LevelCollider& c = kLevelColliders[i];
+        Object* object = MakeObject(objects, Object::kAttributeShape | Object::kAttributeCollider, c.id, c.centre,
+                                    Quaternion::Identity());
+        ok = keep(object);
+        auto* shape =
+            ok ? static_cast<ObjectShapeAttributes*>(object->GetAttributes(Object::kAttributeShape)) : nullptr;
+        ok = shape != nullptr && shape->SetMesh(resources.colliderMeshes[i].get()) &&
+             shape->GetMeshInstance()->SetSubsetMaterial(0, resources.colliderMaterials[i].get()) &&
+             scene->AddObjectKeepingID(object);
+    }
     if (!ok) {
         *error = "cannot make the level's objects";
         scene->RemoveAllObjects();
@@ -669,9 +683,36 @@ PackFiles SceneFiles(std::string* error) {
         *error = "cannot make the level's ocean plane or sky dome";
         return {};
     }
+    for (const LevelCollider& c : kLevelColliders) {
+        Held<GFXMesh> box;
+        Held<GFXMaterial> boxMaterial;
+        if (!MakeNamedMesh(c.name, &box,
+                           [&c](GFXMeshSubset* subset) {
+                               return GFXMeshGenerator::Get().BuildBox(subset, c.size, {0.0f, 0.0f, 0.0f});
+                           }) ||
+            !MakeColoredMaterial(c.name, c.color, true, &boxMaterial)) {
+            *error = std::string("cannot make the collider ") + c.name;
+            return {};
+        }
+        boxMaterial->SetExtraByte(c.surface);
+        level.colliderMeshes.push_back(std::move(box));
+        level.colliderMaterials.push_back(std::move(boxMaterial));
+    }
     const std::string levelBytes = LevelSceneBytes(*objects, level, error);
     if (levelBytes.empty()) {
         return {};
+    }
+    PackFiles colliderFiles;
+    for (size_t i = 0; i < level.colliderMeshes.size(); ++i) {
+        const std::string name = kLevelColliders[i].name;
+        const std::string colliderMesh = meshBytes(level.colliderMeshes[i].get());
+        const std::string colliderMaterial = materialBytes(level.colliderMaterials[i].get());
+        if (colliderMesh.empty() || colliderMaterial.empty()) {
+            *error = "cannot write the collider " + name;
+            return {};
+        }
+        colliderFiles.push_back({"Resources/Meshes/" + name + ".msh", ToBytes(colliderMesh)});
+        colliderFiles.push_back({"Resources/Materials/" + name + ".mat", ToBytes(colliderMaterial)});
     }
     const std::string planeBytes = meshBytes(level.oceanPlane.get());
     const std::string planeMaterialBytes = materialBytes(level.oceanPlaneMaterial.get());
@@ -689,19 +730,21 @@ PackFiles SceneFiles(std::string* error) {
     if (groupBytes.empty()) {
         return {};
     }
-    return {{kScenePath, ToBytes(sampleBytes)},
-            {kMeshPath, ToBytes(boxBytes)},
-            {kMaterialPath, ToBytes(boxMaterialBytes)},
-            {kCameraModelPath, ToBytes(modelBytes)},
-            {kCameraGroupModelPath, ToBytes(groupBytes)},
-            {kMainUserScenePath, ToBytes(mainBytes)},
-            {kLevelScenePath, ToBytes(levelBytes)},
-            {kGroundMeshPath, ToBytes(groundBytes)},
-            {kGroundMaterialPath, ToBytes(groundMaterialBytes)},
-            {std::string("Resources/Meshes/") + kOceanPlaneName + ".msh", ToBytes(planeBytes)},
-            {std::string("Resources/Materials/") + kOceanPlaneName + ".mat", ToBytes(planeMaterialBytes)},
-            {std::string("Resources/Meshes/") + kSkyDomeName + ".msh", ToBytes(domeBytes)},
-            {std::string("Resources/Materials/") + kSkyDomeName + ".mat", ToBytes(domeMaterialBytes)}};
+    PackFiles files = {{kScenePath, ToBytes(sampleBytes)},
+                       {kMeshPath, ToBytes(boxBytes)},
+                       {kMaterialPath, ToBytes(boxMaterialBytes)},
+                       {kCameraModelPath, ToBytes(modelBytes)},
+                       {kCameraGroupModelPath, ToBytes(groupBytes)},
+                       {kMainUserScenePath, ToBytes(mainBytes)},
+                       {kLevelScenePath, ToBytes(levelBytes)},
+                       {kGroundMeshPath, ToBytes(groundBytes)},
+                       {kGroundMaterialPath, ToBytes(groundMaterialBytes)},
+                       {std::string("Resources/Meshes/") + kOceanPlaneName + ".msh", ToBytes(planeBytes)},
+                       {std::string("Resources/Materials/") + kOceanPlaneName + ".mat", ToBytes(planeMaterialBytes)},
+                       {std::string("Resources/Meshes/") + kSkyDomeName + ".msh", ToBytes(domeBytes)},
+                       {std::string("Resources/Materials/") + kSkyDomeName + ".mat", ToBytes(domeMaterialBytes)}};
+    files.insert(files.end(), colliderFiles.begin(), colliderFiles.end());
+    return files;
 }
 
 PackFiles LevelModelFiles(std::string* error) {
@@ -1515,6 +1558,181 @@ PackFiles FirePowerFiles(std::string* error) {
     return files;
 }
 
+PackFiles RiftPowerFiles(std::string* error) {
+    const ObjectFactories factories;
+    ObjectFactory* objects = ObjectFactory::GetCurrent();
+    ObjectModelFactory* models = ObjectModelFactory::GetCurrent();
+    if (objects == nullptr || models == nullptr) {
+        *error = "no object or model factory";
+        return {};
+    }
+    PackFiles files;
+    const auto fail = [error](const std::string& what) {
+        if (error->empty()) {
+            *error = "cannot make " + what;
+        }
+        return PackFiles{};
+    };
+    const auto child = [objects](Object* parent, u32 kinds, u32 id, const Vector3& at) -> Object* {
+        ObjectGroupAttributes* group = parent != nullptr ? parent->GetGroupAttributes() : nullptr;
+        Held<Object> made(MakeObject(*objects, kinds, id, at, Quaternion::Identity()));
+        if (group == nullptr || made == nullptr || !group->AddChild(made.get(), false, -1)) {
+            return nullptr;
+        }
+        return made.get();
+    };
+
+    Held<GFXMesh> ground;
+    Held<GFXMesh> rock;
+    Held<GFXMaterial> groundMaterial;
+    Held<GFXMaterial> rockMaterial;
+    Held<GFXParticleSystem> wall;
+    Held<GFXParticleSystem> rocks;
+    Held<GFXParticleSystem> dust;
+    if (!MakeNamedMesh(kRiftGroundMeshName, &ground,
+                       [](GFXMeshSubset* subset) {
+                           return GFXMeshGenerator::Get().BuildBox(
+                               subset, {kRiftGroundSide, kRiftGroundDepth, kRiftGroundSide / 3.0f}, {0.0f, 0.0f, 0.0f});
+                       }) ||
+        !MakeNamedMesh(kRiftRockMeshName, &rock,
+                       [](GFXMeshSubset* subset) {
+                           return GFXMeshGenerator::Get().BuildBox(
+                               subset, {kRiftRockSide, kRiftRockSide, kRiftRockSide}, {0.0f, 0.0f, 0.0f});
+                       }) ||
+        !MakeColoredMaterial(kRiftGroundMeshName, kRiftGroundColor, true, &groundMaterial) ||
+        !MakeColoredMaterial(kRiftRockMeshName, kStoneColor, true, &rockMaterial) ||
+        !MakeParticles(kRiftWallParticlesName, false, &wall, 0xB4A894C0, 0x6E645000, false) ||
+        !MakeParticles(kRiftRockParticlesName, true, &rocks, 0x7A7268FF, 0x7A726800, false) ||
+        !MakeParticles(kRiftDustParticlesName, true, &dust, 0xB4A894C0, 0x6E645000, false)) {
+        return fail("the rift resources");
+    }
+
+    // The ground clips: the meshes rise from below the ground, then sink.
+    Held<AnimBank> bank(static_cast<AnimBank*>(AnimBank::Create()));
+    if (bank == nullptr) {
+        return fail("the rift's animation bank");
+    }
+    bank->SetName(String(kRiftGroundBankName));
+    const String channel(kRiftGroundChannel);
+    const Vector3 below = {0.0f, -kRiftGroundDepth, 0.0f};
+    for (u32 i = 0; i < 2; ++i) {
+        Held<AnimClip> clip(static_cast<AnimClip*>(AnimClip::Create()));
+        AnimChannel* moved = nullptr;
+        if (clip != nullptr && clip->AddChannelByName(channel)) {
+            moved = clip->GetChannel(AnimClip::ChannelKeyOf(channel));
+        }
+        AnimTrack* track = nullptr;
+        if (moved != nullptr && moved->AddTrack(AnimChannel::kKindTranslation)) {
+            track = moved->GetSourceTrack(AnimChannel::kKindTranslation);
+        }
+        if (track != nullptr) {
+            track->SetKeyType(AnimTrack::kKeyVector3);
+        }
+        const Vector3 top = {0.0f, 0.0f, 0.0f};
+        if (track == nullptr || !track->InsertVector3Key(0, i == 0 ? below : top) ||
+            !track->InsertVector3Key(kRiftGroundClipLastKeys[i], i == 0 ? top : below)) {
+            return fail(kRiftGroundClipNames[i]);
+        }
+        clip->SetName(String(kRiftGroundClipNames[i]));
+        const std::string bytes = WriteToMemory([&](File& file) { return clip->SaveToFile(file); });
+        if (bytes.empty() || !bank->SetClip(i, clip.get())) {
+            return fail(kRiftGroundClipNames[i]);
+        }
+        files.push_back({std::string("Resources/AnimClips/") + kRiftGroundClipNames[i] + ".ani", ToBytes(bytes)});
+    }
+    const std::string bankBytes = WriteToMemory([&](File& file) { return bank->SaveToFile(file); });
+    if (bankBytes.empty()) {
+        return fail("the rift's animation bank");
+    }
+    files.push_back({std::string("Resources/AnimBanks/") + kRiftGroundBankName + ".anb", ToBytes(bankBytes)});
+
+    // The launcher and its wall effect.
+    {
+        Held<ObjectModel> made(NewModel(*models, Object::kAttributeGroup, kRiftLauncherModel));
+        Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
+        if (!Carry(root, "PowerRiftAI", error) ||
+            !AddEmitters(child(root, Object::kAttributeSfx, 1, {0.0f, 0.0f, 0.0f}), {wall.get()}) ||
+            !AddModelFile(&files, made.get(), kRiftLauncherModel, error)) {
+            return fail(kRiftLauncherModel);
+        }
+    }
+
+    // The unit: rocks, dust, the box sensor standing on the unit's point,
+    // the ground effect and its meshes.
+    {
+        Held<ObjectModel> made(NewModel(*models, Object::kAttributeGroup, kRiftUnitModel));
+        Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
+        if (!Carry(root, "PowerRift_UnitAI", error) ||
+            !AddEmitters(child(root, Object::kAttributeSfx, 1, {0.0f, 0.0f, 0.0f}), {rocks.get()}) ||
+            !AddEmitters(child(root, Object::kAttributeSfx, 2, {0.0f, 0.0f, 0.0f}), {dust.get()})) {
+            return fail(kRiftUnitModel);
+        }
+        const float half = kRiftSensorSide / 2.0f;
+        Object* sensor = child(root, Object::kAttributeSensor, 3, {0.0f, 0.0f, 0.0f});
+        auto* sensors = sensor != nullptr
+                            ? static_cast<ObjectSensorAttributes*>(sensor->GetAttributes(Object::kAttributeSensor))
+                            : nullptr;
+        i32 index = -1;
+        if (sensors == nullptr || !sensors->AddSensor(index) || index < 0) {
+            return fail(std::string("the sensor of ") + kRiftUnitModel);
+        }
+        sensors->SetSensorShapeType(static_cast<u32>(index), SensorRecord::kShapeBox);
+        sensors->SetSensorBox(static_cast<u32>(index), Box{{-half, 0.0f, -half}, {half, kRiftSensorSide, half}});
+        sensors->SetSensorActive(static_cast<u32>(index), true);
+        Object* effect = child(root, Object::kAttributeGroup, 4, {0.0f, 0.0f, 0.0f});
+        Object* meshes = child(effect, Object::kAttributeGroup, 5, {0.0f, 0.0f, 0.0f});
+        std::vector<AnimController*> animations;
+        for (u32 i = 0; i < kRiftGroundMeshes; ++i) {
+            const float x = (static_cast<float>(i) - 1.0f) * kRiftGroundSide / 3.0f;
+            Object* mesh = child(meshes, Object::kAttributeShape, 6 + i, {x, 0.0f, 0.0f});
+            AnimController* animation = mesh != nullptr ? mesh->CreateAnimController() : nullptr;
+            if (animation == nullptr || !WearsMesh(mesh, ground.get(), {groundMaterial.get()})) {
+                return fail(std::string("the ground of ") + kRiftUnitModel);
+            }
+            animation->SetAnimBank(bank.get());
+            animation->SetObjectChannel(channel);
+            animations.push_back(animation);
+        }
+        const bool written = AddModelFile(&files, made.get(), kRiftUnitModel, error);
+        for (AnimController* animation : animations) {
+            animation->SetAnimBank(nullptr);
+        }
+        if (!written) {
+            return {};
+        }
+    }
+
+    // The rock a live rock particle carries.
+    {
+        Held<ObjectModel> made(NewModel(*models, Object::kAttributeGroup, kRiftRockModel));
+        Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
+        if (!WearsMesh(child(root, Object::kAttributeShape, 1, {0.0f, 0.0f, 0.0f}), rock.get(), {rockMaterial.get()}) ||
+            !AddModelFile(&files, made.get(), kRiftRockModel, error)) {
+            return fail(kRiftRockModel);
+        }
+    }
+
+    for (const auto& [mesh, material] :
+         {std::pair{ground.get(), groundMaterial.get()}, std::pair{rock.get(), rockMaterial.get()}}) {
+        const std::string meshBytes = MeshBytes(mesh);
+        const std::string materialBytes = MaterialBytes(material);
+        if (meshBytes.empty() || materialBytes.empty()) {
+            return fail(std::string("the files of ") + mesh->GetName().GetText());
+        }
+        files.push_back({std::string("Resources/Meshes/") + mesh->GetName().GetText() + ".msh", ToBytes(meshBytes)});
+        files.push_back(
+            {std::string("Resources/Materials/") + material->GetName().GetText() + ".mat", ToBytes(materialBytes)});
+    }
+    for (GFXParticleSystem* system : {wall.get(), rocks.get(), dust.get()}) {
+        const std::string bytes = ParticleBytes(system);
+        if (bytes.empty()) {
+            return fail(std::string("the particle file of ") + system->GetName().GetText());
+        }
+        files.push_back({std::string("Resources/Particles/") + system->GetName().GetText() + ".par", ToBytes(bytes)});
+    }
+    return files;
+}
+
 std::string ToneName(u32 index) {
     char name[16];
     std::snprintf(name, sizeof name, "PowerTone%02u", index);
@@ -1798,6 +2016,7 @@ PackFiles AliasConfigFiles() {
     for (const PowerLauncher& launcher : kPowerLaunchers) {
         text += entry(launcher.alias, launcher.model);
     }
+    text += entry(kRiftLauncherAlias, kRiftLauncherModel);
     text += entry(kAngelPlaneAlias, kAngelPlaneModel);
     text += entry(kPlayerModel, kPlayerModel);
     for (const PowerMarker& marker : kPowerMarkers) {
@@ -2475,6 +2694,11 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
         return {};
     }
     files.insert(files.end(), firePowers.begin(), firePowers.end());
+    const PackFiles riftPowers = RiftPowerFiles(error);
+    if (riftPowers.empty()) {
+        return {};
+    }
+    files.insert(files.end(), riftPowers.begin(), riftPowers.end());
     const PackFiles sounds = SoundFiles(error);
     if (sounds.empty()) {
         return {};

@@ -149,6 +149,24 @@ constexpr u32 kLevelPlayerID = 4;
 constexpr u32 kLevelOceanPlaneID = 5;
 constexpr u32 kLevelSkyDomeID = 6;
 constexpr const char* kSunLightTag = "LightDir01";
+// The level's collider surfaces the rift reads under a unit's point or
+// the cursor: the tower base's front face (surface 1, a wall) and two
+// raised steps on the workers' paths (surfaces 3 and 4). Each is a box
+// shape with a collider, its mesh and material named after it, the
+// material's extra byte its surface.
+struct LevelCollider {
+    u32 id;
+    const char* name;
+    u8 surface;
+    Vector3 centre;
+    Vector3 size;
+    u32 color;
+};
+inline constexpr LevelCollider kLevelColliders[] = {
+    {40, "L01TowerFace", 1, {0.0f, 0.75f, 2.55f}, {5.0f, 1.5f, 0.1f}, 0x50483CFF},
+    {41, "L01RaisedStep", 3, {-5.5f, 0.15f, 2.0f}, {1.5f, 0.3f, 1.5f}, 0x4A5A30FF},
+    {42, "L01HighStep", 4, {5.5f, 0.3f, 3.0f}, {1.5f, 0.6f, 1.5f}, 0x5A5A38FF},
+};
 constexpr const char* kPlayerTag = "Player1";
 constexpr const char* kOceanPlaneTag = "OceanPlane";
 constexpr const char* kSkyDomeTag = "SkyDome";
@@ -223,6 +241,9 @@ inline constexpr const char* kObjectAIModels[] = {
     "PowerFirewall_UnitAI",
     "PowerMeteorsAI",
     "PowerMeteors_MeteorAI",
+    // The rift and its units.
+    "PowerRiftAI",
+    "PowerRift_UnitAI",
     // The wave spawner, its paths and the units' shared model.
     "CharacterFactoryAI",
     "PathAI",
@@ -374,6 +395,36 @@ constexpr const char* kExplosionModel = "PowerMeteors_Explosion";
 constexpr const char* kExplosionParticlesName = "PowerMeteors_Explosion";
 constexpr const char* kHeatWaveParticlesName = "PowerMeteors_HeatWave";
 
+// The rift, the earth arcane's trail (cast only in tests): its launcher
+// under kRiftLauncherAlias, a group carrying PowerRiftAI whose child 0 is
+// the wall effect; the rift unit (PowerRiftAI's sRiftUnitModelName, pooled
+// nPoolSize times), a group carrying PowerRift_UnitAI whose children are,
+// in order, its rock particles, its dust, its box sensor and its ground
+// effect, whose child 0 holds kRiftGroundMeshes ground meshes that play
+// the rise (clip 0) and sink (clip 1) clips of kRiftGroundBankName; the
+// rock (PowerRift_UnitAI's sMeshParticleModelName), a group whose child 0
+// wears the rock's mesh.
+constexpr const char* kRiftLauncherAlias = "Rift";
+constexpr const char* kRiftLauncherModel = "RT_Power_Rift";
+constexpr const char* kRiftUnitModel = "PowerRift_Unit";
+constexpr const char* kRiftRockModel = "PowerRift_Rock";
+constexpr const char* kRiftGroundMeshName = "PowerRift_Ground";
+constexpr const char* kRiftRockMeshName = "PowerRift_RockMesh";
+constexpr const char* kRiftWallParticlesName = "PowerRift_OnWall";
+constexpr const char* kRiftRockParticlesName = "PowerRift_Rocks";
+constexpr const char* kRiftDustParticlesName = "PowerRift_Dust";
+constexpr const char* kRiftGroundBankName = "PowerRift_Ground";
+inline constexpr const char* kRiftGroundClipNames[] = {"PowerRift_Rise", "PowerRift_Sink"};
+constexpr const char* kRiftGroundChannel = "RiftGround";
+constexpr u32 kRiftGroundMeshes = 3;
+// Last key frames of the clips (60 a second): a 0.4 s rise, a 0.5 s sink.
+inline constexpr u32 kRiftGroundClipLastKeys[] = {24, 30};
+constexpr float kRiftGroundSide = 1.2f;
+constexpr float kRiftGroundDepth = 1.0f;
+constexpr float kRiftRockSide = 0.3f;
+constexpr float kRiftSensorSide = 2.0f;
+constexpr u32 kRiftGroundColor = 0x6B5A45FF;
+
 // Where the box's centre is and where the camera stands.
 Vector3 BoxCentre();
 Vector3 CameraPosition();
@@ -420,6 +471,10 @@ PackFiles PonctualPowerFiles(std::string* error);
 // rock's mesh and material, and the flames, trail, explosion and heat-wave
 // particle systems.
 PackFiles FirePowerFiles(std::string* error);
+// The rift's launcher, unit and rock (Models/<model>.mdo), the ground's and
+// the rock's meshes and materials, the wall, rock and dust particle
+// systems, the ground clips and their bank.
+PackFiles RiftPowerFiles(std::string* error);
 // An atlas's bytes (uncompressed 32-bit TGA): `images` images of a
 // jagged bright line on clear, stacked (columns 1) or side by side.
 std::vector<u8> AtlasTextureBytes(u32 images, bool sideBySide);

@@ -26,6 +26,8 @@
 #include "powers/PowerMeteors_MeteorAI.h"
 #include "powers/PowerRainAI.h"
 #include "powers/PowerRainManager.h"
+#include "powers/PowerRiftAI.h"
+#include "powers/PowerRift_UnitAI.h"
 #include "support/ModelTables.h"
 #include "support/PowerPlayfield.h"
 
@@ -72,6 +74,8 @@ TEST(PowerContractDeclaration, TablesAreComplete) {
     ExpectModelTables<PowerFirewall_UnitAI>({2, 5, 6});
     ExpectModelTables<PowerMeteorsAI>({2, 11, 34});
     ExpectModelTables<PowerMeteors_MeteorAI>({3, 6, 28});
+    ExpectModelTables<PowerRiftAI>({2, 7, 50});
+    ExpectModelTables<PowerRift_UnitAI>({2, 5, 31});
 }
 
 TEST(PowerContractDeclaration, EveryEventSentHasAReceiverHandlerOnceBuilt) {
@@ -115,6 +119,8 @@ struct LauncherRow {
     std::vector<std::string> ends;
     // Rows whose launcher is not complete yet: listed, not run.
     bool pending = false;
+    // How the end reports show in the trace.
+    const char* endPrefix = "send o2304 PowerManagerAI.onEndPower";
 };
 
 std::vector<LauncherRow> Launchers(Object* target) {
@@ -223,6 +229,52 @@ std::vector<LauncherRow> Launchers(Object* target) {
          {"send o2304 PowerManagerAI.onEndPower(s:MeteorShower, n:1)",
           "send o2304 PowerManagerAI.onEndPower(s:MeteorShower, n:2)",
           "send o2304 PowerManagerAI.onEndPower(s:MeteorShower, n:1)"}},
+        // A trail that stays under the finger: once the launch unit is back
+        // (4 s) the next is laid at the finger, one spacing charged, which
+        // spends the budget of 1. Ends are posted after the shake's fade.
+        {"rift",
+         "PowerRiftAI",
+         [](PowerPlayfield& field) {
+             field.DefineAlias("PowerRift_Unit", [&field] {
+                 Object* unit = field.Make(field.NextId());
+                 std::vector<Object*> parts;
+                 for (int i = 0; i < 4; ++i) {
+                     parts.push_back(field.Make(field.NextId()));
+                 }
+                 field.SetSubObjects(unit, parts);
+                 Object* meshes = field.Make(field.NextId());
+                 field.SetSubObjects(parts[3], {meshes});
+                 field.SetSubObjects(meshes, {field.Make(field.NextId())});
+                 field.AttachModel(unit, "PowerRift_UnitAI");
+                 return unit;
+             });
+             // Flat ground: the rays miss.
+             field.flow.OverrideSlot(ScriptAPI::Slot::scene_castRayColliders,
+                                     [](i32, const OVXX::AIVariable*, OVXX::AIVariable* r) {
+                                         r[0] = OVXX::AIVariable::MakeNil();
+                                         r[1] = r[2] = OVXX::AIVariable::MakeNumber(0);
+                                         return 3;
+                                     });
+             field.DefineAlias("PowerRift_Rock", [&field] {
+                 Object* rock = field.Make(field.NextId());
+                 field.SetSubObjects(rock, {field.Make(field.NextId())});
+                 return rock;
+             });
+         },
+         {Arg::Text("Rift"), Arg::Nil(), Arg::Number(2), Arg::Number(1), Arg::Number(1), Arg::Number(10),
+          Arg::Number(20), Arg::Number(30)},
+         {Arg::Number(0), Arg::ObjectRef(target)},
+         {{"tRiftUnitPool", 12}},
+         [](PowerPlayfield& field, Object* launcher) {
+             field.SetSubObjects(launcher, {field.Make(0x501)});
+             field.SetTable(launcher, "PowerRiftAI", "tPowerDistanceLevel", {1, 1, 1});
+         },
+         9.0f,
+         {"post 0.6 o2304 PowerManagerAI.onEndPower(s:Rift, n:1)",
+          "post 0.6 o2304 PowerManagerAI.onEndPower(s:Rift, n:2)",
+          "post 0.6 o2304 PowerManagerAI.onEndPower(s:Rift, n:3)"},
+         false,
+         "post 0.6 o2304 PowerManagerAI.onEndPower"},
         // Their pools and the strike's frames come with the managers' other
         // half.
         {"rain", "PowerRainManager", [](PowerPlayfield&) {}, {}, {}, {}, nullptr, 2.0f, {}, true},
@@ -253,7 +305,7 @@ TEST(PowerContract, LaunchesEndOnceThroughResetsAndRelaunches) {
         field.flow.Tick();
         field.Send(launcher, l.model, "onInitPower", l.initPower);
         field.flow.Tick();
-        auto ends = [&] { return field.Lines({"send o2304 PowerManagerAI.onEndPower"}); };
+        auto ends = [&] { return field.Lines({l.endPrefix}); };
         auto expectPoolsFull = [&] {
             for (const auto& [pool, size] : l.pools) {
                 EXPECT_EQ(field.Items(launcher, l.model, pool).size(), size) << pool;

@@ -39,7 +39,8 @@ TEST(SamplePackAliasConfig, MapsTheCameraAndPowerAliasesToModelsOfThePack) {
     const OrvexResourceNameManager* manager = OrvexResourceNameManager::FindInstance();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->GetAliasToName().size(),
-              4u + std::size(sample_pack::kPowerMarkers) + std::size(sample_pack::kPowerLaunchers));
+              5u + std::size(sample_pack::kPowerMarkers) + std::size(sample_pack::kPowerLaunchers));
+    EXPECT_STREQ(manager->FindResourceName(sample_pack::kRiftLauncherAlias), sample_pack::kRiftLauncherModel);
     EXPECT_STREQ(manager->FindResourceName(sample_pack::kAngelPlaneAlias), sample_pack::kAngelPlaneModel);
     EXPECT_STREQ(manager->FindResourceName(sample_pack::kPlayerModel), sample_pack::kPlayerModel);
     EXPECT_STREQ(manager->FindResourceName(sample_pack::kFireballLauncherAlias), sample_pack::kFireballLauncherModel);

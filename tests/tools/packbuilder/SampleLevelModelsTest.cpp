@@ -150,6 +150,8 @@ TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
                                                "Resources/AIModels/PowerFirewall_UnitAI.aim",
                                                "Resources/AIModels/PowerMeteorsAI.aim",
                                                "Resources/AIModels/PowerMeteors_MeteorAI.aim",
+                                               "Resources/AIModels/PowerRiftAI.aim",
+                                               "Resources/AIModels/PowerRift_UnitAI.aim",
                                                "Resources/AIModels/CharacterFactoryAI.aim",
                                                "Resources/AIModels/PathAI.aim",
                                                "Resources/AIModels/PathQueueManagerAI.aim",

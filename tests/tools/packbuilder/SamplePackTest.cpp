@@ -71,7 +71,7 @@ protected:
         kernel->SetRootFolder(String(mDir.Path().string().c_str()));
         std::string error;
         const sample_pack::PackFiles files = sample_pack::SceneFiles(&error);
-        ASSERT_EQ(files.size(), 13u) << error;
+        ASSERT_EQ(files.size(), 13u + 2 * std::size(sample_pack::kLevelColliders)) << error;
         for (const auto& [path, bytes] : files) {
             mPaths.push_back(path);
             std::filesystem::create_directories(std::filesystem::path(mDir.File(path)).parent_path());
@@ -116,7 +116,10 @@ TEST_F(SamplePack, WritesTheSceneFilesAtTheirPackPaths) {
                           "Models/SampleCamera.mdo", "Models/SampleCameraGroup.mdo", "Scenes/MainUserScene.scn",
                           "Scenes/L01.scn", "Resources/Meshes/L01Ground.msh", "Resources/Materials/L01Ground.mat",
                           "Resources/Meshes/L01OceanPlane.msh", "Resources/Materials/L01OceanPlane.mat",
-                          "Resources/Meshes/L01SkyDome.msh", "Resources/Materials/L01SkyDome.mat"}));
+                          "Resources/Meshes/L01SkyDome.msh", "Resources/Materials/L01SkyDome.mat",
+                          "Resources/Meshes/L01TowerFace.msh", "Resources/Materials/L01TowerFace.mat",
+                          "Resources/Meshes/L01RaisedStep.msh", "Resources/Materials/L01RaisedStep.mat",
+                          "Resources/Meshes/L01HighStep.msh", "Resources/Materials/L01HighStep.mat"}));
 }
 
 TEST_F(SamplePack, TheBoxMeshAndMaterialLoad) {
@@ -193,8 +196,9 @@ TEST_F(SamplePack, TheLevelSceneHasAGroundALightAndItsOwnActiveCamera) {
     Scene* scene = mScenes.GetScene(String(sample_pack::kLevelSceneName));
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(scene->Load());
-    // Six objects, the player's marker, and the merged group with its boxes.
-    ASSERT_EQ(scene->GetObjectCount(), 8u + sample_pack::kMergeGroupBoxes);
+    // Six objects, the player's marker, the merged group with its boxes and
+    // the colliders.
+    ASSERT_EQ(scene->GetObjectCount(), 8u + sample_pack::kMergeGroupBoxes + std::size(sample_pack::kLevelColliders));
     // The player's and the merged group's models' handlers and states are
     // compiled: only their script resources (no class registered here) are
     // missing.
@@ -247,6 +251,31 @@ TEST_F(SamplePack, TheLevelSceneHasAGroundALightAndItsOwnActiveCamera) {
 
 // The merged group carries the merge model and holds the sample boxes,
 // side by side on the ground.
+// The tower face and the raised steps: shaped colliders whose material
+// carries their surface byte, each box standing where it was placed.
+TEST_F(SamplePack, TheLevelSceneHasTheRiftsColliderSurfaces) {
+    Scene* scene = mScenes.GetScene(String(sample_pack::kLevelSceneName));
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->Load());
+    for (const sample_pack::LevelCollider& c : sample_pack::kLevelColliders) {
+        SCOPED_TRACE(c.name);
+        const Object* object = scene->GetObjectByID(c.id);
+        ASSERT_NE(object, nullptr);
+        EXPECT_NE(object->GetAttributes(Object::kAttributeCollider), nullptr);
+        const auto* shape = static_cast<ObjectShapeAttributes*>(object->GetAttributes(Object::kAttributeShape));
+        ASSERT_NE(shape, nullptr);
+        const GFXMesh* mesh = shape->GetMeshInstance()->GetMesh();
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_STREQ(mesh->GetName().GetText(), c.name);
+        ExpectNear(mesh->GetBoundingBox().max, {c.size.x / 2.0f, c.size.y / 2.0f, c.size.z / 2.0f}, 1e-4f, "size");
+        const GFXMaterial* material = shape->GetMeshInstance()->GetSubsetMaterial(0);
+        ASSERT_NE(material, nullptr);
+        EXPECT_EQ(material->GetExtraByte(), c.surface);
+        ExpectNear(object->GetTransform().GetTranslation(), c.centre, 1e-4f, "centre");
+    }
+    scene->Release();
+}
+
 TEST_F(SamplePack, TheLevelSceneHasAGroupOfBoxesToMerge) {
     Scene* scene = mScenes.GetScene(String(sample_pack::kLevelSceneName));
     ASSERT_NE(scene, nullptr);

@@ -1,0 +1,217 @@
+// The sample's rift objects read back through the engine's loaders: the
+// launcher with its wall effect, the unit with its four parts and its
+// animated ground, the rock, and the names the rift models create them by.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "EngineCore/HighLevel/AI/AIController.h"
+#include "EngineCore/HighLevel/AI/AIModel.h"
+#include "EngineCore/HighLevel/AI/AIModelInstance.h"
+#include "EngineCore/HighLevel/Animation/AnimBank.h"
+#include "EngineCore/HighLevel/Animation/AnimClip.h"
+#include "EngineCore/HighLevel/Animation/AnimController.h"
+#include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSfxAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/HighLevel/Object/ObjectModel.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
+#include "EngineCore/LowLevel/Graphics/GFXMesh.h"
+#include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
+#include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
+#include "EngineCore/LowLevel/Graphics/GFXParticleSystemInstance.h"
+#include "SamplePack.h"
+#include "support/LogRecorder.h"
+#include "support/ModelDefaults.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class SampleRift : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResourceFactory::RegisterClass(AIModel::kType, &AIModel::Create);
+        ResourceFactory::RegisterClass(AnimClip::kType, &AnimClip::Create);
+        ResourceFactory::RegisterClass(AnimBank::kType, &AnimBank::Create);
+        ResourceFactory::RegisterClass(GFXMesh::kResourceType, &GFXMesh::New);
+        ResourceFactory::RegisterClass(GFXMaterial::kResourceType, &GFXMaterial::Create);
+        ResourceFactory::RegisterClass(GFXParticleSystem::kResourceType, &GFXParticleSystem::Allocate);
+        Kernel* kernel = Kernel::GetInstance();
+        mPreviousRoot.Set(kernel->GetRootFolder());
+        kernel->SetRootFolder(String((mDir.Path().string() + "/").c_str()));
+        std::string error;
+        sample_pack::PackFiles files = sample_pack::RiftPowerFiles(&error);
+        ASSERT_FALSE(files.empty()) << error;
+        for (const auto& [path, bytes] : files) {
+            mPaths.push_back(path);
+        }
+        const sample_pack::PackFiles ai = sample_pack::ObjectAIModelFiles(&error);
+        ASSERT_FALSE(ai.empty()) << error;
+        files.insert(files.end(), ai.begin(), ai.end());
+        for (const auto& [path, bytes] : files) {
+            std::filesystem::create_directories(std::filesystem::path(mDir.File(path)).parent_path());
+            mDir.Write(path, std::string(bytes.begin(), bytes.end()));
+        }
+    }
+    void TearDown() override {
+        ResourceFactory::RegisterClass(AIModel::kType, nullptr);
+        ResourceFactory::RegisterClass(AnimClip::kType, nullptr);
+        ResourceFactory::RegisterClass(AnimBank::kType, nullptr);
+        ResourceFactory::RegisterClass(GFXParticleSystem::kResourceType, nullptr);
+        Kernel::GetInstance()->SetRootFolder(mPreviousRoot);
+    }
+
+    Object* Make(const char* name) {
+        ObjectModel* model = mModels.GetModel(String(name));
+        if (model == nullptr) {
+            ADD_FAILURE() << name << " does not load";
+            return nullptr;
+        }
+        Object* object = mObjects.CreateObjectFromModel(model, 0);
+        model->Release();
+        EXPECT_NE(object, nullptr) << name;
+        return object;
+    }
+    static Strings Emitters(const Object* object) {
+        Strings names;
+        const auto* sfx = object != nullptr
+                              ? static_cast<ObjectSfxAttributes*>(object->GetAttributes(Object::kAttributeSfx))
+                              : nullptr;
+        for (u32 i = 0; sfx != nullptr && i < sfx->GetParticleSystemCount(); ++i) {
+            const GFXParticleSystem* system = sfx->GetParticleSystemAt(i)->GetParticleSystem();
+            names.push_back(system != nullptr ? system->GetName().GetText() : "?");
+        }
+        return names;
+    }
+    static std::string MeshName(const Object* object) {
+        const auto* shape = object != nullptr
+                                ? static_cast<ObjectShapeAttributes*>(object->GetAttributes(Object::kAttributeShape))
+                                : nullptr;
+        const GFXMesh* mesh = shape != nullptr ? shape->GetMeshInstance()->GetMesh() : nullptr;
+        return mesh != nullptr ? mesh->GetName().GetText() : "";
+    }
+    static Strings Carried(const Object* object) {
+        Strings names;
+        const AIController* controller = object->GetAIController();
+        for (u32 i = 0; controller != nullptr && i < controller->GetInstanceCount(); ++i) {
+            const AIModel* model = controller->GetInstanceAt(i)->GetModel();
+            names.push_back(model != nullptr ? model->GetName().GetText() : "?");
+        }
+        return names;
+    }
+
+    TempDir mDir;
+    LogRecorder mLog;
+    ResourceFactory mResources;
+    ObjectFactory mObjects;
+    ObjectModelFactory mModels;
+    Strings mPaths;
+
+private:
+    String mPreviousRoot;
+};
+
+std::string DefaultText(const model_defaults::Defaults& defaults, const char* model, const char* variable) {
+    const model_defaults::Model* found = model_defaults::Find(defaults, model);
+    for (const model_defaults::Variable& v : found != nullptr ? found->variables : decltype(found->variables){}) {
+        if (v.name == variable && v.items.size() == 1) {
+            return v.items[0].text;
+        }
+    }
+    return "";
+}
+
+TEST_F(SampleRift, WritesTheRiftFilesAtTheirPackPathsUnderTheNamesTheModelsUse) {
+    EXPECT_EQ(mPaths, (Strings{"Resources/AnimClips/PowerRift_Rise.ani", "Resources/AnimClips/PowerRift_Sink.ani",
+                               "Resources/AnimBanks/PowerRift_Ground.anb", "Models/RT_Power_Rift.mdo",
+                               "Models/PowerRift_Unit.mdo", "Models/PowerRift_Rock.mdo",
+                               "Resources/Meshes/PowerRift_Ground.msh", "Resources/Materials/PowerRift_Ground.mat",
+                               "Resources/Meshes/PowerRift_RockMesh.msh", "Resources/Materials/PowerRift_RockMesh.mat",
+                               "Resources/Particles/PowerRift_OnWall.par", "Resources/Particles/PowerRift_Rocks.par",
+                               "Resources/Particles/PowerRift_Dust.par"}));
+    model_defaults::Defaults defaults;
+    std::string error;
+    ASSERT_TRUE(model_defaults::Load(&defaults, &error)) << error;
+    EXPECT_EQ(DefaultText(defaults, "PowerRiftAI", "sRiftUnitModelName"), sample_pack::kRiftUnitModel);
+    EXPECT_EQ(DefaultText(defaults, "PowerRift_UnitAI", "sMeshParticleModelName"), sample_pack::kRiftRockModel);
+}
+
+TEST_F(SampleRift, TheLauncherRunsTheRiftWithItsWallEffectFirst) {
+    Object* rift = Make(sample_pack::kRiftLauncherModel);
+    ASSERT_NE(rift, nullptr);
+    EXPECT_EQ(Carried(rift), Strings{"PowerRiftAI"});
+    const ObjectGroupAttributes* group = rift->GetGroupAttributes();
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->GetChildCount(), 1u);
+    EXPECT_EQ(Emitters(group->GetChildAt(0)), Strings{sample_pack::kRiftWallParticlesName});
+    rift->Release();
+}
+
+TEST_F(SampleRift, TheUnitHasRocksDustABoxSensorOnItsPointAndAnAnimatedGround) {
+    Object* unit = Make(sample_pack::kRiftUnitModel);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(Carried(unit), Strings{"PowerRift_UnitAI"});
+    const ObjectGroupAttributes* group = unit->GetGroupAttributes();
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->GetChildCount(), 4u);
+    EXPECT_EQ(Emitters(group->GetChildAt(0)), Strings{sample_pack::kRiftRockParticlesName});
+    EXPECT_EQ(Emitters(group->GetChildAt(1)), Strings{sample_pack::kRiftDustParticlesName});
+    const auto* sensors =
+        static_cast<ObjectSensorAttributes*>(group->GetChildAt(2)->GetAttributes(Object::kAttributeSensor));
+    ASSERT_NE(sensors, nullptr);
+    ASSERT_EQ(sensors->GetSensorCount(), 1u);
+    const SensorRecord* sensor = sensors->GetSensorAt(0);
+    EXPECT_EQ(sensor->shape, SensorRecord::kShapeBox);
+
+    const ObjectGroupAttributes* effect = group->GetChildAt(3)->GetGroupAttributes();
+    ASSERT_NE(effect, nullptr);
+    ASSERT_EQ(effect->GetChildCount(), 1u);
+    const ObjectGroupAttributes* meshes = effect->GetChildAt(0)->GetGroupAttributes();
+    ASSERT_NE(meshes, nullptr);
+    ASSERT_EQ(meshes->GetChildCount(), sample_pack::kRiftGroundMeshes);
+    for (u32 i = 0; i < sample_pack::kRiftGroundMeshes; ++i) {
+        SCOPED_TRACE(i);
+        const Object* mesh = meshes->GetChildAt(i);
+        EXPECT_EQ(MeshName(mesh), sample_pack::kRiftGroundMeshName);
+        const AnimController* animation = mesh->GetAnimController();
+        ASSERT_NE(animation, nullptr);
+        EXPECT_STREQ(animation->GetObjectChannel().GetText(), sample_pack::kRiftGroundChannel);
+        const AnimBank* bank = animation->GetAnimBank();
+        ASSERT_NE(bank, nullptr);
+        ASSERT_EQ(bank->GetClipCount(), 2u);
+        // The rise ends at the unit's point; the sink ends below it.
+        const u32 key = AnimClip::ChannelKeyOf(String(sample_pack::kRiftGroundChannel));
+        for (u32 c = 0; c < 2; ++c) {
+            AnimClip* clip = bank->GetClip(c);
+            ASSERT_NE(clip, nullptr);
+            EXPECT_EQ(clip->GetFirstKeyFrame(), 0u);
+            EXPECT_EQ(clip->GetLastKeyFrame(), sample_pack::kRiftGroundClipLastKeys[c]);
+            const AnimTrack* track = clip->GetChannel(key)->GetSourceTrack(AnimChannel::kKindTranslation);
+            ASSERT_NE(track, nullptr);
+            Vector3 end;
+            ASSERT_TRUE(track->EvaluateVector3(static_cast<float>(sample_pack::kRiftGroundClipLastKeys[c]), end));
+            EXPECT_EQ(end.y, c == 0 ? 0.0f : -sample_pack::kRiftGroundDepth);
+        }
+    }
+    unit->Release();
+
+    Object* rock = Make(sample_pack::kRiftRockModel);
+    ASSERT_NE(rock, nullptr);
+    ASSERT_NE(rock->GetGroupAttributes(), nullptr);
+    ASSERT_EQ(rock->GetGroupAttributes()->GetChildCount(), 1u);
+    EXPECT_EQ(MeshName(rock->GetGroupAttributes()->GetChildAt(0)), sample_pack::kRiftRockMeshName);
+    rock->Release();
+}
+
+}  // namespace
