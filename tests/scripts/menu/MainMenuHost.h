@@ -55,7 +55,9 @@ struct Device {
 
 class MenuHost {
 public:
-    MenuHost() {
+    // With answerResources false peltoResource answers from the pack's
+    // aliases, as in the game.
+    explicit MenuHost(bool answerResources = true) {
         flow.OverridePackage("peltoTools", "getLocalizedText", [this](i32 count, const Value* a, Value* r) {
             r[0] = flow.Host().S("T:" + (count > 0 ? Text(a[0]) : std::string()));
             return 1;
@@ -84,11 +86,13 @@ public:
             r[0] = it != graph.end() ? flow.Host().S(it->second) : OVXX::kNil;
             return 1;
         });
-        flow.OverridePackage("peltoResource", "getResourceName", [this](i32 count, const Value* a, Value* r) {
-            const auto it = resources.find(count > 0 ? Text(a[0]) : "");
-            r[0] = it != resources.end() ? flow.Host().S(it->second) : OVXX::kNil;
-            return 1;
-        });
+        if (answerResources) {
+            flow.OverridePackage("peltoResource", "getResourceName", [this](i32 count, const Value* a, Value* r) {
+                const auto it = resources.find(count > 0 ? Text(a[0]) : "");
+                r[0] = it != resources.end() ? flow.Host().S(it->second) : OVXX::kNil;
+                return 1;
+            });
+        }
         SetOS(23);
         flow.Attach(kMenu);
         flow.Tick();
