@@ -90,6 +90,7 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
                                                 "Resources/AIModels/HUDAnimationFactory.aim",
                                                 "Resources/AIModels/PlayerAI.aim",
                                                 "Resources/AIModels/GenericPopupAI.aim",
+                                                "Resources/AIModels/MainMenuAI.aim",
                                                 "Resources/HUD/HUDRatingScreen.hud",
                                                 "Resources/HUD/HUDEventDebug.hud"}));
     for (const char* name : sample_pack::kUserAIModels) {
