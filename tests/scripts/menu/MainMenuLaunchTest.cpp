@@ -9,6 +9,7 @@
 #include <string>
 
 #include "MainMenuHost.h"
+#include "support/MenuSaves.h"
 
 using namespace menu_test;
 
@@ -172,46 +173,59 @@ TEST_F(MainMenuLaunch, PlayingHandsTheChoiceToTheGameFlow) {
 TEST_F(MainMenuLaunch, TheTabletEndlessGameStartsWithTheSavedArcanes) {
     MenuHost& h = Host();
     h.SetTablet(true);
-    h.SetStoredString("EndlessPreferences", "Arcane01", S("Air"));
-    h.SetStoredString("EndlessPreferences", "Arcane02", S("Earth"));
+    menu_saves::Apply(h.flow, kMenu, menu_saves::Preset::kEverythingOwned);
     h.SetText("sChosenMission", "Endless3");
-    h.SetSlots({"Fire", "Water", "", "", "", ""});
+    h.SetSlots({"Air", "Earth", "", "", "", ""});
     Play();
-    EXPECT_EQ(h.SessionString("Player1", "nSelectedArcane1"), "Air");
-    EXPECT_EQ(h.SessionString("Player1", "nSelectedArcane2"), "Earth");
-    // The tablet set is not redrawn on the console screen.
+    EXPECT_EQ(h.SessionString("Player1", "nSelectedArcane1"), "Fire");
+    EXPECT_EQ(h.SessionString("Player1", "nSelectedArcane2"), "Water");
     EXPECT_EQ(h.Slots(), (Texts{"", "", "", "", "", ""}));
 
     // A campaign mission keeps the menu's own choice.
     h.flow.AnswerVariable("MainAI", "bCampaignMission", Arg::Boolean(true));
-    h.SetSlots({"Fire", "Water", "", "", "", ""});
+    h.SetSlots({"Air", "Earth", "", "", "", ""});
     Play();
-    EXPECT_EQ(h.SessionString("Player1", "nSelectedArcane1"), "Fire");
-    EXPECT_EQ(h.SessionString("Player1", "nSelectedArcane2"), "Water");
+    EXPECT_EQ(h.SessionString("Player1", "nSelectedArcane1"), "Air");
+    EXPECT_EQ(h.SessionString("Player1", "nSelectedArcane2"), "Earth");
 }
 
 TEST_F(MainMenuLaunch, StoredArcanesThatAreNotArcanesAreIgnored) {
     MenuHost& h = Host();
     h.SetTablet(true);
-    h.SetStoredString("EndlessPreferences", "Arcane01", S("../x"));
-    h.SetStoredString("EndlessPreferences", "Arcane02", S("Water"));
+    menu_saves::Apply(h.flow, kMenu, menu_saves::Preset::kTampered);
     h.SetSlots({"Fire", "Air", "", "", "", ""});
-    const size_t mark = h.Mark();
+    size_t mark = h.Mark();
     Play();
     EXPECT_EQ(h.SessionString("Player1", "nSelectedArcane1"), "Fire");
-    EXPECT_EQ(h.SessionString("Player1", "nSelectedArcane2"), "Water");
-    const Texts lines = h.LogSince(mark);
-    EXPECT_EQ(
-        std::count_if(lines.begin(), lines.end(),
-                      [](const std::string& l) { return l.find("ignoring the stored Arcane01") != std::string::npos; }),
-        1);
+    EXPECT_EQ(h.SessionString("Player1", "nSelectedArcane2"), "Air");
+    Texts lines = h.LogSince(mark);
+    for (const char* key : {"Arcane01", "Arcane02"}) {
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& l) {
+                                    return l.find(std::string("ignoring the stored ") + key) != std::string::npos;
+                                }),
+                  1)
+            << key;
+    }
 
-    // Never stored: both slots keep their entries.
-    h.flow.RunAs(kMenu, [] { OVXX::InvokePlugin<1>(peltoSave::resetStoredUserSettingsFn); });
+    // One stored arcane only: the other slot keeps its entry.
+    h.SetStoredString("EndlessPreferences", "Arcane02", S("Water"));
     h.SetSlots({"Earth", "Air", "", "", "", ""});
     Play();
     EXPECT_EQ(h.SessionString("Player1", "nSelectedArcane1"), "Earth");
+    EXPECT_EQ(h.SessionString("Player1", "nSelectedArcane2"), "Water");
+
+    // Never stored: both slots keep their entries.
+    menu_saves::Apply(h.flow, kMenu, menu_saves::Preset::kFresh);
+    h.SetSlots({"Earth", "Air", "", "", "", ""});
+    mark = h.Mark();
+    Play();
+    EXPECT_EQ(h.SessionString("Player1", "nSelectedArcane1"), "Earth");
     EXPECT_EQ(h.SessionString("Player1", "nSelectedArcane2"), "Air");
+    lines = h.LogSince(mark);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("ignoring the stored") != std::string::npos; }),
+              2);
 }
 
 TEST_F(MainMenuLaunch, OnlyPlayerTwoArrivingStartsItsSignIn) {
@@ -309,15 +323,22 @@ TEST_F(MainMenuLaunch, OtherDeviceLossesOnlyLog) {
 TEST_F(MainMenuLaunch, TamperedMissionNamesAreRefusedByTheMissionLoad) {
     MenuHost& h = Host(false);
     ASSERT_NE(h.flow.Attach("MainAI"), nullptr);
-    for (const char* mission : {"../x", "/etc/passwd", "Mission03/../../x"}) {
+    // The saved endless tower, as the tablet endless screens take it.
+    menu_saves::Apply(h.flow, kMenu, menu_saves::Preset::kTampered);
+    std::string saved;
+    h.As([&](MainMenuAI&) {
+        saved = Text(peltoSave::getStoredString(peltoSave::getStoredDictionary(S("EndlessPreferences")), S("Tower")));
+    });
+    ASSERT_EQ(saved, menu_saves::kTamperedTower);
+    for (const std::string& mission : {saved, std::string("/etc/passwd"), std::string("Mission03/../../x")}) {
         h.SetText("sChosenMission", mission);
         h.flow.SetVar("MainAI", "bXMLsLoaded", Arg::Boolean(true));
         const size_t mark = h.Mark();
         h.Run([&](MainMenuAI& m) { m.openArcaneMenu(h.UserHandle(), S("HUDMenuCampaign1"), B(false)); });
         h.flow.Flush();
         const Texts lines = h.LogSince(mark);
-        EXPECT_TRUE(Has(lines, std::string("Problem loading mission ") + mission)) << mission;
-        EXPECT_FALSE(Has(lines, std::string("[LOADING] xml mission file ") + mission + " loaded.")) << mission;
+        EXPECT_TRUE(Has(lines, "Problem loading mission " + mission)) << mission;
+        EXPECT_FALSE(Has(lines, "[LOADING] xml mission file " + mission + " loaded.")) << mission;
         EXPECT_EQ(h.flow.Var("MainAI", "bXMLsLoaded"), "b:0") << mission;
     }
 }

@@ -9,6 +9,7 @@
 #include "EngineCore/HighLevel/AI/AIModel.h"
 #include "EngineCore/LowLevel/Core/Text/String.h"
 #include "MainMenuHost.h"
+#include "support/MenuSaves.h"
 #include "support/ModelTables.h"
 
 using namespace menu_test;
@@ -152,4 +153,28 @@ TEST(MainMenuModel, HostileArgumentsNeitherCrashNorHang) {
     host.SetTablet(true);
     host.flow.SetVar(kMenu, "bSecondPlayerChoosing", Arg::Boolean(true));
     host.flow.SweepHandlers(kMenu, MainMenuAI::GetHandlers());
+}
+
+TEST(MainMenuModel, SavePresetsFillTheStoredSettings) {
+    MenuHost host;
+    const auto stored = [&](const char* dictionary, const char* key) {
+        std::string text;
+        host.As([&](MainMenuAI&) {
+            const Value d = peltoSave::getStoredDictionary(S(dictionary));
+            const Value b = peltoSave::getStoredBool(d, S(key));
+            text = b.type == Value::kTypeBoolean ? (b.GetBoolean() ? "b:1" : "b:0") : "nil";
+        });
+        return text;
+    };
+    menu_saves::Apply(host.flow, kMenu, menu_saves::Preset::kMissions1To7);
+    EXPECT_EQ(stored("CampaignProgression", "bMission07Availabled"), "b:1");
+    EXPECT_EQ(stored("CampaignProgression", "bMission08Availabled"), "nil");
+    EXPECT_EQ(stored("InApp", "Item_Campaign_Tower01"), "b:1");
+    EXPECT_EQ(stored("InApp", "Item_Campaign_Tower02"), "nil");
+    menu_saves::Apply(host.flow, kMenu, menu_saves::Preset::kEverythingOwned);
+    EXPECT_EQ(stored("CampaignProgression", "bMission15Finished"), "b:1");
+    EXPECT_EQ(stored("CampaignProgression", "bEndlessTower05HardDifficultyAvailable"), "b:1");
+    EXPECT_EQ(stored("InApp", "Item_Campaign_Tower02"), "b:1");
+    menu_saves::Apply(host.flow, kMenu, menu_saves::Preset::kFresh);
+    EXPECT_EQ(stored("CampaignProgression", "bMission01Availabled"), "nil");
 }
