@@ -345,11 +345,16 @@ TEST_F(MainMenuLaunch, TamperedMissionNamesAreRefusedByTheMissionLoad) {
 
 TEST_F(MainMenuLaunch, AfterPlayingNothingIsLeftChosen) {
     MenuHost& h = Host();
+    ASSERT_NE(h.flow.Attach("AchievementsAI"), nullptr);
     h.SetText("sChosenMission", "Coop04");
     h.SetSlots({"Fire", "Water", "Air", "Earth", "Fire", "Water"});
     h.flow.SetVar(kMenu, "bSecondPlayerChoosing", Arg::Boolean(true));
     Play();
     EXPECT_EQ(h.Slots(), (Texts{"", "", "", "", "", ""}));
+    // The achievements stand-in logs both calls.
+    h.flow.Tick();
+    EXPECT_EQ(h.Logged("[ACHIEVEMENTS] AchievementsAI.onInitPlayerFreezer 1"), 1);
+    EXPECT_EQ(h.Logged("[ACHIEVEMENTS] AchievementsAI.onChangeGameType 3"), 1);
     // The new-player listener stays until the screen is left.
     EXPECT_FALSE(
         Has(h.flow.TraceTexts(), "send u0 InputManager.onUnregisterNewPlayerListener(s:MainMenuAI, s:onNewPlayer)"));

@@ -138,9 +138,9 @@ TEST(MainMenuModel, ClosingTheLoadingScreenLogsItsTime) {
     MenuHost host;
     host.flow.SetVar(kMenu, "bIsLoading", Arg::Boolean(true));
     host.flow.TraceSlots({Slot::user_setBufferClearMode});
-    host.flow.RunFor(12.5f - host.flow.GetTotalTime() - FlowModelHost::kFrame / 2);
-    const float total = host.flow.GetTotalTime();
-    host.flow.Send(kMenu, "onCloseInterface", {Arg::Number(total - 2.5f)});
+    host.flow.Tick(12.5f - host.flow.GetTotalTime());
+    ASSERT_EQ(host.flow.GetTotalTime(), 12.5f);
+    host.flow.Send(kMenu, "onCloseInterface", {Arg::Number(10)});
     host.flow.Flush();
     EXPECT_EQ(host.Var("bIsLoading"), "b:0");
     EXPECT_EQ(host.flow.TraceTexts("call user.setBufferClearMode"), Texts{"call user.setBufferClearMode(u0, n:1)"});
