@@ -1814,7 +1814,7 @@ PackFiles AliasConfigFiles() {
     text += entry(kPlayerModel, kPlayerModel);
     // Mission01 last, so that the sample mission's alias reads back as it.
     for (int mission = kCampaignMissionCount; mission >= 1; --mission) {
-        char alias[16];
+        char alias[32];
         std::snprintf(alias, sizeof alias, "Mission%02d", mission);
         text += entry(alias, kCampaignMissionName);
     }
