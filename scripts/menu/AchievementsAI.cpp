@@ -21,6 +21,7 @@ const OVXX::HandlerDescriptor* AchievementsAI::GetHandlers() {
         {"onLeavePause", &OVXX::Thunk<AchievementsAI, &AchievementsAI::onLeavePause>},
         {"onChangeGameType", &OVXX::Thunk<AchievementsAI, &AchievementsAI::onChangeGameType>},
         {"onUpdateRealValue", &OVXX::Thunk<AchievementsAI, &AchievementsAI::onUpdateRealValue>},
+        {"onInitPlayerFreezer", &OVXX::Thunk<AchievementsAI, &AchievementsAI::onInitPlayerFreezer>},
         {"onResetAchievementValue", &OVXX::Thunk<AchievementsAI, &AchievementsAI::onResetAchievementValue>},
         {"onClickedAchievementButton", &OVXX::Thunk<AchievementsAI, &AchievementsAI::onClickedAchievementButton>},
         {"onStartTimerForAchievement", &OVXX::Thunk<AchievementsAI, &AchievementsAI::onStartTimerForAchievement>},
@@ -68,6 +69,12 @@ int AchievementsAI::onStopTimer(int, const AIVariable*) {
 
 int AchievementsAI::onChangeGameType(int count, const AIVariable* arguments) {
     OVXX::log.message(S("[ACHIEVEMENTS] AchievementsAI.onChangeGameType"), S(" "), Arg(count, arguments, 0));
+    return 0;
+}
+
+// (nPlayer): the player who holds the water arcane comes first.
+int AchievementsAI::onInitPlayerFreezer(int count, const AIVariable* arguments) {
+    OVXX::log.message(S("[ACHIEVEMENTS] AchievementsAI.onInitPlayerFreezer"), S(" "), Arg(count, arguments, 0));
     return 0;
 }
 

@@ -1920,6 +1920,25 @@ PackFiles LanguageFiles() {
         "  <MENTION_1 txt=\"Glorious!\"/>\n"
         "  <MENTION_2 txt=\"Heroic!\"/>\n"
         "  <MENTION_3 txt=\"Divine!\"/>\n"
+        // the main menu's arcane screen, second player and campaign missions
+        "  <lbl_arcane_select txt=\"Choose two arcanes\"/>\n"
+        "  <lbl_second_player_xbox txt=\"Player 2: connect a controller and press $A$\"/>\n"
+        "  <lbl_second_player_ps3 txt=\"Player 2: connect a controller and press $Cross$\"/>\n"
+        "  <lbl_second_player_login_prompt txt=\"Player 2: please sign in\"/>\n"
+        "  <lbl_Fire_pwr1 txt=\"Fireball\"/>\n"
+        "  <lbl_Fire_pwr2 txt=\"Firewall\"/>\n"
+        "  <lbl_Water_pwr1 txt=\"Rain\"/>\n"
+        "  <lbl_Water_pwr2 txt=\"Blizzard\"/>\n"
+        "  <lbl_Earth_pwr1 txt=\"Crush\"/>\n"
+        "  <lbl_Earth_pwr2 txt=\"Rift\"/>\n"
+        "  <lbl_Air_pwr1 txt=\"Bolt\"/>\n"
+        "  <lbl_Air_pwr2 txt=\"Tornado\"/>\n"
+        "  <popup_input_2playerneeded txt=\"This game needs two controllers.\"/>\n"
+        "  <popup_input_2playerneeded_xbox txt=\"This game needs two controllers.\"/>\n"
+        "  <popup_input_2playerneeded_ps3 txt=\"This game needs two controllers.\"/>\n"
+        "  <missionintro1_name txt=\"First siege\"/>\n"
+        "  <missionintro1_objective txt=\"Bring the tower down.\"/>\n"
+        "  <missionintro1_description txt=\"Guide the powers of the arcanes against the builders.\"/>\n"
         "</TextData>\n";
     static constexpr const char* kFrench =
         "<TextData>\n"
@@ -1988,6 +2007,24 @@ PackFiles LanguageFiles() {
         "  <MENTION_1 txt=\"Glorieux !\"/>\n"
         "  <MENTION_2 txt=\"Héroïque !\"/>\n"
         "  <MENTION_3 txt=\"Divin !\"/>\n"
+        "  <lbl_arcane_select txt=\"Choisissez deux arcanes\"/>\n"
+        "  <lbl_second_player_xbox txt=\"Joueur 2 : branchez une manette et appuyez sur $A$\"/>\n"
+        "  <lbl_second_player_ps3 txt=\"Joueur 2 : branchez une manette et appuyez sur $Cross$\"/>\n"
+        "  <lbl_second_player_login_prompt txt=\"Joueur 2 : veuillez vous connecter\"/>\n"
+        "  <lbl_Fire_pwr1 txt=\"Boule de feu\"/>\n"
+        "  <lbl_Fire_pwr2 txt=\"Mur de feu\"/>\n"
+        "  <lbl_Water_pwr1 txt=\"Pluie\"/>\n"
+        "  <lbl_Water_pwr2 txt=\"Blizzard\"/>\n"
+        "  <lbl_Earth_pwr1 txt=\"Écrasement\"/>\n"
+        "  <lbl_Earth_pwr2 txt=\"Faille\"/>\n"
+        "  <lbl_Air_pwr1 txt=\"Foudre\"/>\n"
+        "  <lbl_Air_pwr2 txt=\"Tornade\"/>\n"
+        "  <popup_input_2playerneeded txt=\"Ce jeu demande deux manettes.\"/>\n"
+        "  <popup_input_2playerneeded_xbox txt=\"Ce jeu demande deux manettes.\"/>\n"
+        "  <popup_input_2playerneeded_ps3 txt=\"Ce jeu demande deux manettes.\"/>\n"
+        "  <missionintro1_name txt=\"Premier siège\"/>\n"
+        "  <missionintro1_objective txt=\"Abattez la tour.\"/>\n"
+        "  <missionintro1_description txt=\"Dirigez les pouvoirs des arcanes contre les bâtisseurs.\"/>\n"
         "</TextData>\n";
     // The menu screen's texts only.
     static constexpr const char* kRussian =
@@ -2019,6 +2056,12 @@ PackFiles AliasConfigFiles() {
     text += entry(kRiftLauncherAlias, kRiftLauncherModel);
     text += entry(kAngelPlaneAlias, kAngelPlaneModel);
     text += entry(kPlayerModel, kPlayerModel);
+    // Mission01 last, so that the sample mission's alias reads back as it.
+    for (int mission = kCampaignMissionCount; mission >= 1; --mission) {
+        char alias[32];
+        std::snprintf(alias, sizeof alias, "Mission%02d", mission);
+        text += entry(alias, kCampaignMissionName);
+    }
     for (const PowerMarker& marker : kPowerMarkers) {
         text += entry(marker.alias, marker.model);
     }

@@ -122,6 +122,10 @@ constexpr const char* kCameraGroupModelPath = "Models/SampleCameraGroup.mdo";
 constexpr const char* kAliasConfigName = "DefaultConfig";
 constexpr const char* kAliasConfigPath = "Resources/XML/DefaultConfig.xml";
 constexpr const char* kCameraAlias = "MainCamera";
+// The campaign's mission aliases "Mission01" to "Mission15": each names the
+// sample mission, whose own alias reads back as "Mission01".
+constexpr int kCampaignMissionCount = 15;
+constexpr const char* kCampaignMissionName = "MissionIntro1";
 
 // 0xRRGGBBAA. The fragment stage doubles lit colours, so the box is
 // authored at half its intended orange: its three faces in view (lit at
@@ -590,6 +594,8 @@ inline constexpr const char* kUserAIModels[] = {
     "ChallengeHUDManagerAI",
     "WatermarkDebugVersionAI",
     "HUDObjectInfoDebug",
+    // the main menu
+    "MainMenuAI",
 };
 constexpr const char* kRatingScreenName = "HUDRatingScreen";
 constexpr const char* kEventDebugName = "HUDEventDebug";
@@ -608,11 +614,15 @@ PackFiles EventDebugFiles(std::string* error);
 
 // The in-game menus' HUD templates: the pause menu, the results screen
 // of a single game, the loading menu, the loading screen after a demo and
-// the start screen, and the endless menu.
+// the start screen, the endless menu and the campaign's mission screens.
+// clang-format off
 inline constexpr const char* kMenuHUDs[] = {
     "HUDMenuPause", "HUDMenuGOSingle",   "HUDMenuLoading1", "HUDFakeLoading",
     "HUDMenuStart", "HUDMenuMainTablet", "HUDCursor",       "HUDMenuEndlessTablet",
+    // the tablet mission screens of the three chapters
+    "HUDMenuMissionTablet1", "HUDMenuMissionTablet2", "HUDMenuMissionTablet3",
 };
+// clang-format on
 // The ratio band templates HUDManagerAI picks by mode and screen shape.
 inline constexpr const char* kBandHUDs[] = {"HUDBandsVerticalTablet", "HUDBandsVerticalTabletBlack",
                                             "HUDBandsHorizontalTablet", "HUDBandsHorizontalTabletBlack", "HUDBands43"};
@@ -639,11 +649,11 @@ inline constexpr const char* kMenuScreenHUDs[] = {
 // least screen of data/HUDMenuLeastTablet.txt (a container and its command
 // bar).
 inline constexpr const char* kLeastTabletHUDs[] = {
-    "HUDMenuEndlessDLCTablet", "HUDMenuSurvivalRecapTablet", "HUDMenuMissionTablet1",    "HUDMenuMissionTablet2",
-    "HUDMenuMissionTablet3",   "HUDMenuArcanesTablet",       "HUDMenuAchievementTablet", "HUDMenuPassifTablet",
-    "HUDMenuConsoTablet",      "HUDMenuScoreloopTablet",     "HUDMenuHighScoreTablet",   "HUDMenuChallengeTablet",
-    "HUDMenuPuzzleTablet01",   "HUDMenuPuzzleTablet02",      "HUDMenuPuzzleTablet03",    "HUDMenuHelpOptionsTablet",
-    "HUDMenuCreditsTablet",    "HUDMenuStatisticsTablet",    "HUDMenuHowToPlayTablet",   "HUDMenuControlsTablet",
+    "HUDMenuEndlessDLCTablet",  "HUDMenuSurvivalRecapTablet", "HUDMenuArcanesTablet",    "HUDMenuAchievementTablet",
+    "HUDMenuPassifTablet",      "HUDMenuConsoTablet",         "HUDMenuScoreloopTablet",  "HUDMenuHighScoreTablet",
+    "HUDMenuChallengeTablet",   "HUDMenuPuzzleTablet01",      "HUDMenuPuzzleTablet02",   "HUDMenuPuzzleTablet03",
+    "HUDMenuHelpOptionsTablet", "HUDMenuCreditsTablet",       "HUDMenuStatisticsTablet", "HUDMenuHowToPlayTablet",
+    "HUDMenuControlsTablet",
 };
 // The last command the notification popup's Hide and InstantHide actions
 // end with: it moves the notification queue on.

@@ -38,9 +38,14 @@ TEST(SamplePackAliasConfig, MapsTheCameraAndPowerAliasesToModelsOfThePack) {
     }
     const OrvexResourceNameManager* manager = OrvexResourceNameManager::FindInstance();
     ASSERT_NE(manager, nullptr);
-    EXPECT_EQ(manager->GetAliasToName().size(),
-              5u + std::size(sample_pack::kPowerMarkers) + std::size(sample_pack::kPowerLaunchers));
+    EXPECT_EQ(manager->GetAliasToName().size(), 5u + std::size(sample_pack::kPowerMarkers) +
+                                                    std::size(sample_pack::kPowerLaunchers) +
+                                                    sample_pack::kCampaignMissionCount);
     EXPECT_STREQ(manager->FindResourceName(sample_pack::kRiftLauncherAlias), sample_pack::kRiftLauncherModel);
+    EXPECT_STREQ(manager->FindResourceName("Mission01"), sample_pack::kCampaignMissionName);
+    EXPECT_STREQ(manager->FindResourceName("Mission15"), sample_pack::kCampaignMissionName);
+    EXPECT_EQ(manager->FindResourceName("Mission16"), nullptr);
+    EXPECT_STREQ(manager->FindResourceAlias(sample_pack::kCampaignMissionName), "Mission01");
     EXPECT_STREQ(manager->FindResourceName(sample_pack::kAngelPlaneAlias), sample_pack::kAngelPlaneModel);
     EXPECT_STREQ(manager->FindResourceName(sample_pack::kPlayerModel), sample_pack::kPlayerModel);
     EXPECT_STREQ(manager->FindResourceName(sample_pack::kFireballLauncherAlias), sample_pack::kFireballLauncherModel);

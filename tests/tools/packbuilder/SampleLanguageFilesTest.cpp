@@ -124,6 +124,18 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
     for (const char* id : {"MENTION_0", "MENTION_1", "MENTION_2", "MENTION_3"}) {
         ids.push_back(id);
     }
+    // The main menu's arcane screen, second player and campaign missions.
+    for (const char* id :
+         {"lbl_arcane_select", "lbl_second_player_xbox", "lbl_second_player_ps3", "lbl_second_player_login_prompt",
+          "popup_input_2playerneeded", "popup_input_2playerneeded_xbox", "popup_input_2playerneeded_ps3",
+          "missionintro1_name", "missionintro1_objective", "missionintro1_description"}) {
+        ids.push_back(id);
+    }
+    for (const char* arcane : {"Fire", "Water", "Earth", "Air"}) {
+        ids.push_back(std::string("lbl_") + arcane + "_pwr1");
+        ids.push_back(std::string("lbl_") + arcane + "_pwr2");
+    }
+    EXPECT_EQ(english.at("lbl_Fire_pwr1"), "Fireball");
     EXPECT_EQ(english.at("MENTION_0"), "Worthy!");
     EXPECT_EQ(french.at("MENTION_3"), "Divin !");
     EXPECT_EQ(english.at("lbl_hint_validate_ps3"), "Press $Cross$ to choose$Next$Press it again to go on");

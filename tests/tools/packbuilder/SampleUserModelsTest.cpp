@@ -95,6 +95,7 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
                                                 "Resources/AIModels/ChallengeHUDManagerAI.aim",
                                                 "Resources/AIModels/WatermarkDebugVersionAI.aim",
                                                 "Resources/AIModels/HUDObjectInfoDebug.aim",
+                                                "Resources/AIModels/MainMenuAI.aim",
                                                 "Resources/HUD/HUDRatingScreen.hud",
                                                 "Resources/HUD/HUDEventDebug.hud"}));
     for (const char* name : sample_pack::kUserAIModels) {

@@ -1,0 +1,916 @@
+// MainMenuAI: the main menu and the screens reached from it.
+//
+// [SECTION] Tables
+// [SECTION] Helpers
+// [SECTION] Loading screen
+// [SECTION] Main screen
+// [SECTION] Mission selection
+// [SECTION] Campaign chapters
+// [SECTION] Consumables and passive items
+// [SECTION] Endless towers
+// [SECTION] Multiplayer set-up
+// [SECTION] Arcane selection
+// [SECTION] Arcane specification panel
+// [SECTION] Game launch and second player
+// [SECTION] Social screens
+// [SECTION] Not built yet
+
+#include "menu/MainMenuAI.h"
+
+#include <set>
+#include <string>
+
+#include "EngineCore/OVXX/CompiledModels.h"
+#include "ModelHelpers.h"
+
+using OVXX::AIVariable;
+using OVXX::application;
+using OVXX::B;
+using OVXX::hud;
+using OVXX::N;
+using OVXX::S;
+using OVXX::user;
+
+// [SECTION] Tables
+
+namespace {
+
+using namespace model_helpers;
+
+constexpr const char* kModel = "MainMenuAI";
+constexpr int kSlotCount = 6;
+constexpr const char* kArcanes = "HUDMenuArcanes.";
+constexpr const char* kPlayerNameLabel = "HUDMenuArcanes.Common_Label_PlayerName";
+
+}  // namespace
+
+const OVXX::StateDescriptor* MainMenuAI::GetStates() {
+    static constexpr OVXX::StateDescriptor kStates[] = {{"", nullptr, nullptr, nullptr}};
+    return kStates;
+}
+
+const OVXX::HandlerDescriptor* MainMenuAI::GetHandlers() {
+    using M = MainMenuAI;
+    static constexpr OVXX::HandlerDescriptor kHandlers[] = {
+        {"onStart", &OVXX::Thunk<M, &M::onStart>},
+        {"onNewPlayer", &OVXX::Thunk<M, &M::onNewPlayer>},
+        {"onEnterFrame", &OVXX::Thunk<M, &M::onEnterFrame>},
+        {"onMenuAction", &OVXX::Thunk<M, &M::onMenuAction>},
+        {"onEnterButton", &OVXX::Thunk<M, &M::onEnterButton>},
+        {"onLeaveButton", &OVXX::Thunk<M, &M::onLeaveButton>},
+        {"onClickedButton", &OVXX::Thunk<M, &M::onClickedButton>},
+        {"onCloseInterface", &OVXX::Thunk<M, &M::onCloseInterface>},
+        {"onFadeOutChallenge", &OVXX::Thunk<M, &M::onFadeOutChallenge>},
+        {"onJoypadButtonDown", &OVXX::Thunk<M, &M::onJoypadButtonDown>},
+        {"onProductPurchased", &OVXX::Thunk<M, &M::onProductPurchased>},
+        {"onAnimateMenuButton", &OVXX::Thunk<M, &M::onAnimateMenuButton>},
+        {"onDeviceDisconnected", &OVXX::Thunk<M, &M::onDeviceDisconnected>},
+        {"onPlayer2HasSignedIn", &OVXX::Thunk<M, &M::onPlayer2HasSignedIn>},
+        {"onRefreshPlayerFaith", &OVXX::Thunk<M, &M::onRefreshPlayerFaith>},
+        {"onUpdateArcaneLocked", &OVXX::Thunk<M, &M::onUpdateArcaneLocked>},
+        {"onRefreshPassiveLabel", &OVXX::Thunk<M, &M::onRefreshPassiveLabel>},
+        {"onShowHelpPopupOfMenu", &OVXX::Thunk<M, &M::onShowHelpPopupOfMenu>},
+        {"onUpdateFacebookButton", &OVXX::Thunk<M, &M::onUpdateFacebookButton>},
+        {"onUpdateRecommandedPack", &OVXX::Thunk<M, &M::onUpdateRecommandedPack>},
+        {"onEndOfCarouselAnimation", &OVXX::Thunk<M, &M::onEndOfCarouselAnimation>},
+        {"", nullptr}};
+    return kHandlers;
+}
+
+const OVXX::VariableDescriptor* MainMenuAI::GetVariables() {
+    static constexpr OVXX::VariableDescriptor kVariables[] = {{"nSpeedX", kNumber},
+                                                              {"nSpeedY", kNumber},
+                                                              {"tArcanes", kTable},
+                                                              {"bDemoMode", kBoolean},
+                                                              {"bIsLoading", kBoolean},
+                                                              {"tPowerName", kTable},
+                                                              {"bIsScrolling", kBoolean},
+                                                              {"nChosenTower", kNumber},
+                                                              {"nMultiOffset", kNumber},
+                                                              {"tConsumables", kTable},
+                                                              {"tTowerOffset", kTable},
+                                                              {"bIsInMainMenu", kBoolean},
+                                                              {"htArcaneLocked", kHashtable},
+                                                              {"nMainMenuState", kNumber},
+                                                              {"nTotalTimeAnim", kNumber},
+                                                              {"sChosenControl", kString},
+                                                              {"sChosenMission", kString},
+                                                              {"sChosenPassive", kString},
+                                                              {"tChosenArcanes", kTable},
+                                                              {"nCurrentPassive", kNumber},
+                                                              {"tUsablePassives", kTable},
+                                                              {"bHidePassiveMenu", kBoolean},
+                                                              {"nCurrentTimeAnim", kNumber},
+                                                              {"sChosenMultiMode", kString},
+                                                              {"sLastTowerChosen", kString},
+                                                              {"sRecommandedPack", kString},
+                                                              {"sChosenConsumable", kString},
+                                                              {"nCurrentConsumable", kNumber},
+                                                              {"tActionsParameters", kTable},
+                                                              {"bHideConsumableMenu", kBoolean},
+                                                              {"bPlayer1WasSignedIn", kBoolean},
+                                                              {"tArcanesEndPosition", kTable},
+                                                              {"bInCarouselAnimation", kBoolean},
+                                                              {"bWaitForSecondPlayer", kBoolean},
+                                                              {"bSecondPlayerChoosing", kBoolean},
+                                                              {"nLastMissionAvailable", kNumber},
+                                                              {"sPreviousScreenTablet", kString},
+                                                              {"tCurrentCarouselIndex", kTable},
+                                                              {"tConsuActionsParameters", kTable},
+                                                              {"tCarouselActionsParameters", kTable},
+                                                              {"nBaseSizeXOfRecommandedItem", kNumber},
+                                                              {"nBaseSizeYOfRecommandedItem", kNumber},
+                                                              {"sButtonToGetBackFromArcaneMenu", kString},
+                                                              {"sContainerToGetBackFromConsoMenu", kString},
+                                                              {"sContainerToGetBackFromArcaneMenu", kString},
+                                                              {"sContainerToGetBackFromPassiveMenu", kString},
+                                                              {"", 0}};
+    return kVariables;
+}
+
+OVXX_EXPORT_COMPILED_MODEL(MainMenuAI)
+
+// [SECTION] Helpers
+
+namespace {
+
+// The script text of a value: strings as they are, numbers as "%g", nil and
+// booleans "".
+std::string Text(const AIVariable& value) {
+    if (value.type == AIVariable::kTypeString || value.type == AIVariable::kTypeNumber) {
+        const char* text = value.ToString();
+        return text != nullptr ? text : "";
+    }
+    return "";
+}
+
+// A string value whose text lives in the string pool.
+AIVariable T(const std::string& text) {
+    const char* pooled = AIVariable::StringPoolCopy(text.c_str());
+    return S(pooled != nullptr ? pooled : "");
+}
+
+bool Has(const std::string& text, const char* word) {
+    return text.find(word) != std::string::npos;
+}
+
+bool Exists(const AIVariable& value) {
+    return value.type != AIVariable::kTypeNil;
+}
+
+// string.format with one value, as text.
+std::string Format(const char* format, const AIVariable& value) {
+    return Text(OVXX::string.format(S(format), value));
+}
+
+// The chapter of a mission number as "%.1d" of (n - 1) / 5 + 1.
+std::string Chapter(float mission) {
+    return Format("%.1d", N((mission - 1.0f) / 5.0f + 1.0f));
+}
+
+std::string ReplaceAll(const std::string& text, const char* from, const char* to) {
+    return Text(OVXX::string.replace(T(text), S(from), S(to)));
+}
+
+float OSType() {
+    return korvaGame::getOSType().ToNumber();
+}
+
+// The player's input type (0 or 1), as korvaGame reports it.
+AIVariable InputType(float player) {
+    return korvaGame::getPlayerInput(N(player))[0];
+}
+
+bool SameTruth(const AIVariable& a, const AIVariable& b) {
+    return a.IsTrue() == b.IsTrue();
+}
+
+AIVariable Localized(const std::string& key) {
+    return peltoTools::getLocalizedText(T(key));
+}
+
+}  // namespace
+
+bool MainMenuAI::tablet() {
+    return peltoSave::getSessionBool(peltoSave::getSessionDictionary(S("RunningVariables")), S("bTabletMode")).IsTrue();
+}
+
+std::string MainMenuAI::slot(int i) {
+    return Text(OVXX::table.getAt(GetVariable(S("tChosenArcanes")), N(static_cast<float>(i))));
+}
+
+void MainMenuAI::setSlot(int i, const std::string& name) {
+    OVXX::table.setAt(GetVariable(S("tChosenArcanes")), N(static_cast<float>(i)), T(name));
+}
+
+bool MainMenuAI::slotsComplete(const char* caller) {
+    const AIVariable size = OVXX::table.getSize(GetVariable(S("tChosenArcanes")));
+    if (size.ToNumber() >= kSlotCount) {
+        return true;
+    }
+    OVXX::log.warning(S("[ArcaneMenu] MainMenuAI."), S(caller), S(": tChosenArcanes holds "), N(size.ToNumber()),
+                      S(" entries instead of 6"));
+    return false;
+}
+
+void MainMenuAI::clearSlots(const char* caller) {
+    slotsComplete(caller);
+    for (int i = 0; i < kSlotCount; ++i) {
+        setSlot(i, "");
+    }
+}
+
+AIVariable MainMenuAI::component(const std::string& tag) {
+    return hud.getComponent(GetLinkedUser(), T(tag));
+}
+
+void MainMenuAI::show(const std::string& tag, bool visible) {
+    const AIVariable c = component(tag);
+    if (Exists(c)) {
+        hud.setComponentVisible(c, B(visible));
+    }
+}
+
+void MainMenuAI::selectable(const std::string& tag, bool canSelect) {
+    peltoHud::graphNavigationSetButtonSelectable(T(tag), B(canSelect));
+}
+
+// [SECTION] Loading screen
+
+int MainMenuAI::onEnterFrame(int, const AIVariable*) {
+    return 0;
+}
+
+// (nLoadingStart)
+int MainMenuAI::onCloseInterface(int count, const AIVariable* arguments) {
+    SetVariable(S("bIsLoading"), B(false));
+    user.setBufferClearMode(GetLinkedUser(), N(1));
+    const float elapsed = application.getTotalFrameTime().ToNumber() - Arg(count, arguments, 0).ToNumber();
+    OVXX::log.message(S("Total Loading Time : "), N(elapsed), S(" sec"));
+    return 0;
+}
+
+// [SECTION] Main screen
+//
+// Set-up, navigation feedback, the recommended pack and the faith display:
+// not built yet.
+
+// [SECTION] Mission selection
+
+AIVariable MainMenuAI::getIndexFromButtonName(const AIVariable& sTag) {
+    const std::string tag = Text(sTag);
+    const AIVariable t = T(tag);
+    auto at = [&](const char* word) { return OVXX::string.findFirst(t, S(word), N(0)).ToNumber(); };
+    auto sub = [&](float start, float length) { return OVXX::string.getSubString(t, N(start), N(length)); };
+    auto num = [&](const AIVariable& text) { return OVXX::string.toNumber(text); };
+
+    const bool isTablet = Has(tag, "Tablet");
+    if (isTablet && Has(tag, "Tower")) {
+        return num(sub(at("Tower") + 5, 1));
+    }
+    if (isTablet && Has(tag, "Button_Campaign")) {
+        return num(sub(at("Button_Campaign") + 15, 2));
+    }
+    if (isTablet) {
+        return sub(at("Button_Mission") + 14, 2);
+    }
+    if (Has(tag, "L0")) {
+        return num(sub(at("L0") + 1, 2));
+    }
+    if (Has(tag, "Tour")) {
+        return num(sub(at("Tour") + 4, 1));
+    }
+    if (Has(tag, "Tower")) {
+        return num(sub(at("Tower") + 5, 1));
+    }
+    if (Has(tag, "ission")) {
+        const float start = at("ission") + 6 + (Has(tag, "Mission_") ? 1 : 0);
+        return sub(start, 2);
+    }
+    if (Has(tag, "Multi")) {
+        const float start = at("Button_") + 7;
+        return sub(start, at("_Idle") - start);
+    }
+    return S("");
+}
+
+AIVariable MainMenuAI::getMissionButtonName(const AIVariable& nMission) {
+    const float n = nMission.ToNumber();
+    const std::string chapter = Text(OVXX::math.trunc(N((n - 1.0f) / 5.0f), N(0)) + 1.0f);
+    const std::string nn = Format("%.2d", N(n));
+    if (tablet()) {
+        return T("HUDMenuMission" + chapter + ".CommonTablet02_Button_Mission" + nn + "_Idle");
+    }
+    return T("HUDMenuCampaign" + chapter + ".MenuCampaign" + chapter + "_Button_Mission" + nn + "_Idle");
+}
+
+AIVariable MainMenuAI::getChapterFromButtonName(const AIVariable& sTag, const AIVariable& sPrefix) {
+    const AIVariable prefix = sPrefix.IsTrue() ? sPrefix : S("HUDMenuCampaign");
+    return OVXX::string.getSubString(T(Text(sTag)), OVXX::string.getLength(T(Text(prefix))), N(1));
+}
+
+void MainMenuAI::setButtonSelected(const AIVariable& sIdleTag, const AIVariable& bSelected) {
+    SetButtonSelected(GetLinkedUser(), sIdleTag, bSelected);
+}
+
+void MainMenuAI::hideChosenMissionBackground() {
+    const AIVariable index = getIndexFromButtonName(GetVariable(S("sChosenMission")));
+    const std::string nn = Format("%.2d", index);
+    const std::string chapter = Chapter(OVXX::string.toNumber(T(nn)).ToNumber());
+    const std::string tag = tablet() ? "HUDMenuMission" + chapter + ".CommonTablet_Container_BGTextMission" + nn
+                                     : "HUDMenuCampaign" + chapter + ".Common_Container_BGTextMission" + nn;
+    show(tag, false);
+}
+
+void MainMenuAI::showMissionInformation(const AIVariable& sButtonTag, const AIVariable& bHover) {
+    const bool isTablet = tablet();
+    const AIVariable n = OVXX::string.toNumber(getIndexFromButtonName(sButtonTag));
+    const std::string nn = Format("%.2d", n);
+    const std::string base = isTablet ? "MenuMission" : "MenuCampaign";
+    const std::string layout = isTablet ? "Tablet" : "";
+    const std::string menu = base + Chapter(n.ToNumber());
+    const AIVariable chosen = GetVariable(S("sChosenMission"));
+    const std::string chosenNN = Format("%.2d", OVXX::string.toNumber(getIndexFromButtonName(chosen)));
+
+    const AIVariable background = component("HUD" + menu + ".Common" + layout + "_Container_BGTextMission" + nn);
+    const AIVariable chosenBackground =
+        component("HUD" + menu + ".Common" + layout + "_Container_BGTextMission" + chosenNN);
+    if (Exists(background) && Exists(chosenBackground)) {
+        if (bHover.IsTrue()) {
+            if (nn != chosenNN) {
+                hud.setComponentVisible(chosenBackground, B(false));
+                hud.setComponentVisible(background, B(true));
+            }
+        } else {
+            hud.setComponentVisible(background, B(false));
+            hud.setComponentVisible(chosenBackground, B(true));
+        }
+    }
+
+    const std::string key = Text(OVXX::string.lower(T(Text(peltoResource::getResourceName(chosen)))));
+    const std::string panel = "HUD" + menu + "." + ReplaceAll(menu, "MenuMission", "MenuMissionTablet");
+    const AIVariable title = component(panel + "_Label_TitleMission");
+    const AIVariable objective = component(panel + "_Label_ObjectiveMission");
+    const AIVariable description = component(panel + "_Label_TextMission");
+    const AIVariable name = Localized(key + "_name");
+    const AIVariable goal = Localized(key + "_objective");
+    const AIVariable text = Localized(key + "_description");
+    if (Exists(title) && Exists(objective) && Exists(description)) {
+        hud.setLabelText(title, name);
+        hud.setLabelText(objective, goal);
+        hud.setLabelText(description, text);
+    }
+}
+
+void MainMenuAI::selectMission(const AIVariable& nMission) {
+    const bool isTablet = tablet();
+    const float n = nMission.ToNumber();
+    const std::string base = isTablet ? "MenuMission" : "MenuCampaign";
+    const std::string layout = isTablet ? "Tablet" : "";
+    const std::string menu = base + Chapter(n);
+    const std::string nn = Format("%.2d", N(n));
+
+    const AIVariable previous = getIndexFromButtonName(GetVariable(S("sChosenMission")));
+    const AIVariable previousNumber =
+        Exists(previous) ? OVXX::string.toNumber(AIVariable::Concat(previous, S(""))) : OVXX::kNil;
+
+    SetVariable(S("sChosenMission"), T("Mission" + nn));
+    OVXX::log.message(S("[MissionSelection] unvalidating mission "), previous);
+    OVXX::log.message(S("[MissionSelection] validating mission "), nMission);
+
+    if (Exists(previousNumber)) {
+        const std::string previousMenu = base + Chapter(previousNumber.ToNumber());
+        const std::string previousPanel = ReplaceAll(previousMenu, "MenuMission", "MenuMissionTablet");
+        const std::string prev = Text(previous);
+        const AIVariable overlay =
+            component("HUD" + previousMenu + "." + previousPanel + "_Button_Mission" + prev + "_Validated");
+        const AIVariable background =
+            component("HUD" + previousMenu + ".Common" + layout + "_Container_BGTextMission" + prev);
+        if (Exists(overlay) && Exists(background)) {
+            hud.setComponentIgnoredByPointer(overlay, B(false));
+            hud.setComponentVisible(overlay, B(false));
+        }
+    }
+
+    std::string overlayTag;
+    std::string buttonTag;
+    std::string backgroundTag;
+    if (isTablet) {
+        overlayTag = "HUD" + menu + ".CommonTablet02_Button_Mission" + nn + "_Validated";
+        buttonTag = "HUD" + menu + ".CommonTablet02_Button_Mission" + nn + "_Idle";
+        backgroundTag = "HUD" + menu + ".CommonTablet_Container_BGTextMission" + nn;
+    } else {
+        const std::string panel = ReplaceAll(menu, "MenuMission", "MenuMissionTablet");
+        overlayTag = "HUD" + menu + "." + panel + "_Button_Mission" + nn + "_Validated";
+        buttonTag = "HUD" + menu + "." + panel + "_Button_Mission" + nn + "_Idle";
+        backgroundTag = "HUD" + menu + ".Common_Container_BGTextMission" + nn;
+    }
+    const AIVariable overlay = component(overlayTag);
+    const AIVariable background = component(backgroundTag);
+    const AIVariable button = component(buttonTag);
+    if (isTablet) {
+        if (!Exists(overlay)) {
+            OVXX::log.error(S("Could not find component: "), T(overlayTag));
+        }
+        if (!Exists(button)) {
+            OVXX::log.error(S("Could not find component: "), T(buttonTag));
+        }
+    }
+
+    showMissionInformation(T(buttonTag), B(false));
+
+    if (Exists(overlay) && Exists(background) && Exists(button)) {
+        hud.setComponentVisible(overlay, B(true));
+        hud.setComponentIgnoredByPointer(overlay, B(true));
+        hud.setComponentVisible(button, B(true));
+    }
+}
+
+void MainMenuAI::resetButtonMissionTablet() {
+    const AIVariable index = getIndexFromButtonName(GetVariable(S("sChosenMission")));
+    OVXX::log.message(index);
+    if (!index.IsTrue()) {
+        return;
+    }
+    const std::string nn = Format("%.2d", index);
+    const std::string chapter = Chapter(OVXX::string.toNumber(T(nn)).ToNumber());
+    const std::string tag = "HUDMenuMission" + chapter + ".CommonTablet02_Button_Mission" + nn + "_Validated";
+    const AIVariable overlay = component(tag);
+    if (Exists(overlay)) {
+        hud.setComponentVisible(overlay, B(false));
+    } else {
+        OVXX::log.warning(S("MainMenuAI.resetButtonMissionTablet: could not find component"), T(tag));
+    }
+}
+
+// [SECTION] Campaign chapters
+//
+// Chapter refresh and the chapter screens' clicks: not built yet.
+
+// [SECTION] Consumables and passive items
+//
+// The carousel, item icons and the passive item menu: not built yet.
+
+// [SECTION] Endless towers
+//
+// Console tower pages and the tablet tower lists: not built yet.
+
+// [SECTION] Multiplayer set-up
+//
+// Versus and co-operative mode and tower pages: not built yet.
+
+// [SECTION] Arcane selection
+
+void MainMenuAI::openArcaneMenu(const AIVariable&, const AIVariable& sFromScreen, const AIVariable& bNeedSecondPlayer) {
+    const AIVariable hUser = GetLinkedUser();
+    const AIVariable tower = GetVariable(S("nChosenTower"));
+    const std::string dlc = tower.ToNumber() > 3 ? "DLC" : "";
+    const std::string from = Text(sFromScreen);
+    const std::string towerButton = from + "." + dlc + "Common_Button_Tower" + Text(N(tower.ToNumber())) + "_Idle";
+
+    std::string back;
+    if (Has(from, "Endless")) {
+        back = towerButton;
+    } else if (Has(from, "Campaign1") || Has(from, "Campaign2") || Has(from, "Campaign3")) {
+        const std::string c = Has(from, "Campaign1") ? "1" : Has(from, "Campaign2") ? "2" : "3";
+        back =
+            "HUDMenuCampaign" + c + ".MenuCampaign" + c + "_Button_" + Text(GetVariable(S("sChosenMission"))) + "_Idle";
+    } else if (Has(from, "Coop") || Has(from, "Versus")) {
+        back = towerButton;
+    } else if (Has(from, "Main")) {
+        back = "HUDMenuMain.MenuMain_Button_Endless_Idle";
+    }
+    if (!back.empty()) {
+        SetVariable(S("sButtonToGetBackFromArcaneMenu"), T(back));
+    }
+
+    const char* suffix = OSType() == 13 ? "_ps3" : "_xbox";
+    if (!bNeedSecondPlayer.IsTrue()) {
+        user.sendEvent(hUser, S("InputManager"), S("onRegisterDeviceDisconnectedListener"), S(kModel),
+                       S("onDeviceDisconnected"));
+        clearSlots("openArcaneMenu");
+        const AIVariable mission = GetVariable(S("sChosenMission"));
+        user.sendEvent(hUser, S("MainAI"), S("onLoadMissionXML"), mission);
+        OVXX::log.message(S("[Mission Selection] launching Arcannes menu with mission "), mission);
+        SetVariable(S("bSecondPlayerChoosing"), B(false));
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onSetSpecialCharacterInText"), S(kPlayerNameLabel),
+                       Localized("lbl_arcane_select"));
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onStartHUD"), S("HUDMenuArcanes.DummyButtonAllInactive"));
+    } else {
+        SetVariable(S("bSecondPlayerChoosing"), B(true));
+        SetVariable(S("bWaitForSecondPlayer"), B(true));
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onSetSpecialCharacterInText"), S(kPlayerNameLabel),
+                       Localized(std::string("lbl_second_player") + suffix));
+        user.sendEventImmediate(hUser, S("MenuManagerAI"), S("onAllowInput"), N(2));
+        user.sendEvent(hUser, S("MenuManagerAI"), S("onAllowMenuAction"), korvaConstants::kMenuActionCancel, B(true));
+        user.sendEvent(hUser, S("MenuManagerAI"), S("onAllowMenuButton"), S("HUDMenuArcanes.Common_Button_Back_Idle"),
+                       B(true));
+        user.sendEvent(hUser, S("MenuManagerAI"), S("onAllowMenuButton"),
+                       S("HUDMenuArcanes.Common_Button_Back_Selected"), B(true));
+        user.sendEventImmediate(hUser, S("InputManager"), S("onSetWaitingForPlayer"), N(2));
+        user.sendEventImmediate(hUser, S("HUDManagerAI"), S("onStartHUD"), S("HUDMenuArcanes.DummyButton"));
+        show("HUDMenuArcanes.Common_Button_Launch_Selected", false);
+        show("HUDMenuArcanes.Common_Button_Launch_Idle", false);
+        show("HUDMenuArcanes.Common_Label_Launch_Selected", false);
+        user.sendEvent(hUser, S("InputManager"), S("onRegisterNewPlayerListener"), S(kModel), S("onNewPlayer"));
+    }
+    refreshArcaneMenu();
+}
+
+void MainMenuAI::refreshArcaneMenu() {
+    const bool second = GetVariable(S("bSecondPlayerChoosing")).IsTrue();
+    const int first = second ? 2 : 0;
+    const float player = second ? 1.0f : 0.0f;
+    const bool coopSecond = second && Has(Text(GetVariable(S("sChosenMission"))), "Coop");
+    const std::string cur1 = slot(first);
+    const std::string cur2 = slot(first + 1);
+    const std::string p1a = slot(0);
+    const std::string p1b = slot(1);
+    const bool complete = !cur2.empty();
+    const float os = OSType();
+    const std::string a = kArcanes;
+
+    show(a + "MenuArcanes_Container_PowersXBOX", false);
+    show(a + "MenuArcanes_Container_PowersPS3", false);
+    if (InputType(player) == peltoInput::kInputPad) {
+        if (os == 13) {
+            show(a + "MenuArcanes_Container_PowersPS3", true);
+        } else if (os == 5) {
+            show(a + "MenuArcanes_Container_PowersXBOX", true);
+        }
+    }
+
+    selectable(a + "MenuArcanes_Button_" + cur1 + "_Idle", false);
+    selectable(a + "MenuArcanes_Button_" + cur2 + "_Idle", false);
+
+    const AIVariable arcanes = GetVariable(S("tArcanes"));
+    const AIVariable locks = GetVariable(S("htArcaneLocked"));
+    const int count = OVXX::ToCount(OVXX::table.getSize(arcanes));
+    for (int i = 0; i < count && i < 4; ++i) {
+        const std::string name = Text(OVXX::table.getAt(arcanes, N(static_cast<float>(i))));
+        const std::string state = Text(OVXX::hashtable.get(locks, T(name)));
+        const std::string button = a + "MenuArcanes_Button_" + name + "_Idle";
+        const std::string frame = a + "MenuArcanes_Container_" + name;
+        if (state == "locked" || state == "Hidden") {
+            selectable(button, false);
+            show(button, false);
+            show(frame + "Locked", state == "locked");
+        } else if (!name.empty() && (name == cur1 || name == cur2)) {
+            const bool asFirst = name == cur1;
+            const std::string mine = asFirst ? "A1" : "A2";
+            const std::string other = asFirst ? "A2" : "A1";
+            show(frame + "_Validated", true);
+            show(frame + "Locked", true);
+            show(frame + "Color" + mine + "P1", true);
+            show(frame + "Color" + mine + "P2", true);
+            show(frame + "Color" + other + "P1", false);
+            show(frame + "Color" + other + "P2", false);
+            const std::string label1 = a + "MenuArcanes_Label_" + mine + "P1Text";
+            const std::string label2 = a + "MenuArcanes_Label_" + mine + "P2Text";
+            show(label1, true);
+            show(label2, true);
+            show(frame + "Icon" + mine, true);
+            show(frame + "Icon" + other, false);
+            const AIVariable c1 = component(label1);
+            if (Exists(c1)) {
+                hud.setLabelText(c1, Localized("lbl_" + name + "_pwr1"));
+            }
+            const AIVariable c2 = component(label2);
+            if (Exists(c2)) {
+                hud.setLabelText(c2, Localized("lbl_" + name + "_pwr2"));
+            }
+        } else {
+            show(frame + "Locked", true);
+            show(frame + "_Validated", false);
+            for (const char* look : {"ColorA1P1", "ColorA1P2", "ColorA2P1", "ColorA2P2", "IconA1", "IconA2"}) {
+                show(frame + look, false);
+            }
+            if (coopSecond && (name == p1a || name == p1b)) {
+                selectable(button, false);
+                show(frame + "_Validated", false);
+                show(button, false);
+            } else {
+                selectable(button, !complete);
+                show(button, !complete);
+            }
+        }
+    }
+
+    const std::string switchHint = a + "Common_Container_" + (os == 13 ? "PS3" : "XBOX") + "Switch";
+    if (complete) {
+        selectable(a + "Common_Button_Launch_Idle", true);
+        for (const char* name : {"Fire", "Air", "Water", "Earth"}) {
+            selectable(a + "MenuArcanes_Button_" + name + "_Idle", false);
+        }
+    } else {
+        selectable(a + "Common_Button_Launch_Idle", false);
+    }
+    show(a + "Common_Button_Launch_Idle", complete);
+    show(a + "Common_Label_Launch_Idle", complete);
+    show(a + "Common_Container_LaunchInactive", !complete);
+    show(a + "Common_Label_Launch_Inactive", !complete);
+    show(a + "MenuArcanes_Label_SwitchArcanes_switch_arcanes", complete);
+    show(switchHint, complete);
+
+    for (int j = 1; j <= 2; ++j) {
+        if (slot(first + j - 1).empty()) {
+            show(a + "MenuArcanes_Label_A" + std::to_string(j) + "P1Text", false);
+            show(a + "MenuArcanes_Label_A" + std::to_string(j) + "P2Text", false);
+        }
+    }
+}
+
+void MainMenuAI::resetChosenArcanes() {
+    clearSlots("resetChosenArcanes");
+    if (!tablet()) {
+        refreshArcaneMenu();
+    }
+}
+
+void MainMenuAI::chooseRandomArcanes() {
+    slotsComplete("chooseRandomArcanes");
+    const int first = GetVariable(S("bSecondPlayerChoosing")).IsTrue() ? 2 : 0;
+    const AIVariable arcanes = GetVariable(S("tArcanes"));
+    const AIVariable i1 = OVXX::math.floor(OVXX::math.random(N(0), N(4 - 0.000001f)));
+    setSlot(first, Text(OVXX::table.getAt(arcanes, i1)));
+    AIVariable i2 = OVXX::math.round(OVXX::math.random(N(0), N(3)));
+    if (i2.ToNumber() == i1.ToNumber()) {
+        i2 = OVXX::math.mod(N(i1.ToNumber() + 1), N(4));
+    }
+    setSlot(first + 1, Text(OVXX::table.getAt(arcanes, i2)));
+    selectable("HUDMenuArcanes.Common_Button_Launch_Idle", true);
+    show("HUDMenuArcanes.Common_Button_Launch_Idle", true);
+    show("HUDMenuArcanes.Common_Label_Launch_Idle", true);
+    show("HUDMenuArcanes.Common_Container_LaunchInactive", false);
+    refreshArcaneMenu();
+}
+
+void MainMenuAI::switchArcanes() {
+    const int first = GetVariable(S("bSecondPlayerChoosing")).IsTrue() ? 2 : 0;
+    const std::string one = slot(first);
+    const std::string two = slot(first + 1);
+    if (one.empty() || two.empty()) {
+        return;
+    }
+    slotsComplete("switchArcanes");
+    setSlot(first, two);
+    setSlot(first + 1, one);
+}
+
+void MainMenuAI::leaveArcaneMenu() {
+    const AIVariable hUser = GetLinkedUser();
+    resetChosenArcanes();
+    const AIVariable back = T(Text(GetVariable(S("sButtonToGetBackFromArcaneMenu"))));
+    const float dot = OVXX::string.findFirst(back, S("."), N(3)).ToNumber();
+    const std::string menu = Text(OVXX::string.getSubString(back, N(3), N(dot - 3)));
+
+    user.sendEvent(hUser, S("InputManager"), S("onUnregisterDeviceDisconnectedListener"), S(kModel),
+                   S("onDeviceDisconnected"));
+    user.sendEvent(hUser, S("HUDManagerAI"), S("onStartHUD"), back);
+    user.sendEvent(hUser, S("MenuManagerAI"), S("onAllowInput"), N(1));
+    user.sendEvent(hUser, S("InputManager"), S("onUnregisterNewPlayerListener"), S(kModel), S("onNewPlayer"));
+
+    const float os = OSType();
+    const AIVariable in0 = InputType(0);
+    const OVXX::AIResults<2> in1 = korvaGame::getPlayerInput(N(1));
+    if (in0 == peltoInput::kInputNone && (os == 13 || os == 1)) {
+        if (in1[0] != peltoInput::kInputNone) {
+            peltoInput::setInput(N(0), in1[1], in1[0]);
+            user.sendEvent(hUser, S("InputManager"), S("onSetWaitingForPlayer"), N(0));
+            user.sendEvent(hUser, S("InputManager"), S("onHidePopupInput"));
+        } else {
+            user.sendEvent(hUser, S("InputManager"), S("onSetWaitingForPlayer"), N(1));
+        }
+    } else {
+        user.sendEvent(hUser, S("InputManager"), S("onSetWaitingForPlayer"), N(0));
+        user.sendEvent(hUser, S("InputManager"), S("onHidePopupInput"));
+    }
+    peltoInput::setInput(N(1), N(-1), peltoInput::kInputNone);
+
+    user.sendEvent(hUser, S("MenuManagerAI"), S("onAllowMenuAction"), korvaConstants::kMenuActionCancel, B(false));
+    user.sendEvent(hUser, S("MenuManagerAI"), S("onAllowMenuButton"), S("HUDMenuArcanes.Common_Button_Back_Idle"),
+                   B(false));
+    user.sendEvent(hUser, S("MenuManagerAI"), S("onAllowMenuButton"), S("HUDMenuArcanes.Common_Button_Back_Selected"),
+                   B(false));
+    user.sendEvent(hUser, S("HUDManagerAI"), S("onAnimateHUDMenu"), S("HUDMenuArcanes.Container"),
+                   T("HUD" + menu + ".Container"), N(1), N(0));
+}
+
+// [SECTION] Arcane specification panel
+//
+// The tablet arcane screen's per-arcane panel: not built yet.
+
+// [SECTION] Game launch and second player
+
+namespace {
+
+bool TwoPlayers(const std::string& mission) {
+    return Has(mission, "Coop") || Has(mission, "Versus");
+}
+
+bool InTable(const AIVariable& table, const std::string& name) {
+    const int count = OVXX::ToCount(OVXX::table.getSize(table));
+    for (int i = 0; i < count; ++i) {
+        if (Text(OVXX::table.getAt(table, N(static_cast<float>(i)))) == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void MainMenuAI::launchFromArcaneMenu() {
+    if (slot(0).empty() || slot(1).empty()) {
+        OVXX::log.error(
+            S("[Mission Selection] the launch button has been set selectible whereas 2 arcannes hasn't been chosen."));
+        return;
+    }
+    if (!TwoPlayers(Text(GetVariable(S("sChosenMission"))))) {
+        playGame();
+        return;
+    }
+    if (slot(2).empty() || slot(3).empty()) {
+        openArcaneMenu(GetLinkedUser(), S("HUDMenuArcanes"), B(true));
+        return;
+    }
+    if (InputType(0) != peltoInput::kInputNone && InputType(1) != peltoInput::kInputNone) {
+        playGame();
+        return;
+    }
+    user.sendEvent(GetLinkedUser(), S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeInfo,
+                   S("popup_input_2playerneeded_ps3"), N(0.1f), N(2));
+    leaveArcaneMenu();
+}
+
+void MainMenuAI::playGame() {
+    const AIVariable hUser = GetLinkedUser();
+    OVXX::log.message(S("MainMenuAI.playGame()"));
+    user.sendEventImmediate(hUser, S("HUDAnimationFactory"), S("onStopAllHUDAnimationShopButton"));
+    const bool campaign = user.getAIVariable(hUser, S("MainAI"), S("bCampaignMission")).IsTrue();
+
+    if (tablet() && !campaign) {
+        slotsComplete("playGame");
+        const AIVariable preferences = peltoSave::getStoredDictionary(S("EndlessPreferences"));
+        const AIVariable arcanes = GetVariable(S("tArcanes"));
+        const char* keys[] = {"Arcane01", "Arcane02"};
+        for (int i = 0; i < 2; ++i) {
+            const AIVariable stored = peltoSave::getStoredString(preferences, S(keys[i]));
+            const std::string name = Text(stored);
+            if (stored.type == AIVariable::kTypeString && InTable(arcanes, name)) {
+                setSlot(i, name);
+            } else {
+                OVXX::log.warning(S("[Mission Selection] MainMenuAI.playGame: ignoring the stored "), S(keys[i]),
+                                  S(" \""), T(name), S("\", which is not an arcane"));
+            }
+        }
+    }
+
+    const std::string mission = Text(GetVariable(S("sChosenMission")));
+    const bool coop = Has(mission, "Coop");
+    const bool versus = !coop && Has(mission, "Versus");
+    if (coop || versus) {
+        user.sendEvent(hUser, S("MenuManagerAI"), S("onAllowMenuAction"), korvaConstants::kMenuActionCancel, B(false));
+    }
+
+    const AIVariable level = peltoSave::getSessionDictionary(S("LevelVariables"));
+    const AIVariable player1 = peltoSave::getSessionDictionary(S("Player1"), level);
+    const std::string a1 = slot(0);
+    const std::string a2 = slot(1);
+    peltoSave::setSessionString(player1, S("nSelectedArcane1"), T(a1));
+    peltoSave::setSessionString(player1, S("nSelectedArcane2"), T(a2));
+    if (coop || versus) {
+        const AIVariable player2 = peltoSave::getSessionDictionary(S("Player2"), level);
+        peltoSave::setSessionString(player2, S("nSelectedArcane1"), T(slot(2)));
+        peltoSave::setSessionString(player2, S("nSelectedArcane2"), T(slot(3)));
+    }
+
+    AIVariable type = korvaConstants::kGameTypeSingle;
+    if (coop) {
+        const float freezer = Has(a1, "Wat") || Has(a2, "Wat") ? 1.0f : 2.0f;
+        user.sendEvent(hUser, S("AchievementsAI"), S("onInitPlayerFreezer"), N(freezer));
+        type = korvaConstants::kGameTypeMultiCoop;
+    } else if (versus) {
+        type = korvaConstants::kGameTypeMultiVersus;
+    }
+
+    resetChosenArcanes();
+    user.sendEvent(hUser, S("InputManager"), S("onUnregisterDeviceDisconnectedListener"), S(kModel),
+                   S("onDeviceDisconnected"));
+    user.sendEvent(hUser, S("MainAI"), S("onStartGame"), type);
+    user.sendEventImmediate(hUser, S("MenuManagerAI"), S("onEnable"), B(false));
+    user.sendEvent(hUser, S("AchievementsAI"), S("onChangeGameType"), type);
+    user.sendEvent(hUser, S("MenuManagerAI"), S("onAllowInput"), N(1));
+    user.sendEvent(hUser, S("InputManager"), S("onSetWaitingForPlayer"), N(0));
+}
+
+// (nPlayer, nInputType)
+int MainMenuAI::onNewPlayer(int count, const AIVariable* arguments) {
+    if (Arg(count, arguments, 0) != 2.0f) {
+        return 0;
+    }
+    SetVariable(S("bPlayer1WasSignedIn"), B(peltoUser::isUserSignedIn(N(0)).IsTrue()));
+    user.sendEvent(GetLinkedUser(), S("LoginAI"), S("onCheckPlayerLogin"), N(2), OVXX::kNil, S(kModel),
+                   S("onPlayer2HasSignedIn"));
+    refreshArcaneMenu();
+    return 0;
+}
+
+int MainMenuAI::onPlayer2HasSignedIn(int, const AIVariable*) {
+    if (SameTruth(peltoUser::isUserSignedIn(N(0)), GetVariable(S("bPlayer1WasSignedIn")))) {
+        const AIVariable hUser = GetLinkedUser();
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onSetSpecialCharacterInText"), S(kPlayerNameLabel),
+                       Localized("lbl_arcane_select"));
+        user.sendEvent(
+            hUser, S("HUDManagerAI"), S("onStartHUD"),
+            peltoHud::graphNavigationGetNextButton(S("HUDMenuArcanes.DummyButtonForElementSelection"), S("right")));
+    }
+    refreshArcaneMenu();
+    return 0;
+}
+
+// (nPlayer, nInputType)
+int MainMenuAI::onDeviceDisconnected(int count, const AIVariable* arguments) {
+    const AIVariable nPlayer = Arg(count, arguments, 0);
+    OVXX::log.message(S("[GAME] Player "), nPlayer, S(" disconnection with input "), Arg(count, arguments, 1));
+    if (nPlayer != 1.0f || !GetVariable(S("bSecondPlayerChoosing")).IsTrue()) {
+        return 0;
+    }
+    user.sendEvent(GetLinkedUser(), S("LoginAI"), S("onStopLogin"));
+    const float os = OSType();
+    const char* text = os == 13  ? "popup_input_2playerneeded_ps3"
+                       : os == 5 ? "popup_input_2playerneeded_xbox"
+                                 : "popup_input_2playerneeded";
+    user.sendEvent(GetLinkedUser(), S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeInfo, S(text),
+                   N(0.1f), N(2));
+    leaveArcaneMenu();
+    return 0;
+}
+
+// [SECTION] Social screens
+//
+// The Facebook button, the social service's user screen and the
+// achievements screen: not built yet.
+
+// [SECTION] Not built yet
+
+namespace {
+
+int NotBuilt(const char* handler) {
+    static std::set<std::string> logged;
+    if (logged.insert(handler).second) {
+        OVXX::log.message(S("[MENU] MainMenuAI."), S(handler), S(" is not built yet"));
+    }
+    return 0;
+}
+
+}  // namespace
+
+int MainMenuAI::onStart(int, const AIVariable*) {
+    return NotBuilt("onStart");
+}
+int MainMenuAI::onMenuAction(int, const AIVariable*) {
+    return NotBuilt("onMenuAction");
+}
+int MainMenuAI::onEnterButton(int, const AIVariable*) {
+    return NotBuilt("onEnterButton");
+}
+int MainMenuAI::onLeaveButton(int, const AIVariable*) {
+    return NotBuilt("onLeaveButton");
+}
+int MainMenuAI::onClickedButton(int, const AIVariable*) {
+    return NotBuilt("onClickedButton");
+}
+int MainMenuAI::onFadeOutChallenge(int, const AIVariable*) {
+    return NotBuilt("onFadeOutChallenge");
+}
+int MainMenuAI::onJoypadButtonDown(int, const AIVariable*) {
+    return NotBuilt("onJoypadButtonDown");
+}
+int MainMenuAI::onProductPurchased(int, const AIVariable*) {
+    return NotBuilt("onProductPurchased");
+}
+int MainMenuAI::onAnimateMenuButton(int, const AIVariable*) {
+    return NotBuilt("onAnimateMenuButton");
+}
+int MainMenuAI::onRefreshPlayerFaith(int, const AIVariable*) {
+    return NotBuilt("onRefreshPlayerFaith");
+}
+int MainMenuAI::onUpdateArcaneLocked(int, const AIVariable*) {
+    return NotBuilt("onUpdateArcaneLocked");
+}
+int MainMenuAI::onRefreshPassiveLabel(int, const AIVariable*) {
+    return NotBuilt("onRefreshPassiveLabel");
+}
+int MainMenuAI::onShowHelpPopupOfMenu(int, const AIVariable*) {
+    return NotBuilt("onShowHelpPopupOfMenu");
+}
+int MainMenuAI::onUpdateFacebookButton(int, const AIVariable*) {
+    return NotBuilt("onUpdateFacebookButton");
+}
+int MainMenuAI::onUpdateRecommandedPack(int, const AIVariable*) {
+    return NotBuilt("onUpdateRecommandedPack");
+}
+int MainMenuAI::onEndOfCarouselAnimation(int, const AIVariable*) {
+    return NotBuilt("onEndOfCarouselAnimation");
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+// MainMenuAI: the menus between the start screen and a game (main screen,
+// campaign chapters and missions, endless towers, versus and co-operative
+// set-up, arcane choice, consumables, social screens) and the game launch.
+// No states; everything runs in handlers. The choices live in the model's
+// variables, which other models read by name.
+//
+// Built: the loading-screen close (onCloseInterface), the mission selection
+// helpers, the console arcane screen, the game launch and the second
+// player's arrival, sign-in and device loss. Every other handler logs
+// "[MENU] MainMenuAI.<handler> is not built yet" once per run and changes
+// nothing.
+//
+// Model functions act on the running instance (the engine's "this"), so
+// tests call them inside FlowModelHost::RunAs.
+
+#include <string>
+
+#include "SDK/OVXXSDK.h"
+
+class MainMenuAI : public OVXX::AIModel {
+public:
+    static const OVXX::StateDescriptor* GetStates();
+    static const OVXX::HandlerDescriptor* GetHandlers();
+    static const OVXX::VariableDescriptor* GetVariables();
+
+    // ---- mission selection ----
+    // The mission, chapter, tower or mode part of a component tag: a
+    // number or a string ("03", "Versus"); "" when the tag names none.
+    OVXX::AIVariable getIndexFromButtonName(const OVXX::AIVariable& sTag);
+    // The normal-state tag of the mission's button in the current layout.
+    OVXX::AIVariable getMissionButtonName(const OVXX::AIVariable& nMission);
+    // The character of sTag after the prefix (default "HUDMenuCampaign").
+    OVXX::AIVariable getChapterFromButtonName(const OVXX::AIVariable& sTag, const OVXX::AIVariable& sPrefix);
+    // Idle/Selected look of a button and its label, pair by pair.
+    void setButtonSelected(const OVXX::AIVariable& sIdleTag, const OVXX::AIVariable& bSelected);
+    void hideChosenMissionBackground();
+    void showMissionInformation(const OVXX::AIVariable& sButtonTag, const OVXX::AIVariable& bHover);
+    void selectMission(const OVXX::AIVariable& nMission);
+    void resetButtonMissionTablet();
+
+    // ---- arcane selection (console screen) ----
+    void openArcaneMenu(const OVXX::AIVariable& hUser, const OVXX::AIVariable& sFromScreen,
+                        const OVXX::AIVariable& bNeedSecondPlayer);
+    void refreshArcaneMenu();
+    void resetChosenArcanes();
+    void chooseRandomArcanes();
+    void switchArcanes();
+    void leaveArcaneMenu();
+
+    // ---- game launch ----
+    void launchFromArcaneMenu();
+    void playGame();
+
+    // ---- handlers ----
+    int onStart(int argumentCount, const OVXX::AIVariable* arguments);
+    int onNewPlayer(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEnterFrame(int argumentCount, const OVXX::AIVariable* arguments);
+    int onMenuAction(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEnterButton(int argumentCount, const OVXX::AIVariable* arguments);
+    int onLeaveButton(int argumentCount, const OVXX::AIVariable* arguments);
+    int onClickedButton(int argumentCount, const OVXX::AIVariable* arguments);
+    int onCloseInterface(int argumentCount, const OVXX::AIVariable* arguments);
+    int onFadeOutChallenge(int argumentCount, const OVXX::AIVariable* arguments);
+    int onJoypadButtonDown(int argumentCount, const OVXX::AIVariable* arguments);
+    int onProductPurchased(int argumentCount, const OVXX::AIVariable* arguments);
+    int onAnimateMenuButton(int argumentCount, const OVXX::AIVariable* arguments);
+    int onDeviceDisconnected(int argumentCount, const OVXX::AIVariable* arguments);
+    int onPlayer2HasSignedIn(int argumentCount, const OVXX::AIVariable* arguments);
+    int onRefreshPlayerFaith(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUpdateArcaneLocked(int argumentCount, const OVXX::AIVariable* arguments);
+    int onRefreshPassiveLabel(int argumentCount, const OVXX::AIVariable* arguments);
+    int onShowHelpPopupOfMenu(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUpdateFacebookButton(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUpdateRecommandedPack(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEndOfCarouselAnimation(int argumentCount, const OVXX::AIVariable* arguments);
+
+private:
+    // The session flag "bTabletMode", read afresh (nil is the console).
+    bool tablet();
+    // Entry i of tChosenArcanes as text ("" for an empty or missing slot).
+    std::string slot(int i);
+    void setSlot(int i, const std::string& name);
+    // Warns once when tChosenArcanes holds fewer than six entries; false then.
+    bool slotsComplete(const char* caller);
+    void clearSlots(const char* caller);
+    // The component of that tag, nil when the HUD has none.
+    OVXX::AIVariable component(const std::string& tag);
+    void show(const std::string& tag, bool visible);
+    void selectable(const std::string& tag, bool selectable);
+};

@@ -1,0 +1,264 @@
+#pragma once
+
+// The main menu model on the flow host: screens from their text
+// descriptions (the console ones in tests/scripts/menu/templates/, the
+// tablet ones of the pack in tools/packbuilder/data/), the layout flag and
+// the saves through the real peltoSave, the players' devices, sign-in and
+// the navigation graph answered by the test, texts as "T:<key>".
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "menu/MainMenuAI.h"
+#include "support/FlowModelHost.h"
+#include "support/PNGImage.h"
+
+namespace main_menu_test {
+
+using Value = OVXX::AIVariable;
+using Arg = ScriptTestHost::Arg;
+using Texts = std::vector<std::string>;
+using OVXX::B;
+using OVXX::N;
+using OVXX::S;
+using ScriptAPI::Slot;
+
+constexpr const char* kMenu = "MainMenuAI";
+
+inline std::string Text(const Value& value) {
+    return value.type == Value::kTypeString ? std::string(value.ToString()) : std::string();
+}
+
+// A console screen description of the tests, or a tablet one of the pack.
+inline std::string ConsoleTemplate(const std::string& name) {
+    std::ifstream in(ReferencePath("scripts/menu/templates/" + name + ".txt"), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+inline std::string PackTemplate(const std::string& name) {
+    std::ifstream in(ReferencePath("../tools/packbuilder/data/" + name + ".txt"), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Device {
+    float type = 0.0f;  // kInputNone
+    float id = -1.0f;
+};
+
+class MenuHost {
+public:
+    // With answerResources false peltoResource answers from the pack's
+    // aliases, as in the game.
+    explicit MenuHost(bool answerResources = true) {
+        flow.OverridePackage("peltoTools", "getLocalizedText", [this](i32 count, const Value* a, Value* r) {
+            r[0] = flow.Host().S("T:" + (count > 0 ? Text(a[0]) : std::string()));
+            return 1;
+        });
+        flow.OverridePackage("korvaGame", "getPlayerInput", [this](i32 count, const Value* a, Value* r) {
+            const int player = count > 0 && a[0].type == Value::kTypeNumber ? static_cast<int>(a[0].GetNumber()) : -1;
+            const Device device = player == 0 ? devices[0] : player == 1 ? devices[1] : Device{};
+            r[0] = N(device.type);
+            r[1] = N(device.id);
+            return 2;
+        });
+        flow.OverridePackage("peltoInput", "setInput", [](i32, const Value*, Value*) { return 0; });
+        flow.OverridePackage("peltoUser", "isUserSignedIn", [this](i32, const Value*, Value* r) {
+            r[0] = B(player1SignedIn);
+            return 1;
+        });
+        flow.OverridePackage("peltoHud", "graphNavigationSetButtonSelectable",
+                             [this](i32 count, const Value* a, Value*) {
+                                 if (count > 1) {
+                                     selectable[Text(a[0])] = a[1].IsTrue();
+                                 }
+                                 return 0;
+                             });
+        flow.OverridePackage("peltoHud", "graphNavigationGetNextButton", [this](i32 count, const Value* a, Value* r) {
+            const auto it = graph.find((count > 0 ? Text(a[0]) : "") + "|" + (count > 1 ? Text(a[1]) : ""));
+            r[0] = it != graph.end() ? flow.Host().S(it->second) : OVXX::kNil;
+            return 1;
+        });
+        if (answerResources) {
+            flow.OverridePackage("peltoResource", "getResourceName", [this](i32 count, const Value* a, Value* r) {
+                const auto it = resources.find(count > 0 ? Text(a[0]) : "");
+                r[0] = it != resources.end() ? flow.Host().S(it->second) : OVXX::kNil;
+                return 1;
+            });
+        }
+        SetOS(23);
+        flow.Attach(kMenu);
+        flow.Tick();
+        flow.ClearTrace();
+    }
+
+    // ---- settings ----
+    // system.getOSType and FakePlatformAI's copy, which korvaGame reads.
+    void SetOS(float type) {
+        flow.SetOSType(type);
+        flow.SetVar("FakePlatformAI", "kOSType", Arg::Number(type));
+    }
+    void SetTablet(bool tablet) {
+        flow.RunAs(kMenu, [&] {
+            peltoSave::setSessionBool(peltoSave::getSessionDictionary(S("RunningVariables")), S("bTabletMode"),
+                                      B(tablet));
+        });
+    }
+    void SetStoredString(const char* dictionary, const char* entry, const Value& value) {
+        flow.RunAs(kMenu,
+                   [&] { peltoSave::setStoredString(peltoSave::getStoredDictionary(S(dictionary)), S(entry), value); });
+    }
+    std::string SessionString(const char* player, const char* entry) {
+        std::string text;
+        flow.RunAs(kMenu, [&] {
+            const Value level = peltoSave::getSessionDictionary(S("LevelVariables"));
+            const Value d = peltoSave::getSessionDictionary(S(player), level);
+            const Value v = peltoSave::getSessionString(d, S(entry));
+            text = v.type == Value::kTypeNil ? "nil" : Text(v);
+        });
+        return text;
+    }
+
+    // ---- the model ----
+    void As(const std::function<void(MainMenuAI&)>& body) {
+        flow.RunAs(kMenu, [&] {
+            MainMenuAI model;
+            body(model);
+        });
+    }
+    // Runs the body and delivers what it queued.
+    void Run(const std::function<void(MainMenuAI&)>& body) {
+        As(body);
+        flow.Flush();
+    }
+    void SetSlots(const Texts& names) {
+        As([&](MainMenuAI& m) {
+            const Value t = m.GetVariable(S("tChosenArcanes"));
+            OVXX::table.empty(t);
+            for (const std::string& name : names) {
+                OVXX::table.add(t, S(name.c_str()));
+            }
+        });
+    }
+    Texts Slots() {
+        Texts slots;
+        As([&](MainMenuAI& m) {
+            const Value t = m.GetVariable(S("tChosenArcanes"));
+            const int size = static_cast<int>(OVXX::table.getSize(t).ToNumber());
+            for (int i = 0; i < size; ++i) {
+                slots.push_back(Text(OVXX::table.getAt(t, N(static_cast<float>(i)))));
+            }
+        });
+        return slots;
+    }
+    void SetLocks(const std::vector<std::pair<std::string, std::string>>& locks) {
+        As([&](MainMenuAI& m) {
+            const Value h = m.GetVariable(S("htArcaneLocked"));
+            OVXX::hashtable.empty(h);
+            for (const auto& [name, state] : locks) {
+                OVXX::hashtable.add(h, S(name.c_str()), S(state.c_str()));
+            }
+        });
+    }
+    void SetText(const char* variable, const std::string& text) { flow.SetVar(kMenu, variable, Arg::Text(text)); }
+    std::string Var(const char* variable) { return flow.Var(kMenu, variable); }
+
+    // ---- screens ----
+    Value UserHandle() { return flow.Host().H(AIModelManager::kHandleUser, flow.MainUser()); }
+    // The template from its text, instantiated under the instance name.
+    bool AddScreen(const std::string& instance, const std::string& templateName, const std::string& text) {
+        if (!flow.AddHUDTemplate(templateName, text)) {
+            return false;
+        }
+        ScriptTestHost::Scope scope(flow.Host());
+        return flow.Host()
+            .Call(Slot::hud_newTemplateInstance, {UserHandle(), S(templateName.c_str()), S(instance.c_str())})
+            .results[0]
+            .IsTrue();
+    }
+    bool AddConsoleScreen(const std::string& name) { return AddScreen(name, name, ConsoleTemplate(name)); }
+    Value Component(const std::string& tag) {
+        return flow.Host().Call(Slot::hud_getComponent, {UserHandle(), S(tag.c_str())}).results[0];
+    }
+    // "1" shown, "0" hidden, "-" missing.
+    std::string Visible(const std::string& tag) {
+        ScriptTestHost::Scope scope(flow.Host());
+        const Value c = Component(tag);
+        if (c.type == Value::kTypeNil) {
+            return "-";
+        }
+        return flow.Host().Call(Slot::hud_isComponentVisible, {c}).results[0].IsTrue() ? "1" : "0";
+    }
+    std::string Looks(const Texts& tags) {
+        std::string looks;
+        for (const std::string& tag : tags) {
+            looks += Visible(tag);
+        }
+        return looks;
+    }
+    void SetVisible(const std::string& tag, bool visible) {
+        ScriptTestHost::Scope scope(flow.Host());
+        flow.Host().Call(Slot::hud_setComponentVisible, {Component(tag), B(visible)}, true);
+    }
+    bool IgnoredByPointer(const std::string& tag) {
+        ScriptTestHost::Scope scope(flow.Host());
+        const Value c = Component(tag);
+        return c.type != Value::kTypeNil &&
+               flow.Host().Call(Slot::hud_isComponentIgnoredByPointer, {c}).results[0].IsTrue();
+    }
+    void SetIgnoredByPointer(const std::string& tag, bool ignored) {
+        ScriptTestHost::Scope scope(flow.Host());
+        flow.Host().Call(Slot::hud_setComponentIgnoredByPointer, {Component(tag), B(ignored)}, true);
+    }
+    std::string LabelText(const std::string& tag) {
+        ScriptTestHost::Scope scope(flow.Host());
+        return Text(flow.Host().Call(Slot::hud_getLabelText, {Component(tag)}).results[0]);
+    }
+    // Every component of the user's HUD, shown or hidden, by tag ("1"/"0").
+    std::map<std::string, std::string> Snapshot(const Texts& tags) {
+        std::map<std::string, std::string> looks;
+        for (const std::string& tag : tags) {
+            looks[tag] = Visible(tag);
+        }
+        return looks;
+    }
+
+    // ---- log ----
+    Texts Log() { return flow.Host().LogTexts(); }
+    int Logged(const std::string& text) {
+        int count = 0;
+        for (const std::string& line : Log()) {
+            count += line.find(text) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
+    // The lines logged since the mark, without the runtime's model
+    // registrations.
+    size_t Mark() { return Log().size(); }
+    Texts LogSince(size_t mark) {
+        const Texts lines = Log();
+        Texts since;
+        for (size_t i = mark; i < lines.size(); ++i) {
+            if (lines[i].rfind("Registered AIModel", 0) != 0) {
+                since.push_back(lines[i]);
+            }
+        }
+        return since;
+    }
+
+    FlowModelHost flow;
+    Device devices[2];
+    bool player1SignedIn = false;
+    std::map<std::string, bool> selectable;
+    std::map<std::string, std::string> graph;  // "button|word" -> next
+    std::map<std::string, std::string> resources;
+};
+
+}  // namespace main_menu_test

@@ -1,0 +1,119 @@
+// The main menu's screens: every tag the mission selection and arcane
+// functions look up exists in the pack's tablet mission screens or in the
+// console screen descriptions of the menu tests.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "SamplePack.h"
+#include "scripts/menu/MainMenuHost.h"
+
+using namespace main_menu_test;
+
+namespace {
+
+constexpr const char* kLookUp = "call hud.getComponent(u0, s:";
+
+// The tags looked up since the trace was cleared.
+std::set<std::string> LookedUp(MenuHost& host) {
+    std::set<std::string> tags;
+    for (const std::string& line : host.flow.TraceTexts(kLookUp)) {
+        tags.insert(line.substr(std::string(kLookUp).size(), line.size() - std::string(kLookUp).size() - 1));
+    }
+    return tags;
+}
+
+void ExpectAllExist(MenuHost& host, const std::set<std::string>& tags, const char* what) {
+    EXPECT_GT(tags.size(), 20u) << what;
+    for (const std::string& tag : tags) {
+        EXPECT_NE(host.Visible(tag), "-") << what << ": " << tag;
+    }
+}
+
+class SampleMainMenuTags : public ::testing::Test {
+protected:
+    SampleMainMenuTags() {
+        for (const char* chapter : {"1", "2", "3"}) {
+            std::string error;
+            const std::string name = std::string("HUDMenuMissionTablet") + chapter;
+            const std::string text = sample_pack::MenuHUDText(name, &error);
+            EXPECT_FALSE(text.empty()) << error;
+            EXPECT_TRUE(host.AddScreen(std::string("HUDMenuMission") + chapter, name, text)) << name;
+            EXPECT_TRUE(host.AddConsoleScreen(std::string("HUDMenuCampaign") + chapter)) << chapter;
+        }
+        EXPECT_TRUE(host.AddConsoleScreen("HUDMenuArcanes"));
+        host.flow.TraceSlots({Slot::hud_getComponent});
+    }
+
+    MenuHost host;
+};
+
+}  // namespace
+
+TEST_F(SampleMainMenuTags, TheTabletMissionScreensHoldEveryTagOfTheMissionFunctions) {
+    host.SetTablet(true);
+    host.SetText("sChosenMission", "Mission01");
+    host.flow.ClearTrace();
+    for (int mission = 1; mission <= 15; ++mission) {
+        host.Run([&](MainMenuAI& m) {
+            m.resetButtonMissionTablet();
+            m.hideChosenMissionBackground();
+            m.selectMission(N(static_cast<float>(mission)));
+            m.showMissionInformation(m.getMissionButtonName(N(static_cast<float>(mission))), B(true));
+        });
+    }
+    std::set<std::string> tags = LookedUp(host);
+    // The generic previous overlay ("...MenuMissionTablet2_Button_Mission07_Validated")
+    // is not a tablet tag: the tablet screens reset the overlay first.
+    for (auto it = tags.begin(); it != tags.end();) {
+        it = it->find("MenuMissionTablet") != std::string::npos && it->find("_Button_Mission") != std::string::npos
+                 ? tags.erase(it)
+                 : std::next(it);
+    }
+    ExpectAllExist(host, tags, "tablet");
+    EXPECT_EQ(host.Logged("Could not find component"), 0);
+}
+
+TEST_F(SampleMainMenuTags, TheConsoleDescriptionsHoldEveryTagOfTheMissionFunctions) {
+    host.SetText("sChosenMission", "Mission01");
+    host.flow.ClearTrace();
+    for (int mission = 1; mission <= 15; ++mission) {
+        host.Run([&](MainMenuAI& m) {
+            m.hideChosenMissionBackground();
+            m.selectMission(N(static_cast<float>(mission)));
+            m.showMissionInformation(m.getMissionButtonName(N(static_cast<float>(mission))), B(true));
+        });
+    }
+    for (const char* chapter : {"1", "2", "3"}) {
+        const std::string back =
+            std::string("HUDMenuCampaign") + chapter + ".MenuCampaign" + chapter + "_Button_Back_Idle";
+        host.Run([&](MainMenuAI& m) { m.setButtonSelected(S(back.c_str()), B(true)); });
+    }
+    ExpectAllExist(host, LookedUp(host), "console");
+}
+
+TEST_F(SampleMainMenuTags, TheConsoleArcaneDescriptionHoldsEveryTagOfTheArcaneFunctions) {
+    host.flow.ClearTrace();
+    host.SetText("sChosenMission", "Coop01");
+    host.Run([&](MainMenuAI& m) { m.openArcaneMenu(host.UserHandle(), S("HUDMenuMultiCoop"), B(false)); });
+    const Texts names = {"Fire", "Water", "Earth", "Air"};
+    for (const std::string& first : names) {
+        for (const std::string& second : names) {
+            host.SetSlots({first, second == first ? "" : second, "", "", "", ""});
+            host.Run([](MainMenuAI& m) { m.refreshArcaneMenu(); });
+        }
+    }
+    host.SetLocks({{"Fire", "locked"}, {"Water", "Hidden"}});
+    host.flow.QueueRandom({0, 1});
+    host.Run([&](MainMenuAI& m) {
+        m.chooseRandomArcanes();
+        m.openArcaneMenu(host.UserHandle(), S("HUDMenuArcanes"), B(true));
+        m.chooseRandomArcanes();
+        m.switchArcanes();
+        m.refreshArcaneMenu();
+        m.leaveArcaneMenu();
+    });
+    ExpectAllExist(host, LookedUp(host), "arcanes");
+}
