@@ -34,6 +34,11 @@ KindWorld::KindWorld() : flow(level.flow) {
         results[0] = flow.Host().S("Res/" + (count > 0 && arguments != nullptr ? TextOf(arguments[0]) : ""));
         return 1;
     });
+    // In-game time is the host's clock.
+    flow.OverridePackage("korvaGame", "getElapsedInGameTime", [this](i32, const Value*, Value* results) {
+        results[0] = Value::MakeNumber(flow.GetTotalTime());
+        return 1;
+    });
     flow.OverridePackage("peltoSave", "getStoredNumber", [](i32, const Value*, Value* results) {
         results[0] = Value::MakeNumber(0.8f);
         return 1;

@@ -2,7 +2,8 @@
 
 // KindWorld: units carrying their kind model (model 0) and CharacterAI on a
 // SpawnerLevel, laid out as FlowModelHost::AddKindUnit makes them, their
-// animated parts on clip banks of kClips clips. Mesh subset 0's material
+// animated parts on clip banks of kClips clips. In-game time is the host's
+// clock. Mesh subset 0's material
 // reads "Mat<object id>", resource aliases resolve to "Res/<alias>" and the
 // stored effects volume is 0.8.
 
