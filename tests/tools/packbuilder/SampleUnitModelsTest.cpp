@@ -207,7 +207,7 @@ TEST_F(SampleUnitModels, EachPathCarriesItsModelsAndWayPointsInOrder) {
     }
 }
 
-// Each look of each type: its kind model at index 0 (by name while its code
+// Each look of each type: its kind model at index 0 (marked while its code
 // is to come) and CharacterAI at 1, sensor 0 of the kind's ID, and the parts
 // where the kind models find them.
 TEST_F(SampleUnitModels, EachUnitHasItsKindsModelsSensorsAndParts) {
@@ -242,7 +242,12 @@ TEST_F(SampleUnitModels, EachUnitHasItsKindsModelsSensorsAndParts) {
             SCOPED_TRACE(name);
             Object* unit = Make(name);
             ASSERT_NE(unit, nullptr);
-            EXPECT_EQ(Carried(unit), (Strings{"(" + std::string(kind.kindModel) + ")", "CharacterAI"}));
+            AIModel* linked = static_cast<AIModel*>(AIModel::Create());
+            linked->SetName(String(kind.kindModel));
+            const std::string kindModel =
+                linked->BindCompiledModel() ? kind.kindModel : "(" + std::string(kind.kindModel) + ")";
+            linked->Release();
+            EXPECT_EQ(Carried(unit), (Strings{kindModel, "CharacterAI"}));
             EXPECT_EQ(Sensors(unit), c.sensors);
             EXPECT_NE(Child(unit, 0)->GetGroupAttributes(), nullptr);
             const std::string material = std::string("/MAT_") + c.type;
