@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
 #include "KindWorld.h"
 
 using ScriptAPI::Slot;
@@ -338,4 +339,46 @@ TEST(UnitDeathRemoval, BackInThePoolOnce) {
     EXPECT_EQ(std::count(pool.begin(), pool.end(), id), 1);
     EXPECT_EQ(w.level.At("htActiveEnemiesType", id), "");
     EXPECT_EQ(w.level.At("htActiveEnemiesCountByType", "Worker"), "n:0");
+}
+
+// Units of every kind hit by a power: the factory learns of the death, and
+// once the death the kind plays (here its ragdoll fade) is over each unit
+// is back in its pool.
+TEST(UnitDeathRemoval, HitUnitsComeBackToTheirPools) {
+    const struct {
+        const char* type;
+        const char* pool;
+    } cases[] = {{"Worker", "htWorkerPool"}, {"SuperWorker", "htSuperWorkerPool"}, {"Supervisor", "htSupervisorPool"},
+                 {"Priest", "htPriestPool"}, {"SuperPriest", "htSuperPriestPool"}, {"Urn", "htCharUrnPool"}};
+    KindWorld w;
+    Object* path = w.flow.AddSceneObject(0x950);
+    Object* power = w.flow.AddSceneObject(0x960);
+    std::vector<Object*> units;
+    for (const auto& c : cases) {
+        Object* unit = w.Make(c.type);
+        w.flow.SetVarOf(unit, "CharacterAI", "hCurrentPath", Arg::ObjectRef(path));
+        static_cast<ObjectSensorAttributes*>(unit->GetAttributes(Object::kAttributeSensor))->SetSensorActive(0, true);
+        w.level.Activate(unit, c.type, c.pool);
+        units.push_back(unit);
+    }
+    w.flow.ClearTrace();
+    for (Object* unit : units) {
+        w.flow.SendTo(unit, "CharacterAI", "onHit",
+                      {Arg::Number(1), Arg::Number(1), Arg::Number(3), Arg::ObjectRef(power), Arg::Number(20)});
+    }
+    w.flow.Tick();
+    for (size_t i = 0; i < units.size(); ++i) {
+        const std::string u = w.O(units[i]);
+        EXPECT_EQ(Matching(w.flow.TraceTexts("send "), "CharacterFactoryAI.onCharacterDead(" + u + ")").size(), 1u)
+            << cases[i].type;
+        // The kind's own onHit chooses its death; the ragdoll death here.
+        w.Enter(units[i], "ragdollDying");
+    }
+    w.flow.RunFor(4.0f);
+    for (size_t i = 0; i < units.size(); ++i) {
+        const std::string id = FlowModelHost::IDString(units[i]->GetID());
+        const Texts pool = w.level.Keys(cases[i].pool);
+        EXPECT_EQ(std::count(pool.begin(), pool.end(), id), 1) << cases[i].type;
+        EXPECT_EQ(w.level.At("htActiveEnemiesType", id), "") << cases[i].type;
+    }
 }
