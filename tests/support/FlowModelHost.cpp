@@ -41,10 +41,13 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
+#include "EngineCore/HighLevel/Sound/SoundBank.h"
+#include "EngineCore/HighLevel/Sound/SoundController.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
+#include "EngineCore/LowLevel/Sound/SNDSound.h"
 #include "EngineCore/OVXX/OVXXRegistry.h"
 #include "Platform/PlatformScreen.h"
 #include "SDK/OVXXPluginSlots.h"
@@ -1080,6 +1083,31 @@ void FlowModelHost::AddClipBank(Object* object, u32 count) {
     }
     controller->SetAnimBank(bank);
     bank->Release();
+}
+
+void FlowModelHost::AddSoundBank(Object* object, const std::vector<std::string>& names) {
+    SoundController* controller = object->GetSoundController();
+    if (controller == nullptr) {
+        controller = object->CreateSoundController();
+    }
+    ASSERT_NE(controller, nullptr);
+    SoundBank* bank = static_cast<SoundBank*>(SoundBank::Create());
+    for (size_t i = 0; i < names.size(); ++i) {
+        SNDSound* sound = static_cast<SNDSound*>(SNDSound::Create());
+        sound->SetName(String(names[i].c_str()));
+        EXPECT_TRUE(bank->SetSound(static_cast<u32>(i), sound));
+        // The bank holds the sound's creation reference now.
+        sound->Release();
+    }
+    controller->SetSoundBank(bank);
+    bank->Release();
+}
+
+std::string FlowModelHost::SoundName(Object* object, u32 index) {
+    const SoundController* controller = object->GetSoundController();
+    const SoundBank* bank = controller != nullptr ? controller->GetSoundBank() : nullptr;
+    const SNDSound* sound = bank != nullptr && index < bank->GetNextIndex() ? bank->GetSound(index) : nullptr;
+    return sound != nullptr ? sound->GetName().GetText() : "";
 }
 
 void FlowModelHost::SetPlaybackKeyFrame(Object* object, float keyFrame) {

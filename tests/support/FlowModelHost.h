@@ -212,6 +212,12 @@ public:
     void AddClipBank(Object* object, u32 count);
     // Layer 0's playback keyframe.
     void SetPlaybackKeyFrame(Object* object, float keyFrame);
+    // A sound controller on the object over a bank of empty sounds with
+    // those names, at indexes 0, 1...; SoundName gives the name at an index
+    // ("" when none), so a traced sound.play(object, n:i, ...) reads as a
+    // name.
+    void AddSoundBank(Object* object, const std::vector<std::string>& names);
+    std::string SoundName(Object* object, u32 index);
     // peltoResource.createObjectWithAlias(scene, alias) answers make()
     // (nil for a null); unknown aliases nil.
     void DefineAlias(const std::string& alias, std::function<Object*()> make);

@@ -1,5 +1,6 @@
 #include "KindWorld.h"
 
+#include <cstdio>
 #include <map>
 
 #include "EngineCore/HighLevel/AI/AIController.h"
@@ -81,6 +82,13 @@ Object* KindWorld::Make(const std::string& type, const Options& options) {
             }
         }
     }
+    std::vector<std::string> sounds;
+    for (u32 i = 0; i < kSounds; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "UnitTone%02u", i);
+        sounds.push_back(name);
+    }
+    flow.AddSoundBank(unit, sounds);
     flow.Attach(kind, unit);
     flow.Attach("CharacterAI", unit);
     flow.SetVarOf(unit, "CharacterAI", "hCharacterFactory", Arg::ObjectRef(level.factory));

@@ -3,7 +3,8 @@
 // KindWorld: units carrying their kind model (model 0) and CharacterAI on a
 // SpawnerLevel, laid out as FlowModelHost::AddKindUnit makes them, their
 // animated parts on clip banks of kClips clips. In-game time is the host's
-// clock. Mesh subset 0's material
+// clock; each unit's sound bank holds "UnitTone00" to "UnitTone13". Mesh
+// subset 0's material
 // reads "Mat<object id>", resource aliases resolve to "Res/<alias>" and the
 // stored effects volume is 0.8.
 
@@ -19,6 +20,7 @@ public:
     using Arg = FlowModelHost::Arg;
     using Texts = SpawnerLevel::Texts;
     static constexpr u32 kClips = 40;
+    static constexpr u32 kSounds = 14;
 
     KindWorld();
 

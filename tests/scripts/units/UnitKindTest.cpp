@@ -504,5 +504,6 @@ TEST(UnitKindSound, PlaySoundVolume) {
             expected.push_back("call sound.play(" + u + ", n:4, n:0.4, b:1, n:1)");
         }
         EXPECT_EQ(w.flow.TraceTexts("call sound.play"), expected) << type;
+        EXPECT_EQ(w.flow.SoundName(unit, 4), "UnitTone04") << type;
     }
 }
