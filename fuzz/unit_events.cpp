@@ -1,9 +1,11 @@
 // Bytes as events to the unit models of a level on the flow host: the
 // factory (CharacterFactoryAI), the paths (PathAI, PathQueueManagerAI) and
-// six pooled units (CharacterAI), with frames between and launches through
-// the factory's launcher. Each operation is one byte: 0 mod 4 a frame (dt
-// 0, 1/60 or 1 s, at most 300), 1 an event to the factory, 2 to a path, 3
-// to a unit or a launch; the next bytes choose the handler, the receiver
+// six pooled units (CharacterAI), six units of the kinds (each kind model
+// beside CharacterAI), with frames between and launches through the
+// factory's launcher. Each operation is one byte: 0 mod 4 a frame (dt 0,
+// 1/60 or 1 s, at most 300), 1 an event to the factory, 2 to a path, 3 to a
+// unit (bit 6: to a kind unit's kind model) or a launch; the next bytes
+// choose the handler, the receiver
 // and up to four arguments among nil, numbers (NaN and +-inf among them),
 // short texts and the level's objects. Nothing may crash or hang, and
 // every typed variable of the models keeps its type.
@@ -21,6 +23,12 @@
 #include "characters/PathAI.h"
 #include "characters/PathQueueManagerAI.h"
 #include "support/FuzzKernel.h"
+#include "units/CharacterPriestAI.h"
+#include "units/CharacterSuperPriestAI.h"
+#include "units/CharacterSuperWorkerAI.h"
+#include "units/CharacterSupervisorAI.h"
+#include "units/CharacterUrn.h"
+#include "units/CharacterWorkerAI.h"
 
 namespace {
 
@@ -72,6 +80,24 @@ void CheckTypes(FlowModelHost& flow, Object* object, const char* model, const OV
     }
 }
 
+// The six kinds: type, model and tables.
+struct Kind {
+    const char* type;
+    const char* model;
+    const OVXX::HandlerDescriptor* (*handlers)();
+    const OVXX::VariableDescriptor* (*variables)();
+};
+const Kind kKinds[] = {
+    {"Worker", "CharacterWorkerAI", &CharacterWorkerAI::GetHandlers, &CharacterWorkerAI::GetVariables},
+    {"SuperWorker", "CharacterSuperWorkerAI", &CharacterSuperWorkerAI::GetHandlers,
+     &CharacterSuperWorkerAI::GetVariables},
+    {"Supervisor", "CharacterSupervisorAI", &CharacterSupervisorAI::GetHandlers, &CharacterSupervisorAI::GetVariables},
+    {"Priest", "CharacterPriestAI", &CharacterPriestAI::GetHandlers, &CharacterPriestAI::GetVariables},
+    {"SuperPriest", "CharacterSuperPriestAI", &CharacterSuperPriestAI::GetHandlers,
+     &CharacterSuperPriestAI::GetVariables},
+    {"Urn", "CharacterUrn", &CharacterUrn::GetHandlers, &CharacterUrn::GetVariables},
+};
+
 class Run {
 public:
     Run() {
@@ -83,6 +109,16 @@ public:
             }
         }
         mPaths = {mWorld.Path(0), mWorld.Path(1)};
+        FlowModelHost& flow = mWorld.flow;
+        for (const Kind& kind : kKinds) {
+            Object* unit = flow.AddKindUnit(mWorld.level.NextId(), kind.type);
+            flow.Attach(kind.model, unit);
+            flow.Attach("CharacterAI", unit);
+            flow.SetVarOf(unit, "CharacterAI", "hCharacterFactory", Arg::ObjectRef(mWorld.level.factory));
+            flow.AddClipBank(UnitWorld::Part(unit, {0, 0}), 40);
+            mKindUnits.push_back(unit);
+        }
+        flow.Tick();
     }
 
     Arg Value(uint8_t b) {
@@ -129,8 +165,14 @@ public:
             const bool queue = (op & 0x80) != 0;
             model = queue ? "PathQueueManagerAI" : "PathAI";
             handlers = queue ? PathQueueManagerAI::GetHandlers() : PathAI::GetHandlers();
+        } else if (op % 4 == 3 && (op & 0x40) != 0) {
+            const size_t i = in.Byte() % mKindUnits.size();
+            to = mKindUnits[i];
+            model = kKinds[i].model;
+            handlers = kKinds[i].handlers();
         } else if (op % 4 == 3) {
-            to = mUnits[in.Byte() % mUnits.size()];
+            const size_t i = in.Byte() % (mUnits.size() + mKindUnits.size());
+            to = i < mUnits.size() ? mUnits[i] : mKindUnits[i - mUnits.size()];
             model = "CharacterAI";
             handlers = CharacterAI::GetHandlers();
         }
@@ -150,6 +192,10 @@ public:
         for (Object* unit : mUnits) {
             CheckTypes(flow, unit, "CharacterAI", CharacterAI::GetVariables());
         }
+        for (size_t i = 0; i < mKindUnits.size(); ++i) {
+            CheckTypes(flow, mKindUnits[i], "CharacterAI", CharacterAI::GetVariables());
+            CheckTypes(flow, mKindUnits[i], kKinds[i].model, kKinds[i].variables());
+        }
         for (Object* path : mPaths) {
             CheckTypes(flow, path, "PathAI", PathAI::GetVariables());
             CheckTypes(flow, path, "PathQueueManagerAI", PathQueueManagerAI::GetVariables());
@@ -160,6 +206,7 @@ private:
     UnitWorld mWorld;
     std::vector<Object*> mUnits;
     std::vector<Object*> mPaths;
+    std::vector<Object*> mKindUnits;
     int mFrames = 0;
 };
 

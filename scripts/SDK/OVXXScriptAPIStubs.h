@@ -45,9 +45,12 @@ struct AnimationStubs {
     AIVariable getPlaybackKeyFrame(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::animation_getPlaybackKeyFrame, a0, a1);
     }
-    // Rift units.
+    // Rift units and the unit kinds' controllers.
     void setEnabled(const AIVariable& a0, const AIVariable& a1) const {
         InvokeScriptAPI<0>(Slot::animation_setEnabled, a0, a1);
+    }
+    void setIgnoreScaleChannels(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::animation_setIgnoreScaleChannels, a0, a1);
     }
 };
 
@@ -780,6 +783,21 @@ struct ShapeStubs {
     void overrideMeshSubsetMaterialFactorsC(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
                                             const AIVariable& a3) const {
         InvokeScriptAPI<0>(Slot::shape_overrideMeshSubsetMaterialFactorsC, a0, a1, a2, a3);
+    }
+    // The unit kinds' looks: default material, death material, dry look.
+    AIVariable getMeshSubsetMaterialName(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::shape_getMeshSubsetMaterialName, a0, a1);
+    }
+    void overrideMeshMaterial(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::shape_overrideMeshMaterial, a0, a1);
+    }
+    void overrideMeshMaterialSpecular(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
+                                      const AIVariable& a3, const AIVariable& a4) const {
+        InvokeScriptAPI<0>(Slot::shape_overrideMeshMaterialSpecular, a0, a1, a2, a3, a4);
+    }
+    void overrideMeshSubsetMaterialSpecularFactors(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
+                                                   const AIVariable& a3) const {
+        InvokeScriptAPI<0>(Slot::shape_overrideMeshSubsetMaterialSpecularFactors, a0, a1, a2, a3);
     }
     // paths and units
     AIVariable addCurve(const AIVariable& a0, const AIVariable& a1) const {

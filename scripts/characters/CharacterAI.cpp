@@ -7,6 +7,8 @@
 // [SECTION] Reset, sound and history
 // [SECTION] Walking, waiting, restart and removal
 // [SECTION] Speed, direction, build sensor, cut-scenes and material
+// [SECTION] Hits and deaths
+// [SECTION] Shields, berserker mode and resistance
 // [SECTION] Not implemented yet
 
 #include "characters/CharacterAI.h"
@@ -24,6 +26,7 @@ using OVXX::B;
 using OVXX::dynamics;
 using OVXX::group;
 using OVXX::hashtable;
+using OVXX::math;
 using OVXX::N;
 using OVXX::object;
 using OVXX::S;
@@ -912,8 +915,8 @@ int CharacterAI::onCutScene(int count, const AIVariable* arguments) {
     if (!(on ? state == "Walking" : state == "cutScene")) {
         return 0;
     }
-    // A building worker keeps building (IsBuildingWorker is still to come).
-    if (Var("bDying").IsTrue()) {
+    // A building worker keeps building.
+    if (Var("bDying").IsTrue() || IsBuildingWorker()) {
         return 0;
     }
     object.sendEvent(self, Var("sSpecCharAIModelName"), S("onCutScene"), bOn);
@@ -927,23 +930,345 @@ int CharacterAI::onChangeMainMaterial(int count, const AIVariable* arguments) {
     return 0;
 }
 
-// [SECTION] Not implemented yet
+// [SECTION] Hits and deaths
+
+namespace {
+
+bool IsHumanID(const AIVariable& id) {
+    return id == korvaConstants::kSensorIDWorker || id == korvaConstants::kSensorIDPriest ||
+           id == korvaConstants::kSensorIDUrn || id == korvaConstants::kSensorIDSuperviser;
+}
+
+// A force or direction that is a non-finite number counts as 0; nil and
+// finite numbers pass as they are.
+AIVariable FiniteOrZero(const AIVariable& value, const char* what) {
+    if (value.type == AIVariable::kTypeNumber && !std::isfinite(value.GetNumber())) {
+        OVXX::log.error(S("[CHARACTER] CharacterAI.onHit: "), S(what), S(" is not finite, 0 used"));
+        return N(0.0f);
+    }
+    return value;
+}
+
+}  // namespace
+
+bool CharacterAI::IsBuildingWorker() {
+    return Var("bConstruct").IsTrue() && Var("sSpecCharAIModelName") == "CharacterWorkerAI";
+}
+
+bool CharacterAI::CannotBeHit() {
+    return Var("bDying").IsTrue() || IsBuildingWorker() || !sensor.isActiveAt(GetLinkedObject(), N(0.0f)).IsTrue();
+}
 
 void CharacterAI::StopBerserkerFx() {
-    NotImplemented("StopBerserkerFx");
+    const AIVariable index = Var("nBerserkerFxIndex");
+    if (index == -1.0f) {
+        return;
+    }
+    // Only a number names an effect slot; anything else would free slot 0.
+    if (index.type == AIVariable::kTypeNumber) {
+        object.sendEvent(Var("hCharacterFactory"), S("CharacterFxManager"), S("onFinishBerserkerFx"), index);
+    }
+    Set("nBerserkerFxIndex", N(-1.0f));
 }
+
+void CharacterAI::PlayHitSound(const AIVariable& nPowerType) {
+    struct Sound {
+        AIVariable power;
+        float sound;
+        bool pitched;
+    };
+    const Sound sounds[] = {{korvaConstants::kPowerBolt, 2, true},     {korvaConstants::kPowerTempest, 3, false},
+                            {korvaConstants::kPowerTornado, 3, false}, {korvaConstants::kPowerCrush, 4, false},
+                            {korvaConstants::kPowerRift, 5, false},    {korvaConstants::kPowerRollingStone, 6, false},
+                            {korvaConstants::kPowerFireball, 7, true}, {korvaConstants::kPowerFirewall, 8, false},
+                            {korvaConstants::kPowerMeteors, 9, false}};
+    for (const Sound& s : sounds) {
+        if (nPowerType == s.power) {
+            PlaySound(N(s.sound), B(false), s.pitched ? math.random(N(0.9f), N(1.1f)) : OVXX::kNil);
+            return;
+        }
+    }
+}
+
+// (nPlayerId, nPowerType, nPowerCount, hPower, nForce, nDirX, nDirZ)
+int CharacterAI::onHit(int count, const AIVariable* arguments) {
+    const AIVariable self = GetLinkedObject();
+    const AIVariable nPlayerId = Arg(count, arguments, 0);
+    const AIVariable nPowerType = Arg(count, arguments, 1);
+    const AIVariable nPowerCount = Arg(count, arguments, 2);
+    const AIVariable hPower = Arg(count, arguments, 3);
+    const AIVariable nForce = FiniteOrZero(Arg(count, arguments, 4), "nForce");
+    const AIVariable nDirX = FiniteOrZero(Arg(count, arguments, 5), "nDirX");
+    const AIVariable nDirZ = FiniteOrZero(Arg(count, arguments, 6), "nDirZ");
+
+    AddHistoryEntry("Before Hit");
+    const AIVariable s = object.getAIState(self, S("CharacterAI"));
+    if (s == "cutScene" || s == "Ragdoll" || CannotBeHit()) {
+        return 0;
+    }
+    Set("bDying", B(true));
+    Set("nPlayerKillerId", nPlayerId);
+
+    const AIVariable sPlayerTag = AIVariable::Concat(S("Player"), nPlayerId);
+    AIVariable hPlayer = scene.getTaggedObject(object.getScene(self), sPlayerTag);
+    object.sendEvent(hPlayer, S("PowerManagerAI"), S("onPowerHasHitACharacter"), nPowerType, nPowerCount);
+    const AIVariable hUser = User0();
+    user.sendEvent(hUser, S("AchievementsAI"), S("onUpdateSpecificValueForAchievement"),
+                   korvaConstants::kTrophyGameWorkerKills, N(1.0f), N(0.0f), B(true), B(true));
+    if (s == "frozen" && !(nPowerType == korvaConstants::kPowerRain) &&
+        !(nPowerType == korvaConstants::kPowerBlizzard) && !(nPowerType == korvaConstants::kPowerBlizzardFreeze)) {
+        user.sendEvent(hUser, S("ChallengeAI"), S("onUpdateChallenge"), S("iceTruckKiller"), N(1.0f));
+    }
+
+    const AIVariable id = sensor.getIDAt(self, N(0.0f));
+    const AIVariable kind = Var("sSpecCharAIModelName");
+    const bool siegeTower = id == korvaConstants::kSensorIDSiegeTower;
+    const bool human = IsHumanID(id);
+    if (siegeTower) {
+        const AIVariable d = object.getAIVariable(self, kind, S("nDestructionState"));
+        const AIVariable n = object.getAIVariable(self, kind, S("nNbState"));
+        const bool frozen = string.contains(s, S("frozen")).IsTrue();
+        if (frozen && n == 2.0f && !Var("bHasAlreadyScored").IsTrue()) {
+            const OVXX::AIResults<3> at = object.getTranslation(self, N(0.0f));
+            object.sendEvent(hPlayer, S("ScoreManagerAI"), S("onUpdateScore"), at[0], at[1], at[2], kind,
+                             Var("nNbPoint"), nPowerType, nPowerCount);
+            Set("bHasAlreadyScored", B(true));
+        }
+        const bool last = d.type == AIVariable::kTypeNumber && n.type == AIVariable::kTypeNumber &&
+                          d.GetNumber() == n.GetNumber() - 1.0f;
+        Set("bDying", B(last));
+        if (last && !frozen) {
+            SendStateChange(S("Idle"));
+        }
+    }
+    StopBerserkerFx();
+    if (!(id == korvaConstants::kSensorIDBoat) && !(id == korvaConstants::kSensorIDPriest) &&
+        !(kind == "CharacterSuperWorkerAI")) {
+        PlayHitSound(nPowerType);
+    }
+
+    if (Var("bDying").IsTrue()) {
+        Set("bActive", B(false));
+        const OVXX::AIResults<3> at = object.getTranslation(self, N(0.0f));
+        hPlayer = scene.getTaggedObject(object.getScene(self), sPlayerTag);
+        if (!Var("bHasAlreadyScored").IsTrue()) {
+            object.sendEvent(hPlayer, S("ScoreManagerAI"), S("onUpdateScore"), at[0], at[1], at[2], kind,
+                             Var("nNbPoint"), nPowerType, nPowerCount);
+        }
+        if (!Var("bBerserkerMode").IsTrue()) {
+            object.sendEventImmediate(Var("hCurrentPath"), S("PathQueueManagerAI"), S("onUnregisterCharacter"), self);
+        }
+        object.sendEvent(Var("hCharacterFactory"), S("CharacterFactoryAI"), S("onCharacterDead"), self);
+    }
+
+    const AIVariable now = N(0.0f);
+    const AIVariable later = N(0.1f);
+    // The push away from the power, y + 2 above the unit's feet (or the
+    // given height for the rift's steep throw).
+    const auto blast = [&](bool steep) {
+        Set("hCurrentRagdollPower", hPower);
+        object.sendEvent(self, S("CharacterAI"), S("onActivateRagDoll"));
+        const OVXX::AIResults<3> p = object.getTranslation(hPower, N(0.0f));
+        const OVXX::AIResults<3> u = object.getTranslation(self, N(0.0f));
+        const AIVariable dy = steep ? N(10.0f) : u[1] + 2.0f - p[1];
+        const OVXX::AIResults<3> d = math.vectorNormalize(u[0] - p[0], dy, u[2] - p[2]);
+        object.postEvent(self, now, S("CharacterAI"), S("onHitByBlast"), d[0], d[1], d[2], nForce);
+    };
+    if (nPowerType == korvaConstants::kPowerRollingStone) {
+        Set("hCurrentRagdollPower", hPower);
+        object.sendEvent(self, S("CharacterAI"), S("onActivateRagDoll"));
+        object.sendEvent(self, kind, S("onHit"), nPowerType);
+    } else if (nPowerType == korvaConstants::kPowerTornado || nPowerType == korvaConstants::kPowerTempest) {
+        const bool tornado = nPowerType == korvaConstants::kPowerTornado;
+        if (human) {
+            Set("hCurrentRagdollPower", hPower);
+            if (!tornado) {
+                Set("bInTempest", B(true));
+            }
+            SendStateChange(S("Ragdoll"));
+            if (tornado) {
+                object.postEvent(self, now, S("CharacterAI"), S("onRegisterInTornado"), hPower);
+            } else {
+                object.postEvent(self, now, S("CharacterAI"), S("onRegisterInTempest"), hPower, nPowerType);
+            }
+        } else if (siegeTower) {
+            object.postEvent(self, now, kind, S("onHit"), nPowerType, B(false));
+            if (tornado) {
+                object.postEvent(self, later, kind, S("onRegisterInTornado"), hPower, nPowerType);
+            } else {
+                object.postEvent(self, later, kind, S("onRegisterInTempest"), hPower);
+            }
+        } else {
+            // A boat: its kind plays the death, as for the flood.
+            object.postEvent(self, now, kind, S("onHit"), nPowerType);
+        }
+    } else if (nPowerType == korvaConstants::kPowerFireball || nPowerType == korvaConstants::kPowerMeteors) {
+        if (Var("bRagdollOn").IsTrue()) {
+            blast(false);
+        }
+        SendStateChange(S("Idle"));
+        object.postEvent(self, now, kind, S("onHit"), nPowerType, hPower, nForce);
+    } else if (nPowerType == korvaConstants::kPowerRift) {
+        blast(true);
+        if (siegeTower) {
+            object.sendEventImmediate(self, kind, S("onHit"), nPowerType, hPower, nForce);
+        } else {
+            object.postEvent(self, now, kind, S("onHit"), nPowerType, hPower, nForce);
+        }
+    } else if (nPowerType == korvaConstants::kPowerFlood) {
+        if (human) {
+            if (Var("bInTsunami").IsTrue()) {
+                const AIVariable m = GetMeshRagdoll();
+                if (object.hasController(m, N(3.0f)).IsTrue()) {
+                    SetMeshDynamicsEnabled(true);
+                    object.sendEvent(hPower, S("PowerTsunami_WaveAI"), S("onRegisterPhysicObject"), GetMeshRagdoll());
+                }
+            } else {
+                SendStateChange(S("Ragdoll"));
+                object.postEvent(self, now, S("CharacterAI"), S("onHitByBlast"), nDirX, N(0.0f), nDirZ, nForce);
+            }
+            object.postEvent(self, now, kind, S("onHit"), nPowerType);
+        } else {
+            object.postEvent(self, now, kind, S("onHit"), nPowerType, hPower, nForce);
+            object.postEvent(self, later, kind, S("onRegisterInTsunami"), hPower);
+        }
+    } else {
+        if (!siegeTower) {
+            sensor.setActiveAt(self, N(0.0f), B(false));
+            SendStateChange(S("Idle"));
+        }
+        object.sendEventImmediate(self, kind, S("onHit"), nPowerType, hPower, nForce);
+    }
+    AddHistoryEntry(AIVariable::Concat(S("AfterHit"), nPowerType).ToString());
+    return 0;
+}
+
+// (nFire, nWater, nEarth, nAir): the super priest's own resistances.
+int CharacterAI::onSetBaseResistance(int count, const AIVariable* arguments) {
+    if (!(Var("sSpecCharAIModelName") == "CharacterSuperPriestAI")) {
+        return 0;
+    }
+    for (const char* name : {"tResistTable", "tCurrentResistTab"}) {
+        const AIVariable t = Var(name);
+        table.setAt(t, korvaConstants::kArcaneFire, Arg(count, arguments, 0));
+        table.setAt(t, korvaConstants::kArcaneWater, Arg(count, arguments, 1));
+        table.setAt(t, korvaConstants::kArcaneEarth, Arg(count, arguments, 2));
+        table.setAt(t, korvaConstants::kArcaneAir, Arg(count, arguments, 3));
+    }
+    return 0;
+}
+
+// [SECTION] Shields, berserker mode and resistance
+
+namespace {
+
+const AIVariable* Arcanes() {
+    static const AIVariable kArcanes[] = {korvaConstants::kArcaneFire, korvaConstants::kArcaneWater,
+                                          korvaConstants::kArcaneEarth, korvaConstants::kArcaneAir};
+    return kArcanes;
+}
+
+}  // namespace
+
+// (hShield, nFireBonus, nWaterBonus, nEarthBonus, nAirBonus): the base
+// plus this shield's bonus, so a second shield replaces the first.
+int CharacterAI::onAddShieldProtection(int count, const AIVariable* arguments) {
+    Set("hProtectionShield", Arg(count, arguments, 0));
+    if (IsBuildingWorker() || Var("bDying").IsTrue()) {
+        return 0;
+    }
+    const AIVariable base = Var("tResistTable");
+    const AIVariable current = Var("tCurrentResistTab");
+    for (int i = 0; i < 4; ++i) {
+        const AIVariable arcane = Arcanes()[i];
+        table.setAt(current, arcane, table.getAt(base, arcane) + Arg(count, arguments, 1 + i));
+    }
+    return 0;
+}
+
+// (hShield): the base resistances come back whichever shield is left.
+int CharacterAI::onRemoveShieldProtection(int count, const AIVariable* arguments) {
+    const AIVariable hShield = Arg(count, arguments, 0);
+    const AIVariable recorded = Var("hProtectionShield");
+    if (!IsNil(recorded) && !IsNil(hShield) && object.getIDString(recorded) == object.getIDString(hShield)) {
+        Set("hProtectionShield", OVXX::kNil);
+    }
+    const AIVariable base = Var("tResistTable");
+    const AIVariable current = Var("tCurrentResistTab");
+    for (int i = 0; i < 4; ++i) {
+        table.setAt(current, Arcanes()[i], table.getAt(base, Arcanes()[i]));
+    }
+    return 0;
+}
+
+int CharacterAI::onProtectByShield(int, const AIVariable*) {
+    if (Var("nNbPriestProtection") > N(0.0f) || Var("sSpecCharAIModelName") == "CharacterPriestAI") {
+        PlaySound(N(13.0f), B(false), OVXX::kNil);
+    }
+    AddHistoryEntry("ProtectByShield");
+    return 0;
+}
+
+// (nSpeedBonus, percent)
+int CharacterAI::onBerserkerMode(int count, const AIVariable* arguments) {
+    if (Var("bDying").IsTrue() || IsBuildingWorker() || Var("bBerserkerMode").IsTrue()) {
+        return 0;
+    }
+    AIVariable bonus = Arg(count, arguments, 0);
+    if (bonus.type != AIVariable::kTypeNumber || !std::isfinite(bonus.GetNumber())) {
+        OVXX::log.error(S("[CHARACTER] CharacterAI.onBerserkerMode: speed bonus "), bonus,
+                        S(" is not a finite number, 0 used"));
+        bonus = N(0.0f);
+    }
+    Set("nSpeedModifier", N(1.0f + bonus.GetNumber() / 100.0f));
+    ApplySpeedFactor(Var("nCurrentSpeedFactor"));
+    Set("bBerserkerMode", B(true));
+    Set("bWaiting", B(false));
+    const AIVariable self = GetLinkedObject();
+    object.sendEventImmediate(Var("hCurrentPath"), S("PathQueueManagerAI"), S("onUnregisterCharacter"), self);
+    object.sendEvent(self, Var("sSpecCharAIModelName"), S("onBerserkerMode"));
+    object.sendEventImmediate(Var("hCharacterFactory"), S("CharacterFxManager"), S("onTriggerBerserkerFx"), self,
+                              N(1.0f));
+    AddHistoryEntry("BerserkerMode");
+    return 0;
+}
+
+// (nPowerType, bOnce, nArcane)
+int CharacterAI::onPlayResistAnim(int count, const AIVariable* arguments) {
+    if (Var("bDying").IsTrue() || Var("bConstruct").IsTrue() || Var("bBerserkerMode").IsTrue()) {
+        return 0;
+    }
+    const AIVariable nPowerType = Arg(count, arguments, 0);
+    const bool once = Arg(count, arguments, 1).IsTrue();
+    const AIVariable nArcane = Arg(count, arguments, 2);
+    object.sendEvent(GetLinkedObject(), Var("sSpecCharAIModelName"), S("onPlayResistAnim"), nPowerType, B(once));
+    const AIVariable shield = Var("hProtectionShield");
+    if (!IsNil(shield) && !(nPowerType == korvaConstants::kPowerRollingStone)) {
+        object.sendEvent(shield, S("PriestProtectionAI"), S("onStartResistEffect"), nArcane);
+    }
+    AIVariable entry = AIVariable::Concat(S("Character Play Resist("), nPowerType);
+    entry = AIVariable::Concat(entry, S(once ? "/true/" : "/false/"));
+    entry = AIVariable::Concat(AIVariable::Concat(entry, nArcane), S(")"));
+    AddHistoryEntry(entry.ToString());
+    return 0;
+}
+
+// (nPowerType)
+int CharacterAI::onStopResistAnim(int count, const AIVariable* arguments) {
+    if (Var("bDying").IsTrue() || Var("bConstruct").IsTrue() || Var("bBerserkerMode").IsTrue()) {
+        return 0;
+    }
+    const AIVariable nPowerType = Arg(count, arguments, 0);
+    object.sendEvent(GetLinkedObject(), Var("sSpecCharAIModelName"), S("onStopResistAnim"), nPowerType);
+    AddHistoryEntry(AIVariable::Concat(S("StopResistAnim "), nPowerType).ToString());
+    return 0;
+}
+
+// [SECTION] Not implemented yet
 
 AIVariable CharacterAI::GetRagdollObjects() {
     NotImplemented("GetRagdollObjects");
     return OVXX::kNil;
-}
-
-int CharacterAI::onHit(int, const AIVariable*) {
-    return NotImplemented("onHit");
-}
-
-int CharacterAI::onSetBaseResistance(int, const AIVariable*) {
-    return NotImplemented("onSetBaseResistance");
 }
 
 int CharacterAI::onFreeze(int, const AIVariable*) {
@@ -1008,28 +1333,4 @@ int CharacterAI::onEnableRagdoll(int, const AIVariable*) {
 
 int CharacterAI::onChangeRagdollQuality(int, const AIVariable*) {
     return NotImplemented("onChangeRagdollQuality");
-}
-
-int CharacterAI::onAddShieldProtection(int, const AIVariable*) {
-    return NotImplemented("onAddShieldProtection");
-}
-
-int CharacterAI::onRemoveShieldProtection(int, const AIVariable*) {
-    return NotImplemented("onRemoveShieldProtection");
-}
-
-int CharacterAI::onProtectByShield(int, const AIVariable*) {
-    return NotImplemented("onProtectByShield");
-}
-
-int CharacterAI::onBerserkerMode(int, const AIVariable*) {
-    return NotImplemented("onBerserkerMode");
-}
-
-int CharacterAI::onPlayResistAnim(int, const AIVariable*) {
-    return NotImplemented("onPlayResistAnim");
-}
-
-int CharacterAI::onStopResistAnim(int, const AIVariable*) {
-    return NotImplemented("onStopResistAnim");
 }

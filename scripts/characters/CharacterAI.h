@@ -97,6 +97,15 @@ public:
     // The factor times the modifier, and the progress per second along a
     // path with a length (0 otherwise).
     void ApplySpeedFactor(const OVXX::AIVariable& nSpeedFactor);
+    // A worker building on the tower: left alone by most reactions.
+    bool IsBuildingWorker();
+    // Dying, a building worker, or sensor 0 inactive.
+    bool CannotBeHit();
+    // The hit sound of the power, if it has one.
+    void PlayHitSound(const OVXX::AIVariable& nPowerType);
+    // Frees the berserker effect slot the unit holds (a number other than
+    // -1).
+    void StopBerserkerFx();
 
 private:
     OVXX::AIVariable Var(const char* name);
@@ -110,7 +119,6 @@ private:
     void SetupSensorMasks();
     bool CreateRagdolls();
     void ResetCharacter();
-    void StopBerserkerFx();
     // The current ragdoll's bone objects by name; nil while ragdolls are
     // not built.
     OVXX::AIVariable GetRagdollObjects();

@@ -28,6 +28,11 @@
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIKeys.h"
 #include "EngineCore/HighLevel/AI/ScriptAPITable.h"
+#include "EngineCore/HighLevel/Animation/AnimBank.h"
+#include "EngineCore/HighLevel/Animation/AnimChannel.h"
+#include "EngineCore/HighLevel/Animation/AnimClip.h"
+#include "EngineCore/HighLevel/Animation/AnimController.h"
+#include "EngineCore/HighLevel/Animation/AnimTrack.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/HUD/HUDElement.h"
@@ -36,10 +41,13 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
+#include "EngineCore/HighLevel/Sound/SoundBank.h"
+#include "EngineCore/HighLevel/Sound/SoundController.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
+#include "EngineCore/LowLevel/Sound/SNDSound.h"
 #include "EngineCore/OVXX/OVXXRegistry.h"
 #include "Platform/PlatformScreen.h"
 #include "SDK/OVXXPluginSlots.h"
@@ -82,9 +90,9 @@ struct EventSlot {
     bool delayed;
 };
 constexpr EventSlot kEventSlots[] = {
-    {Slot::user_sendEvent, "send", false},          {Slot::user_postEvent, "post", true},
-    {Slot::user_sendEventImmediate, "now", false},  {Slot::object_sendEvent, "send", false},
-    {Slot::object_postEvent, "post", true},         {Slot::object_sendEventImmediate, "now", false},
+    {Slot::user_sendEvent, "send", false},         {Slot::user_postEvent, "post", true},
+    {Slot::user_sendEventImmediate, "now", false}, {Slot::object_sendEvent, "send", false},
+    {Slot::object_postEvent, "post", true},        {Slot::object_sendEventImmediate, "now", false},
 };
 
 const EventSlot* FindEventSlot(u32 slot) {
@@ -321,9 +329,8 @@ void FlowModelHost::DestroyObject(Object* object) {
 }
 
 AIModelInstance* FlowModelHost::AttachTestMenuManager(GamePlayer* user) {
-    ScriptTestHost::RegisterCompiledModel<TestMenuManager>("MenuManagerXBox", &TestMenuManager::GetStates,
-                                                           &TestMenuManager::GetHandlers,
-                                                           &TestMenuManager::GetVariables);
+    ScriptTestHost::RegisterCompiledModel<TestMenuManager>(
+        "MenuManagerXBox", &TestMenuManager::GetStates, &TestMenuManager::GetHandlers, &TestMenuManager::GetVariables);
     return Attach("MenuManagerXBox", user);
 }
 
@@ -385,8 +392,7 @@ float FlowModelHost::Number(const std::string& model, const std::string& variabl
     return r.count > 0 ? r.results[0].ToNumber() : 0.0f;
 }
 
-std::vector<std::string> FlowModelHost::Keys(const std::string& model, const std::string& variable,
-                                             GamePlayer* user) {
+std::vector<std::string> FlowModelHost::Keys(const std::string& model, const std::string& variable, GamePlayer* user) {
     ScriptTestHost::Scope scope(Host());
     const Value map =
         Quiet(Slot::user_getAIVariable, {UserHandle(user), Host().S(model), Host().S(variable)}).results[0];
@@ -400,8 +406,7 @@ std::vector<std::string> FlowModelHost::Keys(const std::string& model, const std
     return keys;
 }
 
-bool FlowModelHost::SetVar(const std::string& model, const std::string& variable, const Arg& value,
-                           GamePlayer* user) {
+bool FlowModelHost::SetVar(const std::string& model, const std::string& variable, const Arg& value, GamePlayer* user) {
     ScriptTestHost::Scope scope(Host());
     const Value written = ToValue(value);
     const ScriptTestHost::CallResult r =
@@ -466,9 +471,8 @@ void FlowModelHost::Note(std::string text) {
 
 std::string FlowModelHost::Describe(const Value& value) {
     const AIModelManager* manager = Host().GetManager();
-    const HandleEntry* entry = value.type == Value::kTypeHandle && manager != nullptr
-                                   ? manager->ResolveHandle(value)
-                                   : nullptr;
+    const HandleEntry* entry =
+        value.type == Value::kTypeHandle && manager != nullptr ? manager->ResolveHandle(value) : nullptr;
     if (entry != nullptr && entry->object != nullptr) {
         const u32 kind = entry->kind & AIModelManager::kHandleKindMask;
         if (kind == AIModelManager::kHandleUser) {
@@ -623,8 +627,8 @@ const FlowModelHost::Arg* FlowModelHost::FindAnswer(Slot hasModel, i32 count, co
     }
     if (anyVariable) {
         const auto first = mAnswers.lower_bound({entry->object, model, std::string()});
-        const bool found = first != mAnswers.end() && std::get<0>(first->first) == entry->object &&
-                           std::get<1>(first->first) == model;
+        const bool found =
+            first != mAnswers.end() && std::get<0>(first->first) == entry->object && std::get<1>(first->first) == model;
         return found ? &first->second : nullptr;
     }
     const char* variable = arguments[2].ToString();
@@ -733,9 +737,10 @@ bool FlowModelHost::AddHUDTemplate(const std::string& name, const std::string& t
         ADD_FAILURE() << name << ": " << error;
         return false;
     }
-    const std::filesystem::path path = std::filesystem::path(Kernel::GetInstance()->GetRootFolder().GetText()) /
-                                       ("Resources/" + std::string(ResourceFactory::GetTypeFolderOf(HUDTemplate::kType)) +
-                                        name + "." + ResourceFactory::GetDefaultExtensionOf(HUDTemplate::kType));
+    const std::filesystem::path path =
+        std::filesystem::path(Kernel::GetInstance()->GetRootFolder().GetText()) /
+        ("Resources/" + std::string(ResourceFactory::GetTypeFolderOf(HUDTemplate::kType)) + name + "." +
+         ResourceFactory::GetDefaultExtensionOf(HUDTemplate::kType));
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
     return true;
@@ -756,10 +761,9 @@ bool FlowModelHost::AddFixedFont(const std::string& name, float advance) {
     fields.kind = 1;
     const float width = std::clamp(advance * 255.0f, 0.0f, 255.0f);
     fields.widths.assign(256, static_cast<u8>(width));
-    const std::filesystem::path path =
-        std::filesystem::path(Kernel::GetInstance()->GetRootFolder().GetText()) /
-        ("Resources/" + std::string(ResourceFactory::GetTypeFolderOf(GFXFont::kType)) + name + "." +
-         ResourceFactory::GetDefaultExtensionOf(GFXFont::kType));
+    const std::filesystem::path path = std::filesystem::path(Kernel::GetInstance()->GetRootFolder().GetText()) /
+                                       ("Resources/" + std::string(ResourceFactory::GetTypeFolderOf(GFXFont::kType)) +
+                                        name + "." + ResourceFactory::GetDefaultExtensionOf(GFXFont::kType));
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << FontFileBytes(fields);
     return true;
@@ -1009,6 +1013,107 @@ Object* FlowModelHost::AddUnit(u32 id, const std::string& type) {
         }
     }
     return unit;
+}
+
+// ---- unit kinds: layouts, clip banks ----
+
+Object* FlowModelHost::AddKindUnit(u32 id, const std::string& type, const UnitParts& parts) {
+    static const std::map<std::string, u8> kSensorIDs = {{"Worker", 20}, {"SuperWorker", 20}, {"Supervisor", 25},
+                                                         {"Priest", 21}, {"SuperPriest", 21}, {"Urn", 23}};
+    Object* unit = AddSceneObject(id);
+    Object* body = AddSceneObject(id + 1);
+    AddChild(unit, body);
+    AddChild(body, AddSceneObject(id + 2));
+    const bool supervisor = type == "Supervisor";
+    if (!supervisor && parts.carried) {
+        AddChild(body, AddSceneObject(id + 3));
+    }
+    if (type == "SuperWorker") {
+        AddChild(body, AddSceneObject(id + 4));
+        AddChild(body, AddSceneObject(id + 5));
+    }
+    if (supervisor) {
+        Object* first = AddSceneObject(id + 4);
+        AddChild(unit, first);
+        if (parts.whipGroup) {
+            AddChild(first, AddSceneObject(id + 5));
+            AddChild(first, AddSceneObject(id + 6));
+            AddChild(unit, AddSceneObject(id + 7));
+        } else {
+            AddChild(unit, AddSceneObject(id + 7));
+            AddChild(unit, AddSceneObject(id + 8));
+        }
+    }
+    unit->CreateAttributes(Object::kAttributeSensor, true);
+    auto* sensors = static_cast<ObjectSensorAttributes*>(unit->GetAttributes(Object::kAttributeSensor));
+    const auto found = kSensorIDs.find(type);
+    const u8 ids[2] = {found != kSensorIDs.end() ? found->second : u8{0}, 29};
+    for (u32 i = 0; i < (supervisor ? 2u : 1u) && sensors != nullptr; ++i) {
+        i32 index = -1;
+        if (sensors->AddSensor(index)) {
+            sensors->SetSensorShapeType(static_cast<u32>(index), SensorRecord::kShapeSphere);
+            sensors->SetSensorID(static_cast<u32>(index), ids[i]);
+        }
+    }
+    return unit;
+}
+
+void FlowModelHost::AddClipBank(Object* object, u32 count) {
+    AnimController* controller = object->GetAnimController();
+    if (controller == nullptr) {
+        controller = object->CreateAnimController();
+    }
+    ASSERT_NE(controller, nullptr);
+    AnimBank* bank = static_cast<AnimBank*>(AnimBank::Create());
+    const String channelName("root");
+    for (u32 k = 0; k < count; ++k) {
+        AnimClip* clip = static_cast<AnimClip*>(AnimClip::Create());
+        clip->SetName(String(("clip" + std::to_string(k)).c_str()));
+        EXPECT_TRUE(clip->AddChannelByName(channelName));
+        AnimChannel* channel = clip->GetChannel(AnimClip::ChannelKeyOf(channelName));
+        channel->AddTrack(AnimChannel::kKindTranslation);
+        AnimTrack* track = channel->GetSourceTrack(AnimChannel::kKindTranslation);
+        track->SetKeyType(AnimTrack::kKeyVector3);
+        track->InsertVector3Key(100 * k, Vector3{0.0f, 0.0f, 0.0f});
+        track->InsertVector3Key(100 * k + 20 + k, Vector3{1.0f, 0.0f, 0.0f});
+        clip->UpdateKeyFrameRange();
+        bank->SetClip(k, clip);
+        // The bank holds the clip's creation reference now.
+        clip->Release();
+    }
+    controller->SetAnimBank(bank);
+    bank->Release();
+}
+
+void FlowModelHost::AddSoundBank(Object* object, const std::vector<std::string>& names) {
+    SoundController* controller = object->GetSoundController();
+    if (controller == nullptr) {
+        controller = object->CreateSoundController();
+    }
+    ASSERT_NE(controller, nullptr);
+    SoundBank* bank = static_cast<SoundBank*>(SoundBank::Create());
+    for (size_t i = 0; i < names.size(); ++i) {
+        SNDSound* sound = static_cast<SNDSound*>(SNDSound::Create());
+        sound->SetName(String(names[i].c_str()));
+        EXPECT_TRUE(bank->SetSound(static_cast<u32>(i), sound));
+        // The bank holds the sound's creation reference now.
+        sound->Release();
+    }
+    controller->SetSoundBank(bank);
+    bank->Release();
+}
+
+std::string FlowModelHost::SoundName(Object* object, u32 index) {
+    const SoundController* controller = object->GetSoundController();
+    const SoundBank* bank = controller != nullptr ? controller->GetSoundBank() : nullptr;
+    const SNDSound* sound = bank != nullptr && index < bank->GetNextIndex() ? bank->GetSound(index) : nullptr;
+    return sound != nullptr ? sound->GetName().GetText() : "";
+}
+
+void FlowModelHost::SetPlaybackKeyFrame(Object* object, float keyFrame) {
+    AnimController* controller = object->GetAnimController();
+    ASSERT_NE(controller, nullptr);
+    controller->SetPlaybackKeyFrame(0, keyFrame);
 }
 
 void FlowModelHost::DefineAlias(const std::string& alias, std::function<Object*()> make) {

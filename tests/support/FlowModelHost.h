@@ -191,6 +191,33 @@ public:
     // sensor 0 a sphere with the kind's sensor ID, a supervisor's sensor 1
     // its whip area. Ids of the parts follow the unit's.
     Object* AddUnit(u32 id, const std::string& type);
+
+    // ---- unit kinds: layouts, clip banks ----
+    // A unit laid out as its kind model finds its parts, sensors as AddUnit
+    // gives them. Child 0, the body group, holds the character mesh (id + 2)
+    // and the carried stone, staff or urn (id + 3); the super worker's body
+    // also holds a spare part (id + 4) and its hammer (id + 5) at 2 and 3.
+    // The supervisor's body holds the mesh only; its child 1 is the whip
+    // group (id + 4, holding whip id + 5 and strap id + 6) then the flogging
+    // effect (id + 7), or, without a whip group, its static effect (id + 4),
+    // comic-hit effect (id + 7) and flogging effect (id + 8).
+    struct UnitParts {
+        bool carried = true;
+        bool whipGroup = true;
+    };
+    Object* AddKindUnit(u32 id, const std::string& type, const UnitParts& parts);
+    Object* AddKindUnit(u32 id, const std::string& type) { return AddKindUnit(id, type, UnitParts{}); }
+    // An animation controller on the object over a bank of clips 0 to
+    // count - 1, clip k spanning keyframes [100k, 100k + 20 + k].
+    void AddClipBank(Object* object, u32 count);
+    // Layer 0's playback keyframe.
+    void SetPlaybackKeyFrame(Object* object, float keyFrame);
+    // A sound controller on the object over a bank of empty sounds with
+    // those names, at indexes 0, 1...; SoundName gives the name at an index
+    // ("" when none), so a traced sound.play(object, n:i, ...) reads as a
+    // name.
+    void AddSoundBank(Object* object, const std::vector<std::string>& names);
+    std::string SoundName(Object* object, u32 index);
     // peltoResource.createObjectWithAlias(scene, alias) answers make()
     // (nil for a null); unknown aliases nil.
     void DefineAlias(const std::string& alias, std::function<Object*()> make);

@@ -2402,7 +2402,113 @@ struct UnitMeshes {
     Held<GFXMesh> tower;
     Held<GFXMesh> marker;
     Held<GFXMaterial> markerMaterial;
+    // The unit kinds' clips, sounds and the urn's two emitters.
+    Held<AnimBank> clips;
+    Held<SoundBank> sounds;
+    Held<GFXParticleSystem> urnGlow;
+    Held<GFXParticleSystem> urnSparks;
 };
+
+// ---- unit kinds: clip bank, sound bank, urn emitters ----
+
+// The part plays the units' clip bank (its clips do not move it).
+bool Animate(Object* part, AnimBank* bank) {
+    AnimController* controller = part != nullptr ? part->CreateAnimController() : nullptr;
+    if (controller == nullptr) {
+        return false;
+    }
+    controller->SetAnimBank(bank);
+    return true;
+}
+
+// kUnitClipBankName: clip k spans [100k, 100k + 20 + k], its files added.
+bool MakeUnitClips(Held<AnimBank>* out, PackFiles* files) {
+    out->reset(static_cast<AnimBank*>(AnimBank::Create()));
+    if (*out == nullptr) {
+        return false;
+    }
+    (*out)->SetName(String(kUnitClipBankName));
+    const String channel("UnitRoot");
+    for (u32 k = 0; k < kUnitClipCount; ++k) {
+        char name[24];
+        std::snprintf(name, sizeof name, "UnitClip%02u", k);
+        Held<AnimClip> clip(static_cast<AnimClip*>(AnimClip::Create()));
+        AnimChannel* root = clip != nullptr && clip->AddChannelByName(channel)
+                                ? clip->GetChannel(AnimClip::ChannelKeyOf(channel))
+                                : nullptr;
+        AnimTrack* track = root != nullptr && root->AddTrack(AnimChannel::kKindTranslation)
+                               ? root->GetSourceTrack(AnimChannel::kKindTranslation)
+                               : nullptr;
+        if (track == nullptr) {
+            return false;
+        }
+        track->SetKeyType(AnimTrack::kKeyVector3);
+        if (!track->InsertVector3Key(UnitClipFirstKeyFrame(k), {0.0f, 0.0f, 0.0f}) ||
+            !track->InsertVector3Key(UnitClipLastKeyFrame(k), {0.0f, 0.0f, 0.0f})) {
+            return false;
+        }
+        clip->UpdateKeyFrameRange();
+        clip->SetName(String(name));
+        const std::string bytes = WriteToMemory([&](File& file) { return clip->SaveToFile(file); });
+        if (bytes.empty() || !(*out)->SetClip(k, clip.get())) {
+            return false;
+        }
+        files->push_back({std::string("Resources/AnimClips/") + name + ".ani", ToBytes(bytes)});
+    }
+    const std::string bankBytes = WriteToMemory([&](File& file) { return (*out)->SaveToFile(file); });
+    if (bankBytes.empty()) {
+        return false;
+    }
+    files->push_back({std::string("Resources/AnimBanks/") + kUnitClipBankName + ".anb", ToBytes(bankBytes)});
+    return true;
+}
+
+// kUnitSoundBankName: kUnitSoundCount tones, a semitone apart from
+// kFirstUnitToneFrequency, its files added.
+bool MakeUnitSounds(Held<SoundBank>* out, PackFiles* files) {
+    out->reset(static_cast<SoundBank*>(SoundBank::Create()));
+    if (*out == nullptr) {
+        return false;
+    }
+    (*out)->SetName(String(kUnitSoundBankName));
+    const u32 frames = static_cast<u32>(kToneSeconds * static_cast<float>(kToneRate));
+    for (u32 i = 0; i < kUnitSoundCount; ++i) {
+        char name[24];
+        std::snprintf(name, sizeof name, "UnitTone%02u", i);
+        const float frequency = kFirstUnitToneFrequency * std::pow(2.0f, static_cast<float>(i) / 12.0f);
+        const std::vector<uint8_t> tone = OggFixtures::MakeOggTone(kToneRate, 1, frames, frequency);
+        Held<SNDSound> sound(static_cast<SNDSound*>(SNDSound::Create()));
+        if (tone.empty() || sound == nullptr) {
+            return false;
+        }
+        sound->SetName(String(name));
+        if (!(*out)->SetSound(i, sound.get())) {
+            return false;
+        }
+        files->push_back({std::string("Resources/Sounds/") + name + ".snd", std::vector<u8>(tone.begin(), tone.end())});
+    }
+    const std::string bankBytes = WriteToMemory([&](File& file) { return (*out)->WriteFile(file); });
+    if (bankBytes.empty()) {
+        return false;
+    }
+    files->push_back({std::string("Resources/SoundBanks/") + kUnitSoundBankName + ".snb", ToBytes(bankBytes)});
+    return true;
+}
+
+bool MakeUrnEmitters(UnitMeshes* meshes, PackFiles* files) {
+    if (!MakeParticles(kUrnParticleNames[0], false, &meshes->urnGlow, 0x8C64DCC0, 0x3C1E6400) ||
+        !MakeParticles(kUrnParticleNames[1], false, &meshes->urnSparks, 0xE6D2FFC0, 0x6E50A000)) {
+        return false;
+    }
+    for (GFXParticleSystem* system : {meshes->urnGlow.get(), meshes->urnSparks.get()}) {
+        const std::string bytes = ParticleBytes(system);
+        if (bytes.empty()) {
+            return false;
+        }
+        files->push_back({std::string("Resources/Particles/") + system->GetName().GetText() + ".par", ToBytes(bytes)});
+    }
+    return true;
+}
 
 // An AI model by name, bound to its compiled model when one is linked.
 bool CarryNamedModel(AIController* controller, const char* name, std::string* error) {
@@ -2456,28 +2562,38 @@ bool AddUnitParts(ObjectFactory& objects, Object* root, const UnitKind& kind, co
         return AddPart(objects, hull, &id, 0, main, material, {0.0f, 0.0f, 0.0f}) != nullptr &&
                AddPart(objects, hull, &id, 0, meshes.prop.get(), material, {0.0f, top, 0.0f}) != nullptr;
     }
-    if (AddPart(objects, body, &id, 0, meshes.figure.get(), material, {0.0f, 0.0f, 0.0f}) == nullptr) {
+    AnimBank* clips = meshes.clips.get();
+    SoundController* sounds = root->CreateSoundController();
+    if (sounds == nullptr) {
+        return false;
+    }
+    sounds->SetSoundBank(meshes.sounds.get());
+    if (!Animate(AddPart(objects, body, &id, 0, meshes.figure.get(), material, {0.0f, 0.0f, 0.0f}), clips)) {
         return false;
     }
     const Vector3 hand = {0.3f, 0.9f, 0.0f};
     if (type == "Worker" || type == "SuperWorker" || type == "Urn") {
-        Object* carried = AddPart(objects, body, &id, Object::kAttributeGroup, nullptr, nullptr, hand);
-        if (AddPart(objects, carried, &id, 0, meshes.prop.get(), material, {0.0f, 0.0f, 0.0f}) == nullptr) {
+        const bool urn = type == "Urn";
+        const u32 kinds = Object::kAttributeGroup | (urn ? Object::kAttributeSfx : 0u);
+        Object* carried = AddPart(objects, body, &id, kinds, nullptr, nullptr, hand);
+        if (!Animate(carried, clips) ||
+            AddPart(objects, carried, &id, 0, meshes.prop.get(), material, {0.0f, 0.0f, 0.0f}) == nullptr ||
+            (urn && !AddEmitters(carried, {meshes.urnGlow.get(), meshes.urnSparks.get()}))) {
             return false;
         }
     }
     if (type == "SuperWorker") {
         return AddPart(objects, body, &id, 0, nullptr, nullptr, {0.0f, 0.0f, 0.0f}) != nullptr &&
-               AddPart(objects, body, &id, 0, meshes.prop.get(), material, {-0.3f, 0.9f, 0.0f}) != nullptr;
+               Animate(AddPart(objects, body, &id, 0, meshes.prop.get(), material, {-0.3f, 0.9f, 0.0f}), clips);
     }
     if (type == "Priest" || type == "SuperPriest") {
-        return AddPart(objects, body, &id, 0, meshes.prop.get(), material, hand) != nullptr;
+        return Animate(AddPart(objects, body, &id, 0, meshes.prop.get(), material, hand), clips);
     }
     if (type == "Supervisor") {
         Object* whip = AddPart(objects, root, &id, Object::kAttributeGroup, nullptr, nullptr, hand);
         return whip != nullptr &&
-               AddPart(objects, whip, &id, 0, meshes.prop.get(), material, {0.0f, 0.0f, 0.0f}) != nullptr &&
-               AddPart(objects, whip, &id, 0, nullptr, nullptr, {0.2f, 0.0f, 0.0f}) != nullptr &&
+               Animate(AddPart(objects, whip, &id, 0, meshes.prop.get(), material, {0.0f, 0.0f, 0.0f}), clips) &&
+               Animate(AddPart(objects, whip, &id, 0, nullptr, nullptr, {0.2f, 0.0f, 0.0f}), clips) &&
                AddPart(objects, root, &id, 0, nullptr, nullptr, {0.0f, 0.0f, 0.0f}) != nullptr;
     }
     return true;
@@ -2583,8 +2699,17 @@ PackFiles UnitModelFiles(std::string* error) {
         return {};
     }
 
-    // The units: two looks of each type.
+    // The unit kinds' clips, sounds, urn emitters and bolt-death material.
     std::vector<Held<GFXMaterial>> materials;
+    materials.emplace_back();
+    if (!MakeUnitClips(&meshes.clips, &files) || !MakeUnitSounds(&meshes.sounds, &files) ||
+        !MakeUrnEmitters(&meshes, &files) ||
+        !MakeColoredMaterial(kUnitElectrifyMaterial, kUnitElectrifyColor, false, &materials.back())) {
+        *error = "cannot make the unit kinds' clips, sounds, emitters or material";
+        return {};
+    }
+
+    // The units: two looks of each type.
     std::vector<const char*> aiNames;
     for (const UnitKind& kind : kUnitKinds) {
         materials.emplace_back();

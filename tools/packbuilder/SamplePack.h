@@ -771,6 +771,27 @@ inline constexpr UnitKind kUnitKinds[] = {
     {"Boat", "CharacterBoatAI", 22, 0x5A4632FF},
 };
 inline constexpr const char* kUnitLooks[] = {"_A", "_B"};
+// The unit kinds' presentation: every figure and carried part plays the
+// clip bank kUnitClipBankName (clip k spans [100k, 100k + 20 + k], no
+// movement); each unit object's sound bank kUnitSoundBankName holds
+// kUnitSoundCount tones, a semitone apart from kFirstUnitToneFrequency; the
+// urn (the carried group) has two emitters kUrnParticleNames; the bolt
+// death wears kUnitElectrifyMaterial (ModelDefaults.txt's
+// sWorkmanEletrifyMat).
+constexpr const char* kUnitClipBankName = "UnitClips";
+constexpr u32 kUnitClipCount = 35;
+constexpr u32 UnitClipFirstKeyFrame(u32 k) {
+    return 100 * k;
+}
+constexpr u32 UnitClipLastKeyFrame(u32 k) {
+    return 100 * k + 20 + k;
+}
+constexpr const char* kUnitSoundBankName = "SoundBank_Units";
+constexpr u32 kUnitSoundCount = 14;
+constexpr float kFirstUnitToneFrequency = 330.0f;
+inline constexpr const char* kUrnParticleNames[] = {"UrnGlow", "UrnSparks"};
+constexpr const char* kUnitElectrifyMaterial = "WorkmanElectrify";
+constexpr u32 kUnitElectrifyColor = 0xA0D2FFFF;
 constexpr u8 kWhipAreaSensorID = 29;
 constexpr float kUnitSensorRadius = 0.6f;
 constexpr float kWhipAreaRadius = 2.5f;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -13,18 +14,25 @@
 #include "EngineCore/HighLevel/AI/AIController.h"
 #include "EngineCore/HighLevel/AI/AIModel.h"
 #include "EngineCore/HighLevel/AI/AIModelInstance.h"
+#include "EngineCore/HighLevel/Animation/AnimBank.h"
+#include "EngineCore/HighLevel/Animation/AnimClip.h"
+#include "EngineCore/HighLevel/Animation/AnimController.h"
 #include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSfxAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
+#include "EngineCore/HighLevel/Sound/SoundBank.h"
+#include "EngineCore/HighLevel/Sound/SoundController.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
+#include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
 #include "SamplePack.h"
 #include "support/LogRecorder.h"
 #include "support/TempDir.h"
@@ -207,7 +215,7 @@ TEST_F(SampleUnitModels, EachPathCarriesItsModelsAndWayPointsInOrder) {
     }
 }
 
-// Each look of each type: its kind model at index 0 (by name while its code
+// Each look of each type: its kind model at index 0 (marked while its code
 // is to come) and CharacterAI at 1, sensor 0 of the kind's ID, and the parts
 // where the kind models find them.
 TEST_F(SampleUnitModels, EachUnitHasItsKindsModelsSensorsAndParts) {
@@ -242,7 +250,12 @@ TEST_F(SampleUnitModels, EachUnitHasItsKindsModelsSensorsAndParts) {
             SCOPED_TRACE(name);
             Object* unit = Make(name);
             ASSERT_NE(unit, nullptr);
-            EXPECT_EQ(Carried(unit), (Strings{"(" + std::string(kind.kindModel) + ")", "CharacterAI"}));
+            AIModel* linked = static_cast<AIModel*>(AIModel::Create());
+            linked->SetName(String(kind.kindModel));
+            const std::string kindModel =
+                linked->BindCompiledModel() ? kind.kindModel : "(" + std::string(kind.kindModel) + ")";
+            linked->Release();
+            EXPECT_EQ(Carried(unit), (Strings{kindModel, "CharacterAI"}));
             EXPECT_EQ(Sensors(unit), c.sensors);
             EXPECT_NE(Child(unit, 0)->GetGroupAttributes(), nullptr);
             const std::string material = std::string("/MAT_") + c.type;
@@ -304,4 +317,69 @@ TEST_F(SampleUnitModels, TheRagdollHolderAndPathMarkersLoad) {
     for (const LogRecorder::Line& line : mLog.Lines()) {
         EXPECT_NE(line.level, LogRecorder::kError) << line.text;
     }
+}
+
+// The unit kinds' presentation: every figure and carried part plays the
+// units' clip bank (clip k over [100k, 100k + 20 + k]), each unit object's
+// sound bank holds the units' tones, the urn carries two emitters and the
+// bolt-death material is in the pack.
+TEST_F(SampleUnitModels, KindsCarryClipsSoundsEmittersAndTheBoltMaterial) {
+    ResourceFactory::RegisterClass(AnimClip::kType, &AnimClip::Create);
+    ResourceFactory::RegisterClass(AnimBank::kType, &AnimBank::Create);
+    ResourceFactory::RegisterClass(SoundBank::kType, &SoundBank::Create);
+    ResourceFactory::RegisterClass(GFXParticleSystem::kResourceType, &GFXParticleSystem::Allocate);
+    const struct {
+        const char* type;
+        std::vector<std::vector<u32>> animated;
+    } cases[] = {
+        {"Worker", {{0, 0}, {0, 1}}},
+        {"SuperWorker", {{0, 0}, {0, 1}, {0, 3}}},
+        {"Supervisor", {{0, 0}, {1, 0}, {1, 1}}},
+        {"Priest", {{0, 0}, {0, 1}}},
+        {"SuperPriest", {{0, 0}, {0, 1}}},
+        {"Urn", {{0, 0}, {0, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        Object* unit = Make(sample_pack::UnitModelName(KindOf(c.type), "_A"));
+        ASSERT_NE(unit, nullptr);
+        for (const auto& path : c.animated) {
+            Object* part = unit;
+            for (const u32 index : path) {
+                part = Child(part, index);
+            }
+            const AnimController* animation = part != nullptr ? part->GetAnimController() : nullptr;
+            ASSERT_NE(animation, nullptr) << path.size();
+            const AnimBank* bank = animation->GetAnimBank();
+            ASSERT_NE(bank, nullptr);
+            EXPECT_STREQ(bank->GetName().GetText(), sample_pack::kUnitClipBankName);
+            for (const u32 k : {0u, 2u, 9u, 21u, 34u}) {
+                const AnimClip* clip = bank->GetClip(k);
+                ASSERT_NE(clip, nullptr) << k;
+                EXPECT_EQ(clip->GetFirstKeyFrame(), 100 * k);
+                EXPECT_EQ(clip->GetLastKeyFrame(), 100 * k + 20 + k);
+            }
+        }
+        const SoundController* sounds = unit->GetSoundController();
+        ASSERT_NE(sounds, nullptr);
+        ASSERT_NE(sounds->GetSoundBank(), nullptr);
+        EXPECT_STREQ(sounds->GetSoundBank()->GetName().GetText(), sample_pack::kUnitSoundBankName);
+        const Object* carried = Child(Child(unit, 0), 1);
+        const auto* sfx = carried != nullptr
+                              ? static_cast<ObjectSfxAttributes*>(carried->GetAttributes(Object::kAttributeSfx))
+                              : nullptr;
+        EXPECT_EQ(sfx != nullptr ? sfx->GetParticleSystemCount() : 0u, std::string(c.type) == "Urn" ? 2u : 0u);
+        unit->Release();
+    }
+    for (u32 i = 0; i < sample_pack::kUnitSoundCount; ++i) {
+        char name[48];
+        std::snprintf(name, sizeof name, "Resources/Sounds/UnitTone%02u.snd", i);
+        EXPECT_TRUE(std::filesystem::exists(mDir.File(name))) << name;
+    }
+    EXPECT_TRUE(std::filesystem::exists(
+        mDir.File(std::string("Resources/Materials/") + sample_pack::kUnitElectrifyMaterial + ".mat")));
+    ResourceFactory::RegisterClass(AnimClip::kType, nullptr);
+    ResourceFactory::RegisterClass(AnimBank::kType, nullptr);
+    ResourceFactory::RegisterClass(SoundBank::kType, nullptr);
+    ResourceFactory::RegisterClass(GFXParticleSystem::kResourceType, nullptr);
 }

@@ -1,0 +1,529 @@
+// CharacterPriestAI: tables, presentation, death and removal.
+//
+// [SECTION] Tables
+// [SECTION] Helpers
+// [SECTION] Initialisation, reset and presentation
+// [SECTION] Death, fade-out and removal
+// [SECTION] Not implemented yet
+
+#include "units/CharacterPriestAI.h"
+
+#include <cmath>
+
+#include "EngineCore/OVXX/CompiledModels.h"
+#include "ModelHelpers.h"
+#include "units/UnitKind.h"
+
+using OVXX::AIVariable;
+using OVXX::animation;
+using OVXX::B;
+using OVXX::group;
+using OVXX::math;
+using OVXX::N;
+using OVXX::object;
+using OVXX::S;
+using OVXX::scene;
+using OVXX::sensor;
+using OVXX::sfx;
+using OVXX::shape;
+using OVXX::sound;
+
+namespace {
+
+using namespace model_helpers;
+using namespace unit_kind;
+
+constexpr const char* kModel = "CharacterPriestAI";
+// The priests' own bolt death clip.
+constexpr float kBoltDeathClip = 9.0f;
+
+void DryLook(const AIVariable& hMesh) {
+    shape.overrideMeshMaterialSpecular(hMesh, N(0.0f), N(0.0f), N(0.0f), N(1.0f));
+    shape.overrideMeshSubsetMaterialSpecularFactors(hMesh, N(0.0f), N(0.0f), N(1.0f));
+}
+
+}  // namespace
+
+// [SECTION] Tables
+
+#define UNIT_STATE(name) OVXX_STATE_ENTRY(CharacterPriestAI, name)
+const OVXX::StateDescriptor* CharacterPriestAI::GetStates() {
+    static constexpr OVXX::StateDescriptor kStates[] = {
+        UNIT_STATE(Dying),           UNIT_STATE(toDefeat),           UNIT_STATE(toVictory),
+        UNIT_STATE(PriestIdle),      UNIT_STATE(ragdollDying),       UNIT_STATE(toResistWait),
+        UNIT_STATE(tsunamiDying),    UNIT_STATE(PriestWalking),      UNIT_STATE(resistWalking),
+        UNIT_STATE(toProtectAnim),   UNIT_STATE(toWaitingAnim),      UNIT_STATE(toWalkingAnim),
+        UNIT_STATE(toTsunamiResist), {"", nullptr, nullptr, nullptr}};
+    return kStates;
+}
+#undef UNIT_STATE
+
+#define UNIT_HANDLER(name) OVXX_HANDLER_ENTRY(CharacterPriestAI, name)
+const OVXX::HandlerDescriptor* CharacterPriestAI::GetHandlers() {
+    static constexpr OVXX::HandlerDescriptor kHandlers[] = {UNIT_HANDLER(onHit),
+                                                            UNIT_HANDLER(onInit),
+                                                            UNIT_HANDLER(onReset),
+                                                            UNIT_HANDLER(onStart),
+                                                            UNIT_HANDLER(onDefeat),
+                                                            UNIT_HANDLER(onFrozen),
+                                                            UNIT_HANDLER(onDestroy),
+                                                            UNIT_HANDLER(onEndPath),
+                                                            UNIT_HANDLER(onStopWet),
+                                                            UNIT_HANDLER(onVictory),
+                                                            UNIT_HANDLER(onCutScene),
+                                                            UNIT_HANDLER(onStartWet),
+                                                            UNIT_HANDLER(onStopAnim),
+                                                            UNIT_HANDLER(onEndFrozen),
+                                                            UNIT_HANDLER(onAutoDestroy),
+                                                            UNIT_HANDLER(onExitTsunami),
+                                                            UNIT_HANDLER(onProtectAnim),
+                                                            UNIT_HANDLER(onEnterTsunami),
+                                                            UNIT_HANDLER(onResumeWalking),
+                                                            UNIT_HANDLER(onChangeMaterial),
+                                                            UNIT_HANDLER(onPlayResistAnim),
+                                                            UNIT_HANDLER(onStopResistAnim),
+                                                            UNIT_HANDLER(onEnableAnimation),
+                                                            UNIT_HANDLER(onPlayResistSound),
+                                                            UNIT_HANDLER(onSetWalkingSpeed),
+                                                            UNIT_HANDLER(onWaitingAnimation),
+                                                            UNIT_HANDLER(onSetCharacterVisible),
+                                                            UNIT_HANDLER(onTriggerProtectionStop),
+                                                            UNIT_HANDLER(onRagdollAnimateSecondaryObject),
+                                                            {"", nullptr}};
+    return kHandlers;
+}
+#undef UNIT_HANDLER
+
+const OVXX::VariableDescriptor* CharacterPriestAI::GetVariables() {
+    static constexpr OVXX::VariableDescriptor kVariables[] = {{"hStaff", kObject},
+                                                              {"bIsDead", kBoolean},
+                                                              {"tWetColor", kTable},
+                                                              {"hCharacter", kObject},
+                                                              {"nDyingTime", kNumber},
+                                                              {"nGameState", kNumber},
+                                                              {"nResistTime", kNumber},
+                                                              {"nTimeToFade", kNumber},
+                                                              {"bHasToRestart", kBoolean},
+                                                              {"bStaffAnimated", kBoolean},
+                                                              {"nNextClipIndex", kNumber},
+                                                              {"bDieWithoutAnim", kBoolean},
+                                                              {"nCharacterState", kNumber},
+                                                              {"nStartFadingTime", kNumber},
+                                                              {"hProtectionShield", kObject},
+                                                              {"nCurrentClipIndex", kNumber},
+                                                              {"nWalkingAnimSpeed", kNumber},
+                                                              {"nPowerResistanceId", kNumber},
+                                                              {"nTsunamiTimeToFade", kNumber},
+                                                              {"bHasToResetMaterial", kBoolean},
+                                                              {"nResistOnceDuration", kNumber},
+                                                              {"sWorkmanEletrifyMat", kString},
+                                                              {"sDefaultMaterialName", kString},
+                                                              {"nShieldTimeAfterDying", kNumber},
+                                                              {"sProtectionNamePrefix", kString},
+                                                              {"nPreviousStateInTsunami", kNumber},
+                                                              {"nRagDollTimeBeforeDying", kNumber},
+                                                              {"nTsunamiTimeBeforeDying", kNumber},
+                                                              {"nCurrentAnimClipLastFrame", kNumber},
+                                                              {"nBoltDeathMaterialFrequency", kNumber},
+                                                              {"nFirstFrameOpacityStartFading", kNumber},
+                                                              {"", 0}};
+    return kVariables;
+}
+
+OVXX_EXPORT_COMPILED_MODEL(CharacterPriestAI)
+
+// [SECTION] Helpers
+
+AIVariable CharacterPriestAI::Var(const char* name) {
+    return GetVariable(S(name));
+}
+
+void CharacterPriestAI::Set(const char* name, const AIVariable& value) {
+    SetVariable(S(name), value);
+}
+
+// [SECTION] Initialisation, reset and presentation
+
+int CharacterPriestAI::onInit(int, const AIVariable*) {
+    KeepShieldModelsLoaded(Var("sProtectionNamePrefix"), false);
+    const AIVariable self = GetLinkedObject();
+    const AIVariable holder = group.getSubObjectAt(self, N(0.0f));
+    const AIVariable hCharacter = group.getSubObjectAt(holder, N(0.0f));
+    const AIVariable hStaff = group.getSubObjectAt(holder, N(1.0f));
+    Set("hCharacter", hCharacter);
+    Set("hStaff", hStaff);
+    if (DebugSwitch("bDebugHideCharacters")) {
+        object.setVisible(hCharacter, B(false));
+        if (!IsNil(hStaff)) {
+            object.setVisible(hStaff, B(false));
+        }
+    }
+    Set("sDefaultMaterialName", shape.getMeshSubsetMaterialName(hCharacter, N(0.0f)));
+    sensor.setIDAt(self, N(0.0f), korvaConstants::kSensorIDPriest);
+    if (DebugSwitch("bAnimationDisable")) {
+        return 0;
+    }
+    animation.setIgnoreScaleChannels(hCharacter, B(true));
+    if (!IsNil(hStaff)) {
+        animation.setIgnoreScaleChannels(hStaff, B(true));
+    }
+    return 0;
+}
+
+int CharacterPriestAI::onReset(int, const AIVariable*) {
+    SendStateChange(S("PriestIdle"));
+    ResetCharacter();
+    const AIVariable shield = Var("hProtectionShield");
+    if (!IsNil(shield)) {
+        scene.destroyRuntimeObject(object.getScene(GetLinkedObject()), shield);
+    }
+    return 0;
+}
+
+int CharacterPriestAI::onEnableAnimation(int count, const AIVariable* arguments) {
+    EnableAnimation(Arg(count, arguments, 0).IsTrue());
+    return 0;
+}
+
+void CharacterPriestAI::ResetCharacter() {
+    const AIVariable hCharacter = Var("hCharacter");
+    const AIVariable hStaff = Var("hStaff");
+    shape.setMeshOpacity(hCharacter, N(1.0f));
+    if (!IsNil(hStaff)) {
+        shape.setMeshOpacity(hStaff, N(1.0f));
+    }
+    object.setVisible(GetLinkedObject(), B(false));
+    if (Var("bHasToResetMaterial").IsTrue()) {
+        shape.overrideMeshMaterial(hCharacter, Var("sDefaultMaterialName"));
+        Set("bHasToResetMaterial", B(false));
+        shape.overrideMeshMaterialEmissive(hCharacter, N(0.0f), N(0.0f), N(0.0f), N(0.0f));
+    }
+    Set("bIsDead", B(false));
+    EnableAnimation(false);
+    DryLook(hCharacter);
+}
+
+void CharacterPriestAI::EnableAnimation(bool bEnable) {
+    const AIVariable hCharacter = Var("hCharacter");
+    if (!object.hasController(hCharacter, N(2.0f)).IsTrue()) {
+        return;
+    }
+    animation.setEnabled(hCharacter, B(bEnable));
+    const AIVariable hStaff = Var("hStaff");
+    if (!IsNil(hStaff)) {
+        animation.setEnabled(hStaff, B(bEnable));
+    }
+}
+
+void CharacterPriestAI::PlaySound(const AIVariable& nSound, const AIVariable& bLoop) {
+    sound.play(GetLinkedObject(), nSound, StoredSFXVolume(), bLoop, N(1.0f));
+}
+
+void CharacterPriestAI::Destroy() {
+    const AIVariable self = GetLinkedObject();
+    object.sendEvent(self, S("CharacterAI"), S("onDestroy"));
+    ResetCharacter();
+    SendStateChange(S("PriestIdle"));
+    scene.destroyRuntimeObject(object.getScene(self), Var("hProtectionShield"));
+}
+
+// [SECTION] Death, fade-out and removal
+
+int CharacterPriestAI::Dying_onEnter() {
+    const AIVariable hCharacter = Var("hCharacter");
+    if (DebugSwitch("bAnimationDisable")) {
+        Set("nStartFadingTime", Now());
+        Set("nCurrentAnimClipLastFrame", N(90.0f));
+        Set("nFirstFrameOpacityStartFading", N(45.0f));
+    } else {
+        const float last = animation.getClipKeyFrameRangeMax(hCharacter, Var("nCurrentClipIndex")).ToNumber();
+        Set("nCurrentAnimClipLastFrame", N(last));
+        // Counted back from the clip's own last keyframe: clips need not
+        // start at 0.
+        Set("nFirstFrameOpacityStartFading", N(std::floor(last - Var("nTimeToFade").ToNumber() * 60.0f)));
+    }
+    if (Var("nCurrentClipIndex") == kBoltDeathClip) {
+        shape.overrideMeshMaterial(hCharacter, Var("sWorkmanEletrifyMat"));
+        Set("bHasToResetMaterial", B(true));
+    }
+    PostEvent(N(Delay(Var("nShieldTimeAfterDying").ToNumber())), S("onDestroy"));
+    Set("nCharacterState", N(0.0f));
+    PlaySound(N(3.0f), B(false));
+    return 0;
+}
+
+int CharacterPriestAI::ragdollDying_onEnter() {
+    Set("nDyingTime", Now());
+    return 0;
+}
+
+int CharacterPriestAI::ragdollDying_onLoop() {
+    if (Var("bIsDead").IsTrue()) {
+        return 0;
+    }
+    const float span = Var("nTimeToFade").ToNumber();
+    const float r = FadeRatio(Now().ToNumber() - Var("nDyingTime").ToNumber(), span);
+    shape.setMeshOpacity(Var("hCharacter"), N(FadeOpacity(r)));
+    if (r > 1.0f || FadeRatio(0.0f, span) == 1.0f) {
+        SendStateChange(S("PriestIdle"));
+        // The shield stays until about nShieldTimeAfterDying after the hit.
+        const float delay = Var("nShieldTimeAfterDying").ToNumber() - Var("nRagDollTimeBeforeDying").ToNumber() -
+                            Var("nTimeToFade").ToNumber();
+        PostEvent(N(Delay(delay)), S("onDestroy"));
+    }
+    return 0;
+}
+
+int CharacterPriestAI::onAutoDestroy(int, const AIVariable*) {
+    Destroy();
+    return 0;
+}
+
+int CharacterPriestAI::onDestroy(int, const AIVariable*) {
+    Destroy();
+    return 0;
+}
+
+// Pool and pass-through states with nothing to do.
+
+int CharacterPriestAI::PriestIdle_onEnter() {
+    return 0;
+}
+
+int CharacterPriestAI::PriestIdle_onLoop() {
+    return 0;
+}
+
+int CharacterPriestAI::PriestIdle_onLeave() {
+    return 0;
+}
+
+int CharacterPriestAI::PriestWalking_onLeave() {
+    return 0;
+}
+
+int CharacterPriestAI::toWalkingAnim_onLeave() {
+    return 0;
+}
+
+int CharacterPriestAI::resistWalking_onLeave() {
+    return 0;
+}
+
+int CharacterPriestAI::toResistWait_onLeave() {
+    return 0;
+}
+
+int CharacterPriestAI::toWaitingAnim_onLeave() {
+    return 0;
+}
+
+int CharacterPriestAI::toProtectAnim_onLeave() {
+    return 0;
+}
+
+int CharacterPriestAI::toTsunamiResist_onLeave() {
+    return 0;
+}
+
+int CharacterPriestAI::tsunamiDying_onLeave() {
+    return 0;
+}
+
+int CharacterPriestAI::Dying_onLeave() {
+    return 0;
+}
+
+int CharacterPriestAI::ragdollDying_onLeave() {
+    return 0;
+}
+
+int CharacterPriestAI::toDefeat_onLeave() {
+    return 0;
+}
+
+int CharacterPriestAI::toVictory_onLeave() {
+    return 0;
+}
+
+// [SECTION] Not implemented yet
+
+int CharacterPriestAI::PriestWalking_onEnter() {
+    return NotImplemented(kModel, "PriestWalking.onEnter");
+}
+
+int CharacterPriestAI::PriestWalking_onLoop() {
+    return NotImplemented(kModel, "PriestWalking.onLoop");
+}
+
+int CharacterPriestAI::toWalkingAnim_onEnter() {
+    return NotImplemented(kModel, "toWalkingAnim.onEnter");
+}
+
+int CharacterPriestAI::toWalkingAnim_onLoop() {
+    return NotImplemented(kModel, "toWalkingAnim.onLoop");
+}
+
+int CharacterPriestAI::resistWalking_onEnter() {
+    return NotImplemented(kModel, "resistWalking.onEnter");
+}
+
+int CharacterPriestAI::resistWalking_onLoop() {
+    return NotImplemented(kModel, "resistWalking.onLoop");
+}
+
+int CharacterPriestAI::toResistWait_onEnter() {
+    return NotImplemented(kModel, "toResistWait.onEnter");
+}
+
+int CharacterPriestAI::toResistWait_onLoop() {
+    return NotImplemented(kModel, "toResistWait.onLoop");
+}
+
+int CharacterPriestAI::toWaitingAnim_onEnter() {
+    return NotImplemented(kModel, "toWaitingAnim.onEnter");
+}
+
+int CharacterPriestAI::toWaitingAnim_onLoop() {
+    return NotImplemented(kModel, "toWaitingAnim.onLoop");
+}
+
+int CharacterPriestAI::toProtectAnim_onEnter() {
+    return NotImplemented(kModel, "toProtectAnim.onEnter");
+}
+
+int CharacterPriestAI::toProtectAnim_onLoop() {
+    return NotImplemented(kModel, "toProtectAnim.onLoop");
+}
+
+int CharacterPriestAI::toTsunamiResist_onEnter() {
+    return NotImplemented(kModel, "toTsunamiResist.onEnter");
+}
+
+int CharacterPriestAI::toTsunamiResist_onLoop() {
+    return NotImplemented(kModel, "toTsunamiResist.onLoop");
+}
+
+int CharacterPriestAI::tsunamiDying_onEnter() {
+    return NotImplemented(kModel, "tsunamiDying.onEnter");
+}
+
+int CharacterPriestAI::tsunamiDying_onLoop() {
+    return NotImplemented(kModel, "tsunamiDying.onLoop");
+}
+
+int CharacterPriestAI::Dying_onLoop() {
+    return NotImplemented(kModel, "Dying.onLoop");
+}
+
+int CharacterPriestAI::toDefeat_onEnter() {
+    return NotImplemented(kModel, "toDefeat.onEnter");
+}
+
+int CharacterPriestAI::toDefeat_onLoop() {
+    return NotImplemented(kModel, "toDefeat.onLoop");
+}
+
+int CharacterPriestAI::toVictory_onEnter() {
+    return NotImplemented(kModel, "toVictory.onEnter");
+}
+
+int CharacterPriestAI::toVictory_onLoop() {
+    return NotImplemented(kModel, "toVictory.onLoop");
+}
+
+int CharacterPriestAI::onChangeMaterial(int, const AIVariable*) {
+    return NotImplemented(kModel, "onChangeMaterial");
+}
+
+int CharacterPriestAI::onCutScene(int, const AIVariable*) {
+    return NotImplemented(kModel, "onCutScene");
+}
+
+int CharacterPriestAI::onDefeat(int, const AIVariable*) {
+    return NotImplemented(kModel, "onDefeat");
+}
+
+int CharacterPriestAI::onEndFrozen(int, const AIVariable*) {
+    return NotImplemented(kModel, "onEndFrozen");
+}
+
+int CharacterPriestAI::onEndPath(int, const AIVariable*) {
+    return NotImplemented(kModel, "onEndPath");
+}
+
+int CharacterPriestAI::onEnterTsunami(int, const AIVariable*) {
+    return NotImplemented(kModel, "onEnterTsunami");
+}
+
+int CharacterPriestAI::onExitTsunami(int, const AIVariable*) {
+    return NotImplemented(kModel, "onExitTsunami");
+}
+
+int CharacterPriestAI::onFrozen(int, const AIVariable*) {
+    return NotImplemented(kModel, "onFrozen");
+}
+
+int CharacterPriestAI::onHit(int, const AIVariable*) {
+    return NotImplemented(kModel, "onHit");
+}
+
+int CharacterPriestAI::onPlayResistAnim(int, const AIVariable*) {
+    return NotImplemented(kModel, "onPlayResistAnim");
+}
+
+int CharacterPriestAI::onPlayResistSound(int, const AIVariable*) {
+    return NotImplemented(kModel, "onPlayResistSound");
+}
+
+int CharacterPriestAI::onProtectAnim(int, const AIVariable*) {
+    return NotImplemented(kModel, "onProtectAnim");
+}
+
+int CharacterPriestAI::onRagdollAnimateSecondaryObject(int, const AIVariable*) {
+    return NotImplemented(kModel, "onRagdollAnimateSecondaryObject");
+}
+
+int CharacterPriestAI::onResumeWalking(int, const AIVariable*) {
+    return NotImplemented(kModel, "onResumeWalking");
+}
+
+int CharacterPriestAI::onSetCharacterVisible(int, const AIVariable*) {
+    return NotImplemented(kModel, "onSetCharacterVisible");
+}
+
+int CharacterPriestAI::onSetWalkingSpeed(int, const AIVariable*) {
+    return NotImplemented(kModel, "onSetWalkingSpeed");
+}
+
+int CharacterPriestAI::onStart(int, const AIVariable*) {
+    return NotImplemented(kModel, "onStart");
+}
+
+int CharacterPriestAI::onStartWet(int, const AIVariable*) {
+    return NotImplemented(kModel, "onStartWet");
+}
+
+int CharacterPriestAI::onStopAnim(int, const AIVariable*) {
+    return NotImplemented(kModel, "onStopAnim");
+}
+
+int CharacterPriestAI::onStopResistAnim(int, const AIVariable*) {
+    return NotImplemented(kModel, "onStopResistAnim");
+}
+
+int CharacterPriestAI::onStopWet(int, const AIVariable*) {
+    return NotImplemented(kModel, "onStopWet");
+}
+
+int CharacterPriestAI::onTriggerProtectionStop(int, const AIVariable*) {
+    return NotImplemented(kModel, "onTriggerProtectionStop");
+}
+
+int CharacterPriestAI::onVictory(int, const AIVariable*) {
+    return NotImplemented(kModel, "onVictory");
+}
+
+int CharacterPriestAI::onWaitingAnimation(int, const AIVariable*) {
+    return NotImplemented(kModel, "onWaitingAnimation");
+}

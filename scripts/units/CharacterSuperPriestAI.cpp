@@ -1,0 +1,537 @@
+// CharacterSuperPriestAI: tables, presentation, death and removal.
+//
+// [SECTION] Tables
+// [SECTION] Helpers
+// [SECTION] Initialisation, reset and presentation
+// [SECTION] Death, fade-out and removal
+// [SECTION] Not implemented yet
+
+#include "units/CharacterSuperPriestAI.h"
+
+#include <cmath>
+
+#include "EngineCore/OVXX/CompiledModels.h"
+#include "ModelHelpers.h"
+#include "units/UnitKind.h"
+
+using OVXX::AIVariable;
+using OVXX::animation;
+using OVXX::B;
+using OVXX::group;
+using OVXX::math;
+using OVXX::N;
+using OVXX::object;
+using OVXX::S;
+using OVXX::scene;
+using OVXX::sensor;
+using OVXX::sfx;
+using OVXX::shape;
+using OVXX::sound;
+
+namespace {
+
+using namespace model_helpers;
+using namespace unit_kind;
+
+constexpr const char* kModel = "CharacterSuperPriestAI";
+// The priests' own bolt death clip.
+constexpr float kBoltDeathClip = 9.0f;
+
+void DryLook(const AIVariable& hMesh) {
+    shape.overrideMeshMaterialSpecular(hMesh, N(0.0f), N(0.0f), N(0.0f), N(1.0f));
+    shape.overrideMeshSubsetMaterialSpecularFactors(hMesh, N(0.0f), N(0.0f), N(1.0f));
+}
+
+}  // namespace
+
+// [SECTION] Tables
+
+#define UNIT_STATE(name) OVXX_STATE_ENTRY(CharacterSuperPriestAI, name)
+const OVXX::StateDescriptor* CharacterSuperPriestAI::GetStates() {
+    static constexpr OVXX::StateDescriptor kStates[] = {
+        UNIT_STATE(Dying),           UNIT_STATE(toDefeat),           UNIT_STATE(toVictory),
+        UNIT_STATE(PriestIdle),      UNIT_STATE(ragdollDying),       UNIT_STATE(toResistWait),
+        UNIT_STATE(tsunamiDying),    UNIT_STATE(PriestWalking),      UNIT_STATE(resistWalking),
+        UNIT_STATE(toProtectAnim),   UNIT_STATE(toWaitingAnim),      UNIT_STATE(toWalkingAnim),
+        UNIT_STATE(toTsunamiResist), {"", nullptr, nullptr, nullptr}};
+    return kStates;
+}
+#undef UNIT_STATE
+
+#define UNIT_HANDLER(name) OVXX_HANDLER_ENTRY(CharacterSuperPriestAI, name)
+const OVXX::HandlerDescriptor* CharacterSuperPriestAI::GetHandlers() {
+    static constexpr OVXX::HandlerDescriptor kHandlers[] = {UNIT_HANDLER(onHit),
+                                                            UNIT_HANDLER(onInit),
+                                                            UNIT_HANDLER(onReset),
+                                                            UNIT_HANDLER(onStart),
+                                                            UNIT_HANDLER(onDefeat),
+                                                            UNIT_HANDLER(onFrozen),
+                                                            UNIT_HANDLER(onDestroy),
+                                                            UNIT_HANDLER(onEndPath),
+                                                            UNIT_HANDLER(onStopWet),
+                                                            UNIT_HANDLER(onVictory),
+                                                            UNIT_HANDLER(onCutScene),
+                                                            UNIT_HANDLER(onStartWet),
+                                                            UNIT_HANDLER(onStopAnim),
+                                                            UNIT_HANDLER(onEndFrozen),
+                                                            UNIT_HANDLER(onAutoDestroy),
+                                                            UNIT_HANDLER(onExitTsunami),
+                                                            UNIT_HANDLER(onProtectAnim),
+                                                            UNIT_HANDLER(onEnterTsunami),
+                                                            UNIT_HANDLER(onResumeWalking),
+                                                            UNIT_HANDLER(onChangeMaterial),
+                                                            UNIT_HANDLER(onPlayResistAnim),
+                                                            UNIT_HANDLER(onStopResistAnim),
+                                                            UNIT_HANDLER(onPlayResistSound),
+                                                            UNIT_HANDLER(onSetWalkingSpeed),
+                                                            UNIT_HANDLER(onWaitingAnimation),
+                                                            UNIT_HANDLER(onNextShieldProtection),
+                                                            UNIT_HANDLER(onTriggerProtectionStop),
+                                                            UNIT_HANDLER(onRagdollAnimateSecondaryObject),
+                                                            {"", nullptr}};
+    return kHandlers;
+}
+#undef UNIT_HANDLER
+
+const OVXX::VariableDescriptor* CharacterSuperPriestAI::GetVariables() {
+    static constexpr OVXX::VariableDescriptor kVariables[] = {{"hStaff", kObject},
+                                                              {"bIsDead", kBoolean},
+                                                              {"tWetColor", kTable},
+                                                              {"hCharacter", kObject},
+                                                              {"nDyingTime", kNumber},
+                                                              {"nGameState", kNumber},
+                                                              {"nResistTime", kNumber},
+                                                              {"nTimeToFade", kNumber},
+                                                              {"bHasToRestart", kBoolean},
+                                                              {"nShieldRadius", kNumber},
+                                                              {"bStaffAnimated", kBoolean},
+                                                              {"nNextClipIndex", kNumber},
+                                                              {"bDieWithoutAnim", kBoolean},
+                                                              {"nCharacterState", kNumber},
+                                                              {"nNbChangeShield", kNumber},
+                                                              {"nStartFadingTime", kNumber},
+                                                              {"nCurrentClipIndex", kNumber},
+                                                              {"nWalkingAnimSpeed", kNumber},
+                                                              {"nPowerResistanceId", kNumber},
+                                                              {"nTsunamiTimeToFade", kNumber},
+                                                              {"bHasToResetMaterial", kBoolean},
+                                                              {"nResistOnceDuration", kNumber},
+                                                              {"sWorkmanEletrifyMat", kString},
+                                                              {"nNextProtectionIndex", kNumber},
+                                                              {"sDefaultMaterialName", kString},
+                                                              {"nShieldTimeAfterDying", kNumber},
+                                                              {"sProtectionNamePrefix", kString},
+                                                              {"nPreviousStateInTsunami", kNumber},
+                                                              {"nRagDollTimeBeforeDying", kNumber},
+                                                              {"nTsunamiTimeBeforeDying", kNumber},
+                                                              {"tShieldProtectionsTable", kTable},
+                                                              {"hCurrentProtectionShield", kObject},
+                                                              {"nTimeBetweenShieldChange", kNumber},
+                                                              {"nCurrentAnimClipLastFrame", kNumber},
+                                                              {"tShieldProtectionArcaneID", kTable},
+                                                              {"nBoltDeathMaterialFrequency", kNumber},
+                                                              {"nFirstFrameOpacityStartFading", kNumber},
+                                                              {"", 0}};
+    return kVariables;
+}
+
+OVXX_EXPORT_COMPILED_MODEL(CharacterSuperPriestAI)
+
+// [SECTION] Helpers
+
+AIVariable CharacterSuperPriestAI::Var(const char* name) {
+    return GetVariable(S(name));
+}
+
+void CharacterSuperPriestAI::Set(const char* name, const AIVariable& value) {
+    SetVariable(S(name), value);
+}
+
+// [SECTION] Initialisation, reset and presentation
+
+int CharacterSuperPriestAI::onInit(int, const AIVariable*) {
+    KeepShieldModelsLoaded(Var("sProtectionNamePrefix"), true);
+    const AIVariable self = GetLinkedObject();
+    const AIVariable holder = group.getSubObjectAt(self, N(0.0f));
+    const AIVariable hCharacter = group.getSubObjectAt(holder, N(0.0f));
+    const AIVariable hStaff = group.getSubObjectAt(holder, N(1.0f));
+    Set("hCharacter", hCharacter);
+    Set("hStaff", hStaff);
+    if (DebugSwitch("bDebugHideCharacters")) {
+        object.setVisible(hCharacter, B(false));
+        if (!IsNil(hStaff)) {
+            object.setVisible(hStaff, B(false));
+        }
+    }
+    Set("sDefaultMaterialName", shape.getMeshSubsetMaterialName(hCharacter, N(0.0f)));
+    sensor.setIDAt(self, N(0.0f), korvaConstants::kSensorIDSuperPriest);
+    if (DebugSwitch("bAnimationDisable")) {
+        return 0;
+    }
+    animation.setIgnoreScaleChannels(hCharacter, B(true));
+    if (!IsNil(hStaff)) {
+        animation.setIgnoreScaleChannels(hStaff, B(true));
+    }
+    return 0;
+}
+
+int CharacterSuperPriestAI::onReset(int, const AIVariable*) {
+    SendStateChange(S("PriestIdle"));
+    ResetCharacter();
+    const AIVariable shield = Var("hCurrentProtectionShield");
+    if (!IsNil(shield)) {
+        scene.destroyRuntimeObject(object.getScene(GetLinkedObject()), shield);
+    }
+    return 0;
+}
+
+void CharacterSuperPriestAI::ResetCharacter() {
+    const AIVariable hCharacter = Var("hCharacter");
+    const AIVariable hStaff = Var("hStaff");
+    shape.setMeshOpacity(hCharacter, N(1.0f));
+    if (!IsNil(hStaff)) {
+        shape.setMeshOpacity(hStaff, N(1.0f));
+    }
+    object.setVisible(GetLinkedObject(), B(false));
+    Set("nNbChangeShield", N(0.0f));
+    if (Var("bHasToResetMaterial").IsTrue()) {
+        shape.overrideMeshMaterial(hCharacter, Var("sDefaultMaterialName"));
+        Set("bHasToResetMaterial", B(false));
+        shape.overrideMeshMaterialEmissive(hCharacter, N(0.0f), N(0.0f), N(0.0f), N(0.0f));
+    }
+    Set("bIsDead", B(false));
+    EnableAnimation(false);
+    DryLook(hCharacter);
+}
+
+void CharacterSuperPriestAI::EnableAnimation(bool bEnable) {
+    const AIVariable hCharacter = Var("hCharacter");
+    if (!object.hasController(hCharacter, N(2.0f)).IsTrue()) {
+        return;
+    }
+    animation.setEnabled(hCharacter, B(bEnable));
+    const AIVariable hStaff = Var("hStaff");
+    if (!IsNil(hStaff)) {
+        animation.setEnabled(hStaff, B(bEnable));
+    }
+}
+
+void CharacterSuperPriestAI::PlaySound(const AIVariable& nSound, const AIVariable& bLoop) {
+    sound.play(GetLinkedObject(), nSound, StoredSFXVolume(), bLoop, N(1.0f));
+}
+
+void CharacterSuperPriestAI::Destroy() {
+    const AIVariable self = GetLinkedObject();
+    object.sendEvent(self, S("CharacterAI"), S("onDestroy"));
+    ResetCharacter();
+    SendStateChange(S("PriestIdle"));
+    // Every shield of the sequence goes with the super priest.
+    const AIVariable scn = object.getScene(self);
+    const AIVariable shields = Var("tShieldProtectionsTable");
+    const int count = OVXX::ToCount(OVXX::table.getSize(shields));
+    for (int i = 0; i < count; ++i) {
+        scene.destroyRuntimeObject(scn, OVXX::table.getAt(shields, N(static_cast<float>(i))));
+    }
+    Set("hCurrentProtectionShield", OVXX::kNil);
+}
+
+// [SECTION] Death, fade-out and removal
+
+int CharacterSuperPriestAI::Dying_onEnter() {
+    const AIVariable hCharacter = Var("hCharacter");
+    if (DebugSwitch("bAnimationDisable")) {
+        Set("nStartFadingTime", Now());
+        Set("nCurrentAnimClipLastFrame", N(90.0f));
+        Set("nFirstFrameOpacityStartFading", N(45.0f));
+    } else {
+        const float last = animation.getClipKeyFrameRangeMax(hCharacter, Var("nCurrentClipIndex")).ToNumber();
+        Set("nCurrentAnimClipLastFrame", N(last));
+        // Counted back from the clip's own last keyframe: clips need not
+        // start at 0.
+        Set("nFirstFrameOpacityStartFading", N(std::floor(last - Var("nTimeToFade").ToNumber() * 60.0f)));
+    }
+    if (Var("nCurrentClipIndex") == kBoltDeathClip) {
+        shape.overrideMeshMaterial(hCharacter, Var("sWorkmanEletrifyMat"));
+        Set("bHasToResetMaterial", B(true));
+    }
+    PostEvent(N(Delay(Var("nShieldTimeAfterDying").ToNumber())), S("onDestroy"));
+    Set("nCharacterState", N(0.0f));
+    PlaySound(N(3.0f), B(false));
+    return 0;
+}
+
+int CharacterSuperPriestAI::ragdollDying_onEnter() {
+    Set("nDyingTime", Now());
+    return 0;
+}
+
+int CharacterSuperPriestAI::ragdollDying_onLoop() {
+    if (Var("bIsDead").IsTrue()) {
+        return 0;
+    }
+    const float span = Var("nTimeToFade").ToNumber();
+    const float r = FadeRatio(Now().ToNumber() - Var("nDyingTime").ToNumber(), span);
+    shape.setMeshOpacity(Var("hCharacter"), N(FadeOpacity(r)));
+    if (r > 1.0f || FadeRatio(0.0f, span) == 1.0f) {
+        SendStateChange(S("PriestIdle"));
+        // The shield stays until about nShieldTimeAfterDying after the hit.
+        const float delay = Var("nShieldTimeAfterDying").ToNumber() - Var("nRagDollTimeBeforeDying").ToNumber() -
+                            Var("nTimeToFade").ToNumber();
+        PostEvent(N(Delay(delay)), S("onDestroy"));
+    }
+    return 0;
+}
+
+int CharacterSuperPriestAI::onAutoDestroy(int, const AIVariable*) {
+    Destroy();
+    return 0;
+}
+
+int CharacterSuperPriestAI::onDestroy(int, const AIVariable*) {
+    Destroy();
+    return 0;
+}
+
+// Pool and pass-through states with nothing to do.
+
+int CharacterSuperPriestAI::PriestIdle_onEnter() {
+    return 0;
+}
+
+int CharacterSuperPriestAI::PriestIdle_onLoop() {
+    return 0;
+}
+
+int CharacterSuperPriestAI::PriestIdle_onLeave() {
+    return 0;
+}
+
+int CharacterSuperPriestAI::PriestWalking_onLeave() {
+    return 0;
+}
+
+int CharacterSuperPriestAI::toWalkingAnim_onLeave() {
+    return 0;
+}
+
+int CharacterSuperPriestAI::resistWalking_onLeave() {
+    return 0;
+}
+
+int CharacterSuperPriestAI::toResistWait_onLeave() {
+    return 0;
+}
+
+int CharacterSuperPriestAI::toWaitingAnim_onLeave() {
+    return 0;
+}
+
+int CharacterSuperPriestAI::toProtectAnim_onLeave() {
+    return 0;
+}
+
+int CharacterSuperPriestAI::toTsunamiResist_onLeave() {
+    return 0;
+}
+
+int CharacterSuperPriestAI::tsunamiDying_onLeave() {
+    return 0;
+}
+
+int CharacterSuperPriestAI::Dying_onLeave() {
+    return 0;
+}
+
+int CharacterSuperPriestAI::ragdollDying_onLeave() {
+    return 0;
+}
+
+int CharacterSuperPriestAI::toDefeat_onLeave() {
+    return 0;
+}
+
+int CharacterSuperPriestAI::toVictory_onLeave() {
+    return 0;
+}
+
+// [SECTION] Not implemented yet
+
+int CharacterSuperPriestAI::PriestWalking_onEnter() {
+    return NotImplemented(kModel, "PriestWalking.onEnter");
+}
+
+int CharacterSuperPriestAI::PriestWalking_onLoop() {
+    return NotImplemented(kModel, "PriestWalking.onLoop");
+}
+
+int CharacterSuperPriestAI::toWalkingAnim_onEnter() {
+    return NotImplemented(kModel, "toWalkingAnim.onEnter");
+}
+
+int CharacterSuperPriestAI::toWalkingAnim_onLoop() {
+    return NotImplemented(kModel, "toWalkingAnim.onLoop");
+}
+
+int CharacterSuperPriestAI::resistWalking_onEnter() {
+    return NotImplemented(kModel, "resistWalking.onEnter");
+}
+
+int CharacterSuperPriestAI::resistWalking_onLoop() {
+    return NotImplemented(kModel, "resistWalking.onLoop");
+}
+
+int CharacterSuperPriestAI::toResistWait_onEnter() {
+    return NotImplemented(kModel, "toResistWait.onEnter");
+}
+
+int CharacterSuperPriestAI::toResistWait_onLoop() {
+    return NotImplemented(kModel, "toResistWait.onLoop");
+}
+
+int CharacterSuperPriestAI::toWaitingAnim_onEnter() {
+    return NotImplemented(kModel, "toWaitingAnim.onEnter");
+}
+
+int CharacterSuperPriestAI::toWaitingAnim_onLoop() {
+    return NotImplemented(kModel, "toWaitingAnim.onLoop");
+}
+
+int CharacterSuperPriestAI::toProtectAnim_onEnter() {
+    return NotImplemented(kModel, "toProtectAnim.onEnter");
+}
+
+int CharacterSuperPriestAI::toProtectAnim_onLoop() {
+    return NotImplemented(kModel, "toProtectAnim.onLoop");
+}
+
+int CharacterSuperPriestAI::toTsunamiResist_onEnter() {
+    return NotImplemented(kModel, "toTsunamiResist.onEnter");
+}
+
+int CharacterSuperPriestAI::toTsunamiResist_onLoop() {
+    return NotImplemented(kModel, "toTsunamiResist.onLoop");
+}
+
+int CharacterSuperPriestAI::tsunamiDying_onEnter() {
+    return NotImplemented(kModel, "tsunamiDying.onEnter");
+}
+
+int CharacterSuperPriestAI::tsunamiDying_onLoop() {
+    return NotImplemented(kModel, "tsunamiDying.onLoop");
+}
+
+int CharacterSuperPriestAI::Dying_onLoop() {
+    return NotImplemented(kModel, "Dying.onLoop");
+}
+
+int CharacterSuperPriestAI::toDefeat_onEnter() {
+    return NotImplemented(kModel, "toDefeat.onEnter");
+}
+
+int CharacterSuperPriestAI::toDefeat_onLoop() {
+    return NotImplemented(kModel, "toDefeat.onLoop");
+}
+
+int CharacterSuperPriestAI::toVictory_onEnter() {
+    return NotImplemented(kModel, "toVictory.onEnter");
+}
+
+int CharacterSuperPriestAI::toVictory_onLoop() {
+    return NotImplemented(kModel, "toVictory.onLoop");
+}
+
+int CharacterSuperPriestAI::onChangeMaterial(int, const AIVariable*) {
+    return NotImplemented(kModel, "onChangeMaterial");
+}
+
+int CharacterSuperPriestAI::onCutScene(int, const AIVariable*) {
+    return NotImplemented(kModel, "onCutScene");
+}
+
+int CharacterSuperPriestAI::onDefeat(int, const AIVariable*) {
+    return NotImplemented(kModel, "onDefeat");
+}
+
+int CharacterSuperPriestAI::onEndFrozen(int, const AIVariable*) {
+    return NotImplemented(kModel, "onEndFrozen");
+}
+
+int CharacterSuperPriestAI::onEndPath(int, const AIVariable*) {
+    return NotImplemented(kModel, "onEndPath");
+}
+
+int CharacterSuperPriestAI::onEnterTsunami(int, const AIVariable*) {
+    return NotImplemented(kModel, "onEnterTsunami");
+}
+
+int CharacterSuperPriestAI::onExitTsunami(int, const AIVariable*) {
+    return NotImplemented(kModel, "onExitTsunami");
+}
+
+int CharacterSuperPriestAI::onFrozen(int, const AIVariable*) {
+    return NotImplemented(kModel, "onFrozen");
+}
+
+int CharacterSuperPriestAI::onHit(int, const AIVariable*) {
+    return NotImplemented(kModel, "onHit");
+}
+
+int CharacterSuperPriestAI::onNextShieldProtection(int, const AIVariable*) {
+    return NotImplemented(kModel, "onNextShieldProtection");
+}
+
+int CharacterSuperPriestAI::onPlayResistAnim(int, const AIVariable*) {
+    return NotImplemented(kModel, "onPlayResistAnim");
+}
+
+int CharacterSuperPriestAI::onPlayResistSound(int, const AIVariable*) {
+    return NotImplemented(kModel, "onPlayResistSound");
+}
+
+int CharacterSuperPriestAI::onProtectAnim(int, const AIVariable*) {
+    return NotImplemented(kModel, "onProtectAnim");
+}
+
+int CharacterSuperPriestAI::onRagdollAnimateSecondaryObject(int, const AIVariable*) {
+    return NotImplemented(kModel, "onRagdollAnimateSecondaryObject");
+}
+
+int CharacterSuperPriestAI::onResumeWalking(int, const AIVariable*) {
+    return NotImplemented(kModel, "onResumeWalking");
+}
+
+int CharacterSuperPriestAI::onSetWalkingSpeed(int, const AIVariable*) {
+    return NotImplemented(kModel, "onSetWalkingSpeed");
+}
+
+int CharacterSuperPriestAI::onStart(int, const AIVariable*) {
+    return NotImplemented(kModel, "onStart");
+}
+
+int CharacterSuperPriestAI::onStartWet(int, const AIVariable*) {
+    return NotImplemented(kModel, "onStartWet");
+}
+
+int CharacterSuperPriestAI::onStopAnim(int, const AIVariable*) {
+    return NotImplemented(kModel, "onStopAnim");
+}
+
+int CharacterSuperPriestAI::onStopResistAnim(int, const AIVariable*) {
+    return NotImplemented(kModel, "onStopResistAnim");
+}
+
+int CharacterSuperPriestAI::onStopWet(int, const AIVariable*) {
+    return NotImplemented(kModel, "onStopWet");
+}
+
+int CharacterSuperPriestAI::onTriggerProtectionStop(int, const AIVariable*) {
+    return NotImplemented(kModel, "onTriggerProtectionStop");
+}
+
+int CharacterSuperPriestAI::onVictory(int, const AIVariable*) {
+    return NotImplemented(kModel, "onVictory");
+}
+
+int CharacterSuperPriestAI::onWaitingAnimation(int, const AIVariable*) {
+    return NotImplemented(kModel, "onWaitingAnimation");
+}

@@ -1,0 +1,574 @@
+// CharacterSuperWorkerAI: tables, presentation, death and removal.
+//
+// [SECTION] Tables
+// [SECTION] Helpers
+// [SECTION] Initialisation, reset and presentation
+// [SECTION] Death, fade-out and removal
+// [SECTION] Not implemented yet
+
+#include "units/CharacterSuperWorkerAI.h"
+
+#include <cmath>
+
+#include "EngineCore/OVXX/CompiledModels.h"
+#include "ModelHelpers.h"
+#include "units/UnitKind.h"
+
+using OVXX::AIVariable;
+using OVXX::animation;
+using OVXX::B;
+using OVXX::group;
+using OVXX::math;
+using OVXX::N;
+using OVXX::object;
+using OVXX::S;
+using OVXX::scene;
+using OVXX::sensor;
+using OVXX::sfx;
+using OVXX::shape;
+using OVXX::sound;
+
+namespace {
+
+using namespace model_helpers;
+using namespace unit_kind;
+
+constexpr const char* kModel = "CharacterSuperWorkerAI";
+constexpr ResistanceClip kResistanceClips[] = {{21, "21"}, {23, "23"}, {26, "26"}, {9, "9"}};
+void DryLook(const AIVariable& hMesh) {
+    shape.overrideMeshMaterialSpecular(hMesh, N(0.0f), N(0.0f), N(0.0f), N(1.0f));
+    shape.overrideMeshSubsetMaterialSpecularFactors(hMesh, N(0.0f), N(0.0f), N(1.0f));
+}
+
+// The super worker's stone takes its factors before its colour.
+void DryLookFactorsFirst(const AIVariable& hMesh) {
+    shape.overrideMeshSubsetMaterialSpecularFactors(hMesh, N(0.0f), N(0.0f), N(1.0f));
+    shape.overrideMeshMaterialSpecular(hMesh, N(0.0f), N(0.0f), N(0.0f), N(1.0f));
+}
+
+}  // namespace
+
+// [SECTION] Tables
+
+#define UNIT_STATE(name) OVXX_STATE_ENTRY(CharacterSuperWorkerAI, name)
+const OVXX::StateDescriptor* CharacterSuperWorkerAI::GetStates() {
+    static constexpr OVXX::StateDescriptor kStates[] = {UNIT_STATE(Idle),
+                                                        UNIT_STATE(Dying),
+                                                        UNIT_STATE(resist),
+                                                        UNIT_STATE(Building),
+                                                        UNIT_STATE(toDefeat),
+                                                        UNIT_STATE(toResist),
+                                                        UNIT_STATE(toVictory),
+                                                        UNIT_STATE(toWalking),
+                                                        UNIT_STATE(ragdollDying),
+                                                        UNIT_STATE(tsunamiDying),
+                                                        UNIT_STATE(toWaitingAnim),
+                                                        UNIT_STATE(workerWalking),
+                                                        UNIT_STATE(jumpOutOfTower),
+                                                        UNIT_STATE(toTsunamiResist),
+                                                        UNIT_STATE(tsunamiResisting),
+                                                        {"", nullptr, nullptr, nullptr}};
+    return kStates;
+}
+#undef UNIT_STATE
+
+#define UNIT_HANDLER(name) OVXX_HANDLER_ENTRY(CharacterSuperWorkerAI, name)
+const OVXX::HandlerDescriptor* CharacterSuperWorkerAI::GetHandlers() {
+    static constexpr OVXX::HandlerDescriptor kHandlers[] = {UNIT_HANDLER(onHit),
+                                                            UNIT_HANDLER(onIdle),
+                                                            UNIT_HANDLER(onInit),
+                                                            UNIT_HANDLER(onReset),
+                                                            UNIT_HANDLER(onStart),
+                                                            UNIT_HANDLER(onDefeat),
+                                                            UNIT_HANDLER(onFrozen),
+                                                            UNIT_HANDLER(onEndPath),
+                                                            UNIT_HANDLER(onStopWet),
+                                                            UNIT_HANDLER(onVictory),
+                                                            UNIT_HANDLER(onCutScene),
+                                                            UNIT_HANDLER(onStartWet),
+                                                            UNIT_HANDLER(onStopAnim),
+                                                            UNIT_HANDLER(onEndFrozen),
+                                                            UNIT_HANDLER(onLogHistory),
+                                                            UNIT_HANDLER(onAutoDestroy),
+                                                            UNIT_HANDLER(onExitTsunami),
+                                                            UNIT_HANDLER(onEnterTsunami),
+                                                            UNIT_HANDLER(onBerserkerMode),
+                                                            UNIT_HANDLER(onResumeWalking),
+                                                            UNIT_HANDLER(onStartBuilding),
+                                                            UNIT_HANDLER(onCancelBuilding),
+                                                            UNIT_HANDLER(onChangeMaterial),
+                                                            UNIT_HANDLER(onPlayResistAnim),
+                                                            UNIT_HANDLER(onStopResistAnim),
+                                                            UNIT_HANDLER(onSetWalkingSpeed),
+                                                            UNIT_HANDLER(onWaitingAnimation),
+                                                            UNIT_HANDLER(onRagdollAnimateSecondaryObject),
+                                                            {"", nullptr}};
+    return kHandlers;
+}
+#undef UNIT_HANDLER
+
+const OVXX::VariableDescriptor* CharacterSuperWorkerAI::GetVariables() {
+    static constexpr OVXX::VariableDescriptor kVariables[] = {{"hStone", kObject},
+                                                              {"hHammer", kObject},
+                                                              {"tWetColor", kTable},
+                                                              {"hCharacter", kObject},
+                                                              {"nDyingTime", kNumber},
+                                                              {"nGameState", kNumber},
+                                                              {"nResistTime", kNumber},
+                                                              {"nTimeToFade", kNumber},
+                                                              {"bSaveHistory", kBoolean},
+                                                              {"bStoneAnimated", kBoolean},
+                                                              {"nBuildCooldown", kNumber},
+                                                              {"nDebugEntryNum", kNumber},
+                                                              {"bDieWithoutAnim", kBoolean},
+                                                              {"nCharacterState", kNumber},
+                                                              {"nStartFadingTime", kNumber},
+                                                              {"tJumpAimingPoint", kTable},
+                                                              {"nCurrentClipIndex", kNumber},
+                                                              {"nNextBuildingTime", kNumber},
+                                                              {"nWalkingAnimSpeed", kNumber},
+                                                              {"tCharacterHistory", kTable},
+                                                              {"nPowerResistanceId", kNumber},
+                                                              {"nTsunamiTimeToFade", kNumber},
+                                                              {"bHasToResetMaterial", kBoolean},
+                                                              {"bInTransitionToWalk", kBoolean},
+                                                              {"sWorkmanEletrifyMat", kString},
+                                                              {"htResistanceDuration", kHashtable},
+                                                              {"nAimingHeightForJump", kNumber},
+                                                              {"sDefaultMaterialName", kString},
+                                                              {"bIsComeFromSiegeTower", kBoolean},
+                                                              {"bPlayingResistAnimOnce", kBoolean},
+                                                              {"hCurrentBuildingSensor", kObject},
+                                                              {"nResistOnceMinDuration", kNumber},
+                                                              {"nPreviousStateInTsunami", kNumber},
+                                                              {"nRagDollTimeBeforeDying", kNumber},
+                                                              {"nTsunamiTimeBeforeDying", kNumber},
+                                                              {"tCurrentResistAnimClips", kTable},
+                                                              {"nCurrentWalkingClipIndex", kNumber},
+                                                              {"nCurrentAnimClipLastFrame", kNumber},
+                                                              {"nWalkingSpeedAnimModifier", kNumber},
+                                                              {"nBoltDeathMaterialFrequency", kNumber},
+                                                              {"nFirstFrameOpacityStartFading", kNumber},
+                                                              {"nSiegeTowerHorizontalDisaplacement", kNumber},
+                                                              {"", 0}};
+    return kVariables;
+}
+
+OVXX_EXPORT_COMPILED_MODEL(CharacterSuperWorkerAI)
+
+// [SECTION] Helpers
+
+AIVariable CharacterSuperWorkerAI::Var(const char* name) {
+    return GetVariable(S(name));
+}
+
+void CharacterSuperWorkerAI::Set(const char* name, const AIVariable& value) {
+    SetVariable(S(name), value);
+}
+
+// [SECTION] Initialisation, reset and presentation
+
+int CharacterSuperWorkerAI::onInit(int, const AIVariable*) {
+    const AIVariable self = GetLinkedObject();
+    const AIVariable holder = group.getSubObjectAt(self, N(0.0f));
+    const AIVariable hCharacter = group.getSubObjectAt(holder, N(0.0f));
+    const AIVariable hStone = group.getSubObjectAt(holder, N(1.0f));
+    Set("hCharacter", hCharacter);
+    Set("hStone", hStone);
+    Set("hHammer", group.getSubObjectAt(holder, N(3.0f)));
+    if (DebugSwitch("bDebugHideCharacters")) {
+        object.setVisible(hCharacter, B(false));
+        if (!IsNil(hStone)) {
+            object.setVisible(hStone, B(false));
+        }
+    }
+    Set("sDefaultMaterialName", shape.getMeshSubsetMaterialName(hCharacter, N(0.0f)));
+    sensor.setIDAt(self, N(0.0f), korvaConstants::kSensorIDSuperWorker);
+    ResetCharacter();
+    if (DebugSwitch("bAnimationDisable")) {
+        return 0;
+    }
+    AddResistanceDurations(Var("htResistanceDuration"), hCharacter, kResistanceClips, 4, Var("nResistOnceMinDuration"));
+    animation.setIgnoreScaleChannels(hCharacter, B(true));
+    if (!IsNil(hStone)) {
+        animation.setIgnoreScaleChannels(hStone, B(true));
+    }
+    return 0;
+}
+
+int CharacterSuperWorkerAI::onReset(int, const AIVariable*) {
+    SendStateChange(S("Idle"));
+    ResetCharacter();
+    return 0;
+}
+
+void CharacterSuperWorkerAI::ResetCharacter() {
+    const AIVariable hCharacter = Var("hCharacter");
+    const AIVariable hStone = Var("hStone");
+    shape.setMeshOpacity(hCharacter, N(1.0f));
+    if (!IsNil(hStone)) {
+        shape.setMeshOpacity(hStone, N(1.0f));
+    }
+    object.setVisible(GetLinkedObject(), B(false));
+    if (Var("bHasToResetMaterial").IsTrue()) {
+        shape.overrideMeshMaterial(hCharacter, Var("sDefaultMaterialName"));
+        Set("bHasToResetMaterial", B(false));
+        shape.overrideMeshMaterialEmissive(hCharacter, N(0.0f), N(0.0f), N(0.0f), N(0.0f));
+    }
+    EnableAnimation(false);
+    DryLook(hCharacter);
+    if (!IsNil(hStone)) {
+        DryLookFactorsFirst(hStone);
+    }
+}
+
+void CharacterSuperWorkerAI::EnableAnimation(bool bEnable) {
+    const AIVariable hCharacter = Var("hCharacter");
+    if (!object.hasController(hCharacter, N(2.0f)).IsTrue()) {
+        return;
+    }
+    animation.setEnabled(hCharacter, B(bEnable));
+    const AIVariable hStone = Var("hStone");
+    if (!IsNil(hStone)) {
+        animation.setEnabled(hStone, B(bEnable));
+        if (bEnable) {
+            animation.setObjectChannel(hStone, S("ch_workman_neutral_StoneBloc"));
+        }
+    }
+}
+
+void CharacterSuperWorkerAI::PlaySound(const AIVariable& nSound, const AIVariable& bLoop) {
+    sound.play(GetLinkedObject(), nSound, StoredSFXVolume(), bLoop, N(1.0f));
+}
+
+void CharacterSuperWorkerAI::Destroy() {
+    const AIVariable self = GetLinkedObject();
+    object.sendEvent(self, S("CharacterAI"), S("onDestroy"));
+    ResetCharacter();
+    SendStateChange(S("Idle"));
+}
+
+// [SECTION] Death, fade-out and removal
+
+int CharacterSuperWorkerAI::Dying_onLoop() {
+    const AIVariable hCharacter = Var("hCharacter");
+    const float now = Now().ToNumber();
+    const float frame = DebugSwitch("bAnimationDisable")
+                            ? (now - Var("nStartFadingTime").ToNumber()) * 60.0f
+                            : animation.getPlaybackKeyFrame(hCharacter, N(0.0f)).ToNumber();
+    const float first = Var("nFirstFrameOpacityStartFading").ToNumber();
+    const float last = Var("nCurrentAnimClipLastFrame").ToNumber();
+    const float r = frame > first ? FadeRatio(frame - first, last - first) : 0.0f;
+    const AIVariable opacity = N(FadeOpacity(r));
+    if (Var("nCurrentClipIndex") == korvaConstants::kPowerBolt) {
+        // The flicker's sine takes degrees.
+        const AIVariable v = (math.sin(N(now * Var("nBoltDeathMaterialFrequency").ToNumber())) + 1.0f) * 0.5f;
+        shape.overrideMeshMaterialEmissive(hCharacter, v, v, v, N(1.0f));
+    }
+    shape.setMeshOpacity(hCharacter, opacity);
+    const AIVariable hStone = Var("hStone");
+    if (!IsNil(hStone)) {
+        shape.setMeshOpacity(hStone, opacity);
+    }
+    if (frame >= last) {
+        Destroy();
+    }
+    return 0;
+}
+
+int CharacterSuperWorkerAI::ragdollDying_onEnter() {
+    Set("nDyingTime", Now());
+    return 0;
+}
+
+int CharacterSuperWorkerAI::ragdollDying_onLoop() {
+    const float span = Var("nTimeToFade").ToNumber();
+    const float r = FadeRatio(Now().ToNumber() - Var("nDyingTime").ToNumber(), span);
+    const AIVariable opacity = N(FadeOpacity(r));
+    shape.setMeshOpacity(Var("hCharacter"), opacity);
+    const AIVariable hStone = Var("hStone");
+    if (!IsNil(hStone)) {
+        shape.setMeshOpacity(hStone, opacity);
+    }
+    if (r > 1.0f || FadeRatio(0.0f, span) == 1.0f) {
+        Destroy();
+    }
+    return 0;
+}
+
+int CharacterSuperWorkerAI::onAutoDestroy(int, const AIVariable*) {
+    Destroy();
+    return 0;
+}
+
+// Pool and pass-through states with nothing to do.
+
+int CharacterSuperWorkerAI::Idle_onEnter() {
+    return 0;
+}
+
+int CharacterSuperWorkerAI::Idle_onLoop() {
+    return 0;
+}
+
+int CharacterSuperWorkerAI::Idle_onLeave() {
+    return 0;
+}
+
+int CharacterSuperWorkerAI::workerWalking_onLoop() {
+    return 0;
+}
+
+int CharacterSuperWorkerAI::workerWalking_onLeave() {
+    return 0;
+}
+
+int CharacterSuperWorkerAI::toWalking_onLeave() {
+    return 0;
+}
+
+int CharacterSuperWorkerAI::toWaitingAnim_onLeave() {
+    return 0;
+}
+
+int CharacterSuperWorkerAI::toResist_onLeave() {
+    return 0;
+}
+
+int CharacterSuperWorkerAI::resist_onEnter() {
+    return 0;
+}
+
+int CharacterSuperWorkerAI::resist_onLeave() {
+    return 0;
+}
+
+int CharacterSuperWorkerAI::jumpOutOfTower_onLeave() {
+    return 0;
+}
+
+int CharacterSuperWorkerAI::toTsunamiResist_onLeave() {
+    return 0;
+}
+
+int CharacterSuperWorkerAI::tsunamiResisting_onLoop() {
+    return 0;
+}
+
+int CharacterSuperWorkerAI::tsunamiResisting_onLeave() {
+    return 0;
+}
+
+int CharacterSuperWorkerAI::tsunamiDying_onLeave() {
+    return 0;
+}
+
+int CharacterSuperWorkerAI::Dying_onLeave() {
+    return 0;
+}
+
+int CharacterSuperWorkerAI::ragdollDying_onLeave() {
+    return 0;
+}
+
+int CharacterSuperWorkerAI::toDefeat_onLeave() {
+    return 0;
+}
+
+int CharacterSuperWorkerAI::toVictory_onLeave() {
+    return 0;
+}
+
+// [SECTION] Not implemented yet
+
+int CharacterSuperWorkerAI::workerWalking_onEnter() {
+    return NotImplemented(kModel, "workerWalking.onEnter");
+}
+
+int CharacterSuperWorkerAI::toWalking_onEnter() {
+    return NotImplemented(kModel, "toWalking.onEnter");
+}
+
+int CharacterSuperWorkerAI::toWalking_onLoop() {
+    return NotImplemented(kModel, "toWalking.onLoop");
+}
+
+int CharacterSuperWorkerAI::toWaitingAnim_onEnter() {
+    return NotImplemented(kModel, "toWaitingAnim.onEnter");
+}
+
+int CharacterSuperWorkerAI::toWaitingAnim_onLoop() {
+    return NotImplemented(kModel, "toWaitingAnim.onLoop");
+}
+
+int CharacterSuperWorkerAI::toResist_onEnter() {
+    return NotImplemented(kModel, "toResist.onEnter");
+}
+
+int CharacterSuperWorkerAI::toResist_onLoop() {
+    return NotImplemented(kModel, "toResist.onLoop");
+}
+
+int CharacterSuperWorkerAI::resist_onLoop() {
+    return NotImplemented(kModel, "resist.onLoop");
+}
+
+int CharacterSuperWorkerAI::Building_onEnter() {
+    return NotImplemented(kModel, "Building.onEnter");
+}
+
+int CharacterSuperWorkerAI::Building_onLoop() {
+    return NotImplemented(kModel, "Building.onLoop");
+}
+
+int CharacterSuperWorkerAI::Building_onLeave() {
+    return NotImplemented(kModel, "Building.onLeave");
+}
+
+int CharacterSuperWorkerAI::jumpOutOfTower_onEnter() {
+    return NotImplemented(kModel, "jumpOutOfTower.onEnter");
+}
+
+int CharacterSuperWorkerAI::jumpOutOfTower_onLoop() {
+    return NotImplemented(kModel, "jumpOutOfTower.onLoop");
+}
+
+int CharacterSuperWorkerAI::toTsunamiResist_onEnter() {
+    return NotImplemented(kModel, "toTsunamiResist.onEnter");
+}
+
+int CharacterSuperWorkerAI::toTsunamiResist_onLoop() {
+    return NotImplemented(kModel, "toTsunamiResist.onLoop");
+}
+
+int CharacterSuperWorkerAI::tsunamiResisting_onEnter() {
+    return NotImplemented(kModel, "tsunamiResisting.onEnter");
+}
+
+int CharacterSuperWorkerAI::tsunamiDying_onEnter() {
+    return NotImplemented(kModel, "tsunamiDying.onEnter");
+}
+
+int CharacterSuperWorkerAI::tsunamiDying_onLoop() {
+    return NotImplemented(kModel, "tsunamiDying.onLoop");
+}
+
+int CharacterSuperWorkerAI::Dying_onEnter() {
+    return NotImplemented(kModel, "Dying.onEnter");
+}
+
+int CharacterSuperWorkerAI::toDefeat_onEnter() {
+    return NotImplemented(kModel, "toDefeat.onEnter");
+}
+
+int CharacterSuperWorkerAI::toDefeat_onLoop() {
+    return NotImplemented(kModel, "toDefeat.onLoop");
+}
+
+int CharacterSuperWorkerAI::toVictory_onEnter() {
+    return NotImplemented(kModel, "toVictory.onEnter");
+}
+
+int CharacterSuperWorkerAI::toVictory_onLoop() {
+    return NotImplemented(kModel, "toVictory.onLoop");
+}
+
+int CharacterSuperWorkerAI::onBerserkerMode(int, const AIVariable*) {
+    return NotImplemented(kModel, "onBerserkerMode");
+}
+
+int CharacterSuperWorkerAI::onCancelBuilding(int, const AIVariable*) {
+    return NotImplemented(kModel, "onCancelBuilding");
+}
+
+int CharacterSuperWorkerAI::onChangeMaterial(int, const AIVariable*) {
+    return NotImplemented(kModel, "onChangeMaterial");
+}
+
+int CharacterSuperWorkerAI::onCutScene(int, const AIVariable*) {
+    return NotImplemented(kModel, "onCutScene");
+}
+
+int CharacterSuperWorkerAI::onDefeat(int, const AIVariable*) {
+    return NotImplemented(kModel, "onDefeat");
+}
+
+int CharacterSuperWorkerAI::onEndFrozen(int, const AIVariable*) {
+    return NotImplemented(kModel, "onEndFrozen");
+}
+
+int CharacterSuperWorkerAI::onEndPath(int, const AIVariable*) {
+    return NotImplemented(kModel, "onEndPath");
+}
+
+int CharacterSuperWorkerAI::onEnterTsunami(int, const AIVariable*) {
+    return NotImplemented(kModel, "onEnterTsunami");
+}
+
+int CharacterSuperWorkerAI::onExitTsunami(int, const AIVariable*) {
+    return NotImplemented(kModel, "onExitTsunami");
+}
+
+int CharacterSuperWorkerAI::onFrozen(int, const AIVariable*) {
+    return NotImplemented(kModel, "onFrozen");
+}
+
+int CharacterSuperWorkerAI::onHit(int, const AIVariable*) {
+    return NotImplemented(kModel, "onHit");
+}
+
+int CharacterSuperWorkerAI::onIdle(int, const AIVariable*) {
+    return NotImplemented(kModel, "onIdle");
+}
+
+int CharacterSuperWorkerAI::onLogHistory(int, const AIVariable*) {
+    return NotImplemented(kModel, "onLogHistory");
+}
+
+int CharacterSuperWorkerAI::onPlayResistAnim(int, const AIVariable*) {
+    return NotImplemented(kModel, "onPlayResistAnim");
+}
+
+int CharacterSuperWorkerAI::onRagdollAnimateSecondaryObject(int, const AIVariable*) {
+    return NotImplemented(kModel, "onRagdollAnimateSecondaryObject");
+}
+
+int CharacterSuperWorkerAI::onResumeWalking(int, const AIVariable*) {
+    return NotImplemented(kModel, "onResumeWalking");
+}
+
+int CharacterSuperWorkerAI::onSetWalkingSpeed(int, const AIVariable*) {
+    return NotImplemented(kModel, "onSetWalkingSpeed");
+}
+
+int CharacterSuperWorkerAI::onStart(int, const AIVariable*) {
+    return NotImplemented(kModel, "onStart");
+}
+
+int CharacterSuperWorkerAI::onStartBuilding(int, const AIVariable*) {
+    return NotImplemented(kModel, "onStartBuilding");
+}
+
+int CharacterSuperWorkerAI::onStartWet(int, const AIVariable*) {
+    return NotImplemented(kModel, "onStartWet");
+}
+
+int CharacterSuperWorkerAI::onStopAnim(int, const AIVariable*) {
+    return NotImplemented(kModel, "onStopAnim");
+}
+
+int CharacterSuperWorkerAI::onStopResistAnim(int, const AIVariable*) {
+    return NotImplemented(kModel, "onStopResistAnim");
+}
+
+int CharacterSuperWorkerAI::onStopWet(int, const AIVariable*) {
+    return NotImplemented(kModel, "onStopWet");
+}
+
+int CharacterSuperWorkerAI::onVictory(int, const AIVariable*) {
+    return NotImplemented(kModel, "onVictory");
+}
+
+int CharacterSuperWorkerAI::onWaitingAnimation(int, const AIVariable*) {
+    return NotImplemented(kModel, "onWaitingAnimation");
+}

@@ -1,0 +1,531 @@
+// CharacterSupervisorAI: tables, presentation, death and removal.
+//
+// [SECTION] Tables
+// [SECTION] Helpers
+// [SECTION] Initialisation, reset and presentation
+// [SECTION] Death, fade-out and removal
+// [SECTION] Not implemented yet
+
+#include "units/CharacterSupervisorAI.h"
+
+#include <cmath>
+
+#include "EngineCore/OVXX/CompiledModels.h"
+#include "ModelHelpers.h"
+#include "units/UnitKind.h"
+
+using OVXX::AIVariable;
+using OVXX::animation;
+using OVXX::B;
+using OVXX::group;
+using OVXX::math;
+using OVXX::N;
+using OVXX::object;
+using OVXX::S;
+using OVXX::scene;
+using OVXX::sensor;
+using OVXX::sfx;
+using OVXX::shape;
+using OVXX::sound;
+
+namespace {
+
+using namespace model_helpers;
+using namespace unit_kind;
+
+constexpr const char* kModel = "CharacterSupervisorAI";
+// The bolt death's flicker factor of the supervisor.
+constexpr float kBoltFlickerFactor = 2000.0f;
+constexpr int kCollisionBits = 16;
+
+void DryLook(const AIVariable& hMesh) {
+    shape.overrideMeshMaterialSpecular(hMesh, N(0.0f), N(0.0f), N(0.0f), N(1.0f));
+    shape.overrideMeshSubsetMaterialSpecularFactors(hMesh, N(0.0f), N(0.0f), N(1.0f));
+}
+
+}  // namespace
+
+// [SECTION] Tables
+
+#define UNIT_STATE(name) OVXX_STATE_ENTRY(CharacterSupervisorAI, name)
+const OVXX::StateDescriptor* CharacterSupervisorAI::GetStates() {
+    static constexpr OVXX::StateDescriptor kStates[] = {UNIT_STATE(Dying),
+                                                        UNIT_STATE(flogging),
+                                                        UNIT_STATE(toDefeat),
+                                                        UNIT_STATE(toVictory),
+                                                        UNIT_STATE(toFlogging),
+                                                        UNIT_STATE(ragdollDying),
+                                                        UNIT_STATE(tsunamiDying),
+                                                        UNIT_STATE(resistWalking),
+                                                        UNIT_STATE(supervisorIdle),
+                                                        UNIT_STATE(toTsunamiResist),
+                                                        UNIT_STATE(supervisorWalking),
+                                                        UNIT_STATE(fromTsunamiToWalking),
+                                                        UNIT_STATE(fromTsunamiToFlogging),
+                                                        {"", nullptr, nullptr, nullptr}};
+    return kStates;
+}
+#undef UNIT_STATE
+
+#define UNIT_HANDLER(name) OVXX_HANDLER_ENTRY(CharacterSupervisorAI, name)
+const OVXX::HandlerDescriptor* CharacterSupervisorAI::GetHandlers() {
+    static constexpr OVXX::HandlerDescriptor kHandlers[] = {UNIT_HANDLER(onHit),
+                                                            UNIT_HANDLER(onInit),
+                                                            UNIT_HANDLER(onReset),
+                                                            UNIT_HANDLER(onStart),
+                                                            UNIT_HANDLER(onDefeat),
+                                                            UNIT_HANDLER(onFrozen),
+                                                            UNIT_HANDLER(onDestroy),
+                                                            UNIT_HANDLER(onEndPath),
+                                                            UNIT_HANDLER(onStopWet),
+                                                            UNIT_HANDLER(onVictory),
+                                                            UNIT_HANDLER(onCutScene),
+                                                            UNIT_HANDLER(onStartWet),
+                                                            UNIT_HANDLER(onStopAnim),
+                                                            UNIT_HANDLER(onEndFrozen),
+                                                            UNIT_HANDLER(onAutoDestroy),
+                                                            UNIT_HANDLER(onExitTsunami),
+                                                            UNIT_HANDLER(onEnterTsunami),
+                                                            UNIT_HANDLER(onResumeWalking),
+                                                            UNIT_HANDLER(onChangeMaterial),
+                                                            UNIT_HANDLER(onPlayResistAnim),
+                                                            UNIT_HANDLER(onStopResistAnim),
+                                                            UNIT_HANDLER(onSetWalkingSpeed),
+                                                            UNIT_HANDLER(onSensorCollisionEnd),
+                                                            UNIT_HANDLER(onSensorCollisionBegin),
+                                                            UNIT_HANDLER(onRagdollAnimateSecondaryObject),
+                                                            {"", nullptr}};
+    return kHandlers;
+}
+#undef UNIT_HANDLER
+
+const OVXX::VariableDescriptor* CharacterSupervisorAI::GetVariables() {
+    static constexpr OVXX::VariableDescriptor kVariables[] = {{"hWhip", kObject},
+                                                              {"hStrap", kObject},
+                                                              {"hFlogFx", kObject},
+                                                              {"hStaticFx", kObject},
+                                                              {"nFlogTime", kNumber},
+                                                              {"tWetColor", kTable},
+                                                              {"hCharacter", kObject},
+                                                              {"nDyingTime", kNumber},
+                                                              {"nGameState", kNumber},
+                                                              {"bHasFlogged", kBoolean},
+                                                              {"hComicHitFx", kObject},
+                                                              {"nResistTime", kNumber},
+                                                              {"nTimeToFade", kNumber},
+                                                              {"nWhipVolume", kNumber},
+                                                              {"nFlogCooldown", kNumber},
+                                                              {"nAnimFlogRatio", kNumber},
+                                                              {"nNextClipIndex", kNumber},
+                                                              {"nCharacterState", kNumber},
+                                                              {"nStartFadingTime", kNumber},
+                                                              {"nCurrentClipIndex", kNumber},
+                                                              {"nWalkingAnimSpeed", kNumber},
+                                                              {"nPowerResistanceId", kNumber},
+                                                              {"nTsunamiTimeToFade", kNumber},
+                                                              {"bHasToResetMaterial", kBoolean},
+                                                              {"nResistOnceDuration", kNumber},
+                                                              {"nSpeedIncreaseRatio", kNumber},
+                                                              {"sWorkmanEletrifyMat", kString},
+                                                              {"tOrientationTsunami", kTable},
+                                                              {"bWhipAlreadyAnimated", kBoolean},
+                                                              {"nAnimFrameFlogAction", kNumber},
+                                                              {"sDefaultMaterialName", kString},
+                                                              {"htCharactersInFlogZone", kHashtable},
+                                                              {"nPreviousStateInTsunami", kNumber},
+                                                              {"nRagDollTimeBeforeDying", kNumber},
+                                                              {"nTsunamiTimeBeforeDying", kNumber},
+                                                              {"nCurrentAnimClipLastFrame", kNumber},
+                                                              {"nBoltDeathMaterialFrequency", kNumber},
+                                                              {"nFirstFrameOpacityStartFading", kNumber},
+                                                              {"", 0}};
+    return kVariables;
+}
+
+OVXX_EXPORT_COMPILED_MODEL(CharacterSupervisorAI)
+
+// [SECTION] Helpers
+
+AIVariable CharacterSupervisorAI::Var(const char* name) {
+    return GetVariable(S(name));
+}
+
+void CharacterSupervisorAI::Set(const char* name, const AIVariable& value) {
+    SetVariable(S(name), value);
+}
+
+// [SECTION] Initialisation, reset and presentation
+
+int CharacterSupervisorAI::onInit(int, const AIVariable*) {
+    const AIVariable self = GetLinkedObject();
+    const AIVariable hCharacter = group.getSubObjectAt(group.getSubObjectAt(self, N(0.0f)), N(0.0f));
+    Set("hCharacter", hCharacter);
+    const AIVariable whip = group.getSubObjectAt(self, N(1.0f));
+    float effect = 2.0f;
+    if (group.getSubObjectCount(whip) > N(0.0f)) {
+        Set("hWhip", group.getSubObjectAt(whip, N(0.0f)));
+        Set("hStrap", group.getSubObjectAt(whip, N(1.0f)));
+    } else {
+        Set("hStaticFx", whip);
+        Set("hComicHitFx", group.getSubObjectAt(self, N(2.0f)));
+        effect = 3.0f;
+    }
+    Set("hFlogFx", group.getSubObjectAt(self, N(effect)));
+    if (DebugSwitch("bDebugHideCharacters")) {
+        object.setVisible(hCharacter, B(false));
+    }
+    Set("sDefaultMaterialName", shape.getMeshSubsetMaterialName(hCharacter, N(0.0f)));
+    sensor.setIDAt(self, N(0.0f), korvaConstants::kSensorIDSuperviser);
+    sensor.setIDAt(self, N(1.0f), korvaConstants::kSensorIDSupervisorWhipArea);
+    sensor.setActiveAt(self, N(1.0f), B(false));
+    // The whip area: mask 0x0002, category 0x0010.
+    for (int bit = 0; bit < kCollisionBits; ++bit) {
+        sensor.setMaskBitAt(self, N(1.0f), N(static_cast<float>(bit)), B(bit == 1));
+    }
+    for (int bit = 0; bit < kCollisionBits; ++bit) {
+        sensor.setCategoryBitAt(self, N(1.0f), N(static_cast<float>(bit)), B(bit == 4));
+    }
+    if (!DebugSwitch("bAnimationDisable")) {
+        animation.setIgnoreScaleChannels(hCharacter, B(true));
+    }
+    return 0;
+}
+
+int CharacterSupervisorAI::onReset(int, const AIVariable*) {
+    SendStateChange(S("supervisorIdle"));
+    ResetCharacter();
+    return 0;
+}
+
+void CharacterSupervisorAI::ResetCharacter() {
+    const AIVariable hCharacter = Var("hCharacter");
+    shape.setMeshOpacity(hCharacter, N(1.0f));
+    object.setVisible(GetLinkedObject(), B(false));
+    if (Var("bHasToResetMaterial").IsTrue()) {
+        shape.overrideMeshMaterial(hCharacter, Var("sDefaultMaterialName"));
+        Set("bHasToResetMaterial", B(false));
+        shape.overrideMeshMaterialEmissive(hCharacter, N(0.0f), N(0.0f), N(0.0f), N(0.0f));
+    }
+    EnableAnimation(false);
+    DryLook(hCharacter);
+}
+
+void CharacterSupervisorAI::EnableAnimation(bool bEnable) {
+    const AIVariable hCharacter = Var("hCharacter");
+    if (object.hasController(hCharacter, N(2.0f)).IsTrue()) {
+        animation.setEnabled(hCharacter, B(bEnable));
+    }
+}
+
+void CharacterSupervisorAI::PlaySound(const AIVariable& nSound, const AIVariable& bLoop,
+                                      const AIVariable& nVolumeFactor) {
+    const float factor = IsNil(nVolumeFactor) ? 1.0f : nVolumeFactor.ToNumber();
+    sound.play(GetLinkedObject(), nSound, StoredSFXVolume() * factor, bLoop, N(1.0f));
+}
+
+void CharacterSupervisorAI::Destroy() {
+    const AIVariable self = GetLinkedObject();
+    object.sendEvent(self, S("CharacterAI"), S("onDestroy"));
+    ResetCharacter();
+    SendStateChange(S("supervisorIdle"));
+}
+
+// [SECTION] Death, fade-out and removal
+
+int CharacterSupervisorAI::Dying_onEnter() {
+    const AIVariable hCharacter = Var("hCharacter");
+    if (DebugSwitch("bAnimationDisable")) {
+        Set("nStartFadingTime", Now());
+        Set("nCurrentAnimClipLastFrame", N(90.0f));
+        Set("nFirstFrameOpacityStartFading", N(45.0f));
+    } else {
+        const float last = animation.getClipKeyFrameRangeMax(hCharacter, Var("nCurrentClipIndex")).ToNumber();
+        Set("nCurrentAnimClipLastFrame", N(last));
+        // Counted back from the clip's own last keyframe: clips need not
+        // start at 0.
+        Set("nFirstFrameOpacityStartFading", N(std::floor(last - Var("nTimeToFade").ToNumber() * 60.0f)));
+    }
+    if (Var("nCurrentClipIndex") == korvaConstants::kPowerBolt) {
+        shape.overrideMeshMaterial(hCharacter, Var("sWorkmanEletrifyMat"));
+        Set("bHasToResetMaterial", B(true));
+    }
+    Set("nCharacterState", N(0.0f));
+    PlaySound(N(2.0f), B(false), OVXX::kNil);
+    return 0;
+}
+
+int CharacterSupervisorAI::Dying_onLoop() {
+    const AIVariable hCharacter = Var("hCharacter");
+    const float now = Now().ToNumber();
+    const float frame = DebugSwitch("bAnimationDisable")
+                            ? (now - Var("nStartFadingTime").ToNumber()) * 60.0f
+                            : animation.getPlaybackKeyFrame(hCharacter, N(0.0f)).ToNumber();
+    const float first = Var("nFirstFrameOpacityStartFading").ToNumber();
+    const float last = Var("nCurrentAnimClipLastFrame").ToNumber();
+    const float r = frame > first ? FadeRatio(frame - first, last - first) : 0.0f;
+    const AIVariable opacity = N(FadeOpacity(r));
+    if (Var("nCurrentClipIndex") == korvaConstants::kPowerBolt) {
+        // The flicker's sine takes degrees.
+        const AIVariable v = (math.sin(N(now * kBoltFlickerFactor)) + 1.0f) * 0.5f;
+        shape.overrideMeshMaterialEmissive(hCharacter, v, v, v, N(1.0f));
+    }
+    shape.setMeshOpacity(hCharacter, opacity);
+    if (frame >= last) {
+        Destroy();
+    }
+    return 0;
+}
+
+int CharacterSupervisorAI::ragdollDying_onEnter() {
+    Set("nDyingTime", Now());
+    return 0;
+}
+
+int CharacterSupervisorAI::ragdollDying_onLoop() {
+    const float span = Var("nTimeToFade").ToNumber();
+    const float r = FadeRatio(Now().ToNumber() - Var("nDyingTime").ToNumber(), span);
+    const AIVariable opacity = N(FadeOpacity(r));
+    shape.setMeshOpacity(Var("hCharacter"), opacity);
+    if (r > 1.0f || FadeRatio(0.0f, span) == 1.0f) {
+        Destroy();
+    }
+    return 0;
+}
+
+int CharacterSupervisorAI::onAutoDestroy(int, const AIVariable*) {
+    Destroy();
+    return 0;
+}
+
+int CharacterSupervisorAI::onDestroy(int, const AIVariable*) {
+    Destroy();
+    return 0;
+}
+
+// Pool and pass-through states with nothing to do.
+
+int CharacterSupervisorAI::supervisorIdle_onEnter() {
+    return 0;
+}
+
+int CharacterSupervisorAI::supervisorIdle_onLoop() {
+    return 0;
+}
+
+int CharacterSupervisorAI::supervisorIdle_onLeave() {
+    return 0;
+}
+
+int CharacterSupervisorAI::supervisorWalking_onLoop() {
+    return 0;
+}
+
+int CharacterSupervisorAI::supervisorWalking_onLeave() {
+    return 0;
+}
+
+int CharacterSupervisorAI::resistWalking_onLoop() {
+    return 0;
+}
+
+int CharacterSupervisorAI::resistWalking_onLeave() {
+    return 0;
+}
+
+int CharacterSupervisorAI::toFlogging_onLeave() {
+    return 0;
+}
+
+int CharacterSupervisorAI::toTsunamiResist_onLeave() {
+    return 0;
+}
+
+int CharacterSupervisorAI::tsunamiDying_onLeave() {
+    return 0;
+}
+
+int CharacterSupervisorAI::Dying_onLeave() {
+    return 0;
+}
+
+int CharacterSupervisorAI::ragdollDying_onLeave() {
+    return 0;
+}
+
+int CharacterSupervisorAI::toDefeat_onLeave() {
+    return 0;
+}
+
+int CharacterSupervisorAI::toVictory_onLeave() {
+    return 0;
+}
+
+// [SECTION] Not implemented yet
+
+int CharacterSupervisorAI::supervisorWalking_onEnter() {
+    return NotImplemented(kModel, "supervisorWalking.onEnter");
+}
+
+int CharacterSupervisorAI::resistWalking_onEnter() {
+    return NotImplemented(kModel, "resistWalking.onEnter");
+}
+
+int CharacterSupervisorAI::toFlogging_onEnter() {
+    return NotImplemented(kModel, "toFlogging.onEnter");
+}
+
+int CharacterSupervisorAI::toFlogging_onLoop() {
+    return NotImplemented(kModel, "toFlogging.onLoop");
+}
+
+int CharacterSupervisorAI::flogging_onEnter() {
+    return NotImplemented(kModel, "flogging.onEnter");
+}
+
+int CharacterSupervisorAI::flogging_onLoop() {
+    return NotImplemented(kModel, "flogging.onLoop");
+}
+
+int CharacterSupervisorAI::flogging_onLeave() {
+    return NotImplemented(kModel, "flogging.onLeave");
+}
+
+int CharacterSupervisorAI::toTsunamiResist_onEnter() {
+    return NotImplemented(kModel, "toTsunamiResist.onEnter");
+}
+
+int CharacterSupervisorAI::toTsunamiResist_onLoop() {
+    return NotImplemented(kModel, "toTsunamiResist.onLoop");
+}
+
+int CharacterSupervisorAI::fromTsunamiToWalking_onEnter() {
+    return NotImplemented(kModel, "fromTsunamiToWalking.onEnter");
+}
+
+int CharacterSupervisorAI::fromTsunamiToWalking_onLoop() {
+    return NotImplemented(kModel, "fromTsunamiToWalking.onLoop");
+}
+
+int CharacterSupervisorAI::fromTsunamiToWalking_onLeave() {
+    return NotImplemented(kModel, "fromTsunamiToWalking.onLeave");
+}
+
+int CharacterSupervisorAI::fromTsunamiToFlogging_onEnter() {
+    return NotImplemented(kModel, "fromTsunamiToFlogging.onEnter");
+}
+
+int CharacterSupervisorAI::fromTsunamiToFlogging_onLoop() {
+    return NotImplemented(kModel, "fromTsunamiToFlogging.onLoop");
+}
+
+int CharacterSupervisorAI::fromTsunamiToFlogging_onLeave() {
+    return NotImplemented(kModel, "fromTsunamiToFlogging.onLeave");
+}
+
+int CharacterSupervisorAI::tsunamiDying_onEnter() {
+    return NotImplemented(kModel, "tsunamiDying.onEnter");
+}
+
+int CharacterSupervisorAI::tsunamiDying_onLoop() {
+    return NotImplemented(kModel, "tsunamiDying.onLoop");
+}
+
+int CharacterSupervisorAI::toDefeat_onEnter() {
+    return NotImplemented(kModel, "toDefeat.onEnter");
+}
+
+int CharacterSupervisorAI::toDefeat_onLoop() {
+    return NotImplemented(kModel, "toDefeat.onLoop");
+}
+
+int CharacterSupervisorAI::toVictory_onEnter() {
+    return NotImplemented(kModel, "toVictory.onEnter");
+}
+
+int CharacterSupervisorAI::toVictory_onLoop() {
+    return NotImplemented(kModel, "toVictory.onLoop");
+}
+
+int CharacterSupervisorAI::onChangeMaterial(int, const AIVariable*) {
+    return NotImplemented(kModel, "onChangeMaterial");
+}
+
+int CharacterSupervisorAI::onCutScene(int, const AIVariable*) {
+    return NotImplemented(kModel, "onCutScene");
+}
+
+int CharacterSupervisorAI::onDefeat(int, const AIVariable*) {
+    return NotImplemented(kModel, "onDefeat");
+}
+
+int CharacterSupervisorAI::onEndFrozen(int, const AIVariable*) {
+    return NotImplemented(kModel, "onEndFrozen");
+}
+
+int CharacterSupervisorAI::onEndPath(int, const AIVariable*) {
+    return NotImplemented(kModel, "onEndPath");
+}
+
+int CharacterSupervisorAI::onEnterTsunami(int, const AIVariable*) {
+    return NotImplemented(kModel, "onEnterTsunami");
+}
+
+int CharacterSupervisorAI::onExitTsunami(int, const AIVariable*) {
+    return NotImplemented(kModel, "onExitTsunami");
+}
+
+int CharacterSupervisorAI::onFrozen(int, const AIVariable*) {
+    return NotImplemented(kModel, "onFrozen");
+}
+
+int CharacterSupervisorAI::onHit(int, const AIVariable*) {
+    return NotImplemented(kModel, "onHit");
+}
+
+int CharacterSupervisorAI::onPlayResistAnim(int, const AIVariable*) {
+    return NotImplemented(kModel, "onPlayResistAnim");
+}
+
+int CharacterSupervisorAI::onRagdollAnimateSecondaryObject(int, const AIVariable*) {
+    return NotImplemented(kModel, "onRagdollAnimateSecondaryObject");
+}
+
+int CharacterSupervisorAI::onResumeWalking(int, const AIVariable*) {
+    return NotImplemented(kModel, "onResumeWalking");
+}
+
+int CharacterSupervisorAI::onSensorCollisionBegin(int, const AIVariable*) {
+    return NotImplemented(kModel, "onSensorCollisionBegin");
+}
+
+int CharacterSupervisorAI::onSensorCollisionEnd(int, const AIVariable*) {
+    return NotImplemented(kModel, "onSensorCollisionEnd");
+}
+
+int CharacterSupervisorAI::onSetWalkingSpeed(int, const AIVariable*) {
+    return NotImplemented(kModel, "onSetWalkingSpeed");
+}
+
+int CharacterSupervisorAI::onStart(int, const AIVariable*) {
+    return NotImplemented(kModel, "onStart");
+}
+
+int CharacterSupervisorAI::onStartWet(int, const AIVariable*) {
+    return NotImplemented(kModel, "onStartWet");
+}
+
+int CharacterSupervisorAI::onStopAnim(int, const AIVariable*) {
+    return NotImplemented(kModel, "onStopAnim");
+}
+
+int CharacterSupervisorAI::onStopResistAnim(int, const AIVariable*) {
+    return NotImplemented(kModel, "onStopResistAnim");
+}
+
+int CharacterSupervisorAI::onStopWet(int, const AIVariable*) {
+    return NotImplemented(kModel, "onStopWet");
+}
+
+int CharacterSupervisorAI::onVictory(int, const AIVariable*) {
+    return NotImplemented(kModel, "onVictory");
+}

@@ -1,0 +1,573 @@
+// CharacterUrn: tables, presentation, death and removal.
+//
+// [SECTION] Tables
+// [SECTION] Helpers
+// [SECTION] Initialisation, reset and presentation
+// [SECTION] Death, fade-out and removal
+// [SECTION] Not implemented yet
+
+#include "units/CharacterUrn.h"
+
+#include <cmath>
+
+#include "EngineCore/OVXX/CompiledModels.h"
+#include "ModelHelpers.h"
+#include "units/UnitKind.h"
+
+using OVXX::AIVariable;
+using OVXX::animation;
+using OVXX::B;
+using OVXX::group;
+using OVXX::math;
+using OVXX::N;
+using OVXX::object;
+using OVXX::S;
+using OVXX::scene;
+using OVXX::sensor;
+using OVXX::sfx;
+using OVXX::shape;
+using OVXX::sound;
+
+namespace {
+
+using namespace model_helpers;
+using namespace unit_kind;
+
+constexpr const char* kModel = "CharacterUrn";
+constexpr ResistanceClip kResistanceClips[] = {{20, "20"}, {21, "22"}, {24, "25"}, {9, "9"}};
+// Seconds of the fade of the urn left on the ground.
+constexpr float kUrnFadeSeconds = 5.0f;
+
+void DryLook(const AIVariable& hMesh) {
+    shape.overrideMeshMaterialSpecular(hMesh, N(0.0f), N(0.0f), N(0.0f), N(1.0f));
+    shape.overrideMeshSubsetMaterialSpecularFactors(hMesh, N(0.0f), N(0.0f), N(1.0f));
+}
+
+}  // namespace
+
+// [SECTION] Tables
+
+#define UNIT_STATE(name) OVXX_STATE_ENTRY(CharacterUrn, name)
+const OVXX::StateDescriptor* CharacterUrn::GetStates() {
+    static constexpr OVXX::StateDescriptor kStates[] = {UNIT_STATE(idle),
+                                                        UNIT_STATE(dying),
+                                                        UNIT_STATE(resist),
+                                                        UNIT_STATE(walking),
+                                                        UNIT_STATE(toDefeat),
+                                                        UNIT_STATE(toResist),
+                                                        UNIT_STATE(fadingOut),
+                                                        UNIT_STATE(toVictory),
+                                                        UNIT_STATE(toWalking),
+                                                        UNIT_STATE(urnActive),
+                                                        UNIT_STATE(ragdollDying),
+                                                        UNIT_STATE(tsunamiDying),
+                                                        UNIT_STATE(toWaitingAnim),
+                                                        UNIT_STATE(toTsunamiResist),
+                                                        UNIT_STATE(tsunamiResisting),
+                                                        UNIT_STATE(dyingForPuttingUrn),
+                                                        {"", nullptr, nullptr, nullptr}};
+    return kStates;
+}
+#undef UNIT_STATE
+
+#define UNIT_HANDLER(name) OVXX_HANDLER_ENTRY(CharacterUrn, name)
+const OVXX::HandlerDescriptor* CharacterUrn::GetHandlers() {
+    static constexpr OVXX::HandlerDescriptor kHandlers[] = {UNIT_HANDLER(onHit),
+                                                            UNIT_HANDLER(onInit),
+                                                            UNIT_HANDLER(onReset),
+                                                            UNIT_HANDLER(onStart),
+                                                            UNIT_HANDLER(onDefeat),
+                                                            UNIT_HANDLER(onFrozen),
+                                                            UNIT_HANDLER(onPutUrn),
+                                                            UNIT_HANDLER(onEndPath),
+                                                            UNIT_HANDLER(onStopWet),
+                                                            UNIT_HANDLER(onVictory),
+                                                            UNIT_HANDLER(onCutScene),
+                                                            UNIT_HANDLER(onStartWet),
+                                                            UNIT_HANDLER(onStopAnim),
+                                                            UNIT_HANDLER(onEndFrozen),
+                                                            UNIT_HANDLER(onEnterFrame),
+                                                            UNIT_HANDLER(onUrnFalling),
+                                                            UNIT_HANDLER(onAutoDestroy),
+                                                            UNIT_HANDLER(onExitTsunami),
+                                                            UNIT_HANDLER(onEnterTsunami),
+                                                            UNIT_HANDLER(onResumeWalking),
+                                                            UNIT_HANDLER(onChangeMaterial),
+                                                            UNIT_HANDLER(onPlayResistAnim),
+                                                            UNIT_HANDLER(onStopResistAnim),
+                                                            UNIT_HANDLER(onSetWalkingSpeed),
+                                                            UNIT_HANDLER(onWaitingAnimation),
+                                                            UNIT_HANDLER(onRagdollAnimateSecondaryObject),
+                                                            {"", nullptr}};
+    return kHandlers;
+}
+#undef UNIT_HANDLER
+
+const OVXX::VariableDescriptor* CharacterUrn::GetVariables() {
+    static constexpr OVXX::VariableDescriptor kVariables[] = {{"hUrn", kObject},
+                                                              {"bStarted", kBoolean},
+                                                              {"tWetColor", kTable},
+                                                              {"bUrnSpared", kBoolean},
+                                                              {"hCharacter", kObject},
+                                                              {"nDyingTime", kNumber},
+                                                              {"nGameState", kBoolean},
+                                                              {"nResistTime", kNumber},
+                                                              {"nTimeToFade", kNumber},
+                                                              {"bUrnAnimated", kBoolean},
+                                                              {"bObjectMerged", kBoolean},
+                                                              {"sUrnBonesName", kString},
+                                                              {"bOnlyUrnActive", kBoolean},
+                                                              {"bDieWithoutAnim", kBoolean},
+                                                              {"nCharacterState", kNumber},
+                                                              {"nStartFadingTime", kNumber},
+                                                              {"nCurrentClipIndex", kNumber},
+                                                              {"nWalkingAnimSpeed", kNumber},
+                                                              {"nPowerResistanceId", kNumber},
+                                                              {"nTsunamiTimeToFade", kNumber},
+                                                              {"bHasToResetMaterial", kBoolean},
+                                                              {"bInTransitionToWalk", kBoolean},
+                                                              {"nActiveTimeOnGround", kNumber},
+                                                              {"sWorkmanEletrifyMat", kString},
+                                                              {"htResistanceDuration", kHashtable},
+                                                              {"sDefaultMaterialName", kString},
+                                                              {"nTimeSpentInUrnActive", kNumber},
+                                                              {"bPlayingResistAnimOnce", kBoolean},
+                                                              {"nResistOnceMinDuration", kNumber},
+                                                              {"nUrnHeightDisplacement", kNumber},
+                                                              {"nPreviousStateInTsunami", kNumber},
+                                                              {"nRagDollTimeBeforeDying", kNumber},
+                                                              {"nTsunamiTimeBeforeDying", kNumber},
+                                                              {"tCurrentResistAnimClips", kTable},
+                                                              {"nCurrentAnimClipLastFrame", kNumber},
+                                                              {"nBoltDeathMaterialFrequency", kNumber},
+                                                              {"nFirstFrameOpacityStartFading", kNumber},
+                                                              {"", 0}};
+    return kVariables;
+}
+
+OVXX_EXPORT_COMPILED_MODEL(CharacterUrn)
+
+// [SECTION] Helpers
+
+AIVariable CharacterUrn::Var(const char* name) {
+    return GetVariable(S(name));
+}
+
+void CharacterUrn::Set(const char* name, const AIVariable& value) {
+    SetVariable(S(name), value);
+}
+
+// [SECTION] Initialisation, reset and presentation
+
+int CharacterUrn::onInit(int, const AIVariable*) {
+    const AIVariable self = GetLinkedObject();
+    const AIVariable holder = group.getSubObjectAt(self, N(0.0f));
+    const AIVariable hCharacter = group.getSubObjectAt(holder, N(0.0f));
+    AIVariable hUrn = group.getSubObjectAt(holder, N(1.0f));
+    Set("bObjectMerged", B(IsNil(hUrn)));
+    if (IsNil(hUrn)) {
+        hUrn = hCharacter;
+    }
+    Set("hCharacter", hCharacter);
+    Set("hUrn", hUrn);
+    if (DebugSwitch("bDebugHideCharacters")) {
+        object.setVisible(hCharacter, B(false));
+        object.setVisible(hUrn, B(false));
+    }
+    Set("sDefaultMaterialName", shape.getMeshSubsetMaterialName(hCharacter, N(0.0f)));
+    sensor.setIDAt(self, N(0.0f), korvaConstants::kSensorIDUrn);
+    ResetCharacter();
+    Set("bUrnAnimated", B(false));
+    if (DebugSwitch("bAnimationDisable")) {
+        return 0;
+    }
+    AddResistanceDurations(Var("htResistanceDuration"), hCharacter, kResistanceClips, 4, Var("nResistOnceMinDuration"));
+    animation.setIgnoreScaleChannels(hUrn, B(true));
+    return 0;
+}
+
+int CharacterUrn::onReset(int, const AIVariable*) {
+    SendStateChange(S("idle"));
+    ResetCharacter();
+    return 0;
+}
+
+void CharacterUrn::ResetCharacter() {
+    const AIVariable hCharacter = Var("hCharacter");
+    const AIVariable hUrn = Var("hUrn");
+    shape.setMeshOpacity(hCharacter, N(1.0f));
+    shape.setMeshOpacity(hUrn, N(1.0f));
+    object.setVisible(hCharacter, B(false));
+    object.setVisible(hUrn, B(false));
+    if (Var("bHasToResetMaterial").IsTrue()) {
+        shape.overrideMeshMaterial(hCharacter, Var("sDefaultMaterialName"));
+        Set("bHasToResetMaterial", B(false));
+        shape.overrideMeshMaterialEmissive(hCharacter, N(0.0f), N(0.0f), N(0.0f), N(0.0f));
+    }
+    EnableAnimation(false);
+    DryLook(hUrn);
+    DryLook(hCharacter);
+}
+
+void CharacterUrn::EnableAnimation(bool bEnable) {
+    animation.setEnabled(Var("hCharacter"), B(bEnable));
+    animation.setEnabled(Var("hUrn"), B(bEnable));
+}
+
+void CharacterUrn::PlaySound(const AIVariable& nSound, const AIVariable& bLoop) {
+    sound.play(GetLinkedObject(), nSound, StoredSFXVolume(), bLoop, N(1.0f));
+}
+
+void CharacterUrn::Destroy() {
+    const AIVariable self = GetLinkedObject();
+    object.sendEvent(self, S("CharacterAI"), S("onDestroy"));
+    shape.setMeshOpacity(Var("hCharacter"), N(1.0f));
+    shape.setMeshOpacity(Var("hUrn"), N(1.0f));
+    sfx.stopAllParticleEmitters(Var("hUrn"));
+    ResetCharacter();
+    SendStateChange(S("idle"));
+}
+
+// [SECTION] Death, fade-out and removal
+
+int CharacterUrn::dying_onLoop() {
+    const AIVariable hCharacter = Var("hCharacter");
+    const float now = Now().ToNumber();
+    const float frame = DebugSwitch("bAnimationDisable")
+                            ? (now - Var("nStartFadingTime").ToNumber()) * 60.0f
+                            : animation.getPlaybackKeyFrame(hCharacter, N(0.0f)).ToNumber();
+    const float first = Var("nFirstFrameOpacityStartFading").ToNumber();
+    const float last = Var("nCurrentAnimClipLastFrame").ToNumber();
+    const float r = frame > first ? FadeRatio(frame - first, last - first) : 0.0f;
+    const AIVariable opacity = N(FadeOpacity(r));
+    if (Var("nCurrentClipIndex") == korvaConstants::kPowerBolt) {
+        // The flicker's sine takes degrees.
+        const AIVariable v = (math.sin(N(now * Var("nBoltDeathMaterialFrequency").ToNumber())) + 1.0f) * 0.5f;
+        shape.overrideMeshMaterialEmissive(hCharacter, v, v, v, N(1.0f));
+    }
+    shape.setMeshOpacity(hCharacter, opacity);
+    if (frame >= last) {
+        Destroy();
+    }
+    return 0;
+}
+
+int CharacterUrn::dying_onLeave() {
+    Set("bStarted", B(false));
+    return 0;
+}
+
+int CharacterUrn::ragdollDying_onEnter() {
+    Set("nDyingTime", Now());
+    return 0;
+}
+
+int CharacterUrn::ragdollDying_onLoop() {
+    const float span = Var("nTimeToFade").ToNumber();
+    const float r = FadeRatio(Now().ToNumber() - Var("nDyingTime").ToNumber(), span);
+    const AIVariable opacity = N(FadeOpacity(r));
+    shape.setMeshOpacity(Var("hCharacter"), opacity);
+    if (r > 1.0f || FadeRatio(0.0f, span) == 1.0f) {
+        Destroy();
+    }
+    return 0;
+}
+
+int CharacterUrn::ragdollDying_onLeave() {
+    Set("bStarted", B(false));
+    return 0;
+}
+
+int CharacterUrn::urnActive_onEnter() {
+    Set("bOnlyUrnActive", B(true));
+    Set("nTimeSpentInUrnActive", N(0.0f));
+    return 0;
+}
+
+int CharacterUrn::urnActive_onLeave() {
+    Set("bStarted", B(false));
+    return 0;
+}
+
+int CharacterUrn::fadingOut_onEnter() {
+    Set("nTimeSpentInUrnActive", N(0.0f));
+    sensor.setAllActive(GetLinkedObject(), B(false));
+    // No new particles; the live ones finish.
+    sfx.pauseParticleEmitterAt(Var("hUrn"), N(0.0f));
+    sfx.pauseParticleEmitterAt(Var("hUrn"), N(1.0f));
+    return 0;
+}
+
+int CharacterUrn::fadingOut_onLoop() {
+    const AIVariable spent = Var("nTimeSpentInUrnActive") + OVXX::application.getLastFrameTime();
+    Set("nTimeSpentInUrnActive", spent);
+    const float r = spent.ToNumber() / kUrnFadeSeconds;
+    if (r >= 1.0f) {
+        Destroy();
+        return 0;
+    }
+    const AIVariable opacity = N(FadeOpacity(r));
+    shape.setMeshOpacity(Var("hCharacter"), opacity);
+    shape.setMeshOpacity(Var("hUrn"), opacity);
+    return 0;
+}
+
+int CharacterUrn::fadingOut_onLeave() {
+    const AIVariable self = GetLinkedObject();
+    const AIVariable path = object.getAIVariable(self, S("CharacterAI"), S("hCurrentPath"));
+    object.sendEvent(path, S("PathQueueManagerAI"), S("onUnregisterCharacter"), self);
+    return 0;
+}
+
+int CharacterUrn::onAutoDestroy(int, const AIVariable*) {
+    Destroy();
+    return 0;
+}
+
+// Pool and pass-through states with nothing to do.
+
+int CharacterUrn::idle_onEnter() {
+    return 0;
+}
+
+int CharacterUrn::idle_onLoop() {
+    return 0;
+}
+
+int CharacterUrn::idle_onLeave() {
+    return 0;
+}
+
+int CharacterUrn::walking_onLoop() {
+    return 0;
+}
+
+int CharacterUrn::walking_onLeave() {
+    return 0;
+}
+
+int CharacterUrn::toWalking_onLeave() {
+    return 0;
+}
+
+int CharacterUrn::toWaitingAnim_onLeave() {
+    return 0;
+}
+
+int CharacterUrn::toResist_onLeave() {
+    return 0;
+}
+
+int CharacterUrn::resist_onEnter() {
+    return 0;
+}
+
+int CharacterUrn::resist_onLeave() {
+    return 0;
+}
+
+int CharacterUrn::toTsunamiResist_onLeave() {
+    return 0;
+}
+
+int CharacterUrn::tsunamiResisting_onLoop() {
+    return 0;
+}
+
+int CharacterUrn::tsunamiResisting_onLeave() {
+    return 0;
+}
+
+int CharacterUrn::tsunamiDying_onLeave() {
+    return 0;
+}
+
+int CharacterUrn::dyingForPuttingUrn_onLeave() {
+    return 0;
+}
+
+int CharacterUrn::toDefeat_onLeave() {
+    return 0;
+}
+
+int CharacterUrn::toVictory_onLeave() {
+    return 0;
+}
+
+int CharacterUrn::onUrnFalling(int, const AIVariable*) {
+    return 0;
+}
+
+// [SECTION] Not implemented yet
+
+int CharacterUrn::walking_onEnter() {
+    return NotImplemented(kModel, "walking.onEnter");
+}
+
+int CharacterUrn::toWalking_onEnter() {
+    return NotImplemented(kModel, "toWalking.onEnter");
+}
+
+int CharacterUrn::toWalking_onLoop() {
+    return NotImplemented(kModel, "toWalking.onLoop");
+}
+
+int CharacterUrn::toWaitingAnim_onEnter() {
+    return NotImplemented(kModel, "toWaitingAnim.onEnter");
+}
+
+int CharacterUrn::toWaitingAnim_onLoop() {
+    return NotImplemented(kModel, "toWaitingAnim.onLoop");
+}
+
+int CharacterUrn::toResist_onEnter() {
+    return NotImplemented(kModel, "toResist.onEnter");
+}
+
+int CharacterUrn::toResist_onLoop() {
+    return NotImplemented(kModel, "toResist.onLoop");
+}
+
+int CharacterUrn::resist_onLoop() {
+    return NotImplemented(kModel, "resist.onLoop");
+}
+
+int CharacterUrn::toTsunamiResist_onEnter() {
+    return NotImplemented(kModel, "toTsunamiResist.onEnter");
+}
+
+int CharacterUrn::toTsunamiResist_onLoop() {
+    return NotImplemented(kModel, "toTsunamiResist.onLoop");
+}
+
+int CharacterUrn::tsunamiResisting_onEnter() {
+    return NotImplemented(kModel, "tsunamiResisting.onEnter");
+}
+
+int CharacterUrn::tsunamiDying_onEnter() {
+    return NotImplemented(kModel, "tsunamiDying.onEnter");
+}
+
+int CharacterUrn::tsunamiDying_onLoop() {
+    return NotImplemented(kModel, "tsunamiDying.onLoop");
+}
+
+int CharacterUrn::dying_onEnter() {
+    return NotImplemented(kModel, "dying.onEnter");
+}
+
+int CharacterUrn::dyingForPuttingUrn_onEnter() {
+    return NotImplemented(kModel, "dyingForPuttingUrn.onEnter");
+}
+
+int CharacterUrn::dyingForPuttingUrn_onLoop() {
+    return NotImplemented(kModel, "dyingForPuttingUrn.onLoop");
+}
+
+int CharacterUrn::urnActive_onLoop() {
+    return NotImplemented(kModel, "urnActive.onLoop");
+}
+
+int CharacterUrn::toDefeat_onEnter() {
+    return NotImplemented(kModel, "toDefeat.onEnter");
+}
+
+int CharacterUrn::toDefeat_onLoop() {
+    return NotImplemented(kModel, "toDefeat.onLoop");
+}
+
+int CharacterUrn::toVictory_onEnter() {
+    return NotImplemented(kModel, "toVictory.onEnter");
+}
+
+int CharacterUrn::toVictory_onLoop() {
+    return NotImplemented(kModel, "toVictory.onLoop");
+}
+
+int CharacterUrn::onChangeMaterial(int, const AIVariable*) {
+    return NotImplemented(kModel, "onChangeMaterial");
+}
+
+int CharacterUrn::onCutScene(int, const AIVariable*) {
+    return NotImplemented(kModel, "onCutScene");
+}
+
+int CharacterUrn::onDefeat(int, const AIVariable*) {
+    return NotImplemented(kModel, "onDefeat");
+}
+
+int CharacterUrn::onEndFrozen(int, const AIVariable*) {
+    return NotImplemented(kModel, "onEndFrozen");
+}
+
+int CharacterUrn::onEndPath(int, const AIVariable*) {
+    return NotImplemented(kModel, "onEndPath");
+}
+
+int CharacterUrn::onEnterFrame(int, const AIVariable*) {
+    return NotImplemented(kModel, "onEnterFrame");
+}
+
+int CharacterUrn::onEnterTsunami(int, const AIVariable*) {
+    return NotImplemented(kModel, "onEnterTsunami");
+}
+
+int CharacterUrn::onExitTsunami(int, const AIVariable*) {
+    return NotImplemented(kModel, "onExitTsunami");
+}
+
+int CharacterUrn::onFrozen(int, const AIVariable*) {
+    return NotImplemented(kModel, "onFrozen");
+}
+
+int CharacterUrn::onHit(int, const AIVariable*) {
+    return NotImplemented(kModel, "onHit");
+}
+
+int CharacterUrn::onPlayResistAnim(int, const AIVariable*) {
+    return NotImplemented(kModel, "onPlayResistAnim");
+}
+
+int CharacterUrn::onPutUrn(int, const AIVariable*) {
+    return NotImplemented(kModel, "onPutUrn");
+}
+
+int CharacterUrn::onRagdollAnimateSecondaryObject(int, const AIVariable*) {
+    return NotImplemented(kModel, "onRagdollAnimateSecondaryObject");
+}
+
+int CharacterUrn::onResumeWalking(int, const AIVariable*) {
+    return NotImplemented(kModel, "onResumeWalking");
+}
+
+int CharacterUrn::onSetWalkingSpeed(int, const AIVariable*) {
+    return NotImplemented(kModel, "onSetWalkingSpeed");
+}
+
+int CharacterUrn::onStart(int, const AIVariable*) {
+    return NotImplemented(kModel, "onStart");
+}
+
+int CharacterUrn::onStartWet(int, const AIVariable*) {
+    return NotImplemented(kModel, "onStartWet");
+}
+
+int CharacterUrn::onStopAnim(int, const AIVariable*) {
+    return NotImplemented(kModel, "onStopAnim");
+}
+
+int CharacterUrn::onStopResistAnim(int, const AIVariable*) {
+    return NotImplemented(kModel, "onStopResistAnim");
+}
+
+int CharacterUrn::onStopWet(int, const AIVariable*) {
+    return NotImplemented(kModel, "onStopWet");
+}
+
+int CharacterUrn::onVictory(int, const AIVariable*) {
+    return NotImplemented(kModel, "onVictory");
+}
+
+int CharacterUrn::onWaitingAnimation(int, const AIVariable*) {
+    return NotImplemented(kModel, "onWaitingAnimation");
+}

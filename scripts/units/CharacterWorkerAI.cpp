@@ -1,0 +1,576 @@
+// CharacterWorkerAI: tables, presentation, death and removal.
+//
+// [SECTION] Tables
+// [SECTION] Helpers
+// [SECTION] Initialisation, reset and presentation
+// [SECTION] Death, fade-out and removal
+// [SECTION] Not implemented yet
+
+#include "units/CharacterWorkerAI.h"
+
+#include <cmath>
+
+#include "EngineCore/OVXX/CompiledModels.h"
+#include "ModelHelpers.h"
+#include "units/UnitKind.h"
+
+using OVXX::AIVariable;
+using OVXX::animation;
+using OVXX::B;
+using OVXX::group;
+using OVXX::math;
+using OVXX::N;
+using OVXX::object;
+using OVXX::S;
+using OVXX::scene;
+using OVXX::sensor;
+using OVXX::sfx;
+using OVXX::shape;
+using OVXX::sound;
+
+namespace {
+
+using namespace model_helpers;
+using namespace unit_kind;
+
+constexpr const char* kModel = "CharacterWorkerAI";
+constexpr ResistanceClip kResistanceClips[] = {{21, "21"}, {23, "23"}, {26, "26"}, {9, "9"}};
+void DryLook(const AIVariable& hMesh) {
+    shape.overrideMeshMaterialSpecular(hMesh, N(0.0f), N(0.0f), N(0.0f), N(1.0f));
+    shape.overrideMeshSubsetMaterialSpecularFactors(hMesh, N(0.0f), N(0.0f), N(1.0f));
+}
+
+}  // namespace
+
+// [SECTION] Tables
+
+#define UNIT_STATE(name) OVXX_STATE_ENTRY(CharacterWorkerAI, name)
+const OVXX::StateDescriptor* CharacterWorkerAI::GetStates() {
+    static constexpr OVXX::StateDescriptor kStates[] = {UNIT_STATE(Idle),
+                                                        UNIT_STATE(Dying),
+                                                        UNIT_STATE(resist),
+                                                        UNIT_STATE(Building),
+                                                        UNIT_STATE(toDefeat),
+                                                        UNIT_STATE(toResist),
+                                                        UNIT_STATE(toVictory),
+                                                        UNIT_STATE(toWalking),
+                                                        UNIT_STATE(ragdollDying),
+                                                        UNIT_STATE(tsunamiDying),
+                                                        UNIT_STATE(toWaitingAnim),
+                                                        UNIT_STATE(workerWalking),
+                                                        UNIT_STATE(jumpOutOfTower),
+                                                        UNIT_STATE(toTsunamiResist),
+                                                        UNIT_STATE(tsunamiResisting),
+                                                        {"", nullptr, nullptr, nullptr}};
+    return kStates;
+}
+#undef UNIT_STATE
+
+#define UNIT_HANDLER(name) OVXX_HANDLER_ENTRY(CharacterWorkerAI, name)
+const OVXX::HandlerDescriptor* CharacterWorkerAI::GetHandlers() {
+    static constexpr OVXX::HandlerDescriptor kHandlers[] = {UNIT_HANDLER(onHit),
+                                                            UNIT_HANDLER(onInit),
+                                                            UNIT_HANDLER(onReset),
+                                                            UNIT_HANDLER(onStart),
+                                                            UNIT_HANDLER(onDefeat),
+                                                            UNIT_HANDLER(onFrozen),
+                                                            UNIT_HANDLER(onEndPath),
+                                                            UNIT_HANDLER(onStopWet),
+                                                            UNIT_HANDLER(onVictory),
+                                                            UNIT_HANDLER(onCutScene),
+                                                            UNIT_HANDLER(onStartWet),
+                                                            UNIT_HANDLER(onStopAnim),
+                                                            UNIT_HANDLER(onEndFrozen),
+                                                            UNIT_HANDLER(onLogHistory),
+                                                            UNIT_HANDLER(onAutoDestroy),
+                                                            UNIT_HANDLER(onExitTsunami),
+                                                            UNIT_HANDLER(onEnterTsunami),
+                                                            UNIT_HANDLER(onBerserkerMode),
+                                                            UNIT_HANDLER(onResumeWalking),
+                                                            UNIT_HANDLER(onStartBuilding),
+                                                            UNIT_HANDLER(onChangeMaterial),
+                                                            UNIT_HANDLER(onPlayResistAnim),
+                                                            UNIT_HANDLER(onStopResistAnim),
+                                                            UNIT_HANDLER(onEnableAnimation),
+                                                            UNIT_HANDLER(onSetWalkingSpeed),
+                                                            UNIT_HANDLER(onWaitingAnimation),
+                                                            UNIT_HANDLER(onSetCharacterVisible),
+                                                            UNIT_HANDLER(onShowSecondaryObject),
+                                                            UNIT_HANDLER(onRagdollAnimateSecondaryObject),
+                                                            {"", nullptr}};
+    return kHandlers;
+}
+#undef UNIT_HANDLER
+
+const OVXX::VariableDescriptor* CharacterWorkerAI::GetVariables() {
+    static constexpr OVXX::VariableDescriptor kVariables[] = {{"hStone", kObject},
+                                                              {"tWetColor", kTable},
+                                                              {"hCharacter", kObject},
+                                                              {"nDyingTime", kNumber},
+                                                              {"nGameState", kNumber},
+                                                              {"nResistTime", kNumber},
+                                                              {"nTimeToFade", kNumber},
+                                                              {"bSaveHistory", kBoolean},
+                                                              {"bStoneAnimated", kBoolean},
+                                                              {"nDebugEntryNum", kNumber},
+                                                              {"bDieWithoutAnim", kBoolean},
+                                                              {"nCharacterState", kNumber},
+                                                              {"nStartFadingTime", kNumber},
+                                                              {"nCurrentClipIndex", kNumber},
+                                                              {"nWalkingAnimSpeed", kNumber},
+                                                              {"tCharacterHistory", kTable},
+                                                              {"nPowerResistanceId", kNumber},
+                                                              {"nTsunamiTimeToFade", kNumber},
+                                                              {"bHasToResetMaterial", kBoolean},
+                                                              {"bInTransitionToWalk", kBoolean},
+                                                              {"sWorkmanEletrifyMat", kString},
+                                                              {"htResistanceDuration", kHashtable},
+                                                              {"nAimingHeightForJump", kNumber},
+                                                              {"sDefaultMaterialName", kString},
+                                                              {"bIsComeFromSiegeTower", kBoolean},
+                                                              {"bPlayingResistAnimOnce", kBoolean},
+                                                              {"nResistOnceMinDuration", kNumber},
+                                                              {"bSecondaryObjectDisable", kBoolean},
+                                                              {"nPreviousStateInTsunami", kNumber},
+                                                              {"nRagDollTimeBeforeDying", kNumber},
+                                                              {"nTsunamiTimeBeforeDying", kNumber},
+                                                              {"tCurrentResistAnimClips", kTable},
+                                                              {"bBlockWithAddionalWorker", kBoolean},
+                                                              {"nCurrentWalkingClipIndex", kNumber},
+                                                              {"nCurrentAnimClipLastFrame", kNumber},
+                                                              {"nBoltDeathMaterialFrequency", kNumber},
+                                                              {"nFirstFrameOpacityStartFading", kNumber},
+                                                              {"", 0}};
+    return kVariables;
+}
+
+OVXX_EXPORT_COMPILED_MODEL(CharacterWorkerAI)
+
+// [SECTION] Helpers
+
+AIVariable CharacterWorkerAI::Var(const char* name) {
+    return GetVariable(S(name));
+}
+
+void CharacterWorkerAI::Set(const char* name, const AIVariable& value) {
+    SetVariable(S(name), value);
+}
+
+// [SECTION] Initialisation, reset and presentation
+
+int CharacterWorkerAI::onInit(int, const AIVariable*) {
+    const AIVariable self = GetLinkedObject();
+    const AIVariable holder = group.getSubObjectAt(self, N(0.0f));
+    const AIVariable hCharacter = group.getSubObjectAt(holder, N(0.0f));
+    const AIVariable hStone = group.getSubObjectAt(holder, N(1.0f));
+    Set("hCharacter", hCharacter);
+    Set("hStone", hStone);
+    if (DebugSwitch("bDebugHideCharacters")) {
+        object.setVisible(hCharacter, B(false));
+        if (!IsNil(hStone)) {
+            object.setVisible(hStone, B(false));
+        }
+    }
+    const AIVariable factory = object.getAIVariable(self, S("CharacterAI"), S("hCharacterFactory"));
+    bool hideStone = IsNil(hStone);
+    if (!IsNil(factory) && !hideStone) {
+        hideStone = object.getAIVariable(factory, S("CharacterFactoryAI"), S("bDoNotShowSecondaryObject")).IsTrue();
+    }
+    Set("bSecondaryObjectDisable", B(hideStone));
+    const bool animationDisabled = DebugSwitch("bAnimationDisable");
+    if (hideStone && !IsNil(hStone) && !animationDisabled) {
+        object.setVisible(hStone, B(false));
+        animation.setEnabled(hStone, B(false));
+    }
+    Set("sDefaultMaterialName", shape.getMeshSubsetMaterialName(hCharacter, N(0.0f)));
+    sensor.setIDAt(self, N(0.0f), korvaConstants::kSensorIDWorker);
+    ResetCharacter();
+    if (animationDisabled) {
+        return 0;
+    }
+    AddResistanceDurations(Var("htResistanceDuration"), hCharacter, kResistanceClips, 4, Var("nResistOnceMinDuration"));
+    animation.setIgnoreScaleChannels(hCharacter, B(true));
+    if (!IsNil(hStone)) {
+        animation.setIgnoreScaleChannels(hStone, B(true));
+    }
+    return 0;
+}
+
+int CharacterWorkerAI::onReset(int, const AIVariable*) {
+    SendStateChange(S("Idle"));
+    ResetCharacter();
+    return 0;
+}
+
+int CharacterWorkerAI::onEnableAnimation(int count, const AIVariable* arguments) {
+    EnableAnimation(Arg(count, arguments, 0).IsTrue());
+    return 0;
+}
+
+void CharacterWorkerAI::ResetCharacter() {
+    const AIVariable hCharacter = Var("hCharacter");
+    const AIVariable hStone = Var("hStone");
+    shape.setMeshOpacity(hCharacter, N(1.0f));
+    if (!Var("bSecondaryObjectDisable").IsTrue() && !IsNil(hStone)) {
+        shape.setMeshOpacity(hStone, N(1.0f));
+    }
+    object.setVisible(GetLinkedObject(), B(false));
+    if (Var("bHasToResetMaterial").IsTrue()) {
+        shape.overrideMeshMaterial(hCharacter, Var("sDefaultMaterialName"));
+        Set("bHasToResetMaterial", B(false));
+        shape.overrideMeshMaterialEmissive(hCharacter, N(0.0f), N(0.0f), N(0.0f), N(0.0f));
+    }
+    EnableAnimation(false);
+    DryLook(hCharacter);
+    if (!IsNil(hStone)) {
+        DryLook(hStone);
+    }
+}
+
+void CharacterWorkerAI::EnableAnimation(bool bEnable) {
+    const AIVariable hCharacter = Var("hCharacter");
+    if (!object.hasController(hCharacter, N(2.0f)).IsTrue()) {
+        return;
+    }
+    animation.setEnabled(hCharacter, B(bEnable));
+    const AIVariable hStone = Var("hStone");
+    if (!Var("bSecondaryObjectDisable").IsTrue() && !IsNil(hStone) && object.hasController(hStone, N(2.0f)).IsTrue()) {
+        animation.setEnabled(hStone, B(bEnable));
+    }
+}
+
+void CharacterWorkerAI::PlaySound(const AIVariable& nSound, const AIVariable& bLoop) {
+    sound.play(GetLinkedObject(), nSound, StoredSFXVolume(), bLoop, N(1.0f));
+}
+
+void CharacterWorkerAI::Destroy() {
+    const AIVariable self = GetLinkedObject();
+    object.sendEvent(self, S("CharacterAI"), S("onDestroy"));
+    ResetCharacter();
+    SendStateChange(S("Idle"));
+}
+
+// [SECTION] Death, fade-out and removal
+
+int CharacterWorkerAI::Dying_onLoop() {
+    const AIVariable hCharacter = Var("hCharacter");
+    const float now = Now().ToNumber();
+    const float frame = DebugSwitch("bAnimationDisable")
+                            ? (now - Var("nStartFadingTime").ToNumber()) * 60.0f
+                            : animation.getPlaybackKeyFrame(hCharacter, N(0.0f)).ToNumber();
+    const float first = Var("nFirstFrameOpacityStartFading").ToNumber();
+    const float last = Var("nCurrentAnimClipLastFrame").ToNumber();
+    const float r = frame > first ? FadeRatio(frame - first, last - first) : 0.0f;
+    const AIVariable opacity = N(FadeOpacity(r));
+    if (Var("nCurrentClipIndex") == korvaConstants::kPowerBolt) {
+        // The flicker's sine takes degrees.
+        const AIVariable v = (math.sin(N(now * Var("nBoltDeathMaterialFrequency").ToNumber())) + 1.0f) * 0.5f;
+        shape.overrideMeshMaterialEmissive(hCharacter, v, v, v, N(1.0f));
+    }
+    shape.setMeshOpacity(hCharacter, opacity);
+    const AIVariable hStone = Var("hStone");
+    if (!Var("bSecondaryObjectDisable").IsTrue() && !IsNil(hStone)) {
+        shape.setMeshOpacity(hStone, opacity);
+    }
+    if (frame >= last) {
+        Destroy();
+    }
+    return 0;
+}
+
+int CharacterWorkerAI::ragdollDying_onEnter() {
+    Set("nDyingTime", Now());
+    return 0;
+}
+
+int CharacterWorkerAI::ragdollDying_onLoop() {
+    const float span = Var("nTimeToFade").ToNumber();
+    const float r = FadeRatio(Now().ToNumber() - Var("nDyingTime").ToNumber(), span);
+    const AIVariable opacity = N(FadeOpacity(r));
+    shape.setMeshOpacity(Var("hCharacter"), opacity);
+    const AIVariable hStone = Var("hStone");
+    if (!Var("bSecondaryObjectDisable").IsTrue() && !IsNil(hStone)) {
+        shape.setMeshOpacity(hStone, opacity);
+    }
+    if (r > 1.0f || FadeRatio(0.0f, span) == 1.0f) {
+        Destroy();
+    }
+    return 0;
+}
+
+int CharacterWorkerAI::onAutoDestroy(int, const AIVariable*) {
+    Destroy();
+    return 0;
+}
+
+// Pool and pass-through states with nothing to do.
+
+int CharacterWorkerAI::Idle_onEnter() {
+    return 0;
+}
+
+int CharacterWorkerAI::Idle_onLoop() {
+    return 0;
+}
+
+int CharacterWorkerAI::Idle_onLeave() {
+    return 0;
+}
+
+int CharacterWorkerAI::workerWalking_onLoop() {
+    return 0;
+}
+
+int CharacterWorkerAI::workerWalking_onLeave() {
+    return 0;
+}
+
+int CharacterWorkerAI::toWalking_onLeave() {
+    return 0;
+}
+
+int CharacterWorkerAI::toWaitingAnim_onLeave() {
+    return 0;
+}
+
+int CharacterWorkerAI::toResist_onLeave() {
+    return 0;
+}
+
+int CharacterWorkerAI::resist_onEnter() {
+    return 0;
+}
+
+int CharacterWorkerAI::resist_onLeave() {
+    return 0;
+}
+
+int CharacterWorkerAI::jumpOutOfTower_onLeave() {
+    return 0;
+}
+
+int CharacterWorkerAI::toTsunamiResist_onLeave() {
+    return 0;
+}
+
+int CharacterWorkerAI::tsunamiResisting_onLoop() {
+    return 0;
+}
+
+int CharacterWorkerAI::tsunamiResisting_onLeave() {
+    return 0;
+}
+
+int CharacterWorkerAI::tsunamiDying_onLeave() {
+    return 0;
+}
+
+int CharacterWorkerAI::Dying_onLeave() {
+    return 0;
+}
+
+int CharacterWorkerAI::ragdollDying_onLeave() {
+    return 0;
+}
+
+int CharacterWorkerAI::toDefeat_onLeave() {
+    return 0;
+}
+
+int CharacterWorkerAI::toVictory_onLeave() {
+    return 0;
+}
+
+// [SECTION] Not implemented yet
+
+int CharacterWorkerAI::workerWalking_onEnter() {
+    return NotImplemented(kModel, "workerWalking.onEnter");
+}
+
+int CharacterWorkerAI::toWalking_onEnter() {
+    return NotImplemented(kModel, "toWalking.onEnter");
+}
+
+int CharacterWorkerAI::toWalking_onLoop() {
+    return NotImplemented(kModel, "toWalking.onLoop");
+}
+
+int CharacterWorkerAI::toWaitingAnim_onEnter() {
+    return NotImplemented(kModel, "toWaitingAnim.onEnter");
+}
+
+int CharacterWorkerAI::toWaitingAnim_onLoop() {
+    return NotImplemented(kModel, "toWaitingAnim.onLoop");
+}
+
+int CharacterWorkerAI::toResist_onEnter() {
+    return NotImplemented(kModel, "toResist.onEnter");
+}
+
+int CharacterWorkerAI::toResist_onLoop() {
+    return NotImplemented(kModel, "toResist.onLoop");
+}
+
+int CharacterWorkerAI::resist_onLoop() {
+    return NotImplemented(kModel, "resist.onLoop");
+}
+
+int CharacterWorkerAI::Building_onEnter() {
+    return NotImplemented(kModel, "Building.onEnter");
+}
+
+int CharacterWorkerAI::Building_onLoop() {
+    return NotImplemented(kModel, "Building.onLoop");
+}
+
+int CharacterWorkerAI::Building_onLeave() {
+    return NotImplemented(kModel, "Building.onLeave");
+}
+
+int CharacterWorkerAI::jumpOutOfTower_onEnter() {
+    return NotImplemented(kModel, "jumpOutOfTower.onEnter");
+}
+
+int CharacterWorkerAI::jumpOutOfTower_onLoop() {
+    return NotImplemented(kModel, "jumpOutOfTower.onLoop");
+}
+
+int CharacterWorkerAI::toTsunamiResist_onEnter() {
+    return NotImplemented(kModel, "toTsunamiResist.onEnter");
+}
+
+int CharacterWorkerAI::toTsunamiResist_onLoop() {
+    return NotImplemented(kModel, "toTsunamiResist.onLoop");
+}
+
+int CharacterWorkerAI::tsunamiResisting_onEnter() {
+    return NotImplemented(kModel, "tsunamiResisting.onEnter");
+}
+
+int CharacterWorkerAI::tsunamiDying_onEnter() {
+    return NotImplemented(kModel, "tsunamiDying.onEnter");
+}
+
+int CharacterWorkerAI::tsunamiDying_onLoop() {
+    return NotImplemented(kModel, "tsunamiDying.onLoop");
+}
+
+int CharacterWorkerAI::Dying_onEnter() {
+    return NotImplemented(kModel, "Dying.onEnter");
+}
+
+int CharacterWorkerAI::toDefeat_onEnter() {
+    return NotImplemented(kModel, "toDefeat.onEnter");
+}
+
+int CharacterWorkerAI::toDefeat_onLoop() {
+    return NotImplemented(kModel, "toDefeat.onLoop");
+}
+
+int CharacterWorkerAI::toVictory_onEnter() {
+    return NotImplemented(kModel, "toVictory.onEnter");
+}
+
+int CharacterWorkerAI::toVictory_onLoop() {
+    return NotImplemented(kModel, "toVictory.onLoop");
+}
+
+int CharacterWorkerAI::onBerserkerMode(int, const AIVariable*) {
+    return NotImplemented(kModel, "onBerserkerMode");
+}
+
+int CharacterWorkerAI::onChangeMaterial(int, const AIVariable*) {
+    return NotImplemented(kModel, "onChangeMaterial");
+}
+
+int CharacterWorkerAI::onCutScene(int, const AIVariable*) {
+    return NotImplemented(kModel, "onCutScene");
+}
+
+int CharacterWorkerAI::onDefeat(int, const AIVariable*) {
+    return NotImplemented(kModel, "onDefeat");
+}
+
+int CharacterWorkerAI::onEndFrozen(int, const AIVariable*) {
+    return NotImplemented(kModel, "onEndFrozen");
+}
+
+int CharacterWorkerAI::onEndPath(int, const AIVariable*) {
+    return NotImplemented(kModel, "onEndPath");
+}
+
+int CharacterWorkerAI::onEnterTsunami(int, const AIVariable*) {
+    return NotImplemented(kModel, "onEnterTsunami");
+}
+
+int CharacterWorkerAI::onExitTsunami(int, const AIVariable*) {
+    return NotImplemented(kModel, "onExitTsunami");
+}
+
+int CharacterWorkerAI::onFrozen(int, const AIVariable*) {
+    return NotImplemented(kModel, "onFrozen");
+}
+
+int CharacterWorkerAI::onHit(int, const AIVariable*) {
+    return NotImplemented(kModel, "onHit");
+}
+
+int CharacterWorkerAI::onLogHistory(int, const AIVariable*) {
+    return NotImplemented(kModel, "onLogHistory");
+}
+
+int CharacterWorkerAI::onPlayResistAnim(int, const AIVariable*) {
+    return NotImplemented(kModel, "onPlayResistAnim");
+}
+
+int CharacterWorkerAI::onRagdollAnimateSecondaryObject(int, const AIVariable*) {
+    return NotImplemented(kModel, "onRagdollAnimateSecondaryObject");
+}
+
+int CharacterWorkerAI::onResumeWalking(int, const AIVariable*) {
+    return NotImplemented(kModel, "onResumeWalking");
+}
+
+int CharacterWorkerAI::onSetCharacterVisible(int, const AIVariable*) {
+    return NotImplemented(kModel, "onSetCharacterVisible");
+}
+
+int CharacterWorkerAI::onSetWalkingSpeed(int, const AIVariable*) {
+    return NotImplemented(kModel, "onSetWalkingSpeed");
+}
+
+int CharacterWorkerAI::onShowSecondaryObject(int, const AIVariable*) {
+    return NotImplemented(kModel, "onShowSecondaryObject");
+}
+
+int CharacterWorkerAI::onStart(int, const AIVariable*) {
+    return NotImplemented(kModel, "onStart");
+}
+
+int CharacterWorkerAI::onStartBuilding(int, const AIVariable*) {
+    return NotImplemented(kModel, "onStartBuilding");
+}
+
+int CharacterWorkerAI::onStartWet(int, const AIVariable*) {
+    return NotImplemented(kModel, "onStartWet");
+}
+
+int CharacterWorkerAI::onStopAnim(int, const AIVariable*) {
+    return NotImplemented(kModel, "onStopAnim");
+}
+
+int CharacterWorkerAI::onStopResistAnim(int, const AIVariable*) {
+    return NotImplemented(kModel, "onStopResistAnim");
+}
+
+int CharacterWorkerAI::onStopWet(int, const AIVariable*) {
+    return NotImplemented(kModel, "onStopWet");
+}
+
+int CharacterWorkerAI::onVictory(int, const AIVariable*) {
+    return NotImplemented(kModel, "onVictory");
+}
+
+int CharacterWorkerAI::onWaitingAnimation(int, const AIVariable*) {
+    return NotImplemented(kModel, "onWaitingAnimation");
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+// Helpers the six unit kind models share: the debug switches, the in-game
+// clock, the death fade and the once-per-run "not implemented" notice.
+
+#include "SDK/OVXXSDK.h"
+
+namespace unit_kind {
+
+// The boolean of "DebugConfiguration" of that name (nil counts as false).
+bool DebugSwitch(const char* name);
+// In-game seconds, mini-games and cut-scenes included.
+OVXX::AIVariable Now();
+// The stored effects volume ("Configuration", "nVolumeSFX"); 1, with a
+// warning once, when it is not a number.
+OVXX::AIVariable StoredSFXVolume();
+// How far a fade is: elapsed / span; 1 (over) for a span that is not a
+// positive finite number.
+float FadeRatio(float elapsed, float span);
+// (1 - r)^2 with r clamped to [0, 1].
+float FadeOpacity(float r);
+// A delay in seconds: negative or non-finite values become 0.
+float Delay(float seconds);
+bool IsNil(const OVXX::AIVariable& value);
+// Logs "[CHARACTER] <model>.<name>: not implemented" once per run.
+int NotImplemented(const char* model, const char* name);
+// Adds to the hashtable, under each key, max(last keyframe of the clip of
+// hCharacter / 60, nMinimum).
+struct ResistanceClip {
+    float clip;
+    const char* key;
+};
+void AddResistanceDurations(const OVXX::AIVariable& htDurations, const OVXX::AIVariable& hCharacter,
+                            const ResistanceClip* clips, int count, const OVXX::AIVariable& nMinimum);
+// Keeps the protection shield models of the prefix loaded, one per suffix
+// in order, by their resolved alias.
+void KeepShieldModelsLoaded(const OVXX::AIVariable& sPrefix, bool withAll);
+
+}  // namespace unit_kind
