@@ -44,6 +44,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/LowLevel/Sound/SNDSound.h"
+#include "support/CameraSettingsCheck.h"
 #include "support/GameFileWriter.h"
 #include "support/HudTemplateText.h"
 #include "support/MemoryFile.h"
@@ -1855,6 +1856,11 @@ PackFiles AIModelFiles(const char* const (&names)[Count], std::string* error) {
         return {};
     }
     if (!power_settings::Check(defaults, error)) {
+        *error = "ModelDefaults.txt: " + *error;
+        return {};
+    }
+    // The game camera's data.
+    if (!camera_settings::Check(defaults, error)) {
         *error = "ModelDefaults.txt: " + *error;
         return {};
     }
