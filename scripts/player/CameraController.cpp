@@ -854,9 +854,8 @@ int CameraController::onAddAmortizedCameraMovement(int argumentCount, const AIVa
 
 // [SECTION] Effect stack
 
-void CameraController::walkPoints(float a, float p, const float right[3], const float up[3], float position[3]) {
-    const AIVariable points = GetVariable(S("tCamFxRandomShakeNormalizedPoints"));
-    const int count = Size(points);
+void CameraController::walkPoints(const AIVariable& points, int count, float a, float p, const float right[3],
+                                  const float up[3], float position[3]) {
     if (count < 2 || count % 2 != 0) {
         warnOnce("points", S("[CameraController] tCamFxRandomShakeNormalizedPoints must hold an even number of "
                              "items, at least 2: no shake walk"));
@@ -901,6 +900,8 @@ void CameraController::applyCameraEffects() {
     bool moved = false;
     bool rotated = false;
     const float dt = finiteOrZero(application.getLastFrameTime(), "frame time");
+    const AIVariable points = GetVariable(S("tCamFxRandomShakeNormalizedPoints"));
+    const int pointCount = Size(points);
 
     // Field of view.
     const AIVariable fxIn = GetVariable(S("htCamFxFoVFxIn"));
@@ -997,7 +998,7 @@ void CameraController::applyCameraEffects() {
             SetItemAt(t, 5 * k + 2, position);
             if (position < end) {
                 const float a = Number(rec[0]) * Envelope(position / end, Number(rec[4]));
-                walkPoints(a, position, right, up, p);
+                walkPoints(points, pointCount, a, position, right, up, p);
                 moved = true;
             }
         }
@@ -1064,7 +1065,7 @@ void CameraController::applyCameraEffects() {
             const float a = Number(hashtable.getAt(amplitude, at)) * Number(hashtable.getAt(factor, at));
             const float walked = Number(hashtable.getAt(position, at)) + Number(hashtable.getAt(frequency, at)) * dt;
             hashtable.set(position, hashtable.getKeyAt(position, at), N(walked));
-            walkPoints(a, walked, right, up, p);
+            walkPoints(points, pointCount, a, walked, right, up, p);
             moved = true;
         }
     }

@@ -123,8 +123,10 @@ private:
     // The orbit placement of both entry points.
     void placeOnOrbit(const OVXX::AIVariable& hCamera, const OVXX::AIVariable& hTarget, float ratio,
                       const OVXX::AIVariable& nPlayerId, bool consumeVerticalRequest);
-    // Moves the accumulated position by the point walk at p, amplitude a.
-    void walkPoints(float a, float p, const float right[3], const float up[3], float position[3]);
+    // Moves the accumulated position by the walk at p, amplitude a, over the
+    // count items of the shake pattern.
+    void walkPoints(const OVXX::AIVariable& points, int count, float a, float p, const float right[3],
+                    const float up[3], float position[3]);
     // Appends a record unless the table already holds the most it keeps.
     bool canAddRecord(const char* table, int recordSize);
     // A value read as a number: nil 0, non-finite 0 with one warning.

@@ -360,3 +360,37 @@ TEST(CameraControllerInputControl, MoveRequestsAreComparedWithEachFrame) {
     EXPECT_EQ(host.Missions(), (Texts{"onCameraVerticalMove(n:1)", "onCameraVerticalMove(n:1)"}));
     EXPECT_EQ(host.Var("nDistanceToTriggerVerticalMove"), "n:0.5");
 }
+
+TEST(CameraControllerInputControl, ResetAndStartResetOnlyTheRatioAndLeavingKeepsTheSpeeds) {
+    CameraTestHost host;
+    host.Start();
+    const auto setSpeeds = [&] {
+        host.Set("nCurrentAltitudeRatio", Arg::Number(0.5f));
+        for (const char* name : {"nCurrentRotationSpeed", "nCurrentMaxRotationSpeed", "nCurrentAltitudeSpeed",
+                                 "nCurrentMaxAltitudeSpeed"}) {
+            host.Set(name, Arg::Number(3));
+        }
+    };
+    const auto expectSpeeds = [&] {
+        for (const char* name : {"nCurrentRotationSpeed", "nCurrentMaxRotationSpeed", "nCurrentAltitudeSpeed",
+                                 "nCurrentMaxAltitudeSpeed"}) {
+            EXPECT_EQ(host.Var(name), "n:3") << name;
+        }
+    };
+    setSpeeds();
+    host.Send("onReset");
+    EXPECT_EQ(host.Var("nCurrentAltitudeRatio"), "n:0");
+    expectSpeeds();
+    setSpeeds();
+    host.Send("onStart");
+    EXPECT_EQ(host.Var("nCurrentAltitudeRatio"), "n:0");
+    expectSpeeds();
+    // Out of PlayerInput and back: the speeds wait.
+    host.Run([](CameraController& m) { m.SendStateChange(OVXX::S("idle")); });
+    host.flow.Flush();
+    host.Frame();
+    expectSpeeds();
+    host.Send("onReset");
+    EXPECT_EQ(host.State(), "PlayerInput");
+    expectSpeeds();
+}
