@@ -750,6 +750,11 @@ PackFiles LevelModelFiles(std::string* error) {
         *error = "cannot make the level's camera group";
         return {};
     }
+    // The game camera runs on that child.
+    AIController* cameraModels = camera->CreateAIController();
+    if (cameraModels == nullptr || !CarryModels(cameraModels, kCameraModels, error)) {
+        return {};
+    }
     if (!add(cameraGroup.get(), kLevelCameraModel)) {
         return {};
     }
@@ -802,6 +807,11 @@ PackFiles LevelModelFiles(std::string* error) {
         if (!add(made.get(), marker.model)) {
             return {};
         }
+    }
+    // The game camera's look-at target.
+    Held<ObjectModel> cameraTarget(NewModel(*models, 0, kCameraTargetModel));
+    if (!add(cameraTarget.get(), kCameraTargetModel)) {
+        return {};
     }
     return files;
 }
