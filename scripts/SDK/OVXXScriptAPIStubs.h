@@ -64,6 +64,22 @@ struct CameraStubs {
                                 const AIVariable& a3) const {
         return InvokeScriptAPI<3>(Slot::camera_unprojectPoint, a0, a1, a2, a3);
     }
+    // Game camera: field of view in degrees, clip distances.
+    AIVariable getFieldOfView(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::camera_getFieldOfView, a0);
+    }
+    void setFieldOfView(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::camera_setFieldOfView, a0, a1);
+    }
+    AIVariable getFarClipDistance(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::camera_getFarClipDistance, a0);
+    }
+    void setFarClipDistance(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::camera_setFarClipDistance, a0, a1);
+    }
+    AIVariable getNearClipDistance(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::camera_getNearClipDistance, a0);
+    }
 };
 
 struct DebugStubs {
@@ -473,6 +489,11 @@ struct MathStubs {
                                 const AIVariable& a4, const AIVariable& a5) const {
         return InvokeScriptAPI<1>(Slot::math_vectorDotProduct, a0, a1, a2, a3, a4, a5);
     }
+    // Game camera curves.
+    AIVariable evaluateCatmullRom(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
+                                  const AIVariable& a3, const AIVariable& a4) const {
+        return InvokeScriptAPI<1>(Slot::math_evaluateCatmullRom, a0, a1, a2, a3, a4);
+    }
 };
 
 struct ObjectStubs {
@@ -610,6 +631,27 @@ struct ObjectStubs {
         InvokeScriptAPI<0>(Slot::object_lookAtWithUp, a0, a1, a2, a3, a4, a5, a6,
                            AIVariable::MakeNumber(static_cast<float>(space)), a8);
     }
+    // Game camera: orbit, aim and axes.
+    void rotateAround(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
+                      const AIVariable& a4, const AIVariable& a5, const AIVariable& a6, u8 space) const {
+        InvokeScriptAPI<0>(Slot::object_rotateAround, a0, a1, a2, a3, a4, a5, a6,
+                           AIVariable::MakeNumber(static_cast<float>(space)));
+    }
+    void translateTo(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3, u8 space,
+                     const AIVariable& a5) const {
+        InvokeScriptAPI<0>(Slot::object_translateTo, a0, a1, a2, a3, AIVariable::MakeNumber(static_cast<float>(space)),
+                           a5);
+    }
+    AIResults<3> getXAxis(const AIVariable& a0, u8 space) const {
+        return InvokeScriptAPI<3>(Slot::object_getXAxis, a0, AIVariable::MakeNumber(static_cast<float>(space)));
+    }
+    AIResults<3> getYAxis(const AIVariable& a0, u8 space) const {
+        return InvokeScriptAPI<3>(Slot::object_getYAxis, a0, AIVariable::MakeNumber(static_cast<float>(space)));
+    }
+    AIResults<3> getZAxis(const AIVariable& a0, u8 space) const {
+        return InvokeScriptAPI<3>(Slot::object_getZAxis, a0, AIVariable::MakeNumber(static_cast<float>(space)));
+    }
+    AIVariable getParent(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::object_getParent, a0); }
 };
 
 struct PixelmapStubs {
@@ -1047,6 +1089,10 @@ struct UserStubs {
     }
     // (x, y, width, height) in [0, 1] units.
     AIResults<4> getViewport(const AIVariable& a0) const { return InvokeScriptAPI<4>(Slot::user_getViewport, a0); }
+    // Game camera.
+    AIVariable setActiveCamera(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::user_setActiveCamera, a0, a1);
+    }
 };
 
 struct XmlStubs {

@@ -26,6 +26,7 @@
 #include "EngineCore/HighLevel/AI/AIModel.h"
 #include "EngineCore/HighLevel/AI/AIModelInstance.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIKeys.h"
 #include "EngineCore/HighLevel/AI/ScriptAPITable.h"
 #include "EngineCore/HighLevel/Animation/AnimBank.h"
@@ -39,6 +40,7 @@
 #include "EngineCore/HighLevel/HUD/HUDTemplate.h"
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
 #include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
 #include "EngineCore/HighLevel/Sound/SoundBank.h"
@@ -1267,4 +1269,38 @@ void FlowModelHost::SweepHandlers(const std::string& model, const OVXX::HandlerD
             Flush();
         }
     }
+}
+
+// [SECTION] Game camera rig
+
+FlowModelHost::CameraRig FlowModelHost::AddCameraRig(u32 id, int player, float fieldOfView,
+                                                     const std::string& targetModel) {
+    CameraRig rig;
+    rig.rig = AddSceneObject(id);
+    rig.camera = AddSceneObject(id + 1);
+    rig.target = AddSceneObject(id + 2);
+    rig.camera->CreateAttributes(Object::kAttributeCamera, false);
+    auto* attributes = static_cast<ObjectCameraAttributes*>(rig.camera->GetAttributes(Object::kAttributeCamera));
+    if (attributes != nullptr) {
+        attributes->SetFieldOfView(fieldOfView * 3.14159265f / 180.0f);
+    }
+    AddChild(rig.rig, rig.camera);
+    TagObject(rig.camera, "Camera_Player" + std::to_string(player));
+    Object* target = rig.target;
+    OverrideSlot(Slot::scene_createRuntimeObject,
+                 [this, target, targetModel](i32 count, const Value* arguments, Value* results) {
+                     if (count >= 2 && TextOf(arguments[1]) == targetModel) {
+                         results[0] = Host().H(AIModelManager::kHandleObject, target);
+                         return 1;
+                     }
+                     return AIAPI::scene::createRuntimeObject(count, arguments, results);
+                 });
+    for (const char* model :
+         {"CameraController", "CameraMouseController", "CameraPadController", "CameraKinectController"}) {
+        AIModelInstance* instance = Attach(model, rig.camera);
+        if (rig.controller == nullptr) {
+            rig.controller = instance;
+        }
+    }
+    return rig;
 }

@@ -257,6 +257,24 @@ public:
     // sanitizer report fails the run.
     void SweepHandlers(const std::string& model, const OVXX::HandlerDescriptor* handlers, Object* object = nullptr);
 
+    // ---- game camera ----
+    // A camera rig in the host scene, as the game makes it: the rig (id)
+    // whose first child is the camera (id + 1, with a camera attribute of
+    // that field of view, in degrees) carrying CameraController and the
+    // three tuning models with their defaults, the camera (not the rig)
+    // tagged "Camera_Player" followed by the player number, and the
+    // look-at target (id + 2, no model) that scene.createRuntimeObject
+    // hands out for the target model name. The models' onInit runs at the
+    // next frame, so variables set before it count.
+    struct CameraRig {
+        Object* rig = nullptr;
+        Object* camera = nullptr;
+        Object* target = nullptr;
+        AIModelInstance* controller = nullptr;  // CameraController's
+    };
+    CameraRig AddCameraRig(u32 id, int player = 1, float fieldOfView = 40.0f,
+                           const std::string& targetModel = "RT_CameraLookAtTarget");
+
     // ---- environments ----
     void PresetEnvironment(const std::string& name, const std::vector<std::pair<std::string, Arg>>& variables = {});
     bool HasEnvironment(const std::string& name) const { return mEnvironments.count(name) != 0; }

@@ -44,6 +44,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/LowLevel/Sound/SNDSound.h"
+#include "support/CameraSettingsCheck.h"
 #include "support/GameFileWriter.h"
 #include "support/HudTemplateText.h"
 #include "support/MemoryFile.h"
@@ -830,6 +831,11 @@ PackFiles LevelModelFiles(std::string* error) {
         *error = "cannot make the level's camera group";
         return {};
     }
+    // The game camera runs on that child.
+    AIController* cameraModels = camera->CreateAIController();
+    if (cameraModels == nullptr || !CarryModels(cameraModels, kCameraModels, error)) {
+        return {};
+    }
     if (!add(cameraGroup.get(), kLevelCameraModel)) {
         return {};
     }
@@ -869,6 +875,11 @@ PackFiles LevelModelFiles(std::string* error) {
         if (!add(made.get(), marker.model)) {
             return {};
         }
+    }
+    // The game camera's look-at target.
+    Held<ObjectModel> cameraTarget(NewModel(*models, 0, kCameraTargetModel));
+    if (!add(cameraTarget.get(), kCameraTargetModel)) {
+        return {};
     }
     return files;
 }
@@ -2142,6 +2153,11 @@ PackFiles AIModelFiles(const char* const (&names)[Count], std::string* error) {
         return {};
     }
     if (!power_settings::Check(defaults, error)) {
+        *error = "ModelDefaults.txt: " + *error;
+        return {};
+    }
+    // The game camera's data.
+    if (!camera_settings::Check(defaults, error)) {
         *error = "ModelDefaults.txt: " + *error;
         return {};
     }

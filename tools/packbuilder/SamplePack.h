@@ -34,12 +34,14 @@
 //   Models/RT_L01_Tower_Base.mdo      a box under the tower, its mesh and
 //                                     material beside the others
 //   Models/RT_L01_CameraMain.mdo      a group whose first child is a camera
-//                                     placed as the level's own
+//                                     placed as the level's own, carrying
+//                                     the models of kCameraModels
 //   Models/RT_Fwk_Player.mdo          a group whose first child is the target
 //                                     marker, its mesh and material beside
 //                                     the others
 //   Models/<model>.mdo                an empty object for each of
 //                                     kPowerMarkers
+//   Models/RT_CameraLookAtTarget.mdo  the camera's look-at target, empty
 // and their AI models, likewise:
 //   Resources/AIModels/<model>.aim    for the names of kObjectAIModels
 // and the level's light settings (a flow document, below).
@@ -258,7 +260,21 @@ inline constexpr const char* kObjectAIModels[] = {
     "TowerBlockAI",
     "BuildingStepAI",
     "PeltoUtil_MergeChildrenAtLoad",
+    // The game camera and its tuning models.
+    "CameraController",
+    "CameraMouseController",
+    "CameraPadController",
+    "CameraKinectController",
 };
+// The AI models the camera of RT_L01_CameraMain carries, in order, and the
+// object model of its look-at target (an empty object).
+inline constexpr const char* kCameraModels[] = {
+    "CameraController",
+    "CameraMouseController",
+    "CameraPadController",
+    "CameraKinectController",
+};
+constexpr const char* kCameraTargetModel = "RT_CameraLookAtTarget";
 // The arcanes the sample's player plays: Fire, Water and Air, the Player1
 // instance's nNbPlayingArcanes.
 constexpr float kPlayingArcanes = 3.0f;

@@ -44,7 +44,8 @@ protected:
         for (const auto& [path, bytes] : tower) {
             mTowerPaths.push_back(path);
         }
-        ASSERT_EQ(files.size(), 9u + tower.size() + std::size(sample_pack::kPowerMarkers)) << error;
+        // The camera's look-at target comes last.
+        ASSERT_EQ(files.size(), 10u + tower.size() + std::size(sample_pack::kPowerMarkers)) << error;
         const sample_pack::PackFiles ai = sample_pack::ObjectAIModelFiles(&error);
         ASSERT_EQ(ai.size(), std::size(sample_pack::kObjectAIModels)) << error;
         files.insert(files.end(), ai.begin(), ai.end());
@@ -129,6 +130,7 @@ TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
                                                "Models/RT_PowerMarker_Flood.mdo",
                                                "Models/RT_PowerMarker_Tornado.mdo",
                                                "Models/RT_PowerMarker_Tempest.mdo",
+                                               "Models/RT_CameraLookAtTarget.mdo",
                                                "Resources/AIModels/SceneManagerAI.aim",
                                                "Resources/AIModels/LightManager.aim",
                                                "Resources/AIModels/DecalManagerAI.aim",
@@ -159,7 +161,11 @@ TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
                                                "Resources/AIModels/TowerAI.aim",
                                                "Resources/AIModels/TowerBlockAI.aim",
                                                "Resources/AIModels/BuildingStepAI.aim",
-                                               "Resources/AIModels/PeltoUtil_MergeChildrenAtLoad.aim"}));
+                                               "Resources/AIModels/PeltoUtil_MergeChildrenAtLoad.aim",
+                                               "Resources/AIModels/CameraController.aim",
+                                               "Resources/AIModels/CameraMouseController.aim",
+                                               "Resources/AIModels/CameraPadController.aim",
+                                               "Resources/AIModels/CameraKinectController.aim"}));
 }
 
 // The power manager's reviewed defaults come with its file.
@@ -254,6 +260,14 @@ TEST_F(SampleLevelModels, TheSceneManagersModelsHaveTheirDefaults) {
     loaded->Release();
 }
 
+TEST_F(SampleLevelModels, TheCameraLookAtTargetIsEmpty) {
+    Object* target = Make(sample_pack::kCameraTargetModel);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->GetAttributeKinds(), 0u);
+    EXPECT_EQ(target->GetAIController(), nullptr);
+    target->Release();
+}
+
 TEST_F(SampleLevelModels, TheTilesManagerIsEmpty) {
     Object* tiles = Make(sample_pack::kTilesManagerModel);
     ASSERT_NE(tiles, nullptr);
@@ -297,6 +311,11 @@ TEST_F(SampleLevelModels, TheCameraGroupsFirstChildIsTheLevelsCamera) {
     EXPECT_NEAR(position.x, expected.x, 1e-5f);
     EXPECT_NEAR(position.y, expected.y, 1e-5f);
     EXPECT_NEAR(position.z, expected.z, 1e-5f);
+    // The game camera and its tuning models run on it.
+    const AIController* controller = camera->GetAIController();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_EQ(controller->GetInstanceCount(), std::size(sample_pack::kCameraModels));
+    EXPECT_STREQ(controller->GetInstanceAt(0)->GetModel()->GetName().GetText(), "CameraController");
     made->Release();
 }
 

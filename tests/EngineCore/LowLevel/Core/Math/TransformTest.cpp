@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -410,6 +411,29 @@ TEST(Transform, RotateTranslationAroundAPivot) {
     EXPECT_EQ(rotation.w, 1.0f) << "orientation unchanged";
     node.RotateTranslationAround({0, 0, 0}, quarter, 7);
     EXPECT_TRUE(Vector3Near(node.GetTranslation(), {1, 1, 0}, 0.0f));
+}
+
+// The script API's rotateAround builds its turn from Euler degrees, each
+// negated; the game camera's orbit moves need a positive turn about the
+// vertical to increase the bearing atan2(z, x). Only the position moves.
+TEST(Transform, RotateTranslationAroundTheVerticalIncreasesTheBearing) {
+    constexpr float kDegree = kPi / 180.0f;
+    Quaternion turn;
+    Quaternion::SetFromEulerAngles(turn, 0.0f, -10.0f * kDegree, 0.0f);
+    Transform parent;
+    Transform child;
+    child.SetParent(&parent, false);
+    for (Transform* node : {&parent, &child}) {
+        node->SetTranslation({1, 0, 0}, Transform::kSpaceParent);
+        node->RotateTranslationAround({0, 0, 0}, turn, Transform::kSpaceGlobal);
+        node->Update();
+        Vector3 p;
+        node->GetGlobalTranslation(p);
+        EXPECT_NEAR(std::atan2(p.z, p.x) / kDegree, 10.0f, 1e-4f);
+        EXPECT_NEAR(p.y, 0.0f, 1e-6f);
+        EXPECT_EQ(node->GetRotation().w, 1.0f) << "orientation unchanged";
+        node->SetTranslation({0, 0, 0}, Transform::kSpaceParent);
+    }
 }
 
 TEST(Transform, NonFiniteValuesNeverFault) {

@@ -1,0 +1,13 @@
+#pragma once
+
+// CameraMouseController: a data-only tuning model on the game camera
+// object: number variables only, no states, no handlers.
+
+#include "SDK/OVXXSDK.h"
+
+class CameraMouseController : public OVXX::AIModel {
+public:
+    static const OVXX::StateDescriptor* GetStates();
+    static const OVXX::HandlerDescriptor* GetHandlers();
+    static const OVXX::VariableDescriptor* GetVariables();
+};
