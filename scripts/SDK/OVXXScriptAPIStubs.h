@@ -45,6 +45,13 @@ struct AnimationStubs {
     AIVariable getPlaybackKeyFrame(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::animation_getPlaybackKeyFrame, a0, a1);
     }
+    // Boat units: parts switched on and off, scale channels ignored.
+    void setEnabled(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::animation_setEnabled, a0, a1);
+    }
+    void setIgnoreScaleChannels(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::animation_setIgnoreScaleChannels, a0, a1);
+    }
 };
 
 struct CameraStubs {
@@ -148,6 +155,8 @@ struct ApplicationStubs {
     void keepModelLoaded(const AIVariable& a0, const AIVariable& a1) const {
         InvokeScriptAPI<0>(Slot::application_keepModelLoaded, a0, a1);
     }
+    // Player users removed when a level is cleared.
+    void destroyUser(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::application_destroyUser, a0); }
 };
 
 struct GroupStubs {
@@ -722,6 +731,10 @@ struct SceneStubs {
                                     const AIVariable& a6, const AIVariable& a7) const {
         return InvokeScriptAPI<9>(Slot::scene_castRayCollidersEx, a0, a1, a2, a3, a4, a5, a6, a7);
     }
+    // The boat mini-game's camera user.
+    AIVariable getUserAt(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::scene_getUserAt, a0, a1);
+    }
 };
 
 struct ShapeStubs {
@@ -825,6 +838,9 @@ struct SfxStubs {
     void setParticleEmitterSizeFactorAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
         InvokeScriptAPI<0>(Slot::sfx_setParticleEmitterSizeFactorAt, a0, a1, a2);
     }
+    // Boat units' wake trails.
+    void startAllPolygonTrails(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::sfx_startAllPolygonTrails, a0); }
+    void stopAllPolygonTrails(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::sfx_stopAllPolygonTrails, a0); }
 };
 
 struct StringStubs {
@@ -1056,6 +1072,8 @@ struct SensorStubs {
     AIVariable isActiveAt(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::sensor_isActiveAt, a0, a1);
     }
+    // Boat units' sensor ids.
+    AIVariable getCount(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::sensor_getCount, a0); }
 };
 
 }  // namespace OVXX
