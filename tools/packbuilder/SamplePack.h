@@ -186,6 +186,7 @@ inline constexpr const char* kSceneManagerModels[] = {
     "CharacterFactoryAI",
     "LightManager",
     "DecalManagerAI",
+    "BoatMiniGameAI",
 };
 // The AI models the level's "Player1" object carries, in order.
 inline constexpr const char* kPlayerModels[] = {
@@ -226,6 +227,8 @@ inline constexpr const char* kObjectAIModels[] = {
     "TowerBlockAI",
     "BuildingStepAI",
     "PeltoUtil_MergeChildrenAtLoad",
+    // The boat mini-game on the scene manager.
+    "BoatMiniGameAI",
 };
 // The arcanes the sample's player plays: Fire, Water and Air, the Player1
 // instance's nNbPlayingArcanes.
@@ -586,6 +589,8 @@ inline constexpr const char* kFlowDocuments[] = {
     "LightSettings_L01",
     // the wave spawner's settings of the sample mission
     "WavesIntro1",
+    // the boat mini-game's settings of the sample mission
+    "BoatMiniGameSettings",
 };
 // "Resources/XML/<name>.xml" for each of kFlowDocuments; empty, with
 // *error set, when one cannot be read.

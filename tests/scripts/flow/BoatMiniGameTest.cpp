@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "MainAIEndFixture.h"
 #include "characters/CharacterBoatAI.h"
 #include "support/ModelTables.h"
+#include "support/PNGImage.h"
 #include "tower/BoatMiniGameAI.h"
 #include "tower/BoatMiniGame_StonesFeedBack.h"
 
@@ -436,6 +439,39 @@ TEST_F(BoatMiniGameAIFlow, ResetReturnsToIdleRunningEachStatesLeave) {
     Goto("BoatResult");
     Send("onAskMiniGame", {Arg::Number(3)});
     EXPECT_EQ(BoatState(), "WaitingStart");
+}
+
+// A document of the sample pack, as checked in.
+std::string SampleDocument(const std::string& name) {
+    std::ifstream in(ReferencePath("../tools/packbuilder/data/" + name + ".xml"), std::ios::binary);
+    EXPECT_TRUE(in.good()) << name;
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(BoatMiniGameAIFlow, TheSampleMissionsSettingsPlayAWholeMiniGame) {
+    host.flow.AddXMLResource("BoatMiniGameSettings", SampleDocument("BoatMiniGameSettings"));
+    Init(kSettings, SampleDocument("MissionIntro1"));
+    EXPECT_EQ(BoatVar("nTimeToTriggerMiniGame"), "n:8");
+    EXPECT_EQ(host.flow.ItemsOf(target, kBoat, "tPosCamera"), (Texts{"n:0", "n:6", "n:-14"}));
+    EXPECT_EQ(host.flow.AtOf(target, kBoat, "htBoatMiniGameEndSettings", "50"), "s:MINIGAME_BOAT_RESULT_B");
+    Play(4);
+    for (int i = 1; i <= 4; ++i) {
+        Send("onBoatLess", {Arg::Boolean(i <= 2), Arg::Number(static_cast<float>(i))});
+    }
+    host.flow.Flush();
+    EXPECT_EQ(BoatState(), "BoatResult");
+    EXPECT_EQ(host.flow.TraceTexts("send u0 GenericPopupAI.onCreatePopup").back(),
+              "send u0 GenericPopupAI.onCreatePopup(n:2, s:MINIGAME_BOAT_RESULT_B, n:1, n:3, s:, s:, s:nPassedBoats, "
+              "n:2)");
+    host.flow.RunFor(2.1f);
+    EXPECT_EQ(BoatState(), "BoatFinishing");
+    host.Clear();
+    Send("onCameraTargetReached");
+    EXPECT_EQ(BoatState(), "idle");
+    // Half the boats through at difficulty 5: floor(1 + 4 x 0.5).
+    EXPECT_EQ(Lines({"send o11 CharacterFactoryAI"}), Texts{"send o11 CharacterFactoryAI.onLaunchNewMalusWave(n:3)"});
 }
 
 class HarbourStones : public BoatMiniGame {};

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "MainAIEndFixture.h"
+#include "support/PNGImage.h"
 
 namespace {
 
@@ -115,6 +118,20 @@ TEST_F(MainAIRestart, VersusResetReplacesBothTowers) {
 
 TEST_F(MainAIRestart, CoopResetGivesTheTowerBothPlayers) {
     ExpectReset(false);
+}
+
+TEST_F(MainAIRestart, TheSampleMissionsTowerIsMadeAgainFromItsTowerElement) {
+    std::ifstream in(ReferencePath("../tools/packbuilder/data/MissionIntro1.xml"), std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_TRUE(host.flow.SetXMLVariable("MainAI", "xCurMissionConfig", text.str()));
+    Players({1}, 1, single);
+    host.Clear();
+    host.Enter("Reset");
+    EXPECT_EQ(Lines({"send o60"}), (Texts{"send o60 TowerAI.onInitializeTower(n:1, n:3, s:(0;0;3),(0;1;2),(1;0), "
+                                          "s:RT_L01_Tower)",
+                                          "send o60 TowerAI.onAddPlayer(n:1)"}));
 }
 
 TEST_F(MainAIRestart, WithReloadClearsTheLevelThenLoadsItAgain) {

@@ -157,7 +157,8 @@ TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
                                                "Resources/AIModels/TowerAI.aim",
                                                "Resources/AIModels/TowerBlockAI.aim",
                                                "Resources/AIModels/BuildingStepAI.aim",
-                                               "Resources/AIModels/PeltoUtil_MergeChildrenAtLoad.aim"}));
+                                               "Resources/AIModels/PeltoUtil_MergeChildrenAtLoad.aim",
+                                               "Resources/AIModels/BoatMiniGameAI.aim"}));
 }
 
 // The power manager's reviewed defaults come with its file.

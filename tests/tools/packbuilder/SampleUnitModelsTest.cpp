@@ -22,6 +22,7 @@
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/OVXX/OVXXRegistry.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
@@ -88,6 +89,16 @@ protected:
             names.push_back(model != nullptr && model->GetCompiledFactory() != nullptr ? name : "(" + name + ")");
         }
         return names;
+    }
+    // A kind model registered as a compiled model reads by its name, one
+    // not built yet in parentheses, as Carried writes them.
+    static std::string KindEntry(const char* model) {
+        for (u32 i = 0; i < OVXXModelRegistry::GetCount(); ++i) {
+            if (std::string(OVXXModelRegistry::GetName(i)) == model) {
+                return model;
+            }
+        }
+        return "(" + std::string(model) + ")";
     }
     static Object* Child(const Object* object, u32 index) {
         const ObjectGroupAttributes* group = object != nullptr ? object->GetGroupAttributes() : nullptr;
@@ -242,7 +253,7 @@ TEST_F(SampleUnitModels, EachUnitHasItsKindsModelsSensorsAndParts) {
             SCOPED_TRACE(name);
             Object* unit = Make(name);
             ASSERT_NE(unit, nullptr);
-            EXPECT_EQ(Carried(unit), (Strings{"(" + std::string(kind.kindModel) + ")", "CharacterAI"}));
+            EXPECT_EQ(Carried(unit), (Strings{KindEntry(kind.kindModel), "CharacterAI"}));
             EXPECT_EQ(Sensors(unit), c.sensors);
             EXPECT_NE(Child(unit, 0)->GetGroupAttributes(), nullptr);
             const std::string material = std::string("/MAT_") + c.type;
