@@ -227,8 +227,9 @@ inline constexpr const char* kObjectAIModels[] = {
     "TowerBlockAI",
     "BuildingStepAI",
     "PeltoUtil_MergeChildrenAtLoad",
-    // The boat mini-game on the scene manager.
+    // The boat mini-game on the scene manager, and the harbour stones.
     "BoatMiniGameAI",
+    "BoatMiniGame_StonesFeedBack",
 };
 // The arcanes the sample's player plays: Fire, Water and Air, the Player1
 // instance's nNbPlayingArcanes.
@@ -732,6 +733,14 @@ inline constexpr TowerStep kTowerSteps[] = {
 constexpr u32 kLevelMergeGroupID = 7;
 constexpr u32 kMergeGroupBoxes = 4;
 constexpr Vector3 kMergeGroupPosition = {5.0f, 1.0f, -5.0f};
+// The harbour stones of the boat mini-game: a group of L01 tagged
+// kHarbourStonesTag carrying BoatMiniGame_StonesFeedBack, whose
+// kHarbourStones children are sample boxes (ids kLevelHarbourStonesID + 1
+// on) in a row along the shore; the model hides them when it starts.
+constexpr u32 kLevelHarbourStonesID = 12;
+constexpr u32 kHarbourStones = 5;
+constexpr const char* kHarbourStonesTag = "MiniGameStones_Feedback";
+constexpr Vector3 kHarbourStonesPosition = {-4.0f, 0.25f, -7.0f};
 // The sample mission's construction tag (MissionIntro1's Tower element).
 constexpr const char* kTowerConstructionTag = "(0;0;3),(0;1;2),(1;0)";
 constexpr const char* kTowerDependenciesPath = "Resources/XML/RT_L01_Tower.xml";

@@ -158,7 +158,8 @@ TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
                                                "Resources/AIModels/TowerBlockAI.aim",
                                                "Resources/AIModels/BuildingStepAI.aim",
                                                "Resources/AIModels/PeltoUtil_MergeChildrenAtLoad.aim",
-                                               "Resources/AIModels/BoatMiniGameAI.aim"}));
+                                               "Resources/AIModels/BoatMiniGameAI.aim",
+                                               "Resources/AIModels/BoatMiniGame_StonesFeedBack.aim"}));
 }
 
 // The power manager's reviewed defaults come with its file.
