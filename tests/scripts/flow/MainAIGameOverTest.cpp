@@ -179,6 +179,50 @@ TEST_F(MainAIGameOver, AcceptedContinueFadesRebuildsTheTowerAndResumesPlay) {
     EXPECT_EQ(host.flow.TraceTexts("send u0 HUDTipsTutoManager.onGameOver").size(), 1u);
 }
 
+// The power manager's and the spawner's tables, stood in for by MainAI
+// tables of the same kinds: "IronBall" at power index 0 (o16), and two
+// active enemies (o17, o18).
+TEST_F(MainAIGameOver, AcceptedContinueResetsTheIronBallAndDestroysTheActiveEnemies) {
+    Players({1}, 1, single);
+    for (u32 id : {16u, 17u, 18u}) {
+        objects[id] = host.Tagged(id, 1, "Other" + std::to_string(id));
+    }
+    host.AsMain([&](MainAI& m) {
+        const Value ids = m.GetVariable(S("htArcaneLocked"));
+        OVXX::hashtable.add(ids, S("IronBall"), N(0));
+        OVXX::table.add(
+            m.GetVariable(S("tSceneManagers")),
+            OVXX::scene.getTaggedObject(OVXX::user.getScene(OVXX::application.getUserAt(N(1))), S("Other16")));
+        const Value enemies = m.GetVariable(S("htInputsNameById"));
+        for (const char* tag : {"Other17", "Other18"}) {
+            OVXX::hashtable.add(
+                enemies, S(tag),
+                OVXX::scene.getTaggedObject(OVXX::user.getScene(OVXX::application.getUserAt(N(1))), S(tag)));
+        }
+    });
+    host.flow.OverrideSlot(
+        ScriptAPI::Slot::object_getAIVariable, [](i32 count, const Value* arguments, Value* results) {
+            const char* name = count > 2 ? arguments[2].ToString() : nullptr;
+            const std::string variable = name != nullptr ? name : "";
+            const char* standIn = variable == "htPowerIDByName"   ? "htArcaneLocked"
+                                  : variable == "tPowers"         ? "tSceneManagers"
+                                  : variable == "htActiveEnemies" ? "htInputsNameById"
+                                                                  : nullptr;
+            results[0] = standIn != nullptr ? OVXX::user.getAIVariable(OVXX::application.getUserAt(N(0)), S("MainAI"),
+                                                                       Value::MakeString(standIn))
+                                            : OVXX::kNil;
+            return 1;
+        });
+    host.Enter("GameRunning");
+    host.Clear();
+    Call("onContinueCallback", {OVXX::B(true)});
+    EXPECT_EQ(Lines({"post 1 "}), Texts{"post 1 o16 PowerRollingStoneAI.onReset()"});
+    host.Clear();
+    host.flow.RunFor(0.9f);
+    EXPECT_EQ(Lines({"now o17", "now o18"}),
+              (Texts{"now o17 CharacterAI.onDestroyAtRestart()", "now o18 CharacterAI.onDestroyAtRestart()"}));
+}
+
 TEST_F(MainAIGameOver, RefusedContinueEntersGameOver) {
     Players({1}, 1, single);
     host.Enter("GameRunning");
