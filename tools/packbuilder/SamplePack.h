@@ -548,6 +548,8 @@ PackFiles EventDebugFiles(std::string* error);
 inline constexpr const char* kMenuHUDs[] = {
     "HUDMenuPause", "HUDMenuGOSingle",   "HUDMenuLoading1", "HUDFakeLoading",
     "HUDMenuStart", "HUDMenuMainTablet", "HUDCursor",       "HUDMenuEndlessTablet",
+    // the boat mini-game's in-game template
+    "BoatMiniGameTablet",
 };
 // The ratio band templates HUDManagerAI picks by mode and screen shape.
 inline constexpr const char* kBandHUDs[] = {"HUDBandsVerticalTablet", "HUDBandsVerticalTabletBlack",

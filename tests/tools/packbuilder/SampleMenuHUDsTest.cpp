@@ -94,7 +94,7 @@ protected:
 TEST_F(SampleMenuHUDs, FilesAreWrittenForEachMenu) {
     std::string error;
     const sample_pack::PackFiles files = sample_pack::MenuHUDFiles(&error);
-    ASSERT_EQ(files.size(), 8u) << error;
+    ASSERT_EQ(files.size(), 9u) << error;
     EXPECT_EQ(files[0].first, "Resources/HUD/HUDMenuPause.hud");
     EXPECT_EQ(files[1].first, "Resources/HUD/HUDMenuGOSingle.hud");
     EXPECT_EQ(files[2].first, "Resources/HUD/HUDMenuLoading1.hud");
@@ -103,6 +103,7 @@ TEST_F(SampleMenuHUDs, FilesAreWrittenForEachMenu) {
     EXPECT_EQ(files[5].first, "Resources/HUD/HUDMenuMainTablet.hud");
     EXPECT_EQ(files[6].first, "Resources/HUD/HUDCursor.hud");
     EXPECT_EQ(files[7].first, "Resources/HUD/HUDMenuEndlessTablet.hud");
+    EXPECT_EQ(files[8].first, "Resources/HUD/BoatMiniGameTablet.hud");
 }
 
 TEST_F(SampleMenuHUDs, StartScreenHasEveryTagStartMenuAILooksUp) {
