@@ -134,6 +134,25 @@ TEST_F(MainAIRestart, TheSampleMissionsTowerIsMadeAgainFromItsTowerElement) {
                                           "send o60 TowerAI.onAddPlayer(n:1)"}));
 }
 
+// From the pause menu: the pause screen's way out finds no level running
+// and changes nothing; the restart's own start moves on to Reset.
+TEST_F(MainAIRestart, FromThePauseMenuTheLeaveFindsNoLevelRunning) {
+    Players({1}, 1, single);
+    host.Enter("GameRunning");
+    host.flow.SetVar("MainAI", "bLevelRunning", Arg::Boolean(true));
+    host.Enter("Paused");
+    host.flow.SetVar("MainAI", "sPauseOldState", Arg::Text("GameRunning"));
+    host.Clear();
+    Call("onGameOverRestartClicked", {});
+    EXPECT_EQ(host.flow.TraceTexts("pkg peltoBusiness.logEventForStat(s:AbortMission").size(), 1u);
+    host.flow.Send("MainAI", "onLeavePause");
+    host.flow.Flush();
+    EXPECT_EQ(host.flow.State("MainAI"), "Paused");
+    EXPECT_EQ(host.Count("[GAME] leaving pause"), 0);
+    host.flow.RunFor(0.12f);
+    EXPECT_EQ(host.flow.State("MainAI"), "Reset");
+}
+
 TEST_F(MainAIRestart, WithReloadClearsTheLevelThenLoadsItAgain) {
     Players({1, 1}, 1, coop);
     host.flow.SetVar("MainAI", "bReloadSceneAtRestart", Arg::Boolean(true));
