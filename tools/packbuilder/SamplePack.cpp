@@ -2127,8 +2127,15 @@ bool AddUnitParts(ObjectFactory& objects, Object* root, const UnitKind& kind, co
         Object* hull = AddPart(objects, body, &id, Object::kAttributeGroup, nullptr, nullptr, {0.0f, 0.0f, 0.0f});
         GFXMesh* main = type == "Boat" ? meshes.hull.get() : meshes.tower.get();
         const float top = type == "Boat" ? 0.6f : 2.6f;
-        return AddPart(objects, hull, &id, 0, main, material, {0.0f, 0.0f, 0.0f}) != nullptr &&
-               AddPart(objects, hull, &id, 0, meshes.prop.get(), material, {0.0f, top, 0.0f}) != nullptr;
+        const bool made = AddPart(objects, hull, &id, 0, main, material, {0.0f, 0.0f, 0.0f}) != nullptr &&
+                          AddPart(objects, hull, &id, 0, meshes.prop.get(), material, {0.0f, top, 0.0f}) != nullptr;
+        if (!made || type != "Boat") {
+            return made;
+        }
+        // The boat's second oar beside the first, and its sail beside the
+        // hull group (CharacterBoatAI's parts).
+        return AddPart(objects, hull, &id, 0, meshes.prop.get(), material, {0.0f, top, 0.4f}) != nullptr &&
+               AddPart(objects, body, &id, 0, meshes.prop.get(), material, {0.0f, 1.2f, 0.0f}) != nullptr;
     }
     if (AddPart(objects, body, &id, 0, meshes.figure.get(), material, {0.0f, 0.0f, 0.0f}) == nullptr) {
         return false;

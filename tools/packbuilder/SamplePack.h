@@ -633,7 +633,8 @@ PackFiles MenuHUDFiles(std::string* error);
 // child 3 the hammer (child 2 empty), a priest's child 1 the staff. A
 // supervisor's child 1 is the whip group (whip, strap) and child 2 the
 // flogging effect. A boat's and siege tower's child 0 holds a group of its
-// hull parts.
+// hull parts (a boat's: the hull, then two oars), which a boat's sail
+// follows in that child.
 struct SamplePathModel {
     const char* name;
     const char* model;
