@@ -275,18 +275,19 @@ TEST_F(SampleUnitModels, EachUnitHasItsKindsModelsSensorsAndParts) {
     worker->Release();
 }
 
-// The units' shared model comes with its reviewed defaults.
 // The boat's parts as CharacterBoatAI finds them: the hull group (hull,
 // then two oars) as child 0 of the body, the sail as its child 1.
 TEST_F(SampleUnitModels, TheBoatHasItsHullTwoOarsAndASail) {
     Object* boat = Make(sample_pack::UnitModelName(KindOf("Boat"), sample_pack::kUnitLooks[0]));
     ASSERT_NE(boat, nullptr);
     Object* body = Child(boat, 0);
-    ASSERT_EQ(ChildCount(body), 2u);
+    EXPECT_EQ(ChildCount(body), 2u);
     EXPECT_EQ(ChildCount(Child(body, 0)), 3u);
     EXPECT_NE(Child(body, 1), nullptr);
+    boat->Release();
 }
 
+// The units' shared model comes with its reviewed defaults.
 TEST_F(SampleUnitModels, TheUnitsCharacterModelHasItsDefaults) {
     Object* unit = Make("RT_Priest_B");
     ASSERT_NE(unit, nullptr);
