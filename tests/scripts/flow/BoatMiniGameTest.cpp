@@ -517,4 +517,15 @@ TEST_F(HarbourStones, ArrivalsShowTheStonesInOrderUntilTheReset) {
     EXPECT_EQ(host.flow.VarOf(bare, "BoatMiniGame_StonesFeedBack", "nNextStoneIndex"), "n:1");
 }
 
+TEST_F(BoatMiniGameAIFlow, EveryHandlerSurvivesHostileArgumentsInEveryState) {
+    Init();
+    host.flow.Attach("BoatMiniGame_StonesFeedBack", stones);
+    for (const char* state : {"idle", "WaitingStart", "BoatIntro", "BoatPlaying", "BoatResult", "BoatFinishing"}) {
+        SCOPED_TRACE(state);
+        Goto(state);
+        host.flow.SweepHandlers(kBoat, BoatMiniGameAI::GetHandlers(), manager);
+    }
+    host.flow.SweepHandlers("BoatMiniGame_StonesFeedBack", BoatMiniGame_StonesFeedBack::GetHandlers(), stones);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "MainAIPlayHost.h"
+#include "characters/CharacterBoatAI.h"
 
 namespace {
 
@@ -235,6 +236,15 @@ TEST_F(CharacterBoatAIEnds, AnAnimatedSinkingFadesOverTheClipsLastSeconds) {
     host.Clear();
     Send("onHit");
     EXPECT_EQ(host.Lines({"send o60"}), Texts{"send o60 BoatMiniGameAI.onBoatLess(b:1, n:3)"});
+}
+
+TEST_F(CharacterBoatAIEnds, EveryHandlerSurvivesHostileArguments) {
+    Start(false);
+    for (bool off : {false, true}) {
+        host.SetSession("DebugConfiguration", "bAnimationDisable", Arg::Boolean(off));
+        host.flow.SweepHandlers(kModel, CharacterBoatAI::GetHandlers(), boat);
+        host.flow.RunFor(0.1f);
+    }
 }
 
 }  // namespace

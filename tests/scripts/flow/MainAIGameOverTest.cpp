@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -359,6 +361,26 @@ TEST_F(MainAIGameOver, GameOverMenuContinueResumesWithoutFurtherGameOver) {
     host.flow.Tick();
     EXPECT_EQ(host.flow.State("MainAI"), "GameRunning");
     EXPECT_EQ(Lines({"now o15"}), Texts{});
+}
+
+// The end and restart handlers take hostile arguments in the states they
+// meet without a crash.
+TEST_F(MainAIGameOver, EndAndRestartHandlersSurviveHostileArguments) {
+    Players({1, 2}, 2, versus);
+    const char* names[] = {"onEndGame", "onGameOver", "onContinueCallback", "onContinueAfterDestructionScroll",
+                           "onGameOverMenuContinue"};
+    std::vector<OVXX::HandlerDescriptor> handlers;
+    for (const OVXX::HandlerDescriptor* h = MainAI::GetHandlers(); h->name != nullptr && h->name[0] != '\0'; ++h) {
+        if (std::find(std::begin(names), std::end(names), std::string(h->name)) != std::end(names)) {
+            handlers.push_back(*h);
+        }
+    }
+    ASSERT_EQ(handlers.size(), std::size(names));
+    handlers.push_back({"", nullptr});
+    for (const char* state : {"GameRunning", "GameOver"}) {
+        host.Enter(state);
+        host.flow.SweepHandlers("MainAI", handlers.data());
+    }
 }
 
 }  // namespace
