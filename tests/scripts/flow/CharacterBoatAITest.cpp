@@ -118,6 +118,24 @@ TEST_F(CharacterBoatAIInit, WithAnimationsOffNoChannelsAreSet) {
     EXPECT_EQ(host.Lines({"call sensor.setIDAt", "call animation"}), Texts{"call sensor.setIDAt(o70, n:0, n:22)"});
 }
 
+// With animation controllers on the root, the sail and one oar: 60 key
+// frames per second times the factor, the oar without one skipped.
+TEST_F(CharacterBoatAIInit, WalkingSpeedSetsSixtyKeysASecondTimesTheFactor) {
+    for (u32 id : {72u, 76u, 74u}) {
+        Object* part = host.flow.Host().FindObject(id, host.flow.Host().GetObjectSceneID(boat));
+        ASSERT_NE(part, nullptr) << id;
+        ASSERT_NE(part->CreateAnimController(), nullptr) << id;
+    }
+    Start(false);
+    host.Clear();
+    Send("onSetWalkingSpeed", {Arg::Number(0.5f)});
+    EXPECT_EQ(
+        host.Lines({"call animation.setPlaybackSpeed"}),
+        (Texts{"call animation.setPlaybackSpeed(o72, n:0, n:30)", "call animation.setPlaybackSpeed(o76, n:0, n:30)",
+               "call animation.setPlaybackSpeed(o74, n:0, n:30)"}));
+    EXPECT_EQ(host.Count("[CRASH]"), 0);
+}
+
 TEST_F(CharacterBoatAIInit, WalkingSpeedWaitsForTheInitAndNamesMissingControllers) {
     Start(false);
     host.flow.SetVarOf(boat, kModel, "bInitialized", Arg::Boolean(false));
