@@ -2307,6 +2307,8 @@ void MainAI::startAllAIModels() {
     startMissionModels();
     Set("bLevelStarted", B(true));
     Set("nNbCutscene", N(0.0f));
+    // A game-over menu continue holds for the level it was chosen in.
+    Set("bDontDoGameOver", B(false));
     const AIVariable container = hud.getComponent(application.getUser(N(0.0f)), S("ConsoleDebug.ContainerInGame"));
     if (container.type != AIVariable::kTypeNil && startup::SessionBool("DebugConfiguration", "bShowDebugInfo")) {
         hud.setComponentVisible(container, B(true));

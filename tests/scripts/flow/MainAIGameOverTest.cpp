@@ -347,6 +347,7 @@ TEST_F(MainAIGameOver, LossesAndAbortsSendTheirEventsAndCountCampaignFailures) {
 
 TEST_F(MainAIGameOver, GameOverMenuContinueResumesWithoutFurtherGameOver) {
     Players({1}, 1, single);
+    host.Enter("GameRunning");
     host.Enter("GameOver");
     host.flow.SetVar("MainAI", "bArtificialPause", Arg::Boolean(true));
     host.Clear();

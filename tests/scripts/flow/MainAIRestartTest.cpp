@@ -48,6 +48,7 @@ TEST_F(MainAIRestart, WithoutReloadGoesThroughResetBackIntoPlay) {
     host.flow.SetVar("MainAI", "sPauseOldState", Arg::Text("GameRunning"));
     host.flow.SetVar("MainAI", "nNbUseOfContinue", Arg::Number(1));
     host.flow.SetVar("MainAI", "bArtificialPause", Arg::Boolean(true));
+    host.flow.SetVar("MainAI", "bDontDoGameOver", Arg::Boolean(true));
     host.flow.TraceSlots({ScriptAPI::Slot::scene_setRenderSwitch});
     host.Clear();
     Call("onGameOverRestartClicked", {});
@@ -72,6 +73,8 @@ TEST_F(MainAIRestart, WithoutReloadGoesThroughResetBackIntoPlay) {
     EXPECT_EQ(host.Count("-- RESET"), 1);
     EXPECT_EQ(host.Count("-- Start all AIModels"), 1);
     EXPECT_EQ(Var("bReload"), "b:1");
+    // The level's new start ends a game-over menu continue.
+    EXPECT_EQ(Var("bDontDoGameOver"), "b:0");
     int towerStarts = 0;
     for (const std::string& line : host.flow.TraceTexts()) {
         towerStarts += line.find("TowerAI.onStart()") != std::string::npos ? 1 : 0;
