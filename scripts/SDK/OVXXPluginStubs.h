@@ -485,3 +485,37 @@ inline void addNewBoltTarget(const OVXX::AIVariable& nBoltRendererIndex, const O
     OVXX::InvokePlugin<0>(addNewBoltTargetFn, nBoltRendererIndex, nX, nY, nZ);
 }
 }  // namespace korvaPowerBolt
+
+// Game over, restart and the boat mini-game.
+namespace peltoResource {
+inline OVXX::AIVariable getResourceAlias(const OVXX::AIVariable& sResourceName) {
+    return OVXX::InvokePlugin<1>(getResourceAliasFn, sResourceName);
+}
+}  // namespace peltoResource
+namespace korvaGame {
+inline void clearPowerManager() {
+    OVXX::InvokePlugin<0>(clearPowerManagerFn);
+}
+}  // namespace korvaGame
+namespace korvaPath {
+inline void clearPathSystem() {
+    OVXX::InvokePlugin<0>(clearPathSystemFn);
+}
+inline void resetPathSystem() {
+    OVXX::InvokePlugin<0>(resetPathSystemFn);
+}
+inline void setTowerInQueueManager() {
+    OVXX::InvokePlugin<0>(setTowerInQueueManagerFn);
+}
+}  // namespace korvaPath
+namespace peltoBusiness {
+// Name, timed flag and name/value pairs, as many as the array holds.
+inline void logEventForStat(const OVXX::AIVariable* arguments, int count) {
+    OVXX::CallPlugin(logEventForStatFn, count, arguments, nullptr);
+}
+inline void stopLogEventForStat(const OVXX::AIVariable& sEventName, const OVXX::AIVariable& sName1,
+                                const OVXX::AIVariable& value1, const OVXX::AIVariable& sName2,
+                                const OVXX::AIVariable& value2) {
+    OVXX::InvokePlugin<0>(stopLogEventForStatFn, sEventName, sName1, value1, sName2, value2);
+}
+}  // namespace peltoBusiness

@@ -45,7 +45,7 @@ struct AnimationStubs {
     AIVariable getPlaybackKeyFrame(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::animation_getPlaybackKeyFrame, a0, a1);
     }
-    // Rift units and the unit kinds' controllers.
+    // Rift units, the unit kinds' controllers and boat units.
     void setEnabled(const AIVariable& a0, const AIVariable& a1) const {
         InvokeScriptAPI<0>(Slot::animation_setEnabled, a0, a1);
     }
@@ -171,6 +171,8 @@ struct ApplicationStubs {
     void keepModelLoaded(const AIVariable& a0, const AIVariable& a1) const {
         InvokeScriptAPI<0>(Slot::application_keepModelLoaded, a0, a1);
     }
+    // Player users removed when a level is cleared.
+    void destroyUser(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::application_destroyUser, a0); }
 };
 
 struct GroupStubs {
@@ -798,6 +800,10 @@ struct SceneStubs {
                                   const AIVariable& a6, const AIVariable& a7) const {
         return InvokeScriptAPI<3>(Slot::scene_castRayColliders, a0, a1, a2, a3, a4, a5, a6, a7);
     }
+    // The boat mini-game's camera user.
+    AIVariable getUserAt(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::scene_getUserAt, a0, a1);
+    }
 };
 
 struct ShapeStubs {
@@ -926,6 +932,9 @@ struct SfxStubs {
     AIVariable getParticleSizeAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
         return InvokeScriptAPI<1>(Slot::sfx_getParticleSizeAt, a0, a1, a2);
     }
+    // Boat units' wake trails.
+    void startAllPolygonTrails(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::sfx_startAllPolygonTrails, a0); }
+    void stopAllPolygonTrails(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::sfx_stopAllPolygonTrails, a0); }
 };
 
 struct StringStubs {
@@ -1177,6 +1186,8 @@ struct SensorStubs {
         InvokeScriptAPI<0>(Slot::sensor_setBoxCenterAt, a0, a1, a2, a3, a4,
                            AIVariable::MakeNumber(static_cast<float>(space)));
     }
+    // Boat units' sensor ids.
+    AIVariable getCount(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::sensor_getCount, a0); }
 };
 
 }  // namespace OVXX

@@ -15,15 +15,19 @@
 // [SECTION] End of loading and start of play
 // [SECTION] Running game
 // [SECTION] Pause
+// [SECTION] Game over and continue
+// [SECTION] Restart and reset
 // [SECTION] Not built yet
 
 #include "flow/MainAI.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/OVXX/CompiledModels.h"
@@ -2303,6 +2307,8 @@ void MainAI::startAllAIModels() {
     startMissionModels();
     Set("bLevelStarted", B(true));
     Set("nNbCutscene", N(0.0f));
+    // A game-over menu continue holds for the level it was chosen in.
+    Set("bDontDoGameOver", B(false));
     const AIVariable container = hud.getComponent(application.getUser(N(0.0f)), S("ConsoleDebug.ContainerInGame"));
     if (container.type != AIVariable::kTypeNil && startup::SessionBool("DebugConfiguration", "bShowDebugInfo")) {
         hud.setComponentVisible(container, B(true));
@@ -2615,6 +2621,437 @@ int MainAI::onApplicationWillPause(int, const AIVariable*) {
     return 0;
 }
 
+// [SECTION] Game over and continue
+
+namespace {
+
+AIVariable PlayerSettings() {
+    return peltoSave::getSessionDictionary(S("Player1"), peltoSave::getSessionDictionary(S("LevelVariables")));
+}
+
+// A selection for the statistics: "None" when empty.
+AIVariable SelectionOrNone(const char* entry) {
+    const AIVariable value = peltoSave::getSessionString(PlayerSettings(), S(entry));
+    const char* text = value.type == AIVariable::kTypeString ? value.ToString() : nullptr;
+    return text != nullptr && text[0] != '\0' ? value : S("None");
+}
+
+bool Contains(const AIVariable& text, const char* part) {
+    return text.type == AIVariable::kTypeString && string.findFirst(text, S(part), N(0.0f)).ToNumber() >= 0.0f;
+}
+
+}  // namespace
+
+AIVariable MainAI::replaceTower(const AIVariable& hScene) {
+    const AIVariable old = scene.getTaggedObject(hScene, S("TowerManager"));
+    object.sendEventImmediate(old, S("TowerAI"), S("onResetTowerBlocks"));
+    scene.destroyRuntimeObject(hScene, old);
+    const AIVariable t = createMissionTower(hScene);
+    scene.setObjectTagEx(hScene, t, S("TowerManager"));
+    return t;
+}
+
+AIVariable MainAI::canUseDestructionScroll() {
+    const bool freemium = startup::IsTabletMode();
+    const bool endless =
+        Var("nGameType") == korvaConstants::kGameTypeSingle && Contains(Var("sNextMissionName"), "Endless");
+    const bool usesLeft = Var("nNbUseOfContinue").ToNumber() < Var("nNBMaxUseOfContinuesInOneSession").ToNumber();
+    OVXX::log.message(S("[GAME] Can use destruction scroll? Is freemium? "), B(freemium), S(". Is Endless? "),
+                      B(endless), S(". Is not max number of use? "), B(usesLeft), S("."));
+    return B(freemium && endless && usesLeft);
+}
+
+void MainAI::logMissionResultEvents(const AIVariable& bVictory) {
+    if (Var("bEventAlreadyLoggedForThisMission").IsTrue()) {
+        return;
+    }
+    const AIVariable passive = SelectionOrNone("sSelectedPassivePower");
+    const AIVariable consumable = SelectionOrNone("sSelectedConsumable");
+    const AIVariable hScene = user.getScene(peltoTools::getPlayer(N(1.0f)));
+    if (hScene.type == AIVariable::kTypeNil) {
+        OVXX::log.error(S("MainAI.GameOver_onEnter(). Scene missing."));
+    }
+    AIVariable nScore =
+        object.getAIVariable(scene.getTaggedObject(hScene, S("Player1")), S("ScoreManagerAI"), S("nCurrentScore"));
+    AIVariable nKills = peltoSave::getSessionNumber(PlayerSettings(), S("nTotalWorkerKilled"));
+    const AIVariable tower = scene.getTaggedObject(hScene, S("TowerManager"));
+    object.sendEventImmediate(tower, S("TowerAI"), S("onComputeTowerAdvancement"));
+    const AIVariable advancement = object.getAIVariable(tower, S("TowerAI"), S("nTowerAdvancement"));
+    const AIVariable alias = peltoResource::getResourceAlias(Var("sNextMissionName"));
+    const AIVariable failsKey = AIVariable::Concat(AIVariable::Concat(S("n"), alias), S("Failed"));
+    const AIVariable progression = peltoSave::getStoredDictionary(S("CampaignProgression"));
+    const AIVariable nFails = peltoSave::getStoredNumber(progression, failsKey);
+
+    AIVariable percentage = OVXX::math.ceil(advancement * 100.0f);
+    percentage = percentage - OVXX::math.mod(percentage, N(10.0f)).ToNumber();
+    nKills = nKills - OVXX::math.mod(nKills, N(20.0f)).ToNumber();
+    nScore = nScore - OVXX::math.mod(nScore, N(10000.0f)).ToNumber();
+
+    // Name, timed flag, then the pairs in order; the first pair is the
+    // mission's name, the last its failure count.
+    // clang-format off
+    const AIVariable pairs[] = {S("MissionName"), alias,
+                                S("Arcanes"),     Var("sArcanesUsed"),
+                                S("Passive"),     passive,
+                                S("Consumable"),  consumable,
+                                S("Score"),       nScore,
+                                S("Time"),        Var("nCurrentTime"),
+                                S("WorkerKills"), nKills,
+                                S("TowerPercentage"), percentage,
+                                S("NumberOfFail"), nFails.type == AIVariable::kTypeNil ? N(0.0f) : nFails};
+    // clang-format on
+    constexpr int kPairValues = static_cast<int>(sizeof pairs / sizeof pairs[0]);
+    const auto send = [&pairs](const AIVariable& name, bool withName, bool withFails) {
+        AIVariable arguments[2 + kPairValues];
+        int count = 0;
+        arguments[count++] = name;
+        arguments[count++] = B(false);
+        const int first = withName ? 0 : 2;
+        const int last = withFails ? kPairValues : kPairValues - 2;
+        for (int i = first; i < last; ++i) {
+            arguments[count++] = pairs[i];
+        }
+        peltoBusiness::logEventForStat(arguments, count);
+    };
+    if (bVictory.type == AIVariable::kTypeNil) {
+        send(S("AbortMission"), true, false);
+    } else if (bVictory.IsTrue()) {
+        send(S("WinMission"), true, true);
+        send(AIVariable::Concat(S("WinMission"), alias), false, true);
+    } else {
+        send(S("LoseMission"), true, false);
+        send(AIVariable::Concat(S("LoseMission"), alias), false, false);
+        if (Var("bCampaignMission").IsTrue()) {
+            const i32 before = nFails.type == AIVariable::kTypeNil ? 0 : FloatToI32(nFails.ToNumber());
+            const i32 after = before < INT32_MAX ? before + 1 : before;
+            peltoSave::setStoredNumber(progression, failsKey, N(static_cast<float>(after)));
+        }
+    }
+    Set("bEventAlreadyLoggedForThisMission", B(true));
+}
+
+// (nResult, nPlayer)
+int MainAI::onEndGame(int count, const AIVariable* arguments) {
+    const AIVariable nResult = Arg(count, arguments, 0);
+    const AIVariable nPlayer = Arg(count, arguments, 1);
+    const AIVariable hUser = User();
+    if (startup::SessionBool("RunningVariables", "bDemoMode")) {
+        user.sendEvent(hUser, S("MainAI"), S("onGoBackToMenuWithLoading"), B(false));
+        return 0;
+    }
+    user.sendEvent(hUser, S("GameOverAI"), S("onInitResultsVariables"), nResult, nPlayer);
+    table.setAt(Var("tPlayersResult"), nPlayer - 1.0f, nResult);
+    if (nPlayer.type != AIVariable::kTypeNumber || nPlayer.ToNumber() != 1.0f || Var("bDontDoGameOver").IsTrue()) {
+        return 0;
+    }
+    if (nResult == korvaConstants::kGameResultDefeat) {
+        user.sendEvent(hUser, S("ChallengeAI"), S("onUpdateChallenge"), S("architect"), N(1.0f));
+    }
+    const AIVariable power = scene.getTaggedObject(user.getScene(PlayerUser(1)), S("Player1"));
+    object.sendEventImmediate(power, S("PowerManagerAI"), S("onEndGame"));
+    if (!canUseDestructionScroll().IsTrue()) {
+        PostStateChange(N(0.0f), S("GameOver"));
+        return 0;
+    }
+    OVXX::log.message(S("[CONSUMABLE] displaying destruction scroll popup."));
+    korvaGame::setGamePhase(korvaGame::kGamePhaseGameOver);
+    setMenuMode(B(true));
+    user.sendEvent(hUser, S("FreemiumGameplayManagerAI"), S("onWantToUseItem"), S("Consumable_Continue"), S("MainAI"),
+                   S("onContinueCallback"));
+    user.sendEvent(hUser, S("MenuManagerAI"), S("onEnable"), B(true));
+    user.sendEvent(hUser, S("MenuManagerAI"), S("onAllowInput"), N(1.0f));
+    return 0;
+}
+
+// (bUse)
+int MainAI::onContinueCallback(int count, const AIVariable* arguments) {
+    const AIVariable hUser = User();
+    if (!Arg(count, arguments, 0).IsTrue()) {
+        OVXX::log.message(S("[CONSUMABLE] not using destruction scroll"));
+        user.sendEventImmediate(hUser, S("MainAI"), S("onGameOverAfterDestructionScrollPopup"));
+        return 0;
+    }
+    OVXX::log.message(S("[CONSUMABLE] using destruction scroll"));
+    user.sendEvent(hUser, S("UsableItemsManagerAI"), S("onUseItem"), S("Consumable_Continue"));
+    user.sendEvent(hUser, S("MusicAI"), S("onStopMusic"), N(0.0f));
+    const AIVariable player = PlayerUser(1);
+    user.sendEvent(player, S("CutsceneManager"), S("onScreenFade"), B(true), N(125.0f));
+    user.postEvent(hUser, N(0.85f), S("MainAI"), S("onContinueAfterDestructionScroll"));
+    const AIVariable power = scene.getTaggedObject(user.getScene(player), S("Player1"));
+    const AIVariable ids = object.getAIVariable(power, S("PowerManagerAI"), S("htPowerIDByName"));
+    if (hashtable.contains(ids, S("IronBall")).IsTrue()) {
+        const AIVariable powers = object.getAIVariable(power, S("PowerManagerAI"), S("tPowers"));
+        const AIVariable ironBall = table.getAt(powers, hashtable.get(ids, S("IronBall")));
+        object.postEvent(ironBall, N(1.0f), S("PowerRollingStoneAI"), S("onReset"));
+    }
+    user.postEvent(player, N(1.2f), S("CutsceneManager"), S("onScreenFade"), B(false), N(125.0f));
+    return 0;
+}
+
+int MainAI::onContinueAfterDestructionScroll(int, const AIVariable*) {
+    const AIVariable hUser = User();
+    Set("nNbUseOfContinue", Var("nNbUseOfContinue") + 1.0f);
+    user.sendEvent(hUser, S("ChallengeAI"), S("onUpdateChallenge"), S("independanceDay"), N(1.0f));
+    Set("bWarnGameOver", B(false));
+    const bool coop = Var("nGameType") == korvaConstants::kGameTypeMultiCoop;
+    const int scenes = static_cast<int>(Var("nNbScenes").ToNumber());
+    for (int i = 1; i <= scenes; ++i) {
+        const AIVariable hScene = user.getScene(PlayerUser(i));
+        const AIVariable t = replaceTower(hScene);
+        object.sendEvent(t, S("TowerAI"), S("onAddPlayer"), N(static_cast<float>(i)));
+        if (coop) {
+            object.sendEvent(t, S("TowerAI"), S("onAddPlayer"), N(2.0f));
+        }
+        object.postEvent(t, N(0.0f), S("TowerAI"), S("onStart"));
+        korvaPath::setTowerInQueueManager();
+        const AIVariable manager = scene.getTaggedObject(hScene, S("SceneManager"));
+        object.setAIVariable(manager, S("CharacterFactoryAI"), S("hTower"), t);
+        // The destroyed units may leave the table: gather them first.
+        const AIVariable enemies = object.getAIVariable(manager, S("CharacterFactoryAI"), S("htActiveEnemies"));
+        const int size = static_cast<int>(hashtable.getSize(enemies).ToNumber());
+        std::vector<AIVariable> units;
+        for (int k = 0; k < size; ++k) {
+            units.push_back(hashtable.getAt(enemies, N(static_cast<float>(k))));
+        }
+        for (const AIVariable& unit : units) {
+            object.sendEventImmediate(unit, S("CharacterAI"), S("onDestroyAtRestart"));
+        }
+    }
+    const AIVariable players = Var("tPlayers");
+    const int count = static_cast<int>(table.getSize(players).ToNumber());
+    for (int k = 0; k < count; ++k) {
+        const AIVariable p = table.getAt(players, N(static_cast<float>(k)));
+        const AIVariable u = application.getUserAt(p);
+        user.sendEvent(u, S("CutsceneManager"), S("onReset"));
+        user.sendEvent(u, S("SoundManagerAI"), S("onStopAllSound"));
+        const AIVariable camera = scene.getTaggedObject(user.getScene(u), AIVariable::Concat(S("Camera_Player"), p));
+        object.sendEvent(camera, S("CameraController"), S("onReset"));
+    }
+    user.sendEvent(hUser, S("HUDInGame"), S("onContinueAfterDestructionScroll"));
+    user.sendEvent(hUser, S("MissionManagerAI"), S("onStart"));
+    // The state stays GameRunning, whose entry would have set these.
+    korvaGame::setGamePhase(korvaGame::kGamePhaseRunning);
+    setMenuMode(B(false));
+    return 0;
+}
+
+// (nResult)
+int MainAI::onGameOver(int count, const AIVariable* arguments) {
+    if (Var("bWarnGameOver").IsTrue()) {
+        return 0;
+    }
+    Set("bWarnGameOver", B(true));
+    const AIVariable nResult = Arg(count, arguments, 0);
+    const AIVariable hUser = User();
+    user.sendEvent(hUser, S("HUDTipsTutoManager"), S("onGameOver"));
+    const AIVariable players = Var("tPlayers");
+    const int size = static_cast<int>(table.getSize(players).ToNumber());
+    for (int k = 0; k < size; ++k) {
+        const AIVariable u = application.getUserAt(table.getAt(players, N(static_cast<float>(k))));
+        user.sendEvent(u, S("VibrationAI"), S("onGameOver"));
+        user.sendEvent(u, S("SoundManagerAI"), S("onStopAllSound"));
+    }
+    user.sendEvent(hUser, S("MissionManagerAI"), S("onStop"));
+    user.sendEvent(hUser, S("MusicAI"), S("onStopSound"));
+    user.postEvent(hUser, N(4.0f), S("MusicAI"), S("onPlayMusic"), S("GameOver"));
+    const bool win =
+        !(nResult == korvaConstants::kGameResultDefeat) || Var("nGameType") == korvaConstants::kGameTypeMultiVersus;
+    const char* sound = !Var("bCampaignMission").IsTrue() ? "EndlessFinish" : win ? "MissionWin" : "MissionLoose";
+    user.sendEvent(hUser, S("MusicAI"), S("onPlaySound"), S(sound));
+    return 0;
+}
+
+int MainAI::GameOver_onEnter() {
+    const AIVariable hUser = User();
+    Set("nNbUseOfContinue", N(0.0f));
+    if (Contains(Var("sNextMissionName"), "Endless")) {
+        user.sendEventImmediate(hUser, S("ChallengeAI"), S("onUpdateChallenge"), S("endless"), N(1.0f));
+    }
+    setMenuMode(B(true));
+    const AIVariable results = Var("tPlayersResult");
+    const AIVariable first = table.getAt(results, N(0.0f));
+    const bool versus = Var("nGameType") == korvaConstants::kGameTypeMultiVersus;
+    user.sendEvent(hUser, S("KorvaMenuAI"), S("onGameOver"), Var("nCurrentTime"), Var("nGameType"),
+                   versus ? OVXX::kNil : first);
+    const int users = static_cast<int>(application.getUserCount().ToNumber());
+    for (int i = 1; i < users; ++i) {
+        const AIVariable hScene = user.getScene(peltoTools::getPlayer(N(static_cast<float>(i))));
+        if (hScene.type == AIVariable::kTypeNil) {
+            OVXX::log.error(S("MainAI.GameOver_onEnter(). Scene missing."));
+        }
+        scene.setPaused(hScene, B(true));
+        const AIVariable power = scene.getTaggedObject(hScene, AIVariable::Concat(S("Player"), IndexText(i)));
+        object.sendEventImmediate(power, S("ScoreManagerAI"), S("onEndGame"));
+        if (i != 1) {
+            continue;
+        }
+        const AIVariable nScore = object.getAIVariable(power, S("ScoreManagerAI"), S("nCurrentScore"));
+        const AIVariable bVictory = B(first == korvaConstants::kGameResultVictory);
+        if (startup::SessionBool("DebugConfiguration", "bMonetizedGameplay")) {
+            user.sendEvent(hUser, S("FreemiumGameplayManagerAI"), S("onComputeFaithEarned"), Var("nCurrentTime"),
+                           nScore, B(true), bVictory);
+        }
+        logMissionResultEvents(bVictory);
+    }
+    korvaGame::setGamePhase(korvaGame::kGamePhaseGameOver);
+    user.sendEvent(hUser, S("MenuManagerAI"), S("onEnable"), B(true));
+    return 0;
+}
+
+int MainAI::onGameOverMenuContinue(int, const AIVariable*) {
+    const int users = static_cast<int>(application.getUserCount().ToNumber());
+    for (int i = 1; i < users; ++i) {
+        scene.setPaused(user.getScene(peltoTools::getPlayer(N(static_cast<float>(i)))), B(false));
+        Set("bArtificialPause", B(false));
+    }
+    Set("bDontDoGameOver", B(true));
+    const AIVariable players = Var("tPlayers");
+    const int size = static_cast<int>(table.getSize(players).ToNumber());
+    for (int k = 0; k < size; ++k) {
+        const AIVariable u = application.getUserAt(table.getAt(players, N(static_cast<float>(k))));
+        user.sendEvent(u, S("CutsceneManager"), S("onContinue"));
+    }
+    SendStateChange(S("GameRunning"));
+    return 0;
+}
+
+// [SECTION] Restart and reset
+
+int MainAI::onGameOverRestartClicked(int, const AIVariable*) {
+    resetStatistics();
+    RestartLevel();
+    Set("nCurrentTime", N(0.0f));
+    Set("bLevelRunning", B(false));
+    Set("bLevelStarted", B(false));
+    Set("sPauseOldState", S(""));
+    Set("nNbUseOfContinue", N(0.0f));
+    return 0;
+}
+
+void MainAI::RestartLevel() {
+    OVXX::log.message(S("MainAI.RestartLevel()"));
+    const AIVariable hUser = User();
+    if (Var("bReloadSceneAtRestart").IsTrue()) {
+        clearLevel();
+        user.postEvent(hUser, N(0.0f), S("MainAI"), S("onStartGame"), Var("nGameType"), B(false));
+    } else {
+        const int users = static_cast<int>(application.getUserCount().ToNumber());
+        for (int i = 1; i < users; ++i) {
+            const AIVariable player = peltoTools::getPlayer(N(static_cast<float>(i)));
+            scene.setPaused(user.getScene(player), B(false));
+            user.sendEvent(player, S("VibrationAI"), S("onReset"));
+        }
+        Set("bArtificialPause", B(false));
+        user.sendEventImmediate(hUser, S("LoadingAI"), S("onStartLoading"));
+        user.sendEvent(hUser, S("PauseAI"), S("onEndRestart"));
+        user.postEvent(hUser, N(0.1f), S("MainAI"), S("onStartGame"), Var("nGameType"), B(true));
+    }
+    setMenuMode(B(true));
+}
+
+int MainAI::Reset_onEnter() {
+    const AIVariable dashes = S("-------------------------------------------------------");
+    OVXX::log.message(dashes);
+    OVXX::log.message(S("-- RESET"));
+    OVXX::log.message(S("-- Scene and player objects reset"));
+    OVXX::log.message(dashes);
+    const int scenes = static_cast<int>(Var("nNbScenes").ToNumber());
+    for (int i = 1; i <= scenes; ++i) {
+        resetSceneManagers(user.getScene(PlayerUser(i)), N(static_cast<float>(i)));
+    }
+    const AIVariable players = Var("tPlayers");
+    const int count = static_cast<int>(table.getSize(players).ToNumber());
+    for (int k = 0; k < count; ++k) {
+        const AIVariable p = table.getAt(players, N(static_cast<float>(k)));
+        resetPlayer(p, application.getUserAt(p));
+    }
+    resetMissionModels();
+    application.flushEvents();
+    Set("bReload", B(true));
+    Set("bPauseAtStart", B(false));
+    Set("bResetDone", B(false));
+    korvaPath::resetPathSystem();
+    PostEvent(N(0.1f), S("onFinishReset"));
+    return 0;
+}
+
+void MainAI::resetSceneManagers(const AIVariable& hScene, const AIVariable& nPlayer) {
+    const AIVariable manager = scene.getTaggedObject(hScene, S("SceneManager"));
+    object.sendEvent(manager, S("CharacterFactoryAI"), S("onReset"));
+    object.sendEvent(manager, S("LightManager"), S("onReset"));
+    object.sendEvent(manager, S("CharacterFxManager"), S("onReset"));
+    const AIVariable t = replaceTower(hScene);
+    object.sendEvent(t, S("TowerAI"), S("onAddPlayer"), nPlayer);
+    if (Var("nGameType") == korvaConstants::kGameTypeMultiCoop) {
+        object.sendEvent(t, S("TowerAI"), S("onAddPlayer"), N(2.0f));
+    }
+    korvaPath::setTowerInQueueManager();
+    object.setAIVariable(manager, S("CharacterFactoryAI"), S("hTower"), t);
+    object.sendEvent(manager, S("BoatMiniGameAI"), S("onReset"));
+    object.sendEvent(manager, S("DecalManagerAI"), S("onReset"));
+}
+
+void MainAI::clearLevel() {
+    const AIVariable hUser = User();
+    user.sendEventImmediate(hUser, S("MissionManagerAI"), S("onClear"));
+    korvaGame::clearPowerManager();
+    korvaPath::clearPathSystem();
+    const int scenes = static_cast<int>(Var("nNbScenes").ToNumber());
+    for (int i = 1; i <= scenes; ++i) {
+        const AIVariable hScene = user.getScene(PlayerUser(i));
+        const AIVariable tower =
+            hScene.type == AIVariable::kTypeNil ? OVXX::kNil : scene.getTaggedObject(hScene, S("TowerManager"));
+        if (tower.type != AIVariable::kTypeNil) {
+            object.sendEventImmediate(tower, S("TowerAI"), S("onResetTowerBlocks"));
+        }
+    }
+    // Each removal moves the next player user to position 1.
+    const int removals = static_cast<int>(application.getUserCount().ToNumber()) - 1;
+    for (int i = 0; i < removals; ++i) {
+        const AIVariable u = PlayerUser(1);
+        user.sendEventImmediate(u, S("InGameCursorAI"), S("onDestroy"));
+        user.setScene(u, S(""));
+        if (user.hasAIModel(u, S("VibrationAI")).IsTrue()) {
+            user.sendEventImmediate(u, S("VibrationAI"), S("onReset"));
+        }
+        application.destroyUser(u);
+    }
+    table.empty(Var("tPlayers"));
+    table.empty(Var("tPlayersResult"));
+    if (startup::SessionBool("DebugConfiguration", "bMonetizedGameplay")) {
+        user.sendEvent(hUser, S("ItemFeedbackAI"), S("onEndGame"));
+        user.sendEvent(hUser, S("UsableItemsManagerAI"), S("onReset"));
+    }
+}
+
+void MainAI::resetStatistics() {
+    logMissionResultEvents(OVXX::kNil);
+    const AIVariable hUser = User();
+    user.sendEventImmediate(hUser, S("AchievementsAI"), S("onReset"));
+    const AIVariable level = peltoSave::getSessionDictionary(S("LevelVariables"));
+    const AIVariable p1 = peltoSave::getSessionDictionary(S("Player1"), level);
+    const AIVariable p2 = peltoSave::getSessionDictionary(S("Player2"), level);
+    peltoSave::setSessionNumber(p1, S("nCurrentScore"), N(0.0f));
+    peltoSave::setSessionNumber(p2, S("nCurrentScore"), N(0.0f));
+    for (const AIVariable& d : {p1, p2}) {
+        for (const char* entry : {"nTotalWorkerKilled", "nTotalPriestKilled", "nBestCombo", "nBestMultiplier",
+                                  "nTotalWoodTowerDestroyed", "nTotalBoatKilled", "nUrnDestroyed"}) {
+            peltoSave::setSessionNumber(d, S(entry), N(0.0f));
+        }
+    }
+    startup::SetSessionBool("RunningVariables", "bBoatMiniGame", false);
+    startup::SetSessionBool("RunningVariables", "bCutsceneMode", false);
+    if (startup::SessionBool("DebugConfiguration", "bMonetizedGameplay")) {
+        peltoSave::setSessionString(p1, S("sSelectedPassivePower"), S(""));
+        peltoSave::setSessionString(p1, S("sSelectedConsumable"), S(""));
+        for (const char* model :
+             {"FreemiumGameplayManagerAI", "UsableItemsManagerAI", "ItemFeedbackAI", "TouchFXManagerAI"}) {
+            user.sendEvent(hUser, S(model), S("onReset"));
+        }
+    }
+    Set("bArtificialPause", B(false));
+    Set("bTimePaused", B(false));
+}
 // [SECTION] Not built yet
 //
 // Bodies a later step fills in: each logs once per run and changes nothing.
@@ -2643,28 +3080,12 @@ int MainAI::idle_onLeave() {
     return 0;
 }
 
-int MainAI::Reset_onEnter() {
-    return NotBuiltYet("Reset.onEnter");
-}
-
 int MainAI::Paused_onLoop() {
     return 0;
 }
 
 int MainAI::Cutscene_onLoop() {
     return 0;
-}
-
-int MainAI::GameOver_onEnter() {
-    return NotBuiltYet("GameOver.onEnter");
-}
-
-int MainAI::onEndGame(int, const AIVariable*) {
-    return NotBuiltYet("onEndGame");
-}
-
-int MainAI::onGameOver(int, const AIVariable*) {
-    return NotBuiltYet("onGameOver");
 }
 
 int MainAI::onGoBackToMenu(int, const AIVariable*) {
@@ -2679,20 +3100,8 @@ int MainAI::onResetPeltoShop(int, const AIVariable*) {
     return NotBuiltYet("onResetPeltoShop");
 }
 
-int MainAI::onContinueCallback(int, const AIVariable*) {
-    return NotBuiltYet("onContinueCallback");
-}
-
 int MainAI::onNewContentInstalled(int, const AIVariable*) {
     return NotBuiltYet("onNewContentInstalled");
-}
-
-int MainAI::onGameOverMenuContinue(int, const AIVariable*) {
-    return NotBuiltYet("onGameOverMenuContinue");
-}
-
-int MainAI::onGameOverRestartClicked(int, const AIVariable*) {
-    return NotBuiltYet("onGameOverRestartClicked");
 }
 
 int MainAI::onGoBackToMenuWithLoading(int, const AIVariable*) {
@@ -2705,10 +3114,6 @@ int MainAI::onUserSignInStatusChanged(int, const AIVariable*) {
 
 int MainAI::onContentStorageStatusChanged(int, const AIVariable*) {
     return NotBuiltYet("onContentStorageStatusChanged");
-}
-
-int MainAI::onContinueAfterDestructionScroll(int, const AIVariable*) {
-    return NotBuiltYet("onContinueAfterDestructionScroll");
 }
 
 int MainAI::onDelaySignInStatusChangementProcessing(int, const AIVariable*) {

@@ -5,8 +5,9 @@
 // the return to the menus. Other models report to its handlers by events.
 //
 // The declaration is whole (12 states, 46 handlers, 90 variables). The
-// bodies of the game over, restart, return to menu and sign-in steps are not built yet: each logs "[FLOW] MainAI.<name>
-// is not built yet" once per run, returns 0 and changes nothing.
+// bodies of the return to menu and sign-in steps are not built yet: each
+// logs "[FLOW] MainAI.<name> is not built yet" once per run, returns 0 and
+// changes nothing.
 //
 // Member functions act on the running instance (the engine's "this"), so
 // tests call them inside ScriptTestHost::RunAs.
@@ -146,6 +147,20 @@ public:
     // monetized play.
     void startLevelManagers();
 
+    // ---- game over, continue, restart and reset ----
+    // The destruction-scroll continue is offered: tablet, single player,
+    // endless mission and continues left.
+    OVXX::AIVariable canUseDestructionScroll();
+    // The mission's result statistics, once per mission (bVictory nil: an
+    // aborted mission).
+    void logMissionResultEvents(const OVXX::AIVariable& bVictory);
+    void RestartLevel();
+    // Removes the player users and empties the level's tables.
+    void clearLevel();
+    void resetStatistics();
+    // The scene's managers reset and its tower replaced for player nPlayer.
+    void resetSceneManagers(const OVXX::AIVariable& hScene, const OVXX::AIVariable& nPlayer);
+
     // ---- states: onEnter, onLoop, onLeave ----
     int Menu_onEnter();
     int Menu_onLoop();
@@ -243,4 +258,6 @@ private:
     // A pause request waits while the flow loads, resets or returns to
     // the menu.
     bool IsPauseBusy(const OVXX::AIVariable& state);
+    // The scene's tower reset, destroyed and made again, tagged; the new one.
+    OVXX::AIVariable replaceTower(const OVXX::AIVariable& hScene);
 };

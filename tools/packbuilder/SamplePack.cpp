@@ -353,6 +353,35 @@ Object* AddMergeGroup(ObjectFactory& objects, Scene& scene, const LevelResources
     return group.release();
 }
 
+// The harbour stones: a group tagged kHarbourStonesTag carrying the
+// stones' model, its boxes in a row; added to the scene.
+Object* AddHarbourStones(ObjectFactory& objects, Scene& scene, const LevelResources& resources, std::string* error) {
+    Held<Object> group(MakeObject(objects, Object::kAttributeGroup, kLevelHarbourStonesID, kHarbourStonesPosition,
+                                  Quaternion::Identity()));
+    AIController* ai = group != nullptr ? group->CreateAIController() : nullptr;
+    const char* const names[] = {"BoatMiniGame_StonesFeedBack"};
+    if (ai == nullptr || !CarryModels(ai, names, error)) {
+        return nullptr;
+    }
+    for (u32 i = 0; i < kHarbourStones; ++i) {
+        Held<Object> stone(MakeObject(objects, Object::kAttributeShape, kLevelHarbourStonesID + 1 + i,
+                                      {static_cast<float>(i) * kBoxSide * 1.2f, 0.0f, 0.0f}, Quaternion::Identity()));
+        auto* shape = stone != nullptr
+                          ? static_cast<ObjectShapeAttributes*>(stone->GetAttributes(Object::kAttributeShape))
+                          : nullptr;
+        if (shape == nullptr || !shape->SetMesh(resources.mergeBox) ||
+            !shape->GetMeshInstance()->SetSubsetMaterial(0, resources.mergeMaterial) ||
+            !group->GetGroupAttributes()->AddChild(stone.get(), false, -1)) {
+            return nullptr;
+        }
+    }
+    if (!scene.AddObjectKeepingID(group.get()) ||
+        !scene.SetObjectTag(String(kHarbourStonesTag), kLevelHarbourStonesID)) {
+        return nullptr;
+    }
+    return group.release();
+}
+
 // The sun's position: it shines along its -Z, down onto the island.
 constexpr Vector3 kLevelLightPosition = {8.0f, 14.0f, 6.0f};
 
@@ -441,6 +470,7 @@ std::string LevelSceneBytes(ObjectFactory& objects, const LevelResources& resour
              shape->GetMeshInstance()->SetSubsetMaterial(0, resources.colliderMaterials[i].get()) &&
              scene->AddObjectKeepingID(object);
     }
+    ok = ok && keep(AddHarbourStones(objects, *scene, resources, error));
     if (!ok) {
         *error = "cannot make the level's objects";
         scene->RemoveAllObjects();
@@ -2575,8 +2605,15 @@ bool AddUnitParts(ObjectFactory& objects, Object* root, const UnitKind& kind, co
         Object* hull = AddPart(objects, body, &id, Object::kAttributeGroup, nullptr, nullptr, {0.0f, 0.0f, 0.0f});
         GFXMesh* main = type == "Boat" ? meshes.hull.get() : meshes.tower.get();
         const float top = type == "Boat" ? 0.6f : 2.6f;
-        return AddPart(objects, hull, &id, 0, main, material, {0.0f, 0.0f, 0.0f}) != nullptr &&
-               AddPart(objects, hull, &id, 0, meshes.prop.get(), material, {0.0f, top, 0.0f}) != nullptr;
+        const bool made = AddPart(objects, hull, &id, 0, main, material, {0.0f, 0.0f, 0.0f}) != nullptr &&
+                          AddPart(objects, hull, &id, 0, meshes.prop.get(), material, {0.0f, top, 0.0f}) != nullptr;
+        if (!made || type != "Boat") {
+            return made;
+        }
+        // The boat's second oar beside the first, and its sail beside the
+        // hull group (CharacterBoatAI's parts).
+        return AddPart(objects, hull, &id, 0, meshes.prop.get(), material, {0.0f, top, 0.4f}) != nullptr &&
+               AddPart(objects, body, &id, 0, meshes.prop.get(), material, {0.0f, 1.2f, 0.0f}) != nullptr;
     }
     AnimBank* clips = meshes.clips.get();
     SoundController* sounds = root->CreateSoundController();

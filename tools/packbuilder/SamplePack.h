@@ -217,6 +217,7 @@ inline constexpr const char* kSceneManagerModels[] = {
     "CharacterFactoryAI",
     "LightManager",
     "DecalManagerAI",
+    "BoatMiniGameAI",
 };
 // The AI models the level's "Player1" object carries, in order.
 inline constexpr const char* kPlayerModels[] = {
@@ -265,6 +266,9 @@ inline constexpr const char* kObjectAIModels[] = {
     "CameraMouseController",
     "CameraPadController",
     "CameraKinectController",
+    // The boat mini-game on the scene manager, and the harbour stones.
+    "BoatMiniGameAI",
+    "BoatMiniGame_StonesFeedBack",
 };
 // The AI models the camera of RT_L01_CameraMain carries, in order, and the
 // object model of its look-at target (an empty object).
@@ -637,6 +641,8 @@ inline constexpr const char* kMenuHUDs[] = {
     "HUDMenuStart", "HUDMenuMainTablet", "HUDCursor",       "HUDMenuEndlessTablet",
     // the tablet mission screens of the three chapters
     "HUDMenuMissionTablet1", "HUDMenuMissionTablet2", "HUDMenuMissionTablet3",
+    // the boat mini-game's in-game template
+    "BoatMiniGameTablet",
 };
 // clang-format on
 // The ratio band templates HUDManagerAI picks by mode and screen shape.
@@ -712,6 +718,8 @@ inline constexpr const char* kFlowDocuments[] = {
     "LightSettings_L01",
     // the wave spawner's settings of the sample mission
     "WavesIntro1",
+    // the boat mini-game's settings of the sample mission
+    "BoatMiniGameSettings",
 };
 // "Resources/XML/<name>.xml" for each of kFlowDocuments; empty, with
 // *error set, when one cannot be read.
@@ -751,7 +759,8 @@ PackFiles MenuHUDFiles(std::string* error);
 // child 3 the hammer (child 2 empty), a priest's child 1 the staff. A
 // supervisor's child 1 is the whip group (whip, strap) and child 2 the
 // flogging effect. A boat's and siege tower's child 0 holds a group of its
-// hull parts.
+// hull parts (a boat's: the hull, then two oars), which a boat's sail
+// follows in that child.
 struct SamplePathModel {
     const char* name;
     const char* model;
@@ -873,9 +882,18 @@ inline constexpr TowerStep kTowerSteps[] = {
 // object once merged.
 constexpr u32 kLevelMergeGroupID = 7;
 constexpr u32 kMergeGroupBoxes = 4;
-// The level's "Player1" is a group whose first child is the target marker.
-constexpr u32 kLevelPlayerMarkerID = kLevelMergeGroupID + kMergeGroupBoxes + 1;
+// The level's "Player1" is a group whose first child is the target marker
+// (an id past the harbour stones', below the colliders').
+constexpr u32 kLevelPlayerMarkerID = 30;
 constexpr Vector3 kMergeGroupPosition = {5.0f, 1.0f, -5.0f};
+// The harbour stones of the boat mini-game: a group of L01 tagged
+// kHarbourStonesTag carrying BoatMiniGame_StonesFeedBack, whose
+// kHarbourStones children are sample boxes (ids kLevelHarbourStonesID + 1
+// on) in a row along the shore; the model hides them when it starts.
+constexpr u32 kLevelHarbourStonesID = 12;
+constexpr u32 kHarbourStones = 5;
+constexpr const char* kHarbourStonesTag = "MiniGameStones_Feedback";
+constexpr Vector3 kHarbourStonesPosition = {-4.0f, 0.25f, -7.0f};
 // The sample mission's construction tag (MissionIntro1's Tower element).
 constexpr const char* kTowerConstructionTag = "(0;0;3),(0;1;2),(1;0)";
 constexpr const char* kTowerDependenciesPath = "Resources/XML/RT_L01_Tower.xml";

@@ -691,8 +691,10 @@ i32 AIAPI::user::setScene(i32 argc, const OVXX::AIVariable* arguments, OVXX::AIV
         out.Nil();
         return out.Done();
     }
-    // A remote user's scene is the peer's to change.
-    const char* name = user->IsLocal() ? args.SafeName(1) : nullptr;
+    // A remote user's scene is the peer's to change. The empty name finds
+    // no scene and so leaves the user in none.
+    const char* text = user->IsLocal() ? args.Text(1) : nullptr;
+    const char* name = text != nullptr && text[0] == '\0' ? text : user->IsLocal() ? args.SafeName(1) : nullptr;
     if (name != nullptr) {
         // The terrain folder counts only as the third of exactly three.
         const char* folder = args.GetCount() == 3 ? args.SafeName(2) : nullptr;

@@ -545,6 +545,31 @@ TEST(ScriptAPIUserState, SetSceneSwitchesLocalUsersOnlyAndRefusesUnsafeNames) {
     EXPECT_FALSE(Boolean(host.Call(Slot::user_preloadScene, {user, host.S("Nowhere")})));
 }
 
+TEST(ScriptAPIUserState, SetSceneWithTheEmptyNameLeavesTheUserInNoScene) {
+    Host host;
+    GamePlayer* player = host.AddUser(1);
+    host.AddObject(20, 1);
+    Scene* scene = host.GetGame()->FindReferencedScene(Game::GetSceneKey(String("HostScene1")));
+    ASSERT_NE(scene, nullptr);
+    Host::Scope scope(host);
+    const Value user = host.H(kUser, player);
+    host.Call(Slot::user_setScene, {user, host.S("HostScene1")});
+    ASSERT_EQ(player->GetScene(), scene);
+
+    Host::CallResult r = host.Call(Slot::user_setScene, {user, host.S("")});
+    EXPECT_EQ(r.results[0].type, Value::kTypeNil);
+    EXPECT_EQ(r.log, std::vector<std::string>{"Changing user 1 scene to : ''"});
+    EXPECT_EQ(player->GetScene(), nullptr);
+    // Already in none: nothing more.
+    r = host.Call(Slot::user_setScene, {user, host.S("")});
+    EXPECT_TRUE(r.log.empty());
+    EXPECT_EQ(player->GetScene(), nullptr);
+    // Unsafe names stay refused.
+    host.Call(Slot::user_setScene, {user, host.S("HostScene1")});
+    r = host.Call(Slot::user_setScene, {user, host.S("../HostScene1")});
+    EXPECT_EQ(player->GetScene(), scene);
+}
+
 TEST(ScriptAPIUserState, SetSceneGivesTheTerrainFolderOnlyAsTheThirdOfThree) {
     Host host;
     GamePlayer* player = host.AddUser(1);

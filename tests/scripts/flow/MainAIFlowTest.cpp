@@ -296,11 +296,10 @@ TEST_F(MainAIFlow, EndLoadingWaitsForItsListenersAndClearsThemOnRequest) {
 
 TEST_F(MainAIFlow, ResetLeadsThroughEndLoadingIntoPlay) {
     Enter("Reset");
-    flow.RunFor(0.5f);
     EXPECT_EQ(flow.State(kMain), "Reset");
-    flow.Send(kMain, "onFinishReset");
+    // Reset posts its own onFinishReset 0.1 s later.
     std::vector<std::string> states;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 12; ++i) {
         flow.Tick();
         const std::string state = flow.State(kMain);
         if (states.empty() || states.back() != state) {

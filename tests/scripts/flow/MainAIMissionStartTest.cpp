@@ -232,14 +232,16 @@ TEST_F(MainAIMissionStart, StartWithResetRequestsResetAndSkipsTheLoading) {
     flow.Flush();
     EXPECT_EQ(host.Lines({"send", "now", "post"}),
               (Texts{"send u0 MusicAI.onStopMusic()", "send u0 HUDManagerAI.onGoToMenu(s:None)",
-                     "send u0 ChallengeAI.onMissionStart()"}));
+                     "send u0 ChallengeAI.onMissionStart()", "send u0 MissionManagerAI.onReset()",
+                     "send u0 HUDInGame.onResetCurrentHUDInGame()"}));
     EXPECT_EQ(flow.TraceTexts("pkg peltoBusiness.logEventForStat").size(), 1u);
     EXPECT_EQ(flow.Var(kMain, "bWillLoad"), "b:0");
     EXPECT_EQ(flow.Var(kMain, "nGameType"), "n:2");
     flow.Flush();
     EXPECT_EQ(flow.State(kMain), "Reset");
+    // The reset ends by itself 0.1 s later, through EndLoading.
     flow.RunFor(0.3f);
-    EXPECT_EQ(flow.State(kMain), "Reset");
+    EXPECT_EQ(flow.State(kMain), "GameRunning");
 }
 
 namespace {

@@ -165,7 +165,9 @@ TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
                                                "Resources/AIModels/CameraController.aim",
                                                "Resources/AIModels/CameraMouseController.aim",
                                                "Resources/AIModels/CameraPadController.aim",
-                                               "Resources/AIModels/CameraKinectController.aim"}));
+                                               "Resources/AIModels/CameraKinectController.aim",
+                                               "Resources/AIModels/BoatMiniGameAI.aim",
+                                               "Resources/AIModels/BoatMiniGame_StonesFeedBack.aim"}));
 }
 
 // The power manager's reviewed defaults come with its file.

@@ -196,14 +196,16 @@ TEST_F(SamplePack, TheLevelSceneHasAGroundALightAndItsOwnActiveCamera) {
     Scene* scene = mScenes.GetScene(String(sample_pack::kLevelSceneName));
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(scene->Load());
-    // Six objects, the player's marker, the merged group with its boxes and
-    // the colliders.
-    ASSERT_EQ(scene->GetObjectCount(), 8u + sample_pack::kMergeGroupBoxes + std::size(sample_pack::kLevelColliders));
+    // Six objects, the player's marker, the merged group with its boxes, the
+    // colliders and the harbour group with its stones.
+    ASSERT_EQ(scene->GetObjectCount(), 9u + sample_pack::kMergeGroupBoxes + std::size(sample_pack::kLevelColliders) +
+                                           sample_pack::kHarbourStones);
     // The player's and the merged group's models' handlers and states are
     // compiled: only their script resources (no class registered here) are
     // missing.
     std::vector<std::string> carried(std::begin(sample_pack::kPlayerModels), std::end(sample_pack::kPlayerModels));
     carried.push_back("PeltoUtil_MergeChildrenAtLoad");
+    carried.push_back("BoatMiniGame_StonesFeedBack");
     for (const auto& line : mLog.Lines()) {
         if (line.text.rfind("Could not load", 0) == 0) {
             bool handler = false;
@@ -246,6 +248,23 @@ TEST_F(SamplePack, TheLevelSceneHasAGroundALightAndItsOwnActiveCamera) {
     EXPECT_NEAR(centre.y, 0.0f, 1e-4f);
     EXPECT_GT(centre.z, -1.0f);
     EXPECT_LT(centre.z, 1.0f);
+    scene->Release();
+}
+
+// The harbour stones carry their model and hold five boxes.
+TEST_F(SamplePack, TheLevelSceneHasTheTaggedHarbourStones) {
+    Scene* scene = mScenes.GetScene(String(sample_pack::kLevelSceneName));
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->Load());
+    const Object* group = scene->GetObjectByID(sample_pack::kLevelHarbourStonesID);
+    ASSERT_NE(group, nullptr);
+    const AIController* controller = group->GetAIController();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_EQ(controller->GetInstanceCount(), 1u);
+    EXPECT_STREQ(controller->GetInstanceAt(0)->GetModel()->GetName().GetText(), "BoatMiniGame_StonesFeedBack");
+    ASSERT_NE(group->GetGroupAttributes(), nullptr);
+    EXPECT_EQ(group->GetGroupAttributes()->GetChildCount(), sample_pack::kHarbourStones);
+    EXPECT_EQ(scene->GetTaggedObject(String(sample_pack::kHarbourStonesTag)), group);
     scene->Release();
 }
 

@@ -29,6 +29,7 @@
 #include "EngineCore/HighLevel/Sound/SoundController.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/OVXX/OVXXRegistry.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
@@ -96,6 +97,16 @@ protected:
             names.push_back(model != nullptr && model->GetCompiledFactory() != nullptr ? name : "(" + name + ")");
         }
         return names;
+    }
+    // A kind model registered as a compiled model reads by its name, one
+    // not built yet in parentheses, as Carried writes them.
+    static std::string KindEntry(const char* model) {
+        for (u32 i = 0; i < OVXXModelRegistry::GetCount(); ++i) {
+            if (std::string(OVXXModelRegistry::GetName(i)) == model) {
+                return model;
+            }
+        }
+        return "(" + std::string(model) + ")";
     }
     static Object* Child(const Object* object, u32 index) {
         const ObjectGroupAttributes* group = object != nullptr ? object->GetGroupAttributes() : nullptr;
@@ -250,12 +261,7 @@ TEST_F(SampleUnitModels, EachUnitHasItsKindsModelsSensorsAndParts) {
             SCOPED_TRACE(name);
             Object* unit = Make(name);
             ASSERT_NE(unit, nullptr);
-            AIModel* linked = static_cast<AIModel*>(AIModel::Create());
-            linked->SetName(String(kind.kindModel));
-            const std::string kindModel =
-                linked->BindCompiledModel() ? kind.kindModel : "(" + std::string(kind.kindModel) + ")";
-            linked->Release();
-            EXPECT_EQ(Carried(unit), (Strings{kindModel, "CharacterAI"}));
+            EXPECT_EQ(Carried(unit), (Strings{KindEntry(kind.kindModel), "CharacterAI"}));
             EXPECT_EQ(Sensors(unit), c.sensors);
             EXPECT_NE(Child(unit, 0)->GetGroupAttributes(), nullptr);
             const std::string material = std::string("/MAT_") + c.type;
@@ -275,6 +281,18 @@ TEST_F(SampleUnitModels, EachUnitHasItsKindsModelsSensorsAndParts) {
     ASSERT_NE(worker, nullptr);
     EXPECT_EQ(Look(Child(Child(worker, 0), 0)), "UnitFigure/MAT_Worker");
     worker->Release();
+}
+
+// The boat's parts as CharacterBoatAI finds them: the hull group (hull,
+// then two oars) as child 0 of the body, the sail as its child 1.
+TEST_F(SampleUnitModels, TheBoatHasItsHullTwoOarsAndASail) {
+    Object* boat = Make(sample_pack::UnitModelName(KindOf("Boat"), sample_pack::kUnitLooks[0]));
+    ASSERT_NE(boat, nullptr);
+    Object* body = Child(boat, 0);
+    EXPECT_EQ(ChildCount(body), 2u);
+    EXPECT_EQ(ChildCount(Child(body, 0)), 3u);
+    EXPECT_NE(Child(body, 1), nullptr);
+    boat->Release();
 }
 
 // The units' shared model comes with its reviewed defaults.
