@@ -133,6 +133,8 @@ public:
     ObjectFactory* GetObjectFactory() const { return mObjectFactory; }
     ObjectModelFactory* GetObjectModelFactory() const { return mObjectModelFactory; }
     ResourceFactory* GetResourceFactory() const { return mResourceFactory; }
+    // Engine option `option` of the first loaded game; 0 without a game.
+    u32 GetFirstGameOption(u32 option) const;
     SceneFactory* GetSceneFactory() const { return mSceneFactory; }
     GameFactory* GetGameFactory() const { return mGameFactory; }
     ScriptIdentifierList* GetScriptIdentifierList() const { return mScriptIdentifierList; }

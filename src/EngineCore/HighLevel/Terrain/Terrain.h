@@ -38,6 +38,18 @@ using TerrainGroundVertexList = Array<TerrainGroundVertex, kMemoryTagTerrain>;
 class TerrainSectorLookup {
 public:
     virtual void UpdateSectorIndex(i32& sector, const Box& box) const = 0;
+    // The sector holding a point; -1 outside every sector.
+    virtual i32 FindSectorAt(const Vector3& point) const {
+        (void)point;
+        return -1;
+    }
+    // True when the chunk's sector has a visibility set without the
+    // camera's sector.
+    virtual bool IsChunkHiddenFrom(i32 cameraSector, i32 chunkSector) const {
+        (void)cameraSector;
+        (void)chunkSector;
+        return false;
+    }
 
 protected:
     ~TerrainSectorLookup() = default;
@@ -89,6 +101,9 @@ public:
     static constexpr u8 kFileVersion = 39;
 
     u8 GetNodeMeshQuads() const { return mNodeMeshQuads; }
+    void SetNodeMeshQuads(u8 quads) { mNodeMeshQuads = quads; }
+    // Bounds, chunk grid and height grids, for the samplers.
+    TerrainGridLayout GetGridLayout() const { return Layout(); }
     u16 GetSettingWord(u32 index) const { return index < 3 ? mSettingWords[index] : u16{0}; }
     void SetSettingWord(u32 index, u16 value) {
         if (index < 3) {
@@ -257,12 +272,9 @@ public:
             mColours[index] = rgba;
         }
     }
-    // The object of chunk index; null when it has none or past the chunks.
     Object* GetChunkObject(u32 index) const {
         return index < mChunks.GetCount() ? mChunks[index].GetObject() : nullptr;
     }
-    // The chunk takes a reference (and drops its previous object); false
-    // past the chunks.
     bool SetChunkObject(u32 index, Object* object) {
         if (index >= mChunks.GetCount()) {
             return false;
@@ -270,16 +282,24 @@ public:
         mChunks[index].SetObject(object);
         return true;
     }
-    // Chooses the chunks to draw for the observers and fills the visible
-    // list and the draw records; nothing for an empty list. The chunk tree
-    // is not built yet: it leaves both as they are.
-    virtual void UpdateVisibleChunks(Object* const* observers, u32 count) {
-        (void)observers;
-        (void)count;
-    }
     Array<u32, kMemoryTagTerrain>& GetVisibleChunks() { return mVisibleChunks; }
     Array<ChunkDrawRecord, kMemoryTagTerrain>& GetChunkDrawRecords() { return mChunkDrawRecords; }
     const Array<ChunkDrawRecord, kMemoryTagTerrain>& GetChunkDrawRecords() const { return mChunkDrawRecords; }
+    // The frame's step for the cameras of the view: the chunk tree's
+    // update, then the vegetation draw records of the first camera
+    // (TerrainVegetationPass.cpp). Nothing for an empty list.
+    virtual void UpdateVegetation(Object* const* cameras, u32 count);
+    // Fraction of the current cut whose textures are complete; 0 before the
+    // first frame.
+    float GetTextureCompleteness() const { return mChunkTree.GetTextureCompleteness(); }
+    // Chunks of the last vegetation pass, farthest first.
+    struct VegetationChunkEntry {
+        float distanceSquared;
+        u8 frustum;
+        u32 chunk;
+    };
+    u32 GetVegetationOrderCount() const { return mVegetationOrder.GetCount(); }
+    const VegetationChunkEntry& GetVegetationOrderAt(u32 index) const { return mVegetationOrder[index]; }
     // Layer records live as long as the terrain (no copies: they own arrays).
     u32 GetLayerRecordCount() const { return mLayerRecords.GetCount(); }
     LayerRecord* GetLayerRecord(u32 index) const {
@@ -334,6 +354,7 @@ private:
     Array<TerrainMaterialLayer*, kMemoryTagTerrain> mMaterialLayers;
     Array<TerrainCurveLayer*, kMemoryTagTerrain> mCurveLayers;
     u32 mColours[4] = {0x000000FF, 0x404040FF, 0x808080FF, 0x000000FF};
+    Array<VegetationChunkEntry, kMemoryTagTerrain> mVegetationOrder;
     Array<u32, kMemoryTagTerrain> mVisibleChunks;
     Array<ChunkDrawRecord, kMemoryTagTerrain> mChunkDrawRecords;
     Array<LayerRecord*, kMemoryTagTerrain> mLayerRecords;
