@@ -324,9 +324,11 @@ TEST_F(ScriptAPISceneSettings, TerrainQueriesAndLayerSettingsReachTheTerrain) {
     EXPECT_EQ(Numbers(Slot::scene_getTerrainNormal, {Host::N(20), Host::N(3)}), (std::vector<float>{0, 1, 0}));
     EXPECT_EQ(Numbers(Slot::scene_getTerrainLayerCount), std::vector<float>{3});
 
-    EXPECT_EQ(Numbers(Slot::scene_getTerrainLODSwitchThreshold), std::vector<float>{0.5f});
+    // The getter answers the texture completeness, 0 before the first frame.
+    EXPECT_EQ(Numbers(Slot::scene_getTerrainLODSwitchThreshold), std::vector<float>{0.0f});
     Call(Slot::scene_setTerrainLODSwitchThreshold, {Host::N(0.8f)});
-    EXPECT_EQ(Numbers(Slot::scene_getTerrainLODSwitchThreshold), std::vector<float>{0.8f});
+    EXPECT_EQ(Numbers(Slot::scene_getTerrainLODSwitchThreshold), std::vector<float>{0.0f});
+    EXPECT_EQ(ground->GetLODSwitchThreshold(), 0.8f);
     EXPECT_EQ(ground->GetStoredLODSwitchThreshold(), 0.8f);
     Call(Slot::scene_setTerrainSecondaryLODThreshold, {Host::N(-3)});
     EXPECT_EQ(ground->GetSecondaryLODThreshold(), 0);

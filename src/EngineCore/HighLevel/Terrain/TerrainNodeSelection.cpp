@@ -226,6 +226,10 @@ bool TerrainChunkTree::SelectNodeAt(u32 index, u32 depth) {
 // [SECTION] Per-frame step
 
 void TerrainChunkTree::ReadTextureQuality() {
+    // Without a game the setting stays as it is.
+    if (Kernel::GetInstance()->GetLoadedGameCount() == 0) {
+        return;
+    }
     u32 option = Kernel::GetInstance()->GetFirstGameOption(Game::kOptionTerrainTextureQuality);
     if (option > kLargestQuality) {
         option = kLargestQuality;
@@ -265,6 +269,9 @@ void TerrainChunkTree::Update(Object* const* cameras, u32 count) {
             mProjectionFactors.Clear(false);
             return;
         }
+    }
+    if (mEyePositions.GetCount() == 0) {
+        return;
     }
     // 2. The bounds, copied only when they changed (the particle thread
     // reads them; they change only between frames, after it went idle).
