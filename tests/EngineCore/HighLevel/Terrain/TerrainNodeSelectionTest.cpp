@@ -86,6 +86,7 @@ TEST_F(TerrainNodeSelection, TheCutFollowsDistanceAndThreshold) {
         EXPECT_FLOAT_EQ(Lens(camera)->GetInverseDoubleTangent(), 0.5f);
         Update(*terrain, camera);
         EXPECT_EQ(Levels(terrain->GetChunkTree()), c.levels) << c.name;
+        EXPECT_EQ(terrain->GetChunkTree().GetDrawEntry(0).visible, 1) << c.name;
         EXPECT_FLOAT_EQ(terrain->GetTextureCompleteness(), 1.0f) << c.name << ": no names, all complete";
     }
     // From 100 up the children's ratio is 0.671, the grandchildren's at

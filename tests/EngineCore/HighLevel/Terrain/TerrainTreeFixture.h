@@ -66,7 +66,7 @@ protected:
         mCameras.push_back(camera);
         Quaternion turn = Quaternion::Identity();
         if (lookDown) {
-            Quaternion::SetFromEulerAngles(turn, -kQuarterTurn, 0.0f, 0.0f);
+            Quaternion::SetFromEulerAngles(turn, kQuarterTurn, 0.0f, 0.0f);
         }
         camera->GetTransform().SetTranslation(eye, Transform::kSpaceGlobal);
         camera->GetTransform().SetRotation(turn, Transform::kSpaceGlobal);
