@@ -19,6 +19,7 @@
 #include "EngineCore/HighLevel/Rendering/RendererRenderMapPasses.h"
 #include "EngineCore/HighLevel/Rendering/RendererScreenOverlay.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/HighLevel/Terrain/Terrain.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
@@ -97,8 +98,12 @@ bool Renderer::RenderUserView(Scene* viewScene, bool clear) {
     if (viewScene != nullptr) {
         viewScene->UpdateObjectTransforms();
         Object* active = viewScene->GetActiveCamera();
-        if (viewScene->GetTerrain() != nullptr && active != nullptr && viewScene->GetExtraCameraCount() == 0) {
-            viewScene->AddExtraCamera(active);
+        if (Terrain* terrain = viewScene->GetTerrain()) {
+            if (active != nullptr && viewScene->GetExtraCameraCount() == 0) {
+                viewScene->AddExtraCamera(active);
+            }
+            // The cut, its meshes and textures, and the vegetation records.
+            terrain->UpdateVegetation(viewScene->GetExtraCameras(), viewScene->GetExtraCameraCount());
         }
     }
 

@@ -1,4 +1,5 @@
-// Terrain drawing: the visible chunks with the renderer's terrain material
+// Terrain drawing: the chunk tree's draw list (each node's mesh, with the
+// entry's textures) with the renderer's terrain material
 // before the object passes, and the terrain's particle and mesh layers
 // after the transparent pass.
 //
@@ -80,7 +81,7 @@ void SetTerrainMaterial(GFXMaterial* material, const Terrain& terrain) {
 }
 
 // Kind 15 moves and scales effect map 0's coordinates; kind 0 leaves them.
-void SetChunkModifier(TextureCoordinateModifier* modifier, const Terrain::ChunkDrawRecord& record) {
+void SetChunkModifier(TextureCoordinateModifier* modifier, const TerrainDrawEntry& record) {
     if (std::fabs(record.uvScale[0] - 1.0f) < 1e-6f) {
         modifier->mode = 0;
         return;
@@ -124,13 +125,11 @@ bool Renderer::DrawTerrain(Object* camera, bool mainView) {
     const i32 cameraSector = sectors != nullptr ? sectors->FindSector(eye) : -1;
     const u32 flags = terrain->GetFlags();
 
-    const Array<Terrain::ChunkDrawRecord, kMemoryTagTerrain>& records = terrain->GetChunkDrawRecords();
-    for (u32 r = 0; r < records.GetCount(); ++r) {
-        const Terrain::ChunkDrawRecord& record = records[r];
-        if (record.chunk >= terrain->GetChunkCount()) {
-            continue;
-        }
-        Object* chunk = terrain->GetChunkObject(record.chunk);
+    const TerrainChunkTree& tree = terrain->GetChunkTree();
+    for (u32 r = 0; r < tree.GetDrawEntryCount(); ++r) {
+        const TerrainDrawEntry& record = tree.GetDrawEntry(r);
+        const TerrainChunkNode* node = record.node >= 0 ? tree.GetNode(static_cast<u32>(record.node)) : nullptr;
+        Object* chunk = node != nullptr ? node->object : nullptr;
         if (chunk == nullptr) {
             continue;
         }
@@ -179,13 +178,12 @@ bool Renderer::DrawTerrain(Object* camera, bool mainView) {
         device->DeferredItems.Clear(false);
         device->ProjectorsEnabled = AddBoxProjectors(&box) ? 1 : 0;
 
-        material->SetEffectMap0Texture(record.colourTexture);
-        material->SetNormalMapTexture(record.normalTexture);
+        material->SetEffectMap0Texture(record.texture0);
+        material->SetNormalMapTexture(record.texture1);
         const bool lightmapTransform = (flags & Terrain::kFlagLightmapTransform) != 0;
         if (material->EnsureEffectMap0Modifier()) {
             SetChunkModifier(material->GetEffectMap0Modifier(), record);
-            if (material->GetEffectMap0Modifier()->mode == 15 && lightmapTransform &&
-                record.lightmapTexture != nullptr) {
+            if (material->GetEffectMap0Modifier()->mode == 15 && lightmapTransform && record.texture2 != nullptr) {
                 device->SetLightmapUVTransform(record.uvOffset[0], record.uvOffset[1], record.uvScale[0],
                                                record.uvScale[1]);
             }
@@ -202,8 +200,7 @@ bool Renderer::DrawTerrain(Object* camera, bool mainView) {
             device->SetVertexBuffer(subset->GetVertexBuffer());
             device->SetIndexBuffer(subset->GetLODIndexBuffer(size));
             device->SetDrawStreams(nullptr, subset->GetTangentBuffer(),
-                                   record.lightmapTexture != nullptr ? subset->GetVertexBuffer() : nullptr,
-                                   record.lightmapTexture);
+                                   record.texture2 != nullptr ? subset->GetVertexBuffer() : nullptr, record.texture2);
             (void)device->DrawBoundGeometry(0, 0, 15, 1.0f, 0.0f, 1.0f);
         }
         if (lightmapTransform) {

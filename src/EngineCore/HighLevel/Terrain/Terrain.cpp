@@ -148,7 +148,7 @@ bool Terrain::FindNearestChunk(i32& index, const Vector3& point) const {
     float best = 0.0f;
     for (u32 i = 0; i < mChunks.GetCount(); ++i) {
         Vector3 position = mChunks[i].GetBox().Center();
-        if (const Object* object = GetChunkObject(i)) {
+        if (const Object* object = mChunks[i].GetObject()) {
             object->GetTransform().GetGlobalTranslation(position);
         }
         const float distance = (position - point).LengthSquared();

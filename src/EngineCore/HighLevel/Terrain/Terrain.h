@@ -1,10 +1,9 @@
 #pragma once
 
-// Terrain: the height-map terrain a scene may own. The chunk tree is not
-// built yet: a terrain holds its flags, its bounding box and its chunk
-// records (TerrainChunk.h); the operations the scene calls are virtual so
-// tests can watch them. The terrain's section of the scene file is kept as bytes and
-// written back unchanged.
+// Terrain: the height-map terrain a scene may own: its flags, bounding box,
+// chunk records (TerrainChunk.h), layers and the chunk tree that picks,
+// builds and textures the nodes drawn each frame. The operations the scene
+// calls are virtual so tests can watch them.
 
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/HighLevel/Terrain/TerrainChunk.h"
@@ -231,9 +230,8 @@ public:
     u8 GetSecondaryLODThreshold() const { return mSecondaryLODThreshold; }
     void SetSecondaryLODThreshold(u8 value) { mSecondaryLODThreshold = value; }
 
-    // ---- drawing: what the renderer reads for the current view. The
-    // terrain fills the records; the renderer bounds every count by what
-    // is stored and skips chunk indices outside the chunk array.
+    // ---- drawing: what the renderer reads for the current view: the chunk
+    // tree's draw list (nodes with their textures) and the layer records.
     // Flags of the drawing: lightmap coordinate transform per chunk, lights
     // per chunk, per-pixel lighting in the main view.
     static constexpr u32 kFlagLightmapTransform = 0x2;
@@ -241,15 +239,6 @@ public:
     static constexpr u32 kFlagPerPixelLighting = 0x100;
     enum : u8 { kLayerParticles = 0, kLayerMeshes = 1 };
     enum : u8 { kLayerHidden = 0x2, kLayerInReflections = 0x4, kLayerInRefractions = 0x8 };
-    struct ChunkDrawRecord {
-        u32 chunk = 0;
-        u32 words[2] = {0, 0};
-        GFXTexture* colourTexture = nullptr;  // effect map 0
-        GFXTexture* normalTexture = nullptr;
-        GFXTexture* lightmapTexture = nullptr;
-        float uvOffset[2] = {0.0f, 0.0f};
-        float uvScale[2] = {1.0f, 1.0f};
-    };
     struct LayerInstance {
         Matrix44 world;  // row vectors
         u32 value;
@@ -272,19 +261,6 @@ public:
             mColours[index] = rgba;
         }
     }
-    Object* GetChunkObject(u32 index) const {
-        return index < mChunks.GetCount() ? mChunks[index].GetObject() : nullptr;
-    }
-    bool SetChunkObject(u32 index, Object* object) {
-        if (index >= mChunks.GetCount()) {
-            return false;
-        }
-        mChunks[index].SetObject(object);
-        return true;
-    }
-    Array<u32, kMemoryTagTerrain>& GetVisibleChunks() { return mVisibleChunks; }
-    Array<ChunkDrawRecord, kMemoryTagTerrain>& GetChunkDrawRecords() { return mChunkDrawRecords; }
-    const Array<ChunkDrawRecord, kMemoryTagTerrain>& GetChunkDrawRecords() const { return mChunkDrawRecords; }
     // The frame's step for the cameras of the view: the chunk tree's
     // update, then the vegetation draw records of the first camera
     // (TerrainVegetationPass.cpp). Nothing for an empty list.
@@ -355,8 +331,6 @@ private:
     Array<TerrainCurveLayer*, kMemoryTagTerrain> mCurveLayers;
     u32 mColours[4] = {0x000000FF, 0x404040FF, 0x808080FF, 0x000000FF};
     Array<VegetationChunkEntry, kMemoryTagTerrain> mVegetationOrder;
-    Array<u32, kMemoryTagTerrain> mVisibleChunks;
-    Array<ChunkDrawRecord, kMemoryTagTerrain> mChunkDrawRecords;
     Array<LayerRecord*, kMemoryTagTerrain> mLayerRecords;
     Array<TerrainVegetationLayer*, kMemoryTagTerrain> mVegetationLayers;
     Array<TerrainHeightLayer*, kMemoryTagTerrain> mHeightLayers;

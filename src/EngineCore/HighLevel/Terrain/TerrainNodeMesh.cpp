@@ -321,6 +321,7 @@ void TerrainChunkTree::AttachNodeMesh(TerrainChunkNode& node, GFXMesh* mesh) {
         instance->SetOptions(instance->GetOptions() | kMeshInstanceOption);
     }
     node.object->UpdateTransformHierarchy(true);
+    node.object->UpdateBoundingBox();
 }
 
 void TerrainChunkTree::ReleaseNodeMesh(u32 index) {

@@ -1,4 +1,4 @@
-// Terrain on the software rasteriser: a 2x2 terrain of textured chunks
+// Terrain on the software rasteriser: a real 2x2 terrain of textured chunks
 // under a directional light, drawn by the whole user view, alone and with
 // a particle layer of upright quads, against their reference images.
 
@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "RendererSceneHeadlessFixture.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectLightAttributes.h"
@@ -24,9 +23,10 @@
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshSubset.h"
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
-#include "support/FakeTerrain.h"
+#include "RendererSceneHeadlessFixture.h"
 #include "support/GLHeadless.h"
 #include "support/PNGImage.h"
+#include "support/TerrainTrees.h"
 
 namespace {
 
@@ -43,40 +43,6 @@ protected:
         SceneFixture::TearDown();
     }
 
-    // One chunk's quad from its corner: normals up, coordinates 0..1.
-    GFXMesh* ChunkMesh() {
-        auto* mesh = static_cast<GFXMesh*>(ResourceFactory::GetInstance()->CreateTemporaryResource(2));
-        mResources.push_back(mesh);
-        GFXMeshSubset* subset = mesh->AddSubset();
-        GFXVertexBuffer* vertices = nullptr;
-        EXPECT_TRUE(GFXVertexBuffer::Create(1, 0, 0, 4, &vertices));
-        EXPECT_TRUE(vertices->Lock(GFXVertexBuffer::kLockWrite, 0, 0, false));
-        const float corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-        for (u32 i = 0; i < 4; ++i) {
-            const float u = corners[i][0];
-            const float v = corners[i][1];
-            const float vertex[8] = {u * kChunk, 0, v * kChunk, 0, 1, 0, u, v};
-            std::memcpy(vertices->GetLockPointer() + i * vertices->GetStride(), vertex, sizeof(vertex));
-        }
-        vertices->Unlock();
-        subset->SetVertexBuffer(vertices);
-        vertices->Release();
-        GFXIndexBuffer* indices = nullptr;
-        EXPECT_TRUE(GFXIndexBuffer::Create(2, 0, 0, 6, &indices));
-        EXPECT_TRUE(indices->Lock(GFXIndexBuffer::kLockWrite, 0, 0, false));
-        const u32 faces[6] = {0, 1, 2, 0, 2, 3};
-        for (u32 i = 0; i < 6; ++i) {
-            indices->SetLockedIndex(i, faces[i]);
-        }
-        indices->Unlock();
-        subset->SetIndexBuffer(indices);
-        indices->Release();
-        const Box box = {{0.0f, -0.01f, 0.0f}, {kChunk, 0.01f, kChunk}};
-        subset->SetBoundingBox(box);
-        mesh->SetBoundingBox(box);
-        mesh->UpdateBoundingVolumes();
-        return mesh;
-    }
     // An 8 x 8 checker of two colours (0xRRGGBB), 2 x 2 squares.
     GFXTexture* Checker(u32 a, u32 b) {
         auto* texture =
@@ -101,7 +67,7 @@ protected:
         mScene->EditEnvironment().BackgroundColor = 0x182838FF;
         mScene->EditEnvironment().AmbientColor = 0x404040FF;
         Terrain* terrain = mScene->GetTerrain();
-        mBuilt = fake_terrain::Build(*terrain, mFactory, 2, kChunk);
+        mBuilt = terrain_trees::Build(*terrain, 2, kChunk);
         terrain->SetFlags(Terrain::kFlagChunkLights | Terrain::kFlagPerPixelLighting);
         terrain->SetColour(0, 0x101010FF);
         terrain->SetColour(1, 0x404040FF);
@@ -109,18 +75,16 @@ protected:
         terrain->SetColour(3, 0x000000FF);
         // The references were drawn with the material's byte parameter 0.
         terrain->SetSecondaryLODThreshold(0);
-        GFXMesh* mesh = ChunkMesh();
+        // Each leaf shows a checker of its own; the frame builds the meshes.
         const u32 colours[4][2] = {
             {0xC04030, 0x602018}, {0x30C040, 0x186020}, {0x3040C0, 0x182060}, {0xC0C030, 0x606018}};
-        auto& records = terrain->GetChunkDrawRecords();
-        ASSERT_EQ(records.GetCount(), 4u);
+        TerrainChunkTree& tree = terrain->GetChunkTree();
         for (u32 i = 0; i < 4; ++i) {
-            Object* chunk = mBuilt.objects[i];
-            auto* shape = static_cast<ObjectShapeAttributes*>(chunk->GetAttributes(Object::kAttributeShape));
-            ASSERT_TRUE(shape->SetMesh(mesh));
-            chunk->UpdateTransformHierarchy(true);
-            chunk->UpdateBoundingBox();
-            records[i].colourTexture = Checker(colours[i][0], colours[i][1]);
+            TerrainChunkNode* leaf = tree.GetNode(static_cast<u32>(terrain_trees::LeafOf(*terrain, i)));
+            ASSERT_NE(leaf, nullptr);
+            leaf->texture0->Release();
+            leaf->texture0 = Checker(colours[i][0], colours[i][1]);
+            leaf->texture0->AddRef();
         }
 
         Quaternion down;
@@ -133,7 +97,7 @@ protected:
         AddSun({10.0f, 20.0f, 10.0f}, sunward, 0xF0E0C0FF);
     }
 
-    fake_terrain::Built mBuilt;
+    terrain_trees::Built mBuilt;
 };
 
 TEST_F(TerrainHeadless, LitTwoByTwoTerrainMatchesItsReference) {

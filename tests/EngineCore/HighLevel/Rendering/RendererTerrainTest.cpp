@@ -1,4 +1,4 @@
-// Terrain drawing on a fake 2x2 terrain: the per-chunk trace (material,
+// Terrain drawing on a real 2x2 terrain: the per-node trace (material,
 // coordinate modifier, lightmap transform), sector visibility, and the
 // layers: draw limits, begin/end of particle layers, reflection and
 // refraction filters, records that are not finite.
@@ -15,12 +15,14 @@
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Rendering/Renderer.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
+#include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
-#include "support/FakeTerrain.h"
 #include "support/GraphicsDoubles.h"
 #include "support/RendererFakeDevices.h"
+#include "support/TerrainTrees.h"
 
 namespace {
 
@@ -78,13 +80,16 @@ protected:
         renderer.scene = scene;
         ASSERT_TRUE(scene->CreateTerrain());
         terrain = scene->GetTerrain();
-        built = fake_terrain::Build(*terrain, factory);
+        ResourceFactory::RegisterClass(GFXMesh::kResourceType, &GFXMesh::New);
+        built = terrain_trees::Build(*terrain, 2, 10.0f);
         ASSERT_TRUE(GFXMaterial::Create(&renderer.passMaterialD));
         ASSERT_TRUE(GFXMaterial::Create(&renderer.missingMaterial));
         SetBoxFrustum(renderer, {{-100, -100, -100}, {100, 100, 100}});
         camera = factory.CreateObject(Object::kAttributeCamera, 0);
         camera->GetTransform().SetTranslation({10, 50, 10}, Transform::kSpaceGlobal);
         camera->UpdateTransformHierarchy(true);
+        // The frame's selection: every leaf, with its mesh.
+        terrain->UpdateVegetation(&camera, 1);
     }
     void TearDown() override {
         device.SetProgramBinder(nullptr);
@@ -104,51 +109,59 @@ protected:
 
     EffectRecordingDevice device;
     TraceBinder binder;
+    ResourceFactory resources;
     Renderer renderer;
     ObjectFactory factory;
     Scene* scene = nullptr;
     Terrain* terrain = nullptr;
-    fake_terrain::Built built;
+    terrain_trees::Built built;
     Object* camera = nullptr;
     std::vector<Object*> made;
 };
 
 TEST_F(TerrainDrawing, PerChunkTrace) {
-    auto& records = terrain->GetChunkDrawRecords();
-    ASSERT_EQ(records.GetCount(), 4u);
-    records[1].uvScale[0] = 2.0f;
-    records[1].uvOffset[0] = 0.25f;
-    records[2].uvOffset[0] = 0.5f;  // scale 1: the offset is ignored
+    ASSERT_EQ(terrain->GetChunkTree().GetDrawEntryCount(), 4u);
+    TerrainDrawEntry* stretched = terrain_trees::EntryOf(*terrain, 1);
+    ASSERT_NE(stretched, nullptr);
+    stretched->uvScale[0] = 2.0f;
+    stretched->uvOffset[0] = 0.25f;
+    terrain_trees::EntryOf(*terrain, 2)->uvOffset[0] = 0.5f;  // scale 1: the offset is ignored
     GFXTexture* lightmap = built.textures[3];
-    records[1].lightmapTexture = lightmap;
+    stretched->texture2 = lightmap;
     terrain->SetFlags(Terrain::kFlagLightmapTransform);
     terrain->SetColour(2, 0x11223344);
 
     EXPECT_TRUE(renderer.DrawTerrain(camera, true));
     ASSERT_EQ(binder.draws.size(), 4u);
-    for (u32 i = 0; i < 4; ++i) {
-        const ChunkDraw& d = binder.draws[i];
+    std::vector<bool> seen(4, false);
+    for (const ChunkDraw& d : binder.draws) {
+        u32 i = 0;
+        while (i < 4 && d.colourTexture != built.textures[i]) {
+            ++i;
+        }
+        ASSERT_LT(i, 4u) << "each draw shows a chunk's own texture";
+        EXPECT_FALSE(seen[i]);
+        seen[i] = true;
         EXPECT_EQ(d.material, renderer.passMaterialD);
-        EXPECT_EQ(d.colourTexture, built.textures[i]) << i;
         EXPECT_EQ(d.modifierKind, i == 1 ? 15 : 0) << i;
         EXPECT_EQ(d.lightmapActive, i == 1 ? 0x5 : 0) << i;
         EXPECT_FLOAT_EQ(d.world.m[12], built.objects[i]->GetTransform().GetGlobalMatrix().m[12]);
+        if (i == 1) {
+            EXPECT_FLOAT_EQ(d.modifierScaleU, 2.0f);
+            EXPECT_FLOAT_EQ(d.lightmapOffsetU, 0.25f);
+        }
     }
-    EXPECT_FLOAT_EQ(binder.draws[1].modifierScaleU, 2.0f);
-    EXPECT_FLOAT_EQ(binder.draws[1].lightmapOffsetU, 0.25f);
     EXPECT_EQ(device.LightmapUVActive, 0) << "reset after the chunk";
     EXPECT_EQ(renderer.passMaterialD->GetDiffuseColor(), 0x11223344u);
     EXPECT_EQ(renderer.passMaterialD->GetLayerObject(GFXMaterial::kLayerEffectMap0), nullptr)
         << "textures dropped after the last chunk";
 }
 
-TEST_F(TerrainDrawing, RecordsOutsideTheChunksAndChunksWithoutObjectsAreSkipped) {
-    Terrain::ChunkDrawRecord bad;
-    bad.chunk = 99;
-    terrain->GetChunkDrawRecords().Add(bad);
-    terrain->SetChunkObject(0, nullptr);
+TEST_F(TerrainDrawing, EntriesOutsideTheNodesAreSkipped) {
+    terrain->GetChunkTree().GetDrawEntry(0).node = 99;
+    terrain->GetChunkTree().GetDrawEntry(1).node = -1;
     EXPECT_TRUE(renderer.DrawTerrain(camera, true));
-    EXPECT_EQ(binder.draws.size(), 3u);
+    EXPECT_EQ(binder.draws.size(), 2u);
 }
 
 TEST_F(TerrainDrawing, ChunksOutsideTheFrustumAreSkipped) {
