@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineCore/HighLevel/Terrain/TerrainSceneLink.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Files/FileHooks.h"
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
@@ -21,6 +22,14 @@ WaitingFiles* sWaiting = nullptr;
 FileManager* WaitingManager() {
     return sWaiting;
 }
+
+// A scene link naming every scene the same.
+class NamedScenes : public TerrainSceneLink {
+public:
+    const String& GetSceneName(const Scene*) override { return name; }
+    const TerrainSectorLookup* GetSectorLookup(const Scene*) override { return nullptr; }
+    String name;
+};
 
 class TerrainNodeSelection : public terrain_tree::Fixture {
 protected:
@@ -328,6 +337,32 @@ TEST_F(TerrainNodeSelection, NothingHappensWithoutCameras) {
     terrain->GetChunkTree().Update(&plain, 1);
     EXPECT_EQ(terrain->GetChunkTree().GetDrawEntryCount(), 0u);
     plain->Release();
+}
+
+TEST_F(TerrainNodeSelection, TheTextureFolderIsTheScenesFolder) {
+    TerrainSceneLink* previous = TerrainSceneLink::Get();
+    NamedScenes link;
+    TerrainSceneLink::Install(&link);
+    u8 placeholder = 0;
+    struct Case {
+        const char* scene;
+        const char* folder;
+    };
+    for (const Case c : {Case{"Levels/Forest/L01", "Levels/Forest/"}, Case{"L01", ""}}) {
+        auto terrain = MakeTerrain(2, 2, 32.0f);
+        terrain->SetScene(reinterpret_cast<Scene*>(&placeholder));
+        link.name.SetText(c.scene);
+        Update(*terrain, Camera({32, 100, 32}));
+        EXPECT_STREQ(terrain->GetChunkTree().GetTextureFolder().GetText(), c.folder) << c.scene;
+        // Set once: a later name does not change it.
+        link.name.SetText("Other/L02");
+        Update(*terrain, Camera({32, 100, 32}));
+        if (c.folder[0] != 0) {
+            EXPECT_STREQ(terrain->GetChunkTree().GetTextureFolder().GetText(), c.folder);
+        }
+        terrain->SetScene(nullptr);
+    }
+    TerrainSceneLink::Install(previous);
 }
 
 }  // namespace
