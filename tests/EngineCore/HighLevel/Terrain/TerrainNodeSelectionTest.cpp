@@ -9,6 +9,7 @@
 #include "EngineCore/LowLevel/Core/Files/FileHooks.h"
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
 #include "TerrainTreeFixture.h"
+#include "support/KernelDoubles.h"
 #include "support/MemoryFile.h"
 
 namespace {
@@ -363,6 +364,49 @@ TEST_F(TerrainNodeSelection, TheTextureFolderIsTheScenesFolder) {
         terrain->SetScene(nullptr);
     }
     TerrainSceneLink::Install(previous);
+}
+
+}  // namespace
+
+namespace {
+
+namespace kd = kernel_doubles;
+
+// The quality comes from engine option 9 of the kernel's first game.
+class TerrainQualityOption : public terrain_tree::Fixture {
+protected:
+    void SetUp() override {
+        mKernel = Kernel::GetInstance();
+        ASSERT_TRUE(mKernel->Init(1));
+        static_cast<kd::Games*>(mKernel->GetGameFactory())->games = {&game};
+    }
+    void TearDown() override {
+        static_cast<kd::Games*>(mKernel->GetGameFactory())->games.clear();
+        mKernel->Shutdown();
+    }
+    kd::Maker mMaker;
+    kd::ScopedServiceMaker mInstalled{&mMaker};
+    kd::DoubleGame game{"game"};
+    Kernel* mKernel = nullptr;
+};
+
+TEST_F(TerrainQualityOption, AChangeReleasesTheTexturesTheNewQualityExcludes) {
+    auto terrain = MakeTerrain(4, 4, 32.0f);
+    TerrainChunkTree& tree = terrain->GetChunkTree();
+    Object* camera = Camera({64, 1000, 64});
+    game.options[Game::kOptionTerrainTextureQuality] = 9;
+    tree.Update(&camera, 1);
+    EXPECT_EQ(tree.GetTextureQuality(), 4) << "5 and above read as 4";
+    const u32 levelOne = static_cast<u32>(tree.GetNode(0)->children[0]);
+    auto* texture = static_cast<GFXTexture*>(GFXTexture::Allocate());
+    tree.GetNode(levelOne)->textureName0.SetText("t");
+    tree.GetNode(levelOne)->texture0 = texture;
+    tree.Update(&camera, 1);
+    EXPECT_EQ(tree.GetNode(levelOne)->texture0, texture) << "unchanged quality";
+    game.options[Game::kOptionTerrainTextureQuality] = 0;
+    tree.Update(&camera, 1);
+    EXPECT_EQ(tree.GetTextureQuality(), 0);
+    EXPECT_EQ(tree.GetNode(levelOne)->texture0, nullptr);
 }
 
 }  // namespace
