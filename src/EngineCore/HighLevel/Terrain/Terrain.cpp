@@ -1,7 +1,5 @@
 #include "EngineCore/HighLevel/Terrain/Terrain.h"
 
-#include <new>
-
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/Kernel/Kernel.h"
@@ -118,27 +116,6 @@ void Terrain::SetTexturePath(const String& folder) {
     if (length > 0 && mTexturePath.GetText()[length - 1] != '/') {
         mTexturePath.AppendChar('/');
     }
-}
-
-// [SECTION] Drawing records
-
-Terrain::LayerRecord* Terrain::AddLayerRecord() {
-    LayerRecord* record = new (std::nothrow) LayerRecord();
-    if (record == nullptr) {
-        return nullptr;
-    }
-    if (mLayerRecords.Add(record) < 0) {
-        delete record;
-        return nullptr;
-    }
-    return record;
-}
-
-void Terrain::ClearLayerRecords() {
-    for (u32 i = 0; i < mLayerRecords.GetCount(); ++i) {
-        delete mLayerRecords[i];
-    }
-    mLayerRecords.Clear(true);
 }
 
 // ---- editing

@@ -68,7 +68,6 @@ public:
         mChunkTree.Clear();
         RemoveAllVegetationLayers();
         RemoveAllHeightLayers();
-        ClearLayerRecords();
         ClearMaterialLayers();
         ClearCurveLayers();
     }
@@ -231,28 +230,13 @@ public:
     void SetSecondaryLODThreshold(u8 value) { mSecondaryLODThreshold = value; }
 
     // ---- drawing: what the renderer reads for the current view: the chunk
-    // tree's draw list (nodes with their textures) and the layer records.
+    // tree's draw list (nodes with their textures) and the vegetation
+    // layers' draw records.
     // Flags of the drawing: lightmap coordinate transform per chunk, lights
     // per chunk, per-pixel lighting in the main view.
     static constexpr u32 kFlagLightmapTransform = 0x2;
     static constexpr u32 kFlagChunkLights = 0x10;
     static constexpr u32 kFlagPerPixelLighting = 0x100;
-    enum : u8 { kLayerParticles = 0, kLayerMeshes = 1 };
-    enum : u8 { kLayerHidden = 0x2, kLayerInReflections = 0x4, kLayerInRefractions = 0x8 };
-    struct LayerInstance {
-        Matrix44 world;  // row vectors
-        u32 value;
-    };
-    struct LayerRecord {
-        u8 kind = kLayerParticles;
-        u8 flags = 0;
-        u8 mode = 0;                    // handed to the particle draw
-        Resource* particles = nullptr;  // particle layers: the quads' texture
-        Object* model = nullptr;        // mesh layers: its shape gives the mesh instance
-        float values[3] = {0.0f, 0.0f, 0.0f};
-        u32 drawLimit = 0;
-        Array<LayerInstance, kMemoryTagTerrain> instances;
-    };
     // Emissive, ambient, diffuse and specular colours (RGBA8) of the
     // chunks' material.
     u32 GetColour(u32 index) const { return index < 4 ? mColours[index] : 0u; }
@@ -276,14 +260,6 @@ public:
     };
     u32 GetVegetationOrderCount() const { return mVegetationOrder.GetCount(); }
     const VegetationChunkEntry& GetVegetationOrderAt(u32 index) const { return mVegetationOrder[index]; }
-    // Layer records live as long as the terrain (no copies: they own arrays).
-    u32 GetLayerRecordCount() const { return mLayerRecords.GetCount(); }
-    LayerRecord* GetLayerRecord(u32 index) const {
-        return index < mLayerRecords.GetCount() ? mLayerRecords[index] : nullptr;
-    }
-    // The new record, or null when it cannot be made.
-    LayerRecord* AddLayerRecord();
-    void ClearLayerRecords();
 
     // ---- editing: what the scene editing tool asks (Terrain.cpp).
     // The first hit of the segment on the sampled surface (walked in steps
@@ -331,7 +307,6 @@ private:
     Array<TerrainCurveLayer*, kMemoryTagTerrain> mCurveLayers;
     u32 mColours[4] = {0x000000FF, 0x404040FF, 0x808080FF, 0x000000FF};
     Array<VegetationChunkEntry, kMemoryTagTerrain> mVegetationOrder;
-    Array<LayerRecord*, kMemoryTagTerrain> mLayerRecords;
     Array<TerrainVegetationLayer*, kMemoryTagTerrain> mVegetationLayers;
     Array<TerrainHeightLayer*, kMemoryTagTerrain> mHeightLayers;
     u8 mNodeMeshQuads = 32;

@@ -138,26 +138,41 @@ TEST_F(TerrainHeadless, ParticleLayerQuadsStandOnTheTerrain) {
         static_cast<GFXTexture*>(ResourceFactory::GetInstance()->CreateTemporaryResource(GFXTexture::kType));
     mResources.push_back(texture);
     ASSERT_TRUE(texture->CreateRGBA(2, 2, 1, 0, 0, 0, texels, 3, 1));
-    Terrain::LayerRecord* layer = mScene->GetTerrain()->AddLayerRecord();
-    ASSERT_NE(layer, nullptr);
-    layer->kind = Terrain::kLayerParticles;
-    layer->particles = texture;
-    layer->values[0] = 0.5f;  // alpha reference; no sway
-    layer->mode = 3;          // nearest, no mipmap
-    layer->drawLimit = 100;
+    // A billboard layer 3 wide and 4 high with nine instances; the frame's
+    // vegetation pass turns them into draw records.
+    Terrain* terrain = mScene->GetTerrain();
+    u32 index = 0;
+    ASSERT_TRUE(terrain->AddVegetationLayer(index));
+    TerrainVegetationLayer* layer = terrain->GetVegetationLayer(index);
+    layer->kind = TerrainVegetationLayer::kKindBillboard;
+    texture->AddRef();
+    layer->texture = texture;
+    layer->billboardParam0 = 0.5f;  // alpha reference; no sway
+    layer->billboardParam1 = 0.0f;
+    layer->billboardParam2 = 0.0f;
+    layer->parameterB = 3;  // nearest, no mipmap
+    layer->parameterA = 100;
+    layer->size = {3.0f, 4.0f};
+    layer->viewDistance = 1000.0f;
     for (u32 i = 0; i < 9; ++i) {
-        Terrain::LayerInstance quad = {Matrix44::Identity(), 0xFFFFFFFFu};
-        quad.world.m[0] = 3.0f;  // 3 wide, 4 high
-        quad.world.m[5] = 4.0f;
-        quad.world.m[12] = 4.0f + 6.0f * static_cast<float>(i % 3);
-        quad.world.m[14] = 4.0f + 6.0f * static_cast<float>(i / 3);
-        ASSERT_GE(layer->instances.Add(quad), 0);
+        const Vector3 at = {4.0f + 6.0f * static_cast<float>(i % 3), 0.0f, 4.0f + 6.0f * static_cast<float>(i / 3)};
+        TerrainChunk& chunk =
+            terrain->GetChunkAt(static_cast<u32>(at.x / kChunk) + 2 * static_cast<u32>(at.z / kChunk));
+        u32 slot = 0;
+        if (!chunk.vegetation.Find(index, &slot)) {
+            ASSERT_TRUE(chunk.vegetation.AddKey(index));
+            ASSERT_TRUE(chunk.vegetation.Find(index, &slot));
+        }
+        Vector3 q = {0.0f, 0.0f, 0.0f};
+        chunk.GetObject()->GetTransform().GetGlobalTranslation(q);
+        const VegetationInstance quad = {at - q, {127, 0, 0, 0, 127, 0, 0, 0, 127}, 0xFFFFFFFFu, 0.0f};
+        ASSERT_GE(chunk.vegetation.GetValueAt(slot).instances.Add(quad), 0);
     }
 
     ASSERT_TRUE(mRenderer->RenderUserView(mScene, true));
     PNGImage image;
     ASSERT_TRUE(ReadWindow(Device(), &image));
-    mScene->GetTerrain()->ClearLayerRecords();
+    EXPECT_EQ(layer->drawRecords.GetCount(), 9u);
 
     u32 magenta = 0;
     for (u32 y = 0; y < kSize; ++y) {

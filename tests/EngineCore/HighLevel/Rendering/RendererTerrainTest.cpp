@@ -1,7 +1,7 @@
 // Terrain drawing on a real 2x2 terrain: the per-node trace (material,
 // coordinate modifier, lightmap transform), sector visibility, and the
-// layers: draw limits, begin/end of particle layers, reflection and
-// refraction filters, records that are not finite.
+// vegetation layers: draw limits, begin/end of billboard layers, reflection
+// and refraction filters, records that are not finite.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/HighLevel/Rendering/Renderer.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
@@ -97,11 +98,8 @@ protected:
         device.SetVertexBuffer(nullptr);
         device.SetIndexBuffer(nullptr);
         device.SetDrawStreams(nullptr, nullptr, nullptr, nullptr);
-        terrain->ClearLayerRecords();
+        terrain->RemoveAllVegetationLayers();
         built.Release();
-        for (Object* o : made) {
-            o->Release();
-        }
         camera->Release();
         renderer.scene = nullptr;
         scene->Release();
@@ -116,7 +114,6 @@ protected:
     Terrain* terrain = nullptr;
     terrain_trees::Built built;
     Object* camera = nullptr;
-    std::vector<Object*> made;
 };
 
 TEST_F(TerrainDrawing, PerChunkTrace) {
@@ -182,34 +179,42 @@ TEST_F(TerrainDrawing, NoTerrainDrawsNothing) {
 
 class TerrainLayers : public TerrainDrawing {
 protected:
-    Terrain::LayerRecord* Layer(u8 kind, u8 flags, u32 records, u32 limit) {
-        Terrain::LayerRecord* layer = terrain->AddLayerRecord();
+    // A vegetation layer whose draw records (as the frame's pass leaves
+    // them) are translated by their index.
+    TerrainVegetationLayer* Layer(u8 kind, u8 flags, u32 records, u32 limit) {
+        u32 index = 0;
+        EXPECT_TRUE(terrain->AddVegetationLayer(index));
+        TerrainVegetationLayer* layer = terrain->GetVegetationLayer(index);
         layer->kind = kind;
         layer->flags = flags;
-        layer->drawLimit = limit;
-        layer->mode = 3;
-        layer->values[0] = 1.5f;
+        layer->parameterA = limit;
+        layer->parameterB = 3;
+        layer->billboardParam0 = 1.5f;
+        layer->billboardParam1 = 0.0f;
+        layer->billboardParam2 = 0.0f;
         for (u32 i = 0; i < records; ++i) {
-            Terrain::LayerInstance instance = {Matrix44::Identity(), i};
-            instance.world.m[12] = static_cast<float>(i);
-            layer->instances.Add(instance);
+            VegetationDrawRecord record = {Matrix44::Identity(), i};
+            record.matrix.m[12] = static_cast<float>(i);
+            layer->drawRecords.Add(record);
         }
         return layer;
     }
-    Object* Model(u32 subsets) {
+    // A model whose default object shows a mesh of `subsets` triangles.
+    ObjectModel* Model(u32 subsets) {
         Object* o = factory.CreateObject(Object::kAttributeShape, 0);
         auto* shape = static_cast<ObjectShapeAttributes*>(o->GetAttributes(Object::kAttributeShape));
         std::vector<std::vector<graphics_doubles::Triangle>> parts(subsets, {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}});
         GFXMesh* mesh = graphics_doubles::TriangleMesh::Make(parts);
         EXPECT_TRUE(shape->SetMesh(mesh));
         mesh->Release();
-        made.push_back(o);
-        return o;
+        ObjectModel* model = MEM_NEW(kMemoryTagObjects, ObjectModel);
+        model->SetDefaultObject(o);
+        return model;
     }
 };
 
 TEST_F(TerrainLayers, MeshLayerDrawsTheLastInstancesDownwardsPerSubset) {
-    Terrain::LayerRecord* layer = Layer(Terrain::kLayerMeshes, 0, 10, 4);
+    TerrainVegetationLayer* layer = Layer(TerrainVegetationLayer::kKindModel, 0, 10, 4);
     layer->model = Model(2);
     renderer.DrawTerrainLayers(camera, true);
     std::vector<float> order;
@@ -220,9 +225,9 @@ TEST_F(TerrainLayers, MeshLayerDrawsTheLastInstancesDownwardsPerSubset) {
 }
 
 TEST_F(TerrainLayers, MeshLayerSkipsInstancesThatAreNotFinite) {
-    Terrain::LayerRecord* layer = Layer(Terrain::kLayerMeshes, 0, 3, 10);
+    TerrainVegetationLayer* layer = Layer(TerrainVegetationLayer::kKindModel, 0, 3, 10);
     layer->model = Model(1);
-    layer->instances[1].world.m[5] = std::numeric_limits<float>::quiet_NaN();
+    layer->drawRecords[1].matrix.m[5] = std::numeric_limits<float>::quiet_NaN();
     renderer.DrawTerrainLayers(camera, true);
     ASSERT_EQ(binder.draws.size(), 2u);
     EXPECT_FLOAT_EQ(binder.draws[0].world.m[12], 2.0f);
@@ -230,19 +235,30 @@ TEST_F(TerrainLayers, MeshLayerSkipsInstancesThatAreNotFinite) {
 }
 
 TEST_F(TerrainLayers, ParticleLayerTakesTheLastRecordsAndAlwaysBeginsAndEnds) {
-    Layer(Terrain::kLayerParticles, 0, 5, 2);
-    Layer(Terrain::kLayerParticles, 0, 5, 0);
+    Layer(TerrainVegetationLayer::kKindBillboard, 0, 5, 2);
+    Layer(TerrainVegetationLayer::kKindBillboard, 0, 5, 0);
     renderer.DrawTerrainLayers(camera, true);
     EXPECT_EQ(device.calls, (std::vector<std::string>{"begin layer", "layer count=2 values=1.5,0,0 mode=3", "end layer",
                                                       "begin layer", "end layer"}));
     EXPECT_EQ(device.layerValues, (std::vector<u32>{3, 4}));
+
+    // 200 records and parameterA 50: the last (nearest) 50.
+    terrain->RemoveAllVegetationLayers();
+    device.calls.clear();
+    device.layerValues.clear();
+    Layer(TerrainVegetationLayer::kKindBillboard, 0, 200, 50);
+    renderer.DrawTerrainLayers(camera, true);
+    ASSERT_EQ(device.layerValues.size(), 50u);
+    EXPECT_EQ(device.layerValues.front(), 150u);
+    EXPECT_EQ(device.layerValues.back(), 199u);
 }
 
 TEST_F(TerrainLayers, ReflectionAndRefractionViewsDrawOnlyTheirLayers) {
-    Layer(Terrain::kLayerParticles, 0, 1, 1)->mode = 0;
-    Layer(Terrain::kLayerParticles, Terrain::kLayerInReflections, 1, 1)->mode = 4;
-    Layer(Terrain::kLayerParticles, Terrain::kLayerInRefractions, 1, 1)->mode = 8;
-    Layer(Terrain::kLayerParticles, Terrain::kLayerHidden | 0xC, 1, 1)->mode = 2;
+    using L = TerrainVegetationLayer;
+    Layer(L::kKindBillboard, 0, 1, 1)->parameterB = 0;
+    Layer(L::kKindBillboard, L::kFlagInReflections, 1, 1)->parameterB = 4;
+    Layer(L::kKindBillboard, L::kFlagInRefractions, 1, 1)->parameterB = 8;
+    Layer(L::kKindBillboard, L::kFlagHidden | 0xC, 1, 1)->parameterB = 2;
     struct Case {
         u8 reflection, refraction;
         std::vector<u32> modes;
