@@ -2,10 +2,13 @@
 // 4 x 4 chunks whose nodes name one solid texture per level (roots red,
 // level 1 green, leaves blue), loaded frame by frame until the cut is
 // complete: from far above only the roots are drawn; from low beyond the
-// far end leaves come first, then level 1, then the other root.
+// far end leaves come first, then level 1, then the other root. And node
+// textures streamed from a pack through the file manager's loader thread.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -13,10 +16,16 @@
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
 #include "EngineCore/HighLevel/Rendering/Renderer.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Core/Files/FileManager.h"
+#include "EngineCore/LowLevel/Core/Files/PakFile.h"
 #include "EngineCore/LowLevel/Core/Math/Quaternion.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "RendererSceneHeadlessFixture.h"
+#include "support/ImageFixtures.h"
 #include "support/PNGImage.h"
+#include "support/PackWriter.h"
+#include "support/TempDir.h"
 #include "support/TerrainTrees.h"
 
 namespace {
@@ -159,6 +168,57 @@ TEST_F(TerrainFrame, ANearCameraSeesFinerLevelsUnderIt) {
     EXPECT_GT(near[2], 100);
     std::string why;
     EXPECT_TRUE(MatchReference("EngineCore/HighLevel/Rendering/references/terrain-lod-near.png", image, &why)) << why;
+}
+
+// Node textures read ahead by the file manager's loader thread from a
+// pack: one request at a time, shared by two leaves through the pack key.
+TEST_F(TerrainFrame, PackedTexturesStreamThroughTheLoaderThread) {
+    TempDir dir;
+    Kernel* kernel = Kernel::GetInstance();
+    const String previousRoot = kernel->GetRootFolder();
+    const std::string root = dir.Path().string() + "/";
+    kernel->SetRootFolder(String(root.c_str()));
+    const ImageFixtures::Bytes block = {0x88, 0x88, 0x88, 0, 0, 0, 0, 0};
+    const ImageFixtures::Bytes etc = ImageFixtures::MakePVR3(4, 4, 6, 1, 0, block);
+    PackWriter writer(5);
+    writer.AddFile("Resources/Textures/grass.etc", std::vector<u8>(etc.begin(), etc.end()));
+    ASSERT_TRUE(writer.WriteTo(dir.File("textures.vdk")));
+    PakFile* pack = MEM_NEW(kMemoryTagMisc, PakFile);
+    ASSERT_TRUE(pack->Open(String(dir.File("textures.vdk").c_str()), false, nullptr, "", 0, nullptr, false));
+    FileManager* files = kernel->GetFileManager();
+    ASSERT_NE(files, nullptr);
+    files->AddPak(pack);
+    pack->SetEnabled(true);
+
+    TerrainChunkTree& tree = mScene->GetTerrain()->GetChunkTree();
+    const u32 first = static_cast<u32>(tree.GetNode(0)->children[0]);
+    const u32 second = static_cast<u32>(tree.GetNode(0)->children[1]);
+    tree.SetNodeTextureName(first, 0, String("grass"));
+    tree.SetNodeTextureName(second, 0, String("grass"));
+    const std::string path = root + "Resources/Textures/grass.etc";
+    const u32 key = files->GetPackedFileKey(String(path.c_str()));
+    EXPECT_NE(key, 0u);
+
+    bool assigned = false;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!assigned && std::chrono::steady_clock::now() < limit) {
+        assigned = tree.LoadNodeTextures(first);
+        if (!assigned) {
+            EXPECT_STREQ(tree.GetPendingPreloadName().GetText(), "grass");
+            files->Update();
+            usleep(500);
+        }
+    }
+    ASSERT_TRUE(assigned);
+    ASSERT_NE(tree.GetNode(first)->texture0, nullptr);
+    EXPECT_EQ(tree.GetNode(first)->textureKey0, key);
+    EXPECT_EQ(tree.GetNode(first)->flags & TerrainChunkNode::kFailureFlags, 0u);
+    EXPECT_TRUE(tree.GetPendingPreloadName().IsEmpty());
+    EXPECT_TRUE(tree.LoadNodeTextures(second));
+    EXPECT_EQ(tree.GetNode(second)->texture0, tree.GetNode(first)->texture0);
+    EXPECT_EQ(tree.GetTextureKeyUsers(key), 2u);
+    tree.Clear();
+    kernel->SetRootFolder(previousRoot);
 }
 
 }  // namespace
