@@ -345,11 +345,13 @@ void TerrainChunkTree::ReleaseNodeTexture(u32 index, u32 slot) {
     if (node == nullptr || slot > 2) {
         return;
     }
+    // Only the slot that made the request cancels it: another node naming
+    // the same file would otherwise cancel it every frame.
     const String& name = node->TextureName(slot);
-    if (!name.IsEmpty() && SameText(name, mPendingPreloadName)) {
+    if ((node->flags & RequestBit(slot)) != 0 && !name.IsEmpty() && SameText(name, mPendingPreloadName)) {
         CancelPendingPreload();
-        node->flags &= ~RequestBit(slot);
     }
+    node->flags &= ~RequestBit(slot);
     GFXTexture*& texture = node->Texture(slot);
     if (texture == nullptr) {
         return;

@@ -1,14 +1,15 @@
 // Whole frames of a real terrain on the software rasteriser: two roots of
-// 4 x 4 chunks whose nodes name one solid texture per level (roots red,
-// level 1 green, leaves blue), loaded frame by frame until the cut is
-// complete: from far above only the roots are drawn; from low beyond the
-// far end leaves come first, then level 1, then the other root. And node
-// textures streamed from a pack through the file manager's loader thread.
+// 4 x 4 chunks whose nodes name one solid ETC1 texture per level (roots
+// red, level 1 green, leaves blue), loaded frame by frame (the roots at
+// once, the others read ahead from disk) until the cut is complete: from far above only the roots are drawn; from low
+// beyond the far end leaves come first, then level 1, then the other root. And node textures streamed from a pack
+// through the file manager's loader thread.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ constexpr float kChunk = 10.0f;
 
 class TerrainFrame : public renderer_headless::SceneFixture {
 protected:
+    TempDir mDir;
+    std::string mRoot;
+    String mPreviousRoot;
+
     void SetUp() override {
         SceneFixture::SetUp();
         ASSERT_TRUE(mScene->CreateTerrain());
@@ -66,45 +71,56 @@ protected:
         TerrainChunkTree& tree = terrain->GetChunkTree();
         ASSERT_EQ(tree.GetRootCount(), 2u);
         tree.SetTextureQuality(4);
-        Solid("red", 0xE00000);
-        Solid("green", 0x00E000);
-        Solid("blue", 0x0000E0);
+        // One flat ETC1 block each (individual mode, table 0, every pixel on
+        // the same modifier): (240, 2, 2), (2, 240, 2) and (2, 2, 240).
+        mPreviousRoot.Set(Kernel::GetInstance()->GetRootFolder());
+        mRoot = mDir.Path().string() + "/";
+        Kernel::GetInstance()->SetRootFolder(String(mRoot.c_str()));
+        Solid("red", {0xEE, 0x00, 0x00});
+        Solid("green", {0x00, 0xEE, 0x00});
+        Solid("blue", {0x00, 0x00, 0xEE});
         const char* names[3] = {"blue", "green", "red"};
         for (u32 i = 0; i < tree.GetNodeCount(); ++i) {
             tree.SetNodeTextureName(i, 0, String(names[tree.GetNode(i)->level]));
         }
     }
 
-    // A 4 x 4 texture of one colour (0xRRGGBB) the factory finds by name.
-    void Solid(const char* name, u32 rgb) {
-        auto* texture =
-            static_cast<GFXTexture*>(ResourceFactory::GetInstance()->CreateTemporaryResource(GFXTexture::kType));
-        mResources.push_back(texture);
-        std::vector<u8> texels(4 * 4 * 3);
-        for (u32 i = 0; i < 16; ++i) {
-            texels[i * 3] = static_cast<u8>(rgb >> 16);
-            texels[i * 3 + 1] = static_cast<u8>(rgb >> 8);
-            texels[i * 3 + 2] = static_cast<u8>(rgb);
-        }
-        ASSERT_TRUE(texture->CreateRGB(4, 4, 1, 0, 0, 0, texels.data(), 1, 1));
-        texture->SetName(String(name));
+    void TearDown() override {
+        Kernel::GetInstance()->SetRootFolder(mPreviousRoot);
+        SceneFixture::TearDown();
+    }
+
+    // A 4 x 4 ETC1 texture file of one colour under the root's textures.
+    void Solid(const char* name, const std::vector<u8>& colour) {
+        const ImageFixtures::Bytes block = {colour[0], colour[1], colour[2], 0, 0, 0, 0, 0};
+        const ImageFixtures::Bytes etc = ImageFixtures::MakePVR3(4, 4, 6, 1, 0, block);
+        std::filesystem::create_directories(mDir.Path() / "Resources" / "Textures");
+        mDir.Write(std::string("Resources/Textures/") + name + ".etc", std::string(etc.begin(), etc.end()));
     }
 
     // Frames from a camera looking along -z, turned down by `pitch`, until
     // the cut's textures are complete; the last frame read back.
     void Render(const Vector3& eye, float pitch, PNGImage& image) {
+        ASSERT_FALSE(HasFatalFailure());
         Quaternion down;
         Quaternion::SetFromEulerAngles(down, pitch, 0.0f, 0.0f);
         Object* camera = Add(mFactory.CreateObject(Object::kAttributeCamera, 0), eye, down);
         Lens(camera)->SetFieldOfView(0.6f);
         mScene->SetActiveCamera(camera);
         Terrain* terrain = mScene->GetTerrain();
-        for (u32 frame = 0; frame < 40; ++frame) {
+        // The roots load at once; other nodes through the loader thread.
+        FileManager* files = Kernel::GetInstance()->GetFileManager();
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (u32 frame = 0; std::chrono::steady_clock::now() < limit; ++frame) {
             mScene->ClearExtraCameras();
             ASSERT_TRUE(mRenderer->RenderUserView(mScene, true));
             if (terrain->GetTextureCompleteness() >= 1.0f && frame > 0) {
                 break;
             }
+            if (files != nullptr) {
+                files->Update();
+            }
+            usleep(200);
         }
         // One more frame with every entry showing its own texture.
         mScene->ClearExtraCameras();

@@ -220,6 +220,12 @@ TEST_F(TerrainTextureStreaming, OneRequestIsOutAtATimeAndReleasingItsSlotCancels
     EXPECT_FALSE(Tree().LoadNodeTextures(2));
     EXPECT_EQ(files.requests.back(), "Resources/Textures/third.etc");
 
+    // Another node naming the same file does not cancel the request.
+    Name(3, 0, "third");
+    Tree().ReleaseNodeTexture(3, 0);
+    EXPECT_STREQ(Tree().GetPendingPreloadName().GetText(), "third");
+    EXPECT_EQ(files.cancelled.size(), 1u);
+
     // Clearing the tree cancels the request out.
     Tree().Clear();
     EXPECT_EQ(files.cancelled.back(), "Resources/Textures/third.etc");
