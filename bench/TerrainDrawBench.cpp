@@ -1,9 +1,9 @@
 // Terrain chunks on Mesa's software rasteriser, headless.
 //
-// TerrainChunks: the renderer's terrain pass over 256 chunks (a 16 x 16
-// grid of small textured quads, each its own shape object and draw
-// record), against raw GLES2 calls drawing each chunk with the same
-// program, uniforms and texture: 256 draws on both sides. Both finish the
+// TerrainChunks: the renderer's terrain pass over a real chunk tree of 256
+// leaves (16 x 16 chunks of one quad each, at threshold 0), against raw
+// GLES2 calls drawing each leaf's mesh with the same program, uniforms and
+// texture: 256 draws on both sides. Both finish the
 // GL queue every frame; the chunks are small so that submission is what
 // is timed. The "gl_calls" counters give the GL calls of one frame.
 
@@ -30,26 +30,27 @@
 #include "EngineCore/LowLevel/Graphics/GFXIndexBuffer.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
+#include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshSubset.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 #include "support/BenchSize.h"
-#include "support/HeadlessDevice.h"
 #include "support/GLHeadless.h"
 #include "support/GLRecorder.h"
+#include "support/HeadlessDevice.h"
 #include "support/KernelDoubles.h"
 #include "support/ProgramBinders.h"
+#include "support/TerrainTrees.h"
 
 namespace {
 
 using D = GFXDeviceGLES2;
 constexpr u16 kSize = bench_headless::kWindowSize;
-constexpr u32 kSide = 16;
-constexpr float kStep = 2.0f / kSide;
 constexpr u32 kTextures = 4;
 
-u32 ChunkCount() {
-    return static_cast<u32>(BenchSize(kSide * kSide, 32));
+// Chunks along each side (one unit each).
+u32 Side() {
+    return static_cast<u32>(BenchSize(16, 4));
 }
 
 // A started kernel with a headless device, a scene whose terrain has the
@@ -62,29 +63,18 @@ struct World : bench_headless::HeadlessKernel {
         }
         LitProgramPair::InstallTexts();
         scene = MEM_NEW(kMemoryTagObjects, Scene);
-        ok = scene->CreateTerrain() && MakeMesh() && MakeTextures();
+        ok = scene->CreateTerrain() && MakeTextures();
         Terrain* terrain = ok ? scene->GetTerrain() : nullptr;
-        for (u32 i = 0; i < ChunkCount() && ok; ++i) {
-            const Vector3 corner = {-1.0f + kStep * static_cast<float>(i % kSide),
-                                    -1.0f + kStep * static_cast<float>(i / kSide), 0.0f};
-            const i32 index = terrain->AddChunk({corner, {corner.x + kStep, corner.y + kStep, 0.01f}});
-            Object* o = factory.CreateObject(Object::kAttributeShape, 0);
-            ok = index >= 0 && o != nullptr;
-            if (!ok) {
-                break;
+        if (ok) {
+            built = terrain_trees::Build(*terrain, Side(), 1.0f, 1);
+            camera = factory.CreateObject(Object::kAttributeCamera, 0);
+            terrain->UpdateVegetation(&camera, 1);
+            TerrainChunkTree& tree = terrain->GetChunkTree();
+            ok = tree.GetDrawEntryCount() == Side() * Side();
+            for (u32 e = 0; e < tree.GetDrawEntryCount() && ok; ++e) {
+                TerrainDrawEntry& entry = tree.GetDrawEntry(e);
+                entry.texture0 = textures[e % kTextures];
             }
-            objects.push_back(o);
-            auto* shape = static_cast<ObjectShapeAttributes*>(o->GetAttributes(Object::kAttributeShape));
-            ok = shape->SetMesh(mesh);
-            o->SetStateFlag(Object::kStateVisible, true);
-            o->GetTransform().SetTranslation(corner, Transform::kSpaceGlobal);
-            o->UpdateTransformHierarchy(true);
-            o->UpdateBoundingBox();
-            terrain->SetChunkObject(static_cast<u32>(index), o);
-            Terrain::ChunkDrawRecord record;
-            record.chunk = static_cast<u32>(index);
-            record.colourTexture = textures[i % kTextures];
-            terrain->GetChunkDrawRecords().Add(record);
         }
         if (!ok) {
             return;
@@ -94,8 +84,8 @@ struct World : bench_headless::HeadlessKernel {
         renderer->scene = scene;
         ok = renderer->passMaterialD != nullptr || GFXMaterial::Create(&renderer->passMaterialD);
         // A frustum holding the whole grid.
-        const float planes[6][4] = {{-1, 0, 0, 2}, {1, 0, 0, 2}, {0, 1, 0, 2},
-                                    {0, -1, 0, 2}, {0, 0, -1, 2}, {0, 0, 1, 2}};
+        const float planes[6][4] = {{-1, 0, 0, 20}, {1, 0, 0, 20},  {0, 1, 0, 20},
+                                    {0, -1, 0, 20}, {0, 0, -1, 20}, {0, 0, 1, 20}};
         for (u32 i = 0; i < 6; ++i) {
             renderer->frustum[i] = {planes[i][0], planes[i][1], planes[i][2], planes[i][3]};
         }
@@ -110,14 +100,12 @@ struct World : bench_headless::HeadlessKernel {
             renderer->scene = nullptr;
             renderer.reset();
         }
-        for (Object* object : objects) {
-            object->Release();
+        if (camera != nullptr) {
+            camera->Release();
         }
+        built.Release();
         if (scene != nullptr) {
             scene->Release();
-        }
-        if (mesh != nullptr) {
-            mesh->Release();
         }
         for (GFXTexture* texture : textures) {
             texture->Release();
@@ -127,40 +115,6 @@ struct World : bench_headless::HeadlessKernel {
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // One chunk's quad from its corner, in the XY plane.
-    bool MakeMesh() {
-        mesh = static_cast<GFXMesh*>(ResourceFactory::GetInstance()->CreateTemporaryResource(2));
-        GFXMeshSubset* subset = mesh != nullptr ? mesh->AddSubset() : nullptr;
-        GFXVertexBuffer* vertices = nullptr;
-        GFXIndexBuffer* indices = nullptr;
-        if (subset == nullptr || !GFXVertexBuffer::Create(1, 0, 0, 4, &vertices) ||
-            !GFXIndexBuffer::Create(2, 0, 0, 6, &indices)) {
-            return false;
-        }
-        const float side = kStep * 0.8f;
-        if (vertices->Lock(GFXVertexBuffer::kLockWrite, 0, 0, false)) {
-            for (u32 i = 0; i < 4; ++i) {
-                const float u = (i == 1 || i == 2) ? 1.0f : 0.0f;
-                const float v = i >= 2 ? 1.0f : 0.0f;
-                const float vertex[8] = {u * side, v * side, 0, 0, 0, 1, u, v};
-                std::memcpy(vertices->GetLockPointer() + i * vertices->GetStride(), vertex, sizeof(vertex));
-            }
-            vertices->Unlock();
-        }
-        const u32 faces[6] = {0, 1, 2, 0, 2, 3};
-        if (indices->Lock(GFXIndexBuffer::kLockWrite, 0, 0, false)) {
-            for (u32 i = 0; i < 6; ++i) {
-                indices->SetLockedIndex(i, faces[i]);
-            }
-            indices->Unlock();
-        }
-        subset->SetVertexBuffer(vertices);
-        subset->SetIndexBuffer(indices);
-        vertices->Release();
-        indices->Release();
-        mesh->UpdateBoundingVolumes();
-        return true;
-    }
     bool MakeTextures() {
         for (u32 t = 0; t < kTextures; ++t) {
             auto* texture =
@@ -179,16 +133,19 @@ struct World : bench_headless::HeadlessKernel {
     void BeginFrame() const {
         GFXDevice* device = Device();
         device->BeginFrame(true, true, true);
-        device->SetViewProjection(Matrix44::Identity(), nullptr);
-        device->ProjectionMatrix = Matrix44::Identity();
+        // The ground plane (x, z from 0 to the side) onto the screen.
+        const float scale = 2.0f / static_cast<float>(Side());
+        const Matrix44 ground = {{scale, 0, 0, 0, 0, 0, scale, 0, 0, scale, 0, 0, -1, -1, 0, 1}};
+        device->SetViewProjection(ground, nullptr);
+        device->ProjectionMatrix = ground;
     }
 
     ObjectFactory factory;
     bool ok = false;
     Scene* scene = nullptr;
-    GFXMesh* mesh = nullptr;
+    Object* camera = nullptr;
+    terrain_trees::Built built;
     std::vector<GFXTexture*> textures;
-    std::vector<Object*> objects;
     std::unique_ptr<Renderer> renderer;
     LitProgramPair binder;
     u32 program = 0;
@@ -235,10 +192,7 @@ void Peer_TerrainChunks(benchmark::State& state) {
     world.BeginFrame();
     const i32* lv = world.vertexLocations;
     const float custom[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    const GFXMeshSubset* subset = world.mesh->GetSubset(0);
-    const GFXVertexBuffer* vertices = subset->GetVertexBuffer();
-    const GFXIndexBuffer* indices = subset->GetIndexBuffer();
-    const Terrain* terrain = world.scene->GetTerrain();
+    const TerrainChunkTree& tree = world.scene->GetTerrain()->GetChunkTree();
     const u32 color = world.renderer->passMaterialD->GetEmissiveColor();
     const float emissive[4] = {static_cast<float>(color >> 24) / 255.0f,
                                static_cast<float>((color >> 16) & 0xFF) / 255.0f,
@@ -248,9 +202,14 @@ void Peer_TerrainChunks(benchmark::State& state) {
     glDepthFunc(GL_LEQUAL);
     for (auto _ : state) {
         calls = 0;
-        const auto& records = terrain->GetChunkDrawRecords();
-        for (u32 i = 0; i < records.GetCount(); ++i) {
-            const Vector3 p = terrain->GetChunkObject(records[i].chunk)->GetTransform().GetTranslation();
+        for (u32 i = 0; i < tree.GetDrawEntryCount(); ++i) {
+            const TerrainDrawEntry& entry = tree.GetDrawEntry(i);
+            const Object* leaf = tree.GetNode(static_cast<u32>(entry.node))->object;
+            const Vector3 p = leaf->GetTransform().GetTranslation();
+            const auto* shape = static_cast<const ObjectShapeAttributes*>(leaf->GetAttributes(Object::kAttributeShape));
+            const GFXMeshSubset* subset = shape->GetMeshInstance()->GetMesh()->GetSubset(0);
+            const GFXVertexBuffer* vertices = subset->GetVertexBuffer();
+            const GFXIndexBuffer* indices = subset->GetIndexBuffer();
             // World rows with the chunk's translation, and its inverse.
             const float world4[4][4] = {{1, 0, 0, p.x}, {0, 1, 0, p.y}, {0, 0, 1, p.z}, {0, 0, 0, 1}};
             const float inverse[3][4] = {{1, 0, 0, -p.x}, {0, 1, 0, -p.y}, {0, 0, 1, -p.z}};
@@ -265,7 +224,7 @@ void Peer_TerrainChunks(benchmark::State& state) {
             calls += Upload(lv, 37, emissive);
             calls += Upload(lv, D::kVPCustom0, custom);
             glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(records[i].colourTexture->GetDeviceHandle()));
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(entry.texture0->GetDeviceHandle()));
             const u32 buffer = vertices->GetDeviceBuffer();
             glBindBuffer(GL_ARRAY_BUFFER, buffer);
             const u8* base = buffer != 0 ? nullptr : vertices->GetData();

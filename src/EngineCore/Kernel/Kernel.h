@@ -133,6 +133,10 @@ public:
     ObjectFactory* GetObjectFactory() const { return mObjectFactory; }
     ObjectModelFactory* GetObjectModelFactory() const { return mObjectModelFactory; }
     ResourceFactory* GetResourceFactory() const { return mResourceFactory; }
+    // Engine option `option` of the first loaded game; 0 without a game.
+    u32 GetFirstGameOption(u32 option) const;
+    // Games the game factory holds (answered beside start-up).
+    u32 GetLoadedGameCount() const;
     SceneFactory* GetSceneFactory() const { return mSceneFactory; }
     GameFactory* GetGameFactory() const { return mGameFactory; }
     ScriptIdentifierList* GetScriptIdentifierList() const { return mScriptIdentifierList; }
@@ -238,7 +242,6 @@ private:
     // go to, and the number of loaded games.
     const char* GetSceneFolder() const;
     const char* GetObjectModelFolder() const;
-    u32 GetLoadedGameCount() const;
 
     bool mInitialized = false;
     bool mStopRequested = false;

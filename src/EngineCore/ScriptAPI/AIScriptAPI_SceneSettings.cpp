@@ -790,8 +790,10 @@ i32 AIAPI::scene::getTerrainNormal(i32 argc, const Value* arguments, Value* resu
 i32 AIAPI::scene::getTerrainLODSwitchThreshold(i32 argc, const Value* arguments, Value* results) {
     ScriptAPIArguments args(Slot::scene_getTerrainLODSwitchThreshold, argc, arguments);
     ScriptAPIResults out(results);
+    // Answers how complete the terrain's textures are (the loading screen
+    // waits for 1).
     const Terrain* terrain = TerrainOf(SceneArgument(args));
-    out.Number(terrain != nullptr ? terrain->GetLODSwitchThreshold() : -1.0f);
+    out.Number(terrain != nullptr ? terrain->GetTextureCompleteness() : -1.0f);
     return out.Done();
 }
 

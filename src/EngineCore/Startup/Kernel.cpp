@@ -636,6 +636,14 @@ u32 Kernel::GetLoadedGameCount() const {
     return mGameFactory != nullptr ? mGameFactory->GetGameCount() : 0;
 }
 
+u32 Kernel::GetFirstGameOption(u32 option) const {
+    if (mGameFactory == nullptr || mGameFactory->GetGameCount() == 0) {
+        return 0;
+    }
+    const Game* game = mGameFactory->GetGameAt(0);
+    return game != nullptr ? game->GetOption(option) : 0u;
+}
+
 void Kernel::SetCurrentGame(Game* game) {
     if (game == mCurrentGame) {
         return;

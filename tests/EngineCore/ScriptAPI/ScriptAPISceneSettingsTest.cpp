@@ -10,9 +10,12 @@
 #include "EngineCore/HighLevel/AI/ScriptAPIKeys.h"
 #include "EngineCore/HighLevel/Dynamics/SceneDynamicsManager.h"
 #include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/HighLevel/Scene/SceneEnvironment.h"
 #include "EngineCore/HighLevel/Terrain/Terrain.h"
+#include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "support/AIProbeModel.h"
@@ -324,10 +327,22 @@ TEST_F(ScriptAPISceneSettings, TerrainQueriesAndLayerSettingsReachTheTerrain) {
     EXPECT_EQ(Numbers(Slot::scene_getTerrainNormal, {Host::N(20), Host::N(3)}), (std::vector<float>{0, 1, 0}));
     EXPECT_EQ(Numbers(Slot::scene_getTerrainLayerCount), std::vector<float>{3});
 
-    EXPECT_EQ(Numbers(Slot::scene_getTerrainLODSwitchThreshold), std::vector<float>{0.5f});
+    // The getter answers the texture completeness, 0 before the first frame.
+    EXPECT_EQ(Numbers(Slot::scene_getTerrainLODSwitchThreshold), std::vector<float>{0.0f});
     Call(Slot::scene_setTerrainLODSwitchThreshold, {Host::N(0.8f)});
-    EXPECT_EQ(Numbers(Slot::scene_getTerrainLODSwitchThreshold), std::vector<float>{0.8f});
+    EXPECT_EQ(Numbers(Slot::scene_getTerrainLODSwitchThreshold), std::vector<float>{0.0f});
+    EXPECT_EQ(ground->GetLODSwitchThreshold(), 0.8f);
     EXPECT_EQ(ground->GetStoredLODSwitchThreshold(), 0.8f);
+    // 1 once a frame's cut has all its textures (a chunk naming none).
+    u32 chunk = 0;
+    ASSERT_TRUE(ground->AddChunk(chunk));
+    ground->GetChunkAt(chunk).SetBox({{-10.0f, 0.0f, -10.0f}, {10.0f, 0.0f, 10.0f}});
+    ASSERT_TRUE(ground->BuildChunkTree());
+    ObjectFactory objects;
+    Object* camera = objects.CreateObject(Object::kAttributeCamera, 0);
+    ground->UpdateVegetation(&camera, 1);
+    camera->Release();
+    EXPECT_EQ(Numbers(Slot::scene_getTerrainLODSwitchThreshold), std::vector<float>{1.0f});
     Call(Slot::scene_setTerrainSecondaryLODThreshold, {Host::N(-3)});
     EXPECT_EQ(ground->GetSecondaryLODThreshold(), 0);
     Call(Slot::scene_setTerrainSecondaryLODThreshold, {Host::N(259.7f)});

@@ -59,6 +59,8 @@ public:
     static constexpr u32 kOptionCount = 64;
     // Engine options read by the kernel and the client.
     static constexpr u32 kOptionFullScreen = 0;
+    // 0 to 4: which inner terrain nodes hold textures of their own.
+    static constexpr u32 kOptionTerrainTextureQuality = 9;
     static constexpr u32 kOptionConnectionCount = 10;
     static constexpr u32 kOptionScreenOrientation = 12;
     static constexpr u32 kOptionTextInput = 13;

@@ -301,8 +301,9 @@ void RendererDebugDraw::DrawSectors() {
     if (tool->GetSelectedTerrainChunkCount() > 0) {
         for (u32 i = 0; i < tool->GetSelectedTerrainChunkCount(); ++i) {
             const i32 chunk = tool->GetSelectedTerrainChunk(i);
-            Object* chunkObject = terrain != nullptr && chunk >= 0 ? terrain->GetChunkObject(static_cast<u32>(chunk))
-                                                                   : nullptr;
+            Object* chunkObject = terrain != nullptr && chunk >= 0 && static_cast<u32>(chunk) < terrain->GetChunkCount()
+                                       ? terrain->GetChunkAt(static_cast<u32>(chunk)).GetObject()
+                                       : nullptr;
             drawSector(chunkObject != nullptr ? chunkObject->GetSector() : -1);
         }
     } else if (tool->GetSelectedObjectCount() > 0) {
@@ -397,7 +398,9 @@ void RendererDebugDraw::DrawTerrainWeights(Object* cameraObject) {
                 continue;
             }
             const Array<u8, kMemoryTagTerrain>& weights = mask->GetWeights();
-            Object* chunkObject = terrain->GetChunkObject(static_cast<u32>(chunk));
+            Object* chunkObject = static_cast<u32>(chunk) < terrain->GetChunkCount()
+                                      ? terrain->GetChunkAt(static_cast<u32>(chunk)).GetObject()
+                                      : nullptr;
             const ObjectShapeAttributes* shape =
                 chunkObject != nullptr
                     ? static_cast<ObjectShapeAttributes*>(chunkObject->GetAttributes(Object::kAttributeShape))

@@ -19,6 +19,7 @@
 #include "EngineCore/HighLevel/Rendering/RendererRenderMapPasses.h"
 #include "EngineCore/HighLevel/Rendering/RendererScreenOverlay.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/HighLevel/Terrain/Terrain.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
@@ -43,9 +44,8 @@ GFXRenderTarget* CurrentTarget(const GFXDevice* device) {
 TargetState ReadTarget(const GFXDevice* device) {
     TargetState state;
     state.target = CurrentTarget(device);
-    const GFXDeviceGLES2* surface = state.target != nullptr && state.target->driver != nullptr
-                                        ? state.target->driver
-                                        : GFXDeviceGLES2::Current;
+    const GFXDeviceGLES2* surface =
+        state.target != nullptr && state.target->driver != nullptr ? state.target->driver : GFXDeviceGLES2::Current;
     if (surface != nullptr) {
         state.width = static_cast<float>(surface->SurfaceWidth);
         state.height = static_cast<float>(surface->SurfaceHeight);
@@ -70,8 +70,8 @@ namespace {
 void DrawFilledQuad(GFXDevice* device, float x0, float y0, float x1, float y1, u32 colour) {
     const float lo[2] = {x0, y0};
     const float hi[2] = {x1, y1};
-    device->DrawOverlayQuad(lo, hi, 0.0f, 1, colour, 0, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0,
-                            0, 0);
+    device->DrawOverlayQuad(lo, hi, 0.0f, 1, colour, 0, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0, 0,
+                            0);
 }
 
 ObjectCameraAttributes* CameraOf(Object* object) {
@@ -112,6 +112,15 @@ bool Renderer::RenderUserView(Scene* viewScene, bool clear) {
     fogValueB = 1.0f;
     fogValueC = 0.0f;
     scene = viewScene;
+
+    // The terrain's frame: the cut, its meshes and textures, and the
+    // vegetation records, from the cameras' frusta of this frame.
+    if (Terrain* terrain = viewScene != nullptr ? viewScene->GetTerrain() : nullptr) {
+        for (u32 c = 0; c < viewScene->GetExtraCameraCount(); ++c) {
+            (void)UpdateCameraProjection(viewScene->GetExtraCameraAt(c));
+        }
+        terrain->UpdateVegetation(viewScene->GetExtraCameras(), viewScene->GetExtraCameraCount());
+    }
 
     if (screenOverlay != nullptr && screenOverlay->HidesView()) {
         return true;
@@ -317,9 +326,8 @@ bool Renderer::RenderCameraRenderMaps() {
     const SceneObjectList& cameras = scene->GetKindSet(0);
     for (u32 i = 0; i < cameras.GetCount(); ++i) {
         Object* camera = cameras[i];
-        ObjectCameraAttributes* lens = (camera->GetAttributeKinds() & Object::kAttributeCamera) != 0
-                                           ? CameraOf(camera)
-                                           : nullptr;
+        ObjectCameraAttributes* lens =
+            (camera->GetAttributeKinds() & Object::kAttributeCamera) != 0 ? CameraOf(camera) : nullptr;
         Resource* mapResource = lens != nullptr ? lens->GetRenderMap() : nullptr;
         if (mapResource == nullptr || mapResource->GetType() != GFXRenderMap::kResourceType) {
             continue;
@@ -339,8 +347,8 @@ bool Renderer::RenderCameraRenderMaps() {
         if (texture == nullptr) {
             continue;
         }
-        const bool direct =
-            renderMap->GetFramebuffer() != 0 && device->Caps.Framebuffers != 0 && device->SetTextureRenderTarget(texture);
+        const bool direct = renderMap->GetFramebuffer() != 0 && device->Caps.Framebuffers != 0 &&
+                            device->SetTextureRenderTarget(texture);
 
         const float savedAspect = lens->GetAspectRatioFactor();
         const float savedEyeOffset = lens->GetStereoEyeOffset();

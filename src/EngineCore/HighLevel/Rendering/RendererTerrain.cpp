@@ -1,6 +1,7 @@
-// Terrain drawing: the visible chunks with the renderer's terrain material
-// before the object passes, and the terrain's particle and mesh layers
-// after the transparent pass.
+// Terrain drawing: the chunk tree's draw list (each node's mesh, with the
+// entry's textures) with the renderer's terrain material
+// before the object passes, and the draw records of the terrain's vegetation
+// layers (billboards and meshes) after the transparent pass.
 //
 //  [SECTION] Shared helpers
 //  [SECTION] Chunks
@@ -13,6 +14,7 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/HighLevel/Rendering/Renderer.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/HighLevel/Scene/SceneSectorManager.h"
@@ -80,7 +82,7 @@ void SetTerrainMaterial(GFXMaterial* material, const Terrain& terrain) {
 }
 
 // Kind 15 moves and scales effect map 0's coordinates; kind 0 leaves them.
-void SetChunkModifier(TextureCoordinateModifier* modifier, const Terrain::ChunkDrawRecord& record) {
+void SetChunkModifier(TextureCoordinateModifier* modifier, const TerrainDrawEntry& record) {
     if (std::fabs(record.uvScale[0] - 1.0f) < 1e-6f) {
         modifier->mode = 0;
         return;
@@ -124,13 +126,11 @@ bool Renderer::DrawTerrain(Object* camera, bool mainView) {
     const i32 cameraSector = sectors != nullptr ? sectors->FindSector(eye) : -1;
     const u32 flags = terrain->GetFlags();
 
-    const Array<Terrain::ChunkDrawRecord, kMemoryTagTerrain>& records = terrain->GetChunkDrawRecords();
-    for (u32 r = 0; r < records.GetCount(); ++r) {
-        const Terrain::ChunkDrawRecord& record = records[r];
-        if (record.chunk >= terrain->GetChunkCount()) {
-            continue;
-        }
-        Object* chunk = terrain->GetChunkObject(record.chunk);
+    const TerrainChunkTree& tree = terrain->GetChunkTree();
+    for (u32 r = 0; r < tree.GetDrawEntryCount(); ++r) {
+        const TerrainDrawEntry& record = tree.GetDrawEntry(r);
+        const TerrainChunkNode* node = record.node >= 0 ? tree.GetNode(static_cast<u32>(record.node)) : nullptr;
+        Object* chunk = node != nullptr ? node->object : nullptr;
         if (chunk == nullptr) {
             continue;
         }
@@ -179,13 +179,12 @@ bool Renderer::DrawTerrain(Object* camera, bool mainView) {
         device->DeferredItems.Clear(false);
         device->ProjectorsEnabled = AddBoxProjectors(&box) ? 1 : 0;
 
-        material->SetEffectMap0Texture(record.colourTexture);
-        material->SetNormalMapTexture(record.normalTexture);
+        material->SetEffectMap0Texture(record.texture0);
+        material->SetNormalMapTexture(record.texture1);
         const bool lightmapTransform = (flags & Terrain::kFlagLightmapTransform) != 0;
         if (material->EnsureEffectMap0Modifier()) {
             SetChunkModifier(material->GetEffectMap0Modifier(), record);
-            if (material->GetEffectMap0Modifier()->mode == 15 && lightmapTransform &&
-                record.lightmapTexture != nullptr) {
+            if (material->GetEffectMap0Modifier()->mode == 15 && lightmapTransform && record.texture2 != nullptr) {
                 device->SetLightmapUVTransform(record.uvOffset[0], record.uvOffset[1], record.uvScale[0],
                                                record.uvScale[1]);
             }
@@ -202,8 +201,7 @@ bool Renderer::DrawTerrain(Object* camera, bool mainView) {
             device->SetVertexBuffer(subset->GetVertexBuffer());
             device->SetIndexBuffer(subset->GetLODIndexBuffer(size));
             device->SetDrawStreams(nullptr, subset->GetTangentBuffer(),
-                                   record.lightmapTexture != nullptr ? subset->GetVertexBuffer() : nullptr,
-                                   record.lightmapTexture);
+                                   record.texture2 != nullptr ? subset->GetVertexBuffer() : nullptr, record.texture2);
             (void)device->DrawBoundGeometry(0, 0, 15, 1.0f, 0.0f, 1.0f);
         }
         if (lightmapTransform) {
@@ -219,23 +217,22 @@ bool Renderer::DrawTerrain(Object* camera, bool mainView) {
 
 namespace {
 
-// The last n finite instances as device records, in order.
-void CollectParticleRecords(const Terrain::LayerRecord& layer, u32 n, Array<GFXParticleLayerRecord>& out) {
+// The last n finite records as device records, in order.
+void CollectParticleRecords(const TerrainVegetationLayer& layer, u32 n, Array<GFXParticleLayerRecord>& out) {
     out.Clear(false);
-    const u32 count = layer.instances.GetCount();
+    const u32 count = layer.drawRecords.GetCount();
     for (u32 i = count - n; i < count; ++i) {
-        const Terrain::LayerInstance& instance = layer.instances[i];
-        if (IsFinite(instance.world)) {
-            (void)out.Add(GFXParticleLayerRecord{instance.world, instance.value});
+        const VegetationDrawRecord& record = layer.drawRecords[i];
+        if (IsFinite(record.matrix)) {
+            (void)out.Add(GFXParticleLayerRecord{record.matrix, record.colour});
         }
     }
 }
 
-// The texture a particle layer's quads show; null for no texture or a
-// resource of another kind.
-const GFXTexture* LayerTexture(const Resource* resource) {
-    return resource != nullptr && resource->GetType() == GFXTexture::kType ? dynamic_cast<const GFXTexture*>(resource)
-                                                                           : nullptr;
+// The records a layer draws: the last min(count, parameterA).
+u32 DrawnRecords(const TerrainVegetationLayer& layer) {
+    const u32 count = layer.drawRecords.GetCount();
+    return count < layer.parameterA ? count : layer.parameterA;
 }
 
 }  // namespace
@@ -244,15 +241,15 @@ const GFXTexture* LayerTexture(const Resource* resource) {
 
 namespace {
 
-void DrawMeshLayer(Renderer& renderer, const Terrain::LayerRecord& layer, const Vector3& eye, float lodScale) {
+void DrawMeshLayer(Renderer& renderer, const TerrainVegetationLayer& layer, const Vector3& eye, float lodScale) {
     GFXDevice* device = renderer.device;
-    GFXMeshInstance* instance = MeshInstanceOf(layer.model);
+    GFXMeshInstance* instance = MeshInstanceOf(layer.model != nullptr ? layer.model->GetDefaultObject() : nullptr);
     GFXMesh* mesh = instance != nullptr ? instance->GetMesh() : nullptr;
     if (mesh == nullptr) {
         return;
     }
-    const u32 count = layer.instances.GetCount();
-    const u32 n = count < layer.drawLimit ? count : layer.drawLimit;
+    const u32 count = layer.drawRecords.GetCount();
+    const u32 n = DrawnRecords(layer);
     const Sphere& sphere = mesh->GetBoundingSphere();
     for (u32 s = 0; s < mesh->GetSubsetCount(); ++s) {
         GFXMeshSubset* subset = mesh->GetSubset(s);
@@ -271,7 +268,7 @@ void DrawMeshLayer(Renderer& renderer, const Terrain::LayerRecord& layer, const 
         device->SetDrawStreams(nullptr, nullptr, nullptr, nullptr);
         const bool lit = material != nullptr && (material->GetMaterialFlags() & GFXMaterial::kFlagLit) != 0;
         for (u32 k = 0; k < n; ++k) {
-            const Matrix44& m = layer.instances[count - 1 - k].world;
+            const Matrix44& m = layer.drawRecords[count - 1 - k].matrix;
             if (!IsFinite(m)) {
                 continue;
             }
@@ -310,7 +307,7 @@ void Renderer::DrawTerrainLayers(Object* camera, bool mainView) {
     device->FogEnabled = fogSwitchB == 0 ? 1 : 0;
     device->HeightFogEnabled = fogSwitchB;
     Terrain* terrain = scene != nullptr ? scene->GetTerrain() : nullptr;
-    if (terrain == nullptr || terrain->GetLayerRecordCount() == 0) {
+    if (terrain == nullptr || terrain->GetVegetationLayerCount() == 0) {
         return;
     }
     device->AmbientColor = scene->GetEnvironment().AmbientColor;
@@ -319,28 +316,27 @@ void Renderer::DrawTerrainLayers(Object* camera, bool mainView) {
         camera != nullptr ? camera->GetTransform().GetTranslation(Transform::kSpaceGlobal) : Vector3{0.0f, 0.0f, 0.0f};
     const float lodScale = lens != nullptr ? lens->GetLevelOfDetailScale() : 1.0f;
     Array<GFXParticleLayerRecord> particles;
-    for (u32 i = 0; i < terrain->GetLayerRecordCount(); ++i) {
-        const Terrain::LayerRecord* layer = terrain->GetLayerRecord(i);
-        if (layer == nullptr || (layer->flags & Terrain::kLayerHidden) != 0 ||
-            (reflectionPass != 0 && (layer->flags & Terrain::kLayerInReflections) == 0) ||
-            (refractionPass != 0 && (layer->flags & Terrain::kLayerInRefractions) == 0)) {
+    for (u32 i = 0; i < terrain->GetVegetationLayerCount(); ++i) {
+        const TerrainVegetationLayer* layer = terrain->GetVegetationLayer(i);
+        if (layer == nullptr || (layer->flags & TerrainVegetationLayer::kFlagHidden) != 0 ||
+            (reflectionPass != 0 && (layer->flags & TerrainVegetationLayer::kFlagInReflections) == 0) ||
+            (refractionPass != 0 && (layer->flags & TerrainVegetationLayer::kFlagInRefractions) == 0)) {
             continue;
         }
         device->SetDepthState(1, 1);
-        if (layer->kind == Terrain::kLayerParticles) {
+        if (layer->kind == TerrainVegetationLayer::kKindBillboard) {
             device->SetWorldMatrices(identity, &identity);
             if (device->BeginParticleLayer()) {
-                const u32 count = layer->instances.GetCount();
-                const u32 n = count < layer->drawLimit ? count : layer->drawLimit;
+                const u32 n = DrawnRecords(*layer);
                 if (n > 0) {
                     CollectParticleRecords(*layer, n, particles);
+                    const float values[3] = {layer->billboardParam0, layer->billboardParam1, layer->billboardParam2};
                     (void)device->DrawParticleLayer(particles.GetCount() != 0 ? &particles[0] : nullptr,
-                                                    particles.GetCount(), LayerTexture(layer->particles), layer->values,
-                                                    layer->mode);
+                                                    particles.GetCount(), layer->texture, values, layer->parameterB);
                 }
                 (void)device->EndParticleLayer();
             }
-        } else if (layer->kind == Terrain::kLayerMeshes) {
+        } else if (layer->kind == TerrainVegetationLayer::kKindModel) {
             DrawMeshLayer(*this, *layer, eye, lodScale);
         }
     }

@@ -5,6 +5,7 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectSceneLink.h"
+#include "EngineCore/HighLevel/Terrain/TerrainSceneLink.h"
 #include "EngineCore/HighLevel/Scene/SceneDynamicsLink.h"
 #include "EngineCore/HighLevel/Scene/SceneFactory.h"
 #include "EngineCore/HighLevel/Scene/SceneLightmapManager.h"
@@ -126,6 +127,15 @@ public:
 
 SceneLink sSceneLink;
 
+// What a terrain asks of its scene.
+class SceneTerrainLink : public TerrainSceneLink {
+public:
+    const String& GetSceneName(const Scene* scene) override { return scene->GetName(); }
+    const TerrainSectorLookup* GetSectorLookup(const Scene* scene) override { return scene->GetSectorManager(); }
+};
+
+SceneTerrainLink sTerrainLink;
+
 }  // namespace
 
 // [LIFETIME] ------------------------------------------------------------
@@ -138,6 +148,7 @@ Scene::ManagerMakers Scene::SetManagerMakers(const ManagerMakers& makers) {
 
 Scene::Scene() {
     ObjectSceneLink::Install(&sSceneLink);
+    TerrainSceneLink::Install(&sTerrainLink);
     InstallSceneDynamicsLink();
     mFileFormat = static_cast<u8>(Kernel::GetInstance()->GetDefaultResourceFileFormat());
     mMusicPlayer = Make(sMakers.musicPlayer);

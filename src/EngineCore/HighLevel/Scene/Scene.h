@@ -183,6 +183,7 @@ public:
     virtual void ClearExtraCameras() { mTerrainViewers.Clear(false); }
     virtual void AddExtraCamera(Object* camera);
     u32 GetExtraCameraCount() const { return mTerrainViewers.GetCount(); }
+    Object* const* GetExtraCameras() const { return mTerrainViewers.GetItems(); }
     Object* GetExtraCameraAt(u32 index) const {
         return index < mTerrainViewers.GetCount() ? mTerrainViewers[index] : nullptr;
     }

@@ -71,6 +71,11 @@ public:
     virtual void UpdateObjectSector(Object* object, const Box* box = nullptr);
     // The same for a sector index kept elsewhere (terrain chunks).
     void UpdateSectorIndex(i32& sector, const Box& box) const override;
+    // The terrain's vegetation pass: FindSector and IsChunkHiddenBySets.
+    i32 FindSectorAt(const Vector3& point) const override { return FindSector(point); }
+    bool IsChunkHiddenFrom(i32 cameraSector, i32 chunkSector) const override {
+        return IsChunkHiddenBySets(cameraSector, chunkSector);
+    }
     // Clear, then a copy of the other's settings, sectors and sets (stamps
     // 0).
     void CopyFrom(const SceneSectorManager& other);

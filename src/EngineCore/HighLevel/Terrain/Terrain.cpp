@@ -1,7 +1,5 @@
 #include "EngineCore/HighLevel/Terrain/Terrain.h"
 
-#include <new>
-
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/Kernel/Kernel.h"
@@ -120,27 +118,6 @@ void Terrain::SetTexturePath(const String& folder) {
     }
 }
 
-// [SECTION] Drawing records
-
-Terrain::LayerRecord* Terrain::AddLayerRecord() {
-    LayerRecord* record = new (std::nothrow) LayerRecord();
-    if (record == nullptr) {
-        return nullptr;
-    }
-    if (mLayerRecords.Add(record) < 0) {
-        delete record;
-        return nullptr;
-    }
-    return record;
-}
-
-void Terrain::ClearLayerRecords() {
-    for (u32 i = 0; i < mLayerRecords.GetCount(); ++i) {
-        delete mLayerRecords[i];
-    }
-    mLayerRecords.Clear(true);
-}
-
 // ---- editing
 
 bool Terrain::FindNearestChunk(i32& index, const Vector3& point) const {
@@ -148,7 +125,7 @@ bool Terrain::FindNearestChunk(i32& index, const Vector3& point) const {
     float best = 0.0f;
     for (u32 i = 0; i < mChunks.GetCount(); ++i) {
         Vector3 position = mChunks[i].GetBox().Center();
-        if (const Object* object = GetChunkObject(i)) {
+        if (const Object* object = mChunks[i].GetObject()) {
             object->GetTransform().GetGlobalTranslation(position);
         }
         const float distance = (position - point).LengthSquared();

@@ -1,10 +1,9 @@
 #pragma once
 
-// Terrain: the height-map terrain a scene may own. The chunk tree is not
-// built yet: a terrain holds its flags, its bounding box and its chunk
-// records (TerrainChunk.h); the operations the scene calls are virtual so
-// tests can watch them. The terrain's section of the scene file is kept as bytes and
-// written back unchanged.
+// Terrain: the height-map terrain a scene may own: its flags, bounding box,
+// chunk records (TerrainChunk.h), layers and the chunk tree that picks,
+// builds and textures the nodes drawn each frame. The operations the scene
+// calls are virtual so tests can watch them.
 
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/HighLevel/Terrain/TerrainChunk.h"
@@ -38,6 +37,18 @@ using TerrainGroundVertexList = Array<TerrainGroundVertex, kMemoryTagTerrain>;
 class TerrainSectorLookup {
 public:
     virtual void UpdateSectorIndex(i32& sector, const Box& box) const = 0;
+    // The sector holding a point; -1 outside every sector.
+    virtual i32 FindSectorAt(const Vector3& point) const {
+        (void)point;
+        return -1;
+    }
+    // True when the chunk's sector has a visibility set without the
+    // camera's sector.
+    virtual bool IsChunkHiddenFrom(i32 cameraSector, i32 chunkSector) const {
+        (void)cameraSector;
+        (void)chunkSector;
+        return false;
+    }
 
 protected:
     ~TerrainSectorLookup() = default;
@@ -57,7 +68,6 @@ public:
         mChunkTree.Clear();
         RemoveAllVegetationLayers();
         RemoveAllHeightLayers();
-        ClearLayerRecords();
         ClearMaterialLayers();
         ClearCurveLayers();
     }
@@ -89,6 +99,9 @@ public:
     static constexpr u8 kFileVersion = 39;
 
     u8 GetNodeMeshQuads() const { return mNodeMeshQuads; }
+    void SetNodeMeshQuads(u8 quads) { mNodeMeshQuads = quads; }
+    // Bounds, chunk grid and height grids, for the samplers.
+    TerrainGridLayout GetGridLayout() const { return Layout(); }
     u16 GetSettingWord(u32 index) const { return index < 3 ? mSettingWords[index] : u16{0}; }
     void SetSettingWord(u32 index, u16 value) {
         if (index < 3) {
@@ -216,39 +229,14 @@ public:
     u8 GetSecondaryLODThreshold() const { return mSecondaryLODThreshold; }
     void SetSecondaryLODThreshold(u8 value) { mSecondaryLODThreshold = value; }
 
-    // ---- drawing: what the renderer reads for the current view. The
-    // terrain fills the records; the renderer bounds every count by what
-    // is stored and skips chunk indices outside the chunk array.
+    // ---- drawing: what the renderer reads for the current view: the chunk
+    // tree's draw list (nodes with their textures) and the vegetation
+    // layers' draw records.
     // Flags of the drawing: lightmap coordinate transform per chunk, lights
     // per chunk, per-pixel lighting in the main view.
     static constexpr u32 kFlagLightmapTransform = 0x2;
     static constexpr u32 kFlagChunkLights = 0x10;
     static constexpr u32 kFlagPerPixelLighting = 0x100;
-    enum : u8 { kLayerParticles = 0, kLayerMeshes = 1 };
-    enum : u8 { kLayerHidden = 0x2, kLayerInReflections = 0x4, kLayerInRefractions = 0x8 };
-    struct ChunkDrawRecord {
-        u32 chunk = 0;
-        u32 words[2] = {0, 0};
-        GFXTexture* colourTexture = nullptr;  // effect map 0
-        GFXTexture* normalTexture = nullptr;
-        GFXTexture* lightmapTexture = nullptr;
-        float uvOffset[2] = {0.0f, 0.0f};
-        float uvScale[2] = {1.0f, 1.0f};
-    };
-    struct LayerInstance {
-        Matrix44 world;  // row vectors
-        u32 value;
-    };
-    struct LayerRecord {
-        u8 kind = kLayerParticles;
-        u8 flags = 0;
-        u8 mode = 0;                    // handed to the particle draw
-        Resource* particles = nullptr;  // particle layers: the quads' texture
-        Object* model = nullptr;        // mesh layers: its shape gives the mesh instance
-        float values[3] = {0.0f, 0.0f, 0.0f};
-        u32 drawLimit = 0;
-        Array<LayerInstance, kMemoryTagTerrain> instances;
-    };
     // Emissive, ambient, diffuse and specular colours (RGBA8) of the
     // chunks' material.
     u32 GetColour(u32 index) const { return index < 4 ? mColours[index] : 0u; }
@@ -257,37 +245,21 @@ public:
             mColours[index] = rgba;
         }
     }
-    // The object of chunk index; null when it has none or past the chunks.
-    Object* GetChunkObject(u32 index) const {
-        return index < mChunks.GetCount() ? mChunks[index].GetObject() : nullptr;
-    }
-    // The chunk takes a reference (and drops its previous object); false
-    // past the chunks.
-    bool SetChunkObject(u32 index, Object* object) {
-        if (index >= mChunks.GetCount()) {
-            return false;
-        }
-        mChunks[index].SetObject(object);
-        return true;
-    }
-    // Chooses the chunks to draw for the observers and fills the visible
-    // list and the draw records; nothing for an empty list. The chunk tree
-    // is not built yet: it leaves both as they are.
-    virtual void UpdateVisibleChunks(Object* const* observers, u32 count) {
-        (void)observers;
-        (void)count;
-    }
-    Array<u32, kMemoryTagTerrain>& GetVisibleChunks() { return mVisibleChunks; }
-    Array<ChunkDrawRecord, kMemoryTagTerrain>& GetChunkDrawRecords() { return mChunkDrawRecords; }
-    const Array<ChunkDrawRecord, kMemoryTagTerrain>& GetChunkDrawRecords() const { return mChunkDrawRecords; }
-    // Layer records live as long as the terrain (no copies: they own arrays).
-    u32 GetLayerRecordCount() const { return mLayerRecords.GetCount(); }
-    LayerRecord* GetLayerRecord(u32 index) const {
-        return index < mLayerRecords.GetCount() ? mLayerRecords[index] : nullptr;
-    }
-    // The new record, or null when it cannot be made.
-    LayerRecord* AddLayerRecord();
-    void ClearLayerRecords();
+    // The frame's step for the cameras of the view: the chunk tree's
+    // update, then the vegetation draw records of the first camera
+    // (TerrainVegetationPass.cpp). Nothing for an empty list.
+    virtual void UpdateVegetation(Object* const* cameras, u32 count);
+    // Fraction of the current cut whose textures are complete; 0 before the
+    // first frame.
+    float GetTextureCompleteness() const { return mChunkTree.GetTextureCompleteness(); }
+    // Chunks of the last vegetation pass, farthest first.
+    struct VegetationChunkEntry {
+        float distanceSquared;
+        u8 frustum;
+        u32 chunk;
+    };
+    u32 GetVegetationOrderCount() const { return mVegetationOrder.GetCount(); }
+    const VegetationChunkEntry& GetVegetationOrderAt(u32 index) const { return mVegetationOrder[index]; }
 
     // ---- editing: what the scene editing tool asks (Terrain.cpp).
     // The first hit of the segment on the sampled surface (walked in steps
@@ -334,9 +306,7 @@ private:
     Array<TerrainMaterialLayer*, kMemoryTagTerrain> mMaterialLayers;
     Array<TerrainCurveLayer*, kMemoryTagTerrain> mCurveLayers;
     u32 mColours[4] = {0x000000FF, 0x404040FF, 0x808080FF, 0x000000FF};
-    Array<u32, kMemoryTagTerrain> mVisibleChunks;
-    Array<ChunkDrawRecord, kMemoryTagTerrain> mChunkDrawRecords;
-    Array<LayerRecord*, kMemoryTagTerrain> mLayerRecords;
+    Array<VegetationChunkEntry, kMemoryTagTerrain> mVegetationOrder;
     Array<TerrainVegetationLayer*, kMemoryTagTerrain> mVegetationLayers;
     Array<TerrainHeightLayer*, kMemoryTagTerrain> mHeightLayers;
     u8 mNodeMeshQuads = 32;

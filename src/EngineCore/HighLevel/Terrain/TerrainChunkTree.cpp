@@ -17,8 +17,8 @@
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 
-// Sections: lifetime, build, levels and boxes, file, copy, change bits,
-// mesh and texture work.
+// Sections: lifetime, build, levels and boxes, file, copy, change bits.
+// Meshes, textures and the per-frame selection have files of their own.
 
 namespace {
 
@@ -169,6 +169,14 @@ bool ValidateTree(const Array<i32, kMemoryTagTerrain>& roots, const Array<NodeRe
 
 TerrainChunkTree::TerrainChunkTree() {
     mTextureExtension.SetText(".etc");
+    mRecentTextures.SetCapacity(kRecentCapacity);
+    mRecentMeshes = static_cast<TerrainRecentMesh*>(
+        MEM_ALLOC(kRecentCapacity * static_cast<u32>(sizeof(TerrainRecentMesh)), kMemoryTagTerrain));
+    if (mRecentMeshes != nullptr) {
+        for (u32 i = 0; i < kRecentCapacity; ++i) {
+            mRecentMeshes[i] = {};
+        }
+    }
     ResourceFactory* factory = Kernel::GetInstance()->GetResourceFactory();
     Resource* made = factory != nullptr ? factory->CreateTemporaryResource(kMaterialType) : nullptr;
     if (made != nullptr && made->GetType() == kMaterialType) {
@@ -189,13 +197,18 @@ TerrainChunkTree::~TerrainChunkTree() {
         mMaterial->Release();
         mMaterial = nullptr;
     }
+    if (mRecentMeshes != nullptr) {
+        Memory::Free(mRecentMeshes, kRecentCapacity * static_cast<u32>(sizeof(TerrainRecentMesh)));
+        mRecentMeshes = nullptr;
+    }
 }
 
 void TerrainChunkTree::Clear() {
     FlushRecent();
-    mPendingPreloadPath.Clear();
-    mPendingPreloadName.Clear();
+    CancelPendingPreload();
     FreeNodes();
+    mTextureTable.Clear(true);
+    mDrawList.Clear(false);
 }
 
 void TerrainChunkTree::FreeNodes() {
@@ -666,31 +679,3 @@ void TerrainChunkTree::RefreshChunkMesh(u32 chunk, bool rebuild) {
         }
     }
 }
-
-// [SECTION] Mesh and texture work
-
-void TerrainChunkTree::BuildNodeMesh(u32 node) {
-    (void)node;
-}
-
-void TerrainChunkTree::ReleaseNodeMesh(u32 node) {
-    (void)node;
-}
-
-void TerrainChunkTree::LoadNodeTextures(u32 node) {
-    (void)node;
-}
-
-void TerrainChunkTree::ReleaseNodeTexture(u32 index, u32 slot) {
-    TerrainChunkNode* node = GetNode(index);
-    if (node == nullptr || slot > 2) {
-        return;
-    }
-    GFXTexture*& texture = node->Texture(slot);
-    if (texture != nullptr) {
-        texture->Release();
-        texture = nullptr;
-    }
-}
-
-void TerrainChunkTree::FlushRecent() {}

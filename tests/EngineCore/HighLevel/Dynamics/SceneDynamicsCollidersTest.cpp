@@ -330,7 +330,8 @@ TEST_F(Colliders, TerrainChunkSitsAtItsObjectWhenItHasOne) {
     MakeTerrain(Terrain::kFlagCollisions, {3}, 20.0f, 0.0f, {1, 1, 1});
     Object* o = factory.CreateObject(0, 0);
     o->GetTransform().SetTranslation({-4, 5, 6}, Transform::kSpaceGlobal);
-    ASSERT_TRUE(scene->GetTerrain()->SetChunkObject(0, o));
+    ASSERT_GT(scene->GetTerrain()->GetChunkCount(), 0u);
+    scene->GetTerrain()->GetChunkAt(0).SetObject(o);
     o->Release();  // the chunk holds its own reference
     manager->RebuildTerrainColliders();
     const DYNColliderRecord* r = manager->FindTerrainChunkCollider(0);

@@ -645,7 +645,8 @@ TEST_F(DebugPass, LayerWeightsColourTheirVerticesWithinTheBuffer) {
     fake_terrain::FlatTerrain* terrain = host->UseFlatTerrain(0.0f, 1, 10.0f);
     ASSERT_NE(terrain, nullptr);
     Object* chunkObject = AddTriangles(*host, 14, {0, 0, 0});
-    ASSERT_TRUE(terrain->SetChunkObject(0, chunkObject));
+    ASSERT_GT(terrain->GetChunkCount(), 0u);
+    terrain->GetChunkAt(0).SetObject(chunkObject);
     ASSERT_TRUE(terrain->GetChunkAt(0).heightGrid.Resize(32));
     TerrainMaterialLayer* layer = terrain->AddMaterialLayer();
     ASSERT_NE(layer, nullptr);

@@ -1,4 +1,4 @@
-// Terrain on the software rasteriser: a 2x2 terrain of textured chunks
+// Terrain on the software rasteriser: a real 2x2 terrain of textured chunks
 // under a directional light, drawn by the whole user view, alone and with
 // a particle layer of upright quads, against their reference images.
 
@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "RendererSceneHeadlessFixture.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectLightAttributes.h"
@@ -24,9 +23,10 @@
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshSubset.h"
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
-#include "support/FakeTerrain.h"
+#include "RendererSceneHeadlessFixture.h"
 #include "support/GLHeadless.h"
 #include "support/PNGImage.h"
+#include "support/TerrainTrees.h"
 
 namespace {
 
@@ -43,40 +43,6 @@ protected:
         SceneFixture::TearDown();
     }
 
-    // One chunk's quad from its corner: normals up, coordinates 0..1.
-    GFXMesh* ChunkMesh() {
-        auto* mesh = static_cast<GFXMesh*>(ResourceFactory::GetInstance()->CreateTemporaryResource(2));
-        mResources.push_back(mesh);
-        GFXMeshSubset* subset = mesh->AddSubset();
-        GFXVertexBuffer* vertices = nullptr;
-        EXPECT_TRUE(GFXVertexBuffer::Create(1, 0, 0, 4, &vertices));
-        EXPECT_TRUE(vertices->Lock(GFXVertexBuffer::kLockWrite, 0, 0, false));
-        const float corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-        for (u32 i = 0; i < 4; ++i) {
-            const float u = corners[i][0];
-            const float v = corners[i][1];
-            const float vertex[8] = {u * kChunk, 0, v * kChunk, 0, 1, 0, u, v};
-            std::memcpy(vertices->GetLockPointer() + i * vertices->GetStride(), vertex, sizeof(vertex));
-        }
-        vertices->Unlock();
-        subset->SetVertexBuffer(vertices);
-        vertices->Release();
-        GFXIndexBuffer* indices = nullptr;
-        EXPECT_TRUE(GFXIndexBuffer::Create(2, 0, 0, 6, &indices));
-        EXPECT_TRUE(indices->Lock(GFXIndexBuffer::kLockWrite, 0, 0, false));
-        const u32 faces[6] = {0, 1, 2, 0, 2, 3};
-        for (u32 i = 0; i < 6; ++i) {
-            indices->SetLockedIndex(i, faces[i]);
-        }
-        indices->Unlock();
-        subset->SetIndexBuffer(indices);
-        indices->Release();
-        const Box box = {{0.0f, -0.01f, 0.0f}, {kChunk, 0.01f, kChunk}};
-        subset->SetBoundingBox(box);
-        mesh->SetBoundingBox(box);
-        mesh->UpdateBoundingVolumes();
-        return mesh;
-    }
     // An 8 x 8 checker of two colours (0xRRGGBB), 2 x 2 squares.
     GFXTexture* Checker(u32 a, u32 b) {
         auto* texture =
@@ -101,7 +67,7 @@ protected:
         mScene->EditEnvironment().BackgroundColor = 0x182838FF;
         mScene->EditEnvironment().AmbientColor = 0x404040FF;
         Terrain* terrain = mScene->GetTerrain();
-        mBuilt = fake_terrain::Build(*terrain, mFactory, 2, kChunk);
+        mBuilt = terrain_trees::Build(*terrain, 2, kChunk);
         terrain->SetFlags(Terrain::kFlagChunkLights | Terrain::kFlagPerPixelLighting);
         terrain->SetColour(0, 0x101010FF);
         terrain->SetColour(1, 0x404040FF);
@@ -109,18 +75,16 @@ protected:
         terrain->SetColour(3, 0x000000FF);
         // The references were drawn with the material's byte parameter 0.
         terrain->SetSecondaryLODThreshold(0);
-        GFXMesh* mesh = ChunkMesh();
+        // Each leaf shows a checker of its own; the frame builds the meshes.
         const u32 colours[4][2] = {
             {0xC04030, 0x602018}, {0x30C040, 0x186020}, {0x3040C0, 0x182060}, {0xC0C030, 0x606018}};
-        auto& records = terrain->GetChunkDrawRecords();
-        ASSERT_EQ(records.GetCount(), 4u);
+        TerrainChunkTree& tree = terrain->GetChunkTree();
         for (u32 i = 0; i < 4; ++i) {
-            Object* chunk = mBuilt.objects[i];
-            auto* shape = static_cast<ObjectShapeAttributes*>(chunk->GetAttributes(Object::kAttributeShape));
-            ASSERT_TRUE(shape->SetMesh(mesh));
-            chunk->UpdateTransformHierarchy(true);
-            chunk->UpdateBoundingBox();
-            records[i].colourTexture = Checker(colours[i][0], colours[i][1]);
+            TerrainChunkNode* leaf = tree.GetNode(static_cast<u32>(terrain_trees::LeafOf(*terrain, i)));
+            ASSERT_NE(leaf, nullptr);
+            leaf->texture0->Release();
+            leaf->texture0 = Checker(colours[i][0], colours[i][1]);
+            leaf->texture0->AddRef();
         }
 
         Quaternion down;
@@ -133,7 +97,7 @@ protected:
         AddSun({10.0f, 20.0f, 10.0f}, sunward, 0xF0E0C0FF);
     }
 
-    fake_terrain::Built mBuilt;
+    terrain_trees::Built mBuilt;
 };
 
 TEST_F(TerrainHeadless, LitTwoByTwoTerrainMatchesItsReference) {
@@ -174,26 +138,41 @@ TEST_F(TerrainHeadless, ParticleLayerQuadsStandOnTheTerrain) {
         static_cast<GFXTexture*>(ResourceFactory::GetInstance()->CreateTemporaryResource(GFXTexture::kType));
     mResources.push_back(texture);
     ASSERT_TRUE(texture->CreateRGBA(2, 2, 1, 0, 0, 0, texels, 3, 1));
-    Terrain::LayerRecord* layer = mScene->GetTerrain()->AddLayerRecord();
-    ASSERT_NE(layer, nullptr);
-    layer->kind = Terrain::kLayerParticles;
-    layer->particles = texture;
-    layer->values[0] = 0.5f;  // alpha reference; no sway
-    layer->mode = 3;          // nearest, no mipmap
-    layer->drawLimit = 100;
+    // A billboard layer 3 wide and 4 high with nine instances; the frame's
+    // vegetation pass turns them into draw records.
+    Terrain* terrain = mScene->GetTerrain();
+    u32 index = 0;
+    ASSERT_TRUE(terrain->AddVegetationLayer(index));
+    TerrainVegetationLayer* layer = terrain->GetVegetationLayer(index);
+    layer->kind = TerrainVegetationLayer::kKindBillboard;
+    texture->AddRef();
+    layer->texture = texture;
+    layer->billboardParam0 = 0.5f;  // alpha reference; no sway
+    layer->billboardParam1 = 0.0f;
+    layer->billboardParam2 = 0.0f;
+    layer->parameterB = 3;  // nearest, no mipmap
+    layer->parameterA = 100;
+    layer->size = {3.0f, 4.0f};
+    layer->viewDistance = 1000.0f;
     for (u32 i = 0; i < 9; ++i) {
-        Terrain::LayerInstance quad = {Matrix44::Identity(), 0xFFFFFFFFu};
-        quad.world.m[0] = 3.0f;  // 3 wide, 4 high
-        quad.world.m[5] = 4.0f;
-        quad.world.m[12] = 4.0f + 6.0f * static_cast<float>(i % 3);
-        quad.world.m[14] = 4.0f + 6.0f * static_cast<float>(i / 3);
-        ASSERT_GE(layer->instances.Add(quad), 0);
+        const Vector3 at = {4.0f + 6.0f * static_cast<float>(i % 3), 0.0f, 4.0f + 6.0f * static_cast<float>(i / 3)};
+        TerrainChunk& chunk =
+            terrain->GetChunkAt(static_cast<u32>(at.x / kChunk) + 2 * static_cast<u32>(at.z / kChunk));
+        u32 slot = 0;
+        if (!chunk.vegetation.Find(index, &slot)) {
+            ASSERT_TRUE(chunk.vegetation.AddKey(index));
+            ASSERT_TRUE(chunk.vegetation.Find(index, &slot));
+        }
+        Vector3 q = {0.0f, 0.0f, 0.0f};
+        chunk.GetObject()->GetTransform().GetGlobalTranslation(q);
+        const VegetationInstance quad = {at - q, {127, 0, 0, 0, 127, 0, 0, 0, 127}, 0xFFFFFFFFu, 0.0f};
+        ASSERT_GE(chunk.vegetation.GetValueAt(slot).instances.Add(quad), 0);
     }
 
     ASSERT_TRUE(mRenderer->RenderUserView(mScene, true));
     PNGImage image;
     ASSERT_TRUE(ReadWindow(Device(), &image));
-    mScene->GetTerrain()->ClearLayerRecords();
+    EXPECT_EQ(layer->drawRecords.GetCount(), 9u);
 
     u32 magenta = 0;
     for (u32 y = 0; y < kSize; ++y) {

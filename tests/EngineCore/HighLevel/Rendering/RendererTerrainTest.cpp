@@ -1,7 +1,7 @@
-// Terrain drawing on a fake 2x2 terrain: the per-chunk trace (material,
+// Terrain drawing on a real 2x2 terrain: the per-node trace (material,
 // coordinate modifier, lightmap transform), sector visibility, and the
-// layers: draw limits, begin/end of particle layers, reflection and
-// refraction filters, records that are not finite.
+// vegetation layers: draw limits, begin/end of billboard layers, reflection
+// and refraction filters, records that are not finite.
 
 #include <gtest/gtest.h>
 
@@ -13,14 +13,17 @@
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/HighLevel/Rendering/Renderer.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
+#include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
-#include "support/FakeTerrain.h"
 #include "support/GraphicsDoubles.h"
 #include "support/RendererFakeDevices.h"
+#include "support/TerrainTrees.h"
 
 namespace {
 
@@ -78,13 +81,16 @@ protected:
         renderer.scene = scene;
         ASSERT_TRUE(scene->CreateTerrain());
         terrain = scene->GetTerrain();
-        built = fake_terrain::Build(*terrain, factory);
+        ResourceFactory::RegisterClass(GFXMesh::kResourceType, &GFXMesh::New);
+        built = terrain_trees::Build(*terrain, 2, 10.0f);
         ASSERT_TRUE(GFXMaterial::Create(&renderer.passMaterialD));
         ASSERT_TRUE(GFXMaterial::Create(&renderer.missingMaterial));
         SetBoxFrustum(renderer, {{-100, -100, -100}, {100, 100, 100}});
         camera = factory.CreateObject(Object::kAttributeCamera, 0);
         camera->GetTransform().SetTranslation({10, 50, 10}, Transform::kSpaceGlobal);
         camera->UpdateTransformHierarchy(true);
+        // The frame's selection: every leaf, with its mesh.
+        terrain->UpdateVegetation(&camera, 1);
     }
     void TearDown() override {
         device.SetProgramBinder(nullptr);
@@ -92,11 +98,8 @@ protected:
         device.SetVertexBuffer(nullptr);
         device.SetIndexBuffer(nullptr);
         device.SetDrawStreams(nullptr, nullptr, nullptr, nullptr);
-        terrain->ClearLayerRecords();
+        terrain->RemoveAllVegetationLayers();
         built.Release();
-        for (Object* o : made) {
-            o->Release();
-        }
         camera->Release();
         renderer.scene = nullptr;
         scene->Release();
@@ -104,51 +107,58 @@ protected:
 
     EffectRecordingDevice device;
     TraceBinder binder;
+    ResourceFactory resources;
     Renderer renderer;
     ObjectFactory factory;
     Scene* scene = nullptr;
     Terrain* terrain = nullptr;
-    fake_terrain::Built built;
+    terrain_trees::Built built;
     Object* camera = nullptr;
-    std::vector<Object*> made;
 };
 
 TEST_F(TerrainDrawing, PerChunkTrace) {
-    auto& records = terrain->GetChunkDrawRecords();
-    ASSERT_EQ(records.GetCount(), 4u);
-    records[1].uvScale[0] = 2.0f;
-    records[1].uvOffset[0] = 0.25f;
-    records[2].uvOffset[0] = 0.5f;  // scale 1: the offset is ignored
+    ASSERT_EQ(terrain->GetChunkTree().GetDrawEntryCount(), 4u);
+    TerrainDrawEntry* stretched = terrain_trees::EntryOf(*terrain, 1);
+    ASSERT_NE(stretched, nullptr);
+    stretched->uvScale[0] = 2.0f;
+    stretched->uvOffset[0] = 0.25f;
+    terrain_trees::EntryOf(*terrain, 2)->uvOffset[0] = 0.5f;  // scale 1: the offset is ignored
     GFXTexture* lightmap = built.textures[3];
-    records[1].lightmapTexture = lightmap;
+    stretched->texture2 = lightmap;
     terrain->SetFlags(Terrain::kFlagLightmapTransform);
     terrain->SetColour(2, 0x11223344);
 
     EXPECT_TRUE(renderer.DrawTerrain(camera, true));
     ASSERT_EQ(binder.draws.size(), 4u);
-    for (u32 i = 0; i < 4; ++i) {
-        const ChunkDraw& d = binder.draws[i];
+    std::vector<bool> seen(4, false);
+    for (const ChunkDraw& d : binder.draws) {
+        u32 i = 0;
+        while (i < 4 && d.colourTexture != built.textures[i]) {
+            ++i;
+        }
+        ASSERT_LT(i, 4u) << "each draw shows a chunk's own texture";
+        EXPECT_FALSE(seen[i]);
+        seen[i] = true;
         EXPECT_EQ(d.material, renderer.passMaterialD);
-        EXPECT_EQ(d.colourTexture, built.textures[i]) << i;
         EXPECT_EQ(d.modifierKind, i == 1 ? 15 : 0) << i;
         EXPECT_EQ(d.lightmapActive, i == 1 ? 0x5 : 0) << i;
         EXPECT_FLOAT_EQ(d.world.m[12], built.objects[i]->GetTransform().GetGlobalMatrix().m[12]);
+        if (i == 1) {
+            EXPECT_FLOAT_EQ(d.modifierScaleU, 2.0f);
+            EXPECT_FLOAT_EQ(d.lightmapOffsetU, 0.25f);
+        }
     }
-    EXPECT_FLOAT_EQ(binder.draws[1].modifierScaleU, 2.0f);
-    EXPECT_FLOAT_EQ(binder.draws[1].lightmapOffsetU, 0.25f);
     EXPECT_EQ(device.LightmapUVActive, 0) << "reset after the chunk";
     EXPECT_EQ(renderer.passMaterialD->GetDiffuseColor(), 0x11223344u);
     EXPECT_EQ(renderer.passMaterialD->GetLayerObject(GFXMaterial::kLayerEffectMap0), nullptr)
         << "textures dropped after the last chunk";
 }
 
-TEST_F(TerrainDrawing, RecordsOutsideTheChunksAndChunksWithoutObjectsAreSkipped) {
-    Terrain::ChunkDrawRecord bad;
-    bad.chunk = 99;
-    terrain->GetChunkDrawRecords().Add(bad);
-    terrain->SetChunkObject(0, nullptr);
+TEST_F(TerrainDrawing, EntriesOutsideTheNodesAreSkipped) {
+    terrain->GetChunkTree().GetDrawEntry(0).node = 99;
+    terrain->GetChunkTree().GetDrawEntry(1).node = -1;
     EXPECT_TRUE(renderer.DrawTerrain(camera, true));
-    EXPECT_EQ(binder.draws.size(), 3u);
+    EXPECT_EQ(binder.draws.size(), 2u);
 }
 
 TEST_F(TerrainDrawing, ChunksOutsideTheFrustumAreSkipped) {
@@ -169,34 +179,42 @@ TEST_F(TerrainDrawing, NoTerrainDrawsNothing) {
 
 class TerrainLayers : public TerrainDrawing {
 protected:
-    Terrain::LayerRecord* Layer(u8 kind, u8 flags, u32 records, u32 limit) {
-        Terrain::LayerRecord* layer = terrain->AddLayerRecord();
+    // A vegetation layer whose draw records (as the frame's pass leaves
+    // them) are translated by their index.
+    TerrainVegetationLayer* Layer(u8 kind, u8 flags, u32 records, u32 limit) {
+        u32 index = 0;
+        EXPECT_TRUE(terrain->AddVegetationLayer(index));
+        TerrainVegetationLayer* layer = terrain->GetVegetationLayer(index);
         layer->kind = kind;
         layer->flags = flags;
-        layer->drawLimit = limit;
-        layer->mode = 3;
-        layer->values[0] = 1.5f;
+        layer->parameterA = limit;
+        layer->parameterB = 3;
+        layer->billboardParam0 = 1.5f;
+        layer->billboardParam1 = 0.0f;
+        layer->billboardParam2 = 0.0f;
         for (u32 i = 0; i < records; ++i) {
-            Terrain::LayerInstance instance = {Matrix44::Identity(), i};
-            instance.world.m[12] = static_cast<float>(i);
-            layer->instances.Add(instance);
+            VegetationDrawRecord record = {Matrix44::Identity(), i};
+            record.matrix.m[12] = static_cast<float>(i);
+            layer->drawRecords.Add(record);
         }
         return layer;
     }
-    Object* Model(u32 subsets) {
+    // A model whose default object shows a mesh of `subsets` triangles.
+    ObjectModel* Model(u32 subsets) {
         Object* o = factory.CreateObject(Object::kAttributeShape, 0);
         auto* shape = static_cast<ObjectShapeAttributes*>(o->GetAttributes(Object::kAttributeShape));
         std::vector<std::vector<graphics_doubles::Triangle>> parts(subsets, {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}});
         GFXMesh* mesh = graphics_doubles::TriangleMesh::Make(parts);
         EXPECT_TRUE(shape->SetMesh(mesh));
         mesh->Release();
-        made.push_back(o);
-        return o;
+        ObjectModel* model = MEM_NEW(kMemoryTagObjects, ObjectModel);
+        model->SetDefaultObject(o);
+        return model;
     }
 };
 
 TEST_F(TerrainLayers, MeshLayerDrawsTheLastInstancesDownwardsPerSubset) {
-    Terrain::LayerRecord* layer = Layer(Terrain::kLayerMeshes, 0, 10, 4);
+    TerrainVegetationLayer* layer = Layer(TerrainVegetationLayer::kKindModel, 0, 10, 4);
     layer->model = Model(2);
     renderer.DrawTerrainLayers(camera, true);
     std::vector<float> order;
@@ -207,9 +225,9 @@ TEST_F(TerrainLayers, MeshLayerDrawsTheLastInstancesDownwardsPerSubset) {
 }
 
 TEST_F(TerrainLayers, MeshLayerSkipsInstancesThatAreNotFinite) {
-    Terrain::LayerRecord* layer = Layer(Terrain::kLayerMeshes, 0, 3, 10);
+    TerrainVegetationLayer* layer = Layer(TerrainVegetationLayer::kKindModel, 0, 3, 10);
     layer->model = Model(1);
-    layer->instances[1].world.m[5] = std::numeric_limits<float>::quiet_NaN();
+    layer->drawRecords[1].matrix.m[5] = std::numeric_limits<float>::quiet_NaN();
     renderer.DrawTerrainLayers(camera, true);
     ASSERT_EQ(binder.draws.size(), 2u);
     EXPECT_FLOAT_EQ(binder.draws[0].world.m[12], 2.0f);
@@ -217,19 +235,30 @@ TEST_F(TerrainLayers, MeshLayerSkipsInstancesThatAreNotFinite) {
 }
 
 TEST_F(TerrainLayers, ParticleLayerTakesTheLastRecordsAndAlwaysBeginsAndEnds) {
-    Layer(Terrain::kLayerParticles, 0, 5, 2);
-    Layer(Terrain::kLayerParticles, 0, 5, 0);
+    Layer(TerrainVegetationLayer::kKindBillboard, 0, 5, 2);
+    Layer(TerrainVegetationLayer::kKindBillboard, 0, 5, 0);
     renderer.DrawTerrainLayers(camera, true);
     EXPECT_EQ(device.calls, (std::vector<std::string>{"begin layer", "layer count=2 values=1.5,0,0 mode=3", "end layer",
                                                       "begin layer", "end layer"}));
     EXPECT_EQ(device.layerValues, (std::vector<u32>{3, 4}));
+
+    // 200 records and parameterA 50: the last (nearest) 50.
+    terrain->RemoveAllVegetationLayers();
+    device.calls.clear();
+    device.layerValues.clear();
+    Layer(TerrainVegetationLayer::kKindBillboard, 0, 200, 50);
+    renderer.DrawTerrainLayers(camera, true);
+    ASSERT_EQ(device.layerValues.size(), 50u);
+    EXPECT_EQ(device.layerValues.front(), 150u);
+    EXPECT_EQ(device.layerValues.back(), 199u);
 }
 
 TEST_F(TerrainLayers, ReflectionAndRefractionViewsDrawOnlyTheirLayers) {
-    Layer(Terrain::kLayerParticles, 0, 1, 1)->mode = 0;
-    Layer(Terrain::kLayerParticles, Terrain::kLayerInReflections, 1, 1)->mode = 4;
-    Layer(Terrain::kLayerParticles, Terrain::kLayerInRefractions, 1, 1)->mode = 8;
-    Layer(Terrain::kLayerParticles, Terrain::kLayerHidden | 0xC, 1, 1)->mode = 2;
+    using L = TerrainVegetationLayer;
+    Layer(L::kKindBillboard, 0, 1, 1)->parameterB = 0;
+    Layer(L::kKindBillboard, L::kFlagInReflections, 1, 1)->parameterB = 4;
+    Layer(L::kKindBillboard, L::kFlagInRefractions, 1, 1)->parameterB = 8;
+    Layer(L::kKindBillboard, L::kFlagHidden | 0xC, 1, 1)->parameterB = 2;
     struct Case {
         u8 reflection, refraction;
         std::vector<u32> modes;

@@ -150,12 +150,15 @@ TEST_F(TerrainChunkTree, SaveAndLoadKeepTheNodes) {
     ASSERT_EQ(back.GetNodeCount(), 5u);
     EXPECT_EQ(back.GetDepth(), 2);
     EXPECT_STREQ(back.GetNode(0)->textureName2.GetText(), "top/light");
-    for (u32 i = 0; i < 5; ++i) {
+    for (u32 i = 1; i < 5; ++i) {
         EXPECT_EQ(back.GetNode(i)->flags, TerrainChunkNode::kFlagBuildMesh) << i;
     }
+    // The root's mesh was built at load and its light map, found nowhere,
+    // failed: the failure bits read were dropped first.
+    EXPECT_EQ(back.GetNode(0)->flags, TerrainChunkNode::kFlagTexture2Failed);
     EXPECT_EQ(back.GetNode(1)->object, other->GetChunkAt(0).GetObject());
     std::string reloaded = bytes;
-    reloaded[6 + 8] = 0x02;  // the root's failure bits are gone
+    reloaded[6 + 8] = 0x10;
     EXPECT_EQ(Saved(other->GetChunkTree()), reloaded);
 
     // Version 17 inner records carry two names.

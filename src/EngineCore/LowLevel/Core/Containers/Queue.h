@@ -62,6 +62,8 @@ public:
 
     u32 GetCount() const { return mCount; }
     u32 GetCapacity() const { return mCapacity; }
+    // Item i, 0 the oldest; the caller keeps i below the count.
+    const T& At(u32 i) const { return mItems[(mHead + i) % mCapacity]; }
     const T* GetItems() const { return mItems; }
 
 private:

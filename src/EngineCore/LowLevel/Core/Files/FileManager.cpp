@@ -352,6 +352,28 @@ u32 FileManager::GetPackedFileSize(const String& path) {
     return unpacked;
 }
 
+u32 FileManager::GetPackedFileKey(const String& path) {
+    // Slot + 1 in the high byte, entry index below.
+    constexpr u32 kIndexBits = 24;
+    u32 key = 0;
+    LockGuard guard(mMainPackLock);
+    VisitPacks(path.GetText(), false, [&](PakFile* pack, const char* seen) {
+        const i32 entry = pack->FindPrimaryEntryIndex(String(seen));
+        if (entry < 0) {
+            return false;
+        }
+        u32 slot = 0;
+        while (slot < mPacks.GetCount() && mPacks[slot] != pack) {
+            ++slot;
+        }
+        if (slot + 1 < (1u << (32 - kIndexBits)) && static_cast<u32>(entry) < (1u << kIndexBits)) {
+            key = ((slot + 1) << kIndexBits) | static_cast<u32>(entry);
+        }
+        return true;
+    });
+    return key;
+}
+
 // [SECTION] Preloading
 
 void FileManager::SetCurrentPreload(Request* request) {

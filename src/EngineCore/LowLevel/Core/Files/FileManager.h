@@ -93,6 +93,10 @@ public:
     // is 0); on success path becomes the pack-relative path.
     bool OpenFromPaks(String& path, Buffer* destination, u32* size, i32 reserved, u32 offset, u32 pieceSize);
     u32 GetPackedFileSize(const String& path);
+    // A key naming the packed file: made from the pack's slot and the
+    // entry's index, stable while the packs stay; 0 when no enabled pack
+    // holds the file.
+    u32 GetPackedFileKey(const String& path);
 
     // ---- preloading
     virtual bool AddPreloadRequest(const String& path);
@@ -105,9 +109,9 @@ public:
     // rest) into the File's contents. A one-shot copy (no cache budget)
     // wanted whole moves its block into the File instead.
     bool GetPreloadedData(const String& path, File* file, u32 offset, u32 length);
-    bool CancelPreload(const String& path);
+    virtual bool CancelPreload(const String& path);
     // An empty path evicts one copy under the cache budget.
-    bool ReleasePreloadedFile(const String& path);
+    virtual bool ReleasePreloadedFile(const String& path);
     // Gives a pending preload (or a preloaded copy) its data (null: only its
     // reservation).
     bool StoreFile(const String& path, u32 size, const void* data, u32 useCount);

@@ -519,6 +519,14 @@ u32 PakFile::HasFile(const String& path) const {
     return entry != nullptr && (entry->flags & PakFormat::kFlagPrimary) != 0 ? entry->crc : 0;
 }
 
+i32 PakFile::FindPrimaryEntryIndex(const String& path) const {
+    const PakEntry* entry = Lookup(path.GetText());
+    if (entry == nullptr || (entry->flags & PakFormat::kFlagPrimary) == 0) {
+        return -1;
+    }
+    return static_cast<i32>(entry - mEntries);
+}
+
 bool PakFile::GetEntrySizes(const String& path, u32* storedSize, u32* unpackedSize) const {
     const PakEntry* entry = Lookup(path.GetText());
     if (entry == nullptr) {

@@ -53,6 +53,8 @@ public:
     const PakEntry* GetEntry(u32 index) const { return index < mCount ? &mEntries[index] : nullptr; }
     // The entry's CRC-32 when it is a primary copy, else 0.
     u32 HasFile(const String& path) const;
+    // Index (key order) of the primary copy of the path, or -1.
+    i32 FindPrimaryEntryIndex(const String& path) const;
     bool GetEntrySizes(const String& path, u32* storedSize, u32* unpackedSize) const;
     // Whole entry when start and length are 0 (or the version serves no
     // pieces); else a raw piece.
