@@ -127,6 +127,17 @@ Object* MakeObject(ObjectFactory& objects, u32 kinds, u32 id, const Vector3& pos
     return object;
 }
 
+// A new object of those kinds made the parent group's last child, which
+// holds it; null when the parent is no group.
+Object* AddChildObject(ObjectFactory& objects, Object* parent, u32 kinds, u32 id, const Vector3& at) {
+    ObjectGroupAttributes* group = parent != nullptr ? parent->GetGroupAttributes() : nullptr;
+    Held<Object> made(MakeObject(objects, kinds, id, at, Quaternion::Identity()));
+    if (group == nullptr || made == nullptr || !group->AddChild(made.get(), false, -1)) {
+        return nullptr;
+    }
+    return made.get();
+}
+
 bool MakeGroundMesh(Held<GFXMesh>* out) {
     GFXMesh* mesh = nullptr;
     if (!GFXMesh::New(&mesh)) {
@@ -1301,13 +1312,8 @@ PackFiles PonctualPowerFiles(std::string* error) {
         }
         return PackFiles{};
     };
-    const auto child = [objects](Object* parent, u32 kinds, u32 id, const Vector3& at) -> Object* {
-        ObjectGroupAttributes* group = parent != nullptr ? parent->GetGroupAttributes() : nullptr;
-        Held<Object> made(MakeObject(*objects, kinds, id, at, Quaternion::Identity()));
-        if (group == nullptr || made == nullptr || !group->AddChild(made.get(), false, -1)) {
-            return nullptr;
-        }
-        return made.get();
+    const auto child = [objects](Object* parent, u32 kinds, u32 id, const Vector3& at) {
+        return AddChildObject(*objects, parent, kinds, id, at);
     };
     const auto group = [models](const char* name, u32 kinds) {
         return Held<ObjectModel>(NewModel(*models, Object::kAttributeGroup | kinds, name));
@@ -1505,13 +1511,8 @@ PackFiles FirePowerFiles(std::string* error) {
         }
         return PackFiles{};
     };
-    const auto child = [objects](Object* parent, u32 kinds, u32 id, const Vector3& at) -> Object* {
-        ObjectGroupAttributes* group = parent != nullptr ? parent->GetGroupAttributes() : nullptr;
-        Held<Object> made(MakeObject(*objects, kinds, id, at, Quaternion::Identity()));
-        if (group == nullptr || made == nullptr || !group->AddChild(made.get(), false, -1)) {
-            return nullptr;
-        }
-        return made.get();
+    const auto child = [objects](Object* parent, u32 kinds, u32 id, const Vector3& at) {
+        return AddChildObject(*objects, parent, kinds, id, at);
     };
 
     Held<GFXMesh> rock;
@@ -1614,13 +1615,8 @@ PackFiles RiftPowerFiles(std::string* error) {
         }
         return PackFiles{};
     };
-    const auto child = [objects](Object* parent, u32 kinds, u32 id, const Vector3& at) -> Object* {
-        ObjectGroupAttributes* group = parent != nullptr ? parent->GetGroupAttributes() : nullptr;
-        Held<Object> made(MakeObject(*objects, kinds, id, at, Quaternion::Identity()));
-        if (group == nullptr || made == nullptr || !group->AddChild(made.get(), false, -1)) {
-            return nullptr;
-        }
-        return made.get();
+    const auto child = [objects](Object* parent, u32 kinds, u32 id, const Vector3& at) {
+        return AddChildObject(*objects, parent, kinds, id, at);
     };
 
     Held<GFXMesh> ground;
