@@ -589,6 +589,13 @@ struct ObjectStubs {
     void setScale(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3) const {
         InvokeScriptAPI<0>(Slot::object_setScale, a0, a1, a2, a3);
     }
+    // The sound-effect pool. The space (0 global, 1 parent, 2 local) travels
+    // as a number.
+    void translateTo(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3, u8 space,
+                     const AIVariable& a5) const {
+        InvokeScriptAPI<0>(Slot::object_translateTo, a0, a1, a2, a3, AIVariable::MakeNumber(static_cast<float>(space)),
+                           a5);
+    }
 };
 
 struct PixelmapStubs {
@@ -806,6 +813,37 @@ struct SoundStubs {
     }
     AIVariable getName(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::sound_getName, a0, a1);
+    }
+    // The sound-effect pool: volume, progress and spatialisation.
+    void setVolume(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::sound_setVolume, a0, a1, a2);
+    }
+    AIVariable isPaused(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::sound_isPaused, a0, a1);
+    }
+    AIVariable getPlaybackProgress(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::sound_getPlaybackProgress, a0, a1);
+    }
+    void setPlaybackProgress(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::sound_setPlaybackProgress, a0, a1, a2);
+    }
+    void enableSpatialization(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::sound_enableSpatialization, a0, a1);
+    }
+    AIVariable isSpatializationEnabled(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::sound_isSpatializationEnabled, a0);
+    }
+    void setSpatializationRolloffFactor(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::sound_setSpatializationRolloffFactor, a0, a1);
+    }
+    AIVariable getSpatializationRolloffFactor(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::sound_getSpatializationRolloffFactor, a0);
+    }
+    void setSpatializationReferenceDistance(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::sound_setSpatializationReferenceDistance, a0, a1);
+    }
+    AIVariable getSpatializationReferenceDistance(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::sound_getSpatializationReferenceDistance, a0);
     }
 };
 
