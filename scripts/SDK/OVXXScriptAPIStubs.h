@@ -280,6 +280,11 @@ struct HudStubs {
     AIResults<4> getComponentBorderColor(const AIVariable& a0) const {
         return InvokeScriptAPI<4>(Slot::hud_getComponentBorderColor, a0);
     }
+    // The malus voyager copies its model's border.
+    void setComponentBorderColor(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
+                                 const AIVariable& a3, const AIVariable& a4) const {
+        InvokeScriptAPI<0>(Slot::hud_setComponentBorderColor, a0, a1, a2, a3, a4);
+    }
     void setComponentIgnoredByPointer(const AIVariable& a0, const AIVariable& a1) const {
         InvokeScriptAPI<0>(Slot::hud_setComponentIgnoredByPointer, a0, a1);
     }
