@@ -563,8 +563,11 @@ inline constexpr const char* kPopupHUDs[] = {"HUDPopupMenuTablet", "HUDPopupInGa
 // "Resources/HUD/<name>.hud" for each of kPopupHUDs, likewise.
 PackFiles PopupHUDFiles(std::string* error);
 // The in-game HUD templates: the single-player tablet HUD of play that
-// HUDInGame draws its powers and score on.
-inline constexpr const char* kInGameHUDs[] = {"HUDInGameHud"};
+// HUDInGame draws its powers and score on; the versus tablet HUD with the
+// malus containers, score groups and QTE labels; the boat mini-game's
+// tablet score, power reload and pop-up result text.
+inline constexpr const char* kInGameHUDs[] = {"HUDInGameHud", "HUDInGameMulti", "HUDMiniGameScoreTablet",
+                                              "HUDMiniGamePowerTablet", "HUDMiniGameBoatPopUpTablet"};
 // "Resources/HUD/<name>.hud" for each of kInGameHUDs, likewise.
 PackFiles InGameHUDFiles(std::string* error);
 // The splash HUD templates: the tablet splash (a transparent container
@@ -598,6 +601,8 @@ inline constexpr const char* kFlowDocuments[] = {
     "LightSettings_L01",
     // the wave spawner's settings of the sample mission
     "WavesIntro1",
+    // the in-game HUD's tablet arcane GUI atlas
+    "InGameArcane1",
 };
 // "Resources/XML/<name>.xml" for each of kFlowDocuments; empty, with
 // *error set, when one cannot be read.
