@@ -1051,13 +1051,15 @@ void HUDInGame::initPlayerFeedbackHUD(const AIVariable& nPlayer, const AIVariabl
     const float p = nPlayer.GetNumber() - 1.0f;
     const AIVariable input = At(GetVariable(S("tPlayerInputType")), p);
     const bool tablet = GetVariable(S("bTabletMode")).IsTrue();
+    // The rows are tried in this order: a pad before the tablet, the tablet
+    // before Kinect.
     const char* model = "HUDPadFeedbackAI";
     const char* prefix = "QTEPad";
-    if (SameInput(input, peltoInput::kInputPad)) {
-    } else if (SameInput(input, peltoInput::kInputTouch) || tablet) {
+    const bool pad = SameInput(input, peltoInput::kInputPad);
+    if (!pad && (SameInput(input, peltoInput::kInputTouch) || tablet)) {
         model = "HUDPSMoveFeedbackAI";
         prefix = "QTEMove";
-    } else if (SameInput(input, peltoInput::kInputKinect)) {
+    } else if (!pad && SameInput(input, peltoInput::kInputKinect)) {
         if (nPlayer != N(1.0f)) {
             OVXX::log.error(S("[HUD] Kinect should be only for player 1"));
             return;

@@ -565,9 +565,14 @@ PackFiles PopupHUDFiles(std::string* error);
 // The in-game HUD templates: the single-player tablet HUD of play that
 // HUDInGame draws its powers and score on; the versus tablet HUD with the
 // malus containers, score groups and QTE labels; the boat mini-game's
-// tablet score, power reload and pop-up result text.
-inline constexpr const char* kInGameHUDs[] = {"HUDInGameHud", "HUDInGameMulti", "HUDMiniGameScoreTablet",
-                                              "HUDMiniGamePowerTablet", "HUDMiniGameBoatPopUpTablet"};
+// tablet score, power reload and pop-up result text; the change-arcane
+// button with its two looks.
+inline constexpr const char* kInGameHUDs[] = {"HUDInGameHud",
+                                              "HUDInGameMulti",
+                                              "HUDMiniGameScoreTablet",
+                                              "HUDMiniGamePowerTablet",
+                                              "HUDMiniGameBoatPopUpTablet",
+                                              "HUDChangeArcane"};
 // "Resources/HUD/<name>.hud" for each of kInGameHUDs, likewise.
 PackFiles InGameHUDFiles(std::string* error);
 // The splash HUD templates: the tablet splash (a transparent container

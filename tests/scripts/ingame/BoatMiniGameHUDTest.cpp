@@ -154,6 +154,8 @@ TEST(BoatMiniGameHUD, ThePopUpShowsTheResultThenFadesIt) {
     EXPECT_EQ(host.flow.State(kPopUp), "idle");
     EXPECT_EQ(host.flow.Number(kPopUp, "nTimeShowResult"), 2.0f);
     host.flow.SetVar(kPopUp, "sLabelName", Arg::Text("BoatPopUp.Result"));
+    // A declared boolean never holds nil: the pop-up shows results once
+    // initialised.
     host.flow.SetVar(kPopUp, "bInitialized", Arg::Boolean(true));
     host.flow.ClearTrace();
     host.Send(kPopUp, "onResult", {Arg::Text("Win")});
