@@ -149,6 +149,16 @@ void SoundManagerAI::releaseKey(const AIVariable& sKey) {
     }
 }
 
+void SoundManagerAI::addOnceIndex(const AIVariable& nAt, const AIVariable& nSound) {
+    const AIVariable indices = GetVariable(S("tOnceSoundIndex"));
+    const float at = nAt.ToNumber();
+    if (at >= 0.0f && at <= table.getSize(indices).ToNumber()) {
+        table.insertAt(indices, nAt, nSound);
+    } else {
+        table.add(indices, nSound);
+    }
+}
+
 // [SECTION] States
 
 int SoundManagerAI::idle_onEnter() {
@@ -213,8 +223,9 @@ int SoundManagerAI::onPlaySound(int argumentCount, const AIVariable* arguments) 
     if (bLoop.IsTrue()) {
         hashtable.add(GetVariable(S("htActiveLoopSoundEmitters")), key, emitter);
     } else {
-        hashtable.add(GetVariable(S("htActiveOnceSoundEmitters")), key, emitter);
-        table.add(GetVariable(S("tOnceSoundIndex")), nSound);
+        const AIVariable onces = GetVariable(S("htActiveOnceSoundEmitters"));
+        hashtable.add(onces, key, emitter);
+        addOnceIndex(hashtable.getIndex(onces, key), nSound);
         if (!GetVariable(S("bIsTreatOneTimeSound")).IsTrue()) {
             SendStateChange(S("PlayNoLoopSound"));
         }

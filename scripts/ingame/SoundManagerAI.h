@@ -53,4 +53,7 @@ private:
     // The emitter under the key is stopped and given back before a new
     // sound takes the key.
     void releaseKey(const OVXX::AIVariable& sKey);
+    // The once table keeps its entries in key order: the sound index goes
+    // to the entry's position, so that item n stays the index of entry n.
+    void addOnceIndex(const OVXX::AIVariable& nAt, const OVXX::AIVariable& nSound);
 };

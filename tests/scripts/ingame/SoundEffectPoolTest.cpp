@@ -180,6 +180,15 @@ TEST_F(SoundEffectPool, OneShotsWhileTheStateRunsRequestNoChange) {
     EXPECT_EQ(Items("tOnceSoundIndex"), (Texts{"1", "3"}));
 }
 
+TEST_F(SoundEffectPool, OnceIndicesFollowTheOnceEntriesInKeyOrder) {
+    Fill(3);
+    Play("00000002", 7, false);
+    Play("00000001", 3, false);
+    Play("00000003", 5, false);
+    EXPECT_EQ(Keys("htActiveOnceSoundEmitters"), (Texts{"0000000103", "0000000207", "0000000305"}));
+    EXPECT_EQ(Items("tOnceSoundIndex"), (Texts{"3", "7", "5"}));
+}
+
 TEST_F(SoundEffectPool, PitchNeedsBothBoundsAndAPausedGameStartsPaused) {
     Fill(4);
     flow.OverrideSlot(Slot::math_random, [](i32, const Value* a, Value* r) {
