@@ -294,7 +294,19 @@ TEST_F(SoundEffectPool, TheCleanStopEmptiesThePoolAndReportsLeftovers) {
     EXPECT_EQ(Logged(kNoEmitter), 1);
 }
 
-TEST_F(SoundEffectPool, HandlersStillToComeLogOnceAndHostileArgumentsNeverCrash) {
+TEST_F(SoundEffectPool, HandlersStillToComeLogOnceAndChangeNothing) {
+    Fill(2);
+    for (const char* handler : {"onStart", "onStopSound", "onGamePause", "onLeavePause"}) {
+        Send(handler, {Arg::Text("00000001"), Arg::Number(1)});
+        Send(handler, {Arg::Text("00000001"), Arg::Number(1)});
+        EXPECT_LE(Logged(std::string("[HUD] SoundManagerAI.") + handler + " is not built yet"), 1) << handler;
+    }
+    EXPECT_EQ(Items("tSoundEmitterPool"), (Texts{"o101", "o102"}));
+    EXPECT_EQ(flow.Var(kModel, "bIsGamePaused", player), "b:0");
+    EXPECT_EQ(Calls(), Texts{});
+}
+
+TEST_F(SoundEffectPool, HostileArgumentsNeverCrashAHandler) {
     Fill(2);
     flow.SweepHandlers(kModel, SoundManagerAI::GetHandlers());
 }
