@@ -171,6 +171,19 @@ TEST(BoatMiniGameHUD, ThePopUpShowsTheResultThenFadesIt) {
     host.Send(kPopUp, "onResult", {Arg::Text("Win")});
     EXPECT_EQ(host.flow.TraceTexts("post ").size(), 1u);
 
+    // The fade state's entry shows the label.
+    host.flow.SetVar(kPopUp, "sLabelName", Arg::Text("BoatPopUp.Result"));
+    {
+        ScriptTestHost::Scope scope(host.flow.Host());
+        host.flow.Host().Call(Slot::hud_setComponentVisible, {host.Component("BoatPopUp.Result"), OVXX::B(false)},
+                              true);
+    }
+    host.flow.RunAs(kPopUp, [] {
+        HUDInGameMiniGameBoat_PopUp model;
+        model.fade_onEnter();
+    });
+    EXPECT_TRUE(host.Visible("BoatPopUp.Result"));
+
     // After onStop: idle, nothing shown, nothing posted.
     host.flow.SetVar(kPopUp, "sLabelName", Arg::Text("BoatPopUp.Result"));
     host.SetText("BoatPopUp.Result", "");
