@@ -529,6 +529,7 @@ inline constexpr const char* kUserAIModels[] = {
     "HUDAnimationFactory",
     "PlayerAI",
     "GenericPopupAI",
+    "SoundManagerAI",
 };
 constexpr const char* kRatingScreenName = "HUDRatingScreen";
 constexpr const char* kEventDebugName = "HUDEventDebug";
