@@ -281,8 +281,8 @@ struct HudStubs {
         return InvokeScriptAPI<4>(Slot::hud_getComponentBorderColor, a0);
     }
     // The malus voyager copies its model's border.
-    void setComponentBorderColor(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
-                                 const AIVariable& a3, const AIVariable& a4) const {
+    void setComponentBorderColor(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
+                                 const AIVariable& a4) const {
         InvokeScriptAPI<0>(Slot::hud_setComponentBorderColor, a0, a1, a2, a3, a4);
     }
     void setComponentIgnoredByPointer(const AIVariable& a0, const AIVariable& a1) const {
