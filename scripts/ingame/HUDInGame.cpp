@@ -1,5 +1,6 @@
 // HUDInGame: the HUD of play: power fillers, reload sweeps, ultimate bars,
-// curses, the score multiplier, combo score and mentions.
+// curses, the score multiplier, combo score and mentions, malus waves,
+// objectives and buttons, QTE labels and the per-player input HUDs.
 //
 // [SECTION] Helpers
 // [SECTION] Tables

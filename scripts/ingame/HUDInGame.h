@@ -17,9 +17,10 @@
 // the multiplier, combo score and mentions, the malus waves, the objective
 // text, count-down, arcane buttons and debug toggle, the QTE labels and
 // per-player input HUDs, and the two inert handlers (onUpdateBoatScore,
-// onSetPassiveAndConsumable). The set-up, the running
-// queue and the other handlers are not built yet: each logs "[HUD]
-// HUDInGame.<name> is not built yet" once per run and changes nothing.
+// onSetPassiveAndConsumable). The set-up, the running queue and the other
+// handlers are not built yet: each logs "[HUD] HUDInGame.<name> is not
+// built yet" once per run and changes nothing. The four feedback models
+// the input HUDs attach by name are not among this program's models.
 //
 // Member functions act on the running instance (the engine's "this"), so
 // tests call them inside FlowModelHost::RunAs.
