@@ -305,6 +305,11 @@ struct HudStubs {
     AIResults<4> getComponentBorderColor(const AIVariable& a0) const {
         return InvokeScriptAPI<4>(Slot::hud_getComponentBorderColor, a0);
     }
+    // The malus voyager copies its model's border.
+    void setComponentBorderColor(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
+                                 const AIVariable& a4) const {
+        InvokeScriptAPI<0>(Slot::hud_setComponentBorderColor, a0, a1, a2, a3, a4);
+    }
     void setComponentIgnoredByPointer(const AIVariable& a0, const AIVariable& a1) const {
         InvokeScriptAPI<0>(Slot::hud_setComponentIgnoredByPointer, a0, a1);
     }
@@ -639,6 +644,8 @@ struct ObjectStubs {
         InvokeScriptAPI<0>(Slot::object_rotateAround, a0, a1, a2, a3, a4, a5, a6,
                            AIVariable::MakeNumber(static_cast<float>(space)));
     }
+    // The sound-effect pool and the camera's moves. The space (0 global,
+    // 1 parent, 2 local) travels as a number; then the camera's axes.
     void translateTo(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3, u8 space,
                      const AIVariable& a5) const {
         InvokeScriptAPI<0>(Slot::object_translateTo, a0, a1, a2, a3, AIVariable::MakeNumber(static_cast<float>(space)),
@@ -896,6 +903,37 @@ struct SoundStubs {
     }
     AIVariable getName(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::sound_getName, a0, a1);
+    }
+    // The sound-effect pool: volume, progress and spatialisation.
+    void setVolume(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::sound_setVolume, a0, a1, a2);
+    }
+    AIVariable isPaused(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::sound_isPaused, a0, a1);
+    }
+    AIVariable getPlaybackProgress(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::sound_getPlaybackProgress, a0, a1);
+    }
+    void setPlaybackProgress(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::sound_setPlaybackProgress, a0, a1, a2);
+    }
+    void enableSpatialization(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::sound_enableSpatialization, a0, a1);
+    }
+    AIVariable isSpatializationEnabled(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::sound_isSpatializationEnabled, a0);
+    }
+    void setSpatializationRolloffFactor(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::sound_setSpatializationRolloffFactor, a0, a1);
+    }
+    AIVariable getSpatializationRolloffFactor(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::sound_getSpatializationRolloffFactor, a0);
+    }
+    void setSpatializationReferenceDistance(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::sound_setSpatializationReferenceDistance, a0, a1);
+    }
+    AIVariable getSpatializationReferenceDistance(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::sound_getSpatializationReferenceDistance, a0);
     }
 };
 

@@ -1,11 +1,15 @@
 // HUDInGame: the HUD of play: power fillers, reload sweeps, ultimate bars,
-// curses, the score multiplier, combo score and mentions.
+// curses, the score multiplier, combo score and mentions, malus waves,
+// objectives and buttons, QTE labels and the per-player input HUDs.
 //
 // [SECTION] Helpers
 // [SECTION] Tables
 // [SECTION] Powers
 // [SECTION] Curses
 // [SECTION] Score
+// [SECTION] Malus waves
+// [SECTION] Objectives and buttons
+// [SECTION] QTE and input HUDs
 // [SECTION] States
 // [SECTION] Handlers
 // [SECTION] Not built yet
@@ -14,6 +18,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
@@ -21,6 +26,7 @@
 
 using OVXX::AIVariable;
 using OVXX::B;
+using OVXX::hashtable;
 using OVXX::hud;
 using OVXX::kNil;
 using OVXX::N;
@@ -53,6 +59,7 @@ constexpr u32 kNotFinitePercent = 1u << 1;
 constexpr u32 kNotFiniteReload = 1u << 2;
 constexpr u32 kNotFiniteRing = 1u << 3;
 constexpr u32 kNotFiniteCombo = 1u << 4;
+constexpr u32 kNotFiniteQTE = 1u << 5;
 
 int NotBuilt(const char* name) {
     return ingame_helpers::NotBuiltYet(kModel, name);
@@ -699,6 +706,455 @@ int HUDInGame::onAnimateMentionScore(int argumentCount, const AIVariable* argume
     return 0;
 }
 
+// [SECTION] Malus waves
+
+namespace {
+
+constexpr const char* kMalusContainerP1 = "HUDInGameMulti.InGameMulti_ContainerPct_MultiMalusP1_TopRight_P1";
+constexpr const char* kMalusContainerP2 = "HUDInGameMulti.InGameMulti_ContainerPct_MultiMalusP2_TopLeft_P2";
+
+// Any player value other than the number 2 counts as player 1 here.
+AIVariable MalusContainer(const AIVariable& nPlayer) {
+    return S(nPlayer == N(2.0f) ? kMalusContainerP2 : kMalusContainerP1);
+}
+
+bool AllFinite(std::initializer_list<float> values) {
+    for (float value : values) {
+        if (!std::isfinite(value)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+AIVariable HUDInGame::createMalusVoyager(const AIVariable& nPlayer) {
+    const AIVariable tag = AIVariable::Concat(S("HUDInGameMulti.MalusVoyager_P"), nPlayer);
+    const AIVariable model = At(GetVariable(S("tMalusWaveComponents")), (nPlayer.ToNumber() - 1.0f) * 4.0f);
+    const AIVariable u = GetLinkedUser();
+    const AIVariable hModel = hud.getComponent(u, model);
+    if (!Exists(hud.getComponent(u, tag))) {
+        const AIVariable voyager = hud.newComponent(u, N(1.0f), tag);
+        hud.setComponentZOrder(voyager, N(100.0f));
+        hud.setComponentOrigin(voyager, N(5.0f));
+        const Pair size = getMalusVoyagerSize(nPlayer, model);
+        hud.setComponentSize(voyager, size.x, size.y);
+        const Pair position = getMalusVoyagerPosition(nPlayer, model);
+        hud.setComponentPosition(voyager, position.x, position.y);
+        if (Exists(hModel)) {
+            const OVXX::AIResults<4> back = hud.getComponentBackgroundColor(hModel);
+            hud.setComponentBackgroundColor(voyager, back[0], back[1], back[2], back[3]);
+            const OVXX::AIResults<4> border = hud.getComponentBorderColor(hModel);
+            hud.setComponentBorderColor(voyager, border[0], border[1], border[2], border[3]);
+            hud.setComponentBackgroundImage(voyager, hud.getComponentBackgroundImageName(hModel));
+            const OVXX::AIResults<2> offset = hud.getComponentBackgroundImageUVOffset(hModel);
+            hud.setComponentBackgroundImageUVOffset(voyager, offset[0], offset[1]);
+            const OVXX::AIResults<2> scale = hud.getComponentBackgroundImageUVScale(hModel);
+            hud.setComponentBackgroundImageUVScale(voyager, scale[0], scale[1]);
+        }
+    }
+    SetVisible(hud.getComponent(u, tag), true);
+    return tag;
+}
+
+HUDInGame::Pair HUDInGame::getMalusVoyagerSize(const AIVariable& nPlayer, const AIVariable& sModelTag) {
+    const AIVariable u = GetLinkedUser();
+    const OVXX::AIResults<2> c = hud.getComponentSize(hud.getComponent(u, MalusContainer(nPlayer)));
+    const OVXX::AIResults<2> m = hud.getComponentSize(hud.getComponent(u, sModelTag));
+    const float w = m[0].ToNumber() * c[0].ToNumber() / 100.0f;
+    const float h = m[1].ToNumber() * c[1].ToNumber() / 100.0f;
+    return {N(w), N(h)};
+}
+
+HUDInGame::Pair HUDInGame::getMalusVoyagerPosition(const AIVariable& nPlayer, const AIVariable& sTag) {
+    const AIVariable u = GetLinkedUser();
+    const AIVariable container = hud.getComponent(u, MalusContainer(nPlayer));
+    const OVXX::AIResults<2> cp = hud.getComponentPosition(container);
+    const OVXX::AIResults<2> cs = hud.getComponentSize(container);
+    const OVXX::AIResults<2> mp = hud.getComponentPosition(hud.getComponent(u, sTag));
+    const float cx = cp[0].ToNumber();
+    const float cy = cp[1].ToNumber();
+    const float cw = cs[0].ToNumber();
+    const float ch = cs[1].ToNumber();
+    float x = mp[0].ToNumber() * cw / 100.0f;
+    float y = mp[1].ToNumber() * ch / 100.0f;
+    if (nPlayer == N(1.0f)) {
+        x = cx - (cw - x);
+    } else if (nPlayer == N(2.0f)) {
+        x = cx + x;
+    }
+    y = cy - (ch - y);
+    return {N(x), N(y)};
+}
+
+void HUDInGame::sendMalusVoyager(const AIVariable& nPlayer) {
+    const float opponent = nPlayer == N(1.0f) ? 2.0f : 1.0f;
+    const AIVariable target = At(GetVariable(S("tMalusWaveComponents")), (opponent - 1.0f) * 4.0f + 1.0f);
+    const Pair to = getMalusVoyagerPosition(N(opponent), target);
+    if (!AllFinite({to.x.ToNumber(), to.y.ToNumber()})) {
+        return;
+    }
+    const AIVariable tag = AIVariable::Concat(S("HUDInGameMulti.MalusVoyager_P"), nPlayer);
+    const AIVariable u = GetLinkedUser();
+    user.postEvent(u, N(1.0f), S(kFactory), S("onStopHUDAnimation"), tag);
+    user.postEvent(u, N(1.0f), S(kFactory), S("onLaunchHUDAnimationTranslate"), tag, S(kModel), N(2.0f), B(false), to.x,
+                   to.y, B(false));
+}
+
+void HUDInGame::launchMalusWave(const AIVariable& nPlayer, const AIVariable& nDifficulty, const AIVariable&) {
+    if (!IsFinite(nPlayer)) {
+        return;  // no player to show it for
+    }
+    SetAt(GetVariable(S("tMalusWaveDifficulty")), nPlayer.GetNumber() - 1.0f, AIVariable::Concat(S("X "), nDifficulty));
+    const AIVariable tag = createMalusVoyager(nPlayer);
+    animate("onStopHUDAnimation", tag);
+    animate("onLaunchHUDAnimationSinusoidalScale", tag, kNil, N(0.7f), N(2.0f), N(0.0f), N(1.0f), B(false), N(2.0f),
+            kNil, B(true));
+    sendMalusVoyager(nPlayer);
+}
+
+int HUDInGame::onLaunchMalusWave(int argumentCount, const AIVariable* arguments) {
+    const AIVariable nPlayer = Arg(argumentCount, arguments, 0);
+    const AIVariable nDifficulty = Arg(argumentCount, arguments, 1);
+    OVXX::log.warning(S("[HUD] Launch Malus Wave for player "), nPlayer, S(" with difficulty "), nDifficulty);
+    launchMalusWave(nPlayer, nDifficulty, Arg(argumentCount, arguments, 2));
+    return 0;
+}
+
+int HUDInGame::onExchangeHUDMalus(int argumentCount, const AIVariable* arguments) {
+    const AIVariable nPlayer = Arg(argumentCount, arguments, 0);
+    const AIVariable nCount = Arg(argumentCount, arguments, 1);
+    if (!IsFinite(nPlayer)) {
+        return 0;
+    }
+    const AIVariable hUser = peltoTools::getPlayer(N(0.0f));
+    const AIVariable tags = GetVariable(S("tMalusWaveComponents"));
+    const float first = (nPlayer.GetNumber() - 1.0f) * 4.0f;
+    const AIVariable iconTag = At(tags, first + 1.0f);
+    const AIVariable icon = hud.getComponent(hUser, iconTag);
+    const AIVariable wait = hud.getComponent(hUser, At(tags, first + 2.0f));
+    const AIVariable label = hud.getComponent(hUser, At(tags, first + 3.0f));
+    if (!Exists(icon) || !Exists(wait) || !Exists(label)) {
+        OVXX::log.warning(S("Not Component find with name :"), iconTag);
+        return 0;
+    }
+    if (nCount == N(-1.0f)) {
+        hud.setComponentVisible(icon, B(false));
+        hud.setLabelText(label, S(""));
+        hud.setComponentVisible(label, B(false));
+        hud.setComponentVisible(wait, B(false));
+        return 0;
+    }
+    hud.setComponentVisible(wait, B(false));
+    hud.setComponentVisible(icon, B(true));
+    hud.setLabelText(label, AIVariable::Concat(S("X "), nCount));
+    return 0;
+}
+
+// [SECTION] Objectives and buttons
+
+namespace {
+
+constexpr const char* kArcaneButtonSelected = "ChangeArcane.InGameChangeArcane_Button_Ok_Selected";
+constexpr const char* kArcaneButtonIdle = "ChangeArcane.InGameChangeArcane_Button_Ok_Idle";
+constexpr const char* kArcaneLabelSelected = "ChangeArcane.InGameChangeArcane_Label_Ok_Selected";
+constexpr const char* kArcaneLabelIdle = "ChangeArcane.InGameChangeArcane_Label_Ok_Idle";
+
+// Neither nil nor false.
+bool Present(const AIVariable& value) {
+    return Exists(value) && !IsOff(value);
+}
+
+}  // namespace
+
+void HUDInGame::setObjectiveText(const AIVariable& sText) {
+    const AIVariable u = GetLinkedUser();
+    const AIVariable name = GetVariable(S("sObjectiveLabelName"));
+    const AIVariable label = hud.getComponent(u, name);
+    if (Exists(label)) {
+        hud.setLabelText(label, sText);
+    }
+    const AIVariable shadow = hud.getComponent(u, AIVariable::Concat(name, S("Shadow")));
+    if (Exists(shadow)) {
+        hud.setLabelText(shadow, sText);
+    }
+}
+
+int HUDInGame::onSetTextForHUD(int argumentCount, const AIVariable* arguments) {
+    setObjectiveText(Arg(argumentCount, arguments, 0));
+    return 0;
+}
+
+int HUDInGame::onInitTimeCountDown(int argumentCount, const AIVariable* arguments) {
+    const AIVariable nSeconds = Arg(argumentCount, arguments, 0);
+    const AIVariable prefix = GetVariable(S("sCurrentHUDComponentPrefix"));
+    const AIVariable tag =
+        AIVariable::Concat(AIVariable::Concat(AIVariable::Concat(prefix, S(".")), prefix), S("_Label_Time"));
+    const AIVariable label = hud.getComponent(GetLinkedUser(), tag);
+    SetVisible(label, true);
+    SetVariable(S("nTimerCountDown"), nSeconds);
+    SetVariable(S("bIsTimerCountDown"), B(true));
+    if (Exists(label) && IsFinite(nSeconds)) {
+        const float s = std::floor(nSeconds.GetNumber());
+        const AIVariable minutes = OVXX::string.format(S("%.2d"), N(s / 60.0f));
+        const AIVariable seconds = OVXX::string.format(S("%.2d"), N(std::fmod(s, 60.0f)));
+        hud.setLabelText(label, AIVariable::Concat(AIVariable::Concat(minutes, S(":")), seconds));
+    }
+    SetVariable(S("nTimeAtCountDownInitialisation"), GetVariable(S("nTotalTimePlayed")));
+    return 0;
+}
+
+int HUDInGame::onDoSpecificTreatment(int, const AIVariable*) {
+    SetVariable(S("sCurrentHUDComponentPrefix"),
+                AIVariable::Concat(GetVariable(S("sCurrentHUDComponentPrefix")), S("43")));
+    return 0;
+}
+
+int HUDInGame::onDisplayHUDInGame(int argumentCount, const AIVariable* arguments) {
+    SetVariable(S("bEnterMiniGame"), Arg(argumentCount, arguments, 0));
+    return 0;
+}
+
+int HUDInGame::onChangeArcaneButtonDown(int, const AIVariable*) {
+    const AIVariable manager = table.getFirst(GetVariable(S("tPowerManagers")));
+    OVXX::object.sendEvent(manager, S("PowerManagerAI"), S("onChangeArcane"), B(true));
+    const AIVariable u = GetLinkedUser();
+    const AIVariable labelIdle = hud.getComponent(u, S(kArcaneLabelIdle));
+    const AIVariable buttonIdle = hud.getComponent(u, S(kArcaneButtonIdle));
+    const AIVariable labelSelected = hud.getComponent(u, S(kArcaneLabelSelected));
+    const AIVariable buttonSelected = hud.getComponent(u, S(kArcaneButtonSelected));
+    if (Exists(labelIdle) && Exists(buttonIdle) && Exists(labelSelected) && Exists(buttonSelected)) {
+        hud.setComponentVisible(buttonSelected, B(false));
+        hud.setComponentVisible(labelSelected, B(false));
+        hud.setComponentVisible(buttonIdle, B(true));
+        hud.setComponentVisible(labelIdle, B(true));
+    }
+    PostEvent(N(0.1f), S("onEndButtonAnim"), S(kArcaneButtonSelected), S(kArcaneButtonIdle), S(kArcaneLabelSelected),
+              S(kArcaneLabelIdle));
+    return 0;
+}
+
+int HUDInGame::onEndButtonAnim(int argumentCount, const AIVariable* arguments) {
+    const AIVariable u = GetLinkedUser();
+    for (int pair = 0; pair < 2; ++pair) {
+        const AIVariable show = Arg(argumentCount, arguments, pair * 2);
+        const AIVariable hide = Arg(argumentCount, arguments, pair * 2 + 1);
+        if (!Present(show) || !Present(hide)) {
+            continue;
+        }
+        const AIVariable shown = hud.getComponent(u, show);
+        const AIVariable hidden = hud.getComponent(u, hide);
+        if (Exists(shown) && Exists(hidden)) {
+            hud.setComponentVisible(shown, B(true));
+            hud.setComponentVisible(hidden, B(false));
+        }
+    }
+    return 0;
+}
+
+int HUDInGame::onChangeArcaneLayerClicked(int argumentCount, const AIVariable* arguments) {
+    const AIVariable manager = table.getFirst(GetVariable(S("tPowerManagers")));
+    OVXX::object.sendEvent(manager, S("PowerManagerAI"), S("onChangeArcaneByNumber"),
+                           OVXX::string.toNumber(Arg(argumentCount, arguments, 0)));
+    return 0;
+}
+
+int HUDInGame::onDebugDisplayScoreStone(int, const AIVariable*) {
+    const bool shown = !GetVariable(S("bDebugStoneDisplayed")).IsTrue();
+    SetVariable(S("bDebugStoneDisplayed"), B(shown));
+    const AIVariable u = GetLinkedUser();
+    SetVisible(hud.getComponent(u, S("InGameSingle.InGameSingle_Container_ScoreBG")), shown);
+    SetVisible(hud.getComponent(u, S("InGameSingle.InGameSingle_Container_ScoreBG_WithoutStone")), !shown);
+    return 0;
+}
+
+// [SECTION] QTE and input HUDs
+
+namespace {
+
+bool SameInput(const AIVariable& input, const AIVariable& kind) {
+    return input.type == AIVariable::kTypeNumber && input == kind;
+}
+
+}  // namespace
+
+void HUDInGame::updateQTELabel(const AIVariable& nPlayer, const AIVariable& nLabel) {
+    const float p = nPlayer.ToNumber() - 1.0f;
+    const AIVariable ratio = At(GetVariable(S("tPlayerCurrentQTERatio")), p);
+    const AIVariable tag = At(GetVariable(S("tComponentQTELabel")), p * 2.0f + nLabel.ToNumber());
+    if (!Exists(hud.getComponent(GetLinkedUser(), tag))) {
+        return;
+    }
+    const float r = ratio.ToNumber();
+    if (!std::isfinite(r)) {
+        if (firstTime(&mNotFiniteWarned, kNotFiniteQTE)) {
+            OVXX::log.warning(S("[HUD] HUDInGame.updateQTELabel : the ratio is not a finite number, skipped"));
+        }
+        return;
+    }
+    animate("onStopHUDAnimation", tag);
+    animate("onLaunchHUDAnimationScale", tag, kNil, N(0.12f), N(1.1f), N(5.0f), kNil, B(true), N(1.0f), B(true));
+    const AIVariable colours = GetVariable(S("tQTELabelColor"));
+    const OVXX::AIResults<OVXX::kMaxRangeResults> c0 = table.getRangeAt(colours, N(0.0f), N(3.0f));
+    const OVXX::AIResults<OVXX::kMaxRangeResults> c1 = table.getRangeAt(colours, N(3.0f), N(3.0f));
+    AIVariable rgb[3];
+    for (int i = 0; i < 3; ++i) {
+        rgb[i] = OVXX::math.interpolate(c0[i], c1[i], N(r));
+    }
+    animate("onLaunchHUDAnimationInterpolateColor", tag, kNil, N(0.1f), rgb[0], rgb[1], rgb[2]);
+    animate("onLaunchHUDAnimationIncrementScore", tag, kNil, N(0.1f), N(r * 100.0f), S("+ "), S(" %"));
+}
+
+void HUDInGame::showQTEVictoryColor(const AIVariable& nPlayer, const AIVariable& nLabel) {
+    const float p = nPlayer.ToNumber() - 1.0f;
+    const AIVariable u = GetLinkedUser();
+    const AIVariable tag = At(GetVariable(S("tComponentQTELabel")), p * 2.0f + nLabel.ToNumber());
+    if (!Exists(hud.getComponent(u, tag)) ||
+        !Exists(hud.getComponent(u, At(GetVariable(S("tVictoryComponents")), p)))) {
+        return;
+    }
+    const OVXX::AIResults<OVXX::kMaxRangeResults> c =
+        table.getRangeAt(GetVariable(S("tQTELabelColor")), N(6.0f), N(3.0f));
+    animate("onStopHUDAnimation", tag);
+    animate("onLaunchHUDAnimationInterpolateColor", tag, kNil, N(0.5f), c[0], c[1], c[2]);
+}
+
+void HUDInGame::resetQTELabel(const AIVariable& nPlayer, const AIVariable& nLabel, const AIVariable& bReset) {
+    const float p = nPlayer.ToNumber() - 1.0f;
+    const AIVariable tag = At(GetVariable(S("tComponentQTELabel")), p * 2.0f + nLabel.ToNumber());
+    const AIVariable label = hud.getComponent(GetLinkedUser(), tag);
+    if (!Exists(label)) {
+        return;
+    }
+    if (bReset.IsTrue()) {
+        const OVXX::AIResults<OVXX::kMaxRangeResults> c =
+            table.getRangeAt(GetVariable(S("tQTELabelColor")), N(0.0f), N(3.0f));
+        hud.setLabelText(label, S("+ 0 %"));
+        hud.setComponentVisible(label, B(true));
+        hud.setComponentOpacity(label, N(255.0f));
+        hud.setComponentForegroundColor(label, c[0], c[1], c[2], N(255.0f));
+        return;
+    }
+    animate("onLaunchHUDAnimationSinusoidalFade", tag, S(kModel), N(0.5f), B(false), kNil, kNil, B(false), N(0.0f),
+            N(255.0f));
+}
+
+int HUDInGame::onStopQTEFeedback(int argumentCount, const AIVariable* arguments) {
+    resetQTELabel(Arg(argumentCount, arguments, 0), Arg(argumentCount, arguments, 1), B(false));
+    return 0;
+}
+
+void HUDInGame::initPlayerFeedbackHUD(const AIVariable& nPlayer, const AIVariable& sSuffix) {
+    if (!IsFinite(nPlayer)) {
+        return;
+    }
+    const float p = nPlayer.GetNumber() - 1.0f;
+    const AIVariable input = At(GetVariable(S("tPlayerInputType")), p);
+    const bool tablet = GetVariable(S("bTabletMode")).IsTrue();
+    // The rows are tried in this order: a pad before the tablet, the tablet
+    // before Kinect.
+    const char* model = "HUDPadFeedbackAI";
+    const char* prefix = "QTEPad";
+    const bool pad = SameInput(input, peltoInput::kInputPad);
+    if (!pad && (SameInput(input, peltoInput::kInputTouch) || tablet)) {
+        model = "HUDPSMoveFeedbackAI";
+        prefix = "QTEMove";
+    } else if (!pad && SameInput(input, peltoInput::kInputKinect)) {
+        if (nPlayer != N(1.0f)) {
+            OVXX::log.error(S("[HUD] Kinect should be only for player 1"));
+            return;
+        }
+        model = "HUDKinectFeedbackAI";
+        prefix = "QTEKinect";
+    } else if (SameInput(input, peltoInput::kInputPSMove)) {
+        model = "HUDPSMoveFeedbackAI";
+        prefix = "QTEMove";
+    } else if (SameInput(input, peltoInput::kInputMouse)) {
+        model = "HUDMouseFeedbackAI";
+        prefix = "QTEPC";
+    }
+    loadFeedbackHUD(S(model), N(p));
+    user.sendEvent(GetLinkedUser(), S(model), S("onInitForPlayer"), nPlayer);
+    SetAt(GetVariable(S("tPlayersFeedbackHUDName")), p, AIVariable::Concat(S(prefix), sSuffix));
+    hashtable.add(GetVariable(S("htSpecHUDFeedbackByPlayerId")), AIVariable::Concat(S(""), nPlayer), S(model));
+}
+
+void HUDInGame::loadFeedbackHUD(const AIVariable& sModel, const AIVariable& nIndex) {
+    const AIVariable loaded = GetVariable(S("htSpecHUDFeedbackByName"));
+    if (hashtable.contains(loaded, sModel).IsTrue()) {
+        return;
+    }
+    const AIVariable u = GetLinkedUser();
+    user.addAIModel(u, sModel);
+    hashtable.add(loaded, sModel, N(0.0f));
+    user.sendEvent(u, sModel, S("onInitializeFeedbackHUD"),
+                   At(GetVariable(S("tDisplayNoBackground")), nIndex.ToNumber()), GetVariable(S("nGameType")));
+}
+
+void HUDInGame::loadPlayerConfig(const AIVariable& nPlayer, const AIVariable& sTemplate) {
+    const AIVariable input = At(GetVariable(S("tPlayerInputType")), nPlayer.ToNumber() - 1.0f);
+    const bool tablet = GetVariable(S("bTabletMode")).IsTrue();
+    const char* mode = GetVariable(S("nGameType")) == korvaConstants::kGameTypeSingle ? "Single" : "Multi";
+    const char* suffix = "Pad";
+    if (SameInput(input, peltoInput::kInputKinect)) {
+        suffix = "Kinect";
+    } else if (SameInput(input, peltoInput::kInputPad) || SameInput(input, peltoInput::kInputNone)) {
+        suffix = "Pad";
+    } else if (SameInput(input, peltoInput::kInputMouse) && !tablet) {
+        suffix = "Mouse";
+    } else if (SameInput(input, peltoInput::kInputTouch) || tablet) {
+        suffix = "Touch";
+    } else if (SameInput(input, peltoInput::kInputPSMove)) {
+        suffix = "Move";
+    }
+    if (SameInput(input, peltoInput::kInputNone)) {
+        OVXX::log.error(S("HUDInGame: Player "), nPlayer, S("'s input was disconnected during loading."));
+    }
+    user.sendEventImmediate(GetLinkedUser(), S("HUDManagerInGameAI"), S("onLoadPlayerConfig"), nPlayer,
+                            AIVariable::Concat(S(mode), S(suffix)), sTemplate);
+}
+
+void HUDInGame::loadGUIData(const AIVariable& sResource) {
+    const AIVariable ok = OVXX::xml.createFromResource(GetVariable(S("xGUIData")), sResource);
+    if (!ok.IsTrue()) {
+        OVXX::log.error(S("[HUD] Erreur de chargement du fichier de GUI "), sResource);
+    }
+}
+
+void HUDInGame::applyGUIImage(const AIVariable& hComponent, const AIVariable& xElement, const AIVariable& sImage) {
+    if (!Exists(xElement)) {
+        return;
+    }
+    static constexpr const char* kNames[] = {"offsetx", "offsety", "scalex", "scaley"};
+    float values[4] = {};
+    bool refused = false;
+    for (int i = 0; i < 4; ++i) {
+        const AIVariable attribute = OVXX::xml.getElementAttributeWithName(xElement, S(kNames[i]));
+        const AIVariable number = OVXX::string.toNumber(OVXX::xml.getAttributeValue(attribute));
+        if (IsFinite(number)) {
+            values[i] = number.GetNumber();
+        } else {
+            refused = true;
+        }
+    }
+    if (refused) {
+        OVXX::log.warning(S("[HUD] HUDInGame.applyGUIImage : an atlas value of "), OVXX::xml.getElementName(xElement),
+                          S(" is not a finite number, read as 0"));
+    }
+    if (Exists(sImage)) {
+        hud.setComponentBackgroundImage(hComponent, sImage);
+    }
+    hud.setComponentBackgroundImageUVOffset(hComponent, N(values[0]), N(values[1]));
+    hud.setComponentBackgroundImageUVScale(hComponent, N(values[2]), N(values[3]));
+}
+
+int HUDInGame::onAudioTagDetected(int argumentCount, const AIVariable* arguments) {
+    user.sendEvent(GetLinkedUser(), S("HUDKinectFeedbackAI"), S("onAudioTagDetected"),
+                   Arg(argumentCount, arguments, 0));
+    return 0;
+}
+
 // [SECTION] States
 
 int HUDInGame::isIdle_onEnter() {
@@ -832,20 +1288,12 @@ int HUDInGame::onClickedButton(int, const AIVariable*) {
     return NotBuilt("onClickedButton");
 }
 
-int HUDInGame::onEndButtonAnim(int, const AIVariable*) {
-    return NotBuilt("onEndButtonAnim");
-}
-
 int HUDInGame::onInitForPlayer(int, const AIVariable*) {
     return NotBuilt("onInitForPlayer");
 }
 
 int HUDInGame::onInitializeHUD(int, const AIVariable*) {
     return NotBuilt("onInitializeHUD");
-}
-
-int HUDInGame::onSetTextForHUD(int, const AIVariable*) {
-    return NotBuilt("onSetTextForHUD");
 }
 
 int HUDInGame::onUltiCancelled(int, const AIVariable*) {
@@ -860,28 +1308,8 @@ int HUDInGame::onHUDAnimationEnd(int, const AIVariable*) {
     return NotBuilt("onHUDAnimationEnd");
 }
 
-int HUDInGame::onLaunchMalusWave(int, const AIVariable*) {
-    return NotBuilt("onLaunchMalusWave");
-}
-
 int HUDInGame::onPauseButtonDown(int, const AIVariable*) {
     return NotBuilt("onPauseButtonDown");
-}
-
-int HUDInGame::onStopQTEFeedback(int, const AIVariable*) {
-    return NotBuilt("onStopQTEFeedback");
-}
-
-int HUDInGame::onAudioTagDetected(int, const AIVariable*) {
-    return NotBuilt("onAudioTagDetected");
-}
-
-int HUDInGame::onDisplayHUDInGame(int, const AIVariable*) {
-    return NotBuilt("onDisplayHUDInGame");
-}
-
-int HUDInGame::onExchangeHUDMalus(int, const AIVariable*) {
-    return NotBuilt("onExchangeHUDMalus");
 }
 
 int HUDInGame::onSetObjectiveType(int, const AIVariable*) {
@@ -892,28 +1320,8 @@ int HUDInGame::onUpdatePlayedTime(int, const AIVariable*) {
     return NotBuilt("onUpdatePlayedTime");
 }
 
-int HUDInGame::onInitTimeCountDown(int, const AIVariable*) {
-    return NotBuilt("onInitTimeCountDown");
-}
-
-int HUDInGame::onDoSpecificTreatment(int, const AIVariable*) {
-    return NotBuilt("onDoSpecificTreatment");
-}
-
 int HUDInGame::onResetCurrentHUDInGame(int, const AIVariable*) {
     return NotBuilt("onResetCurrentHUDInGame");
-}
-
-int HUDInGame::onChangeArcaneButtonDown(int, const AIVariable*) {
-    return NotBuilt("onChangeArcaneButtonDown");
-}
-
-int HUDInGame::onDebugDisplayScoreStone(int, const AIVariable*) {
-    return NotBuilt("onDebugDisplayScoreStone");
-}
-
-int HUDInGame::onChangeArcaneLayerClicked(int, const AIVariable*) {
-    return NotBuilt("onChangeArcaneLayerClicked");
 }
 
 int HUDInGame::onSelectPassiveOrConsumable(int, const AIVariable*) {

@@ -14,10 +14,13 @@
 // arcane unavailable.
 //
 // Built here: the power fillers, reload sweeps, ultimate bars and curses,
-// the multiplier, combo score and mentions, and the two inert handlers
-// (onUpdateBoatScore, onSetPassiveAndConsumable). The set-up, the running
-// queue and the other handlers are not built yet: each logs "[HUD]
-// HUDInGame.<name> is not built yet" once per run and changes nothing.
+// the multiplier, combo score and mentions, the malus waves, the objective
+// text, count-down, arcane buttons and debug toggle, the QTE labels and
+// per-player input HUDs, and the two inert handlers (onUpdateBoatScore,
+// onSetPassiveAndConsumable). The set-up, the running queue and the other
+// handlers are not built yet: each logs "[HUD] HUDInGame.<name> is not
+// built yet" once per run and changes nothing. The four feedback models
+// the input HUDs attach by name are not among this program's models.
 //
 // Member functions act on the running instance (the engine's "this"), so
 // tests call them inside FlowModelHost::RunAs.
@@ -64,6 +67,45 @@ public:
     void moveComboScoreToScore(const OVXX::AIVariable& nPlayer);
     // Shows (with its localised text) or hides a mention label.
     void animateMention(const OVXX::AIVariable& sTag, const OVXX::AIVariable& sTextId, const OVXX::AIVariable& bHide);
+
+    struct Pair {
+        OVXX::AIVariable x;
+        OVXX::AIVariable y;
+    };
+
+    // ---- malus waves ----
+    // Records the difficulty, pulses the player's voyager and flies it.
+    void launchMalusWave(const OVXX::AIVariable& nPlayer, const OVXX::AIVariable& nDifficulty,
+                         const OVXX::AIVariable& nKind);
+    // Makes "HUDInGameMulti.MalusVoyager_P<n>" once, shows it, returns its
+    // tag.
+    OVXX::AIVariable createMalusVoyager(const OVXX::AIVariable& nPlayer);
+    // The model component's size scaled by the player's malus container.
+    Pair getMalusVoyagerSize(const OVXX::AIVariable& nPlayer, const OVXX::AIVariable& sModelTag);
+    // A component of the player's malus container in the container's parent
+    // space (player 1's container is right-anchored, player 2's left).
+    Pair getMalusVoyagerPosition(const OVXX::AIVariable& nPlayer, const OVXX::AIVariable& sTag);
+    // Flies the voyager onto the opponent's send-malus icon in a second.
+    void sendMalusVoyager(const OVXX::AIVariable& nPlayer);
+
+    // ---- objectives ----
+    void setObjectiveText(const OVXX::AIVariable& sText);
+
+    // ---- QTE and input HUDs ----
+    void updateQTELabel(const OVXX::AIVariable& nPlayer, const OVXX::AIVariable& nLabel);
+    void showQTEVictoryColor(const OVXX::AIVariable& nPlayer, const OVXX::AIVariable& nLabel);
+    void resetQTELabel(const OVXX::AIVariable& nPlayer, const OVXX::AIVariable& nLabel, const OVXX::AIVariable& bReset);
+    // Chooses the feedback model of the player's input, attaches and
+    // initialises it.
+    void initPlayerFeedbackHUD(const OVXX::AIVariable& nPlayer, const OVXX::AIVariable& sSuffix);
+    void loadFeedbackHUD(const OVXX::AIVariable& sModel, const OVXX::AIVariable& nIndex);
+    // Asks HUDManagerInGameAI, at once, to load the player's configuration.
+    void loadPlayerConfig(const OVXX::AIVariable& nPlayer, const OVXX::AIVariable& sTemplate);
+    void loadGUIData(const OVXX::AIVariable& sResource);
+    // The atlas element's image and UV placement on the component; a value
+    // that is not a finite number reads 0, with one warning per element.
+    void applyGUIImage(const OVXX::AIVariable& hComponent, const OVXX::AIVariable& xElement,
+                       const OVXX::AIVariable& sImage);
 
     // ---- states ----
     int isIdle_onEnter();

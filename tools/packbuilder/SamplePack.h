@@ -616,6 +616,7 @@ inline constexpr const char* kUserAIModels[] = {
     "HUDObjectInfoDebug",
     // the main menu
     "MainMenuAI",
+    "SoundManagerAI",
 };
 constexpr const char* kRatingScreenName = "HUDRatingScreen";
 constexpr const char* kEventDebugName = "HUDEventDebug";
@@ -656,8 +657,16 @@ inline constexpr const char* kPopupHUDs[] = {"HUDPopupMenuTablet", "HUDPopupInGa
 // "Resources/HUD/<name>.hud" for each of kPopupHUDs, likewise.
 PackFiles PopupHUDFiles(std::string* error);
 // The in-game HUD templates: the single-player tablet HUD of play that
-// HUDInGame draws its powers and score on.
-inline constexpr const char* kInGameHUDs[] = {"HUDInGameHud"};
+// HUDInGame draws its powers and score on; the versus tablet HUD with the
+// malus containers, score groups and QTE labels; the boat mini-game's
+// tablet score, power reload and pop-up result text; the change-arcane
+// button with its two looks.
+inline constexpr const char* kInGameHUDs[] = {"HUDInGameHud",
+                                              "HUDInGameMulti",
+                                              "HUDMiniGameScoreTablet",
+                                              "HUDMiniGamePowerTablet",
+                                              "HUDMiniGameBoatPopUpTablet",
+                                              "HUDChangeArcane"};
 // "Resources/HUD/<name>.hud" for each of kInGameHUDs, likewise.
 PackFiles InGameHUDFiles(std::string* error);
 // The menu screens' HUD templates: the notification popup, the tablet
@@ -720,6 +729,8 @@ inline constexpr const char* kFlowDocuments[] = {
     "WavesIntro1",
     // the boat mini-game's settings of the sample mission
     "BoatMiniGameSettings",
+    // the in-game HUD's tablet arcane GUI atlas
+    "InGameArcane1",
 };
 // "Resources/XML/<name>.xml" for each of kFlowDocuments; empty, with
 // *error set, when one cannot be read.

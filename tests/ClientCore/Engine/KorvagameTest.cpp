@@ -694,6 +694,23 @@ TEST_F(KorvagameTest, TheSampleTouchesRunToTheEndWithoutAnError) {
     EXPECT_EQ(log.find("Cannot link a player to input"), std::string::npos) << log;
 }
 
+// The sample mission's positioned sounds (tower blocks, power impacts) go
+// through the player's sound-effect pool, which always has an emitter free.
+TEST_F(KorvagameTest, TheSampleMissionsSoundsAlwaysFindAFreeEmitter) {
+    ASSERT_TRUE(WriteSamplePack(Dir()));
+    Child child(Dir(), {"--data", Dir(), "--frames", "420", "--fps", "60", "--mission", "MissionIntro1", "--touches",
+                        KORVA_SAMPLE_TOUCHES});
+    const Outcome outcome = child.Wait();
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const std::string log = Log();
+    if (log.find("[HUD] SoundManagerAI.onStart is not built yet") != std::string::npos) {
+        GTEST_SKIP() << "the pool's start is not built yet";
+    }
+    EXPECT_EQ(CountOf(log, "Registered AIModel 'SoundManagerAI'"), 1) << log;
+    EXPECT_EQ(log.find("Not Enought sound emitter in the pool"), std::string::npos) << log;
+}
+
 // The run target's settings: the sample mission with its touches, its
 // sound written to a wave file as long as the game's frames.
 TEST_F(KorvagameTest, TheSampleRunWritesItsSoundAsLongAsItsFrames) {

@@ -209,6 +209,30 @@ public:
     }
 
     // ---- HUD ----
+    // Another template of user 0, instantiated under its own name.
+    void AddInstance(const std::string& name, const std::string& text) {
+        EXPECT_TRUE(flow.AddHUDTemplate(name, text));
+        ScriptTestHost::Scope scope(flow.Host());
+        flow.Host().Call(ScriptAPI::Slot::hud_newTemplateInstance, {User(), flow.Host().S(name), flow.Host().S(name)},
+                         true);
+    }
+    // Tag texts as a table's items.
+    void TagTable(const char* name, const std::vector<std::string>& tags) {
+        As([&](HUDInGame& m) {
+            std::vector<Value> items;
+            for (const std::string& tag : tags) {
+                items.push_back(flow.Host().S(tag));
+            }
+            Table(m, name, items);
+        });
+    }
+    // peltoTools.getPlayer answers user 0.
+    void AnswerPlayer() {
+        flow.OverridePackage("peltoTools", "getPlayer", [this](i32, const Value*, Value* r) {
+            r[0] = User();
+            return 1;
+        });
+    }
     Value Component(const std::string& tag) {
         return flow.Host().Call(ScriptAPI::Slot::hud_getComponent, {User(), flow.Host().S(tag)}).results[0];
     }

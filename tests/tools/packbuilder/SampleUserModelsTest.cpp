@@ -96,6 +96,7 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
                                                 "Resources/AIModels/WatermarkDebugVersionAI.aim",
                                                 "Resources/AIModels/HUDObjectInfoDebug.aim",
                                                 "Resources/AIModels/MainMenuAI.aim",
+                                                "Resources/AIModels/SoundManagerAI.aim",
                                                 "Resources/HUD/HUDRatingScreen.hud",
                                                 "Resources/HUD/HUDEventDebug.hud"}));
     for (const char* name : sample_pack::kUserAIModels) {
@@ -132,6 +133,14 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
         ASSERT_GE(at, 0) << name;
         EXPECT_EQ(player->GetVariableAt(static_cast<u32>(at))->defaultValue.GetNumber(), value) << name;
     }
+    loaded->Release();
+
+    loaded = mResources.GetResource(AIModel::kType, String("SoundManagerAI"));
+    AIModel* sounds = static_cast<AIModel*>(loaded);
+    EXPECT_EQ(std::string(sounds->GetInitialState().GetText()), "idle");
+    const i32 pool = sounds->FindVariable(String("nPoolSize"));
+    ASSERT_GE(pool, 0);
+    EXPECT_EQ(sounds->GetVariableAt(static_cast<u32>(pool))->defaultValue.GetNumber(), 16.0f);
     loaded->Release();
 }
 
