@@ -1980,6 +1980,21 @@ PackFiles LanguageFiles() {
         "  <missionintro1_name txt=\"First siege\"/>\n"
         "  <missionintro1_objective txt=\"Bring the tower down.\"/>\n"
         "  <missionintro1_description txt=\"Guide the powers of the arcanes against the builders.\"/>\n"
+        // Campaign chapters and endless towers of the main menu.
+        "  <lbl_ChapterTag01 txt=\"Chapter 1\"/>\n"
+        "  <lbl_ChapterTag02 txt=\"Chapter 2\"/>\n"
+        "  <lbl_ChapterTag03 txt=\"Chapter 3\"/>\n"
+        "  <lbl_TitleCampaign01 txt=\"The first walls\"/>\n"
+        "  <lbl_TitleCampaign02 txt=\"The river towers\"/>\n"
+        "  <lbl_TitleCampaign03 txt=\"The last keep\"/>\n"
+        "  <lbl_endless_mission1_description txt=\"The wooden tower: endless waves on the plain.\"/>\n"
+        "  <lbl_endless_mission2_description txt=\"The stone tower: endless waves by the river.\"/>\n"
+        "  <lbl_endless_mission3_description txt=\"The iron tower: endless waves in the hills.\"/>\n"
+        "  <lbl_dlc1_mission1_description txt=\"The ash tower: endless waves in the burnt wood.\"/>\n"
+        "  <lbl_dlc1_mission2_description txt=\"The salt tower: endless waves on the shore.\"/>\n"
+        "  <lbl_dlc1_mission3_description txt=\"The glass tower: endless waves in the dunes.\"/>\n"
+        "  <lbl_dlc1_mission4_description txt=\"The frost tower: endless waves on the glacier.\"/>\n"
+        "  <lbl_dlc1_mission5_description txt=\"The storm tower: endless waves on the cliff.\"/>\n"
         "</TextData>\n";
     static constexpr const char* kFrench =
         "<TextData>\n"
