@@ -2081,6 +2081,21 @@ PackFiles LanguageFiles() {
         "  <missionintro1_name txt=\"Premier siège\"/>\n"
         "  <missionintro1_objective txt=\"Abattez la tour.\"/>\n"
         "  <missionintro1_description txt=\"Dirigez les pouvoirs des arcanes contre les bâtisseurs.\"/>\n"
+        // Campaign chapters and endless towers of the main menu.
+        "  <lbl_ChapterTag01 txt=\"Chapitre 1\"/>\n"
+        "  <lbl_ChapterTag02 txt=\"Chapitre 2\"/>\n"
+        "  <lbl_ChapterTag03 txt=\"Chapitre 3\"/>\n"
+        "  <lbl_TitleCampaign01 txt=\"Les premiers remparts\"/>\n"
+        "  <lbl_TitleCampaign02 txt=\"Les tours du fleuve\"/>\n"
+        "  <lbl_TitleCampaign03 txt=\"Le dernier donjon\"/>\n"
+        "  <lbl_endless_mission1_description txt=\"La tour de bois : des vagues sans fin dans la plaine.\"/>\n"
+        "  <lbl_endless_mission2_description txt=\"La tour de pierre : des vagues sans fin au bord du fleuve.\"/>\n"
+        "  <lbl_endless_mission3_description txt=\"La tour de fer : des vagues sans fin dans les collines.\"/>\n"
+        "  <lbl_dlc1_mission1_description txt=\"La tour de cendre : des vagues sans fin dans le bois brûlé.\"/>\n"
+        "  <lbl_dlc1_mission2_description txt=\"La tour de sel : des vagues sans fin sur le rivage.\"/>\n"
+        "  <lbl_dlc1_mission3_description txt=\"La tour de verre : des vagues sans fin dans les dunes.\"/>\n"
+        "  <lbl_dlc1_mission4_description txt=\"La tour de givre : des vagues sans fin sur le glacier.\"/>\n"
+        "  <lbl_dlc1_mission5_description txt=\"La tour d'orage : des vagues sans fin sur la falaise.\"/>\n"
         "</TextData>\n";
     // The menu screen's texts only.
     static constexpr const char* kRussian =
