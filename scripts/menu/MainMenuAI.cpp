@@ -17,6 +17,7 @@
 
 #include "menu/MainMenuAI.h"
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -444,20 +445,548 @@ void MainMenuAI::resetButtonMissionTablet() {
 }
 
 // [SECTION] Campaign chapters
-//
-// Chapter refresh and the chapter screens' clicks: not built yet.
+
+namespace {
+
+constexpr int kMissionCount = 15;
+
+// A stored entry that is the boolean true; anything else (missing, or a
+// value of another type) counts as false.
+bool StoredTrue(const AIVariable& dictionary, const std::string& entry) {
+    const AIVariable value = peltoSave::getStoredBool(dictionary, T(entry));
+    return value.type == AIVariable::kTypeBoolean && value.IsTrue();
+}
+
+AIVariable Progression() {
+    return peltoSave::getStoredDictionary(S("CampaignProgression"));
+}
+
+// A number as a one-digit or two-digit tag part ("%.1d", "%.2d").
+std::string Digits(const char* format, float value) {
+    return Format(format, N(value));
+}
+
+}  // namespace
+
+void MainMenuAI::refreshChapterMissions(const AIVariable& nChapter) {
+    const AIVariable progression = Progression();
+    const float chapter = nChapter.ToNumber();
+    float last = 1.0f;
+    AIVariable lastOverlay = OVXX::kNil;
+    for (int i = 1; i <= kMissionCount; ++i) {
+        const float mission = static_cast<float>(i);
+        const std::string idle = Text(getMissionButtonName(N(mission)));
+        const bool available = StoredTrue(progression, "bMission" + Digits("%.2d", mission) + "Availabled");
+        const AIVariable button = component(idle);
+        const AIVariable overlay = component(ReplaceAll(idle, "Idle", "Validated"));
+        if (Exists(button)) {
+            hud.setComponentVisible(button, B(available));
+            if (Exists(overlay)) {
+                hud.setComponentVisible(overlay, B(false));
+            }
+        }
+        if (available && mission < 5.0f * chapter + 1.0f) {
+            last = mission;
+            lastOverlay = overlay;
+        }
+    }
+    SetVariable(S("nLastMissionAvailable"), N(last));
+    if (Exists(lastOverlay)) {
+        hud.setComponentVisible(lastOverlay, B(true));
+    }
+
+    const std::string c = Text(nChapter);
+    const std::string menu = "HUDMenuMission" + c;
+    const AIVariable offer = component(menu + ".UnlockMission");
+    const AIVariable buyLook =
+        component(menu + ".CommonTablet02_Button_Mission" + Text(N(5.0f * chapter)) + "_Idle_BuyCampaign");
+    if (Exists(offer) && Exists(buyLook)) {
+        hud.setComponentVisible(offer, B(false));
+        hud.setComponentVisible(buyLook, B(false));
+    }
+
+    const std::string panel = menu + ".MenuMissionTablet" + c;
+    const AIVariable chapterLabel = component(panel + "_Label_Chapter");
+    const AIVariable chapterName = component(panel + "_Label_ChapterName");
+    if (Exists(chapterLabel) && Exists(chapterName)) {
+        const std::string cc = Format("%.2d", nChapter);
+        hud.setLabelText(chapterLabel, Localized("lbl_ChapterTag" + cc));
+        hud.setLabelText(chapterName, Localized("lbl_TitleCampaign" + cc));
+    }
+}
+
+void MainMenuAI::showChapterOffer(const AIVariable& nChapter) {
+    const std::string c = Text(nChapter);
+    const float chapter = nChapter.ToNumber();
+    const std::string menu = "HUDMenuMission" + c;
+    const std::string panel = menu + ".MenuMissionTablet" + c;
+    show(menu + ".UnlockMission", true);
+
+    const AIVariable chapterLabel = component(panel + "_Label_Chapter");
+    const AIVariable chapterName = component(panel + "_Label_ChapterName");
+    const AIVariable price = component(panel + "_Label_CampaignPrice");
+    const AIVariable text = component(panel + "_Label_TextMission");
+    const AIVariable title = component(panel + "_Label_TitleMission");
+    const AIVariable objective = component(panel + "_Label_ObjectiveMission");
+    const AIVariable playLabel = component(menu + ".CommonTablet_Label_EmptyBtn_Idle_Play");
+    const AIVariable first =
+        component(menu + ".CommonTablet02_Button_Mission" + Digits("%.2d", 5.0f * (chapter - 1.0f) + 1.0f) + "_Idle");
+    const AIVariable play = component(menu + ".CommonTablet_Button_EmptyBtn_Idle_Play");
+
+    AIVariable cost = PeltoShop::getPackPrice(T("Pack_Campaign" + c))[0];
+    if (Exists(cost) && (cost.type != AIVariable::kTypeNumber || !std::isfinite(cost.GetNumber()))) {
+        // A catalogue answer that is no price: the offer shows without one.
+        OVXX::log.warning(S("[MENU] MainMenuAI.showChapterOffer: Pack_Campaign"), T(c),
+                          S(" has no usable price; the price is hidden"));
+        if (Exists(price)) {
+            hud.setComponentVisible(price, B(false));
+        }
+        cost = OVXX::kNil;
+    }
+
+    for (int i = 2; i <= 5; ++i) {
+        show(menu + ".CommonTablet_Container_MissionLocked_" +
+                 Digits("%.2d", 5.0f * (chapter - 1.0f) + static_cast<float>(i)),
+             false);
+    }
+
+    const AIVariable all[] = {chapterLabel, chapterName, price, text, title, objective, playLabel, first, play};
+    for (const AIVariable& one : all) {
+        if (!Exists(one)) {
+            return;
+        }
+    }
+    if (!Exists(cost)) {
+        return;
+    }
+    const std::string cc = Format("%.2d", nChapter);
+    hud.setLabelText(chapterLabel, Localized("lbl_ChapterTag" + cc));
+    hud.setLabelText(chapterName, Localized("lbl_TitleCampaign" + cc));
+    hud.setLabelText(price, OVXX::string.format(S("%g"), cost));
+    for (const AIVariable& one : {text, title, objective, playLabel, play, first}) {
+        hud.setComponentVisible(one, B(false));
+    }
+    user.sendEvent(GetLinkedUser(), S("HUDAnimationFactory"), S("onLaunchHUDSpecificShopButton"),
+                   T(panel + "_Button_BuyCampaign_Idle"), S(kModel), N(0.4f));
+}
+
+void MainMenuAI::showOwnedChapter(const AIVariable& nChapter) {
+    const std::string c = Text(nChapter);
+    const float chapter = nChapter.ToNumber();
+    const std::string menu = "HUDMenuMission" + c;
+    const std::string panel = menu + ".MenuMissionTablet" + c;
+    const AIVariable title = component(panel + "_Label_TitleMission");
+    const AIVariable objective = component(panel + "_Label_ObjectiveMission");
+    const AIVariable playLabel = component(menu + ".CommonTablet_Label_EmptyBtn_Idle_Play");
+    const AIVariable text = component(panel + "_Label_TextMission");
+    const AIVariable play = component(menu + ".CommonTablet_Button_EmptyBtn_Idle_Play");
+    for (int i = 2; i <= 5; ++i) {
+        show(menu + ".CommonTablet_Container_MissionLocked_" +
+                 Digits("%.2d", 5.0f * (chapter - 1.0f) + static_cast<float>(i)),
+             true);
+    }
+    if (Exists(title) && Exists(objective) && Exists(playLabel) && Exists(text) && Exists(play)) {
+        for (const AIVariable& one : {title, objective, playLabel, text, play}) {
+            hud.setComponentVisible(one, B(true));
+        }
+    }
+    refreshChapterMissions(nChapter);
+    selectMission(GetVariable(S("nLastMissionAvailable")));
+}
+
+void MainMenuAI::clickCampaignScreen(const AIVariable& sTag, const AIVariable&) {
+    const std::string tag = Text(sTag);
+    const AIVariable hUser = GetLinkedUser();
+    if (Has(tag, "CommonTablet_Button_Back_Idle")) {
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onAnimateHUDMenu"), S("HUDMenuCampaign.Container"),
+                       S("HUDMenuMain.Container"), N(1), N(0));
+        return;
+    }
+    if (!Has(tag, "Button_Campaign")) {
+        return;
+    }
+    const AIVariable k = getIndexFromButtonName(T(tag));
+    // A tag without readable digits names no chapter: nothing is owned.
+    const bool numbered = k.type == AIVariable::kTypeNumber && std::isfinite(k.GetNumber());
+    const bool owned = numbered && StoredTrue(peltoSave::getStoredDictionary(S("InApp")),
+                                              "Item_Campaign_Tower" + Digits("%.2d", k.GetNumber() - 1.0f));
+    if (!owned) {
+        user.sendEvent(hUser, S("FreemiumGameplayManagerAI"), S("onWantToPurchasePack"), T("Pack_Campaign" + Text(k)),
+                       S(kModel), S("onProductPurchased"), S("MenuCampaign"));
+        return;
+    }
+    resetButtonMissionTablet();
+    hideChosenMissionBackground();
+    refreshChapterMissions(k);
+    selectMission(GetVariable(S("nLastMissionAvailable")));
+    user.sendEvent(hUser, S("HUDManagerAI"), S("onAnimateHUDMenu"), S("HUDMenuCampaign.Container"),
+                   T("HUDMenuMission" + Text(k) + ".Container"), N(-1), N(0));
+}
+
+void MainMenuAI::clickCampaignMenu(const AIVariable& sTag, const AIVariable& bPad) {
+    const std::string tag = Text(sTag);
+    const AIVariable hUser = GetLinkedUser();
+    const AIVariable running = peltoSave::getSessionDictionary(S("RunningVariables"));
+    if (Has(tag, "Button_Mission")) {
+        hideChosenMissionBackground();
+        selectMission(getIndexFromButtonName(T(tag)));
+        return;
+    }
+    if (Has(tag, "Arrow")) {
+        const bool left = Has(tag, "Left");
+        const bool second = Has(tag, "Campaign2");
+        const char* from = second ? "MenuCampaign2" : left ? "MenuCampaign3" : "MenuCampaign1";
+        const std::string to =
+            left ? (second ? "MenuCampaign1" : "MenuCampaign2") : (second ? "MenuCampaign3" : "MenuCampaign2");
+        const float mission = left ? (second ? 5.0f : 10.0f) : (second ? 11.0f : 6.0f);
+        const float way = left ? 1.0f : -1.0f;
+        const std::string nn = Digits("%.2d", mission);
+        if (!StoredTrue(Progression(), "bMission" + nn + "Availabled")) {
+            return;
+        }
+        hideChosenMissionBackground();
+        selectMission(N(mission));
+        const std::string button = "HUD" + to + "." + to + "_Button_Mission" + nn + "_Idle";
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onStartHUD"), T(button));
+        if (bPad.IsTrue()) {
+            OVXX::log.message(S("highLighting mission "), T(button));
+            setButtonSelected(T(button), B(true));
+        }
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onAnimateHUDMenu"), T(std::string("HUD") + from + ".Container"),
+                       T("HUD" + to + ".Container"), N(way), N(1));
+        return;
+    }
+    if (Has(tag, "Common_Button_Launch_Idle_launch") && Has(tag, "MenuCampaign")) {
+        const std::string c = Text(getChapterFromButtonName(T(tag), S("HUDMenuCampaign")));
+        openArcaneMenu(hUser, T("HUDMenuCampaign" + c), B(false));
+        peltoSave::setSessionNumber(running, S("nUserContext"), korvaConstants::kUserContextPresenceCampaign);
+        const AIVariable chosen = T(Text(GetVariable(S("sChosenMission"))));
+        peltoSave::setSessionNumber(running, S("nCurrentMission"),
+                                    OVXX::string.toNumber(OVXX::string.getSubString(chosen, N(-2), N(2))));
+        return;
+    }
+    if (Has(tag, "Button_Back_Idle")) {
+        const std::string c = Text(getChapterFromButtonName(T(tag), S("HUDMenuCampaign")));
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onAnimateHUDMenu"), T("HUDMenuCampaign" + c + ".Container"),
+                       S("HUDMenuMain.Container"), N(1), N(0));
+        hideChosenMissionBackground();
+    }
+}
 
 // [SECTION] Consumables and passive items
 //
 // The carousel, item icons and the passive item menu: not built yet.
 
 // [SECTION] Endless towers
-//
-// Console tower pages and the tablet tower lists: not built yet.
+
+namespace {
+
+// A tower number as a plain number, nil or 0 meaning none.
+bool NoTower(const AIVariable& tower) {
+    return !Exists(tower) || tower.ToNumber() == 0.0f;
+}
+
+}  // namespace
+
+void MainMenuAI::showChosenPair(const std::string& validated, const std::string& idle, bool chosen) {
+    const AIVariable look = component(validated);
+    const AIVariable button = component(idle);
+    if (!Exists(look) || !Exists(button)) {
+        return;
+    }
+    hud.setComponentVisible(look, B(chosen));
+    hud.setComponentIgnoredByPointer(look, B(chosen));
+    if (chosen) {
+        hud.setComponentVisible(button, B(true));
+    }
+    hud.setComponentOpacity(button, N(chosen ? 1.0f : 255.0f));
+}
+
+void MainMenuAI::selectTower(const AIVariable& nTower, const AIVariable& sPage, const AIVariable& sPreviousPage) {
+    const AIVariable current = GetVariable(S("nChosenTower"));
+    const std::string sOld = Format("%.1d", current);
+    const std::string sNew = Format("%.1d", nTower);
+    const std::string prefixOld = current.ToNumber() > 3.0f ? "DLC" : "";
+    const std::string prefixNew = nTower.ToNumber() > 3.0f ? "DLC" : "";
+    SetVariable(S("nChosenTower"), nTower);
+    const std::string page = Text(sPage);
+    std::string previous = Text(sPreviousPage);
+    if (previous.empty()) {
+        previous = page;
+    }
+    const std::string old = previous + "." + prefixOld + "Common_Button_Tower" + sOld;
+    updateTowerNameLabel(T(page), S(""), B(false));
+    showChosenPair(old + "_Validated", old + "_Idle", false);
+    const std::string chosen = page + "." + prefixNew + "Common_Button_Tower" + sNew;
+    showChosenPair(chosen + "_Validated", chosen + "_Idle", true);
+
+    if (Has(page, "Endless")) {
+        const bool hard = StoredTrue(Progression(), "bEndlessTower" + Format("%.2d", GetVariable(S("nChosenTower"))) +
+                                                        "HardDifficultyAvailable");
+        selectable(page + ".Common_Button_Launch_Idle_difficult", hard);
+        show(page + ".Common_Button_Launch_Idle_difficult", hard);
+        show(page + ".Common_Label_Launch_Idle_difficult", hard);
+    }
+}
+
+void MainMenuAI::updateTowerNameLabel(const AIVariable& sPage, const AIVariable& sButton,
+                                      const AIVariable& bFromButton) {
+    const std::string page = Text(sPage);
+    const std::string button = Text(sButton);
+    std::string menu = page;
+    if (!button.empty()) {
+        const size_t dot = button.find('.', 1);
+        menu = dot == std::string::npos ? button : button.substr(0, dot);
+    }
+    const char* kind = Has(button, "DLC") || Has(page, "DLC") ? "dlc1" : "endless";
+    const std::string n = bFromButton.IsTrue() ? Text(getTowerNumberFromButton(T(button)))
+                                               : Format("%.1d", GetVariable(S("nChosenTower")));
+    const AIVariable text = Localized(std::string("lbl_") + kind + "_mission" + n + "_description");
+    const AIVariable label = component(menu + ".Common_Label_TowerName");
+    if (Exists(label)) {
+        hud.setComponentVisible(label, B(true));
+        hud.setLabelText(label, text);
+    }
+}
+
+AIVariable MainMenuAI::getTowerNumberFromButton(const AIVariable& sButton) {
+    const std::string button = Text(sButton);
+    const size_t dot = button.find('.');
+    if (dot == std::string::npos) {
+        return OVXX::kNil;
+    }
+    const std::string prefix = button.substr(0, dot + 1);
+    std::string rest;
+    for (size_t at = 0; at < button.size();) {
+        if (button.compare(at, prefix.size(), prefix) == 0) {
+            at += prefix.size();
+        } else {
+            rest += button[at++];
+        }
+    }
+    const size_t offset = Has(rest, "DLC") ? 22 : 19;
+    if (offset >= rest.size() || rest[offset] < '0' || rest[offset] > '9') {
+        return OVXX::kNil;
+    }
+    return N(static_cast<float>(rest[offset] - '0'));
+}
+
+AIVariable MainMenuAI::refreshEndlessTowerButtons(const AIVariable& sPage, const AIVariable& bDLC) {
+    std::string page = Text(sPage);
+    int last = 3;
+    if (bDLC.IsTrue()) {
+        page += "DLC";
+        last = 5;
+    }
+    const AIVariable progression = Progression();
+    int result = 0;
+    for (int i = 1; i <= last; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string tag = page + (i < 4 ? ".Common_Button_Tower" : ".DLCCommon_Button_Tower") + n + "_Idle";
+        const bool available =
+            StoredTrue(progression, "bEndlessTower" + Digits("%.2d", static_cast<float>(i)) + "Available");
+        selectable("SpecificTreatmentClickAndHighlight;" + tag, available);
+        show(tag, available);
+        if (available) {
+            result = i;
+        }
+    }
+    return N(static_cast<float>(result));
+}
+
+AIVariable MainMenuAI::prepareEndlessMenu() {
+    const std::string arrow = "HUDMenuEndless.Common_Button_RightArrow_Idle_DLC";
+    show(arrow, true);
+    peltoHud::graphNavigationSetNextButton(S("HUDMenuEndless.Common_Button_Tower3_Idle"), S("right"),
+                                           T("SpecificTreatmentClickOnly;" + arrow));
+    selectable("SpecificTreatmentClickOnly;" + arrow, true);
+    refreshEndlessTowerButtons(S("HUDMenuEndless"), B(false));
+    refreshEndlessTowerButtons(S("HUDMenuEndless"), B(true));
+    return N(1);
+}
+
+void MainMenuAI::handleEndlessMenuClick(const AIVariable& sButton, const AIVariable&) {
+    const std::string button = Text(sButton);
+    const AIVariable hUser = GetLinkedUser();
+    const bool dlc = Has(button, "DLC");
+    const std::string page = std::string("HUDMenuEndless") + (dlc ? "DLC" : "");
+    const std::string prefix = dlc ? "DLC01/DLC01_" : "";
+    const bool easy = Has(button, (page + ".Common_Button_Launch_Idle_easy").c_str());
+    const bool hard = !easy && Has(button, (page + ".Common_Button_Launch_Idle_difficult").c_str());
+
+    if (Has(button, "Button_Tower")) {
+        selectTower(getTowerNumberFromButton(T(button)), T(page), OVXX::kNil);
+    } else if (easy || hard) {
+        const AIVariable tower = GetVariable(S("nChosenTower"));
+        // A nil tower is none, as 0 is.
+        if (NoTower(tower)) {
+            return;
+        }
+        const AIVariable level = N(tower.ToNumber() - 1.0f);
+        SetVariable(S("sChosenMission"), T(prefix + "MissionEndless_L0" + Text(level) + (easy ? "_Easy" : "_Hard")));
+        const AIVariable running = peltoSave::getSessionDictionary(S("RunningVariables"));
+        peltoSave::setSessionNumber(running, S("nUserContext"), korvaConstants::kUserContextPresenceEndless);
+        peltoSave::setSessionNumber(running, S("nCurrentTower"), level);
+        openArcaneMenu(hUser, T(page), B(false));
+    } else if (Has(button, "Button_Back_Idle")) {
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onAnimateHUDMenu"), T(page + ".Container"),
+                       S("HUDMenuMain.Container"), N(1), N(0));
+        selectTower(prepareEndlessMenu(), S("HUDMenuEndlessDLC"), T(page));
+    } else if (Has(button, "RightArrow")) {
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onStartHUD"), S("HUDMenuEndlessDLC.Common_Button_Tower1_Idle"));
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onAnimateHUDMenu"), S("HUDMenuEndless.Container"),
+                       S("HUDMenuEndlessDLC.Container"), N(-1), N(1));
+        selectTower(N(1), S("HUDMenuEndlessDLC"), S("HUDMenuEndless"));
+    } else if (Has(button, "LeftArrow")) {
+        const AIVariable n = refreshEndlessTowerButtons(S("HUDMenuEndless"), B(false));
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onAnimateHUDMenu"), S("HUDMenuEndlessDLC.Container"),
+                       S("HUDMenuEndless.Container"), N(1), N(1));
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onStartHUD"),
+                       T("HUDMenuEndless.Common_Button_Tower" + Text(n) + "_Idle"));
+        selectTower(n, S("HUDMenuEndless"), S("HUDMenuEndlessDLC"));
+    }
+}
+
+void MainMenuAI::requestArcanePackPurchase(const AIVariable& sPack) {
+    user.sendEvent(GetLinkedUser(), S("FreemiumGameplayManagerAI"), S("onWantToPurchasePack"), T(Text(sPack)),
+                   S(kModel), S("onProductPurchased"), S("MenuArcanes"));
+}
 
 // [SECTION] Multiplayer set-up
-//
-// Versus and co-operative mode and tower pages: not built yet.
+
+void MainMenuAI::selectMultiMode(const AIVariable& sMode) {
+    const std::string mode = Text(sMode);
+    OVXX::log.message(S("validating mission "), T(mode));
+    if (mode != "Versus" && mode != "Coop") {
+        OVXX::log.warning(S("NO Multi mode Menu with : "), T(mode));
+    }
+    const std::string old = Text(GetVariable(S("sChosenMultiMode")));
+    SetVariable(S("sChosenMultiMode"), T(mode));
+    const std::string oldButton = "HUDMenuMulti.MenuMulti_Button_" + old;
+    showChosenPair(oldButton + "_Validated", oldButton + "_Idle", false);
+    const std::string button = "HUDMenuMulti.MenuMulti_Button_" + mode;
+    updateMultiModeLabels(T(button + "_Idle"), B(false));
+    showChosenPair(button + "_Validated", button + "_Idle", true);
+}
+
+void MainMenuAI::updateMultiModeLabels(const AIVariable& sButton, const AIVariable& bFocus) {
+    const std::string mode = Text(getIndexFromButtonName(T(Text(sButton))));
+    const std::string chosen = Text(GetVariable(S("sChosenMultiMode")));
+    const AIVariable title = component("HUDMenuMulti.MenuMulti_Label_TitleMode");
+    const AIVariable description = component("HUDMenuMulti.MenuMulti_Label_TextMode");
+    const AIVariable bgFocus = component("HUDMenuMulti.MenuMulti_Container_BGText" + mode);
+    const AIVariable bgChosen = component("HUDMenuMulti.MenuMulti_Container_BGText" + chosen);
+    const std::string shown = bFocus.IsTrue() ? mode : chosen;
+    const AIVariable titleText = Localized("lbl_multi_" + shown);
+    const AIVariable descriptionText = Localized("lbl_multi_" + shown + "_description");
+    if (Exists(bgFocus) && Exists(bgChosen)) {
+        if (bFocus.IsTrue()) {
+            if (mode != chosen) {
+                hud.setComponentVisible(bgChosen, B(false));
+                hud.setComponentVisible(bgFocus, B(true));
+            }
+        } else {
+            hud.setComponentVisible(bgFocus, B(false));
+            hud.setComponentVisible(bgChosen, B(true));
+        }
+    }
+    if (Exists(title) && Exists(description)) {
+        hud.setLabelText(title, titleText);
+        hud.setLabelText(description, descriptionText);
+    }
+}
+
+void MainMenuAI::hideChosenMultiModeBackground() {
+    show("HUDMenuMulti.MenuMulti_Container_BGText" + Text(GetVariable(S("sChosenMultiMode"))), false);
+}
+
+void MainMenuAI::handleMultiMenuClick(const AIVariable& sButton, const AIVariable& bPad) {
+    const std::string button = Text(sButton);
+    const AIVariable hUser = GetLinkedUser();
+    if (Has(button, "MenuMulti_Button_Versus") || Has(button, "MenuMulti_Button_Coop")) {
+        selectMultiMode(getIndexFromButtonName(T(button)));
+        return;
+    }
+    if (Has(button, "HUDMenuMulti.Common_Button_Launch_Idle_launch")) {
+        const std::string chosen = Text(GetVariable(S("sChosenMultiMode")));
+        if (chosen.empty()) {
+            return;
+        }
+        const bool versus = Has(chosen, "Versus");
+        const std::string mode = versus ? "Versus" : "Coop";
+        AIVariable presence = korvaConstants::kUserContextPresenceCoop;
+        if (versus) {
+            presence = Has(chosen, "5") && Has(Text(GetVariable(S("sChosenMission"))), "1")
+                           ? korvaConstants::kUserContextPresenceDeathmatch
+                           : korvaConstants::kUserContextPresenceScoreBattle;
+        }
+        peltoSave::setSessionNumber(peltoSave::getSessionDictionary(S("RunningVariables")), S("nUserContext"),
+                                    presence);
+        const std::string arrow = "HUDMenuMulti" + mode + ".Common_Button_RightArrow_Idle_DLC";
+        show(arrow, true);
+        selectable("SpecificTreatmentClickOnly;" + arrow, true);
+        const std::string dlcPage = "HUDMenuMulti" + mode + "DLC";
+        selectTower(N(1), T(dlcPage), OVXX::kNil);
+        const AIVariable focus = T(dlcPage + ".Common_Button_Tower1_Idle");
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onStartHUD"), focus);
+        if (bPad.IsTrue()) {
+            user.sendEvent(hUser, S("HUDManagerAI"), S("onReceiveEnterButton"), peltoInput::kInputPad, focus);
+        }
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onAnimateHUDMenu"), S("HUDMenuMulti.Container"),
+                       T(dlcPage + ".Container"), N(-1), N(0));
+        return;
+    }
+    if (Has(button, "Button_Back_Idle")) {
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onAnimateHUDMenu"), S("HUDMenuMulti.Container"),
+                       S("HUDMenuMain.Container"), N(1), N(0));
+    }
+}
+
+void MainMenuAI::handleMultiVersusMenuClick(const AIVariable& sButton, const AIVariable&) {
+    handleMultiTowerPageClick("HUDMenuMultiVersus", true, Text(sButton));
+}
+
+void MainMenuAI::handleMultiCoopMenuClick(const AIVariable& sButton, const AIVariable&) {
+    handleMultiTowerPageClick("HUDMenuMultiCoop", false, Text(sButton));
+}
+
+void MainMenuAI::handleMultiTowerPageClick(const std::string& page, bool versus, const std::string& button) {
+    const AIVariable hUser = GetLinkedUser();
+    const bool dlc = Has(button, "DLC");
+    const std::string here = page + (dlc ? "DLC" : "");
+    const std::string prefix = dlc ? "DLC01/DLC01_" : "";
+    if (Has(button, (here + ".Common_Button_Launch_Idle").c_str())) {
+        const AIVariable tower = GetVariable(S("nChosenTower"));
+        if (NoTower(tower)) {
+            return;
+        }
+        const std::string level = Text(N(tower.ToNumber() - 1.0f));
+        const std::string mission = versus
+                                        ? prefix + "Mission" + Text(GetVariable(S("sChosenMultiMode"))) + "_L0" + level
+                                        : prefix + "MissionCoop_L0" + level + (Has(button, "easy") ? "_Easy" : "_Hard");
+        SetVariable(S("sChosenMission"), T(mission));
+        openArcaneMenu(hUser, T(here), B(false));
+    } else if (Has(button, "Button_Tower")) {
+        selectTower(getIndexFromButtonName(T(button)), T(here), OVXX::kNil);
+    } else if (Has(button, "Button_Back_Idle")) {
+        if (versus) {
+            user.sendEvent(hUser, S("HUDManagerAI"), S("onStartHUD"),
+                           T("HUDMenuMulti.MenuMulti_Button_" + Text(GetVariable(S("sChosenMultiMode"))) + "_Idle"));
+        }
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onAnimateHUDMenu"), T(here + ".Container"),
+                       S("HUDMenuMulti.Container"), N(1), N(0));
+    } else if (Has(button, "RightArrow")) {
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onAnimateHUDMenu"), T(page + ".Container"),
+                       T(page + "DLC.Container"), N(-1), N(1));
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onStartHUD"), T(page + "DLC.Common_Button_Tower1_Idle"));
+        selectTower(N(1), T(page + "DLC"), T(page));
+    } else if (Has(button, "LeftArrow")) {
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onAnimateHUDMenu"), T(page + "DLC.Container"),
+                       T(page + ".Container"), N(1), N(1));
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onStartHUD"), T(page + ".Common_Button_Tower3_Idle"));
+        selectTower(N(3), T(page), T(page + "DLC"));
+    }
+}
 
 // [SECTION] Arcane selection
 

@@ -7,8 +7,9 @@
 // variables, which other models read by name.
 //
 // Built: the loading-screen close (onCloseInterface), the mission selection
-// helpers, the console arcane screen, the game launch and the second
-// player's arrival, sign-in and device loss. Every other handler logs
+// helpers, the campaign chapter screens, the console endless and
+// multiplayer pages, the console arcane screen, the game launch and the
+// second player's arrival, sign-in and device loss. Every other handler logs
 // "[MENU] MainMenuAI.<handler> is not built yet" once per run and changes
 // nothing.
 //
@@ -39,6 +40,38 @@ public:
     void showMissionInformation(const OVXX::AIVariable& sButtonTag, const OVXX::AIVariable& bHover);
     void selectMission(const OVXX::AIVariable& nMission);
     void resetButtonMissionTablet();
+
+    // ---- campaign chapters ----
+    // Mission buttons from the progression, nLastMissionAvailable (the
+    // highest available mission up to nChapter's last) and the chapter labels.
+    void refreshChapterMissions(const OVXX::AIVariable& nChapter);
+    // The tablet mission menu of a chapter not owned: the offer panel.
+    void showChapterOffer(const OVXX::AIVariable& nChapter);
+    // The tablet mission menu back from the offer to the owned chapter.
+    void showOwnedChapter(const OVXX::AIVariable& nChapter);
+    void clickCampaignScreen(const OVXX::AIVariable& sTag, const OVXX::AIVariable& bPad);
+    void clickCampaignMenu(const OVXX::AIVariable& sTag, const OVXX::AIVariable& bPad);
+
+    // ---- endless towers (console pages; tower pages of every mode) ----
+    void selectTower(const OVXX::AIVariable& nTower, const OVXX::AIVariable& sPage,
+                     const OVXX::AIVariable& sPreviousPage);
+    void updateTowerNameLabel(const OVXX::AIVariable& sPage, const OVXX::AIVariable& sButton,
+                              const OVXX::AIVariable& bFromButton);
+    // The one-digit tower number of a console tower button; nil when none.
+    OVXX::AIVariable getTowerNumberFromButton(const OVXX::AIVariable& sButton);
+    // Shows the unlocked towers of the page; the highest one, 0 when none.
+    OVXX::AIVariable refreshEndlessTowerButtons(const OVXX::AIVariable& sPage, const OVXX::AIVariable& bDLC);
+    OVXX::AIVariable prepareEndlessMenu();
+    void handleEndlessMenuClick(const OVXX::AIVariable& sButton, const OVXX::AIVariable& bPad);
+    void requestArcanePackPurchase(const OVXX::AIVariable& sPack);
+
+    // ---- multiplayer set-up (console pages) ----
+    void selectMultiMode(const OVXX::AIVariable& sMode);
+    void updateMultiModeLabels(const OVXX::AIVariable& sButton, const OVXX::AIVariable& bFocus);
+    void hideChosenMultiModeBackground();
+    void handleMultiMenuClick(const OVXX::AIVariable& sButton, const OVXX::AIVariable& bPad);
+    void handleMultiVersusMenuClick(const OVXX::AIVariable& sButton, const OVXX::AIVariable& bPad);
+    void handleMultiCoopMenuClick(const OVXX::AIVariable& sButton, const OVXX::AIVariable& bPad);
 
     // ---- arcane selection (console screen) ----
     void openArcaneMenu(const OVXX::AIVariable& hUser, const OVXX::AIVariable& sFromScreen,
@@ -89,4 +122,8 @@ private:
     OVXX::AIVariable component(const std::string& tag);
     void show(const std::string& tag, bool visible);
     void selectable(const std::string& tag, bool selectable);
+    // The Validated look of a chosen pair over its Idle button, or back.
+    void showChosenPair(const std::string& validated, const std::string& idle, bool chosen);
+    // The launch of a tower page of either multiplayer mode.
+    void handleMultiTowerPageClick(const std::string& page, bool versus, const std::string& button);
 };

@@ -1976,6 +1976,21 @@ PackFiles LanguageFiles() {
         "  <missionintro1_name txt=\"First siege\"/>\n"
         "  <missionintro1_objective txt=\"Bring the tower down.\"/>\n"
         "  <missionintro1_description txt=\"Guide the powers of the arcanes against the builders.\"/>\n"
+        // Campaign chapters and endless towers of the main menu.
+        "  <lbl_ChapterTag01 txt=\"Chapter 1\"/>\n"
+        "  <lbl_ChapterTag02 txt=\"Chapter 2\"/>\n"
+        "  <lbl_ChapterTag03 txt=\"Chapter 3\"/>\n"
+        "  <lbl_TitleCampaign01 txt=\"The first walls\"/>\n"
+        "  <lbl_TitleCampaign02 txt=\"The river towers\"/>\n"
+        "  <lbl_TitleCampaign03 txt=\"The last keep\"/>\n"
+        "  <lbl_endless_mission1_description txt=\"The wooden tower: endless waves on the plain.\"/>\n"
+        "  <lbl_endless_mission2_description txt=\"The stone tower: endless waves by the river.\"/>\n"
+        "  <lbl_endless_mission3_description txt=\"The iron tower: endless waves in the hills.\"/>\n"
+        "  <lbl_dlc1_mission1_description txt=\"The ash tower: endless waves in the burnt wood.\"/>\n"
+        "  <lbl_dlc1_mission2_description txt=\"The salt tower: endless waves on the shore.\"/>\n"
+        "  <lbl_dlc1_mission3_description txt=\"The glass tower: endless waves in the dunes.\"/>\n"
+        "  <lbl_dlc1_mission4_description txt=\"The frost tower: endless waves on the glacier.\"/>\n"
+        "  <lbl_dlc1_mission5_description txt=\"The storm tower: endless waves on the cliff.\"/>\n"
         "</TextData>\n";
     static constexpr const char* kFrench =
         "<TextData>\n"
@@ -2062,6 +2077,21 @@ PackFiles LanguageFiles() {
         "  <missionintro1_name txt=\"Premier siège\"/>\n"
         "  <missionintro1_objective txt=\"Abattez la tour.\"/>\n"
         "  <missionintro1_description txt=\"Dirigez les pouvoirs des arcanes contre les bâtisseurs.\"/>\n"
+        // Campaign chapters and endless towers of the main menu.
+        "  <lbl_ChapterTag01 txt=\"Chapitre 1\"/>\n"
+        "  <lbl_ChapterTag02 txt=\"Chapitre 2\"/>\n"
+        "  <lbl_ChapterTag03 txt=\"Chapitre 3\"/>\n"
+        "  <lbl_TitleCampaign01 txt=\"Les premiers remparts\"/>\n"
+        "  <lbl_TitleCampaign02 txt=\"Les tours du fleuve\"/>\n"
+        "  <lbl_TitleCampaign03 txt=\"Le dernier donjon\"/>\n"
+        "  <lbl_endless_mission1_description txt=\"La tour de bois : des vagues sans fin dans la plaine.\"/>\n"
+        "  <lbl_endless_mission2_description txt=\"La tour de pierre : des vagues sans fin au bord du fleuve.\"/>\n"
+        "  <lbl_endless_mission3_description txt=\"La tour de fer : des vagues sans fin dans les collines.\"/>\n"
+        "  <lbl_dlc1_mission1_description txt=\"La tour de cendre : des vagues sans fin dans le bois brûlé.\"/>\n"
+        "  <lbl_dlc1_mission2_description txt=\"La tour de sel : des vagues sans fin sur le rivage.\"/>\n"
+        "  <lbl_dlc1_mission3_description txt=\"La tour de verre : des vagues sans fin dans les dunes.\"/>\n"
+        "  <lbl_dlc1_mission4_description txt=\"La tour de givre : des vagues sans fin sur le glacier.\"/>\n"
+        "  <lbl_dlc1_mission5_description txt=\"La tour d'orage : des vagues sans fin sur la falaise.\"/>\n"
         "</TextData>\n";
     // The menu screen's texts only.
     static constexpr const char* kRussian =

@@ -115,6 +115,34 @@ public:
         flow.RunAs(kMenu,
                    [&] { peltoSave::setStoredString(peltoSave::getStoredDictionary(S(dictionary)), S(entry), value); });
     }
+    // Chapter, tower and multiplayer screens: stored entries of any type,
+    // and the numbers written into "RunningVariables" ("nil" when unset).
+    void SetStored(const char* dictionary, const char* entry, const Value& value) {
+        flow.RunAs(kMenu, [&] {
+            const Value d = peltoSave::getStoredDictionary(S(dictionary));
+            if (value.type == Value::kTypeBoolean) {
+                peltoSave::setStoredBool(d, S(entry), value);
+            } else if (value.type == Value::kTypeNumber) {
+                peltoSave::setStoredNumber(d, S(entry), value);
+            } else {
+                peltoSave::setStoredString(d, S(entry), value);
+            }
+        });
+    }
+    std::string RunningNumber(const char* entry) {
+        std::string text;
+        flow.RunAs(kMenu, [&] {
+            const Value v =
+                peltoSave::getSessionNumber(peltoSave::getSessionDictionary(S("RunningVariables")), S(entry));
+            text = v.type == Value::kTypeNumber ? std::to_string(static_cast<int>(v.GetNumber())) : "nil";
+        });
+        return text;
+    }
+    void SetRunningNumber(const char* entry, float value) {
+        flow.RunAs(kMenu, [&] {
+            peltoSave::setSessionNumber(peltoSave::getSessionDictionary(S("RunningVariables")), S(entry), N(value));
+        });
+    }
     std::string SessionString(const char* player, const char* entry) {
         std::string text;
         flow.RunAs(kMenu, [&] {
@@ -259,6 +287,58 @@ public:
     std::map<std::string, bool> selectable;
     std::map<std::string, std::string> graph;  // "button|word" -> next
     std::map<std::string, std::string> resources;
+};
+
+// Screens added by their descriptions, whose components' state (shown
+// "1" or hidden "0", "i" when ignored by the pointer, then the label text)
+// is compared before and after a step.
+class ScreenWatch {
+public:
+    explicit ScreenWatch(MenuHost& host) : mHost(host) {}
+    bool Add(const std::string& instance, const std::string& templateName, const std::string& text) {
+        if (text.empty() || !mHost.AddScreen(instance, templateName, text)) {
+            return false;
+        }
+        std::istringstream lines(text);
+        std::string line;
+        while (std::getline(lines, line)) {
+            std::istringstream words(line);
+            std::string word;
+            std::string tag;
+            if (words >> word >> tag && word == "component") {
+                mTags.push_back(instance + "." + tag);
+            }
+        }
+        return true;
+    }
+    bool AddConsole(const std::string& name) { return Add(name, name, ConsoleTemplate(name)); }
+    // The pack's tablet mission menu of chapter c, under "HUDMenuMission" c.
+    bool AddTabletMissions(int c) {
+        const std::string n = std::to_string(c);
+        return Add("HUDMenuMission" + n, "HUDMenuMissionTablet" + n, PackTemplate("HUDMenuMissionTablet" + n));
+    }
+    std::map<std::string, std::string> State() {
+        std::map<std::string, std::string> state;
+        for (const std::string& tag : mTags) {
+            state[tag] = mHost.Visible(tag) + (mHost.IgnoredByPointer(tag) ? "i" : "") + mHost.LabelText(tag);
+        }
+        return state;
+    }
+    std::map<std::string, std::string> Changes(const std::map<std::string, std::string>& before) {
+        std::map<std::string, std::string> changed;
+        for (const auto& [tag, now] : State()) {
+            const auto it = before.find(tag);
+            if (it == before.end() || it->second != now) {
+                changed[tag] = now;
+            }
+        }
+        return changed;
+    }
+    const Texts& Tags() const { return mTags; }
+
+private:
+    MenuHost& mHost;
+    Texts mTags;
 };
 
 }  // namespace main_menu_test

@@ -135,6 +135,16 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
         ids.push_back(std::string("lbl_") + arcane + "_pwr1");
         ids.push_back(std::string("lbl_") + arcane + "_pwr2");
     }
+    // The main menu's campaign chapters and endless towers.
+    for (int n = 1; n <= 5; ++n) {
+        if (n <= 3) {
+            ids.push_back("lbl_ChapterTag0" + std::to_string(n));
+            ids.push_back("lbl_TitleCampaign0" + std::to_string(n));
+            ids.push_back("lbl_endless_mission" + std::to_string(n) + "_description");
+        }
+        ids.push_back("lbl_dlc1_mission" + std::to_string(n) + "_description");
+    }
+    EXPECT_EQ(english.at("lbl_ChapterTag02"), "Chapter 2");
     EXPECT_EQ(english.at("lbl_Fire_pwr1"), "Fireball");
     EXPECT_EQ(english.at("MENTION_0"), "Worthy!");
     EXPECT_EQ(french.at("MENTION_3"), "Divin !");

@@ -117,3 +117,37 @@ TEST_F(SampleMainMenuTags, TheConsoleArcaneDescriptionHoldsEveryTagOfTheArcaneFu
     });
     ExpectAllExist(host, LookedUp(host), "arcanes");
 }
+
+// The chapter refresh, the offer and the owned chapter on the pack's tablet
+// mission menus; the console mission buttons' "_Validated" looks and the
+// other layout's chapter labels are not tablet tags.
+TEST_F(SampleMainMenuTags, TheTabletMissionScreensHoldEveryTagOfTheChapterFunctions) {
+    host.SetTablet(true);
+    host.flow.OverridePackage("PeltoShop", "getPackPrice", [](i32, const Value*, Value* r) {
+        r[0] = N(300);
+        r[1] = OVXX::kNil;
+        return 2;
+    });
+    host.SetText("sChosenMission", "Mission01");
+    host.flow.ClearTrace();
+    for (int chapter = 1; chapter <= 3; ++chapter) {
+        host.Run([&](MainMenuAI& m) {
+            m.refreshChapterMissions(N(static_cast<float>(chapter)));
+            m.showChapterOffer(N(static_cast<float>(chapter)));
+            m.showOwnedChapter(N(static_cast<float>(chapter)));
+        });
+    }
+    std::set<std::string> tags = LookedUp(host);
+    for (auto it = tags.begin(); it != tags.end();) {
+        it = it->find("MenuMissionTablet") != std::string::npos && it->find("_Button_Mission") != std::string::npos
+                 ? tags.erase(it)
+                 : std::next(it);
+    }
+    for (const char* tag : {"HUDMenuMission1.UnlockMission", "HUDMenuMission2.CommonTablet_Container_MissionLocked_07",
+                            "HUDMenuMission3.CommonTablet02_Button_Mission15_Idle_BuyCampaign",
+                            "HUDMenuMission2.MenuMissionTablet2_Label_CampaignPrice"}) {
+        EXPECT_EQ(tags.count(tag), 1u) << tag;
+    }
+    ExpectAllExist(host, tags, "chapters");
+    EXPECT_EQ(host.Logged("Could not find component"), 0);
+}
