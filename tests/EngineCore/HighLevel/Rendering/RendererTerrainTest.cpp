@@ -83,8 +83,14 @@ protected:
         terrain = scene->GetTerrain();
         ResourceFactory::RegisterClass(GFXMesh::kResourceType, &GFXMesh::New);
         built = terrain_trees::Build(*terrain, 2, 10.0f);
-        ASSERT_TRUE(GFXMaterial::Create(&renderer.passMaterialD));
-        ASSERT_TRUE(GFXMaterial::Create(&renderer.missingMaterial));
+        // The renderer made its own when an earlier test left the material
+        // class registered; it releases whichever it holds.
+        if (renderer.passMaterialD == nullptr) {
+            ASSERT_TRUE(GFXMaterial::Create(&renderer.passMaterialD));
+        }
+        if (renderer.missingMaterial == nullptr) {
+            ASSERT_TRUE(GFXMaterial::Create(&renderer.missingMaterial));
+        }
         SetBoxFrustum(renderer, {{-100, -100, -100}, {100, 100, 100}});
         camera = factory.CreateObject(Object::kAttributeCamera, 0);
         camera->GetTransform().SetTranslation({10, 50, 10}, Transform::kSpaceGlobal);
