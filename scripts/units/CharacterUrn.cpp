@@ -500,6 +500,9 @@ int CharacterUrn::onHit(int count, const AIVariable* arguments) {
     const bool ragdoll = nClip == -1.0f;
     Set("bDieWithoutAnim", B(ragdoll));
     if (!ragdoll) {
+        // Full speed first: a unit hit while frozen still plays its death
+        // clip to the end, where its dying loop hands it back.
+        applyAnimationSpeed(N(1.0f));
         playClip(nClip, N(0.0f), OVXX::kNil);
         SendStateChange(S("dying"));
         return 0;

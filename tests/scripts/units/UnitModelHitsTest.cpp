@@ -176,8 +176,8 @@ TEST(UnitModelHitsTable, ClipPerKindAndPower) {
                 EXPECT_EQ(w.Calls("animation.setCurrentClip", mesh),
                           Texts{"call animation.setCurrentClip(" + u + ", n:0, n:" + c + ")"})
                     << what;
-                // The death clip's speed: worker, super worker, supervisor.
-                const bool speed = type == "Worker" || type == "SuperWorker" || type == "Supervisor";
+                // The death clip's speed: all but the priests.
+                const bool speed = !priest;
                 EXPECT_EQ(w.Calls("animation.setPlaybackSpeed", mesh).size(), speed ? 1u : 0u) << what;
             } else {
                 EXPECT_EQ(w.State(unit), IdleOf(type)) << what;
