@@ -3,8 +3,10 @@
 // six pooled units (CharacterAI), six units of the kinds (each kind model
 // beside CharacterAI), with frames between and launches through the
 // factory's launcher. Each operation is one byte: 0 mod 4 a frame (dt 0,
-// 1/60 or 1 s, at most 300), 1 an event to the factory, 2 to a path, 3 to a
-// unit (bit 6: to a kind unit's kind model) or a launch; the next bytes
+// 1/60 or 1 s, at most 300), 1 an event to the factory (bits 6 and 7 both
+// set: a kind unit's kind model changes to one of its states), 2 to a path,
+// 3 to a unit (bit 6: to a kind unit's kind model) or a launch; the next
+// bytes
 // choose the handler, the receiver
 // and up to four arguments among nil, numbers (NaN and +-inf among them),
 // short texts and the level's objects. Nothing may crash or hang, and
@@ -17,6 +19,9 @@
 #include <vector>
 
 #include "../tests/scripts/characters/UnitWorld.h"
+#include "EngineCore/HighLevel/AI/AIController.h"
+#include "EngineCore/HighLevel/AI/AIModelInstance.h"
+#include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/OVXX/AIModel.h"
 #include "characters/CharacterAI.h"
 #include "characters/CharacterFactoryAI.h"
@@ -86,17 +91,29 @@ struct Kind {
     const char* model;
     const OVXX::HandlerDescriptor* (*handlers)();
     const OVXX::VariableDescriptor* (*variables)();
+    const OVXX::StateDescriptor* (*states)();
 };
 const Kind kKinds[] = {
-    {"Worker", "CharacterWorkerAI", &CharacterWorkerAI::GetHandlers, &CharacterWorkerAI::GetVariables},
+    {"Worker", "CharacterWorkerAI", &CharacterWorkerAI::GetHandlers, &CharacterWorkerAI::GetVariables,
+     &CharacterWorkerAI::GetStates},
     {"SuperWorker", "CharacterSuperWorkerAI", &CharacterSuperWorkerAI::GetHandlers,
-     &CharacterSuperWorkerAI::GetVariables},
-    {"Supervisor", "CharacterSupervisorAI", &CharacterSupervisorAI::GetHandlers, &CharacterSupervisorAI::GetVariables},
-    {"Priest", "CharacterPriestAI", &CharacterPriestAI::GetHandlers, &CharacterPriestAI::GetVariables},
+     &CharacterSuperWorkerAI::GetVariables, &CharacterSuperWorkerAI::GetStates},
+    {"Supervisor", "CharacterSupervisorAI", &CharacterSupervisorAI::GetHandlers, &CharacterSupervisorAI::GetVariables,
+     &CharacterSupervisorAI::GetStates},
+    {"Priest", "CharacterPriestAI", &CharacterPriestAI::GetHandlers, &CharacterPriestAI::GetVariables,
+     &CharacterPriestAI::GetStates},
     {"SuperPriest", "CharacterSuperPriestAI", &CharacterSuperPriestAI::GetHandlers,
-     &CharacterSuperPriestAI::GetVariables},
-    {"Urn", "CharacterUrn", &CharacterUrn::GetHandlers, &CharacterUrn::GetVariables},
+     &CharacterSuperPriestAI::GetVariables, &CharacterSuperPriestAI::GetStates},
+    {"Urn", "CharacterUrn", &CharacterUrn::GetHandlers, &CharacterUrn::GetVariables, &CharacterUrn::GetStates},
 };
+
+u32 Count(const OVXX::StateDescriptor* table) {
+    u32 n = 0;
+    while (table[n].name != nullptr && table[n].name[0] != '\0') {
+        ++n;
+    }
+    return n;
+}
 
 class Run {
 public:
@@ -115,7 +132,13 @@ public:
             flow.Attach(kind.model, unit);
             flow.Attach("CharacterAI", unit);
             flow.SetVarOf(unit, "CharacterAI", "hCharacterFactory", Arg::ObjectRef(mWorld.level.factory));
-            flow.AddClipBank(UnitWorld::Part(unit, {0, 0}), 40);
+            // The body and the carried parts (stone, urn, staff, hammer,
+            // whip and strap) play clips.
+            for (const std::vector<u32>& path : {std::vector<u32>{0, 0}, {0, 1}, {0, 3}, {1, 0}, {1, 1}}) {
+                if (Object* part = UnitWorld::Part(unit, path)) {
+                    flow.AddClipBank(part, 40);
+                }
+            }
             mKindUnits.push_back(unit);
         }
         flow.Tick();
@@ -155,6 +178,12 @@ public:
                 type, mPaths[in.Byte() % mPaths.size()],
                 R"(<UnitType Speed="1" ResistFire="1" ResistWater="1" ResistEarth="1" ResistAir="1" NbPoints="1"/>)",
                 Value(in.Byte()), Value(in.Byte()));
+            return true;
+        }
+        if (op % 4 == 1 && (op & 0xC0) == 0xC0) {
+            const size_t i = in.Byte() % mKindUnits.size();
+            const OVXX::StateDescriptor* states = kKinds[i].states();
+            ChangeState(mKindUnits[i], kKinds[i].model, states[in.Byte() % Count(states)].name);
             return true;
         }
         Object* to = mWorld.level.factory;
@@ -203,6 +232,20 @@ public:
     }
 
 private:
+    // The kind model asks for the state as its own handlers do.
+    void ChangeState(Object* unit, const char* model, const char* state) {
+        ScriptTestHost& host = mWorld.flow.Host();
+        AIModelInstance* instance = unit->GetAIController()->FindInstance(host.GetModel(model));
+        if (instance == nullptr) {
+            return;
+        }
+        ScriptTestHost::Scope scope(host);
+        host.RunAs(instance, [state] {
+            OVXX::AIModel self;
+            self.SendStateChange(OVXX::S(state));
+        });
+    }
+
     UnitWorld mWorld;
     std::vector<Object*> mUnits;
     std::vector<Object*> mPaths;

@@ -950,6 +950,10 @@ struct SfxStubs {
     void pauseParticleEmitterAt(const AIVariable& a0, const AIVariable& a1) const {
         InvokeScriptAPI<0>(Slot::sfx_pauseParticleEmitterAt, a0, a1);
     }
+    // Unit kinds: the urn's breaking emitters.
+    void startParticleEmitterAt(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::sfx_startParticleEmitterAt, a0, a1);
+    }
     void setParticleEmitterLifeTimeFactorAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
         InvokeScriptAPI<0>(Slot::sfx_setParticleEmitterLifeTimeFactorAt, a0, a1, a2);
     }

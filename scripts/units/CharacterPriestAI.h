@@ -96,6 +96,16 @@ public:
     // Hands the unit back to CharacterAI, resets its look and goes idle.
     void Destroy();
 
+    // ---- shared playback ----
+    // Layer 0 speed of the character and its carried objects: nFactor x 60.
+    void applyAnimationSpeed(const OVXX::AIVariable& nFactor);
+    // Mode and clip on layer 0 of the character and the carried objects.
+    void playClip(const OVXX::AIVariable& nClipIndex, const OVXX::AIVariable& nPlaybackMode,
+                  const OVXX::AIVariable& bCharacterOnly);
+    void setCurrentClipIndex(const OVXX::AIVariable& nIndex);
+    // The carried object's own fall animation.
+    void animateSecondaryObject();
+
 private:
     OVXX::AIVariable Var(const char* name);
     void Set(const char* name, const OVXX::AIVariable& value);

@@ -4,6 +4,7 @@
 // [SECTION] Helpers
 // [SECTION] Initialisation, reset and presentation
 // [SECTION] Death, fade-out and removal
+// [SECTION] Playback, hits and freezing
 // [SECTION] Not implemented yet
 
 #include "units/CharacterSuperPriestAI.h"
@@ -36,6 +37,7 @@ using namespace unit_kind;
 constexpr const char* kModel = "CharacterSuperPriestAI";
 // The priests' own bolt death clip.
 constexpr float kBoltDeathClip = 9.0f;
+constexpr float kBoltFlickerFactor = 2000.0f;
 
 void DryLook(const AIVariable& hMesh) {
     shape.overrideMeshMaterialSpecular(hMesh, N(0.0f), N(0.0f), N(0.0f), N(1.0f));
@@ -354,6 +356,116 @@ int CharacterSuperPriestAI::toVictory_onLeave() {
     return 0;
 }
 
+// [SECTION] Playback, hits and freezing
+
+void CharacterSuperPriestAI::applyAnimationSpeed(const AIVariable& nFactor) {
+    if (DebugSwitch("bAnimationDisable")) {
+        return;
+    }
+    SetLayerSpeed(Var("hCharacter"), nFactor);
+    const AIVariable hStaff = Var("hStaff");
+    if (!IsNil(hStaff)) {
+        SetLayerSpeed(hStaff, nFactor);
+    }
+}
+
+void CharacterSuperPriestAI::playClip(const AIVariable& nClipIndex, const AIVariable& nPlaybackMode,
+                                      const AIVariable& bCharacterOnly) {
+    if (DebugSwitch("bAnimationDisable")) {
+        return;
+    }
+    // No keyframe on the body: the clip already playing goes on where it is.
+    PlayOnLayer(Var("hCharacter"), nClipIndex, nPlaybackMode, false);
+    const AIVariable hStaff = Var("hStaff");
+    if (!bCharacterOnly.IsTrue() && !IsNil(hStaff)) {
+        PlayOnLayer(hStaff, nClipIndex, nPlaybackMode, true);
+    }
+}
+
+void CharacterSuperPriestAI::setCurrentClipIndex(const AIVariable& nIndex) {
+    Set("nCurrentClipIndex", nIndex);
+}
+
+void CharacterSuperPriestAI::animateSecondaryObject() {
+    if (DebugSwitch("bAnimationDisable")) {
+        return;
+    }
+    Set("bStaffAnimated", B(true));
+    const AIVariable hStaff = Var("hStaff");
+    if (!IsNil(hStaff)) {
+        StartFall(hStaff, 8.0f, true);
+    }
+}
+
+int CharacterSuperPriestAI::onHit(int count, const AIVariable* arguments) {
+    const AIVariable nPower = Arg(count, arguments, 0);
+    Set("nCurrentClipIndex", N(-1.0f));
+    Set("nCharacterState", N(5.0f));
+    if (nPower == korvaConstants::kPowerFirewall) {
+        Set("nCurrentClipIndex", N(12.0f));
+    } else if (nPower == korvaConstants::kPowerBlizzard) {
+        setCurrentClipIndex(N(PowerSide(GetLinkedObject(), Arg(count, arguments, 1)) < 0.0f ? 20.0f : 21.0f));
+    } else if (nPower == korvaConstants::kPowerFlood || nPower == korvaConstants::kPowerCrush) {
+        Set("nCurrentClipIndex", N(8.0f));
+    } else if (nPower == korvaConstants::kPowerBolt) {
+        Set("nCurrentClipIndex", N(kBoltDeathClip));
+    }
+    const AIVariable nClip = Var("nCurrentClipIndex");
+    const bool ragdoll = nClip == -1.0f;
+    Set("bDieWithoutAnim", B(ragdoll));
+    if (!ragdoll) {
+        playClip(nClip, N(0.0f), OVXX::kNil);
+        SendStateChange(S("Dying"));
+    } else {
+        EnableAnimation(false);
+        SendStateChange(S("PriestIdle"));
+        PostStateChange(RagdollDelay(*this), S("ragdollDying"));
+        if (!Var("bStaffAnimated").IsTrue()) {
+            animateSecondaryObject();
+        }
+    }
+    SendEvent(S("onTriggerProtectionStop"), Var("nShieldTimeAfterDying"));
+    return 0;
+}
+
+int CharacterSuperPriestAI::onRagdollAnimateSecondaryObject(int, const AIVariable*) {
+    animateSecondaryObject();
+    return 0;
+}
+
+int CharacterSuperPriestAI::onFrozen(int, const AIVariable*) {
+    if (Var("nCharacterState") == 5.0f) {
+        return 0;
+    }
+    applyAnimationSpeed(N(0.0f));
+    Set("bHasToRestart", B(false));
+    return 0;
+}
+
+int CharacterSuperPriestAI::Dying_onLoop() {
+    if (Var("bIsDead").IsTrue()) {
+        return 0;
+    }
+    const AIVariable hCharacter = Var("hCharacter");
+    const float now = Now().ToNumber();
+    const float frame = DebugSwitch("bAnimationDisable")
+                            ? (now - Var("nStartFadingTime").ToNumber()) * 60.0f
+                            : animation.getPlaybackKeyFrame(hCharacter, N(0.0f)).ToNumber();
+    const float first = Var("nFirstFrameOpacityStartFading").ToNumber();
+    const float last = Var("nCurrentAnimClipLastFrame").ToNumber();
+    const float r = frame > first ? FadeRatio(frame - first, last - first) : 0.0f;
+    if (Var("nCurrentClipIndex") == kBoltDeathClip) {
+        // The flicker's sine takes degrees.
+        const AIVariable v = (math.sin(N(now * kBoltFlickerFactor)) + 1.0f) * 0.5f;
+        shape.overrideMeshMaterialEmissive(hCharacter, v, v, v, N(1.0f));
+    }
+    shape.setMeshOpacity(hCharacter, N(FadeOpacity(r)));
+    if (frame >= last) {
+        SendStateChange(S("PriestIdle"));
+    }
+    return 0;
+}
+
 // [SECTION] Not implemented yet
 
 int CharacterSuperPriestAI::PriestWalking_onEnter() {
@@ -420,10 +532,6 @@ int CharacterSuperPriestAI::tsunamiDying_onLoop() {
     return NotImplemented(kModel, "tsunamiDying.onLoop");
 }
 
-int CharacterSuperPriestAI::Dying_onLoop() {
-    return NotImplemented(kModel, "Dying.onLoop");
-}
-
 int CharacterSuperPriestAI::toDefeat_onEnter() {
     return NotImplemented(kModel, "toDefeat.onEnter");
 }
@@ -468,14 +576,6 @@ int CharacterSuperPriestAI::onExitTsunami(int, const AIVariable*) {
     return NotImplemented(kModel, "onExitTsunami");
 }
 
-int CharacterSuperPriestAI::onFrozen(int, const AIVariable*) {
-    return NotImplemented(kModel, "onFrozen");
-}
-
-int CharacterSuperPriestAI::onHit(int, const AIVariable*) {
-    return NotImplemented(kModel, "onHit");
-}
-
 int CharacterSuperPriestAI::onNextShieldProtection(int, const AIVariable*) {
     return NotImplemented(kModel, "onNextShieldProtection");
 }
@@ -490,10 +590,6 @@ int CharacterSuperPriestAI::onPlayResistSound(int, const AIVariable*) {
 
 int CharacterSuperPriestAI::onProtectAnim(int, const AIVariable*) {
     return NotImplemented(kModel, "onProtectAnim");
-}
-
-int CharacterSuperPriestAI::onRagdollAnimateSecondaryObject(int, const AIVariable*) {
-    return NotImplemented(kModel, "onRagdollAnimateSecondaryObject");
 }
 
 int CharacterSuperPriestAI::onResumeWalking(int, const AIVariable*) {

@@ -4,6 +4,7 @@
 // [SECTION] Helpers
 // [SECTION] Initialisation, reset and presentation
 // [SECTION] Death, fade-out and removal
+// [SECTION] Playback, hits and freezing
 // [SECTION] Not implemented yet
 
 #include "units/CharacterSuperWorkerAI.h"
@@ -379,6 +380,162 @@ int CharacterSuperWorkerAI::toVictory_onLeave() {
     return 0;
 }
 
+// [SECTION] Playback, hits and freezing
+
+void CharacterSuperWorkerAI::HideHammer() {
+    const AIVariable hHammer = Var("hHammer");
+    if (!IsNil(hHammer)) {
+        object.setVisible(hHammer, B(false));
+    }
+}
+
+void CharacterSuperWorkerAI::applyAnimationSpeed(const AIVariable& nFactor) {
+    if (DebugSwitch("bAnimationDisable")) {
+        return;
+    }
+    SetLayerSpeed(Var("hCharacter"), nFactor);
+    const AIVariable hStone = Var("hStone");
+    if (!IsNil(hStone)) {
+        SetLayerSpeed(hStone, nFactor);
+    }
+    const AIVariable hHammer = Var("hHammer");
+    if (!IsNil(hHammer)) {
+        SetLayerSpeed(hHammer, nFactor);
+    }
+}
+
+void CharacterSuperWorkerAI::playClip(const AIVariable& nClipIndex, const AIVariable& nPlaybackMode,
+                                      const AIVariable& bCharacterOnly, const AIVariable& bHammer) {
+    if (DebugSwitch("bAnimationDisable")) {
+        return;
+    }
+    PlayOnLayer(Var("hCharacter"), nClipIndex, nPlaybackMode, true);
+    const AIVariable hStone = Var("hStone");
+    const AIVariable hHammer = Var("hHammer");
+    if (!bCharacterOnly.IsTrue() && !IsNil(hStone) && !IsNil(hHammer)) {
+        PlayOnLayer(bHammer.IsTrue() ? hHammer : hStone, nClipIndex, nPlaybackMode, true);
+    }
+}
+
+void CharacterSuperWorkerAI::setCurrentClipIndex(const AIVariable& nIndex) {
+    Set("nCurrentClipIndex", nIndex);
+}
+
+AIVariable CharacterSuperWorkerAI::getCurrentResistAnimClips() {
+    return Var("tCurrentResistAnimClips");
+}
+
+void CharacterSuperWorkerAI::goToWaitingAnimation() {
+    Set("nCharacterState", N(2.0f));
+    Set("bInTransitionToWalk", B(false));
+    const AIVariable nPowerId = Var("nPowerResistanceId");
+    if (!(nPowerId == -1.0f)) {
+        startResistAnimation(nPowerId);
+        return;
+    }
+    SendStateChange(S("toWaitingAnim"));
+}
+
+void CharacterSuperWorkerAI::goToWalking() {
+    const AIVariable nPowerId = Var("nPowerResistanceId");
+    if (nPowerId == -1.0f) {
+        SendStateChange(S("toWalking"));
+        return;
+    }
+    if (Var("nCharacterState") == 2.0f) {
+        StartWalking();
+    }
+    Set("nCharacterState", N(1.0f));
+    startResistAnimation(nPowerId);
+}
+
+void CharacterSuperWorkerAI::startResistAnimation(const AIVariable&) {
+    NotImplemented(kModel, "startResistAnimation");
+}
+
+void CharacterSuperWorkerAI::StartWalking() {
+    object.sendEvent(GetLinkedObject(), S("CharacterAI"), S("onStartWalking"));
+}
+
+void CharacterSuperWorkerAI::animateSecondaryObject() {
+    if (DebugSwitch("bAnimationDisable")) {
+        return;
+    }
+    Set("bStoneAnimated", B(true));
+    const AIVariable hStone = Var("hStone");
+    if (!IsNil(hStone)) {
+        StartFall(hStone, 1.0f, true);
+    }
+}
+
+int CharacterSuperWorkerAI::onHit(int count, const AIVariable* arguments) {
+    const AIVariable self = GetLinkedObject();
+    const AIVariable nPower = Arg(count, arguments, 0);
+    Set("nCurrentClipIndex", N(-1.0f));
+    Set("nCharacterState", N(4.0f));
+    PlaySound(N(1.0f), B(false));
+    if (nPower == korvaConstants::kPowerFirewall) {
+        Set("nCurrentClipIndex", N(3.0f));
+    } else if (nPower == korvaConstants::kPowerBlizzard) {
+        setCurrentClipIndex(N(PowerSide(self, Arg(count, arguments, 1)) < 0.0f ? 15.0f : 16.0f));
+    } else if (nPower == korvaConstants::kPowerFlood && !(object.getAIState(self, S(kModel)) == "Idle")) {
+        Set("nCurrentClipIndex", N(8.0f));
+        playClip(N(8.0f), N(0.0f), B(true), OVXX::kNil);
+        SendStateChange(S("tsunamiDying"));
+        return 0;
+    } else if (nPower == korvaConstants::kPowerCrush) {
+        Set("nCurrentClipIndex", N(1.0f));
+    } else if (nPower == korvaConstants::kPowerBolt) {
+        Set("nCurrentClipIndex", N(2.0f));
+    }
+    const AIVariable nClip = Var("nCurrentClipIndex");
+    const bool ragdoll = nClip == -1.0f;
+    Set("bDieWithoutAnim", B(ragdoll));
+    if (!ragdoll) {
+        applyAnimationSpeed(N(1.0f));
+        playClip(nClip, N(0.0f), B(false), OVXX::kNil);
+        SendStateChange(S("Dying"));
+        return 0;
+    }
+    EnableAnimation(false);
+    PostStateChange(RagdollDelay(*this), S("ragdollDying"));
+    HideHammer();
+    if (!Var("bStoneAnimated").IsTrue() &&
+        object.getAIVariable(self, S("CharacterAI"), S("bSecObjectUseAnimation")).IsTrue()) {
+        animateSecondaryObject();
+    }
+    return 0;
+}
+
+int CharacterSuperWorkerAI::onRagdollAnimateSecondaryObject(int, const AIVariable*) {
+    HideHammer();
+    animateSecondaryObject();
+    return 0;
+}
+
+int CharacterSuperWorkerAI::onFrozen(int, const AIVariable*) {
+    if (Var("nCharacterState") == 4.0f) {
+        return 0;
+    }
+    applyAnimationSpeed(N(0.0f));
+    Set("bInTransitionToWalk", B(false));
+    return 0;
+}
+
+int CharacterSuperWorkerAI::onEndFrozen(int, const AIVariable*) {
+    if (Var("nCharacterState") == 4.0f) {
+        return 0;
+    }
+    goToWalking();
+    StartWalking();
+    return 0;
+}
+
+int CharacterSuperWorkerAI::Dying_onEnter() {
+    EnterDeathFade(*this, 2.0f);
+    return 0;
+}
+
 // [SECTION] Not implemented yet
 
 int CharacterSuperWorkerAI::workerWalking_onEnter() {
@@ -453,10 +610,6 @@ int CharacterSuperWorkerAI::tsunamiDying_onLoop() {
     return NotImplemented(kModel, "tsunamiDying.onLoop");
 }
 
-int CharacterSuperWorkerAI::Dying_onEnter() {
-    return NotImplemented(kModel, "Dying.onEnter");
-}
-
 int CharacterSuperWorkerAI::toDefeat_onEnter() {
     return NotImplemented(kModel, "toDefeat.onEnter");
 }
@@ -493,10 +646,6 @@ int CharacterSuperWorkerAI::onDefeat(int, const AIVariable*) {
     return NotImplemented(kModel, "onDefeat");
 }
 
-int CharacterSuperWorkerAI::onEndFrozen(int, const AIVariable*) {
-    return NotImplemented(kModel, "onEndFrozen");
-}
-
 int CharacterSuperWorkerAI::onEndPath(int, const AIVariable*) {
     return NotImplemented(kModel, "onEndPath");
 }
@@ -509,14 +658,6 @@ int CharacterSuperWorkerAI::onExitTsunami(int, const AIVariable*) {
     return NotImplemented(kModel, "onExitTsunami");
 }
 
-int CharacterSuperWorkerAI::onFrozen(int, const AIVariable*) {
-    return NotImplemented(kModel, "onFrozen");
-}
-
-int CharacterSuperWorkerAI::onHit(int, const AIVariable*) {
-    return NotImplemented(kModel, "onHit");
-}
-
 int CharacterSuperWorkerAI::onIdle(int, const AIVariable*) {
     return NotImplemented(kModel, "onIdle");
 }
@@ -527,10 +668,6 @@ int CharacterSuperWorkerAI::onLogHistory(int, const AIVariable*) {
 
 int CharacterSuperWorkerAI::onPlayResistAnim(int, const AIVariable*) {
     return NotImplemented(kModel, "onPlayResistAnim");
-}
-
-int CharacterSuperWorkerAI::onRagdollAnimateSecondaryObject(int, const AIVariable*) {
-    return NotImplemented(kModel, "onRagdollAnimateSecondaryObject");
 }
 
 int CharacterSuperWorkerAI::onResumeWalking(int, const AIVariable*) {

@@ -4,6 +4,7 @@
 // [SECTION] Helpers
 // [SECTION] Initialisation, reset and presentation
 // [SECTION] Death, fade-out and removal
+// [SECTION] Playback, hits and freezing
 // [SECTION] Not implemented yet
 
 #include "units/CharacterSupervisorAI.h"
@@ -360,6 +361,89 @@ int CharacterSupervisorAI::toVictory_onLeave() {
     return 0;
 }
 
+// [SECTION] Playback, hits and freezing
+
+void CharacterSupervisorAI::applyAnimationSpeed(const AIVariable& nFactor) {
+    if (DebugSwitch("bAnimationDisable")) {
+        return;
+    }
+    SetLayerSpeed(Var("hCharacter"), nFactor);
+    for (const char* part : {"hWhip", "hStrap"}) {
+        const AIVariable hPart = Var(part);
+        if (!IsNil(hPart)) {
+            SetLayerSpeed(hPart, nFactor);
+        }
+    }
+}
+
+void CharacterSupervisorAI::playClip(const AIVariable& nClipIndex, const AIVariable& nPlaybackMode) {
+    if (DebugSwitch("bAnimationDisable")) {
+        return;
+    }
+    PlayOnLayer(Var("hCharacter"), nClipIndex, nPlaybackMode, true);
+    for (const char* part : {"hWhip", "hStrap"}) {
+        const AIVariable hPart = Var(part);
+        if (!IsNil(hPart)) {
+            PlayOnLayer(hPart, nClipIndex, nPlaybackMode, true);
+        }
+    }
+}
+
+void CharacterSupervisorAI::animateSecondaryObject() {
+    if (DebugSwitch("bAnimationDisable")) {
+        return;
+    }
+    Set("bWhipAlreadyAnimated", B(true));
+    for (const char* part : {"hWhip", "hStrap"}) {
+        const AIVariable hPart = Var(part);
+        if (!IsNil(hPart)) {
+            StartFall(hPart, 3.0f, false);
+        }
+    }
+}
+
+int CharacterSupervisorAI::onHit(int count, const AIVariable* arguments) {
+    const AIVariable nPower = Arg(count, arguments, 0);
+    Set("nCurrentClipIndex", N(-1.0f));
+    Set("nCharacterState", N(4.0f));
+    if (nPower == korvaConstants::kPowerFirewall) {
+        Set("nCurrentClipIndex", N(6.0f));
+    } else if (nPower == korvaConstants::kPowerBlizzard) {
+        Set("nCurrentClipIndex", N(5.0f));
+    } else if (nPower == korvaConstants::kPowerCrush) {
+        Set("nCurrentClipIndex", N(3.0f));
+    } else if (nPower == korvaConstants::kPowerBolt) {
+        Set("nCurrentClipIndex", N(4.0f));
+    }
+    const AIVariable nClip = Var("nCurrentClipIndex");
+    if (!(nClip == -1.0f)) {
+        applyAnimationSpeed(N(1.0f));
+        playClip(nClip, N(0.0f));
+        SendStateChange(S("Dying"));
+        return 0;
+    }
+    EnableAnimation(false);
+    SendStateChange(S("supervisorIdle"));
+    PostStateChange(RagdollDelay(*this), S("ragdollDying"));
+    if (!Var("bWhipAlreadyAnimated").IsTrue()) {
+        animateSecondaryObject();
+    }
+    return 0;
+}
+
+int CharacterSupervisorAI::onRagdollAnimateSecondaryObject(int, const AIVariable*) {
+    animateSecondaryObject();
+    return 0;
+}
+
+int CharacterSupervisorAI::onFrozen(int, const AIVariable*) {
+    if (Var("nCharacterState") == 4.0f) {
+        return 0;
+    }
+    applyAnimationSpeed(N(0.0f));
+    return 0;
+}
+
 // [SECTION] Not implemented yet
 
 int CharacterSupervisorAI::supervisorWalking_onEnter() {
@@ -474,20 +558,8 @@ int CharacterSupervisorAI::onExitTsunami(int, const AIVariable*) {
     return NotImplemented(kModel, "onExitTsunami");
 }
 
-int CharacterSupervisorAI::onFrozen(int, const AIVariable*) {
-    return NotImplemented(kModel, "onFrozen");
-}
-
-int CharacterSupervisorAI::onHit(int, const AIVariable*) {
-    return NotImplemented(kModel, "onHit");
-}
-
 int CharacterSupervisorAI::onPlayResistAnim(int, const AIVariable*) {
     return NotImplemented(kModel, "onPlayResistAnim");
-}
-
-int CharacterSupervisorAI::onRagdollAnimateSecondaryObject(int, const AIVariable*) {
-    return NotImplemented(kModel, "onRagdollAnimateSecondaryObject");
 }
 
 int CharacterSupervisorAI::onResumeWalking(int, const AIVariable*) {

@@ -4,6 +4,7 @@
 // [SECTION] Helpers
 // [SECTION] Initialisation, reset and presentation
 // [SECTION] Death, fade-out and removal
+// [SECTION] Playback, hits and freezing
 // [SECTION] Not implemented yet
 
 #include "units/CharacterUrn.h"
@@ -398,6 +399,154 @@ int CharacterUrn::onUrnFalling(int, const AIVariable*) {
     return 0;
 }
 
+// [SECTION] Playback, hits and freezing
+
+void CharacterUrn::applyAnimationSpeed(const AIVariable& nFactor) {
+    if (DebugSwitch("bAnimationDisable")) {
+        return;
+    }
+    SetLayerSpeed(Var("hCharacter"), nFactor);
+    SetLayerSpeed(Var("hUrn"), nFactor);
+}
+
+void CharacterUrn::playClip(const AIVariable& nClipIndex, const AIVariable& nPlaybackMode,
+                            const AIVariable& bCharacterOnly) {
+    if (DebugSwitch("bAnimationDisable")) {
+        return;
+    }
+    // No keyframe: the clip already playing goes on where it is.
+    PlayOnLayer(Var("hCharacter"), nClipIndex, nPlaybackMode, false);
+    if (!bCharacterOnly.IsTrue()) {
+        PlayOnLayer(Var("hUrn"), nClipIndex, nPlaybackMode, false);
+    }
+}
+
+void CharacterUrn::setCurrentClipIndex(const AIVariable& nIndex) {
+    Set("nCurrentClipIndex", nIndex);
+}
+
+AIVariable CharacterUrn::getCurrentResistAnimClips() {
+    return Var("tCurrentResistAnimClips");
+}
+
+void CharacterUrn::goToWaitingAnimation() {
+    Set("nCharacterState", N(2.0f));
+    Set("bInTransitionToWalk", B(false));
+    const AIVariable nPowerId = Var("nPowerResistanceId");
+    if (!(nPowerId == -1.0f)) {
+        startResistAnimation(nPowerId);
+        return;
+    }
+    SendStateChange(S("toWaitingAnim"));
+}
+
+void CharacterUrn::goToWalking() {
+    const AIVariable nPowerId = Var("nPowerResistanceId");
+    if (nPowerId == -1.0f) {
+        SendStateChange(S("toWalking"));
+        return;
+    }
+    if (Var("nCharacterState") == 2.0f) {
+        object.sendEventImmediate(GetLinkedObject(), S("CharacterAI"), S("onStartWalking"));
+    }
+    Set("nCharacterState", N(1.0f));
+    startResistAnimation(nPowerId);
+}
+
+void CharacterUrn::startResistAnimation(const AIVariable&) {
+    NotImplemented(kModel, "startResistAnimation");
+}
+
+void CharacterUrn::animateSecondaryObject() {
+    if (DebugSwitch("bAnimationDisable")) {
+        return;
+    }
+    Set("bUrnAnimated", B(true));
+    StartFall(Var("hUrn"), 1.0f, true);
+}
+
+int CharacterUrn::onHit(int count, const AIVariable* arguments) {
+    const AIVariable self = GetLinkedObject();
+    const AIVariable nPower = Arg(count, arguments, 0);
+    Set("nCharacterState", N(4.0f));
+    PlaySound(N(2.0f), B(false));
+    if (Var("bOnlyUrnActive").IsTrue()) {
+        // The urn lying on the ground breaks.
+        return NotImplemented(kModel, "onHit (urn on the ground)");
+    }
+    if (DebugSwitch("bSimpleAnim")) {
+        EnableAnimation(false);
+    }
+    const AIVariable hUrn = Var("hUrn");
+    sfx.stopAllParticleEmitters(hUrn);
+    sfx.startParticleEmitterAt(hUrn, N(2.0f));
+    sfx.startParticleEmitterAt(hUrn, N(3.0f));
+    Set("nCurrentClipIndex", N(-1.0f));
+    if (nPower == korvaConstants::kPowerFirewall) {
+        Set("nCurrentClipIndex", N(3.0f));
+    } else if (nPower == korvaConstants::kPowerBlizzard) {
+        setCurrentClipIndex(N(PowerSide(self, Arg(count, arguments, 1)) < 0.0f ? 16.0f : 17.0f));
+    } else if (nPower == korvaConstants::kPowerFlood && !(object.getAIState(self, S(kModel)) == "idle")) {
+        Set("nCurrentClipIndex", N(8.0f));
+        playClip(N(8.0f), N(0.0f), B(true));
+        SendStateChange(S("tsunamiDying"));
+        return 0;
+    } else if (nPower == korvaConstants::kPowerCrush) {
+        Set("nCurrentClipIndex", N(1.0f));
+    } else if (nPower == korvaConstants::kPowerBolt) {
+        Set("nCurrentClipIndex", N(2.0f));
+    }
+    const AIVariable nClip = Var("nCurrentClipIndex");
+    const bool ragdoll = nClip == -1.0f;
+    Set("bDieWithoutAnim", B(ragdoll));
+    if (!ragdoll) {
+        // Full speed first: a unit hit while frozen still plays its death
+        // clip to the end, where its dying loop hands it back.
+        applyAnimationSpeed(N(1.0f));
+        playClip(nClip, N(0.0f), OVXX::kNil);
+        SendStateChange(S("dying"));
+        return 0;
+    }
+    EnableAnimation(false);
+    PostStateChange(RagdollDelay(*this), S("ragdollDying"));
+    if (!Var("bUrnAnimated").IsTrue() &&
+        object.getAIVariable(self, S("CharacterAI"), S("bSecObjectUseAnimation")).IsTrue()) {
+        animateSecondaryObject();
+    }
+    return 0;
+}
+
+int CharacterUrn::onRagdollAnimateSecondaryObject(int, const AIVariable*) {
+    if (!Var("bOnlyUrnActive").IsTrue()) {
+        animateSecondaryObject();
+    }
+    return 0;
+}
+
+int CharacterUrn::onFrozen(int, const AIVariable*) {
+    if (Var("nCharacterState") == 4.0f || Var("bOnlyUrnActive").IsTrue()) {
+        return 0;
+    }
+    Set("bInTransitionToWalk", B(false));
+    applyAnimationSpeed(N(0.0f));
+    return 0;
+}
+
+int CharacterUrn::onEndFrozen(int, const AIVariable*) {
+    if (Var("nCharacterState") == 4.0f || Var("bOnlyUrnActive").IsTrue()) {
+        return 0;
+    }
+    goToWalking();
+    object.sendEventImmediate(GetLinkedObject(), S("CharacterAI"), S("onStartWalking"));
+    return 0;
+}
+
+int CharacterUrn::dying_onEnter() {
+    EnterDeathFade(*this, 2.0f);
+    SendEvent(S("onUrnFalling"));
+    return 0;
+}
+
 // [SECTION] Not implemented yet
 
 int CharacterUrn::walking_onEnter() {
@@ -452,10 +601,6 @@ int CharacterUrn::tsunamiDying_onLoop() {
     return NotImplemented(kModel, "tsunamiDying.onLoop");
 }
 
-int CharacterUrn::dying_onEnter() {
-    return NotImplemented(kModel, "dying.onEnter");
-}
-
 int CharacterUrn::dyingForPuttingUrn_onEnter() {
     return NotImplemented(kModel, "dyingForPuttingUrn.onEnter");
 }
@@ -496,10 +641,6 @@ int CharacterUrn::onDefeat(int, const AIVariable*) {
     return NotImplemented(kModel, "onDefeat");
 }
 
-int CharacterUrn::onEndFrozen(int, const AIVariable*) {
-    return NotImplemented(kModel, "onEndFrozen");
-}
-
 int CharacterUrn::onEndPath(int, const AIVariable*) {
     return NotImplemented(kModel, "onEndPath");
 }
@@ -516,24 +657,12 @@ int CharacterUrn::onExitTsunami(int, const AIVariable*) {
     return NotImplemented(kModel, "onExitTsunami");
 }
 
-int CharacterUrn::onFrozen(int, const AIVariable*) {
-    return NotImplemented(kModel, "onFrozen");
-}
-
-int CharacterUrn::onHit(int, const AIVariable*) {
-    return NotImplemented(kModel, "onHit");
-}
-
 int CharacterUrn::onPlayResistAnim(int, const AIVariable*) {
     return NotImplemented(kModel, "onPlayResistAnim");
 }
 
 int CharacterUrn::onPutUrn(int, const AIVariable*) {
     return NotImplemented(kModel, "onPutUrn");
-}
-
-int CharacterUrn::onRagdollAnimateSecondaryObject(int, const AIVariable*) {
-    return NotImplemented(kModel, "onRagdollAnimateSecondaryObject");
 }
 
 int CharacterUrn::onResumeWalking(int, const AIVariable*) {

@@ -4,6 +4,7 @@
 // [SECTION] Helpers
 // [SECTION] Initialisation, reset and presentation
 // [SECTION] Death, fade-out and removal
+// [SECTION] Playback, hits and freezing
 // [SECTION] Not implemented yet
 
 #include "units/CharacterWorkerAI.h"
@@ -381,6 +382,149 @@ int CharacterWorkerAI::toVictory_onLeave() {
     return 0;
 }
 
+// [SECTION] Playback, hits and freezing
+
+void CharacterWorkerAI::applyAnimationSpeed(const AIVariable& nFactor) {
+    if (DebugSwitch("bAnimationDisable")) {
+        return;
+    }
+    SetLayerSpeed(Var("hCharacter"), nFactor);
+    const AIVariable hStone = Var("hStone");
+    if (!Var("bSecondaryObjectDisable").IsTrue() && !IsNil(hStone)) {
+        SetLayerSpeed(hStone, nFactor);
+    }
+}
+
+void CharacterWorkerAI::playClip(const AIVariable& nClipIndex, const AIVariable& nPlaybackMode,
+                                 const AIVariable& bCharacterOnly) {
+    if (DebugSwitch("bAnimationDisable")) {
+        return;
+    }
+    PlayOnLayer(Var("hCharacter"), nClipIndex, nPlaybackMode, true);
+    const AIVariable hStone = Var("hStone");
+    if (!bCharacterOnly.IsTrue() && !Var("bSecondaryObjectDisable").IsTrue() && !IsNil(hStone)) {
+        PlayOnLayer(hStone, nClipIndex, nPlaybackMode, true);
+    }
+}
+
+void CharacterWorkerAI::setCurrentClipIndex(const AIVariable& nIndex) {
+    Set("nCurrentClipIndex", nIndex);
+}
+
+AIVariable CharacterWorkerAI::getCurrentResistAnimClips() {
+    return Var("tCurrentResistAnimClips");
+}
+
+void CharacterWorkerAI::goToWaitingAnimation() {
+    Set("nCharacterState", N(2.0f));
+    Set("bInTransitionToWalk", B(false));
+    const AIVariable nPowerId = Var("nPowerResistanceId");
+    if (!(nPowerId == -1.0f)) {
+        startResistAnimation(nPowerId);
+        return;
+    }
+    SendStateChange(S("toWaitingAnim"));
+}
+
+void CharacterWorkerAI::goToWalking() {
+    const AIVariable nPowerId = Var("nPowerResistanceId");
+    if (nPowerId == -1.0f) {
+        SendStateChange(S("toWalking"));
+        return;
+    }
+    if (Var("nCharacterState") == 2.0f) {
+        StartWalking();
+    }
+    Set("nCharacterState", N(1.0f));
+    startResistAnimation(nPowerId);
+}
+
+void CharacterWorkerAI::startResistAnimation(const AIVariable&) {
+    NotImplemented(kModel, "startResistAnimation");
+}
+
+void CharacterWorkerAI::StartWalking() {
+    Set("bSaveHistory", B(true));
+    object.sendEventImmediate(GetLinkedObject(), S("CharacterAI"), S("onStartWalking"));
+}
+
+void CharacterWorkerAI::animateSecondaryObject() {
+    const AIVariable hStone = Var("hStone");
+    if (Var("bSecondaryObjectDisable").IsTrue() || IsNil(hStone) || DebugSwitch("bAnimationDisable")) {
+        return;
+    }
+    Set("bStoneAnimated", B(true));
+    StartFall(hStone, 1.0f, true);
+}
+
+int CharacterWorkerAI::onHit(int count, const AIVariable* arguments) {
+    const AIVariable self = GetLinkedObject();
+    const AIVariable nPower = Arg(count, arguments, 0);
+    Set("nCurrentClipIndex", N(-1.0f));
+    Set("nCharacterState", N(4.0f));
+    if (DebugSwitch("bSimpleAnim")) {
+        EnableAnimation(false);
+    }
+    if (nPower == korvaConstants::kPowerFirewall) {
+        Set("nCurrentClipIndex", N(3.0f));
+    } else if (nPower == korvaConstants::kPowerBlizzard) {
+        setCurrentClipIndex(N(PowerSide(self, Arg(count, arguments, 1)) < 0.0f ? 15.0f : 16.0f));
+    } else if (nPower == korvaConstants::kPowerFlood && !(object.getAIState(self, S(kModel)) == "Idle")) {
+        Set("nCurrentClipIndex", N(8.0f));
+        playClip(N(8.0f), N(0.0f), B(true));
+        SendStateChange(S("tsunamiDying"));
+        return 0;
+    } else if (nPower == korvaConstants::kPowerCrush) {
+        Set("nCurrentClipIndex", N(1.0f));
+    } else if (nPower == korvaConstants::kPowerBolt) {
+        Set("nCurrentClipIndex", N(2.0f));
+    }
+    const AIVariable nClip = Var("nCurrentClipIndex");
+    const bool ragdoll = nClip == -1.0f;
+    Set("bDieWithoutAnim", B(ragdoll));
+    if (!ragdoll) {
+        applyAnimationSpeed(N(1.0f));
+        playClip(nClip, N(0.0f), B(false));
+        SendStateChange(S("Dying"));
+        return 0;
+    }
+    EnableAnimation(false);
+    PostStateChange(RagdollDelay(*this), S("ragdollDying"));
+    if (!Var("bStoneAnimated").IsTrue() &&
+        object.getAIVariable(self, S("CharacterAI"), S("bSecObjectUseAnimation")).IsTrue()) {
+        animateSecondaryObject();
+    }
+    return 0;
+}
+
+int CharacterWorkerAI::onRagdollAnimateSecondaryObject(int, const AIVariable*) {
+    animateSecondaryObject();
+    return 0;
+}
+
+int CharacterWorkerAI::onFrozen(int, const AIVariable*) {
+    if (Var("nCharacterState") == 4.0f) {
+        return 0;
+    }
+    applyAnimationSpeed(N(0.0f));
+    Set("bInTransitionToWalk", B(false));
+    return 0;
+}
+
+int CharacterWorkerAI::onEndFrozen(int, const AIVariable*) {
+    if (Var("nCharacterState") == 4.0f) {
+        return 0;
+    }
+    goToWalking();
+    StartWalking();
+    return 0;
+}
+
+int CharacterWorkerAI::Dying_onEnter() {
+    EnterDeathFade(*this, 2.0f);
+    return 0;
+}
+
 // [SECTION] Not implemented yet
 
 int CharacterWorkerAI::workerWalking_onEnter() {
@@ -455,10 +599,6 @@ int CharacterWorkerAI::tsunamiDying_onLoop() {
     return NotImplemented(kModel, "tsunamiDying.onLoop");
 }
 
-int CharacterWorkerAI::Dying_onEnter() {
-    return NotImplemented(kModel, "Dying.onEnter");
-}
-
 int CharacterWorkerAI::toDefeat_onEnter() {
     return NotImplemented(kModel, "toDefeat.onEnter");
 }
@@ -491,10 +631,6 @@ int CharacterWorkerAI::onDefeat(int, const AIVariable*) {
     return NotImplemented(kModel, "onDefeat");
 }
 
-int CharacterWorkerAI::onEndFrozen(int, const AIVariable*) {
-    return NotImplemented(kModel, "onEndFrozen");
-}
-
 int CharacterWorkerAI::onEndPath(int, const AIVariable*) {
     return NotImplemented(kModel, "onEndPath");
 }
@@ -507,24 +643,12 @@ int CharacterWorkerAI::onExitTsunami(int, const AIVariable*) {
     return NotImplemented(kModel, "onExitTsunami");
 }
 
-int CharacterWorkerAI::onFrozen(int, const AIVariable*) {
-    return NotImplemented(kModel, "onFrozen");
-}
-
-int CharacterWorkerAI::onHit(int, const AIVariable*) {
-    return NotImplemented(kModel, "onHit");
-}
-
 int CharacterWorkerAI::onLogHistory(int, const AIVariable*) {
     return NotImplemented(kModel, "onLogHistory");
 }
 
 int CharacterWorkerAI::onPlayResistAnim(int, const AIVariable*) {
     return NotImplemented(kModel, "onPlayResistAnim");
-}
-
-int CharacterWorkerAI::onRagdollAnimateSecondaryObject(int, const AIVariable*) {
-    return NotImplemented(kModel, "onRagdollAnimateSecondaryObject");
 }
 
 int CharacterWorkerAI::onResumeWalking(int, const AIVariable*) {

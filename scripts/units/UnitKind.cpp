@@ -78,4 +78,71 @@ void KeepShieldModelsLoaded(const AIVariable& sPrefix, bool withAll) {
     }
 }
 
+void SetLayerSpeed(const AIVariable& hObject, const AIVariable& nFactor) {
+    OVXX::animation.setPlaybackSpeed(hObject, N(0.0f), N(nFactor.ToNumber() * 60.0f));
+}
+
+void PlayOnLayer(const AIVariable& hObject, const AIVariable& nClip, const AIVariable& nMode, bool restart) {
+    OVXX::animation.setPlaybackMode(hObject, N(0.0f), nMode);
+    OVXX::animation.setCurrentClip(hObject, N(0.0f), nClip);
+    if (restart) {
+        OVXX::animation.setPlaybackKeyFrame(hObject, N(0.0f), OVXX::animation.getClipKeyFrameRangeMin(hObject, nClip));
+    }
+}
+
+void StartFall(const AIVariable& hObject, float clip, bool enable) {
+    if (enable) {
+        OVXX::animation.setEnabled(hObject, B(true));
+    }
+    OVXX::animation.setPlaybackSpeed(hObject, N(0.0f), N(60.0f));
+    OVXX::animation.setPlaybackMode(hObject, N(0.0f), N(0.0f));
+    OVXX::animation.setCurrentClip(hObject, N(0.0f), N(clip));
+    OVXX::animation.setPlaybackKeyFrame(hObject, N(0.0f), OVXX::animation.getClipKeyFrameRangeMin(hObject, N(clip)));
+}
+
+float PowerSide(const AIVariable& hUnit, const AIVariable& hPower) {
+    if (hPower.type != AIVariable::kTypeHandle) {
+        return 0.0f;
+    }
+    const OVXX::AIResults<3> power = OVXX::object.getTranslation(hPower, N(0.0f));
+    const OVXX::AIResults<3> unit = OVXX::object.getTranslation(hUnit, N(0.0f));
+    const OVXX::AIResults<3> axis = OVXX::object.getZAxis(hUnit, 0);
+    for (int i = 0; i < 3; ++i) {
+        if (power[i].type != AIVariable::kTypeNumber) {
+            return 0.0f;
+        }
+    }
+    const AIVariable dot = OVXX::math.vectorDotProduct(power[0] - unit[0], power[1] - unit[1], power[2] - unit[2],
+                                                       axis[0], axis[1], axis[2]);
+    return dot.type == AIVariable::kTypeNumber ? dot.ToNumber() : 0.0f;
+}
+
+AIVariable RagdollDelay(OVXX::AIModel& model) {
+    if (DebugSwitch("bRagdollDisable")) {
+        return N(1.0f);
+    }
+    return N(Delay(model.GetVariable(S("nRagDollTimeBeforeDying")).ToNumber()));
+}
+
+void EnterDeathFade(OVXX::AIModel& model, float boltClip) {
+    const AIVariable hCharacter = model.GetVariable(S("hCharacter"));
+    const AIVariable nClip = model.GetVariable(S("nCurrentClipIndex"));
+    if (DebugSwitch("bAnimationDisable")) {
+        model.SetVariable(S("nStartFadingTime"), Now());
+        model.SetVariable(S("nCurrentAnimClipLastFrame"), N(90.0f));
+        model.SetVariable(S("nFirstFrameOpacityStartFading"), N(45.0f));
+    } else {
+        const float last = OVXX::animation.getClipKeyFrameRangeMax(hCharacter, nClip).ToNumber();
+        model.SetVariable(S("nCurrentAnimClipLastFrame"), N(last));
+        // Counted back from the clip's own last keyframe: clips need not
+        // start at 0.
+        const float fade = model.GetVariable(S("nTimeToFade")).ToNumber();
+        model.SetVariable(S("nFirstFrameOpacityStartFading"), N(std::floor(last - fade * 60.0f)));
+    }
+    if (nClip == boltClip) {
+        OVXX::shape.overrideMeshMaterial(hCharacter, model.GetVariable(S("sWorkmanEletrifyMat")));
+        model.SetVariable(S("bHasToResetMaterial"), B(true));
+    }
+}
+
 }  // namespace unit_kind

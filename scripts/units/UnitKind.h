@@ -36,4 +36,25 @@ void AddResistanceDurations(const OVXX::AIVariable& htDurations, const OVXX::AIV
 // in order, by their resolved alias.
 void KeepShieldModelsLoaded(const OVXX::AIVariable& sPrefix, bool withAll);
 
+// ---- shared playback, hits and deaths ----
+// Layer 0 of the object at nFactor x 60 keyframes a second.
+void SetLayerSpeed(const OVXX::AIVariable& hObject, const OVXX::AIVariable& nFactor);
+// Playback mode then clip on layer 0; with restart, also the clip's first
+// keyframe read from the object's own bank.
+void PlayOnLayer(const OVXX::AIVariable& hObject, const OVXX::AIVariable& nClip, const OVXX::AIVariable& nMode,
+                 bool restart);
+// A carried object's own fall: the clip once forward from its first
+// keyframe at 60 keyframes a second, the controller switched on first when
+// asked.
+void StartFall(const OVXX::AIVariable& hObject, float clip, bool enable);
+// Dot product of (power position - unit position) with the unit's Z axis,
+// all global; 0 when the power has no position.
+float PowerSide(const OVXX::AIVariable& hUnit, const OVXX::AIVariable& hPower);
+// The ragdoll delay: nRagDollTimeBeforeDying, 1 s under "bRagdollDisable".
+OVXX::AIVariable RagdollDelay(OVXX::AIModel& model);
+// The death clip's fade window on entering the dying state: 90 and 45 on
+// the in-game clock without animation, else the clip's last keyframe and
+// floor(last - nTimeToFade x 60); the electrified look for the bolt clip.
+void EnterDeathFade(OVXX::AIModel& model, float boltClip);
+
 }  // namespace unit_kind

@@ -2787,6 +2787,14 @@ PackFiles UnitModelFiles(std::string* error) {
         *error = "cannot make the unit kinds' clips, sounds, emitters or material";
         return {};
     }
+    for (const u32 k : kUnitKindClips) {
+        if (meshes.clips->GetClip(k) == nullptr) {
+            *error = "the unit clip bank misses clip " + std::to_string(k) + ", which the unit kinds play";
+            return {};
+        }
+    }
+    // The bolt death glows.
+    materials.back()->SetEmissiveColor(kUnitElectrifyColor);
 
     // The units: two looks of each type.
     std::vector<const char*> aiNames;

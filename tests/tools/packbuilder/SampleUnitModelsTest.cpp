@@ -371,7 +371,7 @@ TEST_F(SampleUnitModels, KindsCarryClipsSoundsEmittersAndTheBoltMaterial) {
             const AnimBank* bank = animation->GetAnimBank();
             ASSERT_NE(bank, nullptr);
             EXPECT_STREQ(bank->GetName().GetText(), sample_pack::kUnitClipBankName);
-            for (const u32 k : {0u, 2u, 9u, 21u, 34u}) {
+            for (const u32 k : sample_pack::kUnitKindClips) {
                 const AnimClip* clip = bank->GetClip(k);
                 ASSERT_NE(clip, nullptr) << k;
                 EXPECT_EQ(clip->GetFirstKeyFrame(), 100 * k);
