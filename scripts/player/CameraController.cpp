@@ -1160,6 +1160,11 @@ float ToDegrees(float radians) {
     return radians / kDegrees;
 }
 
+// The callback fields cannot hold nil: no model is "", no user -1.
+bool IsSetText(const AIVariable& value) {
+    return value.type == AIVariable::kTypeString && !Text(value).empty();
+}
+
 bool IsFiniteNumber(const AIVariable& value) {
     return value.type == AIVariable::kTypeNumber && std::isfinite(value.GetNumber());
 }
@@ -1246,8 +1251,8 @@ void CameraController::startFly(float x, float y, float z, const AIVariable& nTr
 }
 
 void CameraController::setCallback(const AIVariable& hObject, const AIVariable& sModel) {
-    SetVariable(S("hCutSceneCallbackObject"), hObject);
-    SetVariable(S("sCutSceneCallbackAIModel"), sModel);
+    SetVariable(S("hCutSceneCallbackObject"), hObject.type == AIVariable::kTypeHandle ? hObject : OVXX::kNil);
+    SetVariable(S("sCutSceneCallbackAIModel"), sModel.type == AIVariable::kTypeString ? sModel : S(""));
 }
 
 int CameraController::idle_onEnter() {
@@ -1297,12 +1302,11 @@ int CameraController::Animation_onLoop() {
     peltoEventManager::sendEventToEventManager(S("CameraEndAnimation"), GetVariable(S("nPlayerId")));
     const AIVariable userId = GetVariable(S("nCutsceneCallbackUserId"));
     const AIVariable model = GetVariable(S("sCutSceneCallbackAIModel"));
-    if (userId.IsTrue() && model.IsTrue()) {
+    if (!IsNoRequest(userId) && IsSetText(model)) {
         user.sendEvent(application.getUserAt(N(static_cast<float>(OVXX::ToCount(userId)))), model,
                        S("onCameraEndAnimation"));
-        SetVariable(S("nCutsceneCallbackUserId"), OVXX::kNil);
-        SetVariable(S("hCutSceneCallbackObject"), OVXX::kNil);
-        SetVariable(S("sCutSceneCallbackAIModel"), OVXX::kNil);
+        setCallback(OVXX::kNil, OVXX::kNil);
+        SetVariable(S("nCutsceneCallbackUserId"), N(-1.0f));
     }
     SendStateChange(S("idle"));
     return 0;
@@ -1336,7 +1340,7 @@ int CameraController::followPath_onLoop() {
 int CameraController::followPath_onLeave() {
     const AIVariable callback = GetVariable(S("hCutSceneCallbackObject"));
     const AIVariable model = GetVariable(S("sCutSceneCallbackAIModel"));
-    if (callback.IsTrue() && model.IsTrue()) {
+    if (callback.IsTrue() && IsSetText(model)) {
         object.sendEvent(callback, model, S("onCameraEndPath"));
     }
     return 0;
@@ -1419,7 +1423,7 @@ int CameraController::MovingToTarget_onLoop() {
     }
     const AIVariable callback = GetVariable(S("hCutSceneCallbackObject"));
     const AIVariable model = GetVariable(S("sCutSceneCallbackAIModel"));
-    if (callback.IsTrue() && model.IsTrue()) {
+    if (callback.IsTrue() && IsSetText(model)) {
         object.sendEvent(callback, model, S("onCameraTargetReached"));
     }
     return 0;
@@ -1568,8 +1572,10 @@ int CameraController::onRotateToTarget(int argumentCount, const AIVariable* argu
 
 // (nClipIndex, nCallbackUserId, sCallbackAIModel)
 int CameraController::onStartAnimation(int argumentCount, const AIVariable* arguments) {
-    SetVariable(S("nCutsceneCallbackUserId"), Arg(argumentCount, arguments, 1));
-    SetVariable(S("sCutSceneCallbackAIModel"), Arg(argumentCount, arguments, 2));
+    const AIVariable userId = Arg(argumentCount, arguments, 1);
+    const AIVariable model = Arg(argumentCount, arguments, 2);
+    SetVariable(S("nCutsceneCallbackUserId"), IsFiniteNumber(userId) ? userId : N(-1.0f));
+    SetVariable(S("sCutSceneCallbackAIModel"), model.type == AIVariable::kTypeString ? model : S(""));
     SetVariable(S("nCurrentClipIndex"), Arg(argumentCount, arguments, 0));
     SendStateChange(S("Animation"));
     return 0;

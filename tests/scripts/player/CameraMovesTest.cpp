@@ -352,3 +352,271 @@ TEST(CameraMovesCutScene, LeavingWithoutASavedViewKeepsThePose) {
     EXPECT_EQ(host.Var("bInCutscene"), "b:0");
     EXPECT_EQ(host.State(), "PlayerInput");
 }
+
+// ---- scripted states ----
+
+namespace {
+
+// The rig's animation layer 0 played by a script: the keyframe the test
+// sets, clip range [10, 100].
+struct ScriptedClip {
+    explicit ScriptedClip(MovesHost& host) {
+        host.flow.OverrideSlot(Slot::animation_setObjectChannel, [this](i32 count, const Value* a, Value* r) {
+            channels.push_back(count > 1 && a[1].ToString() != nullptr ? a[1].ToString() : "?");
+            return AIAPI::animation::setObjectChannel(count, a, r);
+        });
+        host.flow.OverrideSlot(Slot::animation_setCurrentClip, [this](i32 count, const Value* a, Value*) {
+            clip = count > 2 ? a[2].ToNumber() : -1.0f;
+            return 0;
+        });
+        host.flow.OverrideSlot(Slot::animation_setPlaybackKeyFrame, [this](i32 count, const Value* a, Value*) {
+            keyFrame = count > 2 ? a[2].ToNumber() : -1.0f;
+            return 0;
+        });
+        host.flow.OverrideSlot(Slot::animation_getPlaybackKeyFrame, [this](i32, const Value*, Value* r) {
+            r[0] = Value::MakeNumber(keyFrame);
+            return 1;
+        });
+        host.flow.OverrideSlot(Slot::animation_getClipKeyFrameRangeMin, [](i32, const Value*, Value* r) {
+            r[0] = Value::MakeNumber(10);
+            return 1;
+        });
+        host.flow.OverrideSlot(Slot::animation_getClipKeyFrameRangeMax, [](i32, const Value*, Value* r) {
+            r[0] = Value::MakeNumber(100);
+            return 1;
+        });
+    }
+    std::vector<std::string> channels;
+    float clip = -1.0f;
+    float keyFrame = -1.0f;
+};
+
+// A straight path from (0, 10, 30) to (20, 10, 30), its parameter clamped,
+// with PathAI.nLength 20.
+Object* AddPath(MovesHost& host) {
+    Object* path = host.Character(0, 0, 0);
+    host.answerVariable = [path](Object* object, const std::string& model, const std::string& variable, Value* result) {
+        if (object != path || model != "PathAI" || variable != "nLength") {
+            return false;
+        }
+        *result = Value::MakeNumber(20);
+        return true;
+    };
+    host.flow.OverrideSlot(Slot::shape_evaluateCurve, [](i32 count, const Value* a, Value* r) {
+        float t = count > 2 ? a[2].ToNumber() : 0.0f;
+        t = t < 0.0f ? 0.0f : t > 1.0f ? 1.0f : t;
+        r[0] = Value::MakeNumber(20 * t);
+        r[1] = Value::MakeNumber(10);
+        r[2] = Value::MakeNumber(30);
+        return 3;
+    });
+    return path;
+}
+
+// Frames while the state holds, at most limit; the count. The state
+// changes at the start of the frame after the one that asked for it.
+int FramesIn(MovesHost& host, const std::string& state, int limit) {
+    int frames = 0;
+    while (frames < limit && host.State() == state) {
+        host.Frame();
+        ++frames;
+    }
+    return frames;
+}
+
+// Frames until a mission event is sent (the move's last frame), at most
+// limit; the count.
+int FramesUntilReport(MovesHost& host, int limit) {
+    int frames = 0;
+    while (frames < limit && host.Missions().empty()) {
+        host.Frame();
+        ++frames;
+    }
+    return frames;
+}
+
+}  // namespace
+
+TEST(CameraMovesAnimation, PlaysTheIntroClipAndCallsBackAtItsEnd) {
+    MovesHost host;
+    ScriptedClip clip(host);
+    host.Place(host.rig.rig, 5, 6, 7);
+    host.Rotate(host.rig.rig, 0, 45, 0);
+    host.Send("onStartAnimation", {Arg::Number(0), Arg::Number(1), Arg::Text("PlayerAI")});
+    EXPECT_EQ(host.State(), "Animation");
+    ASSERT_FALSE(clip.channels.empty());
+    EXPECT_EQ(clip.channels.back(), "Cam01_Intro");
+    ExpectNear(host.Position(host.rig.rig), {0, 0, 0});
+    ExpectNear(host.Rotation(host.rig.rig), {0, 0, 0});
+    ExpectNear(host.Camera(), {0, 0, 0});
+    ExpectNear(host.Axis(AIAPI::object::getZAxis), {0, 0, -1});
+    EXPECT_FLOAT_EQ(clip.clip, 0.0f);
+    EXPECT_FLOAT_EQ(clip.keyFrame, 10.0f);
+    EXPECT_FLOAT_EQ(host.Num("nCurrentAnimClipLastFrame"), 100.0f);
+
+    clip.keyFrame = 99.5f;
+    host.Frame();
+    EXPECT_TRUE(host.Missions().empty());
+    EXPECT_EQ(host.State(), "Animation");
+    clip.keyFrame = 100.0f;
+    host.Frame();
+    host.flow.Flush();
+    EXPECT_EQ(host.Missions(), (Texts{"CameraEndAnimation(n:1)"}));
+    EXPECT_EQ(host.Events("onCameraEndAnimation"), (Texts{"send u1 PlayerAI.onCameraEndAnimation()"}));
+    // Cleared: no user (-1), no object, no model.
+    EXPECT_EQ(host.Var("nCutsceneCallbackUserId"), "n:-1");
+    EXPECT_EQ(host.Var("hCutSceneCallbackObject"), "nil");
+    EXPECT_EQ(host.Var("sCutSceneCallbackAIModel"), "s:");
+    EXPECT_EQ(host.State(), "idle");
+    // The rig's last pose stays until a move takes the camera.
+    host.Frame();
+    EXPECT_EQ(clip.channels.back(), "Cam01_Intro");
+}
+
+TEST(CameraMovesAnimation, EndsPastTheLastKeyFrameAndNeedsAModelToCallBack) {
+    MovesHost host;
+    ScriptedClip clip(host);
+    host.Send("onStartAnimation", {Arg::Number(0), Arg::Number(1), Arg::Nil()});
+    clip.keyFrame = 130.0f;
+    host.Frame();
+    host.flow.Flush();
+    EXPECT_EQ(host.Missions(), (Texts{"CameraEndAnimation(n:1)"}));
+    EXPECT_TRUE(host.Events("onCameraEndAnimation").empty());
+    EXPECT_EQ(host.Var("nCutsceneCallbackUserId"), "n:1");
+    EXPECT_EQ(host.State(), "idle");
+}
+
+TEST(CameraMovesAnimation, ACameraWithoutParentLogsAndStays) {
+    MovesHost host;
+    ScriptedClip clip(host);
+    host.flow.OverrideSlot(Slot::object_getParent, [](i32, const Value*, Value* r) {
+        r[0] = Value::MakeNil();
+        return 1;
+    });
+    host.Send("onStartAnimation", {Arg::Number(0), Arg::Number(1), Arg::Text("PlayerAI")});
+    EXPECT_EQ(host.Logged("Error in CameraController, no parent find"), 1);
+    EXPECT_TRUE(clip.channels.empty());
+    clip.keyFrame = 100.0f;
+    host.Frame();
+    EXPECT_TRUE(host.Missions().empty());
+    EXPECT_EQ(host.State(), "Animation");
+}
+
+TEST(CameraMovesFollowPath, RidesToThePathsEndAndReports) {
+    MovesHost host;
+    Object* path = AddPath(host);
+    Object* callback = host.Character(1, 1, 1);
+    host.Send("onFollowPath",
+              {Arg::ObjectRef(path), Arg::Nil(), Arg::Number(10), Arg::ObjectRef(callback), Arg::Text("M")});
+    ASSERT_EQ(host.State(), "followPath");
+    host.Frame();
+    ExpectNear(host.Camera(), {1, 10, 30});
+    const int frames = 1 + FramesUntilReport(host, 40);
+    // 0.5 of the path per second: just over 2 s at 0.1 s a frame, the
+    // last frame at the path's end.
+    EXPECT_GE(frames, 20);
+    EXPECT_LE(frames, 22);
+    ExpectNear(host.Camera(), {20, 10, 30});
+    EXPECT_EQ(host.State(), "followPath");
+    EXPECT_TRUE(host.Events("onCameraEndPath").empty());
+    host.Frame();
+    EXPECT_EQ(host.Missions(), (Texts{"CameraEndPath(n:1)"}));
+    EXPECT_EQ(host.Events("onCameraEndPath").size(), 1u);
+    EXPECT_EQ(host.Var("sCutSceneCallbackAIModel"), "s:M");
+    EXPECT_EQ(host.State(), "PlayerInput");
+}
+
+TEST(CameraMovesFollowPath, AnInterruptedRideStillCallsBack) {
+    MovesHost host;
+    Object* path = AddPath(host);
+    Object* callback = host.Character(1, 1, 1);
+    host.Send("onFollowPath",
+              {Arg::ObjectRef(path), Arg::Boolean(true), Arg::Number(10), Arg::ObjectRef(callback), Arg::Text("M")});
+    host.Frame();
+    host.Frame();
+    EXPECT_TRUE(host.Events("onCameraEndPath").empty());
+    host.Send("onSpinCamera", {Arg::Number(0.5f)});
+    EXPECT_EQ(host.Events("onCameraEndPath").size(), 1u);
+    EXPECT_TRUE(host.Missions().empty());
+    EXPECT_EQ(host.Var("sCutSceneCallbackAIModel"), "s:M");
+    EXPECT_EQ(host.State(), "MovingToTarget");
+}
+
+TEST(CameraMovesOrbit, TurnsAFractionOfTheRemainingBearingEachFrame) {
+    const struct {
+        float from, to;
+        float afterFirst;
+    } rows[] = {
+        {90, -80, 73},
+        // The difference is not wrapped: from -179 to 179 it turns the long way.
+        {-179, 179, -143.2f},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.from);
+        MovesHost host;
+        const float a = row.from * kPiF / 180.0f;
+        host.Place(host.rig.camera, 30 * std::cos(a), 10, 30 * std::sin(a));
+        host.Send("onRotateToTarget", {Arg::Number(row.to / 180.0f), Arg::Number(-1), Arg::Number(0.1f)});
+        host.Clear();
+        host.Frame();
+        EXPECT_NEAR(host.Bearing(), row.afterFirst, 0.05f);
+        const int frames = 1 + FramesIn(host, "MovingToTarget", 200);
+        EXPECT_LT(frames, 200);
+        EXPECT_LE(std::fabs(host.Bearing() - row.to), 5.0f);
+        EXPECT_NEAR(host.Num("nCurrentAltitudeRatio"), 0.0f, 0.01f);
+        // Every orbit frame but the player-input one that follows.
+        EXPECT_EQ(host.Events("PlayerAI.onPointerForceUpdate").size(), static_cast<size_t>(frames - 1));
+        EXPECT_EQ(host.State(), "PlayerInput");
+    }
+}
+
+TEST(CameraMovesFly, FliesWithinReachThenSetsTheFoVAndReports) {
+    MovesHost host;
+    Object* callback = host.Character(1, 1, 1);
+    host.Send("onMoveToTarget",
+              {Arg::Number(0), Arg::Number(20), Arg::Number(60), Arg::Number(0), Arg::Number(5), Arg::Number(0),
+               Arg::Number(0.2f), Arg::Number(1), Arg::Number(25), Arg::ObjectRef(callback), Arg::Text("M")});
+    host.Clear();
+    host.Frame();
+    EXPECT_LT(host.FieldOfView(), 40.0f);
+    EXPECT_GT(host.FieldOfView(), 25.0f);
+    FramesUntilReport(host, 200);
+    const Vec gap = Minus(host.Camera(), {0, 20, 60});
+    EXPECT_LE(Dot(gap, gap), 2.0f);
+    EXPECT_GT(Dot(gap, gap), 0.5f);
+    EXPECT_NEAR(host.FieldOfView(), 25.0f, 1e-3f);
+    EXPECT_EQ(host.Missions(), (Texts{"onTargetReached(n:1)"}));
+    EXPECT_EQ(host.Events("M.onCameraTargetReached").size(), 1u);
+    host.Frame();
+    EXPECT_EQ(host.State(), "PlayerInput");
+}
+
+TEST(CameraMovesFly, ACharacterMoveReportsTheCharacterOnce) {
+    MovesHost host;
+    Object* character = host.Character(10, 2, 5);
+    host.Send("onFaceCharacter",
+              {Arg::ObjectRef(character), Arg::Number(4), Arg::Number(30), Arg::Number(0.3f), Arg::Number(1)});
+    host.Clear();
+    FramesIn(host, "MovingToTarget", 200);
+    EXPECT_EQ(host.Missions(), (Texts{"onCharacterReached(n:1)"}));
+    EXPECT_EQ(host.Var("bCutSceneConfigTryToReachCharacter"), "b:0");
+    EXPECT_TRUE(host.Events("onCameraTargetReached").empty());
+}
+
+TEST(CameraMovesFly, AFollowKeepsItsDistanceAndNeverEnds) {
+    MovesHost host;
+    host.Send("onCameraFollowTarget", {Arg::Nil(), Arg::Number(0.3f), Arg::Number(1)});
+    host.Place(host.rig.target, 0, 10, 0);
+    host.Place(host.rig.camera, 30, 10, 0);
+    host.Clear();
+    for (int i = 0; i < 100; ++i) {
+        host.Frame();
+    }
+    const Vec gap = Minus(host.Camera(), {10, 10, 0});
+    EXPECT_LE(Dot(gap, gap), 2.0f);
+    EXPECT_EQ(host.State(), "MovingToTarget");
+    EXPECT_TRUE(host.Missions().empty());
+    host.Send("onInstantMoveToTower");
+    EXPECT_EQ(host.Var("bCutSceneConfigFollowTarget"), "b:0");
+    EXPECT_EQ(host.State(), "PlayerInput");
+}
