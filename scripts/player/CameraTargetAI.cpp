@@ -4,8 +4,6 @@
 #include "player/CameraTargetAI.h"
 
 #include <cmath>
-#include <set>
-#include <string>
 
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
@@ -102,12 +100,7 @@ void CameraTargetAI::setListener(const AIVariable& hObject, const AIVariable& sM
 bool CameraTargetAI::finiteArguments(const char* handler, std::initializer_list<AIVariable> values) {
     for (const AIVariable& value : values) {
         if (value.type == AIVariable::kTypeNumber && !std::isfinite(value.GetNumber())) {
-            static std::set<std::string> warned;
-            const AIVariable id = object.getIDString(GetLinkedObject());
-            const char* text = id.type == AIVariable::kTypeString ? id.ToString() : nullptr;
-            if (warned.insert(std::string(text != nullptr ? text : "") + "/" + handler).second) {
-                OVXX::log.warning(S("[CAMERA] CameraTargetAI."), S(handler), S(": non-finite argument refused"));
-            }
+            OVXX::log.warning(S("[CAMERA] CameraTargetAI."), S(handler), S(": non-finite argument refused"));
             return false;
         }
     }

@@ -37,7 +37,6 @@ public:
 private:
     // Stores the listener when both are given, else nobody.
     void setListener(const OVXX::AIVariable& hObject, const OVXX::AIVariable& sModel);
-    // False, with one warning per handler and target, when a number is not
-    // finite.
+    // False, with a warning, when a number is not finite.
     bool finiteArguments(const char* handler, std::initializer_list<OVXX::AIVariable> values);
 };

@@ -169,7 +169,7 @@ TEST(CameraTargetRide, RefusesBadPathsAndNumbers) {
     host.To("onTranslateTo", {Arg::Number(kNaN), Arg::Number(0), Arg::Number(0)});
     host.To("onTranslateTo", {Arg::Number(0), Arg::Number(kNaN), Arg::Number(0)});
     EXPECT_EQ(host.TargetState(), "idle");
-    EXPECT_EQ(host.Logged("CameraTargetAI.onTranslateTo: non-finite argument refused"), 1);
+    EXPECT_EQ(host.Logged("CameraTargetAI.onTranslateTo: non-finite argument refused"), 2);
     // Without a path a speed change is only stored.
     host.To("onChangeSpeed", {Arg::Number(4)});
     EXPECT_FLOAT_EQ(host.TargetNum("nTargetSpeed"), 4.0f);
