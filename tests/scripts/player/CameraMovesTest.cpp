@@ -620,3 +620,27 @@ TEST(CameraMovesFly, AFollowKeepsItsDistanceAndNeverEnds) {
     EXPECT_EQ(host.Var("bCutSceneConfigFollowTarget"), "b:0");
     EXPECT_EQ(host.State(), "PlayerInput");
 }
+
+// ---- pose helpers ----
+
+TEST(CameraMovesHelpers, ReleasingTheRigHandsItsPoseToTheCamera) {
+    MovesHost host;
+    ScriptedClip clip(host);
+    host.Place(host.rig.rig, 3, 4, 5);
+    host.Rotate(host.rig.rig, 0, 90, 0);
+    host.Run([](CameraController& m) { m.releaseCameraAnimation(); });
+    EXPECT_EQ(clip.channels, (Texts{"None"}));
+    ExpectNear(host.Position(host.rig.rig), {0, 0, 0});
+    ExpectNear(host.Rotation(host.rig.rig), {0, 0, 0});
+    ExpectNear(host.Camera(), {3, 4, 5});
+    ExpectNear(host.Rotation(host.rig.camera), {0, 90, 0});
+
+    // The tower slot back, the target at the foot of the tower axis.
+    host.SetNumbers("tSavedCameraPosition", {0, 0, 0, 7, 12, 9});
+    host.SetNumbers("tSavedTargetPosition", {0, 0, 0, 1, 6, 1});
+    host.Run([](CameraController& m) { m.restoreCameraPosition(OVXX::N(3.0f)); });
+    ExpectNear(host.Camera(), {7, 12, 9});
+    ExpectNear(host.Target(), {1, 6, 1});
+    host.Run([](CameraController& m) { m.resetLookAtTargetPosition(); });
+    ExpectNear(host.Target(), {0, 5, 0});
+}
