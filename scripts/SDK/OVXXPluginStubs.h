@@ -220,6 +220,11 @@ inline void onMouseButtonEvent(const OVXX::AIVariable& nButton, const OVXX::AIVa
 inline void onMouseWheelEvent(const OVXX::AIVariable& nDelta) {
     OVXX::InvokePlugin<0>(onMouseWheelEventFn, nDelta);
 }
+// Rumble: the two motors of a player's pad.
+inline void setVibrations(const OVXX::AIVariable& nPlayer, const OVXX::AIVariable& nAmplitude1,
+                          const OVXX::AIVariable& nAmplitude2) {
+    OVXX::InvokePlugin<0>(setVibrationsFn, nPlayer, nAmplitude1, nAmplitude2);
+}
 }  // namespace peltoInput
 
 namespace peltoUser {

@@ -32,6 +32,7 @@ using OVXX::N;
 using OVXX::object;
 using OVXX::S;
 using OVXX::scene;
+using OVXX::shape;
 using OVXX::table;
 using OVXX::user;
 
@@ -225,6 +226,7 @@ const OVXX::VariableDescriptor* CameraController::GetVariables() {
         {"htCamFxFoVFxIn", kHashtable},
         {"nCameraFoVBase", kNumber},
         {"nRotationSpeed", kNumber},
+        {"bTowerViewSaved", kBoolean},  // the tower slot holds a view
         {"htCamFxFoVRatio", kHashtable},
         {"nLastCameraMove", kNumber},
         {"nCurrentClipIndex", kNumber},
@@ -308,14 +310,6 @@ float CameraController::finiteOrZero(const AIVariable& value, const char* what) 
         return 0.0f;
     }
     return Number(value);
-}
-
-int CameraController::notImplemented(const char* name) {
-    static std::set<std::string> logged;
-    if (logged.insert(name).second) {
-        OVXX::log.message(S("[Camera] CameraController."), S(name), S(" not implemented"));
-    }
-    return 0;
 }
 
 bool CameraController::canAddRecord(const char* name, int recordSize) {
@@ -1155,6 +1149,112 @@ float CameraController::evaluateRegisteredCurve(float nT, const AIVariable& sCur
 
 // [SECTION] Scripted states and moves
 
+namespace {
+
+constexpr u8 kLocal = 2;
+// The orbit speed is a fraction of the remaining bearing per frame: kept in
+// (0, 1] so the orbit converges.
+constexpr float kMinRotationSpeed = 0.01f;
+
+float ToDegrees(float radians) {
+    return radians / kDegrees;
+}
+
+// The callback fields cannot hold nil: no model is "", no user -1.
+bool IsSetText(const AIVariable& value) {
+    return value.type == AIVariable::kTypeString && !Text(value).empty();
+}
+
+bool IsFiniteNumber(const AIVariable& value) {
+    return value.type == AIVariable::kTypeNumber && std::isfinite(value.GetNumber());
+}
+
+void SetVector(const AIVariable& t, std::initializer_list<float> values) {
+    table.empty(t);
+    for (const float v : values) {
+        table.add(t, N(v));
+    }
+}
+
+}  // namespace
+
+bool CameraController::finiteArguments(const char* handler, std::initializer_list<AIVariable> values) {
+    for (const AIVariable& value : values) {
+        if (value.type == AIVariable::kTypeNumber && !std::isfinite(value.GetNumber())) {
+            const std::string text =
+                std::string("[CAMERA] CameraController.") + handler + ": non-finite argument refused";
+            warnOnce(handler, S(text.c_str()));
+            return false;
+        }
+    }
+    return true;
+}
+
+void CameraController::setCutSceneMode(bool bEnable) {
+    const AIVariable self = GetLinkedObject();
+    if (bEnable) {
+        if (GetVariable(S("bInCutscene")).IsTrue()) {
+            return;
+        }
+        saveCameraPosition(GetVariable(S("nCameraSaveTowerIndex")));
+        SetVariable(S("bTowerViewSaved"), B(true));
+        camera.setFarClipDistance(self, GetVariable(S("nCutSceneMaxViewDist")));
+        SetVariable(S("bInCutscene"), B(true));
+        return;
+    }
+    restoreTowerView();
+    camera.setFarClipDistance(self, GetVariable(S("nDefaultMaxViewDist")));
+    SetVariable(S("bInCutscene"), B(false));
+    SendStateChange(S("PlayerInput"));
+}
+
+void CameraController::restoreTowerView() {
+    if (GetVariable(S("bTowerViewSaved")).IsTrue()) {
+        restoreCameraPosition(GetVariable(S("nCameraSaveTowerIndex")));
+        return;
+    }
+    // No view saved yet: the rig is released and the camera keeps its
+    // global pose.
+    const AIVariable self = GetLinkedObject();
+    const OVXX::AIResults<3> rotation = object.getRotation(self, N(0.0f));
+    const Vec3 p = GlobalPosition(self);
+    releaseCameraAnimation();
+    object.setRotation(self, rotation[0], rotation[1], rotation[2], N(0.0f));
+    SetGlobalPosition(self, p);
+    lookAtTarget(N(1.0f));
+}
+
+bool CameraController::orbitRequestIgnored() {
+    const AIVariable dict = peltoSave::getSessionDictionary(S("RunningVariables"), OVXX::kNil);
+    return SessionFlag(dict, "bCutsceneMode") || SessionFlag(dict, "bBoatMiniGame");
+}
+
+void CameraController::startOrbit(float bearing, float ratio, const AIVariable& nRotationSpeed) {
+    float speed = Number(nRotationSpeed);
+    speed = speed > 1.0f ? 1.0f : speed < kMinRotationSpeed ? kMinRotationSpeed : speed;
+    SetVector(GetVariable(S("vRotatingToPosition")), {bearing, ratio});
+    SetVariable(S("nRotationSpeed"), N(speed));
+    SetVariable(S("bCutSceneConfigRotatingToTarget"), B(true));
+    SetVariable(S("nMovingToFoV"), GetVariable(S("nCameraFoVBase")));
+    SendStateChange(S("MovingToTarget"));
+}
+
+void CameraController::startFly(float x, float y, float z, const AIVariable& nTranslationSpeed,
+                                const AIVariable& nLookAtSpeed, const AIVariable& nFoV) {
+    SetVector(GetVariable(S("vMovingToPosition")), {x, y, z});
+    SetVariable(S("nMovingToTranslationSpeed"), nTranslationSpeed);
+    SetVariable(S("nMovingToLookAtSpeed"), nLookAtSpeed);
+    SetVariable(S("nMovingToFoV"), nFoV);
+    SetVariable(S("bCutSceneConfigRotatingToTarget"), B(false));
+    SetVariable(S("bCutSceneConfigFollowTarget"), B(false));
+    SendStateChange(S("MovingToTarget"));
+}
+
+void CameraController::setCallback(const AIVariable& hObject, const AIVariable& sModel) {
+    SetVariable(S("hCutSceneCallbackObject"), hObject.type == AIVariable::kTypeHandle ? hObject : OVXX::kNil);
+    SetVariable(S("sCutSceneCallbackAIModel"), sModel.type == AIVariable::kTypeString ? sModel : S(""));
+}
+
 int CameraController::idle_onEnter() {
     return 0;
 }
@@ -1168,11 +1268,48 @@ int CameraController::idle_onLeave() {
 }
 
 int CameraController::Animation_onEnter() {
-    return notImplemented("Animation.onEnter");
+    const AIVariable self = GetLinkedObject();
+    const AIVariable rig = object.getParent(self);
+    if (rig.type == AIVariable::kTypeNil) {
+        OVXX::log.error(S("Error in CameraController, no parent find"));
+        return 0;
+    }
+    animation.setObjectChannel(rig, S("Cam01_Intro"));
+    SetGlobalPosition(rig, {});
+    SetGlobalPosition(self, {});
+    object.setRotation(rig, N(0.0f), N(0.0f), N(0.0f), N(0.0f));
+    object.setRotation(self, N(0.0f), N(180.0f), N(0.0f), N(0.0f));
+    const AIVariable clip = GetVariable(S("nCurrentClipIndex"));
+    animation.setPlaybackMode(rig, N(0.0f), N(0.0f));
+    animation.setCurrentClip(rig, N(0.0f), clip);
+    animation.setPlaybackKeyFrame(rig, N(0.0f), animation.getClipKeyFrameRangeMin(rig, clip));
+    SetVariable(S("nCurrentAnimClipLastFrame"), animation.getClipKeyFrameRangeMax(rig, clip));
+    return 0;
 }
 
 int CameraController::Animation_onLoop() {
-    return notImplemented("Animation.onLoop");
+    const AIVariable rig = object.getParent(GetLinkedObject());
+    if (rig.type == AIVariable::kTypeNil) {
+        return 0;
+    }
+    // Ends on or past the last keyframe, so a playback that steps over it
+    // cannot hang the intro.
+    const AIVariable kf = animation.getPlaybackKeyFrame(rig, N(0.0f));
+    const AIVariable last = GetVariable(S("nCurrentAnimClipLastFrame"));
+    if (!IsFiniteNumber(kf) || !IsFiniteNumber(last) || kf.GetNumber() < last.GetNumber()) {
+        return 0;
+    }
+    peltoEventManager::sendEventToEventManager(S("CameraEndAnimation"), GetVariable(S("nPlayerId")));
+    const AIVariable userId = GetVariable(S("nCutsceneCallbackUserId"));
+    const AIVariable model = GetVariable(S("sCutSceneCallbackAIModel"));
+    if (!IsNoRequest(userId) && IsSetText(model)) {
+        user.sendEvent(application.getUserAt(N(static_cast<float>(OVXX::ToCount(userId)))), model,
+                       S("onCameraEndAnimation"));
+        setCallback(OVXX::kNil, OVXX::kNil);
+        SetVariable(S("nCutsceneCallbackUserId"), N(-1.0f));
+    }
+    SendStateChange(S("idle"));
+    return 0;
 }
 
 int CameraController::Animation_onLeave() {
@@ -1180,15 +1317,33 @@ int CameraController::Animation_onLeave() {
 }
 
 int CameraController::followPath_onEnter() {
-    return notImplemented("followPath.onEnter");
+    SetVariable(S("nPathFactor"), N(0.0f));
+    return 0;
 }
 
 int CameraController::followPath_onLoop() {
-    return notImplemented("followPath.onLoop");
+    const float dt = finiteOrZero(application.getLastFrameTime(), "frame time");
+    const float factor = Number(GetVariable(S("nPathFactor"))) + dt * Number(GetVariable(S("nPathSpeed")));
+    SetVariable(S("nPathFactor"), N(factor));
+    const OVXX::AIResults<7> p = shape.evaluateCurve(GetVariable(S("hPathToFollow")), N(0.0f), N(factor));
+    SetGlobalPosition(GetLinkedObject(), {Number(p[0]), Number(p[1]), Number(p[2])});
+    if (GetVariable(S("bCutSceneConfigLookAtTarget")).IsTrue()) {
+        lookAtTarget(OVXX::kNil);
+    }
+    if (factor > 1.0f) {
+        SendStateChange(S("PlayerInput"));
+        peltoEventManager::sendEventToEventManager(S("CameraEndPath"), GetVariable(S("nPlayerId")));
+    }
+    return 0;
 }
 
 int CameraController::followPath_onLeave() {
-    return notImplemented("followPath.onLeave");
+    const AIVariable callback = GetVariable(S("hCutSceneCallbackObject"));
+    const AIVariable model = GetVariable(S("sCutSceneCallbackAIModel"));
+    if (callback.IsTrue() && IsSetText(model)) {
+        object.sendEvent(callback, model, S("onCameraEndPath"));
+    }
+    return 0;
 }
 
 int CameraController::MovingToTarget_onEnter() {
@@ -1196,65 +1351,301 @@ int CameraController::MovingToTarget_onEnter() {
 }
 
 int CameraController::MovingToTarget_onLoop() {
-    return notImplemented("MovingToTarget.onLoop");
+    const AIVariable self = GetLinkedObject();
+    const Vec3 p = GlobalPosition(self);
+    if (GetVariable(S("bCutSceneConfigRotatingToTarget")).IsTrue()) {
+        const float minHeight = Number(GetVariable(S("nCameraConfigMinHeight")));
+        const float range = Number(GetVariable(S("nCameraConfigMaxHeight"))) - minHeight;
+        const float bearing = ToDegrees(std::atan2(p.z, p.x));
+        // A zero height range counts as the lowest altitude.
+        const float alt = range != 0.0f && std::isfinite(range) ? (p.y - minHeight) / range : 0.0f;
+        const AIVariable aim = GetVariable(S("vRotatingToPosition"));
+        const float aimBearing = ItemAt(aim, 0);
+        const float aimAlt = ItemAt(aim, 1);
+        if (std::fabs(aimBearing - bearing) > 5.0f || std::fabs(aimAlt - alt) > 0.01f) {
+            const float speed = Number(GetVariable(S("nRotationSpeed")));
+            const float targetMin = Number(GetVariable(S("nCameraConfigTargetMinHeight")));
+            const float th = targetMin + (Number(GetVariable(S("nCameraConfigTargetMaxHeight"))) - targetMin) *
+                                             Number(GetVariable(S("nCurrentAltitudeRatio")));
+            object.rotateAround(self, N(0.0f), N(th), N(0.0f), N(0.0f), N((aimBearing - bearing) * speed), N(0.0f),
+                                kGlobal);
+            object.lookAt(self, N(0.0f), N(th), N(0.0f), kGlobal, N(1.0f));
+            SetVariable(S("nCurrentAltitudeRatio"), N(alt + (aimAlt - alt) * speed));
+            placeCameraAtCurrentAltitude();
+        } else {
+            SendStateChange(S("PlayerInput"));
+        }
+        user.sendEvent(peltoTools::getPlayer(GetVariable(S("nPlayerId"))), S("PlayerAI"), S("onPointerForceUpdate"));
+        return 0;
+    }
+
+    const bool follow = GetVariable(S("bCutSceneConfigFollowTarget")).IsTrue();
+    Vec3 d;
+    if (follow) {
+        const Vec3 t = GlobalPosition(GetVariable(S("hLookAtTarget")));
+        Vec3 v = {p.x - t.x, p.y - t.y, p.z - t.z};
+        const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+        const float distance = Number(GetVariable(S("nFollowTargetDistance")));
+        if (length > distance) {
+            const Vec3 u = Normalized(v);
+            v = {u.x * distance, u.y * distance, u.z * distance};
+        }
+        d = {t.x + v.x, t.y + v.y, t.z + v.z};
+    } else {
+        const AIVariable moving = GetVariable(S("vMovingToPosition"));
+        d = {ItemAt(moving, 0), ItemAt(moving, 1), ItemAt(moving, 2)};
+    }
+    const float d2 = (p.x - d.x) * (p.x - d.x) + (p.y - d.y) * (p.y - d.y) + (p.z - d.z) * (p.z - d.z);
+    lookAtTarget(GetVariable(S("nMovingToLookAtSpeed")));
+    const AIVariable fov = GetVariable(S("nMovingToFoV"));
+    if (d2 > 2.0f) {
+        const AIVariable speed = GetVariable(S("nMovingToTranslationSpeed"));
+        object.translateTo(self, N(d.x), N(d.y), N(d.z), kGlobal, speed);
+        if (fov.type == AIVariable::kTypeNumber && fov.GetNumber() > 1.0f) {
+            const float current = Number(camera.getFieldOfView(self));
+            camera.setFieldOfView(self, N(current - Number(speed) * (current - fov.GetNumber())));
+        }
+        return 0;
+    }
+    if (follow) {
+        return 0;
+    }
+    if (fov.type == AIVariable::kTypeNumber) {
+        camera.setFieldOfView(self, fov);
+    }
+    SendStateChange(S("PlayerInput"));
+    const AIVariable n = GetVariable(S("nPlayerId"));
+    if (GetVariable(S("bCutSceneConfigTryToReachCharacter")).IsTrue()) {
+        peltoEventManager::sendEventToEventManager(S("onCharacterReached"), n);
+        SetVariable(S("bCutSceneConfigTryToReachCharacter"), B(false));
+    } else {
+        peltoEventManager::sendEventToEventManager(S("onTargetReached"), n);
+    }
+    const AIVariable callback = GetVariable(S("hCutSceneCallbackObject"));
+    const AIVariable model = GetVariable(S("sCutSceneCallbackAIModel"));
+    if (callback.IsTrue() && IsSetText(model)) {
+        object.sendEvent(callback, model, S("onCameraTargetReached"));
+    }
+    return 0;
 }
 
 int CameraController::MovingToTarget_onLeave() {
-    return notImplemented("MovingToTarget.onLeave");
+    SetVariable(S("bCutSceneConfigFollowTarget"), B(false));
+    return 0;
 }
 
-int CameraController::onFollowPath(int, const AIVariable*) {
-    return notImplemented("onFollowPath");
+// (hPath, bLookAtTarget, nSpeed, hCallbackObject, sCallbackAIModel)
+int CameraController::onFollowPath(int argumentCount, const AIVariable* arguments) {
+    const AIVariable path = Arg(argumentCount, arguments, 0);
+    const AIVariable speed = Arg(argumentCount, arguments, 2);
+    if (!finiteArguments("onFollowPath", {speed})) {
+        return 0;
+    }
+    setCutSceneMode(true);
+    SetVariable(S("bCutSceneConfigLookAtTarget"), B(Arg(argumentCount, arguments, 1).IsTrue()));
+    setCallback(Arg(argumentCount, arguments, 3), Arg(argumentCount, arguments, 4));
+    if (path.type == AIVariable::kTypeNil) {
+        return 0;
+    }
+    const AIVariable length = object.getAIVariable(path, S("PathAI"), S("nLength"));
+    if (!IsFiniteNumber(length) || !(length.GetNumber() > 0.0f)) {
+        warnOnce("path length",
+                 S("[CAMERA] CameraController.onFollowPath: path length must be positive, ride refused"));
+        return 0;
+    }
+    SetVariable(S("hPathToFollow"), path);
+    SetVariable(S("nPathLength"), length);
+    SetVariable(S("nPathSpeed"), N(Number(speed) / length.GetNumber()));
+    SendStateChange(S("followPath"));
+    return 0;
 }
 
-int CameraController::onSpinCamera(int, const AIVariable*) {
-    return notImplemented("onSpinCamera");
+// (nRotationSpeed)
+int CameraController::onSpinCamera(int argumentCount, const AIVariable* arguments) {
+    const AIVariable speed = Arg(argumentCount, arguments, 0);
+    if (orbitRequestIgnored() || !finiteArguments("onSpinCamera", {speed})) {
+        return 0;
+    }
+    const Vec3 p = GlobalPosition(GetLinkedObject());
+    const float a = ToDegrees(std::atan2(p.z, p.x));
+    startOrbit(a < 0.0f ? a + 180.0f : a - 180.0f, Number(GetVariable(S("nCurrentAltitudeRatio"))), speed);
+    return 0;
 }
 
-int CameraController::onInstantMove(int, const AIVariable*) {
-    return notImplemented("onInstantMove");
+// (nX, nY, nZ, nTargetX, nTargetY, nTargetZ)
+int CameraController::onInstantMove(int argumentCount, const AIVariable* arguments) {
+    const AIVariable x = Arg(argumentCount, arguments, 0);
+    const AIVariable y = Arg(argumentCount, arguments, 1);
+    const AIVariable z = Arg(argumentCount, arguments, 2);
+    const AIVariable tx = Arg(argumentCount, arguments, 3);
+    const AIVariable ty = Arg(argumentCount, arguments, 4);
+    const AIVariable tz = Arg(argumentCount, arguments, 5);
+    if (!finiteArguments("onInstantMove", {x, y, z, tx, ty, tz})) {
+        return 0;
+    }
+    setCutSceneMode(true);
+    SetGlobalPosition(GetLinkedObject(), {Number(x), Number(y), Number(z)});
+    if (tx.IsTrue() && ty.IsTrue() && tz.IsTrue()) {
+        SetGlobalPosition(GetVariable(S("hLookAtTarget")), {Number(tx), Number(ty), Number(tz)});
+    }
+    clearCameraEffects();
+    lookAtTarget(N(1.0f));
+    return 0;
 }
 
-int CameraController::onMoveToTower(int, const AIVariable*) {
-    return notImplemented("onMoveToTower");
+// (nTranslationSpeed, nLookAtSpeed, hCallbackObject, sCallbackAIModel)
+int CameraController::onMoveToTower(int argumentCount, const AIVariable* arguments) {
+    clearCameraEffects();
+    resetLookAtTargetPosition();
+    setCallback(Arg(argumentCount, arguments, 2), Arg(argumentCount, arguments, 3));
+    const AIVariable index = N(static_cast<float>(OVXX::ToCount(GetVariable(S("nCameraSaveTowerIndex")))));
+    const OVXX::AIResults<OVXX::kMaxRangeResults> c =
+        table.getRangeAt(GetVariable(S("tSavedCameraPosition")), index, N(3.0f));
+    startFly(Number(c[0]), Number(c[1]), Number(c[2]), Arg(argumentCount, arguments, 0),
+             Arg(argumentCount, arguments, 1), GetVariable(S("nCameraFoVBase")));
+    return 0;
 }
 
-int CameraController::onMoveToTarget(int, const AIVariable*) {
-    return notImplemented("onMoveToTarget");
+// (nX, nY, nZ, nTargetX, nTargetY, nTargetZ, nTranslationSpeed, nLookAtSpeed, nFoV, hCallbackObject,
+// sCallbackAIModel)
+int CameraController::onMoveToTarget(int argumentCount, const AIVariable* arguments) {
+    OVXX::log.message(S("[CAMERA] onMoveToTarget!"));
+    const AIVariable x = Arg(argumentCount, arguments, 0);
+    const AIVariable y = Arg(argumentCount, arguments, 1);
+    const AIVariable z = Arg(argumentCount, arguments, 2);
+    const AIVariable tx = Arg(argumentCount, arguments, 3);
+    const AIVariable ty = Arg(argumentCount, arguments, 4);
+    const AIVariable tz = Arg(argumentCount, arguments, 5);
+    const AIVariable fov = Arg(argumentCount, arguments, 8);
+    if (!finiteArguments("onMoveToTarget", {x, y, z, tx, ty, tz, fov})) {
+        return 0;
+    }
+    setCutSceneMode(true);
+    clearCameraEffects();
+    SetGlobalPosition(GetVariable(S("hLookAtTarget")), {Number(tx), Number(ty), Number(tz)});
+    setCallback(Arg(argumentCount, arguments, 9), Arg(argumentCount, arguments, 10));
+    startFly(Number(x), Number(y), Number(z), Arg(argumentCount, arguments, 6), Arg(argumentCount, arguments, 7), fov);
+    return 0;
 }
 
-int CameraController::onFaceCharacter(int, const AIVariable*) {
-    return notImplemented("onFaceCharacter");
+// (hCharacter, nDistance, nAngle, nTranslationSpeed, nLookAtSpeed)
+int CameraController::onFaceCharacter(int argumentCount, const AIVariable* arguments) {
+    const AIVariable character = Arg(argumentCount, arguments, 0);
+    if (character.type == AIVariable::kTypeNil) {
+        OVXX::log.warning(S("[CAMERA] CameraController.onFaceCharacter: try to face a nil character."));
+        return 0;
+    }
+    const AIVariable distance = Arg(argumentCount, arguments, 1);
+    const AIVariable angle = Arg(argumentCount, arguments, 2);
+    if (!finiteArguments("onFaceCharacter", {distance, angle})) {
+        return 0;
+    }
+    const float d = Number(distance);
+    const Vec3 z = Axis(object.getZAxis(character, kGlobal));
+    const Vec3 c = GlobalPosition(character);
+    SetGlobalPosition(GetVariable(S("hLookAtTarget")), c);
+    startFly(c.x - d * z.x, d * std::sin(Number(angle) * kDegrees), c.z - d * z.z, Arg(argumentCount, arguments, 3),
+             Arg(argumentCount, arguments, 4), GetVariable(S("nCameraFoVBase")));
+    SetVariable(S("bCutSceneConfigTryToReachCharacter"), B(true));
+    return 0;
 }
 
-int CameraController::onEnableCutScene(int, const AIVariable*) {
-    return notImplemented("onEnableCutScene");
+// (bEnable)
+int CameraController::onEnableCutScene(int argumentCount, const AIVariable* arguments) {
+    setCutSceneMode(Arg(argumentCount, arguments, 0).IsTrue());
+    return 0;
 }
 
-int CameraController::onRotateToTarget(int, const AIVariable*) {
-    return notImplemented("onRotateToTarget");
+// (nBearing, nHeight, nRotationSpeed), bearing and height in [-1, 1]
+int CameraController::onRotateToTarget(int argumentCount, const AIVariable* arguments) {
+    const AIVariable bearing = Arg(argumentCount, arguments, 0);
+    const AIVariable height = Arg(argumentCount, arguments, 1);
+    const AIVariable speed = Arg(argumentCount, arguments, 2);
+    if (orbitRequestIgnored() || !finiteArguments("onRotateToTarget", {bearing, height, speed})) {
+        return 0;
+    }
+    const float b = Clamp(Number(bearing), -1.0f, 1.0f);
+    const float h = Clamp(Number(height), -1.0f, 1.0f);
+    startOrbit(b * 180.0f, (h + 1.0f) * 0.5f, speed);
+    return 0;
 }
 
-int CameraController::onStartAnimation(int, const AIVariable*) {
-    return notImplemented("onStartAnimation");
+// (nClipIndex, nCallbackUserId, sCallbackAIModel)
+int CameraController::onStartAnimation(int argumentCount, const AIVariable* arguments) {
+    const AIVariable userId = Arg(argumentCount, arguments, 1);
+    const AIVariable model = Arg(argumentCount, arguments, 2);
+    SetVariable(S("nCutsceneCallbackUserId"), IsFiniteNumber(userId) ? userId : N(-1.0f));
+    SetVariable(S("sCutSceneCallbackAIModel"), model.type == AIVariable::kTypeString ? model : S(""));
+    SetVariable(S("nCurrentClipIndex"), Arg(argumentCount, arguments, 0));
+    SendStateChange(S("Animation"));
+    return 0;
 }
 
-int CameraController::onTargetCharacter(int, const AIVariable*) {
-    return notImplemented("onTargetCharacter");
+// (hCharacter, nDistance, nHorizontalAngle, nVerticalAngle, nTranslationSpeed, nLookAtSpeed)
+int CameraController::onTargetCharacter(int argumentCount, const AIVariable* arguments) {
+    const AIVariable character = Arg(argumentCount, arguments, 0);
+    if (character.type == AIVariable::kTypeNil) {
+        OVXX::log.warning(S("[CAMERA] CameraController.onTargetCharacter: try to face a nil character."));
+        return 0;
+    }
+    const AIVariable distance = Arg(argumentCount, arguments, 1);
+    const AIVariable horizontal = Arg(argumentCount, arguments, 2);
+    const AIVariable vertical = Arg(argumentCount, arguments, 3);
+    if (!finiteArguments("onTargetCharacter", {distance, horizontal, vertical})) {
+        return 0;
+    }
+    const float d = Number(distance);
+    const float h = Number(horizontal) * kDegrees;
+    const Vec3 dir =
+        Axis(object.transformVector(character, N(-std::sin(h)), N(0.0f), N(-std::cos(h)), kLocal, kGlobal));
+    const Vec3 c = GlobalPosition(character);
+    SetGlobalPosition(GetVariable(S("hLookAtTarget")), c);
+    startFly(c.x + d * dir.x, d * std::sin(Number(vertical) * kDegrees), c.z + d * dir.z,
+             Arg(argumentCount, arguments, 4), Arg(argumentCount, arguments, 5), GetVariable(S("nCameraFoVBase")));
+    SetVariable(S("bCutSceneConfigTryToReachCharacter"), B(true));
+    return 0;
 }
 
-int CameraController::onSetTargetPosition(int, const AIVariable*) {
-    return notImplemented("onSetTargetPosition");
+// (nX, nY, nZ)
+int CameraController::onSetTargetPosition(int argumentCount, const AIVariable* arguments) {
+    const AIVariable x = Arg(argumentCount, arguments, 0);
+    const AIVariable y = Arg(argumentCount, arguments, 1);
+    const AIVariable z = Arg(argumentCount, arguments, 2);
+    if (!finiteArguments("onSetTargetPosition", {x, y, z})) {
+        return 0;
+    }
+    setCutSceneMode(true);
+    SetGlobalPosition(GetVariable(S("hLookAtTarget")), {Number(x), Number(y), Number(z)});
+    lookAtTarget(N(1.0f));
+    return 0;
 }
 
-int CameraController::onCameraFollowTarget(int, const AIVariable*) {
-    return notImplemented("onCameraFollowTarget");
+// (ignored, nTranslationSpeed, nLookAtSpeed)
+int CameraController::onCameraFollowTarget(int argumentCount, const AIVariable* arguments) {
+    setCutSceneMode(true);
+    SetVariable(S("bCutSceneConfigFollowTarget"), B(true));
+    // A follow is a fly move, whatever the last move was.
+    SetVariable(S("bCutSceneConfigRotatingToTarget"), B(false));
+    SetVariable(S("nMovingToTranslationSpeed"), Arg(argumentCount, arguments, 1));
+    SetVariable(S("nMovingToLookAtSpeed"), Arg(argumentCount, arguments, 2));
+    SetVariable(S("nMovingToFoV"), GetVariable(S("nCameraFoVBase")));
+    SendStateChange(S("MovingToTarget"));
+    return 0;
 }
 
 int CameraController::onInstantMoveToTower(int, const AIVariable*) {
-    return notImplemented("onInstantMoveToTower");
+    restoreTowerView();
+    resetLookAtTargetPosition();
+    lookAtTarget(N(1.0f));
+    SendStateChange(S("PlayerInput"));
+    clearCameraEffects();
+    return 0;
 }
 
-int CameraController::onCameraTargetFollowPath(int, const AIVariable*) {
-    return notImplemented("onCameraTargetFollowPath");
+// (hPath, nSpeed)
+int CameraController::onCameraTargetFollowPath(int argumentCount, const AIVariable* arguments) {
+    setCutSceneMode(true);
+    object.sendEvent(GetVariable(S("hLookAtTarget")), S("CameraTargetAI"), S("onFollowPath"),
+                     Arg(argumentCount, arguments, 0), Arg(argumentCount, arguments, 1));
+    return 0;
 }

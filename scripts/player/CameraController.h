@@ -13,6 +13,8 @@
 // tuning models CameraMouseController and CameraPadController, read each
 // frame by the input control.
 
+#include <initializer_list>
+
 #include "SDK/OVXXSDK.h"
 
 class CameraController : public OVXX::AIModel {
@@ -103,6 +105,9 @@ public:
     void releaseCameraAnimation();
     // The look-at target at (0, nCameraConfigTargetMinHeight, 0).
     void resetLookAtTargetPosition();
+    // On: saves the tower view once and widens the far clip. Off: the tower
+    // view back, the default far clip, PlayerInput.
+    void setCutSceneMode(bool bEnable);
 
     // ---- effect stack ----
     // Lays every running effect over the pose just placed; clears
@@ -133,6 +138,16 @@ private:
     float finiteOrZero(const OVXX::AIVariable& value, const char* what);
     // Logs once per camera instance and key.
     void warnOnce(const char* key, const OVXX::AIVariable& text, bool error = false);
-    // A state or handler filled in by the scripted moves: logged once.
-    int notImplemented(const char* name);
+    // Camera and target back to the tower slot; with no view saved there
+    // the camera keeps its pose (the rig released, the camera aimed).
+    void restoreTowerView();
+    // Orbit requests wait while a cut-scene or the boat mini-game runs.
+    bool orbitRequestIgnored();
+    // The set-up ends of the orbit and fly moves.
+    void startOrbit(float bearing, float ratio, const OVXX::AIVariable& nRotationSpeed);
+    void startFly(float x, float y, float z, const OVXX::AIVariable& nTranslationSpeed,
+                  const OVXX::AIVariable& nLookAtSpeed, const OVXX::AIVariable& nFoV);
+    void setCallback(const OVXX::AIVariable& hObject, const OVXX::AIVariable& sModel);
+    // False, with one warning per handler, when a number is not finite.
+    bool finiteArguments(const char* handler, std::initializer_list<OVXX::AIVariable> values);
 };

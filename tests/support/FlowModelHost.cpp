@@ -1302,5 +1302,7 @@ FlowModelHost::CameraRig FlowModelHost::AddCameraRig(u32 id, int player, float f
             rig.controller = instance;
         }
     }
+    // The look-at target's own model.
+    Attach("CameraTargetAI", rig.target);
     return rig;
 }

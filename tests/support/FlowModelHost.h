@@ -263,7 +263,7 @@ public:
     // that field of view, in degrees) carrying CameraController and the
     // three tuning models with their defaults, the camera (not the rig)
     // tagged "Camera_Player" followed by the player number, and the
-    // look-at target (id + 2, no model) that scene.createRuntimeObject
+    // look-at target (id + 2, carrying CameraTargetAI) that scene.createRuntimeObject
     // hands out for the target model name. The models' onInit runs at the
     // next frame, so variables set before it count.
     struct CameraRig {

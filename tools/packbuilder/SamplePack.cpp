@@ -917,9 +917,16 @@ PackFiles LevelModelFiles(std::string* error) {
             return {};
         }
     }
-    // The game camera's look-at target.
+    // The game camera's look-at target, running CameraTargetAI.
+    static constexpr const char* kCameraTargetModels[] = {"CameraTargetAI"};
     Held<ObjectModel> cameraTarget(NewModel(*models, 0, kCameraTargetModel));
-    if (!add(cameraTarget.get(), kCameraTargetModel)) {
+    AIController* targetModels =
+        cameraTarget != nullptr ? cameraTarget->GetDefaultObject()->CreateAIController() : nullptr;
+    if (targetModels == nullptr) {
+        *error = "cannot make the camera's look-at target model";
+        return {};
+    }
+    if (!CarryModels(targetModels, kCameraTargetModels, error) || !add(cameraTarget.get(), kCameraTargetModel)) {
         return {};
     }
     return files;

@@ -41,7 +41,7 @@
 //                                     the others
 //   Models/<model>.mdo                an empty object for each of
 //                                     kPowerMarkers
-//   Models/RT_CameraLookAtTarget.mdo  the camera's look-at target, empty
+//   Models/RT_CameraLookAtTarget.mdo  the camera's look-at target, running CameraTargetAI
 // and their AI models, likewise:
 //   Resources/AIModels/<model>.aim    for the names of kObjectAIModels
 // and the level's light settings (a flow document, below).
@@ -266,6 +266,8 @@ inline constexpr const char* kObjectAIModels[] = {
     "CameraMouseController",
     "CameraPadController",
     "CameraKinectController",
+    // The camera's look-at target.
+    "CameraTargetAI",
     // The boat mini-game on the scene manager, and the harbour stones.
     "BoatMiniGameAI",
     "BoatMiniGame_StonesFeedBack",
@@ -607,6 +609,8 @@ inline constexpr const char* kUserAIModels[] = {
     "InputManager",
     "HUDAnimationFactory",
     "PlayerAI",
+    // each player's rumble mixer
+    "VibrationAI",
     "GenericPopupAI",
     // the menu screens, the notification popup and the stand-ins they attach
     "KorvaMenuAI",

@@ -11,7 +11,7 @@
 using namespace camera_test;
 
 TEST(CameraControllerDeclaration, TablesPassTheCheck) {
-    ExpectModelTables<CameraController>({5, 33, 75});
+    ExpectModelTables<CameraController>({5, 33, 76});
     ExpectModelTables<CameraPadController>({0, 0, 14});
     ExpectModelTables<CameraMouseController>({0, 0, 14});
     ExpectModelTables<CameraKinectController>({0, 0, 10});

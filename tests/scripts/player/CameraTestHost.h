@@ -4,7 +4,7 @@
 // carries CameraController and the tuning models, tagged
 // "Camera_Player1"; player 1's object "Player1" is the playfield's power
 // manager object, whose current arcane and trail power states the test
-// sets. The look-at target carries no model: its events are traced.
+// sets. The look-at target carries CameraTargetAI.
 
 #include <gtest/gtest.h>
 

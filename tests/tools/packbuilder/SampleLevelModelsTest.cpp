@@ -166,6 +166,7 @@ TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
                                                "Resources/AIModels/CameraMouseController.aim",
                                                "Resources/AIModels/CameraPadController.aim",
                                                "Resources/AIModels/CameraKinectController.aim",
+                                               "Resources/AIModels/CameraTargetAI.aim",
                                                "Resources/AIModels/BoatMiniGameAI.aim",
                                                "Resources/AIModels/BoatMiniGame_StonesFeedBack.aim"}));
 }
@@ -262,11 +263,17 @@ TEST_F(SampleLevelModels, TheSceneManagersModelsHaveTheirDefaults) {
     loaded->Release();
 }
 
-TEST_F(SampleLevelModels, TheCameraLookAtTargetIsEmpty) {
+TEST_F(SampleLevelModels, TheCameraLookAtTargetRunsItsModel) {
     Object* target = Make(sample_pack::kCameraTargetModel);
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(target->GetAttributeKinds(), 0u);
-    EXPECT_EQ(target->GetAIController(), nullptr);
+    const AIController* controller = target->GetAIController();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_EQ(controller->GetInstanceCount(), 1u);
+    const AIModel* model = controller->GetInstanceAt(0)->GetModel();
+    ASSERT_NE(model, nullptr);
+    EXPECT_STREQ(model->GetName().GetText(), "CameraTargetAI");
+    EXPECT_NE(model->GetCompiledFactory(), nullptr);
     target->Release();
 }
 

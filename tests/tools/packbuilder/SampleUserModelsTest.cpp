@@ -89,6 +89,7 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
                                                 "Resources/AIModels/InputManager.aim",
                                                 "Resources/AIModels/HUDAnimationFactory.aim",
                                                 "Resources/AIModels/PlayerAI.aim",
+                                                "Resources/AIModels/VibrationAI.aim",
                                                 "Resources/AIModels/GenericPopupAI.aim",
                                                 "Resources/AIModels/KorvaMenuAI.aim",
                                                 "Resources/AIModels/NotificationPopupAI.aim",
