@@ -1,7 +1,11 @@
 // The results screen's campaign progression, faith tally, end of the tally
 // and buttons.
 
+#include <fstream>
+#include <sstream>
+
 #include "ResultsFixture.h"
+#include "support/PNGImage.h"
 
 namespace results {
 namespace {
@@ -462,6 +466,63 @@ TEST_F(ResultsButtons, LoggedLines) {
     advertisers = 1;
     Click("HUDMenuGOSingle.CommonTablet_Button_GetFreeKorvas_Idle");
     EXPECT_TRUE(Logged("[HUD] User has clicked on GetFreeKorvas button, showing TapJoy offer."));
+}
+
+// The button components of a sample template, by name.
+Texts SampleButtons(const std::string& name) {
+    std::ifstream in(ReferencePath("../tools/packbuilder/data/" + name + ".txt"), std::ios::binary);
+    Texts buttons;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string keyword, component, kind;
+        if (words >> keyword >> component >> kind && keyword == "component" && kind == "button") {
+            buttons.push_back(component);
+        }
+    }
+    return buttons;
+}
+
+TEST_F(ResultsButtons, SampleTemplateTagsLandOnTheirRows) {
+    // The first event each button sends ("warning" for the unknown row).
+    const std::map<std::string, std::string> intended = {
+        {"CommonTablet_Button_BuyFull_Idle_PlayerFaithBar", "send u0 FreemiumGameplayManagerAI.onOpenPeltoShop"},
+        {"CommonTablet_Button_EmptyBtn_Idle_mainmenu", "now u0 MusicAI.onStopMusic"},
+        {"CommonTablet_Button_EmptyBtn_Idle_restart", "send u0 MainAI.onGameOverRestartClicked"},
+        {"CommonTablet_Button_EmptyBtn_Idle_sharescore", "send u0 FacebookAI.onLogin"},
+        {"CommonTablet_Button_GetFreeKorvas_Idle", "send u0 GiftManagerAI.onLaunchAdvertiserMenu"},
+        {"CommonTablet_Button_Text_Idle_helpFacebook", "open"},
+        {"MenuGOSingle_Button_Text_Idle_restart", "send u0 MainAI.onGameOverRestartClicked"},
+        {"MenuGOSingle_Button_Text_Selected_restart", "send u0 MainAI.onGameOverRestartClicked"},
+    };
+    advertisers = 1;
+    Session("SocialURL", "sHelpFacebook", Arg::Text("https://example.org/help"));
+    std::set<std::string> seen;
+    for (const char* name : {"HUDMenuGOSingle", "HUDMenuGOSingleTablet"}) {
+        for (const std::string& button : SampleButtons(name)) {
+            const auto it = intended.find(button);
+            if (it == intended.end()) {
+                continue;
+            }
+            SCOPED_TRACE(button);
+            seen.insert(button);
+            Clear();
+            Click("HUDMenuGOSingle." + button);
+            const Texts events = Events();
+            if (it->second == "open") {
+                EXPECT_TRUE(events.empty());
+                EXPECT_TRUE(Logged("[HUD] ouverture url facebook"));
+                continue;
+            }
+            bool landed = false;
+            for (const std::string& e : events) {
+                landed = landed || e.rfind(it->second, 0) == 0;
+            }
+            EXPECT_TRUE(landed);
+            EXPECT_FALSE(Logged("bouton non d"));
+        }
+    }
+    EXPECT_EQ(seen.size(), intended.size());
 }
 
 }  // namespace
