@@ -1,7 +1,12 @@
 // The results screen's start-up over game type, mission and layout, its
 // time text, and the player blocks.
 
+#include <fstream>
+#include <sstream>
+
+#include "EngineCore/HighLevel/HUD/HUDElement.h"
 #include "ResultsFixture.h"
+#include "support/PNGImage.h"
 
 namespace results {
 namespace {
@@ -273,6 +278,42 @@ TEST_F(ResultsPlayerBlock, BonusScoreCountsFromTheScoreWithoutModifier) {
                          ", nil, n:0.5, b:0, n:1, n:0.5, b:1, n:0, n:1, n:255, n:220, n:80)",
                      "post 1.5 u0 HUDAnimationFactory.onLaunchHUDAnimationSinusoidalColorChange(" + tag +
                          ", nil, n:0.5, b:0, n:1, n:0.5, b:1, n:0, n:1, n:1, n:2, n:3)"}));
+}
+
+// The versus results over the sample template, on the host's own HUD.
+TEST(ResultsScreenSample, VersusFillsBothBlocksOfTheSampleTemplate) {
+    FlowModelHost flow;
+    flow.Attach("GameOverAI");
+    flow.OverridePackage("peltoTools", "getLocalizedText", [&flow](i32 count, const Value* a, Value* r) {
+        r[0] = flow.Host().S("[" + (count > 0 ? Text(a[0]) : std::string()) + "]");
+        return 1;
+    });
+    std::ifstream in(ReferencePath("../tools/packbuilder/data/HUDMenuGOMulti.txt"), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    ASSERT_TRUE(flow.AddHUDTemplate("HUDMenuGOMulti", text.str()));
+    flow.Tick();
+    float versus = 0;
+    flow.RunAs("GameOverAI", [&] {
+        GameOverAI m;
+        versus = korvaConstants::kGameTypeMultiVersus.ToNumber();
+        const Value u = m.GetLinkedUser();
+        OVXX::hud.newTemplateInstance(u, S("HUDMenuGOMulti"), S("HUDMenuGOMulti"));
+        m.SetVariable(S("nGameResultPlayer1"), korvaConstants::kGameResultVictory);
+        const Value arguments[2] = {N(61), N(versus)};
+        m.onStart(2, arguments);
+    });
+    const auto label = [&](const std::string& tag) {
+        HUDElement* e = flow.Component("HUDMenuGOMulti." + tag);
+        return e != nullptr && e->GetText().GetBuffer() != nullptr ? std::string(e->GetText().GetBuffer())
+                                                                   : std::string("-");
+    };
+    EXPECT_EQ(label("MenuGOSingle_Label_VictoryDefeat_P1"), "[lbl_victory]");
+    EXPECT_EQ(label("MenuGOSingle_Label_VictoryDefeat_P2"), "[lbl_defeat]");
+    EXPECT_EQ(label("MenuGOSingle_Label_Time_P1"), "[lbl_time] 01:01");
+    EXPECT_EQ(label("MenuGOSingle_Label_Score_P2"), "[lbl_score] 0");
+    EXPECT_EQ(label("Common_Label_PlayerName_P2"), "[lbl_player2]");
+    EXPECT_EQ(flow.Var("GameOverAI", "sHUDName"), "s:MenuGOMulti");
 }
 
 }  // namespace
