@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "ResultsFixture.h"
+#include "flow/PauseAI.h"
 #include "support/PNGImage.h"
 
 namespace results {
@@ -520,6 +521,46 @@ TEST_F(ResultsButtons, SampleTemplateTagsLandOnTheirRows) {
             }
             EXPECT_TRUE(landed);
             EXPECT_FALSE(Logged("bouton non d"));
+        }
+    }
+    EXPECT_EQ(seen.size(), intended.size());
+}
+
+TEST_F(ResultsButtons, PauseTemplateTagsLandOnTheirRows) {
+    flow.Attach("PauseAI");
+    const std::map<std::string, std::string> intended = {
+        {"Common_Button_Text_Idle_restart", "send u0 GenericPopupAI.onCreatePopup"},
+        {"Common_Button_Launch_Idle", "send u0 MainAI.onLeavePause"},
+        {"Common_Button_Text_Idle_options", "send u0 HUDManagerAI.onAnimateHUDMenu"},
+        {"Common_Button_Text_Idle_high_scores", "send u0 LeaderBoardsAI.onWantToShowLeaderboards"},
+        {"CommonTablet_Button_Text_Idle_leaderboards", "send u0 LeaderBoardsAI.onWantToShowLeaderboards"},
+        {"CommonTablet_Button_Text_Idle_help", "open"},
+    };
+    Session("SocialURL", "sHelpFacebook", Arg::Text("https://example.org/help"));
+    std::set<std::string> seen;
+    for (const char* name : {"HUDMenuPause", "HUDMenuPauseTablet"}) {
+        for (const std::string& button : SampleButtons(name)) {
+            const auto it = intended.find(button);
+            if (it == intended.end()) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(name) + " " + button);
+            seen.insert(button);
+            Clear();
+            const std::string tag = "HUDMenuPause." + button;
+            flow.RunAs("PauseAI", [&] {
+                PauseAI model;
+                const Value arguments[2] = {OVXX::kNil, Value::MakeString(Value::StringPoolCopy(tag.c_str()))};
+                model.onClickedButton(2, arguments);
+            });
+            const Texts events = Events();
+            if (it->second == "open") {
+                EXPECT_TRUE(events.empty());
+                EXPECT_TRUE(Logged("[HUD] ouverture url facebook"));
+                continue;
+            }
+            ASSERT_FALSE(events.empty());
+            EXPECT_EQ(events[0].rfind(it->second, 0), 0u) << events[0];
         }
     }
     EXPECT_EQ(seen.size(), intended.size());
