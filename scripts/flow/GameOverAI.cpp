@@ -433,9 +433,11 @@ void GameOverAI::setupResultsScreen(const AIVariable& nCurrentTime, const AIVari
     } else if (versus) {
         const AIVariable p1 = Component(u, "HUDMenuGOMulti.MenuGOSingle_Label_VictoryDefeat_P1");
         const AIVariable p2 = Component(u, "HUDMenuGOMulti.MenuGOSingle_Label_VictoryDefeat_P2");
-        if (Exists(p1) && Exists(p2)) {
-            const AIVariable r = GetVariable(S("nGameResultPlayer1"));
+        const AIVariable r = GetVariable(S("nGameResultPlayer1"));
+        if (Exists(p1)) {
             showGameResultLabel(p1, r);
+        }
+        if (Exists(p2)) {
             showGameResultLabel(p2, getOpponentResult(r));
         }
     }

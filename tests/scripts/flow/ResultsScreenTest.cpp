@@ -167,6 +167,17 @@ TEST_F(ResultsScreen, MissingBackgroundIsLoggedAndBadResultLeavesTheLabel) {
     EXPECT_TRUE(Has(writes, "HUDMenuGOSingle.MenuGOSingle_Label_Summary=[lbl_campaign_lost]"));
 }
 
+TEST_F(ResultsScreen, OnlyPlayerOnesResultIsKeptAndAMissingLabelIsSkipped) {
+    flow.Send("GameOverAI", "onInitResultsVariables", {Arg::Number(victory), Arg::Number(1)});
+    flow.Send("GameOverAI", "onInitResultsVariables", {Arg::Number(defeat), Arg::Number(2)});
+    flow.Flush();
+    EXPECT_EQ(flow.Var("GameOverAI", "nGameResultPlayer1"), "n:" + ai_probe::Describe(N(victory)).substr(2));
+    missing.insert("HUDMenuGOMulti.MenuGOSingle_Label_VictoryDefeat_P1");
+    Start(10, versus);
+    EXPECT_TRUE(With(writes, "VictoryDefeat_P1").empty());
+    EXPECT_TRUE(Has(writes, "HUDMenuGOMulti.MenuGOSingle_Label_VictoryDefeat_P2=[lbl_defeat]"));
+}
+
 TEST_F(ResultsScreen, TimeText) {
     const struct {
         float seconds;
