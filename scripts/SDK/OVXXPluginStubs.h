@@ -524,3 +524,20 @@ inline void stopLogEventForStat(const OVXX::AIVariable& sEventName, const OVXX::
     OVXX::InvokePlugin<0>(stopLogEventForStatFn, sEventName, sName1, value1, sName2, value2);
 }
 }  // namespace peltoBusiness
+
+// The results screen.
+namespace peltoSocial {
+inline OVXX::AIVariable openBrennixUrgentNews() {
+    return OVXX::InvokePlugin<1>(openBrennixUrgentNewsFn);
+}
+}  // namespace peltoSocial
+namespace peltoUser {
+inline OVXX::AIVariable getUserName(const OVXX::AIVariable& nPlayerIndex) {
+    return OVXX::InvokePlugin<1>(getUserNameFn, nPlayerIndex);
+}
+}  // namespace peltoUser
+namespace peltoBusiness {
+inline OVXX::AIVariable getNbAvailableAdvertiser() {
+    return OVXX::InvokePlugin<1>(getNbAvailableAdvertiserFn);
+}
+}  // namespace peltoBusiness

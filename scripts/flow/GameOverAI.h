@@ -49,6 +49,33 @@ public:
     void showHighScore(const OVXX::AIVariable& bNewHighScore);
     // Posts player 1's score through FacebookAI.
     void postHighScore();
+    // "MM:SS" of the whole seconds played.
+    OVXX::AIVariable timeText(const OVXX::AIVariable& nCurrentTime);
+    // HUD name, leaderboard score, endless counter, summary, result labels
+    // and player blocks of the screen.
+    void setupResultsScreen(const OVXX::AIVariable& nCurrentTime, const OVXX::AIVariable& nGameType,
+                            const OVXX::AIVariable& sMissionAlias, const OVXX::AIVariable& sPlatformSuffix);
+    // Title, summary and back-button texts of a single or co-operative game.
+    void fillMissionSummary(const OVXX::AIVariable& sHud, const OVXX::AIVariable& nGameType,
+                            const OVXX::AIVariable& sMission, const OVXX::AIVariable& hResultLabel,
+                            const OVXX::AIVariable& sPlatformSuffix);
+    // The result's text and colour on hLabel; a result outside the tables
+    // leaves the label as it is.
+    void showGameResultLabel(const OVXX::AIVariable& hLabel, const OVXX::AIVariable& nResult);
+    // One player block: name, time, score and counts; on a tablet the tally
+    // follows (its result is returned).
+    OVXX::AIVariable fillPlayerResults(const OVXX::AIVariable& nGameType, const OVXX::AIVariable& sTime,
+                                       const OVXX::AIVariable& sPathPrefix, const OVXX::AIVariable& sPlayerSuffix,
+                                       const OVXX::AIVariable& hPlayer, const OVXX::AIVariable& hOther,
+                                       const OVXX::AIVariable& sPlatformSuffix);
+    // Stores the campaign progress of the mission just played; the summary.
+    OVXX::AIVariable updateCampaignProgression(const OVXX::AIVariable& sMissionLower);
+    // Schedules the faith tally of the tablet screen; false when the colour
+    // tables are incomplete.
+    OVXX::AIVariable animateFaithRewards(const OVXX::AIVariable& sPathPrefix, const OVXX::AIVariable& hPlayer,
+                                         const OVXX::AIVariable& sPlatformSuffix);
+    // False, after the info popup, when a two-player game lacks an input.
+    OVXX::AIVariable checkTwoPlayerInputs();
 
     // ---- handlers ----
     int onStart(int argumentCount, const OVXX::AIVariable* arguments);

@@ -530,6 +530,11 @@ i32 FlowModelHost::Dispatch(u32 slot, i32 count, const Value* arguments, Value* 
     return original != nullptr ? original(count, arguments, results) : 0;
 }
 
+i32 FlowModelHost::CallOriginal(Slot slot, i32 count, const Value* arguments, Value* results) {
+    const ScriptAPIFunction original = mOriginal[ScriptAPI::SlotIndex(slot)];
+    return original != nullptr ? original(count, arguments, results) : 0;
+}
+
 void FlowModelHost::Intercept(Slot slot) {
     const u32 index = ScriptAPI::SlotIndex(slot);
     ScriptAPITable* table = ScriptAPITable::GetPublished();

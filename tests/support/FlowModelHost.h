@@ -141,6 +141,9 @@ public:
     void OverrideSlot(ScriptAPI::Slot slot, Function function);
     // For a package function, bound or not; false when the name is unknown.
     bool OverridePackage(const std::string& package, const std::string& function, Function function_);
+    // The engine's own function of the slot, for an override that passes
+    // some calls on.
+    i32 CallOriginal(ScriptAPI::Slot slot, i32 count, const OVXX::AIVariable* arguments, OVXX::AIVariable* results);
     // system.getOSType answers this.
     void SetOSType(float type);
     // math.random answers these in turn, then its bounds' low end.

@@ -639,7 +639,8 @@ PackFiles EventDebugFiles(std::string* error);
 
 // The in-game menus' HUD templates: the pause menu, the results screen
 // of a single game, the loading menu, the loading screen after a demo and
-// the start screen, the endless menu and the campaign's mission screens.
+// the start screen, the endless menu, the campaign's mission screens and
+// the results screen of a versus game.
 // clang-format off
 inline constexpr const char* kMenuHUDs[] = {
     "HUDMenuPause", "HUDMenuGOSingle",   "HUDMenuLoading1", "HUDFakeLoading",
@@ -648,6 +649,8 @@ inline constexpr const char* kMenuHUDs[] = {
     "HUDMenuMissionTablet1", "HUDMenuMissionTablet2", "HUDMenuMissionTablet3",
     // the boat mini-game's in-game template
     "BoatMiniGameTablet",
+    // the results screen of a versus game
+    "HUDMenuGOMulti",
 };
 // clang-format on
 // The ratio band templates HUDManagerAI picks by mode and screen shape.

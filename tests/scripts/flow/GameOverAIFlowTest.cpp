@@ -378,11 +378,7 @@ TEST_F(GameOverAIFlow, MultiplayerTreatmentSkipsMissingBoxes) {
     EXPECT_NEAR(at[1], start[1] + 6.0f, 1e-3f);
 }
 
-TEST_F(GameOverAIFlow, UnbuiltHandlersOnlyLog) {
-    for (const char* handler : {"onStart", "onClickedButton", "onShowRewardPopup", "onEndLabelsAnimation"}) {
-        flow.Send(kGameOver, handler);
-    }
-    flow.Flush();
-    EXPECT_TRUE(Sends().empty());
-    EXPECT_EQ(flow.Var(kGameOver, "bHasAlreadyStartStart"), "b:0");
+// Every handler, the results screen's included, takes hostile arguments.
+TEST_F(GameOverAIFlow, HandlersTakeHostileArguments) {
+    flow.SweepHandlers(kGameOver, GameOverAI::GetHandlers());
 }

@@ -131,6 +131,31 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
           "missionintro1_name", "missionintro1_objective", "missionintro1_description"}) {
         ids.push_back(id);
     }
+    // The results screen.
+    for (const char* id : {"lbl_victory",
+                           "lbl_defeat",
+                           "lbl_draw",
+                           "lbl_tower_built",
+                           "lbl_endless_lost",
+                           "lbl_coop_lost",
+                           "lbl_campaign_lost",
+                           "lbl_campaign_over",
+                           "lbl_content_unlocked",
+                           "btn_main_menu",
+                           "lbl_continue",
+                           "btn_launch_easy",
+                           "btn_launch_hard",
+                           "lbl_player1",
+                           "lbl_player2",
+                           "lbl_time",
+                           "lbl_score",
+                           "lbl_workers_killed",
+                           "lbl_priests_killed",
+                           "lbl_siegetowers_killed",
+                           "lbl_boats_killed",
+                           "missionintro1_victory"}) {
+        ids.push_back(id);
+    }
     for (const char* arcane : {"Fire", "Water", "Earth", "Air"}) {
         ids.push_back(std::string("lbl_") + arcane + "_pwr1");
         ids.push_back(std::string("lbl_") + arcane + "_pwr2");

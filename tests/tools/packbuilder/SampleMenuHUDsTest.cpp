@@ -94,7 +94,7 @@ protected:
 TEST_F(SampleMenuHUDs, FilesAreWrittenForEachMenu) {
     std::string error;
     const sample_pack::PackFiles files = sample_pack::MenuHUDFiles(&error);
-    ASSERT_EQ(files.size(), 12u) << error;
+    ASSERT_EQ(files.size(), 13u) << error;
     EXPECT_EQ(files[0].first, "Resources/HUD/HUDMenuPause.hud");
     EXPECT_EQ(files[1].first, "Resources/HUD/HUDMenuGOSingle.hud");
     EXPECT_EQ(files[2].first, "Resources/HUD/HUDMenuLoading1.hud");
@@ -107,6 +107,7 @@ TEST_F(SampleMenuHUDs, FilesAreWrittenForEachMenu) {
     EXPECT_EQ(files[9].first, "Resources/HUD/HUDMenuMissionTablet2.hud");
     EXPECT_EQ(files[10].first, "Resources/HUD/HUDMenuMissionTablet3.hud");
     EXPECT_EQ(files[11].first, "Resources/HUD/BoatMiniGameTablet.hud");
+    EXPECT_EQ(files[12].first, "Resources/HUD/HUDMenuGOMulti.hud");
 }
 
 TEST_F(SampleMenuHUDs, StartScreenHasEveryTagStartMenuAILooksUp) {
