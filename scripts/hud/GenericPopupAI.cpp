@@ -6,7 +6,8 @@
 // [SECTION] Popups
 // [SECTION] States
 // [SECTION] Handlers
-// [SECTION] Not built yet
+// [SECTION] Shop family
+// [SECTION] Daily gift, reward and unlock-all
 
 #include "hud/GenericPopupAI.h"
 
@@ -154,19 +155,6 @@ void SetOrAdd(const AIVariable& table_, const AIVariable& key, const AIVariable&
     } else {
         hashtable.add(table_, key, value);
     }
-}
-
-// Logs "[HUD] GenericPopupAI.<name> is not built yet" once per run.
-int NotBuilt(const char* name) {
-    static std::vector<std::string> logged;
-    for (const std::string& done : logged) {
-        if (done == name) {
-            return 0;
-        }
-    }
-    logged.emplace_back(name);
-    OVXX::log.message(S("[HUD] GenericPopupAI."), S(name), S(" is not built yet"));
-    return 0;
 }
 
 }  // namespace
@@ -1218,16 +1206,234 @@ int GenericPopupAI::onDestroyShopPopup(int argumentCount, const AIVariable* argu
     return 0;
 }
 
-// [SECTION] Not built yet
+// [SECTION] Daily gift, reward and unlock-all
 
-int GenericPopupAI::onCreateDailyGiftPopup(int, const AIVariable*) {
-    return NotBuilt("onCreateDailyGiftPopup");
+void GenericPopupAI::createDailyGiftPopup(const AIVariable& nType, const AIVariable& nFadeTime, const AIVariable& sPack,
+                                          const AIVariable& vAmount, const AIVariable& sLastDayText,
+                                          const AIVariable& nDayIndex, const AIVariable& sCalendarModel,
+                                          const AIVariable& sCalendarVariable, const AIVariable& sOwner) {
+    OVXX::log.message(S("onCreateShopPopup"));
+    if (!Is(nType, kDailyGift)) {
+        OVXX::log.warning(S(kWrongHandler));
+        return;
+    }
+    SetVariable(S("nType"), N(kDailyGift));
+    if (GetVariable(S("bDisplayingInputPopup")).IsTrue()) {
+        OVXX::log.message(S("Queue Popup"));
+        const AIVariable record[kRecord] = {N(kDailyGift), sPack,          vAmount,           sLastDayText,
+                                            nDayIndex,     sCalendarModel, sCalendarVariable, kNil};
+        queueInputPopup(record);
+        return;
+    }
+    const AIVariable u = GetLinkedUser();
+    OVXX::log.message(S("We will display Popup"));
+    SetVariable(S("bDisplayingInputPopup"), B(true));
+    const AIVariable H = getHUDName(nType);
+    OVXX::log.message(S("sHUDName = "), H);
+    const AIVariable name = table.getAt(GetVariable(S("tPopupType")), nType);
+    if (!Exists(name)) {
+        OVXX::log.warning(S("[POPUP] : Unkonwn type of popup"));
+    } else {
+        showPopup(H, name, nFadeTime, kNil);
+        OVXX::log.message(S("Now display = "), H, S(" & "), name);
+    }
+    startPopupInput(H, nType, sOwner.IsTrue() ? sOwner : S(kFreemium));
+    const std::string h = Text(H);
+
+    // The gift's icon.
+    AIVariable packKey = kNil;
+    {
+        const AIVariable pack = AskShop(u, "onGetPackData", sPack, "tDemandedPackData");
+        if (EmptyTable(pack)) {
+            OVXX::log.warning(S(kNoPackData));
+        } else {
+            const OVXX::AIResults<OVXX::kMaxRangeResults> d = table.getRangeAt(pack, N(0.0f), N(9.0f));
+            setIcon(S((h + ".PopupMenuTablet_ContainerPct_ItemIcon_DailyGift").c_str()), d[0], d[1], d[2], d[3], d[4],
+                    d[7], d[8]);
+        }
+    }
+
+    // The calendar: day icons, flags up to today, today's frame.
+    const AIVariable calendar = user.getAIVariable(u, sCalendarModel, sCalendarVariable);
+    float days = calendar.type == AIVariable::kTypeHandle ? table.getSize(calendar).ToNumber() : 0.0f;
+    if (!(days >= 0.0f) || !std::isfinite(days)) {
+        days = 0.0f;
+    }
+    if (days > kMaxCalendarDays) {
+        OVXX::log.warning(S("[POPUP] Daily gift calendar too long, only its first days are shown: "), N(days));
+        days = kMaxCalendarDays;
+    }
+    for (float i = 0.0f; i < days; i += 1.0f) {
+        const AIVariable pack = AskShop(u, "onGetPackData", table.getAt(calendar, N(i)), "tDemandedPackData");
+        if (EmptyTable(pack)) {
+            OVXX::log.warning(S(kNoPackData));
+            continue;
+        }
+        const OVXX::AIResults<OVXX::kMaxRangeResults> d = table.getRangeAt(pack, N(0.0f), N(9.0f));
+        setIcon(S((h + ".PopupMenuTablet_ContainerPct_ItemIcon_GiftDay" + Describe(N(i + 1.0f))).c_str()), d[0], d[1],
+                d[2], d[3], d[4], d[7], d[8]);
+    }
+    const float today = nDayIndex.ToNumber();
+    for (float i = 0.0f; i < days; i += 1.0f) {
+        const std::string day = Describe(N(i + 1.0f));
+        Show(Component(u, h + ".CommonTablet_Container_Flaged_GiftDay" + day), i <= today);
+        Show(Component(u, h + ".CommonTablet_Container_SelectionBox_GiftDay" + day), i == today);
+    }
+
+    // The last day.
+    const AIVariable amount = Component(u, h + ".CommonTablet_Label_GiftDay5_Amount");
+    const AIVariable chance = Component(u, h + ".CommonTablet_Label_GiftDay5_Chance");
+    const AIVariable lastLabel = Component(u, h + ".CommonTablet_Label_GiftDay5");
+    const AIVariable lastMoney = Component(u, h + ".CommonTablet_Container_Faith_GiftDay5");
+    if (AllExist({amount, chance, lastLabel, lastMoney})) {
+        hud.setLabelText(amount, AsText(sLastDayText));
+        const bool lastDay = today == days - 1.0f;
+        Show(amount, !lastDay);
+        Show(chance, !lastDay);
+        Show(lastMoney, !lastDay);
+        Show(lastLabel, lastDay);
+    }
+
+    // The gift.
+    const AIVariable money = Component(u, h + ".CommonTablet_Container_Faith_DailyGift");
+    const AIVariable moneyLabel = Component(u, h + ".CommonTablet_Label_Money_DailyGift");
+    const AIVariable itemName = Component(u, h + ".CommonTablet_Label_ItemName_DailyGift");
+    const AIVariable packName = Component(u, h + ".CommonTablet_Label_PackName_DailyGift");
+    if (!(vAmount == "")) {
+        if (AllExist({money, moneyLabel, itemName, packName})) {
+            hud.setLabelText(moneyLabel, Pooled("+ " + Describe(vAmount)));
+            Show(moneyLabel, true);
+            Show(money, true);
+            Show(itemName, false);
+            Show(packName, false);
+        }
+    } else {
+        const AIVariable data = AskShop(u, "onGetItemData", PeltoShop::getItemNameOfPack(sPack), "tWantedItemData");
+        const AIVariable pack = AskShop(u, "onGetPackData", sPack, "tDemandedPackData");
+        packKey = EmptyTable(pack) ? S("") : table.getAt(pack, N(5.0f));
+        const std::pair<AIVariable, AIVariable> keys = GiftKeys(data, packKey);
+        if (AllExist({money, moneyLabel, itemName})) {
+            Show(moneyLabel, false);
+            Show(money, false);
+            Show(itemName, true);
+            Show(packName, true);
+            hud.setLabelText(itemName, Localised(keys.first));
+            if (Exists(packName)) {
+                hud.setLabelText(packName, Localised(keys.second));
+            }
+        }
+    }
+
+    setButtonVisible(u, H, "DailyGift", true);
+    for (const char* hidden :
+         {"use", "EndlessDefeatshop", "RedirectionPeltoshop", "RedirectionBuyImmediatly", "Redirectioncontinu",
+          "Redirectionshop", "Restart", "Gift", "UnlockAllUpgrade", "UnlockAllNumber", "UnlockAllLock", "continu"}) {
+        setButtonVisible(u, H, hidden, false);
+    }
+    showSkipAndStart(H, true);
 }
 
-int GenericPopupAI::onCreateRewardPopup(int, const AIVariable*) {
-    return NotBuilt("onCreateRewardPopup");
+void GenericPopupAI::createUnlockAllPopup(const AIVariable& nType, const AIVariable& nFadeTime,
+                                          const AIVariable& sPriceText, const AIVariable& nFirstFullStar) {
+    OVXX::log.message(S("onCreateUnlockAllPopup"));
+    if (!Is(nType, kUnlockAllUpgrade) && !Is(nType, kUnlockAllLock) && !Is(nType, kUnlockAllNumber)) {
+        OVXX::log.warning(S(kWrongHandler));
+        return;
+    }
+    SetVariable(S("nType"), nType);
+    if (GetVariable(S("bDisplayingInputPopup")).IsTrue()) {
+        OVXX::log.message(S("Queue Popup"));
+        const AIVariable record[kRecord] = {nType, sPriceText, nFadeTime, nFirstFullStar, kNil, kNil, kNil, kNil};
+        queueInputPopup(record);
+        return;
+    }
+    const AIVariable u = GetLinkedUser();
+    OVXX::log.message(S("We will display Popup"));
+    SetVariable(S("bDisplayingInputPopup"), B(true));
+    const AIVariable H = getHUDName(nType);
+    OVXX::log.message(S("sHUDName = "), H);
+    const AIVariable name = table.getAt(GetVariable(S("tPopupType")), nType);
+    if (!Exists(name)) {
+        OVXX::log.warning(S("[POPUP] : Unkonwn type of popup"));
+    } else {
+        showPopup(H, name, nFadeTime, kNil);
+        OVXX::log.message(S("Now display = "), H, S(" & "), name);
+    }
+    startPopupInput(H, nType, S(kFreemium));
+    const std::string h = Text(H);
+    const float first = nFirstFullStar.ToNumber();
+    for (int i = 1; i <= 3; ++i) {
+        char star[8];
+        std::snprintf(star, sizeof(star), "%.2d", i);
+        Show(Component(u, h + ".CommonTablet_Container_StarFull_UnlockAllUpgrade" + star),
+             Is(nType, kUnlockAllUpgrade) && static_cast<float>(i) >= first);
+    }
+    const AIVariable priceLabel = Component(u, h + ".PopupMenuTablet_Label_Price_" + Text(name));
+    if (Exists(priceLabel) && Exists(sPriceText)) {
+        hud.setLabelText(priceLabel, AsText(sPriceText));
+    }
+    OVXX::log.message(S("Change Visibility with value"), B(false));
+    setButtonVisible(u, H, "UnlockAllUpgrade", Is(nType, kUnlockAllUpgrade));
+    setButtonVisible(u, H, "UnlockAllNumber", Is(nType, kUnlockAllNumber));
+    setButtonVisible(u, H, "UnlockAllLock", Is(nType, kUnlockAllLock));
+    // "RedirectionsShop", not the shop family's "Redirectionshop".
+    for (const char* hidden : {"EndlessDefeatshop", "RedirectionsShop", "continu", "use"}) {
+        setButtonVisible(u, H, hidden, false);
+    }
+    showSkipAndStart(H, true);
 }
 
-int GenericPopupAI::onCreateUnlockAllPopup(int, const AIVariable*) {
-    return NotBuilt("onCreateUnlockAllPopup");
+// (sPack, vAmount, sLastDayText, nDayIndex, sCalendarModel, sCalendarVariable)
+int GenericPopupAI::onCreateDailyGiftPopup(int argumentCount, const AIVariable* arguments) {
+    createDailyGiftPopup(N(kDailyGift), N(0.0f), Arg(argumentCount, arguments, 0), Arg(argumentCount, arguments, 1),
+                         Arg(argumentCount, arguments, 2), Arg(argumentCount, arguments, 3),
+                         Arg(argumentCount, arguments, 4), Arg(argumentCount, arguments, 5), S(kModel));
+    return 0;
+}
+
+// (sTextKey, sIconName)
+int GenericPopupAI::onCreateRewardPopup(int argumentCount, const AIVariable* arguments) {
+    const AIVariable textKey = Arg(argumentCount, arguments, 0);
+    const AIVariable iconName = Arg(argumentCount, arguments, 1);
+    SetVariable(S("nType"), N(kNewFeature));
+    if (GetVariable(S("bDisplayingInputPopup")).IsTrue()) {
+        const AIVariable record[kRecord] = {N(kNewFeature), textKey, iconName, kNil, kNil, kNil, kNil, kNil};
+        queueInputPopup(record);
+        return 0;
+    }
+    const AIVariable u = GetLinkedUser();
+    SetVariable(S("bDisplayingInputPopup"), B(true));
+    const AIVariable H = getHUDName(N(kNewFeature));
+    const std::string h = Text(H);
+    const AIVariable icon = AskShop(u, "onGetIconData", iconName, "tIconData");
+    if (EmptyTable(icon)) {
+        OVXX::log.error(S("[POPUP] There is no IconData for the icon named : "), iconName);
+    } else {
+        const OVXX::AIResults<OVXX::kMaxRangeResults> d = table.getRangeAt(icon, N(0.0f), N(7.0f));
+        setIcon(S((h + ".PopupMenuTablet_ContainerPct_ItemIcon_NewFeature").c_str()), d[6], d[0], d[1], d[2], d[3],
+                d[4], d[5]);
+    }
+    const AIVariable name = table.getAt(GetVariable(S("tPopupType")), N(kNewFeature));
+    if (!Exists(name)) {
+        OVXX::log.warning(S("[POPUP] : Unkonwn type of popup"));
+    } else {
+        showPopup(H, name, kNil, kNil);
+    }
+    startPopupInput(H, N(kNewFeature), kNil);
+    const AIVariable text = Component(u, h + ".CommonTablet_Label_Text_NewFeature");
+    if (Exists(text)) {
+        hud.setLabelText(text, Localised(textKey));
+    }
+    setButtonVisible(u, H, "NewFeature", true);
+    if (user.getAIState(u, S(kModel)) == "idle") {
+        SendStateChange(S("ShowPopup"));
+    }
+    return 0;
+}
+
+// (nType, nFadeTime, sPriceText, nFirstFullStar)
+int GenericPopupAI::onCreateUnlockAllPopup(int argumentCount, const AIVariable* arguments) {
+    createUnlockAllPopup(Arg(argumentCount, arguments, 0), Arg(argumentCount, arguments, 1),
+                         Arg(argumentCount, arguments, 2), Arg(argumentCount, arguments, 3));
+    return 0;
 }

@@ -7,10 +7,8 @@
 // Popups that take the focus are shown one at a time; later requests wait
 // in a queue (at most 32) and are replayed when the shown one closes.
 //
-// The shop-family popups ask the shop model for their pack and item data.
-// The daily gift, reward and unlock-all builders are not built yet: each
-// logs "[HUD] GenericPopupAI.<name> is not built yet" once and changes
-// nothing.
+// The shop-family, daily gift, reward and unlock-all popups ask the shop
+// model for their pack, item and icon data.
 //
 // Member functions act on the running instance (the engine's "this"), so
 // tests call them inside FlowModelHost::RunAs.
@@ -61,6 +59,13 @@ public:
     // Shows or hides a text button with its label (both must exist).
     void setButtonVisible(const OVXX::AIVariable& hUser, const OVXX::AIVariable& sHUD, const char* sSuffix,
                           bool bVisible);
+    void createDailyGiftPopup(const OVXX::AIVariable& nType, const OVXX::AIVariable& nFadeTime,
+                              const OVXX::AIVariable& sPack, const OVXX::AIVariable& vAmount,
+                              const OVXX::AIVariable& sLastDayText, const OVXX::AIVariable& nDayIndex,
+                              const OVXX::AIVariable& sCalendarModel, const OVXX::AIVariable& sCalendarVariable,
+                              const OVXX::AIVariable& sOwner);
+    void createUnlockAllPopup(const OVXX::AIVariable& nType, const OVXX::AIVariable& nFadeTime,
+                              const OVXX::AIVariable& sPriceText, const OVXX::AIVariable& nFirstFullStar);
     void restoreIconSize(const OVXX::AIVariable& sTag, const OVXX::AIVariable& nWidth, const OVXX::AIVariable& nHeight);
 
     // ---- states ----

@@ -47,7 +47,8 @@ std::string ShopTemplate() {
     auto add = [&t](const std::string& tag, const char* kind, const std::string& parent) {
         t += "component " + tag + " " + kind + "\nparent " + parent + "\n";
     };
-    for (const char* name : {"Confirm", "Redirection", "PurchaseConfirmed", "EndlessDefeat", "Restart", "Gift"}) {
+    for (const char* name : {"Confirm", "Redirection", "PurchaseConfirmed", "EndlessDefeat", "Restart", "Gift",
+                             "DailyGift", "NewFeature", "UnlockAllUpgrade", "UnlockAllLock", "UnlockAllNumber"}) {
         add(name, "container", "Container");
         add(std::string("Buttons") + name, "container", "Container");
     }
@@ -73,6 +74,30 @@ std::string ShopTemplate() {
         add("CommonTablet_Label_Text_Idle_" + b, "label", "Container");
     }
     add("PopupMenuTablet_Button_Leave_Idle_skip", "button", "Container");
+    // Daily gift, reward and unlock-all.
+    add("PopupMenuTablet_ContainerPct_ItemIcon_DailyGift", "container", "DailyGift");
+    for (int day = 1; day <= 5; ++day) {
+        const std::string k = std::to_string(day);
+        add("PopupMenuTablet_ContainerPct_ItemIcon_GiftDay" + k, "container", "DailyGift");
+        add("CommonTablet_Container_Flaged_GiftDay" + k, "container", "DailyGift");
+        add("CommonTablet_Container_SelectionBox_GiftDay" + k, "container", "DailyGift");
+    }
+    add("CommonTablet_Container_Faith_DailyGift", "container", "DailyGift");
+    for (const char* g : {"Money", "ItemName", "PackName"}) {
+        add(std::string("CommonTablet_Label_") + g + "_DailyGift", "label", "DailyGift");
+    }
+    add("CommonTablet_Label_GiftDay5_Amount", "label", "DailyGift");
+    add("CommonTablet_Label_GiftDay5_Chance", "label", "DailyGift");
+    add("CommonTablet_Label_GiftDay5", "label", "DailyGift");
+    add("CommonTablet_Container_Faith_GiftDay5", "container", "DailyGift");
+    add("PopupMenuTablet_ContainerPct_ItemIcon_NewFeature", "container", "NewFeature");
+    add("CommonTablet_Label_Text_NewFeature", "label", "NewFeature");
+    for (const char* star : {"01", "02", "03"}) {
+        add(std::string("CommonTablet_Container_StarFull_UnlockAllUpgrade") + star, "container", "UnlockAllUpgrade");
+    }
+    for (const char* n : {"UnlockAllUpgrade", "UnlockAllLock", "UnlockAllNumber"}) {
+        add(std::string("PopupMenuTablet_Label_Price_") + n, "label", n);
+    }
     return t;
 }
 
@@ -126,6 +151,14 @@ public:
             return AIAPI::user::sendEventImmediate(count, a, r);
         });
         flow.OverrideSlot(Slot::user_getAIVariable, [this](i32 count, const Value* a, Value* r) {
+            if (count > 2 && Text(a[1]) == "CalendarTest") {
+                AIAPI::table::create(0, nullptr, r);
+                for (const std::string& pack : calendar) {
+                    const Value add[2] = {r[0], flow.Host().S(pack)};
+                    AIAPI::table::add(2, add, nullptr);
+                }
+                return 1;
+            }
             if (count > 2 && Text(a[1]) == "HUDPeltoShopAI") {
                 const std::string variable = Text(a[2]);
                 const std::map<std::string, Record>& source =
@@ -221,6 +254,7 @@ public:
     std::map<std::string, Record> packs, items, icons;
     std::map<std::string, std::string> itemOfPack, asked;
     std::map<std::string, float> stored;
+    std::vector<std::string> calendar;
 };
 
 }  // namespace
@@ -545,4 +579,195 @@ TEST(ShopPopupIcon, BadIconsAndMissingShopData) {
     EXPECT_EQ(empty.Logged("[PeltoShop] -> GenericPopupAI : Error when try to get item data for popup creation"), 1);
     EXPECT_EQ(empty.flow.State(kPopup), "ShowPopup") << "the popup is still shown";
     empty.flow.SweepHandlers(kPopup, GenericPopupAI::GetHandlers());
+}
+
+// [SECTION] Daily gift, reward and unlock-all
+
+namespace {
+
+const char* const kDays[] = {"GiftDay1", "GiftDay2", "GiftDay3", "GiftDay4", "GiftDay5"};
+
+std::string DayLooks(ShopHost& h, const char* prefix) {
+    std::string looks;
+    for (const char* day : kDays) {
+        looks += h.V(std::string(prefix) + day);
+    }
+    return looks;
+}
+
+void FiveDays(ShopHost& h) {
+    h.calendar = {"PackDay1", "PackDay2", "PackDay3", "PackDay4", "PackDay5"};
+    for (const std::string& pack : h.calendar) {
+        h.packs[pack] = ShopHost::Pack("DayAtlas", pack + "_key", "d", 96, 120);
+    }
+    h.packs["PackGift"] = ShopHost::Pack("GiftAtlas", "pack_gift", "d");
+    h.itemOfPack["PackGift"] = "GiftItem";
+    h.items["GiftItem"] = ShopHost::Item("item_x", 3);
+}
+
+std::vector<Arg> DailyGift(const char* amount, float day) {
+    return {Arg::Text("PackGift"), Arg::Text(amount),         Arg::Text("+ 1000"),
+            Arg::Number(day),      Arg::Text("CalendarTest"), Arg::Text("tPackOfTheWeek")};
+}
+
+}  // namespace
+
+TEST(GiftPopupDaily, CalendarFlagsTodayAndTheLastDay) {
+    struct Row {
+        float day;
+        const char* flags;
+        const char* boxes;
+        const char* lastDay;  // amount, chance, money icon, last-day label
+    };
+    for (const Row& row : {Row{2, "11100", "00100", "1110"}, Row{4, "11111", "00001", "0001"}}) {
+        ShopHost h;
+        h.StartPopups();
+        FiveDays(h);
+        h.Shop(DailyGift("50", row.day), "onCreateDailyGiftPopup");
+        EXPECT_EQ(DayLooks(h, "CommonTablet_Container_Flaged_"), row.flags) << row.day;
+        EXPECT_EQ(DayLooks(h, "CommonTablet_Container_SelectionBox_"), row.boxes) << row.day;
+        EXPECT_EQ(h.Looks({std::string(kH) + "CommonTablet_Label_GiftDay5_Amount",
+                           std::string(kH) + "CommonTablet_Label_GiftDay5_Chance",
+                           std::string(kH) + "CommonTablet_Container_Faith_GiftDay5",
+                           std::string(kH) + "CommonTablet_Label_GiftDay5"}),
+                  row.lastDay)
+            << row.day;
+        EXPECT_EQ(h.L("CommonTablet_Label_GiftDay5_Amount"), "+ 1000");
+        EXPECT_EQ(h.L("CommonTablet_Label_Money_DailyGift"), "+ 50");
+        EXPECT_EQ(h.Looks({std::string(kH) + "CommonTablet_Label_ItemName_DailyGift",
+                           std::string(kH) + "CommonTablet_Label_PackName_DailyGift"}),
+                  "00");
+        EXPECT_EQ(h.V("CommonTablet_Button_Text_Idle_DailyGift"), "1");
+        EXPECT_EQ(h.Near(Slot::hud_getComponentSize, "PopupMenuTablet_ContainerPct_ItemIcon_GiftDay3").size(), 2u);
+        EXPECT_EQ(h.PopupVar("sLastIconCtrUsed"), "s:HUDPopupMenu.PopupMenuTablet_ContainerPct_ItemIcon_GiftDay5");
+        EXPECT_EQ(h.PopupVar("sAIModel"), "s:GenericPopupAI");
+        EXPECT_EQ(h.flow.State(kPopup), "ShowPopup");
+    }
+}
+
+TEST(GiftPopupDaily, AnItemGiftAndAQueuedReplay) {
+    ShopHost h;
+    h.StartPopups();
+    FiveDays(h);
+    h.translations = {{"item_x", "L:item_x"}, {"pack_gift", "L:pack_gift"}};
+    h.flow.Send(kPopup, "onCreatePopup", {Arg::Number(kConfirm), Arg::Text("txt")});
+    h.flow.Flush();
+    h.Shop(DailyGift("", 1), "onCreateDailyGiftPopup");
+    EXPECT_EQ(h.Logged("Queue Popup"), 1);
+    EXPECT_EQ(h.L("CommonTablet_Label_ItemName_DailyGift"), "") << "not filled yet";
+    h.flow.Send(kPopup, "onDestroyPopup", {Arg::Number(kConfirm)});
+    h.flow.RunFor(0.3f);
+    EXPECT_EQ(h.PopupVar("nType"), "n:16");
+    EXPECT_EQ(DayLooks(h, "CommonTablet_Container_SelectionBox_"), "01000") << "the same day index";
+    EXPECT_EQ(h.L("CommonTablet_Label_ItemName_DailyGift"), "L:item_x");
+    EXPECT_EQ(h.L("CommonTablet_Label_PackName_DailyGift"), "L:pack_gift");
+    EXPECT_EQ(h.Looks({std::string(kH) + "CommonTablet_Label_Money_DailyGift",
+                       std::string(kH) + "CommonTablet_Container_Faith_DailyGift"}),
+              "00");
+}
+
+TEST(GiftPopupDaily, WrongTypeMissingDaysAndALongCalendar) {
+    ShopHost h;
+    h.StartPopups();
+    h.flow.RunAs(kPopup, [] {
+        GenericPopupAI m;
+        m.createDailyGiftPopup(N(kGift), N(0), S("PackGift"), S("5"), S(""), N(0), S("CalendarTest"), S("t"), S(""));
+    });
+    EXPECT_EQ(h.Logged("[HUD - POPUP] You call the wrong handler"), 1);
+    EXPECT_EQ(h.PopupVar("bDisplayingInputPopup"), "b:0");
+    for (int i = 0; i < 40; ++i) {
+        h.calendar.push_back("PackMissing");
+    }
+    h.Shop(DailyGift("5", 0), "onCreateDailyGiftPopup");
+    EXPECT_EQ(h.Logged("[PeltoShop] -> GenericPopupAI : Error when try to get data of pack for popup creation"), 32)
+        << "the gift and 31 days";
+    EXPECT_EQ(h.Logged("Daily gift calendar too long"), 1);
+}
+
+TEST(GiftPopupReward, TextAndIconOrTheMissingIconError) {
+    {
+        ShopHost h;
+        h.StartPopups();
+        h.translations = {{"lbl_reward", "New!"}};
+        h.icons["Star"] = {Arg::Number(0.5f), Arg::Number(0.25f), Arg::Number(0.25f),    Arg::Number(0.25f),
+                           Arg::Number(96),   Arg::Number(120),   Arg::Text("IconAtlas")};
+        h.SetSize("PopupMenuTablet_ContainerPct_ItemIcon_NewFeature", 40, 20);
+        h.Shop({Arg::Text("lbl_reward"), Arg::Text("Star")}, "onCreateRewardPopup");
+        EXPECT_EQ(h.L("CommonTablet_Label_Text_NewFeature"), "New!");
+        EXPECT_EQ(h.Near(Slot::hud_getComponentSize, "PopupMenuTablet_ContainerPct_ItemIcon_NewFeature"),
+                  (std::vector<float>{10, 20}));
+        EXPECT_EQ(
+            h.Near(Slot::hud_getComponentBackgroundImageUVOffset, "PopupMenuTablet_ContainerPct_ItemIcon_NewFeature"),
+            (std::vector<float>{0.5f, 0.25f}));
+        EXPECT_EQ(h.V("CommonTablet_Button_Text_Idle_NewFeature"), "1");
+        EXPECT_EQ(h.PopupVar("sAIModel"), "s:GenericPopupAI") << "no owner: a click closes it";
+        EXPECT_EQ(h.flow.State(kPopup), "ShowPopup");
+    }
+    ShopHost h;
+    h.StartPopups();
+    h.Shop({Arg::Text("lbl_reward"), Arg::Text("Unknown")}, "onCreateRewardPopup");
+    EXPECT_EQ(h.Logged("[POPUP] There is no IconData for the icon named : Unknown"), 1);
+    EXPECT_EQ(h.L("CommonTablet_Label_Text_NewFeature"), "lbl_reward") << "the text is still shown";
+    EXPECT_EQ(h.flow.State(kPopup), "ShowPopup");
+}
+
+TEST(UnlockAllPopup, StarsButtonsPriceAndTheQueue) {
+    struct Row {
+        float type;
+        float firstStar;
+        const char* stars;
+        const char* buttons;  // UnlockAllUpgrade, UnlockAllNumber, UnlockAllLock
+        const char* price;
+    };
+    const float kUpgrade = 12, kLock = 13, kNumber = 11;
+    const std::vector<Row> rows = {
+        {kUpgrade, 2, "011", "100", "PopupMenuTablet_Label_Price_UnlockAllUpgrade"},
+        {kLock, 0, "000", "001", "PopupMenuTablet_Label_Price_UnlockAllLock"},
+        {kNumber, 0, "000", "010", "PopupMenuTablet_Label_Price_UnlockAllNumber"},
+    };
+    for (const Row& row : rows) {
+        ShopHost h;
+        h.StartPopups();
+        // The shop family's "Redirectionshop" is not the "RedirectionsShop"
+        // this builder hides: it stays as it was.
+        {
+            ScriptTestHost::Scope scope(h.flow.Host());
+            h.flow.Host().Call(
+                Slot::hud_setComponentVisible,
+                {h.Component(std::string(kH) + "CommonTablet_Button_Text_Idle_Redirectionshop"), OVXX::B(true)}, true);
+        }
+        h.Shop({Arg::Number(row.type), Arg::Number(0), Arg::Text("1500"), Arg::Number(row.firstStar)},
+               "onCreateUnlockAllPopup");
+        EXPECT_EQ(h.Looks({std::string(kH) + "CommonTablet_Container_StarFull_UnlockAllUpgrade01",
+                           std::string(kH) + "CommonTablet_Container_StarFull_UnlockAllUpgrade02",
+                           std::string(kH) + "CommonTablet_Container_StarFull_UnlockAllUpgrade03"}),
+                  row.stars)
+            << row.type;
+        EXPECT_EQ(h.V("CommonTablet_Button_Text_Idle_UnlockAllUpgrade") +
+                      h.V("CommonTablet_Button_Text_Idle_UnlockAllNumber") +
+                      h.V("CommonTablet_Button_Text_Idle_UnlockAllLock"),
+                  row.buttons)
+            << row.type;
+        EXPECT_EQ(h.L(row.price), "1500") << row.type;
+        EXPECT_EQ(h.V("CommonTablet_Button_Text_Idle_Redirectionshop"), "1") << row.type;
+        EXPECT_EQ(h.PopupVar("sAIModel"), "s:FreemiumGameplayManagerAI") << row.type;
+    }
+    // The wrong type; then a queued request replays its four values.
+    ShopHost h;
+    h.StartPopups();
+    h.Shop({Arg::Number(kPurchase), Arg::Number(0), Arg::Text("1500"), Arg::Number(1)}, "onCreateUnlockAllPopup");
+    EXPECT_EQ(h.Logged("[HUD - POPUP] You call the wrong handler"), 1);
+    EXPECT_EQ(h.flow.State(kPopup), "idle");
+    h.flow.Send(kPopup, "onCreatePopup", {Arg::Number(kConfirm), Arg::Text("txt")});
+    h.flow.Flush();
+    h.Shop({Arg::Number(kUpgrade), Arg::Number(0), Arg::Text("900"), Arg::Number(3)}, "onCreateUnlockAllPopup");
+    EXPECT_EQ(h.Logged("Queue Popup"), 1);
+    h.flow.Send(kPopup, "onDestroyPopup", {Arg::Number(kConfirm)});
+    h.flow.RunFor(0.3f);
+    EXPECT_EQ(h.PopupVar("nType"), "n:12");
+    EXPECT_EQ(h.L("PopupMenuTablet_Label_Price_UnlockAllUpgrade"), "900");
+    EXPECT_EQ(h.Looks({std::string(kH) + "CommonTablet_Container_StarFull_UnlockAllUpgrade01",
+                       std::string(kH) + "CommonTablet_Container_StarFull_UnlockAllUpgrade02",
+                       std::string(kH) + "CommonTablet_Container_StarFull_UnlockAllUpgrade03"}),
+              "001");
 }
