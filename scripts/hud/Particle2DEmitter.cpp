@@ -49,7 +49,7 @@ const OVXX::StateDescriptor* Particle2DEmitter::GetStates() {
 
 const OVXX::HandlerDescriptor* Particle2DEmitter::GetHandlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {
-        OVXX_HANDLER_ENTRY(Particle2DEmitter, onCreate), OVXX_HANDLER_ENTRY(Particle2DEmitter, onStart), {"", nullptr}};
+        OVXX_HANDLER_ENTRY(Particle2DEmitter, onStart), OVXX_HANDLER_ENTRY(Particle2DEmitter, onCreate), {"", nullptr}};
     return kHandlers;
 }
 

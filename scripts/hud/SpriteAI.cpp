@@ -90,8 +90,8 @@ const OVXX::VariableDescriptor* SpriteAI::GetVariables() {
                                                               {"nCurrentFrameElapsedTime", kNumber},
                                                               {"hEndAnimationCallbackObject", kObject},
                                                               {"sEndAnimationCallbackAIName", kString},
-                                                              {"sEndAnimationCallbackHandlerName", kString},
                                                               {"nCurrentAnimationTilesEntryIndex", kNumber},
+                                                              {"sEndAnimationCallbackHandlerName", kString},
                                                               {"nCurrentAnimationLastTilesEntryIndex", kNumber},
                                                               {"", 0}};
     return kVariables;

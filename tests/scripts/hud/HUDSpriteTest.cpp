@@ -17,6 +17,7 @@
 #include "SDK/OVXXSDK.h"
 #include "hud/SpriteAI.h"
 #include "support/FlowModelHost.h"
+#include "support/ModelTables.h"
 
 using Arg = FlowModelHost::Arg;
 using ScriptAPI::Slot;
@@ -508,4 +509,8 @@ TEST(HUDSpriteLayout, IdleFollowsTheObjectAndAHandlerSweepIsSafe) {
     EXPECT_NEAR(position[0], 51.6f, 1e-3f);
     EXPECT_NEAR(position[1], 54.8f, 1e-3f);
     host.flow.SweepHandlers(kSprite, SpriteAI::GetHandlers(), host.sprite);
+}
+
+TEST(HUDSpriteCreate, TablesAreComplete) {
+    ExpectModelTables<SpriteAI>({2, 6, 19});
 }

@@ -15,6 +15,7 @@
 #include "SDK/OVXXSDK.h"
 #include "hud/Particle2DEmitter.h"
 #include "support/FlowModelHost.h"
+#include "support/ModelTables.h"
 
 using Arg = FlowModelHost::Arg;
 using ScriptAPI::Slot;
@@ -228,4 +229,8 @@ TEST(Particle2DPool, AtMost256SpritesWithOneWarning) {
     EXPECT_EQ(host.sprites.size(), static_cast<size_t>(Particle2DEmitter::kMaxSprites));
     EXPECT_EQ(host.Logged("More live particles than sprites allowed"), 1u);
     host.flow.SweepHandlers(kModel, Particle2DEmitter::GetHandlers(), host.emitter);
+}
+
+TEST(Particle2DStart, TablesAreComplete) {
+    ExpectModelTables<Particle2DEmitter>({2, 2, 6});
 }

@@ -15,6 +15,7 @@
 #include "SDK/OVXXSDK.h"
 #include "hud/ScrollingLabelAI.h"
 #include "support/FlowModelHost.h"
+#include "support/ModelTables.h"
 
 using Arg = FlowModelHost::Arg;
 using ScriptAPI::Slot;
@@ -259,4 +260,8 @@ TEST(ScrollingLabelStop, OnlyTheBandItMadeAndBadDurations) {
         EXPECT_FALSE(bad.Exists(kBand)) << duration;
         EXPECT_EQ(bad.Logged("duration is not a positive number"), 1u) << duration;
     }
+}
+
+TEST(ScrollingLabelBand, TablesAreComplete) {
+    ExpectModelTables<ScrollingLabelAI>({2, 2, 3});
 }
