@@ -305,7 +305,7 @@ struct HudStubs {
     AIResults<4> getComponentBorderColor(const AIVariable& a0) const {
         return InvokeScriptAPI<4>(Slot::hud_getComponentBorderColor, a0);
     }
-    // The malus voyager copies its model's border.
+    // The malus voyager copies its model's border; sprites set theirs.
     void setComponentBorderColor(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
                                  const AIVariable& a4) const {
         InvokeScriptAPI<0>(Slot::hud_setComponentBorderColor, a0, a1, a2, a3, a4);
@@ -408,6 +408,20 @@ struct HudStubs {
     }
     void finishAction(const AIVariable& a0, const AIVariable& a1) const {
         InvokeScriptAPI<0>(Slot::hud_finishAction, a0, a1);
+    }
+    // Sprites and scrolling labels (the border colour is above).
+    void destroyComponent(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::hud_destroyComponent, a0); }
+    void setLabelTextAlignment(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::hud_setLabelTextAlignment, a0, a1, a2);
+    }
+    void setLabelTextEncoding(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setLabelTextEncoding, a0, a1);
+    }
+    void setLabelTextMonospaced(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setLabelTextMonospaced, a0, a1);
+    }
+    void setLabelTextLetterSpacing(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setLabelTextLetterSpacing, a0, a1);
     }
 };
 
@@ -661,6 +675,11 @@ struct ObjectStubs {
         return InvokeScriptAPI<3>(Slot::object_getZAxis, a0, AIVariable::MakeNumber(static_cast<float>(space)));
     }
     AIVariable getParent(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::object_getParent, a0); }
+    // Sprites and the 2D particle emitter.
+    AIResults<3> getScale(const AIVariable& a0) const { return InvokeScriptAPI<3>(Slot::object_getScale, a0); }
+    AIVariable addAIModel(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::object_addAIModel, a0, a1);
+    }
 };
 
 struct PixelmapStubs {
@@ -977,6 +996,10 @@ struct SfxStubs {
     // Boat units' wake trails.
     void startAllPolygonTrails(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::sfx_startAllPolygonTrails, a0); }
     void stopAllPolygonTrails(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::sfx_stopAllPolygonTrails, a0); }
+    // The 2D particle emitter.
+    void setParticleEmitterSpeedFactorAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::sfx_setParticleEmitterSpeedFactorAt, a0, a1, a2);
+    }
 };
 
 struct StringStubs {

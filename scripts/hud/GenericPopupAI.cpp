@@ -6,7 +6,8 @@
 // [SECTION] Popups
 // [SECTION] States
 // [SECTION] Handlers
-// [SECTION] Not built yet
+// [SECTION] Shop family
+// [SECTION] Daily gift, reward and unlock-all
 
 #include "hud/GenericPopupAI.h"
 
@@ -154,19 +155,6 @@ void SetOrAdd(const AIVariable& table_, const AIVariable& key, const AIVariable&
     } else {
         hashtable.add(table_, key, value);
     }
-}
-
-// Logs "[HUD] GenericPopupAI.<name> is not built yet" once per run.
-int NotBuilt(const char* name) {
-    static std::vector<std::string> logged;
-    for (const std::string& done : logged) {
-        if (done == name) {
-            return 0;
-        }
-    }
-    logged.emplace_back(name);
-    OVXX::log.message(S("[HUD] GenericPopupAI."), S(name), S(" is not built yet"));
-    return 0;
 }
 
 }  // namespace
@@ -805,28 +793,647 @@ int GenericPopupAI::onDisableCurrentPopUpTime(int argumentCount, const AIVariabl
     return 0;
 }
 
-// [SECTION] Not built yet
+// [SECTION] Shop family
 
-int GenericPopupAI::onCreateShopPopup(int, const AIVariable*) {
-    return NotBuilt("onCreateShopPopup");
+namespace {
+
+constexpr float kUseScroll = 9;
+constexpr float kBuyScroll = 10;
+constexpr float kUnlockAllUpgrade = 12;
+constexpr float kRestart = 14;
+constexpr float kGift = 15;
+constexpr const char* kShopModel = "HUDPeltoShopAI";
+constexpr const char* kFreemium = "FreemiumGameplayManagerAI";
+constexpr const char* kWrongHandler =
+    "[HUD - POPUP] You call the wrong handler, it's onCreatePopup or onCreateUnlockAllPopup";
+constexpr const char* kNoPackData =
+    "[PeltoShop] -> GenericPopupAI : Error when try to get data of pack for popup creation";
+constexpr const char* kNoItemData =
+    "[PeltoShop] -> GenericPopupAI : Error when try to get item data for popup creation";
+// The HUD's centre origin.
+constexpr float kOriginCenter = 0;
+// Longest daily gift calendar shown.
+constexpr float kMaxCalendarDays = 31;
+
+// A pool copy of the text: it outlives the std::string it came from.
+AIVariable Pooled(const std::string& text) {
+    return AIVariable::MakeString(AIVariable::StringPoolCopy(text.c_str()));
 }
 
-int GenericPopupAI::onCreateGiftPopup(int, const AIVariable*) {
-    return NotBuilt("onCreateGiftPopup");
+AIVariable Localised(const AIVariable& key) {
+    return peltoTools::getLocalizedText(key);
 }
 
-int GenericPopupAI::onCreateDailyGiftPopup(int, const AIVariable*) {
-    return NotBuilt("onCreateDailyGiftPopup");
+AIVariable Localised(const std::string& key) {
+    return peltoTools::getLocalizedText(S(key.c_str()));
 }
 
-int GenericPopupAI::onDestroyShopPopup(int, const AIVariable*) {
-    return NotBuilt("onDestroyShopPopup");
+// A number or a text as the text a label shows.
+AIVariable AsText(const AIVariable& value) {
+    if (value.type == AIVariable::kTypeString) {
+        return value;
+    }
+    return Pooled(Describe(value));
 }
 
-int GenericPopupAI::onCreateRewardPopup(int, const AIVariable*) {
-    return NotBuilt("onCreateRewardPopup");
+// The shop model's table after one of its immediate queries.
+AIVariable AskShop(const AIVariable& hUser, const char* handler, const AIVariable& name, const char* variable) {
+    user.sendEventImmediate(hUser, S(kShopModel), S(handler), name);
+    return user.getAIVariable(hUser, S(kShopModel), S(variable));
 }
 
-int GenericPopupAI::onCreateUnlockAllPopup(int, const AIVariable*) {
-    return NotBuilt("onCreateUnlockAllPopup");
+bool EmptyTable(const AIVariable& t) {
+    return t.type == AIVariable::kTypeNil || t.type != AIVariable::kTypeHandle || table.isEmpty(t).IsTrue() ||
+           !(table.getSize(t).ToNumber() >= 1.0f);
+}
+
+// The count item of an item record (index size - 3).
+float ItemCount(const AIVariable& itemData) {
+    const float size = table.getSize(itemData).ToNumber();
+    return size >= 3.0f ? table.getAt(itemData, N(size - 3.0f)).ToNumber() : 0.0f;
+}
+
+AIVariable StoredCount(const AIVariable& sItemName) {
+    const AIVariable count = peltoSave::getStoredNumber(peltoSave::getStoredDictionary(S("InApp")), sItemName);
+    return count.type == AIVariable::kTypeNumber ? count : N(0.0f);
+}
+
+bool Contains(const AIVariable& text, const char* part) {
+    return Text(text).find(part) != std::string::npos;
+}
+
+void Show(const AIVariable& c, bool visible) {
+    if (Exists(c)) {
+        hud.setComponentVisible(c, B(visible));
+    }
+}
+
+bool AllExist(std::initializer_list<AIVariable> components) {
+    for (const AIVariable& c : components) {
+        if (!Exists(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The item key and pack-name key of an item gift.
+std::pair<AIVariable, AIVariable> GiftKeys(const AIVariable& itemData, const AIVariable& packKey) {
+    const AIVariable s = table.getAt(itemData, N(5.0f));
+    if (ItemCount(itemData) > 1.0f) {
+        return {s, packKey};
+    }
+    const std::string first = Text(s) + "_first";
+    if (Text(Localised(first)) != first) {
+        return {Pooled(first), Pooled(Text(s) + "_second")};
+    }
+    return {s, packKey};
+}
+
+}  // namespace
+
+void GenericPopupAI::setButtonVisible(const AIVariable& hUser, const AIVariable& sHUD, const char* sSuffix,
+                                      bool bVisible) {
+    const std::string h = Text(sHUD);
+    const AIVariable button = Component(hUser, h + ".CommonTablet_Button_Text_Idle_" + sSuffix);
+    const AIVariable label = Component(hUser, h + ".CommonTablet_Label_Text_Idle_" + sSuffix);
+    if (Exists(button) && Exists(label)) {
+        hud.setComponentVisible(button, B(bVisible));
+        hud.setComponentVisible(label, B(bVisible));
+    }
+}
+
+void GenericPopupAI::restoreIconSize(const AIVariable& sTag, const AIVariable& nWidth, const AIVariable& nHeight) {
+    const AIVariable c = Component(GetLinkedUser(), Text(sTag));
+    if (Exists(c) && nWidth != -1.0f && nHeight != -1.0f) {
+        hud.setComponentSize(c, nWidth, nHeight);
+    }
+}
+
+void GenericPopupAI::setIcon(const AIVariable& sTag, const AIVariable& sTexture, const AIVariable& nU,
+                             const AIVariable& nV, const AIVariable& nScaleU, const AIVariable& nScaleV,
+                             const AIVariable& nImageWidth, const AIVariable& nImageHeight) {
+    const AIVariable icon = Component(GetLinkedUser(), Text(sTag));
+    if (!Exists(icon)) {
+        OVXX::log.error(S("[POPUP] Icon name is wrong : "), sTag);
+        return;
+    }
+    const OVXX::AIResults<2> size = hud.getComponentSize(icon);
+    float w = size[0].ToNumber();
+    float h = size[1].ToNumber();
+    if (!(hud.getComponentOrigin(icon) == kOriginCenter)) {
+        const OVXX::AIResults<2> at = hud.getComponentPosition(icon);
+        hud.setComponentOrigin(icon, N(kOriginCenter));
+        hud.setComponentPosition(icon, N(at[0].ToNumber() + w / 2.0f), N(at[1].ToNumber() - h / 2.0f));
+    }
+    SetVariable(S("nBaseSizeXIconCtr"), N(w));
+    SetVariable(S("nBaseSizeYIconCtr"), N(h));
+    SetVariable(S("sLastIconCtrUsed"), sTag);
+    hud.setComponentBackgroundImage(icon, sTexture);
+    hud.setComponentBackgroundImageUVOffset(icon, nU, nV);
+    hud.setComponentBackgroundImageUVScale(icon, nScaleU, nScaleV);
+    const float imageW = nImageWidth.ToNumber();
+    const float imageH = nImageHeight.ToNumber();
+    if (!(imageW > 0.0f) || !(imageH > 0.0f) || !std::isfinite(imageW) || !std::isfinite(imageH)) {
+        OVXX::log.warning(S("[POPUP] Icon image size is not a positive number, size kept : "), sTag);
+    } else {
+        const float sx = imageW * (1280.0f / 960.0f);
+        const float sy = imageH * (1280.0f / 600.0f);
+        if (w / sx < h / sy) {
+            h = sy * (w / sx);
+        } else {
+            w = sx * (h / sy);
+        }
+        hud.setComponentSize(icon, N(w), N(h));
+    }
+    hud.setComponentVisible(icon, B(true));
+}
+
+GenericPopupAI::ItemData GenericPopupAI::getItemData(const AIVariable& sPack, const AIVariable& sPackKey) {
+    const AIVariable itemName = PeltoShop::getItemNameOfPack(sPack);
+    const AIVariable data = AskShop(GetLinkedUser(), "onGetItemData", itemName, "tWantedItemData");
+    if (EmptyTable(data)) {
+        OVXX::log.warning(S(kNoItemData));
+        return {S(""), sPackKey, itemName};
+    }
+    const AIVariable itemKey = table.getAt(data, N(5.0f));
+    return {itemKey, ItemCount(data) > 1.0f ? sPackKey : S(""), itemName};
+}
+
+void GenericPopupAI::createShopPopup(const AIVariable& nType, const AIVariable& nFadeTime, const AIVariable& sPack,
+                                     const AIVariable& vArg4, const AIVariable& vArg5, const AIVariable& vArg6,
+                                     const AIVariable& sOwner) {
+    OVXX::log.message(S("onCreateShopPopup"));
+    if (!Is(nType, kPurchase) && !Is(nType, kRedirection) && !Is(nType, kBuyScroll) && !Is(nType, kUseScroll) &&
+        !Is(nType, kRestart) && !Is(nType, kGift)) {
+        OVXX::log.warning(S(kWrongHandler));
+        return;
+    }
+    SetVariable(S("nType"), nType);
+    if (GetVariable(S("bDisplayingInputPopup")).IsTrue()) {
+        OVXX::log.message(S("Queue Popup"));
+        const AIVariable record[kRecord] = {nType, sPack, nFadeTime, vArg4, vArg5, vArg6, sOwner, kNil};
+        queueInputPopup(record);
+        return;
+    }
+    const AIVariable u = GetLinkedUser();
+    OVXX::log.message(S("We will display Popup"));
+    SetVariable(S("bDisplayingInputPopup"), B(true));
+    const AIVariable H = getHUDName(nType);
+    OVXX::log.message(S("sHUDName = "), H);
+    const AIVariable name = table.getAt(GetVariable(S("tPopupType")), nType);
+    if (!Exists(name)) {
+        OVXX::log.warning(S("[POPUP] : Unkonwn type of popup"));
+    } else {
+        showPopup(H, name, nFadeTime, kNil);
+        OVXX::log.message(S("Now display = "), H, S(" & "), name);
+    }
+    startPopupInput(H, nType, sOwner.IsTrue() ? sOwner : S(kFreemium));
+
+    // Pack data: icon, name key and description key.
+    const std::string h = Text(H);
+    const std::string n = Text(name);
+    AIVariable packKey = S("");
+    AIVariable description = vArg5;
+    const AIVariable pack = AskShop(u, "onGetPackData", sPack, "tDemandedPackData");
+    if (EmptyTable(pack)) {
+        OVXX::log.warning(S(kNoPackData));
+    } else {
+        const OVXX::AIResults<OVXX::kMaxRangeResults> d = table.getRangeAt(pack, N(0.0f), N(9.0f));
+        packKey = d[5];
+        if (!description.IsTrue()) {
+            description = d[6];
+        }
+        setIcon(S((h + ".PopupMenuTablet_ContainerPct_ItemIcon_" + n).c_str()), d[0], d[1], d[2], d[3], d[4], d[7],
+                d[8]);
+    }
+
+    const AIVariable nameLabel = Component(u, h + ".CommonTablet_Label_Name_" + n);
+    const AIVariable priceLabel = Component(u, h + ".PopupMenuTablet_Label_Price_" + n);
+    const AIVariable money = Component(u, h + ".CommonTablet_Container_Faith_" + n);
+    const AIVariable stock = Component(u, h + ".PopupMenuTablet_Label_Stock_" + n);
+    const AIVariable descriptionLabel = Component(u, h + ".CommonTablet_Label_Description_" + n);
+    const AIVariable iconBox = Component(u, h + ".PopupMenuTablet_ContainerPct_ItemIcon_" + n);
+    const bool base = AllExist({nameLabel, priceLabel, money, stock, descriptionLabel, iconBox});
+    const AIVariable price = PeltoShop::getPackPrice(sPack)[0];
+    const AIVariable eco =
+        peltoSave::getSessionString(peltoSave::getSessionDictionary(S("Version")), S("sEcoModelType"));
+    const bool premium = Contains(eco, "Premium");
+
+    if (Is(nType, kRestart)) {
+        if (base && Exists(Component(u, h + ".CommonTablet_Label_Title_" + n))) {
+            hud.setLabelText(priceLabel, AsText(price));
+            hud.setLabelText(stock, S("x0"));
+        }
+    } else if (Is(nType, kUseScroll) || Is(nType, kBuyScroll)) {
+        const AIVariable title = Component(u, h + ".CommonTablet_Label_Title_" + n);
+        if (base && Exists(title)) {
+            hud.setLabelText(priceLabel, AsText(price));
+            hud.setLabelText(title, Localised("lbl_continue_title"));
+            hud.setLabelText(nameLabel, Localised("lbl_continue_subtitle"));
+            hud.setLabelText(descriptionLabel, Localised("lbl_continue_description"));
+            const bool buy = Is(nType, kBuyScroll);
+            Show(money, buy);
+            Show(priceLabel, buy);
+            if (!buy) {
+                const AIVariable count = StoredCount(PeltoShop::getItemNameOfPack(sPack));
+                hud.setLabelText(stock, S(("x" + Describe(count)).c_str()));
+                hud.setComponentForegroundColor(stock, N(10.0f), N(65.0f), N(75.0f), N(255.0f));
+            }
+            Show(stock, !buy);
+        }
+    } else if (Is(nType, kRedirection)) {
+        const AIVariable desc = Component(u, h + ".CommonTablet_Label_Description_Redirection");
+        const AIVariable premiumDesc = Component(u, h + ".CommonTablet_Label_Description_Redirection_Premium");
+        const AIVariable rName = Component(u, h + ".CommonTablet_Label_Name_Redirection");
+        const AIVariable rTitle = Component(u, h + ".CommonTablet_Label_Title_Redirection");
+        const AIVariable rPrice = Component(u, h + ".PopupMenuTablet_Label_Price_Redirection");
+        const AIVariable rMoney = Component(u, h + ".CommonTablet_Container_Faith_Redirection");
+        const AIVariable noMoney = Component(u, h + ".PopupMenuTablet_Label_NoMoney_Redirection");
+        const bool all = AllExist({desc, premiumDesc, rName, rTitle, rPrice, rMoney, noMoney});
+        if (premium) {
+            if (all) {
+                hud.setLabelText(premiumDesc, Localised("lbl_redirection_premium_description"));
+                hud.setLabelText(rName, Localised("lbl_redirection_premium_title"));
+                hud.setLabelText(rTitle, Localised("lbl_redirection_premium_subtitle"));
+                Show(rPrice, false);
+                Show(rMoney, false);
+                Show(noMoney, false);
+                Show(desc, false);
+                Show(premiumDesc, true);
+            }
+        } else {
+            const AIVariable text =
+                OVXX::string.replace(Localised("lbl_redirection_buy_description"), S("$MissingKorvas$"), AsText(vArg4));
+            if (Exists(noMoney)) {
+                hud.setLabelText(noMoney, AsText(price));
+            }
+            if (all) {
+                hud.setLabelText(desc, text);
+                hud.setLabelText(rName, Localised(packKey));
+                hud.setLabelText(rPrice, Localised(Text(packKey) + "_number"));
+                hud.setLabelText(rTitle, Localised("lbl_redirection_buy_title"));
+                Show(rPrice, true);
+                Show(rMoney, true);
+                Show(noMoney, true);
+                Show(desc, true);
+                Show(premiumDesc, false);
+            }
+        }
+    } else if (Is(nType, kGift)) {
+        const AIVariable moneyLabel = Component(u, h + ".CommonTablet_Label_Money_Gift");
+        const AIVariable itemName = Component(u, h + ".CommonTablet_Label_ItemName_Gift");
+        const AIVariable packName = Component(u, h + ".CommonTablet_Label_PackName_Gift");
+        const AIVariable info = Component(u, h + ".CommonTablet_Label_Info_Gift");
+        if (Exists(info)) {
+            hud.setLabelText(info, Localised(vArg6));
+        }
+        if (!(vArg5 == "")) {
+            if (AllExist({money, moneyLabel, itemName, packName})) {
+                hud.setLabelText(moneyLabel, S(("+ " + Describe(vArg5)).c_str()));
+                Show(moneyLabel, true);
+                Show(money, true);
+                Show(itemName, false);
+                Show(packName, false);
+            }
+        } else {
+            const AIVariable data = AskShop(u, "onGetItemData", PeltoShop::getItemNameOfPack(sPack), "tWantedItemData");
+            const std::pair<AIVariable, AIVariable> keys = GiftKeys(data, packKey);
+            if (Exists(moneyLabel) && Exists(itemName)) {
+                Show(moneyLabel, false);
+                Show(money, false);
+                Show(itemName, true);
+                Show(packName, true);
+                hud.setLabelText(itemName, Localised(keys.first));
+                if (Exists(packName)) {
+                    hud.setLabelText(packName, Localised(keys.second));
+                }
+            }
+        }
+    } else if (Is(nType, kPurchase)) {
+        const ItemData item = getItemData(sPack, packKey);
+        const AIVariable itemLabel = Component(u, h + ".CommonTablet_Label_ItemName_" + n);
+        if (base && Exists(itemLabel)) {
+            AIVariable nameKey = item.secondKey;
+            if (Contains(item.itemKey, "tower") || Contains(item.itemKey, "chapter")) {
+                hud.setLabelText(itemLabel, Localised(Text(item.itemKey) + "_first"));
+                nameKey = Pooled(Text(item.itemKey) + "_second");
+            } else {
+                hud.setLabelText(itemLabel, Localised(item.itemKey));
+            }
+            hud.setLabelText(nameLabel, Localised(nameKey));
+            const OVXX::AIResults<2> cost = PeltoShop::getPackPrice(sPack);
+            Show(money, Text(cost[1]) != "NoMoney");
+            hud.setLabelText(priceLabel, AsText(cost[0]));
+            const bool consumable = Contains(sPack, "Consumable");
+            Show(stock, consumable);
+            if (consumable) {
+                const AIVariable count = StoredCount(item.itemName);
+                if (count.GetNumber() > 0.0f) {
+                    hud.setComponentForegroundColor(stock, N(10.0f), N(65.0f), N(75.0f), N(255.0f));
+                } else {
+                    hud.setComponentForegroundColor(stock, N(20.0f), N(10.0f), N(10.0f), N(255.0f));
+                }
+                hud.setLabelText(stock, S(("x" + Describe(count)).c_str()));
+            }
+            std::string text = Text(Localised(description));
+            if (vArg4.IsTrue()) {
+                const AIVariable second = AskShop(u, "onGetPackData", vArg4, "tDemandedPackData");
+                if (EmptyTable(second)) {
+                    OVXX::log.warning(S(kNoPackData));
+                } else {
+                    const ItemData other = getItemData(vArg4, table.getAt(second, N(5.0f)));
+                    text += Text(Localised(other.itemKey)) + Text(Localised(other.secondKey));
+                }
+            }
+            hud.setLabelText(descriptionLabel, S(text.c_str()));
+        }
+    }
+
+    OVXX::log.message(S("Change Visibility with value"), B(Is(nType, kRedirection)));
+    const bool redirection = Is(nType, kRedirection);
+    setButtonVisible(u, H, "use", Is(nType, kUseScroll));
+    setButtonVisible(u, H, "EndlessDefeatshop", Is(nType, kBuyScroll));
+    setButtonVisible(u, H, "RedirectionPeltoshop", redirection && !premium);
+    setButtonVisible(u, H, "RedirectionBuyImmediatly", redirection && !premium);
+    setButtonVisible(u, H, "Redirectioncontinu", redirection && premium);
+    setButtonVisible(u, H, "Redirectionshop", false);
+    setButtonVisible(u, H, "Restart", Is(nType, kRestart));
+    setButtonVisible(u, H, "Gift", Is(nType, kGift));
+    setButtonVisible(u, H, "DailyGift", false);
+    for (const char* never : {"UnlockAllUpgrade", "UnlockAllNumber", "UnlockAllLock", "NewFeature", "continu"}) {
+        setButtonVisible(u, H, never, false);
+    }
+    showSkipAndStart(H, true);
+}
+
+void GenericPopupAI::showSkipAndStart(const AIVariable& sHUD, bool bLog) {
+    const AIVariable u = GetLinkedUser();
+    Show(Component(u, Text(sHUD) + ".PopupMenuTablet_Button_Leave_Idle_skip"), true);
+    if (user.getAIState(u, S(kModel)) == "idle") {
+        if (bLog) {
+            OVXX::log.message(S("Show Popup"));
+        }
+        SendStateChange(S("ShowPopup"));
+    }
+}
+
+// (nType, nFadeTime, sPack, vArg4, vArg5, vArg6, sOwner)
+int GenericPopupAI::onCreateShopPopup(int argumentCount, const AIVariable* arguments) {
+    createShopPopup(Arg(argumentCount, arguments, 0), Arg(argumentCount, arguments, 1),
+                    Arg(argumentCount, arguments, 2), Arg(argumentCount, arguments, 3),
+                    Arg(argumentCount, arguments, 4), Arg(argumentCount, arguments, 5),
+                    Arg(argumentCount, arguments, 6));
+    return 0;
+}
+
+// (sPack, vAmount, sInfoKey)
+int GenericPopupAI::onCreateGiftPopup(int argumentCount, const AIVariable* arguments) {
+    createShopPopup(N(kGift), N(0.0f), Arg(argumentCount, arguments, 0), kNil, Arg(argumentCount, arguments, 1),
+                    Arg(argumentCount, arguments, 2), S(kModel));
+    return 0;
+}
+
+// (sName, nFadeTime, vUnused)
+int GenericPopupAI::onDestroyShopPopup(int argumentCount, const AIVariable* arguments) {
+    const AIVariable type = getTypeOfName(Arg(argumentCount, arguments, 0));
+    restoreIconSize(GetVariable(S("sLastIconCtrUsed")), GetVariable(S("nBaseSizeXIconCtr")),
+                    GetVariable(S("nBaseSizeYIconCtr")));
+    SetVariable(S("sLastIconCtrUsed"), S(""));
+    SetVariable(S("nBaseSizeXIconCtr"), N(-1.0f));
+    SetVariable(S("nBaseSizeYIconCtr"), N(-1.0f));
+    destroyPopup(type, Arg(argumentCount, arguments, 1));
+    return 0;
+}
+
+// [SECTION] Daily gift, reward and unlock-all
+
+void GenericPopupAI::createDailyGiftPopup(const AIVariable& nType, const AIVariable& nFadeTime, const AIVariable& sPack,
+                                          const AIVariable& vAmount, const AIVariable& sLastDayText,
+                                          const AIVariable& nDayIndex, const AIVariable& sCalendarModel,
+                                          const AIVariable& sCalendarVariable, const AIVariable& sOwner) {
+    OVXX::log.message(S("onCreateShopPopup"));
+    if (!Is(nType, kDailyGift)) {
+        OVXX::log.warning(S(kWrongHandler));
+        return;
+    }
+    SetVariable(S("nType"), N(kDailyGift));
+    if (GetVariable(S("bDisplayingInputPopup")).IsTrue()) {
+        OVXX::log.message(S("Queue Popup"));
+        const AIVariable record[kRecord] = {N(kDailyGift), sPack,          vAmount,           sLastDayText,
+                                            nDayIndex,     sCalendarModel, sCalendarVariable, kNil};
+        queueInputPopup(record);
+        return;
+    }
+    const AIVariable u = GetLinkedUser();
+    OVXX::log.message(S("We will display Popup"));
+    SetVariable(S("bDisplayingInputPopup"), B(true));
+    const AIVariable H = getHUDName(nType);
+    OVXX::log.message(S("sHUDName = "), H);
+    const AIVariable name = table.getAt(GetVariable(S("tPopupType")), nType);
+    if (!Exists(name)) {
+        OVXX::log.warning(S("[POPUP] : Unkonwn type of popup"));
+    } else {
+        showPopup(H, name, nFadeTime, kNil);
+        OVXX::log.message(S("Now display = "), H, S(" & "), name);
+    }
+    startPopupInput(H, nType, sOwner.IsTrue() ? sOwner : S(kFreemium));
+    const std::string h = Text(H);
+
+    // The gift's icon.
+    AIVariable packKey = kNil;
+    {
+        const AIVariable pack = AskShop(u, "onGetPackData", sPack, "tDemandedPackData");
+        if (EmptyTable(pack)) {
+            OVXX::log.warning(S(kNoPackData));
+        } else {
+            const OVXX::AIResults<OVXX::kMaxRangeResults> d = table.getRangeAt(pack, N(0.0f), N(9.0f));
+            setIcon(S((h + ".PopupMenuTablet_ContainerPct_ItemIcon_DailyGift").c_str()), d[0], d[1], d[2], d[3], d[4],
+                    d[7], d[8]);
+        }
+    }
+
+    // The calendar: day icons, flags up to today, today's frame.
+    const AIVariable calendar = user.getAIVariable(u, sCalendarModel, sCalendarVariable);
+    float days = calendar.type == AIVariable::kTypeHandle ? table.getSize(calendar).ToNumber() : 0.0f;
+    if (!(days >= 0.0f) || !std::isfinite(days)) {
+        days = 0.0f;
+    }
+    if (days > kMaxCalendarDays) {
+        OVXX::log.warning(S("[POPUP] Daily gift calendar too long, only its first days are shown: "), N(days));
+        days = kMaxCalendarDays;
+    }
+    for (float i = 0.0f; i < days; i += 1.0f) {
+        const AIVariable pack = AskShop(u, "onGetPackData", table.getAt(calendar, N(i)), "tDemandedPackData");
+        if (EmptyTable(pack)) {
+            OVXX::log.warning(S(kNoPackData));
+            continue;
+        }
+        const OVXX::AIResults<OVXX::kMaxRangeResults> d = table.getRangeAt(pack, N(0.0f), N(9.0f));
+        setIcon(S((h + ".PopupMenuTablet_ContainerPct_ItemIcon_GiftDay" + Describe(N(i + 1.0f))).c_str()), d[0], d[1],
+                d[2], d[3], d[4], d[7], d[8]);
+    }
+    const float today = nDayIndex.ToNumber();
+    for (float i = 0.0f; i < days; i += 1.0f) {
+        const std::string day = Describe(N(i + 1.0f));
+        Show(Component(u, h + ".CommonTablet_Container_Flaged_GiftDay" + day), i <= today);
+        Show(Component(u, h + ".CommonTablet_Container_SelectionBox_GiftDay" + day), i == today);
+    }
+
+    // The last day.
+    const AIVariable amount = Component(u, h + ".CommonTablet_Label_GiftDay5_Amount");
+    const AIVariable chance = Component(u, h + ".CommonTablet_Label_GiftDay5_Chance");
+    const AIVariable lastLabel = Component(u, h + ".CommonTablet_Label_GiftDay5");
+    const AIVariable lastMoney = Component(u, h + ".CommonTablet_Container_Faith_GiftDay5");
+    if (AllExist({amount, chance, lastLabel, lastMoney})) {
+        hud.setLabelText(amount, AsText(sLastDayText));
+        const bool lastDay = today == days - 1.0f;
+        Show(amount, !lastDay);
+        Show(chance, !lastDay);
+        Show(lastMoney, !lastDay);
+        Show(lastLabel, lastDay);
+    }
+
+    // The gift.
+    const AIVariable money = Component(u, h + ".CommonTablet_Container_Faith_DailyGift");
+    const AIVariable moneyLabel = Component(u, h + ".CommonTablet_Label_Money_DailyGift");
+    const AIVariable itemName = Component(u, h + ".CommonTablet_Label_ItemName_DailyGift");
+    const AIVariable packName = Component(u, h + ".CommonTablet_Label_PackName_DailyGift");
+    if (!(vAmount == "")) {
+        if (AllExist({money, moneyLabel, itemName, packName})) {
+            hud.setLabelText(moneyLabel, Pooled("+ " + Describe(vAmount)));
+            Show(moneyLabel, true);
+            Show(money, true);
+            Show(itemName, false);
+            Show(packName, false);
+        }
+    } else {
+        const AIVariable data = AskShop(u, "onGetItemData", PeltoShop::getItemNameOfPack(sPack), "tWantedItemData");
+        const AIVariable pack = AskShop(u, "onGetPackData", sPack, "tDemandedPackData");
+        packKey = EmptyTable(pack) ? S("") : table.getAt(pack, N(5.0f));
+        const std::pair<AIVariable, AIVariable> keys = GiftKeys(data, packKey);
+        if (AllExist({money, moneyLabel, itemName})) {
+            Show(moneyLabel, false);
+            Show(money, false);
+            Show(itemName, true);
+            Show(packName, true);
+            hud.setLabelText(itemName, Localised(keys.first));
+            if (Exists(packName)) {
+                hud.setLabelText(packName, Localised(keys.second));
+            }
+        }
+    }
+
+    setButtonVisible(u, H, "DailyGift", true);
+    for (const char* hidden :
+         {"use", "EndlessDefeatshop", "RedirectionPeltoshop", "RedirectionBuyImmediatly", "Redirectioncontinu",
+          "Redirectionshop", "Restart", "Gift", "UnlockAllUpgrade", "UnlockAllNumber", "UnlockAllLock", "continu"}) {
+        setButtonVisible(u, H, hidden, false);
+    }
+    showSkipAndStart(H, true);
+}
+
+void GenericPopupAI::createUnlockAllPopup(const AIVariable& nType, const AIVariable& nFadeTime,
+                                          const AIVariable& sPriceText, const AIVariable& nFirstFullStar) {
+    OVXX::log.message(S("onCreateUnlockAllPopup"));
+    if (!Is(nType, kUnlockAllUpgrade) && !Is(nType, kUnlockAllLock) && !Is(nType, kUnlockAllNumber)) {
+        OVXX::log.warning(S(kWrongHandler));
+        return;
+    }
+    SetVariable(S("nType"), nType);
+    if (GetVariable(S("bDisplayingInputPopup")).IsTrue()) {
+        OVXX::log.message(S("Queue Popup"));
+        const AIVariable record[kRecord] = {nType, sPriceText, nFadeTime, nFirstFullStar, kNil, kNil, kNil, kNil};
+        queueInputPopup(record);
+        return;
+    }
+    const AIVariable u = GetLinkedUser();
+    OVXX::log.message(S("We will display Popup"));
+    SetVariable(S("bDisplayingInputPopup"), B(true));
+    const AIVariable H = getHUDName(nType);
+    OVXX::log.message(S("sHUDName = "), H);
+    const AIVariable name = table.getAt(GetVariable(S("tPopupType")), nType);
+    if (!Exists(name)) {
+        OVXX::log.warning(S("[POPUP] : Unkonwn type of popup"));
+    } else {
+        showPopup(H, name, nFadeTime, kNil);
+        OVXX::log.message(S("Now display = "), H, S(" & "), name);
+    }
+    startPopupInput(H, nType, S(kFreemium));
+    const std::string h = Text(H);
+    const float first = nFirstFullStar.ToNumber();
+    for (int i = 1; i <= 3; ++i) {
+        char star[8];
+        std::snprintf(star, sizeof(star), "%.2d", i);
+        Show(Component(u, h + ".CommonTablet_Container_StarFull_UnlockAllUpgrade" + star),
+             Is(nType, kUnlockAllUpgrade) && static_cast<float>(i) >= first);
+    }
+    const AIVariable priceLabel = Component(u, h + ".PopupMenuTablet_Label_Price_" + Text(name));
+    if (Exists(priceLabel) && Exists(sPriceText)) {
+        hud.setLabelText(priceLabel, AsText(sPriceText));
+    }
+    OVXX::log.message(S("Change Visibility with value"), B(false));
+    setButtonVisible(u, H, "UnlockAllUpgrade", Is(nType, kUnlockAllUpgrade));
+    setButtonVisible(u, H, "UnlockAllNumber", Is(nType, kUnlockAllNumber));
+    setButtonVisible(u, H, "UnlockAllLock", Is(nType, kUnlockAllLock));
+    // "RedirectionsShop", not the shop family's "Redirectionshop".
+    for (const char* hidden : {"EndlessDefeatshop", "RedirectionsShop", "continu", "use"}) {
+        setButtonVisible(u, H, hidden, false);
+    }
+    showSkipAndStart(H, true);
+}
+
+// (sPack, vAmount, sLastDayText, nDayIndex, sCalendarModel, sCalendarVariable)
+int GenericPopupAI::onCreateDailyGiftPopup(int argumentCount, const AIVariable* arguments) {
+    createDailyGiftPopup(N(kDailyGift), N(0.0f), Arg(argumentCount, arguments, 0), Arg(argumentCount, arguments, 1),
+                         Arg(argumentCount, arguments, 2), Arg(argumentCount, arguments, 3),
+                         Arg(argumentCount, arguments, 4), Arg(argumentCount, arguments, 5), S(kModel));
+    return 0;
+}
+
+// (sTextKey, sIconName)
+int GenericPopupAI::onCreateRewardPopup(int argumentCount, const AIVariable* arguments) {
+    const AIVariable textKey = Arg(argumentCount, arguments, 0);
+    const AIVariable iconName = Arg(argumentCount, arguments, 1);
+    SetVariable(S("nType"), N(kNewFeature));
+    if (GetVariable(S("bDisplayingInputPopup")).IsTrue()) {
+        const AIVariable record[kRecord] = {N(kNewFeature), textKey, iconName, kNil, kNil, kNil, kNil, kNil};
+        queueInputPopup(record);
+        return 0;
+    }
+    const AIVariable u = GetLinkedUser();
+    SetVariable(S("bDisplayingInputPopup"), B(true));
+    const AIVariable H = getHUDName(N(kNewFeature));
+    const std::string h = Text(H);
+    const AIVariable icon = AskShop(u, "onGetIconData", iconName, "tIconData");
+    if (EmptyTable(icon)) {
+        OVXX::log.error(S("[POPUP] There is no IconData for the icon named : "), iconName);
+    } else {
+        const OVXX::AIResults<OVXX::kMaxRangeResults> d = table.getRangeAt(icon, N(0.0f), N(7.0f));
+        setIcon(S((h + ".PopupMenuTablet_ContainerPct_ItemIcon_NewFeature").c_str()), d[6], d[0], d[1], d[2], d[3],
+                d[4], d[5]);
+    }
+    const AIVariable name = table.getAt(GetVariable(S("tPopupType")), N(kNewFeature));
+    if (!Exists(name)) {
+        OVXX::log.warning(S("[POPUP] : Unkonwn type of popup"));
+    } else {
+        showPopup(H, name, kNil, kNil);
+    }
+    startPopupInput(H, N(kNewFeature), kNil);
+    const AIVariable text = Component(u, h + ".CommonTablet_Label_Text_NewFeature");
+    if (Exists(text)) {
+        hud.setLabelText(text, Localised(textKey));
+    }
+    setButtonVisible(u, H, "NewFeature", true);
+    if (user.getAIState(u, S(kModel)) == "idle") {
+        SendStateChange(S("ShowPopup"));
+    }
+    return 0;
+}
+
+// (nType, nFadeTime, sPriceText, nFirstFullStar)
+int GenericPopupAI::onCreateUnlockAllPopup(int argumentCount, const AIVariable* arguments) {
+    createUnlockAllPopup(Arg(argumentCount, arguments, 0), Arg(argumentCount, arguments, 1),
+                         Arg(argumentCount, arguments, 2), Arg(argumentCount, arguments, 3));
+    return 0;
 }

@@ -7,9 +7,8 @@
 // Popups that take the focus are shown one at a time; later requests wait
 // in a queue (at most 32) and are replayed when the shown one closes.
 //
-// The shop-family, gift, daily gift, reward and unlock-all builders are not
-// built yet: each logs "[HUD] GenericPopupAI.<name> is not built yet" once
-// and changes nothing.
+// The shop-family, daily gift, reward and unlock-all popups ask the shop
+// model for their pack, item and icon data.
 //
 // Member functions act on the running instance (the engine's "this"), so
 // tests call them inside FlowModelHost::RunAs.
@@ -44,6 +43,31 @@ public:
     void addInputPosition(const OVXX::AIVariable& sTag);
     void setButtonHover(const OVXX::AIVariable& sButton, const OVXX::AIVariable& bOn);
 
+    // ---- shop family ----
+    struct ItemData {
+        OVXX::AIVariable itemKey, secondKey, itemName;
+    };
+    void createShopPopup(const OVXX::AIVariable& nType, const OVXX::AIVariable& nFadeTime,
+                         const OVXX::AIVariable& sPack, const OVXX::AIVariable& vArg4, const OVXX::AIVariable& vArg5,
+                         const OVXX::AIVariable& vArg6, const OVXX::AIVariable& sOwner);
+    // Puts the texture into the icon container and fits its size to the
+    // image's proportions; remembers the container's former size.
+    void setIcon(const OVXX::AIVariable& sTag, const OVXX::AIVariable& sTexture, const OVXX::AIVariable& nU,
+                 const OVXX::AIVariable& nV, const OVXX::AIVariable& nScaleU, const OVXX::AIVariable& nScaleV,
+                 const OVXX::AIVariable& nImageWidth, const OVXX::AIVariable& nImageHeight);
+    ItemData getItemData(const OVXX::AIVariable& sPack, const OVXX::AIVariable& sPackKey);
+    // Shows or hides a text button with its label (both must exist).
+    void setButtonVisible(const OVXX::AIVariable& hUser, const OVXX::AIVariable& sHUD, const char* sSuffix,
+                          bool bVisible);
+    void createDailyGiftPopup(const OVXX::AIVariable& nType, const OVXX::AIVariable& nFadeTime,
+                              const OVXX::AIVariable& sPack, const OVXX::AIVariable& vAmount,
+                              const OVXX::AIVariable& sLastDayText, const OVXX::AIVariable& nDayIndex,
+                              const OVXX::AIVariable& sCalendarModel, const OVXX::AIVariable& sCalendarVariable,
+                              const OVXX::AIVariable& sOwner);
+    void createUnlockAllPopup(const OVXX::AIVariable& nType, const OVXX::AIVariable& nFadeTime,
+                              const OVXX::AIVariable& sPriceText, const OVXX::AIVariable& nFirstFullStar);
+    void restoreIconSize(const OVXX::AIVariable& sTag, const OVXX::AIVariable& nWidth, const OVXX::AIVariable& nHeight);
+
     // ---- states ----
     int idle_onEnter();
     int idle_onLoop();
@@ -77,6 +101,8 @@ public:
     int onCreateUnlockAllPopup(int argumentCount, const OVXX::AIVariable* arguments);
 
 private:
+    // Shows the skip button and, from idle, enters ShowPopup.
+    void showSkipAndStart(const OVXX::AIVariable& sHUD, bool bLog);
     // Forwards the event to the owner when it has the handler.
     void forward(const char* handler, int argumentCount, const OVXX::AIVariable* arguments);
 };

@@ -26,7 +26,8 @@ const OVXX::HandlerDescriptor* GiftManagerAI::GetHandlers() {
 }
 
 const OVXX::VariableDescriptor* GiftManagerAI::GetVariables() {
-    static constexpr OVXX::VariableDescriptor kVariables[] = {{"", 0}};
+    // tPackOfTheWeek: the daily gift calendar, one pack name per day.
+    static constexpr OVXX::VariableDescriptor kVariables[] = {{"tPackOfTheWeek", 4}, {"", 0}};
     return kVariables;
 }
 

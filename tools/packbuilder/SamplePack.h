@@ -544,7 +544,8 @@ PackFiles HUDAnimationFiles(std::string* error);
 constexpr const char* kLanguageFilePrefix = "TextData_";
 PackFiles LanguageFiles();
 
-constexpr const char* kMenuFontNames[] = {"Dalek_Stroke", "Basic_Comical_NC", "Basic_Comical_Stroke_NC"};
+// Diogenes: the scrolling banner's font outside Russian.
+constexpr const char* kMenuFontNames[] = {"Dalek_Stroke", "Basic_Comical_NC", "Basic_Comical_Stroke_NC", "Diogenes"};
 
 // The alias configuration file (pack path, bytes).
 PackFiles AliasConfigFiles();

@@ -29,7 +29,7 @@ int LogCount(FlowModelHost& flow, const std::string& text) {
 }  // namespace
 
 TEST(MenuStandIns, TablesAreComplete) {
-    ExpectModelTables<GiftManagerAI>({2, 2, 0});
+    ExpectModelTables<GiftManagerAI>({2, 2, 1});
     ExpectModelTables<SponsorAI>({0, 4, 0});
     ExpectModelTables<ChallengeHUDManagerAI>({0, 1, 0});
     ExpectModelTables<WatermarkDebugVersionAI>({0, 1, 1});
