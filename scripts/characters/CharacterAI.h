@@ -10,6 +10,8 @@
 // that is not a positive number, the history keeps 1,024 records and a
 // missing stored SFX volume plays at 1.
 
+#include <functional>
+
 #include "SDK/OVXXSDK.h"
 
 class CharacterAI : public OVXX::AIModel {
@@ -122,4 +124,19 @@ private:
     // The current ragdoll's bone objects by name; nil while ragdolls are
     // not built.
     OVXX::AIVariable GetRagdollObjects();
+    // The level of detail for a ragdoll thrown by the power: the power's
+    // nRagdollQuality (1 when absent) times the factory's quality.
+    OVXX::AIVariable ChooseRagdollLoD(const OVXX::AIVariable& hPower);
+    // Every ragdoll body between physics and rest, then the carried object.
+    void SetRagdollEnabled(bool bOn);
+    // The carried object's physics twin; an animated one stays out.
+    void SetSecondaryObjectRagdoll(bool bOn);
+    // The ragdoll is on and has a level of detail.
+    bool RagdollUsable();
+    // The torso body of the current ragdoll, or nil.
+    OVXX::AIVariable RootBody();
+    // A visible carried object with a twin and not animated flies.
+    bool CarriedObjectIsLoose();
+    bool RegisterRootBody(const OVXX::AIVariable& hPower, const char* powerModel, const OVXX::AIVariable& nPowerType);
+    void ForEachRagdollBody(const std::function<void(const OVXX::AIVariable&)>& body);
 };
