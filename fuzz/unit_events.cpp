@@ -1,9 +1,10 @@
 // Bytes as events to the unit models of a level on the flow host: the
 // factory (CharacterFactoryAI), the paths (PathAI, PathQueueManagerAI) and
 // six pooled units (CharacterAI), six units of the kinds (each kind model
-// beside CharacterAI), with frames between and launches through the
+// beside CharacterAI), a ragdoll object (CharacterRagdollAI, built from any
+// of the values as its skeleton object), with frames between and launches through the
 // factory's launcher. Each operation is one byte: 0 mod 4 a frame (dt 0,
-// 1/60 or 1 s, at most 300), 1 an event to the factory, 2 to a path, 3 to a
+// 1/60 or 1 s, at most 300), 1 an event to the factory (bit 7: to the ragdoll), 2 to a path, 3 to a
 // unit (bit 6: to a kind unit's kind model) or a launch; the next bytes
 // choose the handler, the receiver
 // and up to four arguments among nil, numbers (NaN and +-inf among them),
@@ -20,6 +21,7 @@
 #include "EngineCore/OVXX/AIModel.h"
 #include "characters/CharacterAI.h"
 #include "characters/CharacterFactoryAI.h"
+#include "characters/CharacterRagdollAI.h"
 #include "characters/PathAI.h"
 #include "characters/PathQueueManagerAI.h"
 #include "support/FuzzKernel.h"
@@ -118,6 +120,8 @@ public:
             flow.AddClipBank(UnitWorld::Part(unit, {0, 0}), 40);
             mKindUnits.push_back(unit);
         }
+        mRagdoll = flow.AddSceneObject(mWorld.level.NextId());
+        flow.Attach("CharacterRagdollAI", mRagdoll);
         flow.Tick();
     }
 
@@ -160,7 +164,11 @@ public:
         Object* to = mWorld.level.factory;
         const char* model = "CharacterFactoryAI";
         const OVXX::HandlerDescriptor* handlers = CharacterFactoryAI::GetHandlers();
-        if (op % 4 == 2) {
+        if (op % 4 == 1 && (op & 0x80) != 0) {
+            to = mRagdoll;
+            model = "CharacterRagdollAI";
+            handlers = CharacterRagdollAI::GetHandlers();
+        } else if (op % 4 == 2) {
             to = mPaths[in.Byte() % mPaths.size()];
             const bool queue = (op & 0x80) != 0;
             model = queue ? "PathQueueManagerAI" : "PathAI";
@@ -189,6 +197,7 @@ public:
     void Check() {
         FlowModelHost& flow = mWorld.flow;
         CheckTypes(flow, mWorld.level.factory, "CharacterFactoryAI", CharacterFactoryAI::GetVariables());
+        CheckTypes(flow, mRagdoll, "CharacterRagdollAI", CharacterRagdollAI::GetVariables());
         for (Object* unit : mUnits) {
             CheckTypes(flow, unit, "CharacterAI", CharacterAI::GetVariables());
         }
@@ -207,6 +216,7 @@ private:
     std::vector<Object*> mUnits;
     std::vector<Object*> mPaths;
     std::vector<Object*> mKindUnits;
+    Object* mRagdoll = nullptr;
     int mFrames = 0;
 };
 
