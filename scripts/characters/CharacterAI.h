@@ -8,7 +8,10 @@
 // Guards: resistance tables are padded to the four arcanes, at most nine
 // ragdoll elements are made, no walking speed is sent for a base speed
 // that is not a positive number, the history keeps 1,024 records and a
-// missing stored SFX volume plays at 1.
+// missing stored SFX volume plays at 1. A unit without any ragdoll level
+// of detail is treated as with its ragdoll off, a power quality that is
+// not a finite number picks the simplest ragdoll, and velocities, forces
+// and directions that are not finite numbers count 0.
 
 #include <functional>
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "EngineCore/HighLevel/AI/AIController.h"
+#include "EngineCore/HighLevel/AI/AIModelInstance.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
 #include "EngineCore/HighLevel/Object/Object.h"
@@ -337,4 +339,27 @@ TEST(CharacterRagdollSweep, HostileArgumentsNeverCrash) {
     RagdollBench b;
     b.flow.SweepHandlers(kModel, CharacterRagdollAI::GetHandlers(), b.ragdoll);
     b.flow.Tick();
+}
+
+TEST(CharacterRagdollBuild, AWeightThatIsNotANumberCountsOne) {
+    RagdollBench b;
+    ScriptTestHost& host = b.flow.Host();
+    AIModelInstance* instance = b.ragdoll->GetAIController()->FindInstance(host.GetModel(kModel));
+    ASSERT_NE(instance, nullptr);
+    {
+        ScriptTestHost::Scope scope(host);
+        host.RunAs(instance, [] {
+            CharacterRagdollAI model;
+            const Value weights = model.GetVariable(OVXX::S("tWeightByRagdollElem"));
+            OVXX::table.setAt(weights, OVXX::N(2), OVXX::N(NAN));
+            OVXX::table.setAt(weights, OVXX::N(3), OVXX::S("x"));
+        });
+    }
+    b.flow.TraceSlots({Slot::dynamics_setMass});
+    LogRecorder log;
+    b.Setup(3);
+    // Torso 10 + 2 x (1 + 1 + 1), thighs 3.
+    EXPECT_EQ(Containing(b.flow.TraceTexts(), "setMass(" + Obj(b.dummies.at(0)->GetID())),
+              Texts{"call dynamics.setMass(" + Obj(b.dummies.at(0)->GetID()) + ", n:16)"});
+    EXPECT_EQ(log.CountPrefix("[Ragdoll] CharacterRagdollAI.GetElementMass: weight "), 2);
 }
