@@ -168,16 +168,16 @@ struct DynamicsStubs {
         return InvokeScriptAPI<1>(Slot::dynamics_createUniversalJoint, a0, a1, a2);
     }
     // Axis or anchor x, y, z in a space (0 global).
-    void setUniversalJointAxis1(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
-                                const AIVariable& a3, const AIVariable& a4, const AIVariable& a5) const {
+    void setUniversalJointAxis1(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
+                                const AIVariable& a4, const AIVariable& a5) const {
         InvokeScriptAPI<0>(Slot::dynamics_setUniversalJointAxis1, a0, a1, a2, a3, a4, a5);
     }
-    void setUniversalJointAxis2(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
-                                const AIVariable& a3, const AIVariable& a4, const AIVariable& a5) const {
+    void setUniversalJointAxis2(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
+                                const AIVariable& a4, const AIVariable& a5) const {
         InvokeScriptAPI<0>(Slot::dynamics_setUniversalJointAxis2, a0, a1, a2, a3, a4, a5);
     }
-    void setUniversalJointAnchor(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
-                                 const AIVariable& a3, const AIVariable& a4, const AIVariable& a5) const {
+    void setUniversalJointAnchor(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
+                                 const AIVariable& a4, const AIVariable& a5) const {
         InvokeScriptAPI<0>(Slot::dynamics_setUniversalJointAnchor, a0, a1, a2, a3, a4, a5);
     }
     // One limit value of a universal joint's axis, by slot.
