@@ -1,12 +1,13 @@
 // Bytes as events to the unit models of a level on the flow host: the
 // factory (CharacterFactoryAI), the paths (PathAI, PathQueueManagerAI) and
 // six pooled units (CharacterAI), six units of the kinds (each kind model
-// beside CharacterAI), with frames between and launches through the
+// beside CharacterAI), a ragdoll object (CharacterRagdollAI, built from any
+// of the values as its skeleton object), with frames between and launches through the
 // factory's launcher. Each operation is one byte: 0 mod 4 a frame (dt 0,
-// 1/60 or 1 s, at most 300), 1 an event to the factory (bits 6 and 7 both
-// set: a kind unit's kind model changes to one of its states), 2 to a path,
-// 3 to a unit (bit 6: to a kind unit's kind model) or a launch; the next
-// bytes
+// 1/60 or 1 s, at most 300), 1 an event to the factory (bit 7 alone: to
+// the ragdoll; bits 6 and 7 both set: a kind unit's kind model changes to
+// one of its states), 2 to a path, 3 to a unit (bit 6: to a kind unit's
+// kind model) or a launch; the next bytes
 // choose the handler, the receiver
 // and up to four arguments among nil, numbers (NaN and +-inf among them),
 // short texts and the level's objects. Nothing may crash or hang, and
@@ -25,6 +26,7 @@
 #include "EngineCore/OVXX/AIModel.h"
 #include "characters/CharacterAI.h"
 #include "characters/CharacterFactoryAI.h"
+#include "characters/CharacterRagdollAI.h"
 #include "characters/PathAI.h"
 #include "characters/PathQueueManagerAI.h"
 #include "support/FuzzKernel.h"
@@ -141,6 +143,8 @@ public:
             }
             mKindUnits.push_back(unit);
         }
+        mRagdoll = flow.AddSceneObject(mWorld.level.NextId());
+        flow.Attach("CharacterRagdollAI", mRagdoll);
         flow.Tick();
     }
 
@@ -189,7 +193,11 @@ public:
         Object* to = mWorld.level.factory;
         const char* model = "CharacterFactoryAI";
         const OVXX::HandlerDescriptor* handlers = CharacterFactoryAI::GetHandlers();
-        if (op % 4 == 2) {
+        if (op % 4 == 1 && (op & 0x80) != 0) {
+            to = mRagdoll;
+            model = "CharacterRagdollAI";
+            handlers = CharacterRagdollAI::GetHandlers();
+        } else if (op % 4 == 2) {
             to = mPaths[in.Byte() % mPaths.size()];
             const bool queue = (op & 0x80) != 0;
             model = queue ? "PathQueueManagerAI" : "PathAI";
@@ -218,6 +226,7 @@ public:
     void Check() {
         FlowModelHost& flow = mWorld.flow;
         CheckTypes(flow, mWorld.level.factory, "CharacterFactoryAI", CharacterFactoryAI::GetVariables());
+        CheckTypes(flow, mRagdoll, "CharacterRagdollAI", CharacterRagdollAI::GetVariables());
         for (Object* unit : mUnits) {
             CheckTypes(flow, unit, "CharacterAI", CharacterAI::GetVariables());
         }
@@ -250,6 +259,7 @@ private:
     std::vector<Object*> mUnits;
     std::vector<Object*> mPaths;
     std::vector<Object*> mKindUnits;
+    Object* mRagdoll = nullptr;
     int mFrames = 0;
 };
 

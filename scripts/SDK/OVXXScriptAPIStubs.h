@@ -127,6 +127,63 @@ struct DynamicsStubs {
     AIResults<3> getLastCollisionContactNormalAt(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<3>(Slot::dynamics_getLastCollisionContactNormalAt, a0, a1);
     }
+    // Ragdolls: bodies, joints and velocities.
+    AIVariable createSphereBody(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::dynamics_createSphereBody, a0, a1);
+    }
+    AIVariable createBoxBody(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
+                             const AIVariable& a3) const {
+        return InvokeScriptAPI<1>(Slot::dynamics_createBoxBody, a0, a1, a2, a3);
+    }
+    AIVariable createCapsuleBody(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
+                                 const AIVariable& a3) const {
+        return InvokeScriptAPI<1>(Slot::dynamics_createCapsuleBody, a0, a1, a2, a3);
+    }
+    void setMass(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::dynamics_setMass, a0, a1);
+    }
+    void setOffset(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3) const {
+        InvokeScriptAPI<0>(Slot::dynamics_setOffset, a0, a1, a2, a3);
+    }
+    void setLinearDamping(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::dynamics_setLinearDamping, a0, a1);
+    }
+    void setAngularDamping(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::dynamics_setAngularDamping, a0, a1);
+    }
+    void setFriction(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::dynamics_setFriction, a0, a1);
+    }
+    void setGravityEnabled(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::dynamics_setGravityEnabled, a0, a1);
+    }
+    void setMaxAngularSpeed(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::dynamics_setMaxAngularSpeed, a0, a1);
+    }
+    void setAngularVelocity(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
+                            const AIVariable& a4) const {
+        InvokeScriptAPI<0>(Slot::dynamics_setAngularVelocity, a0, a1, a2, a3, a4);
+    }
+    AIVariable createUniversalJoint(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        return InvokeScriptAPI<1>(Slot::dynamics_createUniversalJoint, a0, a1, a2);
+    }
+    // Axis or anchor x, y, z in a space (0 global).
+    void setUniversalJointAxis1(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
+                                const AIVariable& a4, const AIVariable& a5) const {
+        InvokeScriptAPI<0>(Slot::dynamics_setUniversalJointAxis1, a0, a1, a2, a3, a4, a5);
+    }
+    void setUniversalJointAxis2(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
+                                const AIVariable& a4, const AIVariable& a5) const {
+        InvokeScriptAPI<0>(Slot::dynamics_setUniversalJointAxis2, a0, a1, a2, a3, a4, a5);
+    }
+    void setUniversalJointAnchor(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
+                                 const AIVariable& a4, const AIVariable& a5) const {
+        InvokeScriptAPI<0>(Slot::dynamics_setUniversalJointAnchor, a0, a1, a2, a3, a4, a5);
+    }
+    // One limit value of a universal joint's axis, by slot.
+    void setUniversalJointValue(Slot slot, const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(slot, a0, a1, a2);
+    }
 };
 
 struct ApplicationStubs {
@@ -518,6 +575,8 @@ struct MathStubs {
 };
 
 struct ObjectStubs {
+    // Ragdolls: the carried object's visibility.
+    AIVariable isVisible(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::object_isVisible, a0); }
     AIVariable getIDString(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::object_getIDString, a0); }
     AIVariable hasController(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::object_hasController, a0, a1);
@@ -833,6 +892,33 @@ struct SceneStubs {
 };
 
 struct ShapeStubs {
+    // Ragdolls: skeleton joints (space 0 global, 2 local).
+    AIResults<3> getSkeletonJointTranslation(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        return InvokeScriptAPI<3>(Slot::shape_getSkeletonJointTranslation, a0, a1, a2);
+    }
+    AIResults<3> getSkeletonJointRotation(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        return InvokeScriptAPI<3>(Slot::shape_getSkeletonJointRotation, a0, a1, a2);
+    }
+    AIResults<3> getSkeletonJointXAxis(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        return InvokeScriptAPI<3>(Slot::shape_getSkeletonJointXAxis, a0, a1, a2);
+    }
+    AIResults<3> getSkeletonJointYAxis(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        return InvokeScriptAPI<3>(Slot::shape_getSkeletonJointYAxis, a0, a1, a2);
+    }
+    AIResults<3> getSkeletonJointZAxis(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        return InvokeScriptAPI<3>(Slot::shape_getSkeletonJointZAxis, a0, a1, a2);
+    }
+    // (object, joint, x, y, z, space, blend)
+    void setSkeletonJointCustomTranslation(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
+                                           const AIVariable& a3, const AIVariable& a4, const AIVariable& a5,
+                                           const AIVariable& a6) const {
+        InvokeScriptAPI<0>(Slot::shape_setSkeletonJointCustomTranslation, a0, a1, a2, a3, a4, a5, a6);
+    }
+    void setSkeletonJointCustomRotation(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
+                                        const AIVariable& a3, const AIVariable& a4, const AIVariable& a5,
+                                        const AIVariable& a6) const {
+        InvokeScriptAPI<0>(Slot::shape_setSkeletonJointCustomRotation, a0, a1, a2, a3, a4, a5, a6);
+    }
     // Position x, y, z and colour r, g, b, a.
     AIResults<7> evaluateCurve(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
         return InvokeScriptAPI<7>(Slot::shape_evaluateCurve, a0, a1, a2);

@@ -10,10 +10,13 @@
 // [SECTION] Hits and deaths
 // [SECTION] Shields, berserker mode and resistance
 // [SECTION] Not implemented yet
+// [SECTION] Ragdolls
+// [SECTION] Air, blast and velocity reactions
 
 #include "characters/CharacterAI.h"
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -21,6 +24,7 @@
 #include "ModelHelpers.h"
 
 using OVXX::AIVariable;
+using OVXX::animation;
 using OVXX::application;
 using OVXX::B;
 using OVXX::dynamics;
@@ -285,18 +289,6 @@ int CharacterAI::frozen_onLoop() {
 
 int CharacterAI::frozen_onLeave() {
     return NotImplemented("frozen.onLeave");
-}
-
-int CharacterAI::Ragdoll_onEnter() {
-    return NotImplemented("Ragdoll.onEnter");
-}
-
-int CharacterAI::Ragdoll_onLoop() {
-    return NotImplemented("Ragdoll.onLoop");
-}
-
-int CharacterAI::Ragdoll_onLeave() {
-    return NotImplemented("Ragdoll.onLeave");
 }
 
 // [SECTION] Initialisation
@@ -1266,11 +1258,6 @@ int CharacterAI::onStopResistAnim(int count, const AIVariable* arguments) {
 
 // [SECTION] Not implemented yet
 
-AIVariable CharacterAI::GetRagdollObjects() {
-    NotImplemented("GetRagdollObjects");
-    return OVXX::kNil;
-}
-
 int CharacterAI::onFreeze(int, const AIVariable*) {
     return NotImplemented("onFreeze");
 }
@@ -1291,46 +1278,432 @@ int CharacterAI::onExitTsunami(int, const AIVariable*) {
     return NotImplemented("onExitTsunami");
 }
 
-int CharacterAI::onEnterTornado(int, const AIVariable*) {
-    return NotImplemented("onEnterTornado");
+// [SECTION] Ragdolls
+
+namespace {
+
+constexpr const char* kStoneJoint = "ch_workman_neutral_StoneBloc";
+constexpr float kGlobal = 0.0f;
+constexpr float kLocal = 2.0f;
+
+// Workers and urn carriers place their carried object through its joint.
+bool CarriesByJoint(const AIVariable& kind) {
+    return kind == "CharacterWorkerAI" || kind == "CharacterUrn";
 }
 
-int CharacterAI::onRegisterInTornado(int, const AIVariable*) {
-    return NotImplemented("onRegisterInTornado");
+// Releases a skeleton joint back to its animation.
+void ReleaseJoint(const AIVariable& hMesh, const AIVariable& sJoint) {
+    shape.setSkeletonJointCustomTranslation(hMesh, sJoint, N(0.0f), N(0.0f), N(0.0f), N(kLocal), N(0.0f));
+    shape.setSkeletonJointCustomRotation(hMesh, sJoint, N(0.0f), N(0.0f), N(0.0f), N(kLocal), N(0.0f));
 }
 
-int CharacterAI::onEnterTempest(int, const AIVariable*) {
-    return NotImplemented("onEnterTempest");
+void SetBodyPhysics(const AIVariable& hBody, bool bOn) {
+    dynamics.setEnabled(hBody, B(bOn));
+    dynamics.setCollisionsEnabled(hBody, B(bOn));
+    dynamics.setGravityEnabled(hBody, B(bOn));
+    dynamics.setIdle(hBody, B(!bOn));
+    dynamics.setPositionLimitsEnabled(hBody, B(bOn));
 }
 
-int CharacterAI::onRegisterInTempest(int, const AIVariable*) {
-    return NotImplemented("onRegisterInTempest");
+// A finite number, or 0 (logged when it was a number that is not finite).
+float FiniteNumber(const AIVariable& value, const char* handler) {
+    if (value.type != AIVariable::kTypeNumber) {
+        return 0.0f;
+    }
+    if (!std::isfinite(value.GetNumber())) {
+        OVXX::log.error(S("[CHARACTER] CharacterAI."), S(handler), S(": a value is not finite, 0 used"));
+        return 0.0f;
+    }
+    return value.GetNumber();
 }
 
-int CharacterAI::onReleaseFromAir(int, const AIVariable*) {
-    return NotImplemented("onReleaseFromAir");
+float Random(float low, float high) {
+    return math.random(N(low), N(high)).ToNumber();
 }
 
-int CharacterAI::onHitByBlast(int, const AIVariable*) {
-    return NotImplemented("onHitByBlast");
+void SetLinearVelocity(const AIVariable& hBody, float x, float y, float z) {
+    dynamics.setLinearVelocity(hBody, N(x), N(y), N(z), N(kGlobal));
 }
 
-int CharacterAI::onFakeJump(int, const AIVariable*) {
-    return NotImplemented("onFakeJump");
+}  // namespace
+
+AIVariable CharacterAI::GetRagdollObjects() {
+    const AIVariable daddy = Var("hCurrentRagdollDaddy");
+    if (IsNil(daddy)) {
+        return OVXX::kNil;
+    }
+    return object.getAIVariable(daddy, S("CharacterRagdollAI"), S("htRagDollObjects"));
 }
 
-int CharacterAI::onSetVelocity(int, const AIVariable*) {
-    return NotImplemented("onSetVelocity");
+bool CharacterAI::RagdollUsable() {
+    // A unit without any level of detail has no ragdoll to use.
+    return Var("bRagdollOn").IsTrue() && table.getSize(Var("tRagdollElementByLoDIndex")) > N(0.0f);
 }
 
-int CharacterAI::onActivateRagDoll(int, const AIVariable*) {
-    return NotImplemented("onActivateRagDoll");
+AIVariable CharacterAI::ChooseRagdollLoD(const AIVariable& hPower) {
+    float q = 1.0f;
+    if (!IsNil(hPower)) {
+        const AIVariable v =
+            object.getAIVariable(hPower, object.getAIModelNameAt(hPower, N(0.0f)), S("nRagdollQuality"));
+        if (v.type == AIVariable::kTypeNumber) {
+            q = v.GetNumber();
+        }
+    }
+    const AIVariable f =
+        object.getAIVariable(Var("hCharacterFactory"), S("CharacterFactoryAI"), S("nNextCharacterRagdollQuality"));
+    q *= f.type == AIVariable::kTypeNumber ? f.GetNumber() : 1.0f;
+    if (!std::isfinite(q)) {
+        q = 0.0f;
+    }
+    const float last = table.getSize(Var("tRagdollElementByLoDIndex")).ToNumber() - 1.0f;
+    return math.floor(math.interpolate(N(0.0f), N(last), N(q)));
 }
 
-int CharacterAI::onEnableRagdoll(int, const AIVariable*) {
-    return NotImplemented("onEnableRagdoll");
+void CharacterAI::SetRagdollEnabled(bool bOn) {
+    const AIVariable mesh = GetMeshRagdoll();
+    const AIVariable bodies = GetRagdollObjects();
+    const i32 count = IsNil(bodies) ? 0 : OVXX::ToCount(hashtable.getSize(bodies));
+    for (i32 i = 0; i < count; ++i) {
+        const AIVariable body = hashtable.getAt(bodies, N(static_cast<float>(i)));
+        const AIVariable joint = hashtable.getKeyAt(bodies, N(static_cast<float>(i)));
+        SetBodyPhysics(body, bOn);
+        if (bOn) {
+            const OVXX::AIResults<3> t = shape.getSkeletonJointTranslation(mesh, joint, N(kGlobal));
+            object.setTranslation(body, t[0], t[1], t[2], 0);
+            const OVXX::AIResults<3> r = shape.getSkeletonJointRotation(mesh, joint, N(kGlobal));
+            object.setRotation(body, r[0], r[1], r[2], N(kGlobal));
+        } else {
+            ReleaseJoint(mesh, joint);
+        }
+    }
+    SetSecondaryObjectRagdoll(bOn);
+}
+
+void CharacterAI::SetSecondaryObjectRagdoll(bool bOn) {
+    const AIVariable hSecondary = Var("hSecondaryObject");
+    const AIVariable hTwin = Var("hSecondaryDynamicObject");
+    if (Var("bSecObjectUseAnimation").IsTrue() || IsNil(hSecondary) || IsNil(hTwin)) {
+        return;
+    }
+    const AIVariable kind = Var("sSpecCharAIModelName");
+    if (bOn) {
+        // Only workers, urn carriers and super workers have a twin.
+        if (CarriesByJoint(kind)) {
+            const OVXX::AIResults<3> t = shape.getSkeletonJointTranslation(hSecondary, S(kStoneJoint), N(kGlobal));
+            const OVXX::AIResults<3> r = shape.getSkeletonJointRotation(hSecondary, S(kStoneJoint), N(kGlobal));
+            object.setTranslation(hTwin, t[0], t[1], t[2], 0);
+            object.setRotation(hTwin, r[0], r[1], r[2], N(kGlobal));
+        } else if (kind == "CharacterSuperWorkerAI") {
+            animation.setObjectChannel(hSecondary, S("None"));
+            const OVXX::AIResults<3> t = object.getTranslation(hSecondary, N(kGlobal));
+            const OVXX::AIResults<3> r = object.getRotation(hSecondary, N(kGlobal));
+            object.setTranslation(hTwin, t[0], t[1], t[2], 0);
+            object.setRotation(hTwin, r[0], r[1], r[2], N(kGlobal));
+        }
+    } else if (CarriesByJoint(kind)) {
+        ReleaseJoint(hSecondary, S(kStoneJoint));
+    }
+    SetBodyPhysics(hTwin, bOn);
+}
+
+int CharacterAI::Ragdoll_onEnter() {
+    if (!RagdollUsable()) {
+        SendStateChange(S("Idle"));
+        return 0;
+    }
+    const AIVariable self = GetLinkedObject();
+    const AIVariable kind = Var("sSpecCharAIModelName");
+    if (kind == "CharacterUrn") {
+        object.sendEvent(self, kind, S("onUrnFalling"));
+    }
+    object.sendEvent(self, kind, S("onStopAnim"));
+    sensor.setActiveAt(self, N(0.0f), B(false));
+    const AIVariable lod = ChooseRagdollLoD(Var("hCurrentRagdollPower"));
+    Set("nCurrentLoDIndex", lod);
+    const AIVariable n = table.getAt(Var("tRagdollElementByLoDIndex"), lod);
+    Set("nCurrentNbRagdollElements", n);
+    Set("hCurrentRagdollDaddy", hashtable.get(Var("htRagdollObjectByNbRagdollElem"), AIVariable::Concat(n, S(""))));
+    SetRagdollEnabled(true);
+    object.sendEvent(Var("hCharacterFactory"), S("CharacterFactoryAI"), S("onRegisterRagdollCharacter"), self);
+    return 0;
+}
+
+// The skeleton follows the bodies.
+int CharacterAI::Ragdoll_onLoop() {
+    if (!RagdollUsable()) {
+        return 0;
+    }
+    const AIVariable mesh = GetMeshRagdoll();
+    const AIVariable bodies = GetRagdollObjects();
+    const i32 count = IsNil(bodies) ? 0 : OVXX::ToCount(hashtable.getSize(bodies));
+    for (i32 i = 0; i < count; ++i) {
+        const AIVariable body = hashtable.getAt(bodies, N(static_cast<float>(i)));
+        const AIVariable joint = hashtable.getKeyAt(bodies, N(static_cast<float>(i)));
+        const OVXX::AIResults<3> t = object.getTranslation(body, N(kGlobal));
+        const OVXX::AIResults<3> r = object.getRotation(body, N(kGlobal));
+        shape.setSkeletonJointCustomTranslation(mesh, joint, t[0], t[1], t[2], N(kGlobal), N(1.0f));
+        shape.setSkeletonJointCustomRotation(mesh, joint, r[0], r[1], r[2], N(kGlobal), N(1.0f));
+    }
+    const AIVariable hSecondary = Var("hSecondaryObject");
+    const AIVariable hTwin = Var("hSecondaryDynamicObject");
+    if (!IsNil(hSecondary) && !IsNil(hTwin) && !Var("bSecObjectUseAnimation").IsTrue()) {
+        const AIVariable kind = Var("sSpecCharAIModelName");
+        const OVXX::AIResults<3> t = object.getTranslation(hTwin, N(kGlobal));
+        const OVXX::AIResults<3> r = object.getRotation(hTwin, N(kGlobal));
+        if (CarriesByJoint(kind)) {
+            shape.setSkeletonJointCustomTranslation(hSecondary, S(kStoneJoint), t[0], t[1], t[2], N(kGlobal), N(1.0f));
+            shape.setSkeletonJointCustomRotation(hSecondary, S(kStoneJoint), r[0], r[1], r[2], N(kGlobal), N(1.0f));
+        } else if (kind == "CharacterSuperWorkerAI") {
+            object.setTranslation(hSecondary, t[0], t[1], t[2], 0);
+            object.setRotation(hSecondary, r[0], r[1], r[2], N(kGlobal));
+        }
+    }
+    return 0;
+}
+
+int CharacterAI::Ragdoll_onLeave() {
+    if (!RagdollUsable()) {
+        return 0;
+    }
+    SetRagdollEnabled(false);
+    Set("bInTempest", B(false));
+    const AIVariable hSecondary = Var("hSecondaryObject");
+    if (!IsNil(hSecondary) && CarriesByJoint(Var("sSpecCharAIModelName"))) {
+        ReleaseJoint(hSecondary, S(kStoneJoint));
+    }
+    const AIVariable self = GetLinkedObject();
+    object.sendEvent(Var("hCharacterFactory"), S("CharacterFactoryAI"), S("onUnregisterRagdollCharacter"), self);
+    return 0;
+}
+
+// (bFakeJump)
+int CharacterAI::onActivateRagDoll(int count, const AIVariable* arguments) {
+    const AIVariable self = GetLinkedObject();
+    if (!IsHumanID(sensor.getIDAt(self, N(0.0f)))) {
+        return 0;
+    }
+    SendStateChange(S("Ragdoll"));
+    if (Arg(count, arguments, 0).IsTrue()) {
+        object.postEvent(self, N(0.1f), S("CharacterAI"), S("onFakeJump"));
+    }
+    return 0;
+}
+
+// (bOn)
+int CharacterAI::onEnableRagdoll(int count, const AIVariable* arguments) {
+    if (!IsOneOf(Var("sSpecCharAIModelName"), kRagdollKinds, std::size(kRagdollKinds))) {
+        return 0;
+    }
+    const bool on = Arg(count, arguments, 0).IsTrue();
+    Set("bRagdollOn", B(on));
+    OVXX::log.message(S("Ragdoll: "), S(on ? "true" : "false"));
+    return 0;
 }
 
 int CharacterAI::onChangeRagdollQuality(int, const AIVariable*) {
-    return NotImplemented("onChangeRagdollQuality");
+    return 0;
+}
+
+// [SECTION] Air, blast and velocity reactions
+
+AIVariable CharacterAI::RootBody() {
+    if (!Var("bRagdollOn").IsTrue()) {
+        return OVXX::kNil;
+    }
+    const AIVariable bodies = GetRagdollObjects();
+    if (IsNil(bodies)) {
+        return OVXX::kNil;
+    }
+    return hashtable.get(bodies, AIVariable::Concat(Var("sRagdollCharPrefix"), S("bip")));
+}
+
+bool CharacterAI::CarriedObjectIsLoose() {
+    const AIVariable hSecondary = Var("hSecondaryObject");
+    return !IsNil(hSecondary) && !IsNil(Var("hSecondaryDynamicObject")) && object.isVisible(hSecondary).IsTrue() &&
+           !Var("bSecObjectUseAnimation").IsTrue();
+}
+
+// (nPowerType, hTornado)
+int CharacterAI::onEnterTornado(int count, const AIVariable* arguments) {
+    const AIVariable nPowerType = Arg(count, arguments, 0);
+    const AIVariable hTornado = Arg(count, arguments, 1);
+    if (!(nPowerType == korvaConstants::kPowerTornado) || Var("bConstruct").IsTrue()) {
+        return 0;
+    }
+    const AIVariable self = GetLinkedObject();
+    const AIVariable kind = Var("sSpecCharAIModelName");
+    const AIVariable id = sensor.getIDAt(self, N(0.0f));
+    if (IsHumanID(id) && object.getAIState(self, S("CharacterAI")) == "Walking") {
+        SendStateChange(S("Ragdoll"));
+        object.postEvent(self, N(6.0f), kind, S("onHit"), nPowerType);
+        object.postEvent(self, N(0.0f), S("CharacterAI"), S("onRegisterInTornado"), hTornado);
+    } else if (id == korvaConstants::kSensorIDSiegeTower) {
+        object.postEvent(self, N(0.0f), kind, S("onHit"), nPowerType, B(false));
+        object.postEvent(self, N(0.1f), kind, S("onRegisterInTornado"), hTornado);
+    }
+    return 0;
+}
+
+// Steps shared by both registrations: false when the unit is hit instead
+// (no flying root body) or left alone (building).
+bool CharacterAI::RegisterRootBody(const AIVariable& hPower, const char* powerModel, const AIVariable& nPowerType) {
+    if (IsBuildingWorker()) {
+        return false;
+    }
+    Set("bCarriedByPower", B(true));
+    const AIVariable self = GetLinkedObject();
+    const AIVariable root = RootBody();
+    if (IsNil(root) || !object.hasController(root, N(3.0f)).IsTrue()) {
+        object.sendEvent(self, Var("sSpecCharAIModelName"), S("onHit"), nPowerType);
+        return false;
+    }
+    object.sendEvent(hPower, S(powerModel), S("onRegisterPhysicObject"), root, B(true), self);
+    return true;
+}
+
+// (hTornado, nPowerType)
+int CharacterAI::onRegisterInTornado(int count, const AIVariable* arguments) {
+    const AIVariable hTornado = Arg(count, arguments, 0);
+    if (!RegisterRootBody(hTornado, "PowerTornado", Arg(count, arguments, 1))) {
+        return 0;
+    }
+    const AIVariable hSecondary = Var("hSecondaryObject");
+    const AIVariable hTwin = Var("hSecondaryDynamicObject");
+    if (!IsNil(hSecondary) && !IsNil(hTwin) && object.isVisible(hSecondary).IsTrue()) {
+        object.sendEvent(hTornado, S("PowerTornado"), S("onRegisterPhysicObject"), hTwin);
+    } else if (Var("bSecObjectUseAnimation").IsTrue()) {
+        object.sendEvent(GetLinkedObject(), Var("sSpecCharAIModelName"), S("onRagdollAnimateSecondaryObject"));
+    }
+    AddHistoryEntry("RegisterInTornado");
+    return 0;
+}
+
+// (hTempest, nPowerType)
+int CharacterAI::onRegisterInTempest(int count, const AIVariable* arguments) {
+    const AIVariable hTempest = Arg(count, arguments, 0);
+    if (!RegisterRootBody(hTempest, "PowerTempestAI", Arg(count, arguments, 1))) {
+        return 0;
+    }
+    const AIVariable self = GetLinkedObject();
+    const AIVariable kind = Var("sSpecCharAIModelName");
+    const AIVariable hSecondary = Var("hSecondaryObject");
+    const AIVariable hTwin = Var("hSecondaryDynamicObject");
+    const bool animated = Var("bSecObjectUseAnimation").IsTrue();
+    if (!IsNil(hSecondary) && object.isVisible(hSecondary).IsTrue() && !IsNil(hTwin)) {
+        if (!animated) {
+            object.sendEvent(hTempest, S("PowerTempestAI"), S("onRegisterPhysicObject"), hTwin);
+            if (kind == "CharacterSuperWorkerAI") {
+                object.sendEvent(self, S("CharacterSuperWorkerAI"), S("onIdle"));
+            }
+        } else {
+            object.sendEvent(self, kind, S("onRagdollAnimateSecondaryObject"));
+        }
+    } else if (animated) {
+        object.sendEvent(self, kind, S("onRagdollAnimateSecondaryObject"));
+    }
+    AddHistoryEntry("RegisterInTempest");
+    return 0;
+}
+
+// (nPowerType)
+int CharacterAI::onReleaseFromAir(int count, const AIVariable* arguments) {
+    const AIVariable nPowerType = Arg(count, arguments, 0);
+    if (Var("bCarriedByPower").IsTrue()) {
+        object.sendEvent(GetLinkedObject(), Var("sSpecCharAIModelName"), S("onHit"), nPowerType);
+        Set("bCarriedByPower", B(false));
+    }
+    AddHistoryEntry(AIVariable::Concat(S("ReleaseFromAir "), nPowerType).ToString());
+    return 0;
+}
+
+// (nPowerType, nVelX, nVelY, nVelZ)
+int CharacterAI::onEnterTempest(int count, const AIVariable* arguments) {
+    const AIVariable nPowerType = Arg(count, arguments, 0);
+    if (!(nPowerType == korvaConstants::kPowerTempest) || !IsHumanID(sensor.getIDAt(GetLinkedObject(), N(0.0f)))) {
+        return 0;
+    }
+    const float v[3] = {FiniteNumber(Arg(count, arguments, 1), "onEnterTempest"),
+                        FiniteNumber(Arg(count, arguments, 2), "onEnterTempest"),
+                        FiniteNumber(Arg(count, arguments, 3), "onEnterTempest")};
+    const auto push = [&](const AIVariable& hBody) {
+        const float x = v[0] + Random(-0.1f, 0.1f);
+        const float y = v[1] + Random(-0.1f, 0.1f);
+        const float z = v[2] + Random(-0.1f, 0.1f);
+        SetLinearVelocity(hBody, x, y, z);
+    };
+    ForEachRagdollBody(push);
+    if (CarriedObjectIsLoose()) {
+        push(Var("hSecondaryDynamicObject"));
+    }
+    return 0;
+}
+
+// (nDirX, nDirY, nDirZ, nForce) Only the root body is pushed; the limbs
+// follow through their joints.
+int CharacterAI::onHitByBlast(int count, const AIVariable* arguments) {
+    if (!Var("bRagdollOn").IsTrue()) {
+        return 0;
+    }
+    const float d[3] = {FiniteNumber(Arg(count, arguments, 0), "onHitByBlast"),
+                        FiniteNumber(Arg(count, arguments, 1), "onHitByBlast"),
+                        FiniteNumber(Arg(count, arguments, 2), "onHitByBlast")};
+    const float force = FiniteNumber(Arg(count, arguments, 3), "onHitByBlast");
+    const auto velocity = [&](float scale, float out[3]) {
+        for (int i = 0; i < 3; ++i) {
+            out[i] = scale * (d[i] + Random(-0.1f, 0.1f)) * force;
+        }
+    };
+    const AIVariable root = RootBody();
+    if (!IsNil(root)) {
+        float v[3];
+        velocity(1.0f, v);
+        SetLinearVelocity(root, v[0], v[1], v[2]);
+    }
+    if (CarriedObjectIsLoose()) {
+        const AIVariable hTwin = Var("hSecondaryDynamicObject");
+        float v[3];
+        velocity(0.5f, v);
+        SetLinearVelocity(hTwin, v[0], v[1], v[2]);
+        const float x = Random(-5.0f, 5.0f);
+        const float y = Random(-5.0f, 5.0f);
+        const float z = Random(-5.0f, 5.0f);
+        dynamics.setAngularVelocity(hTwin, N(x), N(y), N(z), N(kGlobal));
+    }
+    return 0;
+}
+
+// The bodies scatter upward.
+int CharacterAI::onFakeJump(int, const AIVariable*) {
+    const auto jump = [](const AIVariable& hBody) {
+        const float x = Random(-4.0f, 4.0f);
+        const float y = Random(0.0f, 8.0f);
+        const float z = Random(-4.0f, 4.0f);
+        SetLinearVelocity(hBody, x, y, z);
+    };
+    ForEachRagdollBody(jump);
+    if (CarriedObjectIsLoose()) {
+        jump(Var("hSecondaryDynamicObject"));
+    }
+    return 0;
+}
+
+// (nVelX, nVelY, nVelZ)
+int CharacterAI::onSetVelocity(int count, const AIVariable* arguments) {
+    const float v[3] = {FiniteNumber(Arg(count, arguments, 0), "onSetVelocity"),
+                        FiniteNumber(Arg(count, arguments, 1), "onSetVelocity"),
+                        FiniteNumber(Arg(count, arguments, 2), "onSetVelocity")};
+    const auto set = [&](const AIVariable& hBody) { SetLinearVelocity(hBody, v[0], v[1], v[2]); };
+    ForEachRagdollBody(set);
+    if (CarriedObjectIsLoose()) {
+        set(Var("hSecondaryDynamicObject"));
+    }
+    return 0;
+}
+
+void CharacterAI::ForEachRagdollBody(const std::function<void(const AIVariable&)>& body) {
+    const AIVariable bodies = GetRagdollObjects();
+    const i32 count = IsNil(bodies) ? 0 : OVXX::ToCount(hashtable.getSize(bodies));
+    for (i32 i = 0; i < count; ++i) {
+        body(hashtable.getAt(bodies, N(static_cast<float>(i))));
+    }
 }

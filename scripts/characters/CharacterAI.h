@@ -8,7 +8,12 @@
 // Guards: resistance tables are padded to the four arcanes, at most nine
 // ragdoll elements are made, no walking speed is sent for a base speed
 // that is not a positive number, the history keeps 1,024 records and a
-// missing stored SFX volume plays at 1.
+// missing stored SFX volume plays at 1. A unit without any ragdoll level
+// of detail is treated as with its ragdoll off, a power quality that is
+// not a finite number picks the simplest ragdoll, and velocities, forces
+// and directions that are not finite numbers count 0.
+
+#include <functional>
 
 #include "SDK/OVXXSDK.h"
 
@@ -122,4 +127,19 @@ private:
     // The current ragdoll's bone objects by name; nil while ragdolls are
     // not built.
     OVXX::AIVariable GetRagdollObjects();
+    // The level of detail for a ragdoll thrown by the power: the power's
+    // nRagdollQuality (1 when absent) times the factory's quality.
+    OVXX::AIVariable ChooseRagdollLoD(const OVXX::AIVariable& hPower);
+    // Every ragdoll body between physics and rest, then the carried object.
+    void SetRagdollEnabled(bool bOn);
+    // The carried object's physics twin; an animated one stays out.
+    void SetSecondaryObjectRagdoll(bool bOn);
+    // The ragdoll is on and has a level of detail.
+    bool RagdollUsable();
+    // The torso body of the current ragdoll, or nil.
+    OVXX::AIVariable RootBody();
+    // A visible carried object with a twin and not animated flies.
+    bool CarriedObjectIsLoose();
+    bool RegisterRootBody(const OVXX::AIVariable& hPower, const char* powerModel, const OVXX::AIVariable& nPowerType);
+    void ForEachRagdollBody(const std::function<void(const OVXX::AIVariable&)>& body);
 };

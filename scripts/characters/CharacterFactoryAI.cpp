@@ -2181,14 +2181,79 @@ int CharacterFactoryAI::onShowDebugHUD(int, const AIVariable*) {
     return NotImplemented("onShowDebugHUD");
 }
 
-int CharacterFactoryAI::onRegisterRagdollCharacter(int, const AIVariable*) {
-    return NotImplemented("onRegisterRagdollCharacter");
+// (hCharacter) A unit already registered keeps its first time.
+int CharacterFactoryAI::onRegisterRagdollCharacter(int count, const AIVariable* arguments) {
+    const AIVariable hCharacter = Arg(count, arguments, 0);
+    const AIVariable sID = object.getIDString(hCharacter);
+    if (sID.type != AIVariable::kTypeString) {
+        OVXX::log.error(S("[WAVES] CharacterFactoryAI.onRegisterRagdollCharacter: not a unit"));
+        return 0;
+    }
+    const AIVariable units = Var("htCharacterInRagdoll");
+    if (!hashtable.contains(units, sID).IsTrue()) {
+        hashtable.add(units, sID, hCharacter);
+        hashtable.add(Var("htCharacterInRagdollTime"), sID, korvaGame::getElapsedInGameTime(B(false), B(false)));
+    }
+    UpdateRagdollBudget();
+    return 0;
 }
 
-int CharacterFactoryAI::onUnregisterRagdollCharacter(int, const AIVariable*) {
-    return NotImplemented("onUnregisterRagdollCharacter");
+// (hCharacter)
+int CharacterFactoryAI::onUnregisterRagdollCharacter(int count, const AIVariable* arguments) {
+    const AIVariable sID = object.getIDString(Arg(count, arguments, 0));
+    const AIVariable units = Var("htCharacterInRagdoll");
+    const AIVariable times = Var("htCharacterInRagdollTime");
+    if (sID.type == AIVariable::kTypeString && hashtable.contains(units, sID).IsTrue() &&
+        hashtable.contains(times, sID).IsTrue()) {
+        hashtable.remove(units, sID);
+        hashtable.remove(times, sID);
+    }
+    UpdateRagdollBudget();
+    return 0;
 }
 
+void CharacterFactoryAI::UpdateRagdollBudget() {
+    const AIVariable units = Var("htCharacterInRagdoll");
+    const i32 size = OVXX::ToCount(hashtable.getSize(units));
+    float total = 0.0f;
+    for (i32 i = 0; i < size; ++i) {
+        const AIVariable h = hashtable.getAt(units, N(static_cast<float>(i)));
+        const AIVariable n = object.getAIVariable(h, S("CharacterAI"), S("nCurrentNbRagdollElements"));
+        // Nil (and any value that is not a finite number) counts 0.
+        if (n.type == AIVariable::kTypeNumber && std::isfinite(n.GetNumber())) {
+            total += n.GetNumber();
+        }
+    }
+    const AIVariable budget = Var("nMaxPermitedRagdollElementsInScene");
+    float quality = 0.0f;
+    if (budget.type != AIVariable::kTypeNumber || !std::isfinite(budget.GetNumber()) || budget.GetNumber() <= 0.0f) {
+        // No budget to divide by: full quality only while no unit is in
+        // ragdoll.
+        OVXX::log.error(S("[WAVES] CharacterFactoryAI.UpdateRagdollBudget: nMaxPermitedRagdollElementsInScene "),
+                        budget, S(" is not a positive number"));
+        quality = size == 0 ? 1.0f : 0.0f;
+    } else if (total <= budget.GetNumber()) {
+        quality = 1.0f - total / budget.GetNumber();
+    }
+    Set("nNbActiveRagdollElement", N(total));
+    Set("nNextCharacterRagdollQuality", N(quality));
+}
+
+// Units registered longer than the limit are told to destroy themselves;
+// they stay registered until their ragdoll ends.
 int CharacterFactoryAI::onCheckRagdollCharacter(int, const AIVariable*) {
-    return NotImplemented("onCheckRagdollCharacter");
+    const float now = korvaGame::getElapsedInGameTime(B(false), B(false)).ToNumber();
+    const float limit = Var("nRagdollMaximumTime").ToNumber();
+    const AIVariable units = Var("htCharacterInRagdoll");
+    const AIVariable times = Var("htCharacterInRagdollTime");
+    for (i32 i = 0; i < OVXX::ToCount(hashtable.getSize(times)); ++i) {
+        const AIVariable at = N(static_cast<float>(i));
+        if (hashtable.getAt(times, at).ToNumber() + limit < now) {
+            const AIVariable h = hashtable.getAt(units, at);
+            object.sendEvent(h, object.getAIModelNameAt(h, N(0.0f)), S("onAutoDestroy"));
+        }
+    }
+    object.postEvent(GetLinkedObject(), Var("nTimeBetweenCheckRagdollTime"), S("CharacterFactoryAI"),
+                     S("onCheckRagdollCharacter"));
+    return 0;
 }

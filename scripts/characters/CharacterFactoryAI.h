@@ -87,6 +87,9 @@ public:
     int onRegisterRagdollCharacter(int argumentCount, const OVXX::AIVariable* arguments);
     int onUnregisterRagdollCharacter(int argumentCount, const OVXX::AIVariable* arguments);
     int onCheckRagdollCharacter(int argumentCount, const OVXX::AIVariable* arguments);
+    // The element count of the registered ragdolls and from it the quality
+    // of the next one: 1 - count / budget, 0 past the budget.
+    void UpdateRagdollBudget();
 
     // ---- the launcher (called by the launch queues) ----
     // Puts one unit of the type from its pool on the path; nStartFactor nil

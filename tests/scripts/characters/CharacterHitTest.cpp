@@ -120,14 +120,17 @@ TEST(CharacterHitAccepted, FireballOnAWorkerInOrder) {
                      "send o256 CharacterFactoryAI.onCharacterDead(" + u + ")",
                      "send " + u + " CharacterAI.onActivateRagDoll()",
                      "post 0 " + u + " CharacterAI.onHitByBlast(n:0, n:0.447214, n:-0.894427, n:20)",
-                     "post 0 " + u + " CharacterWorkerAI.onHit(n:6, " + p + ", n:20)"}));
+                     "post 0 " + u + " CharacterWorkerAI.onHit(n:6, " + p + ", n:20)",
+                     // the ragdoll starts and registers with the factory
+                     "send " + u + " CharacterWorkerAI.onStopAnim()",
+                     "send o256 CharacterFactoryAI.onRegisterRagdollCharacter(" + u + ")"}));
     EXPECT_EQ(w.flow.TraceTexts("call sound."),
               (Texts{"call sound.play(" + u + ", n:7, n:1, b:0, n:1)", "call sound.setPitch(" + u + ", n:7, n:0.95)"}));
     EXPECT_EQ(w.world.Var(unit, "bDying"), "b:1");
     EXPECT_EQ(w.world.Var(unit, "bActive"), "b:0");
     EXPECT_EQ(w.world.Var(unit, "nPlayerKillerId"), "n:1");
     EXPECT_EQ(w.world.Var(unit, "hCurrentRagdollPower"), p);
-    EXPECT_EQ(w.world.State(unit), "Idle");
+    EXPECT_EQ(w.world.State(unit), "Ragdoll");
     const Texts labels = w.Labels(unit);
     ASSERT_GE(labels.size(), 2u);
     EXPECT_EQ(labels[labels.size() - 2], "s:Before Hit");
@@ -252,6 +255,15 @@ TEST(CharacterHitReactions, PowerByKind) {
             } else {
                 expected = {"now " + u + " " + kind + ".onHit(" + t + ", " + p + ", n:20)"};
             }
+            // Entering the ragdoll stops the kind's animation (an urn carrier
+            // drops its urn first).
+            if (state == "Ragdoll" || !expectedRagdoll.empty()) {
+                state = "Ragdoll";
+                if (kind == "CharacterUrn") {
+                    expected.push_back("send " + u + " " + kind + ".onUrnFalling()");
+                }
+                expected.push_back("send " + u + " " + kind + ".onStopAnim()");
+            }
             EXPECT_EQ(toKind, expected) << where;
             EXPECT_EQ(ragdoll, expectedRagdoll) << where;
             EXPECT_EQ(w.world.State(unit), state) << where;
@@ -262,7 +274,8 @@ TEST(CharacterHitReactions, PowerByKind) {
     }
 }
 
-// Sensor 0 goes off for the plain deaths only.
+// Sensor 0 goes off in the hit for the plain deaths, and when the ragdoll
+// starts for the fireball.
 TEST(CharacterHitReactions, PlainDeathSwitchesSensorZeroOff) {
     for (const float type : {kCrush, kBolt, kFirewall, kRain, kBlizzard, kBlizzardFreeze, kFireball}) {
         HitWorld w;
@@ -270,7 +283,22 @@ TEST(CharacterHitReactions, PlainDeathSwitchesSensorZeroOff) {
         w.flow.TraceSlots({Slot::sensor_setActiveAt});
         w.Hit(unit, type);
         const bool plain = type != kFireball;
-        EXPECT_EQ(w.flow.TraceTexts("call sensor.setActiveAt").size(), plain ? 1u : 0u) << type;
+        const Texts lines = w.flow.TraceTexts();
+        const auto at = [&](const std::string& prefix) {
+            for (size_t i = 0; i < lines.size(); ++i) {
+                if (lines[i].rfind(prefix, 0) == 0) {
+                    return static_cast<int>(i);
+                }
+            }
+            return -1;
+        };
+        EXPECT_EQ(w.flow.TraceTexts("call sensor.setActiveAt").size(), 1u) << type;
+        // The fireball's blast leaves it to the ragdoll's entry.
+        const int ragdoll = at("send " + w.O(unit) + " CharacterAI.onActivateRagDoll");
+        EXPECT_EQ(ragdoll < 0, plain) << type;
+        if (!plain) {
+            EXPECT_GT(at("call sensor.setActiveAt"), ragdoll) << type;
+        }
     }
 }
 

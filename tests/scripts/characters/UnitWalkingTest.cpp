@@ -253,11 +253,11 @@ TEST(UnitWalkingEndGame, DefeatVictoryAndTheFall) {
         {"defeat", "Worker", true, true, false, 0, false, {"onDefeat()"}, false},
         {"victory", "Worker", false, true, false, 3, false, {"onVictory()"}, false},
         {"different finish low", "Worker", false, true, true, 0.1f, false, {"onVictory()"}, false},
-        {"different finish high", "Worker", false, true, true, 3, false, {"onHit(n:4)"}, true},
-        {"high berserker", "Worker", false, true, true, 3, true, {"onHit(n:4)"}, false},
+        {"different finish high", "Worker", false, true, true, 3, false, {"onHit(n:4)", "onStopAnim()"}, true},
+        {"high berserker", "Worker", false, true, true, 3, true, {"onHit(n:4)", "onStopAnim()"}, false},
         {"no tower manager", "Worker", false, false, true, 3, false, {"onVictory()"}, false},
         {"siege tower", "SiegeTower", false, true, false, 0, false, {"onHit(n:4)"}, true},
-        {"priest high", "Priest", false, true, true, 3, false, {"onHit(n:4)"}, true},
+        {"priest high", "Priest", false, true, true, 3, false, {"onHit(n:4)", "onStopAnim()"}, true},
     };
     for (const Case& c : cases) {
         UnitWorld world;
@@ -306,7 +306,10 @@ TEST(UnitWalkingEndGame, DefeatVictoryAndTheFall) {
         EXPECT_EQ(world.flow.TraceTexts("now " + world.O(world.Path(0)) + " PathQueueManagerAI.onUnregister").size(),
                   c.unregistered ? 1u : 0u)
             << c.what;
-        EXPECT_EQ(world.State(unit), "cutScene") << c.what;
+        // A human unit falling from the tower goes limp (its kind is told to
+        // stop animating); a siege tower has no ragdoll.
+        const bool falls = c.kind.size() == 2;
+        EXPECT_EQ(world.State(unit), falls ? "Ragdoll" : "cutScene") << c.what;
         if (std::string(c.type) == "Priest") {
             Object* shield = UnitWorld::Part(unit, {1});
             ASSERT_NE(shield, nullptr);
