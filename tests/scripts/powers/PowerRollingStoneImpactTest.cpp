@@ -200,4 +200,100 @@ TEST(PowerRollingStoneImpact, ResolutionStrikesTheWeakestFirstAndGivesTheRestToT
     }
 }
 
+TEST(PowerRollingStoneImpact, OnlyUnitSensorsAreRecordedOnceEachWithFreshValues) {
+    ImpactRig rig;
+    PowerPlayfield& field = rig.field;
+    Object* worker = field.AddUnit(field.NextId(), {0, 0, 0}, {5, 0, 30, 0});
+    Object* supervisor = field.AddUnit(field.NextId(), {0, 0, 0}, {0, 0, 40, 0});
+    Object* other = field.AddUnit(field.NextId(), {0, 0, 0}, {0, 0, 1, 0});
+    rig.Launch(0);
+    rig.Touch(worker, 20);
+    rig.Touch(supervisor, 25);
+    rig.Touch(other, 19);
+    rig.Touch(other, 26);
+    rig.Touch(other, 0);
+    EXPECT_EQ(field.HashSize(rig.impact, kImpact, "htCharacterHit"), 2);
+    // Touched again reading another arcane: one entry, the new value.
+    field.SetVar(rig.impact, kImpact, "nArcaneID", Arg::Number(0));
+    rig.Touch(worker, 21);
+    EXPECT_EQ(field.HashSize(rig.impact, kImpact, "htCharacterHit"), 2);
+    EXPECT_EQ(field.HashSize(rig.impact, kImpact, "htCharacterHitResistTab"), 2);
+    field.flow.RunFor(0.6f);
+    EXPECT_EQ(rig.Struck({worker, supervisor, other}), (std::vector<Object*>{worker, supervisor}));
+    EXPECT_EQ(rig.Ends().front(), rig.TowerDamage("355"));
+}
+
+TEST(PowerRollingStoneImpact, AnUrnCarrierCursesThePower) {
+    ImpactRig rig;
+    PowerPlayfield& field = rig.field;
+    Object* urn = field.AddUnit(field.NextId(), {0, 0, 0}, {0, 0, 5, 0}, "CharacterUrn");
+    rig.Launch(0);
+    rig.Touch(urn);
+    field.flow.RunFor(0.6f);
+    EXPECT_EQ(rig.Struck({urn}), (std::vector<Object*>{urn}));
+    EXPECT_EQ(
+        field.Lines({"send o"}, "onCursePower"),
+        (std::vector<std::string>{"send " + field.O(field.powerManager) + " PowerManagerAI.onCursePower(s:IronBall)"}));
+    EXPECT_EQ(field.Lines({"send " + field.O(urn) + " CharacterAI.onHit("}),
+              (std::vector<std::string>{"send " + field.O(urn) + " CharacterAI.onHit(n:1, n:4, n:3, " +
+                                        field.O(rig.impact) + ")"}));
+}
+
+TEST(PowerRollingStoneImpact, ALeftoverIsStruckAtALaterImpact) {
+    ImpactRig rig;
+    PowerPlayfield& field = rig.field;
+    Object* strong = field.AddUnit(field.NextId(), {0, 0, 0}, {0, 0, 600, 0});
+    rig.Launch(0);
+    rig.Touch(strong);
+    field.flow.RunFor(0.6f);
+    EXPECT_TRUE(rig.Struck({strong}).empty());
+    EXPECT_EQ(field.HashSize(rig.impact, kImpact, "htCharacterHit"), 1);
+    // The next window clears nothing; its energy now pays for the unit.
+    field.flow.ClearTrace();
+    rig.Launch(1, 4);
+    EXPECT_EQ(field.HashSize(rig.impact, kImpact, "htCharacterHit"), 1);
+    field.flow.RunFor(0.6f);
+    EXPECT_EQ(rig.Struck({strong}), (std::vector<Object*>{strong}));
+    EXPECT_EQ(rig.Ends().back(), rig.Killed(1));
+    EXPECT_EQ(field.HashSize(rig.impact, kImpact, "htCharacterHit"), 0);
+}
+
+TEST(PowerRollingStoneImpact, AResetDuringAnImpactStillResolvesItAndVoidsThePostedEnd) {
+    ImpactRig rig;
+    PowerPlayfield& field = rig.field;
+    Object* worker = field.AddUnit(field.NextId(), {0, 0, 0}, {0, 0, 10, 0});
+    rig.Launch(0);
+    rig.Touch(worker);
+    field.flow.RunFor(0.2f);
+    field.Send(rig.impact, kImpact, "onReset");
+    field.flow.Flush();
+    EXPECT_EQ(field.State(rig.impact, kImpact), "idle");
+    EXPECT_EQ(rig.Struck({worker}), (std::vector<Object*>{worker}));
+    EXPECT_EQ(rig.Ends(), (std::vector<std::string>{rig.TowerDamage("390"), rig.Killed(1)}));
+    // A new window opened before the old posted end falls due keeps its
+    // full length.
+    rig.Launch(0);
+    field.flow.RunFor(0.4f);
+    EXPECT_EQ(field.State(rig.impact, kImpact), "impact");
+    field.flow.RunFor(0.2f);
+    EXPECT_EQ(field.State(rig.impact, kImpact), "idle");
+    EXPECT_EQ(rig.Ends().size(), 4u);
+}
+
+TEST(PowerRollingStoneImpact, AVanishedUnitIsDroppedBeforeThePasses) {
+    ImpactRig rig;
+    PowerPlayfield& field = rig.field;
+    Object* gone = field.AddUnit(field.NextId(), {0, 0, 0}, {0, 0, 1, 0});
+    Object* worker = field.AddUnit(field.NextId(), {0, 0, 0}, {0, 0, 10, 0});
+    rig.Launch(0);
+    rig.Touch(gone);
+    rig.Touch(worker);
+    field.flow.DestroyObject(gone);
+    field.flow.RunFor(0.6f);
+    EXPECT_EQ(rig.Ends(), (std::vector<std::string>{rig.TowerDamage("390"), rig.Killed(1)}));
+    EXPECT_EQ(field.HashSize(rig.impact, kImpact, "htCharacterHit"), 0);
+    EXPECT_EQ(field.HashSize(rig.impact, kImpact, "htCharacterHitResistTab"), 0);
+    EXPECT_TRUE(field.Log(1).empty());
+}
+
 }  // namespace
