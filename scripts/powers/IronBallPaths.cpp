@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "powers/PowerCommon.h"
 
@@ -65,6 +67,74 @@ float GetPathStartFactor(const AIVariable& hPath) {
         return 0.0f;
     }
     return Number(OVXX::table.getFirst(tMax));
+}
+
+namespace {
+
+int StepCount(float nNbPathStep) {
+    if (!(nNbPathStep >= 1.0f)) {
+        return 1;
+    }
+    return nNbPathStep >= static_cast<float>(kMaxPathSteps) ? kMaxPathSteps : static_cast<int>(nNbPathStep);
+}
+
+std::string Printed(float value) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", static_cast<double>(value));
+    return text;
+}
+
+}  // namespace
+
+Found FindPathOnTower(const AIVariable& hTower, const AIVariable& tPathTab, const AIVariable& tGroundPathFactors,
+                      float nNbPath, float nNbPathStep, float nMinimumBlockState, const AIVariable& hScene, float nX,
+                      float nY, float nZ) {
+    Found best;
+    const int steps = StepCount(nNbPathStep);
+    const float step = 1.0f / static_cast<float>(steps);
+    const int paths = std::min(OVXX::ToCount(N(nNbPath)), power_common::TableSize(tPathTab));
+    float bestDistance = 3.4028235e38f;
+    int bestIndex = -1;
+    for (int i = 0; i < paths; ++i) {
+        const AIVariable hPath = OVXX::table.getAt(tPathTab, N(static_cast<float>(i)));
+        const Reach reach = GetPathReach(hTower, hPath, nMinimumBlockState);
+        if (reach.lastBlock == -1.0f) {
+            continue;
+        }
+        float t = GetPathStartFactor(hPath);
+        OVXX::log.message(
+            S(("Path " + std::to_string(i) + " from path factor " + Printed(t) + " to " + Printed(reach.maxFactor))
+                  .c_str()));
+        // One sample more than the steps covers a start below 0.
+        for (int k = 0; k <= steps + 1 && t < reach.maxFactor; ++k) {
+            const OVXX::AIResults<7> p = OVXX::shape.evaluateCurve(hPath, N(0), N(t));
+            const float dx = Number(p[0]) - nX;
+            const float dy = Number(p[1]) - nY;
+            const float dz = Number(p[2]) - nZ;
+            const float d = dx * dx + dy * dy + dz * dz;
+            if (d < bestDistance) {
+                bestDistance = d;
+                bestIndex = i;
+                best.hPath = hPath;
+                best.factor = t;
+                best.point[0] = Number(p[0]);
+                best.point[1] = Number(p[1]);
+                best.point[2] = Number(p[2]);
+            }
+            t += step;
+        }
+    }
+    if (bestIndex < 0) {
+        return Found{};
+    }
+    const OVXX::AIResults<9> hit = OVXX::scene.castRayCollidersEx(hScene, N(best.point[0]), N(best.point[1] + 0.5f),
+                                                                  N(best.point[2]), N(0), N(-1), N(0), N(100));
+    best.normal[0] = Number(hit[6]);
+    best.normal[1] = Number(hit[7]);
+    best.normal[2] = Number(hit[8]);
+    best.groundFactor = power_common::NumberAt(tGroundPathFactors, bestIndex);
+    best.found = true;
+    return best;
 }
 
 }  // namespace iron_ball_paths

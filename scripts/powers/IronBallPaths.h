@@ -26,4 +26,28 @@ Reach GetPathReach(const OVXX::AIVariable& hTower, const OVXX::AIVariable& hPath
 // Entry 0 of the path's tMaxPathFactorPerBlock (0 when missing).
 float GetPathStartFactor(const OVXX::AIVariable& hPath);
 
+// The usable path point nearest to an aimed point.
+struct Found {
+    OVXX::AIVariable hPath = OVXX::kNil;
+    float factor = 0.0f;
+    float groundFactor = 0.0f;
+    bool found = false;
+    // The point and the surface normal under it (a ray down from 0.5 above).
+    float point[3] = {0.0f, 0.0f, 0.0f};
+    float normal[3] = {0.0f, 0.0f, 0.0f};
+};
+
+// Samples at most this many points per path.
+constexpr int kMaxPathSteps = 4096;
+
+// Each path of tPathTab (nNbPath of them) whose reach ends on a block is
+// sampled by steps of 1 / nNbPathStep from its start factor up to, not
+// including, its reach; the strictly nearest sample wins (the earlier path
+// and the smaller factor on ties). The step count is a whole number in
+// [1, kMaxPathSteps]. Logs "Path <i> from path factor <t> to <max>" per
+// path searched.
+Found FindPathOnTower(const OVXX::AIVariable& hTower, const OVXX::AIVariable& tPathTab,
+                      const OVXX::AIVariable& tGroundPathFactors, float nNbPath, float nNbPathStep,
+                      float nMinimumBlockState, const OVXX::AIVariable& hScene, float nX, float nY, float nZ);
+
 }  // namespace iron_ball_paths

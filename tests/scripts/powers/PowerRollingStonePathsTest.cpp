@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
 #include "powers/IronBallPaths.h"
 #include "support/PowerPlayfield.h"
 #include "support/ScriptTestHost.h"
@@ -111,6 +113,146 @@ TEST(PowerRollingStonePaths, APathObjectWithoutItsModelReachesNothing) {
     EXPECT_FLOAT_EQ(reach.maxFactor, 0.0f);
     EXPECT_FLOAT_EQ(reach.lastBlock, -1.0f);
     EXPECT_FLOAT_EQ(iron_ball_paths::GetPathStartFactor(OVXX::kNil), 0.0f);
+}
+
+// Two paths over the rig's tower: path i runs along x (10 units per unit
+// of factor) at z = offsets[i]; the ray down answers a fixed normal.
+class SearchRig : public PathRig {
+public:
+    SearchRig() {
+        pathId = field.NextId() - 1;
+        second = field.MakeWithModel(field.NextId(), kPath);
+        list = field.MakeWithModel(field.NextId(), kPath);
+        field.flow.Tick();
+        field.SetObjects(list, kPath, "tBlockDependance", {path, second});
+        field.SetTable(list, kPath, "tMaxPathFactorPerBlock", {0.25f, 0.75f});
+        for (Object* p : {path, second}) {
+            field.SetTable(p, kPath, "tBlockDependance", {0, 1});
+            field.SetTable(p, kPath, "tMaxPathFactorPerBlock", {0.1f, 0.6f});
+        }
+        field.flow.OverrideSlot(ScriptAPI::Slot::shape_evaluateCurve,
+                                [this](i32 count, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+                                    ++evaluations;
+                                    const float t = count > 2 ? arguments[2].ToNumber() : 0.0f;
+                                    const bool first =
+                                        count > 0 && IdOf(arguments[0]) == PowerPlayfield::IDString(pathId);
+                                    results[0] = OVXX::AIVariable::MakeNumber(t * 10.0f);
+                                    results[1] = OVXX::AIVariable::MakeNumber(0);
+                                    results[2] = OVXX::AIVariable::MakeNumber(first ? offsets[0] : offsets[1]);
+                                    for (int i = 3; i < 7; ++i) {
+                                        results[i] = OVXX::AIVariable::MakeNumber(0);
+                                    }
+                                    return 7;
+                                });
+        field.flow.OverrideSlot(ScriptAPI::Slot::scene_castRayCollidersEx,
+                                [this](i32 count, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+                                    std::string ray;
+                                    for (int i = 1; i < count; ++i) {
+                                        ray += (i > 1 ? " " : "") + std::to_string(arguments[i].ToNumber());
+                                    }
+                                    rays.push_back(ray);
+                                    for (int i = 0; i < 9; ++i) {
+                                        results[i] = OVXX::AIVariable::MakeNumber(0);
+                                    }
+                                    results[6] = OVXX::AIVariable::MakeNumber(0.1f);
+                                    results[7] = OVXX::AIVariable::MakeNumber(0.9f);
+                                    results[8] = OVXX::AIVariable::MakeNumber(0.2f);
+                                    return 9;
+                                });
+    }
+
+    static std::string IdOf(const OVXX::AIVariable& value) {
+        const OVXX::AIVariable id = OVXX::object.getIDString(value);
+        return id.type == OVXX::AIVariable::kTypeString ? id.ToString() : "";
+    }
+
+    iron_ball_paths::Found Find(float x, float y, float z, float steps = 10.0f) {
+        field.ClearLog();
+        ScriptTestHost::Scope scope(field.flow.Host());
+        const OVXX::AIVariable tPaths =
+            OVXX::object.getAIVariable(field.Handle(list), OVXX::S(kPath), OVXX::S("tBlockDependance"));
+        const OVXX::AIVariable tGround =
+            OVXX::object.getAIVariable(field.Handle(list), OVXX::S(kPath), OVXX::S("tMaxPathFactorPerBlock"));
+        const iron_ball_paths::Found found = iron_ball_paths::FindPathOnTower(field.Handle(tower), tPaths, tGround,
+                                                                              2.0f, steps, 2.0f, OVXX::kNil, x, y, z);
+        // Handles live as long as the call: the path is named inside it.
+        foundId = IdOf(found.hPath);
+        return found;
+    }
+
+    u32 pathId = 0;
+    std::string foundId;
+    Object* second = nullptr;
+    Object* list = nullptr;
+    float offsets[2] = {0.0f, 0.0f};
+    int evaluations = 0;
+    std::vector<std::string> rays;
+};
+
+TEST(PowerRollingStonePaths, SearchTakesTheNearestSampleBelowTheReach) {
+    struct Row {
+        const char* name;
+        float aim[3];
+        float offsets[2];
+        int path;
+        float factor;
+    };
+    const Row rows[] = {
+        {"nearest sample on the first path", {3.2f, 0, 0}, {0, 5}, 0, 0.3f},
+        {"nearer on the second path", {3.2f, 0, 4}, {0, 5}, 1, 0.3f},
+        {"equal distances: the earlier path", {3.2f, 0, 0}, {0, 0}, 0, 0.3f},
+        {"the reach itself is not sampled", {9, 0, 0}, {0, 0}, 0, 0.5f},
+        {"the start is the first sample", {-4, 0, 0}, {0, 0}, 0, 0.1f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SearchRig rig;
+        rig.offsets[0] = row.offsets[0];
+        rig.offsets[1] = row.offsets[1];
+        const iron_ball_paths::Found found = rig.Find(row.aim[0], row.aim[1], row.aim[2]);
+        ASSERT_TRUE(found.found);
+        EXPECT_EQ(rig.foundId, PowerPlayfield::IDString(row.path == 0 ? rig.pathId : rig.pathId + 2));
+        EXPECT_NEAR(found.factor, row.factor, 1e-5f);
+        EXPECT_FLOAT_EQ(found.groundFactor, row.path == 0 ? 0.25f : 0.75f);
+        EXPECT_NEAR(found.point[0], row.factor * 10.0f, 1e-4f);
+        EXPECT_FLOAT_EQ(found.point[2], row.offsets[row.path]);
+        EXPECT_FLOAT_EQ(found.normal[0], 0.1f);
+        EXPECT_FLOAT_EQ(found.normal[1], 0.9f);
+        EXPECT_FLOAT_EQ(found.normal[2], 0.2f);
+        ASSERT_EQ(rig.rays.size(), 1u);
+        EXPECT_EQ(rig.rays[0].substr(rig.rays[0].find(' ')),
+                  " 0.500000 " + std::to_string(row.offsets[row.path]) + " 0.000000 -1.000000 0.000000 100.000000");
+        EXPECT_EQ(rig.evaluations, 10);
+        EXPECT_EQ(rig.field.Log(0), (std::vector<std::string>{"Path 0 from path factor 0.1 to 0.6",
+                                                              "Path 1 from path factor 0.1 to 0.6"}));
+    }
+}
+
+TEST(PowerRollingStonePaths, NothingUsableFindsNothingAndCastsNoRay) {
+    SearchRig rig;
+    rig.states[0] = 0;
+    const iron_ball_paths::Found found = rig.Find(1, 0, 0);
+    EXPECT_FALSE(found.found);
+    EXPECT_EQ(found.hPath.type, OVXX::AIVariable::kTypeNil);
+    EXPECT_FLOAT_EQ(found.factor, 0.0f);
+    EXPECT_FLOAT_EQ(found.groundFactor, 0.0f);
+    EXPECT_TRUE(rig.rays.empty());
+    EXPECT_EQ(rig.evaluations, 0);
+    EXPECT_TRUE(rig.field.Log(0).empty());
+}
+
+TEST(PowerRollingStonePaths, AStepCountOutsideOneTo4096IsClamped) {
+    struct Row {
+        float steps;
+        int evaluations;
+    };
+    for (const Row& row : {Row{0, 2}, Row{-3, 2}, Row{NAN, 2}, Row{1e9f, 2 * 2048}, Row{4096, 2 * 2048}}) {
+        SCOPED_TRACE(row.steps);
+        SearchRig rig;
+        const iron_ball_paths::Found found = rig.Find(1, 0, 0, row.steps);
+        EXPECT_TRUE(found.found);
+        EXPECT_NEAR(rig.evaluations, row.evaluations, 2);
+    }
 }
 
 }  // namespace
