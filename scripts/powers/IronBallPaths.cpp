@@ -137,4 +137,27 @@ Found FindPathOnTower(const AIVariable& hTower, const AIVariable& tPathTab, cons
     return best;
 }
 
+int LoadIronBallPaths(const AIVariable& hTower, const AIVariable& hScene, const AIVariable& tPathTab,
+                      const AIVariable& tGroundPathFactors) {
+    const AIVariable x = OVXX::object.getAIVariable(hTower, S("TowerAI"), S("xDependancies"));
+    const AIVariable list = OVXX::xml.getElementFirstChildWithName(OVXX::xml.getRootElement(x), S("IronBallPaths"));
+    if (list.type != AIVariable::kTypeNil) {
+        const int n = std::min(OVXX::ToCount(OVXX::xml.getElementChildCount(list)), kMaxReservedPaths);
+        OVXX::table.reserve(tPathTab, N(static_cast<float>(n)));
+        OVXX::table.reserve(tGroundPathFactors, N(static_cast<float>(n)));
+        for (AIVariable e = OVXX::xml.getElementFirstChildWithName(list, S("PathModel"));
+             e.type != AIVariable::kTypeNil; e = OVXX::xml.getElementNextSiblingWithName(e, S("PathModel"))) {
+            const AIVariable name =
+                OVXX::xml.getAttributeValue(OVXX::xml.getElementAttributeWithName(e, S("ModelName")));
+            const AIVariable factor = OVXX::string.toNumber(
+                OVXX::xml.getAttributeValue(OVXX::xml.getElementAttributeWithName(e, S("GroundPathFactor"))));
+            const AIVariable hPath = peltoResource::createObjectWithAlias(hScene, name);
+            OVXX::object.sendEvent(hPath, S("PathAI"), S("onCreateCurve"));
+            OVXX::table.add(tPathTab, hPath);
+            OVXX::table.add(tGroundPathFactors, factor);
+        }
+    }
+    return power_common::TableSize(tPathTab);
+}
+
 }  // namespace iron_ball_paths

@@ -50,4 +50,16 @@ Found FindPathOnTower(const OVXX::AIVariable& hTower, const OVXX::AIVariable& tP
                       const OVXX::AIVariable& tGroundPathFactors, float nNbPath, float nNbPathStep,
                       float nMinimumBlockState, const OVXX::AIVariable& hScene, float nX, float nY, float nZ);
 
+// At most this many paths are reserved for.
+constexpr int kMaxReservedPaths = 64;
+
+// The paths of the tower's dependency XML (TowerAI.xDependancies): every
+// "PathModel" child of the root's "IronBallPaths" element, in order, is
+// created from its "ModelName" alias in hScene, sent PathAI.onCreateCurve
+// and appended to tPathTab, its "GroundPathFactor" (string.toNumber) to
+// tGroundPathFactors. An alias that fails appends nil. Returns the number
+// of paths in tPathTab.
+int LoadIronBallPaths(const OVXX::AIVariable& hTower, const OVXX::AIVariable& hScene, const OVXX::AIVariable& tPathTab,
+                      const OVXX::AIVariable& tGroundPathFactors);
+
 }  // namespace iron_ball_paths

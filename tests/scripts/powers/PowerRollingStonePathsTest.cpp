@@ -255,4 +255,91 @@ TEST(PowerRollingStonePaths, AStepCountOutsideOneTo4096IsClamped) {
     }
 }
 
+TEST(PowerRollingStonePaths, LoadingCreatesThePathModelsOfTheTowerXmlInOrder) {
+    struct Row {
+        const char* name;
+        const char* xml;
+        std::vector<std::string> aliases;
+        std::vector<std::string> grounds;
+    };
+    const Row rows[] = {
+        {"three paths, other children skipped",
+         "<Tower><IronBallPaths><PathModel ModelName=\"PathA\" GroundPathFactor=\"0.25\"/><Other/>"
+         "<PathModel ModelName=\"PathB\" GroundPathFactor=\"0.5\"/>"
+         "<PathModel ModelName=\"PathC\" GroundPathFactor=\"0.75\"/></IronBallPaths></Tower>",
+         {"PathA", "PathB", "PathC"},
+         {"n:0.25", "n:0.5", "n:0.75"}},
+        {"no IronBallPaths element", "<Tower><Blocks/></Tower>", {}, {}},
+        {"an alias that fails gives nil",
+         "<Tower><IronBallPaths><PathModel ModelName=\"Missing\" GroundPathFactor=\"0.5\"/>"
+         "<PathModel ModelName=\"PathA\" GroundPathFactor=\"0.1\"/></IronBallPaths></Tower>",
+         {"", "PathA"},
+         {"n:0.5", "n:0.1"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PowerPlayfield field;
+        for (const char* alias : {"PathA", "PathB", "PathC"}) {
+            field.DefineAlias(alias, [&field] { return field.Make(field.NextId()); });
+        }
+        Object* tower = field.MakeWithModel(field.NextId(), "TowerAI");
+        Object* list = field.MakeWithModel(field.NextId(), kPath);
+        int count = -1;
+        {
+            ScriptTestHost::Scope scope(field.flow.Host());
+            const OVXX::AIVariable x =
+                OVXX::object.getAIVariable(field.Handle(tower), OVXX::S("TowerAI"), OVXX::S("xDependancies"));
+            ASSERT_TRUE(OVXX::xml.createFromString(x, OVXX::S(row.xml)).IsTrue());
+            const OVXX::AIVariable tPaths =
+                OVXX::object.getAIVariable(field.Handle(list), OVXX::S(kPath), OVXX::S("tBlockDependance"));
+            const OVXX::AIVariable tGround =
+                OVXX::object.getAIVariable(field.Handle(list), OVXX::S(kPath), OVXX::S("tMaxPathFactorPerBlock"));
+            count = iron_ball_paths::LoadIronBallPaths(field.Handle(tower), OVXX::kNil, tPaths, tGround);
+        }
+        EXPECT_EQ(count, static_cast<int>(row.aliases.size()));
+        std::vector<std::string> paths;
+        std::vector<std::string> curves;
+        for (const std::string& alias : row.aliases) {
+            if (alias.empty()) {
+                paths.push_back("nil");
+                continue;
+            }
+            ASSERT_FALSE(field.Made(alias).empty());
+            paths.push_back(field.O(field.Made(alias).front()));
+            curves.push_back("send " + paths.back() + " PathAI.onCreateCurve()");
+        }
+        EXPECT_EQ(field.Items(list, kPath, "tBlockDependance"), paths);
+        EXPECT_EQ(field.Items(list, kPath, "tMaxPathFactorPerBlock"), row.grounds);
+        EXPECT_EQ(field.Lines({"send o"}, "PathAI.onCreateCurve"), curves);
+    }
+}
+
+TEST(PowerRollingStonePaths, TheReservationIsCappedAt64Paths) {
+    PowerPlayfield field;
+    field.DefineAlias("PathA", [&field] { return field.Make(field.NextId()); });
+    Object* tower = field.MakeWithModel(field.NextId(), "TowerAI");
+    Object* list = field.MakeWithModel(field.NextId(), kPath);
+    std::string xml = "<Tower><IronBallPaths>";
+    for (int i = 0; i < 70; ++i) {
+        xml += "<PathModel ModelName=\"PathA\" GroundPathFactor=\"0.5\"/>";
+    }
+    xml += "</IronBallPaths></Tower>";
+    field.flow.TraceSlots({ScriptAPI::Slot::table_reserve});
+    int count = -1;
+    {
+        ScriptTestHost::Scope scope(field.flow.Host());
+        const OVXX::AIVariable x =
+            OVXX::object.getAIVariable(field.Handle(tower), OVXX::S("TowerAI"), OVXX::S("xDependancies"));
+        ASSERT_TRUE(OVXX::xml.createFromString(x, OVXX::S(xml.c_str())).IsTrue());
+        count = iron_ball_paths::LoadIronBallPaths(
+            field.Handle(tower), OVXX::kNil,
+            OVXX::object.getAIVariable(field.Handle(list), OVXX::S(kPath), OVXX::S("tBlockDependance")),
+            OVXX::object.getAIVariable(field.Handle(list), OVXX::S(kPath), OVXX::S("tMaxPathFactorPerBlock")));
+    }
+    EXPECT_EQ(count, 70);
+    const std::vector<std::string> reserves = field.Lines({"call table.reserve"});
+    ASSERT_EQ(reserves.size(), 2u);
+    EXPECT_NE(reserves[0].find(", n:64)"), std::string::npos) << reserves[0];
+}
+
 }  // namespace
