@@ -160,4 +160,35 @@ int LoadIronBallPaths(const AIVariable& hTower, const AIVariable& hScene, const 
     return power_common::TableSize(tPathTab);
 }
 
+void ComputeTowerDependance(const AIVariable& hTower, const AIVariable& hScene, const AIVariable& tPathTab,
+                            float nNbPath, float nNbPathStep) {
+    const AIVariable ht = OVXX::object.getAIVariable(hTower, S("TowerAI"), S("htBlockIndexByCollisionBlockHashCode"));
+    const int steps = StepCount(nNbPathStep);
+    const int paths = std::min(OVXX::ToCount(N(nNbPath)), power_common::TableSize(tPathTab));
+    float previous = 0.0f;
+    for (int i = 0; i < paths; ++i) {
+        const AIVariable hPath = OVXX::table.getAt(tPathTab, N(static_cast<float>(i)));
+        OVXX::log.message(S(("Path Number " + std::to_string(i) + ": ").c_str()));
+        float current = -1.0f;
+        for (int k = 0; k <= steps; ++k) {
+            const float t = static_cast<float>(k) / static_cast<float>(steps);
+            const OVXX::AIResults<7> p = OVXX::shape.evaluateCurve(hPath, N(0), N(t));
+            const OVXX::AIResults<9> hit =
+                OVXX::scene.castRayCollidersEx(hScene, p[0], N(Number(p[1]) + 0.2f), p[2], N(0), N(-1), N(0), N(100));
+            if (hit[2].type == AIVariable::kTypeNumber && hit[2].GetNumber() == 2.0f) {
+                const float b = Number(OVXX::hashtable.get(ht, OVXX::object.getIDString(hit[0])));
+                if (b != current) {
+                    OVXX::log.message(S(
+                        ("Dependance block: " + Printed(current) + ". Max Path Factor: " + Printed(previous)).c_str()));
+                    current = b;
+                }
+            }
+            previous = t;
+        }
+        OVXX::log.message(S(("Dependance block: " + Printed(current) + ". Max Path Factor: 1").c_str()));
+        OVXX::log.message(S(("End Path " + std::to_string(i)).c_str()));
+        OVXX::log.message(S(""));
+    }
+}
+
 }  // namespace iron_ball_paths

@@ -62,4 +62,12 @@ constexpr int kMaxReservedPaths = 64;
 int LoadIronBallPaths(const OVXX::AIVariable& hTower, const OVXX::AIVariable& hScene, const OVXX::AIVariable& tPathTab,
                       const OVXX::AIVariable& tGroundPathFactors);
 
+// The developer tool: logs, per path, the tower block under each of its
+// nNbPathStep + 1 samples (rays down onto block colliders, surface 2) as
+// "Dependance block: <block>. Max Path Factor: <factor>" lines, the block
+// indices read from TowerAI.htBlockIndexByCollisionBlockHashCode. The
+// previous factor is carried from one path to the next.
+void ComputeTowerDependance(const OVXX::AIVariable& hTower, const OVXX::AIVariable& hScene,
+                            const OVXX::AIVariable& tPathTab, float nNbPath, float nNbPathStep);
+
 }  // namespace iron_ball_paths

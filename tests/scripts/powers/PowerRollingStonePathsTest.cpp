@@ -342,4 +342,53 @@ TEST(PowerRollingStonePaths, TheReservationIsCappedAt64Paths) {
     EXPECT_NE(reserves[0].find(", n:64)"), std::string::npos) << reserves[0];
 }
 
+TEST(PowerRollingStonePaths, TheDependencyToolPrintsTheBlocksUnderEachPath) {
+    PowerPlayfield field;
+    Object* tower = field.MakeWithModel(field.NextId(), "TowerAI");
+    Object* list = field.MakeWithModel(field.NextId(), kPath);
+    Object* first = field.Make(field.NextId());
+    Object* second = field.Make(field.NextId());
+    Object* lower = field.Make(field.NextId());
+    Object* upper = field.Make(field.NextId());
+    // Both paths run along x, 10 units per unit of factor: the lower block
+    // lies under x < 3.5, the upper one under x < 6.5, then open ground.
+    field.flow.OverrideSlot(ScriptAPI::Slot::shape_evaluateCurve,
+                            [](i32 count, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+                                const float t = count > 2 ? arguments[2].ToNumber() : 0.0f;
+                                results[0] = OVXX::AIVariable::MakeNumber(t * 10.0f);
+                                for (int i = 1; i < 7; ++i) {
+                                    results[i] = OVXX::AIVariable::MakeNumber(0);
+                                }
+                                return 7;
+                            });
+    field.flow.OverrideSlot(ScriptAPI::Slot::scene_castRayCollidersEx,
+                            [&](i32 count, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
+                                const float x = count > 1 ? arguments[1].ToNumber() : 0.0f;
+                                for (int i = 0; i < 9; ++i) {
+                                    results[i] = OVXX::AIVariable::MakeNumber(0);
+                                }
+                                results[0] = field.Handle(x < 3.5f ? lower : upper);
+                                results[2] = OVXX::AIVariable::MakeNumber(x < 6.5f ? 2.0f : 0.0f);
+                                return 9;
+                            });
+    field.SetObjects(list, kPath, "tBlockDependance", {first, second});
+    {
+        ScriptTestHost::Scope scope(field.flow.Host());
+        const OVXX::AIVariable ht = OVXX::object.getAIVariable(field.Handle(tower), OVXX::S("TowerAI"),
+                                                               OVXX::S("htBlockIndexByCollisionBlockHashCode"));
+        OVXX::hashtable.add(ht, OVXX::object.getIDString(field.Handle(lower)), OVXX::N(4));
+        OVXX::hashtable.add(ht, OVXX::object.getIDString(field.Handle(upper)), OVXX::N(7));
+        field.ClearLog();
+        iron_ball_paths::ComputeTowerDependance(
+            field.Handle(tower), OVXX::kNil,
+            OVXX::object.getAIVariable(field.Handle(list), OVXX::S(kPath), OVXX::S("tBlockDependance")), 2, 10);
+    }
+    EXPECT_EQ(field.Log(0), (std::vector<std::string>{"Path Number 0: ", "Dependance block: -1. Max Path Factor: 0",
+                                                      "Dependance block: 4. Max Path Factor: 0.3",
+                                                      "Dependance block: 7. Max Path Factor: 1", "End Path 0", "",
+                                                      "Path Number 1: ", "Dependance block: -1. Max Path Factor: 1",
+                                                      "Dependance block: 4. Max Path Factor: 0.3",
+                                                      "Dependance block: 7. Max Path Factor: 1", "End Path 1", ""}));
+}
+
 }  // namespace
