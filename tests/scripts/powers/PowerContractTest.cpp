@@ -14,6 +14,7 @@
 #include "powers/DecalAI.h"
 #include "powers/DecalManagerAI.h"
 #include "powers/LineRenderer.h"
+#include "powers/ObjectFadeAI.h"
 #include "powers/PowerBoltAI.h"
 #include "powers/PowerBoltManagerAI.h"
 #include "powers/PowerCrushAI.h"
@@ -28,6 +29,8 @@
 #include "powers/PowerRainManager.h"
 #include "powers/PowerRiftAI.h"
 #include "powers/PowerRift_UnitAI.h"
+#include "powers/PowerRollingStone_SensorImpact.h"
+#include "powers/RollingStonePathAI.h"
 #include "support/ModelTables.h"
 #include "support/PowerPlayfield.h"
 
@@ -76,6 +79,9 @@ TEST(PowerContractDeclaration, TablesAreComplete) {
     ExpectModelTables<PowerMeteors_MeteorAI>({3, 6, 28});
     ExpectModelTables<PowerRiftAI>({2, 7, 50});
     ExpectModelTables<PowerRift_UnitAI>({2, 5, 31});
+    ExpectModelTables<ObjectFadeAI>({2, 4, 2});
+    ExpectModelTables<RollingStonePathAI>({0, 0, 2});
+    ExpectModelTables<PowerRollingStone_SensorImpact>({2, 5, 14});
 }
 
 TEST(PowerContractDeclaration, EveryEventSentHasAReceiverHandlerOnceBuilt) {
