@@ -307,7 +307,8 @@ TEST_F(SampleUnitModels, TheUnitsCharacterModelHasItsDefaults) {
         return variable != nullptr ? variable->defaultValue.GetNumber() : -1.0f;
     };
     EXPECT_FLOAT_EQ(value("nSpeedBase"), 2.7f);
-    EXPECT_FLOAT_EQ(value("nNbMaxRagDollElements"), 9.0f);
+    // No ragdoll: the sample figures have no skeleton to build one on.
+    EXPECT_FLOAT_EQ(value("nNbMaxRagDollElements"), 0.0f);
     unit->Release();
 }
 
