@@ -2873,6 +2873,16 @@ PackFiles UnitModelFiles(std::string* error) {
                 *error = "cannot make the unit " + name + (error->empty() ? "" : ": " + *error);
                 return {};
             }
+            // The sample figures carry no skeleton: their CharacterAI builds
+            // no ragdoll on them.
+            AIVariableHashTable& values = ai->GetInstanceAt(1)->GetInitialValues();
+            u32 index = 0;
+            if (!values.Add(String(kUnitRagdollElementsName), AIVariable()) ||
+                !values.Find(String(kUnitRagdollElementsName), &index)) {
+                *error = "cannot set the unit " + name + "'s ragdoll elements";
+                return {};
+            }
+            values.GetValueAt(index).SetNumber(kUnitRagdollElements);
             if (!add(made.get(), name)) {
                 return {};
             }

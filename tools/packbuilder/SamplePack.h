@@ -843,6 +843,10 @@ inline constexpr const char* kUrnParticleNames[] = {"UrnGlow", "UrnSparks"};
 constexpr const char* kUnitElectrifyMaterial = "WorkmanElectrify";
 constexpr u32 kUnitElectrifyColor = 0xA0D2FFFF;
 constexpr u8 kWhipAreaSensorID = 29;
+// The sample units' CharacterAI instances build no ragdoll: their figures
+// carry no skeleton.
+constexpr const char* kUnitRagdollElementsName = "nNbMaxRagDollElements";
+constexpr float kUnitRagdollElements = 0.0f;
 constexpr float kUnitSensorRadius = 0.6f;
 constexpr float kWhipAreaRadius = 2.5f;
 constexpr float kFigureHeight = 1.6f;

@@ -307,8 +307,12 @@ TEST_F(SampleUnitModels, TheUnitsCharacterModelHasItsDefaults) {
         return variable != nullptr ? variable->defaultValue.GetNumber() : -1.0f;
     };
     EXPECT_FLOAT_EQ(value("nSpeedBase"), 2.7f);
-    // No ragdoll: the sample figures have no skeleton to build one on.
-    EXPECT_FLOAT_EQ(value("nNbMaxRagDollElements"), 0.0f);
+    EXPECT_FLOAT_EQ(value("nNbMaxRagDollElements"), 9.0f);
+    // The sample unit builds no ragdoll: its figure has no skeleton.
+    const AIVariableHashTable& initial = unit->GetAIController()->GetInstanceAt(1)->GetInitialValues();
+    u32 index = 0;
+    ASSERT_TRUE(initial.Find(String(sample_pack::kUnitRagdollElementsName), &index));
+    EXPECT_FLOAT_EQ(initial.GetValueAt(index).GetNumber(), sample_pack::kUnitRagdollElements);
     unit->Release();
 }
 
