@@ -13,6 +13,10 @@ inline void setIOSRotation(const OVXX::AIVariable& nNewRotation) {
 inline OVXX::AIVariable getRatingScreenType() {
     return OVXX::InvokePlugin<1>(getRatingScreenTypeFn);
 }
+// The device's own background music, off while a video plays.
+inline OVXX::AIVariable enableBackgroundMusic(const OVXX::AIVariable& bEnable) {
+    return OVXX::InvokePlugin<1>(enableBackgroundMusicFn, bEnable);
+}
 }  // namespace peltoSystem
 
 namespace peltoResource {

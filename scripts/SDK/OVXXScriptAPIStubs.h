@@ -220,6 +220,15 @@ struct ApplicationStubs {
         return InvokeScriptAPI<1>(Slot::application_isModelReferenced, a0);
     }
     AIVariable getPackDirectory() const { return InvokeScriptAPI<1>(Slot::application_getPackDirectory); }
+    // Full-screen videos: a movie resource, a movie file, and the resource
+    // check of the video manager.
+    AIVariable playMovie(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::application_playMovie, a0); }
+    AIVariable playMovieFile(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::application_playMovieFile, a0);
+    }
+    AIVariable isResourceReferenced(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::application_isResourceReferenced, a0, a1);
+    }
     void setMaxFrameTime(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::application_setMaxFrameTime, a0); }
     AIVariable setCurrentUserScene(const AIVariable& a0) const {
         return InvokeScriptAPI<1>(Slot::application_setCurrentUserScene, a0);
@@ -335,6 +344,10 @@ struct HudStubs {
     }
     AIVariable getComponentOpacity(const AIVariable& a0) const {
         return InvokeScriptAPI<1>(Slot::hud_getComponentOpacity, a0);
+    }
+    // The item feedback icons' turn.
+    AIVariable getComponentRotation(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::hud_getComponentRotation, a0);
     }
     void setComponentVisible(const AIVariable& a0, const AIVariable& a1) const {
         InvokeScriptAPI<0>(Slot::hud_setComponentVisible, a0, a1);

@@ -1,0 +1,80 @@
+#pragma once
+
+// ItemFeedbackAI: what the player's shop items do, shown in the in-game
+// HUD. A passive and a consumable feedback icon light up (and turn) while
+// the item's effect is on; overlapping effects are counted so the icon
+// stays lit until the last ends.
+//
+// Built here: the two enable routines, rotateComponent, getFeedbackColor,
+// onEnableEffect, onConstructionSlowed, the four consumable set-ups that
+// register listeners or pass the colour on, and the handlers and state
+// entries that do nothing. The rest (start, reset, end of game, the
+// per-item set-ups and updates, the running loop) is not built yet: each
+// logs "[HUD] ItemFeedbackAI.<name> is not built yet" once per run.
+
+#include "SDK/OVXXSDK.h"
+
+class ItemFeedbackAI : public OVXX::AIModel {
+public:
+    static const OVXX::StateDescriptor* GetStates();
+    static const OVXX::HandlerDescriptor* GetHandlers();
+    static const OVXX::VariableDescriptor* GetVariables();
+
+    // Counts an "on" or "off" request and shows or hides the icon.
+    void enablePassiveFeedback(const OVXX::AIVariable& bOn);
+    void enableConsumableFeedback(const OVXX::AIVariable& bOn);
+    // Turns the component by one frame's step of nRotationSpeed.
+    void rotateComponent(const OVXX::AIVariable& sTag);
+    // Red, green, blue of tComponentBackgroundColor (flag true) or of
+    // tFeedbackColor.
+    void getFeedbackColor(const OVXX::AIVariable& bBackground, OVXX::AIVariable& nRed, OVXX::AIVariable& nGreen,
+                          OVXX::AIVariable& nBlue);
+
+    // ---- states ----
+    int idle_onEnter();
+    int idle_onLoop();
+    int idle_onLeave();
+    int running_onEnter();
+    int running_onLoop();
+    int running_onLeave();
+
+    // ---- handlers ----
+    int onInit(int argumentCount, const OVXX::AIVariable* arguments);
+    int onReset(int argumentCount, const OVXX::AIVariable* arguments);
+    int onStart(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEndGame(int argumentCount, const OVXX::AIVariable* arguments);
+    int onComboReset(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEnableEffect(int argumentCount, const OVXX::AIVariable* arguments);
+    int onChangeScreenRatio(int argumentCount, const OVXX::AIVariable* arguments);
+    int onConstructionSlowed(int argumentCount, const OVXX::AIVariable* arguments);
+    int onMultiplierIncrease(int argumentCount, const OVXX::AIVariable* arguments);
+    int onNewCharacterKilled(int argumentCount, const OVXX::AIVariable* arguments);
+    int onInitPassive_AirRegen(int argumentCount, const OVXX::AIVariable* arguments);
+    int onInitPassive_ComboTime(int argumentCount, const OVXX::AIVariable* arguments);
+    int onInitPassive_FireRegen(int argumentCount, const OVXX::AIVariable* arguments);
+    int onInitPassive_FuryRegen(int argumentCount, const OVXX::AIVariable* arguments);
+    int onInitPassive_EarthRegen(int argumentCount, const OVXX::AIVariable* arguments);
+    int onInitPassive_WaterRegen(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUpdatePassive_AirRegen(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUpdatePassive_ComboTime(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUpdatePassive_FireRegen(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUpdatePassive_FuryRegen(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUpdatePassive_EarthRegen(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUpdatePassive_WaterRegen(int argumentCount, const OVXX::AIVariable* arguments);
+    int onInitPassive_KorvasPerTime(int argumentCount, const OVXX::AIVariable* arguments);
+    int onInitConsumable_BonusKorvas(int argumentCount, const OVXX::AIVariable* arguments);
+    int onInitPassive_KorvasPerScore(int argumentCount, const OVXX::AIVariable* arguments);
+    int onInitConsumable_ScorePerKill(int argumentCount, const OVXX::AIVariable* arguments);
+    int onInitPassive_AllElementsRegen(int argumentCount, const OVXX::AIVariable* arguments);
+    int onInitConsumable_CurseReduction(int argumentCount, const OVXX::AIVariable* arguments);
+    int onInitConsumable_SpeedReduction(int argumentCount, const OVXX::AIVariable* arguments);
+    int onInitConsumable_ComboMultiplier(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUpdatePassive_AllElementsRegen(int argumentCount, const OVXX::AIVariable* arguments);
+    int onInitConsumable_SlowConstruction(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUpdateConsumable_CurseReduction(int argumentCount, const OVXX::AIVariable* arguments);
+
+private:
+    // The shared step of both enable routines.
+    void enableFeedback(const OVXX::AIVariable& bOn, const char* counter, const char* iconTag, const char* itemName,
+                        const char* rotateKey);
+};
