@@ -10,6 +10,7 @@
 // [SECTION] Malus waves
 // [SECTION] Objectives and buttons
 // [SECTION] QTE and input HUDs
+// [SECTION] Set-up
 // [SECTION] States
 // [SECTION] Handlers
 // [SECTION] Not built yet
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <string>
 
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
@@ -1155,6 +1157,138 @@ int HUDInGame::onAudioTagDetected(int argumentCount, const AIVariable* arguments
     return 0;
 }
 
+// [SECTION] Set-up
+
+namespace {
+
+void Append(const AIVariable& list, const AIVariable& value, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+        table.add(list, value);
+    }
+}
+
+AIVariable Joined(const std::string& text) {
+    return AIVariable::Concat(S(""), S(text.c_str()));
+}
+
+std::string TextOf(const AIVariable& value) {
+    const char* text = value.type == AIVariable::kTypeString ? value.ToString() : nullptr;
+    return text != nullptr ? std::string(text) : std::string();
+}
+
+}  // namespace
+
+void HUDInGame::initPlayerTables(const AIVariable& nPlayers) {
+    const float n = nPlayers.ToNumber();
+    const auto var = [this](const char* name) { return GetVariable(S(name)); };
+    for (const char* name : {"tMalusWaveDifficulty", "tPowerManagers", "tPlayerCurrentQTERatio", "tMentionComponents",
+                             "tVictoryComponents", "tTowerBuiltComponents", "tPlayersScore"}) {
+        table.reserve(var(name), N(n));
+    }
+    table.reserve(var("tScoreComponents"), N(n * 5.0f));
+    table.reserve(var("tMalusWaveComponents"), N(n * 4.0f));
+    const int players = static_cast<int>(n);
+    for (int p = 0; p < players; ++p) {
+        for (const char* name :
+             {"tMalusWaveDifficulty", "tPowerManagers", "tPlayerCurrentQTERatio", "tPlayerHUDName", "tPlayersScore"}) {
+            Append(var(name), N(0.0f));
+        }
+        for (const char* name :
+             {"tMentionComponents", "tVictoryComponents", "tTowerBuiltComponents", "tPlayersFeedbackHUDName"}) {
+            Append(var(name), S(""));
+        }
+        Append(var("tScoreComponents"), S(""), 5);
+        Append(var("tMalusWaveComponents"), S(""), 4);
+        Append(var("tTextScoreColor"), N(0.0f), 3);
+    }
+    const bool tablet = GetVariable(S("bTabletMode")).IsTrue();
+    for (const char* name : {"tSelectedArcane", "tArcaneAvailable", "tUltiReadyComponents", "tUltiLastIncreaseTime",
+                             "tUltiPreloadComponent", "tUltiPreloading", "tUltiReady", "tComponentQTELabel"}) {
+        table.reserve(var(name), N(n * 2.0f));
+    }
+    if (tablet) {
+        table.reserve(var("tArcaneBackgroundCompName"), N(n * 4.0f));
+    }
+    for (int slot = 0; slot < players * 2; ++slot) {
+        Append(var("tSelectedArcane"), N(0.0f));
+        Append(var("tArcaneAvailable"), B(true));
+        Append(var("tUltiLastIncreaseTime"), korvaGame::getElapsedInGameTime(B(false), B(false)));
+        Append(var("tUltiPreloadComponent"), S(""));
+        Append(var("tUltiPreloading"), B(false));
+        Append(var("tUltiReadyComponents"), S(""));
+        Append(var("tComponentQTELabel"), S(""));
+        Append(var("tUltiReady"), B(false));
+        if (tablet) {
+            Append(var("tArcaneBackgroundCompName"), S(""), 2);
+        }
+    }
+    table.reserve(var("tPowersManaCost"), N(n * 18.0f));
+    table.reserve(var("tCursedEffectComponents"), N(n * 12.0f));
+    for (const char* name : {"tPowersAvailable", "tPowerRatio", "tPowerLastHighLightMana", "tLoadFillerComponentsOn",
+                             "tLoadFillerComponentsOff", "tComponentOnPower", "tCursedManaComponents",
+                             "tCursedPowerIcon", "tPowerArmatureDownComponent", "tPowerArmatureUpComponent",
+                             "tComponentOffPower", "tPowerCooldownComponents"}) {
+        table.reserve(var(name), N(n * 6.0f));
+    }
+    for (int k = 0; k < players * kPowersPerPlayer; ++k) {
+        Append(var("tPowersManaCost"), N(0.0f), 3);
+        Append(var("tPowersAvailable"), B(true));
+        Append(var("tPowerRatio"), N(0.0f));
+        Append(var("tPowerLastHighLightMana"), N(0.0f));
+        for (const char* name : {"tLoadFillerComponentsOn", "tLoadFillerComponentsOff", "tComponentOnPower",
+                                 "tCursedManaComponents", "tCursedPowerIcon"}) {
+            Append(var(name), S(""));
+        }
+        Append(var("tCursedEffectComponents"), S(""), 2);
+        for (const char* name : {"tPowerArmatureDownComponent", "tPowerArmatureUpComponent", "tComponentOffPower",
+                                 "tPowerCooldownComponents"}) {
+            Append(var(name), S(""));
+        }
+    }
+}
+
+void HUDInGame::initScoreAndObjectiveLabels() {
+    const AIVariable prefixes = GetVariable(S("htHUDComponentPrefixByHUDPrefix"));
+    const auto base = [&](const char* hudPrefix) {
+        return std::string(hudPrefix) + "." + TextOf(hashtable.get(prefixes, S(hudPrefix)));
+    };
+    const AIVariable type = GetVariable(S("nGameType"));
+    if (type == korvaConstants::kGameTypeSingle) {
+        const std::string b = base(GetVariable(S("bTabletMode")).IsTrue() ? "Hud" : "ScoreSingle");
+        SetVariable(S("sBestScorePlayer1Component"), Joined(b + "_Label_BestScore"));
+        SetVariable(S("sObjectiveLabelName"), Joined(b + "_Label_Time"));
+        const AIVariable label = hud.getComponent(GetLinkedUser(), GetVariable(S("sBestScorePlayer1Component")));
+        const AIVariable stats = peltoSave::getStoredDictionary(S("GlobalStats"));
+        const AIVariable running = peltoSave::getSessionDictionary(S("RunningVariables"));
+        std::string mission = TextOf(peltoSave::getSessionString(running, S("MissionName")));
+        const bool dlc = mission.find("DLC") != std::string::npos;
+        if (dlc) {
+            const size_t at = mission.find("Mis");
+            mission = at == std::string::npos ? std::string() : mission.substr(at);
+        }
+        const std::string key = "n" + mission + "Score" + (dlc ? "_DLC" : "");
+        const AIVariable best = peltoSave::getStoredNumber(stats, Joined(key));
+        if (Exists(best) && Exists(label)) {
+            hud.setLabelText(label, OVXX::string.format(S("%d"), best));
+        }
+        static constexpr const char* kObjectives[][2] = {
+            {"Wave", "_Container_3Workers"}, {"Score", "_Container_Angel"},   {"Boat", "_Container_Boat"},
+            {"Priest", "_Container_Priest"}, {"Time", "_Container_Timer"},    {"SiegeTower", "_Container_Tower"},
+            {"Urn", "_Container_Urn"},       {"Worker", "_Container_Worker"}, {"Countdown", "_Container_Timer"}};
+        const AIVariable objectives = GetVariable(S("htObjectiveComponentNameByObjective"));
+        for (const auto& [objective, suffix] : kObjectives) {
+            hashtable.add(objectives, S(objective), Joined(b + suffix));
+        }
+    } else if (type == korvaConstants::kGameTypeMultiCoop) {
+        const std::string b = base("MultiCommonCoop");
+        SetVariable(S("sObjectiveLabelName"), Joined(b + "_Label_TimeCoop"));
+        SetVariable(S("sScoreCommonLabel"), Joined(b + "_Label_ScoreCoop"));
+        SetVariable(S("sCommonVictoryLabel"), Joined(b + "_Label_CoopVictory"));
+    } else if (type == korvaConstants::kGameTypeMultiVersus) {
+        SetVariable(S("sObjectiveLabelName"), Joined(base("MultiCommonVersus") + "_Label_TimeVersus"));
+    }
+}
+
 // [SECTION] States
 
 int HUDInGame::isIdle_onEnter() {
@@ -1292,8 +1426,91 @@ int HUDInGame::onInitForPlayer(int, const AIVariable*) {
     return NotBuilt("onInitForPlayer");
 }
 
-int HUDInGame::onInitializeHUD(int, const AIVariable*) {
-    return NotBuilt("onInitializeHUD");
+int HUDInGame::onInitializeHUD(int argumentCount, const AIVariable* arguments) {
+    if (GetVariable(S("bInitialized")).IsTrue()) {
+        OVXX::log.warning(S("[HUD] HUDInGame already initialized"));
+        return 0;
+    }
+    const AIVariable running = peltoSave::getSessionDictionary(S("RunningVariables"));
+    const bool tablet = peltoSave::getSessionBool(running, S("bTabletMode")).IsTrue();
+    SetVariable(S("bTabletMode"), B(tablet));
+    const AIVariable nGameType = Arg(argumentCount, arguments, 0);
+    SetVariable(S("nGameType"), nGameType);
+    if (nGameType == korvaConstants::kGameTypeNone) {
+        OVXX::log.error(S("[HUD] HUDInGame.onStart : error with nGameType"));
+        return 0;
+    }
+    const AIVariable u = GetLinkedUser();
+    const AIVariable inputs = GetVariable(S("tPlayerInputType"));
+    const AIVariable backgrounds = GetVariable(S("tDisplayNoBackground"));
+    const bool single = nGameType == korvaConstants::kGameTypeSingle;
+    const char* templateName = "InGameSingle";
+    const char* placement = tablet ? "HUDInGameSingleTablet" : "HUDInGameSingle";
+    int players = 1;
+    if (single) {
+        const AIVariable input = korvaGame::getPlayerInput(N(0.0f))[0];
+        table.add(inputs, input);
+        const bool withBackground = SameInput(input, peltoInput::kInputKinect) ||
+                                    SameInput(input, peltoInput::kInputMouse) ||
+                                    SameInput(input, peltoInput::kInputPSMove);
+        table.add(backgrounds, B(!withBackground));
+    } else {
+        SetVariable(S("sCurrentHUDComponentPrefix"), S("InGameMulti"));
+        templateName = nGameType == korvaConstants::kGameTypeMultiCoop ? "InGameMultiCoop" : "InGameMultiVersus";
+        SetVariable(S("sCommonHudName"), S("InGameMultiCommon"));
+        for (int id = 0; id < 2; ++id) {
+            const AIVariable input = korvaGame::getPlayerInput(N(static_cast<float>(id)))[0];
+            table.add(inputs, input);
+            const bool withBackground =
+                SameInput(input, peltoInput::kInputKinect) || SameInput(input, peltoInput::kInputMouse) ||
+                SameInput(input, peltoInput::kInputPSMove) || SameInput(input, peltoInput::kInputTouch);
+            table.add(backgrounds, B(!withBackground));
+        }
+        placement = "HUDInGameMulti";
+        players = 2;
+    }
+    user.sendEventImmediate(u, S("HUDManagerInGameAI"), S("onLoadTemplate"), S(templateName), S("InGameHUDConfig"),
+                            B(true), S(placement));
+    for (int p = 1; p <= players; ++p) {
+        loadPlayerConfig(N(static_cast<float>(p)), S(templateName));
+    }
+    if (tablet) {
+        user.sendEvent(u, S("HUDManagerInGameAI"), S("onSetHUDVisible"), S("Feedback"), B(false));
+    }
+    if (single) {
+        const char* boat = tablet ? "BoatMiniGameTablet" : "BoatMiniGame";
+        user.sendEventImmediate(u, S("HUDManagerInGameAI"), S("onLoadTemplate"), S(boat), S("InGameHUDConfig"), B(true),
+                                S(tablet ? "HUDMiniGameTablet" : "HUDMiniGame"));
+        user.sendEvent(u, S("HUDManagerInGameAI"), S("onSetTemplateVisible"), S(boat), B(false));
+        user.postEvent(u, N(0.0f), S("HUDInGameMiniGameBoat_PopUp"), S("onInitialize"));
+        user.postEvent(u, N(0.0f), S("HUDKinectValidateButtonAI"), S("onInitialize"));
+        user.sendEvent(u, S("HUDTipsTutoManager"), S("onInitializeHUD"));
+    }
+    const AIVariable own = GetVariable(S("htHUDComponentPrefixByHUDPrefix"));
+    const AIVariable theirs = user.getAIVariable(u, S("HUDManagerInGameAI"), S("htHUDComponentPrefixByHUDPrefix"));
+    hashtable.empty(own);
+    if (theirs.type == AIVariable::kTypeHandle) {
+        const int count = static_cast<int>(hashtable.getSize(theirs).ToNumber());
+        for (int i = 0; i < count; ++i) {
+            const AIVariable index = N(static_cast<float>(i));
+            hashtable.add(own, hashtable.getKeyAt(theirs, index), hashtable.getAt(theirs, index));
+        }
+    }
+    initPlayerTables(N(static_cast<float>(players)));
+    initScoreAndObjectiveLabels();
+    if (single) {
+        user.postEvent(u, N(0.0f), S(kModel), S("onSetObjectiveType"), S("Time"), S(""));
+    } else {
+        SetVariable(S("sCurrentObjective"), S("Time"));
+    }
+    SetVariable(S("bInitialized"), B(true));
+    SetVariable(S("bFirstStart"), B(true));
+    if (peltoSave::getSessionBool(running, S("bDemoMode")).IsTrue()) {
+        const AIVariable pause = hud.getComponent(u, S("Hud.InGameHud_Container_Pause"));
+        hud.setComponentVisible(pause, B(false));
+        hud.setComponentActive(pause, B(false));
+    }
+    return 0;
 }
 
 int HUDInGame::onUltiCancelled(int, const AIVariable*) {

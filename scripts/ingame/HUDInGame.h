@@ -102,6 +102,13 @@ public:
     // Asks HUDManagerInGameAI, at once, to load the player's configuration.
     void loadPlayerConfig(const OVXX::AIVariable& nPlayer, const OVXX::AIVariable& sTemplate);
     void loadGUIData(const OVXX::AIVariable& sResource);
+
+    // ---- set-up ----
+    // Appends every per-player table's defaults for that many players.
+    void initPlayerTables(const OVXX::AIVariable& nPlayers);
+    // Names the score and objective components of the game type and shows
+    // the stored best score.
+    void initScoreAndObjectiveLabels();
     // The atlas element's image and UV placement on the component; a value
     // that is not a finite number reads 0, with one warning per element.
     void applyGUIImage(const OVXX::AIVariable& hComponent, const OVXX::AIVariable& xElement,
