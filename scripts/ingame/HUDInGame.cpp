@@ -1289,6 +1289,142 @@ void HUDInGame::initScoreAndObjectiveLabels() {
     }
 }
 
+// GUI atlas walk.
+
+namespace {
+
+constexpr int kMaxAtlasDepth = 32;
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+    if (from.empty()) {
+        return;
+    }
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+bool Contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The sprite key of a component tag for the player's arcanes.
+std::string SpriteKey(std::string key, const std::string& prefix, const std::string& arcane1,
+                      const std::string& arcane2) {
+    if (!prefix.empty()) {
+        ReplaceAll(key, prefix, "");
+    }
+    ReplaceAll(key, "A1", arcane1);
+    ReplaceAll(key, "A2", arcane2);
+    ReplaceAll(key, "SP1", "SP" + arcane1);
+    ReplaceAll(key, "SP2", "SP" + arcane2);
+    ReplaceAll(key, "Pct", "");
+    const size_t dot = key.find('.');
+    if (dot != std::string::npos) {
+        key = key.substr(dot + 1);
+    }
+    if (Contains(key, "Selected")) {
+        ReplaceAll(key, "A1", "Arcane");
+        ReplaceAll(key, "A2", "Arcane");
+    }
+    if (Contains(key, "Armature") || Contains(key, "Loading")) {
+        ReplaceAll(key, "P1", "");
+        ReplaceAll(key, "P2", "");
+    }
+    return key + prefix;
+}
+
+}  // namespace
+
+void HUDInGame::applyGUIAtlasToContainer(const AIVariable& sContainerTag, const AIVariable& nPlayer,
+                                         const AIVariable& sPrefix, const AIVariable& sTexture) {
+    const AIVariable root = OVXX::xml.getRootElement(GetVariable(S("xGUIData")));
+    // A document that holds nothing reads as the empty element "xml".
+    const std::string rootName = TextOf(OVXX::xml.getElementName(root));
+    if (!Exists(root) || rootName.empty() ||
+        (rootName == "xml" && OVXX::xml.getElementChildCount(root).ToNumber() == 0.0f)) {
+        OVXX::log.error(S("[HUD] HUDManagerAI: cannot load GUI"));
+    }
+    const AIVariable container = hud.getComponent(GetLinkedUser(), sContainerTag);
+    if (!Exists(container)) {
+        OVXX::log.warning(S("[HUD] HUDManagerAI: component "), sContainerTag, S(" not found"));
+        return;
+    }
+    const AIVariable level = peltoSave::getSessionDictionary(S("LevelVariables"));
+    const AIVariable player =
+        peltoSave::getSessionDictionary(AIVariable::Concat(S("Player"), OVXX::string.format(S("%d"), nPlayer)), level);
+    mAtlasDepthWarned = false;
+    mAtlasDepth = 0;
+    applyGUIAtlasToChildren(container, peltoSave::getSessionString(player, S("nSelectedArcane1")),
+                            peltoSave::getSessionString(player, S("nSelectedArcane2")), root, sPrefix, sTexture);
+}
+
+void HUDInGame::applyGUIAtlasToChildren(const AIVariable& hContainer, const AIVariable& sArcane1,
+                                        const AIVariable& sArcane2, const AIVariable& hAtlasRoot,
+                                        const AIVariable& sPrefix, const AIVariable& sTexture) {
+    if (mAtlasDepth >= kMaxAtlasDepth) {
+        if (!mAtlasDepthWarned) {
+            OVXX::log.warning(
+                S("[HUD] HUDInGame.applyGUIAtlasToChildren : components nested deeper than 32 levels, "
+                  "not walked"));
+            mAtlasDepthWarned = true;
+        }
+        return;
+    }
+    const int count = static_cast<int>(hud.getContainerChildCount(hContainer).ToNumber());
+    const std::string prefix = TextOf(sPrefix);
+    const std::string texture = TextOf(sTexture);
+    for (int i = 0; i < count; ++i) {
+        const AIVariable child = hud.getContainerChildAt(hContainer, N(static_cast<float>(i)));
+        if (!Exists(child)) {
+            continue;
+        }
+        const std::string tag = TextOf(hud.getComponentTag(child));
+        if (hud.getComponentType(child) == 1.0f && hud.getContainerChildCount(child).ToNumber() > 0.0f) {
+            ++mAtlasDepth;
+            applyGUIAtlasToChildren(child, sArcane1, sArcane2, hAtlasRoot, sPrefix, sTexture);
+            --mAtlasDepth;
+            continue;
+        }
+        if (Contains(tag, "ContainerPct") || Contains(tag, "ProgressPct")) {
+            const std::string key = SpriteKey(tag, prefix, TextOf(sArcane1), TextOf(sArcane2));
+            const AIVariable element = findGUIAtlasSprite(Joined(key), hAtlasRoot);
+            if (Exists(element)) {
+                applyGUIImage(child, element, texture.empty() ? kNil : Joined(texture));
+            }
+        } else if (Contains(tag, "Container_Multiplier")) {
+            hud.setComponentShapeType(child, N(2.0f));
+            hud.setComponentShapeEllipseStartAngle(child, N(85.0f));
+            hud.setComponentShapeEllipseEndAngle(child, N(85.0f));
+        } else if (Contains(tag, "Highlight")) {
+            hud.setComponentShapeEllipseStartAngle(child, N(90.0f));
+            hud.setComponentShapeEllipseEndAngle(child, N(90.0f));
+        } else if (Contains(tag, "A2Selected") || Contains(tag, "A1Selected")) {
+            hud.setComponentVisible(child, B(false));
+        }
+    }
+}
+
+AIVariable HUDInGame::findGUIAtlasSprite(const AIVariable& sSpriteName, const AIVariable& hAtlasRoot) {
+    const char* text = sSpriteName.type == AIVariable::kTypeString || sSpriteName.type == AIVariable::kTypeNumber
+                           ? sSpriteName.ToString()
+                           : nullptr;
+    if (text == nullptr || text[0] == '\0') {
+        OVXX::log.error(S("sSpriteName is nil or have no text "));
+        return kNil;
+    }
+    const std::string target = std::string(text) + "_png";
+    const int count = static_cast<int>(OVXX::xml.getElementChildCount(hAtlasRoot).ToNumber());
+    for (int i = 0; i < count; ++i) {
+        const AIVariable child = OVXX::xml.getElementChildAt(hAtlasRoot, N(static_cast<float>(i)));
+        std::string name = TextOf(OVXX::xml.getAttributeValue(OVXX::xml.getElementAttributeWithName(child, S("name"))));
+        ReplaceAll(name, ".", "_");
+        if (name == target) {
+            return child;
+        }
+    }
+    return kNil;
+}
 // [SECTION] States
 
 int HUDInGame::isIdle_onEnter() {

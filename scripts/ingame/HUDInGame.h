@@ -109,6 +109,19 @@ public:
     // Names the score and objective components of the game type and shows
     // the stored best score.
     void initScoreAndObjectiveLabels();
+
+    // ---- GUI atlas ----
+    // Applies the atlas in xGUIData to every component under the container,
+    // with the player's arcanes from the session.
+    void applyGUIAtlasToContainer(const OVXX::AIVariable& sContainerTag, const OVXX::AIVariable& nPlayer,
+                                  const OVXX::AIVariable& sPrefix, const OVXX::AIVariable& sTexture);
+    // Depth-first walk over the container's children (32 levels at most,
+    // one warning past that).
+    void applyGUIAtlasToChildren(const OVXX::AIVariable& hContainer, const OVXX::AIVariable& sArcane1,
+                                 const OVXX::AIVariable& sArcane2, const OVXX::AIVariable& hAtlasRoot,
+                                 const OVXX::AIVariable& sPrefix, const OVXX::AIVariable& sTexture);
+    // The atlas element whose "name" ("." read as "_") is the name + "_png".
+    OVXX::AIVariable findGUIAtlasSprite(const OVXX::AIVariable& sSpriteName, const OVXX::AIVariable& hAtlasRoot);
     // The atlas element's image and UV placement on the component; a value
     // that is not a finite number reads 0, with one warning per element.
     void applyGUIImage(const OVXX::AIVariable& hComponent, const OVXX::AIVariable& xElement,
@@ -181,4 +194,6 @@ private:
 
     u32 mCostWarned = 0;       // powers whose costs were refused, by g
     u32 mNotFiniteWarned = 0;  // steps that met a non-finite number
+    int mAtlasDepth = 0;       // nesting of the running atlas walk
+    bool mAtlasDepthWarned = false;
 };
