@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
@@ -1558,8 +1560,85 @@ int HUDInGame::onClickedButton(int, const AIVariable*) {
     return NotBuilt("onClickedButton");
 }
 
-int HUDInGame::onInitForPlayer(int, const AIVariable*) {
-    return NotBuilt("onInitForPlayer");
+int HUDInGame::onInitForPlayer(int argumentCount, const AIVariable* arguments) {
+    const AIVariable nPlayer = Arg(argumentCount, arguments, 0);
+    const AIVariable hPowerManager = Arg(argumentCount, arguments, 1);
+    if (!IsFinite(nPlayer)) {
+        return 0;
+    }
+    const float p0 = nPlayer.GetNumber() - 1.0f;
+    SetAt(GetVariable(S("tPowerManagers")), p0, hPowerManager);
+    const AIVariable number = OVXX::string.format(S("%d"), nPlayer);
+    const AIVariable level = peltoSave::getSessionDictionary(S("LevelVariables"));
+    const AIVariable player = peltoSave::getSessionDictionary(AIVariable::Concat(S("Player"), number), level);
+    const AIVariable arcanes = GetVariable(S("tSelectedArcane"));
+    SetAt(arcanes, p0 * 2.0f, peltoSave::getSessionString(player, S("nSelectedArcane1")));
+    SetAt(arcanes, p0 * 2.0f + 1.0f, peltoSave::getSessionString(player, S("nSelectedArcane2")));
+    const AIVariable names = GetVariable(S("tPlayerHUDName"));
+    struct Part {
+        std::string container;
+        const char* atlas;
+        const char* texture;
+    };
+    std::vector<Part> parts;
+    if (GetVariable(S("nGameType")) == korvaConstants::kGameTypeSingle) {
+        SetAt(names, 0.0f, S("InGameSingle"));
+        if (GetVariable(S("bTabletMode")).IsTrue()) {
+            bindTabletPowerComponents(N(1.0f));
+            parts = {{"Arcane1.Container", "InGameArcane1", "HUDInGameArcane1GUI"},
+                     {"Arcane2.Container", "InGameArcane2", "HUDInGameArcane1GUI"},
+                     {"TabletCenter.Container", "InGameTabletCenter", "HUDInGameTabletCenterGUI"}};
+        } else {
+            initPlayerFeedbackHUD(nPlayer, S(""));
+            bindPowerComponents(N(1.0f), S(""));
+            parts = {{"Powers.Container", "InGamePowers", nullptr},
+                     {"Ulti.Container", "InGameUlti", nullptr},
+                     {"Center.Container", "InGameCenter", nullptr}};
+        }
+        bindScoreComponents(N(1.0f), S(""));
+        for (const Part& part : parts) {
+            loadGUIData(S(part.atlas));
+            applyGUIAtlasToContainer(Joined(part.container), N(1.0f), S(""),
+                                     part.texture != nullptr ? S(part.texture) : kNil);
+        }
+    } else {
+        const std::string n = TextOf(number);
+        SetAt(names, p0, Joined("InGameMultiP" + n));
+        const AIVariable prefix = Joined("P" + n);
+        initPlayerFeedbackHUD(nPlayer, prefix);
+        bindPowerComponents(nPlayer, prefix);
+        bindScoreComponents(nPlayer, Joined("_P" + n));
+        for (const auto& [part, atlas] : {std::pair{"Powers", "InGamePowers"}, std::pair{"Ulti", "InGameUlti"},
+                                          std::pair{"Center", "InGameCenter"}}) {
+            loadGUIData(S(atlas));
+            applyGUIAtlasToContainer(Joined(part + ("P" + n) + ".Container"), nPlayer, S(""), kNil);
+        }
+    }
+    const auto copy = [&](const char* name, int count, float stride) {
+        const AIVariable theirs = OVXX::object.getAIVariable(hPowerManager, S("PowerManagerAI"), S(name));
+        const AIVariable own = GetVariable(S(name));
+        for (int i = 0; i < count; ++i) {
+            const AIVariable item =
+                theirs.type == AIVariable::kTypeHandle ? table.getAt(theirs, N(static_cast<float>(i))) : kNil;
+            SetAt(own, p0 * stride + static_cast<float>(i), item);
+        }
+    };
+    copy("tPowersAvailable", 6, 6.0f);
+    copy("tArcaneAvailable", 2, 2.0f);
+    copy("tPowersManaCost", 18, 18.0f);
+    return 0;
+}
+
+void HUDInGame::bindScoreComponents(const AIVariable&, const AIVariable&) {
+    NotBuilt("bindScoreComponents");
+}
+
+void HUDInGame::bindPowerComponents(const AIVariable&, const AIVariable&) {
+    NotBuilt("bindPowerComponents");
+}
+
+void HUDInGame::bindTabletPowerComponents(const AIVariable&) {
+    NotBuilt("bindTabletPowerComponents");
 }
 
 int HUDInGame::onInitializeHUD(int argumentCount, const AIVariable* arguments) {

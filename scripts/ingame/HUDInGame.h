@@ -110,6 +110,11 @@ public:
     // the stored best score.
     void initScoreAndObjectiveLabels();
 
+    // ---- per-player binders (not built yet: each logs once) ----
+    void bindScoreComponents(const OVXX::AIVariable& nPlayer, const OVXX::AIVariable& sSuffix);
+    void bindPowerComponents(const OVXX::AIVariable& nPlayer, const OVXX::AIVariable& sPrefix);
+    void bindTabletPowerComponents(const OVXX::AIVariable& nPlayer);
+
     // ---- GUI atlas ----
     // Applies the atlas in xGUIData to every component under the container,
     // with the player's arcanes from the session.

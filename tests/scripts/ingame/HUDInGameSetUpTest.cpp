@@ -23,6 +23,7 @@ using Value = OVXX::AIVariable;
 constexpr const char* kModel = "HUDInGame";
 constexpr float kRunning = 11.0f;
 constexpr float kStats = 13.0f;
+constexpr float kLevel = 30.0f;
 constexpr float kSingle = 1.0f;
 constexpr float kVersus = 2.0f;
 constexpr float kCoop = 3.0f;
@@ -38,7 +39,14 @@ class HUDInGameSetUp : public ::testing::Test {
 public:
     void SetUp() override {
         flow.OverridePackage("peltoSave", "getSessionDictionary", [](i32 count, const Value* a, Value* r) {
-            r[0] = count > 0 && a[0] == "RunningVariables" ? OVXX::N(kRunning) : OVXX::kNil;
+            r[0] = OVXX::kNil;
+            if (count > 1 && a[1] == kLevel) {
+                r[0] = a[0] == "Player1" ? OVXX::N(kLevel + 1.0f) : a[0] == "Player2" ? OVXX::N(kLevel + 2.0f) : r[0];
+            } else if (count > 0) {
+                r[0] = a[0] == "RunningVariables" ? OVXX::N(kRunning)
+                       : a[0] == "LevelVariables" ? OVXX::N(kLevel)
+                                                  : OVXX::kNil;
+            }
             return 1;
         });
         flow.OverridePackage("peltoSave", "getStoredDictionary", [](i32 count, const Value* a, Value* r) {
@@ -55,6 +63,13 @@ public:
         });
         flow.OverridePackage("peltoSave", "getSessionString", [this](i32 count, const Value* a, Value* r) {
             r[0] = count > 1 && a[0] == kRunning && a[1] == "MissionName" ? OVXX::S(mission.c_str()) : OVXX::kNil;
+            // Player 1 chose arcanes 2 and 3, player 2 arcanes 4 and 1.
+            if (count > 1 && (a[0] == kLevel + 1.0f || a[0] == kLevel + 2.0f)) {
+                const bool first = a[0] == kLevel + 1.0f;
+                r[0] = a[1] == "nSelectedArcane1"   ? OVXX::S(first ? "2" : "4")
+                       : a[1] == "nSelectedArcane2" ? OVXX::S(first ? "3" : "1")
+                                                    : OVXX::kNil;
+            }
             return 1;
         });
         flow.OverridePackage("peltoSave", "getStoredNumber", [this](i32 count, const Value* a, Value* r) {
@@ -113,6 +128,13 @@ public:
         ScriptTestHost::Scope scope(flow.Host());
         flow.Host().Call(Slot::hud_newTemplateInstance,
                          {User(), OVXX::S(templateName.c_str()), OVXX::S(prefix.c_str())}, true);
+    }
+    int FeedbackSends() {
+        int n = 0;
+        for (const std::string& line : flow.TraceTexts()) {
+            n += line.find(".onInitializeFeedbackHUD(") != std::string::npos ? 1 : 0;
+        }
+        return n;
     }
     int Logged(const std::string& text) {
         int n = 0;
@@ -270,4 +292,49 @@ TEST_F(HUDInGameSetUp, BestScoreReadsTheMissionKey) {
         ScriptTestHost::Scope scope(flow.Host());
         flow.Host().Call(Slot::hud_destroyTemplateInstance, {User(), OVXX::S("Hud")});
     }
+}
+
+TEST_F(HUDInGameSetUp, SingleTabletPlayerTakesItsArcanesNameAndAtlases) {
+    Initialize(kSingle);
+    Object* manager = flow.AddSceneObject(7);
+    flow.TraceSlots({Slot::xml_createFromResource});
+    flow.ClearTrace();
+    flow.Send(kModel, "onInitForPlayer", {Arg::Number(1), Arg::ObjectRef(manager)});
+    flow.Flush();
+    EXPECT_EQ(Items("tPlayerHUDName"), (Texts{"InGameSingle"}));
+    EXPECT_EQ(Items("tSelectedArcane"), (Texts{"2", "3"}));
+    // Each atlas is loaded, then applied, before the next.
+    Texts atlases;
+    for (const std::string& line : flow.TraceTexts("call xml.createFromResource(")) {
+        atlases.push_back(line.substr(line.rfind("s:")));
+    }
+    EXPECT_EQ(atlases, (Texts{"s:InGameArcane1)", "s:InGameArcane2)", "s:InGameTabletCenter)"}));
+    EXPECT_EQ(Logged("[HUD] HUDManagerAI: component Arcane1.Container not found"), 1);
+    EXPECT_EQ(Logged("[HUD] HUDManagerAI: component TabletCenter.Container not found"), 1);
+    // No feedback HUD in tablet mode; a manager without the tables copies
+    // nil items.
+    EXPECT_EQ(FeedbackSends(), 0);
+    EXPECT_EQ(Items("tPowersAvailable"), Texts(6, "nil"));
+    EXPECT_EQ(Items("tArcaneAvailable"), Texts(2, "nil"));
+    EXPECT_EQ(Items("tPowersManaCost"), Texts(18, "nil"));
+}
+
+TEST_F(HUDInGameSetUp, VersusPlayerTwoWritesOnlyItsOwnEntries) {
+    tablet = false;
+    Initialize(kVersus);
+    Object* manager = flow.AddSceneObject(8);
+    flow.Send(kModel, "onInitForPlayer", {Arg::Number(2), Arg::ObjectRef(manager)});
+    flow.Flush();
+    EXPECT_EQ(Items("tPlayerHUDName"), (Texts{"0", "InGameMultiP2"}));
+    EXPECT_EQ(Items("tSelectedArcane"), (Texts{"0", "0", "4", "1"}));
+    EXPECT_EQ(FeedbackSends(), 1);
+    for (const char* part : {"PowersP2", "UltiP2", "CenterP2"}) {
+        EXPECT_EQ(Logged(std::string("[HUD] HUDManagerAI: component ") + part + ".Container not found"), 1) << part;
+    }
+    Texts costs(18, "0");
+    costs.insert(costs.end(), 18, "nil");
+    EXPECT_EQ(Items("tPowersManaCost"), costs);
+    const Texts available = Items("tPowersAvailable");
+    EXPECT_EQ(Texts(available.begin(), available.begin() + 6), Texts(6, "b:1"));
+    EXPECT_EQ(Texts(available.begin() + 6, available.end()), Texts(6, "nil"));
 }
