@@ -1629,8 +1629,88 @@ int HUDInGame::onInitForPlayer(int argumentCount, const AIVariable* arguments) {
     return 0;
 }
 
-void HUDInGame::bindScoreComponents(const AIVariable&, const AIVariable&) {
-    NotBuilt("bindScoreComponents");
+void HUDInGame::bindScoreComponents(const AIVariable& nPlayer, const AIVariable& sSuffix) {
+    if (!IsFinite(nPlayer)) {
+        return;
+    }
+    const float p0 = nPlayer.GetNumber() - 1.0f;
+    const std::string n = TextOf(OVXX::string.format(S("%d"), nPlayer));
+    const std::string suffix = TextOf(sSuffix);
+    const AIVariable type = GetVariable(S("nGameType"));
+    const bool two = type == korvaConstants::kGameTypeMultiVersus || type == korvaConstants::kGameTypeMultiCoop;
+    const bool tablet = GetVariable(S("bTabletMode")).IsTrue();
+    const AIVariable prefixes = GetVariable(S("htHUDComponentPrefixByHUDPrefix"));
+    const auto base = [&](const std::string& hudPrefix) {
+        return hudPrefix + "." + TextOf(hashtable.get(prefixes, Joined(hudPrefix)));
+    };
+    const std::string score = base(two ? "MultiScoreP" + n : tablet ? "Hud" : "ScoreSingle");
+    const std::string centre = base(two ? "CenterP" + n : tablet ? "TabletCenter" : "Center");
+    const AIVariable u = GetLinkedUser();
+    if (!tablet) {
+        const std::string feedback = base(TextOf(At(GetVariable(S("tPlayersFeedbackHUDName")), p0)));
+        const AIVariable labels = GetVariable(S("tComponentQTELabel"));
+        SetAt(labels, p0 * 2.0f, Joined(feedback + "_Label_QTEPercentSP1"));
+        SetAt(labels, p0 * 2.0f + 1.0f, Joined(feedback + "_Label_QTEPercentSP2"));
+    }
+    const AIVariable scoreLabel = hud.getComponent(u, Joined(score + "_Label_Score" + suffix));
+    if (type == korvaConstants::kGameTypeMultiCoop && Exists(scoreLabel)) {
+        hud.setComponentVisible(scoreLabel, B(false));
+    }
+    const AIVariable colours = GetVariable(S("tTextScoreColor"));
+    if (Exists(scoreLabel)) {
+        const OVXX::AIResults<4> colour = hud.getComponentForegroundColor(scoreLabel);
+        for (int i = 0; i < 3; ++i) {
+            SetAt(colours, p0 * 3.0f + static_cast<float>(i), colour[i]);
+        }
+    }
+    const AIVariable scores = GetVariable(S("tScoreComponents"));
+    const char* kScoreTags[] = {"_Label_Score", "_Label_Multiplier", "_Label_ScoreMultiplier", "_Container_Multiplier",
+                                "_Label_ScoreMention"};
+    for (int e = 0; e < 5; ++e) {
+        SetAt(scores, p0 * 5.0f + static_cast<float>(e), Joined(score + kScoreTags[e] + suffix));
+    }
+    const AIVariable multiplier = hud.getComponent(u, Joined(score + "_Container_Multiplier" + suffix));
+    if (Exists(multiplier)) {
+        hud.setComponentShapeEllipseStartAngle(multiplier, N(85.0f));
+        hud.setComponentShapeEllipseEndAngle(multiplier, N(85.0f));
+    }
+    if (two) {
+        const std::string malus = base("MultiMalusP" + n);
+        const AIVariable waves = GetVariable(S("tMalusWaveComponents"));
+        const char* kMalusTags[] = {"_Container_Center_MalusVoyager", "_Container_Center_SendMalus",
+                                    "_Container_Center_SendMalus_Wait", "_Label_Center_LevelMalus"};
+        for (int e = 0; e < 4; ++e) {
+            SetAt(waves, p0 * 4.0f + static_cast<float>(e), Joined(malus + kMalusTags[e] + suffix));
+        }
+    }
+    SetAt(GetVariable(S("tMentionComponents")), p0, Joined(centre + "_Label_Mention"));
+    SetAt(GetVariable(S("tVictoryComponents")), p0, Joined(centre + "_Label_Victory"));
+    SetAt(GetVariable(S("tTowerBuiltComponents")), p0, Joined(centre + "_Label_TowerBuilt"));
+    const AIVariable mention = hud.getComponent(u, Joined(centre + "_Label_Mention"));
+    if (Exists(mention)) {
+        const float ratio = OVXX::application.getCurrentUserViewportAspectRatio().ToNumber();
+        hud.setLabelTextHeight(mention, N(ratio + 0.01f < 1.7777778f ? 50.0f : 75.0f));
+    }
+    if (tablet) {
+        const AIVariable level = peltoSave::getSessionDictionary(S("LevelVariables"));
+        const AIVariable player = peltoSave::getSessionDictionary(Joined("Player" + n), level);
+        const std::string arcanes[2] = {TextOf(peltoSave::getSessionString(player, S("nSelectedArcane1"))),
+                                        TextOf(peltoSave::getSessionString(player, S("nSelectedArcane2")))};
+        loadGUIData(S("InGameArcane1"));
+        const AIVariable root = OVXX::xml.getRootElement(GetVariable(S("xGUIData")));
+        for (int a = 0; a < 2; ++a) {
+            for (int p = 1; p <= 2; ++p) {
+                const std::string tag =
+                    score + "_ContainerPct_A" + std::to_string(a + 1) + "P" + std::to_string(p) + "Ready" + suffix;
+                const AIVariable indicator = hud.getComponent(u, Joined(tag));
+                const AIVariable sprite = findGUIAtlasSprite(
+                    Joined("InGameArcane1_Container_" + arcanes[a] + "P" + std::to_string(p) + "On"), root);
+                if (Exists(indicator)) {
+                    applyGUIImage(indicator, sprite, S("HUDInGameArcane1GUI"));
+                }
+            }
+        }
+    }
 }
 
 void HUDInGame::bindPowerComponents(const AIVariable&, const AIVariable&) {
