@@ -303,12 +303,13 @@ TEST_F(HUDInGameSetUp, SingleTabletPlayerTakesItsArcanesNameAndAtlases) {
     flow.Flush();
     EXPECT_EQ(Items("tPlayerHUDName"), (Texts{"InGameSingle"}));
     EXPECT_EQ(Items("tSelectedArcane"), (Texts{"2", "3"}));
-    // Each atlas is loaded, then applied, before the next.
+    // Each panel's atlas is loaded, then applied, before the next.
     Texts atlases;
     for (const std::string& line : flow.TraceTexts("call xml.createFromResource(")) {
         atlases.push_back(line.substr(line.rfind("s:")));
     }
-    EXPECT_EQ(atlases, (Texts{"s:InGameArcane1)", "s:InGameArcane2)", "s:InGameTabletCenter)"}));
+    // The score binder's ready indicators read "InGameArcane1" first.
+    EXPECT_EQ(atlases, (Texts{"s:InGameArcane1)", "s:InGameArcane1)", "s:InGameArcane2)", "s:InGameTabletCenter)"}));
     EXPECT_EQ(Logged("[HUD] HUDManagerAI: component Arcane1.Container not found"), 1);
     EXPECT_EQ(Logged("[HUD] HUDManagerAI: component TabletCenter.Container not found"), 1);
     // No feedback HUD in tablet mode; a manager without the tables copies
