@@ -1713,12 +1713,95 @@ void HUDInGame::bindScoreComponents(const AIVariable& nPlayer, const AIVariable&
     }
 }
 
-void HUDInGame::bindPowerComponents(const AIVariable&, const AIVariable&) {
-    NotBuilt("bindPowerComponents");
+void HUDInGame::bindPowerTags(float p0, const std::string* powersBases, const std::string* ultiBases,
+                              const std::string& centreBase) {
+    const auto set = [this](const char* name, float index, const std::string& tag) {
+        SetAt(GetVariable(S(name)), index, Joined(tag));
+    };
+    for (int a0 = 0; a0 < 2; ++a0) {
+        const std::string A = std::to_string(a0 + 1);
+        const std::string& powers = powersBases[a0];
+        const std::string& ulti = ultiBases[a0];
+        for (int j = 0; j < 3; ++j) {
+            const float k = p0 * 6.0f + static_cast<float>(a0 * 3 + j);
+            const float c = p0 * 12.0f + static_cast<float>(a0 * 6 + j * 2);
+            if (j < 2) {
+                const std::string ap = "A" + A + "P" + std::to_string(j + 1);
+                set("tLoadFillerComponentsOn", k, powers + "_Container_" + ap + "Highlight");
+                set("tLoadFillerComponentsOff", k, powers + "_ContainerPct_" + ap + "Loading");
+                set("tComponentOnPower", k, powers + "_ContainerPct_" + ap + "On");
+                set("tComponentOffPower", k, powers + "_ContainerPct_" + ap + "Off");
+                set("tPowerCooldownComponents", k, powers + "_ContainerPct_" + ap + "CoolDown");
+                set("tPowerArmatureUpComponent", k, powers + "_Container_" + ap + "ArmatureUp");
+                set("tPowerArmatureDownComponent", k, powers + "_ContainerPct_" + ap + "ArmatureDown");
+                set("tCursedPowerIcon", k, powers + "_ContainerPct_" + ap + "Cursed");
+                set("tCursedManaComponents", k, powers + "_Container_" + ap + "CursedLoading");
+                set("tCursedEffectComponents", c, powers + "_Container_" + ap + "CursedEffect1");
+                set("tCursedEffectComponents", c + 1.0f, powers + "_Container_" + ap + "CursedEffect2");
+            } else {
+                const std::string sp = "SP" + A;
+                set("tLoadFillerComponentsOff", k, ulti + "_ProgressPct_" + sp);
+                set("tLoadFillerComponentsOn", k, ulti + "_ContainerPct_" + sp + "On");
+                set("tPowerArmatureUpComponent", k, ulti + "_Container_" + sp + "ArmatureUp");
+                set("tPowerArmatureDownComponent", k, ulti + "_ContainerPct_" + sp + "ArmatureDown");
+                set("tComponentOnPower", k, ulti + "_ContainerPct_" + sp + "On");
+                set("tComponentOffPower", k, ulti + "_ContainerPct_" + sp + "Off");
+                set("tCursedPowerIcon", k, ulti + "_ContainerPct_" + sp + "Cursed");
+                set("tCursedEffectComponents", c, ulti + "_Container_" + sp + "CursedEffect1");
+                set("tCursedEffectComponents", c + 1.0f, ulti + "_Container_" + sp + "CursedEffect2");
+            }
+        }
+        const float u = p0 * 2.0f + static_cast<float>(a0);
+        set("tUltiPreloadComponent", u, ulti + "_ProgressPct_SP" + A + "Preload");
+        set("tUltiReadyComponents", u, centreBase + "_ContainerPct_SP" + A + "Loaded");
+    }
 }
 
-void HUDInGame::bindTabletPowerComponents(const AIVariable&) {
-    NotBuilt("bindTabletPowerComponents");
+void HUDInGame::bindPowerComponents(const AIVariable& nPlayer, const AIVariable& sPrefix) {
+    if (!IsFinite(nPlayer)) {
+        return;
+    }
+    const AIVariable prefixes = GetVariable(S("htHUDComponentPrefixByHUDPrefix"));
+    const auto base = [&](const std::string& hudPrefix) {
+        return hudPrefix + "." + TextOf(hashtable.get(prefixes, Joined(hudPrefix)));
+    };
+    const std::string prefix = TextOf(sPrefix);
+    const std::string powers = base("Powers" + prefix);
+    const std::string ulti = base("Ulti" + prefix);
+    const std::string powersBases[2] = {powers, powers};
+    const std::string ultiBases[2] = {ulti, ulti};
+    bindPowerTags(nPlayer.GetNumber() - 1.0f, powersBases, ultiBases, base("Center" + prefix));
+}
+
+void HUDInGame::bindTabletPowerComponents(const AIVariable& nPlayer) {
+    if (!IsFinite(nPlayer)) {
+        return;
+    }
+    const AIVariable prefixes = GetVariable(S("htHUDComponentPrefixByHUDPrefix"));
+    const auto base = [&](const std::string& hudPrefix) {
+        return hudPrefix + "." + TextOf(hashtable.get(prefixes, Joined(hudPrefix)));
+    };
+    const std::string slots[2] = {base("Arcane1"), base("Arcane2")};
+    const float p0 = nPlayer.GetNumber() - 1.0f;
+    bindPowerTags(p0, slots, slots, base("TabletCenter"));
+    const AIVariable level = peltoSave::getSessionDictionary(S("LevelVariables"));
+    const AIVariable player =
+        peltoSave::getSessionDictionary(AIVariable::Concat(S("Player"), OVXX::string.format(S("%d"), nPlayer)), level);
+    const std::string arcanes[2] = {TextOf(peltoSave::getSessionString(player, S("nSelectedArcane1"))),
+                                    TextOf(peltoSave::getSessionString(player, S("nSelectedArcane2")))};
+    const AIVariable backgrounds = GetVariable(S("tArcaneBackgroundCompName"));
+    const AIVariable u = GetLinkedUser();
+    for (int a0 = 0; a0 < 2; ++a0) {
+        const std::string idle = slots[a0] + "_Button_" + arcanes[a0] + "_Idle";
+        const std::string selected = slots[a0] + "_Button_" + arcanes[a0] + "_Selected";
+        SetAt(backgrounds, p0 * 4.0f + static_cast<float>(a0 * 2), Joined(idle));
+        SetAt(backgrounds, p0 * 4.0f + static_cast<float>(a0 * 2 + 1), Joined(selected));
+        // Slot 1 starts selected, slot 2 idle.
+        const AIVariable shown = hud.getComponent(u, Joined(a0 == 0 ? selected : idle));
+        if (Exists(shown)) {
+            hud.setComponentVisible(shown, B(true));
+        }
+    }
 }
 
 int HUDInGame::onInitializeHUD(int argumentCount, const AIVariable* arguments) {

@@ -25,6 +25,8 @@
 // Member functions act on the running instance (the engine's "this"), so
 // tests call them inside FlowModelHost::RunAs.
 
+#include <string>
+
 #include "SDK/OVXXSDK.h"
 
 class HUDInGame : public OVXX::AIModel {
@@ -110,10 +112,16 @@ public:
     // the stored best score.
     void initScoreAndObjectiveLabels();
 
-    // ---- per-player binders (not built yet: each logs once) ----
+    // ---- per-player binders ----
+    // Score, multiplier, mention, malus and QTE tags of the player.
     void bindScoreComponents(const OVXX::AIVariable& nPlayer, const OVXX::AIVariable& sSuffix);
+    // Power, ultimate and ready tags of the standard layout.
     void bindPowerComponents(const OVXX::AIVariable& nPlayer, const OVXX::AIVariable& sPrefix);
+    // The same on the tablet's two arcane panels, with the arcane buttons.
     void bindTabletPowerComponents(const OVXX::AIVariable& nPlayer);
+    // The per-power and per-slot tags on the bases of slots 1 and 2.
+    void bindPowerTags(float p0, const std::string* powersBases, const std::string* ultiBases,
+                       const std::string& centreBase);
 
     // ---- GUI atlas ----
     // Applies the atlas in xGUIData to every component under the container,

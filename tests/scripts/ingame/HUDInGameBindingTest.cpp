@@ -24,6 +24,19 @@ constexpr const char* kModel = "HUDInGame";
 class HUDInGameBinding : public ::testing::Test {
 public:
     void SetUp() override {
+        flow.OverridePackage("peltoSave", "getSessionDictionary", [](i32 count, const Value* a, Value* r) {
+            r[0] = count > 1 && a[0] == "Player1" && a[1] == 40.0f ? OVXX::N(41.0f)
+                   : count > 0 && a[0] == "LevelVariables"         ? OVXX::N(40.0f)
+                                                                   : OVXX::kNil;
+            return 1;
+        });
+        flow.OverridePackage("peltoSave", "getSessionString", [this](i32 count, const Value* a, Value* r) {
+            r[0] = OVXX::kNil;
+            if (count > 1 && a[0] == 41.0f && !arcanes.empty()) {
+                r[0] = a[1] == "nSelectedArcane1" ? OVXX::S(arcanes[0].c_str()) : OVXX::S(arcanes[1].c_str());
+            }
+            return 1;
+        });
         flow.Attach(kModel);
         flow.Tick();
     }
@@ -70,7 +83,21 @@ public:
         return flow.Host().Call(Slot::hud_isComponentVisible, {c}).results[0].IsTrue();
     }
 
+    void Tables() {
+        flow.RunAs(kModel, [] {
+            HUDInGame m;
+            OVXX::table.empty(m.GetVariable(OVXX::S("tArcaneBackgroundCompName")));
+            m.initPlayerTables(OVXX::N(2.0f));
+        });
+    }
+    void Hide(const std::string& tag) {
+        ScriptTestHost::Scope scope(flow.Host());
+        const Value c = flow.Host().Call(Slot::hud_getComponent, {User(), OVXX::S(tag.c_str())}).results[0];
+        flow.Host().Call(Slot::hud_setComponentVisible, {c, OVXX::B(false)});
+    }
+
     FlowModelHost flow;
+    std::vector<std::string> arcanes{"2", "3"};
 };
 
 }  // namespace
@@ -123,4 +150,72 @@ TEST_F(HUDInGameBinding, MentionTextHeightFollowsTheScreenRatio) {
         Bind(1.0f, 1.0f, "");
         EXPECT_EQ(Get(Slot::hud_getLabelTextHeight, "Center._Label_Mention"), (std::vector<float>{c.textHeight}));
     }
+}
+
+TEST_F(HUDInGameBinding, VersusPlayerTwoPowersUseItsPanels) {
+    Tables();
+    flow.RunAs(kModel, [] {
+        HUDInGame m;
+        m.bindPowerComponents(OVXX::N(2.0f), OVXX::S("P2"));
+    });
+    // Slot 2, power 3 of player 2 is k = 11, its curse effects 22 and 23.
+    EXPECT_EQ(Items("tComponentOnPower")[11], "UltiP2._ContainerPct_SP2On");
+    EXPECT_EQ(Items("tLoadFillerComponentsOn")[11], "UltiP2._ContainerPct_SP2On");
+    EXPECT_EQ(Items("tLoadFillerComponentsOff")[11], "UltiP2._ProgressPct_SP2");
+    EXPECT_EQ(Items("tCursedEffectComponents")[22], "UltiP2._Container_SP2CursedEffect1");
+    EXPECT_EQ(Items("tCursedEffectComponents")[23], "UltiP2._Container_SP2CursedEffect2");
+    EXPECT_EQ(Items("tComponentOnPower")[7], "PowersP2._ContainerPct_A1P2On");
+    EXPECT_EQ(Items("tCursedManaComponents")[9], "PowersP2._Container_A2P1CursedLoading");
+    // Ultimates keep empty cooldown and curse-loading entries.
+    for (int k : {8, 11}) {
+        EXPECT_EQ(Items("tPowerCooldownComponents")[k], "") << k;
+        EXPECT_EQ(Items("tCursedManaComponents")[k], "") << k;
+    }
+    // The ready indicator is in the centre panel.
+    EXPECT_EQ(Items("tUltiReadyComponents"),
+              (Texts{"", "", "CenterP2._ContainerPct_SP1Loaded", "CenterP2._ContainerPct_SP2Loaded"}));
+    EXPECT_EQ(Items("tUltiPreloadComponent")[3], "UltiP2._ProgressPct_SP2Preload");
+    const Texts on = Items("tComponentOnPower");
+    EXPECT_EQ(Texts(on.begin(), on.begin() + 6), Texts(6, ""));
+}
+
+TEST_F(HUDInGameBinding, TabletShowsSlotOneSelectedAndSlotTwoIdle) {
+    Instantiate("ArcaneTest",
+                "component _Button_2_Idle container\ncomponent _Button_2_Selected container\n"
+                "component _Button_3_Idle container\ncomponent _Button_3_Selected container\n",
+                "Arcane1");
+    Instantiate("ArcaneTest2",
+                "component _Button_2_Idle container\ncomponent _Button_2_Selected container\n"
+                "component _Button_3_Idle container\ncomponent _Button_3_Selected container\n",
+                "Arcane2");
+    for (const char* tag : {"Arcane1._Button_2_Selected", "Arcane1._Button_2_Idle", "Arcane2._Button_3_Idle",
+                            "Arcane2._Button_3_Selected"}) {
+        Hide(tag);
+    }
+    flow.SetVar(kModel, "bTabletMode", Arg::Boolean(true));
+    Tables();
+    flow.RunAs(kModel, [] {
+        HUDInGame m;
+        m.bindTabletPowerComponents(OVXX::N(1.0f));
+    });
+    const Texts backgrounds = Items("tArcaneBackgroundCompName");
+    ASSERT_GE(backgrounds.size(), 4u);
+    EXPECT_EQ(Texts(backgrounds.begin(), backgrounds.begin() + 4),
+              (Texts{"Arcane1._Button_2_Idle", "Arcane1._Button_2_Selected", "Arcane2._Button_3_Idle",
+                     "Arcane2._Button_3_Selected"}));
+    EXPECT_TRUE(Visible("Arcane1._Button_2_Selected"));
+    EXPECT_FALSE(Visible("Arcane1._Button_2_Idle"));
+    EXPECT_TRUE(Visible("Arcane2._Button_3_Idle"));
+    EXPECT_FALSE(Visible("Arcane2._Button_3_Selected"));
+    EXPECT_EQ(Items("tComponentOnPower")[2], "Arcane1._ContainerPct_SP1On");
+    EXPECT_EQ(Items("tComponentOnPower")[3], "Arcane2._ContainerPct_A2P1On");
+    EXPECT_EQ(Items("tUltiReadyComponents")[1], "TabletCenter._ContainerPct_SP2Loaded");
+
+    // A missing arcane gives tags that match nothing.
+    arcanes.clear();
+    flow.RunAs(kModel, [] {
+        HUDInGame m;
+        m.bindTabletPowerComponents(OVXX::N(1.0f));
+    });
+    EXPECT_EQ(Items("tArcaneBackgroundCompName")[0], "Arcane1._Button__Idle");
 }
