@@ -17,8 +17,10 @@
 // the multiplier, combo score and mentions, the malus waves, the objective
 // text, count-down, arcane buttons and debug toggle, the QTE labels and
 // per-player input HUDs, and the two inert handlers (onUpdateBoatScore,
-// onSetPassiveAndConsumable). The set-up, the running queue and the other
-// handlers are not built yet: each logs "[HUD] HUDInGame.<name> is not
+// onSetPassiveAndConsumable), the game-start set-up (onInitializeHUD, the
+// per-player tables, score and objective labels), the per-player set-up
+// (onInitForPlayer with its score and power binders) and the GUI atlas
+// walk. The running queue and the other handlers are not built yet: each logs "[HUD] HUDInGame.<name> is not
 // built yet" once per run and changes nothing. The four feedback models
 // the input HUDs attach by name are not among this program's models.
 //
