@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "SDK/OVXXSDK.h"
 #include "ingame/HUDInGame.h"
 #include "support/FlowModelHost.h"
+#include "support/InGameHudConfigWriter.h"
 
 namespace {
 
@@ -338,4 +340,20 @@ TEST_F(HUDInGameSetUp, VersusPlayerTwoWritesOnlyItsOwnEntries) {
     const Texts available = Items("tPowersAvailable");
     EXPECT_EQ(Texts(available.begin(), available.begin() + 6), Texts(6, "b:1"));
     EXPECT_EQ(Texts(available.begin() + 6, available.end()), Texts(6, "nil"));
+}
+
+TEST_F(HUDInGameSetUp, TakesOverTheManagersComponentPrefixes) {
+    for (const char* name : {"HUDInGameSingleTablet", "HUDInGamePowers", "HUDInGameHud", "HUDInGameCenter0"}) {
+        ASSERT_TRUE(flow.AddHUDTemplate(name, "component Container container\n")) << name;
+    }
+    flow.AddXMLResource("InGameHUDConfig", InGameHudConfigWriter::Sample().Text());
+    flow.Attach("HUDManagerInGameAI");
+    flow.Tick();
+    Initialize(kSingle);
+    EXPECT_EQ(flow.Keys(kModel, "htHUDComponentPrefixByHUDPrefix"),
+              flow.Keys("HUDManagerInGameAI", "htHUDComponentPrefixByHUDPrefix"));
+    const std::vector<std::string> keys = flow.Keys(kModel, "htHUDComponentPrefixByHUDPrefix");
+    EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()),
+              (std::set<std::string>{"Powers", "Hud", "Center0", "Arcane1", "Feedback1"}));
+    EXPECT_EQ(flow.Var(kModel, "sBestScorePlayer1Component"), "s:Hud.InGameHud_Label_BestScore");
 }
