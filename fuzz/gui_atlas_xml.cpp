@@ -1,7 +1,8 @@
 // Bytes as the in-game HUD's GUI atlas resource, loaded by HUDInGame on the
 // flow host, then every element (depth first, bounded) applied to a test
 // component with and without an image name. Nothing may crash or hang,
-// and no UV value the HUD receives is other than a finite number.
+// and no UV value the HUD receives is other than a finite number. The
+// atlas walk then runs over a small panel with the same document.
 //
 // Each input runs in a flow host of its own.
 
@@ -43,6 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FlowModelHost flow;
     FuzzCheck(flow.AddHUDTemplate("AtlasFuzz", "component Image container\n"));
+    FuzzCheck(flow.AddHUDTemplate("AtlasPanel",
+                                  "component Container container\n"
+                                  "component Btn_ContainerPct_A1P1On container\nparent Container\n"
+                                  "component Group container\nparent Container\n"
+                                  "component Armature_ProgressPct_SP2 progress\nparent Group\n"
+                                  "component Container_Multiplier container\nparent Container\n"
+                                  "component Icon_A1Selected container\nparent Container\n"));
     flow.AddXMLResource("GUIAtlasFuzz", std::string(reinterpret_cast<const char*>(data), size));
     flow.Attach("HUDInGame");
     flow.Tick();
@@ -54,6 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         uint32_t applied = 0;
         ApplyAll(model, OVXX::hud.getComponent(user, OVXX::S("AtlasFuzz.Image")),
                  OVXX::xml.getRootElement(model.GetVariable(OVXX::S("xGUIData"))), 0, &applied);
+        OVXX::hud.newTemplateInstance(user, OVXX::S("AtlasPanel"), OVXX::S("Powers"));
+        model.applyGUIAtlasToContainer(OVXX::S("Powers.Container"), OVXX::N(1.0f), OVXX::S(""), OVXX::S("AtlasFuzz"));
     });
     flow.Flush();
     return 0;

@@ -10,6 +10,7 @@
 // [SECTION] Malus waves
 // [SECTION] Objectives and buttons
 // [SECTION] QTE and input HUDs
+// [SECTION] Set-up
 // [SECTION] States
 // [SECTION] Handlers
 // [SECTION] Not built yet
@@ -19,6 +20,9 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
@@ -1155,6 +1159,274 @@ int HUDInGame::onAudioTagDetected(int argumentCount, const AIVariable* arguments
     return 0;
 }
 
+// [SECTION] Set-up
+
+namespace {
+
+void Append(const AIVariable& list, const AIVariable& value, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+        table.add(list, value);
+    }
+}
+
+AIVariable Joined(const std::string& text) {
+    return AIVariable::Concat(S(""), S(text.c_str()));
+}
+
+std::string TextOf(const AIVariable& value) {
+    const char* text = value.type == AIVariable::kTypeString ? value.ToString() : nullptr;
+    return text != nullptr ? std::string(text) : std::string();
+}
+
+}  // namespace
+
+void HUDInGame::initPlayerTables(const AIVariable& nPlayers) {
+    const float n = nPlayers.ToNumber();
+    const auto var = [this](const char* name) { return GetVariable(S(name)); };
+    for (const char* name : {"tMalusWaveDifficulty", "tPowerManagers", "tPlayerCurrentQTERatio", "tMentionComponents",
+                             "tVictoryComponents", "tTowerBuiltComponents", "tPlayersScore"}) {
+        table.reserve(var(name), N(n));
+    }
+    table.reserve(var("tScoreComponents"), N(n * 5.0f));
+    table.reserve(var("tMalusWaveComponents"), N(n * 4.0f));
+    const int players = static_cast<int>(n);
+    for (int p = 0; p < players; ++p) {
+        for (const char* name :
+             {"tMalusWaveDifficulty", "tPowerManagers", "tPlayerCurrentQTERatio", "tPlayerHUDName", "tPlayersScore"}) {
+            Append(var(name), N(0.0f));
+        }
+        for (const char* name :
+             {"tMentionComponents", "tVictoryComponents", "tTowerBuiltComponents", "tPlayersFeedbackHUDName"}) {
+            Append(var(name), S(""));
+        }
+        Append(var("tScoreComponents"), S(""), 5);
+        Append(var("tMalusWaveComponents"), S(""), 4);
+        Append(var("tTextScoreColor"), N(0.0f), 3);
+    }
+    const bool tablet = GetVariable(S("bTabletMode")).IsTrue();
+    for (const char* name : {"tSelectedArcane", "tArcaneAvailable", "tUltiReadyComponents", "tUltiLastIncreaseTime",
+                             "tUltiPreloadComponent", "tUltiPreloading", "tUltiReady", "tComponentQTELabel"}) {
+        table.reserve(var(name), N(n * 2.0f));
+    }
+    if (tablet) {
+        table.reserve(var("tArcaneBackgroundCompName"), N(n * 4.0f));
+    }
+    for (int slot = 0; slot < players * 2; ++slot) {
+        Append(var("tSelectedArcane"), N(0.0f));
+        Append(var("tArcaneAvailable"), B(true));
+        Append(var("tUltiLastIncreaseTime"), korvaGame::getElapsedInGameTime(B(false), B(false)));
+        Append(var("tUltiPreloadComponent"), S(""));
+        Append(var("tUltiPreloading"), B(false));
+        Append(var("tUltiReadyComponents"), S(""));
+        Append(var("tComponentQTELabel"), S(""));
+        Append(var("tUltiReady"), B(false));
+        if (tablet) {
+            Append(var("tArcaneBackgroundCompName"), S(""), 2);
+        }
+    }
+    table.reserve(var("tPowersManaCost"), N(n * 18.0f));
+    table.reserve(var("tCursedEffectComponents"), N(n * 12.0f));
+    for (const char* name : {"tPowersAvailable", "tPowerRatio", "tPowerLastHighLightMana", "tLoadFillerComponentsOn",
+                             "tLoadFillerComponentsOff", "tComponentOnPower", "tCursedManaComponents",
+                             "tCursedPowerIcon", "tPowerArmatureDownComponent", "tPowerArmatureUpComponent",
+                             "tComponentOffPower", "tPowerCooldownComponents"}) {
+        table.reserve(var(name), N(n * 6.0f));
+    }
+    for (int k = 0; k < players * kPowersPerPlayer; ++k) {
+        Append(var("tPowersManaCost"), N(0.0f), 3);
+        Append(var("tPowersAvailable"), B(true));
+        Append(var("tPowerRatio"), N(0.0f));
+        Append(var("tPowerLastHighLightMana"), N(0.0f));
+        for (const char* name : {"tLoadFillerComponentsOn", "tLoadFillerComponentsOff", "tComponentOnPower",
+                                 "tCursedManaComponents", "tCursedPowerIcon"}) {
+            Append(var(name), S(""));
+        }
+        Append(var("tCursedEffectComponents"), S(""), 2);
+        for (const char* name : {"tPowerArmatureDownComponent", "tPowerArmatureUpComponent", "tComponentOffPower",
+                                 "tPowerCooldownComponents"}) {
+            Append(var(name), S(""));
+        }
+    }
+}
+
+void HUDInGame::initScoreAndObjectiveLabels() {
+    const AIVariable prefixes = GetVariable(S("htHUDComponentPrefixByHUDPrefix"));
+    const auto base = [&](const char* hudPrefix) {
+        return std::string(hudPrefix) + "." + TextOf(hashtable.get(prefixes, S(hudPrefix)));
+    };
+    const AIVariable type = GetVariable(S("nGameType"));
+    if (type == korvaConstants::kGameTypeSingle) {
+        const std::string b = base(GetVariable(S("bTabletMode")).IsTrue() ? "Hud" : "ScoreSingle");
+        SetVariable(S("sBestScorePlayer1Component"), Joined(b + "_Label_BestScore"));
+        SetVariable(S("sObjectiveLabelName"), Joined(b + "_Label_Time"));
+        const AIVariable label = hud.getComponent(GetLinkedUser(), GetVariable(S("sBestScorePlayer1Component")));
+        const AIVariable stats = peltoSave::getStoredDictionary(S("GlobalStats"));
+        const AIVariable running = peltoSave::getSessionDictionary(S("RunningVariables"));
+        std::string mission = TextOf(peltoSave::getSessionString(running, S("MissionName")));
+        const bool dlc = mission.find("DLC") != std::string::npos;
+        if (dlc) {
+            const size_t at = mission.find("Mis");
+            mission = at == std::string::npos ? std::string() : mission.substr(at);
+        }
+        const std::string key = "n" + mission + "Score" + (dlc ? "_DLC" : "");
+        const AIVariable best = peltoSave::getStoredNumber(stats, Joined(key));
+        if (Exists(best) && Exists(label)) {
+            hud.setLabelText(label, OVXX::string.format(S("%d"), best));
+        }
+        static constexpr const char* kObjectives[][2] = {
+            {"Wave", "_Container_3Workers"}, {"Score", "_Container_Angel"},   {"Boat", "_Container_Boat"},
+            {"Priest", "_Container_Priest"}, {"Time", "_Container_Timer"},    {"SiegeTower", "_Container_Tower"},
+            {"Urn", "_Container_Urn"},       {"Worker", "_Container_Worker"}, {"Countdown", "_Container_Timer"}};
+        const AIVariable objectives = GetVariable(S("htObjectiveComponentNameByObjective"));
+        for (const auto& [objective, suffix] : kObjectives) {
+            hashtable.add(objectives, S(objective), Joined(b + suffix));
+        }
+    } else if (type == korvaConstants::kGameTypeMultiCoop) {
+        const std::string b = base("MultiCommonCoop");
+        SetVariable(S("sObjectiveLabelName"), Joined(b + "_Label_TimeCoop"));
+        SetVariable(S("sScoreCommonLabel"), Joined(b + "_Label_ScoreCoop"));
+        SetVariable(S("sCommonVictoryLabel"), Joined(b + "_Label_CoopVictory"));
+    } else if (type == korvaConstants::kGameTypeMultiVersus) {
+        SetVariable(S("sObjectiveLabelName"), Joined(base("MultiCommonVersus") + "_Label_TimeVersus"));
+    }
+}
+
+// GUI atlas walk.
+
+namespace {
+
+constexpr int kMaxAtlasDepth = 32;
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+    if (from.empty()) {
+        return;
+    }
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+bool Contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The sprite key of a component tag for the player's arcanes.
+std::string SpriteKey(std::string key, const std::string& prefix, const std::string& arcane1,
+                      const std::string& arcane2) {
+    if (!prefix.empty()) {
+        ReplaceAll(key, prefix, "");
+    }
+    ReplaceAll(key, "A1", arcane1);
+    ReplaceAll(key, "A2", arcane2);
+    ReplaceAll(key, "SP1", "SP" + arcane1);
+    ReplaceAll(key, "SP2", "SP" + arcane2);
+    ReplaceAll(key, "Pct", "");
+    const size_t dot = key.find('.');
+    if (dot != std::string::npos) {
+        key = key.substr(dot + 1);
+    }
+    if (Contains(key, "Selected")) {
+        ReplaceAll(key, "A1", "Arcane");
+        ReplaceAll(key, "A2", "Arcane");
+    }
+    if (Contains(key, "Armature") || Contains(key, "Loading")) {
+        ReplaceAll(key, "P1", "");
+        ReplaceAll(key, "P2", "");
+    }
+    return key + prefix;
+}
+
+}  // namespace
+
+void HUDInGame::applyGUIAtlasToContainer(const AIVariable& sContainerTag, const AIVariable& nPlayer,
+                                         const AIVariable& sPrefix, const AIVariable& sTexture) {
+    const AIVariable root = OVXX::xml.getRootElement(GetVariable(S("xGUIData")));
+    // A document that holds nothing reads as the empty element "xml".
+    const std::string rootName = TextOf(OVXX::xml.getElementName(root));
+    if (!Exists(root) || rootName.empty() ||
+        (rootName == "xml" && OVXX::xml.getElementChildCount(root).ToNumber() == 0.0f)) {
+        OVXX::log.error(S("[HUD] HUDManagerAI: cannot load GUI"));
+    }
+    const AIVariable container = hud.getComponent(GetLinkedUser(), sContainerTag);
+    if (!Exists(container)) {
+        OVXX::log.warning(S("[HUD] HUDManagerAI: component "), sContainerTag, S(" not found"));
+        return;
+    }
+    const AIVariable level = peltoSave::getSessionDictionary(S("LevelVariables"));
+    const AIVariable player =
+        peltoSave::getSessionDictionary(AIVariable::Concat(S("Player"), OVXX::string.format(S("%d"), nPlayer)), level);
+    mAtlasDepthWarned = false;
+    mAtlasDepth = 0;
+    applyGUIAtlasToChildren(container, peltoSave::getSessionString(player, S("nSelectedArcane1")),
+                            peltoSave::getSessionString(player, S("nSelectedArcane2")), root, sPrefix, sTexture);
+}
+
+void HUDInGame::applyGUIAtlasToChildren(const AIVariable& hContainer, const AIVariable& sArcane1,
+                                        const AIVariable& sArcane2, const AIVariable& hAtlasRoot,
+                                        const AIVariable& sPrefix, const AIVariable& sTexture) {
+    if (mAtlasDepth >= kMaxAtlasDepth) {
+        if (!mAtlasDepthWarned) {
+            OVXX::log.warning(
+                S("[HUD] HUDInGame.applyGUIAtlasToChildren : components nested deeper than 32 levels, "
+                  "not walked"));
+            mAtlasDepthWarned = true;
+        }
+        return;
+    }
+    const int count = static_cast<int>(hud.getContainerChildCount(hContainer).ToNumber());
+    const std::string prefix = TextOf(sPrefix);
+    const std::string texture = TextOf(sTexture);
+    for (int i = 0; i < count; ++i) {
+        const AIVariable child = hud.getContainerChildAt(hContainer, N(static_cast<float>(i)));
+        if (!Exists(child)) {
+            continue;
+        }
+        const std::string tag = TextOf(hud.getComponentTag(child));
+        if (hud.getComponentType(child) == 1.0f && hud.getContainerChildCount(child).ToNumber() > 0.0f) {
+            ++mAtlasDepth;
+            applyGUIAtlasToChildren(child, sArcane1, sArcane2, hAtlasRoot, sPrefix, sTexture);
+            --mAtlasDepth;
+            continue;
+        }
+        if (Contains(tag, "ContainerPct") || Contains(tag, "ProgressPct")) {
+            const std::string key = SpriteKey(tag, prefix, TextOf(sArcane1), TextOf(sArcane2));
+            const AIVariable element = findGUIAtlasSprite(Joined(key), hAtlasRoot);
+            if (Exists(element)) {
+                applyGUIImage(child, element, texture.empty() ? kNil : Joined(texture));
+            }
+        } else if (Contains(tag, "Container_Multiplier")) {
+            hud.setComponentShapeType(child, N(2.0f));
+            hud.setComponentShapeEllipseStartAngle(child, N(85.0f));
+            hud.setComponentShapeEllipseEndAngle(child, N(85.0f));
+        } else if (Contains(tag, "Highlight")) {
+            hud.setComponentShapeEllipseStartAngle(child, N(90.0f));
+            hud.setComponentShapeEllipseEndAngle(child, N(90.0f));
+        } else if (Contains(tag, "A2Selected") || Contains(tag, "A1Selected")) {
+            hud.setComponentVisible(child, B(false));
+        }
+    }
+}
+
+AIVariable HUDInGame::findGUIAtlasSprite(const AIVariable& sSpriteName, const AIVariable& hAtlasRoot) {
+    const char* text = sSpriteName.type == AIVariable::kTypeString || sSpriteName.type == AIVariable::kTypeNumber
+                           ? sSpriteName.ToString()
+                           : nullptr;
+    if (text == nullptr || text[0] == '\0') {
+        OVXX::log.error(S("sSpriteName is nil or have no text "));
+        return kNil;
+    }
+    const std::string target = std::string(text) + "_png";
+    const int count = static_cast<int>(OVXX::xml.getElementChildCount(hAtlasRoot).ToNumber());
+    for (int i = 0; i < count; ++i) {
+        const AIVariable child = OVXX::xml.getElementChildAt(hAtlasRoot, N(static_cast<float>(i)));
+        std::string name = TextOf(OVXX::xml.getAttributeValue(OVXX::xml.getElementAttributeWithName(child, S("name"))));
+        ReplaceAll(name, ".", "_");
+        if (name == target) {
+            return child;
+        }
+    }
+    return kNil;
+}
 // [SECTION] States
 
 int HUDInGame::isIdle_onEnter() {
@@ -1288,12 +1560,335 @@ int HUDInGame::onClickedButton(int, const AIVariable*) {
     return NotBuilt("onClickedButton");
 }
 
-int HUDInGame::onInitForPlayer(int, const AIVariable*) {
-    return NotBuilt("onInitForPlayer");
+int HUDInGame::onInitForPlayer(int argumentCount, const AIVariable* arguments) {
+    const AIVariable nPlayer = Arg(argumentCount, arguments, 0);
+    const AIVariable hPowerManager = Arg(argumentCount, arguments, 1);
+    if (!IsFinite(nPlayer)) {
+        return 0;
+    }
+    const float p0 = nPlayer.GetNumber() - 1.0f;
+    SetAt(GetVariable(S("tPowerManagers")), p0, hPowerManager);
+    const AIVariable number = OVXX::string.format(S("%d"), nPlayer);
+    const AIVariable level = peltoSave::getSessionDictionary(S("LevelVariables"));
+    const AIVariable player = peltoSave::getSessionDictionary(AIVariable::Concat(S("Player"), number), level);
+    const AIVariable arcanes = GetVariable(S("tSelectedArcane"));
+    SetAt(arcanes, p0 * 2.0f, peltoSave::getSessionString(player, S("nSelectedArcane1")));
+    SetAt(arcanes, p0 * 2.0f + 1.0f, peltoSave::getSessionString(player, S("nSelectedArcane2")));
+    const AIVariable names = GetVariable(S("tPlayerHUDName"));
+    struct Part {
+        std::string container;
+        const char* atlas;
+        const char* texture;
+    };
+    std::vector<Part> parts;
+    if (GetVariable(S("nGameType")) == korvaConstants::kGameTypeSingle) {
+        SetAt(names, 0.0f, S("InGameSingle"));
+        if (GetVariable(S("bTabletMode")).IsTrue()) {
+            bindTabletPowerComponents(N(1.0f));
+            parts = {{"Arcane1.Container", "InGameArcane1", "HUDInGameArcane1GUI"},
+                     {"Arcane2.Container", "InGameArcane2", "HUDInGameArcane1GUI"},
+                     {"TabletCenter.Container", "InGameTabletCenter", "HUDInGameTabletCenterGUI"}};
+        } else {
+            initPlayerFeedbackHUD(nPlayer, S(""));
+            bindPowerComponents(N(1.0f), S(""));
+            parts = {{"Powers.Container", "InGamePowers", nullptr},
+                     {"Ulti.Container", "InGameUlti", nullptr},
+                     {"Center.Container", "InGameCenter", nullptr}};
+        }
+        bindScoreComponents(N(1.0f), S(""));
+        for (const Part& part : parts) {
+            loadGUIData(S(part.atlas));
+            applyGUIAtlasToContainer(Joined(part.container), N(1.0f), S(""),
+                                     part.texture != nullptr ? S(part.texture) : kNil);
+        }
+    } else {
+        const std::string n = TextOf(number);
+        SetAt(names, p0, Joined("InGameMultiP" + n));
+        const AIVariable prefix = Joined("P" + n);
+        initPlayerFeedbackHUD(nPlayer, prefix);
+        bindPowerComponents(nPlayer, prefix);
+        bindScoreComponents(nPlayer, Joined("_P" + n));
+        for (const auto& [part, atlas] : {std::pair{"Powers", "InGamePowers"}, std::pair{"Ulti", "InGameUlti"},
+                                          std::pair{"Center", "InGameCenter"}}) {
+            loadGUIData(S(atlas));
+            applyGUIAtlasToContainer(Joined(part + ("P" + n) + ".Container"), nPlayer, S(""), kNil);
+        }
+    }
+    const auto copy = [&](const char* name, int count, float stride) {
+        const AIVariable theirs = OVXX::object.getAIVariable(hPowerManager, S("PowerManagerAI"), S(name));
+        const AIVariable own = GetVariable(S(name));
+        for (int i = 0; i < count; ++i) {
+            const AIVariable item =
+                theirs.type == AIVariable::kTypeHandle ? table.getAt(theirs, N(static_cast<float>(i))) : kNil;
+            SetAt(own, p0 * stride + static_cast<float>(i), item);
+        }
+    };
+    copy("tPowersAvailable", 6, 6.0f);
+    copy("tArcaneAvailable", 2, 2.0f);
+    copy("tPowersManaCost", 18, 18.0f);
+    return 0;
 }
 
-int HUDInGame::onInitializeHUD(int, const AIVariable*) {
-    return NotBuilt("onInitializeHUD");
+void HUDInGame::bindScoreComponents(const AIVariable& nPlayer, const AIVariable& sSuffix) {
+    if (!IsFinite(nPlayer)) {
+        return;
+    }
+    const float p0 = nPlayer.GetNumber() - 1.0f;
+    const std::string n = TextOf(OVXX::string.format(S("%d"), nPlayer));
+    const std::string suffix = TextOf(sSuffix);
+    const AIVariable type = GetVariable(S("nGameType"));
+    const bool two = type == korvaConstants::kGameTypeMultiVersus || type == korvaConstants::kGameTypeMultiCoop;
+    const bool tablet = GetVariable(S("bTabletMode")).IsTrue();
+    const AIVariable prefixes = GetVariable(S("htHUDComponentPrefixByHUDPrefix"));
+    const auto base = [&](const std::string& hudPrefix) {
+        return hudPrefix + "." + TextOf(hashtable.get(prefixes, Joined(hudPrefix)));
+    };
+    const std::string score = base(two ? "MultiScoreP" + n : tablet ? "Hud" : "ScoreSingle");
+    const std::string centre = base(two ? "CenterP" + n : tablet ? "TabletCenter" : "Center");
+    const AIVariable u = GetLinkedUser();
+    if (!tablet) {
+        const std::string feedback = base(TextOf(At(GetVariable(S("tPlayersFeedbackHUDName")), p0)));
+        const AIVariable labels = GetVariable(S("tComponentQTELabel"));
+        SetAt(labels, p0 * 2.0f, Joined(feedback + "_Label_QTEPercentSP1"));
+        SetAt(labels, p0 * 2.0f + 1.0f, Joined(feedback + "_Label_QTEPercentSP2"));
+    }
+    const AIVariable scoreLabel = hud.getComponent(u, Joined(score + "_Label_Score" + suffix));
+    if (type == korvaConstants::kGameTypeMultiCoop && Exists(scoreLabel)) {
+        hud.setComponentVisible(scoreLabel, B(false));
+    }
+    const AIVariable colours = GetVariable(S("tTextScoreColor"));
+    if (Exists(scoreLabel)) {
+        const OVXX::AIResults<4> colour = hud.getComponentForegroundColor(scoreLabel);
+        for (int i = 0; i < 3; ++i) {
+            SetAt(colours, p0 * 3.0f + static_cast<float>(i), colour[i]);
+        }
+    }
+    const AIVariable scores = GetVariable(S("tScoreComponents"));
+    const char* kScoreTags[] = {"_Label_Score", "_Label_Multiplier", "_Label_ScoreMultiplier", "_Container_Multiplier",
+                                "_Label_ScoreMention"};
+    for (int e = 0; e < 5; ++e) {
+        SetAt(scores, p0 * 5.0f + static_cast<float>(e), Joined(score + kScoreTags[e] + suffix));
+    }
+    const AIVariable multiplier = hud.getComponent(u, Joined(score + "_Container_Multiplier" + suffix));
+    if (Exists(multiplier)) {
+        hud.setComponentShapeEllipseStartAngle(multiplier, N(85.0f));
+        hud.setComponentShapeEllipseEndAngle(multiplier, N(85.0f));
+    }
+    if (two) {
+        const std::string malus = base("MultiMalusP" + n);
+        const AIVariable waves = GetVariable(S("tMalusWaveComponents"));
+        const char* kMalusTags[] = {"_Container_Center_MalusVoyager", "_Container_Center_SendMalus",
+                                    "_Container_Center_SendMalus_Wait", "_Label_Center_LevelMalus"};
+        for (int e = 0; e < 4; ++e) {
+            SetAt(waves, p0 * 4.0f + static_cast<float>(e), Joined(malus + kMalusTags[e] + suffix));
+        }
+    }
+    SetAt(GetVariable(S("tMentionComponents")), p0, Joined(centre + "_Label_Mention"));
+    SetAt(GetVariable(S("tVictoryComponents")), p0, Joined(centre + "_Label_Victory"));
+    SetAt(GetVariable(S("tTowerBuiltComponents")), p0, Joined(centre + "_Label_TowerBuilt"));
+    const AIVariable mention = hud.getComponent(u, Joined(centre + "_Label_Mention"));
+    if (Exists(mention)) {
+        const float ratio = OVXX::application.getCurrentUserViewportAspectRatio().ToNumber();
+        hud.setLabelTextHeight(mention, N(ratio + 0.01f < 1.7777778f ? 50.0f : 75.0f));
+    }
+    if (tablet) {
+        const AIVariable level = peltoSave::getSessionDictionary(S("LevelVariables"));
+        const AIVariable player = peltoSave::getSessionDictionary(Joined("Player" + n), level);
+        const std::string arcanes[2] = {TextOf(peltoSave::getSessionString(player, S("nSelectedArcane1"))),
+                                        TextOf(peltoSave::getSessionString(player, S("nSelectedArcane2")))};
+        loadGUIData(S("InGameArcane1"));
+        const AIVariable root = OVXX::xml.getRootElement(GetVariable(S("xGUIData")));
+        for (int a = 0; a < 2; ++a) {
+            for (int p = 1; p <= 2; ++p) {
+                const std::string tag =
+                    score + "_ContainerPct_A" + std::to_string(a + 1) + "P" + std::to_string(p) + "Ready" + suffix;
+                const AIVariable indicator = hud.getComponent(u, Joined(tag));
+                const AIVariable sprite = findGUIAtlasSprite(
+                    Joined("InGameArcane1_Container_" + arcanes[a] + "P" + std::to_string(p) + "On"), root);
+                if (Exists(indicator)) {
+                    applyGUIImage(indicator, sprite, S("HUDInGameArcane1GUI"));
+                }
+            }
+        }
+    }
+}
+
+void HUDInGame::bindPowerTags(float p0, const std::string* powersBases, const std::string* ultiBases,
+                              const std::string& centreBase) {
+    const auto set = [this](const char* name, float index, const std::string& tag) {
+        SetAt(GetVariable(S(name)), index, Joined(tag));
+    };
+    for (int a0 = 0; a0 < 2; ++a0) {
+        const std::string A = std::to_string(a0 + 1);
+        const std::string& powers = powersBases[a0];
+        const std::string& ulti = ultiBases[a0];
+        for (int j = 0; j < 3; ++j) {
+            const float k = p0 * 6.0f + static_cast<float>(a0 * 3 + j);
+            const float c = p0 * 12.0f + static_cast<float>(a0 * 6 + j * 2);
+            if (j < 2) {
+                const std::string ap = "A" + A + "P" + std::to_string(j + 1);
+                set("tLoadFillerComponentsOn", k, powers + "_Container_" + ap + "Highlight");
+                set("tLoadFillerComponentsOff", k, powers + "_ContainerPct_" + ap + "Loading");
+                set("tComponentOnPower", k, powers + "_ContainerPct_" + ap + "On");
+                set("tComponentOffPower", k, powers + "_ContainerPct_" + ap + "Off");
+                set("tPowerCooldownComponents", k, powers + "_ContainerPct_" + ap + "CoolDown");
+                set("tPowerArmatureUpComponent", k, powers + "_Container_" + ap + "ArmatureUp");
+                set("tPowerArmatureDownComponent", k, powers + "_ContainerPct_" + ap + "ArmatureDown");
+                set("tCursedPowerIcon", k, powers + "_ContainerPct_" + ap + "Cursed");
+                set("tCursedManaComponents", k, powers + "_Container_" + ap + "CursedLoading");
+                set("tCursedEffectComponents", c, powers + "_Container_" + ap + "CursedEffect1");
+                set("tCursedEffectComponents", c + 1.0f, powers + "_Container_" + ap + "CursedEffect2");
+            } else {
+                const std::string sp = "SP" + A;
+                set("tLoadFillerComponentsOff", k, ulti + "_ProgressPct_" + sp);
+                set("tLoadFillerComponentsOn", k, ulti + "_ContainerPct_" + sp + "On");
+                set("tPowerArmatureUpComponent", k, ulti + "_Container_" + sp + "ArmatureUp");
+                set("tPowerArmatureDownComponent", k, ulti + "_ContainerPct_" + sp + "ArmatureDown");
+                set("tComponentOnPower", k, ulti + "_ContainerPct_" + sp + "On");
+                set("tComponentOffPower", k, ulti + "_ContainerPct_" + sp + "Off");
+                set("tCursedPowerIcon", k, ulti + "_ContainerPct_" + sp + "Cursed");
+                set("tCursedEffectComponents", c, ulti + "_Container_" + sp + "CursedEffect1");
+                set("tCursedEffectComponents", c + 1.0f, ulti + "_Container_" + sp + "CursedEffect2");
+            }
+        }
+        const float u = p0 * 2.0f + static_cast<float>(a0);
+        set("tUltiPreloadComponent", u, ulti + "_ProgressPct_SP" + A + "Preload");
+        set("tUltiReadyComponents", u, centreBase + "_ContainerPct_SP" + A + "Loaded");
+    }
+}
+
+void HUDInGame::bindPowerComponents(const AIVariable& nPlayer, const AIVariable& sPrefix) {
+    if (!IsFinite(nPlayer)) {
+        return;
+    }
+    const AIVariable prefixes = GetVariable(S("htHUDComponentPrefixByHUDPrefix"));
+    const auto base = [&](const std::string& hudPrefix) {
+        return hudPrefix + "." + TextOf(hashtable.get(prefixes, Joined(hudPrefix)));
+    };
+    const std::string prefix = TextOf(sPrefix);
+    const std::string powers = base("Powers" + prefix);
+    const std::string ulti = base("Ulti" + prefix);
+    const std::string powersBases[2] = {powers, powers};
+    const std::string ultiBases[2] = {ulti, ulti};
+    bindPowerTags(nPlayer.GetNumber() - 1.0f, powersBases, ultiBases, base("Center" + prefix));
+}
+
+void HUDInGame::bindTabletPowerComponents(const AIVariable& nPlayer) {
+    if (!IsFinite(nPlayer)) {
+        return;
+    }
+    const AIVariable prefixes = GetVariable(S("htHUDComponentPrefixByHUDPrefix"));
+    const auto base = [&](const std::string& hudPrefix) {
+        return hudPrefix + "." + TextOf(hashtable.get(prefixes, Joined(hudPrefix)));
+    };
+    const std::string slots[2] = {base("Arcane1"), base("Arcane2")};
+    const float p0 = nPlayer.GetNumber() - 1.0f;
+    bindPowerTags(p0, slots, slots, base("TabletCenter"));
+    const AIVariable level = peltoSave::getSessionDictionary(S("LevelVariables"));
+    const AIVariable player =
+        peltoSave::getSessionDictionary(AIVariable::Concat(S("Player"), OVXX::string.format(S("%d"), nPlayer)), level);
+    const std::string arcanes[2] = {TextOf(peltoSave::getSessionString(player, S("nSelectedArcane1"))),
+                                    TextOf(peltoSave::getSessionString(player, S("nSelectedArcane2")))};
+    const AIVariable backgrounds = GetVariable(S("tArcaneBackgroundCompName"));
+    const AIVariable u = GetLinkedUser();
+    for (int a0 = 0; a0 < 2; ++a0) {
+        const std::string idle = slots[a0] + "_Button_" + arcanes[a0] + "_Idle";
+        const std::string selected = slots[a0] + "_Button_" + arcanes[a0] + "_Selected";
+        SetAt(backgrounds, p0 * 4.0f + static_cast<float>(a0 * 2), Joined(idle));
+        SetAt(backgrounds, p0 * 4.0f + static_cast<float>(a0 * 2 + 1), Joined(selected));
+        // Slot 1 starts selected, slot 2 idle.
+        const AIVariable shown = hud.getComponent(u, Joined(a0 == 0 ? selected : idle));
+        if (Exists(shown)) {
+            hud.setComponentVisible(shown, B(true));
+        }
+    }
+}
+
+int HUDInGame::onInitializeHUD(int argumentCount, const AIVariable* arguments) {
+    if (GetVariable(S("bInitialized")).IsTrue()) {
+        OVXX::log.warning(S("[HUD] HUDInGame already initialized"));
+        return 0;
+    }
+    const AIVariable running = peltoSave::getSessionDictionary(S("RunningVariables"));
+    const bool tablet = peltoSave::getSessionBool(running, S("bTabletMode")).IsTrue();
+    SetVariable(S("bTabletMode"), B(tablet));
+    const AIVariable nGameType = Arg(argumentCount, arguments, 0);
+    SetVariable(S("nGameType"), nGameType);
+    if (nGameType == korvaConstants::kGameTypeNone) {
+        OVXX::log.error(S("[HUD] HUDInGame.onStart : error with nGameType"));
+        return 0;
+    }
+    const AIVariable u = GetLinkedUser();
+    const AIVariable inputs = GetVariable(S("tPlayerInputType"));
+    const AIVariable backgrounds = GetVariable(S("tDisplayNoBackground"));
+    const bool single = nGameType == korvaConstants::kGameTypeSingle;
+    const char* templateName = "InGameSingle";
+    const char* placement = tablet ? "HUDInGameSingleTablet" : "HUDInGameSingle";
+    int players = 1;
+    if (single) {
+        const AIVariable input = korvaGame::getPlayerInput(N(0.0f))[0];
+        table.add(inputs, input);
+        const bool withBackground = SameInput(input, peltoInput::kInputKinect) ||
+                                    SameInput(input, peltoInput::kInputMouse) ||
+                                    SameInput(input, peltoInput::kInputPSMove);
+        table.add(backgrounds, B(!withBackground));
+    } else {
+        SetVariable(S("sCurrentHUDComponentPrefix"), S("InGameMulti"));
+        templateName = nGameType == korvaConstants::kGameTypeMultiCoop ? "InGameMultiCoop" : "InGameMultiVersus";
+        SetVariable(S("sCommonHudName"), S("InGameMultiCommon"));
+        for (int id = 0; id < 2; ++id) {
+            const AIVariable input = korvaGame::getPlayerInput(N(static_cast<float>(id)))[0];
+            table.add(inputs, input);
+            const bool withBackground =
+                SameInput(input, peltoInput::kInputKinect) || SameInput(input, peltoInput::kInputMouse) ||
+                SameInput(input, peltoInput::kInputPSMove) || SameInput(input, peltoInput::kInputTouch);
+            table.add(backgrounds, B(!withBackground));
+        }
+        placement = "HUDInGameMulti";
+        players = 2;
+    }
+    user.sendEventImmediate(u, S("HUDManagerInGameAI"), S("onLoadTemplate"), S(templateName), S("InGameHUDConfig"),
+                            B(true), S(placement));
+    for (int p = 1; p <= players; ++p) {
+        loadPlayerConfig(N(static_cast<float>(p)), S(templateName));
+    }
+    if (tablet) {
+        user.sendEvent(u, S("HUDManagerInGameAI"), S("onSetHUDVisible"), S("Feedback"), B(false));
+    }
+    if (single) {
+        const char* boat = tablet ? "BoatMiniGameTablet" : "BoatMiniGame";
+        user.sendEventImmediate(u, S("HUDManagerInGameAI"), S("onLoadTemplate"), S(boat), S("InGameHUDConfig"), B(true),
+                                S(tablet ? "HUDMiniGameTablet" : "HUDMiniGame"));
+        user.sendEvent(u, S("HUDManagerInGameAI"), S("onSetTemplateVisible"), S(boat), B(false));
+        user.postEvent(u, N(0.0f), S("HUDInGameMiniGameBoat_PopUp"), S("onInitialize"));
+        user.postEvent(u, N(0.0f), S("HUDKinectValidateButtonAI"), S("onInitialize"));
+        user.sendEvent(u, S("HUDTipsTutoManager"), S("onInitializeHUD"));
+    }
+    const AIVariable own = GetVariable(S("htHUDComponentPrefixByHUDPrefix"));
+    const AIVariable theirs = user.getAIVariable(u, S("HUDManagerInGameAI"), S("htHUDComponentPrefixByHUDPrefix"));
+    hashtable.empty(own);
+    if (theirs.type == AIVariable::kTypeHandle) {
+        const int count = static_cast<int>(hashtable.getSize(theirs).ToNumber());
+        for (int i = 0; i < count; ++i) {
+            const AIVariable index = N(static_cast<float>(i));
+            hashtable.add(own, hashtable.getKeyAt(theirs, index), hashtable.getAt(theirs, index));
+        }
+    }
+    initPlayerTables(N(static_cast<float>(players)));
+    initScoreAndObjectiveLabels();
+    if (single) {
+        user.postEvent(u, N(0.0f), S(kModel), S("onSetObjectiveType"), S("Time"), S(""));
+    } else {
+        SetVariable(S("sCurrentObjective"), S("Time"));
+    }
+    SetVariable(S("bInitialized"), B(true));
+    SetVariable(S("bFirstStart"), B(true));
+    if (peltoSave::getSessionBool(running, S("bDemoMode")).IsTrue()) {
+        const AIVariable pause = hud.getComponent(u, S("Hud.InGameHud_Container_Pause"));
+        hud.setComponentVisible(pause, B(false));
+        hud.setComponentActive(pause, B(false));
+    }
+    return 0;
 }
 
 int HUDInGame::onUltiCancelled(int, const AIVariable*) {

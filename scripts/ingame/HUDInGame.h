@@ -17,13 +17,17 @@
 // the multiplier, combo score and mentions, the malus waves, the objective
 // text, count-down, arcane buttons and debug toggle, the QTE labels and
 // per-player input HUDs, and the two inert handlers (onUpdateBoatScore,
-// onSetPassiveAndConsumable). The set-up, the running queue and the other
-// handlers are not built yet: each logs "[HUD] HUDInGame.<name> is not
+// onSetPassiveAndConsumable), the game-start set-up (onInitializeHUD, the
+// per-player tables, score and objective labels), the per-player set-up
+// (onInitForPlayer with its score and power binders) and the GUI atlas
+// walk. The running queue and the other handlers are not built yet: each logs "[HUD] HUDInGame.<name> is not
 // built yet" once per run and changes nothing. The four feedback models
 // the input HUDs attach by name are not among this program's models.
 //
 // Member functions act on the running instance (the engine's "this"), so
 // tests call them inside FlowModelHost::RunAs.
+
+#include <string>
 
 #include "SDK/OVXXSDK.h"
 
@@ -102,6 +106,37 @@ public:
     // Asks HUDManagerInGameAI, at once, to load the player's configuration.
     void loadPlayerConfig(const OVXX::AIVariable& nPlayer, const OVXX::AIVariable& sTemplate);
     void loadGUIData(const OVXX::AIVariable& sResource);
+
+    // ---- set-up ----
+    // Appends every per-player table's defaults for that many players.
+    void initPlayerTables(const OVXX::AIVariable& nPlayers);
+    // Names the score and objective components of the game type and shows
+    // the stored best score.
+    void initScoreAndObjectiveLabels();
+
+    // ---- per-player binders ----
+    // Score, multiplier, mention, malus and QTE tags of the player.
+    void bindScoreComponents(const OVXX::AIVariable& nPlayer, const OVXX::AIVariable& sSuffix);
+    // Power, ultimate and ready tags of the standard layout.
+    void bindPowerComponents(const OVXX::AIVariable& nPlayer, const OVXX::AIVariable& sPrefix);
+    // The same on the tablet's two arcane panels, with the arcane buttons.
+    void bindTabletPowerComponents(const OVXX::AIVariable& nPlayer);
+    // The per-power and per-slot tags on the bases of slots 1 and 2.
+    void bindPowerTags(float p0, const std::string* powersBases, const std::string* ultiBases,
+                       const std::string& centreBase);
+
+    // ---- GUI atlas ----
+    // Applies the atlas in xGUIData to every component under the container,
+    // with the player's arcanes from the session.
+    void applyGUIAtlasToContainer(const OVXX::AIVariable& sContainerTag, const OVXX::AIVariable& nPlayer,
+                                  const OVXX::AIVariable& sPrefix, const OVXX::AIVariable& sTexture);
+    // Depth-first walk over the container's children (32 levels at most,
+    // one warning past that).
+    void applyGUIAtlasToChildren(const OVXX::AIVariable& hContainer, const OVXX::AIVariable& sArcane1,
+                                 const OVXX::AIVariable& sArcane2, const OVXX::AIVariable& hAtlasRoot,
+                                 const OVXX::AIVariable& sPrefix, const OVXX::AIVariable& sTexture);
+    // The atlas element whose "name" ("." read as "_") is the name + "_png".
+    OVXX::AIVariable findGUIAtlasSprite(const OVXX::AIVariable& sSpriteName, const OVXX::AIVariable& hAtlasRoot);
     // The atlas element's image and UV placement on the component; a value
     // that is not a finite number reads 0, with one warning per element.
     void applyGUIImage(const OVXX::AIVariable& hComponent, const OVXX::AIVariable& xElement,
@@ -174,4 +209,6 @@ private:
 
     u32 mCostWarned = 0;       // powers whose costs were refused, by g
     u32 mNotFiniteWarned = 0;  // steps that met a non-finite number
+    int mAtlasDepth = 0;       // nesting of the running atlas walk
+    bool mAtlasDepthWarned = false;
 };

@@ -4,11 +4,19 @@
 // players, places and scales them for the screen's aspect ratio, fades and
 // shows or hides them, and unloads them at the end of a game.
 //
-// Built here: the start-up ratios (onInit, onSetBaseRatio), the empty idle
+// Built here: the start-up ratios (onInit, onSetBaseRatio), template and
+// player-configuration loading with placement (onLoadTemplate,
+// onLoadPlayerConfig), the width correction on a ratio change
+// (onChangeScreenRatio), the unload (onUnloadInGameHUDs), the empty idle
 // steps, the fade of one HUD (setHUDOpacity) and the reset of every table
-// (clearHUDData). Template loading, placement, visibility and the fading
-// loop are not built yet: each logs "[HUD] HUDManagerInGameAI.<name> is not
-// built yet" once per run and changes nothing.
+// (clearHUDData). Visibility and the fading loop are not built yet: each
+// logs "[HUD] HUDManagerInGameAI.<name> is not built yet" once per run and
+// changes nothing.
+//
+// Guards on pack data: a template's "NbPlayer" is capped at 4 (an error
+// says so), placement containers are walked 32 levels deep at most, and a
+// current ratio of 0 or a non-finite one keeps the widths (a warning per
+// load or ratio change).
 //
 // Member functions act on the running instance (the engine's "this"), so
 // tests call them inside FlowModelHost::RunAs.

@@ -162,7 +162,7 @@ TEST(InGameHUDDeclaration, HandlersStillToComeLogOnceAndChangeNothing) {
         const char* model;
         const char* handler;
     };
-    for (const Row& row : {Row{"HUDInGame", "onInitializeHUD"}, Row{"HUDManagerInGameAI", "onLoadTemplate"},
+    for (const Row& row : {Row{"HUDInGame", "onStart"}, Row{"HUDManagerInGameAI", "onSetHUDVisible"},
                            Row{"HUDKinectValidateButtonAI", "onInitialize"}}) {
         flow.Send(row.model, row.handler, {ScriptTestHost::Arg::Number(1)});
         flow.Send(row.model, row.handler, {ScriptTestHost::Arg::Number(1)});
