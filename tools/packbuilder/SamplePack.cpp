@@ -2690,9 +2690,14 @@ bool AddUnitParts(ObjectFactory& objects, Object* root, const UnitKind& kind, co
             return made;
         }
         // The boat's second oar beside the first, and its sail beside the
-        // hull group (CharacterBoatAI's parts).
+        // hull group (CharacterBoatAI's parts); the hull group, the oars and
+        // the sail play the unit clips.
+        ObjectGroupAttributes* parts = hull->GetGroupAttributes();
         return AddPart(objects, hull, &id, 0, meshes.prop.get(), material, {0.0f, top, 0.4f}) != nullptr &&
-               AddPart(objects, body, &id, 0, meshes.prop.get(), material, {0.0f, 1.2f, 0.0f}) != nullptr;
+               Animate(hull, meshes.clips.get()) && Animate(parts->GetChildAt(1), meshes.clips.get()) &&
+               Animate(parts->GetChildAt(2), meshes.clips.get()) &&
+               Animate(AddPart(objects, body, &id, 0, meshes.prop.get(), material, {0.0f, 1.2f, 0.0f}),
+                       meshes.clips.get());
     }
     AnimBank* clips = meshes.clips.get();
     SoundController* sounds = root->CreateSoundController();

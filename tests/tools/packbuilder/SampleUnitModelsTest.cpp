@@ -29,11 +29,11 @@
 #include "EngineCore/HighLevel/Sound/SoundController.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
-#include "EngineCore/OVXX/OVXXRegistry.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
+#include "EngineCore/OVXX/OVXXRegistry.h"
 #include "SamplePack.h"
 #include "support/LogRecorder.h"
 #include "support/TempDir.h"
@@ -362,6 +362,19 @@ TEST_F(SampleUnitModels, KindsCarryClipsSoundsEmittersAndTheBoltMaterial) {
         {"SuperPriest", {{0, 0}, {0, 1}}},
         {"Urn", {{0, 0}, {0, 1}}},
     };
+    // The boat's hull group, oars and sail play the unit clips (the boat sets
+    // their speed); the hull itself does not.
+    Object* boat = Make(sample_pack::UnitModelName(KindOf("Boat"), "_A"));
+    ASSERT_NE(boat, nullptr);
+    Object* hull = Child(Child(boat, 0), 0);
+    ASSERT_NE(hull, nullptr);
+    for (Object* animated : {hull, Child(hull, 1), Child(hull, 2), Child(Child(boat, 0), 1)}) {
+        ASSERT_NE(animated, nullptr);
+        ASSERT_NE(animated->GetAnimController(), nullptr);
+        EXPECT_STREQ(animated->GetAnimController()->GetAnimBank()->GetName().GetText(), sample_pack::kUnitClipBankName);
+    }
+    EXPECT_EQ(Child(hull, 0)->GetAnimController(), nullptr);
+    boat->Release();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         Object* unit = Make(sample_pack::UnitModelName(KindOf(c.type), "_A"));
