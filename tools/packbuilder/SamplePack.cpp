@@ -42,6 +42,8 @@
 #include "EngineCore/LowLevel/Graphics/GFXMeshGenerator.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
+#include "EngineCore/LowLevel/Graphics/GFXPolygonTrail.h"
+#include "EngineCore/LowLevel/Graphics/GFXPolygonTrailInstance.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/LowLevel/Sound/SNDSound.h"
 #include "support/CameraSettingsCheck.h"
@@ -2532,6 +2534,8 @@ struct UnitMeshes {
     Held<SoundBank> sounds;
     Held<GFXParticleSystem> urnGlow;
     Held<GFXParticleSystem> urnSparks;
+    // The boat's wake.
+    Held<GFXPolygonTrail> wake;
 };
 
 // ---- unit kinds: clip bank, sound bank, urn emitters ----
@@ -2635,6 +2639,46 @@ bool MakeUrnEmitters(UnitMeshes* meshes, PackFiles* files) {
     return true;
 }
 
+// The boat's wake: a pale ribbon widening and fading over a second and a
+// half, no texture; its file added. It does not start by itself.
+bool MakeBoatWake(UnitMeshes* meshes, PackFiles* files) {
+    meshes->wake.reset(static_cast<GFXPolygonTrail*>(GFXPolygonTrail::Allocate()));
+    GFXPolygonTrail* wake = meshes->wake.get();
+    Kernel* kernel = Kernel::GetInstance();
+    if (wake == nullptr || kernel == nullptr) {
+        return false;
+    }
+    wake->SetName(String(kBoatWakeTrailName));
+    wake->SetMaxSections(24);
+    wake->SetSectionPeriod(0.1f);
+    wake->SetSectionLifeTime(1.5f);
+    wake->SetMiddlePosition(0.3f);
+    wake->SetEndWidth(1.6f);
+    wake->SetStartColor(0xE6F0FFC0);
+    wake->SetMiddleColor(0xC8DCF080);
+    wake->SetEndColor(0xC8DCF000);
+    // The engine saves under a scratch resource folder, read back.
+    TempDir scratch;
+    String previous;
+    previous.Set(kernel->GetRootFolder());
+    const String root((scratch.Path().string() + "/").c_str());
+    String path;
+    ResourceFactory::BuildFilePath(root, GFXPolygonTrail::kResourceType, wake->GetName(), nullptr, path);
+    std::error_code made;
+    std::filesystem::create_directories(std::filesystem::path(path.GetText()).parent_path(), made);
+    kernel->SetRootFolder(root);
+    const bool saved = !made && wake->Save();
+    kernel->SetRootFolder(previous);
+    std::ifstream in(path.GetText(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!saved || !in || bytes.str().empty()) {
+        return false;
+    }
+    files->push_back({std::string("Resources/Trails/") + kBoatWakeTrailName + ".tra", ToBytes(bytes.str())});
+    return true;
+}
+
 // An AI model by name, bound to its compiled model when one is linked.
 bool CarryNamedModel(AIController* controller, const char* name, std::string* error) {
     Held<AIModel> ai(static_cast<AIModel*>(AIModel::Create()));
@@ -2691,7 +2735,17 @@ bool AddUnitParts(ObjectFactory& objects, Object* root, const UnitKind& kind, co
         }
         // The boat's second oar beside the first, and its sail beside the
         // hull group (CharacterBoatAI's parts); the hull group, the oars and
-        // the sail play the unit clips.
+        // the sail play the unit clips. The boat object plays the unit
+        // sounds and leaves its wake from the stern.
+        SoundController* boatSounds = root->CreateSoundController();
+        auto* boatSfx = static_cast<ObjectSfxAttributes*>(root->GetAttributes(Object::kAttributeSfx));
+        GFXPolygonTrailInstance* wake = boatSfx != nullptr ? boatSfx->AddPolygonTrail(meshes.wake.get()) : nullptr;
+        if (boatSounds == nullptr || wake == nullptr) {
+            return false;
+        }
+        boatSounds->SetSoundBank(meshes.sounds.get());
+        wake->SetFirstPoint({-0.4f, 0.05f, -0.9f});
+        wake->SetSecondPoint({0.4f, 0.05f, -0.9f});
         ObjectGroupAttributes* parts = hull->GetGroupAttributes();
         return AddPart(objects, hull, &id, 0, meshes.prop.get(), material, {0.0f, top, 0.4f}) != nullptr &&
                Animate(hull, meshes.clips.get()) && Animate(parts->GetChildAt(1), meshes.clips.get()) &&
@@ -2840,7 +2894,7 @@ PackFiles UnitModelFiles(std::string* error) {
     std::vector<Held<GFXMaterial>> materials;
     materials.emplace_back();
     if (!MakeUnitClips(&meshes.clips, &files) || !MakeUnitSounds(&meshes.sounds, &files) ||
-        !MakeUrnEmitters(&meshes, &files) ||
+        !MakeUrnEmitters(&meshes, &files) || !MakeBoatWake(&meshes, &files) ||
         !MakeColoredMaterial(kUnitElectrifyMaterial, kUnitElectrifyColor, false, &materials.back())) {
         *error = "cannot make the unit kinds' clips, sounds, emitters or material";
         return {};
@@ -2866,7 +2920,10 @@ PackFiles UnitModelFiles(std::string* error) {
         aiNames.push_back(kind.kindModel);
         for (const char* look : kUnitLooks) {
             const std::string name = UnitModelName(kind, look);
-            Held<ObjectModel> made(NewModel(*models, Object::kAttributeGroup | Object::kAttributeSensor, name.c_str()));
+            // The boat object carries its wake.
+            const u32 effects = std::string(kind.type) == "Boat" ? Object::kAttributeSfx : 0u;
+            Held<ObjectModel> made(
+                NewModel(*models, Object::kAttributeGroup | Object::kAttributeSensor | effects, name.c_str()));
             Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
             AIController* ai = root != nullptr ? root->CreateAIController() : nullptr;
             const char* const shared[] = {"CharacterAI"};

@@ -840,6 +840,10 @@ constexpr const char* kUnitSoundBankName = "SoundBank_Units";
 constexpr u32 kUnitSoundCount = 14;
 constexpr float kFirstUnitToneFrequency = 330.0f;
 inline constexpr const char* kUrnParticleNames[] = {"UrnGlow", "UrnSparks"};
+// The boat: its object plays the units' sound bank (sound 0 when struck, 1
+// when moored) and carries the wake trail kBoatWakeTrailName across its
+// stern, started by the boat when it sets off.
+constexpr const char* kBoatWakeTrailName = "BoatWake";
 constexpr const char* kUnitElectrifyMaterial = "WorkmanElectrify";
 constexpr u32 kUnitElectrifyColor = 0xA0D2FFFF;
 constexpr u8 kWhipAreaSensorID = 29;

@@ -33,6 +33,8 @@
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
+#include "EngineCore/LowLevel/Graphics/GFXPolygonTrail.h"
+#include "EngineCore/LowLevel/Graphics/GFXPolygonTrailInstance.h"
 #include "EngineCore/OVXX/OVXXRegistry.h"
 #include "SamplePack.h"
 #include "support/LogRecorder.h"
@@ -48,6 +50,7 @@ protected:
         ResourceFactory::RegisterClass(AIModel::kType, &AIModel::Create);
         ResourceFactory::RegisterClass(GFXMesh::kResourceType, &GFXMesh::New);
         ResourceFactory::RegisterClass(GFXMaterial::kResourceType, &GFXMaterial::Create);
+        ResourceFactory::RegisterClass(GFXPolygonTrail::kResourceType, &GFXPolygonTrail::Allocate);
         Kernel* kernel = Kernel::GetInstance();
         mPreviousRoot.Set(kernel->GetRootFolder());
         kernel->SetRootFolder(String((mDir.Path().string() + "/").c_str()));
@@ -71,6 +74,7 @@ protected:
     }
     void TearDown() override {
         ResourceFactory::RegisterClass(AIModel::kType, nullptr);
+        ResourceFactory::RegisterClass(GFXPolygonTrail::kResourceType, nullptr);
         Kernel::GetInstance()->SetRootFolder(mPreviousRoot);
     }
 
@@ -293,6 +297,46 @@ TEST_F(SampleUnitModels, TheBoatHasItsHullTwoOarsAndASail) {
     EXPECT_EQ(ChildCount(Child(body, 0)), 3u);
     EXPECT_NE(Child(body, 1), nullptr);
     boat->Release();
+}
+
+// The boat object plays the unit sounds (0 when struck, 1 when moored) and
+// carries one wake across its stern, loaded from the pack and stopped until
+// the boat restarts its effects; a fading ribbon with a life of its own.
+TEST_F(SampleUnitModels, TheBoatPlaysTheUnitSoundsAndLeavesAStoppedWake) {
+    ResourceFactory::RegisterClass(SoundBank::kType, &SoundBank::Create);
+    for (const char* look : sample_pack::kUnitLooks) {
+        SCOPED_TRACE(look);
+        Object* boat = Make(sample_pack::UnitModelName(KindOf("Boat"), look));
+        ASSERT_NE(boat, nullptr);
+        const SoundController* sounds = boat->GetSoundController();
+        ASSERT_NE(sounds, nullptr);
+        ASSERT_NE(sounds->GetSoundBank(), nullptr);
+        EXPECT_STREQ(sounds->GetSoundBank()->GetName().GetText(), sample_pack::kUnitSoundBankName);
+        const auto* sfx = static_cast<ObjectSfxAttributes*>(boat->GetAttributes(Object::kAttributeSfx));
+        ASSERT_NE(sfx, nullptr);
+        EXPECT_EQ(sfx->GetParticleSystemCount(), 0u);
+        ASSERT_EQ(sfx->GetPolygonTrailCount(), 1u);
+        const GFXPolygonTrailInstance* wake = sfx->GetPolygonTrailAt(0);
+        const GFXPolygonTrail* trail = wake->GetTrail();
+        ASSERT_NE(trail, nullptr);
+        EXPECT_STREQ(trail->GetName().GetText(), sample_pack::kBoatWakeTrailName);
+        EXPECT_EQ(trail->GetTrailFlags() & GFXPolygonTrail::kFlagAutoStart, 0u);
+        EXPECT_NE(wake->GetFlags() & GFXPolygonTrailInstance::kFlagPaused, 0u);
+        EXPECT_GT(trail->GetSectionLifeTime(), 0.0f);
+        EXPECT_GT(trail->GetStartColor() & 0xFFu, 0u);
+        EXPECT_EQ(trail->GetEndColor() & 0xFFu, 0u);
+        // The edge spans the hull's width at its stern.
+        EXPECT_FLOAT_EQ(wake->GetFirstPoint().x, -0.4f);
+        EXPECT_FLOAT_EQ(wake->GetSecondPoint().x, 0.4f);
+        EXPECT_FLOAT_EQ(wake->GetFirstPoint().z, wake->GetSecondPoint().z);
+        boat->Release();
+    }
+    // The fixture links no scripts or clips; the wake itself loads cleanly.
+    for (const LogRecorder::Line& line : mLog.Lines()) {
+        EXPECT_EQ(line.text.find(sample_pack::kBoatWakeTrailName), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find("rail"), std::string::npos) << line.text;
+    }
+    ResourceFactory::RegisterClass(SoundBank::kType, nullptr);
 }
 
 // The units' shared model comes with its reviewed defaults.
