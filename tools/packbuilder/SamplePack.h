@@ -678,8 +678,13 @@ inline constexpr const char* kInGameHUDs[] = {"HUDInGameHud",
                                               "HUDMiniGamePowerTablet",
                                               "HUDMiniGameBoatPopUpTablet",
                                               "HUDChangeArcane",
-                                              // the in-game HUD's placements
+                                              // the in-game HUD's placements and the
+                                              // single-player tablet HUDs they place
                                               "HUDInGameSingleTablet",
+                                              "HUDInGameArcane1",
+                                              "HUDInGameArcane2",
+                                              "HUDInGameTabletCenter",
+                                              "HUDInGamePassifConso",
                                               "HUDMiniGameTablet"};
 // "Resources/HUD/<name>.hud" for each of kInGameHUDs, likewise.
 PackFiles InGameHUDFiles(std::string* error);
@@ -745,8 +750,11 @@ inline constexpr const char* kFlowDocuments[] = {
     "BoatMiniGameSettings",
     // the in-game HUD's tablet arcane GUI atlas
     "InGameArcane1",
-    // the in-game HUD sets HUDManagerInGameAI loads
+    // the in-game HUD sets HUDManagerInGameAI loads, and the tablet GUI
+    // atlases of the second arcane and the centre panel
     "InGameHUDConfig",
+    "InGameArcane2",
+    "InGameTabletCenter",
 };
 // "Resources/XML/<name>.xml" for each of kFlowDocuments; empty, with
 // *error set, when one cannot be read.

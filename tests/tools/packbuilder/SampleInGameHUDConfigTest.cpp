@@ -69,8 +69,9 @@ public:
     size_t from = 0;
 };
 
-// The single-player tablet set: the HUD of play is placed by its percent
-// container, the placement is hidden, and no step is refused or warned of.
+// The single-player tablet set: the shared HUD of play and the touch
+// player's HUDs load once each, the HUD of play is placed by its percent
+// container, the placements are hidden, and no step is refused.
 TEST_F(SampleInGameHUDConfig, SinglePlayerTabletSetLoadsAndPlacesTheHUD) {
     LoadTemplate("InGameSingle", "HUDInGameSingleTablet");
     flow.Send(kManager, "onLoadPlayerConfig", {Arg::Number(1.0f), Arg::Text("SingleTouch"), Arg::Text("InGameSingle")});
@@ -79,17 +80,18 @@ TEST_F(SampleInGameHUDConfig, SinglePlayerTabletSetLoadsAndPlacesTheHUD) {
     LoadTemplate("TipsTuto", "");
 
     const std::vector<std::string> lines = Lines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "[HUD] HUDManagerInGameAI: Has correctly loaded hud HUDInGameHud with prefix Hud"),
-              lines.end());
+    for (const char* hud : {"Hud", "Arcane1", "Arcane2", "TabletCenter", "PassifConso"}) {
+        const std::string loaded =
+            std::string("[HUD] HUDManagerInGameAI: Has correctly loaded hud HUDInGame") + hud + " with prefix " + hud;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), loaded), 1) << hud;
+        EXPECT_TRUE(Visible(std::string(hud) + ".Container")) << hud;
+    }
     for (const std::string& line : lines) {
         for (const char* refusal : {"error", "not found", "not registered", "No placement", "No player config",
                                     "There is only", "already registered", "No template", "has no attribute"}) {
             EXPECT_EQ(line.find(refusal), std::string::npos) << line;
         }
     }
-    ASSERT_NE(flow.Component("Hud.Container"), nullptr);
-    EXPECT_TRUE(Visible("Hud.Container"));
     EXPECT_FALSE(Visible("HUDInGameSingleTablet.Container"));
     EXPECT_FALSE(Visible("HUDMiniGameTablet.Container"));
     // The placement's full-screen container at 4:3 in a 1024 x 600 view.
