@@ -622,6 +622,9 @@ inline constexpr const char* kUserAIModels[] = {
     // the main menu
     "MainMenuAI",
     "SoundManagerAI",
+    // the in-game HUD: its loader and the HUD of play
+    "HUDManagerInGameAI",
+    "HUDInGame",
 };
 constexpr const char* kRatingScreenName = "HUDRatingScreen";
 constexpr const char* kEventDebugName = "HUDEventDebug";
@@ -674,7 +677,15 @@ inline constexpr const char* kInGameHUDs[] = {"HUDInGameHud",
                                               "HUDMiniGameScoreTablet",
                                               "HUDMiniGamePowerTablet",
                                               "HUDMiniGameBoatPopUpTablet",
-                                              "HUDChangeArcane"};
+                                              "HUDChangeArcane",
+                                              // the in-game HUD's placements and the
+                                              // single-player tablet HUDs they place
+                                              "HUDInGameSingleTablet",
+                                              "HUDInGameArcane1",
+                                              "HUDInGameArcane2",
+                                              "HUDInGameTabletCenter",
+                                              "HUDInGamePassifConso",
+                                              "HUDMiniGameTablet"};
 // "Resources/HUD/<name>.hud" for each of kInGameHUDs, likewise.
 PackFiles InGameHUDFiles(std::string* error);
 // The menu screens' HUD templates: the notification popup, the tablet
@@ -739,6 +750,11 @@ inline constexpr const char* kFlowDocuments[] = {
     "BoatMiniGameSettings",
     // the in-game HUD's tablet arcane GUI atlas
     "InGameArcane1",
+    // the in-game HUD sets HUDManagerInGameAI loads, and the tablet GUI
+    // atlases of the second arcane and the centre panel
+    "InGameHUDConfig",
+    "InGameArcane2",
+    "InGameTabletCenter",
 };
 // "Resources/XML/<name>.xml" for each of kFlowDocuments; empty, with
 // *error set, when one cannot be read.

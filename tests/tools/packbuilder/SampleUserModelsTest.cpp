@@ -98,6 +98,8 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
                                                 "Resources/AIModels/HUDObjectInfoDebug.aim",
                                                 "Resources/AIModels/MainMenuAI.aim",
                                                 "Resources/AIModels/SoundManagerAI.aim",
+                                                "Resources/AIModels/HUDManagerInGameAI.aim",
+                                                "Resources/AIModels/HUDInGame.aim",
                                                 "Resources/HUD/HUDRatingScreen.hud",
                                                 "Resources/HUD/HUDEventDebug.hud"}));
     for (const char* name : sample_pack::kUserAIModels) {
