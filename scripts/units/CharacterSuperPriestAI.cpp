@@ -271,10 +271,8 @@ int CharacterSuperPriestAI::ragdollDying_onLoop() {
     if (Var("bIsDead").IsTrue()) {
         return 0;
     }
-    const float span = Var("nTimeToFade").ToNumber();
-    const float r = FadeRatio(Now().ToNumber() - Var("nDyingTime").ToNumber(), span);
-    shape.setMeshOpacity(Var("hCharacter"), N(FadeOpacity(r)));
-    if (r > 1.0f || FadeRatio(0.0f, span) == 1.0f) {
+    AIVariable opacity;
+    if (StepRagdollFade(*this, &opacity)) {
         SendStateChange(S("PriestIdle"));
         // The shield stays until about nShieldTimeAfterDying after the hit.
         const float delay = Var("nShieldTimeAfterDying").ToNumber() - Var("nRagDollTimeBeforeDying").ToNumber() -
@@ -446,21 +444,8 @@ int CharacterSuperPriestAI::Dying_onLoop() {
     if (Var("bIsDead").IsTrue()) {
         return 0;
     }
-    const AIVariable hCharacter = Var("hCharacter");
-    const float now = Now().ToNumber();
-    const float frame = DebugSwitch("bAnimationDisable")
-                            ? (now - Var("nStartFadingTime").ToNumber()) * 60.0f
-                            : animation.getPlaybackKeyFrame(hCharacter, N(0.0f)).ToNumber();
-    const float first = Var("nFirstFrameOpacityStartFading").ToNumber();
-    const float last = Var("nCurrentAnimClipLastFrame").ToNumber();
-    const float r = frame > first ? FadeRatio(frame - first, last - first) : 0.0f;
-    if (Var("nCurrentClipIndex") == kBoltDeathClip) {
-        // The flicker's sine takes degrees.
-        const AIVariable v = (math.sin(N(now * kBoltFlickerFactor)) + 1.0f) * 0.5f;
-        shape.overrideMeshMaterialEmissive(hCharacter, v, v, v, N(1.0f));
-    }
-    shape.setMeshOpacity(hCharacter, N(FadeOpacity(r)));
-    if (frame >= last) {
+    AIVariable opacity;
+    if (StepDeathFade(*this, kBoltDeathClip, kBoltFlickerFactor, &opacity)) {
         SendStateChange(S("PriestIdle"));
     }
     return 0;

@@ -232,22 +232,9 @@ void CharacterUrn::Destroy() {
 // [SECTION] Death, fade-out and removal
 
 int CharacterUrn::dying_onLoop() {
-    const AIVariable hCharacter = Var("hCharacter");
-    const float now = Now().ToNumber();
-    const float frame = DebugSwitch("bAnimationDisable")
-                            ? (now - Var("nStartFadingTime").ToNumber()) * 60.0f
-                            : animation.getPlaybackKeyFrame(hCharacter, N(0.0f)).ToNumber();
-    const float first = Var("nFirstFrameOpacityStartFading").ToNumber();
-    const float last = Var("nCurrentAnimClipLastFrame").ToNumber();
-    const float r = frame > first ? FadeRatio(frame - first, last - first) : 0.0f;
-    const AIVariable opacity = N(FadeOpacity(r));
-    if (Var("nCurrentClipIndex") == korvaConstants::kPowerBolt) {
-        // The flicker's sine takes degrees.
-        const AIVariable v = (math.sin(N(now * Var("nBoltDeathMaterialFrequency").ToNumber())) + 1.0f) * 0.5f;
-        shape.overrideMeshMaterialEmissive(hCharacter, v, v, v, N(1.0f));
-    }
-    shape.setMeshOpacity(hCharacter, opacity);
-    if (frame >= last) {
+    AIVariable opacity;
+    if (StepDeathFade(*this, korvaConstants::kPowerBolt.ToNumber(), Var("nBoltDeathMaterialFrequency").ToNumber(),
+                      &opacity)) {
         Destroy();
     }
     return 0;
@@ -264,11 +251,8 @@ int CharacterUrn::ragdollDying_onEnter() {
 }
 
 int CharacterUrn::ragdollDying_onLoop() {
-    const float span = Var("nTimeToFade").ToNumber();
-    const float r = FadeRatio(Now().ToNumber() - Var("nDyingTime").ToNumber(), span);
-    const AIVariable opacity = N(FadeOpacity(r));
-    shape.setMeshOpacity(Var("hCharacter"), opacity);
-    if (r > 1.0f || FadeRatio(0.0f, span) == 1.0f) {
+    AIVariable opacity;
+    if (StepRagdollFade(*this, &opacity)) {
         Destroy();
     }
     return 0;

@@ -145,4 +145,31 @@ void EnterDeathFade(OVXX::AIModel& model, float boltClip) {
     }
 }
 
+bool StepDeathFade(OVXX::AIModel& model, float boltClip, float flicker, AIVariable* opacity) {
+    const AIVariable hCharacter = model.GetVariable(S("hCharacter"));
+    const float now = Now().ToNumber();
+    const float frame = DebugSwitch("bAnimationDisable")
+                            ? (now - model.GetVariable(S("nStartFadingTime")).ToNumber()) * 60.0f
+                            : OVXX::animation.getPlaybackKeyFrame(hCharacter, N(0.0f)).ToNumber();
+    const float first = model.GetVariable(S("nFirstFrameOpacityStartFading")).ToNumber();
+    const float last = model.GetVariable(S("nCurrentAnimClipLastFrame")).ToNumber();
+    const float r = frame > first ? FadeRatio(frame - first, last - first) : 0.0f;
+    *opacity = N(FadeOpacity(r));
+    if (model.GetVariable(S("nCurrentClipIndex")) == boltClip) {
+        // The flicker's sine takes degrees.
+        const AIVariable v = (OVXX::math.sin(N(now * flicker)) + 1.0f) * 0.5f;
+        OVXX::shape.overrideMeshMaterialEmissive(hCharacter, v, v, v, N(1.0f));
+    }
+    OVXX::shape.setMeshOpacity(hCharacter, *opacity);
+    return frame >= last;
+}
+
+bool StepRagdollFade(OVXX::AIModel& model, AIVariable* opacity) {
+    const float span = model.GetVariable(S("nTimeToFade")).ToNumber();
+    const float r = FadeRatio(Now().ToNumber() - model.GetVariable(S("nDyingTime")).ToNumber(), span);
+    *opacity = N(FadeOpacity(r));
+    OVXX::shape.setMeshOpacity(model.GetVariable(S("hCharacter")), *opacity);
+    return r > 1.0f || FadeRatio(0.0f, span) == 1.0f;
+}
+
 }  // namespace unit_kind

@@ -57,4 +57,14 @@ OVXX::AIVariable RagdollDelay(OVXX::AIModel& model);
 // floor(last - nTimeToFade x 60); the electrified look for the bolt clip.
 void EnterDeathFade(OVXX::AIModel& model, float boltClip);
 
+// One frame of the death clip's fade: hCharacter's opacity across the
+// fade window at the key frame reached (the clock's under
+// "bAnimationDisable"), flickering first while the clip is boltClip
+// (flicker: the sine's degrees per second). The opacity set goes to
+// *opacity; true once the clip's last key frame is reached.
+bool StepDeathFade(OVXX::AIModel& model, float boltClip, float flicker, OVXX::AIVariable* opacity);
+// One frame of the ragdoll's fade since nDyingTime over nTimeToFade:
+// hCharacter's opacity set (also to *opacity); true once the fade is over.
+bool StepRagdollFade(OVXX::AIModel& model, OVXX::AIVariable* opacity);
+
 }  // namespace unit_kind
