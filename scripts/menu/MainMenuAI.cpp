@@ -10,7 +10,7 @@
 // [SECTION] Endless towers
 // [SECTION] Multiplayer set-up
 // [SECTION] Arcane selection
-// [SECTION] Arcane specification panel
+// [SECTION] Arcane details panel
 // [SECTION] Game launch and second player
 // [SECTION] Social screens
 // [SECTION] Not built yet
@@ -1225,7 +1225,7 @@ void MainMenuAI::leaveArcaneMenu() {
                    T("HUD" + menu + ".Container"), N(1), N(0));
 }
 
-// [SECTION] Arcane specification panel
+// [SECTION] Arcane details panel
 //
 // The tablet arcane screen's per-arcane panel: not built yet.
 
