@@ -759,7 +759,9 @@ void PlayerAI::setCursorScreenPosition(float x, float y) {
     const OVXX::AIResults<4> viewport = user.getViewport(hUser);
     const float vx = NumberOr(viewport[0], 0.0f);
     const float vw = NumberOr(viewport[2], 1.0f);
-    const float ux = vw >= 1.0f ? x : x + 0.5f - 2.0f * vx;
+    // From the whole screen into the viewport's own [-1, 1]: the camera
+    // unprojects with the shape its user's viewport is drawn with.
+    const float ux = vw > 0.0f ? (x - (2.0f * vx + vw - 1.0f)) / vw : x;
     const OVXX::AIResults<3> near = camera.unprojectPoint(hCamera, N(ux), N(y), N(0.0f));
     const OVXX::AIResults<3> far = camera.unprojectPoint(hCamera, N(ux), N(y), N(1.0f));
 

@@ -9,6 +9,8 @@
 #include "EngineCore/HighLevel/AI/AIModelInstance.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
+#include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
 #include "EngineCore/Kernel/Kernel.h"
@@ -33,8 +35,11 @@ constexpr float kRadiansToDegrees = 57.29578f;
 
 // The camera attribute of the object of argument 0; null for an invalid
 // handle (reported) or an object that is no camera.
-ObjectCameraAttributes* Camera(const ScriptAPIArguments& args) {
+ObjectCameraAttributes* Camera(const ScriptAPIArguments& args, const Object** owner = nullptr) {
     const Object* object = args.ObjectOf<Object>(0, AIModelManager::kHandleObject);
+    if (owner != nullptr) {
+        *owner = object;
+    }
     if (object == nullptr) {
         return nullptr;
     }
@@ -66,9 +71,30 @@ i32 ScreenRotation(const GFXDevice* device) {
     return device != nullptr ? device->ScreenRotation : 0;
 }
 
-// The current viewport's height over width in pixels, corrected for the
-// pixel aspect; false when the surface or the viewport has no width.
-bool ViewportRatio(const GFXDevice* device, float* ratio) {
+// The viewport a local user draws this camera in, when one views through
+// it. Outside drawing the target's viewport is the whole screen, which is
+// not the shape a split-screen user's view is drawn with.
+bool UserViewport(const Object* cameraObject, float fractions[4]) {
+    const Game* game = cameraObject != nullptr ? Kernel::GetInstance()->GetCurrentGame() : nullptr;
+    for (u32 i = 0; game != nullptr && i < game->GetLocalUserCount(); ++i) {
+        const GamePlayer* user = game->GetLocalUserAt(i);
+        const Object* view =
+            user == nullptr ? nullptr : (user->activeCamera != nullptr ? user->activeCamera : user->camera);
+        if (view == cameraObject) {
+            for (int k = 0; k < 4; ++k) {
+                fractions[k] = user->viewport[k];
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+// The viewport's height over width in pixels, corrected for the pixel
+// aspect: the viewport of the user viewing through the camera, else the
+// target's current one; false when the surface or the viewport has no
+// width.
+bool ViewportRatio(const GFXDevice* device, const Object* cameraObject, float* ratio) {
     if (device == nullptr) {
         return false;
     }
@@ -79,7 +105,7 @@ bool ViewportRatio(const GFXDevice* device, float* ratio) {
     const float width = surface != nullptr ? static_cast<float>(surface->SurfaceWidth) : 0.0f;
     const float height = surface != nullptr ? static_cast<float>(surface->SurfaceHeight) : 0.0f;
     float fractions[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    if (target != nullptr) {
+    if (!UserViewport(cameraObject, fractions) && target != nullptr) {
         target->GetViewport(fractions);
     }
     const float pixelAspect = device->AspectCorrection;
@@ -90,9 +116,9 @@ bool ViewportRatio(const GFXDevice* device, float* ratio) {
     return true;
 }
 
-// Rebuilds the camera's matrices and planes for the current viewport (or
-// its render map); without a usable viewport they keep their values.
-void RefreshProjection(ObjectCameraAttributes* camera) {
+// Rebuilds the camera's matrices and planes for its viewport (or its
+// render map); without a usable viewport they keep their values.
+void RefreshProjection(ObjectCameraAttributes* camera, const Object* cameraObject) {
     const GFXDevice* device = Kernel::GetInstance()->GetGraphicsDevice();
     const i32 rotation = ScreenRotation(device);
     if (camera->GetRenderMap() != nullptr) {
@@ -100,7 +126,7 @@ void RefreshProjection(ObjectCameraAttributes* camera) {
         return;
     }
     float ratio = 0.0f;
-    if (ViewportRatio(device, &ratio)) {
+    if (ViewportRatio(device, cameraObject, &ratio)) {
         camera->UpdateProjection(ratio, rotation);
     }
 }
@@ -231,12 +257,13 @@ i32 AIAPI::camera::getAspectRatioScale(i32 argc, const Value* arguments, Value* 
 i32 AIAPI::camera::projectPoint(i32 argc, const Value* arguments, Value* results) {
     ScriptAPIArguments args(Slot::camera_projectPoint, argc, arguments);
     ScriptAPIResults out(results);
-    ObjectCameraAttributes* camera = Camera(args);
+    const Object* owner = nullptr;
+    ObjectCameraAttributes* camera = Camera(args, &owner);
     if (camera == nullptr) {
         PutPoint(out, {0.0f, 0.0f, 0.0f});
         return out.Done();
     }
-    RefreshProjection(camera);
+    RefreshProjection(camera, owner);
     Vector3 p;
     Matrix44::TransformCoord(p, camera->GetViewProjection(), Point(args, 1));
     // Back to the upright screen.
@@ -260,12 +287,13 @@ i32 AIAPI::camera::projectPoint(i32 argc, const Value* arguments, Value* results
 i32 AIAPI::camera::unprojectPoint(i32 argc, const Value* arguments, Value* results) {
     ScriptAPIArguments args(Slot::camera_unprojectPoint, argc, arguments);
     ScriptAPIResults out(results);
-    ObjectCameraAttributes* camera = Camera(args);
+    const Object* owner = nullptr;
+    ObjectCameraAttributes* camera = Camera(args, &owner);
     if (camera == nullptr) {
         PutPoint(out, {0.0f, 0.0f, 0.0f});
         return out.Done();
     }
-    RefreshProjection(camera);
+    RefreshProjection(camera, owner);
     Vector3 p = Point(args, 1);
     switch (ScreenRotation(Kernel::GetInstance()->GetGraphicsDevice())) {
         case 90:
@@ -289,10 +317,11 @@ i32 AIAPI::camera::unprojectPoint(i32 argc, const Value* arguments, Value* resul
 i32 AIAPI::camera::isPointInFrustum(i32 argc, const Value* arguments, Value* results) {
     ScriptAPIArguments args(Slot::camera_isPointInFrustum, argc, arguments);
     ScriptAPIResults out(results);
-    ObjectCameraAttributes* camera = Camera(args);
+    const Object* owner = nullptr;
+    ObjectCameraAttributes* camera = Camera(args, &owner);
     bool inside = false;
     if (camera != nullptr) {
-        RefreshProjection(camera);
+        RefreshProjection(camera, owner);
         const Vector3 p = Point(args, 1);
         inside = true;
         for (const Plane& plane : camera->GetFrustum().planes) {
@@ -309,10 +338,11 @@ i32 AIAPI::camera::isPointInFrustum(i32 argc, const Value* arguments, Value* res
 i32 AIAPI::camera::isSphereInFrustum(i32 argc, const Value* arguments, Value* results) {
     ScriptAPIArguments args(Slot::camera_isSphereInFrustum, argc, arguments);
     ScriptAPIResults out(results);
-    ObjectCameraAttributes* camera = Camera(args);
+    const Object* owner = nullptr;
+    ObjectCameraAttributes* camera = Camera(args, &owner);
     bool visible = false;
     if (camera != nullptr) {
-        RefreshProjection(camera);
+        RefreshProjection(camera, owner);
         const Vector3 p = Point(args, 1);
         const float radius = args.Number(4);
         visible = true;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
 #include "EngineCore/Kernel/Kernel.h"
@@ -242,6 +243,31 @@ TEST_F(ScriptAPICamera, AViewportWithoutWidthKeepsTheMatrices) {
     const Vector3 mapped = Point(Slot::camera_projectPoint, p);
     EXPECT_GT(std::fabs(mapped.x - before.x) + std::fabs(mapped.y - before.y), 1e-3f);
     mCamera->SetRenderMap(nullptr);
+}
+
+TEST_F(ScriptAPICamera, AUserViewingThroughTheCameraProjectsWithItsOwnViewport) {
+    const Vector3 p = {2.0f, 1.0f, -5.0f};
+    // What drawing the right half of a split screen gives: the target's
+    // viewport is that half while the user is drawn.
+    mKernel.target.viewport[0] = 0.5f;
+    mKernel.target.viewport[2] = 0.5f;
+    const Vector3 drawn = Point(Slot::camera_projectPoint, p);
+    // Outside drawing the target's viewport is the whole screen.
+    mKernel.target.viewport[0] = 0.0f;
+    mKernel.target.viewport[2] = 1.0f;
+    const Vector3 whole = Point(Slot::camera_projectPoint, p);
+    ASSERT_GT(std::fabs(drawn.x - whole.x) + std::fabs(drawn.y - whole.y), 1e-3f);
+
+    GamePlayer* user = mHost.AddUser(1);
+    ASSERT_NE(user, nullptr);
+    const float half[4] = {0.5f, 0.0f, 0.5f, 1.0f};
+    user->SetViewport(half);
+    user->SetActiveCamera(mObject);
+    ExpectNear(Point(Slot::camera_projectPoint, p), drawn, 1e-5f);
+    ExpectNear(Point(Slot::camera_unprojectPoint, drawn), p, 1e-4f * (1.0f + std::fabs(p.z)));
+    // A camera the user does not view through keeps the target's viewport.
+    user->SetActiveCamera(nullptr);
+    ExpectNear(Point(Slot::camera_projectPoint, p), whole, 1e-5f);
 }
 
 // ---- post effects

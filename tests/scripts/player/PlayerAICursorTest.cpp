@@ -189,15 +189,18 @@ TEST(PlayerAICursor, NonFinitePointersAreDroppedWithOneWarning) {
     }
 }
 
-TEST(PlayerAICursor, SplitScreenCastsThroughTheViewportOffset) {
+TEST(PlayerAICursor, SplitScreenCastsThroughTheViewportsOwnRange) {
     const struct {
         std::array<float, 4> viewport;
         float x;
         float ux;
     } rows[] = {
-        {{0, 0, 0.5f, 1}, -1, -0.5f},
-        {{0, 0, 0.5f, 1}, 0, 0.5f},
+        {{0, 0, 0.5f, 1}, -1, -1},
+        {{0, 0, 0.5f, 1}, -0.5f, 0},
+        {{0, 0, 0.5f, 1}, 0, 1},
         {{0.5f, 0, 0.5f, 1}, 0.5f, 0},
+        {{0.5f, 0, 0.5f, 1}, 0.75f, 0.5f},
+        {{0, 0, 1, 1}, 0.25f, 0.25f},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.x);
