@@ -263,7 +263,10 @@ class Video : public VIDDevice {
 public:
     ~Video() override { Note("~VIDDevice"); }
     void Stop() override { Note("video stop"); }
-    void Update() override { Note("video update"); }
+    bool Update() override {
+        Note("video update");
+        return true;
+    }
     void Reset() override { Note("video reset"); }
     // Capture users: counted and noted.
     bool AddUser() override {

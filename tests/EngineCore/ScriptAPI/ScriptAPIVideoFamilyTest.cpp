@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXPixelMap.h"
 #include "EngineCore/LowLevel/Video/VIDDevice.h"
-#include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "support/MapResourceDoubles.h"
 #include "support/ScriptTestHost.h"
 
@@ -46,7 +46,7 @@ TEST(ScriptAPIVideoFamily, RequestedSettingsAreClampedAndKept) {
         u16 size;
         u8 rate;
     };
-    const Case cases[] = {{Host::N(2000), 1024, 60}, {Host::N(-5), 0, 1},    {Host::N(640.7f), 640, 60},
+    const Case cases[] = {{Host::N(2000), 1024, 60}, {Host::N(-5), 0, 1},      {Host::N(640.7f), 640, 60},
                           {Host::N(0), 0, 1},        {Host::N(30.9f), 30, 30}, {Host::N(100), 100, 60},
                           {host.S("12"), 12, 12},    {Host::Nil(), 0, 1}};
     for (const Case& c : cases) {
@@ -92,24 +92,13 @@ TEST(ScriptAPIVideoFamily, StartingACaptureFailsHereForEveryName) {
     host.Call(Slot::video_stopCapture, {});
 }
 
-TEST(ScriptAPIVideoDevice, ATargetGetsAnOpaqueBlackFrameAndItsReference) {
+TEST(ScriptAPIVideoDevice, ATargetTakesAReferenceAndTheNamesReadBack) {
     CapturingDevice device;
     GFXPixelMap* pixelMap = MEM_NEW(kMemoryTagResources, map_doubles::PixelMap);
-    device.SetCaptureWidth(3);
-    device.SetCaptureHeight(2);
     ASSERT_TRUE(device.SetTargetTexture(pixelMap));
     EXPECT_EQ(pixelMap->GetRefCount(), 2);
-    u32 width = 0;
-    u32 height = 0;
-    device.GetCaptureSize(&width, &height);
-    EXPECT_EQ(width, 3u);
-    EXPECT_EQ(height, 2u);
-    const u8* frame = device.GetFrameBuffer();
-    ASSERT_NE(frame, nullptr);
-    for (u32 i = 0; i < 6; ++i) {
-        EXPECT_EQ(frame[4 * i], 0);
-        EXPECT_EQ(frame[4 * i + 3], 255);
-    }
+    // A map without pixels gets no frame buffer.
+    EXPECT_EQ(device.GetFrameBuffer(), nullptr);
     // A running capture keeps its device.
     device.SetActiveCaptureDevice(1);
     EXPECT_EQ(device.GetActiveCaptureDevice(), 0);
@@ -119,7 +108,5 @@ TEST(ScriptAPIVideoDevice, ATargetGetsAnOpaqueBlackFrameAndItsReference) {
     device.ReleaseTargetTexture();
     EXPECT_EQ(pixelMap->GetRefCount(), 1);
     EXPECT_FALSE(device.IsCapturing());
-    device.GetCaptureSize(&width, &height);
-    EXPECT_EQ(width, 0u);
     pixelMap->Release();
 }

@@ -1,13 +1,54 @@
 #pragma once
 
-// VIDDevice: the video capture device. This host has no camera: the device
-// list is empty and a capture never starts, but the requested settings are
-// kept and read back.
+// VIDDevice: the video capture device. It opens the platform's camera
+// layer at a requested size and rate and offers the newest frame as a
+// texture for video capture views and, at the capture rate, copied into a
+// target pixel map. This host's layer has no camera, so no capture starts
+// there; the logic is whole for a layer that has one.
+
+#include <atomic>
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
+#include "EngineCore/LowLevel/Core/Threads/Mutex.h"
+#include "EngineCore/LowLevel/Core/Threads/Thread.h"
+#include "EngineCore/LowLevel/Core/Threads/Timer.h"
 
+namespace Platform {
+class VideoCapture;
+}
+class GFXPixelMap;
 class GFXTexture;
 class Resource;
+
+// Holds the platform capture state; never started here (its body only
+// sleeps until asked to stop).
+class VIDDeviceThread : public Thread {
+public:
+    static constexpr float kDefaultInterval = 0.2f;
+
+    VIDDeviceThread();
+    ~VIDDeviceThread() override;
+
+    i32 Run() override;
+
+    // Opens the platform capture once and remembers the answer.
+    bool Open(Platform::VideoCapture* capture, u16 width, u16 height, u8 framesPerSecond, u8 device);
+    // Closes the platform capture when it is open.
+    void Close(Platform::VideoCapture* capture);
+    bool IsOpened() const { return mOpened != 0; }
+    void SetOption(u8 option) { mOption = option; }
+    u8 GetOption() const { return mOption; }
+
+private:
+    std::atomic<u8> mStop{0};
+    u8 mOpened = 0;
+    u8 mOption = 1;
+    float mInterval = kDefaultInterval;
+    Timer mTimer;
+    Mutex mLock;
+    u8* mFrame = nullptr;
+    u32 mFrameBytes = 0;
+};
 
 class VIDDevice {
 public:
@@ -18,22 +59,28 @@ public:
     static constexpr u16 kDefaultWidth = 320;
     static constexpr u16 kDefaultHeight = 240;
     static constexpr u8 kDefaultRate = 15;
+    // Largest frame texture edge, whatever the device allows.
+    static constexpr u32 kMaxTextureEdge = 4096;
 
-    VIDDevice() = default;
+    // Null: the platform's camera layer.
+    explicit VIDDevice(Platform::VideoCapture* capture = nullptr);
     virtual ~VIDDevice();
     VIDDevice(const VIDDevice&) = delete;
     VIDDevice& operator=(const VIDDevice&) = delete;
 
+    // Kernel shutdown: stops the capture.
     virtual void Stop();
-    // Copies the newest captured frame into the target texture.
-    virtual void Update() {}
-    // Releases the texture and restores the default capture size and rate.
+    // Every game frame: copies the newest frame into the target pixel map
+    // at the capture rate. False only when the device is unusable.
+    virtual bool Update();
+    // Game reset: drops the target and restores the default capture size,
+    // rate and device.
     virtual void Reset();
-    // A new user of the capture (a video capture view); false when the
-    // device is not ready.
+    // A new video capture view; false unless a capture runs or starts.
     virtual bool AddUser();
-    // Drops one user; the last one stops the capture unless a target is bound.
+    // Drops one view; the last one stops the capture unless a target is bound.
     virtual void Release();
+    u32 GetUserCount() const { return mUsers; }
 
     // ---- devices
     u32 GetDeviceCount() const { return mDeviceCount; }
@@ -57,27 +104,26 @@ public:
     // ---- capture
     bool IsInitialized() const { return mInitialized != 0; }
     bool IsCapturing() const { return mCapturing != 0; }
-    // The running capture's size; 0, 0 and false when not capturing.
+    // The newest frame's size while a capture runs; 0, 0 and false otherwise.
     virtual bool GetCaptureSize(u32* width, u32* height) const;
-    // Starts capturing when needed and answers the texture holding the
-    // newest camera frame; none on this host.
-    virtual GFXTexture* GetFrameTexture() { return nullptr; }
-    // Captures into the pixel map (a reference is kept) through an opaque
-    // black RGBA frame buffer of the requested size; false when no capture
-    // runs or can start.
+    // The texture holding the newest frame for the capture views (made or
+    // grown to the frame's size); none without a capture, a view or a frame.
+    virtual GFXTexture* GetFrameTexture();
+    // Binds the pixel map (a reference is kept) with an opaque black RGBA
+    // buffer of its size; false when no capture runs or can start.
     bool SetTargetTexture(Resource* pixelMap);
-    // Drops the target and its buffer; stops the capture with no user left.
+    // Drops the target and its buffer; stops the capture with no view left.
     void ReleaseTargetTexture();
     Resource* GetTargetTexture() const { return mTarget; }
-    const u8* GetFrameBuffer() const { return mFrame; }
+    const u8* GetFrameBuffer() const { return mTargetPixels; }
+    u32 GetFrameBufferSize() const { return mTargetBytes; }
 
 protected:
-    // Starts capturing with the active device, width and height; no
-    // back-end here, so false.
-    virtual bool StartCapture() { return false; }
-    virtual void StopCapture() { mCapturing = 0; }
-    // Frees the frame buffer and the target reference, nothing else.
-    void DropTarget();
+    // Opens the capture through the thread; true when it runs.
+    virtual bool StartCapture();
+    // Stops capturing: releases the texture and the target, forgets the
+    // views, frees the buffers and closes the platform capture.
+    virtual void StopCapture();
 
     u8 mDeviceCount = 0;
     char mDeviceNames[kMaxDevices][kDeviceNameSize] = {};
@@ -88,9 +134,19 @@ protected:
     u8 mInitialized = 1;
     u8 mCapturing = 0;
     u8 mOption = 1;
-    u8 mThreadOption = 1;
     u32 mUsers = 0;
-    Resource* mTarget = nullptr;
-    u8* mFrame = nullptr;
+
+private:
+    void DropTarget();
+    void DropFrameTexture();
+
+    Platform::VideoCapture* mCapture;
+    VIDDeviceThread mThread;
+    GFXTexture* mFrameTexture = nullptr;
+    u8* mFramePixels = nullptr;
     u32 mFrameBytes = 0;
+    Resource* mTarget = nullptr;
+    u8* mTargetPixels = nullptr;
+    u32 mTargetBytes = 0;
+    Timer mFrameTimer;
 };
