@@ -33,6 +33,8 @@
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/HighLevel/Sound/SoundBank.h"
 #include "EngineCore/HighLevel/Sound/SoundController.h"
+#include "EngineCore/HighLevel/Terrain/Terrain.h"
+#include "EngineCore/HighLevel/Terrain/TerrainChunkTree.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
@@ -55,6 +57,7 @@
 #include "support/PackWriter.h"
 #include "support/PowerSettingsCheck.h"
 #include "support/SampleHUD.h"
+#include "support/SampleTerrain.h"
 #include "support/TempDir.h"
 
 namespace sample_pack {
@@ -207,8 +210,8 @@ std::string SceneBytes(ObjectFactory& objects, const char* name, const char* sha
     lamp->SetType(2);  // directional
     lamp->SetColor(kLightColor);
     lamp->SetFlags(ObjectLightAttributes::kFlagDynamic | ObjectLightAttributes::kFlagActive);
-    if ((box != nullptr && (!scene->AddObjectKeepingID(box.get()) ||
-                            !scene->SetObjectTag(String(shapeTag), box->GetID()))) ||
+    if ((box != nullptr &&
+         (!scene->AddObjectKeepingID(box.get()) || !scene->SetObjectTag(String(shapeTag), box->GetID()))) ||
         !scene->AddObjectKeepingID(light.get())) {
         *error = "cannot add the objects to the scene";
         return {};
@@ -399,9 +402,11 @@ Object* AddHarbourStones(ObjectFactory& objects, Scene& scene, const LevelResour
 constexpr Vector3 kLevelLightPosition = {8.0f, 14.0f, 6.0f};
 
 // The level's saved bytes: the island ground, the sun light, the active
-// camera, the empty player object, the ocean plane, the sky dome and the
-// ocean. The objects are taken out of the scene again before it goes.
-std::string LevelSceneBytes(ObjectFactory& objects, const LevelResources& resources, std::string* error) {
+// camera, the empty player object, the ocean plane, the sky dome, the ocean
+// and the demo terrain, whose node textures go to terrainTextures. The
+// objects are taken out of the scene again before it goes.
+std::string LevelSceneBytes(ObjectFactory& objects, const LevelResources& resources, PackFiles* terrainTextures,
+                            std::string* error) {
     Scene* made = MEM_NEW(kMemoryTagObjects, Scene);
     if (made == nullptr) {
         *error = "cannot allocate the level scene";
@@ -445,8 +450,7 @@ std::string LevelSceneBytes(ObjectFactory& objects, const LevelResources& resour
     ok = keep(player) && ok &&
          AddMarkerChild(objects, player->GetGroupAttributes(), kLevelPlayerMarkerID, resources.marker.get(),
                         resources.markerMaterial.get()) &&
-         scene->AddObjectKeepingID(player) &&
-         scene->SetObjectTag(String(kPlayerTag), kLevelPlayerID);
+         scene->AddObjectKeepingID(player) && scene->SetObjectTag(String(kPlayerTag), kLevelPlayerID);
     AIController* playerModels = ok ? player->CreateAIController() : nullptr;
     if (ok && (playerModels == nullptr || !CarryModels(playerModels, kPlayerModels, error))) {
         if (playerModels == nullptr) {
@@ -516,9 +520,25 @@ std::string LevelSceneBytes(ObjectFactory& objects, const LevelResources& resour
         scene->RemoveAllObjects();
         return {};
     }
+    if (!scene->CreateTerrain() || !sample_terrain::Build(*scene->GetTerrain(), error)) {
+        if (error->empty()) {
+            *error = "cannot make the level's terrain";
+        }
+        scene->DestroyTerrain();
+        scene->DestroyOcean(false);
+        scene->SetActiveCamera(nullptr);
+        scene->RemoveAllObjects();
+        return {};
+    }
+    const Terrain& terrain = *scene->GetTerrain();
+    for (u32 node = 0; node < terrain.GetChunkTree().GetNodeCount(); ++node) {
+        terrainTextures->push_back({"Resources/Textures/" + sample_terrain::NodeTextureName(node) + ".etc",
+                                    sample_terrain::NodeTextureBytes(terrain, node)});
+    }
     const std::string bytes = WriteToMemory([&](File& file) {
         return file.WriteString(String("NcX")) && file.WriteUInt8(Scene::kFileVersion) && scene->WriteFile(file);
     });
+    scene->DestroyTerrain();
     scene->DestroyOcean(false);
     scene->SetActiveCamera(nullptr);
     scene->RemoveAllObjects();
@@ -700,8 +720,7 @@ PackFiles SceneFiles(std::string* error) {
     if (sampleBytes.empty()) {
         return {};
     }
-    const std::string mainBytes =
-        SceneBytes(*objects, kMainUserSceneName, kBoxName, nullptr, nullptr, nullptr, error);
+    const std::string mainBytes = SceneBytes(*objects, kMainUserSceneName, kBoxName, nullptr, nullptr, nullptr, error);
     if (mainBytes.empty()) {
         return {};
     }
@@ -742,7 +761,8 @@ PackFiles SceneFiles(std::string* error) {
         level.colliderMeshes.push_back(std::move(box));
         level.colliderMaterials.push_back(std::move(boxMaterial));
     }
-    const std::string levelBytes = LevelSceneBytes(*objects, level, error);
+    PackFiles terrainTextures;
+    const std::string levelBytes = LevelSceneBytes(*objects, level, &terrainTextures, error);
     if (levelBytes.empty()) {
         return {};
     }
@@ -788,6 +808,7 @@ PackFiles SceneFiles(std::string* error) {
                        {std::string("Resources/Meshes/") + kSkyDomeName + ".msh", ToBytes(domeBytes)},
                        {std::string("Resources/Materials/") + kSkyDomeName + ".mat", ToBytes(domeMaterialBytes)}};
     files.insert(files.end(), colliderFiles.begin(), colliderFiles.end());
+    files.insert(files.end(), terrainTextures.begin(), terrainTextures.end());
     return files;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -19,6 +20,8 @@
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/HighLevel/Scene/SceneFactory.h"
+#include "EngineCore/HighLevel/Terrain/Terrain.h"
+#include "EngineCore/HighLevel/Terrain/TerrainChunkTree.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Math/Matrix44.h"
@@ -27,6 +30,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
 #include "SamplePack.h"
 #include "support/LogRecorder.h"
+#include "support/SampleTerrain.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -71,7 +75,8 @@ protected:
         kernel->SetRootFolder(String(mDir.Path().string().c_str()));
         std::string error;
         const sample_pack::PackFiles files = sample_pack::SceneFiles(&error);
-        ASSERT_EQ(files.size(), 13u + 2 * std::size(sample_pack::kLevelColliders)) << error;
+        ASSERT_EQ(files.size(), 13u + 2 * std::size(sample_pack::kLevelColliders) + sample_terrain::kNodeCount)
+            << error;
         for (const auto& [path, bytes] : files) {
             mPaths.push_back(path);
             std::filesystem::create_directories(std::filesystem::path(mDir.File(path)).parent_path());
@@ -111,15 +116,29 @@ private:
 };
 
 TEST_F(SamplePack, WritesTheSceneFilesAtTheirPackPaths) {
-    EXPECT_EQ(mPaths, (std::vector<std::string>{
-                          "Scenes/Sample.scn", "Resources/Meshes/SampleBox.msh", "Resources/Materials/SampleBox.mat",
-                          "Models/SampleCamera.mdo", "Models/SampleCameraGroup.mdo", "Scenes/MainUserScene.scn",
-                          "Scenes/L01.scn", "Resources/Meshes/L01Ground.msh", "Resources/Materials/L01Ground.mat",
-                          "Resources/Meshes/L01OceanPlane.msh", "Resources/Materials/L01OceanPlane.mat",
-                          "Resources/Meshes/L01SkyDome.msh", "Resources/Materials/L01SkyDome.mat",
-                          "Resources/Meshes/L01TowerFace.msh", "Resources/Materials/L01TowerFace.mat",
-                          "Resources/Meshes/L01RaisedStep.msh", "Resources/Materials/L01RaisedStep.mat",
-                          "Resources/Meshes/L01HighStep.msh", "Resources/Materials/L01HighStep.mat"}));
+    std::vector<std::string> expected{"Scenes/Sample.scn",
+                                      "Resources/Meshes/SampleBox.msh",
+                                      "Resources/Materials/SampleBox.mat",
+                                      "Models/SampleCamera.mdo",
+                                      "Models/SampleCameraGroup.mdo",
+                                      "Scenes/MainUserScene.scn",
+                                      "Scenes/L01.scn",
+                                      "Resources/Meshes/L01Ground.msh",
+                                      "Resources/Materials/L01Ground.mat",
+                                      "Resources/Meshes/L01OceanPlane.msh",
+                                      "Resources/Materials/L01OceanPlane.mat",
+                                      "Resources/Meshes/L01SkyDome.msh",
+                                      "Resources/Materials/L01SkyDome.mat",
+                                      "Resources/Meshes/L01TowerFace.msh",
+                                      "Resources/Materials/L01TowerFace.mat",
+                                      "Resources/Meshes/L01RaisedStep.msh",
+                                      "Resources/Materials/L01RaisedStep.mat",
+                                      "Resources/Meshes/L01HighStep.msh",
+                                      "Resources/Materials/L01HighStep.mat"};
+    for (u32 node = 0; node < sample_terrain::kNodeCount; ++node) {
+        expected.push_back("Resources/Textures/" + sample_terrain::NodeTextureName(node) + ".etc");
+    }
+    EXPECT_EQ(mPaths, expected);
 }
 
 TEST_F(SamplePack, TheBoxMeshAndMaterialLoad) {
@@ -207,7 +226,8 @@ TEST_F(SamplePack, TheLevelSceneHasAGroundALightAndItsOwnActiveCamera) {
     carried.push_back("PeltoUtil_MergeChildrenAtLoad");
     carried.push_back("BoatMiniGame_StonesFeedBack");
     for (const auto& line : mLog.Lines()) {
-        if (line.text.rfind("Could not load", 0) == 0) {
+        // No texture class here: the terrain's root texture cannot load.
+        if (line.text.rfind("Could not load", 0) == 0 && line.text.find("'L01_Terrain_") == std::string::npos) {
             bool handler = false;
             for (const std::string& model : carried) {
                 for (const char* kind : {"_Handler_", "_State_"}) {
@@ -248,6 +268,38 @@ TEST_F(SamplePack, TheLevelSceneHasAGroundALightAndItsOwnActiveCamera) {
     EXPECT_NEAR(centre.y, 0.0f, 1e-4f);
     EXPECT_GT(centre.z, -1.0f);
     EXPECT_LT(centre.z, 1.0f);
+    scene->Release();
+}
+
+// The level carries the demo terrain: flat under the island, hills
+// outward, every node's texture in the pack, no collision.
+TEST_F(SamplePack, TheLevelSceneCarriesTheDemoTerrain) {
+    Scene* scene = mScenes.GetScene(String(sample_pack::kLevelSceneName));
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->Load());
+    EXPECT_TRUE(mLog.Contains("Terrain loaded (16 chunks, 21 nodes, 3 levels)"));
+    const Terrain* terrain = scene->GetTerrain();
+    ASSERT_NE(terrain, nullptr);
+    EXPECT_EQ(terrain->GetChunkCount(), 16u);
+    EXPECT_EQ(terrain->GetFlags() & 0x20u, 0u);
+    float height = 1.0f;
+    ASSERT_TRUE(terrain->GetHeightAt(0.0f, 0.0f, &height));
+    EXPECT_NEAR(height, sample_terrain::kFlatHeight, 0.02f);
+    ASSERT_TRUE(terrain->GetHeightAt(5.0f, -20.0f, &height));
+    EXPECT_NEAR(height, sample_terrain::kFlatHeight, 0.02f);
+    ASSERT_TRUE(terrain->GetHeightAt(60.0f, 50.0f, &height));
+    EXPECT_GT(height, 3.0f);
+    EXPECT_LE(height, sample_terrain::kHillHeight);
+    EXPECT_NEAR(height, sample_terrain::HeightAt(60.0f, 50.0f), 0.05f);
+
+    const TerrainChunkTree& tree = terrain->GetChunkTree();
+    ASSERT_EQ(tree.GetNodeCount(), sample_terrain::kNodeCount);
+    for (u32 node = 0; node < tree.GetNodeCount(); ++node) {
+        const std::string name = sample_terrain::NodeTextureName(node);
+        EXPECT_STREQ(tree.GetNode(node)->textureName0.GetText(), name.c_str());
+        const std::string path = "Resources/Textures/" + name + ".etc";
+        EXPECT_NE(std::find(mPaths.begin(), mPaths.end(), path), mPaths.end()) << path;
+    }
     scene->Release();
 }
 
