@@ -322,6 +322,11 @@ public:
             r[0] = count > 1 && a[0] == 41.0f ? OVXX::S(a[1] == "nSelectedArcane1" ? "2" : "3") : OVXX::kNil;
             return 1;
         });
+        // Localised texts read "loc:" + id.
+        flow.OverridePackage("peltoTools", "getLocalizedText", [](i32 count, const Value* a, Value* r) {
+            r[0] = OVXX::AIVariable::Concat(OVXX::S("loc:"), count > 0 ? a[0] : OVXX::kNil);
+            return 1;
+        });
         flow.Attach(kModel);
         flow.Tick();
         flow.SetVar(kModel, "nGameType", Arg::Number(options.gameType));
@@ -518,7 +523,7 @@ private:
              {"PassifConso.InGamePassifConso_ContainerPct_Passive", "PassifConso.InGamePassifConso_ContainerPct_Scroll",
               "Hud.InGameHud_ContainerPct_Consumable", "Hud.InGameHud_Label_Consumable",
               "InGameSingle43.InGameSingle43_Container_Arcane1BGOn",
-              "InGameSingle43.InGameSingle43_Container_Arcane2BGOn"}) {
+              "InGameSingle43.InGameSingle43_Container_Arcane2BGOn", "Hud.InGameHud_ContainerPct_A1P1Ready"}) {
             tags.push_back(extra);
         }
         std::map<std::string, std::set<std::string>> byPrefix;
