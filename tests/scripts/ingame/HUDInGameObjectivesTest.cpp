@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
 #include "InGameHUDHost.h"
 
 using namespace ingame_test;
@@ -218,7 +219,24 @@ TEST(HUDInGameObjectivesButtons, PauseButtonAndCameraSpin) {
     EXPECT_EQ(h.flow.TraceTexts(), Texts{});
     EXPECT_EQ(h.Logged("[HUDInGame] Pause button disabled while in demo mode."), 1);
 
-    // No camera in the first player's scene: nothing.
+    // No scene for the first player, then no camera in it: nothing.
+    h.flow.ClearTrace();
+    h.Send("onSpinCamera");
+    Object* anchor = h.flow.AddSceneObject(0x40000500u);
+    bool hasScene = false;
+    h.flow.OverrideSlot(Slot::user_getScene, [&](i32, const Value*, Value* r) {
+        if (!hasScene) {
+            r[0] = OVXX::kNil;
+            return 1;
+        }
+        const Value object = h.flow.Host().H(AIModelManager::kHandleObject, anchor);
+        return AIAPI::object::getScene(1, &object, r);
+    });
+    hasScene = true;
     h.Send("onSpinCamera");
     EXPECT_EQ(h.flow.TraceTexts(), Texts{});
+    h.flow.TagObject(h.flow.AddSceneObject(0x40000501u), "Camera_Player1");
+    h.Send("onSpinCamera");
+    EXPECT_EQ(h.Lines("CameraController."),
+              (Texts{"send o" + std::to_string(0x40000501u) + " CameraController.onSpinCamera(n:0.2)"}));
 }
