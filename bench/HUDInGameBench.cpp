@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
@@ -64,14 +65,15 @@ struct Play {
 
 }  // namespace
 
+// One model call per frame, as the running state's loop makes it.
 static void Ours_RefreshQueue(benchmark::State& state) {
     Play play;
-    play.flow.RunAs(kModel, [&] {
-        HUDInGame m;
-        for (auto _ : state) {
-            m.updatePowerRefreshQueue();
-        }
-    });
+    AIModelInstance* instance = play.flow.Instance(kModel);
+    HUDInGame m;
+    const std::function<void()> frame = [&m] { m.updatePowerRefreshQueue(); };
+    for (auto _ : state) {
+        play.flow.Host().RunAs(instance, frame);
+    }
 }
 BENCHMARK(Ours_RefreshQueue);
 

@@ -2076,11 +2076,14 @@ void HUDInGame::updatePowerRefreshQueue() {
     const float per = GetVariable(S("nNbPowerPerArcane")).ToNumber() * 2.0f;
     const AIVariable flagsName = S("tPowersManaHasUpdated");
     AIVariable flags = OVXX::object.getAIVariable(At(managers, 0.0f), S(kPowerManager), flagsName);
+    float flagsOf = 0.0f;  // the player whose flags are read
     for (int i = 0; i < size; ++i) {
         const float k = static_cast<float>(i);
         const float q = std::floor(k / per);
-        if (q != 0.0f) {
+        // Each player's flags are read once per frame (a read has no effect).
+        if (q != flagsOf) {
             flags = OVXX::object.getAIVariable(At(managers, q), S(kPowerManager), flagsName);
+            flagsOf = q;
         }
         const bool ultimate = Mod(k, 3.0f) == 2.0f;
         if ((ultimate || At(flags, Mod(k, per)).IsTrue()) && At(arcanes, std::floor(k / 3.0f)).IsTrue() &&
