@@ -155,6 +155,15 @@ TEST(HUDInGamePowersSlots, HandlerCallsAndTheHUDTheyLeave) {
              EXPECT_EQ(h.Lines("HUDPSMoveFeedbackAI."),
                        (Texts{"send u0 HUDPSMoveFeedbackAI.onChangeArcane(n:1, n:1, b:1)"}));
 
+             // Slot 0, not the active one, disabled then enabled: its idle
+             // background follows, its selected one stays hidden.
+             h.Send("onEnableArcane", {Arg::Number(1), Arg::Number(0), Arg::Boolean(false)});
+             EXPECT_FALSE(h.Visible(h.TagAt("tArcaneBackgroundCompName", 0)));
+             EXPECT_FALSE(h.Visible(h.TagAt("tArcaneBackgroundCompName", 1)));
+             h.Send("onEnableArcane", {Arg::Number(1), Arg::Number(0), Arg::Boolean(true)});
+             EXPECT_TRUE(h.Visible(h.TagAt("tArcaneBackgroundCompName", 0)));
+             EXPECT_FALSE(h.Visible(h.TagAt("tArcaneBackgroundCompName", 1)));
+
              // An unusable slot's background stays hidden.
              h.SetAt("tArcaneAvailable", 0, B(false));
              h.Send("onChangePower", {Arg::Number(1), Arg::Number(1), Arg::Text("Fire")});
@@ -177,10 +186,14 @@ TEST(HUDInGamePowersSlots, NoFeedbackModelMeansNoFeedbackEvent) {
 }
 
 TEST(HUDInGamePowersSlots, MissingTableEntriesReadNil) {
-    BoundHUDHost h;
+    BoundHUDHost h({1.0f, 1, true});
+    // No active-arcane entries: the write is ignored, the refresh still
+    // runs.
     h.As([](HUDInGame& m) { OVXX::table.empty(m.GetVariable(S("tCurrentActiveArcane"))); });
+    h.SetVisible(h.TagAt("tArcaneBackgroundCompName", 3), false);
     h.Send("onChangePower", {Arg::Number(1), Arg::Number(1), Arg::Text("Fire")});
     EXPECT_EQ(h.flow.Var(kModel, "tCurrentActiveArcane"), "t:0");
+    EXPECT_TRUE(h.Visible(h.TagAt("tArcaneBackgroundCompName", 3)));
     // Hostile player and power numbers change nothing.
     for (const Arg& bad : {Arg::Number(NAN), Arg::Number(-1), Arg::Number(3), Arg::Text("1")}) {
         h.Send("onEnablePower", {bad, Arg::Number(4), Arg::Boolean(false)});
@@ -429,4 +442,12 @@ TEST(HUDInGamePowersHighlight, FullPowersPulseAfterOneAndAHalfSeconds) {
     h.flow.ClearTrace();
     h.flow.RunFor(2.1f);
     EXPECT_EQ(h.Lines("onLaunchHUDAnimationSinusoidalFade").size(), 3u);
+}
+
+TEST(HUDInGamePowersSlots, HostileArgumentsOnTheBoundTree) {
+    for (const BoundOptions& options : {BoundOptions{}, BoundOptions{2.0f, 2, false}, BoundOptions{1.0f, 1, true}}) {
+        BoundHUDHost h(options);
+        h.flow.SweepHandlers(kModel, HUDInGame::GetHandlers());
+        h.flow.Tick();
+    }
 }
